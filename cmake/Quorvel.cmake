@@ -1,0 +1,63 @@
+# Shared build rules: dependencies found once, and one helper that turns a folder into
+# a static library plus, when it has a tests/ folder, one GoogleTest executable.
+
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(nlohmann_json 3 REQUIRED)
+find_package(LibXml2 REQUIRED)
+find_package(SQLite3 REQUIRED)
+find_package(ZLIB REQUIRED)
+find_package(OpenSSL 3 REQUIRED)
+find_package(GTest REQUIRED)
+include(GoogleTest)
+pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
+pkg_check_modules(QRENCODE REQUIRED IMPORTED_TARGET libqrencode)
+find_library(ZINT_LIBRARY NAMES zint REQUIRED)
+if(NOT TARGET Zint::Zint)
+  add_library(Zint::Zint UNKNOWN IMPORTED)
+  set_target_properties(Zint::Zint PROPERTIES IMPORTED_LOCATION ${ZINT_LIBRARY})
+endif()
+
+if(NOT QUORVEL_PURE_ONLY)
+  find_package(Qt6 REQUIRED COMPONENTS Core Network Gui Widgets PrintSupport Test)
+  pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
+  pkg_check_modules(XLSXWRITER REQUIRED IMPORTED_TARGET xlsxwriter)
+  pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+  set(CMAKE_AUTOMOC ON)
+endif()
+
+# quorvel_library(<name> [QT] [DEPS <targets>...] [TEST_DEPS <targets>...])
+#   Sources: every *.cpp / *.h directly in the calling folder.
+#   Tests:   every *.cpp in <folder>/tests, linked into <name>_tests (GoogleTest main).
+#   QT marks a library that needs Qt; it is skipped when QUORVEL_PURE_ONLY is on.
+#   Tests see the fixtures folder as QUORVEL_FIXTURES and their own folder as
+#   QUORVEL_TEST_DATA (compile definitions).
+function(quorvel_library name)
+  cmake_parse_arguments(QL "QT" "" "DEPS;TEST_DEPS" ${ARGN})
+  if(QL_QT AND QUORVEL_PURE_ONLY)
+    return()
+  endif()
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${QL_DEPS})
+  target_compile_definitions(${name} PUBLIC QUORVEL_EDICAO="${QUORVEL_EDICAO}")
+
+  file(GLOB test_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  if(test_srcs)
+    add_executable(${name}_tests ${test_srcs})
+    target_link_libraries(${name}_tests PRIVATE ${name} ${QL_TEST_DEPS} GTest::gtest GTest::gtest_main)
+    target_compile_definitions(${name}_tests PRIVATE
+        QUORVEL_FIXTURES="${PROJECT_SOURCE_DIR}/../shared/fixtures"
+        QUORVEL_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests")
+    if(QL_QT)
+      set(label qt)
+    else()
+      set(label pure)
+    endif()
+    gtest_discover_tests(${name}_tests
+        DISCOVERY_MODE PRE_TEST
+        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+        PROPERTIES LABELS ${label} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endif()
+endfunction()

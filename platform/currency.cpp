@@ -1,0 +1,107 @@
+#include "currency.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace {
+
+int64_t checked(__int128 v)
+{
+    if (v > std::numeric_limits<int64_t>::max() || v < std::numeric_limits<int64_t>::min())
+        throw CurrencyOverflow("Currency overflow");
+    return int64_t(v);
+}
+
+// Integer division rounding half to even.
+__int128 divRoundEven(__int128 num, __int128 den)
+{
+    if (den < 0) { num = -num; den = -den; }
+    __int128 q = num / den;
+    __int128 r = num % den;
+    if (r < 0) { r = -r; }
+    __int128 twice = r * 2;
+    bool negative = num < 0;
+    if (twice > den || (twice == den && (q % 2 != 0)))
+        q += negative ? -1 : 1;
+    return q;
+}
+
+} // namespace
+
+Currency Currency::fromLongDouble(long double value)
+{
+    if (!std::isfinite(value))
+        throw std::invalid_argument("Currency from a non-finite value");
+    long double scaled = value * kScale;
+    if (scaled >= 9.2233720368547758e18L || scaled <= -9.2233720368547758e18L)
+        throw CurrencyOverflow("Currency overflow");
+    return fromRaw(int64_t(std::nearbyintl(scaled))); // default rounding mode: ties to even
+}
+
+Currency Currency::fromDouble(double value)
+{
+    // The product is taken in extended precision so that e.g. 1.00005 is not already
+    // rounded by the multiplication itself.
+    return fromLongDouble(static_cast<long double>(value));
+}
+
+Currency Currency::parse(const std::string& text)
+{
+    size_t i = 0, n = text.size();
+    while (i < n && text[i] == ' ') ++i;
+    while (n > i && text[n - 1] == ' ') --n;
+    bool negative = false;
+    if (i < n && (text[i] == '-' || text[i] == '+')) { negative = text[i] == '-'; ++i; }
+    __int128 units = 0;
+    bool digits = false;
+    while (i < n && text[i] >= '0' && text[i] <= '9') {
+        units = units * 10 + (text[i] - '0');
+        if (units > (__int128(1) << 70)) throw CurrencyOverflow("Currency overflow");
+        ++i; digits = true;
+    }
+    __int128 frac = 0;
+    __int128 fracScale = 1;
+    if (i < n && text[i] == '.') {
+        ++i;
+        while (i < n && text[i] >= '0' && text[i] <= '9') {
+            if (fracScale < (__int128(1) << 100)) { frac = frac * 10 + (text[i] - '0'); fracScale *= 10; }
+            ++i; digits = true;
+        }
+    }
+    if (!digits || i != n)
+        throw std::invalid_argument("Not a decimal number: \"" + text + "\"");
+    __int128 raw = units * kScale + divRoundEven(frac * kScale, fracScale);
+    if (negative) raw = -raw;
+    return fromRaw(checked(raw));
+}
+
+std::string Currency::toString() const
+{
+    __int128 v = raw_;
+    bool negative = v < 0;
+    if (negative) v = -v;
+    int64_t units = int64_t(v / kScale);
+    int frac = int(v % kScale);
+    std::string s = std::to_string(units);
+    std::string f = std::to_string(frac);
+    s += '.';
+    s += std::string(4 - f.size(), '0') + f;
+    return negative ? "-" + s : s;
+}
+
+Currency Currency::operator-() const { return fromRaw(checked(-__int128(raw_))); }
+Currency& Currency::operator+=(Currency o) { raw_ = checked(__int128(raw_) + o.raw_); return *this; }
+Currency& Currency::operator-=(Currency o) { raw_ = checked(__int128(raw_) - o.raw_); return *this; }
+Currency& Currency::operator*=(Currency o)
+{
+    raw_ = checked(divRoundEven(__int128(raw_) * o.raw_, kScale));
+    return *this;
+}
+Currency& Currency::operator/=(Currency o)
+{
+    if (o.raw_ == 0) throw std::domain_error("Currency division by zero");
+    raw_ = checked(divRoundEven(__int128(raw_) * kScale, o.raw_));
+    return *this;
+}
+Currency Currency::mulInt(int64_t n) const { return fromRaw(checked(__int128(raw_) * n)); }

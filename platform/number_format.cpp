@@ -1,0 +1,169 @@
+#include "number_format.h"
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace qv {
+
+const NumberFormat& formatBR()
+{
+    static const NumberFormat f;
+    return f;
+}
+
+namespace {
+
+std::string replaceDot(std::string s, char sep)
+{
+    for (char& c : s)
+        if (c == '.') c = sep;
+    return s;
+}
+
+std::string trim(const std::string& s)
+{
+    size_t b = 0, e = s.size();
+    while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
+    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
+    return s.substr(b, e - b);
+}
+
+} // namespace
+
+std::string formatFixed(long double value, int decimals, const NumberFormat& fmt)
+{
+    if (decimals < 0) decimals = 0;
+    if (decimals > 18) decimals = 18;
+    if (std::isnan(value)) return "NAN";
+    if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+    // printf rounds the exact binary value half to even; only an exact tie can differ from
+    // half away from zero, so exact ties are rounded outward here.
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "%.*Lf", decimals, value);
+    std::string s = buf;
+    long double scaled = value * std::pow(10.0L, decimals);
+    long double frac = std::fabs(scaled - std::trunc(scaled));
+    if (frac == 0.5L) {
+        long double r = std::trunc(scaled) + (value < 0 ? -1 : 1);
+        std::snprintf(buf, sizeof buf, "%.*Lf", decimals, r / std::pow(10.0L, decimals));
+        s = buf;
+    }
+    if (s == "-0" || s.rfind("-0.", 0) == 0) {
+        bool allZero = s.find_first_not_of("-0.") == std::string::npos;
+        if (allZero) s.erase(0, 1);
+    }
+    return replaceDot(s, fmt.decimalSeparator);
+}
+
+std::string formatNumber(long double value, int decimals, const NumberFormat& fmt)
+{
+    std::string s = formatFixed(value, decimals, fmt);
+    if (s == "NAN" || s == "INF" || s == "-INF") return s;
+    size_t start = s[0] == '-' ? 1 : 0;
+    size_t end = s.find(fmt.decimalSeparator);
+    if (end == std::string::npos) end = s.size();
+    std::string out = s.substr(0, start);
+    size_t len = end - start;
+    for (size_t i = 0; i < len; ++i) {
+        out += s[start + i];
+        size_t remaining = len - i - 1;
+        if (remaining > 0 && remaining % 3 == 0) out += fmt.thousandSeparator;
+    }
+    out += s.substr(end);
+    return out;
+}
+
+std::string formatGeneral(double value, int precision, const NumberFormat& fmt)
+{
+    if (std::isnan(value)) return "NAN";
+    if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+    if (value == 0) return "0";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*e", precision - 1, value);
+    // Exponent of the value rounded to `precision` digits.
+    const char* e = std::strchr(buf, 'e');
+    int exponent = std::atoi(e + 1);
+    std::string out;
+    if (exponent >= precision || exponent < -5) {
+        std::string mant(static_cast<const char*>(buf), e);
+        if (mant.find('.') != std::string::npos) {
+            while (!mant.empty() && mant.back() == '0') mant.pop_back();
+            if (!mant.empty() && mant.back() == '.') mant.pop_back();
+        }
+        char ebuf[16];
+        std::snprintf(ebuf, sizeof ebuf, "E%+d", exponent);
+        out = mant + ebuf;
+    } else {
+        int decimals = precision - 1 - exponent;
+        if (decimals < 0) decimals = 0;
+        std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
+        out = buf;
+        if (out.find('.') != std::string::npos) {
+            while (!out.empty() && out.back() == '0') out.pop_back();
+            if (!out.empty() && out.back() == '.') out.pop_back();
+        }
+        if (out == "-0") out = "0";
+    }
+    return replaceDot(out, fmt.decimalSeparator);
+}
+
+std::optional<long double> parseNumber(const std::string& text, const NumberFormat& fmt)
+{
+    std::string s = trim(text);
+    if (s.empty()) return std::nullopt;
+    std::string c;
+    size_t i = 0;
+    if (s[i] == '+' || s[i] == '-') c += s[i++];
+    bool digits = false, sep = false;
+    while (i < s.size()) {
+        char ch = s[i];
+        if (ch >= '0' && ch <= '9') { c += ch; digits = true; }
+        else if (ch == fmt.decimalSeparator && !sep) { c += '.'; sep = true; }
+        else break;
+        ++i;
+    }
+    if (!digits) return std::nullopt;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        c += 'e';
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) c += s[i++];
+        bool expDigits = false;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') { c += s[i++]; expDigits = true; }
+        if (!expDigits) return std::nullopt;
+    }
+    if (i != s.size()) return std::nullopt;
+    errno = 0;
+    char* end = nullptr;
+    long double v = std::strtold(c.c_str(), &end);
+    if (end != c.c_str() + c.size() || errno == ERANGE || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+std::optional<long long> parseInt64(const std::string& text)
+{
+    std::string s = trim(text);
+    if (s.empty()) return std::nullopt;
+    size_t i = 0;
+    if (s[0] == '+' || s[0] == '-') i = 1;
+    if (i == s.size()) return std::nullopt;
+    for (size_t k = i; k < s.size(); ++k)
+        if (s[k] < '0' || s[k] > '9') return std::nullopt;
+    errno = 0;
+    char* end = nullptr;
+    long long v = std::strtoll(s.c_str(), &end, 10);
+    if (errno == ERANGE) return std::nullopt;
+    return v;
+}
+
+std::optional<int> parseInt32(const std::string& text)
+{
+    auto v = parseInt64(text);
+    if (!v || *v > INT_MAX || *v < INT_MIN) return std::nullopt;
+    return int(*v);
+}
+
+} // namespace qv

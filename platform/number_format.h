@@ -1,0 +1,40 @@
+// Number formatting and parsing with an explicit regional format (never the process locale).
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace qv {
+
+struct NumberFormat {
+    char decimalSeparator = ',';
+    char thousandSeparator = '.';
+    int currencyDecimals = 2;
+    std::string shortDateFormat = "dd/mm/yyyy";
+};
+
+// Brazilian Portuguese: decimal comma, thousands full stop, two currency decimals, dd/mm/yyyy.
+const NumberFormat& formatBR();
+
+// Fixed notation with exactly `decimals` decimals, no thousands separators ("-1234,50").
+// The value is rounded to `decimals` by the exact decimal expansion of the long double,
+// half away from zero.
+std::string formatFixed(long double value, int decimals, const NumberFormat& fmt = formatBR());
+
+// Fixed notation with thousands separators ("1.234,50").
+std::string formatNumber(long double value, int decimals, const NumberFormat& fmt = formatBR());
+
+// General form: at most `precision` significant digits, trailing zeros and a trailing decimal
+// separator dropped, no thousands separators; exponent notation ("1,5E20") when the integer
+// part needs more than `precision` digits or the magnitude is below 0.00001 (0 excepted).
+std::string formatGeneral(double value, int precision = 15, const NumberFormat& fmt = formatBR());
+
+// Strict reader: optional blanks around, optional sign, digits with at most one decimal
+// separator, an optional exponent ("E", sign, digits). No thousands separators.
+std::optional<long double> parseNumber(const std::string& text, const NumberFormat& fmt = formatBR());
+
+// Strict 32-bit integer reader (optional sign, digits, blanks around); nothing when out of range.
+std::optional<int> parseInt32(const std::string& text);
+std::optional<long long> parseInt64(const std::string& text);
+
+} // namespace qv
