@@ -26,6 +26,21 @@ if(NOT QUORVEL_PURE_ONLY)
   set(CMAKE_AUTOMOC ON)
 endif()
 
+# The shared fixtures (official schemas and tables) sit beside the repository; a clone made
+# elsewhere finds them through QUORVEL_FIXTURES_DIR or the workplace's shared folder.
+set(QUORVEL_FIXTURES_DIR "" CACHE PATH "Folder of the shared read-only fixtures")
+if(NOT QUORVEL_FIXTURES_DIR)
+  foreach(candidate ${PROJECT_SOURCE_DIR}/../shared/fixtures /work/shared/fixtures)
+    if(EXISTS ${candidate})
+      get_filename_component(QUORVEL_FIXTURES_DIR ${candidate} ABSOLUTE)
+      break()
+    endif()
+  endforeach()
+endif()
+if(NOT QUORVEL_FIXTURES_DIR OR NOT EXISTS ${QUORVEL_FIXTURES_DIR})
+  message(FATAL_ERROR "Shared fixtures not found: set QUORVEL_FIXTURES_DIR")
+endif()
+
 # quorvel_library(<name> [QT] [DEPS <targets>...] [TEST_DEPS <targets>...])
 #   Sources: every *.cpp / *.h directly in the calling folder.
 #   Tests:   every *.cpp in <folder>/tests, linked into <name>_tests (GoogleTest main).
@@ -57,7 +72,7 @@ function(quorvel_library name)
     add_executable(${name}_tests ${test_srcs})
     target_link_libraries(${name}_tests PRIVATE ${name} ${QL_TEST_DEPS} GTest::gtest GTest::gtest_main)
     target_compile_definitions(${name}_tests PRIVATE
-        QUORVEL_FIXTURES="${PROJECT_SOURCE_DIR}/../shared/fixtures"
+        QUORVEL_FIXTURES="${QUORVEL_FIXTURES_DIR}"
         QUORVEL_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests")
     if(QL_QT)
       set(label qt)
