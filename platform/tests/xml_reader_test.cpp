@@ -1,0 +1,196 @@
+#include "xml_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+using namespace qv;
+
+namespace {
+
+const char* kDoc = R"(<?xml version="1.0" encoding="UTF-8"?>
+<nfeProc xmlns="http://www.portalfiscal.inf.br/nfe" versao="4.00">
+  <NFe><infNFe Id="NFe123" versao=" 4.00 ">
+    <ide><cUF>35</cUF><natOp>  Venda &amp; troca
+    </natOp></ide>
+    <det nItem="1"><prod><xProd>A</xProd></prod></det>
+    <!-- comment -->
+    <det nItem="2"><prod><xProd><![CDATA[B<1>]]></xProd></prod></det>
+  </infNFe></NFe>
+  <ns2:protNFe xmlns:ns2="urn:other"><ns2:infProt><ns2:nProt>135</ns2:nProt></ns2:infProt></ns2:protNFe>
+</nfeProc>)";
+
+} // namespace
+
+TEST(XmlReader, LooksUpByLocalNameWhateverThePrefix)
+{
+    auto doc = XmlDocument::parse(kDoc);
+    XmlNode root = doc.root();
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root.localName(), "nfeProc");
+    EXPECT_EQ(root.namespaceUri(), "http://www.portalfiscal.inf.br/nfe");
+    XmlNode inf = root.child("NFe").child("infNFe");
+    ASSERT_TRUE(inf);
+    EXPECT_EQ(inf.attribute("Id"), "NFe123");
+    EXPECT_EQ(inf.attribute("versao"), " 4.00 ");
+    EXPECT_EQ(inf.attributeCount(), 2);
+    EXPECT_FALSE(inf.hasAttribute("id")); // letter case counts
+    EXPECT_EQ(inf.attribute("missing"), "");
+
+    XmlNode prot = root.child("protNFe");
+    ASSERT_TRUE(prot);
+    EXPECT_EQ(prot.prefix(), "ns2");
+    EXPECT_EQ(prot.child("infProt").readText("nProt"), "135");
+    EXPECT_EQ(root.descendant("nProt").trimmedText(), "135");
+    EXPECT_FALSE(root.child("infProt"));           // not a direct child
+    EXPECT_FALSE(root.child("nfeproc"));
+    EXPECT_FALSE(XmlNode().child("x"));             // a missing node answers nothing
+
+    auto dets = inf.children("det");
+    ASSERT_EQ(dets.size(), 2u);
+    EXPECT_EQ(dets[0].attribute("nItem"), "1");
+    EXPECT_EQ(dets[1].child("prod").readText("xProd"), "B<1>"); // CDATA is text
+    EXPECT_EQ(dets[0].nextElement("det").attribute("nItem"), "2");
+    EXPECT_EQ(inf.elements().size(), 3u);
+    EXPECT_EQ(dets[1].parent().localName(), "infNFe");
+}
+
+TEST(XmlReader, TextIsTrimmedAndIncludesDescendants)
+{
+    auto doc = XmlDocument::parse("<a> <b>x</b>\t<c> y </c>\n</a>");
+    EXPECT_EQ(doc.root().text(), " x\t y \n");
+    EXPECT_EQ(doc.root().trimmedText(), "x\t y");
+    auto d2 = XmlDocument::parse(kDoc);
+    EXPECT_EQ(d2.root().descendant("ide").readText("natOp"), "Venda & troca");
+    EXPECT_EQ(d2.root().descendant("ide").readInt("cUF"), 35);
+}
+
+TEST(XmlReader, OuterXmlSerialisesTheElement)
+{
+    auto doc = XmlDocument::parse("<a><b k=\"1\">t&amp;u</b></a>");
+    EXPECT_EQ(doc.root().child("b").outerXml(), "<b k=\"1\">t&amp;u</b>");
+}
+
+TEST(XmlReader, RefusesMalformedHostileAndOversizedInput)
+{
+    struct Case {
+        const char* name;
+        std::string xml;
+        const char* fragment;
+    };
+    const Case cases[] = {
+        {"empty", "", "malformed XML"},
+        {"truncated", "<a><b>1</b>", "malformed XML"},
+        {"mismatch", "<a><b></a>", "malformed XML"},
+        {"not xml", "hello", "malformed XML"},
+        {"billion laughs",
+         "<?xml version=\"1.0\"?><!DOCTYPE l [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]><l>&b;</l>",
+         "declare entities"},
+        {"external entity", "<!DOCTYPE x [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><x>&e;</x>", "declare entities"},
+        {"parameter entity", "<!DOCTYPE x [<!ENTITY % p SYSTEM \"http://127.0.0.1/x\"> %p;]><x/>", "declare entities"},
+        {"undeclared entity", "<x>&e;</x>", "malformed XML"},
+    };
+    for (const auto& c : cases) {
+        try {
+            XmlDocument::parse(c.xml);
+            ADD_FAILURE() << c.name << ": accepted";
+        } catch (const XmlError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.fragment), std::string::npos) << c.name << ": " << e.what();
+        }
+    }
+    XmlLimits small;
+    small.maxBytes = 10;
+    EXPECT_THROW(XmlDocument::parse("<a>0123456789</a>", small), XmlError);
+
+    // A text beyond the per-text limit is refused, whether in one node or split by CDATA.
+    XmlLimits text;
+    text.maxTextBytes = 100;
+    EXPECT_THROW(XmlDocument::parse("<a><b>" + std::string(101, 'x') + "</b></a>", text), XmlError);
+    EXPECT_THROW(XmlDocument::parse("<a b=\"" + std::string(101, 'x') + "\"/>", text), XmlError);
+    EXPECT_NO_THROW(XmlDocument::parse("<a><b>" + std::string(100, 'x') + "</b></a>", text));
+    std::string huge = "<a>" + std::string(3u << 20, 'x') + "</a>";
+    EXPECT_THROW(XmlDocument::parse(huge), XmlError);
+    // A plain DOCTYPE without entities is harmless and read.
+    EXPECT_EQ(XmlDocument::parse("<!DOCTYPE a><a>1</a>").root().trimmedText(), "1");
+}
+
+TEST(XmlReader, ParseFileReadsAndRefusesMissingFiles)
+{
+    auto path = std::filesystem::temp_directory_path() / "xml_reader_test_file.xml";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>Jo\xE3o</a>";
+    }
+    EXPECT_EQ(XmlDocument::parseFile(path).root().trimmedText(), "João"); // converted to UTF-8
+    std::filesystem::remove(path);
+    EXPECT_THROW(XmlDocument::parseFile(path), XmlError);
+}
+
+TEST(XmlValues, IntegersTakeTheDigits)
+{
+    EXPECT_EQ(xmlvalue::digitsToInt("00012"), 12);
+    EXPECT_EQ(xmlvalue::digitsToInt("-5"), 5);
+    EXPECT_EQ(xmlvalue::digitsToInt("12.345-6"), 123456);
+    EXPECT_EQ(xmlvalue::digitsToInt("abc"), 0);
+    EXPECT_EQ(xmlvalue::digitsToInt("99999999999"), 0); // does not fit
+    EXPECT_EQ(xmlvalue::digitsToInt64("123456789012"), 123456789012LL);
+}
+
+TEST(XmlValues, DecimalsAcceptPointOrComma)
+{
+    struct Case {
+        const char* text;
+        std::optional<double> value;
+    };
+    const Case cases[] = {
+        {"12.3456", 12.3456}, {"12,5", 12.5}, {"1.234,56", 1234.56}, {" -3.5 ", -3.5}, {"+2", 2.0},
+        {"10.1234567891", 10.1234567891}, {"", std::nullopt}, {"abc", std::nullopt}, {"12x", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        auto v = xmlvalue::toDouble(c.text);
+        ASSERT_EQ(v.has_value(), c.value.has_value()) << c.text;
+        if (v) {
+            EXPECT_DOUBLE_EQ(*v, *c.value) << c.text;
+        }
+    }
+    EXPECT_EQ(xmlvalue::toCurrency("12.345678")->raw(), 123457);
+    EXPECT_EQ(xmlvalue::toCurrency("0.00005")->raw(), 0);  // half to even
+    EXPECT_EQ(xmlvalue::toCurrency("0.00015")->raw(), 2);
+    EXPECT_EQ(xmlvalue::toCurrency("1,5")->raw(), 15000);
+    EXPECT_EQ(xmlvalue::toCurrency("1e2")->raw(), 1000000);
+    EXPECT_FALSE(xmlvalue::toCurrency("x"));
+    EXPECT_FALSE(xmlvalue::toCurrency("99999999999999999999999"));
+}
+
+TEST(XmlValues, DatesTimesAndOffsets)
+{
+    EXPECT_EQ(xmlvalue::toDate("2024-05-10"), encodeDate(2024, 5, 10));
+    EXPECT_EQ(xmlvalue::toDate(""), 0);
+    EXPECT_EQ(xmlvalue::toDate("0000-00-00"), 0);
+    EXPECT_THROW(xmlvalue::toDate("2024-02-30"), XmlValueError);
+    EXPECT_THROW(xmlvalue::toDate("10/05/2024"), XmlValueError);
+
+    // The offset is dropped, never applied; fractions are dropped.
+    EXPECT_DOUBLE_EQ(xmlvalue::toDateTime("2024-05-10T14:22:33-03:00"), encodeDateTime(2024, 5, 10, 14, 22, 33));
+    EXPECT_DOUBLE_EQ(xmlvalue::toDateTime("2024-05-10T14:22:33.987Z"), encodeDateTime(2024, 5, 10, 14, 22, 33));
+    EXPECT_DOUBLE_EQ(xmlvalue::toDateTime("2024-05-10T14:22"), encodeDateTime(2024, 5, 10, 14, 22, 0));
+    EXPECT_DOUBLE_EQ(xmlvalue::toDateTime("2024-05-10"), encodeDate(2024, 5, 10));
+    EXPECT_EQ(xmlvalue::toDateTime(""), 0);
+    EXPECT_THROW(xmlvalue::toDateTime("2024-05-10T25:00:00"), XmlValueError);
+    EXPECT_THROW(xmlvalue::toDateTime("2024-05-10T10:00:00+3"), XmlValueError);
+
+    EXPECT_DOUBLE_EQ(xmlvalue::toTime("14:22:33"), encodeTime(14, 22, 33));
+    EXPECT_DOUBLE_EQ(xmlvalue::toTime("14:22"), encodeTime(14, 22, 0));
+    EXPECT_EQ(xmlvalue::toTime(""), 0);
+    EXPECT_THROW(xmlvalue::toTime("xx:22:00"), XmlValueError);
+}
+
+TEST(XmlValues, ReferencesLeftInTextAreDecoded)
+{
+    EXPECT_EQ(xmlvalue::decodeReferences("A &amp; B"), "A & B");
+    EXPECT_EQ(xmlvalue::decodeReferences("S&atilde;o &#74;os&#xE9;"), "São José");
+    EXPECT_EQ(xmlvalue::decodeReferences("&unknown; & &amp"), "&unknown; & &amp");
+    EXPECT_EQ(xmlvalue::decodeReferences("&#0; &#xD800;"), "&#0; &#xD800;");
+}

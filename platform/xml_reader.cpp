@@ -1,0 +1,570 @@
+#include "xml_reader.h"
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xmlerror.h>
+
+#include <charconv>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace qv {
+
+namespace {
+
+inline bool sameName(const xmlChar* a, std::string_view b)
+{
+    if (!a) return b.empty();
+    const char* s = reinterpret_cast<const char*>(a);
+    size_t n = std::strlen(s);
+    return n == b.size() && std::memcmp(s, b.data(), n) == 0;
+}
+
+inline std::string_view view(const xmlChar* s)
+{
+    return s ? std::string_view(reinterpret_cast<const char*>(s)) : std::string_view();
+}
+
+xmlNode* nextElementOf(xmlNode* n)
+{
+    for (; n; n = n->next)
+        if (n->type == XML_ELEMENT_NODE) return n;
+    return nullptr;
+}
+
+void appendText(xmlNode* n, std::string& out)
+{
+    for (xmlNode* c = n->children; c; c = c->next) {
+        switch (c->type) {
+        case XML_TEXT_NODE:
+        case XML_CDATA_SECTION_NODE:
+            if (c->content) out.append(reinterpret_cast<const char*>(c->content));
+            break;
+        case XML_ELEMENT_NODE:
+            appendText(c, out);
+            break;
+        default:
+            // Entity references cannot occur (documents declaring entities are refused);
+            // comments and processing instructions carry no text.
+            break;
+        }
+    }
+}
+
+xmlNode* findDescendant(xmlNode* n, std::string_view name)
+{
+    for (xmlNode* c = n->children; c; c = c->next) {
+        if (c->type != XML_ELEMENT_NODE) continue;
+        if (sameName(c->name, name)) return c;
+        if (xmlNode* d = findDescendant(c, name)) return d;
+    }
+    return nullptr;
+}
+
+xmlAttr* findAttribute(xmlNode* n, std::string_view name)
+{
+    if (!n) return nullptr;
+    for (xmlAttr* a = n->properties; a; a = a->next)
+        if (sameName(a->name, name)) return a;
+    return nullptr;
+}
+
+// Entity declarations are refused before parsing (nothing to expand, nothing to amplify).
+bool declaresEntities(std::string_view bytes)
+{
+    static constexpr std::string_view kDoctype = "<!DOCTYPE";
+    static constexpr std::string_view kEntity = "<!ENTITY";
+    size_t doctype = bytes.find(kDoctype);
+    if (doctype == std::string_view::npos) return false;
+    return bytes.find(kEntity, doctype) != std::string_view::npos;
+}
+
+bool digitAt(std::string_view s, size_t i) { return i < s.size() && s[i] >= '0' && s[i] <= '9'; }
+
+int numberAt(std::string_view s, size_t pos, size_t len, bool& ok)
+{
+    int v = 0;
+    for (size_t i = pos; i < pos + len; ++i) {
+        if (!digitAt(s, i)) { ok = false; return 0; }
+        v = v * 10 + (s[i] - '0');
+    }
+    return v;
+}
+
+// Collapses the separators of a decimal text: every "." or "," but the last is dropped and
+// the last becomes ".".
+std::string normaliseDecimal(std::string_view t)
+{
+    size_t last = std::string_view::npos;
+    for (size_t i = 0; i < t.size(); ++i)
+        if (t[i] == '.' || t[i] == ',') last = i;
+    std::string out;
+    out.reserve(t.size());
+    for (size_t i = 0; i < t.size(); ++i) {
+        char c = t[i];
+        if (c == '.' || c == ',') {
+            if (i == last) out += '.';
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// True when some text node or attribute value is longer than the limit.
+bool hasOversizedText(xmlNode* n, size_t limit)
+{
+    for (; n; n = n->next) {
+        if (n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE) {
+            if (n->content && std::strlen(reinterpret_cast<const char*>(n->content)) > limit) return true;
+        } else if (n->type == XML_ELEMENT_NODE) {
+            for (xmlAttr* a = n->properties; a; a = a->next)
+                if (hasOversizedText(a->children, limit)) return true;
+            if (hasOversizedText(n->children, limit)) return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------- XmlNode
+
+std::string_view XmlNode::localName() const { return node_ ? view(node_->name) : std::string_view(); }
+
+std::string_view XmlNode::prefix() const
+{
+    return node_ && node_->ns ? view(node_->ns->prefix) : std::string_view();
+}
+
+std::string_view XmlNode::namespaceUri() const
+{
+    return node_ && node_->ns ? view(node_->ns->href) : std::string_view();
+}
+
+XmlNode XmlNode::child(std::string_view name) const
+{
+    if (!node_) return {};
+    for (xmlNode* c = node_->children; c; c = c->next)
+        if (c->type == XML_ELEMENT_NODE && sameName(c->name, name)) return XmlNode(c);
+    return {};
+}
+
+std::vector<XmlNode> XmlNode::children(std::string_view name) const
+{
+    std::vector<XmlNode> out;
+    if (!node_) return out;
+    for (xmlNode* c = node_->children; c; c = c->next)
+        if (c->type == XML_ELEMENT_NODE && sameName(c->name, name)) out.emplace_back(c);
+    return out;
+}
+
+std::vector<XmlNode> XmlNode::elements() const
+{
+    std::vector<XmlNode> out;
+    if (!node_) return out;
+    for (xmlNode* c = node_->children; c; c = c->next)
+        if (c->type == XML_ELEMENT_NODE) out.emplace_back(c);
+    return out;
+}
+
+XmlNode XmlNode::firstElement() const { return node_ ? XmlNode(nextElementOf(node_->children)) : XmlNode(); }
+
+XmlNode XmlNode::nextElement() const { return node_ ? XmlNode(nextElementOf(node_->next)) : XmlNode(); }
+
+XmlNode XmlNode::nextElement(std::string_view name) const
+{
+    if (!node_) return {};
+    for (xmlNode* c = node_->next; c; c = c->next)
+        if (c->type == XML_ELEMENT_NODE && sameName(c->name, name)) return XmlNode(c);
+    return {};
+}
+
+XmlNode XmlNode::parent() const
+{
+    if (!node_ || !node_->parent || node_->parent->type != XML_ELEMENT_NODE) return {};
+    return XmlNode(node_->parent);
+}
+
+XmlNode XmlNode::descendant(std::string_view name) const
+{
+    return node_ ? XmlNode(findDescendant(node_, name)) : XmlNode();
+}
+
+std::string XmlNode::text() const
+{
+    std::string out;
+    if (!node_) return out;
+    xmlNode* c = node_->children;
+    // The common case: one text node.
+    if (c && !c->next && (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE)) {
+        if (c->content) out.assign(reinterpret_cast<const char*>(c->content));
+        return out;
+    }
+    appendText(node_, out);
+    return out;
+}
+
+std::string XmlNode::trimmedText() const
+{
+    if (!node_) return {};
+    xmlNode* c = node_->children;
+    if (c && !c->next && (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE))
+        return xmlvalue::trim(view(c->content));
+    return xmlvalue::trim(text());
+}
+
+bool XmlNode::hasAttribute(std::string_view name) const { return findAttribute(node_, name) != nullptr; }
+
+std::string XmlNode::attribute(std::string_view name) const
+{
+    xmlAttr* a = findAttribute(node_, name);
+    if (!a) return {};
+    std::string out;
+    for (xmlNode* c = a->children; c; c = c->next)
+        if (c->content) out.append(reinterpret_cast<const char*>(c->content));
+    return out;
+}
+
+int XmlNode::attributeCount() const
+{
+    int n = 0;
+    if (node_)
+        for (xmlAttr* a = node_->properties; a; a = a->next) ++n;
+    return n;
+}
+
+std::string XmlNode::outerXml() const
+{
+    if (!node_) return {};
+    xmlBufferPtr buf = xmlBufferCreate();
+    if (!buf) throw XmlError("out of memory serialising XML");
+    xmlNodeDump(buf, node_->doc, node_, 0, 0);
+    std::string out(reinterpret_cast<const char*>(xmlBufferContent(buf)), size_t(xmlBufferLength(buf)));
+    xmlBufferFree(buf);
+    return out;
+}
+
+std::string XmlNode::readText(std::string_view name) const { return child(name).trimmedText(); }
+
+int32_t XmlNode::readInt(std::string_view name) const { return xmlvalue::digitsToInt(readText(name)); }
+
+int64_t XmlNode::readInt64(std::string_view name) const { return xmlvalue::digitsToInt64(readText(name)); }
+
+double XmlNode::readDouble(std::string_view name) const { return xmlvalue::toDouble(readText(name)).value_or(0.0); }
+
+Currency XmlNode::readCurrency(std::string_view name) const
+{
+    return xmlvalue::toCurrency(readText(name)).value_or(Currency());
+}
+
+TDateTime XmlNode::readDate(std::string_view name) const { return xmlvalue::toDate(readText(name)); }
+
+TDateTime XmlNode::readDateTime(std::string_view name) const { return xmlvalue::toDateTime(readText(name)); }
+
+TDateTime XmlNode::readTime(std::string_view name) const { return xmlvalue::toTime(readText(name)); }
+
+// ------------------------------------------------------------------------------ XmlDocument
+
+XmlDocument::XmlDocument() = default;
+
+XmlDocument::~XmlDocument()
+{
+    if (doc_) xmlFreeDoc(doc_);
+}
+
+XmlDocument::XmlDocument(XmlDocument&& o) noexcept : doc_(o.doc_) { o.doc_ = nullptr; }
+
+XmlDocument& XmlDocument::operator=(XmlDocument&& o) noexcept
+{
+    if (this != &o) {
+        if (doc_) xmlFreeDoc(doc_);
+        doc_ = o.doc_;
+        o.doc_ = nullptr;
+    }
+    return *this;
+}
+
+XmlDocument XmlDocument::parse(std::string_view bytes, const XmlLimits& limits)
+{
+    if (bytes.size() > limits.maxBytes)
+        throw XmlError("XML input of " + std::to_string(bytes.size()) + " bytes exceeds the limit of "
+                       + std::to_string(limits.maxBytes) + " bytes");
+    if (bytes.size() > size_t(INT32_MAX))
+        throw XmlError("XML input too large");
+    if (declaresEntities(bytes))
+        throw XmlError("XML documents that declare entities are not accepted");
+
+    xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+    if (!ctxt) throw XmlError("out of memory creating the XML parser");
+    // No network, no DTD loading, no entity substitution; parser messages are collected
+    // instead of printed.
+    const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+    xmlDocPtr doc = xmlCtxtReadMemory(ctxt, bytes.data(), int(bytes.size()), nullptr, nullptr, options);
+    std::string message;
+    int line = 0;
+    bool wellFormed = ctxt->wellFormed != 0;
+    if (!doc || !wellFormed) {
+        const xmlError* err = xmlCtxtGetLastError(ctxt);
+        if (err && err->message) {
+            message = xmlvalue::trim(err->message);
+            line = err->line;
+        }
+    }
+    xmlFreeParserCtxt(ctxt);
+    if (!doc || !wellFormed) {
+        if (doc) xmlFreeDoc(doc);
+        if (message.empty()) message = bytes.empty() ? "empty input" : "not well-formed";
+        throw XmlError("malformed XML" + (line > 0 ? " at line " + std::to_string(line) : std::string())
+                       + ": " + message);
+    }
+    if (doc->intSubset && (doc->intSubset->entities || doc->intSubset->pentities)) {
+        xmlFreeDoc(doc);
+        throw XmlError("XML documents that declare entities are not accepted");
+    }
+    // No text can be longer than the input, so small inputs skip the walk.
+    if (bytes.size() > limits.maxTextBytes && hasOversizedText(doc->children, limits.maxTextBytes)) {
+        xmlFreeDoc(doc);
+        throw XmlError("XML text longer than " + std::to_string(limits.maxTextBytes) + " bytes is not accepted");
+    }
+    XmlDocument result;
+    result.doc_ = doc;
+    return result;
+}
+
+XmlDocument XmlDocument::parseFile(const std::filesystem::path& path, const XmlLimits& limits)
+{
+    std::error_code ec;
+    auto size = std::filesystem::file_size(path, ec);
+    if (ec) throw XmlError("cannot read XML file " + path.string() + ": " + ec.message());
+    if (size > limits.maxBytes)
+        throw XmlError("XML file " + path.string() + " of " + std::to_string(size)
+                       + " bytes exceeds the limit of " + std::to_string(limits.maxBytes) + " bytes");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw XmlError("cannot open XML file " + path.string());
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return parse(ss.str(), limits);
+}
+
+XmlNode XmlDocument::root() const
+{
+    return doc_ ? XmlNode(xmlDocGetRootElement(doc_)) : XmlNode();
+}
+
+// --------------------------------------------------------------------------------- values
+
+namespace xmlvalue {
+
+std::string trim(std::string_view t)
+{
+    size_t b = 0, e = t.size();
+    while (b < e && static_cast<unsigned char>(t[b]) <= ' ') ++b;
+    while (e > b && static_cast<unsigned char>(t[e - 1]) <= ' ') --e;
+    return std::string(t.substr(b, e - b));
+}
+
+int64_t digitsToInt64(std::string_view t)
+{
+    int64_t v = 0;
+    bool any = false;
+    for (char c : t) {
+        if (c < '0' || c > '9') continue;
+        any = true;
+        if (v > (INT64_MAX - (c - '0')) / 10) return 0;
+        v = v * 10 + (c - '0');
+    }
+    return any ? v : 0;
+}
+
+int32_t digitsToInt(std::string_view t)
+{
+    int64_t v = 0;
+    for (char c : t) {
+        if (c < '0' || c > '9') continue;
+        v = v * 10 + (c - '0');
+        if (v > INT32_MAX) return 0;
+    }
+    return int32_t(v);
+}
+
+std::optional<double> toDouble(std::string_view text)
+{
+    std::string t = normaliseDecimal(trim(text));
+    if (t.empty()) return std::nullopt;
+    const char* b = t.data();
+    const char* e = b + t.size();
+    if (*b == '+') ++b;
+    double v = 0;
+    auto [p, ec] = std::from_chars(b, e, v);
+    if (ec != std::errc() || p != e) return std::nullopt;
+    return v;
+}
+
+std::optional<Currency> toCurrency(std::string_view text)
+{
+    std::string t = normaliseDecimal(trim(text));
+    if (t.empty()) return std::nullopt;
+    try {
+        return Currency::parse(t);
+    } catch (const std::invalid_argument&) {
+        // Exponent forms and the like: through the floating-point value.
+    } catch (const CurrencyOverflow&) {
+        return std::nullopt;
+    }
+    auto d = toDouble(t);
+    if (!d) return std::nullopt;
+    try {
+        return Currency::fromDouble(*d);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+TDateTime toDate(std::string_view text)
+{
+    std::string t = trim(text);
+    if (t.empty()) return 0;
+    bool ok = t.size() >= 10 && t[4] == '-' && t[7] == '-';
+    int y = numberAt(t, 0, 4, ok), m = numberAt(t, 5, 2, ok), d = numberAt(t, 8, 2, ok);
+    if (ok && t.size() != 10) ok = false;
+    if (!ok) throw XmlValueError("'" + t + "' is not a valid date");
+    if (y == 0) return 0;
+    auto v = tryEncodeDate(y, m, d);
+    if (!v) throw XmlValueError("'" + t + "' is not a valid date");
+    return *v;
+}
+
+TDateTime toDateTime(std::string_view text)
+{
+    std::string t = trim(text);
+    if (t.empty()) return 0;
+    bool ok = t.size() >= 10 && t[4] == '-' && t[7] == '-';
+    int y = numberAt(t, 0, 4, ok), m = numberAt(t, 5, 2, ok), d = numberAt(t, 8, 2, ok);
+    int hh = 0, mm = 0, ss = 0;
+    if (ok && t.size() > 10) {
+        ok = (t[10] == 'T' || t[10] == ' ') && t.size() >= 16 && t[13] == ':';
+        hh = numberAt(t, 11, 2, ok);
+        mm = numberAt(t, 14, 2, ok);
+        size_t pos = 16;
+        if (ok && pos < t.size() && t[pos] == ':') {
+            ss = numberAt(t, 17, 2, ok);
+            pos = 19;
+        }
+        if (ok && pos < t.size() && t[pos] == '.') {
+            ++pos;
+            while (digitAt(t, pos)) ++pos;
+        }
+        if (ok && pos < t.size()) {
+            // Zone: "Z" or a sign with hh:mm; read for its form and then dropped.
+            if (t[pos] == 'Z' && pos + 1 == t.size()) {
+            } else if ((t[pos] == '+' || t[pos] == '-') && t.size() == pos + 6 && t[pos + 3] == ':') {
+                numberAt(t, pos + 1, 2, ok);
+                numberAt(t, pos + 4, 2, ok);
+            } else {
+                ok = false;
+            }
+        }
+    }
+    if (!ok) throw XmlValueError("'" + t + "' is not a valid date and time");
+    if (y == 0) return 0;
+    auto date = tryEncodeDate(y, m, d);
+    if (!date || !isValidTime(hh, mm, ss)) throw XmlValueError("'" + t + "' is not a valid date and time");
+    return *date + encodeTime(hh, mm, ss);
+}
+
+TDateTime toTime(std::string_view text)
+{
+    std::string t = trim(text);
+    if (t.empty()) return 0;
+    bool ok = true;
+    int hh = numberAt(t, 0, 2, ok);
+    int mm = numberAt(t, 3, 2, ok);
+    if (!ok) throw XmlValueError("'" + t + "' is not a valid time");
+    bool okS = true;
+    int ss = numberAt(t, 6, 2, okS);
+    if (!okS) ss = 0;
+    if (!isValidTime(hh, mm, ss)) throw XmlValueError("'" + t + "' is not a valid time");
+    return encodeTime(hh, mm, ss);
+}
+
+namespace {
+
+struct NamedReference {
+    std::string_view name;
+    std::string_view utf8;
+};
+
+constexpr NamedReference kReferences[] = {
+    {"amp", "&"}, {"lt", "<"}, {"gt", ">"}, {"quot", "\""}, {"apos", "'"}, {"nbsp", "\xC2\xA0"},
+    {"Aacute", "Á"}, {"aacute", "á"}, {"Agrave", "À"}, {"agrave", "à"}, {"Acirc", "Â"}, {"acirc", "â"},
+    {"Atilde", "Ã"}, {"atilde", "ã"}, {"Auml", "Ä"}, {"auml", "ä"}, {"Eacute", "É"}, {"eacute", "é"},
+    {"Egrave", "È"}, {"egrave", "è"}, {"Ecirc", "Ê"}, {"ecirc", "ê"}, {"Euml", "Ë"}, {"euml", "ë"},
+    {"Iacute", "Í"}, {"iacute", "í"}, {"Igrave", "Ì"}, {"igrave", "ì"}, {"Icirc", "Î"}, {"icirc", "î"},
+    {"Iuml", "Ï"}, {"iuml", "ï"}, {"Oacute", "Ó"}, {"oacute", "ó"}, {"Ograve", "Ò"}, {"ograve", "ò"},
+    {"Ocirc", "Ô"}, {"ocirc", "ô"}, {"Otilde", "Õ"}, {"otilde", "õ"}, {"Ouml", "Ö"}, {"ouml", "ö"},
+    {"Uacute", "Ú"}, {"uacute", "ú"}, {"Ugrave", "Ù"}, {"ugrave", "ù"}, {"Ucirc", "Û"}, {"ucirc", "û"},
+    {"Uuml", "Ü"}, {"uuml", "ü"}, {"Ccedil", "Ç"}, {"ccedil", "ç"}, {"Ntilde", "Ñ"}, {"ntilde", "ñ"},
+    {"ordf", "ª"}, {"ordm", "º"}, {"deg", "°"}, {"sect", "§"},
+};
+
+void appendUtf8(std::string& out, uint32_t cp)
+{
+    if (cp < 0x80) {
+        out += char(cp);
+    } else if (cp < 0x800) {
+        out += char(0xC0 | (cp >> 6));
+        out += char(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += char(0xE0 | (cp >> 12));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    } else {
+        out += char(0xF0 | (cp >> 18));
+        out += char(0x80 | ((cp >> 12) & 0x3F));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    }
+}
+
+} // namespace
+
+std::string decodeReferences(std::string_view t)
+{
+    if (t.find('&') == std::string_view::npos) return std::string(t);
+    std::string out;
+    out.reserve(t.size());
+    size_t i = 0;
+    while (i < t.size()) {
+        if (t[i] != '&') { out += t[i++]; continue; }
+        size_t semi = t.find(';', i + 1);
+        if (semi == std::string_view::npos || semi - i > 12) { out += t[i++]; continue; }
+        std::string_view name = t.substr(i + 1, semi - i - 1);
+        bool done = false;
+        if (name.size() >= 2 && name[0] == '#') {
+            uint32_t cp = 0;
+            bool hex = name[1] == 'x' || name[1] == 'X';
+            std::string_view digits = name.substr(hex ? 2 : 1);
+            auto [p, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), cp, hex ? 16 : 10);
+            if (!digits.empty() && ec == std::errc() && p == digits.data() + digits.size() && cp > 0
+                && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF)) {
+                appendUtf8(out, cp);
+                done = true;
+            }
+        } else {
+            for (const auto& r : kReferences)
+                if (r.name == name) { out += r.utf8; done = true; break; }
+        }
+        if (done) {
+            i = semi + 1;
+        } else {
+            out += t[i++];
+        }
+    }
+    return out;
+}
+
+} // namespace xmlvalue
+
+} // namespace qv

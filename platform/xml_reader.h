@@ -1,0 +1,148 @@
+// Read-only XML layer over libxml2: a parsed document, light node handles with look-up by
+// local name (any namespace prefix), and typed reads of element text.
+//
+// Parsing never touches the network, loads no external DTD, expands no entity and refuses
+// any document that declares entities, as well as input above a size limit. A failed parse
+// throws XmlError with the parser's message and line.
+#pragma once
+
+#include "currency.h"
+#include "datetime.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct _xmlNode;
+struct _xmlDoc;
+
+namespace qv {
+
+class XmlError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A text that cannot be converted to the requested type (a date that does not exist, ...).
+class XmlValueError : public std::invalid_argument {
+public:
+    using std::invalid_argument::invalid_argument;
+};
+
+struct XmlLimits {
+    // Largest input accepted, in bytes.
+    std::size_t maxBytes = std::size_t(64) << 20;
+    // Longest text of one node or attribute value, in bytes.
+    std::size_t maxTextBytes = std::size_t(1) << 20;
+};
+
+// Non-owning handle to an element (or no element). Valid while its document lives.
+class XmlNode {
+public:
+    XmlNode() = default;
+    explicit XmlNode(_xmlNode* node) : node_(node) {}
+
+    explicit operator bool() const { return node_ != nullptr; }
+    bool isNull() const { return node_ == nullptr; }
+    _xmlNode* raw() const { return node_; }
+
+    // Name without any namespace prefix, and the prefix itself ("" when none).
+    std::string_view localName() const;
+    std::string_view prefix() const;
+    std::string_view namespaceUri() const;
+
+    // Child elements. Names compare exactly (letter case counts) against the local name,
+    // whatever namespace or prefix the child has.
+    XmlNode child(std::string_view name) const;
+    std::vector<XmlNode> children(std::string_view name) const;
+    std::vector<XmlNode> elements() const;          // every child element
+    XmlNode firstElement() const;
+    XmlNode nextElement() const;                    // next sibling element
+    XmlNode nextElement(std::string_view name) const;
+    XmlNode parent() const;
+    // First element of that name below this one, depth first, in document order.
+    XmlNode descendant(std::string_view name) const;
+
+    // Text of every text and CDATA node below this element, concatenated.
+    std::string text() const;
+    // text() with blanks, line breaks and other control characters removed at both ends.
+    std::string trimmedText() const;
+
+    bool hasAttribute(std::string_view name) const;
+    // Attribute value by local name ("" when missing), untrimmed.
+    std::string attribute(std::string_view name) const;
+    int attributeCount() const;
+
+    // The element and its content serialised as XML text.
+    std::string outerXml() const;
+
+    // Typed reads of a child element's trimmed text (see the free functions below). A
+    // missing child reads as "" / 0 / date 0.
+    std::string readText(std::string_view name) const;
+    int32_t readInt(std::string_view name) const;
+    int64_t readInt64(std::string_view name) const;
+    double readDouble(std::string_view name) const;
+    Currency readCurrency(std::string_view name) const;
+    TDateTime readDate(std::string_view name) const;
+    TDateTime readDateTime(std::string_view name) const;
+    TDateTime readTime(std::string_view name) const;
+
+private:
+    _xmlNode* node_ = nullptr;
+};
+
+class XmlDocument {
+public:
+    XmlDocument();
+    ~XmlDocument();
+    XmlDocument(XmlDocument&&) noexcept;
+    XmlDocument& operator=(XmlDocument&&) noexcept;
+    XmlDocument(const XmlDocument&) = delete;
+    XmlDocument& operator=(const XmlDocument&) = delete;
+
+    // Throws XmlError for malformed, oversized or entity-declaring input.
+    static XmlDocument parse(std::string_view bytes, const XmlLimits& limits = {});
+    static XmlDocument parseFile(const std::filesystem::path& path, const XmlLimits& limits = {});
+
+    bool empty() const { return doc_ == nullptr; }
+    XmlNode root() const;
+
+private:
+    _xmlDoc* doc_ = nullptr;
+};
+
+// Conversions of element text, shared by every reader of fiscal and office documents.
+namespace xmlvalue {
+
+// Removes characters up to and including the blank (controls, line breaks) at both ends.
+std::string trim(std::string_view text);
+// The digits of the text taken together (every other character, a sign included, dropped);
+// 0 when there is none or the number does not fit.
+int32_t digitsToInt(std::string_view text);
+int64_t digitsToInt64(std::string_view text);
+// A decimal written with "." or "," as separator; when several separators occur all but the
+// last are dropped. Nothing for an empty or unreadable text.
+std::optional<double> toDouble(std::string_view text);
+// The same, exact to four decimals (more decimals round half to even). Nothing when unreadable.
+std::optional<Currency> toCurrency(std::string_view text);
+// "YYYY-MM-DD": 0 for an empty text or year 0000; XmlValueError for anything else invalid.
+TDateTime toDate(std::string_view text);
+// "YYYY-MM-DDThh:mm:ss[.fff][Z|±hh:mm]" (a blank may stand for "T"): date and clock time as
+// written; offset and fraction dropped. 0 when empty; XmlValueError when invalid.
+TDateTime toDateTime(std::string_view text);
+// "hh:mm:ss" from characters 1-2, 4-5 and 7-8; seconds 0 when unreadable; 0 when empty;
+// XmlValueError when hours or minutes are unreadable.
+TDateTime toTime(std::string_view text);
+// Decodes character references still present in a text ("&amp;" left after parsing a
+// double-escaped value): common named references and numeric ones; others stay as written.
+std::string decodeReferences(std::string_view text);
+
+} // namespace xmlvalue
+
+} // namespace qv
