@@ -1,0 +1,21 @@
+#include "uConfigG.h"
+
+#include <atomic>
+
+#ifndef QUORVEL_EDICAO
+#define QUORVEL_EDICAO "QV"
+#endif
+
+namespace {
+std::atomic<TConfigG*> configAtual{nullptr};
+}
+
+TConfigG* GetConfig() { return configAtual.load(); }
+
+void DefinirConfig(TConfigG* config) { configAtual.store(config); }
+
+const std::string& EdicaoSistema()
+{
+    static const std::string edicao = QUORVEL_EDICAO;
+    return edicao;
+}
