@@ -1,0 +1,108 @@
+#include "atomic_file.h"
+
+#include "random.h"
+
+#include <cerrno>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qv {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+[[noreturn]] void fail(const std::string& what, const fs::path& p, int err)
+{
+    throw std::system_error(err, std::generic_category(), what + " " + p.string());
+}
+
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd() { if (fd_ >= 0) ::close(fd_); }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    int release() { int f = fd_; fd_ = -1; return f; }
+private:
+    int fd_;
+};
+
+} // namespace
+
+void writeFileAtomically(const fs::path& target, std::string_view bytes)
+{
+    fs::path folder = target.parent_path();
+    if (folder.empty()) folder = ".";
+
+    fs::path temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        std::string name = ".";
+        name += target.filename().string();
+        name += ".tmp";
+        name += randomToken(8);
+        temp = folder / name;
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) fail("cannot create the temporary file", temp, errno);
+    }
+    if (fd < 0) fail("cannot create the temporary file", temp, EEXIST);
+    Fd file(fd);
+    bool done = false;
+    struct Cleanup {
+        const fs::path& p;
+        bool& done;
+        ~Cleanup() { if (!done) ::unlink(p.c_str()); }
+    } cleanup{temp, done};
+
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        ::fchmod(file.get(), st.st_mode & 07777);
+
+    const char* data = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t n = ::write(file.get(), data, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail("cannot write", temp, errno);
+        }
+        data += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    if (::fsync(file.get()) != 0) fail("cannot flush", temp, errno);
+    if (::close(file.release()) != 0) fail("cannot close", temp, errno);
+    if (::rename(temp.c_str(), target.c_str()) != 0) fail("cannot replace", target, errno);
+    done = true;
+
+    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);   // best effort: some file systems refuse fsync on folders
+        ::close(dir);
+    }
+}
+
+std::string readWholeFile(const fs::path& file)
+{
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) fail("cannot open", file, errno);
+    Fd f(fd);
+    std::string out;
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(f.get(), buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail("cannot read", file, errno);
+        }
+        if (n == 0) break;
+        out.append(buf, static_cast<std::size_t>(n));
+    }
+    return out;
+}
+
+} // namespace qv

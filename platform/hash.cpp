@@ -1,0 +1,42 @@
+#include "hash.h"
+
+#include <openssl/evp.h>
+
+#include <memory>
+#include <stdexcept>
+
+namespace qv {
+
+std::string digest(HashAlgorithm algorithm, std::string_view bytes)
+{
+    const EVP_MD* md = algorithm == HashAlgorithm::Md5    ? EVP_md5()
+                       : algorithm == HashAlgorithm::Sha1 ? EVP_sha1()
+                                                          : EVP_sha256();
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+    unsigned char out[EVP_MAX_MD_SIZE];
+    unsigned int len = 0;
+    if (!ctx || !md || EVP_DigestInit_ex(ctx.get(), md, nullptr) != 1 ||
+        EVP_DigestUpdate(ctx.get(), bytes.data(), bytes.size()) != 1 ||
+        EVP_DigestFinal_ex(ctx.get(), out, &len) != 1)
+        throw std::runtime_error("the digest could not be computed");
+    return std::string(reinterpret_cast<const char*>(out), len);
+}
+
+std::string toHex(std::string_view bytes, bool upperCase)
+{
+    const char* digits = upperCase ? "0123456789ABCDEF" : "0123456789abcdef";
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (char c : bytes) {
+        unsigned char b = static_cast<unsigned char>(c);
+        out += digits[b >> 4];
+        out += digits[b & 15];
+    }
+    return out;
+}
+
+std::string md5Hex(std::string_view bytes) { return toHex(digest(HashAlgorithm::Md5, bytes)); }
+std::string sha1Hex(std::string_view bytes) { return toHex(digest(HashAlgorithm::Sha1, bytes)); }
+std::string sha256Hex(std::string_view bytes) { return toHex(digest(HashAlgorithm::Sha256, bytes)); }
+
+} // namespace qv

@@ -1,0 +1,200 @@
+#include "text.h"
+
+namespace qv {
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+bool isBlank(unsigned char c) { return c <= 0x20; }
+
+char32_t upperOf(char32_t c)
+{
+    if (c >= 'a' && c <= 'z') return c - 0x20;
+    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 0x20;
+    switch (c) {
+    case 0xFF: return 0x178;    // ÿ -> Ÿ
+    case 0x161: return 0x160;   // š
+    case 0x17E: return 0x17D;   // ž
+    case 0x153: return 0x152;   // œ
+    default: return c;
+    }
+}
+
+char32_t lowerOf(char32_t c)
+{
+    if (c >= 'A' && c <= 'Z') return c + 0x20;
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 0x20;
+    switch (c) {
+    case 0x178: return 0xFF;
+    case 0x160: return 0x161;
+    case 0x17D: return 0x17E;
+    case 0x152: return 0x153;
+    default: return c;
+    }
+}
+
+// Base letters of U+00C0 ... U+00FF; '\0' marks a character kept as it is.
+constexpr const char* kFolded[64] = {
+    "A", "A", "A", "A", "A", "A", "AE", "C", "E", "E", "E", "E", "I", "I", "I", "I",
+    "D", "N", "O", "O", "O", "O", "O", nullptr, "O", "U", "U", "U", "U", "Y", "TH", "ss",
+    "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i", "i",
+    "d", "n", "o", "o", "o", "o", "o", nullptr, "o", "u", "u", "u", "u", "y", "th", "y",
+};
+
+template <typename Map>
+std::string mapCodePoints(std::string_view utf8, Map map)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        unsigned char c = static_cast<unsigned char>(utf8[pos]);
+        if (c < 0x80) {
+            out += static_cast<char>(map(c));
+            ++pos;
+            continue;
+        }
+        std::size_t start = pos;
+        bool valid = true;
+        char32_t cp = nextCodePoint(utf8, pos, &valid);
+        if (!valid)
+            out.append(utf8.substr(start, pos - start));   // keep foreign bytes untouched
+        else
+            appendUtf8(out, map(cp));
+    }
+    return out;
+}
+
+} // namespace
+
+std::string trimLeft(std::string_view text)
+{
+    std::size_t b = 0;
+    while (b < text.size() && isBlank(static_cast<unsigned char>(text[b]))) ++b;
+    return std::string(text.substr(b));
+}
+
+std::string trimRight(std::string_view text)
+{
+    std::size_t e = text.size();
+    while (e > 0 && isBlank(static_cast<unsigned char>(text[e - 1]))) --e;
+    return std::string(text.substr(0, e));
+}
+
+std::string trim(std::string_view text) { return trimLeft(trimRight(text)); }
+
+std::string toUpperPt(std::string_view utf8) { return mapCodePoints(utf8, upperOf); }
+std::string toLowerPt(std::string_view utf8) { return mapCodePoints(utf8, lowerOf); }
+
+bool equalsIgnoreCasePt(std::string_view a, std::string_view b)
+{
+    return toUpperPt(a) == toUpperPt(b);
+}
+
+std::string removeAccents(std::string_view utf8)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        unsigned char c = static_cast<unsigned char>(utf8[pos]);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+            ++pos;
+            continue;
+        }
+        std::size_t start = pos;
+        bool valid = true;
+        char32_t cp = nextCodePoint(utf8, pos, &valid);
+        const char* folded = nullptr;
+        if (valid && cp >= 0xC0 && cp <= 0xFF) folded = kFolded[cp - 0xC0];
+        else if (cp == 0x160) folded = "S";
+        else if (cp == 0x161) folded = "s";
+        else if (cp == 0x17D) folded = "Z";
+        else if (cp == 0x17E) folded = "z";
+        else if (cp == 0x178) folded = "Y";
+        else if (cp == 0x152) folded = "OE";
+        else if (cp == 0x153) folded = "oe";
+        if (folded) out += folded;
+        else out.append(utf8.substr(start, pos - start));
+    }
+    return out;
+}
+
+char32_t nextCodePoint(std::string_view s, std::size_t& pos, bool* valid)
+{
+    auto fail = [&]() {
+        ++pos;
+        if (valid) *valid = false;
+        return kReplacement;
+    };
+    unsigned char c = static_cast<unsigned char>(s[pos]);
+    if (c < 0x80) {
+        ++pos;
+        return c;
+    }
+    int extra;
+    char32_t cp;
+    char32_t minimum;
+    if ((c & 0xE0) == 0xC0) { extra = 1; cp = c & 0x1F; minimum = 0x80; }
+    else if ((c & 0xF0) == 0xE0) { extra = 2; cp = c & 0x0F; minimum = 0x800; }
+    else if ((c & 0xF8) == 0xF0) { extra = 3; cp = c & 0x07; minimum = 0x10000; }
+    else return fail();
+    if (pos + static_cast<std::size_t>(extra) >= s.size()) return fail();
+    for (int i = 1; i <= extra; ++i) {
+        unsigned char n = static_cast<unsigned char>(s[pos + i]);
+        if ((n & 0xC0) != 0x80) return fail();
+        cp = (cp << 6) | (n & 0x3F);
+    }
+    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return fail();
+    pos += extra + 1;
+    return cp;
+}
+
+bool isValidUtf8(std::string_view text)
+{
+    std::size_t pos = 0;
+    bool valid = true;
+    while (pos < text.size() && valid) nextCodePoint(text, pos, &valid);
+    return valid;
+}
+
+std::u32string utf8ToCodePoints(std::string_view utf8)
+{
+    std::u32string out;
+    out.reserve(utf8.size());
+    std::size_t pos = 0;
+    while (pos < utf8.size()) out += nextCodePoint(utf8, pos);
+    return out;
+}
+
+void appendUtf8(std::string& out, char32_t cp)
+{
+    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = kReplacement;
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+std::string codePointsToUtf8(std::u32string_view cps)
+{
+    std::string out;
+    out.reserve(cps.size());
+    for (char32_t cp : cps) appendUtf8(out, cp);
+    return out;
+}
+
+} // namespace qv

@@ -1,0 +1,42 @@
+// Extraction of zip archives (minizip).
+//
+// Every entry name is checked before anything is written: an archive holding an entry that
+// would land outside the target folder (an absolute path, a drive letter, a ".." component, a
+// path through a symbolic link already in the target) or that is a symbolic link or another
+// special file is refused as a whole, and so is an encrypted entry. Back-slashes in names count
+// as separators. Each file is written to a temporary name beside it and renamed into place
+// once its checksum is verified, so a damaged archive never leaves a half-written file; files
+// already extracted before a damaged entry stay. Existing files are replaced.
+// Names flagged as UTF-8 are taken as they are; other names are taken as UTF-8 when valid and
+// otherwise read as Windows-1252. Unix permission bits of the entries are kept, less set-id
+// bits and group/other write.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace qv {
+
+class ZipError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Called after each entry with the number of entries done and the total.
+using ZipProgress = std::function<void(std::size_t done, std::size_t total)>;
+
+// Extracts every entry of the archive under destination (created when missing) and returns the
+// paths written (files and folders). Throws ZipError for a missing, unreadable, damaged or
+// refused archive, with the entry's name in the message.
+std::vector<std::filesystem::path> extractZip(const std::filesystem::path& archive,
+                                              const std::filesystem::path& destination,
+                                              const ZipProgress& progress = {});
+
+// The entry names of an archive as they would be extracted (decoded, not checked).
+std::vector<std::string> listZipEntries(const std::filesystem::path& archive);
+
+} // namespace qv
