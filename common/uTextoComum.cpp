@@ -172,6 +172,11 @@ std::string trocarPonto(std::string s, char sep)
 
 } // namespace
 
+std::optional<std::string> numeroComPonto(std::string_view t, const qv::NumberFormat& fmt, bool e)
+{
+    return normalizarNumero(t, fmt, e);
+}
+
 std::optional<double> lerDouble(std::string_view t, const qv::NumberFormat& fmt, bool e) { return lerNumero<double>(t, fmt, e); }
 std::optional<long double> lerLongDouble(std::string_view t, const qv::NumberFormat& fmt, bool e) { return lerNumero<long double>(t, fmt, e); }
 

@@ -37,6 +37,9 @@ bool contem(std::string_view texto, std::string_view parte);
 
 // Reads the regional number form: blanks around, optional sign, digits with at most one
 // decimal separator (at least one digit), optional exponent when `aceitarExpoente`.
+// The same form rewritten with a full stop as decimal separator and without "+"; nothing when
+// the text is not of that form.
+std::optional<std::string> numeroComPonto(std::string_view texto, const qv::NumberFormat& fmt, bool aceitarExpoente);
 std::optional<double> lerDouble(std::string_view texto, const qv::NumberFormat& fmt, bool aceitarExpoente = true);
 std::optional<long double> lerLongDouble(std::string_view texto, const qv::NumberFormat& fmt, bool aceitarExpoente = true);
 
