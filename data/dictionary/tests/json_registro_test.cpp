@@ -1,0 +1,270 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "classPessoa.h"
+#include "uJsonRegistro.h"
+
+using namespace qv::registro;
+
+namespace {
+
+class TClassItemTeste : public TClassCadastro {
+public:
+    std::int32_t Sequencia = 0;
+    Currency Valor;
+    double Quantidade = 0;
+    std::string Descricao;
+    bool Marcado = false;
+    TDateTime Vencimento = 0;
+    double DataSomente = 0;  // a date-only field: a plain number
+    QV_REGISTRO(TClassItemTeste, TClassCadastro,
+        QV_CAMPO(Sequencia),
+        QV_CAMPO(Valor),
+        QV_CAMPO(Quantidade),
+        QV_CAMPO(Descricao),
+        QV_CAMPO(Marcado),
+        QV_CAMPO_DATAHORA(Vencimento),
+        QV_CAMPO(DataSomente))
+};
+
+class TClassParcelaTeste : public TClassBase {
+public:
+    std::int32_t Numero = 0;
+    std::unique_ptr<TListaObjetos<TClassItemTeste>> Rateios;
+    QV_REGISTRO(TClassParcelaTeste, TClassBase,
+        QV_CAMPO(Numero),
+        QV_CAMPO(Rateios))
+};
+
+class TClassDocumentoCompleto : public TClassBase {
+public:
+    std::unique_ptr<TClassPessoa> Cliente;
+    std::unique_ptr<TClassPessoa> Vendedor;
+    std::unique_ptr<TListaObjetos<TClassItemTeste>> Itens;
+    std::unique_ptr<TListaObjetos<TClassParcelaTeste>> Parcelas;
+    std::unique_ptr<TListaObjetos<TClassItemTeste>> Vazia;
+    std::unique_ptr<TListaObjetos<TClassItemTeste>> NuncaCriada;
+    std::int64_t Grande = 0;
+    std::string fValor;
+    std::string Sufixo;
+    QV_REGISTRO(TClassDocumentoCompleto, TClassBase,
+        QV_CAMPO(Cliente),
+        QV_CAMPO(Vendedor),
+        QV_CAMPO(Itens),
+        QV_CAMPO(Parcelas),
+        QV_CAMPO(Vazia),
+        QV_CAMPO(NuncaCriada),
+        QV_CAMPO(Grande),
+        QV_CAMPO_NOMEADO("fValorTexto", fValor),
+        QV_CAMPO_NOMEADO("Sufixo", Sufixo))
+};
+
+std::vector<std::string> chaves(const std::string& texto)
+{
+    std::vector<std::string> r;
+    auto j = nlohmann::ordered_json::parse(texto);
+    for (auto it = j.begin(); it != j.end(); ++it) r.push_back(it.key());
+    return r;
+}
+
+} // namespace
+
+TEST(JsonRegistro, PessoaNovaTemDozeMembrosEmOrdem)
+{
+    TClassPessoa p;
+    std::string s = ParaJson(p);
+    EXPECT_EQ(chaves(s), (std::vector<std::string>{"sobrenome", "nome", "status", "dataCadastro", "referencia",
+                                                   "baseDadosCliente", "referenciaLocal", "referenciaLogin",
+                                                   "versaoDB", "isProcesso", "loginUsuario_Ref", "versaoSistema"}));
+    EXPECT_EQ(s, "{\n"
+                 "    \"sobrenome\": \"\",\n"
+                 "    \"nome\": \"\",\n"
+                 "    \"status\": \"\",\n"
+                 "    \"dataCadastro\": \"1899-12-30T00:00:00.000Z\",\n"
+                 "    \"referencia\": 0,\n"
+                 "    \"baseDadosCliente\": 0,\n"
+                 "    \"referenciaLocal\": 0,\n"
+                 "    \"referenciaLogin\": 0,\n"
+                 "    \"versaoDB\": 0,\n"
+                 "    \"isProcesso\": \"\",\n"
+                 "    \"loginUsuario_Ref\": 0,\n"
+                 "    \"versaoSistema\": \"\"\n"
+                 "}");
+    EXPECT_EQ(ParaJson(p, false).substr(0, 30), "{\"sobrenome\":\"\",\"nome\":\"\",\"sta");
+}
+
+TEST(JsonRegistro, NomesDosMembros)
+{
+    struct Caso { const char* campo; const char* json; };
+    const Caso casos[] = {{"FReferencia", "referencia"}, {"FisProcesso", "isProcesso"},
+                          {"FLoginUsuario_Ref", "loginUsuario_Ref"}, {"fValor", "valor"},
+                          {"Sufixo", "sufixo"}, {"FVersaoDB", "versaoDB"}, {"F", ""}, {"xYZ", "xYZ"}};
+    for (const auto& c : casos) EXPECT_EQ(NomeJson(c.campo), c.json) << c.campo;
+}
+
+TEST(JsonRegistro, FormasDosValores)
+{
+    struct Caso { double valor; const char* texto; };
+    const Caso casos[] = {{12.5, "12.5"}, {0, "0"}, {-0.0, "0"}, {1.0 / 3, "0.333333333333333"},
+                          {2.0 / 3, "0.666666666666667"}, {-1234.5678, "-1234.5678"}, {1e15, "1E15"},
+                          {123456789012345.0, "123456789012345"}, {1.5e20, "1.5E20"}, {0.00001, "0.00001"},
+                          {0.000001, "1E-6"}, {-2.5e-7, "-2.5E-7"}, {100, "100"}, {0.1, "0.1"}};
+    for (const auto& c : casos) EXPECT_EQ(FormatarNumeroJson(c.valor), c.texto) << c.valor;
+    EXPECT_EQ(FormatarDataHoraJson(qv::encodeDateTime(2024, 1, 5, 14, 30, 15, 250)), "2024-01-05T14:30:15.250Z");
+    EXPECT_EQ(FormatarDataHoraJson(0), "1899-12-30T00:00:00.000Z");
+    // A time that rounds up to the next day carries into the date.
+    EXPECT_EQ(FormatarDataHoraJson(qv::encodeDate(2024, 2, 29) + 0.9999999999), "2024-03-01T00:00:00.000Z");
+
+    TClassItemTeste item;
+    item.Valor = Currency::fromDouble(12.5);
+    item.Quantidade = 1.0 / 3;
+    item.Descricao = "Aspas \" barra \\ linha\nfim \x01 ção /";
+    item.Marcado = true;
+    item.DataSomente = 45296;
+    auto j = nlohmann::json::parse(ParaJson(item));
+    std::string s = ParaJson(item, false);
+    EXPECT_NE(s.find("\"valor\":12.5,"), std::string::npos);
+    EXPECT_NE(s.find("\"quantidade\":0.333333333333333,"), std::string::npos);
+    EXPECT_NE(s.find("\"descricao\":\"Aspas \\\" barra \\\\ linha\\nfim \\u0001 ção /\""), std::string::npos);
+    EXPECT_NE(s.find("\"marcado\":true"), std::string::npos);
+    EXPECT_NE(s.find("\"dataSomente\":45296,"), std::string::npos);
+    EXPECT_EQ(j["descricao"], item.Descricao);
+}
+
+namespace {
+
+std::unique_ptr<TClassDocumentoCompleto> documentoExemplo()
+{
+    auto d = std::make_unique<TClassDocumentoCompleto>();
+    d->Referencia = 901;
+    d->isProcesso = "S";
+    d->VersaoSistema = "2025.1.7";
+    d->Grande = 9007199254740993LL;
+    d->fValor = "v";
+    d->Sufixo = "s";
+    d->Cliente = std::make_unique<TClassPessoa>();
+    d->Cliente->Nome = "Ana";
+    d->Cliente->Sobrenome = "Souza \"Filha\"";
+    d->Cliente->DataCadastro = qv::encodeDateTime(2023, 12, 31, 23, 59, 59, 999);
+    d->Itens = std::make_unique<TListaObjetos<TClassItemTeste>>();
+    for (int i = 1; i <= 3; ++i) {
+        auto& it = d->Itens->Add();
+        it.Sequencia = i;
+        it.Valor = Currency::fromDouble(19.99 * i);
+        it.Quantidade = 0.1 * i;
+        it.Descricao = "Item " + std::to_string(i);
+        it.Vencimento = qv::encodeDateTime(2024, 1, 5, 14, 30, 15, 250) + i;
+        it.Status = "Ativo";
+    }
+    d->Itens->AdicionarVazio();
+    d->Parcelas = std::make_unique<TListaObjetos<TClassParcelaTeste>>();
+    d->Parcelas->OwnsObjects = false;
+    auto& p = d->Parcelas->Add();
+    p.Numero = 1;
+    p.Rateios = std::make_unique<TListaObjetos<TClassItemTeste>>();
+    p.Rateios->Add().Valor = Currency::fromDouble(-0.0001);
+    d->Parcelas->Add().Numero = 2;  // its list never created
+    d->Vazia = std::make_unique<TListaObjetos<TClassItemTeste>>();
+    return d;
+}
+
+} // namespace
+
+TEST(JsonRegistro, AgregadoComListasAninhadasIdaEVolta)
+{
+    auto d = documentoExemplo();
+    std::string s = ParaJson(*d);
+    auto j = nlohmann::ordered_json::parse(s);
+    EXPECT_EQ(chaves(s).front(), "cliente");
+    EXPECT_EQ(chaves(s).back(), "versaoSistema");
+    EXPECT_TRUE(j["vendedor"].is_null());
+    EXPECT_TRUE(j["nuncaCriada"].is_null());
+    EXPECT_EQ(j["vazia"].dump(), R"({"ownsObjects":true,"listHelper":[]})");
+    EXPECT_EQ(j["itens"]["listHelper"].size(), 4u);
+    EXPECT_TRUE(j["itens"]["listHelper"][3].is_null());
+    EXPECT_EQ(j["parcelas"]["ownsObjects"], false);
+    EXPECT_TRUE(j["parcelas"]["listHelper"][1]["rateios"].is_null());
+    EXPECT_EQ(j["grande"].get<long long>(), 9007199254740993LL);
+    EXPECT_EQ(j["valorTexto"], "v");
+    EXPECT_EQ(j["sufixo"], "s");
+    EXPECT_NE(s.find("\n    \"vazia\": {\n        \"ownsObjects\": true,\n        \"listHelper\": []\n    },"),
+              std::string::npos);
+    EXPECT_NE(s.find("\"vencimento\": \"2024-01-06T14:30:15.250Z\""), std::string::npos);
+
+    auto lido = DeJson<TClassDocumentoCompleto>(s);
+    EXPECT_EQ(ParaJson(*lido), s);
+    EXPECT_EQ(ParaJson(*lido, false), ParaJson(*d, false));
+    ASSERT_TRUE(lido->Itens);
+    EXPECT_EQ(lido->Itens->Count(), 4u);
+    EXPECT_EQ((*lido->Itens)[2]->Valor, Currency::fromDouble(59.97));
+    EXPECT_EQ((*lido->Itens)[3], nullptr);
+    EXPECT_FALSE(lido->Parcelas->OwnsObjects);
+    EXPECT_EQ((*(*lido->Parcelas)[0]->Rateios)[0]->Valor.raw(), -1);
+    EXPECT_EQ(lido->Cliente->Sobrenome, "Souza \"Filha\"");
+    EXPECT_FALSE(lido->Vendedor);
+    EXPECT_FALSE(lido->NuncaCriada);
+    ASSERT_TRUE(lido->Vazia);
+    EXPECT_TRUE(lido->Vazia->Vazia());
+}
+
+TEST(JsonRegistro, LeituraToleranteACaixaEMembrosDesconhecidos)
+{
+    auto p = DeJson<TClassPessoa>(R"({"REFERENCIA": 7, "Nome": "Rui", "desconhecido": [1, 2], "status": null,
+                                      "dataCadastro": "2024-01-05T14:30:15.250Z", "versaoDB": "12"})");
+    EXPECT_EQ(p->Referencia, 7);
+    EXPECT_EQ(p->Nome, "Rui");
+    EXPECT_EQ(p->VersaoDB, 12);
+    EXPECT_EQ(p->Status, "");
+    EXPECT_EQ(FormatarDataHoraJson(p->DataCadastro), "2024-01-05T14:30:15.250Z");
+    // An offset is converted to universal time.
+    auto q = DeJson<TClassPessoa>(R"({"dataCadastro": "2024-01-05T14:30:15.250-03:00"})");
+    EXPECT_EQ(FormatarDataHoraJson(q->DataCadastro), "2024-01-05T17:30:15.250Z");
+    // null empties a record, a list and a number.
+    auto d = documentoExemplo();
+    LerJson(R"({"cliente": null, "itens": null, "referencia": null})", *d);
+    EXPECT_FALSE(d->Cliente);
+    EXPECT_FALSE(d->Itens);
+    EXPECT_EQ(d->Referencia, 0);
+}
+
+TEST(JsonRegistro, ErrosDeConversao)
+{
+    const char* ruins[] = {
+        R"({"referencia": "abc"})",
+        R"({"referencia": 12.5})",
+        R"({"referencia": 2147483648})",
+        R"({"nome": true})",
+        R"({"dataCadastro": "ontem"})",
+        R"({"status": {"a": 1}})",
+        R"([1, 2])",
+        R"({"referencia": )",
+    };
+    for (const char* t : ruins) EXPECT_THROW(DeJson<TClassPessoa>(t), ErroConversaoJson) << t;
+    EXPECT_THROW(DeJson<TClassDocumentoCompleto>(R"({"itens": [1]})"), ErroConversaoJson);
+    EXPECT_THROW(DeJson<TClassDocumentoCompleto>(R"({"itens": {"listHelper": [3]}})"), ErroConversaoJson);
+    EXPECT_THROW(DeJson<TClassDocumentoCompleto>(R"({"itens": {"listHelper": [{"valor": "x"}]}})"),
+                 ErroConversaoJson);
+    try {
+        DeJson<TClassPessoa>(R"({"referencia": "abc"})");
+    } catch (const ErroConversaoJson& e) {
+        EXPECT_NE(std::string(e.what()).find("TClassPessoa.Referencia"), std::string::npos) << e.what();
+    }
+}
+
+TEST(JsonRegistro, DescritorPorPropriedade)
+{
+    const auto& d = TClassItemTeste::DescritorEstatico();
+    EXPECT_EQ(d.Campos().size(), 7u + 2u + 8u);
+    const CampoRegistro* c = d.BuscarPropriedade("descricao");
+    ASSERT_TRUE(c);
+    TClassItemTeste item;
+    c->Ref<std::string>(item) = "x";
+    EXPECT_EQ(item.Descricao, "x");
+    EXPECT_EQ(d.BuscarPropriedade("Referencia")->tipo, TipoCampo::Integer);
+    EXPECT_EQ(d.BuscarPropriedade("DataCadastro")->tipo, TipoCampo::DataHora);
+    EXPECT_EQ(d.BuscarPropriedade("DataSomente")->tipo, TipoCampo::Double);
+    EXPECT_EQ(d.BuscarPropriedade("nada"), nullptr);
+    const TClassBase& b = item;
+    EXPECT_EQ(&b.Descritor(), &d);
+}
