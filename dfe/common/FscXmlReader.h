@@ -1,0 +1,55 @@
+// Base of the fiscal-document XML readers: holds the text to read and its parsed document, and
+// reads element values by kind (trimmed text, integer from the digits, decimal with "." or ",",
+// dates of the national layouts).
+#pragma once
+
+#include "ProcDFe.h"
+
+#include <currency.h>
+#include <datetime.h>
+#include <xml_reader.h>
+
+#include <string>
+
+namespace dfe {
+
+class TFscXmlReader {
+public:
+    virtual ~TFscXmlReader() = default;
+
+    // Reads the whole document; each document reader says what it fills and how it fails.
+    virtual bool LerXml() = 0;
+
+    // The XML text to read (UTF-8 or with an encoding declaration).
+    std::string Arquivo;
+
+    const qv::XmlDocument& Document() const { return FDocument; }
+
+    // Values of an element (missing element: "", 0 or date 0).
+    static std::string ObterTexto(qv::XmlNode el) { return el.trimmedText(); }
+    static int ObterInteiro(qv::XmlNode el) { return qv::xmlvalue::digitsToInt(el.trimmedText()); }
+    static int64_t ObterInteiro64(qv::XmlNode el) { return qv::xmlvalue::digitsToInt64(el.trimmedText()); }
+    static double ObterDecimal(qv::XmlNode el) { return qv::xmlvalue::toDouble(el.trimmedText()).value_or(0.0); }
+    static Currency ObterMoeda(qv::XmlNode el)
+    {
+        return qv::xmlvalue::toCurrency(el.trimmedText()).value_or(Currency());
+    }
+    static TDateTime ObterData(qv::XmlNode el) { return qv::xmlvalue::toDate(el.trimmedText()); }
+    static TDateTime ObterDataHora(qv::XmlNode el) { return qv::xmlvalue::toDateTime(el.trimmedText()); }
+    static TDateTime ObterHora(qv::XmlNode el) { return qv::xmlvalue::toTime(el.trimmedText()); }
+    // The text of the child "CNPJ", or of "CPF" when that is empty.
+    static std::string ObterCNPJCPF(qv::XmlNode pai);
+    // URI, digest, signature value and certificate of a "Signature" element.
+    static void LerSignature(qv::XmlNode signature, TSignature& destino);
+
+    // Largest text accepted by CarregarDocumento.
+    qv::XmlLimits Limites;
+
+protected:
+    // Parses Arquivo into the document, replacing an earlier one (qv::XmlError when malformed).
+    void CarregarDocumento() { FDocument = qv::XmlDocument::parse(Arquivo, Limites); }
+
+    qv::XmlDocument FDocument;
+};
+
+} // namespace dfe
