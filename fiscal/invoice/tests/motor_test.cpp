@@ -1,0 +1,466 @@
+// The tax engine: product items (ICMS, reductions, FCP, IPI, ST by each method), service
+// items, PIS/COFINS, note totals and repeated runs.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "datetime.h"
+#include "uArredondamentoFiscal.h"
+#include "uDadosNF.h"
+
+namespace {
+
+TNotaFiscalClass NotaSaida(int ano = 2025)
+{
+    TNotaFiscalClass nf;
+    nf.Operacao = "5.102";
+    nf.Emissao = qv::encodeDate(ano, 6, 15);
+    nf.Simples_Nacional_Emitente = "Não";
+    nf.Simples_Nacional_Destinatario = "Não";
+    return nf;
+}
+
+TItensNotaFiscalClass Item(double qtd, double preco)
+{
+    TItensNotaFiscalClass it;
+    it.Operacao = "5.102";
+    it.CST = "000";
+    it.Quantidade = qtd;
+    it.Valor_Unitario = preco;
+    return it;
+}
+
+bool Calcular(TNotaFiscalClass& nf, const std::string& consumidor = "0 - Normal", const std::string& modelo = "55")
+{
+    TDadosNF dados;
+    return dados.CalcularDadosFiscais(nf, modelo, consumidor, true);
+}
+
+} // namespace
+
+TEST(Arredondamento, TerceiraDecimalDecide)
+{
+    struct { double entrada, esperado; } casos[] = {
+        {2.0049, 2.00}, {2.005, 2.01}, {-2.005, -2.01}, {2.675, 2.68}, {-2.675, -2.68},
+        {2.665, 2.67}, {0.125, 0.13}, {1.005, 1.01}, {1.0049999, 1.00}, {0, 0},
+        {999999999.994, 999999999.99}, {1e12 + 0.125, 1e12 + 0.13},
+    };
+    for (auto c : casos)
+        EXPECT_DOUBLE_EQ(fiscal::Arredondar2(c.entrada), c.esperado) << c.entrada;
+    EXPECT_EQ(fiscal::Arredondar2(std::numeric_limits<double>::infinity()), 0.0);
+    EXPECT_EQ(fiscal::Arredondar2(std::nan("")), 0.0);
+}
+
+TEST(Arredondamento, LeituraDeTextoBrasileiro)
+{
+    EXPECT_DOUBLE_EQ(fiscal::LerNumero("10"), 10);
+    EXPECT_DOUBLE_EQ(fiscal::LerNumero("10,5"), 10.5);
+    EXPECT_DOUBLE_EQ(fiscal::LerNumero("1.234,56"), 1234.56);
+    EXPECT_EQ(fiscal::LerNumero(""), 0);
+    EXPECT_EQ(fiscal::LerNumero("*"), 0);
+    EXPECT_EQ(fiscal::LerNumero("1E5"), 0);
+}
+
+// Exit note of 2025, one item with freight, IPI written as text, PIS/COFINS deducted.
+TEST(MotorProduto, ExemploCompletoDeSaida)
+{
+    auto nf = NotaSaida();
+    auto it = Item(2, 50);
+    it.Rateamento_Frete = 10;
+    it.ICMS = 18;
+    it.IPI = "10";
+    it.PIS = 1.65;
+    it.COFINS = 7.6;
+    nf.Itens.push_back(it);
+    ASSERT_TRUE(Calcular(nf));
+    const auto& r = nf.Itens[0];
+    EXPECT_DOUBLE_EQ(r.Valor_IPI, 10);
+    EXPECT_DOUBLE_EQ(r.Valor_Base_IPI, 100);
+    EXPECT_DOUBLE_EQ(r.Valor_Base_ICMS, 110);
+    EXPECT_DOUBLE_EQ(r.Valor_ICMS, 19.8);
+    EXPECT_DOUBLE_EQ(r.Reducao_Base, -10);
+    EXPECT_NEAR(r.Valor_Base_PIS_COFINS, 90.2, 1e-9);
+    EXPECT_DOUBLE_EQ(nf.Valor_Total_PIS, 1.49);
+    EXPECT_DOUBLE_EQ(nf.Valor_Total_COFINS, 6.86);
+    EXPECT_EQ(r.Valor_Base_IBS_CBS, Currency(100));
+    EXPECT_EQ(r.Valor_IBS_Estado, Currency());
+    EXPECT_DOUBLE_EQ(nf.Valor_Total_Produtos, 100);
+    EXPECT_DOUBLE_EQ(nf.Valor_Total_NF, 120);
+    EXPECT_DOUBLE_EQ(nf.Valor_Total_Base_ICMS, 110);
+    EXPECT_DOUBLE_EQ(nf.Valor_Total_ICMS, 19.8);
+    EXPECT_DOUBLE_EQ(nf.Valor_Total_IPI, 10);
+    EXPECT_DOUBLE_EQ(nf.Valor_Total_Base_IPI, 100);
+}
+
+TEST(MotorProduto, ReducaoDeBaseDoIcms)
+{
+    struct { double reducao, base, reducaoSaida; } casos[] = {
+        {0, 100, 0}, {100, 100, 0}, {40, 60, 40}, {10, 90, 10},
+    };
+    for (auto c : casos) {
+        auto nf = NotaSaida();
+        auto it = Item(1, 100);
+        it.ICMS = 18;
+        it.Reducao_Base = c.reducao;
+        nf.Itens.push_back(it);
+        ASSERT_TRUE(Calcular(nf));
+        EXPECT_DOUBLE_EQ(nf.Itens[0].Valor_Base_ICMS, c.base) << c.reducao;
+        EXPECT_DOUBLE_EQ(nf.Itens[0].Reducao_Base, c.reducaoSaida) << c.reducao;
+        EXPECT_DOUBLE_EQ(nf.Itens[0].Valor_ICMS, fiscal::Arredondar2(c.base * 0.18)) << c.reducao;
+    }
+}
+
+TEST(MotorProduto, ValorDoProdutoArredondadoNaTerceiraDecimal)
+{
+    struct { double preco, esperado; } casos[] = {{2.0049, 2.00}, {2.005, 2.01}, {-2.005, -2.01}};
+    for (auto c : casos) {
+        auto nf = NotaSaida();
+        nf.Itens.push_back(Item(1, c.preco));
+        ASSERT_TRUE(Calcular(nf));
+        EXPECT_DOUBLE_EQ(nf.Valor_Total_Produtos, c.esperado) << c.preco;
+    }
+}
+
+TEST(MotorProduto, FcpEDiferimento)
+{
+    auto nf = NotaSaida();
+    auto it = Item(1, 200);
+    it.ICMS = 18;
+    it.FCP = 2;
+    it.Diferimento_ICMS = 33.33;
+    nf.Itens.push_back(it);
+    ASSERT_TRUE(Calcular(nf));
+    const auto& r = nf.Itens[0];
+    EXPECT_DOUBLE_EQ(r.Valor_Base_FCP, 200);
+    EXPECT_DOUBLE_EQ(r.Valor_FCP, 4);
+    // 36.00 less round2(36 x 33.33 %) = 36 - 12.00
+    EXPECT_DOUBLE_EQ(r.Valor_ICMS, 24);
+    EXPECT_DOUBLE_EQ(nf.Valor_Total_ICMS, 24);
+}
+
+TEST(MotorProduto, ImportacaoPorDentro)
+{
+    auto nf = NotaSaida();
+    nf.Operacao = "3.102";
+    auto it = Item(1, 100);
+    it.Operacao = "3.102";
+    it.ICMS = 18;
+    it.PIS = 1.65;
+    it.COFINS = 7.6;
+    nf.Itens.push_back(it);
+    ASSERT_TRUE(Calcular(nf));
+    const auto& r = nf.Itens[0];
+    EXPECT_DOUBLE_EQ(r.Valor_Base_ICMS, 133.23);
+    EXPECT_DOUBLE_EQ(r.Valor_ICMS, 23.98);
+    // The note total carries the product, the import's PIS and COFINS and its ICMS.
+    EXPECT_NEAR(nf.Valor_Total_NF, 100 + 9.25 + 23.98, 1e-9);
+}
+
+TEST(MotorProduto, IpiPorUnidadeSomenteNaSaida)
+{
+    auto nf = NotaSaida();
+    auto it = Item(3, 10);
+    it.IPI = "5";
+    it.IPI_Por_Unidade = 1.5;
+    nf.Itens.push_back(it);
+    ASSERT_TRUE(Calcular(nf));
+    EXPECT_DOUBLE_EQ(nf.Itens[0].Valor_IPI, 4.5);
+    EXPECT_EQ(nf.Itens[0].IPI, "*");
+    EXPECT_DOUBLE_EQ(nf.Itens[0].Valor_Base_IPI, 0);
+    EXPECT_DOUBLE_EQ(nf.Valor_Total_Base_IPI, 0);
+
+    auto entrada = NotaSaida();
+    entrada.Operacao = "1.102";
+    entrada.Itens.push_back(it);
+    ASSERT_TRUE(Calcular(entrada));
+    EXPECT_DOUBLE_EQ(entrada.Itens[0].Valor_IPI, 1.5); // 5 % of 30
+    EXPECT_DOUBLE_EQ(entrada.Itens[0].Valor_Base_IPI, 30);
+}
+
+TEST(MotorProduto, FreteForaDaBaseNaEntradaDeDestinatarioSimples)
+{
+    auto nf = NotaSaida();
+    nf.Operacao = "1.102";
+    nf.Simples_Nacional_Destinatario = "SIM";
+    auto it = Item(1, 100);
+    it.Operacao = "1.102";
+    it.ICMS = 12;
+    it.Rateamento_Frete = 20;
+    nf.Itens.push_back(it);
+    ASSERT_TRUE(Calcular(nf));
+    EXPECT_DOUBLE_EQ(nf.Itens[0].Valor_Base_ICMS, 100);
+
+    nf.Simples_Nacional_Destinatario = "Não";
+    ASSERT_TRUE(Calcular(nf));
+    EXPECT_DOUBLE_EQ(nf.Itens[0].Valor_Base_ICMS, 120);
+}
+
+// ICMS-ST: one row per method, with the values each must give.
+TEST(MotorProduto, SubstituicaoTributariaPorMetodo)
+{
+    struct Caso {
+        const char* nome;
+        std::string consumidor;
+        double precoSugerido, mva, icmsSt, pautaValor, pautaBase, reducaoSt;
+        double baseSt, valorSt;
+    };
+    const Caso casos[] = {
+        // V = 100, ICMS 18 %, IPI 10 %.
+        {"margem, comprador normal", "0 - Normal", 0, 40, 18, 0, 0, 0, 154, 9.72},
+        {"margem, consumidor final", "1 - Consumidor Final", 0, 40, 18, 0, 0, 0, 154, 7.92},
+        {"margem sem aliquota de ST", "0 - Normal", 0, 40, 0, 0, 0, 0, 154, 0},
+        {"aliquota de ST sem margem nem pauta", "0 - Normal", 0, 0, 18, 0, 0, 0, 110, 1.8},
+        {"margem com reducao da base ST", "0 - Normal", 0, 40, 18, 0, 0, 50, 77, 0},
+        {"preco sugerido", "0 - Normal", 15, 0, 18, 0, 0, 0, 150, 9},
+        {"preco sugerido vence a margem", "0 - Normal", 15, 40, 18, 0, 0, 0, 150, 9},
+        {"valor de pauta", "0 - Normal", 0, 0, 0, 2.5, 14, 0, 140, 25},
+        {"base de pauta", "0 - Normal", 0, 0, 18, 0, 14, 0, 140, 7.2},
+        {"nenhum metodo", "0 - Normal", 0, 0, 0, 0, 0, 0, 0, 0},
+    };
+    for (const Caso& c : casos) {
+        auto nf = NotaSaida();
+        auto it = Item(10, 10);
+        it.ICMS = 18;
+        it.IPI = "10";
+        it.PrecoSugerido = c.precoSugerido;
+        it.MVA = c.mva;
+        it.ICMS_ST = c.icmsSt;
+        it.Valor_ICMS_ST_Pauta = c.pautaValor;
+        it.Valor_Base_ICMS_ST_Pauta = c.pautaBase;
+        it.Reducao_Base_ST = c.reducaoSt;
+        nf.Itens.push_back(it);
+        ASSERT_TRUE(Calcular(nf, c.consumidor)) << c.nome;
+        EXPECT_DOUBLE_EQ(nf.Itens[0].Valor_Base_ICMS_ST, c.baseSt) << c.nome;
+        EXPECT_DOUBLE_EQ(nf.Itens[0].Valor_ICMS_ST, c.valorSt) << c.nome;
+        EXPECT_GE(nf.Itens[0].Valor_ICMS_ST, 0) << c.nome;
+        EXPECT_DOUBLE_EQ(nf.Valor_Total_ICMS_ST, c.valorSt) << c.nome;
+        EXPECT_DOUBLE_EQ(nf.Valor_Total_Base_ICMS_ST, c.baseSt) << c.nome;
+    }
+}
+
+TEST(MotorProduto, FcpStDescontaOFcpProprioENuncaFicaNegativo)
+{
+    auto nf = NotaSaida();
+    auto it = Item(1, 100);
+    it.ICMS = 18;
+    it.FCP = 2;
+    it.MVA = 40;
+    it.ICMS_ST = 18;
+    it.FCP_ST = 2;
+    nf.Itens.push_back(it);
+    ASSERT_TRUE(Calcular(nf));
+    EXPECT_DOUBLE_EQ(nf.Itens[0].Valor_Base_FCP_ST, 140);
+    EXPECT_DOUBLE_EQ(nf.Itens[0].Valor_FCP_ST, 0.8); // 2.80 - 2.00 own FCP
+    EXPECT_DOUBLE_EQ(nf.Valor_Total_FCP_ST, 0.8);
+
+    // Own FCP above the FCP-ST share: nothing is due, the amount is not negative.
+    nf.Itens[0].FCP = 5;
+    nf.Itens[0].FCP_ST = 1;
+    ASSERT_TRUE(Calcular(nf));
+    EXPECT_DOUBLE_EQ(nf.Itens[0].Valor_FCP_ST, 0);
+    EXPECT_DOUBLE_EQ(nf.Valor_Total_FCP_ST, 0);
+}
+
+TEST(MotorProduto, FemSomaAAliquotaUmaSoVez)
+{
+    auto nf = NotaSaida();
+    nf.Aliquota_Soma_FEM = 2;
+    auto it = Item(1, 100);
+    it.ICMS = 18;
+    it.Calcular_FEM = true;
+    nf.Itens.push_back(it);
+    ASSERT_TRUE(Calcular(nf));
+    EXPECT_DOUBLE_EQ(nf.Itens[0].ICMS, 20);
+    EXPECT_DOUBLE_EQ(nf.Itens[0].Aliquota_FEM, 20);
+    EXPECT_DOUBLE_EQ(nf.Itens[0].Valor_ICMS, 20);
+    EXPECT_DOUBLE_EQ(nf.Itens[0].Valor_FEM, 20);
+    ASSERT_TRUE(Calcular(nf));
+    EXPECT_DOUBLE_EQ(nf.Itens[0].ICMS, 20);
+    EXPECT_DOUBLE_EQ(nf.Itens[0].Valor_ICMS, 20);
+}
+
+TEST(MotorProduto, SimplesNacionalMantemSomenteIcmsDoCsosn900)
+{
+    for (bool invertido : {false, true}) {
+        auto nf = NotaSaida();
+        nf.Simples_Nacional_Emitente = "Sim";
+        auto a = Item(1, 100);
+        a.CST = "0900";
+        a.ICMS = 18;
+        auto b = Item(1, 200);
+        b.CST = "0102";
+        b.ICMS = 18;
+        if (invertido) std::swap(a, b);
+        nf.Itens = {a, b};
+        ASSERT_TRUE(Calcular(nf));
+        const auto& i900 = invertido ? nf.Itens[1] : nf.Itens[0];
+        const auto& i102 = invertido ? nf.Itens[0] : nf.Itens[1];
+        EXPECT_DOUBLE_EQ(i900.Valor_ICMS, 18);
+        EXPECT_DOUBLE_EQ(i102.Valor_Base_ICMS, 0);
+        EXPECT_DOUBLE_EQ(i102.ICMS, 0);
+        EXPECT_DOUBLE_EQ(i102.Valor_ICMS, 0);
+        EXPECT_DOUBLE_EQ(nf.Valor_Total_Base_ICMS, 100);
+        EXPECT_DOUBLE_EQ(nf.Valor_Total_ICMS, 18);
+    }
+}
+
+TEST(MotorProduto, BasePisCofinsNaoFicaNegativa)
+{
+    auto nf = NotaSaida();
+    auto it = Item(1, 100);
+    it.ICMS = 18;
+    it.PIS = 1.65;
+    it.Valor_II = 1000; // import duty and customs expenses enter the base via the expense flag
+    nf.IsIncluirDespesaIcms = true;
+    nf.Itens.push_back(it);
+    ASSERT_TRUE(Calcular(nf));
+    EXPECT_DOUBLE_EQ(nf.Itens[0].Valor_ICMS, 198);
+    EXPECT_DOUBLE_EQ(nf.Itens[0].Valor_Base_PIS_COFINS, 0);
+    EXPECT_DOUBLE_EQ(nf.Valor_Total_PIS, 0);
+}
+
+TEST(MotorProduto, QuantidadeZeroNaoCalcula)
+{
+    auto nf = NotaSaida();
+    auto it = Item(0, 100);
+    it.ICMS = 18;
+    it.Valor_ICMS = 7; // stays as it came
+    nf.Itens.push_back(it);
+    ASSERT_TRUE(Calcular(nf));
+    EXPECT_DOUBLE_EQ(nf.Itens[0].Valor_ICMS, 7);
+    EXPECT_DOUBLE_EQ(nf.Valor_Total_Produtos, 0);
+    EXPECT_DOUBLE_EQ(nf.Valor_Total_ICMS, 0);
+}
+
+TEST(Motor, NotaSemItensZeraTotais)
+{
+    auto nf = NotaSaida();
+    nf.Valor_Total_ICMS = 5;
+    nf.Valor_Total_NF = 9;
+    nf.Valor_Total_ISS = 3;
+    ASSERT_TRUE(Calcular(nf));
+    EXPECT_EQ(nf.Valor_Total_ICMS, 0);
+    EXPECT_EQ(nf.Valor_Total_NF, 0);
+    EXPECT_EQ(nf.Valor_Total_ISS, 0);
+}
+
+// A second run, with no refill in between, gives exactly what the first gave, even for the
+// inputs the computation rewrites (reduction percentage, IPI per unit, FEM rate).
+TEST(Motor, SegundaExecucaoDaOMesmoResultado)
+{
+    auto nf = NotaSaida();
+    nf.Aliquota_Soma_FEM = 1;
+    auto a = Item(3, 33.33);
+    a.ICMS = 18;
+    a.Reducao_Base = 40;
+    a.IPI_Por_Unidade = 0.7;
+    a.MVA = 35;
+    a.ICMS_ST = 20;
+    a.Calcular_FEM = true;
+    a.PIS = 1.65;
+    a.COFINS = 7.6;
+    auto b = Item(2, 10);
+    b.ICMS = 12;
+    b.IPI = "7,5";
+    nf.Itens = {a, b};
+    ASSERT_TRUE(Calcular(nf));
+    const auto primeira = nf;
+    ASSERT_TRUE(Calcular(nf));
+    for (size_t i = 0; i < nf.Itens.size(); ++i) {
+        EXPECT_EQ(nf.Itens[i].Reducao_Base, primeira.Itens[i].Reducao_Base);
+        EXPECT_EQ(nf.Itens[i].Valor_Base_ICMS, primeira.Itens[i].Valor_Base_ICMS);
+        EXPECT_EQ(nf.Itens[i].Valor_ICMS, primeira.Itens[i].Valor_ICMS);
+        EXPECT_EQ(nf.Itens[i].Valor_IPI, primeira.Itens[i].Valor_IPI);
+        EXPECT_EQ(nf.Itens[i].Valor_ICMS_ST, primeira.Itens[i].Valor_ICMS_ST);
+        EXPECT_EQ(nf.Itens[i].ICMS_ST, primeira.Itens[i].ICMS_ST);
+        EXPECT_EQ(nf.Itens[i].Valor_FEM, primeira.Itens[i].Valor_FEM);
+    }
+    EXPECT_EQ(nf.Valor_Total_NF, primeira.Valor_Total_NF);
+    EXPECT_EQ(nf.Valor_Total_ICMS_ST, primeira.Valor_Total_ICMS_ST);
+    EXPECT_DOUBLE_EQ(primeira.Itens[0].Reducao_Base, 99.99 - primeira.Itens[0].Valor_Base_ICMS);
+
+    // A caller that refills an input changes the result.
+    nf.Itens[0].Reducao_Base = 0;
+    ASSERT_TRUE(Calcular(nf));
+    EXPECT_GT(nf.Itens[0].Valor_Base_ICMS, primeira.Itens[0].Valor_Base_ICMS);
+}
+
+// Service notes: ISS always, INSS/IR/CSLL only with ReterIss exactly "Sim".
+TEST(MotorServico, RetencoesEBases)
+{
+    auto nf = NotaSaida();
+    nf.ReterIss = "Sim";
+    nf.ReterPisCofins = "Sim";
+    auto it = Item(2, 150);
+    it.Desconto = 20;
+    it.Rateamento_Despesas_Acessorias = 10;
+    it.ISS = 5;
+    it.INSS = 11;
+    it.IR = 1.5;
+    it.CSLL = 1;
+    it.PIS = 0.65;
+    it.COFINS = 3;
+    it.ICMS = 18;
+    nf.Itens.push_back(it);
+    ASSERT_TRUE(Calcular(nf, "0", "SE"));
+    const auto& r = nf.Itens[0];
+    EXPECT_DOUBLE_EQ(r.Valor_Base_ISS, 290);
+    EXPECT_DOUBLE_EQ(r.Valor_ISS, 14.5);
+    EXPECT_DOUBLE_EQ(r.Valor_INSS, 31.9);
+    EXPECT_DOUBLE_EQ(r.Valor_IR, 4.35);
+    EXPECT_DOUBLE_EQ(r.Valor_CSLL, 2.9);
+    EXPECT_DOUBLE_EQ(r.Valor_Base_PIS_COFINS, 290);
+    EXPECT_DOUBLE_EQ(r.Valor_ICMS, 0); // ICMS members untouched
+    EXPECT_DOUBLE_EQ(nf.Aliq_INSS, 11);
+    EXPECT_DOUBLE_EQ(nf.Valor_Total_ISS, 14.5);
+    EXPECT_DOUBLE_EQ(nf.Valor_Total_Produtos, 290 + 20);
+    EXPECT_DOUBLE_EQ(nf.Valor_Total_NF, 290);
+    EXPECT_EQ(r.Valor_Base_IBS_CBS, Currency(290));
+
+    for (const char* outro : {"SIM", "sim", "Não", ""}) {
+        nf.ReterIss = outro;
+        nf.ReterPisCofins = outro;
+        ASSERT_TRUE(Calcular(nf, "0", "SE"));
+        EXPECT_DOUBLE_EQ(nf.Itens[0].Valor_INSS, 0) << outro;
+        EXPECT_DOUBLE_EQ(nf.Itens[0].Valor_Base_PIS_COFINS, 0) << outro;
+        EXPECT_DOUBLE_EQ(nf.Aliq_INSS, 0) << outro;
+        EXPECT_DOUBLE_EQ(nf.Valor_Total_ISS, 14.5) << outro;
+    }
+}
+
+TEST(MotorServico, AliquotaDaNotaEDoUltimoItemComTaxa)
+{
+    struct { double a, b, esperado; } casos[] = {{11, 0, 11}, {0, 11, 11}, {11, 5, 5}};
+    for (auto c : casos) {
+        auto nf = NotaSaida();
+        nf.ReterIss = "Sim";
+        auto i1 = Item(1, 100);
+        i1.INSS = c.a;
+        auto i2 = Item(1, 100);
+        i2.INSS = c.b;
+        nf.Itens = {i1, i2};
+        ASSERT_TRUE(Calcular(nf, "0", "SE"));
+        EXPECT_DOUBLE_EQ(nf.Aliq_INSS, c.esperado);
+    }
+}
+
+TEST(MotorServico, ModeloEmMinusculasEProdutoEQuantidadeZeroNadaSoma)
+{
+    auto nf = NotaSaida();
+    auto it = Item(0, 100);
+    it.ISS = 5;
+    nf.Itens.push_back(it);
+    ASSERT_TRUE(Calcular(nf, "0", "SE"));
+    EXPECT_DOUBLE_EQ(nf.Itens[0].Valor_ISS, 0);
+    EXPECT_DOUBLE_EQ(nf.Valor_Total_Produtos, 0);
+
+    auto produto = NotaSaida();
+    auto p = Item(1, 100);
+    p.ISS = 5;
+    p.ICMS = 18;
+    produto.Itens.push_back(p);
+    ASSERT_TRUE(Calcular(produto, "0", "se"));
+    EXPECT_DOUBLE_EQ(produto.Itens[0].Valor_ISS, 0);
+    EXPECT_DOUBLE_EQ(produto.Itens[0].Valor_ICMS, 18);
+}

@@ -1,0 +1,182 @@
+// ICMS sharing (DIFAL) and destination FCP.
+#include <gtest/gtest.h>
+
+#include "uDestinatarioUF.h"
+#include "uPartilhaIcms.h"
+
+namespace {
+
+TContextoPartilhaIcms ContextoSPBA()
+{
+    TContextoPartilhaIcms c;
+    c.UFEmitente = "SP";
+    c.UFDestinatario = "BA";
+    c.InscEstadualCliente = "";
+    c.TipoConsumidor = "1 - Consumidor Final";
+    c.PresencaConsumidor = "2 - Operação não presencial, pela Internet";
+    c.TipoNotaFiscal = "Venda";
+    c.RegimeEmitente = "Lucro Presumido";
+    return c;
+}
+
+TItemPartilhaIcms ItemBase100()
+{
+    TItemPartilhaIcms it;
+    it.Cst_Icms = "000";
+    it.Operacao = "6.108";
+    it.BaseCalculo_Icms = Currency(100);
+    it.Quantidade = Currency(2);
+    it.ValorUnitario = 60;
+    it.Desconto = Currency(10);
+    it.DescontoItem = Currency(5);
+    it.Icms = Currency(7);
+    it.ICMSESTADO = Currency::parse("20.5");
+    it.FCPESTADO = Currency(2);
+    return it;
+}
+
+} // namespace
+
+TEST(Partilha, VendaDeSPParaBA)
+{
+    auto r = CalcularPartilhaIcms(ContextoSPBA(), {ItemBase100()});
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].PERCENTUAL_PARTILHA, Currency(100));
+    EXPECT_EQ(r[0].ICMS_INTERESTADUAL, Currency(7));
+    EXPECT_EQ(r[0].BC_UF_DESTINO, Currency(100));
+    EXPECT_EQ(r[0].VALOR_FCP_UF_DESTINO, Currency(2));
+    EXPECT_EQ(r[0].VALOR_ICMS_UF_DESTINO, Currency::parse("13.50"));
+    EXPECT_EQ(r[0].VALOR_ICMS_UF_REMETENTE, Currency());
+    EXPECT_EQ(r[0].isICMSPartilhaItem, "Sim");
+}
+
+TEST(Partilha, AliquotaInterestadualEOrigemImportada)
+{
+    EXPECT_EQ(AliquotaInterestadual("SP", "BA"), Currency(7));
+    EXPECT_EQ(AliquotaInterestadual("ES", "SP"), Currency(12));
+    EXPECT_EQ(AliquotaInterestadual("SP", "RJ"), Currency(12));
+    EXPECT_EQ(AliquotaInterestadual("BA", "SP"), Currency(12));
+    EXPECT_EQ(AliquotaInterestadual("SP", "XX"), Currency());
+    EXPECT_EQ(AliquotaInterestadual("S", "BA"), Currency());
+
+    for (const char* origem : {"100", "200", "300", "800"}) {
+        auto it = ItemBase100();
+        it.Cst_Icms = origem;
+        auto r = CalcularPartilhaIcms(ContextoSPBA(), {it});
+        EXPECT_EQ(r[0].ICMS_INTERESTADUAL, Currency(4)) << origem;
+        EXPECT_EQ(r[0].VALOR_ICMS_UF_DESTINO, Currency::parse("16.50")) << origem;
+    }
+}
+
+TEST(Partilha, AliquotaDestinoZeradaUsaIcmsMenosFcp)
+{
+    auto it = ItemBase100();
+    it.ICMSESTADO = Currency();
+    it.Icms = Currency(20);
+    auto r = CalcularPartilhaIcms(ContextoSPBA(), {it});
+    EXPECT_EQ(r[0].ICMS_UF_DESTINO, Currency(18));
+    EXPECT_EQ(r[0].VALOR_ICMS_UF_DESTINO, Currency(11));
+}
+
+// A destination rate below the interstate one leaves nothing due (not the difference turned
+// positive).
+TEST(Partilha, DiferencaNegativaNaoGeraImposto)
+{
+    auto it = ItemBase100();
+    it.ICMSESTADO = Currency(4);
+    auto r = CalcularPartilhaIcms(ContextoSPBA(), {it});
+    EXPECT_EQ(r[0].VALOR_ICMS_UF_DESTINO, Currency());
+    EXPECT_EQ(r[0].VALOR_ICMS_UF_REMETENTE, Currency());
+    EXPECT_EQ(r[0].VALOR_FCP_UF_DESTINO, Currency(2));
+}
+
+TEST(Partilha, PortaoFechadoZeraTudo)
+{
+    struct Caso { const char* nome; void (*ajuste)(TContextoPartilhaIcms&); };
+    const Caso casos[] = {
+        {"presencial", [](TContextoPartilhaIcms& c) { c.PresencaConsumidor = "1 - Operação presencial"; }},
+        {"fora do estabelecimento", [](TContextoPartilhaIcms& c) { c.PresencaConsumidor = "5 - Operação presencial, fora do estabelecimento"; }},
+        {"consumidor normal", [](TContextoPartilhaIcms& c) { c.TipoConsumidor = "0 - Normal"; }},
+        {"venda interna", [](TContextoPartilhaIcms& c) { c.UFDestinatario = "sp"; }},
+        {"outro tipo de nota", [](TContextoPartilhaIcms& c) { c.TipoNotaFiscal = "Devolução"; }},
+    };
+    for (const Caso& caso : casos) {
+        auto c = ContextoSPBA();
+        caso.ajuste(c);
+        auto r = CalcularPartilhaIcms(c, {ItemBase100(), ItemBase100()});
+        ASSERT_EQ(r.size(), 2u);
+        for (const auto& x : r) {
+            EXPECT_EQ(x.isICMSPartilhaItem, "Não") << caso.nome;
+            EXPECT_EQ(x.BC_UF_DESTINO, Currency()) << caso.nome;
+            EXPECT_EQ(x.VALOR_ICMS_UF_DESTINO, Currency()) << caso.nome;
+        }
+    }
+}
+
+TEST(Partilha, ItensExcluidos)
+{
+    struct Caso { const char* nome; void (*ajuste)(TItemPartilhaIcms&); bool partilha; };
+    const Caso casos[] = {
+        {"CFOP interno", [](TItemPartilhaIcms& i) { i.Operacao = "5.102"; }, false},
+        {"CST 40", [](TItemPartilhaIcms& i) { i.Cst_Icms = "040"; }, false},
+        {"CSOSN 400", [](TItemPartilhaIcms& i) { i.Cst_Icms = "0400"; }, false},
+        {"CFOP de remessa", [](TItemPartilhaIcms& i) { i.Operacao = "6.915"; }, false},
+        {"combustivel fora da lista ANP", [](TItemPartilhaIcms& i) { i.CODIGO_ANP = "320101001"; i.Operacao = "6.656"; }, false},
+        {"combustivel na lista ANP", [](TItemPartilhaIcms& i) { i.CODIGO_ANP = "820101001"; i.Operacao = "6.656"; }, true},
+        {"ANP com CFOP comum", [](TItemPartilhaIcms& i) { i.CODIGO_ANP = "320101001"; i.Operacao = "6.108"; }, true},
+    };
+    for (const Caso& caso : casos) {
+        auto it = ItemBase100();
+        caso.ajuste(it);
+        EXPECT_EQ(isDifalItem(ContextoSPBA(), it), caso.partilha) << caso.nome;
+        auto r = CalcularPartilhaIcms(ContextoSPBA(), {it});
+        EXPECT_EQ(r[0].isICMSPartilhaItem, caso.partilha ? "Sim" : "Não") << caso.nome;
+    }
+}
+
+TEST(Partilha, InscricaoEstadualExigeForcarDifal)
+{
+    struct { const char* ie; bool forcar; bool partilha; } casos[] = {
+        {"123456789", false, false}, {"123456789", true, true},
+        {"Isento", false, false}, {" ISENTO ", true, true},
+        {"Não Contribuinte", false, true}, {"", false, true},
+    };
+    for (auto c : casos) {
+        auto ctx = ContextoSPBA();
+        ctx.InscEstadualCliente = c.ie;
+        ctx.isForcarDifal = c.forcar;
+        EXPECT_EQ(isDifalItem(ctx, ItemBase100()), c.partilha) << c.ie << c.forcar;
+    }
+}
+
+TEST(Partilha, EmitenteSimplesUsaValorDoItem)
+{
+    auto ctx = ContextoSPBA();
+    ctx.RegimeEmitente = "Simples Nacional";
+    auto it = ItemBase100();
+    it.BaseCalculo_Icms = Currency();
+    auto r = CalcularPartilhaIcms(ctx, {it});
+    // 2 x 60 - 10 - 5 = 105
+    EXPECT_EQ(r[0].BC_UF_DESTINO, Currency(105));
+    EXPECT_EQ(r[0].VALOR_FCP_UF_DESTINO, Currency::parse("2.10"));
+    EXPECT_EQ(r[0].VALOR_ICMS_UF_DESTINO, Currency::parse("14.18")); // 21.53 - 7.35
+    EXPECT_EQ(r[0].VALOR_ICMS_UF_REMETENTE, Currency());
+}
+
+TEST(Partilha, EstadoDoDestinatario)
+{
+    std::vector<TEnderecoDestinatario> enderecos = {{5, "Entrega", "rj"}, {7, "Principal", "mg"}};
+    EXPECT_EQ(UFEnderecoPrincipal(enderecos), "MG");
+    // The first address whose type begins with "Principal" in any case is found; not being
+    // exactly "Principal", it gives way to the first address.
+    EXPECT_EQ(UFEnderecoPrincipal({{5, "Entrega", "rj"}, {6, "PRINCIPAL", "ba"}, {7, "Principal", "mg"}}), "RJ");
+    std::vector<TEnderecoDestinatario> semExato = {{5, "Entrega", "rj"}, {6, "principal", "ba"}};
+    EXPECT_EQ(UFEnderecoPrincipal(semExato), "RJ");
+    EXPECT_EQ(UFEnderecoPrincipal({{0, "Principal", "BA"}}), "");
+
+    EXPECT_EQ(ResolverUFDestinatario("", "SP", 10, "55", enderecos), "MG");
+    EXPECT_EQ(ResolverUFDestinatario("", "SP", 10, "55", {}), "SP");
+    EXPECT_EQ(ResolverUFDestinatario("", "SP", 0, "55", enderecos), "SP");
+    EXPECT_EQ(ResolverUFDestinatario("BA", "SP", 10, "65", enderecos), "SP"); // NFC-e: own state
+    EXPECT_EQ(ResolverUFDestinatario("BA", "SP", 10, "55", enderecos), "BA");
+}

@@ -1,0 +1,559 @@
+#include "uDadosNF.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <stdexcept>
+
+#include "datetime.h"
+#include "uArredondamentoFiscal.h"
+
+using fiscal::Arredondar2;
+using fiscal::Arredondar2Curto;
+
+namespace {
+
+std::string Aparar(const std::string& s)
+{
+    size_t i = 0, n = s.size();
+    while (i < n && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+    while (n > i && std::isspace(static_cast<unsigned char>(s[n - 1]))) --n;
+    return s.substr(i, n - i);
+}
+
+std::string Maiusculas(std::string s)
+{
+    for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+char Primeiro(const std::string& s) { return s.empty() ? '\0' : s[0]; }
+
+bool ComecaCom(const std::string& s, char c) { return !s.empty() && s[0] == c; }
+
+// Characters 2 and 3 of the situation code are "90" (CST 90, or CSOSN 900 after its origin).
+bool Cst90(const std::string& cst)
+{
+    return cst.size() >= 3 && cst[1] == '9' && cst[2] == '0';
+}
+
+Currency MoedaDe(double v) { return Currency::fromDouble(v); }
+
+// Running sums of one call.
+struct Somas {
+    double BaseICMS = 0, ICMS = 0, PIS = 0, COFINS = 0;
+    double BaseICMSST = 0, ICMSST = 0, BaseFCPST = 0, FCPST = 0;
+    double Produtos = 0, Descontos = 0, TotalNota = 0, IPI = 0, BaseIPI = 0;
+};
+
+struct Contexto {
+    bool Saida = false;
+    bool SimplesEmitente = false;
+    bool SimplesDestinatario = false;
+    bool Servico = false;
+    bool ConsumidorFinal = false;   // first character "1"
+    bool ConsumidorNormal = false;  // first character "0"
+    bool RetirarIcmsBasePisCofins = false;
+    std::string ModeloNF;
+    int Ano = 0;
+};
+
+// Working values of one item.
+struct Trabalho {
+    double ValorProduto = 0;
+    double ValorICMS = 0;
+    double BaseICMSSomada = 0; // what the item added to the ICMS-base sum
+    double ICMSSomado = 0;     // what the item added to the ICMS sum
+};
+
+// Restores the inputs that the previous run rewrote, unless the caller refilled them.
+void RestaurarEntradas(TItensNotaFiscalClass& it)
+{
+    TMemoriaCalculoItem& m = it.MemoriaCalculo;
+    if (m.Valida) {
+        if (it.Reducao_Base == m.Reducao_Base_Saida) it.Reducao_Base = m.Reducao_Base_Entrada;
+        if (it.IPI == m.IPI_Saida) it.IPI = m.IPI_Entrada;
+        if (it.ICMS == m.ICMS_Saida) it.ICMS = m.ICMS_Entrada;
+        if (it.ICMS_ST == m.ICMS_ST_Saida) it.ICMS_ST = m.ICMS_ST_Entrada;
+        if (it.Aliquota_FEM == m.Aliquota_FEM_Saida) it.Aliquota_FEM = m.Aliquota_FEM_Entrada;
+    }
+    m.Reducao_Base_Entrada = it.Reducao_Base;
+    m.IPI_Entrada = it.IPI;
+    m.ICMS_Entrada = it.ICMS;
+    m.ICMS_ST_Entrada = it.ICMS_ST;
+    m.Aliquota_FEM_Entrada = it.Aliquota_FEM;
+}
+
+// Records what the run left in the rewritten inputs; runs however the item's computation ends.
+struct GuardaSaidas {
+    TItensNotaFiscalClass& it;
+    ~GuardaSaidas()
+    {
+        TMemoriaCalculoItem& m = it.MemoriaCalculo;
+        m.Reducao_Base_Saida = it.Reducao_Base;
+        m.IPI_Saida = it.IPI;
+        m.ICMS_Saida = it.ICMS;
+        m.ICMS_ST_Saida = it.ICMS_ST;
+        m.Aliquota_FEM_Saida = it.Aliquota_FEM;
+        m.Valida = true;
+    }
+};
+
+void CalcularServico(TNotaFiscalClass& nf, TItensNotaFiscalClass& it, Trabalho& w)
+{
+    if (it.Quantidade == 0)
+        return;
+    const double base = Arredondar2(it.Valor_Unitario * it.Quantidade - it.Desconto)
+                        + it.Rateamento_Despesas_Acessorias;
+    w.ValorProduto = base;
+
+    if (nf.ReterPisCofins == "Sim")
+        it.Valor_Base_PIS_COFINS = (it.PIS == 0 && it.COFINS == 0) ? 0.0 : base;
+    else
+        it.Valor_Base_PIS_COFINS = 0.0;
+
+    it.Valor_Base_ISS = base;
+    it.Valor_ISS = base * it.ISS / 100.0;
+
+    if (nf.ReterIss == "Sim") {
+        it.Valor_Base_INSS = base;
+        it.Valor_INSS = base * it.INSS / 100.0;
+        it.Valor_Base_IR = base;
+        it.Valor_IR = base * it.IR / 100.0;
+        it.Valor_Base_CSLL = base;
+        it.Valor_CSLL = base * it.CSLL / 100.0;
+        if (it.INSS > 0) nf.Aliq_INSS = it.INSS;
+        if (it.IR > 0) nf.Aliq_IR = it.IR;
+        if (it.CSLL > 0) nf.Aliq_CSLL = it.CSLL;
+    }
+
+    nf.Valor_Total_Base_ISS += it.Valor_Base_ISS;
+    nf.Valor_Total_ISS += it.Valor_ISS;
+    nf.Valor_Total_Base_INSS += it.Valor_Base_INSS;
+    nf.Valor_Total_INSS += it.Valor_INSS;
+    nf.Valor_Total_Base_IR += it.Valor_Base_IR;
+    nf.Valor_Total_IR += it.Valor_IR;
+    nf.Valor_Total_Base_CSLL += it.Valor_Base_CSLL;
+    nf.Valor_Total_CSLL += it.Valor_CSLL;
+}
+
+// The FCP-ST of the item: the share on the ST base less the item's own FCP. A share smaller
+// than the own FCP leaves nothing due (never a negative amount).
+void BlocoFCPST(TItensNotaFiscalClass& it, Somas& s)
+{
+    if (it.FCP_ST > 0) {
+        it.Valor_Base_FCP_ST = it.Valor_Base_ICMS_ST;
+        s.BaseFCPST += it.Valor_Base_FCP_ST;
+        it.Valor_FCP_ST = Arredondar2Curto(it.Valor_Base_FCP_ST * it.FCP_ST / 100.0 - it.Valor_FCP);
+        if (it.Valor_FCP_ST < 0) it.Valor_FCP_ST = 0.0;
+        s.FCPST += it.Valor_FCP_ST;
+    }
+}
+
+void LiquidarST(TItensNotaFiscalClass& it, Somas& s)
+{
+    if (it.Valor_ICMS_ST < 0) it.Valor_ICMS_ST = 0.0;
+    s.ICMSST += it.Valor_ICMS_ST;
+}
+
+void CalcularProduto(const TNotaFiscalClass& nf, TItensNotaFiscalClass& it, const Contexto& c,
+                     Somas& s, Trabalho& w)
+{
+    // 1. FEM rate.
+    if (!(it.ICMS_ST > 0) && it.Calcular_FEM && it.Aliquota_FEM != it.ICMS) {
+        it.ICMS += nf.Aliquota_Soma_FEM;
+        it.Aliquota_FEM = it.ICMS;
+    } else if (it.ICMS_ST > 0 && it.Calcular_FEM && it.Aliquota_FEM != it.ICMS_ST) {
+        it.ICMS_ST += nf.Aliquota_Soma_FEM;
+        it.Aliquota_FEM = it.ICMS_ST;
+    }
+    // 2.
+    it.Valor_Base_FCP = 0;
+    it.Valor_FCP = 0;
+    it.Valor_Base_FCP_ST = 0;
+    it.Valor_FCP_ST = 0;
+    // 3.
+    if (it.Quantidade == 0)
+        return;
+    // 4. Expenses, product value, kept fraction of the ICMS base.
+    const double E = it.Rateamento_Despesas_Acessorias + it.Valor_II + it.Despesas_Aduaneiras
+                     + it.Valor_IOF + it.Rateamento_Seguro;
+    const double V = Arredondar2(it.Valor_Unitario * it.Quantidade - it.Desconto);
+    w.ValorProduto = V;
+    const double R = it.Reducao_Base;
+    it.Reducao_Base = (100.0 - R) * V / 100.0;
+    const double K = (V > 0 && it.Reducao_Base != 0) ? it.Reducao_Base / V : 1.0;
+    const bool importacao = ComecaCom(it.Operacao, '3');
+    const bool saidaConsumidorFinal = c.ConsumidorFinal && c.Saida;
+    // 5.
+    it.Valor_Base_PIS_COFINS = (it.PIS == 0 && it.COFINS == 0)
+        ? 0.0
+        : V + it.Rateamento_Despesas_Acessorias + it.Rateamento_Frete + it.Rateamento_Seguro;
+    it.Valor_ICMS = 0;
+    it.Valor_Base_IPI = 0;
+    w.ValorICMS = 0;
+    // 6. IPI.
+    if (it.IPI_Por_Unidade > 0 && c.Saida) {
+        it.Valor_IPI = it.IPI_Por_Unidade * it.Quantidade;
+        it.IPI.assign(1, '*');
+        it.Valor_Base_IPI = 0;
+    } else {
+        const double aliquota = fiscal::LerNumero(it.IPI);
+        it.Valor_IPI = Arredondar2Curto(V * aliquota / 100.0);
+        it.Valor_Base_IPI = V;
+    }
+    // 7./8. ICMS base.
+    const bool cst90 = Cst90(it.CST);
+    if (importacao) {
+        double b = it.ICMS > 0 ? V + E : V;
+        const double P = it.Valor_Base_PIS_COFINS * it.PIS / 100.0
+                         + it.Valor_Base_PIS_COFINS * it.COFINS / 100.0;
+        s.TotalNota += P;
+        b += P;
+        const double fator = 1.0 - it.ICMS / 100.0;
+        it.Valor_Base_PIS_COFINS = P / fator * K;
+        it.Valor_Base_ICMS = b * K / fator;
+        if (it.Valor_Base_ICMS > 0) {
+            it.Valor_Base_ICMS = Arredondar2(it.Rateamento_Frete / fator + it.Valor_Base_ICMS);
+            s.BaseICMS += it.Valor_Base_ICMS;
+            w.BaseICMSSomada += it.Valor_Base_ICMS;
+        }
+    } else {
+        double b = it.ICMS > 0 ? V : 0.0;
+        if (nf.IsIncluirDespesaIcms && it.ICMS > 0) b = V + E;
+        if (saidaConsumidorFinal && b > 0) b = Arredondar2(b + it.Valor_IPI);
+        it.Valor_Base_ICMS = b * K;
+        const bool semFrete =
+            (c.Saida && c.SimplesEmitente && !cst90)
+            || (!c.Saida && c.SimplesDestinatario && !ComecaCom(nf.Operacao, '3'));
+        if (semFrete) {
+            it.Valor_Base_ICMS = Arredondar2(it.Valor_Base_ICMS);
+            s.BaseICMS += it.Valor_Base_ICMS;
+            w.BaseICMSSomada += it.Valor_Base_ICMS;
+        } else if (it.Valor_Base_ICMS > 0) {
+            it.Valor_Base_ICMS = Arredondar2(it.Valor_Base_ICMS + it.Rateamento_Frete);
+            s.BaseICMS += it.Valor_Base_ICMS;
+            w.BaseICMSSomada += it.Valor_Base_ICMS;
+        }
+    }
+    // 9. FCP.
+    if (it.FCP > 0) {
+        it.Valor_Base_FCP = it.Valor_Base_ICMS;
+        it.Valor_FCP = Arredondar2(it.Valor_Base_FCP * it.FCP / 100.0);
+    }
+    // 10. FEM amount.
+    if (!(it.ICMS_ST > 0) && it.Calcular_FEM)
+        it.Valor_FEM = Arredondar2(it.Valor_Base_ICMS * it.Aliquota_FEM / 100.0);
+    // 11. ICMS and deferral.
+    it.Valor_ICMS = Arredondar2(it.Valor_Base_ICMS * it.ICMS / 100.0);
+    s.ICMS += it.Valor_ICMS;
+    w.ICMSSomado += it.Valor_ICMS;
+    w.ValorICMS = it.Valor_ICMS;
+    if (it.Diferimento_ICMS > 0) {
+        const double d = Arredondar2(w.ValorICMS * it.Diferimento_ICMS / 100.0);
+        it.Valor_ICMS -= d;
+        s.ICMS -= d;
+        w.ICMSSomado -= d;
+        w.ValorICMS -= d;
+    }
+    // 12.
+    it.Reducao_Base = V - it.Valor_Base_ICMS;
+
+    // 13. ICMS-ST.
+    it.Valor_Base_ICMS_ST = 0;
+    it.Valor_ICMS_ST = 0;
+    const double ipiConsumidorFinal = saidaConsumidorFinal ? it.Valor_IPI : 0.0;
+    auto icmsProprioSimples = [&] {
+        return Arredondar2Curto((V + E + ipiConsumidorFinal) * it.ICMS / 100.0);
+    };
+    auto icmsProprioMargem = [&] {
+        if (nf.IsIncluirDespesaIcms)
+            return Arredondar2Curto((V + E) * K * it.ICMS / 100.0);
+        return Arredondar2Curto((V + ipiConsumidorFinal) * K * it.ICMS / 100.0);
+    };
+    auto reduzirBaseST = [&] {
+        it.Valor_Base_ICMS_ST -= it.Valor_Base_ICMS_ST * it.Reducao_Base_ST / 100.0;
+    };
+
+    if (it.PrecoSugerido > 0) {
+        it.Valor_Base_ICMS_ST = Arredondar2Curto(it.Quantidade * it.PrecoSugerido);
+        reduzirBaseST();
+        s.BaseICMSST += it.Valor_Base_ICMS_ST;
+        it.Valor_ICMS_ST = Arredondar2Curto(it.Valor_Base_ICMS_ST * it.ICMS_ST / 100.0) - icmsProprioSimples();
+        LiquidarST(it, s);
+        BlocoFCPST(it, s);
+    } else if (it.MVA > 0 || (it.ICMS_ST > 0 && it.Valor_Base_ICMS_ST_Pauta == 0)) {
+        it.Valor_Base_ICMS_ST = it.Valor_Base_ICMS;
+        if (c.ConsumidorNormal && c.Saida) it.Valor_Base_ICMS_ST += it.Valor_IPI;
+        it.Valor_Base_ICMS_ST = Arredondar2Curto(it.Valor_Base_ICMS_ST * it.MVA / 100.0) + it.Valor_Base_ICMS_ST;
+        it.Valor_Base_ICMS_ST = Arredondar2Curto(it.Valor_Base_ICMS_ST * K);
+        reduzirBaseST();
+        s.BaseICMSST += it.Valor_Base_ICMS_ST;
+        BlocoFCPST(it, s);
+        if (it.ICMS_ST > 0) {
+            it.Valor_ICMS_ST = Arredondar2Curto(it.Valor_Base_ICMS_ST * it.ICMS_ST / 100.0);
+            if (it.Calcular_FEM)
+                it.Valor_FEM = Arredondar2Curto(it.Valor_Base_ICMS_ST * it.Aliquota_FEM / 100.0);
+            it.Valor_ICMS_ST -= icmsProprioMargem();
+        }
+        LiquidarST(it, s);
+    } else if (it.Valor_ICMS_ST_Pauta != 0) {
+        it.Valor_Base_ICMS_ST = Arredondar2Curto(it.Quantidade * it.Valor_Base_ICMS_ST_Pauta);
+        reduzirBaseST();
+        s.BaseICMSST += it.Valor_Base_ICMS_ST;
+        it.Valor_ICMS_ST = Arredondar2Curto(it.Quantidade * it.Valor_ICMS_ST_Pauta);
+        LiquidarST(it, s);
+        BlocoFCPST(it, s);
+    } else if (it.Valor_Base_ICMS_ST_Pauta != 0) {
+        it.Valor_Base_ICMS_ST = Arredondar2Curto(it.Quantidade * it.Valor_Base_ICMS_ST_Pauta);
+        reduzirBaseST();
+        s.BaseICMSST += it.Valor_Base_ICMS_ST;
+        it.Valor_ICMS_ST = Arredondar2Curto(it.Valor_Base_ICMS_ST * it.ICMS_ST / 100.0) - icmsProprioSimples();
+        LiquidarST(it, s);
+        BlocoFCPST(it, s);
+    }
+}
+
+void CalcularIBSCBS(TNotaFiscalClass& nf, TItensNotaFiscalClass& it, const Contexto& c, const Trabalho& w)
+{
+    // 1. Single-phase values retained earlier.
+    if (isClassTrib620006(it.ClassTrib) && it.ValorUnit_IBS_MonoRet > 0 && it.ValorUnit_CBS_MonoRet > 0) {
+        it.Valor_IBS_MonoRet = ArredondarValorMonofasico(
+            fiscal::Moeda(static_cast<long double>(it.ValorUnit_IBS_MonoRet) * it.Quantidade));
+        it.Valor_CBS_MonoRet = ArredondarValorMonofasico(
+            fiscal::Moeda(static_cast<long double>(it.ValorUnit_CBS_MonoRet) * it.Quantidade));
+        it.Quantidade_MonoRet = fiscal::Moeda(it.Quantidade);
+    }
+    // 2. Single-phase classification: no IBS, CBS or IS.
+    if (isClassTribMonofasico(it.ClassTrib))
+        return;
+    // 3. Eligibility for the transition base.
+    const bool elegivel = c.Ano >= 2026 && !c.SimplesEmitente && c.Saida
+                          && !ComecaCom(it.Operacao, '7') && c.ModeloNF != "SE"
+                          && !Aparar(it.ClassTrib).empty();
+    // 4. Base.
+    it.Valor_Base_IBS_CBS = fiscal::Moeda(w.ValorProduto);
+    Currency valorIS;
+    if (elegivel) {
+        TComponentesBaseIBSCBS comp;
+        comp.ValorBrutoProdutos = fiscal::ArredondarMoeda2(static_cast<long double>(it.Quantidade) * it.Valor_Unitario);
+        comp.Frete = MoedaDe(it.Rateamento_Frete);
+        comp.Seguro = MoedaDe(it.Rateamento_Seguro);
+        comp.OutrasDespesas = MoedaDe(it.Rateamento_Despesas_Acessorias);
+        comp.Desconto = MoedaDe(it.Desconto);
+        comp.ICMS = MoedaDe(it.Valor_ICMS);
+        comp.FCP = MoedaDe(it.Valor_FCP);
+        if (it.PartilhaICMS) {
+            comp.ICMSUFDestino = MoedaDe(it.PartilhaICMS->Valor_ICMS_UF_Destino);
+            comp.FCPUFDestino = MoedaDe(it.PartilhaICMS->Valor_FCP_UF_Destino);
+        }
+        comp.PIS = fiscal::ArredondarMoeda2(static_cast<long double>(it.Valor_Base_PIS_COFINS) * it.PIS / 100.0L);
+        comp.COFINS = fiscal::ArredondarMoeda2(static_cast<long double>(it.Valor_Base_PIS_COFINS) * it.COFINS / 100.0L);
+        if (!Aparar(it.Cst_IS).empty()) {
+            const Currency baseIS = CalcularBaseIBSCBS(uint16_t(c.Ano), comp);
+            comp.IS = fiscal::ArredondarMoeda2(baseIS.toLongDouble() * it.Aliquota_IS.toLongDouble() / 100.0L);
+        }
+        valorIS = comp.IS;
+        it.Valor_Base_IBS_CBS = CalcularBaseIBSCBS(uint16_t(c.Ano), comp);
+    }
+    // 5. State IBS, municipal IBS and CBS.
+    const long double B = it.Valor_Base_IBS_CBS.toLongDouble();
+    auto imposto = [B](Currency aliquota, Currency reducao, Currency diferimento) {
+        const long double a = aliquota.toLongDouble();
+        const long double b = reducao > Currency() ? B * (1.0L - reducao.toLongDouble() / 100.0L) : B;
+        const long double diferido = diferimento > Currency()
+            ? b * a / 100.0L * diferimento.toLongDouble() / 100.0L : 0.0L;
+        return fiscal::Moeda(b * a / 100.0L - diferido);
+    };
+    it.Valor_IBS_Estado = imposto(it.AliquotaIBS_Estado, it.ReducaoBaseIBS_Estado, it.DiferimentoIBS_Estado);
+    it.Valor_IBS_Municipio = imposto(it.AliquotaIBS_Municipio, it.ReducaoBaseIBS_Municipio, it.DiferimentoIBS_Municipio);
+    it.Valor_CBS = imposto(it.Aliquota_CBS, it.ReducaoBase_CBS, it.Diferimento_CBS);
+    // 6. IS.
+    it.Valor_IS = elegivel ? valorIS : fiscal::Moeda(B * it.Aliquota_IS.toLongDouble() / 100.0L);
+    // 7. Note totals.
+    nf.Valor_Total_Base_IBS_CBS += it.Valor_Base_IBS_CBS.toDouble();
+    nf.Valor_Total_IBS_Estado += it.Valor_IBS_Estado.toDouble();
+    nf.Valor_Total_IBS_Municipio += it.Valor_IBS_Municipio.toDouble();
+    nf.Valor_Total_CBS += it.Valor_CBS.toDouble();
+    nf.Valor_Total_IS += it.Valor_IS.toDouble();
+}
+
+} // namespace
+
+bool TDadosNF::CalcularDadosFiscais(TNotaFiscalClass& nf, const std::string& ModeloNF,
+                                    const std::string& TipoConsumidor, bool RetirarIcmsBasePisCofins)
+{
+    try {
+        Contexto c;
+        const char op = Primeiro(nf.Operacao);
+        c.Saida = !(op == '1' || op == '2' || op == '3');
+        c.SimplesEmitente = Maiusculas(nf.Simples_Nacional_Emitente) == "SIM";
+        c.SimplesDestinatario = Maiusculas(nf.Simples_Nacional_Destinatario) == "SIM";
+        c.Servico = ModeloNF == "SE";
+        c.ConsumidorFinal = Primeiro(TipoConsumidor) == '1';
+        c.ConsumidorNormal = Primeiro(TipoConsumidor) == '0';
+        c.RetirarIcmsBasePisCofins = RetirarIcmsBasePisCofins;
+        c.ModeloNF = ModeloNF;
+        c.Ano = qv::decodeDate(nf.Emissao).year;
+
+        nf.Valor_Total_Base_ISS = nf.Valor_Total_ISS = 0;
+        nf.Valor_Total_Base_INSS = nf.Valor_Total_INSS = 0;
+        nf.Valor_Total_Base_IR = nf.Valor_Total_IR = 0;
+        nf.Valor_Total_Base_CSLL = nf.Valor_Total_CSLL = 0;
+        nf.Aliq_INSS = nf.Aliq_IR = nf.Aliq_CSLL = 0;
+        nf.Valor_Total_Base_IBS_CBS = nf.Valor_Total_IBS_Estado = nf.Valor_Total_IBS_Municipio = 0;
+        nf.Valor_Total_CBS = nf.Valor_Total_IS = 0;
+
+        Somas s;
+        for (TItensNotaFiscalClass& it : nf.Itens) {
+            RestaurarEntradas(it);
+            GuardaSaidas guarda{it};
+
+            it.Valor_Base_ISS = it.Valor_ISS = 0;
+            it.Valor_Base_INSS = it.Valor_INSS = 0;
+            it.Valor_Base_IR = it.Valor_IR = 0;
+            it.Valor_Base_CSLL = it.Valor_CSLL = 0;
+            it.Valor_Base_IBS_CBS = it.Valor_IBS_Estado = it.Valor_IBS_Municipio = Currency();
+            it.Valor_CBS = it.Valor_IS = Currency();
+
+            Trabalho w;
+            if (c.Servico) {
+                CalcularServico(nf, it, w);
+            } else {
+                CalcularProduto(nf, it, c, s, w);
+                if (RetirarIcmsBasePisCofins && c.Saida) {
+                    it.Valor_Base_PIS_COFINS -= w.ValorICMS;
+                    if (it.Valor_Base_PIS_COFINS < 0) it.Valor_Base_PIS_COFINS = 0;
+                }
+            }
+            CalcularIBSCBS(nf, it, c, w);
+
+            s.PIS += Arredondar2(it.Valor_Base_PIS_COFINS * it.PIS / 100.0);
+            s.COFINS += Arredondar2(it.Valor_Base_PIS_COFINS * it.COFINS / 100.0);
+            s.Produtos += w.ValorProduto;
+            s.Descontos += it.Desconto;
+            s.TotalNota += it.Valor_IPI + it.Valor_ICMS_ST + it.Valor_FCP_ST + it.Rateamento_Frete
+                           + it.Rateamento_Seguro + (c.Servico ? 0.0 : it.Rateamento_Despesas_Acessorias);
+            s.IPI += it.Valor_IPI;
+            if (it.Valor_IPI > 0) s.BaseIPI += it.Valor_Base_IPI;
+            if (ComecaCom(it.Operacao, '3')) s.TotalNota += w.ValorICMS;
+            if (c.SimplesEmitente && !Cst90(it.CST)) {
+                s.BaseICMS -= w.BaseICMSSomada;
+                s.ICMS -= w.ICMSSomado;
+                it.Valor_Base_ICMS = 0;
+                it.ICMS = 0;
+                it.Valor_ICMS = 0;
+            }
+        }
+
+        s.TotalNota += s.Produtos;
+        nf.Valor_Total_Base_ICMS = s.BaseICMS;
+        nf.Valor_Total_ICMS = s.ICMS;
+        nf.Valor_Total_PIS = s.PIS;
+        nf.Valor_Total_COFINS = s.COFINS;
+        nf.Valor_Total_Base_ICMS_ST = s.BaseICMSST;
+        nf.Valor_Total_ICMS_ST = s.ICMSST;
+        nf.Valor_Total_Base_FCP_ST = s.BaseFCPST;
+        nf.Valor_Total_FCP_ST = s.FCPST;
+        nf.Valor_Total_Produtos = s.Produtos + s.Descontos;
+        nf.Valor_Total_NF = s.TotalNota;
+        nf.Valor_Total_IPI = s.IPI;
+        nf.Valor_Total_Base_IPI = s.BaseIPI;
+        nf.Valor_Total_ISS = Arredondar2(nf.Valor_Total_ISS);
+        nf.Valor_Total_INSS = Arredondar2(nf.Valor_Total_INSS);
+        nf.Valor_Total_IR = Arredondar2(nf.Valor_Total_IR);
+        nf.Valor_Total_CSLL = Arredondar2(nf.Valor_Total_CSLL);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+// ---- IBS, CBS and IS helpers ------------------------------------------------------------
+
+Currency CalcularBaseIBSCBS(uint16_t Ano, const TComponentesBaseIBSCBS& c)
+{
+    if (Ano < 2026)
+        throw std::invalid_argument("Vigencia de IBS/CBS anterior a 2026.");
+    Currency b = c.ValorBrutoProdutos + c.Frete + c.Seguro + c.OutrasDespesas - c.Desconto;
+    if (Ano <= 2032)
+        b -= c.ICMS + c.FCP + c.OutrosDeduzidos + c.ICMSUFDestino + c.FCPUFDestino;
+    if (Ano == 2026)
+        b -= c.PIS + c.COFINS;
+    else
+        b += c.IS;
+    if (b < Currency())
+        throw std::invalid_argument("Base de IBS/CBS negativa.");
+    return fiscal::ArredondarMoeda2(b);
+}
+
+void ValidarValorMonofasico(double Valor)
+{
+    if (std::isnan(Valor) || std::isinf(Valor) || Valor < 0)
+        throw std::runtime_error("Valor monofasico invalido no XML de entrada.");
+}
+
+double SomarValoresMonofasicos(double a1, double a2, double a3, double b1, double b2, double b3)
+{
+    for (double v : {a1, a2, a3, b1, b2, b3})
+        ValidarValorMonofasico(v);
+    const double a = a1 + a2 + a3;
+    const double b = b1 + b2 + b3;
+    if ((a > 0 && b > 0) || (a3 > 0 && a1 + a2 > 0) || (b3 > 0 && b1 + b2 > 0))
+        throw std::runtime_error("Grupos monofasicos conflitantes no XML de entrada. Revise o documento.");
+    return a + b;
+}
+
+bool isClassTribMonofasico(const std::string& ClassTrib)
+{
+    const std::string t = Aparar(ClassTrib);
+    return t.size() >= 3 && t.compare(0, 3, "620") == 0;
+}
+
+bool isClassTrib620006(const std::string& ClassTrib)
+{
+    return Aparar(ClassTrib) == "620006";
+}
+
+Currency ArredondarValorMonofasico(Currency Valor)
+{
+    static const Currency kMaximo = Currency::fromRaw(99999999999999990LL); // 9,999,999,999,999.99
+    if (Valor < Currency() || Valor > kMaximo)
+        throw std::runtime_error("Valor monofasico fora do intervalo permitido.");
+    // Whole part of (amount x 100 + 0.5), exact on the four-decimal amount.
+    return Currency::fromRaw((Valor.raw() + 50) / 100 * 100);
+}
+
+void RatearSeguroPorPeso(const std::vector<Currency>& Pesos, std::vector<int64_t>& Parcelas, int64_t Valor)
+{
+    if (Pesos.size() != Parcelas.size() || Valor < 0)
+        throw std::invalid_argument("Parametros invalidos para rateio do seguro.");
+    __int128 soma = 0;
+    for (const Currency& p : Pesos) {
+        if (p < Currency())
+            throw std::invalid_argument("Peso negativo no rateio do seguro.");
+        soma += p.raw();
+    }
+    if (Valor > 0 && soma == 0)
+        throw std::invalid_argument("Seguro sem itens elegiveis para rateio.");
+    __int128 acumulado = 0;
+    int64_t anterior = 0;
+    for (size_t i = 0; i < Pesos.size(); ++i) {
+        acumulado += Pesos[i].raw();
+        int64_t alocado;
+        if (soma == 0) {
+            alocado = 0;
+        } else if (acumulado == soma) {
+            alocado = Valor;
+        } else {
+            // acumulado / soma x Valor, to the nearest integer, ties to even (exact).
+            const __int128 num = acumulado * Valor;
+            __int128 q = num / soma;
+            const __int128 r2 = (num % soma) * 2;
+            if (r2 > soma || (r2 == soma && (q % 2 != 0))) ++q;
+            alocado = int64_t(q);
+        }
+        Parcelas[i] = alocado - anterior;
+        anterior = alocado;
+    }
+}

@@ -1,0 +1,63 @@
+// Interstate ICMS sharing (DIFAL) and the destination state's FCP of a sale to a final
+// consumer in another state, item by item.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "currency.h"
+
+// The invoice's situation as the invoice tab holds it.
+struct TContextoPartilhaIcms {
+    std::string UFEmitente;          // issuer's state
+    std::string UFDestinatario;      // recipient's state, already resolved (ResolverUFDestinatario)
+    std::string InscEstadualCliente; // recipient's state registration text
+    bool isForcarDifal = false;      // the recipient is set to force DIFAL
+    std::string TipoConsumidor;      // "0 - Normal" / "1 - Consumidor Final"
+    std::string PresencaConsumidor;  // buyer-presence text, first character counts
+    std::string TipoNotaFiscal;      // invoice kind text ("Venda", ...)
+    std::string RegimeEmitente;      // issuing company's "Regime"
+};
+
+// The item row fields the sharing reads.
+struct TItemPartilhaIcms {
+    std::string Cst_Icms;    // origin digit first
+    std::string Operacao;    // CFOP, "9.999"
+    std::string CODIGO_ANP;  // fuel code
+    Currency BaseCalculo_Icms;
+    Currency Quantidade;
+    double ValorUnitario = 0.0;
+    Currency Desconto;
+    Currency DescontoItem;
+    Currency Icms;           // item ICMS rate
+    Currency FCPESTADO;      // destination FCP rate from the taxation rule
+    Currency ICMSESTADO;     // destination internal ICMS rate from the taxation rule
+};
+
+// The nine sharing fields written into an item row.
+struct TResultadoPartilhaIcms {
+    Currency PERCENTUAL_PARTILHA;
+    Currency ICMS_INTERESTADUAL;
+    Currency BC_UF_DESTINO;
+    Currency FCP_UF_DESTINO;
+    Currency ICMS_UF_DESTINO;
+    Currency VALOR_FCP_UF_DESTINO;
+    Currency VALOR_ICMS_UF_DESTINO;
+    Currency VALOR_ICMS_UF_REMETENTE;
+    std::string isICMSPartilhaItem = "Não";
+};
+
+// The sharing applies to the invoice: final consumer, different states, buyer not present
+// (presence not "1" or "5") and invoice kind exactly "Venda".
+bool isPartilhaAplicavel(const TContextoPartilhaIcms& Contexto);
+
+// Interstate rate for the pair of states: 7, 12, or 0 for a state on no list.
+Currency AliquotaInterestadual(const std::string& UFEmitente, const std::string& UFDestinatario);
+
+// The item may carry the sharing (situation, CFOP, fuel, registration and consumer checks).
+bool isDifalItem(const TContextoPartilhaIcms& Contexto, const TItemPartilhaIcms& Item);
+
+// One result per item, in order: the computed sharing, or zeros and "Não" when the invoice or
+// the item does not share.
+std::vector<TResultadoPartilhaIcms> CalcularPartilhaIcms(const TContextoPartilhaIcms& Contexto,
+                                                         const std::vector<TItemPartilhaIcms>& Itens);
