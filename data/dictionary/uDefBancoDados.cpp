@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <mutex>
 
 #include "number_format.h"
+#include "paths.h"
 #include "uTabelasDicionario.h"
 
 bool ApresentaTotalEstoques = false;
@@ -30,18 +30,6 @@ std::string maiusculas(std::string s)
     for (char& c : s)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return s;
-}
-
-bool iguaisSemCaixa(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-        if (x != y) return false;
-    }
-    return true;
 }
 
 std::string aparar(const std::string& s)
@@ -99,37 +87,21 @@ ContextoDicionario ContextoDicionarioAtual()
 
 LayoutTabelaIni::LayoutTabelaIni(const std::filesystem::path& arquivo)
 {
-    std::ifstream in(arquivo, std::ios::binary);
-    std::string linha;
-    while (std::getline(in, linha)) {
-        std::string t = aparar(linha);
-        if (t.empty() || t[0] == ';') continue;
-        if (t.front() == '[' && t.back() == ']') {
-            secoes_.push_back({aparar(t.substr(1, t.size() - 2)), {}});
-            continue;
-        }
-        auto igual = t.find('=');
-        if (igual == std::string::npos || secoes_.empty()) continue;
-        secoes_.back().second.emplace_back(aparar(t.substr(0, igual)), t.substr(igual + 1));
+    try {
+        ini_ = qv::IniFile::load(arquivo);
+    } catch (const std::exception&) {
+        // An unreadable layout is no layout: the fields keep definition order.
     }
 }
 
 std::string LayoutTabelaIni::Ler(const std::string& secao, const std::string& chave) const
 {
-    for (const auto& [nome, valores] : secoes_) {
-        if (!iguaisSemCaixa(nome, secao)) continue;
-        for (const auto& [k, v] : valores)
-            if (iguaisSemCaixa(k, chave)) return v;
-    }
-    return {};
+    return ini_.readString(secao, chave);
 }
 
 std::filesystem::path CaminhoTabelaIni()
 {
-    const char* perfil = std::getenv("USERPROFILE");
-    if (!perfil || !*perfil) perfil = std::getenv("HOME");
-    std::filesystem::path base = perfil && *perfil ? perfil : ".";
-    return base / ".Brenvik" / "Tabela.ini";
+    return qv::paths::userProfileDir() / ".Brenvik" / "Tabela.ini";
 }
 
 // ---- dictionary ----

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ini_file.h"
 #include "uDefCampo.h"
 #include "uDefTabela.h"
 
@@ -41,14 +42,15 @@ public:
     virtual std::string Ler(const std::string& secao, const std::string& chave) const = 0;
 };
 
-// A snapshot of one Tabela.ini file, read when constructed; a missing file reads as empty.
+// A snapshot of one Tabela.ini file, read when constructed; a missing or unreadable file reads
+// as empty.
 class LayoutTabelaIni : public LayoutTabela {
 public:
     explicit LayoutTabelaIni(const std::filesystem::path& arquivo);
     std::string Ler(const std::string& secao, const std::string& chave) const override;
 
 private:
-    std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> secoes_;
+    qv::IniFile ini_;
 };
 
 // The per-user layout file: <user profile>/.Brenvik/Tabela.ini.
