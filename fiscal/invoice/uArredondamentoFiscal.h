@@ -8,7 +8,8 @@
 
 namespace fiscal {
 
-// Two-decimal rounding of the system (the shared formatter at two decimals read back):
+// Two-decimal rounding of the system (TFuncoesAdicionais: FLOAT_STR in a 20-character field
+// read back with STR_FLOAT):
 // digits past the third decimal are dropped, then the second decimal is rounded half away
 // from zero on the third. A value that cannot be rendered (not finite, too large) gives 0.
 double Arredondar2(double valor);
@@ -27,7 +28,7 @@ Currency ArredondarMoeda2(Currency valor);
 // A value held as money (four decimals, ties to even).
 Currency Moeda(long double valor);
 
-// Tolerant reader of a number typed in Brazilian form: thousands full stops and blanks are
+// The shared tolerant reader (TFuncoesAdicionais::STR_FLOAT) of a number in Brazilian form: thousands full stops and blanks are
 // dropped, the comma is the decimal separator; an empty text, letters or an exponent read
 // as 0.
 double LerNumero(const std::string& texto);
