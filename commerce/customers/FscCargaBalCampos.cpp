@@ -1,0 +1,245 @@
+#include "FscCargaBalCampos.h"
+
+#include "number_format.h"
+
+#include <cstdio>
+
+namespace cargabal {
+
+namespace {
+
+// Windows-1252 bytes 0x80-0x9F and the characters they stand for.
+struct TExtra1252 {
+    char32_t codigo;
+    unsigned char byte;
+};
+constexpr TExtra1252 kExtras1252[] = {
+    {0x20AC, 0x80}, {0x201A, 0x82}, {0x0192, 0x83}, {0x201E, 0x84}, {0x2026, 0x85}, {0x2020, 0x86},
+    {0x2021, 0x87}, {0x02C6, 0x88}, {0x2030, 0x89}, {0x0160, 0x8A}, {0x2039, 0x8B}, {0x0152, 0x8C},
+    {0x017D, 0x8E}, {0x2018, 0x91}, {0x2019, 0x92}, {0x201C, 0x93}, {0x201D, 0x94}, {0x2022, 0x95},
+    {0x2013, 0x96}, {0x2014, 0x97}, {0x02DC, 0x98}, {0x2122, 0x99}, {0x0161, 0x9A}, {0x203A, 0x9B},
+    {0x0153, 0x9C}, {0x017E, 0x9E}, {0x0178, 0x9F},
+};
+
+char ByteAnsi(char32_t c)
+{
+    if (c < 0x20 || (c >= 0x80 && c < 0xA0)) return ' '; // controls
+    if (c < 0x100) return char(c);
+    for (const auto& e : kExtras1252)
+        if (e.codigo == c) return char(e.byte);
+    return '?';
+}
+
+// Decodes the sequence starting at i; returns its length, or 0 when the byte there does not start
+// a valid sequence.
+std::size_t Decodificar(std::string_view s, std::size_t i, char32_t& c)
+{
+    const auto b0 = static_cast<unsigned char>(s[i]);
+    std::size_t n;
+    char32_t minimo;
+    if (b0 >= 0xC2 && b0 <= 0xDF) { n = 2; c = b0 & 0x1F; minimo = 0x80; }
+    else if (b0 >= 0xE0 && b0 <= 0xEF) { n = 3; c = b0 & 0x0F; minimo = 0x800; }
+    else if (b0 >= 0xF0 && b0 <= 0xF4) { n = 4; c = b0 & 0x07; minimo = 0x10000; }
+    else return 0;
+    if (i + n > s.size()) return 0;
+    for (std::size_t k = 1; k < n; ++k) {
+        const auto b = static_cast<unsigned char>(s[i + k]);
+        if ((b & 0xC0) != 0x80) return 0;
+        c = (c << 6) | (b & 0x3F);
+    }
+    if (c < minimo || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+    return n;
+}
+
+
+std::string Montante(Currency v) { return qv::formatGeneral(v.toDouble()); }
+
+constexpr int64_t kPotencias[] = {10000, 1000, 100, 10, 1};
+
+} // namespace
+
+void AcrescentarAnsi(std::string& destino, std::string_view utf8)
+{
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        if (b >= 0x20 && b < 0x80) { destino.push_back(char(b)); ++i; continue; }
+        if (b < 0x20) { destino.push_back(' '); ++i; continue; }
+        char32_t c;
+        const std::size_t n = Decodificar(utf8, i, c);
+        if (n == 0) { destino.push_back('?'); ++i; continue; }
+        destino.push_back(ByteAnsi(c));
+        i += n;
+    }
+}
+
+std::string TextoAnsi(std::string_view utf8)
+{
+    std::string r;
+    r.reserve(utf8.size());
+    AcrescentarAnsi(r, utf8);
+    return r;
+}
+
+std::size_t QtdeCaracteres(std::string_view utf8)
+{
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < utf8.size(); ++n) {
+        if (static_cast<unsigned char>(utf8[i]) < 0x80) { ++i; continue; }
+        char32_t c;
+        const std::size_t k = Decodificar(utf8, i, c);
+        i += k ? k : 1;
+    }
+    return n;
+}
+
+std::string TFscCargaBalContexto::Origem() const
+{
+    if (Item) {
+        char codigo[16];
+        std::snprintf(codigo, sizeof codigo, "%6.6d", Item->Codigo);
+        return std::string("Produto ") + codigo + " " + Item->Descricao;
+    }
+    if (Operador) return "Operador " + Operador->Codigo + " " + Operador->Nome;
+    return "Registro";
+}
+
+void TFscCargaBalContexto::Recusar(const std::string& motivo) const
+{
+    throw EFscCargaBal(Origem() + ": " + motivo);
+}
+
+void TFscCargaBalContexto::RecusarLargura(const char* campo, const std::string& valor, int largura) const
+{
+    std::string texto = "o campo \"" + std::string(campo) + "\"";
+    if (!valor.empty()) texto += " (" + valor + ")";
+    texto += " não cabe nas " + std::to_string(largura) + " posições do arquivo " + Arquivo +
+             " da balança " + TFscCargaBal::ModeloStr(Modelo) + ".";
+    Recusar(texto);
+}
+
+TFscCargaBalRegistro& TFscCargaBalRegistro::Texto(std::string_view utf8, int largura)
+{
+    const std::size_t inicio = FLinha.size();
+    const std::size_t fim = inicio + std::size_t(largura);
+    // Plain ASCII is copied straight; anything else goes through the code page.
+    std::size_t ascii = 0;
+    while (ascii < utf8.size() && ascii < std::size_t(largura)) {
+        const auto b = static_cast<unsigned char>(utf8[ascii]);
+        if (b < 0x20 || b >= 0x80) break;
+        ++ascii;
+    }
+    if (ascii == utf8.size() || ascii == std::size_t(largura)) {
+        FLinha.append(utf8.data(), ascii);
+    } else {
+        AcrescentarAnsi(FLinha, utf8);
+        if (FLinha.size() > fim) FLinha.resize(fim);
+    }
+    FLinha.append(fim - FLinha.size(), ' ');
+    return *this;
+}
+
+TFscCargaBalRegistro& TFscCargaBalRegistro::Numero(int64_t valor, int largura, const char* campo)
+{
+    char buf[24];
+    const int n = std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(valor));
+    if (n > largura) FContexto.RecusarLargura(campo, buf, largura);
+    FLinha.append(std::size_t(largura - n), '0');
+    FLinha.append(buf, std::size_t(n));
+    return *this;
+}
+
+TFscCargaBalRegistro& TFscCargaBalRegistro::NumeroBrancos(int64_t valor, int largura, const char* campo)
+{
+    char buf[24];
+    const int n = std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(valor));
+    if (n > largura) FContexto.RecusarLargura(campo, buf, largura);
+    FLinha.append(std::size_t(largura - n), ' ');
+    FLinha.append(buf, std::size_t(n));
+    return *this;
+}
+
+TFscCargaBalRegistro& TFscCargaBalRegistro::Valor(Currency valor, int largura, int decimais, const char* campo)
+{
+    const int64_t escalado = valor.raw() / kPotencias[decimais]; // truncated toward zero
+    char buf[24];
+    const int n = std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(escalado));
+    if (n > largura) FContexto.RecusarLargura(campo, Montante(valor), largura);
+    FLinha.append(std::size_t(largura - n), '0');
+    FLinha.append(buf, std::size_t(n));
+    return *this;
+}
+
+TFscCargaBalRegistro& TFscCargaBalRegistro::ValorReal(double valor, int largura, int decimais, const char* campo)
+{
+    Currency c;
+    try {
+        c = Currency::fromDouble(valor);
+    } catch (const std::exception&) {
+        FContexto.RecusarLargura(campo, qv::formatGeneral(valor), largura);
+    }
+    return Valor(c, largura, decimais, campo);
+}
+
+TFscCargaBalRegistro& TFscCargaBalRegistro::TextoZeros(std::string_view utf8, int largura)
+{
+    std::string ansi = TextoAnsi(utf8);
+    if (ansi.size() > std::size_t(largura)) ansi.resize(std::size_t(largura));
+    FLinha.append(std::size_t(largura) - ansi.size(), '0');
+    FLinha += ansi;
+    return *this;
+}
+
+TFscCargaBalRegistro& TFscCargaBalRegistro::TextoZerosEstrito(std::string_view utf8, int largura, const char* campo)
+{
+    if (QtdeCaracteres(utf8) > std::size_t(largura)) FContexto.RecusarLargura(campo, "", largura);
+    return TextoZeros(utf8, largura);
+}
+
+TFscCargaBalRegistro& TFscCargaBalRegistro::Constante(std::string_view bytes)
+{
+    FLinha.append(bytes);
+    return *this;
+}
+
+TFscCargaBalRegistro& TFscCargaBalRegistro::Caractere(char c)
+{
+    FLinha.push_back(c);
+    return *this;
+}
+
+TFscCargaBalRegistro& TFscCargaBalRegistro::Brancos(int quantidade)
+{
+    FLinha.append(std::size_t(quantidade), ' ');
+    return *this;
+}
+
+TFscCargaBalRegistro& TFscCargaBalRegistro::Zeros(int quantidade)
+{
+    FLinha.append(std::size_t(quantidade), '0');
+    return *this;
+}
+
+std::string CortarEmPalavra(std::string ansi, int largura)
+{
+    if (ansi.size() <= std::size_t(largura)) return ansi;
+    ansi.resize(std::size_t(largura));
+    const auto branco = ansi.rfind(' ');
+    if (branco != std::string::npos) ansi.resize(branco);
+    return ansi;
+}
+
+std::string PrimeiraPalavra(std::string_view texto)
+{
+    return std::string(texto.substr(0, texto.find(' ')));
+}
+
+std::string SomaVerificacao(std::string_view bytes, bool maiusculas)
+{
+    uint64_t soma = 0;
+    for (unsigned char b : bytes) soma += b;
+    char buf[24];
+    std::snprintf(buf, sizeof buf, maiusculas ? "%04llX" : "%04llx", static_cast<unsigned long long>(soma));
+    return buf;
+}
+
+} // namespace cargabal
