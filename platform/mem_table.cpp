@@ -1,0 +1,649 @@
+#include "mem_table.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "number_format.h"
+
+namespace qv {
+
+namespace {
+
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool equalsNoCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != lower(b[i])) return false;
+    return true;
+}
+
+std::string lowerText(std::string s)
+{
+    for (char& c : s) c = lower(c);
+    return s;
+}
+
+bool isNumeric(Value::Kind k)
+{
+    return k == Value::Kind::Integer || k == Value::Kind::Money || k == Value::Kind::Double ||
+           k == Value::Kind::DateTime;
+}
+
+long double parseOrThrow(const std::string& s)
+{
+    auto n = parseNumber(s);
+    if (!n) throw std::invalid_argument("'" + s + "' is not a valid number");
+    return *n;
+}
+
+} // namespace
+
+const char* fieldTypeName(FieldType t)
+{
+    switch (t) {
+    case FieldType::Integer: return "Integer";
+    case FieldType::Text: return "Text";
+    case FieldType::Memo: return "Memo";
+    case FieldType::Money: return "Money";
+    case FieldType::Double: return "Double";
+    case FieldType::Boolean: return "Boolean";
+    case FieldType::DateTime: return "DateTime";
+    case FieldType::Blob: return "Blob";
+    }
+    return "?";
+}
+
+// ---- Value ----
+
+std::int64_t Value::asInteger() const
+{
+    switch (kind_) {
+    case Kind::Null: return 0;
+    case Kind::Integer: return std::get<std::int64_t>(data_);
+    case Kind::Money: return std::llround(std::get<Currency>(data_).toDouble());
+    case Kind::Double:
+    case Kind::DateTime: return std::llround(std::get<double>(data_));
+    case Kind::Boolean: return std::get<bool>(data_) ? 1 : 0;
+    case Kind::Text:
+    case Kind::Bytes: {
+        const auto& s = std::get<std::string>(data_);
+        if (auto n = parseInt64(s)) return *n;
+        throw std::invalid_argument("'" + s + "' is not a valid integer");
+    }
+    }
+    return 0;
+}
+
+Currency Value::asCurrency() const
+{
+    switch (kind_) {
+    case Kind::Null: return Currency();
+    case Kind::Money: return std::get<Currency>(data_);
+    case Kind::Integer: return Currency::fromLongDouble(static_cast<long double>(std::get<std::int64_t>(data_)));
+    case Kind::Text:
+    case Kind::Bytes: return Currency::fromLongDouble(parseOrThrow(std::get<std::string>(data_)));
+    default: return Currency::fromDouble(asDouble());
+    }
+}
+
+double Value::asDouble() const
+{
+    switch (kind_) {
+    case Kind::Null: return 0;
+    case Kind::Integer: return static_cast<double>(std::get<std::int64_t>(data_));
+    case Kind::Money: return std::get<Currency>(data_).toDouble();
+    case Kind::Double:
+    case Kind::DateTime: return std::get<double>(data_);
+    case Kind::Boolean: return std::get<bool>(data_) ? 1 : 0;
+    case Kind::Text:
+    case Kind::Bytes: return static_cast<double>(parseOrThrow(std::get<std::string>(data_)));
+    }
+    return 0;
+}
+
+bool Value::asBoolean() const
+{
+    switch (kind_) {
+    case Kind::Null: return false;
+    case Kind::Boolean: return std::get<bool>(data_);
+    case Kind::Text:
+    case Kind::Bytes: {
+        std::string s = lowerText(std::get<std::string>(data_));
+        if (s == "true" || s == "t" || s == "1" || s == "s" || s == "sim") return true;
+        if (s == "false" || s == "f" || s == "0" || s == "n" || s == "nao" || s == "não" || s.empty()) return false;
+        throw std::invalid_argument("'" + std::get<std::string>(data_) + "' is not a valid boolean");
+    }
+    default: return asDouble() != 0;
+    }
+}
+
+TDateTime Value::asDateTime() const
+{
+    if (kind_ == Kind::Text || kind_ == Kind::Bytes) {
+        const auto& s = std::get<std::string>(data_);
+        if (s.empty()) return 0;
+        if (auto d = parseDateBR(s)) return *d;
+        if (auto d = fromIso8601(s, true)) return *d;
+        throw std::invalid_argument("'" + s + "' is not a valid date");
+    }
+    return asDouble();
+}
+
+std::string Value::asString() const
+{
+    switch (kind_) {
+    case Kind::Null: return {};
+    case Kind::Integer: return std::to_string(std::get<std::int64_t>(data_));
+    case Kind::Money: return formatGeneral(std::get<Currency>(data_).toDouble(), 15);
+    case Kind::Double: return formatGeneral(std::get<double>(data_), 15);
+    case Kind::Boolean: return std::get<bool>(data_) ? "True" : "False";
+    case Kind::DateTime: {
+        double v = std::get<double>(data_);
+        return timeOf(v) == 0 ? formatDateBR(v) : formatDateTimeBR(v);
+    }
+    case Kind::Text:
+    case Kind::Bytes: return std::get<std::string>(data_);
+    }
+    return {};
+}
+
+int compareValues(const Value& a, const Value& b)
+{
+    using K = Value::Kind;
+    if (a.isNull() || b.isNull()) return a.isNull() == b.isNull() ? 0 : (a.isNull() ? -1 : 1);
+    if (isNumeric(a.kind()) && isNumeric(b.kind())) {
+        if (a.kind() == K::Integer && b.kind() == K::Integer) {
+            auto x = a.asInteger(), y = b.asInteger();
+            return x < y ? -1 : (x > y ? 1 : 0);
+        }
+        if (a.kind() == K::Money && b.kind() == K::Money) {
+            auto x = a.asCurrency().raw(), y = b.asCurrency().raw();
+            return x < y ? -1 : (x > y ? 1 : 0);
+        }
+        double x = a.asDouble(), y = b.asDouble();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    if (a.kind() == K::Boolean && b.kind() == K::Boolean) return int(a.asBoolean()) - int(b.asBoolean());
+    bool at = a.kind() == K::Text || a.kind() == K::Bytes, bt = b.kind() == K::Text || b.kind() == K::Bytes;
+    if (at && bt) {
+        int c = a.asString().compare(b.asString());
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    auto rank = [](K k) { return k == K::Boolean ? 0 : (k == K::Text || k == K::Bytes ? 2 : 1); };
+    return rank(a.kind()) < rank(b.kind()) ? -1 : 1;
+}
+
+// ---- Field / RowView ----
+
+const FieldDef& Field::def() const { return table_->fieldDef(index_); }
+Value Field::value() const { return table_->value(index_); }
+void Field::setValue(const Value& v) { table_->setValue(index_, v); }
+
+const Value& RowView::value(std::string_view field) const
+{
+    int i = table_->fieldIndex(field);
+    if (i < 0) throw std::out_of_range("Field '" + std::string(field) + "' not found");
+    return value(i);
+}
+
+// ---- MemTable: columns ----
+
+Field MemTable::addField(std::string name, FieldType type, int size, std::string displayLabel)
+{
+    if (state_ == State::Edit || state_ == State::Insert)
+        throw std::logic_error("MemTable: cannot add a field while editing");
+    if (name.empty()) throw std::invalid_argument("MemTable: a field needs a name");
+    if (fieldIndex(name) >= 0) throw std::invalid_argument("MemTable: duplicate field '" + name + "'");
+    fields_.push_back({std::move(name), type, size, std::move(displayLabel)});
+    for (auto& r : rows_) r.emplace_back();
+    notify(Change::Structure);
+    return Field(*this, fieldCount() - 1);
+}
+
+void MemTable::clearFields()
+{
+    if (state_ == State::Edit || state_ == State::Insert) cancel();
+    fields_.clear();
+    rows_.clear();
+    view_.clear();
+    sort_.clear();
+    sortText_.clear();
+    filter_ = nullptr;
+    placeCursor(-1);
+    notify(Change::Structure);
+}
+
+int MemTable::fieldIndex(std::string_view name) const
+{
+    for (std::size_t i = 0; i < fields_.size(); ++i)
+        if (equalsNoCase(fields_[i].name, name)) return static_cast<int>(i);
+    return -1;
+}
+
+Field MemTable::field(std::string_view name)
+{
+    int i = fieldIndex(name);
+    if (i < 0) throw std::out_of_range("Field '" + std::string(name) + "' not found");
+    return Field(*this, i);
+}
+
+Field MemTable::field(int index)
+{
+    if (index < 0 || index >= fieldCount()) throw std::out_of_range("Field index out of range");
+    return Field(*this, index);
+}
+
+// ---- life ----
+
+void MemTable::open()
+{
+    if (active()) return;
+    state_ = State::Browse;
+    rebuildView();
+    placeCursor(recordCount() > 0 ? 0 : -1);
+    notify(Change::State);
+}
+
+void MemTable::close()
+{
+    if (!active()) return;
+    rows_.clear();
+    view_.clear();
+    buffer_.clear();
+    modified_ = false;
+    state_ = State::Inactive;
+    placeCursor(-1);
+    notify(Change::State);
+}
+
+void MemTable::requireActive() const
+{
+    if (!active()) throw std::logic_error("MemTable: the table is closed");
+}
+
+// ---- cursor ----
+
+int MemTable::recordCount() const { return static_cast<int>(filter_ ? view_.size() : rows_.size()); }
+
+std::size_t MemTable::storageIndex(int visible) const
+{
+    return filter_ ? view_[static_cast<std::size_t>(visible)] : static_cast<std::size_t>(visible);
+}
+
+int MemTable::visibleOf(std::size_t storage) const
+{
+    if (!filter_) return static_cast<int>(storage);
+    auto it = std::lower_bound(view_.begin(), view_.end(), storage);
+    if (it != view_.end() && *it == storage) return static_cast<int>(it - view_.begin());
+    return -1;
+}
+
+void MemTable::rebuildView()
+{
+    view_.clear();
+    if (!filter_) return;
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+        if (filter_(RowView(*this, rows_[i]))) view_.push_back(i);
+}
+
+void MemTable::placeCursor(int visible)
+{
+    cursor_ = visible;
+    bof_ = eof_ = recordCount() == 0;
+}
+
+int MemTable::recNo() const
+{
+    if (state_ == State::Insert) return cursor_ < 0 ? 0 : cursor_ + 1;
+    return cursor_ < 0 ? 0 : cursor_ + 1;
+}
+
+void MemTable::checkBrowseMode()
+{
+    if (state_ == State::Edit || state_ == State::Insert) {
+        if (modified_) post();
+        else cancel();
+    }
+}
+
+void MemTable::first()
+{
+    requireActive();
+    checkBrowseMode();
+    placeCursor(recordCount() > 0 ? 0 : -1);
+    bof_ = true;
+    notify(Change::Cursor);
+}
+
+void MemTable::last()
+{
+    requireActive();
+    checkBrowseMode();
+    placeCursor(recordCount() - 1);
+    eof_ = true;
+    notify(Change::Cursor);
+}
+
+void MemTable::next()
+{
+    requireActive();
+    checkBrowseMode();
+    bof_ = false;
+    if (cursor_ + 1 < recordCount()) {
+        ++cursor_;
+        eof_ = false;
+    } else {
+        eof_ = true;
+    }
+    notify(Change::Cursor);
+}
+
+void MemTable::prior()
+{
+    requireActive();
+    checkBrowseMode();
+    eof_ = false;
+    if (cursor_ > 0) {
+        --cursor_;
+        bof_ = false;
+    } else {
+        bof_ = true;
+    }
+    notify(Change::Cursor);
+}
+
+bool MemTable::moveTo(int recNo)
+{
+    requireActive();
+    checkBrowseMode();
+    if (recNo < 1 || recNo > recordCount()) return false;
+    cursor_ = recNo - 1;
+    bof_ = eof_ = false;
+    notify(Change::Cursor);
+    return true;
+}
+
+// ---- editing ----
+
+void MemTable::edit()
+{
+    requireActive();
+    if (state_ == State::Edit || state_ == State::Insert) return;
+    if (cursor_ < 0) {
+        // Editing an empty table starts a new row, as data-aware tables do.
+        append();
+        return;
+    }
+    buffer_ = rows_[storageIndex(cursor_)];
+    modified_ = false;
+    state_ = State::Edit;
+    notify(Change::State);
+}
+
+void MemTable::insert()
+{
+    requireActive();
+    checkBrowseMode();
+    insertAt_ = cursor_ < 0 ? rows_.size() : storageIndex(cursor_);
+    buffer_.assign(fields_.size(), Value());
+    modified_ = false;
+    state_ = State::Insert;
+    notify(Change::State);
+}
+
+void MemTable::append()
+{
+    requireActive();
+    checkBrowseMode();
+    insertAt_ = rows_.size();
+    buffer_.assign(fields_.size(), Value());
+    modified_ = false;
+    state_ = State::Insert;
+    if (recordCount() > 0) cursor_ = recordCount() - 1;
+    eof_ = true;
+    notify(Change::State);
+}
+
+bool MemTable::lessBySort(const Row& a, const Row& b) const
+{
+    for (int f : sort_) {
+        int c = compareValues(a[static_cast<std::size_t>(f)], b[static_cast<std::size_t>(f)]);
+        if (c != 0) return c < 0;
+    }
+    return false;
+}
+
+std::size_t MemTable::sortedPosition(const Row& row) const
+{
+    auto it = std::upper_bound(rows_.begin(), rows_.end(), row,
+                               [this](const Row& a, const Row& b) { return lessBySort(a, b); });
+    return static_cast<std::size_t>(it - rows_.begin());
+}
+
+void MemTable::post()
+{
+    requireActive();
+    std::size_t at;
+    if (state_ == State::Insert) {
+        at = sort_.empty() ? std::min(insertAt_, rows_.size()) : sortedPosition(buffer_);
+        rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(at), std::move(buffer_));
+    } else if (state_ == State::Edit) {
+        at = storageIndex(cursor_);
+        if (!sort_.empty()) {
+            rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(at));
+            at = sortedPosition(buffer_);
+            rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(at), std::move(buffer_));
+        } else {
+            rows_[at] = std::move(buffer_);
+        }
+    } else {
+        return;
+    }
+    buffer_.clear();
+    modified_ = false;
+    state_ = State::Browse;
+    rebuildView();
+    int visible = visibleOf(at);
+    if (visible < 0) {
+        // The posted row is filtered out: stay at the row that now holds its place.
+        visible = 0;
+        while (visible < recordCount() && storageIndex(visible) < at) ++visible;
+        if (visible >= recordCount()) visible = recordCount() - 1;
+    }
+    placeCursor(visible);
+    if (cursor_ >= 0) bof_ = eof_ = false;
+    notify(Change::Data);
+    notify(Change::State);
+}
+
+void MemTable::cancel()
+{
+    if (state_ != State::Edit && state_ != State::Insert) return;
+    buffer_.clear();
+    modified_ = false;
+    state_ = State::Browse;
+    if (cursor_ >= recordCount()) cursor_ = recordCount() - 1;
+    bof_ = eof_ = recordCount() == 0;
+    notify(Change::State);
+}
+
+void MemTable::remove()
+{
+    requireActive();
+    if (state_ == State::Insert) {
+        cancel();
+        return;
+    }
+    if (state_ == State::Edit) cancel();
+    if (cursor_ < 0) throw std::logic_error("MemTable: no row to delete");
+    rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(storageIndex(cursor_)));
+    rebuildView();
+    int c = cursor_ < recordCount() ? cursor_ : recordCount() - 1;
+    placeCursor(c);
+    if (cursor_ >= 0) bof_ = eof_ = false;
+    notify(Change::Data);
+}
+
+void MemTable::emptyTable()
+{
+    requireActive();
+    buffer_.clear();
+    modified_ = false;
+    state_ = State::Browse;
+    rows_.clear();
+    view_.clear();
+    placeCursor(-1);
+    notify(Change::Data);
+}
+
+// ---- filter, sort, locate ----
+
+void MemTable::setFilter(std::function<bool(const RowView&)> filter)
+{
+    checkBrowseMode();
+    std::size_t current = cursor_ >= 0 ? storageIndex(cursor_) : 0;
+    bool had = cursor_ >= 0;
+    filter_ = std::move(filter);
+    rebuildView();
+    int visible = had ? visibleOf(current) : -1;
+    placeCursor(visible >= 0 ? visible : (recordCount() > 0 ? 0 : -1));
+    if (cursor_ >= 0) bof_ = eof_ = false;
+    notify(Change::Data);
+}
+
+void MemTable::setSortFields(const std::string& fields)
+{
+    std::vector<int> idx;
+    std::size_t p = 0;
+    while (p <= fields.size()) {
+        std::size_t q = fields.find(';', p);
+        if (q == std::string::npos) q = fields.size();
+        std::string name = fields.substr(p, q - p);
+        auto b = name.find_first_not_of(' '), e = name.find_last_not_of(' ');
+        name = b == std::string::npos ? std::string() : name.substr(b, e - b + 1);
+        if (!name.empty()) {
+            int i = fieldIndex(name);
+            if (i < 0) throw std::invalid_argument("MemTable: sort field '" + name + "' not found");
+            idx.push_back(i);
+        }
+        p = q + 1;
+    }
+    checkBrowseMode();
+    std::size_t current = cursor_ >= 0 ? storageIndex(cursor_) : 0;
+    bool had = cursor_ >= 0;
+    Row keep = had ? rows_[current] : Row();
+    sort_ = std::move(idx);
+    sortText_ = fields;
+    if (!sort_.empty()) {
+        // Stable: ties keep their order; remember where the current row went.
+        std::vector<std::size_t> order(rows_.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(),
+                         [this](std::size_t a, std::size_t b) { return lessBySort(rows_[a], rows_[b]); });
+        std::vector<Row> sorted;
+        sorted.reserve(rows_.size());
+        std::size_t newCurrent = 0;
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            if (had && order[i] == current) newCurrent = i;
+            sorted.push_back(std::move(rows_[order[i]]));
+        }
+        rows_ = std::move(sorted);
+        current = newCurrent;
+    }
+    rebuildView();
+    int visible = had ? visibleOf(current) : -1;
+    placeCursor(visible >= 0 ? visible : (recordCount() > 0 ? 0 : -1));
+    if (cursor_ >= 0) bof_ = eof_ = false;
+    notify(Change::Data);
+}
+
+bool MemTable::locate(std::string_view field, const Value& key, LocateOptions options)
+{
+    return locate(std::vector<std::string>{std::string(field)}, std::vector<Value>{key}, options);
+}
+
+bool MemTable::locate(const std::vector<std::string>& names, const std::vector<Value>& keys, LocateOptions options)
+{
+    requireActive();
+    if (names.size() != keys.size()) throw std::invalid_argument("MemTable::locate: fields and keys differ in number");
+    std::vector<int> idx;
+    for (const auto& n : names) {
+        int i = fieldIndex(n);
+        if (i < 0) throw std::out_of_range("Field '" + n + "' not found");
+        idx.push_back(i);
+    }
+    checkBrowseMode();
+    auto matches = [&](const Value& cell, const Value& key) {
+        bool cellText = cell.kind() == Value::Kind::Text || cell.kind() == Value::Kind::Bytes;
+        if (cellText || key.kind() == Value::Kind::Text) {
+            if (cell.isNull() != key.isNull() && !(key.kind() == Value::Kind::Text && key.asString().empty()))
+                return false;
+            std::string a = cell.asString(), b = key.asString();
+            if (options.caseInsensitive) {
+                a = lowerText(a);
+                b = lowerText(b);
+            }
+            return options.partialKey ? a.compare(0, b.size(), b) == 0 : a == b;
+        }
+        return compareValues(cell, key) == 0;
+    };
+    for (int v = 0; v < recordCount(); ++v) {
+        const Row& r = rows_[storageIndex(v)];
+        bool ok = true;
+        for (std::size_t k = 0; k < idx.size() && ok; ++k) ok = matches(r[static_cast<std::size_t>(idx[k])], keys[k]);
+        if (ok) {
+            cursor_ = v;
+            bof_ = eof_ = false;
+            notify(Change::Cursor);
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---- values ----
+
+Value MemTable::value(int field) const
+{
+    if (field < 0 || field >= fieldCount()) throw std::out_of_range("Field index out of range");
+    if (state_ == State::Edit || state_ == State::Insert) return buffer_[static_cast<std::size_t>(field)];
+    if (cursor_ < 0) return Value();
+    return rows_[storageIndex(cursor_)][static_cast<std::size_t>(field)];
+}
+
+Value MemTable::coerce(int field, const Value& v) const
+{
+    if (v.isNull()) return v;
+    const FieldDef& d = fields_[static_cast<std::size_t>(field)];
+    try {
+        switch (d.type) {
+        case FieldType::Integer: return Value::integer(v.asInteger());
+        case FieldType::Money: return Value::money(v.asCurrency());
+        case FieldType::Double: return Value::number(v.asDouble());
+        case FieldType::Boolean: return Value::boolean(v.asBoolean());
+        case FieldType::DateTime: return Value::dateTime(v.asDateTime());
+        case FieldType::Text:
+        case FieldType::Memo: return Value::text(v.asString());
+        case FieldType::Blob: return Value::bytes(v.asString());
+        }
+    } catch (const std::exception& e) {
+        throw std::invalid_argument("Field '" + d.name + "': " + e.what());
+    }
+    return v;
+}
+
+void MemTable::setValue(int field, const Value& v)
+{
+    if (field < 0 || field >= fieldCount()) throw std::out_of_range("Field index out of range");
+    if (state_ != State::Edit && state_ != State::Insert)
+        throw std::logic_error("Field '" + fields_[static_cast<std::size_t>(field)].name +
+                               "': the table is not in edit or insert state");
+    buffer_[static_cast<std::size_t>(field)] = coerce(field, v);
+    modified_ = true;
+    notify(Change::Data);
+}
+
+} // namespace qv

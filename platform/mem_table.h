@@ -1,0 +1,227 @@
+// The in-memory table: typed columns, rows of values, a cursor, browse/edit/insert states with
+// post and cancel, a filter, a sort order and locate.
+//
+// Dataset rules kept from the data-aware tables the programs were built on:
+//  - values are read from the current row, or from the edit buffer while editing or inserting;
+//  - values can be set only in the edit or insert state (else std::logic_error);
+//  - moving the cursor (first/last/next/prior/moveTo/locate) while editing or inserting posts
+//    the row when it was modified and cancels it when it was not, so a blank insert row that
+//    nobody filled never becomes a record;
+//  - with sort fields, rows stay ordered by them (ties keep insertion order) and a posted row
+//    moves to its place; with a filter, only the rows it accepts are visible;
+//  - closing the table discards its rows (its columns stay).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "currency.h"
+#include "datetime.h"
+
+namespace qv {
+
+enum class FieldType { Integer, Text, Memo, Money, Double, Boolean, DateTime, Blob };
+
+const char* fieldTypeName(FieldType type);
+
+// A cell value. Text and bytes both hold a std::string (bytes are binary-safe).
+class Value {
+public:
+    enum class Kind { Null, Integer, Money, Double, Boolean, Text, Bytes, DateTime };
+
+    Value() = default;
+    static Value integer(std::int64_t v) { return Value(Kind::Integer, v); }
+    static Value money(Currency v) { return Value(Kind::Money, v); }
+    static Value number(double v) { return Value(Kind::Double, v); }
+    static Value boolean(bool v) { return Value(Kind::Boolean, v); }
+    static Value text(std::string v) { return Value(Kind::Text, std::move(v)); }
+    static Value bytes(std::string v) { return Value(Kind::Bytes, std::move(v)); }
+    static Value dateTime(TDateTime v) { return Value(Kind::DateTime, v); }
+
+    Kind kind() const { return kind_; }
+    bool isNull() const { return kind_ == Kind::Null; }
+
+    // Conversions. Null gives 0, false or an empty text. A text that is no number, read as a
+    // number, throws std::invalid_argument. Texts of numbers use the pt-BR format.
+    std::int64_t asInteger() const;
+    Currency asCurrency() const;
+    double asDouble() const;
+    bool asBoolean() const;
+    TDateTime asDateTime() const;
+    std::string asString() const;
+
+    bool operator==(const Value& other) const { return kind_ == other.kind_ && data_ == other.data_; }
+
+private:
+    using Data = std::variant<std::monostate, std::int64_t, Currency, double, bool, std::string>;
+    template <class T> Value(Kind k, T v) : kind_(k), data_(std::move(v)) {}
+    Kind kind_ = Kind::Null;
+    Data data_;
+};
+
+// Order of two values: null first, numbers (integer, money, double, date-time) by value, texts
+// and bytes by bytes, booleans false first; numbers before texts.
+int compareValues(const Value& a, const Value& b);
+
+struct FieldDef {
+    std::string name;
+    FieldType type = FieldType::Text;
+    int size = 0;               // maximum length of a text; 0 when none
+    std::string displayLabel;   // the name when empty
+};
+
+class MemTable;
+
+// One column of a table, read and written at the table's current row.
+class Field {
+public:
+    Field(MemTable& table, int index) : table_(&table), index_(index) {}
+    const FieldDef& def() const;
+    const std::string& name() const { return def().name; }
+    int index() const { return index_; }
+
+    Value value() const;
+    bool isNull() const { return value().isNull(); }
+    std::string asString() const { return value().asString(); }
+    std::int64_t asInteger() const { return value().asInteger(); }
+    Currency asCurrency() const { return value().asCurrency(); }
+    double asFloat() const { return value().asDouble(); }
+    bool asBoolean() const { return value().asBoolean(); }
+    TDateTime asDateTime() const { return value().asDateTime(); }
+
+    void setValue(const Value& v);
+    void clear() { setValue(Value()); }
+    void setAsString(const std::string& v) { setValue(Value::text(v)); }
+    void setAsInteger(std::int64_t v) { setValue(Value::integer(v)); }
+    void setAsCurrency(Currency v) { setValue(Value::money(v)); }
+    void setAsFloat(double v) { setValue(Value::number(v)); }
+    void setAsBoolean(bool v) { setValue(Value::boolean(v)); }
+    void setAsDateTime(TDateTime v) { setValue(Value::dateTime(v)); }
+
+private:
+    MemTable* table_;
+    int index_;
+};
+
+// Read-only view of one row, given to filters.
+class RowView {
+public:
+    RowView(const MemTable& table, const std::vector<Value>& row) : table_(&table), row_(&row) {}
+    const Value& value(int field) const { return (*row_)[static_cast<std::size_t>(field)]; }
+    const Value& value(std::string_view field) const;
+
+private:
+    const MemTable* table_;
+    const std::vector<Value>* row_;
+};
+
+struct LocateOptions {
+    bool caseInsensitive = false;
+    bool partialKey = false;  // texts match when they start with the key
+};
+
+class MemTable {
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+    enum class Change { Structure, Data, Cursor, State };
+
+    MemTable() = default;
+    MemTable(const MemTable&) = delete;
+    MemTable& operator=(const MemTable&) = delete;
+
+    // ---- columns ----
+    // Adds a column (existing rows get null in it). Throws std::invalid_argument for a name
+    // already used (letter case ignored) or an empty one, std::logic_error while editing.
+    Field addField(std::string name, FieldType type, int size = 0, std::string displayLabel = {});
+    // Removes every column and row; the table stays open or closed as it was.
+    void clearFields();
+    int fieldCount() const { return static_cast<int>(fields_.size()); }
+    const FieldDef& fieldDef(int index) const { return fields_.at(static_cast<std::size_t>(index)); }
+    const std::vector<FieldDef>& fieldDefs() const { return fields_; }
+    int fieldIndex(std::string_view name) const;  // letter case ignored; -1 when none
+    Field field(std::string_view name);           // throws std::out_of_range naming the field
+    Field field(int index);
+    Field operator[](std::string_view name) { return field(name); }
+
+    // ---- life ----
+    void open();
+    void close();
+    bool active() const { return state_ != State::Inactive; }
+    State state() const { return state_; }
+
+    // ---- rows and cursor (positions count visible rows) ----
+    int recordCount() const;
+    bool isEmpty() const { return recordCount() == 0; }
+    int recNo() const;  // 1-based; 0 when there is no current row (empty, or a row being inserted into an empty table)
+    bool eof() const { return eof_; }
+    bool bof() const { return bof_; }
+    void first();
+    void last();
+    void next();
+    void prior();
+    bool moveTo(int recNo);
+
+    // ---- editing ----
+    void edit();    // current row into the edit state; nothing when already editing or inserting
+    void insert();  // new blank row at the current position
+    void append();  // new blank row at the end
+    void post();
+    void cancel();
+    void remove();  // deletes the current row (cancels an insert)
+    void emptyTable();
+    bool modified() const { return modified_; }
+    // Posts or cancels a pending edit or insert, as moving off the row does.
+    void checkBrowseMode();
+
+    // ---- filter, sort, locate ----
+    void setFilter(std::function<bool(const RowView&)> filter);
+    void clearFilter() { setFilter(nullptr); }
+    bool filtered() const { return static_cast<bool>(filter_); }
+    // Field names separated by ';' ("referencia" or "data;referencia"); empty = insertion order.
+    void setSortFields(const std::string& fields);
+    const std::string& sortFields() const { return sortText_; }
+    bool locate(std::string_view field, const Value& key, LocateOptions options = {});
+    bool locate(const std::vector<std::string>& fields, const std::vector<Value>& keys, LocateOptions options = {});
+
+    // ---- values ----
+    Value value(int field) const;
+    void setValue(int field, const Value& v);
+
+    // Change notification (for views over the table): one handler, replaced by the next call.
+    void setChangeHandler(std::function<void(Change)> handler) { onChange_ = std::move(handler); }
+
+private:
+    using Row = std::vector<Value>;
+    std::size_t storageIndex(int visible) const;
+    void rebuildView();
+    int visibleOf(std::size_t storage) const;
+    std::size_t sortedPosition(const Row& row) const;
+    bool lessBySort(const Row& a, const Row& b) const;
+    Value coerce(int field, const Value& v) const;
+    void requireActive() const;
+    void notify(Change c) const
+    {
+        if (onChange_) onChange_(c);
+    }
+    void placeCursor(int visible);
+
+    std::vector<FieldDef> fields_;
+    std::vector<Row> rows_;           // in sort order when sort fields are set
+    std::vector<std::size_t> view_;   // visible rows (storage indices) when filtered
+    std::function<bool(const RowView&)> filter_;
+    std::string sortText_;
+    std::vector<int> sort_;
+    State state_ = State::Inactive;
+    int cursor_ = -1;                 // visible position; -1 when none
+    bool eof_ = true, bof_ = true;
+    Row buffer_;
+    bool modified_ = false;
+    std::size_t insertAt_ = 0;        // storage position of a row being inserted (unsorted tables)
+    std::function<void(Change)> onChange_;
+};
+
+} // namespace qv

@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include "mem_table.h"
+
+using qv::FieldType;
+using qv::MemTable;
+using qv::Value;
+
+namespace {
+
+// referencia, nome, valor: a small table in the order given.
+void fill(MemTable& t, std::initializer_list<std::tuple<int, const char*, double>> rows)
+{
+    for (const auto& [ref, nome, valor] : rows) {
+        t.append();
+        t["referencia"].setAsInteger(ref);
+        t["nome"].setAsString(nome);
+        t["valor"].setAsCurrency(Currency::fromDouble(valor));
+        t.post();
+    }
+}
+
+void shape(MemTable& t)
+{
+    t.addField("referencia", FieldType::Integer);
+    t.addField("nome", FieldType::Text, 50);
+    t.addField("valor", FieldType::Money);
+    t.addField("obs", FieldType::Memo);
+    t.addField("foto", FieldType::Blob);
+    t.addField("data", FieldType::DateTime);
+    t.addField("ativo", FieldType::Boolean);
+    t.addField("peso", FieldType::Double);
+    t.open();
+}
+
+std::vector<std::int64_t> refs(MemTable& t)
+{
+    std::vector<std::int64_t> r;
+    for (t.first(); !t.eof(); t.next()) r.push_back(t["referencia"].asInteger());
+    return r;
+}
+
+} // namespace
+
+TEST(MemTable, StatesPostAndCancel)
+{
+    MemTable t;
+    shape(t);
+    EXPECT_EQ(t.state(), MemTable::State::Browse);
+    EXPECT_TRUE(t.eof());
+    EXPECT_THROW(t["nome"].setAsString("x"), std::logic_error);
+
+    t.append();
+    EXPECT_EQ(t.state(), MemTable::State::Insert);
+    EXPECT_EQ(t.recordCount(), 0);  // not yet posted
+    t["referencia"].setAsInteger(7);
+    t["nome"].setAsString("Ana");
+    t["foto"].setValue(Value::bytes(std::string("\0\x01\xff", 3)));
+    EXPECT_EQ(t["nome"].asString(), "Ana");  // read from the edit buffer
+    t.post();
+    EXPECT_EQ(t.state(), MemTable::State::Browse);
+    ASSERT_EQ(t.recordCount(), 1);
+    EXPECT_EQ(t["foto"].asString(), std::string("\0\x01\xff", 3));
+
+    t.edit();
+    t["nome"].setAsString("Bia");
+    t.cancel();
+    EXPECT_EQ(t["nome"].asString(), "Ana");
+    t.edit();
+    t["nome"].setAsString("Bia");
+    t.post();
+    EXPECT_EQ(t["nome"].asString(), "Bia");
+
+    t.insert();
+    t.cancel();
+    EXPECT_EQ(t.recordCount(), 1);
+    t.remove();
+    EXPECT_EQ(t.recordCount(), 0);
+    EXPECT_THROW(t.remove(), std::logic_error);
+}
+
+TEST(MemTable, BlankInsertRowAndMovingOff)
+{
+    MemTable t;
+    shape(t);
+    // What a read answered "Sem registros!" leaves: open, one blank row being inserted.
+    t.append();
+    EXPECT_EQ(t.state(), MemTable::State::Insert);
+    EXPECT_TRUE(t["nome"].isNull());
+    t.first();  // moving off an untouched blank row drops it
+    EXPECT_EQ(t.state(), MemTable::State::Browse);
+    EXPECT_EQ(t.recordCount(), 0);
+
+    fill(t, {{1, "a", 1}, {2, "b", 2}});
+    t.first();
+    t.edit();
+    t["nome"].setAsString("changed");
+    t.next();  // moving off a modified row posts it
+    EXPECT_EQ(t.state(), MemTable::State::Browse);
+    t.first();
+    EXPECT_EQ(t["nome"].asString(), "changed");
+
+    t.append();
+    t["referencia"].setAsInteger(3);
+    EXPECT_TRUE(t.locate("referencia", Value::integer(1)));  // posts the new row, then finds 1
+    EXPECT_EQ(t.recordCount(), 3);
+    EXPECT_EQ(t["nome"].asString(), "changed");
+
+    // Editing an empty table starts a new row.
+    t.emptyTable();
+    t.edit();
+    EXPECT_EQ(t.state(), MemTable::State::Insert);
+}
+
+TEST(MemTable, CursorBounds)
+{
+    MemTable t;
+    shape(t);
+    fill(t, {{1, "a", 1}, {2, "b", 2}, {3, "c", 3}});
+    t.first();
+    EXPECT_TRUE(t.bof());
+    EXPECT_EQ(t.recNo(), 1);
+    t.prior();
+    EXPECT_TRUE(t.bof());
+    EXPECT_EQ(t.recNo(), 1);
+    t.last();
+    EXPECT_TRUE(t.eof());
+    t.next();
+    EXPECT_TRUE(t.eof());
+    EXPECT_EQ(t.recNo(), 3);
+    EXPECT_TRUE(t.moveTo(2));
+    EXPECT_EQ(t["referencia"].asInteger(), 2);
+    EXPECT_FALSE(t.moveTo(4));
+    EXPECT_EQ(refs(t), (std::vector<std::int64_t>{1, 2, 3}));
+    // Insert goes before the current row in an unsorted table.
+    t.moveTo(2);
+    t.insert();
+    t["referencia"].setAsInteger(9);
+    t.post();
+    EXPECT_EQ(t.recNo(), 2);
+    EXPECT_EQ(refs(t), (std::vector<std::int64_t>{1, 9, 2, 3}));
+}
+
+TEST(MemTable, SortFilterAndLocate)
+{
+    MemTable t;
+    shape(t);
+    fill(t, {{30, "Carla", 3}, {10, "ana", 1}, {20, "Bruno", 2}, {10, "dup", 4}});
+    t.setSortFields("referencia");
+    EXPECT_EQ(refs(t), (std::vector<std::int64_t>{10, 10, 20, 30}));
+    t.first();
+    EXPECT_EQ(t["nome"].asString(), "ana");  // ties keep insertion order
+    // A posted row moves to its sorted place and stays current.
+    t.append();
+    t["referencia"].setAsInteger(15);
+    t.post();
+    EXPECT_EQ(t.recNo(), 3);
+    t.first();
+    t.edit();
+    t["referencia"].setAsInteger(99);
+    t.post();
+    EXPECT_EQ(t.recNo(), 5);
+    EXPECT_EQ(refs(t), (std::vector<std::int64_t>{10, 15, 20, 30, 99}));
+    EXPECT_THROW(t.setSortFields("nada"), std::invalid_argument);
+
+    t.setFilter([](const qv::RowView& r) { return r.value("valor").asCurrency() >= Currency(2); });
+    EXPECT_EQ(refs(t), (std::vector<std::int64_t>{10, 20, 30}));  // "dup" (4), Bruno, Carla
+    EXPECT_FALSE(t.locate("nome", Value::text("ana"), {true, false}));  // filtered out
+    t.clearFilter();
+    EXPECT_TRUE(t.locate("nome", Value::text("ANA"), {true, false}));
+    EXPECT_EQ(t["referencia"].asInteger(), 99);
+    EXPECT_FALSE(t.locate("nome", Value::text("ANA")));
+    EXPECT_EQ(t["referencia"].asInteger(), 99);  // unchanged when not found
+    EXPECT_TRUE(t.locate("nome", Value::text("Br"), {false, true}));
+    EXPECT_EQ(t["referencia"].asInteger(), 20);
+    EXPECT_TRUE(t.locate({"referencia", "nome"}, {Value::integer(10), Value::text("dup")}));
+    EXPECT_TRUE(t.locate("valor", Value::money(Currency(3))));
+    EXPECT_EQ(t["nome"].asString(), "Carla");
+
+    // A row posted while filtered out leaves the cursor on a visible row.
+    t.setFilter([](const qv::RowView& r) { return r.value("referencia").asInteger() < 50; });
+    t.append();
+    t["referencia"].setAsInteger(60);
+    t.post();
+    EXPECT_EQ(t.recordCount(), 4);
+    EXPECT_GE(t.recNo(), 1);
+    t.clearFilter();
+    EXPECT_EQ(t.recordCount(), 6);
+}
+
+TEST(MemTable, TypedColumnsAndConversions)
+{
+    MemTable t;
+    shape(t);
+    EXPECT_THROW(t.addField("NOME", FieldType::Text), std::invalid_argument);
+    EXPECT_EQ(t.fieldIndex("VALOR"), 2);
+    EXPECT_THROW(t.field("nada"), std::out_of_range);
+    t.append();
+    t["referencia"].setAsString("42");
+    t["valor"].setAsString("1234,5678");
+    EXPECT_THROW(t["valor"].setAsString("1.234,5"), std::invalid_argument);  // no thousands separators
+    t["peso"].setAsString("0,5");
+    t["ativo"].setAsString("True");
+    t["data"].setAsString("05/01/2024");
+    EXPECT_THROW(t["referencia"].setAsString("abc"), std::invalid_argument);
+    t.post();
+    EXPECT_EQ(t["referencia"].value().kind(), Value::Kind::Integer);
+    EXPECT_EQ(t["referencia"].asInteger(), 42);
+    EXPECT_EQ(t["valor"].asCurrency().raw(), 12345678);
+    EXPECT_EQ(t["valor"].asString(), "1234,5678");
+    EXPECT_DOUBLE_EQ(t["peso"].asFloat(), 0.5);
+    EXPECT_TRUE(t["ativo"].asBoolean());
+    EXPECT_EQ(t["data"].asDateTime(), qv::encodeDate(2024, 1, 5));
+    EXPECT_EQ(t["data"].asString(), "05/01/2024");
+    EXPECT_EQ(t["obs"].asString(), "");
+    // Closing drops the rows, not the columns.
+    t.close();
+    EXPECT_FALSE(t.active());
+    EXPECT_THROW(t.first(), std::logic_error);
+    t.open();
+    EXPECT_EQ(t.recordCount(), 0);
+    EXPECT_EQ(t.fieldCount(), 8);
+}
+
+TEST(MemTable, ChangeNotifications)
+{
+    MemTable t;
+    shape(t);
+    std::vector<MemTable::Change> seen;
+    t.setChangeHandler([&](MemTable::Change c) { seen.push_back(c); });
+    fill(t, {{1, "a", 1}});
+    EXPECT_NE(std::find(seen.begin(), seen.end(), MemTable::Change::Data), seen.end());
+    seen.clear();
+    t.first();
+    EXPECT_EQ(seen, (std::vector<MemTable::Change>{MemTable::Change::Cursor}));
+}
