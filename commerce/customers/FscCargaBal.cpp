@@ -2,13 +2,10 @@
 
 #include "FscCargaBalLeiautes.h"
 
-#include <atomic>
-#include <cerrno>
+#include "atomic_file.h"
+
 #include <cstdio>
-#include <fcntl.h>
 #include <filesystem>
-#include <system_error>
-#include <unistd.h>
 
 namespace {
 
@@ -20,64 +17,6 @@ std::string Aparar(const std::string& s)
     while (i < n && static_cast<unsigned char>(s[i]) <= ' ') ++i;
     while (n > i && static_cast<unsigned char>(s[n - 1]) <= ' ') --n;
     return s.substr(i, n - i);
-}
-
-[[noreturn]] void ErroArquivo(int erro, const std::string& passo, const std::string& caminho)
-{
-    throw std::system_error(erro, std::generic_category(),
-                            "Não foi possível " + passo + " o arquivo \"" + caminho + "\"");
-}
-
-// Writes the bytes to a new file beside the target, flushes it to disk and renames it over the
-// target, so that the scale software never reads half a file. The new file's permissions follow
-// the process umask, as for any file created here.
-void GravarArquivo(const std::filesystem::path& destino, const std::string& bytes)
-{
-    static std::atomic<unsigned> contador{0};
-    std::string nome(1, '.');
-    nome += destino.filename().string();
-    nome += '.';
-    nome += std::to_string(::getpid());
-    nome += '.';
-    nome += std::to_string(contador++);
-    nome += ".tmp";
-    const std::filesystem::path temporario = destino.parent_path() / nome;
-    const int fd = ::open(temporario.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) ErroArquivo(errno, "criar", destino.string());
-    auto falhar = [&](const char* passo) {
-        const int erro = errno;
-        ::close(fd);
-        ::unlink(temporario.c_str());
-        ErroArquivo(erro, passo, destino.string());
-    };
-    const char* p = bytes.data();
-    std::size_t resta = bytes.size();
-    while (resta > 0) {
-        const ssize_t n = ::write(fd, p, resta);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            falhar("gravar");
-        }
-        p += n;
-        resta -= std::size_t(n);
-    }
-    if (::fsync(fd) != 0) falhar("gravar");
-    if (::close(fd) != 0) {
-        const int erro = errno;
-        ::unlink(temporario.c_str());
-        ErroArquivo(erro, "gravar", destino.string());
-    }
-    if (::rename(temporario.c_str(), destino.c_str()) != 0) {
-        const int erro = errno;
-        ::unlink(temporario.c_str());
-        ErroArquivo(erro, "substituir", destino.string());
-    }
-    const std::string pasta = destino.parent_path().empty() ? "." : destino.parent_path().string();
-    const int dfd = ::open(pasta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
 }
 
 } // namespace
@@ -167,7 +106,7 @@ void TFscCargaBal::GerarArquivos(const std::string& ADiretorio)
         const char* nome = NomeArquivo(Modelo, tipo);
         if (!nome) throw std::logic_error("Arquivo de carga sem nome para o modelo " + ModeloStr());
         const std::string caminho = pasta + nome;
-        GravarArquivo(caminho, arquivo.Conteudo());
+        qv::writeFileAtomically(caminho, arquivo.Conteudo());
         FArquivosGerados.push_back(caminho);
     }
 

@@ -1,6 +1,8 @@
 #include "FscCargaBalCampos.h"
 
+#include "encoding.h"
 #include "number_format.h"
+#include "text.h"
 
 #include <cstdio>
 
@@ -8,49 +10,12 @@ namespace cargabal {
 
 namespace {
 
-// Windows-1252 bytes 0x80-0x9F and the characters they stand for.
-struct TExtra1252 {
-    char32_t codigo;
-    unsigned char byte;
-};
-constexpr TExtra1252 kExtras1252[] = {
-    {0x20AC, 0x80}, {0x201A, 0x82}, {0x0192, 0x83}, {0x201E, 0x84}, {0x2026, 0x85}, {0x2020, 0x86},
-    {0x2021, 0x87}, {0x02C6, 0x88}, {0x2030, 0x89}, {0x0160, 0x8A}, {0x2039, 0x8B}, {0x0152, 0x8C},
-    {0x017D, 0x8E}, {0x2018, 0x91}, {0x2019, 0x92}, {0x201C, 0x93}, {0x201D, 0x94}, {0x2022, 0x95},
-    {0x2013, 0x96}, {0x2014, 0x97}, {0x02DC, 0x98}, {0x2122, 0x99}, {0x0161, 0x9A}, {0x203A, 0x9B},
-    {0x0153, 0x9C}, {0x017E, 0x9E}, {0x0178, 0x9F},
-};
-
 char ByteAnsi(char32_t c)
 {
     if (c < 0x20 || (c >= 0x80 && c < 0xA0)) return ' '; // controls
-    if (c < 0x100) return char(c);
-    for (const auto& e : kExtras1252)
-        if (e.codigo == c) return char(e.byte);
-    return '?';
+    const int b = qv::codePointToCharset(c, qv::Charset::Windows1252);
+    return b < 0 ? '?' : char(b);
 }
-
-// Decodes the sequence starting at i; returns its length, or 0 when the byte there does not start
-// a valid sequence.
-std::size_t Decodificar(std::string_view s, std::size_t i, char32_t& c)
-{
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    std::size_t n;
-    char32_t minimo;
-    if (b0 >= 0xC2 && b0 <= 0xDF) { n = 2; c = b0 & 0x1F; minimo = 0x80; }
-    else if (b0 >= 0xE0 && b0 <= 0xEF) { n = 3; c = b0 & 0x0F; minimo = 0x800; }
-    else if (b0 >= 0xF0 && b0 <= 0xF4) { n = 4; c = b0 & 0x07; minimo = 0x10000; }
-    else return 0;
-    if (i + n > s.size()) return 0;
-    for (std::size_t k = 1; k < n; ++k) {
-        const auto b = static_cast<unsigned char>(s[i + k]);
-        if ((b & 0xC0) != 0x80) return 0;
-        c = (c << 6) | (b & 0x3F);
-    }
-    if (c < minimo || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
-    return n;
-}
-
 
 std::string Montante(Currency v) { return qv::formatGeneral(v.toDouble()); }
 
@@ -64,11 +29,7 @@ void AcrescentarAnsi(std::string& destino, std::string_view utf8)
         const auto b = static_cast<unsigned char>(utf8[i]);
         if (b >= 0x20 && b < 0x80) { destino.push_back(char(b)); ++i; continue; }
         if (b < 0x20) { destino.push_back(' '); ++i; continue; }
-        char32_t c;
-        const std::size_t n = Decodificar(utf8, i, c);
-        if (n == 0) { destino.push_back('?'); ++i; continue; }
-        destino.push_back(ByteAnsi(c));
-        i += n;
+        destino.push_back(ByteAnsi(qv::nextCodePoint(utf8, i)));
     }
 }
 
@@ -85,9 +46,7 @@ std::size_t QtdeCaracteres(std::string_view utf8)
     std::size_t n = 0;
     for (std::size_t i = 0; i < utf8.size(); ++n) {
         if (static_cast<unsigned char>(utf8[i]) < 0x80) { ++i; continue; }
-        char32_t c;
-        const std::size_t k = Decodificar(utf8, i, c);
-        i += k ? k : 1;
+        qv::nextCodePoint(utf8, i);
     }
     return n;
 }
