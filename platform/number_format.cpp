@@ -1,6 +1,7 @@
 #include "number_format.h"
 
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -24,6 +25,15 @@ std::string replaceDot(std::string s, char sep)
     return s;
 }
 
+// Locale-free replacements for printf's %f and %e (the process locale may use a decimal comma).
+template <typename T>
+std::string toChars(T value, std::chars_format format, int precision)
+{
+    char buf[512];
+    auto r = std::to_chars(buf, buf + sizeof buf, value, format, precision);
+    return std::string(buf, r.ptr);
+}
+
 std::string trim(const std::string& s)
 {
     size_t b = 0, e = s.size();
@@ -42,15 +52,12 @@ std::string formatFixed(long double value, int decimals, const NumberFormat& fmt
     if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
     // printf rounds the exact binary value half to even; only an exact tie can differ from
     // half away from zero, so exact ties are rounded outward here.
-    char buf[128];
-    std::snprintf(buf, sizeof buf, "%.*Lf", decimals, value);
-    std::string s = buf;
+    std::string s = toChars(value, std::chars_format::fixed, decimals);
     long double scaled = value * std::pow(10.0L, decimals);
     long double frac = std::fabs(scaled - std::trunc(scaled));
     if (frac == 0.5L) {
         long double r = std::trunc(scaled) + (value < 0 ? -1 : 1);
-        std::snprintf(buf, sizeof buf, "%.*Lf", decimals, r / std::pow(10.0L, decimals));
-        s = buf;
+        s = toChars(r / std::pow(10.0L, decimals), std::chars_format::fixed, decimals);
     }
     if (s == "-0" || s.rfind("-0.", 0) == 0) {
         bool allZero = s.find_first_not_of("-0.") == std::string::npos;
@@ -82,26 +89,22 @@ std::string formatGeneral(double value, int precision, const NumberFormat& fmt)
     if (std::isnan(value)) return "NAN";
     if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
     if (value == 0) return "0";
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*e", precision - 1, value);
+    std::string sci = toChars(value, std::chars_format::scientific, precision - 1);
     // Exponent of the value rounded to `precision` digits.
-    const char* e = std::strchr(buf, 'e');
-    int exponent = std::atoi(e + 1);
+    size_t e = sci.find('e');
+    int exponent = std::atoi(sci.c_str() + e + 1);
     std::string out;
     if (exponent >= precision || exponent < -5) {
-        std::string mant(static_cast<const char*>(buf), e);
+        std::string mant = sci.substr(0, e);
         if (mant.find('.') != std::string::npos) {
             while (!mant.empty() && mant.back() == '0') mant.pop_back();
             if (!mant.empty() && mant.back() == '.') mant.pop_back();
         }
-        char ebuf[16];
-        std::snprintf(ebuf, sizeof ebuf, "E%+d", exponent);
-        out = mant + ebuf;
+        out = mant + (exponent < 0 ? "E-" : "E+") + std::to_string(std::abs(exponent));
     } else {
         int decimals = precision - 1 - exponent;
         if (decimals < 0) decimals = 0;
-        std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
-        out = buf;
+        out = toChars(value, std::chars_format::fixed, decimals);
         if (out.find('.') != std::string::npos) {
             while (!out.empty() && out.back() == '0') out.pop_back();
             if (!out.empty() && out.back() == '.') out.pop_back();
@@ -136,10 +139,9 @@ std::optional<long double> parseNumber(const std::string& text, const NumberForm
         if (!expDigits) return std::nullopt;
     }
     if (i != s.size()) return std::nullopt;
-    errno = 0;
-    char* end = nullptr;
-    long double v = std::strtold(c.c_str(), &end);
-    if (end != c.c_str() + c.size() || errno == ERANGE || !std::isfinite(v)) return std::nullopt;
+    long double v = 0;
+    auto r = std::from_chars(c.data(), c.data() + c.size(), v);
+    if (r.ec != std::errc() || r.ptr != c.data() + c.size() || !std::isfinite(v)) return std::nullopt;
     return v;
 }
 

@@ -1,5 +1,6 @@
 #include "number_format.h"
 
+#include <clocale>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -36,4 +37,18 @@ TEST(NumberFormat, StrictParsing)
     EXPECT_FALSE(parseInt32("2147483648"));
     EXPECT_FALSE(parseInt32("1,5"));
     EXPECT_FALSE(parseInt32(""));
+}
+
+TEST(NumberFormat, IgnoresTheProcessLocale)
+{
+    // A desktop session may run with a decimal-comma locale; the results must not change.
+    const char* locales[] = {"pt_BR.UTF-8", "de_DE.UTF-8", "C.UTF-8"};
+    for (const char* loc : locales) {
+        if (!std::setlocale(LC_ALL, loc)) continue;
+        EXPECT_EQ(formatFixed(1234.5L, 2), "1234,50") << loc;
+        EXPECT_EQ(formatGeneral(0.1 + 0.2), "0,3") << loc;
+        EXPECT_EQ(formatGeneral(1e20), "1E+20") << loc;
+        EXPECT_DOUBLE_EQ(double(*parseNumber("12,5")), 12.5) << loc;
+    }
+    std::setlocale(LC_ALL, "C");
 }
