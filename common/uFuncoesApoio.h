@@ -13,6 +13,7 @@
 #include "currency.h"
 #include "datetime.h"
 #include "number_format.h"
+#include "uFuncoesApoioSistema.h"
 
 enum class TFormato {
     CNPJ,
@@ -34,7 +35,7 @@ enum class TFormato {
     CELULARorTELEFONEFIXO
 };
 
-class TFuncoesApoio {
+class TFuncoesApoio : public TFuncoesApoioSistema {
 public:
     using FormatoRegional = qv::NumberFormat;
 
