@@ -150,7 +150,7 @@ void TGeracao::ProgressoOperador(int indice, const TFscCargaBalOperador& operado
 int AjustarCodigoInformacaoExtra(TFscCargaBalItem& item)
 {
     auto& info = item.InformacaoExtra;
-    if (QtdeCaracteres(info.Receita) < 3)
+    if (QtdeCaracteres(info.Receita, 3) < 3)
         info.Codigo = 0;
     else if (info.Codigo == 0)
         info.Codigo = item.Codigo;

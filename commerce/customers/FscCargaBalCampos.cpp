@@ -4,6 +4,7 @@
 #include "number_format.h"
 #include "text.h"
 
+#include <charconv>
 #include <cstdio>
 
 namespace cargabal {
@@ -41,10 +42,10 @@ std::string TextoAnsi(std::string_view utf8)
     return r;
 }
 
-std::size_t QtdeCaracteres(std::string_view utf8)
+std::size_t QtdeCaracteres(std::string_view utf8, std::size_t limite)
 {
     std::size_t n = 0;
-    for (std::size_t i = 0; i < utf8.size(); ++n) {
+    for (std::size_t i = 0; i < utf8.size() && n < limite; ++n) {
         if (static_cast<unsigned char>(utf8[i]) < 0x80) { ++i; continue; }
         qv::nextCodePoint(utf8, i);
     }
@@ -100,7 +101,8 @@ TFscCargaBalRegistro& TFscCargaBalRegistro::Texto(std::string_view utf8, int lar
 TFscCargaBalRegistro& TFscCargaBalRegistro::Numero(int64_t valor, int largura, const char* campo)
 {
     char buf[24];
-    const int n = std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(valor));
+    const int n = int(std::to_chars(buf, buf + sizeof buf - 1, valor).ptr - buf);
+    buf[n] = 0;
     if (n > largura) FContexto.RecusarLargura(campo, buf, largura);
     FLinha.append(std::size_t(largura - n), '0');
     FLinha.append(buf, std::size_t(n));
@@ -110,7 +112,8 @@ TFscCargaBalRegistro& TFscCargaBalRegistro::Numero(int64_t valor, int largura, c
 TFscCargaBalRegistro& TFscCargaBalRegistro::NumeroBrancos(int64_t valor, int largura, const char* campo)
 {
     char buf[24];
-    const int n = std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(valor));
+    const int n = int(std::to_chars(buf, buf + sizeof buf - 1, valor).ptr - buf);
+    buf[n] = 0;
     if (n > largura) FContexto.RecusarLargura(campo, buf, largura);
     FLinha.append(std::size_t(largura - n), ' ');
     FLinha.append(buf, std::size_t(n));
@@ -121,7 +124,7 @@ TFscCargaBalRegistro& TFscCargaBalRegistro::Valor(Currency valor, int largura, i
 {
     const int64_t escalado = valor.raw() / kPotencias[decimais]; // truncated toward zero
     char buf[24];
-    const int n = std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(escalado));
+    const int n = int(std::to_chars(buf, buf + sizeof buf, escalado).ptr - buf);
     if (n > largura) FContexto.RecusarLargura(campo, Montante(valor), largura);
     FLinha.append(std::size_t(largura - n), '0');
     FLinha.append(buf, std::size_t(n));

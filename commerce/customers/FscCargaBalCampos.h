@@ -20,8 +20,9 @@ namespace cargabal {
 std::string TextoAnsi(std::string_view utf8);
 void AcrescentarAnsi(std::string& destino, std::string_view utf8);
 
-// Number of characters of a UTF-8 text (each invalid byte counts as one).
-std::size_t QtdeCaracteres(std::string_view utf8);
+// Number of characters of a UTF-8 text (each invalid byte counts as one), counting no further
+// than `limite`.
+std::size_t QtdeCaracteres(std::string_view utf8, std::size_t limite = std::size_t(-1));
 
 // What a record is being built for, so that a refusal can name it.
 struct TFscCargaBalContexto {

@@ -61,7 +61,7 @@ void GerarFilizola(TGeracao& g)
             g.Arq(T::Nutricional).Adicionar(std::move(r.Linha()));
         }
 
-        if (QtdeCaracteres(item.InformacaoExtra.Receita) > 2) {
+        if (QtdeCaracteres(item.InformacaoExtra.Receita, 3) > 2) {
             R r(g.Contexto(T::InformacaoExtra, item), 865);
             r.Brancos(12)
                 .Numero(item.Codigo, 6, "Código")

@@ -254,7 +254,7 @@ void GerarToledo(TGeracao& g)
             if (comCabecalhos) cabecalhos.AdicionarUnico(CabecalhoTeclado(c, item));
         }
 
-        if (QtdeCaracteres(item.InformacaoExtra.Receita) > 2) {
+        if (QtdeCaracteres(item.InformacaoExtra.Receita, 3) > 2) {
             const int codigo = ver1 ? item.Codigo : codigoInfo;
             g.Arq(T::InformacaoExtra)
                 .AdicionarUnico(InformacaoExtra(g.Contexto(T::InformacaoExtra, item), item, codigo));

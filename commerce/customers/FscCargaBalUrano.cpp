@@ -173,7 +173,7 @@ void GerarUranoURF32(TGeracao& g)
             g.Arq(T::ProdutoNutricional).Adicionar(std::move(r.Linha()));
         }
 
-        if (QtdeCaracteres(item.InformacaoExtra.Receita) > 2) {
+        if (QtdeCaracteres(item.InformacaoExtra.Receita, 3) > 2) {
             R r(g.Contexto(T::InformacaoExtra, item), 259);
             r.Numero(item.Codigo, 4, "Código").Brancos(1).Texto(item.InformacaoExtra.Receita, 254);
             if (g.Arq(T::InformacaoExtra).AdicionarUnico(std::move(r.Linha()))) {
