@@ -1,4 +1,5 @@
 // Field rules: widths, padding, truncation, refusal of values too wide, code page.
+#include "FscCargaBalArquivos.h"
 #include "FscCargaBalCampos.h"
 
 #include <gtest/gtest.h>
@@ -99,4 +100,40 @@ TEST(FscCargaBalCampos, WordCutFirstWordAndChecksum)
     EXPECT_EQ(SomaVerificacao(std::string(300, '\xFF'), true), "12AD4");
     EXPECT_EQ(SomaVerificacao("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", false), "0af5");
     EXPECT_EQ(QtdeCaracteres("açã"), 3u);
+}
+
+TEST(FscCargaBalArquivos, UniqueLinesKeepFirstOrderAndLinesEndInCrLf)
+{
+    TArquivoCarga a;
+    EXPECT_TRUE(a.AdicionarUnico("B"));
+    EXPECT_TRUE(a.AdicionarUnico("A"));
+    EXPECT_FALSE(a.AdicionarUnico("B"));
+    EXPECT_TRUE(a.AdicionarUnico("B ")); // exact comparison: a trailing blank makes another line
+    a.Adicionar("A");                    // plain lines are never compared
+    TArquivoCarga cabecalhos;
+    cabecalhos.Adicionar("H1");
+    cabecalhos.Adicionar("H2");
+    a.InserirNoInicio(cabecalhos);
+    EXPECT_EQ(a.Conteudo(), "H1\r\nH2\r\nB\r\nA\r\nB \r\nA\r\n");
+
+    // Many lines, most repeated: every distinct line once, in the order first met.
+    TArquivoCarga muitas;
+    for (int i = 0; i < 50000; ++i) muitas.AdicionarUnico(std::string(40, 'x') + std::to_string(i % 1000));
+    ASSERT_EQ(muitas.Count(), 1000u);
+    EXPECT_EQ(muitas[999], std::string(40, 'x') + "999");
+}
+
+TEST(FscCargaBalArquivos, FileNamesPerModel)
+{
+    using M = TFscCargaBalModelo;
+    using T = TTipoArquivo;
+    EXPECT_STREQ(NomeArquivo(M::modFilizola, T::Itens), "CADTXT.TXT");
+    EXPECT_STREQ(NomeArquivo(M::modUranoURF32, T::ProdutoReceita), "PRODUTOSRECEITAS.TXT");
+    EXPECT_STREQ(NomeArquivo(M::modToledoMGV7, T::Operadores), "Opecad.txt");
+    EXPECT_EQ(NomeArquivo(M::modToledoMGV5, T::Operadores), nullptr);
+    EXPECT_EQ(NomeArquivo(M::modToledoMGV5Ver1, T::Teclas), nullptr);
+    EXPECT_EQ(NomeArquivo(M::modToledo, T::Setores), nullptr);
+    EXPECT_STREQ(NomeArquivo(M::modToledoMGV5Ver1, T::Nutricional), "INFNUTRI.TXT");
+    EXPECT_STREQ(NomeArquivo(M::modTriunfoRdc429, T::Extra2), "CAMPEXT2.TXT");
+    EXPECT_STREQ(NomeArquivo(M::modRamuza, T::Itens), "RAMUZA_ORIGINAL.TXT");
 }
