@@ -1,0 +1,46 @@
+// Helpers shared by the block writers (not part of the public model).
+#pragma once
+
+#include "efd_blocos.h"
+
+namespace efd {
+
+// Writes every record of a list (its line, then its children), adding one line per record
+// to qtdLin and the list's size to the code's counter.
+template <class Lista, class Filhos>
+void EscreverLista(TFscTXTClass& t, const Lista& lista, int& contador, int& qtdLin, Filhos filhos)
+{
+    for (const auto& r : lista) {
+        EscreverLinha(t, *r);
+        filhos(*r);
+        ++qtdLin;
+    }
+    contador += lista.Count();
+}
+
+template <class Lista>
+void EscreverLista(TFscTXTClass& t, const Lista& lista, int& contador, int& qtdLin)
+{
+    EscreverLista(t, lista, contador, qtdLin, [](const auto&) {});
+}
+
+inline void EscreverAbertura(TFscTXTClass& t, const char* registro, const TOpenBlocos& abertura)
+{
+    LinhaEfd l = t.NovaLinha(registro);
+    l.C(CodificarFscIndMov(abertura.IND_MOV));
+    t.Add(l);
+}
+
+inline void EscreverEncerramento(TFscTXTClass& t, const char* registro, int qtdLin)
+{
+    LinhaEfd l = t.NovaLinha(registro);
+    l.N(qtdLin);
+    t.Add(l);
+}
+
+inline bool Cancelado(TFscCodSit s)
+{
+    return s == sdfCancelado || s == sdfExtCancelado || s == sdfDenegado || s == sdfInutilizado;
+}
+
+} // namespace efd

@@ -1,0 +1,248 @@
+#!/usr/bin/env python3
+"""Generates the record classes, enumerations and line builders of the EFD-Contribuicoes model
+from registros.txt and enums.txt. Run from this folder; it rewrites ../efd_*_gerado.* files."""
+import os, re
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+OUT = os.path.dirname(HERE)
+
+# ---------------------------------------------------------------- enumerations
+enums = []  # (name, [(value, code)])
+for line in open(os.path.join(HERE, 'enums.txt'), encoding='utf-8'):
+    line = line.strip()
+    if not line or line.startswith('#'):
+        continue
+    name, rule, vals = line.split('|')
+    items = []
+    for i, tok in enumerate(vals.split()):
+        if rule == 'ord1':
+            items.append((tok, str(i)))
+        elif rule == 'ord2':
+            items.append((tok, '%02d' % i))
+        else:
+            v, c = tok.split('=')
+            items.append((v, c))
+    enums.append((name, items))
+
+cst_codes = ['01', '02', '03', '04', '05', '06', '07', '08', '09', '49', '50', '51', '52', '53', '54',
+             '55', '56', '60', '61', '62', '63', '64', '65', '66', '67', '70', '71', '72', '73', '74',
+             '75', '98', '99', '']
+cst_names = ['ValorAliquotaNormal', 'ValorAliquotaDiferenciada', 'QtdeAliquotaUnidade',
+             'MonofaticaAliquotaZero', 'ValorAliquotaPorST', 'AliquotaZero', 'IsentaContribuicao',
+             'SemIncidenciaContribuicao', 'SuspensaoContribuicao', 'OutrasOperacoesSaida',
+             'OperCredExcRecTribMercInt', 'OperCredExcRecNaoTribMercInt', 'OperCredExcRecExportacao',
+             'OperCredRecTribNaoTribMercInt', 'OperCredRecTribMercIntEExportacao',
+             'OperCredRecNaoTribMercIntEExportacao', 'OperCredRecTribENaoTribMercIntEExportacao',
+             'CredPresAquiExcRecTribMercInt', 'CredPresAquiExcRecNaoTribMercInt',
+             'CredPresAquiExcExcRecExportacao', 'CredPresAquiRecTribNaoTribMercInt',
+             'CredPresAquiRecTribMercIntEExportacao', 'CredPresAquiRecNaoTribMercIntEExportacao',
+             'CredPresAquiRecTribENaoTribMercIntEExportacao', 'OutrasOperacoes_CredPresumido',
+             'OperAquiSemDirCredito', 'OperAquiComIsensao', 'OperAquiComSuspensao',
+             'OperAquiAliquotaZero', 'OperAqui_SemIncidenciaContribuicao', 'OperAquiPorST',
+             'OutrasOperacoesEntrada', 'OutrasOperacoes', 'Nenhum']
+enums.append(('TFscCstPis', [('stpis' + n, c) for n, c in zip(cst_names, cst_codes)]))
+enums.append(('TFscCstCofins', [('stcofins' + n, c) for n, c in zip(cst_names, cst_codes)]))
+
+sit = ['00', '10', '20', '30', '40', '41', '50', '51', '60', '70', '90']
+suf = ['TributadaIntegralmente', 'TributadaComCobracaPorST', 'ComReducao', 'IsentaComCobracaPorST',
+       'Isenta', 'NaoTributada', 'Suspensao', 'Diferimento', 'CobradoAnteriormentePorST',
+       'ComReducaoPorST', 'Outros']
+icms = [('sticmsNenhum', '')]
+for s, c in zip(suf, sit):
+    icms.append(('sticms' + s, '0' + c))
+for s, c in zip(suf, sit):
+    icms.append(('sticmsEstrangeiraImportacaoDireta' + s, '1' + c))
+for s, c in zip(suf, sit):
+    icms.append(('sticmsEstrangeiraAdqMercInt' + s, '2' + c))
+for o in range(3, 9):
+    for c in sit:
+        icms.append(('csticms%d%s' % (o, c), '%d%s' % (o, c)))
+for n, c in [('SimplesNacionalTributadaComPermissaoCredito', '101'),
+             ('SimplesNacionalTributadaSemPermissaoCredito', '102'),
+             ('SimplesNacionalIsencaoPorFaixaReceitaBruta', '103'),
+             ('SimplesNacionalTributadaComPermissaoCreditoComST', '201'),
+             ('SimplesNacionalTributadaSemPermissaoCreditoComST', '202'),
+             ('SimplesNacionalIsencaoPorFaixaReceitaBrutaComST', '203'),
+             ('SimplesNacionalImune', '300'), ('SimplesNacionalNaoTributada', '400'),
+             ('SimplesNacionalCobradoAnteriormentePorST', '500'), ('SimplesNacionalOutros', '900')]:
+    icms.append(('sticms' + n, c))
+fuel = [('PropriaCombustives', '02'), ('PropriacomRetencaoCombustiveis', '15'),
+        ('RecolhimentoDiferidoCombustiveis', '53'), ('CombustiveisCobradoAnteriormente', '61')]
+for pre, o in [('sticmsTributacaoMonofasica', '0'), ('sticmsEstrangeiraImpDiretaTributacaoMonofasica', '1'),
+               ('sticmsEstrangeiraAdqMercIntTributacaoMonofasica', '2')]:
+    for n, c in fuel:
+        icms.append((pre + n, o + c))
+assert len(icms) == 122, len(icms)
+enums.append(('TFscCstIcms', icms))
+enum_names = {e[0] for e in enums}
+
+# ---------------------------------------------------------------- records
+records = []  # dict(code, custom, open, last, fields[(name,type,fmt)], children[(kind,code)])
+MONEY_PREFIX = ('VL_', 'ALIQ_', 'QUANT_', 'SLD_', 'GT_', 'DET_VALOR', 'REC_BRU_')
+BY_NAME = {'CST_PIS': 'TFscCstPis', 'CST_COFINS': 'TFscCstCofins', 'NAT_BC_CRED': 'TFscNatBcCred',
+           'IND_ORIG_CRED': 'TFscIndOrigCred', 'IND_PROC': 'TFscOrigemProcesso', 'COD_SIT': 'TFscCodSit'}
+DEF_FMT = {'s': 'C', 'i': 'N', 'c': 'V', 'd': 'D', 'v': 'V*', 'f': 'V', 'u': 'U'}
+for line in open(os.path.join(HERE, 'registros.txt'), encoding='utf-8'):
+    line = line.rstrip('\n')
+    if not line.strip() or line.startswith('#'):
+        continue
+    head, flds, kids = [p.strip() for p in line.split('|')]
+    hp = head.split()
+    code = hp[0].rstrip('!')
+    rec = dict(code=code, custom=hp[0].endswith('!'), open='open' in hp[1:], last='last' in hp[1:],
+               fields=[], children=[])
+    flds = flds.replace('@proc', 'NUM_PROC IND_PROC')
+    for tok in flds.split():
+        parts = tok.split(':')
+        name = parts[0]
+        typ = parts[1] if len(parts) > 1 and parts[1] else None
+        fmt = parts[2] if len(parts) > 2 and parts[2] else None
+        if typ is None:
+            if name in BY_NAME:
+                typ = BY_NAME[name]
+            elif name.startswith('DT_'):
+                typ = 'd'
+            elif name.startswith(MONEY_PREFIX):
+                typ = 'c'
+            else:
+                typ = 's'
+        if fmt is None:
+            fmt = 'E' if typ in enum_names else DEF_FMT[typ]
+        if typ not in enum_names and typ not in DEF_FMT:
+            raise SystemExit('unknown type %s in %s' % (typ, code))
+        rec['fields'].append((name, typ, fmt))
+    for tok in kids.split():
+        k, c = tok.split(':')
+        rec['children'].append((k, c))
+    records.append(rec)
+by_code = {r['code']: r for r in records}
+
+CTYPE = {'s': 'std::string', 'i': 'int', 'c': 'Currency', 'd': 'TDateTime', 'v': 'NumeroOpcional',
+         'f': 'double', 'u': 'uint8_t'}
+INIT = {'s': '', 'i': ' = 0', 'c': '', 'd': ' = 0', 'v': '', 'f': ' = 0', 'u': ' = 0'}
+
+def ctype(t):
+    return CTYPE.get(t, t)
+
+def init(t):
+    if t in enum_names:
+        first = [e for e in enums if e[0] == t][0][1][0][0]
+        return ' = ' + first
+    return INIT[t]
+
+# ---------------------------------------------------------------- header of enumerations
+h = ['// Generated by tools/gerar_registros.py from tools/enums.txt; do not edit by hand.',
+     '#pragma once', '', '#include <cstdint>', '#include <string>', '']
+for name, items in enums:
+    h.append('enum %s : uint8_t {' % name)
+    for i in range(0, len(items), 4):
+        h.append('    ' + ', '.join(v for v, _ in items[i:i + 4]) + ',')
+    h.append('};')
+    h.append('inline constexpr int %sCount = %d;' % (name, len(items)))
+h.append('')
+h.append('// The code of every value in the file, indexed by ordinal.')
+for name, items in enums:
+    h.append('extern const char* const k%sCodigos[%d];' % (name[1:], len(items)))
+h.append('')
+for name, _ in enums:
+    h.append('std::string Codificar%s(%s valor);' % (name[1:], name))
+    h.append('%s Decodificar%s(const std::string& codigo);' % (name, name[1:]))
+open(os.path.join(OUT, 'efd_enums_gerado.h'), 'w').write('\n'.join(h) + '\n')
+
+c = ['// Generated by tools/gerar_registros.py from tools/enums.txt; do not edit by hand.',
+     '#include "efd_enums_gerado.h"', '']
+for name, items in enums:
+    c.append('const char* const k%sCodigos[%d] = {%s};' % (name[1:], len(items),
+             ', '.join('"%s"' % cd for _, cd in items)))
+open(os.path.join(OUT, 'efd_enums_gerado.cpp'), 'w').write('\n'.join(c) + '\n')
+
+# ---------------------------------------------------------------- header of records
+order = []
+seen = set()
+def visit(code):
+    if code in seen:
+        return
+    seen.add(code)
+    for _, ch in by_code[code]['children']:
+        visit(ch)
+    order.append(code)
+for r in records:
+    visit(r['code'])
+
+h = ['// Generated by tools/gerar_registros.py from tools/registros.txt; do not edit by hand.',
+     '// One class per record of the EFD-Contribuicoes layout, fields in line order, children owned.',
+     '#pragma once', '', '#include "efd_base.h"', '']
+for code in order:
+    r = by_code[code]
+    base = ' : public TOpenBlocos' if r['open'] else ''
+    h.append('struct TRegistro%s%s {' % (code, base))
+    for name, typ, fmt in r['fields']:
+        h.append('    %s %s%s;' % (ctype(typ), name, init(typ)))
+    for kind, ch in r['children']:
+        if kind == 'L':
+            h.append('    TRegistro%sList Registro%s;' % (ch, ch))
+        elif kind == 'S':
+            h.append('    TRegistro%s Registro%s;' % (ch, ch))
+        else:
+            h.append('    std::unique_ptr<TRegistro%s> Registro%s;  // created on request' % (ch, ch))
+    h.append('};')
+    h.append('using TRegistro%sList = TFscObjectList<TRegistro%s>;' % (code, code))
+    h.append('')
+open(os.path.join(OUT, 'efd_registros_gerado.h'), 'w').write('\n'.join(h) + '\n')
+
+# ---------------------------------------------------------------- line builders
+def emit_field(name, typ, fmt):
+    v = 'r.' + name
+    m = re.fullmatch(r'C(\d*)(\??)', fmt)
+    if m:
+        if not m.group(1):
+            return 'l.C(%s);' % v
+        return 'l.C%s(%s, %s);' % ('q' if m.group(2) else '', v, m.group(1))
+    m = re.fullmatch(r'N(\d*)(\??)', fmt)
+    if m:
+        w = m.group(1) or '0'
+        return 'l.N%s(%s, %s);' % ('q' if m.group(2) else '', v, w)
+    m = re.fullmatch(r'V(\d*)([?*]?)', fmt)
+    if m:
+        d = m.group(1) or '-1'
+        kind = {'': 'Sempre', '?': 'VazioSeZero', '*': 'VazioSeAusente'}[m.group(2)]
+        return 'l.V(%s, %s, Vazio::%s);' % (v, d, kind)
+    if fmt == 'D':
+        return 'l.D(%s);' % v
+    m = re.fullmatch(r'E(\d*)', fmt)
+    if m:
+        code = 'Codificar%s(%s)' % (typ[1:], v)
+        if m.group(1):
+            return 'l.C(%s, %s);' % (code, m.group(1))
+        return 'l.C(%s);' % code
+    if fmt == 'U':
+        return 'l.C(%s <= 1 ? std::to_string(%s) : std::string());' % (v, v)
+    raise SystemExit('bad format ' + fmt)
+
+h = ['// Generated by tools/gerar_registros.py from tools/registros.txt; do not edit by hand.',
+     '#pragma once', '', '#include "efd_registros_gerado.h"', '#include "efd_txt.h"', '']
+c = ['// Generated by tools/gerar_registros.py from tools/registros.txt; do not edit by hand.',
+     '#include "efd_linhas_gerado.h"', '']
+for r in records:
+    if r['custom'] or r['open']:
+        continue
+    extra = ', bool comUltimoCampo' if r['last'] else ''
+    sig = 'void EscreverLinha(TFscTXTClass& t, const TRegistro%s& r%s)' % (r['code'], extra)
+    h.append(sig + ';')
+    c.append(sig)
+    c.append('{')
+    c.append('    LinhaEfd l = t.NovaLinha("%s");' % r['code'])
+    fields = r['fields']
+    for i, (name, typ, fmt) in enumerate(fields):
+        if fmt == '-':
+            continue
+        s = emit_field(name, typ, fmt)
+        if r['last'] and i == len(fields) - 1:
+            s = 'if (comUltimoCampo) ' + s
+        c.append('    ' + s)
+    c.append('    t.Add(l);')
+    c.append('}')
+    c.append('')
+open(os.path.join(OUT, 'efd_linhas_gerado.h'), 'w').write('\n'.join(h) + '\n')
+open(os.path.join(OUT, 'efd_linhas_gerado.cpp'), 'w').write('\n'.join(c) + '\n')
+print('records:', len(records), 'enums:', len(enums))
