@@ -1,5 +1,6 @@
 #include "uJsonRegistro.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -14,6 +15,10 @@
 namespace qv::registro {
 
 namespace {
+
+void escreverNumero(std::string& s, double valor);
+void escreverMoeda(std::string& s, Currency valor);
+void escreverDataHora(std::string& s, TDateTime valor);
 
 void recuar(std::string& s, int nivel)
 {
@@ -92,11 +97,11 @@ void escreverValor(const CampoRegistro& c, const TClassBase& o, std::string& s, 
     case TipoCampo::Int64: escreverInteiro(s, c.Ref<std::int64_t>(o)); break;
     case TipoCampo::Texto: escreverTexto(s, c.Ref<std::string>(o)); break;
     case TipoCampo::Boolean: s += c.Ref<bool>(o) ? "true" : "false"; break;
-    case TipoCampo::Currency: s += FormatarNumeroJson(c.Ref<Currency>(o).toDouble()); break;
-    case TipoCampo::Double: s += FormatarNumeroJson(c.Ref<double>(o)); break;
+    case TipoCampo::Currency: escreverMoeda(s, c.Ref<Currency>(o)); break;
+    case TipoCampo::Double: escreverNumero(s, c.Ref<double>(o)); break;
     case TipoCampo::DataHora:
         s.push_back('"');
-        s += FormatarDataHoraJson(c.Ref<TDateTime>(o));
+        escreverDataHora(s, c.Ref<TDateTime>(o));
         s.push_back('"');
         break;
     case TipoCampo::Objeto: {
@@ -281,44 +286,136 @@ void lerObjeto(const nlohmann::json& j, TClassBase& o)
 
 } // namespace
 
+namespace {
+
+// General form, up to 15 significant digits: exponent form from 1E15 up and below 1E-5.
+void escreverNumero(std::string& s, double valor)
+{
+    if (!std::isfinite(valor)) {
+        s += "null";  // JSON has no form for them
+        return;
+    }
+    if (valor == 0) {
+        s.push_back('0');
+        return;
+    }
+    // Digits and exponent: the shortest form that reads back as the value is the 15-digit
+    // rounding whenever it has 15 digits or fewer (a double is far closer to it than half a
+    // unit of the 15th digit, for normal numbers); otherwise round to 15 digits.
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, valor, std::chars_format::scientific);
+    char* e = std::find(buf, r.ptr, 'e');
+    char digitos[24];
+    int n = 0;
+    for (char* p = buf; p < e; ++p)
+        if (*p >= '0' && *p <= '9') digitos[n++] = *p;
+    if (n > 15 || !std::isnormal(valor)) {
+        r = std::to_chars(buf, buf + sizeof buf, valor, std::chars_format::scientific, 14);
+        e = std::find(buf, r.ptr, 'e');
+        n = 0;
+        for (char* p = buf; p < e; ++p)
+            if (*p >= '0' && *p <= '9') digitos[n++] = *p;
+    }
+    while (n > 1 && digitos[n - 1] == '0') --n;
+    int expoente = 0;
+    std::from_chars(e + 2, r.ptr, expoente);
+    if (e[1] == '-') expoente = -expoente;
+    if (valor < 0) s.push_back('-');
+    if (expoente >= 15 || expoente < -5) {
+        s.push_back(digitos[0]);
+        if (n > 1) {
+            s.push_back('.');
+            s.append(digitos + 1, static_cast<std::size_t>(n - 1));
+        }
+        s.push_back('E');
+        char eb[8];
+        auto re = std::to_chars(eb, eb + sizeof eb, expoente);
+        s.append(eb, re.ptr);
+    } else if (expoente < 0) {
+        s += "0.";
+        s.append(static_cast<std::size_t>(-expoente - 1), '0');
+        s.append(digitos, static_cast<std::size_t>(n));
+    } else {
+        int inteiros = expoente + 1;
+        for (int k = 0; k < inteiros; ++k) s.push_back(k < n ? digitos[k] : '0');
+        if (n > inteiros) {
+            s.push_back('.');
+            s.append(digitos + inteiros, static_cast<std::size_t>(n - inteiros));
+        }
+    }
+}
+
+// A money amount has four decimals: below 1E11 its 15-digit general form is exactly its
+// decimal value, written straight from the integer.
+void escreverMoeda(std::string& s, Currency valor)
+{
+    std::int64_t raw = valor.raw();
+    if (raw <= -100000000000000LL || raw >= 100000000000000LL) {
+        escreverNumero(s, valor.toDouble());
+        return;
+    }
+    if (raw < 0) {
+        s.push_back('-');
+        raw = -raw;
+    }
+    char buf[24];
+    auto r = std::to_chars(buf, buf + sizeof buf, raw / 10000);
+    s.append(buf, r.ptr);
+    int frac = static_cast<int>(raw % 10000);
+    if (frac) {
+        char d[5] = {'.', char('0' + frac / 1000), char('0' + frac / 100 % 10), char('0' + frac / 10 % 10),
+                     char('0' + frac % 10)};
+        int n = 5;
+        while (d[n - 1] == '0') --n;
+        s.append(d, static_cast<std::size_t>(n));
+    }
+}
+
+void digitos(char* p, int valor, int n)
+{
+    for (int i = n - 1; i >= 0; --i) {
+        p[i] = static_cast<char>('0' + valor % 10);
+        valor /= 10;
+    }
+}
+
+void escreverDataHora(std::string& s, TDateTime valor)
+{
+    DateParts d = qv::decodeDate(valor);
+    TimeParts t = qv::decodeTime(valor);
+    if (d.year < 0 || d.year > 9999) {
+        char buf[48];
+        std::snprintf(buf, sizeof buf, "%.4d-%.2d-%.2dT%.2d:%.2d:%.2d.%.3dZ", d.year, d.month, d.day, t.hour,
+                      t.minute, t.second, t.millisecond);
+        s += buf;
+        return;
+    }
+    char b[24] = "0000-00-00T00:00:00.000";
+    digitos(b, d.year, 4);
+    digitos(b + 5, d.month, 2);
+    digitos(b + 8, d.day, 2);
+    digitos(b + 11, t.hour, 2);
+    digitos(b + 14, t.minute, 2);
+    digitos(b + 17, t.second, 2);
+    digitos(b + 20, t.millisecond, 3);
+    s.append(b, 23);
+    s.push_back('Z');
+}
+
+} // namespace
+
 std::string FormatarNumeroJson(double valor)
 {
-    if (!std::isfinite(valor)) return "null";  // JSON has no form for them
-    if (valor == 0) return "0";
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", valor);
-    char* e = std::strchr(buf, 'e');
-    int expoente = std::atoi(e + 1);
-    if (expoente >= 15 || expoente < -5) {
-        std::string mantissa(buf, e);
-        if (mantissa.find('.') != std::string::npos) {
-            while (mantissa.back() == '0') mantissa.pop_back();
-            if (mantissa.back() == '.') mantissa.pop_back();
-        }
-        char ebuf[16];
-        std::snprintf(ebuf, sizeof ebuf, "E%d", expoente);
-        return mantissa + ebuf;
-    }
-    int decimais = 14 - expoente;
-    if (decimais < 0) decimais = 0;
-    int n = std::snprintf(buf, sizeof buf, "%.*f", decimais, valor);
-    std::string r(buf, static_cast<std::size_t>(n));
-    if (r.find('.') != std::string::npos) {
-        while (r.back() == '0') r.pop_back();
-        if (r.back() == '.') r.pop_back();
-    }
-    if (r == "-0") r = "0";
-    return r;
+    std::string s;
+    escreverNumero(s, valor);
+    return s;
 }
 
 std::string FormatarDataHoraJson(TDateTime valor)
 {
-    DateParts d = qv::decodeDate(valor);
-    TimeParts t = qv::decodeTime(valor);
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%.4d-%.2d-%.2dT%.2d:%.2d:%.2d.%.3dZ", d.year, d.month, d.day, t.hour, t.minute,
-                  t.second, t.millisecond);
-    return buf;
+    std::string s;
+    escreverDataHora(s, valor);
+    return s;
 }
 
 void EscreverJson(const TClassBase& objeto, std::string& saida, bool formatado)

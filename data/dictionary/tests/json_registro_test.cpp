@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <random>
+
 #include <nlohmann/json.hpp>
 
 #include "classPessoa.h"
@@ -109,7 +114,10 @@ TEST(JsonRegistro, FormasDosValores)
     const Caso casos[] = {{12.5, "12.5"}, {0, "0"}, {-0.0, "0"}, {1.0 / 3, "0.333333333333333"},
                           {2.0 / 3, "0.666666666666667"}, {-1234.5678, "-1234.5678"}, {1e15, "1E15"},
                           {123456789012345.0, "123456789012345"}, {1.5e20, "1.5E20"}, {0.00001, "0.00001"},
-                          {0.000001, "1E-6"}, {-2.5e-7, "-2.5E-7"}, {100, "100"}, {0.1, "0.1"}};
+                          {0.000001, "1E-6"}, {-2.5e-7, "-2.5E-7"}, {100, "100"}, {0.1, "0.1"},
+                          {0.1 + 0.2, "0.3"}, {1e300, "1E300"}, {-0.000123, "-0.000123"},
+                          {999999999999999.0, "999999999999999"}, {9999999999999998.0, "1E16"},
+                          {123456.7890123456, "123456.789012346"}, {5e-324, "4.94065645841247E-324"}};
     for (const auto& c : casos) EXPECT_EQ(FormatarNumeroJson(c.valor), c.texto) << c.valor;
     EXPECT_EQ(FormatarDataHoraJson(qv::encodeDateTime(2024, 1, 5, 14, 30, 15, 250)), "2024-01-05T14:30:15.250Z");
     EXPECT_EQ(FormatarDataHoraJson(0), "1899-12-30T00:00:00.000Z");
@@ -130,6 +138,17 @@ TEST(JsonRegistro, FormasDosValores)
     EXPECT_NE(s.find("\"marcado\":true"), std::string::npos);
     EXPECT_NE(s.find("\"dataSomente\":45296,"), std::string::npos);
     EXPECT_EQ(j["descricao"], item.Descricao);
+
+    // Money is written from its integer; it must read as the double form would.
+    const std::int64_t brutos[] = {0, 1, -1, 5000, 125000, -99999, 123456789, 99999999999999LL,
+                                   100000000000000LL, -100000000000001LL, 922337203685477580LL, 12345678901234567LL};
+    for (std::int64_t r : brutos) {
+        TClassItemTeste m;
+        m.Valor = Currency::fromRaw(r);
+        std::string t = ParaJson(m, false);
+        std::string esperado = "\"valor\":" + FormatarNumeroJson(m.Valor.toDouble()) + ",";
+        EXPECT_NE(t.find(esperado), std::string::npos) << r << " " << t.substr(0, 120);
+    }
 }
 
 namespace {
@@ -267,4 +286,48 @@ TEST(JsonRegistro, DescritorPorPropriedade)
     EXPECT_EQ(d.BuscarPropriedade("nada"), nullptr);
     const TClassBase& b = item;
     EXPECT_EQ(&b.Descritor(), &d);
+}
+
+namespace {
+
+// The general form by printf: 15 significant digits, trailing zeros dropped.
+std::string referenciaPrintf(double v)
+{
+    if (v == 0) return "0";
+    char buf[80];
+    std::snprintf(buf, sizeof buf, "%.14e", v);
+    const char* e = std::strchr(buf, 'e');
+    int exp = std::atoi(e + 1);
+    std::string r;
+    if (exp >= 15 || exp < -5) {
+        std::string m(static_cast<const char*>(buf), e);
+        if (m.find('.') != std::string::npos) {
+            while (m.back() == '0') m.pop_back();
+            if (m.back() == '.') m.pop_back();
+        }
+        return m + "E" + std::to_string(exp);
+    }
+    std::snprintf(buf, sizeof buf, "%.*f", 14 - exp, v);
+    r = buf;
+    if (r.find('.') != std::string::npos) {
+        while (r.back() == '0') r.pop_back();
+        if (r.back() == '.') r.pop_back();
+    }
+    return r;
+}
+
+} // namespace
+
+TEST(JsonRegistro, NumerosConferemComOFormatoGeral)
+{
+    std::mt19937_64 g(7);
+    std::uniform_real_distribution<double> mant(-10.0, 10.0);
+    std::uniform_int_distribution<int> exp(-12, 20);
+    std::uniform_int_distribution<std::int64_t> centavos(-100000000000LL, 100000000000LL);
+    for (int i = 0; i < 20000; ++i) {
+        double a = mant(g) * std::pow(10.0, exp(g));
+        double b = static_cast<double>(centavos(g)) / 100.0;  // prices and totals
+        ASSERT_EQ(FormatarNumeroJson(a), referenciaPrintf(a)) << a;
+        ASSERT_EQ(FormatarNumeroJson(b), referenciaPrintf(b)) << b;
+    }
 }
