@@ -1,0 +1,50 @@
+// Apportioning of a record's discount, freight and other expenses over its item lines, before a
+// record without an invoice is saved: every line gets Desconto (its part of the discount),
+// Rateio_Frete and Rateio_Despesa, and its ValorTotal is recomputed net of the discount as
+// round2(Quantidade x ValorUnitario) - Desconto - DescontoItem (the line surcharge takes no part).
+//
+// Shares are proportional to the line values (ratios of five decimals, shares of two decimals);
+// a line is never discounted or charged a share up to its whole value (a margin of 0.01) on the
+// first two passes. The rounding remainders go to the first lines that can take them. All
+// arithmetic is on money, so the shares add up exactly to the totals.
+//
+// Only lines with Produto_Ref above 0 and ValorTotal above 0 take part. A negative discount or
+// expense total, and a freight total not above 0, are not apportioned (their shares become 0).
+#pragma once
+
+#include "classRegistro.h"
+#include "classRegistroItem.h"
+#include "currency.h"
+
+namespace qv::registro {
+
+// The installments' sums the apportioning starts from.
+struct TTotaisRateio {
+    Currency Desconto;   // sum of the rows' Desconto
+    Currency Frete;      // sum of the rows' Frete
+    Currency Despesa;    // sum of the rows' Despesa
+    Currency ValorTotal; // sum of the rows' ValorTotal (net of the discount)
+};
+
+TTotaisRateio TotaisRateioDasParcelas(const TListaObjetos<TClassRegistro>& parcelas);
+
+struct TResultadoRateio {
+    // What no line could take (0 when everything was apportioned). A discount remainder is left
+    // only when it exceeds the lines' whole value; freight and expenses only when no line
+    // qualifies.
+    Currency DescontoNaoRateado;
+    Currency FreteNaoRateado;
+    Currency DespesaNaoRateada;
+    // True when the discount remainder could only be placed by letting lines go down to 0.
+    bool MargemDispensada = false;
+    bool Completo() const
+    {
+        return DescontoNaoRateado == Currency() && FreteNaoRateado == Currency() && DespesaNaoRateada == Currency();
+    }
+};
+
+TResultadoRateio RatearDescontoFreteDespesa(const TTotaisRateio& totais, TListaObjetos<TClassRegistroItem>& itens);
+TResultadoRateio RatearDescontoFreteDespesa(const TListaObjetos<TClassRegistro>& parcelas,
+                                            TListaObjetos<TClassRegistroItem>& itens);
+
+} // namespace qv::registro
