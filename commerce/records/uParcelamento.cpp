@@ -282,7 +282,7 @@ TResultadoAlteracaoValor AlterarValorParcela(TListaParcelas& parcelas, std::size
     }
 
     const std::size_t seguintes = parcelas.Count() - indice - 1;
-    std::size_t apagarDesde = parcelas.Count();  // nothing to remove
+    std::optional<std::size_t> apagarDesde;  // rows from here on are removed
     if (restante >= zero() && seguintes > 0) {
         TDivisaoValor d = DividirValor(restante, static_cast<int>(seguintes));
         for (std::size_t i = indice + 1; i < parcelas.Count(); ++i) {
@@ -312,7 +312,8 @@ TResultadoAlteracaoValor AlterarValorParcela(TListaParcelas& parcelas, std::size
         editada.ValorTotal = editada.Valor;
         apagarDesde = indice + 1;
     }
-    while (parcelas.Count() > apagarDesde) parcelas.Delete(parcelas.Count() - 1);
+    if (apagarDesde)
+        while (parcelas.Count() > *apagarDesde) parcelas.Delete(parcelas.Count() - 1);
     r.PosicaoAtual = indice + 1 < parcelas.Count() ? indice + 1 : indice;
     return r;
 }
