@@ -1,5 +1,7 @@
 #include "efd_txt.h"
 
+#include "encoding.h"
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -179,55 +181,6 @@ std::string PreencherZeros(const std::string& texto, int largura)
     if (n >= static_cast<std::size_t>(largura))
         return texto.substr(0, offsetCaractere(texto, largura));
     return std::string(largura - n, '0') + texto;
-}
-
-std::string Utf8ParaCp1252(const std::string& utf8)
-{
-    // Code points U+0080..U+009F of Windows-1252's extra block, by byte 0x80..0x9F.
-    static constexpr std::array<char32_t, 32> extras = {
-        0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013,
-        0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
-    std::string out;
-    out.reserve(utf8.size());
-    std::size_t i = 0;
-    while (i < utf8.size()) {
-        unsigned char c = static_cast<unsigned char>(utf8[i]);
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-            ++i;
-            continue;
-        }
-        int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
-        char32_t cp = extra == 3 ? c & 0x07 : extra == 2 ? c & 0x0F : c & 0x1F;
-        bool ok = extra > 0 && i + static_cast<std::size_t>(extra) < utf8.size();
-        if (ok) {
-            for (int k = 1; k <= extra; ++k) {
-                unsigned char cc = static_cast<unsigned char>(utf8[i + k]);
-                if ((cc & 0xC0) != 0x80) {
-                    ok = false;
-                    break;
-                }
-                cp = (cp << 6) | (cc & 0x3F);
-            }
-        }
-        if (!ok) {
-            out.push_back('?');
-            ++i;
-            continue;
-        }
-        i += extra + 1;
-        if (cp >= 0xA0 && cp <= 0xFF) {
-            out.push_back(static_cast<char>(cp));
-            continue;
-        }
-        char byte = '?';
-        for (std::size_t k = 0; k < extras.size(); ++k)
-            if (extras[k] != 0 && extras[k] == cp)
-                byte = static_cast<char>(0x80 + k);
-        out.push_back(byte);
-    }
-    return out;
 }
 
 namespace {
@@ -473,7 +426,7 @@ void TFscTXTClass::WriteBuffer()
         total += l.size() + 2;
     bytes.reserve(total);
     for (const auto& l : Conteudo) {
-        bytes += efd::Utf8ParaCp1252(l);
+        bytes += qv::utf8ToCp1252(l);
         bytes += "\r\n";
     }
     std::FILE* f = std::fopen(nomeArquivo_.c_str(), "ab");

@@ -126,8 +126,6 @@ std::string FormatarMascara(double valor, int casas);
 std::string FormatarData(TDateTime data);           // ddmmyyyy, "" for 0
 std::string Trim(const std::string& texto);          // blanks and control characters
 std::string PreencherZeros(const std::string& texto, int largura);
-// UTF-8 to Windows-1252; a character the code page lacks becomes '?'.
-std::string Utf8ParaCp1252(const std::string& utf8);
 
 bool ChecarCNPJ(const std::string& cnpj);
 bool ChecarCPF(const std::string& cpf);
