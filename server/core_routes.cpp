@@ -1,0 +1,433 @@
+// The routes the client data modules rely on besides the generic records.
+#include <cctype>
+#include <chrono>
+#include <ctime>
+#include <fstream>
+
+#include "atomic_file.h"
+#include "base64.h"
+#include "filter_expression.h"
+#include "hash.h"
+#include "paths.h"
+#include "server.h"
+
+namespace qv::server {
+
+namespace {
+
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+std::optional<std::int64_t> toInteger(const std::string& text)
+{
+    if (text.empty() || text.size() > 18)
+        return std::nullopt;
+    std::size_t start = text[0] == '-' ? 1 : 0;
+    if (start == text.size())
+        return std::nullopt;
+    for (std::size_t i = start; i < text.size(); ++i)
+        if (!std::isdigit(static_cast<unsigned char>(text[i])))
+            return std::nullopt;
+    return std::stoll(text);
+}
+
+std::string valueOf(const Pairs& pairs, const std::string& key)
+{
+    for (const auto& [k, v] : pairs)
+        if (k == key)
+            return v;
+    return {};
+}
+
+bool has(const Pairs& pairs, const std::string& key)
+{
+    for (const auto& [k, v] : pairs)
+        if (k == key)
+            return true;
+    return false;
+}
+
+// A company named in a path segment must be the caller's (the service account names none).
+bool sameCompany(const RequestContext& ctx, const std::string& segment)
+{
+    auto n = toInteger(segment);
+    if (!n)
+        return false;
+    return ctx.principal.serviceAccount ? ctx.server.settings().company(static_cast<std::int32_t>(*n)).has_value()
+                                        : *n == ctx.principal.company;
+}
+
+std::string segment(const RequestContext& ctx, std::size_t i) { return i < ctx.segments.size() ? ctx.segments[i] : ""; }
+
+std::string serverClock()
+{
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
+    return buf;
+}
+
+// ---- processes --------------------------------------------------------------------------------
+
+Reply processRoute(RequestContext& ctx)
+{
+    Pairs f = ctx.filter(0);
+    if (equalsIgnoreCase(valueOf(f, "novoprocesso"), "S")) {
+        auto id = ctx.server.processes().startManual(ctx.principal.company, "Processo");
+        return Reply::json(nlohmann::json::array({*ctx.server.processes().row(ctx.principal.company, id)}));
+    }
+    auto id = toInteger(valueOf(f, "id"));
+    if (!id)
+        return Reply::readError("Processo exige id");
+    auto row = ctx.server.processes().row(ctx.principal.company, *id);
+    if (!row)
+        return Reply::noRecords();
+    return Reply::json(nlohmann::json::array({*row}));
+}
+
+// ---- filters ----------------------------------------------------------------------------------
+
+Reply filterRowsRoute(RequestContext& ctx)
+{
+    std::string name = valueOf(ctx.filter(0), "tabela");
+    const TableInfo* table = findTable(name);
+    if (!table)
+        return Reply::noRecords();
+    struct Candidate {
+        const char* caption;
+        const char* field;
+        const char* key;
+    };
+    static const Candidate candidates[] = {
+        {"Razao Social", "RazaoSocial", "razao"}, {"Descricao", "Descricao", "descricao"},
+        {"Nome", "Nome", "nome"},                 {"Nome Fantasia", "NomeFantasia", "fantasia"},
+        {"Codigo", "Codigo", "codigo"},           {"Cnpj", "Cnpj", "cnpj"},
+        {"Cpf", "Cpf", "cpf"},                    {"Referencia", "Referencia", "id"},
+        {"Status", "Status", "status"},
+    };
+    nlohmann::json rows = nlohmann::json::array();
+    int ref = 0;
+    auto add = [&](const std::string& caption, const std::string& type, const std::string& key, const std::string& field) {
+        rows.push_back({{"referencia", ++ref}, {"tabela", table->name}, {"descricao", caption}, {"tipo", type},
+                        {"filtroServidor", key}, {"texto1", ""}, {"texto2", ""}, {"filtro1", ""}, {"filtro2", ""},
+                        {"numeroFiltro", 1}, {"funcao", ""}, {"campoTabela", field}, {"funcaoOpcoes", ""},
+                        {"padraoFiltro", ""}});
+    };
+    for (const Candidate& c : candidates) {
+        const FieldInfo* f = table->field(c.field);
+        if (!f)
+            continue;
+        add(c.caption, f->isInteger() ? "Integer" : "String", c.key, c.field);
+    }
+    // The advanced filter: its "tipo" is the prefix written before field names (none here).
+    add("FILTROAVANCADO", "", "filtroavancado", "");
+    return Reply::json(rows);
+}
+
+Reply optionsReply(RequestContext& ctx, const std::string& function, const std::string& restriction)
+{
+    std::vector<std::string> options;
+    if (auto fn = ctx.server.optionFunction(function)) {
+        options = (*fn)(ctx, restriction);
+    } else if (auto dot = function.find('.'); dot != std::string::npos) {
+        const TableInfo* table = findTable(function.substr(0, dot));
+        const FieldInfo* field = table ? table->field(function.substr(dot + 1)) : nullptr;
+        if (!field)
+            return Reply::noRecords();
+        ReadQuery q;
+        q.deleted = false;
+        q.order.push_back(field);
+        if (!restriction.empty()) {
+            std::string pattern;
+            for (char ch : restriction) {
+                if (ch == '%' || ch == '_' || ch == '\\')
+                    pattern += '\\';
+                pattern += ch;
+            }
+            SqlFragment c = fieldExpression(*field);
+            c.sql += " LIKE ? ESCAPE '\\'";
+            c.values.emplace_back(pattern + "%");
+            q.conditions.push_back(c);
+        }
+        std::set<std::string> seen;
+        for (const std::string& text : ctx.server.records().read(ctx.principal.company, *table, q)) {
+            auto row = nlohmann::json::parse(text);
+            auto it = row.find(field->member);
+            if (it == row.end() || it->is_null())
+                continue;
+            std::string value = it->is_string() ? it->get<std::string>() : it->dump();
+            if (!value.empty() && seen.insert(value).second)
+                options.push_back(value);
+            if (options.size() >= 50)
+                break;
+        }
+    } else {
+        return Reply::noRecords();
+    }
+    if (options.empty())
+        return Reply::noRecords();
+    nlohmann::json rows = nlohmann::json::array();
+    int ref = 0;
+    for (const std::string& o : options)
+        rows.push_back({{"referencia", ++ref}, {"opcao", o}});
+    return Reply::json(rows);
+}
+
+// ---- locks and sessions -----------------------------------------------------------------------
+
+Reply lockRoute(RequestContext& ctx)
+{
+    // BloquearRegistro/<table>/id=<ref>&...&bloqueioregistro=<user> (or verificaregistro=<user>)
+    const TableInfo* table = findTable(segment(ctx, 0));
+    if (!table)
+        return Reply::error(400, "Tabela desconhecida: " + segment(ctx, 0));
+    Pairs f = ctx.filter(1);
+    auto id = toInteger(valueOf(f, "id"));
+    if (!id)
+        return Reply::error(400, "Bloqueio sem id do registro");
+    auto& locks = ctx.server.locks();
+    auto login = toInteger(valueOf(f, "referencialogin")).value_or(0);
+    if (has(f, "verificaregistro"))
+        return locks.isFree(ctx.principal.company, table->name, *id, ctx.principal.user)
+                   ? Reply::text("Registro livre")
+                   : Reply::text("Sendo alterado por outro usuário.");
+    if (!locks.lock(ctx.principal.company, table->name, *id, ctx.principal.user, static_cast<std::int32_t>(login)))
+        return Reply::text("Sendo alterado por outro usuário.");
+    return Reply::text("Registro bloqueado");
+}
+
+Reply releaseRoute(RequestContext& ctx)
+{
+    // LiberarRegistro/tabela=<table>&id=<ref>&...
+    Pairs f = ctx.filter(0);
+    const TableInfo* table = findTable(valueOf(f, "tabela"));
+    auto id = toInteger(valueOf(f, "id"));
+    if (!table || !id)
+        return Reply::error(400, "Liberação sem tabela ou id válidos");
+    if (ctx.server.locks().release(ctx.principal.company, table->name, *id, ctx.principal.user) ==
+        LockTable::Release::HeldByOther)
+        return Reply::error(400, "Registro bloqueado por outro usuário");
+    return Reply::text("Registro liberado");
+}
+
+Reply releaseAllRoute(RequestContext& ctx)
+{
+    // LiberarRegistroTodos/<user>/<company>/<login>
+    if (!sameCompany(ctx, segment(ctx, 1)))
+        return Reply::error(403, "Empresa não confere com as credenciais");
+    auto login = toInteger(segment(ctx, 2));
+    if (!login)
+        return Reply::error(400, "Login inválido");
+    ctx.server.locks().releaseAll(ctx.principal.company, ctx.principal.user, static_cast<std::int32_t>(*login));
+    return Reply::text("Registros liberados");
+}
+
+// Session answers: a refusal is the string "{error:...}".
+Reply sessionRoute(RequestContext& ctx, bool open)
+{
+    // SetarLogin|LiberarLogin/<user>/<company>/<login>/<edition>/<terminal token>/<version>/<number>
+    if (!sameCompany(ctx, segment(ctx, 1)))
+        return Reply::text("{error:Empresa não confere com as credenciais}", 403);
+    auto login = toInteger(segment(ctx, 2));
+    if (!login)
+        return Reply::text("{error:Login inválido}", 400);
+    auto& locks = ctx.server.locks();
+    auto l = static_cast<std::int32_t>(*login);
+    if (open) {
+        locks.openSession(ctx.principal.company, ctx.principal.user, l);
+    } else {
+        // Login 0: only the user's open records are released; the session stays.
+        locks.releaseAll(ctx.principal.company, ctx.principal.user, l);
+        if (l != 0)
+            locks.closeSession(ctx.principal.company, ctx.principal.user, l);
+    }
+    return Reply::text("OK");
+}
+
+// ---- ping, password, version ------------------------------------------------------------------
+
+Reply pingRoute(RequestContext& ctx)
+{
+    auto it = ctx.query.find("databasecliente");
+    std::string ref = it == ctx.query.end() ? "" : it->second;
+    if (!sameCompany(ctx, ref))
+        return Reply::text("Empresa não encontrada", 404);
+    return Reply::text("OK");
+}
+
+Reply resetPasswordRoute(RequestContext& ctx)
+{
+    // ResetarSenha/<e-mail>/<company>
+    std::string email = segment(ctx, 0);
+    if (!sameCompany(ctx, segment(ctx, 1)))
+        return Reply::error(403, "Empresa não confere com as credenciais");
+    auto company = static_cast<std::int32_t>(*toInteger(segment(ctx, 1)));
+    auto user = ctx.server.settings().userByEmail(company, email);
+    if (!user)
+        return Reply::error(400, "Usuário não encontrado");
+    ctx.server.settings().resetPassword(user->ref);
+    return Reply::text("OK");
+}
+
+Reply versionRoute(RequestContext& ctx)
+{
+    std::string key = segment(ctx, 0);
+    if (key.rfind("Sv@Info!Versao@", 0) == 0)
+        return Reply::json(nlohmann::json::array({{{"versao", ctx.server.settings().systemVersion()}}}));
+    if (key.rfind("Sv@Info!Prerequisito$", 0) == 0) {
+        if (!sameCompany(ctx, key.substr(std::string("Sv@Info!Prerequisito$").size())))
+            return Reply::error(403, "Empresa não confere com as credenciais");
+        return Reply::json(nlohmann::json::array({{{"prerequisito", ""}}}));
+    }
+    if (key == "Sv@Info!DataHora")
+        return Reply::json(nlohmann::json::array({{{"dataHora", serverClock()}}}));
+    return Reply::error(404, "Consulta de versão desconhecida");
+}
+
+// ---- files ------------------------------------------------------------------------------------
+
+struct FileRequest {
+    std::filesystem::path path;
+    std::string name;
+};
+
+// The file a request names, inside the files folder; the company segment is the caller's or
+// "1", the shared set of the maker's files.
+std::optional<Reply> locateFile(RequestContext& ctx, FileRequest& out)
+{
+    std::string name = segment(ctx, 0);
+    std::string company = segment(ctx, 2);
+    if (company != "1" && !sameCompany(ctx, company))
+        return Reply::error(403, "Empresa não confere com as credenciais");
+    auto path = qv::paths::joinUnder(ctx.server.filesDir(), name);
+    if (!path)
+        return Reply::error(400, "Nome de arquivo inválido");
+    if (!std::filesystem::is_regular_file(*path))
+        return Reply::noRecords();
+    out.path = *path;
+    out.name = path->filename().string();
+    return std::nullopt;
+}
+
+nlohmann::ordered_json fileAnswer(const std::string& base64, std::int64_t segmentNumber, std::int64_t size)
+{
+    return nlohmann::ordered_json{
+        {"arquivo", base64},
+        {"nomeArquivo", ""},
+        {"segmento", segmentNumber},
+        {"tamanho", size},
+        {"pagamentoInicial", "1899-12-30T00:00:00.000Z"},
+        {"pagamentoFinal", "1899-12-30T00:00:00.000Z"},
+        {"referencia", 0},
+        {"baseDadosCliente", 0},
+        {"referenciaLocal", 0},
+        {"referenciaLogin", 0},
+        {"versaoDB", 0},
+        {"isProcesso", "N"},
+        {"loginUsuario_Ref", 0},
+        {"versaoSistema", ""},
+    };
+}
+
+Reply fileRoute(RequestContext& ctx)
+{
+    // AtualizaArquivo/<name>/<ref>/<company>/<local MD5 or version>
+    FileRequest file;
+    if (auto refused = locateFile(ctx, file))
+        return *refused;
+    std::string bytes = readWholeFile(file.path);
+    std::string localMd5 = segment(ctx, 3);
+    bool current = localMd5.size() == 32 && lowerAscii(localMd5) == md5Hex(bytes);
+    Reply r;
+    r.body = fileAnswer(current ? "" : base64Encode(bytes), 0, static_cast<std::int64_t>(bytes.size())).dump();
+    return r;
+}
+
+Reply partialFileRoute(RequestContext& ctx)
+{
+    // AtualizaArquivoParcial/<name>/<ref>/<company>/<version>/<segment from 1>
+    FileRequest file;
+    if (auto refused = locateFile(ctx, file))
+        return *refused;
+    auto n = toInteger(segment(ctx, 4));
+    if (!n || *n < 1)
+        return Reply::error(400, "Segmento inválido");
+    std::string bytes = readWholeFile(file.path);
+    std::size_t size = std::max<std::size_t>(1, ctx.server.fileSegmentSize());
+    std::size_t count = std::max<std::size_t>(1, (bytes.size() + size - 1) / size);
+    if (static_cast<std::size_t>(*n) > count)
+        return Reply::noRecords();
+    std::size_t from = (static_cast<std::size_t>(*n) - 1) * size;
+    std::string part = bytes.substr(from, size);
+    bool last = static_cast<std::size_t>(*n) == count;
+    Reply r;
+    r.body = fileAnswer(base64Encode(part), last ? 0 : *n, static_cast<std::int64_t>(bytes.size())).dump();
+    return r;
+}
+
+// ---- change log -------------------------------------------------------------------------------
+
+Reply logRoute(RequestContext& ctx)
+{
+    const TableInfo* log = findTable("Log");
+    Pairs in = ctx.filter(0);
+    Pairs out;
+    std::vector<SqlFragment> exact;
+    for (const auto& [k, v] : in) {
+        if (k == "id") {
+            out.emplace_back("valorref", v);   // the record's reference
+        } else if (k == "tabela" || k == "acao") {
+            SqlFragment c = fieldExpression(*log->field(k));
+            c.sql = "lower(" + c.sql + ") = lower(?)";
+            c.values.emplace_back(v);
+            exact.push_back(c);
+        } else {
+            out.emplace_back(k, v);
+        }
+    }
+    return ctx.server.readRecords(ctx, *log, out, exact);
+}
+
+Reply logImageRoute(RequestContext& ctx)
+{
+    auto id = toInteger(valueOf(ctx.filter(0), "id"));
+    if (!id)
+        return Reply::readError("LogSistemaJson exige id");
+    auto image = ctx.server.records().logImage(ctx.principal.company, *id);
+    if (!image)
+        return Reply::noRecords();
+    return Reply::json(nlohmann::json::array({{{"json", *image}}}));
+}
+
+} // namespace
+
+void registerCoreRoutes(Server& server)
+{
+    RouteOptions serviceToo;
+    serviceToo.allowServiceAccount = true;
+
+    server.addRoute("GET", "Processo", processRoute);
+    server.addRoute("GET", "Filtro", filterRowsRoute);
+    server.addRoute("GET", "opcaoFiltro", [](RequestContext& ctx) {
+        auto f = ctx.filter(0);
+        return optionsReply(ctx, valueOf(f, "funcao"), valueOf(f, "restricao"));
+    });
+    server.addRoute("GET", "funcaoOpcaoFiltro", [](RequestContext& ctx) {
+        return optionsReply(ctx, valueOf(ctx.filter(0), "funcaoopcao"), "");
+    });
+    server.addRoute("GET", "BloquearRegistro", lockRoute);
+    server.addRoute("GET", "LiberarRegistro", releaseRoute);
+    server.addRoute("GET", "LiberarRegistroTodos", releaseAllRoute);
+    server.addRoute("GET", "SetarLogin", [](RequestContext& ctx) { return sessionRoute(ctx, true); });
+    server.addRoute("GET", "LiberarLogin", [](RequestContext& ctx) { return sessionRoute(ctx, false); });
+    server.addRoute("POST", "PingOffline", pingRoute, serviceToo);
+    server.addRoute("POST", "ResetarSenha", resetPasswordRoute, serviceToo);
+    server.addRoute("GET", "VersaoSistema", versionRoute, serviceToo);
+    server.addRoute("GET", "AtualizaArquivo", fileRoute);
+    server.addRoute("GET", "AtualizaArquivoParcial", partialFileRoute);
+    server.addRoute("GET", "Log", logRoute);
+    server.addRoute("GET", "LogSistemaJson", logImageRoute);
+}
+
+} // namespace qv::server

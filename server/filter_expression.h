@@ -1,0 +1,38 @@
+// The advanced-filter condition: a small grammar turned into SQL over the stored record JSON.
+//
+//   condition  := or
+//   or         := and { "or" and }
+//   and        := unary { "and" unary }
+//   unary      := "not" unary | "(" or ")" | predicate
+//   predicate  := operand ( compare operand
+//                         | ["not"] "like" operand
+//                         | ["not"] "between" operand "and" operand
+//                         | "is" ["not"] "null" )
+//   compare    := "=" | "<>" | "!=" | "<" | "<=" | ">" | ">="
+//   operand    := field | number | 'string' (a quote doubled inside)
+//
+// Keywords ignore letter case. A field is a name of the table (member or column name, letter
+// case ignored), optionally after one qualifier ("p.Descricao"). Anything else (semicolons,
+// comments, functions, sub-queries) is refused. Literals become bound values; fields become
+// json_extract over the record column with the member path bound as well.
+#pragma once
+
+#include <string_view>
+
+#include "sql_fragment.h"
+#include "table_info.h"
+
+namespace qv::server {
+
+// Throws FilterError naming what is wrong and where.
+SqlFragment compileCondition(std::string_view text, const TableInfo& table);
+
+// The SQL expression of one field over the record column `data`, with its path bound
+// (date-times compared by their first 19 characters, "yyyy-mm-ddThh:mm:ss").
+SqlFragment fieldExpression(const FieldInfo& field);
+
+// A date or date-time literal brought to the stored form "yyyy-mm-ddThh:mm:ss"; a bare date
+// gets 00:00:00, or 23:59:59 when `upperBound`. Other text is returned unchanged.
+std::string normaliseDateLiteral(std::string_view text, bool upperBound);
+
+} // namespace qv::server

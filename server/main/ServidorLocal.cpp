@@ -1,0 +1,75 @@
+// ServidorLocal: the stand-in application server as a program.
+//
+//   ServidorLocal [--dados <folder>] [--porta <n>] [--endereco <host>]
+//
+// Serves until SIGINT or SIGTERM. On first start it prints where the demo credentials are.
+#include <pthread.h>
+#include <signal.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "server.h"
+
+namespace {
+
+void usage()
+{
+    std::cerr << "Uso: ServidorLocal [--dados <pasta>] [--porta <n>] [--endereco <host>]\n";
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qv::server::ServerOptions options;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc) {
+                usage();
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        if (arg == "--dados")
+            options.dataDir = value();
+        else if (arg == "--porta")
+            options.port = std::atoi(value().c_str());
+        else if (arg == "--endereco")
+            options.host = value();
+        else {
+            usage();
+            return 2;
+        }
+    }
+    // The signals are taken by sigwait on this thread; the server's threads inherit the mask.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    try {
+        qv::server::Server server(options);
+        server.start();
+        if (server.firstStart())
+            std::cout << "Primeira execução: empresa de demonstração e usuário administrador criados.\n";
+        std::cout << "Credenciais de demonstração (somente o dono pode ler): " << server.credentialsFile().string()
+                  << "\n";
+        if (server.host() != "127.0.0.1" && server.host() != "localhost" && server.host() != "::1")
+            std::cout << "Atenção: servindo HTTP sem TLS em " << server.host() << ", fora da máquina local.\n";
+        for (const char* s : {"Adm", "Rel", "Int", "Cnf"})
+            std::cout << "Serviço " << s << ": " << server.baseUrl(s) << "\n";
+        std::cout.flush();
+        int signal = 0;
+        sigwait(&signals, &signal);
+        std::cout << "Encerrando.\n";
+        server.stop();
+    } catch (const std::exception& e) {
+        std::cerr << "ServidorLocal: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,244 @@
+#include "record_store.h"
+
+#include <chrono>
+#include <ctime>
+#include <cstdio>
+
+namespace qv::server {
+
+namespace {
+
+constexpr std::int32_t kLogTable = 29;
+
+std::string stamp(bool recordForm)
+{
+    using namespace std::chrono;
+    auto now = system_clock::now();
+    std::time_t t = system_clock::to_time_t(now);
+    int ms = static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char buf[40];
+    std::snprintf(buf, sizeof buf, recordForm ? "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ" : "%04d-%02d-%02d %02d:%02d:%02d.%03d",
+                  tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, ms);
+    return buf;
+}
+
+} // namespace
+
+int bindValues(SqliteStatement& st, const std::vector<SqlValue>& values, int first)
+{
+    int i = first;
+    for (const SqlValue& v : values) {
+        std::visit([&](const auto& x) { st.bind(i, x); }, v);
+        ++i;
+    }
+    return i;
+}
+
+std::string RecordStore::nowKey() { return stamp(false); }
+std::string RecordStore::nowRecord() { return stamp(true); }
+
+RecordStore::RecordStore(const std::filesystem::path& file) : db_(file)
+{
+    db_.enableWal();
+    db_.execute("CREATE TABLE IF NOT EXISTS records ("
+                " company INTEGER NOT NULL, table_id INTEGER NOT NULL, ref INTEGER NOT NULL,"
+                " deleted INTEGER NOT NULL DEFAULT 0, changed_at TEXT NOT NULL, data TEXT NOT NULL,"
+                " PRIMARY KEY (company, table_id, ref))");
+    db_.execute("CREATE INDEX IF NOT EXISTS records_changed ON records (company, table_id, changed_at)");
+    db_.execute("CREATE TABLE IF NOT EXISTS log_images ("
+                " company INTEGER NOT NULL, log_ref INTEGER NOT NULL, image TEXT NOT NULL,"
+                " PRIMARY KEY (company, log_ref))");
+}
+
+nlohmann::json RecordStore::canonical(const TableInfo& table, const nlohmann::json& record) const
+{
+    nlohmann::json out = nlohmann::json::object();
+    for (auto it = record.begin(); it != record.end(); ++it) {
+        const FieldInfo* f = table.field(it.key());
+        if (!f)
+            continue;
+        out[f->member] = it.value();
+    }
+    return out;
+}
+
+std::int64_t RecordStore::nextRef(std::int32_t company, std::int32_t tableId)
+{
+    auto st = db_.prepare("SELECT COALESCE(MAX(ref), 0) + 1 FROM records WHERE company = ? AND table_id = ?");
+    st.bindAll(company, tableId);
+    st.step();
+    return st.columnInt64(0);
+}
+
+void RecordStore::writeLog(const Author& author, const TableInfo& table, std::int64_t ref, const std::string& action,
+                           const std::string& image, const std::string& changedAt)
+{
+    const TableInfo* logTable = findTableById(kLogTable);
+    if (!logTable)
+        return;
+    std::int64_t logRef = nextRef(author.company, kLogTable);
+    nlohmann::json row = {
+        {"referencia", logRef},
+        {"tabela", table.name},
+        {"acao", action},
+        {"valorRef", ref},
+        {"loginUsuario_Ref", author.user},
+        {"loginUsuario_Desc", author.userName},
+        {"loginUsuario_email", author.userEmail},
+        {"dataHora", nowRecord()},
+        {"descricao", action + " " + table.name + " " + std::to_string(ref)},
+        {"versaoSistema", author.systemVersion},
+    };
+    auto st = db_.prepare("INSERT INTO records (company, table_id, ref, deleted, changed_at, data) VALUES (?, ?, ?, 0, ?, ?)");
+    st.bindAll(author.company, kLogTable, logRef, changedAt, row.dump());
+    st.execute();
+    auto img = db_.prepare("INSERT OR REPLACE INTO log_images (company, log_ref, image) VALUES (?, ?, ?)");
+    img.bindAll(author.company, logRef, image);
+    img.execute();
+}
+
+std::vector<std::string> RecordStore::read(std::int32_t company, const TableInfo& table, const ReadQuery& q)
+{
+    std::string sql = "SELECT data FROM records WHERE company = ? AND table_id = ?";
+    std::vector<SqlValue> values{std::int64_t{company}, std::int64_t{table.id}};
+    if (q.id) {
+        sql += " AND ref = ?";
+        values.emplace_back(*q.id);
+    }
+    if (q.deleted) {
+        sql += " AND deleted = ?";
+        values.emplace_back(std::int64_t{*q.deleted ? 1 : 0});
+    }
+    if (q.changedSince) {
+        sql += " AND changed_at >= ?";
+        values.emplace_back(*q.changedSince);
+    }
+    for (const SqlFragment& c : q.conditions) {
+        sql += " AND (" + c.sql + ")";
+        values.insert(values.end(), c.values.begin(), c.values.end());
+    }
+    sql += " ORDER BY ";
+    for (const FieldInfo* f : q.order) {
+        sql += f->isText() ? "json_extract(data, ?) COLLATE NOCASE, " : "json_extract(data, ?), ";
+        values.emplace_back("$." + f->member);
+    }
+    sql += "ref";
+    if (q.pageSize > 0) {
+        sql += " LIMIT ? OFFSET ?";
+        values.emplace_back(q.pageSize);
+        values.emplace_back((q.page > 1 ? q.page - 1 : 0) * q.pageSize);
+    }
+    std::lock_guard lock(mutex_);
+    auto st = db_.prepare(sql);
+    bindValues(st, values, 1);
+    std::vector<std::string> rows;
+    while (st.step())
+        rows.push_back(st.columnText(0));
+    return rows;
+}
+
+std::optional<nlohmann::json> RecordStore::get(std::int32_t company, const TableInfo& table, std::int64_t ref)
+{
+    std::lock_guard lock(mutex_);
+    auto st = db_.prepare("SELECT data FROM records WHERE company = ? AND table_id = ? AND ref = ?");
+    st.bindAll(company, table.id, ref);
+    if (!st.step())
+        return std::nullopt;
+    return nlohmann::json::parse(st.columnText(0));
+}
+
+std::int64_t RecordStore::insert(const Author& author, const TableInfo& table, const nlohmann::json& record)
+{
+    nlohmann::json data = canonical(table, record);
+    std::string changedAt = nowKey();
+    std::lock_guard lock(mutex_);
+    std::int64_t ref = 0;
+    db_.transaction([&] {
+        ref = nextRef(author.company, table.id);
+        if (table.field("referencia"))
+            data[table.field("referencia")->member] = ref;
+        else
+            data["referencia"] = ref;
+        if (const FieldInfo* f = table.field("ultimaAlteracao"))
+            data[f->member] = nowRecord();
+        if (const FieldInfo* f = table.field("dataCadastro")) {
+            auto it = data.find(f->member);
+            if (it == data.end() || it->is_null() || (it->is_string() && (it->get<std::string>().empty() ||
+                                                                         it->get<std::string>().rfind("1899-12-30", 0) == 0)))
+                data[f->member] = nowRecord();
+        }
+        std::string text = data.dump();
+        auto st = db_.prepare("INSERT INTO records (company, table_id, ref, deleted, changed_at, data) VALUES (?, ?, ?, 0, ?, ?)");
+        st.bindAll(author.company, table.id, ref, changedAt, text);
+        st.execute();
+        if (table.id != kLogTable)
+            writeLog(author, table, ref, "incluir", text, changedAt);
+    });
+    return ref;
+}
+
+bool RecordStore::update(const Author& author, const TableInfo& table, std::int64_t ref, const nlohmann::json& record)
+{
+    nlohmann::json changes = canonical(table, record);
+    std::string changedAt = nowKey();
+    std::lock_guard lock(mutex_);
+    bool found = false;
+    db_.transaction([&] {
+        auto sel = db_.prepare("SELECT data FROM records WHERE company = ? AND table_id = ? AND ref = ? AND deleted = 0");
+        sel.bindAll(author.company, table.id, ref);
+        if (!sel.step())
+            return;
+        found = true;
+        nlohmann::json data = nlohmann::json::parse(sel.columnText(0));
+        for (auto it = changes.begin(); it != changes.end(); ++it)
+            data[it.key()] = it.value();
+        data[table.field("referencia") ? table.field("referencia")->member : "referencia"] = ref;
+        if (const FieldInfo* f = table.field("ultimaAlteracao"))
+            data[f->member] = nowRecord();
+        std::string text = data.dump();
+        auto st = db_.prepare("UPDATE records SET data = ?, changed_at = ? WHERE company = ? AND table_id = ? AND ref = ?");
+        st.bindAll(text, changedAt, author.company, table.id, ref);
+        st.execute();
+        writeLog(author, table, ref, "alterar", text, changedAt);
+    });
+    return found;
+}
+
+bool RecordStore::markDeleted(const Author& author, const TableInfo& table, std::int64_t ref)
+{
+    std::string changedAt = nowKey();
+    std::lock_guard lock(mutex_);
+    bool found = false;
+    db_.transaction([&] {
+        auto sel = db_.prepare("SELECT data FROM records WHERE company = ? AND table_id = ? AND ref = ? AND deleted = 0");
+        sel.bindAll(author.company, table.id, ref);
+        if (!sel.step())
+            return;
+        found = true;
+        nlohmann::json data = nlohmann::json::parse(sel.columnText(0));
+        if (const FieldInfo* f = table.field("status"))
+            data[f->member] = "Excluido";
+        if (const FieldInfo* f = table.field("ultimaAlteracao"))
+            data[f->member] = nowRecord();
+        std::string text = data.dump();
+        auto st = db_.prepare("UPDATE records SET data = ?, changed_at = ?, deleted = 1 WHERE company = ? AND table_id = ? AND ref = ?");
+        st.bindAll(text, changedAt, author.company, table.id, ref);
+        st.execute();
+        writeLog(author, table, ref, "excluir", text, changedAt);
+    });
+    return found;
+}
+
+std::optional<std::string> RecordStore::logImage(std::int32_t company, std::int64_t logRef)
+{
+    std::lock_guard lock(mutex_);
+    auto st = db_.prepare("SELECT image FROM log_images WHERE company = ? AND log_ref = ?");
+    st.bindAll(company, logRef);
+    if (!st.step())
+        return std::nullopt;
+    return st.columnText(0);
+}
+
+} // namespace qv::server

@@ -1,0 +1,85 @@
+// Records of every company kept as JSON in one SQLite base, with the server's change log.
+// Thread-safe: one connection guarded by a mutex.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "sqlite_db.h"
+#include "sql_fragment.h"
+#include "table_info.h"
+
+namespace qv::server {
+
+// Who writes: taken from the request's credentials.
+struct Author {
+    std::int32_t company = 0;
+    std::int32_t user = 0;
+    std::string userName;
+    std::string userEmail;
+    std::string systemVersion;
+};
+
+struct ReadQuery {
+    std::optional<std::int64_t> id;
+    std::optional<bool> deleted;                 // false: only live rows; true: only deleted ones
+    std::optional<std::string> changedSince;     // "yyyy-mm-dd hh:mm:ss": rows changed since then
+    std::int64_t page = 0;                       // 1-based; 0 with pageSize 0: every row
+    std::int64_t pageSize = 0;
+    std::vector<const FieldInfo*> order;         // then by reference
+    std::vector<SqlFragment> conditions;         // ANDed
+};
+
+class RecordStore {
+public:
+    explicit RecordStore(const std::filesystem::path& file);
+
+    // The stored JSON texts of the matching rows, in order.
+    std::vector<std::string> read(std::int32_t company, const TableInfo& table, const ReadQuery& query);
+    std::optional<nlohmann::json> get(std::int32_t company, const TableInfo& table, std::int64_t ref);
+
+    // Stores a new record under the next reference of the table and returns it. Members are
+    // reduced to the table's fields under their dictionary names; the server sets "referencia"
+    // and, when the table has them, "ultimaAlteracao" and "dataCadastro" (when empty).
+    std::int64_t insert(const Author& author, const TableInfo& table, const nlohmann::json& record);
+    // Replaces the fields given in the record; false when no such record exists.
+    bool update(const Author& author, const TableInfo& table, std::int64_t ref, const nlohmann::json& record);
+    // Marks the record deleted (its "status" becomes "Excluido" when the table has one);
+    // false when no such live record exists.
+    bool markDeleted(const Author& author, const TableInfo& table, std::int64_t ref);
+
+    // The JSON image stored with a log row, or nothing.
+    std::optional<std::string> logImage(std::int32_t company, std::int64_t logRef);
+
+    // The server's clock as the change keys and "ultimaAlteracao" carry it.
+    static std::string nowKey();       // "yyyy-mm-dd hh:mm:ss.zzz"
+    static std::string nowRecord();    // "yyyy-mm-ddThh:mm:ss.zzzZ" (local time, as record JSON writes it)
+
+    // Runs work on the connection under the store's lock (for routes of later issues).
+    template <typename F>
+    auto withDatabase(F&& work)
+    {
+        std::lock_guard lock(mutex_);
+        return work(db_);
+    }
+
+private:
+    nlohmann::json canonical(const TableInfo& table, const nlohmann::json& record) const;
+    std::int64_t nextRef(std::int32_t company, std::int32_t tableId);
+    void writeLog(const Author& author, const TableInfo& table, std::int64_t ref, const std::string& action,
+                  const std::string& image, const std::string& stamp);
+
+    std::mutex mutex_;
+    SqliteDatabase db_;
+};
+
+// Binds fragment values starting at parameter `first`; returns the next free index.
+int bindValues(SqliteStatement& st, const std::vector<SqlValue>& values, int first);
+
+} // namespace qv::server

@@ -1,0 +1,775 @@
+#include "server.h"
+
+#include <httplib.h>
+
+#include <cctype>
+#include <stdexcept>
+
+#include "base64.h"
+#include "filter_expression.h"
+#include "paths.h"
+
+namespace qv::server {
+
+// ---------------------------------------------------------------------------------------------
+// Replies
+
+Reply Reply::json(const nlohmann::json& value, int status)
+{
+    Reply r;
+    r.status = status;
+    r.body = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return r;
+}
+
+Reply Reply::text(const std::string& value, int status) { return json(nlohmann::json(value), status); }
+Reply Reply::noRecords() { return text("Sem registros!"); }
+Reply Reply::error(int status, const std::string& message) { return json(nlohmann::json{{"error", message}}, status); }
+Reply Reply::readError(const std::string& message) { return text("Erro: " + message, 400); }
+
+Reply Reply::rows(const std::vector<std::string>& objects)
+{
+    if (objects.empty())
+        return noRecords();
+    Reply r;
+    std::size_t size = 2;
+    for (const auto& o : objects)
+        size += o.size() + 1;
+    r.body.reserve(size);
+    r.body += '[';
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        if (i)
+            r.body += ',';
+        r.body += objects[i];
+    }
+    r.body += ']';
+    return r;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Request helpers
+
+namespace {
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// Percent-decoding of a path piece; '+' stays '+'; a stray '%' stays as it is.
+std::string percentDecode(std::string_view s)
+{
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '%' && i + 2 < s.size() && hexValue(s[i + 1]) >= 0 && hexValue(s[i + 2]) >= 0) {
+            out += static_cast<char>(hexValue(s[i + 1]) * 16 + hexValue(s[i + 2]));
+            i += 2;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+// The list screen writes "/", "&", "=" and "%" of search texts as two-character substitutes.
+std::string restoreSeparators(std::string_view s)
+{
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (i + 1 < s.size()) {
+            std::string_view two = s.substr(i, 2);
+            const char* plain = two == "!@" ? "/" : two == "!~" ? "&" : two == "@|" ? "=" : two == "|@" ? "%" : nullptr;
+            if (plain) {
+                out += plain;
+                ++i;
+                continue;
+            }
+        }
+        out += s[i];
+    }
+    return out;
+}
+
+std::vector<std::string> split(std::string_view s, char sep)
+{
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t at = s.find(sep, start);
+        parts.emplace_back(s.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
+        if (at == std::string_view::npos)
+            break;
+        start = at + 1;
+    }
+    return parts;
+}
+
+std::optional<std::int64_t> parseInteger(std::string_view text)
+{
+    std::string t(text);
+    while (!t.empty() && std::isspace(static_cast<unsigned char>(t.back())))
+        t.pop_back();
+    std::size_t i = 0;
+    while (i < t.size() && std::isspace(static_cast<unsigned char>(t[i])))
+        ++i;
+    t = t.substr(i);
+    if (t.empty() || t.size() > 18)
+        return std::nullopt;
+    std::size_t k = (t[0] == '-') ? 1 : 0;
+    if (k == t.size())
+        return std::nullopt;
+    for (std::size_t j = k; j < t.size(); ++j)
+        if (!std::isdigit(static_cast<unsigned char>(t[j])))
+            return std::nullopt;
+    return std::stoll(t);
+}
+
+const std::set<std::string>& allServices()
+{
+    static const std::set<std::string> s{"Adm", "Rel", "Int", "Cnf"};
+    return s;
+}
+
+} // namespace
+
+std::vector<std::pair<std::string, std::string>> RequestContext::parseFilter(std::string_view raw)
+{
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const std::string& pair : split(raw, '&')) {
+        if (pair.empty())
+            continue;
+        std::size_t eq = pair.find('=');
+        std::string key = lowerAscii(percentDecode(pair.substr(0, eq)));
+        std::string value = eq == std::string::npos ? "" : restoreSeparators(percentDecode(pair.substr(eq + 1)));
+        if (key.empty())
+            continue;
+        out.emplace_back(std::move(key), std::move(value));
+    }
+    return out;
+}
+
+std::vector<std::pair<std::string, std::string>> RequestContext::filter(std::size_t index) const
+{
+    if (index >= rawSegments.size())
+        return {};
+    return parseFilter(rawSegments[index]);
+}
+
+Author RequestContext::author() const
+{
+    Author a;
+    a.company = principal.company;
+    a.user = principal.user;
+    a.userName = principal.userName;
+    a.userEmail = principal.userEmail;
+    try {
+        auto body = nlohmann::json::parse(this->body);
+        if (body.is_object() && body.contains("versaoSistema") && body["versaoSistema"].is_string())
+            a.systemVersion = body["versaoSistema"].get<std::string>();
+    } catch (const std::exception&) {
+    }
+    return a;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Server
+
+Server::Server(ServerOptions options) : options_(std::move(options))
+{
+    dataDir_ = options_.dataDir.empty() ? qv::paths::dataDir() / "ServidorLocal" : options_.dataDir;
+    settings_ = std::make_unique<Settings>(dataDir_);
+    records_ = std::make_unique<RecordStore>(dataDir_ / "ServidorLocal.db");
+    std::filesystem::create_directories(filesDir());
+    host_ = options_.host.empty() ? settings_->host() : options_.host;
+    port_ = options_.port < 0 ? settings_->port() : options_.port;
+    if (settings_->createdNow()) {
+        for (const CompanyEntry& c : settings_->companies())
+            if (auto creds = settings_->credentials(c.ref))
+                seedCompany(*creds, c.name);
+    }
+    registerCoreRoutes(*this);
+}
+
+Server::~Server() { stop(); }
+
+void Server::seedCompany(const Credentials& c, const std::string& name)
+{
+    Author a;
+    a.company = c.companyRef;
+    a.user = c.userRef;
+    a.userName = "Administrador";
+    a.userEmail = c.userEmail;
+    if (const TableInfo* own = findTable("minhaempresa"))
+        records_->insert(a, *own, {{"razaoSocial", name}, {"nomeFantasia", name}, {"status", "Ativo"}});
+    if (const TableInfo* users = findTable("usuario"))
+        records_->insert(a, *users,
+                         {{"nome", "Administrador"}, {"login", c.userEmail}, {"status", "Ativo"},
+                          {"administrador", true}, {"master", true}});
+}
+
+Credentials Server::demoCredentials() const
+{
+    auto list = settings_->companies();
+    if (list.empty())
+        throw std::runtime_error("O servidor não tem empresa cadastrada");
+    auto c = settings_->credentials(list.front().ref);
+    if (!c)
+        throw std::runtime_error("Arquivo de credenciais sem a empresa de demonstração: " + credentialsFile().string());
+    return *c;
+}
+
+Credentials Server::addCompany(const std::string& name, const std::string& userEmail)
+{
+    Credentials c = settings_->addCompany(name, userEmail);
+    seedCompany(c, name);
+    return c;
+}
+
+std::string Server::baseUrl(const std::string& service) const
+{
+    std::string host = host_.find(':') != std::string::npos ? "[" + host_ + "]" : host_;
+    return "http://" + host + ":" + std::to_string(port_) + "/api/" + service + "/";
+}
+
+void Server::addRoute(const std::string& method, const std::string& name, RouteHandler handler, RouteOptions options)
+{
+    std::lock_guard g(routesMutex_);
+    routes_[{method, lowerAscii(name)}] = Route{std::move(handler), std::move(options)};
+}
+
+void Server::runWritesAsProcess(const std::string& resource, ProcessPlan plan)
+{
+    std::lock_guard g(routesMutex_);
+    processWrites_[lowerAscii(resource)] = plan;
+}
+
+void Server::addOptionFunction(const std::string& name, OptionFunction function)
+{
+    std::lock_guard g(routesMutex_);
+    optionFunctions_[lowerAscii(name)] = std::move(function);
+}
+
+std::optional<Server::OptionFunction> Server::optionFunction(const std::string& name)
+{
+    std::lock_guard g(routesMutex_);
+    auto it = optionFunctions_.find(lowerAscii(name));
+    if (it == optionFunctions_.end())
+        return std::nullopt;
+    return it->second;
+}
+
+void Server::injectFault(Fault fault)
+{
+    std::lock_guard g(faultsMutex_);
+    faults_.push_back(std::move(fault));
+}
+
+void Server::clearFaults()
+{
+    std::lock_guard g(faultsMutex_);
+    faults_.clear();
+}
+
+std::optional<Fault> Server::takeFault(const std::string& method, const std::string& path)
+{
+    std::lock_guard g(faultsMutex_);
+    for (auto it = faults_.begin(); it != faults_.end(); ++it) {
+        if (!it->method.empty() && it->method != method)
+            continue;
+        if (!it->pathContains.empty() && path.find(it->pathContains) == std::string::npos)
+            continue;
+        Fault hit = *it;
+        if (it->times > 0 && --it->times == 0)
+            faults_.erase(it);
+        return hit;
+    }
+    return std::nullopt;
+}
+
+bool Server::sleepFor(std::chrono::milliseconds delay)
+{
+    std::unique_lock lock(stopMutex_);
+    return !stopCv_.wait_for(lock, delay, [this] { return stopping_; });
+}
+
+void Server::start()
+{
+    if (http_)
+        return;
+    {
+        std::lock_guard lock(stopMutex_);
+        stopping_ = false;
+    }
+    http_ = std::make_unique<httplib::Server>();
+    http_->set_payload_max_length(64 * 1024 * 1024);
+    auto handler = [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); };
+    http_->Get(".*", handler);
+    http_->Put(".*", handler);
+    http_->Post(".*", handler);
+    http_->Delete(".*", handler);
+    http_->Patch(".*", handler);
+    if (port_ == 0) {
+        int bound = http_->bind_to_any_port(host_);
+        if (bound < 0)
+            throw std::runtime_error("Não foi possível abrir uma porta em " + host_);
+        port_ = bound;
+    } else if (!http_->bind_to_port(host_, port_)) {
+        http_.reset();
+        throw std::runtime_error("Não foi possível abrir a porta " + std::to_string(port_) + " em " + host_);
+    }
+    thread_ = std::thread([this] { http_->listen_after_bind(); });
+}
+
+void Server::run()
+{
+    start();
+    if (thread_.joinable())
+        thread_.join();
+}
+
+void Server::stop()
+{
+    {
+        std::lock_guard lock(stopMutex_);
+        stopping_ = true;
+    }
+    stopCv_.notify_all();
+    if (http_)
+        http_->stop();
+    if (thread_.joinable())
+        thread_.join();
+    http_.reset();
+}
+
+std::optional<Principal> Server::authenticate(const httplib::Request& req) const
+{
+    std::string header = req.get_header_value("Authorization");
+    if (header.size() < 7 || lowerAscii(header.substr(0, 6)) != "basic ")
+        return std::nullopt;
+    auto decoded = tryBase64Decode(header.substr(6));
+    if (!decoded)
+        return std::nullopt;
+    std::size_t colon = decoded->find(':');
+    if (colon == std::string::npos)
+        return std::nullopt;
+    std::string user = decoded->substr(0, colon);
+    std::string password = decoded->substr(colon + 1);
+    Principal p;
+    if (settings_->isServiceAccount(user, password)) {
+        p.serviceAccount = true;
+        return p;
+    }
+    auto entry = settings_->userForToken(user, password);
+    if (!entry)
+        return std::nullopt;
+    p.company = entry->company;
+    p.user = entry->ref;
+    p.userName = entry->name;
+    p.userEmail = entry->email;
+    return p;
+}
+
+void Server::handle(const httplib::Request& req, httplib::Response& res)
+{
+    auto send = [&](const Reply& r) {
+        res.status = r.status;
+        res.set_content(r.body, r.contentType);
+    };
+    try {
+        // The raw target keeps the client's percent-encoding, so that an encoded "&" or "/"
+        // inside a value never splits the filter.
+        std::string target = req.target.empty() ? req.path : req.target;
+        std::string rawPath = target.substr(0, target.find('?'));
+        const std::string prefix = "/api/";
+        if (rawPath.rfind(prefix, 0) != 0) {
+            send(Reply::error(404, "Rota desconhecida"));
+            return;
+        }
+        std::string rest = rawPath.substr(prefix.size());
+        std::size_t slash = rest.find('/');
+        std::string service = rest.substr(0, slash);
+        if (!allServices().count(service)) {
+            send(Reply::error(404, "Serviço desconhecido"));
+            return;
+        }
+        std::string routePath = slash == std::string::npos ? "" : rest.substr(slash + 1);
+
+        if (auto fault = takeFault(req.method, percentDecode(routePath))) {
+            switch (fault->kind) {
+            case Fault::Kind::Delay:
+                if (!sleepFor(fault->delay))
+                    return;
+                break;
+            case Fault::Kind::DropConnection:
+                // Announce a body and never send it: the client sees the connection close
+                // in the middle of the answer.
+                res.status = 200;
+                res.set_content_provider(
+                    1024, "application/json", [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+                return;
+            case Fault::Kind::Status500:
+                send(fault->body.empty() ? Reply::error(500, "Falha simulada do servidor")
+                                         : Reply{500, fault->body, "application/json; charset=utf-8"});
+                return;
+            case Fault::Kind::Answer:
+                send(Reply{fault->status, fault->body, "application/json; charset=utf-8"});
+                return;
+            }
+        }
+
+        auto principal = authenticate(req);
+        if (!principal) {
+            res.set_header("WWW-Authenticate", "Basic realm=\"ServidorLocal\"");
+            send(Reply::error(401, "Credenciais inválidas"));
+            return;
+        }
+
+        RequestContext ctx{*this, service, req.method, "", {}, {}, {}, req.body, *principal};
+        std::vector<std::string> raw = split(routePath, '/');
+        ctx.name = percentDecode(raw.front());
+        for (std::size_t i = 1; i < raw.size(); ++i) {
+            ctx.rawSegments.push_back(raw[i]);
+            ctx.segments.push_back(percentDecode(raw[i]));
+        }
+        // A trailing slash leaves one empty segment: "Log/" is "Log" with an empty filter.
+        if (!ctx.rawSegments.empty() && ctx.rawSegments.back().empty() && ctx.rawSegments.size() > 1) {
+            ctx.rawSegments.pop_back();
+            ctx.segments.pop_back();
+        }
+        for (const auto& [k, v] : req.params)
+            ctx.query.emplace(lowerAscii(k), v);
+
+        // The company comes from the credentials: any "databasecliente" naming another is refused.
+        if (!principal->serviceAccount) {
+            auto refuse = [&](const std::string& value) {
+                auto n = parseInteger(value);
+                return !n || *n != principal->company;
+            };
+            for (const auto& [k, v] : ctx.query)
+                if (k == "databasecliente" && refuse(v)) {
+                    send(Reply::error(403, "Empresa não confere com as credenciais"));
+                    return;
+                }
+            for (const std::string& seg : ctx.rawSegments)
+                for (const auto& [k, v] : RequestContext::parseFilter(seg))
+                    if (k == "databasecliente" && refuse(v)) {
+                        send(Reply::error(403, "Empresa não confere com as credenciais"));
+                        return;
+                    }
+        }
+
+        std::optional<Route> route;
+        {
+            std::lock_guard g(routesMutex_);
+            auto it = routes_.find({req.method, lowerAscii(ctx.name)});
+            if (it != routes_.end())
+                route = it->second;
+        }
+        if (route) {
+            const auto& services = route->options.services;
+            if (!services.empty() && !services.count(service)) {
+                send(Reply::error(404, "Rota desconhecida neste serviço"));
+                return;
+            }
+            if (principal->serviceAccount && !route->options.allowServiceAccount) {
+                send(Reply::error(403, "Rota exige as credenciais de uma empresa"));
+                return;
+            }
+            send(route->handler(ctx));
+            return;
+        }
+
+        const TableInfo* table = findTable(ctx.name);
+        if (!table) {
+            send(Reply::error(404, "Rota desconhecida: " + ctx.name));
+            return;
+        }
+        if (principal->serviceAccount) {
+            send(Reply::error(403, "Rota exige as credenciais de uma empresa"));
+            return;
+        }
+        if (req.method == "GET") {
+            if (ctx.rawSegments.size() > 1) {
+                send(Reply::readError("caminho inválido"));
+                return;
+            }
+            send(readRecords(ctx, *table, ctx.filter(0)));
+        } else if (req.method == "PUT") {
+            send(writeRecord(ctx, *table, false));
+        } else if (req.method == "POST") {
+            send(writeRecord(ctx, *table, false));
+        } else if (req.method == "DELETE") {
+            send(deleteRecord(ctx, *table));
+        } else {
+            send(Reply::error(405, "Método não aceito"));
+        }
+    } catch (const FilterError& e) {
+        send(Reply::readError(e.what()));
+    } catch (const std::exception& e) {
+        send(Reply::error(500, std::string("Erro interno: ") + e.what()));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Generic records
+
+namespace {
+
+// Keys every read may carry that are not filters of their own.
+bool isStandardKey(const std::string& key)
+{
+    static const std::set<std::string> keys{"databasecliente", "versaodb", "referencialogin", "naoapresentamensagemerro",
+                                            "verificaregistro"};
+    return keys.count(key) > 0;
+}
+
+// Filter key names that are not member names.
+const FieldInfo* aliasField(const TableInfo& table, const std::string& key)
+{
+    if (key == "razao")
+        return table.field("razaoSocial");
+    if (key == "fantasia")
+        return table.field("nomeFantasia");
+    return nullptr;
+}
+
+SqlFragment fieldCondition(const FieldInfo& f, const std::string& value)
+{
+    SqlFragment c;
+    if (f.isInteger() || f.isNumber()) {
+        std::string v = value;
+        for (char& ch : v)
+            if (ch == ',')
+                ch = '.';
+        auto n = parseInteger(v);
+        c.sql = "json_extract(data, ?) = ?";
+        c.values.emplace_back("$." + f.member);
+        if (n) {
+            c.values.emplace_back(*n);
+        } else {
+            if (f.isInteger())
+                throw FilterError("valor inválido para o campo " + f.member + ": " + value);
+            std::size_t used = 0;
+            double d = 0;
+            try {
+                d = std::stod(v, &used);
+            } catch (const std::exception&) {
+                used = 0;
+            }
+            if (used == 0 || used != v.size())
+                throw FilterError("valor inválido para o campo " + f.member + ": " + value);
+            c.values.emplace_back(d);
+        }
+    } else if (f.isBoolean()) {
+        std::string v = lowerAscii(value);
+        bool b = v == "true" || v == "1" || v == "s" || v == "sim";
+        if (!b && v != "false" && v != "0" && v != "n" && v != "nao")
+            throw FilterError("valor inválido para o campo " + f.member + ": " + value);
+        c.sql = "json_extract(data, ?) = ?";
+        c.values.emplace_back("$." + f.member);
+        c.values.emplace_back(std::int64_t{b ? 1 : 0});
+    } else if (f.isDateTime()) {
+        c.sql = "substr(json_extract(data, ?), 1, ?) = ?";
+        std::string v = normaliseDateLiteral(value, false);
+        if (value.size() == 10)
+            v = value;
+        c.values.emplace_back("$." + f.member);
+        c.values.emplace_back(static_cast<std::int64_t>(v.size()));
+        c.values.emplace_back(v);
+    } else if (lowerAscii(f.member) == "status") {
+        c.sql = "lower(json_extract(data, ?)) = lower(?)";
+        c.values.emplace_back("$." + f.member);
+        c.values.emplace_back(value);
+    } else {
+        // Text: contains, with the LIKE wild cards of the value taken literally.
+        std::string pattern = "%";
+        for (char ch : value) {
+            if (ch == '%' || ch == '_' || ch == '\\')
+                pattern += '\\';
+            pattern += ch;
+        }
+        pattern += '%';
+        c.sql = "json_extract(data, ?) LIKE ? ESCAPE '\\'";
+        c.values.emplace_back("$." + f.member);
+        c.values.emplace_back(pattern);
+    }
+    return c;
+}
+
+} // namespace
+
+Reply Server::readRecords(RequestContext& ctx, const TableInfo& table,
+                          const std::vector<std::pair<std::string, std::string>>& filter,
+                          const std::vector<SqlFragment>& extraConditions)
+{
+    ReadQuery q;
+    q.conditions = extraConditions;
+    std::optional<std::int64_t> lockFor;
+    for (const auto& [key, value] : filter) {
+        if (isStandardKey(key))
+            continue;
+        if (key == "id" || key == "referencia") {
+            auto n = parseInteger(value);
+            if (!n)
+                return Reply::readError("valor inválido para id: " + value);
+            q.id = *n;
+        } else if (key == "excluido") {
+            std::string v = lowerAscii(value);
+            if (v != "true" && v != "false")
+                return Reply::readError("valor inválido para excluido: " + value);
+            q.deleted = v == "true";
+        } else if (key == "paginacaopaginaatual" || key == "paginacaonumeroregistros") {
+            auto n = parseInteger(value);
+            if (!n || *n < 0 || *n > 1000000)
+                return Reply::readError("valor inválido para " + key + ": " + value);
+            (key == "paginacaopaginaatual" ? q.page : q.pageSize) = *n;
+        } else if (key == "order") {
+            for (const std::string& part : split(value, ',')) {
+                std::string name;
+                for (char ch : part)
+                    if (!std::isspace(static_cast<unsigned char>(ch)))
+                        name += ch;
+                if (name.empty())
+                    continue;
+                const FieldInfo* f = table.field(name);
+                if (!f)
+                    return Reply::readError("campo desconhecido na ordem: " + name);
+                q.order.push_back(f);
+            }
+        } else if (key == "ultalteracao" || key == "dataa") {
+            std::string v = normaliseDateLiteral(value, false);
+            if (v.size() != 19 || v[10] != 'T')
+                return Reply::readError("momento inválido em " + key + ": " + value);
+            v[10] = ' ';
+            q.changedSince = v;
+        } else if (key == "bloqueioregistro") {
+            lockFor = ctx.principal.user;   // the lock goes to the caller, whatever user the value names
+        } else if (key == "filtroavancado") {
+            if (!value.empty())
+                q.conditions.push_back(compileCondition(value, table));
+        } else if (key == "datai" || key == "dataf") {
+            const FieldInfo* f = table.firstDateTime();
+            if (!f)
+                return Reply::readError("a tabela " + table.name + " não tem campo de data");
+            std::string v = normaliseDateLiteral(value, key == "dataf");
+            if (v.size() != 19)
+                return Reply::readError("data inválida em " + key + ": " + value);
+            SqlFragment c = fieldExpression(*f);
+            c.sql += key == "datai" ? " >= ?" : " <= ?";
+            c.values.emplace_back(v);
+            q.conditions.push_back(c);
+        } else {
+            const FieldInfo* f = table.field(key);
+            if (!f)
+                f = aliasField(table, key);
+            if (!f)
+                return Reply::readError("campo desconhecido no filtro: " + key);
+            q.conditions.push_back(fieldCondition(*f, value));
+        }
+    }
+    if (lockFor) {
+        if (!q.id)
+            return Reply::readError("bloqueioregistro exige id");
+        if (!locks_.lock(ctx.principal.company, table.name, *q.id, ctx.principal.user, 0))
+            return Reply::text("Sendo alterado por outro usuário.", 409);
+    }
+    return Reply::rows(records_->read(ctx.principal.company, table, q));
+}
+
+Reply Server::writeRecord(RequestContext& ctx, const TableInfo& table, bool insertOnly)
+{
+    nlohmann::json body;
+    try {
+        body = nlohmann::json::parse(ctx.body);
+    } catch (const std::exception&) {
+        return Reply::error(400, "Corpo da requisição não é JSON");
+    }
+    if (!body.is_object())
+        return Reply::error(400, "Corpo da requisição não é um objeto JSON");
+    std::int64_t ref = 0;
+    if (const FieldInfo* f = table.field("referencia"); f && body.contains(f->member)) {
+        const auto& v = body[f->member];
+        if (v.is_number_integer())
+            ref = v.get<std::int64_t>();
+        else if (!v.is_null())
+            return Reply::error(400, "Referência inválida");
+    } else {
+        for (auto it = body.begin(); it != body.end(); ++it)
+            if (equalsIgnoreCase(it.key(), "referencia") && it.value().is_number_integer())
+                ref = it.value().get<std::int64_t>();
+    }
+    // POST always updates; PUT inserts, or updates a record that carries its key (one variant).
+    bool update = ctx.method == "POST" || (!insertOnly && ref > 0);
+    if (ctx.method == "POST" && ref <= 0)
+        return Reply::error(400, "Alteração sem referência do registro");
+    Author author = ctx.author();
+
+    std::optional<ProcessPlan> plan;
+    {
+        std::lock_guard g(routesMutex_);
+        auto it = processWrites_.find(lowerAscii(ctx.name));
+        if (it != processWrites_.end())
+            plan = it->second;
+    }
+
+    if (update) {
+        if (!locks_.isFree(author.company, table.name, ref, author.user))
+            return Reply::error(400, "Erro: registro sendo alterado por outro usuário");
+        if (plan && !plan->errorText.empty()) {
+            auto id = processes_.startTimed(author.company, "Alteração " + table.name, *plan, "");
+            return Reply::text("{id:" + std::to_string(id) + "}|Processo");
+        }
+        if (!records_->update(author, table, ref, body))
+            return Reply::error(400, "Registro não encontrado: " + std::to_string(ref));
+        // A saved record is no longer being edited.
+        locks_.release(author.company, table.name, ref, author.user);
+        if (plan) {
+            auto id = processes_.startTimed(author.company, "Alteração " + table.name, *plan, std::to_string(ref));
+            return Reply::text("{id:" + std::to_string(id) + "}|Processo");
+        }
+        return Reply::text("{id:" + std::to_string(ref) + "}");
+    }
+    if (plan && !plan->errorText.empty()) {
+        auto id = processes_.startTimed(author.company, "Inclusão " + table.name, *plan, "");
+        return Reply::text("{id:" + std::to_string(id) + "}|Processo");
+    }
+    std::int64_t newRef = records_->insert(author, table, body);
+    if (plan) {
+        auto id = processes_.startTimed(author.company, "Inclusão " + table.name, *plan, std::to_string(newRef));
+        return Reply::text("{id:" + std::to_string(id) + "}|Processo");
+    }
+    return Reply::text("{id:" + std::to_string(newRef) + "}");
+}
+
+Reply Server::deleteRecord(RequestContext& ctx, const TableInfo& table)
+{
+    // <Name>/<id>[/<company>[/<user>]]: the company segment must be the caller's; the user is
+    // the caller whatever the segment says.
+    if (ctx.segments.empty())
+        return Reply::error(400, "Exclusão sem referência do registro");
+    auto ref = parseInteger(ctx.segments[0]);
+    if (!ref || *ref <= 0)
+        return Reply::error(400, "Referência inválida: " + ctx.segments[0]);
+    if (ctx.segments.size() > 1) {
+        auto company = parseInteger(ctx.segments[1]);
+        if (!company || *company != ctx.principal.company)
+            return Reply::error(403, "Empresa não confere com as credenciais");
+    }
+    Author author = ctx.author();
+    if (!locks_.isFree(author.company, table.name, *ref, author.user))
+        return Reply::text("Erro: registro sendo alterado por outro usuário.", 400);
+    if (!records_->markDeleted(author, table, *ref))
+        return Reply::text("Erro: registro não encontrado: " + std::to_string(*ref), 400);
+    locks_.release(author.company, table.name, *ref, author.user);
+    return Reply::text("Registro excluído");
+}
+
+} // namespace qv::server

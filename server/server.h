@@ -1,0 +1,226 @@
+// The stand-in application server: the four services "Adm", "Rel", "Int" and "Cnf" over HTTP
+// under http://<host>:<port>/api/<service>/, HTTP Basic credentials, generic records of every
+// dictionary table and the small routes the client data modules rely on. It signs and
+// transmits nothing.
+//
+// Tests start it in-process on an ephemeral loopback port:
+//
+//     qv::server::ServerOptions options;
+//     options.dataDir = temporaryFolder;   // settings, credentials, records
+//     options.port = 0;                    // any free port
+//     qv::server::Server server(options);
+//     server.start();
+//     auto login = server.demoCredentials();   // Basic user companyDatabase, password token
+//     std::string adm = server.baseUrl("Adm"); // "http://127.0.0.1:<port>/api/Adm/"
+//
+// Later issues add their routes with addRoute() from their own files (see README.md).
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "lock_table.h"
+#include "process_table.h"
+#include "record_store.h"
+#include "settings.h"
+#include "table_info.h"
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}
+
+namespace qv::server {
+
+struct ServerOptions {
+    std::filesystem::path dataDir;   // empty: <data folder of the paths layer>/ServidorLocal
+    std::string host;                // empty: the settings file's address (127.0.0.1 by default)
+    int port = -1;                   // -1: the settings file's port (8087 by default); 0: any free port
+    std::size_t fileSegmentSize = 256 * 1024;   // bytes per segment of AtualizaArquivoParcial
+    ProcessPlan writeProcessPlan;    // how long writes answered with a process take
+};
+
+// What a route answers.
+struct Reply {
+    int status = 200;
+    std::string body;
+    std::string contentType = "application/json; charset=utf-8";
+
+    static Reply json(const nlohmann::json& value, int status = 200);
+    static Reply text(const std::string& value, int status = 200);   // a JSON string
+    static Reply noRecords();                                        // the JSON string "Sem registros!"
+    static Reply error(int status, const std::string& message);     // {"error":"<message>"}
+    static Reply readError(const std::string& message);              // 400, the JSON string "Erro: <message>"
+    static Reply rows(const std::vector<std::string>& jsonObjects);  // an array, or "Sem registros!"
+};
+
+// Who is calling, from the credentials only.
+struct Principal {
+    bool serviceAccount = false;
+    std::int32_t company = 0;   // 0 for the service account
+    std::int32_t user = 0;
+    std::string userName;
+    std::string userEmail;
+};
+
+class Server;
+
+// One request as a route sees it.
+struct RequestContext {
+    Server& server;
+    std::string service;                    // "Adm", "Rel", "Int" or "Cnf"
+    std::string method;                     // "GET", "PUT", "POST", "DELETE"
+    std::string name;                       // the first path segment after the service
+    std::vector<std::string> segments;      // the further segments, percent-decoded
+    std::vector<std::string> rawSegments;   // the same, as sent
+    std::multimap<std::string, std::string> query;   // the query string (after "?"), decoded
+    std::string body;
+    Principal principal;
+
+    // The key=value pairs of a filter segment ("a=1&b=2&"), keys lower-cased; values
+    // percent-decoded and with the list screen's separator substitutes turned back
+    // ("!@" "/", "!~" "&", "@|" "=", "|@" "%"). Empty pairs are skipped.
+    static std::vector<std::pair<std::string, std::string>> parseFilter(std::string_view rawSegment);
+    // The filter of the segment at `index` (rawSegments), or an empty list.
+    std::vector<std::pair<std::string, std::string>> filter(std::size_t index = 0) const;
+    // The author of a write.
+    Author author() const;
+};
+
+using RouteHandler = std::function<Reply(RequestContext&)>;
+
+struct RouteOptions {
+    std::set<std::string> services;        // empty: all four
+    bool allowServiceAccount = false;      // answers the service account as well as companies
+};
+
+// A fault the next matching requests meet (tests only; not reachable from the network).
+struct Fault {
+    enum class Kind { Delay, DropConnection, Status500, Answer };
+    Kind kind = Kind::Status500;
+    std::string method;         // empty: any
+    std::string pathContains;   // empty: any; matched against the decoded path after the service
+    int times = 1;              // how many requests it hits; 0 or less: until cleared
+    std::chrono::milliseconds delay{0};   // Delay: wait this long, then answer normally
+    int status = 200;           // Answer: the status; Status500 always uses 500
+    std::string body;           // Answer / Status500: the body (Status500 default {"error":...})
+};
+
+class Server {
+public:
+    explicit Server(ServerOptions options = {});
+    ~Server();
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+
+    // Binds and serves on a thread of its own; throws std::runtime_error when it cannot bind.
+    void start();
+    // Stops serving (waits for requests in hand; cuts injected delays short).
+    void stop();
+    // Serves on the calling thread until stop() (the program's main uses it).
+    void run();
+
+    int port() const { return port_; }
+    std::string host() const { return host_; }
+    std::string baseUrl(const std::string& service) const;
+    const std::filesystem::path& dataDir() const { return dataDir_; }
+
+    // True when this start made the settings, the demo company and its user.
+    bool firstStart() const { return settings_->createdNow(); }
+    std::filesystem::path credentialsFile() const { return settings_->credentialsFile(); }
+    std::filesystem::path settingsFile() const { return settings_->settingsFile(); }
+    // Clear credentials of the demo company (the first company) and of the service account.
+    Credentials demoCredentials() const;
+    ServiceAccount serviceAccount() const { return settings_->serviceAccount(); }
+    // Another company with its administrator user and demo records.
+    Credentials addCompany(const std::string& name, const std::string& userEmail);
+
+    // Routes of later issues: the first path segment `name` (letter case ignored) and the
+    // method; a registered route wins over the generic records of a table of the same name.
+    void addRoute(const std::string& method, const std::string& name, RouteHandler handler, RouteOptions options = {});
+    // Writes (PUT and POST) of this resource are answered with a process that ends after the
+    // plan (its result: the record's key; with an error text, the write is not kept).
+    void runWritesAsProcess(const std::string& resource, ProcessPlan plan);
+
+    // Option functions of the filter inputs ("opcaoFiltro", "funcaoOpcaoFiltro"): the options
+    // of a function for a typed restriction (empty for the option lists). Besides these, a
+    // function named "<table>.<field>" lists the distinct values of that field.
+    using OptionFunction = std::function<std::vector<std::string>(RequestContext&, const std::string& restriction)>;
+    void addOptionFunction(const std::string& name, OptionFunction function);
+    std::optional<OptionFunction> optionFunction(const std::string& name);
+
+    void injectFault(Fault fault);
+    void clearFaults();
+
+    RecordStore& records() { return *records_; }
+    ProcessTable& processes() { return processes_; }
+    LockTable& locks() { return locks_; }
+    Settings& settings() { return *settings_; }
+    // Program files served by AtualizaArquivo: <dataDir>/arquivos.
+    std::filesystem::path filesDir() const { return dataDir_ / "arquivos"; }
+    std::size_t fileSegmentSize() const { return options_.fileSegmentSize; }
+
+    // Generic record routes (also callable by later routes that wrap a table).
+    Reply readRecords(RequestContext& ctx, const TableInfo& table, const std::vector<std::pair<std::string, std::string>>& filter,
+                      const std::vector<SqlFragment>& extraConditions = {});
+    Reply writeRecord(RequestContext& ctx, const TableInfo& table, bool insertOnly);
+    Reply deleteRecord(RequestContext& ctx, const TableInfo& table);
+
+private:
+    struct Route {
+        RouteHandler handler;
+        RouteOptions options;
+    };
+
+    void handle(const httplib::Request& req, httplib::Response& res);
+    std::optional<Fault> takeFault(const std::string& method, const std::string& path);
+    std::optional<Principal> authenticate(const httplib::Request& req) const;
+    bool sleepFor(std::chrono::milliseconds delay);
+    void registerBuiltinRoutes();
+    void seedCompany(const Credentials& c, const std::string& name);
+
+    ServerOptions options_;
+    std::filesystem::path dataDir_;
+    std::string host_;
+    int port_ = 0;
+    std::unique_ptr<Settings> settings_;
+    std::unique_ptr<RecordStore> records_;
+    ProcessTable processes_;
+    LockTable locks_;
+    std::unique_ptr<httplib::Server> http_;
+    std::thread thread_;
+
+    std::mutex routesMutex_;
+    std::map<std::pair<std::string, std::string>, Route> routes_;   // (method, lower-case name)
+    std::map<std::string, ProcessPlan> processWrites_;              // lower-case resource
+    std::map<std::string, OptionFunction> optionFunctions_;         // lower-case name
+
+    std::mutex faultsMutex_;
+    std::vector<Fault> faults_;
+
+    std::mutex stopMutex_;
+    std::condition_variable stopCv_;
+    bool stopping_ = false;
+};
+
+// Registers the routes every issue relies on (records, processes, locks, sessions, ping,
+// filters, files, version, log). Called by the Server's constructor.
+void registerCoreRoutes(Server& server);
+
+} // namespace qv::server

@@ -1,0 +1,97 @@
+#include "table_info.h"
+
+#include <map>
+#include <memory>
+
+#include "uTabelasDicionario.h"
+
+namespace qv::server {
+
+std::string lowerAscii(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+bool equalsIgnoreCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && lowerAscii(a) == lowerAscii(b);
+}
+
+const FieldInfo* TableInfo::field(std::string_view wanted) const
+{
+    for (const FieldInfo& f : fields)
+        if (equalsIgnoreCase(f.member, wanted) || equalsIgnoreCase(f.column, wanted))
+            return &f;
+    return nullptr;
+}
+
+const FieldInfo* TableInfo::firstDateTime() const
+{
+    for (const FieldInfo& f : fields)
+        if (f.isDateTime())
+            return &f;
+    return nullptr;
+}
+
+namespace {
+
+struct Catalogue {
+    std::vector<std::unique_ptr<TableInfo>> tables;
+    std::map<std::string, const TableInfo*> byName;   // lower-case name
+    std::map<std::int32_t, const TableInfo*> byId;
+};
+
+const Catalogue& catalogue()
+{
+    static const Catalogue built = [] {
+        Catalogue c;
+        const auto* rows = dicionario::Tabelas();
+        const auto* fields = dicionario::Campos();
+        for (std::size_t i = 0; i < dicionario::QuantidadeTabelas(); ++i) {
+            auto table = std::make_unique<TableInfo>();
+            table->id = rows[i].id;
+            table->name = rows[i].nome;
+            for (std::size_t k = 0; k < rows[i].quantidadeCampos; ++k) {
+                const auto& f = fields[rows[i].primeiroCampo + k];
+                std::string type = f.tipo;
+                if (type == "CheckItem" || type == "ImagemAuxiliar")
+                    continue;
+                std::string property = *f.propriedade ? f.propriedade : f.campo;
+                if (property.empty())
+                    continue;
+                if (property[0] >= 'A' && property[0] <= 'Z')
+                    property[0] = static_cast<char>(property[0] - 'A' + 'a');
+                table->fields.push_back(FieldInfo{f.campo, property, type});
+            }
+            c.byId.emplace(table->id, table.get());
+            c.tables.push_back(std::move(table));
+        }
+        // The lowest id wins for a name that two tables share.
+        for (const auto& [id, table] : c.byId)
+            c.byName.emplace(lowerAscii(table->name), table);
+        return c;
+    }();
+    return built;
+}
+
+} // namespace
+
+const TableInfo* findTable(std::string_view name)
+{
+    const auto& c = catalogue();
+    auto it = c.byName.find(lowerAscii(name));
+    return it == c.byName.end() ? nullptr : it->second;
+}
+
+const TableInfo* findTableById(std::int32_t id)
+{
+    const auto& c = catalogue();
+    auto it = c.byId.find(id);
+    return it == c.byId.end() ? nullptr : it->second;
+}
+
+} // namespace qv::server

@@ -1,0 +1,43 @@
+// The table dictionary as the server sees it: which resource names are tables, and the JSON
+// member names and types of their fields. Member names are the dictionary's class-property
+// names with the first letter lower-cased.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qv::server {
+
+struct FieldInfo {
+    std::string column;   // the dictionary's field (column) name
+    std::string member;   // JSON member name
+    std::string type;     // "String", "Integer", "Currency", "Double", "DateTime", "Boolean", "Memo", "Blob"
+    bool isText() const { return type == "String" || type == "Memo"; }
+    bool isInteger() const { return type == "Integer"; }
+    bool isNumber() const { return type == "Currency" || type == "Double"; }
+    bool isDateTime() const { return type == "DateTime"; }
+    bool isBoolean() const { return type == "Boolean"; }
+};
+
+struct TableInfo {
+    std::int32_t id = 0;
+    std::string name;
+    std::vector<FieldInfo> fields;   // dictionary order; pseudo-fields without data left out
+
+    // By member or column name, letter case ignored; nullptr when the table has no such field.
+    const FieldInfo* field(std::string_view name) const;
+    // The first date-time field, or nullptr.
+    const FieldInfo* firstDateTime() const;
+};
+
+// By resource name (letter case ignored; the lowest id wins for a name used twice).
+const TableInfo* findTable(std::string_view name);
+const TableInfo* findTableById(std::int32_t id);
+
+// ASCII letter case helpers used across the server.
+std::string lowerAscii(std::string_view text);
+bool equalsIgnoreCase(std::string_view a, std::string_view b);
+
+} // namespace qv::server
