@@ -55,7 +55,7 @@ TDateTime MaisUmMes(TDateTime data);
 std::vector<TDateTime> VencimentosMensais(TDateTime primeiro, int n);
 
 // A default installment plan ("30-60-90") split at every "-": the text between two "-" is one
-// entry (empty when two "-" are adjacent); the piece after the last "-" only when not blank.
+// entry (empty when two "-" are adjacent); the text after the last "-" only when not blank.
 std::vector<std::string> DividirPrazoPadrao(const std::string& plano);
 // Entry i (1-based) of a plan read as whole days; 0 when the plan has fewer entries or the entry
 // is no number.
