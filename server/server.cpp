@@ -233,6 +233,22 @@ Credentials Server::addCompany(const std::string& name, const std::string& userE
     return c;
 }
 
+Credentials Server::addUser(std::int32_t companyRef, const std::string& email, const std::string& name)
+{
+    auto c = settings_->addUser(companyRef, email, name);
+    if (!c)
+        throw std::runtime_error("Empresa desconhecida: " + std::to_string(companyRef));
+    if (const TableInfo* users = findTable("usuario")) {
+        Author a;
+        a.company = companyRef;
+        a.user = c->userRef;
+        a.userName = name;
+        a.userEmail = email;
+        records_->insert(a, *users, {{"nome", name}, {"login", email}, {"status", "Ativo"}});
+    }
+    return *c;
+}
+
 std::string Server::baseUrl(const std::string& service) const
 {
     std::string host = host_.find(':') != std::string::npos ? "[" + host_ + "]" : host_;

@@ -150,6 +150,8 @@ public:
     ServiceAccount serviceAccount() const { return settings_->serviceAccount(); }
     // Another company with its administrator user and demo records.
     Credentials addCompany(const std::string& name, const std::string& userEmail);
+    // Another user of a company (its own token; same Basic user name as the company's).
+    Credentials addUser(std::int32_t companyRef, const std::string& email, const std::string& name = "Usuario");
 
     // Routes of later issues: the first path segment `name` (letter case ignored) and the
     // method; a registered route wins over the generic records of a table of the same name.

@@ -213,6 +213,36 @@ Credentials Settings::addCompany(const std::string& name, const std::string& use
     return c;
 }
 
+std::optional<Credentials> Settings::addUser(std::int32_t companyRef, const std::string& email, const std::string& name)
+{
+    std::lock_guard lock(mutex_);
+    std::optional<CompanyEntry> entry;
+    for (const CompanyEntry& e : companies_)
+        if (e.ref == companyRef)
+            entry = e;
+    if (!entry)
+        return std::nullopt;
+    Credentials c;
+    c.companyRef = companyRef;
+    c.companyDatabase = entry->database;
+    c.userRef = 1;
+    for (const UserEntry& u : users_)
+        c.userRef = std::max(c.userRef, u.ref + 1);
+    c.token = randomToken(40);
+    c.userEmail = email;
+    c.userPassword = randomToken(16);
+    users_.push_back(UserEntry{c.userRef, companyRef, email, name, sha256Hex(c.userPassword), sha256Hex(c.token)});
+    save();
+    saveCredentials("Usuario_" + std::to_string(c.userRef),
+                    {{"Empresa", std::to_string(companyRef)},
+                     {"BaseDados", c.companyDatabase},
+                     {"Token", c.token},
+                     {"UsuarioReferencia", std::to_string(c.userRef)},
+                     {"UsuarioEmail", email},
+                     {"UsuarioSenha", c.userPassword}});
+    return c;
+}
+
 void Settings::resetPassword(std::int32_t userRef)
 {
     std::lock_guard lock(mutex_);

@@ -67,6 +67,8 @@ public:
 
     // A new company with one administrator user and fresh secrets, saved to both files.
     Credentials addCompany(const std::string& name, const std::string& userEmail);
+    // Another user of an existing company, with its own token (empty result: no such company).
+    std::optional<Credentials> addUser(std::int32_t companyRef, const std::string& email, const std::string& name);
     // A new random password for the user, saved (digest in the settings, clear text in the
     // credentials file, which stands in for the e-mail the real server would send).
     void resetPassword(std::int32_t userRef);

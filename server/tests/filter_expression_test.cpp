@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include "filter_expression.h"
+
+using namespace qv::server;
+
+namespace {
+
+const TableInfo& produto()
+{
+    const TableInfo* t = findTable("produto");
+    EXPECT_NE(t, nullptr);
+    return *t;
+}
+
+std::string textOf(const SqlValue& v) { return std::holds_alternative<std::string>(v) ? std::get<std::string>(v) : "?"; }
+
+} // namespace
+
+TEST(FilterExpression, ConditionOfTheAdvancedFilterDialogCompilesWithEveryValueBound)
+{
+    SqlFragment f = compileCondition(
+        "1=1 and p.Descricao like '%O''Brien%' and Venda Between 10.00 AND 20.50 and "
+        "DataCadastro Between '2025-03-01 00:00:00' AND '2025-03-31 23:59:59' and Comprimento = 5",
+        produto());
+    // No literal text reaches the SQL.
+    EXPECT_EQ(f.sql.find("Brien"), std::string::npos);
+    EXPECT_EQ(f.sql.find("2025"), std::string::npos);
+    EXPECT_EQ(f.sql.find("10.00"), std::string::npos);
+    ASSERT_EQ(f.values.size(), 12u);
+    EXPECT_EQ(std::get<std::int64_t>(f.values[0]), 1);
+    EXPECT_EQ(textOf(f.values[2]), "$.descricao");
+    EXPECT_EQ(textOf(f.values[3]), "%O'Brien%");
+    EXPECT_DOUBLE_EQ(std::get<double>(f.values[5]), 10.0);
+    EXPECT_EQ(textOf(f.values[7]), "$.dataCadastro");
+    EXPECT_EQ(textOf(f.values[8]), "2025-03-01T00:00:00");
+    EXPECT_EQ(textOf(f.values[9]), "2025-03-31T23:59:59");
+}
+
+TEST(FilterExpression, PrecedenceParenthesesAndNegation)
+{
+    SqlFragment f = compileCondition("not (descricao = 'a' or descricao = 'b') and venda > 1", produto());
+    EXPECT_EQ(f.sql, "((NOT ((json_extract(data, ?) = ?) OR (json_extract(data, ?) = ?))) AND (json_extract(data, ?) > ?))");
+    SqlFragment g = compileCondition("descricao = 'a' or descricao = 'b' and venda > 1", produto());
+    EXPECT_EQ(g.sql.rfind("((json_extract(data, ?) = ?) OR ((", 0), 0u) << g.sql;
+    EXPECT_NO_THROW(compileCondition("descricao is not null and venda not between 1 and 2 and codigoBarras not like '7%'",
+                                     produto()));
+}
+
+TEST(FilterExpression, RefusesWhatIsNotInTheGrammar)
+{
+    const char* refused[] = {
+        "1=1; drop table records",
+        "descricao = 'a' -- comment",
+        "descricao = 'a' /* x */",
+        "descricao = (select 1)",
+        "lower(descricao) = 'a'",
+        "descricao = 'unterminated",
+        "senhaSecreta = 1",          // no such field
+        "descricao",                 // no comparison
+        "descricao = ",              // missing operand
+        "(descricao = 'a'",          // missing ')'
+        "descricao = 'a' and",       // dangling and
+        "descricao == 'a'",
+        "descricao = 1x",
+        "descricao = 'a' \"b\"",
+        "descricao = `a`",
+        "descricao = 'a' or 1 = 1 union select data from records",
+    };
+    for (const char* text : refused)
+        EXPECT_THROW(compileCondition(text, produto()), FilterError) << text;
+}
+
+TEST(FilterExpression, DeepNestingIsRefusedNotOverflowed)
+{
+    std::string deep(5000, '(');
+    deep += "venda = 1";
+    deep += std::string(5000, ')');
+    EXPECT_THROW(compileCondition(deep, produto()), FilterError);
+    std::string ok(20, '(');
+    ok += "venda = 1" + std::string(20, ')');
+    EXPECT_NO_THROW(compileCondition(ok, produto()));
+}
+
+TEST(FilterExpression, DateLiteralsTakeTheStoredForm)
+{
+    EXPECT_EQ(normaliseDateLiteral("2025-03-01", false), "2025-03-01T00:00:00");
+    EXPECT_EQ(normaliseDateLiteral("2025-03-01", true), "2025-03-01T23:59:59");
+    EXPECT_EQ(normaliseDateLiteral("2025-03-01 10:20:30", true), "2025-03-01T10:20:30");
+    EXPECT_EQ(normaliseDateLiteral("2025-03-01T10:20:30.250Z", false), "2025-03-01T10:20:30");
+    EXPECT_EQ(normaliseDateLiteral("abc", false), "abc");
+}

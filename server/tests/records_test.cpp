@@ -1,0 +1,182 @@
+#include "server_fixture.h"
+
+using namespace qv::server;
+using namespace qv::server::testing;
+
+namespace {
+
+std::vector<std::int64_t> refs(const Answer& a)
+{
+    std::vector<std::int64_t> out;
+    auto j = a.json();
+    if (j.is_array())
+        for (const auto& row : j)
+            out.push_back(row.at("referencia").get<std::int64_t>());
+    return out;
+}
+
+class Records : public ServerTest {
+protected:
+    void SetUp() override
+    {
+        ServerTest::SetUp();
+        const char* names[] = {"Parafuso", "arruela", "Martelo", "Prego 50mm", "Alicate"};
+        double prices[] = {0.5, 0.25, 35.9, 0.1, 22.0};
+        for (int i = 0; i < 5; ++i)
+            insert("produto", {{"descricao", names[i]}, {"venda", prices[i]}, {"status", "Ativo"}, {"unidade", "UN"}});
+    }
+};
+
+} // namespace
+
+TEST_F(Records, InsertAnswersTheKeyAndReadReturnsTheRecordWithDictionaryMembers)
+{
+    std::int64_t ref = insert("Produto", {{"Descricao", "Serrote"}, {"VENDA", 49.9}, {"naoExiste", 1}, {"referencia", 0}});
+    EXPECT_EQ(ref, 6);
+    Answer a = get("produto/id=" + std::to_string(ref) + "&databasecliente=1&versaodb=3&referencialogin=77&");
+    ASSERT_EQ(a.status, 200);
+    auto rows = a.json();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]["descricao"], "Serrote");
+    EXPECT_EQ(rows[0]["venda"], 49.9);
+    EXPECT_EQ(rows[0]["referencia"], 6);
+    EXPECT_FALSE(rows[0].contains("naoExiste"));
+    EXPECT_FALSE(rows[0].contains("VENDA"));
+    EXPECT_TRUE(rows[0]["ultimaAlteracao"].is_string());
+}
+
+TEST_F(Records, PagingAndOrder)
+{
+    auto page = [&](int n, const std::string& order) {
+        return refs(get("produto/excluido=false&&PaginacaoPaginaAtual=" + std::to_string(n) +
+                        "&PaginacaoNumeroRegistros=2&order=" + order + "&databasecliente=1&"));
+    };
+    EXPECT_EQ(page(1, "referencia"), (std::vector<std::int64_t>{1, 2}));
+    EXPECT_EQ(page(3, "referencia"), (std::vector<std::int64_t>{5}));
+    EXPECT_EQ(get("produto/PaginacaoPaginaAtual=4&PaginacaoNumeroRegistros=2").text(), "\"Sem registros!\"");
+    // Text ordering ignores letter case; numbers order as numbers.
+    EXPECT_EQ(page(1, "descricao"), (std::vector<std::int64_t>{5, 2}));
+    EXPECT_EQ(page(1, "venda"), (std::vector<std::int64_t>{4, 2}));
+    // Two order fields, as the list screen writes them ("field2 ,field1").
+    insert("produto", {{"descricao", "Alicate"}, {"venda", 1.0}});
+    EXPECT_EQ(refs(get("produto/order=descricao " + enc(" ,") + "venda")).front(), 6);
+}
+
+TEST_F(Records, FieldFiltersAndAliases)
+{
+    EXPECT_EQ(refs(get("produto/descricao=AR")), (std::vector<std::int64_t>{1, 2, 3}));   // contains, any case
+    EXPECT_EQ(refs(get("produto/venda=0" + enc(",") + "25")), (std::vector<std::int64_t>{2}));   // decimal comma
+    EXPECT_EQ(refs(get("produto/id=3")), (std::vector<std::int64_t>{3}));
+    // The list screen's separator substitutes come back: "50mm" typed as text with a "/".
+    insert("produto", {{"descricao", "Cano 1/2"}});
+    EXPECT_EQ(refs(get("produto/descricao=1!@2")), (std::vector<std::int64_t>{6}));
+    EXPECT_EQ(refs(get("produto/descricao=" + enc("1/2"))), (std::vector<std::int64_t>{6}));
+    // LIKE wild cards typed by the user are plain characters.
+    EXPECT_EQ(get("produto/descricao=" + enc("%")).text(), "\"Sem registros!\"");
+    EXPECT_EQ(get("produto/descricao=" + enc("_")).text(), "\"Sem registros!\"");
+    // Status compares whole values: "Ativo" does not find "Inativo".
+    insert("produto", {{"descricao", "Velho"}, {"status", "Inativo"}});
+    EXPECT_EQ(refs(get("produto/status=ativo")).size(), 5u);
+    // Aliases of the search fields.
+    insert("empresa", {{"razaoSocial", "Ferragens Silva"}, {"nomeFantasia", "Silvão"}});
+    EXPECT_EQ(refs(get("empresa/razao=silva&fantasia=" + enc("Silvão"))), (std::vector<std::int64_t>{1}));
+}
+
+TEST_F(Records, AdvancedFilterAsTheListScreenSendsIt)
+{
+    // "filtroavancado=" + the dialog's condition with the separators substituted.
+    std::string condition = "1@|1 and Descricao like '|@a|@' and Venda Between 0.20 AND 30.00";
+    EXPECT_EQ(refs(get("produto/filtroavancado=" + enc(condition))), (std::vector<std::int64_t>{1, 2, 5}));
+    std::string dates = "1=1 and DataCadastro Between '2000-01-01 00:00:00' AND '2999-12-31 23:59:59'";
+    EXPECT_EQ(refs(get("produto/filtroavancado=" + enc(dates))).size(), 5u);
+    std::string none = "1=1 and DataCadastro Between '2000-01-01 00:00:00' AND '2000-12-31 23:59:59'";
+    EXPECT_EQ(get("produto/filtroavancado=" + enc(none)).text(), "\"Sem registros!\"");
+}
+
+TEST_F(Records, UpdateMergesFieldsAndDeleteMarksTheRecord)
+{
+    Answer up = post("produto", {{"referencia", 3}, {"venda", 39.9}});
+    EXPECT_EQ(up.text(), "\"{id:3}\"");
+    auto row = get("produto/id=3").json()[0];
+    EXPECT_EQ(row["venda"], 39.9);
+    EXPECT_EQ(row["descricao"], "Martelo");
+    // PUT with a key updates (the PUT variant of the update).
+    EXPECT_EQ(put("produto", {{"referencia", 3}, {"unidade", "PC"}}).text(), "\"{id:3}\"");
+    EXPECT_EQ(get("produto/id=3").json()[0]["unidade"], "PC");
+
+    // An update of a missing record is refused with the error object.
+    Answer missing = post("produto", {{"referencia", 99}, {"venda", 1}});
+    EXPECT_EQ(missing.status, 400);
+    EXPECT_EQ(missing.body.rfind("{\"error\":", 0), 0u);
+
+    // DELETE <resource>/<id>/<company>/<user>
+    Answer d = del("produto/3/1/1");
+    EXPECT_EQ(d.status, 200);
+    EXPECT_EQ(d.text().find("ERRO"), std::string::npos);
+    EXPECT_EQ(refs(get("produto/excluido=false")), (std::vector<std::int64_t>{1, 2, 4, 5}));
+    EXPECT_EQ(refs(get("produto/excluido=true")), (std::vector<std::int64_t>{3}));
+    EXPECT_EQ(get("produto/id=3").json()[0]["status"], "Excluido");
+    // Deleting again, or updating a deleted record, is refused.
+    Answer again = del("produto/3/1/1");
+    EXPECT_NE(lowerAscii(again.text()).find("erro"), std::string::npos);
+    EXPECT_EQ(post("produto", {{"referencia", 3}, {"venda", 1}}).status, 400);
+}
+
+TEST_F(Records, ChangeKeysAnswerOnlyRowsChangedSinceTheMoment)
+{
+    auto all = get("produto/").json();
+    ASSERT_EQ(all.size(), 5u);
+    EXPECT_EQ(refs(get("produto/ultalteracao=" + enc("2000-01-01 00:00:00") + "&")).size(), 5u);
+    EXPECT_EQ(get("produto/dataa=" + enc("2999-01-01 00:00:00")).text(), "\"Sem registros!\"");
+    // A moment taken from a row: rows changed in that second and later come back (the mirror
+    // upserts by key, so a repeated row is harmless; a missed one would be lost).
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    post("produto", {{"referencia", 4}, {"venda", 0.2}});
+    std::string moment = get("produto/id=4").json()[0]["ultimaAlteracao"].get<std::string>().substr(0, 19);
+    moment[10] = ' ';
+    EXPECT_EQ(refs(get("produto/ultalteracao=" + enc(moment))), (std::vector<std::int64_t>{4}));
+    // A deleted record is a change too.
+    del("produto/2/1/1");
+    EXPECT_EQ(refs(get("produto/ultalteracao=" + enc(moment))), (std::vector<std::int64_t>{2, 4}));
+    EXPECT_EQ(get("produto/ultalteracao=ontem").status, 400);
+}
+
+TEST_F(Records, ChangeLogRowsAndTheirJsonImage)
+{
+    post("produto", {{"referencia", 2}, {"venda", 0.3}});
+    del("produto/2/1/1");
+    auto log = get("Log/id=2&tabela=produto&databasecliente=1&versaodb=1&referencialogin=1&").json();
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[0]["acao"], "incluir");
+    EXPECT_EQ(log[1]["acao"], "alterar");
+    EXPECT_EQ(log[2]["acao"], "excluir");
+    EXPECT_EQ(log[1]["loginUsuario_email"], demo_.userEmail);
+    // "tabela" is the whole name: records of "produto_serie" or another table never mix in.
+    EXPECT_EQ(get("Log/id=2&tabela=prod").text(), "\"Sem registros!\"");
+    auto deletions = get("Log/acao=excluir&tabela=produto&datai=2000-01-01&dataf=2999-12-31").json();
+    ASSERT_EQ(deletions.size(), 1u);
+    auto image = get("LogSistemaJson/id=" + std::to_string(log[1]["referencia"].get<int>())).json();
+    ASSERT_EQ(image.size(), 1u);
+    EXPECT_EQ(nlohmann::json::parse(image[0]["json"].get<std::string>())["venda"], 0.3);
+    EXPECT_EQ(get("LogSistemaJson/id=9999").text(), "\"Sem registros!\"");
+}
+
+TEST_F(Records, DemoCompanyHasItsOwnCompanyAndAdministratorRecords)
+{
+    auto own = get("minhaempresa/").json();
+    ASSERT_EQ(own.size(), 1u);
+    EXPECT_FALSE(own[0]["razaoSocial"].get<std::string>().empty());
+    auto users = get("usuario/excluido=false").json();
+    ASSERT_EQ(users.size(), 1u);
+    EXPECT_EQ(users[0]["login"], demo_.userEmail);
+}
+
+TEST_F(Records, BodyThatIsNotARecordIsRefused)
+{
+    for (const std::string body : {"", "not json", "[1,2]", "\"texto\"", "{\"referencia\":\"abc\"}"}) {
+        Answer a = call("PUT", "Adm", "produto", body);
+        EXPECT_EQ(a.status, 400) << body;
+        EXPECT_EQ(a.body.rfind("{\"error\":", 0), 0u) << body;
+    }
+    EXPECT_EQ(get("tabelaquenaoexiste/").status, 404);
+}

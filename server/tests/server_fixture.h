@@ -1,0 +1,108 @@
+// A server started in-process on an ephemeral loopback port over a temporary folder, and a
+// plain HTTP client with the demo company's credentials.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "server.h"
+
+namespace qv::server::testing {
+
+// Percent-encodes everything but the unreserved characters.
+inline std::string enc(const std::string& text)
+{
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+struct Answer {
+    int status = 0;          // 0: no answer (connection failed or dropped)
+    std::string body;
+    nlohmann::json json() const { return nlohmann::json::parse(body); }
+    // The answer's JSON written back as compact text, as the client judges it.
+    std::string text() const { return json().dump(); }
+};
+
+class ServerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::random_device rd;
+        dir_ = std::filesystem::temp_directory_path() / ("srv_test_" + std::to_string(rd()) + std::to_string(rd()));
+        ServerOptions options;
+        options.dataDir = dir_;
+        options.port = 0;
+        options.fileSegmentSize = 10;
+        server_ = std::make_unique<Server>(options);
+        server_->start();
+        demo_ = server_->demoCredentials();
+    }
+
+    void TearDown() override
+    {
+        server_.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+
+    Answer call(const std::string& method, const std::string& service, const std::string& path,
+                const std::string& body = "", const std::string& user = "", const std::string& password = "",
+                bool withAuth = true, int readTimeoutMs = 5000)
+    {
+        httplib::Client cli(server_->host(), server_->port());
+        cli.set_read_timeout(std::chrono::milliseconds(readTimeoutMs));
+        if (withAuth)
+            cli.set_basic_auth(user.empty() ? demo_.companyDatabase : user, user.empty() ? demo_.token : password);
+        std::string full = "/api/" + service + "/" + path;
+        httplib::Result r = method == "GET"    ? cli.Get(full)
+                            : method == "PUT"  ? cli.Put(full, body, "application/json")
+                            : method == "POST" ? cli.Post(full, body, "application/json")
+                                               : cli.Delete(full);
+        Answer a;
+        if (r) {
+            a.status = r->status;
+            a.body = r->body;
+        }
+        return a;
+    }
+    Answer get(const std::string& path, const std::string& service = "Adm") { return call("GET", service, path); }
+    Answer put(const std::string& path, const nlohmann::json& body) { return call("PUT", "Adm", path, body.dump(4)); }
+    Answer post(const std::string& path, const nlohmann::json& body) { return call("POST", "Adm", path, body.dump(4)); }
+    Answer del(const std::string& path) { return call("DELETE", "Adm", path); }
+
+    // Inserts and returns the key read the way the client reads it: between the first ':' and
+    // the first '}' of the answer text.
+    std::int64_t insert(const std::string& resource, const nlohmann::json& record)
+    {
+        Answer a = put(resource, record);
+        EXPECT_EQ(a.status, 200) << a.body;
+        std::string t = a.text();
+        auto colon = t.find(':');
+        auto brace = t.find('}');
+        return std::stoll(t.substr(colon + 1, brace - colon - 1));
+    }
+
+    std::filesystem::path dir_;
+    std::unique_ptr<Server> server_;
+    Credentials demo_;
+};
+
+} // namespace qv::server::testing
