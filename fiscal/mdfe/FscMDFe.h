@@ -1,0 +1,130 @@
+// The MDF-e component: configuration, the manifest list that turns an MDF-e XML text (one
+// manifest or several, bare or with protocol) into TMDFe models, and the event container.
+//
+// Text handling keeps everything UTF-8: a leading BOM is dropped; a text whose declaration
+// names UTF-8, or that has no declaration and is valid UTF-8, is taken as UTF-8; one that
+// declares another encoding (or is not valid UTF-8) is taken as Windows-1252 and converted. Each
+// manifest reaches the reader as UTF-8 behind <?xml version="1.0" encoding="UTF-8"?>. Cutting a
+// text into manifests is linear in its length. Printing belongs to the DAMDFE form.
+#pragma once
+
+#include "FscMDFeClass.h"
+#include "FscMDFeEvento.h"
+#include "FscMDFeXmlReader.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mdfe {
+
+struct TGeralConfMDFe {
+    TFscTipoEmissao FormaEmissao = TFscTipoEmissao::teNormal;
+    TVersaoMDFe VersaoDF = TVersaoMDFe::ve300;
+};
+struct TWebServicesConfMDFe {
+    TFscTipoAmbiente Ambiente = TFscTipoAmbiente::taHomologacao;
+    bool Visualizar = false;
+    std::string QuebradeLinha = "|";
+    std::string ResourceName = "FscMDFeServicos";
+};
+struct TArquivosConfMDFe {
+    bool EmissaoPathMDFe = false, SalvarApenasMDFeProcessados = false, NormatizarMunicipios = false,
+         SalvarEvento = false;
+    std::string PathMDFe, PathEvento, PathArquivoMunicipios;
+};
+struct TConfiguracoesMDFe {
+    std::string SessaoIni = "MDFe";
+    TGeralConfMDFe Geral;
+    TWebServicesConfMDFe WebServices;
+    TArquivosConfMDFe Arquivos;
+};
+
+class TFscMDFe;
+
+class TManifesto {
+public:
+    TManifesto();
+    TManifesto(const TManifesto&) = delete;
+    TManifesto& operator=(const TManifesto&) = delete;
+
+    TMDFe& MDFe() { return *FMDFe; }
+    const TMDFe& MDFe() const { return *FMDFe; }
+
+    // Reads one manifest's XML into MDFe. True when it returns; every failure throws.
+    bool LerXML(std::string_view texto);
+
+    int cStat() const { return FMDFe->procMDFe.cStat; }
+    std::string Msg() const { return FMDFe->procMDFe.xMotivo; }
+    std::string NumID() const;
+    bool Confirmado() const;
+    bool Processado() const;
+    bool Cancelado() const;
+
+    std::string XMLOriginal;
+    std::string XMLAssinado;
+    std::string NomeArq;
+    std::string Alertas, ErroValidacao, ErroValidacaoCompleto, ErroRegrasdeNegocios;
+
+private:
+    friend class TManifestos;
+    bool LerUtf8(std::string_view peca);
+
+    std::unique_ptr<TMDFe> FMDFe;
+    std::unique_ptr<TMDFeXmlReader> FLeitor;
+};
+
+class TManifestos {
+public:
+    explicit TManifestos(TFscMDFe& owner) : FFscMDFe(owner) {}
+    TManifestos(const TManifestos&) = delete;
+    TManifestos& operator=(const TManifestos&) = delete;
+
+    void Clear() { FItens.Clear(); }
+    int Count() const { return FItens.Count(); }
+    // std::out_of_range outside 0..Count()-1.
+    TManifesto& Items(int i) { return FItens.Items(i); }
+    const TManifesto& Items(int i) const { return FItens.Items(i); }
+    TManifesto& operator[](int i) { return Items(i); }
+
+    // A new item with the configuration's defaults.
+    TManifesto& Add();
+
+    // Reads every manifest of the text; true when the list holds at least one afterwards. A
+    // manifest that fails to read throws: earlier items stay, the failing one is taken out.
+    bool LoadFromString(std::string_view texto, bool GerarXML = false);
+    // The same for a file (std::system_error when unreadable); sets NomeArq on the items added.
+    bool LoadFromFile(const std::filesystem::path& arquivo, bool GerarXML = false);
+
+private:
+    TFscMDFe& FFscMDFe;
+    dfe::TFscObjectList<TManifesto> FItens;
+};
+
+class TFscMDFe {
+public:
+    TFscMDFe() : Manifestos(*this) {}
+    TFscMDFe(const TFscMDFe&) = delete;
+    TFscMDFe& operator=(const TFscMDFe&) = delete;
+
+    static std::string GetNomeModeloDFe() { return "MDFe"; }
+    static std::string GetNameSpaceURI() { return "http://www.portalfiscal.inf.br/mdfe"; }
+    static bool cStatConfirmado(int c) { return c == 100 || c == 150; }
+    static bool cStatProcessado(int c) { return c == 100 || c == 110 || c == 150 || c == 301 || c == 302; }
+    static bool cStatCancelado(int c) { return c == 101 || c == 151 || c == 155; }
+
+    TConfiguracoesMDFe Configuracoes;
+    TManifestos Manifestos;
+    TEventoMDFe EventoMDFe;
+};
+
+namespace texto {
+// Drops a UTF-8 BOM and returns the text as UTF-8 without its XML declaration.
+std::string NormalizarXml(std::string_view bruto);
+// The manifest pieces of a normalised text, in order (views into the text).
+std::vector<std::string_view> SepararManifestos(std::string_view texto);
+} // namespace texto
+
+} // namespace mdfe
