@@ -227,7 +227,8 @@ TEST(CTeLeitor, SeparacaoDeVariosDocumentos)
 
     // Pieces are cut in one forward pass; a bare document followed by a processed one ends up in
     // the processed one's piece.
-    auto pecas = texto::SepararDocumentos(CTeMinimo() + semDecl, texto::TipoConhecimento::CTe);
+    const std::string misto = CTeMinimo() + semDecl;
+    auto pecas = texto::SepararDocumentos(misto, texto::TipoConhecimento::CTe);
     ASSERT_EQ(pecas.size(), 1u);
     EXPECT_EQ(pecas[0].substr(pecas[0].size() - 10), "</cteProc>");
 }
