@@ -16,10 +16,34 @@
 
 #include <QObject>
 
+#include <stdexcept>
+
 #include "mem_table.h"
 #include "uTabelaLocal.h"
 
 class TLocalSyncThread;
+class TClassBase;
+class QEventLoop;
+namespace qv::rest {
+struct TRestResposta;
+}
+
+// Raised by the synchronous insert and update when the server reports a running stock
+// recalculation; its message has already been shown, so no handler shows it again.
+class ERecalculoEstoqueEmAndamento : public std::runtime_error {
+public:
+    ERecalculoEstoqueEmAndamento() : std::runtime_error("Recalculo de estoque em andamento") {}
+};
+
+// The error a synchronous read raises to its caller after its message (read error, structure
+// error, materialisation error).
+class ERestConsulta : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// How a wait for a server process ended.
+enum class TFimProcesso { Concluido, Erro, EstoqueEmAndamento, TempoEsgotado, Cancelado, FalhaConsulta, Destruido };
 
 // Callback of the data-module operations.
 using TProc = std::function<void()>;
@@ -71,6 +95,69 @@ public:
     qv::MemTable memTable01, memFiltro, memTable02, memTable03, memTable04, memTable05, memTableX, memTable06,
         memAux, memOpcaoFiltro, memTable07, memTable08, memTable09, memTable10, memTable11;
 
+    // ---- reads (the server roads; answers land in the slot)
+    // Synchronous without a success callback: true when the rows are in the slot; a failure
+    // shows its message and throws ERestConsulta. Asynchronous with one: returns false at once
+    // and reports through the callbacks on the user-interface thread (never after this module
+    // is destroyed). Slots above 10 are refused.
+    bool Buscar01(std::int32_t DmTabela, std::int32_t DefDBTabela, const std::string& resource,
+                  TProc FuncaoSucessoBusca, TProc FuncaoErroBusca, bool Refazer, bool IncluirBaseCliente);
+    // Opens the table; with rows, decodes its binary columns; without, one blank row in insert state.
+    void AjusteTabelaBuscar(qv::MemTable* Q);
+    // Turns the Base64 texts of the binary columns into their bytes.
+    bool AjusteCamposBlob(qv::MemTable& Q);
+    // Action read: true when the server accepted (and a process it announced ended well);
+    // FRetornoId takes the id of a "{id:N}" answer. Never throws for network failures.
+    bool Buscar02(const std::string& resource, const std::string& MsgErro, bool Refazer, bool IncluirBaseCliente);
+    // The standard keys appended to a read's resource (company, database version, login).
+    std::string RecursoComChaves(const std::string& resource, bool IncluirBaseCliente, bool FormaAssincrona) const;
+
+    // ---- filter options (asynchronous; results in memOpcaoFiltro)
+    bool OpcaoFiltro(const std::string& funcao, const std::string& restricao, TProc FuncaoSucessoBusca,
+                     TProc FuncaoErroBusca, bool Refazer);
+    // `preencher` receives the options in order (the screen fills its combo box with them and
+    // selects the first); nothing happens once `cbx` is destroyed.
+    bool FuncaoOpcaoFiltro(QObject* cbx, std::function<void(const std::vector<std::string>&)> preencher,
+                           const std::string& funcaoopcao, bool Refazer);
+
+    // ---- writes
+    bool Incluir01(std::int32_t DmTabela, const std::string& Tabela, const std::string& resource, TClassBase* OCadastro,
+                   TProc FuncaoSucessoIncluir, TProc FuncaoErroIncluir);
+    bool Alterar01(std::int32_t DmTabela, const std::string& Tabela, const std::string& resource, TClassBase* OCadastro,
+                   TProc FuncaoSucessoAlterar, TProc FuncaoErroAlterar);
+    bool AlterarPost(const std::string& resource, TClassBase* OCadastro, const std::string& MsgErro,
+                     TProc FuncaoSucessoAlterar, TProc FuncaoErroAlterar);
+    bool AlterarPut(const std::string& resource, TClassBase* OCadastro, const std::string& MsgErro);
+    bool Excluir01(std::int32_t DmTabela, const std::string& Tabela, const std::string& resource, const std::string& Ref,
+                   bool Refazer);
+    bool ExcluirSemDeletar(const std::string& resource, TProc FuncaoSucessoExcluir, TProc FuncaoErroExcluir);
+    bool AtualizaRegistro(qv::MemTable& DtD, bool IsTabelaRegistro, bool Bloquear, std::int32_t DmTabela,
+                          std::int32_t DefDBTabela, const std::string& resource, TProc FuncaoDeletarRegistro,
+                          TProc FuncaoSucessoBusca, TProc FuncaoErroBusca, bool Refazer = false);
+    // Marks the current row of the matching mirrored datasets as "excluido".
+    bool MarcarExcluidoLocal(std::int32_t DmTabela, std::int32_t DefDBTabela);
+
+    // ---- record locks and session login
+    bool BloquearRegistro(const std::string& Tabela, std::int32_t Ref, bool somenteVerificar);
+    bool LiberarRegistro(const std::string& Tabela, std::int32_t Ref, bool Refazer);
+    bool LiberarRegistroTodos(std::int32_t vReferenciaLogin, bool Refazer);
+    bool SetarLogin(std::int32_t Numero, bool Refazer);
+    bool LiberarLogin(std::int32_t Numero, bool Refazer, bool SomenteUsuario);
+
+    // ---- waiting for a server process
+    // Polls "Processo/id=<n>" every IntervaloProcessoMs until it reports 100 % with a content,
+    // or "ERRO" in its content; ends also after TempoMaximoProcessoMs, on CancelarEsperaProcesso,
+    // or when the module is destroyed meanwhile. The user interface keeps running between polls
+    // (the caller guards against re-entry). `conteudo` receives the last content (or the failure).
+    TFimProcesso AguardarProcesso(std::int32_t numero, std::string& conteudo);
+    void CancelarEsperaProcesso();
+    bool EsperandoProcesso() const { return esperaProcesso_ != nullptr; }
+    static int IntervaloProcessoMs;     // 2000
+    static int TempoMaximoProcessoMs;   // 30 minutes
+
+    // The last resource sent (before percent-encoding), for diagnostics.
+    std::string UltimoRecurso;
+
     std::int32_t RefRetornoIncluir = 0;  // key the last insert received
     bool IsTabelaLocal = false;          // reads answered from the mirror when the server is unreachable
     bool IsSemFiltroExcluido = false;    // list reads include deleted records
@@ -82,6 +169,21 @@ protected:
 
 private:
     qv::MemTable* slot(std::int32_t dmTabela);
+    bool buscarSincrono(std::int32_t DmTabela, std::int32_t DefDBTabela, const std::string& resource, bool Refazer,
+                        bool IncluirBaseCliente, bool apresentaMensagemErro, bool offline);
+    void buscarAssincrono(std::int32_t DmTabela, std::int32_t DefDBTabela, const std::string& resource,
+                          TProc sucesso, TProc erro, bool Refazer, bool IncluirBaseCliente, bool apresentaMensagemErro);
+    bool incluirSincrono(std::int32_t DmTabela, const std::string& resource, TClassBase* OCadastro);
+    void aplicarChaveInclusao(std::int32_t DmTabela, std::int32_t chave, TClassBase* OCadastro);
+    void cancelarTrabalho(std::int32_t DmTabela);
+    void carimbar(TClassBase& o, const std::string& isProcesso);
+    int aplicarAtualizacao(qv::MemTable& DtD, bool IsTabelaRegistro, bool Bloquear, std::int32_t DmTabela,
+                           std::int32_t DefDBTabela, const std::string& T, bool assincrono, TProc FuncaoDeletarRegistro);
+    bool liberacao(const std::string& recurso, bool Refazer, const std::string& passoTempo, const std::string& passoOutro);
+    bool sessao(const std::string& recurso, bool Refazer, const std::string& passo);
+
+    QEventLoop* esperaProcesso_ = nullptr;
+    bool cancelarEspera_ = false;
 
     TLocalSyncThread* sincronizacaoInicial_ = nullptr;  // not owned
     std::map<std::int32_t, bool> semCampos_;            // first-use flag per slot

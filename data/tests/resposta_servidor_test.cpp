@@ -1,0 +1,158 @@
+// Answer classification, resource encoding, the response-to-table adapter and the network
+// codes: no server needed.
+#include <gtest/gtest.h>
+
+#include <QNetworkReply>
+
+#include "uConfigG.h"
+#include "uDMBase.h"
+#include "uRespostaServidor.h"
+#include "uRestCliente.h"
+
+using namespace qv::resposta;
+using qv::rest::CodificarRecurso;
+
+TEST(CodificarRecurso, EncodesValuesAndSegmentsKeepingTheStructure)
+{
+    struct Caso {
+        const char* entrada;
+        const char* saida;
+    } casos[] = {
+        {"Usuario/excluido=false&&databasecliente=12&", "Usuario/excluido=false&&databasecliente=12&"},
+        {"Produto/descricao=caf\xC3\xA9 & cia", "Produto/descricao=caf%C3%A9%20&%20cia"},  // "&" stays structure
+        {"Produto/ultalteracao=2024-03-01 10:00:00&", "Produto/ultalteracao=2024-03-01%2010%3A00%3A00&"},
+        {"AtualizaArquivo/Relatorios\\Pedido.fr3/0/1/", "AtualizaArquivo/Relatorios%5CPedido.fr3/0/1/"},
+        {"PingOffline?databasecliente=5", "PingOffline?databasecliente=5"},
+        {"VersaoSistema/Sv@Info!Versao@QV", "VersaoSistema/Sv%40Info%21Versao%40QV"},
+        {"x/a=100%", "x/a=100%25"},                       // a lone "%" is encoded
+        {"x/a=%C3%A9", "x/a=%C3%A9"},                     // an encoded value is not encoded twice
+        {"x/nome=' or 1=1 --", "x/nome=%27%20or%201%3D1%20--"},  // "=" inside a value is encoded
+    };
+    for (const auto& c : casos) EXPECT_EQ(CodificarRecurso(c.entrada), c.saida) << c.entrada;
+    // A free text encoded on its own keeps its "&", "=" and "/" inside the value.
+    EXPECT_EQ(CodificarRecurso("opcaoFiltro/restricao=" + qv::rest::CodificarComponente("a&b=c/d")),
+              "opcaoFiltro/restricao=a%26b%3Dc%2Fd");
+}
+
+TEST(Classificacao, ReadAnswers)
+{
+    EXPECT_EQ(ClassificarLeitura(""), TClasseLeitura::Falha);
+    EXPECT_EQ(ClassificarLeitura("  "), TClasseLeitura::Falha);
+    EXPECT_EQ(ClassificarLeitura("\"Erro\""), TClasseLeitura::Falha);
+    EXPECT_EQ(ClassificarLeitura("\"Erro: tabela desconhecida\""), TClasseLeitura::Falha);
+    EXPECT_EQ(ClassificarLeitura("\"Sem registros!\""), TClasseLeitura::SemLinhas);
+    EXPECT_EQ(ClassificarLeitura("\"Sem registro(s)!\""), TClasseLeitura::SemLinhas);
+    EXPECT_EQ(ClassificarLeitura("\"ErroSemMsg!\""), TClasseLeitura::ErroSemMsg);
+    EXPECT_EQ(ClassificarLeitura("[{\"descricao\":\"Erro de grafia\"}]"), TClasseLeitura::Linhas);
+    EXPECT_EQ(ClassificarLeitura("[]"), TClasseLeitura::Linhas);
+    // "erro" inside a word is no error.
+    EXPECT_EQ(ClassificarLeitura("\"Ferro e terror\""), TClasseLeitura::Linhas);
+}
+
+TEST(Classificacao, WriteAnswersRefusedOnlyByErrorSignals)
+{
+    EXPECT_TRUE(RespostaRecusada("{\"error\":\"x\"}"));
+    EXPECT_TRUE(RespostaRecusada("{\"Erro\":\"chave duplicada\"}"));
+    EXPECT_TRUE(RespostaRecusada("\"Erro ao gravar\""));
+    EXPECT_TRUE(RespostaRecusada("\"ERRO: estoque em andamento\""));
+    EXPECT_TRUE(RespostaRecusada("\"{id:0}|Falha. Erros encontrados\""));
+    // A record or a Base64 text holding the letters is accepted.
+    EXPECT_FALSE(RespostaRecusada("{\"referencia\":7,\"descricao\":\"Ferro de passar\"}"));
+    EXPECT_FALSE(RespostaRecusada("{\"arquivo\":\"QUJDeRRoWFla\"}"));
+    EXPECT_FALSE(RespostaRecusada("\"QUJDeRRoWFla\""));
+    EXPECT_FALSE(RespostaRecusada("\"{id:12}|Processo\""));
+    EXPECT_TRUE(ContemEstoqueEmAndamento("\"Erro: Estoque em Andamento\""));
+}
+
+TEST(Classificacao, KeysProcessesAndNotices)
+{
+    EXPECT_EQ(ChaveInclusao("{\"referencia\":15}"), 15);
+    EXPECT_EQ(ChaveInclusao("{\"novo\":\"1.234\"}"), 1234);          // only member, thousands separator
+    EXPECT_EQ(ChaveInclusao("{\"status\":\"ok\",\"referencia\":42}"), 42);  // several members: the key by name
+    EXPECT_EQ(ChaveInclusao("{\"status\":\"ok\",\"codigo\":9}"), 9);
+    EXPECT_EQ(ChaveInclusao("\"{id:345}\""), 345);
+    EXPECT_EQ(ChaveInclusao("{\"a\":\"x\"}"), 0);
+    EXPECT_EQ(ChaveInclusao("77"), 77);
+    EXPECT_EQ(RetornoId("\"{id:345}\""), 345);
+    EXPECT_EQ(RetornoId("\"ok\""), 0);
+    EXPECT_TRUE(ContemProcesso("\"{id:12}|Processo\""));
+    EXPECT_EQ(NumeroEntreDoisPontosEChave("\"{id:12}|Processo\""), 12);
+    EXPECT_EQ(NumeroEntreDoisPontosEChave("sem marcas"), 0);
+    EXPECT_EQ(Aviso("\"{id:5}|Msg:Preço alterado\""), std::optional<std::string>("Preço alterado"));
+    EXPECT_FALSE(Aviso("\"ok\"").has_value());
+}
+
+TEST(Adaptador, LoadsRowsByColumnNameAndType)
+{
+    qv::MemTable t;
+    t.addField("referencia", qv::FieldType::Integer);
+    t.addField("descricao", qv::FieldType::Text, 100);
+    t.addField("venda", qv::FieldType::Money);
+    t.addField("ativo", qv::FieldType::Boolean);
+    t.addField("dataCadastro", qv::FieldType::DateTime);
+    CarregarJsonEmTabela(R"([{"referencia":2,"Descricao":"Martelo","venda":35.9,"ativo":true,
+                              "dataCadastro":"2024-01-05T14:30:15.250Z","sobra":1},
+                             {"referencia":1,"descricao":null}])",
+                         t);
+    ASSERT_TRUE(t.active());
+    ASSERT_EQ(t.recordCount(), 2);
+    t.first();
+    EXPECT_EQ(t.field("descricao").asString(), "Martelo");
+    EXPECT_EQ(t.field("venda").asCurrency(), Currency::fromDouble(35.9));
+    EXPECT_TRUE(t.field("ativo").asBoolean());
+    EXPECT_NEAR(t.field("dataCadastro").asDateTime(), qv::encodeDateTime(2024, 1, 5, 14, 30, 15, 250), 1e-9);
+    t.next();
+    EXPECT_TRUE(t.field("descricao").isNull());
+
+    // Not JSON: open and empty; a value that does not fit names its member.
+    CarregarJsonEmTabela("<html>502</html>", t);
+    EXPECT_TRUE(t.active());
+    EXPECT_EQ(t.recordCount(), 0);
+    try {
+        CarregarJsonEmTabela(R"([{"referencia":"doze"}])", t);
+        FAIL() << "sem erro";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("referencia"), std::string::npos);
+    }
+
+    // A table without columns takes them from the members; without JSON it stays closed.
+    qv::MemTable livre;
+    CarregarJsonEmTabela(R"({"versao":"1.2.3","n":4})", livre);
+    ASSERT_EQ(livre.fieldCount(), 2);
+    EXPECT_EQ(livre.value(0).asString(), "1.2.3");
+    qv::MemTable vazia;
+    CarregarJsonEmTabela("nada", vazia);
+    EXPECT_FALSE(vazia.active());
+}
+
+TEST(Rede, QtErrorsMapToTheTransportCodes)
+{
+    EXPECT_NE(qv::rest::TextoFalhaRede(0, true, "").find("(12002)"), std::string::npos);
+    EXPECT_NE(qv::rest::TextoFalhaRede(QNetworkReply::TimeoutError, false, "").find("(12002)"), std::string::npos);
+    EXPECT_NE(qv::rest::TextoFalhaRede(QNetworkReply::RemoteHostClosedError, false, "").find("(12152)"), std::string::npos);
+    EXPECT_NE(qv::rest::TextoFalhaRede(QNetworkReply::TemporaryNetworkFailureError, false, "").find("(12129)"),
+              std::string::npos);
+    const std::string recusada = qv::rest::TextoFalhaRede(QNetworkReply::ConnectionRefusedError, false, "");
+    EXPECT_EQ(recusada.find("(12152)"), std::string::npos);
+    EXPECT_EQ(recusada.find("(12129)"), std::string::npos);
+    EXPECT_EQ(recusada.find("(12002)"), std::string::npos);
+}
+
+TEST(ChavesPadrao, TheThreeFormsOfTheStandardKeys)
+{
+    TConfigG cfg;
+    cfg.RefCliente = 12;
+    cfg.VersaoDB = 3;
+    cfg.ReferenciaLogin = 77;
+    DefinirConfig(&cfg);
+    TDmBase dm;
+    EXPECT_EQ(dm.RecursoComChaves("Usuario/excluido=false&", true, false),
+              "Usuario/excluido=false&&databasecliente=12&versaodb=3&referencialogin=77&");
+    EXPECT_EQ(dm.RecursoComChaves("Usuario/excluido=false&", true, true),
+              "Usuario/excluido=false&&databasecliente=12&versaodb=3&&referencialogin=77&");
+    EXPECT_EQ(dm.RecursoComChaves("Usuario/databasecliente=5", true, false),
+              "Usuario/databasecliente=5&versaodb=3&referencialogin=77&");
+    EXPECT_EQ(dm.RecursoComChaves("Usuario/databasecliente", true, false), "Usuario/databasecliente");
+    EXPECT_EQ(dm.RecursoComChaves("Usuario/", false, false), "Usuario/");
+    DefinirConfig(nullptr);
+}

@@ -1,0 +1,496 @@
+// TDmBase: reads of records (Buscar01), action reads (Buscar02), filter options and the wait
+// for a server process.
+#include <chrono>
+#include <stdexcept>
+
+#include <QEventLoop>
+#include <QPointer>
+#include <QTimer>
+
+#include "base64.h"
+#include "uDMBase.h"
+#include "uDMBaseComum.h"
+#include "uDMPrincipal.h"
+#include "uDMProcesso.h"
+#include "uExibirMensagem.h"
+#include "uFuncoesAdicionais.h"
+#include "uFuncoesApoio.h"
+#include "uRespostaServidor.h"
+#include "uServidorStatus.h"
+
+namespace qv::dmbase {
+
+const TConfigG& Sessao()
+{
+    static const TConfigG vazia;
+    TConfigG* c = GetConfig();
+    return c ? *c : vazia;
+}
+
+bool Contem(const std::string& texto, const char* parte) { return texto.find(parte) != std::string::npos; }
+
+bool TempoEsgotado(const qv::rest::TRestResposta& r) { return Contem(r.TextoFalha, qv::rest::kCodigoTempoEsgotado); }
+
+bool Transitoria(const qv::rest::TRestResposta& r)
+{
+    return Contem(r.TextoFalha, qv::rest::kCodigoConexaoPerdida) || Contem(r.TextoFalha, qv::rest::kCodigoFalhaTransitoria);
+}
+
+std::string Maiusculas(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+std::string Aparar(const std::string& s)
+{
+    auto b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos) return {};
+    return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
+}
+
+std::string SemAspas(std::string s)
+{
+    std::string r;
+    for (char c : s)
+        if (c != '"') r += c;
+    return r;
+}
+
+void Pausa(int ms)
+{
+    QEventLoop laco;
+    QTimer::singleShot(ms, &laco, &QEventLoop::quit);
+    laco.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+} // namespace qv::dmbase
+
+using namespace qv::dmbase;
+using qv::resposta::TClasseLeitura;
+using qv::rest::TMetodo;
+using qv::rest::TRestRequisicao;
+using qv::rest::TRestResposta;
+
+int TDmBase::IntervaloProcessoMs = 2000;
+int TDmBase::TempoMaximoProcessoMs = 30 * 60 * 1000;
+
+namespace {
+
+qv::rest::TRestCliente* clienteDe(const std::string& servico)
+{
+    if (!DmPrincipal) throw std::logic_error("O módulo principal de dados não foi criado");
+    return DmPrincipal->RClient(servico);
+}
+
+std::string inicio(const std::string& s, std::size_t n) { return s.size() <= n ? s : s.substr(0, n); }
+
+std::string detalheHttp(const TRestResposta& r)
+{
+    return "HTTP " + std::to_string(r.Status) + ". Retorno: " + inicio(Aparar(r.Corpo), 500);
+}
+
+} // namespace
+
+std::string TDmBase::RecursoComChaves(const std::string& resource, bool IncluirBaseCliente, bool FormaAssincrona) const
+{
+    const TConfigG& s = Sessao();
+    const std::string rc = std::to_string(s.RefCliente), v = std::to_string(s.VersaoDB),
+                      rl = std::to_string(s.ReferenciaLogin);
+    if (Contem(resource, "databasecliente")) IncluirBaseCliente = false;
+    if (IncluirBaseCliente && !Contem(resource, "databasecliente="))
+        return resource + "&databasecliente=" + rc + "&versaodb=" + v + (FormaAssincrona ? "&" : "") +
+               "&referencialogin=" + rl + "&";
+    if (Contem(resource, "databasecliente="))
+        return resource + "&versaodb=" + v + "&referencialogin=" + rl + "&";
+    return resource;
+}
+
+bool TDmBase::Buscar01(std::int32_t DmTabela, std::int32_t DefDBTabela, const std::string& resource,
+                       TProc FuncaoSucessoBusca, TProc FuncaoErroBusca, bool Refazer, bool IncluirBaseCliente)
+{
+    bool offline = false;
+    const TConfigG& s = Sessao();
+    if (s.RefCliente > 0 && TFuncoesAdicionais::AppBaseLocal()) {
+        try {
+            if (!ServidorOnlineCom(s.RefCliente, DmPrincipal ? DmPrincipal->EnderecoServico("Rel") : "", "", false, "")) {
+                IsTabelaLocal = true;
+                offline = true;
+            }
+        } catch (...) {
+        }
+    }
+    if (Contem(resource, "databasecliente")) IncluirBaseCliente = false;
+    const bool apresenta = !Contem(resource, "NaoApresentaMensagemErro");
+    if (IsTabelaLocal && !offline) {
+        if (Contem(resource, "PaginacaoPaginaAtual"))
+            TExibirMensagem::Exibir(this,
+                                    "Paginação ativa com base de dados local. Desative a paginação ou a base local.",
+                                    {""});
+        if (Contem(resource, "excluido"))
+            TExibirMensagem::Exibir(this,
+                                    "Base de dados local ativa com \"excluido\" em resource de DMBASE.BUSCA01. Não "
+                                    "utilize esta opção em bases locais.",
+                                    {""});
+    }
+    if (DmTabela > 10 || slot(DmTabela) == nullptr) {
+        TExibirMensagem::Exibir(this, "em uDMBase Buscar01 não apresenta DMTabela suficiente");
+        return false;
+    }
+    if (FuncaoSucessoBusca) {
+        buscarAssincrono(DmTabela, DefDBTabela, resource, std::move(FuncaoSucessoBusca), std::move(FuncaoErroBusca),
+                         Refazer, IncluirBaseCliente, apresenta);
+        return false;
+    }
+    return buscarSincrono(DmTabela, DefDBTabela, resource, Refazer, IncluirBaseCliente, apresenta, offline);
+}
+
+bool TDmBase::buscarSincrono(std::int32_t DmTabela, std::int32_t DefDBTabela, const std::string& resource, bool Refazer,
+                             bool IncluirBaseCliente, bool apresenta, bool offline)
+{
+    qv::rest::TRestCliente* cliente = clienteDe(Servico);
+    const std::string recurso = TFuncoesApoio::UTF8EncodeFiltro(RecursoComChaves(resource, IncluirBaseCliente, false));
+    qv::MemTable* tabela = RTabela(DmTabela, DefDBTabela, true);
+    const TConfigG& s = Sessao();
+    bool resultado = false;
+    std::string detalhe, erroCarga;
+    TRestResposta r;
+    UltimoRecurso = recurso;
+    if (!offline) {
+        while (true) {
+            TRestRequisicao req;
+            req.Recurso = recurso;
+            r = cliente->Executar(req);
+            detalhe.clear();
+            erroCarga.clear();
+            if (!r.Falhou) {
+                const std::string T = r.TextoJson();
+                TClasseLeitura classe = r.Status >= 500 ? TClasseLeitura::Falha : qv::resposta::ClassificarLeitura(T);
+                try {
+                    qv::resposta::CarregarJsonEmTabela(classe == TClasseLeitura::Linhas ? std::string_view(r.Corpo)
+                                                                                        : std::string_view(),
+                                                       *tabela);
+                } catch (const std::exception& e) {
+                    erroCarga = e.what();
+                }
+                if (classe == TClasseLeitura::Linhas || classe == TClasseLeitura::SemLinhas) {
+                    resultado = true;
+                } else if (classe == TClasseLeitura::ErroSemMsg) {
+                    Refazer = false;
+                } else {
+                    detalhe = detalheHttp(r);
+                    if (!Refazer && apresenta && !IsTabelaLocal)
+                        TExibirMensagem::Exibir(this, kMsgInternet, {"Consulta : Retorno Erro!(03)"});
+                }
+            } else {
+                detalhe = r.DetalheFalha();
+                if (!Transitoria(r)) Refazer = false;
+                if (Refazer) {
+                    Pausa(100);
+                } else if (s.RefCliente > 0 && apresenta && !IsTabelaLocal && !offline) {
+                    if (TempoEsgotado(r)) TExibirMensagem::Exibir(this, kMsgNaoAtualizados, {"Consulta (SemLinkDireto)"});
+                    else TExibirMensagem::Exibir(this, kMsgInternet, {"Consulta (SemLinkDireto)(04)"});
+                }
+            }
+            if (resultado || !Refazer) break;
+            Refazer = false;
+        }
+    }
+    const std::string url = cliente->BaseURL + recurso;
+    if (resultado) {
+        if (!erroCarga.empty() || (!tabela->active() && tabela->fieldCount() == 0)) {
+            if (erroCarga.empty())
+                throw ERestConsulta("Consulta REST nao retornou estrutura de dados. URL=" + url + ". " + detalheHttp(r));
+        }
+        try {
+            if (!erroCarga.empty()) throw std::runtime_error(erroCarga);
+            AjusteTabelaBuscar(tabela);
+        } catch (const std::exception& e) {
+            throw ERestConsulta("Erro ao materializar retorno REST. URL=" + url + ". HTTP=" + std::to_string(r.Status) +
+                                ". Active=" + (tabela->active() ? "True" : "False") +
+                                ". FieldDefs=" + std::to_string(tabela->fieldCount()) +
+                                ". Fields=" + std::to_string(tabela->fieldCount()) +
+                                ". Retorno=" + inicio(Aparar(r.Corpo), 1000) + ". Erro original=ERestMaterializacao: " +
+                                e.what());
+        }
+        return true;
+    }
+    if (IsTabelaLocal && TFuncoesAdicionais::AppBaseLocal()) {
+        RTabela(DmTabela, DefDBTabela, false);
+        return true;
+    }
+    if (detalhe.empty()) detalhe = detalheHttp(r);
+    throw ERestConsulta("Falha na consulta REST. URL=" + url + ". " + detalhe);
+}
+
+void TDmBase::buscarAssincrono(std::int32_t DmTabela, std::int32_t DefDBTabela, const std::string& resource,
+                               TProc sucesso, TProc erro, bool Refazer, bool IncluirBaseCliente, bool apresenta)
+{
+    qv::rest::TRestCliente* cliente = clienteDe(Servico);
+    TRestRequisicao req;
+    req.Recurso = RecursoComChaves(resource, IncluirBaseCliente, true);
+    UltimoRecurso = req.Recurso;
+    RTabela(DmTabela, DefDBTabela, true);
+    cliente->ExecutarAssincrono(req, this, [this, DmTabela, DefDBTabela, resource, sucesso, erro, Refazer,
+                                            IncluirBaseCliente, apresenta](const TRestResposta& r) {
+        qv::MemTable* tabela = RTabela(DmTabela, DefDBTabela, true);
+        const TConfigG& s = Sessao();
+        if (!r.Falhou) {
+            if (!r.Sucesso2xx() && r.Status < 500) {
+                AjusteTabelaBuscar(tabela);
+                if (sucesso) sucesso();
+                return;
+            }
+            const std::string T = r.TextoJson();
+            TClasseLeitura classe = r.Status >= 500 ? TClasseLeitura::Falha : qv::resposta::ClassificarLeitura(T);
+            if (classe == TClasseLeitura::Linhas || classe == TClasseLeitura::SemLinhas) {
+                try {
+                    qv::resposta::CarregarJsonEmTabela(
+                        classe == TClasseLeitura::Linhas ? std::string_view(r.Corpo) : std::string_view(), *tabela);
+                    AjusteTabelaBuscar(tabela);
+                } catch (const std::exception&) {
+                    classe = TClasseLeitura::Falha;
+                }
+                if (classe != TClasseLeitura::Falha) {
+                    if (sucesso) sucesso();
+                    return;
+                }
+            }
+            if (classe == TClasseLeitura::ErroSemMsg) {
+                qv::resposta::CarregarJsonEmTabela({}, *tabela);
+                AjusteTabelaBuscar(tabela);
+            } else if (s.RefCliente > 0 && apresenta && !IsTabelaLocal) {
+                TExibirMensagem::Exibir(this, kMsgInternet, {"Consulta : Retorno Erro!(01)"});
+            }
+            if (erro) erro();
+            return;
+        }
+        bool refazer = Refazer && Transitoria(r);
+        if (refazer) {
+            QTimer::singleShot(100, this, [this, DmTabela, DefDBTabela, resource, sucesso, erro, IncluirBaseCliente] {
+                Buscar01(DmTabela, DefDBTabela, resource, sucesso, erro, false, IncluirBaseCliente);
+            });
+            return;
+        }
+        if (s.RefCliente > 0 && apresenta && !IsTabelaLocal && !TFuncoesAdicionais::AppBaseLocal()) {
+            if (TempoEsgotado(r)) TExibirMensagem::Exibir(this, kMsgNaoAtualizados, {"Consulta (LinkDireto)"});
+            else TExibirMensagem::Exibir(this, kMsgInternet, {"Consulta (LinkDireto)(02)"});
+        }
+        if (erro) erro();
+    });
+}
+
+void TDmBase::AjusteTabelaBuscar(qv::MemTable* Q)
+{
+    if (!Q) return;
+    if (!Q->active()) Q->open();
+    if (Q->recordCount() > 0) AjusteCamposBlob(*Q);
+    else Q->insert();
+}
+
+bool TDmBase::AjusteCamposBlob(qv::MemTable& Q)
+{
+    std::vector<int> binarios;
+    for (int i = 0; i < Q.fieldCount(); ++i)
+        if (Q.fieldDef(i).type == qv::FieldType::Blob) binarios.push_back(i);
+    if (binarios.empty()) return true;
+    try {
+        Q.first();
+        while (!Q.eof()) {
+            for (int i : binarios) {
+                std::string texto = Q.value(i).asString();
+                if (Aparar(texto).empty()) continue;
+                Q.edit();
+                Q.setValue(i, qv::Value::bytes(qv::base64Decode(texto)));
+            }
+            if (Q.state() == qv::MemTable::State::Edit) Q.post();
+            Q.next();
+        }
+        Q.first();
+        return true;
+    } catch (const std::exception&) {
+        if (Q.state() != qv::MemTable::State::Browse && Q.active()) Q.cancel();
+        return false;
+    }
+}
+
+bool TDmBase::Buscar02(const std::string& resource, const std::string& MsgErro, bool Refazer, bool IncluirBaseCliente)
+{
+    FRetornoId = 0;
+    const std::string msgErro = MsgErro.empty() ? "<S1>" : MsgErro;
+    qv::rest::TRestCliente* cliente = clienteDe(Servico);
+    TRestRequisicao req;
+    req.Recurso = RecursoComChaves(resource, IncluirBaseCliente, false);
+    UltimoRecurso = req.Recurso;
+    QPointer<TDmBase> vivo(this);
+    while (true) {
+        TRestResposta r = cliente->Executar(req);
+        if (!vivo) return false;
+        if (!r.Falhou && r.TemJson()) {
+            const std::string T = r.TextoJson();
+            if (r.Status == 500 || qv::resposta::ObjetoErro(T)) {
+                TExibirMensagem::Exibir(this, msgErro, {"Buscar"});
+                return false;
+            }
+            if (qv::resposta::RespostaRecusada(T)) {
+                TExibirMensagem::Exibir(this, "Alerta#<S1>", {SemAspas(T)});
+                return false;
+            }
+            if (qv::resposta::ContemProcesso(T)) {
+                std::string conteudo;
+                TFimProcesso fim = AguardarProcesso(qv::resposta::NumeroEntreDoisPontosEChave(T), conteudo);
+                if (fim == TFimProcesso::Destruido) return false;
+                if (fim == TFimProcesso::TempoEsgotado)
+                    TExibirMensagem::Exibir(this, kMsgProcessoTempo, {"Buscar"});
+                if (fim != TFimProcesso::Concluido) return false;
+                FRetornoId = qv::resposta::RetornoId(T);
+                return true;
+            }
+            FRetornoId = qv::resposta::RetornoId(T);
+            return true;
+        }
+        if (!r.Falhou) {
+            // An answer without a JSON value fails like the request.
+            r.Falhou = true;
+            r.ClasseFalha = "ERestResposta";
+            r.TextoFalha = "Resposta sem JSON. HTTP " + std::to_string(r.Status);
+        }
+        if (Refazer && Transitoria(r)) {
+            Refazer = false;
+            Pausa(100);
+            if (!vivo) return false;
+            continue;
+        }
+        if (Sessao().RefCliente > 0 && !TFuncoesAdicionais::AppBaseLocal())
+            TExibirMensagem::Exibir(this, kMsgInternet, {"Consulta(05)"});
+        return false;
+    }
+}
+
+bool TDmBase::OpcaoFiltro(const std::string& funcao, const std::string& restricao, TProc FuncaoSucessoBusca,
+                          TProc FuncaoErroBusca, bool Refazer)
+{
+    const TConfigG& s = Sessao();
+    TRestRequisicao req;
+    // The typed text is a free text: encoded here so that "&", "=" or "/" in it stay in the value.
+    req.Recurso = "opcaoFiltro/funcao=" + funcao + "&restricao=" + qv::rest::CodificarComponente(restricao) +
+                  "&databasecliente=" + std::to_string(s.RefCliente) + "&versaodb=" + std::to_string(s.VersaoDB);
+    UltimoRecurso = req.Recurso;
+    clienteDe(Servico)->ExecutarAssincrono(
+        req, this, [this, funcao, restricao, FuncaoSucessoBusca, FuncaoErroBusca, Refazer](const TRestResposta& r) {
+            if (!r.Falhou) {
+                const std::string T = Aparar(r.TextoJson());
+                if (r.Sucesso2xx() && !T.empty() && !qv::resposta::ContemSemRegistros(T) && !Contem(T, "Erro!")) {
+                    bool ok = true;
+                    try {
+                        qv::resposta::CarregarJsonEmTabela(T, memOpcaoFiltro);
+                    } catch (const std::exception&) {
+                        ok = false;
+                    }
+                    if (ok) {
+                        if (FuncaoSucessoBusca) FuncaoSucessoBusca();
+                        return;
+                    }
+                }
+                if (FuncaoErroBusca) FuncaoErroBusca();
+                return;
+            }
+            if (Refazer && Transitoria(r)) {
+                QTimer::singleShot(100, this, [this, funcao, restricao, FuncaoSucessoBusca, FuncaoErroBusca] {
+                    OpcaoFiltro(funcao, restricao, FuncaoSucessoBusca, FuncaoErroBusca, false);
+                });
+                return;
+            }
+            if (FuncaoErroBusca) FuncaoErroBusca();
+        });
+    return true;
+}
+
+bool TDmBase::FuncaoOpcaoFiltro(QObject* cbx, std::function<void(const std::vector<std::string>&)> preencher,
+                                const std::string& funcaoopcao, bool Refazer)
+{
+    const TConfigG& s = Sessao();
+    TRestRequisicao req;
+    req.Recurso = "funcaoOpcaoFiltro/funcaoopcao=" + funcaoopcao + "&databasecliente=" + std::to_string(s.RefCliente) +
+                  "&versaodb=" + std::to_string(s.VersaoDB);
+    UltimoRecurso = req.Recurso;
+    QPointer<QObject> combo(cbx);
+    const bool comCombo = cbx != nullptr;
+    clienteDe(Servico)->ExecutarAssincrono(
+        req, this, [this, combo, comCombo, preencher, funcaoopcao, Refazer](const TRestResposta& r) {
+            if (!r.Falhou) {
+                const std::string T = Aparar(r.TextoJson());
+                if (!r.Sucesso2xx() || T.empty() || qv::resposta::ContemSemRegistros(T) || Contem(T, "Erro!")) return;
+                try {
+                    qv::resposta::CarregarJsonEmTabela(T, memOpcaoFiltro);
+                } catch (const std::exception&) {
+                    return;
+                }
+                std::vector<std::string> opcoes;
+                int col = memOpcaoFiltro.fieldIndex("opcao");
+                for (memOpcaoFiltro.first(); !memOpcaoFiltro.eof(); memOpcaoFiltro.next())
+                    opcoes.push_back(col >= 0 ? memOpcaoFiltro.value(col).asString() : std::string());
+                memOpcaoFiltro.first();
+                if (preencher && (!comCombo || combo)) preencher(opcoes);
+                return;
+            }
+            if (Refazer && Transitoria(r)) {
+                QTimer::singleShot(100, this, [this, combo, preencher, funcaoopcao] {
+                    FuncaoOpcaoFiltro(combo.data(), preencher, funcaoopcao, false);
+                });
+            }
+        });
+    return true;
+}
+
+TFimProcesso TDmBase::AguardarProcesso(std::int32_t numero, std::string& conteudo)
+{
+    QPointer<TDmBase> vivo(this);
+    TDmProcesso processo;
+    cancelarEspera_ = false;
+    const auto comeco = std::chrono::steady_clock::now();
+    while (true) {
+        QEventLoop laco;
+        QTimer::singleShot(IntervaloProcessoMs, &laco, &QEventLoop::quit);
+        esperaProcesso_ = &laco;
+        laco.exec();
+        if (!vivo) return TFimProcesso::Destruido;
+        esperaProcesso_ = nullptr;
+        if (cancelarEspera_) {
+            cancelarEspera_ = false;
+            return TFimProcesso::Cancelado;
+        }
+        auto passados = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - comeco);
+        if (passados.count() > TempoMaximoProcessoMs) return TFimProcesso::TempoEsgotado;
+        bool achou;
+        try {
+            achou = processo.Buscar("id=" + std::to_string(numero));
+        } catch (const std::exception& e) {
+            conteudo = e.what();
+            return vivo ? TFimProcesso::FalhaConsulta : TFimProcesso::Destruido;
+        }
+        if (!vivo) return TFimProcesso::Destruido;
+        if (!achou) continue;
+        qv::MemTable* linha = processo.RTabela(1, 82, false);
+        int cConteudo = linha->fieldIndex("conteudo"), cPercentual = linha->fieldIndex("percentual");
+        conteudo = cConteudo >= 0 ? linha->value(cConteudo).asString() : std::string();
+        std::int64_t percentual = 0;
+        try {
+            percentual = cPercentual >= 0 ? linha->value(cPercentual).asInteger() : 0;
+        } catch (const std::exception&) {
+        }
+        const std::string maius = Maiusculas(conteudo);
+        if (Contem(maius, "ERRO"))
+            return Contem(maius, "ESTOQUE EM ANDAMENTO") ? TFimProcesso::EstoqueEmAndamento : TFimProcesso::Erro;
+        if (percentual < 100) continue;
+        if (!conteudo.empty()) return TFimProcesso::Concluido;
+    }
+}
+
+void TDmBase::CancelarEsperaProcesso()
+{
+    if (!esperaProcesso_) return;
+    cancelarEspera_ = true;
+    esperaProcesso_->quit();
+}

@@ -1,0 +1,66 @@
+// Reading the server's answers: how an answer text is classed (rows, no rows, refused, process,
+// notice, key) and how a JSON answer becomes rows of an in-memory table. No network here.
+//
+// The answer text T is the answer's JSON value written back as compact JSON (a string answer
+// keeps its double quotes); see TRestResposta::TextoJson.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "mem_table.h"
+
+namespace qv::resposta {
+
+// "erro" (any letter case) at the start of a word: "Erro ao gravar", "ERRO:", "ErroSemMsg!",
+// "Erros"; not inside a word ("Terror", "Ferro", "xErRo" in Base64).
+bool ContemPalavraErro(std::string_view texto);
+
+bool ContemSemRegistros(std::string_view T);  // "Sem registros!" or "Sem registro(s)!"
+
+enum class TClasseLeitura { Linhas, SemLinhas, ErroSemMsg, Falha };
+
+// A read's answer: empty -> failure; "Sem registros!" -> no rows; "ErroSemMsg!" -> failure
+// without message; any "{" -> rows; an error word -> failure; anything else -> rows.
+TClasseLeitura ClassificarLeitura(std::string_view T);
+
+// The server's error object: T starts with {"error":
+bool ObjetoErro(std::string_view T);
+
+// A write or action answer that refuses: the error object, an object with a member "error" or
+// "erro", or a string answer (or a text that is no JSON) holding an error word. Values inside
+// records are not looked at.
+bool RespostaRecusada(std::string_view T);
+
+bool ContemEstoqueEmAndamento(std::string_view T);  // "ESTOQUE EM ANDAMENTO", any letter case
+bool ContemProcesso(std::string_view T);            // "|Processo"
+
+// The notice after "|Msg:", without the text's last character (the closing quote).
+std::optional<std::string> Aviso(std::string_view T);
+
+// The whole number between the first ":" and the first "}" of T (blanks and thousands
+// separators dropped); 0 when that piece is no whole number or either mark is missing.
+std::int32_t NumeroEntreDoisPontosEChave(std::string_view T);
+
+// The key of an accepted insert: from an object, its member "referencia" or "id" (letter case
+// ignored), else its only member, else its first whole-number member; from a string answer or
+// a bare number, NumeroEntreDoisPontosEChave or the number; 0 when none.
+std::int32_t ChaveInclusao(std::string_view T);
+
+// The id of an action answer that holds "{id:" (0 when none).
+std::int32_t RetornoId(std::string_view T);
+
+// The response-to-dataset adapter. Closes the table; when it has no columns, makes one per
+// member of the answer's objects; opens it empty when it has columns; appends one row per
+// object of a JSON array (an object alone gives one row), each member filling the column of
+// the same name (letter case ignored; members without a column dropped). A body that is no JSON
+// array or object leaves the table open and empty (or closed when it has no columns).
+// Throws std::runtime_error naming the member when a value does not fit its column.
+void CarregarJsonEmTabela(std::string_view corpo, qv::MemTable& tabela);
+
+// A date-time member ("yyyy-mm-ddThh:mm:ss[.zzz][Z|+hh:mm]" or with a blank for "T").
+std::optional<double> LerDataHoraJson(std::string_view texto);
+
+} // namespace qv::resposta
