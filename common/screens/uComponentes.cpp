@@ -1,0 +1,142 @@
+#include "uComponentes.h"
+
+#include <QMouseEvent>
+#include <QVariant>
+
+void Abort()
+{
+    throw EAbort();
+}
+
+int Tag(const QObject* o)
+{
+    return o ? o->property("Tag").toInt() : 0;
+}
+
+void SetTag(QObject* o, int tag)
+{
+    if (o) o->setProperty("Tag", tag);
+}
+
+QString Hint(const QObject* o)
+{
+    if (!o) return {};
+    QVariant v = o->property("Hint");
+    if (v.isValid()) return v.toString();
+    if (auto w = qobject_cast<const QWidget*>(o)) return w->toolTip();
+    return {};
+}
+
+void SetHint(QObject* o, const QString& hint)
+{
+    if (!o) return;
+    o->setProperty("Hint", hint);
+    if (auto w = qobject_cast<QWidget*>(o)) w->setToolTip(hint);
+}
+
+void ExecutarHandler(const TOrigemMensagem& origem, QObject* guarda, const std::function<void()>& corpo)
+{
+    if (guarda) {
+        if (Tag(guarda) != 0) return;
+        SetTag(guarda, 1);
+    }
+    try {
+        corpo();
+    } catch (const EAbort&) {
+    } catch (const std::exception& e) {
+        try {
+            TExibirMensagem::Exibir(origem, "Erro#<S1>", {e.what()});
+        } catch (...) {
+        }
+    } catch (...) {
+        try {
+            TExibirMensagem::Exibir(origem, "Erro#Erro desconhecido.");
+        } catch (...) {
+        }
+    }
+    if (guarda) SetTag(guarda, 0);
+}
+
+TLabelClicavel::TLabelClicavel(const QString& texto, QWidget* parent) : QLabel(texto, parent) {}
+
+void TLabelClicavel::mouseReleaseEvent(QMouseEvent* e)
+{
+    QLabel::mouseReleaseEvent(e);
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) emit clicked();
+}
+
+void TLabelClicavel::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    QLabel::mouseDoubleClickEvent(e);
+    emit doubleClicked();
+}
+
+QString CorCss(QRgb argb)
+{
+    return QStringLiteral("rgba(%1,%2,%3,%4)")
+        .arg(qRed(argb)).arg(qGreen(argb)).arg(qBlue(argb)).arg(qAlpha(argb));
+}
+
+TBotaoComando CriarBotaoComando(QWidget* pai, const QString& nomeRetangulo, const QString& nomeLabel,
+                                const QString& texto, QRgb cor)
+{
+    TBotaoComando b;
+    b.rtg = new QFrame(pai);
+    b.rtg->setObjectName(nomeRetangulo);
+    b.rtg->setStyleSheet(QStringLiteral("QFrame#%1{background:%2;border-radius:4px;}").arg(nomeRetangulo, CorCss(cor)));
+    b.rtg->setMinimumHeight(32);
+    b.lbl = new TLabelClicavel(texto, b.rtg);
+    b.lbl->setObjectName(nomeLabel);
+    b.lbl->setAlignment(Qt::AlignCenter);
+    b.lbl->setStyleSheet(QStringLiteral("color:white;"));
+    b.lbl->setGeometry(0, 0, 85, 32);
+    AjustarBotaoComando(b.rtg, true);
+    return b;
+}
+
+void AjustarBotaoComando(QWidget* botao, bool mostrar, int largura)
+{
+    if (!botao) return;
+    int w = mostrar ? largura : 0;
+    botao->setFixedWidth(w);
+    for (auto* filho : botao->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        filho->setGeometry(0, 0, w, botao->minimumHeight());
+}
+
+bool BotaoMostrado(const QWidget* botao)
+{
+    return botao && botao->maximumWidth() > 0;
+}
+
+static void coletar(const QObject* o, std::vector<QObject*>& out)
+{
+    for (QObject* c : o->children()) {
+        out.push_back(c);
+        coletar(c, out);
+    }
+}
+
+std::vector<QObject*> Descendentes(const QObject* raiz)
+{
+    std::vector<QObject*> out;
+    if (raiz) coletar(raiz, out);
+    return out;
+}
+
+QObject* BuscarPorNome(const std::vector<const QObject*>& raizes, const QString& nome)
+{
+    for (const QObject* r : raizes)
+        for (QObject* o : Descendentes(r))
+            if (o->objectName().compare(nome, Qt::CaseInsensitive) == 0) return o;
+    return nullptr;
+}
+
+QString QStr(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+std::string Std(const QString& s)
+{
+    return s.toStdString();
+}

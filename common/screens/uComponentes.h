@@ -1,0 +1,68 @@
+// Small widget helpers shared by every screen: the Tag and Hint of a component, clickable
+// labels and command "buttons" (a rectangle holding a label), the silent abort, the one
+// wrapper that runs every handler, and look-up of components by name.
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QFrame>
+#include <QLabel>
+#include <QString>
+#include <QWidget>
+
+#include "uExibirMensagem.h"
+
+// The silent abort: ends the user's action without any further message. Raised after a
+// validation has shown its own message; caught only by ExecutarHandler.
+class EAbort : public std::exception {
+public:
+    const char* what() const noexcept override { return "Operation aborted"; }
+};
+[[noreturn]] void Abort();
+
+// Tag (integer) and Hint (text) of a component, kept as dynamic properties.
+int Tag(const QObject* o);
+void SetTag(QObject* o, int tag);
+QString Hint(const QObject* o);
+void SetHint(QObject* o, const QString& hint);
+
+// Runs one handler: with `guarda`, returns at once when its Tag is not 0, sets it to 1 and
+// back to 0 when the handler ends (also on an error); the silent abort ends quietly; any
+// other exception becomes an "Erro#" message. No exception leaves this function.
+void ExecutarHandler(const TOrigemMensagem& origem, QObject* guarda, const std::function<void()>& corpo);
+
+// A label that reports clicks (the click handlers of command buttons sit on their labels).
+class TLabelClicavel : public QLabel {
+    Q_OBJECT
+public:
+    explicit TLabelClicavel(const QString& texto = {}, QWidget* parent = nullptr);
+signals:
+    void clicked();
+    void doubleClicked();
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+};
+
+// A command button: rectangle `btn<Nome>` holding label `lblbtn<Nome>` (names given whole).
+// Shown means width above 0 (a hidden command keeps its place with width 0).
+struct TBotaoComando {
+    QFrame* rtg = nullptr;
+    TLabelClicavel* lbl = nullptr;
+};
+TBotaoComando CriarBotaoComando(QWidget* pai, const QString& nomeRetangulo, const QString& nomeLabel,
+                                const QString& texto, QRgb cor = 0xFF2980B9);
+void AjustarBotaoComando(QWidget* botao, bool mostrar, int largura = 85);
+bool BotaoMostrado(const QWidget* botao);
+
+// Every object under `raiz` (itself excluded), depth first in creation order.
+std::vector<QObject*> Descendentes(const QObject* raiz);
+// The first object named `nome` (letter case ignored) among `raizes`' descendants.
+QObject* BuscarPorNome(const std::vector<const QObject*>& raizes, const QString& nome);
+
+QString QStr(const std::string& s);
+std::string Std(const QString& s);
+QString CorCss(QRgb argb);

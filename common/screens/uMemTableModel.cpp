@@ -1,0 +1,99 @@
+#include "uMemTableModel.h"
+
+#include "datetime.h"
+#include "number_format.h"
+
+QString TextoExibicao(const qv::Value& v)
+{
+    using K = qv::Value::Kind;
+    switch (v.kind()) {
+    case K::Null: return {};
+    case K::Money: return QString::fromStdString(qv::formatFixed(v.asCurrency().toDouble(), 2));
+    case K::Boolean: return v.asBoolean() ? QStringLiteral("Sim") : QStringLiteral("Não");
+    case K::DateTime: {
+        TDateTime d = v.asDateTime();
+        double dia = static_cast<double>(static_cast<long long>(d));
+        if (dia == 0 || dia == 2) return {};
+        return QString::fromStdString(qv::formatDateBR(d));
+    }
+    default: return QString::fromStdString(v.asString());
+    }
+}
+
+TMemTableModel::TMemTableModel(TBindSource* fonte, QObject* parent) : QAbstractTableModel(parent), fonte_(fonte)
+{
+    connect(fonte_, &TBindSource::alterado, this, [this](qv::MemTable::Change c) {
+        if (c != qv::MemTable::Change::Cursor) Recarregar();
+    });
+    Recarregar();
+}
+
+void TMemTableModel::DefinirColunas(std::vector<Coluna> colunas)
+{
+    colunas_ = std::move(colunas);
+    Recarregar();
+}
+
+std::vector<TMemTableModel::Coluna> TMemTableModel::colunasEfetivas() const
+{
+    if (!colunas_.empty()) return colunas_;
+    std::vector<Coluna> c;
+    if (auto* t = fonte_->DataSet())
+        for (const auto& f : t->fieldDefs()) c.push_back({f.name, QString::fromStdString(f.name), false});
+    return c;
+}
+
+void TMemTableModel::Recarregar()
+{
+    beginResetModel();
+    linhas_.clear();
+    qv::MemTable* t = fonte_->DataSet();
+    if (t && t->active() && t->state() == qv::MemTable::State::Browse) {
+        auto cols = colunasEfetivas();
+        int atual = t->recNo();
+        for (int r = 1; r <= t->recordCount(); ++r) {
+            t->moveTo(r);
+            std::vector<QString> linha;
+            for (const auto& c : cols) {
+                int i = t->fieldIndex(c.campo);
+                linha.push_back(i < 0 ? QString() : TextoExibicao(t->value(i)));
+            }
+            linhas_.push_back(std::move(linha));
+        }
+        if (atual > 0) t->moveTo(atual);
+    }
+    endResetModel();
+}
+
+int TMemTableModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(linhas_.size());
+}
+
+int TMemTableModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(colunasEfetivas().size());
+}
+
+QVariant TMemTableModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= static_cast<int>(linhas_.size())) return {};
+    const auto& linha = linhas_[static_cast<std::size_t>(index.row())];
+    if (index.column() >= static_cast<int>(linha.size())) return {};
+    if (role == Qt::DisplayRole) return linha[static_cast<std::size_t>(index.column())];
+    if (role == Qt::TextAlignmentRole) {
+        auto cols = colunasEfetivas();
+        bool dir = cols[static_cast<std::size_t>(index.column())].direita;
+        return QVariant::fromValue(Qt::AlignVCenter | (dir ? Qt::AlignRight : Qt::AlignLeft));
+    }
+    return {};
+}
+
+QVariant TMemTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole) return {};
+    if (orientation == Qt::Vertical) return section + 1;
+    auto cols = colunasEfetivas();
+    if (section < 0 || section >= static_cast<int>(cols.size())) return {};
+    return cols[static_cast<std::size_t>(section)].cabecalho;
+}
