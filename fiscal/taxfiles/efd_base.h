@@ -51,6 +51,18 @@ public:
     // Removes and frees the record at index.
     void Delete(int index) { itens_.erase(itens_.begin() + checar(index)); }
     void Clear() { itens_.clear(); }
+    // Appends every record of `outra` (in order) and leaves it empty.
+    void MoverDe(TFscObjectList& outra)
+    {
+        if (itens_.empty()) {
+            itens_.swap(outra.itens_);
+            return;
+        }
+        itens_.reserve(itens_.size() + outra.itens_.size());
+        for (auto& p : outra.itens_)
+            itens_.push_back(std::move(p));
+        outra.itens_.clear();
+    }
 
     auto begin() const { return itens_.begin(); }
     auto end() const { return itens_.end(); }

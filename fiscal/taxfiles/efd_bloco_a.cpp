@@ -32,6 +32,9 @@ void TBloco_A::WriteRegistroA001()
     if (n == 0)
         return;
     if (RegistroA010Count < n) {
+        // Records added under the last A010 already written, before the new A010s, go first.
+        if (RegistroA010Count > 0)
+            escreverA100(*lista.GetItem(RegistroA010Count - 1));
         for (int i = RegistroA010Count; i < n; ++i) {
             TRegistroA010& a010 = *lista.GetItem(i);
             Check(efd::ChecarCNPJ(a010.CNPJ), "(A-010) ESTABELECIMENTO: O CNPJ \"%s\" digitado é inválido!",

@@ -42,6 +42,9 @@ void TBloco_C::WriteRegistroC001()
     if (n == 0)
         return;
     if (RegistroC010Count < n) {
+        // Records added under the last C010 already written, before the new C010s, go first.
+        if (RegistroC010Count > 0)
+            escreverFamilias(*lista.GetItem(RegistroC010Count - 1));
         for (int i = RegistroC010Count; i < n; ++i) {
             TRegistroC010& c010 = *lista.GetItem(i);
             Check(efd::ChecarCNPJ(c010.CNPJ), "(C-010) ESTABELECIMENTO: O CNPJ \"%s\" digitado é inválido!",
@@ -91,6 +94,12 @@ void TBloco_C::escreverFamilias(TRegistroC010& c010)
         EscreverLista(*this, r.RegistroC609, RegistroC609Count, qtd);
     });
     c010.RegistroC600.Clear();
+    EscreverLista(*this, c010.RegistroC800, RegistroC800Count, qtd, [&](const TRegistroC800& r) {
+        EscreverLista(*this, r.RegistroC810, RegistroC810Count, qtd);
+        EscreverLista(*this, r.RegistroC820, RegistroC820Count, qtd);
+        EscreverLista(*this, r.RegistroC830, RegistroC830Count, qtd);
+    });
+    c010.RegistroC800.Clear();
     if (DT_INI >= qv::encodeDate(2015, 5, 1))
         escreverC860(c010);
 }
@@ -314,6 +323,8 @@ ContadoresBloco TBloco_C::Contadores() const
             {"C491", RegistroC491Count}, {"C495", RegistroC495Count}, {"C499", RegistroC499Count},
             {"C500", RegistroC500Count}, {"C501", RegistroC501Count}, {"C505", RegistroC505Count},
             {"C509", RegistroC509Count}, {"C600", RegistroC600Count}, {"C601", RegistroC601Count},
-            {"C605", RegistroC605Count}, {"C609", RegistroC609Count}, {"C860", RegistroC860Count},
+            {"C605", RegistroC605Count}, {"C609", RegistroC609Count}, {"C800", RegistroC800Count},
+            {"C810", RegistroC810Count}, {"C820", RegistroC820Count}, {"C830", RegistroC830Count},
+            {"C860", RegistroC860Count},
             {"C870", RegistroC870Count}, {"C880", RegistroC880Count}, {"C890", RegistroC890Count}};
 }

@@ -711,6 +711,72 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroC609& r)
     t.Add(l);
 }
 
+void EscreverLinha(TFscTXTClass& t, const TRegistroC800& r)
+{
+    LinhaEfd l = t.NovaLinha("C800");
+    l.C(r.COD_MOD, 2);
+    l.C(CodificarFscCodSit(r.COD_SIT));
+    l.N(r.NUM_CFE, 6);
+    l.D(r.DT_DOC);
+    l.V(r.VL_CFE, -1, Vazio::Sempre);
+    l.V(r.VL_PIS, -1, Vazio::Sempre);
+    l.V(r.VL_COFINS, -1, Vazio::Sempre);
+    l.C(r.CNPJ_CPF);
+    l.C(r.NR_SAT, 9);
+    l.C(r.CHV_CFE);
+    l.V(r.VL_DESC, -1, Vazio::Sempre);
+    l.V(r.VL_MERC, -1, Vazio::Sempre);
+    l.V(r.VL_OUT_DA, -1, Vazio::Sempre);
+    l.V(r.VL_ICMS, -1, Vazio::Sempre);
+    l.V(r.VL_PIS_ST, -1, Vazio::Sempre);
+    l.V(r.VL_COFINS_ST, -1, Vazio::Sempre);
+    t.Add(l);
+}
+
+void EscreverLinha(TFscTXTClass& t, const TRegistroC810& r)
+{
+    LinhaEfd l = t.NovaLinha("C810");
+    l.C(r.CFOP, 4);
+    l.V(r.VL_ITEM, -1, Vazio::Sempre);
+    l.C(r.COD_ITEM);
+    l.C(CodificarFscCstPis(r.CST_PIS));
+    l.V(r.VL_BC_PIS, -1, Vazio::VazioSeAusente);
+    l.V(r.ALIQ_PIS, 4, Vazio::VazioSeAusente);
+    l.V(r.VL_PIS, -1, Vazio::VazioSeAusente);
+    l.C(CodificarFscCstCofins(r.CST_COFINS));
+    l.V(r.VL_BC_COFINS, -1, Vazio::VazioSeAusente);
+    l.V(r.ALIQ_COFINS, 4, Vazio::VazioSeAusente);
+    l.V(r.VL_COFINS, -1, Vazio::VazioSeAusente);
+    l.C(r.COD_CTA);
+    t.Add(l);
+}
+
+void EscreverLinha(TFscTXTClass& t, const TRegistroC820& r)
+{
+    LinhaEfd l = t.NovaLinha("C820");
+    l.C(r.CFOP, 4);
+    l.V(r.VL_ITEM, -1, Vazio::Sempre);
+    l.C(r.COD_ITEM);
+    l.C(CodificarFscCstPis(r.CST_PIS));
+    l.V(r.QUANT_BC_PIS, 3, Vazio::VazioSeAusente);
+    l.V(r.ALIQ_PIS_QUANT, 4, Vazio::VazioSeAusente);
+    l.V(r.VL_PIS, -1, Vazio::VazioSeAusente);
+    l.C(CodificarFscCstCofins(r.CST_COFINS));
+    l.V(r.QUANT_BC_COFINS, 3, Vazio::VazioSeAusente);
+    l.V(r.ALIQ_COFINS_QUANT, 4, Vazio::VazioSeAusente);
+    l.V(r.VL_COFINS, -1, Vazio::VazioSeAusente);
+    l.C(r.COD_CTA);
+    t.Add(l);
+}
+
+void EscreverLinha(TFscTXTClass& t, const TRegistroC830& r)
+{
+    LinhaEfd l = t.NovaLinha("C830");
+    l.C(r.NUM_PROC);
+    l.C(CodificarFscOrigemProcesso(r.IND_PROC));
+    t.Add(l);
+}
+
 void EscreverLinha(TFscTXTClass& t, const TRegistroC860& r)
 {
     LinhaEfd l = t.NovaLinha("C860");

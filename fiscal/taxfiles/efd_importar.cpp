@@ -1,0 +1,664 @@
+#include "efd_importar.h"
+
+#include "encoding.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+
+namespace fs = std::filesystem;
+
+// ------------------------------------------------------------------------------------------
+// Line reader
+
+TLeitorArquivoEfd::TLeitorArquivoEfd(const std::string& arquivo) : nome_(arquivo)
+{
+    f_ = std::fopen(arquivo.c_str(), "rb");
+    if (!f_)
+        throw EFscSpedPCImportarErro("Não foi possível abrir o arquivo \"" + arquivo + "\".", 0);
+    std::error_code ec;
+    tamanho_ = fs::file_size(arquivo, ec);
+    buf_.resize(1 << 20);
+    encher();
+    auto b = [&](std::size_t i) { return static_cast<unsigned char>(buf_[i]); };
+    std::size_t n = fim_ - pos_;
+    if (n >= 3 && b(0) == 0xEF && b(1) == 0xBB && b(2) == 0xBF) {
+        codificacao_ = Codificacao::Utf8;
+        pos_ = 3;
+    } else if (n >= 2 && b(0) == 0xFF && b(1) == 0xFE) {
+        codificacao_ = Codificacao::Utf16LE;
+        pos_ = 2;
+    } else if (n >= 2 && b(0) == 0xFE && b(1) == 0xFF) {
+        codificacao_ = Codificacao::Utf16BE;
+        pos_ = 2;
+    }
+    inicioLinha_ = pos_;
+}
+
+TLeitorArquivoEfd::~TLeitorArquivoEfd()
+{
+    if (f_)
+        std::fclose(f_);
+}
+
+// Moves the unread bytes to the front and reads more; false when nothing more could be read.
+bool TLeitorArquivoEfd::encher()
+{
+    if (eof_)
+        return false;
+    if (pos_ > 0) {
+        std::memmove(buf_.data(), buf_.data() + pos_, fim_ - pos_);
+        base_ += pos_;
+        fim_ -= pos_;
+        pos_ = 0;
+    }
+    if (fim_ == buf_.size())
+        buf_.resize(buf_.size() * 2);
+    std::size_t lidos = std::fread(buf_.data() + fim_, 1, buf_.size() - fim_, f_);
+    if (lidos == 0) {
+        if (std::ferror(f_))
+            throw EFscSpedPCImportarErro("Falha ao ler o arquivo \"" + nome_ + "\".", 0);
+        eof_ = true;
+        return false;
+    }
+    fim_ += lidos;
+    return true;
+}
+
+unsigned TLeitorArquivoEfd::unidadeEm(std::size_t i) const
+{
+    auto b0 = static_cast<unsigned char>(buf_[i]);
+    if (codificacao_ == Codificacao::Utf16LE)
+        return b0 | (static_cast<unsigned char>(buf_[i + 1]) << 8);
+    if (codificacao_ == Codificacao::Utf16BE)
+        return (b0 << 8) | static_cast<unsigned char>(buf_[i + 1]);
+    return b0;
+}
+
+namespace {
+void utf8(char32_t cp, std::string& out)
+{
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+bool soAscii(const char* p, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        if (static_cast<unsigned char>(p[i]) >= 0x80)
+            return false;
+    return true;
+}
+} // namespace
+
+void TLeitorArquivoEfd::decodificar(const char* p, std::size_t n, std::string& linha) const
+{
+    switch (codificacao_) {
+    case Codificacao::Utf8:
+        linha.assign(p, n);
+        return;
+    case Codificacao::Windows1252:
+        if (soAscii(p, n))
+            linha.assign(p, n);
+        else
+            linha = qv::cp1252ToUtf8(std::string_view(p, n));
+        return;
+    default:
+        break;
+    }
+    linha.clear();
+    bool le = codificacao_ == Codificacao::Utf16LE;
+    auto unid = [&](std::size_t i) -> char32_t {
+        auto a = static_cast<unsigned char>(p[i]), b = static_cast<unsigned char>(p[i + 1]);
+        return le ? (a | (b << 8)) : ((a << 8) | b);
+    };
+    for (std::size_t i = 0; i + 1 < n; i += 2) {
+        char32_t u = unid(i);
+        if (u >= 0xD800 && u <= 0xDBFF && i + 3 < n) {
+            char32_t v = unid(i + 2);
+            if (v >= 0xDC00 && v <= 0xDFFF) {
+                utf8(0x10000 + ((u - 0xD800) << 10) + (v - 0xDC00), linha);
+                i += 2;
+                continue;
+            }
+        }
+        utf8(u >= 0xD800 && u <= 0xDFFF ? char32_t(0xFFFD) : u, linha);
+    }
+}
+
+bool TLeitorArquivoEfd::ProximaLinha(std::string& linha)
+{
+    const std::size_t u = unidade();
+    std::size_t i = pos_;
+    bool terminador = false;
+    for (;;) {
+        if (u == 1) {
+            const char* p = buf_.data();
+            while (i < fim_ && p[i] != '\n' && p[i] != '\r')
+                ++i;
+        } else {
+            while (i + u <= fim_) {
+                unsigned c = unidadeEm(i);
+                if (c == '\n' || c == '\r')
+                    break;
+                i += u;
+            }
+        }
+        if (i + u <= fim_) {
+            // A CR needs the next unit to tell whether an LF follows.
+            if (unidadeEm(i) == '\r' && i + 2 * u > fim_ && !eof_) {
+                std::size_t desloc = i - pos_;
+                encher();
+                i = pos_ + desloc;
+                continue;
+            }
+            terminador = true;
+            break;
+        }
+        if (i - pos_ > kMaxLinha)
+            throw EFscSpedPCImportarErro("Linha " + std::to_string(numeroLinha_ + 2) +
+                                             ": linha longa demais (o arquivo não parece um arquivo texto do "
+                                             "EFD-Contribuições).",
+                                         numeroLinha_ + 2);
+        std::size_t desloc = i - pos_;
+        bool mais = encher();
+        i = pos_ + desloc;
+        if (!mais)
+            break;
+    }
+    if (!terminador && pos_ >= fim_)
+        return false;
+    inicioLinha_ = base_ + pos_;
+    ++numeroLinha_;
+    decodificar(buf_.data() + pos_, i - pos_, linha);
+    if (!terminador) {
+        pos_ = fim_;
+        return true;
+    }
+    std::size_t prox = i + u;
+    if (unidadeEm(i) == '\r' && prox + u <= fim_ && unidadeEm(prox) == '\n')
+        prox += u;
+    pos_ = prox;
+    return true;
+}
+
+void TLeitorArquivoEfd::Posicionar(std::uint64_t inicio, long numeroLinha)
+{
+    if (std::fseek(f_, static_cast<long>(inicio), SEEK_SET) != 0)
+        throw EFscSpedPCImportarErro("Falha ao posicionar a leitura do arquivo \"" + nome_ + "\".", 0);
+    base_ = inicio;
+    pos_ = fim_ = 0;
+    eof_ = false;
+    numeroLinha_ = numeroLinha - 1;
+    inicioLinha_ = inicio;
+}
+
+// ------------------------------------------------------------------------------------------
+// Cursor and conversions
+
+namespace {
+
+std::string_view aparar(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
+    return s;
+}
+
+[[noreturn]] void invalido(int indice, const std::string& texto, const char* oque)
+{
+    throw EFscException("campo " + std::to_string(indice) + " (\"" + texto + "\"): " + oque);
+}
+
+// Exact decimal text (optional sign, digits, decimal comma) to ten-thousandths, halves to even.
+bool moedaDeTexto(std::string_view t, int64_t& raw)
+{
+    t = aparar(t);
+    bool neg = false;
+    if (!t.empty() && (t.front() == '-' || t.front() == '+')) {
+        neg = t.front() == '-';
+        t.remove_prefix(1);
+    }
+    auto virgula = t.find(',');
+    std::string_view inteira = t.substr(0, virgula);
+    std::string_view frac = virgula == std::string_view::npos ? std::string_view() : t.substr(virgula + 1);
+    if (inteira.empty() && frac.empty())
+        return false;
+    constexpr int64_t limite = std::numeric_limits<int64_t>::max() / 10 - 10;
+    int64_t v = 0;
+    for (char c : inteira) {
+        if (c < '0' || c > '9' || v > limite / 1000)
+            return false;
+        v = v * 10 + (c - '0');
+    }
+    int64_t f = 0;
+    int casas = 0;
+    int seguinte = -1;
+    bool restoNaoZero = false;
+    for (char c : frac) {
+        if (c < '0' || c > '9')
+            return false;
+        if (casas < 4) {
+            f = f * 10 + (c - '0');
+            ++casas;
+        } else if (seguinte < 0) {
+            seguinte = c - '0';
+        } else if (c != '0') {
+            restoNaoZero = true;
+        }
+    }
+    while (casas < 4) {
+        f *= 10;
+        ++casas;
+    }
+    int64_t r = v * 10000 + f;
+    if (seguinte > 5 || (seguinte == 5 && (restoNaoZero || (r % 2) != 0)))
+        ++r;
+    raw = neg ? -r : r;
+    return true;
+}
+
+bool numeroDeTexto(std::string_view t, double& valor)
+{
+    t = aparar(t);
+    if (t.empty() || t.size() > 64)
+        return false;
+    char tmp[72];
+    std::size_t n = 0;
+    std::size_t i = 0;
+    if (t[0] == '+')
+        i = 1;
+    bool digito = false;
+    for (; i < t.size(); ++i) {
+        char c = t[i];
+        if (c == ',')
+            c = '.';
+        else if (c >= '0' && c <= '9')
+            digito = true;
+        else if (c == '.' || (c != '-' && c != 'e' && c != 'E'))
+            return false;  // a full stop is not the decimal separator here
+        tmp[n++] = c;
+    }
+    if (!digito)
+        return false;
+    auto res = std::from_chars(tmp, tmp + n, valor);
+    return res.ec == std::errc() && res.ptr == tmp + n && std::isfinite(valor);
+}
+
+} // namespace
+
+void TFscSpedPCImportar_Base::AnalisaRegistro(const std::vector<std::string_view>& inDelimitador)
+{
+    Delimitador = &inDelimitador;
+    Indice = 1;
+}
+
+std::string TFscSpedPCImportar_Base::CodigoRegistro() const
+{
+    return Delimitador && Delimitador->size() > 1 ? std::string((*Delimitador)[1]) : std::string();
+}
+
+std::string TFscSpedPCImportar_Base::ProximoCampo()
+{
+    ++Indice;
+    std::string texto;
+    if (Delimitador && static_cast<std::size_t>(Indice) < Delimitador->size())
+        texto.assign((*Delimitador)[Indice]);
+    if (AntesInserirValor)
+        AntesInserirValor(texto, Indice);
+    return texto;
+}
+
+TDateTime TFscSpedPCImportar_Base::ProximoCampoData()
+{
+    std::string t = ProximoCampo();
+    if (t.empty())
+        return 0;
+    if (t.size() != 8 || !std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        invalido(Indice, t, "data inválida (esperado ddmmaaaa)");
+    int d = (t[0] - '0') * 10 + (t[1] - '0');
+    int m = (t[2] - '0') * 10 + (t[3] - '0');
+    int a = std::stoi(t.substr(4, 4));
+    auto data = qv::tryEncodeDate(a, m, d);
+    if (!data)
+        invalido(Indice, t, "data inexistente");
+    return *data;
+}
+
+int TFscSpedPCImportar_Base::ProximoCampoInteiro()
+{
+    std::string t = ProximoCampo();
+    std::string_view v = aparar(t);
+    if (v.empty())
+        return 0;
+    if (v.front() == '+')
+        v.remove_prefix(1);
+    int valor = 0;
+    auto res = std::from_chars(v.data(), v.data() + v.size(), valor);
+    if (res.ec != std::errc() || res.ptr != v.data() + v.size())
+        invalido(Indice, t, "número inteiro inválido");
+    return valor;
+}
+
+Currency TFscSpedPCImportar_Base::ProximoCampoMoeda()
+{
+    std::string t = ProximoCampo();
+    if (t.empty())
+        return Currency();
+    int64_t raw = 0;
+    if (!moedaDeTexto(t, raw))
+        invalido(Indice, t, "valor numérico inválido");
+    return Currency::fromRaw(raw);
+}
+
+NumeroOpcional TFscSpedPCImportar_Base::ProximoCampoOpcional()
+{
+    std::string t = ProximoCampo();
+    if (t.empty())
+        return std::nullopt;
+    double v = 0;
+    if (!numeroDeTexto(t, v))
+        invalido(Indice, t, "valor numérico inválido");
+    return v;
+}
+
+double TFscSpedPCImportar_Base::ProximoCampoMoedaNumero() { return ProximoCampoMoeda().toDouble(); }
+
+Currency TFscSpedPCImportar_Base::ProximoCampoOpcionalMoeda()
+{
+    NumeroOpcional v = ProximoCampoOpcional();
+    if (!v)
+        invalido(Indice, "", "valor obrigatório ausente");
+    return Currency::fromDouble(*v);
+}
+
+std::uint8_t TFscSpedPCImportar_Base::ProximoCampoNumeroOuZero()
+{
+    std::string t = ProximoCampo();
+    unsigned v = 0;
+    auto res = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (t.empty() || res.ec != std::errc() || res.ptr != t.data() + t.size() || v > 255)
+        return 0;
+    return static_cast<std::uint8_t>(v);
+}
+
+bool TFscSpedPCImportar_Base::ComAjustesBase(const TFscSPEDPisCofins& c) const
+{
+    return c.Bloco_0.Registro0000 && c.Bloco_0.Registro0000->COD_VER >= vlVersao310;
+}
+
+#define EFD_ANALISA(NOME)                                                                 \
+    void NOME::AnalisaRegistro(const std::vector<std::string_view>& inDelimitador)        \
+    {                                                                                     \
+        TFscSpedPCImportar_Base::AnalisaRegistro(inDelimitador);                          \
+        Lido = false;                                                                     \
+        if (!FscSpedPisCofins || inDelimitador.size() < 2 || inDelimitador[1].empty() ||  \
+            inDelimitador[1][0] != Bloco)                                                 \
+            return;                                                                       \
+        Lido = efd::LerRegistro(inDelimitador[1], *this, *FscSpedPisCofins);              \
+    }
+EFD_ANALISA(TFscSpedPCImportar_Bloco0)
+EFD_ANALISA(TFscSpedPCImportar_Bloco1)
+EFD_ANALISA(TFscSpedPCImportar_BlocoA)
+EFD_ANALISA(TFscSpedPCImportar_BlocoC)
+EFD_ANALISA(TFscSpedPCImportar_BlocoD)
+EFD_ANALISA(TFscSpedPCImportar_BlocoF)
+EFD_ANALISA(TFscSpedPCImportar_BlocoI)
+EFD_ANALISA(TFscSpedPCImportar_BlocoM)
+EFD_ANALISA(TFscSpedPCImportar_BlocoP)
+#undef EFD_ANALISA
+
+// ------------------------------------------------------------------------------------------
+// Importer
+
+TFscSpedPCImportar::TFscSpedPCImportar() = default;
+TFscSpedPCImportar::~TFscSpedPCImportar() = default;
+
+void TFscSpedPCImportar::LimparAvisos()
+{
+    avisos_.clear();
+    avisosTotal_ = 0;
+}
+
+void TFscSpedPCImportar::aviso(long linhaI, const std::string& texto)
+{
+    ++avisosTotal_;
+    if (avisos_.size() < 500)
+        avisos_.push_back("Linha " + std::to_string(linhaI + 1) + ": " + texto);
+}
+
+namespace {
+// Closing records and block 9: the writer counts and writes them itself.
+bool ignoradoDeProposito(std::string_view codigo)
+{
+    return codigo.size() == 4 && (codigo[0] == '9' || codigo.substr(1) == "990");
+}
+
+const char* const kSingulares[] = {"0000", "0001", "0110", "0111", "A001", "C001", "D001", "F001",
+                                   "I001", "M001", "P001", "1001", "M200", "M350", "M600"};
+} // namespace
+
+bool TFscSpedPCImportar::ImportarLinha(TFscSPEDPisCofins& destino, std::string& linha, long LinhaI,
+                                      std::string* codigo)
+{
+    if (codigo)
+        codigo->clear();
+    if (linha.empty() || (linha.front() != '|' && linha.back() != '|'))
+        return false;
+    if (AntesDeInserirLinha)
+        AntesDeInserirLinha(linha, static_cast<int>(LinhaI));
+    if (linha.empty())
+        return false;
+    if (linha.front() != '|') {
+        aviso(LinhaI, "linha ignorada: não começa com \"|\"");
+        return false;
+    }
+    campos_.clear();
+    std::string_view s(linha);
+    std::size_t ini = 0;
+    for (;;) {
+        std::size_t p = s.find('|', ini);
+        if (p == std::string_view::npos) {
+            if (ini < s.size())
+                campos_.push_back(s.substr(ini));
+            break;
+        }
+        campos_.push_back(s.substr(ini, p - ini));
+        ini = p + 1;
+    }
+    if (campos_.size() < 2)
+        return false;
+    std::string_view cod = campos_[1];
+    if (codigo)
+        codigo->assign(cod);
+    if (cod.empty()) {
+        aviso(LinhaI, "linha ignorada: código de registro vazio");
+        return false;
+    }
+    TFscSpedPCImportar_Base* leitor = nullptr;
+    bool* lido = nullptr;
+    auto usar = [&](auto& b) {
+        leitor = &b;
+        lido = &b.Lido;
+    };
+    switch (cod[0]) {
+    case '0': usar(b0_); break;
+    case '1': usar(b1_); break;
+    case 'A': usar(bA_); break;
+    case 'C': usar(bC_); break;
+    case 'D': usar(bD_); break;
+    case 'F': usar(bF_); break;
+    case 'I': usar(bI_); break;
+    case 'M': usar(bM_); break;
+    case 'P': usar(bP_); break;
+    default: break;
+    }
+    if (!leitor) {
+        if (!ignoradoDeProposito(cod))
+            aviso(LinhaI, "registro \"" + std::string(cod) + "\" desconhecido, linha ignorada");
+        return false;
+    }
+    leitor->FscSpedPisCofins = &destino;
+    leitor->AntesInserirValor = AntesDeInserirColuna;
+    try {
+        leitor->AnalisaRegistro(campos_);
+    } catch (const std::exception& e) {
+        throw EFscSpedPCImportarErro("Linha " + std::to_string(LinhaI + 1) + ", registro " + std::string(cod) +
+                                         ": " + e.what(),
+                                     LinhaI + 1);
+    }
+    if (!*lido && !ignoradoDeProposito(cod))
+        aviso(LinhaI, "registro \"" + std::string(cod) + "\" desconhecido, linha ignorada");
+    return *lido;
+}
+
+void TFscSpedPCImportar::Importar()
+{
+    if (Arquivo.empty())
+        throw EFscSpedPCImportarErro("Nome do arquivo de importação não foi informado.", 0);
+    std::error_code ec;
+    if (!fs::is_regular_file(Arquivo, ec))
+        throw EFscSpedPCImportarErro("Arquivo informado não existe.", 0);
+    if (!FscSpedPisCofins)
+        throw EFscSpedPCImportarErro("Componente de destino (FscSpedPisCofins) não informado.", 0);
+
+    // Everything is read into a scratch tree first; the component's tree changes only once the
+    // whole file was read.
+    TFscSPEDPisCofins rascunho;
+    rascunho.Bloco_0.Registro0000->COD_VER = FscSpedPisCofins->Bloco_0.Registro0000->COD_VER;
+    std::vector<std::string> singulares;
+    TLeitorArquivoEfd leitor(Arquivo);
+    std::string linha, codigo;
+    while (leitor.ProximaLinha(linha)) {
+        bool lido = ImportarLinha(rascunho, linha, leitor.NumeroLinha(), &codigo);
+        if (lido && std::find(std::begin(kSingulares), std::end(kSingulares), codigo) != std::end(kSingulares) &&
+            std::find(singulares.begin(), singulares.end(), codigo) == singulares.end())
+            singulares.push_back(codigo);
+        if (codigo == "9999")
+            break;
+    }
+    efd::AnexarArvore(*FscSpedPisCofins, rascunho, singulares);
+}
+
+// ------------------------------------------------------------------------------------------
+// Joining a scratch tree
+
+namespace {
+template <class M>
+void copiarCampos(M& d, const M& o)
+{
+    d.VL_TOT_CONT_NC_PER = o.VL_TOT_CONT_NC_PER;
+    d.VL_TOT_CRED_DESC = o.VL_TOT_CRED_DESC;
+    d.VL_TOT_CRED_DESC_ANT = o.VL_TOT_CRED_DESC_ANT;
+    d.VL_TOT_CONT_NC_DEV = o.VL_TOT_CONT_NC_DEV;
+    d.VL_RET_NC = o.VL_RET_NC;
+    d.VL_OUT_DED_NC = o.VL_OUT_DED_NC;
+    d.VL_CONT_NC_REC = o.VL_CONT_NC_REC;
+    d.VL_TOT_CONT_CUM_PER = o.VL_TOT_CONT_CUM_PER;
+    d.VL_RET_CUM = o.VL_RET_CUM;
+    d.VL_OUT_DED_CUM = o.VL_OUT_DED_CUM;
+    d.VL_CONT_CUM_REC = o.VL_CONT_CUM_REC;
+    d.VL_TOT_CONT_REC = o.VL_TOT_CONT_REC;
+}
+} // namespace
+
+void efd::AnexarArvore(TFscSPEDPisCofins& d, TFscSPEDPisCofins& o, const std::vector<std::string>& singulares)
+{
+    auto visto = [&](const char* c) { return std::find(singulares.begin(), singulares.end(), c) != singulares.end(); };
+
+    // Block 0
+    if (visto("0000"))
+        *d.Bloco_0.Registro0000 = std::move(*o.Bloco_0.Registro0000);
+    TRegistro0001& d0 = *d.Bloco_0.Registro0001;
+    TRegistro0001& o0 = *o.Bloco_0.Registro0001;
+    if (visto("0001"))
+        d0.IND_MOV = o0.IND_MOV;
+    d0.Registro0035.MoverDe(o0.Registro0035);
+    d0.Registro0100.MoverDe(o0.Registro0100);
+    if (visto("0110")) {
+        d0.Registro0110.COD_INC_TRIB = o0.Registro0110.COD_INC_TRIB;
+        d0.Registro0110.IND_APRO_CRED = o0.Registro0110.IND_APRO_CRED;
+        d0.Registro0110.COD_TIPO_CONT = o0.Registro0110.COD_TIPO_CONT;
+        d0.Registro0110.IND_REG_CUM = o0.Registro0110.IND_REG_CUM;
+    }
+    if (visto("0111"))
+        d0.Registro0110.Registro0111 = o0.Registro0110.Registro0111;
+    d0.Registro0120.MoverDe(o0.Registro0120);
+    d0.Registro0140.MoverDe(o0.Registro0140);
+    d0.Registro0500.MoverDe(o0.Registro0500);
+    d0.Registro0600.MoverDe(o0.Registro0600);
+    if (o0.Registro0900)
+        d0.Registro0900 = std::move(o0.Registro0900);
+
+    // Blocks A, C, D, F, I, P and 1
+    auto abertura = [&](const char* codigo, auto& dr, auto& orr) {
+        if (visto(codigo))
+            dr.IND_MOV = orr.IND_MOV;
+    };
+    abertura("A001", *d.Bloco_A.RegistroA001, *o.Bloco_A.RegistroA001);
+    d.Bloco_A.RegistroA001->RegistroA010.MoverDe(o.Bloco_A.RegistroA001->RegistroA010);
+    abertura("C001", *d.Bloco_C.RegistroC001, *o.Bloco_C.RegistroC001);
+    d.Bloco_C.RegistroC001->RegistroC010.MoverDe(o.Bloco_C.RegistroC001->RegistroC010);
+    abertura("D001", *d.Bloco_D.RegistroD001, *o.Bloco_D.RegistroD001);
+    d.Bloco_D.RegistroD001->RegistroD010.MoverDe(o.Bloco_D.RegistroD001->RegistroD010);
+    abertura("F001", *d.Bloco_F.RegistroF001, *o.Bloco_F.RegistroF001);
+    d.Bloco_F.RegistroF001->RegistroF010.MoverDe(o.Bloco_F.RegistroF001->RegistroF010);
+    abertura("I001", *d.Bloco_I.RegistroI001, *o.Bloco_I.RegistroI001);
+    d.Bloco_I.RegistroI001->RegistroI010.MoverDe(o.Bloco_I.RegistroI001->RegistroI010);
+    abertura("P001", *d.Bloco_P.RegistroP001, *o.Bloco_P.RegistroP001);
+    d.Bloco_P.RegistroP001->RegistroP010.MoverDe(o.Bloco_P.RegistroP001->RegistroP010);
+    d.Bloco_P.RegistroP001->RegistroP200.MoverDe(o.Bloco_P.RegistroP001->RegistroP200);
+    abertura("1001", *d.Bloco_1.Registro1001, *o.Bloco_1.Registro1001);
+    TRegistro1001& d1 = *d.Bloco_1.Registro1001;
+    TRegistro1001& o1 = *o.Bloco_1.Registro1001;
+    d1.Registro1010.MoverDe(o1.Registro1010);
+    d1.Registro1020.MoverDe(o1.Registro1020);
+    d1.Registro1050.MoverDe(o1.Registro1050);
+    d1.Registro1100.MoverDe(o1.Registro1100);
+    d1.Registro1200.MoverDe(o1.Registro1200);
+    d1.Registro1300.MoverDe(o1.Registro1300);
+    d1.Registro1500.MoverDe(o1.Registro1500);
+    d1.Registro1600.MoverDe(o1.Registro1600);
+    d1.Registro1700.MoverDe(o1.Registro1700);
+    d1.Registro1800.MoverDe(o1.Registro1800);
+    d1.Registro1900.MoverDe(o1.Registro1900);
+
+    // Block M
+    abertura("M001", *d.Bloco_M.RegistroM001, *o.Bloco_M.RegistroM001);
+    TRegistroM001& dm = *d.Bloco_M.RegistroM001;
+    TRegistroM001& om = *o.Bloco_M.RegistroM001;
+    dm.RegistroM100.MoverDe(om.RegistroM100);
+    dm.RegistroM200.RegistroM205.MoverDe(om.RegistroM200.RegistroM205);
+    dm.RegistroM200.RegistroM210.MoverDe(om.RegistroM200.RegistroM210);
+    if (visto("M200"))
+        copiarCampos(dm.RegistroM200, om.RegistroM200);
+    dm.RegistroM300.MoverDe(om.RegistroM300);
+    if (visto("M350"))
+        dm.RegistroM350 = om.RegistroM350;
+    dm.RegistroM400.MoverDe(om.RegistroM400);
+    dm.RegistroM500.MoverDe(om.RegistroM500);
+    dm.RegistroM600.RegistroM605.MoverDe(om.RegistroM600.RegistroM605);
+    dm.RegistroM600.RegistroM610.MoverDe(om.RegistroM600.RegistroM610);
+    if (visto("M600"))
+        copiarCampos(dm.RegistroM600, om.RegistroM600);
+    dm.RegistroM700.MoverDe(om.RegistroM700);
+    dm.RegistroM800.MoverDe(om.RegistroM800);
+}

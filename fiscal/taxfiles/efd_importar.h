@@ -1,0 +1,199 @@
+// Reading EFD-Contribuições text files back into the record tree of the writer component:
+// the line reader (byte-order mark, Windows-1252 otherwise, CR / LF / CR LF line ends), the
+// cursor over the fields of one line with its conversions, the block readers and the importer
+// component.
+#pragma once
+
+#include "efd_sped_pis_cofins.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Called for each line that will be read, before it is split; may change the line. LinhaI is
+// the line's position in the file counting from 0 (every line counts, skipped ones included).
+using TFscSpedPCImportarLinha = std::function<void(std::string& Linha, int LinhaI)>;
+// Called for each field a reader takes; may change the text before it is converted. ColunaI is
+// the field's position in the line (the record code is 1, the first field after it 2).
+using TFscSpedPCImportarGetColumn = std::function<void(std::string& Coluna, int ColunaI)>;
+
+// A file that cannot be read: the message names the line (counting from 1), the record and the
+// field. Linha() is 0 for errors that concern the whole file.
+class EFscSpedPCImportarErro : public EFscException {
+public:
+    EFscSpedPCImportarErro(const std::string& mensagem, long linha) : EFscException(mensagem), linha_(linha) {}
+    long Linha() const { return linha_; }
+
+private:
+    long linha_;
+};
+
+// Reads a file line by line. A byte-order mark selects UTF-8 or UTF-16 (little- or big-endian);
+// without one the bytes are Windows-1252. Lines end at CR, LF or CR LF. Lines come out in UTF-8.
+class TLeitorArquivoEfd {
+public:
+    enum class Codificacao { Windows1252, Utf8, Utf16LE, Utf16BE };
+    // Longest line accepted; a longer one is an error (a file without line ends, binary data).
+    static constexpr std::size_t kMaxLinha = 1 << 20;
+
+    explicit TLeitorArquivoEfd(const std::string& arquivo);
+    ~TLeitorArquivoEfd();
+    TLeitorArquivoEfd(const TLeitorArquivoEfd&) = delete;
+    TLeitorArquivoEfd& operator=(const TLeitorArquivoEfd&) = delete;
+
+    // The next line (without its end); false at the end of the file.
+    bool ProximaLinha(std::string& linha);
+    // Position (from 0) and byte offset of the line last returned.
+    long NumeroLinha() const { return numeroLinha_; }
+    std::uint64_t InicioLinha() const { return inicioLinha_; }
+    // Bytes consumed so far, and the file's size (for progress).
+    std::uint64_t BytesLidos() const { return base_ + pos_; }
+    std::uint64_t Tamanho() const { return tamanho_; }
+    // Continues reading at a line start returned earlier by InicioLinha, with its number.
+    void Posicionar(std::uint64_t inicio, long numeroLinha);
+    Codificacao Codigo() const { return codificacao_; }
+
+private:
+    bool encher();
+    std::size_t unidade() const { return codificacao_ == Codificacao::Utf16LE || codificacao_ == Codificacao::Utf16BE ? 2 : 1; }
+    unsigned unidadeEm(std::size_t i) const;
+    void decodificar(const char* p, std::size_t n, std::string& linha) const;
+
+    std::FILE* f_ = nullptr;
+    std::string nome_;
+    std::vector<char> buf_;
+    std::size_t pos_ = 0, fim_ = 0;
+    std::uint64_t base_ = 0;  // file offset of buf_[0]
+    std::uint64_t tamanho_ = 0;
+    bool eof_ = false;
+    Codificacao codificacao_ = Codificacao::Windows1252;
+    long numeroLinha_ = -1;
+    std::uint64_t inicioLinha_ = 0;
+};
+
+// The cursor over the fields of one line and the conversions from field text. Item 0 of the
+// field list is the text before the first "|", item 1 the record code, items 2 onward the
+// fields; taking a field moves the cursor one position first; a field past the end is empty.
+// Conversion failures throw EFscException naming the field's position and text.
+class TFscSpedPCImportar_Base {
+public:
+    TFscSpedPCImportar_Base() = default;
+    virtual ~TFscSpedPCImportar_Base() = default;
+
+    // Stores the field list (borrowed for the line) and puts the cursor on the record code.
+    virtual void AnalisaRegistro(const std::vector<std::string_view>& inDelimitador);
+
+    TFscSpedPCImportarGetColumn AntesInserirValor;
+    TFscSPEDPisCofins* FscSpedPisCofins = nullptr;
+
+    std::string CodigoRegistro() const;
+    std::string ProximoCampo();
+    // ddmmyyyy; empty gives 0.
+    TDateTime ProximoCampoData();
+    // Decimal whole number; empty gives 0.
+    int ProximoCampoInteiro();
+    // Decimal comma, four decimals kept (halves to even); empty gives 0.
+    Currency ProximoCampoMoeda();
+    // A number, or absent for an empty field.
+    NumeroOpcional ProximoCampoOpcional();
+    // Money kept as a number (rounded to four decimals); empty gives 0.
+    double ProximoCampoMoedaNumero();
+    // A number that must be present, kept as money.
+    Currency ProximoCampoOpcionalMoeda();
+    // A decimal whole number 0..255; anything else gives 0.
+    std::uint8_t ProximoCampoNumeroOuZero();
+    // Whether the tree's layout version carries the base adjustments of M210 and M610.
+    bool ComAjustesBase(const TFscSPEDPisCofins& c) const;
+
+    int Indice = 1;
+
+protected:
+    const std::vector<std::string_view>* Delimitador = nullptr;
+};
+
+// The block readers: each reads the lines of its block (by the first character of the record
+// code) into the tree of FscSpedPisCofins; a code of another block or unknown is ignored.
+#define EFD_LEITOR_BLOCO(NOME, LETRA)                                                    \
+    class NOME : public TFscSpedPCImportar_Base {                                       \
+    public:                                                                              \
+        static constexpr char Bloco = LETRA;                                             \
+        void AnalisaRegistro(const std::vector<std::string_view>& inDelimitador) override; \
+        bool Lido = false; /* the last line matched a record of the block */             \
+    };
+EFD_LEITOR_BLOCO(TFscSpedPCImportar_Bloco0, '0')
+EFD_LEITOR_BLOCO(TFscSpedPCImportar_Bloco1, '1')
+EFD_LEITOR_BLOCO(TFscSpedPCImportar_BlocoA, 'A')
+EFD_LEITOR_BLOCO(TFscSpedPCImportar_BlocoC, 'C')
+EFD_LEITOR_BLOCO(TFscSpedPCImportar_BlocoD, 'D')
+EFD_LEITOR_BLOCO(TFscSpedPCImportar_BlocoF, 'F')
+EFD_LEITOR_BLOCO(TFscSpedPCImportar_BlocoI, 'I')
+EFD_LEITOR_BLOCO(TFscSpedPCImportar_BlocoM, 'M')
+EFD_LEITOR_BLOCO(TFscSpedPCImportar_BlocoP, 'P')
+#undef EFD_LEITOR_BLOCO
+
+// The importer component.
+class TFscSpedPCImportar {
+public:
+    TFscSpedPCImportar();
+    ~TFscSpedPCImportar();
+
+    // The writer component whose tree receives the records (referenced, not owned).
+    TFscSPEDPisCofins* FscSpedPisCofins = nullptr;
+    // Full path of the file to import.
+    std::string Arquivo;
+    TFscSpedPCImportarLinha AntesDeInserirLinha;
+    TFscSpedPCImportarGetColumn AntesDeInserirColuna;
+
+    // Adds the records of Arquivo to the tree (it does not clear it first). The whole file is
+    // read into a scratch tree first and joined to the component's tree only when every line
+    // was read: a file that cannot be read raises EFscSpedPCImportarErro (naming the line) and
+    // leaves the tree as it was. Reading stops after the 9999 line (a signature may follow).
+    void Importar();
+
+    // Lines that were skipped although they looked like records (no leading "|", an unknown
+    // record code), each with its line number; the first few hundred are kept.
+    const std::vector<std::string>& Avisos() const { return avisos_; }
+    long AvisosTotal() const { return avisosTotal_; }
+    void LimparAvisos();
+
+    // Reads one line (LinhaI counting from 0) straight into `destino`, without the scratch
+    // tree: for callers that stream a file block by block. Returns true when the line filled
+    // a record. Throws EFscSpedPCImportarErro with the line number. *codigo receives the
+    // record code of a line that has one.
+    bool ImportarLinha(TFscSPEDPisCofins& destino, std::string& linha, long LinhaI, std::string* codigo = nullptr);
+
+private:
+    void aviso(long linhaI, const std::string& texto);
+
+    std::vector<std::string_view> campos_;
+    std::vector<std::string> avisos_;
+    long avisosTotal_ = 0;
+    TFscSpedPCImportar_Bloco0 b0_;
+    TFscSpedPCImportar_Bloco1 b1_;
+    TFscSpedPCImportar_BlocoA bA_;
+    TFscSpedPCImportar_BlocoC bC_;
+    TFscSpedPCImportar_BlocoD bD_;
+    TFscSpedPCImportar_BlocoF bF_;
+    TFscSpedPCImportar_BlocoI bI_;
+    TFscSpedPCImportar_BlocoM bM_;
+    TFscSpedPCImportar_BlocoP bP_;
+};
+
+namespace efd {
+
+// The generated reading routine of a record code (false for a code without one).
+bool LerRegistro(std::string_view codigo, TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c);
+// Depth of a record in its block's tree (1 for the opening record, 2 for its children, ...);
+// 0 for a code that is not read.
+int NivelRegistro(std::string_view codigo);
+
+// Joins the records read into `origem` to the tree of `destino` as if they had been read there:
+// list records are appended under the same parents, and the one-of-a-kind records whose lines
+// were read (named in `singulares`: "0000", "0001", "0110", "0111", "A001", ..., "M200", "M350",
+// "M600") replace the destination's. `origem` is left empty.
+void AnexarArvore(TFscSPEDPisCofins& destino, TFscSPEDPisCofins& origem, const std::vector<std::string>& singulares);
+
+} // namespace efd
