@@ -238,7 +238,9 @@ void TRestCliente::acompanhar(QNetworkReply* reply, const TRestRequisicao& req, 
             r.Falhou = true;
             r.ClasseFalha = "ERestRede";
             r.TextoFalha = TextoFalhaRede(0, true, metodo + " " + url);
-        } else if (r.Status == 0 && reply->error() != QNetworkReply::NoError) {
+        } else if (reply->error() != QNetworkReply::NoError &&
+                   (r.Status == 0 || reply->error() < QNetworkReply::ContentAccessDenied)) {
+            // No answer, or the connection broke in the middle of one (network-level errors).
             r.Falhou = true;
             r.ClasseFalha = "ERestRede";
             r.TextoFalha = TextoFalhaRede(reply->error(), false, reply->errorString().toStdString());
