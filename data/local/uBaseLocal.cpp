@@ -1,0 +1,46 @@
+#include "uBaseLocal.h"
+
+#include <atomic>
+#include <stdexcept>
+
+namespace {
+std::atomic<TBaseLocal*> baseAtual{nullptr};
+}
+
+TBaseLocal* GetBaseLocal() { return baseAtual.load(); }
+void DefinirBaseLocal(TBaseLocal* base) { baseAtual.store(base); }
+
+TBaseLocal::TBaseLocal(std::filesystem::path pasta, std::int32_t refCliente)
+    : pasta_(std::move(pasta)), arquivo_(pasta_ / NomeArquivo(refCliente)), refCliente_(refCliente)
+{
+}
+
+std::string TBaseLocal::NomeArquivo(std::int32_t refCliente)
+{
+    return "DadosLocal_" + std::to_string(refCliente) + ".db";
+}
+
+void TBaseLocal::CriarBancoDadosLocal()
+{
+    std::filesystem::create_directories(pasta_);
+    const bool nova = !std::filesystem::exists(arquivo_);
+    auto db = std::make_unique<qv::SqliteDatabase>(arquivo_, qv::SqliteDatabase::Mode::ReadWriteCreate);
+    db->enableWal();
+    if (nova || !db->tableExists("VersaoTabela"))
+        db->execute("CREATE TABLE IF NOT EXISTS \"VersaoTabela\" (referencia INTEGER PRIMARY KEY, "
+                    "tabela STRING (20), ultimaAtualizacao DATETIME, VersaoDB STRING (20))");
+    conexao_ = std::move(db);
+}
+
+qv::SqliteDatabase& TBaseLocal::Conexao()
+{
+    if (!conexao_) throw std::logic_error("Base local não aberta: " + arquivo_.string());
+    return *conexao_;
+}
+
+std::unique_ptr<qv::SqliteDatabase> TBaseLocal::NovaConexao() const
+{
+    auto db = std::make_unique<qv::SqliteDatabase>(arquivo_, qv::SqliteDatabase::Mode::ReadWrite);
+    db->setBusyTimeout(5000);
+    return db;
+}

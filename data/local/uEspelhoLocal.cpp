@@ -1,0 +1,535 @@
+#include "uEspelhoLocal.h"
+
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+#include "uConfigG.h"
+#include "uDefBancoDados.h"
+#include "uDefinirCampoMemTable.h"
+#include "uExibirMensagem.h"
+#include "uFuncoesApoio.h"
+
+namespace {
+
+std::string minusculas(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+bool iguaisSemCaixa(const std::string& a, const std::string& b) { return minusculas(a) == minusculas(b); }
+
+std::string aparar(const std::string& s)
+{
+    auto b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos) return {};
+    auto e = s.find_last_not_of(" \t\r\n");
+    return s.substr(b, e - b + 1);
+}
+
+std::vector<DefCampo> camposDe(std::int32_t id) { return DefBancoDados(id, "").ListaCampos(); }
+
+// The column type of a dictionary type, at creation or when added later; "" for no column.
+// `conhecido` false: a type outside the mapping.
+std::string tipoColuna(const DefCampo& c, bool criacao, bool& conhecido)
+{
+    conhecido = true;
+    const std::string& t = c.TipoCampo;
+    if (t == "Integer") return "INTEGER";
+    if (t == "String") return "VARCHAR(" + std::to_string(c.TamanhoDado) + ")";
+    if (t == "DateTime") return "DATETIME";
+    if (t == "Currency") return criacao ? "CURRENCY" : "DECIMAL(13,2)";
+    if (t == "Double") return criacao ? "DOUBLE" : "DECIMAL";
+    if (t == "Memo") return "TEXT";
+    if (t == "Boolean") return "BOOLEAN";
+    if (t == "Blob") return "BLOB";
+    if (t == "CheckItem" || t == "ImagemAuxiliar") return {};
+    conhecido = false;
+    return {};
+}
+
+constexpr std::int32_t kMinhaEmpresa = 10;
+
+
+// Binds one page value as its column's type; a null of any type but Blob is that type's zero.
+void vincular(qv::SqliteStatement& st, int indice, const std::string& tipo, const qv::Value& v)
+{
+    if (tipo == "Blob") {
+        if (v.isNull()) st.bind(indice, nullptr);
+        else {
+            std::string bytes = v.asString();
+            st.bind(indice, qv::Blob{bytes});
+        }
+        return;
+    }
+    if (tipo == "Integer") st.bind(indice, v.isNull() ? std::int64_t{0} : v.asInteger());
+    else if (tipo == "Currency") st.bind(indice, v.isNull() ? 0.0 : v.asCurrency().toDouble());
+    else if (tipo == "Double") st.bind(indice, v.isNull() ? 0.0 : v.asDouble());
+    else if (tipo == "Boolean") st.bind(indice, v.isNull() ? false : v.asBoolean());
+    else if (tipo == "DateTime") st.bind(indice, TextoMomento(v.isNull() ? 0.0 : v.asDateTime()));
+    else st.bind(indice, v.isNull() ? std::string() : v.asString());
+}
+
+qv::Value lerColuna(const qv::SqliteStatement& st, int c, qv::FieldType tipo)
+{
+    if (st.isNull(c)) return {};
+    switch (tipo) {
+    case qv::FieldType::Integer: return qv::Value::integer(st.columnInt64(c));
+    case qv::FieldType::Money: return qv::Value::money(Currency::fromDouble(st.columnDouble(c)));
+    case qv::FieldType::Double: return qv::Value::number(st.columnDouble(c));
+    case qv::FieldType::Boolean: return qv::Value::boolean(st.columnInt64(c) != 0);
+    case qv::FieldType::DateTime: {
+        auto m = LerMomento(st.columnText(c));
+        return m ? qv::Value::dateTime(*m) : qv::Value();
+    }
+    case qv::FieldType::Blob: return qv::Value::bytes(st.columnBlob(c));
+    default: return qv::Value::text(st.columnText(c));
+    }
+}
+
+} // namespace
+
+std::string NomeTabelaLocal(std::int32_t DefDBTabela) { return "TabelaDef_" + std::to_string(DefDBTabela); }
+
+bool TabelaPossuiCampo(std::int32_t DefDBTabela, const std::string& nome)
+{
+    for (const DefCampo& c : camposDe(DefDBTabela))
+        if (!c.CampoVirtual && (iguaisSemCaixa(c.NomeNaClasse, nome) || iguaisSemCaixa(c.NomeCampo, nome))) return true;
+    return false;
+}
+
+std::string FiltroExcluido(std::int32_t DefDBTabela)
+{
+    for (const DefCampo& c : camposDe(DefDBTabela))
+        if (!c.CampoVirtual && (iguaisSemCaixa(c.NomeNaClasse, "Status") || iguaisSemCaixa(c.NomeCampo, "Status")))
+            return "coalesce(" + qv::quoteIdentifier(NomeColunaDicionario(c)) + ", '') <> 'Excluido' COLLATE NOCASE";
+    return {};
+}
+
+TDateTime MomentoMinimo() { return qv::encodeDate(1900, 1, 1); }
+
+std::string TextoMomento(TDateTime m)
+{
+    auto d = qv::decodeDate(m);
+    auto t = qv::decodeTime(m);
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03d", d.year, d.month, d.day, t.hour, t.minute,
+                  t.second, t.millisecond);
+    return buf;
+}
+
+std::string TextoChaveAlteracao(TDateTime m) { return TextoMomento(m).substr(0, 19); }
+
+std::optional<TDateTime> LerMomento(const std::string& texto)
+{
+    std::string s = aparar(texto);
+    if (s.empty()) return std::nullopt;
+    if (s.size() > 10 && s[10] == ' ') s[10] = 'T';
+    return qv::fromIso8601(s, true);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TEspelhoLocal::TEspelhoLocal(qv::SqliteDatabase& db) : db_(db) {}
+
+void TEspelhoLocal::mensagem(const std::string& texto, const std::vector<std::string>& subs)
+{
+    if (Mensagem) Mensagem(texto, subs);
+    else TExibirMensagem::Exibir(TOrigemMensagem::Unidade("uDMBase"), texto, subs);
+}
+
+void TEspelhoLocal::log(const std::string& linha)
+{
+    if (Log) Log(linha);
+    else TFuncoesApoio::GravarLogLocal(linha);
+}
+
+TDateTime TEspelhoLocal::relogio()
+{
+    if (RelogioServidor) return RelogioServidor();
+    TConfigG* c = GetConfig();
+    return qv::now() + (c ? c->DifDataHoraServidor : 0.0);
+}
+
+bool TEspelhoLocal::TabelaLocalExiste(std::int32_t DefDBTabela)
+{
+    try {
+        auto st = db_.prepare("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?");
+        st.bind(1, NomeTabelaLocal(DefDBTabela));
+        return st.step();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+std::string TEspelhoLocal::SqlCriarTabela(std::int32_t DefDBTabela)
+{
+    std::string sql = "CREATE TABLE " + qv::quoteIdentifier(NomeTabelaLocal(DefDBTabela)) + " (\r";
+    bool primeira = true;
+    for (const DefCampo& c : camposDe(DefDBTabela)) {
+        bool conhecido = true;
+        std::string tipo = tipoColuna(c, true, conhecido);
+        if (!conhecido) {
+            mensagem("DefinirCampoMemTable em DmBase não definido : Tipo = <S1>   Campo : <S2>", {c.TipoCampo, c.NomeNaClasse});
+            continue;
+        }
+        if (tipo.empty()) continue;
+        if (!primeira) sql += ",\r";
+        primeira = false;
+        sql += qv::quoteIdentifier(NomeColunaDicionario(c)) + "\r " + tipo;
+    }
+    return sql + ")";
+}
+
+bool TEspelhoLocal::CriarTabela(std::int32_t DefDBTabela, const std::string& /*IndexadoPor*/)
+{
+    if (camposDe(DefDBTabela).empty()) {
+        mensagem("Definição de Tabela desativada! Definição de banco da dados em branco. O Sistema será fechado!");
+        return false;
+    }
+    colunas_.erase(DefDBTabela);
+    upserts_.erase(DefDBTabela);
+    try {
+        std::string nome = NomeTabelaLocal(DefDBTabela);
+        db_.transaction([&] {
+            db_.execute(SqlCriarTabela(DefDBTabela).c_str());
+            db_.execute(("CREATE UNIQUE INDEX " + qv::quoteIdentifier(nome + "_referencia") + " ON " +
+                         qv::quoteIdentifier(nome) + " (referencia)")
+                            .c_str());
+        });
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+std::string TEspelhoLocal::SqlAlterarTabelaSQLite(std::int32_t DefDBTabela, const std::string& NomeNaClasse)
+{
+    for (const DefCampo& c : camposDe(DefDBTabela)) {
+        if (c.NomeNaClasse != NomeNaClasse) continue;
+        bool conhecido = true;
+        std::string tipo = tipoColuna(c, false, conhecido);
+        if (!conhecido) {
+            mensagem("DefinirCampoMemTable em DmBase não definido : Tipo = <S1>   Campo : <S2>", {c.TipoCampo, c.NomeNaClasse});
+            return {};
+        }
+        if (tipo.empty()) return {};
+        return "ALTER TABLE " + qv::quoteIdentifier(NomeTabelaLocal(DefDBTabela)) + "  add column " +
+               qv::quoteIdentifier(NomeColunaDicionario(c)) + " " + tipo;
+    }
+    return {};
+}
+
+void TEspelhoLocal::SqlAtualiza(std::int32_t DefDBTabela, const std::string& NomeTabela, const std::string& IndexadoPor)
+{
+    colunas_.erase(DefDBTabela);
+    upserts_.erase(DefDBTabela);
+    try {
+        std::vector<std::string> existentes;
+        {
+            auto st = db_.prepare("PRAGMA table_info(" + qv::quoteIdentifier(NomeTabela) + ")");
+            while (st.step()) existentes.push_back(minusculas(st.columnText(st.columnIndex("name"))));
+        }
+        if (existentes.empty()) throw std::runtime_error("no such table: " + NomeTabela);
+        for (const DefCampo& c : camposDe(DefDBTabela)) {
+            if (c.TipoCampo == "CheckItem" || c.TipoCampo == "ImagemAuxiliar") continue;
+            std::string coluna = minusculas(NomeColunaDicionario(c));
+            bool presente = false;
+            for (const auto& e : existentes) presente = presente || e == coluna;
+            if (presente) continue;
+            std::string sql = SqlAlterarTabelaSQLite(DefDBTabela, c.NomeNaClasse);
+            if (sql.empty()) continue;
+            db_.execute(sql.c_str());
+            existentes.push_back(coluna);
+        }
+        // The key index: an older mirror may hold a reference twice; its last copy is kept.
+        const std::string indice = "CREATE UNIQUE INDEX IF NOT EXISTS " + qv::quoteIdentifier(NomeTabela + "_referencia") +
+                                   " ON " + qv::quoteIdentifier(NomeTabela) + " (referencia)";
+        try {
+            db_.execute(indice.c_str());
+        } catch (const qv::SqliteError&) {
+            db_.transaction([&] {
+                db_.execute(("DELETE FROM " + qv::quoteIdentifier(NomeTabela) +
+                             " WHERE rowid NOT IN (SELECT max(rowid) FROM " + qv::quoteIdentifier(NomeTabela) +
+                             " GROUP BY referencia)")
+                                .c_str());
+                db_.execute(indice.c_str());
+            });
+        }
+    } catch (const std::exception& e) {
+        log("TDMBase.SqlAtualiza(SQLite)>>Tabela=" + NomeTabela + "; DefDBTabela=" + std::to_string(DefDBTabela) +
+            "; IndexadoPor=" + IndexadoPor + "; Erro=" + e.what());
+        mensagem("Alerta#Erro ao Atualizar SQL Base Local. Feche todos os aplicativos deste computador e tente novamente.<S1>",
+                 {e.what()});
+    }
+}
+
+void TEspelhoLocal::GarantirTabela(std::int32_t DefDBTabela, const std::string& IndexadoPor)
+{
+    if (!TabelaLocalExiste(DefDBTabela)) CriarTabela(DefDBTabela, IndexadoPor);
+    SqlAtualiza(DefDBTabela, NomeTabelaLocal(DefDBTabela), IndexadoPor);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void TEspelhoLocal::CarregarTabela(std::int32_t DefDBTabela, qv::MemTable& destino,
+                                   const std::vector<std::pair<std::string, qv::Value>>& igualdades,
+                                   const std::string& ordem, bool aplicarFiltroExcluido, bool semLinhas)
+{
+    const auto campos = camposDe(DefDBTabela);
+    auto colunaDe = [&](const std::string& nome) -> std::string {
+        for (const DefCampo& c : campos) {
+            if (c.TipoCampo == "CheckItem" || c.TipoCampo == "ImagemAuxiliar") continue;
+            if (iguaisSemCaixa(NomeColunaDicionario(c), nome)) return NomeColunaDicionario(c);
+        }
+        throw std::invalid_argument("Coluna desconhecida em " + NomeTabelaLocal(DefDBTabela) + ": " + nome);
+    };
+
+    std::string sql = "SELECT * FROM " + qv::quoteIdentifier(NomeTabelaLocal(DefDBTabela));
+    std::vector<std::string> condicoes;
+    if (aplicarFiltroExcluido) {
+        std::string f = FiltroExcluido(DefDBTabela);
+        if (!f.empty()) condicoes.push_back(f);
+    }
+    for (const auto& [coluna, valor] : igualdades) condicoes.push_back(qv::quoteIdentifier(colunaDe(coluna)) + " = ?");
+    if (semLinhas) condicoes.push_back("1 = 0");
+    for (std::size_t i = 0; i < condicoes.size(); ++i) sql += (i == 0 ? "\nWHERE " : " AND ") + condicoes[i];
+    if (!aparar(ordem).empty()) sql += "\nORDER BY " + qv::quoteIdentifier(colunaDe(aparar(ordem))) + " COLLATE NOCASE";
+
+    auto st = db_.prepare(sql);
+    int p = 0;
+    for (const auto& [coluna, valor] : igualdades) {
+        ++p;
+        switch (valor.kind()) {
+        case qv::Value::Kind::Null: st.bind(p, nullptr); break;
+        case qv::Value::Kind::Integer: st.bind(p, valor.asInteger()); break;
+        case qv::Value::Kind::Money: st.bind(p, valor.asCurrency().toDouble()); break;
+        case qv::Value::Kind::Double: st.bind(p, valor.asDouble()); break;
+        case qv::Value::Kind::Boolean: st.bind(p, valor.asBoolean()); break;
+        case qv::Value::Kind::DateTime: st.bind(p, TextoMomento(valor.asDateTime())); break;
+        default: st.bind(p, valor.asString()); break;
+        }
+    }
+
+    if (destino.fieldCount() == 0) {
+        std::vector<std::string> msgs;
+        DefinirCampoMemTable(DefDBTabela, destino, msgs);
+    }
+    destino.close();
+    destino.open();
+    std::vector<std::pair<int, int>> mapa;  // (result column, destination field)
+    for (int c = 0; c < st.columnCount(); ++c) {
+        int f = destino.fieldIndex(st.columnName(c));
+        if (f >= 0) mapa.emplace_back(c, f);
+    }
+    while (st.step()) {
+        destino.append();
+        for (auto [c, f] : mapa) destino.setValue(f, lerColuna(st, c, destino.fieldDef(f).type));
+        destino.post();
+    }
+    destino.first();
+}
+
+std::unique_ptr<qv::MemTable> TEspelhoLocal::AbrirConsultaLocal(std::int32_t DefDBTabela,
+                                                                const std::vector<std::pair<std::string, qv::Value>>& igualdades,
+                                                                const std::string& ordem, bool semLinhas)
+{
+    auto t = std::make_unique<qv::MemTable>();
+    CarregarTabela(DefDBTabela, *t, igualdades, ordem, false, semLinhas);
+    return t;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+const std::vector<TEspelhoLocal::Coluna>& TEspelhoLocal::colunasSincronizadas(std::int32_t DefDBTabela)
+{
+    auto it = colunas_.find(DefDBTabela);
+    if (it != colunas_.end()) return it->second;
+    std::vector<Coluna> colunas;
+    for (const DefCampo& c : camposDe(DefDBTabela)) {
+        bool conhecido = true;
+        if (tipoColuna(c, true, conhecido).empty()) continue;
+        if (c.TipoCampo == "Blob" && DefDBTabela != kMinhaEmpresa) continue;
+        colunas.push_back({NomeColunaDicionario(c), c.NomeNaClasse, c.TipoCampo});
+    }
+    return colunas_.emplace(DefDBTabela, std::move(colunas)).first->second;
+}
+
+TEspelhoLocal::Upsert& TEspelhoLocal::upsert(std::int32_t DefDBTabela)
+{
+    auto it = upserts_.find(DefDBTabela);
+    if (it != upserts_.end()) return it->second;
+    Upsert u;
+    u.colunas = colunasSincronizadas(DefDBTabela);
+    bool temReferencia = false;
+    for (const auto& c : u.colunas) temReferencia = temReferencia || c.nome == "referencia";
+    if (!temReferencia) throw std::runtime_error(NomeTabelaLocal(DefDBTabela) + " sem a coluna referencia");
+    std::string nomes, valores, atualiza;
+    for (std::size_t i = 0; i < u.colunas.size(); ++i) {
+        std::string q = qv::quoteIdentifier(u.colunas[i].nome);
+        nomes += (i ? ",\r " : " ") + q;
+        valores += (i ? ",\r ?" : " ?") + std::to_string(i + 1);
+        if (u.colunas[i].nome != "referencia") atualiza += (atualiza.empty() ? " " : ",\r ") + q + " = excluded." + q;
+    }
+    std::string sql = "INSERT INTO " + qv::quoteIdentifier(NomeTabelaLocal(DefDBTabela)) + " (" + nomes + ")  VALUES (" +
+                      valores + ")\rON CONFLICT (referencia) DO ";
+    sql += atualiza.empty() ? "NOTHING" : "UPDATE SET" + atualiza;
+    u.stmt = std::make_unique<qv::SqliteStatement>(db_.prepare(sql));
+    return upserts_.emplace(DefDBTabela, std::move(u)).first->second;
+}
+
+TDateTime TEspelhoLocal::Sincronizar(const qv::MemTable& pagina, std::int32_t DefDBTabela, TDateTime M,
+                                     bool RetornarMomento, bool estrita, const std::function<void(int, int)>& progresso)
+{
+    bool semUltimaAlteracao = false;
+    try {
+        if (!pagina.active()) throw std::runtime_error("Página de sincronização fechada");
+        Upsert& u = upsert(DefDBTabela);
+        std::vector<int> origem;  // page field of each column, -1 when the page lacks it
+        for (const auto& c : u.colunas) origem.push_back(pagina.fieldIndex(c.classe));
+        const int iRef = pagina.fieldIndex("Referencia");
+        if (iRef < 0) throw std::runtime_error("Página de sincronização sem o campo Referencia");
+        const int iAlt = pagina.fieldIndex("ultimaAlteracao");
+        semUltimaAlteracao = iAlt < 0;
+        const TDateTime minimo = MomentoMinimo();
+        TDateTime momento = M;
+
+        // The page's rows, in page order and whatever its cursor or filter.
+        auto& tabela = const_cast<qv::MemTable&>(pagina);
+        const int total = tabela.recordCount();
+        const int posicaoOriginal = tabela.recNo();
+        qv::SqliteTransaction tx(db_);
+        qv::SqliteStatement& st = *u.stmt;
+        for (int r = 1; r <= total; ++r) {
+            tabela.moveTo(r);
+            if (progresso) progresso(r, total);
+            const qv::Value ref = tabela.value(iRef);
+            if (ref.isNull() || ref.asInteger() <= 0) continue;
+            if (iAlt >= 0) {
+                qv::Value alt = tabela.value(iAlt);
+                if (!alt.isNull()) {
+                    TDateTime d = alt.asDateTime();
+                    if (d > minimo && d > momento) momento = d;
+                }
+            }
+            st.reset();
+            for (std::size_t i = 0; i < u.colunas.size(); ++i)
+                vincular(st, static_cast<int>(i + 1), u.colunas[i].tipo,
+                         origem[i] >= 0 ? tabela.value(origem[i]) : qv::Value());
+            st.execute();
+        }
+        st.reset();
+        st.clearBindings();
+        tx.commit();
+        if (posicaoOriginal > 0) tabela.moveTo(posicaoOriginal);
+        M = momento;
+    } catch (const std::exception& e) {
+        if (auto it = upserts_.find(DefDBTabela); it != upserts_.end() && it->second.stmt) {
+            try {
+                it->second.stmt->reset();
+            } catch (const std::exception&) {
+            }
+        }
+        if (estrita) throw;
+        mensagem("Alerta#Erro sincronização base local : <S1>.", {e.what()});
+        return 0;
+    }
+    if (!RetornarMomento) return 0;
+    if (M > MomentoMinimo()) return M;
+    if (estrita && !semUltimaAlteracao) return M;
+    return relogio();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+std::optional<TVersaoTabela> TEspelhoLocal::AbrirVersaoTabela(const std::string& NomeTabela)
+{
+    try {
+        auto ler = [&]() -> std::optional<TVersaoTabela> {
+            auto st = db_.prepare("SELECT referencia, tabela, ultimaAtualizacao, VersaoDB FROM \"VersaoTabela\" WHERE tabela = ?");
+            st.bind(1, NomeTabela);
+            if (!st.step()) return std::nullopt;
+            TVersaoTabela v;
+            v.referencia = st.columnInt64(0);
+            v.tabela = st.columnText(1);
+            v.ultimaAtualizacaoNula = st.isNull(2);
+            if (!v.ultimaAtualizacaoNula) {
+                auto m = LerMomento(st.columnText(2));
+                if (!m) throw std::runtime_error("Momento inválido em VersaoTabela: " + st.columnText(2));
+                v.ultimaAtualizacao = *m;
+            }
+            v.VersaoDB = st.columnText(3);
+            return v;
+        };
+        if (auto v = ler()) return v;
+        auto ins = db_.prepare("INSERT INTO \"VersaoTabela\" (tabela) VALUES (?)");
+        ins.bind(1, NomeTabela);
+        ins.execute();
+        return ler();
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+void TEspelhoLocal::GravarVersaoTabela(const std::string& NomeTabela, TDateTime momento)
+{
+    TDateTime guardado = 0;
+    {
+        auto st = db_.prepare("SELECT ultimaAtualizacao FROM \"VersaoTabela\" WHERE tabela = ?");
+        st.bind(1, NomeTabela);
+        if (st.step() && !st.isNull(0)) guardado = LerMomento(st.columnText(0)).value_or(0.0);
+    }
+    if (!(momento > guardado) && !std::isnan(momento) && !std::isnan(guardado)) return;
+    try {
+        auto up = db_.prepare("UPDATE \"VersaoTabela\" SET ultimaAtualizacao = ?, VersaoDB = ? WHERE tabela = ?");
+        up.bindAll(TextoMomento(momento), VersaoPrograma ? VersaoPrograma() : TFuncoesApoio::VersaoExe(), NomeTabela);
+        up.execute();
+    } catch (const std::exception&) {
+        // ConfirmarCacheLocal finds a moment that did not stick.
+    }
+}
+
+TDateTime TEspelhoLocal::MomentoCacheLocal(std::int32_t DefDBTabela)
+{
+    auto v = AbrirVersaoTabela(NomeTabelaLocal(DefDBTabela));
+    if (!v) throw std::runtime_error("Controle de sincronizacao local indisponivel.");
+    return v->ultimaAtualizacao;
+}
+
+bool TEspelhoLocal::CacheLocalSincronizado(std::int32_t DefDBTabela)
+{
+    return MomentoCacheLocal(DefDBTabela) > MomentoMinimo();
+}
+
+void TEspelhoLocal::AplicarPaginaCacheLocal(const qv::MemTable* Dados, std::int32_t DefDBTabela)
+{
+    if (!Dados || !Dados->active()) throw std::runtime_error("Pagina de sincronizacao sem dados validos.");
+    if (Dados->recordCount() == 0) return;
+    if (Sincronizar(*Dados, DefDBTabela, qv::encodeDate(2000, 1, 1), true, false) == 0)
+        throw std::runtime_error("Falha ao gravar a pagina na base local.");
+}
+
+void TEspelhoLocal::ConfirmarCacheLocal(std::int32_t DefDBTabela, TDateTime Momento)
+{
+    MomentoCacheLocal(DefDBTabela);
+    GravarVersaoTabela(NomeTabelaLocal(DefDBTabela), Momento);
+    TDateTime guardado = MomentoCacheLocal(DefDBTabela);
+    // Stored moments keep milliseconds; compare at that precision.
+    if (Momento - guardado > 0.5 / 86400000.0 || std::isnan(Momento) || std::isnan(guardado))
+        throw std::runtime_error("Falha ao confirmar a sincronizacao local.");
+}
+
+bool TEspelhoLocal::MarcarExcluido(std::int32_t DefDBTabela, std::int64_t referencia)
+{
+    std::string coluna;
+    for (const DefCampo& c : camposDe(DefDBTabela))
+        if (!c.CampoVirtual && (iguaisSemCaixa(c.NomeNaClasse, "Status") || iguaisSemCaixa(c.NomeCampo, "Status")))
+            coluna = NomeColunaDicionario(c);
+    if (coluna.empty()) return false;
+    auto st = db_.prepare("UPDATE " + qv::quoteIdentifier(NomeTabelaLocal(DefDBTabela)) + " SET " +
+                          qv::quoteIdentifier(coluna) + " = 'excluido' WHERE referencia = ?");
+    st.bind(1, referencia);
+    return st.execute() > 0;
+}

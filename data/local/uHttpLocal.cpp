@@ -1,0 +1,43 @@
+#include "uHttpLocal.h"
+
+#include <QByteArray>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+#include <QUrl>
+
+std::string CodificarRecurso(const std::string& recurso)
+{
+    return QUrl::toPercentEncoding(QByteArray::fromStdString(recurso), "/&=").toStdString();
+}
+
+TRespostaHttp ExecutarRequisicao(QNetworkAccessManager& rede, const TAcessoServidor& acesso, const std::string& metodo,
+                                 const std::string& recurso, const std::string& corpo)
+{
+    TRespostaHttp r;
+    QUrl url = QUrl::fromEncoded(QByteArray::fromStdString(acesso.BaseUrl + CodificarRecurso(recurso)), QUrl::StrictMode);
+    if (!url.isValid()) {
+        r.Erro = "Endereço inválido";
+        return r;
+    }
+    QNetworkRequest req(url);
+    req.setRawHeader("Accept", "application/json, text/plain; q=0.9, text/html;q=0.8,");
+    req.setRawHeader("Accept-Charset", "utf-8, *;q=0.8");
+    const QByteArray credenciais =
+        QByteArray::fromStdString(acesso.Usuario + ":" + acesso.Senha).toBase64();
+    req.setRawHeader("Authorization", "Basic " + credenciais);
+    req.setTransferTimeout(acesso.TempoConexaoMs + acesso.TempoLeituraMs);
+    if (!corpo.empty()) req.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+
+    QNetworkReply* reply = rede.sendCustomRequest(req, QByteArray::fromStdString(metodo), QByteArray::fromStdString(corpo));
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished()) loop.exec();
+    r.Status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    r.Conteudo = reply->readAll().toStdString();
+    if (reply->error() != QNetworkReply::NoError && r.Status == 0) r.Erro = reply->errorString().toStdString();
+    delete reply;
+    return r;
+}

@@ -1,0 +1,192 @@
+#include "uLocalSyncThread.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cxxabi.h>
+#include <mutex>
+
+#include <QMetaObject>
+#include <QNetworkAccessManager>
+
+#include <nlohmann/json.hpp>
+
+#include "uJsonTabela.h"
+
+std::string NomeClasseErro(const std::exception& e)
+{
+    const char* mangled = typeid(e).name();
+    int status = 0;
+    char* nome = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string r = status == 0 && nome ? nome : mangled;
+    std::free(nome);
+    return r;
+}
+
+TLocalSyncThread::TLocalSyncThread(std::function<void(TLocalSyncThread&)> APreparar, std::function<bool()> AValido,
+                                   std::function<void()> AConcluir, QObject* parent)
+    : QThread(parent), FPreparar(std::move(APreparar)), FValido(std::move(AValido)), FConcluir(std::move(AConcluir))
+{
+    // The end event runs on the thread that made this object (the user-interface thread).
+    connect(this, &QThread::finished, this, &TLocalSyncThread::AoTerminar, Qt::QueuedConnection);
+}
+
+TLocalSyncThread::~TLocalSyncThread()
+{
+    Terminar();
+    wait();
+}
+
+void TLocalSyncThread::Adicionar(std::unique_ptr<TLocalSyncJob> AJob)
+{
+    if (AJob) FJobs.push_back(std::move(AJob));
+}
+
+void TLocalSyncThread::Reter(std::unique_ptr<QObject> ADono)
+{
+    if (ADono) FDonos.push_back(std::shared_ptr<QObject>(std::move(ADono)));
+}
+
+void TLocalSyncThread::Reter(std::shared_ptr<void> ADono)
+{
+    if (ADono) FDonos.push_back(std::move(ADono));
+}
+
+namespace {
+struct Chamada {
+    std::mutex m;
+    std::condition_variable cv;
+    bool iniciada = false, feita = false, abandonada = false;
+    std::exception_ptr erro;
+};
+} // namespace
+
+bool ExecutarNaPrincipal(QObject* contexto, const std::atomic<bool>& terminado, const std::function<void()>& acao)
+{
+    if (terminado.load()) return false;
+    auto c = std::make_shared<Chamada>();
+    const std::function<void()>* pAcao = &acao;
+    QMetaObject::invokeMethod(
+        contexto,
+        [c, pAcao, &terminado] {
+            {
+                std::lock_guard l(c->m);
+                if (c->abandonada) return;
+                c->iniciada = true;
+            }
+            try {
+                if (!terminado.load()) (*pAcao)();
+            } catch (...) {
+                c->erro = std::current_exception();
+            }
+            std::lock_guard l(c->m);
+            c->feita = true;
+            c->cv.notify_all();
+        },
+        Qt::QueuedConnection);
+    std::unique_lock l(c->m);
+    while (!c->feita) {
+        c->cv.wait_for(l, std::chrono::milliseconds(50));
+        if (!c->iniciada && terminado.load()) {
+            c->abandonada = true;
+            return false;
+        }
+    }
+    if (c->erro) std::rethrow_exception(c->erro);
+    return true;
+}
+
+void TLocalSyncThread::NaPrincipal(const std::function<void()>& AAcao)
+{
+    ExecutarNaPrincipal(this, terminado_, [&] {
+        if (FValido && !FValido()) Terminar();
+        else AAcao();
+    });
+}
+
+void TLocalSyncThread::run()
+{
+    QNetworkAccessManager rede;   // this thread's own
+    try {
+        NaPrincipal([this] {
+            if (FPreparar) FPreparar(*this);
+        });
+    } catch (const std::exception& e) {
+        FErros.push_back("Preparacao: " + NomeClasseErro(e));
+        return;
+    } catch (...) {
+        FErros.push_back("Preparacao: Exception");
+        return;
+    }
+    if (Terminated() || !FExecutarJobs) return;
+    for (auto& job : FJobs) {
+        if (Terminated()) break;
+        try {
+            ExecutarJob(*job, rede);
+        } catch (const std::exception& e) {
+            FErros.push_back(job->Nome + ": HTTP " + std::to_string(job->Response.StatusCode) + ", " + NomeClasseErro(e));
+            if (job->Response.StatusCode == 0) break;
+        } catch (...) {
+            FErros.push_back(job->Nome + ": HTTP " + std::to_string(job->Response.StatusCode) + ", Exception");
+            if (job->Response.StatusCode == 0) break;
+        }
+    }
+}
+
+void TLocalSyncThread::ExecutarJob(TLocalSyncJob& job, QNetworkAccessManager& rede)
+{
+    TRespostaHttp r = ExecutarRequisicao(rede, job.Acesso, job.Metodo, job.Recurso);
+    job.Response.StatusCode = r.Status;
+    job.Response.Content = r.Conteudo;
+    if (Terminated()) return;
+    if (r.Status < 200 || r.Status >= 300) throw EHttpJob("HTTP " + std::to_string(r.Status));
+
+    if (job.AplicarResposta) {
+        NaPrincipal([&] { job.AplicarResposta(job.Response); });
+        return;
+    }
+
+    const std::string& t = job.Response.Content;
+    bool vazia = t.find("Sem registros!") != std::string::npos || t.find("Sem registro(s)!") != std::string::npos;
+    nlohmann::json j = nlohmann::json::parse(t, nullptr, false);
+    const bool temJson = !j.is_discarded();
+    if (temJson && j.is_array()) vazia = j.empty();
+
+    qv::MemTable lote;
+    if (!vazia) {
+        if (!temJson || !(j.is_array() || j.is_object())) throw ERespostaSemJson("Resposta sem JSON");
+        PreencherTabelaJson(job.Dados, j);
+        if (!job.Dados.active()) throw ERespostaSemJson("Resposta sem dataset");
+        for (const auto& f : job.Dados.fieldDefs()) lote.addField(f.name, f.type, f.size, f.displayLabel);
+        lote.open();
+        const int total = job.Dados.recordCount();
+        const int n = job.Dados.fieldCount();
+        int linha = 1;
+        while (linha <= total && !Terminated()) {
+            lote.emptyTable();
+            for (int k = 0; k < TamanhoLote && linha <= total; ++k, ++linha) {
+                job.Dados.moveTo(linha);
+                lote.append();
+                for (int c = 0; c < n; ++c) lote.setValue(c, job.Dados.value(c));
+                lote.post();
+            }
+            lote.first();
+            NaPrincipal([&] { job.Aplicar(&lote, false); });
+            if (Terminated()) return;
+        }
+    }
+    NaPrincipal([&] { job.Aplicar(nullptr, true); });
+}
+
+void TLocalSyncThread::AoTerminar()
+{
+    try {
+        FJobs.clear();
+    } catch (...) {
+    }
+    try {
+        while (!FDonos.empty()) FDonos.pop_back();
+    } catch (...) {
+    }
+    concluida_ = true;
+    if (FConcluir) FConcluir();
+}
