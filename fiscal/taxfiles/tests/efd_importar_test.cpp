@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -55,8 +54,6 @@ std::string importarEGravar(const std::string& arquivo, const std::string& saida
     sped.SetDT_FIN(sped.Bloco_0.Registro0000->DT_FIN);
     sped.SetArquivo(saida);
     sped.SaveFileTXT();
-    if (const char* d = std::getenv("EFD_SAIDA"))
-        fs::copy_file(saida, d, fs::copy_options::overwrite_existing);
     return lerBytes(saida);
 }
 
@@ -86,4 +83,165 @@ TEST_F(EfdImportar, TodosOsRegistrosVoltamIguais)
         EXPECT_EQ(a[i], b[i]) << "linha " << i + 1;
     EXPECT_EQ(a.size(), b.size());
     EXPECT_EQ(original, gravado);
+}
+
+namespace {
+const char* kCabecalho = "|0000|006|0|0||01012024|31012024|EMPRESA|11222333000181|SP|3550308||00|2|\r\n";
+
+struct Importado {
+    TFscSPEDPisCofins sped;
+    TFscSpedPCImportar imp;
+    Importado() { imp.FscSpedPisCofins = &sped; }
+    void importar(const std::string& arquivo)
+    {
+        imp.Arquivo = arquivo;
+        imp.Importar();
+    }
+};
+} // namespace
+
+// A line that cannot be read stops the import with its line number and leaves the tree as it
+// was, whatever was read before it.
+TEST_F(EfdImportar, LinhaInvalidaNaoMudaAArvore)
+{
+    struct Caso {
+        const char* linha;
+        const char* trecho;
+    };
+    const Caso casos[] = {
+        {"|C100|0|1|P1|55|00|1|9||32022024|15012024|1,00|0|", "Linha 5, registro C100: campo 10 (\"32022024\")"},
+        {"|C100|0|1|P1|55|00|1|9||15012024|15012024|1.000,00|0|", "Linha 5, registro C100: campo 12"},
+        {"|C481|01|0,00|||||||", "Linha 5, registro C481"},  // no C405 above
+        {"|0150|P1|NOME|01058|", "Linha 5, registro 0150: O registro 0150 deve ser filho do registro 0140"},
+        {"|M210|05|1,00|", "Linha 5, registro M210"},  // contribution code outside the table
+        {"|M500|101|0|||||0,00|0,00|0,00|0,00||0||0,00|", "Linha 5, registro M500: campo 12"},  // VL_CRED_DISP required
+        {"|C170|1|IT|||UN|abc|", "Linha 5, registro C170"},
+    };
+    for (const auto& c : casos) {
+        Importado a;
+        std::string primeiro = caminho("a.txt");
+        gravarBytes(primeiro, std::string(kCabecalho) + "|C001|0|\r\n|C010|11222333000181|2|\r\n");
+        a.importar(primeiro);
+        ASSERT_EQ(a.sped.Bloco_C.RegistroC001->RegistroC010.Count(), 1);
+        std::string ruim = caminho("b.txt");
+        gravarBytes(ruim, std::string("|0000|006|0|0||01012024|31012024|OUTRA|11222333000262|SP|3550308||00|2|\r\n") +
+                              "|C001|0|\r\n|C010|11222333000262|2|\r\n|C400|2D|ECF|FAB|1|\r\n" + c.linha + "\r\n");
+        try {
+            a.importar(ruim);
+            ADD_FAILURE() << c.linha << " foi aceita";
+        } catch (const EFscSpedPCImportarErro& e) {
+            EXPECT_EQ(e.Linha(), 5) << c.linha;
+            EXPECT_NE(std::string(e.what()).find(c.trecho), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(a.sped.Bloco_C.RegistroC001->RegistroC010.Count(), 1) << c.linha;
+        EXPECT_EQ(a.sped.Bloco_0.Registro0000->NOME, "EMPRESA") << c.linha;
+    }
+}
+
+TEST_F(EfdImportar, ArquivoAusenteOuSemNome)
+{
+    Importado a;
+    EXPECT_THROW(a.importar(""), EFscSpedPCImportarErro);
+    try {
+        a.importar(caminho("nao_existe.txt"));
+        FAIL();
+    } catch (const EFscSpedPCImportarErro& e) {
+        EXPECT_STREQ(e.what(), "Arquivo informado não existe.");
+    }
+}
+
+// UTF-8 and UTF-16 byte-order marks, Windows-1252 without one; CR, LF and CR LF line ends.
+TEST_F(EfdImportar, CodificacoesEFinsDeLinha)
+{
+    auto utf16 = [](const std::string& ascii, bool le) {
+        std::string r = le ? std::string("\xFF\xFE") : std::string("\xFE\xFF");
+        for (unsigned char ch : ascii) {
+            // Only ASCII and "Ç" (U+00C7) in these lines.
+            unsigned u = ch;
+            if (ch == 0xC3)
+                continue;
+            if (ch == 0x87)
+                u = 0xC7;
+            r += le ? std::string{static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)}
+                    : std::string{static_cast<char>(u >> 8), static_cast<char>(u & 0xFF)};
+        }
+        return r;
+    };
+    const std::string texto = "|0000|006|0|0||01012024|31012024|AÇO LTDA|11222333000181|SP|3550308||00|2|\r"
+                              "|0001|0|\n|0140|E1|AÇO|11222333000181|SP||3550308|||\r\n|0150|P1|X|01058|";
+    const std::pair<const char*, std::string> casos[] = {
+        {"utf8", "\xEF\xBB\xBF" + texto},
+        {"cp1252", std::string("|0000|006|0|0||01012024|31012024|A\xC7O LTDA|11222333000181|SP|3550308||00|2|\r"
+                               "|0001|0|\n|0140|E1|A\xC7O|11222333000181|SP||3550308|||\r\n|0150|P1|X|01058|")},
+        {"utf16le", utf16(texto, true)},
+        {"utf16be", utf16(texto, false)},
+    };
+    for (const auto& [nome, bytes] : casos) {
+        Importado a;
+        gravarBytes(caminho(nome), bytes);
+        a.importar(caminho(nome));
+        EXPECT_EQ(a.sped.Bloco_0.Registro0000->NOME, "AÇO LTDA") << nome;
+        ASSERT_EQ(a.sped.Bloco_0.Registro0001->Registro0140.Count(), 1) << nome;
+        EXPECT_EQ(a.sped.Bloco_0.Registro0001->Registro0140[0]->NOME, "AÇO") << nome;
+        EXPECT_EQ(a.sped.Bloco_0.Registro0001->Registro0140[0]->Registro0150.Count(), 1) << nome;
+    }
+}
+
+// Lines without "|" and block 9 are skipped silently; an unknown record or a line without the
+// leading "|" is reported with its line number; nothing after 9999 (a signature) is read.
+TEST_F(EfdImportar, LinhasIgnoradasEAvisos)
+{
+    Importado a;
+    gravarBytes(caminho("a.txt"), std::string(kCabecalho) +
+                                      "texto solto\r\n\r\n|0001|0|\r\n|0ZZZ|1|\r\n0140|E|N|\r\n|9900|0000|1|\r\n"
+                                      "|0990|3|\r\n|9999|9|\r\n|0140|DEPOIS|X|\x01\x02|\r\n");
+    a.importar(caminho("a.txt"));
+    EXPECT_EQ(a.sped.Bloco_0.Registro0001->Registro0140.Count(), 0);
+    ASSERT_EQ(a.imp.AvisosTotal(), 2);
+    EXPECT_NE(a.imp.Avisos()[0].find("Linha 5:"), std::string::npos) << a.imp.Avisos()[0];
+    EXPECT_NE(a.imp.Avisos()[1].find("Linha 6:"), std::string::npos) << a.imp.Avisos()[1];
+}
+
+// Field conversions and the layout-version rule of M210.
+TEST_F(EfdImportar, ConversoesDeCampo)
+{
+    Importado a;
+    gravarBytes(caminho("a.txt"),
+                "|0000|004|0|0||01012024|31012024|E|11222333000181|SP|3550308||00|2|\r\n"
+                "|0001|0|\r\n|0140|E|N|11222333000181|SP||3550308|||\r\n|0200|IT|D|||UN|00|||||\r\n"
+                "|M001|0|\r\n|M200|1234,56|0,00005|0,00015|-1,5||||||||\r\n"
+                "|M210|01|100,00|90,00|1,6500|||1,49|0,00|0,00|||1,49|\r\n"
+                "|M100|101|0||1,65|||0,00|0,00|0,00|0,00||0||0,00|\r\n");
+    std::vector<int> colunas;
+    a.imp.AntesDeInserirColuna = [&](std::string&, int i) { colunas.push_back(i); };
+    a.importar(caminho("a.txt"));
+    const TRegistroM200& m200 = a.sped.Bloco_M.RegistroM001->RegistroM200;
+    EXPECT_EQ(m200.VL_TOT_CONT_NC_PER.raw(), 12345600);
+    EXPECT_EQ(m200.VL_TOT_CRED_DESC.raw(), 0);      // 0,00005 -> half to even -> 0,0000
+    EXPECT_EQ(m200.VL_TOT_CRED_DESC_ANT.raw(), 2);  // 0,00015 -> 0,0002
+    EXPECT_EQ(m200.VL_TOT_CONT_NC_DEV.raw(), -15000);
+    const TRegistroM210& m210 = *m200.RegistroM210[0];
+    EXPECT_EQ(m210.VL_BC_CONT.raw(), 900000);
+    EXPECT_EQ(m210.VL_BC_CONT_AJUS.raw(), 0);  // version 004: no base adjustments
+    EXPECT_EQ(m210.ALIQ_PIS, NumeroOpcional(1.65));
+    EXPECT_EQ(m210.VL_CONT_PER.raw(), 14900);
+    const TRegistroM100& m100 = *a.sped.Bloco_M.RegistroM001->RegistroM100[0];
+    EXPECT_FALSE(m100.VL_BC_PIS.has_value());
+    EXPECT_EQ(m100.VL_CRED_DISP.raw(), 0);  // empty money: 0
+    EXPECT_EQ(a.sped.Bloco_0.Registro0001->Registro0140[0]->Registro0200[0]->ALIQ_ICMS, std::nullopt);
+    ASSERT_FALSE(colunas.empty());
+    EXPECT_EQ(colunas.front(), 2);
+}
+
+// Importing into a tree that already holds a file appends the new file's records and replaces
+// the one-of-a-kind records whose lines it has.
+TEST_F(EfdImportar, DoisArquivosNaMesmaArvore)
+{
+    Importado a;
+    a.importar(dados("efd_todos_registros.txt"));
+    a.importar(dados("efd_todos_registros.txt"));
+    EXPECT_EQ(a.sped.Bloco_C.RegistroC001->RegistroC010.Count(), 2);
+    EXPECT_EQ(a.sped.Bloco_0.Registro0001->Registro0140.Count(), 2);
+    EXPECT_EQ(a.sped.Bloco_M.RegistroM001->RegistroM200.RegistroM210.Count(), 2);
+    EXPECT_EQ(a.sped.Bloco_M.RegistroM001->RegistroM200.VL_TOT_CONT_NC_PER.raw(), 10397300);
 }

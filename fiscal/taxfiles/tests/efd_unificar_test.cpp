@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -54,8 +54,105 @@ TEST_F(Unificar, MatrizEDuasFiliaisContraArquivoConferido)
     u.CarregarFilial(dado("filial2.txt"));
     std::string saida = caminho("unificado.txt");
     u.Gerar(saida);
-    if (const char* d = std::getenv("EFD_SAIDA"))
-        fs::copy_file(saida, d, fs::copy_options::overwrite_existing);
     EXPECT_EQ(lerBytes(saida), lerBytes(dado("esperado.txt")));
     EXPECT_EQ(u.SPEDPisCofins.Bloco_C.RegistroC001->RegistroC010.Count(), 0);
+}
+
+// Written in small instalments (blocks A and C flushed every line boundary), the file is the same.
+TEST_F(Unificar, ParcelasPequenasDaoOMesmoArquivo)
+{
+    TUnificarSpedContribuicoes u;
+    u.LinhasPorParcela = 1;
+    u.CarregarMatriz(dado("matriz.txt"));
+    u.CarregarFilial(dado("filial1.txt"));
+    u.CarregarFilial(dado("filial2.txt"));
+    std::vector<double> progresso;
+    u.OnProgresso = [&](const std::string&, double f) { progresso.push_back(f); };
+    u.Gerar(caminho("unificado.txt"));
+    EXPECT_EQ(lerBytes(caminho("unificado.txt")), lerBytes(dado("esperado.txt")));
+    ASSERT_FALSE(progresso.empty());
+    EXPECT_DOUBLE_EQ(progresso.back(), 1.0);
+}
+
+// Files that would double or mix data are refused with a message naming them.
+TEST_F(Unificar, ArquivosRecusados)
+{
+    std::string copia = copiar("filial1.txt", "copia_filial1.txt");
+    std::string outra = caminho("outra.txt");
+    std::string periodo = caminho("periodo.txt");
+    {
+        std::string t = lerBytes(dado("filial2.txt"));
+        std::ofstream(outra, std::ios::binary)
+            << std::string(t).replace(t.find("11222333000343"), 14, "99888777000166");
+        std::ofstream(periodo, std::ios::binary)
+            << std::string(t).replace(t.find("01012024|31012024"), 17, "01022024|29022024");
+    }
+    const std::pair<std::string, const char*> casos[] = {
+        {dado("matriz.txt"), "já foi carregado"},
+        {dado("filial1.txt"), "já foi carregado"},
+        {copia, "O estabelecimento de CNPJ 11222333000262 já foi carregado"},
+        {outra, "é de outra empresa"},
+        {periodo, "é de outro período"},
+    };
+    TUnificarSpedContribuicoes u;
+    EXPECT_THROW(u.CarregarFilial(dado("filial1.txt")), EFscException);  // no head office yet
+    u.CarregarMatriz(dado("matriz.txt"));
+    u.CarregarFilial(dado("filial1.txt"));
+    for (const auto& [arquivo, trecho] : casos) {
+        try {
+            u.CarregarFilial(arquivo);
+            ADD_FAILURE() << arquivo << " foi aceito";
+        } catch (const EFscException& e) {
+            EXPECT_NE(std::string(e.what()).find(trecho), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(u.Filiais().size(), 1u);
+}
+
+// Head office only: credits are used against the contribution of the period, not against what
+// the file already left to pay after its own credits.
+TEST_F(Unificar, CreditosContraAContribuicaoBruta)
+{
+    TUnificarSpedContribuicoes u;
+    u.CarregarMatriz(dado("matriz.txt"));
+    TFscSPEDPisCofins& w = u.SPEDPisCofins;
+    TFscSpedPCImportar imp;
+    imp.FscSpedPisCofins = &w;
+    imp.Arquivo = dado("matriz.txt");
+    imp.Importar();
+    TFscSPEDPisCofins anteriores;
+    u.AjustarTotais(anteriores);
+    const TRegistroM200& m200 = w.Bloco_M.RegistroM001->RegistroM200;
+    const TRegistroM100& m100 = *w.Bloco_M.RegistroM001->RegistroM100[0];
+    // 165,00 due, 148,50 of credit: all of it is used and 16,50 remain to pay.
+    EXPECT_EQ(m100.IND_DESC_CRED, idcTotal);
+    EXPECT_EQ(m100.SLD_CRED.raw(), 0);
+    EXPECT_EQ(m200.VL_TOT_CRED_DESC.raw(), 1485000);
+    EXPECT_EQ(m200.VL_TOT_CONT_NC_DEV.raw(), 165000);
+    EXPECT_EQ(m200.VL_TOT_CONT_REC.raw(), 165000);
+    EXPECT_EQ(w.Bloco_M.RegistroM001->RegistroM200.RegistroM205[0]->VL_DEBITO.raw(), 165000);
+}
+
+// A merge that fails leaves the previous unified file as it was and names the file and line.
+TEST_F(Unificar, FalhaNaoTocaOArquivoAnterior)
+{
+    std::string filial = copiar("filial1.txt", "f1.txt");
+    TUnificarSpedContribuicoes u;
+    u.CarregarMatriz(dado("matriz.txt"));
+    u.CarregarFilial(filial);
+    std::string saida = caminho("unificado.txt");
+    std::ofstream(saida, std::ios::binary) << "anterior";
+    {
+        std::string t = lerBytes(filial);
+        std::ofstream(filial, std::ios::binary) << t.replace(t.find("|C170|1|IT1||1,00000"), 20, "|C170|1|IT1||1x00000");
+    }
+    try {
+        u.Gerar(saida);
+        FAIL();
+    } catch (const EFscSpedPCImportarErro& e) {
+        EXPECT_NE(std::string(e.what()).find("Linha 14, registro C170"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(lerBytes(saida), "anterior");
+    EXPECT_FALSE(fs::exists(saida + ".tmp"));
+    EXPECT_EQ(u.SPEDPisCofins.Bloco_0.Registro0001->Registro0140.Count(), 0);
 }
