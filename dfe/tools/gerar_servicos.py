@@ -166,7 +166,7 @@ def main():
     print("namespace nfe {")
     print()
     print("namespace {")
-    # Split in pieces: a raw literal per section keeps each literal short.
+    # One raw literal per section keeps each literal short.
     print("constexpr const char* kPartes[] = {")
     for parte in texto.split("\r\n\r\n"):
         print('    R"QVINI(' + parte.replace("\r\n", "\n") + '\n\n)QVINI",')
