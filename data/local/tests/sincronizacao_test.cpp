@@ -56,7 +56,7 @@ protected:
 
 TEST_F(SincronizacaoTest, PrimeiraCargaDeVariasTabelasNoJobThread)
 {
-    for (int i = 1; i <= 120; ++i) inserir("produto", {{"descricao", "Produto " + std::to_string(i)}, {"venda", i * 1.5}, {"status", "Ativo"}});
+    for (int i = 1; i <= 120; ++i) inserir("produto", {{"descricao", std::string("Produto ").append(std::to_string(i))}, {"venda", i * 1.5}, {"status", "Ativo"}});
     inserir("tipocliente", {{"descricao", "Varejo"}, {"status", "Ativo"}});
     alterar("minhaempresa", 1, {{"cnpjCpf", "12345678000195"}});
 
@@ -113,7 +113,7 @@ TEST_F(SincronizacaoTest, PrimeiraCargaDaPropriaEmpresaSemDadosFalha)
 
 TEST_F(SincronizacaoTest, JobThreadEntregaLotesDe50ETrataErros)
 {
-    for (int i = 1; i <= 120; ++i) inserir("tipocliente", {{"descricao", "T" + std::to_string(i)}});
+    for (int i = 1; i <= 120; ++i) inserir("tipocliente", {{"descricao", std::string("T").append(std::to_string(i))}});
     std::vector<int> chamadas;   // rows per call; -1 for the end call
     bool concluiu = false;
     auto job = [&](const std::string& recurso, const std::string& nome) {
@@ -174,7 +174,7 @@ TEST_F(SincronizacaoTest, JobThreadSemServidorParaNoPrimeiroJobEValidadeFalsaInt
 TEST_F(SincronizacaoTest, LeituraEmSegundoPlanoCargaEDepoisSoAsAlteracoes)
 {
     std::vector<std::int64_t> refs;
-    for (int i = 1; i <= 1100; ++i) refs.push_back(inserir("produto", {{"descricao", "P" + std::to_string(i)}, {"status", "Ativo"}}));
+    for (int i = 1; i <= 1100; ++i) refs.push_back(inserir("produto", {{"descricao", std::string("P").append(std::to_string(i))}, {"status", "Ativo"}}));
     TDmBase dm;
     TFilaSincronizacao fila;
     CriarTabelaLocal(dm, *base_, kProduto, 1, "Descricao", "ultalteracao", false);
@@ -205,7 +205,7 @@ TEST_F(SincronizacaoTest, LeituraEmSegundoPlanoCargaEDepoisSoAsAlteracoes)
 
 TEST_F(SincronizacaoTest, PaginaQueFalhaNaoAvancaOMomento)
 {
-    for (int i = 1; i <= 700; ++i) inserir("tipocliente", {{"descricao", "T" + std::to_string(i)}});
+    for (int i = 1; i <= 700; ++i) inserir("tipocliente", {{"descricao", std::string("T").append(std::to_string(i))}});
     TDmBase dm;
     TFilaSincronizacao fila;
     CriarTabelaLocal(dm, *base_, kTipoCliente, 1, "Descricao", "ultalteracao", false);
