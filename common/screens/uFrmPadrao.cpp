@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 
+#include "uAcessoDadosDm.h"
 #include "uDefBancoDados.h"
 #include "uFuncoesApoio.h"
 
@@ -132,6 +133,7 @@ QObject* TfrmPadrao::Componente(const QString& nome) const
 void TfrmPadrao::setFDmBase(TDmBase* dm, std::shared_ptr<IAcessoDados> acesso)
 {
     cmdPadrao->FDmBase = dm;
+    if (!acesso && dm) acesso = std::make_shared<TAcessoDadosDm>(dm);
     cmdPadrao->FAcesso = std::move(acesso);
 }
 

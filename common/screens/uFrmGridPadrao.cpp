@@ -1,0 +1,985 @@
+#include "uFrmGridPadrao.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cctype>
+
+#include "datetime.h"
+#include "ini_file.h"
+#include "uDMBase.h"
+#include "uDefBancoDados.h"
+#include "uFuncoesApoio.h"
+#include "uLoading.h"
+#include "ufrmFiltroAvancado.h"
+#include "ufrmPosicaoCampos.h"
+
+std::function<void(std::int32_t, const std::string&)>& AbrirLogRegistro()
+{
+    static std::function<void(std::int32_t, const std::string&)> f;
+    return f;
+}
+
+std::function<bool()>& PodeExecutarRotinaOnline()
+{
+    static std::function<bool()> f;
+    return f;
+}
+
+namespace {
+
+void processar()
+{
+    QApplication::processEvents();
+}
+
+const QString msgSelecione = QStringLiteral("Alerta#Selecione um registro válido para acessar esta função. Entrada Abortada.");
+
+} // namespace
+
+TfrmGridPadrao::TfrmGridPadrao(QWidget* owner, TModoCriacao modo) : TfrmPadrao(owner, modo)
+{
+    montarComponentes();
+    ligarEventos();
+    // FormCreate
+    rtgFiltroAvancado->hide();
+    ListBox1->hide();
+    isTabelaRegistro = vApoio = FPaginacao = false;
+    FPaginacaoNumeroPagina = 1;
+    FPaginacaoNumeroRegistros = 10;
+    FRetornoPosicao = 0;
+    FCarregarGridPadraoComEnter = false;
+    lytPagina->hide();
+    if (cmdPadrao->IsAcessorio && pnlAcessorio->isVisibleTo(this)) {
+        SomaItensAuxiliar = static_cast<std::int32_t>(pnlAcessorio->children().size());
+        for (QObject* c : pnlAcessorio->children())
+            if (!c->isWidgetType()) --SomaItensAuxiliar;
+        if (SomaItensAuxiliar == 0) {
+            pnlAcessorio->hide();
+            cmdPadrao->IsAcessorio = false;
+        }
+    }
+    isEmInsersao = isEmEdicao = isPesquisa = AntVisualiza = false;
+    rtgEdicao->setStyleSheet(QStringLiteral("QFrame#rtgEdicao{background:white;border:2px solid %1;}").arg(CorCss(0xFFFFD700)));
+    rtgAguarde->setStyleSheet(QStringLiteral("QFrame#rtgAguarde{background:white;border:2px solid %1;}").arg(CorCss(0xFFFFD700)));
+    rtgEdicao->hide();
+    pnlPesquisa->setVisible(isPesquisa);
+    btnRetorna->hide();
+    AlternarModoEdicao(false, false, nullptr);
+}
+
+TfrmGridPadrao::~TfrmGridPadrao() = default;
+
+void TfrmGridPadrao::montarComponentes()
+{
+    auto nome = [](QObject* o, const char* n) { o->setObjectName(QString::fromLatin1(n)); };
+
+    // search panel
+    pnlPesquisa = new QFrame(lytPrincipal);
+    nome(pnlPesquisa, "pnlPesquisa");
+    pnlPesquisa->setMinimumHeight(92);
+    Label2 = new QLabel(QStringLiteral("Campo pesquisa"), pnlPesquisa);
+    nome(Label2, "Label2");
+    SetHint(Label2, QStringLiteral("Clique 2 vezes na coluna para alterar o campo de pesquisa"));
+    Label2->move(8, 4);
+    cbxCampoPesquisa = new QComboBox(pnlPesquisa);
+    nome(cbxCampoPesquisa, "cbxCampoPesquisa");
+    cbxCampoPesquisa->setGeometry(8, 26, 140, 26);
+    cbxCampoPesquisa2 = new QComboBox(pnlPesquisa);
+    nome(cbxCampoPesquisa2, "cbxCampoPesquisa2");
+    cbxCampoPesquisa2->setGeometry(8, 58, 140, 26);
+    lblPesquisa = new QLabel(pnlPesquisa);
+    nome(lblPesquisa, "lblPesquisa");
+    SetHint(lblPesquisa, Hint(Label2));
+    lblPesquisa->setGeometry(160, 4, 300, 20);
+    lytPagina = new QWidget(pnlPesquisa);
+    nome(lytPagina, "lytPagina");
+    lytPagina->setGeometry(536, 53, 140, 30);
+    auto* lp = new QHBoxLayout(lytPagina);
+    lp->setContentsMargins(0, 0, 0, 0);
+    lblPagina = new QLabel(QStringLiteral("Pág."), lytPagina);
+    nome(lblPagina, "lblPagina");
+    imgBotaoEsquerda = new TLabelClicavel(QStringLiteral("◀"), lytPagina);
+    nome(imgBotaoEsquerda, "imgBotaoEsquerda");
+    lblPaginaNumero = new QLabel(QStringLiteral("1"), lytPagina);
+    nome(lblPaginaNumero, "lblPaginaNumero");
+    imgBotaoDireita = new TLabelClicavel(QStringLiteral("▶"), lytPagina);
+    nome(imgBotaoDireita, "imgBotaoDireita");
+    lp->addWidget(lblPagina);
+    lp->addWidget(imgBotaoEsquerda);
+    lp->addWidget(lblPaginaNumero);
+    lp->addWidget(imgBotaoDireita);
+    btnBuscarCmd = CriarBotaoComando(pnlPesquisa, QStringLiteral("btnBuscar"), QStringLiteral("lblBtnBuscar"), QStringLiteral("Buscar"));
+    btnBuscar = btnBuscarCmd.rtg;
+    lblBtnBuscar = btnBuscarCmd.lbl;
+    btnBuscar->move(448, 24);
+    lytConfiguracao = new QWidget(pnlPesquisa);
+    nome(lytConfiguracao, "lytConfiguracao");
+    lytConfiguracao->setGeometry(690, 24, 30, 30);
+    imgConfiguracao = new TLabelClicavel(QStringLiteral("⚙"), lytConfiguracao);
+    nome(imgConfiguracao, "imgConfiguracao");
+    imgConfiguracao->setGeometry(0, 0, 30, 30);
+    auto filtro = CriarBotaoComando(pnlPesquisa, QStringLiteral("rtgFiltroAvancado"), QStringLiteral("lblFiltroAvancado"),
+                                    QStringLiteral("Filtro Avançado"));
+    rtgFiltroAvancado = filtro.rtg;
+    lblFiltroAvancado = filtro.lbl;
+    AjustarBotaoComando(rtgFiltroAvancado, true, 120);
+    rtgFiltroAvancado->move(730, 24);
+    auto log = CriarBotaoComando(pnlPesquisa, QStringLiteral("rtgConsultarLog"), QStringLiteral("lblConsultarLog"),
+                                 QStringLiteral("Consultar Log"));
+    rtgConsultarLog = log.rtg;
+    lblConsultarLog = log.lbl;
+    AjustarBotaoComando(rtgConsultarLog, true, 120);
+    rtgConsultarLog->move(730, 58);
+    lytPrincipalLayout->addWidget(pnlPesquisa);
+
+    // body: commands | data
+    auto* corpo = new QWidget(lytPrincipal);
+    corpo->setObjectName(QStringLiteral("lytCorpo"));
+    auto* hc = new QHBoxLayout(corpo);
+    hc->setContentsMargins(0, 0, 0, 0);
+    pnlComandos = new QFrame(corpo);
+    nome(pnlComandos, "pnlComandos");
+    auto* vc = new QVBoxLayout(pnlComandos);
+    vc->setContentsMargins(4, 4, 4, 4);
+    auto botao = [&](QFrame*& r, TLabelClicavel*& l, const char* nr, const char* nl, const char* texto) {
+        auto b = CriarBotaoComando(pnlComandos, QString::fromLatin1(nr), QString::fromLatin1(nl), QString::fromUtf8(texto));
+        r = b.rtg;
+        l = b.lbl;
+        vc->addWidget(r);
+    };
+    botao(btnOk, lblbtnOk, "btnOk", "lblbtnOk", "Ok");
+    botao(btnInserir, lblbtnInserir, "btnInserir", "lblbtnInserir", "Inserir");
+    botao(btnAlterar, lblbtnAlterar, "btnAlterar", "lblbtnAlterar", "Alterar");
+    botao(btnExcluir, lblbtnExcluir, "btnExcluir", "lblbtnExcluir", "Excluir");
+    botao(btnVisualizar, lblbtnVisualizar, "btnVisualizar", "lblbtnVisualizar", "Visualizar");
+    botao(btnRetorna, lblbtnRetorna, "btnRetorna", "lblbtnRetorna", "Retornar");
+    vc->addStretch();
+    hc->addWidget(pnlComandos);
+
+    pnlDados = new QFrame(corpo);
+    nome(pnlDados, "pnlDados");
+    auto* hd = new QHBoxLayout(pnlDados);
+    hd->setContentsMargins(0, 0, 0, 0);
+    pnlAcessorio = new QFrame(pnlDados);
+    nome(pnlAcessorio, "pnlAcessorio");
+    new QVBoxLayout(pnlAcessorio);
+    hd->addWidget(pnlAcessorio);
+    rtgListagemCentro = new QFrame(pnlDados);
+    nome(rtgListagemCentro, "rtgListagemCentro");
+    auto* hl = new QHBoxLayout(rtgListagemCentro);
+    hl->setContentsMargins(0, 0, 0, 0);
+    HorzScrollBox1 = new QWidget(rtgListagemCentro);
+    nome(HorzScrollBox1, "HorzScrollBox1");
+    auto* vl = new QVBoxLayout(HorzScrollBox1);
+    vl->setContentsMargins(0, 0, 0, 0);
+    vl->setSpacing(0);
+    pnlGridCabecalho = new QWidget(HorzScrollBox1);
+    nome(pnlGridCabecalho, "pnlGridCabecalho");
+    pnlGridCabecalho->setMinimumHeight(28);
+    lvwListagem = new TListViewPadrao(HorzScrollBox1, QStringLiteral("lvwListagem"));
+    vl->addWidget(pnlGridCabecalho);
+    vl->addWidget(lvwListagem);
+    hl->addWidget(HorzScrollBox1, 1);
+    pnlGridLateral = new QFrame(rtgListagemCentro);
+    nome(pnlGridLateral, "pnlGridLateral");
+    auto* vg = new QVBoxLayout(pnlGridLateral);
+    btnInicioGrid = new TLabelClicavel(QStringLiteral("⏶"), pnlGridLateral);
+    nome(btnInicioGrid, "btnInicioGrid");
+    SetHint(btnInicioGrid, QStringLiteral("Ir ao primeiro registro"));
+    btnFimGrid = new TLabelClicavel(QStringLiteral("⏷"), pnlGridLateral);
+    nome(btnFimGrid, "btnFimGrid");
+    SetHint(btnFimGrid, QStringLiteral("Ir ao último registro"));
+    vg->addWidget(btnInicioGrid);
+    vg->addStretch();
+    vg->addWidget(btnFimGrid);
+    hl->addWidget(pnlGridLateral);
+    hd->addWidget(rtgListagemCentro, 1);
+    hc->addWidget(pnlDados, 1);
+    lytPrincipalLayout->addWidget(corpo, 1);
+
+    // edit area (over the list)
+    rtgEdicao = new QFrame(lytPrincipal);
+    nome(rtgEdicao, "rtgEdicao");
+    auto* ve = new QVBoxLayout(rtgEdicao);
+    lytEdicaoConteudo = new QWidget(rtgEdicao);
+    nome(lytEdicaoConteudo, "lytEdicaoConteudo");
+    ve->addWidget(lytEdicaoConteudo, 1);
+    lytEdicaoComandos = new QWidget(rtgEdicao);
+    nome(lytEdicaoComandos, "lytEdicaoComandos");
+    auto* he = new QHBoxLayout(lytEdicaoComandos);
+    he->addStretch();
+    auto g = CriarBotaoComando(lytEdicaoComandos, QStringLiteral("btnGravar"), QStringLiteral("lblbtnGravar"), QStringLiteral("Gravar"), 0xFF16A085);
+    btnGravar = g.rtg;
+    lblbtnGravar = g.lbl;
+    auto c = CriarBotaoComando(lytEdicaoComandos, QStringLiteral("btnCancelar"), QStringLiteral("lblbtnCancelar"), QStringLiteral("Cancelar"), 0xFFE67E22);
+    btnCancelar = c.rtg;
+    lblbtnCancelar = c.lbl;
+    he->addWidget(btnGravar);
+    he->addWidget(btnCancelar);
+    ve->addWidget(lytEdicaoComandos);
+
+    ListBox1 = new QListWidget(lytPrincipal);
+    nome(ListBox1, "ListBox1");
+    rtgAguarde = new QFrame(lytPrincipal);
+    nome(rtgAguarde, "rtgAguarde");
+    lblAguarde = new QLabel(QStringLiteral("Carregando ..."), rtgAguarde);
+    nome(lblAguarde, "lblAguarde");
+    rtgAguarde->setGeometry(200, 150, 200, 60);
+    lblAguarde->setGeometry(10, 10, 180, 40);
+    rtgAguarde->hide();
+    lytPrincipal->installEventFilter(this);
+}
+
+void TfrmGridPadrao::ligarEventos()
+{
+    connect(lblbtnInserir, &TLabelClicavel::clicked, this, [this] { Executar(lblbtnInserir, [&] { btnInserirClick(lblbtnInserir); }); });
+    connect(lblbtnAlterar, &TLabelClicavel::clicked, this, [this] { Executar(lblbtnAlterar, [&] { btnAlterarClick(lblbtnAlterar); }); });
+    connect(lblbtnExcluir, &TLabelClicavel::clicked, this, [this] { Executar(lblbtnExcluir, [&] { btnExcluirClick(lblbtnExcluir); }); });
+    connect(lblbtnVisualizar, &TLabelClicavel::clicked, this, [this] { Executar(lblbtnVisualizar, [&] { btnVisualizaClick(lblbtnVisualizar); }); });
+    connect(lblbtnGravar, &TLabelClicavel::clicked, this, [this] { Executar(nullptr, [&] { btnGravarClick(lblbtnGravar); }); });
+    connect(lblbtnCancelar, &TLabelClicavel::clicked, this, [this] { Executar(nullptr, [&] { btnCancelarClick(lblbtnCancelar); }); });
+    connect(lblbtnOk, &TLabelClicavel::clicked, this, [this] { Executar(lblbtnOk, [&] { btnOkClick(lblbtnOk); }); });
+    connect(lblbtnRetorna, &TLabelClicavel::clicked, this, [this] { Executar(lblbtnRetorna, [&] { lblbtnRetornaClick(lblbtnRetorna); }); });
+    connect(lblBtnBuscar, &TLabelClicavel::clicked, this, [this] { Executar(nullptr, [&] { lblBtnBuscarClick(); }); });
+    connect(lblFiltroAvancado, &TLabelClicavel::clicked, this, [this] { Executar(nullptr, [&] { lblFiltroAvancadoClick(); }); });
+    connect(lblConsultarLog, &TLabelClicavel::clicked, this, [this] { Executar(nullptr, [&] { lblConsultarLogClick(lblConsultarLog); }); });
+    connect(imgBotaoDireita, &TLabelClicavel::clicked, this, [this] { Executar(nullptr, [&] { imgBotaoDireitaClick(); }); });
+    connect(imgBotaoEsquerda, &TLabelClicavel::clicked, this, [this] { Executar(nullptr, [&] { imgBotaoEsquerdaClick(); }); });
+    connect(imgConfiguracao, &TLabelClicavel::clicked, this, [this] { Executar(nullptr, [&] { imgConfiguracaoClick(); }); });
+    connect(btnInicioGrid, &TLabelClicavel::clicked, this, [this] { Executar(nullptr, [&] { btnInicioGridClick(); }); });
+    connect(btnFimGrid, &TLabelClicavel::clicked, this, [this] { Executar(nullptr, [&] { btnFimGridClick(); }); });
+    connect(lvwListagem, &QListWidget::itemClicked, this, [this](QListWidgetItem* it) {
+        Executar(nullptr, [&] {
+            PosicionaTabelaPrincipal();
+            AoSelecionarItem(lvwListagem, it, "lvwListagem");
+        });
+    });
+    connect(cbxCampoPesquisa, &QComboBox::activated, this, [this](int) {
+        Executar(nullptr, [&] { CriarCamposPesquisa(1); });
+    });
+    connect(cbxCampoPesquisa2, &QComboBox::activated, this, [this](int) {
+        Executar(nullptr, [&] { CriarCamposPesquisa(2); });
+    });
+    connect(ListBox1, &QListWidget::itemClicked, this, [this](QListWidgetItem* it) {
+        Executar(nullptr, [&] {
+            QLineEdit* alvo = PosicionadoFuncaoFiltro == 2 ? SenderTEditFiltro2.data() : SenderTEditFiltro.data();
+            if (alvo && it) {
+                alvo->setText(it->text());
+                alvo->setFocus();
+            }
+            ListBox1->hide();
+        });
+    });
+    cbxCampoPesquisa->installEventFilter(this);
+    cbxCampoPesquisa2->installEventFilter(this);
+    installEventFilter(this);
+}
+
+void TfrmGridPadrao::Configurar(TDmBase* dm, std::int32_t DefDBTabela, std::int32_t DmTabela,
+                                const std::string& ResourceBusca, const std::string& NomeTabela, bool OpcaoVisualizar,
+                                bool OpcaoEditar, bool OpcaoExcluir, QTabWidget* tbcDados, bool ForcarTabControl,
+                                std::shared_ptr<IAcessoDados> acesso)
+{
+    setFDmBase(dm, std::move(acesso));
+    if (!tbcDados) {
+        // The mode switch runs the input hooks only with a tab control: screens without tabs
+        // get a hidden one.
+        tbcDados = new QTabWidget(rtgEdicao);
+        tbcDados->setObjectName(QStringLiteral("tbcDadosPadrao"));
+        tbcDados->hide();
+    }
+    PermissaoAcesso(NomeTabela, tbcDados, DefDBTabela, DmTabela, ResourceBusca, OpcaoVisualizar, OpcaoEditar,
+                    OpcaoExcluir, ForcarTabControl);
+    if (dm) {
+        qv::MemTable* t = dm->RTabela(DmTabela, DefDBTabela, true);
+        if (t && !t->active()) t->open();
+        bdsPadrao->SetDataSet(t);
+    }
+    definirGridPadrao(DefDBTabela, lvwListagem, bdsPadrao, pnlGridCabecalho, cmdPadrao->FOpcaoVisualizar,
+                      cmdPadrao->FOPcaoEditar, cmdPadrao->FOpcaoExcluir, cmdPadrao->FLinkDireto);
+    AlternarModoEdicao(false, false, nullptr);
+}
+
+void TfrmGridPadrao::posicionarEdicao()
+{
+    rtgEdicao->setGeometry(35, 35, std::max(0, lytPrincipal->width() - 55), std::max(0, lytPrincipal->height() - 55));
+}
+
+bool TfrmGridPadrao::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == lytPrincipal && e->type() == QEvent::Resize) posicionarEdicao();
+    if ((o == cbxCampoPesquisa || o == cbxCampoPesquisa2) && (e->type() == QEvent::KeyPress)) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() != Qt::Key_Up && k->key() != Qt::Key_Down) return true;  // chosen from the list only
+    }
+    if (o == this && e->type() == QEvent::KeyRelease) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && BotaoMostrado(btnOk) && btnOk->isVisible() &&
+            lvwListagem->isVisible() && FCarregarGridPadraoComEnter)
+            Executar(lblbtnOk, [&] { btnOkClick(lblbtnOk); });
+    }
+    // search inputs (created at run time)
+    if (auto* w = qobject_cast<QWidget*>(o); w && w->parent() == pnlPesquisa) {
+        QString n = w->objectName();
+        bool texto = n.startsWith(QStringLiteral("edtLocalizar"));
+        bool dataI = n.startsWith(QStringLiteral("edtDataI"));
+        bool dataF = n.startsWith(QStringLiteral("edtDataF"));
+        if (((texto || dataI) && e->type() == QEvent::KeyRelease) || (dataF && e->type() == QEvent::KeyPress)) {
+            int key = static_cast<QKeyEvent*>(e)->key();
+            Executar(nullptr, [&] { teclaPesquisa(w, key); });
+        }
+        if (texto && e->type() == QEvent::KeyPress) {
+            auto* k = static_cast<QKeyEvent*>(e);
+            if (w->property("SoDigitos").toBool() && !k->text().isEmpty() && k->text().at(0).isPrint() &&
+                !k->text().at(0).isDigit())
+                return true;
+        }
+        if (texto && e->type() == QEvent::FocusIn) {
+            std::string f = n.endsWith(QLatin1Char('2')) ? NomeFuncaoFiltro2 : NomeFuncaoFiltro;
+            if (!f.empty()) {
+                PosicionadoFuncaoFiltro = n == QStringLiteral("edtLocalizar2") ? 2 : 1;
+                ListBox1->setGeometry(w->x(), pnlPesquisa->y() + w->y() + w->height(), w->width(), w->height() * 6);
+            }
+        }
+        if (texto && e->type() == QEvent::FocusOut && !ListBox1->underMouse()) ListBox1->hide();
+        if ((n.startsWith(QStringLiteral("cbx")) && e->type() == QEvent::KeyPress)) {
+            auto* k = static_cast<QKeyEvent*>(e);
+            MarcarPesquisaPendente(true);
+            if (k->key() != Qt::Key_Up && k->key() != Qt::Key_Down) return true;
+        }
+    }
+    return TfrmPadrao::eventFilter(o, e);
+}
+
+void TfrmGridPadrao::FormShow()
+{
+    TfrmPadrao::FormShow();
+    if (lvwListagem->isVisible() && !isEmInsersao && !isEmEdicao && !rtgEdicao->isVisible()) AlternarModoEdicao(false, false, nullptr);
+    rtgAguarde->hide();
+    if (!isEmInsersao && !isEmEdicao && !AntVisualiza) rtgEdicao->hide();
+    posicionarEdicao();
+}
+
+// ---------------------------------------------------------------- modes
+
+void TfrmGridPadrao::AlternarModoEdicao(bool aberto, bool visualizando, QTabWidget* tbc)
+{
+    TcmdPadrao& c = *cmdPadrao;
+    AjustarBotaoComando(btnInserir, !aberto && c.FOPcaoEditar);
+    btnInserir->setEnabled(c.IsIncluir);
+    AjustarBotaoComando(btnGravar, aberto && !visualizando);
+    btnGravar->setEnabled(c.IsAlterar || c.IsIncluir);
+    AjustarBotaoComando(btnCancelar, aberto || vApoio);
+    btnCancelar->setEnabled(true);
+    AjustarBotaoComando(btnOk, vApoio && !aberto);
+    btnOk->setEnabled(true);
+    AjustarBotaoComando(btnAlterar, !aberto && c.FOPcaoEditar);
+    btnAlterar->setEnabled(c.IsAlterar);
+    AjustarBotaoComando(btnExcluir, !aberto && c.FOpcaoExcluir);
+    btnExcluir->setEnabled(c.IsExcluir);
+    AjustarBotaoComando(btnVisualizar, !aberto && c.FOpcaoVisualizar);
+    btnVisualizar->setEnabled(true);
+
+    rtgEdicao->setVisible(aberto);
+    posicionarEdicao();
+    if (aberto) rtgEdicao->raise();
+    pnlPesquisa->setEnabled(!aberto && !visualizando && isPesquisa);
+    pnlGridLateral->setEnabled(!aberto);
+    pnlAcessorio->setEnabled(!aberto && c.IsAcessorio);
+    pnlComandos->setVisible(!aberto);
+    pnlComandos->setEnabled(!aberto);
+    if (tbc) {
+        if (visualizando != AntVisualiza || c.IsVincularCampo) {
+            HabilitarCamposEdicao(visualizando);
+            ConfigurarCamposVisualizacao(visualizando);
+            AntVisualiza = visualizando;
+        }
+        AoAlterarModoEdicao(aberto);
+        if (aberto) {
+            if (c.FForcarTabControl && tbc->count() > 0) tbc->setCurrentIndex(0);
+            if (c.IsVincularCampo) {
+                VincularCampos();
+                c.IsVincularCampo = false;
+            }
+        }
+    }
+    c.AtivarDesativarFuncao(aberto);
+    processar();
+}
+
+void TfrmGridPadrao::HabilitarPaineis(bool habilitado)
+{
+    lvwListagem->setEnabled(habilitado);
+    pnlComandos->setEnabled(habilitado);
+    pnlAcessorio->setEnabled(habilitado);
+    pnlPesquisa->setEnabled(habilitado);
+}
+
+bool TfrmGridPadrao::PermissaoAlterarFormulario() const
+{
+    return !(isEmEdicao || isEmInsersao || rtgEdicao->isVisible());
+}
+
+QListWidgetItem* TfrmGridPadrao::itemPorTag(std::int32_t tag) const
+{
+    QListWidgetItem* r = nullptr;
+    for (int i = 0; i < lvwListagem->count(); ++i)
+        if (TListViewPadrao::TagItem(lvwListagem->item(i)) == tag) r = lvwListagem->item(i);
+    return r;
+}
+
+void TfrmGridPadrao::PosicionaTabelaPrincipal()
+{
+    ListBox1->hide();
+    qv::MemTable* t = DataSet();
+    QListWidgetItem* it = lvwListagem->currentItem();
+    if (!cmdPadrao->FLinkDireto || !it || !t || !t->active()) return;
+    std::int64_t alvo = TListViewPadrao::TagItem(it);
+    if (InteiroCampo(t, "referencia") == alvo && t->recNo() > 0) return;
+    using S = qv::MemTable::State;
+    if (t->state() == S::Edit || t->state() == S::Insert) return;  // never move off a row being edited
+    if (MoverParaInteiro(t, "referencia", alvo)) return;
+    if (lvwListagem->count() > 0) lvwListagem->Selecionar(lvwListagem->item(0));
+    t->first();
+    TExibirMensagem::Exibir(this, "Alerta#Erro ao Sincronizar Tabela com Visualização.");
+}
+
+std::string TfrmGridPadrao::ValidarAlteracao(bool, bool)
+{
+    qv::MemTable* t = DataSet();
+    if (TextoCampo(t, "referencia").empty()) return "Nenhum registro selecionado";
+    return {};
+}
+
+// ---------------------------------------------------------------- insert
+
+void TfrmGridPadrao::btnInserirClick(QObject*)
+{
+    if (isEmInsersao) return;
+    HabilitarPaineis(false);
+    PosicionaTabelaPrincipal();
+    if (cmdPadrao->IsIncluir) {
+        btnInserir->setEnabled(false);
+        qv::MemTable* t = DataSet();
+        if (t) {
+            if (!t->active()) t->open();
+            t->checkBrowseMode();
+            t->append();
+        }
+        AntesInserirAlterarVisualizar(true, false, false);
+        HabilitarPaineis(true);
+        AlternarModoEdicao(true, false, cmdPadrao->FtbcDados ? cmdPadrao->FtbcDados.data() : nullptr);
+        if (!t || t->state() != qv::MemTable::State::Insert)
+            TExibirMensagem::Exibir(this, "Atenção : função AntesInserirAlterarVisualizar esta tirando o status de inserção");
+        isEmInsersao = true;
+    } else {
+        TExibirMensagem::Exibir(this, "Alerta#Inclusão não permitida para este usuário. Consulte o Administrador do sistema.");
+        HabilitarPaineis(true);
+    }
+}
+
+// ---------------------------------------------------------------- edit and view
+
+std::string TfrmGridPadrao::recursoReleitura() const
+{
+    qv::MemTable* t = DataSet();
+    if (isTabelaRegistro) return cmdPadrao->FResourceBusca + "parcela_ref=" + TextoCampo(t, "parcela_ref");
+    return cmdPadrao->FResourceBusca + "id=" + TextoCampo(t, "referencia");
+}
+
+void TfrmGridPadrao::btnAlterarClick(QObject* Sender)
+{
+    qv::MemTable* t = DataSet();
+    PosicionaTabelaPrincipal();
+    if (!t || !t->active() || t->isEmpty() || InteiroCampo(t, "referencia") < 1) {
+        TExibirMensagem::Exibir(this, msgSelecione.toStdString());
+        return;
+    }
+    if (!cmdPadrao->IsAlterar) {
+        TExibirMensagem::Exibir(this, "Alerta#Alteração não permitida para este usuário. Consulte o Administrador do sistema.");
+        return;
+    }
+    std::string v = ValidarAlteracao(true, false);
+    if (!v.empty()) {
+        TExibirMensagem::Exibir(this, "Alerta#<S1>", {v});
+        return;
+    }
+    HabilitarPaineis(false);
+    rtgAguarde->show();
+    rtgAguarde->raise();
+    IAcessoDados* a = Acesso();
+    auto erro = [this] {
+        HabilitarPaineis(true);
+        rtgAguarde->hide();
+    };
+    if (!a) {
+        erro();
+        return;
+    }
+    std::string recurso = recursoReleitura();
+    auto remover = [this] { RemoverRegistroExcluido(); };
+    if (cmdPadrao->FLinkDireto) {
+        QPointer<TfrmGridPadrao> eu = this;
+        a->AtualizaRegistro(*t, isTabelaRegistro, true, cmdPadrao->FDmTabelaPrincipal, cmdPadrao->FDefDBTabelaPrincipal,
+                            recurso, remover,
+                            [eu, Sender] {
+                                if (!eu) return;
+                                eu->Executar(nullptr, [&] {
+                                    if (eu->isTabelaRegistro) eu->PosicionaTabelaPrincipal();
+                                    eu->PreencherListViewItem(eu->lvwListagem, eu->bdsPadrao, eu->lvwListagem->currentItem());
+                                    eu->ComplementoAlterarClick(Sender);
+                                });
+                            },
+                            [eu, erro] {
+                                if (eu) erro();
+                            },
+                            true);
+    } else {
+        bool ok = false;
+        try {
+            ok = a->AtualizaRegistro(*t, isTabelaRegistro, true, cmdPadrao->FDmTabelaPrincipal,
+                                     cmdPadrao->FDefDBTabelaPrincipal, recurso, remover, nullptr, nullptr, true);
+        } catch (...) {
+            erro();
+            throw;
+        }
+        if (ok) ComplementoAlterarClick(Sender);
+        erro();
+    }
+}
+
+void TfrmGridPadrao::ComplementoAlterarClick(QObject*)
+{
+    AntesInserirAlterarVisualizar(false, true, false);
+    AlternarModoEdicao(true, false, cmdPadrao->FtbcDados ? cmdPadrao->FtbcDados.data() : nullptr);
+    qv::MemTable* t = DataSet();
+    if (t && t->state() != qv::MemTable::State::Edit && t->state() != qv::MemTable::State::Insert) t->edit();
+    isEmEdicao = true;
+    HabilitarPaineis(true);
+    rtgAguarde->hide();
+}
+
+void TfrmGridPadrao::btnVisualizaClick(QObject* Sender)
+{
+    qv::MemTable* t = DataSet();
+    PosicionaTabelaPrincipal();
+    if (!t || !t->active() || t->isEmpty() || InteiroCampo(t, "referencia") < 1) {
+        TExibirMensagem::Exibir(this, msgSelecione.toStdString());
+        return;
+    }
+    std::string v = ValidarAlteracao(false, false);
+    if (!v.empty()) {
+        TExibirMensagem::Exibir(this, "Alerta#<S1>", {v});
+        return;
+    }
+    HabilitarPaineis(false);
+    rtgAguarde->show();
+    IAcessoDados* a = Acesso();
+    auto fim = [this] {
+        HabilitarPaineis(true);
+        rtgAguarde->hide();
+    };
+    if (!a) {
+        fim();
+        return;
+    }
+    std::string recurso = recursoReleitura();
+    auto remover = [this] { RemoverRegistroExcluido(); };
+    if (cmdPadrao->FLinkDireto) {
+        QPointer<TfrmGridPadrao> eu = this;
+        a->AtualizaRegistro(*t, isTabelaRegistro, isTabelaRegistro, cmdPadrao->FDmTabelaPrincipal,
+                            cmdPadrao->FDefDBTabelaPrincipal, recurso, remover,
+                            [eu, Sender] {
+                                if (!eu) return;
+                                eu->Executar(nullptr, [&] {
+                                    if (eu->isTabelaRegistro) eu->PosicionaTabelaPrincipal();
+                                    eu->PreencherListViewItem(eu->lvwListagem, eu->bdsPadrao, eu->lvwListagem->currentItem());
+                                    eu->ComplementoVisualizaClick(Sender);
+                                });
+                            },
+                            [eu, fim] {
+                                if (eu) fim();
+                            },
+                            true);
+    } else {
+        bool ok = false;
+        try {
+            ok = a->AtualizaRegistro(*t, isTabelaRegistro, isTabelaRegistro, cmdPadrao->FDmTabelaPrincipal,
+                                     cmdPadrao->FDefDBTabelaPrincipal, recurso, remover, nullptr, nullptr, true);
+        } catch (...) {
+            fim();
+            throw;
+        }
+        if (ok) ComplementoVisualizaClick(Sender);
+        fim();
+    }
+}
+
+void TfrmGridPadrao::ComplementoVisualizaClick(QObject*)
+{
+    AntesInserirAlterarVisualizar(false, false, true);
+    AlternarModoEdicao(true, true, cmdPadrao->FtbcDados ? cmdPadrao->FtbcDados.data() : nullptr);
+    qv::MemTable* t = DataSet();
+    if (t && t->state() != qv::MemTable::State::Edit && t->state() != qv::MemTable::State::Insert) t->edit();
+    HabilitarPaineis(true);
+    rtgAguarde->hide();
+    isEmInsersao = isEmEdicao = false;
+}
+
+// ---------------------------------------------------------------- delete
+
+void TfrmGridPadrao::btnExcluirClick(QObject*)
+{
+    qv::MemTable* t = DataSet();
+    PosicionaTabelaPrincipal();
+    if (!t || !t->active() || t->isEmpty() || InteiroCampo(t, "referencia") < 1) {
+        TExibirMensagem::Exibir(this, msgSelecione.toStdString());
+        return;
+    }
+    struct Saida {
+        TfrmGridPadrao* f;
+        ~Saida()
+        {
+            f->AlternarModoEdicao(false, false, nullptr);
+            f->HabilitarPaineis(true);
+        }
+    } saida{this};
+    HabilitarPaineis(false);
+    processar();
+    PosicionaTabelaPrincipal();
+    if (!cmdPadrao->IsExcluir) {
+        TExibirMensagem::Exibir(this, "Alerta#Exclusão não permitida para este usuário. Consulte o Administrador do sistema.");
+        return;
+    }
+    std::string v = ValidarAlteracao(false, true);
+    if (!v.empty()) {
+        TExibirMensagem::Exibir(this, "Alerta#<S1>", {v});
+        return;
+    }
+    if (TExibirMensagem::Exibir(this, "Confirma#Deseja realmente excluir este registro?") != mrSim) return;
+    if (ExcluirRegistro()) {
+        RemoverRegistroExcluido();
+        if (!lvwListagem->currentItem()) btnBuscarClick(nullptr);
+    }
+}
+
+void TfrmGridPadrao::RemoverRegistroExcluido()
+{
+    qv::MemTable* t = DataSet();
+    if (!t || !t->active()) return;
+    t->checkBrowseMode();
+    if (isTabelaRegistro) {
+        PosicionaTabelaPrincipal();
+        qv::Value grupo = TemCampo(t, "Parcela_Ref") ? t->field("Parcela_Ref").value() : qv::Value();
+        t->first();
+        while (!t->eof()) {
+            if (t->field("Parcela_Ref").value() == grupo) {
+                if (auto* it = itemPorTag(static_cast<std::int32_t>(InteiroCampo(t, "referencia"))))
+                    delete lvwListagem->takeItem(lvwListagem->row(it));
+                t->remove();
+            } else {
+                t->next();
+            }
+        }
+    } else {
+        if (cmdPadrao->FLinkDireto) {
+            PosicionaTabelaPrincipal();
+            if (lvwListagem->currentItem()) delete lvwListagem->takeItem(lvwListagem->currentRow());
+        }
+        if (!t->isEmpty()) t->remove();
+    }
+    if (!lvwListagem->currentItem() && lvwListagem->count() > 0) lvwListagem->Selecionar(lvwListagem->item(lvwListagem->count() - 1));
+    processar();
+    AoSelecionarItem(lvwListagem, lvwListagem->currentItem(), "lvwListagem");
+}
+
+// ---------------------------------------------------------------- save
+
+void TfrmGridPadrao::sairEdicao()
+{
+    AlternarModoEdicao(false, false, cmdPadrao->FtbcDados ? cmdPadrao->FtbcDados.data() : nullptr);
+    isEmInsersao = isEmEdicao = false;
+    lvwListagem->setFocus();
+}
+
+bool TfrmGridPadrao::gravarInclusaoConfirmada()
+{
+    qv::MemTable* t = DataSet();
+    bool ok = GravarInclusao();
+    if (!ok) {
+        if (isTabelaRegistro) sairEdicao();
+        return false;
+    }
+    struct Fim {
+        TfrmGridPadrao* f;
+        ~Fim() { f->sairEdicao(); }
+    } fim{this};
+    if (lvwListagem->currentItem() && TListViewPadrao::TagItem(lvwListagem->currentItem()) == 0 && lvwListagem->count() > 0)
+        delete lvwListagem->takeItem(0);
+    std::string ref = TextoCampo(t, "referencia");
+    IAcessoDados* a = Acesso();
+    if (!ref.empty() && ref != "0" && a) {
+        if (t->state() != qv::MemTable::State::Browse) t->post();
+        if (isTabelaRegistro) {
+            a->AtualizaRegistro(*t, true, false, cmdPadrao->FDmTabelaPrincipal, cmdPadrao->FDefDBTabelaPrincipal,
+                                cmdPadrao->FResourceBusca + "parcela_ref=" + ref, [this] { RemoverRegistroExcluido(); },
+                                nullptr, nullptr, true);
+            t->checkBrowseMode();
+            for (t->first(); !t->eof(); t->next())
+                if (TextoCampo(t, "Parcela_Ref") == ref) PreencherListViewItem(lvwListagem, bdsPadrao, lvwListagem->AdicionarItem());
+        } else {
+            a->AtualizaRegistro(*t, false, false, cmdPadrao->FDmTabelaPrincipal, cmdPadrao->FDefDBTabelaPrincipal,
+                                cmdPadrao->FResourceBusca + "id=" + ref, [this] { RemoverRegistroExcluido(); }, nullptr,
+                                nullptr, true);
+            t->checkBrowseMode();
+            MoverParaInteiro(t, "referencia", std::stoll(ref));
+            PreencherListViewItem(lvwListagem, bdsPadrao, lvwListagem->AdicionarItem());
+        }
+    }
+    if (lvwListagem->count() > 0) lvwListagem->Selecionar(lvwListagem->item(lvwListagem->count() - 1));
+    if (t->state() == qv::MemTable::State::Insert) t->post();
+    processar();
+    PosicionaTabelaPrincipal();
+    AoSelecionarItem(lvwListagem, lvwListagem->currentItem(), "lvwListagem");
+    return true;
+}
+
+bool TfrmGridPadrao::gravarAlteracaoConfirmada()
+{
+    qv::MemTable* t = DataSet();
+    bool ok = GravarAlteracao();
+    std::string ref = TextoCampo(t, "referencia");
+    if (!ok) {
+        if (!ref.empty() && isTabelaRegistro) {
+            sairEdicao();
+            btnBuscarClick(nullptr);
+        }
+        return false;
+    }
+    IAcessoDados* a = Acesso();
+    if (!ref.empty() && a) {
+        if (t->state() != qv::MemTable::State::Browse) t->post();
+        if (isTabelaRegistro) {
+            std::string grupo = TextoCampo(t, "Parcela_Ref");
+            a->AtualizaRegistro(*t, true, false, cmdPadrao->FDmTabelaPrincipal, cmdPadrao->FDefDBTabelaPrincipal,
+                                cmdPadrao->FResourceBusca + "parcela_ref=" + grupo,
+                                [this] { RemoverRegistroExcluido(); }, nullptr, nullptr, true);
+            t->checkBrowseMode();
+            std::vector<std::int32_t> refs;
+            for (t->first(); !t->eof(); t->next()) {
+                auto r = static_cast<std::int32_t>(InteiroCampo(t, "referencia"));
+                refs.push_back(r);
+                if (TextoCampo(t, "Parcela_Ref") != grupo) continue;
+                QListWidgetItem* it = itemPorTag(r);
+                PreencherListViewItem(lvwListagem, bdsPadrao, it ? it : lvwListagem->AdicionarItem());
+            }
+            for (int i = lvwListagem->count() - 1; i >= 0; --i)
+                if (std::find(refs.begin(), refs.end(), TListViewPadrao::TagItem(lvwListagem->item(i))) == refs.end())
+                    delete lvwListagem->takeItem(i);
+        } else {
+            a->AtualizaRegistro(*t, false, false, cmdPadrao->FDmTabelaPrincipal, cmdPadrao->FDefDBTabelaPrincipal,
+                                cmdPadrao->FResourceBusca + "id=" + ref, [this] { RemoverRegistroExcluido(); }, nullptr,
+                                nullptr, true);
+            t->checkBrowseMode();
+            PreencherListViewItem(lvwListagem, bdsPadrao, lvwListagem->currentItem());
+        }
+        processar();
+        PosicionaTabelaPrincipal();
+        AoSelecionarItem(lvwListagem, lvwListagem->currentItem(), "lvwListagem");
+    }
+    if (t->state() == qv::MemTable::State::Edit) t->post();
+    sairEdicao();
+    return true;
+}
+
+void TfrmGridPadrao::btnGravarClick(QObject* Sender)
+{
+    bool emitir = Sender && Sender->objectName() == QStringLiteral("lblEmitirNF");
+    if (Tag(btnGravar) != 0 || !(BotaoMostrado(btnGravar) || emitir)) return;
+    SetTag(btnGravar, 1);
+    bool overlay = false;
+    struct Saida {
+        TfrmGridPadrao* f;
+        bool& overlay;
+        ~Saida()
+        {
+            f->btnGravar->setEnabled(true);
+            if (overlay) TLoading::Hide();
+            SetTag(f->btnGravar, 0);
+        }
+    } saida{this, overlay};
+    if (!isEmEdicao && !isEmInsersao) return;
+    QWidget* foco = QApplication::focusWidget();
+    if (foco && (qobject_cast<QLineEdit*>(foco) || qobject_cast<QComboBox*>(foco) || qobject_cast<QCheckBox*>(foco) ||
+                 qobject_cast<QDateEdit*>(foco) || qobject_cast<QPlainTextEdit*>(foco))) {
+        // Commit the focused input: its exit handlers and link run on focus out.
+        QFocusEvent saidaFoco(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(foco, &saidaFoco);
+        processar();
+    }
+    lvwListagem->setFocus();
+    processar();
+    std::string v = ValidarGravacao();
+    if (!v.empty()) {
+        TExibirMensagem::Exibir(this, "Alerta#<S1>", {v});
+        return;
+    }
+    qv::MemTable* t = DataSet();
+    using S = qv::MemTable::State;
+    if (t && (t->state() == S::Edit || t->state() == S::Insert)) ValidaCamposTag();
+    btnGravar->setEnabled(false);
+    TLoading::Show(JanelaPrincipal() ? JanelaPrincipal() : this, QStringLiteral("Gravando. Aguarde..."));
+    overlay = true;
+    if (isEmEdicao && t && t->state() != S::Edit) {
+        if (t->state() != S::Insert) t->edit();
+        if (t->state() != S::Edit) TExibirMensagem::Exibir(this, "Atenção : Status Edição não presente na gravação de registro");
+    }
+    if (isEmInsersao) {
+        if (TExibirMensagem::Exibir(this, "Confirma#Deseja realmente incluir um novo registro?") == mrSim)
+            gravarInclusaoConfirmada();
+    } else {
+        std::string q = emitir ? "Confirma#Deseja realmente Emitir a NFe?" : "Confirma#Deseja realmente gravar este registro?";
+        if (TExibirMensagem::Exibir(this, q) == mrSim) gravarAlteracaoConfirmada();
+    }
+}
+
+// ---------------------------------------------------------------- cancel
+
+void TfrmGridPadrao::btnCancelarClick(QObject* Sender)
+{
+    if (Tag(lblbtnCancelar) != 0 || !BotaoMostrado(btnCancelar)) return;
+    SetTag(lblbtnCancelar, 1);
+    struct Saida {
+        TfrmGridPadrao* f;
+        ~Saida()
+        {
+            f->lvwListagem->setFocus();
+            SetTag(f->lblbtnCancelar, 0);
+        }
+    } saida{this};
+    if (Sender && TExibirMensagem::Exibir(this, "Confirma#Deseja realmente Cancelar a alteração/inclusão deste registro?") != mrSim)
+        return;
+    isEmInsersao = isEmEdicao = false;
+    qv::MemTable* t = DataSet();
+    using S = qv::MemTable::State;
+    if (t && (t->state() == S::Edit || t->state() == S::Insert)) {
+        t->cancel();
+        if (!t->isEmpty()) t->edit();
+    }
+    if (IAcessoDados* a = Acesso(); a && t) {
+        std::int64_t ref = isTabelaRegistro ? InteiroCampo(t, "Parcela_Ref") : InteiroCampo(t, "Referencia");
+        a->LiberarRegistro(cmdPadrao->FNomeTabela, static_cast<std::int32_t>(ref), true);
+    }
+    if (t && t->state() == S::Edit) t->cancel();
+    AlternarModoEdicao(false, false, cmdPadrao->FtbcDados ? cmdPadrao->FtbcDados.data() : nullptr);
+    CancelarEdicao();
+    if (!vApoio) btnCancelar->setEnabled(false);
+    else vCarregaRetorno = false;
+    // the list may show a row the cancel dropped
+    PosicionaTabelaPrincipal();
+}
+
+// ---------------------------------------------------------------- picker, log, list commands
+
+void TfrmGridPadrao::btnOkClick(QObject*)
+{
+    PosicionaTabelaPrincipal();
+    AlternarModoEdicao(false, false, nullptr);
+    vCarregaRetorno = FCarregaRetorno = true;
+    close();
+}
+
+void TfrmGridPadrao::lblbtnRetornaClick(QObject*)
+{
+    PosicionaTabelaPrincipal();
+    AlternarModoEdicao(false, false, nullptr);
+    vCarregaRetorno = FCarregaRetorno = false;
+    close();
+}
+
+void TfrmGridPadrao::lblConsultarLogClick(QObject*)
+{
+    if (PodeExecutarRotinaOnline() && !PodeExecutarRotinaOnline()()) {
+        TExibirMensagem::Exibir(this, "Alerta#O sistema está rodando offline. Rotina não permitida offline.");
+        return;
+    }
+    if (Tag(rtgConsultarLog) != 0) return;
+    SetTag(rtgConsultarLog, 1);
+    struct Fim {
+        QObject* o;
+        ~Fim() { SetTag(o, 0); }
+    } fim{rtgConsultarLog};
+    PosicionaTabelaPrincipal();
+    qv::MemTable* t = DataSet();
+    if (t && t->active() && !t->isEmpty() && InteiroCampo(t, "Referencia") > 0) {
+        if (AbrirLogRegistro()) AbrirLogRegistro()(static_cast<std::int32_t>(InteiroCampo(t, "Referencia")), cmdPadrao->FNomeTabela);
+    } else {
+        TExibirMensagem::Exibir(this, msgSelecione.toStdString());
+    }
+}
+
+void TfrmGridPadrao::btnInicioGridClick()
+{
+    qv::MemTable* t = DataSet();
+    if (t && t->active()) t->first();
+    if (cmdPadrao->FLinkDireto && lvwListagem->count() > 0) lvwListagem->Selecionar(lvwListagem->item(0));
+    PosicionaTabelaPrincipal();
+    AoSelecionarItem(lvwListagem, lvwListagem->currentItem(), "lvwListagem");
+}
+
+void TfrmGridPadrao::btnFimGridClick()
+{
+    if (cmdPadrao->FLinkDireto && lvwListagem->count() > 0) lvwListagem->Selecionar(lvwListagem->item(lvwListagem->count() - 1));
+    qv::MemTable* t = DataSet();
+    if (t && t->active()) t->last();
+    PosicionaTabelaPrincipal();
+    AoSelecionarItem(lvwListagem, lvwListagem->currentItem(), "lvwListagem");
+}
+
+void TfrmGridPadrao::AtualizarRegistroAtual()
+{
+    qv::MemTable* t = DataSet();
+    IAcessoDados* a = Acesso();
+    if (!t || !a || !t->active() || t->isEmpty()) return;
+    if (isTabelaRegistro) {
+        std::string grupo = TextoCampo(t, "parcela_ref");
+        a->AtualizaRegistro(*t, true, false, cmdPadrao->FDmTabelaPrincipal, cmdPadrao->FDefDBTabelaPrincipal,
+                            cmdPadrao->FResourceBusca + "parcela_ref=" + grupo, [this] { RemoverRegistroExcluido(); },
+                            nullptr, nullptr, true);
+        t->checkBrowseMode();
+        for (t->first(); !t->eof(); t->next()) {
+            if (TextoCampo(t, "Parcela_Ref") != grupo) continue;
+            QListWidgetItem* it = itemPorTag(static_cast<std::int32_t>(InteiroCampo(t, "referencia")));
+            PreencherListViewItem(lvwListagem, bdsPadrao, it ? it : lvwListagem->AdicionarItem());
+        }
+        PosicionaTabelaPrincipal();
+    } else {
+        a->AtualizaRegistro(*t, false, false, cmdPadrao->FDmTabelaPrincipal, cmdPadrao->FDefDBTabelaPrincipal,
+                            cmdPadrao->FResourceBusca + "id=" + TextoCampo(t, "referencia"),
+                            [this] { RemoverRegistroExcluido(); }, nullptr, nullptr, true);
+        t->checkBrowseMode();
+        PreencherListViewItem(lvwListagem, bdsPadrao, lvwListagem->currentItem());
+    }
+    processar();
+    PosicionaTabelaPrincipal();
+    AoSelecionarItem(lvwListagem, lvwListagem->currentItem(), "lvwListagem");
+}
+
+void TfrmGridPadrao::CarregarParcelas(std::int32_t parcelaRef)
+{
+    qv::MemTable* t = DataSet();
+    IAcessoDados* a = Acesso();
+    if (!isTabelaRegistro || !t || !a) return;
+    a->AtualizaRegistro(*t, true, false, cmdPadrao->FDmTabelaPrincipal, cmdPadrao->FDefDBTabelaPrincipal,
+                        cmdPadrao->FResourceBusca + "parcela_ref=" + std::to_string(parcelaRef),
+                        [this] { RemoverRegistroExcluido(); }, nullptr, nullptr, true);
+    t->checkBrowseMode();
+    for (t->first(); !t->eof(); t->next())
+        if (InteiroCampo(t, "Parcela_Ref") == parcelaRef) PreencherListViewItem(lvwListagem, bdsPadrao, lvwListagem->AdicionarItem());
+    if (lvwListagem->count() > 0) lvwListagem->Selecionar(lvwListagem->item(lvwListagem->count() - 1));
+}
