@@ -1,0 +1,212 @@
+// EFD-Contribuições import and write: a 1,000,000-line file (C100/C170 families) read back into
+// the record tree and written again, against reading and writing the same bytes unchanged (the
+// floor). Two ways: the whole file imported then written (Importar + SaveFileTXT), and the
+// streamed merge of a head office alone (blocks written in instalments as they are read).
+// Reports MB/s, the ratio to the floor, and the peak resident memory of each run.
+#include "efd_unificar.h"
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kDocumentos = 100000;  // each C100 with 9 C170: 1,000,000 lines
+constexpr int kItens = 9;
+
+fs::path pasta()
+{
+    static fs::path p = [] {
+        fs::path q = fs::temp_directory_path() / ("bench_efd_import_" + std::to_string(::getpid()));
+        fs::create_directories(q);
+        return q;
+    }();
+    return p;
+}
+
+// The input file, written once per process.
+const std::string& entrada()
+{
+    static std::string nome = [] {
+        fs::path p = pasta() / "entrada.txt";
+        std::FILE* f = std::fopen(p.c_str(), "wb");
+        std::string l;
+        auto linha = [&](const std::string& s) {
+            l = s;
+            l += "\r\n";
+            std::fwrite(l.data(), 1, l.size(), f);
+        };
+        linha("|0000|006|0|0||01032024|31032024|LOJA LTDA|11222333000181|SP|3550308||00|2|");
+        linha("|0001|0|");
+        linha("|0110|1|1|1||");
+        linha("|0140|LOJA|LOJA LTDA|11222333000181|SP||3550308|||");
+        linha("|0990|5|");
+        linha("|A001|1|");
+        linha("|A990|2|");
+        linha("|C001|0|");
+        linha("|C010|11222333000181|2|");
+        for (int d = 0; d < kDocumentos; ++d) {
+            linha("|C100|1|0|CLI" + std::to_string(d % 500) + "|55|00|1|" + std::to_string(d + 1) +
+                  "||" + (d % 28 < 9 ? "0" : "") + std::to_string(1 + d % 28) + "032024|" +
+                  (d % 28 < 9 ? "0" : "") + std::to_string(1 + d % 28) +
+                  "032024|923,70|0|0,00|0,00|923,70|9|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|15,24|70,20|0,00|0,00|");
+            for (int i = 0; i < kItens; ++i)
+                linha("|C170|" + std::to_string(i + 1) + "|ITEM" + std::to_string(i) + "|PRODUTO COM DESCRIÇÃO|" +
+                      std::to_string(i + 1) + ",50000|UN|" + std::to_string(10 * (i + 1)) +
+                      ",25|0,00|0|000|5102||0,00|0,00|0,00|0,00|0,00|0,00|0|50||0,00|0,00|0,00|01|" +
+                      std::to_string(10 * (i + 1)) + ",25|1,6500|||0,17|01|" + std::to_string(10 * (i + 1)) +
+                      ",25|7,6000|||0,78||");
+        }
+        linha("|C990|1000003|");
+        for (const char* b : {"D", "F", "I", "M", "P", "1"}) {
+            linha(std::string("|") + b + "001|1|");
+            linha(std::string("|") + b + "990|2|");
+        }
+        linha("|9001|0|");
+        linha("|9990|2|");
+        linha("|9999|1000030|");
+        std::fclose(f);
+        return p.string();
+    }();
+    return nome;
+}
+
+std::uint64_t tamanho() { return fs::file_size(entrada()); }
+
+// Peak resident memory since the last reset (kB), from /proc.
+long picoKb()
+{
+    std::ifstream f("/proc/self/status");
+    std::string l;
+    while (std::getline(f, l))
+        if (l.rfind("VmHWM:", 0) == 0)
+            return std::stol(l.substr(6));
+    return 0;
+}
+
+void zerarPico() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+double mbPorSegundo(benchmark::State& state)
+{
+    return double(tamanho()) * double(state.iterations()) / (1024.0 * 1024.0);
+}
+
+double g_piso = 0;  // seconds per iteration of the floor, for the ratio
+
+void BM_Piso_CopiaDeBytes(benchmark::State& state)
+{
+    const std::string saida = (pasta() / "copia.txt").string();
+    std::vector<char> buf(1 << 20);
+    zerarPico();
+    for (auto _ : state) {
+        std::FILE* in = std::fopen(entrada().c_str(), "rb");
+        std::FILE* out = std::fopen(saida.c_str(), "wb");
+        std::size_t n;
+        while ((n = std::fread(buf.data(), 1, buf.size(), in)) > 0)
+            std::fwrite(buf.data(), 1, n, out);
+        std::fclose(in);
+        std::fclose(out);
+    }
+    state.counters["MB/s"] = benchmark::Counter(mbPorSegundo(state), benchmark::Counter::kIsRate);
+    state.counters["pico_MB"] = double(picoKb()) / 1024.0;
+}
+
+void BM_ImportarEGravar_ArvoreInteira(benchmark::State& state)
+{
+    const std::string saida = (pasta() / "inteira.txt").string();
+    zerarPico();
+    for (auto _ : state) {
+        TFscSPEDPisCofins sped;
+        TFscSpedPCImportar imp;
+        imp.FscSpedPisCofins = &sped;
+        imp.Arquivo = entrada();
+        imp.Importar();
+        sped.SetDT_INI(sped.Bloco_0.Registro0000->DT_INI);
+        sped.SetDT_FIN(sped.Bloco_0.Registro0000->DT_FIN);
+        sped.SetArquivo(saida);
+        sped.SaveFileTXT();
+    }
+    state.counters["MB/s"] = benchmark::Counter(mbPorSegundo(state), benchmark::Counter::kIsRate);
+    state.counters["pico_MB"] = double(picoKb()) / 1024.0;
+}
+
+void BM_ImportarEGravar_Unificacao(benchmark::State& state)
+{
+    const std::string saida = (pasta() / "unificado.txt").string();
+    zerarPico();
+    for (auto _ : state) {
+        TUnificarSpedContribuicoes u;
+        u.CarregarMatriz(entrada());
+        u.Gerar(saida);
+    }
+    state.counters["MB/s"] = benchmark::Counter(mbPorSegundo(state), benchmark::Counter::kIsRate);
+    state.counters["pico_MB"] = double(picoKb()) / 1024.0;
+}
+
+// The ratios are measured in one run: the floor, then each way, timed the same way.
+void BM_Razao(benchmark::State& state)
+{
+    auto medir = [](auto&& f) {
+        auto t0 = std::chrono::steady_clock::now();
+        f();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    };
+    double piso = 0, inteira = 0, unificada = 0;
+    for (auto _ : state) {
+        piso = medir([] {
+            std::vector<char> buf(1 << 20);
+            std::FILE* in = std::fopen(entrada().c_str(), "rb");
+            std::FILE* out = std::fopen((pasta() / "copia.txt").c_str(), "wb");
+            std::size_t n;
+            while ((n = std::fread(buf.data(), 1, buf.size(), in)) > 0)
+                std::fwrite(buf.data(), 1, n, out);
+            std::fclose(in);
+            std::fclose(out);
+        });
+        inteira = medir([] {
+            TFscSPEDPisCofins sped;
+            TFscSpedPCImportar imp;
+            imp.FscSpedPisCofins = &sped;
+            imp.Arquivo = entrada();
+            imp.Importar();
+            sped.SetDT_INI(sped.Bloco_0.Registro0000->DT_INI);
+            sped.SetDT_FIN(sped.Bloco_0.Registro0000->DT_FIN);
+            sped.SetArquivo((pasta() / "inteira.txt").string());
+            sped.SaveFileTXT();
+        });
+        unificada = medir([] {
+            TUnificarSpedContribuicoes u;
+            u.CarregarMatriz(entrada());
+            u.Gerar((pasta() / "unificado.txt").string());
+        });
+    }
+    g_piso = piso;
+    state.counters["inteira_x_piso"] = inteira / piso;
+    state.counters["unificacao_x_piso"] = unificada / piso;
+}
+
+} // namespace
+
+BENCHMARK(BM_Piso_CopiaDeBytes)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImportarEGravar_Unificacao)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ImportarEGravar_ArvoreInteira)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Razao)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    entrada();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code ec;
+    fs::remove_all(pasta(), ec);
+    return 0;
+}
