@@ -188,10 +188,10 @@ void TfrmGridPadrao::montarComponentes()
     pnlGridLateral = new QFrame(rtgListagemCentro);
     nome(pnlGridLateral, "pnlGridLateral");
     auto* vg = new QVBoxLayout(pnlGridLateral);
-    btnInicioGrid = new TLabelClicavel(QStringLiteral("⏶"), pnlGridLateral);
+    btnInicioGrid = new TLabelClicavel(QStringLiteral("▲"), pnlGridLateral);
     nome(btnInicioGrid, "btnInicioGrid");
     SetHint(btnInicioGrid, QStringLiteral("Ir ao primeiro registro"));
-    btnFimGrid = new TLabelClicavel(QStringLiteral("⏷"), pnlGridLateral);
+    btnFimGrid = new TLabelClicavel(QStringLiteral("▼"), pnlGridLateral);
     nome(btnFimGrid, "btnFimGrid");
     SetHint(btnFimGrid, QStringLiteral("Ir ao último registro"));
     vg->addWidget(btnInicioGrid);

@@ -55,7 +55,6 @@ void TListViewPadrao::SetValorItem(QListWidgetItem* it, const QString& objeto, c
     QVariantMap m = it->data(PapelValores).toMap();
     m.insert(objeto, valor);
     it->setData(PapelValores, m);
-    if (objeto == QStringLiteral("T02") || objeto == QStringLiteral("Text1")) it->setText(m.value("Text1").toString());
 }
 
 QString TListViewPadrao::CheckItem(const QListWidgetItem* it) { return it ? it->data(PapelCheck).toString() : QString(); }

@@ -214,7 +214,7 @@ void TcmdPadrao::definirGridPadrao(std::int32_t DefDBTabela, TListViewPadrao* lv
         int w = LarguraColuna(c.TamanhoApresenta, c.TamanhoCampo, c.DFont ? c.DFont->Size : -1);
         QString cab = QString::fromStdString(c.Cabecalho);
         if (c.LinhaGrid() == 2 && def.Linhas() > 1) {
-            if (pnlGridCabecalho && pnlGridCabecalho->height() < 55) pnlGridCabecalho->setMinimumHeight(55);
+            if (pnlGridCabecalho && pnlGridCabecalho->minimumHeight() < 55) pnlGridCabecalho->setMinimumHeight(55);
             if (pnlGridCabecalho && !cab.isEmpty()) {
                 auto* l = new QLabel(cab, pnlGridCabecalho);
                 l->move(X2 + 10, 25);
@@ -642,21 +642,22 @@ bool TcmdPadrao::EscreverAtivo(TDefinicaoFuncao* d, const std::function<void(qv:
     if (!d || !d->ativo || !d->bds || !d->bds->Aberto()) return false;
     qv::MemTable& t = *d->bds->DataSet();
     using S = qv::MemTable::State;
+    int i = t.fieldIndex(d->Campo);
+    if (i < 0) return false;
+    // The inputs are not refreshed from the dataset while an input writes to it (entering the
+    // edit state included): the input keeps what the user typed.
+    struct Escrevendo {
+        bool& f;
+        bool antes;
+        explicit Escrevendo(bool& x) : f(x), antes(x) { f = true; }
+        ~Escrevendo() { f = antes; }
+    } guarda(escrevendo_);
     if (t.state() != S::Edit && t.state() != S::Insert) {
         if (t.isEmpty()) return false;
         t.edit();
     }
     if (t.state() != S::Edit && t.state() != S::Insert) return false;
-    int i = t.fieldIndex(d->Campo);
-    if (i < 0) return false;
-    escrevendo_ = true;
-    try {
-        escrever(t, i);
-    } catch (...) {
-        escrevendo_ = false;
-        throw;
-    }
-    escrevendo_ = false;
+    escrever(t, i);
     return true;
 }
 
@@ -684,10 +685,8 @@ void TcmdPadrao::VincularDBEdit(const std::string& Campo, QWidget* edt, TBindSou
         if (std::find(fontesLigadas_.begin(), fontesLigadas_.end(), bds) == fontesLigadas_.end()) {
             fontesLigadas_.push_back(bds);
             connect(bds, &TBindSource::alterado, this, [this, bds](qv::MemTable::Change c) {
-                if (escrevendo_ && c == qv::MemTable::Change::Data) return;
-                if (c == qv::MemTable::Change::Data && !escrevendo_) {
-                    // A change made by code (not by an input): show it.
-                }
+                (void)c;
+                if (escrevendo_) return;   // an input is writing: it keeps its text
                 AtualizarLigacoes(bds);
             });
         }

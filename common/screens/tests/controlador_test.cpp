@@ -1,0 +1,353 @@
+// The screen controller and the base screen without a server: list columns from the
+// dictionary, input binding and its handlers, required inputs, record objects.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QTest>
+
+#include "paths.h"
+#include "uConfigG.h"
+#include "uDefinirCampoMemTable.h"
+#include "uExibirMensagem.h"
+#include "uFrmFreteTipoExemplo.h"
+#include "uFrmPadrao.h"
+
+namespace {
+
+class Base : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        config.formaCampo = 0;
+        DefinirConfig(&config);
+        tabela.addField("referencia", qv::FieldType::Integer);
+        std::vector<std::string> msgs;
+        ASSERT_TRUE(DefinirCampoMemTable(62, tabela, msgs));
+        tabela.open();
+        tabela.append();
+        tabela.field("referencia").setAsInteger(7);
+        tabela.field("descricao").setAsString("Moto");
+        tabela.field("tipoFrete").setAsString("Fixo");
+        tabela.field("valorServico").setAsCurrency(Currency::fromDouble(3.5));
+        tabela.post();
+        tela.bdsPadrao->SetDataSet(&tabela);
+    }
+    void TearDown() override { DefinirConfig(nullptr); }
+
+    std::vector<std::string> textos() const
+    {
+        std::vector<std::string> r;
+        for (const auto& m : gravador->Mensagens()) r.push_back(m.Texto);
+        return r;
+    }
+    void sair(QWidget* w)
+    {
+        QFocusEvent e(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(w, &e);
+    }
+
+    qv::paths::ScopedPlacesOverride lugares;
+    std::shared_ptr<TApresentadorGravador> gravador = std::make_shared<TApresentadorGravador>();
+    TApresentadorNoEscopo escopo{gravador};
+    TConfigG config;
+    qv::MemTable tabela;
+    TfrmPadrao tela;
+};
+
+TEST(LarguraColuna, RegrasDoDicionario)
+{
+    struct Caso {
+        int apresenta, campo, fonte, esperado;
+    } casos[] = {{250, 0, -1, 1600}, {20, 60, -1, 160}, {0, 40, 10, 240}, {0, 40, 12, 320}, {0, 10, -1, 80}};
+    for (auto c : casos) EXPECT_EQ(TcmdPadrao::LarguraColuna(c.apresenta, c.campo, c.fonte), c.esperado) << c.apresenta << "/" << c.campo;
+}
+
+TEST_F(Base, ColunasDeDuasLinhasCabecalhoEExcesso)
+{
+    TListViewPadrao lvw(nullptr, "lvwListagem");
+    QWidget cab;
+    tela.definirGridPadrao(120, &lvw, tela.bdsPadrao, &cab, true, true, true, true);
+    EXPECT_EQ(lvw.AlturaItem(), 60);
+    EXPECT_GE(cab.minimumHeight(), 55);
+    // Cnpj is the first shown field of the second line: its object sits at y 30, x 0.
+    std::string obj = tela.RetornarCampoGrid("CNPJ", "lvwListagem");
+    ASSERT_FALSE(obj.empty());
+    for (auto& o : lvw.Aparencia())
+        if (o.Nome == QString::fromStdString(obj)) {
+            EXPECT_EQ(o.Y, 30);
+            EXPECT_EQ(o.X, 0);
+        }
+    EXPECT_TRUE(tela.RetornarCampoGrid("Cnpj", "LVWLISTAGEM").empty());   // list names are exact
+    EXPECT_NE(textos().back().find("solicitado não existe no TListView \"LVWLISTAGEM\""), std::string::npos);
+
+    // Three item objects for four shown fields: three placed, one excess message.
+    gravador->Limpar();
+    TListViewPadrao curta(nullptr, "lvwCurta");
+    std::vector<TObjetoItem> ap(3);
+    for (int i = 0; i < 3; ++i) ap[static_cast<std::size_t>(i)].Nome = QString("T0%1").arg(i + 1);
+    curta.DefinirAparencia(ap);
+    tela.definirGridPadrao(62, &curta, tela.bdsPadrao, nullptr, true, true, true, true);
+    ASSERT_EQ(gravador->Mensagens().size(), 1u);
+    EXPECT_NE(textos()[0].find("excedido quantidade campos da ListView a ser apresentada. DefTabela=62"), std::string::npos);
+    int visiveis = 0;
+    for (auto& o : curta.Aparencia()) visiveis += o.Visivel;
+    EXPECT_EQ(visiveis, 3);
+}
+
+TEST_F(Base, ItemDaListaMostraValoresFormatados)
+{
+    TListViewPadrao lvw(nullptr, "lvwListagem");
+    tela.definirGridPadrao(62, &lvw, tela.bdsPadrao, nullptr, true, true, true, true);
+    tela.PreencherListView(&lvw, tela.bdsPadrao);
+    ASSERT_EQ(lvw.count(), 1);
+    EXPECT_EQ(TListViewPadrao::TagItem(lvw.item(0)), 7);
+    EXPECT_EQ(TListViewPadrao::ValorItem(lvw.item(0), "T04"), "3,50");
+    EXPECT_EQ(TListViewPadrao::ValorItem(lvw.item(0), "Text1"), "Moto");   // T02 also under Text1
+}
+
+TEST_F(Base, EntradasSoEscrevemNaTabelaEnquantoAtivas)
+{
+    auto* edt = new QLineEdit(tela.lytPrincipal);
+    edt->setObjectName("edtDescricao");
+    auto* val = new QLineEdit(tela.lytPrincipal);
+    val->setObjectName("edtValorServico");
+    auto* cbx = new QComboBox(tela.lytPrincipal);
+    cbx->setObjectName("cbxTipoFrete");
+    cbx->addItems({"Fixo", "Por Km"});
+    tela.VincularCamposEdicao(62, "", tela.bdsPadrao);
+    EXPECT_EQ(edt->text(), "Moto");
+    EXPECT_EQ(val->text(), "3,50");
+    EXPECT_EQ(cbx->currentText(), "Fixo");
+
+    // Off: leaving an edit or changing a combo does not touch the dataset.
+    edt->setText("Carro");
+    sair(edt);
+    cbx->setCurrentIndex(1);
+    EXPECT_EQ(tabela.field("descricao").asString(), "Moto");
+    EXPECT_EQ(tabela.field("tipoFrete").asString(), "Fixo");
+
+    // On: the combo is re-selected from the field, then inputs write back (text tidied).
+    tela.AtivarDesativarFuncao(true);
+    EXPECT_EQ(cbx->currentIndex(), 0);
+    edt->setText("  carro   azul ");
+    sair(edt);
+    EXPECT_EQ(edt->text(), "CARRO AZUL");
+    EXPECT_EQ(tabela.field("descricao").asString(), "CARRO AZUL");
+    EXPECT_EQ(tabela.state(), qv::MemTable::State::Edit);
+    cbx->setCurrentIndex(1);
+    EXPECT_EQ(tabela.field("tipoFrete").asString(), "Por Km");
+    val->setText("1234,5");
+    sair(val);
+    EXPECT_EQ(val->text(), "1.234,50");
+    EXPECT_EQ(tabela.field("valorServico").asCurrency(), Currency::fromDouble(1234.5));
+}
+
+TEST_F(Base, TeclasEValidacaoDeNumeros)
+{
+    TcmdPadrao& c = *tela.Controlador();
+    QLineEdit e;
+    e.setText("10,5");
+    struct Caso {
+        QChar ch;
+        bool percentual, aceita;
+    } casos[] = {{',', false, false}, {'.', false, true}, {'%', false, false}, {'%', true, true}, {'a', false, false}, {'7', false, true}};
+    for (auto k : casos) {
+        int key = 0;
+        QChar ch = k.ch;
+        if (k.percentual) c.edtCurrencyPercentualKeyDown(&e, key, ch);
+        else c.edtCurrencyKeyDown(&e, key, ch);
+        EXPECT_EQ(!ch.isNull(), k.aceita) << QString(k.ch).toStdString() << k.percentual;
+    }
+    QString t = "123456789,55";
+    c.edtCurrencyValidating(&e, t);
+    EXPECT_EQ(t, "1234567,55");
+    t = "123456789";
+    c.edtCurrencyValidating(&e, t);
+    EXPECT_EQ(t, "1234567");
+    t = "12345678901";
+    c.edtIntegerValidating(&e, t);
+    EXPECT_EQ(t, "123456789");
+    int key = 0;
+    QChar ch('x');
+    c.edtIntegerKeyDown(&e, key, ch);
+    EXPECT_TRUE(ch.isNull());
+    // choice combos: only the arrows move them
+    key = 46;
+    ch = QChar();
+    c.cbxBloqueioKeyDown(&e, key, ch);
+    EXPECT_EQ(key, 0);
+    key = vkDown;
+    c.cbxBloqueioKeyDown(&e, key, ch);
+    EXPECT_EQ(key, vkDown);
+}
+
+TEST_F(Base, ComboPorValorExatoDoCampo)
+{
+    QComboBox cbx;
+    cbx.addItems({"Ativo", "Inativo"});
+    struct Caso {
+        const char* valor;
+        int indice;
+        const char* mostra;
+    } casos[] = {{"Ativo", 0, "Ativo"}, {"Inativo", 1, "Inativo"}, {"inativo", 0, "Ativo"}, {"  ", 0, "Ativo"}};
+    for (auto k : casos) {
+        EXPECT_EQ(tela.cbxRetornoItemIndex(&cbx, k.valor), k.indice) << k.valor;
+        EXPECT_EQ(cbx.currentText().toStdString(), k.mostra);
+    }
+}
+
+TEST_F(Base, ValidacoesDeSaidaEsvaziamOCampoMasNaoAEntrada)
+{
+    auto* tel = new QLineEdit(tela.lytPrincipal);
+    tel->setObjectName("edtCepOrigem");
+    tela.VincularCamposEdicao(62, "", tela.bdsPadrao);
+    tela.AnexarHandler(tel, "edtTelefoneExit");
+    tela.AtivarDesativarFuncao(true);
+    struct Caso {
+        const char* texto;
+        bool mensagem;
+    } casos[] = {{"123456", true}, {"", false}, {"(11)98765-4321", false}};
+    for (auto k : casos) {
+        gravador->Limpar();
+        tel->setText(k.texto);
+        sair(tel);
+        EXPECT_EQ(!gravador->Mensagens().empty(), k.mensagem) << k.texto;
+        EXPECT_EQ(tel->text().toStdString(), k.texto);
+        if (k.mensagem) {
+            EXPECT_EQ(textos()[0], "Número de Telefone inconsistente. Verifique a digitação.");
+            EXPECT_EQ(tabela.field("cepOrigem").asString(), "");
+        }
+    }
+    // e-mail: lower-cased and trimmed in the input whether valid or not
+    tela.AnexarHandler(tel, "edtEmailExit");
+    gravador->Limpar();
+    tel->setText("  Fulano@Exemplo.COM ");
+    sair(tel);
+    EXPECT_EQ(tel->text(), "fulano@exemplo.com");
+    EXPECT_TRUE(gravador->Mensagens().empty());
+}
+
+TEST_F(Base, ObrigatoriosEDocumentos)
+{
+    auto* a = new QLineEdit(tela.lytPrincipal);
+    a->setObjectName("edtA");
+    SetTag(a, 1);
+    SetHint(a, "Nome");
+    a->setText("   ");
+    EXPECT_THROW(tela.ValidaCamposTag(), EAbort);
+    ASSERT_EQ(gravador->Mensagens().size(), 1u);
+    EXPECT_EQ(textos()[0], "Campo \"Nome\" é obrigatório e deve ser preenchido.");
+    EXPECT_EQ(a->placeholderText(), "Campo Obrigatório");
+    a->setText("Fulano");
+    EXPECT_TRUE(tela.ValidaCamposTag());
+
+    // the container check: a non-editable combo without a selection, a wrong CNPJ
+    QWidget caixa(tela.lytPrincipal);
+    auto* cbx = new QComboBox(&caixa);
+    SetTag(cbx, 1);
+    SetHint(cbx, "Tipo");
+    gravador->Limpar();
+    EXPECT_THROW(tela.ValidaCamposTagComp(&caixa), EAbort);
+    EXPECT_EQ(textos().at(0), "Campo \"Tipo\" é obrigatório e deve ser selecionado.");
+    cbx->addItem("X");
+    cbx->setCurrentIndex(0);
+    auto* doc = new QLineEdit(&caixa);
+    SetHint(doc, "CNPJ");
+    doc->setText("11.111.111/1111-11");
+    gravador->Limpar();
+    EXPECT_THROW(tela.ValidaCamposTagComp(&caixa), EAbort);
+    EXPECT_EQ(textos().at(0), "CNPJ inválido! Verifique a digitação.");
+    doc->setText("11.222.333/0001-81");
+    EXPECT_TRUE(tela.ValidaCamposTagComp(&caixa));
+}
+
+TEST_F(Base, TextoDeFiltroEHabilitacaoEPrefixo)
+{
+    EXPECT_EQ(TfrmPadrao::TratarStringFiltro("a/b&c=d%"), "a!@b!~c@|d|@");
+
+    auto* ref = new QLineEdit(tela.lytPrincipal);
+    ref->setObjectName("edtReferencia");
+    auto* data = new QDateEdit(tela.lytPrincipal);
+    data->setObjectName("edtDataCadastro");
+    auto* outro = new QLineEdit(tela.lytPrincipal);
+    outro->setObjectName("edtOutro");
+    tela.HabilitarCamposEdicao(false);
+    EXPECT_FALSE(ref->isEnabled());
+    EXPECT_FALSE(data->isEnabled());
+    EXPECT_TRUE(outro->isEnabled());
+    tela.HabilitarCamposEdicao(true);
+    EXPECT_FALSE(outro->isEnabled());
+
+    // with a prefix, "edt" wins over "cbx"
+    auto* cbx = new QComboBox(tela.lytPrincipal);
+    cbx->setObjectName("cbxItemDescricao");
+    auto* edt = new QLineEdit(tela.lytPrincipal);
+    edt->setObjectName("edtItemDescricao");
+    tela.VincularCamposEdicao(62, "Item", tela.bdsPadrao);
+    EXPECT_EQ(edt->text(), "Moto");
+    EXPECT_NE(tela.Controlador()->RetornarDefinicaoFuncao("edtItemDescricao"), nullptr);
+    EXPECT_EQ(tela.Controlador()->RetornarDefinicaoFuncao("cbxItemDescricao"), nullptr);
+}
+
+class TClassNaoAceita : public TClassBase {
+public:
+    std::string Descricao;
+    QV_REGISTRO(TClassNaoAceita, TClassBase, QV_CAMPO(Descricao))
+};
+
+TEST_F(Base, CopiaDeLinhaParaObjetoEDeVolta)
+{
+    config.RefCliente = 12;
+    config.ReferenciaLogin = 44;
+    TClassFreteTipo o;
+    tela.CarregarObjeto(o, 62, tela.bdsPadrao);
+    EXPECT_TRUE(gravador->Mensagens().empty());
+    EXPECT_EQ(o.Referencia, 7);
+    EXPECT_EQ(o.Descricao, "Moto");
+    EXPECT_EQ(o.ValorServico, Currency::fromDouble(3.5));
+    EXPECT_EQ(o.CepOrigem, "");   // null reads as empty text
+    EXPECT_EQ(o.BaseDadosCliente, 12);
+    EXPECT_EQ(o.ReferenciaLogin, 44);
+
+    o.Descricao = "Van";
+    o.ValorServico = Currency::fromDouble(9.99);
+    tabela.edit();
+    tela.DesCarregarObjeto(o, 62, tela.bdsPadrao);
+    tabela.post();
+    EXPECT_EQ(tabela.field("descricao").asString(), "Van");
+    EXPECT_EQ(tabela.field("valorServico").asCurrency(), Currency::fromDouble(9.99));
+
+    // an unaccepted class: nothing copied, the session fields still set
+    TClassNaoAceita n;
+    config.RefCliente = 13;
+    tela.CarregarObjeto(n, 62, tela.bdsPadrao);
+    EXPECT_EQ(n.Descricao, "");
+    EXPECT_EQ(n.BaseDadosCliente, 13);
+    ASSERT_EQ(gravador->Mensagens().size(), 1u);
+    EXPECT_NE(textos()[0].find("Incluir Classe na lista."), std::string::npos);
+
+    // a dataset without a field: the 02 message names the field and the table, the rest copied
+    qv::MemTable curta;
+    curta.addField("referencia", qv::FieldType::Integer);
+    curta.addField("descricao", qv::FieldType::Text);
+    curta.open();
+    curta.append();
+    curta.field("descricao").setAsString("Barco");
+    curta.post();
+    TBindSource fonte;
+    fonte.SetDataSet(&curta);
+    gravador->Limpar();
+    TClassFreteTipo p;
+    tela.CarregarObjeto(p, 62, &fonte);
+    EXPECT_EQ(p.Descricao, "Barco");
+    bool achou = false;
+    for (auto& t : textos()) achou |= t.find("02 CarregaObjeto em FrmPadrao não definido : Campo = TipoFrete 03 DefDBTabela=62 Erro: ") != std::string::npos;
+    EXPECT_TRUE(achou);
+}
+
+} // namespace
