@@ -80,6 +80,7 @@ TEST(AvancarVoltar, BotoesPorAba)
         EXPECT_EQ(avancar->isEnabled(), c.avancar) << c.aba;
     }
     tab.setCurrentIndex(2);
+    CarregarAvancarVoltar(&lugar, &tab);
     avancar->click();
     EXPECT_EQ(tab.currentIndex(), 3);
     EXPECT_FALSE(avancar->isEnabled());
