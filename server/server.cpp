@@ -448,7 +448,9 @@ void Server::handle(const httplib::Request& req, httplib::Response& res)
             return;
         }
 
-        RequestContext ctx{*this, service, req.method, "", {}, {}, {}, req.body, *principal};
+        RequestContext ctx{*this, service, req.method, "", {}, {}, {}, req.body, *principal, {}};
+        for (const auto& [k, v] : req.headers)
+            ctx.headers.emplace(lowerAscii(k), v);
         std::vector<std::string> raw = split(routePath, '/');
         ctx.name = percentDecode(raw.front());
         for (std::size_t i = 1; i < raw.size(); ++i) {

@@ -92,6 +92,7 @@ struct RequestContext {
     std::multimap<std::string, std::string> query;   // the query string (after "?"), decoded
     std::string body;
     Principal principal;
+    std::multimap<std::string, std::string> headers;   // request headers, names lower-cased
 
     // The key=value pairs of a filter segment ("a=1&b=2&"), keys lower-cased; values
     // percent-decoded and with the list screen's separator substitutes turned back

@@ -151,10 +151,11 @@ std::optional<UserEntry> Settings::userForToken(const std::string& database, con
         return std::nullopt;
     std::string digest = sha256Hex(token);
     for (const CompanyEntry& c : companies_) {
-        if (c.database != database)
-            continue;
+        // The Basic user is the company's database name or the user's own e-mail (the login).
+        const bool byDatabase = c.database == database;
         for (const UserEntry& u : users_)
-            if (u.company == c.ref && sameDigest(digest, u.tokenSha256))
+            if (u.company == c.ref && (byDatabase || lowerToken(u.email) == lowerToken(database)) &&
+                sameDigest(digest, u.tokenSha256))
                 return u;
     }
     return std::nullopt;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "server.h"
+#include "shell_routes.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ int main(int argc, char** argv)
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     try {
         qv::server::Server server(options);
+        qv::server::registerShellRoutes(server);
         server.start();
         if (server.firstStart())
             std::cout << "Primeira execução: empresa de demonstração e usuário administrador criados.\n";

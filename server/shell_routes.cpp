@@ -1,0 +1,745 @@
+#include "shell_routes.h"
+
+#include <openssl/crypto.h>
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <mutex>
+#include <optional>
+
+#include "base64.h"
+#include "datetime.h"
+#include "hash.h"
+#include "ini_file.h"
+#include "random.h"
+#include "uFuncoesApoioSistema.h"
+
+namespace qv::server {
+
+namespace {
+
+using Json = nlohmann::json;
+
+std::string trim(const std::string& s)
+{
+    auto b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos) return {};
+    return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
+}
+
+bool sameSecret(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+// A password digest as the client's hash writes it: 32 upper-case hexadecimal characters.
+bool isDigest(const std::string& s)
+{
+    return s.size() == 32 && std::all_of(s.begin(), s.end(), [](char c) {
+               return std::isdigit(static_cast<unsigned char>(c)) || (c >= 'A' && c <= 'F');
+           });
+}
+
+std::string passwordDigest(const std::string& clear) { return TFuncoesApoioSistema::MD5String(clear); }
+
+// A member by name, letter case ignored.
+Json* member(Json& obj, std::string_view name)
+{
+    if (!obj.is_object()) return nullptr;
+    for (auto it = obj.begin(); it != obj.end(); ++it)
+        if (equalsIgnoreCase(it.key(), name)) return &it.value();
+    return nullptr;
+}
+
+std::string text(const Json& obj, std::string_view name)
+{
+    Json copy = obj;
+    Json* m = member(copy, name);
+    return m && m->is_string() ? m->get<std::string>() : std::string();
+}
+
+std::int64_t integer(const Json& obj, std::string_view name)
+{
+    Json copy = obj;
+    Json* m = member(copy, name);
+    if (!m) return 0;
+    if (m->is_number_integer()) return m->get<std::int64_t>();
+    if (m->is_string()) {
+        try {
+            return std::stoll(m->get<std::string>());
+        } catch (...) {
+        }
+    }
+    return 0;
+}
+
+bool boolean(const Json& obj, std::string_view name)
+{
+    Json copy = obj;
+    Json* m = member(copy, name);
+    return m && m->is_boolean() && m->get<bool>();
+}
+
+std::optional<std::string> filterValue(const std::vector<std::pair<std::string, std::string>>& f, const std::string& key)
+{
+    for (const auto& [k, v] : f)
+        if (k == key) return v;
+    return std::nullopt;
+}
+
+SqlFragment equalsText(const std::string& memberName, const std::string& value)
+{
+    return SqlFragment{"lower(json_extract(data, ?)) = lower(?)", {std::string("$." + memberName), value}};
+}
+
+SqlFragment equalsInteger(const std::string& memberName, std::int64_t value)
+{
+    return SqlFragment{"json_extract(data, ?) = ?", {std::string("$." + memberName), value}};
+}
+
+// The own rights of a user on one form.
+struct Rights {
+    bool consult = true, insert = true, update = true, remove = true;
+};
+
+struct Failure {
+    int count = 0;
+    std::chrono::steady_clock::time_point first;
+};
+
+// The forms whose access can be restricted, as the permission rows name them.
+const std::pair<const char*, const char*> kForms[] = {
+    {"Registro", "Registros"},           {"Produto", "Produtos"},
+    {"Empresa", "Empresas"},             {"Banco", "Bancos"},
+    {"Vendedor", "Vendedores"},          {"MinhaEmpresa", "Minha Empresa"},
+    {"Usuario", "Usuários"},             {"Configuracao", "Configurações"},
+    {"Transportadora", "Transportadoras"}, {"NotaFiscal", "Nota Fiscal"},
+    {"Orcamento", "Orçamentos"},         {"OrdemCompra", "Ordem de Compra"},
+    {"MDFe", "MDF-e"},                   {"OrdemEntrega", "Ordem de Entrega"},
+};
+
+// Settings every new company starts with.
+const std::pair<const char*, const char*> kDefaultSettings[] = {
+    {"FormaCampo", "3"},
+    {"AdicionaProdutoAutomaticamente", "S"},
+};
+
+// A CNPJ made of the digits 11 222 333 <company, 4 digits> and its two check digits.
+std::string demoCnpj(std::int32_t company)
+{
+    std::string base = "11222333" + std::string(4 - std::min<std::size_t>(4, std::to_string(company % 10000).size()), '0') +
+                       std::to_string(company % 10000);
+    auto dv = [](const std::string& digits, std::initializer_list<int> weights) {
+        int sum = 0;
+        std::size_t i = 0;
+        for (int w : weights) sum += (digits[i++] - '0') * w;
+        int r = sum % 11;
+        return static_cast<char>('0' + (r < 2 ? 0 : 11 - r));
+    };
+    base += dv(base, {5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2});
+    base += dv(base, {6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2});
+    return base;
+}
+
+class ShellRoutes {
+public:
+    ShellRoutes(Server& server, ShellRouteOptions options) : server_(server), options_(options) {}
+
+    // ---- records helpers
+    std::vector<Json> rows(std::int32_t company, const char* tableName, std::vector<SqlFragment> conditions)
+    {
+        const TableInfo* t = findTable(tableName);
+        ReadQuery q;
+        q.deleted = false;
+        q.conditions = std::move(conditions);
+        std::vector<Json> out;
+        for (const std::string& s : server_.records().read(company, *t, q)) out.push_back(Json::parse(s));
+        return out;
+    }
+
+    Author authorOf(const RequestContext& ctx) const { return ctx.author(); }
+
+    Author systemAuthor(std::int32_t company) const
+    {
+        Author a;
+        a.company = company;
+        a.userName = "ServidorLocal";
+        return a;
+    }
+
+    std::optional<Json> userByLogin(std::int32_t company, const std::string& login)
+    {
+        auto r = rows(company, "usuario", {equalsText("login", trim(login))});
+        if (r.empty()) return std::nullopt;
+        return r.front();
+    }
+
+    void ensureForms(std::int32_t company)
+    {
+        std::lock_guard g(seedMutex_);
+        if (!rows(company, "PermissaoFormulario", {}).empty()) return;
+        const TableInfo* t = findTable("PermissaoFormulario");
+        for (const auto& [nome, titulo] : kForms)
+            server_.records().insert(systemAuthor(company), *t, Json{{"nome", nome}, {"titulo", titulo}});
+    }
+
+    void ensureSettings(std::int32_t company)
+    {
+        std::lock_guard g(seedMutex_);
+        if (!rows(company, "config", {}).empty()) return;
+        const TableInfo* t = findTable("config");
+        for (const auto& [k, v] : kDefaultSettings)
+            server_.records().insert(systemAuthor(company), *t, Json{{"descricao", k}, {"conteudo", v}, {"status", "Ativo"}});
+    }
+
+    // The own-company row, given a CNPJ when it has none (a login needs one per company).
+    Json ensureProfile(std::int32_t company, const std::string& name)
+    {
+        std::lock_guard g(seedMutex_);
+        const TableInfo* t = findTable("minhaempresa");
+        auto r = rows(company, "minhaempresa", {});
+        if (r.empty()) {
+            Json row{{"razaoSocial", name}, {"nomeFantasia", name}, {"status", "Ativo"}, {"cnpjCpf", demoCnpj(company)}};
+            row["referencia"] = server_.records().insert(systemAuthor(company), *t, row);
+            return row;
+        }
+        Json row = r.front();
+        if (trim(text(row, "cnpjCpf")).empty()) {
+            row["cnpjCpf"] = demoCnpj(company);
+            server_.records().update(systemAuthor(company), *t, integer(row, "referencia"), Json{{"cnpjCpf", row["cnpjCpf"]}});
+        }
+        return row;
+    }
+
+    Rights rightsOf(const Principal& p, const std::string& form)
+    {
+        Rights all;
+        if (p.serviceAccount) return Rights{false, false, false, false};
+        auto user = userByLogin(p.company, p.userEmail);
+        if (!user) return all;
+        if (boolean(*user, "master")) return all;
+        ensureForms(p.company);
+        auto forms = rows(p.company, "PermissaoFormulario", {equalsText("nome", form)});
+        if (forms.empty()) return all;
+        auto perms = rows(p.company, "permissao_usuario",
+                          {equalsInteger("usuario_Ref", integer(*user, "referencia")),
+                           equalsInteger("formulario_Ref", integer(forms.front(), "referencia"))});
+        if (perms.empty()) return all;
+        const Json& r = perms.front();
+        return Rights{boolean(r, "permissao_Consultar"), boolean(r, "permissao_Inserir"), boolean(r, "permissao_Editar"),
+                      boolean(r, "permissao_Excluir")};
+    }
+
+    bool isAdministrator(const Principal& p)
+    {
+        if (p.serviceAccount) return false;
+        auto user = userByLogin(p.company, p.userEmail);
+        return user && (boolean(*user, "administrador") || boolean(*user, "master"));
+    }
+
+    static Reply refused() { return Reply::error(403, "Usuário sem permissão para esta operação"); }
+
+    // ---- login
+    std::string clearToken(const UserEntry& u)
+    {
+        IniFile ini = IniFile::load(server_.settings().credentialsFile());
+        std::string s = "Usuario_" + std::to_string(u.ref);
+        if (ini.hasSection(s)) return ini.readString(s, "Token", "");
+        s = "Empresa_" + std::to_string(u.company);
+        if (ini.readInteger(s, "UsuarioReferencia", 0) == u.ref) return ini.readString(s, "Token", "");
+        return {};
+    }
+
+    // Whether the proof is the user's password; a row without a digest takes it from the
+    // server's own users (first login of a seeded user) and keeps its digest from then on.
+    bool passwordMatches(std::int32_t company, const Json& user, const std::string& login, const std::string& proof)
+    {
+        const std::string stored = text(user, "senha");
+        if (!stored.empty()) return sameSecret(passwordDigest(proof), stored);
+        auto entry = server_.settings().userByEmail(company, login);
+        if (!entry || !sameSecret(sha256Hex(proof), entry->passwordSha256)) return false;
+        server_.records().update(systemAuthor(company), *findTable("usuario"), integer(user, "referencia"),
+                                 Json{{"senha", passwordDigest(proof)}});
+        return true;
+    }
+
+    Reply token(RequestContext& ctx)
+    {
+        auto f = ctx.filter(0);
+        std::string login = trim(filterValue(f, "usuario").value_or(""));
+        if (login.empty() && !ctx.principal.serviceAccount) login = ctx.principal.userEmail;
+        if (login.empty()) return Reply::readError("usuario não informado");
+        const std::string key = lowerAscii(login);
+        std::optional<std::int64_t> onlyCompany;
+        if (auto id = filterValue(f, "id")) {
+            try {
+                onlyCompany = std::stoll(*id);
+            } catch (...) {
+                return Reply::readError("valor inválido para id: " + *id);
+            }
+        }
+        std::string device = trim(filterValue(f, "tokenequipamento").value_or(""));
+
+        auto header = ctx.headers.find("x-prova-senha");
+        std::optional<std::string> proof;
+        if (header != ctx.headers.end()) proof = tryBase64Decode(header->second);
+        {
+            std::lock_guard g(mutex_);
+            auto it = failures_.find(key);
+            if (it != failures_.end() && std::chrono::steady_clock::now() - it->second.first > options_.failureWindow)
+                failures_.erase(it);
+            it = failures_.find(key);
+            if (it != failures_.end() && it->second.count >= options_.maxFailedLogins)
+                return Reply::error(429, "Muitas tentativas de acesso sem sucesso. Aguarde alguns minutos e tente novamente.");
+        }
+
+        Json answer = Json::array();
+        if (proof && !proof->empty()) {
+            for (const CompanyEntry& c : server_.settings().companies()) {
+                if (onlyCompany && *onlyCompany != c.ref) continue;
+                auto user = userByLogin(c.ref, login);
+                if (!user || !passwordMatches(c.ref, *user, login, *proof)) continue;
+                auto entry = server_.settings().userByEmail(c.ref, login);
+                std::string token;
+                if (entry) {
+                    token = clearToken(*entry);
+                } else if (auto added = server_.settings().addUser(c.ref, login, text(*user, "nome"))) {
+                    token = added->token;   // a user made on the users screen logs in for the first time
+                }
+                if (token.empty()) continue;
+                Json profile = ensureProfile(c.ref, c.name);
+                ensureForms(c.ref);
+                ensureSettings(c.ref);
+                std::int32_t loginRef, deviceRef;
+                {
+                    std::lock_guard g(mutex_);
+                    loginRef = nextLogin_++;
+                    if (device.empty()) device = randomToken(32);
+                    auto d = devices_.find(device);
+                    if (d == devices_.end()) d = devices_.emplace(device, static_cast<std::int32_t>(devices_.size() + 1)).first;
+                    deviceRef = d->second;
+                }
+                Json row{{"referencia", c.ref},
+                         {"token", token},
+                         {"cnpjCpf", text(profile, "cnpjCpf")},
+                         {"nome", text(profile, "razaoSocial").empty() ? c.name : text(profile, "razaoSocial")},
+                         {"produto", "Quorvel"},
+                         {"refCliente", c.ref},
+                         {"usuario", login},
+                         {"ambienteTeste", options_.testEnvironment},
+                         {"referenciaLogin", loginRef},
+                         {"tokenEquipamento", device},
+                         {"tokenEquipamentoRef", deviceRef}};
+                for (const char* m : {"telefone", "cep", "logradouro", "numero", "bairro", "cidade", "uf"})
+                    row[m] = text(profile, m);
+                answer.push_back(row);
+            }
+        }
+        std::lock_guard g(mutex_);
+        if (answer.empty()) {
+            Failure& fl = failures_[key];
+            if (fl.count == 0) fl.first = std::chrono::steady_clock::now();
+            ++fl.count;
+            return Reply::error(403, "Usuário ou senha inválidos");
+        }
+        failures_.erase(key);
+        return Reply::json(answer);
+    }
+
+    Reply setLogin(RequestContext& ctx, bool open)
+    {
+        // <user>/<company>/<login>/<edition>/<terminal>/<version>/<number>
+        if (ctx.principal.serviceAccount) return Reply::text("OK");   // no company chosen yet: nothing to register
+        auto seg = [&](std::size_t i) { return i < ctx.segments.size() ? ctx.segments[i] : std::string(); };
+        std::int64_t company = 0, login = 0;
+        try {
+            company = std::stoll(seg(1));
+            login = std::stoll(seg(2));
+        } catch (...) {
+            return Reply::text("{error:Login inválido}", 400);
+        }
+        if (company != ctx.principal.company) return Reply::text("{error:Empresa não confere com as credenciais}", 403);
+        auto& locks = server_.locks();
+        auto l = static_cast<std::int32_t>(login);
+        if (open) {
+            locks.openSession(ctx.principal.company, ctx.principal.user, l);
+        } else {
+            locks.releaseAll(ctx.principal.company, ctx.principal.user, l);
+            if (l != 0) locks.closeSession(ctx.principal.company, ctx.principal.user, l);
+        }
+        return Reply::text("OK");
+    }
+
+    Reply resetPassword(RequestContext& ctx)
+    {
+        // ResetarSenha/<e-mail>/<company>
+        if (ctx.segments.empty()) return Reply::error(400, "E-mail não informado");
+        std::int32_t company = ctx.principal.company;
+        if (ctx.segments.size() > 1) {
+            try {
+                company = static_cast<std::int32_t>(std::stoll(ctx.segments[1]));
+            } catch (...) {
+                company = 0;
+            }
+        }
+        if (!ctx.principal.serviceAccount && company != ctx.principal.company)
+            return Reply::error(403, "Empresa não confere com as credenciais");
+        const std::string login = trim(ctx.segments[0]);
+        std::vector<std::int32_t> companies;
+        for (const CompanyEntry& c : server_.settings().companies())
+            if (company <= 0 || c.ref == company) companies.push_back(c.ref);
+        bool done = false;
+        for (std::int32_t c : companies) {
+            auto entry = server_.settings().userByEmail(c, login);
+            auto user = userByLogin(c, login);
+            if (!entry || !user) continue;
+            server_.settings().resetPassword(entry->ref);
+            // The new password is checked against the server's own users until the next login.
+            server_.records().update(systemAuthor(c), *findTable("usuario"), integer(*user, "referencia"), Json{{"senha", ""}});
+            done = true;
+        }
+        if (!done) return Reply::error(400, "Usuário não encontrado: " + login);
+        return Reply::text("OK");
+    }
+
+    // ---- users
+    Reply readUsers(RequestContext& ctx)
+    {
+        auto f = ctx.filter(0);
+        std::vector<SqlFragment> extra;
+        std::vector<std::pair<std::string, std::string>> rest;
+        for (const auto& [k, v] : f) {
+            if (k == "login") extra.push_back(equalsText("login", trim(v)));   // a login names one user exactly
+            else rest.emplace_back(k, v);
+        }
+        if (!rightsOf(ctx.principal, "Usuario").consult) extra.push_back(equalsText("login", ctx.principal.userEmail));
+        Reply r = server_.readRecords(ctx, *findTable("usuario"), rest, extra);
+        if (r.status != 200) return r;
+        Json list;
+        try {
+            list = Json::parse(r.body);
+        } catch (...) {
+            return r;
+        }
+        if (!list.is_array()) return r;
+        for (Json& row : list)
+            if (!equalsIgnoreCase(text(row, "login"), ctx.principal.userEmail))
+                if (Json* s = member(row, "senha")) *s = "";   // another user's digest never leaves the server
+        return Reply::json(list);
+    }
+
+    Reply writeUser(RequestContext& ctx)
+    {
+        Json body;
+        try {
+            body = Json::parse(ctx.body);
+        } catch (...) {
+            return Reply::error(400, "Corpo da requisição não é JSON");
+        }
+        if (!body.is_object()) return Reply::error(400, "Corpo da requisição não é um objeto JSON");
+        const bool update = ctx.method == "POST" || integer(body, "referencia") > 0;
+        Rights r = rightsOf(ctx.principal, "Usuario");
+        if (update ? !r.update : !r.insert) return refused();
+        for (auto it = body.begin(); it != body.end();) {
+            if (equalsIgnoreCase(it.key(), "senha")) {
+                std::string s = it.value().is_string() ? it.value().get<std::string>() : std::string();
+                if (s.empty()) {
+                    it = body.erase(it);   // nothing typed: the stored digest stays
+                    continue;
+                }
+                if (!isDigest(s)) it.value() = passwordDigest(s);
+            } else if (equalsIgnoreCase(it.key(), "login") && it.value().is_string()) {
+                it.value() = lowerAscii(trim(it.value().get<std::string>()));
+            }
+            ++it;
+        }
+        ctx.body = body.dump();
+        Reply reply = server_.writeRecord(ctx, *findTable("usuario"), false);
+        if (!update && reply.status == 200) {
+            try {
+                std::string t = Json::parse(reply.body).get<std::string>();
+                auto colon = t.find(':');
+                std::int64_t id = std::stoll(t.substr(colon + 1));
+                std::lock_guard g(mutex_);
+                lastUser_[{ctx.principal.company, ctx.principal.user}] = id;
+            } catch (...) {
+            }
+        }
+        return reply;
+    }
+
+    // The user a list row names; 0 names the user this caller inserted last.
+    std::int64_t userRef(const RequestContext& ctx, std::int64_t ref)
+    {
+        if (ref > 0) return ref;
+        std::lock_guard g(mutex_);
+        auto it = lastUser_.find({ctx.principal.company, ctx.principal.user});
+        return it == lastUser_.end() ? 0 : it->second;
+    }
+
+    Reply validateEmail(RequestContext& ctx)
+    {
+        // ValidarEmailUsuario/<user>/<e-mail>/<company>
+        if (ctx.segments.size() < 2) return Reply::error(400, "Caminho inválido");
+        std::int64_t ref = 0;
+        try {
+            ref = std::stoll(ctx.segments[0]);
+        } catch (...) {
+        }
+        auto other = userByLogin(ctx.principal.company, ctx.segments[1]);
+        if (other && integer(*other, "referencia") != ref)
+            return Reply::error(500, "E-mail já cadastrado para outro usuário");
+        return Reply::text("OK");
+    }
+
+    // ---- list writes of permissions and report rights
+    static Json listItems(Json& body, std::string_view listName)
+    {
+        Json* list = member(body, listName);
+        if (!list) return Json::array();
+        if (list->is_array()) return *list;
+        if (Json* items = member(*list, "listHelper"); items && items->is_array()) return *items;
+        return Json::array();
+    }
+
+    Reply writePermissions(RequestContext& ctx)
+    {
+        if (!isAdministrator(ctx.principal)) return refused();
+        Json body;
+        try {
+            body = Json::parse(ctx.body);
+        } catch (...) {
+            return Reply::error(400, "Corpo da requisição não é JSON");
+        }
+        const TableInfo* t = findTable("permissao_usuario");
+        Author a = authorOf(ctx);
+        std::int64_t last = 0;
+        for (Json& item : listItems(body, "listaClassPermissaoUsuario")) {
+            std::int64_t user = userRef(ctx, integer(item, "usuario_Ref"));
+            std::int64_t form = integer(item, "formulario_Ref");
+            if (user <= 0 || form <= 0) return Reply::error(400, "Permissão sem usuário ou formulário");
+            Json row{{"usuario_Ref", user},
+                     {"formulario_Ref", form},
+                     {"permissao_Consultar", boolean(item, "permissao_Consultar")},
+                     {"permissao_Inserir", boolean(item, "permissao_Inserir")},
+                     {"permissao_Editar", boolean(item, "permissao_Editar")},
+                     {"permissao_Excluir", boolean(item, "permissao_Excluir")}};
+            auto existing = rows(ctx.principal.company, "permissao_usuario",
+                                 {equalsInteger("usuario_Ref", user), equalsInteger("formulario_Ref", form)});
+            if (existing.empty()) server_.records().insert(a, *t, row);
+            else server_.records().update(a, *t, integer(existing.front(), "referencia"), row);
+            last = user;
+        }
+        return Reply::text("{id:" + std::to_string(last) + "}");
+    }
+
+    Reply writeReportRights(RequestContext& ctx)
+    {
+        if (!isAdministrator(ctx.principal)) return refused();
+        Json body;
+        try {
+            body = Json::parse(ctx.body);
+        } catch (...) {
+            return Reply::error(400, "Corpo da requisição não é JSON");
+        }
+        const TableInfo* t = findTable("Usuario_Relatorios");
+        Author a = authorOf(ctx);
+        std::int64_t last = 0;
+        for (Json& item : listItems(body, "listaClassUsuario_Relatorios")) {
+            std::int64_t user = userRef(ctx, integer(item, "usuario_Ref"));
+            if (user <= 0) return Reply::error(400, "Relatório sem usuário");
+            Json row{{"usuario_Ref", user},
+                     {"tipo_Relatorio", text(item, "tipo_Relatorio")},
+                     {"relatorio_Ref", integer(item, "relatorio_Ref")},
+                     {"permitir_Acesso", boolean(item, "permitir_Acesso")},
+                     {"status", "Ativo"}};
+            std::int64_t ref = integer(item, "referencia");
+            if (ref <= 0 || !server_.records().update(a, *t, ref, row)) server_.records().insert(a, *t, row);
+            last = user;
+        }
+        return Reply::text("{id:" + std::to_string(last) + "}");
+    }
+
+    // A read of a table whose filter keys may carry other names.
+    Reply readRenamed(RequestContext& ctx, const char* tableName, const std::map<std::string, std::string>& renames)
+    {
+        std::vector<std::pair<std::string, std::string>> f;
+        for (auto [k, v] : ctx.filter(0)) {
+            auto it = renames.find(k);
+            f.emplace_back(it == renames.end() ? k : it->second, v);
+        }
+        return server_.readRecords(ctx, *findTable(tableName), f);
+    }
+
+    // ---- settings
+    Reply writeSetting(RequestContext& ctx)
+    {
+        if (!rightsOf(ctx.principal, "Configuracao").update) return refused();
+        Json body;
+        try {
+            body = Json::parse(ctx.body);
+        } catch (...) {
+            return Reply::error(400, "Corpo da requisição não é JSON");
+        }
+        const TableInfo* t = findTable("config");
+        const std::string key = trim(text(body, "descricao"));
+        std::int64_t ref = integer(body, "referencia");
+        Json row{{"descricao", key}, {"conteudo", text(body, "conteudo")}, {"status", "Ativo"}};
+        if (ref <= 0) {
+            if (key.empty()) return Reply::error(400, "Configuração sem descrição");
+            auto existing = rows(ctx.principal.company, "config", {equalsText("descricao", key)});
+            if (!existing.empty()) ref = integer(existing.front(), "referencia");
+        }
+        Author a = authorOf(ctx);
+        if (ref > 0) {
+            if (!server_.records().update(a, *t, ref, row)) return Reply::error(400, "Registro não encontrado: " + std::to_string(ref));
+        } else {
+            ref = server_.records().insert(a, *t, row);
+        }
+        return Reply::text("{id:" + std::to_string(ref) + "}");
+    }
+
+    // ---- own company
+    Reply writeCompanyPicture(RequestContext& ctx)
+    {
+        if (!rightsOf(ctx.principal, "MinhaEmpresa").update) return refused();
+        Json body;
+        try {
+            body = Json::parse(ctx.body);
+        } catch (...) {
+            return Reply::error(400, "Corpo da requisição não é JSON");
+        }
+        static const std::map<std::string, std::string> fields{{"logotipo", "logotipo"},
+                                                                {"banner1", "banner1"},
+                                                                {"banner2", "banner2"},
+                                                                {"perfilcapa", "perfilCapa"},
+                                                                {"perfillogo", "perfilLogo"}};
+        auto f = fields.find(lowerAscii(text(body, "campo")));
+        if (f == fields.end()) return Reply::error(400, "Campo de imagem desconhecido: " + text(body, "campo"));
+        std::int64_t ref = integer(body, "referencia");
+        if (!server_.records().update(authorOf(ctx), *findTable("minhaempresa"), ref, Json{{f->second, text(body, "imagem")}}))
+            return Reply::error(400, "Registro não encontrado: " + std::to_string(ref));
+        return Reply::text("{id:" + std::to_string(ref) + "}");
+    }
+
+    // ---- jobs
+    Reply startJob(RequestContext& ctx, const std::string& description, const std::string& result)
+    {
+        ProcessPlan plan;
+        plan.steps = 2;
+        plan.step = std::chrono::milliseconds(300);
+        auto id = server_.processes().startTimed(ctx.principal.company, description, plan, result);
+        return Reply::json(Json::array({Json{{"referencia", id}, {"descricao", description}, {"conteudo", "Iniciado"}, {"percentual", 0}}}));
+    }
+
+    // Rights of a form on the generic records of its table.
+    void guardTable(const std::string& form, const std::string& tableName)
+    {
+        const TableInfo* t = findTable(tableName);
+        if (!t) return;
+        server_.addRoute("GET", tableName, [this, form, t](RequestContext& ctx) {
+            if (!rightsOf(ctx.principal, form).consult) return refused();
+            if (ctx.rawSegments.size() > 1) return Reply::readError("caminho inválido");
+            return server_.readRecords(ctx, *t, ctx.filter(0));
+        });
+        auto write = [this, form, t](RequestContext& ctx) {
+            Json body;
+            try {
+                body = Json::parse(ctx.body);
+            } catch (...) {
+                return Reply::error(400, "Corpo da requisição não é JSON");
+            }
+            Rights r = rightsOf(ctx.principal, form);
+            const bool update = ctx.method == "POST" || integer(body, "referencia") > 0;
+            if (update ? !r.update : !r.insert) return refused();
+            return server_.writeRecord(ctx, *t, false);
+        };
+        server_.addRoute("PUT", tableName, write);
+        server_.addRoute("POST", tableName, write);
+        server_.addRoute("DELETE", tableName, [this, form, t](RequestContext& ctx) {
+            if (!rightsOf(ctx.principal, form).remove) return refused();
+            return server_.deleteRecord(ctx, *t);
+        });
+    }
+
+    Server& server_;
+    ShellRouteOptions options_;
+    std::mutex mutex_;
+    std::recursive_mutex seedMutex_;
+    std::map<std::string, Failure> failures_;
+    std::int32_t nextLogin_ = 1;
+    std::map<std::string, std::int32_t> devices_;
+    std::map<std::pair<std::int32_t, std::int32_t>, std::int64_t> lastUser_;
+};
+
+} // namespace
+
+void registerShellRoutes(Server& server, ShellRouteOptions options)
+{
+    auto s = std::make_shared<ShellRoutes>(server, options);
+    RouteOptions serviceToo;
+    serviceToo.allowServiceAccount = true;
+
+    server.addRoute("GET", "getDateServer", [](RequestContext&) { return Reply::text(formatDateTimeBR(now())); },
+                    serviceToo);
+    server.addRoute("GET", "Token", [s](RequestContext& ctx) { return s->token(ctx); }, serviceToo);
+    server.addRoute("GET", "SetarLogin", [s](RequestContext& ctx) { return s->setLogin(ctx, true); }, serviceToo);
+    server.addRoute("GET", "LiberarLogin", [s](RequestContext& ctx) { return s->setLogin(ctx, false); }, serviceToo);
+    server.addRoute("POST", "ResetarSenha", [s](RequestContext& ctx) { return s->resetPassword(ctx); }, serviceToo);
+
+    // Forms whose tables go through the generic records: their rights are checked here.
+    for (const auto& [form, title] : kForms) {
+        (void)title;
+        std::string f = form;
+        if (f != "Usuario" && f != "Configuracao") s->guardTable(f, f);
+    }
+
+    server.addRoute("GET", "Usuario", [s](RequestContext& ctx) { return s->readUsers(ctx); });
+    server.addRoute("PUT", "Usuario", [s](RequestContext& ctx) { return s->writeUser(ctx); });
+    server.addRoute("POST", "Usuario", [s](RequestContext& ctx) { return s->writeUser(ctx); });
+    server.addRoute("DELETE", "Usuario", [s](RequestContext& ctx) {
+        if (!s->rightsOf(ctx.principal, "Usuario").remove) return ShellRoutes::refused();
+        return ctx.server.deleteRecord(ctx, *findTable("usuario"));
+    });
+    server.addRoute("DELETE", "ValidarEmailUsuario", [s](RequestContext& ctx) { return s->validateEmail(ctx); });
+    server.addRoute("GET", "UsuarioRelatorio", [s](RequestContext& ctx) {
+        return s->readRenamed(ctx, "Usuario_Relatorios", {{"usuarioref", "usuario_Ref"}});
+    });
+    server.addRoute("POST", "UsuarioRelatorio", [s](RequestContext& ctx) { return s->writeReportRights(ctx); });
+
+    server.addRoute("GET", "PermissaoFormulario", [s](RequestContext& ctx) {
+        s->ensureForms(ctx.principal.company);
+        return ctx.server.readRecords(ctx, *findTable("PermissaoFormulario"), ctx.filter(0));
+    });
+    server.addRoute("GET", "PermissaoUsuario", [s](RequestContext& ctx) {
+        return s->readRenamed(ctx, "permissao_usuario", {{"idusuario", "usuario_Ref"}});
+    });
+    server.addRoute("DELETE", "PermissaoUsuario", [s](RequestContext& ctx) {
+        if (!s->isAdministrator(ctx.principal)) return ShellRoutes::refused();
+        return ctx.server.deleteRecord(ctx, *findTable("permissao_usuario"));
+    });
+    server.addRoute("PUT", "PermissaoUsuarioCompleto", [s](RequestContext& ctx) { return s->writePermissions(ctx); });
+    server.addRoute("POST", "PermissaoUsuarioCompleto", [s](RequestContext& ctx) { return s->writePermissions(ctx); });
+
+    server.addRoute("GET", "Configuracao", [s](RequestContext& ctx) {
+        s->ensureSettings(ctx.principal.company);
+        return ctx.server.readRecords(ctx, *findTable("config"), ctx.filter(0));
+    });
+    server.addRoute("POST", "Configuracao", [s](RequestContext& ctx) { return s->writeSetting(ctx); });
+    server.addRoute("PUT", "Configuracao", [s](RequestContext& ctx) { return s->writeSetting(ctx); });
+
+    server.addRoute("POST", "MinhaEmpresaImagem", [s](RequestContext& ctx) { return s->writeCompanyPicture(ctx); });
+
+    server.addRoute("GET", "AtualizaTabelas", [s](RequestContext& ctx) {
+        return s->startJob(ctx, "Atualiza Tabelas", "Tabelas atualizadas");
+    });
+    server.addRoute("GET", "RecalcularEstoqueProcesso", [s](RequestContext& ctx) {
+        auto date = filterValue(ctx.filter(0), "datainventario");
+        if (!date || !parseDateBR(date->size() == 10 ? date->substr(8, 2) + "/" + date->substr(5, 2) + "/" + date->substr(0, 4) : ""))
+            return Reply::readError("datainventario inválida");
+        return s->startJob(ctx, "Recalcular Estoque", "Estoque recalculado");
+    });
+}
+
+} // namespace qv::server

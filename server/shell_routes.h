@@ -1,0 +1,33 @@
+// Routes of the back office's login, session, users, permissions, company settings and own
+// company: getDateServer, Token, SetarLogin (replacing the core one so that the pre-choice
+// registration of a several-company login is answered), ResetarSenha (replacing the core one so
+// that the stored password digest follows the reset), Usuario, UsuarioRelatorio,
+// ValidarEmailUsuario, PermissaoFormulario, PermissaoUsuario, PermissaoUsuarioCompleto,
+// Configuracao, MinhaEmpresa, MinhaEmpresaImagem, AtualizaTabelas, RecalcularEstoqueProcesso,
+// and the rights checks of the forms the permissions name.
+//
+// Login safety: a token row is given only to a request that proves the user's password (header
+// X-Prova-Senha: Base64 of the password); failed proofs of one login are counted and refused
+// for a while after `maxFailedLogins`; a user row's password digest is returned only to that
+// user; a password written to "usuario" is stored as its digest (the client's MD5String), never
+// in clear. Rights: a form's stored permission row of the caller decides reads (consult),
+// inserts, updates and deletes of the table of that form; no row means every right; master
+// users hold every right; only administrators and master users write permissions and report
+// rights.
+#pragma once
+
+#include <chrono>
+
+#include "server.h"
+
+namespace qv::server {
+
+struct ShellRouteOptions {
+    int maxFailedLogins = 5;                     // failed proofs of one login before it is refused
+    std::chrono::seconds failureWindow{15 * 60}; // how long failures count (and a refusal lasts)
+    bool testEnvironment = true;                 // token rows' "ambienteTeste" (this is a test server)
+};
+
+void registerShellRoutes(Server& server, ShellRouteOptions options = {});
+
+} // namespace qv::server

@@ -1,0 +1,48 @@
+#include "uSubsistemasPendentes.h"
+
+#include <mutex>
+
+namespace {
+
+std::mutex g_trava;
+std::shared_ptr<ILoginOffline> g_login = std::make_shared<TLoginOfflineIndisponivel>();
+std::shared_ptr<ISincronizacaoLocal> g_sinc = std::make_shared<TSincronizacaoLocalInativa>();
+std::shared_ptr<IAvisoCertificado> g_certificado = std::make_shared<TAvisoCertificadoInativo>();
+
+} // namespace
+
+ILoginOffline& LoginOffline()
+{
+    std::lock_guard g(g_trava);
+    return *g_login;
+}
+
+void DefinirLoginOffline(std::shared_ptr<ILoginOffline> impl)
+{
+    std::lock_guard g(g_trava);
+    g_login = impl ? std::move(impl) : std::make_shared<TLoginOfflineIndisponivel>();
+}
+
+ISincronizacaoLocal& SincronizacaoLocal()
+{
+    std::lock_guard g(g_trava);
+    return *g_sinc;
+}
+
+void DefinirSincronizacaoLocal(std::shared_ptr<ISincronizacaoLocal> impl)
+{
+    std::lock_guard g(g_trava);
+    g_sinc = impl ? std::move(impl) : std::make_shared<TSincronizacaoLocalInativa>();
+}
+
+IAvisoCertificado& AvisoCertificado()
+{
+    std::lock_guard g(g_trava);
+    return *g_certificado;
+}
+
+void DefinirAvisoCertificado(std::shared_ptr<IAvisoCertificado> impl)
+{
+    std::lock_guard g(g_trava);
+    g_certificado = impl ? std::move(impl) : std::make_shared<TAvisoCertificadoInativo>();
+}

@@ -1,0 +1,225 @@
+#include "ucmdLogin.h"
+
+#include <QCoreApplication>
+
+#include "uConfigG.h"
+#include "uDefBancoDados.h"
+#include "uDmConfiguracao.h"
+#include "uExibirMensagem.h"
+#include "uFuncoesApoio.h"
+#include "uSubsistemasPendentes.h"
+#include "text.h"
+
+namespace {
+
+std::string aparar(const std::string& s)
+{
+    auto b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos) return {};
+    return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
+}
+
+const char* const kUsuarioSenhaInvalidos = "Alerta#Usuário ou senha inválidos";
+
+} // namespace
+
+void InstalarContextoDicionarioSessao()
+{
+    DefinirProvedorContextoDicionario([] {
+        ContextoDicionario c;
+        if (const TConfigG* cfg = GetConfig()) {
+            c.ApresentaEstoqueTotalLinha = cfg->ApresentaEstoqueTotalLinha;
+            c.ApresentaCustoLinha = cfg->ApresentaCustoLinha;
+        }
+        return c;
+    });
+}
+
+TCmdLogin::TCmdLogin(QObject* parent)
+    : QObject(parent), DmUsuario(std::make_unique<TDmUsuario>()), DmToken(std::make_unique<TDmToken>())
+{
+    EncerrarAplicacao = [] { QCoreApplication::quit(); };
+    InstalarContextoDicionarioSessao();
+}
+
+TCmdLogin::~TCmdLogin() = default;
+
+std::string TCmdLogin::FormatarCnpjCpf(const std::string& Digitos)
+{
+    return TFuncoesApoio::FormatarMascaraEdicao(Digitos, Digitos.size() < 12 ? "999.999.999-99;0" : "99.999.999/9999-99;0");
+}
+
+bool TCmdLogin::VerificaAcessoSistema(const std::string& Usuario, const std::string& Senha, TProc FuncaoErroLogin,
+                                      TProc FuncaoSucessoLogin, const std::string& CnpjCpfAtual,
+                                      std::vector<std::string>& CnpjCpf)
+{
+    FUsuario = Usuario;
+    FSenha = Senha;
+    FFuncaoErroLogin = std::move(FuncaoErroLogin);
+    FFuncaoSucessoLogin = std::move(FuncaoSucessoLogin);
+    FCnpjCpfAtual = CnpjCpfAtual;
+    FCnpjCpf = &CnpjCpf;
+    if (TConfigG* c = GetConfig()) c->RefCliente = 0;
+
+    if (TFuncoesApoio::TesteComunicacao().AcessoOk)
+        return DmToken->Buscar("usuario=" + aparar(FUsuario), FUsuario, [this] { TratarFalhaLogin(); },
+                               [this] { ConcluirLogin(); }, FSenha);
+
+    TResultadoLoginOffline r = LoginOffline().ValidarLoginOffline(FUsuario, FSenha, CnpjCpf, FCnpjCpfAtual);
+    SelecionarCnpjCpf = r.SelecionarCnpjCpf;
+    if (r.Sucesso) {
+        if (FFuncaoSucessoLogin) FFuncaoSucessoLogin();
+        return true;
+    }
+    if (!aparar(r.Mensagem).empty()) TExibirMensagem::Exibir(this, "Alerta#<S1>", {r.Mensagem});
+    if (FFuncaoErroLogin) FFuncaoErroLogin();
+    return false;
+}
+
+void TCmdLogin::TratarFalhaLogin()
+{
+    std::vector<std::string> vazia;
+    TResultadoLoginOffline r =
+        LoginOffline().ValidarLoginOffline(FUsuario, FSenha, FCnpjCpf ? *FCnpjCpf : vazia, FCnpjCpfAtual);
+    if (r.Sucesso) {
+        SelecionarCnpjCpf = r.SelecionarCnpjCpf;
+        if (FFuncaoSucessoLogin) FFuncaoSucessoLogin();
+        return;
+    }
+    if (!aparar(r.Mensagem).empty())
+        TExibirMensagem::Exibir(this, "Alerta#<S1>", {r.Mensagem});
+    else if (DmToken->StatusUltimaLeitura == 429 && !DmToken->MensagemRecusa.empty())
+        TExibirMensagem::Exibir(this, "Alerta#<S1>", {DmToken->MensagemRecusa});  // too many failed attempts
+    else
+        TExibirMensagem::Exibir(this, kUsuarioSenhaInvalidos);
+    if (FFuncaoErroLogin) FFuncaoErroLogin();
+}
+
+// Copies the token table's current row into the session and reads the company settings; false
+// when the settings read failed.
+bool TCmdLogin::copiarEmpresa()
+{
+    DmToken->AtualizarConfig(FUsuario, FSenha);
+    DmToken->AtualizarConfigLogin();
+    TDmConfiguracao configuracao;
+    return configuracao.Buscar("");
+}
+
+void TCmdLogin::ConcluirLogin()
+{
+    bool aceito = false;
+    qv::MemTable& t = DmToken->Tabela();
+    std::vector<std::string> semLista;
+    std::vector<std::string>& lista = FCnpjCpf ? *FCnpjCpf : semLista;
+    const std::string escolhido = TFuncoesApoio::RetirarMascaraCnpjCpf(FCnpjCpfAtual);
+    if (t.active() && t.recordCount() > 0) {
+        if (SelecionarCnpjCpf) {
+            for (t.first(); !t.eof(); t.next()) {
+                const std::string cnpj = aparar(t.field("cnpjCpf").asString());
+                if (cnpj != escolhido) continue;
+                aceito = true;
+                SelecionarCnpjCpf = false;
+                lista.assign(1, FormatarCnpjCpf(TFuncoesApoio::SoNumero(cnpj)));
+                try {
+                    if (!copiarEmpresa()) aceito = false;
+                } catch (...) {
+                }
+                break;
+            }
+        } else {
+            aceito = true;
+            lista.clear();
+            int linhaUnica = 0;
+            for (t.first(); !t.eof(); t.next()) {
+                const std::string cnpj = aparar(t.field("cnpjCpf").asString());
+                if (!escolhido.empty() && cnpj != escolhido) continue;
+                if (cnpj.empty()) continue;
+                lista.push_back(FormatarCnpjCpf(TFuncoesApoio::SoNumero(cnpj)));
+                linhaUnica = t.recNo();
+            }
+            if (lista.empty()) {
+                aceito = false;
+            } else if (lista.size() > 1) {
+                SelecionarCnpjCpf = true;
+            } else {
+                SelecionarCnpjCpf = false;
+                t.moveTo(linhaUnica);
+                try {
+                    if (!copiarEmpresa()) aceito = false;
+                } catch (...) {
+                }
+            }
+        }
+    }
+    if (!aceito) TExibirMensagem::Exibir(this, "Alerta#Usuário sem acesso ao sistema. <S1>", {""});
+
+    if (aceito && !SelecionarCnpjCpf) {
+        bool lido = false;
+        try {
+            lido = BuscarUsuario(FUsuario);
+        } catch (const std::exception& e) {
+            // The read's own message was shown; the screen still gets its answer.
+            TExibirMensagem::Exibir(this, "Alerta#<S1>", {e.what()});
+            concluir(false);
+            return;
+        }
+        qv::MemTable& u = DmUsuario->Tabela();
+        if (!lido) {
+            aceito = false;
+        } else if (!u.active() || u.recordCount() == 0 || u.state() == qv::MemTable::State::Insert) {
+            TExibirMensagem::Exibir(this, kUsuarioSenhaInvalidos);
+            aceito = false;
+        } else if (!ValidarUsuarioSenha(FUsuario, FSenha, u.field("senha").asString(), u.field("login").asString())) {
+            TExibirMensagem::Exibir(this, kUsuarioSenhaInvalidos);
+            aceito = false;
+        } else if (u.field("status").asString() == "Inativo") {
+            TExibirMensagem::Exibir(this, "Alerta#Usuário Inativo!\rSomente usuários ativos podem acessar o sistema.");
+            if (FFuncaoErroLogin) FFuncaoErroLogin();
+            return;
+        } else {
+            if (TConfigG* c = GetConfig()) {
+                std::string texto;
+                for (const std::string& item : lista) texto += item + "\r\n";
+                c->CnpjCpf = texto;
+            }
+            LoginOffline().RegistrarLoginBaseLocal(FUsuario);
+            DmUsuario->AtualizarConfig();
+        }
+    }
+    if (aceito) aceito = DmUsuario->SetarLogin(1, true);
+    concluir(aceito);
+}
+
+void TCmdLogin::concluir(bool aceito)
+{
+    if (aceito) {
+        if (FFuncaoSucessoLogin) FFuncaoSucessoLogin();
+    } else if (FFuncaoErroLogin) {
+        FFuncaoErroLogin();
+    }
+}
+
+bool TCmdLogin::BuscarUsuario(const std::string& Usuario)
+{
+    try {
+        return DmUsuario->Buscar("login=" + Usuario);
+    } catch (...) {
+        throw std::runtime_error("Erro ao buscar usuário");
+    }
+}
+
+bool TCmdLogin::ValidarUsuarioSenha(const std::string& UsuarioInformado, const std::string& SenhaInformada,
+                                    const std::string& Senha, const std::string& Usuario)
+{
+    if (qv::toUpperPt(aparar(UsuarioInformado)) != qv::toUpperPt(Usuario)) return false;
+    return TFuncoesApoio::MD5String(aparar(SenhaInformada)) == Senha;
+}
+
+void TCmdLogin::DataServidor()
+{
+    if (!DmToken->ComparaDataLocalComDataServidor() && EncerrarAplicacao) EncerrarAplicacao();
+    TConfigG* c = GetConfig();
+    if (!c) return;
+    if (auto d = qv::parseDateBR(DmToken->dataServidor)) c->DataServidor = *d;
+    c->DifDataHoraServidor = DmToken->datahoraServidor - TDmToken::Agora();
+}
