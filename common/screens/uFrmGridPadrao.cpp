@@ -359,7 +359,7 @@ bool TfrmGridPadrao::eventFilter(QObject* o, QEvent* e)
 void TfrmGridPadrao::FormShow()
 {
     TfrmPadrao::FormShow();
-    if (lvwListagem->isVisible() && !isEmInsersao && !isEmEdicao && !rtgEdicao->isVisible()) AlternarModoEdicao(false, false, nullptr);
+    if (lvwListagem->isVisible() && !isEmInsersao && !isEmEdicao && !!rtgEdicao->isHidden()) AlternarModoEdicao(false, false, nullptr);
     rtgAguarde->hide();
     if (!isEmInsersao && !isEmEdicao && !AntVisualiza) rtgEdicao->hide();
     posicionarEdicao();
@@ -422,7 +422,7 @@ void TfrmGridPadrao::HabilitarPaineis(bool habilitado)
 
 bool TfrmGridPadrao::PermissaoAlterarFormulario() const
 {
-    return !(isEmEdicao || isEmInsersao || rtgEdicao->isVisible());
+    return !(isEmEdicao || isEmInsersao || !rtgEdicao->isHidden());
 }
 
 QListWidgetItem* TfrmGridPadrao::itemPorTag(std::int32_t tag) const
@@ -873,7 +873,12 @@ void TfrmGridPadrao::btnCancelarClick(QObject* Sender)
     }
     if (IAcessoDados* a = Acesso(); a && t) {
         std::int64_t ref = isTabelaRegistro ? InteiroCampo(t, "Parcela_Ref") : InteiroCampo(t, "Referencia");
-        a->LiberarRegistro(cmdPadrao->FNomeTabela, static_cast<std::int32_t>(ref), true);
+        // A release that fails is reported, and the screen still leaves the edit mode.
+        try {
+            a->LiberarRegistro(cmdPadrao->FNomeTabela, static_cast<std::int32_t>(ref), true);
+        } catch (const std::exception& e) {
+            TExibirMensagem::Exibir(this, "Erro#<S1>", {e.what()});
+        }
     }
     if (t && t->state() == S::Edit) t->cancel();
     AlternarModoEdicao(false, false, cmdPadrao->FtbcDados ? cmdPadrao->FtbcDados.data() : nullptr);
