@@ -24,26 +24,6 @@ std::string Maiusculas(std::string_view s)
 
 } // namespace
 
-bool XmlDeclaraUTF8(std::string_view xml)
-{
-    std::string inicio(xml.substr(0, 50));
-    for (char& c : inicio)
-        if (c >= 'A' && c <= 'Z') c = char(c + 32);
-    size_t p = inicio.find("encoding");
-    return p != std::string::npos && inicio.find("utf-8", p) != std::string::npos;
-}
-
-std::string RemoverPrimeiraInstrucao(std::string_view xml)
-{
-    size_t i = xml.find("<?");
-    if (i == std::string_view::npos) return std::string(xml);
-    size_t f = xml.find("?>", i + 2);
-    if (f == std::string_view::npos) return std::string(xml);
-    std::string r(xml.substr(0, i));
-    r.append(xml.substr(f + 2));
-    return r;
-}
-
 TFscDFe::TFscDFe() : TFscDFe(Adiado{}) { Inicializar(); }
 
 TFscDFe::TFscDFe(Adiado) {}

@@ -9,6 +9,7 @@
 
 #include <FscDFeConversao.h>
 #include <FscDFeException.h>
+#include <FscDFeXmlTexto.h>
 #include <ini_file.h>
 
 #include <functional>
@@ -124,15 +125,5 @@ private:
     qv::IniFile FPIniParams;
     bool FPIniParamsCarregado = false;
 };
-
-} // namespace dfe
-
-namespace dfe {
-
-inline constexpr const char* kDeclaracaoUTF8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
-// True when the first 50 characters, lower-cased, hold "encoding" and "utf-8" after it.
-bool XmlDeclaraUTF8(std::string_view xml);
-// The text without its first processing instruction ("<?" up to the next "?>").
-std::string RemoverPrimeiraInstrucao(std::string_view xml);
 
 } // namespace dfe

@@ -3,6 +3,7 @@
 #include "FscNFe.h"
 
 #include <FscDFeUtil.h>
+#include <FscDFeXmlTexto.h>
 #include <atomic_file.h>
 #include <encoding.h>
 #include <paths.h>
@@ -15,49 +16,30 @@ namespace nfe {
 
 namespace {
 
-constexpr std::string_view kBOM = "\xEF\xBB\xBF";
-
-std::string SemBOM(std::string s)
-{
-    if (s.compare(0, kBOM.size(), kBOM) == 0) s.erase(0, kBOM.size());
-    return s;
-}
-
 // Bytes of a file or stream as UTF-8: UTF-8 when they declare it (and are valid), else the
 // Windows code page.
-std::string TextoDeBytes(std::string bytes)
+std::string TextoDeBytes(std::string_view bytes)
 {
-    bytes = SemBOM(std::move(bytes));
-    if (dfe::XmlDeclaraUTF8(bytes) && qv::isValidUtf8(bytes)) return bytes;
+    bytes = dfe::SemBOM(bytes);
+    if (dfe::XmlDeclaraUTF8(bytes) && qv::isValidUtf8(bytes)) return std::string(bytes);
     return qv::cp1252ToUtf8(bytes);
 }
 
-bool TemInstrucao(std::string_view s)
+// A text holding processed documents is cut at the wrappers' closing tags, each piece starting
+// at the wrapper's opening tag; a text of bare documents at each "</NFe>", from its "<NFe".
+constexpr std::string_view kFinsEnvelope[] = {"</nfeProc>", "</procNFe>"};
+constexpr std::string_view kIniciosEnvelope[] = {"<nfeProc", "<procNFe"};
+
+dfe::TRegrasSeparacao RegrasDaNFe()
 {
-    size_t i = s.find("<?");
-    return i != std::string_view::npos && s.find("?>", i + 2) != std::string_view::npos;
+    dfe::TRegrasSeparacao r;
+    r.FimDocumento = "</NFe>";
+    r.FinsEnvelope = kFinsEnvelope;
+    r.Inicio = dfe::TRegrasSeparacao::TInicio::MarcaDeAbertura;
+    r.InicioDocumento = "<NFe";
+    r.IniciosEnvelope = kIniciosEnvelope;
+    return r;
 }
-
-// Next occurrence of a tag at or after a position, remembered so that repeated searches over
-// a shrinking remainder scan each part of the text once.
-class ProximaOcorrencia {
-public:
-    ProximaOcorrencia(std::string_view texto, std::string_view marca) : FTexto(texto), FMarca(marca) {}
-    size_t Em(size_t desde)
-    {
-        if (FPos == std::string_view::npos && FBuscado) return FPos;
-        if (!FBuscado || FPos < desde) {
-            FPos = FTexto.find(FMarca, desde);
-            FBuscado = true;
-        }
-        return FPos;
-    }
-
-private:
-    std::string_view FTexto, FMarca;
-    size_t FPos = 0;
-    bool FBuscado = false;
-};
 
 } // namespace
 
@@ -180,9 +162,7 @@ NotaFiscal& TNotasFiscais::Insert(int Index)
 
 bool TNotasFiscais::LoadFromString(const std::string& AXMLString, bool)
 {
-    std::string texto = SemBOM(AXMLString);
-    if (!qv::isValidUtf8(texto)) texto = qv::cp1252ToUtf8(texto);
-    return CarregarTexto(std::move(texto));
+    return CarregarTexto(dfe::ParaUtf8(dfe::SemBOM(AXMLString)));
 }
 
 bool TNotasFiscais::LoadFromStream(const std::string& AStream, bool)
@@ -196,10 +176,10 @@ bool TNotasFiscais::LoadFromFile(const std::string& CaminhoArquivo, bool AGerarN
     std::error_code ec;
     if (!std::filesystem::is_regular_file(p, ec))
         throw std::runtime_error("Arquivo: " + CaminhoArquivo + " não encontrado.");
-    std::string bytes = SemBOM(qv::readWholeFile(p));
-    if (!TemInstrucao(bytes)) bytes = dfe::kDeclaracaoUTF8 + bytes;
+    std::string bytes(dfe::SemBOM(qv::readWholeFile(p)));
+    if (!dfe::TemInstrucao(bytes)) bytes = dfe::kDeclaracaoUTF8 + bytes;
     int antes = Count();
-    bool ok = CarregarTexto(TextoDeBytes(std::move(bytes)));
+    bool ok = CarregarTexto(TextoDeBytes(bytes));
     (void)AGerarNFe;
     if (ok)
         for (int i = antes; i < Count(); ++i) Items(i).NomeArq = CaminhoArquivo;
@@ -208,36 +188,9 @@ bool TNotasFiscais::LoadFromFile(const std::string& CaminhoArquivo, bool AGerarN
 
 bool TNotasFiscais::CarregarTexto(std::string texto)
 {
-    if (dfe::XmlDeclaraUTF8(texto)) texto = dfe::RemoverPrimeiraInstrucao(texto);
-    texto = dfe::RemoverPrimeiraInstrucao(texto);
-
-    std::string_view t(texto);
-    ProximaOcorrencia fimNFe(t, "</NFe>"), fimNfeProc(t, "</nfeProc>"), fimProcNFe(t, "</procNFe>");
-    ProximaOcorrencia iniNFe(t, "<NFe"), iniNfeProc(t, "<nfeProc"), iniProcNFe(t, "<procNFe");
-    auto aparar = [&](size_t p) {
-        while (p < t.size() && static_cast<unsigned char>(t[p]) <= ' ') ++p;
-        return p;
-    };
-    size_t cursor = aparar(0);
-    while (fimNFe.Em(cursor) != std::string_view::npos) {
-        size_t fechamento = fimNfeProc.Em(cursor);
-        size_t tamFechamento = 10;
-        if (fechamento == std::string_view::npos) fechamento = fimProcNFe.Em(cursor);
-        size_t inicio, fim;
-        if (fechamento == std::string_view::npos) {
-            inicio = iniNFe.Em(cursor);
-            fim = fimNFe.Em(cursor) + 6;
-        } else {
-            inicio = iniNfeProc.Em(cursor);
-            if (inicio == std::string_view::npos) inicio = iniProcNFe.Em(cursor);
-            fim = fechamento + tamFechamento;
-        }
-        std::string peca = (inicio != std::string_view::npos && inicio < fim)
-                               ? std::string(t.substr(inicio, fim - inicio))
-                               : std::string();
-        cursor = aparar(fim);
-        Add().LerXML(peca);
-    }
+    if (dfe::XmlDeclaraUTF8(texto)) dfe::ApagarPrimeiraInstrucao(texto);
+    dfe::ApagarPrimeiraInstrucao(texto);
+    for (std::string_view peca : dfe::SepararDocumentos(texto, RegrasDaNFe())) Add().LerXML(std::string(peca));
     return Count() > 0;
 }
 

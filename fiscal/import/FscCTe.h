@@ -77,6 +77,8 @@ private:
     friend class TConhecimentos;
     // Reads a piece that is already UTF-8 without a declaration.
     bool LerUtf8(std::string_view peca);
+    // Keeps the UTF-8 text with its declaration as XMLOriginal and reads it.
+    bool LerPronto(std::string xml);
 
     std::unique_ptr<TCTe> FCTe;
     std::unique_ptr<TCTeXmlReader> FLeitor;
@@ -128,14 +130,13 @@ public:
     TConhecimentos Conhecimentos;
 };
 
-// Text helpers of the load (exposed for tests and the benchmark).
+// The CT-e rules of the load (exposed for tests); the text handling is dfe::NormalizarXml.
 namespace texto {
-// Drops a UTF-8 BOM and returns the text as UTF-8 without its XML declaration (see above).
-std::string NormalizarXml(std::string_view bruto);
 enum class TipoConhecimento { CTe, CTeOS, GTVe, CTeSimp };
 // The kind of a whole text: the first of "</CTeOS>", "</GTVe>", "</CTeSimp>" present, else CT-e.
 TipoConhecimento TipoDoTexto(std::string_view texto);
-// The document pieces of a normalised text, in order (views into the text).
+// The document pieces of a normalised text, in order (views into the text): the kind's
+// closing tags, each piece starting at its first "<".
 std::vector<std::string_view> SepararDocumentos(std::string_view texto, TipoConhecimento tipo);
 } // namespace texto
 

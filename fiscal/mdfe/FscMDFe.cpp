@@ -1,106 +1,28 @@
 #include "FscMDFe.h"
 
 #include <FscDFeUtil.h>
+#include <FscDFeXmlTexto.h>
 #include <atomic_file.h>
-#include <encoding.h>
 #include <text.h>
 
 namespace mdfe {
 
 namespace {
 
-constexpr std::string_view kDeclaracaoUtf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+// A manifest ends at "</MDFe>" or, when the rest of the text holds one, at the first of the
+// wrapper's closing tags in this order; a piece starts where the previous one ended.
+constexpr std::string_view kEnvelopes[] = {"</mdfeProc>", "</MDFeProc>", "</procMDFe>"};
 
-std::string_view SemBOM(std::string_view s)
+dfe::TRegrasSeparacao RegrasDoManifesto()
 {
-    if (s.size() > 2 && s.substr(0, 3) == "\xEF\xBB\xBF") s.remove_prefix(3);
-    return s;
-}
-
-enum class Declaracao { Nenhuma, Utf8, Outra };
-
-Declaracao LerDeclaracao(std::string_view s)
-{
-    std::string inicio(s.substr(0, 50));
-    for (char& c : inicio)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    size_t enc = inicio.find("encoding");
-    if (enc == std::string::npos) return Declaracao::Nenhuma;
-    size_t utf8 = inicio.find("utf-8");
-    return utf8 != std::string::npos && utf8 > enc ? Declaracao::Utf8 : Declaracao::Outra;
-}
-
-void RemoverInstrucao(std::string& s)
-{
-    size_t p = s.find("<?");
-    if (p == std::string::npos) return;
-    size_t q = s.find("?>", p + 2);
-    if (q == std::string::npos) return;
-    s.erase(p, q + 2 - p);
-}
-
-std::string ParaUtf8(std::string_view s) { return qv::isValidUtf8(s) ? std::string(s) : qv::cp1252ToUtf8(s); }
-
-// A forward-only search: all the searches of one text together read it once.
-class BuscaAdiante {
-public:
-    BuscaAdiante(std::string_view texto, std::string_view tag) : FTexto(texto), FTag(tag) {}
-    size_t Em(size_t pos)
-    {
-        if (FBuscado && FAchado == std::string_view::npos) return FAchado;
-        if (!FBuscado || FAchado < pos) {
-            FAchado = FTexto.find(FTag, pos);
-            FBuscado = true;
-        }
-        return FAchado;
-    }
-
-private:
-    std::string_view FTexto, FTag;
-    size_t FAchado = std::string_view::npos;
-    bool FBuscado = false;
-};
-
-} // namespace
-
-namespace texto {
-
-std::string NormalizarXml(std::string_view bruto)
-{
-    std::string_view s = SemBOM(bruto);
-    Declaracao d = LerDeclaracao(s);
-    std::string r = d == Declaracao::Outra ? qv::cp1252ToUtf8(s) : ParaUtf8(s);
-    if (d == Declaracao::Utf8) RemoverInstrucao(r);
-    RemoverInstrucao(r);
+    dfe::TRegrasSeparacao r;
+    r.FimDocumento = "</MDFe>";
+    r.FinsEnvelope = kEnvelopes;
+    r.Inicio = dfe::TRegrasSeparacao::TInicio::Cursor;
     return r;
 }
 
-std::vector<std::string_view> SepararManifestos(std::string_view t)
-{
-    static constexpr std::string_view kFim = "</MDFe>";
-    static constexpr std::string_view kEnvelopes[] = {"</mdfeProc>", "</MDFeProc>", "</procMDFe>"};
-    BuscaAdiante fimDoc(t, kFim);
-    BuscaAdiante env[] = {{t, kEnvelopes[0]}, {t, kEnvelopes[1]}, {t, kEnvelopes[2]}};
-    std::vector<std::string_view> pecas;
-    size_t pos = 0;
-    for (;;) {
-        size_t d = fimDoc.Em(pos);
-        if (d == std::string_view::npos) break;
-        size_t fim = d + kFim.size();
-        for (int i = 0; i < 3; ++i) {
-            if (size_t w = env[i].Em(pos); w != std::string_view::npos) {
-                fim = w + kEnvelopes[i].size();
-                break;
-            }
-        }
-        pecas.push_back(t.substr(pos, fim - pos));
-        pos = fim;
-        while (pos < t.size() && static_cast<unsigned char>(t[pos]) <= ' ') ++pos;
-    }
-    return pecas;
-}
-
-} // namespace texto
+} // namespace
 
 TManifesto::TManifesto()
     : FMDFe(std::make_unique<TMDFe>()), FLeitor(std::make_unique<TMDFeXmlReader>(FMDFe.get()))
@@ -112,23 +34,13 @@ bool TManifesto::Confirmado() const { return TFscMDFe::cStatConfirmado(cStat());
 bool TManifesto::Processado() const { return TFscMDFe::cStatProcessado(cStat()); }
 bool TManifesto::Cancelado() const { return TFscMDFe::cStatCancelado(cStat()); }
 
-bool TManifesto::LerXML(std::string_view texto)
-{
-    std::string_view s = SemBOM(texto);
-    if (LerDeclaracao(s) == Declaracao::Utf8 && qv::isValidUtf8(s)) {
-        XMLOriginal.assign(s);
-        XMLAssinado = dfe::ContemAssinatura(XMLOriginal) ? XMLOriginal : std::string();
-        FLeitor->Arquivo = XMLOriginal;
-        return FLeitor->LerXml();
-    }
-    return LerUtf8(texto::NormalizarXml(texto));
-}
+bool TManifesto::LerXML(std::string_view texto) { return LerPronto(dfe::XmlDocumentoUtf8(texto)); }
 
-bool TManifesto::LerUtf8(std::string_view peca)
+bool TManifesto::LerUtf8(std::string_view peca) { return LerPronto(dfe::ComDeclaracaoUTF8(peca)); }
+
+bool TManifesto::LerPronto(std::string xml)
 {
-    XMLOriginal.reserve(kDeclaracaoUtf8.size() + peca.size());
-    XMLOriginal.assign(kDeclaracaoUtf8);
-    XMLOriginal.append(peca);
+    XMLOriginal = std::move(xml);
     XMLAssinado = dfe::ContemAssinatura(XMLOriginal) ? XMLOriginal : std::string();
     FLeitor->Arquivo = XMLOriginal;
     return FLeitor->LerXml();
@@ -149,8 +61,8 @@ TManifesto& TManifestos::Add()
 
 bool TManifestos::LoadFromString(std::string_view bruto, bool)
 {
-    std::string t = texto::NormalizarXml(bruto);
-    for (std::string_view peca : texto::SepararManifestos(t)) {
+    std::string t = dfe::NormalizarXml(bruto);
+    for (std::string_view peca : dfe::SepararDocumentos(t, RegrasDoManifesto())) {
         TManifesto& m = Add();
         try {
             m.LerUtf8(peca);

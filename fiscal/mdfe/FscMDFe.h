@@ -71,6 +71,8 @@ public:
 private:
     friend class TManifestos;
     bool LerUtf8(std::string_view peca);
+    // Keeps the UTF-8 text with its declaration as XMLOriginal and reads it.
+    bool LerPronto(std::string xml);
 
     std::unique_ptr<TMDFe> FMDFe;
     std::unique_ptr<TMDFeXmlReader> FLeitor;
@@ -119,12 +121,5 @@ public:
     TManifestos Manifestos;
     TEventoMDFe EventoMDFe;
 };
-
-namespace texto {
-// Drops a UTF-8 BOM and returns the text as UTF-8 without its XML declaration.
-std::string NormalizarXml(std::string_view bruto);
-// The manifest pieces of a normalised text, in order (views into the text).
-std::vector<std::string_view> SepararManifestos(std::string_view texto);
-} // namespace texto
 
 } // namespace mdfe
