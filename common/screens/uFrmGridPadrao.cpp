@@ -817,10 +817,15 @@ void TfrmGridPadrao::btnGravarClick(QObject* Sender)
     QWidget* foco = QApplication::focusWidget();
     if (foco && (qobject_cast<QLineEdit*>(foco) || qobject_cast<QComboBox*>(foco) || qobject_cast<QCheckBox*>(foco) ||
                  qobject_cast<QDateEdit*>(foco) || qobject_cast<QPlainTextEdit*>(foco))) {
-        // Commit the focused input: its exit handlers and link run on focus out.
-        QFocusEvent saidaFoco(QEvent::FocusOut, Qt::TabFocusReason);
-        QApplication::sendEvent(foco, &saidaFoco);
+        // Commit the focused input: its link and exit handlers run when it loses the focus
+        // (sent by hand when the window is not active and the focus did not move).
+        lvwListagem->setFocus();
         processar();
+        if (QApplication::focusWidget() == foco) {
+            QFocusEvent saidaFoco(QEvent::FocusOut, Qt::TabFocusReason);
+            QApplication::sendEvent(foco, &saidaFoco);
+            processar();
+        }
     }
     lvwListagem->setFocus();
     processar();

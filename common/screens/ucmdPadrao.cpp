@@ -183,7 +183,6 @@ void TcmdPadrao::definirGridPadrao(std::int32_t DefDBTabela, TListViewPadrao* lv
     if (!lvw) return;
     if (pnlGridCabecalho) {
         for (auto* l : pnlGridCabecalho->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) l->hide();
-        for (auto* c : pnlGridCabecalho->findChildren<QCheckBox*>(QString(), Qt::FindDirectChildrenOnly)) c->hide();
     }
     FListView = lvw;
     ListaLinkDataset.push_back(std::make_unique<TLinkDataSet>(

@@ -247,12 +247,14 @@ TEST_F(TelaFreteTipo, RegistroBloqueadoPorOutroUsuarioRecusaAlteracaoEExclusao)
     ASSERT_TRUE(QTest::qWaitFor([&] { return tela->lvwListagem->isEnabled(); }, 5000));
     EXPECT_FALSE(tela->isEmEdicao);
     EXPECT_FALSE(tela->rtgEdicao->isVisible());
-    EXPECT_FALSE(gravador->Mensagens().empty());   // the data module's refusal
+    EXPECT_TRUE(houve("sendo alterado por outro usuário"));   // the data module's refusal
 
     gravador->Limpar();
     gravador->Responder(mrSim);
     clicar(tela->lblbtnExcluir);
     EXPECT_TRUE(houve("Deseja realmente excluir este registro?"));
+    EXPECT_FALSE(tela->lvwListagem->isEnabled() == false);   // panels back after the refusal
+    EXPECT_TRUE(houve("sendo alterado por outro usuário"));
     EXPECT_EQ(tela->lvwListagem->count(), 1);   // still listed: the server refused
 
     // Once the colleague lets go, the delete goes through.
