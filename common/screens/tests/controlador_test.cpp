@@ -351,3 +351,59 @@ TEST_F(Base, CopiaDeLinhaParaObjetoEDeVolta)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Base, LayoutReparentadoContinuaAchandoAsEntradas)
+{
+    auto* edt = new QLineEdit(tela.lytPrincipal);
+    edt->setObjectName("edtDescricao");
+    SetTag(edt, 1);
+    SetHint(edt, "Descrição");
+    QWidget host;
+    tela.lytPrincipal->setParent(&host);   // what the main window does
+    EXPECT_EQ(tela.Componente("EDTDESCRICAO"), edt);
+    tela.VincularCamposEdicao(62, "", tela.bdsPadrao);
+    EXPECT_EQ(edt->text(), "Moto");
+    edt->clear();
+    EXPECT_THROW(tela.ValidaCamposTag(), EAbort);
+    EXPECT_EQ(textos().back(), "Campo \"Descrição\" é obrigatório e deve ser preenchido.");
+    tela.lytPrincipal->setParent(tela.pnlForm);
+}
+
+TEST_F(Base, TamanhoDaJanelaPelaPrincipal)
+{
+    QWidget principal;
+    principal.setGeometry(0, 0, 1200, 800);
+    DefinirJanelaPrincipal(&principal);
+    struct Caso {
+        int altura, largura, altEsperada, largEsperada;
+    } casos[] = {{900, 500, 700, 1000}, {600, 500, 600, 500}};
+    for (auto c : casos) {
+        TfrmPadrao f;
+        f.resize(c.largura, c.altura);
+        f.AjusteTamanhoJanela();
+        EXPECT_EQ(f.height(), c.altEsperada);
+        EXPECT_EQ(f.width(), c.largEsperada);
+        EXPECT_EQ(f.x(), principal.x() + (1200 - c.largEsperada) / 2);
+        EXPECT_EQ(f.y(), principal.y() + (800 - c.altEsperada) / 2);
+    }
+    DefinirJanelaPrincipal(nullptr);
+}
+
+TEST(Modos, ConsultaNuncaOfereceAcoesNaLista)
+{
+    TfrmPadrao consulta(nullptr, TModoCriacao::CreateConsulta);
+    TfrmPadrao normal(nullptr, TModoCriacao::Create);
+    TfrmPadrao semLink(nullptr, TModoCriacao::CreateSemLinkDireto);
+    EXPECT_FALSE(consulta.getIsAcessorio());
+    EXPECT_TRUE(normal.getIsAcessorio());
+    EXPECT_TRUE(normal.getFLinkDireto());
+    EXPECT_FALSE(semLink.getFLinkDireto());
+    consulta.PermissaoAcesso("X", nullptr, 62, 1, "", true, true, true, false);
+    EXPECT_FALSE(consulta.getFOpcaoVisualizar());
+    EXPECT_FALSE(consulta.getFOPcaoEditar());
+    EXPECT_FALSE(consulta.getFOpcaoExcluir());
+}
+
+} // namespace

@@ -253,7 +253,7 @@ TEST_F(TelaFreteTipo, RegistroBloqueadoPorOutroUsuarioRecusaAlteracaoEExclusao)
     gravador->Responder(mrSim);
     clicar(tela->lblbtnExcluir);
     EXPECT_TRUE(houve("Deseja realmente excluir este registro?"));
-    EXPECT_FALSE(tela->lvwListagem->isEnabled() == false);   // panels back after the refusal
+    EXPECT_TRUE(tela->lvwListagem->isEnabled());   // panels back after the refusal
     EXPECT_TRUE(houve("sendo alterado por outro usuário"));
     EXPECT_EQ(tela->lvwListagem->count(), 1);   // still listed: the server refused
 
