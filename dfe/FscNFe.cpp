@@ -110,11 +110,13 @@ TFscNFe::TFscNFe() : dfe::TFscDFe(Adiado{})
 {
     Inicializar();
     FNotasFiscais = std::make_unique<TNotasFiscais>(*this);
+    FEventoNFe = std::make_unique<TEventoNFe>();
 }
 
 TFscNFe::~TFscNFe()
 {
     FNotasFiscais.reset();
+    FEventoNFe.reset();
     AtribuirDANFE(nullptr);
 }
 
@@ -407,6 +409,8 @@ std::string TFscNFe::GerarChaveContingencia(const TNFe& n)
 }
 
 // ------------------------------------------------------------------ print forwarders
+// The event and voiding printouts take no document: the print component works from this
+// component's EventoNFe (reached through its FscNFe link).
 
 void TFscNFe::ImprimirEvento()
 {

@@ -1,5 +1,5 @@
 // The NF-e/NFC-e document component: NF-e configuration, the loaded documents (NotasFiscais),
-// the link to one print component, status-code tests, schema identification and file names,
+// the event container (EventoNFe), the link to one print component, status-code tests, schema identification and file names,
 // services-table look-ups in NF-e layouts, the NFC-e QR code (versions 1, 2 and 3), the
 // consultation address and the contingency key. Nothing is signed or transmitted here except
 // the offline version-3 QR code, which the certificate signs.
@@ -12,6 +12,7 @@
 
 #include <FscNFeClasses.h>
 #include <FscNFeConversao.h>
+#include <FscNFeEvento.h>
 
 namespace nfe {
 
@@ -28,6 +29,10 @@ public:
     TConfiguracoesNFe& Configuracoes() const { return static_cast<TConfiguracoesNFe&>(dfe::TFscDFe::Configuracoes()); }
     TConfiguracoesNFe& ObterConfiguracoes() const { return Configuracoes(); }
     TNotasFiscais& NotasFiscais() { return *FNotasFiscais; }
+    // The event container: events loaded here are what the linked print component prints on
+    // ImprimirEvento/ImprimirEventoPDF.
+    TEventoNFe& EventoNFe() { return *FEventoNFe; }
+    const TEventoNFe& EventoNFe() const { return *FEventoNFe; }
     TStatusFscNFe Status() const { return FStatus; }
 
     IFscNFeDANFE* DANFE() const { return FDANFE; }
@@ -87,6 +92,7 @@ private:
 
     IFscNFeDANFE* FDANFE = nullptr;
     std::unique_ptr<TNotasFiscais> FNotasFiscais;
+    std::unique_ptr<TEventoNFe> FEventoNFe;
     TStatusFscNFe FStatus = TStatusFscNFe::stIdle;
 };
 

@@ -22,8 +22,17 @@ struct DANFEFalso : IFscNFeDANFE {
     void ImprimirDANFEPDF(std::string& s, const TNFe*) override { s += "%PDF"; }
     void ImprimirDANFEResumidoPDF(const TNFe*) override {}
     void ImprimirDANFEResumidoPDF(std::string&, const TNFe*) override {}
-    void ImprimirEVENTO(const TNFe*) override { chamadas.push_back("EVENTO"); }
-    void ImprimirEVENTOPDF(const TNFe*) override { chamadas.push_back("EVENTOPDF"); }
+    // The event printouts read the events of the linked component.
+    std::vector<std::string> eventosVistos;
+    void VerEventos()
+    {
+        const TInfEventoCollection& ev = FscNFe()->EventoNFe().Evento();
+        for (int i = 0; i < ev.Count(); ++i)
+            eventosVistos.push_back(ev.Items(i).InfEvento.chNFe + ":" + ev.Items(i).InfEvento.detEvento.xCorrecao +
+                                    ":" + ev.Items(i).RetInfEvento.nProt);
+    }
+    void ImprimirEVENTO(const TNFe*) override { chamadas.push_back("EVENTO"); VerEventos(); }
+    void ImprimirEVENTOPDF(const TNFe*) override { chamadas.push_back("EVENTOPDF"); VerEventos(); }
     void ImprimirINUTILIZACAO(const TNFe*) override {}
     void ImprimirINUTILIZACAOPDF(const TNFe*) override {}
 };
@@ -189,6 +198,36 @@ TEST(Componente, VinculoComODANFEEImpressao)
         EXPECT_EQ(b.FscNFe(), &nfe);
     }
     EXPECT_EQ(nfe.DANFE(), nullptr);   // the destroyed print component unlinked itself
+}
+
+TEST(Componente, EventoCarregadoNoComponenteChegaAImpressao)
+{
+    const std::string chave = "35260512345678000195550010000012341123456783";
+    auto cce = [&](const std::string& correcao, const std::string& protocolo) {
+        return "<procEventoNFe versao=\"1.00\"><evento versao=\"1.00\"><infEvento Id=\"ID110110" + chave +
+               "01\"><cOrgao>35</cOrgao><tpAmb>2</tpAmb><CNPJ>12345678000195</CNPJ><chNFe>" + chave +
+               "</chNFe><dhEvento>2026-05-11T10:00:00-03:00</dhEvento><tpEvento>110110</tpEvento>"
+               "<nSeqEvento>1</nSeqEvento><verEvento>1.00</verEvento><detEvento versao=\"1.00\">"
+               "<descEvento>Carta de Correção</descEvento><xCorrecao>" + correcao +
+               "</xCorrecao></detEvento></infEvento></evento><retEvento versao=\"1.00\"><infEvento>"
+               "<tpAmb>2</tpAmb><cStat>135</cStat><chNFe>" + chave + "</chNFe><nProt>" + protocolo +
+               "</nProt></infEvento></retEvento></procEventoNFe>";
+    };
+    TFscNFe nfe;
+    EXPECT_EQ(nfe.EventoNFe().Evento().Count(), 0);
+    ASSERT_TRUE(nfe.EventoNFe().LerXMLFromString(cce("Rua A-1", "135260000099999")));
+    ASSERT_TRUE(nfe.EventoNFe().LerXMLFromString(cce("Rua B-2", "135260000099998")));
+
+    DANFEFalso a;
+    nfe.AtribuirDANFE(&a);
+    nfe.ImprimirEventoPDF();
+    nfe.ImprimirEvento();
+    const std::string um = chave + ":Rua A-1:135260000099999", dois = chave + ":Rua B-2:135260000099998";
+    EXPECT_EQ(a.chamadas, (std::vector<std::string>{"EVENTOPDF", "EVENTO"}));
+    EXPECT_EQ(a.eventosVistos, (std::vector<std::string>{um, dois, um, dois}));
+    // The container belongs to the component: loading documents leaves it alone.
+    nfe.NotasFiscais().Clear();
+    EXPECT_EQ(nfe.EventoNFe().Evento().Count(), 2);
 }
 
 TEST(Componente, EnviarEmailPeloComponenteDeMail)
