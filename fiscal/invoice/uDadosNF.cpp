@@ -1,31 +1,19 @@
 #include "uDadosNF.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <stdexcept>
 
 #include "datetime.h"
 #include "uArredondamentoFiscal.h"
+#include "uTextoFiscal.h"
 
 using fiscal::Arredondar2;
 using fiscal::Arredondar2Curto;
+using fiscal::texto::Aparar;
+using fiscal::texto::Maiusculas;
 
 namespace {
-
-std::string Aparar(const std::string& s)
-{
-    size_t i = 0, n = s.size();
-    while (i < n && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
-    while (n > i && std::isspace(static_cast<unsigned char>(s[n - 1]))) --n;
-    return s.substr(i, n - i);
-}
-
-std::string Maiusculas(std::string s)
-{
-    for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 char Primeiro(const std::string& s) { return s.empty() ? '\0' : s[0]; }
 

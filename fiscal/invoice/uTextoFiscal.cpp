@@ -1,20 +1,30 @@
 #include "uTextoFiscal.h"
 
-#include <cctype>
+namespace {
+
+// Blanks of the "C" locale, tested by value: the process locale (set from the environment by
+// the programs) may count bytes of UTF-8 characters as blanks or letters.
+bool EhBranco(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+} // namespace
 
 namespace fiscal::texto {
 
 std::string Aparar(const std::string& s)
 {
     size_t i = 0, n = s.size();
-    while (i < n && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
-    while (n > i && std::isspace(static_cast<unsigned char>(s[n - 1]))) --n;
+    while (i < n && EhBranco(s[i])) ++i;
+    while (n > i && EhBranco(s[n - 1])) --n;
     return s.substr(i, n - i);
 }
 
 std::string Maiusculas(std::string s)
 {
-    for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
     return s;
 }
 

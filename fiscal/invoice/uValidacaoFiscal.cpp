@@ -11,7 +11,7 @@ bool Flag(const std::string& texto)
 {
     const std::string t = Aparar(texto);
     if (t.empty()) return true;
-    return std::toupper(static_cast<unsigned char>(t[0])) == 'S';
+    return t[0] == 'S' || t[0] == 's';
 }
 
 // The ICMS code without its origin digit: characters two to four.
