@@ -359,7 +359,7 @@ bool TfrmGridPadrao::eventFilter(QObject* o, QEvent* e)
 void TfrmGridPadrao::FormShow()
 {
     TfrmPadrao::FormShow();
-    if (lvwListagem->isVisible() && !isEmInsersao && !isEmEdicao && !!rtgEdicao->isHidden()) AlternarModoEdicao(false, false, nullptr);
+    if (lvwListagem->isVisible() && !isEmInsersao && !isEmEdicao && rtgEdicao->isHidden()) AlternarModoEdicao(false, false, nullptr);
     rtgAguarde->hide();
     if (!isEmInsersao && !isEmEdicao && !AntVisualiza) rtgEdicao->hide();
     posicionarEdicao();

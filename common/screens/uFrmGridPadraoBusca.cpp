@@ -709,7 +709,7 @@ std::string TfrmGridPadrao::MontarFiltroPesquisa()
             ordem = "order=" + ordem1;
         }
     }
-    if (cbxCampoPesquisa2->count() > 0 && cbxCampoPesquisa2->isVisible()) {
+    if (cbxCampoPesquisa2->count() > 0 && !cbxCampoPesquisa2->isHidden()) {
         moverFiltroPara(cbxCampoPesquisa2->currentText());
         termo2 = termoEntrada(2, ordem2);
         if (!termo2.empty() && !ordem2.empty()) {
