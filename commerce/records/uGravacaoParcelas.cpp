@@ -3,29 +3,10 @@
 #include <vector>
 
 #include "uConfigG.h"
+#include "text.h"
 #include "uValoresRegistro.h"
 
 namespace qv::registro {
-
-namespace {
-
-std::string aparar(const std::string& s)
-{
-    const char* brancos = " \t\r\n";
-    auto a = s.find_first_not_of(brancos);
-    if (a == std::string::npos) return {};
-    auto b = s.find_last_not_of(brancos);
-    return s.substr(a, b - a + 1);
-}
-
-std::string maiusculas(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
-} // namespace
 
 Currency ValorGravado(const TClassRegistro& linha)
 {
@@ -118,12 +99,12 @@ void ConferirParcelasRoravIdero(TClassRegistroCompleto& registro, const TListaPa
 {
     for (std::size_t i = 0; i < registro.ListaRegistro->Count(); ++i) {
         TClassRegistro* objeto = (*registro.ListaRegistro)[i];
-        if (!objeto || maiusculas(aparar(objeto->TipoControle)) != "RORAV IDERO") continue;
+        if (!objeto || qv::toUpperPt(qv::trim(objeto->TipoControle)) != "RORAV IDERO") continue;
         const TClassRegistro* linha = nullptr;
         for (std::size_t j = 0; j < linhas.Count() && !linha; ++j)
             if (linhas[j] && linhas[j]->NumeroParcela == objeto->NumeroParcela) linha = linhas[j];
         if (!linha) throw ERegistroParcela(kMensagemRoravNaoLocalizada);
-        if (maiusculas(aparar(linha->Status)) == "EXCLUIDO") continue;
+        if (qv::toUpperPt(qv::trim(linha->Status)) == "EXCLUIDO") continue;
         if (linha->TipoDocumento_Ref != objeto->TipoDocumento_Ref || linha->Banco_Ref != objeto->Banco_Ref ||
             CentavosPar(ValorGravado(*linha)) != CentavosPar(objeto->Valor) || linha->Executado != "Sim")
             throw ERegistroParcela(kMensagemRoravDivergente);

@@ -3,32 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "text.h"
 #include "uValoresRegistro.h"
 
 namespace qv::registro {
 
 namespace {
 
-std::string aparar(const std::string& s)
-{
-    const char* brancos = " \t\r\n";
-    auto a = s.find_first_not_of(brancos);
-    if (a == std::string::npos) return {};
-    auto b = s.find_last_not_of(brancos);
-    return s.substr(a, b - a + 1);
-}
-
-std::string maiusculas(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
 // A whole number written with digits only (an optional sign), nothing else.
 std::optional<int> lerInteiroEstrito(const std::string& texto)
 {
-    std::string t = aparar(texto);
+    std::string t = qv::trim(texto);
     if (t.empty()) return std::nullopt;
     std::size_t i = (t[0] == '-' || t[0] == '+') ? 1 : 0;
     if (i == t.size() || t.size() - i > 9) return std::nullopt;
@@ -82,13 +67,13 @@ std::vector<TDateTime> VencimentosMensais(TDateTime primeiro, int n)
 std::vector<std::string> DividirPrazoPadrao(const std::string& plano)
 {
     std::vector<std::string> r;
-    std::string resto = aparar(plano);
+    std::string resto = qv::trim(plano);
     if (resto.empty()) return r;
     for (auto p = resto.find('-'); p != std::string::npos; p = resto.find('-')) {
         r.push_back(resto.substr(0, p));
         resto.erase(0, p + 1);
     }
-    if (!aparar(resto).empty()) r.push_back(resto);
+    if (!qv::trim(resto).empty()) r.push_back(resto);
     return r;
 }
 
@@ -107,7 +92,7 @@ int NumeroParcelasDigitado(const std::string& texto)
 TDateTime AplicarDiaFiado(TDateTime vencimento, const std::string& tipoControle, const std::string& diaFiado,
                           TDateTime hoje)
 {
-    if (maiusculas(aparar(tipoControle)) != "FIADO" || aparar(diaFiado).empty()) return vencimento;
+    if (qv::toUpperPt(qv::trim(tipoControle)) != "FIADO" || qv::trim(diaFiado).empty()) return vencimento;
     auto dia = lerInteiroEstrito(diaFiado);
     if (!dia || *dia < 1) return vencimento;
     DateParts p = qv::decodeDate(vencimento);
