@@ -41,6 +41,13 @@ public:
     static std::string ObterCNPJCPF(qv::XmlNode pai);
     // URI, digest, signature value and certificate of a "Signature" element.
     static void LerSignature(qv::XmlNode signature, TSignature& destino);
+    // The authority's answer in an "infProt" element, the same in every kind: tpAmb (an unknown
+    // code throws), verAplic, the key from the kind's tag ("chNFe", "chCTe", ...), dhRecbto
+    // through the kind's date rule, nProt, digVal, cStat, xMotivo, cMsg and xMsg. Id and the
+    // XML texts are the caller's.
+    using TLerData = TDateTime (*)(std::string_view texto);
+    static void LerInfProt(qv::XmlNode infProt, TProcDFe& destino, std::string_view tagChave,
+                           TLerData lerData = &qv::xmlvalue::toDateTime);
 
     // Largest text accepted by CarregarDocumento.
     qv::XmlLimits Limites;

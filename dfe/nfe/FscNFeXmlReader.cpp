@@ -78,16 +78,7 @@ void TNFeXmlReader::Ler_protNFe(XmlNode n, TNFe& nfe)
     if (!p.child("tpAmb")) throw ENFeXmlReader("A tag <tpAmb> está ausente no grupo <infProt> do XML carregado.");
     TProcDFe& r = nfe.procNFe;
     r.Id = qv::xmlvalue::trim(p.attribute("Id"));
-    r.tpAmb = DecodificarTipoAmbiente(T(p, "tpAmb"));
-    r.verAplic = T(p, "verAplic");
-    r.chDFe = T(p, "chNFe");
-    r.dhRecbto = DH(p, "dhRecbto");
-    r.nProt = T(p, "nProt");
-    r.digVal = T(p, "digVal");
-    r.cStat = I(p, "cStat");
-    r.xMotivo = T(p, "xMotivo");
-    r.cMsg = I(p, "cMsg");
-    r.xMsg = T(p, "xMsg");
+    LerInfProt(p, r, "chNFe");
 }
 
 void TNFeXmlReader::Ler_infNFe(XmlNode n, TNFe& nfe)

@@ -126,17 +126,7 @@ bool TCTeXmlReader::LerXml()
 
 void TCTeXmlReader::LerProtocolo(Node el)
 {
-    dfe::TProcDFe& p = FCTe->procCTe;
-    p.tpAmb = dfe::DecodificarTipoAmbiente(Txt(el, "tpAmb"));
-    p.verAplic = Txt(el, "verAplic");
-    p.chDFe = Txt(el, "chCTe");
-    p.dhRecbto = DataHora(el, "dhRecbto");
-    p.nProt = Txt(el, "nProt");
-    p.digVal = Txt(el, "digVal");
-    p.cStat = Int(el, "cStat");
-    p.xMotivo = Txt(el, "xMotivo");
-    p.cMsg = Int(el, "cMsg");
-    p.xMsg = Txt(el, "xMsg");
+    LerInfProt(el, FCTe->procCTe, "chCTe");
 }
 
 void TCTeXmlReader::LerInfCte(Node infCte)

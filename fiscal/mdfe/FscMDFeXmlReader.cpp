@@ -212,17 +212,7 @@ bool TMDFeXmlReader::LerXml()
 
 void TMDFeXmlReader::LerProtocolo(Node el)
 {
-    dfe::TProcDFe& p = FMDFe->procMDFe;
-    p.tpAmb = dfe::DecodificarTipoAmbiente(Txt(el, "tpAmb"));
-    p.verAplic = Txt(el, "verAplic");
-    p.chDFe = Txt(el, "chMDFe");
-    p.dhRecbto = Data(el, "dhRecbto");
-    p.nProt = Txt(el, "nProt");
-    p.digVal = Txt(el, "digVal");
-    p.cStat = Int(el, "cStat");
-    p.xMotivo = Txt(el, "xMotivo");
-    p.cMsg = Int(el, "cMsg");
-    p.xMsg = Txt(el, "xMsg");
+    LerInfProt(el, FMDFe->procMDFe, "chMDFe", &LerDataHoraMDFe);
 }
 
 void TMDFeXmlReader::LerIde(Node el)
