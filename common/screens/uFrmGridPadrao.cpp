@@ -838,7 +838,7 @@ void TfrmGridPadrao::btnGravarClick(QObject* Sender)
     using S = qv::MemTable::State;
     if (t && (t->state() == S::Edit || t->state() == S::Insert)) ValidaCamposTag();
     btnGravar->setEnabled(false);
-    TLoading::Show(JanelaPrincipal() ? JanelaPrincipal() : this, QStringLiteral("Gravando. Aguarde..."));
+    TLoading::Show(JanelaPrincipal() ? JanelaPrincipal() : lytPrincipal->window(), QStringLiteral("Gravando. Aguarde..."));
     overlay = true;
     if (isEmEdicao && t && t->state() != S::Edit) {
         if (t->state() != S::Insert) t->edit();
