@@ -7,7 +7,6 @@
 #include <charconv>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 
 namespace qv {
 
@@ -343,9 +342,18 @@ XmlDocument XmlDocument::parseFile(const std::filesystem::path& path, const XmlL
                        + " bytes exceeds the limit of " + std::to_string(limits.maxBytes) + " bytes");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw XmlError("cannot open XML file " + path.string());
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return parse(ss.str(), limits);
+    // The limit holds for what is read too: the file may grow after its size was taken.
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(size));
+    char buf[65536];
+    while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+        bytes.append(buf, static_cast<std::size_t>(in.gcount()));
+        if (bytes.size() > limits.maxBytes)
+            throw XmlError("XML file " + path.string() + " exceeds the limit of " + std::to_string(limits.maxBytes)
+                           + " bytes");
+    }
+    if (in.bad()) throw XmlError("cannot read XML file " + path.string());
+    return parse(bytes, limits);
 }
 
 XmlNode XmlDocument::root() const
