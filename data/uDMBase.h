@@ -11,13 +11,16 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QObject>
 
 #include <stdexcept>
 
+#include "datetime.h"
 #include "mem_table.h"
 #include "uTabelaLocal.h"
 
@@ -137,6 +140,36 @@ public:
     // Marks the current row of the matching mirrored datasets as "excluido".
     bool MarcarExcluidoLocal(std::int32_t DmTabela, std::int32_t DefDBTabela);
 
+    // ---- local mirror (through the installed local base, uBaseLocalHook.h)
+    // Makes sure "TabelaDef_<DefDBTabela>" exists with every column and its key index, then
+    // registers it (IsTabelaLocal turns on). True; failures are shown inside. False only when no
+    // local base is open (a message says so; nothing is registered).
+    bool CriarTabelaLocal(std::int32_t DefDBTabela, std::int32_t DmTabela, const std::string& IndexadoPor,
+                          const std::string& VariavelDataSincronizacao, bool IsQuery);
+    bool TabelaLocalExiste(std::int32_t DefDBTabela);
+    // A new open table of the mirror's rows: column = value tests joined by AND (columns of
+    // the table only), ordered by `ordem`; `semLinhas` gives the columns only. Throws on an
+    // unknown column, a database error or without a local base.
+    std::unique_ptr<qv::MemTable> AbrirConsultaLocal(std::int32_t DefDBTabela,
+                                                     const std::vector<std::pair<std::string, qv::Value>>& igualdades,
+                                                     const std::string& ordem, bool semLinhas = false);
+    // Upserts the page into the mirror in one transaction (strict while FSyncEstrita is set: a
+    // failure is raised instead of shown). 0 when the page failed or `RetornarMomento` is false;
+    // otherwise the moment to keep.
+    TDateTime Sincronizar(const qv::MemTable& pagina, std::int32_t DmTabela, std::int32_t DefDBTabela, TDateTime M,
+                          bool RetornarMomento);
+    // The stored moment of a control row (0 while never synchronised), the row made when
+    // missing; nothing on any error.
+    std::optional<TDateTime> AbrirVersaoTabela(const std::string& NomeTabela);
+    void GravarVersaoTabela(const std::string& NomeTabela, TDateTime momento);
+    // Cache pages: the stored moment ("Controle de sincronizacao local indisponivel." when the
+    // row cannot be had), whether the table was ever synchronised, one page written (raises
+    // when it cannot be), and the pass confirmed (raises when the moment did not stick).
+    TDateTime MomentoCacheLocal(std::int32_t DefDBTabela);
+    bool CacheLocalSincronizado(std::int32_t DefDBTabela);
+    void AplicarPaginaCacheLocal(const qv::MemTable* Dados, std::int32_t DmTabela, std::int32_t DefDBTabela);
+    void ConfirmarCacheLocal(std::int32_t DefDBTabela, TDateTime Momento);
+
     // ---- record locks and session login
     bool BloquearRegistro(const std::string& Tabela, std::int32_t Ref, bool somenteVerificar);
     bool LiberarRegistro(const std::string& Tabela, std::int32_t Ref, bool Refazer);
@@ -170,7 +203,12 @@ protected:
 private:
     qv::MemTable* slot(std::int32_t dmTabela);
     bool buscarSincrono(std::int32_t DmTabela, std::int32_t DefDBTabela, const std::string& resource, bool Refazer,
-                        bool IncluirBaseCliente, bool apresentaMensagemErro, bool offline);
+                        bool IncluirBaseCliente, bool apresentaMensagemErro, bool offline, bool sincronizarTabela,
+                        TDateTime dataHoraServidor);
+    void sincronizarSlot(qv::MemTable& tabela, std::int32_t DmTabela, std::int32_t DefDBTabela,
+                         TDateTime dataHoraServidor);
+    bool excluirSemServidor(std::int32_t DmTabela, const std::string& Tabela, const std::string& recurso,
+                            std::int32_t ref);
     void buscarAssincrono(std::int32_t DmTabela, std::int32_t DefDBTabela, const std::string& resource,
                           TProc sucesso, TProc erro, bool Refazer, bool IncluirBaseCliente, bool apresentaMensagemErro);
     bool incluirSincrono(std::int32_t DmTabela, const std::string& resource, TClassBase* OCadastro);

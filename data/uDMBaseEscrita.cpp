@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "classBase.h"
+#include "uBaseLocalHook.h"
 #include "uDMBase.h"
 #include "uDMBaseComum.h"
 #include "uDMPrincipal.h"
@@ -371,13 +372,47 @@ bool TDmBase::Excluir01(std::int32_t DmTabela, const std::string& Tabela, const 
             if (!vivo) return false;
             continue;
         }
-        if (TFuncoesAdicionais::AppBaseLocal()) {
-            MarcarExcluidoLocal(DmTabela, 0);
-            return true;
-        }
+        if (TFuncoesAdicionais::AppBaseLocal()) return excluirSemServidor(DmTabela, Tabela, recurso, ref);
         mensagemFalha(this, r, "Exclusão", "Exclusão(20)");
         return false;
     }
+}
+
+// A delete that cannot reach the server in local base mode is kept: the mirror row is marked
+// and the delete waits in the local base for the server (ReenviarExclusoesPendentes). When it
+// cannot be kept, it is refused with a message instead of being lost.
+bool TDmBase::excluirSemServidor(std::int32_t DmTabela, const std::string& Tabela, const std::string& recurso,
+                                 std::int32_t ref)
+{
+    IBaseLocalDados* local = GetBaseLocalDados();
+    if (!local || !local->Aberta()) {
+        TExibirMensagem::Exibir(this, "Alerta#Servidor indisponível e base local não aberta. Registro não excluído. <S1>",
+                                {recurso});
+        return false;
+    }
+    std::int32_t defDBTabela = 0;
+    for (const auto& entrada : TabelasLocais())
+        if (entrada->DmTabela == DmTabela) {
+            defDBTabela = entrada->DefDBTabela;
+            break;
+        }
+    try {
+        local->EnfileirarExclusao({Servico, recurso, Tabela, ref, defDBTabela});
+    } catch (const std::exception& e) {
+        TFuncoesApoio::GravarLogLocal("Excluir01 " + recurso + ": " + e.what());
+        TExibirMensagem::Exibir(this, "Alerta#Exclusão não gravada na base local. Registro não excluído. <S1>",
+                                {e.what()});
+        return false;
+    }
+    for (auto& entrada : TabelasLocais()) {
+        if (entrada->DmTabela != DmTabela || !entrada->Tabela->active()) continue;
+        try {
+            entrada->Atualizar();
+        } catch (const std::exception& e) {
+            TFuncoesApoio::GravarLogLocal("Excluir01 " + recurso + ": " + e.what());
+        }
+    }
+    return true;
 }
 
 bool TDmBase::ExcluirSemDeletar(const std::string& resource, TProc FuncaoSucessoExcluir, TProc FuncaoErroExcluir)

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "base64.h"
+#include "uBaseLocalHook.h"
 #include "uDMBase.h"
 #include "uDMBaseComum.h"
 #include "uDMPrincipal.h"
@@ -110,6 +111,18 @@ std::string TDmBase::RecursoComChaves(const std::string& resource, bool IncluirB
 bool TDmBase::Buscar01(std::int32_t DmTabela, std::int32_t DefDBTabela, const std::string& resource,
                        TProc FuncaoSucessoBusca, TProc FuncaoErroBusca, bool Refazer, bool IncluirBaseCliente)
 {
+    IBaseLocalDados* local = GetBaseLocalDados();
+    if (local && !local->Aberta()) local = nullptr;
+    // While the module has a first-load worker, a read becomes one of its jobs.
+    if (sincronizacaoInicial_) {
+        if (!local) {
+            TExibirMensagem::Exibir(this, "Base de dados local não aberta: carga inicial de <S1> não agendada.",
+                                    {NomeTabelaDef(DefDBTabela)});
+            return false;
+        }
+        return local->AgendarSincronizacaoInicial(*this, *sincronizacaoInicial_, DmTabela, DefDBTabela,
+                                                  std::move(FuncaoSucessoBusca), IncluirBaseCliente, resource);
+    }
     bool offline = false;
     const TConfigG& s = Sessao();
     if (s.RefCliente > 0 && TFuncoesAdicionais::AppBaseLocal()) {
@@ -138,16 +151,65 @@ bool TDmBase::Buscar01(std::int32_t DmTabela, std::int32_t DefDBTabela, const st
         TExibirMensagem::Exibir(this, "em uDMBase Buscar01 não apresenta DMTabela suficiente");
         return false;
     }
+
+    // The change key of a mirrored table: only the rows changed since its moment are asked for.
+    std::string recurso = resource;
+    TDateTime dataHoraServidor = qv::now() + s.DifDataHoraServidor;
+    bool sincronizarTabela = false;
+    if (IsTabelaLocal && local) {
+        try {
+            sincronizarTabela = local->AcrescentarChaveAlteracao(*this, DefDBTabela, recurso, dataHoraServidor);
+        } catch (const std::exception& e) {
+            // Without the table's moment the read cannot say what it has: it fails like a read.
+            TFuncoesApoio::GravarLogLocal("Buscar01 " + NomeTabelaDef(DefDBTabela) + ": " + e.what());
+            if (!FuncaoSucessoBusca) throw ERestConsulta(std::string("Falha na consulta local. ") + e.what());
+            if (FuncaoErroBusca) FuncaoErroBusca();
+            return false;
+        }
+    }
+    if (sincronizarTabela && FuncaoSucessoBusca) {
+        if (offline)
+            return local->LerDoEspelho(*this, DmTabela, DefDBTabela, std::move(FuncaoSucessoBusca),
+                                       std::move(FuncaoErroBusca));
+        // The background mirror read; without a queue of background reads the read goes direct.
+        if (local->IniciarLeituraEspelho(*this, DmTabela, DefDBTabela, recurso, FuncaoSucessoBusca, FuncaoErroBusca,
+                                         Refazer, IncluirBaseCliente, dataHoraServidor))
+            return false;
+        sincronizarTabela = false;
+        recurso = resource;
+    }
     if (FuncaoSucessoBusca) {
-        buscarAssincrono(DmTabela, DefDBTabela, resource, std::move(FuncaoSucessoBusca), std::move(FuncaoErroBusca),
+        buscarAssincrono(DmTabela, DefDBTabela, recurso, std::move(FuncaoSucessoBusca), std::move(FuncaoErroBusca),
                          Refazer, IncluirBaseCliente, apresenta);
         return false;
     }
-    return buscarSincrono(DmTabela, DefDBTabela, resource, Refazer, IncluirBaseCliente, apresenta, offline);
+    return buscarSincrono(DmTabela, DefDBTabela, recurso, Refazer, IncluirBaseCliente, apresenta, offline,
+                          sincronizarTabela, dataHoraServidor);
+}
+
+// The rows a synchronous read brought into the slot go into the mirror; the table's moment
+// advances only when the page was written whole.
+void TDmBase::sincronizarSlot(qv::MemTable& tabela, std::int32_t DmTabela, std::int32_t DefDBTabela,
+                              TDateTime dataHoraServidor)
+{
+    try {
+        const TDateTime retorno = Sincronizar(tabela, DmTabela, DefDBTabela, dataHoraServidor, true);
+        if (!(retorno > 0)) return;  // the page failed (its message was shown): nothing advances
+        const std::string nome = NomeTabelaDef(DefDBTabela);
+        GravarVersaoTabela(nome, retorno > qv::encodeDate(1900, 1, 1) ? retorno
+                                                                       : qv::now() + Sessao().DifDataHoraServidor);
+        for (auto& entrada : TabelasLocais())
+            if (entrada->DefDBTabela == DefDBTabela && entrada->Tabela->active()) entrada->Atualizar();
+    } catch (const std::exception& e) {
+        if (FSyncEstrita) throw;
+        TFuncoesApoio::GravarLogLocal("Buscar01 " + NomeTabelaDef(DefDBTabela) + ": " + e.what());
+        TExibirMensagem::Exibir(this, "Alerta#Erro sincronização base local : <S1>.", {e.what()});
+    }
 }
 
 bool TDmBase::buscarSincrono(std::int32_t DmTabela, std::int32_t DefDBTabela, const std::string& resource, bool Refazer,
-                             bool IncluirBaseCliente, bool apresenta, bool offline)
+                             bool IncluirBaseCliente, bool apresenta, bool offline, bool sincronizarTabela,
+                             TDateTime dataHoraServidor)
 {
     qv::rest::TRestCliente* cliente = clienteDe(Servico);
     const std::string recurso = TFuncoesApoio::UTF8EncodeFiltro(RecursoComChaves(resource, IncluirBaseCliente, false));
@@ -214,6 +276,7 @@ bool TDmBase::buscarSincrono(std::int32_t DmTabela, std::int32_t DefDBTabela, co
                                 ". Retorno=" + inicio(Aparar(r.Corpo), 1000) + ". Erro original=ERestMaterializacao: " +
                                 e.what());
         }
+        if (sincronizarTabela) sincronizarSlot(*tabela, DmTabela, DefDBTabela, dataHoraServidor);
         return true;
     }
     if (IsTabelaLocal && TFuncoesAdicionais::AppBaseLocal()) {

@@ -6,6 +6,7 @@
 
 #include "atomic_file.h"
 #include "base64.h"
+#include "uBaseLocalHook.h"
 #include "hash.h"
 #include "paths.h"
 #include "uConfigG.h"
@@ -366,6 +367,14 @@ bool TDmPrincipal::versaoPrimeiroCampo(TRestCliente& cliente, const std::string&
     return true;
 }
 
+void TDmPrincipal::CriarBancoDadosLocal()
+{
+    IBaseLocalDados* local = GetBaseLocalDados();
+    TConfigG* c = GetConfig();
+    if (!local || !c || c->RefCliente <= 0) return;
+    local->CriarBancoDadosLocal(TFuncoesApoio::PastaUsuario(), c->RefCliente);
+}
+
 std::string TDmPrincipal::VerificaVersaoSistema()
 {
     std::string resultado = VersaoLocal();
@@ -375,7 +384,7 @@ std::string TDmPrincipal::VerificaVersaoSistema()
         return resultado;
     }
     AtualizaArquivosLocais();
-    if (CriarBancoDadosLocal) CriarBancoDadosLocal();
+    CriarBancoDadosLocal();
     auto cliente = NovoCliente("Cnf");
     std::string valor;
     if (versaoPrimeiroCampo(*cliente, "VersaoSistema/Sv@Info!Versao@" + EdicaoSistema(), valor)) {

@@ -91,9 +91,11 @@ public:
                                               bool GravarDirExecutavel, std::int32_t Ref,
                                               const std::string& ForcarServidor, const std::string& versao);
 
-    // Creates or opens the local databases of the company; set by the local base (the version
-    // check calls it before asking for the version).
-    std::function<void()> CriarBancoDadosLocal;
+    // Creates or opens the local database of the session's company in the per-user folder and
+    // makes it the program's (the version check calls it before asking for the version).
+    // Nothing while no local base is installed (InstalarBaseLocal) or no company is chosen;
+    // errors making or opening the file are raised.
+    void CriarBancoDadosLocal();
 
 private:
     void proximoArquivo(std::size_t i);

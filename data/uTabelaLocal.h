@@ -28,4 +28,7 @@ public:
     {
         if (!Tabela->active()) Tabela->open();
     }
+    // Loads the dataset again after its rows changed underneath (a synchronisation, a
+    // delete kept locally). The local mirror overrides this.
+    virtual void Atualizar() {}
 };

@@ -23,7 +23,7 @@ public:
     // Loads the mirror's rows when the dataset is closed.
     void Abrir() override;
     // Loads them again (after a synchronisation).
-    void Atualizar();
+    void Atualizar() override;
 
 private:
     TBaseLocal& base_;

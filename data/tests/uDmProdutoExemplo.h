@@ -33,6 +33,6 @@ public:
     }
     bool Incluir(TClassProdutoExemplo& p) { return Incluir01(1, "Produto", "Produto", &p, {}, {}); }
     bool Alterar(TClassProdutoExemplo& p) { return Alterar01(1, "Produto", "Produto", &p, {}, {}); }
-    bool Excluir(int ref) { return Excluir01(1, "Produto", "Produto", std::to_string(ref), true); }
+    bool Excluir(int ref) { return Excluir01(1, "Produto", "Produto/" + std::to_string(ref), std::to_string(ref), true); }
     qv::MemTable& Tabela() { return *RTabela(1, kTabela, true); }
 };

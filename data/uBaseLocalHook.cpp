@@ -1,0 +1,18 @@
+#include "uBaseLocalHook.h"
+
+#include <atomic>
+
+namespace {
+std::atomic<IBaseLocalDados*> implementacao{nullptr};
+}
+
+IBaseLocalDados* GetBaseLocalDados() { return implementacao.load(); }
+void DefinirBaseLocalDados(IBaseLocalDados* i) { implementacao.store(i); }
+
+int ReenviarExclusoesPendentes()
+{
+    IBaseLocalDados* i = GetBaseLocalDados();
+    return i && i->Aberta() ? i->ReenviarExclusoes() : 0;
+}
+
+std::string NomeTabelaDef(std::int32_t DefDBTabela) { return "TabelaDef_" + std::to_string(DefDBTabela); }
