@@ -10,7 +10,16 @@ namespace {
 
 constexpr std::int32_t kLogTable = 29;
 
-std::string stamp(bool recordForm)
+// The server's clock read once, in the two forms a change carries: the key that the change-key
+// filter ("ultalteracao"/"dataa") compares, and the member "ultimaAlteracao". Both are the
+// server's local time without a zone: the clients read moments as the digits stand and send
+// them back the same way, and the server clock they align with is local time too.
+struct Stamp {
+    std::string key;      // "yyyy-mm-dd hh:mm:ss.zzz"
+    std::string record;   // "yyyy-mm-ddThh:mm:ss.zzz"
+};
+
+Stamp stampNow()
 {
     using namespace std::chrono;
     auto now = system_clock::now();
@@ -18,10 +27,12 @@ std::string stamp(bool recordForm)
     int ms = static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
     std::tm tm{};
     localtime_r(&t, &tm);
-    char buf[40];
-    std::snprintf(buf, sizeof buf, recordForm ? "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ" : "%04d-%02d-%02d %02d:%02d:%02d.%03d",
-                  tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, ms);
-    return buf;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                  tm.tm_hour, tm.tm_min, tm.tm_sec, ms);
+    Stamp s{buf, buf};
+    s.record[10] = 'T';
+    return s;
 }
 
 } // namespace
@@ -36,8 +47,8 @@ int bindValues(SqliteStatement& st, const std::vector<SqlValue>& values, int fir
     return i;
 }
 
-std::string RecordStore::nowKey() { return stamp(false); }
-std::string RecordStore::nowRecord() { return stamp(true); }
+std::string RecordStore::nowKey() { return stampNow().key; }
+std::string RecordStore::nowRecord() { return stampNow().record; }
 
 RecordStore::RecordStore(const std::filesystem::path& file) : db_(file)
 {
@@ -152,7 +163,8 @@ std::optional<nlohmann::json> RecordStore::get(std::int32_t company, const Table
 std::int64_t RecordStore::insert(const Author& author, const TableInfo& table, const nlohmann::json& record)
 {
     nlohmann::json data = canonical(table, record);
-    std::string changedAt = nowKey();
+    const Stamp now = stampNow();
+    const std::string& changedAt = now.key;
     std::lock_guard lock(mutex_);
     std::int64_t ref = 0;
     db_.transaction([&] {
@@ -162,12 +174,12 @@ std::int64_t RecordStore::insert(const Author& author, const TableInfo& table, c
         else
             data["referencia"] = ref;
         if (const FieldInfo* f = table.field("ultimaAlteracao"))
-            data[f->member] = nowRecord();
+            data[f->member] = now.record;
         if (const FieldInfo* f = table.field("dataCadastro")) {
             auto it = data.find(f->member);
             if (it == data.end() || it->is_null() || (it->is_string() && (it->get<std::string>().empty() ||
                                                                          it->get<std::string>().rfind("1899-12-30", 0) == 0)))
-                data[f->member] = nowRecord();
+                data[f->member] = now.record;
         }
         std::string text = data.dump();
         auto st = db_.prepare("INSERT INTO records (company, table_id, ref, deleted, changed_at, data) VALUES (?, ?, ?, 0, ?, ?)");
@@ -182,7 +194,8 @@ std::int64_t RecordStore::insert(const Author& author, const TableInfo& table, c
 bool RecordStore::update(const Author& author, const TableInfo& table, std::int64_t ref, const nlohmann::json& record)
 {
     nlohmann::json changes = canonical(table, record);
-    std::string changedAt = nowKey();
+    const Stamp now = stampNow();
+    const std::string& changedAt = now.key;
     std::lock_guard lock(mutex_);
     bool found = false;
     db_.transaction([&] {
@@ -196,7 +209,7 @@ bool RecordStore::update(const Author& author, const TableInfo& table, std::int6
             data[it.key()] = it.value();
         data[table.field("referencia") ? table.field("referencia")->member : "referencia"] = ref;
         if (const FieldInfo* f = table.field("ultimaAlteracao"))
-            data[f->member] = nowRecord();
+            data[f->member] = now.record;
         std::string text = data.dump();
         auto st = db_.prepare("UPDATE records SET data = ?, changed_at = ? WHERE company = ? AND table_id = ? AND ref = ?");
         st.bindAll(text, changedAt, author.company, table.id, ref);
@@ -208,7 +221,8 @@ bool RecordStore::update(const Author& author, const TableInfo& table, std::int6
 
 bool RecordStore::markDeleted(const Author& author, const TableInfo& table, std::int64_t ref)
 {
-    std::string changedAt = nowKey();
+    const Stamp now = stampNow();
+    const std::string& changedAt = now.key;
     std::lock_guard lock(mutex_);
     bool found = false;
     db_.transaction([&] {
@@ -221,7 +235,7 @@ bool RecordStore::markDeleted(const Author& author, const TableInfo& table, std:
         if (const FieldInfo* f = table.field("status"))
             data[f->member] = "Excluido";
         if (const FieldInfo* f = table.field("ultimaAlteracao"))
-            data[f->member] = nowRecord();
+            data[f->member] = now.record;
         std::string text = data.dump();
         auto st = db_.prepare("UPDATE records SET data = ?, changed_at = ?, deleted = 1 WHERE company = ? AND table_id = ? AND ref = ?");
         st.bindAll(text, changedAt, author.company, table.id, ref);

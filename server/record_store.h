@@ -58,8 +58,10 @@ public:
     std::optional<std::string> logImage(std::int32_t company, std::int64_t logRef);
 
     // The server's clock as the change keys and "ultimaAlteracao" carry it.
+    // Both are local time without a zone; one write stamps its change key and its
+    // "ultimaAlteracao" from the same reading.
     static std::string nowKey();       // "yyyy-mm-dd hh:mm:ss.zzz"
-    static std::string nowRecord();    // "yyyy-mm-ddThh:mm:ss.zzzZ" (local time, as record JSON writes it)
+    static std::string nowRecord();    // "yyyy-mm-ddThh:mm:ss.zzz"
 
     // Runs work on the connection under the store's lock (for routes of later issues).
     template <typename F>
