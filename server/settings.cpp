@@ -253,7 +253,18 @@ void Settings::resetPassword(std::int32_t userRef)
         std::string password = randomToken(16);
         u.passwordSha256 = sha256Hex(password);
         save();
-        saveCredentials("Empresa_" + std::to_string(u.company), {{"UsuarioSenha", password}});
+        // The company's section holds its demo administrator; any other user gets a section of
+        // their own so that one reset never overwrites another user's password.
+        std::string section = "Empresa_" + std::to_string(u.company);
+        IniFile ini;
+        if (std::filesystem::exists(credentialsFile()))
+            ini = IniFile::load(credentialsFile());
+        if (ini.readInteger(section, "UsuarioReferencia", 0) != u.ref) {
+            section = "Usuario_" + std::to_string(u.ref);
+            saveCredentials(section, {{"UsuarioEmail", u.email}, {"UsuarioSenha", password}});
+        } else {
+            saveCredentials(section, {{"UsuarioSenha", password}});
+        }
         return;
     }
 }

@@ -159,6 +159,12 @@ TEST_F(Routes, PingVersionAndPasswordReset)
     EXPECT_EQ(reset.status, 200);
     EXPECT_NE(server_->settings().credentials(1)->userPassword, before);
     EXPECT_EQ(call("POST", "Adm", "ResetarSenha/" + enc("ninguem@x") + "/1", "", service.user, service.password).status, 400);
+
+    // Another user's reset leaves the administrator's stored password alone.
+    std::string adminPassword = server_->settings().credentials(1)->userPassword;
+    server_->addUser(1, "caixa@demo.local");
+    EXPECT_EQ(call("POST", "Adm", "ResetarSenha/" + enc("caixa@demo.local") + "/1", "", service.user, service.password).status, 200);
+    EXPECT_EQ(server_->settings().credentials(1)->userPassword, adminPassword);
 }
 
 TEST_F(Routes, FilterRowsAndOptions)
