@@ -38,7 +38,7 @@ TEST(FuncoesApoioSistemaErro, ServerErrorTextCleanUp)
 {
     EXPECT_EQ(F::TratarErroRetornoServidor("{\r\n  \"error\": \"Registro bloqueado por outro usuario\"\r\n}"),
               " Registro bloqueado por outro usuario");
-    // Only the listed pieces go; no trimming, bare line feeds and single blanks stay.
+    // Only the listed fragments go; no trimming, bare line feeds and single blanks stay.
     EXPECT_EQ(F::TratarErroRetornoServidor("  texto {a} \"b\"\nc "), "  texto a b\nc ");
     EXPECT_EQ(F::TratarErroRetornoServidor(" \"error\": x"), " error: x");
     EXPECT_EQ(F::TratarErroRetornoServidor("\"ERRO\""), "ERRO");

@@ -1,4 +1,4 @@
-// Shared pieces of the EFD-Contribuições record model: the owning record list, the optional
+// Shared building blocks of the EFD-Contribuições record model: the owning record list, the optional
 // number, the opening-record base and the exceptions.
 #pragma once
 
