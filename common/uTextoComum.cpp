@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 
 namespace comum {
 
@@ -196,44 +195,10 @@ std::optional<std::string> fixo(double valor, int decimais, const qv::NumberForm
 
 std::string geral(double valor, const qv::NumberFormat& fmt)
 {
-    if (std::isnan(valor)) return "NAN";
-    if (std::isinf(valor)) return valor < 0 ? "-INF" : "INF";
-    if (valor == 0) return "0";
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, valor, std::chars_format::scientific, 14);
-    std::string s(buf, r.ptr);
-    bool neg = s[0] == '-';
-    if (neg) s.erase(0, 1);
-    size_t e = s.find('e');
-    int expo = std::atoi(s.c_str() + e + 1);
-    std::string dig = s.substr(0, 1); // 15 significant digits
-    if (e > 2) dig += s.substr(2, e - 2);
-    while (dig.size() > 1 && dig.back() == '0') dig.pop_back();
-    std::string out;
-    if (expo >= 15 || expo < -5) {
-        out = dig.substr(0, 1);
-        if (dig.size() > 1) {
-            out += fmt.decimalSeparator;
-            out += dig.substr(1);
-        }
-        out += 'E';
-        out += std::to_string(expo);
-    } else if (expo >= 0) {
-        std::string inteira = dig.substr(0, std::min<size_t>(dig.size(), size_t(expo) + 1));
-        inteira.append(size_t(expo) + 1 - inteira.size(), '0');
-        out = inteira;
-        if (dig.size() > size_t(expo) + 1) {
-            out += fmt.decimalSeparator;
-            out += dig.substr(size_t(expo) + 1);
-        }
-    } else {
-        out = "0";
-        out += fmt.decimalSeparator;
-        out.append(size_t(-expo - 1), '0');
-        out += dig;
-    }
-    if (neg) out.insert(out.begin(), '-');
-    return out;
+    // The platform's general form with 15 digits, its exponent written without "+".
+    std::string s = qv::formatGeneral(valor, 15, fmt);
+    if (auto e = s.find("E+"); e != std::string::npos) s.erase(e + 1, 1);
+    return s;
 }
 
 } // namespace comum
