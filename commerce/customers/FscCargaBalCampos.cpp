@@ -98,26 +98,26 @@ TFscCargaBalRegistro& TFscCargaBalRegistro::Texto(std::string_view utf8, int lar
     return *this;
 }
 
-TFscCargaBalRegistro& TFscCargaBalRegistro::Numero(int64_t valor, int largura, const char* campo)
+TFscCargaBalRegistro& TFscCargaBalRegistro::NumeroAlinhado(int64_t valor, int largura, const char* campo,
+                                                           char preenchimento)
 {
     char buf[24];
     const int n = int(std::to_chars(buf, buf + sizeof buf - 1, valor).ptr - buf);
     buf[n] = 0;
     if (n > largura) FContexto.RecusarLargura(campo, buf, largura);
-    FLinha.append(std::size_t(largura - n), '0');
+    FLinha.append(std::size_t(largura - n), preenchimento);
     FLinha.append(buf, std::size_t(n));
     return *this;
 }
 
+TFscCargaBalRegistro& TFscCargaBalRegistro::Numero(int64_t valor, int largura, const char* campo)
+{
+    return NumeroAlinhado(valor, largura, campo, '0');
+}
+
 TFscCargaBalRegistro& TFscCargaBalRegistro::NumeroBrancos(int64_t valor, int largura, const char* campo)
 {
-    char buf[24];
-    const int n = int(std::to_chars(buf, buf + sizeof buf - 1, valor).ptr - buf);
-    buf[n] = 0;
-    if (n > largura) FContexto.RecusarLargura(campo, buf, largura);
-    FLinha.append(std::size_t(largura - n), ' ');
-    FLinha.append(buf, std::size_t(n));
-    return *this;
+    return NumeroAlinhado(valor, largura, campo, ' ');
 }
 
 TFscCargaBalRegistro& TFscCargaBalRegistro::Valor(Currency valor, int largura, int decimais, const char* campo)

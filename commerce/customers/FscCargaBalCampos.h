@@ -70,6 +70,8 @@ public:
     std::size_t Tamanho() const { return FLinha.size(); }
 
 private:
+    TFscCargaBalRegistro& NumeroAlinhado(int64_t valor, int largura, const char* campo, char preenchimento);
+
     const TFscCargaBalContexto& FContexto;
     std::string FLinha;
 };
