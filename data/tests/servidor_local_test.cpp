@@ -43,6 +43,21 @@ bool esperar(const std::function<bool()>& pronto, int limiteMs = 5000)
     return pronto();
 }
 
+// A fault for the in-process server; the fields left out keep their defaults.
+qv::server::Fault falha(qv::server::Fault::Kind kind, const std::string& metodo, const std::string& caminho, int vezes,
+                        std::chrono::milliseconds atraso = {}, int status = 200, const std::string& corpo = {})
+{
+    qv::server::Fault f;
+    f.kind = kind;
+    f.method = metodo;
+    f.pathContains = caminho;
+    f.times = vezes;
+    f.delay = atraso;
+    f.status = status;
+    f.body = corpo;
+    return f;
+}
+
 class ServidorLocal : public ::testing::Test {
 protected:
     void SetUp() override
@@ -163,7 +178,7 @@ TEST_F(ServidorLocal, AsynchronousReadAndAFreedModuleGetsNoCallback)
     EXPECT_EQ(sucessos, 1);
     EXPECT_EQ(descricoes(dm.Tabela()), (std::vector<std::string>{"Serrote"}));
 
-    servidor->injectFault({qv::server::Fault::Kind::Delay, "GET", "Produto", 1, std::chrono::milliseconds(300)});
+    servidor->injectFault(falha(qv::server::Fault::Kind::Delay, "GET", "Produto", 1, std::chrono::milliseconds(300)));
     int chamadas = 0;
     {
         auto efemero = std::make_unique<TDmProdutoExemplo>();
@@ -242,14 +257,14 @@ TEST_F(ServidorLocal, NetworkFaultsAndTheirMessages)
         qv::server::Fault falha;
         const char* mensagem;  // empty: the read succeeds without a message
     } casos[] = {
-        {"time-out", {K::Delay, "GET", "Produto", 1, std::chrono::milliseconds(800)},
+        {"time-out", falha(K::Delay, "GET", "Produto", 1, std::chrono::milliseconds(800)),
          "Registros não atualizados!! Click em \"Buscar\" (Desktop) para visualizar o registro. Consulta (SemLinkDireto)."},
-        {"dropped once: retried", {K::DropConnection, "GET", "Produto", 1}, ""},
-        {"dropped twice", {K::DropConnection, "GET", "Produto", 2},
+        {"dropped once: retried", falha(K::DropConnection, "GET", "Produto", 1), ""},
+        {"dropped twice", falha(K::DropConnection, "GET", "Produto", 2),
          "Opa!! Não consigo acessar a internet. Consulta (SemLinkDireto)(04)."},
-        {"status 500", {K::Status500, "GET", "Produto", 2},
+        {"status 500", falha(K::Status500, "GET", "Produto", 2),
          "Opa!! Não consigo acessar a internet. Consulta : Retorno Erro!(03)."},
-        {"not JSON", {K::Answer, "GET", "Produto", 2, {}, 200, "<html>gateway</html>"},
+        {"not JSON", falha(K::Answer, "GET", "Produto", 2, {}, 200, "<html>gateway</html>"),
          "Opa!! Não consigo acessar a internet. Consulta : Retorno Erro!(03)."},
     };
     for (const auto& c : casos) {
@@ -271,10 +286,10 @@ TEST_F(ServidorLocal, NetworkFaultsAndTheirMessages)
         qv::server::Fault falha;
         const char* mensagem;
     } escritas[] = {
-        {{K::Delay, "PUT", "Produto", 1, std::chrono::milliseconds(800)},
+        {falha(K::Delay, "PUT", "Produto", 1, std::chrono::milliseconds(800)),
          "Resposta do servidor Perdida!! Click em \"Buscar\" (Desktop) para visualizar o registro. Inclusão."},
-        {{K::DropConnection, "PUT", "Produto", 1}, "Opa!! Não consigo acessar a internet. Inclusão(15)."},
-        {{K::Status500, "PUT", "Produto", 1}, "Erro ao Incluir Registro. "},
+        {falha(K::DropConnection, "PUT", "Produto", 1), "Opa!! Não consigo acessar a internet. Inclusão(15)."},
+        {falha(K::Status500, "PUT", "Produto", 1), "Erro ao Incluir Registro. "},
     };
     for (const auto& c : escritas) {
         gravador->Limpar();
