@@ -165,7 +165,14 @@ std::string TfrmFiltroAvancadoValoresFrame::CarregarFiltro()
         auto* e = qobject_cast<QLineEdit*>(edt1);
         std::string v = e ? e->text().trimmed().toStdString() : std::string();
         if (v.empty()) return {};
-        if (t == "String") return campo + " like " + LiteralSql("%" + e->text().toStdString() + "%");
+        if (t == "String") {
+            std::string padrao(1, '%');
+            padrao += e->text().toStdString();
+            padrao += '%';
+            return campo + " like " + LiteralSql(padrao);
+        }
+        // An integer field takes digits only: anything else would become part of the condition.
+        if (!qv::parseInt64(v)) return {};
         return campo + " = " + v;
     }
     if (numero(t)) {
