@@ -1,0 +1,37 @@
+// Main block of the back-office program (and, built with the point-of-sale identity, of the
+// point-of-sale program): creates the long-lived objects in their order, runs the event loop
+// and ends when one of the program's ways out asks for it.
+#include <QApplication>
+#include <clocale>
+#include <memory>
+
+#include "uApresentadorMensagemQt.h"
+#include "uExibirMensagem.h"
+#include "uIdentidadePrograma.h"
+#include "uInicioPrograma.h"
+
+#ifndef QUORVEL_PROGRAMA
+#define QUORVEL_PROGRAMA "Quorvel"
+#endif
+#ifndef QUORVEL_TITULO
+#define QUORVEL_TITULO QUORVEL_PROGRAMA
+#endif
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    // Qt sets the process locale from the environment; numbers are formatted explicitly and
+    // must never follow it.
+    std::setlocale(LC_NUMERIC, "C");
+    // The programs end through their own ways out (login "Sair", the main window's close).
+    app.setQuitOnLastWindowClosed(false);
+    DefinirIdentidadePrograma({QUORVEL_PROGRAMA, QUORVEL_TITULO});
+    QApplication::setApplicationName(QStringLiteral(QUORVEL_PROGRAMA));
+    TExibirMensagem::DefinirApresentador(std::make_shared<TApresentadorMensagemQt>());
+
+    CriarObjetosIniciais(ConfiguracaoServidorPrograma());
+    const int codigo = app.exec();
+    LiberarObjetosIniciais();
+    TExibirMensagem::DefinirApresentador(nullptr);
+    return codigo;
+}

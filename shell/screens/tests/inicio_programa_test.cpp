@@ -1,0 +1,362 @@
+// The back office's start against the stand-in server started in-process: splash to login,
+// logins (wrong password, one company, several companies), the main window hosting the users
+// screen, a permission that hides a menu entry, and the confirmed close.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QTimer>
+
+#include <fstream>
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "paths.h"
+#include "server.h"
+#include "shell_routes.h"
+#include "table_info.h"
+#include "uDMPrincipal.h"
+#include "uExibirMensagem.h"
+#include "uFormulariosGlobais.h"
+#include "uFrmInicio.h"
+#include "uFrmLogin.h"
+#include "uFrmPrincipal.h"
+#include "uFrmSplash.h"
+#include "uFrmUsuario.h"
+#include "uFuncoesApoio.h"
+#include "uImagens.h"
+#include "uInicioPrograma.h"
+#include "uLoading.h"
+#include "uServidorStatus.h"
+#include "ucmdLogin.h"
+
+namespace {
+
+bool esperar(const std::function<bool()>& pronto, int limiteMs = 15000)
+{
+    if (pronto()) return true;
+    QEventLoop laco;
+    QTimer relogio;
+    QObject::connect(&relogio, &QTimer::timeout, [&] {
+        if (pronto()) laco.quit();
+    });
+    relogio.start(5);
+    QTimer::singleShot(limiteMs, &laco, &QEventLoop::quit);
+    laco.exec();
+    return pronto();
+}
+
+class Inicio : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qv::server::ServerOptions op;
+        op.dataDir = lugares.root() / "servidor";
+        op.port = 0;
+        servidor = std::make_unique<qv::server::Server>(op);
+        qv::server::registerShellRoutes(*servidor);
+        servidor->start();
+        demo = servidor->demoCredentials();
+        config.EnderecoAdm = servidor->baseUrl("Adm");
+        config.EnderecoRel = servidor->baseUrl("Rel");
+        config.EnderecoInt = servidor->baseUrl("Int");
+        config.EnderecoCnf = servidor->baseUrl("Cnf");
+        config.UsuarioServico = servidor->serviceAccount().user;
+        config.SenhaServico = servidor->serviceAccount().password;
+        // The communication test reaches the server's address and nothing else.
+        TFuncoesApoio::DefinirEnderecosTesteInternet({config.EnderecoAdm});
+        TFuncoesApoio::DefinirVersaoExe(2, 6, 1, 6);
+        LimparCachePing();
+        ReiniciarTerminoAplicacao();
+        anterior = DefinirTerminoAplicacao([this] { ++terminos; });
+    }
+    void TearDown() override
+    {
+        TLoading::Hide();
+        LiberarObjetosIniciais();
+        DefinirTerminoAplicacao(anterior);
+        ReiniciarTerminoAplicacao();
+        servidor.reset();
+    }
+
+    // The program's start up to the login screen shown (the splash's tick fired at once).
+    void iniciarAteLogin()
+    {
+        CriarObjetosIniciais(config);
+        ASSERT_NE(frmSplash, nullptr);
+        frmSplash->TimerTimer();
+        ASSERT_TRUE(esperar([] { return frmLogin && frmLogin->isVisible(); }));
+    }
+
+    // Types the e-mail and password and presses "Entrar"; waits until the attempt ends.
+    void entrar(const std::string& email, const std::string& senha)
+    {
+        frmLogin->cbxLogin->setEditText(QString::fromStdString(email));
+        frmLogin->edtSenha->setText(QString::fromStdString(senha));
+        frmLogin->btnLogarClick();
+        esperar([] { return !TLoading::Mostrado(); });
+        QApplication::processEvents();
+    }
+
+    bool mostrou(const std::string& trecho) const
+    {
+        for (const auto& m : gravador->Mensagens())
+            if (m.Texto.find(trecho) != std::string::npos) return true;
+        return false;
+    }
+    std::string mensagens() const
+    {
+        std::string r;
+        for (const auto& m : gravador->Mensagens()) r += m.Texto + " | ";
+        return r;
+    }
+
+    std::int64_t usuarioDireto(std::int32_t empresa, const std::string& login, const std::string& senha)
+    {
+        qv::server::Author a;
+        a.company = empresa;
+        return servidor->records().insert(a, *qv::server::findTable("usuario"),
+                                          {{"nome", "Caixa"}, {"login", login}, {"status", "Ativo"},
+                                           {"senha", TFuncoesApoio::MD5String(senha)}});
+    }
+
+    // The reference of a form of the permission list ("Usuario", "Produto"...).
+    std::int64_t formulario(const std::string& nome)
+    {
+        for (std::int32_t empresa : {demo.companyRef, 0}) {
+            for (const std::string& s :
+                 servidor->records().read(empresa, *qv::server::findTable("PermissaoFormulario"), {})) {
+                const auto j = nlohmann::json::parse(s);
+                if (j.value("nome", "") == nome) return j.value("referencia", 0);
+            }
+        }
+        // Not seeded yet (the server seeds the list on its first read): store that form.
+        qv::server::Author a;
+        a.company = demo.companyRef;
+        return servidor->records().insert(a, *qv::server::findTable("PermissaoFormulario"),
+                                          {{"nome", nome}, {"titulo", nome}});
+    }
+
+    qv::paths::ScopedPlacesOverride lugares;
+    std::shared_ptr<TApresentadorGravador> gravador = std::make_shared<TApresentadorGravador>();
+    TApresentadorNoEscopo escopo{gravador};
+    std::unique_ptr<qv::server::Server> servidor;
+    qv::server::Credentials demo;
+    TConfigServidor config;
+    std::function<void()> anterior;
+    int terminos = 0;
+};
+
+TEST_F(Inicio, CriaNaOrdemEMostraOLoginDepoisDoSplash)
+{
+    CriarObjetosIniciais(config);
+    // Every long-lived object exists before the event loop runs; only the splash is shown.
+    ASSERT_NE(frmSplash, nullptr);
+    ASSERT_NE(Imagens, nullptr);
+    ASSERT_NE(DmPrincipal, nullptr);
+    ASSERT_NE(frmPrincipal, nullptr);
+    ASSERT_NE(frmLogin, nullptr);
+    EXPECT_TRUE(frmSplash->isVisible());
+    EXPECT_FALSE(frmLogin->isVisible());
+    EXPECT_FALSE(frmPrincipal->isVisible());
+    EXPECT_TRUE(frmSplash->Timer->isActive());
+    EXPECT_EQ(frmSplash->Timer->interval(), 4000);
+    // The main window's creation work has already run: session object and shortcut.
+    EXPECT_NE(frmPrincipal->GetConfig(), nullptr);
+    EXPECT_EQ(GetConfig(), frmPrincipal->GetConfig());
+    EXPECT_TRUE(frmPrincipal->pnlMenuPrincipal->isHidden());
+    EXPECT_TRUE(std::filesystem::exists(qv::paths::desktopDir() / "Quorvel.desktop"));
+    EXPECT_EQ(Imagens->ImageList1.size(), 3u);
+    EXPECT_EQ(Imagens->Imagem(0).size(), QSize(450, 280));
+
+    frmSplash->TimerTimer();
+    EXPECT_EQ(frmSplash, nullptr);   // cleared before the object goes
+    ASSERT_TRUE(esperar([] { return frmLogin->isVisible(); }));
+    // Server reached: no offline notice; the server date step ran without an alert.
+    EXPECT_FALSE(frmLogin->lblErro->isVisible()) << frmLogin->lblErro->text().toStdString();
+    EXPECT_TRUE(frmLogin->Panel3->isHidden());
+    EXPECT_EQ(gravador->Mensagens().size(), 0u) << mensagens();
+    EXPECT_EQ(terminos, 0);
+}
+
+TEST_F(Inicio, SemServidorOLoginAvisaQueEntraOffline)
+{
+    // A server address where nothing listens.
+    for (std::string* e : {&config.EnderecoAdm, &config.EnderecoRel, &config.EnderecoInt, &config.EnderecoCnf})
+        *e = "http://127.0.0.1:1/api/Adm/";
+    TFuncoesApoio::DefinirEnderecosTesteInternet({config.EnderecoAdm});
+    iniciarAteLogin();
+    EXPECT_TRUE(frmLogin->lblErro->isVisible());
+    EXPECT_EQ(frmLogin->lblErro->text().toStdString(), "Servidor indisponivel. Login offline habilitado.");
+}
+
+TEST_F(Inicio, EscNoLoginEncerraSemEntrar)
+{
+    iniciarAteLogin();
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(frmLogin, &esc);
+    EXPECT_EQ(terminos, 1);
+    EXPECT_FALSE(frmPrincipal->isVisible());
+}
+
+TEST_F(Inicio, SenhaErradaFicaNoLogin)
+{
+    iniciarAteLogin();
+    entrar(demo.userEmail, "nao-e-esta");
+    EXPECT_TRUE(mostrou("Usuário ou senha inválidos")) << mensagens();
+    EXPECT_TRUE(frmLogin->isVisible());
+    EXPECT_FALSE(frmPrincipal->isVisible());
+    EXPECT_EQ(frmLogin->edtSenha->text().toStdString(), "nao-e-esta");   // the password stays
+    EXPECT_EQ(GetConfig()->RefUsuario, 0);
+}
+
+TEST_F(Inicio, UmaEmpresaVaiDiretoParaAJanelaPrincipal)
+{
+    iniciarAteLogin();
+    entrar(demo.userEmail, demo.userPassword);
+    ASSERT_TRUE(esperar([] { return frmPrincipal->isVisible(); })) << mensagens();
+    EXPECT_FALSE(frmLogin->isVisible());
+    const TConfigG& c = *GetConfig();
+    EXPECT_EQ(c.RefCliente, demo.companyRef);
+    EXPECT_GT(c.RefUsuario, 0);
+    EXPECT_EQ(frmPrincipal->lblUsuario->text().toStdString(), c.DataBase + ":" + std::to_string(c.RefCliente));
+    EXPECT_EQ(frmPrincipal->lblNomeUsuario->text().toStdString(), c.NomeUsuario);
+    EXPECT_EQ(frmPrincipal->lblInformacao->text().toStdString(), "SERVIDOR TESTE LOCAL");
+    EXPECT_EQ(frmPrincipal->cbxCnpjCpf->count(), 1);
+    EXPECT_EQ(frmPrincipal->lblVersaoSistema->text().toStdString(), "Versão : 2.6.1.6");
+    // The start page is open in the content area; the menu shows and starts collapsed.
+    auto* inicio = qobject_cast<TfrmInicio*>(frmPrincipal->TelaAtiva());
+    ASSERT_NE(inicio, nullptr);
+    EXPECT_EQ(inicio->lytPrincipal->parentWidget(), frmPrincipal->lytPrincipal);
+    EXPECT_FALSE(frmPrincipal->pnlMenuPrincipal->isHidden());
+    EXPECT_FALSE(frmPrincipal->MenuVisivel);
+    // The login is remembered first.
+    const auto lembrados = TFuncoesApoio::BuscarArquivoSVIni();
+    ASSERT_FALSE(lembrados.empty());
+    EXPECT_EQ(lembrados.front(), demo.userEmail);
+    EXPECT_FALSE(mostrou("Ambiente")) << mensagens();
+    EXPECT_EQ(terminos, 0);
+}
+
+TEST_F(Inicio, VariasEmpresasPedemAEscolhaEEntramNaEscolhida)
+{
+    auto outra = servidor->addCompany("Outra Loja", "dono@outra.local");
+    usuarioDireto(demo.companyRef, "multi@loja.com", "segredo1");
+    usuarioDireto(outra.companyRef, "multi@loja.com", "segredo1");
+    iniciarAteLogin();
+    entrar("multi@loja.com", "segredo1");
+    // The company row replaces the e-mail and password rows.
+    EXPECT_TRUE(mostrou("Selecione o CNPJ/CPF e clique em Logar")) << mensagens();
+    EXPECT_FALSE(frmPrincipal->isVisible());
+    EXPECT_FALSE(frmLogin->Panel3->isHidden());
+    EXPECT_TRUE(frmLogin->Panel1->isHidden());
+    EXPECT_TRUE(frmLogin->Panel2->isHidden());
+    ASSERT_EQ(frmLogin->cbxCnpjCpf->count(), 2);
+    EXPECT_FALSE(frmLogin->cbxCnpjCpf->isEditable());
+
+    frmLogin->cbxCnpjCpf->setCurrentIndex(1);
+    const std::string escolhida = frmLogin->cbxCnpjCpf->currentText().toStdString();
+    entrar("multi@loja.com", "segredo1");
+    ASSERT_TRUE(esperar([] { return frmPrincipal->isVisible(); })) << mensagens();
+    EXPECT_EQ(GetConfig()->RefCliente, outra.companyRef);
+    ASSERT_EQ(frmPrincipal->cbxCnpjCpf->count(), 1);
+    EXPECT_EQ(frmPrincipal->cbxCnpjCpf->currentText().toStdString(), escolhida);
+}
+
+TEST_F(Inicio, AJanelaPrincipalAbreUsuariosUmaVezSo)
+{
+    iniciarAteLogin();
+    entrar(demo.userEmail, demo.userPassword);
+    ASSERT_TRUE(esperar([] { return frmPrincipal->isVisible(); })) << mensagens();
+    QToolButton* btn = frmPrincipal->Botao(QStringLiteral("btnMenuUsuarios"));
+    ASSERT_NE(btn, nullptr);
+    EXPECT_TRUE(btn->isEnabled());
+    frmPrincipal->ClicarMenu(QStringLiteral("btnMenuUsuarios"));
+    auto* usuarios = qobject_cast<TfrmUsuario*>(frmPrincipal->TelaAtiva());
+    ASSERT_NE(usuarios, nullptr) << mensagens();
+    EXPECT_EQ(usuarios->lytPrincipal->parentWidget(), frmPrincipal->lytPrincipal);
+    EXPECT_EQ(frmPrincipal->lytPrincipal->layout()->count(), 1);
+    // The list shows the company's users (the demo administrator among them).
+    ASSERT_TRUE(esperar([&] { return usuarios->lvwListagem->count() > 0; })) << mensagens();
+    bool achou = false;
+    for (int i = 0; i < usuarios->lvwListagem->count(); ++i)
+        if (TListViewPadrao::TagItem(usuarios->lvwListagem->item(i)) == GetConfig()->RefUsuario) achou = true;
+    EXPECT_TRUE(achou);
+    // Back to the start page and again to users: the same instances, one content at a time.
+    frmPrincipal->ClicarMenu(QStringLiteral("btnMenuInicio"));
+    EXPECT_NE(qobject_cast<TfrmInicio*>(frmPrincipal->TelaAtiva()), nullptr);
+    EXPECT_EQ(frmPrincipal->lytPrincipal->layout()->count(), 1);
+    frmPrincipal->ClicarMenu(QStringLiteral("btnMenuUsuarios"));
+    EXPECT_EQ(frmPrincipal->TelaAtiva(), usuarios);
+    EXPECT_EQ(frmPrincipal->Telas().size(), 2u);
+    // Entries whose screens are not part of the program yet stay disabled.
+    EXPECT_FALSE(frmPrincipal->Botao(QStringLiteral("btnMenuProdutos"))->isEnabled());
+    EXPECT_TRUE(frmPrincipal->Botao(QStringLiteral("btnMenuInicio"))->isEnabled());
+}
+
+TEST_F(Inicio, TrocarDeTelaEmEdicaoERecusado)
+{
+    iniciarAteLogin();
+    entrar(demo.userEmail, demo.userPassword);
+    ASSERT_TRUE(esperar([] { return frmPrincipal->isVisible(); })) << mensagens();
+    frmPrincipal->ClicarMenu(QStringLiteral("btnMenuUsuarios"));
+    auto* usuarios = qobject_cast<TfrmUsuario*>(frmPrincipal->TelaAtiva());
+    ASSERT_NE(usuarios, nullptr);
+    ASSERT_TRUE(esperar([&] { return usuarios->lvwListagem->count() > 0; }));
+    usuarios->btnInserirClick(nullptr);
+    ASSERT_TRUE(usuarios->isEmInsersao);
+    // A new user gets one full-access entry per form.
+    EXPECT_GT(usuarios->ListaUsuarioPermissoesFrame.size(), 0u);
+    gravador->Responder(mrNao);   // the save question the window's switch asks: no
+    frmPrincipal->ClicarMenu(QStringLiteral("btnMenuInicio"));
+    EXPECT_TRUE(mostrou("Alteração de janela abortada.")) << mensagens();
+    EXPECT_EQ(frmPrincipal->TelaAtiva(), usuarios);
+}
+
+TEST_F(Inicio, PermissaoSemConsultaEscondeAEntradaDoMenu)
+{
+    const std::int64_t caixa = usuarioDireto(demo.companyRef, "caixa@loja.com", "caixa123");
+    const std::int64_t formUsuario = formulario("Usuario");
+    ASSERT_GT(formUsuario, 0);
+    qv::server::Author a;
+    a.company = demo.companyRef;
+    servidor->records().insert(a, *qv::server::findTable("permissao_usuario"),
+                               {{"usuario_Ref", caixa},
+                                {"formulario_Ref", formUsuario},
+                                {"permissao_Consultar", false},
+                                {"permissao_Inserir", false},
+                                {"permissao_Editar", false},
+                                {"permissao_Excluir", false}});
+    iniciarAteLogin();
+    entrar("caixa@loja.com", "caixa123");
+    ASSERT_TRUE(esperar([] { return frmPrincipal->isVisible(); })) << mensagens();
+    EXPECT_TRUE(frmPrincipal->Item(QStringLiteral("lbiMenuUsuario"))->isHidden());
+    // Forms without a row keep every right: the own-company entry shows.
+    EXPECT_FALSE(frmPrincipal->Item(QStringLiteral("lbiMenuMinhaEmpresa"))->isHidden());
+    EXPECT_FALSE(frmPrincipal->Item(QStringLiteral("lbiMenuInicio"))->isHidden());
+    // Edition rules (QV build): cheques shown, quotes hidden; the AI chat always hidden.
+    EXPECT_FALSE(frmPrincipal->Item(QStringLiteral("lbiCheque"))->isHidden());
+    EXPECT_TRUE(frmPrincipal->Item(QStringLiteral("lbiMenuOrcamento"))->isHidden());
+    EXPECT_TRUE(frmPrincipal->Item(QStringLiteral("lbiMenuChatIA"))->isHidden());
+}
+
+TEST_F(Inicio, FecharPedeConfirmacaoELiberaASessao)
+{
+    iniciarAteLogin();
+    entrar(demo.userEmail, demo.userPassword);
+    ASSERT_TRUE(esperar([] { return frmPrincipal->isVisible(); })) << mensagens();
+    frmPrincipal->PausaFechamentoMs = 1;
+    gravador->Responder(mrNao);
+    frmPrincipal->close();
+    EXPECT_TRUE(mostrou("Deseja realmente fechar o sistema?"));
+    EXPECT_EQ(terminos, 0);
+    EXPECT_FALSE(frmPrincipal->GetFecharSistema());
+    gravador->Responder(mrSim);
+    frmPrincipal->close();
+    EXPECT_TRUE(frmPrincipal->GetFecharSistema());
+    EXPECT_EQ(terminos, 1);
+}
+
+} // namespace

@@ -1,0 +1,408 @@
+#include "uFrmPrincipal.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "uDMPrincipal.h"
+#include "uDmPermissaoUsuario.h"
+#include "uExibirMensagem.h"
+#include "uFormulariosGlobais.h"
+#include "uFrmInicio.h"
+#include "uFrmPadrao.h"
+#include "uFrmUsuario.h"
+#include "uFuncoesApoio.h"
+#include "uIdentidadePrograma.h"
+#include "uImagens.h"
+#include "uSubsistemasPendentes.h"
+#include "paths.h"
+
+namespace {
+struct TDefEntrada {
+    const char* item;
+    const char* botao;
+    const char* texto;
+    const char* permissao;
+    int imagem;
+};
+
+// The menu in display order; entries with an empty button are group headers or spacers.
+const TDefEntrada kEntradas[] = {
+    {"ListBoxItem1", "", "", "", -1},
+    {"lbiMenuInicio", "btnMenuInicio", "Início", "", 5},
+    {"lbiMenuZap", "btnMenuZap", "Msg Zap", "", 31},
+    {"lbiMenuDashboard", "btnMenuDashboard", "Dashboard", "", 9},
+    {"lstHeaderMenu", "", "MENU", "", -1},
+    {"lbiVendaVarejo", "btnVendaVarejo", "Venda Varejo", "", 23},
+    {"lbiMenuComanda", "btnMenuComanda", "Incluir Produtos Comanda", "", 29},
+    {"lbiMenuVenda", "btnMenuVenda", "Gestor de Vendas", "", 30},
+    {"lbiMenuRegistro", "btnMenuRegistros", "Registros", "Registro", 2},
+    {"lbiMenuOrcamento", "btnMenuOrcamentos", "Orçamentos", "Orcamento", 28},
+    {"lbiMenuOrdemCompra", "btnMenuOrdemCompra", "Ordem de Compra", "OrdemCompra", 17},
+    {"lbiMenuProduto", "btnMenuProdutos", "Produtos", "Produto", 7},
+    {"lbiMenuEmpresa", "btnMenuEmpresas", "Empresas", "Empresa", 3},
+    {"lbiMenuNotaFiscal", "btnMenuNotaFiscal", "Nota Fiscal", "NotaFiscal", 20},
+    {"lbiMenuMDFe", "btnMenuMDFe", "MDFe", "MDFe", 31},
+    {"lbiCheque", "btnMenuCheque", "Controle de Cheques", "", 25},
+    {"lbiMenuOrdemEntrega", "btnMenuOrdemEntrega", "Ordem de Entrega", "OrdemEntrega", 6},
+    {"lbiMenuRelatorios", "btnMenuRelatorios", "Relatórios", "", 19},
+    {"ListBoxGroupHeader3", "", "ADMIN", "", -1},
+    {"lbiMenuBanco", "btnMenuBanco", "Bancos", "Banco", 13},
+    {"lbiMenuCaixa", "btnMenuCaixa", "Controle de Caixa", "", 26},
+    {"lbiFechamentoCartao", "btnMenuFechamentoCartao", "Fechamento Cartão", "", 24},
+    {"lbiMenuVendedor", "btnMenuVendedor", "Vendedor", "Vendedor", 15},
+    {"lbiMenuGrupoFechamento", "btnMenuGrupoFechamento", "Grupo Fechamento Cartão", "", 25},
+    {"lbiMenuTransportadora", "btnMenuTransportadora", "Transportadora", "Transportadora", 21},
+    {"lbiMenuUsuario", "btnMenuUsuarios", "Usuários", "Usuario", 12},
+    {"lbiMenuMinhaEmpresa", "btnMenuMinhaEmpresa", "Minha Empresa", "MinhaEmpresa", 0},
+    {"lbiMenuConfiguracao", "btnMenuConfig", "Configurações", "Configuracao", 4},
+    {"lbiMenuChatIA", "btnMenuChatIA", "Assistente IA", "", 1},
+    {"lbiMenuSuporte", "btnMenuSuporte", "Suporte", "", 22},
+    {"lbiMenuSair", "btnMenuSair", "Sair", "", 18},
+};
+
+// The permission keys in the order the menu asks for them.
+const char* const kChavesPermissao[] = {"Registro", "Produto", "Empresa", "Banco", "Vendedor", "MinhaEmpresa",
+                                        "Usuario", "Configuracao", "Transportadora", "NotaFiscal", "Orcamento",
+                                        "OrdemCompra", "MDFe", "OrdemEntrega"};
+
+// Buttons that act without a screen.
+bool semTela(const QString& botao)
+{
+    return botao == QLatin1String("btnMenuZap") || botao == QLatin1String("btnMenuDashboard") ||
+           botao == QLatin1String("btnMenuSair");
+}
+
+// One simple picture per menu index: a symbol in a rounded square.
+QIcon iconeMenu(int indice)
+{
+    static const char16_t* simbolos[] = {u"\u2302", u"?", u"\u2630", u"\u2617", u"\u2699", u"\u2605", u"$",
+                                         u"\u25A3", u"\u2022", u"\u25D4", u"\u2022", u"\u2022", u"\u263A", u"\u20B1",
+                                         u"\u2022", u"\u2691", u"\u2022", u"\u2611", u"\u23FB", u"\u2399", u"\u2709",
+                                         u"\u26DF", u"\u260E", u"\u2B22", u"\u25AD", u"\u2702", u"\u2610", u"\u2022",
+                                         u"\u270E", u"\u2615", u"\u2616", u"\u2709"};
+    QPixmap px(28, 28);
+    px.fill(Qt::transparent);
+    QPainter p(&px);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QColor(0xBD, 0xC3, 0xC7));
+    QFont f = p.font();
+    f.setPixelSize(18);
+    p.setFont(f);
+    const int n = static_cast<int>(sizeof(simbolos) / sizeof(simbolos[0]));
+    const QString s = (indice >= 0 && indice < n) ? QString::fromUtf16(simbolos[indice]) : QString();
+    p.drawText(QRect(0, 0, 28, 28), Qt::AlignCenter, s);
+    return QIcon(px);
+}
+
+std::map<QString, TTelaMenu>& registro()
+{
+    static std::map<QString, TTelaMenu> r = [] {
+        std::map<QString, TTelaMenu> m;
+        m[QStringLiteral("btnMenuInicio")] = {ClasseTela<TfrmInicio>("uFrmInicio"), nullptr};
+        m[QStringLiteral("btnMenuUsuarios")] = {ClasseTela<TfrmUsuario>("uFrmUsuario"), nullptr};
+        return m;
+    }();
+    return r;
+}
+
+const char* nomeAtalho(const std::string& edicao)
+{
+    if (edicao == "TV") return "Talvora";
+    if (edicao == "QV") return "Quorvel";
+    if (edicao == "SV") return "Solvanta";
+    if (edicao == "PM") return "Pelmar";
+    return "Quorvel";
+}
+} // namespace
+
+void TfrmPrincipal::DefinirTelaMenu(const QString& botao, TTelaMenu tela) { registro()[botao] = std::move(tela); }
+const std::map<QString, TTelaMenu>& TfrmPrincipal::TelasMenu() { return registro(); }
+
+TfrmPrincipal::TfrmPrincipal(QWidget* parent) : TfrmPrincipalBase(parent)
+{
+    montarMenu();
+    FormCreate();
+    pnlMenuPrincipal->setVisible(false);
+    // The edition's desktop shortcut, rewritten at every start.
+    try {
+        const std::string titulo = IdentidadePrograma().TituloAplicacao.empty() ? IdentidadePrograma().NomeArquivo
+                                                                                : IdentidadePrograma().TituloAplicacao;
+        const std::string pasta = qv::paths::executableDir().string();
+        TFuncoesApoio::CreateShortcut(pasta + "/" + titulo, "", pasta, nomeAtalho(EdicaoSistema()), "");
+    } catch (...) {
+        // A desktop that cannot be written does not stop the program.
+    }
+    frmPrincipal = this;
+}
+
+TfrmPrincipal::~TfrmPrincipal()
+{
+    if (frmPrincipal == this) frmPrincipal = nullptr;
+}
+
+void TfrmPrincipal::montarMenu()
+{
+    pnlMenuPrincipal = new QFrame(this);
+    pnlMenuPrincipal->setObjectName(QStringLiteral("pnlMenuPrincipal"));
+    pnlMenuPrincipal->setStyleSheet(QStringLiteral(
+        "QFrame#pnlMenuPrincipal { background: #2C3E50; }"
+        "QToolButton { color: #BDC3C7; border: none; text-align: left; padding: 6px; font-family: Tahoma; }"
+        "QToolButton:disabled { color: #5D6D7E; }"
+        "QToolButton[StyleLookup=\"BotoesMenuPrincipalHover\"] { background: #34495E; color: white; }"
+        "QToolButton#btnMenuSuporte { color: #FE8559; }"
+        "QLabel { color: #7F8C8D; font-weight: bold; padding: 8px 6px 2px 6px; }"));
+    auto* lp = new QVBoxLayout(pnlMenuPrincipal);
+    lp->setContentsMargins(0, 0, 0, 0);
+    scrMenu = new QScrollArea(pnlMenuPrincipal);
+    scrMenu->setFrameShape(QFrame::NoFrame);
+    scrMenu->setWidgetResizable(true);
+    scrMenu->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ltbMenuPrincipal = new QWidget(scrMenu);
+    ltbMenuPrincipal->setObjectName(QStringLiteral("ltbMenuPrincipal"));
+    ltbMenuPrincipal->setStyleSheet(QStringLiteral("background: transparent;"));
+    auto* lm = new QVBoxLayout(ltbMenuPrincipal);
+    lm->setContentsMargins(0, 0, 0, 0);
+    lm->setSpacing(0);
+    scrMenu->setWidget(ltbMenuPrincipal);
+    lp->addWidget(scrMenu);
+
+    for (int i = 0; i < 32; ++i) imgListMenuPrincipal.push_back(iconeMenu(i));
+
+    for (const TDefEntrada& d : kEntradas) {
+        TEntradaMenu e;
+        e.Item = QString::fromLatin1(d.item);
+        e.Botao = QString::fromLatin1(d.botao);
+        e.Texto = QString::fromUtf8(d.texto);
+        e.Permissao = d.permissao;
+        e.Imagem = d.imagem;
+        e.lbi = new QFrame(ltbMenuPrincipal);
+        e.lbi->setObjectName(e.Item);
+        auto* li = new QHBoxLayout(e.lbi);
+        li->setContentsMargins(0, 0, 0, 0);
+        if (e.Botao.isEmpty()) {
+            auto* cab = new QLabel(e.Texto, e.lbi);
+            cab->setFixedHeight(e.Texto.isEmpty() ? 8 : 28);
+            li->addWidget(cab);
+        } else {
+            e.btn = new QToolButton(e.lbi);
+            e.btn->setObjectName(e.Botao);
+            e.btn->setText(e.Texto);
+            e.btn->setToolTip(e.Texto);
+            e.btn->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+            e.btn->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+            e.btn->setFixedHeight(38);
+            e.btn->setIconSize(QSize(28, 28));
+            li->addWidget(e.btn);
+            const QString nome = e.Botao;
+            connect(e.btn, &QToolButton::clicked, this, [this, nome] { ClicarMenu(nome); });
+        }
+        lm->addWidget(e.lbi);
+        Entradas.push_back(e);
+    }
+    lm->addStretch(1);
+    // The dashboard entry is hidden in the design; the chat entry is always hidden.
+    if (auto* e = Entrada(QStringLiteral("btnMenuDashboard"))) e->lbi->setVisible(false);
+
+    rtgAguarde = new QFrame(this);
+    rtgAguarde->setObjectName(QStringLiteral("rtgAguarde"));
+    rtgAguarde->setVisible(false);
+
+    lytCorpo->insertWidget(0, pnlMenuPrincipal);
+    pnlMenuPrincipal->setFixedWidth(64);
+    animacao_ = new QPropertyAnimation(pnlMenuPrincipal, "minimumWidth", this);
+    animacao_->setDuration(500);
+    animacao_->setEasingCurve(QEasingCurve::Linear);
+    connect(animacao_, &QPropertyAnimation::valueChanged, this,
+            [this](const QVariant& v) { pnlMenuPrincipal->setMaximumWidth(v.toInt()); });
+}
+
+TEntradaMenu* TfrmPrincipal::Entrada(const QString& nome)
+{
+    for (TEntradaMenu& e : Entradas)
+        if ((!e.Botao.isEmpty() && e.Botao.compare(nome, Qt::CaseInsensitive) == 0) ||
+            e.Item.compare(nome, Qt::CaseInsensitive) == 0)
+            return &e;
+    return nullptr;
+}
+
+void TfrmPrincipal::CarregarImagensMenu()
+{
+    for (TEntradaMenu& e : Entradas)
+        if (e.btn && e.Imagem >= 0 && static_cast<std::size_t>(e.Imagem) < imgListMenuPrincipal.size())
+            e.btn->setIcon(imgListMenuPrincipal[static_cast<std::size_t>(e.Imagem)]);
+}
+
+void TfrmPrincipal::animarLargura(int largura)
+{
+    larguraAlvo_ = largura;
+    for (TEntradaMenu& e : Entradas)
+        if (e.btn) e.btn->setToolButtonStyle(largura > 64 ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+    animacao_->stop();
+    animacao_->setStartValue(pnlMenuPrincipal->width() > 0 ? pnlMenuPrincipal->minimumWidth() : 64);
+    animacao_->setEndValue(largura);
+    if (isVisible()) {
+        animacao_->start();
+    } else {
+        pnlMenuPrincipal->setFixedWidth(largura);
+    }
+}
+
+void TfrmPrincipal::ExpandirMenu()
+{
+    animarLargura(245);
+    MenuVisivel = true;
+}
+
+void TfrmPrincipal::RecolherMenu()
+{
+    animarLargura(64);
+    MenuVisivel = false;
+}
+
+void TfrmPrincipal::definirVisivel(const QString& botao, bool visivel)
+{
+    if (auto* e = Entrada(botao)) e->lbi->setVisible(visivel);
+}
+
+void TfrmPrincipal::AplicarPermissoesMenu()
+{
+    TConfigG& c = *ConfigG;
+    const std::string refUsuario = std::to_string(c.RefUsuario);
+    // 1. the user's form permissions
+    bool preenchido = false;
+    try {
+        preenchido = DmPermissaoUsuario && DmPermissaoUsuario->PreencherPermissaoUsuarioFormulario(refUsuario);
+    } catch (...) {
+        preenchido = false;
+    }
+    if (!preenchido) {
+        ltbMenuPrincipal->setEnabled(false);
+        TExibirMensagem::Exibir(this,
+                                "Alerta#Permissão de usuário não localizada. Verifique configuração do usuário.");
+        TerminarAplicacao();
+        return;
+    }
+    // 2. entries with a permission key follow the consult flag
+    for (const char* chave : kChavesPermissao) {
+        for (TEntradaMenu& e : Entradas) {
+            if (e.Permissao != chave) continue;
+            bool consultar = true;
+            try {
+                consultar = DmPermissaoUsuario->BuscarPermissao(chave, refUsuario).Consultar;
+            } catch (...) {
+                consultar = false;
+            }
+            e.lbi->setVisible(consultar);
+        }
+    }
+    // 3.
+    definirVisivel(QStringLiteral("btnMenuZap"), false);
+    definirVisivel(QStringLiteral("btnMenuCaixa"), true);
+    definirVisivel(QStringLiteral("btnMenuGrupoFechamento"), false);
+    definirVisivel(QStringLiteral("btnMenuFechamentoCartao"), true);
+    definirVisivel(QStringLiteral("btnMenuVenda"), true);
+    // 4. edition rules
+    const std::string& ed = EdicaoSistema();
+    if (ed == "QV") {
+        definirVisivel(QStringLiteral("btnMenuCheque"), true);
+        for (const char* b : {"btnVendaVarejo", "btnMenuComanda", "btnMenuOrcamentos", "btnMenuOrdemCompra",
+                              "btnMenuVenda"})
+            definirVisivel(QString::fromLatin1(b), false);
+    } else {
+        definirVisivel(QStringLiteral("btnMenuCheque"), false);
+        for (const char* b : {"btnMenuComanda", "btnMenuOrcamentos", "btnMenuOrdemCompra", "btnVendaVarejo"})
+            definirVisivel(QString::fromLatin1(b), true);
+    }
+    if (ed == "PM") {
+        for (const char* b : {"btnMenuComanda", "btnMenuRegistros", "btnMenuOrcamentos", "btnMenuOrdemCompra",
+                              "btnMenuNotaFiscal", "btnMenuCheque", "btnMenuRelatorios", "btnVendaVarejo",
+                              "btnMenuCaixa", "btnMenuFechamentoCartao", "btnMenuVendedor", "btnMenuGrupoFechamento",
+                              "btnMenuTransportadora"})
+            definirVisivel(QString::fromLatin1(b), false);
+        definirVisivel(QStringLiteral("btnMenuZap"), true);
+    }
+    // 5. every entry enabled, except those whose screen is not part of the program yet
+    ltbMenuPrincipal->setEnabled(true);
+    for (TEntradaMenu& e : Entradas) {
+        if (!e.btn) continue;
+        e.btn->setEnabled(semTela(e.Botao) || registro().count(e.Botao) > 0);
+    }
+    // 6. styles
+    aplicarEstiloBotoes();
+    // 7. the simple edition
+    if (Imagens && Imagens->RotuloEdicao() == QLatin1String("Solvanta Simples")) {
+        for (const char* b : {"btnMenuZap", "btnVendaVarejo", "btnMenuComanda", "btnMenuVenda", "btnMenuOrcamentos",
+                              "btnMenuOrdemCompra", "btnMenuCheque", "btnMenuCaixa", "btnMenuFechamentoCartao",
+                              "btnMenuGrupoFechamento", "btnMenuOrdemEntrega"})
+            definirVisivel(QString::fromLatin1(b), false);
+    }
+    // 8.
+    definirVisivel(QStringLiteral("btnMenuChatIA"), false);
+}
+
+void TfrmPrincipal::aplicarEstiloBotoes()
+{
+    for (TEntradaMenu& e : Entradas)
+        if (e.btn && !e.btn->property("StyleLookup").isValid())
+            e.btn->setProperty("StyleLookup", QStringLiteral("BotoesMenuPrincipal"));
+}
+
+void TfrmPrincipal::IniciarSincronizacaoLocal() { SincronizacaoLocal().IniciarSincronizacaoLocal(); }
+
+void TfrmPrincipal::FormShow()
+{
+    TfrmPrincipalBase::FormShow();
+    if (AplicacaoTerminada()) return;
+    pnlMenuPrincipal->setVisible(false);
+    IniciarSincronizacaoLocal();
+    ClicarMenu(QStringLiteral("btnMenuInicio"));
+    pnlMenuPrincipal->setVisible(true);
+    if (!FFecharSistema && DmPrincipal) {
+        try {
+            AvisoCertificado().VerificarCertificado();
+        } catch (...) {
+        }
+    }
+}
+
+void TfrmPrincipal::abrirEntrada(TEntradaMenu& e)
+{
+    if (e.Botao == QLatin1String("btnMenuZap")) return;
+    if (e.Botao == QLatin1String("btnMenuDashboard")) {
+        CorBotoesMenuHover(e.btn);
+        return;
+    }
+    if (e.Botao == QLatin1String("btnMenuSair")) {
+        close();
+        return;
+    }
+    if ((e.Botao == QLatin1String("btnMenuNotaFiscal") || e.Botao == QLatin1String("btnMenuMDFe")) && DmPrincipal &&
+        !DmPrincipal->AtualizacaoArquivosCompleta) {
+        TExibirMensagem::Exibir(this,
+                                "Alerta#Aguarde a atualização de arquivos para acessar esta função.\r"
+                                "Atualização em andamento <S1>",
+                                {std::to_string(DmPrincipal->PercentualAtualizacaoArquivo) + "%"});
+        Abort();
+    }
+    auto it = registro().find(e.Botao);
+    if (it == registro().end()) return;   // not part of the program yet (the entry is disabled)
+    if (AbrirFormulario(it->second.Classe)) {
+        CorBotoesMenuHover(e.btn);
+        if (it->second.DepoisAbrir) it->second.DepoisAbrir(TelaAtiva());
+    }
+}
+
+void TfrmPrincipal::ClicarMenu(const QString& botao)
+{
+    TEntradaMenu* e = Entrada(botao);
+    if (!e || !e->btn) return;
+    Executar(e->btn, [this, e] { abrirEntrada(*e); });
+}
+
+void TfrmPrincipal::keyPressEvent(QKeyEvent* e)
+{
+    // The main window takes no keys of its own.
+    e->ignore();
+}

@@ -1,0 +1,721 @@
+#include "uFrmPrincipalBase.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QShowEvent>
+#include <QUrl>
+
+#include <sstream>
+
+#include "uDMPrincipal.h"
+#include "uDMProcesso.h"
+#include "uDmConfiguracao.h"
+#include "uDmPermissaoUsuario.h"
+#include "uDmUsuario.h"
+#include "uExibirMensagem.h"
+#include "uFormulariosGlobais.h"
+#include "uFrmGridPadrao.h"
+#include "uFrmLogin.h"
+#include "ucmdLogin.h"
+#include "uFrmPadrao.h"
+#include "uFuncoesAdicionais.h"
+#include "uFuncoesApoio.h"
+#include "uIdentidadePrograma.h"
+#include "uImagens.h"
+#include "uLoading.h"
+#include "uSubsistemasPendentes.h"
+#include "uServidorStatus.h"
+
+namespace {
+const char* const kPropriedadePai = "qv_pai_original";
+
+QFrame* painel(QWidget* pai, const char* nome)
+{
+    auto* p = new QFrame(pai);
+    p->setObjectName(QString::fromLatin1(nome));
+    auto* l = new QHBoxLayout(p);
+    l->setContentsMargins(6, 2, 6, 2);
+    l->setSpacing(6);
+    return p;
+}
+
+QString estiloTopo(const std::string& edicao)
+{
+    if (edicao == "TV") return QStringLiteral("pnlTopoStyleTV");
+    if (edicao == "QV") return QStringLiteral("pnlTopoStyleQV");
+    if (edicao == "PM") return QStringLiteral("pnlTopoStylePM");
+    return QStringLiteral("pnlTopoStyle");
+}
+
+QString corTopo(const QString& estilo)
+{
+    if (estilo == QLatin1String("pnlTopoStyleTV")) return QStringLiteral("#1B4F72");
+    if (estilo == QLatin1String("pnlTopoStyleQV")) return QStringLiteral("#1F2D3A");
+    if (estilo == QLatin1String("pnlTopoStylePM")) return QStringLiteral("#4A235A");
+    return QStringLiteral("#2C3E50");
+}
+
+// Value of a four-part version text ("2.6.1.6"); false when it does not have four parts.
+bool valorVersao(const std::string& v, long long& valor)
+{
+    std::vector<std::string> partes;
+    std::string atual;
+    for (char c : v) {
+        if (c == '.') {
+            partes.push_back(atual);
+            atual.clear();
+        } else {
+            atual += c;
+        }
+    }
+    partes.push_back(atual);
+    if (partes.size() != 4) return false;
+    static const long long pesos[4] = {1000, 100, 10, 1};
+    valor = 0;
+    for (int i = 0; i < 4; ++i) valor += pesos[i] * TFuncoesAdicionais::STR_INT(partes[i]);
+    return true;
+}
+} // namespace
+
+TfrmPrincipalBase::TfrmPrincipalBase(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmPrincipal"));
+    const std::string titulo = IdentidadePrograma().TituloAplicacao;
+    setWindowTitle(titulo.empty() ? TImagens::NomeEdicao(EdicaoSistema()) : QString::fromStdString(titulo));
+    resize(1280, 800);
+    montarCabecalho();
+
+    TimerLogin = new QTimer(this);
+    TimerLogin->setObjectName(QStringLiteral("TimerLogin"));
+    TimerServidor = new QTimer(this);
+    TimerServidor->setObjectName(QStringLiteral("TimerServidor"));
+    TimerServidor->setInterval(5000);
+    TimerEsperaProcesso = new QTimer(this);
+    TimerEsperaProcesso->setObjectName(QStringLiteral("TimerEsperaProcesso"));
+    TimerAtualizacaoTabelas = new QTimer(this);
+    TimerAtualizacaoTabelas->setObjectName(QStringLiteral("TimerAtualizacaoTabelas"));
+    TimerAtualizacaoTabelas->setInterval(300000);   // stays disabled
+    connect(TimerLogin, &QTimer::timeout, this, [this] { Executar(nullptr, [this] { TimerLoginTimer(); }); });
+    connect(TimerEsperaProcesso, &QTimer::timeout, this,
+            [this] { Executar(nullptr, [this] { TimerEsperaProcessoTimer(); }); });
+    connect(TimerServidor, &QTimer::timeout, this, [this] { Executar(nullptr, [this] { TimerServidorTimer(); }); });
+}
+
+TfrmPrincipalBase::~TfrmPrincipalBase()
+{
+    // Release the session again when the window may still work online; errors are ignored.
+    try {
+        if (DmUsuario && !FFecharSistema && PodeExecutarRotinaOnline() && GetConfig() &&
+            GetConfig()->RefUsuario > 0) {
+            DmUsuario->LiberarLoginNoFechamento(2, true, false);
+        }
+    } catch (...) {
+    }
+    devolverConteudo();
+    for (QWidget* w : ListaForm) delete w;
+    ListaForm.clear();
+    if (JanelaPrincipal() == this) DefinirJanelaPrincipal(nullptr);
+    ::PodeExecutarRotinaOnline() = nullptr;
+    TDmUsuario::AoAtualizarVendedor = nullptr;
+    if (::GetConfig() == ConfigG.get()) DefinirConfig(nullptr);
+    delete FuncoesAdicionais;
+}
+
+void TfrmPrincipalBase::montarCabecalho()
+{
+    auto* raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(0, 0, 0, 0);
+    raiz->setSpacing(0);
+
+    pnlTopo = new QFrame(this);
+    pnlTopo->setObjectName(QStringLiteral("pnlTopo"));
+    pnlTopo->setFixedHeight(48);
+    auto* lt = new QHBoxLayout(pnlTopo);
+    lt->setContentsMargins(4, 0, 8, 0);
+    lt->setSpacing(8);
+    raiz->addWidget(pnlTopo);
+
+    Panel1 = painel(pnlTopo, "Panel1");
+    btnExpandirMenu = new QToolButton(Panel1);
+    btnExpandirMenu->setObjectName(QStringLiteral("btnExpandirMenu"));
+    btnExpandirMenu->setText(QStringLiteral("\u2630"));
+    btnExpandirMenu->setAutoRaise(true);
+    Panel1->layout()->addWidget(btnExpandirMenu);
+    lt->addWidget(Panel1);
+
+    Panel2 = painel(pnlTopo, "Panel2");
+    cbxCnpjCpf = new QComboBox(Panel2);
+    cbxCnpjCpf->setObjectName(QStringLiteral("cbxCnpjCpf"));
+    cbxCnpjCpf->setFocusPolicy(Qt::NoFocus);
+    cbxCnpjCpf->setEditable(false);
+    cbxCnpjCpf->setMinimumWidth(180);
+    cbxCnpjCpf->installEventFilter(this);
+    Panel2->layout()->addWidget(cbxCnpjCpf);
+    lt->addWidget(Panel2);
+
+    Panel3 = painel(pnlTopo, "Panel3");
+    lblUsuario = new TLabelClicavel(QString(), Panel3);
+    lblUsuario->setObjectName(QStringLiteral("lblUsuario"));
+    Panel3->layout()->addWidget(lblUsuario);
+    lt->addWidget(Panel3);
+
+    Panel4 = painel(pnlTopo, "Panel4");
+    lblNomeUsuario = new QLabel(Panel4);
+    lblNomeUsuario->setObjectName(QStringLiteral("lblNomeUsuario"));
+    Panel4->layout()->addWidget(lblNomeUsuario);
+    lt->addWidget(Panel4);
+
+    Panel6 = painel(pnlTopo, "Panel6");
+    lblTipoEmpresa = new QLabel(Panel6);
+    lblTipoEmpresa->setObjectName(QStringLiteral("lblTipoEmpresa"));
+    lblVendedor = new QLabel(Panel6);
+    lblVendedor->setObjectName(QStringLiteral("lblVendedor"));
+    Panel6->layout()->addWidget(lblTipoEmpresa);
+    Panel6->layout()->addWidget(lblVendedor);
+    lt->addWidget(Panel6);
+
+    lt->addStretch(1);
+
+    Panel8 = painel(pnlTopo, "Panel8");
+    lblInformacao = new QLabel(Panel8);
+    lblInformacao->setObjectName(QStringLiteral("lblInformacao"));
+    lblInformacao->setStyleSheet(QStringLiteral("color: #E67E22; font-weight: bold;"));
+    cServidorAtivo = new QFrame(Panel8);
+    cServidorAtivo->setObjectName(QStringLiteral("cServidorAtivo"));
+    cServidorAtivo->setFixedSize(12, 12);
+    cServidorAtivo->setVisible(false);
+    Panel8->layout()->addWidget(lblInformacao);
+    Panel8->layout()->addWidget(cServidorAtivo);
+    lt->addWidget(Panel8);
+
+    Panel9 = painel(pnlTopo, "Panel9");
+    imgVersaoSistema = new TLabelClicavel(QStringLiteral("\u2B07"), Panel9);
+    imgVersaoSistema->setObjectName(QStringLiteral("imgVersaoSistema"));
+    imgVersaoSistema->setToolTip(QStringLiteral("Click aqui para baixar a nova versão"));
+    imgVersaoSistema->setVisible(false);
+    lblVersaoSistema = new QLabel(Panel9);
+    lblVersaoSistema->setObjectName(QStringLiteral("lblVersaoSistema"));
+    Panel9->layout()->addWidget(imgVersaoSistema);
+    Panel9->layout()->addWidget(lblVersaoSistema);
+    lt->addWidget(Panel9);
+
+    Panel10 = painel(pnlTopo, "Panel10");
+    Layout1 = new QWidget(Panel10);
+    Layout1->setObjectName(QStringLiteral("Layout1"));
+    auto* l1 = new QHBoxLayout(Layout1);
+    l1->setContentsMargins(0, 0, 0, 0);
+    pnlSuporte = new QFrame(Layout1);
+    pnlSuporte->setObjectName(QStringLiteral("pnlSuporte"));
+    pnlSuporte->setToolTip(QStringLiteral("Clique para ter ajudar?"));
+    auto* ls = new QHBoxLayout(pnlSuporte);
+    ls->setContentsMargins(0, 0, 0, 0);
+    Label1 = new TLabelClicavel(QStringLiteral("Posso ajudar?"), pnlSuporte);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    ls->addWidget(Label1);
+    l1->addWidget(pnlSuporte);
+    Layout1->setVisible(false);
+    Panel10->layout()->addWidget(Layout1);
+    lt->addWidget(Panel10);
+
+    auto* corpo = new QWidget(this);
+    corpo->setObjectName(QStringLiteral("lytCorpo"));
+    lytCorpo = new QHBoxLayout(corpo);
+    lytCorpo->setContentsMargins(0, 0, 0, 0);
+    lytCorpo->setSpacing(0);
+    lytPrincipal = new QWidget(corpo);
+    lytPrincipal->setObjectName(QStringLiteral("lytPrincipal"));
+    auto* lc = new QVBoxLayout(lytPrincipal);
+    lc->setContentsMargins(0, 0, 0, 0);
+    lytCorpo->addWidget(lytPrincipal, 1);
+    raiz->addWidget(corpo, 1);
+
+    connect(btnExpandirMenu, &QToolButton::clicked, this, [this] {
+        Executar(btnExpandirMenu, [this] {
+            if (MenuVisivel) RecolherMenu();
+            else ExpandirMenu();
+        });
+    });
+    connect(lblUsuario, &TLabelClicavel::clicked, this, [this] {
+        Executar(nullptr, [this] { TExibirMensagem::Exibir(this, "Aviso#<S1>", {Std(lblUsuario->text())}); });
+    });
+    connect(cbxCnpjCpf, qOverload<int>(&QComboBox::activated), this,
+            [this](int) { Executar(nullptr, [this] { cbxCnpjCpfChange(); }); });
+}
+
+void TfrmPrincipalBase::FormCreate()
+{
+    // 1. session object, tracked work, synchronisation queue, additional functions
+    ConfigG = std::make_unique<TConfigG>();
+    DefinirConfig(ConfigG.get());
+    ListaThreadEmAndamento.clear();
+    ListaSincronizacao.clear();
+    FuncoesAdicionais = new TFuncoesAdicionais();
+    isEmSincronizacao = false;
+    // 3. the edition's header style
+    const QString estilo = estiloTopo(EdicaoSistema());
+    pnlTopo->setProperty("StyleLookup", estilo);
+    for (QFrame* p : {Panel1, Panel2, Panel3, Panel4, Panel6, Panel8, Panel9, Panel10})
+        p->setProperty("StyleLookup", estilo);
+    pnlTopo->setStyleSheet(QStringLiteral("QFrame#pnlTopo { background: %1; } QFrame#pnlTopo QLabel { color: white; }")
+                               .arg(corTopo(estilo)));
+    // 4. user and permission data modules
+    DmUsuario = new TDmUsuario(this);
+    DmPermissaoUsuario = new TDmPermissaoUsuario(this);
+    ListaForm.clear();
+    DefinirJanelaPrincipal(this);
+    // What the screens ask of the window: may it work online; where the salesperson shows.
+    ::PodeExecutarRotinaOnline() = [this] { return PodeExecutarRotinaOnline(); };
+    QPointer<QLabel> vendedor(lblVendedor);
+    TDmUsuario::AoAtualizarVendedor = [vendedor](const std::string& v) {
+        if (vendedor) vendedor->setText(QString::fromStdString(v));
+    };
+    // 6. menu pictures; the menu starts collapsed
+    CarregarImagensMenu();
+    RecolherMenu();
+}
+
+bool TfrmPrincipalBase::PodeExecutarRotinaOnline()
+{
+    if (!FuncoesAdicionais) return true;
+    if (TFuncoesAdicionais::AppBaseLocal() && ConfigG && ConfigG->RefCliente > 0) {
+        try {
+            return ServidorOnline(ConfigG->RefCliente, false);
+        } catch (...) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string TfrmPrincipalBase::rotuloServidorTeste() const
+{
+    std::string endereco;
+    if (DmPrincipal) endereco = DmPrincipal->EnderecoServico("Adm");
+    const QString host = QUrl(QString::fromStdString(endereco)).host();
+    const std::string teste1 = TFuncoesApoio::ResgatarConfiguracao("SERVIDOR", "HostTeste");
+    const std::string teste2 = TFuncoesApoio::ResgatarConfiguracao("SERVIDOR", "HostTesteAWS");
+    std::string rotulo;
+    if (!teste1.empty() && host.compare(QString::fromStdString(teste1), Qt::CaseInsensitive) == 0)
+        rotulo = "SERVIDOR TESTE";
+    if (host == QLatin1String("127.0.0.1")) rotulo = "SERVIDOR TESTE LOCAL";
+    if (host.startsWith(QLatin1String("192.168"))) rotulo = "SERVIDOR TESTE LINUX BRENVIK";
+    if (!teste2.empty() && host.compare(QString::fromStdString(teste2), Qt::CaseInsensitive) == 0)
+        rotulo = "SERVIDOR TESTE LINUX AWS SP";
+    return rotulo;
+}
+
+void TfrmPrincipalBase::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (e->spontaneous()) return;
+    Executar(nullptr, [this] { FormShow(); });
+}
+
+void TfrmPrincipalBase::FormShow()
+{
+    TConfigG& c = *ConfigG;
+    // 1. labels
+    lblNomeUsuario->setText(QString::fromStdString(c.NomeUsuario));
+    lblUsuario->setText(QString::fromStdString(c.DataBase + ":" + std::to_string(c.RefCliente)));
+    lblInformacao->setText(QString());
+    // 2. test-server detection
+    lblInformacao->setText(QString::fromStdString(rotuloServidorTeste()));
+    // 3. environment check
+    if (lblInformacao->text().isEmpty() && c.AmbienteTeste) {
+        TExibirMensagem::Exibir(this, "Aviso#ATENÇÃO... Ambiente de Produção em Teste. Sistema Abortado.");
+        TerminarAplicacao();
+        return;
+    }
+    if (!lblInformacao->text().isEmpty() && !c.AmbienteTeste) {
+        TExibirMensagem::Exibir(this, "Aviso#ATENÇÃO... Ambiente de Teste em Produção. Sistema Abortado.");
+        TerminarAplicacao();
+        return;
+    }
+    // 4.
+    lblTipoEmpresa->setText(QString::fromStdString(c.TipoCliente));
+    // 5.
+    AplicarPermissoesMenu();
+    if (AplicacaoTerminada()) return;
+    // 6. newest version
+    if (PodeExecutarRotinaOnline() && DmPrincipal) {
+        std::string servidor;
+        try {
+            servidor = DmPrincipal->VerificaVersaoSistema();
+        } catch (...) {
+            servidor.clear();
+        }
+        imgVersaoSistema->setVisible(!servidor.empty() && ExisteNovaVersao(c.VersaoSistemaLocal, servidor));
+    } else {
+        imgVersaoSistema->setVisible(false);
+    }
+    // 7.
+    lblVersaoSistema->setText(QStringLiteral("Versão : ") + QString::fromStdString(c.VersaoSistemaLocal));
+    // 8. periodic work
+    RefProcesso = 0;
+    AtualizandoTabelas = false;
+    FDataInicioApp = Relogio().date();
+    FHorarioAlvo = QTime(5, 0);
+    FDataUltimaExecucao = QDate();
+    TimerLogin->setInterval(600000);
+    TimerLogin->start();
+    if (TFuncoesAdicionais::AppBaseLocal()) TimerServidor->start();
+}
+
+bool TfrmPrincipalBase::ExisteNovaVersao(const std::string& local, const std::string& servidor)
+{
+    if (local == servidor) return false;
+    long long vl = 0, vs = 0;
+    if (!valorVersao(local, vl) || !valorVersao(servidor, vs)) return true;
+    return vs > vl;
+}
+
+// ---------------------------------------------------------------- screen hosting
+
+QWidget* TfrmPrincipalBase::TelaDoModulo(const std::string& modulo) const
+{
+    for (QWidget* w : ListaForm)
+        if (w && w->property("qv_modulo").toString().toStdString() == modulo) return w;
+    return nullptr;
+}
+
+void TfrmPrincipalBase::devolverConteudo()
+{
+    auto* l = lytPrincipal->layout();
+    for (int i = l->count() - 1; i >= 0; --i) {
+        QLayoutItem* item = l->takeAt(i);
+        QWidget* w = item ? item->widget() : nullptr;
+        delete item;
+        if (!w) continue;
+        // Back to the screen it belongs to, so that the screen still finds its components.
+        QWidget* pai = qobject_cast<QWidget*>(w->property(kPropriedadePai).value<QObject*>());
+        w->hide();
+        if (pai) {
+            w->setParent(pai);
+            if (pai->layout()) pai->layout()->addWidget(w);
+        } else {
+            w->setParent(nullptr);
+        }
+    }
+}
+
+bool TfrmPrincipalBase::AbrirFormulario(const TClasseTela& classe)
+{
+    if (Tag(this) != 0) return false;
+    SetTag(this, 1);
+    bool resultado = false;
+    TLoading::Show(this, QStringLiteral("Carregando..."));
+    try {
+        QWidget* tela = nullptr;
+        bool recusado = false;
+        if (fActiveForm) {
+            if (auto* grid = qobject_cast<TfrmGridPadrao*>(fActiveForm.data())) {
+                grid->btnGravarClick(nullptr);
+                if (!grid->PermissaoAlterarFormulario()) {
+                    TLoading::Hide();
+                    TExibirMensagem::Exibir(this, "Alerta#<S1>", {"Alteração de janela abortada."});
+                    recusado = true;
+                }
+            }
+            if (!recusado) {
+                tela = TelaDoModulo(classe.Modulo);
+                if (tela) fActiveForm = tela;
+                devolverConteudo();
+            }
+        }
+        if (!recusado) {
+            if (!tela) {
+                if (!classe) throw std::runtime_error("Tela não disponível");
+                tela = classe.Criar(this);
+                tela->setProperty("qv_modulo", QString::fromStdString(classe.Modulo));
+                tela->hide();
+                ListaForm.push_back(tela);
+                fActiveForm = tela;
+            }
+            if (tela->parentWidget() != this) tela->setParent(this, tela->windowFlags() | Qt::Window);
+            if (auto* padrao = qobject_cast<TfrmPadrao*>(tela)) padrao->AtualizarDados();
+            QWidget* conteudo = tela->findChild<QWidget*>(QStringLiteral("lytPrincipal"));
+            if (!conteudo) throw std::runtime_error("A tela não tem lytPrincipal");
+            if (!conteudo->property(kPropriedadePai).isValid())
+                conteudo->setProperty(kPropriedadePai, QVariant::fromValue<QObject*>(conteudo->parentWidget()));
+            lytPrincipal->layout()->addWidget(conteudo);
+            conteudo->show();
+            if (MenuVisivel) RecolherMenu();
+            resultado = true;
+        }
+    } catch (const EAbort&) {
+        resultado = false;
+    } catch (const std::exception& e) {
+        TLoading::Hide();
+        TExibirMensagem::Exibir(this, "Alerta#<S1>", {std::string("Erro ao abrir janela.") + e.what()});
+        resultado = false;
+    }
+    TLoading::Hide();
+    SetTag(this, 0);
+    return resultado;
+}
+
+void TfrmPrincipalBase::FechaFormulario(const TClasseTela& classe)
+{
+    QWidget* tela = TelaDoModulo(classe.Modulo);
+    if (!tela) return;
+    QWidget* conteudo = tela->findChild<QWidget*>(QStringLiteral("lytPrincipal"));
+    if (conteudo && conteudo->parentWidget() == lytPrincipal) {
+        lytPrincipal->layout()->removeWidget(conteudo);
+        conteudo->setParent(tela);   // freed with the screen
+    }
+    ListaForm.erase(std::remove(ListaForm.begin(), ListaForm.end(), tela), ListaForm.end());
+    fActiveForm = nullptr;
+    delete tela;
+}
+
+void TfrmPrincipalBase::CorBotoesMenuHover(QToolButton* botao)
+{
+    static const QString normal = QStringLiteral("BotoesMenuPrincipal");
+    static const QString hover = QStringLiteral("BotoesMenuPrincipalHover");
+    if (btnClickAnterior) btnClickAnterior->setProperty("StyleLookup", normal);
+    if (botao) botao->setProperty("StyleLookup", hover);
+    for (QToolButton* b : {btnClickAnterior.data(), botao}) {
+        if (!b) continue;
+        b->style()->unpolish(b);
+        b->style()->polish(b);
+    }
+    btnClickAnterior = botao;
+}
+
+// ---------------------------------------------------------------- periodic work
+
+void TfrmPrincipalBase::TimerLoginTimer()
+{
+    const QDateTime agora = Relogio();
+    const QDate hoje = agora.date();
+    if (!PodeExecutarRotinaOnline()) return;
+    if (!(FDataInicioApp.isValid() && FDataInicioApp < hoje)) return;
+    if (FDataUltimaExecucao.isValid() && !(hoje > FDataUltimaExecucao)) return;
+    if (agora.time() < FHorarioAlvo) return;
+    FDataUltimaExecucao = hoje;
+    AtualizaTabelas();
+}
+
+void TfrmPrincipalBase::terminarAcompanhamento()
+{
+    TLoading::Hide();
+    AtualizandoTabelas = false;
+    TimerEsperaProcesso->stop();
+}
+
+void TfrmPrincipalBase::AtualizaTabelas()
+{
+    if (!PodeExecutarRotinaOnline()) {
+        terminarAcompanhamento();
+        return;
+    }
+    TDmConfiguracao dm;
+    AtualizandoTabelas = true;
+    std::int32_t referencia = 0;
+    std::string conteudo;
+    bool lido = false;
+    try {
+        lido = dm.AtualizaTabelas("");
+    } catch (...) {
+        lido = false;
+    }
+    if (lido) {
+        qv::MemTable* t = dm.RTabela(2, 82, true);
+        if (t && t->active() && !t->isEmpty()) {
+            t->first();
+            referencia = static_cast<std::int32_t>(InteiroCampo(t, "referencia"));
+            conteudo = TextoCampo(t, "conteudo");
+        }
+    }
+    if (!lido) {
+        AtualizandoTabelas = false;
+        return;
+    }
+    RefProcesso = referencia;
+    const QString c = QString::fromStdString(conteudo).toUpper();
+    if (c.contains(QLatin1String("ERRO "))) {
+        AtualizandoTabelas = false;
+        TExibirMensagem::Exibir(this, "Alerta#Erro Atualizando Tabelas. <S1>.", {conteudo});
+        return;
+    }
+    if (c.contains(QLatin1String("NAOEXECUTAR"))) {
+        AtualizandoTabelas = false;
+        return;
+    }
+    TLoading::Show(this, QStringLiteral("Atualizando Tabelas..."));
+    TimerEsperaProcesso->setInterval(5000);
+    TimerEsperaProcesso->start();
+}
+
+void TfrmPrincipalBase::TimerEsperaProcessoTimer()
+{
+    if (!PodeExecutarRotinaOnline()) {
+        terminarAcompanhamento();
+        return;
+    }
+    TimerEsperaProcesso->stop();
+    try {
+        TDmProcesso dm;
+        bool lido = false;
+        try {
+            lido = dm.Buscar("id=" + std::to_string(RefProcesso));
+        } catch (...) {
+            lido = false;
+        }
+        qv::MemTable* t = dm.RTabela(1, 82, true);
+        if (!lido || !t || !t->active()) {
+            if (AtualizandoTabelas)
+                TExibirMensagem::Exibir(this, "Alerta#Erro Atualizando Tabelas. <S1>.", {""});
+        } else {
+            t->first();
+            const std::string conteudo = TextoCampo(t, "conteudo");
+            const std::int64_t percentual = InteiroCampo(t, "percentual");
+            if (QString::fromStdString(conteudo).toUpper().contains(QLatin1String("ERRO"))) {
+                if (AtualizandoTabelas)
+                    TExibirMensagem::Exibir(this, "Alerta#Erro Atualizando Tabelas. <S1>.", {conteudo});
+                terminarAcompanhamento();
+            } else if (percentual == 100 && !conteudo.empty()) {
+                terminarAcompanhamento();
+            }
+        }
+    } catch (...) {
+        if (AtualizandoTabelas) TExibirMensagem::Exibir(this, "Alerta#Erro Atualizando Tabelas. <S1>.", {""});
+    }
+    if (AtualizandoTabelas) TimerEsperaProcesso->start();
+}
+
+void TfrmPrincipalBase::TimerServidorTimer()
+{
+    TimerServidor->stop();
+    bool online = false;
+    std::string mensagem;
+    if (ConfigG && ConfigG->RefCliente > 0) {
+        try {
+            TServidorStatusResultado r;
+            VerificarServidor(ConfigG->RefCliente, false, r);
+            online = r.Online;
+            mensagem = r.Mensagem;
+        } catch (const std::exception& e) {
+            online = false;
+            mensagem = e.what();
+        }
+    }
+    if (online) {
+        cServidorAtivo->setStyleSheet(QStringLiteral("background: #16A085; border-radius: 6px;"));
+        cServidorAtivo->setVisible(false);
+    } else {
+        cServidorAtivo->setStyleSheet(QStringLiteral("background: #FE0606; border-radius: 6px;"));
+        cServidorAtivo->setVisible(true);
+        TFuncoesApoio::GravarLogLocal("Servidor offline: " + mensagem);
+    }
+    TimerServidor->start();
+}
+
+bool TfrmPrincipalBase::AddSincronizacao(std::int32_t DmTabela, std::int32_t DefDBTabela, bool IncluirBaseCliente,
+                                         bool Refazer, TProc FuncaoErroBusca, TProc FuncaoSucessoBusca,
+                                         const std::string& resource)
+{
+    auto s = std::make_unique<TSincronizacao>();
+    s->DmTabela = DmTabela;
+    s->DefDBTabela = DefDBTabela;
+    s->IncluirBaseCliente = IncluirBaseCliente;
+    s->Refazer = Refazer;
+    s->FuncaoErroBusca = std::move(FuncaoErroBusca);
+    s->FuncaoSucessoBusca = std::move(FuncaoSucessoBusca);
+    s->resource = resource;
+    ListaSincronizacao.push_back(std::move(s));
+    return !isEmSincronizacao;
+}
+
+TSincronizacao* TfrmPrincipalBase::GetSincronizacao()
+{
+    for (auto& s : ListaSincronizacao) {
+        if (!s->Sincronizando) {
+            s->Sincronizando = true;
+            return s.get();
+        }
+    }
+    return nullptr;
+}
+
+std::int32_t TfrmPrincipalBase::ThreadEmAndamentoStatus(std::int32_t id, bool Ativar, std::int32_t Total,
+                                                        std::int32_t Posicao)
+{
+    TThreadEmAndamento* t = nullptr;
+    if (id == 0) {
+        ListaThreadEmAndamento.push_back({});
+        id = static_cast<std::int32_t>(ListaThreadEmAndamento.size());
+        t = &ListaThreadEmAndamento.back();
+    } else if (id > 0 && static_cast<std::size_t>(id) <= ListaThreadEmAndamento.size()) {
+        t = &ListaThreadEmAndamento[static_cast<std::size_t>(id - 1)];
+    }
+    if (t) {
+        t->Ativa = Ativar;
+        t->posicao = Posicao;
+        t->total = Total;
+    }
+    return id;
+}
+
+// ---------------------------------------------------------------- company switch and close
+
+void TfrmPrincipalBase::cbxCnpjCpfChange()
+{
+    SincronizacaoLocal().ReiniciarSincronizacao();
+    if (!frmLogin) return;
+    frmLogin->cbxCnpjCpf->clear();
+    for (int i = 0; i < cbxCnpjCpf->count(); ++i) frmLogin->cbxCnpjCpf->addItem(cbxCnpjCpf->itemText(i));
+    frmLogin->cbxCnpjCpf->setCurrentIndex(cbxCnpjCpf->currentIndex());
+    frmLogin->cmdLogin->SelecionarCnpjCpf = true;
+    frmLogin->cmdLogin->isAberto = true;
+    frmLogin->btnLogarClick();
+    TfrmPrincipalBase::FormShow();
+}
+
+bool TfrmPrincipalBase::eventFilter(QObject* o, QEvent* e)
+{
+    // The company box takes no key: only picking an item switches the company.
+    if (o == cbxCnpjCpf && (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease)) return true;
+    return QWidget::eventFilter(o, e);
+}
+
+void TfrmPrincipalBase::esperar(int ms)
+{
+    if (ms <= 0) return;
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void TfrmPrincipalBase::FormClose()
+{
+    if (fechando_) return;
+    if (TExibirMensagem::Exibir(this, "Confirma#Deseja realmente fechar o sistema?") != mrSim) return;
+    fechando_ = true;
+    FFecharSistema = true;
+    try {
+        if (DmUsuario) DmUsuario->LiberarLoginNoFechamento(1, true, false);
+    } catch (...) {
+    }
+    esperar(PausaFechamentoMs);
+    for (QWidget* w : ListaForm) {
+        try {
+            if (auto* grid = qobject_cast<TfrmGridPadrao*>(w)) grid->close();
+        } catch (...) {
+        }
+    }
+    esperar(PausaFechamentoMs);
+    TerminarAplicacao();
+}
+
+void TfrmPrincipalBase::closeEvent(QCloseEvent* e)
+{
+    if (FFecharSistema) {
+        e->accept();
+        return;
+    }
+    e->ignore();
+    Executar(nullptr, [this] { FormClose(); });
+    if (FFecharSistema) e->accept();
+}

@@ -1,0 +1,176 @@
+// TfrmPrincipalBase: the single main window. A header bar, a menu panel on the left (supplied
+// by TfrmPrincipal) and the content area lytPrincipal, into which every screen's own
+// lytPrincipal is moved when it is opened. Screens are created once and kept in ListaForm for
+// the rest of the run. The window owns the session configuration, runs the periodic work
+// (daily table refresh and its follow-up, server status in local base mode), keeps the
+// synchronisation queue and the registry of tracked background work, switches the session to
+// another company and ends the program after the user confirms.
+#pragma once
+
+#include <QComboBox>
+#include <QDate>
+#include <QDateTime>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QTime>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "uComponentes.h"
+#include "uConfigG.h"
+#include "uDMBase.h"
+
+class TDmUsuario;
+class TDmPermissaoUsuario;
+class TFuncoesAdicionais;
+class TfrmPadrao;
+
+// A screen "class" for AbrirFormulario: the source module that declares it (two screens of
+// the same module are the same screen) and how to create one.
+struct TClasseTela {
+    std::string Modulo;
+    std::function<QWidget*(QWidget* owner)> Criar;
+    explicit operator bool() const { return !Modulo.empty() && static_cast<bool>(Criar); }
+};
+template <class T> TClasseTela ClasseTela(const char* modulo)
+{
+    return TClasseTela{modulo, [](QWidget* owner) -> QWidget* { return new T(owner); }};
+}
+
+// Tracked background work.
+struct TThreadEmAndamento {
+    bool Ativa = false;
+    std::int32_t posicao = 0;
+    std::int32_t total = 0;
+};
+
+// A queued table synchronisation request (the meaning of each field is TDmBase::Buscar01's).
+struct TSincronizacao {
+    bool Sincronizando = false;
+    std::int32_t DmTabela = 0;
+    std::int32_t DefDBTabela = 0;
+    std::string resource;
+    TProc FuncaoSucessoBusca;
+    TProc FuncaoErroBusca;
+    bool Refazer = false;
+    bool IncluirBaseCliente = false;
+};
+
+class TfrmPrincipalBase : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrmPrincipalBase(QWidget* parent = nullptr);
+    ~TfrmPrincipalBase() override;
+
+    // ---- session ----
+    TConfigG* GetConfig() const { return ConfigG.get(); }
+    bool GetFecharSistema() const { return FFecharSistema; }
+    bool PodeExecutarRotinaOnline();
+
+    // ---- screen hosting ----
+    bool AbrirFormulario(const TClasseTela& classe);
+    void FechaFormulario(const TClasseTela& classe);
+    // The listed screen of a module (nullptr when none was created).
+    QWidget* TelaDoModulo(const std::string& modulo) const;
+    QWidget* TelaAtiva() const { return fActiveForm; }
+    const std::vector<QWidget*>& Telas() const { return ListaForm; }
+    void CorBotoesMenuHover(QToolButton* botao);
+
+    // ---- version ----
+    static bool ExisteNovaVersao(const std::string& local, const std::string& servidor);
+
+    // ---- periodic work, synchronisation queue, tracked work ----
+    void AtualizaTabelas();
+    bool AddSincronizacao(std::int32_t DmTabela, std::int32_t DefDBTabela, bool IncluirBaseCliente, bool Refazer,
+                          TProc FuncaoErroBusca, TProc FuncaoSucessoBusca, const std::string& resource);
+    TSincronizacao* GetSincronizacao();
+    void EmSincronizacao(bool valor) { isEmSincronizacao = valor; }
+    std::int32_t ThreadEmAndamentoStatus(std::int32_t id, bool Ativar, std::int32_t Total, std::int32_t Posicao);
+    std::int32_t IsThreadEmAndamento() const { return 0; }
+    void TimerLoginTimer();
+    void TimerEsperaProcessoTimer();
+    void TimerServidorTimer();
+
+    // ---- company switch and close ----
+    void cbxCnpjCpfChange();
+    // Asks for confirmation; yes releases the server session and ends the program.
+    void FormClose();
+
+    // The clock the timers read (tests replace it).
+    std::function<QDateTime()> Relogio = [] { return QDateTime::currentDateTime(); };
+    // Pause between the steps of the close (ms); tests shorten it.
+    int PausaFechamentoMs = 1000;
+
+    // ---- state ----
+    std::unique_ptr<TConfigG> ConfigG;
+    TFuncoesAdicionais* FuncoesAdicionais = nullptr;
+    TDmUsuario* DmUsuario = nullptr;
+    TDmPermissaoUsuario* DmPermissaoUsuario = nullptr;
+    std::vector<QWidget*> ListaForm;
+    QPointer<QWidget> fActiveForm;
+    QPointer<QToolButton> btnClickAnterior;
+    bool MenuVisivel = false;
+    bool FFecharSistema = false;
+    std::int32_t RefProcesso = 0;
+    bool AtualizandoTabelas = false;
+    QTime FHorarioAlvo;
+    QDate FDataUltimaExecucao;
+    QDate FDataInicioApp;
+    std::vector<TThreadEmAndamento> ListaThreadEmAndamento;
+    std::vector<std::unique_ptr<TSincronizacao>> ListaSincronizacao;
+    bool isEmSincronizacao = false;
+
+    // ---- components ----
+    QFrame* pnlTopo;
+    QFrame *Panel1, *Panel2, *Panel3, *Panel4, *Panel6, *Panel8, *Panel9, *Panel10;
+    QToolButton* btnExpandirMenu;
+    QComboBox* cbxCnpjCpf;
+    TLabelClicavel* lblUsuario;
+    QLabel *lblNomeUsuario, *lblTipoEmpresa, *lblVendedor, *lblVersaoSistema, *lblInformacao;
+    TLabelClicavel* imgVersaoSistema;
+    QFrame* cServidorAtivo;
+    QWidget* Layout1;
+    QFrame* pnlSuporte;
+    TLabelClicavel* Label1;
+    QWidget* lytPrincipal;   // the content area
+    QHBoxLayout* lytCorpo;   // menu panel (index 0) and content area
+    QTimer *TimerLogin, *TimerServidor, *TimerEsperaProcesso, *TimerAtualizacaoTabelas;
+
+    // ---- operations the concrete window supplies ----
+    virtual void CarregarImagensMenu() {}
+    virtual void ExpandirMenu() { MenuVisivel = true; }
+    virtual void RecolherMenu() { MenuVisivel = false; }
+    virtual void AplicarPermissoesMenu() {}
+    virtual void IniciarSincronizacaoLocal() {}
+
+    // The show steps (also run again by the company switch).
+    virtual void FormShow();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+    // Creation steps that need the virtual operations; the concrete window calls it at the end
+    // of its constructor.
+    void FormCreate();
+    // Runs a handler through the one wrapper (guard, silent abort, messages).
+    void Executar(QObject* guarda, const std::function<void()>& corpo) { ExecutarHandler(this, guarda, corpo); }
+
+private:
+    void montarCabecalho();
+    void terminarAcompanhamento();
+    void devolverConteudo();
+    void esperar(int ms);
+    std::string rotuloServidorTeste() const;
+    bool fechando_ = false;
+};

@@ -1,0 +1,97 @@
+#include "uImagens.h"
+
+#include <QFont>
+#include <QLinearGradient>
+#include <QPainter>
+
+#include "uConfigG.h"
+#include "uFormulariosGlobais.h"
+
+namespace {
+QPixmap fundo(int w, int h, QRgb cor, const QString& titulo, bool comTitulo)
+{
+    QPixmap px(w, h);
+    px.fill(Qt::transparent);
+    QPainter p(&px);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, w, h);
+    g.setColorAt(0, QColor(0x1F, 0x2D, 0x3A));
+    g.setColorAt(1, QColor(0x34, 0x49, 0x5E));
+    p.setBrush(g);
+    p.setPen(Qt::NoPen);
+    p.drawRoundedRect(QRectF(0, 0, w, h), 8, 8);
+    p.setBrush(QColor::fromRgba(cor));
+    p.drawRect(QRectF(0, h - 6, w, 6));
+    if (comTitulo) {
+        QFont f(QStringLiteral("DejaVu Sans"), 26, QFont::Bold);
+        p.setFont(f);
+        p.setPen(QColor::fromRgba(cor));
+        p.drawText(QRectF(0, 0, w, h * 0.55), Qt::AlignCenter, titulo);
+    }
+    return px;
+}
+
+QPixmap logo(QRgb cor, const QString& titulo)
+{
+    QPixmap px(64, 64);
+    px.fill(Qt::transparent);
+    QPainter p(&px);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor::fromRgba(cor));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QRectF(2, 2, 60, 60));
+    QFont f(QStringLiteral("DejaVu Sans"), 26, QFont::Bold);
+    p.setFont(f);
+    p.setPen(QColor(0x1F, 0x2D, 0x3A));
+    p.drawText(QRectF(0, 0, 64, 64), Qt::AlignCenter, titulo.left(1));
+    return px;
+}
+} // namespace
+
+TImagens::TImagens(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Imagens"));
+    for (std::size_t i = 0; i < 3; ++i) ImageList1.push_back(ImagemPadrao(i));
+    Label1 = new QLabel(NomeEdicao(EdicaoSistema()), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Imagens = this;
+}
+
+TImagens::~TImagens()
+{
+    if (Imagens == this) Imagens = nullptr;
+}
+
+QPixmap TImagens::ImagemPadrao(std::size_t indice)
+{
+    const std::string& ed = EdicaoSistema();
+    const QString nome = NomeEdicao(ed);
+    const QRgb cor = CorDestaqueEdicao(ed);
+    switch (indice) {
+    case 0: return fundo(450, 280, cor, nome, true);
+    case 1: return logo(cor, nome);
+    case 2: return fundo(1280, 800, cor, nome, false);
+    default: return QPixmap();
+    }
+}
+
+QPixmap TImagens::Imagem(std::size_t indice) const
+{
+    return indice < ImageList1.size() ? ImageList1[indice] : QPixmap();
+}
+
+QString TImagens::NomeEdicao(const std::string& edicao)
+{
+    if (edicao == "TV") return QStringLiteral("Talvora");
+    if (edicao == "QV") return QStringLiteral("Quorvel");
+    if (edicao == "PM") return QStringLiteral("Pelmar");
+    return QStringLiteral("Solvanta");
+}
+
+QRgb TImagens::CorDestaqueEdicao(const std::string& edicao)
+{
+    if (edicao == "TV") return 0xFF3498DB;
+    if (edicao == "PM") return 0xFF9B59B6;
+    if (edicao == "SV") return 0xFF1ABC9C;
+    return 0xFFFFD700;  // QV
+}

@@ -1,0 +1,19 @@
+// The start of the working programs: the long-lived objects created in their fixed order
+// (splash, pictures form, main data module, main window, login screen). The programs' main
+// blocks call CriarObjetosIniciais, run the event loop and then LiberarObjetosIniciais; the
+// tests and the start-up benchmark do the same without a separate process.
+#pragma once
+
+#include "uDMPrincipal.h"
+
+// Where the server is (group "SERVIDOR" of the per-user settings) and the probe addresses of
+// the communication test: the "Adm" service first, then the internet probes.
+TConfigServidor ConfiguracaoServidorPrograma();
+
+// Creates, in this order, the splash, TImagens, TDmPrincipal (with `servidor`), TfrmPrincipal
+// and TfrmLogin, each reached afterwards through its process-wide reference. The splash's
+// timer shows the login screen 4000 ms later.
+void CriarObjetosIniciais(const TConfigServidor& servidor);
+// Frees what CriarObjetosIniciais made (login, main window, main data module, pictures,
+// splash), in the reverse order.
+void LiberarObjetosIniciais();
