@@ -238,6 +238,20 @@ TEST_F(Inicio, UmaEmpresaVaiDiretoParaAJanelaPrincipal)
     EXPECT_EQ(lembrados.front(), demo.userEmail);
     EXPECT_FALSE(mostrou("Ambiente")) << mensagens();
     EXPECT_EQ(terminos, 0);
+
+    // The picture of the main window the README points to (kept out of the repository).
+    frmPrincipal->showNormal();
+    frmPrincipal->resize(1280, 800);
+    frmPrincipal->TimerEsperaProcesso->stop();   // the table refresh's overlay would cover the window
+    TLoading::Hide();
+    frmPrincipal->ExpandirMenu();
+    esperar([] { return frmPrincipal->pnlMenuPrincipal->width() >= 245; }, 2000);
+    QApplication::processEvents();
+    const std::filesystem::path pasta = std::filesystem::path(QUORVEL_TEST_DATA) / ".." / ".." / ".." / "build" / "artifacts";
+    std::error_code ec;
+    std::filesystem::create_directories(pasta, ec);
+    const QString arquivo = QString::fromStdString((pasta / "quorvel_janela_principal.png").lexically_normal().string());
+    EXPECT_TRUE(frmPrincipal->grab().save(arquivo)) << arquivo.toStdString();
 }
 
 TEST_F(Inicio, VariasEmpresasPedemAEscolhaEEntramNaEscolhida)
