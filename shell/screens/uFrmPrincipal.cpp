@@ -161,7 +161,9 @@ void TfrmPrincipal::montarMenu()
     scrMenu->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ltbMenuPrincipal = new QWidget(scrMenu);
     ltbMenuPrincipal->setObjectName(QStringLiteral("ltbMenuPrincipal"));
-    ltbMenuPrincipal->setStyleSheet(QStringLiteral("background: transparent;"));
+    ltbMenuPrincipal->setAttribute(Qt::WA_StyledBackground, true);
+    scrMenu->viewport()->setStyleSheet(QStringLiteral("background: #2C3E50;"));
+    ltbMenuPrincipal->setStyleSheet(QStringLiteral("QWidget#ltbMenuPrincipal { background: #2C3E50; }"));
     auto* lm = new QVBoxLayout(ltbMenuPrincipal);
     lm->setContentsMargins(0, 0, 0, 0);
     lm->setSpacing(0);
