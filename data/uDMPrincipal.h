@@ -63,6 +63,8 @@ public:
     TAutenticadorBasico BA;
 
     qv::MemTable memVersao;  // single-value answers of the version routes
+    // The logged company's CNPJ/CPF without its mask (set by the login screen).
+    std::string BaseCnpj;
 
     // ---- local-file update
     bool AtualizacaoArquivosCompleta = false;

@@ -342,10 +342,7 @@ void TfrmLogin::FuncaoSucessoLogin()
     } catch (...) {
     }
     // 4.
-    // (the main data module has no field for it yet: kept as its property "BaseCnpj")
-    if (DmPrincipal)
-        DmPrincipal->setProperty(
-            "BaseCnpj", QString::fromStdString(TFuncoesApoio::RetirarMascaraCnpjCpf(Std(cbxCnpjCpf->currentText()))));
+    if (DmPrincipal) DmPrincipal->BaseCnpj = TFuncoesApoio::RetirarMascaraCnpjCpf(Std(cbxCnpjCpf->currentText()));
     // 5. the main window's company box
     if (frmPrincipal) {
         QSignalBlocker bloqueio(frmPrincipal->cbxCnpjCpf);
