@@ -6,8 +6,10 @@
 #include <QShowEvent>
 #include <QUrl>
 
+#include <algorithm>
 #include <sstream>
 
+#include "uBaseLocalHook.h"
 #include "uDMPrincipal.h"
 #include "uDMProcesso.h"
 #include "uDmConfiguracao.h"
@@ -25,10 +27,18 @@
 #include "uImagens.h"
 #include "uLoading.h"
 #include "uSubsistemasPendentes.h"
+#include "ucmdPadrao.h"
 #include "uServidorStatus.h"
 
 namespace {
 const char* const kPropriedadePai = "qv_pai_original";
+
+// The window whose permission module answers the screens' rights look-up.
+QObject*& JanelaPermissoes()
+{
+    static QObject* janela = nullptr;
+    return janela;
+}
 
 QFrame* painel(QWidget* pai, const char* nome)
 {
@@ -104,6 +114,12 @@ TfrmPrincipalBase::TfrmPrincipalBase(QWidget* parent) : QWidget(parent)
 
 TfrmPrincipalBase::~TfrmPrincipalBase()
 {
+    // No background read reaches the window from here on; the queue stops its worker.
+    if (FilaSincronizacao) {
+        if (GetJanelaSincronizacao() == FilaSincronizacao.get()) DefinirJanelaSincronizacao(nullptr);
+        FilaSincronizacao->AoMudarAndamento = nullptr;
+        FilaSincronizacao.reset();
+    }
     // Release the session again when the window may still work online; errors are ignored.
     try {
         if (DmUsuario && !FFecharSistema && PodeExecutarRotinaOnline() && GetConfig() &&
@@ -117,6 +133,10 @@ TfrmPrincipalBase::~TfrmPrincipalBase()
     ListaForm.clear();
     if (JanelaPrincipal() == this) DefinirJanelaPrincipal(nullptr);
     ::PodeExecutarRotinaOnline() = nullptr;
+    if (JanelaPermissoes() == this) {
+        DefinirBuscarPermissao(nullptr);
+        JanelaPermissoes() = nullptr;
+    }
     TDmUsuario::AoAtualizarVendedor = nullptr;
     if (::GetConfig() == ConfigG.get()) DefinirConfig(nullptr);
     delete FuncoesAdicionais;
@@ -185,7 +205,13 @@ void TfrmPrincipalBase::montarCabecalho()
     cServidorAtivo->setObjectName(QStringLiteral("cServidorAtivo"));
     cServidorAtivo->setFixedSize(12, 12);
     cServidorAtivo->setVisible(false);
+    pgbThreadEmAndamento = new QProgressBar(Panel8);
+    pgbThreadEmAndamento->setObjectName(QStringLiteral("pgbThreadEmAndamento"));
+    pgbThreadEmAndamento->setRange(0, 100);
+    pgbThreadEmAndamento->setFixedWidth(120);
+    pgbThreadEmAndamento->setVisible(false);
     Panel8->layout()->addWidget(lblInformacao);
+    Panel8->layout()->addWidget(pgbThreadEmAndamento);
     Panel8->layout()->addWidget(cServidorAtivo);
     lt->addWidget(Panel8);
 
@@ -248,10 +274,10 @@ void TfrmPrincipalBase::FormCreate()
     // 1. session object, tracked work, synchronisation queue, additional functions
     ConfigG = std::make_unique<TConfigG>();
     DefinirConfig(ConfigG.get());
-    ListaThreadEmAndamento.clear();
-    ListaSincronizacao.clear();
+    FilaSincronizacao = std::make_unique<TFilaSincronizacaoJanela>();
+    FilaSincronizacao->AoMudarAndamento = [this] { AtualizarAndamento(); };
+    DefinirJanelaSincronizacao(FilaSincronizacao.get());
     FuncoesAdicionais = new TFuncoesAdicionais();
-    isEmSincronizacao = false;
     // 3. the edition's header style
     const QString estilo = estiloTopo(EdicaoSistema());
     pnlTopo->setProperty("StyleLookup", estilo);
@@ -266,6 +292,17 @@ void TfrmPrincipalBase::FormCreate()
     DefinirJanelaPrincipal(this);
     // What the screens ask of the window: may it work online; where the salesperson shows.
     ::PodeExecutarRotinaOnline() = [this] { return PodeExecutarRotinaOnline(); };
+    // The rights every screen looks up: the logged-in user's rows of the window's permission
+    // module, packed one byte per right from the lowest (consult, insert, edit, delete).
+    JanelaPermissoes() = this;
+    DefinirBuscarPermissao([this](const std::string& formulario, const std::string& usuario) -> std::int32_t {
+        if (!DmPermissaoUsuario) return 0x01010101;
+        const TPermissao p = DmPermissaoUsuario->BuscarPermissao(formulario, usuario);
+        return (p.Consultar ? 1 : 0) | (p.Inserir ? 1 << 8 : 0) | (p.Editar ? 1 << 16 : 0) |
+               (p.Excluir ? 1 << 24 : 0);
+    });
+    // The change-log viewer of the list screens is not part of the program yet: the kit's
+    // "Consultar log" then opens nothing (its hook stays unset).
     QPointer<QLabel> vendedor(lblVendedor);
     TDmUsuario::AoAtualizarVendedor = [vendedor](const std::string& v) {
         if (vendedor) vendedor->setText(QString::fromStdString(v));
@@ -604,6 +641,12 @@ void TfrmPrincipalBase::TimerServidorTimer()
     if (online) {
         cServidorAtivo->setStyleSheet(QStringLiteral("background: #16A085; border-radius: 6px;"));
         cServidorAtivo->setVisible(false);
+        // Deletes made while the server did not answer go now, oldest first.
+        try {
+            ReenviarExclusoesPendentes();
+        } catch (const std::exception& e) {
+            TFuncoesApoio::GravarLogLocal(std::string("Reenvio de exclusões pendentes: ") + e.what());
+        }
     } else {
         cServidorAtivo->setStyleSheet(QStringLiteral("background: #FE0606; border-radius: 6px;"));
         cServidorAtivo->setVisible(true);
@@ -616,46 +659,52 @@ bool TfrmPrincipalBase::AddSincronizacao(std::int32_t DmTabela, std::int32_t Def
                                          bool Refazer, TProc FuncaoErroBusca, TProc FuncaoSucessoBusca,
                                          const std::string& resource)
 {
-    auto s = std::make_unique<TSincronizacao>();
-    s->DmTabela = DmTabela;
-    s->DefDBTabela = DefDBTabela;
-    s->IncluirBaseCliente = IncluirBaseCliente;
-    s->Refazer = Refazer;
-    s->FuncaoErroBusca = std::move(FuncaoErroBusca);
-    s->FuncaoSucessoBusca = std::move(FuncaoSucessoBusca);
-    s->resource = resource;
-    ListaSincronizacao.push_back(std::move(s));
-    return !isEmSincronizacao;
+    return FilaSincronizacao->AddSincronizacao(DmTabela, DefDBTabela, resource, std::move(FuncaoSucessoBusca),
+                                               std::move(FuncaoErroBusca), Refazer, IncluirBaseCliente);
 }
 
-TSincronizacao* TfrmPrincipalBase::GetSincronizacao()
-{
-    for (auto& s : ListaSincronizacao) {
-        if (!s->Sincronizando) {
-            s->Sincronizando = true;
-            return s.get();
-        }
-    }
-    return nullptr;
-}
+std::shared_ptr<TSincronizacao> TfrmPrincipalBase::GetSincronizacao() { return FilaSincronizacao->GetSincronizacao(); }
+
+void TfrmPrincipalBase::EmSincronizacao(bool valor) { FilaSincronizacao->EmSincronizacao(valor); }
 
 std::int32_t TfrmPrincipalBase::ThreadEmAndamentoStatus(std::int32_t id, bool Ativar, std::int32_t Total,
                                                         std::int32_t Posicao)
 {
-    TThreadEmAndamento* t = nullptr;
-    if (id == 0) {
-        ListaThreadEmAndamento.push_back({});
-        id = static_cast<std::int32_t>(ListaThreadEmAndamento.size());
-        t = &ListaThreadEmAndamento.back();
-    } else if (id > 0 && static_cast<std::size_t>(id) <= ListaThreadEmAndamento.size()) {
-        t = &ListaThreadEmAndamento[static_cast<std::size_t>(id - 1)];
+    return FilaSincronizacao->ThreadEmAndamentoStatus(id, Ativar, Total, Posicao);
+}
+
+std::int32_t TFilaSincronizacaoJanela::ThreadEmAndamentoStatus(std::int32_t entrada, bool Ativar, std::int32_t Total,
+                                                               std::int32_t Posicao)
+{
+    const std::int32_t r = TFilaSincronizacao::ThreadEmAndamentoStatus(entrada, Ativar, Total, Posicao);
+    if (AoMudarAndamento) AoMudarAndamento();
+    return r;
+}
+
+void TfrmPrincipalBase::AtualizarAndamento()
+{
+    if (!FilaSincronizacao) return;
+    long long total = 0, posicao = 0;
+    int ativas = 0;
+    for (const TThreadEmAndamento& t : FilaSincronizacao->ThreadsEmAndamento()) {
+        if (!t.Ativo) continue;
+        ++ativas;
+        total += std::max<std::int32_t>(t.Total, 0);
+        posicao += std::clamp<std::int32_t>(t.Posicao, 0, std::max<std::int32_t>(t.Total, 0));
     }
-    if (t) {
-        t->Ativa = Ativar;
-        t->posicao = Posicao;
-        t->total = Total;
+    if (ativas == 0) {
+        pgbThreadEmAndamento->setVisible(false);
+        return;
     }
-    return id;
+    // Work whose size is not known yet shows as busy (no percentage).
+    if (total <= 0) {
+        pgbThreadEmAndamento->setRange(0, 0);
+    } else {
+        pgbThreadEmAndamento->setRange(0, 100);
+        pgbThreadEmAndamento->setValue(static_cast<int>(posicao * 100 / total));
+    }
+    pgbThreadEmAndamento->setToolTip(QStringLiteral("%1 tarefa(s) em andamento").arg(ativas));
+    pgbThreadEmAndamento->setVisible(true);
 }
 
 // ---------------------------------------------------------------- company switch and close

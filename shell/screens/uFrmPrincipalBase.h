@@ -13,6 +13,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPointer>
 #include <QTime>
 #include <QTimer>
@@ -29,6 +30,7 @@
 #include "uComponentes.h"
 #include "uConfigG.h"
 #include "uDMBase.h"
+#include "uFilaSincronizacao.h"
 
 class TDmUsuario;
 class TDmPermissaoUsuario;
@@ -47,23 +49,14 @@ template <class T> TClasseTela ClasseTela(const char* modulo)
     return TClasseTela{modulo, [](QWidget* owner) -> QWidget* { return new T(owner); }};
 }
 
-// Tracked background work.
-struct TThreadEmAndamento {
-    bool Ativa = false;
-    std::int32_t posicao = 0;
-    std::int32_t total = 0;
-};
-
-// A queued table synchronisation request (the meaning of each field is TDmBase::Buscar01's).
-struct TSincronizacao {
-    bool Sincronizando = false;
-    std::int32_t DmTabela = 0;
-    std::int32_t DefDBTabela = 0;
-    std::string resource;
-    TProc FuncaoSucessoBusca;
-    TProc FuncaoErroBusca;
-    bool Refazer = false;
-    bool IncluirBaseCliente = false;
+// The main window's queue of background mirror reads and its registry of tracked background
+// work: the local base's queue service, which also tells the window when an entry changes so
+// that the progress display follows it.
+class TFilaSincronizacaoJanela : public TFilaSincronizacao {
+public:
+    std::int32_t ThreadEmAndamentoStatus(std::int32_t entrada, bool Ativar, std::int32_t Total,
+                                         std::int32_t Posicao) override;
+    std::function<void()> AoMudarAndamento;
 };
 
 class TfrmPrincipalBase : public QWidget {
@@ -91,11 +84,15 @@ public:
 
     // ---- periodic work, synchronisation queue, tracked work ----
     void AtualizaTabelas();
+    // The queue and the registry live in FilaSincronizacao (registered as the program's queue of
+    // background reads while the window exists); these forward to it.
     bool AddSincronizacao(std::int32_t DmTabela, std::int32_t DefDBTabela, bool IncluirBaseCliente, bool Refazer,
                           TProc FuncaoErroBusca, TProc FuncaoSucessoBusca, const std::string& resource);
-    TSincronizacao* GetSincronizacao();
-    void EmSincronizacao(bool valor) { isEmSincronizacao = valor; }
+    std::shared_ptr<TSincronizacao> GetSincronizacao();
+    void EmSincronizacao(bool valor);
     std::int32_t ThreadEmAndamentoStatus(std::int32_t id, bool Ativar, std::int32_t Total, std::int32_t Posicao);
+    // Shows the tracked work that is still running (pgbThreadEmAndamento), hidden when none is.
+    void AtualizarAndamento();
     std::int32_t IsThreadEmAndamento() const { return 0; }
     void TimerLoginTimer();
     void TimerEsperaProcessoTimer();
@@ -126,9 +123,7 @@ public:
     QTime FHorarioAlvo;
     QDate FDataUltimaExecucao;
     QDate FDataInicioApp;
-    std::vector<TThreadEmAndamento> ListaThreadEmAndamento;
-    std::vector<std::unique_ptr<TSincronizacao>> ListaSincronizacao;
-    bool isEmSincronizacao = false;
+    std::unique_ptr<TFilaSincronizacaoJanela> FilaSincronizacao;
 
     // ---- components ----
     QFrame* pnlTopo;
@@ -139,6 +134,7 @@ public:
     QLabel *lblNomeUsuario, *lblTipoEmpresa, *lblVendedor, *lblVersaoSistema, *lblInformacao;
     TLabelClicavel* imgVersaoSistema;
     QFrame* cServidorAtivo;
+    QProgressBar* pgbThreadEmAndamento;   // tracked background work still running
     QWidget* Layout1;
     QFrame* pnlSuporte;
     TLabelClicavel* Label1;

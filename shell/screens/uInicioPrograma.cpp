@@ -6,6 +6,7 @@
 #include "uFrmSplash.h"
 #include "uFuncoesApoio.h"
 #include "uImagens.h"
+#include "uInstalarBaseLocal.h"
 
 TConfigServidor ConfiguracaoServidorPrograma()
 {
@@ -22,6 +23,9 @@ TConfigServidor ConfiguracaoServidorPrograma()
 
 void CriarObjetosIniciais(const TConfigServidor& servidor)
 {
+    // The data modules reach the local base from here on (the version check after the login
+    // opens the company's local database).
+    InstalarBaseLocal();
     new TfrmSplash();
     new TImagens();
     new TDmPrincipal(servidor);
@@ -37,4 +41,5 @@ void LiberarObjetosIniciais()
     delete DmPrincipal;
     delete Imagens;
     delete frmSplash;
+    DesinstalarBaseLocal();
 }

@@ -10,10 +10,10 @@
 // the communication test: the "Adm" service first, then the internet probes.
 TConfigServidor ConfiguracaoServidorPrograma();
 
-// Creates, in this order, the splash, TImagens, TDmPrincipal (with `servidor`), TfrmPrincipal
+// Installs the local base for the data modules (InstalarBaseLocal), then creates, in this order, the splash, TImagens, TDmPrincipal (with `servidor`), TfrmPrincipal
 // and TfrmLogin, each reached afterwards through its process-wide reference. The splash's
 // timer shows the login screen 4000 ms later.
 void CriarObjetosIniciais(const TConfigServidor& servidor);
 // Frees what CriarObjetosIniciais made (login, main window, main data module, pictures,
-// splash), in the reverse order.
+// splash), in the reverse order, and takes the local base away (DesinstalarBaseLocal).
 void LiberarObjetosIniciais();

@@ -15,6 +15,9 @@
 
 #include "paths.h"
 #include "server.h"
+#include "uBaseLocalHook.h"
+#include "uDMBase.h"
+#include "uFilaSincronizacao.h"
 #include "shell_routes.h"
 #include "table_info.h"
 #include "uDMPrincipal.h"
@@ -26,6 +29,7 @@
 #include "uFrmSplash.h"
 #include "uFrmUsuario.h"
 #include "uFuncoesApoio.h"
+#include "uIdentidadePrograma.h"
 #include "uImagens.h"
 #include "uInicioPrograma.h"
 #include "uLoading.h"
@@ -225,6 +229,10 @@ TEST_F(Inicio, UmaEmpresaVaiDiretoParaAJanelaPrincipal)
     EXPECT_EQ(frmPrincipal->lblNomeUsuario->text().toStdString(), c.NomeUsuario);
     EXPECT_EQ(frmPrincipal->lblInformacao->text().toStdString(), "SERVIDOR TESTE LOCAL");
     EXPECT_EQ(frmPrincipal->cbxCnpjCpf->count(), 1);
+    // The main data module keeps the company's number without its mask.
+    const std::string numero = TFuncoesApoio::SoNumero(frmPrincipal->cbxCnpjCpf->currentText().toStdString());
+    EXPECT_FALSE(numero.empty());
+    EXPECT_EQ(DmPrincipal->BaseCnpj, numero);
     EXPECT_EQ(frmPrincipal->lblVersaoSistema->text().toStdString(), "Versão : 2.6.1.6");
     // The start page is open in the content area; the menu shows and starts collapsed.
     auto* inicio = qobject_cast<TfrmInicio*>(frmPrincipal->TelaAtiva());
@@ -371,6 +379,129 @@ TEST_F(Inicio, FecharPedeConfirmacaoELiberaASessao)
     frmPrincipal->close();
     EXPECT_TRUE(frmPrincipal->GetFecharSistema());
     EXPECT_EQ(terminos, 1);
+}
+
+TEST_F(Inicio, PermissaoSemInclusaoChegaATelaDeUsuarios)
+{
+    // The rights look-up of the forms kit is the main window's permission module.
+    const std::int64_t caixa = usuarioDireto(demo.companyRef, "gerente@loja.com", "gerente1");
+    qv::server::Author a;
+    a.company = demo.companyRef;
+    servidor->records().insert(a, *qv::server::findTable("permissao_usuario"),
+                               {{"usuario_Ref", caixa},
+                                {"formulario_Ref", formulario("Usuario")},
+                                {"permissao_Consultar", true},
+                                {"permissao_Inserir", false},
+                                {"permissao_Editar", true},
+                                {"permissao_Excluir", false}});
+    iniciarAteLogin();
+    entrar("gerente@loja.com", "gerente1");
+    ASSERT_TRUE(esperar([] { return frmPrincipal->isVisible(); })) << mensagens();
+    frmPrincipal->ClicarMenu(QStringLiteral("btnMenuUsuarios"));
+    auto* usuarios = qobject_cast<TfrmUsuario*>(frmPrincipal->TelaAtiva());
+    ASSERT_NE(usuarios, nullptr) << mensagens();
+    EXPECT_FALSE(usuarios->Controlador()->IsIncluir);
+    EXPECT_TRUE(usuarios->Controlador()->IsAlterar);
+    EXPECT_FALSE(usuarios->Controlador()->IsExcluir);
+}
+
+// The point-of-sale identity runs in local base mode: the server-status timer runs and resends
+// what was deleted while the server did not answer.
+class InicioBaseLocal : public Inicio {
+protected:
+    void SetUp() override
+    {
+        identidade = IdentidadePrograma();
+        DefinirIdentidadePrograma({"Caixora", "Caixora PDV"});
+        Inicio::SetUp();
+    }
+    void TearDown() override
+    {
+        Inicio::TearDown();
+        DefinirIdentidadePrograma(identidade);
+    }
+    void servidorFora()
+    {
+        qv::server::Fault f;
+        f.kind = qv::server::Fault::Kind::DropConnection;
+        f.times = 0;
+        servidor->injectFault(f);
+        LimparCachePing();
+    }
+    void servidorDeVolta()
+    {
+        servidor->clearFaults();
+        LimparCachePing();
+    }
+    TIdentidadePrograma identidade;
+};
+
+TEST_F(InicioBaseLocal, OTimerDoServidorReenviaAExclusaoFeitaSemServidor)
+{
+    iniciarAteLogin();
+    entrar(demo.userEmail, demo.userPassword);
+    ASSERT_TRUE(esperar([] { return frmPrincipal->isVisible(); })) << mensagens();
+    // The window's queue is the program's; the version check after the login opened the base.
+    EXPECT_EQ(GetJanelaSincronizacao(), frmPrincipal->FilaSincronizacao.get());
+    ASSERT_NE(GetBaseLocalDados(), nullptr);
+    EXPECT_TRUE(GetBaseLocalDados()->Aberta());
+    EXPECT_TRUE(frmPrincipal->TimerServidor->isActive());
+
+    qv::server::Author a;
+    a.company = demo.companyRef;
+    a.user = demo.userRef;
+    const std::int64_t ref =
+        servidor->records().insert(a, *qv::server::findTable("tipocliente"), {{"descricao", "Atacado"}, {"status", "Ativo"}});
+    auto noServidor = [&] {
+        return servidor->records().get(demo.companyRef, *qv::server::findTable("tipocliente"), ref)->value("status", "");
+    };
+
+    servidorFora();
+    TDmBase dm;
+    const std::string r = std::to_string(ref);
+    ASSERT_TRUE(dm.Excluir01(1, "tipocliente", "tipocliente/" + r, r, true)) << mensagens();
+    EXPECT_EQ(noServidor(), "Ativo");
+    // Still unreachable: the dot turns red and the delete waits.
+    frmPrincipal->TimerServidorTimer();
+    EXPECT_FALSE(frmPrincipal->cServidorAtivo->isHidden());
+    EXPECT_EQ(noServidor(), "Ativo");
+
+    servidorDeVolta();
+    frmPrincipal->TimerServidorTimer();
+    EXPECT_TRUE(frmPrincipal->cServidorAtivo->isHidden());
+    EXPECT_EQ(noServidor(), "Excluido");
+    EXPECT_TRUE(frmPrincipal->TimerServidor->isActive());
+    // Sent once: the next tick has nothing left to send.
+    EXPECT_EQ(ReenviarExclusoesPendentes(), 0);
+    EXPECT_FALSE(mostrou("Exclusão")) << mensagens();
+
+    // Closing the window takes its queue away from the background reads.
+    LiberarObjetosIniciais();
+    EXPECT_EQ(GetJanelaSincronizacao(), nullptr);
+    EXPECT_EQ(GetBaseLocalDados(), nullptr);
+}
+
+TEST_F(Inicio, AndamentoDasTarefasApareceNaJanela)
+{
+    CriarObjetosIniciais(config);
+    IJanelaSincronizacao* fila = GetJanelaSincronizacao();
+    ASSERT_NE(fila, nullptr);
+    QProgressBar* barra = frmPrincipal->pgbThreadEmAndamento;
+    EXPECT_TRUE(barra->isHidden());
+    // What a background worker reports through the queue shows as the share done of the
+    // running entries together.
+    const std::int32_t um = fila->ThreadEmAndamentoStatus(0, true, 10, 5);
+    const std::int32_t dois = fila->ThreadEmAndamentoStatus(0, true, 30, 0);
+    EXPECT_EQ(um, 1);
+    EXPECT_EQ(dois, 2);
+    EXPECT_FALSE(barra->isHidden());
+    EXPECT_EQ(barra->value(), 12);   // 5 of 40
+    fila->ThreadEmAndamentoStatus(um, false, 10, 10);
+    EXPECT_EQ(barra->value(), 0);    // 0 of 30
+    fila->ThreadEmAndamentoStatus(dois, true, 30, 30);
+    EXPECT_EQ(barra->value(), 100);
+    fila->ThreadEmAndamentoStatus(dois, false, 30, 30);
+    EXPECT_TRUE(barra->isHidden());
 }
 
 } // namespace
