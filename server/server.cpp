@@ -341,7 +341,15 @@ void Server::start()
         http_.reset();
         throw std::runtime_error("Não foi possível abrir a porta " + std::to_string(port_) + " em " + host_);
     }
-    thread_ = std::thread([this] { http_->listen_after_bind(); });
+    // start() returns only once the listener runs: a stop() that came before the listening loop
+    // had begun would find nothing to stop, and the loop would then serve for ever.
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    thread_ = std::thread([this, ended] {
+        http_->listen_after_bind();
+        ended->store(true);
+    });
+    while (!http_->is_running() && !ended->load())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void Server::run()

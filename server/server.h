@@ -130,7 +130,8 @@ public:
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;
 
-    // Binds and serves on a thread of its own; throws std::runtime_error when it cannot bind.
+    // Binds and serves on a thread of its own, returning once the listener runs (so a stop()
+    // right after it is safe); throws std::runtime_error when it cannot bind.
     void start();
     // Stops serving (waits for requests in hand; cuts injected delays short).
     void stop();
