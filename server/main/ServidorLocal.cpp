@@ -11,6 +11,7 @@
 #include <iostream>
 #include <string>
 
+#include "dashboard_routes.h"
 #include "server.h"
 #include "shell_routes.h"
 
@@ -55,6 +56,7 @@ int main(int argc, char** argv)
     try {
         qv::server::Server server(options);
         qv::server::registerShellRoutes(server);
+        qv::server::registerDashboardRoutes(server);
         server.start();
         if (server.firstStart())
             std::cout << "Primeira execução: empresa de demonstração e usuário administrador criados.\n";

@@ -12,6 +12,7 @@
 #include "base64.h"
 #include "paths.h"
 #include "server.h"
+#include "dashboard_routes.h"
 #include "shell_routes.h"
 #include "text.h"
 #include "uConfigG.h"
@@ -63,6 +64,7 @@ protected:
         qv::server::ShellRouteOptions so;
         so.maxFailedLogins = 3;
         qv::server::registerShellRoutes(*servidor, so);
+        qv::server::registerDashboardRoutes(*servidor);
         servidor->start();
         demo = servidor->demoCredentials();
         TConfigServidor cs;

@@ -18,6 +18,7 @@
 #include "uBaseLocalHook.h"
 #include "uDMBase.h"
 #include "uFilaSincronizacao.h"
+#include "dashboard_routes.h"
 #include "shell_routes.h"
 #include "table_info.h"
 #include "uDMPrincipal.h"
@@ -61,6 +62,7 @@ protected:
         op.port = 0;
         servidor = std::make_unique<qv::server::Server>(op);
         qv::server::registerShellRoutes(*servidor);
+        qv::server::registerDashboardRoutes(*servidor);
         servidor->start();
         demo = servidor->demoCredentials();
         config.EnderecoAdm = servidor->baseUrl("Adm");
@@ -502,6 +504,34 @@ TEST_F(Inicio, AndamentoDasTarefasApareceNaJanela)
     EXPECT_EQ(barra->value(), 100);
     fila->ThreadEmAndamentoStatus(dois, false, 30, 30);
     EXPECT_TRUE(barra->isHidden());
+}
+
+TEST_F(Inicio, OPainelDaPaginaInicialSomaOQueOServidorGuarda)
+{
+    iniciarAteLogin();
+    entrar(demo.userEmail, demo.userPassword);
+    ASSERT_TRUE(esperar([] { return frmPrincipal->isVisible(); })) << mensagens();
+    auto* inicio = qobject_cast<TfrmInicio*>(frmPrincipal->TelaAtiva());
+    ASSERT_NE(inicio, nullptr);
+    frmPrincipal->TimerEsperaProcesso->stop();
+    TLoading::Hide();
+    // Today's sale of two installments, one received, both due today.
+    const std::string hoje = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString() + "T00:00:00";
+    qv::server::Author a;
+    a.company = demo.companyRef;
+    for (const auto& [valor, executado] : {std::pair{1250.5, "Sim"}, std::pair{49.5, "Não"}})
+        servidor->records().insert(a, *qv::server::findTable("registro"),
+                                   {{"tipoRegistro", "C"}, {"modeloRegistro", "IT"}, {"dataCadastro", hoje},
+                                    {"vencimento", hoje}, {"valorTotal", valor}, {"executado", executado},
+                                    {"parcela_Ref", 3}, {"movimentaFinanceiro", "Sim"}, {"status", "Ativo"}});
+    inicio->SelecionarPeriodo(TPeriodoDashboard::Hoje);
+    ASSERT_TRUE(esperar([&] { return inicio->lblTotVenda->text() == QStringLiteral("R$ 1300,00"); }))
+        << inicio->lblTotVenda->text().toStdString() << " " << mensagens();
+    EXPECT_EQ(inicio->lblTotalContaReceberAberto->text().toStdString(), "R$ 49,50");
+    EXPECT_EQ(inicio->lblTotalContaReceber->text().toStdString(), "R$ 1300,00");
+    EXPECT_EQ(inicio->lblTotalContaPagar->text().toStdString(), "R$ 0,00");
+    EXPECT_EQ(inicio->lblQuantidadeVendas->text().toStdString(), "1");
+    EXPECT_EQ(inicio->lblTicketMedioVenda->text().toStdString(), "R$ 1300,00");
 }
 
 } // namespace

@@ -1,0 +1,199 @@
+#include "dashboard_routes.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "currency.h"
+
+namespace qv::server {
+
+namespace {
+
+using Json = nlohmann::json;
+
+std::string lower(std::string s)
+{
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// A member by name, letter case ignored.
+const Json* member(const Json& obj, const std::string& name)
+{
+    if (!obj.is_object())
+        return nullptr;
+    const std::string wanted = lower(name);
+    for (auto it = obj.begin(); it != obj.end(); ++it)
+        if (lower(it.key()) == wanted)
+            return &it.value();
+    return nullptr;
+}
+
+std::string text(const Json& obj, const std::string& name)
+{
+    const Json* m = member(obj, name);
+    return m && m->is_string() ? m->get<std::string>() : std::string();
+}
+
+std::string trimmed(const std::string& s)
+{
+    std::size_t b = 0, e = s.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(s[b])))
+        ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1])))
+        --e;
+    return s.substr(b, e - b);
+}
+
+bool digits(const std::string& s, std::size_t from, std::size_t count)
+{
+    for (std::size_t i = from; i < from + count; ++i)
+        if (i >= s.size() || !std::isdigit(static_cast<unsigned char>(s[i])))
+            return false;
+    return true;
+}
+
+// "yyyy-mm-dd" of a stored date ("yyyy-mm-dd...", or "dd/mm/yyyy"); nothing when it is neither.
+std::optional<std::string> isoDay(const std::string& value)
+{
+    const std::string v = trimmed(value);
+    if (digits(v, 0, 4) && v.size() >= 10 && v[4] == '-' && digits(v, 5, 2) && v[7] == '-' && digits(v, 8, 2))
+        return v.substr(0, 10);
+    if (v.size() >= 10 && digits(v, 0, 2) && v[2] == '/' && digits(v, 3, 2) && v[5] == '/' && digits(v, 6, 4))
+        return v.substr(6, 4) + "-" + v.substr(3, 2) + "-" + v.substr(0, 2);
+    return std::nullopt;
+}
+
+// A period bound as the start page sends it: exactly "yyyy-mm-dd" with a real month and day.
+bool validDay(const std::string& v)
+{
+    if (v.size() != 10 || !digits(v, 0, 4) || v[4] != '-' || !digits(v, 5, 2) || v[7] != '-' || !digits(v, 8, 2))
+        return false;
+    const int month = std::atoi(v.substr(5, 2).c_str());
+    const int day = std::atoi(v.substr(8, 2).c_str());
+    return month >= 1 && month <= 12 && day >= 1 && day <= 31;
+}
+
+Currency money(const Json& obj, const std::string& name)
+{
+    const Json* m = member(obj, name);
+    if (!m)
+        return Currency();
+    if (m->is_number())
+        return Currency::fromDouble(m->get<double>());
+    if (m->is_string()) {
+        const std::string s = trimmed(m->get<std::string>());
+        char* end = nullptr;
+        const double d = std::strtod(s.c_str(), &end);
+        if (!s.empty() && end && *end == '\0')
+            return Currency::fromDouble(d);
+    }
+    return Currency();
+}
+
+struct Period {
+    std::optional<std::string> from, to;
+    bool contains(const std::optional<std::string>& day) const
+    {
+        if (!day)
+            return false;
+        if (from && *day < *from)
+            return false;
+        if (to && *day > *to)
+            return false;
+        return true;
+    }
+};
+
+Reply dashboard(RequestContext& ctx)
+{
+    static const std::set<std::string> standard{"databasecliente", "versaodb", "referencialogin",
+                                                "naoapresentamensagemerro"};
+    Period period;
+    for (const auto& [key, value] : ctx.filter(0)) {
+        if (key == "datavenci" || key == "datavencf") {
+            if (!validDay(value))
+                return Reply::readError("data inválida em " + key + ": " + value);
+            (key == "datavenci" ? period.from : period.to) = value;
+        } else if (!standard.count(key)) {
+            return Reply::readError("campo desconhecido " + key);
+        }
+    }
+
+    const TableInfo* table = findTable("registro");
+    if (!table)
+        return Reply::error(500, "Erro interno: tabela registro ausente");
+    ReadQuery q;
+    q.deleted = false;
+
+    Currency receivable, receivableOpen, payable, payableOpen, sales, salesOpen;
+    std::set<std::int64_t> saleRecords;
+    for (const std::string& stored : ctx.server.records().read(ctx.principal.company, *table, q)) {
+        const Json row = Json::parse(stored, nullptr, false);
+        if (!row.is_object())
+            continue;
+        const std::string status = lower(trimmed(text(row, "status")));
+        if (status == "excluido" || status == "cancelado" || status == "cancelada")
+            continue;
+        std::string kind = trimmed(text(row, "tipoRegistro"));
+        if (kind.empty())
+            kind = "C";
+        std::string model = trimmed(text(row, "modeloRegistro"));
+        if (model.empty())
+            model = "IT";
+        const bool open = lower(trimmed(text(row, "executado"))) != "sim";
+        const Currency value = money(row, "valorTotal");
+        const std::string movesMoney = lower(trimmed(text(row, "movimentaFinanceiro")));
+        const bool financial = model != "TR" && model != "PD" && movesMoney.rfind("n", 0) != 0;
+
+        if (financial && (kind == "C" || kind == "D") && period.contains(isoDay(text(row, "vencimento")))) {
+            Currency& total = kind == "C" ? receivable : payable;
+            Currency& totalOpen = kind == "C" ? receivableOpen : payableOpen;
+            total = total + value;
+            if (open)
+                totalOpen = totalOpen + value;
+        }
+        // The emission date: field "Data", member "dataCadastro".
+        std::string emission = text(row, "dataCadastro");
+        if (emission.empty())
+            emission = text(row, "data");
+        if (kind == "C" && model == "IT" && period.contains(isoDay(emission))) {
+            sales = sales + value;
+            if (open)
+                salesOpen = salesOpen + value;
+            const Json* parcel = member(row, "parcela_Ref");
+            std::int64_t record = parcel && parcel->is_number_integer() ? parcel->get<std::int64_t>() : 0;
+            // A row without its record number counts as a record of its own.
+            saleRecords.insert(record > 0 ? record : -row.value("referencia", std::int64_t(0)));
+        }
+    }
+
+    const std::vector<std::pair<std::string, double>> totals{
+        {"lblTotalContaReceberAberto", receivableOpen.toDouble()},
+        {"lblTotalContaPagarAberto", payableOpen.toDouble()},
+        {"lblTotalContaReceber", receivable.toDouble()},
+        {"lblTotalContaPagar", payable.toDouble()},
+        {"lblTotVenda", sales.toDouble()},
+        {"lblQuantidadeVendas", static_cast<double>(saleRecords.size())},
+        {"lblTotVendasAberto", salesOpen.toDouble()},
+    };
+    Json rows = Json::array();
+    std::int64_t ref = 0;
+    for (const auto& [key, value] : totals)
+        rows.push_back(Json{{"referencia", ++ref}, {"descricao", key}, {"valor", value}});
+    return Reply::json(rows);
+}
+
+} // namespace
+
+void registerDashboardRoutes(Server& server)
+{
+    server.addRoute("GET", "dashboard", dashboard, {.services = {"Adm"}});
+}
+
+} // namespace qv::server
