@@ -1,6 +1,7 @@
 // Points this user's programs at a running stand-in server: writes the four base addresses and
 // the service account, read from the server's credentials file, into group "SERVIDOR" of the
-// per-user settings (the other groups and keys are kept). Used by scripts/run.
+// per-user settings (the other groups and keys are kept; the file is made or kept owner-only,
+// mode 0600, and no secret is printed). Used by scripts/run.
 //
 //   ConfigurarServidorLocal <credentials file> <base address, e.g. http://127.0.0.1:8087/api/>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "ini_file.h"
+#include "uConfiguracaoProtegida.h"
 #include "uFuncoesApoio.h"
 
 int main(int argc, char** argv)
@@ -32,6 +34,8 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "A conta de serviço não está no arquivo de credenciais\n");
             return 1;
         }
+        // The file gets the service password: readable by this user only, before it is written.
+        ProtegerConfiguracaoUsuario();
         for (const char* servico : {"Adm", "Rel", "Int", "Cnf"})
             TFuncoesApoio::GravarConfiguracao("SERVIDOR", std::string("Endereco") + servico, base + servico + "/");
         TFuncoesApoio::GravarConfiguracao("SERVIDOR", "UsuarioServico", usuario);

@@ -5,6 +5,7 @@
 #include "uFrmPrincipal.h"
 #include "uFrmSplash.h"
 #include "uFuncoesApoio.h"
+#include "uConfiguracaoProtegida.h"
 #include "uImagens.h"
 #include "uInstalarBaseLocal.h"
 
@@ -26,6 +27,12 @@ void CriarObjetosIniciais(const TConfigServidor& servidor)
     // The data modules reach the local base from here on (the version check after the login
     // opens the company's local database).
     InstalarBaseLocal();
+    // The settings file takes the device token at login: owner-only before anything writes it.
+    try {
+        ProtegerConfiguracaoUsuario();
+    } catch (const std::exception& e) {
+        TFuncoesApoio::GravarLogLocal(std::string("Configuracao.ini: ") + e.what());
+    }
     new TfrmSplash();
     new TImagens();
     new TDmPrincipal(servidor);

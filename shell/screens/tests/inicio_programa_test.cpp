@@ -174,6 +174,10 @@ TEST_F(Inicio, CriaNaOrdemEMostraOLoginDepoisDoSplash)
     EXPECT_EQ(GetConfig(), frmPrincipal->GetConfig());
     EXPECT_TRUE(frmPrincipal->pnlMenuPrincipal->isHidden());
     EXPECT_TRUE(std::filesystem::exists(qv::paths::desktopDir() / "Quorvel.desktop"));
+    // The settings file that will take the device token is readable by its owner only.
+    std::error_code ec;
+    EXPECT_EQ(std::filesystem::status(TFuncoesApoio::PastaUsuario() / "Configuracao.ini", ec).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     EXPECT_EQ(Imagens->ImageList1.size(), 3u);
     EXPECT_EQ(Imagens->Imagem(0).size(), QSize(450, 280));
 
