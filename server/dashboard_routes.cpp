@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "currency.h"
+#include "table_info.h"
 
 namespace qv::server {
 
@@ -15,21 +16,14 @@ namespace {
 
 using Json = nlohmann::json;
 
-std::string lower(std::string s)
-{
-    for (char& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 // A member by name, letter case ignored.
 const Json* member(const Json& obj, const std::string& name)
 {
     if (!obj.is_object())
         return nullptr;
-    const std::string wanted = lower(name);
+    const std::string wanted = lowerAscii(name);
     for (auto it = obj.begin(); it != obj.end(); ++it)
-        if (lower(it.key()) == wanted)
+        if (lowerAscii(it.key()) == wanted)
             return &it.value();
     return nullptr;
 }
@@ -43,9 +37,11 @@ std::string text(const Json& obj, const std::string& name)
 std::string trimmed(const std::string& s)
 {
     std::size_t b = 0, e = s.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(s[b])))
+    // ASCII blanks only: in a Latin-1 locale isspace would also take 0xA0, the last byte of "à".
+    auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (b < e && blank(s[b]))
         ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1])))
+    while (e > b && blank(s[e - 1]))
         --e;
     return s.substr(b, e - b);
 }
@@ -88,10 +84,8 @@ Currency money(const Json& obj, const std::string& name)
         return Currency::fromDouble(m->get<double>());
     if (m->is_string()) {
         const std::string s = trimmed(m->get<std::string>());
-        char* end = nullptr;
-        const double d = std::strtod(s.c_str(), &end);
-        if (!s.empty() && end && *end == '\0')
-            return Currency::fromDouble(d);
+        if (auto d = parseDecimal(s))
+            return Currency::fromDouble(*d);
     }
     return Currency();
 }
@@ -137,7 +131,7 @@ Reply dashboard(RequestContext& ctx)
         const Json row = Json::parse(stored, nullptr, false);
         if (!row.is_object())
             continue;
-        const std::string status = lower(trimmed(text(row, "status")));
+        const std::string status = lowerAscii(trimmed(text(row, "status")));
         if (status == "excluido" || status == "cancelado" || status == "cancelada")
             continue;
         std::string kind = trimmed(text(row, "tipoRegistro"));
@@ -146,9 +140,9 @@ Reply dashboard(RequestContext& ctx)
         std::string model = trimmed(text(row, "modeloRegistro"));
         if (model.empty())
             model = "IT";
-        const bool open = lower(trimmed(text(row, "executado"))) != "sim";
+        const bool open = lowerAscii(trimmed(text(row, "executado"))) != "sim";
         const Currency value = money(row, "valorTotal");
-        const std::string movesMoney = lower(trimmed(text(row, "movimentaFinanceiro")));
+        const std::string movesMoney = lowerAscii(trimmed(text(row, "movimentaFinanceiro")));
         const bool financial = model != "TR" && model != "PD" && movesMoney.rfind("n", 0) != 0;
 
         if (financial && (kind == "C" || kind == "D") && period.contains(isoDay(text(row, "vencimento")))) {

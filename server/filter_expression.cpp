@@ -18,8 +18,9 @@ struct Token {
     std::size_t pos;
 };
 
-bool isIdentStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
-bool isIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+// Field names are ASCII; a byte of a UTF-8 letter is never part of one, whatever the locale.
+bool isIdentStart(char c) { return isAsciiLetter(c) || c == '_'; }
+bool isIdentChar(char c) { return isAsciiLetter(c) || isAsciiDigit(c) || c == '_'; }
 
 std::vector<Token> tokenize(std::string_view s)
 {
@@ -130,6 +131,14 @@ private:
         throw FilterError("Filtro avançado inválido: " + what + " " + near);
     }
 
+    double decimal(const Token& tok) const
+    {
+        auto d = parseDecimal(tok.text);
+        if (!d)
+            fail("número fora do intervalo", tok);
+        return *d;
+    }
+
     static void append(SqlFragment& into, const SqlFragment& part)
     {
         into.sql += part.sql;
@@ -201,12 +210,12 @@ private:
         switch (tok.kind) {
         case Tok::Number:
             if (tok.text.find('.') != std::string::npos)
-                o.sql.values.emplace_back(std::stod(tok.text));
+                o.sql.values.emplace_back(decimal(tok));
             else {
                 try {
                     o.sql.values.emplace_back(static_cast<std::int64_t>(std::stoll(tok.text)));
                 } catch (const std::out_of_range&) {
-                    o.sql.values.emplace_back(std::stod(tok.text));
+                    o.sql.values.emplace_back(decimal(tok));
                 }
             }
             o.sql.sql = "?";

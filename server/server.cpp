@@ -583,16 +583,10 @@ SqlFragment fieldCondition(const FieldInfo& f, const std::string& value)
         } else {
             if (f.isInteger())
                 throw FilterError("valor inválido para o campo " + f.member + ": " + value);
-            std::size_t used = 0;
-            double d = 0;
-            try {
-                d = std::stod(v, &used);
-            } catch (const std::exception&) {
-                used = 0;
-            }
-            if (used == 0 || used != v.size())
+            auto d = parseDecimal(v);
+            if (!d)
                 throw FilterError("valor inválido para o campo " + f.member + ": " + value);
-            c.values.emplace_back(d);
+            c.values.emplace_back(*d);
         }
     } else if (f.isBoolean()) {
         std::string v = lowerAscii(value);

@@ -1,5 +1,6 @@
 #include "table_info.h"
 
+#include <charconv>
 #include <map>
 #include <memory>
 
@@ -19,6 +20,26 @@ std::string lowerAscii(std::string_view text)
 bool equalsIgnoreCase(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() && lowerAscii(a) == lowerAscii(b);
+}
+
+bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::optional<double> parseDecimal(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
+        ++i;
+    if (i < text.size() && text[i] == '+' && (i + 1 == text.size() || text[i + 1] != '-'))
+        ++i;
+    const char* begin = text.data() + i;
+    const char* end = text.data() + text.size();
+    double value = 0;
+    auto r = std::from_chars(begin, end, value);
+    if (r.ec != std::errc() || r.ptr != end || begin == end)
+        return std::nullopt;
+    return value;
 }
 
 const FieldInfo* TableInfo::field(std::string_view wanted) const

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,5 +40,12 @@ const TableInfo* findTableById(std::int32_t id);
 // ASCII letter case helpers used across the server.
 std::string lowerAscii(std::string_view text);
 bool equalsIgnoreCase(std::string_view a, std::string_view b);
+bool isAsciiLetter(char c);
+bool isAsciiDigit(char c);
+
+// A decimal number written with a full stop ("-12.5", "1e3"), whatever the process locale:
+// leading blanks and a "+" sign are skipped; anything left over after the number, or a value
+// out of the double range, gives nothing.
+std::optional<double> parseDecimal(std::string_view text);
 
 } // namespace qv::server

@@ -69,6 +69,9 @@ TEST(FilterExpression, RefusesWhatIsNotInTheGrammar)
     };
     for (const char* text : refused)
         EXPECT_THROW(compileCondition(text, produto()), FilterError) << text;
+    // A decimal beyond the double range is a filter error too, not an escaping exception.
+    EXPECT_THROW(compileCondition("venda > 1" + std::string(400, '0') + ".5", produto()), FilterError);
+    EXPECT_THROW(compileCondition("Descri\xC3\xA7\xC3\xA3o = 'a'", produto()), FilterError);
 }
 
 TEST(FilterExpression, DeepNestingIsRefusedNotOverflowed)
