@@ -1,5 +1,6 @@
 #include "uRespostaServidor.h"
 
+#include <charconv>
 #include <cmath>
 #include <stdexcept>
 #include <unordered_map>
@@ -44,6 +45,13 @@ std::string_view aparar(std::string_view s)
     auto b = s.find_first_not_of(" \t\r\n");
     if (b == std::string_view::npos) return {};
     return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
+}
+
+double numeroTexto(const std::string& s)
+{
+    auto d = LerNumeroTexto(s);
+    if (!d) throw std::invalid_argument("'" + s + "' não é um número");
+    return *d;
 }
 
 std::int32_t inteiroDe(const json& v)
@@ -92,11 +100,11 @@ qv::Value valorParaCampo(const json& v, const qv::FieldDef& def)
         break;
     case FieldType::Money:
         if (v.is_number()) return Value::money(Currency::fromDouble(v.get<double>()));
-        if (v.is_string()) return Value::money(Currency::fromDouble(std::stod(v.get<std::string>())));
+        if (v.is_string()) return Value::money(Currency::fromDouble(numeroTexto(v.get_ref<const std::string&>())));
         break;
     case FieldType::Double:
         if (v.is_number()) return Value::number(v.get<double>());
-        if (v.is_string()) return Value::number(std::stod(v.get<std::string>()));
+        if (v.is_string()) return Value::number(numeroTexto(v.get_ref<const std::string&>()));
         break;
     case FieldType::Boolean:
         if (v.is_boolean()) return Value::boolean(v.get<bool>());
@@ -318,6 +326,17 @@ void CarregarJsonEmTabela(std::string_view corpo, qv::MemTable& tabela)
     else
         linha(j);
     tabela.first();
+}
+
+std::optional<double> LerNumeroTexto(std::string_view texto)
+{
+    std::string_view t = aparar(texto);
+    if (!t.empty() && t.front() == '+' && (t.size() == 1 || t[1] != '-')) t.remove_prefix(1);
+    if (t.empty()) return std::nullopt;
+    double v = 0;
+    auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (r.ec != std::errc() || r.ptr != t.data() + t.size()) return std::nullopt;
+    return v;
 }
 
 } // namespace qv::resposta

@@ -60,6 +60,11 @@ std::int32_t RetornoId(std::string_view T);
 // Throws std::runtime_error naming the member when a value does not fit its column.
 void CarregarJsonEmTabela(std::string_view corpo, qv::MemTable& tabela);
 
+// A number member sent as text, written with a full stop ("12.5", "-3", "1e3"), read the same
+// whatever the process locale; blanks around are allowed. Nothing when the text holds anything
+// else or the value is out of the double range.
+std::optional<double> LerNumeroTexto(std::string_view texto);
+
 // A date-time member ("yyyy-mm-ddThh:mm:ss[.zzz][Z|+hh:mm]" or with a blank for "T").
 std::optional<double> LerDataHoraJson(std::string_view texto);
 

@@ -5,6 +5,7 @@
 
 #include "base64.h"
 #include "uEspelhoLocal.h"
+#include "uRespostaServidor.h"
 
 namespace {
 
@@ -17,10 +18,9 @@ qv::Value converter(const nlohmann::json& v, qv::FieldType tipo, const std::stri
         if (v.is_string()) {
             const std::string s = v.get<std::string>();
             if (s.empty()) return 0;
-            std::size_t fim = 0;
-            double d = std::stod(s, &fim);
-            if (fim != s.size()) throw std::invalid_argument("valor não numérico em " + campo + ": " + s);
-            return d;
+            auto d = qv::resposta::LerNumeroTexto(s);
+            if (!d) throw std::invalid_argument("valor não numérico em " + campo + ": " + s);
+            return *d;
         }
         throw std::invalid_argument("valor não numérico em " + campo);
     };

@@ -115,6 +115,18 @@ TEST(Adaptador, LoadsRowsByColumnNameAndType)
         EXPECT_NE(std::string(e.what()).find("referencia"), std::string::npos);
     }
 
+    // Numbers sent as text: a full stop is the decimal mark whatever the process locale; a text
+    // with anything after the number does not fit.
+    qv::MemTable precos;
+    precos.addField("venda", qv::FieldType::Money);
+    precos.addField("peso", qv::FieldType::Double);
+    CarregarJsonEmTabela(R"([{"venda":" 35.9","peso":"-1.25e2"}])", precos);
+    precos.first();
+    EXPECT_EQ(precos.field("venda").asCurrency(), Currency::fromDouble(35.9));
+    EXPECT_DOUBLE_EQ(precos.field("peso").asFloat(), -125.0);
+    for (const char* ruim : {R"([{"venda":"35,9"}])", R"([{"venda":"12abc"}])", R"([{"peso":""}])"})
+        EXPECT_THROW(CarregarJsonEmTabela(ruim, precos), std::runtime_error) << ruim;
+
     // A table without columns takes them from the members; without JSON it stays closed.
     qv::MemTable livre;
     CarregarJsonEmTabela(R"({"versao":"1.2.3","n":4})", livre);
