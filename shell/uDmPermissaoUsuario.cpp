@@ -1,12 +1,12 @@
 #include "uDmPermissaoUsuario.h"
 
-#include <cctype>
-
 namespace {
 
 std::string maiusculas(std::string s)
 {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    // ASCII only: a byte of a UTF-8 letter stays as it is whatever the process locale.
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return s;
 }
 

@@ -55,11 +55,18 @@ bool MoverParaInteiro(qv::MemTable* t, const std::string& campo, std::int64_t va
     return t->locate(campo, qv::Value::integer(valor));
 }
 
+std::string MaiusculasAscii(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
 bool LinhaExcluida(qv::MemTable* t)
 {
     if (!TemCampo(t, "Status")) return false;
     std::string s;
     for (char c : TextoCampo(t, "Status"))
-        if (c != ' ' && c != '\t') s += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s.rfind("EXCLUIDO", 0) == 0;
+        if (c != ' ' && c != '\t') s += c;
+    return MaiusculasAscii(s).rfind("EXCLUIDO", 0) == 0;
 }

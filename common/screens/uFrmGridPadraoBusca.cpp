@@ -17,15 +17,9 @@
 
 namespace {
 
-std::string upper(std::string s)
-{
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 bool comecaSemCaixa(const std::string& texto, const std::string& prefixo)
 {
-    return upper(texto).rfind(upper(prefixo), 0) == 0;
+    return MaiusculasAscii(texto).rfind(MaiusculasAscii(prefixo), 0) == 0;
 }
 
 std::string isoData(const QDate& d)
@@ -220,7 +214,7 @@ void TfrmGridPadrao::buscarLocal()
         std::string desc = cbxCampoPesquisa->currentText().toStdString();
         bool achou = false;
         for (f->first(); !f->eof(); f->next())
-            if (upper(TextoCampo(f, "descricao")) == upper(desc)) {
+            if (MaiusculasAscii(TextoCampo(f, "descricao")) == MaiusculasAscii(desc)) {
                 achou = true;
                 break;
             }
@@ -268,7 +262,7 @@ void TfrmGridPadrao::buscarLocal()
             if (campo.empty()) continue;
             if (inteiro) {
                 if (!alvo || InteiroCampo(t, campo) != *alvo) continue;
-            } else if (upper(QString::fromStdString(TextoCampo(t, campo)).trimmed().toStdString()).find(upper(busca)) ==
+            } else if (MaiusculasAscii(QString::fromStdString(TextoCampo(t, campo)).trimmed().toStdString()).find(MaiusculasAscii(busca)) ==
                        std::string::npos) {
                 continue;
             }
@@ -358,7 +352,7 @@ bool TfrmGridPadrao::CarregarGridPadrao(bool localiza, bool Mostrar, const std::
     if (localiza) {
         auto escolher = [&](QComboBox* cbx, int entrada, const QString& edt) {
             for (int i = 0; i < cbx->count(); ++i)
-                if (upper(cbx->itemText(i).toStdString()) == upper(CampoConsulta)) {
+                if (MaiusculasAscii(cbx->itemText(i).toStdString()) == MaiusculasAscii(CampoConsulta)) {
                     cbx->setCurrentIndex(i);
                     CriarCamposPesquisa(entrada);
                     if (auto* e = qobject_cast<QLineEdit*>(entradaPesquisa(edt))) e->setText(QString::fromStdString(valor));
@@ -437,7 +431,7 @@ void TfrmGridPadrao::CarregarFiltros(const std::string& tabela, bool comCallback
             const char *cap, *campo, *chave;
         };
         std::vector<C> cands;
-        if (upper(tabela) == "CENTROCUSTO") cands = {{"Descricao", "Descricao", "descricao"}, {"Codigo", "Codigo", "codigo"}};
+        if (MaiusculasAscii(tabela) == "CENTROCUSTO") cands = {{"Descricao", "Descricao", "descricao"}, {"Codigo", "Codigo", "codigo"}};
         else
             cands = {{"Razao Social", "RazaoSocial", "razao"}, {"Descricao", "Descricao", "descricao"}, {"Nome", "Nome", "nome"},
                      {"Nome Fantasia", "NomeFantasia", "fantasia"}, {"Codigo", "Codigo", "codigo"}, {"Cnpj", "Cnpj", "cnpj"},
@@ -499,7 +493,7 @@ void TfrmGridPadrao::CarregarCbxFiltros()
         pnlPesquisa->show();
         for (f->first(); !f->eof(); f->next()) {
             std::string desc = TextoCampo(f, "descricao");
-            if (upper(desc) == "FILTROAVANCADO") {
+            if (MaiusculasAscii(desc) == "FILTROAVANCADO") {
                 FPrefixofiltroavancado = TextoCampo(f, "tipo");
                 rtgFiltroAvancado->show();
                 continue;
@@ -672,7 +666,7 @@ std::string TfrmGridPadrao::termoEntrada(int entrada, std::string& campoOrdem)
     campoOrdem.clear();
     std::string chave = TextoCampo(f, "filtroServidor");
     std::string tipo = TextoCampo(f, "tipo");
-    if (upper(tipo).substr(0, 6) != "TABELA") campoOrdem = RetornarFiltroTabela(chave, tipo);
+    if (MaiusculasAscii(tipo).substr(0, 6) != "TABELA") campoOrdem = RetornarFiltroTabela(chave, tipo);
     if (auto* e = qobject_cast<QLineEdit*>(entradaPesquisa(QStringLiteral("edtLocalizar") + s))) {
         std::string texto = e->text().toStdString();
         if (tipo == "TabelaS" && texto.find(':') == std::string::npos && ListBox1->count() > 0)

@@ -34,15 +34,9 @@ TBuscarPermissao& buscarPermissao()
     return f;
 }
 
-std::string upper(std::string s)
-{
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 bool iguaisSemCaixa(const std::string& a, const std::string& b)
 {
-    return upper(a) == upper(b);
+    return MaiusculasAscii(a) == MaiusculasAscii(b);
 }
 
 const TOrigemMensagem origem = TOrigemMensagem::Unidade("ufrmPadrao");
@@ -672,7 +666,7 @@ void TcmdPadrao::VincularDBEdit(const std::string& Campo, QWidget* edt, TBindSou
     if (!bds->Aberto()) TExibirMensagem::Exibir(origem, "VincularDBEdit em frmPadrao : bds.dataset nao esta aberto");
     std::string campo = TFuncoesApoio::PrimeiraMinuscula(Campo);
     std::string nome = edt->objectName().toStdString();
-    std::string campoUp = upper(campo);
+    std::string campoUp = MaiusculasAscii(campo);
 
     auto ligar = [&](const std::string& tipo) {
         TLigacao l;
@@ -817,7 +811,7 @@ void TcmdPadrao::AtivarDesativarFuncao(bool DefinicaoFuncao)
             std::string valor = d->bds ? TextoCampo(d->bds->DataSet(), d->Campo) : std::string();
             int idx;
             QSignalBlocker b(cbx);
-            if (upper(d->Campo) == "INSCESTADUAL") {
+            if (MaiusculasAscii(d->Campo) == "INSCESTADUAL") {
                 if (valor == "Isento" || valor == "Não Contribuinte") idx = cbxRetornoItemIndex(cbx, valor);
                 else idx = -1;
             } else {

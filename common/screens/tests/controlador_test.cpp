@@ -59,6 +59,24 @@ protected:
     TfrmPadrao tela;
 };
 
+TEST(TextoCaixa, SoLetrasAsciiMudamEOUtf8FicaInteiro)
+{
+    // Bytes of accented letters never change (a Latin-1 locale's toupper would have broken them).
+    EXPECT_EQ(MaiusculasAscii("descri\xC3\xA7\xC3\xA3o x1"), "DESCRI\xC3\xA7\xC3\xA3O X1");
+    qv::MemTable t;
+    t.addField("Status", qv::FieldType::Text, 30);
+    t.open();
+    for (const char* status : {" ex cluido em 01/02", "Ativo"}) {
+        t.append();
+        t.field("Status").setValue(qv::Value::text(status));
+        t.post();
+    }
+    t.first();
+    EXPECT_TRUE(LinhaExcluida(&t));
+    t.next();
+    EXPECT_FALSE(LinhaExcluida(&t));
+}
+
 TEST(LarguraColuna, RegrasDoDicionario)
 {
     struct Caso {
