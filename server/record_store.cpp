@@ -193,33 +193,24 @@ std::int64_t RecordStore::insert(const Author& author, const TableInfo& table, c
 
 bool RecordStore::update(const Author& author, const TableInfo& table, std::int64_t ref, const nlohmann::json& record)
 {
-    nlohmann::json changes = canonical(table, record);
-    const Stamp now = stampNow();
-    const std::string& changedAt = now.key;
-    std::lock_guard lock(mutex_);
-    bool found = false;
-    db_.transaction([&] {
-        auto sel = db_.prepare("SELECT data FROM records WHERE company = ? AND table_id = ? AND ref = ? AND deleted = 0");
-        sel.bindAll(author.company, table.id, ref);
-        if (!sel.step())
-            return;
-        found = true;
-        nlohmann::json data = nlohmann::json::parse(sel.columnText(0));
+    const nlohmann::json changes = canonical(table, record);
+    return rewriteLive(author, table, ref, "alterar", false, [&](nlohmann::json& data) {
         for (auto it = changes.begin(); it != changes.end(); ++it)
             data[it.key()] = it.value();
         data[table.field("referencia") ? table.field("referencia")->member : "referencia"] = ref;
-        if (const FieldInfo* f = table.field("ultimaAlteracao"))
-            data[f->member] = now.record;
-        std::string text = data.dump();
-        auto st = db_.prepare("UPDATE records SET data = ?, changed_at = ? WHERE company = ? AND table_id = ? AND ref = ?");
-        st.bindAll(text, changedAt, author.company, table.id, ref);
-        st.execute();
-        writeLog(author, table, ref, "alterar", text, changedAt);
     });
-    return found;
 }
 
 bool RecordStore::markDeleted(const Author& author, const TableInfo& table, std::int64_t ref)
+{
+    return rewriteLive(author, table, ref, "excluir", true, [&](nlohmann::json& data) {
+        if (const FieldInfo* f = table.field("status"))
+            data[f->member] = "Excluido";
+    });
+}
+
+bool RecordStore::rewriteLive(const Author& author, const TableInfo& table, std::int64_t ref, const char* action,
+                              bool deleted, const std::function<void(nlohmann::json&)>& change)
 {
     const Stamp now = stampNow();
     const std::string& changedAt = now.key;
@@ -232,15 +223,14 @@ bool RecordStore::markDeleted(const Author& author, const TableInfo& table, std:
             return;
         found = true;
         nlohmann::json data = nlohmann::json::parse(sel.columnText(0));
-        if (const FieldInfo* f = table.field("status"))
-            data[f->member] = "Excluido";
+        change(data);
         if (const FieldInfo* f = table.field("ultimaAlteracao"))
             data[f->member] = now.record;
         std::string text = data.dump();
-        auto st = db_.prepare("UPDATE records SET data = ?, changed_at = ?, deleted = 1 WHERE company = ? AND table_id = ? AND ref = ?");
-        st.bindAll(text, changedAt, author.company, table.id, ref);
+        auto st = db_.prepare("UPDATE records SET data = ?, changed_at = ?, deleted = ? WHERE company = ? AND table_id = ? AND ref = ?");
+        st.bindAll(text, changedAt, deleted ? 1 : 0, author.company, table.id, ref);
         st.execute();
-        writeLog(author, table, ref, "excluir", text, changedAt);
+        writeLog(author, table, ref, action, text, changedAt);
     });
     return found;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -74,6 +75,10 @@ public:
 private:
     nlohmann::json canonical(const TableInfo& table, const nlohmann::json& record) const;
     std::int64_t nextRef(std::int32_t company, std::int32_t tableId);
+    // Reads the live row, lets `change` edit its JSON, stamps ultimaAlteracao, writes it back
+    // (as deleted when asked) and logs it, all in one transaction; false when no live row.
+    bool rewriteLive(const Author& author, const TableInfo& table, std::int64_t ref, const char* action, bool deleted,
+                     const std::function<void(nlohmann::json&)>& change);
     void writeLog(const Author& author, const TableInfo& table, std::int64_t ref, const std::string& action,
                   const std::string& image, const std::string& stamp);
 
