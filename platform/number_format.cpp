@@ -120,7 +120,9 @@ std::optional<long double> parseNumber(const std::string& text, const NumberForm
     if (s.empty()) return std::nullopt;
     std::string c;
     size_t i = 0;
-    if (s[i] == '+' || s[i] == '-') c += s[i++];
+    // from_chars takes a leading '-' but no '+'.
+    if (s[i] == '+') ++i;
+    else if (s[i] == '-') c += s[i++];
     bool digits = false, sep = false;
     while (i < s.size()) {
         char ch = s[i];

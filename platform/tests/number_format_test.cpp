@@ -31,7 +31,9 @@ TEST(NumberFormat, StrictParsing)
     EXPECT_DOUBLE_EQ(double(*parseNumber("12,5")), 12.5);
     EXPECT_DOUBLE_EQ(double(*parseNumber(" -3 ")), -3);
     EXPECT_DOUBLE_EQ(double(*parseNumber("1,5E3")), 1500);
-    for (const char* bad : {"", "1.234,5", "12,5,1", "abc", "1E", "--1", ","})
+    EXPECT_DOUBLE_EQ(double(*parseNumber("+1,5")), 1.5);
+    EXPECT_DOUBLE_EQ(double(*parseNumber("1E+2")), 100);
+    for (const char* bad : {"", "1.234,5", "12,5,1", "abc", "1E", "--1", ",", "+-1", "+"})
         EXPECT_FALSE(parseNumber(bad)) << bad;
     EXPECT_EQ(*parseInt32("-2147483648"), INT32_MIN);
     EXPECT_FALSE(parseInt32("2147483648"));

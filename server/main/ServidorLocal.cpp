@@ -3,6 +3,9 @@
 //   ServidorLocal [--dados <folder>] [--porta <n>] [--endereco <host>]
 //
 // Serves until SIGINT or SIGTERM. On first start it prints where the demo credentials are.
+#include "number_format.h"
+
+#include <optional>
 #include <pthread.h>
 #include <signal.h>
 
@@ -38,8 +41,15 @@ int main(int argc, char** argv)
         };
         if (arg == "--dados")
             options.dataDir = value();
-        else if (arg == "--porta")
-            options.port = std::atoi(value().c_str());
+        else if (arg == "--porta") {
+            std::string text = value();
+            std::optional<int> port = qv::parseInt32(text);
+            if (!port || *port < 0 || *port > 65535) {
+                std::cerr << "Porta invalida: " << text << "\n";
+                return 2;
+            }
+            options.port = *port;
+        }
         else if (arg == "--endereco")
             options.host = value();
         else {
