@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QEventLoop>
+#include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -169,6 +170,35 @@ std::string TextoFalhaRede(int erroQt, bool tempoEsgotado, const std::string& de
     return r;
 }
 
+const char* const kTextoSemTls =
+    "Endereço do servidor sem https: as credenciais só seguem por https ou para este computador (12175)";
+
+bool EnderecoPodeLevarCredenciais(const std::string& url)
+{
+    QUrl u = QUrl::fromEncoded(QByteArray::fromStdString(url));
+    const QString esquema = u.scheme().toLower();
+    if (esquema == "https") return true;
+    if (esquema != "http") return false;
+    const QString host = u.host().toLower();
+    if (host == "localhost" || host == "::1") return true;
+    QHostAddress endereco;
+    return endereco.setAddress(host) && endereco.isLoopback();
+}
+
+bool PrepararRequisicaoAutenticada(QNetworkRequest& qr, const std::string& url, const std::string& usuario,
+                                   const std::string& senha)
+{
+    if (!EnderecoPodeLevarCredenciais(url)) return false;
+    qr.setRawHeader("Authorization", "Basic " + QByteArray::fromStdString(usuario + ":" + senha).toBase64());
+    if (url.rfind("https:", 0) == 0) {
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setProtocol(QSsl::TlsV1_2OrLater);
+        tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
+        qr.setSslConfiguration(tls);
+    }
+    return true;
+}
+
 TRestCliente::TRestCliente(QObject* parent) : QObject(parent), nam_(new QNetworkAccessManager(this)) {}
 
 TRestCliente::~TRestCliente() = default;
@@ -182,17 +212,10 @@ QNetworkReply* TRestCliente::enviar(const TRestRequisicao& req, std::string& url
     const std::string& accept = req.Accept.empty() ? Accept : req.Accept;
     if (!accept.empty()) qr.setRawHeader("Accept", QByteArray::fromStdString(accept));
     if (!AcceptCharset.empty()) qr.setRawHeader("Accept-Charset", QByteArray::fromStdString(AcceptCharset));
-    QByteArray credencial = QByteArray::fromStdString(Usuario + ":" + Senha).toBase64();
-    qr.setRawHeader("Authorization", "Basic " + credencial);
+    PrepararRequisicaoAutenticada(qr, url, Usuario, Senha);   // callers checked the address first
     if (req.ComCorpo && !req.TipoConteudo.empty())
         qr.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray::fromStdString(req.TipoConteudo));
     qr.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    if (url.rfind("https:", 0) == 0) {
-        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        tls.setProtocol(QSsl::TlsV1_2OrLater);
-        tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
-        qr.setSslConfiguration(tls);
-    }
     QByteArray corpo = QByteArray::fromStdString(req.Corpo);
     switch (req.Metodo) {
     case TMetodo::Get: return nam_->get(qr);
@@ -254,8 +277,21 @@ void TRestCliente::acompanhar(QNetworkReply* reply, const TRestRequisicao& req, 
     });
 }
 
+namespace {
+TRestResposta RespostaSemTls(const std::string& url)
+{
+    TRestResposta r;
+    r.Falhou = true;
+    r.ClasseFalha = "ERestRede";
+    r.TextoFalha = kTextoSemTls;
+    r.Url = url;
+    return r;
+}
+} // namespace
+
 TRestResposta TRestCliente::Executar(const TRestRequisicao& req)
 {
+    if (!EnderecoPodeLevarCredenciais(Url(req.Recurso))) return RespostaSemTls(Url(req.Recurso));
     std::string url;
     QNetworkReply* reply = enviar(req, url);
     TRestResposta resultado;
@@ -273,10 +309,19 @@ TRestResposta TRestCliente::Executar(const TRestRequisicao& req)
 void TRestCliente::ExecutarAssincrono(const TRestRequisicao& req, QObject* guarda,
                                       std::function<void(const TRestResposta&)> concluido)
 {
-    std::string url;
-    QNetworkReply* reply = enviar(req, url);
     QPointer<QObject> g(guarda);
     const bool comGuarda = guarda != nullptr;
+    if (!EnderecoPodeLevarCredenciais(Url(req.Recurso))) {
+        // Answered on the event loop like any other asynchronous request.
+        TRestResposta r = RespostaSemTls(Url(req.Recurso));
+        QTimer::singleShot(0, this, [g, comGuarda, r, concluido = std::move(concluido)] {
+            if (comGuarda && !g) return;
+            concluido(r);
+        });
+        return;
+    }
+    std::string url;
+    QNetworkReply* reply = enviar(req, url);
     acompanhar(reply, req, url, [g, comGuarda, concluido = std::move(concluido)](const TRestResposta& r) {
         if (comGuarda && !g) return;
         concluido(r);

@@ -15,6 +15,8 @@
 //   owns the client, and never after the guard object given with the request is destroyed.
 #pragma once
 
+class QNetworkRequest;
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -77,6 +79,17 @@ struct TRestResposta {
 
 // Maps a Qt network error to the transport code and a Portuguese text ("(12002) ...").
 std::string TextoFalhaRede(int erroQt, bool tempoEsgotado, const std::string& detalhe);
+
+// Basic credentials travel only over https, or over plain http to this machine (the stand-in
+// server on loopback): never in clear text across a network.
+bool EnderecoPodeLevarCredenciais(const std::string& url);
+extern const char* const kTextoSemTls;
+
+// Puts Basic credentials on a request to an address that may carry them, with TLS 1.2 or later
+// and peer verification on https. Returns false, leaving the request without credentials, when
+// the address may not carry them.
+bool PrepararRequisicaoAutenticada(QNetworkRequest& qr, const std::string& url, const std::string& usuario,
+                                   const std::string& senha);
 
 class TRestCliente : public QObject {
     Q_OBJECT

@@ -77,17 +77,14 @@ void TDmToken::enviar(const std::string& recurso, const std::string& senha, std:
     qr.setRawHeader("Accept", "application/json;q=0.9,text/plain;q=0.9,text/html");
     qr.setRawHeader("Accept-Charset", "UTF-8");
     const TConfigServidor& cs = DmPrincipal->Config();
-    qr.setRawHeader("Authorization",
-                    "Basic " + QByteArray::fromStdString(cs.UsuarioServico + ":" + cs.SenhaServico).toBase64());
+    if (!qv::rest::PrepararRequisicaoAutenticada(qr, url, cs.UsuarioServico, cs.SenhaServico)) {
+        // Neither the service account nor the password proof goes out in clear text.
+        fim(Resultado{});
+        return;
+    }
     qr.setRawHeader(kCabecalhoProvaSenha, QByteArray::fromStdString(aparar(senha)).toBase64());
     qr.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     qr.setTransferTimeout(kTempoLimiteMs);
-    if (url.rfind("https:", 0) == 0) {
-        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        tls.setProtocol(QSsl::TlsV1_2OrLater);
-        tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
-        qr.setSslConfiguration(tls);
-    }
     QNetworkReply* reply = nam_->get(qr);
     connect(reply, &QNetworkReply::finished, this, [reply, fim = std::move(fim)] {
         Resultado r;

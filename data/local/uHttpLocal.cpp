@@ -1,4 +1,5 @@
 #include "uHttpLocal.h"
+#include "uRestCliente.h"
 
 #include <QByteArray>
 #include <QEventLoop>
@@ -25,9 +26,10 @@ TRespostaHttp ExecutarRequisicao(QNetworkAccessManager& rede, const TAcessoServi
     QNetworkRequest req(url);
     req.setRawHeader("Accept", "application/json, text/plain; q=0.9, text/html;q=0.8,");
     req.setRawHeader("Accept-Charset", "utf-8, *;q=0.8");
-    const QByteArray credenciais =
-        QByteArray::fromStdString(acesso.Usuario + ":" + acesso.Senha).toBase64();
-    req.setRawHeader("Authorization", "Basic " + credenciais);
+    if (!qv::rest::PrepararRequisicaoAutenticada(req, url.toString().toStdString(), acesso.Usuario, acesso.Senha)) {
+        r.Erro = qv::rest::kTextoSemTls;
+        return r;
+    }
     req.setTransferTimeout(acesso.TempoConexaoMs + acesso.TempoLeituraMs);
     if (!corpo.empty()) req.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
 
