@@ -2,10 +2,6 @@
 // order and filters, writes, locks, process waits, network faults and their messages.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <QTimer>
-
 #include <memory>
 
 #include "paths.h"
@@ -17,31 +13,12 @@
 #include "uExibirMensagem.h"
 #include "uFuncoesApoio.h"
 #include "uServidorStatus.h"
+#include "uTesteServidorLocal.h"
 
 namespace {
 
-QCoreApplication& aplicacao()
-{
-    static int argc = 1;
-    static char nome[] = "data_tests";
-    static char* argv[] = {nome, nullptr};
-    static QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
-    return app ? *app : *QCoreApplication::instance();
-}
-
 // Runs the event loop until `pronto` or 5 s.
-bool esperar(const std::function<bool()>& pronto, int limiteMs = 5000)
-{
-    QEventLoop laco;
-    QTimer relogio;
-    QObject::connect(&relogio, &QTimer::timeout, [&] {
-        if (pronto()) laco.quit();
-    });
-    relogio.start(5);
-    QTimer::singleShot(limiteMs, &laco, &QEventLoop::quit);
-    laco.exec();
-    return pronto();
-}
+bool esperar(const std::function<bool()>& pronto, int limiteMs = 5000) { return EsperarAte(pronto, limiteMs); }
 
 // A fault for the in-process server; the fields left out keep their defaults.
 qv::server::Fault falha(qv::server::Fault::Kind kind, const std::string& metodo, const std::string& caminho, int vezes,
@@ -62,27 +39,12 @@ class ServidorLocal : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        aplicacao();
-        qv::server::ServerOptions op;
-        op.dataDir = lugares.root() / "servidor";
-        op.port = 0;
-        servidor = std::make_unique<qv::server::Server>(op);
+        AplicacaoTeste("data_tests");
+        servidor = ServidorTeste(lugares.root() / "servidor");
         servidor->start();
         demo = servidor->demoCredentials();
-        TConfigServidor cs;
-        cs.EnderecoAdm = servidor->baseUrl("Adm");
-        cs.EnderecoRel = servidor->baseUrl("Rel");
-        cs.EnderecoInt = servidor->baseUrl("Int");
-        cs.EnderecoCnf = servidor->baseUrl("Cnf");
-        cs.UsuarioServico = servidor->serviceAccount().user;
-        cs.SenhaServico = servidor->serviceAccount().password;
-        principal = std::make_unique<TDmPrincipal>(cs);
-        sessao.DataBase = demo.companyDatabase;
-        sessao.Token = demo.token;
-        sessao.RefCliente = demo.companyRef;
-        sessao.RefUsuario = demo.userRef;
-        sessao.VersaoDB = 1;
-        sessao.ReferenciaLogin = 1;
+        principal = std::make_unique<TDmPrincipal>(ConfigServidorDe(*servidor));
+        PrimeiraSessao(sessao, demo);
         DefinirConfig(&sessao);
         TDmBase::IntervaloProcessoMs = 30;
         LimparCachePing();

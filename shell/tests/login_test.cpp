@@ -4,8 +4,6 @@
 #include <httplib.h>
 
 #include <QCoreApplication>
-#include <QEventLoop>
-#include <QTimer>
 
 #include <memory>
 
@@ -24,31 +22,12 @@
 #include "uExibirMensagem.h"
 #include "uFuncoesApoio.h"
 #include "uServidorStatus.h"
+#include "uTesteServidorLocal.h"
 #include "ucmdLogin.h"
 
 namespace {
 
-QCoreApplication& aplicacao()
-{
-    static int argc = 1;
-    static char nome[] = "shell_tests";
-    static char* argv[] = {nome, nullptr};
-    static QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
-    return app ? *app : *QCoreApplication::instance();
-}
-
-bool esperar(const std::function<bool()>& pronto, int limiteMs = 10000)
-{
-    QEventLoop laco;
-    QTimer relogio;
-    QObject::connect(&relogio, &QTimer::timeout, [&] {
-        if (pronto()) laco.quit();
-    });
-    relogio.start(5);
-    QTimer::singleShot(limiteMs, &laco, &QEventLoop::quit);
-    laco.exec();
-    return pronto();
-}
+bool esperar(const std::function<bool()>& pronto, int limiteMs = 10000) { return EsperarAte(pronto, limiteMs); }
 
 enum class Fim { Nenhum, Sucesso, Erro };
 
@@ -56,25 +35,15 @@ class Login : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        aplicacao();
-        qv::server::ServerOptions op;
-        op.dataDir = lugares.root() / "servidor";
-        op.port = 0;
-        servidor = std::make_unique<qv::server::Server>(op);
+        AplicacaoTeste("shell_tests");
+        servidor = ServidorTeste(lugares.root() / "servidor");
         qv::server::ShellRouteOptions so;
         so.maxFailedLogins = 3;
         qv::server::registerShellRoutes(*servidor, so);
         qv::server::registerDashboardRoutes(*servidor);
         servidor->start();
         demo = servidor->demoCredentials();
-        TConfigServidor cs;
-        cs.EnderecoAdm = servidor->baseUrl("Adm");
-        cs.EnderecoRel = servidor->baseUrl("Rel");
-        cs.EnderecoInt = servidor->baseUrl("Int");
-        cs.EnderecoCnf = servidor->baseUrl("Cnf");
-        cs.UsuarioServico = servidor->serviceAccount().user;
-        cs.SenhaServico = servidor->serviceAccount().password;
-        principal = std::make_unique<TDmPrincipal>(cs);
+        principal = std::make_unique<TDmPrincipal>(ConfigServidorDe(*servidor));
         DefinirConfig(&sessao);
         TFuncoesApoio::DefinirEnderecosTesteInternet({"http://sonda.teste/"});
         TFuncoesApoio::DefinirTestarEndereco([](const std::string&) { return true; });
@@ -431,7 +400,7 @@ TEST_F(Login, RecusasDoServidor)
 
 TEST(Configuracao, LeituraDasChavesParaASessao)
 {
-    aplicacao();
+    AplicacaoTeste("shell_tests");
     TConfigG cfg;
     cfg.VisualizarPedidoPdf = true;  // once true it stays true
     DefinirConfig(&cfg);

@@ -20,6 +20,7 @@
 #include "uFrmFreteTipoExemplo.h"
 #include "uLoading.h"
 #include "ufrmFiltroAvancado.h"
+#include "uTesteServidorLocal.h"
 
 namespace {
 
@@ -27,26 +28,11 @@ class TelaFreteTipo : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        qv::server::ServerOptions op;
-        op.dataDir = lugares.root() / "servidor";
-        op.port = 0;
-        servidor = std::make_unique<qv::server::Server>(op);
+        servidor = ServidorTeste(lugares.root() / "servidor");
         servidor->start();
         demo = servidor->demoCredentials();
-        TConfigServidor cs;
-        cs.EnderecoAdm = servidor->baseUrl("Adm");
-        cs.EnderecoRel = servidor->baseUrl("Rel");
-        cs.EnderecoInt = servidor->baseUrl("Int");
-        cs.EnderecoCnf = servidor->baseUrl("Cnf");
-        cs.UsuarioServico = servidor->serviceAccount().user;
-        cs.SenhaServico = servidor->serviceAccount().password;
-        principal = std::make_unique<TDmPrincipal>(cs);
-        sessao.DataBase = demo.companyDatabase;
-        sessao.Token = demo.token;
-        sessao.RefCliente = demo.companyRef;
-        sessao.RefUsuario = demo.userRef;
-        sessao.VersaoDB = 1;
-        sessao.ReferenciaLogin = 1;
+        principal = std::make_unique<TDmPrincipal>(ConfigServidorDe(*servidor));
+        PrimeiraSessao(sessao, demo);
         sessao.formaCampo = 3;
         DefinirConfig(&sessao);
         dm = std::make_unique<TDmFreteTipo>();

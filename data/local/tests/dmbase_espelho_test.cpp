@@ -29,18 +29,8 @@ protected:
         iniciarServidor();
         identidadeAnterior_ = IdentidadePrograma();
         DefinirIdentidadePrograma({"Caixora", "Caixora PDV"});   // local base mode
-        auto c = servidor_->demoCredentials();
-        config_.DataBase = c.companyDatabase;
-        config_.Token = c.token;
-        config_.RefUsuario = c.userRef;
-        TConfigServidor cs;
-        cs.EnderecoAdm = servidor_->baseUrl("Adm");
-        cs.EnderecoRel = servidor_->baseUrl("Rel");
-        cs.EnderecoInt = servidor_->baseUrl("Int");
-        cs.EnderecoCnf = servidor_->baseUrl("Cnf");
-        cs.UsuarioServico = servidor_->serviceAccount().user;
-        cs.SenhaServico = servidor_->serviceAccount().password;
-        principal_ = std::make_unique<TDmPrincipal>(cs);
+        EntrarNaSessao(config_, servidor_->demoCredentials());
+        principal_ = std::make_unique<TDmPrincipal>(ConfigServidorDe(*servidor_));
         InstalarBaseLocal();
         DefinirBaseLocal(base_.get());
         DefinirJanelaSincronizacao(&fila_);

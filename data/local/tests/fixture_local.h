@@ -5,9 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -17,32 +14,16 @@
 #include "uConfigG.h"
 #include "uExibirMensagem.h"
 #include "uHttpLocal.h"
-
-inline QCoreApplication& aplicacao()
-{
-    static int argc = 1;
-    static char nome[] = "data_local_tests";
-    static char* argv[] = {nome, nullptr};
-    static QCoreApplication* app = QCoreApplication::instance() ? QCoreApplication::instance()
-                                                                : new QCoreApplication(argc, argv);
-    return *app;
-}
+#include "uTesteServidorLocal.h"
 
 // Runs the event loop until `pronto` holds or the time runs out; returns `pronto()`.
-template <class F>
-bool esperar(F pronto, int ms = 10000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!pronto() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return pronto();
-}
+inline bool esperar(const std::function<bool()>& pronto, int ms = 10000) { return EsperarAte(pronto, ms); }
 
 class LocalTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        aplicacao();
+        AplicacaoTeste("data_local_tests");
         std::random_device rd;
         pasta_ = std::filesystem::temp_directory_path() / ("local_test_" + std::to_string(rd()) + std::to_string(rd()));
         config_.RefCliente = 1;
@@ -66,10 +47,7 @@ protected:
 
     void iniciarServidor()
     {
-        qv::server::ServerOptions o;
-        o.dataDir = pasta_ / "servidor";
-        o.port = 0;
-        servidor_ = std::make_unique<qv::server::Server>(o);
+        servidor_ = ServidorTeste(pasta_ / "servidor");
         servidor_->start();
         auto c = servidor_->demoCredentials();
         acesso_.BaseUrl = servidor_->baseUrl("Adm");

@@ -1,31 +1,21 @@
-// One QApplication for every test of the shell's screens (headless: offscreen platform).
-#include <gtest/gtest.h>
-
-#include <QApplication>
+// One QApplication for every test of the shell's screens (headless: offscreen platform), with
+// numbers read and written with a '.' whatever the machine's locale, and the application kept
+// running when its last window closes.
 #include <clocale>
-#include <cstdlib>
+
+#include "uAmbienteQtTeste.h"
 
 namespace {
-class AmbienteQt : public ::testing::Environment {
+class AmbienteQtShell : public AmbienteQtTeste {
 public:
+    AmbienteQtShell() : AmbienteQtTeste("shell_screens_tests") {}
     void SetUp() override
     {
-        if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        static int argc = 1;
-        static char nome[] = "shell_screens_tests";
-        static char* argv[] = {nome, nullptr};
-        if (!QApplication::instance()) app_ = new QApplication(argc, argv);
+        AmbienteQtTeste::SetUp();
         std::setlocale(LC_NUMERIC, "C");
         QApplication::setQuitOnLastWindowClosed(false);
     }
-    void TearDown() override
-    {
-        delete app_;
-        app_ = nullptr;
-    }
-
-private:
-    QApplication* app_ = nullptr;
 };
-const auto* const registrado = ::testing::AddGlobalTestEnvironment(new AmbienteQt);
+const auto* const registrado = ::testing::AddGlobalTestEnvironment(new AmbienteQtShell);
 } // namespace
+

@@ -4,9 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QKeyEvent>
-#include <QTimer>
 
 #include <fstream>
 #include <memory>
@@ -36,41 +34,22 @@
 #include "uLoading.h"
 #include "uServidorStatus.h"
 #include "ucmdLogin.h"
+#include "uTesteServidorLocal.h"
 
 namespace {
 
-bool esperar(const std::function<bool()>& pronto, int limiteMs = 15000)
-{
-    if (pronto()) return true;
-    QEventLoop laco;
-    QTimer relogio;
-    QObject::connect(&relogio, &QTimer::timeout, [&] {
-        if (pronto()) laco.quit();
-    });
-    relogio.start(5);
-    QTimer::singleShot(limiteMs, &laco, &QEventLoop::quit);
-    laco.exec();
-    return pronto();
-}
+bool esperar(const std::function<bool()>& pronto, int limiteMs = 15000) { return EsperarAte(pronto, limiteMs); }
 
 class Inicio : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        qv::server::ServerOptions op;
-        op.dataDir = lugares.root() / "servidor";
-        op.port = 0;
-        servidor = std::make_unique<qv::server::Server>(op);
+        servidor = ServidorTeste(lugares.root() / "servidor");
         qv::server::registerShellRoutes(*servidor);
         qv::server::registerDashboardRoutes(*servidor);
         servidor->start();
         demo = servidor->demoCredentials();
-        config.EnderecoAdm = servidor->baseUrl("Adm");
-        config.EnderecoRel = servidor->baseUrl("Rel");
-        config.EnderecoInt = servidor->baseUrl("Int");
-        config.EnderecoCnf = servidor->baseUrl("Cnf");
-        config.UsuarioServico = servidor->serviceAccount().user;
-        config.SenhaServico = servidor->serviceAccount().password;
+        config = ConfigServidorDe(*servidor);
         // The communication test reaches the server's address and nothing else.
         TFuncoesApoio::DefinirEnderecosTesteInternet({config.EnderecoAdm});
         TFuncoesApoio::DefinirVersaoExe(2, 6, 1, 6);
