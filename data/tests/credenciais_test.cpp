@@ -1,22 +1,13 @@
 #include "uRestCliente.h"
 
-#include <QCoreApplication>
+#include "uTesteServidorLocal.h"
+
 #include <QEventLoop>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 using namespace qv::rest;
-
-namespace {
-void garantirAplicacao()
-{
-    static int argc = 1;
-    static char nome[] = "credenciais_test";
-    static char* argv[] = {nome, nullptr};
-    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
-}
-} // namespace
 
 TEST(Credenciais, SoSeguemPorHttpsOuParaEsteComputador)
 {
@@ -38,7 +29,7 @@ TEST(Credenciais, SoSeguemPorHttpsOuParaEsteComputador)
 
 TEST(Credenciais, ClienteRecusaHttpRemotoSemEnviarNada)
 {
-    garantirAplicacao();
+    AplicacaoTeste("data_tests");
     TRestCliente cliente;
     cliente.BaseURL = "http://192.0.2.10:8087/api/Adm/";
     cliente.Usuario = "empresa";
