@@ -10,6 +10,8 @@
 // (counters "inicio/janela_vazia" and "login/janela_vazia").
 #include <benchmark/benchmark.h>
 
+#include "uTesteServidorLocal.h"
+
 #include <QApplication>
 #include <QWidget>
 #include <QWindow>
@@ -73,20 +75,12 @@ struct Ambiente {
         QApplication::setQuitOnLastWindowClosed(false);
         TExibirMensagem::DefinirApresentador(std::make_shared<TApresentadorGravador>());
         DefinirTerminoAplicacao([] {});
-        qv::server::ServerOptions op;
-        op.dataDir = lugares->root() / "servidor";
-        op.port = 0;
-        servidor = std::make_unique<qv::server::Server>(op);
+        servidor = ServidorTeste(lugares->root() / "servidor");
         qv::server::registerShellRoutes(*servidor);
         qv::server::registerDashboardRoutes(*servidor);
         servidor->start();
         demo = servidor->demoCredentials();
-        config.EnderecoAdm = servidor->baseUrl("Adm");
-        config.EnderecoRel = servidor->baseUrl("Rel");
-        config.EnderecoInt = servidor->baseUrl("Int");
-        config.EnderecoCnf = servidor->baseUrl("Cnf");
-        config.UsuarioServico = servidor->serviceAccount().user;
-        config.SenhaServico = servidor->serviceAccount().password;
+        config = ConfigServidorDe(*servidor);
         TFuncoesApoio::DefinirEnderecosTesteInternet({config.EnderecoAdm});
         TFuncoesApoio::DefinirVersaoExe(2, 6, 1, 6);
     }
