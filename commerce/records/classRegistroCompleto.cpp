@@ -1,8 +1,7 @@
 #include "classRegistroCompleto.h"
 
 #include <stdexcept>
-
-#include <nlohmann/json.hpp>
+#include <type_traits>
 
 #include "uJsonRegistro.h"
 
@@ -13,53 +12,11 @@ std::string TClassRegistroCompleto::ParaJson(bool formatado) const
 
 namespace qv::registro {
 
-namespace {
-
-// Turns every list member given as a plain array into the {"listHelper": [...]} form, at every
-// depth. The item classes are found by making one sample item in a scratch object.
-void normalizarListas(nlohmann::json& j, const DescritorClasse& d, TClassBase& rascunho)
-{
-    if (!j.is_object()) return;
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        const CampoRegistro* c = d.BuscarJson(it.key());
-        if (!c) continue;
-        nlohmann::json& v = it.value();
-        if (c->tipo == TipoCampo::Lista) {
-            if (v.is_array()) {
-                nlohmann::json embrulho = nlohmann::json::object();
-                embrulho["listHelper"] = std::move(v);
-                v = std::move(embrulho);
-            }
-            if (!v.is_object()) continue;
-            auto ajudante = v.find("listHelper");
-            if (ajudante == v.end() || !ajudante->is_array() || ajudante->empty()) continue;
-            ListaObjetosBase* lista = c->lista->criar(c->endereco(rascunho));
-            TClassBase* amostra = lista->AdicionarNovoBase();
-            for (auto& item : *ajudante) normalizarListas(item, amostra->Descritor(), *amostra);
-            c->lista->limpar(c->endereco(rascunho));
-        } else if (c->tipo == TipoCampo::Objeto && v.is_object()) {
-            TClassBase* amostra = c->objeto->criar(c->endereco(rascunho));
-            normalizarListas(v, amostra->Descritor(), *amostra);
-            c->objeto->limpar(c->endereco(rascunho));
-        }
-    }
-}
-
-} // namespace
-
 void LerRegistroCompletoJson(std::string_view texto, TClassRegistroCompleto& destino)
 {
-    nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(texto.begin(), texto.end());
-    } catch (const nlohmann::json::exception& e) {
-        throw ErroConversaoJson(std::string("JSON inválido: ") + e.what());
-    }
-    if (!j.is_object()) throw ErroConversaoJson("Registro TClassRegistroCompleto: esperado um objeto JSON");
-    TClassRegistroCompleto rascunho;
-    normalizarListas(j, TClassRegistroCompleto::DescritorEstatico(), rascunho);
-    LerJsonObjeto(j, destino);
-    // The aggregate always holds its five lists.
+    LerJson(texto, destino);
+    // The aggregate always holds its five lists: one given as null (or missing from a destino
+    // without it) is made empty.
     auto garantir = [](auto& lista) {
         if (!lista) lista = std::make_unique<typename std::remove_reference_t<decltype(lista)>::element_type>();
     };

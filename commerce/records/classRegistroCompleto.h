@@ -3,8 +3,7 @@
 //
 // JSON: the lists travel under their field names ("listaClassregistro", "listaClassRNotaFiscal",
 // "listaClassregistroItem", "listaClassCupomDesconto", "listaClassRegistroCentroCusto"), each
-// written as {"ownsObjects": true, "listHelper": [...]}. LerRegistroCompletoJson also accepts a
-// list given as a plain array.
+// written as {"ownsObjects": true, "listHelper": [...]}; read in that form or as a plain array.
 #pragma once
 
 #include <memory>
@@ -47,9 +46,8 @@ public:
 
 namespace qv::registro {
 
-// Reads record JSON into destino like LerJson, accepting every list member (at any depth) either
-// in the {"listHelper": [...]} form or as a plain array. A list member given as null leaves the
-// list empty (never absent). Throws ErroConversaoJson for malformed JSON or a mistyped value.
+// Reads record JSON into destino with LerJson; the aggregate's five lists are never left absent
+// (one given as null is empty). Throws ErroConversaoJson for malformed JSON or a mistyped value.
 void LerRegistroCompletoJson(std::string_view texto, TClassRegistroCompleto& destino);
 std::unique_ptr<TClassRegistroCompleto> RegistroCompletoDeJson(std::string_view texto);
 

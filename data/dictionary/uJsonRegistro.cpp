@@ -189,9 +189,28 @@ double lerDouble(const CampoRegistro& c, const DescritorClasse& d, const nlohman
 
 void lerObjeto(const nlohmann::json& j, TClassBase& o);
 
+void lerItens(const CampoRegistro& c, const DescritorClasse& d, const nlohmann::json& itens,
+              ListaObjetosBase& lista)
+{
+    for (const auto& item : itens) {
+        if (item.is_null()) {
+            lista.AdicionarVazio();
+        } else {
+            if (!item.is_object()) falhar(c, d, "um objeto como item da lista", item);
+            lerObjeto(item, *lista.AdicionarNovoBase());
+        }
+    }
+}
+
+// A list comes as {"ownsObjects": <flag>, "listHelper": [...]} or as a plain array of its items
+// (the flag then keeps its initial value).
 void lerLista(const CampoRegistro& c, const DescritorClasse& d, const nlohmann::json& v, TClassBase& o)
 {
     void* endereco = c.endereco(o);
+    if (v.is_array()) {
+        lerItens(c, d, v, *c.lista->criar(endereco));
+        return;
+    }
     if (!v.is_object()) falhar(c, d, "uma lista", v);
     ListaObjetosBase* lista = c.lista->criar(endereco);
     if (auto it = v.find("ownsObjects"); it != v.end() && !it->is_null()) {
@@ -200,14 +219,7 @@ void lerLista(const CampoRegistro& c, const DescritorClasse& d, const nlohmann::
     }
     if (auto it = v.find("listHelper"); it != v.end() && !it->is_null()) {
         if (!it->is_array()) falhar(c, d, "listHelper em lista", *it);
-        for (const auto& item : *it) {
-            if (item.is_null()) {
-                lista->AdicionarVazio();
-            } else {
-                if (!item.is_object()) falhar(c, d, "um objeto em listHelper", item);
-                lerObjeto(item, *lista->AdicionarNovoBase());
-            }
-        }
+        lerItens(c, d, *it, *lista);
     }
 }
 

@@ -6,7 +6,9 @@
 // (the value as it stands, never shifted), records nested, lists as
 // {"ownsObjects": <flag>, "listHelper": [...]}, absent records and lists as null.
 // Reading: members matched to fields ignoring letter case, unknown members ignored, null
-// empties a field; a value that does not fit its field throws ErroConversaoJson.
+// empties a field (a record or list field then holds none); a list is read from the
+// {"ownsObjects": ..., "listHelper": [...]} form or from a plain array of its items, at any
+// depth; a value that does not fit its field throws ErroConversaoJson.
 #pragma once
 
 #include <memory>

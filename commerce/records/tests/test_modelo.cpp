@@ -153,8 +153,8 @@ TEST(RegistroCompletoJson, AceitaListasComoArraysSimplesENulas)
     ASSERT_NE(r->ListaRegistroCentroCusto, nullptr);
     EXPECT_TRUE(r->TransferenciaEstoqueInterna);
 
-    // Nested lists as plain arrays too.
-    auto e = DeJson<TClassExecucaoPagamento>(R"({"listaClassExecucaoPagamentoItem": {"listHelper": [{"registro_Ref": 4}]}})");
+    // Lists of the other records as plain arrays too.
+    auto e = DeJson<TClassExecucaoPagamento>(R"({"listaClassExecucaoPagamentoItem": [{"registro_Ref": 4}]})");
     EXPECT_EQ((*e->ListaExecucaoPagamentoItem)[0]->Registro_Ref, 4);
 }
 

@@ -227,6 +227,56 @@ TEST(JsonRegistro, AgregadoComListasAninhadasIdaEVolta)
     EXPECT_TRUE(lido->Vazia->Vazia());
 }
 
+namespace {
+
+// The same JSON with every list written as the plain array of its items.
+void listasComoArrays(nlohmann::ordered_json& j)
+{
+    if (j.is_object() && j.size() == 2 && j.contains("ownsObjects") && j.contains("listHelper")) {
+        nlohmann::ordered_json itens = std::move(j["listHelper"]);
+        j = std::move(itens);
+    }
+    if (j.is_structured())
+        for (auto& filho : j) listasComoArrays(filho);
+}
+
+} // namespace
+
+TEST(JsonRegistro, ListasComoArraysSimplesEmQualquerNivel)
+{
+    auto d = documentoExemplo();
+    auto j = nlohmann::ordered_json::parse(ParaJson(*d));
+    listasComoArrays(j);
+    ASSERT_TRUE(j["itens"].is_array());
+    ASSERT_TRUE(j["parcelas"][0]["rateios"].is_array());
+    ASSERT_TRUE(j["vazia"].is_array());
+
+    auto lido = DeJson<TClassDocumentoCompleto>(j.dump());
+    ASSERT_TRUE(lido->Itens);
+    EXPECT_EQ(lido->Itens->Count(), 4u);
+    EXPECT_EQ((*lido->Itens)[3], nullptr);  // null item: an empty slot
+    ASSERT_TRUE(lido->Parcelas);
+    EXPECT_TRUE(lido->Parcelas->OwnsObjects);  // no flag in a plain array: the new list's own
+    EXPECT_FALSE((*lido->Parcelas)[1]->Rateios);  // null still means no list
+    ASSERT_TRUE(lido->Vazia);
+    EXPECT_TRUE(lido->Vazia->Vazia());
+    EXPECT_FALSE(lido->NuncaCriada);
+    // Apart from that flag, the same record at every depth as from the listHelper form.
+    d->Parcelas->OwnsObjects = true;
+    EXPECT_EQ(ParaJson(*lido), ParaJson(*d));
+
+    // Both forms may be mixed in one text.
+    auto misto = DeJson<TClassDocumentoCompleto>(
+        R"({"parcelas": {"ownsObjects": false, "listHelper": [{"numero": 3, "rateios": [{"valor": "1.5"}]}]}})");
+    EXPECT_FALSE(misto->Parcelas->OwnsObjects);
+    EXPECT_EQ((*(*misto->Parcelas)[0]->Rateios)[0]->Valor, Currency::fromDouble(1.5));
+
+    // An item that is no record fails at any depth.
+    for (const char* ruim : {R"({"itens": [[]]})", R"({"parcelas": [{"rateios": ["x"]}]})",
+                             R"({"parcelas": [{"rateios": [{"valor": "x"}]}]})", R"({"itens": 5})"})
+        EXPECT_THROW(DeJson<TClassDocumentoCompleto>(ruim), ErroConversaoJson) << ruim;
+}
+
 TEST(JsonRegistro, LeituraToleranteACaixaEMembrosDesconhecidos)
 {
     auto p = DeJson<TClassPessoa>(R"({"REFERENCIA": 7, "Nome": "Rui", "desconhecido": [1, 2], "status": null,
