@@ -47,8 +47,8 @@ endif()
 #   Sources: every *.cpp / *.h directly in the calling folder.
 #   Tests:   every *.cpp in <folder>/tests, linked into <name>_tests (GoogleTest main).
 #   QT marks a library that needs Qt; it is skipped when QUORVEL_PURE_ONLY is on.
-#   Tests see the fixtures folder as QUORVEL_FIXTURES and their own folder as
-#   QUORVEL_TEST_DATA (compile definitions).
+#   Tests see the fixtures folder as QUORVEL_FIXTURES, their own folder as QUORVEL_TEST_DATA
+#   and the folder for test artefacts (screenshots) as QUORVEL_ARTIFACTS (compile definitions).
 function(quorvel_library name)
   cmake_parse_arguments(QL "QT" "" "DEPS;TEST_DEPS" ${ARGN})
   if(QL_QT AND QUORVEL_PURE_ONLY)
@@ -75,7 +75,8 @@ function(quorvel_library name)
     target_link_libraries(${name}_tests PRIVATE ${name} ${QL_TEST_DEPS} GTest::gtest GTest::gtest_main)
     target_compile_definitions(${name}_tests PRIVATE
         QUORVEL_FIXTURES="${QUORVEL_FIXTURES_DIR}"
-        QUORVEL_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests")
+        QUORVEL_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests"
+        QUORVEL_ARTIFACTS="${PROJECT_SOURCE_DIR}/build/artifacts")
     if(QL_QT)
       set(label qt)
     else()

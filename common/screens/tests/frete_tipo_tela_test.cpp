@@ -371,10 +371,9 @@ TEST_F(TelaFreteTipo, CapturaDeTelaComoArtefato)
     abrir();
     buscar();
     ASSERT_EQ(tela->lvwListagem->count(), 2);
-    // build/artifacts under the build tree (the test runs in <build>/common/screens).
     std::filesystem::path pasta = std::getenv("QUORVEL_ARTIFACTS_DIR")
                                       ? std::filesystem::path(std::getenv("QUORVEL_ARTIFACTS_DIR"))
-                                      : std::filesystem::current_path().parent_path().parent_path() / "artifacts";
+                                      : std::filesystem::path(QUORVEL_ARTIFACTS);
     std::filesystem::create_directories(pasta);
     QPixmap img = tela->grab();
     auto arquivo = pasta / "tela_frete_tipo.png";

@@ -240,7 +240,7 @@ TEST_F(Inicio, UmaEmpresaVaiDiretoParaAJanelaPrincipal)
     frmPrincipal->ExpandirMenu();
     esperar([] { return frmPrincipal->pnlMenuPrincipal->width() >= 245; }, 2000);
     QApplication::processEvents();
-    const std::filesystem::path pasta = std::filesystem::path(QUORVEL_TEST_DATA) / ".." / ".." / ".." / "build" / "artifacts";
+    const std::filesystem::path pasta = QUORVEL_ARTIFACTS;
     std::error_code ec;
     std::filesystem::create_directories(pasta, ec);
     const QString arquivo = QString::fromStdString((pasta / "quorvel_janela_principal.png").lexically_normal().string());
