@@ -2,10 +2,12 @@
 
 #include "encoding.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -16,29 +18,38 @@ const char* const kSemValorNumerico = "Parâmetro \"Value\" não possui um valor
 
 bool ehBranco(unsigned char c) { return c <= ' '; }
 
-// A decimal number as text: sign, integer digits, fraction digits.
-struct Decimal {
-    bool negativo = false;
-    std::string inteiro = "0";
-    std::string fracao;
+bool soAscii(const std::string& s)
+{
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
 
+// A decimal number as digits in a fixed buffer (sign, integer digits, fraction digits), rounded
+// and appended to a line without allocating. Two slots are kept in front for a carry; zeros
+// added to reach a number of decimals are only counted.
+class Decimal {
+public:
     static Decimal deDouble(double valor)
     {
         if (!std::isfinite(valor))
             throw EFscTXTClassErro(kSemValorNumerico);
         // The shortest text that reads back as the same double: 2.675 stays "2.675".
-        char buf[400];
-        auto res = std::to_chars(buf, buf + sizeof buf, valor, std::chars_format::fixed);
-        std::string s(buf, res.ptr);
         Decimal d;
-        if (!s.empty() && s[0] == '-') {
-            d.negativo = true;
-            s.erase(0, 1);
+        char* ini = d.buf_ + kFolga;
+        auto res = std::to_chars(ini, d.buf_ + sizeof d.buf_, valor, std::chars_format::fixed);
+        char* fim = res.ptr;
+        if (*ini == '-') {
+            d.negativo_ = true;
+            ++ini;
         }
-        auto ponto = s.find('.');
-        d.inteiro = s.substr(0, ponto);
-        if (ponto != std::string::npos)
-            d.fracao = s.substr(ponto + 1);
+        char* ponto = std::find(ini, fim, '.');
+        d.ini_ = static_cast<int>(ini - d.buf_);
+        d.ponto_ = static_cast<int>(ponto - d.buf_);
+        if (ponto != fim) {
+            // The fraction follows the integer digits directly, so that a carry runs through both.
+            std::memmove(ponto, ponto + 1, static_cast<std::size_t>(fim - ponto - 1));
+            --fim;
+        }
+        d.fim_ = static_cast<int>(fim - d.buf_);
         return d;
     }
 
@@ -46,25 +57,37 @@ struct Decimal {
     {
         int64_t raw = valor.raw();
         Decimal d;
-        d.negativo = raw < 0;
+        d.negativo_ = raw < 0;
         // Magnitude without overflow for INT64_MIN.
         uint64_t mag = raw < 0 ? uint64_t(0) - uint64_t(raw) : uint64_t(raw);
-        d.inteiro = std::to_string(mag / 10000);
-        std::string f = std::to_string(mag % 10000);
-        d.fracao = std::string(4 - f.size(), '0') + f;
+        char* ini = d.buf_ + kFolga;
+        char* p = std::to_chars(ini, d.buf_ + sizeof d.buf_, mag / 10000).ptr;
+        uint64_t f = mag % 10000;
+        for (int i = 3; i >= 0; --i, f /= 10)
+            p[i] = static_cast<char>('0' + f % 10);
+        d.ini_ = kFolga;
+        d.ponto_ = static_cast<int>(p - d.buf_);
+        d.fim_ = d.ponto_ + 4;
         return d;
     }
 
     // Rounds to `casas` decimals; halves away from zero, or to even when paraPar.
     void arredondar(int casas, bool paraPar)
     {
-        if (static_cast<int>(fracao.size()) <= casas) {
-            fracao.append(casas - fracao.size(), '0');
+        casas = std::max(casas, 0);
+        const int digitos = fim_ - ponto_;
+        if (digitos + zeros_ <= casas) {
+            zeros_ = casas - digitos;
             return;
         }
-        char primeiro = fracao[casas];
-        bool restoAlemMetade = fracao.find_first_not_of('0', casas + 1) != std::string::npos;
-        fracao.resize(casas);
+        if (casas >= digitos) {  // the cut falls among the added zeros
+            zeros_ = casas - digitos;
+            return;
+        }
+        zeros_ = 0;
+        char primeiro = buf_[ponto_ + casas];
+        bool restoAlemMetade = std::any_of(buf_ + ponto_ + casas + 1, buf_ + fim_, [](char c) { return c != '0'; });
+        fim_ = ponto_ + casas;
         bool sobe;
         if (primeiro > '5')
             sobe = true;
@@ -72,37 +95,86 @@ struct Decimal {
             sobe = false;
         else if (restoAlemMetade || !paraPar)
             sobe = true;
-        else {
-            char ultimo = casas > 0 ? fracao.back() : inteiro.back();
-            sobe = (ultimo - '0') % 2 == 1;
-        }
+        else
+            sobe = (buf_[fim_ - 1] - '0') % 2 == 1;  // last decimal kept, or last integer digit
         if (!sobe)
             return;
-        std::string todos = inteiro + fracao;
-        int i = static_cast<int>(todos.size()) - 1;
-        while (i >= 0 && todos[i] == '9')
-            todos[i--] = '0';
-        if (i < 0)
-            todos.insert(todos.begin(), '1');
+        int i = fim_ - 1;
+        while (i >= ini_ && buf_[i] == '9')
+            buf_[i--] = '0';
+        if (i < ini_)
+            buf_[--ini_] = '1';
         else
-            ++todos[i];
-        inteiro = todos.substr(0, todos.size() - casas);
-        fracao = todos.substr(todos.size() - casas);
+            ++buf_[i];
     }
 
-    std::string texto() const
+    void anexar(std::string& out) const
     {
-        std::string in = inteiro;
-        auto nz = in.find_first_not_of('0');
-        in = nz == std::string::npos ? "0" : in.substr(nz);
-        bool zero = in == "0" && fracao.find_first_not_of('0') == std::string::npos;
-        std::string s = (negativo && !zero) ? "-" : "";
-        s += in;
-        if (!fracao.empty())
-            s += "," + fracao;
-        return s;
+        int in = ini_;
+        while (in < ponto_ - 1 && buf_[in] == '0')
+            ++in;
+        auto naoZero = [](char c) { return c != '0'; };
+        bool zero = buf_[in] == '0' && std::none_of(buf_ + ponto_, buf_ + fim_, naoZero);
+        if (negativo_ && !zero)
+            out += '-';
+        out.append(buf_ + in, buf_ + ponto_);
+        if (fim_ > ponto_ || zeros_ > 0) {
+            out += ',';
+            out.append(buf_ + ponto_, buf_ + fim_);
+            out.append(static_cast<std::size_t>(zeros_), '0');
+        }
     }
+
+private:
+    static constexpr int kFolga = 2;
+    // Room for the longest fixed text of a double (about 330 characters).
+    char buf_[kFolga + 400];
+    int ini_ = 0, ponto_ = 0, fim_ = 0;
+    int zeros_ = 0;
+    bool negativo_ = false;
 };
+
+void anexarDecimal(std::string& out, Currency valor, int casas)
+{
+    Decimal d = Decimal::deCurrency(valor);
+    d.arredondar(casas, false);
+    d.anexar(out);
+}
+
+void anexarDecimal(std::string& out, double valor, int casas)
+{
+    Decimal d = Decimal::deDouble(valor);
+    d.arredondar(casas, false);
+    d.anexar(out);
+}
+
+void anexarMascara(std::string& out, double valor, int casas)
+{
+    Decimal d = Decimal::deDouble(valor);
+    if (casas < 4)
+        d.arredondar(4, true);
+    d.arredondar(casas, false);
+    d.anexar(out);
+}
+
+// ddmmyyyy; nothing for the empty date.
+void anexarData(std::string& out, TDateTime data)
+{
+    if (data == 0)
+        return;
+    qv::DateParts p = qv::decodeDate(data);
+    if (p.day < 1 || p.day > 31 || p.month < 1 || p.month > 12 || p.year < 0 || p.year > 9999) {
+        char buf[48];
+        std::snprintf(buf, sizeof buf, "%02d%02d%04d", p.day, p.month, p.year);
+        out += buf;
+        return;
+    }
+    char buf[8] = {char('0' + p.day / 10),          char('0' + p.day % 10),
+                   char('0' + p.month / 10),        char('0' + p.month % 10),
+                   char('0' + p.year / 1000),       char('0' + p.year / 100 % 10),
+                   char('0' + p.year / 10 % 10),    char('0' + p.year % 10)};
+    out.append(buf, sizeof buf);
+}
 
 } // namespace
 
@@ -110,35 +182,30 @@ namespace efd {
 
 std::string FormatarDecimal(Currency valor, int casas)
 {
-    Decimal d = Decimal::deCurrency(valor);
-    d.arredondar(casas, false);
-    return d.texto();
+    std::string s;
+    anexarDecimal(s, valor, casas);
+    return s;
 }
 
 std::string FormatarDecimal(double valor, int casas)
 {
-    Decimal d = Decimal::deDouble(valor);
-    d.arredondar(casas, false);
-    return d.texto();
+    std::string s;
+    anexarDecimal(s, valor, casas);
+    return s;
 }
 
 std::string FormatarMascara(double valor, int casas)
 {
-    Decimal d = Decimal::deDouble(valor);
-    if (casas < 4)
-        d.arredondar(4, true);
-    d.arredondar(casas, false);
-    return d.texto();
+    std::string s;
+    anexarMascara(s, valor, casas);
+    return s;
 }
 
 std::string FormatarData(TDateTime data)
 {
-    if (data == 0)
-        return {};
-    qv::DateParts p = qv::decodeDate(data);
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%02d%02d%04d", p.day, p.month, p.year);
-    return buf;
+    std::string s;
+    anexarData(s, data);
+    return s;
 }
 
 std::string Trim(const std::string& texto)
@@ -303,6 +370,8 @@ void LinhaEfd::CampoVazio() { texto_ += dono_.Delimitador; }
 
 void LinhaEfd::C(const std::string& texto)
 {
+    if (!dono_.TrimString && (!dono_.ReplaceDelimitador || dono_.Delimitador.empty()))
+        return Campo(texto);
     std::string t = texto;
     if (dono_.ReplaceDelimitador && !dono_.Delimitador.empty()) {
         std::string::size_type p;
@@ -314,8 +383,16 @@ void LinhaEfd::C(const std::string& texto)
 
 void LinhaEfd::C(const std::string& texto, int largura)
 {
-    std::string t = dono_.TrimString ? efd::Trim(texto) : texto;
-    Campo(efd::PreencherZeros(t, largura));
+    std::string aparado;
+    const std::string& t = dono_.TrimString ? (aparado = efd::Trim(texto)) : texto;
+    texto_ += dono_.Delimitador;
+    std::size_t n = efd::contarCaracteres(t);
+    if (n >= static_cast<std::size_t>(largura)) {
+        texto_.append(t, 0, efd::offsetCaractere(t, largura));
+    } else {
+        texto_.append(largura - n, '0');
+        texto_ += t;
+    }
 }
 
 void LinhaEfd::Cq(const std::string& texto, int largura)
@@ -328,8 +405,15 @@ void LinhaEfd::Cq(const std::string& texto, int largura)
 
 void LinhaEfd::N(long long valor, int largura)
 {
-    std::string s = std::to_string(valor);
-    Campo(largura > 0 ? efd::PreencherZeros(s, largura) : s);
+    char buf[24];
+    std::size_t n = static_cast<std::size_t>(std::to_chars(buf, buf + sizeof buf, valor).ptr - buf);
+    texto_ += dono_.Delimitador;
+    // Digits and sign are one byte each: the width counts bytes.
+    if (largura > 0 && n < static_cast<std::size_t>(largura))
+        texto_.append(largura - n, '0');
+    else if (largura > 0)
+        n = static_cast<std::size_t>(largura);
+    texto_.append(buf, n);
 }
 
 void LinhaEfd::Nq(long long valor, int largura)
@@ -344,15 +428,19 @@ void LinhaEfd::V(Currency valor, int casas, Vazio vazio)
 {
     if (vazio == Vazio::VazioSeZero && valor == Currency(0))
         return CampoVazio();
-    Campo(efd::FormatarDecimal(valor, casas < 0 ? dono_.CasasMascara() : casas));
+    texto_ += dono_.Delimitador;
+    anexarDecimal(texto_, valor, casas < 0 ? dono_.CasasMascara() : casas);
 }
 
 void LinhaEfd::V(double valor, int casas, Vazio vazio)
 {
     if (vazio == Vazio::VazioSeZero && valor == 0)
         return CampoVazio();
-    Campo(casas < 0 ? efd::FormatarMascara(valor, dono_.CasasMascara())
-                    : efd::FormatarDecimal(valor, casas));
+    texto_ += dono_.Delimitador;
+    if (casas < 0)
+        anexarMascara(texto_, valor, dono_.CasasMascara());
+    else
+        anexarDecimal(texto_, valor, casas);
 }
 
 void LinhaEfd::V(const NumeroOpcional& valor, int casas, Vazio vazio)
@@ -365,7 +453,11 @@ void LinhaEfd::V(const NumeroOpcional& valor, int casas, Vazio vazio)
     V(*valor, casas, vazio);
 }
 
-void LinhaEfd::D(TDateTime data) { Campo(efd::FormatarData(data)); }
+void LinhaEfd::D(TDateTime data)
+{
+    texto_ += dono_.Delimitador;
+    anexarData(texto_, data);
+}
 
 // ------------------------------------------------------------------------------- TFscTXTClass
 
@@ -426,7 +518,11 @@ void TFscTXTClass::WriteBuffer()
         total += l.size() + 2;
     bytes.reserve(total);
     for (const auto& l : Conteudo) {
-        bytes += qv::utf8ToCp1252(l);
+        // Plain ASCII is the same in both encodings.
+        if (soAscii(l))
+            bytes += l;
+        else
+            bytes += qv::utf8ToCp1252(l);
         bytes += "\r\n";
     }
     std::FILE* f = std::fopen(nomeArquivo_.c_str(), "ab");
