@@ -114,10 +114,19 @@ void TLeitorArquivoEfd::decodificar(const char* p, std::size_t n, std::string& l
         linha.assign(p, n);
         return;
     case Codificacao::Windows1252:
-        if (soAscii(p, n))
+        if (soAscii(p, n)) {
             linha.assign(p, n);
-        else
-            linha = qv::cp1252ToUtf8(std::string_view(p, n));
+            return;
+        }
+        // Into the line's own storage: ASCII bytes as they are, the others through the table.
+        linha.clear();
+        for (std::size_t i = 0; i < n; ++i) {
+            auto b = static_cast<unsigned char>(p[i]);
+            if (b < 0x80)
+                linha.push_back(p[i]);
+            else
+                utf8(qv::charsetToCodePoint(b, qv::Charset::Windows1252), linha);
+        }
         return;
     default:
         break;
@@ -223,9 +232,9 @@ std::string_view aparar(std::string_view s)
     return s;
 }
 
-[[noreturn]] void invalido(int indice, const std::string& texto, const char* oque)
+[[noreturn]] void invalido(int indice, std::string_view texto, const char* oque)
 {
-    throw EFscException("campo " + std::to_string(indice) + " (\"" + texto + "\"): " + oque);
+    throw EFscException("campo " + std::to_string(indice) + " (\"" + std::string(texto) + "\"): " + oque);
 }
 
 // Exact decimal text (optional sign, digits, decimal comma) to ten-thousandths, halves to even.
@@ -316,27 +325,32 @@ std::string TFscSpedPCImportar_Base::CodigoRegistro() const
     return Delimitador && Delimitador->size() > 1 ? std::string((*Delimitador)[1]) : std::string();
 }
 
-std::string TFscSpedPCImportar_Base::ProximoCampo()
+std::string_view TFscSpedPCImportar_Base::proximoTexto()
 {
     ++Indice;
-    std::string texto;
+    std::string_view texto;
     if (Delimitador && static_cast<std::size_t>(Indice) < Delimitador->size())
-        texto.assign((*Delimitador)[Indice]);
-    if (AntesInserirValor)
-        AntesInserirValor(texto, Indice);
-    return texto;
+        texto = (*Delimitador)[Indice];
+    if (!AntesInserirValor)
+        return texto;
+    campo_.assign(texto);
+    AntesInserirValor(campo_, Indice);
+    return campo_;
 }
+
+std::string TFscSpedPCImportar_Base::ProximoCampo() { return std::string(proximoTexto()); }
 
 TDateTime TFscSpedPCImportar_Base::ProximoCampoData()
 {
-    std::string t = ProximoCampo();
+    std::string_view t = proximoTexto();
     if (t.empty())
         return 0;
     if (t.size() != 8 || !std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; }))
         invalido(Indice, t, "data inválida (esperado ddmmaaaa)");
-    int d = (t[0] - '0') * 10 + (t[1] - '0');
-    int m = (t[2] - '0') * 10 + (t[3] - '0');
-    int a = std::stoi(t.substr(4, 4));
+    auto dig = [&](int i) { return t[i] - '0'; };
+    int d = dig(0) * 10 + dig(1);
+    int m = dig(2) * 10 + dig(3);
+    int a = ((dig(4) * 10 + dig(5)) * 10 + dig(6)) * 10 + dig(7);
     auto data = qv::tryEncodeDate(a, m, d);
     if (!data)
         invalido(Indice, t, "data inexistente");
@@ -345,7 +359,7 @@ TDateTime TFscSpedPCImportar_Base::ProximoCampoData()
 
 int TFscSpedPCImportar_Base::ProximoCampoInteiro()
 {
-    std::string t = ProximoCampo();
+    std::string_view t = proximoTexto();
     std::string_view v = aparar(t);
     if (v.empty())
         return 0;
@@ -360,7 +374,7 @@ int TFscSpedPCImportar_Base::ProximoCampoInteiro()
 
 Currency TFscSpedPCImportar_Base::ProximoCampoMoeda()
 {
-    std::string t = ProximoCampo();
+    std::string_view t = proximoTexto();
     if (t.empty())
         return Currency();
     int64_t raw = 0;
@@ -371,7 +385,7 @@ Currency TFscSpedPCImportar_Base::ProximoCampoMoeda()
 
 NumeroOpcional TFscSpedPCImportar_Base::ProximoCampoOpcional()
 {
-    std::string t = ProximoCampo();
+    std::string_view t = proximoTexto();
     if (t.empty())
         return std::nullopt;
     double v = 0;
@@ -392,7 +406,7 @@ Currency TFscSpedPCImportar_Base::ProximoCampoOpcionalMoeda()
 
 std::uint8_t TFscSpedPCImportar_Base::ProximoCampoNumeroOuZero()
 {
-    std::string t = ProximoCampo();
+    std::string_view t = proximoTexto();
     unsigned v = 0;
     auto res = std::from_chars(t.data(), t.data() + t.size(), v);
     if (t.empty() || res.ec != std::errc() || res.ptr != t.data() + t.size() || v > 255)

@@ -112,6 +112,11 @@ public:
 
 protected:
     const std::vector<std::string_view>* Delimitador = nullptr;
+
+private:
+    // The next field's text: a view into the line, or into campo_ once AntesInserirValor ran.
+    std::string_view proximoTexto();
+    std::string campo_;
 };
 
 // The block readers: each reads the lines of its block (by the first character of the record
