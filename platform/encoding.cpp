@@ -51,6 +51,14 @@ std::string fromUtf8(std::string_view utf8, Charset target, Unmappable policy)
     out.reserve(utf8.size());
     std::size_t pos = 0;
     while (pos < utf8.size()) {
+        // Runs of ASCII are the same bytes in both single-byte sets: copy them whole.
+        std::size_t ascii = pos;
+        while (ascii < utf8.size() && static_cast<unsigned char>(utf8[ascii]) < 0x80) ++ascii;
+        if (ascii > pos) {
+            out.append(utf8.data() + pos, ascii - pos);
+            pos = ascii;
+            continue;
+        }
         std::size_t start = pos;
         bool valid = true;
         char32_t cp = nextCodePoint(utf8, pos, &valid);
