@@ -1,4 +1,5 @@
 #include "uFuncoesAdicionais.h"
+#include "text.h"
 
 #include <cmath>
 #include <random>
@@ -68,7 +69,7 @@ std::string TFuncoesAdicionais::FLOAT_STR(double St, int DIGITOS, const Formato&
 std::string TFuncoesAdicionais::yFLOAT_STR(double St, const Formato& fmt)
 {
     std::string s = geral(St, fmt);
-    std::string t = maiusculasAscii(trim(s));
+    std::string t = qv::toUpperAscii(trim(s));
     if (contem(s, "E") || contem(s, "e") || t == "NAN" || t == "INF" || t == "-INF") return "0";
     return s;
 }
@@ -217,7 +218,7 @@ std::string TFuncoesAdicionais::Preenche(const std::string& Texto, int Tamanho)
     std::string s = esquerda(Texto, Tamanho);
     long long falta = (long long)Tamanho - (long long)contarCaracteres(s);
     if (falta > 0) s += std::string(size_t(falta), ' ');
-    return maiusculasAscii(s);
+    return qv::toUpperAscii(s);
 }
 
 std::string TFuncoesAdicionais::STR_TAMANHO(bool Direita, const std::string& St, int Tamanho)
@@ -293,7 +294,7 @@ bool TFuncoesAdicionais::AppTVVenda()
     std::string nome = IdentidadePrograma().NomeArquivo;
     size_t barra = nome.find_last_of("/\\");
     if (barra != std::string::npos) nome = nome.substr(barra + 1);
-    nome = maiusculasAscii(nome);
+    nome = qv::toUpperAscii(nome);
     return nome == "TVVENDA.EXE" || nome == "TVVENDA (TESTE).EXE";
 }
 
@@ -301,7 +302,7 @@ bool TFuncoesAdicionais::AppBaseLocal()
 {
     try {
         TIdentidadePrograma id = IdentidadePrograma();
-        std::string s = maiusculasAscii(id.TituloAplicacao + " " + id.NomeArquivo);
+        std::string s = qv::toUpperAscii(id.TituloAplicacao + " " + id.NomeArquivo);
         return contem(s, "PDV") || contem(s, "NFCE") || AppTVVenda();
     } catch (...) {
         return false;

@@ -84,14 +84,6 @@ bool ehLetraAscii(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' &&
 char32_t maiusculaAscii(char32_t c) { return c >= U'a' && c <= U'z' ? c - 32 : c; }
 char32_t minusculaAscii(char32_t c) { return c >= U'A' && c <= U'Z' ? c + 32 : c; }
 
-std::string maiusculasAscii(std::string_view t)
-{
-    std::string s(t);
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = char(c - 32);
-    return s;
-}
-
 std::string substituirTodos(std::string_view t, std::string_view de, std::string_view para)
 {
     if (de.empty()) return std::string(t);

@@ -29,7 +29,6 @@ bool ehDigito(char32_t c);
 bool ehLetraAscii(char32_t c);
 char32_t maiusculaAscii(char32_t c);
 char32_t minusculaAscii(char32_t c);
-std::string maiusculasAscii(std::string_view texto);
 
 std::string substituirTodos(std::string_view texto, std::string_view de, std::string_view para);
 std::string removerCaracteres(std::string_view texto, std::string_view quais);

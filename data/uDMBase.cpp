@@ -1,4 +1,5 @@
 #include "uDMBase.h"
+#include "text.h"
 
 #include <stdexcept>
 
@@ -7,21 +8,6 @@
 #include "uExibirMensagem.h"
 
 namespace {
-
-std::string aparar(const std::string& s)
-{
-    auto b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return {};
-    auto e = s.find_last_not_of(" \t\r\n");
-    return s.substr(b, e - b + 1);
-}
-
-std::string maiusculas(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
 
 void campoReferencia(qv::MemTable& t)
 {
@@ -32,7 +18,7 @@ void campoReferencia(qv::MemTable& t)
 
 TDmBase::TDmBase(const std::string& servico, QObject* parent) : QObject(parent), Servico(servico)
 {
-    if (aparar(Servico).empty()) Servico = "Adm";
+    if (qv::trim(Servico).empty()) Servico = "Adm";
     for (std::int32_t s : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 999, 900}) semCampos_[s] = true;
 
     // Search definitions of the list screens.
@@ -128,7 +114,7 @@ bool TDmBase::CopiaRegistro(qv::MemTable& origem, qv::MemTable& destino)
         }
         for (int i = 0; i < origem.fieldCount(); ++i) {
             const std::string& nome = origem.fieldDef(i).name;
-            if (maiusculas(nome) == "REFERENCIA") continue;
+            if (qv::toUpperAscii(nome) == "REFERENCIA") continue;
             int j = destino.fieldIndex(nome);
             if (j < 0) continue;
             destino.setValue(j, origem.value(i));

@@ -1,4 +1,5 @@
 #include "uDMPrincipal.h"
+#include "text.h"
 
 #include <QTimer>
 
@@ -28,13 +29,6 @@ namespace {
 
 const char* const kAcceptLista = "application/json;q=0.9,text/plain;q=0.9,text/html";
 const char* const kAcceptBiblioteca = "application/json, text/plain; q=0.9, text/html;q=0.8,";
-
-std::string aparar(const std::string& s)
-{
-    auto b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
-}
 
 std::string maiusculas(std::string s)
 {
@@ -223,7 +217,7 @@ bool IsOffline()
 std::string VersaoLocal()
 {
     TConfigG* c = GetConfig();
-    if (c && !aparar(c->VersaoSistemaLocal).empty()) return aparar(c->VersaoSistemaLocal);
+    if (c && !qv::trim(c->VersaoSistemaLocal).empty()) return qv::trim(c->VersaoSistemaLocal);
     return TFuncoesApoio::VersaoExe();
 }
 
@@ -309,7 +303,7 @@ void TDmPrincipal::proximoArquivo(std::size_t i)
                 if (j.is_discarded() || !j.is_object())
                     throw std::runtime_error("Resposta nao e um objeto de arquivo. Verifique BancoArquivos no TV.");
                 const std::string arquivo = textoMembro(j, "Arquivo");
-                if (!aparar(arquivo).empty()) {
+                if (!qv::trim(arquivo).empty()) {
                     const std::string nomeArquivo = textoMembro(j, "NomeArquivo");
                     fs::path destino = nomeArquivo.empty() ? item.LPathInicial : destinoRenomeado(item.LPathInicial, nomeArquivo);
                     const std::string bytes = decodificar(arquivo);
@@ -469,7 +463,7 @@ ArquivoRecebido lerArquivo(const TRestResposta& r)
     auto j = nlohmann::json::parse(r.Corpo);
     if (!j.is_object()) return a;
     const std::string arquivo = textoMembro(j, "Arquivo");
-    if (aparar(arquivo).empty()) return a;
+    if (qv::trim(arquivo).empty()) return a;
     a.temArquivo = true;
     a.bytes = decodificar(arquivo);
     a.nomeArquivo = textoMembro(j, "NomeArquivo");
@@ -493,7 +487,7 @@ std::string TDmPrincipal::BuscarArquivoResultado(const std::string& nome, const 
         if (IsOffline()) return existe ? local : std::string();
         if (existe && Ref == 0 && !GravarDirExecutavel && maiusculas(fs::path(local).filename().string()) != "MIDAS.DLL")
             return {};
-        auto cliente = NovoCliente(aparar(ForcarServidor).empty() ? std::string("Adm") : aparar(ForcarServidor));
+        auto cliente = NovoCliente(qv::trim(ForcarServidor).empty() ? std::string("Adm") : qv::trim(ForcarServidor));
         TConfigG* c = GetConfig();
         TRestRequisicao req;
         req.Recurso = "AtualizaArquivo/" + nome + "/" + std::to_string(Ref) + "/" +
@@ -530,7 +524,7 @@ std::string TDmPrincipal::BuscarArquivoResultadoParcial(const std::string& nome,
         if (IsOffline()) return existe ? local : std::string();
         if (existe && Ref == 0 && !GravarDirExecutavel && maiusculas(fs::path(local).filename().string()) != "MIDAS.DLL")
             return {};
-        auto cliente = NovoCliente(aparar(ForcarServidor).empty() ? std::string("Adm") : aparar(ForcarServidor));
+        auto cliente = NovoCliente(qv::trim(ForcarServidor).empty() ? std::string("Adm") : qv::trim(ForcarServidor));
         TConfigG* c = GetConfig();
         std::string buffer, resultado;
         std::int32_t n = 1;

@@ -1,4 +1,5 @@
 #include "uServidorStatus.h"
+#include "text.h"
 
 #include <algorithm>
 #include <chrono>
@@ -20,14 +21,7 @@ int vidaCache = 5;
 int pausaRepeticao = 150;
 int tempoLimite = 2000;
 
-std::string aparar(const std::string& s)
-{
-    auto b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
-}
-
-bool emBranco(const std::string& s) { return aparar(s).empty(); }
+bool emBranco(const std::string& s) { return qv::trim(s).empty(); }
 
 std::string minusculas(const std::string& s) { return QString::fromStdString(s).toLower().toStdString(); }
 
@@ -75,9 +69,9 @@ bool ExecutarPingServidor(std::int32_t Referencia, const std::string& BaseUrl, c
         Mensagem = r.TextoFalha;
         return false;
     }
-    std::string texto = aparar(r.Corpo);
+    std::string texto = qv::trim(r.Corpo);
     std::string sem = texto;
-    if (sem.size() >= 2 && sem.front() == '"' && sem.back() == '"') sem = aparar(sem.substr(1, sem.size() - 2));
+    if (sem.size() >= 2 && sem.front() == '"' && sem.back() == '"') sem = qv::trim(sem.substr(1, sem.size() - 2));
     if (r.Sucesso2xx() && minusculas(sem) == "ok") {
         Mensagem.clear();
         return true;
@@ -96,13 +90,13 @@ void VerificarStatusServidor(std::int32_t Referencia, const std::string& /*BaseU
     std::string alvo = DmPrincipal ? DmPrincipal->EnderecoServico("Rel") : std::string();
     TConfigG* cfg = GetConfig();
     std::string usuario, senha;
-    if (!aparar(Usuario).empty()) usuario = aparar(Usuario);
+    if (!qv::trim(Usuario).empty()) usuario = qv::trim(Usuario);
     else if (cfg && !emBranco(cfg->DataBase)) usuario = cfg->DataBase;
     else if (DmPrincipal) usuario = DmPrincipal->Config().UsuarioServico;
-    if (!aparar(Senha).empty()) senha = aparar(Senha);
+    if (!qv::trim(Senha).empty()) senha = qv::trim(Senha);
     else if (cfg && !emBranco(cfg->Token)) senha = cfg->Token;
     else if (DmPrincipal) senha = DmPrincipal->Config().SenhaServico;
-    std::string chave = std::to_string(Referencia) + "|" + minusculas(aparar(alvo)) + "|" + minusculas(aparar(usuario));
+    std::string chave = std::to_string(Referencia) + "|" + minusculas(qv::trim(alvo)) + "|" + minusculas(qv::trim(usuario));
 
     if (!Forcar && !chaveUltimo.empty() && chaveUltimo == chave && ultimo.UltimaVerificacao > 0) {
         double passados = (qv::now() - ultimo.UltimaVerificacao) * 86400.0;

@@ -84,6 +84,22 @@ std::string trimRight(std::string_view text)
 
 std::string trim(std::string_view text) { return trimLeft(trimRight(text)); }
 
+std::string toUpperAscii(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+std::string toLowerAscii(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
 std::string toUpperPt(std::string_view utf8) { return mapCodePoints(utf8, upperOf); }
 std::string toLowerPt(std::string_view utf8) { return mapCodePoints(utf8, lowerOf); }
 

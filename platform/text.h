@@ -14,6 +14,10 @@ std::string trimLeft(std::string_view text);
 std::string trimRight(std::string_view text);
 
 // "ação" -> "AÇÃO", "ÉDEN" -> "éden". ß stays as it is; ÿ and Ÿ pair up.
+// Letters a-z / A-Z only; every other byte (UTF-8 sequences included) is kept as it is, whatever
+// the process locale.
+std::string toUpperAscii(std::string_view text);
+std::string toLowerAscii(std::string_view text);
 std::string toUpperPt(std::string_view utf8);
 std::string toLowerPt(std::string_view utf8);
 bool equalsIgnoreCasePt(std::string_view a, std::string_view b);

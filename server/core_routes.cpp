@@ -338,7 +338,7 @@ Reply fileRoute(RequestContext& ctx)
         return *refused;
     std::string bytes = readWholeFile(file.path);
     std::string localMd5 = segment(ctx, 3);
-    bool current = localMd5.size() == 32 && lowerAscii(localMd5) == md5Hex(bytes);
+    bool current = localMd5.size() == 32 && qv::toLowerAscii(localMd5) == md5Hex(bytes);
     Reply r;
     r.body = fileAnswer(current ? "" : base64Encode(bytes), 0, static_cast<std::int64_t>(bytes.size())).dump();
     return r;

@@ -21,9 +21,9 @@ const Json* member(const Json& obj, const std::string& name)
 {
     if (!obj.is_object())
         return nullptr;
-    const std::string wanted = lowerAscii(name);
+    const std::string wanted = qv::toLowerAscii(name);
     for (auto it = obj.begin(); it != obj.end(); ++it)
-        if (lowerAscii(it.key()) == wanted)
+        if (qv::toLowerAscii(it.key()) == wanted)
             return &it.value();
     return nullptr;
 }
@@ -131,7 +131,7 @@ Reply dashboard(RequestContext& ctx)
         const Json row = Json::parse(stored, nullptr, false);
         if (!row.is_object())
             continue;
-        const std::string status = lowerAscii(trimmed(text(row, "status")));
+        const std::string status = qv::toLowerAscii(trimmed(text(row, "status")));
         if (status == "excluido" || status == "cancelado" || status == "cancelada")
             continue;
         std::string kind = trimmed(text(row, "tipoRegistro"));
@@ -140,9 +140,9 @@ Reply dashboard(RequestContext& ctx)
         std::string model = trimmed(text(row, "modeloRegistro"));
         if (model.empty())
             model = "IT";
-        const bool open = lowerAscii(trimmed(text(row, "executado"))) != "sim";
+        const bool open = qv::toLowerAscii(trimmed(text(row, "executado"))) != "sim";
         const Currency value = money(row, "valorTotal");
-        const std::string movesMoney = lowerAscii(trimmed(text(row, "movimentaFinanceiro")));
+        const std::string movesMoney = qv::toLowerAscii(trimmed(text(row, "movimentaFinanceiro")));
         const bool financial = model != "TR" && model != "PD" && movesMoney.rfind("n", 0) != 0;
 
         if (financial && (kind == "C" || kind == "D") && period.contains(isoDay(text(row, "vencimento")))) {

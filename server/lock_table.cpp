@@ -8,7 +8,7 @@ bool LockTable::lock(std::int32_t company, const std::string& table, std::int64_
                      std::int32_t login)
 {
     std::lock_guard g(mutex_);
-    Key key{company, lowerAscii(table), ref};
+    Key key{company, qv::toLowerAscii(table), ref};
     auto it = locks_.find(key);
     if (it != locks_.end() && it->second.user != user)
         return false;
@@ -19,7 +19,7 @@ bool LockTable::lock(std::int32_t company, const std::string& table, std::int64_
 bool LockTable::isFree(std::int32_t company, const std::string& table, std::int64_t ref, std::int32_t user) const
 {
     std::lock_guard g(mutex_);
-    auto it = locks_.find(Key{company, lowerAscii(table), ref});
+    auto it = locks_.find(Key{company, qv::toLowerAscii(table), ref});
     return it == locks_.end() || it->second.user == user;
 }
 
@@ -27,7 +27,7 @@ LockTable::Release LockTable::release(std::int32_t company, const std::string& t
                                       std::int32_t user)
 {
     std::lock_guard g(mutex_);
-    auto it = locks_.find(Key{company, lowerAscii(table), ref});
+    auto it = locks_.find(Key{company, qv::toLowerAscii(table), ref});
     if (it == locks_.end())
         return Release::NotHeld;
     if (it->second.user != user)

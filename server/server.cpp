@@ -147,7 +147,7 @@ std::vector<std::pair<std::string, std::string>> RequestContext::parseFilter(std
         if (pair.empty())
             continue;
         std::size_t eq = pair.find('=');
-        std::string key = lowerAscii(percentDecode(pair.substr(0, eq)));
+        std::string key = qv::toLowerAscii(percentDecode(pair.substr(0, eq)));
         std::string value = eq == std::string::npos ? "" : restoreSeparators(percentDecode(pair.substr(eq + 1)));
         if (key.empty())
             continue;
@@ -258,25 +258,25 @@ std::string Server::baseUrl(const std::string& service) const
 void Server::addRoute(const std::string& method, const std::string& name, RouteHandler handler, RouteOptions options)
 {
     std::lock_guard g(routesMutex_);
-    routes_[{method, lowerAscii(name)}] = Route{std::move(handler), std::move(options)};
+    routes_[{method, qv::toLowerAscii(name)}] = Route{std::move(handler), std::move(options)};
 }
 
 void Server::runWritesAsProcess(const std::string& resource, ProcessPlan plan)
 {
     std::lock_guard g(routesMutex_);
-    processWrites_[lowerAscii(resource)] = plan;
+    processWrites_[qv::toLowerAscii(resource)] = plan;
 }
 
 void Server::addOptionFunction(const std::string& name, OptionFunction function)
 {
     std::lock_guard g(routesMutex_);
-    optionFunctions_[lowerAscii(name)] = std::move(function);
+    optionFunctions_[qv::toLowerAscii(name)] = std::move(function);
 }
 
 std::optional<Server::OptionFunction> Server::optionFunction(const std::string& name)
 {
     std::lock_guard g(routesMutex_);
-    auto it = optionFunctions_.find(lowerAscii(name));
+    auto it = optionFunctions_.find(qv::toLowerAscii(name));
     if (it == optionFunctions_.end())
         return std::nullopt;
     return it->second;
@@ -376,7 +376,7 @@ void Server::stop()
 std::optional<Principal> Server::authenticate(const httplib::Request& req) const
 {
     std::string header = req.get_header_value("Authorization");
-    if (header.size() < 7 || lowerAscii(header.substr(0, 6)) != "basic ")
+    if (header.size() < 7 || qv::toLowerAscii(header.substr(0, 6)) != "basic ")
         return std::nullopt;
     auto decoded = tryBase64Decode(header.substr(6));
     if (!decoded)
@@ -458,7 +458,7 @@ void Server::handle(const httplib::Request& req, httplib::Response& res)
 
         RequestContext ctx{*this, service, req.method, "", {}, {}, {}, req.body, *principal, {}};
         for (const auto& [k, v] : req.headers)
-            ctx.headers.emplace(lowerAscii(k), v);
+            ctx.headers.emplace(qv::toLowerAscii(k), v);
         std::vector<std::string> raw = split(routePath, '/');
         ctx.name = percentDecode(raw.front());
         for (std::size_t i = 1; i < raw.size(); ++i) {
@@ -471,7 +471,7 @@ void Server::handle(const httplib::Request& req, httplib::Response& res)
             ctx.segments.pop_back();
         }
         for (const auto& [k, v] : req.params)
-            ctx.query.emplace(lowerAscii(k), v);
+            ctx.query.emplace(qv::toLowerAscii(k), v);
 
         // The company comes from the credentials: any "databasecliente" naming another is refused.
         if (!principal->serviceAccount) {
@@ -495,7 +495,7 @@ void Server::handle(const httplib::Request& req, httplib::Response& res)
         std::optional<Route> route;
         {
             std::lock_guard g(routesMutex_);
-            auto it = routes_.find({req.method, lowerAscii(ctx.name)});
+            auto it = routes_.find({req.method, qv::toLowerAscii(ctx.name)});
             if (it != routes_.end())
                 route = it->second;
         }
@@ -589,7 +589,7 @@ SqlFragment fieldCondition(const FieldInfo& f, const std::string& value)
             c.values.emplace_back(*d);
         }
     } else if (f.isBoolean()) {
-        std::string v = lowerAscii(value);
+        std::string v = qv::toLowerAscii(value);
         bool b = v == "true" || v == "1" || v == "s" || v == "sim";
         if (!b && v != "false" && v != "0" && v != "n" && v != "nao")
             throw FilterError("valor inválido para o campo " + f.member + ": " + value);
@@ -604,7 +604,7 @@ SqlFragment fieldCondition(const FieldInfo& f, const std::string& value)
         c.values.emplace_back("$." + f.member);
         c.values.emplace_back(static_cast<std::int64_t>(v.size()));
         c.values.emplace_back(v);
-    } else if (lowerAscii(f.member) == "status") {
+    } else if (qv::toLowerAscii(f.member) == "status") {
         c.sql = "lower(json_extract(data, ?)) = lower(?)";
         c.values.emplace_back("$." + f.member);
         c.values.emplace_back(value);
@@ -642,7 +642,7 @@ Reply Server::readRecords(RequestContext& ctx, const TableInfo& table,
                 return Reply::readError("valor inválido para id: " + value);
             q.id = *n;
         } else if (key == "excluido") {
-            std::string v = lowerAscii(value);
+            std::string v = qv::toLowerAscii(value);
             if (v != "true" && v != "false")
                 return Reply::readError("valor inválido para excluido: " + value);
             q.deleted = v == "true";
@@ -735,7 +735,7 @@ Reply Server::writeRecord(RequestContext& ctx, const TableInfo& table, bool inse
     std::optional<ProcessPlan> plan;
     {
         std::lock_guard g(routesMutex_);
-        auto it = processWrites_.find(lowerAscii(ctx.name));
+        auto it = processWrites_.find(qv::toLowerAscii(ctx.name));
         if (it != processWrites_.end())
             plan = it->second;
     }

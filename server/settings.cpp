@@ -1,4 +1,5 @@
 #include "settings.h"
+#include "text.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -63,10 +64,7 @@ Settings::Settings(const std::filesystem::path& dataDir) : dir_(dataDir)
 
 std::string Settings::lowerToken(std::string text)
 {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
+    return qv::toLowerAscii(text);
 }
 
 void Settings::load()

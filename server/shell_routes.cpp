@@ -270,7 +270,7 @@ public:
         std::string login = trim(filterValue(f, "usuario").value_or(""));
         if (login.empty() && !ctx.principal.serviceAccount) login = ctx.principal.userEmail;
         if (login.empty()) return Reply::readError("usuario não informado");
-        const std::string key = lowerAscii(login);
+        const std::string key = qv::toLowerAscii(login);
         std::optional<std::int64_t> onlyCompany;
         if (auto id = filterValue(f, "id")) {
             try {
@@ -450,7 +450,7 @@ public:
                 }
                 if (!isDigest(s)) it.value() = passwordDigest(s);
             } else if (equalsIgnoreCase(it.key(), "login") && it.value().is_string()) {
-                it.value() = lowerAscii(trim(it.value().get<std::string>()));
+                it.value() = qv::toLowerAscii(trim(it.value().get<std::string>()));
             }
             ++it;
         }
@@ -615,7 +615,7 @@ public:
                                                                 {"banner2", "banner2"},
                                                                 {"perfilcapa", "perfilCapa"},
                                                                 {"perfillogo", "perfilLogo"}};
-        auto f = fields.find(lowerAscii(text(body, "campo")));
+        auto f = fields.find(qv::toLowerAscii(text(body, "campo")));
         if (f == fields.end()) return Reply::error(400, "Campo de imagem desconhecido: " + text(body, "campo"));
         std::int64_t ref = integer(body, "referencia");
         if (!server_.records().update(authorOf(ctx), *findTable("minhaempresa"), ref, Json{{f->second, text(body, "imagem")}}))

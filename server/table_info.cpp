@@ -8,18 +8,9 @@
 
 namespace qv::server {
 
-std::string lowerAscii(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 bool equalsIgnoreCase(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() && lowerAscii(a) == lowerAscii(b);
+    return a.size() == b.size() && qv::toLowerAscii(a) == qv::toLowerAscii(b);
 }
 
 bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -93,7 +84,7 @@ const Catalogue& catalogue()
         }
         // The lowest id wins for a name that two tables share.
         for (const auto& [id, table] : c.byId)
-            c.byName.emplace(lowerAscii(table->name), table);
+            c.byName.emplace(qv::toLowerAscii(table->name), table);
         return c;
     }();
     return built;
@@ -104,7 +95,7 @@ const Catalogue& catalogue()
 const TableInfo* findTable(std::string_view name)
 {
     const auto& c = catalogue();
-    auto it = c.byName.find(lowerAscii(name));
+    auto it = c.byName.find(qv::toLowerAscii(name));
     return it == c.byName.end() ? nullptr : it->second;
 }
 

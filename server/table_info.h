@@ -3,6 +3,8 @@
 // names with the first letter lower-cased.
 #pragma once
 
+#include "text.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -38,7 +40,6 @@ const TableInfo* findTable(std::string_view name);
 const TableInfo* findTableById(std::int32_t id);
 
 // ASCII letter case helpers used across the server.
-std::string lowerAscii(std::string_view text);
 bool equalsIgnoreCase(std::string_view a, std::string_view b);
 bool isAsciiLetter(char c);
 bool isAsciiDigit(char c);

@@ -11,13 +11,6 @@ namespace {
 
 std::string maiusculas(const std::string& s) { return qv::toUpperPt(s); }
 
-std::string aparar(const std::string& s)
-{
-    auto b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
-}
-
 } // namespace
 
 TDmConfiguracao::TDmConfiguracao(QObject* parent) : TDmBase("Cnf", parent) {}
@@ -118,7 +111,7 @@ void TDmConfiguracao::AtualizarConfig()
     c->PermitirProdutoSemDadosFiscais = ObterConfiguracao("PermitirProdutoSemDadosFiscais");
     c->BloquearVendaEstoqueNegativo = ObterConfiguracao("BloquearVendaEstoqueNegativo");
     c->ExigirSerieVenda = sim("ExigirSerieVenda");
-    c->NFeForcarCFOP5405ST = aparar(ObterConfiguracao("NFeForcarCFOP5405ST")) == "S";
+    c->NFeForcarCFOP5405ST = qv::trim(ObterConfiguracao("NFeForcarCFOP5405ST")) == "S";
     c->TipoMercadoriaPadraoNF = TFuncoesApoio::TratarStringForcada(ObterConfiguracao("TipoMercadoriaPadraoNF"), 2);
     c->NaoPreencherFormaPagamentoOBS = sim("NaoPreencherFormaPagamentoOBS");
     c->PreencherNumeroPedidoOBS = sim("PreencherNumeroPedidoOBS");

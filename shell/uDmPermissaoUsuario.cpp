@@ -1,16 +1,5 @@
 #include "uDmPermissaoUsuario.h"
-
-namespace {
-
-std::string maiusculas(std::string s)
-{
-    // ASCII only: a byte of a UTF-8 letter stays as it is whatever the process locale.
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
-} // namespace
+#include "text.h"
 
 TDmPermissaoUsuario::TDmPermissaoUsuario(QObject* parent) : TDmBase("Adm", parent) {}
 
@@ -62,10 +51,10 @@ TPermissao TDmPermissaoUsuario::BuscarPermissao(const std::string& Formulario, c
 {
     TPermissao p;
     if (!DsFormulario || !DsFormulario->active()) return p;
-    const std::string nome = maiusculas(Formulario);
+    const std::string nome = qv::toUpperAscii(Formulario);
     std::int64_t refFormulario = -1;
     for (DsFormulario->first(); !DsFormulario->eof(); DsFormulario->next()) {
-        if (maiusculas(DsFormulario->field("nome").asString()) == nome) {
+        if (qv::toUpperAscii(DsFormulario->field("nome").asString()) == nome) {
             refFormulario = DsFormulario->field("referencia").asInteger();
             break;
         }

@@ -1,4 +1,5 @@
 #include "uDmToken.h"
+#include "text.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -27,13 +28,6 @@ TDateTime TDmToken::Agora() { return Relogio ? Relogio() : qv::now(); }
 namespace {
 
 TDateTime agora() { return TDmToken::Agora(); }
-
-std::string aparar(const std::string& s)
-{
-    auto b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
-}
 
 bool contem(const std::string& s, const std::string& parte) { return s.find(parte) != std::string::npos; }
 
@@ -82,7 +76,7 @@ void TDmToken::enviar(const std::string& recurso, const std::string& senha, std:
         fim(Resultado{});
         return;
     }
-    qr.setRawHeader(kCabecalhoProvaSenha, QByteArray::fromStdString(aparar(senha)).toBase64());
+    qr.setRawHeader(kCabecalhoProvaSenha, QByteArray::fromStdString(qv::trim(senha)).toBase64());
     qr.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     qr.setTransferTimeout(kTempoLimiteMs);
     QNetworkReply* reply = nam_->get(qr);
@@ -176,7 +170,7 @@ void TDmToken::AtualizarConfig(const std::string& Usuario, const std::string& Se
     TConfigG* c = GetConfig();
     if (!t.active() || !c) return;
     auto texto = [&](const char* campo) { return t.fieldIndex(campo) >= 0 ? t.field(campo).asString() : std::string(); };
-    c->DataBase = aparar(Usuario);
+    c->DataBase = qv::trim(Usuario);
     c->Token = texto("token");
     c->NomeEmpresa = texto("nome");
     c->isBeta = texto("produto") == "Beta";

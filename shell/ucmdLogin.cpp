@@ -12,13 +12,6 @@
 
 namespace {
 
-std::string aparar(const std::string& s)
-{
-    auto b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
-}
-
 const char* const kUsuarioSenhaInvalidos = "Alerta#Usuário ou senha inválidos";
 
 } // namespace
@@ -62,7 +55,7 @@ bool TCmdLogin::VerificaAcessoSistema(const std::string& Usuario, const std::str
     if (TConfigG* c = GetConfig()) c->RefCliente = 0;
 
     if (TFuncoesApoio::TesteComunicacao().AcessoOk)
-        return DmToken->Buscar("usuario=" + aparar(FUsuario), FUsuario, [this] { TratarFalhaLogin(); },
+        return DmToken->Buscar("usuario=" + qv::trim(FUsuario), FUsuario, [this] { TratarFalhaLogin(); },
                                [this] { ConcluirLogin(); }, FSenha);
 
     TResultadoLoginOffline r = LoginOffline().ValidarLoginOffline(FUsuario, FSenha, CnpjCpf, FCnpjCpfAtual);
@@ -71,7 +64,7 @@ bool TCmdLogin::VerificaAcessoSistema(const std::string& Usuario, const std::str
         if (FFuncaoSucessoLogin) FFuncaoSucessoLogin();
         return true;
     }
-    if (!aparar(r.Mensagem).empty()) TExibirMensagem::Exibir(this, "Alerta#<S1>", {r.Mensagem});
+    if (!qv::trim(r.Mensagem).empty()) TExibirMensagem::Exibir(this, "Alerta#<S1>", {r.Mensagem});
     if (FFuncaoErroLogin) FFuncaoErroLogin();
     return false;
 }
@@ -86,7 +79,7 @@ void TCmdLogin::TratarFalhaLogin()
         if (FFuncaoSucessoLogin) FFuncaoSucessoLogin();
         return;
     }
-    if (!aparar(r.Mensagem).empty())
+    if (!qv::trim(r.Mensagem).empty())
         TExibirMensagem::Exibir(this, "Alerta#<S1>", {r.Mensagem});
     else if (DmToken->StatusUltimaLeitura == 429 && !DmToken->MensagemRecusa.empty())
         TExibirMensagem::Exibir(this, "Alerta#<S1>", {DmToken->MensagemRecusa});  // too many failed attempts
@@ -115,7 +108,7 @@ void TCmdLogin::ConcluirLogin()
     if (t.active() && t.recordCount() > 0) {
         if (SelecionarCnpjCpf) {
             for (t.first(); !t.eof(); t.next()) {
-                const std::string cnpj = aparar(t.field("cnpjCpf").asString());
+                const std::string cnpj = qv::trim(t.field("cnpjCpf").asString());
                 if (cnpj != escolhido) continue;
                 aceito = true;
                 SelecionarCnpjCpf = false;
@@ -131,7 +124,7 @@ void TCmdLogin::ConcluirLogin()
             lista.clear();
             int linhaUnica = 0;
             for (t.first(); !t.eof(); t.next()) {
-                const std::string cnpj = aparar(t.field("cnpjCpf").asString());
+                const std::string cnpj = qv::trim(t.field("cnpjCpf").asString());
                 if (!escolhido.empty() && cnpj != escolhido) continue;
                 if (cnpj.empty()) continue;
                 lista.push_back(FormatarCnpjCpf(TFuncoesApoio::SoNumero(cnpj)));
@@ -211,8 +204,8 @@ bool TCmdLogin::BuscarUsuario(const std::string& Usuario)
 bool TCmdLogin::ValidarUsuarioSenha(const std::string& UsuarioInformado, const std::string& SenhaInformada,
                                     const std::string& Senha, const std::string& Usuario)
 {
-    if (qv::toUpperPt(aparar(UsuarioInformado)) != qv::toUpperPt(Usuario)) return false;
-    return TFuncoesApoio::MD5String(aparar(SenhaInformada)) == Senha;
+    if (qv::toUpperPt(qv::trim(UsuarioInformado)) != qv::toUpperPt(Usuario)) return false;
+    return TFuncoesApoio::MD5String(qv::trim(SenhaInformada)) == Senha;
 }
 
 void TCmdLogin::DataServidor()

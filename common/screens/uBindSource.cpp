@@ -1,4 +1,5 @@
 #include "uBindSource.h"
+#include "text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -55,18 +56,11 @@ bool MoverParaInteiro(qv::MemTable* t, const std::string& campo, std::int64_t va
     return t->locate(campo, qv::Value::integer(valor));
 }
 
-std::string MaiusculasAscii(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
 bool LinhaExcluida(qv::MemTable* t)
 {
     if (!TemCampo(t, "Status")) return false;
     std::string s;
     for (char c : TextoCampo(t, "Status"))
         if (c != ' ' && c != '\t') s += c;
-    return MaiusculasAscii(s).rfind("EXCLUIDO", 0) == 0;
+    return qv::toUpperAscii(s).rfind("EXCLUIDO", 0) == 0;
 }

@@ -32,7 +32,5 @@ std::string TextoCampo(qv::MemTable* t, const std::string& nome);
 std::int64_t InteiroCampo(qv::MemTable* t, const std::string& nome);
 // Moves to the row whose integer field equals `valor`; false (cursor unchanged) when none.
 bool MoverParaInteiro(qv::MemTable* t, const std::string& campo, std::int64_t valor);
-// ASCII letters upper-cased, every other byte kept (UTF-8 text stays whole whatever the locale).
-std::string MaiusculasAscii(std::string s);
 // A row counts as deleted when its Status, blanks removed and upper-cased, begins "EXCLUIDO".
 bool LinhaExcluida(qv::MemTable* t);

@@ -1,5 +1,6 @@
 // TfrmGridPadrao: listing, paging, look-up entry and the search panel.
 #include "uFrmGridPadrao.h"
+#include "text.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -19,7 +20,7 @@ namespace {
 
 bool comecaSemCaixa(const std::string& texto, const std::string& prefixo)
 {
-    return MaiusculasAscii(texto).rfind(MaiusculasAscii(prefixo), 0) == 0;
+    return qv::toUpperAscii(texto).rfind(qv::toUpperAscii(prefixo), 0) == 0;
 }
 
 std::string isoData(const QDate& d)
@@ -214,7 +215,7 @@ void TfrmGridPadrao::buscarLocal()
         std::string desc = cbxCampoPesquisa->currentText().toStdString();
         bool achou = false;
         for (f->first(); !f->eof(); f->next())
-            if (MaiusculasAscii(TextoCampo(f, "descricao")) == MaiusculasAscii(desc)) {
+            if (qv::toUpperAscii(TextoCampo(f, "descricao")) == qv::toUpperAscii(desc)) {
                 achou = true;
                 break;
             }
@@ -262,7 +263,7 @@ void TfrmGridPadrao::buscarLocal()
             if (campo.empty()) continue;
             if (inteiro) {
                 if (!alvo || InteiroCampo(t, campo) != *alvo) continue;
-            } else if (MaiusculasAscii(QString::fromStdString(TextoCampo(t, campo)).trimmed().toStdString()).find(MaiusculasAscii(busca)) ==
+            } else if (qv::toUpperAscii(QString::fromStdString(TextoCampo(t, campo)).trimmed().toStdString()).find(qv::toUpperAscii(busca)) ==
                        std::string::npos) {
                 continue;
             }
@@ -352,7 +353,7 @@ bool TfrmGridPadrao::CarregarGridPadrao(bool localiza, bool Mostrar, const std::
     if (localiza) {
         auto escolher = [&](QComboBox* cbx, int entrada, const QString& edt) {
             for (int i = 0; i < cbx->count(); ++i)
-                if (MaiusculasAscii(cbx->itemText(i).toStdString()) == MaiusculasAscii(CampoConsulta)) {
+                if (qv::toUpperAscii(cbx->itemText(i).toStdString()) == qv::toUpperAscii(CampoConsulta)) {
                     cbx->setCurrentIndex(i);
                     CriarCamposPesquisa(entrada);
                     if (auto* e = qobject_cast<QLineEdit*>(entradaPesquisa(edt))) e->setText(QString::fromStdString(valor));
@@ -431,7 +432,7 @@ void TfrmGridPadrao::CarregarFiltros(const std::string& tabela, bool comCallback
             const char *cap, *campo, *chave;
         };
         std::vector<C> cands;
-        if (MaiusculasAscii(tabela) == "CENTROCUSTO") cands = {{"Descricao", "Descricao", "descricao"}, {"Codigo", "Codigo", "codigo"}};
+        if (qv::toUpperAscii(tabela) == "CENTROCUSTO") cands = {{"Descricao", "Descricao", "descricao"}, {"Codigo", "Codigo", "codigo"}};
         else
             cands = {{"Razao Social", "RazaoSocial", "razao"}, {"Descricao", "Descricao", "descricao"}, {"Nome", "Nome", "nome"},
                      {"Nome Fantasia", "NomeFantasia", "fantasia"}, {"Codigo", "Codigo", "codigo"}, {"Cnpj", "Cnpj", "cnpj"},
@@ -493,7 +494,7 @@ void TfrmGridPadrao::CarregarCbxFiltros()
         pnlPesquisa->show();
         for (f->first(); !f->eof(); f->next()) {
             std::string desc = TextoCampo(f, "descricao");
-            if (MaiusculasAscii(desc) == "FILTROAVANCADO") {
+            if (qv::toUpperAscii(desc) == "FILTROAVANCADO") {
                 FPrefixofiltroavancado = TextoCampo(f, "tipo");
                 rtgFiltroAvancado->show();
                 continue;
@@ -666,7 +667,7 @@ std::string TfrmGridPadrao::termoEntrada(int entrada, std::string& campoOrdem)
     campoOrdem.clear();
     std::string chave = TextoCampo(f, "filtroServidor");
     std::string tipo = TextoCampo(f, "tipo");
-    if (MaiusculasAscii(tipo).substr(0, 6) != "TABELA") campoOrdem = RetornarFiltroTabela(chave, tipo);
+    if (qv::toUpperAscii(tipo).substr(0, 6) != "TABELA") campoOrdem = RetornarFiltroTabela(chave, tipo);
     if (auto* e = qobject_cast<QLineEdit*>(entradaPesquisa(QStringLiteral("edtLocalizar") + s))) {
         std::string texto = e->text().toStdString();
         if (tipo == "TabelaS" && texto.find(':') == std::string::npos && ListBox1->count() > 0)

@@ -1,4 +1,5 @@
 #include "ucmdPadrao.h"
+#include "text.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -36,7 +37,7 @@ TBuscarPermissao& buscarPermissao()
 
 bool iguaisSemCaixa(const std::string& a, const std::string& b)
 {
-    return MaiusculasAscii(a) == MaiusculasAscii(b);
+    return qv::toUpperAscii(a) == qv::toUpperAscii(b);
 }
 
 const TOrigemMensagem origem = TOrigemMensagem::Unidade("ufrmPadrao");
@@ -666,7 +667,7 @@ void TcmdPadrao::VincularDBEdit(const std::string& Campo, QWidget* edt, TBindSou
     if (!bds->Aberto()) TExibirMensagem::Exibir(origem, "VincularDBEdit em frmPadrao : bds.dataset nao esta aberto");
     std::string campo = TFuncoesApoio::PrimeiraMinuscula(Campo);
     std::string nome = edt->objectName().toStdString();
-    std::string campoUp = MaiusculasAscii(campo);
+    std::string campoUp = qv::toUpperAscii(campo);
 
     auto ligar = [&](const std::string& tipo) {
         TLigacao l;
@@ -811,7 +812,7 @@ void TcmdPadrao::AtivarDesativarFuncao(bool DefinicaoFuncao)
             std::string valor = d->bds ? TextoCampo(d->bds->DataSet(), d->Campo) : std::string();
             int idx;
             QSignalBlocker b(cbx);
-            if (MaiusculasAscii(d->Campo) == "INSCESTADUAL") {
+            if (qv::toUpperAscii(d->Campo) == "INSCESTADUAL") {
                 if (valor == "Isento" || valor == "Não Contribuinte") idx = cbxRetornoItemIndex(cbx, valor);
                 else idx = -1;
             } else {

@@ -1,20 +1,11 @@
 #include "uCamposRegistro.h"
+#include "text.h"
 
 #include <stdexcept>
 
 #include "classBase.h"
 
 namespace qv::registro {
-
-namespace {
-std::string minusculas(std::string_view s)
-{
-    std::string r(s);
-    for (char& c : r)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return r;
-}
-} // namespace
 
 ListaObjetosBase::~ListaObjetosBase() = default;
 
@@ -35,20 +26,20 @@ DescritorClasse::DescritorClasse(std::string nomeClasse, const DescritorClasse* 
         for (const auto* c : base_->Campos()) todos_.push_back(c);
     // A derived field hides a base field of the same name: the first in JSON order wins.
     for (const auto* c : todos_) {
-        porJson_.emplace(minusculas(c->nomeJson), c);
-        porPropriedade_.emplace(minusculas(c->propriedade), c);
+        porJson_.emplace(qv::toLowerAscii(c->nomeJson), c);
+        porPropriedade_.emplace(qv::toLowerAscii(c->propriedade), c);
     }
 }
 
 const CampoRegistro* DescritorClasse::BuscarJson(std::string_view membro) const
 {
-    auto it = porJson_.find(minusculas(membro));
+    auto it = porJson_.find(qv::toLowerAscii(membro));
     return it == porJson_.end() ? nullptr : it->second;
 }
 
 const CampoRegistro* DescritorClasse::BuscarPropriedade(std::string_view propriedade) const
 {
-    auto it = porPropriedade_.find(minusculas(propriedade));
+    auto it = porPropriedade_.find(qv::toLowerAscii(propriedade));
     return it == porPropriedade_.end() ? nullptr : it->second;
 }
 

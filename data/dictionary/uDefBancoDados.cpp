@@ -1,4 +1,5 @@
 #include "uDefBancoDados.h"
+#include "text.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -25,21 +26,6 @@ std::function<ContextoDicionario()>& provedor()
     return p;
 }
 
-std::string maiusculas(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
-std::string aparar(const std::string& s)
-{
-    auto b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return {};
-    auto e = s.find_last_not_of(" \t\r\n");
-    return s.substr(b, e - b + 1);
-}
-
 // Characters of a UTF-8 text (continuation bytes not counted).
 std::int32_t caracteres(const std::string& s)
 {
@@ -57,8 +43,8 @@ bool apresenta(const qv::dicionario::LinhaCampo& l, const ContextoDicionario& ct
     case CondicaoApresenta::Sempre: return true;
     case CondicaoApresenta::SalvoEdicao: return ctx.Edicao != l.valorCondicao;
     case CondicaoApresenta::TotalEstoques: return ctx.ApresentaTotalEstoques;
-    case CondicaoApresenta::EstoqueTotalLinha: return maiusculas(ctx.ApresentaEstoqueTotalLinha) == l.valorCondicao;
-    case CondicaoApresenta::CustoLinha: return maiusculas(ctx.ApresentaCustoLinha) == l.valorCondicao;
+    case CondicaoApresenta::EstoqueTotalLinha: return qv::toUpperAscii(ctx.ApresentaEstoqueTotalLinha) == l.valorCondicao;
+    case CondicaoApresenta::CustoLinha: return qv::toUpperAscii(ctx.ApresentaCustoLinha) == l.valorCondicao;
     }
     return false;
 }
@@ -196,7 +182,7 @@ std::int32_t DefBancoDados::lerValor(std::int32_t tabela, const std::string& cha
             layout = arquivo.get();
         }
     }
-    std::string valor = aparar(layout->Ler("Tabela_" + janela + "_" + std::to_string(tabela), chave));
+    std::string valor = qv::trim(layout->Ler("Tabela_" + janela + "_" + std::to_string(tabela), chave));
     auto n = qv::parseInt32(valor);
     return n ? *n : 0;
 }

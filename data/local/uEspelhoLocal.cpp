@@ -1,4 +1,5 @@
 #include "uEspelhoLocal.h"
+#include "text.h"
 
 #include <cmath>
 #include <cstdio>
@@ -12,22 +13,7 @@
 
 namespace {
 
-std::string minusculas(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
-bool iguaisSemCaixa(const std::string& a, const std::string& b) { return minusculas(a) == minusculas(b); }
-
-std::string aparar(const std::string& s)
-{
-    auto b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return {};
-    auto e = s.find_last_not_of(" \t\r\n");
-    return s.substr(b, e - b + 1);
-}
+bool iguaisSemCaixa(const std::string& a, const std::string& b) { return qv::toLowerAscii(a) == qv::toLowerAscii(b); }
 
 std::vector<DefCampo> camposDe(std::int32_t id) { return DefBancoDados(id, "").ListaCampos(); }
 
@@ -124,7 +110,7 @@ std::string TextoChaveAlteracao(TDateTime m) { return TextoMomento(m).substr(0, 
 
 std::optional<TDateTime> LerMomento(const std::string& texto)
 {
-    std::string s = aparar(texto);
+    std::string s = qv::trim(texto);
     if (s.empty()) return std::nullopt;
     if (s.size() > 10 && s[10] == ' ') s[10] = 'T';
     return qv::fromIso8601(s, true);
@@ -230,12 +216,12 @@ void TEspelhoLocal::SqlAtualiza(std::int32_t DefDBTabela, const std::string& Nom
         std::vector<std::string> existentes;
         {
             auto st = db_.prepare("PRAGMA table_info(" + qv::quoteIdentifier(NomeTabela) + ")");
-            while (st.step()) existentes.push_back(minusculas(st.columnText(st.columnIndex("name"))));
+            while (st.step()) existentes.push_back(qv::toLowerAscii(st.columnText(st.columnIndex("name"))));
         }
         if (existentes.empty()) throw std::runtime_error("no such table: " + NomeTabela);
         for (const DefCampo& c : camposDe(DefDBTabela)) {
             if (c.TipoCampo == "CheckItem" || c.TipoCampo == "ImagemAuxiliar") continue;
-            std::string coluna = minusculas(NomeColunaDicionario(c));
+            std::string coluna = qv::toLowerAscii(NomeColunaDicionario(c));
             bool presente = false;
             for (const auto& e : existentes) presente = presente || e == coluna;
             if (presente) continue;
@@ -296,7 +282,7 @@ void TEspelhoLocal::CarregarTabela(std::int32_t DefDBTabela, qv::MemTable& desti
     for (const auto& [coluna, valor] : igualdades) condicoes.push_back(qv::quoteIdentifier(colunaDe(coluna)) + " = ?");
     if (semLinhas) condicoes.push_back("1 = 0");
     for (std::size_t i = 0; i < condicoes.size(); ++i) sql += (i == 0 ? "\nWHERE " : " AND ") + condicoes[i];
-    if (!aparar(ordem).empty()) sql += "\nORDER BY " + qv::quoteIdentifier(colunaDe(aparar(ordem))) + " COLLATE NOCASE";
+    if (!qv::trim(ordem).empty()) sql += "\nORDER BY " + qv::quoteIdentifier(colunaDe(qv::trim(ordem))) + " COLLATE NOCASE";
 
     auto st = db_.prepare(sql);
     int p = 0;

@@ -1,4 +1,5 @@
 #include "uLeituraEspelho.h"
+#include "text.h"
 
 #include <atomic>
 #include <memory>
@@ -20,14 +21,6 @@
 #include "uTabelaLocalEspelho.h"
 
 namespace {
-
-std::string aparar(const std::string& s)
-{
-    auto b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return {};
-    auto e = s.find_last_not_of(" \t\r\n");
-    return s.substr(b, e - b + 1);
-}
 
 bool contem(const std::string& t, const char* s) { return t.find(s) != std::string::npos; }
 
@@ -123,7 +116,7 @@ private:
             if (r.Status == 0 && s.Refazer && !terminado_) r = ExecutarRequisicao(rede, acesso_, "GET", recurso);
             const std::string& t = r.Conteudo;
             const bool semRegistros = contem(t, "Sem registros!") || contem(t, "Sem registro(s)!");
-            const bool linhas = r.Status >= 200 && r.Status < 300 && !aparar(t).empty() && !semRegistros &&
+            const bool linhas = r.Status >= 200 && r.Status < 300 && !qv::trim(t).empty() && !semRegistros &&
                                 (!contem(t, "Erro") || contem(t, "{"));
             if (semRegistros && r.Status >= 200 && r.Status < 300) {
                 resultado = true;
@@ -199,7 +192,7 @@ bool AcrescentarChaveAlteracao(TDmBase& dm, TEspelhoLocal& espelho, std::int32_t
         if (v->ultimaAtualizacaoNula) continue;
         DataHoraServidor = v->ultimaAtualizacao;
         auto* e = dynamic_cast<TTabelaLocalEspelho*>(entrada.get());
-        std::string variavel = e ? aparar(e->VariavelDataSincronizacao) : std::string();
+        std::string variavel = e ? qv::trim(e->VariavelDataSincronizacao) : std::string();
         if (!variavel.empty())
             resource += "&" + variavel + "=" + TextoChaveAlteracao(v->ultimaAtualizacao) + "&";
     }
@@ -264,14 +257,14 @@ bool AgendarSincronizacaoInicial(TDmBase& dm, TBaseLocal& base, TLocalSyncThread
         if (ADefDBTabela == 10) {
             auto t = espelho.AbrirConsultaLocal(ADefDBTabela, {}, "");
             emitenteVazio = t->recordCount() == 0 ||
-                            (aparar(t->field("CnpjCpf").asString()).empty() && aparar(t->field("RazaoSocial").asString()).empty());
+                            (qv::trim(t->field("CnpjCpf").asString()).empty() && qv::trim(t->field("RazaoSocial").asString()).empty());
         }
         auto v = espelho.AbrirVersaoTabela(nome);
         if (!v) throw std::runtime_error("Nao foi possivel ler a versao local");
         const TDateTime dataInicial = emitenteVazio ? 0 : v->ultimaAtualizacao;
         if (dataInicial > MomentoMinimo()) {
-            if (auto* e = TabelaEspelhada(dm, ADefDBTabela); e && !aparar(e->VariavelDataSincronizacao).empty())
-                resource += "&" + aparar(e->VariavelDataSincronizacao) + "=" + TextoChaveAlteracao(dataInicial) + "&";
+            if (auto* e = TabelaEspelhada(dm, ADefDBTabela); e && !qv::trim(e->VariavelDataSincronizacao).empty())
+                resource += "&" + qv::trim(e->VariavelDataSincronizacao) + "=" + TextoChaveAlteracao(dataInicial) + "&";
         }
         const TSessaoLeitura sessao = TSessaoLeitura::Atual();
         if (IncluirBaseCliente && !contem(resource, "databasecliente="))
@@ -296,8 +289,8 @@ bool AgendarSincronizacaoInicial(TDmBase& dm, TBaseLocal& base, TLocalSyncThread
             }
             if (ADefDBTabela == 10) {
                 auto t = espelho.AbrirConsultaLocal(ADefDBTabela, {}, "");
-                if (t->recordCount() == 0 || (aparar(t->field("CnpjCpf").asString()).empty() &&
-                                              aparar(t->field("RazaoSocial").asString()).empty()))
+                if (t->recordCount() == 0 || (qv::trim(t->field("CnpjCpf").asString()).empty() &&
+                                              qv::trim(t->field("RazaoSocial").asString()).empty()))
                     throw std::runtime_error("Emitente local ainda sem dados");
             }
             if (dataInicial < *dataFinal) espelho.GravarVersaoTabela(nome, *dataFinal);

@@ -1,4 +1,5 @@
 #include "FscDFeUtil.h"
+#include "text.h"
 
 #include <stdexcept>
 
@@ -8,17 +9,9 @@ namespace {
 
 bool ehDigito(char c) { return c >= '0' && c <= '9'; }
 
-std::string aparar(std::string_view t)
-{
-    size_t b = 0, e = t.size();
-    while (b < e && static_cast<unsigned char>(t[b]) <= ' ') ++b;
-    while (e > b && static_cast<unsigned char>(t[e - 1]) <= ' ') --e;
-    return std::string(t.substr(b, e - b));
-}
-
 std::string completarZeros(std::string_view numero, size_t tamanho)
 {
-    std::string t = aparar(numero);
+    std::string t = qv::trim(numero);
     if (t.size() >= tamanho) return t.substr(0, tamanho);
     return std::string(tamanho - t.size(), '0') + t;
 }

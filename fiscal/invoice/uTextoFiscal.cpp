@@ -1,4 +1,5 @@
 #include "uTextoFiscal.h"
+#include "text.h"
 
 namespace {
 
@@ -23,9 +24,7 @@ std::string Aparar(const std::string& s)
 
 std::string Maiusculas(std::string s)
 {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return s;
+    return qv::toUpperAscii(s);
 }
 
 std::string SoDigitos(const std::string& s)

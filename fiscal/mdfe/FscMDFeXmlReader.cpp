@@ -1,4 +1,5 @@
 #include "FscMDFeXmlReader.h"
+#include "text.h"
 
 #include <charconv>
 
@@ -87,8 +88,7 @@ TDateTime LerDataHoraMDFe(std::string_view bruto)
     if (t.empty()) return 0;
     const std::string original = t;
     auto invalida = [&]() { return qv::XmlValueError("'" + original + "' não é uma data válida"); };
-    for (char& c : t)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    t = qv::toUpperAscii(t);
     std::erase(t, 'Z');
     size_t sep = t.find_first_of("T ");
     std::string_view data = std::string_view(t).substr(0, sep);

@@ -29,6 +29,9 @@ TEST(Text, PortugueseCaseCoversAccentedLetters)
     EXPECT_FALSE(equalsIgnoreCasePt("acao", "ação"));
     // Bytes that are not UTF-8 pass through untouched.
     EXPECT_EQ(toUpperPt("a\xE7o"), "A\xE7O");
+    // The ASCII forms leave every byte of a UTF-8 letter alone.
+    EXPECT_EQ(toUpperAscii("descri\xC3\xA7\xC3\xA3o x1"), "DESCRI\xC3\xA7\xC3\xA3O X1");
+    EXPECT_EQ(toLowerAscii("A\xC3\x87\xC3\x83O Z9"), "a\xC3\x87\xC3\x83o z9");
 }
 
 TEST(Text, RemoveAccentsFoldsToAscii)

@@ -118,7 +118,7 @@ TEST_F(Records, UpdateMergesFieldsAndDeleteMarksTheRecord)
     EXPECT_EQ(get("produto/id=3").json()[0]["status"], "Excluido");
     // Deleting again, or updating a deleted record, is refused.
     Answer again = del("produto/3/1/1");
-    EXPECT_NE(lowerAscii(again.text()).find("erro"), std::string::npos);
+    EXPECT_NE(qv::toLowerAscii(again.text()).find("erro"), std::string::npos);
     EXPECT_EQ(post("produto", {{"referencia", 3}, {"venda", 1}}).status, 400);
 }
 

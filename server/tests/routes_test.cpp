@@ -48,7 +48,7 @@ TEST_F(Routes, LocksTakenRefusedAndReleased)
     // While locked, the other user can neither change nor delete the record.
     EXPECT_EQ(asSecond("POST", "Adm", "OrdemCompra", R"({"referencia":1,"status":"X"})").status, 400);
     Answer d = asSecond("DELETE", "Adm", "OrdemCompra/1/1/2");
-    EXPECT_NE(qv::server::lowerAscii(d.text()).find("erro"), std::string::npos);
+    EXPECT_NE(qv::toLowerAscii(d.text()).find("erro"), std::string::npos);
     // Only the holder releases it (the table name in the case given).
     Answer notMine = asSecond("GET", "Cnf", "LiberarRegistro/tabela=OrdemCompra&id=1&databasecliente=1&versaodb=3&&referencialogin=7&");
     EXPECT_EQ(notMine.body.rfind("{\"error\":", 0), 0u);

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "paths.h"
+#include "text.h"
 #include "uConfigG.h"
 #include "uDefinirCampoMemTable.h"
 #include "uExibirMensagem.h"
@@ -62,7 +63,7 @@ protected:
 TEST(TextoCaixa, SoLetrasAsciiMudamEOUtf8FicaInteiro)
 {
     // Bytes of accented letters never change (a Latin-1 locale's toupper would have broken them).
-    EXPECT_EQ(MaiusculasAscii("descri\xC3\xA7\xC3\xA3o x1"), "DESCRI\xC3\xA7\xC3\xA3O X1");
+    EXPECT_EQ(qv::toUpperAscii("descri\xC3\xA7\xC3\xA3o x1"), "DESCRI\xC3\xA7\xC3\xA3O X1");
     qv::MemTable t;
     t.addField("Status", qv::FieldType::Text, 30);
     t.open();
