@@ -163,6 +163,18 @@ std::vector<std::pair<std::string, std::string>> RequestContext::filter(std::siz
     return parseFilter(rawSegments[index]);
 }
 
+bool RequestContext::jsonBody(nlohmann::json& out) const
+{
+    try {
+        out = nlohmann::json::parse(body);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+Reply RequestContext::notJsonBody() { return Reply::error(400, "Corpo da requisição não é JSON"); }
+
 Author RequestContext::author() const
 {
     Author a;
@@ -707,11 +719,7 @@ Reply Server::readRecords(RequestContext& ctx, const TableInfo& table,
 Reply Server::writeRecord(RequestContext& ctx, const TableInfo& table, bool insertOnly)
 {
     nlohmann::json body;
-    try {
-        body = nlohmann::json::parse(ctx.body);
-    } catch (const std::exception&) {
-        return Reply::error(400, "Corpo da requisição não é JSON");
-    }
+    if (!ctx.jsonBody(body)) return RequestContext::notJsonBody();
     if (!body.is_object())
         return Reply::error(400, "Corpo da requisição não é um objeto JSON");
     std::int64_t ref = 0;

@@ -102,6 +102,9 @@ struct RequestContext {
     std::vector<std::pair<std::string, std::string>> filter(std::size_t index = 0) const;
     // The author of a write.
     Author author() const;
+    // Reads the body as JSON into `out`; false when it is not JSON (answer with notJsonBody()).
+    bool jsonBody(nlohmann::json& out) const;
+    static Reply notJsonBody();
 };
 
 using RouteHandler = std::function<Reply(RequestContext&)>;

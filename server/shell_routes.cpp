@@ -432,11 +432,7 @@ public:
     Reply writeUser(RequestContext& ctx)
     {
         Json body;
-        try {
-            body = Json::parse(ctx.body);
-        } catch (...) {
-            return Reply::error(400, "Corpo da requisição não é JSON");
-        }
+        if (!ctx.jsonBody(body)) return RequestContext::notJsonBody();
         if (!body.is_object()) return Reply::error(400, "Corpo da requisição não é um objeto JSON");
         const bool update = ctx.method == "POST" || integer(body, "referencia") > 0;
         Rights r = rightsOf(ctx.principal, "Usuario");
@@ -507,11 +503,7 @@ public:
     {
         if (!isAdministrator(ctx.principal)) return refused();
         Json body;
-        try {
-            body = Json::parse(ctx.body);
-        } catch (...) {
-            return Reply::error(400, "Corpo da requisição não é JSON");
-        }
+        if (!ctx.jsonBody(body)) return RequestContext::notJsonBody();
         const TableInfo* t = findTable("permissao_usuario");
         Author a = authorOf(ctx);
         std::int64_t last = 0;
@@ -538,11 +530,7 @@ public:
     {
         if (!isAdministrator(ctx.principal)) return refused();
         Json body;
-        try {
-            body = Json::parse(ctx.body);
-        } catch (...) {
-            return Reply::error(400, "Corpo da requisição não é JSON");
-        }
+        if (!ctx.jsonBody(body)) return RequestContext::notJsonBody();
         const TableInfo* t = findTable("Usuario_Relatorios");
         Author a = authorOf(ctx);
         std::int64_t last = 0;
@@ -577,11 +565,7 @@ public:
     {
         if (!rightsOf(ctx.principal, "Configuracao").update) return refused();
         Json body;
-        try {
-            body = Json::parse(ctx.body);
-        } catch (...) {
-            return Reply::error(400, "Corpo da requisição não é JSON");
-        }
+        if (!ctx.jsonBody(body)) return RequestContext::notJsonBody();
         const TableInfo* t = findTable("config");
         const std::string key = trim(text(body, "descricao"));
         std::int64_t ref = integer(body, "referencia");
@@ -605,11 +589,7 @@ public:
     {
         if (!rightsOf(ctx.principal, "MinhaEmpresa").update) return refused();
         Json body;
-        try {
-            body = Json::parse(ctx.body);
-        } catch (...) {
-            return Reply::error(400, "Corpo da requisição não é JSON");
-        }
+        if (!ctx.jsonBody(body)) return RequestContext::notJsonBody();
         static const std::map<std::string, std::string> fields{{"logotipo", "logotipo"},
                                                                 {"banner1", "banner1"},
                                                                 {"banner2", "banner2"},
@@ -645,11 +625,7 @@ public:
         });
         auto write = [this, form, t](RequestContext& ctx) {
             Json body;
-            try {
-                body = Json::parse(ctx.body);
-            } catch (...) {
-                return Reply::error(400, "Corpo da requisição não é JSON");
-            }
+            if (!ctx.jsonBody(body)) return RequestContext::notJsonBody();
             Rights r = rightsOf(ctx.principal, form);
             const bool update = ctx.method == "POST" || integer(body, "referencia") > 0;
             if (update ? !r.update : !r.insert) return refused();
