@@ -1,6 +1,7 @@
 #include "uDMPrincipal.h"
 #include "text.h"
 
+#include <optional>
 #include <QTimer>
 
 #include <nlohmann/json.hpp>
@@ -30,20 +31,13 @@ namespace {
 const char* const kAcceptLista = "application/json;q=0.9,text/plain;q=0.9,text/html";
 const char* const kAcceptBiblioteca = "application/json, text/plain; q=0.9, text/html;q=0.8,";
 
-std::string maiusculas(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
 void log(const std::string& texto) { TFuncoesApoio::GravarLogLocal(texto); }
 
 // Member of an object by name, letter case ignored.
 const nlohmann::json* membro(const nlohmann::json& obj, const char* nome)
 {
     for (auto it = obj.begin(); it != obj.end(); ++it)
-        if (maiusculas(it.key()) == maiusculas(nome)) return &it.value();
+        if (qv::toUpperAscii(it.key()) == qv::toUpperAscii(nome)) return &it.value();
     return nullptr;
 }
 
@@ -240,7 +234,7 @@ bool TDmPrincipal::AdicionarArquivoLista(std::vector<TDefArquivoThread>& lista, 
     if (!dirExecutavel && !subDiretorio.empty()) pasta /= qv::paths::fromText(subDiretorio);
     std::error_code ec;
     fs::create_directories(pasta, ec);
-    if (maiusculas(subDiretorio) == "NFCE") fs::create_directories(pasta / "Relatorios", ec);
+    if (qv::toUpperAscii(subDiretorio) == "NFCE") fs::create_directories(pasta / "Relatorios", ec);
     lista.push_back({qv::paths::joinUnderOrThrow(pasta, nome), nome});
     return true;
 }
@@ -472,6 +466,18 @@ ArquivoRecebido lerArquivo(const TRestResposta& r)
     return a;
 }
 
+// A server file that need not be fetched: offline the local copy answers (empty when there is
+// none), and a copy already here answers when no particular version is asked for.
+std::optional<std::string> respostaSemBusca(const std::string& local, bool offline, std::int32_t Ref,
+                                            bool GravarDirExecutavel)
+{
+    const bool existe = fs::exists(local);
+    if (offline) return existe ? local : std::string();
+    if (existe && Ref == 0 && !GravarDirExecutavel && qv::toUpperAscii(fs::path(local).filename().string()) != "MIDAS.DLL")
+        return std::string();
+    return std::nullopt;
+}
+
 } // namespace
 
 std::string TDmPrincipal::BuscarArquivoResultado(const std::string& nome, const std::string& SubDiretorio,
@@ -483,10 +489,7 @@ std::string TDmPrincipal::BuscarArquivoResultado(const std::string& nome, const 
     std::string local;
     try {
         local = caminhoLocal(nome, SubDiretorio, GravarDirExecutavel);
-        const bool existe = fs::exists(local);
-        if (IsOffline()) return existe ? local : std::string();
-        if (existe && Ref == 0 && !GravarDirExecutavel && maiusculas(fs::path(local).filename().string()) != "MIDAS.DLL")
-            return {};
+        if (auto pronto = respostaSemBusca(local, IsOffline(), Ref, GravarDirExecutavel)) return *pronto;
         auto cliente = NovoCliente(qv::trim(ForcarServidor).empty() ? std::string("Adm") : qv::trim(ForcarServidor));
         TConfigG* c = GetConfig();
         TRestRequisicao req;
@@ -520,10 +523,7 @@ std::string TDmPrincipal::BuscarArquivoResultadoParcial(const std::string& nome,
     std::string local;
     try {
         local = caminhoLocal(nome, SubDiretorio, GravarDirExecutavel);
-        const bool existe = fs::exists(local);
-        if (IsOffline()) return existe ? local : std::string();
-        if (existe && Ref == 0 && !GravarDirExecutavel && maiusculas(fs::path(local).filename().string()) != "MIDAS.DLL")
-            return {};
+        if (auto pronto = respostaSemBusca(local, IsOffline(), Ref, GravarDirExecutavel)) return *pronto;
         auto cliente = NovoCliente(qv::trim(ForcarServidor).empty() ? std::string("Adm") : qv::trim(ForcarServidor));
         TConfigG* c = GetConfig();
         std::string buffer, resultado;
