@@ -1,4 +1,5 @@
 #include "efd_txt.h"
+#include "FscDFeUtil.h"
 
 #include "encoding.h"
 
@@ -325,8 +326,8 @@ bool ChecarCodGenero(const std::string& codigo)
 bool ChecarCodMunicipio(int codigo)
 {
     // Without the official table at hand: seven digits, a state prefix of the federation
-    // (or 9999999, abroad) and the check digit of the municipality code (weights 1,2,1,2,1,2;
-    // digits of each product summed; 10 minus the sum modulo 10).
+    // (or 9999999, abroad) and the municipality code's check digit, with the official codes
+    // that break the digit rule, as the fiscal documents compute it.
     if (codigo == 9999999)
         return true;
     if (codigo < 1000000 || codigo > 9999999)
@@ -339,14 +340,8 @@ bool ChecarCodMunicipio(int codigo)
         ufOk = ufOk || u == uf;
     if (!ufOk)
         return false;
-    std::string s = std::to_string(codigo);
-    int soma = 0;
-    for (int i = 0; i < 6; ++i) {
-        int p = (s[i] - '0') * (i % 2 == 0 ? 1 : 2);
-        soma += p / 10 + p % 10;
-    }
-    int dv = (10 - soma % 10) % 10;
-    return dv == s[6] - '0';
+    const std::string s = std::to_string(codigo);
+    return dfe::CalcularDigitoMunicipio(s) == s;
 }
 
 } // namespace efd

@@ -165,6 +165,8 @@ TEST(EfdFormatos, ConversoesDeCodigo)
     EXPECT_TRUE(efd::ChecarCodMunicipio(9999999));
     EXPECT_TRUE(efd::ChecarCodMunicipio(3550308));
     EXPECT_FALSE(efd::ChecarCodMunicipio(3550309));
+    EXPECT_TRUE(efd::ChecarCodMunicipio(2201919));   // an official code that breaks the digit rule
+    EXPECT_FALSE(efd::ChecarCodMunicipio(9012345));  // no such state
 }
 
 TEST_F(EfdArquivo, ArquivoSoComBloco0EVazios)
