@@ -105,7 +105,24 @@ std::string toLowerPt(std::string_view utf8) { return mapCodePoints(utf8, lowerO
 
 bool equalsIgnoreCasePt(std::string_view a, std::string_view b)
 {
-    return toUpperPt(a) == toUpperPt(b);
+    // Character by character, as toUpperPt(a) == toUpperPt(b) but without building either copy:
+    // bytes that do not form valid UTF-8 compare as they are.
+    std::size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[j]);
+        if (x < 0x80 && y < 0x80) {
+            if (upperOf(x) != upperOf(y)) return false;
+            ++i;
+            ++j;
+            continue;
+        }
+        std::size_t si = i, sj = j;
+        bool vx = true, vy = true;
+        char32_t cx = nextCodePoint(a, i, &vx), cy = nextCodePoint(b, j, &vy);
+        if (vx != vy) return false;
+        if (!vx ? a.substr(si, i - si) != b.substr(sj, j - sj) : upperOf(cx) != upperOf(cy)) return false;
+    }
+    return i == a.size() && j == b.size();
 }
 
 std::string removeAccents(std::string_view utf8)

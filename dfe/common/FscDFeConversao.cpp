@@ -1,18 +1,10 @@
 #include "FscDFeConversao.h"
 
+#include "text.h"
+
 namespace dfe {
 
-bool MesmoTextoSemCaixa(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-        if (x == y) continue;
-        if (x < 0x80 && y < 0x80 && std::tolower(x) == std::tolower(y)) continue;
-        return false;
-    }
-    return true;
-}
+bool MesmoTextoSemCaixa(std::string_view a, std::string_view b) { return qv::equalsIgnoreCasePt(a, b); }
 
 void GerarErroValorInvalido(std::string_view tipo, std::string_view texto)
 {

@@ -21,7 +21,8 @@ namespace dfe {
 
 // ----------------------------------------------------------------------- generic lookup
 
-// Letter case ignored (ASCII letters), no trimming.
+// Letter case ignored (ASCII and accented Latin letters, on UTF-8; accents stay significant; the
+// process locale is never read), no trimming.
 bool MesmoTextoSemCaixa(std::string_view a, std::string_view b);
 
 // The value paired with the first code equal to the text ignoring letter case (ok true);

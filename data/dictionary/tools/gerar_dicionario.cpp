@@ -2,6 +2,8 @@
 // declared in uTabelasDicionario.h. Usage: gerar_dicionario <tabelas.tsv> <saida.cpp>
 // Fails (exit 1, message naming the line) on any malformed row, so a bad edit of the table
 // file stops the build instead of shipping a broken dictionary.
+#include "codegen.h"
+
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -11,42 +13,11 @@
 
 namespace {
 
-std::vector<std::string> dividir(const std::string& linha)
-{
-    std::vector<std::string> r;
-    std::string atual;
-    for (char c : linha) {
-        if (c == '\t') {
-            r.push_back(atual);
-            atual.clear();
-        } else if (c != '\r') {
-            atual.push_back(c);
-        }
-    }
-    r.push_back(atual);
-    return r;
-}
+std::vector<std::string> dividir(const std::string& linha) { return qv::codegen::splitFields(linha, '\t'); }
 
-std::string literal(const std::string& s)
-{
-    std::string r = "\"";
-    for (char c : s) {
-        if (c == '"' || c == '\\') r.push_back('\\');
-        r.push_back(c);
-    }
-    return r + "\"";
-}
+std::string literal(const std::string& s) { return qv::codegen::cppStringLiteral(s); }
 
-bool inteiro(const std::string& s, long long& v)
-{
-    if (s.empty()) return false;
-    std::size_t i = s[0] == '-' ? 1 : 0;
-    if (i == s.size()) return false;
-    for (std::size_t k = i; k < s.size(); ++k)
-        if (s[k] < '0' || s[k] > '9') return false;
-    v = std::stoll(s);
-    return true;
-}
+bool inteiro(const std::string& s, long long& v) { return qv::codegen::parseInteger(s, v); }
 
 struct Tabela {
     long long id;
