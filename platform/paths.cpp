@@ -1,6 +1,8 @@
 #include "paths.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <stdexcept>
 #include <system_error>
@@ -128,11 +130,53 @@ fs::path runtimeDir()
     });
 }
 
+std::optional<fs::path> desktopFromUserDirs(std::string_view text, const fs::path& home)
+{
+    std::optional<fs::path> found;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(at, end - at);
+        at = end + 1;
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+        constexpr std::string_view key = "XDG_DESKTOP_DIR=\"";
+        if (line.substr(0, key.size()) != key) continue;
+        line.remove_prefix(key.size());
+        std::string value;
+        bool closed = false;
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            if (line[i] == '\\' && i + 1 < line.size()) value += line[++i];
+            else if (line[i] == '"') { closed = true; break; }
+            else value += line[i];
+        }
+        if (!closed || value.find('\0') != std::string::npos) continue;
+        constexpr std::string_view homeRef = "$HOME";
+        if (value.compare(0, homeRef.size(), homeRef) == 0 &&
+            (value.size() == homeRef.size() || value[homeRef.size()] == '/')) {
+            std::string rest = value.substr(homeRef.size());
+            while (!rest.empty() && rest.front() == '/') rest.erase(0, 1);
+            found = rest.empty() ? home : home / rest;
+        } else if (!value.empty() && value.front() == '/') {
+            found = fs::path(value);
+        }
+    }
+    return found;
+}
+
 fs::path desktopDir()
 {
     return place([](const Places& p) { return p.desktop; }, [] {
         std::string v = env("XDG_DESKTOP_DIR");
-        return v.empty() ? userProfileDir() / "Desktop" : fs::path(v);
+        if (!v.empty()) return fs::path(v);
+        std::string config = env("XDG_CONFIG_HOME");
+        fs::path file = (config.empty() ? homeDir() / ".config" : fs::path(config)) / "user-dirs.dirs";
+        std::ifstream in(file, std::ios::binary);
+        if (in) {
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (auto p = desktopFromUserDirs(text, homeDir())) return *p;
+        }
+        return userProfileDir() / "Desktop";
     });
 }
 

@@ -7,7 +7,9 @@
 //   computer name (COMPUTERNAME)          $COMPUTERNAME, else the host name
 //   data folder (files kept beside the program) $XDG_DATA_HOME/quorvel, else ~/.local/share/quorvel
 //   run-time folder (named mutex files)   $XDG_RUNTIME_DIR/quorvel, else <temp>/quorvel-<uid>
-//   desktop (shortcuts)                   $XDG_DESKTOP_DIR, else <user profile>/Desktop
+//   desktop (shortcuts)                   $XDG_DESKTOP_DIR, else the user-dirs setting
+//                                         (XDG_DESKTOP_DIR in $XDG_CONFIG_HOME/user-dirs.dirs,
+//                                         default ~/.config), else <user profile>/Desktop
 //
 // Every place is read when asked (nothing is cached), so a changed environment is seen at once.
 // Tests point every place at a temporary folder with ScopedPlacesOverride.
@@ -30,6 +32,10 @@ std::string computerName();
 fs::path dataDir();
 fs::path runtimeDir();
 fs::path desktopDir();
+
+// The desktop folder named by the text of a user-dirs file (lines XDG_DESKTOP_DIR="$HOME/..." or
+// an absolute path; the last such line counts); nothing when it names none.
+std::optional<fs::path> desktopFromUserDirs(std::string_view text, const fs::path& home);
 
 fs::path executablePath();   // /proc/self/exe
 fs::path executableDir();

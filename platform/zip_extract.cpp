@@ -35,6 +35,7 @@ struct Entry {
     std::string name;        // decoded
     bool directory = false;
     unsigned mode = 0;       // Unix permission bits, 0 when unknown
+    std::uint64_t size = 0;  // declared uncompressed size
     std::optional<fs::path> target;
 };
 
@@ -60,6 +61,7 @@ Entry readEntry(unzFile z, const fs::path* destination)
     Entry e;
     e.name = (info.flag & kUtf8NameFlag) || isValidUtf8(bytes) ? bytes : cp1252ToUtf8(bytes);
     e.directory = !e.name.empty() && (e.name.back() == '/' || e.name.back() == '\\');
+    e.size = info.uncompressed_size;
     if (!destination) return e;
 
     if (info.size_filename >= sizeof raw) throw ZipError("zip entry name too long: " + e.name);
@@ -78,7 +80,19 @@ Entry readEntry(unzFile z, const fs::path* destination)
     return e;
 }
 
-void extractFile(unzFile z, const Entry& e)
+// Bytes still allowed to be written, counted down as files are written.
+struct Budget {
+    std::uint64_t left;
+    std::uint64_t limit;
+};
+
+std::string tooLarge(const std::string& name, std::uint64_t limit)
+{
+    return "the zip archive holds more than the " + std::to_string(limit) +
+           " bytes allowed (at entry " + name + ")";
+}
+
+void extractFile(unzFile z, const Entry& e, Budget& budget)
 {
     const fs::path& target = *e.target;
     std::error_code ec;
@@ -107,6 +121,11 @@ void extractFile(unzFile z, const Entry& e)
             break;
         }
         if (n == 0) break;
+        if (static_cast<std::uint64_t>(n) > budget.left) {
+            failure = tooLarge(e.name, budget.limit);
+            break;
+        }
+        budget.left -= static_cast<std::uint64_t>(n);
         const char* p = buf;
         std::size_t left = static_cast<std::size_t>(n);
         while (left > 0 && failure.empty()) {
@@ -145,7 +164,7 @@ std::vector<std::string> listZipEntries(const fs::path& archive)
 }
 
 std::vector<fs::path> extractZip(const fs::path& archive, const fs::path& destination,
-                                 const ZipProgress& progress)
+                                 const ZipProgress& progress, const ZipLimits& limits)
 {
     ZipHandle z = open(archive);
     std::error_code ec;
@@ -157,6 +176,12 @@ std::vector<fs::path> extractZip(const fs::path& archive, const fs::path& destin
     int r = unzGoToFirstFile(z.get());
     for (; r == UNZ_OK; r = unzGoToNextFile(z.get())) entries.push_back(readEntry(z.get(), &destination));
     if (r != UNZ_END_OF_LIST_OF_FILE) throw ZipError("the zip archive's directory is damaged");
+    Budget budget{limits.maxTotalBytes, limits.maxTotalBytes};
+    std::uint64_t declared = 0;
+    for (const Entry& e : entries) {
+        if (e.size > budget.limit - declared) throw ZipError(tooLarge(e.name, budget.limit));
+        declared += e.size;
+    }
 
     std::vector<fs::path> written;
     r = unzGoToFirstFile(z.get());
@@ -167,7 +192,7 @@ std::vector<fs::path> extractZip(const fs::path& archive, const fs::path& destin
             fs::create_directories(*e.target, ec);
             if (ec) throw ZipError("cannot create the folder " + e.target->string() + ": " + ec.message());
         } else {
-            extractFile(z.get(), e);
+            extractFile(z.get(), e, budget);
         }
         written.push_back(*e.target);
         if (progress) progress(i + 1, entries.size());

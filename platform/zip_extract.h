@@ -9,10 +9,14 @@
 // already extracted before a damaged entry stay. Existing files are replaced.
 // Names flagged as UTF-8 are taken as they are; other names are taken as UTF-8 when valid and
 // otherwise read as Windows-1252. Unix permission bits of the entries are kept, less set-id
-// bits and group/other write.
+// bits and group/other write. A size limit bounds what an archive may write: an archive whose
+// entries declare more is refused before anything is written, and one whose entries turn out
+// larger than they declared stops when the limit is passed.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
@@ -29,12 +33,17 @@ public:
 // Called after each entry with the number of entries done and the total.
 using ZipProgress = std::function<void(std::size_t done, std::size_t total)>;
 
+struct ZipLimits {
+    std::uint64_t maxTotalBytes = std::numeric_limits<std::uint64_t>::max();   // all files together
+};
+
 // Extracts every entry of the archive under destination (created when missing) and returns the
-// paths written (files and folders). Throws ZipError for a missing, unreadable, damaged or
-// refused archive, with the entry's name in the message.
+// paths written (files and folders). Throws ZipError for a missing, unreadable, damaged,
+// oversized or refused archive, with the entry's name in the message.
 std::vector<std::filesystem::path> extractZip(const std::filesystem::path& archive,
                                               const std::filesystem::path& destination,
-                                              const ZipProgress& progress = {});
+                                              const ZipProgress& progress = {},
+                                              const ZipLimits& limits = {});
 
 // The entry names of an archive as they would be extracted (decoded, not checked).
 std::vector<std::string> listZipEntries(const std::filesystem::path& archive);

@@ -132,3 +132,36 @@ TEST(Paths, FindDataFileLooksInTheDataFolderThenBesideTheProgram)
     EXPECT_EQ(findDataFile("tabela.txt"), dataDir() / "tabela.txt");
     EXPECT_THROW(findDataFile("../tabela.txt"), std::invalid_argument);
 }
+
+TEST(Paths, DesktopFollowsTheUserDirsSetting)
+{
+    const fs::path home("/home/ana");
+    struct Case { const char* text; std::optional<fs::path> expected; } cases[] = {
+        {"# comentário\nXDG_DESKTOP_DIR=\"$HOME/Área de trabalho\"\n", home / "Área de trabalho"},
+        {"XDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n  XDG_DESKTOP_DIR=\"/mnt/mesa\"\r\n", fs::path("/mnt/mesa")},
+        {"XDG_DESKTOP_DIR=\"$HOME/\"", home},
+        {"XDG_DESKTOP_DIR=\"$HOME/a\\\"b\"", home / "a\"b"},
+        {"XDG_DESKTOP_DIR=\"relativo\"\nXDG_DESKTOP_DIR=\"$HOMEX/y\"", std::nullopt},
+        {"XDG_DESKTOP_DIR=\"$HOME/sem-fim", std::nullopt},
+        {"#XDG_DESKTOP_DIR=\"/x\"", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(desktopFromUserDirs(c.text, home), c.expected) << c.text;
+
+    // The environment first, then the file under XDG_CONFIG_HOME, then ~/Desktop.
+    ScopedPlacesOverride places;
+    Places p = places.places();
+    p.desktop.clear();
+    places.setPlaces(p);
+    EnvGuard env;
+    env.set("HOME", places.root().c_str());
+    env.set("USERPROFILE", nullptr);
+    env.set("XDG_DESKTOP_DIR", nullptr);
+    env.set("XDG_CONFIG_HOME", (places.root() / "cfg").c_str());
+    EXPECT_EQ(desktopDir(), userProfileDir() / "Desktop");
+    fs::create_directories(places.root() / "cfg");
+    std::ofstream(places.root() / "cfg" / "user-dirs.dirs") << "XDG_DESKTOP_DIR=\"$HOME/Mesa\"\n";
+    EXPECT_EQ(desktopDir(), places.root() / "Mesa");
+    env.set("XDG_DESKTOP_DIR", "/ambiente/mesa");
+    EXPECT_EQ(desktopDir(), fs::path("/ambiente/mesa"));
+}

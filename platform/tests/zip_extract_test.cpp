@@ -150,3 +150,60 @@ TEST(ZipExtract, NamesNotInUtf8AreReadAsWindows1252)
     extractZip(zip, places.root() / "d");
     EXPECT_EQ(readWholeFile(places.root() / "d" / "relatório.txt"), "a");
 }
+
+namespace {
+
+// An entry whose header declares `declared` bytes while its deflated data unpacks to `actual`.
+void makeLyingZip(const fs::path& file, uLong declared, std::size_t actual)
+{
+    std::string plain(actual, '\0');
+    uLongf packedSize = compressBound(static_cast<uLong>(plain.size()));
+    std::string packed(packedSize, '\0');
+    z_stream s{};
+    ASSERT_EQ(deflateInit2(&s, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    s.next_in = reinterpret_cast<Bytef*>(plain.data());
+    s.avail_in = static_cast<uInt>(plain.size());
+    s.next_out = reinterpret_cast<Bytef*>(packed.data());
+    s.avail_out = static_cast<uInt>(packed.size());
+    ASSERT_EQ(deflate(&s, Z_FINISH), Z_STREAM_END);
+    packed.resize(s.total_out);
+    deflateEnd(&s);
+
+    zipFile z = zipOpen64(file.c_str(), APPEND_STATUS_CREATE);
+    ASSERT_NE(z, nullptr);
+    zip_fileinfo info{};
+    ASSERT_EQ(zipOpenNewFileInZip2(z, "bomba.bin", &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                   Z_BEST_COMPRESSION, 1), ZIP_OK);
+    ASSERT_EQ(zipWriteInFileInZip(z, packed.data(), static_cast<unsigned>(packed.size())), ZIP_OK);
+    ASSERT_EQ(zipCloseFileInZipRaw(z, declared, crc32(0, reinterpret_cast<const Bytef*>(plain.data()),
+                                                      static_cast<uInt>(plain.size()))), ZIP_OK);
+    ASSERT_EQ(zipClose(z, nullptr), ZIP_OK);
+}
+
+} // namespace
+
+TEST(ZipExtract, SizeLimitRefusesLargeArchivesAndEntriesThatLie)
+{
+    paths::ScopedPlacesOverride places;
+    fs::path dest = places.root() / "destino";
+    ZipLimits limits{1000};
+
+    // Declared sizes over the limit: refused before anything is written.
+    fs::path zip = places.root() / "grande.zip";
+    makeZip(zip, {{"a.txt", std::string(600, 'a')}, {"b.txt", std::string(600, 'b')}});
+    try {
+        extractZip(zip, dest, {}, limits);
+        FAIL() << "no exception";
+    } catch (const ZipError& e) {
+        EXPECT_NE(std::string(e.what()).find("1000 bytes"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(countFiles(dest), 0u);
+    EXPECT_NO_THROW(extractZip(zip, dest, {}, ZipLimits{1200}));   // exactly the limit
+
+    // An entry that declares 10 bytes but unpacks to 1 MiB stops at the limit and leaves nothing.
+    fs::path bomb = places.root() / "bomba.zip";
+    makeLyingZip(bomb, 10, 1 << 20);
+    fs::path dest2 = places.root() / "destino2";
+    EXPECT_THROW(extractZip(bomb, dest2, {}, limits), ZipError);
+    EXPECT_EQ(countFiles(dest2), 0u);
+}

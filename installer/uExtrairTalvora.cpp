@@ -1,0 +1,122 @@
+#include "uExtrairTalvora.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QThread>
+
+#include "paths.h"
+#include "uExibirMensagem.h"
+#include "uExtracaoInstalacao.h"
+#include "uFuncoesApoioSistema.h"
+#include "uImagens.h"
+#include "uPacoteInstalador.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void registrar(const std::string& texto)
+{
+    TFuncoesApoioSistema::GravarLogLocal("Instalador_Quorvel: " + texto);
+}
+
+} // namespace
+
+TExtrairTalvora::TExtrairTalvora(QWidget* parent)
+    : QWidget(parent, Qt::FramelessWindowHint | Qt::SplashScreen)
+{
+    setObjectName(QStringLiteral("ExtrairTalvora"));
+    setWindowTitle(QStringLiteral("Splash"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    // A splash-type window does not end the program when closed unless told to.
+    setAttribute(Qt::WA_QuitOnClose);
+    setFixedSize(450, 280);
+
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(0, 0, 450, 280);
+    Image1->setScaledContents(true);
+    Image1->setPixmap(TImagens::ImagemPadrao(0));
+    auto* sombra = new QGraphicsDropShadowEffect(Image1);
+    sombra->setOffset(3 * 0.7071, 3 * 0.7071);   // distance 3, direction 45
+    sombra->setBlurRadius(0.2 * 30);
+    sombra->setColor(QColor(0, 0, 0, static_cast<int>(0.6 * 255)));
+    Image1->setGraphicsEffect(sombra);
+    if (auto* tela = QGuiApplication::primaryScreen())
+        move(tela->availableGeometry().center() - rect().center());
+
+    ArquivoInstalador = qv::paths::executablePath();
+    Esperar = [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); };
+    IniciarPrograma = [](const QString& programa) { return QProcess::startDetached(programa, {}); };
+
+    Timer = new QTimer(this);
+    Timer->setObjectName(QStringLiteral("Timer"));
+    Timer->setInterval(2000);
+    connect(Timer, &QTimer::timeout, this, &TExtrairTalvora::TimerTimer);
+    FormCreate();
+    Timer->start();
+}
+
+void TExtrairTalvora::FormCreate() { Iniciado = false; }
+
+fs::path TExtrairTalvora::PastaInstalacao() { return qv::paths::allUsersProfileDir() / ".Brenvik"; }
+fs::path TExtrairTalvora::RetaguardaInstalada() { return PastaInstalacao() / "Quorvel" / "Quorvel"; }
+fs::path TExtrairTalvora::PdvInstalado() { return PastaInstalacao() / "Quorvel" / "Caixora"; }
+
+void TExtrairTalvora::CreateShortcut(const std::string& FileName, const std::string& Parameters,
+                                     const std::string& InitialDir, const std::string& ShortcutName,
+                                     const std::string& ShortcutFolder)
+{
+    TFuncoesApoioSistema::CreateShortcut(FileName, Parameters, InitialDir, ShortcutName, ShortcutFolder);
+}
+
+bool TExtrairTalvora::ExtrairArquivoZip(const fs::path& zip, const fs::path& pasta)
+{
+    return TExtracaoInstalacao::Extrair(zip, pasta, LimiteBytes);
+}
+
+void TExtrairTalvora::TimerTimer()
+{
+    if (Iniciado) {
+        Timer->stop();
+        close();
+        return;
+    }
+    Iniciado = true;
+
+    const fs::path pasta = PastaInstalacao();
+    std::error_code ec;
+    // The all-users folder of a new account may not exist yet: the whole path is made. A folder
+    // that cannot be made is reported by the unpacking below, which then cannot write into it.
+    fs::create_directories(pasta, ec);
+
+    const fs::path arquivoTemporario = pasta / "Quorvel.zip";
+    try {
+        TPacoteInstalador::Salvar(ArquivoInstalador, arquivoTemporario);
+        if (Esperar) Esperar(2000);
+        ExtrairArquivoZip(arquivoTemporario, pasta);
+        fs::remove(arquivoTemporario);
+    } catch (const std::exception& e) {
+        fs::remove(arquivoTemporario, ec);
+        registrar(std::string("erro:") + e.what());
+        TExibirMensagem::Exibir(this, std::string("Erro#erro:") + e.what());
+    }
+
+    const std::string pastaInstalador = qv::paths::executableDir().string();
+    struct Atalho { fs::path programa; const char* nome; };
+    for (const Atalho& a : {Atalho{RetaguardaInstalada(), "Desktop Quorvel"}, Atalho{PdvInstalado(), "PDV Quorvel"}}) {
+        try {
+            CreateShortcut(a.programa.string(), "", pastaInstalador, a.nome, "");
+        } catch (const std::exception& e) {
+            registrar(std::string("atalho \"") + a.nome + "\" não criado: " + e.what());
+        }
+    }
+
+    const QString programa = QString::fromStdString(RetaguardaInstalada().string());
+    if (!IniciarPrograma || !IniciarPrograma(programa))
+        registrar("não foi possível iniciar " + RetaguardaInstalada().string());
+
+    Timer->setInterval(4000);
+}

@@ -1,0 +1,70 @@
+#include "zip_write.h"
+
+#include "atomic_file.h"
+#include "paths.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+using namespace qv;
+
+namespace {
+
+unsigned modeOf(const fs::path& p)
+{
+    struct stat st {};
+    EXPECT_EQ(::lstat(p.c_str(), &st), 0) << p;
+    return static_cast<unsigned>(st.st_mode) & 0777;
+}
+
+} // namespace
+
+TEST(ZipWrite, FolderTreeRoundTripsWithItsModes)
+{
+    paths::ScopedPlacesOverride places;
+    fs::path tree = places.root() / "arvore" / "Quorvel";
+    fs::create_directories(tree / "libs" / "vazia");
+    writeFileAtomically(tree / "Quorvel", "#!/bin/sh\necho quorvel\n");
+    writeFileAtomically(tree / "libs" / "dados.bin", std::string(300000, '\x7f'));
+    ::chmod((tree / "Quorvel").c_str(), 0755);
+    ::chmod((tree / "libs" / "dados.bin").c_str(), 0640);
+
+    auto items = zipItemsOfFolder(tree, "Quorvel/");
+    std::vector<std::string> names;
+    for (const auto& i : items) names.push_back(i.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Quorvel/", "Quorvel/Quorvel", "Quorvel/libs/",
+                                               "Quorvel/libs/dados.bin", "Quorvel/libs/vazia/"}));
+    items.push_back({"Quorvel/LEIAME.txt", "texto em memória", {}, 0});
+
+    fs::path zip = places.root() / "pacote.zip";
+    writeZip(zip, items);
+    fs::path dest = places.root() / "destino";
+    extractZip(zip, dest);
+    EXPECT_EQ(readWholeFile(dest / "Quorvel" / "Quorvel"), "#!/bin/sh\necho quorvel\n");
+    EXPECT_EQ(readWholeFile(dest / "Quorvel" / "libs" / "dados.bin"), std::string(300000, '\x7f'));
+    EXPECT_EQ(readWholeFile(dest / "Quorvel" / "LEIAME.txt"), "texto em memória");
+    EXPECT_TRUE(fs::is_directory(dest / "Quorvel" / "libs" / "vazia"));
+    EXPECT_EQ(modeOf(dest / "Quorvel" / "Quorvel"), 0755u);
+    EXPECT_EQ(modeOf(dest / "Quorvel" / "libs" / "dados.bin"), 0640u);
+    EXPECT_EQ(modeOf(dest / "Quorvel" / "LEIAME.txt"), 0644u);
+}
+
+TEST(ZipWrite, RefusesLinksAndLeavesNoPartialArchive)
+{
+    paths::ScopedPlacesOverride places;
+    fs::path tree = places.root() / "arvore";
+    fs::create_directories(tree);
+    writeFileAtomically(tree / "a.txt", "a");
+    fs::create_symlink("/etc/passwd", tree / "senhas");
+    EXPECT_THROW(zipItemsOfFolder(tree, "Quorvel/"), ZipError);
+    EXPECT_THROW(zipItemsOfFolder(places.root() / "nada", "Quorvel/"), ZipError);
+
+    // A source that cannot be read stops the writing; no archive, no temporary file is left.
+    fs::path zip = places.root() / "saida" / "pacote.zip";
+    fs::create_directories(zip.parent_path());
+    EXPECT_THROW(writeZip(zip, {{"Quorvel/a", {}, tree / "a.txt", 0}, {"Quorvel/b", {}, tree / "sumiu", 0}}),
+                 ZipError);
+    EXPECT_TRUE(fs::is_empty(zip.parent_path()));
+}
