@@ -92,6 +92,19 @@ constexpr Descricao kDescricoes[] = {
     {teVinculoPgto, "Vinculação Pagamento", "Não Definido"},
 };
 
+constexpr std::string_view kNamespaceNFe = "http://www.portalfiscal.inf.br/nfe";
+
+// The event type of a code; a code outside the table ends the read. A result may leave the
+// type out (a refused event), a request may not.
+TFscTipoEvento TipoEventoConhecido(const std::string& codigo, bool obrigatorio)
+{
+    if (codigo.empty() && !obrigatorio) return teNaoMapeado;
+    bool ok = false;
+    TFscTipoEvento tipo = DecodificarTipoEventoNFe(ok, codigo);
+    if (!ok || tipo == teNaoMapeado) throw std::runtime_error("Valor string inválido para TFscTipoEvento: " + codigo);
+    return tipo;
+}
+
 const Descricao* descricaoDe(TFscTipoEvento t)
 {
     for (const auto& d : kDescricoes)
@@ -215,25 +228,32 @@ bool TRetEventoNFe::LerXml()
         Node root = FDocument.root();
         if (!root) return true;
         std::string_view nome = root.localName();
-        auto exigirEvento = [](Node pai) {
-            Node e = pai.child("evento");
+        // A document of another family (CT-e, MDF-e) may use the same element names.
+        if (!root.namespaceUri().empty() && root.namespaceUri() != kNamespaceNFe)
+            throw std::runtime_error("O texto não é um evento de NF-e (namespace " + std::string(root.namespaceUri()) + ")");
+        auto exigirInfEvento = [](Node pai) {
+            Node e = pai.localName() == "evento" ? pai : pai.child("evento");
             if (!e) throw std::runtime_error("Grupo <evento> ausente no XML do evento");
-            return e;
+            Node inf = e.child("infEvento");
+            if (!inf) throw std::runtime_error("Grupo <infEvento> ausente no XML do evento");
+            return inf;
         };
         if (nome == "procEventoNFe" || nome == "envEvento") {
             versao = qv::xmlvalue::trim(root.attribute("versao"));
-            LerInfEvento(exigirEvento(root).child("infEvento"));
+            LerInfEvento(exigirInfEvento(root));
             LerRetEnvEvento(root);
         } else if (nome == "NFeDFe") {
             Node proc = root.child("procEventoNFe").child("procEventoNFe");
             if (!proc) throw std::runtime_error("Grupo <procEventoNFe> ausente no XML do evento");
             versao = qv::xmlvalue::trim(proc.attribute("versao"));
-            LerInfEvento(exigirEvento(proc).child("infEvento"));
+            LerInfEvento(exigirInfEvento(proc));
             LerRetEnvEvento(root);
         } else if (nome == "retEnvEvento") {
             LerRetEnvEvento(root);
         } else if (nome == "evento") {
-            LerInfEvento(root.child("infEvento"));
+            LerInfEvento(exigirInfEvento(root));
+        } else {
+            throw std::runtime_error("O texto não é um evento de NF-e (raiz <" + std::string(nome) + ">)");
         }
         // The signature stands beside "infEvento" inside "evento" (under a wrapper root).
         Node assinatura = root.child("Signature");
@@ -259,11 +279,11 @@ void TRetEventoNFe::LerInfEvento(Node n)
     ev.CNPJ = ObterCNPJCPF(n);
     ev.chNFe = T(n, "chNFe");
     ev.dhEvento = DH(n, "dhEvento");
-    bool ok = false;
-    ev.tpEvento = DecodificarTipoEventoNFe(ok, T(n, "tpEvento"));
+    ev.tpEvento = TipoEventoConhecido(T(n, "tpEvento"), true);
     ev.nSeqEvento = I(n, "nSeqEvento");
     ev.versaoEvento = T(n, "verEvento");
     LerDetEvento(n.child("detEvento"));
+    if (ev.chNFe.empty()) throw std::runtime_error("Chave de acesso <chNFe> ausente no evento");
 }
 
 void TRetEventoNFe::LerDetEvento(Node n)
@@ -525,8 +545,7 @@ void TRetEventoNFe::LerRetInfEvento(Node n)
     r.cStat = I(n, "cStat");
     r.xMotivo = T(n, "xMotivo");
     r.chNFe = T(n, "chNFe");
-    bool ok = false;
-    r.tpEvento = DecodificarTipoEventoNFe(ok, T(n, "tpEvento"));
+    r.tpEvento = TipoEventoConhecido(T(n, "tpEvento"), false);
     r.xEvento = T(n, "xEvento");
     r.nSeqEvento = I(n, "nSeqEvento");
     r.CNPJDest = T(n, "CNPJDest");

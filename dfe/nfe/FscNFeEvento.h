@@ -236,7 +236,8 @@ struct TInfEventoCollectionItem {
 using TInfEventoCollection = TFscObjectList<TInfEventoCollectionItem>;
 
 // Reader of one event text. LerXml never throws: false when the text is empty or any error
-// (malformed XML, a missing "evento", a code outside its table, ...) stopped the read.
+// (malformed XML, a text that is no NF-e event, an event without "infEvento" or key, a code
+// outside its table, ...) stopped the read.
 class TRetEventoNFe : public TFscXmlReader {
 public:
     int64_t idLote = 0;

@@ -17,10 +17,18 @@ std::string Txt(Node pai, std::string_view nome) { return pai.readText(nome); }
 int Int(Node pai, std::string_view nome) { return xv::digitsToInt(pai.readText(nome)); }
 TDateTime Data(Node pai, std::string_view nome) { return LerDataHoraMDFe(pai.readText(nome)); }
 
-dfe::TFscTipoEvento TipoEvento(const std::string& t)
+constexpr std::string_view kNamespaceMDFe = "http://www.portalfiscal.inf.br/mdfe";
+
+// The event type of a code; a code outside the table ends the read. A result may leave the
+// type out (a refused event), an event may not.
+dfe::TFscTipoEvento TipoEvento(const std::string& t, bool obrigatorio)
 {
+    if (t.empty() && !obrigatorio) return dfe::TFscTipoEvento::teNaoMapeado;
     bool ok = false;
-    return DecodificarTipoEventoMDFe(ok, t);
+    dfe::TFscTipoEvento tipo = DecodificarTipoEventoMDFe(ok, t);
+    if (!ok || tipo == dfe::TFscTipoEvento::teNaoMapeado)
+        throw std::runtime_error("Valor string inválido para TFscTipoEvento: " + t);
+    return tipo;
 }
 
 std::string_view GrupoDetalhe(dfe::TFscTipoEvento tipo)
@@ -40,15 +48,17 @@ std::string_view GrupoDetalhe(dfe::TFscTipoEvento tipo)
 
 void LerEvento(Node el, TInfEvento& ev)
 {
+    if (!el) throw std::runtime_error("Grupo <infEvento> ausente no evento.");
     ev.Id = xv::trim(el.attribute("Id"));
     ev.cOrgaoValor = Int(el, "cOrgao");
     ev.tpAmb = dfe::DecodificarTipoAmbiente(Txt(el, "tpAmb"));
     ev.CNPJCPF = dfe::TFscXmlReader::ObterCNPJCPF(el);
     ev.chMDFe = Txt(el, "chMDFe");
     ev.dhEvento = Data(el, "dhEvento");
-    ev.tpEvento = TipoEvento(Txt(el, "tpEvento"));
+    ev.tpEvento = TipoEvento(Txt(el, "tpEvento"), true);
     ev.nSeqEvento = Int(el, "nSeqEvento");
     ev.versaoEvento = Txt(el, "verEvento");
+    if (ev.chMDFe.empty()) throw std::runtime_error("Chave de acesso <chMDFe> ausente no evento.");
     Node det = el.child("detEvento");
     if (!det) return;
     ev.versaoEvento = xv::trim(det.attribute("versaoEvento"));
@@ -93,7 +103,7 @@ void LerResultado(Node el, TRetEventoMDFe& ret)
     r.cStat = Int(el, "cStat");
     r.xMotivo = Txt(el, "xMotivo");
     r.chMDFe = Txt(el, "chMDFe");
-    r.tpEvento = TipoEvento(Txt(el, "tpEvento"));
+    r.tpEvento = TipoEvento(Txt(el, "tpEvento"), false);
     r.xEvento = Txt(el, "xEvento");
     r.nSeqEvento = Int(el, "nSeqEvento");
     r.dhRegEvento = Data(el, "dhRegEvento");
@@ -127,6 +137,9 @@ bool TRetEventoMDFe::LerXml() noexcept
         qv::XmlDocument doc = qv::XmlDocument::parse(XmlRetorno);
         Node root = doc.root();
         std::string_view nome = root.localName();
+        // An NF-e or CT-e event uses the same element names in its own namespace.
+        if (!root.namespaceUri().empty() && root.namespaceUri() != kNamespaceMDFe)
+            throw std::runtime_error("O texto não é um evento de MDF-e (namespace " + std::string(root.namespaceUri()) + ").");
         if (nome == "procEventoMDFe") {
             versao = xv::trim(root.attribute("versao"));
             Node ev = root.child("eventoMDFe");
@@ -140,6 +153,8 @@ bool TRetEventoMDFe::LerXml() noexcept
             for (Node inf : root.children("infEvento")) LerResultado(inf, *this);
         } else if (nome == "eventoMDFe" || nome == "evento") {
             LerEvento(root.child("infEvento"), InfEvento);
+        } else {
+            throw std::runtime_error("O texto não é um evento de MDF-e (raiz <" + std::string(nome) + ">).");
         }
         return true;
     } catch (const std::exception& e) {

@@ -83,8 +83,9 @@ public:
     // Why the last read stopped short ("" after a whole read).
     std::string Erro;
 
-    // True when XmlRetorno was read whole; false for an empty text and any failure, keeping what
-    // was read before it. Never throws.
+    // True when XmlRetorno was read whole; false for an empty text, a text that is no MDF-e
+    // event (another root or namespace), an event without "infEvento" or key, a code outside
+    // its table and any other failure, keeping what was read before it. Never throws.
     bool LerXml() noexcept;
 };
 

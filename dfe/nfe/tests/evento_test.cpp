@@ -114,7 +114,7 @@ TEST(EventoNFe, LoteDeRetornoEGruposDoIBSCBS)
 
     TEventoNFe consumo;
     ASSERT_TRUE(consumo.LerXMLFromString(
-        "<evento><infEvento><tpAmb>1</tpAmb><tpEvento>211120</tpEvento><detEvento>"
+        "<evento><infEvento><tpAmb>1</tpAmb><chNFe>" + kChave + "</chNFe><tpEvento>211120</tpEvento><detEvento>"
         "<gConsumo nItem=\"9\"><vIBS>1.5</vIBS><gControleEstoque><qConsumo>2</qConsumo><uConsumo>UN</uConsumo></gControleEstoque>"
         "<DFeReferenciado><chaveAcesso>K</chaveAcesso><nItem>4</nItem></DFeReferenciado></gConsumo>"
         "<gConsumo nItem=\"3\"/><gConsumo/></detEvento></infEvento></evento>"));

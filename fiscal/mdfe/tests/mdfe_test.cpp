@@ -279,10 +279,10 @@ TEST(MDFeEvento, NuncaLancaEDizSeLeuTudo)
     EXPECT_FALSE(ret.LerXml());
     EXPECT_EQ(ret.Erro, "Valor string inválido para TFscTipoAmbiente: 7");
 
-    // Unknown event type: no detail; a bare result fills only the result.
-    std::string desconhecido = "<eventoMDFe><infEvento><tpAmb>1</tpAmb><tpEvento>999999</tpEvento><detEvento>"
+    // Unknown event type: a failed read, no detail; a bare result fills only the result.
+    std::string desconhecido = "<eventoMDFe><infEvento><tpAmb>1</tpAmb><chMDFe>K</chMDFe><tpEvento>999999</tpEvento><detEvento>"
                                "<evCancMDFe><nProt>1</nProt></evCancMDFe></detEvento></infEvento></eventoMDFe>";
-    EXPECT_TRUE(ev.LerXMLFromString(desconhecido));
+    EXPECT_FALSE(ev.LerXMLFromString(desconhecido));
     EXPECT_EQ(ev.Evento.Items(5).InfEvento.tpEvento, TFscTipoEvento::teNaoMapeado);
     EXPECT_EQ(ev.Evento.Items(5).InfEvento.detEvento.nProt, "");
     std::string cancel = Dados("evento_cancelamento.xml");
@@ -293,7 +293,7 @@ TEST(MDFeEvento, NuncaLancaEDizSeLeuTudo)
 
     // Instalments of a payment event are kept only for a payment in instalments.
     auto pagamento = [](const char* indPag) {
-        return std::string("<eventoMDFe><infEvento><tpAmb>1</tpAmb><tpEvento>110116</tpEvento><detEvento><evPagtoOperMDFe>"
+        return std::string("<eventoMDFe><infEvento><tpAmb>1</tpAmb><chMDFe>K</chMDFe><tpEvento>110116</tpEvento><detEvento><evPagtoOperMDFe>"
                            "<infPag><indPag>") + indPag + "</indPag><infPrazo><nParcela>1</nParcela></infPrazo>"
                "<infPrazo><nParcela>2</nParcela></infPrazo></infPag></evPagtoOperMDFe></detEvento></infEvento></eventoMDFe>";
     };
