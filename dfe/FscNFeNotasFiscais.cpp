@@ -179,18 +179,24 @@ bool TNotasFiscais::LoadFromFile(const std::string& CaminhoArquivo, bool AGerarN
     std::string bytes(dfe::SemBOM(qv::readWholeFile(p)));
     if (!dfe::TemInstrucao(bytes)) bytes = dfe::kDeclaracaoUTF8 + bytes;
     int antes = Count();
-    bool ok = CarregarTexto(TextoDeBytes(bytes));
+    bool ok = CarregarTexto(TextoDeBytes(bytes), CaminhoArquivo);
     (void)AGerarNFe;
     if (ok)
         for (int i = antes; i < Count(); ++i) Items(i).NomeArq = CaminhoArquivo;
     return ok;
 }
 
-bool TNotasFiscais::CarregarTexto(std::string texto)
+bool TNotasFiscais::CarregarTexto(std::string texto, std::string_view arquivo)
 {
+    FErro.clear();
     if (dfe::XmlDeclaraUTF8(texto)) dfe::ApagarPrimeiraInstrucao(texto);
     dfe::ApagarPrimeiraInstrucao(texto);
-    for (std::string_view peca : dfe::SepararDocumentos(texto, RegrasDaNFe())) Add().LerXML(std::string(peca));
+    std::vector<std::string_view> pecas = dfe::SepararDocumentos(texto, RegrasDaNFe());
+    if (pecas.empty()) {
+        static constexpr std::string_view kElementos[] = {"NFe", "nfeProc", "procNFe"};
+        FErro = dfe::MotivoSemDocumento(texto, kElementos, "Nenhuma NF-e encontrada", arquivo);
+    }
+    for (std::string_view peca : pecas) Add().LerXML(std::string(peca));
     return Count() > 0;
 }
 

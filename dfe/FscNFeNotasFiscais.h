@@ -86,6 +86,10 @@ public:
     // File or stream bytes: UTF-8 when declared so or undeclared, else Windows-1252.
     bool LoadFromStream(const std::string& AStream, bool AGerarNFe = false);
     bool LoadFromFile(const std::string& CaminhoArquivo, bool AGerarNFe = false);
+    // Why the last load added no document ("Nenhuma NF-e encontrada no texto.", naming the file
+    // for a file); "" after a load that added at least one. A text that is no NF-e (a CT-e, say)
+    // still answers false without throwing, so that the caller can try another kind.
+    const std::string& Erro() const { return FErro; }
 
     void Imprimir();
     void ImprimirCancelado();
@@ -96,10 +100,11 @@ public:
     void ImprimirResumidoPDF(std::string& AStream);
 
 private:
-    bool CarregarTexto(std::string texto);
+    bool CarregarTexto(std::string texto, std::string_view arquivo = {});
     class IFscNFeDANFE& DANFE() const;
 
     TFscNFe& FFscNFe;
+    std::string FErro;
     std::vector<std::unique_ptr<NotaFiscal>> FItens;
 };
 

@@ -156,4 +156,26 @@ std::vector<std::string_view> SepararDocumentos(std::string_view t, const TRegra
     return pecas;
 }
 
+std::string MotivoSemDocumento(std::string_view t, std::span<const std::string_view> elementos,
+                               std::string_view semDocumento, std::string_view arquivo)
+{
+    std::string motivo(semDocumento);
+    motivo += arquivo.empty() ? std::string(" no texto") : " no arquivo " + std::string(arquivo);
+    // The first element whose name is one of the kind's, written with a prefix.
+    auto ehNome = [](char c) { return c != '>' && c != '/' && c != ' ' && c != '\t' && c != '\r' && c != '\n'; };
+    for (size_t lt = t.find('<'); lt != std::string_view::npos; lt = t.find('<', lt + 1)) {
+        size_t fim = lt + 1;
+        while (fim < t.size() && ehNome(t[fim])) ++fim;
+        std::string_view nome = t.substr(lt + 1, fim - lt - 1);
+        size_t doisPontos = nome.find(':');
+        if (doisPontos == std::string_view::npos) continue;
+        std::string_view local = nome.substr(doisPontos + 1);
+        for (std::string_view e : elementos)
+            if (local == e)
+                return motivo + ": o elemento <" + std::string(nome) + "> está escrito com prefixo de namespace, "
+                       "que a SEFAZ não aceita (escreva <" + std::string(e) + " xmlns=\"...\">).";
+    }
+    return motivo + ".";
+}
+
 } // namespace dfe

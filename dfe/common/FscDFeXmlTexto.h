@@ -82,4 +82,11 @@ struct TRegrasSeparacao {
 // The document pieces of a text (views into it), in order, cut in one forward pass.
 std::vector<std::string_view> SepararDocumentos(std::string_view texto, const TRegrasSeparacao& regras);
 
+// Why a load found no document in a text: "<semDocumento> no texto." or, with a file name,
+// "<semDocumento> no arquivo <arquivo>.", followed by the cause when it is one a user can act
+// on (a document element written with a namespace prefix, as "<nfe:NFe>", which the tax
+// authorities refuse). elementos: the local names of the kind's document elements.
+std::string MotivoSemDocumento(std::string_view texto, std::span<const std::string_view> elementos,
+                               std::string_view semDocumento, std::string_view arquivo = {});
+
 } // namespace dfe

@@ -82,8 +82,48 @@ TEST_F(NotasFiscais, TextoSemNFeNaoCarregaEItensAnterioresContam)
     EXPECT_FALSE(col.LoadFromString("<?xml version=\"1.0\"?><cteProc><CTe/></cteProc>"));
     EXPECT_EQ(col.Count(), 0);
     col.LoadFromString(Proc(esp["chave_sp"]));
+    EXPECT_EQ(col.Erro(), "");
     EXPECT_TRUE(col.LoadFromString("<CTe/>"));
     EXPECT_EQ(col.Count(), 1);
+    EXPECT_EQ(col.Erro(), "Nenhuma NF-e encontrada no texto.");
+}
+
+TEST_F(NotasFiscais, CargaSemDocumentoDizPorque)
+{
+    // A document written with a namespace prefix is refused by the authority: not read, and said so.
+    std::string prefixado = Proc(esp["chave_sp"]);
+    teste::Trocar(prefixado, "<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\"",
+                  "<nfe:nfeProc xmlns:nfe=\"http://www.portalfiscal.inf.br/nfe\"");
+    teste::Trocar(prefixado, "</nfeProc>", "</nfe:nfeProc>");
+    teste::Trocar(prefixado, "<NFe ", "<nfe:NFe ");
+    teste::Trocar(prefixado, "</NFe>", "</nfe:NFe>");
+    const std::string prefixo = "Nenhuma NF-e encontrada no texto: o elemento <nfe:nfeProc> está escrito com prefixo";
+    struct Caso {
+        const char* nome;
+        std::string texto, mensagem;
+    };
+    const Caso casos[] = {
+        {"vazio", "", "Nenhuma NF-e encontrada no texto."},
+        {"CT-e", "<cteProc><CTe/></cteProc>", "Nenhuma NF-e encontrada no texto."},
+        {"NF-e com prefixo", prefixado, prefixo},
+        {"só o NFe com prefixo", "<nfe:NFe xmlns:nfe=\"http://www.portalfiscal.inf.br/nfe\"><infNFe/></nfe:NFe>",
+         "Nenhuma NF-e encontrada no texto: o elemento <nfe:NFe> está escrito com prefixo"},
+    };
+    for (const Caso& c : casos) {
+        TFscNFe comp;
+        auto& col = comp.NotasFiscais();
+        EXPECT_FALSE(col.LoadFromString(c.texto)) << c.nome;
+        EXPECT_FALSE(col.LoadFromStream(c.texto)) << c.nome;
+        EXPECT_EQ(col.Count(), 0) << c.nome;
+        EXPECT_EQ(col.Erro().substr(0, c.mensagem.size()), c.mensagem) << c.nome << ": " << col.Erro();
+    }
+    // A file load names the file.
+    std::string caminho = (lugares.root() / "prefixada.xml").string();
+    qv::writeFileAtomically(caminho, prefixado);
+    auto& col = nfe.NotasFiscais();
+    EXPECT_FALSE(col.LoadFromFile(caminho));
+    EXPECT_EQ(col.Erro().rfind("Nenhuma NF-e encontrada no arquivo " + caminho + ": o elemento <nfe:nfeProc>", 0), 0u)
+        << col.Erro();
 }
 
 TEST_F(NotasFiscais, ArquivosComBOMLatin1ESemDeclaracao)

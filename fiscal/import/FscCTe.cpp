@@ -81,10 +81,18 @@ Conhecimento& TConhecimentos::Add()
     return c;
 }
 
-bool TConhecimentos::LoadFromString(std::string_view bruto, bool)
+bool TConhecimentos::LoadFromString(std::string_view bruto, bool) { return Carregar(bruto, {}); }
+
+bool TConhecimentos::Carregar(std::string_view bruto, std::string_view arquivo)
 {
+    FErro.clear();
     std::string t = dfe::NormalizarXml(bruto);
-    for (std::string_view peca : texto::SepararDocumentos(t, texto::TipoDoTexto(t))) {
+    std::vector<std::string_view> pecas = texto::SepararDocumentos(t, texto::TipoDoTexto(t));
+    if (pecas.empty()) {
+        static constexpr std::string_view kElementos[] = {"CTe", "CTeOS", "GTVe", "CTeSimp", "cteProc", "cteOSProc"};
+        FErro = dfe::MotivoSemDocumento(t, kElementos, "Nenhum CT-e encontrado", arquivo);
+    }
+    for (std::string_view peca : pecas) {
         Conhecimento& c = Add();
         try {
             c.LerUtf8(peca);
@@ -101,7 +109,8 @@ bool TConhecimentos::LoadFromFile(const std::filesystem::path& arquivo, bool Ger
 {
     std::string bytes = qv::readWholeFile(arquivo);
     int antes = Count();
-    bool ok = LoadFromString(bytes, GerarXML);
+    (void)GerarXML;
+    bool ok = Carregar(bytes, arquivo.string());
     if (ok)
         for (int i = antes; i < Count(); ++i) Items(i).NomeArq = arquivo.string();
     return ok;

@@ -109,11 +109,17 @@ public:
     // The same for a file (std::system_error when it cannot be read); the items added get
     // NomeArq = the path when the load succeeds.
     bool LoadFromFile(const std::filesystem::path& arquivo, bool GerarXML = false);
+    // Why the last load added no document ("Nenhum CT-e encontrado no texto.", naming the file
+    // for a file); "" after a load that added at least one.
+    const std::string& Erro() const { return FErro; }
 
     TFscCTe& FscCTe() { return FFscCTe; }
 
 private:
+    bool Carregar(std::string_view bruto, std::string_view arquivo);
+
     TFscCTe& FFscCTe;
+    std::string FErro;
     dfe::TFscObjectList<Conhecimento> FItens;
 };
 

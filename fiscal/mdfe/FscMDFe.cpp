@@ -59,10 +59,18 @@ TManifesto& TManifestos::Add()
     return m;
 }
 
-bool TManifestos::LoadFromString(std::string_view bruto, bool)
+bool TManifestos::LoadFromString(std::string_view bruto, bool) { return Carregar(bruto, {}); }
+
+bool TManifestos::Carregar(std::string_view bruto, std::string_view arquivo)
 {
+    FErro.clear();
     std::string t = dfe::NormalizarXml(bruto);
-    for (std::string_view peca : dfe::SepararDocumentos(t, RegrasDoManifesto())) {
+    std::vector<std::string_view> pecas = dfe::SepararDocumentos(t, RegrasDoManifesto());
+    if (pecas.empty()) {
+        static constexpr std::string_view kElementos[] = {"MDFe", "mdfeProc", "MDFeProc", "procMDFe"};
+        FErro = dfe::MotivoSemDocumento(t, kElementos, "Nenhum MDF-e encontrado", arquivo);
+    }
+    for (std::string_view peca : pecas) {
         TManifesto& m = Add();
         try {
             m.LerUtf8(peca);
@@ -79,7 +87,8 @@ bool TManifestos::LoadFromFile(const std::filesystem::path& arquivo, bool GerarX
 {
     std::string bytes = qv::readWholeFile(arquivo);
     int antes = Count();
-    bool ok = LoadFromString(bytes, GerarXML);
+    (void)GerarXML;
+    bool ok = Carregar(bytes, arquivo.string());
     for (int i = antes; i < Count(); ++i) Items(i).NomeArq = arquivo.string();
     return ok;
 }

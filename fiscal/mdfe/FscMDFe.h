@@ -99,9 +99,15 @@ public:
     bool LoadFromString(std::string_view texto, bool GerarXML = false);
     // The same for a file (std::system_error when unreadable); sets NomeArq on the items added.
     bool LoadFromFile(const std::filesystem::path& arquivo, bool GerarXML = false);
+    // Why the last load added no manifest ("Nenhum MDF-e encontrado no texto.", naming the file
+    // for a file); "" after a load that added at least one.
+    const std::string& Erro() const { return FErro; }
 
 private:
+    bool Carregar(std::string_view bruto, std::string_view arquivo);
+
     TFscMDFe& FFscMDFe;
+    std::string FErro;
     dfe::TFscObjectList<TManifesto> FItens;
 };
 

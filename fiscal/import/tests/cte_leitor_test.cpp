@@ -1,6 +1,7 @@
 #include <FscCTe.h>
 
 #include <atomic_file.h>
+#include <paths.h>
 #include <datetime.h>
 #include <xml_reader.h>
 
@@ -296,4 +297,36 @@ TEST(CTeLeitor, DocumentoComFalhaSaiDaListaEOsAnterioresFicam)
                  dfe::EFscException);
     ASSERT_EQ(comp.Conhecimentos.Count(), 1);
     EXPECT_EQ(comp.Conhecimentos.Items(0).CTe().emit.CNPJ, "12345678000195");
+}
+
+TEST(CTeLeitor, CargaSemDocumentoDizPorque)
+{
+    std::string prefixado = CTeMinimo();
+    prefixado = "<cte:CTe xmlns:cte=\"http://www.portalfiscal.inf.br/cte\"" + prefixado.substr(4);
+    prefixado.replace(prefixado.rfind("</CTe>"), 6, "</cte:CTe>");
+    struct Caso {
+        const char* nome;
+        std::string texto, mensagem;
+    };
+    const Caso casos[] = {
+        {"vazio", "", "Nenhum CT-e encontrado no texto."},
+        {"NF-e", "<nfeProc><NFe><infNFe/></NFe></nfeProc>", "Nenhum CT-e encontrado no texto."},
+        {"CT-e com prefixo", prefixado, "Nenhum CT-e encontrado no texto: o elemento <cte:CTe> está escrito com prefixo"},
+    };
+    for (const Caso& c : casos) {
+        TFscCTe comp;
+        EXPECT_FALSE(comp.Conhecimentos.LoadFromString(c.texto)) << c.nome;
+        EXPECT_EQ(comp.Conhecimentos.Count(), 0) << c.nome;
+        EXPECT_EQ(comp.Conhecimentos.Erro().substr(0, c.mensagem.size()), c.mensagem)
+            << c.nome << ": " << comp.Conhecimentos.Erro();
+    }
+    qv::paths::ScopedPlacesOverride lugares;
+    auto arquivo = lugares.root() / "cte_prefixado.xml";
+    qv::writeFileAtomically(arquivo, prefixado);
+    TFscCTe comp;
+    EXPECT_FALSE(comp.Conhecimentos.LoadFromFile(arquivo));
+    EXPECT_EQ(comp.Conhecimentos.Erro().rfind("Nenhum CT-e encontrado no arquivo " + arquivo.string() + ": ", 0), 0u)
+        << comp.Conhecimentos.Erro();
+    ASSERT_TRUE(comp.Conhecimentos.LoadFromString(CTeMinimo()));
+    EXPECT_EQ(comp.Conhecimentos.Erro(), "");
 }

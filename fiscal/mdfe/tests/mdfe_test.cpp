@@ -1,6 +1,7 @@
 #include <FscMDFe.h>
 
 #include <atomic_file.h>
+#include <paths.h>
 #include <datetime.h>
 
 #include <gtest/gtest.h>
@@ -301,4 +302,35 @@ TEST(MDFeEvento, NuncaLancaEDizSeLeuTudo)
     EXPECT_TRUE(ev.LerXMLFromString(pagamento("1")));
     EXPECT_EQ(ev.Evento.Items(7).InfEvento.detEvento.infPag.Items(0).infPrazo.Count(), 0);
     EXPECT_EQ(ev.Evento.Items(8).InfEvento.detEvento.infPag.Items(0).infPrazo.Count(), 2);
+}
+
+TEST(MDFeLeitor, CargaSemDocumentoDizPorque)
+{
+    std::string prefixado = MDFeMinimo();
+    prefixado = "<mdfe:MDFe xmlns:mdfe=\"http://www.portalfiscal.inf.br/mdfe\"" + prefixado.substr(5);
+    prefixado.replace(prefixado.rfind("</MDFe>"), 7, "</mdfe:MDFe>");
+    struct Caso {
+        const char* nome;
+        std::string texto, mensagem;
+    };
+    const Caso casos[] = {
+        {"vazio", "", "Nenhum MDF-e encontrado no texto."},
+        {"CT-e", "<cteProc><CTe/></cteProc>", "Nenhum MDF-e encontrado no texto."},
+        {"MDF-e com prefixo", prefixado, "Nenhum MDF-e encontrado no texto: o elemento <mdfe:MDFe> está escrito com prefixo"},
+    };
+    for (const Caso& c : casos) {
+        TFscMDFe comp;
+        EXPECT_FALSE(comp.Manifestos.LoadFromString(c.texto)) << c.nome;
+        EXPECT_EQ(comp.Manifestos.Count(), 0) << c.nome;
+        EXPECT_EQ(comp.Manifestos.Erro().substr(0, c.mensagem.size()), c.mensagem) << c.nome << ": " << comp.Manifestos.Erro();
+    }
+    qv::paths::ScopedPlacesOverride lugares;
+    auto arquivo = lugares.root() / "mdfe_prefixado.xml";
+    qv::writeFileAtomically(arquivo, prefixado);
+    TFscMDFe comp;
+    EXPECT_FALSE(comp.Manifestos.LoadFromFile(arquivo));
+    EXPECT_EQ(comp.Manifestos.Erro().rfind("Nenhum MDF-e encontrado no arquivo " + arquivo.string() + ": ", 0), 0u)
+        << comp.Manifestos.Erro();
+    ASSERT_TRUE(comp.Manifestos.LoadFromString(MDFeMinimo()));
+    EXPECT_EQ(comp.Manifestos.Erro(), "");
 }
