@@ -18,6 +18,14 @@
 // A number that may be absent (an empty field of the file reads as absent).
 using NumeroOpcional = std::optional<double>;
 
+// D100's freight indicator changed its code table for periods from 2012-07-01 on; files of
+// earlier periods use the old one (0 third parties, 1 issuer, 2 recipient, 9 none; the own-
+// transport values have no code there and give an empty field).
+bool FreteD100TabelaNova(TDateTime inicioPeriodo);
+std::string CodificarFscIndFrtD100(TFscIndFrt valor, TDateTime inicioPeriodo);
+// Throws EFscException for a code outside the period's table.
+TFscIndFrt DecodificarFscIndFrtD100(const std::string& codigo, TDateTime inicioPeriodo);
+
 // Plain exception of the fiscal pack (code conversions, records added without a parent).
 class EFscException : public std::runtime_error {
 public:

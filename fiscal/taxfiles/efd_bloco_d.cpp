@@ -30,17 +30,6 @@ void checarModelo(TFscTXTClass& t, const char* registro, const std::string& mode
             std::string("(") + registro + ") O Modelo do Documento \"%s\" é inválido!", {modelo});
 }
 
-std::string freteAntigo(TFscIndFrt v)
-{
-    switch (v) {
-    case tfPorContaEmitente: return "1";
-    case tfPorContaDestinatario: return "2";
-    case tfPorContaTerceiros: return "0";
-    case tfSemCobrancaFrete: return "9";
-    default: return "";
-    }
-}
-
 } // namespace
 
 void TBloco_D::WriteRegistroD001()
@@ -51,7 +40,6 @@ void TBloco_D::WriteRegistroD001()
     int& qtd = RegistroD990->QTD_LIN_D;
     if (RegistroD001->IND_MOV == imComDados) {
         TDateTime ini0 = Bloco_0 ? Bloco_0->DT_INI : DT_INI;
-        bool freteNovo = ini0 >= qv::encodeDate(2012, 7, 1);
         bool chaveD500 = DT_INI >= qv::encodeDate(2025, 4, 1);
         for (const auto& p : RegistroD001->RegistroD010) {
             const TRegistroD010& e = *p;
@@ -77,7 +65,7 @@ void TBloco_D::WriteRegistroD001()
                 l.C(r.CHV_CTE_REF);
                 l.V(r.VL_DOC, -1, vz);
                 l.V(r.VL_DESC, -1, vz);
-                l.C(freteNovo ? CodificarFscIndFrt(r.IND_FRT) : freteAntigo(r.IND_FRT));
+                l.C(CodificarFscIndFrtD100(r.IND_FRT, ini0));
                 l.V(r.VL_SERV, -1, vz);
                 l.V(r.VL_BC_ICMS, -1, vz);
                 l.V(r.VL_ICMS, -1, vz);

@@ -265,6 +265,39 @@ TFscIndFrt DecodificarFscIndFrt(const std::string& c)
     return porOrdinal<TFscIndFrt>(c, 5, "TFscIndFrt");
 }
 
+bool FreteD100TabelaNova(TDateTime inicioPeriodo) { return inicioPeriodo >= qv::encodeDate(2012, 7, 1); }
+
+namespace {
+struct FreteAntigo {
+    TFscIndFrt valor;
+    const char* codigo;
+};
+constexpr FreteAntigo kFreteAntigo[] = {
+    {tfPorContaTerceiros, "0"}, {tfPorContaEmitente, "1"}, {tfPorContaDestinatario, "2"}, {tfSemCobrancaFrete, "9"}};
+} // namespace
+
+std::string CodificarFscIndFrtD100(TFscIndFrt valor, TDateTime inicioPeriodo)
+{
+    if (FreteD100TabelaNova(inicioPeriodo))
+        return CodificarFscIndFrt(valor);
+    for (const auto& f : kFreteAntigo)
+        if (f.valor == valor)
+            return f.codigo;
+    return "";
+}
+
+TFscIndFrt DecodificarFscIndFrtD100(const std::string& c, TDateTime inicioPeriodo)
+{
+    if (FreteD100TabelaNova(inicioPeriodo))
+        return DecodificarFscIndFrt(c);
+    if (c.empty())
+        return tfNenhum;
+    for (const auto& f : kFreteAntigo)
+        if (numero(c) == numero(f.codigo))
+            return f.valor;
+    foraDaEnumeracao(c, "TFscIndFrt");
+}
+
 std::string CodificarFscOrigemProcesso(TFscOrigemProcesso valor)
 {
     auto i = static_cast<std::size_t>(valor);

@@ -419,6 +419,12 @@ bool TFscSpedPCImportar_Base::ComAjustesBase(const TFscSPEDPisCofins& c) const
     return c.Bloco_0.Registro0000 && c.Bloco_0.Registro0000->COD_VER >= vlVersao310;
 }
 
+TFscIndFrt TFscSpedPCImportar_Base::ProximoCampoFreteD100(const TFscSPEDPisCofins& c)
+{
+    TDateTime inicio = c.Bloco_0.Registro0000 ? c.Bloco_0.Registro0000->DT_INI : c.DT_INI();
+    return DecodificarFscIndFrtD100(ProximoCampo(), inicio);
+}
+
 #define EFD_ANALISA(NOME)                                                                 \
     void NOME::AnalisaRegistro(const std::vector<std::string_view>& inDelimitador)        \
     {                                                                                     \

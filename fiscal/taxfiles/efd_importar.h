@@ -107,6 +107,9 @@ public:
     std::uint8_t ProximoCampoNumeroOuZero();
     // Whether the tree's layout version carries the base adjustments of M210 and M610.
     bool ComAjustesBase(const TFscSPEDPisCofins& c) const;
+    // D100's freight indicator, decoded with the code table of the tree's period (the 0000
+    // record's DT_INI, else the tree's own), the table the writer encodes it with.
+    TFscIndFrt ProximoCampoFreteD100(const TFscSPEDPisCofins& c);
 
     int Indice = 1;
 

@@ -971,7 +971,7 @@ void RegD100(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->CHV_CTE_REF = b.ProximoCampo();
     r->VL_DOC = b.ProximoCampoMoeda();
     r->VL_DESC = b.ProximoCampoMoeda();
-    r->IND_FRT = DecodificarFscIndFrt(b.ProximoCampo());
+    r->IND_FRT = b.ProximoCampoFreteD100(c);
     r->VL_SERV = b.ProximoCampoMoeda();
     r->VL_BC_ICMS = b.ProximoCampoMoeda();
     r->VL_ICMS = b.ProximoCampoMoeda();

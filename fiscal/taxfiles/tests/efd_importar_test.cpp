@@ -245,3 +245,56 @@ TEST_F(EfdImportar, DoisArquivosNaMesmaArvore)
     EXPECT_EQ(a.sped.Bloco_M.RegistroM001->RegistroM200.RegistroM210.Count(), 2);
     EXPECT_EQ(a.sped.Bloco_M.RegistroM001->RegistroM200.VL_TOT_CONT_NC_PER.raw(), 10397300);
 }
+
+// D100's freight indicator goes through import and write unchanged, whatever the period: files
+// before 2012-07-01 carry the old code table, later files the new one.
+TEST_F(EfdImportar, FreteDoD100VoltaIgualEmCadaPeriodo)
+{
+    struct Caso {
+        const char* inicio;
+        const char* fim;
+        const char* codigo;
+        TFscIndFrt valor;
+    };
+    const Caso casos[] = {
+        {"01062012", "30062012", "0", tfPorContaTerceiros},
+        {"01062012", "30062012", "1", tfPorContaEmitente},
+        {"01062012", "30062012", "2", tfPorContaDestinatario},
+        {"01062012", "30062012", "9", tfSemCobrancaFrete},
+        {"01062012", "30062012", "", tfNenhum},
+        {"01072012", "31072012", "0", tfPorContaEmitente},
+        {"01072012", "31072012", "1", tfPorContaDestinatario},
+        {"01072012", "31072012", "2", tfPorContaTerceiros},
+        {"01072012", "31072012", "3", tfProprioPorContaEmitente},
+        {"01072012", "31072012", "4", tfProprioPorContaDestinatario},
+        {"01072012", "31072012", "9", tfSemCobrancaFrete},
+        {"01012024", "31012024", "2", tfPorContaTerceiros},
+    };
+    for (const Caso& c : casos) {
+        std::string d100 = std::string("|D100|0|1|P1|57|00|1||123|35240512345678000195570010000001231000001230|") +
+                           "13" + (c.inicio + 2) + "|14" + (c.inicio + 2) + "|0||100,00|0,00|" + c.codigo +
+                           "|100,00|0,00|0,00|0,00||1.1|";
+        std::string texto = std::string("|0000|002|0|0||") + c.inicio + "|" + c.fim +
+                            "|EMPRESA|11222333000181|SP|3550308||00|2|\r\n|0001|0|\r\n|0140||E|11222333000181|SP||3550308|||\r\n"
+                            "|D001|0|\r\n|D010|11222333000181|\r\n" + d100 + "\r\n";
+        gravarBytes(caminho("entrada.txt"), texto);
+        Importado a;
+        a.importar(caminho("entrada.txt"));
+        const TRegistroD100& r = *a.sped.Bloco_D.RegistroD001->RegistroD010[0]->RegistroD100[0];
+        EXPECT_EQ(r.IND_FRT, c.valor) << c.inicio << " " << c.codigo;
+        std::string gravado = importarEGravar(caminho("entrada.txt"), caminho("saida.txt"));
+        EXPECT_NE(gravado.find(d100 + "\r\n"), std::string::npos) << c.inicio << " " << c.codigo << "\n" << gravado;
+    }
+    // The own-transport codes do not exist before the change.
+    gravarBytes(caminho("antigo.txt"), "|0000|002|0|0||01062012|30062012|EMPRESA|11222333000181|SP|3550308||00|2|\r\n"
+                                        "|D001|0|\r\n|D010|11222333000181|\r\n|D100|0|1|P1|57|00|1||123||13062012|"
+                                        "14062012|0||100,00|0,00|3|100,00|0,00|0,00|0,00|||\r\n");
+    Importado a;
+    try {
+        a.importar(caminho("antigo.txt"));
+        ADD_FAILURE() << "code 3 read in a period before 2012-07-01";
+    } catch (const EFscSpedPCImportarErro& e) {
+        EXPECT_EQ(e.Linha(), 4);
+        EXPECT_NE(std::string(e.what()).find("D100"), std::string::npos) << e.what();
+    }
+}

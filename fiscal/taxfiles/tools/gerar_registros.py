@@ -260,6 +260,9 @@ VERSIONED = {('M210', 'VL_AJUS_ACRES_BC_PIS'), ('M210', 'VL_AJUS_REDUC_BC_PIS'),
              ('M610', 'VL_BC_CONT_AJUS')}
 
 def reader(code, name, typ):
+    if (code, name) == ('D100', 'IND_FRT'):
+        # The code table depends on the file's period.
+        return 'b.ProximoCampoFreteD100(c)'
     if typ in enum_names:
         return 'Decodificar%s(b.ProximoCampo())' % typ[1:]
     if typ == 'v':
