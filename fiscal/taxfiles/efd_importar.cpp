@@ -237,8 +237,11 @@ std::string_view aparar(std::string_view s)
     throw EFscException("campo " + std::to_string(indice) + " (\"" + std::string(texto) + "\"): " + oque);
 }
 
+enum class LeituraMoeda { Ok, Invalida, ForaDoLimite };
+
 // Exact decimal text (optional sign, digits, decimal comma) to ten-thousandths, halves to even.
-bool moedaDeTexto(std::string_view t, int64_t& raw)
+// The bound is checked on the scaled and rounded value, the one that must fit in Currency.
+LeituraMoeda moedaDeTexto(std::string_view t, int64_t& raw)
 {
     t = aparar(t);
     bool neg = false;
@@ -250,13 +253,17 @@ bool moedaDeTexto(std::string_view t, int64_t& raw)
     std::string_view inteira = t.substr(0, virgula);
     std::string_view frac = virgula == std::string_view::npos ? std::string_view() : t.substr(virgula + 1);
     if (inteira.empty() && frac.empty())
-        return false;
-    constexpr int64_t limite = std::numeric_limits<int64_t>::max() / 10 - 10;
-    int64_t v = 0;
+        return LeituraMoeda::Invalida;
+    // Far beyond any amount Currency holds, yet far from the limit of the wider type.
+    constexpr __int128 teto = __int128(1) << 80;
+    __int128 v = 0;
+    bool grande = false;
     for (char c : inteira) {
-        if (c < '0' || c > '9' || v > limite / 1000)
-            return false;
-        v = v * 10 + (c - '0');
+        if (c < '0' || c > '9')
+            return LeituraMoeda::Invalida;
+        if (!grande)
+            v = v * 10 + (c - '0');
+        grande = grande || v > teto;
     }
     int64_t f = 0;
     int casas = 0;
@@ -264,7 +271,7 @@ bool moedaDeTexto(std::string_view t, int64_t& raw)
     bool restoNaoZero = false;
     for (char c : frac) {
         if (c < '0' || c > '9')
-            return false;
+            return LeituraMoeda::Invalida;
         if (casas < 4) {
             f = f * 10 + (c - '0');
             ++casas;
@@ -274,15 +281,21 @@ bool moedaDeTexto(std::string_view t, int64_t& raw)
             restoNaoZero = true;
         }
     }
+    if (grande)
+        return LeituraMoeda::ForaDoLimite;
     while (casas < 4) {
         f *= 10;
         ++casas;
     }
-    int64_t r = v * 10000 + f;
+    __int128 r = v * 10000 + f;
     if (seguinte > 5 || (seguinte == 5 && (restoNaoZero || (r % 2) != 0)))
         ++r;
-    raw = neg ? -r : r;
-    return true;
+    if (neg)
+        r = -r;
+    if (r > std::numeric_limits<int64_t>::max() || r < std::numeric_limits<int64_t>::min())
+        return LeituraMoeda::ForaDoLimite;
+    raw = static_cast<int64_t>(r);
+    return LeituraMoeda::Ok;
 }
 
 bool numeroDeTexto(std::string_view t, double& valor)
@@ -378,8 +391,11 @@ Currency TFscSpedPCImportar_Base::ProximoCampoMoeda()
     if (t.empty())
         return Currency();
     int64_t raw = 0;
-    if (!moedaDeTexto(t, raw))
-        invalido(Indice, t, "valor numérico inválido");
+    switch (moedaDeTexto(t, raw)) {
+    case LeituraMoeda::Ok: break;
+    case LeituraMoeda::Invalida: invalido(Indice, t, "valor numérico inválido");
+    case LeituraMoeda::ForaDoLimite: invalido(Indice, t, "valor fora do limite de um valor monetário");
+    }
     return Currency::fromRaw(raw);
 }
 
@@ -398,10 +414,17 @@ double TFscSpedPCImportar_Base::ProximoCampoMoedaNumero() { return ProximoCampoM
 
 Currency TFscSpedPCImportar_Base::ProximoCampoOpcionalMoeda()
 {
-    NumeroOpcional v = ProximoCampoOpcional();
-    if (!v)
+    std::string_view t = proximoTexto();
+    if (t.empty())
         invalido(Indice, "", "valor obrigatório ausente");
-    return Currency::fromDouble(*v);
+    double v = 0;
+    if (!numeroDeTexto(t, v))
+        invalido(Indice, t, "valor numérico inválido");
+    try {
+        return Currency::fromDouble(v);
+    } catch (const CurrencyOverflow&) {
+        invalido(Indice, t, "valor fora do limite de um valor monetário");
+    }
 }
 
 std::uint8_t TFscSpedPCImportar_Base::ProximoCampoNumeroOuZero()

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -116,6 +117,13 @@ TEST_F(EfdImportar, LinhaInvalidaNaoMudaAArvore)
         {"|M210|05|1,00|", "Linha 5, registro M210"},  // contribution code outside the table
         {"|M500|101|0|||||0,00|0,00|0,00|0,00||0||0,00|", "Linha 5, registro M500: campo 12"},  // VL_CRED_DISP required
         {"|C170|1|IT|||UN|abc|", "Linha 5, registro C170"},
+        // Amounts beyond what Currency holds (922337203685477,5807), however they get there.
+        {"|M200|922337203685478|", "Linha 5, registro M200: campo 2 (\"922337203685478\"): valor fora do limite"},
+        {"|M200|-922337203685478|", "Linha 5, registro M200: campo 2 (\"-922337203685478\"): valor fora do limite"},
+        {"|M200|0|922337203685477,5808|", "Linha 5, registro M200: campo 3 (\"922337203685477,5808\"): valor fora"},
+        {"|M200|0|922337203685477,58075|", "Linha 5, registro M200: campo 3 (\"922337203685477,58075\"): valor fora"},
+        {"|M200|99999999999999999999999999999999999999,00|", "Linha 5, registro M200: campo 2"},
+        {"|M500|101|0|||||0,00|0,00|0,00|0,00|1e300|0||0,00|", "Linha 5, registro M500: campo 12 (\"1e300\"): valor fora"},
     };
     for (const auto& c : casos) {
         Importado a;
@@ -220,6 +228,15 @@ TEST_F(EfdImportar, ConversoesDeCampo)
     EXPECT_EQ(m200.VL_TOT_CRED_DESC.raw(), 0);      // 0,00005 -> half to even -> 0,0000
     EXPECT_EQ(m200.VL_TOT_CRED_DESC_ANT.raw(), 2);  // 0,00015 -> 0,0002
     EXPECT_EQ(m200.VL_TOT_CONT_NC_DEV.raw(), -15000);
+    // The largest amounts that fit are read exactly.
+    Importado b;
+    gravarBytes(caminho("b.txt"), std::string(kCabecalho) +
+                                      "|M001|0|\r\n|M200|922337203685477,5807|-922337203685477,5807|922337203685477,58065|\r\n");
+    b.importar(caminho("b.txt"));
+    const TRegistroM200& limite = b.sped.Bloco_M.RegistroM001->RegistroM200;
+    EXPECT_EQ(limite.VL_TOT_CONT_NC_PER.raw(), std::numeric_limits<int64_t>::max());
+    EXPECT_EQ(limite.VL_TOT_CRED_DESC.raw(), -std::numeric_limits<int64_t>::max());
+    EXPECT_EQ(limite.VL_TOT_CRED_DESC_ANT.raw(), std::numeric_limits<int64_t>::max() - 1);  // ...,58065 -> ...,5806
     const TRegistroM210& m210 = *m200.RegistroM210[0];
     EXPECT_EQ(m210.VL_BC_CONT.raw(), 900000);
     EXPECT_EQ(m210.VL_BC_CONT_AJUS.raw(), 0);  // version 004: no base adjustments
