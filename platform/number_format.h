@@ -18,7 +18,8 @@ const NumberFormat& formatBR();
 
 // Fixed notation with exactly `decimals` decimals, no thousands separators ("-1234,50").
 // The value is rounded to `decimals` by the exact decimal expansion of the long double,
-// half away from zero.
+// half away from zero. A negative value that rounds to zero prints without its sign
+// (-0,004 gives "0,00"), in this and in every formatter built on it.
 std::string formatFixed(long double value, int decimals, const NumberFormat& fmt = formatBR());
 
 // Fixed notation with thousands separators ("1.234,50").
