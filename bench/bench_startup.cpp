@@ -86,10 +86,14 @@ struct Ambiente {
     }
 };
 
+// Made on first use and torn down by main before it returns: a QApplication left to the exit
+// handlers outlives the statics of Qt's own that its destructor still uses.
+std::unique_ptr<Ambiente> ambienteAtual;
+
 Ambiente& ambiente()
 {
-    static Ambiente a;
-    return a;
+    if (!ambienteAtual) ambienteAtual = std::make_unique<Ambiente>();
+    return *ambienteAtual;
 }
 
 // A bare window of the main window's size, created and shown until exposed.
@@ -171,4 +175,13 @@ void BM_InicioELogin(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_InicioELogin)->Unit(benchmark::kMillisecond)->Iterations(15);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    ambienteAtual.reset();
+    return 0;
+}
