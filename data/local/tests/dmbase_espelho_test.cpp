@@ -175,7 +175,9 @@ TEST_F(DmBaseEspelhoTest, LeituraSincronaEDepoisRodadasSoComAsAlteracoes)
 
 TEST_F(DmBaseEspelhoTest, PaginaQueFalhaAMeioNaoGravaNadaNemAvancaOMomento)
 {
-    for (int i = 1; i <= 3; ++i) inserir("tipocliente", {{"descricao", std::string("T").append(std::to_string(i))}, {"status", "Ativo"}});
+    std::vector<std::int64_t> primeiros;
+    for (int i = 1; i <= 3; ++i)
+        primeiros.push_back(inserir("tipocliente", {{"descricao", std::string("T").append(std::to_string(i))}, {"status", "Ativo"}}));
     TDmBase dm;
     ASSERT_TRUE(dm.CriarTabelaLocal(kTipoCliente, 1, "Descricao", "ultalteracao", false));
     base_->Conexao().execute("CREATE TRIGGER recusa BEFORE INSERT ON TabelaDef_22 WHEN NEW.referencia = 2 "
@@ -193,7 +195,10 @@ TEST_F(DmBaseEspelhoTest, PaginaQueFalhaAMeioNaoGravaNadaNemAvancaOMomento)
     EXPECT_TRUE(dm.CacheLocalSincronizado(kTipoCliente));
 
     // Background road: the second page fails; the first stays, the moment does not move, and
-    // the error callback runs.
+    // the error callback runs. The moment has whole seconds, so whether the three rows above
+    // count as changed since it would depend on the clock: changing them again after it makes
+    // them part of the answer, and the first page (500 rows, those three first) deterministic.
+    for (std::int64_t ref : primeiros) alterar("tipocliente", ref, {{"status", "Ativo"}});
     for (int i = 4; i <= 600; ++i) inserir("tipocliente", {{"descricao", std::string("T").append(std::to_string(i))}, {"status", "Ativo"}});
     const TDateTime antes = dm.MomentoCacheLocal(kTipoCliente);
     qv::server::Fault f;
