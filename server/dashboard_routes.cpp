@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "currency.h"
+#include "json_member.h"
 #include "table_info.h"
 
 namespace qv::server {
@@ -15,24 +16,6 @@ namespace qv::server {
 namespace {
 
 using Json = nlohmann::json;
-
-// A member by name, letter case ignored.
-const Json* member(const Json& obj, const std::string& name)
-{
-    if (!obj.is_object())
-        return nullptr;
-    const std::string wanted = qv::toLowerAscii(name);
-    for (auto it = obj.begin(); it != obj.end(); ++it)
-        if (qv::toLowerAscii(it.key()) == wanted)
-            return &it.value();
-    return nullptr;
-}
-
-std::string text(const Json& obj, const std::string& name)
-{
-    const Json* m = member(obj, name);
-    return m && m->is_string() ? m->get<std::string>() : std::string();
-}
 
 std::string trimmed(const std::string& s)
 {
@@ -77,7 +60,7 @@ bool validDay(const std::string& v)
 
 Currency money(const Json& obj, const std::string& name)
 {
-    const Json* m = member(obj, name);
+    const Json* m = memberNoCase(obj, name);
     if (!m)
         return Currency();
     if (m->is_number())
@@ -131,21 +114,21 @@ Reply dashboard(RequestContext& ctx)
         const Json row = Json::parse(stored, nullptr, false);
         if (!row.is_object())
             continue;
-        const std::string status = qv::toLowerAscii(trimmed(text(row, "status")));
+        const std::string status = qv::toLowerAscii(trimmed(textNoCase(row, "status")));
         if (status == "excluido" || status == "cancelado" || status == "cancelada")
             continue;
-        std::string kind = trimmed(text(row, "tipoRegistro"));
+        std::string kind = trimmed(textNoCase(row, "tipoRegistro"));
         if (kind.empty())
             kind = "C";
-        std::string model = trimmed(text(row, "modeloRegistro"));
+        std::string model = trimmed(textNoCase(row, "modeloRegistro"));
         if (model.empty())
             model = "IT";
-        const bool open = qv::toLowerAscii(trimmed(text(row, "executado"))) != "sim";
+        const bool open = qv::toLowerAscii(trimmed(textNoCase(row, "executado"))) != "sim";
         const Currency value = money(row, "valorTotal");
-        const std::string movesMoney = qv::toLowerAscii(trimmed(text(row, "movimentaFinanceiro")));
+        const std::string movesMoney = qv::toLowerAscii(trimmed(textNoCase(row, "movimentaFinanceiro")));
         const bool financial = model != "TR" && model != "PD" && movesMoney.rfind("n", 0) != 0;
 
-        if (financial && (kind == "C" || kind == "D") && period.contains(isoDay(text(row, "vencimento")))) {
+        if (financial && (kind == "C" || kind == "D") && period.contains(isoDay(textNoCase(row, "vencimento")))) {
             Currency& total = kind == "C" ? receivable : payable;
             Currency& totalOpen = kind == "C" ? receivableOpen : payableOpen;
             total = total + value;
@@ -153,14 +136,14 @@ Reply dashboard(RequestContext& ctx)
                 totalOpen = totalOpen + value;
         }
         // The emission date: field "Data", member "dataCadastro".
-        std::string emission = text(row, "dataCadastro");
+        std::string emission = textNoCase(row, "dataCadastro");
         if (emission.empty())
-            emission = text(row, "data");
+            emission = textNoCase(row, "data");
         if (kind == "C" && model == "IT" && period.contains(isoDay(emission))) {
             sales = sales + value;
             if (open)
                 salesOpen = salesOpen + value;
-            const Json* parcel = member(row, "parcela_Ref");
+            const Json* parcel = memberNoCase(row, "parcela_Ref");
             std::int64_t record = parcel && parcel->is_number_integer() ? parcel->get<std::int64_t>() : 0;
             // A row without its record number counts as a record of its own.
             saleRecords.insert(record > 0 ? record : -row.value("referencia", std::int64_t(0)));

@@ -3,6 +3,10 @@
 #include <chrono>
 #include <ctime>
 #include <cstdio>
+#include <map>
+#include <vector>
+
+#include "text.h"
 
 namespace qv::server {
 
@@ -83,6 +87,32 @@ std::int64_t RecordStore::nextRef(std::int32_t company, std::int32_t tableId)
     return st.columnInt64(0);
 }
 
+namespace {
+
+// Members that hold secrets (API secrets, certificate and key contents): the change log keeps
+// "***" in their place.
+std::string maskSecrets(const TableInfo& table, const std::string& image)
+{
+    static const std::map<std::string, std::vector<std::string>> secrets{
+        {"banco", {"clientsecret", "keyuser", "repositorio_crt", "repositorio_key"}},
+    };
+    auto it = secrets.find(qv::toLowerAscii(table.name));
+    if (it == secrets.end())
+        return image;
+    nlohmann::json data = nlohmann::json::parse(image, nullptr, false);
+    if (!data.is_object())
+        return image;
+    for (auto m = data.begin(); m != data.end(); ++m) {
+        const std::string key = qv::toLowerAscii(m.key());
+        for (const std::string& secret : it->second)
+            if (key == secret && m->is_string() && !m->get<std::string>().empty())
+                *m = "***";
+    }
+    return data.dump();
+}
+
+} // namespace
+
 void RecordStore::writeLog(const Author& author, const TableInfo& table, std::int64_t ref, const std::string& action,
                            const std::string& image, const std::string& changedAt)
 {
@@ -106,7 +136,7 @@ void RecordStore::writeLog(const Author& author, const TableInfo& table, std::in
     st.bindAll(author.company, kLogTable, logRef, changedAt, row.dump());
     st.execute();
     auto img = db_.prepare("INSERT OR REPLACE INTO log_images (company, log_ref, image) VALUES (?, ?, ?)");
-    img.bindAll(author.company, logRef, image);
+    img.bindAll(author.company, logRef, maskSecrets(table, image));
     img.execute();
 }
 

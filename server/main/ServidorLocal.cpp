@@ -15,6 +15,7 @@
 #include <string>
 
 #include "dashboard_routes.h"
+#include "finance_routes.h"
 #include "server.h"
 #include "shell_routes.h"
 
@@ -67,6 +68,7 @@ int main(int argc, char** argv)
         qv::server::Server server(options);
         qv::server::registerShellRoutes(server);
         qv::server::registerDashboardRoutes(server);
+        qv::server::registerFinanceRoutes(server);
         server.start();
         if (server.firstStart())
             std::cout << "Primeira execução: empresa de demonstração e usuário administrador criados.\n";

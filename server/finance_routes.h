@@ -1,0 +1,18 @@
+// Routes of the bank and cash accounts (service "Adm"):
+//
+//   GET  BancoSaldo/<filter>             the accounts ("banco") of the filter, each with "saldo" =
+//                                        its live movements' credits less debits, added exactly
+//   GET  BancoMovimento/<filter>         the movements; besides the fields, "bancoref" (the account)
+//                                        and "transferenciaref" (movements linked to that movement);
+//                                        each linked row carries "bancoTransferencia", the
+//                                        description of the other movement's account
+//   POST BancoMovimentoMarcarConferido/<id>/<company>/<1|0>   sets "conferido": "{id:<id>}"
+#pragma once
+
+#include "server.h"
+
+namespace qv::server {
+
+void registerFinanceRoutes(Server& server);
+
+} // namespace qv::server
