@@ -1,0 +1,129 @@
+#include "uDmGerarRelatorio.h"
+
+#include "painter_canvas.h"
+#include "prepared_report.h"
+#include "text.h"
+#include "uConfigG.h"
+#include "uDMPrincipal.h"
+#include "uExibirMensagem.h"
+#include "uRestCliente.h"
+#include "uRelatorioLocalService.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TDmGerarRelatorio::TEscolherRelatorio& escolha()
+{
+    static TDmGerarRelatorio::TEscolherRelatorio e;
+    return e;
+}
+
+TDmGerarRelatorio::TAbrirArquivo& abridor()
+{
+    static TDmGerarRelatorio::TAbrirArquivo a;
+    return a;
+}
+
+} // namespace
+
+std::string NomePdfDoRelatorio(const std::string& Nome)
+{
+    fs::path p = Nome;
+    p.replace_extension(".pdf");
+    return p.string();
+}
+
+TDmGerarRelatorio::TDmGerarRelatorio(QObject* parent) : TDmBase("Rel", parent) {}
+
+bool TDmGerarRelatorio::Buscar(const std::string& Filtro, TProc sucesso, TProc erro)
+{
+    TConfigG* c = GetConfig();
+    const std::string usuario = std::to_string(c ? c->RefUsuario : 0);
+    const std::string recurso = IsTabelaLocal ? "GerarRelatorio/versao=1&usuarioref=" + usuario + "&" + Filtro
+                                              : "GerarRelatorio/excluido=false&versao=1&usuarioref=" + usuario + "&" + Filtro;
+    return Buscar01(1, kTabelaRelatorio, recurso, std::move(sucesso), std::move(erro), true, true);
+}
+
+bool TDmGerarRelatorio::EmitirRelatorio(TClassEmitirRelatorio& Obj)
+{
+    return AlterarPost("EmitirRelatorio", &Obj, "Alerta#Erro ao Emitir Relatório. Emissão Abortada", {}, {});
+}
+
+bool TDmGerarRelatorio::EmitirRelatorioPDV(TClassEmitirRelatorio& Obj)
+{
+    return AlterarPost("EmitirRelatorioPDV", &Obj, "Alerta#Erro ao Emitir Relatório. Emissão Abortada", {}, {});
+}
+
+bool TDmGerarRelatorio::EmitirRelatorioPDVLocal(const TClassEmitirRelatorio& Obj, std::string& AArquivo, std::string& AErro)
+{
+    TConfigG* c = GetConfig();
+    TRelatorioLocalService servico(c ? c->RefCliente : 0);
+    return servico.Gerar(Obj, AArquivo, AErro);
+}
+
+std::string TDmGerarRelatorio::ResgatarRelatorio(std::int32_t Relatorio_Ref, const std::string& versao)
+{
+    if (!DmPrincipal) return {};
+    return DmPrincipal->BuscarArquivoResultadoParcial("RELATORIO", "Relatorio", false, Relatorio_Ref, "Rel", versao);
+}
+
+std::string TDmGerarRelatorio::ResgatarRelatorioFr3(std::int32_t Relatorio_Ref, bool isPersonalizado,
+                                                    const std::string& versao)
+{
+    if (!DmPrincipal) return {};
+    return DmPrincipal->BuscarArquivoResultadoParcial(isPersonalizado ? "FR3_TRUE" : "FR3_FALSE", "Relatorios", false,
+                                                      Relatorio_Ref, "Rel", versao);
+}
+
+bool TDmGerarRelatorio::RetornoReferenciaRelatorio(const std::string& NomeRel)
+{
+    TConfigG* c = GetConfig();
+    bool ok = Buscar01(2, kTabelaRelatorio,
+                       "RelatorioReferencia/" + qv::rest::CodificarComponente(NomeRel) + "/" +
+                           std::to_string(c ? c->RefCliente : 0),
+                       {}, {}, false, false);
+    qv::MemTable& t = TabelaReferencia();
+    if (ok && t.recordCount() > 1) {
+        if (escolha()) escolha()(t);
+        else t.first();
+    }
+    return ok;
+}
+
+bool TDmGerarRelatorio::ImprimirRelatorioLocal(const std::string& Nome, bool isGerarPDF)
+{
+    try {
+        qv::print::PreparedReport r = qv::print::PreparedReport::load(Nome);
+        if (isGerarPDF) {
+            const std::string pdf = NomePdfDoRelatorio(Nome);
+            qv::print::writePdf(r, pdf);  // replaces an older PDF of that name
+            if (fs::exists(pdf)) AbrirArquivo(pdf);
+            return true;
+        }
+        TConfigG* c = GetConfig();
+        qv::print::PrintOptions o;
+        o.printer = c ? qv::trim(c->ImpressoraPedido) : std::string();
+        o.jobName = fs::path(Nome).stem().string();
+        qv::print::printReport(r, o);
+        return true;
+    } catch (const std::exception&) {
+        TExibirMensagem::Exibir(this, "Alerta#Nenhum arquivo configurado para o relatório escolhido");
+        return false;
+    }
+}
+
+void TDmGerarRelatorio::DefinirEscolhaRelatorio(TEscolherRelatorio e) { escolha() = std::move(e); }
+
+void TDmGerarRelatorio::DefinirAbrirArquivo(TAbrirArquivo a) { abridor() = std::move(a); }
+
+void TDmGerarRelatorio::AbrirArquivo(const std::string& arquivo)
+{
+    if (abridor()) abridor()(arquivo);
+    else QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(arquivo)));
+}

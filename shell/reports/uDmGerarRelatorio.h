@@ -1,0 +1,53 @@
+// TDmGerarRelatorio: the client of the server's report service ("Rel"): the catalogue, the
+// generation requests run as server processes, the downloads of generated files and templates,
+// the look-up of the templates registered under a name (with the choice dialog when several),
+// local generation from the local base, and printing a prepared report (".fp3") here.
+#pragma once
+
+#include "classEmitirRelatorio.h"
+#include "uDMBase.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class TDmGerarRelatorio : public TDmBase {
+    Q_OBJECT
+public:
+    static constexpr std::int32_t kTabelaRelatorio = 81;
+
+    explicit TDmGerarRelatorio(QObject* parent = nullptr);
+
+    // Catalogue read into slot 1 ("Relatorio"): asynchronous when a success callback is given.
+    bool Buscar(const std::string& Filtro, TProc sucesso = {}, TProc erro = {});
+    qv::MemTable& Catalogo() { return *RTabela(1, kTabelaRelatorio, true); }
+    // The reference table (slot 2) after RetornoReferenciaRelatorio.
+    qv::MemTable& TabelaReferencia() { return *RTabela(2, kTabelaRelatorio, true); }
+
+    bool EmitirRelatorio(TClassEmitirRelatorio& Obj);
+    bool EmitirRelatorioPDV(TClassEmitirRelatorio& Obj);
+    bool EmitirRelatorioPDVLocal(const TClassEmitirRelatorio& Obj, std::string& AArquivo, std::string& AErro);
+
+    // Downloads; the local path, or "" when nothing came.
+    std::string ResgatarRelatorio(std::int32_t Relatorio_Ref, const std::string& versao);
+    std::string ResgatarRelatorioFr3(std::int32_t Relatorio_Ref, bool isPersonalizado, const std::string& versao);
+
+    // Reads the templates registered under NomeRel; with several, the choice dialog decides which
+    // row of TabelaReferencia() is current. True when the read succeeded.
+    bool RetornoReferenciaRelatorio(const std::string& NomeRel);
+
+    // Prints a prepared report on the order printer (else the default one), or with isGerarPDF
+    // writes "<same name>.pdf" beside it and opens it. Failures show their message.
+    bool ImprimirRelatorioLocal(const std::string& Nome, bool isGerarPDF);
+
+    // The choice dialog (installed by the screens; without it the first template is taken).
+    using TEscolherRelatorio = std::function<void(qv::MemTable& referencias)>;
+    static void DefinirEscolhaRelatorio(TEscolherRelatorio escolha);
+    // The desktop opener of generated files (default: the desktop's handler for a local file).
+    using TAbrirArquivo = std::function<void(const std::string& arquivo)>;
+    static void DefinirAbrirArquivo(TAbrirArquivo abrir);
+    static void AbrirArquivo(const std::string& arquivo);
+};
+
+// "<path>.fp3" -> "<path>.pdf": only the extension changes (letter case of the folder kept).
+std::string NomePdfDoRelatorio(const std::string& Nome);
