@@ -161,11 +161,13 @@ std::vector<std::string> RecordStore::read(std::int32_t company, const TableInfo
         values.insert(values.end(), c.values.begin(), c.values.end());
     }
     sql += " ORDER BY ";
+    const char* direction = q.descending ? " DESC, " : ", ";
     for (const FieldInfo* f : q.order) {
-        sql += f->isText() ? "json_extract(data, ?) COLLATE NOCASE, " : "json_extract(data, ?), ";
+        sql += f->isText() ? "json_extract(data, ?) COLLATE NOCASE" : "json_extract(data, ?)";
+        sql += direction;
         values.emplace_back("$." + f->member);
     }
-    sql += "ref";
+    sql += q.descending ? "ref DESC" : "ref";
     if (q.pageSize > 0) {
         sql += " LIMIT ? OFFSET ?";
         values.emplace_back(q.pageSize);

@@ -34,6 +34,7 @@ struct ReadQuery {
     std::int64_t page = 0;                       // 1-based; 0 with pageSize 0: every row
     std::int64_t pageSize = 0;
     std::vector<const FieldInfo*> order;         // then by reference
+    bool descending = false;                     // the order (reference included) reversed
     std::vector<SqlFragment> conditions;         // ANDed
 };
 

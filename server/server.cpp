@@ -7,6 +7,7 @@
 
 #include "base64.h"
 #include "filter_expression.h"
+#include "ini_file.h"
 #include "paths.h"
 
 namespace qv::server {
@@ -292,6 +293,39 @@ std::optional<Server::OptionFunction> Server::optionFunction(const std::string& 
     if (it == optionFunctions_.end())
         return std::nullopt;
     return it->second;
+}
+
+void Server::setFiscalSimulation(std::int32_t company, FiscalSimulation simulation)
+{
+    std::lock_guard g(fiscalMutex_);
+    fiscalSimulations_[company] = std::move(simulation);
+}
+
+FiscalSimulation Server::fiscalSimulation(std::int32_t company)
+{
+    {
+        std::lock_guard g(fiscalMutex_);
+        auto it = fiscalSimulations_.find(company);
+        if (it != fiscalSimulations_.end())
+            return it->second;
+    }
+    FiscalSimulation s;
+    std::error_code ec;
+    if (!std::filesystem::exists(settingsFile(), ec))
+        return s;
+    const IniFile ini = IniFile::load(settingsFile());
+    const std::string section = "SimulacaoFiscal_" + std::to_string(company);
+    const std::string mode = qv::toLowerAscii(ini.readString(section, "Modo", ""));
+    if (mode == "rejeitar")
+        s.mode = FiscalSimulation::Mode::Reject;
+    else if (mode == "denegar")
+        s.mode = FiscalSimulation::Mode::Deny;
+    else if (mode == "semresposta")
+        s.mode = FiscalSimulation::Mode::NoAnswer;
+    s.cStat = static_cast<int>(ini.readInteger(section, "cStat", 0));
+    s.reason = ini.readString(section, "Motivo", "");
+    s.certificateExpiry = ini.readString(section, "ValidadeCertificado", "");
+    return s;
 }
 
 void Server::injectFault(Fault fault)
@@ -640,10 +674,12 @@ SqlFragment fieldCondition(const FieldInfo& f, const std::string& value)
 
 Reply Server::readRecords(RequestContext& ctx, const TableInfo& table,
                           const std::vector<std::pair<std::string, std::string>>& filter,
-                          const std::vector<SqlFragment>& extraConditions)
+                          const std::vector<SqlFragment>& extraConditions,
+                          const std::vector<std::string>& defaultOrder, bool descending)
 {
     ReadQuery q;
     q.conditions = extraConditions;
+    bool ordered = false;
     std::optional<std::int64_t> lockFor;
     for (const auto& [key, value] : filter) {
         if (isStandardKey(key))
@@ -664,6 +700,7 @@ Reply Server::readRecords(RequestContext& ctx, const TableInfo& table,
                 return Reply::readError("valor inválido para " + key + ": " + value);
             (key == "paginacaopaginaatual" ? q.page : q.pageSize) = *n;
         } else if (key == "order") {
+            ordered = true;
             for (const std::string& part : split(value, ',')) {
                 std::string name;
                 for (char ch : part)
@@ -706,6 +743,12 @@ Reply Server::readRecords(RequestContext& ctx, const TableInfo& table,
                 return Reply::readError("campo desconhecido no filtro: " + key);
             q.conditions.push_back(fieldCondition(*f, value));
         }
+    }
+    if (!ordered) {
+        for (const std::string& name : defaultOrder)
+            if (const FieldInfo* f = table.field(name))
+                q.order.push_back(f);
+        q.descending = descending;
     }
     if (lockFor) {
         if (!q.id)

@@ -114,6 +114,20 @@ struct RouteOptions {
     bool allowServiceAccount = false;      // answers the service account as well as companies
 };
 
+// How the simulated tax authority answers a company's fiscal requests (see fiscal_routes.h).
+struct FiscalSimulation {
+    enum class Mode {
+        Authorise,   // authorise; a marker "[SEFAZ:<cStat>]" in the invoice's observation rejects it with that code
+        Reject,      // reject with cStat and reason (reason empty: the code's official text)
+        Deny,        // deny the use (cStat 110 or 301)
+        NoAnswer,    // the authority does not answer: documents wait in contingency
+    };
+    Mode mode = Mode::Authorise;
+    int cStat = 0;
+    std::string reason;
+    std::string certificateExpiry;   // "dd/mm/yyyy" of the stand-in certificate; empty: none installed
+};
+
 // A fault the next matching requests meet (tests only; not reachable from the network).
 struct Fault {
     enum class Kind { Delay, DropConnection, Status500, Answer };
@@ -172,6 +186,12 @@ public:
     void addOptionFunction(const std::string& name, OptionFunction function);
     std::optional<OptionFunction> optionFunction(const std::string& name);
 
+    // The simulated tax authority's behaviour for a company: the one set here, else the
+    // settings file's section [SimulacaoFiscal_<company>] (Modo = Autorizar, Rejeitar, Denegar
+    // or SemResposta; cStat; Motivo; ValidadeCertificado = dd/mm/yyyy), else authorise.
+    void setFiscalSimulation(std::int32_t company, FiscalSimulation simulation);
+    FiscalSimulation fiscalSimulation(std::int32_t company);
+
     void injectFault(Fault fault);
     void clearFaults();
 
@@ -184,8 +204,11 @@ public:
     std::size_t fileSegmentSize() const { return options_.fileSegmentSize; }
 
     // Generic record routes (also callable by later routes that wrap a table).
+    // `defaultOrder`: the fields (newest first when `descending`) that order the rows when the
+    // filter names no order of its own.
     Reply readRecords(RequestContext& ctx, const TableInfo& table, const std::vector<std::pair<std::string, std::string>>& filter,
-                      const std::vector<SqlFragment>& extraConditions = {});
+                      const std::vector<SqlFragment>& extraConditions = {},
+                      const std::vector<std::string>& defaultOrder = {}, bool descending = false);
     Reply writeRecord(RequestContext& ctx, const TableInfo& table, bool insertOnly);
     Reply deleteRecord(RequestContext& ctx, const TableInfo& table);
 
@@ -217,6 +240,9 @@ private:
     std::map<std::pair<std::string, std::string>, Route> routes_;   // (method, lower-case name)
     std::map<std::string, ProcessPlan> processWrites_;              // lower-case resource
     std::map<std::string, OptionFunction> optionFunctions_;         // lower-case name
+
+    std::mutex fiscalMutex_;
+    std::map<std::int32_t, FiscalSimulation> fiscalSimulations_;
 
     std::mutex faultsMutex_;
     std::vector<Fault> faults_;

@@ -1,5 +1,7 @@
 #include "shell_routes.h"
 
+#include "row_access.h"
+
 #include <openssl/crypto.h>
 
 #include <algorithm>
@@ -42,61 +44,6 @@ bool isDigest(const std::string& s)
 }
 
 std::string passwordDigest(const std::string& clear) { return TFuncoesApoioSistema::MD5String(clear); }
-
-// A member by name, letter case ignored.
-Json* member(Json& obj, std::string_view name)
-{
-    if (!obj.is_object()) return nullptr;
-    for (auto it = obj.begin(); it != obj.end(); ++it)
-        if (equalsIgnoreCase(it.key(), name)) return &it.value();
-    return nullptr;
-}
-
-std::string text(const Json& obj, std::string_view name)
-{
-    Json copy = obj;
-    Json* m = member(copy, name);
-    return m && m->is_string() ? m->get<std::string>() : std::string();
-}
-
-std::int64_t integer(const Json& obj, std::string_view name)
-{
-    Json copy = obj;
-    Json* m = member(copy, name);
-    if (!m) return 0;
-    if (m->is_number_integer()) return m->get<std::int64_t>();
-    if (m->is_string()) {
-        try {
-            return std::stoll(m->get<std::string>());
-        } catch (...) {
-        }
-    }
-    return 0;
-}
-
-bool boolean(const Json& obj, std::string_view name)
-{
-    Json copy = obj;
-    Json* m = member(copy, name);
-    return m && m->is_boolean() && m->get<bool>();
-}
-
-std::optional<std::string> filterValue(const std::vector<std::pair<std::string, std::string>>& f, const std::string& key)
-{
-    for (const auto& [k, v] : f)
-        if (k == key) return v;
-    return std::nullopt;
-}
-
-SqlFragment equalsText(const std::string& memberName, const std::string& value)
-{
-    return SqlFragment{"lower(json_extract(data, ?)) = lower(?)", {std::string("$." + memberName), value}};
-}
-
-SqlFragment equalsInteger(const std::string& memberName, std::int64_t value)
-{
-    return SqlFragment{"json_extract(data, ?) = ?", {std::string("$." + memberName), value}};
-}
 
 // The own rights of a user on one form.
 struct Rights {
@@ -149,13 +96,7 @@ public:
     // ---- records helpers
     std::vector<Json> rows(std::int32_t company, const char* tableName, std::vector<SqlFragment> conditions)
     {
-        const TableInfo* t = findTable(tableName);
-        ReadQuery q;
-        q.deleted = false;
-        q.conditions = std::move(conditions);
-        std::vector<Json> out;
-        for (const std::string& s : server_.records().read(company, *t, q)) out.push_back(Json::parse(s));
-        return out;
+        return liveRows(server_.records(), company, *findTable(tableName), std::move(conditions));
     }
 
     Author authorOf(const RequestContext& ctx) const { return ctx.author(); }
@@ -205,7 +146,7 @@ public:
             return row;
         }
         Json row = r.front();
-        if (trim(text(row, "cnpjCpf")).empty()) {
+        if (trim(textNoCase(row, "cnpjCpf")).empty()) {
             row["cnpjCpf"] = demoCnpj(company);
             server_.records().update(systemAuthor(company), *t, integer(row, "referencia"), Json{{"cnpjCpf", row["cnpjCpf"]}});
         }
@@ -255,7 +196,7 @@ public:
     // server's own users (first login of a seeded user) and keeps its digest from then on.
     bool passwordMatches(std::int32_t company, const Json& user, const std::string& login, const std::string& proof)
     {
-        const std::string stored = text(user, "senha");
+        const std::string stored = textNoCase(user, "senha");
         if (!stored.empty()) return sameSecret(passwordDigest(proof), stored);
         auto entry = server_.settings().userByEmail(company, login);
         if (!entry || !sameSecret(sha256Hex(proof), entry->passwordSha256)) return false;
@@ -304,7 +245,7 @@ public:
                 std::string token;
                 if (entry) {
                     token = clearToken(*entry);
-                } else if (auto added = server_.settings().addUser(c.ref, login, text(*user, "nome"))) {
+                } else if (auto added = server_.settings().addUser(c.ref, login, textNoCase(*user, "nome"))) {
                     token = added->token;   // a user made on the users screen logs in for the first time
                 }
                 if (token.empty()) continue;
@@ -322,8 +263,8 @@ public:
                 }
                 Json row{{"referencia", c.ref},
                          {"token", token},
-                         {"cnpjCpf", text(profile, "cnpjCpf")},
-                         {"nome", text(profile, "razaoSocial").empty() ? c.name : text(profile, "razaoSocial")},
+                         {"cnpjCpf", textNoCase(profile, "cnpjCpf")},
+                         {"nome", textNoCase(profile, "razaoSocial").empty() ? c.name : textNoCase(profile, "razaoSocial")},
                          {"produto", "Quorvel"},
                          {"refCliente", c.ref},
                          {"usuario", login},
@@ -332,7 +273,7 @@ public:
                          {"tokenEquipamento", device},
                          {"tokenEquipamentoRef", deviceRef}};
                 for (const char* m : {"telefone", "cep", "logradouro", "numero", "bairro", "cidade", "uf"})
-                    row[m] = text(profile, m);
+                    row[m] = textNoCase(profile, m);
                 answer.push_back(row);
             }
         }
@@ -424,7 +365,7 @@ public:
         }
         if (!list.is_array()) return r;
         for (Json& row : list)
-            if (!equalsIgnoreCase(text(row, "login"), ctx.principal.userEmail))
+            if (!equalsIgnoreCase(textNoCase(row, "login"), ctx.principal.userEmail))
                 if (Json* s = member(row, "senha")) *s = "";   // another user's digest never leaves the server
         return Reply::json(list);
     }
@@ -538,7 +479,7 @@ public:
             std::int64_t user = userRef(ctx, integer(item, "usuario_Ref"));
             if (user <= 0) return Reply::error(400, "Relatório sem usuário");
             Json row{{"usuario_Ref", user},
-                     {"tipo_Relatorio", text(item, "tipo_Relatorio")},
+                     {"tipo_Relatorio", textNoCase(item, "tipo_Relatorio")},
                      {"relatorio_Ref", integer(item, "relatorio_Ref")},
                      {"permitir_Acesso", boolean(item, "permitir_Acesso")},
                      {"status", "Ativo"}};
@@ -567,9 +508,9 @@ public:
         Json body;
         if (!ctx.jsonBody(body)) return RequestContext::notJsonBody();
         const TableInfo* t = findTable("config");
-        const std::string key = trim(text(body, "descricao"));
+        const std::string key = trim(textNoCase(body, "descricao"));
         std::int64_t ref = integer(body, "referencia");
-        Json row{{"descricao", key}, {"conteudo", text(body, "conteudo")}, {"status", "Ativo"}};
+        Json row{{"descricao", key}, {"conteudo", textNoCase(body, "conteudo")}, {"status", "Ativo"}};
         if (ref <= 0) {
             if (key.empty()) return Reply::error(400, "Configuração sem descrição");
             auto existing = rows(ctx.principal.company, "config", {equalsText("descricao", key)});
@@ -595,10 +536,10 @@ public:
                                                                 {"banner2", "banner2"},
                                                                 {"perfilcapa", "perfilCapa"},
                                                                 {"perfillogo", "perfilLogo"}};
-        auto f = fields.find(qv::toLowerAscii(text(body, "campo")));
-        if (f == fields.end()) return Reply::error(400, "Campo de imagem desconhecido: " + text(body, "campo"));
+        auto f = fields.find(qv::toLowerAscii(textNoCase(body, "campo")));
+        if (f == fields.end()) return Reply::error(400, "Campo de imagem desconhecido: " + textNoCase(body, "campo"));
         std::int64_t ref = integer(body, "referencia");
-        if (!server_.records().update(authorOf(ctx), *findTable("minhaempresa"), ref, Json{{f->second, text(body, "imagem")}}))
+        if (!server_.records().update(authorOf(ctx), *findTable("minhaempresa"), ref, Json{{f->second, textNoCase(body, "imagem")}}))
             return Reply::error(400, "Registro não encontrado: " + std::to_string(ref));
         return Reply::text("{id:" + std::to_string(ref) + "}");
     }

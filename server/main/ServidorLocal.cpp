@@ -16,6 +16,7 @@
 
 #include "dashboard_routes.h"
 #include "finance_routes.h"
+#include "fiscal_routes.h"
 #include "server.h"
 #include "shell_routes.h"
 
@@ -69,6 +70,7 @@ int main(int argc, char** argv)
         qv::server::registerShellRoutes(server);
         qv::server::registerDashboardRoutes(server);
         qv::server::registerFinanceRoutes(server);
+        qv::server::registerFiscalRoutes(server);
         server.start();
         if (server.firstStart())
             std::cout << "Primeira execução: empresa de demonstração e usuário administrador criados.\n";

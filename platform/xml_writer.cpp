@@ -1,0 +1,98 @@
+#include "xml_writer.h"
+
+#include <stdexcept>
+
+namespace qv {
+
+XmlWriter::XmlWriter(bool declaration)
+{
+    if (declaration)
+        out_ = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+}
+
+std::string XmlWriter::escape(std::string_view text)
+{
+    std::string r;
+    r.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '&': r += "&amp;"; break;
+        case '<': r += "&lt;"; break;
+        case '>': r += "&gt;"; break;
+        case '"': r += "&quot;"; break;
+        case '\'': r += "&#39;"; break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r')
+                break;
+            r += c;
+        }
+    }
+    return r;
+}
+
+XmlWriter& XmlWriter::open(std::string_view name, const std::vector<std::pair<std::string, std::string>>& attributes)
+{
+    out_ += '<';
+    out_ += name;
+    for (const auto& [k, v] : attributes) {
+        out_ += ' ';
+        out_ += k;
+        out_ += "=\"";
+        out_ += escape(v);
+        out_ += '"';
+    }
+    out_ += '>';
+    open_.emplace_back(name);
+    return *this;
+}
+
+XmlWriter& XmlWriter::close()
+{
+    if (open_.empty())
+        throw std::logic_error("XmlWriter: no element to close");
+    out_ += "</";
+    out_ += open_.back();
+    out_ += '>';
+    open_.pop_back();
+    return *this;
+}
+
+XmlWriter& XmlWriter::leaf(std::string_view name, std::string_view value)
+{
+    out_ += '<';
+    out_ += name;
+    out_ += '>';
+    out_ += escape(value);
+    out_ += "</";
+    out_ += name;
+    out_ += '>';
+    return *this;
+}
+
+XmlWriter& XmlWriter::leafIfAny(std::string_view name, std::string_view value)
+{
+    if (!value.empty())
+        leaf(name, value);
+    return *this;
+}
+
+XmlWriter& XmlWriter::text(std::string_view value)
+{
+    out_ += escape(value);
+    return *this;
+}
+
+XmlWriter& XmlWriter::raw(std::string_view xml)
+{
+    out_ += xml;
+    return *this;
+}
+
+const std::string& XmlWriter::str() const
+{
+    if (!open_.empty())
+        throw std::logic_error("XmlWriter: element <" + open_.back() + "> left open");
+    return out_;
+}
+
+} // namespace qv

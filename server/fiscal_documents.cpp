@@ -1,0 +1,987 @@
+#include "fiscal_documents.h"
+
+#include <array>
+#include <cmath>
+#include <map>
+
+#include "FscNFe.h"
+#include "base64.h"
+#include "hash.h"
+#include "number_format.h"
+#include "row_access.h"
+#include "xml_reader.h"
+#include "xml_writer.h"
+
+namespace qv::server::fiscal {
+
+using Json = nlohmann::json;
+
+namespace {
+
+constexpr const char* kSignatureNs = "http://www.w3.org/2000/09/xmldsig#";
+
+// The certificate part of the stand-in signature: a fixed text that says what it is.
+const std::string& standInCertificate()
+{
+    static const std::string c = qv::base64Encode("CERTIFICADO SIMULADO - ServidorLocal - sem valor fiscal");
+    return c;
+}
+
+// An XML-signature element over `signedXml`, the element whose Id is `id`.
+std::string signatureOf(const std::string& id, const std::string& signedXml, std::string* digestOut = nullptr)
+{
+    const std::string digest = qv::base64Encode(qv::digest(qv::HashAlgorithm::Sha1, signedXml));
+    if (digestOut)
+        *digestOut = digest;
+    const std::string value = qv::base64Encode(qv::digest(qv::HashAlgorithm::Sha256, "SIMULADO" + digest));
+    XmlWriter w;
+    w.open("Signature", {{"xmlns", kSignatureNs}})
+        .open("SignedInfo")
+        .open("CanonicalizationMethod", {{"Algorithm", "http://www.w3.org/TR/2001/REC-xml-c14n-20010315"}})
+        .close()
+        .open("SignatureMethod", {{"Algorithm", "http://www.w3.org/2000/09/xmldsig#rsa-sha1"}})
+        .close()
+        .open("Reference", {{"URI", "#" + id}})
+        .open("Transforms")
+        .open("Transform", {{"Algorithm", "http://www.w3.org/2000/09/xmldsig#enveloped-signature"}})
+        .close()
+        .open("Transform", {{"Algorithm", "http://www.w3.org/TR/2001/REC-xml-c14n-20010315"}})
+        .close()
+        .close()
+        .open("DigestMethod", {{"Algorithm", "http://www.w3.org/2000/09/xmldsig#sha1"}})
+        .close()
+        .leaf("DigestValue", digest)
+        .close()
+        .close()
+        .leaf("SignatureValue", value)
+        .open("KeyInfo")
+        .open("X509Data")
+        .leaf("X509Certificate", standInCertificate())
+        .close()
+        .close()
+        .close();
+    return w.str();
+}
+
+// The signed element as the signature sees it: with the namespace it inherits.
+std::string namespaced(const std::string& infXml, std::string_view infTag)
+{
+    std::string s = infXml;
+    s.insert(infTag.size() + 1, std::string(" xmlns=\"") + kNamespace + "\"");
+    return s;
+}
+
+// The document element `name` holding `infXml` (whose element is `infTag`, Id `id`) and its
+// stand-in signature over the signed element with the namespace it inherits.
+std::string signedDocument(std::string_view name, const std::vector<std::pair<std::string, std::string>>& attributes,
+                           const std::string& infXml, std::string_view infTag, const std::string& id,
+                           const std::string& between = "", std::string* digestOut = nullptr)
+{
+    const std::string signature = signatureOf(id, namespaced(infXml, infTag), digestOut);
+    XmlWriter w;
+    w.open(name, attributes).raw(infXml).raw(between).raw(signature).close();
+    return w.str();
+}
+
+std::string pad(std::int64_t value, std::size_t width)
+{
+    std::string s = std::to_string(value < 0 ? -value : value);
+    if (s.size() < width)
+        s.insert(0, width - s.size(), '0');
+    return s;
+}
+
+Currency moneyOf(const Json& row, std::string_view name)
+{
+    const double v = number(row, name);
+    return std::isfinite(v) ? Currency::fromDouble(v) : Currency();
+}
+
+// Rounds to whole cents, half away from zero.
+Currency cents(Currency v)
+{
+    std::int64_t raw = v.raw();
+    std::int64_t c = raw / 100, rest = raw % 100;
+    if (rest >= 50)
+        ++c;
+    else if (rest <= -50)
+        --c;
+    return Currency::fromRaw(c * 100);
+}
+
+bool positive(Currency v) { return v > Currency(); }
+
+// The first character that is a digit, as a number; `fallback` when there is none.
+int firstDigit(const std::string& text, int fallback)
+{
+    for (char c : text)
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        else if (c != ' ')
+            break;
+    return fallback;
+}
+
+struct Tax {
+    Currency vBC, vICMS, vFCP, vBCST, vST, vFCPST, vIPI, vPIS, vCOFINS;
+};
+
+void writeIcms(XmlWriter& w, const Json& item, int crt, Tax& tax)
+{
+    std::string code = digitsOnly(textNoCase(item, "cst_Icms"));
+    const bool simples = crt == 1 || crt == 4;
+    int origin = 0;
+    if (simples) {
+        if (code.size() == 4) {
+            origin = code[0] - '0';
+            code = code.substr(1);
+        }
+        if (code.size() != 3)
+            code = "102";
+    } else {
+        if (code.size() == 3) {
+            origin = code[0] - '0';
+            code = code.substr(1);
+        }
+        if (code.size() != 2)
+            code = code.empty() ? "00" : code.substr(code.size() - std::min<std::size_t>(2, code.size()));
+        if (code.size() == 1)
+            code = "0" + code;
+    }
+    if (origin < 0 || origin > 8)
+        origin = 0;
+    const Currency base = moneyOf(item, "baseCalculo_Icms"), value = moneyOf(item, "valor_Icms");
+    const Currency fcpBase = moneyOf(item, "baseCalculo_Fcp"), fcp = moneyOf(item, "valor_Fcp");
+    const Currency stBase = moneyOf(item, "baseCalculo_Icms_St"), st = moneyOf(item, "valor_Icms_St");
+    const Currency fcpStBase = moneyOf(item, "baseCalculo_Fcp_St"), fcpSt = moneyOf(item, "valor_Fcp_St");
+    const std::string rate = decimals(number(item, "icms"), 4), stRate = decimals(number(item, "icms_St"), 4);
+    const std::string fcpRate = decimals(number(item, "fcp"), 4), fcpStRate = decimals(number(item, "fcp_St"), 4);
+    const std::string reduction = decimals(number(item, "reducaoBase"), 4);
+    auto own = [&](bool withReduction) {
+        w.leaf("modBC", "3");
+        if (withReduction)
+            w.leaf("pRedBC", reduction);
+        w.leaf("vBC", money(base)).leaf("pICMS", rate).leaf("vICMS", money(value));
+        tax.vBC += base;
+        tax.vICMS += value;
+    };
+    auto ownFcp = [&](bool withBase) {
+        if (!positive(fcp))
+            return;
+        if (withBase)
+            w.leaf("vBCFCP", money(fcpBase));
+        w.leaf("pFCP", fcpRate).leaf("vFCP", money(fcp));
+        tax.vFCP += fcp;
+    };
+    auto substitution = [&] {
+        w.leaf("modBCST", "4").leaf("vBCST", money(stBase)).leaf("pICMSST", stRate).leaf("vICMSST", money(st));
+        tax.vBCST += stBase;
+        tax.vST += st;
+        if (positive(fcpSt)) {
+            w.leaf("vBCFCPST", money(fcpStBase)).leaf("pFCPST", fcpStRate).leaf("vFCPST", money(fcpSt));
+            tax.vFCPST += fcpSt;
+        }
+    };
+    const std::string orig = std::to_string(origin);
+    w.open("ICMS");
+    if (simples) {
+        const std::string group = code == "102" || code == "103" || code == "300" || code == "400" ? "ICMSSN102"
+                                  : code == "101"                                                 ? "ICMSSN101"
+                                  : code == "201"                                                 ? "ICMSSN201"
+                                  : code == "202" || code == "203"                                ? "ICMSSN202"
+                                  : code == "500"                                                 ? "ICMSSN500"
+                                                                                                  : "ICMSSN900";
+        const std::string csosn = group == "ICMSSN900" ? "900" : code;
+        w.open(group).leaf("orig", orig).leaf("CSOSN", csosn);
+        if (group == "ICMSSN101") {
+            w.leaf("pCredSN", decimals(number(item, "aliqAproveitamento"), 4)).leaf("vCredICMSSN", money(Currency()));
+        } else if (group == "ICMSSN201" || group == "ICMSSN202") {
+            substitution();
+            if (group == "ICMSSN201")
+                w.leaf("pCredSN", decimals(number(item, "aliqAproveitamento"), 4)).leaf("vCredICMSSN", money(Currency()));
+        } else if (group == "ICMSSN900" && positive(base)) {
+            own(false);
+        }
+        w.close();
+    } else {
+        const std::string group = code == "00"                                ? "ICMS00"
+                                  : code == "10"                              ? "ICMS10"
+                                  : code == "20"                              ? "ICMS20"
+                                  : code == "30"                              ? "ICMS30"
+                                  : code == "40" || code == "41" || code == "50" ? "ICMS40"
+                                  : code == "51"                              ? "ICMS51"
+                                  : code == "60"                              ? "ICMS60"
+                                  : code == "70"                              ? "ICMS70"
+                                                                              : "ICMS90";
+        w.open(group).leaf("orig", orig).leaf("CST", group == "ICMS90" ? "90" : code);
+        if (group == "ICMS00") {
+            own(false);
+            ownFcp(false);
+        } else if (group == "ICMS10") {
+            own(false);
+            ownFcp(true);
+            substitution();
+        } else if (group == "ICMS20") {
+            own(true);
+            ownFcp(true);
+        } else if (group == "ICMS30") {
+            substitution();
+        } else if (group == "ICMS51") {
+            if (positive(base))
+                own(false);
+        } else if (group == "ICMS70") {
+            own(true);
+            ownFcp(true);
+            substitution();
+        } else if (group == "ICMS90") {
+            if (positive(base)) {
+                own(false);
+                ownFcp(true);
+            }
+            if (positive(st))
+                substitution();
+        }
+        w.close();
+    }
+    w.close();
+}
+
+void writeIpi(XmlWriter& w, const Json& item, Tax& tax)
+{
+    std::string cst = digitsOnly(textNoCase(item, "cst_Ipi"));
+    if (cst.empty())
+        return;
+    if (cst.size() == 1)
+        cst = "0" + cst;
+    cst = cst.substr(cst.size() - 2);
+    std::string enq = digitsOnly(textNoCase(item, "cEnq_IPI"));
+    if (enq.empty())
+        enq = "999";
+    w.open("IPI").leaf("cEnq", pad(std::stoll(enq), 3).substr(0, 3));
+    static const std::array<const char*, 6> taxed{"00", "49", "50", "99", nullptr, nullptr};
+    bool trib = false;
+    for (const char* c : taxed)
+        if (c && cst == c)
+            trib = true;
+    if (trib) {
+        const Currency value = moneyOf(item, "valor_Ipi");
+        w.open("IPITrib")
+            .leaf("CST", cst)
+            .leaf("vBC", money(moneyOf(item, "baseCalculo_Ipi")))
+            .leaf("pIPI", decimals(number(item, "ipi"), 4))
+            .leaf("vIPI", money(value))
+            .close();
+        tax.vIPI += value;
+    } else {
+        w.open("IPINT").leaf("CST", cst).close();
+    }
+    w.close();
+}
+
+// PIS or COFINS of an item ("PIS"/"COFINS" with their rate members).
+void writeContribution(XmlWriter& w, const Json& item, const std::string& tag, const char* cstMember,
+                       const char* rateMember, Currency& total)
+{
+    std::string cst = digitsOnly(textNoCase(item, cstMember));
+    if (cst.empty())
+        cst = "99";
+    if (cst.size() == 1)
+        cst = "0" + cst;
+    cst = cst.substr(cst.size() - 2);
+    const double rate = number(item, rateMember);
+    const Currency base = moneyOf(item, "valor_Base_PIS_COFINS");
+    const Currency value = cents(base * Currency::fromDouble(rate) / Currency(100));
+    w.open(tag);
+    if (cst == "01" || cst == "02") {
+        w.open(tag + "Aliq").leaf("CST", cst).leaf("vBC", money(base)).leaf("p" + tag, decimals(rate, 4))
+            .leaf("v" + tag, money(value)).close();
+        total += value;
+    } else if (cst == "04" || cst == "05" || cst == "06" || cst == "07" || cst == "08" || cst == "09") {
+        w.open(tag + "NT").leaf("CST", cst).close();
+    } else {
+        w.open(tag + "Outr").leaf("CST", cst).leaf("vBC", money(base)).leaf("p" + tag, decimals(rate, 4))
+            .leaf("v" + tag, money(value)).close();
+        total += value;
+    }
+    w.close();
+}
+
+// Payment means of the layout from the installment's document type.
+std::string paymentMeans(const Json& row)
+{
+    std::string kind = qv::toLowerAscii(textNoCase(row, "tipoDocumento_Desc") + " " + textNoCase(row, "formaPagamento"));
+    struct Means {
+        const char* word;
+        const char* code;
+    };
+    static const Means table[] = {{"dinheiro", "01"}, {"cheque", "02"}, {"cr\xc3\xa9" "dito", "03"}, {"credito", "03"},
+                                  {"d\xc3\xa9" "bito", "04"}, {"debito", "04"}, {"boleto", "15"}, {"pix", "17"},
+                                  {"dep\xc3\xb3sito", "16"}, {"deposito", "16"}, {"transfer", "18"}};
+    for (const Means& m : table)
+        if (kind.find(m.word) != std::string::npos)
+            return m.code;
+    return "99";
+}
+
+const std::map<int, std::string>& reasons()
+{
+    static const std::map<int, std::string> r{
+        {100, "Autorizado o uso da NF-e"},
+        {101, "Cancelamento de NF-e homologado"},
+        {102, "Inutilização de número homologado"},
+        {107, "Serviço em Operação"},
+        {108, "Serviço Paralisado Momentaneamente (curto prazo)"},
+        {109, "Serviço Paralisado sem Previsão"},
+        {110, "Uso Denegado"},
+        {111, "Consulta cadastro com uma ocorrência"},
+        {135, "Evento registrado e vinculado a NF-e"},
+        {136, "Evento registrado, mas não vinculado a NF-e"},
+        {150, "Autorizado o uso da NF-e, autorização fora de prazo"},
+        {204, "Rejeição: Duplicidade de NF-e"},
+        {207, "Rejeição: CNPJ do emitente inválido"},
+        {208, "Rejeição: CNPJ do destinatário inválido"},
+        {215, "Rejeição: Falha no schema XML"},
+        {217, "Rejeição: NF-e não consta na base de dados da SEFAZ"},
+        {218, "Rejeição: NF-e já está cancelada na base de dados da SEFAZ"},
+        {225, "Rejeição: Falha no Schema XML da NFe"},
+        {236, "Rejeição: Chave de Acesso com dígito verificador inválido"},
+        {241, "Rejeição: Um número da faixa já foi utilizado"},
+        {256, "Rejeição: Uma NF-e da faixa já está inutilizada na Base de dados da SEFAZ"},
+        {272, "Rejeição: Código Município do Emitente: dígito inválido"},
+        {301, "Uso Denegado: Irregularidade fiscal do emitente"},
+        {302, "Uso Denegado: Irregularidade fiscal do destinatário"},
+        {501, "Rejeição: Prazo de cancelamento superior ao previsto na Legislação"},
+        {539, "Rejeição: Duplicidade de NF-e, com diferença na Chave de Acesso"},
+        {573, "Rejeição: Duplicidade de Evento"},
+        {580, "Rejeição: O evento exige uma NF-e autorizada"},
+        {594, "Rejeição: O número de sequência do evento informado é maior que o permitido"},
+        {596, "Rejeição: Evento apresentado após o prazo permitido para o evento"},
+        {999, "Rejeição: Erro não catalogado"},
+    };
+    return r;
+}
+
+} // namespace
+
+std::string officialReason(int cStat)
+{
+    auto it = reasons().find(cStat);
+    return it != reasons().end() ? it->second : "Rejeição: motivo " + std::to_string(cStat) + " (simulado)";
+}
+
+Rejection reject(int cStat) { return Rejection(cStat, officialReason(cStat)); }
+
+std::string money(Currency value)
+{
+    const Currency c = cents(value);
+    std::int64_t whole = c.raw() / Currency::kScale;
+    std::int64_t frac = (c.raw() % Currency::kScale) / 100;
+    std::string s;
+    if (c.raw() < 0)
+        s += '-';
+    s += std::to_string(whole < 0 ? -whole : whole);
+    s += '.';
+    s += pad(frac < 0 ? -frac : frac, 2);
+    return s;
+}
+
+std::string decimals(double value, int places)
+{
+    static const qv::NumberFormat dot{'.', '\0', 2, "dd/mm/yyyy"};
+    if (!std::isfinite(value))
+        value = 0;
+    return qv::formatFixed(static_cast<long double>(value), places, dot);
+}
+
+std::string moment(TDateTime local)
+{
+    return qv::formatDateTime("yyyy-mm-ddThh:nn:ss", local) + "-03:00";
+}
+
+std::string digitsOnly(std::string_view textIn)
+{
+    std::string d;
+    for (char c : textIn)
+        if (c >= '0' && c <= '9')
+            d += c;
+    return d;
+}
+
+std::string layoutText(std::string_view in, std::size_t maxChars)
+{
+    std::string out;
+    std::size_t chars = 0;
+    bool blank = false;
+    for (std::size_t i = 0; i < in.size();) {
+        unsigned char c = static_cast<unsigned char>(in[i]);
+        std::size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+        if (i + len > in.size())
+            break;
+        if (c < 0x20 || c == ' ') {
+            blank = !out.empty();
+            i += 1;
+            continue;
+        }
+        if (chars + (blank ? 2 : 1) > maxChars)
+            break;
+        if (blank) {
+            out += ' ';
+            ++chars;
+            blank = false;
+        }
+        out.append(in.substr(i, len));
+        ++chars;
+        i += len;
+    }
+    return out;
+}
+
+int stateCode(const std::string& uf)
+{
+    static const std::map<std::string, int> codes{
+        {"RO", 11}, {"AC", 12}, {"AM", 13}, {"RR", 14}, {"PA", 15}, {"AP", 16}, {"TO", 17}, {"MA", 21}, {"PI", 22},
+        {"CE", 23}, {"RN", 24}, {"PB", 25}, {"PE", 26}, {"AL", 27}, {"SE", 28}, {"BA", 29}, {"MG", 31}, {"ES", 32},
+        {"RJ", 33}, {"SP", 35}, {"PR", 41}, {"SC", 42}, {"RS", 43}, {"MS", 50}, {"MT", 51}, {"GO", 52}, {"DF", 53}};
+    auto it = codes.find(qv::toUpperAscii(layoutText(uf, 2)));
+    return it == codes.end() ? 0 : it->second;
+}
+
+Issuer issuerOf(const Json& own)
+{
+    Issuer i;
+    const std::string doc = digitsOnly(textNoCase(own, "cnpjCpf"));
+    if (doc.size() == 14)
+        i.cnpj = doc;
+    else if (doc.size() == 11)
+        i.cpf = doc;
+    else
+        throw reject(207);
+    i.name = layoutText(textNoCase(own, "razaoSocial"), 60);
+    i.tradeName = layoutText(textNoCase(own, "nomeFantasia"), 60);
+    if (i.name.size() < 2)
+        throw Rejection(999, "Rejeição: Razão social do emitente não informada");
+    i.ie = digitsOnly(textNoCase(own, "inscEstadual"));
+    if (i.ie.empty())
+        i.ie = "ISENTO";
+    i.im = layoutText(textNoCase(own, "inscMunicipal"), 15);
+    i.cnae = digitsOnly(textNoCase(own, "cnae"));
+    i.street = layoutText(textNoCase(own, "logradouro"), 60);
+    i.number = layoutText(textNoCase(own, "numero"), 60);
+    i.complement = layoutText(textNoCase(own, "complemento"), 60);
+    i.district = layoutText(textNoCase(own, "bairro"), 60);
+    i.cityCode = digitsOnly(textNoCase(own, "cod_Munic"));
+    i.city = layoutText(textNoCase(own, "cidade"), 60);
+    i.uf = qv::toUpperAscii(layoutText(textNoCase(own, "uf"), 2));
+    i.cep = digitsOnly(textNoCase(own, "cep"));
+    i.phone = digitsOnly(textNoCase(own, "telefone"));
+    i.cUF = stateCode(i.uf);
+    if (i.cUF == 0)
+        throw Rejection(999, "Rejeição: UF do emitente não informada");
+    if (i.cityCode.size() != 7 || i.cityCode.substr(0, 2) != std::to_string(i.cUF))
+        throw reject(272);
+    if (i.street.empty())
+        i.street = "SEM LOGRADOURO";
+    if (i.number.empty())
+        i.number = "S/N";
+    if (i.district.empty())
+        i.district = "CENTRO";
+    if (i.city.size() < 2)
+        i.city = "MUNICIPIO";
+    const std::string regime = qv::toLowerAscii(textNoCase(own, "regime") + " " + textNoCase(own, "optanteSN"));
+    if (regime.find("mei") != std::string::npos)
+        i.crt = 4;
+    else if (regime.find("excesso") != std::string::npos)
+        i.crt = 2;
+    else if (regime.find("simples") != std::string::npos)
+        i.crt = 1;
+    i.environmentNFe = textNoCase(own, "ambiente_NFe") == "1" ? 1 : 2;
+    i.environmentNFCe = textNoCase(own, "ambiente_NFCe") == "1" ? 1 : 2;
+    i.csc = textNoCase(own, "csc");
+    i.idCsc = digitsOnly(textNoCase(own, "sequencial_CSC"));
+    return i;
+}
+
+std::string accessKey(int cUF, TDateTime emission, const std::string& document, int model, int series, int number,
+                      int emissionType, int cNF)
+{
+    const auto d = qv::decodeDate(emission);
+    std::string k;
+    k.reserve(44);
+    k += pad(cUF, 2);
+    k += pad(d.year % 100, 2);
+    k += pad(d.month, 2);
+    std::string doc = digitsOnly(document).substr(0, 14);
+    k.append(14 - doc.size(), '0');
+    k += doc;
+    k += pad(model, 2);
+    k += pad(series, 3);
+    k += pad(number, 9);
+    k += std::to_string(emissionType);
+    k += pad(cNF, 8);
+    k += std::to_string(nfe::CalcularDigitoChaveAcesso(k));
+    return k;
+}
+
+NFeOutput buildNFe(const NFeInput& in)
+{
+    const Issuer& is = in.issuer;
+    const Json& nf = in.invoice;
+    const bool nfce = in.model == 65;
+    if (in.items.empty())
+        throw Rejection(999, "Rejeição: NF-e sem itens");
+    if (in.items.size() > 990)
+        throw Rejection(999, "Rejeição: NF-e com mais de 990 itens");
+    if (in.number < 1 || in.number > 999999999 || in.series < 0 || in.series > 999)
+        throw Rejection(999, "Rejeição: Número ou série da NF-e inválidos");
+
+    NFeOutput out;
+    out.key = accessKey(is.cUF, in.emission, is.document(), in.model, in.series, in.number, in.emissionType, in.cNF);
+    const std::string id = "NFe" + out.key;
+
+    // Recipient.
+    const std::string cnpj = digitsOnly(textNoCase(nf, "cnpj")), cpf = digitsOnly(textNoCase(nf, "cpf"));
+    const bool hasRecipient = cnpj.size() == 14 || cpf.size() == 11;
+    if (!hasRecipient && !nfce)
+        throw reject(208);
+    const std::string destUf = qv::toUpperAscii(layoutText(textNoCase(nf, "estado"), 2));
+    const std::string cfopText = digitsOnly(textNoCase(nf, "cfop_Desc")).substr(0, 4);
+    const int idDest = !hasRecipient || destUf.empty() || destUf == is.uf || nfce ? 1 : destUf == "EX" ? 3 : 2;
+    const int tpNF = !cfopText.empty() && cfopText[0] >= '1' && cfopText[0] <= '3' ? 0 : 1;
+    std::string natOp = textNoCase(nf, "cfop_Desc");
+    if (auto dash = natOp.find(" - "); dash != std::string::npos)
+        natOp = natOp.substr(dash + 3);
+    natOp = layoutText(natOp, 60);
+    if (natOp.empty() || digitsOnly(natOp).size() == natOp.size())
+        natOp = tpNF == 1 ? "VENDA" : "ENTRADA";
+
+    XmlWriter inf;
+    inf.open("infNFe", {{"versao", "4.00"}, {"Id", id}});
+    inf.open("ide")
+        .leaf("cUF", std::to_string(is.cUF))
+        .leaf("cNF", pad(in.cNF, 8))
+        .leaf("natOp", natOp)
+        .leaf("mod", std::to_string(in.model))
+        .leaf("serie", std::to_string(in.series))
+        .leaf("nNF", std::to_string(in.number))
+        .leaf("dhEmi", moment(in.emission));
+    if (!nfce)
+        inf.leaf("dhSaiEnt", moment(in.emission));
+    inf.leaf("tpNF", std::to_string(tpNF))
+        .leaf("idDest", std::to_string(idDest))
+        .leaf("cMunFG", is.cityCode)
+        .leaf("tpImp", nfce ? "4" : "1")
+        .leaf("tpEmis", std::to_string(in.emissionType))
+        .leaf("cDV", out.key.substr(43))
+        .leaf("tpAmb", std::to_string(in.environment))
+        .leaf("finNFe", std::to_string(std::clamp(firstDigit(textNoCase(nf, "finalidade"), 1), 1, 6)))
+        .leaf("indFinal", nfce || firstDigit(textNoCase(nf, "tipoConsumidor"), 0) == 1 ? "1" : "0")
+        .leaf("indPres", std::to_string(nfce ? 1 : firstDigit(textNoCase(nf, "presencaConsumidor"), 0)))
+        .leaf("procEmi", "0")
+        .leaf("verProc", "Quorvel");
+    if (in.emissionType != 1) {
+        inf.leaf("dhCont", moment(in.contingencySince ? in.contingencySince : in.emission))
+            .leaf("xJust", layoutText(in.contingencyReason.empty() ? "Sem comunicacao com a SEFAZ (simulado)" : in.contingencyReason, 256));
+    }
+    inf.close();
+
+    inf.open("emit");
+    if (!is.cnpj.empty())
+        inf.leaf("CNPJ", is.cnpj);
+    else
+        inf.leaf("CPF", is.cpf);
+    inf.leaf("xNome", is.name).leafIfAny("xFant", is.tradeName).open("enderEmit")
+        .leaf("xLgr", is.street).leaf("nro", is.number).leafIfAny("xCpl", is.complement).leaf("xBairro", is.district)
+        .leaf("cMun", is.cityCode).leaf("xMun", is.city).leaf("UF", is.uf);
+    if (is.cep.size() == 8)
+        inf.leaf("CEP", is.cep);
+    inf.leaf("cPais", "1058").leaf("xPais", "BRASIL");
+    if (is.phone.size() >= 6 && is.phone.size() <= 14)
+        inf.leaf("fone", is.phone);
+    inf.close().leaf("IE", is.ie);
+    if (!is.im.empty()) {
+        inf.leaf("IM", is.im);
+        if (is.cnae.size() == 7)
+            inf.leaf("CNAE", is.cnae);
+    }
+    inf.leaf("CRT", std::to_string(is.crt)).close();
+
+    if (hasRecipient) {
+        inf.open("dest");
+        if (cnpj.size() == 14)
+            inf.leaf("CNPJ", cnpj);
+        else
+            inf.leaf("CPF", cpf);
+        std::string name = layoutText(textNoCase(nf, "empresa_Desc"), 60);
+        if (in.environment == 2 && !nfce)
+            name = "NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL";
+        if (name.size() >= 2)
+            inf.leaf("xNome", name);
+        const std::string cityCode = digitsOnly(textNoCase(nf, "cod_Munic"));
+        if (!nfce) {
+            if (cityCode.size() != 7 || destUf.size() != 2)
+                throw Rejection(999, "Rejeição: Endereço do destinatário incompleto (município ou UF)");
+            auto field = [&](const char* name, std::size_t max, const char* fallback) {
+                std::string v = layoutText(textNoCase(nf, name), max);
+                return v.empty() ? std::string(fallback) : v;
+            };
+            inf.open("enderDest").leaf("xLgr", field("logradouro", 60, "SEM LOGRADOURO"))
+                .leaf("nro", field("endNumero", 60, "S/N"));
+            inf.leafIfAny("xCpl", layoutText(textNoCase(nf, "complemento"), 60));
+            inf.leaf("xBairro", field("bairro", 60, "CENTRO")).leaf("cMun", cityCode)
+                .leaf("xMun", field("cidade", 60, "MUNICIPIO")).leaf("UF", destUf);
+            const std::string cep = digitsOnly(textNoCase(nf, "cep"));
+            if (cep.size() == 8)
+                inf.leaf("CEP", cep);
+            inf.leaf("cPais", "1058").leaf("xPais", "BRASIL");
+            const std::string phone = digitsOnly(textNoCase(nf, "telefone"));
+            if (phone.size() >= 6 && phone.size() <= 14)
+                inf.leaf("fone", phone);
+            inf.close();
+        }
+        const std::string ie = digitsOnly(textNoCase(nf, "inscEstadual"));
+        if (nfce || ie.empty())
+            inf.leaf("indIEDest", "9");
+        else
+            inf.leaf("indIEDest", "1").leaf("IE", ie);
+        const std::string email = layoutText(textNoCase(nf, "email"), 60);
+        if (email.find('@') != std::string::npos && email.find(' ') == std::string::npos)
+            inf.leaf("email", email);
+        inf.close();
+    }
+
+    Tax tax;
+    Currency vProdT, vFreteT, vDescT, vOutroT;
+    int n = 0;
+    for (const Json& item : in.items) {
+        ++n;
+        const double q = number(item, "quantidade");
+        const double unit = number(item, "valorUnitario");
+        if (!(q > 0) || !(unit >= 0))
+            throw Rejection(999, "Rejeição: Item " + std::to_string(n) + " com quantidade ou valor inválido");
+        const Currency vProd = cents(Currency::fromDouble(q) * Currency::fromDouble(unit));
+        const Currency vFrete = cents(moneyOf(item, "rateio_Frete"));
+        const Currency vDesc = cents(moneyOf(item, "desconto") + moneyOf(item, "descontoItem"));
+        const Currency vOutro = cents(moneyOf(item, "rateio_Despesa") + moneyOf(item, "acressimoItem"));
+        std::string ean = digitsOnly(textNoCase(item, "ean"));
+        if (ean.size() != 8 && ean.size() != 12 && ean.size() != 13 && ean.size() != 14)
+            ean = "SEM GTIN";
+        std::string ncm = digitsOnly(textNoCase(item, "ncm"));
+        if (ncm.size() != 8)
+            ncm = "00";
+        std::string cfop = digitsOnly(textNoCase(item, "operacao")).substr(0, 4);
+        if (cfop.size() != 4)
+            cfop = cfopText.size() == 4 ? cfopText : (tpNF == 1 ? "5102" : "1102");
+        std::string unitName = layoutText(textNoCase(item, "unidade"), 6);
+        if (unitName.empty())
+            unitName = "UN";
+        std::string code = std::to_string(integer(item, "produto_Ref"));
+        std::string description = layoutText(textNoCase(item, "produto_Desc"), 120);
+        if (description.empty())
+            description = "PRODUTO " + code;
+        inf.open("det", {{"nItem", std::to_string(n)}});
+        inf.open("prod").leaf("cProd", code).leaf("cEAN", ean).leaf("xProd", description).leaf("NCM", ncm);
+        const std::string cest = digitsOnly(textNoCase(item, "cest"));
+        if (cest.size() == 7)
+            inf.leaf("CEST", cest);
+        inf.leaf("CFOP", cfop)
+            .leaf("uCom", unitName)
+            .leaf("qCom", decimals(q, 4))
+            .leaf("vUnCom", decimals(unit, 10))
+            .leaf("vProd", money(vProd))
+            .leaf("cEANTrib", ean)
+            .leaf("uTrib", unitName)
+            .leaf("qTrib", decimals(q, 4))
+            .leaf("vUnTrib", decimals(unit, 10));
+        if (positive(vFrete))
+            inf.leaf("vFrete", money(vFrete));
+        if (positive(vDesc))
+            inf.leaf("vDesc", money(vDesc));
+        if (positive(vOutro))
+            inf.leaf("vOutro", money(vOutro));
+        inf.leaf("indTot", "1").close();
+        inf.open("imposto");
+        writeIcms(inf, item, is.crt, tax);
+        if (!nfce)
+            writeIpi(inf, item, tax);
+        writeContribution(inf, item, "PIS", "cst_Pis", "pis", tax.vPIS);
+        writeContribution(inf, item, "COFINS", "cst_Cofins", "cofins", tax.vCOFINS);
+        inf.close();
+        const std::string note = layoutText(textNoCase(item, "obs"), 500);
+        inf.leafIfAny("infAdProd", note);
+        inf.close();
+        vProdT += vProd;
+        vFreteT += vFrete;
+        vDescT += vDesc;
+        vOutroT += vOutro;
+    }
+    const Currency vNF = vProdT - vDescT + tax.vST + tax.vFCPST + vFreteT + vOutroT + tax.vIPI;
+    out.total = vNF;
+    inf.open("total").open("ICMSTot")
+        .leaf("vBC", money(tax.vBC)).leaf("vICMS", money(tax.vICMS)).leaf("vICMSDeson", "0.00")
+        .leaf("vFCP", money(tax.vFCP)).leaf("vBCST", money(tax.vBCST)).leaf("vST", money(tax.vST))
+        .leaf("vFCPST", money(tax.vFCPST)).leaf("vFCPSTRet", "0.00").leaf("vProd", money(vProdT))
+        .leaf("vFrete", money(vFreteT)).leaf("vSeg", "0.00").leaf("vDesc", money(vDescT)).leaf("vII", "0.00")
+        .leaf("vIPI", money(tax.vIPI)).leaf("vIPIDevol", "0.00").leaf("vPIS", money(tax.vPIS))
+        .leaf("vCOFINS", money(tax.vCOFINS)).leaf("vOutro", money(vOutroT)).leaf("vNF", money(vNF))
+        .close().close();
+
+    inf.open("transp").leaf("modFrete", std::to_string(nfce ? 9 : firstDigit(textNoCase(nf, "fretePorConta"), 9)));
+    if (!nfce && positive(moneyOf(nf, "vol_Quantidade"))) {
+        inf.open("vol").leaf("qVol", std::to_string(static_cast<long long>(number(nf, "vol_Quantidade"))));
+        inf.leafIfAny("esp", layoutText(textNoCase(nf, "vol_Especie"), 60));
+        inf.leafIfAny("marca", layoutText(textNoCase(nf, "vol_Marca"), 60));
+        inf.leafIfAny("nVol", layoutText(textNoCase(nf, "vol_Numeracao"), 60));
+        if (positive(moneyOf(nf, "vol_PesoLiquido")))
+            inf.leaf("pesoL", decimals(number(nf, "vol_PesoLiquido"), 3));
+        if (positive(moneyOf(nf, "vol_PesoBruto")))
+            inf.leaf("pesoB", decimals(number(nf, "vol_PesoBruto"), 3));
+        inf.close();
+    }
+    inf.close();
+
+    // Payment: one part per installment; what they do not cover is paid in cash (NFC-e) or
+    // left without payment.
+    inf.open("pag");
+    Currency paid;
+    int parts = 0;
+    for (const Json& row : in.installments) {
+        const Currency v = cents(moneyOf(row, "valorTotal"));
+        if (!positive(v) || parts == 100)
+            continue;
+        const std::string means = paymentMeans(row);
+        inf.open("detPag").leaf("tPag", means);
+        if (means == "99")
+            inf.leaf("xPag", layoutText(textNoCase(row, "tipoDocumento_Desc").empty() ? "Outros" : textNoCase(row, "tipoDocumento_Desc"), 60));
+        inf.leaf("vPag", money(v));
+        if (means == "03" || means == "04" || means == "17")
+            inf.open("card").leaf("tpIntegra", "2").close();
+        inf.close();
+        paid += v;
+        ++parts;
+    }
+    if (parts == 0)
+        inf.open("detPag").leaf("tPag", nfce ? "01" : "90").leaf("vPag", money(nfce ? vNF : Currency())).close();
+    else if (nfce && paid > vNF)
+        inf.leaf("vTroco", money(paid - vNF));
+    inf.close();
+
+    std::string obs = textNoCase(nf, "obs");
+    for (std::size_t m; (m = obs.find("[SEFAZ:")) != std::string::npos;) {
+        std::size_t end = obs.find(']', m);
+        obs.erase(m, end == std::string::npos ? std::string::npos : end - m + 1);
+    }
+    obs = layoutText(obs, 5000);
+    if (!obs.empty())
+        inf.open("infAdic").leaf("infCpl", obs).close();
+    inf.close();
+
+    const std::string infXml = inf.str();
+    std::string supplement;
+    if (nfce) {
+        // The QR code needs the digest of the signed element, which the supplement does not change.
+        out.digest = qv::base64Encode(qv::digest(qv::HashAlgorithm::Sha1, namespaced(infXml, "infNFe")));
+        nfe::TFscNFe component;
+        component.Configuracoes().Geral().SetModeloDF(nfe::TModeloDF::moNFCe);
+        if (!is.idCsc.empty())
+            component.Configuracoes().Geral().SetIdCSC(is.idCsc);
+        if (!is.csc.empty())
+            component.Configuracoes().Geral().SetCSC(is.csc);
+        const auto env = in.environment == 1 ? dfe::TFscTipoAmbiente::taProducao : dfe::TFscTipoAmbiente::taHomologacao;
+        out.qrCode = component.GetURLQRCode(is.cUF, env, out.key, hasRecipient ? (cnpj.empty() ? cpf : cnpj) : "",
+                                            in.emission, vNF, tax.vICMS, out.digest, 4.00);
+        out.consultationUrl = component.GetURLConsultaNFCe(is.cUF, env, 4.00);
+        XmlWriter sup;
+        sup.open("infNFeSupl").leaf("qrCode", out.qrCode).leaf("urlChave", out.consultationUrl).close();
+        supplement = sup.str();
+    }
+    out.xml = signedDocument("NFe", {{"xmlns", kNamespace}}, infXml, "infNFe", id, supplement, &out.digest);
+    return out;
+}
+
+std::string protNFe(const Protocol& p)
+{
+    XmlWriter w;
+    w.open("protNFe", {{"versao", "4.00"}})
+        .open("infProt")
+        .leaf("tpAmb", std::to_string(p.environment))
+        .leaf("verAplic", kVerAplic)
+        .leaf("chNFe", p.key)
+        .leaf("dhRecbto", moment(p.received));
+    if (!p.number.empty())
+        w.leaf("nProt", p.number);
+    if (!p.digest.empty())
+        w.leaf("digVal", p.digest);
+    w.leaf("cStat", std::to_string(p.cStat)).leaf("xMotivo", layoutText(p.reason, 255)).close().close();
+    return w.str();
+}
+
+std::string nfeProc(const std::string& nfe, const std::string& prot)
+{
+    std::string nfeInner = nfe;
+    // <NFe> keeps its namespace declaration; inside <nfeProc> it is the same namespace.
+    XmlWriter w(true);
+    w.open("nfeProc", {{"xmlns", kNamespace}, {"versao", "4.00"}}).raw(nfeInner).raw(prot).close();
+    return w.str();
+}
+
+EventOutput buildEvent(const EventInput& in, int cStat, const std::string& reason, const std::string& protocol,
+                       TDateTime registered)
+{
+    std::string description;
+    switch (in.eventType) {
+    case 110111: description = "Cancelamento"; break;
+    case 110110: description = "Carta de Correcao"; break;
+    case 210200: description = "Confirmacao da Operacao"; break;
+    case 210210: description = "Ciencia da Operacao"; break;
+    case 210220: description = "Desconhecimento da Operacao"; break;
+    case 210240: description = "Operacao nao Realizada"; break;
+    default: throw Rejection(999, "Rejeição: Tipo de evento não suportado");
+    }
+    const std::string id = "ID" + std::to_string(in.eventType) + in.key + pad(in.sequence, 2);
+    XmlWriter inf;
+    inf.open("infEvento", {{"Id", id}}).leaf("cOrgao", std::to_string(in.organ)).leaf("tpAmb", std::to_string(in.environment));
+    if (!in.issuer.cnpj.empty())
+        inf.leaf("CNPJ", in.issuer.cnpj);
+    else
+        inf.leaf("CPF", in.issuer.cpf);
+    inf.leaf("chNFe", in.key)
+        .leaf("dhEvento", moment(in.when))
+        .leaf("tpEvento", std::to_string(in.eventType))
+        .leaf("nSeqEvento", std::to_string(in.sequence))
+        .leaf("verEvento", "1.00")
+        .open("detEvento", {{"versao", "1.00"}})
+        .leaf("descEvento", description);
+    if (in.eventType == 110111) {
+        inf.leaf("nProt", in.protocol).leaf("xJust", layoutText(in.text, 255));
+    } else if (in.eventType == 110110) {
+        inf.leaf("xCorrecao", layoutText(in.text, 1000))
+            .leaf("xCondUso",
+                  "A Carta de Correcao e disciplinada pelo paragrafo 1o-A do art. 7o do Convenio S/N, de 15 de dezembro "
+                  "de 1970 e pode ser utilizada para regularizacao de erro ocorrido na emissao de documento fiscal, desde "
+                  "que o erro nao esteja relacionado com: I - as variaveis que determinam o valor do imposto tais como: "
+                  "base de calculo, aliquota, diferenca de preco, quantidade, valor da operacao ou da prestacao; II - a "
+                  "correcao de dados cadastrais que implique mudanca do remetente ou do destinatario; III - a data de "
+                  "emissao ou de saida.");
+    } else if (in.eventType == 210240) {
+        inf.leaf("xJust", layoutText(in.text, 255));
+    }
+    inf.close().close();
+    EventOutput out;
+    out.event = signedDocument("evento", {{"xmlns", kNamespace}, {"versao", "1.00"}}, inf.str(), "infEvento", id);
+
+    XmlWriter ret;
+    ret.open("retEvento", {{"versao", "1.00"}})
+        .open("infEvento")
+        .leaf("tpAmb", std::to_string(in.environment))
+        .leaf("verAplic", kVerAplic)
+        .leaf("cOrgao", std::to_string(in.organ))
+        .leaf("cStat", std::to_string(cStat))
+        .leaf("xMotivo", layoutText(reason, 255))
+        .leaf("chNFe", in.key)
+        .leaf("tpEvento", std::to_string(in.eventType))
+        .leaf("xEvento", description)
+        .leaf("nSeqEvento", std::to_string(in.sequence))
+        .leaf("dhRegEvento", moment(registered));
+    if (!protocol.empty())
+        ret.leaf("nProt", protocol);
+    ret.close().close();
+    out.answer = ret.str();
+
+    XmlWriter proc(true);
+    proc.open("procEventoNFe", {{"xmlns", kNamespace}, {"versao", "1.00"}}).raw(out.event).raw(out.answer).close();
+    out.proc = proc.str();
+    return out;
+}
+
+VoidingOutput buildVoiding(const VoidingInput& in, int cStat, const std::string& reason, const std::string& protocol,
+                           TDateTime received)
+{
+    if (in.issuer.cnpj.empty())
+        throw reject(207);
+    const std::string id = "ID" + pad(in.issuer.cUF, 2) + pad(in.year, 2) + in.issuer.cnpj + pad(in.model, 2) +
+                           pad(in.series, 3) + pad(in.first, 9) + pad(in.last, 9);
+    XmlWriter inf;
+    inf.open("infInut", {{"Id", id}})
+        .leaf("tpAmb", std::to_string(in.environment))
+        .leaf("xServ", "INUTILIZAR")
+        .leaf("cUF", std::to_string(in.issuer.cUF))
+        .leaf("ano", pad(in.year, 2))
+        .leaf("CNPJ", in.issuer.cnpj)
+        .leaf("mod", std::to_string(in.model))
+        .leaf("serie", std::to_string(in.series))
+        .leaf("nNFIni", std::to_string(in.first))
+        .leaf("nNFFin", std::to_string(in.last))
+        .leaf("xJust", layoutText(in.reason, 255))
+        .close();
+    VoidingOutput out;
+    out.request = signedDocument("inutNFe", {{"xmlns", kNamespace}, {"versao", "4.00"}}, inf.str(), "infInut", id);
+    XmlWriter ret;
+    ret.open("retInutNFe", {{"versao", "4.00"}})
+        .open("infInut")
+        .leaf("tpAmb", std::to_string(in.environment))
+        .leaf("verAplic", kVerAplic)
+        .leaf("cStat", std::to_string(cStat))
+        .leaf("xMotivo", layoutText(reason, 255))
+        .leaf("cUF", std::to_string(in.issuer.cUF))
+        .leaf("ano", pad(in.year, 2))
+        .leaf("CNPJ", in.issuer.cnpj)
+        .leaf("mod", std::to_string(in.model))
+        .leaf("serie", std::to_string(in.series))
+        .leaf("nNFIni", std::to_string(in.first))
+        .leaf("nNFFin", std::to_string(in.last))
+        .leaf("dhRecbto", moment(received));
+    if (!protocol.empty())
+        ret.leaf("nProt", protocol);
+    ret.close().close();
+    out.answer = ret.str();
+    XmlWriter proc(true);
+    proc.open("ProcInutNFe", {{"xmlns", kNamespace}, {"versao", "4.00"}}).raw(out.request).raw(out.answer).close();
+    out.proc = proc.str();
+    return out;
+}
+
+Summary summaryOf(const std::string& nfeXml)
+{
+    Summary s;
+    try {
+        const qv::XmlDocument doc = qv::XmlDocument::parse(nfeXml);
+        const qv::XmlNode inf = doc.root().localName() == "infNFe" ? doc.root() : doc.root().descendant("infNFe");
+        if (!inf)
+            throw reject(215);
+        s.key = digitsOnly(inf.attribute("Id"));
+        const qv::XmlNode emit = inf.child("emit");
+        s.issuerDocument = emit.readText("CNPJ").empty() ? emit.readText("CPF") : emit.readText("CNPJ");
+        s.issuerName = layoutText(emit.readText("xNome"), 60);
+        s.ie = emit.readText("IE");
+        s.emission = qv::xmlvalue::toDateTime(inf.child("ide").readText("dhEmi"));
+        s.type = inf.child("ide").readInt("tpNF");
+        s.total = inf.child("total").child("ICMSTot").readCurrency("vNF");
+        const qv::XmlNode prot = doc.root().descendant("infProt");
+        s.protocol = prot ? prot.readText("nProt") : std::string();
+        const std::string received = prot ? prot.readText("dhRecbto") : std::string();
+        if (s.key.size() != 44 || s.issuerDocument.empty())
+            throw reject(215);
+        if (s.protocol.empty())
+            s.protocol = "1" + s.key.substr(0, 2) + s.key.substr(2, 2) + pad(std::stoll(s.key.substr(25, 9)), 10);
+        XmlWriter w;
+        w.open("resNFe", {{"xmlns", kNamespace}, {"versao", "1.01"}}).leaf("chNFe", s.key);
+        w.leaf(s.issuerDocument.size() == 14 ? "CNPJ" : "CPF", s.issuerDocument)
+            .leaf("xNome", s.issuerName.empty() ? "EMITENTE" : s.issuerName)
+            .leaf("IE", s.ie.empty() ? "ISENTO" : s.ie)
+            .leaf("dhEmi", moment(s.emission))
+            .leaf("tpNF", std::to_string(s.type))
+            .leaf("vNF", money(s.total))
+            .leaf("dhRecbto", received.empty() ? moment(s.emission) : received)
+            .leaf("nProt", s.protocol)
+            .leaf("cSitNFe", "1")
+            .close();
+        s.xml = w.str();
+    } catch (const qv::XmlError&) {
+        throw reject(215);
+    } catch (const qv::XmlValueError&) {
+        throw reject(215);
+    }
+    return s;
+}
+
+} // namespace qv::server::fiscal

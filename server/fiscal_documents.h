@@ -1,0 +1,157 @@
+// The XML of the simulated tax authority: NF-e and NFC-e 4.00 built from the stored invoice,
+// item and installment rows, their authorisation protocol, events (cancellation, correction
+// letter, recipient manifestation), number voiding, and the summary of a supplier's NF-e.
+// Everything follows the official layouts so that the documents pass the schemas; the
+// signature is a stand-in with the structure of an XML signature and a digest of the signed
+// element, not a signature made with a certificate.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "currency.h"
+#include "datetime.h"
+
+namespace qv::server::fiscal {
+
+// The authority's refusal of a request: status code and its reason text.
+class Rejection : public std::runtime_error {
+public:
+    Rejection(int cStat, const std::string& reason) : std::runtime_error(reason), cStat_(cStat) {}
+    int cStat() const { return cStat_; }
+
+private:
+    int cStat_;
+};
+
+// The authority's text of a status code ("Autorizado o uso da NF-e", "Rejeição: ...").
+std::string officialReason(int cStat);
+// A Rejection with the official text of the code.
+Rejection reject(int cStat);
+
+inline constexpr const char* kVerAplic = "SIMULADO";
+inline constexpr const char* kNamespace = "http://www.portalfiscal.inf.br/nfe";
+
+// Formats of the layout.
+std::string money(Currency value);                 // "12.35": two decimals, half away from zero
+std::string decimals(double value, int places);    // fixed decimals with a full stop
+std::string moment(TDateTime local);               // "yyyy-mm-ddThh:nn:ss-03:00"
+std::string digitsOnly(std::string_view text);
+// A text as the layout takes it: control characters dropped, blanks collapsed and trimmed,
+// at most `maxChars` characters (UTF-8 sequences kept whole).
+std::string layoutText(std::string_view text, std::size_t maxChars);
+
+// The issuing company, from its own-company row.
+struct Issuer {
+    std::string cnpj, cpf;   // one of them
+    std::string name, tradeName, ie, im, cnae;
+    std::string street, number, complement, district, cityCode, city, uf, cep, phone;
+    int cUF = 0;
+    int crt = 3;   // 1 Simples Nacional, 2 excess of gross revenue, 3 normal, 4 MEI
+    int environmentNFe = 2;    // 1 production, 2 homologation
+    int environmentNFCe = 2;
+    std::string csc, idCsc;
+    std::string document() const { return cnpj.empty() ? cpf : cnpj; }
+};
+// Throws Rejection when the row cannot issue (no CNPJ/CPF, state or municipality).
+Issuer issuerOf(const nlohmann::json& ownCompany);
+// IBGE code of a state abbreviation (0 when none).
+int stateCode(const std::string& uf);
+
+// The 44-digit access key and its check digit.
+std::string accessKey(int cUF, TDateTime emission, const std::string& document, int model, int series, int number,
+                      int emissionType, int cNF);
+
+struct NFeInput {
+    Issuer issuer;
+    nlohmann::json invoice;                  // the stored "notafiscal" row
+    std::vector<nlohmann::json> items;       // "registro_item" rows
+    std::vector<nlohmann::json> installments;   // "registro" rows
+    int model = 55;
+    int series = 1;
+    int number = 0;
+    int cNF = 0;
+    int emissionType = 1;   // 1 normal, 9 NFC-e offline contingency
+    int environment = 2;
+    TDateTime emission = 0;
+    TDateTime contingencySince = 0;   // emissionType 9: when the contingency began
+    std::string contingencyReason;
+};
+
+struct NFeOutput {
+    std::string key;
+    std::string xml;      // the <NFe> element with its stand-in signature
+    std::string digest;   // Base64 SHA-1 of the signed element, the protocol's digVal
+    Currency total;       // vNF
+    std::string qrCode;   // NFC-e only
+    std::string consultationUrl;
+};
+
+// Throws Rejection for rows the authority would refuse (no items, an invalid recipient, ...).
+NFeOutput buildNFe(const NFeInput& in);
+
+struct Protocol {
+    int environment = 2;
+    std::string key;
+    TDateTime received = 0;
+    std::string number;   // empty for a rejection
+    std::string digest;
+    int cStat = 100;
+    std::string reason;
+};
+std::string protNFe(const Protocol& p);
+std::string nfeProc(const std::string& nfe, const std::string& prot);
+
+// One event of an NF-e (cancellation 110111, correction letter 110110, manifestations 2102x0).
+struct EventInput {
+    Issuer issuer;          // author of the event (the recipient for manifestations)
+    std::string key;        // chNFe
+    int eventType = 110111;
+    int sequence = 1;
+    int environment = 2;
+    int organ = 0;          // cOrgao: the key's state, 91 for the national manifestations
+    TDateTime when = 0;
+    std::string protocol;   // cancellation: the NF-e's authorisation protocol
+    std::string text;       // cancellation / manifestation: xJust; correction letter: xCorrecao
+};
+struct EventOutput {
+    std::string event;      // <evento>
+    std::string answer;     // <retEvento>
+    std::string proc;       // <procEventoNFe>
+};
+EventOutput buildEvent(const EventInput& in, int cStat, const std::string& reason, const std::string& protocol,
+                       TDateTime registered);
+
+// Voiding of a number range of one series and model.
+struct VoidingInput {
+    Issuer issuer;
+    int environment = 2;
+    int model = 55;
+    int series = 1;
+    int first = 0, last = 0;
+    int year = 0;   // two digits
+    std::string reason;
+};
+struct VoidingOutput {
+    std::string request, answer, proc;
+};
+VoidingOutput buildVoiding(const VoidingInput& in, int cStat, const std::string& reason, const std::string& protocol,
+                           TDateTime received);
+
+// The summary (<resNFe>) of an authorised NF-e (an <nfeProc> or <NFe>); throws Rejection when
+// the text is no NF-e.
+struct Summary {
+    std::string key, issuerDocument, issuerName, ie, protocol;
+    TDateTime emission = 0;
+    Currency total;
+    int type = 1;   // tpNF
+    std::string xml;
+};
+Summary summaryOf(const std::string& nfeXml);
+
+} // namespace qv::server::fiscal

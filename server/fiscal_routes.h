@@ -1,0 +1,48 @@
+// The simulated tax authority of the stand-in server: the fiscal routes of the "Rel" service
+// (issue, consult, cancel and void NF-e and NFC-e, correction letters, exit-date events,
+// recipient manifestation, readiness checks, e-mail and PDF requests) and the reads of the XML
+// repository and fiscal log. It reaches no authority: it answers as one would, deterministically,
+// by the company's simulation rule (Server::setFiscalSimulation), and every document it makes
+// says so (verAplic "SIMULADO", xMotivo "... - SIMULADO"). The signature in the documents is a
+// stand-in with the structure of an XML signature, not a signature.
+//
+// Stored data: the invoice row ("notafiscal") gets Status, Chave, Protocolo, DHRecbto, Numero and
+// CNf; the repository ("repositorioxml") gets "Assinada_NFE", "Retorno_NFE",
+// "Retorno_Cancelamento", "Retorno_Inutilizacao", "Retorno_CCe_<n>"; every answer of the
+// authority leaves a "LogNFe" row. Protocol numbers come from a per-company counter (15 digits:
+// kind, state code, year, sequence); cNF is a hash of company, model, series and number.
+//
+// E-mail routes send nothing: each message is written as a ".eml" file to the outbox folder.
+// Recipient manifestation reads supplier NF-e files (*.xml, name order = NSU order) from the
+// distribution folder: the documents whose recipient is the company.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "datetime.h"
+#include "server.h"
+
+namespace qv::server {
+
+struct FiscalOptions {
+    std::function<TDateTime()> clock;        // local time; empty: the machine's clock
+    std::filesystem::path outbox;            // empty: <data folder>/email_saida
+    std::filesystem::path distribution;      // empty: <data folder>/distribuicao
+};
+
+class FiscalAuthority {
+public:
+    virtual ~FiscalAuthority() = default;
+    // A PDF token that GerarPDFNotaFiscalFSC hands out for a record (the stand-in renders none).
+    virtual void plantPdfToken(std::int32_t company, std::int64_t record, const std::string& token) = 0;
+    virtual std::filesystem::path outbox() const = 0;
+    virtual std::filesystem::path distribution() const = 0;
+};
+
+std::shared_ptr<FiscalAuthority> registerFiscalRoutes(Server& server, FiscalOptions options = {});
+
+} // namespace qv::server

@@ -1,0 +1,80 @@
+#include "row_access.h"
+
+#include "table_info.h"
+
+namespace qv::server {
+
+using Json = nlohmann::json;
+
+Json* member(Json& obj, std::string_view name)
+{
+    return const_cast<Json*>(memberNoCase(obj, std::string(name)));
+}
+
+std::int64_t integer(const Json& obj, std::string_view name)
+{
+    const Json* m = memberNoCase(obj, std::string(name));
+    if (!m)
+        return 0;
+    if (m->is_number_integer())
+        return m->get<std::int64_t>();
+    if (m->is_number_float())
+        return static_cast<std::int64_t>(m->get<double>());
+    if (m->is_string()) {
+        if (auto n = parseDecimal(m->get<std::string>()); n && *n == static_cast<double>(static_cast<std::int64_t>(*n)))
+            return static_cast<std::int64_t>(*n);
+    }
+    return 0;
+}
+
+bool boolean(const Json& obj, std::string_view name)
+{
+    const Json* m = memberNoCase(obj, std::string(name));
+    return m && m->is_boolean() && m->get<bool>();
+}
+
+double number(const Json& obj, std::string_view name)
+{
+    const Json* m = memberNoCase(obj, std::string(name));
+    if (!m)
+        return 0;
+    if (m->is_number())
+        return m->get<double>();
+    if (m->is_string())
+        if (auto d = parseDecimal(m->get<std::string>()))
+            return *d;
+    return 0;
+}
+
+std::optional<std::string> filterValue(const std::vector<std::pair<std::string, std::string>>& filter,
+                                       const std::string& key)
+{
+    for (const auto& [k, v] : filter)
+        if (k == key)
+            return v;
+    return std::nullopt;
+}
+
+SqlFragment equalsText(const std::string& memberName, const std::string& value)
+{
+    return SqlFragment{"lower(json_extract(data, ?)) = lower(?)", {std::string("$." + memberName), value}};
+}
+
+SqlFragment equalsInteger(const std::string& memberName, std::int64_t value)
+{
+    return SqlFragment{"json_extract(data, ?) = ?", {std::string("$." + memberName), value}};
+}
+
+std::vector<Json> liveRows(RecordStore& store, std::int32_t company, const TableInfo& table,
+                           std::vector<SqlFragment> conditions)
+{
+    ReadQuery q;
+    q.deleted = false;
+    q.conditions = std::move(conditions);
+    std::vector<Json> out;
+    for (const std::string& s : store.read(company, table, q))
+        out.push_back(Json::parse(s));
+    return out;
+}
+
+} // namespace qv::server

@@ -1,0 +1,42 @@
+// Reading members of stored record JSON by name (letter case ignored) and the small conditions
+// that routes put on stored rows. Shared by the routes of every issue.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "json_member.h"
+#include "record_store.h"
+#include "sql_fragment.h"
+
+namespace qv::server {
+
+// A member to change, by name, letter case ignored; nullptr when absent (reading: memberNoCase
+// and textNoCase of json_member.h).
+nlohmann::json* member(nlohmann::json& obj, std::string_view name);
+// An integer member, or a text holding one (0 otherwise).
+std::int64_t integer(const nlohmann::json& obj, std::string_view name);
+// A Boolean member (false when absent or not Boolean).
+bool boolean(const nlohmann::json& obj, std::string_view name);
+// A number member, or a text holding a dot-decimal number (0 otherwise).
+double number(const nlohmann::json& obj, std::string_view name);
+
+// The value of a filter key (keys are lower case), or nothing.
+std::optional<std::string> filterValue(const std::vector<std::pair<std::string, std::string>>& filter,
+                                       const std::string& key);
+
+// Conditions on a stored member: text equal ignoring case, integer equal.
+SqlFragment equalsText(const std::string& memberName, const std::string& value);
+SqlFragment equalsInteger(const std::string& memberName, std::int64_t value);
+
+// The live rows of a table of a company that meet the conditions, in key order.
+std::vector<nlohmann::json> liveRows(RecordStore& store, std::int32_t company, const TableInfo& table,
+                                     std::vector<SqlFragment> conditions);
+
+} // namespace qv::server

@@ -1,0 +1,480 @@
+// The simulated tax authority: issue, events, voiding, manifestation and the repository reads,
+// with every produced document checked against the official schemas.
+#include "server_fixture.h"
+
+#include <libxml/parser.h>
+#include <libxml/xmlschemas.h>
+
+#include <fstream>
+
+#include "FscDFeUtil.h"
+#include "FscNFe.h"
+#include "atomic_file.h"
+#include "base64.h"
+#include "fiscal_documents.h"
+#include "fiscal_routes.h"
+
+namespace qv::server::testing {
+namespace {
+
+using Json = nlohmann::json;
+
+const std::filesystem::path kSchemas = std::filesystem::path(QUORVEL_FIXTURES) / "nfe-schemas";
+
+// Errors of validating `xml` against an official schema ("" when it is valid).
+std::string schemaErrors(const std::string& xml, const std::string& schemaFile)
+{
+    std::string errors;
+    xmlSchemaParserCtxtPtr pc = xmlSchemaNewParserCtxt((kSchemas / schemaFile).string().c_str());
+    xmlSchemaPtr schema = xmlSchemaParse(pc);
+    xmlSchemaFreeParserCtxt(pc);
+    if (!schema)
+        return "esquema ilegível: " + schemaFile;
+    xmlDocPtr doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "doc.xml", nullptr, XML_PARSE_NONET);
+    if (!doc) {
+        xmlSchemaFree(schema);
+        return "XML malformado";
+    }
+    xmlSchemaValidCtxtPtr vc = xmlSchemaNewValidCtxt(schema);
+    xmlSchemaSetValidStructuredErrors(
+        vc, [](void* ctx, xmlError* e) { *static_cast<std::string*>(ctx) += std::string(e->message); }, &errors);
+    const int rc = xmlSchemaValidateDoc(vc, doc);
+    xmlSchemaFreeValidCtxt(vc);
+    xmlFreeDoc(doc);
+    xmlSchemaFree(schema);
+    if (rc != 0 && errors.empty())
+        errors = "inválido";
+    return errors;
+}
+
+class FiscalTest : public ServerTest {
+protected:
+    void SetUp() override
+    {
+        if (std::string(QUORVEL_FIXTURES).empty())
+            GTEST_SKIP() << "shared fixtures not found";
+        ServerTest::SetUp();
+        clock_ = qv::encodeDateTime(2026, 3, 10, 10, 0, 0, 0);
+        FiscalOptions o;
+        o.clock = [this] { return clock_; };
+        authority_ = registerFiscalRoutes(*server_, o);
+        Json own = get("minhaempresa/").json().at(0);
+        own.update({{"cnpjCpf", "11.222.333/0001-81"},
+                    {"razaoSocial", "Loja Exemplo Ltda"},
+                    {"inscEstadual", "110042490114"},
+                    {"logradouro", "Rua das Flores"},
+                    {"numero", "100"},
+                    {"bairro", "Centro"},
+                    {"cidade", "São Paulo"},
+                    {"uf", "SP"},
+                    {"cod_Munic", "3550308"},
+                    {"cep", "01001-000"},
+                    {"regime", "Regime Normal"},
+                    {"email", "loja@exemplo.com.br"},
+                    {"csc", "ABCDEF0123456789"},
+                    {"sequencial_CSC", "000001"}});
+        ASSERT_EQ(post("minhaempresa", own).status, 200);
+    }
+
+    Answer rel(const std::string& path) { return call("GET", "Rel", path); }
+
+    // A record with an invoice header of the model, `items` item lines and one installment.
+    // Returns the record number (Parcela_Ref / Registro_Ref).
+    std::int64_t makeRecord(const std::string& model, int items = 2, const std::string& obs = "", bool recipient = true)
+    {
+        const std::int64_t record = ++lastRecord_;
+        double total = 0;
+        for (int i = 1; i <= items; ++i) {
+            const double q = i % 3 + 1, unit = 10.25 + i;
+            total += q * unit;
+            insert("registro_item", {{"registro_Ref", record},
+                                     {"itemSequencial", i},
+                                     {"produto_Ref", 100 + i},
+                                     {"produto_Desc", "Produto de teste " + std::to_string(i)},
+                                     {"quantidade", q},
+                                     {"valorUnitario", unit},
+                                     {"unidade", "UN"},
+                                     {"ncm", "22021000"},
+                                     {"operacao", model == "65" ? "5.102" : "6.102"},
+                                     {"cst_Icms", "000"},
+                                     {"icms", 18.0},
+                                     {"baseCalculo_Icms", q * unit},
+                                     {"valor_Icms", std::round(q * unit * 18.0) / 100.0},
+                                     {"cst_Pis", "01"},
+                                     {"pis", 1.65},
+                                     {"cst_Cofins", "01"},
+                                     {"cofins", 7.6},
+                                     {"valor_Base_PIS_COFINS", q * unit}});
+        }
+        insert("registro", {{"parcela_Ref", record},
+                            {"numeroParcela", 1},
+                            {"valorTotal", total},
+                            {"tipoDocumento_Desc", "Dinheiro"},
+                            {"tipoRegistro", "C"},
+                            {"modeloRegistro", "IT"}});
+        Json nf{{"registro_Ref", record}, {"modelo", model}, {"serie", "1"}, {"cfop_Desc", "6.102 - Venda de mercadoria"},
+                {"empresa_Desc", "Cliente Exemplo SA"}, {"obs", obs}, {"status", ""}};
+        if (recipient)
+            nf.update({{"cnpj", "34.028.316/0001-03"},
+                       {"inscEstadual", "0623079040081"},
+                       {"logradouro", "Avenida Central"},
+                       {"endNumero", "2000"},
+                       {"bairro", "Savassi"},
+                       {"cidade", "Belo Horizonte"},
+                       {"cod_Munic", "3106200"},
+                       {"estado", "MG"},
+                       {"cep", "30112-000"},
+                       {"email", "compras@cliente.com.br"}});
+        insert("notafiscal", nf);
+        return record;
+    }
+
+    Json invoiceOf(std::int64_t record) { return get("notafiscal/registro_Ref=" + std::to_string(record)).json().back(); }
+
+    // The newest repository text of a record of a kind ("" when none).
+    std::string xmlOf(std::int64_t record, const std::string& kind)
+    {
+        Answer a = rel("RepositorioXMLRegistro/id=" + std::to_string(record) + "&tipo=" + kind + "&NaoApresentaMensagemErro=s");
+        EXPECT_EQ(a.status, 200) << a.body;
+        Json j = a.json();
+        return j.is_array() && !j.empty() ? j.at(0).value("xml", "") : "";
+    }
+
+    Json logOf(std::int64_t invoice) { return rel("LogNFe/id=" + std::to_string(invoice)).json(); }
+
+    TDateTime clock_ = 0;
+    std::shared_ptr<FiscalAuthority> authority_;
+    std::int64_t lastRecord_ = 500;
+};
+
+TEST_F(FiscalTest, IssuedNFeIsAuthorisedStoredAndValidAgainstTheSchema)
+{
+    insert("cfop_seriemodelo", {{"descricao", "Serie 1"}, {"serie", "1"}, {"modelo", "55"}, {"numeracao_Nf", 41}, {"status", "Ativo"}});
+    const std::int64_t record = makeRecord("55", 3);
+    Answer a = rel("EnviarNotaFiscalFSC/" + std::to_string(record) + "/" + std::to_string(demo_.companyRef));
+    ASSERT_EQ(a.status, 200);
+    EXPECT_EQ(a.json(), "Nota Fiscal enviada com sucesso");
+
+    const Json nf = invoiceOf(record);
+    EXPECT_EQ(nf.value("status", ""), "Emitida");
+    EXPECT_EQ(nf.value("numero", 0), 42);   // the series' next number
+    const std::string key = nf.value("chave", "");
+    ASSERT_EQ(key.size(), 44u);
+    EXPECT_TRUE(dfe::ChaveAcessoValida(key));
+    EXPECT_EQ(std::to_string(nfe::CalcularDigitoChaveAcesso(key.substr(0, 43))), key.substr(43));
+    EXPECT_EQ(key.substr(0, 6), "352603");                 // SP, March 2026
+    EXPECT_EQ(key.substr(6, 14), "11222333000181");
+    EXPECT_EQ(key.substr(20, 2), "55");
+    EXPECT_EQ(key.substr(22, 3), "001");
+    EXPECT_EQ(key.substr(25, 9), "000000042");
+    const std::string protocol = nf.value("protocolo", "");
+    EXPECT_EQ(protocol.size(), 15u);
+    EXPECT_EQ(protocol.substr(0, 5), "13526");
+    EXPECT_FALSE(nf.value("dHRecbto", "").empty());
+    EXPECT_EQ(get("cfop_seriemodelo/").json().at(0).value("numeracao_Nf", 0), 42);
+
+    const std::string proc = xmlOf(record, "Retorno_NFE");
+    ASSERT_NE(proc.find("<nfeProc"), std::string::npos);
+    EXPECT_EQ(schemaErrors(proc, "procNFe_v4.00.xsd"), "");
+    std::string broken = proc;
+    broken.erase(broken.find("<vNF>"), std::string("<vNF>").size());
+    EXPECT_NE(schemaErrors(broken, "procNFe_v4.00.xsd"), "");   // the check does catch a damaged document
+    EXPECT_NE(proc.find("<verAplic>SIMULADO</verAplic>"), std::string::npos);
+    EXPECT_NE(proc.find("<nProt>" + protocol + "</nProt>"), std::string::npos);
+    EXPECT_NE(proc.find("<vNF>"), std::string::npos);
+    EXPECT_FALSE(xmlOf(record, "Assinada_NFE").empty());
+    // The record read without a kind gives the newest text first: the authorised one.
+    EXPECT_NE(xmlOf(record, "").find("<nfeProc"), std::string::npos);
+
+    const Json log = logOf(nf.value("referencia", 0));
+    ASSERT_TRUE(log.is_array());
+    EXPECT_EQ(log.at(0).value("cStat", 0), 100);
+    EXPECT_NE(log.at(0).value("mensagem", "").find("SIMULADO"), std::string::npos);
+    EXPECT_TRUE(rel("LogNFeRegistro/id=" + std::to_string(record)).json().is_array());
+
+    // Issuing it again is a duplicate.
+    Answer again = rel("EnviarNotaFiscalFSC/" + std::to_string(record) + "/" + std::to_string(demo_.companyRef));
+    EXPECT_EQ(again.json(), fiscal::officialReason(204));
+}
+
+TEST_F(FiscalTest, IssuedNFCeCarriesQrCodeAndPassesTheSchema)
+{
+    const std::int64_t record = makeRecord("65", 2, "", false);
+    Answer a = rel("EnviarNotaFiscalFSC/" + std::to_string(record) + "/" + std::to_string(demo_.companyRef));
+    EXPECT_EQ(a.json(), "Nota Fiscal enviada com sucesso");
+    const Json nf = invoiceOf(record);
+    EXPECT_EQ(nf.value("numero", 0), 1);   // no series row: the first number of the series
+    EXPECT_EQ(nf.value("chave", "").substr(20, 2), "65");
+    EXPECT_FALSE(nf.value("qrcode", "").empty());
+    const std::string proc = xmlOf(record, "Retorno_NFE");
+    EXPECT_NE(proc.find("<infNFeSupl><qrCode>"), std::string::npos);
+    EXPECT_EQ(schemaErrors(proc, "procNFe_v4.00.xsd"), "");
+}
+
+TEST_F(FiscalTest, EachSimulationModeOfTheIssue)
+{
+    struct Case {
+        const char* name;
+        FiscalSimulation simulation;
+        std::string obs;
+        std::string model;
+        std::string answer;
+        std::string status;
+        int cStat;
+    };
+    FiscalSimulation reject{FiscalSimulation::Mode::Reject, 539, "", ""};
+    FiscalSimulation rejectText{FiscalSimulation::Mode::Reject, 611, "Rejeição: texto do teste", ""};
+    FiscalSimulation deny{FiscalSimulation::Mode::Deny, 301, "", ""};
+    FiscalSimulation silent{FiscalSimulation::Mode::NoAnswer, 0, "", ""};
+    const std::vector<Case> cases{
+        {"autoriza", {}, "", "55", "Nota Fiscal enviada com sucesso", "Emitida", 100},
+        {"rejeita", reject, "", "55", fiscal::officialReason(539), "Rejeitada", 539},
+        {"rejeita com texto", rejectText, "", "55", "Rejeição: texto do teste", "Rejeitada", 611},
+        {"denega", deny, "", "55", fiscal::officialReason(301), "Rejeitada", 301},
+        {"sem resposta", silent, "", "65", fiscal::officialReason(108), "Contingencia", 108},
+        {"marcador", {}, "Entrega rapida [SEFAZ:539]", "55", fiscal::officialReason(539), "Rejeitada", 539},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server_->setFiscalSimulation(demo_.companyRef, c.simulation);
+        const std::int64_t record = makeRecord(c.model, 1, c.obs);
+        Answer a = rel("EnviarNotaFiscalFSC/" + std::to_string(record) + "/" + std::to_string(demo_.companyRef));
+        EXPECT_EQ(a.status, 200);
+        EXPECT_EQ(a.json(), c.answer);
+        const Json nf = invoiceOf(record);
+        EXPECT_EQ(nf.value("status", ""), c.status);
+        EXPECT_EQ(logOf(nf.value("referencia", 0)).at(0).value("cStat", 0), c.cStat);
+        if (c.cStat == 301) {
+            EXPECT_EQ(schemaErrors(xmlOf(record, "Retorno_NFE"), "procNFe_v4.00.xsd"), "");
+        }
+        if (c.cStat == 108) {
+            // The contingency NFC-e is signed offline (emission type 9) and authorised by the consult.
+            EXPECT_NE(xmlOf(record, "Assinada_NFE").find("<tpEmis>9</tpEmis>"), std::string::npos);
+            server_->setFiscalSimulation(demo_.companyRef, {});
+            EXPECT_NE(rel("ConsultarNotaFiscalFSC/" + std::to_string(demo_.companyRef)).json().get<std::string>().find("1 nota"),
+                      std::string::npos);
+            EXPECT_EQ(invoiceOf(record).value("status", ""), "Emitida");
+            EXPECT_EQ(schemaErrors(xmlOf(record, "Retorno_NFE"), "procNFe_v4.00.xsd"), "");
+        }
+    }
+}
+
+TEST_F(FiscalTest, CancellationFollowsTheAuthorityRules)
+{
+    const std::int64_t nfe = makeRecord("55");
+    const std::int64_t nfce = makeRecord("65", 1, "", false);
+    for (std::int64_t r : {nfe, nfce})
+        ASSERT_EQ(rel("EnviarNotaFiscalFSC/" + std::to_string(r) + "/" + std::to_string(demo_.companyRef)).json(),
+                  "Nota Fiscal enviada com sucesso");
+    const std::string motive = enc("Erro na digitacao do pedido");
+    auto cancel = [&](std::int64_t r, const std::string& m) {
+        return rel("CancelarNotaFiscalFSC/id=" + std::to_string(r) + "&motivo=" + m + "&databasecliente=" +
+                   std::to_string(demo_.companyRef));
+    };
+
+    Answer shortMotive = cancel(nfe, enc("curto demais"));
+    EXPECT_EQ(shortMotive.status, 400);
+    EXPECT_NE(shortMotive.body.find("Erro: 215"), std::string::npos);
+
+    clock_ += 31.0 / (24 * 60);   // 31 minutes: too late for the NFC-e, in time for the NF-e
+    Answer late = cancel(nfce, motive);
+    EXPECT_EQ(late.status, 400);
+    EXPECT_NE(late.body.find("Erro: 501"), std::string::npos);
+    EXPECT_EQ(invoiceOf(nfce).value("status", ""), "Emitida");
+    EXPECT_EQ(logOf(invoiceOf(nfce).value("referencia", 0)).at(0).value("cStat", 0), 501);
+
+    Answer ok = cancel(nfe, motive);
+    EXPECT_EQ(ok.status, 200) << ok.body;
+    EXPECT_EQ(invoiceOf(nfe).value("status", ""), "Cancelada");
+    EXPECT_EQ(schemaErrors(xmlOf(nfe, "Retorno_Cancelamento"), "procEventoCancNFe_v1.00.xsd"), "");
+    EXPECT_NE(cancel(nfe, motive).body.find("Erro: 218"), std::string::npos);
+
+    const std::int64_t later = makeRecord("55");
+    rel("EnviarNotaFiscalFSC/" + std::to_string(later) + "/" + std::to_string(demo_.companyRef));
+    clock_ += 1.0 + 1.0 / (24 * 60);   // 24 hours and a minute
+    EXPECT_NE(cancel(later, motive).body.find("Erro: 501"), std::string::npos);
+}
+
+TEST_F(FiscalTest, VoidingNeverOverlapsAnIssuedOrVoidedNumber)
+{
+    const std::int64_t issued = makeRecord("55");   // number 1 of series 1
+    rel("EnviarNotaFiscalFSC/" + std::to_string(issued) + "/" + std::to_string(demo_.companyRef));
+    auto range = [&](int first, int last) {
+        return rel("InutilizarNotaFiscalFSCLista/idi=" + std::to_string(first) + "&idf=" + std::to_string(last) +
+                   "&serie=1&modelo=55&motivo=" + enc("Numeracao pulada pelo sistema") + "&databasecliente=" +
+                   std::to_string(demo_.companyRef));
+    };
+    EXPECT_NE(range(1, 3).body.find("Erro: 241"), std::string::npos);
+    Answer ok = range(5, 9);
+    EXPECT_EQ(ok.status, 200) << ok.body;
+    EXPECT_NE(range(9, 12).body.find("Erro: 256"), std::string::npos);
+    EXPECT_NE(range(7, 4).body.find("Erro: "), std::string::npos);
+    Json rows = rel("RepositorioXML/codnotafiscal=0&tipo=Retorno_Inutilizacao").json();
+    ASSERT_TRUE(rows.is_array());
+    EXPECT_EQ(schemaErrors(rows.at(0).value("xml", ""), "procInutNFe_v4.00.xsd"), "");
+
+    // Voiding the number of a rejected invoice marks it voided.
+    server_->setFiscalSimulation(demo_.companyRef, {FiscalSimulation::Mode::Reject, 539, "", ""});
+    const std::int64_t rejected = makeRecord("55");
+    rel("EnviarNotaFiscalFSC/" + std::to_string(rejected) + "/" + std::to_string(demo_.companyRef));
+    server_->setFiscalSimulation(demo_.companyRef, {});
+    Answer voided = rel("InutilizarNotaFiscalFSC/id=" + std::to_string(rejected) + "&motivo=" + enc("Nota rejeitada pela SEFAZ") +
+                        "&databasecliente=" + std::to_string(demo_.companyRef));
+    EXPECT_EQ(voided.status, 200) << voided.body;
+    EXPECT_EQ(invoiceOf(rejected).value("status", ""), "Inutilizada");
+    EXPECT_EQ(schemaErrors(xmlOf(rejected, "Retorno_Inutilizacao"), "procInutNFe_v4.00.xsd"), "");
+}
+
+TEST_F(FiscalTest, CorrectionLetterAndExitDateEvents)
+{
+    const std::int64_t record = makeRecord("55");
+    rel("EnviarNotaFiscalFSC/" + std::to_string(record) + "/" + std::to_string(demo_.companyRef));
+    const std::int64_t invoice = invoiceOf(record).value("referencia", 0);
+    auto letter = [&](int sequence, const std::string& correction) {
+        const std::int64_t ref = insert("CartaCorrecao", {{"notaFiscal_Ref", invoice}, {"sequenciaEvento", sequence}, {"statusCorrecao", 0}});
+        insert("CartaCorrecao_Item", {{"cartaCorrecao_Ref", ref}, {"item", 3}, {"especificacao", "Descrição dos Produtos"},
+                                      {"correcao", correction}});
+        return ref;
+    };
+    const std::int64_t first = letter(1, "Produto correto: refrigerante 2 litros");
+    Answer a = rel("EnviarCartaCorrecaoFSC/" + std::to_string(first) + "/" + std::to_string(demo_.companyRef));
+    EXPECT_EQ(a.status, 200) << a.body;
+    const Json stored = call("GET", "Adm", "CartaCorrecao/notafiscalref=" + std::to_string(invoice)).json();
+    EXPECT_EQ(stored.at(0).value("statusCorrecao", 0), 3);
+    EXPECT_EQ(stored.at(0).value("protocolo", "").size(), 15u);
+    const Json cce = rel("RepositorioXML/codnotafiscal=" + std::to_string(invoice) + "&tipo=Retorno_CCe_1").json();
+    EXPECT_EQ(schemaErrors(cce.at(0).value("xml", ""), "procCCeNFe_v1.00.xsd"), "");
+
+    EXPECT_NE(rel("EnviarCartaCorrecaoFSC/" + std::to_string(letter(21, "Correcao de numero vinte e um")) + "/" +
+                  std::to_string(demo_.companyRef)).body.find("Erro: 594"), std::string::npos);
+    EXPECT_NE(rel("EnviarCartaCorrecaoFSC/" + std::to_string(letter(2, "")) + "/" + std::to_string(demo_.companyRef))
+                  .body.find("Erro: 215"), std::string::npos);
+
+    const std::int64_t exit = insert("NFeRegistroSaida", {{"notaFiscal_Ref", invoice}, {"sequenciaEvento", 1},
+                                                          {"statusRegistro", 0}, {"placaVeiculo", "ABC1D23"}});
+    EXPECT_EQ(rel("EnviarNFeRegistroSaidaFSC/" + std::to_string(exit) + "/" + std::to_string(demo_.companyRef)).status, 200);
+    EXPECT_EQ(call("GET", "Adm", "NFeRegistroSaida/registroref=" + std::to_string(record) + "&naocancelado=s").json().at(0).value(
+                  "statusRegistro", 0), 3);
+    EXPECT_EQ(rel("EnviarCancNFeRegistroSaidaFSC/" + std::to_string(exit) + "/" + std::to_string(demo_.companyRef)).status, 200);
+    EXPECT_EQ(call("GET", "Adm", "NFeRegistroSaida/notafiscalref=" + std::to_string(invoice)).json().at(0).value("statusRegistro", 0), 4);
+    EXPECT_EQ(call("GET", "Adm", "NFeRegistroSaida/registroref=" + std::to_string(record) + "&naocancelado=s").json(), "Sem registros!");
+}
+
+TEST_F(FiscalTest, BadInputIsRefusedWithTheAuthorityTextAndALogRow)
+{
+    const std::string company = std::to_string(demo_.companyRef);
+    struct Case {
+        std::string path;
+        int status;
+        std::string contains;
+    };
+    const std::vector<Case> cases{
+        {"EnviarNotaFiscalFSC/12ab/" + company, 200, "Rejeição"},
+        {"EnviarNotaFiscalFSC/9999/" + company, 200, "sem nota fiscal"},
+        {"EnviarNotaFiscalFSC/1/" + std::to_string(demo_.companyRef + 1), 403, "Empresa"},
+        {"CancelarNotaFiscalFSC/id=abc&motivo=x&databasecliente=" + company, 400, "Erro: 217"},
+        {"InutilizarNotaFiscalFSCLista/idi=a&idf=2&serie=1&modelo=55&motivo=x", 400, "Erro: 215"},
+        {"EnviarCartaCorrecaoFSC/77/" + company, 400, "Erro: 999"},
+        {"BuscarNFeManifestacaoNsuChave/ultnsu=12x", 400, "Erro: 215"},
+        {"EnviarEmailTesteFSC/" + enc("a@b.com>, x@y.com") + "/" + company, 400, "Erro"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        Answer a = rel(c.path);
+        EXPECT_EQ(a.status, c.status) << a.body;
+        EXPECT_NE(a.body.find(c.contains), std::string::npos) << a.body;
+    }
+    EXPECT_GE(rel("LogNFe/id=0").json().size(), 5u);
+    // A header break in an address never reaches a message.
+    EXPECT_NE(rel("EnviarEmailTesteFSC/" + enc("a@b.com\r\nBcc: x@y.com") + "/" + company).status, 200);
+    EXPECT_FALSE(std::filesystem::exists(authority_->outbox()));
+}
+
+TEST_F(FiscalTest, ReadinessMailAndPdf)
+{
+    const std::string company = std::to_string(demo_.companyRef);
+    EXPECT_NE(rel("VerificarCertificado/").json().at(0).value("resultado", "").find("não instalado"), std::string::npos);
+    server_->setFiscalSimulation(demo_.companyRef, {FiscalSimulation::Mode::Authorise, 0, "", "31/12/2026"});
+    EXPECT_EQ(rel("VerificarCertificado/&databasecliente=" + company).json().at(0).value("resultado", "").rfind(
+                  "Certificado instalado corretamente. Data Vencimento: 31/12/2026 ", 0), 0u);
+    EXPECT_EQ(rel("VerificarConexaoSEFAZ/modelo=55").json().at(0).value("resultado", "").substr(0, 6), "107 - ");
+    EXPECT_EQ(rel("VerificarCadastroSEFAZ/modelo=55").json().at(0).value("resultado", "").substr(0, 6), "111 - ");
+
+    const std::int64_t record = makeRecord("55");
+    rel("EnviarNotaFiscalFSC/" + std::to_string(record) + "/" + company);
+    Answer mail = rel("EnviarEmailNFeFSCDigitado/" + std::to_string(record) + "/" + enc("a@cliente.com; b@cliente.com") + "/" + company);
+    EXPECT_EQ(mail.status, 200) << mail.body;
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::directory_iterator(authority_->outbox()))
+        files.push_back(e.path());
+    ASSERT_EQ(files.size(), 1u);
+    const std::string eml = qv::readWholeFile(files.front());
+    EXPECT_NE(eml.find("To: a@cliente.com, b@cliente.com\r\n"), std::string::npos);
+    EXPECT_NE(eml.find("filename=\"" + invoiceOf(record).value("chave", "") + "-nfe.xml\""), std::string::npos);
+
+    EXPECT_EQ(rel("GerarPDFNotaFiscalFSC/id=" + std::to_string(record)).json().at(0).value("token", "x"), "");
+    authority_->plantPdfToken(demo_.companyRef, record, "abc123");
+    EXPECT_EQ(rel("GerarPDFNotaFiscalFSC/id=" + std::to_string(record)).json().at(0).value("token", ""), "abc123");
+}
+
+TEST_F(FiscalTest, ManifestationServesSummaryUntilAcknowledged)
+{
+    // Two supplier invoices addressed to the company and one to someone else, in NSU order.
+    std::filesystem::create_directories(authority_->distribution());
+    auto supplier = [&](const std::string& file, const std::string& recipientCnpj, int number) {
+        fiscal::NFeInput in;
+        in.issuer = fiscal::issuerOf(Json{{"cnpjCpf", "34028316000103"}, {"razaoSocial", "Fornecedor Exemplo"},
+                                          {"uf", "MG"}, {"cod_Munic", "3106200"}, {"inscEstadual", "0623079040081"}});
+        in.invoice = Json{{"cnpj", recipientCnpj}, {"estado", "SP"}, {"cod_Munic", "3550308"}, {"empresa_Desc", "Loja"}};
+        in.items = {Json{{"produto_Ref", 7}, {"produto_Desc", "Caixa"}, {"quantidade", 2}, {"valorUnitario", 15.5}, {"cst_Icms", "040"}}};
+        in.number = number;
+        in.cNF = 12345678;
+        in.emission = clock_;
+        const auto out = fiscal::buildNFe(in);
+        fiscal::Protocol p;
+        p.key = out.key;
+        p.received = clock_;
+        p.number = "131260000000001";
+        p.digest = out.digest;
+        p.reason = "Autorizado o uso da NF-e";
+        qv::writeFileAtomically(authority_->distribution() / file, fiscal::nfeProc(out.xml, fiscal::protNFe(p)));
+        return out.key;
+    };
+    const std::string first = supplier("001.xml", "11222333000181", 10);
+    supplier("002.xml", "99888777000166", 11);
+    const std::string third = supplier("003.xml", "11222333000181", 12);
+
+    Answer q = rel("BuscarNFeManifestacaoNsuChave/ultnsu=0&databasecliente=" + std::to_string(demo_.companyRef));
+    EXPECT_EQ(q.status, 200) << q.body;
+    const Json list = call("GET", "Rel", "ManifestacaoDestinatario/excluido=false").json();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list.at(0).value("chave", ""), first);
+    EXPECT_EQ(list.at(0).value("sitConf", ""), "Pendente");
+    auto settingOf = [&](const std::string& key) {
+        return call("GET", "Adm", "config/descricao=" + key).json().at(0).value("conteudo", "");
+    };
+    EXPECT_EQ(settingOf("UltimoNSU"), "000000000000003");
+    EXPECT_EQ(settingOf("MaximoNSU"), "000000000000003");
+    EXPECT_EQ(settingOf("RetornoNSU"), "138");
+
+    const std::string summary = rel("RepositorioXMLEntrada/chave=" + third).json().at(0).value("xml", "");
+    EXPECT_NE(summary.find("<resNFe"), std::string::npos);
+    EXPECT_EQ(schemaErrors(summary, "resNFe_v1.01.xsd"), "");
+
+    auto send = [&](const std::string& key, const std::string& type, const std::string& why) {
+        return rel("EnviarNFeManifestacao/chave=" + key + "&tipomanifestacao=" + enc(type) + "&justificativa=" + enc(why) +
+                   "&databasecliente=" + std::to_string(demo_.companyRef));
+    };
+    EXPECT_NE(send(third, "Operação não Realizada", "curta").body.find("Erro: 215"), std::string::npos);
+    Answer sent = send(third, "Ciência da Operação", "");
+    EXPECT_EQ(sent.status, 200) << sent.body;
+    EXPECT_EQ(settingOf("RetornoNSU"), "135");
+    const std::string full = rel("RepositorioXMLEntrada/chave=" + third).json().at(0).value("xml", "");
+    EXPECT_NE(full.find("<nfeProc"), std::string::npos);
+    const Json events = rel("RepositorioXML/codnotafiscal=0&tipo=Retorno_Manifestacao_210210").json();
+    EXPECT_EQ(schemaErrors(events.at(0).value("xml", ""), "procConfRecebtoNFe_v1.00.xsd"), "");
+    EXPECT_NE(rel("RepositorioXMLEntrada/chave=" + first).json().at(0).value("xml", "").find("<resNFe"), std::string::npos);
+}
+
+} // namespace
+} // namespace qv::server::testing
