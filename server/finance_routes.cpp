@@ -1,12 +1,16 @@
 #include "finance_routes.h"
 
+#include <algorithm>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "currency.h"
 #include "json_member.h"
+#include "record_store.h"
 #include "table_info.h"
 #include "text.h"
 
@@ -146,10 +150,185 @@ Reply markReconciled(RequestContext& ctx)
     return Reply::text("{id:" + std::to_string(ref) + "}");
 }
 
+// ---- the DRE model: one per company, kept in the tables dre_modelo, dre_linha,
+// dre_linha_vinculo and dre_linha_composicao.
+
+bool ownCompany(RequestContext& ctx)
+{
+    return !ctx.segments.empty() && ctx.segments[0] == std::to_string(ctx.principal.company);
+}
+
+std::vector<Json> liveRows(RequestContext& ctx, const char* table)
+{
+    ReadQuery q;
+    q.deleted = false;
+    std::vector<Json> rows;
+    for (const std::string& stored : ctx.server.records().read(ctx.principal.company, tableNamed(table), q))
+        rows.push_back(Json::parse(stored, nullptr, false));
+    return rows;
+}
+
+std::optional<std::int64_t> storedModel(RequestContext& ctx)
+{
+    auto models = liveRows(ctx, "dre_modelo");
+    if (models.empty())
+        return std::nullopt;
+    return integer(models.front(), "referencia");
+}
+
+Reply dreRead(RequestContext& ctx)
+{
+    if (!ownCompany(ctx))
+        return Reply::error(403, "Empresa não confere com as credenciais");
+    auto models = liveRows(ctx, "dre_modelo");
+    if (models.empty())
+        return Reply::json(Json::object());
+    const Json& m = models.front();
+    const std::int64_t modelRef = integer(m, "referencia");
+    Json lines = Json::array(), links = Json::array(), parts = Json::array();
+    std::vector<Json> stored;
+    for (Json& l : liveRows(ctx, "dre_linha"))
+        if (integer(l, "dreModelo_Ref") == modelRef)
+            stored.push_back(std::move(l));
+    std::stable_sort(stored.begin(), stored.end(),
+                     [](const Json& a, const Json& b) { return integer(a, "ordem") < integer(b, "ordem"); });
+    std::set<std::int64_t> lineRefs;
+    for (const Json& l : stored) {
+        lineRefs.insert(integer(l, "referencia"));
+        lines.push_back(Json{{"referencia", integer(l, "referencia")}, {"ordem", integer(l, "ordem")},
+                             {"nivel", integer(l, "nivel")}, {"tipoLinha", textNoCase(l, "tipoLinha")},
+                             {"descricao", textNoCase(l, "descricao")}, {"origem", textNoCase(l, "origem")},
+                             {"natureza", textNoCase(l, "natureza")}, {"modoProduto", textNoCase(l, "modoProduto")},
+                             {"exibirDetalhes", textNoCase(l, "exibirDetalhes")},
+                             {"destaque", textNoCase(l, "destaque")},
+                             {"linhaBasePercentual_Ref", integer(l, "linhaBasePercentual_Ref")}});
+    }
+    for (const Json& v : liveRows(ctx, "dre_linha_vinculo"))
+        if (lineRefs.count(integer(v, "dreLinha_Ref")))
+            links.push_back(Json{{"dreLinha_Ref", integer(v, "dreLinha_Ref")}, {"valorRef", integer(v, "valorRef")}});
+    for (const Json& c : liveRows(ctx, "dre_linha_composicao"))
+        if (lineRefs.count(integer(c, "dreLinha_Ref")))
+            parts.push_back(Json{{"dreLinha_Ref", integer(c, "dreLinha_Ref")},
+                                 {"linhaComponente_Ref", integer(c, "linhaComponente_Ref")},
+                                 {"operacao", textNoCase(c, "operacao")}});
+    return Reply::json(Json{{"modelo", Json::array({Json{{"referencia", modelRef},
+                                                          {"descricao", textNoCase(m, "descricao")},
+                                                          {"ativo", textNoCase(m, "ativo")}}})},
+                            {"linhas", lines}, {"vinculos", links}, {"composicoes", parts}});
+}
+
+// The items of a record list as the client writes it: a plain array, or {"listHelper": [...]}.
+std::vector<Json> listItems(const Json& obj, const std::string& name)
+{
+    const Json* list = memberNoCase(obj, name);
+    if (list && list->is_object())
+        list = memberNoCase(*list, "listHelper");
+    std::vector<Json> items;
+    if (list && list->is_array())
+        for (const Json& i : *list)
+            if (i.is_object())
+                items.push_back(i);
+    return items;
+}
+
+Reply dreWrite(RequestContext& ctx)
+{
+    if (!ownCompany(ctx))
+        return Reply::error(403, "Empresa não confere com as credenciais");
+    const Json body = Json::parse(ctx.body, nullptr, false);
+    if (!body.is_object())
+        return Reply::error(400, "Corpo da requisição não é um objeto JSON");
+    const std::vector<Json> lines = listItems(body, "listaLinhas");
+
+    // Everything is checked before anything is written.
+    std::map<std::int64_t, std::int64_t> refOf;   // reference as sent -> stored reference (0: new)
+    std::set<std::int64_t> orders;
+    const auto storedRef = storedModel(ctx);
+    std::set<std::int64_t> existing;
+    for (const Json& l : liveRows(ctx, "dre_linha"))
+        if (storedRef && integer(l, "dreModelo_Ref") == *storedRef)
+            existing.insert(integer(l, "referencia"));
+    for (const Json& l : lines) {
+        const std::int64_t ref = integer(l, "referencia");
+        if (ref == 0 || refOf.count(ref))
+            return Reply::error(400, "Referência de linha ausente ou repetida: " + std::to_string(ref));
+        if (ref > 0 && !existing.count(ref))
+            return Reply::error(400, "Linha " + std::to_string(ref) + " não pertence ao modelo");
+        if (integer(l, "ordem") < 1 || !orders.insert(integer(l, "ordem")).second)
+            return Reply::error(400, "Ordem inválida ou repetida: " + std::to_string(integer(l, "ordem")));
+        refOf[ref] = ref > 0 ? ref : 0;
+    }
+    auto known = [&](std::int64_t ref) { return ref >= 0 || refOf.count(ref); };
+    for (const Json& l : lines) {
+        if (!known(integer(l, "linhaBasePercentual_Ref")))
+            return Reply::error(400, "Linha base não encontrada: " + std::to_string(integer(l, "linhaBasePercentual_Ref")));
+        for (const Json& c : listItems(l, "listaComposicoes")) {
+            const std::int64_t part = integer(c, "linhaComponente_Ref");
+            if (!refOf.count(part))
+                return Reply::error(400, "Linha componente não encontrada: " + std::to_string(part));
+            const std::string op = textNoCase(c, "operacao");
+            if (op != "+" && op != "-")
+                return Reply::error(400, "Operação inválida na composição: " + op);
+        }
+    }
+
+    RecordStore& store = ctx.server.records();
+    const Author author = ctx.author();
+    const TableInfo& modelTable = tableNamed("dre_modelo");
+    const TableInfo& lineTable = tableNamed("dre_linha");
+    const TableInfo& linkTable = tableNamed("dre_linha_vinculo");
+    const TableInfo& partTable = tableNamed("dre_linha_composicao");
+    Json model{{"descricao", textNoCase(body, "descricao")}, {"ativo", textNoCase(body, "ativo")}, {"status", "Ativo"}};
+    std::int64_t modelRef = storedRef ? *storedRef : 0;
+    if (modelRef > 0)
+        store.update(author, modelTable, modelRef, model);
+    else
+        modelRef = store.insert(author, modelTable, model);
+
+    // Lines no longer in the model go, with every link and composition of the model's lines.
+    for (std::int64_t ref : existing)
+        if (!refOf.count(ref))
+            store.markDeleted(author, lineTable, ref);
+    for (const char* name : {"dre_linha_vinculo", "dre_linha_composicao"})
+        for (const Json& r : liveRows(ctx, name))
+            if (existing.count(integer(r, "dreLinha_Ref")))
+                store.markDeleted(author, tableNamed(name), integer(r, "referencia"));
+
+    auto fields = [&](const Json& l) {
+        return Json{{"dreModelo_Ref", modelRef}, {"ordem", integer(l, "ordem")}, {"nivel", integer(l, "nivel")},
+                    {"tipoLinha", textNoCase(l, "tipoLinha")}, {"descricao", textNoCase(l, "descricao")},
+                    {"origem", textNoCase(l, "origem")}, {"natureza", textNoCase(l, "natureza")},
+                    {"modoProduto", textNoCase(l, "modoProduto")}, {"exibirDetalhes", textNoCase(l, "exibirDetalhes")},
+                    {"destaque", textNoCase(l, "destaque")}, {"status", "Ativo"}};
+    };
+    for (const Json& l : lines) {
+        const std::int64_t ref = integer(l, "referencia");
+        if (ref > 0)
+            store.update(author, lineTable, ref, fields(l));
+        else
+            refOf[ref] = store.insert(author, lineTable, fields(l));
+    }
+    auto resolve = [&](std::int64_t ref) { return ref < 0 ? refOf[ref] : ref; };
+    for (const Json& l : lines) {
+        const std::int64_t line = refOf[integer(l, "referencia")];
+        store.update(author, lineTable, line, Json{{"linhaBasePercentual_Ref", resolve(integer(l, "linhaBasePercentual_Ref"))}});
+        for (const Json& v : listItems(l, "listaVinculos"))
+            store.insert(author, linkTable, Json{{"dreLinha_Ref", line}, {"tipoVinculo", textNoCase(v, "tipoVinculo")},
+                                                 {"valorRef", integer(v, "valorRef")}, {"status", "Ativo"}});
+        for (const Json& c : listItems(l, "listaComposicoes"))
+            store.insert(author, partTable,
+                         Json{{"dreLinha_Ref", line}, {"linhaComponente_Ref", resolve(integer(c, "linhaComponente_Ref"))},
+                              {"operacao", textNoCase(c, "operacao")}, {"status", "Ativo"}});
+    }
+    return Reply::text("{id:" + std::to_string(modelRef) + "}");
+}
+
 } // namespace
 
 void registerFinanceRoutes(Server& server)
 {
+    server.addRoute("GET", "DREConfiguracao", dreRead, {.services = {"Adm"}});
+    server.addRoute("PUT", "DREConfiguracao", dreWrite, {.services = {"Adm"}});
     server.addRoute("GET", "BancoSaldo", bankBalance, {.services = {"Adm"}});
     server.addRoute("GET", "BancoMovimento", movements, {.services = {"Adm"}});
     server.addRoute("POST", "BancoMovimentoMarcarConferido", markReconciled, {.services = {"Adm"}});

@@ -7,6 +7,11 @@
 //                                        each linked row carries "bancoTransferencia", the
 //                                        description of the other movement's account
 //   POST BancoMovimentoMarcarConferido/<id>/<company>/<1|0>   sets "conferido": "{id:<id>}"
+//   GET  DREConfiguracao/<company>       the DRE model as one document {"modelo":[...], "linhas",
+//                                        "vinculos", "composicoes"}; {} when the company has none
+//   PUT  DREConfiguracao/<company>       replaces the model (lines with a negative reference are
+//                                        new; links between lines to such references are resolved
+//                                        within the save); checked whole before anything is written
 #pragma once
 
 #include "server.h"
