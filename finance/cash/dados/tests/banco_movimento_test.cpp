@@ -14,32 +14,20 @@
 #include "uDmBancoMovimento.h"
 #include "uExibirMensagem.h"
 #include "uTesteServidorLocal.h"
+#include "uServidorFinanceiroTeste.h"
 #include "uTransferenciaBancaria.h"
 
 namespace {
 
 Currency valor(const char* texto) { return Currency::parse(texto); }
 
-class Financeiro : public ::testing::Test {
+class Financeiro : public ServidorFinanceiroTeste {
 protected:
     void SetUp() override
     {
-        AplicacaoTeste("finance_cash_dados_tests");
-        servidor = ServidorTeste(lugares.root() / "servidor");
-        qv::server::registerFinanceRoutes(*servidor);
-        servidor->start();
-        demo = servidor->demoCredentials();
-        principal = std::make_unique<TDmPrincipal>(ConfigServidorDe(*servidor));
-        PrimeiraSessao(sessao, demo);
-        DefinirConfig(&sessao);
+        ServidorFinanceiroTeste::SetUp();
         bancoA = conta("Caixa loja", "");
         bancoB = conta("Banco 756", "segredo-do-cliente");
-    }
-    void TearDown() override
-    {
-        DefinirConfig(nullptr);
-        principal.reset();
-        servidor.reset();
     }
 
     std::int32_t conta(const std::string& descricao, const std::string& segredo)
@@ -90,20 +78,6 @@ protected:
         return refs;
     }
 
-    std::vector<std::string> textos() const
-    {
-        std::vector<std::string> r;
-        for (const auto& m : gravador->Mensagens()) r.push_back(m.Texto);
-        return r;
-    }
-
-    qv::paths::ScopedPlacesOverride lugares;
-    std::shared_ptr<TApresentadorGravador> gravador = std::make_shared<TApresentadorGravador>();
-    TApresentadorNoEscopo escopo{gravador};
-    std::unique_ptr<qv::server::Server> servidor;
-    qv::server::Credentials demo;
-    std::unique_ptr<TDmPrincipal> principal;
-    TConfigG sessao;
     TDmBanco bancos;
     TDmBancoMovimento movimentos;
     TDmBancoMovimento consulta;

@@ -11,30 +11,14 @@
 #include "uDmDREConfiguracao.h"
 #include "uExibirMensagem.h"
 #include "uGradeDRE.h"
-#include "uTesteServidorLocal.h"
+#include "uServidorFinanceiroTeste.h"
 
 namespace {
 
 using qv::server::Fault;
 
-class DRE : public ::testing::Test {
+class DRE : public ServidorFinanceiroTeste {
 protected:
-    void SetUp() override
-    {
-        AplicacaoTeste("finance_cash_dados_tests");
-        servidor = ServidorTeste(lugares.root() / "servidor");
-        qv::server::registerFinanceRoutes(*servidor);
-        servidor->start();
-        principal = std::make_unique<TDmPrincipal>(ConfigServidorDe(*servidor));
-        PrimeiraSessao(sessao, servidor->demoCredentials());
-        DefinirConfig(&sessao);
-    }
-    void TearDown() override
-    {
-        DefinirConfig(nullptr);
-        principal.reset();
-        servidor.reset();
-    }
 
     std::string erro(const std::function<void()>& f)
     {
@@ -46,12 +30,6 @@ protected:
         return "";
     }
 
-    qv::paths::ScopedPlacesOverride lugares;
-    std::shared_ptr<TApresentadorGravador> gravador = std::make_shared<TApresentadorGravador>();
-    TApresentadorNoEscopo escopo{gravador};
-    std::unique_ptr<qv::server::Server> servidor;
-    std::unique_ptr<TDmPrincipal> principal;
-    TConfigG sessao;
     TDmDREConfiguracao dm;
 };
 
