@@ -130,24 +130,42 @@ Reply movements(RequestContext& ctx)
     return Reply::json(out);
 }
 
-Reply markReconciled(RequestContext& ctx)
+// POST <route>/<id>/<company>[/...]: sets members of one live record of the caller's company.
+Reply setMembers(RequestContext& ctx, const char* tableName, const Json& members)
 {
-    if (ctx.segments.size() < 3)
-        return Reply::error(400, "uso: BancoMovimentoMarcarConferido/<id>/<empresa>/<1|0>");
-    const std::int64_t ref = std::atoll(ctx.segments[0].c_str());
+    const std::int64_t ref = std::atoll(ctx.segments.empty() ? "" : ctx.segments[0].c_str());
     if (ref <= 0 || std::to_string(ref) != ctx.segments[0])
-        return Reply::error(400, "Referência inválida: " + ctx.segments[0]);
-    if (ctx.segments[1] != std::to_string(ctx.principal.company))
+        return Reply::error(400, "Referência inválida: " + (ctx.segments.empty() ? std::string() : ctx.segments[0]));
+    if (ctx.segments.size() < 2 || ctx.segments[1] != std::to_string(ctx.principal.company))
         return Reply::error(403, "Empresa não confere com as credenciais");
-    if (ctx.segments[2] != "0" && ctx.segments[2] != "1")
-        return Reply::error(400, "Valor inválido para conferido: " + ctx.segments[2]);
-    const TableInfo& table = tableNamed("BancoMovimento");
+    const TableInfo& table = tableNamed(tableName);
     const Author author = ctx.author();
     if (!ctx.server.locks().isFree(author.company, table.name, ref, author.user))
         return Reply::error(400, "Erro: registro sendo alterado por outro usuário");
-    if (!ctx.server.records().update(author, table, ref, Json{{"conferido", ctx.segments[2] == "1"}}))
+    if (!ctx.server.records().update(author, table, ref, members))
         return Reply::error(400, "Registro não encontrado: " + std::to_string(ref));
     return Reply::text("{id:" + std::to_string(ref) + "}");
+}
+
+Reply markReconciled(RequestContext& ctx)
+{
+    if (ctx.segments.size() < 3 || (ctx.segments[2] != "0" && ctx.segments[2] != "1"))
+        return Reply::error(400, "uso: BancoMovimentoMarcarConferido/<id>/<empresa>/<1|0>");
+    return setMembers(ctx, "BancoMovimento", Json{{"conferido", ctx.segments[2] == "1"}});
+}
+
+// A cheque is executed ("Sim") or recovered ("Não") only from the other state.
+Reply chequeState(RequestContext& ctx, bool execute)
+{
+    if (ctx.segments.size() >= 2 && ctx.segments[1] == std::to_string(ctx.principal.company)) {
+        const std::int64_t ref = std::atoll(ctx.segments[0].c_str());
+        if (auto c = ctx.server.records().get(ctx.principal.company, tableNamed("Cheque"), ref)) {
+            const bool executed = qv::toLowerPt(qv::trim(textNoCase(*c, "executado"))) == "sim";
+            if (executed == execute)
+                return Reply::error(400, execute ? "Cheque já executado" : "Cheque não executado");
+        }
+    }
+    return setMembers(ctx, "Cheque", Json{{"executado", execute ? "Sim" : "Não"}});
 }
 
 // ---- the DRE model: one per company, kept in the tables dre_modelo, dre_linha,
@@ -332,6 +350,8 @@ void registerFinanceRoutes(Server& server)
     server.addRoute("GET", "BancoSaldo", bankBalance, {.services = {"Adm"}});
     server.addRoute("GET", "BancoMovimento", movements, {.services = {"Adm"}});
     server.addRoute("POST", "BancoMovimentoMarcarConferido", markReconciled, {.services = {"Adm"}});
+    server.addRoute("POST", "ExecutarCheque", [](RequestContext& ctx) { return chequeState(ctx, true); }, {.services = {"Adm"}});
+    server.addRoute("POST", "RecuperarCheque", [](RequestContext& ctx) { return chequeState(ctx, false); }, {.services = {"Adm"}});
 }
 
 } // namespace qv::server

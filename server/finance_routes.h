@@ -7,6 +7,8 @@
 //                                        each linked row carries "bancoTransferencia", the
 //                                        description of the other movement's account
 //   POST BancoMovimentoMarcarConferido/<id>/<company>/<1|0>   sets "conferido": "{id:<id>}"
+//   POST ExecutarCheque/<id>/<company>   "executado" := "Sim" (refused when already so)
+//   POST RecuperarCheque/<id>/<company>  "executado" := "Não" (refused when not executed)
 //   GET  DREConfiguracao/<company>       the DRE model as one document {"modelo":[...], "linhas",
 //                                        "vinculos", "composicoes"}; {} when the company has none
 //   PUT  DREConfiguracao/<company>       replaces the model (lines with a negative reference are

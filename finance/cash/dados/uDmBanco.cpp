@@ -1,30 +1,14 @@
 #include "uDmBanco.h"
 
-TDmBanco::TDmBanco(QObject* parent) : TDmBase("Adm", parent) {}
+TDmBanco::TDmBanco(QObject* parent) : TDmCadastro("Banco", kTabela, parent) {}
 
-qv::MemTable& TDmBanco::Tabela() { return *RTabela(1, kTabela, true); }
 qv::MemTable& TDmBanco::TabelaSaldo() { return *RTabela(2, kTabela, true); }
-
-bool TDmBanco::Buscar(const std::string& Filtro, TProc FuncaoErroBusca, TProc FuncaoSucessoBusca)
-{
-    const std::string prefixo = IsTabelaLocal ? "Banco/" : "Banco/excluido=false&";
-    return Buscar01(1, kTabela, prefixo + Filtro, std::move(FuncaoSucessoBusca), std::move(FuncaoErroBusca), true, true);
-}
 
 bool TDmBanco::BuscarSaldo(const std::string& Filtro, TProc FuncaoErroBusca, TProc FuncaoSucessoBusca)
 {
     const std::string prefixo = IsTabelaLocal ? "BancoSaldo/" : "BancoSaldo/excluido=false&";
     return Buscar01(2, kTabela, prefixo + Filtro, std::move(FuncaoSucessoBusca), std::move(FuncaoErroBusca), true, true);
 }
-
-bool TDmBanco::BuscarFiltros(const std::string& Tabela)
-{
-    return Buscar01(0, 0, "Filtro/tabela=" + Tabela + "&", {}, {}, true, true);
-}
-
-bool TDmBanco::Incluir(TClassBanco& OBanco) { return Incluir01(1, "Banco", "Banco", &OBanco, {}, {}); }
-bool TDmBanco::Alterar(TClassBanco& OBanco) { return Alterar01(1, "Banco", "Banco", &OBanco, {}, {}); }
-bool TDmBanco::Excluir(const std::string& id) { return Excluir01(1, "Banco", "Banco/" + id, id, true); }
 
 Currency TDmBanco::SaldoDaConta(std::int32_t BancoRef)
 {

@@ -2,35 +2,12 @@
 
 #include "uConfigG.h"
 
-TDmBancoMovimento::TDmBancoMovimento(QObject* parent) : TDmBase("Adm", parent) {}
-
-qv::MemTable& TDmBancoMovimento::Tabela() { return *RTabela(1, kTabela, true); }
-
-bool TDmBancoMovimento::Buscar(const std::string& Filtro, TProc FuncaoErroBusca, TProc FuncaoSucessoBusca)
-{
-    return Buscar01(1, kTabela, "BancoMovimento/excluido=false&" + Filtro, std::move(FuncaoSucessoBusca),
-                    std::move(FuncaoErroBusca), true, true);
-}
-
-bool TDmBancoMovimento::BuscarFiltros(const std::string& Tabela)
-{
-    return Buscar01(0, 0, "Filtro/tabela=" + Tabela + "&", {}, {}, true, true);
-}
-
-bool TDmBancoMovimento::Incluir(TClassBancoMovimento& m)
-{
-    return Incluir01(1, "BancoMovimento", "BancoMovimento", &m, {}, {});
-}
+TDmBancoMovimento::TDmBancoMovimento(QObject* parent) : TDmCadastro("BancoMovimento", kTabela, parent) {}
 
 bool TDmBancoMovimento::IncluirSemVinculo(TClassBancoMovimento& m)
 {
     // Slot -1 names no table: nothing but the object receives the key.
     return Incluir01(-1, "", "BancoMovimento", &m, {}, {});
-}
-
-bool TDmBancoMovimento::Alterar(TClassBancoMovimento& m)
-{
-    return Alterar01(1, "BancoMovimento", "BancoMovimento", &m, {}, {});
 }
 
 bool TDmBancoMovimento::MarcarConferido(const std::string& id, bool vConferido)
@@ -39,11 +16,6 @@ bool TDmBancoMovimento::MarcarConferido(const std::string& id, bool vConferido)
     const std::string recurso = "BancoMovimentoMarcarConferido/" + id + "/" + std::to_string(c ? c->RefCliente : 0) +
                                 "/" + (vConferido ? "1" : "0");
     return Alterar01(1, "BancoMovimento", recurso, nullptr, {}, {});
-}
-
-bool TDmBancoMovimento::Excluir(const std::string& id)
-{
-    return Excluir01(1, "BancoMovimento", "BancoMovimento/" + id, id, true);
 }
 
 void TDmBancoMovimento::LerAtual(TClassBancoMovimento& m)

@@ -1,0 +1,33 @@
+// The registration data modules of the finance folder share their reads and writes: one route
+// name R and one dictionary table in slot 1, on the "Adm" service.
+//   Buscar         GET R + "/excluido=false&" + filter (R + "/" + filter on the local mirror);
+//                  synchronous without a success callback (a failure raises ERestConsulta after
+//                  its message), asynchronous with one
+//   BuscarFiltros  the filter rows of a table into slot 0
+//   Incluir        PUT R (the key lands in slot 1 and the record); Alterar: POST R
+//   Excluir        the base delete of R with the resource R + "/" + id
+#pragma once
+
+#include <string>
+
+#include "uDMBase.h"
+
+class TDmCadastro : public TDmBase {
+    Q_OBJECT
+public:
+    TDmCadastro(std::string rota, int tabela, QObject* parent = nullptr);
+
+    bool Buscar(const std::string& Filtro, TProc FuncaoErroBusca = {}, TProc FuncaoSucessoBusca = {});
+    bool BuscarFiltros(const std::string& Tabela);
+    bool Incluir(TClassBase& registro);
+    bool Alterar(TClassBase& registro);
+    bool Excluir(const std::string& id);
+
+    qv::MemTable& Tabela();   // slot 1
+    const std::string& Rota() const { return rota_; }
+    int TabelaDicionario() const { return tabela_; }
+
+private:
+    std::string rota_;
+    int tabela_;
+};
