@@ -31,9 +31,17 @@ std::string fileNameOf(const std::string& name)
 
 NamedMutex::NamedMutex(std::string name) : name_(std::move(name)) {}
 
+NamedMutex::NamedMutex(std::string name, std::filesystem::path folder)
+    : name_(std::move(name)), folder_(std::move(folder))
+{
+}
+
 NamedMutex::~NamedMutex() { unlock(); }
 
-std::filesystem::path NamedMutex::lockFile() const { return paths::runtimeDir() / fileNameOf(name_); }
+std::filesystem::path NamedMutex::lockFile() const
+{
+    return (folder_.empty() ? paths::runtimeDir() : folder_) / fileNameOf(name_);
+}
 
 bool NamedMutex::lock(std::chrono::milliseconds timeout)
 {

@@ -15,6 +15,9 @@ public:
     // Characters other than letters, digits, '-', '_' and '.' in the name become '_'
     // (a Windows mutex name such as "Global\\IdMap" becomes "Global_IdMap.lock").
     explicit NamedMutex(std::string name);
+    // The same lock with its file in `folder` instead of the run-time folder (a lock that
+    // belongs to a data folder, whoever's run-time folder the holder has).
+    NamedMutex(std::string name, std::filesystem::path folder);
     ~NamedMutex();
     NamedMutex(const NamedMutex&) = delete;
     NamedMutex& operator=(const NamedMutex&) = delete;
@@ -30,6 +33,7 @@ public:
 
 private:
     std::string name_;
+    std::filesystem::path folder_;   // empty: paths::runtimeDir()
     int fd_ = -1;
 };
 

@@ -256,6 +256,17 @@ Reply pingRoute(RequestContext& ctx)
     return Reply::text("OK");
 }
 
+} // namespace
+
+Reply passwordResetReply(const Server& server, const std::string& section)
+{
+    // No e-mail leaves this server: the notice says where the new password is.
+    return Reply::text("OK|Msg:Senha alterada. O servidor local não envia e-mail: a nova senha está no arquivo " +
+                       server.credentialsFile().string() + ", seção [" + section + "], chave UsuarioSenha.");
+}
+
+namespace {
+
 Reply resetPasswordRoute(RequestContext& ctx)
 {
     // ResetarSenha/<e-mail>/<company>
@@ -266,8 +277,7 @@ Reply resetPasswordRoute(RequestContext& ctx)
     auto user = ctx.server.settings().userByEmail(company, email);
     if (!user)
         return Reply::error(400, "Usuário não encontrado");
-    ctx.server.settings().resetPassword(user->ref);
-    return Reply::text("OK");
+    return passwordResetReply(ctx.server, ctx.server.settings().resetPassword(user->ref));
 }
 
 Reply versionRoute(RequestContext& ctx)

@@ -8,6 +8,10 @@
 
 #include "text.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace qv::server {
 
 namespace {
@@ -54,7 +58,28 @@ int bindValues(SqliteStatement& st, const std::vector<SqlValue>& values, int fir
 std::string RecordStore::nowKey() { return stampNow().key; }
 std::string RecordStore::nowRecord() { return stampNow().record; }
 
-RecordStore::RecordStore(const std::filesystem::path& file) : db_(file)
+namespace {
+
+// The database file (and SQLite's companions, which take its mode) readable by the owner only,
+// made before SQLite would create it with the process's default mode.
+const std::filesystem::path& ownerOnly(const std::filesystem::path& file)
+{
+    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        std::filesystem::path f = file;
+        f += suffix;
+        std::error_code ec;
+        if (std::filesystem::exists(f, ec))
+            ::chmod(f.c_str(), 0600);
+    }
+    return file;
+}
+
+} // namespace
+
+RecordStore::RecordStore(const std::filesystem::path& file) : db_(ownerOnly(file))
 {
     db_.enableWal();
     db_.execute("CREATE TABLE IF NOT EXISTS records ("

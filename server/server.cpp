@@ -3,6 +3,9 @@
 #include <httplib.h>
 
 #include <cctype>
+#include <chrono>
+
+#include <sys/socket.h>
 #include <stdexcept>
 
 #include "base64.h"
@@ -198,6 +201,12 @@ Author RequestContext::author() const
 Server::Server(ServerOptions options) : options_(std::move(options))
 {
     dataDir_ = options_.dataDir.empty() ? qv::paths::dataDir() / "ServidorLocal" : options_.dataDir;
+    std::filesystem::create_directories(dataDir_);
+    dataLock_ = std::make_unique<qv::NamedMutex>("ServidorLocal", dataDir_);
+    if (!dataLock_->lock(std::chrono::milliseconds(0)))
+        throw std::runtime_error("A pasta de dados " + dataDir_.string() +
+                                 " já está em uso por outro ServidorLocal (arquivo de trava " +
+                                 dataLock_->lockFile().string() + ")");
     settings_ = std::make_unique<Settings>(dataDir_);
     records_ = std::make_unique<RecordStore>(dataDir_ / "ServidorLocal.db");
     std::filesystem::create_directories(filesDir());
@@ -372,6 +381,12 @@ void Server::start()
     }
     http_ = std::make_unique<httplib::Server>();
     http_->set_payload_max_length(64 * 1024 * 1024);
+    // Address reuse only (a restart finds the port free at once); never SO_REUSEPORT, which
+    // would let a second server listen on the same port beside this one.
+    http_->set_socket_options([](int sock) {
+        int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     auto handler = [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); };
     http_->Get(".*", handler);
     http_->Put(".*", handler);
@@ -385,7 +400,8 @@ void Server::start()
         port_ = bound;
     } else if (!http_->bind_to_port(host_, port_)) {
         http_.reset();
-        throw std::runtime_error("Não foi possível abrir a porta " + std::to_string(port_) + " em " + host_);
+        throw std::runtime_error("Não foi possível abrir a porta " + std::to_string(port_) + " em " + host_ +
+                                 " (outro programa já a usa?)");
     }
     // start() returns only once the listener runs: a stop() that came before the listening loop
     // had begun would find nothing to stop, and the loop would then serve for ever.

@@ -35,6 +35,7 @@
 #include <nlohmann/json.hpp>
 
 #include "lock_table.h"
+#include "named_mutex.h"
 #include "process_table.h"
 #include "record_store.h"
 #include "settings.h"
@@ -142,13 +143,16 @@ struct Fault {
 
 class Server {
 public:
+    // Takes the data folder's lock file first: a folder another server holds is refused with a
+    // std::runtime_error naming it.
     explicit Server(ServerOptions options = {});
     ~Server();
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;
 
     // Binds and serves on a thread of its own, returning once the listener runs (so a stop()
-    // right after it is safe); throws std::runtime_error when it cannot bind.
+    // right after it is safe); throws std::runtime_error when it cannot bind (a port another
+    // program listens on is never shared).
     void start();
     // Stops serving (waits for requests in hand; cuts injected delays short).
     void stop();
@@ -227,6 +231,7 @@ private:
 
     ServerOptions options_;
     std::filesystem::path dataDir_;
+    std::unique_ptr<qv::NamedMutex> dataLock_;   // one server per data folder
     std::string host_;
     int port_ = 0;
     std::unique_ptr<Settings> settings_;
@@ -255,5 +260,9 @@ private:
 // Registers the routes every issue relies on (records, processes, locks, sessions, ping,
 // filters, files, version, log). Called by the Server's constructor.
 void registerCoreRoutes(Server& server);
+
+// The answer of an accepted password reset: "OK" with a notice ("|Msg:") naming the section of the
+// credentials file that holds the new password (the stand-in sends no e-mail).
+Reply passwordResetReply(const Server& server, const std::string& section);
 
 } // namespace qv::server

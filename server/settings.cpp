@@ -242,7 +242,7 @@ std::optional<Credentials> Settings::addUser(std::int32_t companyRef, const std:
     return c;
 }
 
-void Settings::resetPassword(std::int32_t userRef)
+std::string Settings::resetPassword(std::int32_t userRef)
 {
     std::lock_guard lock(mutex_);
     for (UserEntry& u : users_) {
@@ -263,8 +263,9 @@ void Settings::resetPassword(std::int32_t userRef)
         } else {
             saveCredentials(section, {{"UsuarioSenha", password}});
         }
-        return;
+        return section;
     }
+    return {};
 }
 
 std::optional<Credentials> Settings::credentials(std::int32_t companyRef) const

@@ -71,7 +71,8 @@ public:
     std::optional<Credentials> addUser(std::int32_t companyRef, const std::string& email, const std::string& name);
     // A new random password for the user, saved (digest in the settings, clear text in the
     // credentials file, which stands in for the e-mail the real server would send).
-    void resetPassword(std::int32_t userRef);
+    // Answers the credentials file's section that holds it (empty: no such user).
+    std::string resetPassword(std::int32_t userRef);
 
     // Clear credentials from the credentials file.
     std::optional<Credentials> credentials(std::int32_t companyRef) const;

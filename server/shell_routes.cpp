@@ -331,17 +331,22 @@ public:
         for (const CompanyEntry& c : server_.settings().companies())
             if (company <= 0 || c.ref == company) companies.push_back(c.ref);
         bool done = false;
+        std::string section;
         for (std::int32_t c : companies) {
-            auto entry = server_.settings().userByEmail(c, login);
             auto user = userByLogin(c, login);
-            if (!entry || !user) continue;
-            server_.settings().resetPassword(entry->ref);
+            if (!user) continue;
+            auto entry = server_.settings().userByEmail(c, login);
+            // A user made on the users screen who never logged in gets the server's entry now.
+            if (!entry && server_.settings().addUser(c, login, text(*user, "nome")))
+                entry = server_.settings().userByEmail(c, login);
+            if (!entry) continue;
+            section = server_.settings().resetPassword(entry->ref);
             // The new password is checked against the server's own users until the next login.
             server_.records().update(systemAuthor(c), *findTable("usuario"), integer(*user, "referencia"), Json{{"senha", ""}});
             done = true;
         }
         if (!done) return Reply::error(400, "Usuário não encontrado: " + login);
-        return Reply::text("OK");
+        return passwordResetReply(server_, section);
     }
 
     // ---- users
@@ -648,8 +653,11 @@ void registerShellRoutes(Server& server, ShellRouteOptions options)
 
     server.addRoute("POST", "MinhaEmpresaImagem", [s](RequestContext& ctx) { return s->writeCompanyPicture(ctx); });
 
-    server.addRoute("GET", "AtualizaTabelas", [s](RequestContext& ctx) {
-        return s->startJob(ctx, "Atualiza Tabelas", "Tabelas atualizadas");
+    // The stand-in's tables are never behind: the refresh has nothing to do, and says so at
+    // once ("NAOEXECUTAR") instead of running a job the client would follow.
+    server.addRoute("GET", "AtualizaTabelas", [](RequestContext&) {
+        return Reply::json(Json::array(
+            {Json{{"referencia", 0}, {"descricao", "Atualiza Tabelas"}, {"conteudo", "NAOEXECUTAR"}, {"percentual", 100}}}));
     });
     server.addRoute("GET", "RecalcularEstoqueProcesso", [s](RequestContext& ctx) {
         auto date = filterValue(ctx.filter(0), "datainventario");

@@ -25,6 +25,9 @@ public:
                                                        const std::string& CnpjCpfAtual) = 0;
     // Records a successful login in the local login index.
     virtual void RegistrarLoginBaseLocal(const std::string& Usuario) = 0;
+    // Whether an offline login can be tried at all on this computer (the login screen says
+    // "Login offline habilitado" only then).
+    virtual bool Disponivel() const { return true; }
 };
 
 // The local read synchronisation started by the main window after login.
@@ -53,6 +56,7 @@ public:
         return {};
     }
     void RegistrarLoginBaseLocal(const std::string&) override {}
+    bool Disponivel() const override { return false; }
 };
 
 class TSincronizacaoLocalInativa : public ISincronizacaoLocal {

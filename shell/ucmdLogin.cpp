@@ -13,6 +13,11 @@
 namespace {
 
 const char* const kUsuarioSenhaInvalidos = "Alerta#Usuário ou senha inválidos";
+// An attempt that reached no server and found no offline way in says so, rather than blaming
+// the password or saying nothing.
+const char* const kServidorIndisponivel =
+    "Alerta#Servidor indisponível: não foi possível conectar ao servidor.\r"
+    "Verifique se ele está em execução e a conexão de rede, e tente novamente.";
 
 } // namespace
 
@@ -64,7 +69,10 @@ bool TCmdLogin::VerificaAcessoSistema(const std::string& Usuario, const std::str
         if (FFuncaoSucessoLogin) FFuncaoSucessoLogin();
         return true;
     }
-    if (!qv::trim(r.Mensagem).empty()) TExibirMensagem::Exibir(this, "Alerta#<S1>", {r.Mensagem});
+    if (!qv::trim(r.Mensagem).empty())
+        TExibirMensagem::Exibir(this, "Alerta#<S1>", {r.Mensagem});
+    else
+        TExibirMensagem::Exibir(this, kServidorIndisponivel);
     if (FFuncaoErroLogin) FFuncaoErroLogin();
     return false;
 }
@@ -83,6 +91,8 @@ void TCmdLogin::TratarFalhaLogin()
         TExibirMensagem::Exibir(this, "Alerta#<S1>", {r.Mensagem});
     else if (DmToken->StatusUltimaLeitura == 429 && !DmToken->MensagemRecusa.empty())
         TExibirMensagem::Exibir(this, "Alerta#<S1>", {DmToken->MensagemRecusa});  // too many failed attempts
+    else if (DmToken->StatusUltimaLeitura == 0)
+        TExibirMensagem::Exibir(this, kServidorIndisponivel);   // no answer at all
     else
         TExibirMensagem::Exibir(this, kUsuarioSenhaInvalidos);
     if (FFuncaoErroLogin) FFuncaoErroLogin();

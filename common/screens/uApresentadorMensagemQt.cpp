@@ -1,6 +1,7 @@
 #include "uApresentadorMensagemQt.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QMessageBox>
 
 int TApresentadorMensagemQt::Apresentar(const TMensagemPreparada& m)
@@ -18,13 +19,17 @@ int TApresentadorMensagemQt::Apresentar(const TMensagemPreparada& m)
     case TTipoMensagem::Informacao: caixa.setIcon(QMessageBox::Information); break;
     case TTipoMensagem::Confirmacao: caixa.setIcon(QMessageBox::Question); break;
     }
+    // The buttons carry the system's own texts, whatever translations Qt has loaded.
     if (m.Botoes == TBotoesMensagem::SimNao) {
         caixa.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        caixa.button(QMessageBox::Yes)->setText(QStringLiteral("Sim"));
+        caixa.button(QMessageBox::No)->setText(QStringLiteral("Não"));
         caixa.setDefaultButton(m.BotaoPadrao == mrSim ? QMessageBox::Yes : QMessageBox::No);
         caixa.setEscapeButton(QMessageBox::No);
         return caixa.exec() == QMessageBox::Yes ? mrSim : mrNao;
     }
     caixa.setStandardButtons(QMessageBox::Ok);
+    caixa.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
     caixa.exec();
     return mrOk;
 }

@@ -1,5 +1,9 @@
 #include "uFrmGridPadrao.h"
 
+#include <QScrollArea>
+#include <QShortcut>
+#include <QScrollBar>
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -178,11 +182,23 @@ void TfrmGridPadrao::montarComponentes()
     auto* vl = new QVBoxLayout(HorzScrollBox1);
     vl->setContentsMargins(0, 0, 0, 0);
     vl->setSpacing(0);
-    pnlGridCabecalho = new QWidget(HorzScrollBox1);
+    // The heading row scrolls sideways with the list (its own scroll bars hidden).
+    scrGridCabecalho = new QScrollArea(HorzScrollBox1);
+    nome(scrGridCabecalho, "scrGridCabecalho");
+    scrGridCabecalho->setFrameShape(QFrame::NoFrame);
+    scrGridCabecalho->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scrGridCabecalho->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scrGridCabecalho->setWidgetResizable(true);
+    pnlGridCabecalho = new QWidget();
     nome(pnlGridCabecalho, "pnlGridCabecalho");
     pnlGridCabecalho->setMinimumHeight(28);
+    scrGridCabecalho->setWidget(pnlGridCabecalho);
+    scrGridCabecalho->setFixedHeight(28);
     lvwListagem = new TListViewPadrao(HorzScrollBox1, QStringLiteral("lvwListagem"));
-    vl->addWidget(pnlGridCabecalho);
+    lvwListagem->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    connect(lvwListagem->horizontalScrollBar(), &QScrollBar::valueChanged, scrGridCabecalho->horizontalScrollBar(),
+            &QScrollBar::setValue);
+    vl->addWidget(scrGridCabecalho);
     vl->addWidget(lvwListagem);
     hl->addWidget(HorzScrollBox1, 1);
     pnlGridLateral = new QFrame(rtgListagemCentro);
@@ -243,6 +259,13 @@ void TfrmGridPadrao::ligarEventos()
     connect(lblbtnVisualizar, &TLabelClicavel::clicked, this, [this] { Executar(lblbtnVisualizar, [&] { btnVisualizaClick(lblbtnVisualizar); }); });
     connect(lblbtnGravar, &TLabelClicavel::clicked, this, [this] { Executar(nullptr, [&] { btnGravarClick(lblbtnGravar); }); });
     connect(lblbtnCancelar, &TLabelClicavel::clicked, this, [this] { Executar(nullptr, [&] { btnCancelarClick(lblbtnCancelar); }); });
+    // Esc in the edit panel is "Cancelar" (with its question); the panel goes wherever the
+    // screen's content is hosted, so the key belongs to the content.
+    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), lytPrincipal);
+    esc->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(esc, &QShortcut::activated, this, [this] {
+        if (BotaoMostrado(btnCancelar)) Executar(nullptr, [&] { btnCancelarClick(lblbtnCancelar); });
+    });
     connect(lblbtnOk, &TLabelClicavel::clicked, this, [this] { Executar(lblbtnOk, [&] { btnOkClick(lblbtnOk); }); });
     connect(lblbtnRetorna, &TLabelClicavel::clicked, this, [this] { Executar(lblbtnRetorna, [&] { lblbtnRetornaClick(lblbtnRetorna); }); });
     connect(lblBtnBuscar, &TLabelClicavel::clicked, this, [this] { Executar(nullptr, [&] { lblBtnBuscarClick(); }); });

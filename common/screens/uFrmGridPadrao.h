@@ -10,6 +10,8 @@
 // ("edtDescricao", "cbxStatus"...), implements the hooks and, to page, AtivarPaginacao().
 #pragma once
 
+#include <QScrollArea>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -59,6 +61,7 @@ public:
     TLabelClicavel *lblbtnOk, *lblbtnInserir, *lblbtnAlterar, *lblbtnExcluir, *lblbtnVisualizar, *lblbtnRetorna;
     QFrame *pnlDados, *pnlAcessorio, *rtgListagemCentro, *pnlGridLateral;
     QWidget *HorzScrollBox1, *pnlGridCabecalho;
+    QScrollArea* scrGridCabecalho;   // the heading row's sideways scroll, following the list
     TListViewPadrao* lvwListagem;
     TLabelClicavel *btnFimGrid, *btnInicioGrid;
     QFrame* rtgEdicao;

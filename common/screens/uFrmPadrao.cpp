@@ -1,5 +1,7 @@
 #include "uFrmPadrao.h"
 
+#include <QScrollArea>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -154,6 +156,10 @@ void TfrmPadrao::definirGridPadrao(std::int32_t DefDBTabela, TListViewPadrao* lv
                                    bool OpcaoVisualizar, bool OpcaoEditar, bool OpcaoExcluir, bool IsLinkDireto)
 {
     cmdPadrao->definirGridPadrao(DefDBTabela, lvw, bds, cab, OpcaoVisualizar, OpcaoEditar, OpcaoExcluir, IsLinkDireto);
+    // A heading held by a scroll area (the list screen's) gets the height its rows now need.
+    if (cab && cab->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(cab->parentWidget()->parentWidget()))
+            area->setFixedHeight(cab->minimumHeight());
 }
 
 void TfrmPadrao::definirGridPadraoTGrid(std::int32_t DefDBTabela, QTableView* lgd, TBindSource* bds)
@@ -212,7 +218,10 @@ bool TfrmPadrao::AnexarHandler(QWidget* w, const std::string& n)
     else if (n == "edtCurrencyChange") h.change = std::bind(&TcmdPadrao::edtCurrencyChange, c, _1);
     else if (n == "edtCurrencyValidating") h.validating = std::bind(&TcmdPadrao::edtCurrencyValidating, c, _1, _2);
     else if (n == "edtCurrencyKeyDown") h.keyDown = std::bind(&TcmdPadrao::edtCurrencyKeyDown, c, _1, _2, _3);
-    else if (n == "edtCurrencyExit") h.exit = std::bind(&TcmdPadrao::edtCurrencyExit, c, _1);
+    else if (n == "edtCurrencyExit") {
+        h.exit = std::bind(&TcmdPadrao::edtCurrencyExit, c, _1);
+        TcmdPadrao::MarcarEntradaMoeda(w);
+    }
     else if (n == "edtCurrencyPercentualClick") h.click = std::bind(&TcmdPadrao::edtCurrencyPercentualClick, c, _1);
     else if (n == "edtCurrencyPercentualChange") h.change = std::bind(&TcmdPadrao::edtCurrencyPercentualChange, c, _1);
     else if (n == "edtCurrencyPercentualValidating")
@@ -236,8 +245,10 @@ bool TfrmPadrao::ValidaCamposTag()
         if (eh<QLineEdit>(o) && trim(static_cast<QLineEdit*>(o)->text()).empty()) {
             TExibirMensagem::Exibir(this, "Alerta#Campo \"<S1>\" é obrigatório e deve ser preenchido.", {hint});
             static_cast<QLineEdit*>(o)->setPlaceholderText(obrigatorio);
-        } else if (eh<QComboBox>(o) && static_cast<QComboBox*>(o)->isEditable() &&
-                   trim(static_cast<QComboBox*>(o)->currentText()).empty()) {
+        } else if (eh<QComboBox>(o) && (static_cast<QComboBox*>(o)->isEditable()
+                                             ? trim(static_cast<QComboBox*>(o)->currentText()).empty()
+                                             : static_cast<QComboBox*>(o)->currentIndex() < 0)) {
+            // A required list without a chosen item refuses the save like an empty input.
             TExibirMensagem::Exibir(this, "Alerta#Campo \"<S1>\" é obrigatório e deve ser selecionado.", {hint});
             static_cast<QComboBox*>(o)->setPlaceholderText(obrigatorio);
         } else if (eh<QPlainTextEdit>(o) && trim(static_cast<QPlainTextEdit*>(o)->toPlainText()).empty()) {

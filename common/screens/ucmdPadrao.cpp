@@ -204,16 +204,21 @@ void TcmdPadrao::definirGridPadrao(std::int32_t DefDBTabela, TListViewPadrao* lv
     int largura = 0;
     std::string nomeLvw = lvw->objectName().toStdString();
 
+    // A column's heading sits over its values: the same left edge as the list draws them (the
+    // list's frame and the cell's inner margin), the same width, the same alignment.
+    const int margemLista = lvw->frameWidth() + 2;
+    auto cabecalho = [&](const QString& texto, int x, int y, int w, bool direita) {
+        auto* l = new QLabel(texto, pnlGridCabecalho);
+        l->setGeometry(x + margemLista, y, std::max(w - 4, 10), 22);
+        l->setAlignment(Qt::AlignVCenter | (direita ? Qt::AlignRight : Qt::AlignLeft));
+        l->show();
+    };
     auto posicionar = [&](const DefCampo& c, TObjetoItem& ob, bool direita) {
         int w = LarguraColuna(c.TamanhoApresenta, c.TamanhoCampo, c.DFont ? c.DFont->Size : -1);
         QString cab = QString::fromStdString(c.Cabecalho);
         if (c.LinhaGrid() == 2 && def.Linhas() > 1) {
             if (pnlGridCabecalho && pnlGridCabecalho->minimumHeight() < 55) pnlGridCabecalho->setMinimumHeight(55);
-            if (pnlGridCabecalho && !cab.isEmpty()) {
-                auto* l = new QLabel(cab, pnlGridCabecalho);
-                l->move(X2 + 10, 25);
-                l->show();
-            }
+            if (pnlGridCabecalho && !cab.isEmpty()) cabecalho(cab, X2, 28, w, direita);
             ob.X = X2;
             ob.Y = 30;
             X2 += w + 5;
@@ -233,9 +238,7 @@ void TcmdPadrao::definirGridPadrao(std::int32_t DefDBTabela, TListViewPadrao* lv
                     });
                 });
             } else if (pnlGridCabecalho && !cab.isEmpty()) {
-                auto* l = new QLabel(cab, pnlGridCabecalho);
-                l->move(X1 + 10, 5);
-                l->show();
+                cabecalho(cab, X1, 3, w, direita);
             }
             ob.X = X1;
             ob.Y = 0;
@@ -279,7 +282,9 @@ void TcmdPadrao::definirGridPadrao(std::int32_t DefDBTabela, TListViewPadrao* lv
         ++p;
     }
     lvw->DefinirLarguraConteudo(largura);
-    if (lvw->width() < largura) lvw->setMinimumWidth(std::min(largura + 5, 4000));
+    // Columns wider than the screen scroll sideways inside the list (the heading follows it);
+    // they never widen the screen or the window that hosts it.
+    if (pnlGridCabecalho) pnlGridCabecalho->setMinimumWidth(largura + margemLista + 2);
     lvw->BmpCheckSim = BmpCheckSim;
     lvw->BmpCheckNao = BmpCheckNao;
     disconnect(lvw, &TListViewPadrao::itemClicadoEx, this, nullptr);
@@ -727,7 +732,10 @@ void TcmdPadrao::VincularDBEdit(const std::string& Campo, QWidget* edt, TBindSou
             h.change = [this](QWidget* w) { edtCurrencyChange(w); };
             h.click = [this](QWidget* w) { edtCurrencyClick(w); };
             h.validating = [this](QWidget* w, QString& t) { edtCurrencyValidating(w, t); };
-            if (TipoCampo == "Currency") h.exit = [this](QWidget* w) { edtCurrencyExit(w); };
+            if (TipoCampo == "Currency") {
+                h.exit = [this](QWidget* w) { edtCurrencyExit(w); };
+                MarcarEntradaMoeda(line);
+            }
             h.keyDown = [this](QWidget* w, int& k, QChar& c) { edtCurrencyKeyDown(w, k, c); };
         } else if (TipoCampo == "String") {
             static const char* semTratar[] = {"CEP", "CPF", "CNPJ", "LOGIN", "SENHA", "EMAIL", "SERIE", "CODIGOBARRAS", "INSCESTADUAL"};
@@ -763,13 +771,27 @@ void TcmdPadrao::MostrarCampo(const TLigacao& l)
         QString s = textoDeValor(l.tipo, v);
         if (c->isEditable()) c->setEditText(s);
         else {
-            int i = c->findText(s);
-            c->setCurrentIndex(i);
+            TDefinicaoFuncao* d = l.tipo == "String" ? RetornarDefinicaoFuncao(w->objectName()) : nullptr;
+            c->setCurrentIndex(d && d->ativo ? cbxItemDoCampo(c, d, s.toStdString()) : indiceItem(c, s));
         }
     } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
-        e->setText(textoDeValor(l.tipo, v));
+        // A money input shows its amount as its exit mask writes it ("1.500,50"; "0,00" while
+        // the record has none yet), whatever the field's number type.
+        if (EntradaMoeda(e) && (l.tipo == "Currency" || l.tipo == "Double"))
+            e->setText(QString::fromStdString(TFuncoesApoio::FormatarValor(
+                "#,##0.00", v.isNull() ? Currency() : (l.tipo == "Currency" ? v.asCurrency()
+                                                                            : Currency::fromLongDouble(v.asDouble())))));
+        else
+            e->setText(textoDeValor(l.tipo, v));
     }
 }
+
+void TcmdPadrao::MarcarEntradaMoeda(QWidget* w)
+{
+    if (w) w->setProperty("qv_entrada_moeda", true);
+}
+
+bool TcmdPadrao::EntradaMoeda(const QWidget* w) { return w && w->property("qv_entrada_moeda").toBool(); }
 
 void TcmdPadrao::GravarLigacao(const TLigacao& l)
 {
@@ -816,12 +838,41 @@ void TcmdPadrao::AtivarDesativarFuncao(bool DefinicaoFuncao)
                 if (valor == "Isento" || valor == "Não Contribuinte") idx = cbxRetornoItemIndex(cbx, valor);
                 else idx = -1;
             } else {
-                idx = cbxRetornoItemIndex(cbx, valor);
+                idx = cbxItemDoCampo(cbx, d.get(), valor);
             }
             if (cbx->currentIndex() != idx) cbx->setCurrentIndex(idx);
         }
     } catch (...) {
     }
+}
+
+int TcmdPadrao::indiceItem(const QComboBox* cbx, const QString& valor)
+{
+    if (!cbx) return -1;
+    const int exato = cbx->findText(valor);
+    if (exato >= 0 || valor.trimmed().isEmpty()) return exato;
+    // A stored value written in another letter case or with blanks around it names the same item
+    // ("sem Acesso" and " Sem Acesso").
+    for (int i = 0; i < cbx->count(); ++i)
+        if (cbx->itemText(i).trimmed().compare(valor.trimmed(), Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+int TcmdPadrao::cbxItemDoCampo(QComboBox* cbx, TDefinicaoFuncao* d, const std::string& valor)
+{
+    const QString v = QString::fromStdString(valor);
+    int idx = indiceItem(cbx, v);
+    if (idx < 0 && v.trimmed().isEmpty() && cbx->count() > 0) idx = 0;
+    // The box shows what the record will save: the item chosen for an empty field (or the
+    // stored spelling of a value written otherwise) goes into the field while it is edited; a
+    // value no item names shows no item, so that a required box refuses the save.
+    qv::MemTable* t = d && d->bds ? d->bds->DataSet() : nullptr;
+    if (idx >= 0 && t && t->active() &&
+        (t->state() == qv::MemTable::State::Edit || t->state() == qv::MemTable::State::Insert)) {
+        const std::string item = cbx->itemText(idx).toStdString();
+        if (item != valor) EscreverAtivo(d, [&](qv::MemTable& tab, int k) { tab.setValue(k, qv::Value::text(item)); });
+    }
+    return idx;
 }
 
 int TcmdPadrao::cbxRetornoItemIndex(QComboBox* cbx, const std::string& ValorCampo)

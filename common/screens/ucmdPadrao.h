@@ -122,6 +122,15 @@ public:
     void VincularDBEdit(const std::string& Campo, QWidget* edt, TBindSource* bds, const std::string& TipoCampo,
                         std::int32_t TamanhoCampo);
     void AtivarDesativarFuncao(bool DefinicaoFuncao);
+    // The item a value names: the same text, else the same text ignoring letter case and
+    // surrounding blanks; -1 when none.
+    static int indiceItem(const QComboBox* cbx, const QString& valor);
+    // Inputs with the money exit mask (a Currency field's, or one a screen attached
+    // edtCurrencyExit to) show their field as money.
+    static void MarcarEntradaMoeda(QWidget* w);
+    static bool EntradaMoeda(const QWidget* w);
+    // The item a bound list box shows for its field's value (see the definition).
+    int cbxItemDoCampo(QComboBox* cbx, TDefinicaoFuncao* d, const std::string& valor);
     int cbxRetornoItemIndex(QComboBox* cbx, const std::string& ValorCampo);
     TDefinicaoFuncao* RetornarDefinicaoFuncao(const QString& nome) const;
 

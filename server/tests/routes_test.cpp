@@ -158,6 +158,9 @@ TEST_F(Routes, PingVersionAndPasswordReset)
     Answer reset = call("POST", "Adm", "ResetarSenha/" + enc("ADMIN@demo.local") + "/1", "", service.user, service.password);
     EXPECT_EQ(reset.status, 200);
     EXPECT_NE(server_->settings().credentials(1)->userPassword, before);
+    // No e-mail is sent: the notice names where the new password is.
+    EXPECT_NE(reset.text().find("OK|Msg:"), std::string::npos) << reset.body;
+    EXPECT_NE(reset.text().find("[Empresa_1]"), std::string::npos) << reset.body;
     EXPECT_EQ(call("POST", "Adm", "ResetarSenha/" + enc("ninguem@x") + "/1", "", service.user, service.password).status, 400);
 
     // Another user's reset leaves the administrator's stored password alone.
@@ -275,7 +278,7 @@ TEST_F(Routes, InjectedFaults)
 TEST_F(Routes, RestartKeepsRecordsAndCredentials)
 {
     insert("produto", {{"descricao", "Persistente"}});
-    server_->stop();
+    server_.reset();   // the process ends: its lock on the data folder goes with it
     ServerOptions options;
     options.dataDir = dir_;
     options.port = 0;
@@ -290,4 +293,43 @@ TEST_F(Routes, RestartKeepsRecordsAndCredentials)
     EXPECT_EQ(nlohmann::json::parse(r->body).size(), 1u);
     // Services other than the four are unknown.
     EXPECT_EQ(cli.Get("/api/Xyz/produto/")->status, 404);
+}
+
+TEST_F(Routes, OneServerPerDataFolderAndPort)
+{
+    // A second server over the same data folder is refused, naming the folder.
+    ServerOptions same;
+    same.dataDir = dir_;
+    same.port = 0;
+    try {
+        Server second(same);
+        FAIL() << "a second server took the same data folder";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find(dir_.string()), std::string::npos) << e.what();
+    }
+    // Another data folder on the port this one listens on: refused when it binds.
+    ServerOptions samePort;
+    samePort.dataDir = dir_ / "outro";
+    samePort.port = server_->port();
+    Server third(samePort);
+    EXPECT_THROW(third.start(), std::runtime_error);
+    // The first still answers.
+    EXPECT_EQ(call("POST", "Rel", "PingOffline?databasecliente=1", "{}").status, 200);
+}
+
+TEST_F(Routes, DataFilesAreOwnerOnly)
+{
+    insert("produto", {{"descricao", "Qualquer"}});
+    for (const char* name : {"ServidorLocal.db", "ServidorLocal.ini", "ServidorLocal_credenciais.ini"}) {
+        const auto perms = std::filesystem::status(dir_ / name).permissions();
+        EXPECT_EQ(perms & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+                  std::filesystem::perms::none)
+            << name;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+        if (!entry.is_regular_file()) continue;
+        EXPECT_EQ(entry.status().permissions() & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+                  std::filesystem::perms::none)
+            << entry.path();
+    }
 }

@@ -17,6 +17,7 @@
 #include "uImagens.h"
 #include "uLoading.h"
 #include "uServidorStatus.h"
+#include "uSubsistemasPendentes.h"
 
 std::function<void(QWidget*)> TfrmLogin::AbrirSuporte;
 
@@ -67,12 +68,15 @@ TfrmLogin::TfrmLogin(QWidget* parent) : QWidget(parent, Qt::FramelessWindowHint)
 
     auto* conteudo = new QWidget(this);
     conteudo->setObjectName(QStringLiteral("lytConteudo"));
-    conteudo->setGeometry(57, 112, 350, 170);
+    conteudo->setGeometry(57, 106, 350, 172);
+    // The e-mail box keeps the style's own frame and arrow (a style sheet on a combo box draws
+    // its drop-down outside the rounded field); the inputs are white with dark text.
     conteudo->setStyleSheet(QStringLiteral(
-        "QComboBox, QLineEdit { background: white; border-radius: 4px; padding: 3px; min-height: 22px; }"));
+        "QLineEdit#edtSenha { background: white; color: black; border: 1px solid #B0B0B0; border-radius: 4px;"
+        " padding: 2px 4px; min-height: 22px; }"));
     auto* lc = new QVBoxLayout(conteudo);
     lc->setContentsMargins(0, 0, 0, 0);
-    lc->setSpacing(5);
+    lc->setSpacing(4);
 
     Panel1 = linha(conteudo, "Panel1");
     cbxLogin = new QComboBox(Panel1);
@@ -81,6 +85,7 @@ TfrmLogin::TfrmLogin(QWidget* parent) : QWidget(parent, Qt::FramelessWindowHint)
     cbxLogin->setInsertPolicy(QComboBox::NoInsert);
     cbxLogin->setEditText(QString::fromUtf8(kTextoEmail));
     cbxLogin->lineEdit()->setStyleSheet(QStringLiteral("color: #8D8C8C;"));
+    cbxLogin->setMinimumHeight(28);
     Panel1->layout()->addWidget(cbxLogin);
     lc->addWidget(Panel1);
 
@@ -103,6 +108,7 @@ TfrmLogin::TfrmLogin(QWidget* parent) : QWidget(parent, Qt::FramelessWindowHint)
     cbxCnpjCpf->setObjectName(QStringLiteral("cbxCnpjCpf"));
     cbxCnpjCpf->setEditable(false);   // only the drop-down list selects
     cbxCnpjCpf->setPlaceholderText(QStringLiteral("Cnpj ou Cpf"));
+    cbxCnpjCpf->setMinimumHeight(28);
     Panel3->layout()->addWidget(cbxCnpjCpf);
     Panel3->setVisible(false);
     lc->addWidget(Panel3);
@@ -110,7 +116,12 @@ TfrmLogin::TfrmLogin(QWidget* parent) : QWidget(parent, Qt::FramelessWindowHint)
     lblErro = new QLabel(conteudo);
     lblErro->setObjectName(QStringLiteral("lblErro"));
     lblErro->setAlignment(Qt::AlignCenter);
-    lblErro->setStyleSheet(QStringLiteral("color: #BB1B3B; font-size: 14px; background: transparent;"));
+    // Red on a light strip: readable over the dark background picture.
+    lblErro->setStyleSheet(QStringLiteral(
+        "QLabel { color: #BB1B3B; font-size: 12px; font-weight: bold; background: rgba(255, 255, 255, 230);"
+        " border-radius: 4px; padding: 1px 4px; }"
+        "QLabel[text=\"\"] { background: transparent; }"));
+    lblErro->setWordWrap(true);
     lblErro->setVisible(false);
     lc->addWidget(lblErro);
 
@@ -130,7 +141,12 @@ TfrmLogin::TfrmLogin(QWidget* parent) : QWidget(parent, Qt::FramelessWindowHint)
     }
     lc->addWidget(botoes);
 
-    auto* rodape = linha(conteudo, "lytRodape");
+    // The two links, one per row so that neither is cut, drawn as links.
+    auto* rodape = new QWidget(conteudo);
+    rodape->setObjectName(QStringLiteral("lytRodape"));
+    auto* lr = new QVBoxLayout(rodape);
+    lr->setContentsMargins(0, 0, 0, 0);
+    lr->setSpacing(1);
     Panel6 = linha(rodape, "Panel6");
     Label4 = new TLabelClicavel(QStringLiteral("Resetar a senha"), Panel6);
     Label4->setObjectName(QStringLiteral("Label4"));
@@ -144,9 +160,14 @@ TfrmLogin::TfrmLogin(QWidget* parent) : QWidget(parent, Qt::FramelessWindowHint)
     Label2->setObjectName(QStringLiteral("Label2"));
     Panel4->layout()->addWidget(Label1);
     Panel4->layout()->addWidget(Label2);
-    rodape->layout()->addWidget(Panel6);
-    rodape->layout()->addWidget(Panel4);
-    rodape->setStyleSheet(QStringLiteral("QLabel { color: white; background: transparent; font-size: 11px; }"));
+    static_cast<QHBoxLayout*>(Panel6->layout())->addStretch(1);
+    static_cast<QHBoxLayout*>(Panel4->layout())->addStretch(1);
+    lr->addWidget(Panel6);
+    lr->addWidget(Panel4);
+    rodape->setStyleSheet(QStringLiteral(
+        "QLabel { color: white; background: transparent; font-size: 11px; }"
+        "QLabel#Label4, QLabel#Label1 { color: #8FD3FF; text-decoration: underline; }"));
+    Label4->setToolTip(QStringLiteral("Gera uma nova senha para o e-mail informado"));
     lc->addWidget(rodape);
 
     if (auto* tela = QGuiApplication::primaryScreen()) move(tela->availableGeometry().center() - rect().center());
@@ -197,7 +218,10 @@ void TfrmLogin::FormShow()
     if (t.AcessoOk) {
         cmdLogin->DataServidor();
     } else {
-        lblErro->setText(QStringLiteral("Servidor indisponivel. Login offline habilitado."));
+        // Offline login is offered only where it exists; otherwise the user is told what to do.
+        lblErro->setText(LoginOffline().Disponivel()
+                             ? QStringLiteral("Servidor indisponível. Login offline habilitado.")
+                             : QStringLiteral("Servidor indisponível. Verifique a conexão e tente novamente."));
         lblErro->setVisible(true);
     }
 }

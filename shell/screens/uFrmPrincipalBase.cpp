@@ -249,11 +249,18 @@ void TfrmPrincipalBase::montarCabecalho()
     lytCorpo = new QHBoxLayout(corpo);
     lytCorpo->setContentsMargins(0, 0, 0, 0);
     lytCorpo->setSpacing(0);
-    lytPrincipal = new QWidget(corpo);
+    // The content area scrolls when a screen needs more room than the window has: a hosted
+    // screen never makes the window larger than the screen it is on.
+    scrConteudo = new QScrollArea(corpo);
+    scrConteudo->setObjectName(QStringLiteral("scrConteudo"));
+    scrConteudo->setFrameShape(QFrame::NoFrame);
+    scrConteudo->setWidgetResizable(true);
+    lytPrincipal = new QWidget();
     lytPrincipal->setObjectName(QStringLiteral("lytPrincipal"));
     auto* lc = new QVBoxLayout(lytPrincipal);
     lc->setContentsMargins(0, 0, 0, 0);
-    lytCorpo->addWidget(lytPrincipal, 1);
+    scrConteudo->setWidget(lytPrincipal);
+    lytCorpo->addWidget(scrConteudo, 1);
     raiz->addWidget(corpo, 1);
 
     connect(btnExpandirMenu, &QToolButton::clicked, this, [this] {

@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScrollArea>
 #include <QPointer>
 #include <QTime>
 #include <QTimer>
@@ -139,6 +140,7 @@ public:
     QFrame* pnlSuporte;
     TLabelClicavel* Label1;
     QWidget* lytPrincipal;   // the content area
+    QScrollArea* scrConteudo;   // holds the content area
     QHBoxLayout* lytCorpo;   // menu panel (index 0) and content area
     QTimer *TimerLogin, *TimerServidor, *TimerEsperaProcesso, *TimerAtualizacaoTabelas;
 

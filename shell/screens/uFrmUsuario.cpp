@@ -125,7 +125,6 @@ void TfrmUsuario::montarAbas()
     cbxApresentaCustoLinha = lista(grupo, "cbxApresentaCustoLinha", {"Não", "Sim"});
     cbxoperador_NFCe = lista(grupo, "cbxoperador_NFCe", {"Master", "Supervisor", "Operador", " Sem Acesso"});
     edtLimiteOrdemCompra = entrada(grupo, "edtLimiteOrdemCompra");
-    edtLimiteOrdemCompra->setPlaceholderText(QStringLiteral("0,00"));
     fg->addRow(QStringLiteral("Operador Financeiro"), cbxoperador_financeiro);
     fg->addRow(QStringLiteral("Apresenta Custo na Linha do Produto"), cbxApresentaCustoLinha);
     fg->addRow(QStringLiteral("Operador NFCe"), cbxoperador_NFCe);
@@ -210,7 +209,12 @@ bool TfrmUsuario::masterLinha()
     return t && t->active() && booleano(*t, "Master");
 }
 
-void TfrmUsuario::VincularCampos() { VincularCamposEdicao(TDmUsuario::kTabelaUsuario, "", bdsPadrao); }
+void TfrmUsuario::VincularCampos()
+{
+    VincularCamposEdicao(TDmUsuario::kTabelaUsuario, "", bdsPadrao);
+    // The purchase-order limit is an amount: typed and left, it reads as money ("1.500,50").
+    AnexarHandler(edtLimiteOrdemCompra, "edtCurrencyExit");
+}
 
 void TfrmUsuario::ConfigurarCamposVisualizacao(bool)
 {

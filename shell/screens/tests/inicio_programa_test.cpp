@@ -170,7 +170,7 @@ TEST_F(Inicio, CriaNaOrdemEMostraOLoginDepoisDoSplash)
     EXPECT_EQ(terminos, 0);
 }
 
-TEST_F(Inicio, SemServidorOLoginAvisaQueEntraOffline)
+TEST_F(Inicio, SemServidorOLoginAvisa)
 {
     // A server address where nothing listens.
     for (std::string* e : {&config.EnderecoAdm, &config.EnderecoRel, &config.EnderecoInt, &config.EnderecoCnf})
@@ -178,7 +178,8 @@ TEST_F(Inicio, SemServidorOLoginAvisaQueEntraOffline)
     TFuncoesApoio::DefinirEnderecosTesteInternet({config.EnderecoAdm});
     iniciarAteLogin();
     EXPECT_TRUE(frmLogin->lblErro->isVisible());
-    EXPECT_EQ(frmLogin->lblErro->text().toStdString(), "Servidor indisponivel. Login offline habilitado.");
+    // No offline login on this computer yet: the notice says what to do instead.
+    EXPECT_EQ(frmLogin->lblErro->text().toStdString(), "Servidor indisponível. Verifique a conexão e tente novamente.");
 }
 
 TEST_F(Inicio, EscNoLoginEncerraSemEntrar)
