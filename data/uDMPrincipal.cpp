@@ -411,7 +411,7 @@ std::string TDmPrincipal::VerificaDataHoraServidor()
     return valor;
 }
 
-bool TDmPrincipal::ResetarSenha(const std::string& Email)
+bool TDmPrincipal::ResetarSenha(const std::string& Email, std::string* Aviso)
 {
     TConfigG* c = GetConfig();
     auto cliente = NovoCliente("Adm");
@@ -420,7 +420,23 @@ bool TDmPrincipal::ResetarSenha(const std::string& Email)
     req.ComCorpo = true;
     req.Recurso = "ResetarSenha/" + qv::rest::CodificarComponente(Email) + "/" + std::to_string(c ? c->RefCliente : 0);
     TRestResposta r = cliente->Executar(req);
-    return !r.Falhou && r.Sucesso2xx();
+    if (Aviso) Aviso->clear();
+    if (r.Sucesso2xx() && !r.Falhou) {
+        // A server that sends no e-mail says where the password went ("OK|Msg:...").
+        if (Aviso)
+            if (auto a = qv::resposta::Aviso(r.TextoJson())) *Aviso = *a;
+        return true;
+    }
+    // Every refusal is said: no answer at all, or the server's own text (an unknown e-mail).
+    if (r.Status == 0) {
+        TExibirMensagem::Exibir(this, "Alerta#Não foi possível falar com o servidor para resetar a senha. <S1>",
+                                {r.TextoFalha});
+        return false;
+    }
+    std::string texto = TFuncoesApoio::TratarErroRetornoServidor(r.TextoJson().empty() ? r.Corpo : r.TextoJson());
+    if (qv::trim(texto).empty()) texto = "Status " + std::to_string(r.Status);
+    TExibirMensagem::Exibir(this, "Alerta#<S1>", {texto});
+    return false;
 }
 
 std::string TDmPrincipal::caminhoLocal(const std::string& nome, const std::string& SubDiretorio, bool GravarDirExecutavel)

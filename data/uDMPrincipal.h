@@ -85,7 +85,9 @@ public:
     std::string VerificaVersaoSistema();
     std::string VerificarPrerequisito();
     std::string VerificaDataHoraServidor();
-    bool ResetarSenha(const std::string& Email);
+    // True when the server took the reset; `Aviso` receives the server's notice ("|Msg:"), if
+    // any. A refusal or no answer is shown here and answers false.
+    bool ResetarSenha(const std::string& Email, std::string* Aviso = nullptr);
     std::string BuscarArquivoResultado(const std::string& nome, const std::string& SubDiretorio,
                                        bool GravarDirExecutavel, std::int32_t Ref, const std::string& ForcarServidor,
                                        const std::string& versao, bool ForcarBoletoBrenvik = false);

@@ -133,16 +133,31 @@ TfrmInicio::~TfrmInicio() = default;
 
 QLabel* TfrmInicio::cartao(QWidget* pai, QLayout* l, const char* nome, const char* legenda)
 {
+    // One card per figure, three to a row; each column takes an equal share of the width and the
+    // legends wrap inside their card (never cut at the right edge).
     auto* g = static_cast<QGridLayout*>(l);
-    const int n = g->count() / 2;
-    auto* cab = new QLabel(QString::fromUtf8(legenda), pai);
+    const int n = g->count();
+    auto* card = new QFrame(pai);
+    card->setObjectName(QStringLiteral("crt") + QString::fromLatin1(nome).mid(3));
+    card->setStyleSheet(QStringLiteral("QFrame#%1 { background: white; border: 1px solid #DDDDDD; border-radius: 6px; }")
+                            .arg(card->objectName()));
+    card->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto* lc = new QVBoxLayout(card);
+    lc->setContentsMargins(10, 8, 10, 8);
+    auto* cab = new QLabel(QString::fromUtf8(legenda), card);
     cab->setWordWrap(true);
-    cab->setStyleSheet(QStringLiteral("color: #666666;"));
-    auto* v = new QLabel(TextoValor(0), pai);
+    cab->setStyleSheet(QStringLiteral("color: #666666; border: none;"));
+    cab->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // The sales count is a number; every other figure is an amount.
+    const bool quantidade = QLatin1String(nome) == QLatin1String("lblQuantidadeVendas");
+    auto* v = new QLabel(quantidade ? QStringLiteral("0") : TextoValor(0), card);
     v->setObjectName(QString::fromLatin1(nome));
-    v->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold; color: #305C82;"));
-    g->addWidget(cab, (n / 3) * 2, n % 3);
-    g->addWidget(v, (n / 3) * 2 + 1, n % 3);
+    v->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold; color: #305C82; border: none;"));
+    lc->addWidget(cab);
+    lc->addStretch(1);
+    lc->addWidget(v);
+    g->addWidget(card, n / 3, n % 3);
+    for (int c = 0; c < 3; ++c) g->setColumnStretch(c, 1);
     return v;
 }
 

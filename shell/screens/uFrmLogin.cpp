@@ -18,6 +18,7 @@
 #include "uLoading.h"
 #include "uServidorStatus.h"
 #include "uSubsistemasPendentes.h"
+#include "text.h"
 
 std::function<void(QWidget*)> TfrmLogin::AbrirSuporte;
 
@@ -408,8 +409,12 @@ void TfrmLogin::lblResetarSenhaClick()
         if (TExibirMensagem::Exibir(this, "Confirma#A senha atual será substituída e a nova será enviada por email.\r"
                                           "Confirma o envio de nova senha para acesso?") != mrSim)
             return;
-        if (DmPrincipal && DmPrincipal->ResetarSenha(email))
-            TExibirMensagem::Exibir(this, "Alerta#Senha alterada e enviada por email!");
+        std::string aviso;
+        if (DmPrincipal && DmPrincipal->ResetarSenha(email, &aviso)) {
+            // A server that sends no e-mail (the stand-in) says where the new password is instead.
+            if (!qv::trim(aviso).empty()) TExibirMensagem::Exibir(this, "Alerta#<S1>", {aviso});
+            else TExibirMensagem::Exibir(this, "Alerta#Senha alterada e enviada por email!");
+        }
     });
 }
 

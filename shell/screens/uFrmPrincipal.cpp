@@ -74,26 +74,34 @@ bool semTela(const QString& botao)
            botao == QLatin1String("btnMenuSair");
 }
 
-// One simple picture per menu index: a symbol in a rounded square.
+// One simple picture per menu index: a symbol (all of them drawn by the fonts the program
+// installs, so that none shows as an empty box), light when enabled and dim when disabled so that
+// a disabled entry reads as disabled in the collapsed menu too.
 QIcon iconeMenu(int indice)
 {
     static const char16_t* simbolos[] = {u"\u2302", u"?", u"\u2630", u"\u2617", u"\u2699", u"\u2605", u"$",
                                          u"\u25A3", u"\u2022", u"\u25D4", u"\u2022", u"\u2022", u"\u263A", u"\u20B1",
-                                         u"\u2022", u"\u2691", u"\u2022", u"\u2611", u"\u23FB", u"\u2399", u"\u2709",
-                                         u"\u26DF", u"\u260E", u"\u2B22", u"\u25AD", u"\u2702", u"\u2610", u"\u2022",
+                                         u"\u2022", u"\u2691", u"\u2022", u"\u2611", u"\u279C", u"\u25A4", u"\u2709",
+                                         u"\u21C6", u"\u260E", u"\u2B22", u"\u25AD", u"\u2702", u"\u2610", u"\u2022",
                                          u"\u270E", u"\u2615", u"\u2616", u"\u2709"};
-    QPixmap px(28, 28);
-    px.fill(Qt::transparent);
-    QPainter p(&px);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QColor(0xBD, 0xC3, 0xC7));
-    QFont f = p.font();
-    f.setPixelSize(18);
-    p.setFont(f);
     const int n = static_cast<int>(sizeof(simbolos) / sizeof(simbolos[0]));
     const QString s = (indice >= 0 && indice < n) ? QString::fromUtf16(simbolos[indice]) : QString();
-    p.drawText(QRect(0, 0, 28, 28), Qt::AlignCenter, s);
-    return QIcon(px);
+    auto desenhar = [&](const QColor& cor) {
+        QPixmap px(24, 24);
+        px.fill(Qt::transparent);
+        QPainter p(&px);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(cor);
+        QFont f(QStringLiteral("DejaVu Sans"));
+        f.setPixelSize(16);
+        p.setFont(f);
+        p.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, s);
+        return px;
+    };
+    QIcon icone;
+    icone.addPixmap(desenhar(QColor(0xBD, 0xC3, 0xC7)), QIcon::Normal);
+    icone.addPixmap(desenhar(QColor(0x4E, 0x5D, 0x6C)), QIcon::Disabled);
+    return icone;
 }
 
 std::map<QString, TTelaMenu>& registro()
@@ -152,7 +160,13 @@ void TfrmPrincipal::montarMenu()
         "QToolButton:disabled { color: #5D6D7E; }"
         "QToolButton[StyleLookup=\"BotoesMenuPrincipalHover\"] { background: #34495E; color: white; }"
         "QToolButton#btnMenuSuporte { color: #FE8559; }"
-        "QLabel { color: #7F8C8D; font-weight: bold; padding: 8px 6px 2px 6px; }"));
+        "QToolButton#btnMenuSuporte:disabled { color: #5D6D7E; }"
+        "QLabel { color: #7F8C8D; font-weight: bold; padding: 6px 6px 2px 6px; }"
+        // The menu scrolls visibly when the screen is too short for it.
+        "QScrollBar:vertical { background: #22313F; width: 8px; margin: 0; }"
+        "QScrollBar::handle:vertical { background: #7F8C8D; min-height: 24px; border-radius: 4px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
     auto* lp = new QVBoxLayout(pnlMenuPrincipal);
     lp->setContentsMargins(0, 0, 0, 0);
     scrMenu = new QScrollArea(pnlMenuPrincipal);
@@ -185,7 +199,9 @@ void TfrmPrincipal::montarMenu()
         li->setContentsMargins(0, 0, 0, 0);
         if (e.Botao.isEmpty()) {
             auto* cab = new QLabel(e.Texto, e.lbi);
-            cab->setFixedHeight(e.Texto.isEmpty() ? 8 : 28);
+            cab->setObjectName(e.Item + QStringLiteral("Titulo"));
+            cab->setProperty("qv_texto", e.Texto);   // shown only while the menu is expanded
+            cab->setFixedHeight(e.Texto.isEmpty() ? 6 : 24);
             li->addWidget(cab);
         } else {
             e.btn = new QToolButton(e.lbi);
@@ -194,8 +210,8 @@ void TfrmPrincipal::montarMenu()
             e.btn->setToolTip(e.Texto);
             e.btn->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
             e.btn->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-            e.btn->setFixedHeight(38);
-            e.btn->setIconSize(QSize(28, 28));
+            e.btn->setFixedHeight(32);
+            e.btn->setIconSize(QSize(24, 24));
             li->addWidget(e.btn);
             const QString nome = e.Botao;
             connect(e.btn, &QToolButton::clicked, this, [this, nome] { ClicarMenu(nome); });
@@ -239,8 +255,14 @@ void TfrmPrincipal::CarregarImagensMenu()
 void TfrmPrincipal::animarLargura(int largura)
 {
     larguraAlvo_ = largura;
-    for (TEntradaMenu& e : Entradas)
+    for (TEntradaMenu& e : Entradas) {
         if (e.btn) e.btn->setToolButtonStyle(largura > 64 ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+        // Section titles would be cut in the collapsed menu: there they are a short rule.
+        for (QLabel* cab : e.lbi->findChildren<QLabel*>())
+            cab->setText(largura > 64 ? cab->property("qv_texto").toString()
+                                      : (cab->property("qv_texto").toString().isEmpty() ? QString()
+                                                                                        : QStringLiteral("\u2014")));
+    }
     animacao_->stop();
     animacao_->setStartValue(pnlMenuPrincipal->width() > 0 ? pnlMenuPrincipal->minimumWidth() : 64);
     animacao_->setEndValue(largura);

@@ -312,7 +312,7 @@ void TfrmPrincipalBase::FormCreate()
     // "Consultar log" then opens nothing (its hook stays unset).
     QPointer<QLabel> vendedor(lblVendedor);
     TDmUsuario::AoAtualizarVendedor = [vendedor](const std::string& v) {
-        if (vendedor) vendedor->setText(QString::fromStdString(v));
+        if (vendedor) vendedor->setText(TextoVendedor(v));
     };
     // 6. menu pictures; the menu starts collapsed
     CarregarImagensMenu();
@@ -404,6 +404,17 @@ void TfrmPrincipalBase::FormShow()
     TimerLogin->setInterval(600000);
     TimerLogin->start();
     if (TFuncoesAdicionais::AppBaseLocal()) TimerServidor->start();
+}
+
+QString TfrmPrincipalBase::TextoVendedor(const std::string& vendedor)
+{
+    // "<ref>:<name>"; a user without a salesperson shows nothing rather than a lone ":".
+    const QString v = QString::fromStdString(vendedor).trimmed();
+    const int p = v.indexOf(QLatin1Char(':'));
+    const QString ref = (p < 0 ? v : v.left(p)).trimmed();
+    const QString nome = p < 0 ? QString() : v.mid(p + 1).trimmed();
+    if (nome.isEmpty() && (ref.isEmpty() || ref == QLatin1String("0"))) return {};
+    return v;
 }
 
 bool TfrmPrincipalBase::ExisteNovaVersao(const std::string& local, const std::string& servidor)

@@ -82,6 +82,8 @@ public:
 
     // ---- version ----
     static bool ExisteNovaVersao(const std::string& local, const std::string& servidor);
+    // The salesperson label's text for the session's "<ref>:<name>" (empty when there is none).
+    static QString TextoVendedor(const std::string& vendedor);
 
     // ---- periodic work, synchronisation queue, tracked work ----
     void AtualizaTabelas();

@@ -15,9 +15,13 @@
 #include "uFrmSplash.h"
 #include "uFrmGridPadrao.h"
 #include "uFrmUsuario.h"
+#include "uFrmInicio.h"
 #include "table_info.h"
 #include "text.h"
+#include "ini_file.h"
 #include <QTest>
+#include <QScrollBar>
+#include <QRegularExpression>
 #include <nlohmann/json.hpp>
 #include <QAbstractButton>
 #include "uFuncoesApoio.h"
@@ -138,9 +142,34 @@ TEST_F(PrimeiroUso, TelasCabemNaJanela)
     frmLogin->edtSenha->setText(QString::fromStdString(demo.userPassword));
     frmLogin->btnLogarClick();
     ASSERT_TRUE(EsperarAte([] { return frmPrincipal->isVisible() && !TLoading::Mostrado(); }, 15000)) << mensagens();
+    // The header: login and company, no lone ":" for a user without a salesperson, the build's
+    // version (no test set it here).
+    const TConfigG& c = *GetConfig();
+    EXPECT_EQ(frmPrincipal->lblUsuario->text().toStdString(), c.DataBase + ":" + std::to_string(c.RefCliente));
+    EXPECT_TRUE(frmPrincipal->lblVendedor->text().isEmpty()) << frmPrincipal->lblVendedor->text().toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Versão : \\d+\\.\\d+\\.\\d+\\.\\d+$"))
+                    .match(frmPrincipal->lblVersaoSistema->text())
+                    .hasMatch())
+        << frmPrincipal->lblVersaoSistema->text().toStdString();
+    for (const auto& [texto, esperado] : std::vector<std::pair<std::string, QString>>{
+             {"0:", QString()}, {":", QString()}, {"", QString()}, {"3:Ana", QStringLiteral("3:Ana")}})
+        EXPECT_EQ(TfrmPrincipalBase::TextoVendedor(texto), esperado) << texto;
     frmPrincipal->showNormal();
     frmPrincipal->resize(1280, 720);
     QApplication::processEvents();
+    // The start page's dashboard: a count reads as a number; every legend fits its card.
+    if (auto* inicio = qobject_cast<TfrmInicio*>(frmPrincipal->TelaAtiva())) {
+        inicio->tbcPrincipal->setCurrentIndex(2);
+        QApplication::processEvents();
+        EXPECT_EQ(inicio->lblQuantidadeVendas->text().toStdString(), "0");
+        for (QLabel* l : inicio->tbcPrincipal->widget(2)->findChildren<QLabel*>()) {
+            if (!l->isVisible()) continue;
+            const QRect r(l->mapTo(frmPrincipal, QPoint(0, 0)), l->size());
+            EXPECT_LE(r.right(), frmPrincipal->width()) << l->text().toStdString();
+            EXPECT_GE(l->height(), l->heightForWidth(l->width()) > 0 ? l->heightForWidth(l->width()) : l->sizeHint().height())
+                << l->text().toStdString();
+        }
+    }
     for (const auto& [botao, tela] : TfrmPrincipal::TelasMenu()) {
         frmPrincipal->ClicarMenu(botao);
         QWidget* ativa = frmPrincipal->TelaAtiva();
@@ -253,4 +282,91 @@ TEST_F(PrimeiroUso, EscCancelaAEdicao)
     for (const auto& m : gravador->Mensagens())
         if (m.Texto.find("Deseja realmente Cancelar") != std::string::npos) ++perguntas;
     EXPECT_EQ(perguntas, 2u);
+}
+
+TEST_F(PrimeiroUso, ResetarSenhaSempreResponde)
+{
+    // A user made on the users screen (a record only, never logged in).
+    qv::server::Author a;
+    a.company = demo.companyRef;
+    servidor->records().insert(a, *qv::server::findTable("usuario"),
+                               {{"nome", "Caixa"}, {"login", "caixa@loja.com"}, {"status", "Ativo"},
+                                {"senha", TFuncoesApoio::MD5String("antiga1")}});
+    iniciarAteLogin();
+    struct Caso {
+        std::string email;
+        std::string esperado;   // in the last message
+    } casos[] = {{"caixa@loja.com", "UsuarioSenha"},
+                 {demo.userEmail, "UsuarioSenha"},
+                 {"ninguem@loja.com", "Usuário não encontrado"}};
+    for (const Caso& c : casos) {
+        gravador->Limpar();
+        frmLogin->cbxLogin->setEditText(QString::fromStdString(c.email));
+        gravador->Responder(mrSim);
+        frmLogin->lblResetarSenhaClick();
+        ASSERT_GE(gravador->Mensagens().size(), 2u) << c.email << ": " << mensagens();
+        const std::string ultima = gravador->Mensagens().back().Texto;
+        EXPECT_NE(ultima.find(c.esperado), std::string::npos) << c.email << ": " << ultima;
+        EXPECT_EQ(ultima.find("enviada por email"), std::string::npos) << ultima;   // the stand-in mails nothing
+    }
+    // The new password of the program-made user is in the credentials file and logs in.
+    const qv::IniFile ini = qv::IniFile::load(servidor->credentialsFile());
+    std::string senha;
+    for (const std::string& secao : ini.sections())
+        if (ini.readString(secao, "UsuarioEmail", "") == "caixa@loja.com") senha = ini.readString(secao, "UsuarioSenha", "");
+    ASSERT_FALSE(senha.empty());
+    frmLogin->cbxLogin->setEditText(QStringLiteral("caixa@loja.com"));
+    frmLogin->edtSenha->setText(QString::fromStdString(senha));
+    frmLogin->btnLogarClick();
+    EXPECT_TRUE(EsperarAte([] { return frmPrincipal->isVisible(); }, 15000)) << mensagens();
+}
+
+namespace {
+// Mean lightness of a picture's visible pixels.
+double brilho(const QImage& img)
+{
+    double soma = 0, peso = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            soma += c.alphaF() * c.lightnessF();
+            peso += c.alphaF();
+        }
+    return peso > 0 ? soma / peso : 0;
+}
+} // namespace
+
+TEST_F(PrimeiroUso, MenuCabeEDesabilitadoPareceDesabilitado)
+{
+    iniciarAteLogin();
+    frmLogin->cbxLogin->setEditText(QString::fromStdString(demo.userEmail));
+    frmLogin->edtSenha->setText(QString::fromStdString(demo.userPassword));
+    frmLogin->btnLogarClick();
+    ASSERT_TRUE(EsperarAte([] { return frmPrincipal->isVisible() && !TLoading::Mostrado(); }, 15000)) << mensagens();
+    frmPrincipal->showNormal();
+    frmPrincipal->resize(1600, 1000);
+    QApplication::processEvents();
+    for (bool expandido : {false, true}) {
+        if (expandido) {
+            frmPrincipal->ExpandirMenu();
+            ASSERT_TRUE(EsperarAte([] { return frmPrincipal->pnlMenuPrincipal->width() >= 245; }, 5000));
+        }
+        QApplication::processEvents();
+        // Everything, "Sair" included, is reachable without scrolling at 1000 px.
+        EXPECT_EQ(frmPrincipal->scrMenu->verticalScrollBar()->maximum(), 0) << "expandido " << expandido;
+        for (const TEntradaMenu& e : frmPrincipal->Entradas) {
+            if (e.lbi->isHidden()) continue;
+            // No title wider than the menu.
+            for (QLabel* cab : e.lbi->findChildren<QLabel*>())
+                EXPECT_LE(cab->sizeHint().width(), frmPrincipal->pnlMenuPrincipal->width())
+                    << cab->text().toStdString() << " expandido " << expandido;
+            // A disabled entry's picture is clearly dimmer than an enabled one's on the dark menu.
+            if (e.btn && !e.btn->isEnabled()) {
+                const QIcon& i = e.btn->icon();
+                EXPECT_LT(brilho(i.pixmap(24, QIcon::Disabled).toImage()) * 1.5,
+                          brilho(i.pixmap(24, QIcon::Normal).toImage()))
+                    << e.Botao.toStdString();
+            }
+        }
+    }
 }
