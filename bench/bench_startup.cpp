@@ -6,6 +6,9 @@
 //     the design, so its tick is fired at once;
 //   - login to main window shown: from pressing "Entrar" with the right password to the main
 //     window exposed after its show step;
+//   - login to main window usable: the same, up to the window shown with no busy overlay and no
+//     table refresh still followed (what the user waits for before working; target under 1 s
+//     for the demo company);
 // each against creating and showing a bare QWidget of the main window's size in the same run
 // (counters "inicio/janela_vazia" and "login/janela_vazia").
 #include <benchmark/benchmark.h>
@@ -129,6 +132,11 @@ bool entrar()
     return esperar([] { return exposta(frmPrincipal); });
 }
 
+bool utilizavel()
+{
+    return esperar([] { return exposta(frmPrincipal) && !TLoading::Mostrado() && !frmPrincipal->AtualizandoTabelas; });
+}
+
 void encerrar()
 {
     if (frmPrincipal) frmPrincipal->TimerEsperaProcesso->stop();
@@ -140,7 +148,7 @@ void encerrar()
 void BM_InicioELogin(benchmark::State& state)
 {
     ambiente();
-    double vazia = 0, inicio = 0, login = 0;
+    double vazia = 0, inicio = 0, login = 0, pronta = 0;
     for (auto _ : state) {
         vazia += janelaVazia();
         auto t0 = Relogio::now();
@@ -156,8 +164,15 @@ void BM_InicioELogin(benchmark::State& state)
             break;
         }
         auto t2 = Relogio::now();
+        if (!utilizavel()) {
+            encerrar();
+            state.SkipWithError("a janela principal não ficou utilizável");
+            break;
+        }
+        auto t3 = Relogio::now();
         inicio += std::chrono::duration<double>(t1 - t0).count();
         login += std::chrono::duration<double>(t2 - t1).count();
+        pronta += std::chrono::duration<double>(t3 - t1).count();
         state.PauseTiming();
         encerrar();
         state.ResumeTiming();
@@ -167,6 +182,8 @@ void BM_InicioELogin(benchmark::State& state)
         state.counters["janela_vazia_ms"] = 1000 * vazia / n;
         state.counters["inicio_ate_login_ms"] = 1000 * inicio / n;
         state.counters["login_ate_principal_ms"] = 1000 * login / n;
+        state.counters["login_ate_utilizavel_ms"] = 1000 * pronta / n;
+        state.counters["utilizavel/janela_vazia"] = pronta / vazia;
         state.counters["inicio/janela_vazia"] = inicio / vazia;
         state.counters["login/janela_vazia"] = login / vazia;
     }

@@ -1,5 +1,8 @@
 #include "uFuncoesApoioSistema.h"
 
+#include <cerrno>
+#include <fstream>
+
 #include "atomic_file.h"
 #include "base64.h"
 #include "daily_log.h"
@@ -232,6 +235,28 @@ void recusarQuebra(const std::string& valor, const char* nome)
 // ------------------------------------------------------------------ places
 
 fs::path TFuncoesApoioSistema::PastaUsuario() { return qv::paths::userProfileDir() / ".Brenvik"; }
+
+bool TFuncoesApoioSistema::PastaUsuarioGravavel(std::string& Erro)
+{
+    const fs::path pasta = PastaUsuario();
+    std::error_code ec;
+    fs::create_directories(pasta, ec);
+    if (ec) {
+        Erro = ec.message();
+        return false;
+    }
+    const fs::path teste = pasta / ".teste_gravacao";
+    {
+        std::ofstream f(teste, std::ios::binary | std::ios::trunc);
+        if (!f || !(f << "ok") || !(f.flush())) {
+            Erro = std::error_code(errno ? errno : EACCES, std::generic_category()).message();
+            return false;
+        }
+    }
+    fs::remove(teste, ec);
+    Erro.clear();
+    return true;
+}
 
 fs::path TFuncoesApoioSistema::PastaLog() { return qv::paths::logDir(); }
 

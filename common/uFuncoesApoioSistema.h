@@ -122,6 +122,9 @@ public:
 
     // ---- places
     static std::filesystem::path PastaUsuario();   // <user profile>/.Brenvik
+    // Whether files can be written in the per-user folder (made when missing): a small file is
+    // written there and removed. False with the reason in `Erro`.
+    static bool PastaUsuarioGravavel(std::string& Erro);
     static std::filesystem::path PastaLog();
     // The clock of the log names and lines (tests); empty: the local clock.
     static void DefinirRelogioLog(std::function<TDateTime()> relogio);

@@ -1,6 +1,7 @@
 #include "uFrmPrincipalBase.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QShowEvent>
@@ -32,6 +33,9 @@
 
 namespace {
 const char* const kPropriedadePai = "qv_pai_original";
+// The table refresh's follow-up: first look, then doubling up to the regular interval.
+constexpr int kPrimeiraEsperaProcessoMs = 500;
+constexpr int kEsperaProcessoMs = 5000;
 
 // The window whose permission module answers the screens' rights look-up.
 QObject*& JanelaPermissoes()
@@ -599,7 +603,8 @@ void TfrmPrincipalBase::AtualizaTabelas()
         return;
     }
     TLoading::Show(this, QStringLiteral("Atualizando Tabelas..."));
-    TimerEsperaProcesso->setInterval(5000);
+    // The first look comes soon (a short refresh ends soon), then every 5000 ms at most.
+    TimerEsperaProcesso->setInterval(kPrimeiraEsperaProcessoMs);
     TimerEsperaProcesso->start();
 }
 
@@ -637,7 +642,10 @@ void TfrmPrincipalBase::TimerEsperaProcessoTimer()
     } catch (...) {
         if (AtualizandoTabelas) TExibirMensagem::Exibir(this, "Alerta#Erro Atualizando Tabelas. <S1>.", {""});
     }
-    if (AtualizandoTabelas) TimerEsperaProcesso->start();
+    if (AtualizandoTabelas) {
+        TimerEsperaProcesso->setInterval(std::min(TimerEsperaProcesso->interval() * 2, kEsperaProcessoMs));
+        TimerEsperaProcesso->start();
+    }
 }
 
 void TfrmPrincipalBase::TimerServidorTimer()
@@ -761,6 +769,9 @@ void TfrmPrincipalBase::FormClose()
     if (TExibirMensagem::Exibir(this, "Confirma#Deseja realmente fechar o sistema?") != mrSim) return;
     fechando_ = true;
     FFecharSistema = true;
+    // The window goes at once; what remains (the session release) runs without it.
+    hide();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     try {
         if (DmUsuario) DmUsuario->LiberarLoginNoFechamento(1, true, false);
     } catch (...) {

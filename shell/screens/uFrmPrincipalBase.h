@@ -108,8 +108,10 @@ public:
 
     // The clock the timers read (tests replace it).
     std::function<QDateTime()> Relogio = [] { return QDateTime::currentDateTime(); };
-    // Pause between the steps of the close (ms); tests shorten it.
-    int PausaFechamentoMs = 1000;
+    // Pause between the steps of the close (ms). None by default: the session release is a
+    // synchronous request and the list screens close at once, so a fixed wait only kept the
+    // window on the screen for seconds after the user chose to leave.
+    int PausaFechamentoMs = 0;
 
     // ---- state ----
     std::unique_ptr<TConfigG> ConfigG;

@@ -5,6 +5,7 @@
 #include "uFrmPrincipal.h"
 #include "uFrmSplash.h"
 #include "uFuncoesApoio.h"
+#include "uExibirMensagem.h"
 #include "uConfiguracaoProtegida.h"
 #include "uImagens.h"
 #include "uInstalarBaseLocal.h"
@@ -27,6 +28,17 @@ void CriarObjetosIniciais(const TConfigServidor& servidor)
     // The data modules reach the local base from here on (the version check after the login
     // opens the company's local database).
     InstalarBaseLocal();
+    // A per-user folder that cannot be written: the user is told once, at start (the program
+    // still runs; remembered logins and this computer's token are then not kept).
+    std::string erro;
+    if (!TFuncoesApoio::PastaUsuarioGravavel(erro)) {
+        TFuncoesApoio::GravarLogLocal("Pasta de configuração sem gravação: " + erro);
+        TExibirMensagem::Exibir(nullptr,
+                                "Alerta#As configurações deste usuário não podem ser gravadas (<S1>: <S2>).\r"
+                                "O sistema funciona, mas os logins lembrados e o token deste computador não serão "
+                                "guardados. Verifique as permissões da pasta.",
+                                {TFuncoesApoio::PastaUsuario().string(), erro});
+    }
     // The settings file takes the device token at login: owner-only before anything writes it.
     try {
         ProtegerConfiguracaoUsuario();

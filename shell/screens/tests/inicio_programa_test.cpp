@@ -362,8 +362,10 @@ TEST_F(Inicio, FecharPedeConfirmacaoELiberaASessao)
     EXPECT_EQ(terminos, 0);
     EXPECT_FALSE(frmPrincipal->GetFecharSistema());
     gravador->Responder(mrSim);
+    frmPrincipal->PausaFechamentoMs = 0;   // the program's own default: no fixed wait
     frmPrincipal->close();
     EXPECT_TRUE(frmPrincipal->GetFecharSistema());
+    EXPECT_FALSE(frmPrincipal->isVisible());   // gone as soon as the user confirmed
     EXPECT_EQ(terminos, 1);
 }
 

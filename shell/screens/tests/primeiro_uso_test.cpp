@@ -20,6 +20,7 @@
 #include "text.h"
 #include "ini_file.h"
 #include <QTest>
+#include <fstream>
 #include <QScrollBar>
 #include <QRegularExpression>
 #include <nlohmann/json.hpp>
@@ -369,4 +370,55 @@ TEST_F(PrimeiroUso, MenuCabeEDesabilitadoPareceDesabilitado)
             }
         }
     }
+}
+
+TEST_F(PrimeiroUso, AtualizacaoDeTabelasSegueOTrabalho)
+{
+    iniciarAteLogin();
+    frmLogin->cbxLogin->setEditText(QString::fromStdString(demo.userEmail));
+    frmLogin->edtSenha->setText(QString::fromStdString(demo.userPassword));
+    frmLogin->btnLogarClick();
+    // The stand-in has nothing to refresh: the window is usable as soon as it shows.
+    ASSERT_TRUE(EsperarAte([] { return frmPrincipal->isVisible(); }, 15000)) << mensagens();
+    EXPECT_FALSE(TLoading::Mostrado());
+    EXPECT_FALSE(frmPrincipal->AtualizandoTabelas);
+    EXPECT_FALSE(frmPrincipal->TimerEsperaProcesso->isActive());
+
+    // A server with work: the follow-up looks soon, then less often, and ends with the job.
+    const std::int64_t job = servidor->processes().startManual(demo.companyRef, "Atualiza Tabelas");
+    servidor->addRoute("GET", "AtualizaTabelas", [job](qv::server::RequestContext&) {
+        return qv::server::Reply::json(nlohmann::json::array(
+            {{{"referencia", job}, {"descricao", "Atualiza Tabelas"}, {"conteudo", "Iniciado"}, {"percentual", 0}}}));
+    });
+    frmPrincipal->AtualizaTabelas();
+    EXPECT_TRUE(frmPrincipal->AtualizandoTabelas);
+    EXPECT_TRUE(TLoading::Mostrado());
+    EXPECT_EQ(frmPrincipal->TimerEsperaProcesso->interval(), 500);
+    std::vector<int> intervalos;
+    for (int i = 0; i < 5; ++i) {
+        frmPrincipal->TimerEsperaProcesso->stop();
+        frmPrincipal->TimerEsperaProcessoTimer();
+        intervalos.push_back(frmPrincipal->TimerEsperaProcesso->interval());
+    }
+    EXPECT_EQ(intervalos, (std::vector<int>{1000, 2000, 4000, 5000, 5000}));
+    servidor->processes().set(job, 100, "Tabelas atualizadas");
+    frmPrincipal->TimerEsperaProcessoTimer();
+    EXPECT_FALSE(frmPrincipal->AtualizandoTabelas);
+    EXPECT_FALSE(TLoading::Mostrado());
+    EXPECT_FALSE(frmPrincipal->TimerEsperaProcesso->isActive());
+}
+
+TEST_F(PrimeiroUso, PastaDeConfiguracaoSemGravacaoAvisaUmaVez)
+{
+    // A file where the per-user folder should be: nothing can be written there (even by root).
+    const std::filesystem::path pasta = TFuncoesApoio::PastaUsuario();
+    std::filesystem::remove_all(pasta);
+    std::filesystem::create_directories(pasta.parent_path());
+    { std::ofstream(pasta) << "x"; }
+    iniciarAteLogin();
+    std::size_t avisos = 0;
+    for (const auto& m : gravador->Mensagens())
+        if (m.Texto.find("não podem ser gravadas") != std::string::npos) ++avisos;
+    EXPECT_EQ(avisos, 1u) << mensagens();
+    std::filesystem::remove(pasta);
 }
