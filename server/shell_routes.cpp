@@ -337,7 +337,7 @@ public:
             if (!user) continue;
             auto entry = server_.settings().userByEmail(c, login);
             // A user made on the users screen who never logged in gets the server's entry now.
-            if (!entry && server_.settings().addUser(c, login, text(*user, "nome")))
+            if (!entry && server_.settings().addUser(c, login, textNoCase(*user, "nome")))
                 entry = server_.settings().userByEmail(c, login);
             if (!entry) continue;
             section = server_.settings().resetPassword(entry->ref);
