@@ -5,6 +5,7 @@
 #include <clocale>
 #include <memory>
 
+#include "RegistroProvedores.h"
 #include "uApresentadorMensagemQt.h"
 #include "uExibirMensagem.h"
 #include "uIdentidadePrograma.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv)
     DefinirIdentidadePrograma({QUORVEL_PROGRAMA, QUORVEL_TITULO});
     QApplication::setApplicationName(QStringLiteral(QUORVEL_PROGRAMA));
     TExibirMensagem::DefinirApresentador(std::make_shared<TApresentadorMensagemQt>());
+    nfse::RegistrarProvedoresNFSe();
 
     CriarObjetosIniciais(ConfiguracaoServidorPrograma());
     const int codigo = app.exec();

@@ -88,3 +88,19 @@ function(quorvel_library name)
         PROPERTIES LABELS ${label} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endif()
 endfunction()
+
+# quorvel_embed_text(<target> <file> <namespace::function> <header>)
+#   Compiles the file's bytes into <target> as `std::string_view function()` (declared in <header>),
+#   regenerated whenever the file changes.
+function(quorvel_embed_text target input function header)
+  get_filename_component(base ${input} NAME)
+  set(output ${CMAKE_CURRENT_BINARY_DIR}/gerado/${base}.cpp)
+  add_custom_command(
+      OUTPUT ${output}
+      COMMAND ${CMAKE_COMMAND} -DINPUT=${input} -DOUTPUT=${output} -DFUNCTION=${function} -DHEADER=${header}
+              -P ${PROJECT_SOURCE_DIR}/cmake/embed_text.cmake
+      DEPENDS ${input} ${PROJECT_SOURCE_DIR}/cmake/embed_text.cmake
+      COMMENT "Embedding ${base}"
+      VERBATIM)
+  target_sources(${target} PRIVATE ${output})
+endfunction()

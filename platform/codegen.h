@@ -3,7 +3,10 @@
 // C++ string literal. Used by build tools only; nothing here runs in the programs.
 #pragma once
 
+#include <fstream>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qv::codegen {
@@ -34,6 +37,25 @@ inline std::string cppStringLiteral(const std::string& text)
         r.push_back(c);
     }
     return r + "\"";
+}
+
+// The lines of a table file with their numbers (from 1); comment lines (starting with `comment`),
+// blank lines and a trailing carriage return left out. Throws std::runtime_error when the file
+// cannot be opened.
+inline std::vector<std::pair<int, std::string>> readTableLines(const std::string& file, char comment = '#')
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw std::runtime_error(file + ": cannot be opened");
+    std::vector<std::pair<int, std::string>> lines;
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == comment) continue;
+        lines.emplace_back(number, line);
+    }
+    return lines;
 }
 
 // A whole field read as a decimal integer with an optional leading minus (at most 18 digits);

@@ -20,6 +20,11 @@ void GerarErroValorInvalido(std::string_view tipo, std::string_view texto, bool 
     throw dfe::EFscException("Valor string invalido para " + std::string(tipo) + ": " + std::string(texto));
 }
 
+void GerarErroValorSemCodigo(std::string_view tipo, std::string_view membro)
+{
+    throw dfe::EFscException("Valor inválido para " + std::string(tipo) + ": " + std::string(membro));
+}
+
 std::string AparaBrancos(std::string_view s) { return qv::trim(s); }
 
 bool SoBrancos(std::string_view s)

@@ -29,6 +29,10 @@ std::string CodificarPares(E valor, std::span<const std::string_view> codigos, s
 // accent when semAcento).
 [[noreturn]] void GerarErroValorInvalido(std::string_view tipo, std::string_view texto, bool semAcento);
 
+// Throws dfe::EFscException "Valor inválido para <tipo>: <member name>" (encoding a member that
+// has no code in a table that refuses it).
+[[noreturn]] void GerarErroValorSemCodigo(std::string_view tipo, std::string_view membro);
+
 // The text without blanks and control characters (code 32 or less) at either end.
 std::string AparaBrancos(std::string_view s);
 // True when the text holds nothing but blanks and control characters (or nothing).

@@ -55,21 +55,17 @@ bool valido_utf8(const std::string& s)
     return true;
 }
 
-// Lines of a file with their numbers, comments ('#') and blank lines left out.
+// Lines of a file with their numbers, comments ('#') and blank lines left out; each must be UTF-8.
 std::vector<std::pair<int, std::string>> linhas(const std::string& arquivo)
 {
-    std::ifstream in(arquivo, std::ios::binary);
-    if (!in) throw Erro{arquivo + ": cannot be opened"};
     std::vector<std::pair<int, std::string>> r;
-    std::string l;
-    int n = 0;
-    while (std::getline(in, l)) {
-        ++n;
-        if (!l.empty() && l.back() == '\r') l.pop_back();
-        if (l.empty() || l[0] == '#') continue;
-        if (!valido_utf8(l)) falhar(arquivo, n, "not UTF-8");
-        r.emplace_back(n, l);
+    try {
+        r = qv::codegen::readTableLines(arquivo);
+    } catch (const std::runtime_error& e) {
+        throw Erro{e.what()};
     }
+    for (auto& [n, l] : r)
+        if (!valido_utf8(l)) falhar(arquivo, n, "not UTF-8");
     return r;
 }
 
@@ -85,8 +81,9 @@ struct Tipo {
     int linha = 0;
     int membrosEsperados = -1;
     std::vector<std::pair<std::string, int>> ordinais;
-    bool aparar = false, semAcento = false;
-    std::string vazioAparado, legendaPadrao;
+    bool aparar = false, semAcento = false, codificarLevanta = false;
+    bool declaraEnum = true;   // "tipo" declares the enumeration; "tabela" converts a declared one
+    std::string vazioAparado, vazio, legendaPadrao, sufixo;
     std::vector<Linha> linhas;
     std::vector<std::string> membros;   // in ordinal order
 };
@@ -109,9 +106,10 @@ std::vector<Tipo> lerConversoes(const std::string& arquivo)
     };
     for (auto& [n, l] : linhas(arquivo)) {
         auto c = dividir(l, '\t');
-        if (c[0] == "tipo") {
-            if (c.size() < 6 || c.size() > 7) falhar(arquivo, n, "a 'tipo' row has 6 or 7 columns");
+        if (c[0] == "tipo" || c[0] == "tabela") {
+            if (c.size() < 6 || c.size() > 7) falhar(arquivo, n, "a '" + c[0] + "' row has 6 or 7 columns");
             Tipo t;
+            t.declaraEnum = c[0] == "tipo";
             t.nome = c[1];
             t.forma = c[2];
             t.decodificar = c[3];
@@ -119,9 +117,21 @@ std::vector<Tipo> lerConversoes(const std::string& arquivo)
             t.descrever = c[5];
             t.linha = n;
             if (!identificador(t.nome)) falhar(arquivo, n, "bad enumeration name '" + t.nome + "'");
-            if (porNome.count(t.nome)) falhar(arquivo, n, "enumeration '" + t.nome + "' declared twice");
-            if (t.forma != "pares" && t.forma != "vetor" && t.forma != "enum" && t.forma != "inteiro")
-                falhar(arquivo, n, "unknown shape '" + t.forma + "'");
+            if (t.declaraEnum) {
+                if (porNome.count(t.nome)) falhar(arquivo, n, "enumeration '" + t.nome + "' declared twice");
+                if (t.forma != "pares" && t.forma != "vetor" && t.forma != "enum" && t.forma != "inteiro")
+                    falhar(arquivo, n, "unknown shape '" + t.forma + "'");
+            } else {
+                auto e = porNome.find(t.nome);
+                if (e == porNome.end() || tipos[e->second].forma == "inteiro")
+                    falhar(arquivo, n, "a table converts an enumeration declared above, not '" + t.nome + "'");
+                if (t.forma != "pares" && t.forma != "vetor" && t.forma != "legendas")
+                    falhar(arquivo, n, "a table's shape is pares, vetor or legendas, not '" + t.forma + "'");
+                if (t.forma == "legendas" && (t.decodificar != "-" || t.codificar != "-" || t.descrever == "-"))
+                    falhar(arquivo, n, "a 'legendas' table has a caption function only");
+                t.membros = tipos[e->second].membros;
+                t.sufixo = "_" + std::to_string(tipos.size());
+            }
             funcao(t.decodificar, n);
             funcao(t.codificar, n);
             funcao(t.descrever, n);
@@ -148,6 +158,10 @@ std::vector<Tipo> lerConversoes(const std::string& arquivo)
                         t.semAcento = true;
                     } else if (chave == "vazio_aparado" && identificador(valor)) {
                         t.vazioAparado = valor;
+                    } else if (chave == "vazio" && identificador(valor)) {
+                        t.vazio = valor;
+                    } else if (r == "codificar_levanta") {
+                        t.codificarLevanta = true;
                     } else if (chave == "legenda_padrao" && igual != std::string::npos) {
                         t.legendaPadrao = valor;
                     } else {
@@ -158,14 +172,16 @@ std::vector<Tipo> lerConversoes(const std::string& arquivo)
             if ((t.aparar || !t.vazioAparado.empty()) && t.decodificar == "-")
                 falhar(arquivo, n, "a trimming rule needs a decoder");
             if (t.semAcento && t.forma != "vetor") falhar(arquivo, n, "'sem_acento' applies to code arrays");
-            porNome[t.nome] = tipos.size();
+            if (!t.vazio.empty() && t.forma != "pares") falhar(arquivo, n, "'vazio' applies to paired tables");
+            if (t.codificarLevanta && (t.forma != "pares" || t.codificar == "-"))
+                falhar(arquivo, n, "'codificar_levanta' needs a paired table's encoder");
+            if (t.declaraEnum) porNome[t.nome] = tipos.size();
             tipos.push_back(std::move(t));
-        } else if (c[0] == "valor") {
-            if (c.size() < 4 || c.size() > 5) falhar(arquivo, n, "a 'valor' row has 4 or 5 columns");
-            auto it = porNome.find(c[1]);
-            if (it == porNome.end()) falhar(arquivo, n, "enumeration '" + c[1] + "' not declared above");
-            Tipo& t = tipos[it->second];
-            if (&t != &tipos.back()) falhar(arquivo, n, "rows of '" + t.nome + "' must follow its declaration");
+        } else if (c[0] == "valor" || c[0] == "par") {
+            if (c.size() < 4 || c.size() > 5) falhar(arquivo, n, "a '" + c[0] + "' row has 4 or 5 columns");
+            if (tipos.empty() || tipos.back().nome != c[1] || tipos.back().declaraEnum != (c[0] == "valor"))
+                falhar(arquivo, n, "rows of '" + c[1] + "' must follow its '" + (c[0] == "valor" ? "tipo" : "tabela") + "' row");
+            Tipo& t = tipos.back();
             Linha lin{c[2], c[3], c.size() == 5 ? c[4] : "", n};
             if (t.forma == "inteiro") {
                 long long v = 0;
@@ -176,7 +192,16 @@ std::vector<Tipo> lerConversoes(const std::string& arquivo)
             } else {
                 if (!identificador(lin.membro)) falhar(arquivo, n, "bad member name '" + lin.membro + "'");
                 bool novo = ordinal(t, lin.membro) < 0;
-                if (!novo && t.forma != "pares")
+                if (novo && !t.declaraEnum) falhar(arquivo, n, "'" + lin.membro + "' is no member of '" + t.nome + "'");
+                if (!t.declaraEnum && t.forma == "vetor") {
+                    std::size_t esperado = t.linhas.size();
+                    if (esperado >= t.membros.size() || t.membros[esperado] != lin.membro)
+                        falhar(arquivo, n, "a code array holds every member once, in ordinal order");
+                } else if (!t.declaraEnum && t.forma == "legendas") {
+                    for (auto& o : t.linhas)
+                        if (o.membro == lin.membro) falhar(arquivo, n, "member '" + lin.membro + "' twice");
+                    if (!lin.codigo.empty()) falhar(arquivo, n, "a 'legendas' row holds a caption only");
+                } else if (!novo && t.forma != "pares")
                     falhar(arquivo, n, "member '" + lin.membro + "' twice (only paired tables repeat a member)");
                 if (t.forma == "enum" && (!lin.codigo.empty() || !lin.legenda.empty()))
                     falhar(arquivo, n, "shape 'enum' rows hold no code or caption");
@@ -189,11 +214,15 @@ std::vector<Tipo> lerConversoes(const std::string& arquivo)
             }
             t.linhas.push_back(lin);
         } else {
-            falhar(arquivo, n, "a row starts with 'tipo' or 'valor'");
+            falhar(arquivo, n, "a row starts with 'tipo', 'valor', 'tabela' or 'par'");
         }
     }
     for (auto& t : tipos) {
         if (t.linhas.empty()) falhar(arquivo, t.linha, "'" + t.nome + "' has no rows");
+        if (!t.declaraEnum && t.forma == "vetor" && t.linhas.size() != t.membros.size())
+            falhar(arquivo, t.linha, "a code array holds every member of '" + t.nome + "'");
+        if (!t.vazio.empty() && ordinal(t, t.vazio) < 0)
+            falhar(arquivo, t.linha, "'" + t.vazio + "' is no member of '" + t.nome + "'");
         int quantos = t.forma == "inteiro" ? static_cast<int>(t.linhas.size()) : static_cast<int>(t.membros.size());
         if (t.membrosEsperados >= 0 && quantos != t.membrosEsperados)
             falhar(arquivo, t.linha, "'" + t.nome + "' has " + std::to_string(quantos) + " members, " +
@@ -310,13 +339,18 @@ void escreverCabecalho(std::ostream& h, const std::vector<Tipo>& tipos)
          "// Name and member count of an enumeration, and the name of each member (NomeValor).\n"
          "template <class E> struct InfoEnumerado;\n\n";
     for (auto& t : tipos) {
-        if (t.forma == "inteiro") continue;
-        h << "enum class " << t.nome << " : uint8_t {";
-        for (std::size_t i = 0; i < t.membros.size(); ++i) h << (i % 6 == 0 ? "\n    " : " ") << t.membros[i] << ",";
-        h << "\n};\n";
-        h << "template <> struct InfoEnumerado<" << t.nome << "> {\n    static constexpr std::string_view Nome = "
-          << literal(t.nome) << ";\n    static constexpr int Quantidade = " << t.membros.size() << ";\n};\n";
-        h << "std::string_view NomeValor(" << t.nome << " valor);\n";
+        if (t.forma == "inteiro") {
+            h << "std::string " << t.descrever << "(int codigo);\n\n";
+            continue;
+        }
+        if (t.declaraEnum) {
+            h << "enum class " << t.nome << " : uint8_t {";
+            for (std::size_t i = 0; i < t.membros.size(); ++i) h << (i % 6 == 0 ? "\n    " : " ") << t.membros[i] << ",";
+            h << "\n};\n";
+            h << "template <> struct InfoEnumerado<" << t.nome << "> {\n    static constexpr std::string_view Nome = "
+              << literal(t.nome) << ";\n    static constexpr int Quantidade = " << t.membros.size() << ";\n};\n";
+            h << "std::string_view NomeValor(" << t.nome << " valor);\n";
+        }
         if (t.decodificar != "-") {
             if (t.forma == "pares")
                 h << t.nome << " " << t.decodificar << "(bool& ok, std::string_view s);\n";
@@ -327,9 +361,7 @@ void escreverCabecalho(std::ostream& h, const std::vector<Tipo>& tipos)
         if (t.descrever != "-") h << "std::string " << t.descrever << "(" << t.nome << " t);\n";
         h << "\n";
     }
-    for (auto& t : tipos)
-        if (t.forma == "inteiro") h << "std::string " << t.descrever << "(int codigo);\n";
-    h << "\n// Country tables: A (central bank, ascending code) and B (ISO 3166-1).\n"
+    h << "// Country tables: A (central bank, ascending code) and B (ISO 3166-1).\n"
          "struct TPaisBacen {\n    int Codigo;\n    std::string_view Sigla, Nome;\n};\n"
          "struct TPaisISO {\n    std::string_view Sigla;\n    int CodigoISO, CodigoPais;\n};\n"
          "extern const std::array<TPaisBacen, 248> TabelaPaisesBacen;\n"
@@ -347,7 +379,7 @@ void escreverFonte(std::ostream& o, const std::vector<Tipo>& tipos, const std::s
                    const std::vector<long long>& tom, long long linhasTom)
 {
     o << "// Generated by gerar_conversoes: do not edit.\n#include \"" << cabecalho << "\"\n"
-      << "#include \"FscNFSeConversaoApoio.h\"\n\n#include <span>\n\nnamespace nfse {\n\n";
+      << "#include \"FscNFSeConversaoApoio.h\"\n\n#include <algorithm>\n#include <span>\n\nnamespace nfse {\n\n";
     for (auto& t : tipos) {
         if (t.forma == "inteiro") {
             o << "std::string " << t.descrever << "(int codigo)\n{\n    switch (codigo) {\n";
@@ -356,63 +388,68 @@ void escreverFonte(std::ostream& o, const std::vector<Tipo>& tipos, const std::s
             continue;
         }
         const std::string& T = t.nome;
-        o << "namespace {\nconstexpr std::array<std::string_view, " << t.membros.size() << "> kNomes" << T << " = {";
-        for (auto& m : t.membros) o << literal(m) << ", ";
-        o << "};\n";
-        if (t.forma == "pares") {
-            o << "constexpr std::array<std::string_view, " << t.linhas.size() << "> kCodigos" << T << " = {";
-            for (auto& l : t.linhas) o << literal(l.codigo) << ", ";
-            o << "};\nconstexpr std::array<" << T << ", " << t.linhas.size() << "> kValores" << T << " = {";
-            for (auto& l : t.linhas) o << T << "::" << l.membro << ", ";
+        const std::string X = T + t.sufixo;   // names of this table's arrays
+        o << "namespace {\n";
+        if (t.declaraEnum) {
+            o << "constexpr std::array<std::string_view, " << t.membros.size() << "> kNomes" << T << " = {";
+            for (auto& m : t.membros) o << literal(m) << ", ";
             o << "};\n";
-        } else if (t.forma == "vetor") {
-            o << "constexpr std::array<std::string_view, " << t.linhas.size() << "> kCodigos" << T << " = {";
+        }
+        if (t.forma == "pares" || t.forma == "vetor") {
+            o << "constexpr std::array<std::string_view, " << t.linhas.size() << "> kCodigos" << X << " = {";
             for (auto& l : t.linhas) o << literal(l.codigo) << ", ";
+            o << "};\n";
+        }
+        if (t.forma == "pares") {
+            o << "constexpr std::array<" << T << ", " << t.linhas.size() << "> kValores" << X << " = {";
+            for (auto& l : t.linhas) o << T << "::" << l.membro << ", ";
             o << "};\n";
         }
         if (t.descrever != "-") {
             // Caption per member: the last row holding the member that has one.
             std::vector<std::string> leg(t.membros.size(), t.legendaPadrao);
-            std::vector<bool> tem(t.membros.size(), false);
             for (auto& l : t.linhas)
-                if (!l.legenda.empty()) {
-                    leg[ordinal(t, l.membro)] = l.legenda;
-                    tem[ordinal(t, l.membro)] = true;
-                }
-            o << "constexpr std::array<std::string_view, " << t.membros.size() << "> kLegendas" << T << " = {";
+                if (!l.legenda.empty()) leg[ordinal(t, l.membro)] = l.legenda;
+            o << "constexpr std::array<std::string_view, " << t.membros.size() << "> kLegendas" << X << " = {";
             for (auto& s : leg) o << literal(s) << ", ";
             o << "};\n";
         }
         o << "} // namespace\n\n";
-        o << "std::string_view NomeValor(" << T << " valor)\n{\n    auto i = static_cast<std::size_t>(valor);\n"
-          << "    return i < kNomes" << T << ".size() ? kNomes" << T << "[i] : std::string_view();\n}\n\n";
+        if (t.declaraEnum)
+            o << "std::string_view NomeValor(" << T << " valor)\n{\n    auto i = static_cast<std::size_t>(valor);\n"
+              << "    return i < kNomes" << T << ".size() ? kNomes" << T << "[i] : std::string_view();\n}\n\n";
         if (t.decodificar != "-") {
             if (t.forma == "pares") {
                 o << T << " " << t.decodificar << "(bool& ok, std::string_view s)\n{\n";
+                if (!t.vazio.empty()) o << "    if (s.empty()) {\n        ok = true;\n        return " << T << "::" << t.vazio << ";\n    }\n";
                 if (t.aparar) o << "    std::string aparado = AparaBrancos(s);\n    s = aparado;\n";
-                o << "    return DecodificarPares<" << T << ">(ok, s, kCodigos" << T << ", kValores" << T << ");\n}\n\n";
+                o << "    return DecodificarPares<" << T << ">(ok, s, kCodigos" << X << ", kValores" << X << ");\n}\n\n";
             } else {
                 o << T << " " << t.decodificar << "(std::string_view s)\n{\n";
                 if (!t.vazioAparado.empty())
                     o << "    if (SoBrancos(s)) return " << T << "::" << t.vazioAparado << ";\n";
                 if (t.aparar) o << "    std::string aparado = AparaBrancos(s);\n    std::string_view original = s;\n    s = aparado;\n";
-                o << "    for (std::size_t i = 0; i < kCodigos" << T << ".size(); ++i)\n"
-                  << "        if (kCodigos" << T << "[i] == s) return static_cast<" << T << ">(i);\n"
+                o << "    for (std::size_t i = 0; i < kCodigos" << X << ".size(); ++i)\n"
+                  << "        if (kCodigos" << X << "[i] == s) return static_cast<" << T << ">(i);\n"
                   << "    GerarErroValorInvalido(" << literal(T) << ", " << (t.aparar ? "original" : "s") << ", "
                   << (t.semAcento ? "true" : "false") << ");\n}\n\n";
             }
         }
         if (t.codificar != "-") {
-            if (t.forma == "pares")
-                o << "std::string " << t.codificar << "(" << T << " t)\n{\n    return CodificarPares<" << T << ">(t, kCodigos"
-                  << T << ", kValores" << T << ");\n}\n\n";
-            else
+            if (t.forma == "pares") {
+                o << "std::string " << t.codificar << "(" << T << " t)\n{\n";
+                if (t.codificarLevanta)
+                    o << "    if (std::find(kValores" << X << ".begin(), kValores" << X << ".end(), t) == kValores" << X
+                      << ".end())\n        GerarErroValorSemCodigo(" << literal(T) << ", NomeValor(t));\n";
+                o << "    return CodificarPares<" << T << ">(t, kCodigos" << X << ", kValores" << X << ");\n}\n\n";
+            } else {
                 o << "std::string " << t.codificar << "(" << T << " t)\n{\n    auto i = static_cast<std::size_t>(t);\n"
-                  << "    return i < kCodigos" << T << ".size() ? std::string(kCodigos" << T << "[i]) : std::string();\n}\n\n";
+                  << "    return i < kCodigos" << X << ".size() ? std::string(kCodigos" << X << "[i]) : std::string();\n}\n\n";
+            }
         }
         if (t.descrever != "-")
             o << "std::string " << t.descrever << "(" << T << " t)\n{\n    auto i = static_cast<std::size_t>(t);\n"
-              << "    return std::string(i < kLegendas" << T << ".size() ? kLegendas" << T << "[i] : " << literal(t.legendaPadrao)
+              << "    return std::string(i < kLegendas" << X << ".size() ? kLegendas" << X << "[i] : " << literal(t.legendaPadrao)
               << ");\n}\n\n";
     }
     o << "const std::array<TPaisBacen, 248> TabelaPaisesBacen = {{\n";

@@ -1,0 +1,2 @@
+// The registration is generated from provedores.tsv (see CMakeLists.txt).
+#include "RegistroProvedoresGerado.inc"
