@@ -211,16 +211,12 @@ private:
     std::int64_t nextCounter(std::int32_t company, const std::string& name)
     {
         return server_.records().withDatabase([&](SqliteDatabase& db) {
-            std::int64_t value = 0;
-            db.transaction([&] {
-                auto sel = db.prepare("SELECT value FROM fiscal_counters WHERE company = ? AND name = ?");
-                sel.bindAll(company, name);
-                value = sel.step() ? sel.columnInt64(0) + 1 : 1;
-                auto up = db.prepare("INSERT OR REPLACE INTO fiscal_counters (company, name, value) VALUES (?, ?, ?)");
-                up.bindAll(company, name, value);
-                up.execute();
-            });
-            return value;
+            // One statement: atomic on its own and inside a batch.
+            auto st = db.prepare("INSERT INTO fiscal_counters (company, name, value) VALUES (?, ?, 1)"
+                                 " ON CONFLICT (company, name) DO UPDATE SET value = value + 1 RETURNING value");
+            st.bindAll(company, name);
+            st.step();
+            return st.columnInt64(0);
         });
     }
 
@@ -477,6 +473,9 @@ Reply Authority::issue(RequestContext& ctx, const std::string& recordText, Issue
         return refuse(256, fiscal::officialReason(256), false);
 
     try {
+        Reply reply;
+        // The numbering, the stored texts, the invoice's changes and the log row are one write.
+        server_.records().batch([&] { reply = [&]() -> Reply {
         const fiscal::Issuer is = *issuer(company);
         const int model = modelOf(nf);
         if (model != 55 && model != 65)
@@ -554,10 +553,12 @@ Reply Authority::issue(RequestContext& ctx, const std::string& recordText, Issue
         case Verdict::Kind::Rejected:
             return refuse(verdict.cStat, verdict.reason, true);
         }
+        return Reply::text(kSuccess);
+        }(); });
+        return reply;
     } catch (const Rejection& r) {
         return refuse(r.cStat(), r.what(), true);
     }
-    return Reply::text(kSuccess);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -10,15 +10,25 @@
 
 namespace qv::server {
 
-// A member by name, letter case ignored; nullptr when absent or when obj is not an object.
+// A member by name, letter case ignored (ASCII letters); nullptr when absent or when obj is not
+// an object. The exact name is looked up first.
 inline const nlohmann::json* memberNoCase(const nlohmann::json& obj, const std::string& name)
 {
     if (!obj.is_object())
         return nullptr;
-    const std::string wanted = qv::toLowerAscii(name);
-    for (auto it = obj.begin(); it != obj.end(); ++it)
-        if (qv::toLowerAscii(it.key()) == wanted)
+    if (auto exact = obj.find(name); exact != obj.end())
+        return &*exact;
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (auto it = obj.begin(); it != obj.end(); ++it) {
+        const std::string& key = it.key();
+        if (key.size() != name.size())
+            continue;
+        std::size_t i = 0;
+        while (i < key.size() && lower(key[i]) == lower(name[i]))
+            ++i;
+        if (i == key.size())
             return &it.value();
+    }
     return nullptr;
 }
 

@@ -55,6 +55,30 @@ int bindValues(SqliteStatement& st, const std::vector<SqlValue>& values, int fir
     return i;
 }
 
+void RecordStore::inTransaction(const std::function<void()>& work)
+{
+    if (batchDepth_ > 0)
+        work();
+    else
+        db_.transaction(work);
+}
+
+void RecordStore::batch(const std::function<void()>& work)
+{
+    std::lock_guard lock(mutex_);
+    ++batchDepth_;
+    try {
+        if (batchDepth_ == 1)
+            db_.transaction(work);
+        else
+            work();
+    } catch (...) {
+        --batchDepth_;
+        throw;
+    }
+    --batchDepth_;
+}
+
 std::string RecordStore::nowKey() { return stampNow().key; }
 std::string RecordStore::nowRecord() { return stampNow().record; }
 
@@ -224,7 +248,7 @@ std::int64_t RecordStore::insert(const Author& author, const TableInfo& table, c
     const std::string& changedAt = now.key;
     std::lock_guard lock(mutex_);
     std::int64_t ref = 0;
-    db_.transaction([&] {
+    inTransaction([&] {
         ref = nextRef(author.company, table.id);
         if (table.field("referencia"))
             data[table.field("referencia")->member] = ref;
@@ -273,7 +297,7 @@ bool RecordStore::rewriteLive(const Author& author, const TableInfo& table, std:
     const std::string& changedAt = now.key;
     std::lock_guard lock(mutex_);
     bool found = false;
-    db_.transaction([&] {
+    inTransaction([&] {
         auto sel = db_.prepare("SELECT data FROM records WHERE company = ? AND table_id = ? AND ref = ? AND deleted = 0");
         sel.bindAll(author.company, table.id, ref);
         if (!sel.step())

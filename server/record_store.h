@@ -65,7 +65,12 @@ public:
     static std::string nowKey();       // "yyyy-mm-dd hh:mm:ss.zzz"
     static std::string nowRecord();    // "yyyy-mm-ddThh:mm:ss.zzz"
 
-    // Runs work on the connection under the store's lock (for routes of later issues).
+    // Runs work (which may call the store's other operations) as one transaction under the
+    // store's lock: all of its writes are kept, or none when it throws.
+    void batch(const std::function<void()>& work);
+
+    // Runs work on the connection under the store's lock (for routes of later issues). Inside a
+    // batch it runs within the batch's transaction.
     template <typename F>
     auto withDatabase(F&& work)
     {
@@ -83,7 +88,11 @@ private:
     void writeLog(const Author& author, const TableInfo& table, std::int64_t ref, const std::string& action,
                   const std::string& image, const std::string& stamp);
 
-    std::mutex mutex_;
+    // Runs work in its own transaction, or within the batch that is running.
+    void inTransaction(const std::function<void()>& work);
+
+    std::recursive_mutex mutex_;
+    int batchDepth_ = 0;
     SqliteDatabase db_;
 };
 

@@ -390,6 +390,19 @@ TEST_F(FiscalTest, BadInputIsRefusedWithTheAuthorityTextAndALogRow)
     EXPECT_FALSE(std::filesystem::exists(authority_->outbox()));
 }
 
+TEST_F(FiscalTest, ARefusedBuildConsumesNoNumber)
+{
+    insert("cfop_seriemodelo", {{"descricao", "Serie 1"}, {"serie", "1"}, {"modelo", "55"}, {"numeracao_Nf", 7}, {"status", "Ativo"}});
+    const std::int64_t record = makeRecord("55", 0);   // no items: the authority refuses the document
+    Answer a = rel("EnviarNotaFiscalFSC/" + std::to_string(record) + "/" + std::to_string(demo_.companyRef));
+    EXPECT_EQ(a.json(), "Rejeição: NF-e sem itens");
+    const Json nf = invoiceOf(record);
+    EXPECT_EQ(nf.value("status", ""), "Rejeitada");
+    EXPECT_EQ(nf.value("numero", 0), 0);
+    EXPECT_EQ(get("cfop_seriemodelo/").json().at(0).value("numeracao_Nf", 0), 7);
+    EXPECT_EQ(xmlOf(record, ""), "");
+}
+
 TEST_F(FiscalTest, ReadinessMailAndPdf)
 {
     const std::string company = std::to_string(demo_.companyRef);

@@ -1,0 +1,130 @@
+// Issuing a 990-item NF-e through the stand-in server's simulated tax authority (HTTP request,
+// reading the invoice, item and installment rows, building and signing the XML, storing it with
+// the protocol and the log row) against libxml2 parsing the produced nfeProc, in the same run.
+// Reports both times and their ratio (goal: at most 5x).
+#include <benchmark/benchmark.h>
+
+#include <httplib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <random>
+
+#include <nlohmann/json.hpp>
+
+#include "fiscal_routes.h"
+#include "server.h"
+#include "xml_reader.h"
+
+namespace {
+
+using Json = nlohmann::json;
+constexpr int kItens = 990;
+constexpr std::int64_t kRegistro = 900;
+
+struct Ambiente {
+    std::filesystem::path pasta;
+    std::unique_ptr<qv::server::Server> servidor;
+    std::shared_ptr<qv::server::FiscalAuthority> autoridade;
+    qv::server::Credentials demo;
+    qv::server::Author autor;
+
+    Ambiente()
+    {
+        std::random_device rd;
+        pasta = std::filesystem::temp_directory_path() / ("bench_fiscal_" + std::to_string(rd()));
+        qv::server::ServerOptions o;
+        o.dataDir = pasta;
+        o.port = 0;
+        servidor = std::make_unique<qv::server::Server>(o);
+        autoridade = qv::server::registerFiscalRoutes(*servidor);
+        servidor->start();
+        demo = servidor->demoCredentials();
+        autor.company = demo.companyRef;
+        autor.user = demo.userRef;
+        auto& store = servidor->records();
+        const auto* own = qv::server::findTable("minhaempresa");
+        store.update(autor, *own, 1,
+                     {{"cnpjCpf", "11222333000181"}, {"razaoSocial", "Loja Exemplo Ltda"}, {"inscEstadual", "110042490114"},
+                      {"logradouro", "Rua das Flores"}, {"numero", "100"}, {"bairro", "Centro"}, {"cidade", "Sao Paulo"},
+                      {"uf", "SP"}, {"cod_Munic", "3550308"}, {"cep", "01001000"}});
+        const auto* itens = qv::server::findTable("registro_item");
+        double total = 0;
+        for (int i = 1; i <= kItens; ++i) {
+            const double q = i % 7 + 1, v = 3.5 + i % 50;
+            total += q * v;
+            store.insert(autor, *itens,
+                         {{"registro_Ref", kRegistro}, {"itemSequencial", i}, {"produto_Ref", 1000 + i},
+                          {"produto_Desc", "Produto numero " + std::to_string(i)}, {"quantidade", q}, {"valorUnitario", v},
+                          {"unidade", "UN"}, {"ncm", "22021000"}, {"operacao", "5.102"}, {"cst_Icms", "000"}, {"icms", 18.0},
+                          {"baseCalculo_Icms", q * v}, {"valor_Icms", q * v * 0.18}, {"cst_Pis", "01"}, {"pis", 1.65},
+                          {"cst_Cofins", "01"}, {"cofins", 7.6}, {"valor_Base_PIS_COFINS", q * v}});
+        }
+        store.insert(autor, *qv::server::findTable("registro"),
+                     {{"parcela_Ref", kRegistro}, {"valorTotal", total}, {"tipoDocumento_Desc", "Boleto"}});
+    }
+    ~Ambiente()
+    {
+        servidor.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(pasta, ec);
+    }
+
+    // A fresh invoice header of the record (the newest one is the one issued).
+    void novaNota()
+    {
+        servidor->records().insert(autor, *qv::server::findTable("notafiscal"),
+                                   {{"registro_Ref", kRegistro}, {"modelo", "55"}, {"serie", "1"},
+                                    {"cfop_Desc", "5.102 - Venda"}, {"empresa_Desc", "Cliente"}, {"cnpj", "34028316000103"},
+                                    {"logradouro", "Av Central"}, {"endNumero", "1"}, {"bairro", "Centro"},
+                                    {"cidade", "Sao Paulo"}, {"cod_Munic", "3550308"}, {"estado", "SP"}});
+    }
+};
+
+double segundos(std::chrono::steady_clock::time_point desde)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - desde).count();
+}
+
+void BM_EmitirNFe990Itens(benchmark::State& state)
+{
+    Ambiente amb;
+    httplib::Client cli(amb.servidor->host(), amb.servidor->port());
+    cli.set_read_timeout(std::chrono::seconds(60));
+    cli.set_basic_auth(amb.demo.companyDatabase, amb.demo.token);
+    const std::string rota = "/api/Rel/EnviarNotaFiscalFSC/" + std::to_string(kRegistro) + "/" + std::to_string(amb.demo.companyRef);
+    double emissao = 0, base = 0;
+    int rodadas = 0;
+    std::string xml;
+    for (auto _ : state) {
+        state.PauseTiming();
+        amb.novaNota();
+        state.ResumeTiming();
+        auto t = std::chrono::steady_clock::now();
+        auto r = cli.Get(rota);
+        emissao += segundos(t);
+        if (!r || r->body != "\"Nota Fiscal enviada com sucesso\"") {
+            state.SkipWithError("emissão recusada");
+            return;
+        }
+        state.PauseTiming();
+        auto lido = cli.Get("/api/Rel/RepositorioXMLRegistro/id=" + std::to_string(kRegistro) + "&tipo=Retorno_NFE");
+        xml = Json::parse(lido->body).at(0).at("xml").get<std::string>();
+        auto tb = std::chrono::steady_clock::now();
+        qv::XmlDocument doc = qv::XmlDocument::parse(xml);
+        benchmark::DoNotOptimize(doc.root());
+        base += segundos(tb);
+        ++rodadas;
+        state.ResumeTiming();
+    }
+    state.counters["ms_emissao"] = 1000 * emissao / rodadas;
+    state.counters["ms_libxml2"] = 1000 * base / rodadas;
+    state.counters["ratio_vs_libxml2"] = emissao / base;
+    state.counters["KB_xml"] = xml.size() / 1e3;
+}
+BENCHMARK(BM_EmitirNFe990Itens)->Unit(benchmark::kMillisecond)->Iterations(8);
+
+} // namespace
+
+BENCHMARK_MAIN();
