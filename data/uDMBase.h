@@ -64,7 +64,7 @@ public:
     // or less defines nothing and leaves the slot waiting for one). With `dbRemoto` false and
     // mirrored tables registered, the registered dataset of the table or slot instead. Slot
     // numbers that name no slot give nullptr.
-    qv::MemTable* RTabela(std::int32_t dmTabela, std::int32_t defDBTabela, bool dbRemoto);
+    virtual qv::MemTable* RTabela(std::int32_t dmTabela, std::int32_t defDBTabela, bool dbRemoto);
 
     // Makes the columns of `tabela` from the dictionary; messages go through the message
     // routine. `dmTabela` and `sufixo` say which dataset is being shaped (slot, "L" mirror,

@@ -647,3 +647,53 @@ void MemTable::setValue(int field, const Value& v)
 }
 
 } // namespace qv
+
+namespace qv {
+
+std::size_t RowView::storedRow() const { return static_cast<std::size_t>(row_ - table_->rows_.data()); }
+
+const Value& MemTable::storedValue(std::size_t row, int field) const
+{
+    return rows_.at(row).at(static_cast<std::size_t>(field));
+}
+
+std::ptrdiff_t MemTable::currentStoredRow() const
+{
+    if (!active() || cursor_ < 0 || state_ == State::Insert || cursor_ >= recordCount()) return -1;
+    return static_cast<std::ptrdiff_t>(storageIndex(cursor_));
+}
+
+bool MemTable::moveToStoredRow(std::size_t row)
+{
+    requireActive();
+    checkBrowseMode();
+    if (row >= rows_.size()) return false;
+    const int visible = visibleOf(row);
+    if (visible < 0) return false;
+    cursor_ = visible;
+    bof_ = eof_ = false;
+    notify(Change::Cursor);
+    return true;
+}
+
+void MemTable::copyFrom(const MemTable& source)
+{
+    if (&source == this) return;
+    std::vector<Row> rows;
+    const int n = source.active() ? source.recordCount() : 0;
+    rows.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) rows.push_back(source.rows_[source.storageIndex(i)]);
+    state_ = State::Inactive;
+    filter_ = nullptr;
+    sort_.clear();
+    sortText_.clear();
+    view_.clear();
+    buffer_.clear();
+    modified_ = false;
+    fields_ = source.fields_;
+    rows_ = std::move(rows);
+    notify(Change::Structure);
+    open();
+}
+
+} // namespace qv

@@ -12,6 +12,7 @@
 //  - closing the table discards its rows (its columns stay).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -113,6 +114,8 @@ public:
     RowView(const MemTable& table, const std::vector<Value>& row) : table_(&table), row_(&row) {}
     const Value& value(int field) const { return (*row_)[static_cast<std::size_t>(field)]; }
     const Value& value(std::string_view field) const;
+    // The row's stored number (see MemTable::storedRowCount).
+    std::size_t storedRow() const;
 
 private:
     const MemTable* table_;
@@ -187,6 +190,23 @@ public:
     bool locate(std::string_view field, const Value& key, LocateOptions options = {});
     bool locate(const std::vector<std::string>& fields, const std::vector<Value>& keys, LocateOptions options = {});
 
+    // ---- stored rows (for indexes kept beside the table) ----
+    // Rows are numbered by their place in storage, filtered or not: 0 .. storedRowCount()-1.
+    // A row keeps its number until rows are inserted or removed or a posted row moves to its
+    // sort place, so an index built over these numbers holds while the table only has rows
+    // edited in place (no sort fields, no inserts, no removals).
+    std::size_t storedRowCount() const { return rows_.size(); }
+    const Value& storedValue(std::size_t row, int field) const;
+    // The stored number of the current row; -1 when there is none.
+    std::ptrdiff_t currentStoredRow() const;
+    // Makes the stored row current; false (the cursor stays) when it does not exist or the
+    // filter hides it. A pending edit is posted or cancelled first, as any cursor move does.
+    bool moveToStoredRow(std::size_t row);
+    // Replaces the columns and rows with copies of `source`'s columns and visible rows (in
+    // their visible order) and opens the table on its first row. Filter and sort fields are
+    // cleared; `source` is left as it was.
+    void copyFrom(const MemTable& source);
+
     // ---- values ----
     Value value(int field) const;
     void setValue(int field, const Value& v);
@@ -195,6 +215,7 @@ public:
     void setChangeHandler(std::function<void(Change)> handler) { onChange_ = std::move(handler); }
 
 private:
+    friend class RowView;
     using Row = std::vector<Value>;
     std::size_t storageIndex(int visible) const;
     void rebuildView();

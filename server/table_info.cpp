@@ -85,6 +85,12 @@ const Catalogue& catalogue()
         // The lowest id wins for a name that two tables share.
         for (const auto& [id, table] : c.byId)
             c.byName.emplace(qv::toLowerAscii(table->name), table);
+        // Resource names the clients use for tables named otherwise in the dictionary.
+        static const std::pair<const char*, std::int32_t> aliases[] = {
+            {"produtofornecedor", 151}, {"produtoimagens", 45}, {"produtoserie", 61}};
+        for (const auto& [alias, id] : aliases)
+            if (auto it = c.byId.find(id); it != c.byId.end())
+                c.byName.emplace(alias, it->second);
         return c;
     }();
     return built;

@@ -234,3 +234,50 @@ TEST(MemTable, ChangeNotifications)
     t.first();
     EXPECT_EQ(seen, (std::vector<MemTable::Change>{MemTable::Change::Cursor}));
 }
+
+TEST(MemTableStoredRows, CopyKeepsVisibleRowsAndStoredNumbersReachRowsThroughAFilter)
+{
+    MemTable src;
+    shape(src);
+    fill(src, {{1, "A", 1}, {2, "B", 2}, {3, "C", 3}, {4, "D", 4}});
+    src.setFilter([](const qv::RowView& r) { return r.value("referencia").asInteger() != 2; });
+    src.moveTo(2);
+
+    MemTable copy;
+    copy.copyFrom(src);
+    EXPECT_EQ(copy.fieldCount(), src.fieldCount());
+    EXPECT_FALSE(copy.filtered());
+    EXPECT_EQ(refs(copy), (std::vector<std::int64_t>{1, 3, 4}));
+    EXPECT_EQ(src["referencia"].asInteger(), 3);   // the source keeps its row and filter
+    EXPECT_EQ(src.recordCount(), 3);
+
+    ASSERT_EQ(copy.storedRowCount(), 3u);
+    EXPECT_EQ(copy.storedValue(2, 0).asInteger(), 4);
+    copy.setFilter([](const qv::RowView& r) { return r.value("referencia").asInteger() != 3; });
+    EXPECT_TRUE(copy.moveToStoredRow(2));
+    EXPECT_EQ(copy["referencia"].asInteger(), 4);
+    EXPECT_EQ(copy.currentStoredRow(), 2);
+    EXPECT_FALSE(copy.moveToStoredRow(1));   // hidden by the filter: the cursor stays
+    EXPECT_FALSE(copy.moveToStoredRow(9));
+    EXPECT_EQ(copy["referencia"].asInteger(), 4);
+
+    // An edit in place keeps the numbers.
+    copy.edit();
+    copy["nome"].setAsString("D2");
+    copy.post();
+    EXPECT_EQ(copy.currentStoredRow(), 2);
+    EXPECT_EQ(copy.storedValue(2, 1).asString(), "D2");
+
+    MemTable empty;
+    EXPECT_EQ(empty.currentStoredRow(), -1);
+}
+
+TEST(MemTableStoredRows, FilterSeesTheStoredNumberOfEachRow)
+{
+    MemTable t;
+    shape(t);
+    fill(t, {{10, "A", 1}, {20, "B", 2}, {30, "C", 3}});
+    std::vector<bool> aceitas{true, false, true};
+    t.setFilter([&](const qv::RowView& r) { return aceitas.at(r.storedRow()); });
+    EXPECT_EQ(refs(t), (std::vector<std::int64_t>{10, 30}));
+}

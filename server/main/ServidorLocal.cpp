@@ -17,6 +17,7 @@
 #include "dashboard_routes.h"
 #include "finance_routes.h"
 #include "fiscal_routes.h"
+#include "product_routes.h"
 #include "server.h"
 #include "shell_routes.h"
 
@@ -71,6 +72,7 @@ int main(int argc, char** argv)
         qv::server::registerDashboardRoutes(server);
         qv::server::registerFinanceRoutes(server);
         qv::server::registerFiscalRoutes(server);
+        qv::server::registerProductRoutes(server);
         server.start();
         if (server.firstStart())
             std::cout << "Primeira execução: empresa de demonstração e usuário administrador criados.\n";

@@ -1,0 +1,230 @@
+#include "uConsultaProdutos.h"
+
+#include "number_format.h"
+#include "text.h"
+
+namespace {
+
+bool IgualSemCaixa(const std::string& a, const char* b) { return qv::toUpperAscii(a) == qv::toUpperAscii(b); }
+
+bool StatusAtivo(const qv::Value& v) { return IgualSemCaixa(qv::trim(v.asString()), "Ativo"); }
+
+bool TipoPDV(const qv::Value& v)
+{
+    const std::string t = qv::toUpperAscii(v.asString());
+    return t.empty() || t == "VENDA" || t == "PRODUTO";
+}
+
+std::vector<std::string> Pares(const std::string& filtro)
+{
+    std::vector<std::string> pares;
+    std::size_t inicio = 0;
+    while (true) {
+        const std::size_t e = filtro.find('&', inicio);
+        if (e == std::string::npos) {
+            pares.push_back(filtro.substr(inicio));
+            break;
+        }
+        pares.push_back(filtro.substr(inicio, e - inicio));
+        inicio = e + 1;
+    }
+    return pares;
+}
+
+std::string ChaveDoPar(const std::string& par) { return par.substr(0, par.find('=')); }
+
+} // namespace
+
+int NormalizarEstoque(int estoque)
+{
+    if (estoque < 0) throw EEstoqueInvalido();
+    return estoque == 0 ? 1 : estoque;
+}
+
+std::string DefinirChaveEstoque(const std::string& filtro, int estoque)
+{
+    estoque = NormalizarEstoque(estoque);
+    const std::string par = "estoque_ref=" + std::to_string(estoque);
+    if (filtro.empty()) return par;
+    std::string r;
+    for (const std::string& p : Pares(filtro)) {
+        if (qv::toLowerAscii(ChaveDoPar(p)) == "estoque_ref") continue;
+        r += p;
+        r += '&';
+    }
+    return r + par;
+}
+
+std::optional<std::string> ValorFiltro(const std::string& filtro, const std::string& chave)
+{
+    const std::string procurada = qv::toLowerAscii(chave);
+    for (const std::string& p : Pares(filtro)) {
+        const std::size_t igual = p.find('=');
+        if (igual == std::string::npos) continue;
+        if (qv::toLowerAscii(p.substr(0, igual)) == procurada) return p.substr(igual + 1);
+    }
+    return std::nullopt;
+}
+
+double AplicarRegraPreco(double vendaProduto, const TTabelaPrecoAtiva* tabela, std::optional<double> entradaProduto,
+                         std::optional<double> promocao)
+{
+    double preco = vendaProduto;
+    if (tabela) {
+        const std::string tipo = qv::trim(tabela->TipoTabelaProduto);
+        const bool multiplica = tipo == "Multiplicador" || tipo == "Multip + Produto";
+        const bool porProduto = tipo == "Por Produto" || tipo == "Multip + Produto";
+        if (multiplica && tabela->Multiplicador > 0) preco = preco * tabela->Multiplicador;
+        if (porProduto && entradaProduto) preco = *entradaProduto;
+    }
+    if (promocao && *promocao > 0) preco = *promocao;
+    return preco;
+}
+
+// ---- prices -------------------------------------------------------------------------------
+
+void TIndicePrecos::IndexarTabelas(const qv::MemTable& tabelas, const qv::MemTable& itens)
+{
+    tabelas_.clear();
+    entradas_.clear();
+    if (tabelas.active()) {
+        const int ref = tabelas.fieldIndex("Referencia"), st = tabelas.fieldIndex("Status"),
+                  tipo = tabelas.fieldIndex("TipoTabelaProduto"), mult = tabelas.fieldIndex("Multiplicador");
+        if (ref >= 0 && st >= 0 && tipo >= 0 && mult >= 0)
+            for (std::size_t i = 0; i < tabelas.storedRowCount(); ++i) {
+                if (tabelas.storedValue(i, st).asString() != "Ativo") continue;
+                TTabelaPrecoAtiva t{tabelas.storedValue(i, tipo).asString(), tabelas.storedValue(i, mult).asDouble()};
+                tabelas_.emplace(tabelas.storedValue(i, ref).asInteger(), std::move(t));
+            }
+    }
+    if (itens.active()) {
+        const int st = itens.fieldIndex("Status"), tab = itens.fieldIndex("TabelaProduto_Ref"),
+                  prod = itens.fieldIndex("Produto_Ref"), venda = itens.fieldIndex("Venda");
+        if (st >= 0 && tab >= 0 && prod >= 0 && venda >= 0)
+            for (std::size_t i = 0; i < itens.storedRowCount(); ++i) {
+                if (itens.storedValue(i, st).asString() != "Ativo") continue;
+                entradas_.emplace(std::make_pair(itens.storedValue(i, tab).asInteger(), itens.storedValue(i, prod).asInteger()),
+                                  itens.storedValue(i, venda).asDouble());
+            }
+    }
+    tabelasIndexadas_ = true;
+}
+
+void TIndicePrecos::IndexarPromocoes(const qv::MemTable& promocoes)
+{
+    promocoes_.clear();
+    if (promocoes.active()) {
+        const int prod = promocoes.fieldIndex("Produto_Ref"), st = promocoes.fieldIndex("Status"),
+                  venda = promocoes.fieldIndex("Venda");
+        if (prod >= 0 && venda >= 0)
+            for (std::size_t i = 0; i < promocoes.storedRowCount(); ++i) {
+                if (st >= 0 && !IgualSemCaixa(promocoes.storedValue(i, st).asString(), "Ativo")) continue;
+                promocoes_.emplace(promocoes.storedValue(i, prod).asInteger(), promocoes.storedValue(i, venda).asDouble());
+            }
+    }
+    promocoesIndexadas_ = true;
+}
+
+const TTabelaPrecoAtiva* TIndicePrecos::Tabela(std::int64_t referencia) const
+{
+    auto it = tabelas_.find(referencia);
+    return it == tabelas_.end() ? nullptr : &it->second;
+}
+
+std::optional<double> TIndicePrecos::Entrada(std::int64_t tabela, std::int64_t produto) const
+{
+    auto it = entradas_.find({tabela, produto});
+    if (it == entradas_.end()) return std::nullopt;
+    return it->second;
+}
+
+std::optional<double> TIndicePrecos::Promocao(std::int64_t produto) const
+{
+    auto it = promocoes_.find(produto);
+    if (it == promocoes_.end()) return std::nullopt;
+    return it->second;
+}
+
+// ---- the working copy -----------------------------------------------------------------------
+
+void TConsultaProdutos::Indexar(const qv::MemTable& copia)
+{
+    linhas_.clear();
+    porReferencia_.clear();
+    porCodigoBarras_.clear();
+    const int ref = copia.fieldIndex("Referencia"), desc = copia.fieldIndex("Descricao"),
+              cb = copia.fieldIndex("CodigoBarras"), st = copia.fieldIndex("Status"), tipo = copia.fieldIndex("TipoProduto");
+    const std::size_t n = copia.active() ? copia.storedRowCount() : 0;
+    linhas_.resize(n);
+    porReferencia_.reserve(n);
+    porCodigoBarras_.reserve(n);
+    static const qv::Value nulo;
+    for (std::size_t i = 0; i < n; ++i) {
+        Linha& l = linhas_[i];
+        const std::string codigo = cb >= 0 ? copia.storedValue(i, cb).asString() : std::string();
+        l.descricao = desc >= 0 ? qv::toUpperAscii(copia.storedValue(i, desc).asString()) : std::string();
+        l.codigoBarras = qv::toUpperAscii(codigo);
+        l.ativo = StatusAtivo(st >= 0 ? copia.storedValue(i, st) : nulo);
+        l.tipoPDV = TipoPDV(tipo >= 0 ? copia.storedValue(i, tipo) : nulo);
+        if (ref >= 0) porReferencia_[copia.storedValue(i, ref).asInteger()].push_back(i);
+        porCodigoBarras_[codigo].push_back(i);
+    }
+}
+
+bool TConsultaProdutos::DefinirTexto(const std::string& txt)
+{
+    std::string novo = qv::toUpperAscii(qv::trim(txt));
+    if (novo == texto_) return false;
+    texto_ = std::move(novo);
+    return true;
+}
+
+bool TConsultaProdutos::Aceita(const qv::RowView& linha) const
+{
+    const std::size_t i = linha.storedRow();
+    if (i < linhas_.size()) {
+        const Linha& l = linhas_[i];
+        if (!l.ativo) return false;
+        if (pdv_ && !l.tipoPDV) return false;
+        if (texto_.empty()) return true;
+        return l.descricao.find(texto_) != std::string::npos || l.codigoBarras.find(texto_) != std::string::npos;
+    }
+    // A row the index does not know (never the case for a copy indexed after it was made).
+    if (!StatusAtivo(linha.value("Status"))) return false;
+    if (pdv_ && !TipoPDV(linha.value("TipoProduto"))) return false;
+    if (texto_.empty()) return true;
+    return qv::toUpperAscii(linha.value("Descricao").asString()).find(texto_) != std::string::npos ||
+           qv::toUpperAscii(linha.value("CodigoBarras").asString()).find(texto_) != std::string::npos;
+}
+
+bool TConsultaProdutos::LocalizarReferencia(qv::MemTable& copia, std::int64_t referencia) const
+{
+    auto it = porReferencia_.find(referencia);
+    if (it == porReferencia_.end()) return false;
+    for (std::size_t linha : it->second)
+        if (copia.moveToStoredRow(linha)) return true;
+    return false;
+}
+
+bool TConsultaProdutos::LocalizarCodigoBarras(qv::MemTable& copia, const std::string& codigo) const
+{
+    auto it = porCodigoBarras_.find(codigo);
+    if (it == porCodigoBarras_.end()) return false;
+    for (std::size_t linha : it->second)
+        if (copia.moveToStoredRow(linha)) return true;
+    return false;
+}
+
+bool TConsultaProdutos::Localizar(qv::MemTable& copia, const std::string& codigo, bool forcar,
+                                  bool prioridadeCodigoBarras) const
+{
+    if (!copia.active() || qv::trim(codigo).empty()) return false;
+    bool achou = false;
+    if (!forcar && prioridadeCodigoBarras) achou = LocalizarCodigoBarras(copia, codigo);
+    if (!achou) {
+        const std::optional<long long> n = qv::parseInt64(codigo);
+        if (n && *n > 0) achou = LocalizarReferencia(copia, *n);
+    }
+    if (!achou && !forcar) achou = LocalizarCodigoBarras(copia, codigo);
+    return achou;
+}

@@ -1,0 +1,268 @@
+#include "uDmProduto.h"
+
+#include "number_format.h"
+#include "uConfigG.h"
+#include "uConsultaProdutos.h"
+#include "uDmEstoque.h"
+#include "uDMPrincipal.h"
+#include "uJsonRegistro.h"
+#include "uRespostaServidor.h"
+#include "uRestCliente.h"
+#include "uExibirMensagem.h"
+
+namespace {
+
+const TConfigG& Sessao()
+{
+    static const TConfigG vazia;
+    const TConfigG* c = GetConfig();
+    return c ? *c : vazia;
+}
+
+std::string RefTexto(std::int32_t n) { return std::to_string(n); }
+
+} // namespace
+
+TDmProduto::TDmProduto(QObject* parent) : TDmBase("Adm", parent) {}
+
+TDmProduto::~TDmProduto() = default;
+
+std::string TDmProduto::Usuario() const { return "&user=" + Sessao().DataBase + "&"; }
+
+std::int32_t TDmProduto::TabelaProdutoRef() const
+{
+    const std::optional<int> n = qv::parseInt32(vTabelaProduto_Ref);
+    return n ? *n : 0;
+}
+
+std::string TDmProduto::PrefixoProduto(const std::string& Nome) const
+{
+    if (IsTabelaLocal) return Nome + "/";
+    return Nome + "/excluido=false&tabelaprodutoref=" + std::to_string(TabelaProdutoRef()) + "&";
+}
+
+void TDmProduto::SetEstoqueReferencia(std::int32_t Estoque) { FEstoqueReferencia = NormalizarEstoque(Estoque); }
+
+// ---- reads ------------------------------------------------------------------------------------
+
+bool TDmProduto::Buscar(const std::string& Filtro, TProc FuncaoErroBusca, TProc FuncaoSucessoBusca)
+{
+    const std::string filtro = DefinirChaveEstoque(Filtro, FEstoqueReferencia) + Usuario();
+    return Buscar01(1, kTabelaProduto, PrefixoProduto("Produto") + filtro, std::move(FuncaoSucessoBusca),
+                    std::move(FuncaoErroBusca), true, true);
+}
+
+bool TDmProduto::BuscarProdutoResumo(const std::string& Filtro, TProc FuncaoErroBusca, TProc FuncaoSucessoBusca)
+{
+    const std::string filtro = IsTabelaLocal ? DefinirChaveEstoque(Filtro, 1) : Filtro;
+    return Buscar01(1, kTabelaProdutoResumo, PrefixoProduto("ProdutoResumo") + filtro + Usuario(),
+                    std::move(FuncaoSucessoBusca), std::move(FuncaoErroBusca), true, true);
+}
+
+bool TDmProduto::BuscarComplemento(const std::string& Filtro, TProc FuncaoErroBusca, TProc FuncaoSucessoBusca)
+{
+    return Buscar01(10, kTabelaComplemento, PrefixoProduto("ProdutoComplemento") + Filtro + Usuario(),
+                    std::move(FuncaoSucessoBusca), std::move(FuncaoErroBusca), true, true);
+}
+
+bool TDmProduto::BuscarFornecedor(const std::string& Filtro, TProc FuncaoErroBusca, TProc FuncaoSucessoBusca)
+{
+    const std::string prefixo = IsTabelaLocal ? "ProdutoFornecedor/" : "ProdutoFornecedor/excluido=false&";
+    return Buscar01(7, kTabelaFornecedor, prefixo + Filtro + Usuario(), std::move(FuncaoSucessoBusca),
+                    std::move(FuncaoErroBusca), true, true);
+}
+
+bool TDmProduto::BuscarImagens(const std::string& Filtro)
+{
+    return Buscar01(3, kTabelaImagens, "ProdutoImagens/" + Filtro, {}, {}, true, true);
+}
+
+bool TDmProduto::BuscarEstoqueTotal(const std::string& Produto)
+{
+    return Buscar01(8, kTabelaEstoqueBases,
+                    "ProdutoConsultarEstoqueBases/" + Produto + "/" + RefTexto(Sessao().RefCliente), {}, {}, true,
+                    false);
+}
+
+bool TDmProduto::BuscarFiltros(const std::string& Tabela)
+{
+    return Buscar01(0, 0, "Filtro/tabela=" + Tabela + "&", {}, {}, true, true);
+}
+
+bool TDmProduto::UltimasCompras(const std::string& Filtro, TProc FuncaoErroBusca, TProc FuncaoSucessoBusca)
+{
+    return Buscar01(2, kTabelaCompras, "ProdutoUltimasCompras/" + Filtro, std::move(FuncaoSucessoBusca), std::move(FuncaoErroBusca),
+                    true, false);
+}
+
+bool TDmProduto::UltimasVendas(const std::string& Filtro, TProc FuncaoErroBusca, TProc FuncaoSucessoBusca)
+{
+    return Buscar01(3, kTabelaMovimento, "ProdutoUltimasVendas/" + Filtro, std::move(FuncaoSucessoBusca), std::move(FuncaoErroBusca),
+                    true, false);
+}
+
+bool TDmProduto::UltimasVendasItens(const std::string& Filtro, TProc FuncaoErroBusca, TProc FuncaoSucessoBusca)
+{
+    return Buscar01(3, kTabelaVendasItens, "ProdutoUltimasVendasItens/" + Filtro, std::move(FuncaoSucessoBusca),
+                    std::move(FuncaoErroBusca), true, false);
+}
+
+bool TDmProduto::UltimasDevolucoesEntrada(const std::string& Filtro, TProc FuncaoErroBusca, TProc FuncaoSucessoBusca)
+{
+    return Buscar01(4, kTabelaMovimento, "ProdutoUltimasDevolucoesEntrada/" + Filtro, std::move(FuncaoSucessoBusca),
+                    std::move(FuncaoErroBusca), true, false);
+}
+
+bool TDmProduto::UltimasDevolucoesSaida(const std::string& Filtro, TProc FuncaoErroBusca, TProc FuncaoSucessoBusca)
+{
+    return Buscar01(5, kTabelaMovimento, "ProdutoUltimasDevolucoesSaida/" + Filtro, std::move(FuncaoSucessoBusca),
+                    std::move(FuncaoErroBusca), true, false);
+}
+
+bool TDmProduto::UltimasTransferenciasEntrada(const std::string& Filtro, TProc FuncaoErroBusca,
+                                              TProc FuncaoSucessoBusca)
+{
+    return Buscar01(6, kTabelaMovimento, "ProdutoUltimasTransferenciasEntrada/" + Filtro, std::move(FuncaoSucessoBusca),
+                    std::move(FuncaoErroBusca), true, false);
+}
+
+bool TDmProduto::UltimasTransferenciasSaida(const std::string& Filtro, TProc FuncaoErroBusca, TProc FuncaoSucessoBusca)
+{
+    return Buscar01(7, kTabelaMovimento, "ProdutoUltimasTransferenciasSaida/" + Filtro, std::move(FuncaoSucessoBusca),
+                    std::move(FuncaoErroBusca), true, false);
+}
+
+bool TDmProduto::ExportarPlanilha(TProc FuncaoErroBusca, TProc FuncaoSucessoBusca)
+{
+    const TConfigG& s = Sessao();
+    return Buscar01(8, 0, "ProdutoExportarPlanilha/" + RefTexto(s.RefCliente) + "/" + RefTexto(s.RefUsuario),
+                    std::move(FuncaoSucessoBusca), std::move(FuncaoErroBusca), true, false);
+}
+
+bool TDmProduto::EstoquePorData(const std::string& Filtro)
+{
+    return Buscar02("ProdutoEstoquePorData/" + Filtro + "&databasecliente=" + RefTexto(Sessao().RefCliente), "",
+                    false, true);
+}
+
+bool TDmProduto::CopiarProduto(std::int32_t Produto)
+{
+    const TConfigG& s = Sessao();
+    return Buscar02("CopiarProduto/" + RefTexto(Produto) + "/" + RefTexto(s.RefCliente) + "/" + RefTexto(s.RefUsuario),
+                    "", true, false);
+}
+
+// ---- writes -------------------------------------------------------------------------------------
+
+bool TDmProduto::Incluir(TClassProduto& Produto) { return Incluir01(1, "Produto", "Produto", &Produto, {}, {}); }
+
+bool TDmProduto::IncluirRef(TClassProduto& Produto) { return Incluir01(1, "Produto", "ProdutoRef", &Produto, {}, {}); }
+
+bool TDmProduto::Alterar(TClassProduto& Produto) { return Alterar01(1, "Produto", "Produto", &Produto, {}, {}); }
+
+bool TDmProduto::AlterarCusto(TClassProduto& Produto)
+{
+    return Alterar01(1, "Produto", "ProdutoAlterarCusto", &Produto, {}, {});
+}
+
+bool TDmProduto::Excluir(const std::string& Ref) { return Excluir01(1, "Produto", "Produto/" + Ref, Ref, true); }
+
+bool TDmProduto::IncluirComplemento(TClassProdutoComplemento& Complemento)
+{
+    return Incluir01(10, "ProdutoComplemento", "ProdutoComplemento", &Complemento, {}, {});
+}
+
+bool TDmProduto::AlterarComplemento(TClassProdutoComplemento& Complemento)
+{
+    return Alterar01(10, "ProdutoComplemento", "ProdutoComplemento", &Complemento, {}, {});
+}
+
+bool TDmProduto::ExcluirComplemento(const std::string& Ref)
+{
+    return Excluir01(10, "ProdutoComplemento", "ProdutoComplemento/" + Ref, Ref, true);
+}
+
+bool TDmProduto::IncluirFornecedor(TClassProduto_Fornecedor& Fornecedor)
+{
+    return Incluir01(7, "Produto_Fornecedor", "ProdutoFornecedor", &Fornecedor, {}, {});
+}
+
+bool TDmProduto::AlterarFornecedor(TClassProduto_Fornecedor& Fornecedor)
+{
+    return Alterar01(7, "Produto_Fornecedor", "ProdutoFornecedor", &Fornecedor, {}, {});
+}
+
+bool TDmProduto::ExcluirFornecedor(const std::string& Ref)
+{
+    return Excluir01(7, "Produto_Fornecedor", "ProdutoFornecedor/" + Ref, Ref, true);
+}
+
+bool TDmProduto::IncluirImagens(TClassProdutoImagens& Imagem)
+{
+    return Incluir01(3, "ProdutoImagens", "ProdutoImagens", &Imagem, {}, {});
+}
+
+bool TDmProduto::ExcluirImagens(const std::string& Ref)
+{
+    return Excluir01(3, "ProdutoImagens", "ProdutoImagens/" + Ref, Ref, true);
+}
+
+std::int32_t TDmProduto::ImportarPlanilha(TClassImportaTabelaCompleto& Tabela)
+{
+    // One object whose only member is the array of rows.
+    std::string corpo = "{\"listaClassImportaTabela\":[";
+    for (std::size_t i = 0; i < Tabela.ListaClassImportaTabela->Count(); ++i) {
+        if (i > 0) corpo += ',';
+        corpo += qv::registro::ParaJson(*Tabela.ListaClassImportaTabela->ItemBase(i), false);
+    }
+    corpo += "]}";
+    if (!DmPrincipal) return 0;
+    qv::rest::TRestRequisicao req;
+    req.Metodo = qv::rest::TMetodo::Put;
+    req.Recurso = "ProdutoImportarPlanilha";
+    req.ComCorpo = true;
+    req.Corpo = std::move(corpo);
+    req.TipoConteudo = "application/json";
+    UltimoRecurso = req.Recurso;
+    const qv::rest::TRestResposta r = DmPrincipal->RClient(Servico)->Executar(req);
+    const std::string T = r.Falhou ? std::string() : r.TextoJson();
+    if (r.Falhou || !r.Sucesso2xx() || qv::resposta::RespostaRecusada(T)) {
+        const std::string motivo = r.Falhou ? r.TextoFalha : T;
+        TExibirMensagem::Exibir(this, "Alerta#Erro ao importar a planilha. <S1>", {motivo});
+        return 0;
+    }
+    Tabela.Referencia = qv::resposta::ChaveInclusao(T);
+    return Tabela.Referencia;
+}
+
+// ---- the working copy ---------------------------------------------------------------------------
+
+qv::MemTable* TDmProduto::RTabela(std::int32_t dmTabela, std::int32_t defDBTabela, bool dbRemoto)
+{
+    if (FConsultaEstoque && dmTabela == 1 && (defDBTabela == 0 || defDBTabela == kTabelaProduto) && !dbRemoto)
+        return FConsultaEstoque.get();
+    return TDmBase::RTabela(dmTabela, defDBTabela, dbRemoto);
+}
+
+std::unique_ptr<qv::MemTable> TDmProduto::SetConsultaEstoque(std::unique_ptr<qv::MemTable> Consulta)
+{
+    std::swap(FConsultaEstoque, Consulta);
+    return Consulta;
+}
+
+std::unique_ptr<qv::MemTable> TDmProduto::CriarConsultaEstoque(std::int32_t Estoque)
+{
+    Estoque = NormalizarEstoque(Estoque);
+    // The mirror itself (never the working copy), opened when closed; it keeps its row.
+    qv::MemTable* origem = TDmBase::RTabela(1, kTabelaProduto, false);
+    if (!origem) throw std::runtime_error("Tabela de produtos indisponivel.");
+    if (!origem->active()) origem->open();
+    auto copia = std::make_unique<qv::MemTable>();
+    copia->copyFrom(*origem);
+    if (Estoque > 1) {
+        TDmEstoque estoque;
+        estoque.PreencherSaldos(*copia, Estoque);
+    }
+    copia->first();
+    return copia;
+}

@@ -1,0 +1,666 @@
+#include "product_routes.h"
+
+#include <algorithm>
+#include <charconv>
+#include <map>
+#include <set>
+
+#include "datetime.h"
+#include "text.h"
+
+namespace qv::server {
+
+namespace {
+
+using Json = nlohmann::json;
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+std::optional<std::int64_t> toInt(const std::string& text)
+{
+    std::int64_t n = 0;
+    const char* b = text.data();
+    const char* e = b + text.size();
+    if (b != e && *b == '+') ++b;
+    auto r = std::from_chars(b, e, n);
+    if (b == e || r.ec != std::errc() || r.ptr != e) return std::nullopt;
+    return n;
+}
+
+const TableInfo& table(const char* name)
+{
+    const TableInfo* t = findTable(name);
+    if (!t) throw std::logic_error(std::string("tabela ausente do dicionario: ") + name);
+    return *t;
+}
+
+const std::string& member(const TableInfo& t, const char* field)
+{
+    const FieldInfo* f = t.field(field);
+    if (!f) throw std::logic_error(std::string("campo ausente do dicionario: ") + t.name + "." + field);
+    return f->member;
+}
+
+double number(const Json& row, const std::string& m)
+{
+    auto it = row.find(m);
+    if (it == row.end() || it->is_null()) return 0;
+    if (it->is_number()) return it->get<double>();
+    if (it->is_string()) return parseDecimal(it->get<std::string>()).value_or(0);
+    return 0;
+}
+
+std::int64_t integer(const Json& row, const std::string& m)
+{
+    auto it = row.find(m);
+    if (it == row.end() || it->is_null()) return 0;
+    if (it->is_number_integer()) return it->get<std::int64_t>();
+    if (it->is_number()) return static_cast<std::int64_t>(it->get<double>());
+    if (it->is_string()) return toInt(qv::trim(it->get<std::string>())).value_or(0);
+    return 0;
+}
+
+std::string text(const Json& row, const std::string& m)
+{
+    auto it = row.find(m);
+    return it != row.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+std::vector<Json> rowsOf(RequestContext& ctx, const TableInfo& t, std::optional<bool> deleted = false,
+                         std::vector<SqlFragment> conditions = {})
+{
+    ReadQuery q;
+    q.deleted = deleted;
+    q.conditions = std::move(conditions);
+    std::vector<Json> out;
+    for (const std::string& s : ctx.server.records().read(ctx.principal.company, t, q)) out.push_back(Json::parse(s));
+    return out;
+}
+
+std::optional<Json> liveRecord(RequestContext& ctx, const TableInfo& t, std::int64_t ref)
+{
+    ReadQuery q;
+    q.id = ref;
+    q.deleted = false;
+    auto rows = ctx.server.records().read(ctx.principal.company, t, q);
+    if (rows.empty()) return std::nullopt;
+    return Json::parse(rows.front());
+}
+
+SqlFragment memberEquals(const TableInfo& t, const char* field, std::int64_t value)
+{
+    SqlFragment c;
+    c.sql = "json_extract(data, ?) = ?";
+    c.values.emplace_back("$." + member(t, field));
+    c.values.emplace_back(value);
+    return c;
+}
+
+// The company segment of a path must be the caller's.
+bool sameCompany(const RequestContext& ctx, std::size_t index)
+{
+    if (index >= ctx.segments.size()) return false;
+    auto n = toInt(ctx.segments[index]);
+    return n && *n == ctx.principal.company;
+}
+
+Reply wrongCompany() { return Reply::error(403, "Empresa não confere com as credenciais"); }
+
+// A filter whose keys are renamed or accepted and dropped, then read as records.
+struct KeyRule {
+    const char* key;     // lower case
+    const char* field;   // nullptr: accepted and ignored
+};
+
+Pairs applyRules(const Pairs& in, std::initializer_list<KeyRule> rules)
+{
+    Pairs out;
+    for (const auto& [k, v] : in) {
+        const KeyRule* rule = nullptr;
+        for (const KeyRule& r : rules)
+            if (k == r.key) rule = &r;
+        if (!rule) out.emplace_back(k, v);
+        else if (rule->field) out.emplace_back(rule->field, v);
+    }
+    return out;
+}
+
+// The reply's rows, or nothing when it is not a list of rows (an error, "Sem registros!").
+std::optional<Json> replyRows(const Reply& r)
+{
+    if (r.status != 200) return std::nullopt;
+    Json j = Json::parse(r.body, nullptr, false);
+    if (!j.is_array()) return std::nullopt;
+    return j;
+}
+
+// ---- products -----------------------------------------------------------------------------
+
+struct Balances {
+    std::map<std::pair<std::int64_t, std::int64_t>, double> byLocation;   // (product, location)
+    std::map<std::int64_t, double> others;                                  // locations above 1
+};
+
+Balances balances(RequestContext& ctx)
+{
+    const TableInfo& t = table("Produto_Estoque");
+    const std::string& p = member(t, "Produto_Ref");
+    const std::string& l = member(t, "Estoque_Ref");
+    const std::string& e = member(t, "Estoque");
+    Balances b;
+    for (const Json& row : rowsOf(ctx, t)) {
+        const std::int64_t produto = integer(row, p), local = integer(row, l);
+        if (local <= 1) continue;
+        b.byLocation[{produto, local}] += number(row, e);
+        b.others[produto] += number(row, e);
+    }
+    return b;
+}
+
+Reply productRead(RequestContext& ctx, bool summary)
+{
+    const TableInfo& produto = table("produto");
+    Pairs kept;
+    std::int64_t location = 1;
+    std::optional<std::int64_t> supplier;
+    bool suggested = false;
+    for (const auto& [k, v] : ctx.filter(0)) {
+        if (k == "tabelaprodutoref") {
+            if (!toInt(v)) return Reply::readError("valor inválido para tabelaprodutoref: " + v);
+        } else if (k == "user" || k == "ressuprimento") {
+        } else if (k == "estoque_ref") {
+            auto n = toInt(v);
+            if (!n || *n < 0) return Reply::readError("Estoque invalido: " + v);
+            location = *n == 0 ? 1 : *n;
+        } else if (k == "fornecedor_ref") {
+            auto n = toInt(v);
+            if (!n) return Reply::readError("valor inválido para fornecedor_ref: " + v);
+            supplier = *n;
+        } else if (k == "precosugerido") {
+            const std::string s = qv::toLowerAscii(v);
+            if (s != "s" && s != "n") return Reply::readError("valor inválido para precosugerido: " + v);
+            suggested = s == "s";
+        } else {
+            kept.emplace_back(k, v);
+        }
+    }
+    std::vector<SqlFragment> extra;
+    if (supplier) {
+        const TableInfo& pf = table("Produto_Fornecedor");
+        std::set<std::int64_t> refs;
+        for (const Json& row : rowsOf(ctx, pf, false, {memberEquals(pf, "Fornecedor_Ref", *supplier)}))
+            refs.insert(integer(row, member(pf, "Produto_Ref")));
+        SqlFragment c;
+        if (refs.empty()) {
+            c.sql = "0 = 1";
+        } else {
+            c.sql = "ref IN (";
+            for (std::int64_t r : refs) {
+                c.sql += c.values.empty() ? "?" : ",?";
+                c.values.emplace_back(r);
+            }
+            c.sql += ")";
+        }
+        extra.push_back(c);
+    }
+    if (suggested) {
+        SqlFragment c;
+        c.sql = "CAST(json_extract(data, ?) AS REAL) > 0";
+        c.values.emplace_back("$." + member(produto, "PrecoSugerido"));
+        extra.push_back(c);
+    }
+    Reply r = ctx.server.readRecords(ctx, produto, kept, extra);
+    std::optional<Json> rows = replyRows(r);
+    if (!rows) return r;
+
+    const Balances b = balances(ctx);
+    const std::string& mRef = member(produto, "Referencia");
+    const std::string& mEstoque = member(produto, "Estoque");
+    const std::string& mTotal = member(produto, "EstoqueTotal");
+    const std::string& mBase = member(produto, "EstoqueBaseTotal");
+    for (Json& row : *rows) {
+        const std::int64_t ref = integer(row, mRef);
+        const double principal = number(row, mEstoque);
+        auto other = b.others.find(ref);
+        row[mBase] = principal + (other == b.others.end() ? 0.0 : other->second);
+        if (location > 1) {
+            auto it = b.byLocation.find({ref, location});
+            const double saldo = it == b.byLocation.end() ? 0.0 : it->second;
+            row[mEstoque] = saldo;
+            row[mTotal] = saldo;
+        } else {
+            row[mTotal] = principal;
+        }
+    }
+    if (summary) {
+        const TableInfo& resumo = table("ProdutoResumo");
+        Json projected = Json::array();
+        for (const Json& row : *rows) {
+            Json o = Json::object();
+            for (const FieldInfo& f : resumo.fields) {
+                auto it = row.find(f.member);
+                o[f.member] = it == row.end() ? Json() : *it;
+            }
+            projected.push_back(std::move(o));
+        }
+        return Reply::json(projected);
+    }
+    return Reply::json(*rows);
+}
+
+Reply complementRead(RequestContext& ctx)
+{
+    const TableInfo& t = table("produtoComplemento");
+    Reply r = ctx.server.readRecords(
+        ctx, t, applyRules(ctx.filter(0), {{"produtoref", "produto_Ref"}, {"tabelaprodutoref", nullptr}, {"user", nullptr}}));
+    std::optional<Json> rows = replyRows(r);
+    if (!rows) return r;
+    const TableInfo& produto = table("produto");
+    for (Json& row : *rows)
+        if (auto p = liveRecord(ctx, produto, integer(row, member(t, "Produto_Complemento")))) {
+            row[member(t, "Descricao")] = text(*p, member(produto, "Descricao"));
+            row[member(t, "Venda")] = number(*p, member(produto, "Venda"));
+        }
+    return Reply::json(*rows);
+}
+
+Reply supplierRead(RequestContext& ctx)
+{
+    const TableInfo& t = table("Produto_Fornecedor");
+    Reply r = ctx.server.readRecords(ctx, t, applyRules(ctx.filter(0), {{"produtoref", "produto_Ref"}, {"user", nullptr}}));
+    std::optional<Json> rows = replyRows(r);
+    if (!rows) return r;
+    const TableInfo& empresa = table("empresa");
+    for (Json& row : *rows)
+        if (auto e = liveRecord(ctx, empresa, integer(row, member(t, "Fornecedor_Ref"))))
+            row[member(t, "Fornecedor_Razao")] = text(*e, member(empresa, "RazaoSocial"));
+    return Reply::json(*rows);
+}
+
+Reply promotionRead(RequestContext& ctx)
+{
+    const TableInfo& t = table("ProdutoPromocao");
+    const Pairs filter = ctx.filter(0);
+    bool current = false;
+    for (const auto& [k, v] : filter) current = current || k == "codproduto";
+    Reply r = ctx.server.readRecords(ctx, t, applyRules(filter, {{"codproduto", "produto_Ref"}}));
+    std::optional<Json> rows = replyRows(r);
+    if (!rows) return r;
+    const std::string now = qv::formatDateTime("yyyy-mm-ddThh:nn:ss", qv::now());
+    const TableInfo& produto = table("produto");
+    Json out = Json::array();
+    for (Json& row : *rows) {
+        if (current) {
+            if (qv::toLowerAscii(text(row, member(t, "Status"))) != "ativo") continue;
+            const std::string inicio = text(row, member(t, "DataInicio")).substr(0, 19);
+            const std::string fim = text(row, member(t, "DataFim")).substr(0, 19);
+            if (!inicio.empty() && inicio > now) continue;
+            if (!fim.empty() && fim < now) continue;
+        }
+        if (auto p = liveRecord(ctx, produto, integer(row, member(t, "Produto_Ref")))) {
+            row[member(t, "Produto_Desc")] = text(*p, member(produto, "Descricao"));
+            row[member(t, "Venda_Ant")] = number(*p, member(produto, "Venda"));
+        }
+        out.push_back(std::move(row));
+    }
+    return out.empty() ? Reply::noRecords() : Reply::json(out);
+}
+
+Reply baseBalances(RequestContext& ctx)
+{
+    if (!sameCompany(ctx, 1)) return wrongCompany();
+    auto ref = ctx.segments.empty() ? std::nullopt : toInt(ctx.segments[0]);
+    if (!ref) return Reply::readError("produto inválido");
+    const TableInfo& produto = table("produto");
+    auto p = liveRecord(ctx, produto, *ref);
+    if (!p) return Reply::noRecords();
+    auto company = ctx.server.settings().company(ctx.principal.company);
+    return Reply::json(Json::array({{{"referencia", ctx.principal.company},
+                                     {"nomeFantasia", company ? company->name : std::string()},
+                                     {"estoque", number(*p, member(produto, "Estoque"))}}}));
+}
+
+// ---- movements ------------------------------------------------------------------------------
+
+struct Kind {
+    const char* route;
+    const char* tipo;     // TipoRegistro
+    const char* modelo;   // ModeloRegistro
+};
+
+const Kind kinds[] = {
+    {"ProdutoUltimasVendas", "C", "IT"},          {"ProdutoUltimasCompras", "D", "IT"},
+    {"ProdutoUltimasDevolucoesSaida", "C", "DV"}, {"ProdutoUltimasDevolucoesEntrada", "D", "DV"},
+    {"ProdutoUltimasTransferenciasSaida", "C", "TR"}, {"ProdutoUltimasTransferenciasEntrada", "D", "TR"},
+};
+
+// The stored record of each item line: the installment row whose record reference
+// ("parcela_Ref", else its own reference) is the item's "registro_Ref".
+std::map<std::int64_t, Json> recordsByRef(RequestContext& ctx)
+{
+    const TableInfo& reg = table("registro");
+    std::map<std::int64_t, Json> out;
+    for (Json& row : rowsOf(ctx, reg)) {
+        const std::string status = qv::toLowerAscii(text(row, member(reg, "Status")));
+        if (status == "cancelado" || status == "excluido") continue;
+        std::int64_t key = integer(row, member(reg, "Parcela_Ref"));
+        if (key <= 0) key = integer(row, member(reg, "Referencia"));
+        out.emplace(key, std::move(row));
+    }
+    return out;
+}
+
+Reply movementRead(RequestContext& ctx, const Kind& kind)
+{
+    if (!sameCompany(ctx, 1)) return wrongCompany();
+    auto product = toInt(ctx.segments[0]);
+    if (!product) return Reply::readError("produto inválido: " + ctx.segments[0]);
+    const TableInfo& item = table("registro_item");
+    const TableInfo& reg = table("registro");
+    const auto records = recordsByRef(ctx);
+    struct Line {
+        std::string data;
+        Json row;
+    };
+    std::vector<Line> lines;
+    for (const Json& it : rowsOf(ctx, item, false, {memberEquals(item, "Produto_Ref", *product)})) {
+        auto r = records.find(integer(it, member(item, "Registro_Ref")));
+        if (r == records.end()) continue;
+        const Json& rec = r->second;
+        if (text(rec, member(reg, "TipoRegistro")) != kind.tipo || text(rec, member(reg, "ModeloRegistro")) != kind.modelo)
+            continue;
+        Json o = {{"referencia", r->first},
+                  {"data", rec.value(member(reg, "Data"), Json())},
+                  {"empresa_Ref", integer(rec, member(reg, "Empresa_Ref"))},
+                  {"razaoSocial", text(rec, member(reg, "Empresa_Razao"))},
+                  {"quantidade", number(it, member(item, "Quantidade"))},
+                  {"valorUnitario", number(it, member(item, "ValorUnitario"))},
+                  {"valorTotal", number(it, member(item, "ValorTotal"))},
+                  {"numero", integer(rec, member(reg, "NotaFiscal_Numero"))}};
+        lines.push_back({text(rec, member(reg, "Data")), std::move(o)});
+    }
+    std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.data > b.data; });
+    Json out = Json::array();
+    for (std::size_t i = 0; i < lines.size() && i < 100; ++i) out.push_back(std::move(lines[i].row));
+    return out.empty() ? Reply::noRecords() : Reply::json(out);
+}
+
+Reply companySalesRead(RequestContext& ctx)
+{
+    if (!sameCompany(ctx, 1)) return wrongCompany();
+    auto company = toInt(ctx.segments[0]);
+    if (!company) return Reply::readError("empresa inválida: " + ctx.segments[0]);
+    const TableInfo& item = table("registro_item");
+    const TableInfo& reg = table("registro");
+    const auto records = recordsByRef(ctx);
+    std::vector<std::pair<std::string, Json>> lines;
+    for (const Json& it : rowsOf(ctx, item)) {
+        auto r = records.find(integer(it, member(item, "Registro_Ref")));
+        if (r == records.end()) continue;
+        const Json& rec = r->second;
+        if (integer(rec, member(reg, "Empresa_Ref")) != *company || text(rec, member(reg, "TipoRegistro")) != "C" ||
+            text(rec, member(reg, "ModeloRegistro")) != "IT")
+            continue;
+        lines.emplace_back(text(rec, member(reg, "Data")),
+                           Json{{"data", rec.value(member(reg, "Data"), Json())},
+                                {"referencia", integer(it, member(item, "Produto_Ref"))},
+                                {"descricao", text(it, member(item, "Produto_Desc"))},
+                                {"quantidade", number(it, member(item, "Quantidade"))},
+                                {"valorUnitario", number(it, member(item, "ValorUnitario"))},
+                                {"desconto", number(it, member(item, "Desconto"))},
+                                {"valorTotal", number(it, member(item, "ValorTotal"))}});
+    }
+    std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    Json out = Json::array();
+    for (std::size_t i = 0; i < lines.size() && i < 100; ++i) out.push_back(std::move(lines[i].second));
+    return out.empty() ? Reply::noRecords() : Reply::json(out);
+}
+
+// ---- product writes ---------------------------------------------------------------------------
+
+Reply copyProduct(RequestContext& ctx)
+{
+    if (ctx.segments.size() < 2 || !sameCompany(ctx, 1)) return wrongCompany();
+    auto ref = toInt(ctx.segments[0]);
+    if (!ref || *ref <= 0) return Reply::readError("produto inválido: " + ctx.segments[0]);
+    const TableInfo& produto = table("produto");
+    auto p = liveRecord(ctx, produto, *ref);
+    if (!p) return Reply::readError("produto não encontrado: " + ctx.segments[0]);
+    p->erase(member(produto, "Referencia"));
+    p->erase(member(produto, "DataCadastro"));
+    const std::int64_t copy = ctx.server.records().insert(ctx.author(), produto, *p);
+    return Reply::text("{id:" + std::to_string(copy) + "}");
+}
+
+Reply insertProductRef(RequestContext& ctx)
+{
+    Json body;
+    if (!ctx.jsonBody(body)) return RequestContext::notJsonBody();
+    if (!body.is_object()) return Reply::error(400, "Corpo da requisição não é um objeto JSON");
+    const TableInfo& produto = table("produto");
+    for (auto it = body.begin(); it != body.end();)
+        it = equalsIgnoreCase(it.key(), "referencia") ? body.erase(it) : std::next(it);
+    return Reply::text("{id:" + std::to_string(ctx.server.records().insert(ctx.author(), produto, body)) + "}");
+}
+
+Reply changeCost(RequestContext& ctx)
+{
+    Json body;
+    if (!ctx.jsonBody(body)) return RequestContext::notJsonBody();
+    if (!body.is_object()) return Reply::error(400, "Corpo da requisição não é um objeto JSON");
+    const TableInfo& produto = table("produto");
+    std::int64_t ref = 0;
+    for (auto it = body.begin(); it != body.end(); ++it)
+        if (equalsIgnoreCase(it.key(), "referencia") && it->is_number_integer()) ref = it->get<std::int64_t>();
+    if (ref <= 0) return Reply::error(400, "Alteração sem referência do registro");
+    static const char* const fields[] = {"Custo",         "BC_ST_Ret",   "ICMS_ST_Ret",     "ICMS_Substituto",
+                                         "BC_FCP_ST_Ret", "FCP_ST_Ret",  "Aliq_ST_Ret",     "Aliq_FCP_ST_Ret",
+                                         "ICMS_Efetivo"};
+    Json change = Json::object();
+    for (const char* f : fields)
+        for (auto it = body.begin(); it != body.end(); ++it)
+            if (equalsIgnoreCase(it.key(), member(produto, f))) change[member(produto, f)] = *it;
+    Author author = ctx.author();
+    if (!ctx.server.locks().isFree(author.company, produto.name, ref, author.user))
+        return Reply::error(400, "Erro: registro sendo alterado por outro usuário");
+    if (!ctx.server.records().update(author, produto, ref, change))
+        return Reply::error(400, "Registro não encontrado: " + std::to_string(ref));
+    return Reply::text("{id:" + std::to_string(ref) + "}");
+}
+
+Reply stockByDate(RequestContext& ctx)
+{
+    std::optional<std::string> day;
+    for (const auto& [k, v] : ctx.filter(0)) {
+        if (k == "databasecliente" || k == "versaodb" || k == "referencialogin") continue;
+        if (k != "data") return Reply::readError("campo desconhecido no filtro: " + k);
+        if (!qv::fromIso8601(v) && !qv::parseDateBR(v)) return Reply::readError("data inválida: " + v);
+        day = v;
+    }
+    if (!day) return Reply::readError("informe a data (data=aaaa-mm-dd)");
+    const TableInfo& produto = table("produto");
+    Json out = Json::array();
+    for (const Json& p : rowsOf(ctx, produto))
+        out.push_back({{"referencia", integer(p, member(produto, "Referencia"))},
+                       {"descricao", text(p, member(produto, "Descricao"))},
+                       {"estoque", number(p, member(produto, "Estoque"))}});
+    return out.empty() ? Reply::noRecords() : Reply::json(out);
+}
+
+// ---- stock locations ----------------------------------------------------------------------------
+
+// Location 1 "Principal" always exists.
+void ensurePrincipal(RequestContext& ctx)
+{
+    const TableInfo& t = table("Estoque");
+    ReadQuery q;
+    q.id = 1;
+    if (!ctx.server.records().read(ctx.principal.company, t, q).empty()) return;
+    if (!rowsOf(ctx, t, std::nullopt).empty()) return;   // references taken already: leave them
+    ctx.server.records().insert(ctx.author(), t, {{member(t, "Descricao"), "Principal"}, {member(t, "Status"), "Ativo"}});
+}
+
+Reply locationsRead(RequestContext& ctx)
+{
+    const TableInfo& t = table("Estoque");
+    if (ctx.segments.empty() || !toInt(ctx.segments[0]))
+        return ctx.server.readRecords(ctx, t, ctx.filter(0));
+    if (!sameCompany(ctx, 0)) return wrongCompany();
+    ensurePrincipal(ctx);
+    Json out = Json::array();
+    for (const Json& row : rowsOf(ctx, t))
+        out.push_back({{"Referencia", integer(row, member(t, "Referencia"))},
+                       {"Descricao", text(row, member(t, "Descricao"))},
+                       {"Status", text(row, member(t, "Status"))}});
+    return Reply::json(out);
+}
+
+Reply locationWrite(RequestContext& ctx)
+{
+    const TableInfo& t = table("Estoque");
+    if (!sameCompany(ctx, 0)) return wrongCompany();
+    Json body;
+    if (!ctx.jsonBody(body)) return RequestContext::notJsonBody();
+    if (!body.is_object()) return Reply::error(400, "Corpo da requisição não é um objeto JSON");
+    std::int64_t ref = 0;
+    std::string descricao, status;
+    for (auto it = body.begin(); it != body.end(); ++it) {
+        if (equalsIgnoreCase(it.key(), "referencia") && it->is_number_integer()) ref = it->get<std::int64_t>();
+        if (equalsIgnoreCase(it.key(), "descricao") && it->is_string()) descricao = qv::trim(it->get<std::string>());
+        if (equalsIgnoreCase(it.key(), "status") && it->is_string()) status = it->get<std::string>();
+    }
+    if (descricao.empty()) return Reply::error(400, "Erro: informe a descrição do estoque");
+    if (ref < 0) return Reply::error(400, "Erro: referência inválida");
+    if (ref == 1 && !equalsIgnoreCase(status, "Ativo"))
+        return Reply::error(400, "Erro: o estoque Principal não pode ser inativado");
+    ensurePrincipal(ctx);
+    Json change = {{member(t, "Descricao"), descricao}, {member(t, "Status"), status.empty() ? "Ativo" : status}};
+    Author author = ctx.author();
+    if (ref == 0) {
+        ref = ctx.server.records().insert(author, t, change);
+    } else {
+        if (!ctx.server.locks().isFree(author.company, t.name, ref, author.user))
+            return Reply::error(400, "Erro: registro sendo alterado por outro usuário");
+        if (!ctx.server.records().update(author, t, ref, change))
+            return Reply::error(400, "Erro: estoque não encontrado: " + std::to_string(ref));
+    }
+    return Reply::json({{"Sucesso", true}, {"Referencia", ref}});
+}
+
+Reply balanceRead(RequestContext& ctx)
+{
+    if (ctx.segments.size() < 3) return Reply::readError("use ProdutoEstoque/<produto>/<estoque>/<empresa>");
+    if (!sameCompany(ctx, 2)) return wrongCompany();
+    auto product = toInt(ctx.segments[0]);
+    auto location = toInt(ctx.segments[1]);
+    if (!product || *product <= 0) return Reply::readError("produto inválido: " + ctx.segments[0]);
+    if (!location || *location < 0) return Reply::readError("Estoque invalido: " + ctx.segments[1]);
+    const std::int64_t l = *location == 0 ? 1 : *location;
+    const TableInfo& produto = table("produto");
+    auto p = liveRecord(ctx, produto, *product);
+    if (!p) return Reply::readError("produto não encontrado: " + ctx.segments[0]);
+    double saldo = number(*p, member(produto, "Estoque"));
+    if (l > 1) {
+        ensurePrincipal(ctx);
+        if (!liveRecord(ctx, table("Estoque"), l)) return Reply::readError("estoque não encontrado: " + std::to_string(l));
+        auto b = balances(ctx);
+        auto it = b.byLocation.find({*product, l});
+        saldo = it == b.byLocation.end() ? 0.0 : it->second;
+    }
+    return Reply::json({{"Produto_Ref", *product}, {"Estoque_Ref", l}, {"Estoque", saldo}});
+}
+
+// ---- the stock cache --------------------------------------------------------------------------
+
+Reply cacheRead(RequestContext& ctx, const char* tableName, bool byLocation)
+{
+    const TableInfo& t = table(tableName);
+    ReadQuery q;
+    std::int64_t page = 1, size = 500;
+    std::optional<std::int64_t> location;
+    for (const auto& [k, v] : ctx.filter(0)) {
+        if (k == "databasecliente" || k == "versaodb" || k == "referencialogin") continue;
+        if (k == "paginacaopaginaatual" || k == "paginacaonumeroregistros") {
+            auto n = toInt(v);
+            if (!n || *n < 1 || *n > 100000) return Reply::readError("valor inválido para " + k + ": " + v);
+            (k == "paginacaopaginaatual" ? page : size) = *n;
+        } else if (k == "ultalteracao") {
+            std::string m = v;
+            if (m.size() >= 19 && m[10] == 'T') m[10] = ' ';
+            if (m.size() < 19 || m[4] != '-' || m[7] != '-' || m[10] != ' ' || m[13] != ':')
+                return Reply::readError("momento inválido em ultalteracao: " + v);
+            q.changedSince = m.substr(0, 19);
+        } else if (k == "estoque_ref" && byLocation) {
+            auto n = toInt(v);
+            if (!n || *n < 0) return Reply::readError("Estoque invalido: " + v);
+            location = *n == 0 ? 1 : *n;
+        } else {
+            return Reply::readError("campo desconhecido no filtro: " + k);
+        }
+    }
+    if (t.id == 183) ensurePrincipal(ctx);
+    if (location) q.conditions.push_back(memberEquals(t, "Estoque_Ref", *location));
+    const std::string now = qv::toIso8601(qv::now(), true);
+    const auto all = ctx.server.records().read(ctx.principal.company, t, q);
+    // Deleted rows come too: a location says so in its status, a balance or a serial reads 0.
+    std::set<std::int64_t> deleted;
+    if (!t.field("Status")) {
+        ReadQuery qd = q;
+        qd.deleted = true;
+        for (const std::string& d : ctx.server.records().read(ctx.principal.company, t, qd))
+            deleted.insert(integer(Json::parse(d), member(t, "Referencia")));
+    }
+    const std::size_t from = static_cast<std::size_t>((page - 1) * size);
+    Json list = Json::array();
+    for (std::size_t i = from; i < all.size() && i < from + static_cast<std::size_t>(size); ++i) {
+        Json row = Json::parse(all[i]);
+        Json o = Json::object();
+        for (const FieldInfo& f : t.fields) {
+            auto it = row.find(f.member);
+            Json v = it == row.end() ? Json() : *it;
+            // Stored moments are the server's local time; the cache carries them in UTC.
+            if (f.isDateTime() && v.is_string())
+                if (auto m = qv::fromIso8601(v.get<std::string>())) v = qv::toIso8601(*m, true);
+            o[f.column] = std::move(v);
+        }
+        const std::int64_t ref = integer(row, member(t, "Referencia"));
+        o[t.field("Referencia")->column] = ref;
+        if (deleted.count(ref)) o[t.field("Estoque")->column] = 0.0;
+        list.push_back(std::move(o));
+    }
+    const bool last = from + static_cast<std::size_t>(size) >= all.size();
+    return Reply::json(Json::array({{{"PaginaFim", last ? "S" : "N"}, {"DataHoraServidor", now}}, {{"Lista", list}}}));
+}
+
+} // namespace
+
+void registerProductRoutes(Server& s)
+{
+    const RouteOptions adm{{"Adm"}, false};
+    s.addRoute("GET", "Produto", [](RequestContext& ctx) { return productRead(ctx, false); }, adm);
+    s.addRoute("GET", "ProdutoResumo", [](RequestContext& ctx) { return productRead(ctx, true); }, adm);
+    s.addRoute("GET", "ProdutoComplemento", complementRead, adm);
+    s.addRoute("GET", "ProdutoFornecedor", supplierRead, adm);
+    s.addRoute("GET", "ProdutoPromocao", promotionRead, adm);
+    s.addRoute("GET", "ProdutoConsultarEstoqueBases", baseBalances, adm);
+    for (const Kind& k : kinds)
+        s.addRoute("GET", k.route, [&k](RequestContext& ctx) {
+            if (ctx.segments.size() < 2) return Reply::readError(std::string("use ") + k.route + "/<produto>/<empresa>");
+            return movementRead(ctx, k);
+        }, adm);
+    s.addRoute("GET", "ProdutoUltimasVendasItens", [](RequestContext& ctx) {
+        if (ctx.segments.size() < 2) return Reply::readError("use ProdutoUltimasVendasItens/<empresa>/<cliente>");
+        return companySalesRead(ctx);
+    }, adm);
+    s.addRoute("GET", "CopiarProduto", copyProduct, adm);
+    s.addRoute("PUT", "ProdutoRef", insertProductRef, adm);
+    s.addRoute("POST", "ProdutoAlterarCusto", changeCost, adm);
+    s.addRoute("GET", "ProdutoEstoquePorData", stockByDate, adm);
+    s.addRoute("GET", "Estoque", locationsRead, adm);
+    s.addRoute("PUT", "Estoque", locationWrite, adm);
+    s.addRoute("GET", "ProdutoEstoque", balanceRead, adm);
+    s.addRoute("GET", "EstoqueCache", [](RequestContext& ctx) { return cacheRead(ctx, "Estoque", false); }, adm);
+    s.addRoute("GET", "ProdutoEstoqueCache", [](RequestContext& ctx) { return cacheRead(ctx, "Produto_Estoque", true); }, adm);
+    s.addRoute("GET", "ProdutoSerieCache", [](RequestContext& ctx) { return cacheRead(ctx, "Produto_Serie", false); }, adm);
+}
+
+} // namespace qv::server
