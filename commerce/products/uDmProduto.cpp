@@ -1,6 +1,7 @@
 #include "uDmProduto.h"
 
 #include "number_format.h"
+#include "uBaseLocalHook.h"
 #include "uConfigG.h"
 #include "uConsultaProdutos.h"
 #include "uDmEstoque.h"
@@ -253,12 +254,22 @@ std::unique_ptr<qv::MemTable> TDmProduto::SetConsultaEstoque(std::unique_ptr<qv:
 std::unique_ptr<qv::MemTable> TDmProduto::CriarConsultaEstoque(std::int32_t Estoque)
 {
     Estoque = NormalizarEstoque(Estoque);
-    // The mirror itself (never the working copy), opened when closed; it keeps its row.
-    qv::MemTable* origem = TDmBase::RTabela(1, kTabelaProduto, false);
-    if (!origem) throw std::runtime_error("Tabela de produtos indisponivel.");
-    if (!origem->active()) origem->open();
-    auto copia = std::make_unique<qv::MemTable>();
-    copia->copyFrom(*origem);
+    std::unique_ptr<qv::MemTable> copia;
+    bool espelhada = false;
+    for (const auto& t : TabelasLocais()) espelhada = espelhada || t->DefDBTabela == kTabelaProduto;
+    IBaseLocalDados* base = GetBaseLocalDados();
+    if (espelhada && base && base->Aberta()) {
+        // The mirror's rows as its file holds them now (background reads write the file), in
+        // description order: one read straight into the copy.
+        copia = AbrirConsultaLocal(kTabelaProduto, {}, "Descricao");
+    } else {
+        // The module's product table (never the working copy), opened when closed; it keeps its row.
+        qv::MemTable* origem = TDmBase::RTabela(1, kTabelaProduto, false);
+        if (!origem) throw std::runtime_error("Tabela de produtos indisponivel.");
+        if (!origem->active()) origem->open();
+        copia = std::make_unique<qv::MemTable>();
+        copia->copyFrom(*origem);
+    }
     if (Estoque > 1) {
         TDmEstoque estoque;
         estoque.PreencherSaldos(*copia, Estoque);

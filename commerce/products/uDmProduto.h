@@ -81,9 +81,10 @@ public:
     std::int32_t ImportarPlanilha(TClassImportaTabelaCompleto& Tabela);
 
     // ---- the look-up's working copy
-    // A new in-memory copy of the product mirror (slot 1, table 17, local): structure and
-    // rows; with a location above 1 its balances are those of that location (stock cache).
-    // EEstoqueInvalido for a negative location; 0 counts as 1. The mirror keeps its row.
+    // A new in-memory copy of the product mirror: structure and rows as the local mirror table
+    // holds them (description order), or, when the module has no mirror, of its product table
+    // (slot 1), which keeps its row. With a location above 1 its balances are those of that
+    // location (stock cache). EEstoqueInvalido for a negative location; 0 counts as 1.
     std::unique_ptr<qv::MemTable> CriarConsultaEstoque(std::int32_t Estoque);
     qv::MemTable* ConsultaEstoque() const { return FConsultaEstoque.get(); }
     // Installs a working copy (the module owns it) and returns the one it replaces.

@@ -200,6 +200,10 @@ void TfrmRegistroProdutoConsulta::CarregarCadeia(std::function<void()> aoFim)
 void TfrmRegistroProdutoConsulta::AbrirTabelasPreco()
 {
     auto ativas = [](const qv::RowView& r) { return r.value("Status").asString() == "Ativo"; };
+    // Mirrored tables are read again: background reads write the mirror's file.
+    for (TDmBase* dm : {static_cast<TDmBase*>(DmTabelaProduto.get()), static_cast<TDmBase*>(DmTabelaProduto_Item.get())})
+        for (const auto& entrada : dm->TabelasLocais())
+            if (entrada->Tabela->active()) entrada->Atualizar();
     qv::MemTable& tabelas = DmTabelaProduto->Tabela();
     qv::MemTable& itens = DmTabelaProduto_Item->Tabela();
     if (!tabelas.active()) tabelas.open();
@@ -297,6 +301,8 @@ double TfrmRegistroProdutoConsulta::BuscarPreco()
     std::optional<double> promocao;
     if (FPromocaoLocal) {
         if (!FPromocoesIndexadas) {
+            for (const auto& entrada : DmProdutoPromocao->TabelasLocais())
+                if (entrada->Tabela->active()) entrada->Atualizar();
             qv::MemTable& p = DmProdutoPromocao->Tabela();
             if (!p.active()) p.open();
             FPrecos.IndexarPromocoes(p);

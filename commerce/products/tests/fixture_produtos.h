@@ -71,6 +71,8 @@ protected:
         base_ = std::make_unique<TBaseLocal>(lugares_.root() / "perfil", demo_.companyRef);
         base_->CriarBancoDadosLocal();
         DefinirBaseLocal(base_.get());
+        // The main window's queue of background mirror reads.
+        DefinirJanelaSincronizacao(&fila_);
         DefinirParametrosPing(1, 10, 1000);
         LimparCachePing();
         baseInstalada_ = true;
@@ -136,6 +138,7 @@ protected:
     qv::server::Author autor_;
     std::unique_ptr<TBaseLocal> base_;
     bool baseInstalada_ = false;
+    TFilaSincronizacao fila_;
 };
 
 // Runs `f` and answers the text of the std::exception it raised ("" when none).

@@ -1,0 +1,191 @@
+// The product look-up panel against the stand-in server, with the local base installed as the
+// programs install it: load chain, code look-ups, prices, list filter, stock locations.
+#include "fixture_produtos.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include "uFrmRegistroProdutoConsulta.h"
+
+namespace {
+
+class ConsultaTelaTest : public ProdutosTest {
+protected:
+    void SetUp() override
+    {
+        ProdutosTest::SetUp();
+        BaseLocal({"Quorvel", "Quorvel"});
+    }
+    void TearDown() override
+    {
+        tela_.reset();
+        ProdutosTest::TearDown();
+    }
+    TfrmRegistroProdutoConsulta& Tela()
+    {
+        if (!tela_) tela_ = std::make_unique<TfrmRegistroProdutoConsulta>();
+        return *tela_;
+    }
+    void Carregar(std::int32_t tabela, bool pdv = false)
+    {
+        Tela().BuscarTabelaProduto(tabela, true, pdv);
+        ASSERT_TRUE(EsperarAte([&] { return !Tela().Carregando() && !fila_.Sincronizando(); }, 10000));
+    }
+    std::int64_t Atual() { return Tela().DmProduto->RTabela(1, 17, false)->field("Referencia").asInteger(); }
+    int Linhas() { return Tela().lgdProduto->model()->rowCount(); }
+
+    std::unique_ptr<TfrmRegistroProdutoConsulta> tela_;
+};
+
+} // namespace
+
+TEST_F(ConsultaTelaTest, LocalizaEPrecificaPelaTabelaEPromocao)
+{
+    const auto arroz = Produto("ARROZ", 10, 5, "7891");
+    const auto feijao = Produto("FEIJAO", 8, 2, "7892");
+    const auto cafe = Produto("CAFE", 20, 1, "7893");
+    Produto("INATIVO", 1, 0, "7894");
+    Inserir("produto", {{"descricao", "VELHO"}, {"venda", 1}, {"codigoBarras", "7895"}, {"status", "Inativo"}});
+    const auto tabela = Inserir("TabelaProduto", {{"descricao", "Atacado"}, {"tipoTabelaProduto", "Multip + Produto"},
+                                                  {"multiplicador", 1.5}, {"status", "Ativo"}});
+    const auto inativa = Inserir("TabelaProduto", {{"descricao", "Velha"}, {"tipoTabelaProduto", "Multiplicador"},
+                                                   {"multiplicador", 3}, {"status", "Inativo"}});
+    Inserir("TabelaProduto_Item", {{"tabelaProduto_Ref", tabela}, {"produto_Ref", arroz}, {"venda", 9.9}, {"status", "Ativo"}});
+    const std::string agora = qv::formatDateTime("yyyy-mm-ddThh:nn:ss", qv::now() - 1);
+    const std::string depois = qv::formatDateTime("yyyy-mm-ddThh:nn:ss", qv::now() + 1);
+    Inserir("ProdutoPromocao", {{"produto_Ref", cafe}, {"venda", 15}, {"status", "Ativo"}, {"dataInicio", agora},
+                                {"dataFim", depois}});
+
+    Carregar(static_cast<std::int32_t>(tabela));
+    EXPECT_EQ(Tela().DmProduto->vTabelaProduto_Ref, std::to_string(tabela));
+    EXPECT_EQ(Linhas(), 4);   // active products only
+
+    ASSERT_TRUE(Tela().LocalizaProduto("7891", false));
+    EXPECT_EQ(Atual(), arroz);
+    EXPECT_DOUBLE_EQ(Tela().BuscarPreco(), 9.9);   // the table's entry wins over 1.5 x 10
+    ASSERT_TRUE(Tela().LocalizaProduto(std::to_string(feijao), false));
+    EXPECT_DOUBLE_EQ(Tela().BuscarPreco(), 12);     // 1.5 x 8
+    ASSERT_TRUE(Tela().LocalizaProduto("7893", false));
+    EXPECT_DOUBLE_EQ(Tela().BuscarPreco(), 15);     // the promotion wins
+    EXPECT_FALSE(Tela().LocalizaProduto("7895", false));   // inactive: not listed, not found
+
+    // An inactive table (or none, as the comanda passes 0) leaves the product's price.
+    Carregar(static_cast<std::int32_t>(inativa));
+    ASSERT_TRUE(Tela().LocalizaProduto(std::to_string(feijao), true));
+    EXPECT_DOUBLE_EQ(Tela().BuscarPreco(), 8);
+    Carregar(0);
+    ASSERT_TRUE(Tela().LocalizaProduto("7893", false));
+    EXPECT_DOUBLE_EQ(Tela().BuscarPreco(), 15);
+    Carregar(-1);   // -1 keeps the table
+    EXPECT_EQ(Tela().DmProduto->vTabelaProduto_Ref, "0");
+
+    // A blank code answers false and still clears the search text and the list filter.
+    Tela().FiltroProduto("arr");
+    EXPECT_EQ(Linhas(), 1);
+    Tela().edtProdutoConsulta->setText("arr");
+    EXPECT_FALSE(Tela().LocalizaProduto("  ", false));
+    EXPECT_TRUE(Tela().edtProdutoConsulta->text().isEmpty());
+    EXPECT_EQ(Linhas(), 4);
+    EXPECT_FALSE(Mostrou("Erro")) << Mensagens();
+}
+
+TEST_F(ConsultaTelaTest, PrioridadeDoCodigoDeBarras)
+{
+    const auto a = Produto("A", 1, 0, "");
+    Produto("B", 2, 0, "");
+    const auto c = Produto("C", 3, 0, std::to_string(a));   // its bar code is A's reference
+    Carregar(0);
+    ASSERT_TRUE(Tela().LocalizaProduto(std::to_string(a), false));
+    EXPECT_EQ(Atual(), a);
+    sessao_.PrioridadeCodigoProduto = "cb";
+    ASSERT_TRUE(Tela().LocalizaProduto(std::to_string(a), false));
+    EXPECT_EQ(Atual(), c);
+    ASSERT_TRUE(Tela().LocalizaProduto(std::to_string(a), true));   // forced: the reference
+    EXPECT_EQ(Atual(), a);
+    ASSERT_TRUE(Tela().LocalizaProduto("00" + std::to_string(a), true));
+    EXPECT_EQ(Atual(), a);
+}
+
+TEST_F(ConsultaTelaTest, EstoqueTrocadoMantemOProdutoEOSaldoAtual)
+{
+    const auto arroz = Produto("ARROZ", 10, 5, "1");
+    const auto cafe = Produto("CAFE", 20, 1, "2");
+    Inserir("Estoque", {{"descricao", "Principal"}, {"status", "Ativo"}});
+    Inserir("Estoque", {{"descricao", "Loja"}, {"status", "Ativo"}});
+    Inserir("Produto_Estoque", {{"produto_Ref", cafe}, {"estoque_Ref", 2}, {"estoque", 3}});
+    Carregar(0);
+    ASSERT_TRUE(Tela().LocalizaProduto("2", false));
+    qv::MemTable* t = Tela().DmProduto->RTabela(1, 17, false);
+    EXPECT_DOUBLE_EQ(t->field("Estoque").asFloat(), 1);
+
+    Tela().SetEstoqueReferencia(2);
+    t = Tela().DmProduto->RTabela(1, 17, false);
+    EXPECT_EQ(Tela().EstoqueReferencia(), 2);
+    EXPECT_EQ(Atual(), cafe);   // still selected
+    EXPECT_DOUBLE_EQ(t->field("Estoque").asFloat(), 3);
+    EXPECT_EQ(Tela().bdsPadrao->DataSet(), t);
+
+    // The balance asked again lands in the row.
+    Inserir("Produto_Estoque", {{"produto_Ref", cafe}, {"estoque_Ref", 2}, {"estoque", 4}});
+    EXPECT_DOUBLE_EQ(Tela().SaldoProdutoAtual(), 7);
+    EXPECT_DOUBLE_EQ(t->field("Estoque").asFloat(), 7);
+    EXPECT_DOUBLE_EQ(t->field("EstoqueTotal").asFloat(), 7);
+    ASSERT_TRUE(Tela().LocalizaProduto("1", false));
+    EXPECT_EQ(Atual(), arroz);
+    EXPECT_DOUBLE_EQ(t->field("Estoque").asFloat(), 0);
+
+    Tela().SetEstoqueReferencia(0);
+    EXPECT_EQ(Tela().EstoqueReferencia(), 1);
+    EXPECT_EQ(Atual(), arroz);
+    EXPECT_THROW(Tela().SetEstoqueReferencia(-1), EEstoqueInvalido);
+    EXPECT_EQ(Tela().EstoqueReferencia(), 1);
+
+    // Nothing selected: the balance cannot be asked.
+    Tela().FiltroProduto("nada assim");
+    EXPECT_EQ(Erro([&] { Tela().SaldoProdutoAtual(); }), "Produto nao selecionado.");
+}
+
+TEST_F(ConsultaTelaTest, PontoDeVendaSoListaOsTiposQueVende)
+{
+    Inserir("produto", {{"descricao", "CAFE"}, {"venda", 1}, {"status", "Ativo"}, {"tipoProduto", "Venda"}});
+    Inserir("produto", {{"descricao", "GRAO"}, {"venda", 1}, {"status", "Ativo"}, {"tipoProduto", "Matéria Prima"}});
+    Inserir("produto", {{"descricao", "COPO"}, {"venda", 1}, {"status", "Ativo"}, {"tipoProduto", ""}});
+    const auto consumo =
+        Inserir("produto", {{"descricao", "PAPEL"}, {"venda", 1}, {"status", "Ativo"}, {"tipoProduto", "Consumo"}});
+    Carregar(0, true);
+    EXPECT_EQ(Linhas(), 2);
+    EXPECT_FALSE(Tela().LocalizaProduto(std::to_string(consumo), true));
+    Carregar(0, false);
+    EXPECT_EQ(Linhas(), 4);
+    EXPECT_TRUE(Tela().LocalizaProduto(std::to_string(consumo), true));
+}
+
+TEST_F(ConsultaTelaTest, GestosDoPainel)
+{
+    Produto("ARROZ", 10, 5, "1");
+    Carregar(0);
+    std::vector<std::pair<int, bool>> chamadas;
+    Tela().RepasseFuncaoAdicionaProduto([&](int item, bool forcar) { chamadas.emplace_back(item, forcar); }, nullptr);
+    QTest::mouseClick(Tela().lblAdicionarProduto, Qt::LeftButton);
+    QTest::mouseClick(Tela().lblCancelarProduto, Qt::LeftButton);
+    EXPECT_EQ(chamadas, (std::vector<std::pair<int, bool>>{{0, false}, {-1, false}}));
+
+    // The movement view is not built yet: a message says so.
+    Tela().lblbtnMovimentoClick();
+    EXPECT_TRUE(Mostrou("movimentação de produto")) << Mensagens();
+    Tela().FiltroProduto("nada assim");
+    Tela().lblbtnMovimentoClick();
+    EXPECT_TRUE(Mostrou("Selecione um registro válido para acessar esta função. Entrada Abortada."));
+
+    // The refresh image: waits are timers; while it runs the image is disabled.
+    Tela().EsperaAntesAtualizarMs = 10;
+    Tela().EsperaAposAtualizarMs = 50;
+    Produto("FEIJAO", 8, 2, "2");
+    Tela().FiltroProduto("");
+    Tela().imgProdutoAtualizaClick();
+    ASSERT_TRUE(EsperarAte([&] { return !Tela().imgProdutoAtualiza->isEnabled(); }, 5000));
+    Tela().imgProdutoAtualizaClick();   // ignored while disabled
+    ASSERT_TRUE(EsperarAte([&] { return Tela().imgProdutoAtualiza->isEnabled() && !Tela().Carregando(); }, 10000));
+    EXPECT_TRUE(Tela().rtgAguarde->isHidden());
+    EXPECT_EQ(Linhas(), 2);
+}
