@@ -196,6 +196,8 @@ public:
     // sort place, so an index built over these numbers holds while the table only has rows
     // edited in place (no sort fields, no inserts, no removals).
     std::size_t storedRowCount() const { return rows_.size(); }
+    // The stored number of the visible row at position `recNo` (1-based, as recNo()).
+    std::size_t storedRowOf(int recNo) const { return storageIndex(recNo - 1); }
     const Value& storedValue(std::size_t row, int field) const;
     // The stored number of the current row; -1 when there is none.
     std::ptrdiff_t currentStoredRow() const;

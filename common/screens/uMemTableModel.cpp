@@ -47,20 +47,16 @@ void TMemTableModel::Recarregar()
 {
     beginResetModel();
     linhas_.clear();
+    campos_.clear();
+    tabela_ = nullptr;
     qv::MemTable* t = fonte_->DataSet();
-    if (t && t->active() && t->state() == qv::MemTable::State::Browse) {
-        auto cols = colunasEfetivas();
-        int atual = t->recNo();
-        for (int r = 1; r <= t->recordCount(); ++r) {
-            t->moveTo(r);
-            std::vector<QString> linha;
-            for (const auto& c : cols) {
-                int i = t->fieldIndex(c.campo);
-                linha.push_back(i < 0 ? QString() : TextoExibicao(t->value(i)));
-            }
-            linhas_.push_back(std::move(linha));
-        }
-        if (atual > 0) t->moveTo(atual);
+    // While a row is edited or inserted the stored rows stay as they were: they are shown.
+    if (t && t->active()) {
+        tabela_ = t;
+        for (const auto& c : colunasEfetivas()) campos_.push_back(t->fieldIndex(c.campo));
+        const int n = t->recordCount();
+        linhas_.resize(static_cast<std::size_t>(n));
+        for (int r = 0; r < n; ++r) linhas_[static_cast<std::size_t>(r)] = t->storedRowOf(r + 1);
     }
     endResetModel();
 }
@@ -78,9 +74,15 @@ int TMemTableModel::columnCount(const QModelIndex& parent) const
 QVariant TMemTableModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= static_cast<int>(linhas_.size())) return {};
-    const auto& linha = linhas_[static_cast<std::size_t>(index.row())];
-    if (index.column() >= static_cast<int>(linha.size())) return {};
-    if (role == Qt::DisplayRole) return linha[static_cast<std::size_t>(index.column())];
+    if (index.column() >= static_cast<int>(campos_.size())) return {};
+    if (role == Qt::DisplayRole) {
+        // Only the table the rows were noted from, and rows it still stores.
+        if (!tabela_ || tabela_ != fonte_->DataSet()) return {};
+        const std::size_t linha = linhas_[static_cast<std::size_t>(index.row())];
+        const int campo = campos_[static_cast<std::size_t>(index.column())];
+        if (campo < 0 || linha >= tabela_->storedRowCount()) return QString();
+        return TextoExibicao(tabela_->storedValue(linha, campo));
+    }
     if (role == Qt::TextAlignmentRole) {
         auto cols = colunasEfetivas();
         bool dir = cols[static_cast<std::size_t>(index.column())].direita;

@@ -1,6 +1,8 @@
 // The in-memory table as a Qt item model (grids of the screens). Rows are the table's visible
-// rows, columns its fields (or a chosen list of fields with headers). Values are read from a
-// snapshot taken when the table reports a change, so the view never moves the table's cursor.
+// rows, columns its fields (or a chosen list of fields with headers). When the table reports a
+// change the model notes which stored rows are visible; a cell's text is read from its stored
+// row only when the view paints it, so the view never moves the table's cursor and a change
+// costs the same for 100 or 100,000 rows.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -33,7 +35,9 @@ public:
 private:
     TBindSource* fonte_;
     std::vector<Coluna> colunas_;
-    std::vector<std::vector<QString>> linhas_;
+    qv::MemTable* tabela_ = nullptr;      // the table the rows below belong to
+    std::vector<std::size_t> linhas_;     // stored row of each visible row
+    std::vector<int> campos_;             // field of each column (-1: none)
     std::vector<Coluna> colunasEfetivas() const;
 };
 

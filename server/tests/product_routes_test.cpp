@@ -1,0 +1,103 @@
+// The product and stock routes: refused input, the stock cache pages, locations and balances.
+#include "server_fixture.h"
+
+#include "product_routes.h"
+
+namespace qv::server::testing {
+namespace {
+
+class ProductRoutes : public ServerTest {
+protected:
+    void SetUp() override
+    {
+        ServerTest::SetUp();
+        registerProductRoutes(*server_);
+    }
+    std::string company() const { return std::to_string(demo_.companyRef); }
+};
+
+TEST_F(ProductRoutes, BadInputGetsAReadError)
+{
+    const std::string c = company();
+    const char* paths[] = {
+        "Produto/estoque_ref=-1",
+        "Produto/estoque_ref=abc",
+        "Produto/tabelaprodutoref=x",
+        "Produto/fornecedor_ref=1a",
+        "Produto/precosugerido=talvez",
+        "Produto/campoInexistente=1",
+        "ProdutoComplemento/produtoref=x",
+        "EstoqueCache/PaginacaoPaginaAtual=0",
+        "EstoqueCache/ultalteracao=ontem",
+        "EstoqueCache/outra=1",
+        "ProdutoEstoqueCache/estoque_ref=-2",
+        "ProdutoEstoquePorData/data=31-31-2020",
+        "ProdutoEstoquePorData/",
+    };
+    for (const char* p : paths) {
+        Answer a = get(p);
+        EXPECT_EQ(a.status, 400) << p;
+        EXPECT_EQ(a.json().get<std::string>().rfind("Erro: ", 0), 0u) << p << " " << a.body;
+    }
+    EXPECT_EQ(get("ProdutoEstoque/1/1/" + std::to_string(demo_.companyRef + 1)).status, 403);
+    EXPECT_EQ(get("Estoque/" + std::to_string(demo_.companyRef + 1)).status, 403);
+    EXPECT_EQ(put("Estoque/" + c, nlohmann::json{{"descricao", " "}}).status, 400);
+    EXPECT_EQ(put("Estoque/" + c, nlohmann::json{{"referencia", 1}, {"descricao", "P"}, {"status", "Inativo"}}).status, 400);
+}
+
+TEST_F(ProductRoutes, CachePagesCarryEveryColumnInAscendingOrder)
+{
+    const std::string c = company();
+    for (int i = 0; i < 5; ++i)
+        insert("Produto_Estoque", {{"produto_Ref", 10 + i}, {"estoque_Ref", i % 2 ? 2 : 3}, {"estoque", i}});
+    const std::int64_t apagado = insert("Produto_Estoque", {{"produto_Ref", 99}, {"estoque_Ref", 2}, {"estoque", 7}});
+    ASSERT_EQ(del("Produto_Estoque/" + std::to_string(apagado) + "/" + c).status, 200);
+
+    Answer p1 = get("ProdutoEstoqueCache/databasecliente=" + c + "&PaginacaoNumeroRegistros=2&PaginacaoPaginaAtual=1");
+    ASSERT_EQ(p1.status, 200) << p1.body;
+    nlohmann::json j = p1.json();
+    ASSERT_TRUE(j.is_array());
+    ASSERT_EQ(j.size(), 2u);
+    EXPECT_EQ(j[0]["PaginaFim"], "N");
+    EXPECT_EQ(j[0]["DataHoraServidor"].get<std::string>().back(), 'Z');
+    ASSERT_EQ(j[1]["Lista"].size(), 2u);
+    const auto& row = j[1]["Lista"][0];
+    for (const char* col : {"Referencia", "Produto_Ref", "Estoque_Ref", "Estoque", "Estoque_Inventario",
+                            "Estoque_Inventario_Inicial", "Data_Inventario", "UltimaAlteracao"})
+        EXPECT_TRUE(row.contains(col)) << col;
+    EXPECT_LT(j[1]["Lista"][0]["Referencia"].get<int>(), j[1]["Lista"][1]["Referencia"].get<int>());
+
+    Answer ultima = get("ProdutoEstoqueCache/PaginacaoNumeroRegistros=2&PaginacaoPaginaAtual=3");
+    EXPECT_EQ(ultima.json()[0]["PaginaFim"], "S");
+    ASSERT_EQ(ultima.json()[1]["Lista"].size(), 2u);
+    EXPECT_EQ(ultima.json()[1]["Lista"][1]["Referencia"], apagado);
+    EXPECT_EQ(ultima.json()[1]["Lista"][1]["Estoque"], 0.0);   // deleted: its balance reads 0
+
+    Answer loc2 = get("ProdutoEstoqueCache/estoque_ref=2&PaginacaoNumeroRegistros=500&PaginacaoPaginaAtual=1");
+    EXPECT_EQ(loc2.json()[1]["Lista"].size(), 3u);
+    Answer depois = get("EstoqueCache/ultalteracao=2999-01-01 00:00:00&PaginacaoPaginaAtual=1");
+    EXPECT_EQ(depois.json()[0]["PaginaFim"], "S");
+    EXPECT_TRUE(depois.json()[1]["Lista"].empty());
+}
+
+TEST_F(ProductRoutes, LocationsAndBalances)
+{
+    const std::string c = company();
+    Answer l = get("Estoque/" + c);
+    ASSERT_EQ(l.status, 200) << l.body;
+    EXPECT_EQ(l.json(), nlohmann::json::parse(R"([{"Referencia":1,"Descricao":"Principal","Status":"Ativo"}])"));
+    Answer novo = put("Estoque/" + c, {{"referencia", 0}, {"descricao", "Loja"}, {"status", "Ativo"}});
+    EXPECT_EQ(novo.json(), nlohmann::json::parse(R"({"Sucesso":true,"Referencia":2})"));
+
+    const std::int64_t p = insert("produto", {{"descricao", "CAFE"}, {"estoque", 5}, {"status", "Ativo"}});
+    insert("Produto_Estoque", {{"produto_Ref", p}, {"estoque_Ref", 2}, {"estoque", 1.5}});
+    const std::string ps = std::to_string(p);
+    EXPECT_EQ(get("ProdutoEstoque/" + ps + "/0/" + c).json()["Estoque"], 5.0);
+    EXPECT_EQ(get("ProdutoEstoque/" + ps + "/2/" + c).json()["Estoque"], 1.5);
+    EXPECT_EQ(get("ProdutoEstoque/" + ps + "/7/" + c).status, 400);   // no such location
+    Answer base = get("ProdutoConsultarEstoqueBases/" + ps + "/" + c);
+    EXPECT_EQ(base.json()[0]["estoque"], 5.0);
+}
+
+} // namespace
+} // namespace qv::server::testing
