@@ -11,10 +11,14 @@
 namespace {
 
 struct Produto {
+    Produto(std::int64_t r, std::string d, std::string cb, std::string st = "Ativo", std::string t = "")
+        : ref(r), descricao(std::move(d)), codigoBarras(std::move(cb)), status(std::move(st)), tipo(std::move(t))
+    {
+    }
     std::int64_t ref;
     std::string descricao;
     std::string codigoBarras;
-    std::string status = "Ativo";
+    std::string status;
     std::string tipo;
     double venda = 10;
 };
@@ -192,7 +196,9 @@ TEST(ConsultaProdutos, LocalizarPorCodigo)
         t.first();
         const bool achou = c.Localizar(t, k.codigo, k.forcar, k.cb);
         EXPECT_EQ(achou, k.achado.has_value()) << "'" << k.codigo << "'";
-        if (achou && k.achado) EXPECT_EQ(t.field("Referencia").asInteger(), *k.achado) << "'" << k.codigo << "'";
+        if (achou && k.achado) {
+            EXPECT_EQ(t.field("Referencia").asInteger(), *k.achado) << "'" << k.codigo << "'";
+        }
     }
 }
 
