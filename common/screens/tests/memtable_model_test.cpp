@@ -15,7 +15,7 @@ TEST(MemTableModel, LinhasVisiveisSemMoverOCursor)
     for (int i = 1; i <= 5; ++i) {
         t.append();
         t.field("referencia").setAsInteger(i);
-        t.field("nome").setAsString("N" + std::to_string(i));
+        t.field("nome").setAsString(std::string("N").append(std::to_string(i)));
         t.field("valor").setAsCurrency(Currency::fromDouble(i * 1.5));
         t.post();
     }
