@@ -300,6 +300,7 @@ Reply versionRoute(RequestContext& ctx)
 struct FileRequest {
     std::filesystem::path path;
     std::string name;
+    bool generated = false;   // made on request: the answer names it
 };
 
 // The file a request names, inside the files folder; the company segment is the caller's or
@@ -308,6 +309,20 @@ std::optional<Reply> locateFile(RequestContext& ctx, FileRequest& out)
 {
     std::string name = segment(ctx, 0);
     std::string company = segment(ctx, 2);
+    if (auto source = ctx.server.fileSource(name)) {
+        if (!sameCompany(ctx, company))
+            return Reply::error(403, "Empresa não confere com as credenciais");
+        auto ref = toInteger(segment(ctx, 1));
+        if (!ref)
+            return Reply::error(400, "Referência inválida");
+        auto made = (*source)(ctx, *ref, segment(ctx, 3));
+        if (!made || !std::filesystem::is_regular_file(*made))
+            return Reply::noRecords();
+        out.path = *made;
+        out.name = made->filename().string();
+        out.generated = true;
+        return std::nullopt;
+    }
     if (company != "1" && !sameCompany(ctx, company))
         return Reply::error(403, "Empresa não confere com as credenciais");
     auto path = qv::paths::joinUnder(ctx.server.filesDir(), name);
@@ -320,11 +335,12 @@ std::optional<Reply> locateFile(RequestContext& ctx, FileRequest& out)
     return std::nullopt;
 }
 
-nlohmann::ordered_json fileAnswer(const std::string& base64, std::int64_t segmentNumber, std::int64_t size)
+nlohmann::ordered_json fileAnswer(const std::string& base64, std::int64_t segmentNumber, std::int64_t size,
+                                  const std::string& name = {})
 {
     return nlohmann::ordered_json{
         {"arquivo", base64},
-        {"nomeArquivo", ""},
+        {"nomeArquivo", name},
         {"segmento", segmentNumber},
         {"tamanho", size},
         {"pagamentoInicial", "1899-12-30T00:00:00.000Z"},
@@ -350,7 +366,8 @@ Reply fileRoute(RequestContext& ctx)
     std::string localMd5 = segment(ctx, 3);
     bool current = localMd5.size() == 32 && qv::toLowerAscii(localMd5) == md5Hex(bytes);
     Reply r;
-    r.body = fileAnswer(current ? "" : base64Encode(bytes), 0, static_cast<std::int64_t>(bytes.size())).dump();
+    r.body = fileAnswer(current ? "" : base64Encode(bytes), 0, static_cast<std::int64_t>(bytes.size()),
+                        file.generated ? file.name : std::string()).dump();
     return r;
 }
 
@@ -372,7 +389,8 @@ Reply partialFileRoute(RequestContext& ctx)
     std::string part = bytes.substr(from, size);
     bool last = static_cast<std::size_t>(*n) == count;
     Reply r;
-    r.body = fileAnswer(base64Encode(part), last ? 0 : *n, static_cast<std::int64_t>(bytes.size())).dump();
+    r.body = fileAnswer(base64Encode(part), last ? 0 : *n, static_cast<std::int64_t>(bytes.size()),
+                        file.generated ? file.name : std::string()).dump();
     return r;
 }
 

@@ -335,6 +335,28 @@ FiscalSimulation Server::fiscalSimulation(std::int32_t company)
     s.reason = ini.readString(section, "Motivo", "");
     s.certificateExpiry = ini.readString(section, "ValidadeCertificado", "");
     return s;
+std::optional<RouteHandler> Server::route(const std::string& method, const std::string& name)
+{
+    std::lock_guard g(routesMutex_);
+    auto it = routes_.find({method, qv::toLowerAscii(name)});
+    if (it == routes_.end())
+        return std::nullopt;
+    return it->second.handler;
+}
+
+void Server::addFileSource(const std::string& key, FileSource source)
+{
+    std::lock_guard g(routesMutex_);
+    fileSources_[qv::toLowerAscii(key)] = std::move(source);
+}
+
+std::optional<Server::FileSource> Server::fileSource(const std::string& key)
+{
+    std::lock_guard g(routesMutex_);
+    auto it = fileSources_.find(qv::toLowerAscii(key));
+    if (it == fileSources_.end())
+        return std::nullopt;
+    return it->second;
 }
 
 void Server::injectFault(Fault fault)

@@ -195,6 +195,16 @@ public:
     // or SemResposta; cStat; Motivo; ValidadeCertificado = dd/mm/yyyy), else authorise.
     void setFiscalSimulation(std::int32_t company, FiscalSimulation simulation);
     FiscalSimulation fiscalSimulation(std::int32_t company);
+    // The handler of a route (to wrap it), or nothing.
+    std::optional<RouteHandler> route(const std::string& method, const std::string& name);
+
+    // Files made on request (generated reports, report templates): "AtualizaArquivo[Parcial]/
+    // <key>/<ref>/<company>/<version>/..." whose key is registered here is answered with the file
+    // the source gives, under its own name; nothing: "Sem registros!".
+    using FileSource = std::function<std::optional<std::filesystem::path>(RequestContext&, std::int64_t ref,
+                                                                          const std::string& version)>;
+    void addFileSource(const std::string& key, FileSource source);
+    std::optional<FileSource> fileSource(const std::string& key);
 
     void injectFault(Fault fault);
     void clearFaults();
@@ -245,6 +255,7 @@ private:
     std::map<std::pair<std::string, std::string>, Route> routes_;   // (method, lower-case name)
     std::map<std::string, ProcessPlan> processWrites_;              // lower-case resource
     std::map<std::string, OptionFunction> optionFunctions_;         // lower-case name
+    std::map<std::string, FileSource> fileSources_;                 // lower-case key
 
     std::mutex fiscalMutex_;
     std::map<std::int32_t, FiscalSimulation> fiscalSimulations_;

@@ -3,6 +3,11 @@
 //   ServidorLocal [--dados <folder>] [--porta <n>] [--endereco <host>]
 //
 // Serves until SIGINT or SIGTERM. On first start it prints where the demo credentials are.
+#ifdef QUORVEL_SERVIDOR_RELATORIOS
+#include "report_routes.h"
+
+#include <QGuiApplication>
+#endif
 #include "number_format.h"
 
 #include <optional>
@@ -73,6 +78,15 @@ int main(int argc, char** argv)
         qv::server::registerFinanceRoutes(server);
         qv::server::registerFiscalRoutes(server);
         qv::server::registerProductRoutes(server);
+#ifdef QUORVEL_SERVIDOR_RELATORIOS
+        // Reports are drawn through the printing foundation: fonts need an application object
+        // (offscreen: the server shows nothing).
+        if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        int qtArgc = 1;
+        char* qtArgv[] = {argv[0], nullptr};
+        QGuiApplication qtApp(qtArgc, qtArgv);
+        qv::server::registerReportRoutes(server);
+#endif
         server.start();
         if (server.firstStart())
             std::cout << "Primeira execução: empresa de demonstração e usuário administrador criados.\n";

@@ -4,6 +4,7 @@
 #include "ini_file.h"
 #include "paths.h"
 #include "report.h"
+#include "sqlite_table.h"
 #include "template_loader.h"
 #include "text.h"
 #include "uBaseLocal.h"
@@ -96,17 +97,6 @@ bool CampoMonetario(const std::string& dataset, const std::string& campo)
     if (d == "dbregistro") return c == "desconto" || c == "frete" || c == "despesa" || c == "juros";
     if (d == "dbfechamentocaixa") return c == "totaltipo" || c == "sangria" || c == "suprimento";
     return false;
-}
-
-qv::Value ValorColuna(qv::SqliteStatement& st, int i)
-{
-    switch (sqlite3_column_type(st.handle(), i)) {
-    case SQLITE_NULL: return {};
-    case SQLITE_INTEGER: return qv::Value::integer(st.columnInt64(i));
-    case SQLITE_FLOAT: return qv::Value::number(st.columnDouble(i));
-    case SQLITE_BLOB: return qv::Value::bytes(st.columnBlob(i));
-    default: return qv::Value::text(st.columnText(i));
-    }
 }
 
 // A JSON member of a record by column name (letter case ignored); "Data" reads "dataCadastro".
@@ -432,64 +422,35 @@ double TRelatorioLocalService::ValorNumerico(const qv::Value& v)
 
 std::unique_ptr<qv::MemTable> TRelatorioLocalService::AbrirDataSet(const std::string& nome, const std::string& sql)
 {
-    std::vector<std::string> nomes;
-    std::vector<std::vector<qv::Value>> linhas;
+    std::unique_ptr<qv::MemTable> t;
     try {
         auto st = FConn.prepare(sql);
         if (!sqlite3_stmt_readonly(st.handle())) throw std::runtime_error("a consulta deve apenas ler dados");
-        for (int i = 0; i < st.columnCount(); ++i) nomes.push_back(st.columnName(i));
-        while (st.step()) {
-            auto& l = linhas.emplace_back();
-            for (int i = 0; i < st.columnCount(); ++i) l.push_back(ValorColuna(st, i));
-        }
+        qv::QueryTableOptions o;
+        o.numericColumn = [&](const std::string& coluna) { return CampoMonetario(nome, coluna); };
+        o.toNumber = [](const qv::Value& v) { return ValorNumerico(v); };
+        t = qv::tableFromQuery(st, o);
     } catch (const std::exception& e) {
         throw std::runtime_error("Erro ao abrir dataset local " + nome + ": " + e.what() + "\n" + sql);
     }
-    const bool empresaIE = qv::equalsIgnoreCasePt(nome, "DBMEmpresa") && !Contem(nomes, "InscricaoEstadual") &&
-                           Contem(nomes, "InscEstadual");
-    auto t = std::make_unique<qv::MemTable>();
-    std::vector<qv::FieldType> tipos;
-    for (std::size_t c = 0; c < nomes.size(); ++c) {
-        // The column's type from its values: whole numbers, numbers, date-times (ISO text) or text.
-        bool inteiro = true, numero = true, data = true, algum = false;
-        for (const auto& l : linhas) {
-            const auto& v = l[c];
-            if (v.isNull()) continue;
-            algum = true;
-            inteiro = inteiro && v.kind() == qv::Value::Kind::Integer;
-            numero = numero && (v.kind() == qv::Value::Kind::Integer || v.kind() == qv::Value::Kind::Double);
-            data = data && v.kind() == qv::Value::Kind::Text && v.asString().size() >= 10 &&
-                   v.asString()[4] == '-' && qv::fromIso8601(v.asString()).has_value();
+    // A company listing without "InscricaoEstadual" gets it from "InscEstadual".
+    if (qv::equalsIgnoreCasePt(nome, "DBMEmpresa") && t->fieldIndex("InscricaoEstadual") < 0) {
+        const int ie = t->fieldIndex("InscEstadual");
+        if (ie >= 0) {
+            auto copia = std::make_unique<qv::MemTable>();
+            for (const auto& f : t->fieldDefs()) copia->addField(f.name, f.type, f.size);
+            copia->addField("InscricaoEstadual", qv::FieldType::Text);
+            copia->open();
+            for (t->first(); !t->eof(); t->next()) {
+                copia->append();
+                for (int i = 0; i < t->fieldCount(); ++i) copia->setValue(i, t->value(i));
+                if (!t->value(ie).isNull()) copia->setValue(t->fieldCount(), qv::Value::text(t->value(ie).asString()));
+                copia->post();
+            }
+            copia->first();
+            t = std::move(copia);
         }
-        qv::FieldType tipo = !algum ? qv::FieldType::Text
-                             : inteiro ? qv::FieldType::Integer
-                             : numero  ? qv::FieldType::Double
-                             : data    ? qv::FieldType::DateTime
-                                       : qv::FieldType::Text;
-        if (CampoMonetario(nome, nomes[c])) tipo = qv::FieldType::Double;
-        tipos.push_back(tipo);
-        t->addField(nomes[c], tipo);
     }
-    if (empresaIE) t->addField("InscricaoEstadual", qv::FieldType::Text);
-    t->open();
-    for (const auto& l : linhas) {
-        t->append();
-        for (std::size_t c = 0; c < nomes.size(); ++c) {
-            const qv::Value& v = l[c];
-            if (v.isNull()) continue;
-            if (CampoMonetario(nome, nomes[c])) t->setValue(int(c), qv::Value::number(ValorNumerico(v)));
-            else if (tipos[c] == qv::FieldType::DateTime) t->setValue(int(c), qv::Value::dateTime(*qv::fromIso8601(v.asString())));
-            else t->setValue(int(c), v);
-        }
-        if (empresaIE) {
-            const qv::Value& ie = l[std::size_t(std::find_if(nomes.begin(), nomes.end(), [](const std::string& n) {
-                                                      return qv::equalsIgnoreCasePt(n, "InscEstadual");
-                                                  }) - nomes.begin())];
-            if (!ie.isNull()) t->setValue(int(nomes.size()), qv::Value::text(ie.asString()));
-        }
-        t->post();
-    }
-    t->first();
     return t;
 }
 

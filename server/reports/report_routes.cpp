@@ -1,0 +1,497 @@
+#include "report_routes.h"
+
+#include "atomic_file.h"
+#include "expression.h"
+#include "filter_expression.h"
+#include "fonts.h"
+#include "ini_file.h"
+#include "number_format.h"
+#include "painter_canvas.h"
+#include "paths.h"
+#include "record_store.h"
+#include "report.h"
+#include "server.h"
+#include "sqlite_table.h"
+#include "table_info.h"
+#include "template_loader.h"
+#include "text.h"
+#include "uTabelasDicionario.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <nlohmann/json.hpp>
+#include <sqlite3.h>
+
+#include <mutex>
+#include <regex>
+
+namespace qv::server {
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+struct Definition {
+    fs::path ini, fr3;
+    std::string name;  // file name without extension
+    IniFile file;
+    std::int32_t ref = 0;
+    bool internal() const { return equalsIgnoreCasePt(file.readString("Relatorio", "Sessao", ""), "Interno"); }
+};
+
+std::string valueOf(const std::vector<std::pair<std::string, std::string>>& f, const std::string& key)
+{
+    for (const auto& [k, v] : f)
+        if (toLowerAscii(k) == toLowerAscii(key)) return v;
+    return {};
+}
+
+// The catalogue screen writes "ç" and "á" of section names as "!*" and "!,".
+std::string restoreSection(std::string s)
+{
+    for (auto [from, to] : {std::pair<const char*, const char*>{"!*", "ç"}, {"!,", "á"}}) {
+        for (std::size_t p; (p = s.find(from)) != std::string::npos;) s.replace(p, 2, to);
+    }
+    return s;
+}
+
+std::string escapeCsv(const std::string& v)
+{
+    if (v.find_first_of(";\"\r\n") == std::string::npos) return v;
+    std::string out = "\"";
+    for (char c : v) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return out + "\"";
+}
+
+class ReportService {
+public:
+    explicit ReportService(Server& server) : server_(server) {}
+
+    fs::path definitionsDir() const { return server_.filesDir() / "Relatorios"; }
+    fs::path outputDir(std::int32_t company) const
+    {
+        return server_.dataDir() / "RelatoriosGerados" / std::to_string(company);
+    }
+
+    void installBundled()
+    {
+        fs::create_directories(definitionsDir());
+        QDirIterator it(QStringLiteral(":/relatorios"));
+        while (it.hasNext()) {
+            const QString res = it.next();
+            const fs::path target = definitionsDir() / it.fileName().toStdString();
+            if (fs::exists(target)) continue;
+            QFile f(res);
+            if (!f.open(QIODevice::ReadOnly)) continue;
+            const QByteArray bytes = f.readAll();
+            writeFileAtomically(target, std::string_view(bytes.constData(), std::size_t(bytes.size())));
+        }
+    }
+
+    std::vector<Definition> definitions() const
+    {
+        std::vector<Definition> out;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(definitionsDir(), ec)) {
+            if (e.path().extension() != ".ini") continue;
+            try {
+                Definition d;
+                d.ini = e.path();
+                d.fr3 = fs::path(e.path()).replace_extension(".fr3");
+                d.name = e.path().stem().string();
+                d.file = IniFile::load(d.ini);
+                d.ref = std::int32_t(d.file.readInteger("Relatorio", "Referencia", 0));
+                if (d.ref > 0) out.push_back(std::move(d));
+            } catch (const std::exception&) {
+                // An unreadable definition is left out of the catalogue.
+            }
+        }
+        std::sort(out.begin(), out.end(), [](const Definition& a, const Definition& b) { return a.ref < b.ref; });
+        return out;
+    }
+
+    std::optional<Definition> byRef(std::int32_t ref) const
+    {
+        for (auto& d : definitions())
+            if (d.ref == ref) return d;
+        return std::nullopt;
+    }
+
+    bool isAdministrator(const Principal& p)
+    {
+        const TableInfo* users = findTable("usuario");
+        if (!users || p.user <= 0) return false;
+        auto u = server_.records().get(p.company, *users, p.user);
+        auto flag = [&](const char* k) { return u && u->contains(k) && u->at(k).is_boolean() && u->at(k).get<bool>(); };
+        return flag("administrador") || flag("master");
+    }
+
+    bool mayRun(const Principal& p, std::int32_t ref)
+    {
+        if (isAdministrator(p)) return true;
+        const TableInfo* rights = findTable("Usuario_Relatorios");
+        ReadQuery q;
+        q.deleted = false;
+        for (auto [field, value] : {std::pair<const char*, std::int64_t>{"Usuario_Ref", p.user}, {"Relatorio_Ref", ref}}) {
+            SqlFragment c = fieldExpression(*rights->field(field));
+            c.sql += " = ?";
+            c.values.emplace_back(value);
+            q.conditions.push_back(c);
+        }
+        for (const std::string& row : server_.records().read(p.company, *rights, q)) {
+            Json j = Json::parse(row, nullptr, false);
+            if (j.is_object() && j.value("permitir_Acesso", false)) return true;
+        }
+        return false;
+    }
+
+    Json catalogueRow(const Definition& d, bool allowed) const
+    {
+        const auto& f = d.file;
+        return Json{{"referencia", d.ref},
+                    {"status", "Ativo"},
+                    {"subSessao", f.readString("Relatorio", "SubSessao", "")},
+                    {"descricao", f.readString("Relatorio", "Descricao", d.name)},
+                    {"arqRelatorio", d.name},
+                    {"tabelasFiltro", f.readString("Relatorio", "TabelasFiltro", "")},
+                    {"sessao", f.readString("Relatorio", "Sessao", "Relatorio")},
+                    {"personalizado", toUpperAscii(f.readString("Relatorio", "Personalizado", "N")) == "S"},
+                    {"permitir_Acesso", allowed}};
+    }
+
+    Reply catalogue(RequestContext& ctx)
+    {
+        const auto f = ctx.filter(0);
+        const std::string section = valueOf(f, "sessao"), sub = restoreSection(valueOf(f, "subsessao"));
+        Json rows = Json::array();
+        for (const auto& d : definitions()) {
+            if (d.internal()) continue;
+            if (!section.empty() && !equalsIgnoreCasePt(d.file.readString("Relatorio", "Sessao", ""), section)) continue;
+            if (!sub.empty() && d.file.readString("Relatorio", "SubSessao", "") != sub) continue;
+            rows.push_back(catalogueRow(d, mayRun(ctx.principal, d.ref)));
+        }
+        if (rows.empty()) return Reply::noRecords();
+        return Reply::json(rows);
+    }
+
+    Json filterRows(const Definition& d, const std::string& table) const
+    {
+        Json rows = Json::array();
+        int n = 0;
+        for (const std::string& key : d.file.keys("Filtros")) {
+            auto sep = key.rfind('_');
+            if (sep == std::string::npos || !(table.empty() || equalsIgnoreCasePt(key.substr(0, sep), table))) continue;
+            Json row = Json::parse(d.file.readString("Filtros", key, "{}"), nullptr, false);
+            if (!row.is_object()) continue;
+            Json out{{"referencia", ++n}, {"tabela", ""}, {"campoTabela", ""}, {"descricao", ""}, {"numeroFiltro", 1},
+                     {"tipo", ""}, {"texto1", ""}, {"texto2", ""}, {"filtro1", ""}, {"filtro2", ""}, {"funcao", ""},
+                     {"funcaoOpcoes", ""}, {"padraoFiltro", ""}};
+            for (auto it = row.begin(); it != row.end(); ++it) out[it.key()] = it.value();
+            rows.push_back(out);
+        }
+        if (rows.empty()) rows.push_back(Json{{"referencia", 0}, {"tabela", ""}, {"campoTabela", ""}, {"descricao", ""}});
+        return rows;
+    }
+
+    Reply reference(RequestContext& ctx)
+    {
+        const std::string name = ctx.segments.empty() ? "" : ctx.segments[0];
+        Json rows = Json::array();
+        for (const auto& d : definitions())
+            if (equalsIgnoreCasePt(d.name, name) || equalsIgnoreCasePt(d.file.readString("Relatorio", "Descricao", ""), name))
+                rows.push_back(catalogueRow(d, true));
+        if (rows.empty()) return Reply::noRecords();
+        return Reply::json(rows);
+    }
+
+    // ---- generation
+
+    struct Request {
+        std::int32_t ref = 0, process = 0;
+        bool csv = false, fr3 = false, personalised = false;
+        std::string version;
+        Json tables = Json::array();
+    };
+
+    static Json listOf(const Json& body, const char* key)
+    {
+        auto it = body.find(key);
+        if (it == body.end()) return Json::array();
+        if (it->is_array()) return *it;
+        if (it->is_object() && it->contains("listHelper") && it->at("listHelper").is_array()) return it->at("listHelper");
+        return Json::array();
+    }
+
+    static std::int32_t keyOf(const Request& r, std::int32_t baseRef)
+    {
+        if (r.csv) return baseRef + (r.personalised ? 9999000 : 9000000);
+        if (r.personalised) return baseRef + 999000;
+        if (r.fr3) return baseRef + 7000000;
+        return baseRef;
+    }
+
+    Reply generateRoute(RequestContext& ctx, bool pdv)
+    {
+        Json body;
+        if (!ctx.jsonBody(body)) return RequestContext::notJsonBody();
+        Request r;
+        try {
+            r.ref = body.value("referencia_Ref", 0);
+            r.process = body.value("processo_Ref", 0);
+            r.csv = body.value("csv", false);
+            r.fr3 = body.value("fr3", false);
+            r.personalised = body.value("personalizado", false);
+            r.version = body.value("versao", "");
+            r.tables = listOf(body, "listaClassEmitirRelatorioTabela");
+        } catch (const std::exception&) {
+            return Reply::error(400, "Pedido de relatório inválido");
+        }
+        static const std::regex versionForm("^[A-Za-z0-9_-]{0,40}$");
+        if (!std::regex_match(r.version, versionForm)) return Reply::error(400, "Versão inválida");
+        if (!server_.processes().row(ctx.principal.company, r.process)) return Reply::error(400, "Processo inválido");
+        const std::int32_t baseRef = r.ref >= 7000000 ? r.ref - 7000000 : r.ref;
+        auto def = byRef(baseRef);
+        if (!def) return Reply::error(400, "Relatório não encontrado: " + std::to_string(r.ref));
+        if (!def->internal() && !mayRun(ctx.principal, baseRef))
+            return Reply::error(403, "Relatório bloqueado para este usuário");
+        (void)pdv;
+        try {
+            fs::path out = generate(ctx.principal.company, *def, r, keyOf(r, baseRef));
+            server_.processes().set(r.process, 100, "Relatório gerado: " + out.filename().string());
+        } catch (const std::exception& e) {
+            server_.processes().set(r.process, 100, std::string("ERRO: ") + e.what());
+        }
+        return Reply::text("{id:" + std::to_string(r.process) + "}");
+    }
+
+    // The condition of one filtered table: parsed, qualifiers checked, values bound.
+    SqlFragment condition(const Definition& d, const Json& t)
+    {
+        const std::string table = toLowerAscii(trim(t.value("tabela", "")));
+        const TableInfo* info = findTable(table);
+        if (!info) throw std::runtime_error("Tabela desconhecida: " + table);
+        const std::string alias = d.file.readString("Tabelas", table, "");
+        std::string text = t.value("filtro", "");
+        // Every qualifier must be the table's alias.
+        char quote = 0;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            char c = text[i];
+            if (quote) {
+                if (c == quote) quote = 0;
+                continue;
+            }
+            if (c == '\'') quote = c;
+            else if (c == '.' && i > 0 && (std::isalnum(static_cast<unsigned char>(text[i - 1])) || text[i - 1] == '_')) {
+                std::size_t s = i;
+                while (s > 0 && (std::isalnum(static_cast<unsigned char>(text[s - 1])) || text[s - 1] == '_')) --s;
+                std::string q = text.substr(s, i - s);
+                bool digits = std::all_of(q.begin(), q.end(), [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)); });
+                if (!digits && !equalsIgnoreCasePt(q, alias)) throw FilterError("Campo de outra tabela no filtro: " + q + ".");
+            }
+        }
+        SqlFragment f = trim(text).empty() ? SqlFragment{"1=1", {}} : compileCondition(text, *info);
+        auto qualify = [&](std::string sql) {
+            const std::string from = "json_extract(data, ?)", to = "json_extract(" + alias + "._data, ?)";
+            for (std::size_t p = 0; (p = sql.find(from, p)) != std::string::npos; p += to.size()) sql.replace(p, from.size(), to);
+            return sql;
+        };
+        f.sql = "(" + qualify(f.sql) + ")";
+        for (const Json& v : listOf(t, "listaClassEmitirRelatorioFiltroTabela")) {
+            const FieldInfo* field = info->field(v.value("campoTabela", ""));
+            if (!field) throw FilterError("Campo desconhecido no filtro: " + v.value("campoTabela", "") + ".");
+            SqlFragment c = fieldExpression(*field);
+            f.sql += " AND " + qualify(c.sql) + " = ?";
+            f.values.insert(f.values.end(), c.values.begin(), c.values.end());
+            f.values.emplace_back(v.value("opcao", ""));
+        }
+        return f;
+    }
+
+    std::string order(const Definition& d, const Json& t)
+    {
+        std::string o = trim(t.value("ordem", ""));
+        if (o.empty()) return {};
+        const std::string table = toLowerAscii(trim(t.value("tabela", "")));
+        const std::string alias = d.file.readString("Tabelas", table, "");
+        const TableInfo* info = findTable(table);
+        auto dot = o.find('.');
+        std::string column = dot == std::string::npos ? o : o.substr(dot + 1);
+        if ((dot != std::string::npos && !equalsIgnoreCasePt(o.substr(0, dot), alias)) || !info || !info->field(column))
+            throw FilterError("Ordem inválida: " + o + ".");
+        return " ORDER BY " + alias + "." + quoteIdentifier(info->field(column)->column);
+    }
+
+    void createViews(SqliteDatabase& db, std::int32_t company, const std::string& sql, std::set<std::string>& made)
+    {
+        const auto* tables = dicionario::Tabelas();
+        for (std::size_t i = 0; i < dicionario::QuantidadeTabelas(); ++i) {
+            const std::string name = tables[i].nome;
+            if (made.count(toLowerAscii(name))) continue;
+            QRegularExpression word("\\b" + QRegularExpression::escape(QString::fromStdString(name)) + "\\b",
+                                    QRegularExpression::CaseInsensitiveOption);
+            if (!word.match(QString::fromStdString(sql)).hasMatch()) continue;
+            const TableInfo* info = findTable(name);
+            if (!info) continue;
+            std::string v = "CREATE TEMP VIEW " + quoteIdentifier(info->name) + " AS SELECT data AS _data";
+            for (const FieldInfo& f : info->fields) {
+                if (!std::all_of(f.member.begin(), f.member.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }))
+                    continue;
+                v += ", json_extract(data, '$." + f.member + "') AS " + quoteIdentifier(f.column);
+            }
+            v += " FROM main.records WHERE company = " + std::to_string(company) + " AND table_id = " +
+                 std::to_string(info->id) + " AND deleted = 0";
+            db.execute(v.c_str());
+            made.insert(toLowerAscii(name));
+        }
+    }
+
+    fs::path generate(std::int32_t company, const Definition& d, const Request& r, std::int32_t key)
+    {
+        std::lock_guard lock(renderMutex_);
+        SqliteDatabase db(server_.dataDir() / "ServidorLocal.db", SqliteDatabase::Mode::ReadOnly);
+        db.setBusyTimeout(5000);
+        std::set<std::string> views;
+        std::vector<std::pair<std::string, std::unique_ptr<MemTable>>> data;
+        static const QRegularExpression placeholder("<where-([A-Za-z0-9_]+)>", QRegularExpression::CaseInsensitiveOption);
+        for (const std::string& name : d.file.keys("ListaDB")) {
+            const std::string query = d.file.readString("ListaDB", name, "");
+            // Conditions replace their placeholders left to right; their values are bound in that order.
+            std::string sql;
+            std::vector<SqlValue> values;
+            const QString q = QString::fromStdString(query);
+            qsizetype last = 0;
+            auto it = placeholder.globalMatch(q);
+            while (it.hasNext()) {
+                auto m = it.next();
+                sql += q.mid(last, m.capturedStart() - last).toStdString();
+                const std::string table = toLowerAscii(m.captured(1).toStdString());
+                const Json* t = nullptr;
+                for (const Json& item : r.tables)
+                    if (toLowerAscii(trim(item.value("tabela", ""))) == table) t = &item;
+                if (!t) throw FilterError("Filtro ausente para a tabela " + table + ".");
+                SqlFragment c = condition(d, *t);
+                sql += c.sql;
+                values.insert(values.end(), c.values.begin(), c.values.end());
+                last = m.capturedEnd();
+            }
+            sql += q.mid(last).toStdString();
+            for (const Json& item : r.tables) {
+                if (toUpperAscii(sql).find("<WHERE-") != std::string::npos) break;
+                if (query.find("<where-" + toLowerAscii(trim(item.value("tabela", "")))) != std::string::npos) sql += order(d, item);
+            }
+            createViews(db, company, sql, views);
+            auto st = db.prepare(sql);
+            if (!sqlite3_stmt_readonly(st.handle())) throw std::runtime_error("consulta do relatório altera dados");
+            bindValues(st, values, 1);
+            data.emplace_back(name, tableFromQuery(st));
+        }
+        fs::create_directories(outputDir(company));
+        // One result per key and version: older files of the same pair go.
+        const std::string stem = "Relatorio_" + std::to_string(key) + "_" + r.version;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(outputDir(company), ec))
+            if (e.path().stem() == stem) fs::remove(e.path(), ec);
+        if (r.csv) {
+            if (data.empty()) throw std::runtime_error("relatório sem dados");
+            MemTable& t = *data.front().second;
+            std::string csv;
+            for (int i = 0; i < t.fieldCount(); ++i) csv += (i ? ";" : "") + escapeCsv(t.fieldDef(i).name);
+            csv += "\r\n";
+            for (t.first(); !t.eof(); t.next()) {
+                for (int i = 0; i < t.fieldCount(); ++i) csv += (i ? ";" : "") + escapeCsv(print::displayText(t.value(i)));
+                csv += "\r\n";
+            }
+            fs::path out = outputDir(company) / (stem + ".csv");
+            writeFileAtomically(out, csv);
+            return out;
+        }
+        print::Report report;
+        print::loadTemplate(report, d.fr3);
+        for (auto& [name, t] : data) report.setDataset(name, t.get());
+        print::PreparedReport prepared = report.prepare();
+        if (prepared.info.title.empty()) prepared.info.title = d.file.readString("Relatorio", "Descricao", d.name);
+        prepared.info.creator = "ServidorLocal";
+        fs::path out = outputDir(company) / (stem + (r.fr3 ? ".fp3" : ".pdf"));
+        if (r.fr3) prepared.save(out);
+        else print::writePdf(prepared, out);
+        return out;
+    }
+
+    std::optional<fs::path> generated(RequestContext& ctx, std::int64_t key, const std::string& version)
+    {
+        const std::string stem = "Relatorio_" + std::to_string(key) + "_" + version;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(outputDir(ctx.principal.company), ec))
+            if (e.path().stem() == stem) return e.path();
+        return std::nullopt;
+    }
+
+    Reply companyListing(RequestContext& ctx)
+    {
+        const auto f = ctx.filter(1);
+        auto idi = parseInt64(valueOf(f, "idi")), idf = parseInt64(valueOf(f, "idf"));
+        if (!idi || !idf) return Reply::readError("ListagemEmpresa exige idi e idf");
+        const TableInfo* t = findTable("Empresa");
+        ReadQuery q;
+        q.deleted = false;
+        SqlFragment c = fieldExpression(*t->field("Referencia"));
+        c.sql += " BETWEEN ? AND ?";
+        c.values.emplace_back(std::int64_t(*idi));
+        c.values.emplace_back(std::int64_t(*idf));
+        q.conditions.push_back(c);
+        return Reply::rows(server_.records().read(ctx.principal.company, *t, q));
+    }
+
+private:
+    Server& server_;
+    std::mutex renderMutex_;
+};
+
+} // namespace
+
+void registerReportRoutes(Server& server)
+{
+    print::loadReportFonts();
+    auto s = std::make_shared<ReportService>(server);
+    s->installBundled();
+
+    server.addRoute("GET", "GerarRelatorio", [s](RequestContext& ctx) { return s->catalogue(ctx); });
+    auto previousFilter = server.route("GET", "Filtro");
+    server.addRoute("GET", "Filtro", [s, previousFilter](RequestContext& ctx) {
+        const auto f = ctx.filter(0);
+        const std::string ref = valueOf(f, "relatorio_ref");
+        if (ref.empty()) return previousFilter ? (*previousFilter)(ctx) : Reply::noRecords();
+        auto n = parseInt32(ref);
+        auto d = n ? s->byRef(*n) : std::nullopt;
+        if (!d) return Reply::noRecords();
+        return Reply::json(s->filterRows(*d, valueOf(f, "tabela")));
+    });
+    server.addRoute("GET", "FiltroRelatorio", [s](RequestContext& ctx) {
+        const std::string name = ctx.segments.empty() ? "" : ctx.segments[0];
+        for (const auto& d : s->definitions())
+            if (equalsIgnoreCasePt(d.name, name) || equalsIgnoreCasePt(d.file.readString("Relatorio", "Descricao", ""), name))
+                return Reply::json(s->filterRows(d, ""));
+        return Reply::noRecords();
+    });
+    server.addRoute("GET", "RelatorioReferencia", [s](RequestContext& ctx) { return s->reference(ctx); });
+    server.addRoute("GET", "Relatorio", [s](RequestContext& ctx) {
+        if (!ctx.segments.empty() && equalsIgnoreCasePt(ctx.segments[0], "ListagemEmpresa")) return s->companyListing(ctx);
+        return ctx.server.readRecords(ctx, *findTable("Relatorio"), ctx.filter(0));
+    });
+    server.addRoute("POST", "EmitirRelatorio", [s](RequestContext& ctx) { return s->generateRoute(ctx, false); });
+    server.addRoute("POST", "EmitirRelatorioPDV", [s](RequestContext& ctx) { return s->generateRoute(ctx, true); });
+    server.addFileSource("RELATORIO", [s](RequestContext& ctx, std::int64_t ref, const std::string& version) {
+        return s->generated(ctx, ref, version);
+    });
+    for (const char* key : {"FR3_TRUE", "FR3_FALSE"})
+        server.addFileSource(key, [s](RequestContext&, std::int64_t ref, const std::string&) -> std::optional<fs::path> {
+            auto d = s->byRef(std::int32_t(ref));
+            if (!d) return std::nullopt;
+            return d->fr3;
+        });
+}
+
+} // namespace qv::server

@@ -1,0 +1,200 @@
+// The report service end to end: the data module against the stand-in server's report routes.
+#include "print_test_support.h"
+
+#include "paths.h"
+#include "report_routes.h"
+#include "text.h"
+#include "shell_routes.h"
+#include "table_info.h"
+#include "uDMProcesso.h"
+#include "uDmGerarRelatorio.h"
+#include "uExibirMensagem.h"
+#include "uTesteServidorLocal.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ServidorRelatorios : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        servidor = ServidorTeste(lugares.root() / "servidor");
+        qv::server::registerShellRoutes(*servidor);
+        qv::server::registerReportRoutes(*servidor);
+        servidor->start();
+        demo = servidor->demoCredentials();
+        principal = std::make_unique<TDmPrincipal>(ConfigServidorDe(*servidor));
+        PrimeiraSessao(sessao, demo);
+        sessao.ReferenciaLocal = 9;
+        DefinirConfig(&sessao);
+        TDmBase::IntervaloProcessoMs = 10;
+        // Three sales, one outside January.
+        const qv::server::TableInfo* registro = qv::server::findTable("Registro");
+        qv::server::Author a{demo.companyRef, demo.userRef, "admin", demo.userEmail, ""};
+        struct Venda {
+            const char* data;
+            const char* descricao;
+            const char* cliente;
+            double valor;
+        } vendas[] = {{"2024-01-05T10:00:00.000Z", "Venda balcão", "Ana O'Brien", 1234.5},
+                      {"2024-01-31T18:00:00.000Z", "Venda entrega", "Bruno", 20},
+                      {"2024-02-01T09:00:00.000Z", "Venda fevereiro", "Carla", 99}};
+        for (const auto& v : vendas)
+            servidor->records().insert(a, *registro,
+                                       {{"dataCadastro", v.data}, {"descricao", v.descricao}, {"empresa_Razao", v.cliente},
+                                        {"valor", v.valor}, {"parcela_Ref", 0}, {"numeroParcela", 1},
+                                        {"vencimento", v.data}, {"status", "Ativo"}});
+    }
+    void TearDown() override
+    {
+        DefinirConfig(nullptr);
+        principal.reset();
+        servidor.reset();
+    }
+
+    // The generation protocol of a screen: a process, the request, the wait, the download.
+    std::string Gerar(TDmGerarRelatorio& dm, TClassEmitirRelatorio& o, bool pdv = false)
+    {
+        TDmProcesso processo;
+        if (!processo.Buscar("novoProcesso=S")) return "sem processo";
+        o.Processo_Ref = std::int32_t(processo.memTable01.field("referencia").asInteger());
+        o.BaseDadosCliente = sessao.RefCliente;
+        o.versao = std::to_string(sessao.ReferenciaLogin) + "_" + std::to_string(sessao.ReferenciaLocal);
+        if (!(pdv ? dm.EmitirRelatorioPDV(o) : dm.EmitirRelatorio(o))) return "recusado";
+        if (!processo.Buscar("id=" + std::to_string(o.Processo_Ref))) return "sem processo";
+        conteudo = processo.memTable01.field("conteudo").asString();
+        if (processo.memTable01.field("percentual").asInteger() != 100) return "incompleto";
+        if (qv::toUpperAscii(conteudo).find("ERRO") != std::string::npos) return "erro";
+        return "ok";
+    }
+
+    static TClassEmitirRelatorioTabela& Tabela(TClassEmitirRelatorio& o, const std::string& t, const std::string& filtro)
+    {
+        auto& x = o.ListaClassEmitirRelatorioTabela->Add();
+        x.Tabela = t;
+        x.Filtro = filtro;
+        return x;
+    }
+
+    qv::paths::ScopedPlacesOverride lugares;
+    std::unique_ptr<qv::server::Server> servidor;
+    qv::server::Credentials demo;
+    std::unique_ptr<TDmPrincipal> principal;
+    TConfigG sessao;
+    std::string conteudo;
+};
+
+} // namespace
+
+TEST_F(ServidorRelatorios, CatalogueFiltersPdfAndCsvOfAServerReport)
+{
+    TDmGerarRelatorio dm;
+    ASSERT_TRUE(dm.Buscar("sessao=Relatorio&"));
+    qv::MemTable& cat = dm.Catalogo();
+    ASSERT_EQ(cat.recordCount(), 2);
+    ASSERT_TRUE(cat.locate("Descricao", qv::Value::text("Vendas por Período")));
+    EXPECT_TRUE(cat.field("Permitir_Acesso").asBoolean());
+    EXPECT_EQ(cat.field("TabelasFiltro").asString(), "registro R");
+    EXPECT_EQ(cat.field("SubSessao").asString(), "Vendas");
+    const std::int32_t ref = std::int32_t(cat.field("Referencia").asInteger());
+    ASSERT_TRUE(dm.Buscar("sessao=Relatorio&subsessao=Vendas&"));
+    EXPECT_EQ(dm.Catalogo().recordCount(), 1);
+
+    // PDF of January.
+    TClassEmitirRelatorio o;
+    o.Referencia_Ref = ref;
+    Tabela(o, "registro", "1=1  AND R.Data Between '2024-01-01 00:00:00' AND '2024-01-31 23:59:59'").Ordem = "R.Data";
+    ASSERT_EQ(Gerar(dm, o), "ok") << conteudo;
+    std::string pdf = dm.ResgatarRelatorio(ref, o.versao);
+    ASSERT_FALSE(pdf.empty());
+    EXPECT_EQ(fs::path(pdf).extension(), ".pdf");
+    EXPECT_EQ(fs::path(pdf).parent_path().filename(), "Relatorio");
+    std::string texto = printtest::run("pdftotext -layout " + printtest::quoted(pdf) + " -");
+    EXPECT_NE(texto.find("Vendas por Período"), std::string::npos) << texto;
+    auto a = texto.find("Ana O'Brien"), b = texto.find("Bruno");
+    ASSERT_NE(a, std::string::npos) << texto;
+    ASSERT_NE(b, std::string::npos) << texto;
+    EXPECT_LT(a, b);
+    EXPECT_NE(texto.find("1.234,50"), std::string::npos) << texto;
+    EXPECT_NE(texto.find("05/01/2024"), std::string::npos) << texto;
+    EXPECT_EQ(texto.find("Carla"), std::string::npos) << texto;
+
+    // CSV of a quoted name, downloaded under its own offset.
+    TClassEmitirRelatorio c;
+    c.Referencia_Ref = ref;
+    c.Csv = true;
+    Tabela(c, "registro", "1=1  AND R.Empresa_Razao like '%O''Brien%'");
+    ASSERT_EQ(Gerar(dm, c), "ok") << conteudo;
+    std::string csv = dm.ResgatarRelatorio(ref + 9000000, c.versao);
+    ASSERT_FALSE(csv.empty());
+    std::stringstream s;
+    s << std::ifstream(csv).rdbuf();
+    EXPECT_EQ(s.str().substr(0, s.str().find("\r\n")), "Referencia;Data;Descricao;Empresa_Razao;Valor");
+    EXPECT_NE(s.str().find("Ana O'Brien;1234,5"), std::string::npos) << s.str();
+    EXPECT_EQ(s.str().find("Bruno"), std::string::npos) << s.str();
+
+    // Filter rows of the report's table, and a table without filters.
+    EXPECT_TRUE(dm.Buscar01(3, 0, "Filtro/tabela=registro&Relatorio_Ref=" + std::to_string(ref), {}, {}, true, true));
+}
+
+TEST_F(ServidorRelatorios, ConditionsOutsideTheGrammarOrTheTableAreRefused)
+{
+    TDmGerarRelatorio dm;
+    for (const char* filtro : {"1=1; DELETE FROM records", "1=1 AND X.Valor > 0", "1=1 AND R.Senha = 'x'",
+                               "1=1 AND (SELECT 1) = 1", "1=1 AND R.Valor > 0 -- x"}) {
+        TClassEmitirRelatorio o;
+        o.Referencia_Ref = 1;
+        Tabela(o, "registro", filtro);
+        EXPECT_EQ(Gerar(dm, o), "erro") << filtro;
+    }
+    TClassEmitirRelatorio o;
+    o.Referencia_Ref = 1;
+    Tabela(o, "registro", "1=1").Ordem = "R.Valor; drop";
+    EXPECT_EQ(Gerar(dm, o), "erro");
+    // A report the user may not run is refused before anything is made.
+    auto outro = servidor->addUser(demo.companyRef, "vendedor@demo.local", "Vendedor");
+    EntrarNaSessao(sessao, outro);
+    auto apresentador = std::make_shared<TApresentadorGravador>();
+    auto anterior = TExibirMensagem::DefinirApresentador(apresentador);
+    TClassEmitirRelatorio bloqueado;
+    bloqueado.Referencia_Ref = 1;
+    Tabela(bloqueado, "registro", "1=1");
+    EXPECT_EQ(Gerar(dm, bloqueado), "recusado");
+    ASSERT_TRUE(dm.Buscar("sessao=Relatorio&"));
+    dm.Catalogo().first();
+    EXPECT_FALSE(dm.Catalogo().field("Permitir_Acesso").asBoolean());
+    TExibirMensagem::DefinirApresentador(anterior);
+}
+
+TEST_F(ServidorRelatorios, AnOrderAsAPreparedReportPrintsHereAndTemplatesDownload)
+{
+    TDmGerarRelatorio dm;
+    TClassEmitirRelatorio o;
+    o.Referencia_Ref = 28;
+    o.Fr3 = true;
+    Tabela(o, "registro", "R.Referencia = 1");
+    ASSERT_EQ(Gerar(dm, o, true), "ok") << conteudo;
+    std::string fp3 = dm.ResgatarRelatorio(7000028, o.versao);
+    ASSERT_FALSE(fp3.empty());
+    EXPECT_EQ(fs::path(fp3).extension(), ".fp3");
+    std::string aberto;
+    TDmGerarRelatorio::DefinirAbrirArquivo([&](const std::string& a) { aberto = a; });
+    ASSERT_TRUE(dm.ImprimirRelatorioLocal(fp3, true));
+    TDmGerarRelatorio::DefinirAbrirArquivo(nullptr);
+    ASSERT_FALSE(aberto.empty());
+    std::string texto = printtest::run("pdftotext -layout " + printtest::quoted(aberto) + " -");
+    EXPECT_NE(texto.find("Cliente: Ana O'Brien"), std::string::npos) << texto;
+    EXPECT_NE(texto.find("Parcelas"), std::string::npos) << texto;
+
+    // The template registered under a name, and its file.
+    ASSERT_TRUE(dm.RetornoReferenciaRelatorio("Pedido"));
+    EXPECT_EQ(dm.TabelaReferencia().field("Referencia").asInteger(), 28);
+    std::string fr3 = dm.ResgatarRelatorioFr3(28, false, "1");
+    ASSERT_FALSE(fr3.empty());
+    EXPECT_EQ(fs::path(fr3).filename(), "Pedido.fr3");
+    EXPECT_EQ(fs::path(fr3).parent_path().filename(), "Relatorios");
+}
