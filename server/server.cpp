@@ -335,6 +335,8 @@ FiscalSimulation Server::fiscalSimulation(std::int32_t company)
     s.reason = ini.readString(section, "Motivo", "");
     s.certificateExpiry = ini.readString(section, "ValidadeCertificado", "");
     return s;
+}
+
 std::optional<RouteHandler> Server::route(const std::string& method, const std::string& name)
 {
     std::lock_guard g(routesMutex_);
