@@ -143,6 +143,30 @@ struct VoidingOutput {
 VoidingOutput buildVoiding(const VoidingInput& in, int cStat, const std::string& reason, const std::string& protocol,
                            TDateTime received);
 
+// A national-standard NFS-e (layout 1.00) with its DPS, from the stored invoice and service
+// item rows. Throws Rejection for rows the authority would refuse.
+struct NFSeInput {
+    Issuer issuer;
+    nlohmann::json invoice;
+    std::vector<nlohmann::json> items;
+    std::int64_t number = 0;      // nNFSe, given by the authority
+    std::int64_t dpsNumber = 0;   // nDPS, the issuer's
+    std::string dpsSeries = "1";
+    int environment = 2;
+    TDateTime when = 0;
+    std::string verification;     // nine digits of the key
+};
+struct NFSeOutput {
+    std::string key;   // 50 digits
+    std::string xml;   // <NFSe>
+    Currency services, iss, net;
+};
+NFSeOutput buildNFSe(const NFSeInput& in);
+// The cancellation event (e101101) of an NFS-e.
+std::string nfseCancellation(const Issuer& issuer, const std::string& key, int environment, TDateTime when,
+                             const std::string& reason, const std::string& protocol);
+inline constexpr const char* kNFSeNamespace = "http://www.sped.fazenda.gov.br/nfse";
+
 // The summary (<resNFe>) of an authorised NF-e (an <nfeProc> or <NFe>); throws Rejection when
 // the text is no NF-e.
 struct Summary {

@@ -368,6 +368,8 @@ private:
                          const std::string& key, const std::string& digest, int environment);
 
     Reply cancel(RequestContext& ctx, const Json& nf, const std::string& motive, const std::string& done);
+    Reply issueService(RequestContext& ctx, bool asRows);
+    Reply cancelService(RequestContext& ctx);
     Reply voidRange(RequestContext& ctx, int model, int series, std::int64_t first, std::int64_t last,
                     const std::string& motive, std::optional<std::int64_t> invoice, bool asRows);
     Reply correctionLetter(RequestContext& ctx);
@@ -1233,6 +1235,111 @@ Reply Authority::incomingXml(RequestContext& ctx)
 }
 
 // ---------------------------------------------------------------------------------------------
+// Service invoices (national-standard NFS-e)
+
+namespace {
+
+bool serviceModel(const Json& nf) { return qv::toUpperAscii(trimmed(textNoCase(nf, "modelo"))) == "SE"; }
+
+} // namespace
+
+Reply Authority::issueService(RequestContext& ctx, bool asRows)
+{
+    const std::int32_t company = ctx.principal.company;
+    if (!companyMatches(ctx, 1))
+        return Reply::error(403, "Empresa não confere com as credenciais");
+    auto record = positiveNumber(ctx.segments.empty() ? std::string() : ctx.segments[0]);
+    std::optional<Json> found = record ? invoiceOfRecord(company, *record) : std::nullopt;
+    if (!found || !serviceModel(*found)) {
+        log(ctx, found ? integer(*found, "referencia") : 0, 217, "Rejeição: Registro sem nota fiscal de serviço");
+        return refusal(217, "Rejeição: Registro sem nota fiscal de serviço");
+    }
+    const Json nf = *found;
+    const std::int64_t ref = integer(nf, "referencia");
+    auto refuse = [&](int cStat, const std::string& reason, bool markRejected) {
+        if (markRejected)
+            update(ctx, "notafiscal", ref, {{"status", "Rejeitada"}});
+        log(ctx, ref, cStat, reason);
+        return refusal(cStat, reason);
+    };
+    if (statusIs(nf, "Emitida") || statusIs(nf, "Cancelada"))
+        return refuse(204, "Rejeição: Duplicidade de NFS-e", false);
+    const Verdict verdict = verdictOf(server_.fiscalSimulation(company), marker(nf));
+    if (verdict.kind != Verdict::Kind::Authorised)
+        return refuse(verdict.cStat, verdict.reason + kSimulated, verdict.kind != Verdict::Kind::NoAnswer);
+    try {
+        Reply reply;
+        server_.records().batch([&] {
+            const fiscal::Issuer is = *issuer(company);
+            std::vector<Json> items;
+            for (Json& item : rows(company, "registro_item", {equalsInteger("registro_Ref", *record)}))
+                if (!statusIs(item, "Excluido") && !statusIs(item, "Cancelado"))
+                    items.push_back(std::move(item));
+            fiscal::NFSeInput in;
+            in.issuer = is;
+            in.invoice = nf;
+            in.items = std::move(items);
+            in.dpsSeries = fiscal::digitsOnly(textNoCase(nf, "serie")).empty() ? "1" : fiscal::digitsOnly(textNoCase(nf, "serie"));
+            in.dpsNumber = integer(nf, "numero") > 0 ? integer(nf, "numero") : nextCounter(company, "dps_" + in.dpsSeries);
+            in.number = nextCounter(company, "nfse");
+            in.environment = environmentOf(nf, is, 0);
+            in.when = now();
+            in.verification = std::to_string(cNFOf(company, 99, 0, in.number));
+            const fiscal::NFSeOutput out = fiscal::buildNFSe(in);
+            store(ctx, ref, "Retorno_NFSE", out.xml, 0, in.number, 0);
+            const std::string protocol = protocolNumber(company, 1, is.cUF);
+            update(ctx, "notafiscal", ref,
+                   {{"status", "Emitida"}, {"chave", out.key}, {"protocolo", protocol}, {"numero", in.dpsNumber},
+                    {"DHRecbto", iso(now())}});
+            const std::string reason = "NFS-e " + std::to_string(in.number) + " autorizada" + kSimulated;
+            log(ctx, ref, 100, reason);
+            reply = asRows ? Reply::json(Json::array({{{"resultado", reason}, {"chave", out.key}, {"numero", in.number}}}))
+                           : Reply::text("Nota Fiscal de Serviço enviada com sucesso");
+        });
+        return reply;
+    } catch (const Rejection& r) {
+        return refuse(r.cStat(), r.what(), true);
+    }
+}
+
+Reply Authority::cancelService(RequestContext& ctx)
+{
+    const std::int32_t company = ctx.principal.company;
+    const Filter f = ctx.filter(0);
+    auto record = positiveNumber(filterValue(f, "id").value_or(""));
+    std::optional<Json> nf = record ? invoiceOfRecord(company, *record) : std::nullopt;
+    if (!nf || !serviceModel(*nf)) {
+        log(ctx, nf ? integer(*nf, "referencia") : 0, 217, "Rejeição: Registro sem nota fiscal de serviço");
+        return refusal(217, "Rejeição: Registro sem nota fiscal de serviço");
+    }
+    const std::int64_t ref = integer(*nf, "referencia");
+    auto refuse = [&](int cStat, const std::string& reason) {
+        log(ctx, ref, cStat, reason);
+        return refusal(cStat, reason);
+    };
+    if (statusIs(*nf, "Cancelada"))
+        return refuse(218, "Rejeição: NFS-e já cancelada");
+    if (!statusIs(*nf, "Emitida"))
+        return refuse(580, "Rejeição: O evento exige uma NFS-e autorizada");
+    const std::string motive = trimmed(filterValue(f, "motivo").value_or(""));
+    if (characters(motive) < 15 || characters(motive) > 255)
+        return refuse(215, fiscal::officialReason(215) + " (motivo de 15 a 255 caracteres)");
+    if (auto verdict = eventRefusal(company))
+        return refuse(verdict->cStat, verdict->reason + kSimulated);
+    try {
+        const fiscal::Issuer is = *issuer(company);
+        const std::string protocol = protocolNumber(company, 3, is.cUF);
+        const std::string xml = fiscal::nfseCancellation(is, textNoCase(*nf, "chave"), environmentOf(*nf, is, 0), now(), motive, protocol);
+        store(ctx, ref, "Retorno_Cancelamento", xml, 0, integer(*nf, "numero"), 0);
+        update(ctx, "notafiscal", ref, {{"status", "Cancelada"}});
+        log(ctx, ref, 135, "Cancelamento de NFS-e registrado" + std::string(kSimulated));
+        return Reply::text("Nota Fiscal de Serviço cancelada com sucesso");
+    } catch (const Rejection& r) {
+        return refuse(r.cStat(), r.what());
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
 // Registration
 
 void Authority::registerRoutes()
@@ -1491,6 +1598,11 @@ void Authority::registerRoutes()
         }
         return Reply::json(Json::array({{{"token", token}}}));
     }, rel);
+
+    // Service invoices.
+    server_.addRoute("GET", "EnviarNotaFiscalServicoFSC_NFSeProcesso", locked([self](RequestContext& ctx) { return self->issueService(ctx, false); }), rel);
+    server_.addRoute("GET", "EnviarNotaFiscalServicoServidor", locked([self](RequestContext& ctx) { return self->issueService(ctx, true); }), rel);
+    server_.addRoute("GET", "CancelarNotaFiscalServicoFSC", locked([self](RequestContext& ctx) { return self->cancelService(ctx); }), rel);
 
     // Recipient manifestation.
     server_.addRoute("GET", "BuscarNFeManifestacaoNsuChave", [self](RequestContext& ctx) { return self->distributionQuery(ctx); }, rel);

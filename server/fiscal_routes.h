@@ -1,5 +1,5 @@
 // The simulated tax authority of the stand-in server: the fiscal routes of the "Rel" service
-// (issue, consult, cancel and void NF-e and NFC-e, correction letters, exit-date events,
+// (issue, consult, cancel and void NF-e and NFC-e, service invoices (NFS-e), correction letters, exit-date events,
 // recipient manifestation, readiness checks, e-mail and PDF requests) and the reads of the XML
 // repository and fiscal log. It reaches no authority: it answers as one would, deterministically,
 // by the company's simulation rule (Server::setFiscalSimulation), and every document it makes

@@ -13,6 +13,7 @@
 #include "base64.h"
 #include "fiscal_documents.h"
 #include "fiscal_routes.h"
+#include "xml_reader.h"
 
 namespace qv::server::testing {
 namespace {
@@ -401,6 +402,48 @@ TEST_F(FiscalTest, ARefusedBuildConsumesNoNumber)
     EXPECT_EQ(nf.value("numero", 0), 0);
     EXPECT_EQ(get("cfop_seriemodelo/").json().at(0).value("numeracao_Nf", 0), 7);
     EXPECT_EQ(xmlOf(record, ""), "");
+}
+
+TEST_F(FiscalTest, ServiceInvoiceInTheNationalLayout)
+{
+    const std::string company = std::to_string(demo_.companyRef);
+    const std::int64_t record = makeRecord("SE", 2);
+    Answer a = rel("EnviarNotaFiscalServicoFSC_NFSeProcesso/" + std::to_string(record) + "/" + company);
+    EXPECT_EQ(a.status, 200) << a.body;
+    EXPECT_EQ(a.json(), "Nota Fiscal de Serviço enviada com sucesso");
+    const Json nf = invoiceOf(record);
+    EXPECT_EQ(nf.value("status", ""), "Emitida");
+    const std::string key = nf.value("chave", "");
+    ASSERT_EQ(key.size(), 50u);
+    EXPECT_EQ(key.substr(0, 7), "3550308");
+    EXPECT_EQ(key.substr(9, 14), "11222333000181");
+    EXPECT_EQ(std::to_string(nfe::CalcularDigitoChaveAcesso(key.substr(0, 49))), key.substr(49));
+
+    const std::string xml = xmlOf(record, "Retorno_NFSE");
+    const qv::XmlDocument doc = qv::XmlDocument::parse(xml);
+    EXPECT_EQ(doc.root().localName(), "NFSe");
+    EXPECT_EQ(doc.root().namespaceUri(), fiscal::kNFSeNamespace);
+    const qv::XmlNode inf = doc.root().child("infNFSe");
+    EXPECT_EQ(inf.attribute("Id"), "NFS" + key);
+    EXPECT_EQ(inf.readText("nNFSe"), "1");
+    EXPECT_EQ(inf.readText("verAplic"), "SIMULADO");
+    EXPECT_EQ(inf.child("emit").readText("CNPJ"), "11222333000181");
+    EXPECT_EQ(inf.child("DPS").child("infDPS").child("toma").readText("CNPJ"), "34028316000103");
+    // Two lines of 11.25 x 2 and 12.25 x 3.
+    EXPECT_EQ(inf.child("DPS").child("infDPS").child("valores").child("vServPrest").readText("vServ"), "59.25");
+    EXPECT_EQ(inf.child("valores").readText("vLiq"), "59.25");
+    EXPECT_NE(rel("EnviarNotaFiscalServicoFSC_NFSeProcesso/" + std::to_string(record) + "/" + company).body.find("Erro: 204"),
+              std::string::npos);
+
+    auto cancel = [&](const std::string& why) {
+        return rel("CancelarNotaFiscalServicoFSC/id=" + std::to_string(record) + "&motivo=" + enc(why) + "&databasecliente=" + company);
+    };
+    EXPECT_NE(cancel("curto").body.find("Erro: 215"), std::string::npos);
+    EXPECT_EQ(cancel("Servico prestado em duplicidade").status, 200);
+    EXPECT_EQ(invoiceOf(record).value("status", ""), "Cancelada");
+    EXPECT_NE(xmlOf(record, "Retorno_Cancelamento").find("<e101101>"), std::string::npos);
+    EXPECT_NE(rel("EnviarNotaFiscalServicoServidor/" + std::to_string(record + 1000) + "/" + company).body.find("Erro: 217"),
+              std::string::npos);
 }
 
 TEST_F(FiscalTest, ReadinessMailAndPdf)
