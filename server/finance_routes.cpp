@@ -50,6 +50,16 @@ const TableInfo& tableNamed(const char* name)
     return *t;
 }
 
+// A path segment without the standard keys the client may append to the last one
+// ("1&databasecliente=1&versaodb=..."); empty when absent.
+std::string segment(const RequestContext& ctx, std::size_t i)
+{
+    if (i >= ctx.segments.size())
+        return {};
+    const std::string& s = ctx.segments[i];
+    return s.substr(0, s.find('&'));
+}
+
 std::vector<Json> parseRows(const Reply& reply)
 {
     std::vector<Json> rows;
@@ -133,10 +143,10 @@ Reply movements(RequestContext& ctx)
 // POST <route>/<id>/<company>[/...]: sets members of one live record of the caller's company.
 Reply setMembers(RequestContext& ctx, const char* tableName, const Json& members)
 {
-    const std::int64_t ref = std::atoll(ctx.segments.empty() ? "" : ctx.segments[0].c_str());
-    if (ref <= 0 || std::to_string(ref) != ctx.segments[0])
-        return Reply::error(400, "Referência inválida: " + (ctx.segments.empty() ? std::string() : ctx.segments[0]));
-    if (ctx.segments.size() < 2 || ctx.segments[1] != std::to_string(ctx.principal.company))
+    const std::int64_t ref = std::atoll(segment(ctx, 0).c_str());
+    if (ref <= 0 || std::to_string(ref) != segment(ctx, 0))
+        return Reply::error(400, "Referência inválida: " + segment(ctx, 0));
+    if (ctx.segments.size() < 2 || segment(ctx, 1) != std::to_string(ctx.principal.company))
         return Reply::error(403, "Empresa não confere com as credenciais");
     const TableInfo& table = tableNamed(tableName);
     const Author author = ctx.author();
@@ -149,16 +159,16 @@ Reply setMembers(RequestContext& ctx, const char* tableName, const Json& members
 
 Reply markReconciled(RequestContext& ctx)
 {
-    if (ctx.segments.size() < 3 || (ctx.segments[2] != "0" && ctx.segments[2] != "1"))
+    if (ctx.segments.size() < 3 || (segment(ctx, 2) != "0" && segment(ctx, 2) != "1"))
         return Reply::error(400, "uso: BancoMovimentoMarcarConferido/<id>/<empresa>/<1|0>");
-    return setMembers(ctx, "BancoMovimento", Json{{"conferido", ctx.segments[2] == "1"}});
+    return setMembers(ctx, "BancoMovimento", Json{{"conferido", segment(ctx, 2) == "1"}});
 }
 
 // A cheque is executed ("Sim") or recovered ("Não") only from the other state.
 Reply chequeState(RequestContext& ctx, bool execute)
 {
-    if (ctx.segments.size() >= 2 && ctx.segments[1] == std::to_string(ctx.principal.company)) {
-        const std::int64_t ref = std::atoll(ctx.segments[0].c_str());
+    if (ctx.segments.size() >= 2 && segment(ctx, 1) == std::to_string(ctx.principal.company)) {
+        const std::int64_t ref = std::atoll(segment(ctx, 0).c_str());
         if (auto c = ctx.server.records().get(ctx.principal.company, tableNamed("Cheque"), ref)) {
             const bool executed = qv::toLowerPt(qv::trim(textNoCase(*c, "executado"))) == "sim";
             if (executed == execute)
@@ -173,7 +183,7 @@ Reply chequeState(RequestContext& ctx, bool execute)
 
 bool ownCompany(RequestContext& ctx)
 {
-    return !ctx.segments.empty() && ctx.segments[0] == std::to_string(ctx.principal.company);
+    return !ctx.segments.empty() && segment(ctx, 0) == std::to_string(ctx.principal.company);
 }
 
 std::vector<Json> liveRows(RequestContext& ctx, const char* table)
@@ -341,10 +351,249 @@ Reply dreWrite(RequestContext& ctx)
     return Reply::text("{id:" + std::to_string(modelRef) + "}");
 }
 
+// ---- cash sessions (table FechamentoCaixa; the takings of a session are the records named by
+// its FechamentoCaixa_Itens rows, totalled by kind).
+
+std::string cashNumber(const std::string& routeNumber)
+{
+    std::string n = qv::trim(routeNumber);
+    return qv::toUpperAscii(n) == "XXX" ? std::string() : n;
+}
+
+bool sameCashNumber(const std::string& a, const std::string& b)
+{
+    return qv::toUpperPt(cashNumber(a)) == qv::toUpperPt(cashNumber(b));
+}
+
+// The caller's open session of that cash number (the newest), when there is one.
+std::optional<Json> openSession(RequestContext& ctx, std::int64_t user, const std::string& number)
+{
+    std::optional<Json> found;
+    for (Json& row : liveRows(ctx, "FechamentoCaixa"))
+        if (qv::toUpperAscii(qv::trim(textNoCase(row, "aberto"))) == "S" && integer(row, "usuario_Ref") == user &&
+            sameCashNumber(textNoCase(row, "numeroCaixa"), number) &&
+            (!found || integer(row, "referencia") > integer(*found, "referencia")))
+            found = std::move(row);
+    return found;
+}
+
+// <user>/<company>/<number>: the user must be the caller, the company the caller's.
+std::optional<Reply> checkSessionPath(RequestContext& ctx, std::int64_t& user, std::string& number)
+{
+    if (ctx.segments.size() < 3)
+        return Reply::error(400, "uso: <usuario>/<empresa>/<numero do caixa>");
+    if (segment(ctx, 1) != std::to_string(ctx.principal.company))
+        return Reply::error(403, "Empresa não confere com as credenciais");
+    user = std::atoll(segment(ctx, 0).c_str());
+    if (user != ctx.principal.user)
+        return Reply::error(403, "Usuário não confere com as credenciais");
+    number = cashNumber(segment(ctx, 2));
+    return std::nullopt;
+}
+
+Reply openCash(RequestContext& ctx)
+{
+    std::int64_t user = 0;
+    std::string number;
+    if (auto refused = checkSessionPath(ctx, user, number))
+        return *refused;
+    if (auto open = openSession(ctx, user, number))
+        return Reply::text("{id:" + std::to_string(integer(*open, "referencia")) + "}");
+    std::string name;
+    if (auto u = ctx.server.records().get(ctx.principal.company, tableNamed("usuario"), user))
+        name = textNoCase(*u, "nome").substr(0, 20);
+    const std::int64_t ref = ctx.server.records().insert(
+        ctx.author(), tableNamed("FechamentoCaixa"),
+        Json{{"aberto", "S"}, {"usuario_Ref", user}, {"dataHoraAbertura", RecordStore::nowRecord()}, {"nome", name},
+             {"status", "Ativo"}, {"numeroCaixa", number}, {"suprimento", 0}, {"sangria", 0}});
+    return Reply::text("{id:" + std::to_string(ref) + "}");
+}
+
+Reply closeCash(RequestContext& ctx)
+{
+    std::int64_t user = 0;
+    std::string number;
+    if (auto refused = checkSessionPath(ctx, user, number))
+        return *refused;
+    auto open = openSession(ctx, user, number);
+    if (!open)
+        return Reply::error(400, "Nenhum caixa aberto para o usuário e o número de caixa");
+    const std::int64_t ref = integer(*open, "referencia");
+    ctx.server.records().update(ctx.author(), tableNamed("FechamentoCaixa"), ref,
+                                Json{{"aberto", "N"}, {"dataHoraFechamento", RecordStore::nowRecord()}});
+    return Reply::text("{id:" + std::to_string(ref) + "}");
+}
+
+Reply findCash(RequestContext& ctx)
+{
+    static const std::set<std::string> ignored{"databasecliente", "versaodb", "referencialogin", "naoapresentamensagemerro",
+                                               "excluido", "ultalteracao", "dataa"};
+    std::optional<std::int64_t> user;
+    std::optional<std::string> open, number;
+    for (const auto& [key, value] : ctx.filter(0)) {
+        if (key == "usuario")
+            user = std::atoll(value.c_str());
+        else if (key == "aberto")
+            open = qv::toUpperAscii(qv::trim(value));
+        else if (key == "numerocaixa")
+            number = value;
+        else if (!ignored.count(key))
+            return Reply::readError("campo desconhecido " + key);
+    }
+    // The takings of each session: its items' records, by kind.
+    std::map<std::int64_t, std::map<std::string, Currency>> byKind;
+    const TableInfo& records = tableNamed("registro");
+    for (const Json& item : liveRows(ctx, "FechamentoCaixa_Itens")) {
+        auto r = ctx.server.records().get(ctx.principal.company, records, integer(item, "cpr_Ref"));
+        if (!r)
+            continue;
+        const std::string status = qv::toLowerAscii(qv::trim(textNoCase(*r, "status")));
+        if (status == "excluido" || status == "cancelado")
+            continue;
+        Currency& total = byKind[integer(item, "fechamentoCaixa_Ref")][qv::trim(textNoCase(*r, "tipoRegistro"))];
+        total += money(*r, "valor");
+    }
+    std::vector<Json> sessions;
+    for (Json& row : liveRows(ctx, "FechamentoCaixa")) {
+        if (user && integer(row, "usuario_Ref") != *user)
+            continue;
+        if (open && qv::toUpperAscii(qv::trim(textNoCase(row, "aberto"))) != *open)
+            continue;
+        if (number && !sameCashNumber(textNoCase(row, "numeroCaixa"), *number))
+            continue;
+        sessions.push_back(std::move(row));
+    }
+    std::sort(sessions.begin(), sessions.end(),
+              [](const Json& a, const Json& b) { return integer(a, "referencia") > integer(b, "referencia"); });
+    Json out = Json::array();
+    for (const Json& s : sessions) {
+        auto kinds = byKind.find(integer(s, "referencia"));
+        if (kinds == byKind.end() || kinds->second.empty()) {
+            Json row = s;
+            row["tipoRegistro"] = "";
+            row["totalTipo"] = 0;
+            out.push_back(std::move(row));
+            continue;
+        }
+        for (const auto& [kind, total] : kinds->second) {
+            Json row = s;
+            row["tipoRegistro"] = kind;
+            row["totalTipo"] = total.toDouble();
+            out.push_back(std::move(row));
+        }
+    }
+    if (out.empty())
+        return Reply::noRecords();
+    return Reply::json(out);
+}
+
+// ---- card closing: the open card receivables ("registro" rows of kind "C", not executed) whose
+// payment form belongs to the closing group.
+
+std::string dayOf(const std::string& stored)
+{
+    const std::string v = qv::trim(stored);
+    if (v.size() >= 10 && v[4] == '-' && v[7] == '-')
+        return v.substr(0, 10);
+    if (v.size() >= 10 && v[2] == '/' && v[5] == '/')
+        return v.substr(6, 4) + "-" + v.substr(3, 2) + "-" + v.substr(0, 2);
+    return {};
+}
+
+bool validDay(const std::string& v)
+{
+    return v.size() == 10 && v[4] == '-' && v[7] == '-' &&
+           std::all_of(v.begin(), v.end(), [](char c) { return c == '-' || (c >= '0' && c <= '9'); });
+}
+
+Reply cardInstallments(RequestContext& ctx)
+{
+    static const std::set<std::string> ignored{"databasecliente", "versaodb", "referencialogin", "naoapresentamensagemerro",
+                                               "excluido"};
+    std::int64_t group = 0;
+    std::map<std::string, std::string> period;
+    for (const auto& [key, value] : ctx.filter(0)) {
+        if (key == "id") {
+            group = std::atoll(value.c_str());
+        } else if (key == "emissaoi" || key == "emissaof" || key == "vencimentoi" || key == "vencimentof") {
+            if (!validDay(value))
+                return Reply::readError("data inválida em " + key + ": " + value);
+            period[key] = value;
+        } else if (!ignored.count(key)) {
+            return Reply::readError("campo desconhecido " + key);
+        }
+    }
+    if (group <= 0)
+        return Reply::noRecords();
+    std::set<std::int64_t> forms;
+    for (const Json& f : liveRows(ctx, "TipoDocumento"))
+        if (integer(f, "grupoFechamento_Ref") == group)
+            forms.insert(integer(f, "referencia"));
+    auto inside = [&](const std::string& day, const char* from, const char* to) {
+        auto a = period.find(from), b = period.find(to);
+        if (a == period.end() && b == period.end())
+            return true;
+        if (day.empty())
+            return false;
+        return (a == period.end() || day >= a->second) && (b == period.end() || day <= b->second);
+    };
+    Json out = Json::array();
+    for (const Json& r : liveRows(ctx, "registro")) {
+        if (!forms.count(integer(r, "tipoDocumento_Ref")))
+            continue;
+        const std::string status = qv::toLowerAscii(qv::trim(textNoCase(r, "status")));
+        std::string kind = qv::trim(textNoCase(r, "tipoRegistro"));
+        if (status == "excluido" || status == "cancelado" || (!kind.empty() && kind != "C") ||
+            qv::toLowerPt(qv::trim(textNoCase(r, "executado"))) == "sim")
+            continue;
+        std::string issued = textNoCase(r, "dataCadastro");
+        if (issued.empty())
+            issued = textNoCase(r, "data");
+        std::string due = textNoCase(r, "vencimentoCartao");
+        if (dayOf(due).empty())
+            due = textNoCase(r, "vencimento");
+        if (!inside(dayOf(issued), "emissaoi", "emissaof") || !inside(dayOf(due), "vencimentoi", "vencimentof"))
+            continue;
+        out.push_back(Json{{"referencia", integer(r, "referencia")}, {"valor", money(r, "valor").toDouble()},
+                           {"data", issued}, {"numeroParcela", integer(r, "numeroParcela")},
+                           {"documento", textNoCase(r, "documento")}, {"vencimento", due},
+                           {"taxaCartao", money(r, "taxaCartao").toDouble()}, {"marcado", false}});
+    }
+    if (out.empty())
+        return Reply::noRecords();
+    return Reply::json(out);
+}
+
+// FechamentoCartaoExecutar/<ref>/<user>/<company>: the installment is settled ("executado").
+Reply executeCardInstallment(RequestContext& ctx)
+{
+    if (ctx.segments.size() < 3)
+        return Reply::error(400, "uso: FechamentoCartaoExecutar/<referencia>/<usuario>/<empresa>");
+    if (segment(ctx, 2) != std::to_string(ctx.principal.company))
+        return Reply::error(403, "Empresa não confere com as credenciais");
+    if (segment(ctx, 1) != std::to_string(ctx.principal.user))
+        return Reply::error(403, "Usuário não confere com as credenciais");
+    const std::int64_t ref = std::atoll(segment(ctx, 0).c_str());
+    const TableInfo& table = tableNamed("registro");
+    auto r = ctx.server.records().get(ctx.principal.company, table, ref);
+    if (!r || qv::toLowerPt(qv::trim(textNoCase(*r, "executado"))) == "sim")
+        return Reply::error(400, "Parcela não encontrada ou já executada: " + segment(ctx, 0));
+    const Author author = ctx.author();
+    if (!ctx.server.locks().isFree(author.company, table.name, ref, author.user))
+        return Reply::error(400, "Erro: registro sendo alterado por outro usuário");
+    ctx.server.records().update(author, table, ref, Json{{"executado", "Sim"}});
+    return Reply::text("{id:" + std::to_string(ref) + "}");
+}
+
 } // namespace
 
 void registerFinanceRoutes(Server& server)
 {
+    server.addRoute("GET", "FechamentoCartao", cardInstallments, {.services = {"Adm"}});
+    server.addRoute("GET", "FechamentoCartaoExecutar", executeCardInstallment, {.services = {"Adm"}});
+    server.addRoute("PUT", "FechamentoCaixaAbrirCaixa", openCash, {.services = {"Adm"}});
+    server.addRoute("POST", "FechamentoCaixaFecharCaixa", closeCash, {.services = {"Adm"}});
+    server.addRoute("GET", "FechamentoCaixaBuscarCaixa", findCash, {.services = {"Adm"}});
     server.addRoute("GET", "DREConfiguracao", dreRead, {.services = {"Adm"}});
     server.addRoute("PUT", "DREConfiguracao", dreWrite, {.services = {"Adm"}});
     server.addRoute("GET", "BancoSaldo", bankBalance, {.services = {"Adm"}});

@@ -9,6 +9,16 @@
 //   POST BancoMovimentoMarcarConferido/<id>/<company>/<1|0>   sets "conferido": "{id:<id>}"
 //   POST ExecutarCheque/<id>/<company>   "executado" := "Sim" (refused when already so)
 //   POST RecuperarCheque/<id>/<company>  "executado" := "Não" (refused when not executed)
+//   PUT  FechamentoCaixaAbrirCaixa/<user>/<company>/<number|XXX>   opens the caller's session of
+//                                        that cash number, or answers the one already open
+//   POST FechamentoCaixaFecharCaixa/<user>/<company>/<number|XXX>  closes it (400 when none is open)
+//   GET  FechamentoCaixaBuscarCaixa/usuario=U[&aberto=S][&numerocaixa=N]   the sessions, newest
+//                                        first, one row per kind of their takings ("tipoRegistro",
+//                                        "totalTipo": the records of the session's items, by kind)
+//   GET  FechamentoCartao/id=<group>[&emissaoi=&emissaof=|&vencimentoi=&vencimentof=]   the open card
+//                                        receivables ("registro", kind "C", not executed) whose
+//                                        payment form is of that closing group ("marcado" false)
+//   GET  FechamentoCartaoExecutar/<ref>/<user>/<company>   settles one ("executado" := "Sim")
 //   GET  DREConfiguracao/<company>       the DRE model as one document {"modelo":[...], "linhas",
 //                                        "vinculos", "composicoes"}; {} when the company has none
 //   PUT  DREConfiguracao/<company>       replaces the model (lines with a negative reference are

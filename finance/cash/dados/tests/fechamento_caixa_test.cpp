@@ -1,0 +1,144 @@
+// Cash sessions online, and in a local-base build while the server does not answer.
+#include <gtest/gtest.h>
+
+#include "uBaseLocalHook.h"
+#include "uDmFechamentoCaixa.h"
+#include "uFechamentoCaixaOfflineSync.h"
+#include "uIdentidadePrograma.h"
+#include "uInstalarBaseLocal.h"
+#include "uServidorFinanceiroTeste.h"
+#include "uServidorStatus.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+// Records the local states it is asked to keep.
+class FilaGravadora : public IFechamentoCaixaOfflineSync {
+public:
+    bool RegistrarEstadoLocal(std::int32_t ref, std::int32_t, std::string&) override
+    {
+        registrados.push_back(ref);
+        return true;
+    }
+    int ProcessarPendentes(std::int32_t, int, std::string&) override { return ++drenagens, 0; }
+    int ConsolidarDuplicadosLocais(std::int32_t, std::string&) override { return 0; }
+    std::vector<std::int32_t> registrados;
+    int drenagens = 0;
+};
+
+class Caixa : public ServidorFinanceiroTeste {
+protected:
+    // A record of the kind and value taken under the session.
+    void lancar(std::int64_t sessao, const char* tipo, const char* valor)
+    {
+        qv::server::Author a;
+        a.company = demo.companyRef;
+        const auto reg = servidor->records().insert(a, *qv::server::findTable("registro"),
+                                                    Json{{"tipoRegistro", tipo}, {"valor", std::stod(valor)}, {"status", "Ativo"}});
+        servidor->records().insert(a, *qv::server::findTable("FechamentoCaixa_Itens"),
+                                   Json{{"fechamentoCaixa_Ref", sessao}, {"cpr_Ref", reg}, {"status", "Ativo"}});
+    }
+    TDmFechamentoCaixa dm;
+};
+
+} // namespace
+
+TEST_F(Caixa, OnlineSessionOpensTotalsAndCloses)
+{
+    const std::int32_t usuario = demo.userRef;
+    EXPECT_FALSE(dm.VerificaCaixaAberto(usuario, "xxx"));
+    int sucessos = 0;
+    ASSERT_TRUE(dm.AbrirCaixa(usuario, "xxx", [&] { ++sucessos; }));
+    EXPECT_EQ(sucessos, 1);
+    const std::int64_t sessao = dm.Tabela().field("referencia").asInteger();
+    ASSERT_GT(sessao, 0);
+    ASSERT_TRUE(dm.AbrirCaixa(usuario, ""));   // the same session: "" and "xxx" are no number
+    EXPECT_EQ(dm.Tabela().field("referencia").asInteger(), sessao);
+    EXPECT_EQ(servidor->records().read(demo.companyRef, *qv::server::findTable("FechamentoCaixa"), {}).size(), 1u);
+
+    lancar(sessao, "C", "100.00");
+    lancar(sessao, "D", "30.00");
+    lancar(sessao, "X", "5.00");
+    qv::server::Author a;
+    a.company = demo.companyRef;
+    servidor->records().update(a, *qv::server::findTable("FechamentoCaixa"), sessao, Json{{"suprimento", 10.0}});
+
+    ASSERT_TRUE(dm.Buscar("usuario=" + std::to_string(usuario) + "&aberto=S"));
+    EXPECT_TRUE(dm.VerificaCaixaAberto(usuario, ""));
+    EXPECT_FALSE(dm.VerificaCaixaAberto(usuario, "002"));
+    ASSERT_TRUE(dm.CalcularTotal(usuario, ""));
+    EXPECT_EQ(dm.Totais.Recebido, Currency::parse("100.00"));
+    EXPECT_EQ(dm.Totais.Pago, Currency::parse("30.00"));
+    EXPECT_EQ(dm.Totais.Suprimento, Currency::parse("30.00"));
+    EXPECT_EQ(dm.Totais.Total, Currency::parse("100.00"));
+    EXPECT_FALSE(dm.Totais.NomeUsuario.empty());
+
+    ASSERT_TRUE(dm.FecharCaixa(usuario, "XXX"));
+    EXPECT_EQ(dm.Tabela().field("aberto").asString(), "N");
+    EXPECT_FALSE(dm.VerificaCaixaAberto(usuario, ""));
+    EXPECT_FALSE(dm.FecharCaixa(usuario, ""));   // nothing open any more
+    EXPECT_FALSE(dm.AbrirCaixa(usuario + 1000, "001"));   // another user's session is refused
+}
+
+TEST_F(Caixa, LocalSessionWhileTheServerIsDown)
+{
+    // A local base build for this test only, whatever happens in it.
+    struct BaseLocal {
+        TIdentidadePrograma anterior = IdentidadePrograma();
+        BaseLocal()
+        {
+            DefinirIdentidadePrograma({"Caixora", "Caixora PDV"});
+            InstalarBaseLocal();
+            DefinirParametrosPing(1, 10, 1000);
+        }
+        ~BaseLocal()
+        {
+            LimparCachePing();
+            DefinirFechamentoCaixaOfflineSync(nullptr);
+            DefinirParametrosPing(5, 150, 2000);
+            DesinstalarBaseLocal();
+            DefinirIdentidadePrograma(anterior);
+        }
+    } base;
+    auto fila = std::make_shared<FilaGravadora>();
+    DefinirFechamentoCaixaOfflineSync(fila);
+    principal->CriarBancoDadosLocal();
+    qv::server::Fault fora;
+    fora.kind = qv::server::Fault::Kind::DropConnection;
+    fora.times = 0;
+    servidor->injectFault(fora);
+    LimparCachePing();
+
+    const std::int32_t usuario = demo.userRef;
+    ASSERT_TRUE(dm.UsarCaixaLocal());
+    ASSERT_TRUE(dm.AbrirCaixa(usuario, "001"));
+    ASSERT_TRUE(dm.AbrirCaixa(usuario, " 001 "));   // the open local session is reused
+    EXPECT_EQ(dm.Tabela().recordCount(), 1);
+    EXPECT_EQ(dm.Tabela().field("referencia").asInteger(), 1);
+    EXPECT_EQ(dm.Tabela().field("aberto").asString(), "S");
+    EXPECT_EQ(dm.Tabela().field("numeroMaquina").asString(), caixa::NumeroMaquinaLocal());
+    EXPECT_TRUE(dm.VerificaCaixaAberto(usuario, "001"));
+    ASSERT_TRUE(dm.FecharCaixa(usuario, "001"));
+    EXPECT_EQ(dm.Tabela().recordCount(), 1);
+    EXPECT_EQ(dm.Tabela().field("aberto").asString(), "N");
+    EXPECT_FALSE(dm.VerificaCaixaAberto(usuario, "001"));
+    EXPECT_FALSE(dm.FecharCaixa(usuario, "001"));
+    EXPECT_EQ(fila->registrados, (std::vector<std::int32_t>{1, 1, 1}));
+    EXPECT_EQ(fila->drenagens, 0);   // nothing is sent while the server does not answer
+    servidor->clearFaults();
+    EXPECT_TRUE(servidor->records().read(demo.companyRef, *qv::server::findTable("FechamentoCaixa"), {}).empty());
+}
+
+TEST_F(Caixa, AnAmountThatIsNotANumberIsRefusedNotTotalledAsZero)
+{
+    const std::string u = std::to_string(demo.userRef);
+    ASSERT_TRUE(dm.AbrirCaixa(demo.userRef, ""));
+    ASSERT_TRUE(dm.CalcularTotal(demo.userRef, ""));
+    const std::string linhas = "[{\"referencia\":5,\"aberto\":\"S\",\"usuario_Ref\":" + u +
+                               ",\"numeroCaixa\":\"\",\"tipoRegistro\":\"C\",\"totalTipo\":100},"
+                               "{\"referencia\":5,\"aberto\":\"S\",\"usuario_Ref\":" + u +
+                               ",\"numeroCaixa\":\"\",\"tipoRegistro\":\"D\",\"totalTipo\":\"trinta\"}]";
+    servidor->injectFault(qv::server::Fault{qv::server::Fault::Kind::Answer, "GET", "FechamentoCaixaBuscarCaixa", 1, {}, 200, linhas});
+    EXPECT_THROW(dm.Buscar("usuario=" + u + "&aberto=S"), std::exception);
+}

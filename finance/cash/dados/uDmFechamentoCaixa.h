@@ -1,0 +1,62 @@
+// TDmFechamentoCaixa: cash sessions of one user and cash number, opened, totalled and closed on
+// the server ("Adm": FechamentoCaixaAbrirCaixa, FechamentoCaixaFecharCaixa,
+// FechamentoCaixaBuscarCaixa) into slot 1 (dictionary table 32, "FechamentoCaixa").
+//
+// In a local-base build whose server does not answer, the operations work on the local copy of
+// the session table (the mirror table of "FechamentoCaixa") and record every local change in the
+// offline queue (uFechamentoCaixaOfflineSync.h); online operations drain that queue first (up
+// to 20 entries). Outside local-base builds the server check is never made and no local table
+// is created.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "uCaixa.h"
+#include "uDMBase.h"
+
+class TDmFechamentoCaixa : public TDmBase {
+    Q_OBJECT
+public:
+    static constexpr int kTabela = 32;
+
+    explicit TDmFechamentoCaixa(QObject* parent = nullptr);
+
+    bool AbrirCaixa(std::int32_t vUsuario, const std::string& vNumeroCaixa, TProc FuncaoSucessoBusca = {},
+                    TProc FuncaoErroBusca = {});
+    bool FecharCaixa(std::int32_t vUsuario, const std::string& vNumeroCaixa, TProc FuncaoSucessoBusca = {},
+                     TProc FuncaoErroBusca = {});
+    // Reads sessions into slot 1 ("usuario=<u>[&aberto=S][&numerocaixa=<n>]").
+    bool Buscar(const std::string& Filtro, TProc FuncaoSucessoBusca = {}, TProc FuncaoErroBusca = {});
+    bool VerificaCaixaAberto(std::int32_t FUsuario, const std::string& vNumeroCaixa);
+    // Adds the rows of the user's open session of slot 1 into Totais (zeroed first). A row that
+    // cannot be read stops the sum: Totais is zeroed again, ErroTotal names the row and the
+    // result is false.
+    bool CalcularTotal(std::int32_t FUsuario, const std::string& vNumeroCaixa);
+    int SincronizarPendentes(int ALimite);
+
+    caixa::TTotaisCaixa Totais;
+    std::string ErroTotal;
+
+    // Slot 1: the local rows after a local operation, the server's rows otherwise.
+    qv::MemTable& Tabela();
+
+    // Whether operations work on the local table now.
+    bool UsarCaixaLocal();
+    bool ServidorCaixaDisponivel();
+
+private:
+    bool garantirTabelaLocal();
+    std::unique_ptr<qv::MemTable> linhasLocais();
+    // The open local session of the user and number: its reference, 0 when none.
+    std::int32_t localizarAbertoLocal(qv::MemTable& t, std::int32_t usuario, const std::string& numero);
+    bool abrirCaixaLocal(std::int32_t usuario, const std::string& numero, std::int32_t& ref);
+    bool fecharCaixaLocal(std::int32_t usuario, const std::string& numero, std::int32_t& ref);
+    bool gravarLocal(qv::MemTable& linha);
+    void posicionarLocal(std::int32_t ref);
+    void registrarEstado(std::int32_t ref);
+    void consolidarLocais();
+
+    bool tabelaLocalPronta_ = false;
+    std::unique_ptr<qv::MemTable> locais_;   // slot 1 while the last operation worked locally
+};
