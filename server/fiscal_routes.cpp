@@ -375,6 +375,9 @@ private:
     Reply correctionLetter(RequestContext& ctx);
     Reply exitDate(RequestContext& ctx, bool cancelEvent);
     Reply consultPending(RequestContext& ctx);
+    // Authorises the stored signed documents still waiting when the rule authorises; the
+    // number authorised (and in `pending`, those left waiting).
+    int authorisePending(RequestContext& ctx, int& pending);
     Reply repository(RequestContext& ctx, bool byRecord);
     Reply fiscalLog(RequestContext& ctx, bool byRecord);
     Reply mail(RequestContext& ctx, const std::string& recordText, const std::string& address, const std::string& what);
@@ -797,11 +800,20 @@ Reply Authority::exitDate(RequestContext& ctx, bool cancelEvent)
 
 Reply Authority::consultPending(RequestContext& ctx)
 {
-    const std::int32_t company = ctx.principal.company;
     if (!companyMatches(ctx, 0))
         return Reply::error(403, "Empresa não confere com as credenciais");
+    int pending = 0;
+    const int authorised = authorisePending(ctx, pending);
+    return Reply::text("Consulta realizada: " + std::to_string(authorised) + " nota(s) autorizada(s), " +
+                       std::to_string(pending) + " pendente(s)");
+}
+
+int Authority::authorisePending(RequestContext& ctx, int& pending)
+{
+    const std::int32_t company = ctx.principal.company;
     const Verdict verdict = verdictOf(server_.fiscalSimulation(company), std::nullopt);
-    int authorised = 0, pending = 0;
+    int authorised = 0;
+    pending = 0;
     for (const Json& nf : rows(company, "notafiscal")) {
         if (!statusIs(nf, "Contingencia") && !statusIs(nf, "Pendente") && !statusIs(nf, "Offline"))
             continue;
@@ -832,8 +844,7 @@ Reply Authority::consultPending(RequestContext& ctx)
             ++pending;
         }
     }
-    return Reply::text("Consulta realizada: " + std::to_string(authorised) + " nota(s) autorizada(s), " +
-                       std::to_string(pending) + " pendente(s)");
+    return authorised;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1383,7 +1394,8 @@ void Authority::registerRoutes()
         if (statusIs(*nf, "Emitida"))
             return Reply::text(kSuccess);
         const std::int64_t before = integer(*nf, "referencia");
-        self->consultPending(ctx);
+        int pending = 0;
+        self->authorisePending(ctx, pending);
         auto after = self->row(ctx.principal.company, "notafiscal", before);
         if (after && statusIs(*after, "Emitida"))
             return Reply::text(kSuccess);

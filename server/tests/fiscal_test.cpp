@@ -260,6 +260,71 @@ TEST_F(FiscalTest, EachSimulationModeOfTheIssue)
     }
 }
 
+TEST_F(FiscalTest, EachSimulationModeOfTheEventRoutes)
+{
+    const std::string company = std::to_string(demo_.companyRef);
+    const std::int64_t record = makeRecord("55");
+    ASSERT_EQ(rel("EnviarNotaFiscalFSC/" + std::to_string(record) + "/" + company).json(), "Nota Fiscal enviada com sucesso");
+    const std::int64_t invoice = invoiceOf(record).value("referencia", 0);
+    const std::int64_t letter = insert("CartaCorrecao", {{"notaFiscal_Ref", invoice}, {"sequenciaEvento", 1}});
+    insert("CartaCorrecao_Item", {{"cartaCorrecao_Ref", letter}, {"item", 10}, {"especificacao", "Outros"},
+                                  {"correcao", "Pedido de compra numero 4512"}});
+    const std::int64_t exit = insert("NFeRegistroSaida", {{"notaFiscal_Ref", invoice}, {"sequenciaEvento", 1}});
+    const std::vector<std::pair<const char*, std::string>> routes{
+        {"cancelamento", "CancelarNotaFiscalFSC/id=" + std::to_string(record) + "&motivo=" + enc("Cliente desistiu da compra")},
+        {"inutilizacao", "InutilizarNotaFiscalFSCLista/idi=50&idf=60&serie=1&modelo=55&motivo=" + enc("Numeracao pulada pelo sistema")},
+        {"carta", "EnviarCartaCorrecaoFSC/" + std::to_string(letter) + "/" + company},
+        {"saida", "EnviarNFeRegistroSaidaFSC/" + std::to_string(exit) + "/" + company},
+    };
+    const std::vector<std::pair<FiscalSimulation, std::string>> modes{
+        {{FiscalSimulation::Mode::Reject, 656, "Rejeição: Consumo indevido", ""}, "Erro: 656 - Rejeição: Consumo indevido"},
+        {{FiscalSimulation::Mode::NoAnswer, 0, "", ""}, "Erro: 108 - "},
+    };
+    for (const auto& [mode, expected] : modes) {
+        server_->setFiscalSimulation(demo_.companyRef, mode);
+        for (const auto& [name, path] : routes) {
+            SCOPED_TRACE(std::string(name) + " / " + expected);
+            Answer a = rel(path);
+            EXPECT_EQ(a.status, 400);
+            EXPECT_NE(a.body.find(expected), std::string::npos) << a.body;
+        }
+    }
+    EXPECT_EQ(invoiceOf(record).value("status", ""), "Emitida");
+    // Authorising again: every event goes through.
+    server_->setFiscalSimulation(demo_.companyRef, {});
+    for (const auto& [name, path] : {routes[2], routes[3], routes[1], routes[0]}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(rel(path).status, 200);
+    }
+    EXPECT_EQ(invoiceOf(record).value("status", ""), "Cancelada");
+}
+
+TEST_F(FiscalTest, OfflineNFCeIsConfirmedLaterAndVoidedAfterARejection)
+{
+    const std::string company = std::to_string(demo_.companyRef);
+    server_->setFiscalSimulation(demo_.companyRef, {FiscalSimulation::Mode::NoAnswer, 0, "", ""});
+    const std::int64_t record = makeRecord("65", 1, "", false);
+    Answer a = rel("EnviarNotaFiscalFSCOffLine/" + std::to_string(record) + "/3/" + company);
+    EXPECT_EQ(a.json(), "Nota Fiscal enviada com sucesso");   // valid as issued offline
+    Json nf = invoiceOf(record);
+    EXPECT_EQ(nf.value("status", ""), "Contingencia");
+    EXPECT_EQ(nf.value("numero", 0), 3);   // the new number skips as asked
+    EXPECT_EQ(nf.value("chave", "").substr(34, 1), "9");   // offline emission type in the key
+    const std::string confirm = "ConfirmacaoOfflineFSC/numero=3&serie=1&databasecliente=" + company;
+    EXPECT_NE(rel(confirm).body.find("Erro: 108"), std::string::npos);
+    server_->setFiscalSimulation(demo_.companyRef, {});
+    EXPECT_EQ(rel(confirm).json(), "Nota Fiscal enviada com sucesso");
+    EXPECT_EQ(invoiceOf(record).value("status", ""), "Emitida");
+    EXPECT_EQ(schemaErrors(xmlOf(record, "Retorno_NFE"), "procNFe_v4.00.xsd"), "");
+
+    // Another offline NFC-e the authority refused: its number is voided.
+    Answer voided = rel("InutilizarNotaFiscalFSCRejeicaoOffline/numero=4&serie=1&msg=" + enc("539 - Duplicidade") +
+                        "&databasecliente=" + company);
+    EXPECT_EQ(voided.status, 200) << voided.body;
+    EXPECT_EQ(voided.json().at(0).value("cStat", 0), 102);
+    EXPECT_NE(rel("InutilizarNotaFiscalFSCSubstituicao/numero=3&serie=1").body.find("Erro: 241"), std::string::npos);
+}
+
 TEST_F(FiscalTest, CancellationFollowsTheAuthorityRules)
 {
     const std::int64_t nfe = makeRecord("55");
