@@ -260,6 +260,23 @@ TEST_F(FiscalTest, EachSimulationModeOfTheIssue)
     }
 }
 
+TEST_F(FiscalTest, SimulationRuleFromTheSettingsFile)
+{
+    std::string ini = qv::readWholeFile(server_->settingsFile());
+    ini += "\r\n[SimulacaoFiscal_" + std::to_string(demo_.companyRef) +
+           "]\r\nModo=Rejeitar\r\ncStat=778\r\nMotivo=Rejeição: NCM inexistente\r\nValidadeCertificado=05/04/2027\r\n";
+    qv::writeFileAtomically(server_->settingsFile(), ini);
+    const std::int64_t record = makeRecord("55", 1);
+    EXPECT_EQ(rel("EnviarNotaFiscalFSC/" + std::to_string(record) + "/" + std::to_string(demo_.companyRef)).json(),
+              "Rejeição: NCM inexistente");
+    EXPECT_EQ(logOf(invoiceOf(record).value("referencia", 0)).at(0).value("cStat", 0), 778);
+    EXPECT_NE(rel("VerificarCertificado/").json().at(0).value("resultado", "").find("05/04/2027"), std::string::npos);
+    // A rule set by the program wins over the file.
+    server_->setFiscalSimulation(demo_.companyRef, {});
+    EXPECT_EQ(rel("EnviarNotaFiscalFSC/" + std::to_string(makeRecord("55", 1)) + "/" + std::to_string(demo_.companyRef)).json(),
+              "Nota Fiscal enviada com sucesso");
+}
+
 TEST_F(FiscalTest, EachSimulationModeOfTheEventRoutes)
 {
     const std::string company = std::to_string(demo_.companyRef);
