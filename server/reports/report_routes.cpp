@@ -141,11 +141,14 @@ public:
             c.values.emplace_back(value);
             q.conditions.push_back(c);
         }
+        // A report without a stored right is allowed (as the users screen shows it); a stored
+        // right decides.
+        bool allowed = true;
         for (const std::string& row : server_.records().read(p.company, *rights, q)) {
             Json j = Json::parse(row, nullptr, false);
-            if (j.is_object() && j.value("permitir_Acesso", false)) return true;
+            if (j.is_object()) allowed = j.value("permitir_Acesso", false);
         }
-        return false;
+        return allowed;
     }
 
     Json catalogueRow(const Definition& d, bool allowed) const

@@ -157,6 +157,10 @@ TEST_F(ServidorRelatorios, ConditionsOutsideTheGrammarOrTheTableAreRefused)
     EXPECT_EQ(Gerar(dm, o), "erro");
     // A report the user may not run is refused before anything is made.
     auto outro = servidor->addUser(demo.companyRef, "vendedor@demo.local", "Vendedor");
+    qv::server::Author a{demo.companyRef, demo.userRef, "admin", demo.userEmail, ""};
+    servidor->records().insert(a, *qv::server::findTable("Usuario_Relatorios"),
+                               {{"usuario_Ref", outro.userRef}, {"relatorio_Ref", 1}, {"permitir_Acesso", false},
+                                {"tipo_Relatorio", "Padrão"}, {"status", "Ativo"}});
     EntrarNaSessao(sessao, outro);
     auto apresentador = std::make_shared<TApresentadorGravador>();
     auto anterior = TExibirMensagem::DefinirApresentador(apresentador);
@@ -165,8 +169,11 @@ TEST_F(ServidorRelatorios, ConditionsOutsideTheGrammarOrTheTableAreRefused)
     Tabela(bloqueado, "registro", "1=1");
     EXPECT_EQ(Gerar(dm, bloqueado), "recusado");
     ASSERT_TRUE(dm.Buscar("sessao=Relatorio&"));
-    dm.Catalogo().first();
-    EXPECT_FALSE(dm.Catalogo().field("Permitir_Acesso").asBoolean());
+    qv::MemTable& cat = dm.Catalogo();
+    ASSERT_TRUE(cat.locate("Referencia", qv::Value::integer(1)));
+    EXPECT_FALSE(cat.field("Permitir_Acesso").asBoolean());
+    ASSERT_TRUE(cat.locate("Referencia", qv::Value::integer(2)));
+    EXPECT_TRUE(cat.field("Permitir_Acesso").asBoolean());  // no stored right: allowed
     TExibirMensagem::DefinirApresentador(anterior);
 }
 
