@@ -50,6 +50,14 @@ bool TDmGerarRelatorio::Buscar(const std::string& Filtro, TProc sucesso, TProc e
     return Buscar01(1, kTabelaRelatorio, recurso, std::move(sucesso), std::move(erro), true, true);
 }
 
+bool TDmGerarRelatorio::BuscarFiltroTabela(const std::string& Tabela, std::int32_t Relatorio_Ref)
+{
+    return Buscar01(0, 0,
+                    "Filtro/tabela=" + qv::rest::CodificarComponente(Tabela) + "&Relatorio_Ref=" +
+                        std::to_string(Relatorio_Ref),
+                    {}, {}, true, true);
+}
+
 bool TDmGerarRelatorio::EmitirRelatorio(TClassEmitirRelatorio& Obj)
 {
     return AlterarPost("EmitirRelatorio", &Obj, "Alerta#Erro ao Emitir Relatório. Emissão Abortada", {}, {});

@@ -24,6 +24,9 @@ public:
     // The reference table (slot 2) after RetornoReferenciaRelatorio.
     qv::MemTable& TabelaReferencia() { return *RTabela(2, kTabelaRelatorio, true); }
 
+    // The filter rows of one table of a report (synchronous), into memFiltro.
+    bool BuscarFiltroTabela(const std::string& Tabela, std::int32_t Relatorio_Ref);
+
     bool EmitirRelatorio(TClassEmitirRelatorio& Obj);
     bool EmitirRelatorioPDV(TClassEmitirRelatorio& Obj);
     bool EmitirRelatorioPDVLocal(const TClassEmitirRelatorio& Obj, std::string& AArquivo, std::string& AErro);

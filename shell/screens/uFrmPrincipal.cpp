@@ -11,6 +11,7 @@
 #include "uFormulariosGlobais.h"
 #include "uFrmInicio.h"
 #include "uFrmPadrao.h"
+#include "uFrmGerarRelatorio.h"
 #include "uFrmUsuario.h"
 #include "uFuncoesApoio.h"
 #include "uIdentidadePrograma.h"
@@ -110,6 +111,7 @@ std::map<QString, TTelaMenu>& registro()
         std::map<QString, TTelaMenu> m;
         m[QStringLiteral("btnMenuInicio")] = {ClasseTela<TfrmInicio>("uFrmInicio"), nullptr};
         m[QStringLiteral("btnMenuUsuarios")] = {ClasseTela<TfrmUsuario>("uFrmUsuario"), nullptr};
+        m[QStringLiteral("btnMenuRelatorios")] = {ClasseTela<TfrmGerarRelatorio>("uFrmGerarRelatorio"), nullptr};
         return m;
     }();
     return r;

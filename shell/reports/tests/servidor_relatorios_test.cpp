@@ -1,15 +1,11 @@
 // The report service end to end: the data module against the stand-in server's report routes.
 #include "print_test_support.h"
 
-#include "paths.h"
-#include "report_routes.h"
 #include "text.h"
-#include "shell_routes.h"
-#include "table_info.h"
 #include "uDMProcesso.h"
 #include "uDmGerarRelatorio.h"
 #include "uExibirMensagem.h"
-#include "uTesteServidorLocal.h"
+#include "uServidorRelatoriosTeste.h"
 
 #include <fstream>
 #include <sstream>
@@ -18,23 +14,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class ServidorRelatorios : public ::testing::Test {
+class ServidorRelatorios : public ::testing::Test, public ServidorRelatoriosTeste {
 protected:
     void SetUp() override
     {
-        servidor = ServidorTeste(lugares.root() / "servidor");
-        qv::server::registerShellRoutes(*servidor);
-        qv::server::registerReportRoutes(*servidor);
-        servidor->start();
-        demo = servidor->demoCredentials();
-        principal = std::make_unique<TDmPrincipal>(ConfigServidorDe(*servidor));
-        PrimeiraSessao(sessao, demo);
-        sessao.ReferenciaLocal = 9;
-        DefinirConfig(&sessao);
         TDmBase::IntervaloProcessoMs = 10;
         // Three sales, one outside January.
-        const qv::server::TableInfo* registro = qv::server::findTable("Registro");
-        qv::server::Author a{demo.companyRef, demo.userRef, "admin", demo.userEmail, ""};
         struct Venda {
             const char* data;
             const char* descricao;
@@ -44,16 +29,9 @@ protected:
                       {"2024-01-31T18:00:00.000Z", "Venda entrega", "Bruno", 20},
                       {"2024-02-01T09:00:00.000Z", "Venda fevereiro", "Carla", 99}};
         for (const auto& v : vendas)
-            servidor->records().insert(a, *registro,
-                                       {{"dataCadastro", v.data}, {"descricao", v.descricao}, {"empresa_Razao", v.cliente},
-                                        {"valor", v.valor}, {"parcela_Ref", 0}, {"numeroParcela", 1},
-                                        {"vencimento", v.data}, {"status", "Ativo"}});
-    }
-    void TearDown() override
-    {
-        DefinirConfig(nullptr);
-        principal.reset();
-        servidor.reset();
+            Inserir("Registro", {{"dataCadastro", v.data}, {"descricao", v.descricao}, {"empresa_Razao", v.cliente},
+                                 {"valor", v.valor}, {"parcela_Ref", 0}, {"numeroParcela", 1}, {"vencimento", v.data},
+                                 {"status", "Ativo"}});
     }
 
     // The generation protocol of a screen: a process, the request, the wait, the download.
@@ -80,11 +58,6 @@ protected:
         return x;
     }
 
-    qv::paths::ScopedPlacesOverride lugares;
-    std::unique_ptr<qv::server::Server> servidor;
-    qv::server::Credentials demo;
-    std::unique_ptr<TDmPrincipal> principal;
-    TConfigG sessao;
     std::string conteudo;
 };
 
@@ -157,10 +130,8 @@ TEST_F(ServidorRelatorios, ConditionsOutsideTheGrammarOrTheTableAreRefused)
     EXPECT_EQ(Gerar(dm, o), "erro");
     // A report the user may not run is refused before anything is made.
     auto outro = servidor->addUser(demo.companyRef, "vendedor@demo.local", "Vendedor");
-    qv::server::Author a{demo.companyRef, demo.userRef, "admin", demo.userEmail, ""};
-    servidor->records().insert(a, *qv::server::findTable("Usuario_Relatorios"),
-                               {{"usuario_Ref", outro.userRef}, {"relatorio_Ref", 1}, {"permitir_Acesso", false},
-                                {"tipo_Relatorio", "Padrão"}, {"status", "Ativo"}});
+    Inserir("Usuario_Relatorios", {{"usuario_Ref", outro.userRef}, {"relatorio_Ref", 1}, {"permitir_Acesso", false},
+                                   {"tipo_Relatorio", "Padrão"}, {"status", "Ativo"}});
     EntrarNaSessao(sessao, outro);
     auto apresentador = std::make_shared<TApresentadorGravador>();
     auto anterior = TExibirMensagem::DefinirApresentador(apresentador);

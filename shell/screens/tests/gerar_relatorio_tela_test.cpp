@@ -1,0 +1,182 @@
+// The "Relatórios" screen end to end, headless, against the stand-in server's report service.
+#include "uDmGerarRelatorio.h"
+#include "uExibirMensagem.h"
+#include "uFrmGerarRelatorio.h"
+#include "uFrmSelecionarRelatorio.h"
+#include "uFuncoesApoioSistema.h"
+#include "uFuncoesApoioTela.h"
+#include "uServidorRelatoriosTeste.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class TelaRelatorios : public ::testing::Test, public ServidorRelatoriosTeste {
+protected:
+    void SetUp() override
+    {
+        anterior = TExibirMensagem::DefinirApresentador(gravador);
+        TfrmGerarRelatorio::IntervaloInicialMs = 10;
+        TfrmGerarRelatorio::IntervaloMs = 10;
+        TFuncoesApoioTela::DefinirAbridorUrl([this](const QUrl& u) {
+            aberto = u.toLocalFile().toStdString();
+            return true;
+        });
+        Inserir("Registro", {{"dataCadastro", "2024-01-05T10:00:00.000Z"}, {"descricao", "Venda balcão"},
+                             {"empresa_Razao", "Ana O'Brien"}, {"valor", 1234.5}, {"status", "Ativo"}});
+    }
+    void TearDown() override
+    {
+        TFuncoesApoioTela::DefinirAbridorUrl(nullptr);
+        TExibirMensagem::DefinirApresentador(anterior);
+    }
+
+    std::vector<std::string> textos() const
+    {
+        std::vector<std::string> t;
+        for (const auto& m : gravador->Mensagens()) t.push_back(m.Texto);
+        return t;
+    }
+
+    static void clicar(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
+
+    // Selects a report of the list by its name and opens its emission panel.
+    static void escolher(TfrmGerarRelatorio& tela, const std::string& nome)
+    {
+        for (auto& h : tela.ListaGerarRelatorioFrame)
+            if (h.Frame->GetDescricao() == nome) {
+                if (!h.Frame->Check()) clicar(h.Frame->edtNome_Relatorio);
+            }
+        clicar(tela.btnGerarRelatorio.lbl);
+    }
+
+    std::shared_ptr<TApresentadorGravador> gravador = std::make_shared<TApresentadorGravador>();
+    std::shared_ptr<IApresentadorMensagem> anterior;
+    std::string aberto;
+};
+
+} // namespace
+
+TEST_F(TelaRelatorios, ListsFiltersEmitsAndOpensOrReportsTheFile)
+{
+    TfrmGerarRelatorio tela;
+    tela.resize(1000, 700);
+    tela.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela.lbRelatorios->count() == 2; }, 10000));
+    EXPECT_EQ(tela.cbxFiltroRelatorio->itemText(0), "Todos");
+    EXPECT_EQ(tela.cbxFiltroRelatorio->itemText(1), "Favoritos");
+    EXPECT_EQ(tela.cbxFiltroRelatorio->count(), 4);  // and the two sections
+    EXPECT_EQ(tela.ListaGerarRelatorioFrame[0].Frame->GetDescricao(), "Produtos Cadastrados");  // by name
+
+    // Nothing chosen.
+    clicar(tela.btnGerarRelatorio.lbl);
+    ASSERT_FALSE(textos().empty());
+    EXPECT_EQ(textos().back(), "Nenhum relatório selecionado. Emissão Abortada");
+
+    // The period report: panel A with a date range, a second field of two options, the
+    // advanced filter offered.
+    escolher(tela, "Vendas por Período");
+    ASSERT_TRUE(tela.rtgGerarRelatorio->isVisible());
+    EXPECT_FALSE(tela.lbRelatorios->isEnabled());
+    EXPECT_EQ(tela.lblTituloRelatorio->text(), "Vendas por Período");
+    EXPECT_TRUE(tela.pnlPesquisaA->isVisible());
+    EXPECT_FALSE(tela.pnlPesquisaB->isVisible());
+    EXPECT_EQ(tela.cbxCampoPesquisa1A->currentText(), "Data");
+    EXPECT_EQ(tela.cbxCampoPesquisa2A->count(), 2);
+    EXPECT_TRUE(tela.rtgFiltroAvancado.rtg->isVisible());
+    auto* di = tela.pnlPesquisaA->findChild<QDateEdit*>("edtDataIA");
+    auto* df = tela.pnlPesquisaA->findChild<QDateEdit*>("edtDataFA");
+    ASSERT_TRUE(di && df);
+    EXPECT_EQ(di->date().daysTo(df->date()), 30);
+    di->setDate(QDate(2024, 1, 1));
+    df->setDate(QDate(2024, 1, 31));
+    auto* texto = tela.pnlPesquisaA->findChild<QLineEdit*>("edtLocalizar2A");
+    ASSERT_TRUE(texto);
+    texto->setText("O'Br");
+    tela.cbxCampoPesquisa2A->setCurrentIndex(1);  // Cliente
+    tela.cbxCampoPesquisaChange("A", 2);
+    texto = tela.pnlPesquisaA->findChild<QLineEdit*>("edtLocalizar2A");
+    ASSERT_TRUE(texto);
+    texto->setText("O'Br");
+
+    // The conditions the panel makes.
+    TClassEmitirRelatorioTabela t;
+    EXPECT_EQ(tela.MontarFiltro("A", "registro R", t),
+              " AND R.Data Between '2024-01-01 00:00:00' AND '2024-01-31 23:59:59' AND R.Empresa_Razao like '%O''Br%'");
+    EXPECT_EQ(tela.MontarOrdem("A", "registro R"), "R.Empresa_Razao");
+
+    // Emitted as PDF: the wait ends with the file opened.
+    clicar(tela.btnGerarRelatorioBase.lbl);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !aberto.empty(); }, 15000)) << (textos().empty() ? "" : textos().back());
+    EXPECT_EQ(fs::path(aberto).extension(), ".pdf");
+    EXPECT_FALSE(tela.rtgGerarRelatorio->isVisible());
+    EXPECT_TRUE(tela.lbRelatorios->isEnabled());
+
+    // As CSV: the path is told, nothing opened.
+    aberto.clear();
+    gravador->Limpar();
+    escolher(tela, "Vendas por Período");
+    tela.rbCSV->setChecked(true);
+    clicar(tela.btnGerarRelatorioBase.lbl);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !textos().empty(); }, 15000));
+    EXPECT_EQ(textos().back().rfind("Relatório gerado com sucesso. Arquivo disponível no diretório do app. (", 0), 0u)
+        << textos().back();
+    EXPECT_NE(textos().back().find(".csv"), std::string::npos);
+    EXPECT_TRUE(aberto.empty());
+
+    // Cancel returns to the list.
+    escolher(tela, "Produtos Cadastrados");
+    EXPECT_TRUE(tela.rtgGerarRelatorio->isVisible());
+    clicar(tela.btnCancelarRelatorioBase.lbl);
+    EXPECT_FALSE(tela.rtgGerarRelatorio->isVisible());
+    EXPECT_TRUE(tela.lbRelatorios->isEnabled());
+}
+
+TEST_F(TelaRelatorios, FavouritesAndSectionsAreKeptOnThisMachine)
+{
+    TfrmGerarRelatorio tela;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela.lbRelatorios->count() == 2; }, 10000));
+    EXPECT_EQ(tela.cbxFiltroRelatorio->currentIndex(), 0);
+    clicar(tela.ListaGerarRelatorioFrame[1].Frame->imgCheck);
+    const std::int32_t ref = tela.ListaGerarRelatorioFrame[1].Referencia;
+    EXPECT_EQ(TFuncoesApoioSistema::ResgatarConfiguracao("RELATORIO FAVORITO", std::to_string(ref)), "S");
+    tela.cbxFiltroRelatorio->setCurrentIndex(1);
+    tela.cbxFiltroRelatorioClosePopup();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela.lbRelatorios->count() == 1; }, 10000));
+    EXPECT_EQ(TFuncoesApoioSistema::ResgatarConfiguracao("RELATORIO FAVORITO", "MARCADO"), "S");
+    TfrmGerarRelatorio outra;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outra.cbxFiltroRelatorio->count() == 4; }, 10000));
+    EXPECT_EQ(outra.cbxFiltroRelatorio->currentText(), "Favoritos");
+    EXPECT_EQ(outra.lbRelatorios->count(), 1);
+}
+
+TEST_F(TelaRelatorios, SeveralTemplatesUnderANameAskWhichOne)
+{
+    std::ofstream(servidor->filesDir() / "Relatorios" / "Pedido Loja.ini")
+        << "[Relatorio]\nReferencia=30\nDescricao=Pedido\nSessao=Interno\n[ListaDB]\nDBX=SELECT 1 AS x\n";
+    TfrmGerarRelatorio tela;  // installs the choice dialog
+    TDmGerarRelatorio dm;
+    auto responder = [](const char* botao) {
+        QTimer::singleShot(50, [botao] {
+            auto* d = qobject_cast<TfrmSelecionarRelatorio*>(QApplication::activeModalWidget());
+            if (!d) return;
+            EXPECT_EQ(d->lbSelecionarRelatorios->count(), 2);
+            EXPECT_TRUE(d->Lista[0].Frame->FCheck);
+            QTest::mouseClick(d->findChild<QWidget*>(botao), Qt::LeftButton);
+        });
+    };
+    responder("lblbtnImprimir");
+    ASSERT_TRUE(dm.RetornoReferenciaRelatorio("Pedido"));
+    EXPECT_EQ(dm.TabelaReferencia().field("Referencia").asInteger(), 28);
+    responder("lblbtnCancelar");
+    ASSERT_TRUE(dm.RetornoReferenciaRelatorio("Pedido"));
+    EXPECT_EQ(dm.TabelaReferencia().field("Referencia").asInteger(), 30);
+}
