@@ -10,6 +10,9 @@
 #include "uExibirMensagem.h"
 #include "uIdentidadePrograma.h"
 #include "uInicioPrograma.h"
+#ifdef QUORVEL_VENDA_OFFLINE
+#include "uEnviadorFilaOffline.h"
+#endif
 
 #ifndef QUORVEL_PROGRAMA
 #define QUORVEL_PROGRAMA "Quorvel"
@@ -32,7 +35,14 @@ int main(int argc, char** argv)
     nfse::RegistrarProvedoresNFSe();
 
     CriarObjetosIniciais(ConfiguracaoServidorPrograma());
+#ifdef QUORVEL_VENDA_OFFLINE
+    // Sales kept while the server did not answer are sent from the start on.
+    InstalarEnviadorFilaOffline();
+#endif
     const int codigo = app.exec();
+#ifdef QUORVEL_VENDA_OFFLINE
+    DesinstalarEnviadorFilaOffline();
+#endif
     LiberarObjetosIniciais();
     TExibirMensagem::DefinirApresentador(nullptr);
     return codigo;

@@ -15,4 +15,15 @@ int ReenviarExclusoesPendentes()
     return i && i->Aberta() ? i->ReenviarExclusoes() : 0;
 }
 
+namespace {
+std::function<void()> iniciarEnvio;
+}
+
+void IniciarEnvioFilaOffline()
+{
+    if (iniciarEnvio) iniciarEnvio();
+}
+
+void DefinirEnvioFilaOffline(std::function<void()> iniciar) { iniciarEnvio = std::move(iniciar); }
+
 std::string NomeTabelaDef(std::int32_t DefDBTabela) { return "TabelaDef_" + std::to_string(DefDBTabela); }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -93,6 +94,12 @@ void DefinirBaseLocalDados(IBaseLocalDados* implementacao);
 // first one the server cannot take yet. Returns how many left the queue; 0 without a local
 // base. The main window calls it from its server-status timer whenever the server answers.
 int ReenviarExclusoesPendentes();
+
+// Starts a round of the program's sender of the local outbound queue (sales and customers kept
+// while the server did not answer), when one was installed; the main window calls it from its
+// server-status timer whenever the server answers. The point-of-sale program installs the sender.
+void IniciarEnvioFilaOffline();
+void DefinirEnvioFilaOffline(std::function<void()> iniciar);
 
 // "TabelaDef_<id>".
 std::string NomeTabelaDef(std::int32_t DefDBTabela);

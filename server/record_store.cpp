@@ -79,6 +79,25 @@ void RecordStore::batch(const std::function<void()>& work)
     --batchDepth_;
 }
 
+std::int64_t RecordStore::nextReference(std::int32_t company, const TableInfo& table)
+{
+    std::lock_guard lock(mutex_);
+    return nextRef(company, table.id);
+}
+
+std::vector<std::int64_t> RecordStore::liveRefsWhere(std::int32_t company, const TableInfo& table, const std::string& member,
+                                                    std::int64_t value)
+{
+    std::lock_guard lock(mutex_);
+    auto st = db_.prepare("SELECT ref FROM records WHERE company = ? AND table_id = ? AND deleted = 0"
+                          " AND json_extract(data, ?) = ? ORDER BY ref");
+    st.bindAll(company, table.id, "$." + member, value);
+    std::vector<std::int64_t> refs;
+    while (st.step())
+        refs.push_back(st.columnInt64(0));
+    return refs;
+}
+
 std::string RecordStore::nowKey() { return stampNow().key; }
 std::string RecordStore::nowRecord() { return stampNow().record; }
 

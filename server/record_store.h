@@ -69,6 +69,12 @@ public:
     // store's lock: all of its writes are kept, or none when it throws.
     void batch(const std::function<void()>& work);
 
+    // The reference the next insert into the table will get for the company.
+    std::int64_t nextReference(std::int32_t company, const TableInfo& table);
+    // References of the company's live rows whose member equals the value, in order.
+    std::vector<std::int64_t> liveRefsWhere(std::int32_t company, const TableInfo& table, const std::string& member,
+                                            std::int64_t value);
+
     // Runs work on the connection under the store's lock (for routes of later issues). Inside a
     // batch it runs within the batch's transaction.
     template <typename F>

@@ -489,7 +489,14 @@ std::optional<Principal> Server::authenticate(const httplib::Request& req) const
 
 void Server::handle(const httplib::Request& req, httplib::Response& res)
 {
+    bool dropAnswer = false;
     auto send = [&](const Reply& r) {
+        if (dropAnswer) {
+            res.status = 200;
+            res.set_content_provider(
+                1024, "application/json", [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+            return;
+        }
         res.status = r.status;
         res.set_content(r.body, r.contentType);
     };
@@ -532,6 +539,9 @@ void Server::handle(const httplib::Request& req, httplib::Response& res)
             case Fault::Kind::Answer:
                 send(Reply{fault->status, fault->body, "application/json; charset=utf-8"});
                 return;
+            case Fault::Kind::DropAfterServing:
+                dropAnswer = true;
+                break;
             }
         }
 

@@ -131,7 +131,9 @@ struct FiscalSimulation {
 
 // A fault the next matching requests meet (tests only; not reachable from the network).
 struct Fault {
-    enum class Kind { Delay, DropConnection, Status500, Answer };
+    // DropAfterServing: the request is served (and its writes kept), then the answer is cut
+    // off as with DropConnection.
+    enum class Kind { Delay, DropConnection, Status500, Answer, DropAfterServing };
     Kind kind = Kind::Status500;
     std::string method;         // empty: any
     std::string pathContains;   // empty: any; matched against the decoded path after the service

@@ -31,6 +31,9 @@ public:
     std::unique_ptr<TListaObjetos<TClassRegistroCentroCusto>> ListaRegistroCentroCusto =
         std::make_unique<TListaObjetos<TClassRegistroCentroCusto>>();  // cost-centre shares
     bool TransferenciaEstoqueInterna = false;  // a transfer between two stock locations of the company
+    // The sale's own key, made once when the sale starts and sent with every save of it (online
+    // or queued offline), so that the server stores one record however often the sale reaches it.
+    std::string ChaveVenda;
 
     QV_REGISTRO(TClassRegistroCompleto, TClassBase,
         QV_CAMPO_NOMEADO("FListaClassregistro", ListaRegistro),
@@ -38,7 +41,8 @@ public:
         QV_CAMPO_NOMEADO("FListaClassregistroItem", ListaRegistroItem),
         QV_CAMPO_NOMEADO("FListaClassCupomDesconto", ListaCupomDesconto),
         QV_CAMPO_NOMEADO("FListaClassRegistroCentroCusto", ListaRegistroCentroCusto),
-        QV_CAMPO(TransferenciaEstoqueInterna))
+        QV_CAMPO(TransferenciaEstoqueInterna),
+        QV_CAMPO(ChaveVenda))
 
     // The aggregate's record JSON (compact unless formatado).
     std::string ParaJson(bool formatado = false) const;

@@ -26,6 +26,8 @@ void TBaseLocal::CriarBancoDadosLocal()
     const bool nova = !std::filesystem::exists(arquivo_);
     auto db = std::make_unique<qv::SqliteDatabase>(arquivo_, qv::SqliteDatabase::Mode::ReadWriteCreate);
     db->enableWal();
+    // A committed sale must survive a power cut, not only a crash of the program.
+    db->execute("PRAGMA synchronous = FULL");
     if (nova || !db->tableExists("VersaoTabela"))
         db->execute("CREATE TABLE IF NOT EXISTS \"VersaoTabela\" (referencia INTEGER PRIMARY KEY, "
                     "tabela STRING (20), ultimaAtualizacao DATETIME, VersaoDB STRING (20))");
@@ -42,5 +44,6 @@ std::unique_ptr<qv::SqliteDatabase> TBaseLocal::NovaConexao() const
 {
     auto db = std::make_unique<qv::SqliteDatabase>(arquivo_, qv::SqliteDatabase::Mode::ReadWrite);
     db->setBusyTimeout(5000);
+    db->execute("PRAGMA synchronous = FULL");
     return db;
 }

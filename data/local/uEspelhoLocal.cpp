@@ -392,7 +392,7 @@ TDateTime TEspelhoLocal::Sincronizar(const qv::MemTable& pagina, std::int32_t De
             tabela.moveTo(r);
             if (progresso) progresso(r, total);
             const qv::Value ref = tabela.value(iRef);
-            if (ref.isNull() || ref.asInteger() <= 0) continue;
+            if (ref.isNull() || ref.asInteger() <= 0 || ref.asInteger() >= kPrimeiraReferenciaLocal) continue;
             if (iAlt >= 0) {
                 qv::Value alt = tabela.value(iAlt);
                 if (!alt.isNull()) {

@@ -20,6 +20,11 @@
 #include "mem_table.h"
 #include "sqlite_db.h"
 
+// References from this one up belong to rows made on this machine (offline sales, customers
+// registered offline): the mirror never writes a server row into that range, so a server key
+// can never overwrite a local row that has not reached the server yet.
+inline constexpr std::int64_t kPrimeiraReferenciaLocal = 1000000001;
+
 // "TabelaDef_<id>".
 std::string NomeTabelaLocal(std::int32_t DefDBTabela);
 // Whether the table has a stored (not virtual) field of that name (NomeNaClasse or NomeCampo,
@@ -95,7 +100,7 @@ public:
     // ---- synchronisation
     // Writes the page into the mirror in one transaction: a row whose Referencia is in the mirror
     // is overwritten by the server's values, any other is inserted; rows without a positive
-    // Referencia are skipped. Returns 0 when the page failed (nothing of it written; with
+    // Referencia, or with one in the local range (kPrimeiraReferenciaLocal up), are skipped. Returns 0 when the page failed (nothing of it written; with
     // `estrita` the error is raised instead) or when `RetornarMomento` is false; otherwise the
     // latest ultimaAlteracao met (from M), or, not strict or for a table without ultimaAlteracao,
     // the server's clock when none was met. `progresso` (position, total) is called per row.

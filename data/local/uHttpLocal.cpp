@@ -39,6 +39,10 @@ TRespostaHttp ExecutarRequisicao(QNetworkAccessManager& rede, const TAcessoServi
     if (!reply->isFinished()) loop.exec();
     r.Status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     r.Conteudo = reply->readAll().toStdString();
+    // A failure of the connection itself (refused, cut off in the middle of the answer, timed
+    // out) is no answer, whatever status line came before it.
+    const int erro = static_cast<int>(reply->error());
+    if (erro > 0 && erro < 200) r.Status = 0;
     if (reply->error() != QNetworkReply::NoError && r.Status == 0) r.Erro = reply->errorString().toStdString();
     delete reply;
     return r;

@@ -27,9 +27,11 @@ TBaseLocal& base()
     return *b;
 }
 
-// Where and as whom the workers reach the module's service: a snapshot of the client that the
-// main data module configures for it.
-TAcessoServidor acessoDe(const std::string& servico)
+TAcessoServidor acessoDe(const std::string& servico) { return AcessoServidorLocal(servico); }
+
+} // namespace
+
+TAcessoServidor AcessoServidorLocal(const std::string& servico)
 {
     if (!DmPrincipal) throw std::logic_error("O módulo principal de dados não foi criado");
     qv::rest::TRestCliente rc;
@@ -44,6 +46,8 @@ TAcessoServidor acessoDe(const std::string& servico)
     }
     return a;
 }
+
+namespace {
 
 class TBaseLocalDados final : public IBaseLocalDados {
 public:

@@ -23,6 +23,7 @@
 #include "finance_routes.h"
 #include "fiscal_routes.h"
 #include "product_routes.h"
+#include "offline_routes.h"
 #include "server.h"
 #include "shell_routes.h"
 
@@ -87,6 +88,7 @@ int main(int argc, char** argv)
         QGuiApplication qtApp(qtArgc, qtArgv);
         qv::server::registerReportRoutes(server);
 #endif
+        qv::server::registerOfflineRoutes(server);
         server.start();
         if (server.firstStart())
             std::cout << "Primeira execução: empresa de demonstração e usuário administrador criados.\n";

@@ -673,6 +673,8 @@ void TfrmPrincipalBase::TimerServidorTimer()
         } catch (const std::exception& e) {
             TFuncoesApoio::GravarLogLocal(std::string("Reenvio de exclusões pendentes: ") + e.what());
         }
+        // Sales and customers kept while the server did not answer go on the sender's thread.
+        IniciarEnvioFilaOffline();
     } else {
         cServidorAtivo->setStyleSheet(QStringLiteral("background: #FE0606; border-radius: 6px;"));
         cServidorAtivo->setVisible(true);

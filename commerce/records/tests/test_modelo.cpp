@@ -45,7 +45,7 @@ TEST(RegistroModelo, CamposNaOrdemDeclaradaComAsChavesJson)
         {TClassCupomDesconto::DescritorEstatico(), 4, "registro_Ref", "valor"},
         {TClassRegistroCentroCusto::DescritorEstatico(), 7, "registro_Ref", "status"},
         {TClassExecucaoPagamento::DescritorEstatico(), 21, "tipoDocumento_Ref", "descricao"},
-        {TClassRegistroCompleto::DescritorEstatico(), 6, "listaClassregistro", "transferenciaEstoqueInterna"},
+        {TClassRegistroCompleto::DescritorEstatico(), 7, "listaClassregistro", "chaveVenda"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.d.Nome());

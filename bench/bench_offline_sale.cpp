@@ -1,0 +1,181 @@
+// Offline sale: one sale of 20 items and 2 payments stored whole in the local base and queued
+// (one transaction committed with fsync: WAL, synchronous FULL), against the same rows inserted
+// by bare prepared statements in one equally durable transaction. Counters: "ms_venda" per sale
+// and "ratio" = offline save time / bare insert time.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "classCpr.h"
+#include "classEntradaSaida.h"
+#include "classRegistroCompleto.h"
+#include "sqlite_db.h"
+#include "text.h"
+#include "uConfigG.h"
+#include "uEspelhoLocal.h"
+#include "uOfflineTipos.h"
+#include "uVendaOffline.h"
+
+namespace {
+
+std::unique_ptr<TClassRegistroCompleto> venda()
+{
+    auto v = std::make_unique<TClassRegistroCompleto>();
+    for (int i = 1; i <= 2; ++i) {
+        TClassRegistro& p = v->ListaRegistro->Add();
+        p.NumeroParcela = i;
+        p.TipoRegistro = std::string(1, 'C');
+        p.ModeloRegistro = std::string("IT");
+        p.Valor = Currency::fromDouble(50.25 * i);
+        p.Vencimento = 46000 + i;
+    }
+    for (int i = 1; i <= 20; ++i) {
+        TClassRegistroItem& it = v->ListaRegistroItem->Add();
+        it.Produto_Ref = 100 + i;
+        it.Produto_Desc = "Produto de teste " + std::to_string(i);
+        it.Quantidade = Currency::fromDouble(i);
+        it.ValorUnitario = 3.75;
+        it.ValorTotal = Currency::fromDouble(3.75 * i);
+    }
+    v->ListaRNotaFiscal->Add().Modelo = "65";
+    return v;
+}
+
+std::filesystem::path arquivo(const char* nome)
+{
+    return std::filesystem::temp_directory_path() / (std::string("bench_venda_offline_") + nome + ".db");
+}
+
+qv::SqliteDatabase novaBase(const char* nome)
+{
+    for (const char* s : {"", "-wal", "-shm"}) std::filesystem::remove(arquivo(nome).string() + s);
+    qv::SqliteDatabase db(arquivo(nome));
+    db.enableWal();
+    db.execute("PRAGMA synchronous = FULL");
+    PrepararEstruturaLocalVenda(db);
+    return db;
+}
+
+// A bare INSERT of every column of the table that the object's class has.
+struct Insercao {
+    std::vector<const qv::registro::CampoRegistro*> campos;
+    std::unique_ptr<qv::SqliteStatement> st;
+    Insercao(qv::SqliteDatabase& db, std::int32_t tabela, const qv::registro::DescritorClasse& d)
+    {
+        std::string nomes, valores;
+        auto info = db.prepare("PRAGMA table_info(" + qv::quoteIdentifier(NomeTabelaLocal(tabela)) + ")");
+        std::vector<std::string> cols;
+        while (info.step()) cols.push_back(info.columnText(1));
+        for (const auto* c : d.Campos())
+            for (const auto& col : cols)
+                if (qv::toLowerAscii(col) == qv::toLowerAscii(c->propriedade) && c->tipo != qv::registro::TipoCampo::Lista) {
+                    campos.push_back(c);
+                    nomes += (nomes.empty() ? "" : ", ") + qv::quoteIdentifier(col);
+                    valores += valores.empty() ? "?" : ", ?";
+                }
+        st = std::make_unique<qv::SqliteStatement>(
+            db.prepare("INSERT INTO " + qv::quoteIdentifier(NomeTabelaLocal(tabela)) + " (" + nomes + ") VALUES (" + valores + ")"));
+    }
+    void inserir(TClassBase& o)
+    {
+        using qv::registro::TipoCampo;
+        st->reset();
+        int i = 0;
+        for (const auto* c : campos) {
+            ++i;
+            switch (c->tipo) {
+            case TipoCampo::Integer: st->bind(i, std::int64_t{c->Ref<std::int32_t>(o)}); break;
+            case TipoCampo::Boolean: st->bind(i, c->Ref<bool>(o)); break;
+            case TipoCampo::Currency: st->bind(i, c->Ref<Currency>(o).toDouble()); break;
+            case TipoCampo::Double: st->bind(i, c->Ref<double>(o)); break;
+            case TipoCampo::DataHora: st->bind(i, TextoMomento(c->Ref<TDateTime>(o))); break;
+            case TipoCampo::Texto: st->bind(i, c->Ref<std::string>(o)); break;
+            default: st->bind(i, nullptr); break;
+            }
+        }
+        st->execute();
+    }
+};
+
+double tempoBase = 0, tempoVenda = 0;
+
+void BM_InsercaoCrua(benchmark::State& state)
+{
+    auto db = novaBase("crua");
+    Insercao reg(db, 18, TClassRegistro::DescritorEstatico()), item(db, 19, TClassRegistroItem::DescritorEstatico()),
+        nf(db, 11, TClassRNotaFiscal::DescritorEstatico()), cpr(db, 56, TClassCpr::DescritorEstatico()),
+        es(db, 9, TClassEntradaSaida::DescritorEstatico());
+    auto fila = db.prepare("INSERT INTO OfflineSyncQueue (operacao, tabela, referencialocal, referenciaservidor, payload,"
+                           " status, tentativas, ultimoerro, datacadastro, dataultimatentativa)"
+                           " VALUES ('ImportarRegistro', 'PDVRegistroOffline', ?, 0, ?, 'Pendente', 0, '', ?, ?)");
+    std::int32_t ref = 1000000001;
+    double total = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto v = venda();
+        state.ResumeTiming();
+        auto t0 = std::chrono::steady_clock::now();
+        qv::SqliteTransaction tx(db);
+        for (std::size_t i = 0; i < v->ListaRegistro->Count(); ++i) {
+            TClassRegistro& p = *(*v->ListaRegistro)[i];
+            p.Referencia = ref++;
+            reg.inserir(p);
+            TClassCpr c;
+            c.Referencia = ref;
+            c.Registro_Ref = p.Referencia;
+            cpr.inserir(c);
+            TClassEntradaSaida e;
+            e.Referencia = ref;
+            e.Registro_Ref = p.Referencia;
+            es.inserir(e);
+        }
+        for (std::size_t i = 0; i < v->ListaRegistroItem->Count(); ++i) {
+            (*v->ListaRegistroItem)[i]->Referencia = ref++;
+            item.inserir(*(*v->ListaRegistroItem)[i]);
+        }
+        (*v->ListaRNotaFiscal)[0]->Referencia = ref++;
+        nf.inserir(*(*v->ListaRNotaFiscal)[0]);
+        fila.reset();
+        fila.bindAll(ref, v->ParaJson(), TextoMomento(qv::now()), TextoMomento(0));
+        fila.execute();
+        tx.commit();
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    tempoBase = total / static_cast<double>(state.iterations());
+    state.counters["ms_venda"] = tempoBase * 1000;
+}
+
+void BM_VendaOffline(benchmark::State& state)
+{
+    TConfigG sessao;
+    sessao.RefCliente = 1;
+    sessao.RefUsuario = 5;
+    sessao.ReferenciaLogin = 77;
+    DefinirConfig(&sessao);
+    auto db = novaBase("offline");
+    TVendaOffline salvar(db);   // kept by the sale screen for its session
+    double total = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto v = venda();
+        state.ResumeTiming();
+        auto t0 = std::chrono::steady_clock::now();
+        std::int32_t ref = 0;
+        std::string erro;
+        if (!salvar.Salvar(v.get(), ref, erro)) state.SkipWithError(erro.c_str());
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    tempoVenda = total / static_cast<double>(state.iterations());
+    state.counters["ms_venda"] = tempoVenda * 1000;
+    if (tempoBase > 0) state.counters["ratio"] = tempoVenda / tempoBase;
+    DefinirConfig(nullptr);
+}
+
+} // namespace
+
+BENCHMARK(BM_InsercaoCrua)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_VendaOffline)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK_MAIN();

@@ -1,0 +1,200 @@
+// The sender against the in-process stand-in server: every sale stored once, in queue order,
+// whatever fails on the way.
+#include "fixture_venda.h"
+
+#include <QNetworkAccessManager>
+
+#include <nlohmann/json.hpp>
+
+#include "offline_routes.h"
+#include "record_aggregate.h"
+#include "uEnviadorFilaOffline.h"
+#include "uOfflineLocalQueue.h"
+#include "uTesteServidorLocal.h"
+#include "uVendaOffline.h"
+
+namespace {
+
+class Enviador : public VendaTest {
+protected:
+    void SetUp() override
+    {
+        AplicacaoTeste("commerce_counter_tests");
+        VendaTest::SetUp();
+        servidor_ = ServidorTeste(pasta_ / "servidor");
+        qv::server::registerOfflineRoutes(*servidor_);
+        servidor_->start();
+        const auto c = servidor_->demoCredentials();
+        acesso_.BaseUrl = servidor_->baseUrl("Adm");
+        acesso_.Usuario = c.companyDatabase;
+        acesso_.Senha = c.token;
+        acesso_.TempoConexaoMs = 2000;
+        acesso_.TempoLeituraMs = 2000;
+        config_.RefCliente = c.companyRef;
+        autor_.company = c.companyRef;
+        autor_.user = c.userRef;
+        rede_ = std::make_unique<QNetworkAccessManager>();
+    }
+    void TearDown() override
+    {
+        rede_.reset();
+        servidor_.reset();
+        VendaTest::TearDown();
+    }
+
+    // Stores `n` offline sales; their keys in queue order.
+    std::vector<std::string> vender(int n)
+    {
+        std::vector<std::string> chaves;
+        for (int i = 0; i < n; ++i) {
+            auto v = NovaVenda(1 + i % 2, 2 + i);
+            std::int32_t ref = 0;
+            std::string erro;
+            EXPECT_TRUE(SalvarRegistroOfflinePDV(db(), v.get(), ref, erro)) << erro;
+            chaves.push_back(v->ChaveVenda);
+        }
+        return chaves;
+    }
+    TResultadoEnvio rodada() { return EnviarFilaOffline(db(), *rede_, acesso_, config_.RefCliente); }
+
+    // The server's records: installment rows grouped by record key, in key order.
+    std::map<std::int64_t, int> registrosNoServidor()
+    {
+        std::map<std::int64_t, int> r;
+        for (const std::string& linha : servidor_->records().read(autor_.company, *qv::server::findTable("registro"), {}))
+            ++r[nlohmann::json::parse(linha).at("parcela_Ref").get<std::int64_t>()];
+        return r;
+    }
+    // The server keys of the queue rows, in queue order (0 for a row not synchronised).
+    std::vector<std::int64_t> chavesDaFila()
+    {
+        std::vector<std::int64_t> r;
+        auto st = db().prepare("SELECT referenciaservidor, status FROM OfflineSyncQueue ORDER BY idlocal");
+        while (st.step()) r.push_back(st.columnText(1) == "Sincronizado" ? st.columnInt64(0) : 0);
+        return r;
+    }
+
+    std::unique_ptr<qv::server::Server> servidor_;
+    TAcessoServidor acesso_;
+    qv::server::Author autor_;
+    std::unique_ptr<QNetworkAccessManager> rede_;
+};
+
+TEST_F(Enviador, SendsEverySaleOnceInOrderAndMarksTheLocalCopy)
+{
+    vender(3);
+    TResultadoEnvio r = rodada();
+    EXPECT_EQ(r.Enviados, 3);
+    EXPECT_FALSE(r.Interrompido) << r.Erro;
+    const auto fila = chavesDaFila();
+    ASSERT_EQ(fila.size(), 3u);
+    EXPECT_LT(fila[0], fila[1]);
+    EXPECT_LT(fila[1], fila[2]);
+    const auto servidor = registrosNoServidor();
+    ASSERT_EQ(servidor.size(), 3u);
+    EXPECT_EQ(servidor.at(fila[0]), 1);   // one installment
+    EXPECT_EQ(servidor.at(fila[1]), 2);   // two installments
+    // Lists leave the local copies out now; the mirror brings the server's.
+    EXPECT_EQ(Contar(db(), "SELECT COUNT(*) FROM TabelaDef_18 WHERE status <> 'Excluido'"), 0);
+    EXPECT_EQ(Contar(db(), "SELECT COUNT(*) FROM TabelaDef_19 WHERE status <> 'Excluido'"), 0);
+    EXPECT_EQ(Contar(db(), "SELECT COUNT(*) FROM TabelaDef_56 WHERE status <> 'Excluido'"), 0);
+    // A round with nothing to send does nothing.
+    EXPECT_EQ(rodada().Enviados, 0);
+    EXPECT_EQ(registrosNoServidor().size(), 3u);
+}
+
+TEST_F(Enviador, FailuresOnTheWayNeverMakeTwoRecordsNorChangeTheOrder)
+{
+    vender(4);
+    using K = qv::server::Fault::Kind;
+    const TAcessoServidor paciente = acesso_;
+    acesso_.TempoConexaoMs = acesso_.TempoLeituraMs = 400;
+    // The answer lost after the server stored; a 500; a server slower than the client waits.
+    for (K tipo : {K::DropAfterServing, K::Status500, K::Delay}) {
+        SCOPED_TRACE(static_cast<int>(tipo));
+        qv::server::Fault f;
+        f.kind = tipo;
+        f.pathContains = "ImportarRegistroOffline";
+        f.delay = std::chrono::milliseconds(2500);
+        servidor_->injectFault(f);
+        TResultadoEnvio r = rodada();
+        servidor_->clearFaults();
+        EXPECT_TRUE(r.Interrompido);
+        EXPECT_EQ(r.Enviados, 0);
+        EXPECT_FALSE(r.Erro.empty());
+        // The first row waits for the next round with its attempts counted; no later row went.
+        TOfflineLocalQueue fila(db());
+        TOfflineQueueItem item;
+        ASSERT_TRUE(fila.ProximoPendente(item));
+        EXPECT_EQ(item.IdLocal, 1);
+        EXPECT_FALSE(fila.UltimoErroNaoSincronizado().empty());
+        EXPECT_EQ(chavesDaFila(), (std::vector<std::int64_t>{0, 0, 0, 0}));
+    }
+    EXPECT_EQ(registrosNoServidor().size(), 1u);   // the first sale, stored before its answer was lost
+    acesso_ = paciente;
+    TResultadoEnvio r = rodada();
+    EXPECT_EQ(r.Enviados, 4) << r.Erro;
+    const auto fila = chavesDaFila();
+    for (std::size_t i = 1; i < fila.size(); ++i) EXPECT_LT(fila[i - 1], fila[i]);
+    const auto servidor = registrosNoServidor();
+    ASSERT_EQ(servidor.size(), 4u);
+    for (std::int64_t k : fila) EXPECT_EQ(servidor.count(k), 1u) << k;
+    EXPECT_EQ(Contar(db(), "SELECT MAX(tentativas) FROM OfflineSyncQueue"), 3);
+}
+
+TEST_F(Enviador, LastingRefusalIsKeptAndTheRestGoesOn)
+{
+    vender(3);
+    // The second package names another company.
+    TOfflineLocalQueue fila(db());
+    TOfflineQueueItem item;
+    ASSERT_TRUE(fila.Ler(2, item));
+    TOfflineRegistroPackage p = TOfflineRegistroPackage::DeJson(item.PayloadJson);
+    p.RefCliente = 999;
+    auto up = db().prepare("UPDATE OfflineSyncQueue SET payload = ? WHERE idlocal = 2");
+    up.bind(1, p.ParaJson());
+    up.execute();
+
+    TResultadoEnvio r = rodada();
+    EXPECT_EQ(r.Enviados, 2);
+    EXPECT_EQ(r.Recusados, 1);
+    EXPECT_FALSE(r.Interrompido);
+    ASSERT_TRUE(fila.Ler(2, item));
+    EXPECT_EQ(item.Status, TOfflineStatus::osErro);
+    EXPECT_EQ(fila.UltimoErroNaoSincronizado(), "Empresa não confere com as credenciais");
+    EXPECT_EQ(registrosNoServidor().size(), 2u);
+    // An "Erro" row stays out of later rounds.
+    EXPECT_EQ(rodada().Enviados, 0);
+}
+
+TEST_F(Enviador, OnlineSaveAndQueuedCopyOfOneSaleAreOneRecord)
+{
+    vender(1);
+    TOfflineLocalQueue fila(db());
+    TOfflineQueueItem item;
+    ASSERT_TRUE(fila.Ler(1, item));
+    const TOfflineRegistroPackage p = TOfflineRegistroPackage::DeJson(item.PayloadJson);
+    const auto agregado = nlohmann::json::parse(p.RegistroCompletoJson);
+    // The online save reached the server under the sale's key, but its answer never came back.
+    const auto online = qv::server::storeRecordAggregate(servidor_->records(), autor_, agregado,
+                                                          agregado.at("chaveVenda").get<std::string>());
+    EXPECT_EQ(rodada().Enviados, 1);
+    EXPECT_EQ(chavesDaFila(), (std::vector<std::int64_t>{online.ref}));
+    EXPECT_EQ(registrosNoServidor().size(), 1u);
+}
+
+TEST_F(Enviador, RunsOnItsOwnThreadAndFollowsARoundAskedMeanwhile)
+{
+    vender(2);
+    TEnviadorFilaOffline enviador([this] { return base_->NovaConexao(); }, [this] { return acesso_; }, 0);
+    std::vector<int> enviados;
+    enviador.AoConcluir = [&](const TResultadoEnvio& r) { enviados.push_back(r.Enviados); };
+    enviador.Iniciar();
+    EXPECT_TRUE(enviador.EmAndamento());
+    enviador.Iniciar();
+    ASSERT_TRUE(EsperarAte([&] { return enviador.RodadasConcluidas() == 2 && !enviador.EmAndamento(); }, 20000));
+    EXPECT_EQ(enviados, (std::vector<int>{2, 0}));
+    EXPECT_EQ(registrosNoServidor().size(), 2u);
+}
+
+} // namespace

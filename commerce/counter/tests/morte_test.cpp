@@ -1,0 +1,248 @@
+// kill -9 at any moment: a child process saving sales (or sending the queue) is killed again and
+// again at random moments; after each kill the base is checked whole. The verdict never depends
+// on when the kill landed: every state a kill can leave must pass.
+#include "fixture_venda.h"
+
+#include <QNetworkAccessManager>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <map>
+#include <random>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "offline_routes.h"
+#include "uEnviadorFilaOffline.h"
+#include "uOfflineLocalQueue.h"
+#include "uTesteServidorLocal.h"
+#include "uVendaOffline.h"
+
+extern char** environ;
+
+namespace {
+
+using Relogio = std::chrono::steady_clock;
+
+// Starts the child with its arguments and waits (at most 20 s) for the byte it writes once its
+// base is open; then lets it work for `trabalho` and kills it with SIGKILL. Returns how it ended:
+// "" when it was killed as planned, else what went wrong.
+std::string rodarEMatar(const std::vector<std::string>& args, std::chrono::microseconds trabalho,
+                        const std::vector<std::string>& ambienteExtra = {})
+{
+    int tubo[2];
+    if (pipe(tubo) != 0) return "pipe";
+    posix_spawn_file_actions_t acoes;
+    posix_spawn_file_actions_init(&acoes);
+    posix_spawn_file_actions_adddup2(&acoes, tubo[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&acoes, tubo[0]);
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<std::string> amb(ambienteExtra);
+    for (char** e = environ; *e; ++e) amb.emplace_back(*e);
+    std::vector<char*> envp;
+    for (auto& e : amb) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, argv[0], &acoes, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&acoes);
+    close(tubo[1]);
+    if (rc != 0) {
+        close(tubo[0]);
+        return "spawn " + std::to_string(rc);
+    }
+    pollfd p{tubo[0], POLLIN, 0};
+    char byte = 0;
+    const bool pronto = poll(&p, 1, 20000) == 1 && read(tubo[0], &byte, 1) == 1;
+    if (pronto) std::this_thread::sleep_for(trabalho);
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(tubo[0]);
+    if (!pronto) return "o filho nao ficou pronto (status " + std::to_string(status) + ")";
+    if (!WIFSIGNALED(status)) return "o filho terminou sozinho (status " + std::to_string(WEXITSTATUS(status)) + ")";
+    return {};
+}
+
+// Checks the base after a kill: the file whole, every queued sale whole, and no row of a sale
+// that has no queue row. Rows are checked as they appear; totals catch rows of unqueued sales.
+class Verificador {
+public:
+    explicit Verificador(qv::SqliteDatabase& db) : db_(db) {}
+
+    std::string verificar()
+    {
+        if (Texto(db_, "PRAGMA integrity_check") != "ok") return "integrity_check: " + Texto(db_, "PRAGMA integrity_check");
+        auto st = db_.prepare("SELECT idlocal, payload FROM OfflineSyncQueue WHERE idlocal > ? ORDER BY idlocal");
+        st.bind(1, ultimoId_);
+        while (st.step()) {
+            ultimoId_ = st.columnInt64(0);
+            std::string e = verificarVenda(st.columnText(1));
+            if (!e.empty()) return "fila " + std::to_string(ultimoId_) + ": " + e;
+        }
+        for (const auto& [tabela, n] : esperado_) {
+            const std::int64_t total = Contar(db_, "SELECT COUNT(*) FROM TabelaDef_" + std::to_string(tabela));
+            if (total != n)
+                return "TabelaDef_" + std::to_string(tabela) + " tem " + std::to_string(total) + " linhas, esperadas " +
+                       std::to_string(n);
+        }
+        const std::int64_t filas = Contar(db_, "SELECT COUNT(*) FROM OfflineSyncQueue");
+        const std::int64_t distintas =
+            Contar(db_, "SELECT COUNT(DISTINCT json_extract(payload, '$.idLocal')) FROM OfflineSyncQueue");
+        if (filas != distintas) return "uma venda com duas linhas na fila";
+        vendas_ = filas;
+        return {};
+    }
+    std::int64_t vendas() const { return vendas_; }
+
+private:
+    std::string verificarVenda(const std::string& payload)
+    {
+        const TOfflineRegistroPackage p = TOfflineRegistroPackage::DeJson(payload);
+        const std::int64_t ref = std::stoll(p.IdLocal);
+        auto v = qv::registro::RegistroCompletoDeJson(p.RegistroCompletoJson);
+        std::int64_t itens = 0;
+        for (std::size_t i = 0; i < v->ListaRegistroItem->Count(); ++i) itens += (*v->ListaRegistroItem)[i]->Produto_Ref > 0;
+        const std::int64_t parcelas = static_cast<std::int64_t>(v->ListaRegistro->Count());
+        const std::string dasParcelas = "(SELECT referencia FROM TabelaDef_18 WHERE parcela_ref = ?)";
+        const std::pair<int, std::pair<std::string, std::int64_t>> contas[] = {
+            {18, {"parcela_ref = ?", parcelas}},
+            {19, {"registro_ref = ?", itens}},
+            {11, {"registro_ref = ?", 1}},
+            {102, {"registro_ref = ?", 1}},
+            {158, {"registro_ref = ?", 1}},
+            {56, {"registro_ref IN " + dasParcelas, parcelas}},
+            {9, {"registro_ref IN " + dasParcelas, parcelas}},
+        };
+        for (const auto& [tabela, c] : contas) {
+            const std::int64_t n =
+                Contar(db_, "SELECT COUNT(*) FROM TabelaDef_" + std::to_string(tabela) + " WHERE " + c.first, ref);
+            if (n != c.second)
+                return "venda " + std::to_string(ref) + ": TabelaDef_" + std::to_string(tabela) + " com " +
+                       std::to_string(n) + " linhas, esperadas " + std::to_string(c.second);
+            esperado_[tabela] += c.second;
+        }
+        return {};
+    }
+
+    qv::SqliteDatabase& db_;
+    std::int64_t ultimoId_ = 0;
+    std::int64_t vendas_ = 0;
+    std::map<int, std::int64_t> esperado_;
+};
+
+class Morte : public VendaTest {
+protected:
+    void SetUp() override
+    {
+        VendaTest::SetUp();
+        PrepararEstruturaLocalVenda(db());
+        semente_ = std::random_device{}();
+        sorteio_.seed(semente_);
+    }
+    std::chrono::microseconds sortear(int maxMs)
+    {
+        return std::chrono::microseconds(std::uniform_int_distribution<int>(0, maxMs * 1000)(sorteio_));
+    }
+    std::string pastaPerfil() const { return (pasta_ / "perfil").string(); }
+
+    unsigned semente_ = 0;
+    std::mt19937 sorteio_;
+};
+
+TEST_F(Morte, SavingSalesKilledAtAnyMomentLeavesWholeSalesOnly)
+{
+    SCOPED_TRACE("semente " + std::to_string(semente_));
+    Verificador verificador(db());
+    const auto limite = Relogio::now() + std::chrono::seconds(150);
+    int mortes = 0;
+    for (; mortes < 200 && Relogio::now() < limite; ++mortes) {
+        ASSERT_EQ(rodarEMatar({QV_FILHO_FILA, "vender", pastaPerfil(), "1"}, sortear(25)), "") << "morte " << mortes;
+        ASSERT_EQ(verificador.verificar(), "") << "morte " << mortes;
+    }
+    EXPECT_GE(mortes, 50);
+    EXPECT_GT(verificador.vendas(), 0);
+    // The base goes on working after the last kill.
+    auto v = NovaVenda(2, 3);
+    std::int32_t ref = 0;
+    std::string erro;
+    ASSERT_TRUE(SalvarRegistroOfflinePDV(db(), v.get(), ref, erro)) << erro;
+    EXPECT_EQ(verificador.verificar(), "");
+}
+
+TEST_F(Morte, SenderKilledAtAnyMomentStoresEverySaleOnceInOrder)
+{
+    SCOPED_TRACE("semente " + std::to_string(semente_));
+    AplicacaoTeste("commerce_counter_tests");
+    // The children lock the queue in the same run-time folder as this process.
+    qv::paths::Places lugares = lugares_->places();
+    lugares.runtime = pasta_ / "rt" / "quorvel";
+    lugares_->setPlaces(lugares);
+    auto servidor = ServidorTeste(pasta_ / "servidor");
+    qv::server::registerOfflineRoutes(*servidor);
+    servidor->start();
+    const auto c = servidor->demoCredentials();
+    config_.RefCliente = c.companyRef;
+    // The sales are kept under the server's company.
+    base_ = std::make_unique<TBaseLocal>(pasta_ / "perfil", c.companyRef);
+    base_->CriarBancoDadosLocal();
+    PrepararEstruturaLocalVenda(db());
+    constexpr int kVendas = 40;
+    for (int i = 0; i < kVendas; ++i) {
+        auto v = NovaVenda(1 + i % 3, 1 + i % 5);
+        std::int32_t ref = 0;
+        std::string erro;
+        ASSERT_TRUE(SalvarRegistroOfflinePDV(db(), v.get(), ref, erro)) << erro;
+    }
+    auto pendentes = [&] { return Contar(db(), "SELECT COUNT(*) FROM OfflineSyncQueue WHERE status <> 'Sincronizado'"); };
+    const auto limite = Relogio::now() + std::chrono::seconds(90);
+    int mortes = 0;
+    for (; mortes < 80 && pendentes() > 0 && Relogio::now() < limite; ++mortes) {
+        if (mortes % 4 == 3) {
+            // Now and then the answer is lost after the server stored the sale.
+            qv::server::Fault f;
+            f.kind = qv::server::Fault::Kind::DropAfterServing;
+            f.pathContains = "ImportarRegistroOffline";
+            servidor->injectFault(f);
+        }
+        ASSERT_EQ(rodarEMatar({QV_FILHO_FILA, "enviar", pastaPerfil(), std::to_string(c.companyRef),
+                               servidor->baseUrl("Adm"), c.companyDatabase},
+                              sortear(60), {"QV_SENHA_TESTE=" + c.token, "XDG_RUNTIME_DIR=" + (pasta_ / "rt").string()}),
+                  "")
+            << "morte " << mortes;
+        servidor->clearFaults();
+        ASSERT_EQ(Texto(db(), "PRAGMA integrity_check"), "ok");
+    }
+    EXPECT_GE(mortes, 1);
+    // Whatever the kills left is finished by one more round.
+    QNetworkAccessManager rede;
+    TAcessoServidor acesso{servidor->baseUrl("Adm"), c.companyDatabase, c.token, 5000, 15000};
+    TResultadoEnvio r = EnviarFilaOffline(db(), rede, acesso, c.companyRef);
+    EXPECT_FALSE(r.Interrompido) << r.Erro;
+    EXPECT_EQ(pendentes(), 0);
+
+    // Every sale once, in queue order, whole.
+    std::map<std::int64_t, int> noServidor;
+    for (const std::string& linha : servidor->records().read(c.companyRef, *qv::server::findTable("registro"), {}))
+        ++noServidor[nlohmann::json::parse(linha).at("parcela_Ref").get<std::int64_t>()];
+    EXPECT_EQ(noServidor.size(), static_cast<std::size_t>(kVendas));
+    auto st = db().prepare("SELECT referenciaservidor, payload FROM OfflineSyncQueue ORDER BY idlocal");
+    std::int64_t anterior = 0;
+    while (st.step()) {
+        const std::int64_t chave = st.columnInt64(0);
+        EXPECT_GT(chave, anterior);
+        anterior = chave;
+        auto v = qv::registro::RegistroCompletoDeJson(TOfflineRegistroPackage::DeJson(st.columnText(1)).RegistroCompletoJson);
+        EXPECT_EQ(noServidor[chave], static_cast<int>(v->ListaRegistro->Count())) << chave;
+    }
+}
+
+} // namespace

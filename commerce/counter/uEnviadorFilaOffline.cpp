@@ -1,0 +1,233 @@
+#include "uEnviadorFilaOffline.h"
+
+#include <QNetworkAccessManager>
+#include <QThread>
+
+#include <chrono>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "named_mutex.h"
+#include "text.h"
+#include "uBaseLocal.h"
+#include "uBaseLocalHook.h"
+#include "uConfigG.h"
+#include "uEspelhoLocal.h"
+#include "uFuncoesApoio.h"
+#include "uInstalarBaseLocal.h"
+#include "uLocalRegistroStore.h"
+#include "uOfflineLocalQueue.h"
+#include "uRespostaServidor.h"
+#include "uVendaOffline.h"
+
+namespace {
+
+// The text of a refusal: the error object's message, else the answer as it came.
+std::string textoResposta(const TRespostaHttp& r)
+{
+    nlohmann::json j = nlohmann::json::parse(r.Conteudo, nullptr, false);
+    if (!j.is_discarded()) {
+        if (j.is_object())
+            for (const char* m : {"error", "erro"})
+                if (auto it = j.find(m); it != j.end() && it->is_string()) return it->get<std::string>();
+        if (j.is_string()) return j.get<std::string>();
+    }
+    return r.Conteudo.empty() ? "HTTP " + std::to_string(r.Status) : r.Conteudo;
+}
+
+bool temColuna(qv::SqliteDatabase& db, const std::string& tabela, const char* coluna)
+{
+    auto st = db.prepare("PRAGMA table_info(" + qv::quoteIdentifier(tabela) + ")");
+    while (st.step())
+        if (qv::toLowerAscii(st.columnText(st.columnIndex("name"))) == coluna) return true;
+    return false;
+}
+
+// The local copy of a sale the server took: its rows marked deleted, so that the lists (which
+// leave deleted rows out) show the server's copy once the mirror brings it.
+void marcarCopiaLocal(qv::SqliteDatabase& db, std::int64_t refLocal)
+{
+    auto marcar = [&](std::int32_t tabela, const std::string& condicao) {
+        const std::string nome = NomeTabelaLocal(tabela);
+        if (!temColuna(db, nome, "status")) return;
+        auto st = db.prepare("UPDATE " + qv::quoteIdentifier(nome) + " SET status = 'Excluido' WHERE " + condicao);
+        st.bind(1, refLocal);
+        st.execute();
+    };
+    const std::string parcelas =
+        "SELECT referencia FROM " + qv::quoteIdentifier(NomeTabelaLocal(TLocalRegistroStore::kRegistro)) + " WHERE parcela_ref = ?";
+    marcar(TLocalRegistroStore::kCpr, "registro_ref IN (" + parcelas + ")");
+    marcar(TLocalRegistroStore::kEntradaSaida, "registro_ref IN (" + parcelas + ")");
+    marcar(TLocalRegistroStore::kRegistro, "parcela_ref = ?");
+    for (std::int32_t t : {TLocalRegistroStore::kRegistroItem, TLocalRegistroStore::kNotaFiscal,
+                           TLocalRegistroStore::kCupomDesconto, TLocalRegistroStore::kCentroCusto})
+        marcar(t, "registro_ref = ?");
+}
+
+// Whether an answer means the server could not take the request now (retry later).
+bool falhaPassageira(const TRespostaHttp& r)
+{
+    return r.Status == 0 || r.Status >= 500 || r.Status == 409 || r.Status == 423 || r.Status == 408 || r.Status == 429;
+}
+
+} // namespace
+
+TResultadoEnvio EnviarFilaOffline(qv::SqliteDatabase& conexao, QNetworkAccessManager& rede, const TAcessoServidor& acesso,
+                                  std::int32_t refCliente, IEnvioAntesDasVendas* antes)
+{
+    TResultadoEnvio resultado;
+    qv::NamedMutex mutex("EnviadorFilaOffline_" + std::to_string(refCliente));
+    qv::NamedMutexLock trava(mutex, std::chrono::milliseconds(0));
+    if (!trava) {
+        resultado.Ocupado = true;
+        return resultado;
+    }
+    try {
+        PrepararEstruturaLocalVenda(conexao);
+        TOfflineLocalQueue fila(conexao);
+        fila.RetomarEnviando();
+        if (antes && !antes->EnviarAntes(conexao, rede, acesso, resultado, resultado.Erro)) {
+            resultado.Interrompido = true;
+            return resultado;
+        }
+        TOfflineQueueItem item;
+        while (fila.ProximoPendente(item, kTabelaRegistroOffline)) {
+            fila.MarcarEnviando(item.IdLocal);
+            TOfflineRegistroPackage pacote;
+            try {
+                pacote = TOfflineRegistroPackage::DeJson(item.PayloadJson);
+                if (antes) antes->PrepararVenda(conexao, pacote.RegistroCompletoJson);
+            } catch (const std::exception& e) {
+                fila.MarcarErro(item.IdLocal, e.what());
+                ++resultado.Recusados;
+                continue;
+            }
+            const TRespostaHttp r = ExecutarRequisicao(rede, acesso, "PUT", "ImportarRegistroOffline", pacote.ParaJson());
+            if (falhaPassageira(r)) {
+                resultado.Erro = r.Status == 0 ? (r.Erro.empty() ? "Servidor sem resposta" : r.Erro) : textoResposta(r);
+                fila.DevolverPendente(item.IdLocal, resultado.Erro);
+                resultado.Interrompido = true;
+                break;
+            }
+            const std::int32_t chave = r.Status == 200 && !qv::resposta::RespostaRecusada(r.Conteudo)
+                                           ? qv::resposta::ChaveInclusao(r.Conteudo)
+                                           : 0;
+            if (chave <= 0) {
+                fila.MarcarErro(item.IdLocal, textoResposta(r));
+                ++resultado.Recusados;
+                continue;
+            }
+            const std::int64_t refLocal = std::atoll(pacote.IdLocal.c_str());
+            conexao.transaction([&] {
+                fila.MarcarSincronizado(item.IdLocal, chave);
+                if (refLocal > 0) marcarCopiaLocal(conexao, refLocal);
+            });
+            ++resultado.Enviados;
+        }
+    } catch (const std::exception& e) {
+        // A busy base or any database failure: the round ends; whatever was not committed is
+        // found again by the next one.
+        resultado.Erro = e.what();
+        resultado.Interrompido = true;
+    }
+    return resultado;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TEnviadorFilaOffline::TEnviadorFilaOffline(TAbrirConexao abrirConexao, TAcesso acesso, std::int32_t refCliente,
+                                           QObject* parent)
+    : QObject(parent), abrir_(std::move(abrirConexao)), acesso_(std::move(acesso)), refCliente_(refCliente)
+{
+}
+
+TEnviadorFilaOffline::~TEnviadorFilaOffline()
+{
+    if (thread_) {
+        thread_->wait();
+        delete thread_;
+    }
+}
+
+void TEnviadorFilaOffline::Iniciar()
+{
+    if (thread_) {
+        repetir_ = true;
+        return;
+    }
+    const TConfigG* sessao = GetConfig();
+    const std::int32_t ref = refCliente_ > 0 ? refCliente_ : (sessao ? sessao->RefCliente : 0);
+    if (ref <= 0) return;
+    TAcessoServidor acesso;
+    try {
+        acesso = acesso_();
+    } catch (const std::exception& e) {
+        TFuncoesApoio::GravarLogLocal(std::string("Envio da fila offline: ") + e.what());
+        return;
+    }
+    auto resultado = std::make_shared<TResultadoEnvio>();
+    emCurso_ = resultado;
+    TAbrirConexao abrir = abrir_;
+    IEnvioAntesDasVendas* antes = Antes;
+    thread_ = QThread::create([abrir, acesso, ref, antes, resultado] {
+        try {
+            std::unique_ptr<qv::SqliteDatabase> db = abrir();
+            QNetworkAccessManager rede;
+            *resultado = EnviarFilaOffline(*db, rede, acesso, ref, antes);
+        } catch (const std::exception& e) {
+            resultado->Erro = e.what();
+            resultado->Interrompido = true;
+        }
+    });
+    connect(thread_, &QThread::finished, this, [this] { concluir(); });
+    thread_->start();
+}
+
+void TEnviadorFilaOffline::concluir()
+{
+    if (thread_) {
+        thread_->wait();
+        delete thread_;
+        thread_ = nullptr;
+    }
+    ultimo_ = emCurso_ ? *emCurso_ : TResultadoEnvio{};
+    emCurso_.reset();
+    ++rodadas_;
+    if (!ultimo_.Erro.empty()) TFuncoesApoio::GravarLogLocal("Envio da fila offline interrompido: " + ultimo_.Erro);
+    if (AoConcluir) AoConcluir(ultimo_);
+    if (repetir_) {
+        repetir_ = false;
+        Iniciar();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+TEnviadorFilaOffline* enviadorPrograma = nullptr;
+}
+
+void InstalarEnviadorFilaOffline()
+{
+    if (enviadorPrograma) return;
+    enviadorPrograma = new TEnviadorFilaOffline(
+        [] {
+            TBaseLocal* base = GetBaseLocal();
+            if (!base || !base->Aberta()) throw std::runtime_error("Base de dados local não aberta");
+            return base->NovaConexao();
+        },
+        [] { return AcessoServidorLocal("Adm"); }, 0);
+    DefinirEnvioFilaOffline([] {
+        TBaseLocal* base = GetBaseLocal();
+        if (enviadorPrograma && base && base->Aberta()) enviadorPrograma->Iniciar();
+    });
+    IniciarEnvioFilaOffline();
+}
+
+void DesinstalarEnviadorFilaOffline()
+{
+    DefinirEnvioFilaOffline({});
+    delete enviadorPrograma;
+    enviadorPrograma = nullptr;
+}

@@ -1,0 +1,259 @@
+#include "record_aggregate.h"
+
+#include <vector>
+
+#include "table_info.h"
+
+namespace qv::server {
+
+namespace {
+
+constexpr std::int32_t kInstallments = 18;
+constexpr std::int32_t kItems = 19;
+constexpr std::int32_t kInvoices = 11;
+constexpr std::int32_t kCoupons = 102;
+constexpr std::int32_t kCostCentres = 158;
+
+const nlohmann::json* findMember(const nlohmann::json& parent, const std::string& member)
+{
+    if (!parent.is_object())
+        return nullptr;
+    auto it = parent.find(member);
+    if (it != parent.end())
+        return &*it;
+    for (auto m = parent.begin(); m != parent.end(); ++m)
+        if (equalsIgnoreCase(m.key(), member))
+            return &m.value();
+    return nullptr;
+}
+
+const TableInfo& tableById(std::int32_t id)
+{
+    const TableInfo* t = findTableById(id);
+    if (!t)
+        throw std::logic_error("tabela " + std::to_string(id) + " ausente do dicionário");
+    return *t;
+}
+
+const std::string& memberOf(const TableInfo& table, const char* field)
+{
+    const FieldInfo* f = table.field(field);
+    if (!f)
+        throw std::logic_error(table.name + " sem o campo " + field);
+    return f->member;
+}
+
+// Every member that names a field of the table must hold a value of the field's kind.
+void checkRow(const TableInfo& table, const nlohmann::json& row, const std::string& where)
+{
+    if (!row.is_object())
+        throw AggregateError("Item de " + where + " não é um objeto JSON");
+    for (auto it = row.begin(); it != row.end(); ++it) {
+        const FieldInfo* f = table.field(it.key());
+        const nlohmann::json& v = it.value();
+        if (!f || v.is_null())
+            continue;
+        bool ok = true;
+        if (f->isInteger())
+            ok = v.is_number_integer();
+        else if (f->isNumber())
+            ok = v.is_number();
+        else if (f->isBoolean())
+            ok = v.is_boolean() || v.is_number_integer();
+        else if (f->isText() || f->isDateTime())
+            ok = v.is_string() || (f->isDateTime() && v.is_number());
+        if (!ok)
+            throw AggregateError("Valor inválido em " + where + "." + it.key());
+    }
+}
+
+struct Child {
+    const char* list;
+    std::int32_t table;
+};
+constexpr Child kChildren[] = {
+    {"listaClassRNotaFiscal", kInvoices},
+    {"listaClassregistroItem", kItems},
+    {"listaClassCupomDesconto", kCoupons},
+    {"listaClassRegistroCentroCusto", kCostCentres},
+};
+
+} // namespace
+
+nlohmann::json listItems(const nlohmann::json& parent, const std::string& member)
+{
+    const nlohmann::json* m = findMember(parent, member);
+    if (!m || m->is_null())
+        return nlohmann::json::array();
+    if (m->is_array())
+        return *m;
+    if (m->is_object()) {
+        const nlohmann::json* items = findMember(*m, "listHelper");
+        if (!items || items->is_null())
+            return nlohmann::json::array();
+        if (items->is_array())
+            return *items;
+    }
+    throw AggregateError("Lista inválida: " + member);
+}
+
+std::string textMember(const nlohmann::json& parent, const std::string& member)
+{
+    const nlohmann::json* m = findMember(parent, member);
+    if (!m || m->is_null())
+        return {};
+    if (!m->is_string())
+        throw AggregateError("Valor inválido em " + member);
+    return m->get<std::string>();
+}
+
+std::int64_t integerMember(const nlohmann::json& parent, const std::string& member)
+{
+    const nlohmann::json* m = findMember(parent, member);
+    if (!m || m->is_null())
+        return 0;
+    if (!m->is_number_integer())
+        throw AggregateError("Valor inválido em " + member);
+    return m->get<std::int64_t>();
+}
+
+std::int64_t writeRecordAggregate(RecordStore& store, const Author& author, const nlohmann::json& aggregate)
+{
+    if (!aggregate.is_object())
+        throw AggregateError("Registro completo não é um objeto JSON");
+    const TableInfo& installments = tableById(kInstallments);
+    nlohmann::json rows = listItems(aggregate, "listaClassregistro");
+    if (rows.empty())
+        throw AggregateError("Registro completo sem parcelas: listaClassregistro");
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        checkRow(installments, rows[i], "listaClassregistro[" + std::to_string(i) + "]");
+    std::vector<nlohmann::json> children[std::size(kChildren)];
+    for (std::size_t c = 0; c < std::size(kChildren); ++c) {
+        nlohmann::json items = listItems(aggregate, kChildren[c].list);
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            checkRow(tableById(kChildren[c].table), items[i], std::string(kChildren[c].list) + "[" + std::to_string(i) + "]");
+            children[c].push_back(items[i]);
+        }
+    }
+
+    const std::string& refMember = memberOf(installments, "referencia");
+    const std::string& groupMember = memberOf(installments, "parcela_Ref");
+    const std::string& invoiceMember = memberOf(installments, "notaFiscal_Ref");
+    const std::int64_t firstRef = integerMember(rows[0], "referencia");
+    const bool updating = firstRef > 0;
+    const std::int64_t key = updating ? firstRef : store.nextReference(author.company, installments);
+
+    if (updating) {
+        // The children stored before give way to the ones given now.
+        for (const Child& c : kChildren) {
+            const TableInfo& t = tableById(c.table);
+            for (std::int64_t ref : store.liveRefsWhere(author.company, t, memberOf(t, "registro_Ref"), key))
+                store.markDeleted(author, t, ref);
+        }
+    }
+    const TableInfo& invoices = tableById(kInvoices);
+    const std::int64_t invoiceKey = children[0].empty() ? 0 : store.nextReference(author.company, invoices);
+
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        nlohmann::json row = rows[i];
+        row[groupMember] = key;
+        if (invoiceKey > 0)
+            row[invoiceMember] = invoiceKey;
+        const std::int64_t ref = integerMember(rows[i], "referencia");
+        if (ref > 0) {
+            if (!updating)
+                throw AggregateError("Parcela com referência em registro novo: listaClassregistro[" + std::to_string(i) + "]");
+            if (!store.update(author, installments, ref, row))
+                throw AggregateError("Registro não encontrado: " + std::to_string(ref));
+        } else {
+            row.erase(refMember);
+            store.insert(author, installments, row);
+        }
+    }
+    for (std::size_t c = 0; c < std::size(kChildren); ++c) {
+        const TableInfo& t = tableById(kChildren[c].table);
+        const std::string& link = memberOf(t, "registro_Ref");
+        for (nlohmann::json row : children[c]) {
+            row[link] = key;
+            if (const FieldInfo* r = t.field("referencia"))
+                row.erase(r->member);
+            store.insert(author, t, row);
+        }
+    }
+    return key;
+}
+
+std::optional<std::int64_t> importedUnder(RecordStore& store, const Author& author, const std::string& kind,
+                                          const std::string& key)
+{
+    return store.withDatabase([&](SqliteDatabase& db) -> std::optional<std::int64_t> {
+        db.execute("CREATE TABLE IF NOT EXISTS import_keys (company INTEGER NOT NULL, kind TEXT NOT NULL,"
+                   " key TEXT NOT NULL, ref INTEGER NOT NULL, PRIMARY KEY (company, kind, key))");
+        auto st = db.prepare("SELECT ref FROM import_keys WHERE company = ? AND kind = ? AND key = ?");
+        st.bindAll(author.company, kind, key);
+        if (!st.step())
+            return std::nullopt;
+        return st.columnInt64(0);
+    });
+}
+
+void keepImportKey(RecordStore& store, const Author& author, const std::string& kind, const std::string& key,
+                   std::int64_t ref)
+{
+    importedUnder(store, author, kind, key);   // makes the table when missing
+    store.withDatabase([&](SqliteDatabase& db) {
+        auto st = db.prepare("INSERT INTO import_keys (company, kind, key, ref) VALUES (?, ?, ?, ?)");
+        st.bindAll(author.company, kind, key, ref);
+        st.execute();
+    });
+}
+
+AggregateResult storeRecordAggregate(RecordStore& store, const Author& author, const nlohmann::json& aggregate,
+                                     const std::string& key)
+{
+    AggregateResult result;
+    store.batch([&] {
+        if (!key.empty()) {
+            if (auto first = importedUnder(store, author, "registro", key)) {
+                result.ref = *first;
+                result.repeated = true;
+                return;
+            }
+        }
+        result.ref = writeRecordAggregate(store, author, aggregate);
+        if (!key.empty())
+            keepImportKey(store, author, "registro", key, result.ref);
+    });
+    return result;
+}
+
+} // namespace qv::server
+
+namespace qv::server {
+
+std::int64_t writeCompanyAggregate(RecordStore& store, const Author& author, const nlohmann::json& aggregate)
+{
+    if (!aggregate.is_object())
+        throw AggregateError("Cadastro completo não é um objeto JSON");
+    const TableInfo& companies = tableById(7);
+    const TableInfo& addresses = tableById(8);
+    nlohmann::json heads = listItems(aggregate, "listaEmpresa");
+    if (heads.size() != 1)
+        throw AggregateError("Cadastro completo deve ter uma empresa: listaEmpresa");
+    checkRow(companies, heads[0], "listaEmpresa[0]");
+    nlohmann::json items = listItems(aggregate, "listaEmpresaEndereco");
+    for (std::size_t i = 0; i < items.size(); ++i)
+        checkRow(addresses, items[i], "listaEmpresaEndereco[" + std::to_string(i) + "]");
+    nlohmann::json head = heads[0];
+    head.erase(memberOf(companies, "referencia"));
+    const std::int64_t key = store.insert(author, companies, head);
+    const std::string& link = memberOf(addresses, "empresa_Ref");
+    for (nlohmann::json row : items) {
+        row.erase(memberOf(addresses, "referencia"));
+        row[link] = key;
+        store.insert(author, addresses, row);
+    }
+    return key;
+}
+
+} // namespace qv::server

@@ -1,0 +1,66 @@
+// The commercial record aggregate stored whole: its installment rows, invoice headers, item lines,
+// discount coupons and cost-centre shares in one transaction, so that nothing of a malformed or
+// interrupted aggregate is kept. Shared by every route that stores a whole record (the online save
+// and the import of records saved offline), with the import keys that make a repeated request
+// answer the first stored record instead of storing it again.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "record_store.h"
+
+namespace qv::server {
+
+// A request body that is not a record aggregate; the message names the member at fault.
+class AggregateError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The items of a list member of record JSON, given as {"ownsObjects": ..., "listHelper": [...]}
+// or as a plain array (member name letter case ignored). An absent or null member is an empty
+// list; anything else throws AggregateError naming the member.
+nlohmann::json listItems(const nlohmann::json& parent, const std::string& member);
+// A text member (letter case ignored); empty when absent or null, AggregateError when not text.
+std::string textMember(const nlohmann::json& parent, const std::string& member);
+// An integer member (letter case ignored); 0 when absent or null, AggregateError when not an integer.
+std::int64_t integerMember(const nlohmann::json& parent, const std::string& member);
+
+// Writes the record aggregate (call it inside RecordStore::batch) and returns its key: the first installment
+// row's reference, which every row shares as "parcela_Ref" and the children carry as
+// "registro_Ref". An aggregate whose first installment has a reference above 0 updates that
+// record: its rows are rewritten, rows given without a reference are added, and the children
+// stored before are replaced by the ones given. Throws AggregateError for a malformed aggregate.
+std::int64_t writeRecordAggregate(RecordStore& store, const Author& author, const nlohmann::json& aggregate);
+
+// Import keys: the record a key of the company was stored under (kind "registro", "cliente").
+std::optional<std::int64_t> importedUnder(RecordStore& store, const Author& author, const std::string& kind,
+                                          const std::string& key);
+void keepImportKey(RecordStore& store, const Author& author, const std::string& kind, const std::string& key,
+                   std::int64_t ref);
+
+struct AggregateResult {
+    std::int64_t ref = 0;
+    bool repeated = false;   // the key was known: nothing was stored
+};
+// Stores the aggregate for the author's company in one transaction. With a key: a key the
+// company already used answers its first record and stores nothing; a new one is kept with it.
+AggregateResult storeRecordAggregate(RecordStore& store, const Author& author, const nlohmann::json& aggregate,
+                                     const std::string& key);
+
+} // namespace qv::server
+
+namespace qv::server {
+
+// The company aggregate (a customer with its addresses: "listaEmpresa" with exactly one company,
+// "listaEmpresaEndereco") written as a new company (call it inside RecordStore::batch): the company row, then each
+// address with "empresa_Ref" the company's new key, which is returned. Throws AggregateError for
+// a malformed aggregate.
+std::int64_t writeCompanyAggregate(RecordStore& store, const Author& author, const nlohmann::json& aggregate);
+
+} // namespace qv::server
