@@ -16,7 +16,7 @@ using qv::registro::TipoCampo;
 
 namespace {
 
-class TSemVinculoCaixa final : public IFechamentoCaixaOfflineSync {
+class TSemVinculoCaixa final : public IVinculoVendaCaixaLocal {
 public:
     bool VincularVendaLocal(qv::SqliteDatabase&, std::int32_t, const std::string&, std::int32_t, std::string& erro,
                             std::int32_t) override
@@ -27,7 +27,7 @@ public:
 };
 
 TSemVinculoCaixa semVinculo;
-IFechamentoCaixaOfflineSync* vinculoAtual = nullptr;
+IVinculoVendaCaixaLocal* vinculoAtual = nullptr;
 
 bool escalar(TipoCampo t) { return t != TipoCampo::Objeto && t != TipoCampo::Lista; }
 
@@ -82,8 +82,8 @@ private:
 
 } // namespace
 
-IFechamentoCaixaOfflineSync& FechamentoCaixaOfflineSync() { return vinculoAtual ? *vinculoAtual : semVinculo; }
-void DefinirFechamentoCaixaOfflineSync(IFechamentoCaixaOfflineSync* vinculo) { vinculoAtual = vinculo; }
+IVinculoVendaCaixaLocal& VinculoVendaCaixaLocal() { return vinculoAtual ? *vinculoAtual : semVinculo; }
+void DefinirVinculoVendaCaixaLocal(IVinculoVendaCaixaLocal* vinculo) { vinculoAtual = vinculo; }
 
 // The prepared upsert of one class into one table: the fields that have a column.
 struct TLocalRegistroStore::Escrita {
@@ -394,7 +394,7 @@ bool TLocalRegistroStore::salvarDentro(TClassRegistroCompleto& r, std::int32_t& 
     if (primeira && !qv::trim(primeira->Caixa_NFCe).empty()) {
         const TConfigG* sessao = GetConfig();
         std::string e;
-        if (!FechamentoCaixaOfflineSync().VincularVendaLocal(db_, sessao ? sessao->RefUsuario : 0,
+        if (!VinculoVendaCaixaLocal().VincularVendaLocal(db_, sessao ? sessao->RefUsuario : 0,
                                                              qv::trim(primeira->Caixa_NFCe), ref, e,
                                                              sessao ? sessao->RefCliente : 0)) {
             erro = "Erro ao vincular a venda ao fechamento de caixa local: " + e;

@@ -22,18 +22,19 @@
 #include "classRegistroCompleto.h"
 #include "sqlite_db.h"
 
-// How a sale stored locally is linked to the open local cash session of its register. The
-// fiscal operations install the real link; until then none is made and the save goes on.
+// How a sale stored locally is linked to the open local cash session of its register
+// (VincularVendaLocal of the cash session's offline synchronisation). The fiscal operations
+// install the real link; until then none is made and the save goes on.
 // The link writes on `conexao`, inside the sale's transaction.
-class IFechamentoCaixaOfflineSync {
+class IVinculoVendaCaixaLocal {
 public:
-    virtual ~IFechamentoCaixaOfflineSync() = default;
+    virtual ~IVinculoVendaCaixaLocal() = default;
     virtual bool VincularVendaLocal(qv::SqliteDatabase& conexao, std::int32_t usuarioRef, const std::string& caixa,
                                     std::int32_t registroLocal, std::string& erro, std::int32_t empresaRef) = 0;
 };
 // The installed link; a do-nothing one when none was installed (nullptr restores it).
-IFechamentoCaixaOfflineSync& FechamentoCaixaOfflineSync();
-void DefinirFechamentoCaixaOfflineSync(IFechamentoCaixaOfflineSync* vinculo);
+IVinculoVendaCaixaLocal& VinculoVendaCaixaLocal();
+void DefinirVinculoVendaCaixaLocal(IVinculoVendaCaixaLocal* vinculo);
 
 class TLocalRegistroStore {
 public:
