@@ -1,40 +1,126 @@
-// Base of the NFS-e readers: what the provider hands a reader before it reads (the text, the
-// environment, the provider value and the services table) and what it takes back (the kind of XML
-// found and the text as the reader left it). The layout readers build on it.
+// Base of the NFS-e readers: the reading contract (one XML text in, one filled TNFSe out, plus the
+// kind of document found), the helpers every layout reader shares (code normalisation, service-list
+// descriptions, municipality names, the item list inside a service description, the web link) and
+// the readers of the national IBS/CBS groups. The provider hands a reader the text, the
+// environment, the provider value and the services table, calls LerXml and takes back tpXML and the
+// text as the reader left it. Every outside text goes through the platform's safe XML layer.
 #pragma once
 
 #include "FscDFeConversao.h"
 #include "FscNFSeConversao.h"
 #include "FscNFSeXServicos.h"
+#include "FscXmlReader.h"
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace nfse {
 
 class IFscNFSeXProvider;
 class TNFSe;
+class TIBSCBSDPS;
+class TDadosdaPessoa;
+class Tender;
+class TDadosimovel;
+class TenderImovel;
+class Tvalorestrib;
+class TgReeRepRes;
+class TdFeNacional;
+class TdocFiscalOutro;
+class TdocOutro;
+class Tfornec;
+class Ttrib;
+class TgIBSCBS;
+class TgTribRegular;
+class TgDif;
+class TIBSCBSNfse;
+class TgPgtoVinc;
 
-class TNFSeRClass {
+// The built-in service-list table (the checked-in TabServicos.ini, UTF-8).
+std::string_view RecursoTabServicos();
+
+class TNFSeRClass : public dfe::TFscXmlReader {
 public:
-    // The reader keeps the provider alive while it lives and fills NFSe.
-    TNFSeRClass(std::shared_ptr<IFscNFSeXProvider> AOwner, TNFSe& ANFSe) : FpProvider(std::move(AOwner)), NFSe(ANFSe) {}
-    virtual ~TNFSeRClass() = default;
+    // The reader keeps the provider alive while it lives and fills ANFSe.
+    TNFSeRClass(std::shared_ptr<IFscNFSeXProvider> AOwner, TNFSe& ANFSe);
+    ~TNFSeRClass() override;
     TNFSeRClass(const TNFSeRClass&) = delete;
     TNFSeRClass& operator=(const TNFSeRClass&) = delete;
 
-    // Reads Arquivo into NFSe; sets tpXML. Errors are exceptions.
-    virtual bool LerXml() = 0;
+    // The base reads nothing: EFscDFeException "<class>.LerXml, não implementado".
+    bool LerXml() override;
+    virtual std::string NomeClasse() const { return "TNFSeRClass"; }
 
-    std::string Arquivo;
-    dfe::TFscTipoAmbiente Ambiente = dfe::TFscTipoAmbiente::taProducao;
+    TNFSe& NFSe;
     TnfseProvedor Provedor = TnfseProvedor::proNenhum;
-    std::shared_ptr<const TTabelaServicosNFSe> IniParams;
     TtpXML tpXML = TtpXML::txmlRPS;
+    dfe::TFscTipoAmbiente Ambiente = dfe::TFscTipoAmbiente::taProducao;
+    std::shared_ptr<const TTabelaServicosNFSe> IniParams;
+    std::vector<std::string> ParamsTab;
+    std::shared_ptr<const TTabelaServicosNFSe> IniParamsTab;
+
+    // ---- helpers of the layout readers
+    static double NormatizarAliquota(double aliquota);
+    static std::string NormatizarCodigoMunicipio(const std::string& codigo);
+    std::string NormatizarItemListaServico(const std::string& codigo);
+    std::string ObterDescricaoServico(const std::string& codigo);
+    void ObterNomeMunicipio(int codigoIBGE, std::string& uf, std::string& nome) const;
+    void CarregarIniParamsTab(bool apenasSeNaoCarregado);
+    void LerDiscriminacao(const std::string& discriminacao);
+    void LerCampoLink();
+    void LerIBSCBSNFSe(qv::XmlNode no, TIBSCBSNfse& destino);
+    void LerPgto(qv::XmlNode no, TgPgtoVinc& destino);
+
+    // ---- typed content of an element (a missing element reads as "", 0 or the zero date)
+    static std::string Texto(qv::XmlNode no, std::string_view nome) { return no.readText(nome); }
+    static int Inteiro(qv::XmlNode no, std::string_view nome) { return no.readInt(nome); }
+    static double Decimal(qv::XmlNode no, std::string_view nome) { return no.readDouble(nome); }
+    // Dates of the kinds tcDat, tcDatHor, tcDatVcto (day first), tcDatUSA (month first), tcHor:
+    // upper-cased and trimmed, a final "Z" dropped, date and time split at "T" or a blank, "-"
+    // read as "/", offsets and fractions dropped, "YYYYMM" gets day 01, "YYYYMMDD" is read, empty,
+    // "0" and year 0000 give 0. An unreadable date raises EFscDFeException naming the element.
+    static TDateTime Data(qv::XmlNode no, std::string_view nome, dfe::TFscTipoCampo tipo = dfe::TFscTipoCampo::tcDat);
+    static TDateTime ConverterData(std::string_view texto, dfe::TFscTipoCampo tipo, std::string_view elemento);
+    // Only "true", in any letter case, is true.
+    static bool Booleano(qv::XmlNode no, std::string_view nome);
 
 protected:
-    std::shared_ptr<IFscNFSeXProvider> FpProvider;
-    TNFSe& NFSe;
+    virtual void LerParametros();
+    // True for an authorised NFS-e: with the usual prefixes removed and in lower case, the text
+    // holds "/infnfse>" or "/identificacaonfse>".
+    virtual bool IdentificarNFSe(const std::string& xml);
+    virtual std::string NormatizarXml(const std::string& xml) { return xml; }
+    // Parses Arquivo through the safe XML layer. A document type declaration (internal or external)
+    // is refused: no NFS-e layout has one.
+    void CarregarDocumentoNFSe();
+    // CarregarDocumentoNFSe, then the root; EFscDFeException "Arquivo xml vazio." without one.
+    qv::XmlNode CarregarRaiz();
+
+    virtual void LerIBSCBS(qv::XmlNode no, TIBSCBSDPS& destino);
+    virtual void LerRefNFSe(qv::XmlNode no);
+    virtual void LerDest(qv::XmlNode no, TDadosdaPessoa& destino);
+    virtual void LerEnd(qv::XmlNode no, Tender& destino);
+    virtual void LerImovel(qv::XmlNode no, TDadosimovel& destino);
+    virtual void LerEndImovel(qv::XmlNode no, TenderImovel& destino);
+    virtual void LerValoresIBSCBS(qv::XmlNode no, Tvalorestrib& destino);
+    virtual void LerReeRepRes(qv::XmlNode no, TgReeRepRes& destino);
+    virtual void LerDFeNacional(qv::XmlNode no, TdFeNacional& destino);
+    virtual void LerDocFiscalOutro(qv::XmlNode no, TdocFiscalOutro& destino);
+    virtual void LerDocOutro(qv::XmlNode no, TdocOutro& destino);
+    virtual void LerFornec(qv::XmlNode no, Tfornec& destino);
+    virtual void LerTribIBSCBS(qv::XmlNode no, Ttrib& destino);
+    virtual void LerGrupoIBSCBS(qv::XmlNode no, TgIBSCBS& destino);
+    virtual void LerGrupoTribRegular(qv::XmlNode no, TgTribRegular& destino);
+    virtual void LerGrupoDif(qv::XmlNode no, TgDif& destino);
+
+    // The line-break sequence of the provider replaced by CR LF.
+    std::string QuebrasParaCRLF(const std::string& texto) const;
+
+    std::shared_ptr<IFscNFSeXProvider> FpAOwner;
+    std::string FpQuebradeLinha;
+    bool FpIniParamsTabCarregado = false;
+    TVersaoNTPadraoNacional FpVersaoNT = TVersaoNTPadraoNacional::ntPNNenhuma;
 };
 
 } // namespace nfse

@@ -2,7 +2,7 @@
 
 #include "FscNFSeX.h"
 #include "FscNFSeXClass.h"
-#include "FscNFSeXLeitor.h"
+#include "FscNFSeXLeitorPadraoNacional.h"
 
 namespace nfse {
 
@@ -308,20 +308,9 @@ std::string TFscNFSeProviderPadraoNacional::RegimeEspecialTributacaoDescricao(Tn
     return RegimeEspecialTributacaoDescricaoPadraoNacional(t);
 }
 
-namespace {
-TCriadorLeitor& criadorLeitorNacional()
-{
-    static TCriadorLeitor c;
-    return c;
-}
-} // namespace
-
-void InstalarLeitorPadraoNacional(TCriadorLeitor criador) { criadorLeitorNacional() = std::move(criador); }
-
 std::unique_ptr<TNFSeRClass> TFscNFSeProviderPadraoNacional::CriarLeitor(TNFSe& aNFSe)
 {
-    if (!criadorLeitorNacional()) throw EFscNFSeException("Leitor do padrão nacional não disponível");
-    return criadorLeitorNacional()(shared_from_this(), aNFSe);
+    return CriarLeitorPadraoNacional(shared_from_this(), aNFSe);
 }
 
 // ------------------------------------------------------------------ factory

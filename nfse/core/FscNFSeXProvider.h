@@ -214,11 +214,6 @@ public:
     int TipoConsultaEvento = 0;
 };
 
-// Creates the national reader (TNFSeR_PadraoNacional) for a provider; installed by the readers.
-// Until then the national provider refuses to read.
-using TCriadorLeitor = std::function<std::unique_ptr<TNFSeRClass>(std::shared_ptr<IFscNFSeXProvider>, TNFSe&)>;
-void InstalarLeitorPadraoNacional(TCriadorLeitor criador);
-
 // ------------------------------------------------------------------ factory
 
 // One selection row: provider value, own-API rule, version (none: any) and the class made.

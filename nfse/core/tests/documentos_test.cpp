@@ -154,9 +154,9 @@ TEST(ListaNFSe, ErroDoLeitorNaoMudaALista)
     ASSERT_EQ(lista.Count(), 1);
     EXPECT_EQ(lista.Items(0).NFSe().Numero, "1");
 
-    // The national provider refuses to read until its reader is installed.
+    // The national reader refuses a text that is no XML; the list stays as it was.
     a.Geral().SetCodigoMunicipio(3304557);
-    EXPECT_EQ(mensagem([&] { lista.LoadFromString("NFSE:2"); }), "Leitor do padrão nacional não disponível");
+    EXPECT_NE(mensagem([&] { lista.LoadFromString("NFSE:2"); }), "(nada levantado)");
     EXPECT_EQ(lista.Count(), 1);
 }
 

@@ -1,0 +1,71 @@
+// Reading a national-standard NFS-e into the document model against the floor of parsing the same
+// bytes with the XML layer alone. The document's service description carries a list of 500 items
+// (read into 500 service items). Reports the ratio (target 2 or less).
+#include <benchmark/benchmark.h>
+
+#include <atomic_file.h>
+#include <paths.h>
+#include <xml_reader.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "FscNFSeX.h"
+#include "FscNFSeXNotasFiscais.h"
+#include "RegistroProvedores.h"
+
+namespace {
+
+std::string documento()
+{
+    std::string itens = "[";
+    for (int i = 0; i < 500; ++i)
+        itens += std::string(i ? "," : "") + "{&quot;Descricao&quot;:&quot;Servico " + std::to_string(i) +
+                 "&quot;,&quot;ItemServico&quot;:&quot;0101&quot;,&quot;Quantidade&quot;:2,&quot;ValorUnitario&quot;:10.5,"
+                 "&quot;Aliquota&quot;:5}";
+    itens += "]";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><NFSe versao=\"1.00\" xmlns=\"http://www.sped.fazenda.gov.br/nfse\">"
+           "<infNFSe Id=\"NFS33045572212345678000195000000000012325019876543210\"><xLocEmi>Rio de Janeiro</xLocEmi>"
+           "<nNFSe>123</nNFSe><cLocIncid>3304557</cLocIncid><ambGer>2</ambGer><tpEmis>1</tpEmis><procEmi>1</procEmi>"
+           "<cStat>100</cStat><dhProc>2025-01-15T10:30:00-03:00</dhProc><emit><CNPJ>12345678000195</CNPJ>"
+           "<xNome>Prestadora</xNome><enderNac><xLgr>Rua A</xLgr><nro>10</nro><cMun>3304557</cMun><UF>RJ</UF>"
+           "<CEP>20000000</CEP></enderNac></emit><valores><vBC>10500.00</vBC><pAliqAplic>5.00</pAliqAplic>"
+           "<vISSQN>525.00</vISSQN><vLiq>10500.00</vLiq></valores><DPS versao=\"1.00\"><infDPS Id=\"DPS3304557\">"
+           "<tpAmb>1</tpAmb><dhEmi>2025-01-15T09:00:00-03:00</dhEmi><serie>1</serie><nDPS>1</nDPS>"
+           "<dCompet>2025-01-15</dCompet><tpEmit>1</tpEmit><cLocEmi>3304557</cLocEmi><prest><CNPJ>12345678000195</CNPJ>"
+           "</prest><toma><CPF>12345678909</CPF><xNome>Cliente</xNome></toma><serv><locPrest><cLocPrestacao>3304557"
+           "</cLocPrestacao></locPrest><cServ><cTribNac>010101</cTribNac><xDescServ>" + itens +
+           "</xDescServ></cServ></serv><valores><vServPrest><vServ>10500.00</vServ></vServPrest><trib><tribMun>"
+           "<tribISSQN>1</tribISSQN><tpRetISSQN>1</tpRetISSQN></tribMun></trib></valores></infDPS></DPS></infNFSe></NFSe>";
+}
+
+void BM_RazaoLeituraNacionalSobreAnalise(benchmark::State& state)
+{
+    qv::paths::ScopedPlacesOverride lugares;
+    std::filesystem::create_directories(lugares.places().data);
+    nfse::RegistrarProvedoresNFSe();
+    nfse::TFscNFSeX componente;
+    componente.Configuracoes().Geral().SetCodigoMunicipio(3304557);
+    const std::string xml = documento();
+    double tPiso = 0, tLeitura = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < 100; ++i) benchmark::DoNotOptimize(qv::XmlDocument::parse(xml));
+        auto t1 = std::chrono::steady_clock::now();
+        for (int i = 0; i < 100; ++i) {
+            componente.NotasFiscais().Clear();
+            componente.NotasFiscais().LoadFromString(xml);
+        }
+        auto t2 = std::chrono::steady_clock::now();
+        tPiso += std::chrono::duration<double>(t1 - t0).count();
+        tLeitura += std::chrono::duration<double>(t2 - t1).count();
+    }
+    if (componente.NotasFiscais().Items(0).NFSe().Servico.ItemServico.Count() != 500) state.SkipWithError("items not read");
+    state.counters["ratio_vs_xml_parse"] = tPiso > 0 ? tLeitura / tPiso : 0;
+}
+
+} // namespace
+
+BENCHMARK(BM_RazaoLeituraNacionalSobreAnalise)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_MAIN();

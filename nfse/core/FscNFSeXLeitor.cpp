@@ -1,0 +1,742 @@
+#include "FscNFSeXLeitor.h"
+
+#include "FscDFeException.h"
+#include "FscNFSeXClass.h"
+#include "FscNFSeXProvider.h"
+#include "atomic_file.h"
+#include "encoding.h"
+#include "text.h"
+
+#include <nlohmann/json.hpp>
+
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+
+namespace nfse {
+
+TNFSeRClass::TNFSeRClass(std::shared_ptr<IFscNFSeXProvider> AOwner, TNFSe& ANFSe)
+    : NFSe(ANFSe), FpAOwner(std::move(AOwner))
+{
+    TNFSeRClass::LerParametros();
+}
+
+TNFSeRClass::~TNFSeRClass() = default;
+
+bool TNFSeRClass::LerXml() { throw dfe::EFscDFeException(NomeClasse() + ".LerXml, não implementado"); }
+
+void TNFSeRClass::LerParametros()
+{
+    if (!FpAOwner) return;
+    TConfigGeral& g = FpAOwner->ConfigGeral();
+    FpQuebradeLinha = g.QuebradeLinha;
+    g.ImprimirLocalPrestServ = !g.Params.TemParametro("NaoImprimirLocalPrestServ");
+}
+
+namespace {
+
+constexpr const char* kPrefixos[] = {"ns1:", "ns2:", "ns3:", "ns4:", "ns5:", "tc:", "ii:", "p1:", "nfse:", "m:", "s01:"};
+
+// Every opening and closing tag loses the usual namespace prefixes ("<ns2:X" -> "<X").
+std::string semPrefixos(std::string_view xml)
+{
+    std::string r;
+    r.reserve(xml.size());
+    std::size_t i = 0;
+    while (i < xml.size()) {
+        char c = xml[i];
+        r += c;
+        ++i;
+        if (c != '<') continue;
+        if (i < xml.size() && xml[i] == '/') {
+            r += '/';
+            ++i;
+        }
+        for (const char* p : kPrefixos) {
+            std::string_view pv(p);
+            if (xml.substr(i, pv.size()) == pv) {
+                i += pv.size();
+                break;
+            }
+        }
+    }
+    return r;
+}
+
+} // namespace
+
+bool TNFSeRClass::IdentificarNFSe(const std::string& xml)
+{
+    std::string t = qv::toLowerAscii(semPrefixos(xml));
+    return t.find("/infnfse>") != std::string::npos || t.find("/identificacaonfse>") != std::string::npos;
+}
+
+void TNFSeRClass::CarregarDocumentoNFSe()
+{
+    auto doctype = [](std::string_view t) {
+        for (std::size_t p = t.find("<!"); p != std::string_view::npos; p = t.find("<!", p + 2))
+            if (qv::toUpperAscii(t.substr(p + 2, 7)) == "DOCTYPE") return true;
+        return false;
+    };
+    if (doctype(Arquivo))
+        throw dfe::EFscDFeException("Arquivo xml com declaração de tipo de documento (DOCTYPE) não é aceito.");
+    CarregarDocumento();
+}
+
+qv::XmlNode TNFSeRClass::CarregarRaiz()
+{
+    CarregarDocumentoNFSe();
+    qv::XmlNode raiz = FDocument.root();
+    if (!raiz) throw dfe::EFscDFeException("Arquivo xml vazio.");
+    return raiz;
+}
+
+std::string TNFSeRClass::QuebrasParaCRLF(const std::string& texto) const
+{
+    if (FpQuebradeLinha.empty()) return texto;
+    std::string r;
+    std::size_t i = 0;
+    while (true) {
+        std::size_t p = texto.find(FpQuebradeLinha, i);
+        if (p == std::string::npos) break;
+        r.append(texto, i, p - i);
+        r += "\r\n";
+        i = p + FpQuebradeLinha.size();
+    }
+    r.append(texto, i, std::string::npos);
+    return r;
+}
+
+// ------------------------------------------------------------------ typed content
+
+namespace {
+
+bool digitos(std::string_view s)
+{
+    if (s.empty()) return false;
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+int numero(std::string_view s)
+{
+    int v = 0;
+    for (char c : s) v = v * 10 + (c - '0');
+    return v;
+}
+
+} // namespace
+
+TDateTime TNFSeRClass::ConverterData(std::string_view bruto, dfe::TFscTipoCampo tipo, std::string_view elemento)
+{
+    std::string t = qv::toUpperAscii(qv::trim(bruto));
+    if (!t.empty() && t.back() == 'Z') t.pop_back();
+    if (t.empty() || t == "0") return 0;
+    auto invalida = [&]() -> TDateTime {
+        throw dfe::EFscDFeException("Data inválida no elemento \"" + std::string(elemento) + "\": \"" +
+                                    std::string(bruto.substr(0, 60)) + "\"");
+    };
+    using K = dfe::TFscTipoCampo;
+    if (tipo == K::tcHor) {
+        // hh:mm[:ss]
+        if (t.size() < 5 || !digitos(t.substr(0, 2)) || t[2] != ':' || !digitos(t.substr(3, 2))) return invalida();
+        int s = t.size() >= 8 && t[5] == ':' && digitos(t.substr(6, 2)) ? numero(t.substr(6, 2)) : 0;
+        if (numero(t.substr(0, 2)) > 23 || numero(t.substr(3, 2)) > 59 || s > 59) return invalida();
+        return qv::encodeTime(numero(t.substr(0, 2)), numero(t.substr(3, 2)), s);
+    }
+    std::size_t corte = t.find_first_of("T ");
+    std::string data = t.substr(0, corte);
+    std::string hora = corte == std::string::npos ? "" : t.substr(corte + 1);
+    for (char& c : data)
+        if (c == '-') c = '/';
+    int a = 0, m = 0, d = 0;
+    if (digitos(data) && data.size() == 6) {
+        a = numero(data.substr(0, 4));
+        m = numero(data.substr(4, 2));
+        d = 1;
+    } else if (digitos(data) && data.size() == 8) {
+        a = numero(data.substr(0, 4));
+        m = numero(data.substr(4, 2));
+        d = numero(data.substr(6, 2));
+    } else {
+        std::size_t b1 = data.find('/'), b2 = b1 == std::string::npos ? b1 : data.find('/', b1 + 1);
+        if (b2 == std::string::npos) return invalida();
+        std::string_view p1 = std::string_view(data).substr(0, b1), p2 = std::string_view(data).substr(b1 + 1, b2 - b1 - 1),
+                         p3 = std::string_view(data).substr(b2 + 1);
+        if (!digitos(p1) || !digitos(p2) || !digitos(p3) || p1.size() > 4 || p2.size() > 4 || p3.size() > 4)
+            return invalida();
+        if (tipo == K::tcDatVcto) {
+            d = numero(p1), m = numero(p2), a = numero(p3);
+        } else if (tipo == K::tcDatUSA) {
+            m = numero(p1), d = numero(p2), a = numero(p3);
+        } else {
+            a = numero(p1), m = numero(p2), d = numero(p3);
+        }
+    }
+    if (a == 0) return 0;
+    auto dia = qv::tryEncodeDate(a, m, d);
+    if (!dia) return invalida();
+    TDateTime r = *dia;
+    if (tipo == K::tcDatHor || tipo == K::tcDatVcto || tipo == K::tcDatUSA || !hora.empty()) {
+        // hh:mm[:ss], offsets and fractions dropped
+        std::size_t fim = hora.find_first_of(".+-");
+        hora = hora.substr(0, fim);
+        if (!hora.empty()) {
+            if (hora.size() < 5 || !digitos(hora.substr(0, 2)) || hora[2] != ':' || !digitos(hora.substr(3, 2)))
+                return invalida();
+            int h = numero(hora.substr(0, 2)), mi = numero(hora.substr(3, 2));
+            int s = hora.size() >= 8 && hora[5] == ':' && digitos(hora.substr(6, 2)) ? numero(hora.substr(6, 2)) : 0;
+            if (h > 23 || mi > 59 || s > 59) return invalida();
+            if (tipo != K::tcDat) r += qv::encodeTime(h, mi, s);
+        }
+    }
+    return r;
+}
+
+TDateTime TNFSeRClass::Data(qv::XmlNode no, std::string_view nome, dfe::TFscTipoCampo tipo)
+{
+    if (!no) return 0;
+    return ConverterData(no.readText(nome), tipo, nome);
+}
+
+bool TNFSeRClass::Booleano(qv::XmlNode no, std::string_view nome)
+{
+    return qv::toLowerAscii(no ? no.readText(nome) : std::string()) == "true";
+}
+
+// ------------------------------------------------------------------ normalisers
+
+double TNFSeRClass::NormatizarAliquota(double aliquota) { return aliquota >= 1 ? aliquota : aliquota * 100; }
+
+std::string TNFSeRClass::NormatizarCodigoMunicipio(const std::string& codigo)
+{
+    if (codigo.size() > 6) return codigo;
+    std::string meio = codigo.size() > 2 ? codigo.substr(2, 5) : std::string();
+    int n = digitos(meio) ? numero(meio) : 0;
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%05d", n % 100000);
+    return codigo.substr(0, 2) + buf;
+}
+
+std::string TNFSeRClass::NormatizarItemListaServico(const std::string& codigo)
+{
+    if (codigo.size() > 5) return codigo;
+    std::string d;
+    for (char c : codigo)
+        if (c >= '0' && c <= '9') d += c;
+    long n = d.empty() ? 0 : std::stol(d);
+    if (n < 100) n = n * 100 + 1;
+    char curto[24], longo[24];
+    std::snprintf(curto, sizeof curto, "%04ld", n);
+    std::snprintf(longo, sizeof longo, "%06ld", n);
+    std::string c(curto), l(longo);
+    std::string formaCurta = c.substr(0, 2) + "." + c.substr(2, 2);
+    std::string formaLonga = l.substr(0, 2) + "." + l.substr(2, 2) + "." + l.substr(4, 2);
+    return ObterDescricaoServico(formaLonga).empty() ? formaCurta : formaLonga;
+}
+
+std::string TNFSeRClass::ObterDescricaoServico(const std::string& codigo)
+{
+    std::string d;
+    for (char c : codigo)
+        if (c >= '0' && c <= '9') d += c;
+    if (FpAOwner && FpAOwner->ConfigGeral().TabServicosExt) return ObterDescricaoServicoExt(d);
+    CarregarIniParamsTab(true);
+    return IniParamsTab ? IniParamsTab->Ler(d, "Descricao") : std::string();
+}
+
+void TNFSeRClass::ObterNomeMunicipio(int codigoIBGE, std::string& uf, std::string& nome) const
+{
+    uf.clear();
+    nome.clear();
+    if (!IniParams) return;
+    const auto* s = IniParams->Secao(std::to_string(codigoIBGE));
+    uf = TTabelaServicosNFSe::Ler(s, "UF");
+    nome = TTabelaServicosNFSe::Ler(s, "Nome");
+}
+
+void TNFSeRClass::CarregarIniParamsTab(bool apenasSeNaoCarregado)
+{
+    if (apenasSeNaoCarregado && FpIniParamsTabCarregado) return;
+    if (ParamsTab.empty()) {
+        std::string texto;
+        std::string arquivo = FpAOwner ? qv::trim(FpAOwner->ConfigGeral().IniTabServicos) : std::string();
+        std::error_code ec;
+        if (!arquivo.empty() && std::filesystem::is_regular_file(arquivo, ec)) {
+            texto = qv::readWholeFile(arquivo);
+            if (texto.compare(0, 3, "\xEF\xBB\xBF") == 0) texto.erase(0, 3);
+            if (!qv::isValidUtf8(texto)) texto = qv::cp1252ToUtf8(texto);
+        }
+        if (texto.empty()) texto = std::string(RecursoTabServicos());
+        std::size_t i = 0;
+        while (i < texto.size()) {
+            std::size_t f = texto.find('\n', i);
+            if (f == std::string::npos) f = texto.size();
+            std::size_t fim = f > i && texto[f - 1] == '\r' ? f - 1 : f;
+            ParamsTab.emplace_back(texto.substr(i, fim - i));
+            i = f + 1;
+        }
+    }
+    IniParamsTab = TTabelaServicosNFSe::Analisar(ParamsTab);
+    FpIniParamsTabCarregado = true;
+}
+
+// ------------------------------------------------------------------ service description list
+
+namespace {
+
+// The bracket of the same kind that balances the one at `inicio`; npos when never balanced.
+std::size_t fechamento(std::string_view t, std::size_t inicio)
+{
+    char abre = t[inicio], fecha = abre == '[' ? ']' : '}';
+    int nivel = 0;
+    for (std::size_t i = inicio; i < t.size(); ++i) {
+        if (t[i] == abre) ++nivel;
+        else if (t[i] == fecha && --nivel == 0) return i;
+    }
+    return std::string_view::npos;
+}
+
+// Deepest nesting of brackets and braces outside strings (stops counting past `limite`).
+int profundidade(std::string_view t, int limite)
+{
+    int nivel = 0, maximo = 0;
+    bool emTexto = false;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        char c = t[i];
+        if (emTexto) {
+            if (c == '\\') ++i;
+            else if (c == '"') emTexto = false;
+            continue;
+        }
+        if (c == '"') emTexto = true;
+        else if (c == '[' || c == '{') maximo = std::max(maximo, ++nivel);
+        else if (c == ']' || c == '}') --nivel;
+        if (maximo > limite) break;
+    }
+    return maximo;
+}
+
+Currency moedaJson(const nlohmann::json& v)
+{
+    if (v.is_number()) return Currency::fromDouble(v.get<double>());
+    if (v.is_string()) return qv::xmlvalue::toCurrency(v.get<std::string>()).value_or(Currency());
+    return Currency();
+}
+
+std::string textoJson(const nlohmann::json& v)
+{
+    if (v.is_string()) return v.get<std::string>();
+    if (v.is_null()) return {};
+    return v.dump();
+}
+
+struct ItemLido {
+    std::string descricao, itemServico;
+    Currency quantidade, valorUnitario, valorServico, baseCalculo, aliquota, valorIss;
+};
+
+constexpr std::size_t kMaxLista = std::size_t(1) << 20;   // 1 MiB of list text
+constexpr int kMaxProfundidade = 32;
+
+} // namespace
+
+void TNFSeRClass::LerDiscriminacao(const std::string& discriminacao)
+{
+    if (FpAOwner) FpAOwner->ConfigGeral().DetalharServico = false;
+    std::string_view t(discriminacao);
+    std::string_view lista = t;
+    std::size_t inicio = t.find_first_of("[{");
+    if (t.empty()) {
+        lista = {};
+    } else if (inicio != std::string_view::npos) {
+        std::size_t fim = fechamento(t, inicio);
+        if (fim != std::string_view::npos) lista = t.substr(inicio, fim - inicio + 1);
+    }
+    auto tem = [&](char c) { return lista.find(c) != std::string_view::npos; };
+    if (!(tem('[') && tem(']') && tem('{') && tem('}'))) return;
+
+    std::vector<ItemLido> itens;
+    if (lista.find("\":") != std::string_view::npos) {
+        // JSON: bounded in size and nesting, so that a hostile text cannot exhaust the stack;
+        // a list that does not parse leaves the description as plain text.
+        if (lista.size() > kMaxLista || profundidade(lista, kMaxProfundidade) > kMaxProfundidade) return;
+        nlohmann::json j = nlohmann::json::parse("{\"a\":" + std::string(lista) + "}", nullptr, false);
+        if (j.is_discarded() || !j["a"].is_array()) return;
+        for (const auto& o : j["a"]) {
+            if (!o.is_object()) continue;
+            ItemLido i;
+            for (const auto& [k, v] : o.items()) {
+                if (k == "ItemServico") i.itemServico = textoJson(v);
+                else if (k == "Descricao") i.descricao = textoJson(v);
+                else if (k == "Quantidade") i.quantidade = moedaJson(v);
+                else if (k == "ValorUnitario") i.valorUnitario = moedaJson(v);
+                else if (k == "ValorServico") i.valorServico = moedaJson(v);
+                else if (k == "ValorBaseCalculo") i.baseCalculo = moedaJson(v);
+                else if (k == "Aliquota") i.aliquota = moedaJson(v);
+                else if (k == "ValorISS") i.valorIss = moedaJson(v);
+            }
+            itens.push_back(std::move(i));
+        }
+    } else {
+        std::string texto(lista);
+        const std::string dupla = "{[[Descricao={[[Descricao=";
+        for (std::size_t p; (p = texto.find(dupla)) != std::string::npos;) texto.replace(p, dupla.size(), "{[[Descricao=");
+        std::size_t corte = texto.find("]]}][");
+        if (corte != std::string::npos) texto.resize(corte + 3);
+        std::size_t pos = 0;
+        // A value is searched from the read position, but never past the next item's description,
+        // so that every byte is scanned a bounded number of times.
+        auto ler = [&](std::string_view chave, std::size_t limite) {
+            std::size_t k = texto.find(chave, pos);
+            if (k == std::string::npos || k >= limite) return std::string();
+            std::size_t ini = k + chave.size() + 1;
+            std::size_t fim = texto.find(']', ini);
+            if (fim == std::string::npos) fim = texto.size();
+            pos = fim;
+            return ini <= fim ? texto.substr(ini, fim - ini) : std::string();
+        };
+        auto numeroTexto = [](std::string v) {
+            for (char& c : v)
+                if (c == '.') c = ',';
+            return qv::xmlvalue::toCurrency(v).value_or(Currency());
+        };
+        while (true) {
+            ItemLido i;
+            i.descricao = ler("Descricao", std::string::npos);
+            if (i.descricao.empty()) break;
+            std::size_t limite = texto.find("Descricao", pos);
+            i.itemServico = ler("ItemServico", limite);
+            i.quantidade = numeroTexto(ler("Quantidade", limite));
+            i.valorUnitario = numeroTexto(ler("ValorUnitario", limite));
+            i.valorServico = numeroTexto(ler("ValorServico", limite));
+            i.baseCalculo = numeroTexto(ler("ValorBaseCalculo", limite));
+            i.aliquota = numeroTexto(ler("Aliquota", limite));
+            i.valorIss = numeroTexto(ler("ValorISS", limite));
+            itens.push_back(std::move(i));
+        }
+    }
+
+    if (FpAOwner) FpAOwner->ConfigGeral().DetalharServico = true;
+    NFSe.Servico.ItemServico.Clear();
+    const Currency cem = Currency::fromRaw(100 * Currency::kScale);
+    for (const ItemLido& i : itens) {
+        auto& item = NFSe.Servico.ItemServico.New();
+        item.Descricao = i.descricao;
+        item.ItemListaServico = NormatizarItemListaServico(i.itemServico.empty() ? NFSe.Servico.ItemListaServico : i.itemServico);
+        item.xItemListaServico = ObterDescricaoServico(item.ItemListaServico);
+        Currency total = i.valorServico, base = i.baseCalculo, iss = i.valorIss;
+        if (total == Currency()) total = i.valorUnitario * i.quantidade;
+        if (base == Currency()) base = total;
+        if (iss == Currency()) iss = base * i.aliquota / cem;
+        item.Quantidade = i.quantidade.toDouble();
+        item.ValorUnitario = i.valorUnitario.toDouble();
+        item.ValorTotal = total.toDouble();
+        item.Aliquota = i.aliquota.toDouble();
+        item.ValorISS = iss.toDouble();
+        item.BaseCalculo = base.toDouble();
+        item.ValorBCINSS = base.toDouble();
+    }
+}
+
+// ------------------------------------------------------------------ link
+
+void TNFSeRClass::LerCampoLink()
+{
+    if (!NFSe.Link.empty()) return;
+    std::string link;
+    const std::string& info = NFSe.OutrasInformacoes;
+    std::string baixa = qv::toLowerAscii(info);
+    for (const char* esquema : {"http://", "https://"}) {
+        std::size_t p = baixa.find(esquema);
+        if (p == std::string::npos) continue;
+        std::size_t fim = info.find(' ', p);
+        link = info.substr(p, fim == std::string::npos ? std::string::npos : fim - p);
+        break;
+    }
+    if (link.empty() && FpAOwner) {
+        TLinkNFSeParam p;
+        p.Ambiente = static_cast<int32_t>(FpAOwner->ConfigGeral().Ambiente);
+        p.ProLinkURL = FpAOwner->ConfigWebServices().Producao.LinkURL;
+        p.HomLinkURL = FpAOwner->ConfigWebServices().Homologacao.LinkURL;
+        p.xMunicipio = FpAOwner->ConfigGeral().xMunicipio;
+        link = NFSe.LinkNFSe(&p);
+    }
+    NFSe.Link = qv::trim(link);
+}
+
+// ------------------------------------------------------------------ IBS/CBS groups
+
+void TNFSeRClass::LerIBSCBS(qv::XmlNode no, TIBSCBSDPS& d)
+{
+    if (!no) return;
+    if (FpVersaoNT == TVersaoNTPadraoNacional::ntPNNenhuma) {
+        std::string fin = Texto(no, "finNFSe");
+        if (!fin.empty()) d.finNFSe = StrTofinNFSe(fin);
+    }
+    d.indFinal = StrToindFinal(Texto(no, "indFinal"));
+    d.cIndOp = Texto(no, "cIndOp");
+    d.tpOper = StrTotpOperGovNFSe(Texto(no, "tpOper"));
+    if (qv::XmlNode g = no.child("gRefNFSe"))
+        for (qv::XmlNode r : g.children("refNFSe")) LerRefNFSe(r);
+    d.tpEnteGov = dfe::DecodificarTpEnteGov(Texto(no, "tpEnteGov"));
+    std::string dest = Texto(no, "indDest");
+    if (!dest.empty()) d.indDest = StrToindDest(dest);
+    LerDest(no.child("dest"), d.dest);
+    LerImovel(no.child("imovel"), d.imovel);
+    LerValoresIBSCBS(no.child("valores"), d.valores);
+}
+
+void TNFSeRClass::LerRefNFSe(qv::XmlNode no)
+{
+    if (!no) return;
+    NFSe.IBSCBS.gRefNFSe.New().refNFSe = no.trimmedText();
+}
+
+void TNFSeRClass::LerDest(qv::XmlNode no, TDadosdaPessoa& d)
+{
+    if (!no) return;
+    d.CNPJCPF = ObterCNPJCPF(no);
+    d.NIF = Texto(no, "NIF");
+    bool ok = false;
+    d.cNaoNIF = StrToNaoNIF(ok, Texto(no, "cNaoNIF"));
+    d.xNome = Texto(no, "xNome");
+    LerEnd(no.child("end"), d.ender);
+    d.fone = Texto(no, "fone");
+    d.email = Texto(no, "email");
+}
+
+void TNFSeRClass::LerEnd(qv::XmlNode no, Tender& d)
+{
+    if (!no) return;
+    if (qv::XmlNode n = no.child("endNac")) {
+        d.endNac.cMun = Inteiro(n, "cMun");
+        d.endNac.CEP = Texto(n, "CEP");
+    }
+    if (qv::XmlNode e = no.child("endExt")) {
+        d.endExt.cPais = SiglaISOToCodigoPais(Texto(e, "cPais"));
+        d.endExt.cEndPost = Texto(e, "cEndPost");
+        d.endExt.xCidade = Texto(e, "xCidade");
+        d.endExt.xEstProvReg = Texto(e, "xEstProvReg");
+    }
+    d.xLgr = Texto(no, "xLgr");
+    d.nro = Texto(no, "nro");
+    d.xCpl = Texto(no, "xCpl");
+    d.xBairro = Texto(no, "xBairro");
+    std::string uf, nome;
+    ObterNomeMunicipio(d.endNac.cMun, uf, nome);
+    d.DescricaoMunicipio = nome;
+    if (d.UF.empty()) {
+        d.UF = uf;
+        d.endNac.UF = uf;
+    }
+}
+
+void TNFSeRClass::LerImovel(qv::XmlNode no, TDadosimovel& d)
+{
+    if (!no) return;
+    d.inscImobFisc = Texto(no, "inscImobFisc");
+    d.cCIB = Texto(no, "cCIB");
+    LerEndImovel(no.child("end"), d.ender);
+}
+
+void TNFSeRClass::LerEndImovel(qv::XmlNode no, TenderImovel& d)
+{
+    if (!no) return;
+    d.CEP = Texto(no, "CEP");
+    if (qv::XmlNode e = no.child("endExt")) {
+        d.endExt.cEndPost = Texto(e, "cEndPost");
+        d.endExt.xCidade = Texto(e, "xCidade");
+        d.endExt.xEstProvReg = Texto(e, "xEstProvReg");
+    }
+    d.xLgr = Texto(no, "xLgr");
+    d.nro = Texto(no, "nro");
+    d.xCpl = Texto(no, "xCpl");
+    d.xBairro = Texto(no, "xBairro");
+}
+
+void TNFSeRClass::LerValoresIBSCBS(qv::XmlNode no, Tvalorestrib& d)
+{
+    if (!no) return;
+    LerReeRepRes(no.child("gReeRepRes"), d.gReeRepRes);
+    LerTribIBSCBS(no.child("trib"), d.trib);
+}
+
+void TNFSeRClass::LerReeRepRes(qv::XmlNode no, TgReeRepRes& d)
+{
+    if (!no) return;
+    for (qv::XmlNode doc : no.children("documentos")) {
+        auto& item = d.documentos.New();
+        LerDFeNacional(doc.child("dFeNacional"), item.dFeNacional);
+        LerDocFiscalOutro(doc.child("docFiscalOutro"), item.docFiscalOutro);
+        LerDocOutro(doc.child("docOutro"), item.docOutro);
+        LerFornec(doc.child("fornec"), item.fornec);
+        item.dtEmiDoc = Data(doc, "dtEmiDoc");
+        item.dtCompDoc = Data(doc, "dtCompDoc");
+        std::string tipo = Texto(doc, "tpReeRepRes");
+        item.tpReeRepRes = tipo.empty() ? TtpReeRepRes::trrr01 : StrTotpReeRepRes(tipo);
+        item.xTpReeRepRes = Texto(doc, "xTpReeRepRes");
+        item.vlrReeRepRes = Decimal(doc, "vlrReeRepRes");
+    }
+}
+
+void TNFSeRClass::LerDFeNacional(qv::XmlNode no, TdFeNacional& d)
+{
+    if (!no) return;
+    d.tipoChaveDFe = StrTotipoChaveDFe(Texto(no, "tipoChaveDFe"));
+    d.xtipoChaveDFe = Texto(no, "xTipoChaveDFe");
+    d.ChaveDFe = Texto(no, "chaveDFe");
+}
+
+void TNFSeRClass::LerDocFiscalOutro(qv::XmlNode no, TdocFiscalOutro& d)
+{
+    if (!no) return;
+    d.cMunDocFiscal = Inteiro(no, "cMunDocFiscal");
+    d.nDocFiscal = Texto(no, "nDocFiscal");
+    d.xDocFiscal = Texto(no, "xDocFiscal");
+}
+
+void TNFSeRClass::LerDocOutro(qv::XmlNode no, TdocOutro& d)
+{
+    if (!no) return;
+    d.nDoc = Texto(no, "nDoc");
+    d.xDoc = Texto(no, "xDoc");
+}
+
+void TNFSeRClass::LerFornec(qv::XmlNode no, Tfornec& d)
+{
+    if (!no) return;
+    d.CNPJCPF = ObterCNPJCPF(no);
+    d.NIF = Texto(no, "NIF");
+    bool ok = false;
+    d.cNaoNIF = StrToNaoNIF(ok, Texto(no, "cNaoNIF"));
+    d.xNome = Texto(no, "xNome");
+}
+
+void TNFSeRClass::LerTribIBSCBS(qv::XmlNode no, Ttrib& d)
+{
+    if (!no) return;
+    LerGrupoIBSCBS(no.child("gIBSCBS"), d.gIBSCBS);
+}
+
+void TNFSeRClass::LerGrupoIBSCBS(qv::XmlNode no, TgIBSCBS& d)
+{
+    if (!no) return;
+    d.CST = dfe::DecodificarCSTIBSCBS(qv::trim(Texto(no, "CST")));
+    d.cClassTrib = Texto(no, "cClassTrib");
+    d.cCredPres = dfe::DecodificarCCredPres(qv::trim(Texto(no, "cCredPres")));
+    LerGrupoTribRegular(no.child("gTribRegular"), d.gTribRegular);
+    LerGrupoDif(no.child("gDif"), d.gDif);
+}
+
+void TNFSeRClass::LerGrupoTribRegular(qv::XmlNode no, TgTribRegular& d)
+{
+    if (!no) return;
+    d.CSTReg = dfe::DecodificarCSTIBSCBS(Texto(no, "CSTReg"));
+    d.cClassTribReg = Texto(no, "cClassTribReg");
+}
+
+void TNFSeRClass::LerGrupoDif(qv::XmlNode no, TgDif& d)
+{
+    if (!no) return;
+    d.pDifUF = Decimal(no, "pDifUF");
+    d.pDifMun = Decimal(no, "pDifMun");
+    d.pDifCBS = Decimal(no, "pDifCBS");
+}
+
+void TNFSeRClass::LerIBSCBSNFSe(qv::XmlNode no, TIBSCBSNfse& d)
+{
+    if (!no) return;
+    d.cLocalidadeIncid = Inteiro(no, "cLocalidadeIncid");
+    d.xLocalidadeIncid = Texto(no, "xLocalidadeIncid");
+    std::string uf, nome;
+    ObterNomeMunicipio(d.cLocalidadeIncid, uf, nome);
+    d.UFLocalidadeIncid = uf;
+    d.pRedutor = Decimal(no, "pRedutor");
+    if (qv::XmlNode v = no.child("valores")) {
+        d.valores.vBC = Decimal(v, "vBC");
+        d.valores.vCalcReeRepRes = Decimal(v, "vCalcReeRepRes");
+        d.valores.vCalcAjusteBCIBSCBS = Decimal(v, "vCalcAjusteBCIBSCBS");
+        d.valores.vCalcAjusteBCLocImoveis = Decimal(v, "vCalcAjusteBCLocImoveis");
+        if (d.valores.vCalcReeRepRes == 0) d.valores.vCalcReeRepRes = d.valores.vCalcAjusteBCIBSCBS;
+        if (qv::XmlNode u = v.child("uf")) {
+            d.valores.uf.pIBSUF = Decimal(u, "pIBSUF");
+            d.valores.uf.pRedAliqUF = Decimal(u, "pRedAliqUF");
+            d.valores.uf.pAliqEfetUF = Decimal(u, "pAliqEfetUF");
+        }
+        if (qv::XmlNode m = v.child("mun")) {
+            d.valores.mun.pIBSMun = Decimal(m, "pIBSMun");
+            d.valores.mun.pRedAliqMun = Decimal(m, "pRedAliqMun");
+            d.valores.mun.pAliqEfetMun = Decimal(m, "pAliqEfetMun");
+        }
+        if (qv::XmlNode f = v.child("fed")) {
+            d.valores.fed.pCBS = Decimal(f, "pCBS");
+            d.valores.fed.pRedAliqCBS = Decimal(f, "pRedAliqCBS");
+            d.valores.fed.pAliqEfetCBS = Decimal(f, "pAliqEfetCBS");
+        }
+    }
+    if (qv::XmlNode t = no.child("totCIBS")) {
+        TtotCIBS& tot = d.totCIBS;
+        tot.vTotNF = Decimal(t, "vTotNF");
+        if (qv::XmlNode g = t.child("gTribRegular")) {
+            tot.gTribRegular.pAliqEfeRegIBSUF = Decimal(g, "pAliqEfeRegIBSUF");
+            tot.gTribRegular.vTribRegIBSUF = Decimal(g, "vTribRegIBSUF");
+            tot.gTribRegular.pAliqEfeRegIBSMun = Decimal(g, "pAliqEfeRegIBSMun");
+            tot.gTribRegular.vTribRegIBSMun = Decimal(g, "vTribRegIBSMun");
+            tot.gTribRegular.pAliqEfeRegCBS = Decimal(g, "pAliqEfeRegCBS");
+            tot.gTribRegular.vTribRegCBS = Decimal(g, "vTribRegCBS");
+        }
+        if (qv::XmlNode g = t.child("gTribCompraGov")) {
+            tot.gTribCompraGov.pIBSUF = Decimal(g, "pIBSUF");
+            tot.gTribCompraGov.vIBSUF = Decimal(g, "vIBSUF");
+            tot.gTribCompraGov.pIBSMun = Decimal(g, "pIBSMun");
+            tot.gTribCompraGov.vIBSMun = Decimal(g, "vIBSMun");
+            tot.gTribCompraGov.pCBS = Decimal(g, "pCBS");
+            tot.gTribCompraGov.vCBS = Decimal(g, "vCBS");
+        }
+        if (qv::XmlNode g = t.child("gIBS")) {
+            tot.gIBS.vIBSTot = Decimal(g, "vIBSTot");
+            if (qv::XmlNode c = g.child("gIBSCredPres")) {
+                tot.gIBS.gIBSCredPres.pCredPresIBS = Decimal(c, "pCredPresIBS");
+                tot.gIBS.gIBSCredPres.vCredPresIBS = Decimal(c, "vCredPresIBS");
+            }
+            if (qv::XmlNode c = g.child("gIBSUFTot")) {
+                tot.gIBS.gIBSUFTot.vDifUF = Decimal(c, "vDifUF");
+                tot.gIBS.gIBSUFTot.vIBSUF = Decimal(c, "vIBSUF");
+            }
+            if (qv::XmlNode c = g.child("gIBSMunTot")) {
+                tot.gIBS.gIBSMunTot.vDifMun = Decimal(c, "vDifMun");
+                tot.gIBS.gIBSMunTot.vIBSMun = Decimal(c, "vIBSMun");
+            }
+        }
+        if (qv::XmlNode g = t.child("gCBS")) {
+            if (qv::XmlNode c = g.child("gCBSCredPres")) {
+                tot.gCBS.gCBSCredPres.pCredPresCBS = Decimal(c, "pCredPresCBS");
+                tot.gCBS.gCBSCredPres.vCredPresCBS = Decimal(c, "vCredPresCBS");
+            }
+            tot.gCBS.vDifCBS = Decimal(g, "vDifCBS");
+            tot.gCBS.vCBS = Decimal(g, "vCBS");
+        }
+    }
+}
+
+void TNFSeRClass::LerPgto(qv::XmlNode no, TgPgtoVinc& d)
+{
+    if (!no) return;
+    for (qv::XmlNode p : no.children("pgto")) {
+        std::string n = qv::trim(p.attribute("nPag"));
+        int32_t valor = 0;
+        auto [fim, ec] = std::from_chars(n.data(), n.data() + n.size(), valor);
+        if (n.empty() || ec != std::errc() || fim != n.data() + n.size())
+            throw dfe::EFscDFeException("\"" + n.substr(0, 40) + "\" não é um número inteiro válido (atributo nPag)");
+        auto& item = d.pgto.New();
+        item.nPag = valor;
+        item.idTransacao = qv::trim(p.attribute("idTransacao"));
+        item.tpMeioPgto = Texto(p, "tpMeioPgto");
+        item.CNPJReceb = Texto(p, "CNPJReceb");
+        item.CNPJBasePSP = Texto(p, "CNPJBasePSP");
+    }
+}
+
+} // namespace nfse

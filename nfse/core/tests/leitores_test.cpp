@@ -1,0 +1,262 @@
+#include "apoio.h"
+
+#include "FscNFSeXLeitorPadraoNacional.h"
+
+#include <atomic_file.h>
+#include <datetime.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+using namespace nfse;
+using teste::Ambiente;
+using teste::mensagem;
+
+namespace {
+
+std::string dados(const std::string& nome) { return std::string(QUORVEL_TEST_DATA) + "/dados/" + nome; }
+
+std::string lerArquivo(const std::string& nome) { return qv::readWholeFile(dados(nome)); }
+
+std::string juntar(const std::vector<std::string>& linhas)
+{
+    std::string r;
+    for (const auto& l : linhas) r += l + "\n";
+    return r;
+}
+
+// Reads the fixture through the component of a city on the national layout and compares the model
+// dump with the hand-checked golden file (NFSE_GRAVAR_GOLDEN=1 writes it instead, for review).
+void conferirComGolden(const std::string& fixture, const std::string& golden, int cidade = 3304557)
+{
+    Ambiente a;
+    a.Geral().SetCodigoMunicipio(cidade);
+    TNotasFiscais& lista = a.nfse->NotasFiscais();
+    ASSERT_TRUE(lista.LoadFromString(lerArquivo(fixture)));
+    std::string dump = juntar(DespejarNFSe(lista.Items(0).NFSe()));
+    if (std::getenv("NFSE_GRAVAR_GOLDEN")) {
+        qv::writeFileAtomically(dados(golden), dump);
+        GTEST_SKIP() << "golden file written: " << golden;
+    }
+    EXPECT_EQ(dump, lerArquivo(golden)) << fixture;
+}
+
+struct Leitor {
+    Ambiente a;
+    TNFSe nfse;
+    std::unique_ptr<TNFSeRClass> r;
+    Leitor()
+    {
+        a.Geral().SetCodigoMunicipio(3304557);
+        r = CriarLeitorPadraoNacional(a.nfse->Provider(), nfse);
+        r->IniParams = a.Geral().PIniParams();
+    }
+};
+
+} // namespace
+
+TEST(LeitorNacional, NFSeComDPSIBSCBSEDeducoes) { conferirComGolden("nacional_nfse.xml", "nacional_nfse.dump"); }
+TEST(LeitorNacional, DPSSozinha) { conferirComGolden("nacional_dps.xml", "nacional_dps.dump", 4106902); }
+TEST(LeitorNacional, NFSeCanceladaPorEvento) { conferirComGolden("nacional_cancelada.xml", "nacional_cancelada.dump", 3106200); }
+
+TEST(LeitorNacional, TipoDoDocumentoGuardado)
+{
+    Ambiente a;
+    a.Geral().SetCodigoMunicipio(3304557);
+    TNotasFiscais& lista = a.nfse->NotasFiscais();
+    lista.LoadFromString(lerArquivo("nacional_nfse.xml"));
+    lista.LoadFromString(lerArquivo("nacional_dps.xml"));
+    EXPECT_NE(lista.Items(0).XmlNfse(), "");
+    EXPECT_EQ(lista.Items(0).XmlRps, "");
+    EXPECT_EQ(lista.Items(1).XmlNfse(), "");
+    EXPECT_NE(lista.Items(1).XmlRps, "");
+    EXPECT_EQ(lista.Items(1).NFSe().tpXML, TtpXML::txmlRPS);
+}
+
+TEST(LeitorNacional, RetencoesFederaisPeloTipoDeRetencao)
+{
+    // Without vTotalRet the federal withholdings follow tpRetPisCofins (INSS and IR always count),
+    // then lose the withheld ISS.
+    const std::string base = lerArquivo("nacional_nfse.xml");
+    struct Caso {
+        const char* codigo;
+        double esperado;   // INSS 0 + IR 15 + ... - ISS withheld 45
+    } casos[] = {
+        {"0", 15 - 45.0},
+        {"4", 15 + 6.5 + 30 - 45.0},
+        {"5", 15 + 6.5 - 45.0},
+        {"6", 15 + 30 - 45.0},
+        {"7", 15 + 30 + 10 - 45.0},
+        {"8", 15 + 10 - 45.0},
+        {"9", 15 + 6.5 + 10 - 45.0},
+        {"3", 15 + 6.5 + 30 + 10 - 45.0},
+    };
+    for (const auto& c : casos) {
+        std::string xml = base;
+        xml.replace(xml.find("<vTotalRet>60.00</vTotalRet>"), 28, "");
+        xml.replace(xml.find("<tpRetPisCofins>4<"), 18, std::string("<tpRetPisCofins>") + c.codigo + "<");
+        Ambiente a;
+        a.Geral().SetCodigoMunicipio(3304557);
+        a.nfse->NotasFiscais().LoadFromString(xml);
+        const TValores& v = a.nfse->NotasFiscais().Items(0).NFSe().Servico.Valores;
+        EXPECT_NEAR(v.RetencoesFederais, c.esperado, 1e-9) << c.codigo;
+        EXPECT_EQ(v.ValorIssRetido, 45);
+    }
+}
+
+TEST(LeitorBase, Normalizadores)
+{
+    Leitor l;
+    const std::vector<std::pair<std::string, std::string>> itens = {
+        {"1", "01.01"}, {"101", "01.01"}, {"0101", "01.01"}, {"1401", "14.01"}, {"10101", "01.01.01"},
+        {"14.01", "14.01"}, {"01.01.01", "01.01.01"}, {"", "00.01"}, {"1402", "14.02"},
+    };
+    for (const auto& [codigo, esperado] : itens) EXPECT_EQ(l.r->NormatizarItemListaServico(codigo), esperado) << codigo;
+    for (auto [x, esperado] : {std::pair{0.05, 5.0}, {1.0, 1.0}, {5.0, 5.0}, {0.0, 0.0}})
+        EXPECT_DOUBLE_EQ(TNFSeRClass::NormatizarAliquota(x), esperado) << x;
+    EXPECT_EQ(TNFSeRClass::NormatizarCodigoMunicipio("3550308"), "3550308");
+    EXPECT_EQ(TNFSeRClass::NormatizarCodigoMunicipio("35503"), "3500503");
+    EXPECT_EQ(TNFSeRClass::NormatizarCodigoMunicipio("35abc"), "3500000");
+    EXPECT_EQ(l.r->ObterDescricaoServico("14.01").rfind("Lubrificação,", 0), 0u);
+    std::string uf, nome;
+    l.r->ObterNomeMunicipio(3550308, uf, nome);
+    EXPECT_EQ(uf + "/" + nome, "SP/Sao Paulo");
+    l.r->ObterNomeMunicipio(1, uf, nome);
+    EXPECT_EQ(uf + nome, "");
+}
+
+TEST(LeitorBase, DatasDosTiposDeCampo)
+{
+    using K = dfe::TFscTipoCampo;
+    struct Caso {
+        const char* texto;
+        K tipo;
+        TDateTime esperado;
+    } casos[] = {
+        {"2024-03-05", K::tcDat, qv::encodeDate(2024, 3, 5)},
+        {"2024-03-05T10:20:30-03:00", K::tcDatHor, qv::encodeDateTime(2024, 3, 5, 10, 20, 30, 0)},
+        {"2024-03-05T10:20:30.123Z", K::tcDatHor, qv::encodeDateTime(2024, 3, 5, 10, 20, 30, 0)},
+        {"2024-03-05 10:20", K::tcDatHor, qv::encodeDateTime(2024, 3, 5, 10, 20, 0, 0)},
+        {"202403", K::tcDat, qv::encodeDate(2024, 3, 1)},
+        {"20240305", K::tcDat, qv::encodeDate(2024, 3, 5)},
+        {"05/03/2024", K::tcDatVcto, qv::encodeDate(2024, 3, 5)},
+        {"03/05/2024", K::tcDatUSA, qv::encodeDate(2024, 3, 5)},
+        {"", K::tcDat, 0},
+        {"0", K::tcDat, 0},
+        {"0000-00-00", K::tcDat, 0},
+        {"10:20:30", K::tcHor, qv::encodeTime(10, 20, 30)},
+    };
+    for (const auto& c : casos) EXPECT_DOUBLE_EQ(TNFSeRClass::ConverterData(c.texto, c.tipo, "X"), c.esperado) << c.texto;
+    EXPECT_EQ(mensagem([] { TNFSeRClass::ConverterData("2024-02-30", dfe::TFscTipoCampo::tcDat, "dCompet"); }),
+              "Data inválida no elemento \"dCompet\": \"2024-02-30\"");
+    EXPECT_THROW(TNFSeRClass::ConverterData("ontem", dfe::TFscTipoCampo::tcDatHor, "dhEmi"), dfe::EFscDFeException);
+}
+
+TEST(LeitorBase, DiscriminacaoComListaDeItens)
+{
+    Leitor l;
+    l.nfse.Servico.ItemListaServico = "1401";
+    l.r->LerDiscriminacao("Revisão geral");
+    EXPECT_EQ(l.nfse.Servico.ItemServico.Count(), 0);
+    EXPECT_FALSE(l.a.nfse->Provider()->ConfigGeral().DetalharServico);
+
+    l.r->LerDiscriminacao("Itens: [{\"Descricao\":\"Troca de óleo\",\"Quantidade\":2,\"ValorUnitario\":\"10.555\","
+                          "\"Aliquota\":5},{\"Descricao\":\"Filtro\",\"ItemServico\":\"10101\",\"Quantidade\":1,"
+                          "\"ValorUnitario\":0.1,\"ValorServico\":3,\"ValorISS\":0.01}] fim");
+    ASSERT_EQ(l.nfse.Servico.ItemServico.Count(), 2);
+    EXPECT_TRUE(l.a.nfse->Provider()->ConfigGeral().DetalharServico);
+    const auto& a = l.nfse.Servico.ItemServico.Items(0);
+    EXPECT_EQ(a.Descricao, "Troca de óleo");
+    EXPECT_EQ(a.ItemListaServico, "14.01");
+    EXPECT_DOUBLE_EQ(a.ValorTotal, 21.11);     // 2 x 10.555, exact
+    EXPECT_DOUBLE_EQ(a.BaseCalculo, 21.11);
+    EXPECT_DOUBLE_EQ(a.ValorISS, 1.0555);      // base x 5 / 100, four decimals
+    const auto& b = l.nfse.Servico.ItemServico.Items(1);
+    EXPECT_EQ(b.ItemListaServico, "01.01.01");
+    EXPECT_DOUBLE_EQ(b.ValorTotal, 3);
+    EXPECT_DOUBLE_EQ(b.ValorISS, 0.01);
+
+    // The bracket form.
+    l.r->LerDiscriminacao("Servicos: [{[[Descricao=Lavagem][ItemServico=1401][Quantidade=3][ValorUnitario=2.50]"
+                          "[Aliquota=2]]},{[[Descricao=Polimento][Quantidade=1][ValorUnitario=40,00]]}] fim");
+    ASSERT_EQ(l.nfse.Servico.ItemServico.Count(), 2);
+    EXPECT_DOUBLE_EQ(l.nfse.Servico.ItemServico.Items(0).ValorTotal, 7.5);
+    EXPECT_DOUBLE_EQ(l.nfse.Servico.ItemServico.Items(0).ValorISS, 0.15);
+    EXPECT_EQ(l.nfse.Servico.ItemServico.Items(1).Descricao, "Polimento");
+    EXPECT_DOUBLE_EQ(l.nfse.Servico.ItemServico.Items(1).ValorTotal, 40);
+
+    // A malformed or hostile list leaves the description as plain text (the items stay).
+    l.r->LerDiscriminacao("[{\"Descricao\":\"sem fim\"},{]");
+    EXPECT_EQ(l.nfse.Servico.ItemServico.Count(), 2);
+    std::string profundo = "[{\"a\":" + std::string(100000, '[') + std::string(100000, ']') + "}]";
+    l.r->LerDiscriminacao(profundo);
+    EXPECT_EQ(l.nfse.Servico.ItemServico.Count(), 2);
+}
+
+TEST(LeitorBase, CampoLink)
+{
+    Leitor l;
+    l.nfse.OutrasInformacoes = "Consulte em HTTPS://nfse.exemplo/ver?x=1 para detalhes";
+    l.r->LerCampoLink();
+    EXPECT_EQ(l.nfse.Link, "HTTPS://nfse.exemplo/ver?x=1");
+    l.nfse.OutrasInformacoes = "http://outro";
+    l.r->LerCampoLink();   // already set: unchanged
+    EXPECT_EQ(l.nfse.Link, "HTTPS://nfse.exemplo/ver?x=1");
+    l.nfse.Link.clear();
+    l.nfse.OutrasInformacoes.clear();
+    l.nfse.ChaveAcesso = "3304";
+    l.r->LerCampoLink();   // built from the provider's template (test environment by default)
+    EXPECT_EQ(l.nfse.Link, "https://www.producaorestrita.nfse.gov.br/ConsultaPublica/?tpc=1&chave=3304");
+}
+
+TEST(LeitorBase, BaseNaoLe)
+{
+    Leitor l;
+    TNFSeRClass base(l.a.nfse->Provider(), l.nfse);
+    EXPECT_EQ(mensagem([&] { base.LerXml(); }), "TNFSeRClass.LerXml, não implementado");
+}
+
+TEST(LeitorNacional, EntradasHostisNaoGravamNada)
+{
+    Ambiente a;
+    a.Geral().SetCodigoMunicipio(3304557);
+    TNotasFiscais& lista = a.nfse->NotasFiscais();
+    lista.LoadFromString(lerArquivo("nacional_dps.xml"));
+    const std::string nfse = lerArquivo("nacional_nfse.xml");
+    const std::vector<std::pair<const char*, std::string>> casos = {
+        {"vazio", ""},
+        {"entidade", "<!DOCTYPE NFSe [<!ENTITY x \"NFSe \">]><NFSe><infNFSe>&x;</infNFSe></NFSe>"},
+        {"DTD externo", "<!DOCTYPE NFSe SYSTEM \"http://127.0.0.1:9/x.dtd\"><NFSe versao=\"1\"/>"},
+        {"65 MiB", "<NFSe versao=\"1\">" + std::string(65u << 20, 'a') + "</NFSe>"},
+        {"truncado", nfse.substr(0, nfse.size() / 2)},
+        {"aninhamento", [] {
+             std::string x = "<NFSe versao=\"1\">";
+             for (int i = 0; i < 100000; ++i) x += "<a>";
+             for (int i = 0; i < 100000; ++i) x += "</a>";
+             return x + "</NFSe>";
+         }()},
+        {"nao UTF-8", std::string("\xFF\xFE<NFSe \x81\x8D versao=1>")},
+        {"tpAjusteBC ausente", [&] {
+             std::string x = nfse;
+             x.insert(x.find("<trib>"), "<vAjusteBC><documentos><docAjusteBC><vTotDoc>1</vTotDoc></docAjusteBC>"
+                                        "</documentos></vAjusteBC>");
+             return x;
+         }()},
+    };
+    for (const auto& [nome, xml] : casos) {
+        std::string erro = mensagem([&] { lista.LoadFromString(xml); });
+        EXPECT_NE(erro, "(nada levantado)") << nome;
+        EXPECT_FALSE(erro.empty()) << nome;
+        EXPECT_EQ(lista.Count(), 1) << nome;
+    }
+    EXPECT_EQ(mensagem([&] { lista.LoadFromString(""); }), "Arquivo xml não carregado.");
+}
+
+TEST(LeitorNacional, EsquemasPublicados)
+{
+    GTEST_SKIP() << "the national NFS-e schema package (DPS/NFS-e v1.00-1.01 with IBS/CBS) is not in the shared "
+                    "fixtures yet; the fixtures are validated with xmllint once it is";
+}
