@@ -411,6 +411,9 @@ void Server::start()
         int yes = 1;
         ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
+    // An answer goes out as headers and body in two writes: without this the body waits for the
+    // client's delayed acknowledgement of the headers (tens of milliseconds per request).
+    http_->set_tcp_nodelay(true);
     auto handler = [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); };
     http_->Get(".*", handler);
     http_->Put(".*", handler);
