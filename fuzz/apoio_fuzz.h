@@ -1,0 +1,68 @@
+// Helpers shared by the fuzz targets: stopping with a message when a reader breaks its promise,
+// and a private scratch folder per process for readers that take files.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <typeinfo>
+#include <unistd.h>
+
+namespace fuzz {
+
+// Stops the run: libFuzzer keeps the input that got here as a crash.
+[[noreturn]] inline void Falhar(std::string_view mensagem)
+{
+    std::fprintf(stderr, "promessa quebrada: %.*s\n", static_cast<int>(mensagem.size()), mensagem.data());
+    std::abort();
+}
+
+inline void Exigir(bool condicao, std::string_view mensagem)
+{
+    if (!condicao) Falhar(mensagem);
+}
+
+// An exception other than the ones the reader documents.
+[[noreturn]] inline void ExcecaoInesperada(const std::exception& e)
+{
+    Falhar(std::string("exceção não documentada ") + typeid(e).name() + ": " + e.what());
+}
+
+inline std::string_view Texto(const uint8_t* dados, std::size_t tamanho)
+{
+    return {reinterpret_cast<const char*>(dados), tamanho};
+}
+
+// A folder of this process under the system's temporary folder, removed when the process ends.
+class PastaTemporaria {
+public:
+    PastaTemporaria()
+    {
+        std::string modelo = (std::filesystem::temp_directory_path() / "quorvel_fuzz_XXXXXX").string();
+        if (!::mkdtemp(modelo.data())) Falhar("não foi possível criar a pasta temporária");
+        raiz_ = modelo;
+    }
+    ~PastaTemporaria()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(raiz_, ec);
+    }
+    const std::filesystem::path& Raiz() const { return raiz_; }
+
+private:
+    std::filesystem::path raiz_;
+};
+
+inline const PastaTemporaria& Pasta()
+{
+    static PastaTemporaria pasta;
+    return pasta;
+}
+
+} // namespace fuzz
