@@ -16,7 +16,7 @@ std::int64_t ProcessTable::startTimed(std::int32_t company, const std::string& d
     p.plan = plan;
     p.plan.steps = std::max(1, plan.steps);
     p.result = result;
-    p.started = std::chrono::steady_clock::now();
+    p.started = now();
     processes_[id] = p;
     return id;
 }
@@ -28,9 +28,20 @@ std::int64_t ProcessTable::startManual(std::int32_t company, const std::string& 
     Process p;
     p.company = company;
     p.description = description;
-    p.started = std::chrono::steady_clock::now();
+    p.started = now();
     processes_[id] = p;
     return id;
+}
+
+void ProcessTable::setClock(Clock clock)
+{
+    std::lock_guard g(mutex_);
+    clock_ = std::move(clock);
+}
+
+std::chrono::steady_clock::time_point ProcessTable::now() const
+{
+    return clock_ ? clock_() : std::chrono::steady_clock::now();
 }
 
 bool ProcessTable::set(std::int64_t id, int percent, const std::string& content)
@@ -53,7 +64,7 @@ std::optional<nlohmann::json> ProcessTable::row(std::int32_t company, std::int64
         return std::nullopt;
     Process& p = it->second;
     if (p.timed) {
-        auto elapsed = std::chrono::steady_clock::now() - p.started;
+        auto elapsed = now() - p.started;
         auto step = std::max<std::chrono::nanoseconds>(p.plan.step, std::chrono::milliseconds(1));
         auto done = static_cast<long long>(elapsed / step);
         if (done >= p.plan.steps) {

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -34,7 +35,14 @@ public:
     // process, or nothing (unknown, or another company's).
     std::optional<nlohmann::json> row(std::int32_t company, std::int64_t id);
 
+    // The clock timed processes advance by: the steady clock, unless a test sets its own
+    // (an empty function restores the steady clock).
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+    void setClock(Clock clock);
+
 private:
+    std::chrono::steady_clock::time_point now() const;
+
     struct Process {
         std::int32_t company = 0;
         std::string description;
@@ -46,6 +54,7 @@ private:
         std::string content;
     };
     std::mutex mutex_;
+    Clock clock_;
     std::int64_t next_ = 1;
     std::map<std::int64_t, Process> processes_;
 };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -118,7 +120,8 @@ TEST(XmlReader, RefusesMalformedHostileAndOversizedInput)
 
 TEST(XmlReader, ParseFileReadsAndRefusesMissingFiles)
 {
-    auto path = std::filesystem::temp_directory_path() / "xml_reader_test_file.xml";
+    // A name of this process: suites of several checkouts may run at the same time.
+    auto path = std::filesystem::temp_directory_path() / ("xml_reader_test_file_" + std::to_string(::getpid()) + ".xml");
     {
         std::ofstream out(path, std::ios::binary);
         out << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>Jo\xE3o</a>";

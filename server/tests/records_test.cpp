@@ -1,5 +1,7 @@
 #include "server_fixture.h"
 
+#include <algorithm>
+
 using namespace qv::server;
 using namespace qv::server::testing;
 
@@ -129,15 +131,22 @@ TEST_F(Records, ChangeKeysAnswerOnlyRowsChangedSinceTheMoment)
     EXPECT_EQ(refs(get("produto/ultalteracao=" + enc("2000-01-01 00:00:00") + "&")).size(), 5u);
     EXPECT_EQ(get("produto/dataa=" + enc("2999-01-01 00:00:00")).text(), "\"Sem registros!\"");
     // A moment taken from a row: rows changed in that second and later come back (the mirror
-    // upserts by key, so a repeated row is harmless; a missed one would be lost).
-    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    // upserts by key, so a repeated row is harmless; a missed one would be lost). Which of the
+    // other rows share that second depends on the clock: the stamps they carry say.
     post("produto", {{"referencia", 4}, {"venda", 0.2}});
     std::string moment = get("produto/id=4").json()[0]["ultimaAlteracao"].get<std::string>().substr(0, 19);
+    std::vector<std::int64_t> expected;
+    for (const auto& row : get("produto/").json())
+        if (row["ultimaAlteracao"].get<std::string>().substr(0, 19) >= moment)
+            expected.push_back(row["referencia"].get<std::int64_t>());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_TRUE(std::count(expected.begin(), expected.end(), 4));
     moment[10] = ' ';
-    EXPECT_EQ(refs(get("produto/ultalteracao=" + enc(moment))), (std::vector<std::int64_t>{4}));
+    EXPECT_EQ(refs(get("produto/ultalteracao=" + enc(moment))), expected);
     // A deleted record is a change too.
     del("produto/2/1/1");
-    EXPECT_EQ(refs(get("produto/ultalteracao=" + enc(moment))), (std::vector<std::int64_t>{2, 4}));
+    if (!std::count(expected.begin(), expected.end(), 2)) expected.insert(expected.begin(), 2);
+    EXPECT_EQ(refs(get("produto/ultalteracao=" + enc(moment))), expected);
     EXPECT_EQ(get("produto/ultalteracao=ontem").status, 400);
 }
 

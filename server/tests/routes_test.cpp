@@ -1,5 +1,3 @@
-#include <thread>
-
 #include "atomic_file.h"
 #include "base64.h"
 #include "hash.h"
@@ -84,8 +82,22 @@ TEST_F(Routes, SessionsAndReleaseOfEveryLock)
     EXPECT_FALSE(server_->locks().hasSession(1, demo_.userRef, 55));
 }
 
+namespace {
+// A clock of the test for the server's timed processes, moved by hand.
+struct RelogioDeTeste {
+    std::shared_ptr<std::chrono::steady_clock::time_point> agora =
+        std::make_shared<std::chrono::steady_clock::time_point>(std::chrono::steady_clock::now());
+    explicit RelogioDeTeste(Server& server)
+    {
+        server.processes().setClock([agora = agora] { return *agora; });
+    }
+    void avancar(std::chrono::milliseconds d) { *agora += d; }
+};
+} // namespace
+
 TEST_F(Routes, WriteAsProcessRunsTo100WithTheKey)
 {
+    RelogioDeTeste relogio(*server_);
     ProcessPlan plan;
     plan.steps = 3;
     plan.step = std::chrono::milliseconds(60);
@@ -96,16 +108,13 @@ TEST_F(Routes, WriteAsProcessRunsTo100WithTheKey)
     std::string number = t.substr(t.find(':') + 1, t.find('}') - t.find(':') - 1);
     std::vector<int> seen;
     nlohmann::json row;
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < 4; ++i) {
         row = get("Processo/id=" + number + "&databasecliente=1&versaodb=1&referencialogin=1&").json()[0];
         seen.push_back(row["percentual"].get<int>());
-        if (row["percentual"] == 100)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        relogio.avancar(std::chrono::milliseconds(60));
     }
+    EXPECT_EQ(seen, (std::vector<int>{0, 33, 66, 100}));
     ASSERT_EQ(row["percentual"], 100);
-    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
-    EXPECT_LT(seen.front(), 100);
     EXPECT_EQ(row["referencia"].get<int>(), std::stoi(number));
     // The content of the finished process is the new record's key.
     std::string key = row["conteudo"].get<std::string>();
@@ -118,6 +127,7 @@ TEST_F(Routes, WriteAsProcessRunsTo100WithTheKey)
 
 TEST_F(Routes, WriteAsProcessEndingInErroKeepsNothing)
 {
+    RelogioDeTeste relogio(*server_);
     ProcessPlan plan;
     plan.steps = 2;
     plan.step = std::chrono::milliseconds(30);
@@ -125,7 +135,7 @@ TEST_F(Routes, WriteAsProcessEndingInErroKeepsNothing)
     server_->runWritesAsProcess("produto", plan);
     std::string t = put("produto", {{"descricao", "Nao fica"}}).text();
     std::string number = t.substr(t.find(':') + 1, t.find('}') - t.find(':') - 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    relogio.avancar(std::chrono::milliseconds(60));
     auto row = get("Processo/id=" + number).json()[0];
     EXPECT_NE(row["conteudo"].get<std::string>().find("ERRO"), std::string::npos);
     EXPECT_EQ(get("produto/").text(), "\"Sem registros!\"");

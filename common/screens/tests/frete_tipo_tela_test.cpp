@@ -70,7 +70,7 @@ protected:
     void buscar()
     {
         tela->btnBuscarNovoClick(nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return tela->btnBuscar->isEnabled(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tela->btnBuscar->isEnabled(); }, 15000));
     }
 
     QStringList itens() const
@@ -197,7 +197,7 @@ TEST_F(TelaFreteTipo, EditaComBloqueioGravaECancelaLiberando)
     ASSERT_EQ(tela->lvwListagem->count(), 1);
 
     clicar(tela->lblbtnAlterar);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->isEmEdicao; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->isEmEdicao; }, 15000));
     EXPECT_EQ(tela->edtDescricao->text(), "Retirada");
     EXPECT_FALSE(servidor->locks().isFree(demo.companyRef, "FreteTipo", ref, demo.userRef + 1000));
 
@@ -210,7 +210,7 @@ TEST_F(TelaFreteTipo, EditaComBloqueioGravaECancelaLiberando)
 
     // Edit again and cancel: the answer yes releases the lock; the text stays as saved.
     clicar(tela->lblbtnAlterar);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->isEmEdicao; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->isEmEdicao; }, 15000));
     digitar(tela->edtDescricao, "Descartado");
     gravador->Responder(mrSim);
     clicar(tela->lblbtnCancelar);
@@ -230,7 +230,7 @@ TEST_F(TelaFreteTipo, RegistroBloqueadoPorOutroUsuarioRecusaAlteracaoEExclusao)
     ASSERT_EQ(tela->lvwListagem->count(), 1);
 
     clicar(tela->lblbtnAlterar);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->lvwListagem->isEnabled(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->lvwListagem->isEnabled(); }, 15000));
     EXPECT_FALSE(tela->isEmEdicao);
     EXPECT_FALSE(tela->rtgEdicao->isVisible());
     EXPECT_TRUE(houve("sendo alterado por outro usuário"));   // the data module's refusal
@@ -273,18 +273,18 @@ TEST_F(TelaFreteTipo, PaginaParaFrenteEParaTras)
     buscar();
     EXPECT_EQ(itens(), (QStringList{"Frete 1", "Frete 2"}));
     clicar(tela->imgBotaoDireita);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->btnBuscar->isEnabled() && tela->FPaginacaoNumeroPagina == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->btnBuscar->isEnabled() && tela->FPaginacaoNumeroPagina == 2; }, 15000));
     EXPECT_EQ(itens(), (QStringList{"Frete 3", "Frete 4"}));
     EXPECT_EQ(tela->lblPaginaNumero->text(), "2");
     clicar(tela->imgBotaoDireita);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->btnBuscar->isEnabled() && tela->FPaginacaoNumeroPagina == 3; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->btnBuscar->isEnabled() && tela->FPaginacaoNumeroPagina == 3; }, 15000));
     EXPECT_EQ(itens(), (QStringList{"Frete 5"}));
     clicar(tela->imgBotaoDireita);   // a short page: no next page
     QTest::qWait(50);
     EXPECT_EQ(tela->FPaginacaoNumeroPagina, 3);
     clicar(tela->imgBotaoEsquerda);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->btnBuscar->isEnabled() && tela->FPaginacaoNumeroPagina == 2; }, 5000));
-    (void)QTest::qWaitFor([&] { return itens() == QStringList{"Frete 3", "Frete 4"}; }, 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->btnBuscar->isEnabled() && tela->FPaginacaoNumeroPagina == 2; }, 15000));
+    (void)QTest::qWaitFor([&] { return itens() == QStringList{"Frete 3", "Frete 4"}; }, 15000);
     EXPECT_EQ(itens(), (QStringList{"Frete 3", "Frete 4"}));
 }
 
@@ -305,7 +305,7 @@ TEST_F(TelaFreteTipo, PesquisaPeloCampoEscolhido)
     EXPECT_EQ(tela->MontarFiltroPesquisa(), "descricao=moto&order=descricao");
     EXPECT_TRUE(tela->PesquisaPendente);
     QTest::keyClick(edt, Qt::Key_Return);   // Enter searches from page 1
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !tela->PesquisaPendente; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tela->PesquisaPendente; }, 15000));
     EXPECT_EQ(itens(), (QStringList{"Moto comum", "Moto rapida"}));
     EXPECT_TRUE(tela->lblPesquisa->text().isEmpty());
 }
@@ -335,8 +335,8 @@ TEST_F(TelaFreteTipo, FiltroAvancadoAceitoPeloServidor)
     });
     clicar(tela->lblFiltroAvancado);
     EXPECT_EQ(tela->FFiltroAvancado, "1=1 and ValorServico Between 20.00 AND 60.00");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->btnBuscar->isEnabled(); }, 5000));
-    (void)QTest::qWaitFor([&] { return tela->lvwListagem->count() == 2; }, 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->btnBuscar->isEnabled(); }, 15000));
+    (void)QTest::qWaitFor([&] { return tela->lvwListagem->count() == 2; }, 15000);
     EXPECT_EQ(itens(), (QStringList{"Caminhao", "Van"}));
 
     // A text with a quote is a literal the server's grammar accepts.
@@ -351,16 +351,16 @@ TEST_F(TelaFreteTipo, FiltroAvancadoAceitoPeloServidor)
     });
     clicar(tela->lblFiltroAvancado);
     EXPECT_EQ(tela->FFiltroAvancado, "1=1 and Descricao like '%O''Neil%'");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->btnBuscar->isEnabled(); }, 5000));
-    (void)QTest::qWaitFor([&] { return tela->lvwListagem->count() == 1; }, 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->btnBuscar->isEnabled(); }, 15000));
+    (void)QTest::qWaitFor([&] { return tela->lvwListagem->count() == 1; }, 15000);
     EXPECT_EQ(itens(), (QStringList{"O'Neil frete"}));
     EXPECT_FALSE(houve("Erro"));
 
     // The Buscar label drops the advanced filter.
     clicar(tela->lblBtnBuscar);
     EXPECT_TRUE(tela->FFiltroAvancado.empty());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->btnBuscar->isEnabled(); }, 5000));
-    (void)QTest::qWaitFor([&] { return tela->lvwListagem->count() == 3; }, 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->btnBuscar->isEnabled(); }, 15000));
+    (void)QTest::qWaitFor([&] { return tela->lvwListagem->count() == 3; }, 15000);
     EXPECT_EQ(tela->lvwListagem->count(), 3);
 }
 

@@ -20,6 +20,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -229,7 +230,9 @@ protected:
             } else if (cep == "99999997") {
                 res.set_content("[1,2,3]", "application/json");
             } else if (cep == "88888888") {
-                std::this_thread::sleep_for(600ms);   // answers, but late
+                // Answers, but only once the test lets it: always after the client's limit.
+                std::unique_lock<std::mutex> l(mtx);
+                soltar.wait_for(l, 30s, [this] { return liberado; });
                 res.set_content(kJsonSe, "application/json");
             } else if (cep == "77777777") {
                 res.status = 500;
@@ -246,8 +249,17 @@ protected:
         TFuncoesApoioTela::DefinirServicoCep("http://127.0.0.1:" + std::to_string(porta) + "/cep");
         TFuncoesApoioTela::DefinirTempoLimiteCep(5s);
     }
+    void Liberar()
+    {
+        {
+            std::lock_guard<std::mutex> g(mtx);
+            liberado = true;
+        }
+        soltar.notify_all();
+    }
     void TearDown() override
     {
+        Liberar();
         srv.stop();
         if (servidor.joinable()) servidor.join();
         TFuncoesApoioTela::DefinirServicoCep(enderecoAnterior);
@@ -259,6 +271,8 @@ protected:
     int porta = 0;
     std::string enderecoAnterior;
     std::mutex mtx;
+    std::condition_variable soltar;
+    bool liberado = false;
     std::string ultimoCep, ultimoFormato, ultimoAgente;
     std::size_t parametros = 0;
 };
@@ -335,6 +349,7 @@ TEST_F(ServicoCepLocal, TempoEsgotadoEServicoFora)
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find("a tempo"), std::string::npos) << e.what();
     }
+    Liberar();
 
     // nobody listening on the address
     TFuncoesApoioTela::DefinirTempoLimiteCep(5s);
@@ -377,10 +392,10 @@ TEST(FuncoesApoioTela, IsAppInBackgroundSegueAJanelaAtiva)
         janela.show();
         janela.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
-        EXPECT_TRUE(QTest::qWaitFor([] { return !TFuncoesApoioTela::IsAppInBackground(); }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([] { return !TFuncoesApoioTela::IsAppInBackground(); }, 15000));
     }
     // the program's only window is gone: nothing of ours is in the foreground
-    EXPECT_TRUE(QTest::qWaitFor([] { return TFuncoesApoioTela::IsAppInBackground(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return TFuncoesApoioTela::IsAppInBackground(); }, 15000));
 }
 
 class TFrameItemTeste : public QFrame {

@@ -2,9 +2,8 @@
 // server, with the local base installed the way the programs install it.
 #include "fixture_local.h"
 
-#include <thread>
-
 #include "paths.h"
+#include "record_store.h"
 #include "uBaseLocalHook.h"
 #include "uDMBase.h"
 #include "uDMPrincipal.h"
@@ -152,7 +151,8 @@ TEST_F(DmBaseEspelhoTest, LeituraSincronaEDepoisRodadasSoComAsAlteracoes)
     EXPECT_GT(primeiro, MomentoMinimo());
 
     // Background round (success callback, server up): changes and a new row reach the mirror.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    // The changes are stamped after the moment kept (so that it must move forward).
+    ASSERT_TRUE(esperar([&] { return qv::server::RecordStore::nowKey() > TextoMomento(primeiro); }));
     alterar("tipocliente", a, {{"descricao", "Atacado SP"}});
     const auto novo = inserir("tipocliente", {{"descricao", "Online"}, {"status", "Ativo"}});
     ASSERT_TRUE(buscarComRetorno(dm, kTipoCliente, "tipocliente/"));

@@ -160,8 +160,8 @@ TEST(CTeLeitor, CTeOSComTomadorERodoOS)
 
 TEST(CTeLeitor, CarregarArquivoMarcaNomeArqEAceitaBOM)
 {
-    auto dir = std::filesystem::temp_directory_path() / "quorvel_cte_test";
-    std::filesystem::create_directories(dir);
+    qv::paths::ScopedPlacesOverride lugares;   // a folder of this run: suites may run side by side
+    const auto dir = lugares.root();
     auto arquivo = dir / "cte.xml";
     {
         std::ofstream f(arquivo, std::ios::binary);
@@ -173,7 +173,6 @@ TEST(CTeLeitor, CarregarArquivoMarcaNomeArqEAceitaBOM)
     EXPECT_EQ(comp.Conhecimentos.Items(0).CTe().emit.xNome, "Transportes Ágil Ltda");
     EXPECT_THROW(comp.Conhecimentos.LoadFromFile(dir / "nao_existe.xml"), std::system_error);
     EXPECT_EQ(comp.Conhecimentos.Count(), 1);
-    std::filesystem::remove_all(dir);
 }
 
 TEST(CTeLeitor, CodificacaoDoTexto)

@@ -7,6 +7,8 @@
 #include <limits>
 #include <sstream>
 
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -31,8 +33,9 @@ class Pasta : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // A name of this process: suites of several checkouts may run at the same time.
         pasta_ = fs::temp_directory_path() /
-                 ("efd_importar_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                 ("efd_importar_" + std::to_string(::getpid()) + "_" +
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(pasta_);
         fs::create_directories(pasta_);
