@@ -13,6 +13,9 @@
 #ifdef QUORVEL_VENDA_OFFLINE
 #include "uEnviadorFilaOffline.h"
 #endif
+#ifdef QUORVEL_TELAS_RETAGUARDA
+#include "uTelasFinanceiro.h"
+#endif
 
 #ifndef QUORVEL_PROGRAMA
 #define QUORVEL_PROGRAMA "Quorvel"
@@ -34,6 +37,10 @@ int main(int argc, char** argv)
     TExibirMensagem::DefinirApresentador(std::make_shared<TApresentadorMensagemQt>());
     nfse::RegistrarProvedoresNFSe();
 
+#ifdef QUORVEL_TELAS_RETAGUARDA
+    // The back office's own menu screens (the point of sale has a menu of its own).
+    RegistrarTelasFinanceiro();
+#endif
     CriarObjetosIniciais(ConfiguracaoServidorPrograma());
 #ifdef QUORVEL_VENDA_OFFLINE
     // Sales kept while the server did not answer are sent from the start on.

@@ -1,6 +1,6 @@
 #include "uFechamentoCaixaOfflineSync.h"
 
-#include <mutex>
+#include "uImplementacaoInstalada.h"
 
 namespace {
 
@@ -23,20 +23,14 @@ public:
     }
 };
 
-std::mutex trava;
-std::shared_ptr<IFechamentoCaixaOfflineSync> atual;
+TImplementacaoInstalada<IFechamentoCaixaOfflineSync, TFilaNenhuma>& fila()
+{
+    static TImplementacaoInstalada<IFechamentoCaixaOfflineSync, TFilaNenhuma> f;
+    return f;
+}
 
 } // namespace
 
-IFechamentoCaixaOfflineSync& FechamentoCaixaOfflineSync()
-{
-    static TFilaNenhuma nenhuma;
-    std::lock_guard g(trava);
-    return atual ? *atual : static_cast<IFechamentoCaixaOfflineSync&>(nenhuma);
-}
+IFechamentoCaixaOfflineSync& FechamentoCaixaOfflineSync() { return fila().Atual(); }
 
-void DefinirFechamentoCaixaOfflineSync(std::shared_ptr<IFechamentoCaixaOfflineSync> fila)
-{
-    std::lock_guard g(trava);
-    atual = std::move(fila);
-}
+void DefinirFechamentoCaixaOfflineSync(std::shared_ptr<IFechamentoCaixaOfflineSync> f) { fila().Definir(std::move(f)); }

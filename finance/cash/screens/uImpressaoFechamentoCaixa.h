@@ -1,0 +1,19 @@
+// The cash-closing printout ("FechamentoCaixa", from the session rows of the cash data module).
+// The report itself comes with the shell's report service; until that installs its
+// implementation the default refuses with a message, so a closing is never silently unprinted.
+#pragma once
+
+#include <memory>
+
+#include "mem_table.h"
+
+class IImpressaoFechamentoCaixa {
+public:
+    virtual ~IImpressaoFechamentoCaixa() = default;
+    // Prints the closing of the session rows; false (after its own message) when it could not.
+    virtual bool Imprimir(qv::MemTable& sessao) = 0;
+};
+
+IImpressaoFechamentoCaixa& ImpressaoFechamentoCaixa();
+// Installs the printout; nullptr puts the refusing default back.
+void DefinirImpressaoFechamentoCaixa(std::shared_ptr<IImpressaoFechamentoCaixa> impressao);

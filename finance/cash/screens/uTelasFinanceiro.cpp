@@ -1,0 +1,13 @@
+#include "uTelasFinanceiro.h"
+
+#include "uFrmFechamentoCaixa.h"
+#include "uFrmPrincipal.h"
+
+void RegistrarTelasFinanceiro()
+{
+    TfrmPrincipal::DefinirTelaMenu(QStringLiteral("btnMenuCaixa"),
+                                   TTelaMenu{ClasseTela<TfrmFechamentoCaixa>("uFrmFechamentoCaixa"), [](QWidget* tela) {
+                                                 if (auto* caixa = qobject_cast<TfrmFechamentoCaixa*>(tela))
+                                                     caixa->DepoisbtnBuscarClick();
+                                             }});
+}
