@@ -24,6 +24,8 @@ if(NOT QUORVEL_PURE_ONLY)
   find_package(Qt6 REQUIRED COMPONENTS Core Network Gui Widgets PrintSupport Test)
   pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
   pkg_check_modules(XLSXWRITER REQUIRED IMPORTED_TARGET xlsxwriter)
+  # Ready documents go to the printer spooler through libcups (platform/print).
+  find_package(Cups REQUIRED)
   set(CMAKE_AUTOMOC ON)
 endif()
 

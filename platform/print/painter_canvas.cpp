@@ -15,6 +15,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <cups/cups.h>
+
 #include <cmath>
 #include <mutex>
 
@@ -287,6 +289,21 @@ void printReport(const PreparedReport& report, const PrintOptions& options)
     PainterCanvas canvas(printer);
     report.replay(canvas);
     if (!canvas.ok()) throw PrintError("Não foi possível imprimir em " + printer.printerName().toStdString() + ".");
+}
+
+void printFile(const std::filesystem::path& file, const std::string& printer, const std::string& title)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) throw PrintError("Arquivo para impressão não encontrado: " + file.string());
+    std::string destino = printer;
+    if (destino.empty()) {
+        const char* padrao = cupsGetDefault();
+        if (!padrao) throw PrintError("Nenhuma impressora padrão configurada.");
+        destino = padrao;
+    }
+    const std::string nome = title.empty() ? file.filename().string() : title;
+    if (cupsPrintFile(destino.c_str(), file.c_str(), nome.c_str(), 0, nullptr) == 0)
+        throw PrintError("Impressão recusada em " + destino + ": " + cupsLastErrorString());
 }
 
 void setPreviewHandler(PreviewHandler handler) { previewHandler() = std::move(handler); }

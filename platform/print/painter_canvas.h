@@ -70,6 +70,11 @@ struct PrintOptions {
 // Prints on a CUPS printer (duplex off). Throws PrintError when the printer cannot be used.
 void printReport(const PreparedReport& report, const PrintOptions& options);
 
+// A ready document file (PDF, text) straight to a CUPS printer (empty: the default one) as one
+// job; no shell command is involved. Throws PrintError when there is no such printer or the
+// spooler refuses the job.
+void printFile(const std::filesystem::path& file, const std::string& printer = {}, const std::string& title = {});
+
 // Preview: the programs install a handler (a preview window replaying the pages); without one
 // showPreview answers false and shows nothing. `zoom` is a hint ("" when none).
 struct PreviewOptions {
