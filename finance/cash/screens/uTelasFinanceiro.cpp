@@ -1,6 +1,7 @@
 #include "uTelasFinanceiro.h"
 
 #include "uFrmFechamentoCaixa.h"
+#include "uFrmFechamentoCartao.h"
 #include "uFrmPrincipal.h"
 
 void RegistrarTelasFinanceiro()
@@ -10,4 +11,6 @@ void RegistrarTelasFinanceiro()
                                                  if (auto* caixa = qobject_cast<TfrmFechamentoCaixa*>(tela))
                                                      caixa->DepoisbtnBuscarClick();
                                              }});
+    TfrmPrincipal::DefinirTelaMenu(QStringLiteral("btnMenuFechamentoCartao"),
+                                   TTelaMenu{ClasseTela<TFrmFechamentoCartao>("uFrmFechamentoCartao"), {}});
 }
