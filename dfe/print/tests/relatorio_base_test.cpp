@@ -1,0 +1,86 @@
+#include "FscDFeReport.h"
+#include "paths.h"
+
+#include <gtest/gtest.h>
+
+
+using dfe::TDetFormato;
+using dfe::TFscDFeReport;
+
+TEST(FscDFeReport, DecimalSettingsAreClampedAndFormattersFollowThem)
+{
+    TFscDFeReport r;
+    auto& c = r.CasasDecimais();
+    struct Limite {
+        void (dfe::TCasasDecimais::*atribuir)(int);
+        int (dfe::TCasasDecimais::*ler)() const;
+        int escrito, lido;
+    } limites[] = {{&dfe::TCasasDecimais::AtribuirqCom, &dfe::TCasasDecimais::qCom, 5, 4},
+                   {&dfe::TCasasDecimais::AtribuirqCom, &dfe::TCasasDecimais::qCom, 7, 4},
+                   {&dfe::TCasasDecimais::AtribuirqCom, &dfe::TCasasDecimais::qCom, -1, 0},
+                   {&dfe::TCasasDecimais::AtribuirvUnCom, &dfe::TCasasDecimais::vUnCom, 11, 10},
+                   {&dfe::TCasasDecimais::AtribuirvUnCom, &dfe::TCasasDecimais::vUnCom, 12, 10},
+                   {&dfe::TCasasDecimais::AtribuirAliquota, &dfe::TCasasDecimais::Aliquota, -3, 0},
+                   {&dfe::TCasasDecimais::AtribuirAliquota, &dfe::TCasasDecimais::Aliquota, 3, 3}};
+    for (const auto& l : limites) {
+        (c.*l.atribuir)(l.escrito);
+        EXPECT_EQ((c.*l.ler)(), l.lido) << l.escrito;
+    }
+
+    c.AtribuirqCom(2);
+    EXPECT_EQ(r.FormatarQuantidade(3), "3");
+    EXPECT_EQ(r.FormatarQuantidade(1500), "1500");
+    EXPECT_EQ(r.FormatarQuantidade(3, true), "3,00");
+    c.AtribuirqCom(3);
+    EXPECT_EQ(r.FormatarQuantidade(1234.5), "1.234,500");
+    c.AtribuirqCom(0);
+    EXPECT_EQ(r.FormatarQuantidade(2.6), "3");
+    c.AtribuirvUnCom(4);
+    EXPECT_EQ(r.FormatarValorUnitario(0.1), "0,1000");
+    EXPECT_EQ(r.FormatarAliquota(18), "18,000");  // Aliquota 3 from the table above
+    c.Formato = TDetFormato::tdetMascara;
+    c.MaskqCom = "#,##0.00";
+    EXPECT_EQ(r.FormatarQuantidade(2.5, true), "2,50");
+    c.MaskvUnCom = "";
+    EXPECT_EQ(r.FormatarValorUnitario(1234.5), "1.234,50");
+    EXPECT_EQ(TFscDFeReport::MascaraDecimais(0), "0");
+    EXPECT_EQ(TFscDFeReport::MascaraDecimais(4), ",0.0000");
+}
+
+TEST(FscDFeReport, PdfFolderAndDocumentNameRules)
+{
+    qv::paths::ScopedPlacesOverride lugares;
+    TFscDFeReport r;
+    EXPECT_EQ(r.ObterPathPDF(), (qv::paths::dataDir() / "pdf").string() + "/");
+    r.AtribuirPathPDF("/saida");
+    EXPECT_EQ(r.ObterPathPDF(), "/saida/");
+    r.AtribuirPathPDF("   ");
+    EXPECT_EQ(r.ObterPathPDF(), "/saida/");
+    r.AtribuirPathPDF("DANFE.pdf");
+    EXPECT_EQ(r.ObterPathPDF(), "/saida/");
+    EXPECT_EQ(r.NomeDocumento(), "DANFE.pdf");
+    r.AtribuirPathPDF("\\notas\\Notas.2024");  // an extension: a file name
+    EXPECT_EQ(r.ObterPathPDF(), "/notas/");
+    EXPECT_EQ(r.NomeDocumento(), "Notas.2024");
+    r.AtribuirNomeDocumento("Nota123");
+    EXPECT_EQ(r.NomeDocumento(), "Nota123.pdf");
+    r.AtribuirNomeDocumento("/x/Nota.PDF");
+    EXPECT_EQ(r.NomeDocumento(), "Nota.PDF");
+    EXPECT_EQ(r.ObterPathPDF(), "/x/");
+    r.AtribuirNumCopias(3);
+    r.AtribuirNumCopias(-1);
+    EXPECT_EQ(r.NumCopias(), 3);
+    r.AtribuirNumCopias(0);
+    EXPECT_EQ(r.NumCopias(), 0);
+
+    struct Separador : TFscDFeReport {
+        std::string AplicarSeparadorPathPDF(const std::string& p) override { return p + "12345678000190"; }
+    } s;
+    s.AtribuirPathPDF("/base");
+    EXPECT_EQ(s.ObterPathPDF(), "/base/");
+    s.UsaSeparadorPathPDF = true;
+    EXPECT_EQ(s.ObterPathPDF(), "/base/12345678000190/");
+    EXPECT_DOUBLE_EQ(s.MargemDireita, 5.1);
+    EXPECT_EQ(s.NumCopias(), 1);
+    EXPECT_TRUE(s.MostraPreview);
+}
