@@ -11,6 +11,7 @@
 #include "named_mutex.h"
 #include "text.h"
 #include "uBaseLocal.h"
+#include "uClienteOffline.h"
 #include "uBaseLocalHook.h"
 #include "uConfigG.h"
 #include "uEspelhoLocal.h"
@@ -22,19 +23,6 @@
 #include "uVendaOffline.h"
 
 namespace {
-
-// The text of a refusal: the error object's message, else the answer as it came.
-std::string textoResposta(const TRespostaHttp& r)
-{
-    nlohmann::json j = nlohmann::json::parse(r.Conteudo, nullptr, false);
-    if (!j.is_discarded()) {
-        if (j.is_object())
-            for (const char* m : {"error", "erro"})
-                if (auto it = j.find(m); it != j.end() && it->is_string()) return it->get<std::string>();
-        if (j.is_string()) return j.get<std::string>();
-    }
-    return r.Conteudo.empty() ? "HTTP " + std::to_string(r.Status) : r.Conteudo;
-}
 
 bool temColuna(qv::SqliteDatabase& db, const std::string& tabela, const char* coluna)
 {
@@ -73,6 +61,19 @@ bool falhaPassageira(const TRespostaHttp& r)
 
 } // namespace
 
+std::string TextoRespostaEnvio(const TRespostaHttp& r)
+{
+    nlohmann::json j = nlohmann::json::parse(r.Conteudo, nullptr, false);
+    if (!j.is_discarded()) {
+        if (j.is_object())
+            for (const char* m : {"error", "erro"})
+                if (auto it = j.find(m); it != j.end() && it->is_string()) return it->get<std::string>();
+        if (j.is_string()) return j.get<std::string>();
+    }
+    if (!r.Conteudo.empty()) return r.Conteudo;
+    return r.Erro.empty() ? "HTTP " + std::to_string(r.Status) : r.Erro;
+}
+
 TResultadoEnvio EnviarFilaOffline(qv::SqliteDatabase& conexao, QNetworkAccessManager& rede, const TAcessoServidor& acesso,
                                   std::int32_t refCliente, IEnvioAntesDasVendas* antes)
 {
@@ -87,7 +88,7 @@ TResultadoEnvio EnviarFilaOffline(qv::SqliteDatabase& conexao, QNetworkAccessMan
         PrepararEstruturaLocalVenda(conexao);
         TOfflineLocalQueue fila(conexao);
         fila.RetomarEnviando();
-        if (antes && !antes->EnviarAntes(conexao, rede, acesso, resultado, resultado.Erro)) {
+        if (antes && !antes->EnviarAntes(conexao, rede, acesso, refCliente, resultado, resultado.Erro)) {
             resultado.Interrompido = true;
             return resultado;
         }
@@ -98,6 +99,11 @@ TResultadoEnvio EnviarFilaOffline(qv::SqliteDatabase& conexao, QNetworkAccessMan
             try {
                 pacote = TOfflineRegistroPackage::DeJson(item.PayloadJson);
                 if (antes) antes->PrepararVenda(conexao, pacote.RegistroCompletoJson);
+            } catch (const EEnvioAdiado& e) {
+                resultado.Erro = e.what();
+                fila.DevolverPendente(item.IdLocal, resultado.Erro);
+                resultado.Interrompido = true;
+                break;
             } catch (const std::exception& e) {
                 fila.MarcarErro(item.IdLocal, e.what());
                 ++resultado.Recusados;
@@ -105,7 +111,7 @@ TResultadoEnvio EnviarFilaOffline(qv::SqliteDatabase& conexao, QNetworkAccessMan
             }
             const TRespostaHttp r = ExecutarRequisicao(rede, acesso, "PUT", "ImportarRegistroOffline", pacote.ParaJson());
             if (falhaPassageira(r)) {
-                resultado.Erro = r.Status == 0 ? (r.Erro.empty() ? "Servidor sem resposta" : r.Erro) : textoResposta(r);
+                resultado.Erro = r.Status == 0 ? (r.Erro.empty() ? "Servidor sem resposta" : r.Erro) : TextoRespostaEnvio(r);
                 fila.DevolverPendente(item.IdLocal, resultado.Erro);
                 resultado.Interrompido = true;
                 break;
@@ -114,7 +120,7 @@ TResultadoEnvio EnviarFilaOffline(qv::SqliteDatabase& conexao, QNetworkAccessMan
                                            ? qv::resposta::ChaveInclusao(r.Conteudo)
                                            : 0;
             if (chave <= 0) {
-                fila.MarcarErro(item.IdLocal, textoResposta(r));
+                fila.MarcarErro(item.IdLocal, TextoRespostaEnvio(r));
                 ++resultado.Recusados;
                 continue;
             }
@@ -218,6 +224,8 @@ void InstalarEnviadorFilaOffline()
             return base->NovaConexao();
         },
         [] { return AcessoServidorLocal("Adm"); }, 0);
+    static TEnvioClientesOffline clientes{std::filesystem::path()};
+    enviadorPrograma->Antes = &clientes;
     DefinirEnvioFilaOffline([] {
         TBaseLocal* base = GetBaseLocal();
         if (enviadorPrograma && base && base->Aberta()) enviadorPrograma->Iniciar();

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "sqlite_db.h"
@@ -35,6 +36,13 @@ struct TResultadoEnvio {
     std::string Erro;          // why the round stopped
 };
 
+// Raised by IEnvioAntesDasVendas::PrepararVenda when a sale cannot go yet (it waits, in its turn,
+// for a later round).
+class EEnvioAdiado : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // What a round does before the sales (the queued customers of the company); may change the
 // package of each sale before it is sent. Installed by the offline customers.
 class IEnvioAntesDasVendas {
@@ -42,10 +50,14 @@ public:
     virtual ~IEnvioAntesDasVendas() = default;
     // Sends what must precede the sales; false stops the round (error in `erro`).
     virtual bool EnviarAntes(qv::SqliteDatabase& conexao, QNetworkAccessManager& rede, const TAcessoServidor& acesso,
-                             TResultadoEnvio& resultado, std::string& erro) = 0;
+                             std::int32_t refCliente, TResultadoEnvio& resultado, std::string& erro) = 0;
     // Rewrites the sale aggregate's JSON before it is sent (for example local customer keys).
     virtual void PrepararVenda(qv::SqliteDatabase& conexao, std::string& registroCompletoJson) = 0;
 };
+
+// The text of an answer that was not a key: the error object's message, the string answered, or
+// the body as it came (the transport error when there is none).
+std::string TextoRespostaEnvio(const TRespostaHttp& r);
 
 // One round on the calling thread.
 TResultadoEnvio EnviarFilaOffline(qv::SqliteDatabase& conexao, QNetworkAccessManager& rede, const TAcessoServidor& acesso,

@@ -6,8 +6,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cliente_exemplo.h"
 #include "offline_routes.h"
 #include "record_aggregate.h"
+#include "uClienteOffline.h"
 #include "uEnviadorFilaOffline.h"
 #include "uOfflineLocalQueue.h"
 #include "uTesteServidorLocal.h"
@@ -195,6 +197,89 @@ TEST_F(Enviador, RunsOnItsOwnThreadAndFollowsARoundAskedMeanwhile)
     ASSERT_TRUE(EsperarAte([&] { return enviador.RodadasConcluidas() == 2 && !enviador.EmAndamento(); }, 20000));
     EXPECT_EQ(enviados, (std::vector<int>{2, 0}));
     EXPECT_EQ(registrosNoServidor().size(), 2u);
+}
+
+std::vector<nlohmann::json> linhasNoServidor(qv::server::Server& s, std::int32_t empresa, const char* tabela,
+                                             const char* membro, const nlohmann::json& valor)
+{
+    std::vector<nlohmann::json> r;
+    for (const std::string& linha : s.records().read(empresa, *qv::server::findTable(tabela), {})) {
+        auto j = nlohmann::json::parse(linha);
+        if (j.value(membro, nlohmann::json()) == valor) r.push_back(j);
+    }
+    return r;
+}
+
+TEST_F(Enviador, CustomersGoFirstOnceAndSalesCarryTheirServerKeys)
+{
+    DefinirBaseLocal(base_.get());
+    PrepararEstruturaLocalVenda(db());
+    auto cliente = NovoCliente("Cliente Offline", 2);
+    std::int32_t numero = 0;
+    std::string erro;
+    ASSERT_TRUE(GravarClienteOffline(cliente.get(), numero, erro)) << erro;
+    auto v = NovaVenda(1, 1);
+    (*v->ListaRegistro)[0]->Empresa_Ref = numero;
+    (*v->ListaRNotaFiscal)[0]->Empresa_Ref = numero;
+    std::int32_t ref = 0;
+    ASSERT_TRUE(SalvarRegistroOfflinePDV(db(), v.get(), ref, erro)) << erro;
+    const auto pasta = PastaFilaClientes(config_.RefCliente);
+    TEnvioClientesOffline clientes(pasta);
+
+    // The customer's answer is lost once: nothing of the sales goes in that round.
+    qv::server::Fault f;
+    f.kind = qv::server::Fault::Kind::DropAfterServing;
+    f.pathContains = "ImportarClienteOffline";
+    servidor_->injectFault(f);
+    TResultadoEnvio r = EnviarFilaOffline(db(), *rede_, acesso_, config_.RefCliente, &clientes);
+    servidor_->clearFaults();
+    EXPECT_TRUE(r.Interrompido);
+    EXPECT_EQ(r.ClientesEnviados + r.Enviados, 0);
+    EXPECT_TRUE(std::filesystem::exists(ArquivoCliente(pasta, numero)));
+
+    r = EnviarFilaOffline(db(), *rede_, acesso_, config_.RefCliente, &clientes);
+    EXPECT_FALSE(r.Interrompido) << r.Erro;
+    EXPECT_EQ(r.ClientesEnviados, 1);
+    EXPECT_EQ(r.Enviados, 1);
+    const auto empresas = linhasNoServidor(*servidor_, autor_.company, "empresa", "razaoSocial", "Cliente Offline");
+    ASSERT_EQ(empresas.size(), 1u);
+    const std::int64_t chave = empresas[0]["referencia"];
+    EXPECT_EQ(TEnvioClientesOffline::ChaveServidor(db(), numero), chave);
+    EXPECT_EQ(linhasNoServidor(*servidor_, autor_.company, "empresa_endereco", "empresa_Ref", chave).size(), 2u);
+    EXPECT_EQ(linhasNoServidor(*servidor_, autor_.company, "registro", "empresa_Ref", chave).size(), 1u);
+    EXPECT_EQ(linhasNoServidor(*servidor_, autor_.company, "notafiscal", "empresa_Ref", chave).size(), 1u);
+    // The file leaves the queue once its key is kept; the counter stays with the queue.
+    EXPECT_FALSE(std::filesystem::exists(ArquivoCliente(pasta, numero)));
+    EXPECT_TRUE(std::filesystem::exists(pasta / "sequencia.txt"));
+    EXPECT_EQ(Texto(db(), "SELECT status FROM TabelaDef_7 WHERE referencia = ?", numero), "Excluido");
+    // The local sale keeps its local customer; nothing more is sent.
+    EXPECT_EQ(Contar(db(), "SELECT empresa_ref FROM TabelaDef_18"), numero);
+    r = EnviarFilaOffline(db(), *rede_, acesso_, config_.RefCliente, &clientes);
+    EXPECT_EQ(r.ClientesEnviados + r.Enviados, 0);
+    DefinirBaseLocal(nullptr);
+}
+
+TEST_F(Enviador, SaleOfACustomerNotSentYetWaitsItsTurn)
+{
+    vender(2);
+    auto semCliente = NovaVenda(1, 1);
+    (*semCliente->ListaRegistro)[0]->Empresa_Ref = 1000000050;
+    std::int32_t ref = 0;
+    std::string erro;
+    ASSERT_TRUE(SalvarRegistroOfflinePDV(db(), semCliente.get(), ref, erro)) << erro;
+    vender(1);
+    TEnvioClientesOffline clientes(pasta_ / "fila_vazia");
+    std::filesystem::create_directories(pasta_ / "fila_vazia");
+    TResultadoEnvio r = EnviarFilaOffline(db(), *rede_, acesso_, config_.RefCliente, &clientes);
+    EXPECT_TRUE(r.Interrompido);
+    EXPECT_EQ(r.Enviados, 2);
+    EXPECT_EQ(r.Erro, "Cliente local 1000000050 ainda nao enviado ao servidor.");
+    TOfflineLocalQueue fila(db());
+    TOfflineQueueItem item;
+    ASSERT_TRUE(fila.ProximoPendente(item));
+    EXPECT_EQ(item.IdLocal, 3);
+    EXPECT_EQ(fila.UltimoErroNaoSincronizado(), r.Erro);
+    EXPECT_EQ(chavesDaFila()[3], 0);
 }
 
 } // namespace

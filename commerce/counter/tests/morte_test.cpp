@@ -5,13 +5,6 @@
 
 #include <QNetworkAccessManager>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <map>
 #include <random>
@@ -20,56 +13,26 @@
 #include <nlohmann/json.hpp>
 
 #include "offline_routes.h"
+#include "processo_filho.h"
 #include "uEnviadorFilaOffline.h"
 #include "uOfflineLocalQueue.h"
 #include "uTesteServidorLocal.h"
 #include "uVendaOffline.h"
 
-extern char** environ;
-
 namespace {
 
 using Relogio = std::chrono::steady_clock;
 
-// Starts the child with its arguments and waits (at most 20 s) for the byte it writes once its
-// base is open; then lets it work for `trabalho` and kills it with SIGKILL. Returns how it ended:
-// "" when it was killed as planned, else what went wrong.
+// Starts the child, lets it work for `trabalho` once it is ready and kills it with SIGKILL.
+// Returns "" when it was killed as planned, else what went wrong.
 std::string rodarEMatar(const std::vector<std::string>& args, std::chrono::microseconds trabalho,
                         const std::vector<std::string>& ambienteExtra = {})
 {
-    int tubo[2];
-    if (pipe(tubo) != 0) return "pipe";
-    posix_spawn_file_actions_t acoes;
-    posix_spawn_file_actions_init(&acoes);
-    posix_spawn_file_actions_adddup2(&acoes, tubo[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&acoes, tubo[0]);
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<std::string> amb(ambienteExtra);
-    for (char** e = environ; *e; ++e) amb.emplace_back(*e);
-    std::vector<char*> envp;
-    for (auto& e : amb) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, argv[0], &acoes, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&acoes);
-    close(tubo[1]);
-    if (rc != 0) {
-        close(tubo[0]);
-        return "spawn " + std::to_string(rc);
-    }
-    pollfd p{tubo[0], POLLIN, 0};
-    char byte = 0;
-    const bool pronto = poll(&p, 1, 20000) == 1 && read(tubo[0], &byte, 1) == 1;
-    if (pronto) std::this_thread::sleep_for(trabalho);
-    kill(pid, SIGKILL);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    close(tubo[0]);
-    if (!pronto) return "o filho nao ficou pronto (status " + std::to_string(status) + ")";
-    if (!WIFSIGNALED(status)) return "o filho terminou sozinho (status " + std::to_string(WEXITSTATUS(status)) + ")";
-    return {};
+    TProcessoFilho filho;
+    std::string erro = filho.Iniciar(args, ambienteExtra);
+    if (erro.empty()) std::this_thread::sleep_for(trabalho);
+    const std::string fim = filho.Matar();
+    return erro.empty() ? fim : erro;
 }
 
 // Checks the base after a kill: the file whole, every queued sale whole, and no row of a sale

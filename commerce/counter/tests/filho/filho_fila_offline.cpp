@@ -3,7 +3,9 @@
 //   filho_fila_offline vender <per-user folder> <company>
 //       stores offline sales in a loop, each whole and queued;
 //   filho_fila_offline enviar <per-user folder> <company> <base address> <user>
-//       (password in QV_SENHA_TESTE) runs rounds of the queue's sender in a loop.
+//       (password in QV_SENHA_TESTE) runs rounds of the queue's sender in a loop;
+//   filho_fila_offline travar <company>
+//       holds the company's customer-queue lock.
 //
 // Once its base is open it writes one byte to its standard output, so that the parent kills
 // it while it works rather than while it starts.
@@ -15,7 +17,9 @@
 #include <string>
 #include <unistd.h>
 
+#include "named_mutex.h"
 #include "uBaseLocal.h"
+#include "uClienteOffline.h"
 #include "uConfigG.h"
 #include "uEnviadorFilaOffline.h"
 #include "uVendaOffline.h"
@@ -23,6 +27,11 @@
 
 int main(int argc, char** argv)
 {
+    if (argc >= 3 && std::string(argv[1]) == "travar") {
+        auto trava = AbrirMutexFila(std::atoi(argv[2]));
+        if (write(STDOUT_FILENO, "p", 1) != 1) return 3;
+        for (;;) pause();
+    }
     if (argc < 4) return 2;
     const std::string modo = argv[1];
     TConfigG sessao;
