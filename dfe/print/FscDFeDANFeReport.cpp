@@ -185,24 +185,29 @@ std::string TFscDFeDANFeReport::ManterXProd(const TNFe& ANFe, int inItem) const
 
 std::string TFscDFeDANFeReport::ManterInfCompl(const TNFe& ANFe) const { return ANFe.InfAdic.infCpl; }
 
-std::string TFscDFeDANFeReport::ManterInfContr(const TNFe& ANFe) const
+namespace {
+
+// "xCampo: xTexto" of each observation, joined by the break character, then the break and a blank.
+template <class Lista>
+std::string juntarObservacoes(const Lista& o, const std::string& quebra)
 {
-    const auto& o = ANFe.InfAdic.obsCont;
-    if (!ImprimeInfContr || o.Count() == 0) return {};
-    const std::string quebra = CaractereQuebraDeLinha();
+    if (o.Count() == 0) return {};
     std::string r;
     for (int i = 0; i < o.Count(); ++i) r += (i ? quebra : "") + o[i].xCampo + ": " + o[i].xTexto;
     return r + quebra + " ";
 }
 
+} // namespace
+
+std::string TFscDFeDANFeReport::ManterInfContr(const TNFe& ANFe) const
+{
+    if (!ImprimeInfContr) return {};
+    return juntarObservacoes(ANFe.InfAdic.obsCont, CaractereQuebraDeLinha());
+}
+
 std::string TFscDFeDANFeReport::ManterObsFisco(const TNFe& ANFe) const
 {
-    const auto& o = ANFe.InfAdic.obsFisco;
-    if (o.Count() == 0) return {};
-    const std::string quebra = CaractereQuebraDeLinha();
-    std::string r;
-    for (int i = 0; i < o.Count(); ++i) r += (i ? quebra : "") + o[i].xCampo + ": " + o[i].xTexto;
-    return r + quebra + " ";
+    return juntarObservacoes(ANFe.InfAdic.obsFisco, CaractereQuebraDeLinha());
 }
 
 std::string TFscDFeDANFeReport::ManterProcreferenciado(const TNFe& ANFe) const
