@@ -26,7 +26,7 @@ std::int64_t linhas(qv::server::RecordStore& store)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, std::size_t tamanho)
 {
     using namespace qv::server;
-    static RecordStore store(":memory:");
+    static RecordStore store(fuzz::Pasta().Raiz() / "registros.db");
     nlohmann::json agregado = nlohmann::json::parse(fuzz::Texto(dados, tamanho), nullptr, false);
     if (agregado.is_discarded()) return 0;
     Author autor;
