@@ -1,6 +1,7 @@
 #include "hash.h"
 
 #include <openssl/evp.h>
+#include <openssl/hmac.h>
 
 #include <memory>
 #include <stdexcept>
@@ -38,5 +39,15 @@ std::string toHex(std::string_view bytes, bool upperCase)
 std::string md5Hex(std::string_view bytes) { return toHex(digest(HashAlgorithm::Md5, bytes)); }
 std::string sha1Hex(std::string_view bytes) { return toHex(digest(HashAlgorithm::Sha1, bytes)); }
 std::string sha256Hex(std::string_view bytes) { return toHex(digest(HashAlgorithm::Sha256, bytes)); }
+
+std::string hmacSha256(std::string_view key, std::string_view bytes)
+{
+    unsigned char out[EVP_MAX_MD_SIZE];
+    unsigned int len = 0;
+    if (!HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(bytes.data()),
+              bytes.size(), out, &len))
+        throw std::runtime_error("the HMAC could not be computed");
+    return std::string(reinterpret_cast<const char*>(out), len);
+}
 
 } // namespace qv

@@ -15,5 +15,7 @@ std::string toHex(std::string_view bytes, bool upperCase = false);
 std::string md5Hex(std::string_view bytes);
 std::string sha1Hex(std::string_view bytes);
 std::string sha256Hex(std::string_view bytes);
+// HMAC-SHA256 of `bytes` under `key` (raw 32 bytes).
+std::string hmacSha256(std::string_view key, std::string_view bytes);
 
 } // namespace qv

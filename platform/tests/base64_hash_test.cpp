@@ -66,3 +66,12 @@ TEST(Random, TokensUseTheAlphabetAndVary)
     EXPECT_EQ(seen.size(), 3u);
     EXPECT_THROW(randomBelow(0), std::invalid_argument);
 }
+
+TEST(Hash, HmacSha256KnownVectors)
+{
+    // RFC 4231, test cases 1 and 2.
+    EXPECT_EQ(qv::toHex(qv::hmacSha256(std::string(20, '\x0b'), "Hi There")),
+              "b0344c61d8db38535ca8afceaf0bf12b881dc200c9833da726e9376c2e32cff7");
+    EXPECT_EQ(qv::toHex(qv::hmacSha256("Jefe", "what do ya want for nothing?")),
+              "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843");
+}

@@ -13,6 +13,7 @@
 #include "uExibirMensagem.h"
 #include "uFormulariosGlobais.h"
 #include "uFrmPrincipal.h"
+#include "uFrmSuporte.h"
 #include "uFuncoesApoio.h"
 #include "uImagens.h"
 #include "uLoading.h"
@@ -20,7 +21,11 @@
 #include "uSubsistemasPendentes.h"
 #include "text.h"
 
-std::function<void(QWidget*)> TfrmLogin::AbrirSuporte;
+// The support screen over the login, modal, freed when it closes.
+std::function<void(QWidget*)> TfrmLogin::AbrirSuporte = [](QWidget* dono) {
+    TfrmSuporte suporte(dono);
+    suporte.ExibirModal();
+};
 
 namespace {
 QFrame* linha(QWidget* pai, const char* nome)

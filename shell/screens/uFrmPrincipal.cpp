@@ -12,6 +12,7 @@
 #include "uFrmInicio.h"
 #include "uFrmPadrao.h"
 #include "uFrmGerarRelatorio.h"
+#include "uFrmSuporte.h"
 #include "uFrmUsuario.h"
 #include "uFuncoesApoio.h"
 #include "uIdentidadePrograma.h"
@@ -112,6 +113,7 @@ std::map<QString, TTelaMenu>& registro()
         m[QStringLiteral("btnMenuInicio")] = {ClasseTela<TfrmInicio>("uFrmInicio"), nullptr};
         m[QStringLiteral("btnMenuUsuarios")] = {ClasseTela<TfrmUsuario>("uFrmUsuario"), nullptr};
         m[QStringLiteral("btnMenuRelatorios")] = {ClasseTela<TfrmGerarRelatorio>("uFrmGerarRelatorio"), nullptr};
+        m[QStringLiteral("btnMenuSuporte")] = {ClasseTela<TfrmSuporte>("uFrmSuporte"), nullptr};
         return m;
     }();
     return r;

@@ -19,6 +19,7 @@
 #include "uExibirMensagem.h"
 #include "uFormulariosGlobais.h"
 #include "uFrmGridPadrao.h"
+#include "uFrmLog.h"
 #include "uFrmLogin.h"
 #include "ucmdLogin.h"
 #include "uFrmPadrao.h"
@@ -137,6 +138,7 @@ TfrmPrincipalBase::~TfrmPrincipalBase()
     ListaForm.clear();
     if (JanelaPrincipal() == this) DefinirJanelaPrincipal(nullptr);
     ::PodeExecutarRotinaOnline() = nullptr;
+    AbrirLogRegistro() = nullptr;
     if (JanelaPermissoes() == this) {
         DefinirBuscarPermissao(nullptr);
         JanelaPermissoes() = nullptr;
@@ -312,8 +314,11 @@ void TfrmPrincipalBase::FormCreate()
         return (p.Consultar ? 1 : 0) | (p.Inserir ? 1 << 8 : 0) | (p.Editar ? 1 << 16 : 0) |
                (p.Excluir ? 1 << 24 : 0);
     });
-    // The change-log viewer of the list screens is not part of the program yet: the kit's
-    // "Consultar log" then opens nothing (its hook stays unset).
+    // Every list screen's "Consultar Log": one viewer, made on first use and reused.
+    AbrirLogRegistro() = [this](std::int32_t referencia, const std::string& tabela) {
+        if (!frmLog_) frmLog_ = new TfrmLog(this);
+        frmLog_->Open(referencia, tabela);
+    };
     QPointer<QLabel> vendedor(lblVendedor);
     TDmUsuario::AoAtualizarVendedor = [vendedor](const std::string& v) {
         if (vendedor) vendedor->setText(TextoVendedor(v));

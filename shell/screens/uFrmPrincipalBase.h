@@ -37,6 +37,7 @@ class TDmUsuario;
 class TDmPermissaoUsuario;
 class TFuncoesAdicionais;
 class TfrmPadrao;
+class TfrmLog;
 
 // A screen "class" for AbrirFormulario: the source module that declares it (two screens of
 // the same module are the same screen) and how to create one.
@@ -175,4 +176,5 @@ private:
     void esperar(int ms);
     std::string rotuloServidorTeste() const;
     bool fechando_ = false;
+    QPointer<TfrmLog> frmLog_;   // the change-log viewer of the list screens
 };

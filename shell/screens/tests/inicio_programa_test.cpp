@@ -34,45 +34,19 @@
 #include "uLoading.h"
 #include "uServidorStatus.h"
 #include "ucmdLogin.h"
+#include "uJanelaTeste.h"
 #include "uTesteServidorLocal.h"
 
 namespace {
 
 bool esperar(const std::function<bool()>& pronto, int limiteMs = 15000) { return EsperarAte(pronto, limiteMs); }
 
-class Inicio : public ::testing::Test {
+class Inicio : public JanelaTeste {
 protected:
     void SetUp() override
     {
-        servidor = ServidorTeste(lugares.root() / "servidor");
-        qv::server::registerShellRoutes(*servidor);
-        qv::server::registerDashboardRoutes(*servidor);
-        servidor->start();
-        demo = servidor->demoCredentials();
-        config = ConfigServidorDe(*servidor);
-        // The communication test reaches the server's address and nothing else.
-        TFuncoesApoio::DefinirEnderecosTesteInternet({config.EnderecoAdm});
+        JanelaTeste::SetUp();
         TFuncoesApoio::DefinirVersaoExe(2, 6, 1, 6);
-        LimparCachePing();
-        ReiniciarTerminoAplicacao();
-        anterior = DefinirTerminoAplicacao([this] { ++terminos; });
-    }
-    void TearDown() override
-    {
-        TLoading::Hide();
-        LiberarObjetosIniciais();
-        DefinirTerminoAplicacao(anterior);
-        ReiniciarTerminoAplicacao();
-        servidor.reset();
-    }
-
-    // The program's start up to the login screen shown (the splash's tick fired at once).
-    void iniciarAteLogin()
-    {
-        CriarObjetosIniciais(config);
-        ASSERT_NE(frmSplash, nullptr);
-        frmSplash->TimerTimer();
-        ASSERT_TRUE(esperar([] { return frmLogin && frmLogin->isVisible(); }));
     }
 
     // Types the e-mail and password and presses "Entrar"; waits until the attempt ends.
@@ -91,13 +65,6 @@ protected:
             if (m.Texto.find(trecho) != std::string::npos) return true;
         return false;
     }
-    std::string mensagens() const
-    {
-        std::string r;
-        for (const auto& m : gravador->Mensagens()) r += m.Texto + " | ";
-        return r;
-    }
-
     std::int64_t usuarioDireto(std::int32_t empresa, const std::string& login, const std::string& senha)
     {
         qv::server::Author a;
@@ -123,15 +90,6 @@ protected:
         return servidor->records().insert(a, *qv::server::findTable("PermissaoFormulario"),
                                           {{"nome", nome}, {"titulo", nome}});
     }
-
-    qv::paths::ScopedPlacesOverride lugares;
-    std::shared_ptr<TApresentadorGravador> gravador = std::make_shared<TApresentadorGravador>();
-    TApresentadorNoEscopo escopo{gravador};
-    std::unique_ptr<qv::server::Server> servidor;
-    qv::server::Credentials demo;
-    TConfigServidor config;
-    std::function<void()> anterior;
-    int terminos = 0;
 };
 
 TEST_F(Inicio, CriaNaOrdemEMostraOLoginDepoisDoSplash)

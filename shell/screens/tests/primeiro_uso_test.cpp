@@ -1,85 +1,26 @@
 // The back office as a new user meets it: the login with the server down, the main window's
 // size with every screen open, the header, the dialogs' buttons.
-#include <gtest/gtest.h>
-
-#include <QApplication>
+#include <QAbstractButton>
+#include <QRegularExpression>
+#include <QScrollBar>
 #include <QTcpServer>
+#include <QTest>
 
-#include "dashboard_routes.h"
-#include "server.h"
-#include "shell_routes.h"
-#include "uExibirMensagem.h"
-#include "uFormulariosGlobais.h"
-#include "uFrmLogin.h"
-#include "uFrmPrincipal.h"
-#include "uFrmSplash.h"
-#include "uFrmGridPadrao.h"
-#include "uFrmUsuario.h"
-#include "uFrmInicio.h"
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "ini_file.h"
 #include "table_info.h"
 #include "text.h"
-#include "ini_file.h"
-#include <QTest>
-#include <fstream>
-#include <QScrollBar>
-#include <QRegularExpression>
-#include <nlohmann/json.hpp>
-#include <QAbstractButton>
-#include "uFuncoesApoio.h"
-#include "uInicioPrograma.h"
-#include "uLoading.h"
-#include "uServidorStatus.h"
-#include "uTesteServidorLocal.h"
-#include "paths.h"
+#include "uFrmGridPadrao.h"
+#include "uFrmInicio.h"
+#include "uFrmUsuario.h"
+#include "uJanelaTeste.h"
 
 namespace {
 
-class PrimeiroUso : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        servidor = ServidorTeste(lugares.root() / "servidor");
-        qv::server::registerShellRoutes(*servidor);
-        qv::server::registerDashboardRoutes(*servidor);
-        servidor->start();
-        demo = servidor->demoCredentials();
-        config = ConfigServidorDe(*servidor);
-        TFuncoesApoio::DefinirEnderecosTesteInternet({config.EnderecoAdm});
-        LimparCachePing();
-        ReiniciarTerminoAplicacao();
-        anterior = DefinirTerminoAplicacao([this] { ++terminos; });
-    }
-    void TearDown() override
-    {
-        TLoading::Hide();
-        LiberarObjetosIniciais();
-        DefinirTerminoAplicacao(anterior);
-        ReiniciarTerminoAplicacao();
-        servidor.reset();
-    }
-    void iniciarAteLogin()
-    {
-        CriarObjetosIniciais(config);
-        ASSERT_NE(frmSplash, nullptr);
-        frmSplash->TimerTimer();
-        ASSERT_TRUE(EsperarAte([] { return frmLogin && frmLogin->isVisible(); }, 15000));
-    }
-    std::string mensagens() const
-    {
-        std::string r;
-        for (const auto& m : gravador->Mensagens()) r += m.Texto + " | ";
-        return r;
-    }
-
-    qv::paths::ScopedPlacesOverride lugares;
-    std::shared_ptr<TApresentadorGravador> gravador = std::make_shared<TApresentadorGravador>();
-    TApresentadorNoEscopo escopo{gravador};
-    std::unique_ptr<qv::server::Server> servidor;
-    qv::server::Credentials demo;
-    TConfigServidor config;
-    std::function<void()> anterior;
-    int terminos = 0;
-};
+class PrimeiroUso : public JanelaTeste {};
 
 TEST_F(PrimeiroUso, ServidorForaEntrarRespondeLogo)
 {
@@ -139,10 +80,7 @@ std::vector<QWidget*> botoesComando(QWidget* raiz)
 TEST_F(PrimeiroUso, TelasCabemNaJanela)
 {
     iniciarAteLogin();
-    frmLogin->cbxLogin->setEditText(QString::fromStdString(demo.userEmail));
-    frmLogin->edtSenha->setText(QString::fromStdString(demo.userPassword));
-    frmLogin->btnLogarClick();
-    ASSERT_TRUE(EsperarAte([] { return frmPrincipal->isVisible() && !TLoading::Mostrado(); }, 15000)) << mensagens();
+    entrarComoDemo();
     // The header: login and company, no lone ":" for a user without a salesperson, the build's
     // version (no test set it here).
     const TConfigG& c = *GetConfig();
@@ -210,15 +148,9 @@ void sair(QWidget* w)
 
 TEST_F(PrimeiroUso, NovoUsuarioGuardaOQueMostra)
 {
-    iniciarAteLogin();
-    frmLogin->cbxLogin->setEditText(QString::fromStdString(demo.userEmail));
-    frmLogin->edtSenha->setText(QString::fromStdString(demo.userPassword));
-    frmLogin->btnLogarClick();
-    ASSERT_TRUE(EsperarAte([] { return frmPrincipal->isVisible() && !TLoading::Mostrado(); }, 15000)) << mensagens();
-    frmPrincipal->ClicarMenu(QStringLiteral("btnMenuUsuarios"));
-    auto* usuarios = qobject_cast<TfrmUsuario*>(frmPrincipal->TelaAtiva());
-    ASSERT_NE(usuarios, nullptr) << mensagens();
-    ASSERT_TRUE(EsperarAte([&] { return usuarios->lvwListagem->count() > 0; }, 15000));
+    TfrmUsuario* usuarios = abrirUsuarios();
+    ASSERT_NE(usuarios, nullptr);
+    ASSERT_GT(usuarios->lvwListagem->count(), 0);
     usuarios->btnInserirClick(nullptr);
     ASSERT_TRUE(usuarios->isEmInsersao);
     // A new record's amount reads as money.
@@ -259,15 +191,9 @@ TEST_F(PrimeiroUso, NovoUsuarioGuardaOQueMostra)
 
 TEST_F(PrimeiroUso, EscCancelaAEdicao)
 {
-    iniciarAteLogin();
-    frmLogin->cbxLogin->setEditText(QString::fromStdString(demo.userEmail));
-    frmLogin->edtSenha->setText(QString::fromStdString(demo.userPassword));
-    frmLogin->btnLogarClick();
-    ASSERT_TRUE(EsperarAte([] { return frmPrincipal->isVisible() && !TLoading::Mostrado(); }, 15000)) << mensagens();
-    frmPrincipal->ClicarMenu(QStringLiteral("btnMenuUsuarios"));
-    auto* usuarios = qobject_cast<TfrmUsuario*>(frmPrincipal->TelaAtiva());
-    ASSERT_NE(usuarios, nullptr) << mensagens();
-    ASSERT_TRUE(EsperarAte([&] { return usuarios->lvwListagem->count() > 0; }, 15000));
+    TfrmUsuario* usuarios = abrirUsuarios();
+    ASSERT_NE(usuarios, nullptr);
+    ASSERT_GT(usuarios->lvwListagem->count(), 0);
     usuarios->btnInserirClick(nullptr);
     ASSERT_TRUE(usuarios->isEmInsersao);
     frmPrincipal->activateWindow();
@@ -340,10 +266,7 @@ double brilho(const QImage& img)
 TEST_F(PrimeiroUso, MenuCabeEDesabilitadoPareceDesabilitado)
 {
     iniciarAteLogin();
-    frmLogin->cbxLogin->setEditText(QString::fromStdString(demo.userEmail));
-    frmLogin->edtSenha->setText(QString::fromStdString(demo.userPassword));
-    frmLogin->btnLogarClick();
-    ASSERT_TRUE(EsperarAte([] { return frmPrincipal->isVisible() && !TLoading::Mostrado(); }, 15000)) << mensagens();
+    entrarComoDemo();
     frmPrincipal->showNormal();
     frmPrincipal->resize(1600, 1000);
     QApplication::processEvents();

@@ -1,0 +1,96 @@
+// The back office's start against the stand-in server started in-process, for the tests of the
+// main window and the screens it opens: splash to login, the demo administrator's login.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "dashboard_routes.h"
+#include "paths.h"
+#include "server.h"
+#include "shell_routes.h"
+#include "uExibirMensagem.h"
+#include "uFormulariosGlobais.h"
+#include "uFrmLogin.h"
+#include "uFrmPrincipal.h"
+#include "uFrmSplash.h"
+#include "uFrmUsuario.h"
+#include "uFuncoesApoio.h"
+#include "uInicioPrograma.h"
+#include "uLoading.h"
+#include "uServidorStatus.h"
+#include "uTesteServidorLocal.h"
+
+class JanelaTeste : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        servidor = ServidorTeste(lugares.root() / "servidor");
+        qv::server::registerShellRoutes(*servidor);
+        qv::server::registerDashboardRoutes(*servidor);
+        servidor->start();
+        demo = servidor->demoCredentials();
+        config = ConfigServidorDe(*servidor);
+        TFuncoesApoio::DefinirEnderecosTesteInternet({config.EnderecoAdm});
+        LimparCachePing();
+        ReiniciarTerminoAplicacao();
+        anterior = DefinirTerminoAplicacao([this] { ++terminos; });
+    }
+    void TearDown() override
+    {
+        TLoading::Hide();
+        LiberarObjetosIniciais();
+        DefinirTerminoAplicacao(anterior);
+        ReiniciarTerminoAplicacao();
+        servidor.reset();
+    }
+    void iniciarAteLogin()
+    {
+        CriarObjetosIniciais(config);
+        ASSERT_NE(frmSplash, nullptr);
+        frmSplash->TimerTimer();
+        ASSERT_TRUE(EsperarAte([] { return frmLogin && frmLogin->isVisible(); }, 15000));
+    }
+    // Logs the demo administrator in and waits for a usable main window.
+    void entrarComoDemo()
+    {
+        frmLogin->cbxLogin->setEditText(QString::fromStdString(demo.userEmail));
+        frmLogin->edtSenha->setText(QString::fromStdString(demo.userPassword));
+        frmLogin->btnLogarClick();
+        ASSERT_TRUE(EsperarAte([] { return frmPrincipal && frmPrincipal->isVisible() && !TLoading::Mostrado(); }, 15000))
+            << mensagens();
+    }
+    // From the start to the users screen showing its first page (the demo administrator).
+    TfrmUsuario* abrirUsuarios()
+    {
+        iniciarAteLogin();
+        entrarComoDemo();
+        frmPrincipal->ClicarMenu(QStringLiteral("btnMenuUsuarios"));
+        auto* usuarios = qobject_cast<TfrmUsuario*>(frmPrincipal->TelaAtiva());
+        EXPECT_NE(usuarios, nullptr) << mensagens();
+        if (usuarios) {
+            EXPECT_TRUE(EsperarAte([&] { return usuarios->lvwListagem->count() > 0; }, 15000));
+        }
+        return usuarios;
+    }
+    std::string mensagens() const
+    {
+        std::string r;
+        for (const auto& m : gravador->Mensagens()) r += m.Texto + " | ";
+        return r;
+    }
+
+    qv::paths::ScopedPlacesOverride lugares;
+    std::shared_ptr<TApresentadorGravador> gravador = std::make_shared<TApresentadorGravador>();
+    TApresentadorNoEscopo escopo{gravador};
+    std::unique_ptr<qv::server::Server> servidor;
+    qv::server::Credentials demo;
+    TConfigServidor config;
+    std::function<void()> anterior;
+    int terminos = 0;
+};
