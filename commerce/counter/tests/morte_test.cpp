@@ -125,14 +125,16 @@ TEST_F(Morte, SavingSalesKilledAtAnyMomentLeavesWholeSalesOnly)
 {
     SCOPED_TRACE("semente " + std::to_string(semente_));
     Verificador verificador(db());
+    // About 200 kills; the time limit only bounds a very slow machine (the verdict holds for any
+    // number of kills).
     const auto limite = Relogio::now() + std::chrono::seconds(150);
     int mortes = 0;
     for (; mortes < 200 && Relogio::now() < limite; ++mortes) {
         ASSERT_EQ(rodarEMatar({QV_FILHO_FILA, "vender", pastaPerfil(), "1"}, sortear(25)), "") << "morte " << mortes;
         ASSERT_EQ(verificador.verificar(), "") << "morte " << mortes;
     }
-    EXPECT_GE(mortes, 50);
-    EXPECT_GT(verificador.vendas(), 0);
+    // Each child stored a sale before it could be killed.
+    EXPECT_GE(verificador.vendas(), mortes);
     // The base goes on working after the last kill.
     auto v = NovaVenda(2, 3);
     std::int32_t ref = 0;

@@ -7,8 +7,8 @@
 //   filho_fila_offline travar <company>
 //       holds the company's customer-queue lock.
 //
-// Once its base is open it writes one byte to its standard output, so that the parent kills
-// it while it works rather than while it starts.
+// Once at work (its base open; when saving, its first sale stored) it writes one byte to its
+// standard output, so that the parent kills it while it works rather than while it starts.
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
 
@@ -45,15 +45,17 @@ int main(int argc, char** argv)
     PrepararEstruturaLocalVenda(db);
 
     if (modo == "vender") {
-        if (write(STDOUT_FILENO, "p", 1) != 1) return 3;
+        TVendaOffline salvar(db);
         for (int i = 0;; ++i) {
             auto v = NovaVenda(1 + i % 3, 1 + i % 20);
             std::int32_t ref = 0;
             std::string erro;
-            if (!SalvarRegistroOfflinePDV(db, v.get(), ref, erro)) {
+            if (!salvar.Salvar(v.get(), ref, erro)) {
                 std::fprintf(stderr, "%s\n", erro.c_str());
                 return 4;
             }
+            // Ready once one sale of this run is stored: every kill then lands in the loop.
+            if (i == 0 && write(STDOUT_FILENO, "p", 1) != 1) return 3;
         }
     }
     if (modo == "enviar" && argc >= 6) {
