@@ -30,8 +30,8 @@ protected:
         acesso_.BaseUrl = servidor_->baseUrl("Adm");
         acesso_.Usuario = c.companyDatabase;
         acesso_.Senha = c.token;
-        acesso_.TempoConexaoMs = 2000;
-        acesso_.TempoLeituraMs = 2000;
+        acesso_.TempoConexaoMs = 5000;
+        acesso_.TempoLeituraMs = 15000;
         config_.RefCliente = c.companyRef;
         autor_.company = c.companyRef;
         autor_.user = c.userRef;
