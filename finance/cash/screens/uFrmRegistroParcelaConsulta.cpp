@@ -1,0 +1,110 @@
+#include "uFrmRegistroParcelaConsulta.h"
+
+#include <QKeyEvent>
+#include <QVBoxLayout>
+
+#include "uBaseLocalHook.h"
+#include "uComponentes.h"
+#include "uFuncoesAdicionais.h"
+
+TfrmRegistroParcelaConsulta::TfrmRegistroParcelaConsulta(QWidget* owner)
+    : TfrmPadrao(owner, TModoCriacao::CreateSemLinkDireto)
+{
+    setObjectName(QStringLiteral("frmRegistroParcelaConsulta"));
+    lblTitulo = new QLabel(QStringLiteral("Selecione a Forma de Pagamento"), lytPrincipal);
+    lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
+    lblTitulo->setStyleSheet(QStringLiteral("QLabel { font-size: 18pt; font-weight: bold; }"));
+    lytPrincipalLayout->addWidget(lblTitulo);
+    ltbParcela = new QListWidget(lytPrincipal);
+    ltbParcela->setObjectName(QStringLiteral("ltbParcela"));
+    ltbParcela->installEventFilter(this);
+    lytPrincipalLayout->addWidget(ltbParcela, 1);
+    auto acao = [this](const char* nome, const char* texto) {
+        auto* l = new TLabelClicavel(QString::fromUtf8(texto), lytPrincipal);
+        l->setObjectName(QString::fromLatin1(nome));
+        l->setCursor(Qt::PointingHandCursor);
+        lytPrincipalLayout->addWidget(l);
+        return l;
+    };
+    auto* adicionar = acao("lblAdicionarTipoDocumento", "Click AQUI ou pressione ENTER para adicionar Forma Pagamento");
+    auto* cancelar = acao("lblCancelarTipoDocumento", "Cancelar Pagamento - ESC");
+    lblAdicionarTipoDocumento = adicionar;
+    lblCancelarTipoDocumento = cancelar;
+    connect(adicionar, &TLabelClicavel::clicked, this, [this] { lblAdicionarTipoDocumentoClick(); });
+    connect(cancelar, &TLabelClicavel::clicked, this, [this] { lblCancelarTipoDocumentoClick(); });
+
+    DmTipoDocumento = new TDmTipoDocumento(this);
+    // The point of sale keeps the payment forms in its local base.
+    if (IBaseLocalDados* local = GetBaseLocalDados(); local && local->Aberta())
+        DmTipoDocumento->CriarTabelaLocal(TDmTipoDocumento::kTabela, 1, "Descricao", "ultalteracao", false);
+    bdsPadrao->SetDataSet(&DmTipoDocumento->Tabela());
+    SetTag(lblTitulo, 0);
+    AtualizarDados();
+}
+
+void TfrmRegistroParcelaConsulta::AtualizarDados()
+{
+    const int anterior = ltbParcela->currentRow();
+    qv::MemTable* t = nullptr;
+    try {
+        if (TFuncoesAdicionais::AppBaseLocal()) {
+            t = DmTipoDocumento->RTabela(1, TDmTipoDocumento::kTabela, false);
+            if (t && !t->active()) t->open();
+        } else {
+            DmTipoDocumento->Buscar("");
+            t = &DmTipoDocumento->Tabela();
+        }
+    } catch (const std::exception&) {
+        return;   // the read showed its message; the list stays as it was
+    }
+    if (!t || !t->active()) return;
+    ltbParcela->setUpdatesEnabled(false);
+    ltbParcela->clear();
+    int posicao = 0;
+    for (t->first(); !t->eof(); t->next()) {
+        if (!tipo_documento::OferecidoNoPdv(t->field("creditoDebito").asString(), t->field("status").asString(),
+                                            t->field("forma_Pgto_NFe").asString()))
+            continue;
+        auto* item = new QListWidgetItem(ltbParcela);
+        item->setData(Qt::UserRole, static_cast<qlonglong>(t->field("referencia").asInteger()));
+        item->setData(Qt::UserRole + 1, QString::number(posicao++));
+        item->setToolTip(QStr(t->field("tipoControle").asString()));
+        item->setSizeHint(QSize(0, 80));
+        auto* texto = new QLabel(QStr(t->field("descricao").asString()));
+        texto->setAlignment(Qt::AlignCenter);
+        texto->setStyleSheet(QStringLiteral("QLabel { font-size: 30pt; color: #A01631; }"));
+        texto->setToolTip(QStr(t->field("tipo_Integracao_Cartao").asString()));
+        ltbParcela->setItemWidget(item, texto);
+    }
+    if (anterior > 0 && anterior < ltbParcela->count()) ltbParcela->setCurrentRow(anterior);
+    else if (ltbParcela->count() > 0) ltbParcela->setCurrentRow(0);
+    ltbParcela->setUpdatesEnabled(true);
+}
+
+std::int32_t TfrmRegistroParcelaConsulta::ReferenciaSelecionada() const
+{
+    const QListWidgetItem* i = ltbParcela->currentItem();
+    return i ? static_cast<std::int32_t>(i->data(Qt::UserRole).toLongLong()) : 0;
+}
+
+void TfrmRegistroParcelaConsulta::responder(bool sucesso)
+{
+    if (!FProcAdicionaTipoDocumentoVenda) return;
+    ExecutarHandler(this, lblTitulo, [&] { FProcAdicionaTipoDocumentoVenda(sucesso); });
+}
+
+bool TfrmRegistroParcelaConsulta::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == ltbParcela && e->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent*>(e)->key();
+        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+            responder(true);
+            return true;
+        }
+        if (tecla == Qt::Key_Escape) {
+            responder(false);
+            return true;
+        }
+    }
+    return TfrmPadrao::eventFilter(o, e);
+}
