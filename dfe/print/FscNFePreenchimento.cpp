@@ -1,0 +1,478 @@
+#include "FscNFePreenchimento.h"
+
+#include "FscNFeDANFEClass.h"
+#include "datetime.h"
+#include "expression.h"
+#include "text.h"
+#include "uFuncoesApoio.h"
+
+#include <FscDFeUtil.h>
+
+#include <cmath>
+
+namespace nfe {
+
+namespace {
+
+using qv::Value;
+
+std::string data(TDateTime d) { return qv::formatDateTime("dd/mm/yyyy", d); }
+std::string dataHora(TDateTime d) { return qv::formatDateTime("dd/mm/yyyy hh:nn:ss", d); }
+std::string hora(TDateTime d) { return qv::formatDateTime("hh:nn:ss", d); }
+std::string cep(int v)
+{
+    char b[16];
+    std::snprintf(b, sizeof b, "%05d-%03d", v / 1000, v % 1000);
+    return b;
+}
+Value num(const Currency& c) { return Value::number(c.toDouble()); }
+Value num(double d) { return Value::number(d); }
+
+std::string cnpjComZeros(const std::string& s)
+{
+    std::string d;
+    for (char c : s)
+        if (c >= '0' && c <= '9') d += c;
+    if (d.size() < 14) d.insert(0, 14 - d.size(), '0');
+    return TPreenchimentoDANFE::FormatarCNPJCPF(d);
+}
+
+void novaLinha(qv::MemTable& t) { t.append(); }
+
+std::string substituirTodos(std::string s, const std::string& de, const std::string& para)
+{
+    if (de.empty()) return s;
+    for (std::size_t p = 0; (p = s.find(de, p)) != std::string::npos; p += para.size()) s.replace(p, de.size(), para);
+    return s;
+}
+
+} // namespace
+
+TPreenchimentoDANFE::TPreenchimentoDANFE(TDatasetsDANFE& dados, const TNFe& NFe, TFscDFeDANFeReport& dono)
+    : dados_(dados), nfe_(NFe), dono_(dono)
+{
+}
+
+bool TPreenchimentoDANFE::layoutNFCe() const
+{
+    return nfe_.Ide.modelo == 65 || (nfe_.Ide.modelo == 55 && nfe_.Ide.tpImp == dfe::TFscTipoImpressao::tiSimplificadoTipo2);
+}
+bool TPreenchimentoDANFE::donoDANFE() const { return dynamic_cast<TFscNFeDANFEClass*>(&dono_) != nullptr; }
+bool TPreenchimentoDANFE::donoDANFCe() const { return dynamic_cast<TFscNFeDANFCEClass*>(&dono_) != nullptr; }
+
+Currency TPreenchimentoDANFE::troco() const
+{
+    Currency t = nfe_.pag.vTroco;
+    if (t.raw() == 0 && donoDANFCe()) t = static_cast<TFscNFeDANFCEClass&>(dono_).vTroco;
+    return t;
+}
+
+std::string TPreenchimentoDANFE::FormatarCNPJCPF(const std::string& texto)
+{
+    std::string d;
+    for (char c : texto)
+        if (c >= '0' && c <= '9') d += c;
+    if (d.size() == 11) return d.substr(0, 3) + "." + d.substr(3, 3) + "." + d.substr(6, 3) + "-" + d.substr(9, 2);
+    if (d.size() == 14)
+        return d.substr(0, 2) + "." + d.substr(2, 3) + "." + d.substr(5, 3) + "/" + d.substr(8, 4) + "-" + d.substr(12, 2);
+    return texto;
+}
+
+std::string TPreenchimentoDANFE::NormalizarNomeMunicipio(const std::string& nome)
+{
+    static const std::u32string grupos[][2] = {
+        {U"YÝýÿ", U"Y"}, {U"ÀÁÂÃÄÅàáâãäå", U"A"}, {U"Çç", U"C"}, {U"ÈÉÊËèéêë", U"E"},
+        {U"ÌÍÎÏìíîï", U"I"}, {U"Ññ", U"N"}, {U"ÒÓÔÕÖòóôõö", U"O"}, {U"ÙÚÛÜùúûü", U"U"}};
+    std::u32string out;
+    for (char32_t c : qv::utf8ToCodePoints(nome)) {
+        if (c < 128) {
+            if ((c >= 'a' && c <= 'z')) out += char32_t(c - 'a' + 'A');
+            else if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' || c == '\'' || c == '-') out += c;
+            else out += U' ';  // other signs become a blank, like the characters above 127
+            continue;
+        }
+        char32_t troca = U' ';
+        for (const auto& g : grupos)
+            if (g[0].find(c) != std::u32string::npos) troca = g[1][0];
+        out += troca;
+    }
+    return qv::codePointsToUtf8(out);
+}
+
+void TPreenchimentoDANFE::PreencherIdentificacao()
+{
+    dados_.Recriar("Identificacao");
+    qv::MemTable& t = dados_.Tabela("Identificacao");
+    const TIde& ide = nfe_.Ide;
+    novaLinha(t);
+    GravarTexto(t, "Id", dfe::FiltrarChaveNumerica(nfe_.infNFe.ID));
+    GravarCampo(t, "Versao", num(nfe_.infNFe.Versao));
+    GravarTexto(t, "Chave", dfe::FormatarChaveAcesso(nfe_.infNFe.ID));
+    GravarTexto(t, "cUF", std::to_string(ide.cUF));
+    GravarTexto(t, "cNF", std::to_string(ide.cNF));
+    GravarTexto(t, "NatOp", ide.natOp);
+    GravarTexto(t, "IndPag", ide.indPag == TIndicadorPagamento::ipNenhum ? std::string() : CodificarIndicadorPagamento(ide.indPag));
+    GravarTexto(t, "Mod_", std::to_string(ide.modelo));
+    GravarTexto(t, "Serie", std::to_string(ide.serie));
+    bool agrupar = true;
+    if (auto* d = dynamic_cast<TFscNFeDANFEClass*>(&dono_)) agrupar = d->FormatarNumeroDocumento;
+    else if (auto* c = dynamic_cast<TFscNFeDANFCEClass*>(&dono_)) agrupar = c->FormatarNumeroDocumento;
+    GravarTexto(t, "NNF", agrupar ? dfe::FormatarNumeroDFe(std::to_string(ide.nNF)) : std::to_string(ide.nNF));
+    GravarTexto(t, "DEmi", layoutNFCe() ? dataHora(ide.dEmi) : data(ide.dEmi));
+    GravarTexto(t, "DSaiEnt", ide.dSaiEnt == 0 ? std::string() : data(ide.dSaiEnt));
+    GravarTexto(t, "TpNF", dfe::CodificarTipoNFe(ide.tpNF));
+    GravarTexto(t, "CMunFG", std::to_string(ide.cMunFG));
+    GravarTexto(t, "TpImp", dfe::CodificarTipoImpressao(ide.tpImp));
+    GravarTexto(t, "TpEmis", dfe::CodificarTipoEmissao(ide.tpEmis));
+    GravarTexto(t, "CDV", std::to_string(ide.cDV));
+    GravarTexto(t, "TpAmb", dfe::CodificarTipoAmbiente(ide.tpAmb));
+    GravarTexto(t, "FinNFe", CodificarFinalidadeNFe(ide.finNFe));
+    GravarTexto(t, "ProcEmi", dfe::CodificarProcessoEmissao(ide.procEmi));
+    GravarTexto(t, "VerProc", ide.verProc);
+    if (nfe_.infNFe.Versao == 2.0) GravarTexto(t, "HoraSaida", ide.hSaiEnt == 0 ? std::string() : hora(ide.hSaiEnt));
+    else GravarTexto(t, "HoraSaida", ide.dSaiEnt == std::floor(ide.dSaiEnt) ? std::string() : hora(ide.dSaiEnt));
+    if (layoutNFCe()) {
+        std::string msg;
+        if (ide.tpEmis != dfe::TFscTipoEmissao::teNormal && nfe_.procNFe.nProt.empty())
+            msg = "EMITIDA EM CONTINGÊNCIA\r\nPendente de autorização";
+        if (ide.tpAmb == dfe::TFscTipoAmbiente::taHomologacao) msg += "\r\n\r\nEMITIDA EM AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL";
+        GravarTexto(t, "MensagemFiscal", qv::trim(msg));
+        std::string url = nfe_.infNFeSupl.urlChave;
+        if (url.empty() && URLConsulta) url = URLConsulta(nfe_);
+        GravarTexto(t, "URL", url);
+    } else {
+        GravarTexto(t, "MensagemFiscal", "");
+        GravarTexto(t, "URL", "");
+        GravarTexto(t, "xPed", nfe_.compra.xPed);
+    }
+    t.post();
+}
+
+void TPreenchimentoDANFE::PreencherEmitente()
+{
+    dados_.Recriar("Emitente");
+    qv::MemTable& t = dados_.Tabela("Emitente");
+    const TEmit& e = nfe_.Emit;
+    const TenderEmit& a = e.EnderEmit;
+    novaLinha(t);
+    GravarTexto(t, "CNPJ", FormatarCNPJCPF(e.CNPJCPF));
+    GravarTexto(t, "XNome", dono_.ManterNomeImpresso(e.xNome, e.xFant));
+    GravarTexto(t, "XFant", e.xFant);
+    GravarTexto(t, "XLgr", a.xLgr);
+    GravarTexto(t, "Nro", a.nro);
+    GravarTexto(t, "XCpl", a.xCpl);
+    GravarTexto(t, "XBairro", a.xBairro);
+    GravarTexto(t, "CMun", std::to_string(a.cMun));
+    GravarTexto(t, "XMun", NormalizarNomeMunicipio(a.xMun));
+    GravarTexto(t, "UF", a.UF);
+    GravarTexto(t, "CEP", cep(a.CEP));
+    GravarTexto(t, "CPais", std::to_string(a.cPais));
+    GravarTexto(t, "XPais", a.xPais);
+    GravarTexto(t, "Fone", TFuncoesApoio::MascaraTelefoneStr(a.fone));
+    GravarTexto(t, "IE", e.IE);
+    GravarTexto(t, "IM", e.IM);
+    GravarTexto(t, "IEST", e.IEST);
+    GravarTexto(t, "CRT", CodificarCRT(e.CRT));
+    const bool simples = e.CRT == TCRT::crtSimplesNacional || e.CRT == TCRT::crtMEI;
+    GravarTexto(t, "DESCR_CST", simples ? "CSOSN / CST" : "CST");
+    static const char* descricoes[] = {"1 - SIMPLES NACIONAL", "2 - SIMPLES NACIONAL - EXCESSO DE SUBLIMITE",
+                                       "3 - REGIME NORMAL", "4 - MEI"};
+    GravarTexto(t, "CRT_Descricao", descricoes[int(e.CRT)]);
+    auto campo = [&](const char* n) { return qv::trim(t.field(n).asString()); };
+    std::string end = campo("XLgr") + ", " + campo("Nro");
+    if (!campo("XCpl").empty()) end += ", " + campo("XCpl");
+    end += " - " + campo("XBairro") + " - " + campo("XMun") + " - " + campo("UF") + " - CEP: " + campo("CEP") + "\r Fone: " +
+           campo("Fone");
+    if (!qv::trim(dono_.Site).empty()) end += "\r" + qv::trim(dono_.Site);
+    if (!qv::trim(dono_.Email).empty()) end += "\r" + qv::trim(dono_.Email);
+    GravarTexto(t, "DADOS_ENDERECO", end);
+    t.post();
+}
+
+void TPreenchimentoDANFE::PreencherDestinatario()
+{
+    dados_.Recriar("Destinatario");
+    qv::MemTable& t = dados_.Tabela("Destinatario");
+    const TDest& d = nfe_.Dest;
+    const TEnderDest& a = d.EnderDest;
+    novaLinha(t);
+    GravarTexto(t, "CNPJCPF", !d.idEstrangeiro.empty() ? d.idEstrangeiro : FormatarCNPJCPF(d.CNPJCPF));
+    GravarTexto(t, "IE", d.IE);
+    GravarTexto(t, "XNome", d.xNome);
+    GravarTexto(t, "XLgr", a.xLgr);
+    GravarTexto(t, "Nro", a.nro);
+    GravarTexto(t, "XCpl", a.xCpl);
+    GravarTexto(t, "XBairro", a.xBairro);
+    GravarTexto(t, "CMun", std::to_string(a.cMun));
+    GravarTexto(t, "XMun", NormalizarNomeMunicipio(a.xMun));
+    GravarTexto(t, "UF", a.UF);
+    GravarTexto(t, "CEP", cep(a.CEP));
+    GravarTexto(t, "CPais", std::to_string(a.cPais));
+    GravarTexto(t, "XPais", a.xPais);
+    GravarTexto(t, "Fone", TFuncoesApoio::MascaraTelefoneStr(a.fone));
+    std::string consumidor;
+    if (layoutNFCe()) {
+        auto campo = [&](const char* n) { return qv::trim(t.field(n).asString()); };
+        if (!d.idEstrangeiro.empty()) consumidor = "ESTRANGEIRO: " + campo("CNPJCPF") + " " + campo("XNome");
+        else if (campo("CNPJCPF").empty()) consumidor = "CONSUMIDOR NÃO IDENTIFICADO";
+        else
+            consumidor = std::string(d.CNPJCPF.size() == 11 ? "CONSUMIDOR CPF: " : "CONSUMIDOR CNPJ: ") + campo("CNPJCPF") +
+                         " " + campo("XNome");
+        if (!campo("XLgr").empty()) consumidor += "\r" + campo("XLgr") + ", " + campo("Nro");
+        if (!campo("XCpl").empty()) consumidor += "\r" + campo("XCpl");
+        if (!campo("XMun").empty()) consumidor += "\r" + campo("XBairro") + " - " + campo("XMun") + "/" + campo("UF");
+    }
+    GravarTexto(t, "Consumidor", consumidor);
+    t.post();
+}
+
+namespace {
+
+void preencherLocal(TDatasetsDANFE& dados, const char* nome, const TLocal& l)
+{
+    dados.Recriar(nome);
+    if (l.xLgr.empty()) return;
+    qv::MemTable& t = dados.Tabela(nome);
+    t.append();
+    GravarTexto(t, "CNPJ", TPreenchimentoDANFE::FormatarCNPJCPF(l.CNPJCPF));
+    GravarTexto(t, "XLgr", l.xLgr);
+    GravarTexto(t, "Nro", l.nro);
+    GravarTexto(t, "XCpl", l.xCpl);
+    GravarTexto(t, "XBairro", l.xBairro);
+    GravarTexto(t, "CMun", std::to_string(l.cMun));
+    GravarTexto(t, "XMun", TPreenchimentoDANFE::NormalizarNomeMunicipio(l.xMun));
+    GravarTexto(t, "UF", l.UF);
+    GravarTexto(t, "XNome", l.xNome);
+    GravarTexto(t, "CEP", cep(l.CEP));
+    GravarTexto(t, "XPais", l.xPais);
+    GravarTexto(t, "Fone", TFuncoesApoio::MascaraTelefoneStr(l.fone));
+    GravarTexto(t, "IE", l.IE);
+    t.post();
+}
+
+} // namespace
+
+void TPreenchimentoDANFE::PreencherLocalRetirada() { preencherLocal(dados_, "LocalRetirada", nfe_.Retirada); }
+void TPreenchimentoDANFE::PreencherLocalEntrega() { preencherLocal(dados_, "LocalEntrega", nfe_.Entrega); }
+
+void TPreenchimentoDANFE::PreencherCalculoImposto()
+{
+    dados_.Recriar("CalculoImposto");
+    qv::MemTable& t = dados_.Tabela("CalculoImposto");
+    const TICMSTot& i = nfe_.Total.ICMSTot;
+    novaLinha(t);
+    const std::pair<const char*, const Currency*> valores[] = {
+        {"VBC", &i.vBC},       {"VICMS", &i.vICMS},     {"VBCST", &i.vBCST},           {"VST", &i.vST},
+        {"VProd", &i.vProd},   {"VFrete", &i.vFrete},   {"VSeg", &i.vSeg},             {"VDesc", &i.vDesc},
+        {"vICMSDeson", &i.vICMSDeson}, {"VII", &i.vII}, {"VIPI", &i.vIPI},             {"VPIS", &i.vPIS},
+        {"VCOFINS", &i.vCOFINS}, {"VOutro", &i.vOutro}, {"VNF", &i.vNF},               {"ValorApagar", &i.vNF},
+        {"VFCP", &i.vFCP},     {"VFCPST", &i.vFCPST},   {"VFCPSTRet", &i.vFCPSTRet},   {"VIPIDevol", &i.vIPIDevol},
+        {"vICMSUFDest", &i.vICMSUFDest}, {"vFCPUFDest", &i.vFCPUFDest}, {"qBCMono", &i.qBCMono},
+        {"vICMSMono", &i.vICMSMono}, {"qBCMonoReten", &i.qBCMonoReten}, {"vICMSMonoReten", &i.vICMSMonoReten}};
+    for (const auto& [campo, valor] : valores) GravarCampo(t, campo, num(*valor));
+    if (dono_.ImprimeTributos == TpcnTributos::trbNormal || layoutNFCe()) GravarCampo(t, "VTotTrib", num(i.vTotTrib));
+    if (auto* d = dynamic_cast<TFscNFeDANFEClass*>(&dono_))
+        GravarCampo(t, "VTribPerc", num(d->ManterVTribPerc(i.vTotTrib.toDouble(), i.vProd.toDouble(), i.vNF.toDouble())));
+    if (!dono_.FonteTributos.empty()) GravarTexto(t, "VTribFonte", "(Fonte: " + dono_.FonteTributos + ")");
+    if (!dono_.ChaveTributos.empty()) GravarTexto(t, "VTribChave", "(Chave: " + dono_.ChaveTributos + ")");
+    GravarCampo(t, "VTribFed", num(dono_.vTribFed));
+    GravarCampo(t, "VTribEst", num(dono_.vTribEst));
+    GravarCampo(t, "VTribMun", num(dono_.vTribMun));
+    const Currency tr = troco();
+    GravarCampo(t, "vTroco", num(tr));
+    GravarCampo(t, "vTotPago", num(i.vNF + tr));
+    GravarCampo(t, "vNFTot", num(nfe_.Total.vNFTot));
+    const auto& rt = nfe_.Total.IBSCBSTot;
+    GravarCampo(t, "vCBS", num(rt.gCBS.vCBS));
+    GravarCampo(t, "vIBS", num(rt.gIBS.vIBS));
+    GravarCampo(t, "vIS", num(nfe_.Total.ISTot.vIS));
+    GravarCampo(t, "vIBSUF", num(rt.gIBS.gIBSUFTot.vIBSUF));
+    GravarCampo(t, "vIBSMun", num(rt.gIBS.gIBSMunTot.vIBSMun));
+    GravarCampo(t, "vIBSMono", num(rt.gMono.vIBSMono));
+    GravarCampo(t, "vCBSMono", num(rt.gMono.vCBSMono));
+    GravarCampo(t, "vIBSMonoReten", num(rt.gMono.vIBSMonoReten));
+    GravarCampo(t, "vCBSMonoReten", num(rt.gMono.vCBSMonoReten));
+    t.post();
+}
+
+void TPreenchimentoDANFE::PreencherISSQN()
+{
+    dados_.Recriar("ISSQN");
+    qv::MemTable& t = dados_.Tabela("ISSQN");
+    const TISSQNtot& s = nfe_.Total.ISSQNtot;
+    novaLinha(t);
+    GravarCampo(t, "vSERV", num(s.vServ));
+    GravarCampo(t, "vBC", num(s.vBC));
+    GravarCampo(t, "vISS", num(s.vISS));
+    GravarCampo(t, "vDescIncond", num(s.vDescIncond));
+    GravarCampo(t, "vISSRet", num(s.vISSRet));
+    t.post();
+}
+
+void TPreenchimentoDANFE::PreencherTransportador()
+{
+    dados_.Recriar("Transportador");
+    qv::MemTable& t = dados_.Tabela("Transportador");
+    const TTransporta& x = nfe_.Transp.Transporta;
+    novaLinha(t);
+    bool ok = false;
+    TVersaoDF versao = ConverterNumeroEmVersaoDF(ok, nfe_.infNFe.Versao);
+    GravarTexto(t, "ModFrete", DescreverModalidadeFrete(nfe_.Transp.modFrete, versao));
+    GravarTexto(t, "CNPJCPF", FormatarCNPJCPF(x.CNPJCPF));
+    GravarTexto(t, "XNome", x.xNome);
+    GravarTexto(t, "IE", x.IE);
+    GravarTexto(t, "XEnder", x.xEnder);
+    GravarTexto(t, "XMun", NormalizarNomeMunicipio(x.xMun));
+    GravarTexto(t, "UF", x.UF);
+    t.post();
+}
+
+void TPreenchimentoDANFE::PreencherVeiculo()
+{
+    dados_.Recriar("Veiculo");
+    qv::MemTable& t = dados_.Tabela("Veiculo");
+    novaLinha(t);
+    GravarTexto(t, "PLACA", nfe_.Transp.veicTransp.placa);
+    GravarTexto(t, "UF", nfe_.Transp.veicTransp.UF);
+    GravarTexto(t, "RNTC", nfe_.Transp.veicTransp.RNTC);
+    t.post();
+}
+
+void TPreenchimentoDANFE::PreencherVolumes()
+{
+    dados_.Recriar("Volumes");
+    qv::MemTable& t = dados_.Tabela("Volumes");
+    for (int i = 0; i < nfe_.Transp.Vol.Count(); ++i) {
+        const auto& v = nfe_.Transp.Vol[i];
+        novaLinha(t);
+        GravarCampo(t, "QVol", Value::number(v.qVol));
+        GravarTexto(t, "Esp", v.esp);
+        GravarTexto(t, "Marca", v.marca);
+        GravarTexto(t, "NVol", v.nVol);
+        GravarCampo(t, "PesoL", num(v.pesoL));
+        GravarCampo(t, "PesoB", num(v.pesoB));
+        t.post();
+    }
+}
+
+void TPreenchimentoDANFE::PreencherDuplicatas()
+{
+    dados_.Recriar("Duplicatas");
+    auto* d = dynamic_cast<TFscNFeDANFEClass*>(&dono_);
+    if (!d || !d->ExibeCampoDuplicata) return;
+    qv::MemTable& t = dados_.Tabela("Duplicatas");
+    for (int i = 0; i < nfe_.Cobr.Dup.Count(); ++i) {
+        const auto& x = nfe_.Cobr.Dup[i];
+        novaLinha(t);
+        GravarTexto(t, "ChaveNFe", nfe_.infNFe.ID);
+        GravarTexto(t, "NDup", x.nDup);
+        GravarTexto(t, "DVenc", data(x.dVenc));
+        GravarCampo(t, "VDup", num(x.vDup));
+        t.post();
+    }
+}
+
+void TPreenchimentoDANFE::PreencherFatura()
+{
+    dados_.Recriar("Fatura");
+    auto* d = dynamic_cast<TFscNFeDANFEClass*>(&dono_);
+    if (!d || !d->ExibeCampoFatura) return;
+    qv::MemTable& t = dados_.Tabela("Fatura");
+    const TIndicadorPagamento ind = nfe_.Ide.indPag;
+    const bool v4 = nfe_.infNFe.Versao >= 4;
+    const TFat& f = nfe_.Cobr.Fat;
+    if (f.nFat.empty() && (v4 || ind == TIndicadorPagamento::ipOutras)) return;  // the row would be discarded
+    novaLinha(t);
+    GravarCampo(t, "iForma", Value::integer(int(ind)));
+    if (!v4) {
+        if (ind == TIndicadorPagamento::ipVista) GravarTexto(t, "Pagamento", "PAGAMENTO À VISTA");
+        else if (ind == TIndicadorPagamento::ipPrazo) GravarTexto(t, "Pagamento", "PAGAMENTO A PRAZO");
+        else if (ind == TIndicadorPagamento::ipOutras) GravarTexto(t, "Pagamento", "OUTROS");
+    } else {
+        GravarTexto(t, "Pagamento", "DADOS DA FATURA");
+    }
+    if (!f.nFat.empty()) {
+        GravarTexto(t, "nFat", f.nFat);
+        GravarCampo(t, "vOrig", num(f.vOrig));
+        GravarCampo(t, "vDesc", num(f.vDesc));
+        GravarCampo(t, "vLiq", num(f.vLiq));
+    }
+    t.post();
+}
+
+void TPreenchimentoDANFE::PreencherPagamento()
+{
+    dados_.Recriar("Pagamento");
+    if (dono_.NomeClasse() == "TFscNFeDANFEFR") {
+        auto* d = dynamic_cast<TFscNFeDANFEClass*>(&dono_);
+        if (d && d->ExibeCampoDePagamento != TInformacoesDePagamento::eipQuadro) return;
+    }
+    qv::MemTable& t = dados_.Tabela("Pagamento");
+    auto* c = dynamic_cast<TFscNFeDANFCEClass*>(&dono_);
+    for (int i = 0; i < nfe_.pag.Count(); ++i) {
+        const auto& p = nfe_.pag[i];
+        novaLinha(t);
+        GravarTexto(t, "tPag", c ? c->ManterDescricaoPagamentos(p) : DescreverTipoPagamento(p.tPag, p.xPag));
+        GravarCampo(t, "vPag", num(p.vPag));
+        GravarTexto(t, "CNPJ", cnpjComZeros(p.CNPJ));
+        GravarTexto(t, "tBand", DescreverBandeiraCartao(p.tBand));
+        GravarTexto(t, "cAut", p.cAut);
+        t.post();
+    }
+    const Currency tr = troco();
+    if (tr.raw() > 0) {
+        novaLinha(t);
+        GravarTexto(t, "tPag", "Troco R$");
+        GravarCampo(t, "vPag", num(tr));
+        t.post();
+    }
+}
+
+void TPreenchimentoDANFE::PreencherInformacoesAdicionais()
+{
+    dados_.Recriar("InformacoesAdicionais");
+    qv::MemTable& t = dados_.Tabela("InformacoesAdicionais");
+    std::string texto;
+    if (auto* d = dynamic_cast<TFscNFeDANFEClass*>(&dono_)) {
+        const auto tp = nfe_.Ide.tpEmis;
+        if (tp == dfe::TFscTipoEmissao::teSVCAN || tp == dfe::TFscTipoEmissao::teSVCRS)
+            texto = "<b>CONTINGÊNCIA " + std::string(tp == dfe::TFscTipoEmissao::teSVCAN ? "SVC-AN" : "SVC-RS") +
+                    " Entrada em contingência em: " + qv::formatDateTimeBR(nfe_.Ide.dhCont) + " com justificativa: " +
+                    nfe_.Ide.xJust + ".</b>\r\n";
+        texto += d->ManterDocreferenciados(nfe_) + d->ManterPagamentos(nfe_) + d->ManterSuframa(nfe_) +
+                 d->ManterInfAdFisco(nfe_) + d->ManterObsFisco(nfe_) + d->ManterProcreferenciado(nfe_) +
+                 d->ManterInfContr(nfe_) + d->ManterInfCompl(nfe_) + d->ManterContingencia(nfe_);
+    } else {
+        texto = dono_.ManterInfAdFisco(nfe_) + dono_.ManterObsFisco(nfe_) + dono_.ManterProcreferenciado(nfe_) +
+                dono_.ManterInfContr(nfe_) + dono_.ManterInfCompl(nfe_);
+    }
+    novaLinha(t);
+    if (!qv::trim(texto).empty()) {
+        texto = substituirTodos(texto, dono_.CaractereQuebraDeLinha(), "\r\n");
+        std::string obs, linha;
+        for (std::size_t i = 0; i < texto.size(); ++i) {
+            char ch = texto[i];
+            if (ch == '\r' || ch == '\n') {
+                if (ch == '\r' && i + 1 < texto.size() && texto[i + 1] == '\n') ++i;
+                obs += linha + "\r\n";
+                linha.clear();
+            } else {
+                linha += ch;
+            }
+        }
+        if (!linha.empty()) obs += linha + "\r\n";
+        GravarTexto(t, "OBS", obs);
+        GravarCampo(t, "LinhasOBS", Value::integer(1));
+    } else {
+        GravarTexto(t, "OBS", "");
+        GravarCampo(t, "LinhasOBS", Value::integer(0));
+    }
+    std::string sefaz = nfe_.procNFe.xMsg;
+    if (dono_.NomeClasse() == "TFscNFeDANFCEFR" && nfe_.Ide.tpEmis == dfe::TFscTipoEmissao::teOffLine &&
+        nfe_.procNFe.nProt.empty())
+        sefaz += "\r\n<b>EMITIDA EM CONTINGÊNCIA</b>\r\nPendente de Autorização";
+    GravarTexto(t, "MensagemSEFAZ", sefaz);
+    t.post();
+}
+
+} // namespace nfe

@@ -1,0 +1,57 @@
+// Filling the DANFE/DANFCe template data sets from an NF-e document and the printout's options:
+// header ("Identificacao"), parties ("Emitente", "Destinatario", "LocalRetirada",
+// "LocalEntrega"), totals ("CalculoImposto", "ISSQN"), transport ("Transportador", "Veiculo",
+// "Volumes"), billing ("Duplicatas", "Fatura"), "Pagamento" and "InformacoesAdicionais". Each
+// filler recreates its data set empty and appends its rows; a field no rule writes stays null.
+#pragma once
+
+#include "FscDFeDANFeReport.h"
+#include "FscNFeDatasets.h"
+
+#include <functional>
+#include <string>
+
+namespace nfe {
+
+class TPreenchimentoDANFE {
+public:
+    // `dono` gives the options (a TFscNFeDANFEClass or TFscNFeDANFCEClass changes several rules).
+    TPreenchimentoDANFE(TDatasetsDANFE& dados, const TNFe& NFe, TFscDFeDANFeReport& dono);
+
+    // The NFC-e consultation address used when the document has no urlChave (from the linked
+    // component in the printouts).
+    std::function<std::string(const TNFe&)> URLConsulta;
+
+    void PreencherIdentificacao();
+    void PreencherEmitente();
+    void PreencherDestinatario();
+    void PreencherLocalRetirada();
+    void PreencherLocalEntrega();
+    void PreencherCalculoImposto();
+    void PreencherISSQN();
+    void PreencherTransportador();
+    void PreencherVeiculo();
+    void PreencherVolumes();
+    void PreencherDuplicatas();
+    void PreencherFatura();
+    void PreencherPagamento();
+    void PreencherInformacoesAdicionais();
+
+    // Upper-case ASCII letters, digits, blank, apostrophe and hyphen; accented letters lose
+    // their accent; anything else becomes a blank ("Santa Bárbara d'Oeste" -> "SANTA BARBARA D'OESTE").
+    static std::string NormalizarNomeMunicipio(const std::string& nome);
+    // 11 digits as 000.000.000-00, 14 as 00.000.000/0000-00, other lengths unchanged.
+    static std::string FormatarCNPJCPF(const std::string& texto);
+
+private:
+    bool layoutNFCe() const;
+    bool donoDANFE() const;
+    bool donoDANFCe() const;
+    Currency troco() const;
+
+    TDatasetsDANFE& dados_;
+    const TNFe& nfe_;
+    TFscDFeDANFeReport& dono_;
+};
+
+} // namespace nfe

@@ -1,0 +1,109 @@
+#include "FscNFeDANFEClass.h"
+#include "FscNFePreenchimento.h"
+
+#include <gtest/gtest.h>
+
+using namespace nfe;
+
+namespace {
+
+TNFe NFCe()
+{
+    TNFe n;
+    n.infNFe.ID = "NFe35240112345678000190650010000001231000001234";
+    n.infNFe.Versao = 4.0;
+    n.Ide.modelo = 65;
+    n.Ide.nNF = 1234;
+    n.Ide.dEmi = qv::encodeDateTime(2024, 1, 5, 14, 30, 0, 0);
+    n.Ide.tpAmb = dfe::TFscTipoAmbiente::taHomologacao;
+    n.Emit.CNPJCPF = "12345678000190";
+    n.Emit.xNome = "Mercearia";
+    n.Emit.CRT = TCRT::crtRegimeNormal;
+    n.Emit.EnderEmit.xLgr = "Rua A";
+    n.Emit.EnderEmit.nro = "10";
+    n.Emit.EnderEmit.xMun = "Santa Bárbara d'Oeste";
+    n.Emit.EnderEmit.UF = "SP";
+    n.Emit.EnderEmit.CEP = 13450000;
+    n.Dest.CNPJCPF = "12345678901";
+    n.Dest.xNome = "JOSE";
+    n.Total.ICMSTot.vNF = Currency::fromDouble(100);
+    auto& p = n.pag.New();
+    p.tPag = TTipoPagamento::fpDinheiro;
+    p.vPag = Currency::fromDouble(105.5);
+    return n;
+}
+
+} // namespace
+
+TEST(PreenchimentoDANFE, HeaderPartiesTotalsAndPaymentsOfAnNfce)
+{
+    TDatasetsDANFE dados;
+    TFscNFeDANFCEClass dono;
+    dono.vTroco = Currency::fromDouble(5.5);
+    TNFe n = NFCe();
+    TPreenchimentoDANFE p(dados, n, dono);
+    p.URLConsulta = [](const TNFe&) { return std::string("https://consulta.exemplo/nfce"); };
+    p.PreencherIdentificacao();
+    p.PreencherEmitente();
+    p.PreencherDestinatario();
+    p.PreencherLocalRetirada();
+    p.PreencherCalculoImposto();
+    p.PreencherPagamento();
+
+    qv::MemTable& id = dados.Tabela("Identificacao");
+    EXPECT_EQ(id.field("Id").asString(), "35240112345678000190650010000001231000001234");
+    EXPECT_EQ(id.field("NNF").asString(), "000.001.234");
+    EXPECT_EQ(id.field("DEmi").asString(), "05/01/2024 14:30:00");
+    EXPECT_EQ(id.field("MensagemFiscal").asString(), "EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL");
+    EXPECT_EQ(id.field("URL").asString(), "https://consulta.exemplo/nfce");
+    EXPECT_EQ(id.field("Chave").asString(), "3524 0112 3456 7800 0190 6500 1000 0001 2310 0000 1234");
+
+    qv::MemTable& e = dados.Tabela("Emitente");
+    EXPECT_EQ(e.field("CNPJ").asString(), "12.345.678/0001-90");
+    EXPECT_EQ(e.field("XMun").asString(), "SANTA BARBARA D'OESTE");
+    EXPECT_EQ(e.field("CRT").asString(), "3");
+    EXPECT_EQ(e.field("DESCR_CST").asString(), "CST");
+    EXPECT_EQ(e.field("CRT_Descricao").asString(), "3 - REGIME NORMAL");
+    EXPECT_EQ(e.field("CEP").asString(), "13450-000");
+    EXPECT_EQ(e.field("DADOS_ENDERECO").asString().rfind("Rua A, 10 - ", 0), 0u);
+
+    EXPECT_EQ(dados.Tabela("Destinatario").field("Consumidor").asString(), "CONSUMIDOR CPF: 123.456.789-01 JOSE");
+    EXPECT_EQ(dados.Tabela("LocalRetirada").recordCount(), 0);
+
+    qv::MemTable& c = dados.Tabela("CalculoImposto");
+    EXPECT_DOUBLE_EQ(c.field("vTroco").asFloat(), 5.5);
+    EXPECT_DOUBLE_EQ(c.field("vTotPago").asFloat(), 105.5);
+
+    qv::MemTable& pag = dados.Tabela("Pagamento");
+    ASSERT_EQ(pag.recordCount(), 2);
+    pag.first();
+    EXPECT_EQ(pag.field("CNPJ").asString(), "00.000.000/0000-00");
+    pag.last();
+    EXPECT_EQ(pag.field("tPag").asString(), "Troco R$");
+    EXPECT_DOUBLE_EQ(pag.field("vPag").asFloat(), 5.5);
+}
+
+TEST(PreenchimentoDANFE, InvoiceAndAdditionalInformationOfADanfe)
+{
+    TDatasetsDANFE dados;
+    TFscNFeDANFEClass dono;
+    TNFe n = NFCe();
+    n.Ide.modelo = 55;
+    n.Ide.indPag = TIndicadorPagamento::ipPrazo;
+    TPreenchimentoDANFE p(dados, n, dono);
+    p.PreencherFatura();
+    EXPECT_EQ(dados.Tabela("Fatura").recordCount(), 0);  // layout 4.00 without nFat
+    n.infNFe.Versao = 3.10;
+    p.PreencherFatura();
+    ASSERT_EQ(dados.Tabela("Fatura").recordCount(), 1);
+    EXPECT_EQ(dados.Tabela("Fatura").field("Pagamento").asString(), "PAGAMENTO A PRAZO");
+
+    n.InfAdic.infCpl = "A|B";
+    p.PreencherInformacoesAdicionais();
+    qv::MemTable& i = dados.Tabela("InformacoesAdicionais");
+    EXPECT_EQ(i.field("OBS").asString(), "A\r\nB\r\n");
+    EXPECT_EQ(i.field("LinhasOBS").asInteger(), 1);
+
+    EXPECT_EQ(TPreenchimentoDANFE::NormalizarNomeMunicipio("São Paulo"), "SAO PAULO");
+    EXPECT_EQ(TPreenchimentoDANFE::NormalizarNomeMunicipio("Æther×"), " THER ");
+}
