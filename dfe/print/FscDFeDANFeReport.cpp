@@ -148,18 +148,21 @@ std::string TFscDFeDANFeReport::ManterInfAdFisco(const TNFe& ANFe) const
     return r;
 }
 
+std::string TFscDFeDANFeReport::FormatarCNPJCPF(const std::string& texto)
+{
+    std::string d;
+    for (char c : texto)
+        if (c >= '0' && c <= '9') d += c;
+    if (d.size() == 11) return d.substr(0, 3) + "." + d.substr(3, 3) + "." + d.substr(6, 3) + "-" + d.substr(9, 2);
+    if (d.size() == 14)
+        return d.substr(0, 2) + "." + d.substr(2, 3) + "." + d.substr(5, 3) + "/" + d.substr(8, 4) + "-" + d.substr(12, 2);
+    return texto;
+}
+
 std::string TFscDFeDANFeReport::TrataDocumento(const std::string& sCNPJCPF) const
 {
     if (sCNPJCPF.empty()) return {};
-    std::string digitos;
-    for (char c : sCNPJCPF)
-        if (c >= '0' && c <= '9') digitos += c;
-    std::string formatado = sCNPJCPF;
-    if (digitos.size() == 14)
-        formatado = digitos.substr(0, 2) + "." + digitos.substr(2, 3) + "." + digitos.substr(5, 3) + "/" + digitos.substr(8, 4) + "-" + digitos.substr(12, 2);
-    else if (digitos.size() == 11)
-        formatado = digitos.substr(0, 3) + "." + digitos.substr(3, 3) + "." + digitos.substr(6, 3) + "-" + digitos.substr(9, 2);
-    return (sCNPJCPF.size() == 14 ? " CNPJ: " : " CPF: ") + formatado;
+    return (sCNPJCPF.size() == 14 ? " CNPJ: " : " CPF: ") + FormatarCNPJCPF(sCNPJCPF);
 }
 
 std::string TFscDFeDANFeReport::ManterinfAdProd(const TNFe& ANFe, int inItem) const

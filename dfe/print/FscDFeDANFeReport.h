@@ -86,6 +86,8 @@ public:
     virtual std::string ManterValoresUnitarios(double dVCom, double dVTrib = 0);
     virtual std::string ManterInfAdFisco(const TNFe& ANFe) const;
     virtual std::string TrataDocumento(const std::string& sCNPJCPF) const;
+    // The digits of a CNPJ (14) or CPF (11) with their punctuation; any other length unchanged.
+    static std::string FormatarCNPJCPF(const std::string& texto);
     virtual std::string ManterinfAdProd(const TNFe& ANFe, int inItem) const;
     virtual std::string ManterXPedNItemPed(const TNFe& ANFe, int inItem) const;
     virtual std::string ManterInfCompl(const TNFe& ANFe) const;

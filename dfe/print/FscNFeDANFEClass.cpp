@@ -21,19 +21,6 @@ std::string substituir(std::string s, const std::string& de, const std::string& 
     return s;
 }
 
-std::string documentoFormatado(const std::string& d)
-{
-    std::string digitos;
-    for (char c : d)
-        if (c >= '0' && c <= '9') digitos += c;
-    if (digitos.size() == 14)
-        return digitos.substr(0, 2) + "." + digitos.substr(2, 3) + "." + digitos.substr(5, 3) + "/" + digitos.substr(8, 4) + "-" +
-               digitos.substr(12, 2);
-    if (digitos.size() == 11)
-        return digitos.substr(0, 3) + "." + digitos.substr(3, 3) + "." + digitos.substr(6, 3) + "-" + digitos.substr(9, 2);
-    return d;
-}
-
 std::string siglaUF(int codigo)
 {
     for (const auto& uf : dfe::TabelaUF)
@@ -265,10 +252,10 @@ std::string TFscNFeDANFEClass::ManterDocreferenciados(const TNFe& ANFe) const
                                     x.RefECF.nCOO);
         r = AdicionarReferencia(!x.RefNF.CNPJ.empty(), r, "NF Ref.:",
                                 "série: " + std::to_string(x.RefNF.serie) + " número: " + std::to_string(x.RefNF.nNF) +
-                                    " emit: " + documentoFormatado(x.RefNF.CNPJ) + " modelo: " + std::to_string(x.RefNF.modelo));
+                                    " emit: " + TFscDFeDANFeReport::FormatarCNPJCPF(x.RefNF.CNPJ) + " modelo: " + std::to_string(x.RefNF.modelo));
         r = AdicionarReferencia(x.RefNFP.nNF > 0, r, "NFP Ref.:",
                                 "série: " + std::to_string(x.RefNFP.serie) + " número: " + std::to_string(x.RefNFP.nNF) +
-                                    " modelo: " + x.RefNFP.modelo + " emit: " + documentoFormatado(x.RefNFP.CNPJCPF) +
+                                    " modelo: " + x.RefNFP.modelo + " emit: " + TFscDFeDANFeReport::FormatarCNPJCPF(x.RefNFP.CNPJCPF) +
                                     " IE: " + x.RefNFP.IE + " UF: " + siglaUF(x.RefNFP.cUF));
     }
     if (!r.empty()) r += SeparadorDetalhamentos();

@@ -40,8 +40,7 @@ public:
     // Upper-case ASCII letters, digits, blank, apostrophe and hyphen; accented letters lose
     // their accent; anything else becomes a blank ("Santa Bárbara d'Oeste" -> "SANTA BARBARA D'OESTE").
     static std::string NormalizarNomeMunicipio(const std::string& nome);
-    // 11 digits as 000.000.000-00, 14 as 00.000.000/0000-00, other lengths unchanged.
-    static std::string FormatarCNPJCPF(const std::string& texto);
+    static std::string FormatarCNPJCPF(const std::string& texto) { return TFscDFeDANFeReport::FormatarCNPJCPF(texto); }
 
 private:
     bool layoutNFCe() const;
