@@ -1,6 +1,6 @@
-// Reading a national-standard NFS-e into the document model against the floor of parsing the same
-// bytes with the XML layer alone. The document's service description carries a list of 500 items
-// (read into 500 service items). Reports the ratio (target 2 or less).
+// Reading an NFS-e into the document model against the floor of parsing the same bytes with the XML
+// layer alone: a national-standard NFS-e whose service description carries a list of 500 items, and
+// an ABRASF 2.04 NFS-e with 500 services in ListaServicos. Reports the ratios (target 2 or less).
 #include <benchmark/benchmark.h>
 
 #include <atomic_file.h>
@@ -12,6 +12,7 @@
 #include <string>
 
 #include "FscNFSeX.h"
+#include "FscNFSeXLeitorABRASFv2.h"
 #include "FscNFSeXNotasFiscais.h"
 #include "RegistroProvedores.h"
 
@@ -65,7 +66,55 @@ void BM_RazaoLeituraNacionalSobreAnalise(benchmark::State& state)
     state.counters["ratio_vs_xml_parse"] = tPiso > 0 ? tLeitura / tPiso : 0;
 }
 
+std::string documentoABRASF()
+{
+    std::string lista;
+    for (int i = 0; i < 500; ++i)
+        lista += "<Servico><Valores><ValorServicos>10.50</ValorServicos><ValorIss>0.53</ValorIss><Aliquota>5</Aliquota>"
+                 "</Valores><IssRetido>2</IssRetido><ItemListaServico>0101</ItemListaServico><Discriminacao>Servico " +
+                 std::to_string(i) + "</Discriminacao><CodigoMunicipio>3550308</CodigoMunicipio></Servico>";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><CompNfse xmlns=\"http://www.abrasf.org.br/nfse.xsd\"><Nfse "
+           "versao=\"2.04\"><InfNfse Id=\"n1\"><Numero>1</Numero><CodigoVerificacao>X</CodigoVerificacao><DataEmissao>"
+           "2024-06-20T15:00:00</DataEmissao><ValoresNfse><BaseCalculo>5250</BaseCalculo><Aliquota>5</Aliquota>"
+           "<ValorIss>262.50</ValorIss><ValorLiquidoNfse>5250</ValorLiquidoNfse></ValoresNfse><DeclaracaoPrestacaoServico>"
+           "<InfDeclaracaoPrestacaoServico><Rps><IdentificacaoRps><Numero>1</Numero><Serie>A</Serie><Tipo>1</Tipo>"
+           "</IdentificacaoRps><DataEmissao>2024-06-20</DataEmissao><Status>1</Status></Rps><Competencia>2024-06-01"
+           "</Competencia><ListaServicos>" + lista + "</ListaServicos><Prestador><CpfCnpj><Cnpj>12345678000195</Cnpj>"
+           "</CpfCnpj></Prestador></InfDeclaracaoPrestacaoServico></DeclaracaoPrestacaoServico></InfNfse></Nfse></CompNfse>";
+}
+
+void BM_RazaoLeituraABRASF204SobreAnalise(benchmark::State& state)
+{
+    qv::paths::ScopedPlacesOverride lugares;
+    std::filesystem::create_directories(lugares.places().data);
+    nfse::RegistrarProvedoresNFSe();
+    nfse::TFscNFSeX componente;
+    componente.Configuracoes().Geral().SetCodigoMunicipio(3304557);
+    const std::string xml = documentoABRASF();
+    double tPiso = 0, tLeitura = 0;
+    std::size_t itens = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < 100; ++i) benchmark::DoNotOptimize(qv::XmlDocument::parse(xml));
+        auto t1 = std::chrono::steady_clock::now();
+        for (int i = 0; i < 100; ++i) {
+            nfse::TNFSe nota;
+            nfse::TNFSeR_ABRASFv2 leitor(componente.Provider(), nota);
+            leitor.IniParams = componente.Configuracoes().Geral().PIniParams();
+            leitor.Arquivo = xml;
+            leitor.LerXml();
+            itens = static_cast<std::size_t>(nota.Servico.ItemServico.Count());
+        }
+        auto t2 = std::chrono::steady_clock::now();
+        tPiso += std::chrono::duration<double>(t1 - t0).count();
+        tLeitura += std::chrono::duration<double>(t2 - t1).count();
+    }
+    if (itens != 500) state.SkipWithError("items not read");
+    state.counters["ratio_vs_xml_parse"] = tPiso > 0 ? tLeitura / tPiso : 0;
+}
+
 } // namespace
 
+BENCHMARK(BM_RazaoLeituraABRASF204SobreAnalise)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_RazaoLeituraNacionalSobreAnalise)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK_MAIN();

@@ -1,5 +1,7 @@
 #include "uTextoComum.h"
 
+#include "text.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -86,18 +88,7 @@ char32_t minusculaAscii(char32_t c) { return c >= U'A' && c <= U'Z' ? c + 32 : c
 
 std::string substituirTodos(std::string_view t, std::string_view de, std::string_view para)
 {
-    if (de.empty()) return std::string(t);
-    std::string out;
-    size_t pos = 0;
-    while (true) {
-        size_t f = t.find(de, pos);
-        if (f == std::string_view::npos) break;
-        out.append(t.substr(pos, f - pos));
-        out.append(para);
-        pos = f + de.size();
-    }
-    out.append(t.substr(pos));
-    return out;
+    return qv::replaceAll(t, de, para);
 }
 
 std::string removerCaracteres(std::string_view t, std::string_view quais)

@@ -230,4 +230,21 @@ std::string codePointsToUtf8(std::u32string_view cps)
     return out;
 }
 
+std::string replaceAll(std::string_view text, std::string_view from, std::string_view to)
+{
+    if (from.empty()) return std::string(text);
+    std::string out;
+    out.reserve(text.size());
+    std::size_t pos = 0;
+    while (true) {
+        std::size_t f = text.find(from, pos);
+        if (f == std::string_view::npos) break;
+        out.append(text.substr(pos, f - pos));
+        out.append(to);
+        pos = f + from.size();
+    }
+    out.append(text.substr(pos));
+    return out;
+}
+
 } // namespace qv

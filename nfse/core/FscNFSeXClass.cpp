@@ -1,6 +1,7 @@
 #include "FscNFSeXClass.h"
 
 #include "FscNFSeModeloApoio.h"
+#include "text.h"
 #include <charconv>
 #include <cstdio>
 
@@ -78,22 +79,7 @@ void TNFSe::Clear()
 
 namespace {
 
-void trocarTodos(std::string& s, std::string_view de, std::string_view para)
-{
-    if (de.empty()) return;
-    std::string r;
-    std::size_t i = 0;
-    while (true) {
-        std::size_t p = s.find(de, i);
-        if (p == std::string::npos) break;
-        r.append(s, i, p - i);
-        r.append(para);
-        i = p + de.size();
-    }
-    if (i == 0) return;
-    r.append(s, i, std::string::npos);
-    s = std::move(r);
-}
+void trocarTodos(std::string& s, std::string_view de, std::string_view para) { s = qv::replaceAll(s, de, para); }
 
 std::string soAlfanumericos(std::string_view s, bool minusculas)
 {

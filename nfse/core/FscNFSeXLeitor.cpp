@@ -739,4 +739,52 @@ void TNFSeRClass::LerPgto(qv::XmlNode no, TgPgtoVinc& d)
     }
 }
 
+// ------------------------------------------------------------------ ABRASF groups
+
+void TNFSeRClass::LerIdentificacaoRpsDe(qv::XmlNode grupo, TIdentificacaoRps& d)
+{
+    if (!grupo) return;
+    bool ok = false;
+    d.Numero = Texto(grupo, "Numero");
+    d.Serie = Texto(grupo, "Serie");
+    d.Tipo = FpAOwner->StrToTipoRPS(ok, Texto(grupo, "Tipo"));
+}
+
+void TNFSeRClass::LerContatoDe(qv::XmlNode no, TContato& d)
+{
+    qv::XmlNode c = no ? no.child("Contato") : qv::XmlNode();
+    if (!c) return;
+    d.Telefone = Texto(c, "Telefone");
+    d.Email = Texto(c, "Email");
+}
+
+void TNFSeRClass::LerOrgaoGeradorDe(qv::XmlNode no)
+{
+    qv::XmlNode o = no ? no.child("OrgaoGerador") : qv::XmlNode();
+    if (!o) return;
+    NFSe.OrgaoGerador.CodigoMunicipio = Texto(o, "CodigoMunicipio");
+    NFSe.OrgaoGerador.Uf = Texto(o, "Uf");
+}
+
+void TNFSeRClass::LerConstrucaoCivilDe(qv::XmlNode no)
+{
+    qv::XmlNode c = no ? no.child("ConstrucaoCivil") : qv::XmlNode();
+    if (!c) return;
+    NFSe.ConstrucaoCivil.CodigoObra = Texto(c, "CodigoObra");
+    NFSe.ConstrucaoCivil.Art = Texto(c, "Art");
+}
+
+void TNFSeRClass::LerSubstituicaoNfseDe(qv::XmlNode s)
+{
+    if (!s) return;
+    NFSe.NfseSubstituidora = Texto(s, "NfseSubstituidora");
+    if (!NFSe.NfseSubstituidora.empty()) NFSe.SituacaoNfse = TStatusNFSe::snSubstituido;
+}
+
+std::string TNFSeRClass::CpfOuCnpj(qv::XmlNode grupo)
+{
+    std::string c = Texto(grupo, "Cpf");
+    return c.empty() ? Texto(grupo, "Cnpj") : c;
+}
+
 } // namespace nfse

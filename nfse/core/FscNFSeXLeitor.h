@@ -36,6 +36,8 @@ class TgTribRegular;
 class TgDif;
 class TIBSCBSNfse;
 class TgPgtoVinc;
+class TIdentificacaoRps;
+class TContato;
 
 // The built-in service-list table (the checked-in TabServicos.ini, UTF-8).
 std::string_view RecursoTabServicos();
@@ -113,6 +115,15 @@ protected:
     virtual void LerGrupoIBSCBS(qv::XmlNode no, TgIBSCBS& destino);
     virtual void LerGrupoTribRegular(qv::XmlNode no, TgTribRegular& destino);
     virtual void LerGrupoDif(qv::XmlNode no, TgDif& destino);
+
+    // Groups the ABRASF layouts share (each reads under the node it is given; nothing when absent).
+    void LerIdentificacaoRpsDe(qv::XmlNode grupo, TIdentificacaoRps& destino);   // Numero, Serie, Tipo
+    void LerContatoDe(qv::XmlNode no, TContato& destino);                       // "Contato": Telefone, Email
+    void LerOrgaoGeradorDe(qv::XmlNode no);                                     // "OrgaoGerador"
+    void LerConstrucaoCivilDe(qv::XmlNode no);                                  // "ConstrucaoCivil"
+    void LerSubstituicaoNfseDe(qv::XmlNode substituicao);                       // NfseSubstituidora
+    // The "Cpf" of a CpfCnpj group, or its "Cnpj" when that is empty.
+    static std::string CpfOuCnpj(qv::XmlNode grupo);
 
     // The line-break sequence of the provider replaced by CR LF.
     std::string QuebrasParaCRLF(const std::string& texto) const;

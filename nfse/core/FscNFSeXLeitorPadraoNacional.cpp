@@ -15,23 +15,7 @@ std::unique_ptr<TNFSeRClass> CriarLeitorPadraoNacional(std::shared_ptr<IFscNFSeX
 
 namespace {
 
-void trocarTodos(std::string& s, std::string_view de, std::string_view para)
-{
-    std::string r;
-    std::size_t i = 0;
-    bool achou = false;
-    while (true) {
-        std::size_t p = s.find(de, i);
-        if (p == std::string::npos) break;
-        achou = true;
-        r.append(s, i, p - i);
-        r.append(para);
-        i = p + de.size();
-    }
-    if (!achou) return;
-    r.append(s, i, std::string::npos);
-    s = std::move(r);
-}
+void trocarTodos(std::string& s, std::string_view de, std::string_view para) { s = qv::replaceAll(s, de, para); }
 
 // The clean-ups of the text before parsing: line breaks and tabs out, "<br>" forms to ";",
 // leftover references out, and the usual namespace prefixes out of every tag.

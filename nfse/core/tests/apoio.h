@@ -6,6 +6,8 @@
 #include "FscNFSeX.h"
 #include "FscNFSeXClass.h"
 #include "FscNFSeXLeitor.h"
+#include "FscNFSeXLeitorABRASFv1.h"
+#include "FscNFSeXLeitorABRASFv2.h"
 #include "FscNFSeXNotasFiscais.h"
 
 #include <atomic_file.h>
@@ -65,6 +67,20 @@ public:
     std::string_view NomeClasse() const override { return Nome; }
 };
 
+// A provider of a test family on an ABRASF layer whose reader is the layer's own.
+template <class Camada, class Leitor>
+class TProvedorCamada : public Camada {
+public:
+    using Camada::Camada;
+    std::unique_ptr<nfse::TNFSeRClass> CriarLeitor(nfse::TNFSe& aNFSe) override
+    {
+        return std::make_unique<Leitor>(this->shared_from_this(), aNFSe);
+    }
+    std::string_view NomeClasse() const override { return "TesteCamadaABRASF"; }
+};
+using TProvedorABRASFv1 = TProvedorCamada<nfse::TFscNFSeProviderABRASFv1, nfse::TNFSeR_ABRASFv1>;
+using TProvedorABRASFv2 = TProvedorCamada<nfse::TFscNFSeProviderABRASFv2, nfse::TNFSeR_ABRASFv2>;
+
 inline constexpr char kSaoPaulo[] = "TesteISSSaoPaulo";
 inline constexpr char kFiorilliApi101[] = "TesteFiorilliAPIPropria101";
 inline constexpr char kFiorilli[] = "TesteFiorilli200";
@@ -88,6 +104,8 @@ inline void RegistrarLinhasTeste()
         &nfse::TFscNFSeXProvider::Criar<TProvedorTeste<kFiorilliApi101>>);
     reg(TnfseProvedor::proFiorilli, R::Qualquer, std::nullopt, kFiorilli,
         &nfse::TFscNFSeXProvider::Criar<TProvedorTeste<kFiorilli>>);
+    reg(TnfseProvedor::proBetha, R::Qualquer, std::nullopt, "TesteABRASFv1", &nfse::TFscNFSeXProvider::Criar<TProvedorABRASFv1>);
+    reg(TnfseProvedor::proGiss, R::Qualquer, std::nullopt, "TesteABRASFv2", &nfse::TFscNFSeXProvider::Criar<TProvedorABRASFv2>);
     for (TnfseProvedor p : {TnfseProvedor::proSpeedGov, TnfseProvedor::proPriMax, TnfseProvedor::proEL})
         reg(p, R::Qualquer, std::nullopt, kOutro, &nfse::TFscNFSeXProvider::Criar<TProvedorTeste<kOutro>>);
 }

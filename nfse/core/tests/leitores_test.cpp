@@ -30,9 +30,14 @@ std::string juntar(const std::vector<std::string>& linhas)
 
 // Reads the fixture through the component of a city on the national layout and compares the model
 // dump with the hand-checked golden file (NFSE_GRAVAR_GOLDEN=1 writes it instead, for review).
-void conferirComGolden(const std::string& fixture, const std::string& golden, int cidade = 3304557)
+// Cities of the ABRASF tests: Sao Paulo on a test family of ABRASF 1.x, Rio de Janeiro on ABRASF 2.x.
+const char* kTabelaABRASF = "[3550308]\r\nNome=Sao Paulo\r\nUF=SP\r\nProvedor=Betha\r\n"
+                            "[3304557]\r\nNome=Rio de Janeiro\r\nUF=RJ\r\nProvedor=Giss\r\nVersao=2.04\r\n";
+
+void conferirComGolden(const std::string& fixture, const std::string& golden, int cidade = 3304557,
+                       const std::string& tabela = {})
 {
-    Ambiente a;
+    Ambiente a(tabela);
     a.Geral().SetCodigoMunicipio(cidade);
     TNotasFiscais& lista = a.nfse->NotasFiscais();
     ASSERT_TRUE(lista.LoadFromString(lerArquivo(fixture)));
@@ -61,6 +66,42 @@ struct Leitor {
 TEST(LeitorNacional, NFSeComDPSIBSCBSEDeducoes) { conferirComGolden("nacional_nfse.xml", "nacional_nfse.dump"); }
 TEST(LeitorNacional, DPSSozinha) { conferirComGolden("nacional_dps.xml", "nacional_dps.dump", 4106902); }
 TEST(LeitorNacional, NFSeCanceladaPorEvento) { conferirComGolden("nacional_cancelada.xml", "nacional_cancelada.dump", 3106200); }
+
+TEST(LeitorABRASF, NFSe1xEmTcCompNfseComCancelamento)
+{
+    conferirComGolden("abrasf1_nfse.xml", "abrasf1_nfse.dump", 3550308, kTabelaABRASF);
+}
+TEST(LeitorABRASF, Rps1x) { conferirComGolden("abrasf1_rps.xml", "abrasf1_rps.dump", 3550308, kTabelaABRASF); }
+TEST(LeitorABRASF, NFSe204ComListaServicos)
+{
+    conferirComGolden("abrasf2_nfse.xml", "abrasf2_nfse.dump", 3304557, kTabelaABRASF);
+}
+TEST(LeitorABRASF, Rps204) { conferirComGolden("abrasf2_rps.xml", "abrasf2_rps.dump", 3304557, kTabelaABRASF); }
+
+TEST(LeitorABRASF, LiquidoDo2xPorValoresExatos)
+{
+    // A read net value at or below the computed one stays; above it, or absent, the computed one.
+    const std::string base = lerArquivo("abrasf2_rps.xml");   // computed: 1000 - 6.50 - 50 = 943.50
+    for (auto [lido, esperado] : {std::pair{"900.00", 900.0}, {"943.50", 943.5}, {"943.51", 943.5}, {"", 943.5}}) {
+        std::string xml = base;
+        xml.replace(xml.find("900.00"), 6, lido);
+        Ambiente a(kTabelaABRASF);
+        a.Geral().SetCodigoMunicipio(3304557);
+        a.nfse->NotasFiscais().LoadFromString(xml);
+        EXPECT_DOUBLE_EQ(a.nfse->NotasFiscais().Items(0).NFSe().Servico.Valores.ValorLiquidoNfse, esperado) << lido;
+    }
+}
+
+TEST(LeitorABRASF, NaturezaInvalidaNaoGravaNada)
+{
+    Ambiente a(kTabelaABRASF);
+    a.Geral().SetCodigoMunicipio(3550308);
+    std::string xml = lerArquivo("abrasf1_rps.xml");
+    xml.replace(xml.find("<NaturezaOperacao>1<"), 20, "<NaturezaOperacao>16<");
+    EXPECT_EQ(mensagem([&] { a.nfse->NotasFiscais().LoadFromString(xml); }),
+              "Valor string inválido para TnfseNaturezaOperacao: 16");
+    EXPECT_EQ(a.nfse->NotasFiscais().Count(), 0);
+}
 
 TEST(LeitorNacional, TipoDoDocumentoGuardado)
 {
@@ -219,12 +260,8 @@ TEST(LeitorBase, BaseNaoLe)
     EXPECT_EQ(mensagem([&] { base.LerXml(); }), "TNFSeRClass.LerXml, não implementado");
 }
 
-TEST(LeitorNacional, EntradasHostisNaoGravamNada)
+TEST(Leitores, EntradasHostisNaoGravamNada)
 {
-    Ambiente a;
-    a.Geral().SetCodigoMunicipio(3304557);
-    TNotasFiscais& lista = a.nfse->NotasFiscais();
-    lista.LoadFromString(lerArquivo("nacional_dps.xml"));
     const std::string nfse = lerArquivo("nacional_nfse.xml");
     const std::vector<std::pair<const char*, std::string>> casos = {
         {"vazio", ""},
@@ -233,26 +270,42 @@ TEST(LeitorNacional, EntradasHostisNaoGravamNada)
         {"65 MiB", "<NFSe versao=\"1\">" + std::string(65u << 20, 'a') + "</NFSe>"},
         {"truncado", nfse.substr(0, nfse.size() / 2)},
         {"aninhamento", [] {
-             std::string x = "<NFSe versao=\"1\">";
+             std::string x = "<NFSe versao=\"1\"><InfNfse>";
              for (int i = 0; i < 100000; ++i) x += "<a>";
              for (int i = 0; i < 100000; ++i) x += "</a>";
-             return x + "</NFSe>";
+             return x + "</InfNfse></NFSe>";
          }()},
         {"nao UTF-8", std::string("\xFF\xFE<NFSe \x81\x8D versao=1>")},
-        {"tpAjusteBC ausente", [&] {
-             std::string x = nfse;
-             x.insert(x.find("<trib>"), "<vAjusteBC><documentos><docAjusteBC><vTotDoc>1</vTotDoc></docAjusteBC>"
-                                        "</documentos></vAjusteBC>");
-             return x;
-         }()},
     };
-    for (const auto& [nome, xml] : casos) {
-        std::string erro = mensagem([&] { lista.LoadFromString(xml); });
-        EXPECT_NE(erro, "(nada levantado)") << nome;
-        EXPECT_FALSE(erro.empty()) << nome;
-        EXPECT_EQ(lista.Count(), 1) << nome;
+    // The national reader, then the ABRASF 1.x and 2.x readers (test families).
+    const std::vector<std::tuple<const char*, std::string, int>> leitores = {
+        {"nacional", "", 3304557}, {"ABRASF 1.x", kTabelaABRASF, 3550308}, {"ABRASF 2.x", kTabelaABRASF, 3304557}};
+    for (const auto& [leitor, tabela, cidade] : leitores) {
+        Ambiente a(tabela);
+        a.Geral().SetCodigoMunicipio(cidade);
+        TNotasFiscais& lista = a.nfse->NotasFiscais();
+        for (const auto& [nome, xml] : casos) {
+            std::string erro = mensagem([&] { lista.LoadFromString(xml); });
+            EXPECT_NE(erro, "(nada levantado)") << leitor << ": " << nome;
+            EXPECT_EQ(lista.Count(), 0) << leitor << ": " << nome;
+        }
+        EXPECT_EQ(mensagem([&] { lista.LoadFromString(""); }), "Arquivo xml não carregado.") << leitor;
     }
-    EXPECT_EQ(mensagem([&] { lista.LoadFromString(""); }), "Arquivo xml não carregado.");
+
+    // A code outside its table ends the national read; nothing is stored.
+    Ambiente a;
+    a.Geral().SetCodigoMunicipio(3304557);
+    std::string x = nfse;
+    x.insert(x.find("<trib>"), "<vAjusteBC><documentos><docAjusteBC><vTotDoc>1</vTotDoc></docAjusteBC>"
+                               "</documentos></vAjusteBC>");
+    EXPECT_EQ(mensagem([&] { a.nfse->NotasFiscais().LoadFromString(x); }), "Valor string invalido para TtpAjusteBC: ");
+    EXPECT_EQ(a.nfse->NotasFiscais().Count(), 0);
+}
+
+TEST(LeitorABRASF, EsquemasPublicados)
+{
+    GTEST_SKIP() << "ABRASF's published 1.00 and 2.04 schema packages are not in the shared fixtures yet; the fixtures "
+                    "are validated with xmllint once they are";
 }
 
 TEST(LeitorNacional, EsquemasPublicados)
