@@ -464,4 +464,119 @@ void TPreenchimentoDANFE::PreencherInformacoesAdicionais()
     t.post();
 }
 
+std::string TPreenchimentoDANFE::FormatarAliquotaIBSCBS(const dfe::TgRed& reducao, double nominal) const
+{
+    if (reducao.pRedAliq <= 0 && reducao.pAliqEfet <= 0 && nfe_.Ide.gCompraGov.pRedutor <= 0)
+        return qv::print::formatFloatMask(",0.00##", nominal);
+    return qv::print::formatFloatMask(",0.00##", reducao.pAliqEfet);
+}
+
+void TPreenchimentoDANFE::PreencherDadosProdutos()
+{
+    dados_.Recriar("DadosProdutos");
+    if (auto* c = dynamic_cast<TFscNFeDANFCEClass*>(&dono_); c && !c->ImprimeItens) return;
+    qv::MemTable& t = dados_.Tabela("DadosProdutos");
+    auto duas = [](double v) { return qv::print::formatFloatMask(",0.00", v); };
+    auto* danfe = dynamic_cast<TFscNFeDANFEClass*>(&dono_);
+    for (int i = 0; i < nfe_.Det.Count(); ++i) {
+        const auto& det = nfe_.Det[i];
+        const TProd& p = det.Prod;
+        const TICMS& icms = det.Imposto.ICMS;
+        const TIPI& ipi = det.Imposto.IPI;
+        novaLinha(t);
+        GravarTexto(t, "ChaveNFe", nfe_.infNFe.ID);
+        GravarTexto(t, "CProd", dono_.ManterCodigo(p.cEAN, p.cProd));
+        GravarTexto(t, "cEAN", p.cEAN);
+        GravarTexto(t, "XProd", substituirTodos(p.xProd, dono_.CaractereQuebraDeLinha(), "\r"));
+        GravarTexto(t, "VProd", dono_.ManterVprod(p.vProd.toDouble(), p.vDesc.toDouble()));
+        GravarTexto(t, "VTotTrib", dono_.ManterdvTotTrib(det.Imposto.vTotTrib.toDouble()));
+        GravarTexto(t, "infAdProd", dono_.ManterinfAdProd(nfe_, i));
+        const std::string descricao = dono_.ManterXProd(nfe_, i);
+        GravarTexto(t, "DescricaoProduto", descricao);
+        GravarTexto(t, "NCM", p.NCM);
+        GravarTexto(t, "EXTIPI", p.EXTIPI);
+        GravarTexto(t, "CFOP", p.CFOP);
+        GravarTexto(t, "genero", "");
+        GravarTexto(t, "UCom", p.uCom);
+        GravarCampo(t, "QCom", num(p.qCom));
+        GravarCampo(t, "VUnCom", num(p.vUnCom));
+        GravarTexto(t, "cEANTrib", p.cEANTrib);
+        GravarTexto(t, "UTrib", p.uTrib);
+        GravarCampo(t, "QTrib", num(p.qTrib));
+        GravarCampo(t, "vUnTrib", num(p.vUnTrib));
+        GravarTexto(t, "vFrete", duas(p.vFrete.toDouble()));
+        GravarTexto(t, "vSeg", duas(p.vSeg.toDouble()));
+        GravarTexto(t, "vOutro", duas(p.vOutro.toDouble()));
+        // Which unit, quantity and unit value the row shows (read back from the row).
+        const std::string uCom = t.field("UCom").asString(), uTrib = t.field("UTrib").asString();
+        const double qCom = t.field("QCom").asFloat(), vUnCom = t.field("VUnCom").asFloat();
+        const double qTrib = t.field("QTrib").asFloat(), vUnTrib = t.field("vUnTrib").asFloat();
+        auto comercial = [&] {
+            GravarTexto(t, "Unidade", uCom);
+            GravarTexto(t, "Quantidade", dono_.FormatarQuantidade(qCom, true));
+            GravarTexto(t, "ValorUnitario", dono_.FormatarValorUnitario(vUnCom));
+        };
+        if (danfe) {
+            switch (danfe->ImprimeValor) {
+            case TImprimirUnidQtdeValor::iuComercial: comercial(); break;
+            case TImprimirUnidQtdeValor::iuTributavel:
+                GravarTexto(t, "Unidade", uTrib);
+                GravarTexto(t, "Quantidade", dono_.FormatarQuantidade(qTrib, true));
+                GravarTexto(t, "ValorUnitario", dono_.FormatarValorUnitario(vUnTrib));
+                break;
+            case TImprimirUnidQtdeValor::iuComercialETributavel:
+                if (uCom != uTrib) {
+                    GravarTexto(t, "Unidade", dono_.ManterUnidades(uCom, uTrib));
+                    GravarTexto(t, "Quantidade", dono_.ManterQuantidades(qCom, qTrib));
+                    GravarTexto(t, "ValorUnitario", dono_.ManterValoresUnitarios(vUnCom, vUnTrib));
+                } else {
+                    comercial();
+                }
+                break;
+            }
+            GravarTexto(t, "vDesc", duas(danfe->ManterVDesc(p.vDesc, p.vUnCom, p.qCom.toDouble())));
+        } else {
+            comercial();
+            GravarTexto(t, "vDesc", duas(p.vDesc.toDouble()));
+        }
+        GravarTexto(t, "ORIGEM", dfe::CodificarOrigemMercadoria(icms.orig));
+        GravarTexto(t, "CST", dono_.ManterCst(nfe_.Emit.CRT, icms.CSOSN, icms.CST));
+        GravarTexto(t, "vBC", duas(icms.vBC.toDouble()));
+        GravarTexto(t, "pICMS", duas(icms.pICMS.toDouble()));
+        GravarTexto(t, "vICMS", duas(icms.vICMS.toDouble()));
+        GravarTexto(t, "vBcST", duas(icms.vBCST.toDouble()));
+        GravarTexto(t, "pMVAST", duas(icms.pMVAST.toDouble()));
+        GravarTexto(t, "pICMSST", duas(icms.pICMSST.toDouble()));
+        GravarTexto(t, "vICMSST", duas(icms.vICMSST.toDouble()));
+        GravarTexto(t, "vIPI", duas(ipi.vIPI.toDouble()));
+        GravarTexto(t, "pIPI", duas(ipi.pIPI.toDouble()));
+        GravarTexto(t, "vBCIPI", duas(ipi.vBC.toDouble()));
+        GravarTexto(t, "vIPIDevol", duas(det.vIPIDevol.toDouble()));
+        GravarTexto(t, "vISSQN", duas(det.Imposto.ISSQN.vISSQN.toDouble()));
+        GravarTexto(t, "vBcISSQN", duas(det.Imposto.ISSQN.vBC.toDouble()));
+        GravarTexto(t, "ValorDescontos", duas(dono_.CalcularValorDescontoItem(nfe_, i)));
+        GravarTexto(t, "ValorLiquido", duas(dono_.CalcularValorLiquidoItem(nfe_, i)));
+        GravarTexto(t, "ValorAcrescimos", duas((p.vOutro + p.vFrete + p.vSeg).toDouble()));
+        GravarTexto(t, "xPed", p.xPed);
+        GravarTexto(t, "nItemPed", p.nItemPed);
+        std::string rtc = descricao;
+        const std::string ean = qv::trim(p.cEAN);
+        if (ExibeEAN && !ean.empty() && ean != "SEM GTIN") rtc = ean + " - " + rtc;
+        GravarTexto(t, "DescricaoProdutoRTC", dono_.ManterCodigoXProd(p.cProd, rtc));
+        const auto& rt = det.Imposto.IBSCBS;
+        GravarTexto(t, "cClassTrib", rt.cClassTrib);
+        GravarTexto(t, "vBCIBSCBS", duas(rt.gIBSCBS.vBC));
+        GravarTexto(t, "pIBSUF", FormatarAliquotaIBSCBS(rt.gIBSCBS.gIBSUF.gRed, rt.gIBSCBS.gIBSUF.pIBSUF));
+        GravarTexto(t, "pIBSMun", FormatarAliquotaIBSCBS(rt.gIBSCBS.gIBSMun.gRed, rt.gIBSCBS.gIBSMun.pIBSMun));
+        GravarTexto(t, "pCBS", FormatarAliquotaIBSCBS(rt.gIBSCBS.gCBS.gRed, rt.gIBSCBS.gCBS.pCBS));
+        GravarTexto(t, "vIBSUF", duas(rt.gIBSCBS.gIBSUF.vIBSUF));
+        GravarTexto(t, "vIBSMun", duas(rt.gIBSCBS.gIBSMun.vIBSMun));
+        GravarTexto(t, "vCBS", duas(rt.gIBSCBS.gCBS.vCBS));
+        GravarTexto(t, "vBCIS", duas(det.Imposto.ISel.vBCIS));
+        GravarTexto(t, "vIS", duas(det.Imposto.ISel.vIS));
+        GravarTexto(t, "pIS", qv::print::formatFloatMask(",0.00##", det.Imposto.ISel.pIS));
+        t.post();
+    }
+}
+
 } // namespace nfe

@@ -36,6 +36,13 @@ public:
     void PreencherFatura();
     void PreencherPagamento();
     void PreencherInformacoesAdicionais();
+    // "DadosProdutos": one row per item (none for a DANFCe that does not print items).
+    void PreencherDadosProdutos();
+    // The rate printed for an IBS/CBS group: its nominal rate, or its effective rate when the
+    // group is reduced or the government-purchase reduction applies.
+    std::string FormatarAliquotaIBSCBS(const dfe::TgRed& reducao, double nominal) const;
+
+    bool ExibeEAN = false;  // the GTIN before the description of "DescricaoProdutoRTC"
 
     // Upper-case ASCII letters, digits, blank, apostrophe and hyphen; accented letters lose
     // their accent; anything else becomes a blank ("Santa Bárbara d'Oeste" -> "SANTA BARBARA D'OESTE").

@@ -379,9 +379,12 @@ std::string formatFloatMask(const std::string& mask, double value)
     const std::string body = mask.substr(first, last - first + 1);
     std::size_t dot = body.find('.');
     const std::string intPart = body.substr(0, dot);
-    int decimals = 0;
+    int decimals = 0, required = 0;  // "0" places are always shown, "#" places only when not zero
     if (dot != std::string::npos)
-        for (std::size_t i = dot + 1; i < body.size(); ++i) decimals += body[i] == '0' || body[i] == '#';
+        for (std::size_t i = dot + 1; i < body.size(); ++i) {
+            decimals += body[i] == '0' || body[i] == '#';
+            if (body[i] == '0') required = decimals;
+        }
     std::size_t minDigits = 0;
     for (char c : intPart) minDigits += c == '0';
     const bool thousands = intPart.find(',') != std::string::npos;
@@ -391,6 +394,11 @@ std::string formatFloatMask(const std::string& mask, double value)
     if (negative) s.erase(0, 1);
     std::size_t intLen = s.find(',');
     if (intLen == std::string::npos) intLen = s.size();
+    if (decimals > required && intLen < s.size()) {
+        std::size_t keep = intLen + 1 + std::size_t(required);
+        while (s.size() > keep && s.back() == '0') s.pop_back();
+        if (s.back() == ',') s.pop_back();
+    }
     std::size_t digits = 0;
     for (std::size_t i = 0; i < intLen; ++i) digits += s[i] != '.';
     if (minDigits == 0 && s.compare(0, intLen, "0") == 0) s.erase(0, 1);  // "#.##" shows ",50"

@@ -107,3 +107,55 @@ TEST(PreenchimentoDANFE, InvoiceAndAdditionalInformationOfADanfe)
     EXPECT_EQ(TPreenchimentoDANFE::NormalizarNomeMunicipio("São Paulo"), "SAO PAULO");
     EXPECT_EQ(TPreenchimentoDANFE::NormalizarNomeMunicipio("Æther×"), " THER ");
 }
+
+TEST(PreenchimentoDANFE, ItemRowsFollowTheUnitRuleAndRates)
+{
+    TDatasetsDANFE dados;
+    TFscNFeDANFEClass dono;
+    dono.ImprimeValor = TImprimirUnidQtdeValor::iuComercialETributavel;
+    TNFe n = NFCe();
+    n.Ide.modelo = 55;
+    auto& det = n.Det.New();
+    det.Prod.cProd = "P1";
+    det.Prod.cEAN = "7891234567895";
+    det.Prod.xProd = "CAIXA|PAPELAO";
+    det.Prod.uCom = "CX";
+    det.Prod.uTrib = "UN";
+    det.Prod.qCom = Currency::fromDouble(2);
+    det.Prod.qTrib = Currency::fromDouble(24);
+    det.Prod.vUnCom = 120;
+    det.Prod.vUnTrib = 10;
+    det.Prod.vProd = Currency::fromDouble(240);
+    det.Prod.vFrete = Currency::fromDouble(10);
+    det.Prod.vSeg = Currency::fromDouble(2.5);
+    det.Prod.vOutro = Currency::fromDouble(1);
+    det.Imposto.IBSCBS.gIBSCBS.gCBS.pCBS = 0.9;
+    det.Imposto.IBSCBS.gIBSCBS.gIBSUF.pIBSUF = 0.1;
+    det.Imposto.IBSCBS.gIBSCBS.gIBSUF.gRed.pRedAliq = 40;
+    det.Imposto.IBSCBS.gIBSCBS.gIBSUF.gRed.pAliqEfet = 0.54;
+    TPreenchimentoDANFE p(dados, n, dono);
+    p.ExibeEAN = true;
+    p.PreencherDadosProdutos();
+    qv::MemTable& t = dados.Tabela("DadosProdutos");
+    ASSERT_EQ(t.recordCount(), 1);
+    EXPECT_EQ(t.field("Unidade").asString(), "CX\r\nUN");
+    EXPECT_EQ(t.field("Quantidade").asString(), "2,00\r\n24,00");
+    EXPECT_EQ(t.field("ValorUnitario").asString(), "120,00\r\n10,00");
+    EXPECT_EQ(t.field("XProd").asString(), "CAIXA\rPAPELAO");
+    EXPECT_EQ(t.field("ValorAcrescimos").asString(), "13,50");
+    EXPECT_EQ(t.field("pCBS").asString(), "0,90");
+    EXPECT_EQ(t.field("pIBSUF").asString(), "0,54");
+    EXPECT_EQ(t.field("DescricaoProdutoRTC").asString().rfind("P1 - 7891234567895 - CAIXA|PAPELAO", 0), 0u)
+        << t.field("DescricaoProdutoRTC").asString();
+
+    n.Det[0].Prod.uTrib = "CX";
+    p.PreencherDadosProdutos();
+    EXPECT_EQ(dados.Tabela("DadosProdutos").field("Unidade").asString(), "CX");
+    EXPECT_EQ(dados.Tabela("DadosProdutos").field("Quantidade").asString(), "2,00");
+
+    TFscNFeDANFCEClass nfce;
+    nfce.ImprimeItens = false;
+    TPreenchimentoDANFE semItens(dados, n, nfce);
+    semItens.PreencherDadosProdutos();
+    EXPECT_EQ(dados.Tabela("DadosProdutos").recordCount(), 0);
+}
