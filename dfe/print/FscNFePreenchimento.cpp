@@ -1,7 +1,9 @@
 #include "FscNFePreenchimento.h"
 
 #include "FscNFeDANFEClass.h"
+#include "atomic_file.h"
 #include "datetime.h"
+#include "paths.h"
 #include "expression.h"
 #include "text.h"
 #include "uFuncoesApoio.h"
@@ -9,6 +11,7 @@
 #include <FscDFeUtil.h>
 
 #include <cmath>
+#include <filesystem>
 
 namespace nfe {
 
@@ -577,6 +580,149 @@ void TPreenchimentoDANFE::PreencherDadosProdutos()
         GravarTexto(t, "pIS", qv::print::formatFloatMask(",0.00##", det.Imposto.ISel.pIS));
         t.post();
     }
+}
+
+namespace {
+
+bool cancelado(int c) { return c == 101 || c == 135 || c == 151 || c == 155; }
+bool denegado(int c) { return c == 110 || c == 301 || c == 302 || c == 303; }
+
+} // namespace
+
+void TPreenchimentoDANFE::PreencherParametros(bool comDocumento)
+{
+    dados_.Recriar("Parametros");
+    qv::MemTable& t = dados_.Tabela("Parametros");
+    auto* danfe = dynamic_cast<TFscNFeDANFEClass*>(&dono_);
+    auto* nfce = dynamic_cast<TFscNFeDANFCEClass*>(&dono_);
+    novaLinha(t);
+    for (const char* campo : {"poscanhoto", "poscanhotolayout", "ResumoCanhoto", "Mensagem0", "Contingencia_ID"})
+        GravarTexto(t, campo, "");
+    GravarTexto(t, "ConsultaAutenticidade",
+                "Consulta de autenticidade no portal nacional da NF-e\rwww.nfe.fazenda.gov.br/portal ou no site da Sefaz autorizadora");
+    GravarTexto(t, "ExibeICMSDesoneradoComoDesconto", dono_.ExibeICMSDesoneradoComoDesconto ? "S" : "N");
+    GravarTexto(t, "ExibeQrCodeNFe",
+                comDocumento && nfe_.Ide.modelo == 55 && !qv::trim(nfe_.infNFeSupl.qrCode).empty() ? "S" : "N");
+    if (danfe) {
+        GravarTexto(t, "poscanhoto", std::to_string(int(danfe->PosCanhoto)));
+        GravarTexto(t, "poscanhotolayout", std::to_string(int(danfe->PosCanhotoLayout)));
+    } else if (nfce) {
+        GravarTexto(t, "DescricaoViaEstabelec", nfce->ViaConsumidor ? "Via Consumidor" : "Via Estabelecimento");
+    }
+    std::string mensagem;
+    auto acrescentar = [&](const std::string& texto) { mensagem = qv::trim(mensagem + (mensagem.empty() ? "" : "\r\n") + texto); };
+    if (comDocumento && !nfe_.infNFe.ID.empty()) {
+        const TIde& ide = nfe_.Ide;
+        const auto& proc = nfe_.procNFe;
+        if (danfe && danfe->ExibeResumoCanhoto) {
+            GravarTexto(t, "ResumoCanhoto", !danfe->TextoResumoCanhoto.empty()
+                                                 ? danfe->TextoResumoCanhoto
+                                                 : "Emissão: " + data(ide.dEmi) + "  Dest/Reme: " + nfe_.Dest.xNome +
+                                                       "  Valor Total: " + qv::print::formatFloatMask(",0.00", nfe_.Total.ICMSTot.vNF.toDouble()));
+        }
+        if (ide.tpAmb == dfe::TFscTipoAmbiente::taHomologacao) acrescentar("SEM VALOR FISCAL");
+        if (cancelado(proc.cStat) || dono_.Cancelada) acrescentar("NFE CANCELADA");
+        if (denegado(proc.cStat)) acrescentar("NFe DENEGADA pelo Fisco");
+        if (dono_.Protocolo.empty() && proc.nProt.empty()) acrescentar("Sem Autorização de Uso da SEFAZ");
+        if (ide.tpImp == dfe::TFscTipoImpressao::tiSimplificado) acrescentar("EMISSÃO NORMAL");
+        const std::string momento = proc.dhRecbto == 0 ? std::string() : dataHora(proc.dhRecbto);
+        using dfe::TFscTipoEmissao;
+        switch (ide.tpEmis) {
+        case TFscTipoEmissao::teContingencia:
+        case TFscTipoEmissao::teFSDA: {
+            if (!ChaveContingencia) throw EFscNFeDANFEFR("Propriedade FscNFe não assinalada.");
+            const std::string chave = ChaveContingencia(nfe_);
+            GravarTexto(t, "ChaveAcesso_Descricao", "CHAVE DE ACESSO");
+            GravarTexto(t, "Contingencia_ID", chave);
+            GravarTexto(t, "Contingencia_Descricao", "DADOS DA NF-E");
+            GravarTexto(t, "Contingencia_Valor", dfe::FormatarChaveAcesso(chave));
+            GravarTexto(t, "ConsultaAutenticidade", "");
+            break;
+        }
+        case TFscTipoEmissao::teDPEC:
+            if (!proc.nProt.empty()) {
+                GravarTexto(t, "Contingencia_Descricao", "PROTOCOLO DE AUTORIZAÇÃO DE USO");
+                GravarTexto(t, "Contingencia_Valor", proc.nProt + " " + momento);
+            } else {
+                GravarTexto(t, "Contingencia_Descricao", "NÚMERO DE REGISTRO DPEC");
+                if (!dono_.Protocolo.empty()) GravarTexto(t, "Contingencia_Valor", dono_.Protocolo);
+            }
+            break;
+        case TFscTipoEmissao::teOffLine:
+            GravarTexto(t, "Contingencia_Valor", proc.nProt + " " + momento);
+            GravarTexto(t, "nProt", proc.nProt);
+            GravarCampo(t, "dhRecbto", Value::dateTime(proc.dhRecbto));
+            break;
+        default: {
+            GravarTexto(t, "ChaveAcesso_Descricao", "CHAVE DE ACESSO");
+            GravarTexto(t, "Contingencia_ID", "");
+            const int c = proc.cStat;
+            GravarTexto(t, "Contingencia_Descricao", dono_.Cancelada || c == 101 || c == 151 || c == 155
+                                                          ? "PROTOCOLO DE HOMOLOGAÇÃO DO CANCELAMENTO"
+                                                      : denegado(c) ? "PROTOCOLO DE DENEGAÇÃO DE USO"
+                                                                    : "PROTOCOLO DE AUTORIZAÇÃO DE USO");
+            if (dono_.Protocolo.empty()) {
+                if (proc.nProt.empty()) {
+                    GravarTexto(t, "Contingencia_Valor", "NFe sem Autorização de Uso da SEFAZ");
+                } else {
+                    GravarTexto(t, "Contingencia_Valor", proc.nProt + " " + momento);
+                    GravarTexto(t, "nProt", proc.nProt);
+                    GravarCampo(t, "dhRecbto", Value::dateTime(proc.dhRecbto));
+                }
+            } else {
+                GravarTexto(t, "Contingencia_Valor", dono_.Protocolo);
+                const auto traco = dono_.Protocolo.find('-');
+                if (traco != std::string::npos) {
+                    GravarTexto(t, "nProt", qv::trim(dono_.Protocolo.substr(0, traco)));
+                    const auto lido = qv::parseDateBR(qv::trim(dono_.Protocolo.substr(traco + 1)));
+                    GravarCampo(t, "dhRecbto", Value::dateTime(lido.value_or(0)));
+                } else {
+                    GravarTexto(t, "nProt", qv::trim(dono_.Protocolo));
+                    GravarCampo(t, "dhRecbto", Value::dateTime(0));
+                }
+            }
+        }
+        }
+        GravarCampo(t, "QtdeItens", Value::integer(nfe_.Det.Count()));
+    }
+    if (!mensagem.empty()) mensagem += "\n\r";
+    mensagem += MarcaDaguaMSG;
+    GravarTexto(t, "Mensagem0", mensagem);
+    GravarTexto(t, "LogoExpandido", dono_.ExpandeLogoMarca ? "1" : "0");
+    GravarTexto(t, "Sistema", dono_.Sistema.empty() ? std::string("Emitido por sistema de gestão") : dono_.Sistema);
+    GravarTexto(t, "Usuario", dono_.Usuario.empty() ? std::string() : " - " + dono_.Usuario);
+    GravarTexto(t, "Site", dono_.Site);
+    GravarTexto(t, "Email", dono_.Email);
+    GravarTexto(t, "Desconto", danfe && danfe->ImprimeDescPorPercentual ? "%" : "VALOR");
+    GravarTexto(t, "TotalLiquido", dono_.ImprimeTotalLiquido ? "LÍQUIDO" : "TOTAL");
+    GravarCampo(t, "LinhasPorPagina", Value::integer(0));
+    GravarTexto(t, "ExpandirDadosAdicionaisAuto", danfe && danfe->ExpandirDadosAdicionaisAuto ? "S" : "N");
+    GravarTexto(t, "sDisplayFormat", ",0.%.*d");
+    const auto& casas = dono_.CasasDecimais();
+    GravarCampo(t, "iFormato", Value::integer(int(casas.Formato)));
+    GravarTexto(t, "Mask_qCom", casas.MaskqCom);
+    GravarTexto(t, "Mask_vUnCom", casas.MaskvUnCom);
+    GravarCampo(t, "Casas_qCom", Value::integer(casas.qCom()));
+    GravarCampo(t, "Casas_vUnCom", Value::integer(casas.vUnCom()));
+    if (nfce) {
+        GravarTexto(t, "ImprimeEm1Linha", nfce->ImprimeEmUmaLinha() ? "S" : "N");
+        GravarTexto(t, "ImprimeEmDuasLinhas", nfce->ImprimeEmDuasLinhas() ? "S" : "N");
+        GravarTexto(t, "QrCodeLateral", nfce->ImprimeQRCodeLateral ? "S" : "N");
+        GravarCampo(t, "ImprimeDescAcrescItem", Value::integer(nfce->ImprimeDescAcrescItem ? 1 : 0));
+    } else if (danfe) {
+        GravarCampo(t, "ImprimeDescAcrescItem", Value::integer(int(danfe->ImprimeDescAcrescItem)));
+    }
+    if (!dono_.Logo.empty()) {
+        GravarTexto(t, "Imagem", dono_.Logo);
+        // The picture file's bytes, or the setting's own bytes; a file above 10 MB is no logo.
+        std::string bytes = dono_.Logo;
+        std::error_code ec;
+        const auto arquivo = qv::paths::fromText(dono_.Logo);
+        if (std::filesystem::is_regular_file(arquivo, ec) && std::filesystem::file_size(arquivo, ec) <= (10u << 20))
+            bytes = qv::readWholeFile(arquivo);
+        GravarCampo(t, "LogoCarregado", Value::text(bytes));
+    }
+    t.post();
 }
 
 } // namespace nfe

@@ -8,10 +8,18 @@
 #include "FscDFeDANFeReport.h"
 #include "FscNFeDatasets.h"
 
+#include <FscNFe.h>
+
 #include <functional>
 #include <string>
 
 namespace nfe {
+
+// A failure of the template printouts (missing settings or links).
+class EFscNFeDANFEFR : public EFscNFeException {
+public:
+    using EFscNFeException::EFscNFeException;
+};
 
 class TPreenchimentoDANFE {
 public:
@@ -43,6 +51,13 @@ public:
     std::string FormatarAliquotaIBSCBS(const dfe::TgRed& reducao, double nominal) const;
 
     bool ExibeEAN = false;  // the GTIN before the description of "DescricaoProdutoRTC"
+    std::string MarcaDaguaMSG;  // watermark text of the template DANFE, added to the notices
+
+    // "Parametros": the owner's options, notices, key and protocol boxes. `comDocumento` false
+    // skips the document's parts (the voiding printout).
+    void PreencherParametros(bool comDocumento = true);
+    // The contingency key of a document (from the linked NF-e component in the printouts).
+    std::function<std::string(const TNFe&)> ChaveContingencia;
 
     // Upper-case ASCII letters, digits, blank, apostrophe and hyphen; accented letters lose
     // their accent; anything else becomes a blank ("Santa Bárbara d'Oeste" -> "SANTA BARBARA D'OESTE").

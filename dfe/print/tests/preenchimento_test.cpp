@@ -159,3 +159,51 @@ TEST(PreenchimentoDANFE, ItemRowsFollowTheUnitRuleAndRates)
     semItens.PreencherDadosProdutos();
     EXPECT_EQ(dados.Tabela("DadosProdutos").recordCount(), 0);
 }
+
+TEST(PreenchimentoDANFE, ParametersNoticesAndProtocolBoxes)
+{
+    TDatasetsDANFE dados;
+    TFscNFeDANFEClass dono;
+    TNFe n = NFCe();
+    n.Ide.modelo = 55;
+    n.procNFe.cStat = 101;
+    n.procNFe.nProt = "135240000000001";
+    n.procNFe.dhRecbto = qv::encodeDateTime(2024, 1, 5, 15, 0, 0, 0);
+    TPreenchimentoDANFE p(dados, n, dono);
+    p.PreencherParametros();
+    qv::MemTable& t = dados.Tabela("Parametros");
+    EXPECT_EQ(t.field("Mensagem0").asString(), "SEM VALOR FISCAL\r\nNFE CANCELADA\n\r");
+    EXPECT_EQ(t.field("Contingencia_Descricao").asString(), "PROTOCOLO DE HOMOLOGAÇÃO DO CANCELAMENTO");
+    EXPECT_EQ(t.field("Contingencia_Valor").asString(), "135240000000001 05/01/2024 15:00:00");
+    EXPECT_EQ(t.field("QtdeItens").asInteger(), 0);
+    EXPECT_EQ(t.field("Desconto").asString(), "VALOR");
+    EXPECT_EQ(t.field("poscanhoto").asString(), "0");
+
+    n.procNFe.cStat = 135;
+    n.Ide.tpAmb = dfe::TFscTipoAmbiente::taProducao;
+    p.PreencherParametros();
+    EXPECT_EQ(dados.Tabela("Parametros").field("Mensagem0").asString(), "NFE CANCELADA\n\r");
+    EXPECT_EQ(dados.Tabela("Parametros").field("Contingencia_Descricao").asString(), "PROTOCOLO DE AUTORIZAÇÃO DE USO");
+
+    n.procNFe.cStat = 100;
+    p.MarcaDaguaMSG = "RASCUNHO";
+    p.PreencherParametros();
+    EXPECT_EQ(dados.Tabela("Parametros").field("Mensagem0").asString(), "RASCUNHO");
+
+    dono.Protocolo = "135240000000009 - 06/01/2024 08:30:00";
+    p.PreencherParametros();
+    EXPECT_EQ(dados.Tabela("Parametros").field("nProt").asString(), "135240000000009");
+    EXPECT_DOUBLE_EQ(dados.Tabela("Parametros").field("dhRecbto").asDateTime(), qv::encodeDateTime(2024, 1, 6, 8, 30, 0, 0));
+
+    n.Ide.tpEmis = dfe::TFscTipoEmissao::teFSDA;
+    EXPECT_THROW(p.PreencherParametros(), EFscNFeDANFEFR);
+    p.ChaveContingencia = [](const TNFe&) { return std::string(36, '7'); };
+    p.PreencherParametros();
+    EXPECT_EQ(dados.Tabela("Parametros").field("Contingencia_ID").asString(), std::string(36, '7'));
+    EXPECT_EQ(dados.Tabela("Parametros").field("ConsultaAutenticidade").asString(), "");
+
+    TPreenchimentoDANFE semDocumento(dados, n, dono);
+    semDocumento.PreencherParametros(false);
+    EXPECT_EQ(dados.Tabela("Parametros").field("ExibeQrCodeNFe").asString(), "N");
+    EXPECT_TRUE(dados.Tabela("Parametros").field("QtdeItens").isNull());
+}
