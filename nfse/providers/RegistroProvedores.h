@@ -1,5 +1,6 @@
 // Registration of the NFS-e provider classes in the component's factory, generated from
-// provedores.tsv. Called once at program start (further calls do nothing).
+// provedores.tsv. Called once at program start; a call when the factory already holds rows does
+// nothing.
 #pragma once
 
 namespace nfse {

@@ -2,9 +2,13 @@
 //
 // Usage: gerar_provedores <provedores.tsv> <conversoes.tsv> <saida.cpp>
 // conversoes.tsv gives the member names of TnfseProvedor and TVersaoNFSe, so that a row naming an
-// unknown provider value or version stops the build (exit 1, message naming the line).
+// unknown provider value or version stops the build (exit 1, message naming the line). Generated
+// classes get their Configurar from the "passo" rows; a field, value or helper the rows name that
+// does not exist fails when the generated code is compiled, which stops the build as well.
 #include "codegen.h"
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -21,7 +25,11 @@ struct Erro {
 
 struct Classe {
     std::string nome, base, leitor, baseLeitor, origem;
+    std::vector<std::string> passos;   // C++ statements of Configurar, in order
+    std::string espacoProprio;         // the provider's own namespace (may be empty)
 };
+
+const std::set<std::string> kLeitoresNucleo = {"TNFSeRClass", "TNFSeR_ABRASFv1", "TNFSeR_ABRASFv2", "TNFSeR_PadraoNacional"};
 
 struct Selecao {
     std::string provedor, api, versao, classe;
@@ -56,17 +64,71 @@ int main(int argc, char** argv)
         if (provedores.empty() || versoes.empty()) throw Erro{std::string(argv[2]) + ": no TnfseProvedor / TVersaoNFSe rows"};
 
         std::map<std::string, Classe> classes;
+        std::vector<std::string> ordem;
         std::vector<Selecao> selecoes;
         std::set<std::string> vistas;
         for (auto& [n, c] : linhas(arquivo)) {
             auto falhar = [&, n = n](const std::string& msg) { throw Erro{arquivo + ":" + std::to_string(n) + ": " + msg}; };
             if (c[0] == "classe") {
                 if (c.size() != 6) falhar("expected: classe <class> <base> <reader> <reader base> <origin>");
-                Classe k{c[1], c[2], c[3], c[4], c[5]};
+                Classe k{c[1], c[2], c[3], c[4], c[5], {}, {}};
                 if (classes.count(k.nome)) falhar("class '" + k.nome + "' twice");
                 if (k.base != "TFscNFSeXProvider" && !classes.count(k.base)) falhar("base '" + k.base + "' not declared above");
-                if (k.origem != "nucleo") falhar("origin '" + k.origem + "': only classes written in nfse/core are known so far");
+                if (k.origem != "nucleo" && k.origem != "gerada") falhar("origin is 'nucleo' or 'gerada'");
+                if (k.origem == "gerada" && k.leitor == "-") falhar("a generated class has a reader ('=' inherits its base's)");
+                if (k.leitor == "=" && classes[k.base].leitor == "-") falhar("'=' needs a base with a reader");
+                if (k.origem == "gerada" && k.leitor != "=" && !kLeitoresNucleo.count(k.baseLeitor) &&
+                    !std::any_of(classes.begin(), classes.end(), [&](auto& x) { return x.second.leitor == k.baseLeitor; }))
+                    falhar("reader base '" + k.baseLeitor + "' is neither a core reader nor a reader declared above");
                 classes[k.nome] = k;
+                ordem.push_back(k.nome);
+            } else if (c[0] == "passo") {
+                if (c.size() < 3) falhar("expected: passo <class> <step> [arguments]");
+                auto k = classes.find(c[1]);
+                if (k == classes.end() || k->second.origem != "gerada") falhar("steps belong to a generated class declared above");
+                const std::string& passo = c[2];
+                auto arg = [&](std::size_t i) { return i < c.size() ? c[i] : std::string(); };
+                if (passo == "campo") {
+                    // campo <Record.Field> <value>: true/false, a number, "text" or an enumeration member
+                    if (c.size() != 5) falhar("expected: passo <class> campo <Record.Field> <value>");
+                    std::string alvo = c[3], valor = c[4];
+                    static const std::set<std::string> registros = {"ConfigGeral", "ConfigWebServices", "ConfigMsgDados",
+                                                                   "ConfigAssinar", "ConfigSchemas"};
+                    std::string registro = alvo.substr(0, alvo.find('.'));
+                    if (!registros.count(registro) || alvo.find('.') == std::string::npos) falhar("unknown record in '" + alvo + "'");
+                    std::string expr;
+                    if (valor == "true" || valor == "false" || (!valor.empty() && std::isdigit(static_cast<unsigned char>(valor[0]))))
+                        expr = valor;
+                    else if (valor.size() >= 2 && valor.front() == '"' && valor.back() == '"')
+                        expr = qv::codegen::cppStringLiteral(valor.substr(1, valor.size() - 2));
+                    else if (valor.rfind("me", 0) == 0) expr = "TmodoEnvio::" + valor;
+                    else if (valor.rfind("tfa", 0) == 0) expr = "TFormatoArq::" + valor;
+                    else if (valor.rfind("lo", 0) == 0) expr = "TLayout::" + valor;
+                    else falhar("value '" + valor + "' is neither Boolean, number, quoted text nor a known member");
+                    std::string caminho = registro + "()" + alvo.substr(registro.size());
+                    k->second.passos.push_back(caminho + " = " + expr + ";");
+                } else if (passo == "namespace") {
+                    std::string q = arg(3);
+                    if (q == "proprio") k->second.passos.push_back("DefinirNameSpace(std::string(kEspacoProprio));");
+                    else if (q == "vazio") k->second.passos.push_back("DefinirNameSpace(std::string());");
+                    else if (q == "abrasf1") k->second.passos.push_back("DefinirNameSpace(std::string(kNameSpaceABRASFv1));");
+                    else if (q == "abrasf2") k->second.passos.push_back("DefinirNameSpace(std::string(kNameSpaceABRASFv2));");
+                    else if (q == "nacional") k->second.passos.push_back("DefinirNameSpace(std::string(kNameSpacePadraoNacional));");
+                    else if (q == "ambiente") k->second.passos.push_back("DefinirNameSpace(EspacoDoAmbiente());");
+                    else falhar("namespace is proprio, vazio, abrasf1, abrasf2, nacional or ambiente");
+                } else if (passo == "schemas") {
+                    std::string v = arg(3);
+                    if (v.size() < 2 || v.front() != '"' || v.back() != '"') falhar("expected: passo <class> schemas \"<file>\"");
+                    k->second.passos.push_back("DefinirSchemas(" + qv::codegen::cppStringLiteral(v.substr(1, v.size() - 2)) + ");");
+                } else if (passo == "cabecalho") {
+                    k->second.passos.push_back("ConfigMsgDados().DadosCabecalho = GerarCabecalho(\"\");");
+                } else if (passo == "espaco") {
+                    std::string v = arg(3);
+                    if (v.size() < 2 || v.front() != '"' || v.back() != '"') falhar("expected: passo <class> espaco \"<uri>\"");
+                    k->second.espacoProprio = v.substr(1, v.size() - 2);
+                } else {
+                    falhar("unknown step '" + passo + "' (campo, namespace, schemas, cabecalho, espaco)");
+                }
             } else if (c[0] == "selecao") {
                 if (c.size() != 5) falhar("expected: selecao <provider> <sim|*> <version|*> <class>");
                 Selecao s{c[1], c[2], c[3], c[4]};
@@ -85,9 +147,42 @@ int main(int argc, char** argv)
 
         std::ostringstream o;
         o << "// Generated by gerar_provedores from provedores.tsv: do not edit.\n"
-             "#include \"RegistroProvedores.h\"\n\n#include \"FscNFSeX.h\"\n#include \"FscNFSeXProvider.h\"\n\n"
-             "namespace nfse {\n\nvoid RegistrarProvedoresNFSe()\n{\n"
-             "    static const bool registrado = [] {\n"
+             "#include \"RegistroProvedores.h\"\n\n#include \"FscNFSeX.h\"\n#include \"FscNFSeXProvider.h\"\n"
+             "#include \"FscNFSeXLeitorABRASFv1.h\"\n#include \"FscNFSeXLeitorABRASFv2.h\"\n"
+             "#include \"FscNFSeXLeitorPadraoNacional.h\"\n\nnamespace nfse {\n\n";
+        // Reader classes (each its own class, overriding nothing but its name).
+        std::set<std::string> leitores;
+        for (auto& nome : ordem) {
+            const Classe& k = classes[nome];
+            if (k.origem != "gerada" || k.leitor == "=" || kLeitoresNucleo.count(k.leitor) || !leitores.insert(k.leitor).second)
+                continue;
+            o << "class " << k.leitor << " : public " << k.baseLeitor << " {\npublic:\n    using " << k.baseLeitor << "::"
+              << k.baseLeitor << ";\n    std::string NomeClasse() const override { return " << qv::codegen::cppStringLiteral(k.leitor)
+              << "; }\n};\n\n";
+        }
+        // Provider classes.
+        for (auto& nome : ordem) {
+            const Classe& k = classes[nome];
+            if (k.origem != "gerada") continue;
+            o << "class " << k.nome << " : public " << k.base << " {\npublic:\n    using " << k.base << "::" << k.base << ";\n"
+              << "    static constexpr std::string_view kEspacoProprio = " << qv::codegen::cppStringLiteral(k.espacoProprio) << ";\n"
+              << "    std::string_view NomeClasse() const override { return " << qv::codegen::cppStringLiteral(k.nome) << "; }\n"
+              << "    void Configurar() override\n    {\n        " << k.base << "::Configurar();\n";
+            for (auto& p : k.passos) o << "        " << p << "\n";
+            o << "    }\n";
+            if (k.leitor != "=")
+                o << "    std::unique_ptr<TNFSeRClass> CriarLeitor(TNFSe& aNFSe) override\n    {\n        return std::make_unique<"
+                  << k.leitor << ">(shared_from_this(), aNFSe);\n    }\n";
+            o << "\nprivate:\n    std::string EspacoDoAmbiente()\n    {\n"
+                 "        // The city's namespace of the services table for the environment in use.\n"
+                 "        return Owner()->Configuracoes().WebServices().AmbienteCodigo() == 2\n"
+                 "                   ? ConfigWebServices().Homologacao.XMLNameSpace\n"
+                 "                   : ConfigWebServices().Producao.XMLNameSpace;\n    }\n};\n\n";
+        }
+        o << "void RegistrarProvedoresNFSe()\n{\n"
+             "    // Once: a factory that already holds rows is left as it is.\n"
+             "    if (!TFscNFSeXProviderManager::Linhas().empty()) return;\n"
+             "    {\n"
              "        using R = TLinhaProvedor::TRegraApi;\n";
         for (auto& s : selecoes) {
             o << "        TFscNFSeXProviderManager::Registrar({TnfseProvedor::" << s.provedor << ", "
@@ -95,7 +190,7 @@ int main(int argc, char** argv)
               << (s.versao == "*" ? std::string("std::nullopt") : "TVersaoNFSe::" + s.versao) << ", "
               << qv::codegen::cppStringLiteral(s.classe) << ", &TFscNFSeXProvider::Criar<" << s.classe << ">});\n";
         }
-        o << "        return true;\n    }();\n    (void)registrado;\n}\n\n} // namespace nfse\n";
+        o << "    }\n}\n\n} // namespace nfse\n";
         std::ofstream out(argv[3], std::ios::binary | std::ios::trunc);
         out << o.str();
         if (!out) throw Erro{std::string(argv[3]) + ": cannot be written"};

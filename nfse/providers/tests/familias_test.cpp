@@ -1,0 +1,129 @@
+#include "FscNFSeX.h"
+#include "FscNFSeXNotasFiscais.h"
+#include "RegistroProvedores.h"
+
+#include <atomic_file.h>
+#include <paths.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace nfse;
+
+namespace {
+
+// One city per generated class (provider, version, parameters), in a replacement services table.
+const char* kTabela =
+    "[9300001]\r\nNome=A\r\nUF=SP\r\nProvedor=Abaco\r\nVersao=1.00\r\n"
+    "[9300002]\r\nNome=B\r\nUF=SP\r\nProvedor=Abaco\r\nVersao=1.01\r\n"
+    "[9300003]\r\nNome=C\r\nUF=SP\r\nProvedor=Abaco\r\nVersao=2.04\r\n"
+    "[9300004]\r\nNome=D\r\nUF=SP\r\nProvedor=ABase\r\nVersao=2.01\r\n"
+    "[9300005]\r\nNome=E\r\nUF=SP\r\nProvedor=ABase\r\nVersao=1.01\r\nParams=APIPropria:\r\n"
+    "[9300006]\r\nNome=F\r\nUF=SP\r\nProvedor=Actcon\r\nVersao=2.01\r\nProXMLNameSpace=urn:pro\r\nHomXMLNameSpace=urn:hom\r\n"
+    "[9300007]\r\nNome=G\r\nUF=SP\r\nProvedor=Actcon\r\nVersao=2.02\r\n"
+    "[9300008]\r\nNome=H\r\nUF=SP\r\nProvedor=Adm\r\nVersao=2.01\r\n"
+    "[9300009]\r\nNome=I\r\nUF=SP\r\nProvedor=ADPM\r\nVersao=2.03\r\n"
+    "[9300010]\r\nNome=J\r\nUF=SP\r\nProvedor=AEG\r\nVersao=2.02\r\n"
+    "[9300011]\r\nNome=K\r\nUF=SP\r\nProvedor=Agape\r\nVersao=2.00\r\n"
+    "[9300012]\r\nNome=L\r\nUF=SP\r\nProvedor=Asten\r\nVersao=2.02\r\n"
+    "[9300013]\r\nNome=M\r\nUF=SP\r\nProvedor=Actcon\r\nVersao=1.00\r\n";
+
+std::string cabecalho(const char* versao, const char* xmlns, const char* dados)
+{
+    return std::string("<cabecalho versao=\"") + versao + "\" xmlns=\"" + xmlns + "\"><versaoDados>" + dados +
+           "</versaoDados></cabecalho>";
+}
+
+constexpr const char* kAbrasf2 = "http://www.abrasf.org.br/nfse.xsd";
+
+struct Esperado {
+    int cidade;
+    const char* classe;
+    TLayout layout;
+    const char* identificador;
+    const char* quebra;
+    const char* versaoDados;
+    const char* versaoAtrib;
+    std::string cabecalho;
+    const char* xmlnsRps;
+};
+
+} // namespace
+
+TEST(FamiliasNFSe, ClassesGeradasPelaTabela)
+{
+    qv::paths::ScopedPlacesOverride lugares;
+    std::filesystem::create_directories(lugares.places().data);
+    qv::writeFileAtomically(lugares.places().data / "FscNFSeXServicos.ini", kTabela);
+    TFscNFSeXProviderManager::Limpar();
+    RegistrarProvedoresNFSe();
+
+    const Esperado casos[] = {
+        {9300001, "TFscNFSeProviderAbaco", TLayout::loABRASF, "id", ";", "V2010", "201001", cabecalho("201001", "", "V2010"), ""},
+        // Abaco101 clears the namespaces but keeps Abaco's header.
+        {9300002, "TFscNFSeProviderAbaco101", TLayout::loABRASF, "id", ";", "V2010", "201001", cabecalho("201001", "", "V2010"), ""},
+        {9300003, "TFscNFSeProviderAbaco204", TLayout::loABRASF, "Id", ";", "2.04", "201001", cabecalho("201001", kAbrasf2, "2.04"), kAbrasf2},
+        {9300004, "TFscNFSeProviderABase201", TLayout::loABRASF, "Id", ";", "2.01", "2.01", cabecalho("2.01", "", "2.01"), ""},
+        {9300005, "TFscNFSeProviderABaseAPIPropria", TLayout::loPadraoNacional, "Id", "\\n", "1.01", "1.01",
+         cabecalho("1.01", "http://www.sped.fazenda.gov.br/nfse", "1.01"), "http://www.sped.fazenda.gov.br/nfse"},
+        // The namespace of the services table for the environment in use (test by default).
+        {9300006, "TFscNFSeProviderActcon201", TLayout::loABRASF, "Id", ";", "2.01", "1.00", cabecalho("1.00", "urn:hom", "2.01"), "urn:hom"},
+        {9300007, "TFscNFSeProviderActcon202", TLayout::loABRASF, "Id", ";", "2.02", "1.00", cabecalho("1.00", "", "2.02"), ""},
+        {9300008, "TFscNFSeProviderAdm201", TLayout::loABRASF, "Id", ";", "2.01", "1.00", cabecalho("1.00", "", "2.01"), ""},
+        {9300009, "TFscNFSeProviderADPM203", TLayout::loABRASF, "Id", ";", "2.03", "2.03", cabecalho("2.03", kAbrasf2, "2.03"), kAbrasf2},
+        // AEG202 changes the versions after the layer's header and keeps it.
+        {9300010, "TFscNFSeProviderAEG202", TLayout::loABRASF, "Id", ";", "2.02", "2.02", cabecalho("2.00", kAbrasf2, "2.00"), kAbrasf2},
+        {9300011, "TFscNFSeProviderAgape200", TLayout::loABRASF, "Id", ";", "2.00", "2.00", cabecalho("2.00", kAbrasf2, "2.00"), kAbrasf2},
+        {9300012, "TFscNFSeProviderAsten202", TLayout::loABRASF, "Id", ";", "2.02", "2.02", cabecalho("2.02", kAbrasf2, "2.02"), kAbrasf2},
+    };
+    TFscNFSeX componente;
+    for (const auto& c : casos) {
+        componente.Configuracoes().Geral().SetCodigoMunicipio(c.cidade);
+        ASSERT_TRUE(componente.Provider()) << c.classe;
+        IFscNFSeXProvider& p = *componente.Provider();
+        EXPECT_EQ(p.NomeClasse(), c.classe);
+        EXPECT_EQ(p.ConfigGeral().Layout, c.layout) << c.classe;
+        EXPECT_EQ(componente.Configuracoes().Geral().Layout(), c.layout) << c.classe;
+        EXPECT_EQ(p.ConfigGeral().Identificador, c.identificador) << c.classe;
+        EXPECT_EQ(p.ConfigGeral().QuebradeLinha, c.quebra) << c.classe;
+        EXPECT_FALSE(p.ConfigGeral().DetalharServico) << c.classe;
+        EXPECT_EQ(p.ConfigWebServices().VersaoDados, c.versaoDados) << c.classe;
+        EXPECT_EQ(p.ConfigWebServices().VersaoAtrib, c.versaoAtrib) << c.classe;
+        EXPECT_EQ(p.ConfigMsgDados().DadosCabecalho, c.cabecalho) << c.classe;
+        EXPECT_EQ(p.ConfigMsgDados().XmlRps.xmlns, c.xmlnsRps) << c.classe;
+    }
+
+    // Particulars of single classes.
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300005);
+    EXPECT_EQ(componente.Provider()->ConfigSchemas().GerarNFSe, "DPS_v1.01.xsd");
+    EXPECT_EQ(componente.Provider()->ConfigSchemas().EnviarEvento, "pedRegEvento_v1.01.xsd");
+    EXPECT_EQ(componente.Provider()->ConfigGeral().FormatoArqEnvio, TFormatoArq::tfaXml);
+    EXPECT_TRUE(componente.Configuracoes().Geral().Autenticacao.RequerChaveAcesso);
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300004);
+    EXPECT_TRUE(componente.Configuracoes().Geral().Particularidades.PermiteTagOutrasInformacoes);
+    EXPECT_FALSE(componente.Configuracoes().Geral().ServicosDisponibilizados.EnviarUnitario);
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300001);
+    EXPECT_EQ(componente.Provider()->ConfigSchemas().Recepcionar, "nfse_v2010.xsd");
+    EXPECT_FALSE(componente.Provider()->ConfigAssinar().IncluirURI);
+
+    // Actcon has no class for version 1.00: no provider.
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300013);
+    EXPECT_FALSE(componente.Provider());
+}
+
+TEST(FamiliasNFSe, LeitorDaFamiliaLeIdentificadorComCaixa)
+{
+    // Abaco reads the NFS-e identifier from the attribute "id" (letter case counts).
+    qv::paths::ScopedPlacesOverride lugares;
+    std::filesystem::create_directories(lugares.places().data);
+    qv::writeFileAtomically(lugares.places().data / "FscNFSeXServicos.ini", kTabela);
+    TFscNFSeXProviderManager::Limpar();
+    RegistrarProvedoresNFSe();
+    TFscNFSeX componente;
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300001);
+    const std::string xml = "<CompNfse><Nfse><InfNfse id=\"a1\" Id=\"b2\"><Numero>5</Numero></InfNfse></Nfse></CompNfse>";
+    componente.NotasFiscais().LoadFromString(xml);
+    EXPECT_EQ(componente.NotasFiscais().Items(0).NFSe().infNFSe.ID, "a1");
+    EXPECT_EQ(componente.NotasFiscais().Items(0).NFSe().Numero, "5");
+}
