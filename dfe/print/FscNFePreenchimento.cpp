@@ -210,9 +210,13 @@ void TPreenchimentoDANFE::PreencherDestinatario()
         else
             consumidor = std::string(d.CNPJCPF.size() == 11 ? "CONSUMIDOR CPF: " : "CONSUMIDOR CNPJ: ") + campo("CNPJCPF") +
                          " " + campo("XNome");
-        if (!campo("XLgr").empty()) consumidor += "\r" + campo("XLgr") + ", " + campo("Nro");
-        if (!campo("XCpl").empty()) consumidor += "\r" + campo("XCpl");
-        if (!campo("XMun").empty()) consumidor += "\r" + campo("XBairro") + " - " + campo("XMun") + "/" + campo("UF");
+        auto linha = [&](std::initializer_list<std::string> partes) {
+            consumidor += '\r';
+            for (const auto& p : partes) consumidor += p;
+        };
+        if (!campo("XLgr").empty()) linha({campo("XLgr"), ", ", campo("Nro")});
+        if (!campo("XCpl").empty()) linha({campo("XCpl")});
+        if (!campo("XMun").empty()) linha({campo("XBairro"), " - ", campo("XMun"), "/", campo("UF")});
     }
     GravarTexto(t, "Consumidor", consumidor);
     t.post();
@@ -721,6 +725,57 @@ void TPreenchimentoDANFE::PreencherParametros(bool comDocumento)
         if (std::filesystem::is_regular_file(arquivo, ec) && std::filesystem::file_size(arquivo, ec) <= (10u << 20))
             bytes = qv::readWholeFile(arquivo);
         GravarCampo(t, "LogoCarregado", Value::text(bytes));
+    }
+    t.post();
+}
+
+void TPreenchimentoDANFE::PreencherEventos(const TEventoNFe& eventos)
+{
+    const int posicao = dono_.IndexImpressaoEventosIndividual;
+    if (posicao < 1 || posicao > eventos.Evento().Count())
+        throw EFscNFeDANFEFR("Evento inexistente na posição " + std::to_string(posicao) + " da lista (" +
+                             std::to_string(eventos.Evento().Count()) + " eventos).");
+    const auto& item = eventos.Evento()[posicao - 1];
+    const TInfEvento& ev = item.InfEvento;
+    const TRetInfEvento& ret = item.RetInfEvento;
+    dados_.Recriar("Eventos");
+    qv::MemTable& t = dados_.Tabela("Eventos");
+    novaLinha(t);
+    GravarTexto(t, "DescricaoTipoEvento", TInfEvento::DescricaoTipoEvento(ev.tpEvento));
+    const std::string& ch = ev.chNFe;
+    auto parte = [&](std::size_t de, std::size_t n) { return de - 1 < ch.size() ? ch.substr(de - 1, n) : std::string(); };
+    GravarTexto(t, "Modelo", parte(21, 2));
+    GravarTexto(t, "Serie", parte(23, 3));
+    GravarTexto(t, "Numero", parte(26, 9));
+    GravarTexto(t, "MesAno", parte(5, 2) + "/" + parte(3, 2));
+    GravarTexto(t, "Barras", ch);
+    GravarTexto(t, "ChaveAcesso", dfe::FormatarChaveAcesso(ch));
+    GravarCampo(t, "cOrgao", Value::integer(ev.cOrgao()));
+    GravarTexto(t, "tpAmb", ev.tpAmb == dfe::TFscTipoAmbiente::taProducao ? "PRODUÇÃO" : "HOMOLOGAÇÃO - SEM VALOR FISCAL");
+    GravarCampo(t, "dhEvento", Value::dateTime(ev.dhEvento));
+    GravarCampo(t, "nSeqEvento", Value::integer(ev.nSeqEvento));
+    GravarTexto(t, "versaoEvento", ev.versaoEvento);
+    GravarTexto(t, "TipoEvento", ev.TipoEvento());
+    GravarTexto(t, "DescEvento", ev.DescEvento());
+    GravarCampo(t, "cStat", Value::integer(ret.cStat));
+    GravarTexto(t, "xMotivo", ret.xMotivo);
+    GravarTexto(t, "nProt", ret.nProt);
+    GravarCampo(t, "dhRegEvento", Value::dateTime(ret.dhRegEvento));
+    const TDetEvento& det = ev.detEvento;
+    const std::string quebra = dono_.CaractereQuebraDeLinha();
+    if (ev.tpEvento == dfe::TFscTipoEvento::teCCe || ev.tpEvento == dfe::TFscTipoEvento::teAtorInteressadoNFe) {
+        std::string cond = substituirTodos(det.xCondUso(), "com: I", "com:\r I");
+        cond = substituirTodos(cond, quebra, quebra + "\r");
+        GravarTexto(t, "xCondUso", cond);
+        GravarTexto(t, "xCorrecao", substituirTodos(det.xCorrecao, quebra, "\r"));
+        if (ev.tpEvento == dfe::TFscTipoEvento::teAtorInteressadoNFe && det.autXML.Count() > 0) {
+            const std::string doc = det.autXML[0].CNPJCPF;
+            std::string j = (!doc.empty() && doc.size() < 14 ? "CPF: " : "CNPJ: ") + doc;
+            if (det.tpAutorizacao != TAutorizacao::taNaoInformar) j += " - Tipo Autorização: " + CodificarAutorizacao(det.tpAutorizacao);
+            GravarTexto(t, "xJust", j);
+        }
+    } else {
+        GravarTexto(t, "xJust", ev.tpEvento == dfe::TFscTipoEvento::teInsucessoEntregaNFe ? det.xJustMotivo : det.xJust);
     }
     t.post();
 }

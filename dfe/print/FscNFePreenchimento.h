@@ -9,6 +9,7 @@
 #include "FscNFeDatasets.h"
 
 #include <FscNFe.h>
+#include <FscNFeEvento.h>
 
 #include <functional>
 #include <string>
@@ -56,6 +57,10 @@ public:
     // "Parametros": the owner's options, notices, key and protocol boxes. `comDocumento` false
     // skips the document's parts (the voiding printout).
     void PreencherParametros(bool comDocumento = true);
+    // "Eventos": the event at position IndexImpressaoEventosIndividual (from 1) of the list; a
+    // position outside it is refused with a clear message before anything is filled.
+    void PreencherEventos(const TEventoNFe& eventos);
+
     // The contingency key of a document (from the linked NF-e component in the printouts).
     std::function<std::string(const TNFe&)> ChaveContingencia;
 

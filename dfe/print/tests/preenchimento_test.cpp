@@ -207,3 +207,32 @@ TEST(PreenchimentoDANFE, ParametersNoticesAndProtocolBoxes)
     EXPECT_EQ(dados.Tabela("Parametros").field("ExibeQrCodeNFe").asString(), "N");
     EXPECT_TRUE(dados.Tabela("Parametros").field("QtdeItens").isNull());
 }
+
+TEST(PreenchimentoDANFE, TheEventBeingPrintedAndAPositionOutsideTheList)
+{
+    TDatasetsDANFE dados;
+    TFscNFeDANFEClass dono;
+    TNFe n = NFCe();
+    TPreenchimentoDANFE p(dados, n, dono);
+    TEventoNFe eventos;
+    dono.IndexImpressaoEventosIndividual = 1;
+    EXPECT_THROW(p.PreencherEventos(eventos), EFscNFeDANFEFR);
+    EXPECT_EQ(dados.Tabela("Eventos").fieldCount(), 0);  // nothing filled
+    auto& e = eventos.Evento().New();
+    e.InfEvento.chNFe = "35250198765432000199550010000004561000004567";
+    e.InfEvento.tpEvento = dfe::TFscTipoEvento::teCCe;
+    e.InfEvento.tpAmb = dfe::TFscTipoAmbiente::taHomologacao;
+    e.InfEvento.detEvento.xCorrecao = "Linha 1|Linha 2";
+    e.RetInfEvento.cStat = 135;
+    e.RetInfEvento.nProt = "135250000000001";
+    p.PreencherEventos(eventos);
+    qv::MemTable& t = dados.Tabela("Eventos");
+    EXPECT_EQ(t.field("MesAno").asString(), "01/25");
+    EXPECT_EQ(t.field("Modelo").asString(), "55");
+    EXPECT_EQ(t.field("Numero").asString(), "000000456");
+    EXPECT_EQ(t.field("tpAmb").asString(), "HOMOLOGAÇÃO - SEM VALOR FISCAL");
+    EXPECT_EQ(t.field("xCorrecao").asString(), "Linha 1\rLinha 2");
+    EXPECT_EQ(t.field("cStat").asInteger(), 135);
+    dono.IndexImpressaoEventosIndividual = 2;
+    EXPECT_THROW(p.PreencherEventos(eventos), EFscNFeDANFEFR);
+}
