@@ -140,8 +140,13 @@ TEST(FuncoesAdicionais, Datas)
 {
     TDateTime d = qv::encodeDateTime(2026, 12, 16, 9, 5, 7);
     EXPECT_EQ(F::DATE_STR(d), "16/12/2026");
-    EXPECT_EQ(F::DATE_STR(std::nan("")), qv::formatDateBR(qv::today()));
-    EXPECT_EQ(F::DATE_STR(1e12), qv::formatDateBR(qv::today()));
+    // Today's date, read before and after (the day may turn in between).
+    for (double invalida : {std::nan(""), 1e12}) {
+        const std::string antes = qv::formatDateBR(qv::today());
+        const std::string lido = F::DATE_STR(invalida);
+        const std::string depois = qv::formatDateBR(qv::today());
+        EXPECT_TRUE(lido == antes || lido == depois) << lido;
+    }
     EXPECT_EQ(F::dataPreenche(d), "20261216");
     EXPECT_EQ(F::dataMesAno(d), "122026");
     EXPECT_EQ(F::MySQLInternalDateToStr(d), "2026-12-16");

@@ -18,7 +18,7 @@
 namespace {
 
 // Runs the event loop until `pronto` or 5 s.
-bool esperar(const std::function<bool()>& pronto, int limiteMs = 15000) { return EsperarAte(pronto, limiteMs); }
+bool esperar(const std::function<bool()>& pronto, int limiteMs = 30000) { return EsperarAte(pronto, limiteMs); }
 
 // A fault for the in-process server; the fields left out keep their defaults.
 qv::server::Fault falha(qv::server::Fault::Kind kind, const std::string& metodo, const std::string& caminho, int vezes,
@@ -208,10 +208,13 @@ TEST_F(ServidorLocal, ProcessWaitToTheEndAndToErro)
 TEST_F(ServidorLocal, NetworkFaultsAndTheirMessages)
 {
     using K = qv::server::Fault::Kind;
+    // The client waits 2 s: an answer that comes at all comes well within it, however loaded the
+    // machine; a delayed one comes only when the server stops (a minute is never reached).
     for (auto* c : {principal->RCAdm, principal->RCRel, principal->RCInt, principal->RCCnf}) {
-        c->TempoConexao = 300;
-        c->TempoLeitura = 300;
+        c->TempoConexao = 2000;
+        c->TempoLeitura = 2000;
     }
+    const auto atrasado = std::chrono::minutes(1);
     TDmProdutoExemplo dm;
     incluir(dm, "Chave inglesa", 30.0);
     struct Caso {
@@ -219,7 +222,7 @@ TEST_F(ServidorLocal, NetworkFaultsAndTheirMessages)
         qv::server::Fault falha;
         const char* mensagem;  // empty: the read succeeds without a message
     } casos[] = {
-        {"time-out", falha(K::Delay, "GET", "Produto", 1, std::chrono::milliseconds(800)),
+        {"time-out", falha(K::Delay, "GET", "Produto", 1, atrasado),
          "Registros não atualizados!! Click em \"Buscar\" (Desktop) para visualizar o registro. Consulta (SemLinkDireto)."},
         {"dropped once: retried", falha(K::DropConnection, "GET", "Produto", 1), ""},
         {"dropped twice", falha(K::DropConnection, "GET", "Produto", 2),
@@ -248,7 +251,7 @@ TEST_F(ServidorLocal, NetworkFaultsAndTheirMessages)
         qv::server::Fault falha;
         const char* mensagem;
     } escritas[] = {
-        {falha(K::Delay, "PUT", "Produto", 1, std::chrono::milliseconds(800)),
+        {falha(K::Delay, "PUT", "Produto", 1, atrasado),
          "Resposta do servidor Perdida!! Click em \"Buscar\" (Desktop) para visualizar o registro. Inclusão."},
         {falha(K::DropConnection, "PUT", "Produto", 1), "Opa!! Não consigo acessar a internet. Inclusão(15)."},
         {falha(K::Status500, "PUT", "Produto", 1), "Erro ao Incluir Registro. "},

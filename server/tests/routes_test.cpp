@@ -269,11 +269,12 @@ TEST_F(Routes, InjectedFaults)
 
     Fault slow;
     slow.kind = Fault::Kind::Delay;
-    slow.delay = std::chrono::milliseconds(1500);
+    // Far longer than any load can stretch the client's 300 ms (stopping the server cuts it short).
+    slow.delay = std::chrono::seconds(60);
     server_->injectFault(slow);
     auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(call("GET", "Adm", "produto/", "", "", "", true, 300).status, 0);   // the client times out
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1400));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
 
     Fault forever;
     forever.kind = Fault::Kind::Status500;

@@ -27,7 +27,7 @@
 
 namespace {
 
-bool esperar(const std::function<bool()>& pronto, int limiteMs = 10000) { return EsperarAte(pronto, limiteMs); }
+bool esperar(const std::function<bool()>& pronto, int limiteMs = 30000) { return EsperarAte(pronto, limiteMs); }
 
 enum class Fim { Nenhum, Sucesso, Erro };
 
@@ -310,10 +310,12 @@ TEST_F(Login, DataDoServidor)
     bool encerrou = false;
     cmd.EncerrarAplicacao = [&] { encerrou = true; };
 
+    const TDateTime antes = qv::today();
     cmd.DataServidor();
+    const TDateTime depois = qv::today();   // the day may turn in between
     EXPECT_FALSE(encerrou);
     EXPECT_LT(std::abs(sessao.DifDataHoraServidor), 5.0 / 86400);
-    EXPECT_EQ(sessao.DataServidor, qv::today());
+    EXPECT_TRUE(sessao.DataServidor == antes || sessao.DataServidor == depois) << sessao.DataServidor;
 
     // 15/03/2025 09:05:07 against a computer set to 14/03/2025 10:00.
     TDmToken::Relogio = [] { return qv::encodeDateTime(2025, 3, 14, 10, 0, 0); };

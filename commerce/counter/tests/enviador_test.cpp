@@ -117,7 +117,7 @@ TEST_F(Enviador, FailuresOnTheWayNeverMakeTwoRecordsNorChangeTheOrder)
         qv::server::Fault f;
         f.kind = tipo;
         f.pathContains = "ImportarRegistroOffline";
-        f.delay = std::chrono::milliseconds(2500);
+        f.delay = std::chrono::minutes(1);   // never reached: stopping the server cuts it short
         servidor_->injectFault(f);
         TResultadoEnvio r = rodada();
         servidor_->clearFaults();

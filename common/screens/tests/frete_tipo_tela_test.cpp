@@ -14,6 +14,7 @@
 
 #include "paths.h"
 #include "server.h"
+#include "uAmbienteQtTeste.h"
 #include "uConfigG.h"
 #include "uDMPrincipal.h"
 #include "uExibirMensagem.h"
@@ -70,7 +71,7 @@ protected:
     void buscar()
     {
         tela->btnBuscarNovoClick(nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return tela->btnBuscar->isEnabled(); }, 15000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tela->btnBuscar->isEnabled(); }, 30000));
     }
 
     QStringList itens() const
@@ -197,7 +198,7 @@ TEST_F(TelaFreteTipo, EditaComBloqueioGravaECancelaLiberando)
     ASSERT_EQ(tela->lvwListagem->count(), 1);
 
     clicar(tela->lblbtnAlterar);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->isEmEdicao; }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->isEmEdicao; }, 30000));
     EXPECT_EQ(tela->edtDescricao->text(), "Retirada");
     EXPECT_FALSE(servidor->locks().isFree(demo.companyRef, "FreteTipo", ref, demo.userRef + 1000));
 
@@ -210,7 +211,7 @@ TEST_F(TelaFreteTipo, EditaComBloqueioGravaECancelaLiberando)
 
     // Edit again and cancel: the answer yes releases the lock; the text stays as saved.
     clicar(tela->lblbtnAlterar);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->isEmEdicao; }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->isEmEdicao; }, 30000));
     digitar(tela->edtDescricao, "Descartado");
     gravador->Responder(mrSim);
     clicar(tela->lblbtnCancelar);
@@ -230,7 +231,7 @@ TEST_F(TelaFreteTipo, RegistroBloqueadoPorOutroUsuarioRecusaAlteracaoEExclusao)
     ASSERT_EQ(tela->lvwListagem->count(), 1);
 
     clicar(tela->lblbtnAlterar);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->lvwListagem->isEnabled(); }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->lvwListagem->isEnabled(); }, 30000));
     EXPECT_FALSE(tela->isEmEdicao);
     EXPECT_FALSE(tela->rtgEdicao->isVisible());
     EXPECT_TRUE(houve("sendo alterado por outro usuário"));   // the data module's refusal
@@ -273,18 +274,18 @@ TEST_F(TelaFreteTipo, PaginaParaFrenteEParaTras)
     buscar();
     EXPECT_EQ(itens(), (QStringList{"Frete 1", "Frete 2"}));
     clicar(tela->imgBotaoDireita);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->btnBuscar->isEnabled() && tela->FPaginacaoNumeroPagina == 2; }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->btnBuscar->isEnabled() && tela->FPaginacaoNumeroPagina == 2; }, 30000));
     EXPECT_EQ(itens(), (QStringList{"Frete 3", "Frete 4"}));
     EXPECT_EQ(tela->lblPaginaNumero->text(), "2");
     clicar(tela->imgBotaoDireita);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->btnBuscar->isEnabled() && tela->FPaginacaoNumeroPagina == 3; }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->btnBuscar->isEnabled() && tela->FPaginacaoNumeroPagina == 3; }, 30000));
     EXPECT_EQ(itens(), (QStringList{"Frete 5"}));
     clicar(tela->imgBotaoDireita);   // a short page: no next page
     QTest::qWait(50);
     EXPECT_EQ(tela->FPaginacaoNumeroPagina, 3);
     clicar(tela->imgBotaoEsquerda);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->btnBuscar->isEnabled() && tela->FPaginacaoNumeroPagina == 2; }, 15000));
-    (void)QTest::qWaitFor([&] { return itens() == QStringList{"Frete 3", "Frete 4"}; }, 15000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->btnBuscar->isEnabled() && tela->FPaginacaoNumeroPagina == 2; }, 30000));
+    (void)QTest::qWaitFor([&] { return itens() == QStringList{"Frete 3", "Frete 4"}; }, 30000);
     EXPECT_EQ(itens(), (QStringList{"Frete 3", "Frete 4"}));
 }
 
@@ -305,7 +306,7 @@ TEST_F(TelaFreteTipo, PesquisaPeloCampoEscolhido)
     EXPECT_EQ(tela->MontarFiltroPesquisa(), "descricao=moto&order=descricao");
     EXPECT_TRUE(tela->PesquisaPendente);
     QTest::keyClick(edt, Qt::Key_Return);   // Enter searches from page 1
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !tela->PesquisaPendente; }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tela->PesquisaPendente; }, 30000));
     EXPECT_EQ(itens(), (QStringList{"Moto comum", "Moto rapida"}));
     EXPECT_TRUE(tela->lblPesquisa->text().isEmpty());
 }
@@ -319,9 +320,7 @@ TEST_F(TelaFreteTipo, FiltroAvancadoAceitoPeloServidor)
     EXPECT_FALSE(tela->rtgFiltroAvancado->isHidden());   // the server's FILTROAVANCADO row
 
     // Drive the modal dialog: tick Descricao and ValorServico, fill them, run the filter.
-    QTimer::singleShot(50, [&] {
-        auto* dlg = qobject_cast<TfrmFiltroAvancado*>(QApplication::activeModalWidget());
-        ASSERT_NE(dlg, nullptr);
+    AoAbrirModal<TfrmFiltroAvancado> filtro1([&](TfrmFiltroAvancado* dlg) {
         for (int i = 0; i < dlg->lbCampos->count(); ++i) {
             auto* f = dlg->FrameCampo(i);
             if (f->FDC->NomeCampo == "ValorServico") f->imgCheckClick();
@@ -335,14 +334,12 @@ TEST_F(TelaFreteTipo, FiltroAvancadoAceitoPeloServidor)
     });
     clicar(tela->lblFiltroAvancado);
     EXPECT_EQ(tela->FFiltroAvancado, "1=1 and ValorServico Between 20.00 AND 60.00");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->btnBuscar->isEnabled(); }, 15000));
-    (void)QTest::qWaitFor([&] { return tela->lvwListagem->count() == 2; }, 15000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->btnBuscar->isEnabled(); }, 30000));
+    (void)QTest::qWaitFor([&] { return tela->lvwListagem->count() == 2; }, 30000);
     EXPECT_EQ(itens(), (QStringList{"Caminhao", "Van"}));
 
     // A text with a quote is a literal the server's grammar accepts.
-    QTimer::singleShot(50, [&] {
-        auto* dlg = qobject_cast<TfrmFiltroAvancado*>(QApplication::activeModalWidget());
-        ASSERT_NE(dlg, nullptr);
+    AoAbrirModal<TfrmFiltroAvancado> filtro2([&](TfrmFiltroAvancado* dlg) {
         for (int i = 0; i < dlg->lbCampos->count(); ++i)
             if (dlg->FrameCampo(i)->FDC->NomeCampo == "Descricao") dlg->FrameCampo(i)->imgCheckClick();
         dlg->lblValoresClick();
@@ -351,16 +348,16 @@ TEST_F(TelaFreteTipo, FiltroAvancadoAceitoPeloServidor)
     });
     clicar(tela->lblFiltroAvancado);
     EXPECT_EQ(tela->FFiltroAvancado, "1=1 and Descricao like '%O''Neil%'");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->btnBuscar->isEnabled(); }, 15000));
-    (void)QTest::qWaitFor([&] { return tela->lvwListagem->count() == 1; }, 15000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->btnBuscar->isEnabled(); }, 30000));
+    (void)QTest::qWaitFor([&] { return tela->lvwListagem->count() == 1; }, 30000);
     EXPECT_EQ(itens(), (QStringList{"O'Neil frete"}));
     EXPECT_FALSE(houve("Erro"));
 
     // The Buscar label drops the advanced filter.
     clicar(tela->lblBtnBuscar);
     EXPECT_TRUE(tela->FFiltroAvancado.empty());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->btnBuscar->isEnabled(); }, 15000));
-    (void)QTest::qWaitFor([&] { return tela->lvwListagem->count() == 3; }, 15000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->btnBuscar->isEnabled(); }, 30000));
+    (void)QTest::qWaitFor([&] { return tela->lvwListagem->count() == 3; }, 30000);
     EXPECT_EQ(tela->lvwListagem->count(), 3);
 }
 

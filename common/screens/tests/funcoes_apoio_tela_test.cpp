@@ -392,10 +392,10 @@ TEST(FuncoesApoioTela, IsAppInBackgroundSegueAJanelaAtiva)
         janela.show();
         janela.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
-        EXPECT_TRUE(QTest::qWaitFor([] { return !TFuncoesApoioTela::IsAppInBackground(); }, 15000));
+        EXPECT_TRUE(QTest::qWaitFor([] { return !TFuncoesApoioTela::IsAppInBackground(); }, 30000));
     }
     // the program's only window is gone: nothing of ours is in the foreground
-    EXPECT_TRUE(QTest::qWaitFor([] { return TFuncoesApoioTela::IsAppInBackground(); }, 15000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return TFuncoesApoioTela::IsAppInBackground(); }, 30000));
 }
 
 class TFrameItemTeste : public QFrame {

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTimer>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -31,4 +33,28 @@ private:
     int argc_ = 1;
     char* argv_[2] = {nullptr, nullptr};
     QApplication* app_ = nullptr;
+};
+
+// Acts on the modal widget of type T as soon as one is shown, however long it takes to come
+// (a single look after a fixed delay would miss a dialog that opens late and leave it open for
+// ever). Looks every 20 ms while the object lives; acts once.
+template <class T>
+class AoAbrirModal {
+public:
+    explicit AoAbrirModal(std::function<void(T*)> acao) : acao_(std::move(acao))
+    {
+        QObject::connect(&relogio_, &QTimer::timeout, [this] {
+            auto* modal = qobject_cast<T*>(QApplication::activeModalWidget());
+            if (!modal) return;
+            relogio_.stop();
+            acao_(modal);
+        });
+        relogio_.start(20);
+    }
+    AoAbrirModal(const AoAbrirModal&) = delete;
+    AoAbrirModal& operator=(const AoAbrirModal&) = delete;
+
+private:
+    std::function<void(T*)> acao_;
+    QTimer relogio_;
 };

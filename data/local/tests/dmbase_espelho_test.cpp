@@ -175,9 +175,7 @@ TEST_F(DmBaseEspelhoTest, LeituraSincronaEDepoisRodadasSoComAsAlteracoes)
 
 TEST_F(DmBaseEspelhoTest, PaginaQueFalhaAMeioNaoGravaNadaNemAvancaOMomento)
 {
-    std::vector<std::int64_t> primeiros;
-    for (int i = 1; i <= 3; ++i)
-        primeiros.push_back(inserir("tipocliente", {{"descricao", std::string("T").append(std::to_string(i))}, {"status", "Ativo"}}));
+    for (int i = 1; i <= 3; ++i) inserir("tipocliente", {{"descricao", std::string("T").append(std::to_string(i))}, {"status", "Ativo"}});
     TDmBase dm;
     ASSERT_TRUE(dm.CriarTabelaLocal(kTipoCliente, 1, "Descricao", "ultalteracao", false));
     base_->Conexao().execute("CREATE TRIGGER recusa BEFORE INSERT ON TabelaDef_22 WHEN NEW.referencia = 2 "
@@ -195,12 +193,15 @@ TEST_F(DmBaseEspelhoTest, PaginaQueFalhaAMeioNaoGravaNadaNemAvancaOMomento)
     EXPECT_TRUE(dm.CacheLocalSincronizado(kTipoCliente));
 
     // Background road: the second page fails; the first stays, the moment does not move, and
-    // the error callback runs. The moment has whole seconds, so whether the three rows above
-    // count as changed since it would depend on the clock: changing them again after it makes
-    // them part of the answer, and the first page (500 rows, those three first) deterministic.
-    for (std::int64_t ref : primeiros) alterar("tipocliente", ref, {{"status", "Ativo"}});
+    // the error callback runs. Which of the three rows above count as changed since the moment
+    // kept would depend on the clock (the key has whole seconds): the moment is set before them,
+    // so that the answer is every row and its first page rows 1 to 500.
     for (int i = 4; i <= 600; ++i) inserir("tipocliente", {{"descricao", std::string("T").append(std::to_string(i))}, {"status", "Ativo"}});
+    auto momento = base_->Conexao().prepare("UPDATE \"VersaoTabela\" SET ultimaAtualizacao = ? WHERE tabela = ?");
+    momento.bindAll(std::string("2000-01-01 00:00:00.000"), NomeTabelaLocal(kTipoCliente));
+    ASSERT_EQ(momento.execute(), 1);
     const TDateTime antes = dm.MomentoCacheLocal(kTipoCliente);
+    ASSERT_EQ(antes, qv::encodeDate(2000, 1, 1));
     qv::server::Fault f;
     f.kind = qv::server::Fault::Kind::Status500;
     f.pathContains = "PaginacaoPaginaAtual=2";

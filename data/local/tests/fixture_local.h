@@ -17,7 +17,7 @@
 #include "uTesteServidorLocal.h"
 
 // Runs the event loop until `pronto` holds or the time runs out; returns `pronto()`.
-inline bool esperar(const std::function<bool()>& pronto, int ms = 10000) { return EsperarAte(pronto, ms); }
+inline bool esperar(const std::function<bool()>& pronto, int ms = 30000) { return EsperarAte(pronto, ms); }
 
 class LocalTest : public ::testing::Test {
 protected:

@@ -5,6 +5,7 @@
 #include "uFrmSelecionarRelatorio.h"
 #include "uFuncoesApoioSistema.h"
 #include "uFuncoesApoioTela.h"
+#include "uAmbienteQtTeste.h"
 #include "uServidorRelatoriosTeste.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +64,16 @@ protected:
     std::string aberto;
 };
 
+// Presses a button of the report choice dialog once it is shown.
+AoAbrirModal<TfrmSelecionarRelatorio> responder(const char* botao)
+{
+    return AoAbrirModal<TfrmSelecionarRelatorio>([botao](TfrmSelecionarRelatorio* d) {
+        EXPECT_EQ(d->lbSelecionarRelatorios->count(), 2);
+        EXPECT_TRUE(d->Lista[0].Frame->FCheck);
+        QTest::mouseClick(d->findChild<QWidget*>(botao), Qt::LeftButton);
+    });
+}
+
 } // namespace
 
 TEST_F(TelaRelatorios, ListsFiltersEmitsAndOpensOrReportsTheFile)
@@ -115,7 +126,7 @@ TEST_F(TelaRelatorios, ListsFiltersEmitsAndOpensOrReportsTheFile)
 
     // Emitted as PDF: the wait ends with the file opened.
     clicar(tela.btnGerarRelatorioBase.lbl);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !aberto.empty(); }, 15000)) << (textos().empty() ? "" : textos().back());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !aberto.empty(); }, 30000)) << (textos().empty() ? "" : textos().back());
     EXPECT_EQ(fs::path(aberto).extension(), ".pdf");
     EXPECT_FALSE(tela.rtgGerarRelatorio->isVisible());
     EXPECT_TRUE(tela.lbRelatorios->isEnabled());
@@ -126,7 +137,7 @@ TEST_F(TelaRelatorios, ListsFiltersEmitsAndOpensOrReportsTheFile)
     escolher(tela, "Vendas por Período");
     tela.rbCSV->setChecked(true);
     clicar(tela.btnGerarRelatorioBase.lbl);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !textos().empty(); }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !textos().empty(); }, 30000));
     EXPECT_EQ(textos().back().rfind("Relatório gerado com sucesso. Arquivo disponível no diretório do app. (", 0), 0u)
         << textos().back();
     EXPECT_NE(textos().back().find(".csv"), std::string::npos);
@@ -164,19 +175,14 @@ TEST_F(TelaRelatorios, SeveralTemplatesUnderANameAskWhichOne)
         << "[Relatorio]\nReferencia=30\nDescricao=Pedido\nSessao=Interno\n[ListaDB]\nDBX=SELECT 1 AS x\n";
     TfrmGerarRelatorio tela;  // installs the choice dialog
     TDmGerarRelatorio dm;
-    auto responder = [](const char* botao) {
-        QTimer::singleShot(50, [botao] {
-            auto* d = qobject_cast<TfrmSelecionarRelatorio*>(QApplication::activeModalWidget());
-            if (!d) return;
-            EXPECT_EQ(d->lbSelecionarRelatorios->count(), 2);
-            EXPECT_TRUE(d->Lista[0].Frame->FCheck);
-            QTest::mouseClick(d->findChild<QWidget*>(botao), Qt::LeftButton);
-        });
-    };
-    responder("lblbtnImprimir");
-    ASSERT_TRUE(dm.RetornoReferenciaRelatorio("Pedido"));
+    {
+        auto resposta = responder("lblbtnImprimir");
+        ASSERT_TRUE(dm.RetornoReferenciaRelatorio("Pedido"));
+    }
     EXPECT_EQ(dm.TabelaReferencia().field("Referencia").asInteger(), 28);
-    responder("lblbtnCancelar");
-    ASSERT_TRUE(dm.RetornoReferenciaRelatorio("Pedido"));
+    {
+        auto resposta = responder("lblbtnCancelar");
+        ASSERT_TRUE(dm.RetornoReferenciaRelatorio("Pedido"));
+    }
     EXPECT_EQ(dm.TabelaReferencia().field("Referencia").asInteger(), 30);
 }

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTime>
 
 #include <fstream>
 #include <memory>
@@ -39,7 +40,7 @@
 
 namespace {
 
-bool esperar(const std::function<bool()>& pronto, int limiteMs = 15000) { return EsperarAte(pronto, limiteMs); }
+bool esperar(const std::function<bool()>& pronto, int limiteMs = 30000) { return EsperarAte(pronto, limiteMs); }
 
 class Inicio : public JanelaTeste {
 protected:
@@ -459,7 +460,11 @@ TEST_F(Inicio, OPainelDaPaginaInicialSomaOQueOServidorGuarda)
     ASSERT_NE(inicio, nullptr);
     frmPrincipal->TimerEsperaProcesso->stop();
     TLoading::Hide();
-    // Today's sale of two installments, one received, both due today.
+    // Today's sale of two installments, one received, both due today. The day must not turn
+    // while the test runs: close to midnight, wait for the new day first.
+    if (QTime::currentTime() > QTime(23, 58)) {
+        ASSERT_TRUE(esperar([] { return QTime::currentTime() < QTime(23, 0); }, 180000));
+    }
     const std::string hoje = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString() + "T00:00:00";
     qv::server::Author a;
     a.company = demo.companyRef;

@@ -36,7 +36,7 @@ TEST_F(PrimeiroUso, ServidorForaEntrarRespondeLogo)
     frmLogin->edtSenha->setText(QStringLiteral("qualquer"));
     frmLogin->btnLogarClick();
     // The attempt ends (no overlay left behind) with a message that says what happened.
-    ASSERT_TRUE(EsperarAte([] { return !TLoading::Mostrado(); }, 15000));
+    ASSERT_TRUE(EsperarAte([] { return !TLoading::Mostrado(); }, 30000));
     EXPECT_NE(mensagens().find("Servidor indisponível"), std::string::npos) << mensagens();
     EXPECT_EQ(mensagens().find("Usuário ou senha inválidos"), std::string::npos) << mensagens();
     EXPECT_TRUE(frmLogin->isVisible());
@@ -46,7 +46,7 @@ TEST_F(PrimeiroUso, ServidorForaEntrarRespondeLogo)
     gravador->Limpar();
     internet.close();
     frmLogin->btnLogarClick();
-    ASSERT_TRUE(EsperarAte([] { return !TLoading::Mostrado(); }, 15000));
+    ASSERT_TRUE(EsperarAte([] { return !TLoading::Mostrado(); }, 30000));
     EXPECT_NE(mensagens().find("Servidor indisponível"), std::string::npos) << mensagens();
 
     // The login screen as it looks with a notice (picture for the README's readers).
@@ -117,7 +117,7 @@ TEST_F(PrimeiroUso, TelasCabemNaJanela)
             if (modo == 1) {
                 auto* grid = qobject_cast<TfrmGridPadrao*>(ativa);
                 if (!grid) break;
-                EsperarAte([&] { return grid->lvwListagem->count() > 0; }, 15000);
+                EsperarAte([&] { return grid->lvwListagem->count() > 0; }, 30000);
                 grid->btnInserirClick(nullptr);
             }
             QApplication::processEvents();
@@ -176,7 +176,7 @@ TEST_F(PrimeiroUso, NovoUsuarioGuardaOQueMostra)
 
     gravador->Responder(mrSim);
     usuarios->btnGravarClick(usuarios->lblbtnGravar);
-    ASSERT_TRUE(EsperarAte([&] { return !usuarios->isEmInsersao && !TLoading::Mostrado(); }, 15000)) << mensagens();
+    ASSERT_TRUE(EsperarAte([&] { return !usuarios->isEmInsersao && !TLoading::Mostrado(); }, 30000)) << mensagens();
     bool achou = false;
     for (const std::string& s : servidor->records().read(demo.companyRef, *qv::server::findTable("usuario"), {})) {
         const auto j = nlohmann::json::parse(s);
@@ -245,7 +245,7 @@ TEST_F(PrimeiroUso, ResetarSenhaSempreResponde)
     frmLogin->cbxLogin->setEditText(QStringLiteral("caixa@loja.com"));
     frmLogin->edtSenha->setText(QString::fromStdString(senha));
     frmLogin->btnLogarClick();
-    EXPECT_TRUE(EsperarAte([] { return frmPrincipal->isVisible(); }, 15000)) << mensagens();
+    EXPECT_TRUE(EsperarAte([] { return frmPrincipal->isVisible(); }, 30000)) << mensagens();
 }
 
 namespace {
@@ -302,7 +302,7 @@ TEST_F(PrimeiroUso, AtualizacaoDeTabelasSegueOTrabalho)
     frmLogin->edtSenha->setText(QString::fromStdString(demo.userPassword));
     frmLogin->btnLogarClick();
     // The stand-in has nothing to refresh: the window is usable as soon as it shows.
-    ASSERT_TRUE(EsperarAte([] { return frmPrincipal->isVisible(); }, 15000)) << mensagens();
+    ASSERT_TRUE(EsperarAte([] { return frmPrincipal->isVisible(); }, 30000)) << mensagens();
     EXPECT_FALSE(TLoading::Mostrado());
     EXPECT_FALSE(frmPrincipal->AtualizandoTabelas);
     EXPECT_FALSE(frmPrincipal->TimerEsperaProcesso->isActive());

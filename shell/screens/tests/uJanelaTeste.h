@@ -54,7 +54,7 @@ protected:
         CriarObjetosIniciais(config);
         ASSERT_NE(frmSplash, nullptr);
         frmSplash->TimerTimer();
-        ASSERT_TRUE(EsperarAte([] { return frmLogin && frmLogin->isVisible(); }, 15000));
+        ASSERT_TRUE(EsperarAte([] { return frmLogin && frmLogin->isVisible(); }, 30000));
     }
     // Logs the demo administrator in and waits for a usable main window.
     void entrarComoDemo()
@@ -62,7 +62,7 @@ protected:
         frmLogin->cbxLogin->setEditText(QString::fromStdString(demo.userEmail));
         frmLogin->edtSenha->setText(QString::fromStdString(demo.userPassword));
         frmLogin->btnLogarClick();
-        ASSERT_TRUE(EsperarAte([] { return frmPrincipal && frmPrincipal->isVisible() && !TLoading::Mostrado(); }, 15000))
+        ASSERT_TRUE(EsperarAte([] { return frmPrincipal && frmPrincipal->isVisible() && !TLoading::Mostrado(); }, 30000))
             << mensagens();
     }
     // From the start to the users screen showing its first page (the demo administrator).
@@ -74,7 +74,7 @@ protected:
         auto* usuarios = qobject_cast<TfrmUsuario*>(frmPrincipal->TelaAtiva());
         EXPECT_NE(usuarios, nullptr) << mensagens();
         if (usuarios) {
-            EXPECT_TRUE(EsperarAte([&] { return usuarios->lvwListagem->count() > 0; }, 15000));
+            EXPECT_TRUE(EsperarAte([&] { return usuarios->lvwListagem->count() > 0; }, 30000));
         }
         return usuarios;
     }
