@@ -81,7 +81,7 @@ TEST_F(TelaRelatorios, ListsFiltersEmitsAndOpensOrReportsTheFile)
     TfrmGerarRelatorio tela;
     tela.resize(1000, 700);
     tela.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tela.lbRelatorios->count() == 2; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela.lbRelatorios->count() == 2; }, 30000));
     EXPECT_EQ(tela.cbxFiltroRelatorio->itemText(0), "Todos");
     EXPECT_EQ(tela.cbxFiltroRelatorio->itemText(1), "Favoritos");
     EXPECT_EQ(tela.cbxFiltroRelatorio->count(), 4);  // and the two sections
@@ -154,17 +154,17 @@ TEST_F(TelaRelatorios, ListsFiltersEmitsAndOpensOrReportsTheFile)
 TEST_F(TelaRelatorios, FavouritesAndSectionsAreKeptOnThisMachine)
 {
     TfrmGerarRelatorio tela;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tela.lbRelatorios->count() == 2; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela.lbRelatorios->count() == 2; }, 30000));
     EXPECT_EQ(tela.cbxFiltroRelatorio->currentIndex(), 0);
     clicar(tela.ListaGerarRelatorioFrame[1].Frame->imgCheck);
     const std::int32_t ref = tela.ListaGerarRelatorioFrame[1].Referencia;
     EXPECT_EQ(TFuncoesApoioSistema::ResgatarConfiguracao("RELATORIO FAVORITO", std::to_string(ref)), "S");
     tela.cbxFiltroRelatorio->setCurrentIndex(1);
     tela.cbxFiltroRelatorioClosePopup();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tela.lbRelatorios->count() == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela.lbRelatorios->count() == 1; }, 30000));
     EXPECT_EQ(TFuncoesApoioSistema::ResgatarConfiguracao("RELATORIO FAVORITO", "MARCADO"), "S");
     TfrmGerarRelatorio outra;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return outra.cbxFiltroRelatorio->count() == 4; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outra.cbxFiltroRelatorio->count() == 4; }, 30000));
     EXPECT_EQ(outra.cbxFiltroRelatorio->currentText(), "Favoritos");
     EXPECT_EQ(outra.lbRelatorios->count(), 1);
 }

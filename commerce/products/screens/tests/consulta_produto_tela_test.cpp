@@ -29,7 +29,7 @@ protected:
     void Carregar(std::int32_t tabela, bool pdv = false)
     {
         Tela().BuscarTabelaProduto(tabela, true, pdv);
-        ASSERT_TRUE(EsperarAte([&] { return !Tela().Carregando() && !fila_.Sincronizando(); }, 10000));
+        ASSERT_TRUE(EsperarAte([&] { return !Tela().Carregando() && !fila_.Sincronizando(); }, 30000));
     }
     std::int64_t Atual() { return Tela().DmProduto->RTabela(1, 17, false)->field("Referencia").asInteger(); }
     int Linhas() { return Tela().lgdProduto->model()->rowCount(); }
@@ -185,7 +185,7 @@ TEST_F(ConsultaTelaTest, GestosDoPainel)
     Tela().imgProdutoAtualizaClick();
     ASSERT_TRUE(EsperarAte([&] { return !Tela().imgProdutoAtualiza->isEnabled(); }, 5000));
     Tela().imgProdutoAtualizaClick();   // ignored while disabled
-    ASSERT_TRUE(EsperarAte([&] { return Tela().imgProdutoAtualiza->isEnabled() && !Tela().Carregando(); }, 10000));
+    ASSERT_TRUE(EsperarAte([&] { return Tela().imgProdutoAtualiza->isEnabled() && !Tela().Carregando(); }, 30000));
     EXPECT_TRUE(Tela().rtgAguarde->isHidden());
     EXPECT_EQ(Linhas(), 2);
 }

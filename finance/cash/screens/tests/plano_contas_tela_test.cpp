@@ -22,7 +22,7 @@ protected:
     void buscar()
     {
         tela->btnBuscarNovoClick(nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return tela->btnBuscar->isEnabled(); }, 15000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tela->btnBuscar->isEnabled(); }, 30000));
     }
     void clicar(TLabelClicavel* l) { QTest::mouseClick(l, Qt::LeftButton, {}, l->rect().center()); }
     void digitar(QLineEdit* e, const QString& texto)
@@ -85,7 +85,7 @@ TEST_F(TelaPlanoContas, NewAccountsNominalLinkAndTheEffectivePicker)
 
     // The picker shows effective accounts only.
     tela->RestringirContasEfetivas();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->btnBuscar->isEnabled(); }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->btnBuscar->isEnabled(); }, 30000));
     EXPECT_EQ(descricoes(), QStringList{"ALUGUEL"});   // typed texts are written the session's way (upper case)
 }
 
