@@ -27,7 +27,17 @@ const char* kTabela =
     "[9300010]\r\nNome=J\r\nUF=SP\r\nProvedor=AEG\r\nVersao=2.02\r\n"
     "[9300011]\r\nNome=K\r\nUF=SP\r\nProvedor=Agape\r\nVersao=2.00\r\n"
     "[9300012]\r\nNome=L\r\nUF=SP\r\nProvedor=Asten\r\nVersao=2.02\r\n"
-    "[9300013]\r\nNome=M\r\nUF=SP\r\nProvedor=Actcon\r\nVersao=1.00\r\n";
+    "[9300013]\r\nNome=M\r\nUF=SP\r\nProvedor=Actcon\r\nVersao=1.00\r\n"
+    "[9300021]\r\nNome=N\r\nUF=SP\r\nProvedor=DataSmart\r\nVersao=2.02\r\n"
+    "[9300022]\r\nNome=O\r\nUF=SP\r\nProvedor=DeISS\r\nVersao=2.03\r\n"
+    "[9300023]\r\nNome=P\r\nUF=SP\r\nProvedor=Desenvolve\r\nVersao=2.03\r\n"
+    "[9300024]\r\nNome=Q\r\nUF=SP\r\nProvedor=Digifred\r\nVersao=2.00\r\n"
+    "[9300025]\r\nNome=R\r\nUF=SP\r\nProvedor=Digifred\r\nVersao=1.00\r\nParams=APIPropria:\r\n"
+    "[9300026]\r\nNome=S\r\nUF=SP\r\nProvedor=DSF\r\nVersao=1.00\r\n"
+    "[9300027]\r\nNome=T\r\nUF=SP\r\nProvedor=DSF\r\nVersao=2.00\r\n"
+    "[9300028]\r\nNome=U\r\nUF=SP\r\nProvedor=DSF\r\nVersao=2.03\r\n"
+    "[9300029]\r\nNome=V\r\nUF=SP\r\nProvedor=DSF\r\nVersao=1.01\r\nParams=APIPropria:\r\n"
+    "[9300030]\r\nNome=W\r\nUF=SP\r\nProvedor=Elmar\r\nVersao=2.02\r\n";
 
 std::string cabecalho(const char* versao, const char* xmlns, const char* dados)
 {
@@ -76,6 +86,20 @@ TEST(FamiliasNFSe, ClassesGeradasPelaTabela)
         {9300010, "TFscNFSeProviderAEG202", TLayout::loABRASF, "Id", ";", "2.02", "2.02", cabecalho("2.00", kAbrasf2, "2.00"), kAbrasf2},
         {9300011, "TFscNFSeProviderAgape200", TLayout::loABRASF, "Id", ";", "2.00", "2.00", cabecalho("2.00", kAbrasf2, "2.00"), kAbrasf2},
         {9300012, "TFscNFSeProviderAsten202", TLayout::loABRASF, "Id", ";", "2.02", "2.02", cabecalho("2.02", kAbrasf2, "2.02"), kAbrasf2},
+        {9300021, "TFscNFSeProviderDataSmart202", TLayout::loABRASF, "Id", ";", "2.02", "2.02", cabecalho("2.02", kAbrasf2, "2.02"), kAbrasf2},
+        {9300022, "TFscNFSeProviderDeISS203", TLayout::loABRASF, "Id", ";", "2.03", "2.03", cabecalho("2.03", kAbrasf2, "2.03"), kAbrasf2},
+        {9300023, "TFscNFSeProviderDesenvolve203", TLayout::loABRASF, "Id", ";", "2.03", "2.03", cabecalho("2.00", kAbrasf2, "2.00"), kAbrasf2},
+        {9300024, "TFscNFSeProviderDigifred200", TLayout::loABRASF, "Id", ";", "2.00", "2.00", cabecalho("2.00", kAbrasf2, "2.00"), kAbrasf2},
+        {9300025, "TFscNFSeProviderDigifredAPIPropria", TLayout::loPadraoNacional, "Id", "|", "1.00", "1.00",
+         cabecalho("1.00", "http://www.sped.fazenda.gov.br/nfse", "1.00"), "http://www.sped.fazenda.gov.br/nfse"},
+        // DSF: a fixed header while the data version stays the layer's.
+        {9300026, "TFscNFSeProviderDSF", TLayout::loABRASF, "Id", ";", "1.00", "1.00",
+         "<ns2:cabecalho versao=\"3\" xmlns:ns2=\"\"><versaoDados>3</versaoDados></ns2:cabecalho>", kAbrasf2},
+        {9300027, "TFscNFSeProviderDSF200", TLayout::loABRASF, "Id", "&#xD;&#xA;", "2.00", "2.00", cabecalho("2.00", kAbrasf2, "2.00"), kAbrasf2},
+        {9300028, "TFscNFSeProviderDSF203", TLayout::loABRASF, "Id", "\\s\\n", "2.03", "2.03", cabecalho("2.00", kAbrasf2, "2.00"), ""},
+        {9300029, "TFscNFSeProviderDSFAPIPropria", TLayout::loPadraoNacional, "Id", "\\n", "1.01", "1.01",
+         cabecalho("1.01", "http://www.sped.fazenda.gov.br/nfse", "1.01"), "http://www.sped.fazenda.gov.br/nfse"},
+        {9300030, "TFscNFSeProviderElmar202", TLayout::loABRASF, "Id", ";", "2.02", "2.02", cabecalho("2.00", kAbrasf2, "2.00"), kAbrasf2},
     };
     TFscNFSeX componente;
     for (const auto& c : casos) {
@@ -107,9 +131,32 @@ TEST(FamiliasNFSe, ClassesGeradasPelaTabela)
     EXPECT_EQ(componente.Provider()->ConfigSchemas().Recepcionar, "nfse_v2010.xsd");
     EXPECT_FALSE(componente.Provider()->ConfigAssinar().IncluirURI);
 
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300025);
+    EXPECT_EQ(componente.Provider()->ConfigMsgDados().XmlRps.DocElemento, "NFSe");
+    EXPECT_FALSE(componente.Provider()->ConfigSchemas().Validar);
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300028);
+    EXPECT_TRUE(componente.Provider()->ConfigAssinar().ConsultarNFSePorFaixa);
+
     // Actcon has no class for version 1.00: no provider.
     componente.Configuracoes().Geral().SetCodigoMunicipio(9300013);
     EXPECT_FALSE(componente.Provider());
+}
+
+TEST(FamiliasNFSe, QuebraDeLinhaDaFamilia)
+{
+    // DSF200 breaks lines at the literal "&#xD;&#xA;" (after XML decoding) and keeps ";".
+    qv::paths::ScopedPlacesOverride lugares;
+    std::filesystem::create_directories(lugares.places().data);
+    qv::writeFileAtomically(lugares.places().data / "FscNFSeXServicos.ini", kTabela);
+    TFscNFSeXProviderManager::Limpar();
+    RegistrarProvedoresNFSe();
+    TFscNFSeX componente;
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300027);
+    const std::string xml = "<Rps><InfDeclaracaoPrestacaoServico><Servico><Valores><ValorServicos>1</ValorServicos>"
+                            "</Valores><Discriminacao>a;b&amp;#xD;&amp;#xA;c</Discriminacao></Servico>"
+                            "</InfDeclaracaoPrestacaoServico></Rps>";
+    componente.NotasFiscais().LoadFromString(xml);
+    EXPECT_EQ(componente.NotasFiscais().Items(0).NFSe().Servico.Discriminacao, "a;b\r\nc");
 }
 
 TEST(FamiliasNFSe, LeitorDaFamiliaLeIdentificadorComCaixa)
