@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <stdexcept>
 
+#include "atomic_file.h"
 #include "base64.h"
 #include "filter_expression.h"
 #include "ini_file.h"
@@ -490,6 +491,19 @@ std::optional<Principal> Server::authenticate(const httplib::Request& req) const
     return p;
 }
 
+Reply Server::downloadReply(const std::string& name) const
+{
+    const bool plain = !name.empty() && name.find_first_of("/\\") == std::string::npos && name[0] != '.';
+    std::error_code ec;
+    const std::filesystem::path file = filesDir() / "download" / name;
+    if (!plain || !std::filesystem::is_regular_file(file, ec))
+        return Reply::error(404, "Arquivo não encontrado");
+    Reply r;
+    r.body = qv::readWholeFile(file);
+    r.contentType = "application/octet-stream";
+    return r;
+}
+
 void Server::handle(const httplib::Request& req, httplib::Response& res)
 {
     bool dropAnswer = false;
@@ -509,6 +523,12 @@ void Server::handle(const httplib::Request& req, httplib::Response& res)
         std::string target = req.target.empty() ? req.path : req.target;
         std::string rawPath = target.substr(0, target.find('?'));
         const std::string prefix = "/api/";
+        // The program's installers and their signatures, public like a web site's downloads:
+        // "/download/<name>" from <files folder>/download (a plain file name only).
+        if (rawPath.rfind("/download/", 0) == 0 && req.method == "GET") {
+            send(downloadReply(percentDecode(rawPath.substr(10))));
+            return;
+        }
         if (rawPath.rfind(prefix, 0) != 0) {
             send(Reply::error(404, "Rota desconhecida"));
             return;

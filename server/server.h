@@ -235,6 +235,7 @@ private:
     };
 
     void handle(const httplib::Request& req, httplib::Response& res);
+    Reply downloadReply(const std::string& name) const;
     std::optional<Fault> takeFault(const std::string& method, const std::string& path);
     std::optional<Principal> authenticate(const httplib::Request& req) const;
     bool sleepFor(std::chrono::milliseconds delay);

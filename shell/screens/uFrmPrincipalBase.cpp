@@ -19,6 +19,7 @@
 #include "uExibirMensagem.h"
 #include "uFormulariosGlobais.h"
 #include "uFrmGridPadrao.h"
+#include "uFrmAtualizacao.h"
 #include "uFrmLog.h"
 #include "uFrmLogin.h"
 #include "ucmdLogin.h"
@@ -229,6 +230,9 @@ void TfrmPrincipalBase::montarCabecalho()
     lblVersaoSistema = new QLabel(Panel9);
     lblVersaoSistema->setObjectName(QStringLiteral("lblVersaoSistema"));
     Panel9->layout()->addWidget(imgVersaoSistema);
+    imgVersaoSistema->setCursor(Qt::PointingHandCursor);
+    connect(imgVersaoSistema, &TLabelClicavel::clicked, this,
+            [this] { Executar(imgVersaoSistema, [this] { imgVersaoSistemaClick(); }); });
     Panel9->layout()->addWidget(lblVersaoSistema);
     lt->addWidget(Panel9);
 
@@ -424,6 +428,20 @@ QString TfrmPrincipalBase::TextoVendedor(const std::string& vendedor)
     const QString nome = p < 0 ? QString() : v.mid(p + 1).trimmed();
     if (nome.isEmpty() && (ref.isEmpty() || ref == QLatin1String("0"))) return {};
     return v;
+}
+
+void TfrmPrincipalBase::imgVersaoSistemaClick()
+{
+    // The update screen in the content area, asked for the running edition's installer.
+    if (!AbrirFormulario(ClasseTela<TfrmAtualizacao>("uFrmAtualizacao"))) return;
+    auto* tela = qobject_cast<TfrmAtualizacao*>(TelaAtiva());
+    if (!tela) return;
+    const std::string endereco = TfrmAtualizacao::EnderecoInstalador(EdicaoSistema());
+    if (endereco.empty()) {
+        TExibirMensagem::Exibir(this, "Alerta#Endereço de download da nova versão não configurado.");
+        return;
+    }
+    tela->DownloadAtualizacao(endereco);
 }
 
 bool TfrmPrincipalBase::ExisteNovaVersao(const std::string& local, const std::string& servidor)

@@ -82,6 +82,8 @@ public:
     void CorBotoesMenuHover(QToolButton* botao);
 
     // ---- version ----
+    // The new-version notice: the update screen downloads the running edition's installer.
+    void imgVersaoSistemaClick();
     static bool ExisteNovaVersao(const std::string& local, const std::string& servidor);
     // The salesperson label's text for the session's "<ref>:<name>" (empty when there is none).
     static QString TextoVendedor(const std::string& vendedor);
