@@ -758,6 +758,8 @@ Reply Server::readRecords(RequestContext& ctx, const TableInfo& table,
         if (isStandardKey(key))
             continue;
         if (key == "id" || key == "referencia") {
+            if (value.empty())
+                continue;   // the list's search panel sends the key empty when nothing is typed
             auto n = parseInteger(value);
             if (!n)
                 return Reply::readError("valor inválido para id: " + value);

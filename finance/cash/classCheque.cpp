@@ -9,6 +9,7 @@ void NovoCheque(TClassCheque& c, TDateTime hoje, std::int32_t empresaRef, const 
     c.Status = "Ativo";
     c.DataCadastro = qv::dateOf(hoje);
     c.CreditoDebito = "Crédito";
+    c.Executado = "Não";
     c.Empresa_Ref = empresaRef;
     c.Empresa_Razao = empresaRazao;
 }

@@ -41,7 +41,8 @@ public:
 
 namespace cheque {
 
-// A new cheque of a batch: "Ativo", registered today (no time), "Crédito", of the batch's company.
+// A new cheque of a batch: "Ativo", registered today (no time), "Crédito", not executed ("Não"),
+// of the batch's company.
 void NovoCheque(TClassCheque& c, TDateTime hoje, std::int32_t empresaRef = 0, const std::string& empresaRazao = {});
 // The save check: empty, or the message.
 std::string ValidarGravacao(const TClassCheque& c);

@@ -1,5 +1,6 @@
 #include "uTelasFinanceiro.h"
 
+#include "uFrmCheque.h"
 #include "uFrmFechamentoCaixa.h"
 #include "uFrmFechamentoCartao.h"
 #include "uFrmPrincipal.h"
@@ -11,6 +12,7 @@ void RegistrarTelasFinanceiro()
                                                  if (auto* caixa = qobject_cast<TfrmFechamentoCaixa*>(tela))
                                                      caixa->DepoisbtnBuscarClick();
                                              }});
+    TfrmPrincipal::DefinirTelaMenu(QStringLiteral("btnMenuCheque"), TTelaMenu{ClasseTela<TfrmCheque>("uFrmCheque"), {}});
     TfrmPrincipal::DefinirTelaMenu(QStringLiteral("btnMenuFechamentoCartao"),
                                    TTelaMenu{ClasseTela<TFrmFechamentoCartao>("uFrmFechamentoCartao"), {}});
 }

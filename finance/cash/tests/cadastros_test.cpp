@@ -54,6 +54,7 @@ TEST(Cheque, ChecksOfABatchAndOfAnExecutedCheque)
     cheque::NovoCheque(c, 46000.75, 5, "Cliente");
     EXPECT_EQ(c.DataCadastro, 46000);
     EXPECT_EQ(c.CreditoDebito, "Crédito");
+    EXPECT_EQ(c.Executado, "Não");
     EXPECT_EQ(c.Empresa_Ref, 5);
     c.Vencimento = 46000;   // the same day is accepted
     c.Valor = Currency::parse("0.00");
