@@ -37,7 +37,11 @@ const char* kTabela =
     "[9300027]\r\nNome=T\r\nUF=SP\r\nProvedor=DSF\r\nVersao=2.00\r\n"
     "[9300028]\r\nNome=U\r\nUF=SP\r\nProvedor=DSF\r\nVersao=2.03\r\n"
     "[9300029]\r\nNome=V\r\nUF=SP\r\nProvedor=DSF\r\nVersao=1.01\r\nParams=APIPropria:\r\n"
-    "[9300030]\r\nNome=W\r\nUF=SP\r\nProvedor=Elmar\r\nVersao=2.02\r\n";
+    "[9300030]\r\nNome=W\r\nUF=SP\r\nProvedor=Elmar\r\nVersao=2.02\r\n"
+    "[9300041]\r\nNome=X\r\nUF=SP\r\nProvedor=Sigep\r\nVersao=2.00\r\n"
+    "[9300042]\r\nNome=Y\r\nUF=SP\r\nProvedor=SilTecnologia\r\nVersao=1.00\r\n"
+    "[9300043]\r\nNome=Z\r\nUF=SP\r\nProvedor=SilTecnologia\r\nVersao=2.03\r\n"
+    "[9300044]\r\nNome=AA\r\nUF=SP\r\nProvedor=SilTecnologia\r\nVersao=1.01\r\nParams=APIPropria:\r\n";
 
 std::string cabecalho(const char* versao, const char* xmlns, const char* dados)
 {
@@ -99,6 +103,12 @@ TEST(FamiliasNFSe, ClassesGeradasPelaTabela)
         {9300028, "TFscNFSeProviderDSF203", TLayout::loABRASF, "Id", "\\s\\n", "2.03", "2.03", cabecalho("2.00", kAbrasf2, "2.00"), ""},
         {9300029, "TFscNFSeProviderDSFAPIPropria", TLayout::loPadraoNacional, "Id", "\\n", "1.01", "1.01",
          cabecalho("1.01", "http://www.sped.fazenda.gov.br/nfse", "1.01"), "http://www.sped.fazenda.gov.br/nfse"},
+        {9300041, "TFscNFSeProviderSigep200", TLayout::loABRASF, "", ";", "1.01", "1.01", cabecalho("2.00", kAbrasf2, "2.00"), kAbrasf2},
+        {9300042, "TFscNFSeProviderSilTecnologia", TLayout::loABRASF, "Id", ";", "1.00", "1.00",
+         cabecalho("1.00", "http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd", "1.00"), "http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd"},
+        {9300043, "TFscNFSeProviderSilTecnologia203", TLayout::loABRASF, "Id", "\\s\\n", "2.03", "2.03", cabecalho("2.00", kAbrasf2, "2.00"), kAbrasf2},
+        {9300044, "TFscNFSeProviderSilTecnologiaAPIPropria", TLayout::loPadraoNacional, "Id", "|", "1.01", "1.01",
+         cabecalho("1.01", "http://www.sped.fazenda.gov.br/nfse", "1.01"), "http://www.sped.fazenda.gov.br/nfse"},
         {9300030, "TFscNFSeProviderElmar202", TLayout::loABRASF, "Id", ";", "2.02", "2.02", cabecalho("2.00", kAbrasf2, "2.00"), kAbrasf2},
     };
     TFscNFSeX componente;
@@ -137,9 +147,57 @@ TEST(FamiliasNFSe, ClassesGeradasPelaTabela)
     componente.Configuracoes().Geral().SetCodigoMunicipio(9300028);
     EXPECT_TRUE(componente.Provider()->ConfigAssinar().ConsultarNFSePorFaixa);
 
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300044);
+    EXPECT_EQ(componente.Provider()->ConfigSchemas().EnviarEvento, "pedRegEvento_v1.01.xsd");
+    EXPECT_EQ(componente.Provider()->ConfigSchemas().ConsultarEvento, "DPS_v1.01.xsd");
+    EXPECT_EQ(componente.Provider()->ConfigMsgDados().EnviarEvento.DocElemento, "evento");
+    EXPECT_FALSE(componente.Provider()->ConfigSchemas().Validar);
+
     // Actcon has no class for version 1.00: no provider.
     componente.Configuracoes().Geral().SetCodigoMunicipio(9300013);
     EXPECT_FALSE(componente.Provider());
+}
+
+TEST(FamiliasNFSe, ConversoesDaFamilia)
+{
+    qv::paths::ScopedPlacesOverride lugares;
+    std::filesystem::create_directories(lugares.places().data);
+    qv::writeFileAtomically(lugares.places().data / "FscNFSeXServicos.ini", kTabela);
+    TFscNFSeXProviderManager::Limpar();
+    RegistrarProvedoresNFSe();
+    TFscNFSeX componente;
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300041);
+    IFscNFSeXProvider& p = *componente.Provider();
+    struct Caso {
+        const char* texto;
+        TTipoRPS tipo;
+        bool ok;
+    } tipos[] = {{"R3", TTipoRPS::trCupom, true}, {"r2", TTipoRPS::trNFConjugada, true}, {"3", TTipoRPS::trRPS, false},
+                 {"", TTipoRPS::trNone, true}};
+    for (const auto& c : tipos) {
+        bool ok = !c.ok;
+        EXPECT_EQ(p.StrToTipoRPS(ok, c.texto), c.tipo) << c.texto;
+        EXPECT_EQ(ok, c.ok) << c.texto;
+    }
+    bool ok = true;
+    EXPECT_EQ(p.StrToStatusRPS(ok, "CA"), TStatusRPS::srCancelado);
+    EXPECT_EQ(p.StrToStatusRPS(ok, "2"), TStatusRPS::srNormal);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(p.TipoRPSToStr(TTipoRPS::trNone), "");
+    EXPECT_EQ(p.StatusRPSToStr(TStatusRPS::srCancelado), "CA");
+    // Other conversions keep the base tables.
+    EXPECT_EQ(p.SimNaoToStr(TnfseSimNao::snSim), "1");
+
+    // A Sigep RPS with status CA is cancelled; its NFS-e identifier attribute is not read.
+    const std::string xml = "<CompNfse><Nfse><InfNfse Id=\"x9\"><Numero>3</Numero><DeclaracaoPrestacaoServico>"
+                            "<InfDeclaracaoPrestacaoServico><Rps><IdentificacaoRps><Numero>1</Numero><Tipo>R2</Tipo>"
+                            "</IdentificacaoRps><Status>CA</Status></Rps></InfDeclaracaoPrestacaoServico>"
+                            "</DeclaracaoPrestacaoServico></InfNfse></Nfse></CompNfse>";
+    componente.NotasFiscais().LoadFromString(xml);
+    const TNFSe& n = componente.NotasFiscais().Items(0).NFSe();
+    EXPECT_EQ(n.infNFSe.ID, "");
+    EXPECT_EQ(n.SituacaoNfse, TStatusNFSe::snCancelado);
+    EXPECT_EQ(n.IdentificacaoRps.Tipo, TTipoRPS::trNFConjugada);
 }
 
 TEST(FamiliasNFSe, QuebraDeLinhaDaFamilia)
