@@ -19,6 +19,7 @@
 #include "uLoading.h"
 #include "uServidorStatus.h"
 #include "uSubsistemasPendentes.h"
+#include "uTemaClaro.h"
 #include "text.h"
 
 // The support screen over the login, modal, freed when it closes.
@@ -180,6 +181,8 @@ TfrmLogin::TfrmLogin(QWidget* parent) : QWidget(parent, Qt::FramelessWindowHint)
 
     cmdLogin = new TCmdLogin();
     cmdLogin->EncerrarAplicacao = [] { TerminarAplicacao(); };
+
+    AplicarTemaLoginClaro();
 
     cbxLogin->installEventFilter(this);
     cbxLogin->lineEdit()->installEventFilter(this);
@@ -428,4 +431,91 @@ void TfrmLogin::Panel4Click()
     ExecutarHandler(this, Label1, [this] {
         if (AbrirSuporte) AbrirSuporte(this);
     });
+}
+
+QLabel* TfrmLogin::CriarRotulo(QWidget* pai, const QString& nome, const QString& texto, int altura, QRgb cor, int tamanho)
+{
+    auto* l = new QLabel(texto, pai);
+    l->setObjectName(nome);
+    l->setFixedHeight(altura);
+    l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    l->setWordWrap(true);
+    AplicarFonte(l, cor, tamanho);
+    return l;
+}
+
+void TfrmLogin::PosicionarControle(const QString& nome, QWidget* pai, int x, int y, int largura, int altura)
+{
+    QWidget* w = nome == objectName() ? nullptr : findChild<QWidget*>(nome);
+    if (!w) return;
+    if (QWidget* antigo = w->parentWidget(); antigo && antigo->layout()) antigo->layout()->removeWidget(w);
+    const bool visivel = !w->isHidden();
+    w->setParent(pai);
+    w->setMinimumSize(0, 0);
+    w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    w->setGeometry(x, y, largura, altura);
+    // A command button's label covers it whole.
+    if (qobject_cast<QFrame*>(w) && !w->layout())
+        for (QWidget* filho : w->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            filho->setGeometry(0, 0, largura, altura);
+    w->setVisible(visivel);
+}
+
+void TfrmLogin::AplicarTemaLoginClaro()
+{
+    // 1. only in the NFC-e application, once
+    if (!AplicativoNFCe() || findChild<QWidget*>(QStringLiteral("ClaraLoginMarca"))) return;
+    // 2. the form
+    setAttribute(Qt::WA_TranslucentBackground, false);
+    setAttribute(Qt::WA_StyledBackground, true);
+    setStyleSheet(QStringLiteral("QWidget#frmLogin { background: %1; }").arg(QColor::fromRgba(TemaClaro::Fundo).name()));
+    setFixedSize(760, 540);
+    // 3. the existing controls on the form
+    PosicionarControle(QStringLiteral("Panel1"), this, 320, 142, 400, 44);
+    PosicionarControle(QStringLiteral("Panel3"), this, 320, 142, 400, 44);
+    PosicionarControle(QStringLiteral("Panel2"), this, 320, 230, 400, 44);
+    PosicionarControle(QStringLiteral("lblErro"), this, 320, 282, 400, 54);
+    PosicionarControle(QStringLiteral("btnLogar"), this, 320, 346, 284, 44);
+    PosicionarControle(QStringLiteral("btnSair"), this, 616, 346, 104, 44);
+    PosicionarControle(QStringLiteral("Panel6"), this, 320, 438, 400, 28);
+    PosicionarControle(QStringLiteral("Panel4"), this, 320, 484, 90, 28);
+    PosicionarControle(QStringLiteral("Label2"), this, 412, 484, 308, 28);
+    if (QWidget* resto = findChild<QWidget*>(QStringLiteral("lytConteudo"))) resto->hide();
+    // 4. no background picture
+    Glyph1->hide();
+    // 5. the brand panel with the edition's logo
+    auto* marca = new QFrame(this);
+    marca->setObjectName(QStringLiteral("ClaraLoginMarca"));
+    marca->setGeometry(0, 0, 280, 540);
+    marca->setStyleSheet(QStringLiteral("QFrame#ClaraLoginMarca { background: %1; border: none; }")
+                             .arg(QColor::fromRgba(CorDestaqueEdicao()).name(QColor::HexArgb)));
+    auto* logo = new QLabel(marca);
+    logo->setObjectName(QStringLiteral("ClaraLoginLogo"));
+    logo->setGeometry(24, 60, 232, 100);
+    logo->setScaledContents(true);
+    logo->setPixmap(Imagens ? Imagens->Imagem(1) : TImagens::ImagemPadrao(1));
+    marca->lower();
+    // 6. texts
+    CriarRotulo(marca, QStringLiteral("ClaraLoginProduto"), QStringLiteral("NFC-e"), 40, TemaClaro::Branco, 24)
+        ->setGeometry(28, 204, 224, 40);
+    CriarRotulo(marca, QStringLiteral("ClaraLoginDescricao"), QStringLiteral("Frente de caixa"), 64, TemaClaro::Branco, 18)
+        ->setGeometry(28, 256, 224, 64);
+    CriarRotulo(this, QStringLiteral("ClaraLoginTitulo"), QStringLiteral("Acesse sua conta"), 40, TemaClaro::Texto, 24)
+        ->setGeometry(320, 38, 400, 40);
+    CriarRotulo(this, QStringLiteral("ClaraLoginUsuario"), QStringLiteral("Email / empresa"), 26, TemaClaro::Secundario, 14)
+        ->setGeometry(320, 112, 400, 26);
+    CriarRotulo(this, QStringLiteral("ClaraLoginSenha"), QStringLiteral("Senha"), 26, TemaClaro::Secundario, 14)
+        ->setGeometry(320, 200, 400, 26);
+    // 8. the whole form
+    AplicarTemaClaro(this);
+    // 9. fonts that the restyling must not change
+    AplicarFontePorNome(this, QStringLiteral("ClaraLoginProduto"), TemaClaro::Branco, 24);
+    AplicarFontePorNome(this, QStringLiteral("ClaraLoginDescricao"), TemaClaro::Branco, 18);
+    AplicarFontePorNome(this, QStringLiteral("lblErro"), TemaClaro::Remover, 13);
+    lblErro->setWordWrap(true);
+    // 11. centred on the work area of its screen
+    if (auto* tela = QGuiApplication::primaryScreen()) {
+        const QRect area = tela->availableGeometry();
+        move(area.left() + std::max(0, (area.width() - width()) / 2), area.top() + std::max(0, (area.height() - height()) / 2));
+    }
 }

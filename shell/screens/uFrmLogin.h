@@ -52,8 +52,14 @@ public:
     void CarregarLoginsLembrados(const std::vector<std::string>& lista);
     void GravarLoginLembrado();
 
-    // The support screen opened by "Clique aqui" (a later part sets it); none: nothing opens.
+    // The support screen opened by "Clique aqui" (the support screen, modal by default).
     static std::function<void(QWidget* dono)> AbrirSuporte;
+
+    // The light look of the NFC-e counter application: redraws the screen once, at 760 x 540,
+    // when the program's file name contains "NFCE"; otherwise it does nothing.
+    void AplicarTemaLoginClaro();
+    QLabel* CriarRotulo(QWidget* pai, const QString& nome, const QString& texto, int altura, QRgb cor, int tamanho);
+    void PosicionarControle(const QString& nome, QWidget* pai, int x, int y, int largura, int altura);
 
 protected:
     void showEvent(QShowEvent* e) override;
