@@ -113,7 +113,7 @@ void PainterCanvas::prepareTransform(double width)
         scale_ = dev->logicalDpiX() / kPixelsPerInch;
     }
     painter_.scale(scale_, scale_);
-    fontScale_ = kPixelsPerInch / dev->logicalDpiY();
+    fontScale_ = scale_ * kPixelsPerInch / dev->logicalDpiY();  // point size of glyphs drawn in device pixels
     lastFont_ = Font{"", -1};
     painter_.setRenderHint(QPainter::Antialiasing, image_ != nullptr);
     painter_.setRenderHint(QPainter::TextAntialiasing, true);
@@ -170,6 +170,9 @@ void PainterCanvas::text(const Rect& box, const std::string& utf8, const TextSty
     }
     if (style.clip) painter_.setClipRect(QRectF(0, 0, w, h), Qt::IntersectClip);
     TextLayout lay = layoutText(utf8, style, w);
+    // Glyphs are drawn in device pixels: a font sized in report units would have its pixel size
+    // rounded before the scale applies, and print a few per cent wider than it was measured.
+    painter_.scale(1 / scale_, 1 / scale_);
     if (!(style.font == lastFont_)) {
         lastFont_ = style.font;
         lastQFont_ = toQFont(style.font, fontScale_);
@@ -183,7 +186,7 @@ void PainterCanvas::text(const Rect& box, const std::string& utf8, const TextSty
         double x = 0;
         if (style.hAlign == HAlign::Center) x = (w - l.width) / 2;
         else if (style.hAlign == HAlign::Right) x = w - l.width;
-        painter_.drawText(QPointF(x, y + lay.ascent), QString::fromStdString(l.text));
+        painter_.drawText(QPointF(x * scale_, (y + lay.ascent) * scale_), QString::fromStdString(l.text));
         y += lay.lineHeight;
     }
     painter_.restore();
