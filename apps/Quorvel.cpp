@@ -15,6 +15,7 @@
 #endif
 #ifdef QUORVEL_TELAS_RETAGUARDA
 #include "uTelasFinanceiro.h"
+#include "uTelasProdutos.h"
 #endif
 
 #ifndef QUORVEL_PROGRAMA
@@ -40,6 +41,7 @@ int main(int argc, char** argv)
 #ifdef QUORVEL_TELAS_RETAGUARDA
     // The back office's own menu screens (the point of sale has a menu of its own).
     RegistrarTelasFinanceiro();
+    RegistrarTelasProdutos();
 #endif
     CriarObjetosIniciais(ConfiguracaoServidorPrograma());
 #ifdef QUORVEL_VENDA_OFFLINE

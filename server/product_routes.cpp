@@ -631,12 +631,43 @@ Reply cacheRead(RequestContext& ctx, const char* tableName, bool byLocation)
     return Reply::json(Json::array({{{"PaginaFim", last ? "S" : "N"}, {"DataHoraServidor", now}}, {{"Lista", list}}}));
 }
 
+// A product's bar code is its own: a write naming a bar code another product holds is refused.
+Reply productWrite(RequestContext& ctx)
+{
+    Json body;
+    if (!ctx.jsonBody(body)) return RequestContext::notJsonBody();
+    if (!body.is_object()) return Reply::error(400, "Corpo da requisição não é um objeto JSON");
+    const TableInfo& produto = table("produto");
+    std::string codigo;
+    std::int64_t ref = 0;
+    for (auto it = body.begin(); it != body.end(); ++it) {
+        if (equalsIgnoreCase(it.key(), "codigoBarras") && it->is_string()) codigo = qv::trim(it->get<std::string>());
+        if (equalsIgnoreCase(it.key(), "referencia") && it->is_number_integer()) ref = it->get<std::int64_t>();
+    }
+    if (!codigo.empty()) {
+        ReadQuery q;
+        SqlFragment c;
+        c.sql = "json_extract(data, ?) = ?";
+        c.values.emplace_back("$." + member(produto, "CodigoBarras"));
+        c.values.emplace_back(codigo);
+        q.conditions.push_back(std::move(c));
+        for (const std::string& r : ctx.server.records().read(ctx.principal.company, produto, q)) {
+            const std::int64_t outro = integer(Json::parse(r), member(produto, "Referencia"));
+            if (outro != ref)
+                return Reply::error(400, "Código de Barras não pode ser duplicado. Produto : " + std::to_string(outro) + ".");
+        }
+    }
+    return ctx.server.writeRecord(ctx, produto, false);
+}
+
 } // namespace
 
 void registerProductRoutes(Server& s)
 {
     const RouteOptions adm{{"Adm"}, false};
     s.addRoute("GET", "Produto", [](RequestContext& ctx) { return productRead(ctx, false); }, adm);
+    s.addRoute("PUT", "Produto", productWrite, adm);
+    s.addRoute("POST", "Produto", productWrite, adm);
     s.addRoute("GET", "ProdutoResumo", [](RequestContext& ctx) { return productRead(ctx, true); }, adm);
     s.addRoute("GET", "ProdutoComplemento", complementRead, adm);
     s.addRoute("GET", "ProdutoFornecedor", supplierRead, adm);

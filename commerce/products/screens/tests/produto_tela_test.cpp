@@ -1,0 +1,347 @@
+// The product screen against the stand-in: margin, bar-code checks, the one picture, the price
+// of a price-table product, the stock location switch, the save checks and the save of a product
+// with its picture, complements and suppliers.
+#include "fixture_produtos.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTest>
+
+#include "uFrmProduto.h"
+#include "uRegistroEstoqueSelecao.h"
+#include "uSeletorTabela.h"
+
+namespace {
+
+class TelaProduto : public TfrmProduto {
+public:
+    using TfrmProduto::GravarInclusao;
+    using TfrmProduto::ValidarGravacao;
+    using TfrmProduto::ConfigurarCamposVisualizacao;
+};
+
+// Tax registrations for the tests: one goods rule, NCM 12345678 and every CEST known, ICMS
+// codes of the normal regime (three characters, origin first) accepted.
+class DadosFiscaisTeste : public IDadosFiscaisProduto {
+public:
+    bool BuscarTributacoes(const std::string&, const std::string&, qv::MemTable& r) override
+    {
+        r.append();
+        r.field("referencia").setAsInteger(7);
+        r.field("Descricao").setAsString("Tributado");
+        r.field("Cst_Icms").setAsString("000");
+        r.field("TipoTributacao").setAsString("Produto");
+        r.post();
+        return true;
+    }
+    bool BuscarTributacoesIBS(qv::MemTable&) override { return true; }
+    bool NcmCadastrado(const std::string& ncm) override { return ncm == "12345678"; }
+    bool CestCadastrado(const std::string&) override { return true; }
+    bool CstValidoRegime(const std::string& cst) override { return cst.size() == 3; }
+    bool SelecionarNcm(QWidget*, std::string&) override { return false; }
+    bool SelecionarCest(QWidget*, const std::string&, std::string&) override { return false; }
+};
+
+class ProdutoTelaTest : public ProdutosTest {
+protected:
+    void SetUp() override
+    {
+        ProdutosTest::SetUp();
+        TRegistroEstoqueSelecao::FonteEstoques = [this](QObject*) { return estoques_; };
+        DefinirDadosFiscaisProduto(std::make_shared<DadosFiscaisTeste>());
+    }
+    void TearDown() override
+    {
+        tela_.reset();
+        DefinirDadosFiscaisProduto(nullptr);
+        RegistrarSeletorTabela("Produto", {});
+        RegistrarSeletorTabela("Empresa", {});
+        TRegistroEstoqueSelecao::FonteEstoques = nullptr;
+        ProdutosTest::TearDown();
+    }
+    void Abrir()
+    {
+        tela_ = std::make_unique<TelaProduto>();
+        tela_->resize(1100, 700);
+        tela_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(tela_.get()));
+        tela_->AtualizarDados();
+        Buscar();
+    }
+    void Buscar()
+    {
+        tela_->btnBuscarNovoClick(nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tela_->btnBuscar->isEnabled(); }, 15000));
+    }
+    void Inserir()
+    {
+        tela_->btnInserirClick(nullptr);
+        ASSERT_TRUE(tela_->isEmInsersao);
+    }
+    qv::MemTable& T() { return *tela_->DataSet(); }
+    // The chosen rule's ICMS code, as the read-only input shows it.
+    void Cst(const std::string& cst)
+    {
+        tela_->Tributacoes().edit();
+        tela_->Tributacoes().field("Cst_Icms").setAsString(cst);
+        tela_->Tributacoes().post();
+        ASSERT_EQ(tela_->edtTributarioCst_Icms->text().toStdString(), cst);
+    }
+    // A picture file of about `bytes` bytes (a PNG padded with a text chunk-free tail is not
+    // readable, so the size is reached with an uncompressed BMP of the right area).
+    QString Imagem(const QString& nome, qint64 bytes)
+    {
+        const QString caminho = QDir(QString::fromStdString((lugares_.root()).string())).filePath(nome);
+        // BMP: 54-byte header + 4 bytes per pixel at 32 bits; pad the rest after the pixels.
+        QImage img(16, 16, QImage::Format_ARGB32);
+        img.fill(Qt::red);
+        img.save(caminho, "BMP");
+        QFile f(caminho);
+        EXPECT_TRUE(f.open(QIODevice::Append));
+        const qint64 falta = bytes - f.size();
+        EXPECT_GE(falta, 0);
+        f.write(QByteArray(static_cast<int>(falta), '\0'));
+        f.close();
+        return caminho;
+    }
+
+    nlohmann::json estoques_ = nlohmann::json::array({{{"Referencia", 1}, {"Descricao", "Principal"}, {"Status", "Ativo"}}});
+    std::unique_ptr<TelaProduto> tela_;
+};
+
+} // namespace
+
+TEST_F(ProdutoTelaTest, MargemSobreOCustoEZeroMantem)
+{
+    Abrir();
+    Inserir();
+    struct Caso {
+        double custo, venda;
+        Currency margem;
+    };
+    T().field("MargemPreco").setAsCurrency(Currency(7));
+    const Caso casos[] = {{0, 10, Currency(7)}, {8, 10, Currency(25)}, {3, 10, Currency::parse("233.3333")}};
+    for (const Caso& c : casos) {
+        T().edit();
+        T().field("Custo").setAsCurrency(Currency::fromDouble(c.custo));
+        T().field("Venda").setAsCurrency(Currency::fromDouble(c.venda));
+        tela_->edtCustoExit();
+        EXPECT_EQ(T().field("MargemPreco").asCurrency(), c.margem) << c.custo << " " << c.venda;
+    }
+}
+
+TEST_F(ProdutoTelaTest, CodigoDeBarrasDoProprioPassaDeOutroLimpa)
+{
+    const auto outro = Produto("CAFE", 10, 0, "789100");
+    const auto proprio = Produto("ACUCAR", 5, 0, "789200");
+    Abrir();
+    Inserir();
+    tela_->edtReferencia->setText(QString::number(proprio));
+    tela_->edtCodigoBarras->setText("789200");
+    tela_->ValidarCodigoBarras();
+    EXPECT_FALSE(Mostrou("duplicado")) << Mensagens();
+    T().field("CodigoBarras").setAsString("789100");
+    tela_->edtCodigoBarras->setText("789100");
+    tela_->ValidarCodigoBarras();
+    EXPECT_TRUE(Mostrou("Código de Barras não pode ser duplicado. Produto : " + std::to_string(outro) + "."));
+    EXPECT_EQ(T().field("CodigoBarras").asString(), "");
+}
+
+TEST_F(ProdutoTelaTest, UmaImagemAte100kbEAPendenteRemovidaNaoVai)
+{
+    Abrir();
+    Inserir();
+    tela_->btnAdicionarImagemClick(Imagem("grande.bmp", 102401));
+    EXPECT_TRUE(Mostrou("Não é possível adicionar imagem com mais de 100 kb"));
+    EXPECT_EQ(tela_->lvwImagens->count(), 0);
+    tela_->btnAdicionarImagemClick(Imagem("limite.bmp", 102400));
+    EXPECT_EQ(tela_->lvwImagens->count(), 1) << Mensagens();
+    tela_->btnAdicionarImagemClick(Imagem("segunda.bmp", 2000));
+    EXPECT_TRUE(Mostrou("Permitido somente uma imagem por produto."));
+    EXPECT_EQ(tela_->lvwImagens->count(), 1);
+
+    // A file that is no picture is refused with a message.
+    tela_->lvwImagens->clear();
+    const QString texto = QDir(QString::fromStdString(lugares_.root().string())).filePath("nota.txt");
+    QFile f(texto);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("isto nao e imagem");
+    f.close();
+    tela_->btnAdicionarImagemClick(texto);
+    EXPECT_TRUE(Mostrou("não é uma imagem"));
+
+    // The pending one removed: the save sends no picture.
+    tela_->lvwImagens->addItem(new QListWidgetItem());
+    tela_->lvwImagens->item(0)->setData(Qt::UserRole, 0);
+    tela_->lvwImagens->setCurrentRow(0);
+    mensagens_->Responder(mrSim);
+    tela_->btnExcluirImagemClick();
+    EXPECT_EQ(tela_->lvwImagens->count(), 0);
+    T().field("Descricao").setAsString("Produto sem imagem");
+    T().field("Unidade").setAsString("UN");
+    T().field("Custo").setAsCurrency(Currency(2));
+    T().field("Venda").setAsCurrency(Currency(3));
+    ASSERT_TRUE(tela_->GravarInclusao()) << Mensagens();
+    EXPECT_TRUE(servidor_->records().read(demo_.companyRef, *qv::server::findTable("ProdutoImagens"), {}).empty());
+}
+
+TEST_F(ProdutoTelaTest, GravaComImagemComplementosEFornecedoresEORecusaCodigoDuplicado)
+{
+    const auto comp = Produto("GELO", 2);
+    Produto("OUTRO", 2, 0, "555");
+    RegistrarSeletorTabela("Produto", [&](QWidget*, const std::string&, const std::string&, nlohmann::json& l) {
+        l = {{"referencia", comp}, {"Descricao", "GELO"}};
+        return true;
+    });
+    RegistrarSeletorTabela("Empresa", [](QWidget*, const std::string&, const std::string&, nlohmann::json& l) {
+        l = {{"referencia", 41}, {"RazaoSocial", "Fornecedor Ltda"}};
+        return true;
+    });
+    Abrir();
+    Inserir();
+    tela_->btnAdicionarImagemClick(Imagem("foto.bmp", 3000));
+    tela_->btnInserirComplementoClick();
+    tela_->Complementos()->append();   // a row without a product: never sent
+    tela_->Complementos()->post();
+    tela_->btnInserirFornecedorClick();
+    T().edit();
+    T().field("Descricao").setAsString("Refrigerante");
+    T().field("Unidade").setAsString("UN");
+    T().field("Custo").setAsCurrency(Currency(4));
+    T().field("Venda").setAsCurrency(Currency(6));
+    T().field("CodigoBarras").setAsString("555");
+    EXPECT_FALSE(tela_->GravarInclusao());
+    EXPECT_TRUE(Mostrou("Código de Barras não pode ser duplicado"));
+    T().edit();
+    T().field("CodigoBarras").setAsString("556");
+    ASSERT_TRUE(tela_->GravarInclusao()) << Mensagens();
+    auto ler = [&](const char* t) { return servidor_->records().read(demo_.companyRef, *qv::server::findTable(t), {}); };
+    ASSERT_EQ(ler("ProdutoImagens").size(), 1u);
+    const auto comps = ler("produtoComplemento");
+    ASSERT_EQ(comps.size(), 1u);
+    EXPECT_EQ(nlohmann::json::parse(comps[0])["produto_Complemento"], comp);
+    ASSERT_EQ(ler("Produto_Fornecedor").size(), 1u);
+    EXPECT_EQ(nlohmann::json::parse(ler("Produto_Fornecedor")[0])["fornecedor_Ref"], 41);
+}
+
+TEST_F(ProdutoTelaTest, PrecoDeTabelaDesabilitaVendaETrocaDeEstoqueRecusadaAvisa)
+{
+    ProdutosTest::Inserir("produto", {{"descricao", "TABELADO"}, {"venda", 9}, {"status", "Ativo"}, {"tabelaProduto_Ref", 3}});
+    estoques_ = nlohmann::json::array({{{"Referencia", 1}, {"Descricao", "Principal"}, {"Status", "Ativo"}},
+                                       {{"Referencia", 2}, {"Descricao", "Loja"}, {"Status", "Ativo"}},
+                                       {{"Referencia", 0}, {"Descricao", "Quebrado"}, {"Status", "Ativo"}}});
+    Abrir();
+    ASSERT_EQ(tela_->lvwListagem->count(), 1);
+    tela_->lvwListagem->setCurrentRow(0);
+    tela_->btnVisualizaClick(nullptr);
+    tela_->ConfigurarCamposVisualizacao(false);
+    EXPECT_FALSE(tela_->edtVenda->isEnabled());
+    tela_->btnCancelarClick(nullptr);
+
+    EXPECT_TRUE(tela_->cbxEstoqueConsulta->isVisible());
+    // An item that carries no location: refused as "Aviso", the list stays on location 1.
+    tela_->cbxEstoqueConsulta->addItem("9 - Sem referencia", 0);
+    tela_->cbxEstoqueConsulta->setCurrentIndex(tela_->cbxEstoqueConsulta->count() - 1);
+    EXPECT_TRUE(Mostrou("Referencia de estoque invalida.")) << Mensagens();
+    EXPECT_EQ(tela_->DmProduto->EstoqueReferencia(), 1);
+    EXPECT_EQ(tela_->cbxEstoqueConsulta->currentText(), "1 - Principal");
+    tela_->cbxEstoqueConsulta->setCurrentIndex(1);
+    EXPECT_EQ(tela_->DmProduto->EstoqueReferencia(), 2);
+    EXPECT_NE(tela_->getFResourceBusca().find("estoque_ref=2&"), std::string::npos);
+}
+
+TEST_F(ProdutoTelaTest, ChecagensFiscaisNaOrdemDaUltimaFalha)
+{
+    Abrir();
+    Inserir();
+    struct Caso {
+        const char* cst;
+        const char* cest;
+        const char* ncm;
+        const char* ean;
+        const char* esperado;   // "" passes
+    };
+    const Caso casos[] = {
+        {"060", "", "12345678", "", "Verifique a digitação dos campos informados."},
+        {"090", "", "12345678", "", ""},
+        {"040", "1234567", "12345678", "", "Verifique a digitação dos campos informados."},
+        {"060", "1234567", "12345678", "7891234567890", ""},
+        {"000", "", "12345678", "78912345678", "Verifique a digitação dos campos informados."},
+        {"000", "", "87654321", "", "Código do NCM inválido"},
+        {"0000", "", "12345678", "", "Verifique a digitação dos campos informados."},
+    };
+    for (const Caso& c : casos) {
+        T().edit();
+        T().field("Custo").setAsCurrency(Currency(5));
+        T().field("Venda").setAsCurrency(Currency(8));
+        T().field("Cest").setAsString(c.cest);
+        T().field("Ncm").setAsString(c.ncm);
+        T().field("ean").setAsString(c.ean);
+        Cst(c.cst);
+        EXPECT_EQ(tela_->ValidarGravacao(), c.esperado) << c.cst << " " << c.cest << " " << c.ean;
+    }
+    // Zero prices: the sale's message is the last one.
+    T().field("Custo").setAsCurrency(Currency());
+    T().field("Venda").setAsCurrency(Currency());
+    Cst("000");
+    EXPECT_EQ(tela_->ValidarGravacao(), "Campo Venda com valor zerado.");
+    // Allowed without fiscal data ("s"): no fiscal check, the cost still refused.
+    sessao_.PermitirProdutoSemDadosFiscais = "s";
+    T().field("Ncm").setAsString("1");
+    T().field("Venda").setAsCurrency(Currency(8));
+    EXPECT_EQ(tela_->ValidarGravacao(), "Campo Custo com valor zerado.");
+}
+
+TEST_F(ProdutoTelaTest, GlpSomaExataEmValorEPontos)
+{
+    Abrir();
+    Inserir();
+    Cst("000");
+    T().field("Ncm").setAsString("12345678");
+    tela_->edtCodigo_Anp->setText("210203001");
+    tela_->edtvalor_KG_GLP->setText("3,5");
+    tela_->edtBC_ST_Ret->setText("1");
+    tela_->edtICMS_ST_Ret->setText("1");
+    tela_->edtICMS_Substituto->setText("1");
+    struct Caso {
+        const char *a, *b, *c;
+        bool passa;
+    };
+    for (const Caso& c : {Caso{"26,28", "39,52", "34,20", true}, Caso{"50", "30", "20", true},
+                          Caso{"50", "30", "19,99", false}, Caso{"50", "50", "0", false}}) {
+        mensagens_->Limpar();
+        tela_->edtpercentual_GLP_Petroleo->setText(c.a);
+        tela_->edtpercentual_GLP_GN_Nacional->setText(c.b);
+        tela_->edtpercentual_GLP_GN_Importado->setText(c.c);
+        EXPECT_EQ(tela_->ValidarDadosFiscais(), c.passa) << c.a << " " << c.b << " " << c.c << Mensagens();
+    }
+
+    sessao_.PlanoFidelidade = true;
+    sessao_.PlanoFidelidadePontosDebito = 2;
+    sessao_.PlanoFidelidadePontosCredito = 3;
+    tela_->edtCodigo_Anp->clear();
+    T().edit();
+    T().field("considerar_pontos_padrao").setAsBoolean(true);
+    T().field("Custo").setAsCurrency(Currency(1));
+    for (auto [venda, credito, debito] : {std::tuple{10, 3, 20}, std::tuple{2, 1, 4}}) {
+        T().edit();
+        T().field("Venda").setAsCurrency(Currency(venda));
+        tela_->ValidarGravacao();
+        EXPECT_EQ(T().field("pontos_Credito").asInteger(), credito) << venda;
+        EXPECT_EQ(T().field("pontos_debito").asInteger(), debito) << venda;
+    }
+}
+
+TEST_F(ProdutoTelaTest, CapturaDaTela)
+{
+    Produto("CAFE TORRADO 500G", 18.9, 12);
+    Abrir();
+    tela_->lvwListagem->setCurrentRow(0);
+    Inserir();
+    const char* dir = std::getenv("QUORVEL_ARTIFACTS_DIR");
+    const std::string pasta = dir ? dir : std::string(QUORVEL_ARTIFACTS);
+    std::filesystem::create_directories(pasta);
+    EXPECT_TRUE(tela_->grab().save(QString::fromStdString(pasta + "/tela_produto.png")));
+}
