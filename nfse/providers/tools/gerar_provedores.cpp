@@ -72,8 +72,10 @@ int main(int argc, char** argv)
         std::vector<std::string> ordem;
         std::vector<Selecao> selecoes;
         std::set<std::string> vistas;
-        for (auto& [n, c] : linhas(arquivo)) {
-            auto falhar = [&, n = n](const std::string& msg) { throw Erro{arquivo + ":" + std::to_string(n) + ": " + msg}; };
+        for (auto& entrada : linhas(arquivo)) {
+            const int n = entrada.first;
+            const std::vector<std::string>& c = entrada.second;
+            auto falhar = [&](const std::string& msg) { throw Erro{arquivo + ":" + std::to_string(n) + ": " + msg}; };
             if (c[0] == "classe") {
                 if (c.size() != 6) falhar("expected: classe <class> <base> <reader> <reader base> <origin>");
                 Classe k{c[1], c[2], c[3], c[4], c[5], {}, {}, {}};
