@@ -78,11 +78,18 @@ public:
 
     void installBundled()
     {
-        fs::create_directories(definitionsDir());
-        QDirIterator it(QStringLiteral(":/relatorios"));
+        install(QStringLiteral(":/relatorios"), definitionsDir());
+        install(QStringLiteral(":/arquivos"), server_.filesDir());
+    }
+
+    // Files of a resource folder copied into a folder where missing (a file there is kept).
+    static void install(const QString& resources, const fs::path& folder)
+    {
+        fs::create_directories(folder);
+        QDirIterator it(resources);
         while (it.hasNext()) {
             const QString res = it.next();
-            const fs::path target = definitionsDir() / it.fileName().toStdString();
+            const fs::path target = folder / it.fileName().toStdString();
             if (fs::exists(target)) continue;
             QFile f(res);
             if (!f.open(QIODevice::ReadOnly)) continue;
