@@ -41,7 +41,20 @@ const char* kTabela =
     "[9300041]\r\nNome=X\r\nUF=SP\r\nProvedor=Sigep\r\nVersao=2.00\r\n"
     "[9300042]\r\nNome=Y\r\nUF=SP\r\nProvedor=SilTecnologia\r\nVersao=1.00\r\n"
     "[9300043]\r\nNome=Z\r\nUF=SP\r\nProvedor=SilTecnologia\r\nVersao=2.03\r\n"
-    "[9300044]\r\nNome=AA\r\nUF=SP\r\nProvedor=SilTecnologia\r\nVersao=1.01\r\nParams=APIPropria:\r\n";
+    "[9300044]\r\nNome=AA\r\nUF=SP\r\nProvedor=SilTecnologia\r\nVersao=1.01\r\nParams=APIPropria:\r\n"
+    "[9300051]\r\nNome=AB\r\nUF=SP\r\nProvedor=NFOnline\r\nVersao=2.03\r\n"
+    "[9300052]\r\nNome=AC\r\nUF=SP\r\nProvedor=NotaInteligente\r\nVersao=2.00\r\n"
+    "[9300053]\r\nNome=AD\r\nUF=SP\r\nProvedor=Prodata\r\nVersao=2.01\r\n"
+    "[9300054]\r\nNome=AE\r\nUF=SP\r\nProvedor=PRODAUB\r\nVersao=2.04\r\n"
+    "[9300055]\r\nNome=AF\r\nUF=SP\r\nProvedor=Pronim\r\nVersao=1.00\r\n"
+    "[9300056]\r\nNome=AG\r\nUF=SP\r\nProvedor=Pronim\r\nVersao=2.02\r\n"
+    "[9300057]\r\nNome=AH\r\nUF=SP\r\nProvedor=Pronim\r\nVersao=2.03\r\n"
+    "[9300058]\r\nNome=AI\r\nUF=SP\r\nProvedor=Pronim\r\nVersao=1.01\r\nParams=APIPropria:\r\n"
+    "[9300059]\r\nNome=AJ\r\nUF=SP\r\nProvedor=PublicSoft\r\nVersao=2.03\r\n"
+    "[9300060]\r\nNome=AK\r\nUF=SP\r\nProvedor=Saatri\r\nVersao=2.01\r\n"
+    "[9300061]\r\nNome=AL\r\nUF=SP\r\nProvedor=Saatri\r\nVersao=2.03\r\n"
+    "[9300062]\r\nNome=AM\r\nUF=SP\r\nProvedor=Saatri\r\nVersao=2.02\r\n"
+    "[9300063]\r\nNome=AN\r\nUF=SP\r\nProvedor=Pronim\r\nVersao=2.01\r\n";
 
 std::string cabecalho(const char* versao, const char* xmlns, const char* dados)
 {
@@ -109,6 +122,22 @@ TEST(FamiliasNFSe, ClassesGeradasPelaTabela)
         {9300043, "TFscNFSeProviderSilTecnologia203", TLayout::loABRASF, "Id", "\\s\\n", "2.03", "2.03", cabecalho("2.00", kAbrasf2, "2.00"), kAbrasf2},
         {9300044, "TFscNFSeProviderSilTecnologiaAPIPropria", TLayout::loPadraoNacional, "Id", "|", "1.01", "1.01",
          cabecalho("1.01", "http://www.sped.fazenda.gov.br/nfse", "1.01"), "http://www.sped.fazenda.gov.br/nfse"},
+        {9300051, "TFscNFSeProviderNFOnline203", TLayout::loABRASF, "Id", ";", "2.03", "2.03", cabecalho("2.00", kAbrasf2, "2.00"), kAbrasf2},
+        {9300052, "TFscNFSeProviderNotaInteligente200", TLayout::loABRASF, "Id", ";", "2.00", "2.00", cabecalho("2.00", kAbrasf2, "2.00"), kAbrasf2},
+        {9300053, "TFscNFSeProviderProdata201", TLayout::loABRASF, "Id", ";", "2.01", "2.01", cabecalho("2.01", kAbrasf2, "2.01"), kAbrasf2},
+        {9300054, "TFscNFSeProviderPRODAUB204", TLayout::loABRASF, "Id", ";", "2.04", "2.04", cabecalho("2.04", kAbrasf2, "2.04"), kAbrasf2},
+        {9300055, "TFscNFSeProviderPronim", TLayout::loABRASF, "id", ";", "1.00", "1.00",
+         "<tem:cabecalho versao=\"1.00\"><tem:versaoDados>1.00</tem:versaoDados></tem:cabecalho>",
+         "http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd"},
+        {9300056, "TFscNFSeProviderPronim202", TLayout::loABRASF, "Id", ";", "2.02", "202",
+         "<tem:cabecalho versao=\"202\"><tem:versaoDados>2.02</tem:versaoDados></tem:cabecalho>", kAbrasf2},
+        {9300057, "TFscNFSeProviderPronim203", TLayout::loABRASF, "Id", ";", "2.03", "203",
+         "<tem:cabecalho versao=\"203\"><tem:versaoDados>2.03</tem:versaoDados></tem:cabecalho>", kAbrasf2},
+        {9300058, "TFscNFSeProviderPronimAPIPropria", TLayout::loPadraoNacional, "Id", "\\n", "1.01", "1.01",
+         cabecalho("1.01", "http://www.sped.fazenda.gov.br/nfse", "1.01"), "http://www.sped.fazenda.gov.br/nfse"},
+        {9300059, "TFscNFSeProviderPublicSoft203", TLayout::loABRASF, "Id", ";", "2.00", "2.00", cabecalho("2.00", kAbrasf2, "2.00"), kAbrasf2},
+        {9300060, "TFscNFSeProviderSaatri201", TLayout::loABRASF, "Id", ";", "2.01", "2.01", cabecalho("2.01", kAbrasf2, "2.01"), kAbrasf2},
+        {9300061, "TFscNFSeProviderSaatri203", TLayout::loABRASF, "Id", ";", "2.03", "2.03", cabecalho("2.03", kAbrasf2, "2.03"), kAbrasf2},
         {9300030, "TFscNFSeProviderElmar202", TLayout::loABRASF, "Id", ";", "2.02", "2.02", cabecalho("2.00", kAbrasf2, "2.00"), kAbrasf2},
     };
     TFscNFSeX componente;
@@ -152,6 +181,17 @@ TEST(FamiliasNFSe, ClassesGeradasPelaTabela)
     EXPECT_EQ(componente.Provider()->ConfigSchemas().ConsultarEvento, "DPS_v1.01.xsd");
     EXPECT_EQ(componente.Provider()->ConfigMsgDados().EnviarEvento.DocElemento, "evento");
     EXPECT_FALSE(componente.Provider()->ConfigSchemas().Validar);
+
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300054);
+    EXPECT_EQ(componente.Provider()->ConfigAssinar().IdSignatureValue, "ID_ASSINATURA_");
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300051);
+    EXPECT_EQ(componente.Provider()->ConfigGeral().FormatoArqEnvioSoap, TFormatoArq::tfaTxt);
+    EXPECT_FALSE(componente.Provider()->ConfigSchemas().Validar);
+    // Pronim 2.03 reads with the 2.02 family reader; Saatri 2.02 and Pronim 2.01 have no class.
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300062);
+    EXPECT_FALSE(componente.Provider());
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300063);
+    EXPECT_FALSE(componente.Provider());
 
     // Actcon has no class for version 1.00: no provider.
     componente.Configuracoes().Geral().SetCodigoMunicipio(9300013);
