@@ -12,6 +12,7 @@
 #include "uFrmInicio.h"
 #include "uFrmPadrao.h"
 #include "uFrmGerarRelatorio.h"
+#include "uFrmChatIA.h"
 #include "uFrmSuporte.h"
 #include "uFrmUsuario.h"
 #include "uFuncoesApoio.h"
@@ -114,6 +115,7 @@ std::map<QString, TTelaMenu>& registro()
         m[QStringLiteral("btnMenuUsuarios")] = {ClasseTela<TfrmUsuario>("uFrmUsuario"), nullptr};
         m[QStringLiteral("btnMenuRelatorios")] = {ClasseTela<TfrmGerarRelatorio>("uFrmGerarRelatorio"), nullptr};
         m[QStringLiteral("btnMenuSuporte")] = {ClasseTela<TfrmSuporte>("uFrmSuporte"), nullptr};
+        m[QStringLiteral("btnMenuChatIA")] = {ClasseTela<TFrmChatIA>("uFrmChatIA"), nullptr};
         return m;
     }();
     return r;
