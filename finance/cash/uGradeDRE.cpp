@@ -1,6 +1,7 @@
 #include "uGradeDRE.h"
 
 #include <algorithm>
+#include <climits>
 #include <map>
 #include <cstdio>
 #include <optional>
@@ -169,9 +170,10 @@ void TGradeDRE::Carregar(const Json& documento)
 
 std::int32_t TGradeDRE::ProximaOrdem() const
 {
-    std::int32_t maior = 0;
-    for (const TLinha& r : Linhas) maior = std::max(maior, inteiro(r[cOrdem]));
-    return std::max<std::int32_t>(static_cast<std::int32_t>(Linhas.size()) + 1, maior + 1);
+    std::int64_t maior = 0;
+    for (const TLinha& r : Linhas) maior = std::max<std::int64_t>(maior, inteiro(r[cOrdem]));
+    const std::int64_t proxima = std::max<std::int64_t>(static_cast<std::int64_t>(Linhas.size()) + 1, maior + 1);
+    return static_cast<std::int32_t>(std::min<std::int64_t>(proxima, INT32_MAX));
 }
 
 TGradeDRE::TLinha TGradeDRE::LinhaPadrao() const
