@@ -145,7 +145,7 @@ public:
         return p;
     }
 
-protected:
+    // Helpers of the settings routines (also for the families' named hooks).
     // All 24 schema names := nome; Validar := true.
     void DefinirSchemas(const std::string& nome);
     // xmlns of every message element and DefaultNameSpaceURI := uri.

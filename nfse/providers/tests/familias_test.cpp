@@ -54,7 +54,15 @@ const char* kTabela =
     "[9300060]\r\nNome=AK\r\nUF=SP\r\nProvedor=Saatri\r\nVersao=2.01\r\n"
     "[9300061]\r\nNome=AL\r\nUF=SP\r\nProvedor=Saatri\r\nVersao=2.03\r\n"
     "[9300062]\r\nNome=AM\r\nUF=SP\r\nProvedor=Saatri\r\nVersao=2.02\r\n"
-    "[9300063]\r\nNome=AN\r\nUF=SP\r\nProvedor=Pronim\r\nVersao=2.01\r\n";
+    "[9300063]\r\nNome=AN\r\nUF=SP\r\nProvedor=Pronim\r\nVersao=2.01\r\n"
+    "[9300071]\r\nNome=AO\r\nUF=SP\r\nProvedor=SSInformatica\r\nVersao=2.03\r\n"
+    "[9300072]\r\nNome=AP\r\nUF=SP\r\nProvedor=Sudoeste\r\nVersao=2.02\r\n"
+    "[9300073]\r\nNome=AQ\r\nUF=SP\r\nProvedor=Sudoeste\r\nVersao=3.02\r\n"
+    "[9300074]\r\nNome=AR\r\nUF=SP\r\nProvedor=SysISS\r\nVersao=2.02\r\n"
+    "[9300075]\r\nNome=AS\r\nUF=SP\r\nProvedor=SystemPro\r\nVersao=2.01\r\n"
+    "[9300076]\r\nNome=AT\r\nUF=SP\r\nProvedor=TaxTecnologia\r\nVersao=2.04\r\nHomXMLNameSpace=urn:tax-hom\r\n"
+    "[9300077]\r\nNome=AU\r\nUF=SP\r\nProvedor=TaxTecnologia\r\nVersao=2.04\r\nParams=GerarGrupoIBSCBS:\r\n"
+    "[9300078]\r\nNome=AV\r\nUF=SP\r\nProvedor=TcheInfo\r\nVersao=2.04\r\n";
 
 std::string cabecalho(const char* versao, const char* xmlns, const char* dados)
 {
@@ -138,6 +146,19 @@ TEST(FamiliasNFSe, ClassesGeradasPelaTabela)
         {9300059, "TFscNFSeProviderPublicSoft203", TLayout::loABRASF, "Id", ";", "2.00", "2.00", cabecalho("2.00", kAbrasf2, "2.00"), kAbrasf2},
         {9300060, "TFscNFSeProviderSaatri201", TLayout::loABRASF, "Id", ";", "2.01", "2.01", cabecalho("2.01", kAbrasf2, "2.01"), kAbrasf2},
         {9300061, "TFscNFSeProviderSaatri203", TLayout::loABRASF, "Id", ";", "2.03", "2.03", cabecalho("2.03", kAbrasf2, "2.03"), kAbrasf2},
+        {9300071, "TFscNFSeProviderSSInformatica203", TLayout::loABRASF, "Id", ";", "2.03", "2.03", cabecalho("2.03", kAbrasf2, "2.03"), kAbrasf2},
+        {9300072, "TFscNFSeProviderSudoeste202", TLayout::loABRASF, "Id", ";", "2.02", "2.02", cabecalho("2.02", kAbrasf2, "2.02"), kAbrasf2},
+        {9300073, "TFscNFSeProviderSudoeste302", TLayout::loABRASF, "Id", ";", "3.02", "3.02", cabecalho("2.02", kAbrasf2, "2.02"), kAbrasf2},
+        {9300074, "TFscNFSeProviderSysISS202", TLayout::loABRASF, "Id", ";", "2.02", "2.02", cabecalho("2.00", kAbrasf2, "2.00"), kAbrasf2},
+        {9300075, "TFscNFSeProviderSystemPro201", TLayout::loABRASF, "Id", ";", "2.01", "2.01", cabecalho("2.01", kAbrasf2, "2.01"), kAbrasf2},
+        // TaxTecnologia: the table's test namespace without "GerarGrupoIBSCBS", the ABRASF 2 one with it.
+        {9300076, "TFscNFSeProviderTaxTecnologia204", TLayout::loABRASF, "Id", ";", "2.04", "204", cabecalho("204", "urn:tax-hom", "2.04"), "urn:tax-hom"},
+        {9300077, "TFscNFSeProviderTaxTecnologia204", TLayout::loABRASF, "Id", ";", "2.04", "204", cabecalho("204", kAbrasf2, "2.04"), kAbrasf2},
+        // TcheInfo: a header built by hand; test environment, so "9999999".
+        {9300078, "TFscNFSeProviderTcheInfo204", TLayout::loABRASF, "", ";", "2.04", "2.04",
+         std::string("<cabecalho versao=\"1.00\" xmlns=\"") + kAbrasf2 +
+             "\"><versaoDados>2.04</versaoDados><CodigoIBGE>9999999</CodigoIBGE><CpfCnpj></CpfCnpj><Token></Token></cabecalho>",
+         kAbrasf2},
         {9300030, "TFscNFSeProviderElmar202", TLayout::loABRASF, "Id", ";", "2.02", "2.02", cabecalho("2.00", kAbrasf2, "2.00"), kAbrasf2},
     };
     TFscNFSeX componente;
@@ -192,6 +213,37 @@ TEST(FamiliasNFSe, ClassesGeradasPelaTabela)
     EXPECT_FALSE(componente.Provider());
     componente.Configuracoes().Geral().SetCodigoMunicipio(9300063);
     EXPECT_FALSE(componente.Provider());
+
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300076);
+    EXPECT_EQ(componente.Provider()->ConfigSchemas().GerarNFSe, "nfse_v204.xsd");
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300077);
+    EXPECT_EQ(componente.Provider()->ConfigSchemas().GerarNFSe, "nfse.xsd");
+    {
+        // TaxTecnologia's withholding party: its own rows; encoding the intermediary raises.
+        IFscNFSeXProvider& t = *componente.Provider();
+        bool ok = false;
+        EXPECT_EQ(t.StrToResponsavelRetencao(ok, "2"), TnfseResponsavelRetencao::rtPrestador);
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(t.StrToResponsavelRetencao(ok, "3"), TnfseResponsavelRetencao::rtTomador);
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(t.ResponsavelRetencaoToStr(TnfseResponsavelRetencao::rtNenhum), "");
+        EXPECT_EQ(t.ResponsavelRetencaoDescricao(TnfseResponsavelRetencao::rtPrestador), "2 - Prestador");
+        EXPECT_EQ(t.ResponsavelRetencaoDescricao(TnfseResponsavelRetencao::rtIntermediario), "");
+        try {
+            t.ResponsavelRetencaoToStr(TnfseResponsavelRetencao::rtIntermediario);
+            ADD_FAILURE() << "nada levantado";
+        } catch (const dfe::EFscException& e) {
+            EXPECT_STREQ(e.what(), "Valor inválido para TnfseResponsavelRetencao: rtIntermediario");
+        }
+    }
+    // TcheInfo in production carries the city code and the issuer's web-service user.
+    componente.Configuracoes().WebServices().Ambiente = dfe::TFscTipoAmbiente::taProducao;
+    componente.Configuracoes().Geral().Emitente.WSUser = "12345678000195";
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300078);
+    EXPECT_NE(componente.Provider()->ConfigMsgDados().DadosCabecalho.find(
+                  "<CodigoIBGE>9300078</CodigoIBGE><CpfCnpj>12345678000195</CpfCnpj>"),
+              std::string::npos);
+    componente.Configuracoes().WebServices().Ambiente = dfe::TFscTipoAmbiente::taHomologacao;
 
     // Actcon has no class for version 1.00: no provider.
     componente.Configuracoes().Geral().SetCodigoMunicipio(9300013);

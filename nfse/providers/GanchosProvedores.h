@@ -1,0 +1,19 @@
+// Named hooks of the provider table: the few settings steps of a family that branch on a
+// services-table parameter or build a text by hand. A "passo <class> gancho <Name>" row calls
+// Gancho<Name> at that point of the class's Configurar.
+#pragma once
+
+namespace nfse {
+
+class TFscNFSeXProvider;
+
+// TaxTecnologia 2.04: with the city parameter "GerarGrupoIBSCBS" the ABRASF 2 namespace and
+// "nfse.xsd"; without it the services table's XML namespace of the environment in use and
+// "nfse_v204.xsd". The header is built with that namespace before the namespaces are set.
+void GanchoEspacoTaxTecnologia(TFscNFSeXProvider& p);
+
+// TcheInfo 2.04: the header built by hand with the city code (production) or "9999999" (test) and
+// the issuer's web-service user and password of the component's settings.
+void GanchoCabecalhoTcheInfo(TFscNFSeXProvider& p);
+
+} // namespace nfse
