@@ -276,6 +276,16 @@ std::string TfrmBancoMovimento::RetornarFiltroTabela(const std::string& chave, c
     return chave == "id" ? "referencia" : chave;
 }
 
+std::string TfrmBancoMovimento::ValidarGravacao()
+{
+    std::string texto = qv::trim(Std(edtValor->text()));
+    std::string semMilhar;
+    for (char c : texto)
+        if (c != '.') semMilhar += c;
+    if (!qv::parseNumber(semMilhar, qv::formatBR())) return "Valor digitado não é um número válido: " + texto;
+    return {};
+}
+
 std::string TfrmBancoMovimento::ValidarAlteracao(bool, bool isExclusao)
 {
     qv::MemTable* t = DataSet();

@@ -62,6 +62,8 @@ protected:
     bool ExcluirRegistro() override;
     std::string RetornarFiltroTabela(const std::string& chave, const std::string& tipo) override;
     std::string ValidarAlteracao(bool isAlteracao, bool isExclusao) override;
+    // A typed value that is not a pt-BR number is refused, never read as zero.
+    std::string ValidarGravacao() override;
     void AoPintarItemSelecionado(TListViewPadrao* lista, QListWidgetItem* item, const std::string& nome) override;
     void AoSelecionarItem(TListViewPadrao* lista, QListWidgetItem* item, const std::string& nome) override;
 

@@ -105,6 +105,24 @@ TEST_F(TelaMovimento, TransfersToAnotherAccountAndKeepsRecordMovementsLocked)
     EXPECT_FALSE(tela->rtgTransferir->isVisible());
 }
 
+TEST_F(TelaMovimento, ATypedValueThatIsNotANumberIsRefused)
+{
+    abrir();
+    clicar(tela->lblbtnInserir);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->isEmInsersao; }, 5000));
+    tela->edtDescricao->setText("Ajuste");
+    tela->edtValor->setText("12,3x");
+    gravador->Responder(mrSim);
+    clicar(tela->lblbtnGravar);
+    bool recusado = false;
+    for (const auto& t : textos()) recusado = recusado || t.find("Valor digitado não é um número válido: 12,3x") != std::string::npos;
+    EXPECT_TRUE(recusado) << testing::PrintToString(textos());
+    EXPECT_TRUE(tela->isEmInsersao);
+    TDmBancoMovimento dm;
+    ASSERT_TRUE(dm.Buscar("bancoref=" + std::to_string(bancoA) + "&"));
+    EXPECT_EQ(dm.Tabela().recordCount(), 1);   // only the movement made by the fixture
+}
+
 TEST_F(TelaMovimento, TickedMovementsAreSummedExactly)
 {
     abrir();
