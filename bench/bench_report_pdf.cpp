@@ -7,6 +7,8 @@
 #include <report.h>
 
 #include <QBuffer>
+#include "bench_qt_main.h"
+
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
@@ -105,21 +107,10 @@ void BM_RelatorioPdf(benchmark::State& state)
         engine += engineSeconds(t);
         bare += bareSeconds(t);
     }
-    state.counters["engine_s"] = engine / double(state.iterations());
-    state.counters["bare_s"] = bare / double(state.iterations());
-    state.counters["ratio_vs_bare_qpainter"] = engine / bare;
+    RegistrarRazao(state, "engine_s", engine, "bare_s", bare, "ratio_vs_bare_qpainter");
 }
 BENCHMARK(BM_RelatorioPdf)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QGuiApplication app(argc, argv);
-    loadReportFonts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QUORVEL_BENCHMARK_MAIN_COM_FONTES()

@@ -105,6 +105,9 @@ PainterCanvas::~PainterCanvas()
 
 void PainterCanvas::prepareTransform(double width)
 {
+    // The painter works in device pixels; report coordinates are multiplied by scale_. Glyphs
+    // sized in device pixels print as wide as they were measured (a font sized in report units
+    // would have its pixel size rounded before a scale applies).
     painter_.resetTransform();
     QPaintDevice* dev = painter_.device();
     if (image_) {
@@ -112,9 +115,10 @@ void PainterCanvas::prepareTransform(double width)
     } else {
         scale_ = dev->logicalDpiX() / kPixelsPerInch;
     }
-    painter_.scale(scale_, scale_);
-    fontScale_ = scale_ * kPixelsPerInch / dev->logicalDpiY();  // point size of glyphs drawn in device pixels
+    fontScale_ = scale_ * kPixelsPerInch / dev->logicalDpiY();
     lastFont_ = Font{"", -1};
+    lastColor_ = 0;
+    penDeLinha_ = false;
     painter_.setRenderHint(QPainter::Antialiasing, image_ != nullptr);
     painter_.setRenderHint(QPainter::TextAntialiasing, true);
 }
@@ -154,31 +158,42 @@ void PainterCanvas::endPage() {}
 void PainterCanvas::text(const Rect& box, const std::string& utf8, const TextStyle& style)
 {
     if (!painter_.isActive() || utf8.empty()) return;
-    painter_.save();
     const bool rotated = style.rotation == 90 || style.rotation == 270;
     double w = box.w, h = box.h;
-    painter_.translate(box.x, box.y);
-    if (rotated) {
+    if (rotated) std::swap(w, h);
+    TextLayout lay = layoutText(utf8, style, w);
+    double largura = 0;
+    for (const auto& l : lay.lines) largura = std::max(largura, l.width);
+    // Clipping costs a saved state per text in a PDF: only when something would overflow.
+    const bool recortar = style.clip && (largura > w + 0.01 || lay.height() > h + 0.01);
+    const double s = scale_;
+    double ox = box.x, oy = box.y;
+    const bool estado = rotated || recortar;
+    if (estado) {
+        painter_.save();
+        painter_.translate(box.x * s, box.y * s);
         if (style.rotation == 90) {
-            painter_.translate(0, box.h);
+            painter_.translate(0, box.h * s);
             painter_.rotate(-90);
-        } else {
-            painter_.translate(box.w, 0);
+        } else if (style.rotation == 270) {
+            painter_.translate(box.w * s, 0);
             painter_.rotate(90);
         }
-        std::swap(w, h);
+        if (recortar) painter_.setClipRect(QRectF(0, 0, w * s, h * s), Qt::IntersectClip);
+        ox = oy = 0;
     }
-    if (style.clip) painter_.setClipRect(QRectF(0, 0, w, h), Qt::IntersectClip);
-    TextLayout lay = layoutText(utf8, style, w);
-    // Glyphs are drawn in device pixels: a font sized in report units would have its pixel size
-    // rounded before the scale applies, and print a few per cent wider than it was measured.
-    painter_.scale(1 / scale_, 1 / scale_);
     if (!(style.font == lastFont_)) {
         lastFont_ = style.font;
         lastQFont_ = toQFont(style.font, fontScale_);
+        painter_.setFont(lastQFont_);
+    } else if (estado) {
+        painter_.setFont(lastQFont_);
     }
-    painter_.setFont(lastQFont_);
-    painter_.setPen(toQColor(style.color));
+    if (style.color != lastColor_ || estado) {
+        lastColor_ = style.color;
+        painter_.setPen(toQColor(style.color));
+        penDeLinha_ = false;
+    }
     double y = 0;
     if (style.vAlign == VAlign::Center) y = (h - lay.height()) / 2;
     else if (style.vAlign == VAlign::Bottom) y = h - lay.height();
@@ -186,30 +201,46 @@ void PainterCanvas::text(const Rect& box, const std::string& utf8, const TextSty
         double x = 0;
         if (style.hAlign == HAlign::Center) x = (w - l.width) / 2;
         else if (style.hAlign == HAlign::Right) x = w - l.width;
-        painter_.drawText(QPointF(x * scale_, (y + lay.ascent) * scale_), QString::fromStdString(l.text));
+        painter_.drawText(QPointF((ox + x) * s, (oy + y + lay.ascent) * s), QString::fromStdString(l.text));
         y += lay.lineHeight;
     }
-    painter_.restore();
+    if (estado) {
+        painter_.restore();
+        lastColor_ = 0;  // the restored pen is unknown here
+        penDeLinha_ = false;
+    }
 }
 
 void PainterCanvas::line(double x1, double y1, double x2, double y2, const Pen& pen)
 {
     if (!painter_.isActive() || pen.width <= 0) return;
-    painter_.setPen(toQPen(pen));
-    painter_.drawLine(QPointF(x1, y1), QPointF(x2, y2));
+    if (!penDeLinha_ || !(pen == ultimaLinha_)) {
+        Pen p = pen;
+        p.width *= scale_;
+        painter_.setPen(toQPen(p));
+        ultimaLinha_ = pen;
+        penDeLinha_ = true;
+        lastColor_ = 0;
+    }
+    painter_.drawLine(QPointF(x1 * scale_, y1 * scale_), QPointF(x2 * scale_, y2 * scale_));
 }
 
 void PainterCanvas::rect(const Rect& box, const Pen& pen, Argb fill, double radius)
 {
     if (!painter_.isActive()) return;
-    const QRectF r(box.x, box.y, box.w, box.h);
+    const double s = scale_;
+    const QRectF r(box.x * s, box.y * s, box.w * s, box.h * s);
     if (pen.width <= 0 && radius <= 0) {
         if (fill >> 24) painter_.fillRect(r, toQColor(fill));
         return;
     }
-    painter_.setPen(pen.width > 0 ? toQPen(pen) : QPen(Qt::NoPen));
+    Pen p = pen;
+    p.width *= s;
+    painter_.setPen(pen.width > 0 ? toQPen(p) : QPen(Qt::NoPen));
+    lastColor_ = 0;
+    penDeLinha_ = false;
     painter_.setBrush(fill >> 24 ? QBrush(toQColor(fill)) : QBrush(Qt::NoBrush));
-    if (radius > 0) painter_.drawRoundedRect(r, radius, radius);
+    if (radius > 0) painter_.drawRoundedRect(r, radius * s, radius * s);
     else painter_.drawRect(r);
     painter_.setBrush(Qt::NoBrush);
 }
@@ -224,6 +255,7 @@ void PainterCanvas::image(const Rect& box, const std::string& encoded, bool keep
         double w = img.width() * s, h = img.height() * s;
         target = QRectF(box.x + (box.w - w) / 2, box.y + (box.h - h) / 2, w, h);
     }
+    target = QRectF(target.x() * scale_, target.y() * scale_, target.width() * scale_, target.height() * scale_);
     painter_.drawImage(target, img);
 }
 

@@ -46,6 +46,9 @@ private:
     double fontScale_ = 1;
     bool failed_ = false;
     Font lastFont_{"", -1};
+    Argb lastColor_ = 0;      // pen colour of the last text (0: unknown)
+    Pen ultimaLinha_;          // pen of the last line, valid while penDeLinha_
+    bool penDeLinha_ = false;
     QFont lastQFont_;
 };
 

@@ -150,6 +150,8 @@ private:
         double h = b.height;
         for (const auto& o : b.objects) {
             if (!o.visible) continue;
+            // Counting pages needs only what changes heights.
+            if (countOnly_ && !(o.stretch && b.stretch)) continue;
             Placed p{&o, {}, o.box.h};
             try {
                 if (o.kind == ObjectKind::Text || o.kind == ObjectKind::Barcode || o.kind == ObjectKind::QrCode) {

@@ -1,0 +1,34 @@
+// main() of the benchmarks that draw through the printing foundation: an offscreen
+// QGuiApplication and the report fonts, then Google Benchmark.
+#pragma once
+
+#include <fonts.h>
+
+#include <QGuiApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+// The mean times of the measured work and of its floor, and their ratio.
+inline void RegistrarRazao(benchmark::State& state, const char* nome, double segundos, const char* nomeBase,
+                           double segundosBase, const char* razao)
+{
+    state.counters[nome] = segundos / double(state.iterations());
+    state.counters[nomeBase] = segundosBase / double(state.iterations());
+    state.counters[razao] = segundos / segundosBase;
+}
+
+inline int ExecutarBenchmarksComFontes(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QGuiApplication app(argc, argv);
+    qv::print::loadReportFonts();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+#define QUORVEL_BENCHMARK_MAIN_COM_FONTES() \
+    int main(int argc, char** argv) { return ExecutarBenchmarksComFontes(argc, argv); }
