@@ -62,7 +62,15 @@ const char* kTabela =
     "[9300075]\r\nNome=AS\r\nUF=SP\r\nProvedor=SystemPro\r\nVersao=2.01\r\n"
     "[9300076]\r\nNome=AT\r\nUF=SP\r\nProvedor=TaxTecnologia\r\nVersao=2.04\r\nHomXMLNameSpace=urn:tax-hom\r\n"
     "[9300077]\r\nNome=AU\r\nUF=SP\r\nProvedor=TaxTecnologia\r\nVersao=2.04\r\nParams=GerarGrupoIBSCBS:\r\n"
-    "[9300078]\r\nNome=AV\r\nUF=SP\r\nProvedor=TcheInfo\r\nVersao=2.04\r\n";
+    "[9300078]\r\nNome=AV\r\nUF=SP\r\nProvedor=TcheInfo\r\nVersao=2.04\r\n"
+    "[9300081]\r\nNome=AW\r\nUF=SP\r\nProvedor=Thema\r\nVersao=1.00\r\n"
+    "[9300082]\r\nNome=AX\r\nUF=SP\r\nProvedor=Tinus\r\nVersao=1.01\r\n"
+    "[9300083]\r\nNome=AY\r\nUF=SP\r\nProvedor=Tinus\r\nVersao=1.02\r\n"
+    "[9300084]\r\nNome=AZ\r\nUF=SP\r\nProvedor=Tinus\r\nVersao=2.03\r\n"
+    "[9300085]\r\nNome=BA\r\nUF=SP\r\nProvedor=Tinus\r\nVersao=2.02\r\n"
+    "[9300086]\r\nNome=BB\r\nUF=SP\r\nProvedor=Tiplan\r\nVersao=1.00\r\n"
+    "[9300087]\r\nNome=BC\r\nUF=SP\r\nProvedor=Tiplan\r\nVersao=2.03\r\n"
+    "[9300088]\r\nNome=BD\r\nUF=SP\r\nProvedor=Tiplan\r\nVersao=1.01\r\nParams=APIPropria:\r\n";
 
 std::string cabecalho(const char* versao, const char* xmlns, const char* dados)
 {
@@ -159,6 +167,19 @@ TEST(FamiliasNFSe, ClassesGeradasPelaTabela)
          std::string("<cabecalho versao=\"1.00\" xmlns=\"") + kAbrasf2 +
              "\"><versaoDados>2.04</versaoDados><CodigoIBGE>9999999</CodigoIBGE><CpfCnpj></CpfCnpj><Token></Token></cabecalho>",
          kAbrasf2},
+        {9300081, "TFscNFSeProviderThema", TLayout::loABRASF, "id", ";", "1.00", "1.00",
+         cabecalho("1.00", "http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd", "1.00"), "http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd"},
+        // Tinus 1.00/1.01: own namespace (left empty here) while the layer's header stays.
+        {9300082, "TFscNFSeProviderTinus", TLayout::loABRASF, "id", ";", "1.00", "1.00",
+         cabecalho("1.00", "http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd", "1.00"), ""},
+        {9300083, "TFscNFSeProviderTinus102", TLayout::loABRASF, "Id", ";", "1.00", "1.00",
+         cabecalho("1.00", "http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd", "1.00"), kAbrasf2},
+        {9300084, "TFscNFSeProviderTinus203", TLayout::loABRASF, "Id", "\\s\\n", "2.03", "2.03", cabecalho("2.00", kAbrasf2, "2.00"), kAbrasf2},
+        {9300086, "TFscNFSeProviderTiplan", TLayout::loABRASF, "Id", ";", "1.00", "1.00",
+         cabecalho("1.00", "http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd", "1.00"), "http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd"},
+        {9300087, "TFscNFSeProviderTiplan203", TLayout::loABRASF, "Id", "\\s\\n", "2.03", "2.03", cabecalho("2.03", kAbrasf2, "2.03"), kAbrasf2},
+        {9300088, "TFscNFSeProviderTiplanAPIPropria", TLayout::loPadraoNacional, "Id", "\\n", "1.01", "1.01",
+         cabecalho("1.01", "http://www.sped.fazenda.gov.br/nfse", "1.01"), "http://www.sped.fazenda.gov.br/nfse"},
         {9300030, "TFscNFSeProviderElmar202", TLayout::loABRASF, "Id", ";", "2.02", "2.02", cabecalho("2.00", kAbrasf2, "2.00"), kAbrasf2},
     };
     TFscNFSeX componente;
@@ -245,6 +266,18 @@ TEST(FamiliasNFSe, ClassesGeradasPelaTabela)
               std::string::npos);
     componente.Configuracoes().WebServices().Ambiente = dfe::TFscTipoAmbiente::taHomologacao;
 
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300083);
+    EXPECT_EQ(componente.Provider()->ConfigSchemas().Recepcionar, "nfse.xsd");
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300082);
+    EXPECT_EQ(componente.Provider()->ConfigSchemas().Recepcionar, "nfsetinus.xsd");
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300081);
+    EXPECT_EQ(componente.Provider()->NaturezaOperacaoDescricao(TnfseNaturezaOperacao::no56), "5.6 - Isento");
+    EXPECT_EQ(componente.Provider()->NaturezaOperacaoDescricao(TnfseNaturezaOperacao::no59), "5.9 - ");
+    EXPECT_EQ(componente.Provider()->NaturezaOperacaoDescricao(TnfseNaturezaOperacao::no1), "1 - Tributação no município");
+    EXPECT_EQ(componente.Provider()->ConfigMsgDados().LoteRpsSincrono.DocElemento, "EnviarLoteRpsEnvio");
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300085);   // Tinus 2.02: no class
+    EXPECT_FALSE(componente.Provider());
+
     // Actcon has no class for version 1.00: no provider.
     componente.Configuracoes().Geral().SetCodigoMunicipio(9300013);
     EXPECT_FALSE(componente.Provider());
@@ -307,6 +340,33 @@ TEST(FamiliasNFSe, QuebraDeLinhaDaFamilia)
                             "</InfDeclaracaoPrestacaoServico></Rps>";
     componente.NotasFiscais().LoadFromString(xml);
     EXPECT_EQ(componente.NotasFiscais().Items(0).NFSe().Servico.Discriminacao, "a;b\r\nc");
+}
+
+TEST(FamiliasNFSe, LeitoresComDiferencasDaFamilia)
+{
+    qv::paths::ScopedPlacesOverride lugares;
+    std::filesystem::create_directories(lugares.places().data);
+    qv::writeFileAtomically(lugares.places().data / "FscNFSeXServicos.ini", kTabela);
+    TFscNFSeXProviderManager::Limpar();
+    RegistrarProvedoresNFSe();
+    TFscNFSeX componente;
+    // Thema reads the construction work from "ContrucaoCivil" and ignores "ConstrucaoCivil".
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300081);
+    auto ler = [&](const std::string& grupo) {
+        componente.NotasFiscais().Clear();
+        componente.NotasFiscais().LoadFromString("<Rps><InfRps><" + grupo + "><CodigoObra>77</CodigoObra><Art>A1</Art></" +
+                                                 grupo + "></InfRps></Rps>");
+        return componente.NotasFiscais().Items(0).NFSe().ConstrucaoCivil.CodigoObra;
+    };
+    EXPECT_EQ(ler("ContrucaoCivil"), "77");
+    EXPECT_EQ(ler("ConstrucaoCivil"), "");
+    // Tinus 2.03 reads the national layout.
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300084);
+    componente.NotasFiscais().Clear();
+    componente.NotasFiscais().LoadFromString("<DPS><infDPS Id=\"DPS123\"><nDPS>5</nDPS><serv><cServ><xDescServ>a\\s\\nb"
+                                             "</xDescServ></cServ></serv></infDPS></DPS>");
+    EXPECT_EQ(componente.NotasFiscais().Items(0).NFSe().IdentificacaoRps.Numero, "5");
+    EXPECT_EQ(componente.NotasFiscais().Items(0).NFSe().Servico.Discriminacao, "a\r\nb");
 }
 
 TEST(FamiliasNFSe, LeitorDaFamiliaLeIdentificadorComCaixa)
