@@ -1,4 +1,5 @@
 #include "shell_routes.h"
+#include "message_routes.h"
 
 #include "row_access.h"
 
@@ -600,6 +601,7 @@ public:
 void registerShellRoutes(Server& server, ShellRouteOptions options)
 {
     auto s = std::make_shared<ShellRoutes>(server, options);
+    registerMessageRoutes(server);
     RouteOptions serviceToo;
     serviceToo.allowServiceAccount = true;
 
