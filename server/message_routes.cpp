@@ -1,7 +1,6 @@
 #include "message_routes.h"
 
 #include <algorithm>
-#include <ctime>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -16,15 +15,8 @@ namespace {
 
 using Json = nlohmann::json;
 
-std::string today()
-{
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[16];
-    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
-    return text;
-}
+// Today on the server's clock, "yyyy-mm-dd" (the date part of the store's change stamp).
+std::string today() { return RecordStore::nowRecord().substr(0, 10); }
 
 std::int64_t number(const Json& row, const char* name)
 {
