@@ -317,8 +317,8 @@ TEST_F(Instalador, DamagedOrMissingPayloadIsNamed)
     } casos[] = {
         {"sem pacote", std::string("\x7f" "ELF", 4), "não traz o pacote"},
         {"rodapé ausente", bom.substr(0, bom.size() - 1), "não traz o pacote"},
-        {"cortado no meio", bom.substr(0, 60) + bom.substr(bom.size() - TPacoteInstalador::TamanhoRodape), "tamanhos"},
-        {"um byte trocado", umByte, "resumo"},
+        {"cortado no meio", bom.substr(0, 60) + bom.substr(bom.size() - TPacoteInstalador::TamanhoRodape), "danificado (the payload's sizes"},
+        {"um byte trocado", umByte, "danificado (the payload's digest"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);

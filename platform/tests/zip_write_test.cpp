@@ -68,3 +68,53 @@ TEST(ZipWrite, RefusesLinksAndLeavesNoPartialArchive)
                  ZipError);
     EXPECT_TRUE(fs::is_empty(zip.parent_path()));
 }
+
+#include "appended_payload.h"
+
+TEST(AppendedPayload, RoundTripAndEveryDamageNamed)
+{
+    paths::ScopedPlacesOverride places;
+    const fs::path programa = places.root() / "programa", pacote = places.root() / "pacote.zip",
+                   saida = places.root() / "instalador";
+    writeFileAtomically(programa, std::string("\x7f" "ELF", 4) + std::string(1000, 'p'));
+    writeFileAtomically(pacote, std::string(5000, 'z'));
+    appendPayload(programa, pacote, saida);
+    struct stat st {};
+    ASSERT_EQ(::stat(saida.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0755u);
+    const std::string bytes = readWholeFile(saida);
+    EXPECT_EQ(payloadOf(bytes), std::string(5000, 'z'));
+    extractPayload(saida, places.root() / "copia.zip");
+    EXPECT_EQ(readWholeFile(places.root() / "copia.zip"), std::string(5000, 'z'));
+
+    std::string trocado = bytes;
+    trocado[1500] ^= 1;
+    struct Caso { const char* nome; std::string bytes; PayloadError::Kind tipo; } casos[] = {
+        {"curto", "abc", PayloadError::Kind::Missing},
+        {"sem rodapé", bytes.substr(0, bytes.size() - 1), PayloadError::Kind::Missing},
+        {"cortado", bytes.substr(0, 100) + bytes.substr(bytes.size() - kPayloadTrailerSize), PayloadError::Kind::Damaged},
+        {"um byte", trocado, PayloadError::Kind::Damaged},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        try {
+            payloadOf(c.bytes);
+            ADD_FAILURE() << "no exception";
+        } catch (const PayloadError& e) {
+            EXPECT_EQ(e.kind(), c.tipo) << e.what();
+        }
+        writeFileAtomically(saida, c.bytes);
+        try {
+            extractPayload(saida, places.root() / "x.zip");
+            ADD_FAILURE() << "no exception";
+        } catch (const PayloadError& e) {
+            EXPECT_EQ(e.kind(), c.tipo) << e.what();
+        }
+    }
+    try {
+        extractPayload(places.root() / "nada", places.root() / "x.zip");
+        ADD_FAILURE() << "no exception";
+    } catch (const PayloadError& e) {
+        EXPECT_EQ(e.kind(), PayloadError::Kind::Unreadable);
+    }
+}
