@@ -1,6 +1,7 @@
 #include "LeitoresProvedores.h"
 
 #include "FscNFSeXClass.h"
+#include "text.h"
 
 namespace nfse {
 
@@ -11,5 +12,7 @@ void TNFSeR_Thema::LerConstrucaoCivil(qv::XmlNode no)
     NFSe.ConstrucaoCivil.CodigoObra = Texto(c, "CodigoObra");
     NFSe.ConstrucaoCivil.Art = Texto(c, "Art");
 }
+
+std::string TNFSeR_Sistemas4R200::NormatizarXml(const std::string& xml) { return qv::replaceAll(xml, "&", "&amp;"); }
 
 } // namespace nfse

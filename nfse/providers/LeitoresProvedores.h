@@ -4,6 +4,7 @@
 #pragma once
 
 #include "FscNFSeXLeitorABRASFv1.h"
+#include "FscNFSeXLeitorABRASFv2.h"
 
 namespace nfse {
 
@@ -16,6 +17,17 @@ public:
 
 protected:
     void LerConstrucaoCivil(qv::XmlNode no) override;
+};
+
+// 4R: every "&" of the text is escaped before parsing (one pass), so references reach the model as
+// the literal texts they spell, among them the family's line-break code "&lt;br&gt;".
+class TNFSeR_Sistemas4R200 : public TNFSeR_ABRASFv2 {
+public:
+    using TNFSeR_ABRASFv2::TNFSeR_ABRASFv2;
+    std::string NomeClasse() const override { return "TNFSeR_Sistemas4R200"; }
+
+protected:
+    std::string NormatizarXml(const std::string& xml) override;
 };
 
 } // namespace nfse

@@ -70,7 +70,10 @@ const char* kTabela =
     "[9300085]\r\nNome=BA\r\nUF=SP\r\nProvedor=Tinus\r\nVersao=2.02\r\n"
     "[9300086]\r\nNome=BB\r\nUF=SP\r\nProvedor=Tiplan\r\nVersao=1.00\r\n"
     "[9300087]\r\nNome=BC\r\nUF=SP\r\nProvedor=Tiplan\r\nVersao=2.03\r\n"
-    "[9300088]\r\nNome=BD\r\nUF=SP\r\nProvedor=Tiplan\r\nVersao=1.01\r\nParams=APIPropria:\r\n";
+    "[9300088]\r\nNome=BD\r\nUF=SP\r\nProvedor=Tiplan\r\nVersao=1.01\r\nParams=APIPropria:\r\n"
+    "[9300091]\r\nNome=BE\r\nUF=SP\r\nProvedor=Sintese\r\nVersao=2.04\r\n"
+    "[9300092]\r\nNome=BF\r\nUF=SP\r\nProvedor=SisPMJP\r\nVersao=2.02\r\n"
+    "[9300093]\r\nNome=BG\r\nUF=SP\r\nProvedor=Sistemas4R\r\nVersao=2.00\r\n";
 
 std::string cabecalho(const char* versao, const char* xmlns, const char* dados)
 {
@@ -180,6 +183,9 @@ TEST(FamiliasNFSe, ClassesGeradasPelaTabela)
         {9300087, "TFscNFSeProviderTiplan203", TLayout::loABRASF, "Id", "\\s\\n", "2.03", "2.03", cabecalho("2.03", kAbrasf2, "2.03"), kAbrasf2},
         {9300088, "TFscNFSeProviderTiplanAPIPropria", TLayout::loPadraoNacional, "Id", "\\n", "1.01", "1.01",
          cabecalho("1.01", "http://www.sped.fazenda.gov.br/nfse", "1.01"), "http://www.sped.fazenda.gov.br/nfse"},
+        {9300091, "TFscNFSeProviderSintese204", TLayout::loABRASF, "Id", ";", "2.04", "2.04", cabecalho("2.04", kAbrasf2, "2.04"), kAbrasf2},
+        {9300092, "TFscNFSeProviderSisPMJP202", TLayout::loABRASF, "Id", ";", "2.02", "2.02", cabecalho("2.02", kAbrasf2, "2.02"), kAbrasf2},
+        {9300093, "TFscNFSeProvider4R200", TLayout::loABRASF, "Id", "&lt;br&gt;", "2.00", "2.00", cabecalho("2.00", kAbrasf2, "2.00"), kAbrasf2},
         {9300030, "TFscNFSeProviderElmar202", TLayout::loABRASF, "Id", ";", "2.02", "2.02", cabecalho("2.00", kAbrasf2, "2.00"), kAbrasf2},
     };
     TFscNFSeX componente;
@@ -360,6 +366,17 @@ TEST(FamiliasNFSe, LeitoresComDiferencasDaFamilia)
     };
     EXPECT_EQ(ler("ContrucaoCivil"), "77");
     EXPECT_EQ(ler("ConstrucaoCivil"), "");
+    // 4R escapes every "&" before parsing: references arrive as the texts they spell.
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300093);
+    componente.NotasFiscais().Clear();
+    componente.NotasFiscais().LoadFromString(
+        "<Rps><InfDeclaracaoPrestacaoServico><Servico><Valores><ValorServicos>1</ValorServicos></Valores>"
+        "<Discriminacao>Servico 1&lt;br&gt;Servico 2 &amp; mais&#xD;&#xA;fim</Discriminacao></Servico><TomadorServico>"
+        "<RazaoSocial>Silva &amp; Filhos</RazaoSocial></TomadorServico></InfDeclaracaoPrestacaoServico></Rps>");
+    const TNFSe& r4 = componente.NotasFiscais().Items(0).NFSe();
+    EXPECT_EQ(r4.Servico.Discriminacao, "Servico 1\r\nServico 2 &amp; mais&#xD;&#xA;fim");
+    EXPECT_EQ(r4.Tomador.RazaoSocial, "Silva & Filhos");
+
     // Tinus 2.03 reads the national layout.
     componente.Configuracoes().Geral().SetCodigoMunicipio(9300084);
     componente.NotasFiscais().Clear();
