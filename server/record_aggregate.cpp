@@ -1,5 +1,6 @@
 #include "record_aggregate.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "table_info.h"
@@ -67,17 +68,6 @@ void checkRow(const TableInfo& table, const nlohmann::json& row, const std::stri
     }
 }
 
-struct Child {
-    const char* list;
-    std::int32_t table;
-};
-constexpr Child kChildren[] = {
-    {"listaClassRNotaFiscal", kInvoices},
-    {"listaClassregistroItem", kItems},
-    {"listaClassCupomDesconto", kCoupons},
-    {"listaClassRegistroCentroCusto", kCostCentres},
-};
-
 } // namespace
 
 nlohmann::json listItems(const nlohmann::json& parent, const std::string& member)
@@ -117,62 +107,113 @@ std::int64_t integerMember(const nlohmann::json& parent, const std::string& memb
     return m->get<std::int64_t>();
 }
 
+const AggregateShape& recordShape()
+{
+    static const AggregateShape shape{
+        "listaClassregistro", kInstallments,
+        {{"listaClassRNotaFiscal", kInvoices, "registro_Ref"},
+         {"listaClassregistroItem", kItems, "registro_Ref"},
+         {"listaClassCupomDesconto", kCoupons, "registro_Ref"},
+         {"listaClassRegistroCentroCusto", kCostCentres, "registro_Ref"}},
+        "listaClassRNotaFiscal", "notaFiscal_Ref"};
+    return shape;
+}
+
+const AggregateShape& quoteShape()
+{
+    static const AggregateShape shape{"listaClassOrcamento", 107, {{"listaClassOrcamentoItem", 108, "orcamento_Ref"}}, {}, {}};
+    return shape;
+}
+
+const AggregateShape& purchaseOrderShape()
+{
+    static const AggregateShape shape{
+        "listaClassOrdemCompra", 148, {{"listaClassOrdemCompraItem", 149, "ordemCompra_Ref"}}, {}, {}};
+    return shape;
+}
+
 std::int64_t writeRecordAggregate(RecordStore& store, const Author& author, const nlohmann::json& aggregate)
+{
+    return writeDocumentAggregate(store, author, aggregate, recordShape());
+}
+
+std::int64_t writeDocumentAggregate(RecordStore& store, const Author& author, const nlohmann::json& aggregate,
+                                    const AggregateShape& shape)
 {
     if (!aggregate.is_object())
         throw AggregateError("Registro completo não é um objeto JSON");
-    const TableInfo& installments = tableById(kInstallments);
-    nlohmann::json rows = listItems(aggregate, "listaClassregistro");
+    const TableInfo& installments = tableById(shape.headTable);
+    const std::string headList = shape.headList;
+    nlohmann::json rows = listItems(aggregate, headList);
     if (rows.empty())
-        throw AggregateError("Registro completo sem parcelas: listaClassregistro");
+        throw AggregateError("Registro completo sem parcelas: " + headList);
     for (std::size_t i = 0; i < rows.size(); ++i)
-        checkRow(installments, rows[i], "listaClassregistro[" + std::to_string(i) + "]");
-    std::vector<nlohmann::json> children[std::size(kChildren)];
-    for (std::size_t c = 0; c < std::size(kChildren); ++c) {
-        nlohmann::json items = listItems(aggregate, kChildren[c].list);
+        checkRow(installments, rows[i], headList + "[" + std::to_string(i) + "]");
+    std::vector<std::vector<nlohmann::json>> children(shape.children.size());
+    for (std::size_t c = 0; c < shape.children.size(); ++c) {
+        const AggregateShape::Child& child = shape.children[c];
+        nlohmann::json items = listItems(aggregate, child.list);
         for (std::size_t i = 0; i < items.size(); ++i) {
-            checkRow(tableById(kChildren[c].table), items[i], std::string(kChildren[c].list) + "[" + std::to_string(i) + "]");
+            checkRow(tableById(child.table), items[i], child.list + "[" + std::to_string(i) + "]");
             children[c].push_back(items[i]);
         }
     }
 
     const std::string& refMember = memberOf(installments, "referencia");
     const std::string& groupMember = memberOf(installments, "parcela_Ref");
-    const std::string& invoiceMember = memberOf(installments, "notaFiscal_Ref");
     const std::int64_t firstRef = integerMember(rows[0], "referencia");
     const bool updating = firstRef > 0;
     const std::int64_t key = updating ? firstRef : store.nextReference(author.company, installments);
 
+    std::vector<std::int64_t> storedRows;
     if (updating) {
+        storedRows = store.liveRefsWhere(author.company, installments, groupMember, key);
+        if (std::find(storedRows.begin(), storedRows.end(), key) == storedRows.end())
+            throw AggregateError("Registro não encontrado: " + std::to_string(key));
         // The children stored before give way to the ones given now.
-        for (const Child& c : kChildren) {
+        for (const AggregateShape::Child& c : shape.children) {
             const TableInfo& t = tableById(c.table);
-            for (std::int64_t ref : store.liveRefsWhere(author.company, t, memberOf(t, "registro_Ref"), key))
+            for (std::int64_t ref : store.liveRefsWhere(author.company, t, memberOf(t, c.link.c_str()), key))
                 store.markDeleted(author, t, ref);
         }
     }
-    const TableInfo& invoices = tableById(kInvoices);
-    const std::int64_t invoiceKey = children[0].empty() ? 0 : store.nextReference(author.company, invoices);
+    // The new key of the invoice header the installments point to, when the shape has one.
+    std::int64_t invoiceKey = 0;
+    if (!shape.invoiceList.empty()) {
+        for (std::size_t c = 0; c < shape.children.size(); ++c)
+            if (shape.children[c].list == shape.invoiceList && !children[c].empty())
+                invoiceKey = store.nextReference(author.company, tableById(shape.children[c].table));
+    }
 
+    std::vector<std::int64_t> kept;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         nlohmann::json row = rows[i];
         row[groupMember] = key;
         if (invoiceKey > 0)
-            row[invoiceMember] = invoiceKey;
+            row[memberOf(installments, shape.invoiceLink.c_str())] = invoiceKey;
         const std::int64_t ref = integerMember(rows[i], "referencia");
+        const std::string where = headList + "[" + std::to_string(i) + "]";
         if (ref > 0) {
             if (!updating)
-                throw AggregateError("Parcela com referência em registro novo: listaClassregistro[" + std::to_string(i) + "]");
+                throw AggregateError("Parcela com referência em registro novo: " + where);
+            // Only rows of this record may be rewritten through it.
+            if (std::find(storedRows.begin(), storedRows.end(), ref) == storedRows.end())
+                throw AggregateError("Parcela de outro registro: " + where);
             if (!store.update(author, installments, ref, row))
                 throw AggregateError("Registro não encontrado: " + std::to_string(ref));
+            kept.push_back(ref);
         } else {
             row.erase(refMember);
             store.insert(author, installments, row);
         }
     }
-    for (std::size_t c = 0; c < std::size(kChildren); ++c) {
-        const TableInfo& t = tableById(kChildren[c].table);
-        const std::string& link = memberOf(t, "registro_Ref");
+    // Installments stored before and left out of the update are gone from the record.
+    for (std::int64_t ref : storedRows)
+        if (std::find(kept.begin(), kept.end(), ref) == kept.end())
+            store.markDeleted(author, installments, ref);
+    for (std::size_t c = 0; c < shape.children.size(); ++c) {
+        const TableInfo& t = tableById(shape.children[c].table);
+        const std::string& link = memberOf(t, shape.children[c].link.c_str());
         for (nlohmann::json row : children[c]) {
             row[link] = key;
             if (const FieldInfo* r = t.field("referencia"))
@@ -181,6 +222,23 @@ std::int64_t writeRecordAggregate(RecordStore& store, const Author& author, cons
         }
     }
     return key;
+}
+
+std::vector<std::int64_t> deleteDocumentAggregate(RecordStore& store, const Author& author, std::int64_t key,
+                                                  const AggregateShape& shape)
+{
+    const TableInfo& installments = tableById(shape.headTable);
+    std::vector<std::int64_t> rows = store.liveRefsWhere(author.company, installments, memberOf(installments, "parcela_Ref"), key);
+    if (rows.empty())
+        return rows;
+    for (const AggregateShape::Child& c : shape.children) {
+        const TableInfo& t = tableById(c.table);
+        for (std::int64_t ref : store.liveRefsWhere(author.company, t, memberOf(t, c.link.c_str()), key))
+            store.markDeleted(author, t, ref);
+    }
+    for (std::int64_t ref : rows)
+        store.markDeleted(author, installments, ref);
+    return rows;
 }
 
 std::optional<std::int64_t> importedUnder(RecordStore& store, const Author& author, const std::string& kind,

@@ -9,6 +9,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -31,12 +32,39 @@ std::string textMember(const nlohmann::json& parent, const std::string& member);
 // An integer member (letter case ignored); 0 when absent or null, AggregateError when not an integer.
 std::int64_t integerMember(const nlohmann::json& parent, const std::string& member);
 
-// Writes the record aggregate (call it inside RecordStore::batch) and returns its key: the first installment
-// row's reference, which every row shares as "parcela_Ref" and the children carry as
-// "registro_Ref". An aggregate whose first installment has a reference above 0 updates that
-// record: its rows are rewritten, rows given without a reference are added, and the children
-// stored before are replaced by the ones given. Throws AggregateError for a malformed aggregate.
+// How an aggregate of installment rows with child lists is stored: the list of installment rows
+// and its table, each child list with its table and the member that links a child to the
+// document, and (records only) the child whose new key the installment rows point to.
+struct AggregateShape {
+    struct Child {
+        std::string list;
+        std::int32_t table;
+        std::string link;
+    };
+    std::string headList;
+    std::int32_t headTable;
+    std::vector<Child> children;
+    std::string invoiceList;   // empty: none
+    std::string invoiceLink;   // member of the installment rows
+};
+const AggregateShape& recordShape();          // the commercial record
+const AggregateShape& quoteShape();           // a quote ("listaClassOrcamento", "listaClassOrcamentoItem")
+const AggregateShape& purchaseOrderShape();   // a purchase order
+
+// Writes the aggregate (call it inside RecordStore::batch) and returns its key: the first
+// installment row's reference, which every row shares as "parcela_Ref" and the children carry as
+// their link. An aggregate whose first installment has a reference above 0 updates that
+// document: its rows are rewritten (only rows of that document), rows given without a reference
+// are added, rows stored before and not given are deleted, and the children stored before are
+// replaced by the ones given. Throws AggregateError for a malformed aggregate.
+std::int64_t writeDocumentAggregate(RecordStore& store, const Author& author, const nlohmann::json& aggregate,
+                                    const AggregateShape& shape);
+// The same for the commercial record.
 std::int64_t writeRecordAggregate(RecordStore& store, const Author& author, const nlohmann::json& aggregate);
+// Marks every live installment row of the document and its children deleted (call it inside
+// RecordStore::batch); returns the installment rows deleted (none: no such document).
+std::vector<std::int64_t> deleteDocumentAggregate(RecordStore& store, const Author& author, std::int64_t key,
+                                                  const AggregateShape& shape);
 
 // Import keys: the record a key of the company was stored under (kind "registro", "cliente").
 std::optional<std::int64_t> importedUnder(RecordStore& store, const Author& author, const std::string& kind,

@@ -19,6 +19,7 @@
 #include <iostream>
 #include <string>
 
+#include "commerce_routes.h"
 #include "dashboard_routes.h"
 #include "finance_routes.h"
 #include "fiscal_routes.h"
@@ -89,6 +90,7 @@ int main(int argc, char** argv)
         qv::server::registerReportRoutes(server);
 #endif
         qv::server::registerOfflineRoutes(server);
+        qv::server::registerCommerceRoutes(server);
         server.start();
         if (server.firstStart())
             std::cout << "Primeira execução: empresa de demonstração e usuário administrador criados.\n";

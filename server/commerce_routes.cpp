@@ -1,0 +1,568 @@
+#include "commerce_routes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "currency.h"
+#include "json_member.h"
+#include "record_aggregate.h"
+#include "row_access.h"
+#include "server.h"
+#include "table_info.h"
+#include "text.h"
+
+namespace qv::server {
+
+namespace {
+
+using Json = nlohmann::json;
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+const char* const kOtherCompany = "Empresa não confere com as credenciais";
+
+const TableInfo& tableNamed(const char* name)
+{
+    const TableInfo* t = findTable(name);
+    if (!t)
+        throw std::logic_error(std::string("tabela ausente do dicionário: ") + name);
+    return *t;
+}
+
+const std::string& memberOf(const TableInfo& t, const char* field)
+{
+    const FieldInfo* f = t.field(field);
+    if (!f)
+        throw std::logic_error(t.name + " sem o campo " + field);
+    return f->member;
+}
+
+// A path segment without the standard keys the client may append to the last one.
+std::string segment(const RequestContext& ctx, std::size_t i)
+{
+    if (i >= ctx.segments.size())
+        return {};
+    const std::string& s = ctx.segments[i];
+    return s.substr(0, s.find('&'));
+}
+
+std::optional<std::int64_t> positive(const std::string& s)
+{
+    if (s.empty() || s.size() > 18 || !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    const std::int64_t n = std::stoll(s);
+    if (n <= 0)
+        return std::nullopt;
+    return n;
+}
+
+// The company segment at `index`, when present, must be the caller's.
+bool companyMatches(const RequestContext& ctx, std::size_t index)
+{
+    return index >= ctx.segments.size() || segment(ctx, index) == std::to_string(ctx.principal.company);
+}
+
+// Renames the link keys the screens send to the table's fields; `nullptr` drops a key.
+struct KeyRule {
+    const char* key;
+    const char* field;
+};
+Pairs applyRules(const Pairs& in, std::initializer_list<KeyRule> rules)
+{
+    Pairs out;
+    for (const auto& [k, v] : in) {
+        const KeyRule* rule = nullptr;
+        for (const KeyRule& r : rules)
+            if (k == r.key)
+                rule = &r;
+        if (!rule)
+            out.emplace_back(k, v);
+        else if (rule->field)
+            out.emplace_back(rule->field, v);
+    }
+    return out;
+}
+
+Currency money(const Json& row, const std::string& name)
+{
+    const Json* m = memberNoCase(row, name);
+    if (m && m->is_number())
+        return Currency::fromDouble(m->get<double>());
+    return Currency();
+}
+
+std::string twoDecimals(Currency c)
+{
+    const std::int64_t cents = std::llround(c.toDouble() * 100);
+    const std::int64_t a = cents < 0 ? -cents : cents;
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%s%lld,%02lld", cents < 0 ? "-" : "", static_cast<long long>(a / 100),
+                  static_cast<long long>(a % 100));
+    return buf;
+}
+
+Reply checkRow(const std::string& resultado)
+{
+    return Reply::json(Json::array({Json{{"referencia", 0}, {"resultado", resultado}}}));
+}
+
+// ---- whole-document saves -------------------------------------------------------------------
+
+// PUT and POST of a whole document. A commercial record saved with its sale's own key
+// ("chaveVenda") is stored once per key, whichever of the online save and the offline import
+// reached the server first; an update (POST) rewrites the record it names.
+Reply saveDocument(RequestContext& ctx, const AggregateShape& shape, bool withSaleKey)
+{
+    Json aggregate;
+    if (!ctx.jsonBody(aggregate))
+        return RequestContext::notJsonBody();
+    try {
+        if (!aggregate.is_object())
+            throw AggregateError("Registro completo não é um objeto JSON");
+        if (const std::int64_t base = integerMember(aggregate, "baseDadosCliente"); base != 0 && base != ctx.principal.company)
+            return Reply::error(403, kOtherCompany);
+        const std::string key = withSaleKey && ctx.method == "PUT" ? textMember(aggregate, "chaveVenda") : std::string();
+        RecordStore& store = ctx.server.records();
+        std::int64_t ref = 0;
+        if (withSaleKey) {
+            ref = storeRecordAggregate(store, ctx.author(), aggregate, key).ref;
+        } else {
+            store.batch([&] { ref = writeDocumentAggregate(store, ctx.author(), aggregate, shape); });
+        }
+        ctx.server.locks().release(ctx.principal.company, findTableById(shape.headTable)->name, ref, ctx.principal.user);
+        return Reply::text("{id:" + std::to_string(ref) + "}");
+    } catch (const AggregateError& e) {
+        return Reply::error(400, e.what());
+    }
+}
+
+// DELETE <route>/<document>/<company>/<user>: the document with its children, as a job whose
+// process ends with the outcome.
+Reply deleteDocument(RequestContext& ctx, const AggregateShape& shape, const char* lockTable)
+{
+    const auto ref = positive(segment(ctx, 0));
+    if (!ref)
+        return Reply::error(400, "Referência inválida: " + segment(ctx, 0));
+    if (!companyMatches(ctx, 1))
+        return Reply::error(403, kOtherCompany);
+    const Author author = ctx.author();
+    if (!ctx.server.locks().isFree(author.company, lockTable, *ref, author.user))
+        return Reply::text("Erro: registro sendo alterado por outro usuário.", 400);
+    std::vector<std::int64_t> rows;
+    ctx.server.records().batch([&] { rows = deleteDocumentAggregate(ctx.server.records(), author, *ref, shape); });
+    if (rows.empty())
+        return Reply::text("Erro: registro não encontrado: " + std::to_string(*ref), 400);
+    ctx.server.locks().release(author.company, lockTable, *ref, author.user);
+    ProcessTable& processes = ctx.server.processes();
+    const std::int64_t process = processes.startManual(author.company, "Exclusão de registro");
+    processes.set(process, 100, "Registro excluído");
+    return Reply::text("{id:" + std::to_string(process) + "}|Processo");
+}
+
+// The live installment rows of a document, in key order.
+std::vector<Json> documentRows(RequestContext& ctx, const TableInfo& t, std::int64_t key)
+{
+    return liveRows(ctx.server.records(), ctx.principal.company, t, {equalsInteger(memberOf(t, "parcela_Ref"), key)});
+}
+
+// ---- commercial records ---------------------------------------------------------------------
+
+const TableInfo& installments() { return tableNamed("registro"); }
+const TableInfo& invoices() { return tableNamed("notafiscal"); }
+
+Reply readInvoices(RequestContext& ctx)
+{
+    Pairs filter;
+    for (auto [k, v] : ctx.filter(0)) {
+        if (k == "excluido") {
+            const std::string u = qv::toUpperAscii(v);
+            v = u == "S" ? "true" : u == "N" ? "false" : v;
+        } else if (k == "codregistro") {
+            k = "registro_Ref";
+        }
+        filter.emplace_back(k, v);
+    }
+    return ctx.server.readRecords(ctx, invoices(), filter);
+}
+
+// DELETE RegistroNotaFiscal/<invoice>/<company>/<user>: the invoice header, as a job; the
+// record's installment rows no longer point to it.
+Reply deleteInvoice(RequestContext& ctx)
+{
+    const auto ref = positive(segment(ctx, 0));
+    if (!ref)
+        return Reply::error(400, "Referência inválida: " + segment(ctx, 0));
+    if (!companyMatches(ctx, 1))
+        return Reply::error(403, kOtherCompany);
+    const Author author = ctx.author();
+    if (!ctx.server.locks().isFree(author.company, "notafiscal", *ref, author.user))
+        return Reply::text("Erro: registro sendo alterado por outro usuário.", 400);
+    RecordStore& store = ctx.server.records();
+    bool found = false;
+    store.batch([&] {
+        found = store.markDeleted(author, invoices(), *ref);
+        if (!found)
+            return;
+        const TableInfo& t = installments();
+        for (std::int64_t row : store.liveRefsWhere(author.company, t, memberOf(t, "notaFiscal_Ref"), *ref))
+            store.update(author, t, row, Json{{memberOf(t, "notaFiscal_Ref"), 0}});
+    });
+    if (!found)
+        return Reply::text("Erro: nota fiscal não encontrada: " + std::to_string(*ref), 400);
+    ProcessTable& processes = ctx.server.processes();
+    const std::int64_t process = processes.startManual(author.company, "Exclusão de nota fiscal");
+    processes.set(process, 100, "Nota fiscal excluída");
+    return Reply::text("{id:" + std::to_string(process) + "}|Processo");
+}
+
+// POST DuplicarRegistro/<record>/<company>: a new record with the installment rows, items,
+// coupons and cost-centre shares of the record, open (not executed) and without its invoice.
+Reply duplicateRecord(RequestContext& ctx)
+{
+    const auto ref = positive(segment(ctx, 0));
+    if (!ref)
+        return Reply::error(400, "Referência inválida: " + segment(ctx, 0));
+    if (!companyMatches(ctx, 1))
+        return Reply::error(403, kOtherCompany);
+    const TableInfo& t = installments();
+    const std::int32_t company = ctx.principal.company;
+    RecordStore& store = ctx.server.records();
+    std::int64_t key = 0;
+    try {
+        store.batch([&] {
+            std::vector<Json> rows = documentRows(ctx, t, *ref);
+            if (rows.empty())
+                throw AggregateError("Registro não encontrado: " + std::to_string(*ref));
+            Json aggregate = Json::object();
+            for (Json& row : rows) {
+                for (const char* f : {"referencia", "parcela_Ref", "notaFiscal_Ref", "notaFiscal_Status",
+                                      "notaFiscal_Numero", "notaFiscal_DataSaida", "pagamento", "dataPagamento",
+                                      "dataCadastro", "ultimaAlteracao", "asaas_Id", "roravIderoCobrancaId",
+                                      "roravIderoStatus", "asaas_Installment", "asaas_InvoiceUrl", "asaas_Status"})
+                    row.erase(memberOf(t, f));
+                row[memberOf(t, "executado")] = "Não";
+                row[memberOf(t, "boletoGerado")] = "Não";
+                row[memberOf(t, "status")] = "Ativo";
+            }
+            aggregate["listaClassregistro"] = rows;
+            for (const AggregateShape::Child& c : recordShape().children) {
+                if (c.list == recordShape().invoiceList)
+                    continue;
+                const TableInfo& ct = *findTableById(c.table);
+                aggregate[c.list] = liveRows(store, company, ct, {equalsInteger(memberOf(ct, c.link.c_str()), *ref)});
+            }
+            key = writeRecordAggregate(store, ctx.author(), aggregate);
+        });
+    } catch (const AggregateError& e) {
+        return Reply::error(400, e.what());
+    }
+    return Reply::text("{id:" + std::to_string(key) + "}");
+}
+
+// POST AlterarFormaPagamento/<record>/<payment form>/<user>/<company>.
+Reply changePaymentForm(RequestContext& ctx)
+{
+    const auto ref = positive(segment(ctx, 0));
+    const auto form = positive(segment(ctx, 1));
+    if (!ref || !form)
+        return Reply::error(400, "Referência inválida");
+    if (!companyMatches(ctx, 3))
+        return Reply::error(403, kOtherCompany);
+    const TableInfo& forms = tableNamed("tipodocumento");
+    RecordStore& store = ctx.server.records();
+    auto f = store.get(ctx.principal.company, forms, *form);
+    if (!f)
+        return Reply::error(400, "Forma de pagamento não encontrada: " + std::to_string(*form));
+    const TableInfo& t = installments();
+    bool any = false;
+    store.batch([&] {
+        for (std::int64_t row : store.liveRefsWhere(ctx.principal.company, t, memberOf(t, "parcela_Ref"), *ref)) {
+            Json change{{memberOf(t, "tipoDocumento_Ref"), *form},
+                        {memberOf(t, "tipoDocumento_Desc"), textNoCase(*f, "descricao")}};
+            any = store.update(ctx.author(), t, row, change) || any;
+        }
+    });
+    if (!any)
+        return Reply::error(400, "Registro não encontrado: " + std::to_string(*ref));
+    return Reply::text("{id:" + std::to_string(*ref) + "}");
+}
+
+std::optional<std::int64_t> idKey(const RequestContext& ctx)
+{
+    auto id = filterValue(ctx.filter(0), "id");
+    return id ? positive(*id) : std::nullopt;
+}
+
+// GET CreditoUtilizado/id=<customer>: what the customer still owes on open receivables.
+Reply creditUsed(RequestContext& ctx)
+{
+    const auto customer = idKey(ctx);
+    if (!customer)
+        return Reply::readError("id inválido");
+    const TableInfo& t = installments();
+    Currency total;
+    for (const Json& row : liveRows(ctx.server.records(), ctx.principal.company, t,
+                                    {equalsInteger(memberOf(t, "empresa_Ref"), *customer),
+                                     equalsText(memberOf(t, "tipoRegistro"), "C")})) {
+        if (qv::toLowerAscii(textNoCase(row, "executado")) == "sim")
+            continue;
+        if (qv::toLowerAscii(textNoCase(row, "movimentaFinanceiro")) == "não")
+            continue;
+        total += money(row, "valorTotal");
+    }
+    return checkRow(twoDecimals(total));
+}
+
+// GET VerificarEmissaoNF/id=<record>: empty when nothing prevents issuing the record's invoice.
+Reply checkInvoiceIssue(RequestContext& ctx)
+{
+    const auto record = idKey(ctx);
+    if (!record)
+        return Reply::readError("id inválido");
+    if (documentRows(ctx, installments(), *record).empty())
+        return checkRow("Registro não encontrado.");
+    const TableInfo& nf = invoices();
+    for (const Json& row : liveRows(ctx.server.records(), ctx.principal.company, nf,
+                                    {equalsInteger(memberOf(nf, "registro_Ref"), *record)})) {
+        const std::string status = qv::toLowerAscii(textNoCase(row, "status"));
+        if (status == "emitida")
+            return checkRow("Nota fiscal já emitida para este registro.");
+    }
+    return checkRow("");
+}
+
+// GET VerificarEmissaoNFSTRetida/id=<record>&tipoconsumidor=<letter>: the stand-in keeps no
+// withheld-tax history, so it has nothing to object.
+Reply checkWithheldTax(RequestContext& ctx)
+{
+    if (!idKey(ctx))
+        return Reply::readError("id inválido");
+    return checkRow("");
+}
+
+// GET AtualizarDadosNF/<invoice>/<company>: the invoice's data are read from its record at
+// every issue, so there is nothing to refresh beyond checking it exists.
+Reply refreshInvoiceData(RequestContext& ctx)
+{
+    const auto ref = positive(segment(ctx, 0));
+    if (!ref)
+        return Reply::error(400, "Referência inválida: " + segment(ctx, 0));
+    if (!companyMatches(ctx, 1))
+        return Reply::error(403, kOtherCompany);
+    if (!ctx.server.records().get(ctx.principal.company, invoices(), *ref))
+        return Reply::error(400, "Nota fiscal não encontrada: " + std::to_string(*ref));
+    return Reply::text("{id:" + std::to_string(*ref) + "}");
+}
+
+// ---- quotes and purchase orders ---------------------------------------------------------------
+
+Reply readHeads(RequestContext& ctx, const TableInfo& t)
+{
+    std::vector<SqlFragment> extra;
+    Pairs filter;
+    for (const auto& [k, v] : ctx.filter(0)) {
+        if (k == "resumido") {
+            // One row per document: its first installment.
+            if (qv::toUpperAscii(v) == "S")
+                extra.push_back(equalsInteger(memberOf(t, "numeroParcela"), 1));
+            continue;
+        }
+        filter.emplace_back(k, v);
+    }
+    return ctx.server.readRecords(ctx, t, filter, extra);
+}
+
+// Sets "executado" on every installment row of the document.
+bool setExecuted(RequestContext& ctx, const TableInfo& t, std::int64_t key, const char* value)
+{
+    bool any = false;
+    RecordStore& store = ctx.server.records();
+    store.batch([&] {
+        for (std::int64_t row : store.liveRefsWhere(ctx.principal.company, t, memberOf(t, "parcela_Ref"), key))
+            any = store.update(ctx.author(), t, row, Json{{memberOf(t, "executado"), value}}) || any;
+    });
+    return any;
+}
+
+Reply executeQuote(RequestContext& ctx)
+{
+    const auto ref = positive(segment(ctx, 0));
+    if (!ref)
+        return Reply::error(400, "Referência inválida: " + segment(ctx, 0));
+    if (!companyMatches(ctx, 1))
+        return Reply::error(403, kOtherCompany);
+    if (!setExecuted(ctx, tableNamed("Orcamento"), *ref, "Sim"))
+        return Reply::error(400, "Orçamento não encontrado: " + std::to_string(*ref));
+    return Reply::text("{id:" + std::to_string(*ref) + "}");
+}
+
+// What of each product of the order the records made from it received.
+std::map<std::int64_t, double> receivedByProduct(RequestContext& ctx, std::int64_t order)
+{
+    std::map<std::int64_t, double> received;
+    RecordStore& store = ctx.server.records();
+    const TableInfo& t = installments();
+    const TableInfo& items = tableNamed("registro_item");
+    std::vector<std::int64_t> records;
+    for (const Json& row : liveRows(store, ctx.principal.company, t, {equalsInteger(memberOf(t, "ordemCompra_Ref"), order)})) {
+        const std::int64_t key = integer(row, "parcela_Ref");
+        if (std::find(records.begin(), records.end(), key) == records.end())
+            records.push_back(key);
+    }
+    for (std::int64_t r : records)
+        for (const Json& item : liveRows(store, ctx.principal.company, items, {equalsInteger(memberOf(items, "registro_Ref"), r)}))
+            received[integer(item, "produto_Ref")] += number(item, "quantidade");
+    return received;
+}
+
+// POST ExecutarOrdemCompra/<order>/<company>/<s|n>. A user who is not an administrator may
+// execute orders only up to the purchase-order limit of the user's record. With "s", what the
+// records made from the order did not receive becomes a new order.
+Reply executePurchaseOrder(RequestContext& ctx)
+{
+    const auto ref = positive(segment(ctx, 0));
+    if (!ref)
+        return Reply::error(400, "Referência inválida: " + segment(ctx, 0));
+    if (!companyMatches(ctx, 1))
+        return Reply::error(403, kOtherCompany);
+    const std::string residual = qv::toLowerAscii(segment(ctx, 2));
+    if (residual != "s" && residual != "n")
+        return Reply::error(400, "Resíduo deve ser s ou n: " + segment(ctx, 2));
+    const TableInfo& t = tableNamed("OrdemCompra");
+    RecordStore& store = ctx.server.records();
+    std::vector<Json> rows = documentRows(ctx, t, *ref);
+    if (rows.empty())
+        return Reply::error(400, "Ordem de Compra não encontrada: " + std::to_string(*ref));
+
+    auto user = store.get(ctx.principal.company, tableNamed("usuario"), ctx.principal.user);
+    if (!user || !boolean(*user, "administrador")) {
+        Currency total;
+        for (const Json& row : rows)
+            total += money(row, "valorTotal");
+        const double limit = user ? number(*user, "limiteOrdemCompra") : 0;
+        if (total.toDouble() > limit + 1e-9)
+            return Reply::error(403, "Usuário não possui permissão para executar Ordem de Compra com este valor!");
+    }
+
+    std::int64_t newOrder = 0;
+    try {
+        store.batch([&] {
+            for (const Json& row : rows)
+                store.update(ctx.author(), t, integer(row, "referencia"), Json{{memberOf(t, "executado"), "Sim"}});
+            if (residual != "s")
+                return;
+            const TableInfo& it = tableNamed("OrdemCompra_item");
+            std::map<std::int64_t, double> received = receivedByProduct(ctx, *ref);
+            Json items = Json::array();
+            Currency rest;
+            for (Json item : liveRows(store, ctx.principal.company, it, {equalsInteger(memberOf(it, "ordemCompra_Ref"), *ref)})) {
+                const std::int64_t product = integer(item, "produto_Ref");
+                double& got = received[product];
+                const double ordered = number(item, "quantidade");
+                const double missing = ordered - got;
+                got = std::max(0.0, got - ordered);
+                if (missing <= 1e-9)
+                    continue;
+                const double unit = number(item, "valorUnitario");
+                const Currency line = Currency::fromDouble(std::round(missing * unit * 100) / 100);
+                for (const char* f : {"referencia", "ordemCompra_Ref", "dataCadastro", "ultimaAlteracao"})
+                    item.erase(memberOf(it, f));
+                item[memberOf(it, "quantidade")] = missing;
+                item[memberOf(it, "valorTotal")] = line.toDouble();
+                items.push_back(item);
+                rest += line;
+            }
+            if (items.empty())
+                return;
+            Json head = rows.front();
+            for (const char* f : {"referencia", "parcela_Ref", "dataCadastro", "ultimaAlteracao", "dataEntrega"})
+                head.erase(memberOf(t, f));
+            head[memberOf(t, "executado")] = "Não";
+            head[memberOf(t, "numeroParcela")] = 1;
+            for (const char* f : {"valorOriginal", "valor", "valorTotal"})
+                head[memberOf(t, f)] = rest.toDouble();
+            for (const char* f : {"juros", "desconto", "frete", "despesa"})
+                head[memberOf(t, f)] = 0;
+            Json aggregate{{"listaClassOrdemCompra", Json::array({head})}, {"listaClassOrdemCompraItem", items}};
+            newOrder = writeDocumentAggregate(store, ctx.author(), aggregate, purchaseOrderShape());
+        });
+    } catch (const AggregateError& e) {
+        return Reply::error(400, e.what());
+    }
+    return Reply::text("{id:" + std::to_string(newOrder > 0 ? newOrder : *ref) + "}");
+}
+
+Reply recoverPurchaseOrder(RequestContext& ctx)
+{
+    const auto ref = positive(segment(ctx, 0));
+    if (!ref)
+        return Reply::error(400, "Referência inválida: " + segment(ctx, 0));
+    if (!companyMatches(ctx, 1))
+        return Reply::error(403, kOtherCompany);
+    if (!setExecuted(ctx, tableNamed("OrdemCompra"), *ref, "Não"))
+        return Reply::error(400, "Ordem de Compra não encontrada: " + std::to_string(*ref));
+    return Reply::text("{id:" + std::to_string(*ref) + "}");
+}
+
+} // namespace
+
+void registerCommerceRoutes(Server& server)
+{
+    // Whole documents.
+    server.addRoute("PUT", "RegistroCompleto", [](RequestContext& ctx) { return saveDocument(ctx, recordShape(), true); });
+    server.addRoute("POST", "RegistroCompleto", [](RequestContext& ctx) { return saveDocument(ctx, recordShape(), true); });
+    server.addRoute("DELETE", "RegistroCompletoProcesso",
+                    [](RequestContext& ctx) { return deleteDocument(ctx, recordShape(), "registro"); });
+    for (const char* m : {"PUT", "POST"}) {
+        server.addRoute(m, "OrcamentoCompleto", [](RequestContext& ctx) { return saveDocument(ctx, quoteShape(), false); });
+        server.addRoute(m, "OrdemCompraCompleto",
+                        [](RequestContext& ctx) { return saveDocument(ctx, purchaseOrderShape(), false); });
+    }
+    server.addRoute("DELETE", "OrcamentoCompleto", [](RequestContext& ctx) { return deleteDocument(ctx, quoteShape(), "orcamento"); });
+    server.addRoute("DELETE", "OrdemCompraCompleto",
+                    [](RequestContext& ctx) { return deleteDocument(ctx, purchaseOrderShape(), "ordemcompra"); });
+
+    // Reads with the link keys of the screens.
+    server.addRoute("GET", "RegistroItem", [](RequestContext& ctx) {
+        return ctx.server.readRecords(ctx, tableNamed("registro_item"), applyRules(ctx.filter(0), {{"codregistro", "registro_Ref"}}));
+    });
+    server.addRoute("GET", "RegistroCupomDesconto", [](RequestContext& ctx) {
+        return ctx.server.readRecords(ctx, tableNamed("Registro_CupomDesconto"),
+                                      applyRules(ctx.filter(0), {{"codregistro", "registro_Ref"}}));
+    });
+    server.addRoute("GET", "RegistroCentroCusto", [](RequestContext& ctx) {
+        return ctx.server.readRecords(ctx, tableNamed("RegistroCentroCusto"),
+                                      applyRules(ctx.filter(0), {{"codregistro", "registro_Ref"}}));
+    });
+    server.addRoute("GET", "RegistroNotaFiscal", readInvoices);
+    server.addRoute("DELETE", "RegistroNotaFiscal", deleteInvoice);
+    server.addRoute("GET", "Orcamento", [](RequestContext& ctx) { return readHeads(ctx, tableNamed("Orcamento")); });
+    server.addRoute("GET", "OrdemCompra", [](RequestContext& ctx) { return readHeads(ctx, tableNamed("OrdemCompra")); });
+    server.addRoute("GET", "OrcamentoItem", [](RequestContext& ctx) {
+        return ctx.server.readRecords(ctx, tableNamed("Orcamento_item"), applyRules(ctx.filter(0), {{"codorcamento", "orcamento_Ref"}}));
+    });
+    server.addRoute("GET", "OrdemCompraItem", [](RequestContext& ctx) {
+        return ctx.server.readRecords(ctx, tableNamed("OrdemCompra_item"),
+                                      applyRules(ctx.filter(0), {{"codordemcompra", "ordemCompra_Ref"}}));
+    });
+
+    // Procedures on stored records.
+    server.addRoute("POST", "DuplicarRegistro", duplicateRecord);
+    server.addRoute("POST", "AlterarFormaPagamento", changePaymentForm);
+    server.addRoute("GET", "CreditoUtilizado", creditUsed);
+    server.addRoute("GET", "VerificarEmissaoNF", checkInvoiceIssue);
+    server.addRoute("GET", "VerificarEmissaoNFSTRetida", checkWithheldTax);
+    server.addRoute("GET", "AtualizarDadosNF", refreshInvoiceData);
+    server.addRoute("PUT", "RegistroCaixa",
+                    [](RequestContext& ctx) { return ctx.server.writeRecord(ctx, tableNamed("Registro_Caixa"), true); });
+    server.addRoute("POST", "ExecutarOrcamento", executeQuote);
+    server.addRoute("POST", "ExecutarOrdemCompra", executePurchaseOrder);
+    server.addRoute("POST", "RecuperarOrdemCompra", recoverPurchaseOrder);
+}
+
+} // namespace qv::server
