@@ -42,6 +42,14 @@ const std::string& memberOf(const TableInfo& t, const char* field)
     return f->member;
 }
 
+// Removes the fields the table has from a row (the others are absent anyway).
+void eraseFields(Json& row, const TableInfo& t, std::initializer_list<const char*> fields)
+{
+    for (const char* f : fields)
+        if (const FieldInfo* info = t.field(f))
+            row.erase(info->member);
+}
+
 // A path segment without the standard keys the client may append to the last one.
 std::string segment(const RequestContext& ctx, std::size_t i)
 {
@@ -240,11 +248,10 @@ Reply duplicateRecord(RequestContext& ctx)
                 throw AggregateError("Registro não encontrado: " + std::to_string(*ref));
             Json aggregate = Json::object();
             for (Json& row : rows) {
-                for (const char* f : {"referencia", "parcela_Ref", "notaFiscal_Ref", "notaFiscal_Status",
-                                      "notaFiscal_Numero", "notaFiscal_DataSaida", "pagamento", "dataPagamento",
-                                      "dataCadastro", "ultimaAlteracao", "asaas_Id", "roravIderoCobrancaId",
-                                      "roravIderoStatus", "asaas_Installment", "asaas_InvoiceUrl", "asaas_Status"})
-                    row.erase(memberOf(t, f));
+                eraseFields(row, t, {"referencia", "parcela_Ref", "notaFiscal_Ref", "notaFiscal_Status",
+                                     "notaFiscal_Numero", "notaFiscal_DataSaida", "pagamento", "dataPagamento",
+                                     "dataCadastro", "ultimaAlteracao", "asaas_Id", "roravIderoCobrancaId",
+                                     "roravIderoStatus", "asaas_Installment", "asaas_InvoiceUrl", "asaas_Status"});
                 row[memberOf(t, "executado")] = "Não";
                 row[memberOf(t, "boletoGerado")] = "Não";
                 row[memberOf(t, "status")] = "Ativo";
@@ -439,8 +446,11 @@ Reply executePurchaseOrder(RequestContext& ctx)
     if (rows.empty())
         return Reply::error(400, "Ordem de Compra não encontrada: " + std::to_string(*ref));
 
-    auto user = store.get(ctx.principal.company, tableNamed("usuario"), ctx.principal.user);
-    if (!user || !boolean(*user, "administrador")) {
+    // The caller's user record, by its login.
+    std::optional<Json> user;
+    for (const Json& u : liveRows(store, ctx.principal.company, tableNamed("usuario"), {equalsText("login", ctx.principal.userEmail)}))
+        user = u;
+    if (!user || !(boolean(*user, "administrador") || boolean(*user, "master"))) {
         Currency total;
         for (const Json& row : rows)
             total += money(row, "valorTotal");
@@ -470,8 +480,7 @@ Reply executePurchaseOrder(RequestContext& ctx)
                     continue;
                 const double unit = number(item, "valorUnitario");
                 const Currency line = Currency::fromDouble(std::round(missing * unit * 100) / 100);
-                for (const char* f : {"referencia", "ordemCompra_Ref", "dataCadastro", "ultimaAlteracao"})
-                    item.erase(memberOf(it, f));
+                eraseFields(item, it, {"referencia", "ordemCompra_Ref", "dataCadastro", "ultimaAlteracao"});
                 item[memberOf(it, "quantidade")] = missing;
                 item[memberOf(it, "valorTotal")] = line.toDouble();
                 items.push_back(item);
@@ -480,8 +489,7 @@ Reply executePurchaseOrder(RequestContext& ctx)
             if (items.empty())
                 return;
             Json head = rows.front();
-            for (const char* f : {"referencia", "parcela_Ref", "dataCadastro", "ultimaAlteracao", "dataEntrega"})
-                head.erase(memberOf(t, f));
+            eraseFields(head, t, {"referencia", "parcela_Ref", "dataCadastro", "ultimaAlteracao", "dataEntrega"});
             head[memberOf(t, "executado")] = "Não";
             head[memberOf(t, "numeroParcela")] = 1;
             for (const char* f : {"valorOriginal", "valor", "valorTotal"})
