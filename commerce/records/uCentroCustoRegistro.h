@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,11 +19,17 @@ inline constexpr const char* kMensagemCentroCustoPercentual =
 struct TValidacaoCentroCusto {
     bool Valido = true;
     double Soma = 0;        // the sum to show in "% Total" (when there are rows)
-    std::string Mensagem;   // kMensagemCentroCustoPercentual when refused and a message was asked for
+    std::string Mensagem;   // why it was refused, when a message was asked for
 };
 
-// The percentages as typed (pt-BR; what does not read as a number counts 0). No rows: valid.
-// Valid when 99 <= sum <= 101.
+// The percentage typed in a row (pt-BR decimal comma), or nothing when the text is no number.
+std::optional<double> LerPercentualCentroCusto(const std::string& texto);
+// The message naming a row (from 1) whose percentage is no number.
+std::string MensagemPercentualInvalido(std::size_t linha, const std::string& texto);
+
+// The percentages as typed (pt-BR). No rows: valid. Valid when 99 <= sum <= 101 and every row
+// reads as a number; a row that does not is refused naming the row (Soma then adds the rows
+// before it), and any failure while summing refuses too.
 TValidacaoCentroCusto ValidarCentroCustoPercentual(const std::vector<std::string>& percentuais, bool isMensagem);
 
 // One row of the cost-centre tab.
@@ -32,7 +39,8 @@ struct TLinhaCentroCusto {
 };
 
 // The shares for the save, in row order: Percentual as typed, Valor = base x Percentual / 100
-// stored as money, Registro_Ref 0, Status "Ativo".
+// stored as money, Registro_Ref 0, Status "Ativo". All or nothing: a row whose percentage is no
+// number or whose amount is out of range throws std::invalid_argument naming the row.
 std::unique_ptr<TListaObjetos<TClassRegistroCentroCusto>> MontarCentrosCusto(const std::vector<TLinhaCentroCusto>& linhas,
                                                                               Currency baseProdutos);
 

@@ -6,12 +6,13 @@
 #include <memory>
 
 #include "text.h"
+#include "uImplementacaoInstalada.h"
 
 namespace {
 
-std::shared_ptr<IEnvioEmail>& instalado()
+TImplementacaoInstalada<IEnvioEmail, TEnvioEmailSmtp>& instalado()
 {
-    static std::shared_ptr<IEnvioEmail> e = std::make_shared<TEnvioEmailSmtp>();
+    static TImplementacaoInstalada<IEnvioEmail, TEnvioEmailSmtp> e;
     return e;
 }
 
@@ -43,11 +44,8 @@ struct Curl {
 
 } // namespace
 
-IEnvioEmail& EnvioEmail() { return *instalado(); }
-void DefinirEnvioEmail(std::shared_ptr<IEnvioEmail> envio)
-{
-    instalado() = envio ? std::move(envio) : std::make_shared<TEnvioEmailSmtp>();
-}
+IEnvioEmail& EnvioEmail() { return instalado().Atual(); }
+void DefinirEnvioEmail(std::shared_ptr<IEnvioEmail> envio) { instalado().Definir(std::move(envio)); }
 
 bool ConexaoEmailSegura(const TMensagemEmail& m, std::string& motivo)
 {

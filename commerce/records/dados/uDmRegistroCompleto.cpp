@@ -16,6 +16,7 @@
 #include "uDmGerarRelatorio.h"
 #include "uExibirMensagem.h"
 #include "uFuncoesAdicionais.h"
+#include "uImplementacaoInstalada.h"
 #include "uFuncoesApoio.h"
 #include "uRespostaServidor.h"
 #include "uRestCliente.h"
@@ -39,15 +40,15 @@ public:
     }
 };
 
-std::shared_ptr<IAvisoEstornoRoravIdero>& avisoInstalado()
+TImplementacaoInstalada<IAvisoEstornoRoravIdero, TAvisoEstornoNada>& avisoInstalado()
 {
-    static std::shared_ptr<IAvisoEstornoRoravIdero> a = std::make_shared<TAvisoEstornoNada>();
+    static TImplementacaoInstalada<IAvisoEstornoRoravIdero, TAvisoEstornoNada> a;
     return a;
 }
 
-std::shared_ptr<ICaixaLocalMovimento>& caixaInstalado()
+TImplementacaoInstalada<ICaixaLocalMovimento, TCaixaLocalRecusa>& caixaInstalado()
 {
-    static std::shared_ptr<ICaixaLocalMovimento> c = std::make_shared<TCaixaLocalRecusa>();
+    static TImplementacaoInstalada<ICaixaLocalMovimento, TCaixaLocalRecusa> c;
     return c;
 }
 
@@ -77,17 +78,11 @@ const nlohmann::json* membro(const nlohmann::json& o, const char* nome)
 
 } // namespace
 
-IAvisoEstornoRoravIdero& AvisoEstornoRoravIdero() { return *avisoInstalado(); }
-void DefinirAvisoEstornoRoravIdero(std::shared_ptr<IAvisoEstornoRoravIdero> aviso)
-{
-    avisoInstalado() = aviso ? std::move(aviso) : std::make_shared<TAvisoEstornoNada>();
-}
+IAvisoEstornoRoravIdero& AvisoEstornoRoravIdero() { return avisoInstalado().Atual(); }
+void DefinirAvisoEstornoRoravIdero(std::shared_ptr<IAvisoEstornoRoravIdero> aviso) { avisoInstalado().Definir(std::move(aviso)); }
 
-ICaixaLocalMovimento& CaixaLocalMovimento() { return *caixaInstalado(); }
-void DefinirCaixaLocalMovimento(std::shared_ptr<ICaixaLocalMovimento> caixa)
-{
-    caixaInstalado() = caixa ? std::move(caixa) : std::make_shared<TCaixaLocalRecusa>();
-}
+ICaixaLocalMovimento& CaixaLocalMovimento() { return caixaInstalado().Atual(); }
+void DefinirCaixaLocalMovimento(std::shared_ptr<ICaixaLocalMovimento> caixa) { caixaInstalado().Definir(std::move(caixa)); }
 
 TDmRegistroCompleto::TDmRegistroCompleto(QObject* parent) : TDmBase("Adm", parent) {}
 

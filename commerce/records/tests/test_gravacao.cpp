@@ -196,7 +196,7 @@ TEST(CentroCusto, SomaDosPercentuais)
     };
     const Caso casos[] = {
         {{"50", "50,5"}, true}, {{"50", "48"}, false}, {{}, true},      {{"33,3", "33,3", "32,4"}, true},
-        {{"99"}, true},         {{"101"}, true},       {{"101,01"}, false}, {{"abc", "100"}, true},
+        {{"99"}, true},         {{"101"}, true},       {{"101,01"}, false}, {{"abc", "100"}, false}, {{"100", ""}, false},
         {{"98,99"}, false},
     };
     for (const auto& c : casos) {
@@ -208,16 +208,25 @@ TEST(CentroCusto, SomaDosPercentuais)
     EXPECT_DOUBLE_EQ(ValidarCentroCustoPercentual({"50", "48"}, false).Soma, 98);
     EXPECT_EQ(ValidarCentroCustoPercentual({"1"}, true).Mensagem,
               "Alerta#A soma do(s) Centro de Custo(s) está diferente de 100%.\rAjuste os percentuais para prosseguir.");
+    // A percentage that is no number is refused naming its row, not counted as 0.
+    auto v = ValidarCentroCustoPercentual({"60", "4O", "40"}, true);
+    EXPECT_FALSE(v.Valido);
+    EXPECT_EQ(v.Mensagem, "Alerta#Percentual inválido no Centro de Custo da linha 2: \"4O\".");
+    EXPECT_DOUBLE_EQ(v.Soma, 60);
 }
 
 TEST(CentroCusto, PartesParaGravarEPercentualCarregado)
 {
-    auto lista = MontarCentrosCusto({{11, "30"}, {12, "70,5"}, {13, "x"}}, M("1000"));
+    auto lista = MontarCentrosCusto({{11, "30"}, {12, "70,5"}, {13, "0"}}, M("1000"));
     ASSERT_EQ(lista->Count(), 3u);
     EXPECT_EQ((*lista)[0]->Valor, M("300"));
     EXPECT_EQ((*lista)[1]->Valor, M("705"));
     EXPECT_DOUBLE_EQ((*lista)[1]->Percentual, 70.5);
     EXPECT_EQ((*lista)[2]->Valor, Currency());
+    // All or nothing: a row that is no number, or an amount out of range, builds no shares.
+    EXPECT_THROW(MontarCentrosCusto({{11, "30"}, {13, "x"}}, M("1000")), std::invalid_argument);
+    EXPECT_THROW(MontarCentrosCusto({{11, "1E300"}}, M("1000")), std::invalid_argument);
+    EXPECT_THROW(MontarCentrosCusto({{11, "99999999999999"}}, M("900000000000")), std::invalid_argument);
     EXPECT_EQ((*lista)[0]->Status, "Ativo");
     EXPECT_EQ((*lista)[0]->Registro_Ref, 0);
     EXPECT_EQ((*lista)[0]->CentroCusto_Ref, 11);
