@@ -366,6 +366,25 @@ Reply refreshInvoiceData(RequestContext& ctx)
     return Reply::text("{id:" + std::to_string(*ref) + "}");
 }
 
+// GET RegistroCentroCusto/<filter>: the shares, each with its cost centre's code and description.
+Reply readCostCentreShares(RequestContext& ctx)
+{
+    const TableInfo& t = tableNamed("RegistroCentroCusto");
+    Reply r = ctx.server.readRecords(ctx, t, applyRules(ctx.filter(0), {{"codregistro", "registro_Ref"}}));
+    if (r.status != 200)
+        return r;
+    Json rows = Json::parse(r.body, nullptr, false);
+    if (!rows.is_array())
+        return r;
+    const TableInfo& centres = tableNamed("CentroCusto");
+    for (Json& row : rows)
+        if (auto c = ctx.server.records().get(ctx.principal.company, centres, integer(row, "centroCusto_Ref"))) {
+            row[memberOf(t, "codigo")] = textNoCase(*c, "codigo");
+            row[memberOf(t, "descricao")] = textNoCase(*c, "descricao");
+        }
+    return Reply::json(rows);
+}
+
 // ---- quotes and purchase orders ---------------------------------------------------------------
 
 Reply readHeads(RequestContext& ctx, const TableInfo& t)
@@ -543,10 +562,7 @@ void registerCommerceRoutes(Server& server)
         return ctx.server.readRecords(ctx, tableNamed("Registro_CupomDesconto"),
                                       applyRules(ctx.filter(0), {{"codregistro", "registro_Ref"}}));
     });
-    server.addRoute("GET", "RegistroCentroCusto", [](RequestContext& ctx) {
-        return ctx.server.readRecords(ctx, tableNamed("RegistroCentroCusto"),
-                                      applyRules(ctx.filter(0), {{"codregistro", "registro_Ref"}}));
-    });
+    server.addRoute("GET", "RegistroCentroCusto", readCostCentreShares);
     server.addRoute("GET", "RegistroNotaFiscal", readInvoices);
     server.addRoute("DELETE", "RegistroNotaFiscal", deleteInvoice);
     server.addRoute("GET", "Orcamento", [](RequestContext& ctx) { return readHeads(ctx, tableNamed("Orcamento")); });
