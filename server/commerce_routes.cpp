@@ -121,6 +121,19 @@ Reply checkRow(const std::string& resultado)
 
 // ---- whole-document saves -------------------------------------------------------------------
 
+// The author of a write whose body is already parsed (RequestContext::author parses it again).
+Author authorOf(const RequestContext& ctx, const Json& body)
+{
+    Author a;
+    a.company = ctx.principal.company;
+    a.user = ctx.principal.user;
+    a.userName = ctx.principal.userName;
+    a.userEmail = ctx.principal.userEmail;
+    if (const Json* v = memberNoCase(body, "versaoSistema"); v && v->is_string())
+        a.systemVersion = v->get<std::string>();
+    return a;
+}
+
 // PUT and POST of a whole document. A commercial record saved with its sale's own key
 // ("chaveVenda") is stored once per key, whichever of the online save and the offline import
 // reached the server first; an update (POST) rewrites the record it names.
@@ -136,11 +149,12 @@ Reply saveDocument(RequestContext& ctx, const AggregateShape& shape, bool withSa
             return Reply::error(403, kOtherCompany);
         const std::string key = withSaleKey && ctx.method == "PUT" ? textMember(aggregate, "chaveVenda") : std::string();
         RecordStore& store = ctx.server.records();
+        const Author author = authorOf(ctx, aggregate);
         std::int64_t ref = 0;
         if (withSaleKey) {
-            ref = storeRecordAggregate(store, ctx.author(), aggregate, key).ref;
+            ref = storeRecordAggregate(store, author, aggregate, key).ref;
         } else {
-            store.batch([&] { ref = writeDocumentAggregate(store, ctx.author(), aggregate, shape); });
+            store.batch([&] { ref = writeDocumentAggregate(store, author, aggregate, shape); });
         }
         ctx.server.locks().release(ctx.principal.company, findTableById(shape.headTable)->name, ref, ctx.principal.user);
         return Reply::text("{id:" + std::to_string(ref) + "}");

@@ -149,14 +149,12 @@ std::int64_t writeDocumentAggregate(RecordStore& store, const Author& author, co
         throw AggregateError("Registro completo sem parcelas: " + headList);
     for (std::size_t i = 0; i < rows.size(); ++i)
         checkRow(installments, rows[i], headList + "[" + std::to_string(i) + "]");
-    std::vector<std::vector<nlohmann::json>> children(shape.children.size());
+    std::vector<nlohmann::json> children(shape.children.size());
     for (std::size_t c = 0; c < shape.children.size(); ++c) {
         const AggregateShape::Child& child = shape.children[c];
-        nlohmann::json items = listItems(aggregate, child.list);
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            checkRow(tableById(child.table), items[i], child.list + "[" + std::to_string(i) + "]");
-            children[c].push_back(items[i]);
-        }
+        children[c] = listItems(aggregate, child.list);
+        for (std::size_t i = 0; i < children[c].size(); ++i)
+            checkRow(tableById(child.table), children[c][i], child.list + "[" + std::to_string(i) + "]");
     }
 
     const std::string& refMember = memberOf(installments, "referencia");
@@ -187,11 +185,11 @@ std::int64_t writeDocumentAggregate(RecordStore& store, const Author& author, co
 
     std::vector<std::int64_t> kept;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        nlohmann::json row = rows[i];
+        nlohmann::json& row = rows[i];
+        const std::int64_t ref = integerMember(row, "referencia");
         row[groupMember] = key;
         if (invoiceKey > 0)
             row[memberOf(installments, shape.invoiceLink.c_str())] = invoiceKey;
-        const std::int64_t ref = integerMember(rows[i], "referencia");
         const std::string where = headList + "[" + std::to_string(i) + "]";
         if (ref > 0) {
             if (!updating)
@@ -214,7 +212,7 @@ std::int64_t writeDocumentAggregate(RecordStore& store, const Author& author, co
     for (std::size_t c = 0; c < shape.children.size(); ++c) {
         const TableInfo& t = tableById(shape.children[c].table);
         const std::string& link = memberOf(t, shape.children[c].link.c_str());
-        for (nlohmann::json row : children[c]) {
+        for (nlohmann::json& row : children[c]) {
             row[link] = key;
             if (const FieldInfo* r = t.field("referencia"))
                 row.erase(r->member);

@@ -122,6 +122,11 @@ const std::filesystem::path& ownerOnly(const std::filesystem::path& file)
 
 } // namespace
 
+namespace {
+const char* const kInsertRecord =
+    "INSERT INTO records (company, table_id, ref, deleted, changed_at, data) VALUES (?, ?, ?, 0, ?, ?)";
+}
+
 RecordStore::RecordStore(const std::filesystem::path& file) : db_(ownerOnly(file))
 {
     db_.enableWal();
@@ -147,12 +152,25 @@ nlohmann::json RecordStore::canonical(const TableInfo& table, const nlohmann::js
     return out;
 }
 
+SqliteStatement& RecordStore::statement(const char* sql)
+{
+    auto it = statements_.find(sql);
+    if (it == statements_.end())
+        it = statements_.emplace(sql, db_.prepare(sql)).first;
+    it->second.reset();
+    it->second.clearBindings();
+    return it->second;
+}
+
 std::int64_t RecordStore::nextRef(std::int32_t company, std::int32_t tableId)
 {
-    auto st = db_.prepare("SELECT COALESCE(MAX(ref), 0) + 1 FROM records WHERE company = ? AND table_id = ?");
+    static const char* const sql = "SELECT COALESCE(MAX(ref), 0) + 1 FROM records WHERE company = ? AND table_id = ?";
+    auto& st = statement(sql);
     st.bindAll(company, tableId);
     st.step();
-    return st.columnInt64(0);
+    const std::int64_t next = st.columnInt64(0);
+    st.reset();
+    return next;
 }
 
 namespace {
@@ -200,10 +218,11 @@ void RecordStore::writeLog(const Author& author, const TableInfo& table, std::in
         {"descricao", action + " " + table.name + " " + std::to_string(ref)},
         {"versaoSistema", author.systemVersion},
     };
-    auto st = db_.prepare("INSERT INTO records (company, table_id, ref, deleted, changed_at, data) VALUES (?, ?, ?, 0, ?, ?)");
+    auto& st = statement(kInsertRecord);
     st.bindAll(author.company, kLogTable, logRef, changedAt, row.dump());
     st.execute();
-    auto img = db_.prepare("INSERT OR REPLACE INTO log_images (company, log_ref, image) VALUES (?, ?, ?)");
+    static const char* const imageSql = "INSERT OR REPLACE INTO log_images (company, log_ref, image) VALUES (?, ?, ?)";
+    auto& img = statement(imageSql);
     img.bindAll(author.company, logRef, maskSecrets(table, image));
     img.execute();
 }
@@ -282,7 +301,7 @@ std::int64_t RecordStore::insert(const Author& author, const TableInfo& table, c
                 data[f->member] = now.record;
         }
         std::string text = data.dump();
-        auto st = db_.prepare("INSERT INTO records (company, table_id, ref, deleted, changed_at, data) VALUES (?, ?, ?, 0, ?, ?)");
+        auto& st = statement(kInsertRecord);
         st.bindAll(author.company, table.id, ref, changedAt, text);
         st.execute();
         if (table.id != kLogTable)

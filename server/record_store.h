@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -96,10 +97,14 @@ private:
 
     // Runs work in its own transaction, or within the batch that is running.
     void inTransaction(const std::function<void()>& work);
+    // The statement of a fixed SQL text of this store, prepared once and reset for reuse
+    // (call it under the store's lock).
+    SqliteStatement& statement(const char* sql);
 
     std::recursive_mutex mutex_;
     int batchDepth_ = 0;
     SqliteDatabase db_;
+    std::map<const char*, SqliteStatement> statements_;   // by the address of their fixed text
 };
 
 // Binds fragment values starting at parameter `first`; returns the next free index.

@@ -10,7 +10,13 @@ namespace qv::server {
 
 bool equalsIgnoreCase(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() && qv::toLowerAscii(a) == qv::toLowerAscii(b);
+    if (a.size() != b.size())
+        return false;
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    return true;
 }
 
 bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -35,6 +41,10 @@ std::optional<double> parseDecimal(std::string_view text)
 
 const FieldInfo* TableInfo::field(std::string_view wanted) const
 {
+    if (!byLowerName.empty()) {
+        auto it = byLowerName.find(qv::toLowerAscii(wanted));
+        return it == byLowerName.end() ? nullptr : it->second;
+    }
     for (const FieldInfo& f : fields)
         if (equalsIgnoreCase(f.member, wanted) || equalsIgnoreCase(f.column, wanted))
             return &f;
@@ -78,6 +88,11 @@ const Catalogue& catalogue()
                 if (property[0] >= 'A' && property[0] <= 'Z')
                     property[0] = static_cast<char>(property[0] - 'A' + 'a');
                 table->fields.push_back(FieldInfo{f.campo, property, type});
+            }
+            // The first field of a name wins, as the dictionary-order search did.
+            for (const FieldInfo& f : table->fields) {
+                table->byLowerName.emplace(qv::toLowerAscii(f.member), &f);
+                table->byLowerName.emplace(qv::toLowerAscii(f.column), &f);
             }
             c.byId.emplace(table->id, table.get());
             c.tables.push_back(std::move(table));

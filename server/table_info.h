@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace qv::server {
@@ -28,6 +29,8 @@ struct TableInfo {
     std::int32_t id = 0;
     std::string name;
     std::vector<FieldInfo> fields;   // dictionary order; pseudo-fields without data left out
+    // Lower-case member and column names to their field (made once with the catalogue).
+    std::unordered_map<std::string, const FieldInfo*> byLowerName;
 
     // By member or column name, letter case ignored; nullptr when the table has no such field.
     const FieldInfo* field(std::string_view name) const;
