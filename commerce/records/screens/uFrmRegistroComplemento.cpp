@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -273,6 +274,24 @@ TfrmRegistroComplemento::TfrmRegistroComplemento(QWidget* owner)
     }
     SetPerfilMovimentacao("Sim", "Sim");
     CarregarFases();
+    lytPrincipal->installEventFilter(this);
+}
+
+bool TfrmRegistroComplemento::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == lytPrincipal && e->type() == QEvent::Resize) AjustarLayout();
+    return TfrmPadrao::eventFilter(o, e);
+}
+
+void TfrmRegistroComplemento::AjustarLayout()
+{
+    if (lytPrincipal->height() < 500) {
+        tbcComplemento->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        lytPrincipalLayout->setAlignment(tbcComplemento, Qt::Alignment());
+    } else {
+        tbcComplemento->setMaximumSize(544, 509);
+        lytPrincipalLayout->setAlignment(tbcComplemento, Qt::AlignCenter);
+    }
 }
 
 TfrmRegistroComplemento::~TfrmRegistroComplemento() = default;

@@ -186,7 +186,12 @@ public:
     void PreencherTransportadoras(const std::vector<TOpcaoCadastro>& linhas);
     void CarregarFases();
 
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
 private:
+    // Below 500 pixels of height the content fills the tab; otherwise it is centred at 544 x 509.
+    void AjustarLayout();
     void Recalcular();
     void AlterouEstoque();
     QLineEdit* novaEntrada(QWidget* pai, const char* nome, bool moeda, bool percentual);

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTabWidget>
+#include <QVBoxLayout>
 
 #include "uDmRegistroCompleto.h"
 #include "uFrmRegistroComplemento.h"
@@ -327,6 +328,22 @@ TEST_F(Complemento, SalespeoplePhasesAndCombos)
     EXPECT_EQ(tab->RetornoDescargaEmpresaRef(), 0);
     tab->SetBalancaValor(M("7.5"));
     EXPECT_EQ(tab->RetornoBalancaValor(), M("7.5"));
+}
+
+TEST_F(Complemento, TheContentFillsASmallTabAndIsCentredInALargeOne)
+{
+    QWidget host;   // as a record screen hosts the tab's layout
+    auto* l = new QVBoxLayout(&host);
+    l->addWidget(tab->lytPrincipal);
+    host.resize(900, 1000);
+    host.show();
+    ASSERT_TRUE(EsperarAte([&] { return tab->lytPrincipal->height() >= 500; }, 5000));
+    EXPECT_TRUE(EsperarAte([&] { return tab->tbcComplemento->maximumSize() == QSize(544, 509); }, 5000));
+    host.resize(900, 300);
+    ASSERT_TRUE(EsperarAte([&] { return tab->lytPrincipal->height() < 500; }, 5000));
+    EXPECT_TRUE(EsperarAte([&] { return tab->tbcComplemento->maximumHeight() == QWIDGETSIZE_MAX; }, 5000));
+    l->removeWidget(tab->lytPrincipal);   // the layout goes back to its screen
+    tab->lytPrincipal->setParent(tab->pnlForm);
 }
 
 TEST_F(Complemento, CostCentreRowsAreAddedCheckedAndDeleted)
