@@ -21,6 +21,7 @@
 #include "uFrmGridPadrao.h"
 #include "uFrmAtualizacao.h"
 #include "uFrmLog.h"
+#include "uPainelMensagens.h"
 #include "uFrmLogin.h"
 #include "ucmdLogin.h"
 #include "uFrmPadrao.h"
@@ -305,6 +306,9 @@ void TfrmPrincipalBase::FormCreate()
     // 4. user and permission data modules
     DmUsuario = new TDmUsuario(this);
     DmPermissaoUsuario = new TDmPermissaoUsuario(this);
+    // The messages and tasks panel with its bell in the header (its poll starts at show time).
+    PainelMensagens = new TPainelMensagens(this, Panel9, DmUsuario);
+    PainelMensagens->Online = [this] { return PodeExecutarRotinaOnline(); };
     ListaForm.clear();
     DefinirJanelaPrincipal(this);
     // What the screens ask of the window: may it work online; where the salesperson shows.
@@ -408,7 +412,8 @@ void TfrmPrincipalBase::FormShow()
     }
     // 7.
     lblVersaoSistema->setText(QStringLiteral("Versão : ") + QString::fromStdString(c.VersaoSistemaLocal));
-    // 8. periodic work
+    // 8. periodic work: the panel's user lists and its poll, then the timers
+    PainelMensagens->PrepararUsuarios(PodeExecutarRotinaOnline());
     RefProcesso = 0;
     AtualizandoTabelas = false;
     FDataInicioApp = Relogio().date();

@@ -38,6 +38,7 @@ class TDmPermissaoUsuario;
 class TFuncoesAdicionais;
 class TfrmPadrao;
 class TfrmLog;
+class TPainelMensagens;
 
 // A screen "class" for AbrirFormulario: the source module that declares it (two screens of
 // the same module are the same screen) and how to create one.
@@ -132,6 +133,7 @@ public:
     QDate FDataUltimaExecucao;
     QDate FDataInicioApp;
     std::unique_ptr<TFilaSincronizacaoJanela> FilaSincronizacao;
+    TPainelMensagens* PainelMensagens = nullptr;   // messages and tasks (bell, panel, history)
 
     // ---- components ----
     QFrame* pnlTopo;

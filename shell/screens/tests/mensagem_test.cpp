@@ -5,6 +5,10 @@
 
 #include "message_routes.h"
 #include "uDmMensagem.h"
+#include "uFrmMensagemTarefaFrame.h"
+#include "uPainelMensagens.h"
+#include "table_info.h"
+#include <nlohmann/json.hpp>
 #include "uJanelaTeste.h"
 
 namespace {
@@ -107,6 +111,88 @@ TEST_F(MensagemServidor, ListaEHistoricoDoStandIn)
     EXPECT_EQ(lidos(dm, TDmMensagem::FiltroLista(eu, 0), false).count("contar o caixa"), 0u);
     // An unknown key is refused by the stand-in.
     EXPECT_ANY_THROW(dm.Buscar("chaveinventada=1&"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MensagemServidor, PainelDaJanelaPrincipal)
+{
+    iniciarAteLogin();
+    entrarComoDemo();
+    TPainelMensagens* p = frmPrincipal->PainelMensagens;
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->TimerMensagem->isActive());   // online: the poll runs
+    const std::int32_t eu = GetConfig()->RefUsuario;
+    auto caixa = servidor->addUser(demo.companyRef, "caixa@loja.com", "Caixa");
+    qv::server::Author outro;
+    outro.company = demo.companyRef;
+    outro.user = caixa.userRef;
+    const auto* tabela = qv::server::findTable("Mensagem");
+    const std::string hoje = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString() + "T08:00:00.000";
+    const std::int64_t msg = servidor->records().insert(
+        outro, *tabela,
+        {{"tipo", "Mensagem"}, {"dataCriacao", hoje}, {"dataProgramacao", hoje}, {"usuarioCriador_ref", caixa.userRef},
+         {"usuario_ref", eu}, {"tarefa", "oi"}, {"status", "Ativo"}});
+    qv::server::addAlert(*servidor, demo.companyRef, eu, "estoque baixo");
+    qv::server::addAlert(*servidor, demo.companyRef, caixa.userRef, "não é meu");
+
+    auto sondar = [&] {
+        p->TimerMensagemTimer();
+        EXPECT_FALSE(p->TimerMensagem->isActive());   // one poll at a time
+        EXPECT_TRUE(EsperarAte([&] { return p->TimerMensagem->isActive(); }, 15000));
+    };
+    sondar();
+    EXPECT_EQ(p->lbMensagem->count(), 2) << mensagens();
+    EXPECT_EQ(p->lblCilMensagem->text().toStdString(), "2");
+    EXPECT_EQ(Tag(p->btnMensagem), 1);   // new items: the bell swings
+    ASSERT_TRUE(EsperarAte([&] { return Tag(p->btnMensagem) == 0; }, 5000));
+    // The same answer again: nothing added, no ring.
+    sondar();
+    EXPECT_EQ(p->lbMensagem->count(), 2);
+    EXPECT_EQ(Tag(p->btnMensagem), 0);
+
+    // A message closed elsewhere leaves the list at the next poll.
+    servidor->records().update(outro, *tabela, msg, {{"status", "Excluido"}});
+    sondar();
+    ASSERT_EQ(p->lbMensagem->count(), 1);
+    auto* alerta = qobject_cast<TMensagemFrameBase*>(p->lbMensagem->itemWidget(p->lbMensagem->item(0)));
+    ASSERT_NE(alerta, nullptr);
+    // A dismissal while a poll runs does nothing; otherwise the alert is closed on the server.
+    p->TimerMensagem->stop();
+    alerta->btnFecharClick();
+    EXPECT_EQ(p->lbMensagem->count(), 1);
+    p->TimerMensagem->start();
+    alerta->btnFecharClick();
+    EXPECT_EQ(p->lbMensagem->count(), 0) << mensagens();
+    EXPECT_TRUE(p->lblCilMensagem->isHidden());
+    EXPECT_TRUE(p->TimerMensagem->isActive());
+
+    // A repeating task of mine switched off: not in the live list, in my history with "Habilitar".
+    p->InserirTarefa();
+    p->cbxMensagemTarefaInserirRepeticao->setCurrentIndex(2);   // "Semanalmente"
+    p->memMensagemTarefaInserirTarefa->setPlainText(QStringLiteral("conferir validade"));
+    p->GravarTarefa();
+    EXPECT_TRUE(p->lblInserirTarefa->isEnabled());
+    for (const std::string& s : servidor->records().read(demo.companyRef, *tabela, {})) {
+        auto j = nlohmann::json::parse(s);
+        if (j.value("tarefa", "") == "conferir validade")
+            servidor->records().update(outro, *tabela, j.value("referencia", 0), {{"status", "Inativo"}});
+    }
+    sondar();
+    EXPECT_EQ(p->lbMensagem->count(), 0);
+    p->btnMensagemClick();
+    p->AbrirHistorico();
+    ASSERT_TRUE(EsperarAte([&] { return p->lbHistorico->count() > 0; }, 15000)) << mensagens();
+    auto* tarefa = qobject_cast<TfrmMensagemTarefaFrame*>(p->lbHistorico->itemWidget(p->lbHistorico->item(0)));
+    ASSERT_NE(tarefa, nullptr);
+    EXPECT_EQ(tarefa->lblFechar->text().toStdString(), "Habilitar");
+    QApplication::processEvents();
+    const std::filesystem::path pasta = QUORVEL_ARTIFACTS;
+    std::error_code ec;
+    std::filesystem::create_directories(pasta, ec);
+    frmPrincipal->grab().save(QString::fromStdString((pasta / "quorvel_mensagens.png").lexically_normal().string()));
 }
 
 } // namespace
