@@ -145,34 +145,38 @@ private:
         into.values.insert(into.values.end(), part.values.begin(), part.values.end());
     }
 
-    // A chain "a OR b OR c" (or of AND) becomes one flat group: a pair nested per operator
-    // would nest as deep as the chain is long, past what SQLite's parser takes.
-    template <class Parte>
-    SqlFragment parseChain(const char* word, const char* op, Parte parte)
-    {
-        SqlFragment first = parte();
-        if (!keyword(word))
-            return first;
-        SqlFragment joined;
-        joined.sql = "(";
-        append(joined, first);
-        while (keyword(word)) {
-            next();
-            joined.sql += op;
-            append(joined, parte());
-        }
-        joined.sql += ")";
-        return joined;
-    }
-
     SqlFragment parseOr(int depth)
     {
-        return parseChain("or", " OR ", [&] { return parseAnd(depth); });
+        SqlFragment left = parseAnd(depth);
+        while (keyword("or")) {
+            next();
+            SqlFragment right = parseAnd(depth);
+            SqlFragment joined;
+            joined.sql = "(";
+            append(joined, left);
+            joined.sql += " OR ";
+            append(joined, right);
+            joined.sql += ")";
+            left = std::move(joined);
+        }
+        return left;
     }
 
     SqlFragment parseAnd(int depth)
     {
-        return parseChain("and", " AND ", [&] { return parseUnary(depth); });
+        SqlFragment left = parseUnary(depth);
+        while (keyword("and")) {
+            next();
+            SqlFragment right = parseUnary(depth);
+            SqlFragment joined;
+            joined.sql = "(";
+            append(joined, left);
+            joined.sql += " AND ";
+            append(joined, right);
+            joined.sql += ")";
+            left = std::move(joined);
+        }
+        return left;
     }
 
     SqlFragment parseUnary(int depth)

@@ -30,4 +30,16 @@ protected:
     std::string NormatizarXml(const std::string& xml) override;
 };
 
+// SimplISS 2.03: the service group may carry its own "OutrasInformacoes"; it fills the document's
+// when nothing filled it before the service was read (so an NFS-e keeps the one of "InfNfse",
+// and a declaration ends with the one of its service).
+class TNFSeR_SimplISS203 : public TNFSeR_ABRASFv2 {
+public:
+    using TNFSeR_ABRASFv2::TNFSeR_ABRASFv2;
+    std::string NomeClasse() const override { return "TNFSeR_SimplISS203"; }
+
+protected:
+    void LerServico(qv::XmlNode no) override;
+};
+
 } // namespace nfse

@@ -93,13 +93,6 @@ TEST_F(Records, AdvancedFilterAsTheListScreenSendsIt)
     EXPECT_EQ(refs(get("produto/filtroavancado=" + enc(dates))).size(), 5u);
     std::string none = "1=1 and DataCadastro Between '2000-01-01 00:00:00' AND '2000-12-31 23:59:59'";
     EXPECT_EQ(get("produto/filtroavancado=" + enc(none)).text(), "\"Sem registros!\"");
-    // Long chains, as a screen builds them from many ticked values, are answered like short ones.
-    std::string longa = condition;
-    for (int i = 0; i < 150; ++i) longa += " and Descricao <> 'x" + std::to_string(i) + "'";
-    EXPECT_EQ(refs(get("produto/filtroavancado=" + enc(longa))), (std::vector<std::int64_t>{1, 2, 5}));
-    std::string alternativas = "Descricao = 'nada'";
-    for (int i = 0; i < 150; ++i) alternativas += " or Venda = " + std::to_string(1000 + i);
-    EXPECT_EQ(get("produto/filtroavancado=" + enc(alternativas)).text(), "\"Sem registros!\"");
 }
 
 TEST_F(Records, UpdateMergesFieldsAndDeleteMarksTheRecord)

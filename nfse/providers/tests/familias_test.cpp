@@ -73,7 +73,10 @@ const char* kTabela =
     "[9300088]\r\nNome=BD\r\nUF=SP\r\nProvedor=Tiplan\r\nVersao=1.01\r\nParams=APIPropria:\r\n"
     "[9300091]\r\nNome=BE\r\nUF=SP\r\nProvedor=Sintese\r\nVersao=2.04\r\n"
     "[9300092]\r\nNome=BF\r\nUF=SP\r\nProvedor=SisPMJP\r\nVersao=2.02\r\n"
-    "[9300093]\r\nNome=BG\r\nUF=SP\r\nProvedor=Sistemas4R\r\nVersao=2.00\r\n";
+    "[9300093]\r\nNome=BG\r\nUF=SP\r\nProvedor=Sistemas4R\r\nVersao=2.00\r\n"
+    "[9300101]\r\nNome=BH\r\nUF=SP\r\nProvedor=SimplISS\r\nVersao=1.00\r\n"
+    "[9300102]\r\nNome=BI\r\nUF=SP\r\nProvedor=SimplISS\r\nVersao=2.03\r\n"
+    "[9300103]\r\nNome=BJ\r\nUF=SP\r\nProvedor=SimplISS\r\nVersao=1.01\r\nParams=APIPropria:\r\n";
 
 std::string cabecalho(const char* versao, const char* xmlns, const char* dados)
 {
@@ -400,4 +403,103 @@ TEST(FamiliasNFSe, LeitorDaFamiliaLeIdentificadorComCaixa)
     componente.NotasFiscais().LoadFromString(xml);
     EXPECT_EQ(componente.NotasFiscais().Items(0).NFSe().infNFSe.ID, "a1");
     EXPECT_EQ(componente.NotasFiscais().Items(0).NFSe().Numero, "5");
+}
+
+TEST(FamiliasNFSe, SimplISS)
+{
+    qv::paths::ScopedPlacesOverride lugares;
+    std::filesystem::create_directories(lugares.places().data);
+    qv::writeFileAtomically(lugares.places().data / "FscNFSeXServicos.ini", kTabela);
+    TFscNFSeXProviderManager::Limpar();
+    RegistrarProvedoresNFSe();
+    TFscNFSeX componente;
+
+    // 1.x: lower-case identifier attribute, the layer's header kept, its own schema everywhere.
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300101);
+    ASSERT_TRUE(componente.Provider());
+    IFscNFSeXProvider& v1 = *componente.Provider();
+    EXPECT_EQ(v1.NomeClasse(), "TFscNFSeProviderSimplISS");
+    EXPECT_EQ(v1.ConfigGeral().Identificador, "id");
+    EXPECT_FALSE(v1.ConfigGeral().UseCertificateHTTP);
+    EXPECT_TRUE(componente.Configuracoes().Geral().Autenticacao.RequerLogin);
+    EXPECT_TRUE(componente.Configuracoes().Geral().Particularidades.PermiteMaisDeUmServico);
+    EXPECT_EQ(v1.ConfigMsgDados().Prefixo, "nfse");
+    EXPECT_EQ(v1.ConfigMsgDados().PrefixoTS, "nfse");
+    EXPECT_EQ(v1.ConfigSchemas().Recepcionar, "nfse_3.xsd");
+    EXPECT_EQ(v1.ConfigSchemas().CancelarNFSe, "nfse_3.xsd");
+    EXPECT_TRUE(v1.ConfigSchemas().Validar);
+    EXPECT_EQ(v1.ConfigMsgDados().DadosCabecalho,
+              cabecalho("1.00", "http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd", "1.00"));
+
+    // The family's special-regime table (same in both ABRASF classes).
+    for (int cidade : {9300101, 9300102}) {
+        componente.Configuracoes().Geral().SetCodigoMunicipio(cidade);
+        IFscNFSeXProvider& p = *componente.Provider();
+        bool ok = false;
+        EXPECT_EQ(p.StrToRegimeEspecialTributacao(ok, "7"), TnfseRegimeEspecialTributacao::retTribFaturamentoVariavel);
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(p.StrToRegimeEspecialTributacao(ok, "10"), TnfseRegimeEspecialTributacao::retImune);
+        EXPECT_EQ(p.StrToRegimeEspecialTributacao(ok, ""), TnfseRegimeEspecialTributacao::retNenhum);
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(p.StrToRegimeEspecialTributacao(ok, "13"), TnfseRegimeEspecialTributacao::retNenhum);
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(p.RegimeEspecialTributacaoToStr(TnfseRegimeEspecialTributacao::retImune), "10");
+        EXPECT_EQ(p.RegimeEspecialTributacaoToStr(TnfseRegimeEspecialTributacao::retExigibSuspensaAdm), "12");
+        EXPECT_EQ(p.RegimeEspecialTributacaoToStr(TnfseRegimeEspecialTributacao::retLucroReal), "");
+        EXPECT_EQ(p.RegimeEspecialTributacaoDescricao(TnfseRegimeEspecialTributacao::retNenhum), "");
+        EXPECT_EQ(p.RegimeEspecialTributacaoDescricao(TnfseRegimeEspecialTributacao::retSimplesNacional), "");
+        EXPECT_EQ(p.RegimeEspecialTributacaoDescricao(TnfseRegimeEspecialTributacao::retFixo), "8 - Fixo");
+        EXPECT_EQ(p.RegimeEspecialTributacaoDescricao(TnfseRegimeEspecialTributacao::retMicroempresarioIndividual),
+                  "5 - Microempresário Individual (MEI)");
+    }
+
+    // 1.x: the NFS-e identifier from "id"; an RPS's regime decoded with the family's table.
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300101);
+    componente.NotasFiscais().LoadFromString("<CompNfse><Nfse><InfNfse id=\"s1\"><Numero>8</Numero></InfNfse></Nfse></CompNfse>");
+    EXPECT_EQ(componente.NotasFiscais().Items(0).NFSe().infNFSe.ID, "s1");
+    componente.NotasFiscais().Clear();
+    componente.NotasFiscais().LoadFromString(
+        "<Rps><InfRps><RegimeEspecialTributacao>9</RegimeEspecialTributacao></InfRps></Rps>");
+    EXPECT_EQ(componente.NotasFiscais().Items(0).NFSe().RegimeEspecialTributacao, TnfseRegimeEspecialTributacao::retIsencao);
+
+    // 2.03 settings.
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300102);
+    IFscNFSeXProvider& v2 = *componente.Provider();
+    EXPECT_EQ(v2.NomeClasse(), "TFscNFSeProviderSimplISS203");
+    EXPECT_EQ(v2.ConfigGeral().ModoEnvio, TmodoEnvio::meLoteAssincrono);
+    EXPECT_EQ(v2.ConfigGeral().QuebradeLinha, "&#xD;&#xA;");
+    EXPECT_FALSE(componente.Configuracoes().Geral().ServicosDisponibilizados.EnviarLoteSincrono);
+    EXPECT_TRUE(v2.ConfigAssinar().RpsGerarNFSe);
+    EXPECT_TRUE(v2.ConfigMsgDados().GerarNSLoteRps);
+    EXPECT_EQ(v2.ConfigWebServices().VersaoDados, "2.03");
+    EXPECT_EQ(v2.ConfigMsgDados().DadosCabecalho, cabecalho("2.03", kAbrasf2, "2.03"));
+
+    // 2.03 RPS: the service's "OutrasInformacoes" wins over the declaration's, its "<br>" codes
+    // and separators become CR LF.
+    componente.NotasFiscais().Clear();
+    componente.NotasFiscais().LoadFromString(
+        "<Rps><InfDeclaracaoPrestacaoServico><Servico><Valores><ValorServicos>1</ValorServicos></Valores>"
+        "<OutrasInformacoes>linha 1&amp;lt;br&amp;gt;linha 2&amp;#xD;&amp;#xA;linha 3</OutrasInformacoes></Servico>"
+        "<OutrasInformacoes>da declaracao</OutrasInformacoes></InfDeclaracaoPrestacaoServico></Rps>");
+    EXPECT_EQ(componente.NotasFiscais().Items(0).NFSe().OutrasInformacoes, "linha 1\r\nlinha 2\r\nlinha 3");
+    // 2.03 NFS-e: the one of "InfNfse" is kept.
+    componente.NotasFiscais().Clear();
+    componente.NotasFiscais().LoadFromString(
+        "<CompNfse><Nfse><InfNfse Id=\"n\"><Numero>1</Numero><OutrasInformacoes>da nota</OutrasInformacoes>"
+        "<DeclaracaoPrestacaoServico><InfDeclaracaoPrestacaoServico><Servico><Valores><ValorServicos>1</ValorServicos>"
+        "</Valores><OutrasInformacoes>do servico</OutrasInformacoes></Servico></InfDeclaracaoPrestacaoServico>"
+        "</DeclaracaoPrestacaoServico></InfNfse></Nfse></CompNfse>");
+    EXPECT_EQ(componente.NotasFiscais().Items(0).NFSe().OutrasInformacoes, "da nota");
+    // Without a service group the declaration's text stays.
+    componente.NotasFiscais().Clear();
+    componente.NotasFiscais().LoadFromString(
+        "<Rps><InfDeclaracaoPrestacaoServico><OutrasInformacoes>so a declaracao</OutrasInformacoes>"
+        "</InfDeclaracaoPrestacaoServico></Rps>");
+    EXPECT_EQ(componente.NotasFiscais().Items(0).NFSe().OutrasInformacoes, "so a declaracao");
+
+    // Own interface on the national standard, without schema validation.
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300103);
+    EXPECT_EQ(componente.Provider()->NomeClasse(), "TFscNFSeProviderSimplISSAPIPropria");
+    EXPECT_EQ(componente.Provider()->ConfigGeral().Layout, TLayout::loPadraoNacional);
+    EXPECT_FALSE(componente.Provider()->ConfigSchemas().Validar);
 }
