@@ -29,10 +29,16 @@ TMensagemFrameBase::TMensagemFrameBase(const QString& titulo, QWidget* parent)
     memTexto->setObjectName(QStringLiteral("memTexto"));
     memTexto->setReadOnly(true);
     memTexto->setFixedHeight(54);
-    auto b = CriarBotaoComando(this, QStringLiteral("btnFechar"), QStringLiteral("lblFechar"), QStringLiteral("Fechar"),
-                               0xFF16A085);
-    btnFechar = b.rtg;
-    lblFechar = b.lbl;
+    // A command button styled by the list's sheet (its colour by the property "cor").
+    btnFechar = new QFrame(this);
+    btnFechar->setObjectName(QStringLiteral("btnFechar"));
+    btnFechar->setProperty("cor", QStringLiteral("verde"));
+    btnFechar->setMinimumHeight(28);
+    lblFechar = new TLabelClicavel(QStringLiteral("Fechar"), btnFechar);
+    lblFechar->setObjectName(QStringLiteral("lblFechar"));
+    lblFechar->setAlignment(Qt::AlignCenter);
+    lblFechar->setCursor(Qt::PointingHandCursor);
+    AjustarBotaoComando(btnFechar, true);
     for (QWidget* w : {static_cast<QWidget*>(lblTitulo), static_cast<QWidget*>(lblData),
                        static_cast<QWidget*>(lblUsuarios), static_cast<QWidget*>(memTexto)})
         l->addWidget(w);
@@ -64,8 +70,18 @@ void TMensagemFrameBase::iniciarBase(bool Historico, const TClassMensagem& Mensa
     FClassMensagem->Repeticao = Mensagem.Repeticao;
     FClassMensagem->Status = Mensagem.Status;
     memTexto->setPlainText(texto(Mensagem.Tarefa));
-    setStyleSheet(QStringLiteral("QFrame#frmMensagem { background: white; border: 1px solid %1; border-radius: 6px; }")
-                      .arg(corCss(TImagens::CorDestaqueEdicao(QUORVEL_EDICAO))));
+}
+
+QString TMensagemFrameBase::EstiloLista()
+{
+    // One sheet on the list styles every frame in it (a sheet per frame costs more than the
+    // frame itself).
+    return QStringLiteral("QFrame#frmMensagem { background: white; border: 1px solid %1; border-radius: 6px; }"
+                          "QFrame#btnFechar { background: #16A085; border: none; border-radius: 4px; }"
+                          "QFrame#btnFechar[cor=\"vermelho\"] { background: #A01631; }"
+                          "QFrame#btnFechar[cor=\"laranja\"] { background: #E67E22; }"
+                          "QLabel#lblFechar { color: white; }")
+        .arg(corCss(TImagens::CorDestaqueEdicao(QUORVEL_EDICAO)));
 }
 
 QString TMensagemFrameBase::nomes(const TClassMensagem& m, const std::string& Destino, const std::string& Criador)
@@ -116,14 +132,14 @@ void TfrmMensagemTarefaFrame::Iniciar(bool Historico, const TClassMensagem& Mens
     lblUsuarios->setText(nomes(Mensagem, Destino, Criador));
     lblRepeticao->setText(texto(Mensagem.Repeticao));
     QString legenda = QStringLiteral("Tarefa Executada");
-    QRgb cor = 0xFF16A085;
+    QString cor = QStringLiteral("verde");
     const bool repete = !Mensagem.Repeticao.empty() && Mensagem.Repeticao != "Sem Repetição";
     if (Historico && repete) {
         const bool ativa = Mensagem.Status == "Ativo";
         legenda = ativa ? QStringLiteral("Desabilitar") : QStringLiteral("Habilitar");
-        cor = ativa ? 0xFFA01631 : 0xFFE67E22;
+        cor = ativa ? QStringLiteral("vermelho") : QStringLiteral("laranja");
     }
     lblFechar->setText(legenda);
-    btnFechar->setStyleSheet(QStringLiteral("QFrame#btnFechar{background:%1;border-radius:4px;}").arg(corCss(cor)));
+    btnFechar->setProperty("cor", cor);
     AjustarBotaoComando(btnFechar, Mensagem.Status != "Excluido", 120);
 }

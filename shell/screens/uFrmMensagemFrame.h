@@ -25,6 +25,8 @@ public:
 
     TClassMensagem& Mensagem() { return *FClassMensagem; }
     bool Historico() const { return FIsHistorico; }
+    // The style sheet a list of frames carries (border in the edition's colour).
+    static QString EstiloLista();
     // The button's click (what the user's click runs).
     void btnFecharClick();
 
@@ -34,7 +36,7 @@ public:
     TLabelClicavel* lblFechar;
 
 protected:
-    // Copies the record and the callback; shows the text; the border in the edition's colour.
+    // Copies the record and the callback; shows the text.
     void iniciarBase(bool Historico, const TClassMensagem& Mensagem, TProcFecharMensagem Fechar);
     static QString nomes(const TClassMensagem& m, const std::string& Destino, const std::string& Criador);
 

@@ -175,6 +175,8 @@ TPainelMensagens::TPainelMensagens(QWidget* janela, QWidget* cabecalho, TDmUsuar
     for (QComboBox* c : {cbxMensagemTarefaInserirUsuario, cbxMensagemInserirUsuario, cbxMensagemHistoricoFiltroUsuario,
                          cbxMensagemTarefaInserirRepeticao})
         c->installEventFilter(this);
+    lbMensagem->setStyleSheet(TMensagemFrameBase::EstiloLista());
+    lbHistorico->setStyleSheet(TMensagemFrameBase::EstiloLista());
     FMensagemListBox = lbMensagem;
     setFixedWidth(1);
     hide();

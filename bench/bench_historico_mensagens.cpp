@@ -1,0 +1,133 @@
+// The messages panel's history: 100 records read from the stand-in server started in-process and
+// built into the history list with their frames, against parsing the same JSON and filling a
+// plain QListWidget with one text item per record in the same run (counter
+// "historico/lista_simples"; target 4 or less). Headless (QT_QPA_PLATFORM=offscreen unless set).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QListWidget>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "message_routes.h"
+#include "paths.h"
+#include "server.h"
+#include "shell_routes.h"
+#include "table_info.h"
+#include "uConfigG.h"
+#include "uDMPrincipal.h"
+#include "uDmMensagem.h"
+#include "uExibirMensagem.h"
+#include "uPainelMensagens.h"
+#include "uTesteServidorLocal.h"
+
+namespace {
+
+using Relogio = std::chrono::steady_clock;
+
+struct Ambiente {
+    std::unique_ptr<qv::paths::ScopedPlacesOverride> lugares;
+    std::unique_ptr<QApplication> app;
+    std::unique_ptr<qv::server::Server> servidor;
+    std::unique_ptr<TDmPrincipal> principal;
+    TConfigG sessao;
+    std::string filtro;
+    std::string corpo;   // the same rows as the server answers them
+
+    Ambiente()
+    {
+        if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        lugares = std::make_unique<qv::paths::ScopedPlacesOverride>();
+        static int argc = 1;
+        static char nome[] = "bench_historico_mensagens";
+        static char* argv[] = {nome, nullptr};
+        app = std::make_unique<QApplication>(argc, argv);
+        TExibirMensagem::DefinirApresentador(std::make_shared<TApresentadorGravador>());
+        servidor = ServidorTeste(lugares->root() / "servidor");
+        qv::server::registerShellRoutes(*servidor);
+        servidor->start();
+        const auto demo = servidor->demoCredentials();
+        principal = std::make_unique<TDmPrincipal>(ConfigServidorDe(*servidor));
+        PrimeiraSessao(sessao, demo);
+        DefinirConfig(&sessao);
+        qv::server::Author a;
+        a.company = demo.companyRef;
+        a.user = demo.userRef;
+        const auto* tabela = qv::server::findTable("Mensagem");
+        nlohmann::json linhas = nlohmann::json::array();
+        for (int i = 0; i < 100; ++i) {
+            std::string texto = "Conferir o caixa e o estoque da loja número ";
+            texto += std::to_string(i);
+            nlohmann::json r = {{"tipo", i % 2 ? "Tarefa" : "Mensagem"},
+                                {"dataCriacao", "2026-01-05T08:00:00.000"},
+                                {"dataProgramacao", "2026-01-05T08:00:00.000"},
+                                {"usuarioCriador_ref", demo.userRef},
+                                {"usuario_ref", demo.userRef},
+                                {"tarefa", texto},
+                                {"repeticao", i % 4 == 1 ? "Semanalmente" : ""},
+                                {"status", "Ativo"}};
+            r["referencia"] = servidor->records().insert(a, *tabela, r);
+            linhas.push_back(r);
+        }
+        corpo = linhas.dump();
+        filtro = TDmMensagem::FiltroHistorico(demo.userRef, 0, true, true, true);
+    }
+};
+
+Ambiente& ambiente()
+{
+    static Ambiente a;
+    return a;
+}
+
+void BM_HistoricoDeMensagens(benchmark::State& state)
+{
+    Ambiente& a = ambiente();
+    QWidget janela;
+    janela.resize(1200, 800);
+    auto* cabecalho = new QWidget(&janela);
+    new QHBoxLayout(cabecalho);
+    auto* painel = new TPainelMensagens(&janela, cabecalho, nullptr);
+    double historico = 0, simples = 0;
+    for (auto _ : state) {
+        // The panel's way: the read, then one frame per shown record.
+        auto t0 = Relogio::now();
+        painel->lbHistorico->clear();
+        painel->FMensagemListBox = painel->lbHistorico;
+        painel->FMensagemListBoxHistorico = true;
+        if (!painel->DmMensagem->Buscar(a.filtro)) {
+            state.SkipWithError("a leitura do histórico falhou");
+            break;
+        }
+        painel->FuncaoSucessoBuscarMensagem();
+        auto t1 = Relogio::now();
+        if (painel->lbHistorico->count() != 100) {
+            state.SkipWithError("o histórico não tem as 100 interações");
+            break;
+        }
+        // The baseline: the same JSON parsed and a plain list filled.
+        QListWidget lista;
+        const auto linhas = nlohmann::json::parse(a.corpo);
+        for (const auto& r : linhas) lista.addItem(QString::fromStdString(r.value("tarefa", "")));
+        auto t2 = Relogio::now();
+        benchmark::DoNotOptimize(lista.count());
+        historico += std::chrono::duration<double>(t1 - t0).count();
+        simples += std::chrono::duration<double>(t2 - t1).count();
+    }
+    const double n = static_cast<double>(state.iterations());
+    if (n > 0 && simples > 0) {
+        state.counters["historico_ms"] = 1000 * historico / n;
+        state.counters["lista_simples_ms"] = 1000 * simples / n;
+        state.counters["historico/lista_simples"] = historico / simples;
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_HistoricoDeMensagens)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_MAIN();
