@@ -118,6 +118,8 @@ TEST(PreparedReport, RoundTripsThroughItsFileAndRefusesBadFiles)
         {R"({"format":"quorvel-fp3","version":7,"pages":[]})", "versão 7"},
         {R"({"format":"quorvel-fp3","version":1,"pages":[{"width":-1,"height":10,"ops":[]}]})", "tamanho inválido"},
         {R"({"format":"quorvel-fp3","version":1,"pages":[{"width":10,"height":10,"ops":[{"op":"ellipse","box":[0,0,1,1]}]}]})", "ellipse"},
+        {R"({"format":"quorvel-fp3","version":1,"pages":[{"width":10,"height":10,"ops":[{"op":"rect","box":[0,0,1,1],"pen":{"color":4.2e94,"width":1}}]}]})", "color"},
+        {R"({"format":"quorvel-fp3","version":1e999,"pages":[]})", "bad.fp3"},
     };
     for (const auto& b : bad) {
         std::ofstream(dir / "bad.fp3") << b.text;

@@ -57,6 +57,12 @@ inline std::filesystem::path tempDir()
     return base;
 }
 
-inline std::string quoted(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
+inline std::string quoted(const std::filesystem::path& p)
+{
+    std::string s(1, '\'');
+    s += p.string();
+    s += '\'';
+    return s;
+}
 
 } // namespace printtest

@@ -170,6 +170,8 @@ TEST(Template, BadTemplatesNameTheFileAndLine)
         {"<report format=\"quorvel-report\">\n<band kind=\"MasterData\" child=\"Falta\"/>\n</report>", "banda filha \"Falta\""},
         {"<report format=\"quorvel-report\" version=\"9\"/>", "versão 9"},
         {"<report format=\"quorvel-report\">\n<band kind=\"MasterData\">\n<text color=\"vermelho\"/>\n</band></report>", "cor inválida"},
+        {"<report format=\"quorvel-report\">\n<band kind=\"MasterData\" tag=\"1e300\"/>\n</report>", "linha 2: número inválido"},
+        {"<report format=\"quorvel-report\">\n<band kind=\"MasterData\" tag=\"2.5\"/>\n</report>", "linha 2: valor inválido"},
         {"<!DOCTYPE r [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><report format=\"quorvel-report\">&x;</report>", "modelo.fr3"},
     };
     for (const auto& c : cases) {

@@ -16,6 +16,30 @@ namespace {
 constexpr const char* kFormat = "quorvel-fp3";
 constexpr int kVersion = 1;
 
+// Whole numbers of a file, range-checked (a float or a value out of range is refused, never
+// converted).
+long long inteiro(const json& j, const char* chave, long long padrao, long long minimo, long long maximo)
+{
+    auto it = j.find(chave);
+    if (it == j.end()) return padrao;
+    if (!it->is_number_integer()) throw std::invalid_argument(std::string(chave) + " deve ser um número inteiro");
+    long long v = it->is_number_unsigned() ? (it->get<unsigned long long>() > (unsigned long long)maximo ? maximo + 1 : (long long)it->get<unsigned long long>())
+                                           : it->get<long long>();
+    if (v < minimo || v > maximo) throw std::invalid_argument(std::string(chave) + " fora do intervalo");
+    return v;
+}
+
+Argb cor(const json& j, const char* chave, Argb padrao) { return Argb(inteiro(j, chave, padrao, 0, 0xFFFFFFFFll)); }
+
+double numero(const json& j, const char* chave, double padrao)
+{
+    auto it = j.find(chave);
+    if (it == j.end()) return padrao;
+    if (!it->is_number()) throw std::invalid_argument(std::string(chave) + " deve ser um número");
+    return it->get<double>();
+}
+
+
 const char* kindName(DrawOp::Kind k)
 {
     switch (k) {
@@ -49,7 +73,8 @@ Font fontOf(const json& j)
 {
     Font f;
     f.family = j.at("family").get<std::string>();
-    f.size = j.at("size").get<double>();
+    if (!j.contains("size")) throw std::invalid_argument("fonte sem tamanho");
+    f.size = numero(j, "size", 10);
     f.bold = j.value("bold", false);
     f.italic = j.value("italic", false);
     f.underline = j.value("underline", false);
@@ -61,11 +86,10 @@ json penJson(const Pen& p) { return {{"color", p.color}, {"width", p.width}, {"s
 Pen penOf(const json& j)
 {
     Pen p;
-    p.color = j.at("color").get<Argb>();
-    p.width = j.at("width").get<double>();
-    int s = j.value("style", 0);
-    if (s < 0 || s > 2) throw std::invalid_argument("estilo de linha inválido");
-    p.style = PenStyle(s);
+    if (!j.contains("color") || !j.contains("width")) throw std::invalid_argument("traço incompleto");
+    p.color = cor(j, "color", kBlack);
+    p.width = numero(j, "width", 1);
+    p.style = PenStyle(inteiro(j, "style", 0, 0, 2));
     return p;
 }
 
@@ -173,13 +197,16 @@ PreparedReport PreparedReport::fromJson(const std::string& text, const std::stri
     } catch (const json::parse_error& e) {
         throw PrintError("Relatório preparado inválido: " + sourceName + ", linha " +
                          std::to_string(lineOf(text, e.byte)) + ".");
+    } catch (const json::exception& e) {
+        // A number too large for any type, and the like.
+        throw PrintError("Relatório preparado inválido: " + sourceName + ": " + e.what());
     }
     PreparedReport r;
     try {
         if (!doc.is_object() || doc.value("format", "") != kFormat)
             throw std::invalid_argument("não é um relatório preparado deste sistema");
-        if (doc.value("version", 0) != kVersion)
-            throw std::invalid_argument("versão " + std::to_string(doc.value("version", 0)) + " não suportada");
+        const long long versao = inteiro(doc, "version", 0, -(1ll << 40), 1ll << 40);
+        if (versao != kVersion) throw std::invalid_argument("versão " + std::to_string(versao) + " não suportada");
         const json& info = doc.value("info", json::object());
         r.info.title = info.value("title", "");
         r.info.author = info.value("author", "");
@@ -190,8 +217,9 @@ PreparedReport PreparedReport::fromJson(const std::string& text, const std::stri
         for (const json& jp : doc.at("pages")) {
             ++pageNo;
             PreparedPage page;
-            page.width = jp.at("width").get<double>();
-            page.height = jp.at("height").get<double>();
+            if (!jp.contains("width") || !jp.contains("height")) throw std::invalid_argument("página sem tamanho");
+            page.width = numero(jp, "width", 0);
+            page.height = numero(jp, "height", 0);
             if (!(page.width > 0 && page.height > 0 && page.width < 1e6 && page.height < 1e7))
                 throw std::invalid_argument("página " + std::to_string(pageNo) + " com tamanho inválido");
             for (const json& o : jp.at("ops")) {
@@ -199,28 +227,28 @@ PreparedReport PreparedReport::fromJson(const std::string& text, const std::stri
                 op.kind = kindOf(o.at("op").get<std::string>());
                 const json& b = o.at("box");
                 if (!b.is_array() || b.size() != 4) throw std::invalid_argument("caixa inválida");
+                for (const auto& v : b)
+                    if (!v.is_number()) throw std::invalid_argument("caixa inválida");
                 op.box = {b[0].get<double>(), b[1].get<double>(), b[2].get<double>(), b[3].get<double>()};
                 op.name = o.value("name", "");
                 switch (op.kind) {
                 case DrawOp::Kind::Text: {
                     op.text = o.at("text").get<std::string>();
                     op.style.font = fontOf(o.at("font"));
-                    op.style.color = o.value("color", kBlack);
-                    int h = o.value("hAlign", 0), v = o.value("vAlign", 0);
-                    if (h < 0 || h > 3 || v < 0 || v > 2) throw std::invalid_argument("alinhamento inválido");
-                    op.style.hAlign = HAlign(h);
-                    op.style.vAlign = VAlign(v);
+                    op.style.color = cor(o, "color", kBlack);
+                    op.style.hAlign = HAlign(inteiro(o, "hAlign", 0, 0, 3));
+                    op.style.vAlign = VAlign(inteiro(o, "vAlign", 0, 0, 2));
                     op.style.wrap = o.value("wrap", true);
                     op.style.clip = o.value("clip", true);
-                    op.style.rotation = o.value("rotation", 0);
-                    op.style.lineSpacing = o.value("lineSpacing", 0.0);
+                    op.style.rotation = int(inteiro(o, "rotation", 0, 0, 270));
+                    op.style.lineSpacing = numero(o, "lineSpacing", 0.0);
                     break;
                 }
                 case DrawOp::Kind::Line: op.pen = penOf(o.at("pen")); break;
                 case DrawOp::Kind::Rect:
                     op.pen = penOf(o.at("pen"));
-                    op.fill = o.value("fill", kNoColor);
-                    op.radius = o.value("radius", 0.0);
+                    op.fill = cor(o, "fill", kNoColor);
+                    op.radius = numero(o, "radius", 0.0);
                     break;
                 case DrawOp::Kind::Image: {
                     auto bytes = tryBase64Decode(o.at("data").get<std::string>());
@@ -234,7 +262,7 @@ PreparedReport PreparedReport::fromJson(const std::string& text, const std::stri
                     std::string t = o.value("type", "code128");
                     if (t != "code128" && t != "i2of5") throw std::invalid_argument("código de barras \"" + t + "\"");
                     op.barcode = t == "code128" ? BarcodeType::Code128 : BarcodeType::Interleaved2of5;
-                    op.fill = o.value("color", kBlack);
+                    op.fill = cor(o, "color", kBlack);
                     break;
                 }
                 case DrawOp::Kind::QrCode: {
@@ -243,7 +271,7 @@ PreparedReport PreparedReport::fromJson(const std::string& text, const std::stri
                     auto p = std::string("LMQH").find(l);
                     if (l.size() != 1 || p == std::string::npos) throw std::invalid_argument("nível de QR Code \"" + l + "\"");
                     op.qrLevel = QrLevel(p);
-                    op.fill = o.value("color", kBlack);
+                    op.fill = cor(o, "color", kBlack);
                     break;
                 }
                 }

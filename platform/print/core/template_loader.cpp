@@ -8,6 +8,8 @@
 
 #include <libxml/tree.h>
 
+#include <cmath>
+
 namespace qv::print {
 
 namespace {
@@ -73,8 +75,16 @@ private:
         NumberFormat dot;
         dot.decimalSeparator = '.';
         auto v = parseNumber(node_.attribute(attr), dot);
-        if (!v) fail("número inválido em " + std::string(attr) + "=\"" + node_.attribute(attr) + "\"");
+        if (!v || !std::isfinite(double(*v)) || std::fabs(double(*v)) > 1e7)
+            fail("número inválido em " + std::string(attr) + "=\"" + node_.attribute(attr) + "\"");
         return double(*v);
+    }
+    int integer(const char* attr, int def, int minimum, int maximum) const
+    {
+        const double v = number(attr, def);
+        if (!(v >= minimum && v <= maximum) || v != double(long(v)))
+            fail("valor inválido em " + std::string(attr) + "=\"" + node_.attribute(attr) + "\"");
+        return int(v);
     }
     double len(const char* attr, double defPx) const
     {
@@ -129,7 +139,7 @@ private:
             if (equalsIgnoreCasePt(kind, name)) k = &bk;
         if (!k) fail("tipo de banda \"" + kind + "\" desconhecido");
         Band& b = r_.addBand(*k, n.attribute("name"), len("height", 0));
-        b.tag = int(number("tag", 0));
+        b.tag = integer("tag", 0, -1000000000, 1000000000);
         b.visible = flag("visible", true);
         b.visibleWhen = n.attribute("visible-when");
         checkExpression(b.visibleWhen, false);
@@ -138,7 +148,7 @@ private:
         b.printOnFirstPage = flag("print-on-first-page", true);
         b.firstPageOnly = flag("first-page-only", false);
         b.dataset = n.attribute("dataset");
-        b.rowCount = int(number("row-count", 1));
+        b.rowCount = integer("row-count", 1, 0, 1000000);
         b.masterField = n.attribute("master-field");
         b.detailField = n.attribute("detail-field");
         b.condition = n.attribute("condition");
@@ -160,7 +170,7 @@ private:
             if (n.localName() == name) k = &ok;
         if (!k) fail("objeto <" + std::string(n.localName()) + "> desconhecido");
         ReportObject& o = b.add(*k, n.attribute("name"), {len("x", 0), len("y", 0), len("w", 0), len("h", 0)});
-        o.tag = int(number("tag", 0));
+        o.tag = integer("tag", 0, -1000000000, 1000000000);
         o.visible = flag("visible", true);
         o.stretchToBand = flag("stretch-to-band", false);
         o.pen.width = number("width", 1);
@@ -185,7 +195,7 @@ private:
             o.style.vAlign = v == "center" ? VAlign::Center : v == "bottom" ? VAlign::Bottom : VAlign::Top;
             o.style.wrap = flag("wrap", true);
             o.style.clip = flag("clip", true);
-            o.style.rotation = int(number("rotation", 0));
+            o.style.rotation = integer("rotation", 0, 0, 270);
             if (o.style.rotation != 0 && o.style.rotation != 90 && o.style.rotation != 270) fail("rotação deve ser 0 ou 90");
             o.style.lineSpacing = number("line-spacing", 0);
             for (char c : n.attribute("frame")) {
