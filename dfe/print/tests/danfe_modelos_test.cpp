@@ -131,3 +131,26 @@ TEST(DANFEModelos, ACorrectionLetterPrintsWithItsDocumentAndBadSettingsAreRefuse
         EXPECT_STREQ(e.what(), "Propriedade FscNFe não assinalada.");
     }
 }
+
+TEST(DANFEModelos, SeveralDocumentsOfTheComponentPrintAsOneReportOfAllTheirPages)
+{
+    qv::paths::ScopedPlacesOverride lugares;
+    auto dir = printtest::tempDir();
+    TFscNFe nfe;
+    ASSERT_TRUE(nfe.NotasFiscais().LoadFromFile(fixture("nfe_autorizada.xml")));
+    ASSERT_TRUE(nfe.NotasFiscais().LoadFromFile(fixture("nfe_icms_variantes.xml")));
+    ASSERT_TRUE(nfe.NotasFiscais().LoadFromFile(fixture("nfe_autorizada.xml")));
+    ASSERT_EQ(nfe.NotasFiscais().Count(), 3);
+    TFscNFeDANFEFR danfe;
+    danfe.AtribuirFscNFe(&nfe);
+    danfe.dmDanfe().FastFile = modelo("DANFeRetrato.fr3");
+    danfe.IndexImpressaoIndividual = 0;
+    auto todas = danfe.dmDanfe().PrepareReport(nullptr);
+    ASSERT_TRUE(todas.has_value());
+    EXPECT_EQ(todas->pages.size(), 3u);  // one page each, in one report
+    std::string bytes;
+    danfe.ImprimirDANFEPDF(bytes, nullptr);
+    std::ofstream(dir / "todas.pdf", std::ios::binary) << bytes;
+    const std::string info = printtest::run("pdfinfo " + printtest::quoted(dir / "todas.pdf"));
+    EXPECT_NE(info.find("Pages:           3"), std::string::npos) << info;
+}
