@@ -21,7 +21,7 @@ if(NOT TARGET Zint::Zint)
 endif()
 
 if(NOT QUORVEL_PURE_ONLY)
-  find_package(Qt6 REQUIRED COMPONENTS Core Network Gui Widgets PrintSupport Test)
+  find_package(Qt6 REQUIRED COMPONENTS Core Network Gui Widgets PrintSupport Test Multimedia)
   pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
   pkg_check_modules(XLSXWRITER REQUIRED IMPORTED_TARGET xlsxwriter)
   # Ready documents go to the printer spooler through libcups (platform/print).

@@ -4,6 +4,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QSoundEffect>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <filesystem>
@@ -178,6 +180,13 @@ TPainelMensagens::TPainelMensagens(QWidget* janela, QWidget* cabecalho, TDmUsuar
     lbMensagem->setStyleSheet(TMensagemFrameBase::EstiloLista());
     lbHistorico->setStyleSheet(TMensagemFrameBase::EstiloLista());
     FMensagemListBox = lbMensagem;
+    // The bell's sound: the per-user "som/sino.wav", played by the multimedia layer.
+    TocarSom = [this](const std::string& arquivo) {
+        if (!sino_) sino_ = new QSoundEffect(this);
+        sino_->stop();
+        sino_->setSource(QUrl::fromLocalFile(QString::fromStdString(arquivo)));
+        sino_->play();
+    };
     setFixedWidth(1);
     hide();
     janela_->installEventFilter(this);

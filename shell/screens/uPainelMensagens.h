@@ -49,7 +49,8 @@ public:
 
     // Asked before any online step (the window's rule).
     std::function<bool()> Online = [] { return true; };
-    // Plays the bell's sound file when it exists (none by default: the bell swings silently).
+    // Plays the bell's sound file when it exists (a missing file: the bell swings silently);
+    // tests replace it.
     std::function<void(const std::string& arquivo)> TocarSom;
 
     TDmMensagem* DmMensagem = nullptr;
@@ -82,4 +83,5 @@ private:
     bool gravar(const char* tipo, QComboBox* usuario, QPlainTextEdit* texto, TDateTime programacao,
                 const std::string& repeticao);
     QWidget* janela_;
+    class QSoundEffect* sino_ = nullptr;
 };

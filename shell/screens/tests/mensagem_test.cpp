@@ -1,5 +1,6 @@
 // Messages, tasks and alerts: the records, the reads the panel sends against the stand-in, and the
 // rules of what is shown where.
+#include <fstream>
 #include <list>
 #include <set>
 
@@ -138,6 +139,11 @@ TEST_F(MensagemServidor, PainelDaJanelaPrincipal)
     qv::server::addAlert(*servidor, demo.companyRef, eu, "estoque baixo");
     qv::server::addAlert(*servidor, demo.companyRef, caixa.userRef, "não é meu");
 
+    // The bell's sound file is there: the ring plays it (recorded instead of heard).
+    std::filesystem::create_directories(TFuncoesApoio::PastaUsuario() / "som");
+    { std::ofstream(TFuncoesApoio::PastaUsuario() / "som" / "sino.wav") << "RIFF"; }
+    std::vector<std::string> tocados;
+    p->TocarSom = [&](const std::string& arquivo) { tocados.push_back(arquivo); };
     auto sondar = [&] {
         p->TimerMensagemTimer();
         EXPECT_FALSE(p->TimerMensagem->isActive());   // one poll at a time
@@ -147,11 +153,13 @@ TEST_F(MensagemServidor, PainelDaJanelaPrincipal)
     EXPECT_EQ(p->lbMensagem->count(), 2) << mensagens();
     EXPECT_EQ(p->lblCilMensagem->text().toStdString(), "2");
     EXPECT_EQ(Tag(p->btnMensagem), 1);   // new items: the bell swings
+    EXPECT_EQ(tocados.size(), 1u);
     ASSERT_TRUE(EsperarAte([&] { return Tag(p->btnMensagem) == 0; }, 5000));
     // The same answer again: nothing added, no ring.
     sondar();
     EXPECT_EQ(p->lbMensagem->count(), 2);
     EXPECT_EQ(Tag(p->btnMensagem), 0);
+    EXPECT_EQ(tocados.size(), 1u);
 
     // A message closed elsewhere leaves the list at the next poll.
     servidor->records().update(outro, *tabela, msg, {{"status", "Excluido"}});
