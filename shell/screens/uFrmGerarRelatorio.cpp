@@ -202,7 +202,7 @@ TfrmGerarRelatorio::TfrmGerarRelatorio(QWidget* owner) : TfrmPadrao(owner, TModo
     btnMostrarPermitidos = CriarBotaoComando(corpo, QStringLiteral("btnMostrarPermitidos"),
                                              QStringLiteral("lblbtnMostrarPermitidos"), QStringLiteral("Mostrar Permitidos"));
     for (auto* b : {btnGerarRelatorio.rtg, btnMostrarTodos.rtg, btnMostrarPermitidos.rtg}) {
-        b->setMinimumSize(150, 32);
+        AjustarBotaoComando(b, true, 160);
         lateral->addWidget(b);
     }
     lateral->addStretch(1);
@@ -225,7 +225,7 @@ TfrmGerarRelatorio::TfrmGerarRelatorio(QWidget* owner) : TfrmPadrao(owner, TModo
         CriarBotaoComando(rtgGerarRelatorio, QStringLiteral("btnCancelarRelatorioBase"),
                           QStringLiteral("lblbtnCancelarRelatorioBase"), QStringLiteral("Cancelar Emissão Relatório"), 0xFFA01631);
     for (auto* b : {btnGerarRelatorioBase.rtg, btnCancelarRelatorioBase.rtg}) {
-        b->setMinimumSize(180, 32);
+        AjustarBotaoComando(b, true, 200);
         botoes->addWidget(b);
     }
     e->addLayout(botoes);
@@ -268,7 +268,7 @@ TfrmGerarRelatorio::TfrmGerarRelatorio(QWidget* owner) : TfrmPadrao(owner, TModo
     e->addWidget(grupo);
     rtgFiltroAvancado = CriarBotaoComando(rtgGerarRelatorio, QStringLiteral("rtgFiltroAvancado"),
                                           QStringLiteral("lblFiltroAvancado"), QStringLiteral("Filtro Avançado"));
-    rtgFiltroAvancado.rtg->setMinimumSize(150, 30);
+    AjustarBotaoComando(rtgFiltroAvancado.rtg, true, 150);
     e->addWidget(rtgFiltroAvancado.rtg);
     chkEnviarEmail = new QCheckBox(QStringLiteral("Enviar por email"), rtgGerarRelatorio);
     chkEnviarEmail->setObjectName(QStringLiteral("chkEnviarEmail"));
@@ -598,6 +598,7 @@ void TfrmGerarRelatorio::CriarCampoFiltro(const QString& painel, int campo)
     } else if (tipo == "DateTime") {
         auto* i = new QDateEdit(QDate::currentDate(), p);
         i->setObjectName(nome("edtDataI"));
+        i->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
         i->setGeometry(160, y, 100, 26);
         auto* l = new QLabel(QStringLiteral("a"), p);
         l->setObjectName(nome("lblData"));
@@ -605,6 +606,7 @@ void TfrmGerarRelatorio::CriarCampoFiltro(const QString& painel, int campo)
         l->setAlignment(Qt::AlignCenter);
         auto* fim = new QDateEdit(QDate::currentDate().addDays(30), p);
         fim->setObjectName(nome("edtDataF"));
+        fim->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
         fim->setGeometry(282, y, 100, 26);
         for (QWidget* w : {static_cast<QWidget*>(i), static_cast<QWidget*>(l), static_cast<QWidget*>(fim)}) w->show();
     } else if (tipo == "DateTimeMes") {

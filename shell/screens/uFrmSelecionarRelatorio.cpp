@@ -63,7 +63,7 @@ TfrmSelecionarRelatorio::TfrmSelecionarRelatorio(QWidget* parent) : QDialog(pare
     btnCancelar = CriarBotaoComando(this, QStringLiteral("btnCancelar"), QStringLiteral("lblbtnCancelar"), QStringLiteral("Cancelar"),
                                     0xFFA01631);
     for (auto* r : {btnImprimir.rtg, btnCancelar.rtg}) {
-        r->setMinimumSize(110, 32);
+        AjustarBotaoComando(r, true, 110);
         b->addWidget(r);
     }
     v->addLayout(b);

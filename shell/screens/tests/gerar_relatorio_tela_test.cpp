@@ -118,6 +118,14 @@ TEST_F(TelaRelatorios, ListsFiltersEmitsAndOpensOrReportsTheFile)
     ASSERT_TRUE(texto);
     texto->setText("O'Br");
 
+    {
+        // A picture of the screen for review (not kept in the repository).
+        const std::filesystem::path pasta = QUORVEL_ARTIFACTS;
+        std::error_code ec;
+        std::filesystem::create_directories(pasta, ec);
+        tela.grab().save(QString::fromStdString((pasta / "quorvel_relatorios.png").lexically_normal().string()));
+    }
+
     // The conditions the panel makes.
     TClassEmitirRelatorioTabela t;
     EXPECT_EQ(tela.MontarFiltro("A", "registro R", t),
