@@ -2,6 +2,9 @@
 
 #include "FscNFSeX.h"
 #include "FscNFSeXProvider.h"
+#include "text.h"
+
+#include <charconv>
 
 namespace nfse {
 
@@ -29,6 +32,33 @@ void GanchoCabecalhoTcheInfo(TFscNFSeXProvider& p)
                                         "\"><versaoDados>2.04</versaoDados><CodigoIBGE>" + cidade + "</CodigoIBGE><CpfCnpj>" +
                                         conf.Geral().Emitente.WSUser + "</CpfCnpj><Token>" +
                                         conf.Geral().Emitente.WSSenha + "</Token></cabecalho>";
+}
+
+int ObterSubVersaoBetha(TFscNFSeXProvider& p)
+{
+    const std::string valor = qv::trim(p.ConfigGeral().Params.ValorParametro("SubVersao"));
+    const char* inicio = valor.data();
+    if (!valor.empty() && valor[0] == '+') ++inicio;
+    int n = 0;
+    auto [fim, erro] = std::from_chars(inicio, valor.data() + valor.size(), n);
+    if (erro != std::errc() || fim != valor.data() + valor.size() || inicio == fim) return 0;
+    return n;
+}
+
+void GanchoSchemasBetha(TFscNFSeXProvider& p)
+{
+    if (ObterSubVersaoBetha(p) == 1) {
+        p.DefinirSchemas("nfse_betha_v01.xsd");
+        return;
+    }
+    p.DefinirSchemas("***");
+    auto& s = p.ConfigSchemas();
+    s.Recepcionar = "servico_enviar_lote_rps_envio_v01.xsd";
+    s.ConsultarSituacao = "servico_consultar_situacao_lote_rps_envio_v01.xsd";
+    s.ConsultarLote = "servico_consultar_lote_rps_envio_v01.xsd";
+    s.ConsultarNFSeRps = "servico_consultar_nfse_rps_envio_v01.xsd";
+    s.ConsultarNFSe = "servico_consultar_nfse_envio_v01.xsd";
+    s.CancelarNFSe = "servico_cancelar_nfse_envio_v01.xsd";
 }
 
 } // namespace nfse

@@ -16,4 +16,11 @@ void GanchoEspacoTaxTecnologia(TFscNFSeXProvider& p);
 // the issuer's web-service user and password of the component's settings.
 void GanchoCabecalhoTcheInfo(TFscNFSeXProvider& p);
 
+// Betha 1.x: the city parameter "SubVersao" as a whole number, 0 when absent or not one.
+int ObterSubVersaoBetha(TFscNFSeXProvider& p);
+
+// Betha 1.x: sub-version 1 uses one schema for everything; any other the six schemas of its
+// services, the others "***".
+void GanchoSchemasBetha(TFscNFSeXProvider& p);
+
 } // namespace nfse

@@ -1,6 +1,7 @@
 #include "LeitoresProvedores.h"
 
 #include "FscNFSeXClass.h"
+#include "FscNFSeXProvider.h"
 #include "text.h"
 
 namespace nfse {
@@ -14,6 +15,21 @@ void TNFSeR_Thema::LerConstrucaoCivil(qv::XmlNode no)
 }
 
 std::string TNFSeR_Sistemas4R200::NormatizarXml(const std::string& xml) { return qv::replaceAll(xml, "&", "&amp;"); }
+
+void TNFSeR_Betha::LerCondicaoPagamento(qv::XmlNode infRps)
+{
+    qv::XmlNode g = infRps ? infRps.child("CondicaoPagamento") : qv::XmlNode();
+    if (!g) return;
+    bool ok = false;
+    NFSe.CondicaoPagamento.Condicao = FpAOwner->StrToCondicaoPag(ok, Texto(g, "Condicao"));
+    NFSe.CondicaoPagamento.QtdParcela = Inteiro(g, "QtdParcela");
+    for (qv::XmlNode parcela : g.children("Parcelas")) {
+        auto& item = NFSe.CondicaoPagamento.Parcelas.New();
+        item.Parcela = Texto(parcela, "Parcela");
+        item.DataVencimento = Data(parcela, "DataVencimento", dfe::TFscTipoCampo::tcDatVcto);
+        item.Valor = Decimal(parcela, "Valor");
+    }
+}
 
 void TNFSeR_SimplISS203::LerServico(qv::XmlNode no)
 {

@@ -30,6 +30,17 @@ protected:
     std::string NormatizarXml(const std::string& xml) override;
 };
 
+// Betha 1.x: an RPS may carry a payment condition with instalments ("CondicaoPagamento"), its
+// condition in the family's own codes.
+class TNFSeR_Betha : public TNFSeR_ABRASFv1 {
+public:
+    using TNFSeR_ABRASFv1::TNFSeR_ABRASFv1;
+    std::string NomeClasse() const override { return "TNFSeR_Betha"; }
+
+protected:
+    void LerCondicaoPagamento(qv::XmlNode infRps) override;
+};
+
 // SimplISS 2.03: the service group may carry its own "OutrasInformacoes"; it fills the document's
 // when nothing filled it before the service was read (so an NFS-e keeps the one of "InfNfse",
 // and a declaration ends with the one of its service).

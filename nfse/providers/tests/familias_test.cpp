@@ -76,7 +76,13 @@ const char* kTabela =
     "[9300093]\r\nNome=BG\r\nUF=SP\r\nProvedor=Sistemas4R\r\nVersao=2.00\r\n"
     "[9300101]\r\nNome=BH\r\nUF=SP\r\nProvedor=SimplISS\r\nVersao=1.00\r\n"
     "[9300102]\r\nNome=BI\r\nUF=SP\r\nProvedor=SimplISS\r\nVersao=2.03\r\n"
-    "[9300103]\r\nNome=BJ\r\nUF=SP\r\nProvedor=SimplISS\r\nVersao=1.01\r\nParams=APIPropria:\r\n";
+    "[9300103]\r\nNome=BJ\r\nUF=SP\r\nProvedor=SimplISS\r\nVersao=1.01\r\nParams=APIPropria:\r\n"
+    "[9300111]\r\nNome=BK\r\nUF=SP\r\nProvedor=Betha\r\nVersao=1.00\r\nParams=SubVersao:1\r\n"
+    "[9300112]\r\nNome=BL\r\nUF=SP\r\nProvedor=Betha\r\nVersao=1.00\r\nParams=SubVersao:2\r\n"
+    "[9300113]\r\nNome=BM\r\nUF=SP\r\nProvedor=Betha\r\nVersao=2.02\r\n"
+    "[9300114]\r\nNome=BN\r\nUF=SP\r\nProvedor=Betha\r\nVersao=1.01\r\nParams=APIPropria:\r\n"
+    "[9300115]\r\nNome=BO\r\nUF=SP\r\nProvedor=Betha\r\nVersao=2.04\r\n"
+    "[9300116]\r\nNome=BP\r\nUF=SP\r\nProvedor=Betha\r\nVersao=1.00\r\nParams=SubVersao:x1\r\n";
 
 std::string cabecalho(const char* versao, const char* xmlns, const char* dados)
 {
@@ -502,4 +508,96 @@ TEST(FamiliasNFSe, SimplISS)
     EXPECT_EQ(componente.Provider()->NomeClasse(), "TFscNFSeProviderSimplISSAPIPropria");
     EXPECT_EQ(componente.Provider()->ConfigGeral().Layout, TLayout::loPadraoNacional);
     EXPECT_FALSE(componente.Provider()->ConfigSchemas().Validar);
+}
+
+TEST(FamiliasNFSe, Betha)
+{
+    qv::paths::ScopedPlacesOverride lugares;
+    std::filesystem::create_directories(lugares.places().data);
+    qv::writeFileAtomically(lugares.places().data / "FscNFSeXServicos.ini", kTabela);
+    TFscNFSeXProviderManager::Limpar();
+    RegistrarProvedoresNFSe();
+    TFscNFSeX componente;
+
+    // 1.x: the schemas follow the city's "SubVersao".
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300111);
+    ASSERT_TRUE(componente.Provider());
+    {
+        IFscNFSeXProvider& p = *componente.Provider();
+        EXPECT_EQ(p.NomeClasse(), "TFscNFSeProviderBetha");
+        EXPECT_EQ(p.ConfigSchemas().Recepcionar, "nfse_betha_v01.xsd");
+        EXPECT_EQ(p.ConfigSchemas().GerarNFSe, "nfse_betha_v01.xsd");
+        EXPECT_TRUE(p.ConfigSchemas().Validar);
+        EXPECT_EQ(p.ConfigGeral().Identificador, "Id");
+        EXPECT_EQ(p.ConfigGeral().QuebradeLinha, ";");
+        EXPECT_EQ(p.ConfigMsgDados().XmlRps.xmlns, "");
+        EXPECT_EQ(p.ConfigMsgDados().ConsultarNFSeRps.DocElemento, "ConsultarNfsePorRpsEnvio");
+        EXPECT_EQ(p.ConfigMsgDados().DadosCabecalho,
+                  cabecalho("1.00", "http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd", "1.00"));
+    }
+    for (int cidade : {9300112, 9300116}) {
+        componente.Configuracoes().Geral().SetCodigoMunicipio(cidade);
+        IFscNFSeXProvider& p = *componente.Provider();
+        EXPECT_EQ(p.ConfigSchemas().Recepcionar, "servico_enviar_lote_rps_envio_v01.xsd") << cidade;
+        EXPECT_EQ(p.ConfigSchemas().ConsultarSituacao, "servico_consultar_situacao_lote_rps_envio_v01.xsd");
+        EXPECT_EQ(p.ConfigSchemas().CancelarNFSe, "servico_cancelar_nfse_envio_v01.xsd");
+        EXPECT_EQ(p.ConfigSchemas().GerarNFSe, "***");
+        EXPECT_TRUE(p.ConfigSchemas().Validar);
+    }
+
+    // The family's payment-condition codes (not in the enumeration's order).
+    IFscNFSeXProvider& p = *componente.Provider();
+    bool ok = false;
+    EXPECT_EQ(p.StrToCondicaoPag(ok, "a_prazo"), TnfseCondicaoPagamento::cpAPrazo);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(p.StrToCondicaoPag(ok, "CARTAO_CREDITO"), TnfseCondicaoPagamento::cpCartaoCredito);
+    EXPECT_EQ(p.StrToCondicaoPag(ok, "CARTAO_DEBITO"), TnfseCondicaoPagamento::cpCartaoDebito);
+    EXPECT_EQ(p.StrToCondicaoPag(ok, "3"), TnfseCondicaoPagamento::cpAVista);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(p.CondicaoPagToStr(TnfseCondicaoPagamento::cpPIX), "");
+    EXPECT_EQ(p.CondicaoPagToStr(TnfseCondicaoPagamento::cpCartaoDebito), "CARTAO_DEBITO");
+
+    // An RPS with three instalments, each from its own element, in document order.
+    componente.NotasFiscais().LoadFromString(
+        "<Rps><InfRps><IdentificacaoRps><Numero>4</Numero></IdentificacaoRps><CondicaoPagamento>"
+        "<Condicao>a_prazo</Condicao><QtdParcela>3</QtdParcela>"
+        "<Parcelas><Parcela>1</Parcela><DataVencimento>10/02/2024</DataVencimento><Valor>10.50</Valor></Parcelas>"
+        "<Parcelas><Parcela>2</Parcela><DataVencimento>10/03/2024</DataVencimento><Valor>20</Valor></Parcelas>"
+        "<Parcelas><Parcela>3</Parcela><Valor>30.25</Valor></Parcelas>"
+        "</CondicaoPagamento></InfRps></Rps>");
+    const TCondicaoPagamento& c = componente.NotasFiscais().Items(0).NFSe().CondicaoPagamento;
+    EXPECT_EQ(c.Condicao, TnfseCondicaoPagamento::cpAPrazo);
+    EXPECT_EQ(c.QtdParcela, 3);
+    ASSERT_EQ(c.Parcelas.Count(), 3);
+    EXPECT_EQ(c.Parcelas.Items(0).Parcela, "1");
+    EXPECT_EQ(c.Parcelas.Items(0).DataVencimento, qv::encodeDate(2024, 2, 10));
+    EXPECT_DOUBLE_EQ(c.Parcelas.Items(0).Valor, 10.5);
+    EXPECT_EQ(c.Parcelas.Items(1).DataVencimento, qv::encodeDate(2024, 3, 10));
+    EXPECT_DOUBLE_EQ(c.Parcelas.Items(1).Valor, 20);
+    EXPECT_EQ(c.Parcelas.Items(2).Parcela, "3");
+    EXPECT_EQ(c.Parcelas.Items(2).DataVencimento, 0);
+    EXPECT_DOUBLE_EQ(c.Parcelas.Items(2).Valor, 30.25);
+    // Without the group nothing is added.
+    componente.NotasFiscais().Clear();
+    componente.NotasFiscais().LoadFromString("<Rps><InfRps><IdentificacaoRps><Numero>5</Numero></IdentificacaoRps></InfRps></Rps>");
+    EXPECT_EQ(componente.NotasFiscais().Items(0).NFSe().CondicaoPagamento.Parcelas.Count(), 0);
+    EXPECT_EQ(componente.NotasFiscais().Items(0).NFSe().CondicaoPagamento.QtdParcela, 0);
+
+    // 2.02 and the own interface.
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300113);
+    EXPECT_EQ(componente.Provider()->NomeClasse(), "TFscNFSeProviderBetha202");
+    EXPECT_EQ(componente.Provider()->ConfigSchemas().Recepcionar, "nfse_v202.xsd");
+    // The header carries the family's own namespace (left empty here, as in the table).
+    EXPECT_EQ(componente.Provider()->ConfigMsgDados().DadosCabecalho, cabecalho("2.02", "", "2.02"));
+    EXPECT_FALSE(componente.Provider()->ConfigGeral().UseCertificateHTTP);
+    EXPECT_EQ(componente.Provider()->CondicaoPagToStr(TnfseCondicaoPagamento::cpCartaoDebito), "4");
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300114);
+    EXPECT_EQ(componente.Provider()->NomeClasse(), "TFscNFSeProviderBethaAPIPropria");
+    EXPECT_EQ(componente.Provider()->ConfigGeral().Identificador, "id");
+    EXPECT_EQ(componente.Provider()->ConfigGeral().QuebradeLinha, "|");
+    EXPECT_EQ(componente.Provider()->ConfigSchemas().GerarNFSe, "SchemaDPS.xsd");
+    EXPECT_EQ(componente.Provider()->ConfigMsgDados().EnviarEvento.DocElemento, "evento");
+    EXPECT_FALSE(componente.Provider()->ConfigSchemas().Validar);
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300115);
+    EXPECT_FALSE(componente.Provider());
 }
