@@ -660,6 +660,66 @@ Reply productWrite(RequestContext& ctx)
     return ctx.server.writeRecord(ctx, produto, false);
 }
 
+// ---- price-table entries, kits and the shopping list
+
+// A write whose integer member `field` is not above 0 is refused with `message`; otherwise stored.
+Reply writeNaming(RequestContext& ctx, const char* tableName, const char* field, const std::string& message)
+{
+    Json body;
+    if (!ctx.jsonBody(body)) return RequestContext::notJsonBody();
+    if (!body.is_object()) return Reply::error(400, "Corpo da requisição não é um objeto JSON");
+    const TableInfo& t = table(tableName);
+    std::int64_t value = 0;
+    for (auto it = body.begin(); it != body.end(); ++it)
+        if (equalsIgnoreCase(it.key(), field) && it->is_number()) value = it->get<std::int64_t>();
+    if (value <= 0) return Reply::error(400, message);
+    return ctx.server.writeRecord(ctx, t, false);
+}
+
+// A kit used by a stored record item (through one of its items) can no longer change.
+Reply kitUsageCheck(RequestContext& ctx)
+{
+    if (ctx.segments.size() < 2 || !sameCompany(ctx, 1)) return wrongCompany();
+    auto kit = toInt(ctx.segments[0]);
+    if (!kit) return Reply::readError("kit inválido: " + ctx.segments[0]);
+    const TableInfo& item = table("KitProduto_Item");
+    std::set<std::int64_t> items;
+    for (const Json& i : rowsOf(ctx, item, std::nullopt, {memberEquals(item, "KitProduto_Ref", *kit)}))
+        items.insert(integer(i, member(item, "Referencia")));
+    if (!items.empty()) {
+        const TableInfo& linha = table("registro_item");
+        const std::string& m = member(linha, "KitProdutoItem_Ref");
+        for (const Json& r : rowsOf(ctx, linha))
+            if (items.count(integer(r, m))) return Reply::error(400, "Kit já utilizado em lançamento.");
+    }
+    return Reply::text("{id:" + std::to_string(*kit) + "}");
+}
+
+// The shopping list's rows carry their product's unit and current stock.
+Reply shoppingListRead(RequestContext& ctx)
+{
+    const TableInfo& t = table("ListaCompra");
+    Reply r = ctx.server.readRecords(ctx, t, applyRules(ctx.filter(0), {{"produtoref", "produto_Ref"}}));
+    std::optional<Json> rows = replyRows(r);
+    if (!rows) return r;
+    const TableInfo& produto = table("produto");
+    for (Json& row : *rows)
+        if (auto p = liveRecord(ctx, produto, integer(row, member(t, "Produto_Ref")))) {
+            row[member(t, "Unidade")] = text(*p, member(produto, "Unidade"));
+            row[member(t, "Estoque")] = number(*p, member(produto, "Estoque"));
+        }
+    return Reply::json(*rows);
+}
+
+Reply shoppingListClear(RequestContext& ctx)
+{
+    if (ctx.segments.empty() || !sameCompany(ctx, 0)) return wrongCompany();
+    const TableInfo& t = table("ListaCompra");
+    const Author author = ctx.author();
+    for (const Json& r : rowsOf(ctx, t)) ctx.server.records().markDeleted(author, t, integer(r, member(t, "Referencia")));
+    return Reply::text("{id:0}");
+}
+
 } // namespace
 
 void registerProductRoutes(Server& s)
@@ -667,6 +727,25 @@ void registerProductRoutes(Server& s)
     const RouteOptions adm{{"Adm"}, false};
     s.addRoute("GET", "Produto", [](RequestContext& ctx) { return productRead(ctx, false); }, adm);
     s.addRoute("PUT", "Produto", productWrite, adm);
+    s.addRoute("GET", "TabelaProduto_Item", [](RequestContext& ctx) {
+        return ctx.server.readRecords(ctx, table("TabelaProduto_Item"),
+                                      applyRules(ctx.filter(0), {{"tabelaprodutoref", "tabelaProduto_Ref"}}));
+    }, adm);
+    for (const char* m : {"PUT", "POST"}) {
+        s.addRoute(m, "TabelaProduto_Item", [](RequestContext& ctx) {
+            return writeNaming(ctx, "TabelaProduto_Item", "produto_Ref", "Item da tabela de preço sem produto.");
+        }, adm);
+        s.addRoute(m, "KitProduto_Item", [](RequestContext& ctx) {
+            return writeNaming(ctx, "KitProduto_Item", "kitProduto_Ref", "Item de kit sem kit.");
+        }, adm);
+    }
+    s.addRoute("GET", "KitProduto_Item", [](RequestContext& ctx) {
+        return ctx.server.readRecords(ctx, table("KitProduto_Item"),
+                                      applyRules(ctx.filter(0), {{"kitprodutoref", "kitProduto_Ref"}}));
+    }, adm);
+    s.addRoute("GET", "KitProdutoVerificaLancamento", kitUsageCheck, adm);
+    s.addRoute("GET", "ListaCompra", shoppingListRead, adm);
+    s.addRoute("DELETE", "ApagarListaCompra", shoppingListClear, adm);
     s.addRoute("POST", "Produto", productWrite, adm);
     s.addRoute("GET", "ProdutoResumo", [](RequestContext& ctx) { return productRead(ctx, true); }, adm);
     s.addRoute("GET", "ProdutoComplemento", complementRead, adm);

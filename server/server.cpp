@@ -382,6 +382,10 @@ std::optional<Fault> Server::takeFault(const std::string& method, const std::str
             continue;
         if (!it->pathContains.empty() && path.find(it->pathContains) == std::string::npos)
             continue;
+        if (it->skip > 0) {
+            --it->skip;
+            return std::nullopt;
+        }
         Fault hit = *it;
         if (it->times > 0 && --it->times == 0)
             faults_.erase(it);

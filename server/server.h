@@ -141,6 +141,7 @@ struct Fault {
     std::chrono::milliseconds delay{0};   // Delay: wait this long, then answer normally
     int status = 200;           // Answer: the status; Status500 always uses 500
     std::string body;           // Answer / Status500: the body (Status500 default {"error":...})
+    int skip = 0;               // matching requests served normally before it hits
 };
 
 class Server {

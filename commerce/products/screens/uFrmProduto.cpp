@@ -26,6 +26,11 @@
 #include "uConfigG.h"
 #include "uDefinirCampoMemTable.h"
 #include "uExibirMensagem.h"
+#include "uFrmKitProduto.h"
+#include "uFrmListaCompra.h"
+#include "uFrmProdutoPromocao.h"
+#include "uFrmProdutoSerie.h"
+#include "uFrmTabelaProduto.h"
 #include "uFuncoesAdicionais.h"
 #include "uImplementacaoInstalada.h"
 #include "uListViewPadrao.h"
@@ -622,11 +627,11 @@ void TfrmProduto::montarBotoesLaterais()
         std::function<void()> acao;   // empty: the registered screen's
     };
     const std::vector<B> botoes = {
-        {"btnKitProduto", "Kit", {}},
-        {"btnTabelaProduto", "Tabela Preço", {}},
-        {"btnProdutoSerie", "Série", {}},
-        {"btnPromocao", "Cadastro de Promoção", {}},
-        {"btnListaCompra", "Lista de Compras", {}},
+        {"btnKitProduto", "Kit Produto", [this] { AbrirLista(frmKitProduto); }},
+        {"btnTabelaProduto", "Tabela Preço", [this] { AbrirLista(frmTabelaProduto); }},
+        {"btnProdutoSerie", "Série", [this] { btnProdutoSerieClick(); }},
+        {"btnPromocao", "Cadastro de Promoção", [this] { btnPromocaoClick(); }},
+        {"btnListaCompra", "Lista Compra", [this] { AbrirLista(frmListaCompra); }},
         {"btnDuplicar", "Duplicar", [this] { btnDuplicarClick(); }},
         {"btnEstoqueTotal", "Estoque Total", [this] { btnEstoqueTotalClick(); }},
         {"btnTransferirEstoque", "Transferir Estoque", [this] { btnTransferirEstoqueClick(); }},
@@ -677,7 +682,9 @@ void TfrmProduto::aplicarEdicao()
         if (it != BotoesLaterais.end()) AjustarBotaoComando(it->second.rtg, sim, 120);
     };
     for (auto& [nome, b] : BotoesLaterais) {
-        const bool proprio = nome == "btnDuplicar" || nome == "btnEstoqueTotal" || nome == "btnTransferirEstoque";
+        const bool proprio = nome == "btnDuplicar" || nome == "btnEstoqueTotal" || nome == "btnTransferirEstoque" ||
+                             nome == "btnKitProduto" || nome == "btnTabelaProduto" || nome == "btnProdutoSerie" ||
+                             nome == "btnPromocao" || nome == "btnListaCompra";
         mostrar(nome, proprio || static_cast<bool>(acaoBotao(nome)));
     }
     if (!(c && c->ExibirImportacaoXmlProduto)) mostrar("btnImportarXmlProduto", false);
@@ -1445,6 +1452,39 @@ std::int32_t TfrmProduto::ProdutoSelecionado()
     }
     MoverParaInteiro(t, "referencia", TListViewPadrao::TagItem(it));
     return TListViewPadrao::TagItem(it);
+}
+
+template <class Tela> void TfrmProduto::AbrirLista(QPointer<Tela>& tela)
+{
+    if (!tela) {
+        tela = new Tela(this);
+        tela->setWindowFlag(Qt::Window, true);
+        tela->resize(1000, 680);
+    }
+    tela->btnBuscarNovoClick(nullptr);
+    tela->CarregarGridPadrao(false, true, "", "", "", "", false, false);
+}
+
+void TfrmProduto::btnProdutoSerieClick()
+{
+    const std::int32_t ref = ProdutoSelecionado();
+    if (ref <= 0) return;
+    if (!frmProdutoSerie) {
+        frmProdutoSerie = new TfrmProdutoSerie(this);
+        frmProdutoSerie->setWindowFlag(Qt::Window, true);
+    }
+    frmProdutoSerie->SetEstoqueReferencia(DmProduto->EstoqueReferencia());
+    frmProdutoSerie->SelecionarSerie(ref);
+}
+
+void TfrmProduto::btnPromocaoClick()
+{
+    if (!frmProdutoPromocao) {
+        frmProdutoPromocao = new TfrmProdutoPromocao(this);
+        frmProdutoPromocao->setWindowFlag(Qt::Window, true);
+        frmProdutoPromocao->resize(900, 680);
+    }
+    if (frmProdutoPromocao->Abrir()) btnBuscarNovoClick(nullptr);
 }
 
 void TfrmProduto::btnEstoqueTotalClick()

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QListWidget>
 #include <QTabWidget>
 #include <QTableView>
@@ -26,6 +27,11 @@
 #include "uFrmGridPadrao.h"
 
 class TfrmProduto;
+class TfrmKitProduto;
+class TfrmTabelaProduto;
+class TfrmListaCompra;
+class TfrmProdutoPromocao;
+class TfrmProdutoSerie;
 
 // The tax registrations the fiscal tab reads: the taxation and IBS/CBS rules, the NCM and CEST
 // tables with their pickers, and the ICMS code check of the company's regime. Installed by the
@@ -149,6 +155,16 @@ public:
     void btnFecharEstoqueTotalClick();
     void btnDuplicarClick();
     void btnTransferirEstoqueClick();
+    void btnProdutoSerieClick();
+    void btnPromocaoClick();
+    // A list screen of the side buttons, created once and shown modally.
+    template <class Tela> void AbrirLista(QPointer<Tela>& tela);
+
+    QPointer<TfrmKitProduto> frmKitProduto;
+    QPointer<TfrmTabelaProduto> frmTabelaProduto;
+    QPointer<TfrmListaCompra> frmListaCompra;
+    QPointer<TfrmProdutoPromocao> frmProdutoPromocao;
+    QPointer<TfrmProdutoSerie> frmProdutoSerie;
 
     // The product kind from the item type; the rule lists for the item type.
     void AplicarTipoItem();

@@ -4,6 +4,7 @@
 
 #include "uFrmPrincipal.h"
 #include "uFrmProduto.h"
+#include "uFrmTabelaProduto.h"
 #include "uFormulariosGlobais.h"
 #include "uImagens.h"
 #include "uSeletorTabela.h"
@@ -17,7 +18,7 @@ bool SelecionarProduto(QWidget*, const std::string& campo, const std::string& va
     auto responder = [&](qv::MemTable* t) {
         if (!t || !t->active() || t->isEmpty()) return false;
         linha = {{"referencia", t->field("referencia").asInteger()}, {"Descricao", t->field("Descricao").asString()},
-                 {"Venda", t->field("Venda").asCurrency().toDouble()}};
+                 {"Venda", t->field("Venda").asCurrency().toDouble()}, {"Custo", t->field("Custo").asCurrency().toDouble()}};
         return true;
     };
     if (!valor.empty()) {
@@ -34,6 +35,19 @@ bool SelecionarProduto(QWidget*, const std::string& campo, const std::string& va
     return responder(picker->DataSet());
 }
 
+// The price-table picker (the customers' price table).
+bool SelecionarTabelaProduto(QWidget*, const std::string&, const std::string&, nlohmann::json& linha)
+{
+    static QPointer<TfrmTabelaProduto> picker;
+    if (!picker) picker = new TfrmTabelaProduto(nullptr, TModoCriacao::CreateSemLinkDiretoConsulta);
+    picker->btnBuscarNovoClick(nullptr);
+    if (!picker->CarregarGridPadrao(false, true, "", "", "", "", false, false)) return false;
+    qv::MemTable* t = picker->DataSet();
+    if (!t || !t->active() || t->isEmpty()) return false;
+    linha = {{"referencia", t->field("referencia").asInteger()}, {"Descricao", t->field("Descricao").asString()}};
+    return true;
+}
+
 } // namespace
 
 void RegistrarTelasProdutos()
@@ -41,5 +55,6 @@ void RegistrarTelasProdutos()
     TfrmPrincipal::DefinirTelaMenu(QStringLiteral("btnMenuProdutos"),
                                    TTelaMenu{ClasseTela<TfrmProduto>("uFrmProduto"), {}});
     RegistrarSeletorTabela("Produto", SelecionarProduto);
+    RegistrarSeletorTabela("TabelaProduto", SelecionarTabelaProduto);
     DefinirRotuloEdicaoProduto([] { return Imagens ? Imagens->RotuloEdicao() : QString(); });
 }

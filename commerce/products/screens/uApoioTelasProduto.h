@@ -1,0 +1,28 @@
+// Pieces the product screens share: the one-tab edit area, named inputs in a form, and the
+// product pick of an item line (typed code looked up silently, or the picker shown).
+#pragma once
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "uComponentes.h"
+
+class TfrmGridPadrao;
+
+// A tab control with the tab "Dados" in the screen's edit area; its form.
+QFormLayout* CriarAbaDados(TfrmGridPadrao* tela, QTabWidget*& tbc);
+QLineEdit* CriarCampo(QWidget* pai, QFormLayout* form, const char* nome, const QString& rotulo, bool leitura = false);
+QComboBox* CriarCombo(QWidget* pai, QFormLayout* form, const char* nome, const QString& rotulo, const QStringList& itens);
+// A command button in a row of the form, run through the screen's handler wrapper.
+TBotaoComando CriarBotaoLinha(QWidget* tela, QWidget* pai, QLayout* layout, const char* nome, const QString& texto,
+                              std::function<void()> acao);
+
+// The product of an item line: with `mostrar` the product picker is shown; otherwise the typed
+// code (digits only) is looked up without showing anything. True with the product's row
+// ("referencia", "Descricao", "Venda", "Custo") in `linha`.
+bool SelecionarProdutoItem(QWidget* dono, const std::string& digitado, bool mostrar, nlohmann::json& linha);
