@@ -19,6 +19,7 @@
 #include <iostream>
 #include <string>
 
+#include "charges_routes.h"
 #include "commerce_routes.h"
 #include "dashboard_routes.h"
 #include "finance_routes.h"
@@ -91,6 +92,7 @@ int main(int argc, char** argv)
 #endif
         qv::server::registerOfflineRoutes(server);
         qv::server::registerCommerceRoutes(server);
+        qv::server::registerChargesRoutes(server);
         server.start();
         if (server.firstStart())
             std::cout << "Primeira execução: empresa de demonstração e usuário administrador criados.\n";

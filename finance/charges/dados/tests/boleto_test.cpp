@@ -1,0 +1,220 @@
+// Bank slips through TDmBoleto against the stand-in server: issue, second copy, cancellation,
+// settlement from a return (once), the remittance selection, and the previous-charge check.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "charges_routes.h"
+#include "commerce_routes.h"
+#include "paths.h"
+#include "server.h"
+#include "uConfigG.h"
+#include "uDMBase.h"
+#include "uDMPrincipal.h"
+#include "uDmBoleto.h"
+#include "uDmRegistroCompleto.h"
+#include "uExibirMensagem.h"
+#include "uTesteServidorLocal.h"
+
+namespace {
+
+class Boletos : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        AplicacaoTeste("finance_charges_dados_tests");
+        servidor = ServidorTeste(lugares.root() / "servidor");
+        qv::server::registerCommerceRoutes(*servidor);
+        qv::server::registerChargesRoutes(*servidor);
+        servidor->start();
+        demo = servidor->demoCredentials();
+        principal = std::make_unique<TDmPrincipal>(ConfigServidorDe(*servidor));
+        PrimeiraSessao(sessao, demo);
+        DefinirConfig(&sessao);
+        autor.company = demo.companyRef;
+        autor.user = demo.userRef;
+        conta = servidor->records().insert(autor, *qv::server::findTable("banco"),
+                                           {{"descricao", "Banco do Brasil"}, {"numero", "001"}, {"nossoNumero", 100}});
+    }
+    void TearDown() override
+    {
+        TDmBoleto::EscolherArquivoRemessa = nullptr;
+        DefinirConfig(nullptr);
+        principal.reset();
+        servidor.reset();
+    }
+    std::vector<std::string> textos() const
+    {
+        std::vector<std::string> r;
+        for (const auto& m : gravador->Mensagens()) r.push_back(m.Texto);
+        return r;
+    }
+    std::int32_t parcela(const char* valor)
+    {
+        TDmRegistroCompleto dm;
+        TClassRegistroCompleto r;
+        TClassRegistro& p = r.ListaRegistro->Add();
+        p.TipoRegistro.assign(1, 'C');
+        p.ModeloRegistro.assign("PR");
+        p.Banco_Ref = static_cast<std::int32_t>(conta);
+        p.Empresa_Ref = 9;
+        p.ValorTotal = Currency::parse(valor);
+        p.Executado.assign("Não");
+        EXPECT_TRUE(dm.Incluir(r));
+        return dm.RefRetornoIncluir;
+    }
+    nlohmann::json registro(std::int32_t ref)
+    {
+        return *servidor->records().get(demo.companyRef, *qv::server::findTable("registro"), ref);
+    }
+
+    qv::paths::ScopedPlacesOverride lugares;
+    std::shared_ptr<TApresentadorGravador> gravador = std::make_shared<TApresentadorGravador>();
+    TApresentadorNoEscopo escopo{gravador};
+    std::unique_ptr<qv::server::Server> servidor;
+    qv::server::Credentials demo;
+    qv::server::Author autor;
+    std::unique_ptr<TDmPrincipal> principal;
+    TConfigG sessao;
+    std::int64_t conta = 0;
+    TDmBoleto dm;
+};
+
+} // namespace
+
+TEST_F(Boletos, IssueSecondCopyAndCancellationFollowTheTitlesState)
+{
+    const std::int32_t ref = parcela("150.75");
+    const TDateTime vencimento = qv::encodeDate(2027, 2, 10);
+    EXPECT_FALSE(dm.isSegundaVia(ref));
+    ASSERT_TRUE(dm.GerarBoletoFSC(ref, false, 2.5, vencimento)) << testing::PrintToString(textos());
+    EXPECT_EQ(dm.UltimoRecurso.rfind("GerarBoletoFSC/" + std::to_string(ref) + "/1/2027-02-10/2.5", 0), 0u) << dm.UltimoRecurso;
+    ASSERT_TRUE(dm.Buscar("registroref=" + std::to_string(ref)));
+    ASSERT_EQ(dm.Tabela().recordCount(), 1);
+    EXPECT_EQ(dm.Tabela().field("nossoNumero").asString(), "101");
+    EXPECT_EQ(dm.Tabela().field("valor").asCurrency(), Currency::parse("153.25"));
+    EXPECT_DOUBLE_EQ(dm.Tabela().field("vencimento").asDateTime(), vencimento);
+    EXPECT_EQ(registro(ref)["boletoGerado"], "Sim");
+
+    // A first issue again is refused; the second copy rewrites the same title.
+    EXPECT_TRUE(dm.isSegundaVia(ref));
+    EXPECT_FALSE(dm.GerarBoletoFSC(ref, false, 0, vencimento));
+    ASSERT_TRUE(dm.GerarBoletoFSC(ref, true, 0, vencimento + 5));
+    ASSERT_TRUE(dm.Buscar("registroref=" + std::to_string(ref)));
+    ASSERT_EQ(dm.Tabela().recordCount(), 1);
+    EXPECT_EQ(dm.Tabela().field("valor").asCurrency(), Currency::parse("150.75"));
+    EXPECT_DOUBLE_EQ(dm.Tabela().field("vencimento").asDateTime(), vencimento + 5);
+
+    // Cancelled: waiting for a cancellation remittance, and a new issue is a first issue.
+    ASSERT_TRUE(dm.CancelarBoleto(ref));
+    ASSERT_TRUE(dm.Buscar("bancoref=" + std::to_string(conta) + "&remessacancelamento=-1"));
+    EXPECT_EQ(dm.Tabela().recordCount(), 1);
+    EXPECT_FALSE(dm.isSegundaVia(ref));
+    ASSERT_TRUE(dm.GerarBoletoFSC(ref, false, 0, vencimento));
+    ASSERT_TRUE(dm.Buscar("registroref=" + std::to_string(ref) + "&order=referencia"));
+    ASSERT_EQ(dm.Tabela().recordCount(), 2);
+    dm.Tabela().last();
+    EXPECT_EQ(dm.Tabela().field("nossoNumero").asString(), "102");
+    auto banco = servidor->records().get(demo.companyRef, *qv::server::findTable("banco"), conta);
+    EXPECT_EQ((*banco)["nossoNumero"], 102);
+    ASSERT_TRUE(dm.Buscar("bancoref=" + std::to_string(conta) + "&remessacobranca=0&remessacancelamento=0"));
+    EXPECT_EQ(dm.Tabela().recordCount(), 1);
+
+    // An unknown installment.
+    EXPECT_FALSE(dm.GerarBoletoFSC(987654, false, 0, vencimento));
+}
+
+TEST_F(Boletos, AReturnSettlesTheInstallmentOnce)
+{
+    const std::int32_t ref = parcela("80");
+    ASSERT_TRUE(dm.GerarBoletoFSC(ref, false, 0, qv::encodeDate(2027, 3, 1)));
+    const TDateTime pago = qv::encodeDate(2027, 2, 28);
+    ASSERT_TRUE(dm.ExecutarRetornoBoletoFSC(ref, pago, Currency(), Currency(), Currency::parse("80")));
+    EXPECT_EQ(dm.UltimoRecurso, "ExecutarRetornoBoletoFSC/");
+    nlohmann::json r = registro(ref);
+    EXPECT_EQ(r["executado"], "Sim");
+    const auto primeiroPagamento = r["pagamento"];
+    // The same return again changes nothing.
+    ASSERT_TRUE(dm.ExecutarRetornoBoletoFSC(ref, pago + 3, Currency(), Currency(), Currency::parse("80")));
+    EXPECT_EQ(registro(ref)["pagamento"], primeiroPagamento);
+    EXPECT_FALSE(dm.ExecutarRetornoBoletoFSC(999999, pago, Currency(), Currency(), Currency::parse("80")));
+    ASSERT_TRUE(dm.Buscar("registroref=" + std::to_string(ref)));
+    EXPECT_EQ(dm.Tabela().field("status").asString(), "Pago");
+
+    EXPECT_FALSE(dm.CancelarRetornoBoletoFSC(ref, "999"));
+    EXPECT_TRUE(dm.CancelarRetornoBoletoFSC(ref, "101"));
+}
+
+TEST_F(Boletos, RemittanceSelectionAndFilesTheStandInDoesNotMake)
+{
+    EXPECT_EQ(TDmBoleto::SelecaoRemessa({"10", "", " 11 ", "12"}, 5), "10;11;12;usuario=5;");
+    EXPECT_EQ(TDmBoleto::SelecaoRemessa({}, 5), "usuario=5;");
+
+    // No file chosen: cancelled.
+    EXPECT_FALSE(dm.GerarRemessaBoletoFSC({"10"}));
+    EXPECT_TRUE(dm.RemessaCancelada);
+    std::string proposto;
+    TDmBoleto::EscolherArquivoRemessa = [&](const std::string& nome, const std::string&) {
+        proposto = nome;
+        return (lugares.root() / "remessa.rem").string();
+    };
+    EXPECT_FALSE(dm.GerarRemessaBoletoFSC({"10"}));
+    EXPECT_FALSE(dm.RemessaCancelada);
+    EXPECT_EQ(proposto.size(), 12u);
+    EXPECT_EQ(proposto.substr(8), ".rem");
+    EXPECT_NE(textos().back().find("Layout de remessa não disponível"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(lugares.root() / "remessa.rem"));
+}
+
+TEST_F(Boletos, TheSlipEmailIsRecordedNotSent)
+{
+    const std::int32_t ref = parcela("10");
+    ASSERT_TRUE(dm.GerarBoletoFSC(ref, false, 0, qv::encodeDate(2027, 1, 5)));
+    ASSERT_TRUE(dm.EnviarEmailBoletoFSC(ref));
+    const auto pasta = servidor->dataDir() / "email_saida";
+    ASSERT_TRUE(std::filesystem::exists(pasta));
+    EXPECT_FALSE(std::filesystem::is_empty(pasta));
+}
+
+TEST(CobrancaAnterior, PreviousChargesAreReadStrictly)
+{
+    const nlohmann::json base = {{"referenciaExterna", "V-77"}, {"valorCentavos", "1500"}, {"id", "pay_1"}, {"status", "PENDENTE"}};
+    struct Caso {
+        nlohmann::json mudanca;
+        std::int64_t centavos;
+        int esperado;   // 1 true, 0 false, -1 raises "confirmar", -2 raises "desconhecido"
+    };
+    const std::vector<Caso> casos = {
+        {{}, 1500, 0},
+        {{{"status", "PAGA"}}, 1500, 0},
+        {{{"status", "EXPIRADA"}}, 1500, 1},
+        {{{"status", "CANCELADA"}}, 1500, 1},
+        {{{"status", "ESTORNADA"}}, 1500, 1},
+        {{{"status", "pendente"}}, 1500, -2},
+        {{{"valorCentavos", "1500.00"}}, 1500, -1},
+        {{{"referenciaExterna", "v-77"}}, 1500, -1},
+        {{{"id", ""}}, 1500, -1},
+        {{{"erro", "x"}}, 1500, -1},
+        {{}, 0, -1},
+    };
+    for (const Caso& c : casos) {
+        nlohmann::json o = base;
+        for (auto it = c.mudanca.begin(); it != c.mudanca.end(); ++it) o[it.key()] = it.value();
+        try {
+            const bool r = ConferirCobrancaAnterior("V-77", &o, c.centavos);
+            EXPECT_EQ(r ? 1 : 0, c.esperado) << o.dump();
+        } catch (const std::runtime_error& e) {
+            const std::string m = e.what();
+            EXPECT_EQ(c.esperado == -2 ? m.find("desconhecido") != std::string::npos
+                                       : m.find("Nao foi possivel confirmar") != std::string::npos,
+                      c.esperado < 0)
+                << o.dump() << " " << m;
+        }
+    }
+    EXPECT_THROW(ConferirCobrancaAnterior("V-77", nullptr, 1500), std::runtime_error);
+    nlohmann::json o = {{"a", nullptr}, {"b", "x"}};
+    EXPECT_EQ(LerTextoJSON(&o, "a"), "");
+    EXPECT_EQ(LerTextoJSON(&o, "c"), "");
+    EXPECT_EQ(LerTextoJSON(&o, "b"), "x");
+    EXPECT_EQ(LerTextoJSON(nullptr, "b"), "");
+}

@@ -1,0 +1,84 @@
+// TDmBoleto: bank slips on the server ("Rel" service; the return execution and cancellation on
+// "Adm"). Titles in slot 1 ("boleto"), e-mail templates in slot 2 ("MensagemEmail"), return rows
+// in slot 3 ("BoletoRetorno"). Also LerTextoJSON and ConferirCobrancaAnterior, used by the PIX
+// charge form.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "classBoleto.h"
+#include "uDMBase.h"
+
+class TDmBoleto : public TDmBase {
+    Q_OBJECT
+public:
+    static constexpr int kTabelaBoleto = 2;
+    static constexpr int kTabelaMensagem = 156;
+    static constexpr int kTabelaRetorno = 77;
+
+    explicit TDmBoleto(QObject* parent = nullptr);
+
+    // ---- titles and templates
+    bool Buscar(const std::string& filtro, TProc FuncaoSucessoBusca = {}, TProc FuncaoErroBusca = {});
+    bool BuscarFiltros(const std::string& tabela);
+    bool BuscarMensagemEmail(const std::string& filtro);
+    bool Incluir(TClassBoleto& OBoleto);
+    bool Alterar(TClassBoleto& OBoleto);
+    bool Excluir(const std::string& id);
+    bool IncluirMensagemEmail(TClassMensagemEmail& O);
+    bool AlterarMensagemEmail(TClassMensagemEmail& O);
+    bool AlterarNossoNumero(TClassBoleto& OBoleto);
+    bool AlterarNumRemessa(TClassBoleto& OBoleto);
+    bool AlterarNumRemessaAsaas(TClassBoleto& OBoleto);
+    // Whether the installment's latest title is still active (a new issue is then a second copy).
+    bool isSegundaVia(std::int32_t RegistroRef);
+    bool CancelarBoleto(std::int32_t RegistroRef);
+    bool CancelarBoletoAsaas(std::int32_t RegistroRef);
+
+    // ---- issuing (GET on "Rel"; the interest travels as "." decimal text, the due date as yyyy-mm-dd)
+    bool GerarBoletoFSC(std::int32_t ref, bool isSegundaVia, double Juros, TDateTime Vencimento);
+    bool GerarBoletoAsaas(std::int32_t ref, bool isSegundaVia, double Juros, TDateTime Vencimento);
+    bool EnviarEmailBoletoFSC(std::int32_t ref, TProc FuncaoErroBusca = {}, TProc FuncaoSucessoBusca = {});
+    bool EnviarEmailBoletoAsaas(std::int32_t ref, TProc FuncaoErroBusca = {}, TProc FuncaoSucessoBusca = {});
+
+    // ---- remittance
+    // The selection of a remittance: every non-blank line followed by ";", then "usuario=<user>;".
+    static std::string SelecaoRemessa(const std::vector<std::string>& linhas, std::int32_t usuario);
+    // Where the user saves the remittance file (the screens install a save dialog); empty: cancelled.
+    using TEscolherArquivoRemessa = std::function<std::string(const std::string& nomeProposto, const std::string& pasta)>;
+    static TEscolherArquivoRemessa EscolherArquivoRemessa;
+    bool GerarRemessaBoletoFSC(const std::vector<std::string>& titulos);
+    bool RemessaCancelada = false;
+
+    // ---- return
+    TClassAtualizaArquivo* RetornaArquivo(const std::string& arquivo, std::int32_t bancoRef, TClassAtualizaArquivo& destino);
+    bool CarregarRetornoBoletoFSC(const std::string& arquivo, std::int32_t bancoRef, TDateTime PagamentoFinal,
+                                  TDateTime PagamentoInicial);
+    bool CarregarRetornoBoletoAsaas(const std::string& arquivo, std::int32_t bancoRef, TDateTime PagamentoFinal,
+                                    TDateTime PagamentoInicial);
+    bool ExecutarRetornoBoletoFSC(std::int32_t RegistroRef, TDateTime DataPagamento, Currency Juros, Currency Desconto,
+                                  Currency ValorRecebido);
+    bool CancelarRetornoBoletoFSC(std::int32_t RegistroRef, const std::string& NossoNumero);
+
+    bool FSegundaVia = false;
+    qv::MemTable& Tabela();           // slot 1
+    qv::MemTable& TabelaMensagem();   // slot 2
+    qv::MemTable& TabelaRetorno();    // slot 3
+
+private:
+    bool gerar(const std::string& rota, std::int32_t ref, double Juros, TDateTime Vencimento);
+    bool carregarRetorno(const char* rota, const std::string& arquivo, std::int32_t bancoRef, TDateTime PagamentoFinal,
+                         TDateTime PagamentoInicial, bool carregarLinhas);
+    bool postarRetorno(const char* rota, TClassBoletoRetorno& r);
+};
+
+// The text of a member of a JSON object; empty when the object or the member is missing or null.
+std::string LerTextoJSON(const nlohmann::json* Objeto, const std::string& Membro);
+// What a previous Rorav Idero charge of the terminal's journal means for a new sale: true when it
+// ended unpaid, false while pending or when paid; raises std::runtime_error otherwise.
+bool ConferirCobrancaAnterior(const std::string& Chave, const nlohmann::json* Objeto, std::int64_t Centavos);

@@ -1,0 +1,282 @@
+#include "charges_routes.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "atomic_file.h"
+#include "currency.h"
+#include "json_member.h"
+#include "row_access.h"
+#include "server.h"
+#include "table_info.h"
+#include "text.h"
+
+namespace qv::server {
+
+namespace {
+
+using Json = nlohmann::json;
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+const char* const kOtherCompany = "Empresa não confere com as credenciais";
+
+const TableInfo& tableNamed(const char* name)
+{
+    const TableInfo* t = findTable(name);
+    if (!t)
+        throw std::logic_error(std::string("tabela ausente do dicionário: ") + name);
+    return *t;
+}
+
+std::string segment(const RequestContext& ctx, std::size_t i)
+{
+    if (i >= ctx.segments.size())
+        return {};
+    const std::string& s = ctx.segments[i];
+    return s.substr(0, s.find('&'));
+}
+
+std::optional<std::int64_t> positive(const std::string& s)
+{
+    if (s.empty() || s.size() > 18 || !std::all_of(s.begin(), s.end(), isAsciiDigit))
+        return std::nullopt;
+    const std::int64_t n = std::stoll(s);
+    return n > 0 ? std::optional<std::int64_t>(n) : std::nullopt;
+}
+
+bool companyMatches(const RequestContext& ctx, std::size_t index)
+{
+    return index >= ctx.segments.size() || segment(ctx, index) == std::to_string(ctx.principal.company);
+}
+
+// "yyyy-mm-dd" as the stored date-time text, or nothing.
+std::optional<std::string> isoDate(const std::string& s)
+{
+    if (s.size() != 10 || s[4] != '-' || s[7] != '-')
+        return std::nullopt;
+    for (std::size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u})
+        if (!isAsciiDigit(s[i]))
+            return std::nullopt;
+    const int m = std::stoi(s.substr(5, 2)), d = std::stoi(s.substr(8, 2));
+    if (m < 1 || m > 12 || d < 1 || d > 31)
+        return std::nullopt;
+    return s + "T00:00:00.000";
+}
+
+const TableInfo& titles() { return tableNamed("boleto"); }
+const TableInfo& installments() { return tableNamed("registro"); }
+
+Reply readTitles(RequestContext& ctx)
+{
+    Pairs filter;
+    for (const auto& [k, v] : ctx.filter(0)) {
+        if (k == "registroref") filter.emplace_back("registro_Ref", v);
+        else if (k == "bancoref") filter.emplace_back("banco_Ref", v);
+        else if (k == "empresaref") filter.emplace_back("empresa_Ref", v);
+        else if (k == "remessacobranca") filter.emplace_back("numeroRemessa_Cobranca", v);
+        else if (k == "remessacancelamento") filter.emplace_back("numeroRemessa_Cancelamento", v);
+        else if (k == "verificarboletoemitido") continue;   // every title of the account answers it
+        else filter.emplace_back(k, v);
+    }
+    return ctx.server.readRecords(ctx, titles(), filter);
+}
+
+// POST BoletoRemessa / BoletoRemessaAsaas / BoletoNossoNumero: the named members of a title.
+Reply updateTitle(RequestContext& ctx, std::initializer_list<const char*> members)
+{
+    Json body;
+    if (!ctx.jsonBody(body))
+        return RequestContext::notJsonBody();
+    const std::int64_t ref = integer(body, "referencia");
+    if (ref <= 0)
+        return Reply::error(400, "Boleto sem referência");
+    Json change = Json::object();
+    for (const char* m : members)
+        if (const Json* v = memberNoCase(body, m))
+            change[m] = *v;
+    if (!ctx.server.records().update(ctx.author(), titles(), ref, change))
+        return Reply::error(400, "Boleto não encontrado: " + std::to_string(ref));
+    return Reply::text("{id:" + std::to_string(ref) + "}");
+}
+
+// The installment's latest title still active (cancellation number 0), or nothing.
+std::optional<Json> activeTitle(RecordStore& store, std::int32_t company, std::int64_t installment)
+{
+    std::optional<Json> last;
+    for (Json& t : liveRows(store, company, titles(), {equalsInteger("registro_Ref", installment)}))
+        last = std::move(t);
+    if (last && integer(*last, "numeroRemessa_Cancelamento") == 0)
+        return last;
+    return std::nullopt;
+}
+
+// GET GerarBoletoFSC[2Via]/<installment>/<company>/<due yyyy-mm-dd>/<interest>.
+Reply issueTitle(RequestContext& ctx, bool secondCopy)
+{
+    const auto installment = positive(segment(ctx, 0));
+    if (!installment)
+        return Reply::error(400, "Parcela inválida: " + segment(ctx, 0));
+    if (!companyMatches(ctx, 1))
+        return Reply::error(403, kOtherCompany);
+    const auto due = isoDate(segment(ctx, 2));
+    if (!due)
+        return Reply::error(400, "Vencimento inválido: " + segment(ctx, 2));
+    const auto interest = parseDecimal(segment(ctx, 3));
+    if (!interest || *interest < 0)
+        return Reply::error(400, "Juros inválidos: " + segment(ctx, 3));
+    RecordStore& store = ctx.server.records();
+    const Author author = ctx.author();
+    std::int64_t title = 0;
+    std::string refused;
+    store.batch([&] {
+        auto row = store.get(author.company, installments(), *installment);
+        if (!row || qv::toLowerAscii(textNoCase(*row, "status")) == "excluido") {
+            refused = "Parcela não encontrada: " + std::to_string(*installment);
+            return;
+        }
+        if (qv::toLowerAscii(textNoCase(*row, "executado")) == "sim") {
+            refused = "Parcela já executada: " + std::to_string(*installment);
+            return;
+        }
+        const Currency value = Currency::fromDouble(number(*row, "valorTotal")) + Currency::fromDouble(*interest);
+        const std::string now = RecordStore::nowRecord();
+        if (secondCopy) {
+            auto active = activeTitle(store, author.company, *installment);
+            if (!active) {
+                refused = "Boleto ativo não encontrado para a parcela " + std::to_string(*installment);
+                return;
+            }
+            title = integer(*active, "referencia");
+            store.update(author, titles(), title, Json{{"vencimento", *due}, {"valor", value.toDouble()}, {"dataImpressao", now}});
+            return;
+        }
+        if (activeTitle(store, author.company, *installment)) {
+            refused = "A parcela já tem boleto ativo: emita a segunda via";
+            return;
+        }
+        const std::int64_t bank = integer(*row, "banco_Ref");
+        auto account = bank > 0 ? store.get(author.company, tableNamed("banco"), bank) : std::nullopt;
+        if (!account) {
+            refused = "Parcela sem conta bancária para o boleto";
+            return;
+        }
+        // The account's next "nosso número", taken in this transaction.
+        const std::int64_t ourNumber = integer(*account, "nossoNumero") + 1;
+        store.update(author, tableNamed("banco"), bank, Json{{"nossoNumero", ourNumber}});
+        title = store.insert(author, titles(),
+                             Json{{"registro_Ref", *installment}, {"banco_Ref", bank},
+                                  {"banco_Desc", textNoCase(*account, "descricao")}, {"nossoNumero", std::to_string(ourNumber)},
+                                  {"valor", value.toDouble()}, {"vencimento", *due}, {"dataImpressao", now},
+                                  {"empresa_Ref", integer(*row, "empresa_Ref")},
+                                  {"empresa_Razao", textNoCase(*row, "empresa_Razao")}, {"status", "Ativo"},
+                                  {"numeroRemessa_Cobranca", 0}, {"numeroRemessa_Cancelamento", 0}});
+        store.update(author, installments(), *installment, Json{{"boletoGerado", "Sim"}});
+    });
+    if (!refused.empty())
+        return Reply::error(400, refused);
+    return Reply::text("{id:" + std::to_string(title) + "}");
+}
+
+// POST ExecutarRetornoBoletoFSC: settles the installment a return paid. A second execution of
+// the same installment changes nothing.
+Reply executeReturn(RequestContext& ctx)
+{
+    Json body;
+    if (!ctx.jsonBody(body))
+        return RequestContext::notJsonBody();
+    const std::int64_t installment = integer(body, "registro_Ref");
+    if (installment <= 0)
+        return Reply::error(400, "Parcela inválida");
+    RecordStore& store = ctx.server.records();
+    const Author author = ctx.author();
+    std::string refused;
+    store.batch([&] {
+        auto row = store.get(author.company, installments(), installment);
+        if (!row || qv::toLowerAscii(textNoCase(*row, "status")) == "excluido") {
+            refused = "Parcela não encontrada: " + std::to_string(installment);
+            return;
+        }
+        if (qv::toLowerAscii(textNoCase(*row, "executado")) == "sim")
+            return;
+        const std::string paid = textNoCase(body, "dataPagamento");
+        store.update(author, installments(), installment, Json{{"executado", "Sim"}, {"pagamento", paid}});
+        if (auto t = activeTitle(store, author.company, installment))
+            store.update(author, titles(), integer(*t, "referencia"), Json{{"dataPagamento", paid}, {"status", "Pago"}});
+    });
+    if (!refused.empty())
+        return Reply::error(400, refused);
+    return Reply::text("{id:" + std::to_string(installment) + "}");
+}
+
+// POST CancelarRetornoBoletoFSC: the bank reported the installment's title cancelled.
+Reply cancelReturn(RequestContext& ctx)
+{
+    Json body;
+    if (!ctx.jsonBody(body))
+        return RequestContext::notJsonBody();
+    const std::int64_t installment = integer(body, "registro_Ref");
+    const std::string ourNumber = textNoCase(body, "nossoNumero");
+    RecordStore& store = ctx.server.records();
+    for (const Json& t : liveRows(store, ctx.principal.company, titles(), {equalsInteger("registro_Ref", installment)})) {
+        if (textNoCase(t, "nossoNumero") != ourNumber)
+            continue;
+        Json change{{"status", "Cancelado"}};
+        if (integer(t, "numeroRemessa_Cancelamento") == 0)
+            change["numeroRemessa_Cancelamento"] = -1;
+        store.update(ctx.author(), titles(), integer(t, "referencia"), change);
+        return Reply::text("{id:" + std::to_string(integer(t, "referencia")) + "}");
+    }
+    return Reply::error(400, "Boleto não encontrado: " + ourNumber);
+}
+
+// GET EnviarEmailBoletoFSC/<installment>/<company>: nothing is sent; the request is kept in the
+// outbox folder of the data folder.
+Reply mailTitle(RequestContext& ctx)
+{
+    const auto installment = positive(segment(ctx, 0));
+    if (!installment)
+        return Reply::readError("parcela inválida: " + segment(ctx, 0));
+    if (!companyMatches(ctx, 1))
+        return Reply::error(403, kOtherCompany);
+    auto title = activeTitle(ctx.server.records(), ctx.principal.company, *installment);
+    if (!title)
+        return Reply::readError("boleto ativo não encontrado para a parcela " + std::to_string(*installment));
+    const std::filesystem::path folder = ctx.server.dataDir() / "email_saida";
+    std::filesystem::create_directories(folder);
+    const std::string name = "boleto_" + std::to_string(ctx.principal.company) + "_" + std::to_string(integer(*title, "referencia")) +
+                             "_" + std::to_string(*installment) + ".json";
+    qv::writeFileAtomically(folder / name, title->dump(2));
+    return Reply::json(Json::array({Json{{"referencia", integer(*title, "referencia")}, {"resultado", "E-mail registrado"}}}));
+}
+
+} // namespace
+
+void registerChargesRoutes(Server& server)
+{
+    server.addRoute("GET", "Boleto", readTitles);
+    server.addRoute("POST", "BoletoRemessa", [](RequestContext& ctx) {
+        return updateTitle(ctx, {"numeroRemessa_Cobranca", "numeroRemessa_Cancelamento"});
+    });
+    server.addRoute("POST", "BoletoRemessaAsaas", [](RequestContext& ctx) {
+        return updateTitle(ctx, {"numeroRemessa_Cobranca", "numeroRemessa_Cancelamento"});
+    });
+    server.addRoute("POST", "BoletoNossoNumero",
+                    [](RequestContext& ctx) { return updateTitle(ctx, {"nossoNumero", "digitoNossoNumero"}); });
+    server.addRoute("GET", "GerarBoletoFSC", [](RequestContext& ctx) { return issueTitle(ctx, false); });
+    server.addRoute("GET", "GerarBoletoFSC2Via", [](RequestContext& ctx) { return issueTitle(ctx, true); });
+    server.addRoute("POST", "ExecutarRetornoBoletoFSC", executeReturn);
+    server.addRoute("POST", "CancelarRetornoBoletoFSC", cancelReturn);
+    server.addRoute("GET", "EnviarEmailBoletoFSC", mailTitle);
+    // Remittance and return files are not made or read by the stand-in.
+    server.addRoute("GET", "GerarRemessaBoletoFSC",
+                    [](RequestContext&) { return Reply::text("Erro: Layout de remessa não disponível no servidor local", 400); });
+    server.addRoute("POST", "CarregarRetornoBoletoFSC",
+                    [](RequestContext&) { return Reply::text("Erro: Leitura de retorno não disponível no servidor local", 400); });
+}
+
+} // namespace qv::server
