@@ -12,6 +12,7 @@
 #include "currency.h"
 #include "json_member.h"
 #include "row_access.h"
+#include "route_path.h"
 #include "server.h"
 #include "table_info.h"
 #include "text.h"
@@ -24,35 +25,6 @@ using Json = nlohmann::json;
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
 const char* const kOtherCompany = "Empresa não confere com as credenciais";
-
-const TableInfo& tableNamed(const char* name)
-{
-    const TableInfo* t = findTable(name);
-    if (!t)
-        throw std::logic_error(std::string("tabela ausente do dicionário: ") + name);
-    return *t;
-}
-
-std::string segment(const RequestContext& ctx, std::size_t i)
-{
-    if (i >= ctx.segments.size())
-        return {};
-    const std::string& s = ctx.segments[i];
-    return s.substr(0, s.find('&'));
-}
-
-std::optional<std::int64_t> positive(const std::string& s)
-{
-    if (s.empty() || s.size() > 18 || !std::all_of(s.begin(), s.end(), isAsciiDigit))
-        return std::nullopt;
-    const std::int64_t n = std::stoll(s);
-    return n > 0 ? std::optional<std::int64_t>(n) : std::nullopt;
-}
-
-bool companyMatches(const RequestContext& ctx, std::size_t index)
-{
-    return index >= ctx.segments.size() || segment(ctx, index) == std::to_string(ctx.principal.company);
-}
 
 // "yyyy-mm-dd" as the stored date-time text, or nothing.
 std::optional<std::string> isoDate(const std::string& s)
@@ -68,8 +40,8 @@ std::optional<std::string> isoDate(const std::string& s)
     return s + "T00:00:00.000";
 }
 
-const TableInfo& titles() { return tableNamed("boleto"); }
-const TableInfo& installments() { return tableNamed("registro"); }
+const TableInfo& titles() { return requiredTable("boleto"); }
+const TableInfo& installments() { return requiredTable("registro"); }
 
 Reply readTitles(RequestContext& ctx)
 {
@@ -118,17 +90,17 @@ std::optional<Json> activeTitle(RecordStore& store, std::int32_t company, std::i
 // GET GerarBoletoFSC[2Via]/<installment>/<company>/<due yyyy-mm-dd>/<interest>.
 Reply issueTitle(RequestContext& ctx, bool secondCopy)
 {
-    const auto installment = positive(segment(ctx, 0));
+    const auto installment = positiveReference(pathSegment(ctx, 0));
     if (!installment)
-        return Reply::error(400, "Parcela inválida: " + segment(ctx, 0));
-    if (!companyMatches(ctx, 1))
+        return Reply::error(400, "Parcela inválida: " + pathSegment(ctx, 0));
+    if (!companySegmentMatches(ctx, 1))
         return Reply::error(403, kOtherCompany);
-    const auto due = isoDate(segment(ctx, 2));
+    const auto due = isoDate(pathSegment(ctx, 2));
     if (!due)
-        return Reply::error(400, "Vencimento inválido: " + segment(ctx, 2));
-    const auto interest = parseDecimal(segment(ctx, 3));
+        return Reply::error(400, "Vencimento inválido: " + pathSegment(ctx, 2));
+    const auto interest = parseDecimal(pathSegment(ctx, 3));
     if (!interest || *interest < 0)
-        return Reply::error(400, "Juros inválidos: " + segment(ctx, 3));
+        return Reply::error(400, "Juros inválidos: " + pathSegment(ctx, 3));
     RecordStore& store = ctx.server.records();
     const Author author = ctx.author();
     std::int64_t title = 0;
@@ -160,14 +132,14 @@ Reply issueTitle(RequestContext& ctx, bool secondCopy)
             return;
         }
         const std::int64_t bank = integer(*row, "banco_Ref");
-        auto account = bank > 0 ? store.get(author.company, tableNamed("banco"), bank) : std::nullopt;
+        auto account = bank > 0 ? store.get(author.company, requiredTable("banco"), bank) : std::nullopt;
         if (!account) {
             refused = "Parcela sem conta bancária para o boleto";
             return;
         }
         // The account's next "nosso número", taken in this transaction.
         const std::int64_t ourNumber = integer(*account, "nossoNumero") + 1;
-        store.update(author, tableNamed("banco"), bank, Json{{"nossoNumero", ourNumber}});
+        store.update(author, requiredTable("banco"), bank, Json{{"nossoNumero", ourNumber}});
         title = store.insert(author, titles(),
                              Json{{"registro_Ref", *installment}, {"banco_Ref", bank},
                                   {"banco_Desc", textNoCase(*account, "descricao")}, {"nossoNumero", std::to_string(ourNumber)},
@@ -238,10 +210,10 @@ Reply cancelReturn(RequestContext& ctx)
 // outbox folder of the data folder.
 Reply mailTitle(RequestContext& ctx)
 {
-    const auto installment = positive(segment(ctx, 0));
+    const auto installment = positiveReference(pathSegment(ctx, 0));
     if (!installment)
-        return Reply::readError("parcela inválida: " + segment(ctx, 0));
-    if (!companyMatches(ctx, 1))
+        return Reply::readError("parcela inválida: " + pathSegment(ctx, 0));
+    if (!companySegmentMatches(ctx, 1))
         return Reply::error(403, kOtherCompany);
     auto title = activeTitle(ctx.server.records(), ctx.principal.company, *installment);
     if (!title)

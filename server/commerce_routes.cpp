@@ -13,6 +13,7 @@
 #include "json_member.h"
 #include "record_aggregate.h"
 #include "row_access.h"
+#include "route_path.h"
 #include "server.h"
 #include "table_info.h"
 #include "text.h"
@@ -25,14 +26,6 @@ using Json = nlohmann::json;
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
 const char* const kOtherCompany = "Empresa não confere com as credenciais";
-
-const TableInfo& tableNamed(const char* name)
-{
-    const TableInfo* t = findTable(name);
-    if (!t)
-        throw std::logic_error(std::string("tabela ausente do dicionário: ") + name);
-    return *t;
-}
 
 const std::string& memberOf(const TableInfo& t, const char* field)
 {
@@ -50,51 +43,6 @@ void eraseFields(Json& row, const TableInfo& t, std::initializer_list<const char
             row.erase(info->member);
 }
 
-// A path segment without the standard keys the client may append to the last one.
-std::string segment(const RequestContext& ctx, std::size_t i)
-{
-    if (i >= ctx.segments.size())
-        return {};
-    const std::string& s = ctx.segments[i];
-    return s.substr(0, s.find('&'));
-}
-
-std::optional<std::int64_t> positive(const std::string& s)
-{
-    if (s.empty() || s.size() > 18 || !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return std::nullopt;
-    const std::int64_t n = std::stoll(s);
-    if (n <= 0)
-        return std::nullopt;
-    return n;
-}
-
-// The company segment at `index`, when present, must be the caller's.
-bool companyMatches(const RequestContext& ctx, std::size_t index)
-{
-    return index >= ctx.segments.size() || segment(ctx, index) == std::to_string(ctx.principal.company);
-}
-
-// Renames the link keys the screens send to the table's fields; `nullptr` drops a key.
-struct KeyRule {
-    const char* key;
-    const char* field;
-};
-Pairs applyRules(const Pairs& in, std::initializer_list<KeyRule> rules)
-{
-    Pairs out;
-    for (const auto& [k, v] : in) {
-        const KeyRule* rule = nullptr;
-        for (const KeyRule& r : rules)
-            if (k == r.key)
-                rule = &r;
-        if (!rule)
-            out.emplace_back(k, v);
-        else if (rule->field)
-            out.emplace_back(rule->field, v);
-    }
-    return out;
-}
 
 Currency money(const Json& row, const std::string& name)
 {
@@ -167,10 +115,10 @@ Reply saveDocument(RequestContext& ctx, const AggregateShape& shape, bool withSa
 // process ends with the outcome.
 Reply deleteDocument(RequestContext& ctx, const AggregateShape& shape, const char* lockTable)
 {
-    const auto ref = positive(segment(ctx, 0));
+    const auto ref = positiveReference(pathSegment(ctx, 0));
     if (!ref)
-        return Reply::error(400, "Referência inválida: " + segment(ctx, 0));
-    if (!companyMatches(ctx, 1))
+        return Reply::error(400, "Referência inválida: " + pathSegment(ctx, 0));
+    if (!companySegmentMatches(ctx, 1))
         return Reply::error(403, kOtherCompany);
     const Author author = ctx.author();
     if (!ctx.server.locks().isFree(author.company, lockTable, *ref, author.user))
@@ -194,8 +142,8 @@ std::vector<Json> documentRows(RequestContext& ctx, const TableInfo& t, std::int
 
 // ---- commercial records ---------------------------------------------------------------------
 
-const TableInfo& installments() { return tableNamed("registro"); }
-const TableInfo& invoices() { return tableNamed("notafiscal"); }
+const TableInfo& installments() { return requiredTable("registro"); }
+const TableInfo& invoices() { return requiredTable("notafiscal"); }
 
 Reply readInvoices(RequestContext& ctx)
 {
@@ -216,10 +164,10 @@ Reply readInvoices(RequestContext& ctx)
 // record's installment rows no longer point to it.
 Reply deleteInvoice(RequestContext& ctx)
 {
-    const auto ref = positive(segment(ctx, 0));
+    const auto ref = positiveReference(pathSegment(ctx, 0));
     if (!ref)
-        return Reply::error(400, "Referência inválida: " + segment(ctx, 0));
-    if (!companyMatches(ctx, 1))
+        return Reply::error(400, "Referência inválida: " + pathSegment(ctx, 0));
+    if (!companySegmentMatches(ctx, 1))
         return Reply::error(403, kOtherCompany);
     const Author author = ctx.author();
     if (!ctx.server.locks().isFree(author.company, "notafiscal", *ref, author.user))
@@ -246,10 +194,10 @@ Reply deleteInvoice(RequestContext& ctx)
 // coupons and cost-centre shares of the record, open (not executed) and without its invoice.
 Reply duplicateRecord(RequestContext& ctx)
 {
-    const auto ref = positive(segment(ctx, 0));
+    const auto ref = positiveReference(pathSegment(ctx, 0));
     if (!ref)
-        return Reply::error(400, "Referência inválida: " + segment(ctx, 0));
-    if (!companyMatches(ctx, 1))
+        return Reply::error(400, "Referência inválida: " + pathSegment(ctx, 0));
+    if (!companySegmentMatches(ctx, 1))
         return Reply::error(403, kOtherCompany);
     const TableInfo& t = installments();
     const std::int32_t company = ctx.principal.company;
@@ -288,13 +236,13 @@ Reply duplicateRecord(RequestContext& ctx)
 // POST AlterarFormaPagamento/<record>/<payment form>/<user>/<company>.
 Reply changePaymentForm(RequestContext& ctx)
 {
-    const auto ref = positive(segment(ctx, 0));
-    const auto form = positive(segment(ctx, 1));
+    const auto ref = positiveReference(pathSegment(ctx, 0));
+    const auto form = positiveReference(pathSegment(ctx, 1));
     if (!ref || !form)
         return Reply::error(400, "Referência inválida");
-    if (!companyMatches(ctx, 3))
+    if (!companySegmentMatches(ctx, 3))
         return Reply::error(403, kOtherCompany);
-    const TableInfo& forms = tableNamed("tipodocumento");
+    const TableInfo& forms = requiredTable("tipodocumento");
     RecordStore& store = ctx.server.records();
     auto f = store.get(ctx.principal.company, forms, *form);
     if (!f)
@@ -316,7 +264,7 @@ Reply changePaymentForm(RequestContext& ctx)
 std::optional<std::int64_t> idKey(const RequestContext& ctx)
 {
     auto id = filterValue(ctx.filter(0), "id");
-    return id ? positive(*id) : std::nullopt;
+    return id ? positiveReference(*id) : std::nullopt;
 }
 
 // GET CreditoUtilizado/id=<customer>: what the customer still owes on open receivables.
@@ -370,10 +318,10 @@ Reply checkWithheldTax(RequestContext& ctx)
 // every issue, so there is nothing to refresh beyond checking it exists.
 Reply refreshInvoiceData(RequestContext& ctx)
 {
-    const auto ref = positive(segment(ctx, 0));
+    const auto ref = positiveReference(pathSegment(ctx, 0));
     if (!ref)
-        return Reply::error(400, "Referência inválida: " + segment(ctx, 0));
-    if (!companyMatches(ctx, 1))
+        return Reply::error(400, "Referência inválida: " + pathSegment(ctx, 0));
+    if (!companySegmentMatches(ctx, 1))
         return Reply::error(403, kOtherCompany);
     if (!ctx.server.records().get(ctx.principal.company, invoices(), *ref))
         return Reply::error(400, "Nota fiscal não encontrada: " + std::to_string(*ref));
@@ -383,14 +331,14 @@ Reply refreshInvoiceData(RequestContext& ctx)
 // GET RegistroCentroCusto/<filter>: the shares, each with its cost centre's code and description.
 Reply readCostCentreShares(RequestContext& ctx)
 {
-    const TableInfo& t = tableNamed("RegistroCentroCusto");
+    const TableInfo& t = requiredTable("RegistroCentroCusto");
     Reply r = ctx.server.readRecords(ctx, t, applyRules(ctx.filter(0), {{"codregistro", "registro_Ref"}}));
     if (r.status != 200)
         return r;
     Json rows = Json::parse(r.body, nullptr, false);
     if (!rows.is_array())
         return r;
-    const TableInfo& centres = tableNamed("CentroCusto");
+    const TableInfo& centres = requiredTable("CentroCusto");
     for (Json& row : rows)
         if (auto c = ctx.server.records().get(ctx.principal.company, centres, integer(row, "centroCusto_Ref"))) {
             row[memberOf(t, "codigo")] = textNoCase(*c, "codigo");
@@ -431,12 +379,12 @@ bool setExecuted(RequestContext& ctx, const TableInfo& t, std::int64_t key, cons
 
 Reply executeQuote(RequestContext& ctx)
 {
-    const auto ref = positive(segment(ctx, 0));
+    const auto ref = positiveReference(pathSegment(ctx, 0));
     if (!ref)
-        return Reply::error(400, "Referência inválida: " + segment(ctx, 0));
-    if (!companyMatches(ctx, 1))
+        return Reply::error(400, "Referência inválida: " + pathSegment(ctx, 0));
+    if (!companySegmentMatches(ctx, 1))
         return Reply::error(403, kOtherCompany);
-    if (!setExecuted(ctx, tableNamed("Orcamento"), *ref, "Sim"))
+    if (!setExecuted(ctx, requiredTable("Orcamento"), *ref, "Sim"))
         return Reply::error(400, "Orçamento não encontrado: " + std::to_string(*ref));
     return Reply::text("{id:" + std::to_string(*ref) + "}");
 }
@@ -447,7 +395,7 @@ std::map<std::int64_t, double> receivedByProduct(RequestContext& ctx, std::int64
     std::map<std::int64_t, double> received;
     RecordStore& store = ctx.server.records();
     const TableInfo& t = installments();
-    const TableInfo& items = tableNamed("registro_item");
+    const TableInfo& items = requiredTable("registro_item");
     std::vector<std::int64_t> records;
     for (const Json& row : liveRows(store, ctx.principal.company, t, {equalsInteger(memberOf(t, "ordemCompra_Ref"), order)})) {
         const std::int64_t key = integer(row, "parcela_Ref");
@@ -465,15 +413,15 @@ std::map<std::int64_t, double> receivedByProduct(RequestContext& ctx, std::int64
 // records made from the order did not receive becomes a new order.
 Reply executePurchaseOrder(RequestContext& ctx)
 {
-    const auto ref = positive(segment(ctx, 0));
+    const auto ref = positiveReference(pathSegment(ctx, 0));
     if (!ref)
-        return Reply::error(400, "Referência inválida: " + segment(ctx, 0));
-    if (!companyMatches(ctx, 1))
+        return Reply::error(400, "Referência inválida: " + pathSegment(ctx, 0));
+    if (!companySegmentMatches(ctx, 1))
         return Reply::error(403, kOtherCompany);
-    const std::string residual = qv::toLowerAscii(segment(ctx, 2));
+    const std::string residual = qv::toLowerAscii(pathSegment(ctx, 2));
     if (residual != "s" && residual != "n")
-        return Reply::error(400, "Resíduo deve ser s ou n: " + segment(ctx, 2));
-    const TableInfo& t = tableNamed("OrdemCompra");
+        return Reply::error(400, "Resíduo deve ser s ou n: " + pathSegment(ctx, 2));
+    const TableInfo& t = requiredTable("OrdemCompra");
     RecordStore& store = ctx.server.records();
     std::vector<Json> rows = documentRows(ctx, t, *ref);
     if (rows.empty())
@@ -481,7 +429,7 @@ Reply executePurchaseOrder(RequestContext& ctx)
 
     // The caller's user record, by its login.
     std::optional<Json> user;
-    for (const Json& u : liveRows(store, ctx.principal.company, tableNamed("usuario"), {equalsText("login", ctx.principal.userEmail)}))
+    for (const Json& u : liveRows(store, ctx.principal.company, requiredTable("usuario"), {equalsText("login", ctx.principal.userEmail)}))
         user = u;
     if (!user || !(boolean(*user, "administrador") || boolean(*user, "master"))) {
         Currency total;
@@ -499,7 +447,7 @@ Reply executePurchaseOrder(RequestContext& ctx)
                 store.update(ctx.author(), t, integer(row, "referencia"), Json{{memberOf(t, "executado"), "Sim"}});
             if (residual != "s")
                 return;
-            const TableInfo& it = tableNamed("OrdemCompra_item");
+            const TableInfo& it = requiredTable("OrdemCompra_item");
             std::map<std::int64_t, double> received = receivedByProduct(ctx, *ref);
             Json items = Json::array();
             Currency rest;
@@ -540,12 +488,12 @@ Reply executePurchaseOrder(RequestContext& ctx)
 
 Reply recoverPurchaseOrder(RequestContext& ctx)
 {
-    const auto ref = positive(segment(ctx, 0));
+    const auto ref = positiveReference(pathSegment(ctx, 0));
     if (!ref)
-        return Reply::error(400, "Referência inválida: " + segment(ctx, 0));
-    if (!companyMatches(ctx, 1))
+        return Reply::error(400, "Referência inválida: " + pathSegment(ctx, 0));
+    if (!companySegmentMatches(ctx, 1))
         return Reply::error(403, kOtherCompany);
-    if (!setExecuted(ctx, tableNamed("OrdemCompra"), *ref, "Não"))
+    if (!setExecuted(ctx, requiredTable("OrdemCompra"), *ref, "Não"))
         return Reply::error(400, "Ordem de Compra não encontrada: " + std::to_string(*ref));
     return Reply::text("{id:" + std::to_string(*ref) + "}");
 }
@@ -570,22 +518,22 @@ void registerCommerceRoutes(Server& server)
 
     // Reads with the link keys of the screens.
     server.addRoute("GET", "RegistroItem", [](RequestContext& ctx) {
-        return ctx.server.readRecords(ctx, tableNamed("registro_item"), applyRules(ctx.filter(0), {{"codregistro", "registro_Ref"}}));
+        return ctx.server.readRecords(ctx, requiredTable("registro_item"), applyRules(ctx.filter(0), {{"codregistro", "registro_Ref"}}));
     });
     server.addRoute("GET", "RegistroCupomDesconto", [](RequestContext& ctx) {
-        return ctx.server.readRecords(ctx, tableNamed("Registro_CupomDesconto"),
+        return ctx.server.readRecords(ctx, requiredTable("Registro_CupomDesconto"),
                                       applyRules(ctx.filter(0), {{"codregistro", "registro_Ref"}}));
     });
     server.addRoute("GET", "RegistroCentroCusto", readCostCentreShares);
     server.addRoute("GET", "RegistroNotaFiscal", readInvoices);
     server.addRoute("DELETE", "RegistroNotaFiscal", deleteInvoice);
-    server.addRoute("GET", "Orcamento", [](RequestContext& ctx) { return readHeads(ctx, tableNamed("Orcamento")); });
-    server.addRoute("GET", "OrdemCompra", [](RequestContext& ctx) { return readHeads(ctx, tableNamed("OrdemCompra")); });
+    server.addRoute("GET", "Orcamento", [](RequestContext& ctx) { return readHeads(ctx, requiredTable("Orcamento")); });
+    server.addRoute("GET", "OrdemCompra", [](RequestContext& ctx) { return readHeads(ctx, requiredTable("OrdemCompra")); });
     server.addRoute("GET", "OrcamentoItem", [](RequestContext& ctx) {
-        return ctx.server.readRecords(ctx, tableNamed("Orcamento_item"), applyRules(ctx.filter(0), {{"codorcamento", "orcamento_Ref"}}));
+        return ctx.server.readRecords(ctx, requiredTable("Orcamento_item"), applyRules(ctx.filter(0), {{"codorcamento", "orcamento_Ref"}}));
     });
     server.addRoute("GET", "OrdemCompraItem", [](RequestContext& ctx) {
-        return ctx.server.readRecords(ctx, tableNamed("OrdemCompra_item"),
+        return ctx.server.readRecords(ctx, requiredTable("OrdemCompra_item"),
                                       applyRules(ctx.filter(0), {{"codordemcompra", "ordemCompra_Ref"}}));
     });
 
@@ -597,7 +545,7 @@ void registerCommerceRoutes(Server& server)
     server.addRoute("GET", "VerificarEmissaoNFSTRetida", checkWithheldTax);
     server.addRoute("GET", "AtualizarDadosNF", refreshInvoiceData);
     server.addRoute("PUT", "RegistroCaixa",
-                    [](RequestContext& ctx) { return ctx.server.writeRecord(ctx, tableNamed("Registro_Caixa"), true); });
+                    [](RequestContext& ctx) { return ctx.server.writeRecord(ctx, requiredTable("Registro_Caixa"), true); });
     server.addRoute("POST", "ExecutarOrcamento", executeQuote);
     server.addRoute("POST", "ExecutarOrdemCompra", executePurchaseOrder);
     server.addRoute("POST", "RecuperarOrdemCompra", recoverPurchaseOrder);

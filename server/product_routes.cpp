@@ -6,6 +6,7 @@
 #include <set>
 
 #include "datetime.h"
+#include "route_path.h"
 #include "text.h"
 
 namespace qv::server {
@@ -105,24 +106,6 @@ bool sameCompany(const RequestContext& ctx, std::size_t index)
 
 Reply wrongCompany() { return Reply::error(403, "Empresa não confere com as credenciais"); }
 
-// A filter whose keys are renamed or accepted and dropped, then read as records.
-struct KeyRule {
-    const char* key;     // lower case
-    const char* field;   // nullptr: accepted and ignored
-};
-
-Pairs applyRules(const Pairs& in, std::initializer_list<KeyRule> rules)
-{
-    Pairs out;
-    for (const auto& [k, v] : in) {
-        const KeyRule* rule = nullptr;
-        for (const KeyRule& r : rules)
-            if (k == r.key) rule = &r;
-        if (!rule) out.emplace_back(k, v);
-        else if (rule->field) out.emplace_back(rule->field, v);
-    }
-    return out;
-}
 
 // The reply's rows, or nothing when it is not a list of rows (an error, "Sem registros!").
 std::optional<Json> replyRows(const Reply& r)
