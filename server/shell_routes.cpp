@@ -1,5 +1,6 @@
 #include "shell_routes.h"
 #include "message_routes.h"
+#include "lookup_routes.h"
 
 #include "row_access.h"
 
@@ -602,6 +603,7 @@ void registerShellRoutes(Server& server, ShellRouteOptions options)
 {
     auto s = std::make_shared<ShellRoutes>(server, options);
     registerMessageRoutes(server);
+    registerLookupRoutes(server);
     RouteOptions serviceToo;
     serviceToo.allowServiceAccount = true;
 
