@@ -16,6 +16,11 @@ void TNFSeR_Thema::LerConstrucaoCivil(qv::XmlNode no)
 
 std::string TNFSeR_Sistemas4R200::NormatizarXml(const std::string& xml) { return qv::replaceAll(xml, "&", "&amp;"); }
 
+std::string TNFSeR_BHISS::NormatizarXml(const std::string& xml)
+{
+    return qv::replaceAll(TNFSeR_ABRASFv1::NormatizarXml(xml), "&>", " ");
+}
+
 void TNFSeR_Betha::LerCondicaoPagamento(qv::XmlNode infRps)
 {
     qv::XmlNode g = infRps ? infRps.child("CondicaoPagamento") : qv::XmlNode();

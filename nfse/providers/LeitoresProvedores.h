@@ -30,6 +30,16 @@ protected:
     std::string NormatizarXml(const std::string& xml) override;
 };
 
+// BHISS: every "&>" of the text becomes one blank before parsing (and in the text handed back).
+class TNFSeR_BHISS : public TNFSeR_ABRASFv1 {
+public:
+    using TNFSeR_ABRASFv1::TNFSeR_ABRASFv1;
+    std::string NomeClasse() const override { return "TNFSeR_BHISS"; }
+
+protected:
+    std::string NormatizarXml(const std::string& xml) override;
+};
+
 // Betha 1.x: an RPS may carry a payment condition with instalments ("CondicaoPagamento"), its
 // condition in the family's own codes.
 class TNFSeR_Betha : public TNFSeR_ABRASFv1 {

@@ -82,7 +82,19 @@ const char* kTabela =
     "[9300113]\r\nNome=BM\r\nUF=SP\r\nProvedor=Betha\r\nVersao=2.02\r\n"
     "[9300114]\r\nNome=BN\r\nUF=SP\r\nProvedor=Betha\r\nVersao=1.01\r\nParams=APIPropria:\r\n"
     "[9300115]\r\nNome=BO\r\nUF=SP\r\nProvedor=Betha\r\nVersao=2.04\r\n"
-    "[9300116]\r\nNome=BP\r\nUF=SP\r\nProvedor=Betha\r\nVersao=1.00\r\nParams=SubVersao:x1\r\n";
+    "[9300116]\r\nNome=BP\r\nUF=SP\r\nProvedor=Betha\r\nVersao=1.00\r\nParams=SubVersao:x1\r\n"
+    "[9300121]\r\nNome=BQ\r\nUF=SP\r\nProvedor=BHISS\r\nVersao=1.00\r\n"
+    "[9300122]\r\nNome=BR\r\nUF=SP\r\nProvedor=BWSistemas\r\nVersao=2.00\r\n"
+    "[9300123]\r\nNome=BS\r\nUF=SP\r\nProvedor=CIGA\r\nVersao=1.00\r\n"
+    "[9300124]\r\nNome=BT\r\nUF=SP\r\nProvedor=Citta\r\nVersao=2.03\r\n"
+    "[9300125]\r\nNome=BU\r\nUF=SP\r\nProvedor=Citta\r\nVersao=1.01\r\nParams=APIPropria:\r\n"
+    "[9300126]\r\nNome=BV\r\nUF=SP\r\nProvedor=DBSeller\r\nVersao=1.00\r\n"
+    "[9300127]\r\nNome=BW\r\nUF=SP\r\nProvedor=Contass\r\nVersao=1.00\r\n"
+    "[9300128]\r\nNome=BX\r\nUF=SP\r\nProvedor=DBSeller\r\nVersao=2.04\r\n"
+    "[9300129]\r\nNome=BY\r\nUF=SP\r\nProvedor=DBSeller\r\nVersao=1.01\r\nParams=APIPropria:\r\n"
+    "[9300130]\r\nNome=BZ\r\nUF=SP\r\nProvedor=Coplan\r\nVersao=2.01\r\n"
+    "[9300131]\r\nNome=CA\r\nUF=SP\r\nProvedor=Coplan\r\nVersao=1.01\r\nParams=APIPropria:\r\n"
+    "[9300132]\r\nNome=CB\r\nUF=SP\r\nProvedor=DBSeller\r\nVersao=2.03\r\n";
 
 std::string cabecalho(const char* versao, const char* xmlns, const char* dados)
 {
@@ -600,4 +612,144 @@ TEST(FamiliasNFSe, Betha)
     EXPECT_FALSE(componente.Provider()->ConfigSchemas().Validar);
     componente.Configuracoes().Geral().SetCodigoMunicipio(9300115);
     EXPECT_FALSE(componente.Provider());
+}
+
+TEST(FamiliasNFSe, BHISSaCoplan)
+{
+    qv::paths::ScopedPlacesOverride lugares;
+    std::filesystem::create_directories(lugares.places().data);
+    qv::writeFileAtomically(lugares.places().data / "FscNFSeXServicos.ini", kTabela);
+    TFscNFSeXProviderManager::Limpar();
+    RegistrarProvedoresNFSe();
+    TFscNFSeX componente;
+    const std::string abrasf1 = "http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd";
+    const Esperado casos[] = {
+        {9300121, "TFscNFSeProviderBHISS", TLayout::loABRASF, "Id", "|", "1.00", "1.00", cabecalho("1.00", kAbrasf2, "1.00"), kAbrasf2},
+        {9300122, "TFscNFSeProviderBWSistemas200", TLayout::loABRASF, "Id", ";", "2.00", "2.00", cabecalho("2.00", kAbrasf2, "2.00"), kAbrasf2},
+        {9300123, "TFscNFSeProviderCIGA", TLayout::loABRASF, "Id", ";", "1.00", "1.00", cabecalho("1.00", kAbrasf2, "1.00"), kAbrasf2},
+        {9300124, "TFscNFSeProviderCitta203", TLayout::loABRASF, "Id", ";", "2.03", "2.03", cabecalho("2.00", kAbrasf2, "2.00"), kAbrasf2},
+        {9300125, "TFscNFSeProviderCittaAPIPropria", TLayout::loPadraoNacional, "Id", "|", "1.01", "1.01",
+         cabecalho("1.01", "http://www.sped.fazenda.gov.br/nfse", "1.01"), "http://www.sped.fazenda.gov.br/nfse"},
+        {9300126, "TFscNFSeProviderDBSeller", TLayout::loABRASF, "", ";", "1.00", "1.00", cabecalho("1.00", abrasf1.c_str(), "1.00"), abrasf1.c_str()},
+        {9300127, "TFscNFSeProviderContass", TLayout::loABRASF, "", ";", "1.00", "1.00", cabecalho("1.00", abrasf1.c_str(), "1.00"), abrasf1.c_str()},
+        {9300128, "TFscNFSeProviderDBSeller204", TLayout::loABRASF, "", ";", "2.04", "2.04", cabecalho("2.00", kAbrasf2, "2.00"), kAbrasf2},
+        {9300129, "TFscNFSeProviderDBSellerAPIPropria", TLayout::loPadraoNacional, "Id", "|", "1.01", "1.01",
+         cabecalho("1.01", "http://www.sped.fazenda.gov.br/nfse", "1.01"), "http://www.sped.fazenda.gov.br/nfse"},
+        {9300130, "TFscNFSeProviderCoplan201", TLayout::loABRASF, "Id", ";", "2.01", "2.01", cabecalho("2.01", kAbrasf2, "2.01"), kAbrasf2},
+        {9300131, "TFscNFSeProviderCoplanAPIPropria", TLayout::loPadraoNacional, "Id", "\\n", "1.01", "1.01",
+         cabecalho("1.01", "http://www.sped.fazenda.gov.br/nfse", "1.01"), "http://www.sped.fazenda.gov.br/nfse"},
+    };
+    for (const auto& c : casos) {
+        componente.Configuracoes().Geral().SetCodigoMunicipio(c.cidade);
+        ASSERT_TRUE(componente.Provider()) << c.classe;
+        IFscNFSeXProvider& p = *componente.Provider();
+        EXPECT_EQ(p.NomeClasse(), c.classe);
+        EXPECT_EQ(p.ConfigGeral().Layout, c.layout) << c.classe;
+        EXPECT_EQ(p.ConfigGeral().Identificador, c.identificador) << c.classe;
+        EXPECT_EQ(p.ConfigGeral().QuebradeLinha, c.quebra) << c.classe;
+        EXPECT_EQ(p.ConfigWebServices().VersaoDados, c.versaoDados) << c.classe;
+        EXPECT_EQ(p.ConfigWebServices().VersaoAtrib, c.versaoAtrib) << c.classe;
+        EXPECT_EQ(p.ConfigMsgDados().DadosCabecalho, c.cabecalho) << c.classe;
+        EXPECT_EQ(p.ConfigMsgDados().XmlRps.xmlns, c.xmlnsRps) << c.classe;
+    }
+    // DBSeller 2.03 has no class.
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300132);
+    EXPECT_FALSE(componente.Provider());
+
+    // Particulars.
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300121);
+    EXPECT_EQ(componente.Provider()->ConfigGeral().NumMaxRpsGerar, 3);
+    EXPECT_EQ(componente.Provider()->ConfigMsgDados().GerarNFSe.DocElemento, "GerarNfseEnvio");
+    EXPECT_EQ(componente.Provider()->ConfigWebServices().AtribVerLote, "versao");
+    EXPECT_TRUE(componente.Provider()->ConfigAssinar().LoteGerarNFSe);
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300122);
+    EXPECT_EQ(componente.Provider()->ConfigGeral().ModoEnvio, TmodoEnvio::meUnitario);
+    EXPECT_FALSE(componente.Provider()->ConfigGeral().ConsultaLote);
+    EXPECT_FALSE(componente.Provider()->ConfigSchemas().Validar);
+    EXPECT_FALSE(componente.Configuracoes().Geral().ServicosDisponibilizados.EnviarLoteAssincrono);
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300127);
+    EXPECT_TRUE(componente.Provider()->ConfigAssinar().LoteRps);
+    EXPECT_FALSE(componente.Provider()->ConfigAssinar().IncluirURI);
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300128);
+    EXPECT_TRUE(componente.Provider()->ConfigMsgDados().GerarPrestadorLoteRps);
+    EXPECT_EQ(componente.Provider()->ConfigGeral().ModoEnvio, TmodoEnvio::meLoteAssincrono);
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300129);
+    EXPECT_EQ(componente.Provider()->ConfigGeral().FormatoArqEnvio, TFormatoArq::tfaXml);
+    EXPECT_FALSE(componente.Provider()->ConfigAssinar().RpsGerarNFSe);
+    EXPECT_FALSE(componente.Provider()->ConfigSchemas().Validar);
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300131);
+    EXPECT_EQ(componente.Provider()->ConfigMsgDados().LoteRpsSincrono.DocElemento, "EnviarLoteDpsSincronoEnvio");
+    EXPECT_EQ(componente.Provider()->ConfigMsgDados().ConsultarNFSeRps.DocElemento, "ConsultarNfseDpsEnvio");
+    EXPECT_TRUE(componente.Provider()->ConfigAssinar().CancelarNFSe);
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300125);
+    EXPECT_EQ(componente.Provider()->ConfigMsgDados().EnviarEvento.InfElemento, "infEvento");
+    EXPECT_FALSE(componente.Provider()->ConfigSchemas().Validar);
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300130);
+    EXPECT_TRUE(componente.Provider()->ConfigAssinar().RpsSubstituirNFSe);
+
+    // Conversions.
+    bool ok = false;
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300122);
+    {
+        IFscNFSeXProvider& p = *componente.Provider();
+        EXPECT_EQ(p.StrToRegimeEspecialTributacao(ok, "0"), TnfseRegimeEspecialTributacao::retNenhum);
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(p.StrToRegimeEspecialTributacao(ok, ""), TnfseRegimeEspecialTributacao::retNenhum);
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(p.StrToRegimeEspecialTributacao(ok, "6"), TnfseRegimeEspecialTributacao::retMicroempresarioEmpresaPP);
+        EXPECT_EQ(p.StrToRegimeEspecialTributacao(ok, "7"), TnfseRegimeEspecialTributacao::retNenhum);
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(p.RegimeEspecialTributacaoToStr(TnfseRegimeEspecialTributacao::retSimplesNacional), "");
+        EXPECT_EQ(p.RegimeEspecialTributacaoToStr(TnfseRegimeEspecialTributacao::retNenhum), "0");
+    }
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300124);
+    {
+        IFscNFSeXProvider& p = *componente.Provider();
+        EXPECT_EQ(p.StrToSituacaoTributaria(ok, "0"), TnfseSituacaoTributaria::stNormal);
+        EXPECT_EQ(p.StrToSituacaoTributaria(ok, "2"), TnfseSituacaoTributaria::stSubstituicao);
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(p.StrToSituacaoTributaria(ok, "3"), TnfseSituacaoTributaria::stRetencao);
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(p.StrToSituacaoTributaria(ok, ""), TnfseSituacaoTributaria::stNenhum);
+        EXPECT_TRUE(ok);
+        // Encoding keeps the base's codes.
+        EXPECT_EQ(p.SituacaoTributariaToStr(TnfseSituacaoTributaria::stNormal), "2");
+        // The reader decodes "IssRetido" with the family's table.
+        componente.NotasFiscais().LoadFromString(
+            "<Rps><InfDeclaracaoPrestacaoServico><Servico><Valores><ValorServicos>1</ValorServicos></Valores>"
+            "<IssRetido>0</IssRetido></Servico></InfDeclaracaoPrestacaoServico></Rps>");
+        EXPECT_EQ(componente.NotasFiscais().Items(0).NFSe().Servico.Valores.IssRetido, TnfseSituacaoTributaria::stNormal);
+    }
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300128);
+    {
+        IFscNFSeXProvider& p = *componente.Provider();
+        EXPECT_EQ(p.StrTotpDedRed(ok, "5"), TtpDedRed::drAlimentacao);
+        EXPECT_EQ(p.StrTotpDedRed(ok, "99"), TtpDedRed::drOutrasDeducoes);
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(p.StrTotpDedRed(ok, "9"), TtpDedRed::drMateriais);
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(p.tpDedRedToStr(TtpDedRed::drServicos), "3");
+        EXPECT_EQ(p.tpDedRedToStr(TtpDedRed::drProfissionalParceiro), "");
+    }
+
+    // DBSeller (1.x and 2.04): no identifier attribute is read.
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300126);
+    componente.NotasFiscais().Clear();
+    componente.NotasFiscais().LoadFromString("<CompNfse><Nfse><InfNfse Id=\"a1\"><Numero>5</Numero></InfNfse></Nfse></CompNfse>");
+    EXPECT_EQ(componente.NotasFiscais().Items(0).NFSe().infNFSe.ID, "");
+    EXPECT_EQ(componente.NotasFiscais().Items(0).NFSe().Numero, "5");
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300128);
+    componente.NotasFiscais().Clear();
+    componente.NotasFiscais().LoadFromString("<CompNfse><Nfse><InfNfse Id=\"a2\"><Numero>6</Numero></InfNfse></Nfse></CompNfse>");
+    EXPECT_EQ(componente.NotasFiscais().Items(0).NFSe().infNFSe.ID, "");
+    EXPECT_EQ(componente.NotasFiscais().Items(0).NFSe().Numero, "6");
+
+    // BHISS: "&>" becomes a blank before parsing, in the model and in the text handed back.
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300121);
+    componente.NotasFiscais().Clear();
+    componente.NotasFiscais().LoadFromString(
+        "<Rps><InfRps><Servico><Valores><ValorServicos>1</ValorServicos></Valores>"
+        "<Discriminacao>a&>b|c</Discriminacao></Servico></InfRps></Rps>");
+    EXPECT_EQ(componente.NotasFiscais().Items(0).NFSe().Servico.Discriminacao, "a b\r\nc");
+    EXPECT_NE(componente.NotasFiscais().Items(0).XmlRps.find("a b|c"), std::string::npos);
 }

@@ -238,6 +238,7 @@ int main(int argc, char** argv)
                 o << "    " << cv.tipo << " " << cv.decodificar << "(bool& ok, std::string_view s) override\n    {\n"
                   << "        return dfe::DecodificarEnumerado<" << cv.tipo << ">(ok, s, kCodigos" << cv.decodificar
                   << ", kValores" << cv.decodificar << ");\n    }\n";
+                if (cv.codificar != "-") {
                 o << "    std::string " << cv.codificar << "(" << cv.tipo << " t) override\n    {\n";
                 if (cv.levanta)
                     o << "        if (std::find(kValores" << cv.decodificar << ".begin(), kValores" << cv.decodificar
@@ -245,6 +246,7 @@ int main(int argc, char** argv)
                       << qv::codegen::cppStringLiteral(cv.tipo) << ", NomeValor(t));\n";
                 o << "        return dfe::CodificarEnumerado<" << cv.tipo << ">(t, kCodigos" << cv.decodificar << ", kValores"
                   << cv.decodificar << ");\n    }\n";
+                }
                 if (cv.descrever != "-") {
                     o << "    std::string " << cv.descrever << "(" << cv.tipo << " t) override\n    {\n        std::string r;\n";
                     for (auto& l : cv.linhas)
