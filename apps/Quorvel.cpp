@@ -8,6 +8,9 @@
 #include "RegistroProvedores.h"
 #include "uApresentadorMensagemQt.h"
 #include "uExibirMensagem.h"
+#include "uFrmPrincipal.h"
+#include "uFrmTransportadora.h"
+#include "uFrmVendedor.h"
 #include "uIdentidadePrograma.h"
 #include "uInicioPrograma.h"
 #ifdef QUORVEL_VENDA_OFFLINE
@@ -37,6 +40,10 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral(QUORVEL_PROGRAMA));
     TExibirMensagem::DefinirApresentador(std::make_shared<TApresentadorMensagemQt>());
     nfse::RegistrarProvedoresNFSe();
+    // The registration screens of the menu built so far.
+    TfrmPrincipal::DefinirTelaMenu(QStringLiteral("btnMenuVendedor"), {ClasseTela<TfrmVendedor>("uFrmVendedor"), nullptr});
+    TfrmPrincipal::DefinirTelaMenu(QStringLiteral("btnMenuTransportadora"),
+                                   {ClasseTela<TfrmTransportadora>("uFrmTransportadora"), nullptr});
 
 #ifdef QUORVEL_TELAS_RETAGUARDA
     // The back office's own menu screens (the point of sale has a menu of its own).

@@ -49,6 +49,11 @@ public:
     virtual std::unique_ptr<qv::MemTable> AbrirConsultaLocal(
         std::int32_t DefDBTabela, const std::vector<std::pair<std::string, qv::Value>>& igualdades,
         const std::string& ordem, bool semLinhas) = 0;
+    // Visits every row of the table with the named columns only (letter case ignored; texts,
+    // null as empty), deleted rows included; `visitar` answers false to stop. A scan that needs a
+    // few columns of a large mirror reads only those.
+    virtual void PercorrerColunasLocal(std::int32_t DefDBTabela, const std::vector<std::string>& colunas,
+                                       const std::function<bool(const std::vector<std::string>&)>& visitar) = 0;
 
     // ---- synchronisation and control rows
     virtual TDateTime Sincronizar(const qv::MemTable& pagina, std::int32_t DefDBTabela, TDateTime M,

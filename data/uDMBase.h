@@ -153,6 +153,10 @@ public:
     std::unique_ptr<qv::MemTable> AbrirConsultaLocal(std::int32_t DefDBTabela,
                                                      const std::vector<std::pair<std::string, qv::Value>>& igualdades,
                                                      const std::string& ordem, bool semLinhas = false);
+    // Visits every row of the mirror with the named columns only, as texts (deleted rows
+    // included); `visitar` answers false to stop. Throws like AbrirConsultaLocal.
+    void PercorrerColunasLocal(std::int32_t DefDBTabela, const std::vector<std::string>& colunas,
+                               const std::function<bool(const std::vector<std::string>&)>& visitar);
     // Upserts the page into the mirror in one transaction (strict while FSyncEstrita is set: a
     // failure is raised instead of shown). 0 when the page failed or `RetornarMomento` is false;
     // otherwise the moment to keep.

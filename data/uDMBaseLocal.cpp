@@ -50,6 +50,12 @@ std::unique_ptr<qv::MemTable> TDmBase::AbrirConsultaLocal(
     return exigirBase("Base de dados local não aberta").AbrirConsultaLocal(DefDBTabela, igualdades, ordem, semLinhas);
 }
 
+void TDmBase::PercorrerColunasLocal(std::int32_t DefDBTabela, const std::vector<std::string>& colunas,
+                                    const std::function<bool(const std::vector<std::string>&)>& visitar)
+{
+    exigirBase("Base de dados local não aberta").PercorrerColunasLocal(DefDBTabela, colunas, visitar);
+}
+
 TDateTime TDmBase::Sincronizar(const qv::MemTable& pagina, std::int32_t /*DmTabela*/, std::int32_t DefDBTabela,
                                TDateTime M, bool RetornarMomento)
 {

@@ -7,6 +7,7 @@
 
 #include "datetime.h"
 #include "route_path.h"
+#include "row_access.h"
 #include "text.h"
 
 namespace qv::server {
@@ -34,37 +35,16 @@ const TableInfo& table(const char* name)
     return *t;
 }
 
-const std::string& member(const TableInfo& t, const char* field)
+const std::string& fieldMember(const TableInfo& t, const char* field)
 {
     const FieldInfo* f = t.field(field);
     if (!f) throw std::logic_error(std::string("campo ausente do dicionario: ") + t.name + "." + field);
     return f->member;
 }
 
-double number(const Json& row, const std::string& m)
-{
-    auto it = row.find(m);
-    if (it == row.end() || it->is_null()) return 0;
-    if (it->is_number()) return it->get<double>();
-    if (it->is_string()) return parseDecimal(it->get<std::string>()).value_or(0);
-    return 0;
-}
-
-std::int64_t integer(const Json& row, const std::string& m)
-{
-    auto it = row.find(m);
-    if (it == row.end() || it->is_null()) return 0;
-    if (it->is_number_integer()) return it->get<std::int64_t>();
-    if (it->is_number()) return static_cast<std::int64_t>(it->get<double>());
-    if (it->is_string()) return toInt(qv::trim(it->get<std::string>())).value_or(0);
-    return 0;
-}
-
-std::string text(const Json& row, const std::string& m)
-{
-    auto it = row.find(m);
-    return it != row.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
+// The same under the shorter names the product routes also use.
+const std::string& member(const TableInfo& t, const char* field) { return fieldMember(t, field); }
+std::string text(const Json& row, const std::string& m) { return textNoCase(row, m); }
 
 std::vector<Json> rowsOf(RequestContext& ctx, const TableInfo& t, std::optional<bool> deleted = false,
                          std::vector<SqlFragment> conditions = {})
@@ -89,11 +69,7 @@ std::optional<Json> liveRecord(RequestContext& ctx, const TableInfo& t, std::int
 
 SqlFragment memberEquals(const TableInfo& t, const char* field, std::int64_t value)
 {
-    SqlFragment c;
-    c.sql = "json_extract(data, ?) = ?";
-    c.values.emplace_back("$." + member(t, field));
-    c.values.emplace_back(value);
-    return c;
+    return equalsInteger(fieldMember(t, field), value);
 }
 
 // The company segment of a path must be the caller's.
@@ -126,9 +102,9 @@ struct Balances {
 Balances balances(RequestContext& ctx)
 {
     const TableInfo& t = table("Produto_Estoque");
-    const std::string& p = member(t, "Produto_Ref");
-    const std::string& l = member(t, "Estoque_Ref");
-    const std::string& e = member(t, "Estoque");
+    const std::string& p = fieldMember(t, "Produto_Ref");
+    const std::string& l = fieldMember(t, "Estoque_Ref");
+    const std::string& e = fieldMember(t, "Estoque");
     Balances b;
     for (const Json& row : rowsOf(ctx, t)) {
         const std::int64_t produto = integer(row, p), local = integer(row, l);
@@ -171,7 +147,7 @@ Reply productRead(RequestContext& ctx, bool summary)
         const TableInfo& pf = table("Produto_Fornecedor");
         std::set<std::int64_t> refs;
         for (const Json& row : rowsOf(ctx, pf, false, {memberEquals(pf, "Fornecedor_Ref", *supplier)}))
-            refs.insert(integer(row, member(pf, "Produto_Ref")));
+            refs.insert(integer(row, fieldMember(pf, "Produto_Ref")));
         SqlFragment c;
         if (refs.empty()) {
             c.sql = "0 = 1";
@@ -188,7 +164,7 @@ Reply productRead(RequestContext& ctx, bool summary)
     if (suggested) {
         SqlFragment c;
         c.sql = "CAST(json_extract(data, ?) AS REAL) > 0";
-        c.values.emplace_back("$." + member(produto, "PrecoSugerido"));
+        c.values.emplace_back("$." + fieldMember(produto, "PrecoSugerido"));
         extra.push_back(c);
     }
     Reply r = ctx.server.readRecords(ctx, produto, kept, extra);
@@ -196,10 +172,10 @@ Reply productRead(RequestContext& ctx, bool summary)
     if (!rows) return r;
 
     const Balances b = balances(ctx);
-    const std::string& mRef = member(produto, "Referencia");
-    const std::string& mEstoque = member(produto, "Estoque");
-    const std::string& mTotal = member(produto, "EstoqueTotal");
-    const std::string& mBase = member(produto, "EstoqueBaseTotal");
+    const std::string& mRef = fieldMember(produto, "Referencia");
+    const std::string& mEstoque = fieldMember(produto, "Estoque");
+    const std::string& mTotal = fieldMember(produto, "EstoqueTotal");
+    const std::string& mBase = fieldMember(produto, "EstoqueBaseTotal");
     for (Json& row : *rows) {
         const std::int64_t ref = integer(row, mRef);
         const double principal = number(row, mEstoque);
@@ -239,9 +215,9 @@ Reply complementRead(RequestContext& ctx)
     if (!rows) return r;
     const TableInfo& produto = table("produto");
     for (Json& row : *rows)
-        if (auto p = liveRecord(ctx, produto, integer(row, member(t, "Produto_Complemento")))) {
-            row[member(t, "Descricao")] = text(*p, member(produto, "Descricao"));
-            row[member(t, "Venda")] = number(*p, member(produto, "Venda"));
+        if (auto p = liveRecord(ctx, produto, integer(row, fieldMember(t, "Produto_Complemento")))) {
+            row[fieldMember(t, "Descricao")] = textNoCase(*p, fieldMember(produto, "Descricao"));
+            row[fieldMember(t, "Venda")] = number(*p, fieldMember(produto, "Venda"));
         }
     return Reply::json(*rows);
 }
@@ -254,8 +230,8 @@ Reply supplierRead(RequestContext& ctx)
     if (!rows) return r;
     const TableInfo& empresa = table("empresa");
     for (Json& row : *rows)
-        if (auto e = liveRecord(ctx, empresa, integer(row, member(t, "Fornecedor_Ref"))))
-            row[member(t, "Fornecedor_Razao")] = text(*e, member(empresa, "RazaoSocial"));
+        if (auto e = liveRecord(ctx, empresa, integer(row, fieldMember(t, "Fornecedor_Ref"))))
+            row[fieldMember(t, "Fornecedor_Razao")] = textNoCase(*e, fieldMember(empresa, "RazaoSocial"));
     return Reply::json(*rows);
 }
 
@@ -273,15 +249,15 @@ Reply promotionRead(RequestContext& ctx)
     Json out = Json::array();
     for (Json& row : *rows) {
         if (current) {
-            if (qv::toLowerAscii(text(row, member(t, "Status"))) != "ativo") continue;
-            const std::string inicio = text(row, member(t, "DataInicio")).substr(0, 19);
-            const std::string fim = text(row, member(t, "DataFim")).substr(0, 19);
+            if (qv::toLowerAscii(textNoCase(row, fieldMember(t, "Status"))) != "ativo") continue;
+            const std::string inicio = textNoCase(row, fieldMember(t, "DataInicio")).substr(0, 19);
+            const std::string fim = textNoCase(row, fieldMember(t, "DataFim")).substr(0, 19);
             if (!inicio.empty() && inicio > now) continue;
             if (!fim.empty() && fim < now) continue;
         }
-        if (auto p = liveRecord(ctx, produto, integer(row, member(t, "Produto_Ref")))) {
-            row[member(t, "Produto_Desc")] = text(*p, member(produto, "Descricao"));
-            row[member(t, "Venda_Ant")] = number(*p, member(produto, "Venda"));
+        if (auto p = liveRecord(ctx, produto, integer(row, fieldMember(t, "Produto_Ref")))) {
+            row[fieldMember(t, "Produto_Desc")] = textNoCase(*p, fieldMember(produto, "Descricao"));
+            row[fieldMember(t, "Venda_Ant")] = number(*p, fieldMember(produto, "Venda"));
         }
         out.push_back(std::move(row));
     }
@@ -299,7 +275,7 @@ Reply baseBalances(RequestContext& ctx)
     auto company = ctx.server.settings().company(ctx.principal.company);
     return Reply::json(Json::array({{{"referencia", ctx.principal.company},
                                      {"nomeFantasia", company ? company->name : std::string()},
-                                     {"estoque", number(*p, member(produto, "Estoque"))}}}));
+                                     {"estoque", number(*p, fieldMember(produto, "Estoque"))}}}));
 }
 
 // ---- movements ------------------------------------------------------------------------------
@@ -323,10 +299,10 @@ std::map<std::int64_t, Json> recordsByRef(RequestContext& ctx)
     const TableInfo& reg = table("registro");
     std::map<std::int64_t, Json> out;
     for (Json& row : rowsOf(ctx, reg)) {
-        const std::string status = qv::toLowerAscii(text(row, member(reg, "Status")));
+        const std::string status = qv::toLowerAscii(textNoCase(row, fieldMember(reg, "Status")));
         if (status == "cancelado" || status == "excluido") continue;
-        std::int64_t key = integer(row, member(reg, "Parcela_Ref"));
-        if (key <= 0) key = integer(row, member(reg, "Referencia"));
+        std::int64_t key = integer(row, fieldMember(reg, "Parcela_Ref"));
+        if (key <= 0) key = integer(row, fieldMember(reg, "Referencia"));
         out.emplace(key, std::move(row));
     }
     return out;
@@ -346,20 +322,20 @@ Reply movementRead(RequestContext& ctx, const Kind& kind)
     };
     std::vector<Line> lines;
     for (const Json& it : rowsOf(ctx, item, false, {memberEquals(item, "Produto_Ref", *product)})) {
-        auto r = records.find(integer(it, member(item, "Registro_Ref")));
+        auto r = records.find(integer(it, fieldMember(item, "Registro_Ref")));
         if (r == records.end()) continue;
         const Json& rec = r->second;
-        if (text(rec, member(reg, "TipoRegistro")) != kind.tipo || text(rec, member(reg, "ModeloRegistro")) != kind.modelo)
+        if (textNoCase(rec, fieldMember(reg, "TipoRegistro")) != kind.tipo || textNoCase(rec, fieldMember(reg, "ModeloRegistro")) != kind.modelo)
             continue;
         Json o = {{"referencia", r->first},
-                  {"data", rec.value(member(reg, "Data"), Json())},
-                  {"empresa_Ref", integer(rec, member(reg, "Empresa_Ref"))},
-                  {"razaoSocial", text(rec, member(reg, "Empresa_Razao"))},
-                  {"quantidade", number(it, member(item, "Quantidade"))},
-                  {"valorUnitario", number(it, member(item, "ValorUnitario"))},
-                  {"valorTotal", number(it, member(item, "ValorTotal"))},
-                  {"numero", integer(rec, member(reg, "NotaFiscal_Numero"))}};
-        lines.push_back({text(rec, member(reg, "Data")), std::move(o)});
+                  {"data", rec.value(fieldMember(reg, "Data"), Json())},
+                  {"empresa_Ref", integer(rec, fieldMember(reg, "Empresa_Ref"))},
+                  {"razaoSocial", textNoCase(rec, fieldMember(reg, "Empresa_Razao"))},
+                  {"quantidade", number(it, fieldMember(item, "Quantidade"))},
+                  {"valorUnitario", number(it, fieldMember(item, "ValorUnitario"))},
+                  {"valorTotal", number(it, fieldMember(item, "ValorTotal"))},
+                  {"numero", integer(rec, fieldMember(reg, "NotaFiscal_Numero"))}};
+        lines.push_back({textNoCase(rec, fieldMember(reg, "Data")), std::move(o)});
     }
     std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.data > b.data; });
     Json out = Json::array();
@@ -367,30 +343,36 @@ Reply movementRead(RequestContext& ctx, const Kind& kind)
     return out.empty() ? Reply::noRecords() : Reply::json(out);
 }
 
-Reply companySalesRead(RequestContext& ctx)
+// The items sold to a company (sales "C"/"IT"), newest first, 100 at most, in the shape of the
+// company's last sold items (144) or of its items sold (112).
+Reply companySalesRead(RequestContext& ctx, std::int64_t company, bool itemsSold)
 {
-    if (!sameCompany(ctx, 1)) return wrongCompany();
-    auto company = toInt(ctx.segments[0]);
-    if (!company) return Reply::readError("empresa inválida: " + ctx.segments[0]);
     const TableInfo& item = table("registro_item");
     const TableInfo& reg = table("registro");
     const auto records = recordsByRef(ctx);
     std::vector<std::pair<std::string, Json>> lines;
     for (const Json& it : rowsOf(ctx, item)) {
-        auto r = records.find(integer(it, member(item, "Registro_Ref")));
+        auto r = records.find(integer(it, fieldMember(item, "Registro_Ref")));
         if (r == records.end()) continue;
         const Json& rec = r->second;
-        if (integer(rec, member(reg, "Empresa_Ref")) != *company || text(rec, member(reg, "TipoRegistro")) != "C" ||
-            text(rec, member(reg, "ModeloRegistro")) != "IT")
+        if (integer(rec, fieldMember(reg, "Empresa_Ref")) != company || textNoCase(rec, fieldMember(reg, "TipoRegistro")) != "C" ||
+            textNoCase(rec, fieldMember(reg, "ModeloRegistro")) != "IT")
             continue;
-        lines.emplace_back(text(rec, member(reg, "Data")),
-                           Json{{"data", rec.value(member(reg, "Data"), Json())},
-                                {"referencia", integer(it, member(item, "Produto_Ref"))},
-                                {"descricao", text(it, member(item, "Produto_Desc"))},
-                                {"quantidade", number(it, member(item, "Quantidade"))},
-                                {"valorUnitario", number(it, member(item, "ValorUnitario"))},
-                                {"desconto", number(it, member(item, "Desconto"))},
-                                {"valorTotal", number(it, member(item, "ValorTotal"))}});
+        Json o = itemsSold ? Json{{"referencia", integer(it, fieldMember(item, "Referencia"))},
+                                  {"produto_Ref", integer(it, fieldMember(item, "Produto_Ref"))},
+                                  {"descricao", textNoCase(it, fieldMember(item, "Produto_Desc"))},
+                                  {"unidade", textNoCase(it, fieldMember(item, "Unidade"))},
+                                  {"quantidade", number(it, fieldMember(item, "Quantidade"))},
+                                  {"valorUnitario", number(it, fieldMember(item, "ValorUnitario"))},
+                                  {"data", rec.value(fieldMember(reg, "Data"), Json())}}
+                           : Json{{"data", rec.value(fieldMember(reg, "Data"), Json())},
+                                  {"referencia", integer(it, fieldMember(item, "Produto_Ref"))},
+                                  {"descricao", textNoCase(it, fieldMember(item, "Produto_Desc"))},
+                                  {"quantidade", number(it, fieldMember(item, "Quantidade"))},
+                                  {"valorUnitario", number(it, fieldMember(item, "ValorUnitario"))},
+                                  {"desconto", number(it, fieldMember(item, "Desconto"))},
+                                  {"valorTotal", number(it, fieldMember(item, "ValorTotal"))}};
+        lines.emplace_back(textNoCase(rec, fieldMember(reg, "Data")), std::move(o));
     }
     std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     Json out = Json::array();
@@ -408,8 +390,8 @@ Reply copyProduct(RequestContext& ctx)
     const TableInfo& produto = table("produto");
     auto p = liveRecord(ctx, produto, *ref);
     if (!p) return Reply::readError("produto não encontrado: " + ctx.segments[0]);
-    p->erase(member(produto, "Referencia"));
-    p->erase(member(produto, "DataCadastro"));
+    p->erase(fieldMember(produto, "Referencia"));
+    p->erase(fieldMember(produto, "DataCadastro"));
     const std::int64_t copy = ctx.server.records().insert(ctx.author(), produto, *p);
     return Reply::text("{id:" + std::to_string(copy) + "}");
 }
@@ -441,7 +423,7 @@ Reply changeCost(RequestContext& ctx)
     Json change = Json::object();
     for (const char* f : fields)
         for (auto it = body.begin(); it != body.end(); ++it)
-            if (equalsIgnoreCase(it.key(), member(produto, f))) change[member(produto, f)] = *it;
+            if (equalsIgnoreCase(it.key(), fieldMember(produto, f))) change[fieldMember(produto, f)] = *it;
     Author author = ctx.author();
     if (!ctx.server.locks().isFree(author.company, produto.name, ref, author.user))
         return Reply::error(400, "Erro: registro sendo alterado por outro usuário");
@@ -463,9 +445,9 @@ Reply stockByDate(RequestContext& ctx)
     const TableInfo& produto = table("produto");
     Json out = Json::array();
     for (const Json& p : rowsOf(ctx, produto))
-        out.push_back({{"referencia", integer(p, member(produto, "Referencia"))},
-                       {"descricao", text(p, member(produto, "Descricao"))},
-                       {"estoque", number(p, member(produto, "Estoque"))}});
+        out.push_back({{"referencia", integer(p, fieldMember(produto, "Referencia"))},
+                       {"descricao", textNoCase(p, fieldMember(produto, "Descricao"))},
+                       {"estoque", number(p, fieldMember(produto, "Estoque"))}});
     return out.empty() ? Reply::noRecords() : Reply::json(out);
 }
 
@@ -479,7 +461,7 @@ void ensurePrincipal(RequestContext& ctx)
     q.id = 1;
     if (!ctx.server.records().read(ctx.principal.company, t, q).empty()) return;
     if (!rowsOf(ctx, t, std::nullopt).empty()) return;   // references taken already: leave them
-    ctx.server.records().insert(ctx.author(), t, {{member(t, "Descricao"), "Principal"}, {member(t, "Status"), "Ativo"}});
+    ctx.server.records().insert(ctx.author(), t, {{fieldMember(t, "Descricao"), "Principal"}, {fieldMember(t, "Status"), "Ativo"}});
 }
 
 Reply locationsRead(RequestContext& ctx)
@@ -491,9 +473,9 @@ Reply locationsRead(RequestContext& ctx)
     ensurePrincipal(ctx);
     Json out = Json::array();
     for (const Json& row : rowsOf(ctx, t))
-        out.push_back({{"Referencia", integer(row, member(t, "Referencia"))},
-                       {"Descricao", text(row, member(t, "Descricao"))},
-                       {"Status", text(row, member(t, "Status"))}});
+        out.push_back({{"Referencia", integer(row, fieldMember(t, "Referencia"))},
+                       {"Descricao", textNoCase(row, fieldMember(t, "Descricao"))},
+                       {"Status", textNoCase(row, fieldMember(t, "Status"))}});
     return Reply::json(out);
 }
 
@@ -516,7 +498,7 @@ Reply locationWrite(RequestContext& ctx)
     if (ref == 1 && !equalsIgnoreCase(status, "Ativo"))
         return Reply::error(400, "Erro: o estoque Principal não pode ser inativado");
     ensurePrincipal(ctx);
-    Json change = {{member(t, "Descricao"), descricao}, {member(t, "Status"), status.empty() ? "Ativo" : status}};
+    Json change = {{fieldMember(t, "Descricao"), descricao}, {fieldMember(t, "Status"), status.empty() ? "Ativo" : status}};
     Author author = ctx.author();
     if (ref == 0) {
         ref = ctx.server.records().insert(author, t, change);
@@ -541,7 +523,7 @@ Reply balanceRead(RequestContext& ctx)
     const TableInfo& produto = table("produto");
     auto p = liveRecord(ctx, produto, *product);
     if (!p) return Reply::readError("produto não encontrado: " + ctx.segments[0]);
-    double saldo = number(*p, member(produto, "Estoque"));
+    double saldo = number(*p, fieldMember(produto, "Estoque"));
     if (l > 1) {
         ensurePrincipal(ctx);
         if (!liveRecord(ctx, table("Estoque"), l)) return Reply::readError("estoque não encontrado: " + std::to_string(l));
@@ -590,7 +572,7 @@ Reply cacheRead(RequestContext& ctx, const char* tableName, bool byLocation)
         ReadQuery qd = q;
         qd.deleted = true;
         for (const std::string& d : ctx.server.records().read(ctx.principal.company, t, qd))
-            deleted.insert(integer(Json::parse(d), member(t, "Referencia")));
+            deleted.insert(integer(Json::parse(d), fieldMember(t, "Referencia")));
     }
     const std::size_t from = static_cast<std::size_t>((page - 1) * size);
     Json list = Json::array();
@@ -605,7 +587,7 @@ Reply cacheRead(RequestContext& ctx, const char* tableName, bool byLocation)
                 if (auto m = qv::fromIso8601(v.get<std::string>())) v = qv::toIso8601(*m, true);
             o[f.column] = std::move(v);
         }
-        const std::int64_t ref = integer(row, member(t, "Referencia"));
+        const std::int64_t ref = integer(row, fieldMember(t, "Referencia"));
         o[t.field("Referencia")->column] = ref;
         if (deleted.count(ref)) o[t.field("Estoque")->column] = 0.0;
         list.push_back(std::move(o));
@@ -631,11 +613,11 @@ Reply productWrite(RequestContext& ctx)
         ReadQuery q;
         SqlFragment c;
         c.sql = "json_extract(data, ?) = ?";
-        c.values.emplace_back("$." + member(produto, "CodigoBarras"));
+        c.values.emplace_back("$." + fieldMember(produto, "CodigoBarras"));
         c.values.emplace_back(codigo);
         q.conditions.push_back(std::move(c));
         for (const std::string& r : ctx.server.records().read(ctx.principal.company, produto, q)) {
-            const std::int64_t outro = integer(Json::parse(r), member(produto, "Referencia"));
+            const std::int64_t outro = integer(Json::parse(r), fieldMember(produto, "Referencia"));
             if (outro != ref)
                 return Reply::error(400, "Código de Barras não pode ser duplicado. Produto : " + std::to_string(outro) + ".");
         }
@@ -742,7 +724,22 @@ void registerProductRoutes(Server& s)
         }, adm);
     s.addRoute("GET", "ProdutoUltimasVendasItens", [](RequestContext& ctx) {
         if (ctx.segments.size() < 2) return Reply::readError("use ProdutoUltimasVendasItens/<empresa>/<cliente>");
-        return companySalesRead(ctx);
+        if (!sameCompany(ctx, 1)) return wrongCompany();
+        auto company = toInt(ctx.segments[0]);
+        if (!company) return Reply::readError("empresa inválida: " + ctx.segments[0]);
+        return companySalesRead(ctx, *company, false);
+    }, adm);
+    s.addRoute("GET", "ClienteItensVendidos", [](RequestContext& ctx) {
+        std::optional<std::int64_t> company;
+        for (const auto& [k, v] : ctx.filter(0)) {
+            if (k == "databasecliente" || k == "versaodb" || k == "referencialogin") continue;
+            if (k != "codempresa" && k != "empresa_ref" && k != "id")
+                return Reply::readError("campo desconhecido no filtro: " + k);
+            company = toInt(v);
+            if (!company) return Reply::readError("empresa inválida: " + v);
+        }
+        if (!company) return Reply::readError("informe a empresa (codempresa=<n>)");
+        return companySalesRead(ctx, *company, true);
     }, adm);
     s.addRoute("GET", "CopiarProduto", copyProduct, adm);
     s.addRoute("PUT", "ProdutoRef", insertProductRef, adm);

@@ -12,8 +12,8 @@
 //   GET  ProdutoConsultarEstoqueBases/<p>/<c>   the product's balance per company base (one base).
 //   GET  ProdutoUltimasCompras|Vendas|DevolucoesEntrada|DevolucoesSaida|TransferenciasEntrada|
 //        TransferenciasSaida/<p>/<c>   up to 100 item lines of the product from the stored
-//        records of that kind, newest first; ProdutoUltimasVendasItens/<company>/<c> the items
-//        sold to a company.
+//        records of that kind, newest first; ProdutoUltimasVendasItens/<company>/<c> and
+//        ClienteItensVendidos/codempresa=<company> the items sold to a company.
 //   GET  CopiarProduto/<p>/<c>/<u>   "{id:<copy>}".
 //   PUT  ProdutoRef   inserts a product.   POST ProdutoAlterarCusto   updates cost and the
 //        withheld-tax values only.

@@ -1,5 +1,7 @@
 #include "record_aggregate.h"
 
+#include "json_member.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -293,11 +295,14 @@ std::int64_t writeCompanyAggregate(RecordStore& store, const Author& author, con
         throw AggregateError("Cadastro completo não é um objeto JSON");
     const TableInfo& companies = tableById(7);
     const TableInfo& addresses = tableById(8);
-    nlohmann::json heads = listItems(aggregate, "listaEmpresa");
+    // The lists under their property names ("listaEmpresa"), or under their field names as the
+    // record JSON writes them ("listaClassEmpresa").
+    const bool porCampo = !memberNoCase(aggregate, "listaEmpresa") && memberNoCase(aggregate, "listaClassEmpresa");
+    nlohmann::json heads = listItems(aggregate, porCampo ? "listaClassEmpresa" : "listaEmpresa");
     if (heads.size() != 1)
         throw AggregateError("Cadastro completo deve ter uma empresa: listaEmpresa");
     checkRow(companies, heads[0], "listaEmpresa[0]");
-    nlohmann::json items = listItems(aggregate, "listaEmpresaEndereco");
+    nlohmann::json items = listItems(aggregate, porCampo ? "listaClassEmpresaEndereco" : "listaEmpresaEndereco");
     for (std::size_t i = 0; i < items.size(); ++i)
         checkRow(addresses, items[i], "listaEmpresaEndereco[" + std::to_string(i) + "]");
     nlohmann::json head = heads[0];

@@ -102,7 +102,9 @@ const Catalogue& catalogue()
             c.byName.emplace(qv::toLowerAscii(table->name), table);
         // Resource names the clients use for tables named otherwise in the dictionary.
         static const std::pair<const char*, std::int32_t> aliases[] = {
-            {"produtofornecedor", 151}, {"produtoimagens", 45}, {"produtoserie", 61}};
+            {"produtofornecedor", 151}, {"produtoimagens", 45}, {"produtoserie", 61},
+            {"cliente", 7},             {"endereco", 8},        {"veiculo", 25},
+            {"transportadoraveiculo", 25}};
         for (const auto& [alias, id] : aliases)
             if (auto it = c.byId.find(id); it != c.byId.end())
                 c.byName.emplace(alias, it->second);

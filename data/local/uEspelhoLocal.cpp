@@ -318,6 +318,29 @@ void TEspelhoLocal::CarregarTabela(std::int32_t DefDBTabela, qv::MemTable& desti
     destino.first();
 }
 
+void TEspelhoLocal::PercorrerColunas(std::int32_t DefDBTabela, const std::vector<std::string>& colunas,
+                                     const std::function<bool(const std::vector<std::string>&)>& visitar)
+{
+    const auto campos = camposDe(DefDBTabela);
+    std::string sql = "SELECT ";
+    for (std::size_t i = 0; i < colunas.size(); ++i) {
+        std::string achada;
+        for (const DefCampo& c : campos)
+            if (c.TipoCampo != "CheckItem" && c.TipoCampo != "ImagemAuxiliar" && iguaisSemCaixa(NomeColunaDicionario(c), colunas[i]))
+                achada = NomeColunaDicionario(c);
+        if (achada.empty())
+            throw std::invalid_argument("Coluna desconhecida em " + NomeTabelaLocal(DefDBTabela) + ": " + colunas[i]);
+        sql += (i ? ", " : "") + qv::quoteIdentifier(achada);
+    }
+    sql += " FROM " + qv::quoteIdentifier(NomeTabelaLocal(DefDBTabela));
+    auto st = db_.prepare(sql);
+    std::vector<std::string> linha(colunas.size());
+    while (st.step()) {
+        for (std::size_t i = 0; i < colunas.size(); ++i) linha[i] = st.columnText(static_cast<int>(i));
+        if (!visitar(linha)) break;
+    }
+}
+
 std::unique_ptr<qv::MemTable> TEspelhoLocal::AbrirConsultaLocal(std::int32_t DefDBTabela,
                                                                 const std::vector<std::pair<std::string, qv::Value>>& igualdades,
                                                                 const std::string& ordem, bool semLinhas)

@@ -92,6 +92,11 @@ public:
     void CarregarTabela(std::int32_t DefDBTabela, qv::MemTable& destino,
                         const std::vector<std::pair<std::string, qv::Value>>& igualdades = {},
                         const std::string& ordem = {}, bool aplicarFiltroExcluido = false, bool semLinhas = false);
+    // Every row of the named columns (letter case ignored), deleted rows included, as texts
+    // (null as empty), in stored order; `visitar` answers false to stop. Throws on an unknown
+    // column or a database error.
+    void PercorrerColunas(std::int32_t DefDBTabela, const std::vector<std::string>& colunas,
+                          const std::function<bool(const std::vector<std::string>&)>& visitar);
     // A new open table with the matching rows (see CarregarTabela, deleted rows included).
     std::unique_ptr<qv::MemTable> AbrirConsultaLocal(std::int32_t DefDBTabela,
                                                      const std::vector<std::pair<std::string, qv::Value>>& igualdades,

@@ -92,6 +92,12 @@ public:
         return TEspelhoLocal(base().Conexao()).AbrirConsultaLocal(DefDBTabela, igualdades, ordem, semLinhas);
     }
 
+    void PercorrerColunasLocal(std::int32_t DefDBTabela, const std::vector<std::string>& colunas,
+                               const std::function<bool(const std::vector<std::string>&)>& visitar) override
+    {
+        TEspelhoLocal(base().Conexao()).PercorrerColunas(DefDBTabela, colunas, visitar);
+    }
+
     TDateTime Sincronizar(const qv::MemTable& pagina, std::int32_t DefDBTabela, TDateTime M, bool RetornarMomento,
                           bool estrita) override
     {

@@ -24,6 +24,7 @@
 #include "dashboard_routes.h"
 #include "finance_routes.h"
 #include "fiscal_routes.h"
+#include "customer_routes.h"
 #include "product_routes.h"
 #include "offline_routes.h"
 #include "server.h"
@@ -93,6 +94,7 @@ int main(int argc, char** argv)
         qv::server::registerOfflineRoutes(server);
         qv::server::registerCommerceRoutes(server);
         qv::server::registerChargesRoutes(server);
+        qv::server::registerCustomerRoutes(server);
         server.start();
         if (server.firstStart())
             std::cout << "Primeira execução: empresa de demonstração e usuário administrador criados.\n";

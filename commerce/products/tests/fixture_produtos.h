@@ -1,154 +1,28 @@
-// Shared set-up of the product and stock tests: the stand-in server in-process with the product
-// routes, a session logged in as the demo company, recorded messages, and (for the point-of-sale
-// tests) the local base installed the way the programs install it.
+// The product and stock tests: the stand-in server with the product routes; the stock cache's
+// process-wide state reset around each test.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <memory>
-#include <string>
-
-#include "paths.h"
 #include "product_routes.h"
-#include "server.h"
-#include "uBaseLocal.h"
-#include "uConfigG.h"
-#include "uDMPrincipal.h"
 #include "uDmEstoque.h"
-#include "uExibirMensagem.h"
-#include "uFilaSincronizacao.h"
-#include "uIdentidadePrograma.h"
-#include "uInstalarBaseLocal.h"
-#include "uServidorStatus.h"
-#include "uTesteServidorLocal.h"
+#include "uTesteDadosServidor.h"
 
-class ProdutosTest : public ::testing::Test {
+class ProdutosTest : public TesteDadosServidor {
 protected:
+    void RegistrarRotas(qv::server::Server& s) override { qv::server::registerProductRoutes(s); }
     void SetUp() override
     {
-        AplicacaoTeste("commerce_products_tests");
-        identidadeAnterior_ = IdentidadePrograma();
-        DefinirIdentidadePrograma({"Quorvel", "Quorvel"});
-        servidor_ = ServidorTeste(lugares_.root() / "servidor");
-        qv::server::registerProductRoutes(*servidor_);
-        servidor_->start();
-        demo_ = servidor_->demoCredentials();
-        PrimeiraSessao(sessao_, demo_);
-        DefinirConfig(&sessao_);
-        principal_ = std::make_unique<TDmPrincipal>(ConfigServidorDe(*servidor_));
-        mensagens_ = std::make_shared<TApresentadorGravador>();
-        apresentador_ = std::make_unique<TApresentadorNoEscopo>(mensagens_);
-        autor_.company = demo_.companyRef;
-        autor_.user = demo_.userRef;
+        TesteDadosServidor::SetUp();
         TDmEstoque::EsquecerUltimaSincronizacao();
-        LimparCachePing();
     }
     void TearDown() override
     {
         TDmEstoque::Relogio = nullptr;
         TDmEstoque::EsquecerUltimaSincronizacao();
-        if (baseInstalada_) {
-            DefinirJanelaSincronizacao(nullptr);
-            DefinirBaseLocal(nullptr);
-            DesinstalarBaseLocal();
-            DefinirParametrosPing(5, 150, 2000);
-        }
-        base_.reset();
-        principal_.reset();
-        apresentador_.reset();
-        DefinirConfig(nullptr);
-        servidor_.reset();
-        LimparCachePing();
-        DefinirIdentidadePrograma(identidadeAnterior_);
-    }
-
-    // The program as the point of sale runs it (or another identity), with the local base.
-    void BaseLocal(const TIdentidadePrograma& identidade = {"Caixora", "Caixora PDV"})
-    {
-        DefinirIdentidadePrograma(identidade);
-        InstalarBaseLocal();
-        base_ = std::make_unique<TBaseLocal>(lugares_.root() / "perfil", demo_.companyRef);
-        base_->CriarBancoDadosLocal();
-        DefinirBaseLocal(base_.get());
-        // The main window's queue of background mirror reads.
-        DefinirJanelaSincronizacao(&fila_);
-        DefinirParametrosPing(1, 10, 1000);
-        LimparCachePing();
-        baseInstalada_ = true;
-    }
-
-    // The server stops answering (the ping included) until ServidorDeVolta().
-    void ServidorFora()
-    {
-        qv::server::Fault f;
-        f.kind = qv::server::Fault::Kind::DropConnection;
-        f.times = 0;
-        servidor_->injectFault(f);
-        LimparCachePing();
-    }
-    void ServidorDeVolta()
-    {
-        servidor_->clearFaults();
-        LimparCachePing();
-    }
-    // The next GET whose path holds `parte` gets `corpo` (status 200).
-    void Responder(const std::string& parte, const std::string& corpo, int vezes = 1)
-    {
-        qv::server::Fault f;
-        f.kind = qv::server::Fault::Kind::Answer;
-        f.method = "GET";
-        f.pathContains = parte;
-        f.status = 200;
-        f.body = corpo;
-        f.times = vezes;
-        servidor_->injectFault(f);
-    }
-
-    std::int64_t Inserir(const std::string& tabela, const nlohmann::json& registro)
-    {
-        return servidor_->records().insert(autor_, *qv::server::findTable(tabela), registro);
+        TesteDadosServidor::TearDown();
     }
     std::int64_t Produto(const std::string& descricao, double venda, double estoque = 0, const std::string& codigo = "")
     {
         return Inserir("produto", {{"descricao", descricao}, {"venda", venda}, {"estoque", estoque},
                                    {"codigoBarras", codigo}, {"status", "Ativo"}});
     }
-    bool Mostrou(const std::string& parte) const
-    {
-        for (const auto& m : mensagens_->Mensagens())
-            if (m.Texto.find(parte) != std::string::npos) return true;
-        return false;
-    }
-    std::string Mensagens() const
-    {
-        std::string r;
-        for (const auto& m : mensagens_->Mensagens()) r += m.Texto + "\n";
-        return r;
-    }
-
-    qv::paths::ScopedPlacesOverride lugares_;
-    TIdentidadePrograma identidadeAnterior_;
-    std::unique_ptr<qv::server::Server> servidor_;
-    qv::server::Credentials demo_;
-    TConfigG sessao_;
-    std::unique_ptr<TDmPrincipal> principal_;
-    std::shared_ptr<TApresentadorGravador> mensagens_;
-    std::unique_ptr<TApresentadorNoEscopo> apresentador_;
-    qv::server::Author autor_;
-    std::unique_ptr<TBaseLocal> base_;
-    bool baseInstalada_ = false;
-    TFilaSincronizacao fila_;
 };
-
-// Runs `f` and answers the text of the std::exception it raised ("" when none).
-template <class F>
-std::string Erro(F&& f)
-{
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return {};
-}

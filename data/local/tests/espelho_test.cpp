@@ -263,3 +263,20 @@ TEST_F(EspelhoTest, RegistroDeixaExcluidosForaEmQualquerCaixaEConsultaRecusaColu
                  std::invalid_argument);
     EXPECT_EQ(e.AbrirConsultaLocal(kProduto, {}, "", true)->recordCount(), 0);
 }
+
+TEST_F(EspelhoTest, PercorrerColunasLeSoAsPedidasEParaQuandoPedido)
+{
+    TEspelhoLocal e(db());
+    e.GarantirTabela(kProduto, "Descricao");
+    auto p = pagina({{1, "Arroz", 10.5, dia(1)}, {2, "Feijao", 8.0, dia(2)}, {3, "Sal", 2.0, dia(3)}});
+    e.Sincronizar(*p, kProduto, 0, true, false);
+    std::vector<std::string> vistos;
+    e.PercorrerColunas(kProduto, {"DESCRICAO", "referencia"}, [&](const std::vector<std::string>& l) {
+        EXPECT_EQ(l.size(), 2u);
+        vistos.push_back(l[0] + "/" + l[1]);
+        return l[1] != "2";
+    });
+    EXPECT_EQ(vistos, (std::vector<std::string>{"Arroz/1", "Feijao/2"}));
+    EXPECT_THROW(e.PercorrerColunas(kProduto, {"naoexiste"}, [](const std::vector<std::string>&) { return true; }),
+                 std::invalid_argument);
+}

@@ -1,5 +1,5 @@
-// The registration data modules of the finance folder share their reads and writes: one route
-// name R and one dictionary table in slot 1, on the "Adm" service.
+// The registration data modules share their reads and writes: one route name R and one
+// dictionary table in slot 1, on the "Adm" service.
 //   Buscar         GET R + "/excluido=false&" + filter (R + "/" + filter on the local mirror);
 //                  synchronous without a success callback (a failure raises ERestConsulta after
 //                  its message), asynchronous with one

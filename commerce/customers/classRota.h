@@ -1,0 +1,23 @@
+// Routes.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "classBase.h"
+#include "classCadastro.h"
+#include "classPessoa.h"
+#include "currency.h"
+#include "datetime.h"
+
+// A delivery route.
+class TClassRota : public TClassCadastro {
+public:
+    std::string Descricao;
+    TDateTime UltimaAlteracao = 0;
+
+    QV_REGISTRO(TClassRota, TClassCadastro,
+        QV_CAMPO(Descricao),
+        QV_CAMPO_DATAHORA(UltimaAlteracao))
+};

@@ -1,0 +1,41 @@
+// The department screen: the parent combo never offers the department itself, edits refused.
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "uFrmDepartamento.h"
+#include "uTesteDadosServidor.h"
+
+namespace {
+class TelasCadastroTest : public TesteDadosServidor {};
+} // namespace
+
+TEST_F(TelasCadastroTest, DepartamentoPaiNuncaOProprioEAlteracaoRecusada)
+{
+    Inserir("Departamento", {{"descricao", "Bebidas"}, {"status", "Ativo"}});
+    const auto sucos = Inserir("Departamento", {{"descricao", "Sucos"}, {"departamentoPai", "Bebidas"}, {"status", "Ativo"}});
+    Inserir("Departamento", {{"descricao", "Sucos"}, {"status", "Ativo"}});   // the same description twice
+    const auto orfao = Inserir("Departamento", {{"descricao", "Orfao"}, {"departamentoPai", "Apagado"}, {"status", "Ativo"}});
+    TfrmDepartamento tela;
+    tela.btnBuscarNovoClick(nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela.btnBuscar->isEnabled(); }, 5000));
+
+    auto itens = [&] {
+        QStringList r;
+        for (int i = 0; i < tela.cbxDepartamentoPai->count(); ++i) r << tela.cbxDepartamentoPai->itemText(i);
+        return r;
+    };
+    ASSERT_TRUE(MoverParaInteiro(tela.DataSet(), "Referencia", sucos));
+    tela.PreencherDepartamentoPai();
+    EXPECT_EQ(itens(), (QStringList{"Nenhum", "Bebidas", "Orfao"}));   // both "Sucos" left out
+    EXPECT_EQ(tela.cbxDepartamentoPai->currentText(), "Bebidas");
+    ASSERT_TRUE(MoverParaInteiro(tela.DataSet(), "Referencia", orfao));
+    tela.PreencherDepartamentoPai();
+    EXPECT_EQ(tela.cbxDepartamentoPai->currentText(), "Nenhum");   // its parent was deleted
+
+    tela.SelecionarItemPorReferencia(static_cast<std::int32_t>(sucos));
+    tela.btnAlterarClick(nullptr);
+    EXPECT_FALSE(tela.isEmEdicao);
+    EXPECT_TRUE(Mostrou("Alteração não permitida para este usuário. Consulte o Administrador do sistema."));
+}
+
