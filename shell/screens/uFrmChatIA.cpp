@@ -234,10 +234,12 @@ void TFrmChatIA::SendQuestion()
         CarregarConversas();
         lbTitulo->setText(QString::fromStdString(pergunta).left(50));
     }
+    // Shown before it is stored: storing waits on the server, and a redraw of the list while
+    // it waits (a resize) already shows every message of FMessages.
     TChatMessage m{TChatMessageRole::mrUser, pergunta, qv::now()};
     FMessages.push_back(m);
-    guardarMensagem(m);
     adicionarBolha(m);
+    guardarMensagem(m);
     MemoQuestion->clear();
     ocupar(true);
     QPointer<TFrmChatIA> eu = this;
@@ -245,8 +247,9 @@ void TFrmChatIA::SendQuestion()
         if (!eu) return;
         TChatMessage r{TChatMessageRole::mrAssistant, resposta, qv::now()};
         eu->FMessages.push_back(r);
-        eu->guardarMensagem(r);
         eu->adicionarBolha(r);
+        eu->guardarMensagem(r);
+        if (!eu) return;
         eu->ocupar(false);
         eu->MemoQuestion->setFocus();
     });
