@@ -7,8 +7,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <thread>
 
 #include "record_store.h"
@@ -187,9 +190,28 @@ public:
     std::string conversa;   // what the client sent
     std::atomic<bool> terminou{false};
 
+    // Waits until the conversation is over (the client quit or went away); true when it quit.
+    bool Esperar(std::chrono::seconds limite)
+    {
+        std::unique_lock<std::mutex> l(mutex_);
+        fimCv_.wait_for(l, limite, [this] { return fim_; });
+        return terminou.load();
+    }
+
 private:
     void atender()
     {
+        struct AoSair {
+            SmtpFalso& s;
+            ~AoSair()
+            {
+                {
+                    std::lock_guard<std::mutex> g(s.mutex_);
+                    s.fim_ = true;
+                }
+                s.fimCv_.notify_all();
+            }
+        } aoSair{*this};
         const int c = accept(fd_, nullptr, nullptr);
         if (c < 0) return;
         auto enviar = [&](const char* s) { (void)!write(c, s, strlen(s)); };
@@ -224,6 +246,9 @@ private:
         close(c);
     }
     int fd_ = -1;
+    std::mutex mutex_;
+    std::condition_variable fimCv_;
+    bool fim_ = false;
     std::thread thread_;
 };
 
@@ -264,7 +289,10 @@ TEST(EmailOrdemCompra, CredentialsTravelOnlyOverTls)
 
 TEST(EmailOrdemCompra, TheSmtpSenderDeliversTheMessageWithItsAttachment)
 {
-    const fs::path anexo = fs::temp_directory_path() / "oc_teste_anexo.pdf";
+    // A folder of this process: suites of several checkouts may run at the same time.
+    const fs::path pasta = fs::temp_directory_path() / ("oc_teste_" + std::to_string(::getpid()));
+    fs::create_directories(pasta);
+    const fs::path anexo = pasta / "oc_teste_anexo.pdf";
     std::ofstream(anexo) << "%PDF-1.4 conteudo";
     SmtpFalso smtp;
     TMensagemEmail m;
@@ -280,14 +308,15 @@ TEST(EmailOrdemCompra, TheSmtpSenderDeliversTheMessageWithItsAttachment)
     envio.TempoLimiteSegundos = 30;
     std::string erro;
     ASSERT_TRUE(envio.Enviar(m, erro)) << erro;
-    EXPECT_TRUE(EsperarAte([&] { return smtp.terminou.load(); }, 10000));
+    // No event loop here: the fake server says itself when the conversation is over.
+    EXPECT_TRUE(smtp.Esperar(std::chrono::seconds(30)));
     EXPECT_NE(smtp.conversa.find("MAIL FROM:<compras@loja.com>"), std::string::npos);
     EXPECT_NE(smtp.conversa.find("RCPT TO:<a@x.com>"), std::string::npos);
     EXPECT_NE(smtp.conversa.find("RCPT TO:<b@y.com>"), std::string::npos);
     EXPECT_NE(smtp.conversa.find("Subject: Ordem de Compra - Fornecedor"), std::string::npos);
     EXPECT_NE(smtp.conversa.find("filename=\"oc_teste_anexo.pdf\""), std::string::npos);
     EXPECT_NE(smtp.conversa.find("Número : 57"), std::string::npos);
-    fs::remove(anexo);
+    fs::remove_all(pasta);
 }
 
 TEST_F(Pedidos, ThePurchaseOrderEmailUsesTheOwnCompanysSettings)
