@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "atomic_file.h"
+#include "base64.h"
+#include "cnab_return.h"
 #include "currency.h"
 #include "json_member.h"
 #include "row_access.h"
@@ -226,6 +228,82 @@ Reply mailTitle(RequestContext& ctx)
     return Reply::json(Json::array({Json{{"referencia", integer(*title, "referencia")}, {"resultado", "E-mail registrado"}}}));
 }
 
+// POST CarregarRetornoBoletoFSC/ + {referencia: the account, arquivo: the return file in Base64}:
+// one row per paid or written-off title of the file, with what executing it would do. A file
+// that is not the account's, or not a well-formed return, is refused naming its line and field.
+Reply loadReturn(RequestContext& ctx)
+{
+    Json body;
+    if (!ctx.jsonBody(body))
+        return RequestContext::notJsonBody();
+    const std::int64_t accountRef = integer(body, "referencia");
+    RecordStore& store = ctx.server.records();
+    auto account = accountRef > 0 ? store.get(ctx.principal.company, requiredTable("banco"), accountRef) : std::nullopt;
+    if (!account)
+        return Reply::text("Erro: conta bancária não encontrada: " + std::to_string(accountRef), 400);
+    if (textNoCase(body, "nomeArquivo") == "Web")
+        return Reply::text("Erro: retorno pela web não disponível no servidor local", 400);
+    auto bytes = qv::tryBase64Decode(textNoCase(body, "arquivo"));
+    if (!bytes || bytes->empty())
+        return Reply::text("Erro: arquivo de retorno vazio ou não está em Base64", 400);
+    const std::string firstLine = bytes->substr(0, bytes->find('\n'));
+    if (firstLine.size() == 400 || (firstLine.size() == 401 && firstLine.back() == '\r'))
+        return Reply::text("Erro: Layout de retorno CNAB 400 não disponível no servidor local", 400);
+    CnabAccount expected;
+    expected.bank = textNoCase(*account, "numero");
+    expected.agency = textNoCase(*account, "agencia");
+    expected.account = textNoCase(*account, "conta");
+    expected.beneficiary = textNoCase(*account, "convenio");
+    if (expected.beneficiary.empty())
+        expected.beneficiary = textNoCase(*account, "codigoNoBanco");
+    std::vector<CnabTitle> read;
+    try {
+        read = readCnab240Return(*bytes, expected);
+    } catch (const CnabError& e) {
+        return Reply::text(std::string("Erro: ") + e.what(), 400);
+    }
+    const std::vector<Json> accountTitles = liveRows(store, ctx.principal.company, titles(), {equalsInteger("banco_Ref", accountRef)});
+    Json rows = Json::array();
+    for (const CnabTitle& t : read) {
+        const bool paid = cnabLiquidation(t.movement);
+        if (!paid && !cnabWriteOff(t.movement))
+            continue;   // other movements (entry confirmed, instructions) settle nothing
+        const Json* title = nullptr;
+        for (const Json& a : accountTitles) {
+            std::string n = textNoCase(a, "nossoNumero");
+            n.erase(0, std::min(n.find_first_not_of('0'), n.size()));
+            if (n == t.ourNumber)
+                title = &a;
+        }
+        std::string status = "Boleto não existe no sistema";
+        std::int64_t installment = 0;
+        if (title) {
+            installment = integer(*title, "registro_Ref");
+            auto row = store.get(ctx.principal.company, installments(), installment);
+            const bool executed = row && qv::toLowerAscii(textNoCase(*row, "executado")) == "sim";
+            status = !paid ? "Boleto cancelado" : executed ? "Boleto já executado" : "Boleto a executar";
+        }
+        rows.push_back(Json{{"referencia", static_cast<std::int64_t>(rows.size()) + 1},
+                            {"nossoNumero", t.ourNumber},
+                            {"empresa", title ? textNoCase(*title, "empresa_Razao") : std::string()},
+                            {"banco", expected.bank},
+                            {"agencia", expected.agency},
+                            {"conta", expected.account},
+                            {"valorOriginal", t.value.toDouble()},
+                            {"desconto", t.discount.toDouble()},
+                            {"juros", t.interest.toDouble()},
+                            {"taxa", t.fee.toDouble()},
+                            {"valorRecebido", t.paid.toDouble()},
+                            {"dataPagamento", t.paymentDate.empty() ? Json() : Json(t.paymentDate + "T00:00:00.000")},
+                            {"dataVencimento", t.dueDate.empty() ? Json() : Json(t.dueDate + "T00:00:00.000")},
+                            {"status", status},
+                            {"registro_Ref", installment}});
+    }
+    if (rows.empty())
+        return Reply::noRecords();
+    return Reply::json(rows);
+}
+
 } // namespace
 
 void registerChargesRoutes(Server& server)
@@ -247,8 +325,7 @@ void registerChargesRoutes(Server& server)
     // Remittance and return files are not made or read by the stand-in.
     server.addRoute("GET", "GerarRemessaBoletoFSC",
                     [](RequestContext&) { return Reply::text("Erro: Layout de remessa não disponível no servidor local", 400); });
-    server.addRoute("POST", "CarregarRetornoBoletoFSC",
-                    [](RequestContext&) { return Reply::text("Erro: Leitura de retorno não disponível no servidor local", 400); });
+    server.addRoute("POST", "CarregarRetornoBoletoFSC", loadReturn);
 }
 
 } // namespace qv::server

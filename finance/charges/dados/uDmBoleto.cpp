@@ -214,7 +214,12 @@ bool TDmBoleto::carregarRetorno(const char* rota, const std::string& arquivo, st
         const std::string texto = r.Falhou ? std::string() : r.TextoJson();
         if (r.Falhou || texto.rfind("{\"error\":", 0) == 0 || qv::toUpperAscii(texto).rfind("\"ERRO", 0) == 0 ||
             qv::toUpperAscii(texto).rfind("ERRO", 0) == 0) {
-            TExibirMensagem::Exibir(this, "Alerta#Erro ao consultar retorno boletos.");
+            // The server's reason (the line and field of a refused file) follows the message.
+            std::string motivo = r.Falhou ? r.DetalheFalha() : texto;
+            if (motivo.size() >= 2 && motivo.front() == '"' && motivo.back() == '"') motivo = motivo.substr(1, motivo.size() - 2);
+            TExibirMensagem::Exibir(this, motivo.empty() ? "Alerta#Erro ao consultar retorno boletos."
+                                                         : "Alerta#Erro ao consultar retorno boletos.\r<S1>",
+                                    {motivo});
             return false;
         }
         if (carregarLinhas) {

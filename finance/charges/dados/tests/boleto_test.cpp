@@ -4,7 +4,9 @@
 
 #include <filesystem>
 
+#include "atomic_file.h"
 #include "charges_routes.h"
+#include "cnab_fixture.h"
 #include "commerce_routes.h"
 #include "paths.h"
 #include "server.h"
@@ -34,7 +36,8 @@ protected:
         autor.company = demo.companyRef;
         autor.user = demo.userRef;
         conta = servidor->records().insert(autor, *qv::server::findTable("banco"),
-                                           {{"descricao", "Banco do Brasil"}, {"numero", "001"}, {"nossoNumero", 100}});
+                                           {{"descricao", "Banco do Brasil"}, {"numero", "001"}, {"nossoNumero", 100},
+                                            {"agencia", "1234"}, {"conta", "56789"}, {"convenio", "1234567"}});
     }
     void TearDown() override
     {
@@ -143,6 +146,46 @@ TEST_F(Boletos, AReturnSettlesTheInstallmentOnce)
 
     EXPECT_FALSE(dm.CancelarRetornoBoletoFSC(ref, "999"));
     EXPECT_TRUE(dm.CancelarRetornoBoletoFSC(ref, "101"));
+}
+
+TEST_F(Boletos, AReturnFileListsWhatEachTitleWouldDoAndForeignFilesAreRefused)
+{
+    const std::int32_t a = parcela("150.75"), b = parcela("80"), c = parcela("20");
+    for (std::int32_t p : {a, b, c}) ASSERT_TRUE(dm.GerarBoletoFSC(p, false, 0, qv::encodeDate(2027, 2, 10)));   // 101, 102, 103
+    ASSERT_TRUE(dm.ExecutarRetornoBoletoFSC(b, qv::encodeDate(2027, 2, 1), Currency(), Currency(), Currency::parse("80")));
+    cnab_teste::Arquivo arq;
+    auto titulo = [](const char* movimento, const char* nosso, std::int64_t valor) {
+        cnab_teste::Titulo t;
+        t.movimento = movimento;
+        t.nossoNumero = nosso;
+        t.valorCentavos = valor;
+        t.pagoCentavos = valor;
+        return t;
+    };
+    arq.titulos = {titulo("06", "101", 15075), titulo("06", "102", 8000), titulo("09", "103", 2000),
+                   titulo("06", "777", 500), titulo("02", "101", 15075)};
+    const auto arquivo = lugares.root() / "retorno.ret";
+    qv::writeFileAtomically(arquivo, cnab_teste::Texto(cnab_teste::Linhas(arq)));
+    for (int vez = 0; vez < 2; ++vez) {   // the same file loaded twice reads the same
+        ASSERT_TRUE(dm.CarregarRetornoBoletoFSC(arquivo.string(), static_cast<std::int32_t>(conta), 0, 0))
+            << testing::PrintToString(textos());
+        qv::MemTable& t = dm.TabelaRetorno();
+        ASSERT_EQ(t.recordCount(), 4);   // the entry confirmation settles nothing
+        std::vector<std::string> status;
+        for (t.first(); !t.eof(); t.next())
+            status.push_back(t.field("nossoNumero").asString() + " " + t.field("status").asString());
+        EXPECT_EQ(status, (std::vector<std::string>{"101 Boleto a executar", "102 Boleto já executado",
+                                                    "103 Boleto cancelado", "777 Boleto não existe no sistema"}));
+        t.first();
+        EXPECT_EQ(t.field("valorRecebido").asCurrency(), Currency::parse("150.75"));
+        EXPECT_EQ(t.field("registro_Ref").asInteger(), a);
+    }
+
+    // Another bank's file: refused naming the line and field.
+    arq.banco = "237";
+    qv::writeFileAtomically(arquivo, cnab_teste::Texto(cnab_teste::Linhas(arq)));
+    EXPECT_FALSE(dm.CarregarRetornoBoletoFSC(arquivo.string(), static_cast<std::int32_t>(conta), 0, 0));
+    EXPECT_NE(textos().back().find("Linha 1, campo banco"), std::string::npos) << textos().back();
 }
 
 TEST_F(Boletos, RemittanceSelectionAndFilesTheStandInDoesNotMake)

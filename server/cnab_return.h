@@ -1,0 +1,50 @@
+// Reading a bank's return file in the FEBRABAN 240-position layout (file header, lot header,
+// segments T and U of each title, lot trailer, file trailer), checked strictly: every line has
+// exactly 240 positions and a known record type, numeric fields hold digits, the header names the
+// expected bank, agency, account and beneficiary code, and the trailers' counts and sums agree.
+// A file that fails any check is refused naming its line and field; nothing of it is used.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "currency.h"
+
+namespace qv::server {
+
+class CnabError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// What the header must carry; an empty expectation is not checked.
+struct CnabAccount {
+    std::string bank;            // 3 digits
+    std::string agency;          // digits (leading zeros do not count)
+    std::string account;         // digits
+    std::string beneficiary;     // the beneficiary code in the bank (digits, leading zeros do not count)
+};
+
+struct CnabTitle {
+    int line = 0;                // line of its segment T (from 1)
+    std::string movement;        // movement code, e.g. "06" liquidation, "09" write-off
+    std::string ourNumber;       // nosso número, trimmed, leading zeros removed
+    std::string dueDate;         // yyyy-mm-dd (empty when all zeros)
+    Currency value;              // title value
+    Currency fee;                // bank fee
+    Currency interest;           // interest, fine and charges (segment U)
+    Currency discount;
+    Currency paid;               // amount paid by the payer
+    std::string paymentDate;     // yyyy-mm-dd of the occurrence (empty when all zeros)
+};
+
+// Throws CnabError("Linha <n>, campo <name>: <why>") for anything the layout does not allow.
+std::vector<CnabTitle> readCnab240Return(const std::string& text, const CnabAccount& expected);
+
+// Whether a movement code pays the title or writes it off in the bank.
+bool cnabLiquidation(const std::string& movement);
+bool cnabWriteOff(const std::string& movement);
+
+} // namespace qv::server

@@ -1,0 +1,123 @@
+// Return files in the FEBRABAN 240-position layout, built field by field at the positions of the
+// layout, for the tests of the return reader.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace cnab_teste {
+
+// A line of 240 blanks with `texto` written from position `de` (from 1).
+inline void Por(std::string& linha, int de, const std::string& texto) { linha.replace(static_cast<std::size_t>(de - 1), texto.size(), texto); }
+
+inline std::string Num(std::int64_t v, int largura)
+{
+    std::string s = std::to_string(v);
+    return std::string(static_cast<std::size_t>(largura) - s.size(), '0') + s;
+}
+
+struct Titulo {
+    std::string movimento = "06";
+    std::string nossoNumero;
+    std::int64_t valorCentavos = 0;
+    std::int64_t pagoCentavos = 0;
+    std::int64_t jurosCentavos = 0;
+    std::int64_t descontoCentavos = 0;
+    std::int64_t tarifaCentavos = 0;
+    std::string vencimento = "10022027";
+    std::string pagamento = "09022027";
+};
+
+struct Arquivo {
+    std::string banco = "001";
+    std::string agencia = "01234";
+    std::string conta = "000000056789";
+    std::string convenio = "1234567";
+    std::vector<Titulo> titulos;
+    bool totaisNoTrailer = true;
+};
+
+inline std::vector<std::string> Linhas(const Arquivo& a)
+{
+    std::vector<std::string> l;
+    auto nova = [&](char tipo, const std::string& lote) {
+        std::string s(240, ' ');
+        Por(s, 1, a.banco);
+        Por(s, 4, lote);
+        s[7] = tipo;
+        return s;
+    };
+    std::string h = nova('0', "0000");
+    Por(h, 18, "2");
+    Por(h, 19, "12345678000199");
+    Por(h, 33, a.convenio);
+    Por(h, 53, a.agencia);
+    Por(h, 58, "0");
+    Por(h, 59, a.conta);
+    Por(h, 71, "0");
+    Por(h, 73, "EMPRESA TESTE LTDA");
+    h[142] = '2';
+    Por(h, 144, "11022027");
+    Por(h, 152, "101500");
+    Por(h, 158, "000001");
+    Por(h, 164, "101");
+    l.push_back(h);
+    std::string hl = nova('1', "0001");
+    hl[8] = 'T';
+    Por(hl, 10, "01");
+    Por(hl, 14, "060");
+    l.push_back(hl);
+    int seq = 0;
+    std::int64_t soma = 0;
+    for (const Titulo& t : a.titulos) {
+        std::string T = nova('3', "0001");
+        Por(T, 9, Num(++seq, 5));
+        T[13] = 'T';
+        Por(T, 16, t.movimento);
+        Por(T, 18, a.agencia);
+        Por(T, 23, "0");
+        Por(T, 24, a.conta);
+        Por(T, 36, "0");
+        Por(T, 38, t.nossoNumero + std::string(20 - t.nossoNumero.size(), ' '));
+        Por(T, 58, "1");
+        Por(T, 74, t.vencimento);
+        Por(T, 82, Num(t.valorCentavos, 15));
+        Por(T, 97, a.banco);
+        Por(T, 199, Num(t.tarifaCentavos, 15));
+        l.push_back(T);
+        std::string U = nova('3', "0001");
+        Por(U, 9, Num(++seq, 5));
+        U[13] = 'U';
+        Por(U, 16, t.movimento);
+        Por(U, 18, Num(t.jurosCentavos, 15));
+        Por(U, 33, Num(t.descontoCentavos, 15));
+        Por(U, 48, Num(0, 15));
+        Por(U, 63, Num(0, 15));
+        Por(U, 78, Num(t.pagoCentavos, 15));
+        Por(U, 93, Num(t.pagoCentavos - t.tarifaCentavos, 15));
+        Por(U, 138, t.pagamento);
+        Por(U, 146, t.pagamento);
+        l.push_back(U);
+        soma += t.valorCentavos;
+    }
+    std::string tl = nova('5', "0001");
+    Por(tl, 18, Num(static_cast<std::int64_t>(2 + 2 * a.titulos.size()), 6));
+    Por(tl, 24, Num(a.totaisNoTrailer ? static_cast<std::int64_t>(a.titulos.size()) : 0, 6));
+    Por(tl, 30, Num(a.totaisNoTrailer ? soma : 0, 17));
+    l.push_back(tl);
+    std::string ta = nova('9', "9999");
+    Por(ta, 18, Num(1, 6));
+    Por(ta, 24, Num(static_cast<std::int64_t>(l.size()) + 1, 6));
+    l.push_back(ta);
+    return l;
+}
+
+inline std::string Texto(const std::vector<std::string>& linhas)
+{
+    std::string s;
+    for (const auto& l : linhas) s += l + "\r\n";
+    return s;
+}
+
+} // namespace cnab_teste

@@ -1,0 +1,94 @@
+// The 240-position return reader: a good file read exactly, and a table of files it refuses
+// naming the line and field.
+#include <gtest/gtest.h>
+
+#include "cnab_fixture.h"
+#include "cnab_return.h"
+
+using namespace qv::server;
+using namespace cnab_teste;
+
+namespace {
+
+Arquivo Exemplo()
+{
+    Arquivo a;
+    Titulo pago;
+    pago.nossoNumero = "00000000000000000101";
+    pago.valorCentavos = 15075;
+    pago.pagoCentavos = 15325;
+    pago.jurosCentavos = 250;
+    pago.tarifaCentavos = 190;
+    Titulo baixado;
+    baixado.movimento = "09";
+    baixado.nossoNumero = "102";
+    baixado.valorCentavos = 8000;
+    baixado.pagamento = "00000000";
+    a.titulos = {pago, baixado};
+    return a;
+}
+
+const CnabAccount kConta{"001", "1234", "56789", "1234567"};
+
+} // namespace
+
+TEST(RetornoCnab240, AGoodFileIsReadExactly)
+{
+    auto titulos = readCnab240Return(Texto(Linhas(Exemplo())), kConta);
+    ASSERT_EQ(titulos.size(), 2u);
+    EXPECT_EQ(titulos[0].line, 3);
+    EXPECT_EQ(titulos[0].ourNumber, "101");
+    EXPECT_EQ(titulos[0].movement, "06");
+    EXPECT_TRUE(cnabLiquidation(titulos[0].movement));
+    EXPECT_EQ(titulos[0].value, Currency::parse("150.75"));
+    EXPECT_EQ(titulos[0].paid, Currency::parse("153.25"));
+    EXPECT_EQ(titulos[0].interest, Currency::parse("2.50"));
+    EXPECT_EQ(titulos[0].fee, Currency::parse("1.90"));
+    EXPECT_EQ(titulos[0].dueDate, "2027-02-10");
+    EXPECT_EQ(titulos[0].paymentDate, "2027-02-09");
+    EXPECT_TRUE(cnabWriteOff(titulos[1].movement));
+    EXPECT_EQ(titulos[1].paymentDate, "");
+    // Totals the bank left at zero are not compared; LF-only line ends read the same.
+    Arquivo semTotais = Exemplo();
+    semTotais.totaisNoTrailer = false;
+    std::string lf;
+    for (const auto& l : Linhas(semTotais)) lf += l + "\n";
+    EXPECT_EQ(readCnab240Return(lf, kConta).size(), 2u);
+}
+
+TEST(RetornoCnab240, MalformedOrForeignFilesAreRefusedNamingLineAndField)
+{
+    struct Caso {
+        const char* nome;
+        std::function<void(std::vector<std::string>&)> estragar;
+        const char* mensagem;
+    };
+    const std::vector<Caso> casos = {
+        {"outro banco", [](auto& l) { for (auto& x : l) Por(x, 1, "237"); }, "Linha 1, campo banco"},
+        {"outra conta", [](auto& l) { Por(l[0], 59, "000000099999"); }, "Linha 1, campo conta"},
+        {"outra agência", [](auto& l) { Por(l[0], 53, "09999"); }, "Linha 1, campo agência"},
+        {"outro convênio", [](auto& l) { Por(l[0], 33, "7654321"); }, "Linha 1, campo código do beneficiário"},
+        {"linha curta", [](auto& l) { l[2].pop_back(); }, "Linha 3, campo registro: tamanho 239"},
+        {"tipo desconhecido", [](auto& l) { l[3][7] = '7'; }, "Linha 4, campo tipo de registro"},
+        {"valor com letra", [](auto& l) { Por(l[2], 90, "A"); }, "Linha 3, campo valor do título"},
+        {"data impossível", [](auto& l) { Por(l[2], 74, "32132027"); }, "Linha 3, campo vencimento"},
+        {"remessa", [](auto& l) { l[0][142] = '1'; }, "Linha 1, campo código remessa/retorno"},
+        {"contagem do lote", [](auto& l) { Por(l[6], 18, "000009"); }, "Linha 7, campo quantidade de registros do lote"},
+        {"soma do lote", [](auto& l) { Por(l[6], 30, "00000000000099999"); }, "Linha 7, campo totais do lote"},
+        {"contagem do arquivo", [](auto& l) { Por(l[7], 24, "000099"); }, "Linha 8, campo quantidade de registros"},
+        {"U sem T", [](auto& l) { l.erase(l.begin() + 2); }, "Linha 3, campo segmento"},
+        {"sem trailer", [](auto& l) { l.pop_back(); }, "sem trailer"},
+        {"nosso número com letra", [](auto& l) { Por(l[2], 38, "10X"); }, "Linha 3, campo nosso número"},
+    };
+    for (const Caso& c : casos) {
+        auto linhas = Linhas(Exemplo());
+        c.estragar(linhas);
+        try {
+            readCnab240Return(Texto(linhas), kConta);
+            ADD_FAILURE() << c.nome << ": accepted";
+        } catch (const CnabError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.mensagem), std::string::npos) << c.nome << ": " << e.what();
+        }
+    }
+    EXPECT_THROW(readCnab240Return("", kConta), CnabError);
+}
