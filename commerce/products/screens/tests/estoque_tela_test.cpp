@@ -52,7 +52,9 @@ TEST_F(ProdutosTest, CadastroDeEstoques)
     mensagens_->Responder(mrSim);
     f.btnGravarClick();
     for (const auto& e : dm.Buscar(false)) {
-        if (e["Referencia"] == 1) EXPECT_EQ(e["Status"], "Ativo");
+        if (e["Referencia"] == 1) {
+            EXPECT_EQ(e["Status"], "Ativo");
+        }
     }
 
     // A refused save names the error and keeps the screen.
