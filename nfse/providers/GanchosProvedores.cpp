@@ -61,4 +61,40 @@ void GanchoSchemasBetha(TFscNFSeXProvider& p)
     s.CancelarNFSe = "servico_cancelar_nfse_envio_v01.xsd";
 }
 
+void GanchoCabecalhoVersaTecnologia(TFscNFSeXProvider& p)
+{
+    const bool producao = p.Owner()->Configuracoes().WebServices().AmbienteCodigo() == 1;
+    p.ConfigMsgDados().DadosCabecalho =
+        p.GerarCabecalho(producao ? p.ConfigWebServices().Producao.NameSpace : p.ConfigWebServices().Homologacao.NameSpace);
+}
+
+void GanchoEspacoProducao(TFscNFSeXProvider& p) { p.DefinirNameSpace(p.ConfigWebServices().Producao.XMLNameSpace); }
+
+void GanchoEspacoVersaTecnologia204(TFscNFSeXProvider& p)
+{
+    const bool grupoIBSCBS = p.ConfigGeral().Params.TemParametro("GerarGrupoIBSCBS");
+    std::string espaco;
+    if (grupoIBSCBS)
+        espaco = std::string(kNameSpaceABRASFv2);
+    else if (p.Owner()->Configuracoes().WebServices().AmbienteCodigo() == 1)
+        espaco = p.ConfigWebServices().Producao.XMLNameSpace;
+    else
+        espaco = p.ConfigWebServices().Homologacao.XMLNameSpace;
+    p.ConfigMsgDados().DadosCabecalho = p.GerarCabecalho(espaco);
+    if (grupoIBSCBS) {
+        p.DefinirNameSpace(espaco);
+        p.DefinirSchemas("nfse.xsd");
+    } else {
+        p.DefinirNameSpace(p.ConfigWebServices().Producao.XMLNameSpace);
+        p.DefinirSchemas("nfse_v204.xsd");
+    }
+}
+
+void GanchoEspacoWebISS(TFscNFSeXProvider& p)
+{
+    std::string_view espaco = kNameSpaceABRASFv2;
+    espaco.remove_suffix(4);   // ".xsd"
+    p.DefinirNameSpace(std::string(espaco));
+}
+
 } // namespace nfse

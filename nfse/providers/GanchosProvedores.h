@@ -23,4 +23,19 @@ int ObterSubVersaoBetha(TFscNFSeXProvider& p);
 // services, the others "***".
 void GanchoSchemasBetha(TFscNFSeXProvider& p);
 
+// VersaTecnologia 2.01/2.02: the header with the services table's namespace of the environment in
+// use (its "NameSpace" key, not the XML one).
+void GanchoCabecalhoVersaTecnologia(TFscNFSeXProvider& p);
+
+// DefinirNameSpace with the services table's production XML namespace, whatever the environment.
+void GanchoEspacoProducao(TFscNFSeXProvider& p);
+
+// VersaTecnologia 2.04: with the city parameter "GerarGrupoIBSCBS" the ABRASF 2 namespace for the
+// header and the messages and "nfse.xsd"; without it the header takes the environment's XML
+// namespace, the messages the production one, and "nfse_v204.xsd".
+void GanchoEspacoVersaTecnologia204(TFscNFSeXProvider& p);
+
+// WebISS 1.x: the ABRASF 2 namespace without its ".xsd" ending.
+void GanchoEspacoWebISS(TFscNFSeXProvider& p);
+
 } // namespace nfse

@@ -45,4 +45,20 @@ void TNFSeR_SimplISS203::LerServico(qv::XmlNode no)
     NFSe.OutrasInformacoes = QuebrasParaCRLF(Substituir(Texto(servico, "OutrasInformacoes"), "&lt;br&gt;", FpQuebradeLinha));
 }
 
+void TNFSeR_WebISS202::LerInfNfse(qv::XmlNode no)
+{
+    qv::XmlNode inf = no ? no.child("InfNfse") : qv::XmlNode();
+    TNFSeR_ABRASFv2::LerInfNfse(no);
+    if (!inf) return;
+    qv::XmlNode grupo = inf.child("IBSCBS");
+    if (grupo) LerIBSCBSNFSe(grupo, NFSe.infNFSe.IBSCBS);
+}
+
+void TNFSeR_WebISS202::LerInfDeclaracaoPrestacaoServico(qv::XmlNode no)
+{
+    TNFSeR_ABRASFv2::LerInfDeclaracaoPrestacaoServico(no);
+    qv::XmlNode inf = no ? no.child("InfDeclaracaoPrestacaoServico") : qv::XmlNode();
+    if (inf) LerIBSCBS(inf.child("IBSCBS"), NFSe.IBSCBS);
+}
+
 } // namespace nfse

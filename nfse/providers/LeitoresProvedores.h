@@ -63,4 +63,15 @@ protected:
     void LerServico(qv::XmlNode no) override;
 };
 
+// WebISS 2.02: the NFS-e's and the declaration's IBS/CBS groups, besides the ABRASF 2 reading.
+class TNFSeR_WebISS202 : public TNFSeR_ABRASFv2 {
+public:
+    using TNFSeR_ABRASFv2::TNFSeR_ABRASFv2;
+    std::string NomeClasse() const override { return "TNFSeR_WebISS202"; }
+
+protected:
+    void LerInfNfse(qv::XmlNode no) override;
+    void LerInfDeclaracaoPrestacaoServico(qv::XmlNode no) override;
+};
+
 } // namespace nfse

@@ -94,7 +94,22 @@ const char* kTabela =
     "[9300129]\r\nNome=BY\r\nUF=SP\r\nProvedor=DBSeller\r\nVersao=1.01\r\nParams=APIPropria:\r\n"
     "[9300130]\r\nNome=BZ\r\nUF=SP\r\nProvedor=Coplan\r\nVersao=2.01\r\n"
     "[9300131]\r\nNome=CA\r\nUF=SP\r\nProvedor=Coplan\r\nVersao=1.01\r\nParams=APIPropria:\r\n"
-    "[9300132]\r\nNome=CB\r\nUF=SP\r\nProvedor=DBSeller\r\nVersao=2.03\r\n";
+    "[9300132]\r\nNome=CB\r\nUF=SP\r\nProvedor=DBSeller\r\nVersao=2.03\r\n"
+    "[9300141]\r\nNome=CC\r\nUF=SP\r\nProvedor=Tributus\r\nVersao=2.04\r\n"
+    "[9300142]\r\nNome=CD\r\nUF=SP\r\nProvedor=VersaTecnologia\r\nVersao=2.00\r\n"
+    "[9300143]\r\nNome=CE\r\nUF=SP\r\nProvedor=VersaTecnologia\r\nVersao=2.01\r\nProNameSpace=urn:pro-ns\r\n"
+    "HomNameSpace=urn:hom-ns\r\nProXMLNameSpace=urn:pro-xml\r\nHomXMLNameSpace=urn:hom-xml\r\n"
+    "[9300144]\r\nNome=CF\r\nUF=SP\r\nProvedor=VersaTecnologia\r\nVersao=2.02\r\nProNameSpace=urn:pro-ns\r\n"
+    "HomNameSpace=urn:hom-ns\r\nProXMLNameSpace=urn:pro-xml\r\nHomXMLNameSpace=urn:hom-xml\r\n"
+    "[9300145]\r\nNome=CG\r\nUF=SP\r\nProvedor=VersaTecnologia\r\nVersao=2.04\r\nProXMLNameSpace=urn:pro-xml\r\n"
+    "HomXMLNameSpace=urn:hom-xml\r\n"
+    "[9300146]\r\nNome=CH\r\nUF=SP\r\nProvedor=VersaTecnologia\r\nVersao=2.04\r\nProXMLNameSpace=urn:pro-xml\r\n"
+    "HomXMLNameSpace=urn:hom-xml\r\nParams=GerarGrupoIBSCBS:\r\n"
+    "[9300147]\r\nNome=CI\r\nUF=SP\r\nProvedor=VersaTecnologia\r\nVersao=2.03\r\n"
+    "[9300148]\r\nNome=CJ\r\nUF=SP\r\nProvedor=Virtual\r\nVersao=2.02\r\n"
+    "[9300149]\r\nNome=CK\r\nUF=SP\r\nProvedor=WebISS\r\nVersao=1.00\r\n"
+    "[9300150]\r\nNome=CL\r\nUF=SP\r\nProvedor=WebISS\r\nVersao=2.02\r\n"
+    "[9300151]\r\nNome=CM\r\nUF=SP\r\nProvedor=WebISS\r\nVersao=2.03\r\n";
 
 std::string cabecalho(const char* versao, const char* xmlns, const char* dados)
 {
@@ -752,4 +767,113 @@ TEST(FamiliasNFSe, BHISSaCoplan)
         "<Discriminacao>a&>b|c</Discriminacao></Servico></InfRps></Rps>");
     EXPECT_EQ(componente.NotasFiscais().Items(0).NFSe().Servico.Discriminacao, "a b\r\nc");
     EXPECT_NE(componente.NotasFiscais().Items(0).XmlRps.find("a b|c"), std::string::npos);
+}
+
+TEST(FamiliasNFSe, TributusAWebISS)
+{
+    qv::paths::ScopedPlacesOverride lugares;
+    std::filesystem::create_directories(lugares.places().data);
+    qv::writeFileAtomically(lugares.places().data / "FscNFSeXServicos.ini", kTabela);
+    TFscNFSeXProviderManager::Limpar();
+    RegistrarProvedoresNFSe();
+    TFscNFSeX componente;
+    const char* webiss = "http://www.abrasf.org.br/nfse";
+    const Esperado casos[] = {
+        {9300141, "TFscNFSeProviderTributus204", TLayout::loABRASF, "id", ";", "2.04", "2.04", cabecalho("2.04", kAbrasf2, "2.04"), kAbrasf2},
+        {9300142, "TFscNFSeProviderVersaTecnologia200", TLayout::loABRASF, "Id", ";", "2.00", "2.00", cabecalho("2.00", kAbrasf2, "2.00"), kAbrasf2},
+        // Test environment: the header from the table's test namespace, messages the production XML one.
+        {9300143, "TFscNFSeProviderVersaTecnologia201", TLayout::loABRASF, "Id", ";", "2.01", "201", cabecalho("201", "urn:hom-ns", "2.01"), "urn:pro-xml"},
+        {9300144, "TFscNFSeProviderVersaTecnologia202", TLayout::loABRASF, "Id", ";", "2.02", "202", cabecalho("202", "urn:hom-ns", "2.02"), "urn:pro-xml"},
+        {9300145, "TFscNFSeProviderVersaTecnologia204", TLayout::loABRASF, "Id", ";", "2.04", "204", cabecalho("204", "urn:hom-xml", "2.04"), "urn:pro-xml"},
+        {9300146, "TFscNFSeProviderVersaTecnologia204", TLayout::loABRASF, "Id", ";", "2.04", "204", cabecalho("204", kAbrasf2, "2.04"), kAbrasf2},
+        {9300148, "TFscNFSeProviderVirtual202", TLayout::loABRASF, "Id", ";", "2.02", "2.02", cabecalho("2.02", kAbrasf2, "2.02"), kAbrasf2},
+        {9300149, "TFscNFSeProviderWebISS", TLayout::loABRASF, "Id", ";", "1.00", "1.00", cabecalho("1.00", webiss, "1.00"), webiss},
+        {9300150, "TFscNFSeProviderWebISS202", TLayout::loABRASF, "Id", ";", "2.02", "2.02", cabecalho("2.02", kAbrasf2, "2.02"), kAbrasf2},
+    };
+    for (const auto& c : casos) {
+        componente.Configuracoes().Geral().SetCodigoMunicipio(c.cidade);
+        ASSERT_TRUE(componente.Provider()) << c.classe;
+        IFscNFSeXProvider& p = *componente.Provider();
+        EXPECT_EQ(p.NomeClasse(), c.classe);
+        EXPECT_EQ(p.ConfigGeral().Identificador, c.identificador) << c.classe;
+        EXPECT_EQ(p.ConfigGeral().QuebradeLinha, c.quebra) << c.classe;
+        EXPECT_EQ(p.ConfigWebServices().VersaoDados, c.versaoDados) << c.classe;
+        EXPECT_EQ(p.ConfigWebServices().VersaoAtrib, c.versaoAtrib) << c.classe;
+        EXPECT_EQ(p.ConfigMsgDados().DadosCabecalho, c.cabecalho) << c.classe;
+        EXPECT_EQ(p.ConfigMsgDados().XmlRps.xmlns, c.xmlnsRps) << c.classe;
+    }
+    for (int cidade : {9300147, 9300151}) {
+        componente.Configuracoes().Geral().SetCodigoMunicipio(cidade);
+        EXPECT_FALSE(componente.Provider()) << cidade;
+    }
+
+    // Particulars.
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300141);
+    EXPECT_TRUE(componente.Configuracoes().Geral().Autenticacao.RequerChaveAutorizacao);
+    EXPECT_TRUE(componente.Provider()->ConfigMsgDados().GerarPrestadorLoteRps);
+    EXPECT_TRUE(componente.Provider()->ConfigAssinar().RpsSubstituirNFSe);
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300143);
+    EXPECT_EQ(componente.Provider()->ConfigSchemas().Recepcionar, "nfse_v201.xsd");
+    EXPECT_TRUE(componente.Provider()->ConfigSchemas().Validar);
+    EXPECT_FALSE(componente.Provider()->ConfigGeral().UseCertificateHTTP);
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300145);
+    EXPECT_EQ(componente.Provider()->ConfigSchemas().Recepcionar, "nfse_v204.xsd");
+    EXPECT_FALSE(componente.Provider()->ConfigAssinar().CancelarNFSe);
+    EXPECT_TRUE(componente.Provider()->ConfigMsgDados().GerarPrestadorLoteRps);
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300146);
+    EXPECT_EQ(componente.Provider()->ConfigSchemas().Recepcionar, "nfse.xsd");
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300149);
+    EXPECT_EQ(componente.Provider()->ConfigGeral().NumMaxRpsGerar, 3);
+    EXPECT_EQ(componente.Provider()->ConfigSchemas().GerarNFSe, "servico_gerar_nfse_envio.xsd");
+    EXPECT_EQ(componente.Provider()->ConfigSchemas().ConsultarSituacao, "servico_consultar_situacao_lote_rps_envio.xsd");
+    EXPECT_EQ(componente.Provider()->ConfigSchemas().ConsultarNFSePorFaixa, "***");
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300150);
+    EXPECT_TRUE(componente.Provider()->ConfigAssinar().SubstituirNFSe);
+
+    // VersaTecnologia's withholding party, for every version.
+    for (int cidade : {9300142, 9300143, 9300145}) {
+        componente.Configuracoes().Geral().SetCodigoMunicipio(cidade);
+        IFscNFSeXProvider& p = *componente.Provider();
+        bool ok = false;
+        EXPECT_EQ(p.StrToResponsavelRetencao(ok, "2"), TnfseResponsavelRetencao::rtPrestador);
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(p.StrToResponsavelRetencao(ok, "3"), TnfseResponsavelRetencao::rtTomador);
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(p.ResponsavelRetencaoToStr(TnfseResponsavelRetencao::rtNenhum), "");
+        EXPECT_EQ(p.ResponsavelRetencaoDescricao(TnfseResponsavelRetencao::rtTomador), "1 - Tomador");
+        EXPECT_EQ(p.ResponsavelRetencaoDescricao(TnfseResponsavelRetencao::rtIntermediario), "");
+        EXPECT_THROW(p.ResponsavelRetencaoToStr(TnfseResponsavelRetencao::rtIntermediario), dfe::EFscException);
+        componente.NotasFiscais().Clear();
+        componente.NotasFiscais().LoadFromString(
+            "<Rps><InfDeclaracaoPrestacaoServico><Servico><Valores><ValorServicos>1</ValorServicos></Valores>"
+            "<ResponsavelRetencao>2</ResponsavelRetencao></Servico></InfDeclaracaoPrestacaoServico></Rps>");
+        EXPECT_EQ(componente.NotasFiscais().Items(0).NFSe().Servico.ResponsavelRetencao, TnfseResponsavelRetencao::rtPrestador);
+    }
+
+    // WebISS 2.02: the IBS/CBS groups of the NFS-e and of its declaration.
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300150);
+    componente.NotasFiscais().Clear();
+    componente.NotasFiscais().LoadFromString(
+        "<CompNfse><Nfse><InfNfse Id=\"w\"><Numero>9</Numero><IBSCBS><xLocalidadeIncid>Local</xLocalidadeIncid>"
+        "<pRedutor>5.00</pRedutor></IBSCBS><DeclaracaoPrestacaoServico><InfDeclaracaoPrestacaoServico><Servico><Valores>"
+        "<ValorServicos>1</ValorServicos></Valores></Servico><IBSCBS><finNFSe>0</finNFSe><indFinal>0</indFinal>"
+        "<cIndOp>100301</cIndOp><indDest>0</indDest></IBSCBS></InfDeclaracaoPrestacaoServico></DeclaracaoPrestacaoServico>"
+        "</InfNfse></Nfse></CompNfse>");
+    {
+        const TNFSe& n = componente.NotasFiscais().Items(0).NFSe();
+        EXPECT_EQ(n.Numero, "9");
+        EXPECT_EQ(n.infNFSe.IBSCBS.xLocalidadeIncid, "Local");
+        EXPECT_DOUBLE_EQ(n.infNFSe.IBSCBS.pRedutor, 5);
+        EXPECT_EQ(n.IBSCBS.cIndOp, "100301");
+    }
+    // Without the groups (and with the declaration's information element as the root) nothing of them is read.
+    componente.NotasFiscais().Clear();
+    componente.NotasFiscais().LoadFromString(
+        "<CompNfse><Nfse><InfNfse Id=\"w\"><Numero>10</Numero></InfNfse></Nfse></CompNfse>");
+    EXPECT_EQ(componente.NotasFiscais().Items(0).NFSe().infNFSe.IBSCBS.xLocalidadeIncid, "");
+    componente.NotasFiscais().Clear();
+    componente.NotasFiscais().LoadFromString(
+        "<InfDeclaracaoPrestacaoServico><Servico><Valores><ValorServicos>1</ValorServicos></Valores></Servico>"
+        "<IBSCBS><cIndOp>100301</cIndOp></IBSCBS></InfDeclaracaoPrestacaoServico>");
+    EXPECT_EQ(componente.NotasFiscais().Items(0).NFSe().IBSCBS.cIndOp, "");
 }
