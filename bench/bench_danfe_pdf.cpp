@@ -79,14 +79,9 @@ void BM_DanfePdf(benchmark::State& state)
             TFscNFe nfe;
             nfe.NotasFiscais().LoadFromString(xml);
             const TNFe& n = nfe.NotasFiscais().Items(0).NFe();
-            QByteArray bytes;
-            QBuffer buffer(&bytes);
-            buffer.open(QIODevice::WriteOnly);
-            QPdfWriter writer(&buffer);
-            writer.setResolution(1200);
-            writer.setPageSize(QPageSize(QPageSize::A4));
-            writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-            QPainter p(&writer);
+            PdfNu pdf;
+            QPdfWriter& writer = pdf.writer;
+            QPainter& p = *pdf.painter;
             QFont f(QStringLiteral("Liberation Sans"));
             f.setPointSizeF(6);
             p.setFont(f);

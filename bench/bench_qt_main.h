@@ -4,7 +4,10 @@
 
 #include <fonts.h>
 
+#include <QBuffer>
 #include <QGuiApplication>
+#include <QPainter>
+#include <QPdfWriter>
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +21,30 @@ inline void RegistrarRazao(benchmark::State& state, const char* nome, double seg
     state.counters[nomeBase] = segundosBase / double(state.iterations());
     state.counters[razao] = segundos / segundosBase;
 }
+
+// The floor of the PDF benchmarks: an A4 QPdfWriter at 1200 dpi without margins writing into
+// memory, and its painter.
+struct PdfNu {
+    QByteArray bytes;
+    QBuffer buffer{&bytes};
+    QPdfWriter writer{[this] {
+        buffer.open(QIODevice::WriteOnly);
+        return &buffer;
+    }()};
+    QPainter* painter = nullptr;
+    PdfNu()
+    {
+        writer.setResolution(1200);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        painter = new QPainter(&writer);
+    }
+    ~PdfNu() { delete painter; }
+    PdfNu(const PdfNu&) = delete;
+    PdfNu& operator=(const PdfNu&) = delete;
+    // Ends the document; the bytes are complete after it.
+    void terminar() { painter->end(); }
+};
 
 inline int ExecutarBenchmarksComFontes(int argc, char** argv)
 {

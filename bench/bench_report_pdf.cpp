@@ -61,14 +61,9 @@ double engineSeconds(MemTable& t)
 double bareSeconds(MemTable& t)
 {
     auto start = std::chrono::steady_clock::now();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    writer.setResolution(1200);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    QPainter p(&writer);
+    PdfNu pdf;
+    QPdfWriter& writer = pdf.writer;
+    QPainter& p = *pdf.painter;
     p.scale(1200.0 / 96, 1200.0 / 96);
     QFont f("Liberation Sans");
     f.setPointSizeF(10 * 96.0 / 1200);

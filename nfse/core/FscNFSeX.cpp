@@ -23,6 +23,66 @@ void TFscNFSeXDANFSeClass::SetFscNFSe(TFscNFSeX* valor)
     if (valor && valor->DANFSE() != this) valor->SetDANFSE(this);
 }
 
+void TFscNFSeXDANFSeClass::VisualizarDANFSe(TNFSe&) { throw EFscNFSeException("VisualizarDANFSe"); }
+void TFscNFSeXDANFSeClass::ImprimirDANFSe(TNFSe&) { throw EFscNFSeException("ImprimirDANFSe"); }
+void TFscNFSeXDANFSeClass::ImprimirDANFSePDF(TNFSe&) { throw EFscNFSeException("ImprimirDANFSePDF"); }
+
+namespace {
+void mesclar(std::string& destino, const std::string& documento, const std::string& configuracao)
+{
+    destino = documento.empty() ? configuracao : documento;
+}
+void sobrepor(std::string& destino, const std::string& documento)
+{
+    if (!documento.empty()) destino = documento;
+}
+TFscNFSeX& componente(TFscNFSeX* c)
+{
+    if (!c) throw EFscNFSeException("Componente FscNFSe não associado.");
+    return *c;
+}
+} // namespace
+
+void TFscNFSeXDANFSeClass::SetDadosPrestador()
+{
+    TFscNFSeX& c = componente(FFscNFSe);
+    const TNFSe& d = c.NotasFiscais().Items(0).NFSe();
+    const TEmitenteConfNFSe& e = c.Configuracoes().Geral().Emitente;
+    const TDadosEmitente& de = e.DadosEmitente;
+    const TDadosPrestador& p = d.Prestador;
+    mesclar(Prestador.RazaoSocial, p.RazaoSocial, e.RazSocial);
+    mesclar(Prestador.CNPJ, p.IdentificacaoPrestador.CpfCnpj, e.CNPJ);
+    mesclar(Prestador.InscricaoMunicipal, p.IdentificacaoPrestador.InscricaoMunicipal, e.InscMun);
+    mesclar(Prestador.InscricaoEstadual, p.IdentificacaoPrestador.InscricaoEstadual, de.InscricaoEstadual);
+    mesclar(Prestador.NomeFantasia, p.NomeFantasia, de.NomeFantasia);
+    mesclar(Prestador.Endereco, p.Endereco.Endereco, de.Endereco);
+    mesclar(Prestador.Numero, p.Endereco.Numero, de.Numero);
+    mesclar(Prestador.Complemento, p.Endereco.Complemento, de.Complemento);
+    mesclar(Prestador.Bairro, p.Endereco.Bairro, de.Bairro);
+    mesclar(Prestador.CEP, p.Endereco.CEP, de.CEP);
+    mesclar(Prestador.UF, p.Endereco.UF, de.UF);
+    mesclar(Prestador.Municipio, p.Endereco.xMunicipio, de.Municipio);
+    mesclar(Prestador.CodigoMunicipio, p.Endereco.CodigoMunicipio, de.CodigoMunicipio);
+    mesclar(Prestador.Fone, p.Contato.Telefone, de.Telefone);
+    mesclar(Prestador.EMail, p.Contato.Email, de.Email);
+}
+
+void TFscNFSeXDANFSeClass::SetDadosTomador(const TNFSe& NFSe)
+{
+    const TDadosTomador& t = NFSe.Tomador;
+    sobrepor(Tomador.InscricaoEstadual, t.IdentificacaoTomador.InscricaoEstadual);
+    sobrepor(Tomador.InscricaoMunicipal, t.IdentificacaoTomador.InscricaoMunicipal);
+    sobrepor(Tomador.Endereco, t.Endereco.Endereco);
+    sobrepor(Tomador.Complemento, t.Endereco.Complemento);
+    sobrepor(Tomador.Fone, t.Contato.Telefone);
+    sobrepor(Tomador.Email, t.Contato.Email);
+}
+
+void TFscNFSeXDANFSeClass::SetDadosTomador(int indice)
+{
+    SetDadosTomador(componente(FFscNFSe).NotasFiscais().Items(indice).NFSe());
+}
+
 // ------------------------------------------------------------------ component
 
 TFscNFSeX::TFscNFSeX() : dfe::TFscDFe(Adiado{})

@@ -21,8 +21,24 @@ public:
     using dfe::EFscDFeException::EFscDFeException;
 };
 
-// Base of the DANFSe printers. Linking is mutual: setting the component here links this printer
-// into it, and either side's destruction unlinks the other.
+// The provider's data a DANFSe prints: configured, then merged with the document and the issuer
+// settings by SetDadosPrestador.
+struct TPrestadorConfig {
+    std::string RazaoSocial, NomeFantasia, InscricaoMunicipal, InscricaoEstadual, CNPJ, Endereco, Complemento,
+        Municipio, UF, Fone, EMail, Logo, Numero, CEP, Bairro, CodigoMunicipio;
+};
+
+// The customer's data a DANFSe prints: configured, then overwritten by a document's non-empty values.
+struct TTomadorConfig {
+    std::string InscricaoEstadual, InscricaoMunicipal, Fone, Endereco, Complemento, Email;
+};
+
+enum class TTipoDANFSE { tpGeral, tpPadraoNacional };
+
+// Base of the DANFSe printers: their settings, the party merges and the link to the component.
+// Linking is mutual: setting the component here links this printer into it, and either side's
+// destruction unlinks the other. The operations a printer does not override raise an
+// EFscNFSeException whose message is the operation's name.
 class TFscNFSeXDANFSeClass {
 public:
     TFscNFSeXDANFSeClass() = default;
@@ -33,11 +49,32 @@ public:
     TFscNFSeX* FscNFSe() const { return FFscNFSe; }
     void SetFscNFSe(TFscNFSeX* valor);
 
+    TPrestadorConfig Prestador;
+    TTomadorConfig Tomador;
+    std::string Prefeitura;
+    std::string OutrasInformacaoesImp;  // printed first in the complementary information
+    std::string Atividade;
+    bool FormatarNumeroDocumentoNFSe = true;
+    bool Cancelada = false;
+    bool ImprimeCanhoto = false;
+    TTipoDANFSE TipoDANFSE = TTipoDANFSE::tpGeral;
     TnfseProvedor Provedor = TnfseProvedor::proNenhum;
-    TnfseSimNao Producao = TnfseSimNao::snNao;
+    TnfseSimNao Producao = TnfseSimNao::snSim;  // snNao: homologation
+    int TamanhoFonte = 6;
+    bool DataCompetenciaCompleta = false;
+    std::string LogoNFSe;  // a picture file name, or the picture's bytes themselves
 
+    virtual void VisualizarDANFSe(TNFSe& NFSe);
+    virtual void ImprimirDANFSe(TNFSe& NFSe);
     // Prints the document to a PDF file named after the component's GetNumID.
-    virtual void ImprimirDANFSePDF(TNFSe& NFSe) = 0;
+    virtual void ImprimirDANFSePDF(TNFSe& NFSe);
+
+    // Each provider field takes document 0's value when not empty, else the issuer setting's.
+    // EFscNFSeException without a linked component; the list's index error without a document.
+    void SetDadosPrestador();
+    // Each customer field takes the document's value when not empty, else keeps its own.
+    void SetDadosTomador(const TNFSe& NFSe);
+    void SetDadosTomador(int indice);
 
 private:
     TFscNFSeX* FFscNFSe = nullptr;

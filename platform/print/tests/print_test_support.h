@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QImage>
 
 #include <array>
 #include <cstdio>
@@ -55,6 +56,17 @@ inline std::filesystem::path tempDir()
     std::filesystem::remove_all(base);
     std::filesystem::create_directories(base);
     return base;
+}
+
+// Share of pixels whose grey levels differ by more than a quarter (1 for pictures of different
+// sizes): the tolerance of the reviewed-picture comparisons.
+inline double difference(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size()) return 1;
+    long long diff = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) diff += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) > 64;
+    return double(diff) / (double(a.width()) * a.height());
 }
 
 inline std::string quoted(const std::filesystem::path& p)

@@ -79,16 +79,6 @@ struct Data {
     }
 };
 
-// Share of pixels whose grey level differs by more than 64.
-double difference(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size()) return 1;
-    long long diff = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) diff += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) > 64;
-    return double(diff) / (double(a.width()) * a.height());
-}
-
 } // namespace
 
 TEST(Template, ATemplateFileBecomesAPdfWithItsTextsCodesAndPages)
@@ -149,7 +139,7 @@ TEST(Template, FirstPageMatchesItsReviewedPicture)
     }
     QImage expected(QString::fromStdString(golden));
     ASSERT_FALSE(expected.isNull()) << "missing " << golden << " (run scripts/print-goldens)";
-    EXPECT_LT(difference(page, expected.convertToFormat(QImage::Format_RGB32)), 0.01);
+    EXPECT_LT(printtest::difference(page, expected.convertToFormat(QImage::Format_RGB32)), 0.01);
 }
 
 TEST(Template, BadTemplatesNameTheFileAndLine)

@@ -1,0 +1,116 @@
+#include "FscNFSeXDANFSeFormatos.h"
+
+#include "number_format.h"
+#include "text.h"
+
+#include <cctype>
+
+namespace nfse::danfse {
+
+std::string Valor(double v) { return qv::formatNumber(v, 2); }
+
+std::string CelulaMoeda(double v) { return v > 0 ? "R$ " + Valor(v) : "-"; }
+
+std::string CelulaPercentual(double v) { return v > 0 ? Valor(v) + "%" : "-"; }
+
+namespace {
+
+std::string soDigitos(std::string_view t)
+{
+    std::string r;
+    for (char c : t)
+        if (c >= '0' && c <= '9') r += c;
+    return r;
+}
+
+// Fills '#' positions of the mask from the right with the digits; positions left over print 0.
+std::string mascarar(const std::string& digitos, const std::string& mascara)
+{
+    std::string r = mascara;
+    std::size_t d = digitos.size();
+    for (std::size_t i = r.size(); i-- > 0;) {
+        if (r[i] != '#') continue;
+        r[i] = d > 0 ? digitos[--d] : '0';
+    }
+    return r;
+}
+
+} // namespace
+
+std::string CpfCnpj(std::string_view texto)
+{
+    std::string s;
+    for (char c : texto)
+        if (std::isalnum(static_cast<unsigned char>(c))) s += c;
+    if (s.size() == 11) return s.substr(0, 3) + "." + s.substr(3, 3) + "." + s.substr(6, 3) + "-" + s.substr(9, 2);
+    if (s.size() == 14)
+        return s.substr(0, 2) + "." + s.substr(2, 3) + "." + s.substr(5, 3) + "/" + s.substr(8, 4) + "-" + s.substr(12, 2);
+    return std::string(texto);
+}
+
+std::string Cep(std::string_view texto)
+{
+    std::string d = soDigitos(texto);
+    if (d.size() < 5) d = std::string(5 - d.size(), '0') + d;
+    if (d.size() == 5) d += "000";
+    else if (d.size() < 8) d = std::string(8 - d.size(), '0') + d;
+    else d.resize(8);
+    return d.substr(0, 5) + "-" + d.substr(5, 3);
+}
+
+std::string Fone(std::string_view texto)
+{
+    const std::string original = soDigitos(texto);
+    std::string d = original;
+    d.erase(0, d.find_first_not_of('0') == std::string::npos ? d.size() : d.find_first_not_of('0'));
+    if (d.size() > 12) {
+        std::size_t p = d.find_first_not_of('0', 2);
+        d = d.substr(0, 2) + (p == std::string::npos ? std::string() : d.substr(p));
+    }
+    if (d.empty()) return {};
+    const std::size_t n = d.size();
+    if (n <= 8) return mascarar(d, "####-####");
+    if (n == 9) return mascarar(d, "#####-####");
+    if (n == 10) {
+        if (!original.empty() && original[0] == '0' && d.substr(1, 2) != "00") return mascarar(d, "####-###-####");
+        return mascarar(d, "(##)####-####");
+    }
+    if (n == 11) return mascarar(d, "(##)#####-####");
+    if (n == 12) return mascarar(d, "+##(##)####-####");
+    return mascarar(d, "+##(##)#####-####");
+}
+
+std::string Data(TDateTime d) { return qv::formatDateBR(d); }
+
+std::string DataHora(TDateTime d) { return qv::formatDateTimeBR(d); }
+
+std::string Cortar(std::string_view texto, std::size_t n)
+{
+    std::size_t pos = 0, contados = 0;
+    while (pos < texto.size() && contados < n) {
+        qv::nextCodePoint(texto, pos);
+        ++contados;
+    }
+    return std::string(texto.substr(0, pos));
+}
+
+std::string Encurtar(std::string_view texto, std::size_t n)
+{
+    std::string cortado = Cortar(texto, n);
+    return cortado.size() < texto.size() ? cortado + "..." : cortado;
+}
+
+std::string LinhaEndereco(const std::string& endereco, const std::string& numero, const std::string& complemento,
+                          const std::string& bairro)
+{
+    std::string r = endereco + ", " + numero + ", ";
+    if (!complemento.empty()) r += complemento + ", ";
+    return Encurtar(r + bairro, 77);
+}
+
+std::string NifOuDocumento(const std::string& nif, const std::string& documento)
+{
+    return nif.empty() ? CpfCnpj(documento) : nif;
+}
+
+} // namespace nfse::danfse

@@ -1,0 +1,41 @@
+// The value formats of the DANFSe, shared by the built-in form and the template driver: amounts,
+// money and percent cells, CPF/CNPJ, CEP, phone, dates, shortened texts, the address line and the
+// "NIF or CPF/CNPJ" cell. Always pt-BR, never the process locale; texts are cut by characters.
+#pragma once
+
+#include "datetime.h"
+
+#include <string>
+#include <string_view>
+
+namespace nfse::danfse {
+
+// Two decimals, "," decimal and "." thousands separator: 1234.5 -> "1.234,50".
+std::string Valor(double v);
+// "R$ " + the amount when the value is greater than 0, else "-".
+std::string CelulaMoeda(double v);
+// The amount + "%" when the value is greater than 0, else "-".
+std::string CelulaPercentual(double v);
+// Letters and digits only: 11 as ###.###.###-##, 14 as ##.###.###/####-##; any other count gives
+// the input unchanged.
+std::string CpfCnpj(std::string_view texto);
+// Digits only, as #####-###: fewer than 5 digits are padded on the left to 5; 5 digits are padded
+// on the right to 8; other counts padded on the left to 8 or cut to the first 8.
+std::string Cep(std::string_view texto);
+// Digits only, leading zeros removed, filled into the mask of its digit count from the right
+// (unfilled positions print 0); no digits gives "".
+std::string Fone(std::string_view texto);
+// dd/mm/yyyy and dd/mm/yyyy hh:nn:ss.
+std::string Data(TDateTime d);
+std::string DataHora(TDateTime d);
+// A text longer than n characters: its first n characters followed by "...".
+std::string Encurtar(std::string_view texto, std::size_t n);
+// The first n characters (never inside a UTF-8 sequence).
+std::string Cortar(std::string_view texto, std::size_t n);
+// Endereco, Numero, (Complemento,) Bairro joined by ", " and shortened to 77.
+std::string LinhaEndereco(const std::string& endereco, const std::string& numero, const std::string& complemento,
+                          const std::string& bairro);
+// The NIF when not empty, else the CPF/CNPJ format of the document.
+std::string NifOuDocumento(const std::string& nif, const std::string& documento);
+
+} // namespace nfse::danfse

@@ -1,0 +1,121 @@
+// The DANFSe value formats and the print base (defaults, party merges, the link, the refused
+// operations).
+#include "FscNFSeXDANFSeFormatos.h"
+#include "apoio.h"
+
+#include <gtest/gtest.h>
+
+using namespace nfse;
+namespace f = nfse::danfse;
+
+TEST(DANFSeFormatos, ValoresECelulas)
+{
+    struct Caso { double v; const char *valor, *moeda, *perc; };
+    for (const Caso& c : {Caso{1234.5, "1.234,50", "R$ 1.234,50", "1.234,50%"}, Caso{0, "0,00", "-", "-"},
+                          Caso{-3, "-3,00", "-", "-"}, Caso{1234567.006, "1.234.567,01", "R$ 1.234.567,01", "1.234.567,01%"},
+                          Caso{0.004, "0,00", "R$ 0,00", "0,00%"}}) {
+        SCOPED_TRACE(c.valor);
+        EXPECT_EQ(f::Valor(c.v), c.valor);
+        EXPECT_EQ(f::CelulaMoeda(c.v), c.moeda);
+        EXPECT_EQ(f::CelulaPercentual(c.v), c.perc);
+    }
+}
+
+TEST(DANFSeFormatos, DocumentosCepETelefone)
+{
+    struct Par { const char *entrada, *saida; };
+    for (const Par& p : {Par{"12345678901", "123.456.789-01"}, Par{"123.456.789-01", "123.456.789-01"},
+                         Par{"12345678000195", "12.345.678/0001-95"}, Par{"12ABC678000195", "12.ABC.678/0001-95"},
+                         Par{"1234567890123", "1234567890123"}, Par{"", ""}})
+        EXPECT_EQ(f::CpfCnpj(p.entrada), p.saida) << p.entrada;
+    for (const Par& p : {Par{"", "00000-000"}, Par{"123", "00123-000"}, Par{"12345", "12345-000"},
+                         Par{"1234567", "01234-567"}, Par{"20040-020", "20040-020"}, Par{"123456789", "12345-678"}})
+        EXPECT_EQ(f::Cep(p.entrada), p.saida) << p.entrada;
+    for (const Par& p : {Par{"", ""}, Par{"abc", ""}, Par{"1234", "0000-1234"}, Par{"12345678", "1234-5678"},
+                         Par{"912345678", "91234-5678"}, Par{"(21) 2222-3333", "(21)2222-3333"},
+                         Par{"021 2222 3333", "0212-222-3333"}, Par{"21987654321", "(21)98765-4321"},
+                         Par{"0300 123 4567", "(30)0123-4567"}, Par{"08001234567", "(80)0123-4567"},
+                         Par{"0 21 1234 567", "21123-4567"}, Par{"552122223333", "+55(21)2222-3333"},
+                         Par{"5521987654321", "+55(21)98765-4321"}, Par{"55 0021 98765 4321", "+55(21)98765-4321"}})
+        EXPECT_EQ(f::Fone(p.entrada), p.saida) << p.entrada;
+}
+
+TEST(DANFSeFormatos, TextosCortadosPorCaractereEDatas)
+{
+    EXPECT_EQ(f::Encurtar("abc", 3), "abc");
+    EXPECT_EQ(f::Encurtar("abcd", 3), "abc...");
+    EXPECT_EQ(f::Encurtar("ãéíõú", 2), "ãé...");  // never inside a UTF-8 sequence
+    EXPECT_EQ(f::Cortar("çç", 1), "ç");
+    const std::string nome66(66, 'N');
+    EXPECT_EQ(f::Encurtar(nome66, 65), std::string(65, 'N') + "...");
+    EXPECT_EQ(f::LinhaEndereco("Rua A", "10", "", "Centro"), "Rua A, 10, Centro");
+    EXPECT_EQ(f::LinhaEndereco("Rua A", "10", "Sala 2", "Centro"), "Rua A, 10, Sala 2, Centro");
+    const std::string rua(77 - std::string(", 1, B").size(), 'R');
+    EXPECT_EQ(f::LinhaEndereco(rua, "1", "", "B"), rua + ", 1, B");  // exactly 77 prints whole
+    EXPECT_EQ(f::LinhaEndereco(rua + "R", "1", "", "B").size(), 80u);
+    EXPECT_EQ(f::NifOuDocumento("NIF-77", "12345678901"), "NIF-77");
+    EXPECT_EQ(f::NifOuDocumento("", "12345678901"), "123.456.789-01");
+    EXPECT_EQ(f::DataHora(0), "30/12/1899 00:00:00");
+    EXPECT_EQ(f::DataHora(qv::encodeDateTime(2026, 3, 4, 10, 30, 5, 0)), "04/03/2026 10:30:05");
+    EXPECT_EQ(f::Data(qv::encodeDate(2026, 3, 4)), "04/03/2026");
+}
+
+namespace {
+class TDANFSeTeste : public TFscNFSeXDANFSeClass {};
+} // namespace
+
+TEST(DANFSeBase, PadroesEOperacoesRecusadas)
+{
+    TDANFSeTeste d;
+    EXPECT_TRUE(d.FormatarNumeroDocumentoNFSe);
+    EXPECT_EQ(d.Producao, TnfseSimNao::snSim);
+    EXPECT_EQ(d.TipoDANFSE, TTipoDANFSE::tpGeral);
+    EXPECT_EQ(d.TamanhoFonte, 6);
+    EXPECT_FALSE(d.ImprimeCanhoto);
+    TNFSe n;
+    EXPECT_EQ(teste::mensagem([&] { d.VisualizarDANFSe(n); }), "VisualizarDANFSe");
+    EXPECT_EQ(teste::mensagem([&] { d.ImprimirDANFSe(n); }), "ImprimirDANFSe");
+    EXPECT_EQ(teste::mensagem([&] { d.ImprimirDANFSePDF(n); }), "ImprimirDANFSePDF");
+    EXPECT_EQ(teste::mensagem([&] { d.SetDadosPrestador(); }), "Componente FscNFSe não associado.");
+}
+
+TEST(DANFSeBase, MesclasDoPrestadorEDoTomador)
+{
+    teste::Ambiente a;
+    TDANFSeTeste d;
+    d.SetFscNFSe(a.nfse.get());
+    EXPECT_EQ(a.nfse->DANFSE(), &d);
+    // No document: the list's index error passes on.
+    EXPECT_NE(teste::mensagem([&] { d.SetDadosPrestador(); }), "(nada levantado)");
+    EXPECT_NE(teste::mensagem([&] { d.SetDadosTomador(0); }), "(nada levantado)");
+
+    auto& e = a.Geral().Emitente;
+    e.RazSocial = "Emitente Configurado";
+    e.CNPJ = "11111111000111";
+    e.DadosEmitente.Telefone = "2122223333";
+    TNFSe& n = a.nfse->NotasFiscais().New().NFSe();
+    n.Prestador.IdentificacaoPrestador.CpfCnpj = "22222222000122";
+    d.Prestador.Logo = "logo.png";
+    d.SetDadosPrestador();
+    EXPECT_EQ(d.Prestador.RazaoSocial, "Emitente Configurado");
+    EXPECT_EQ(d.Prestador.CNPJ, "22222222000122");
+    EXPECT_EQ(d.Prestador.Fone, "2122223333");
+    EXPECT_EQ(d.Prestador.Logo, "logo.png");
+    n.Prestador.RazaoSocial = "Do Documento";
+    d.SetDadosPrestador();
+    EXPECT_EQ(d.Prestador.RazaoSocial, "Do Documento");
+
+    d.Tomador.Email = "configurado@x";
+    d.Tomador.Fone = "1";
+    n.Tomador.Contato.Email = "doc@x";
+    d.SetDadosTomador(0);
+    EXPECT_EQ(d.Tomador.Email, "doc@x");
+    EXPECT_EQ(d.Tomador.Fone, "1");
+    // A later document without the value keeps the earlier document's.
+    TNFSe outra;
+    d.SetDadosTomador(outra);
+    EXPECT_EQ(d.Tomador.Email, "doc@x");
+
+    a.nfse.reset();
+    EXPECT_EQ(d.FscNFSe(), nullptr);
+}
