@@ -8,6 +8,8 @@
 #include "RegistroProvedores.h"
 #include "uApresentadorMensagemQt.h"
 #include "uExibirMensagem.h"
+#include "uConsultasCadastro.h"
+#include "uFrmConsultaFiscal.h"
 #include "uFrmPrincipal.h"
 #include "uFrmTransportadora.h"
 #include "uFrmVendedor.h"
@@ -28,6 +30,30 @@
 #define QUORVEL_TITULO QUORVEL_PROGRAMA
 #endif
 
+namespace {
+
+// The carrier screen's municipality check, answered by the municipality look-up.
+class TSeletorMunicipioFiscal : public ISeletorMunicipio {
+public:
+    bool Selecionar(QWidget* host, const std::string& Cidade, const std::string& Uf, bool Mostrar,
+                    TMunicipioEscolhido& Escolhido) override
+    {
+        TfrmMunicipio tela(host, TModoCriacao::CreateSemLinkDiretoConsulta);
+        TRetornoApoio r;
+        tela.GetApoio("", Cidade, r, Mostrar, Uf);
+        if (!r.Carregar) return false;
+        Escolhido.Nome = r.Descricao;
+        Escolhido.Uf = r.Codigo;
+        Escolhido.UfsDoNome.clear();
+        std::size_t p = 0;
+        for (std::size_t q; (q = r.Status.find(';', p)) != std::string::npos; p = q + 1)
+            Escolhido.UfsDoNome.push_back(r.Status.substr(p, q - p));
+        return true;
+    }
+};
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -40,6 +66,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral(QUORVEL_PROGRAMA));
     TExibirMensagem::DefinirApresentador(std::make_shared<TApresentadorMensagemQt>());
     nfse::RegistrarProvedoresNFSe();
+    DefinirSeletorMunicipio(std::make_shared<TSeletorMunicipioFiscal>());
     // The registration screens of the menu built so far.
     TfrmPrincipal::DefinirTelaMenu(QStringLiteral("btnMenuVendedor"), {ClasseTela<TfrmVendedor>("uFrmVendedor"), nullptr});
     TfrmPrincipal::DefinirTelaMenu(QStringLiteral("btnMenuTransportadora"),

@@ -3,6 +3,9 @@
 #include <chrono>
 #include <ctime>
 #include <fstream>
+#include <map>
+#include <mutex>
+#include <set>
 
 #include "atomic_file.h"
 #include "base64.h"
@@ -88,6 +91,24 @@ Reply processRoute(RequestContext& ctx)
 
 // ---- filters ----------------------------------------------------------------------------------
 
+std::map<std::string, std::vector<std::string>>& firstFields()
+{
+    static std::map<std::string, std::vector<std::string>> m;
+    return m;
+}
+std::mutex& firstFieldsMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+std::vector<std::string> filterFieldsFirst(const std::string& table)
+{
+    std::lock_guard g(firstFieldsMutex());
+    auto it = firstFields().find(qv::toLowerAscii(table));
+    return it == firstFields().end() ? std::vector<std::string>{} : it->second;
+}
+
 Reply filterRowsRoute(RequestContext& ctx)
 {
     std::string name = valueOf(ctx.filter(0), "tabela");
@@ -114,9 +135,17 @@ Reply filterRowsRoute(RequestContext& ctx)
                         {"numeroFiltro", 1}, {"funcao", ""}, {"campoTabela", field}, {"funcaoOpcoes", ""},
                         {"padraoFiltro", ""}});
     };
+    // Tables whose look-ups rely on the order of their search fields name those fields first.
+    std::set<std::string> done;
+    for (const std::string& field : filterFieldsFirst(table->name)) {
+        const FieldInfo* f = table->field(field);
+        if (!f || !done.insert(f->member).second)
+            continue;
+        add(f->column, f->isInteger() ? "Integer" : "String", qv::toLowerAscii(f->member), f->column);
+    }
     for (const Candidate& c : candidates) {
         const FieldInfo* f = table->field(c.field);
-        if (!f)
+        if (!f || done.count(f->member))
             continue;
         add(c.caption, f->isInteger() ? "Integer" : "String", c.key, c.field);
     }
@@ -429,6 +458,12 @@ Reply logImageRoute(RequestContext& ctx)
 }
 
 } // namespace
+
+void setFilterFieldsFirst(const std::string& table, std::vector<std::string> fields)
+{
+    std::lock_guard g(firstFieldsMutex());
+    firstFields()[qv::toLowerAscii(table)] = std::move(fields);
+}
 
 void registerCoreRoutes(Server& server)
 {

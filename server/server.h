@@ -276,6 +276,11 @@ private:
 // filters, files, version, log). Called by the Server's constructor.
 void registerCoreRoutes(Server& server);
 
+// The search fields "Filtro/tabela=<table>" lists first, in this order (field or member names),
+// for the tables whose look-ups search by position (the first field with codes, the second with
+// names...). The other fields follow as usual.
+void setFilterFieldsFirst(const std::string& table, std::vector<std::string> fields);
+
 // The answer of an accepted password reset: "OK" with a notice ("|Msg:") naming the section of the
 // credentials file that holds the new password (the stand-in sends no e-mail).
 Reply passwordResetReply(const Server& server, const std::string& section);

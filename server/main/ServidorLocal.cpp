@@ -25,6 +25,7 @@
 #include "finance_routes.h"
 #include "fiscal_routes.h"
 #include "customer_routes.h"
+#include "fiscal_registry_routes.h"
 #include "product_routes.h"
 #include "offline_routes.h"
 #include "server.h"
@@ -95,6 +96,7 @@ int main(int argc, char** argv)
         qv::server::registerCommerceRoutes(server);
         qv::server::registerChargesRoutes(server);
         qv::server::registerCustomerRoutes(server);
+        qv::server::registerFiscalRegistryRoutes(server);
         server.start();
         if (server.firstStart())
             std::cout << "Primeira execução: empresa de demonstração e usuário administrador criados.\n";

@@ -1,0 +1,109 @@
+// The tax code look-ups and the intermediaries and observations against the stand-in server with
+// its demo code lists.
+#include <gtest/gtest.h>
+
+#include "fiscal_registry_routes.h"
+#include "uFrmConsultaFiscal.h"
+#include "uFrmIntermediador.h"
+#include "uTesteDadosServidor.h"
+
+namespace {
+
+class RegistrosFiscaisTest : public TesteDadosServidor {
+protected:
+    void RegistrarRotas(qv::server::Server& s) override { qv::server::registerFiscalRegistryRoutes(s); }
+};
+
+} // namespace
+
+TEST_F(RegistrosFiscaisTest, MunicipioPorNomeEmDoisEstadosEPorCodigo)
+{
+    TfrmMunicipio tela;
+    EXPECT_EQ(tela.ChaveFiltro(0), "codigomunicipio");
+    EXPECT_EQ(tela.ChaveFiltro(1), "nomemunicipio");
+    struct Caso {
+        std::string id, nome, uf, codigo, descricao, numero, status;
+    };
+    const Caso casos[] = {
+        {"", "Valença", "BA", "BA", "Valença", "2932903", "RJ;BA;"},
+        {"", "VALENçA", "RJ", "RJ", "Valença", "3306107", "RJ;BA;"},   // letter case ignored
+        {"", "Valença", "SP", "RJ", "Valença", "3306107", "RJ;BA;"},   // wrong state: the first row
+        {"3509502", "", "", "SP", "Campinas", "3509502", ""},          // by code
+        {"", "Inexistente", "SP", "", "", "", ""},
+    };
+    for (const Caso& c : casos) {
+        TRetornoApoio r;
+        tela.GetApoio(c.id, c.nome, r, false, c.uf);
+        EXPECT_TRUE(r.Carregar) << c.nome;
+        EXPECT_EQ(r.Codigo, c.codigo) << c.nome << c.uf;
+        EXPECT_EQ(r.Descricao, c.descricao) << c.nome << c.uf;
+        EXPECT_EQ(r.Numero, c.numero) << c.nome << c.uf;
+        EXPECT_EQ(r.Status, c.status) << c.nome << c.uf;
+    }
+    TRetornoApoio nada;
+    tela.GetApoio("", "", nada, false, "");
+    EXPECT_FALSE(nada.Carregar);
+}
+
+TEST_F(RegistrosFiscaisTest, NaturezaDaReceitaNcmECest)
+{
+    TfrmNaturezaReceita natureza;
+    TRetornoApoio r;
+    natureza.GetApoio("201", "", r, false);
+    EXPECT_TRUE(r.Carregar);
+    EXPECT_EQ(r.Codigo, "201");
+    EXPECT_FALSE(r.Descricao.empty());
+    TRetornoApoio vazio;
+    vazio.Codigo = "antes";
+    natureza.GetApoio("", "", vazio, false);   // an empty code answers nothing
+    EXPECT_FALSE(vazio.Carregar);
+    EXPECT_EQ(vazio.Codigo, "antes");
+
+    TfrmNcm ncm;
+    EXPECT_EQ(ncm.RetornarFiltroTabela("ncm", "String"), "codigo");
+    EXPECT_EQ(ncm.RetornarFiltroTabela("descricao", "String"), "descricao");
+    ASSERT_TRUE(ncm.BuscarPorCampo(0, "09012100"));
+    ASSERT_EQ(ncm.DataSet()->recordCount(), 1);
+    EXPECT_EQ(ncm.DataSet()->field("Descricao").asString(), "Café torrado, não descafeinado");
+    TfrmCest cest;
+    EXPECT_EQ(cest.RetornarFiltroTabela("cest", "String"), "codigo");
+    ASSERT_TRUE(cest.BuscarPorCampo(1, "22030000"));   // by NCM
+    EXPECT_EQ(cest.DataSet()->field("Codigo").asString(), "0302100");
+}
+
+TEST_F(RegistrosFiscaisTest, IntermediadorEObservacaoComVariasLinhas)
+{
+    TfrmIntermediador intermediadores;
+    TClassIntermediador i;
+    i.Descricao = "Loja Online";
+    i.CNPJ = "12.345.678/0001-95";
+    i.Identificador = "LOJA";
+    i.Status = "Ativo";
+    ASSERT_TRUE(intermediadores.DmIntermediador->Incluir(i));
+    ASSERT_GT(i.Referencia, 0);
+    TRetornoApoioIntermediador ri;
+    intermediadores.GetApoio(std::to_string(i.Referencia), false, ri);
+    EXPECT_EQ(ri.Referencia, std::to_string(i.Referencia));
+    EXPECT_EQ(ri.Descricao, "Loja Online");
+
+    TfrmObsNF observacoes;
+    TClassObsNF o;
+    o.Descricao = "Entrega";
+    o.Obs = "Primeira linha\r\nSegunda linha\r\nTerceira";
+    o.Status = "Ativo";
+    ASSERT_TRUE(observacoes.DmObsNF->Incluir(o));
+    TRetornoApoioObsNF ro;
+    observacoes.GetApoio(std::to_string(o.Referencia), false, ro);
+    EXPECT_EQ(ro.Descricao, "Entrega");
+    EXPECT_EQ(ro.Obs, o.Obs);
+    EXPECT_FALSE(Mostrou("Erro")) << Mensagens();
+}
+
+TEST(ListasDeCodigos, LinhasDaListaDemonstrativa)
+{
+    const auto l = qv::server::parseSeedList("codigo;nome;uf\n3509502; Campinas ;SP\r\n;sem codigo;SP\ncurta;SP\n\n1;a;b;c\n", 3);
+    ASSERT_EQ(l.size(), 2u);
+    EXPECT_EQ(l[0], (std::vector<std::string>{"3509502", "Campinas", "SP"}));
+    EXPECT_EQ(l[1], (std::vector<std::string>{"1", "a", "b"}));
+    EXPECT_TRUE(qv::server::parseSeedList("", 2).empty());
+}

@@ -1,0 +1,22 @@
+// The stand-in server's reader of the code lists it fills its shared tables from.
+// Promise: any text gives rows of exactly the asked number of fields, each with a first field,
+// and never raises.
+#include "apoio_fuzz.h"
+
+#include <fiscal_registry_routes.h>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, std::size_t tamanho)
+{
+    const std::string_view texto = fuzz::Texto(dados, tamanho);
+    for (std::size_t campos : {1u, 3u}) {
+        try {
+            for (const auto& linha : qv::server::parseSeedList(texto, campos)) {
+                fuzz::Exigir(linha.size() == campos, "linha com outro número de campos");
+                fuzz::Exigir(!linha[0].empty(), "linha sem primeiro campo");
+            }
+        } catch (const std::exception& e) {
+            fuzz::ExcecaoInesperada(e);
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,31 @@
+// The tax registrations' shared code tables on the stand-in server ("Adm"): NCM, CEST, revenue
+// natures and municipalities. Each company's table is filled, on its first read, from a small
+// demo list: `<data folder>/tabelas/<name>.csv` when present (the full official lists go there),
+// else the lists checked in beside the server (server/dados). Files are UTF-8, one row a line,
+// fields separated by ";", a header line first:
+//
+//   ncm.csv               codigo;descricao
+//   cest.csv              codigo;descricao;ncm
+//   natureza_receita.csv  codigo;descricao;cst;tabela
+//   municipios.csv        codigo;nome;uf
+//
+// The search fields of these tables (and of intermediaries and invoice observations) come in the
+// order their look-ups rely on: municipalities by code then name, revenue natures by code then
+// CST, observations by reference first, intermediaries by reference second.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "server.h"
+
+namespace qv::server {
+
+void registerFiscalRegistryRoutes(Server& server);
+
+// The rows of a seed list: the lines after the header, split at ";" and trimmed; lines with
+// fewer than `fields` fields or a blank first field are skipped.
+std::vector<std::vector<std::string>> parseSeedList(std::string_view text, std::size_t fields);
+
+} // namespace qv::server
