@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -685,6 +686,82 @@ Reply shoppingListClear(RequestContext& ctx)
     return Reply::text("{id:0}");
 }
 
+// ---- price update after a purchase
+
+// One row per product of the purchase whose cost changed, and one more per price-table entry of
+// that product; the suggested price keeps the current margin over the cost.
+Reply priceUpdateRead(RequestContext& ctx)
+{
+    std::optional<std::int64_t> parcela;
+    for (const auto& [k, v] : ctx.filter(0)) {
+        if (k == "databasecliente" || k == "versaodb" || k == "referencialogin") continue;
+        if (k != "parcelaref") return Reply::readError("campo desconhecido no filtro: " + k);
+        parcela = toInt(v);
+        if (!parcela) return Reply::readError("valor inválido para parcelaref: " + v);
+    }
+    if (!parcela) return Reply::readError("informe parcelaref");
+    const TableInfo& item = table("registro_item");
+    const TableInfo& produto = table("produto");
+    const TableInfo& entrada = table("TabelaProduto_Item");
+    const TableInfo& tabela = table("TabelaProduto");
+    Json out = Json::array();
+    std::set<std::int64_t> vistos;
+    for (const Json& it : rowsOf(ctx, item, false, {memberEquals(item, "Registro_Ref", *parcela)})) {
+        const std::int64_t ref = integer(it, member(item, "Produto_Ref"));
+        if (ref <= 0 || !vistos.insert(ref).second) continue;
+        auto p = liveRecord(ctx, produto, ref);
+        if (!p) continue;
+        const double atual = number(*p, member(produto, "Custo"));
+        double novo = number(it, member(item, "Custo"));
+        if (novo <= 0) novo = number(it, member(item, "ValorUnitario"));
+        if (std::abs(novo - atual) < 0.00005) continue;
+        const double variacao = atual > 0 ? (novo - atual) * 100.0 / atual : 100.0;
+        auto linha = [&](const std::string& nomeTabela, std::int64_t entradaRef, double preco) {
+            const double sugerido = atual > 0 ? preco * novo / atual : preco;
+            const double centavos = std::round(sugerido * 100.0) / 100.0;
+            out.push_back({{"referencia", static_cast<std::int64_t>(out.size() + 1)}, {"tabelaProduto", nomeTabela},
+                           {"produto_Ref", ref}, {"tabelaProdutoItem_Ref", entradaRef},
+                           {"descricao", text(*p, member(produto, "Descricao"))}, {"custoAtual", atual}, {"custoNovo", novo},
+                           {"precoAtual", preco}, {"atualizacaoCusto", variacao}, {"precoSugerido", centavos},
+                           {"precoNovo", centavos}, {"pAcao", ""}, {"acao", 3}});
+        };
+        linha("", 0, number(*p, member(produto, "Venda")));
+        for (const Json& e : rowsOf(ctx, entrada, false, {memberEquals(entrada, "Produto_Ref", ref)})) {
+            auto t = liveRecord(ctx, tabela, integer(e, member(entrada, "TabelaProduto_Ref")));
+            linha(t ? text(*t, member(tabela, "Descricao")) : std::string(), integer(e, member(entrada, "Referencia")),
+                  number(e, member(entrada, "Venda")));
+        }
+    }
+    return Reply::json(out);
+}
+
+// Applies a row's action: 0 keeps everything, 1 the cost, 2 the price (the product's own or the
+// price-table entry's), 3 both; every action records the purchase cost as the last one.
+Reply priceUpdateApply(RequestContext& ctx, bool lastCostOnly)
+{
+    Json body;
+    if (!ctx.jsonBody(body)) return RequestContext::notJsonBody();
+    if (!body.is_object()) return Reply::error(400, "Corpo da requisição não é um objeto JSON");
+    const TableInfo& linha = table("AtualizaPreco");
+    const std::int64_t ref = integer(body, member(linha, "Produto_Ref"));
+    const std::int64_t entrada = integer(body, member(linha, "TabelaProdutoItem_Ref"));
+    const std::int64_t acao = lastCostOnly ? 0 : integer(body, member(linha, "Acao"));
+    const double custo = number(body, member(linha, "CustoNovo"));
+    const double preco = number(body, member(linha, "PrecoNovo"));
+    if (acao < 0 || acao > 3) return Reply::error(400, "Ação inválida: " + std::to_string(acao));
+    if ((acao == 2 || acao == 3) && preco <= 0) return Reply::error(400, "Preço inválido para o produto " + std::to_string(ref));
+    const TableInfo& produto = table("produto");
+    if (!liveRecord(ctx, produto, ref)) return Reply::error(400, "Produto não encontrado: " + std::to_string(ref));
+    const Author author = ctx.author();
+    Json mudanca = {{member(produto, "CustoUltimaCompra"), custo}};
+    if (acao == 1 || acao == 3) mudanca[member(produto, "Custo")] = custo;
+    if ((acao == 2 || acao == 3) && entrada <= 0) mudanca[member(produto, "Venda")] = preco;
+    ctx.server.records().update(author, produto, ref, mudanca);
+    if ((acao == 2 || acao == 3) && entrada > 0)
+        ctx.server.records().update(author, table("TabelaProduto_Item"), entrada, {{member(table("TabelaProduto_Item"), "Venda"), preco}});
+    return Reply::text("{id:" + std::to_string(ref) + "}");
+}
+
 } // namespace
 
 void registerProductRoutes(Server& s)
@@ -710,6 +787,9 @@ void registerProductRoutes(Server& s)
     }, adm);
     s.addRoute("GET", "KitProdutoVerificaLancamento", kitUsageCheck, adm);
     s.addRoute("GET", "ListaCompra", shoppingListRead, adm);
+    s.addRoute("GET", "AtualizaPreco", priceUpdateRead, adm);
+    s.addRoute("POST", "AtualizaPreco", [](RequestContext& ctx) { return priceUpdateApply(ctx, false); }, adm);
+    s.addRoute("POST", "AtualizaUltimoCusto", [](RequestContext& ctx) { return priceUpdateApply(ctx, true); }, adm);
     s.addRoute("DELETE", "ApagarListaCompra", shoppingListClear, adm);
     s.addRoute("POST", "Produto", productWrite, adm);
     s.addRoute("GET", "ProdutoResumo", [](RequestContext& ctx) { return productRead(ctx, true); }, adm);
