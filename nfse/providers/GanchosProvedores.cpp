@@ -97,4 +97,15 @@ void GanchoEspacoWebISS(TFscNFSeXProvider& p)
     p.DefinirNameSpace(std::string(espaco));
 }
 
+void GanchoAssinarFiorilli(TFscNFSeXProvider& p)
+{
+    if (p.ConfigAssinar().Assinaturas != TAssinaturas::taConfigProvedor ||
+        p.ConfigGeral().Params.ParamTemValor("Assinar", "NaoAssinar"))
+        return;
+    auto& a = p.ConfigAssinar();
+    a.Rps = a.LoteRps = a.CancelarNFSe = a.RpsGerarNFSe = a.RpsSubstituirNFSe = a.SubstituirNFSe = true;
+}
+
+void GanchoXmlnsNacional(TFscNFSeXProvider& p) { p.ConfigMsgDados().XmlRps.xmlns = std::string(kNameSpacePadraoNacional); }
+
 } // namespace nfse

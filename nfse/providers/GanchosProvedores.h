@@ -38,4 +38,11 @@ void GanchoEspacoVersaTecnologia204(TFscNFSeXProvider& p);
 // WebISS 1.x: the ABRASF 2 namespace without its ".xsd" ending.
 void GanchoEspacoWebISS(TFscNFSeXProvider& p);
 
+// Fiorilli 2.x: the six signing flags on only when the component leaves signing to the provider and
+// the city's parameter "Assinar" does not list "NaoAssinar".
+void GanchoAssinarFiorilli(TFscNFSeXProvider& p);
+
+// The RPS element's namespace: the national standard's.
+void GanchoXmlnsNacional(TFscNFSeXProvider& p);
+
 } // namespace nfse

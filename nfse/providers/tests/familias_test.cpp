@@ -109,7 +109,20 @@ const char* kTabela =
     "[9300148]\r\nNome=CJ\r\nUF=SP\r\nProvedor=Virtual\r\nVersao=2.02\r\n"
     "[9300149]\r\nNome=CK\r\nUF=SP\r\nProvedor=WebISS\r\nVersao=1.00\r\n"
     "[9300150]\r\nNome=CL\r\nUF=SP\r\nProvedor=WebISS\r\nVersao=2.02\r\n"
-    "[9300151]\r\nNome=CM\r\nUF=SP\r\nProvedor=WebISS\r\nVersao=2.03\r\n";
+    "[9300151]\r\nNome=CM\r\nUF=SP\r\nProvedor=WebISS\r\nVersao=2.03\r\n"
+    "[9300161]\r\nNome=CN\r\nUF=SP\r\nProvedor=eReceita\r\nVersao=2.02\r\n"
+    "[9300162]\r\nNome=CO\r\nUF=SP\r\nProvedor=Etherium\r\nVersao=2.03\r\n"
+    "[9300163]\r\nNome=CP\r\nUF=SP\r\nProvedor=Etherium\r\nVersao=2.04\r\n"
+    "[9300164]\r\nNome=CQ\r\nUF=SP\r\nProvedor=Etherium\r\nVersao=2.02\r\n"
+    "[9300165]\r\nNome=CR\r\nUF=SP\r\nProvedor=fintelISS\r\nVersao=2.00\r\n"
+    "[9300166]\r\nNome=CS\r\nUF=SP\r\nProvedor=fintelISS\r\nVersao=2.02\r\nProXMLNameSpace=urn:fintel\r\n"
+    "HomXMLNameSpace=urn:fintel-hom\r\n"
+    "[9300167]\r\nNome=CT\r\nUF=SP\r\nProvedor=fintelISS\r\nVersao=2.02\r\n"
+    "[9300168]\r\nNome=CU\r\nUF=SP\r\nProvedor=fintelISS\r\nVersao=2.04\r\n"
+    "[9300169]\r\nNome=CV\r\nUF=SP\r\nProvedor=Fiorilli\r\nVersao=2.00\r\n"
+    "[9300170]\r\nNome=CW\r\nUF=SP\r\nProvedor=Fiorilli\r\nVersao=2.00\r\nParams=Assinar:NaoAssinar\r\n"
+    "[9300171]\r\nNome=CX\r\nUF=SP\r\nProvedor=Fiorilli\r\nVersao=1.00\r\nParams=APIPropria:\r\n"
+    "[9300172]\r\nNome=CY\r\nUF=SP\r\nProvedor=Fiorilli\r\nVersao=1.01\r\nParams=APIPropria:\r\n";
 
 std::string cabecalho(const char* versao, const char* xmlns, const char* dados)
 {
@@ -876,4 +889,94 @@ TEST(FamiliasNFSe, TributusAWebISS)
         "<InfDeclaracaoPrestacaoServico><Servico><Valores><ValorServicos>1</ValorServicos></Valores></Servico>"
         "<IBSCBS><cIndOp>100301</cIndOp></IBSCBS></InfDeclaracaoPrestacaoServico>");
     EXPECT_EQ(componente.NotasFiscais().Items(0).NFSe().IBSCBS.cIndOp, "");
+}
+
+TEST(FamiliasNFSe, eReceitaAFiorilli)
+{
+    qv::paths::ScopedPlacesOverride lugares;
+    std::filesystem::create_directories(lugares.places().data);
+    qv::writeFileAtomically(lugares.places().data / "FscNFSeXServicos.ini", kTabela);
+    TFscNFSeXProviderManager::Limpar();
+    RegistrarProvedoresNFSe();
+    TFscNFSeX componente;
+    const char* nacional = "http://www.sped.fazenda.gov.br/nfse";
+    const Esperado casos[] = {
+        {9300161, "TFscNFSeProvidereReceita202", TLayout::loABRASF, "Id", ";", "2.02", "2.02", cabecalho("2.02", kAbrasf2, "2.02"), kAbrasf2},
+        {9300162, "TFscNFSeProviderEtherium203", TLayout::loABRASF, "Id", ";", "2.03", "2.03", cabecalho("2.03", kAbrasf2, "2.03"), kAbrasf2},
+        {9300163, "TFscNFSeProviderEtherium204", TLayout::loABRASF, "Id", ";", "2.04", "2.04", cabecalho("2.04", kAbrasf2, "2.04"), kAbrasf2},
+        {9300165, "TFscNFSeProviderfintelISS200", TLayout::loABRASF, "Id", ";", "2.02", "2.02", cabecalho("2.02", kAbrasf2, "2.02"), kAbrasf2},
+        // fintelISS 2.02: the city's production XML namespace (or none) for the messages and the header.
+        {9300166, "TFscNFSeProviderfintelISS202", TLayout::loABRASF, "Id", ";", "2.02", "2.02", cabecalho("2.02", "urn:fintel", "2.02"), "urn:fintel"},
+        {9300167, "TFscNFSeProviderfintelISS202", TLayout::loABRASF, "Id", ";", "2.02", "2.02", cabecalho("2.02", "", "2.02"), ""},
+        {9300168, "TFscNFSeProviderfintelISS204", TLayout::loABRASF, "Id", ";", "2.04", "2.04", cabecalho("2.04", kAbrasf2, "2.04"), kAbrasf2},
+        {9300169, "TFscNFSeProviderFiorilli200", TLayout::loABRASF, "Id", "\\s\\n", "2.00", "2.00", cabecalho("2.00", kAbrasf2, "2.00"), kAbrasf2},
+        // The own interface: the header names the provider's own namespace (left empty here).
+        {9300171, "TFscNFSeProviderFiorilliAPIPropria", TLayout::loPadraoNacional, "Id", "|", "1.00", "1.00", cabecalho("1.00", "", "1.00"), nacional},
+        {9300172, "TFscNFSeProviderFiorilliAPIPropria101", TLayout::loPadraoNacional, "Id", "|", "1.01", "1.01", cabecalho("1.01", "", "1.01"), nacional},
+    };
+    for (const auto& c : casos) {
+        componente.Configuracoes().Geral().SetCodigoMunicipio(c.cidade);
+        ASSERT_TRUE(componente.Provider()) << c.classe;
+        IFscNFSeXProvider& p = *componente.Provider();
+        EXPECT_EQ(p.NomeClasse(), c.classe);
+        EXPECT_EQ(p.ConfigGeral().Layout, c.layout) << c.classe;
+        EXPECT_EQ(p.ConfigGeral().Identificador, c.identificador) << c.classe;
+        EXPECT_EQ(p.ConfigGeral().QuebradeLinha, c.quebra) << c.classe;
+        EXPECT_EQ(p.ConfigWebServices().VersaoDados, c.versaoDados) << c.classe;
+        EXPECT_EQ(p.ConfigWebServices().VersaoAtrib, c.versaoAtrib) << c.classe;
+        EXPECT_EQ(p.ConfigMsgDados().DadosCabecalho, c.cabecalho) << c.classe;
+        EXPECT_EQ(p.ConfigMsgDados().XmlRps.xmlns, c.xmlnsRps) << c.classe;
+    }
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300164);   // Etherium 2.02: no class
+    EXPECT_FALSE(componente.Provider());
+
+    // Schemas.
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300165);
+    EXPECT_EQ(componente.Provider()->ConfigSchemas().CancelarNFSe, "nfseV202.xsd");
+    EXPECT_TRUE(componente.Provider()->ConfigSchemas().Validar);
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300166);
+    EXPECT_EQ(componente.Provider()->ConfigSchemas().Recepcionar, "nfseV202.xsd");
+    EXPECT_EQ(componente.Provider()->ConfigWebServices().AtribVerLote, "");
+    EXPECT_FALSE(componente.Provider()->ConfigAssinar().Rps);
+    EXPECT_TRUE(componente.Provider()->ConfigAssinar().LoteRps);
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300168);
+    EXPECT_EQ(componente.Provider()->ConfigSchemas().Recepcionar, "nfseV204.xsd");
+    EXPECT_TRUE(componente.Provider()->ConfigMsgDados().GerarPrestadorLoteRps);
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300163);
+    EXPECT_TRUE(componente.Provider()->ConfigGeral().CancPreencherMotivo);
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300172);
+    EXPECT_EQ(componente.Provider()->ConfigSchemas().GerarNFSe, "DPS_v1.01.xsd");
+    EXPECT_EQ(componente.Provider()->ConfigSchemas().EnviarEvento, "pedRegEvento_v1.01.xsd");
+    EXPECT_EQ(componente.Provider()->ConfigSchemas().Recepcionar, "***");
+    EXPECT_FALSE(componente.Provider()->ConfigSchemas().Validar);
+    EXPECT_EQ(componente.Provider()->ConfigGeral().ModoEnvio, TmodoEnvio::meUnitario);
+    EXPECT_EQ(componente.Provider()->ConfigGeral().FormatoArqEnvio, TFormatoArq::tfaXml);
+    EXPECT_EQ(componente.Provider()->ConfigMsgDados().EnviarEvento.DocElemento, "pedRegEvento");
+    EXPECT_TRUE(componente.Provider()->ConfigGeral().ServicosDisponibilizados.ObterDANFSE);
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300171);
+    EXPECT_EQ(componente.Provider()->ConfigSchemas().GerarNFSe, "DPS_v1.00.xsd");
+
+    // Fiorilli 2.x signing: on when left to the provider, off with "NaoAssinar" or another choice.
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300169);
+    EXPECT_TRUE(componente.Provider()->ConfigAssinar().Rps);
+    EXPECT_TRUE(componente.Provider()->ConfigAssinar().SubstituirNFSe);
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300170);
+    EXPECT_FALSE(componente.Provider()->ConfigAssinar().Rps);
+    EXPECT_FALSE(componente.Provider()->ConfigAssinar().RpsSubstituirNFSe);
+    for (TAssinaturas a : {TAssinaturas::taAssinar, TAssinaturas::taNaoAssinar}) {
+        componente.Configuracoes().Geral().Assinaturas = a;
+        componente.Configuracoes().Geral().SetCodigoMunicipio(9300169);
+        EXPECT_FALSE(componente.Provider()->ConfigAssinar().Rps);
+        EXPECT_FALSE(componente.Provider()->ConfigAssinar().LoteRps);
+        componente.Configuracoes().Geral().SetCodigoMunicipio(9300161);
+    }
+    componente.Configuracoes().Geral().Assinaturas = TAssinaturas::taConfigProvedor;
+
+    // Fiorilli 2.x line break: the four characters "\s\n", not a lone backslash or "s".
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300169);
+    componente.NotasFiscais().Clear();
+    componente.NotasFiscais().LoadFromString(
+        "<Rps><InfDeclaracaoPrestacaoServico><Servico><Valores><ValorServicos>1</ValorServicos></Valores>"
+        "<Discriminacao>a\\s\\nb \\ s</Discriminacao></Servico></InfDeclaracaoPrestacaoServico></Rps>");
+    EXPECT_EQ(componente.NotasFiscais().Items(0).NFSe().Servico.Discriminacao, "a\r\nb \\ s");
 }
