@@ -10,7 +10,9 @@
 
 #include "atomic_file.h"
 #include "base64.h"
+#include "cnab_remittance.h"
 #include "cnab_return.h"
+#include "hash.h"
 #include "currency.h"
 #include "json_member.h"
 #include "row_access.h"
@@ -304,6 +306,131 @@ Reply loadReturn(RequestContext& ctx)
     return Reply::json(rows);
 }
 
+// GET GerarRemessaBoletoFSC/<title>;<title>;...;usuario=<user>;/<company>: the remittance of the
+// chosen titles of one account in the FEBRABAN 240-position layout, numbered from the account's
+// "numeroRemessa". In one transaction: the account's number advances, entries get it as their
+// "numeroRemessa_Cobranca" and titles cancelled in the system as their
+// "numeroRemessa_Cancelamento", and the file is kept in "repositorioremessaboleto". Answer: the
+// file record (Base64 content, name).
+Reply makeRemittance(RequestContext& ctx)
+{
+    if (!companySegmentMatches(ctx, 1))
+        return Reply::error(403, kOtherCompany);
+    std::vector<std::int64_t> chosen;
+    std::int64_t user = 0;
+    const std::string selection = ctx.segments.empty() ? std::string() : ctx.segments[0];
+    std::size_t start = 0;
+    while (start < selection.size()) {
+        std::size_t end = selection.find(';', start);
+        const std::string piece = selection.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        start = end == std::string::npos ? selection.size() : end + 1;
+        if (piece.empty())
+            continue;
+        if (piece.rfind("usuario=", 0) == 0) {
+            user = positiveReference(piece.substr(8)).value_or(0);
+            continue;
+        }
+        auto ref = positiveReference(piece);
+        if (!ref)
+            return Reply::text("Erro: seleção inválida: " + piece, 400);
+        chosen.push_back(*ref);
+    }
+    if (chosen.empty())
+        return Reply::text("Erro: nenhum boleto selecionado para a remessa", 400);
+    RecordStore& store = ctx.server.records();
+    const Author author = ctx.author();
+    Json answer;
+    try {
+        store.batch([&] {
+            std::vector<Json> rows;
+            for (std::int64_t ref : chosen) {
+                auto t = store.get(author.company, titles(), ref);
+                if (!t)
+                    throw std::invalid_argument("Boleto não encontrado: " + std::to_string(ref));
+                rows.push_back(*t);
+            }
+            const std::int64_t bank = integer(rows.front(), "banco_Ref");
+            auto account = store.get(author.company, requiredTable("banco"), bank);
+            if (!account)
+                throw std::invalid_argument("Conta bancária do boleto não encontrada");
+            const std::string bankNumber = textNoCase(*account, "numero");
+            if (bankNumber == "237" || bankNumber == "341" || bankNumber.empty())
+                throw std::invalid_argument("Layout de remessa não disponível no servidor local");
+            std::optional<Json> own;
+            for (Json& m : liveRows(store, author.company, requiredTable("minhaempresa"), {}))
+                if (!own)
+                    own = std::move(m);
+            CnabRemittance r;
+            r.bank = bankNumber;
+            r.bankName = textNoCase(*account, "descricao");
+            r.companyDocument = own ? textNoCase(*own, "cnpjCpf") : std::string();
+            r.companyName = own ? textNoCase(*own, "razaoSocial") : std::string();
+            r.beneficiary = textNoCase(*account, "convenio").empty() ? textNoCase(*account, "codigoNoBanco")
+                                                                    : textNoCase(*account, "convenio");
+            r.agency = textNoCase(*account, "agencia");
+            r.agencyDigit = textNoCase(*account, "digitoAgencia");
+            r.account = textNoCase(*account, "conta");
+            r.accountDigit = textNoCase(*account, "digitoConta");
+            r.wallet = textNoCase(*account, "carteira").substr(0, 1);
+            r.number = integer(*account, "numeroRemessa") + 1;
+            const std::string now = RecordStore::nowRecord();
+            r.date = now.substr(0, 10);
+            r.time = now.substr(11, 2) + now.substr(14, 2) + now.substr(17, 2);
+            std::vector<std::pair<std::int64_t, bool>> marks;   // title, write-off
+            for (const Json& t : rows) {
+                const std::int64_t ref = integer(t, "referencia");
+                if (integer(t, "banco_Ref") != bank)
+                    throw std::invalid_argument("Boletos de contas diferentes na mesma remessa: " + std::to_string(ref));
+                const std::int64_t entry = integer(t, "numeroRemessa_Cobranca"), cancel = integer(t, "numeroRemessa_Cancelamento");
+                CnabRemittanceTitle rt;
+                if (entry == 0 && cancel == 0)
+                    rt.writeOff = false;
+                else if (entry > 0 && cancel == -1)
+                    rt.writeOff = true;
+                else
+                    continue;   // cancelled before it was ever sent, or already in a remittance
+                rt.ourNumber = textNoCase(t, "nossoNumero");
+                rt.document = std::to_string(integer(t, "registro_Ref"));
+                rt.dueDate = textNoCase(t, "vencimento").substr(0, 10);
+                rt.issueDate = textNoCase(t, "dataImpressao").substr(0, 10);
+                rt.value = Currency::fromDouble(number(t, "valor"));
+                auto payer = store.get(author.company, requiredTable("empresa"), integer(t, "empresa_Ref"));
+                if (!payer)
+                    throw std::invalid_argument("Pagador do boleto " + std::to_string(ref) + " não encontrado");
+                rt.payerDocument = textNoCase(*payer, "cnpj").empty() ? textNoCase(*payer, "cpf") : textNoCase(*payer, "cnpj");
+                rt.payerName = textNoCase(*payer, "razaoSocial");
+                rt.payerAddress = textNoCase(*payer, "endereco");
+                rt.payerDistrict = textNoCase(*payer, "bairro");
+                rt.payerPostcode = textNoCase(*payer, "cep");
+                rt.payerCity = textNoCase(*payer, "cidade");
+                rt.payerState = textNoCase(*payer, "estado");
+                r.titles.push_back(rt);
+                marks.emplace_back(ref, rt.writeOff);
+            }
+            if (r.titles.empty())
+                throw std::invalid_argument("Nenhum boleto da seleção entra em remessa");
+            const std::string file = writeCnab240Remittance(r);
+            store.update(author, requiredTable("banco"), bank, Json{{"numeroRemessa", r.number}});
+            for (const auto& [ref, writeOff] : marks)
+                store.update(author, titles(), ref,
+                             Json{{writeOff ? "numeroRemessa_Cancelamento" : "numeroRemessa_Cobranca", r.number}});
+            const std::string name = "CB" + r.date.substr(8, 2) + r.date.substr(5, 2) + std::to_string(r.number) + ".rem";
+            const std::string content = qv::base64Encode(file);
+            store.insert(author, requiredTable("repositorioremessaboleto"),
+                         Json{{"data", now}, {"numeroRemessa", r.number}, {"banco_Ref", bank}, {"bancoNumero", bankNumber},
+                              {"bancoDescricao", r.bankName}, {"agencia", r.agency}, {"conta", r.account},
+                              {"usuario_Ref", user}, {"usuarioNome", author.userName}, {"nomeArquivo", name},
+                              {"tamanho", static_cast<std::int64_t>(file.size())}, {"hashArquivo", qv::sha256Hex(file)},
+                              {"remessaBase64", content}, {"disponivel", "S"}});
+            answer = Json{{"arquivo", content}, {"nomeArquivo", name}, {"segmento", 0},
+                          {"tamanho", static_cast<std::int64_t>(file.size())}};
+        });
+    } catch (const std::invalid_argument& e) {
+        return Reply::text(std::string("Erro: ") + e.what(), 400);
+    }
+    return Reply::json(answer);
+}
+
 } // namespace
 
 void registerChargesRoutes(Server& server)
@@ -322,9 +449,7 @@ void registerChargesRoutes(Server& server)
     server.addRoute("POST", "ExecutarRetornoBoletoFSC", executeReturn);
     server.addRoute("POST", "CancelarRetornoBoletoFSC", cancelReturn);
     server.addRoute("GET", "EnviarEmailBoletoFSC", mailTitle);
-    // Remittance and return files are not made or read by the stand-in.
-    server.addRoute("GET", "GerarRemessaBoletoFSC",
-                    [](RequestContext&) { return Reply::text("Erro: Layout de remessa não disponível no servidor local", 400); });
+    server.addRoute("GET", "GerarRemessaBoletoFSC", makeRemittance);
     server.addRoute("POST", "CarregarRetornoBoletoFSC", loadReturn);
 }
 

@@ -1,8 +1,11 @@
-// The 240-position return reader: a good file read exactly, and a table of files it refuses
-// naming the line and field.
+// The 240-position return reader (a good file read exactly, a table of files it refuses naming
+// the line and field) and the remittance writer's refusals.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "cnab_fixture.h"
+#include "cnab_remittance.h"
 #include "cnab_return.h"
 
 using namespace qv::server;
@@ -91,4 +94,51 @@ TEST(RetornoCnab240, MalformedOrForeignFilesAreRefusedNamingLineAndField)
         }
     }
     EXPECT_THROW(readCnab240Return("", kConta), CnabError);
+}
+
+TEST(RemessaCnab240, WhatDoesNotFitTheLayoutIsRefusedNamingTheTitleAndField)
+{
+    auto remessa = [] {
+        CnabRemittance r;
+        r.bank = "756";
+        r.companyDocument = "98765432000110";
+        r.agency = "3069";
+        r.account = "12345";
+        r.number = 7;
+        r.date = "2027-02-11";
+        r.time = "101500";
+        CnabRemittanceTitle t;
+        t.ourNumber = "55";
+        t.dueDate = "2027-03-01";
+        t.value = Currency::parse("10.005");   // two decimals in the file, half away from zero
+        t.payerDocument = "123.456.789-09";
+        t.payerName = "José da Silva";
+        t.payerPostcode = "80010-000";
+        r.titles = {t};
+        return r;
+    };
+    const std::string ok = writeCnab240Remittance(remessa());
+    ASSERT_EQ(ok.size(), 6u * 242u);
+    EXPECT_EQ(ok.substr(242 * 2 + 85, 15), "000000000001001");
+    EXPECT_EQ(ok.substr(242 * 3 + 17, 1), "1");   // CPF
+    EXPECT_EQ(ok.substr(242 * 3 + 33, 15), "JOSE DA SILVA  ");
+    struct Caso {
+        std::function<void(CnabRemittance&)> estragar;
+        const char* mensagem;
+    };
+    for (const Caso& c : std::vector<Caso>{
+             {[](CnabRemittance& r) { r.titles[0].payerDocument = "123"; }, "título 1, CPF/CNPJ do pagador"},
+             {[](CnabRemittance& r) { r.titles[0].ourNumber = std::string(21, '9'); }, "título 1, nosso número"},
+             {[](CnabRemittance& r) { r.titles[0].value = Currency::parse("-1"); }, "título 1, valor: valor negativo"},
+             {[](CnabRemittance& r) { r.titles[0].dueDate = "01/03/2027"; }, "título 1, vencimento"},
+             {[](CnabRemittance& r) { r.account = "1234567890123"; }, "conta"}}) {
+        CnabRemittance r = remessa();
+        c.estragar(r);
+        try {
+            writeCnab240Remittance(r);
+            ADD_FAILURE() << c.mensagem << ": accepted";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_NE(std::string(e.what()).find(c.mensagem), std::string::npos) << e.what();
+        }
+    }
 }

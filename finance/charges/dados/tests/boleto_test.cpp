@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "atomic_file.h"
+#include "hash.h"
 #include "charges_routes.h"
 #include "cnab_fixture.h"
 #include "commerce_routes.h"
@@ -38,6 +39,14 @@ protected:
         conta = servidor->records().insert(autor, *qv::server::findTable("banco"),
                                            {{"descricao", "Banco do Brasil"}, {"numero", "001"}, {"nossoNumero", 100},
                                             {"agencia", "1234"}, {"conta", "56789"}, {"convenio", "1234567"}});
+        pagador = servidor->records().insert(autor, *qv::server::findTable("empresa"),
+                                             {{"razaoSocial", "Cliente Ação Ltda"}, {"cnpj", "12.345.678/0001-95"},
+                                              {"endereco", "Rua das Flores, 100"}, {"bairro", "Centro"}, {"cep", "80010-000"},
+                                              {"cidade", "Curitiba"}, {"estado", "PR"}});
+        const auto& minha = *qv::server::findTable("minhaempresa");
+        for (const std::string& m : servidor->records().read(demo.companyRef, minha, {}))
+            servidor->records().update(autor, minha, nlohmann::json::parse(m)["referencia"].get<std::int64_t>(),
+                                       {{"cnpjCpf", "98.765.432/0001-10"}});
     }
     void TearDown() override
     {
@@ -60,7 +69,7 @@ protected:
         p.TipoRegistro.assign(1, 'C');
         p.ModeloRegistro.assign("PR");
         p.Banco_Ref = static_cast<std::int32_t>(conta);
-        p.Empresa_Ref = 9;
+        p.Empresa_Ref = static_cast<std::int32_t>(pagador);
         p.ValorTotal = Currency::parse(valor);
         p.Executado.assign("Não");
         EXPECT_TRUE(dm.Incluir(r));
@@ -80,6 +89,7 @@ protected:
     std::unique_ptr<TDmPrincipal> principal;
     TConfigG sessao;
     std::int64_t conta = 0;
+    std::int64_t pagador = 0;
     TDmBoleto dm;
 };
 
@@ -188,25 +198,75 @@ TEST_F(Boletos, AReturnFileListsWhatEachTitleWouldDoAndForeignFilesAreRefused)
     EXPECT_NE(textos().back().find("Linha 1, campo banco"), std::string::npos) << textos().back();
 }
 
-TEST_F(Boletos, RemittanceSelectionAndFilesTheStandInDoesNotMake)
+TEST_F(Boletos, RemittancesAreNumberedWrittenAndKept)
 {
     EXPECT_EQ(TDmBoleto::SelecaoRemessa({"10", "", " 11 ", "12"}, 5), "10;11;12;usuario=5;");
     EXPECT_EQ(TDmBoleto::SelecaoRemessa({}, 5), "usuario=5;");
 
-    // No file chosen: cancelled.
+    // No file chosen: cancelled, nothing asked of the server.
     EXPECT_FALSE(dm.GerarRemessaBoletoFSC({"10"}));
     EXPECT_TRUE(dm.RemessaCancelada);
+
+    const std::int32_t a = parcela("150.75"), b = parcela("80");
+    for (std::int32_t p : {a, b}) ASSERT_TRUE(dm.GerarBoletoFSC(p, false, 0, qv::encodeDate(2027, 2, 10)));
+    ASSERT_TRUE(dm.Buscar("bancoref=" + std::to_string(conta) + "&remessacobranca=0&order=referencia"));
+    std::vector<std::string> titulos;
+    for (dm.Tabela().first(); !dm.Tabela().eof(); dm.Tabela().next()) titulos.push_back(dm.Tabela().field("referencia").asString());
+    ASSERT_EQ(titulos.size(), 2u);
+
+    const auto arquivo = lugares.root() / "remessa.rem";
     std::string proposto;
     TDmBoleto::EscolherArquivoRemessa = [&](const std::string& nome, const std::string&) {
         proposto = nome;
-        return (lugares.root() / "remessa.rem").string();
+        return arquivo.string();
     };
-    EXPECT_FALSE(dm.GerarRemessaBoletoFSC({"10"}));
-    EXPECT_FALSE(dm.RemessaCancelada);
+    ASSERT_TRUE(dm.GerarRemessaBoletoFSC(titulos)) << testing::PrintToString(textos());
     EXPECT_EQ(proposto.size(), 12u);
-    EXPECT_EQ(proposto.substr(8), ".rem");
-    EXPECT_NE(textos().back().find("Layout de remessa não disponível"), std::string::npos);
-    EXPECT_FALSE(std::filesystem::exists(lugares.root() / "remessa.rem"));
+    const std::string conteudo = qv::readWholeFile(arquivo);
+    std::vector<std::string> l;
+    for (std::size_t i = 0; i < conteudo.size(); i += 242) {
+        ASSERT_EQ(conteudo.substr(i + 240, 2), "\r\n");
+        l.push_back(conteudo.substr(i, 240));
+    }
+    ASSERT_EQ(l.size(), 8u);
+    auto campo = [&](std::size_t linha, int de, int ate) { return l[linha].substr(static_cast<std::size_t>(de - 1), static_cast<std::size_t>(ate - de + 1)); };
+    struct Campo {
+        std::size_t linha;
+        int de, ate;
+        const char* valor;
+    };
+    for (const Campo& c : std::vector<Campo>{
+             {0, 1, 8, "00100000"}, {0, 19, 32, "98765432000110"}, {0, 33, 52, "1234567             "},
+             {0, 53, 57, "01234"}, {0, 59, 70, "000000056789"}, {0, 143, 143, "1"}, {0, 158, 163, "000001"},
+             {1, 8, 9, "1R"}, {1, 184, 191, "00000001"},
+             {2, 8, 8, "3"}, {2, 9, 13, "00001"}, {2, 14, 17, "P 01"}, {2, 38, 57, "101                 "},
+             {2, 78, 85, "10022027"}, {2, 86, 100, "000000000015075"}, {2, 228, 229, "09"},
+             {3, 14, 17, "Q 01"}, {3, 18, 33, "2012345678000195"}, {3, 34, 73, "CLIENTE ACAO LTDA                       "},
+             {3, 129, 136, "80010000"}, {3, 137, 151, "CURITIBA       "}, {3, 152, 153, "PR"},
+             {4, 38, 57, "102                 "}, {4, 86, 100, "000000000008000"},
+             {6, 8, 8, "5"}, {6, 18, 23, "000006"}, {6, 24, 29, "000002"}, {6, 30, 46, "00000000000023075"},
+             {7, 4, 8, "99999"}, {7, 18, 23, "000001"}, {7, 24, 29, "000008"}})
+        EXPECT_EQ(campo(c.linha, c.de, c.ate), c.valor) << "linha " << c.linha + 1 << " posições " << c.de << "-" << c.ate;
+    auto banco = servidor->records().get(demo.companyRef, *qv::server::findTable("banco"), conta);
+    EXPECT_EQ((*banco)["numeroRemessa"], 1);
+    ASSERT_TRUE(dm.Buscar("bancoref=" + std::to_string(conta) + "&remessacobranca=1"));
+    EXPECT_EQ(dm.Tabela().recordCount(), 2);
+    const auto repositorio = servidor->records().read(demo.companyRef, *qv::server::findTable("repositorioremessaboleto"), {});
+    ASSERT_EQ(repositorio.size(), 1u);
+    EXPECT_EQ(nlohmann::json::parse(repositorio[0])["hashArquivo"], qv::sha256Hex(conteudo));
+
+    // A title cancelled in the system goes into the next remittance as a write-off; one already
+    // sent does not go again.
+    ASSERT_TRUE(dm.CancelarBoleto(a));
+    ASSERT_TRUE(dm.GerarRemessaBoletoFSC(titulos));
+    const std::string segunda = qv::readWholeFile(arquivo);
+    ASSERT_EQ(segunda.size(), 6u * 242u);
+    EXPECT_EQ(segunda.substr(242 * 2 + 13, 4), "P 02");
+    ASSERT_TRUE(dm.Buscar("registroref=" + std::to_string(a)));
+    EXPECT_EQ(dm.Tabela().field("numeroRemessa_Cancelamento").asInteger(), 2);
+    gravador->Limpar();
+    EXPECT_FALSE(dm.GerarRemessaBoletoFSC({titulos[1]}));
+    EXPECT_NE(textos().back().find("Nenhum boleto da seleção entra em remessa"), std::string::npos) << textos().back();
 }
 
 TEST_F(Boletos, TheSlipEmailIsRecordedNotSent)

@@ -1,0 +1,206 @@
+#include "cnab_remittance.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string_view>
+
+#include "table_info.h"
+#include "text.h"
+#include "uFuncoesAdicionais.h"
+
+namespace qv::server {
+
+namespace {
+
+void put(std::string& line, int from, std::string_view text)
+{
+    std::copy(text.begin(), text.end(), line.begin() + (from - 1));
+}
+
+std::string onlyDigits(const std::string& s)
+{
+    std::string d;
+    for (char c : s)
+        if (isAsciiDigit(c))
+            d += c;
+    return d;
+}
+
+// A number right-aligned with zeros; too long for its field: refused.
+std::string number(const std::string& digits, int width, const std::string& what)
+{
+    const std::string d = onlyDigits(digits);
+    if (static_cast<int>(d.size()) > width)
+        throw std::invalid_argument(what + ": \"" + digits + "\" não cabe em " + std::to_string(width) + " posições");
+    return std::string(static_cast<std::size_t>(width) - d.size(), '0') + d;
+}
+
+std::string number(std::int64_t v, int width, const std::string& what) { return number(std::to_string(v), width, what); }
+
+// Text without accents, upper case, cut or padded with blanks.
+std::string text(const std::string& s, int width)
+{
+    std::string t = qv::toUpperAscii(TFuncoesAdicionais::AjusteLinhaSemAcentos(s));
+    t.resize(static_cast<std::size_t>(width), ' ');
+    return t;
+}
+
+// yyyy-mm-dd as DDMMAAAA; empty: zeros.
+std::string date(const std::string& iso, const std::string& what)
+{
+    if (iso.empty())
+        return "00000000";
+    if (iso.size() < 10 || iso[4] != '-' || iso[7] != '-')
+        throw std::invalid_argument(what + ": data inválida \"" + iso + "\"");
+    return number(iso.substr(8, 2), 2, what) + number(iso.substr(5, 2), 2, what) + number(iso.substr(0, 4), 4, what);
+}
+
+std::string cents(Currency c, int width, const std::string& what)
+{
+    if (c < Currency())
+        throw std::invalid_argument(what + ": valor negativo");
+    // Amounts are kept with four decimals; the file carries two, rounded half away from zero.
+    const std::int64_t raw = c.raw();
+    return number((raw + 50) / 100, width, what);
+}
+
+std::string blankLine(const CnabRemittance& r, const std::string& lot, char type)
+{
+    std::string l(240, ' ');
+    put(l, 1, number(r.bank, 3, "banco"));
+    put(l, 4, lot);
+    l[7] = type;
+    return l;
+}
+
+} // namespace
+
+std::string writeCnab240Remittance(const CnabRemittance& r)
+{
+    std::vector<std::string> lines;
+    const std::string cnpj = number(r.companyDocument, 14, "CNPJ do beneficiário");
+
+    std::string h = blankLine(r, "0000", '0');
+    put(h, 18, "2");
+    put(h, 19, cnpj);
+    put(h, 33, text(r.beneficiary, 20));
+    put(h, 53, number(r.agency, 5, "agência"));
+    put(h, 58, text(r.agencyDigit, 1));
+    put(h, 59, number(r.account, 12, "conta"));
+    put(h, 71, text(r.accountDigit, 1));
+    put(h, 73, text(r.companyName, 30));
+    put(h, 103, text(r.bankName, 30));
+    h[142] = '1';
+    put(h, 144, date(r.date, "data de geração"));
+    put(h, 152, number(r.time, 6, "hora de geração"));
+    put(h, 158, number(r.number, 6, "número da remessa"));
+    put(h, 164, "101");
+    put(h, 167, "00000");
+    lines.push_back(h);
+
+    std::string hl = blankLine(r, "0001", '1');
+    hl[8] = 'R';
+    put(hl, 10, "01");
+    put(hl, 14, "060");
+    put(hl, 18, "2");
+    put(hl, 19, "0" + cnpj);
+    put(hl, 34, text(r.beneficiary, 20));
+    put(hl, 54, number(r.agency, 5, "agência"));
+    put(hl, 59, text(r.agencyDigit, 1));
+    put(hl, 60, number(r.account, 12, "conta"));
+    put(hl, 72, text(r.accountDigit, 1));
+    put(hl, 74, text(r.companyName, 30));
+    put(hl, 184, number(r.number, 8, "número da remessa"));
+    put(hl, 192, date(r.date, "data de gravação"));
+    put(hl, 200, "00000000");
+    lines.push_back(hl);
+
+    int seq = 0;
+    Currency total;
+    for (std::size_t i = 0; i < r.titles.size(); ++i) {
+        const CnabRemittanceTitle& t = r.titles[i];
+        const std::string who = "título " + std::to_string(i + 1);
+        const std::string movement = t.writeOff ? "02" : "01";
+        std::string p = blankLine(r, "0001", '3');
+        put(p, 9, number(++seq, 5, who));
+        p[13] = 'P';
+        put(p, 16, movement);
+        put(p, 18, number(r.agency, 5, "agência"));
+        put(p, 23, text(r.agencyDigit, 1));
+        put(p, 24, number(r.account, 12, "conta"));
+        put(p, 36, text(r.accountDigit, 1));
+        put(p, 38, text(onlyDigits(t.ourNumber), 20));
+        if (onlyDigits(t.ourNumber).empty() || onlyDigits(t.ourNumber).size() > 20)
+            throw std::invalid_argument(who + ", nosso número: \"" + t.ourNumber + "\"");
+        put(p, 58, text(r.wallet.empty() ? "1" : r.wallet, 1));
+        put(p, 59, "1");   // registered title
+        put(p, 60, "1");   // traditional document
+        put(p, 61, "2");   // the beneficiary issues the slip
+        put(p, 62, "2");   // the beneficiary distributes it
+        put(p, 63, text(t.document, 15));
+        put(p, 78, date(t.dueDate, who + ", vencimento"));
+        put(p, 86, cents(t.value, 15, who + ", valor"));
+        put(p, 101, "00000");
+        put(p, 107, "02");   // duplicata mercantil
+        p[108] = 'N';
+        put(p, 110, date(t.issueDate, who + ", emissão"));
+        p[117] = '3';        // no interest instruction
+        put(p, 119, "00000000");
+        put(p, 127, std::string(15, '0'));
+        p[141] = '0';        // no discount
+        put(p, 143, "00000000");
+        put(p, 151, std::string(15, '0'));
+        put(p, 166, std::string(15, '0'));
+        put(p, 181, std::string(15, '0'));
+        put(p, 196, text(t.document, 25));
+        p[220] = '3';        // no protest
+        put(p, 222, "00");
+        p[223] = '0';
+        put(p, 225, "000");
+        put(p, 228, "09");   // real
+        put(p, 230, std::string(10, '0'));
+        lines.push_back(p);
+
+        std::string q = blankLine(r, "0001", '3');
+        put(q, 9, number(++seq, 5, who));
+        q[13] = 'Q';
+        put(q, 16, movement);
+        const std::string doc = onlyDigits(t.payerDocument);
+        if (doc.size() != 11 && doc.size() != 14)
+            throw std::invalid_argument(who + ", CPF/CNPJ do pagador: \"" + t.payerDocument + "\"");
+        q[17] = doc.size() == 11 ? '1' : '2';
+        put(q, 19, number(doc, 15, who));
+        put(q, 34, text(t.payerName, 40));
+        put(q, 74, text(t.payerAddress, 40));
+        put(q, 114, text(t.payerDistrict, 15));
+        const std::string cep = number(t.payerPostcode, 8, who + ", CEP");
+        put(q, 129, cep.substr(0, 5));
+        put(q, 134, cep.substr(5, 3));
+        put(q, 137, text(t.payerCity, 15));
+        put(q, 152, text(t.payerState, 2));
+        q[153] = '0';
+        put(q, 155, std::string(15, '0'));
+        put(q, 210, "000");
+        lines.push_back(q);
+        total += t.value;
+    }
+
+    std::string tl = blankLine(r, "0001", '5');
+    put(tl, 18, number(static_cast<std::int64_t>(r.titles.size()) * 2 + 2, 6, "registros do lote"));
+    put(tl, 24, number(static_cast<std::int64_t>(r.titles.size()), 6, "títulos do lote"));
+    put(tl, 30, cents(total, 17, "total do lote"));
+    lines.push_back(tl);
+
+    std::string ta = blankLine(r, "9999", '9');
+    put(ta, 18, "000001");
+    put(ta, 24, number(static_cast<std::int64_t>(lines.size()) + 1, 6, "registros do arquivo"));
+    put(ta, 30, "000000");
+    lines.push_back(ta);
+
+    std::string out;
+    for (const std::string& l : lines)
+        out += l + "\r\n";
+    return out;
+}
+
+} // namespace qv::server
