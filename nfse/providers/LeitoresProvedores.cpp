@@ -61,4 +61,19 @@ void TNFSeR_WebISS202::LerInfDeclaracaoPrestacaoServico(qv::XmlNode no)
     if (inf) LerIBSCBS(inf.child("IBSCBS"), NFSe.IBSCBS);
 }
 
+TDateTime TNFSeR_Fisco203::LerDataHoraCancelamento(qv::XmlNode no) { return Data(no, "DataHora", dfe::TFscTipoCampo::tcDatVcto); }
+TDateTime TNFSeR_Fisco203::LerDataHoraConfirmacao(qv::XmlNode no) { return Data(no, "DataHora", dfe::TFscTipoCampo::tcDatVcto); }
+TDateTime TNFSeR_Fisco203::LerDataEmissao(qv::XmlNode no) { return Data(no, "DataEmissao", dfe::TFscTipoCampo::tcDatVcto); }
+TDateTime TNFSeR_Fisco203::LerDataEmissaoRps(qv::XmlNode no) { return Data(no, "DataEmissao", dfe::TFscTipoCampo::tcDatVcto); }
+TDateTime TNFSeR_Fisco203::LerCompetencia(qv::XmlNode no) { return Data(no, "Competencia", dfe::TFscTipoCampo::tcDatVcto); }
+
+void TNFSeR_Futurize202::LerServico(qv::XmlNode no)
+{
+    TNFSeR_ABRASFv2::LerServico(no);
+    TDadosServico& serv = NFSe.Servico;
+    serv.ItemListaServico = NormatizarItemListaServico(no ? Texto(no, "CTribNac") : std::string());
+    serv.xItemListaServico = ObterDescricaoServico(serv.ItemListaServico);
+    serv.CodigoNBS = no ? Texto(no, "cNBS") : std::string();
+}
+
 } // namespace nfse

@@ -74,4 +74,29 @@ protected:
     void LerInfDeclaracaoPrestacaoServico(qv::XmlNode no) override;
 };
 
+// Fisco 2.03: its five dates are written day first ("DD/MM/YYYY").
+class TNFSeR_Fisco203 : public TNFSeR_ABRASFv2 {
+public:
+    using TNFSeR_ABRASFv2::TNFSeR_ABRASFv2;
+    std::string NomeClasse() const override { return "TNFSeR_Fisco203"; }
+
+protected:
+    TDateTime LerDataHoraCancelamento(qv::XmlNode no) override;
+    TDateTime LerDataHoraConfirmacao(qv::XmlNode no) override;
+    TDateTime LerDataEmissao(qv::XmlNode no) override;
+    TDateTime LerDataEmissaoRps(qv::XmlNode no) override;
+    TDateTime LerCompetencia(qv::XmlNode no) override;
+};
+
+// Futurize 2.02: the service item and the NBS code come from the national elements "CTribNac" and
+// "cNBS" directly under the element given (on every call, present or not).
+class TNFSeR_Futurize202 : public TNFSeR_ABRASFv2 {
+public:
+    using TNFSeR_ABRASFv2::TNFSeR_ABRASFv2;
+    std::string NomeClasse() const override { return "TNFSeR_Futurize202"; }
+
+protected:
+    void LerServico(qv::XmlNode no) override;
+};
+
 } // namespace nfse

@@ -122,7 +122,12 @@ const char* kTabela =
     "[9300169]\r\nNome=CV\r\nUF=SP\r\nProvedor=Fiorilli\r\nVersao=2.00\r\n"
     "[9300170]\r\nNome=CW\r\nUF=SP\r\nProvedor=Fiorilli\r\nVersao=2.00\r\nParams=Assinar:NaoAssinar\r\n"
     "[9300171]\r\nNome=CX\r\nUF=SP\r\nProvedor=Fiorilli\r\nVersao=1.00\r\nParams=APIPropria:\r\n"
-    "[9300172]\r\nNome=CY\r\nUF=SP\r\nProvedor=Fiorilli\r\nVersao=1.01\r\nParams=APIPropria:\r\n";
+    "[9300172]\r\nNome=CY\r\nUF=SP\r\nProvedor=Fiorilli\r\nVersao=1.01\r\nParams=APIPropria:\r\n"
+    "[9300181]\r\nNome=DA\r\nUF=SP\r\nProvedor=Fisco\r\nVersao=2.03\r\n"
+    "[9300182]\r\nNome=DB\r\nUF=SP\r\nProvedor=FISSLex\r\nVersao=1.00\r\n"
+    "[9300183]\r\nNome=DC\r\nUF=SP\r\nProvedor=Futurize\r\nVersao=2.02\r\n"
+    "[9300184]\r\nNome=DD\r\nUF=SP\r\nProvedor=geNFe\r\nVersao=1.00\r\n"
+    "[9300185]\r\nNome=DE\r\nUF=SP\r\nProvedor=GestaoISS\r\nVersao=2.02\r\n";
 
 std::string cabecalho(const char* versao, const char* xmlns, const char* dados)
 {
@@ -979,4 +984,88 @@ TEST(FamiliasNFSe, eReceitaAFiorilli)
         "<Rps><InfDeclaracaoPrestacaoServico><Servico><Valores><ValorServicos>1</ValorServicos></Valores>"
         "<Discriminacao>a\\s\\nb \\ s</Discriminacao></Servico></InfDeclaracaoPrestacaoServico></Rps>");
     EXPECT_EQ(componente.NotasFiscais().Items(0).NFSe().Servico.Discriminacao, "a\r\nb \\ s");
+}
+
+TEST(FamiliasNFSe, FiscoAGestaoISS)
+{
+    qv::paths::ScopedPlacesOverride lugares;
+    std::filesystem::create_directories(lugares.places().data);
+    qv::writeFileAtomically(lugares.places().data / "FscNFSeXServicos.ini", kTabela);
+    TFscNFSeXProviderManager::Limpar();
+    RegistrarProvedoresNFSe();
+    TFscNFSeX componente;
+    const char* abrasf1 = "http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd";
+    const Esperado casos[] = {
+        // Fisco keeps the layer's header ("2.00") while its data version is 2.03.
+        {9300181, "TFscNFSeProviderFisco203", TLayout::loABRASF, "Id", ";", "2.03", "2.03", cabecalho("2.00", kAbrasf2, "2.00"), kAbrasf2},
+        {9300182, "TFscNFSeProviderFISSLex", TLayout::loABRASF, "id", ";", "1.00", "1.00", cabecalho("1.00", abrasf1, "1.00"), abrasf1},
+        {9300183, "TFscNFSeProviderFuturize202", TLayout::loABRASF, "Id", ";", "2.02", "2.02", cabecalho("2.02", kAbrasf2, "2.02"), kAbrasf2},
+        {9300184, "TFscNFSeProvidergeNFe", TLayout::loABRASF, "id", ";", "1.00", "1.00", cabecalho("1.00", abrasf1, "1.00"), abrasf1},
+        {9300185, "TFscNFSeProviderGestaoISS202", TLayout::loABRASF, "Id", ";", "2.02", "2.02", cabecalho("2.02", kAbrasf2, "2.02"), kAbrasf2},
+    };
+    for (const auto& c : casos) {
+        componente.Configuracoes().Geral().SetCodigoMunicipio(c.cidade);
+        ASSERT_TRUE(componente.Provider()) << c.classe;
+        IFscNFSeXProvider& p = *componente.Provider();
+        EXPECT_EQ(p.NomeClasse(), c.classe);
+        EXPECT_EQ(p.ConfigGeral().Identificador, c.identificador) << c.classe;
+        EXPECT_EQ(p.ConfigWebServices().VersaoDados, c.versaoDados) << c.classe;
+        EXPECT_EQ(p.ConfigWebServices().VersaoAtrib, c.versaoAtrib) << c.classe;
+        EXPECT_EQ(p.ConfigMsgDados().DadosCabecalho, c.cabecalho) << c.classe;
+        EXPECT_EQ(p.ConfigMsgDados().XmlRps.xmlns, c.xmlnsRps) << c.classe;
+    }
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300184);
+    EXPECT_TRUE(componente.Provider()->ConfigAssinar().ConsultarNFSeRps);
+    EXPECT_FALSE(componente.Provider()->ConfigGeral().UseCertificateHTTP);
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300183);
+    EXPECT_EQ(componente.Provider()->ConfigGeral().ModoEnvio, TmodoEnvio::meUnitario);
+    EXPECT_EQ(componente.Provider()->ConfigMsgDados().LoteRpsSincrono.DocElemento, "EnviarLoteRpsEnvio");
+
+    // FISSLex and geNFe read the identifier from "id".
+    for (int cidade : {9300182, 9300184}) {
+        componente.Configuracoes().Geral().SetCodigoMunicipio(cidade);
+        componente.NotasFiscais().Clear();
+        componente.NotasFiscais().LoadFromString("<CompNfse><Nfse><InfNfse id=\"f1\" Id=\"f2\"><Numero>5</Numero></InfNfse></Nfse></CompNfse>");
+        EXPECT_EQ(componente.NotasFiscais().Items(0).NFSe().infNFSe.ID, "f1") << cidade;
+    }
+
+    // Fisco: dates day first, without time of day; no competence element gives 0.
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300181);
+    componente.NotasFiscais().Clear();
+    componente.NotasFiscais().LoadFromString(
+        "<CompNfse><Nfse><InfNfse Id=\"x\"><Numero>7</Numero><DataEmissao>05/03/2024</DataEmissao>"
+        "<DeclaracaoPrestacaoServico><InfDeclaracaoPrestacaoServico><Rps><IdentificacaoRps><Numero>3</Numero>"
+        "</IdentificacaoRps><DataEmissao>04/03/2024</DataEmissao></Rps></InfDeclaracaoPrestacaoServico>"
+        "</DeclaracaoPrestacaoServico></InfNfse></Nfse></CompNfse>");
+    {
+        const TNFSe& n = componente.NotasFiscais().Items(0).NFSe();
+        EXPECT_EQ(n.DataEmissao, qv::encodeDate(2024, 3, 5));
+        EXPECT_EQ(n.DataEmissaoRps, qv::encodeDate(2024, 3, 4));
+        EXPECT_EQ(n.Competencia, 0);
+    }
+
+    // Futurize: the national codes directly under the declaration's information element stand.
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300183);
+    componente.NotasFiscais().Clear();
+    componente.NotasFiscais().LoadFromString(
+        "<CompNfse><Nfse><InfNfse Id=\"x\"><Numero>8</Numero><DeclaracaoPrestacaoServico><InfDeclaracaoPrestacaoServico>"
+        "<Servico><Valores><ValorServicos>1</ValorServicos></Valores><ItemListaServico>0101</ItemListaServico></Servico>"
+        "<CTribNac>1401</CTribNac><cNBS>123456789</cNBS></InfDeclaracaoPrestacaoServico></DeclaracaoPrestacaoServico>"
+        "</InfNfse></Nfse></CompNfse>");
+    {
+        const TNFSe& n = componente.NotasFiscais().Items(0).NFSe();
+        EXPECT_EQ(n.Servico.ItemListaServico, "14.01");
+        EXPECT_FALSE(n.Servico.xItemListaServico.empty());
+        EXPECT_EQ(n.Servico.CodigoNBS, "123456789");
+    }
+    // Without them the service's own item and NBS code do not stand.
+    componente.NotasFiscais().Clear();
+    componente.NotasFiscais().LoadFromString(
+        "<Rps><InfDeclaracaoPrestacaoServico><Servico><Valores><ValorServicos>1</ValorServicos></Valores>"
+        "<ItemListaServico>0101</ItemListaServico><CodigoNbs>5</CodigoNbs><cNBS>6</cNBS></Servico></InfDeclaracaoPrestacaoServico></Rps>");
+    {
+        const TNFSe& n = componente.NotasFiscais().Items(0).NFSe();
+        EXPECT_NE(n.Servico.ItemListaServico, "01.01");
+        EXPECT_EQ(n.Servico.CodigoNBS, "");
+    }
 }
