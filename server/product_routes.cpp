@@ -788,6 +788,11 @@ void registerProductRoutes(Server& s)
     s.addRoute("GET", "KitProdutoVerificaLancamento", kitUsageCheck, adm);
     s.addRoute("GET", "ListaCompra", shoppingListRead, adm);
     s.addRoute("GET", "AtualizaPreco", priceUpdateRead, adm);
+    s.addRoute("GET", "AjusteEstoque", [](RequestContext& ctx) {
+        return ctx.server.readRecords(ctx, table("AjusteEstoque"),
+                                      applyRules(ctx.filter(0), {{"codproduto", "produto_Ref"},
+                                                                 {"ajusteestoqueprincipalref", "ajusteEstoquePrincipal_Ref"}}));
+    }, adm);
     s.addRoute("POST", "AtualizaPreco", [](RequestContext& ctx) { return priceUpdateApply(ctx, false); }, adm);
     s.addRoute("POST", "AtualizaUltimoCusto", [](RequestContext& ctx) { return priceUpdateApply(ctx, true); }, adm);
     s.addRoute("DELETE", "ApagarListaCompra", shoppingListClear, adm);

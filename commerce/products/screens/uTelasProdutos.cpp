@@ -3,7 +3,9 @@
 #include <QPointer>
 
 #include "uFrmPrincipal.h"
+#include "uFrmMovimentacaoProduto.h"
 #include "uFrmProduto.h"
+#include "uFrmRegistroProdutoConsulta.h"
 #include "uFrmTabelaProduto.h"
 #include "uFormulariosGlobais.h"
 #include "uImagens.h"
@@ -56,5 +58,9 @@ void RegistrarTelasProdutos()
                                    TTelaMenu{ClasseTela<TfrmProduto>("uFrmProduto"), {}});
     RegistrarSeletorTabela("Produto", SelecionarProduto);
     RegistrarSeletorTabela("TabelaProduto", SelecionarTabelaProduto);
+    InstalarMovimentacaoProduto();
+    RegistrarBotaoProduto("btnMovimentacao", [](TfrmProduto& tela, std::int32_t produto) {
+        if (produto > 0) MovimentacaoProduto().Abrir(&tela, produto);
+    });
     DefinirRotuloEdicaoProduto([] { return Imagens ? Imagens->RotuloEdicao() : QString(); });
 }
