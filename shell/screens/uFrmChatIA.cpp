@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QResizeEvent>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTimer>
@@ -335,6 +336,16 @@ bool TFrmChatIA::eventFilter(QObject* o, QEvent* e)
             return true;   // sends instead of breaking the line
         }
     }
-    if (o == ScrollMessages->viewport() && e->type() == QEvent::Resize) RedesenharMensagens();
+    // A new width redraws the bubbles, once, after the event that changed it (a bubble being
+    // added can itself change the width: redrawing inside that would draw it twice).
+    if (o == ScrollMessages->viewport() && e->type() == QEvent::Resize &&
+        static_cast<QResizeEvent*>(e)->size().width() != static_cast<QResizeEvent*>(e)->oldSize().width() &&
+        !redesenhoPendente_) {
+        redesenhoPendente_ = true;
+        QTimer::singleShot(0, this, [this] {
+            redesenhoPendente_ = false;
+            RedesenharMensagens();
+        });
+    }
     return TfrmPadrao::eventFilter(o, e);
 }

@@ -70,5 +70,6 @@ private:
     void guardarMensagem(const TChatMessage& m);
     void ocupar(bool sim);
     bool desenhando_ = false;
+    bool redesenhoPendente_ = false;
     bool ocupado_ = false;
 };

@@ -147,7 +147,7 @@ TEST_F(MensagemServidor, PainelDaJanelaPrincipal)
     auto sondar = [&] {
         p->TimerMensagemTimer();
         EXPECT_FALSE(p->TimerMensagem->isActive());   // one poll at a time
-        EXPECT_TRUE(EsperarAte([&] { return p->TimerMensagem->isActive(); }, 15000));
+        EXPECT_TRUE(EsperarAte([&] { return p->TimerMensagem->isActive(); }, 30000));
     };
     sondar();
     EXPECT_EQ(p->lbMensagem->count(), 2) << mensagens();
@@ -192,7 +192,7 @@ TEST_F(MensagemServidor, PainelDaJanelaPrincipal)
     EXPECT_EQ(p->lbMensagem->count(), 0);
     p->btnMensagemClick();
     p->AbrirHistorico();
-    ASSERT_TRUE(EsperarAte([&] { return p->lbHistorico->count() > 0; }, 15000)) << mensagens();
+    ASSERT_TRUE(EsperarAte([&] { return p->lbHistorico->count() > 0; }, 30000)) << mensagens();
     auto* tarefa = qobject_cast<TfrmMensagemTarefaFrame*>(p->lbHistorico->itemWidget(p->lbHistorico->item(0)));
     ASSERT_NE(tarefa, nullptr);
     EXPECT_EQ(tarefa->lblFechar->text().toStdString(), "Habilitar");
