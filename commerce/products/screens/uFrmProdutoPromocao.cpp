@@ -16,6 +16,7 @@
 #include "uApoioTelasProduto.h"
 #include "uBindSource.h"
 #include "uDefinirCampoMemTable.h"
+#include "uDmDepartamento.h"
 #include "uDmProduto.h"
 #include "uExibirMensagem.h"
 #include "uFuncoesAdicionais.h"
@@ -27,11 +28,11 @@ namespace {
 
 std::vector<std::string> lerDepartamentos()
 {
-    TDmBase dm("Adm");
+    TDmDepartamento dm;
     std::vector<std::string> r;
-    if (!dm.Buscar01(1, 44, "Departamento/excluido=false&", {}, {}, true, true)) return r;
-    qv::MemTable* t = dm.RTabela(1, 44, false);
-    for (t->first(); t && !t->eof(); t->next()) r.push_back(t->field("Descricao").asString());
+    if (!dm.Buscar("")) return r;
+    qv::MemTable& t = dm.Tabela();
+    for (t.first(); !t.eof(); t.next()) r.push_back(t.field("Descricao").asString());
     return r;
 }
 

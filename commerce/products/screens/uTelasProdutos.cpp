@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "uFrmPrincipal.h"
+#include "uFrmDepartamento.h"
 #include "uFrmMovimentacaoProduto.h"
 #include "uFrmProduto.h"
 #include "uFrmRegistroProdutoConsulta.h"
@@ -50,6 +51,17 @@ bool SelecionarTabelaProduto(QWidget*, const std::string&, const std::string&, n
     return true;
 }
 
+// The department picker of the product screen.
+bool SelecionarDepartamento(QWidget*, const std::string&, const std::string&, nlohmann::json& linha)
+{
+    static QPointer<TfrmDepartamento> picker;
+    if (!picker) picker = new TfrmDepartamento(nullptr, TModoCriacao::CreateSemLinkDiretoConsulta);
+    const TRetornoApoioDepartamento r = picker->GetApoio("", true);
+    if (r.Referencia.empty() && r.Descricao.empty()) return false;
+    linha = {{"referencia", r.Referencia}, {"Descricao", r.Descricao}};
+    return true;
+}
+
 } // namespace
 
 void RegistrarTelasProdutos()
@@ -58,6 +70,7 @@ void RegistrarTelasProdutos()
                                    TTelaMenu{ClasseTela<TfrmProduto>("uFrmProduto"), {}});
     RegistrarSeletorTabela("Produto", SelecionarProduto);
     RegistrarSeletorTabela("TabelaProduto", SelecionarTabelaProduto);
+    RegistrarSeletorTabela("Departamento", SelecionarDepartamento);
     InstalarMovimentacaoProduto();
     RegistrarBotaoProduto("btnMovimentacao", [](TfrmProduto& tela, std::int32_t produto) {
         if (produto > 0) MovimentacaoProduto().Abrir(&tela, produto);
