@@ -108,4 +108,6 @@ void GanchoAssinarFiorilli(TFscNFSeXProvider& p)
 
 void GanchoXmlnsNacional(TFscNFSeXProvider& p) { p.ConfigMsgDados().XmlRps.xmlns = std::string(kNameSpacePadraoNacional); }
 
+void GanchoQuebraCRLF(TFscNFSeXProvider& p) { p.ConfigGeral().QuebradeLinha = "\r\n"; }
+
 } // namespace nfse

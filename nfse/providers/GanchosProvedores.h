@@ -45,4 +45,7 @@ void GanchoAssinarFiorilli(TFscNFSeXProvider& p);
 // The RPS element's namespace: the national standard's.
 void GanchoXmlnsNacional(TFscNFSeXProvider& p);
 
+// The line break written as carriage return and line feed (a text the table cannot hold).
+void GanchoQuebraCRLF(TFscNFSeXProvider& p);
+
 } // namespace nfse

@@ -76,4 +76,22 @@ void TNFSeR_Futurize202::LerServico(qv::XmlNode no)
     serv.CodigoNBS = no ? Texto(no, "cNBS") : std::string();
 }
 
+void TNFSeR_ISSe201::LerInfNfse(qv::XmlNode no)
+{
+    TNFSeR_ABRASFv2::LerInfNfse(no);
+    if (!no) return;
+    if (qv::XmlNode grupo = no.child("IBSCBS")) LerIBSCBSNFSe(grupo, NFSe.infNFSe.IBSCBS);
+}
+
+void TNFSeR_ISSSalvador::LerServico(qv::XmlNode no)
+{
+    if (!no) return;
+    TNFSeR_ABRASFv1::LerServico(no);
+    qv::XmlNode s = no.child("Servico");
+    if (!s) return;
+    NFSe.Servico.CodigoNBS = Texto(s, "NBS");
+    NFSe.Servico.cClassTrib = Texto(s, "cClassTrib");
+    NFSe.Servico.INDOP = Texto(s, "INDOP");
+}
+
 } // namespace nfse

@@ -99,4 +99,24 @@ protected:
     void LerServico(qv::XmlNode no) override;
 };
 
+// ISSe 2.01: an IBS/CBS group beside "InfNfse" (not inside it).
+class TNFSeR_ISSe201 : public TNFSeR_ABRASFv2 {
+public:
+    using TNFSeR_ABRASFv2::TNFSeR_ABRASFv2;
+    std::string NomeClasse() const override { return "TNFSeR_ISSe201"; }
+
+protected:
+    void LerInfNfse(qv::XmlNode no) override;
+};
+
+// ISSSalvador: three reform elements of the service group ("NBS", "cClassTrib", "INDOP").
+class TNFSeR_ISSSalvador : public TNFSeR_ABRASFv1 {
+public:
+    using TNFSeR_ABRASFv1::TNFSeR_ABRASFv1;
+    std::string NomeClasse() const override { return "TNFSeR_ISSSalvador"; }
+
+protected:
+    void LerServico(qv::XmlNode no) override;
+};
+
 } // namespace nfse

@@ -127,7 +127,15 @@ const char* kTabela =
     "[9300182]\r\nNome=DB\r\nUF=SP\r\nProvedor=FISSLex\r\nVersao=1.00\r\n"
     "[9300183]\r\nNome=DC\r\nUF=SP\r\nProvedor=Futurize\r\nVersao=2.02\r\n"
     "[9300184]\r\nNome=DD\r\nUF=SP\r\nProvedor=geNFe\r\nVersao=1.00\r\n"
-    "[9300185]\r\nNome=DE\r\nUF=SP\r\nProvedor=GestaoISS\r\nVersao=2.02\r\n";
+    "[9300185]\r\nNome=DE\r\nUF=SP\r\nProvedor=GestaoISS\r\nVersao=2.02\r\n"
+    "[9300191]\r\nNome=DF\r\nUF=SP\r\nProvedor=ISSe\r\nVersao=2.01\r\n"
+    "[9300192]\r\nNome=DG\r\nUF=SP\r\nProvedor=ISSJoinville\r\nVersao=2.04\r\n"
+    "[9300193]\r\nNome=DH\r\nUF=SP\r\nProvedor=ISSLegal\r\nVersao=2.03\r\n"
+    "[9300194]\r\nNome=DI\r\nUF=SP\r\nProvedor=ISSNatal\r\nVersao=1.00\r\n"
+    "[9300195]\r\nNome=DJ\r\nUF=SP\r\nProvedor=ISSPortoVelho\r\nVersao=2.00\r\n"
+    "[9300196]\r\nNome=DK\r\nUF=SP\r\nProvedor=ISSRecife\r\nVersao=1.00\r\n"
+    "[9300197]\r\nNome=DL\r\nUF=SP\r\nProvedor=ISSRio\r\nVersao=1.00\r\n"
+    "[9300198]\r\nNome=DM\r\nUF=SP\r\nProvedor=ISSSalvador\r\nVersao=1.00\r\n";
 
 std::string cabecalho(const char* versao, const char* xmlns, const char* dados)
 {
@@ -1068,4 +1076,114 @@ TEST(FamiliasNFSe, FiscoAGestaoISS)
         EXPECT_NE(n.Servico.ItemListaServico, "01.01");
         EXPECT_EQ(n.Servico.CodigoNBS, "");
     }
+}
+
+TEST(FamiliasNFSe, ISSeAISSSalvador)
+{
+    qv::paths::ScopedPlacesOverride lugares;
+    std::filesystem::create_directories(lugares.places().data);
+    qv::writeFileAtomically(lugares.places().data / "FscNFSeXServicos.ini", kTabela);
+    TFscNFSeXProviderManager::Limpar();
+    RegistrarProvedoresNFSe();
+    TFscNFSeX componente;
+    const char* abrasf1 = "http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd";
+    const Esperado casos[] = {
+        // ISSe and ISSJoinville keep the layer's header (2.00).
+        {9300191, "TFscNFSeProviderISSe201", TLayout::loABRASF, "Id", "\\s\\n", "2.01", "2.01", cabecalho("2.00", kAbrasf2, "2.00"), kAbrasf2},
+        // ISSJoinville's own namespaces are left empty here.
+        {9300192, "TFscNFSeProviderISSJoinville204", TLayout::loABRASF, "Id", "\\n", "2.04", "2.04", cabecalho("2.00", kAbrasf2, "2.00"), ""},
+        {9300193, "TFscNFSeProviderISSLegal203", TLayout::loABRASF, "Id", ";", "2.03", "2.03", cabecalho("2.03", kAbrasf2, "2.03"), kAbrasf2},
+        {9300194, "TFscNFSeProviderISSNatal", TLayout::loABRASF, "Id", ";", "2", "1", cabecalho("1", abrasf1, "2"), abrasf1},
+        {9300195, "TFscNFSeProviderISSPortoVelho200", TLayout::loABRASF, "Id", ";", "2.00", "2.00", cabecalho("2.00", kAbrasf2, "2.00"), kAbrasf2},
+        {9300196, "TFscNFSeProviderISSRecife", TLayout::loABRASF, "Id", "&#xD;&#xA;", "1.00", "1.00", cabecalho("1.00", abrasf1, "1.00"), abrasf1},
+        {9300197, "TFscNFSeProviderISSRio", TLayout::loABRASF, "Id", "\r\n", "1.00", "1.00", cabecalho("1.00", abrasf1, "1.00"), abrasf1},
+        {9300198, "TFscNFSeProviderISSSalvador", TLayout::loABRASF, "id", ";", "1.00", "1.00", cabecalho("1.00", abrasf1, "1.00"), abrasf1},
+    };
+    for (const auto& c : casos) {
+        componente.Configuracoes().Geral().SetCodigoMunicipio(c.cidade);
+        ASSERT_TRUE(componente.Provider()) << c.classe;
+        IFscNFSeXProvider& p = *componente.Provider();
+        EXPECT_EQ(p.NomeClasse(), c.classe);
+        EXPECT_EQ(p.ConfigGeral().Identificador, c.identificador) << c.classe;
+        EXPECT_EQ(p.ConfigGeral().QuebradeLinha, c.quebra) << c.classe;
+        EXPECT_EQ(p.ConfigWebServices().VersaoDados, c.versaoDados) << c.classe;
+        EXPECT_EQ(p.ConfigWebServices().VersaoAtrib, c.versaoAtrib) << c.classe;
+        EXPECT_EQ(p.ConfigMsgDados().DadosCabecalho, c.cabecalho) << c.classe;
+        EXPECT_EQ(p.ConfigMsgDados().XmlRps.xmlns, c.xmlnsRps) << c.classe;
+    }
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300192);
+    EXPECT_EQ(componente.Provider()->ConfigSchemas().Recepcionar, "nfse_v2-04.xsd");
+    EXPECT_FALSE(componente.Provider()->ConfigGeral().ConsultaNFSe);
+    EXPECT_FALSE(componente.Configuracoes().Geral().ServicosDisponibilizados.SubstituirNfse);
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300198);
+    EXPECT_FALSE(componente.Provider()->ConfigSchemas().Validar);
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300197);
+    EXPECT_TRUE(componente.Configuracoes().Geral().ServicosDisponibilizados.EnviarUnitario);
+
+    // ISSPortoVelho's regime codes and captions.
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300195);
+    {
+        IFscNFSeXProvider& p = *componente.Provider();
+        bool ok = false;
+        EXPECT_EQ(p.StrToRegimeEspecialTributacao(ok, "7"), TnfseRegimeEspecialTributacao::retMicroempresarioIndividual);
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(p.StrToRegimeEspecialTributacao(ok, "1"), TnfseRegimeEspecialTributacao::retMovimentoMensal);
+        EXPECT_EQ(p.StrToRegimeEspecialTributacao(ok, "5"), TnfseRegimeEspecialTributacao::retNenhum);
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(p.RegimeEspecialTributacaoDescricao(TnfseRegimeEspecialTributacao::retMicroempresarioIndividual),
+                  "7 - Microempresário Individual (MEI)");
+        EXPECT_EQ(p.RegimeEspecialTributacaoDescricao(TnfseRegimeEspecialTributacao::retNenhum), "");
+        EXPECT_EQ(p.RegimeEspecialTributacaoDescricao(TnfseRegimeEspecialTributacao::retMicroempresaMunicipal), "");
+        EXPECT_EQ(p.RegimeEspecialTributacaoToStr(TnfseRegimeEspecialTributacao::retLucroReal), "");
+        EXPECT_EQ(p.RegimeEspecialTributacaoToStr(TnfseRegimeEspecialTributacao::retISSQNSociedade), "9");
+        componente.NotasFiscais().Clear();
+        componente.NotasFiscais().LoadFromString(
+            "<Rps><InfDeclaracaoPrestacaoServico><RegimeEspecialTributacao>7</RegimeEspecialTributacao>"
+            "</InfDeclaracaoPrestacaoServico></Rps>");
+        EXPECT_EQ(componente.NotasFiscais().Items(0).NFSe().RegimeEspecialTributacao,
+                  TnfseRegimeEspecialTributacao::retMicroempresarioIndividual);
+    }
+
+    // ISSe: the IBS/CBS group beside "InfNfse" is read, one inside it is not.
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300191);
+    componente.NotasFiscais().Clear();
+    componente.NotasFiscais().LoadFromString(
+        "<CompNfse><Nfse><InfNfse Id=\"e\"><Numero>1</Numero></InfNfse><IBSCBS><xLocalidadeIncid>Fora</xLocalidadeIncid>"
+        "</IBSCBS></Nfse></CompNfse>");
+    EXPECT_EQ(componente.NotasFiscais().Items(0).NFSe().infNFSe.IBSCBS.xLocalidadeIncid, "Fora");
+    componente.NotasFiscais().Clear();
+    componente.NotasFiscais().LoadFromString(
+        "<CompNfse><Nfse><InfNfse Id=\"e\"><Numero>1</Numero><IBSCBS><xLocalidadeIncid>Dentro</xLocalidadeIncid>"
+        "</IBSCBS></InfNfse></Nfse></CompNfse>");
+    EXPECT_EQ(componente.NotasFiscais().Items(0).NFSe().infNFSe.IBSCBS.xLocalidadeIncid, "");
+
+    // ISSRio: CR LF sequences of the text stay line breaks.
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300197);
+    componente.NotasFiscais().Clear();
+    componente.NotasFiscais().LoadFromString(
+        "<Rps><InfRps><Servico><Valores><ValorServicos>1</ValorServicos></Valores>"
+        "<Discriminacao>a&#xD;&#xA;b;c</Discriminacao></Servico></InfRps></Rps>");
+    EXPECT_EQ(componente.NotasFiscais().Items(0).NFSe().Servico.Discriminacao, "a\r\nb;c");
+
+    // ISSSalvador: the reform elements of "Servico" only; the identifier from "id".
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300198);
+    componente.NotasFiscais().Clear();
+    componente.NotasFiscais().LoadFromString(
+        "<CompNfse><Nfse><InfNfse Id=\"s\"><Numero>2</Numero><NBS>999</NBS><Servico><Valores><ValorServicos>1</ValorServicos>"
+        "</Valores><NBS>123</NBS><cClassTrib>000001</cClassTrib><INDOP>100301</INDOP></Servico>"
+        "<PrestadorServico><IdentificacaoPrestador><Cnpj>12345678000195</Cnpj></IdentificacaoPrestador></PrestadorServico>"
+        "</InfNfse></Nfse></CompNfse>");
+    {
+        const TNFSe& n = componente.NotasFiscais().Items(0).NFSe();
+        EXPECT_EQ(n.infNFSe.ID, "");
+        EXPECT_EQ(n.Servico.CodigoNBS, "123");
+        EXPECT_EQ(n.Servico.cClassTrib, "000001");
+        EXPECT_EQ(n.Servico.INDOP, "100301");
+    }
+    componente.NotasFiscais().Clear();
+    componente.NotasFiscais().LoadFromString(
+        "<CompNfse><Nfse><InfNfse Id=\"s\"><Numero>2</Numero><NBS>999</NBS>"
+        "<PrestadorServico><IdentificacaoPrestador><Cnpj>12345678000195</Cnpj></IdentificacaoPrestador></PrestadorServico>"
+        "</InfNfse></Nfse></CompNfse>");
+    EXPECT_EQ(componente.NotasFiscais().Items(0).NFSe().Servico.CodigoNBS, "");
 }
