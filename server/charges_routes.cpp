@@ -431,6 +431,53 @@ Reply makeRemittance(RequestContext& ctx)
     return Reply::json(answer);
 }
 
+// GET RepositorioRemessaBoleto/<filter>: the history of generated remittances, newest first, in
+// pages of 200 ("inicio" the offset). Keys: "banco" (0: all), "numremessa" (0: all),
+// "datainicial"/"datafinal" (yyyy-mm-dd, on the generation moment), "id", and "conteudo=1" to
+// bring the file itself; "consulta" is accepted.
+Reply readRemittances(RequestContext& ctx)
+{
+    std::int64_t bank = 0, number = 0, id = 0, offset = 0;
+    bool content = false;
+    std::string from, to;
+    for (const auto& [k, v] : ctx.filter(0)) {
+        auto whole = [&](std::int64_t& out) {
+            if (v.empty() || v.size() > 12 || !std::all_of(v.begin(), v.end(), isAsciiDigit))
+                return false;
+            out = std::stoll(v);
+            return true;
+        };
+        bool ok = true;
+        if (k == "banco") ok = whole(bank);
+        else if (k == "numremessa") ok = whole(number);
+        else if (k == "id") ok = whole(id);
+        else if (k == "inicio") ok = whole(offset);
+        else if (k == "conteudo") content = v == "1";
+        else if (k == "datainicial") ok = isoDate(v).has_value(), from = v;
+        else if (k == "datafinal") ok = isoDate(v).has_value(), to = v;
+        else if (k == "consulta" || k == "databasecliente" || k == "versaodb" || k == "referencialogin") continue;
+        else return Reply::readError("campo desconhecido: " + k);
+        if (!ok)
+            return Reply::readError("valor inválido para " + k + ": " + v);
+    }
+    std::vector<Json> rows = liveRows(ctx.server.records(), ctx.principal.company, requiredTable("repositorioremessaboleto"), {});
+    std::reverse(rows.begin(), rows.end());
+    std::vector<Json> chosen;
+    for (Json& r : rows) {
+        const std::string day = textNoCase(r, "data").substr(0, 10);
+        if ((id > 0 && integer(r, "referencia") != id) || (bank > 0 && integer(r, "banco_Ref") != bank) ||
+            (number > 0 && integer(r, "numeroRemessa") != number) || (!from.empty() && day < from) || (!to.empty() && day > to))
+            continue;
+        if (!content)
+            r.erase("remessaBase64");
+        chosen.push_back(std::move(r));
+    }
+    std::vector<std::string> page;
+    for (std::size_t i = static_cast<std::size_t>(offset); i < chosen.size() && page.size() < 200; ++i)
+        page.push_back(chosen[i].dump());
+    return Reply::rows(page);
+}
+
 } // namespace
 
 void registerChargesRoutes(Server& server)
@@ -450,6 +497,7 @@ void registerChargesRoutes(Server& server)
     server.addRoute("POST", "CancelarRetornoBoletoFSC", cancelReturn);
     server.addRoute("GET", "EnviarEmailBoletoFSC", mailTitle);
     server.addRoute("GET", "GerarRemessaBoletoFSC", makeRemittance);
+    server.addRoute("GET", "RepositorioRemessaBoleto", readRemittances);
     server.addRoute("POST", "CarregarRetornoBoletoFSC", loadReturn);
 }
 

@@ -5,6 +5,8 @@
 #include <filesystem>
 
 #include "atomic_file.h"
+#include "base64.h"
+#include "text.h"
 #include "hash.h"
 #include "charges_routes.h"
 #include "cnab_fixture.h"
@@ -16,6 +18,7 @@
 #include "uDMPrincipal.h"
 #include "uDmBoleto.h"
 #include "uDmRegistroCompleto.h"
+#include "uDmRepositorioRemessaBoleto.h"
 #include "uExibirMensagem.h"
 #include "uTesteServidorLocal.h"
 
@@ -267,6 +270,57 @@ TEST_F(Boletos, RemittancesAreNumberedWrittenAndKept)
     gravador->Limpar();
     EXPECT_FALSE(dm.GerarRemessaBoletoFSC({titulos[1]}));
     EXPECT_NE(textos().back().find("Nenhum boleto da seleção entra em remessa"), std::string::npos) << textos().back();
+}
+
+TEST_F(Boletos, StoredRemittancesArePagedAndExportedOnlyWhenIntact)
+{
+    const std::int32_t a = parcela("42.10");
+    ASSERT_TRUE(dm.GerarBoletoFSC(a, false, 0, qv::encodeDate(2027, 4, 1)));
+    ASSERT_TRUE(dm.Buscar("registroref=" + std::to_string(a)));
+    const auto gerado = lugares.root() / "gerado.rem";
+    TDmBoleto::EscolherArquivoRemessa = [&](const std::string&, const std::string&) { return gerado.string(); };
+    ASSERT_TRUE(dm.GerarRemessaBoletoFSC({dm.Tabela().field("referencia").asString()}));
+
+    TDmRepositorioRemessaBoleto historico;
+    ASSERT_TRUE(historico.ConsultarArquivos("banco=" + std::to_string(conta) + "&numremessa=0"));
+    ASSERT_EQ(historico.Tabela().recordCount(), 1);
+    EXPECT_EQ(historico.Tabela().field("remessaBase64").asString(), "");   // the list does not carry the file
+    EXPECT_EQ(historico.Tabela().field("disponivel").asString(), "S");
+    const std::int32_t ref = static_cast<std::int32_t>(historico.Tabela().field("referencia").asInteger());
+    const auto exportado = lugares.root() / "exportado.rem";
+    historico.ExportarArquivo(ref, exportado.string());
+    EXPECT_EQ(qv::readWholeFile(exportado), qv::readWholeFile(gerado));
+
+    // A stored file that no longer matches its hash is refused and nothing is written.
+    const auto& tabela = *qv::server::findTable("repositorioremessaboleto");
+    servidor->records().update(autor, tabela, ref, {{"remessaBase64", qv::base64Encode(std::string(qv::readWholeFile(gerado).size(), 'X'))}});
+    const auto adulterado = lugares.root() / "adulterado.rem";
+    try {
+        historico.ExportarArquivo(ref, adulterado.string());
+        ADD_FAILURE() << "a tampered file was exported";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Falha na integridade do arquivo remessa.");
+    }
+    EXPECT_FALSE(std::filesystem::exists(adulterado));
+    servidor->records().update(autor, tabela, ref, {{"remessaBase64", ""}});
+    EXPECT_THROW(historico.ExportarArquivo(ref, adulterado.string()), std::runtime_error);
+    EXPECT_THROW(historico.ExportarArquivo(0, adulterado.string()), std::runtime_error);
+    EXPECT_THROW(ConferirArquivoRemessa(qv::base64Encode("abc"), CalcularHashSHA256("abc"), 4), std::runtime_error);
+    EXPECT_EQ(ConferirArquivoRemessa(qv::base64Encode("abc"), qv::toUpperAscii(CalcularHashSHA256("abc")), 3), "abc");
+
+    // Pages of 200, newest first.
+    servidor->records().batch([&] {
+        for (int i = 0; i < 200; ++i)
+            servidor->records().insert(autor, tabela, {{"numeroRemessa", 100 + i}, {"banco_Ref", conta}, {"data", "2027-01-05T10:00:00.000"}});
+    });
+    ASSERT_TRUE(historico.ConsultarArquivos("banco=0&numremessa=0&inicio=0"));
+    EXPECT_EQ(historico.Tabela().recordCount(), 200);
+    historico.Tabela().first();
+    EXPECT_EQ(historico.Tabela().field("numeroRemessa").asInteger(), 299);
+    ASSERT_TRUE(historico.ConsultarArquivos("banco=0&numremessa=0&inicio=200"));
+    EXPECT_EQ(historico.Tabela().recordCount(), 1);
+    ASSERT_TRUE(historico.ConsultarArquivos("banco=0&numremessa=0&datainicial=2027-01-05&datafinal=2027-01-05&inicio=0"));
+    EXPECT_EQ(historico.Tabela().recordCount(), 200);
 }
 
 TEST_F(Boletos, TheSlipEmailIsRecordedNotSent)
