@@ -115,6 +115,11 @@ public:
     // The standard keys appended to a read's resource (company, database version, login).
     std::string RecursoComChaves(const std::string& resource, bool IncluirBaseCliente, bool FormaAssincrona) const;
 
+    // The server key of the search field at `posicao` (0 = the first; the advanced filter left
+    // out) among the table's filter rows, read into memFiltro when it is empty; "" when the
+    // server lists fewer fields or the rows cannot be read. Look-ups search by position.
+    std::string ChaveFiltroNaPosicao(const std::string& tabela, int posicao);
+
     // ---- filter options (asynchronous; results in memOpcaoFiltro)
     bool OpcaoFiltro(const std::string& funcao, const std::string& restricao, TProc FuncaoSucessoBusca,
                      TProc FuncaoErroBusca, bool Refazer);

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "base64.h"
+#include "text.h"
 #include "uBaseLocalHook.h"
 #include "uDMBase.h"
 #include "uDMBaseComum.h"
@@ -556,4 +557,22 @@ void TDmBase::CancelarEsperaProcesso()
     if (!esperaProcesso_) return;
     cancelarEspera_ = true;
     esperaProcesso_->quit();
+}
+
+std::string TDmBase::ChaveFiltroNaPosicao(const std::string& tabela, int posicao)
+{
+    if (!memFiltro.active() || memFiltro.isEmpty()) {
+        try {
+            Buscar01(0, 0, "Filtro/tabela=" + tabela + "&", {}, {}, true, true);
+        } catch (const std::exception&) {
+            return {};
+        }
+    }
+    if (!memFiltro.active() || memFiltro.fieldIndex("filtroServidor") < 0) return {};
+    int i = 0;
+    for (memFiltro.first(); !memFiltro.eof(); memFiltro.next()) {
+        if (qv::toUpperAscii(memFiltro.field("descricao").asString()) == "FILTROAVANCADO") continue;
+        if (i++ == posicao) return memFiltro.field("filtroServidor").asString();
+    }
+    return {};
 }

@@ -1,5 +1,7 @@
 #include "uDmCadastro.h"
 
+#include "uRestCliente.h"
+
 TDmCadastro::TDmCadastro(std::string rota, int tabela, QObject* parent)
     : TDmBase("Adm", parent), rota_(std::move(rota)), tabela_(tabela)
 {
@@ -21,3 +23,14 @@ bool TDmCadastro::BuscarFiltros(const std::string& Tabela)
 bool TDmCadastro::Incluir(TClassBase& registro) { return Incluir01(1, rota_, rota_, &registro, {}, {}); }
 bool TDmCadastro::Alterar(TClassBase& registro) { return Alterar01(1, rota_, rota_, &registro, {}, {}); }
 bool TDmCadastro::Excluir(const std::string& id) { return Excluir01(1, rota_, rota_ + "/" + id, id, true); }
+
+bool TDmCadastro::BuscarPorPosicao(const std::string& tabela, int posicao, const std::string& valor)
+{
+    const std::string chave = ChaveFiltroNaPosicao(tabela, posicao);
+    if (chave.empty()) return false;
+    try {
+        return Buscar(chave + "=" + qv::rest::CodificarComponente(valor) + "&") && Tabela().recordCount() > 0;
+    } catch (const std::exception&) {
+        return false;
+    }
+}

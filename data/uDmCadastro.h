@@ -22,6 +22,10 @@ public:
     bool Incluir(TClassBase& registro);
     bool Alterar(TClassBase& registro);
     bool Excluir(const std::string& id);
+    // The silent look-up of the list screens: the rows whose search field at `posicao` (0 = the
+    // first of the server's filter rows of `tabela`) holds `valor`, read synchronously into slot
+    // 1; true when a row came (a failed read has shown its message).
+    bool BuscarPorPosicao(const std::string& tabela, int posicao, const std::string& valor);
 
     qv::MemTable& Tabela();   // slot 1
     const std::string& Rota() const { return rota_; }

@@ -425,6 +425,8 @@ void registerCustomerRoutes(Server& s)
     s.addRoute("GET", "ConsultaFreteValido", [](RequestContext& ctx) { return freightRead(ctx, true); }, adm);
     s.addRoute("GET", "CheckListBairros", checkList, adm);
     s.addRoute("GET", "CadastrarBairrosAusentes", addMissing, adm);
+    // The cost centres' look-up searches its identifier by the first field.
+    setFilterFieldsFirst("CentroCusto", {"Referencia", "Codigo", "Descricao"});
 }
 
 } // namespace qv::server

@@ -767,6 +767,8 @@ Reply priceUpdateApply(RequestContext& ctx, bool lastCostOnly)
 void registerProductRoutes(Server& s)
 {
     const RouteOptions adm{{"Adm"}, false};
+    // The departments' look-up searches its identifier by the first field.
+    setFilterFieldsFirst("Departamento", {"Referencia", "Descricao"});
     s.addRoute("GET", "Produto", [](RequestContext& ctx) { return productRead(ctx, false); }, adm);
     s.addRoute("PUT", "Produto", productWrite, adm);
     s.addRoute("GET", "TabelaProduto_Item", [](RequestContext& ctx) {

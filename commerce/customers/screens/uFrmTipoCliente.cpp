@@ -44,9 +44,9 @@ TRetornoApoioCentroCusto TfrmCentroCusto::GetApoio(const std::string& Id, bool M
     TRetornoApoioCentroCusto r;
     vApoio = true;
     vCarregaRetorno = false;
+    // Shown for a pick; silent: the identifier searched by the first search field.
     const bool tomou = Mostrar ? CarregarGridPadrao(false, true, "", "", "", "", false, false)
-                               : (!Id.empty() && CarregarGridPadrao(true, false, "referencia", cbxCampoPesquisa->itemText(0).toStdString(),
-                                                                   Id, "Centro de Custo", false, false));
+                               : (!Id.empty() && dm_->BuscarPorPosicao("CentroCusto", 0, Id));
     qv::MemTable* t = DataSet();
     if ((tomou || vCarregaRetorno) && t && t->active() && t->recNo() > 0) {
         r.Referencia = t->field("Referencia").asString();

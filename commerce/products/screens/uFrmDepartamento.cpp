@@ -110,9 +110,8 @@ TRetornoApoioDepartamento TfrmDepartamento::GetApoio(const std::string& Id, bool
     if (Mostrar) {
         tomou = CarregarGridPadrao(false, true, "", "", "", "", false, false);
     } else if (!Id.empty()) {
-        tomou = CarregarGridPadrao(true, false, "referencia", cbxCampoPesquisa->itemText(0).toStdString(), Id,
-                                   "Departamento", false, false);
-        if (!vApoio && GridRecNo > 0 && DataSet() && DataSet()->active()) DataSet()->moveTo(GridRecNo);
+        // Silent: the identifier searched by the first search field; the list goes back to its row.
+        tomou = DmDepartamento->BuscarPorPosicao("Departamento", 0, Id);
     }
     qv::MemTable* t = DataSet();
     if ((tomou || vCarregaRetorno) && t && t->active() && t->recNo() > 0) {

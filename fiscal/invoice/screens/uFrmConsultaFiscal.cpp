@@ -19,24 +19,7 @@ TfrmConsultaFiscal::TfrmConsultaFiscal(QWidget* owner, TModoCriacao modo, std::u
 
 void TfrmConsultaFiscal::VincularCampos() { VincularCamposEdicao(dm_->TabelaDicionario(), "", bdsPadrao); }
 
-std::string TfrmConsultaFiscal::ChaveFiltro(int posicao)
-{
-    qv::MemTable& f = dm_->memFiltro;
-    if (!f.active() || f.isEmpty()) {
-        try {
-            dm_->BuscarFiltros(tabela_);
-        } catch (const std::exception&) {
-            return {};
-        }
-    }
-    int i = 0;
-    for (f.first(); !f.eof(); f.next()) {
-        const std::string chave = f.field("filtroServidor").asString();
-        if (qv::toUpperAscii(f.field("descricao").asString()) == "FILTROAVANCADO") continue;
-        if (i++ == posicao) return chave;
-    }
-    return {};
-}
+std::string TfrmConsultaFiscal::ChaveFiltro(int posicao) { return dm_->ChaveFiltroNaPosicao(tabela_, posicao); }
 
 bool TfrmConsultaFiscal::BuscarPorCampo(int posicao, const std::string& valor)
 {

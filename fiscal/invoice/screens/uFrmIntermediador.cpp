@@ -4,7 +4,6 @@
 
 #include "datetime.h"
 #include "text.h"
-#include "uRestCliente.h"
 
 namespace {
 
@@ -22,36 +21,6 @@ QComboBox* Status(QWidget* pai)
     c->setObjectName(QStringLiteral("cbxStatus"));
     c->addItems({QStringLiteral("Ativo"), QStringLiteral("Inativo")});
     return c;
-}
-
-// The search key at `posicao` among the module's filter rows (the advanced filter left out).
-std::string ChaveFiltro(TDmCadastro& dm, const std::string& tabela, int posicao)
-{
-    if (!dm.memFiltro.active() || dm.memFiltro.isEmpty()) {
-        try {
-            dm.BuscarFiltros(tabela);
-        } catch (const std::exception&) {
-            return {};
-        }
-    }
-    int i = 0;
-    for (dm.memFiltro.first(); !dm.memFiltro.eof(); dm.memFiltro.next()) {
-        if (qv::toUpperAscii(dm.memFiltro.field("descricao").asString()) == "FILTROAVANCADO") continue;
-        if (i++ == posicao) return dm.memFiltro.field("filtroServidor").asString();
-    }
-    return {};
-}
-
-// A silent look-up: the rows whose search field at `posicao` holds `valor`; true when one came.
-bool BuscarApoio(TDmCadastro& dm, const std::string& tabela, int posicao, const std::string& valor)
-{
-    const std::string chave = ChaveFiltro(dm, tabela, posicao);
-    if (chave.empty()) return false;
-    try {
-        return dm.Buscar(chave + "=" + qv::rest::CodificarComponente(valor) + "&") && dm.Tabela().recordCount() > 0;
-    } catch (const std::exception&) {
-        return false;
-    }
 }
 
 } // namespace
@@ -123,7 +92,7 @@ void TfrmIntermediador::GetApoio(const std::string& vId, bool Mostrar, TRetornoA
     vApoio = true;
     bool tomar = false;
     if (Mostrar) tomar = CarregarGridPadrao(false, true, "", "", "", "", false, false);
-    else if (!vId.empty()) tomar = BuscarApoio(*DmIntermediador, "Intermediador", 1, vId);
+    else if (!vId.empty()) tomar = DmIntermediador->BuscarPorPosicao("Intermediador", 1, vId);
     qv::MemTable* t = DataSet();
     if (tomar && t && t->active() && t->recNo() > 0) {
         Retorno.Referencia = t->field("Referencia").asString();
@@ -189,7 +158,7 @@ void TfrmObsNF::GetApoio(const std::string& vId, bool Mostrar, TRetornoApoioObsN
     vApoio = true;
     bool tomar = false;
     if (Mostrar) tomar = CarregarGridPadrao(false, true, "", "", "", "", false, false);
-    else if (!vId.empty()) tomar = BuscarApoio(*DmObsNF, "ObsNF", 0, vId);
+    else if (!vId.empty()) tomar = DmObsNF->BuscarPorPosicao("ObsNF", 0, vId);
     qv::MemTable* t = DataSet();
     if (tomar && t && t->active() && t->recNo() > 0) {
         Retorno.Referencia = t->field("Referencia").asString();

@@ -68,6 +68,14 @@ TEST_F(TelasCadastroTest, CentroDeCustoInseridoMasNuncaAlterado)
     EXPECT_FALSE(tela.isEmEdicao);
     EXPECT_TRUE(Mostrou("Alteração não permitida"));
 
+    // The silent look-up by its reference.
+    const std::string ref = tela.DataSet()->field("Referencia").asString();
+    TfrmCentroCusto apoio;
+    const TRetornoApoioCentroCusto r = apoio.GetApoio(ref, false);
+    EXPECT_EQ(r.Referencia, ref);
+    EXPECT_EQ(r.Codigo, "01");
+    EXPECT_EQ(r.Descricao, "Loja");
+
     // With an integration named in the settings, customer types offer no row options.
     sessao_.OrigemIntegracaoBaseEmpresa = "ERP";
     TfrmTipoCliente tipos;

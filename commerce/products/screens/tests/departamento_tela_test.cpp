@@ -3,11 +3,15 @@
 
 #include <QTest>
 
+#include "product_routes.h"
 #include "uFrmDepartamento.h"
 #include "uTesteDadosServidor.h"
 
 namespace {
-class TelasCadastroTest : public TesteDadosServidor {};
+class TelasCadastroTest : public TesteDadosServidor {
+protected:
+    void RegistrarRotas(qv::server::Server& s) override { qv::server::registerProductRoutes(s); }
+};
 } // namespace
 
 TEST_F(TelasCadastroTest, DepartamentoPaiNuncaOProprioEAlteracaoRecusada)
@@ -39,3 +43,15 @@ TEST_F(TelasCadastroTest, DepartamentoPaiNuncaOProprioEAlteracaoRecusada)
     EXPECT_TRUE(Mostrou("Alteração não permitida para este usuário. Consulte o Administrador do sistema."));
 }
 
+
+TEST_F(TelasCadastroTest, DepartamentoProcuradoEmSilencioPelaReferencia)
+{
+    Inserir("Departamento", {{"descricao", "Bebidas"}, {"status", "Ativo"}});
+    const auto limpeza = Inserir("Departamento", {{"descricao", "Limpeza"}, {"status", "Ativo"}});
+    TfrmDepartamento tela;
+    const TRetornoApoioDepartamento r = tela.GetApoio(std::to_string(limpeza), false);
+    EXPECT_EQ(r.Referencia, std::to_string(limpeza));
+    EXPECT_EQ(r.Descricao, "Limpeza");
+    EXPECT_FALSE(r.Inativo);
+    EXPECT_TRUE(tela.GetApoio("", false).Referencia.empty());
+}
