@@ -110,4 +110,9 @@ void GanchoXmlnsNacional(TFscNFSeXProvider& p) { p.ConfigMsgDados().XmlRps.xmlns
 
 void GanchoQuebraCRLF(TFscNFSeXProvider& p) { p.ConfigGeral().QuebradeLinha = "\r\n"; }
 
+void GanchoEspacoIsaneto(TFscNFSeXProvider& p)
+{
+    p.DefinirNameSpace(std::string(kNameSpaceABRASFv2) + "\" xmlns:ns2=\"http://www.w3.org/2000/09/xmldsig#");
+}
+
 } // namespace nfse

@@ -48,4 +48,8 @@ void GanchoXmlnsNacional(TFscNFSeXProvider& p);
 // The line break written as carriage return and line feed (a text the table cannot hold).
 void GanchoQuebraCRLF(TFscNFSeXProvider& p);
 
+// Isaneto 2.03: the ABRASF 2 namespace followed by a second attribute declaring the prefix ns2 for
+// the XML Signature namespace (written inside the double quotes of an xmlns attribute).
+void GanchoEspacoIsaneto(TFscNFSeXProvider& p);
+
 } // namespace nfse

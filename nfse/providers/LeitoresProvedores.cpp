@@ -94,4 +94,16 @@ void TNFSeR_ISSSalvador::LerServico(qv::XmlNode no)
     NFSe.Servico.INDOP = Texto(s, "INDOP");
 }
 
+void TNFSeR_HM2203::LerServico(qv::XmlNode no)
+{
+    TNFSeR_ABRASFv2::LerServico(no);
+    qv::XmlNode s = no ? no.child("Servico") : qv::XmlNode();
+    if (!s) return;
+    bool ok = false;
+    NFSe.Servico.CodigoTributacaoNacional = Texto(s, "cTribNac");
+    NFSe.Servico.CodigoNBS = Texto(s, "cNBS");
+    NFSe.Servico.Valores.tribMun.tribISSQN = StrTotribISSQN(ok, Texto(s, "tribISSQN"));
+    NFSe.Servico.Valores.tribMun.tpImunidade = StrTotpImunidade(ok, Texto(s, "tpImunidade"));
+}
+
 } // namespace nfse

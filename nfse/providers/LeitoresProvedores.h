@@ -119,4 +119,14 @@ protected:
     void LerServico(qv::XmlNode no) override;
 };
 
+// HM2 2.03: national codes inside the service group ("cTribNac", "cNBS", "tribISSQN", "tpImunidade").
+class TNFSeR_HM2203 : public TNFSeR_ABRASFv2 {
+public:
+    using TNFSeR_ABRASFv2::TNFSeR_ABRASFv2;
+    std::string NomeClasse() const override { return "TNFSeR_HM2203"; }
+
+protected:
+    void LerServico(qv::XmlNode no) override;
+};
+
 } // namespace nfse

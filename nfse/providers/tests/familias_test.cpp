@@ -135,7 +135,19 @@ const char* kTabela =
     "[9300195]\r\nNome=DJ\r\nUF=SP\r\nProvedor=ISSPortoVelho\r\nVersao=2.00\r\n"
     "[9300196]\r\nNome=DK\r\nUF=SP\r\nProvedor=ISSRecife\r\nVersao=1.00\r\n"
     "[9300197]\r\nNome=DL\r\nUF=SP\r\nProvedor=ISSRio\r\nVersao=1.00\r\n"
-    "[9300198]\r\nNome=DM\r\nUF=SP\r\nProvedor=ISSSalvador\r\nVersao=1.00\r\n";
+    "[9300198]\r\nNome=DM\r\nUF=SP\r\nProvedor=ISSSalvador\r\nVersao=1.00\r\n"
+    "[9300201]\r\nNome=DN\r\nUF=SP\r\nProvedor=GovBR\r\nVersao=1.00\r\n"
+    "[9300202]\r\nNome=DO\r\nUF=SP\r\nProvedor=GovDigital\r\nVersao=2.00\r\n"
+    "[9300203]\r\nNome=DP\r\nUF=SP\r\nProvedor=GovDigital\r\nVersao=2.01\r\n"
+    "[9300204]\r\nNome=DQ\r\nUF=SP\r\nProvedor=GovDigital\r\nVersao=2.02\r\n"
+    "[9300205]\r\nNome=DR\r\nUF=SP\r\nProvedor=HM2\r\nVersao=2.03\r\n"
+    "[9300206]\r\nNome=DS\r\nUF=SP\r\nProvedor=Horus\r\nVersao=1.00\r\n"
+    "[9300207]\r\nNome=DT\r\nUF=SP\r\nProvedor=iiBrasil\r\nVersao=2.04\r\n"
+    "[9300208]\r\nNome=DU\r\nUF=SP\r\nProvedor=Isaneto\r\nVersao=2.03\r\n"
+    "[9300209]\r\nNome=DV\r\nUF=SP\r\nProvedor=ISSCamacari\r\nVersao=2.01\r\n"
+    "[9300210]\r\nNome=DW\r\nUF=SP\r\nProvedor=ISSCuritiba\r\nVersao=1.00\r\n"
+    "[9300211]\r\nNome=DX\r\nUF=SP\r\nProvedor=ISSDigital\r\nVersao=2.00\r\n"
+    "[9300212]\r\nNome=DY\r\nUF=SP\r\nProvedor=ISSDigital\r\nVersao=1.01\r\nParams=APIPropria:\r\n";
 
 std::string cabecalho(const char* versao, const char* xmlns, const char* dados)
 {
@@ -1186,4 +1198,92 @@ TEST(FamiliasNFSe, ISSeAISSSalvador)
         "<PrestadorServico><IdentificacaoPrestador><Cnpj>12345678000195</Cnpj></IdentificacaoPrestador></PrestadorServico>"
         "</InfNfse></Nfse></CompNfse>");
     EXPECT_EQ(componente.NotasFiscais().Items(0).NFSe().Servico.CodigoNBS, "");
+}
+
+TEST(FamiliasNFSe, GovBrAISSDigital)
+{
+    qv::paths::ScopedPlacesOverride lugares;
+    std::filesystem::create_directories(lugares.places().data);
+    qv::writeFileAtomically(lugares.places().data / "FscNFSeXServicos.ini", kTabela);
+    TFscNFSeXProviderManager::Limpar();
+    RegistrarProvedoresNFSe();
+    TFscNFSeX componente;
+    const char* abrasf1 = "http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd";
+    const char* nacional = "http://www.sped.fazenda.gov.br/nfse";
+    const std::string isaneto = std::string(kAbrasf2) + "\" xmlns:ns2=\"http://www.w3.org/2000/09/xmldsig#";
+    const Esperado casos[] = {
+        {9300201, "TFscNFSeProviderGovBr", TLayout::loABRASF, "id", ";", "1.00", "1.00", cabecalho("1.00", abrasf1, "1.00"), abrasf1},
+        {9300202, "TFscNFSeProviderGovDigital200", TLayout::loABRASF, "Id", ";", "2.00", "2.00", cabecalho("2.00", kAbrasf2, "2.00"), kAbrasf2},
+        {9300203, "TFscNFSeProviderGovDigital201", TLayout::loABRASF, "Id", ";", "2.00", "2.00", cabecalho("2.00", kAbrasf2, "2.00"), kAbrasf2},
+        {9300205, "TFscNFSeProviderHM2203", TLayout::loABRASF, "Id", ";", "2.03", "2.03", cabecalho("2.00", kAbrasf2, "2.00"), kAbrasf2},
+        // Horus: the header keeps the ABRASF 1 namespace, the messages name the ABRASF 2 one.
+        {9300206, "TFscNFSeProviderHorus", TLayout::loABRASF, "Id", ";", "1.00", "1.00", cabecalho("1.00", abrasf1, "1.00"), kAbrasf2},
+        {9300207, "TFscNFSeProvideriiBrasil204", TLayout::loABRASF, "Id", ";", "2.04", "2.04", cabecalho("2.04", kAbrasf2, "2.04"), kAbrasf2},
+        {9300208, "TFscNFSeProviderIsaneto203", TLayout::loABRASF, "Id", ";", "2.03", "2.03", cabecalho("2.00", kAbrasf2, "2.00"), isaneto.c_str()},
+        {9300209, "TFscNFSeProviderISSCamacari201", TLayout::loABRASF, "Id", ";", "2.01", "2.01", cabecalho("2.01", kAbrasf2, "2.01"), kAbrasf2},
+        {9300210, "TFscNFSeProviderISSCuritiba", TLayout::loABRASF, "id", ";", "1.00", "1.00", cabecalho("1.00", abrasf1, "1.00"), ""},
+        {9300211, "TFscNFSeProviderISSDigital200", TLayout::loABRASF, "Id", ";", "2.00", "2.00", cabecalho("2.00", kAbrasf2, "2.00"), kAbrasf2},
+        {9300212, "TFscNFSeProviderISSDigitalAPIPropria", TLayout::loPadraoNacional, "Id", "|", "1.01", "1.01", cabecalho("1.01", nacional, "1.01"), nacional},
+    };
+    for (const auto& c : casos) {
+        componente.Configuracoes().Geral().SetCodigoMunicipio(c.cidade);
+        ASSERT_TRUE(componente.Provider()) << c.classe;
+        IFscNFSeXProvider& p = *componente.Provider();
+        EXPECT_EQ(p.NomeClasse(), c.classe);
+        EXPECT_EQ(p.ConfigGeral().Layout, c.layout) << c.classe;
+        EXPECT_EQ(p.ConfigGeral().Identificador, c.identificador) << c.classe;
+        EXPECT_EQ(p.ConfigGeral().QuebradeLinha, c.quebra) << c.classe;
+        EXPECT_EQ(p.ConfigWebServices().VersaoDados, c.versaoDados) << c.classe;
+        EXPECT_EQ(p.ConfigWebServices().VersaoAtrib, c.versaoAtrib) << c.classe;
+        EXPECT_EQ(p.ConfigMsgDados().DadosCabecalho, c.cabecalho) << c.classe;
+        EXPECT_EQ(p.ConfigMsgDados().XmlRps.xmlns, c.xmlnsRps) << c.classe;
+    }
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300204);   // GovDigital 2.02: no class
+    EXPECT_FALSE(componente.Provider());
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300205);
+    EXPECT_EQ(componente.Provider()->ConfigSchemas().Recepcionar, "nfse.xsd");
+    EXPECT_FALSE(componente.Provider()->ConfigSchemas().Validar);
+    EXPECT_EQ(componente.Provider()->ConfigGeral().FormatoArqRetorno, TFormatoArq::tfaJson);
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300211);
+    EXPECT_TRUE(componente.Configuracoes().Geral().Autenticacao.RequerFraseSecreta);
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300212);
+    {
+        IFscNFSeXProvider& p = *componente.Provider();
+        EXPECT_EQ(p.ConfigSchemas().EnviarEvento, "pedRegEvento_v1.01.xsd");
+        EXPECT_EQ(p.ConfigSchemas().GerarNFSe, "DPS_v1.01.xsd");
+        EXPECT_TRUE(p.ConfigSchemas().Validar);
+        EXPECT_EQ(p.ConfigMsgDados().ConsultarSituacao.InfElemento, "ConsultarStatusDps");
+        EXPECT_EQ(p.ConfigMsgDados().ConsultarSituacao.DocElemento, "ConsultarStatusDps");
+        EXPECT_EQ(p.ConfigMsgDados().ConsultarLote.InfElemento, "ConsultarDps");
+        EXPECT_TRUE(p.ConfigMsgDados().UsarNumLoteConsLote);
+        EXPECT_TRUE(p.ConfigAssinar().ConsultarLote);
+        EXPECT_TRUE(p.ConfigGeral().ConsultaLote);
+    }
+    // The own interface breaks lines at "|".
+    componente.NotasFiscais().Clear();
+    componente.NotasFiscais().LoadFromString("<DPS><infDPS Id=\"DPS1\"><nDPS>5</nDPS><serv><cServ><xDescServ>a|b"
+                                             "</xDescServ></cServ></serv></infDPS></DPS>");
+    EXPECT_EQ(componente.NotasFiscais().Items(0).NFSe().Servico.Discriminacao, "a\r\nb");
+
+    // GovBr and ISSCuritiba read the identifier from "id".
+    for (int cidade : {9300201, 9300210}) {
+        componente.Configuracoes().Geral().SetCodigoMunicipio(cidade);
+        componente.NotasFiscais().Clear();
+        componente.NotasFiscais().LoadFromString("<CompNfse><Nfse><InfNfse id=\"g1\" Id=\"g2\"><Numero>5</Numero></InfNfse></Nfse></CompNfse>");
+        EXPECT_EQ(componente.NotasFiscais().Items(0).NFSe().infNFSe.ID, "g1") << cidade;
+    }
+
+    // HM2: national codes in the service group; the fallbacks when they are missing.
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300205);
+    componente.NotasFiscais().Clear();
+    componente.NotasFiscais().LoadFromString(
+        "<Rps><InfDeclaracaoPrestacaoServico><Servico><Valores><ValorServicos>1</ValorServicos></Valores>"
+        "<CodigoNbs>7</CodigoNbs><cTribNac>010101</cTribNac></Servico></InfDeclaracaoPrestacaoServico></Rps>");
+    {
+        const TNFSe& n = componente.NotasFiscais().Items(0).NFSe();
+        EXPECT_EQ(n.Servico.CodigoTributacaoNacional, "010101");
+        EXPECT_EQ(n.Servico.CodigoNBS, "");
+        EXPECT_EQ(n.Servico.Valores.tribMun.tribISSQN, TtribISSQN::tiOperacaoTributavel);
+        EXPECT_EQ(n.Servico.Valores.tribMun.tpImunidade, TtpImunidade::timNenhum);
+    }
 }
