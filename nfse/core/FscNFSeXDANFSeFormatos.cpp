@@ -1,5 +1,7 @@
 #include "FscNFSeXDANFSeFormatos.h"
 
+#include "FscDFeConversao.h"
+#include "FscNFSeXClass.h"
 #include "number_format.h"
 #include "text.h"
 
@@ -111,6 +113,46 @@ std::string LinhaEndereco(const std::string& endereco, const std::string& numero
 std::string NifOuDocumento(const std::string& nif, const std::string& documento)
 {
     return nif.empty() ? CpfCnpj(documento) : nif;
+}
+
+TCelulasIBSCBS CelulasIBSCBS(const TNFSe& N)
+{
+    const TgIBSCBS& g = N.IBSCBS.valores.trib.gIBSCBS;
+    const TIBSCBSNfse& ib = N.infNFSe.IBSCBS;
+    const TvaloresIBSCBS& iv = ib.valores;
+    const TtotCIBS& t = ib.totCIBS;
+    const TtribFed& f = N.Servico.Valores.tribFed;
+    TCelulasIBSCBS c;
+    c.CST = g.CST != dfe::TCSTIBSCBS::cstNenhum ? dfe::CodificarCSTIBSCBS(g.CST) + " / " + g.cClassTrib : "-";
+    c.cIndOp = N.IBSCBS.cIndOp.empty() ? "-"
+                                       : N.IBSCBS.cIndOp + " / " + std::to_string(ib.cLocalidadeIncid) + " / " +
+                                             ib.xLocalidadeIncid + "/" + ib.UFLocalidadeIncid;
+    c.ExcRedBC = CelulaMoeda(N.Servico.Valores.DescontoIncondicionado + iv.vCalcReeRepRes + N.infNFSe.valores.ValorIss +
+                             f.vPis + f.vCofins);
+    c.ValorBC = CelulaMoeda(iv.vBC);
+    c.RedAliquota = iv.uf.pRedAliqUF + iv.mun.pRedAliqMun + iv.fed.pRedAliqCBS > 0
+                        ? Valor(iv.uf.pRedAliqUF) + "% " + Valor(iv.mun.pRedAliqMun) + "% " + Valor(iv.fed.pRedAliqCBS) + "%"
+                        : "-";
+    c.AliquotaIBS = iv.uf.pIBSUF + iv.mun.pIBSMun > 0 ? Valor(iv.uf.pIBSUF) + "% " + Valor(iv.mun.pIBSMun) + "%" : "-";
+    c.AliqEfetIBSMun = CelulaPercentual(iv.mun.pAliqEfetMun);
+    c.ValorApurIBSMun = CelulaMoeda(t.gIBS.gIBSMunTot.vIBSMun);
+    c.AliqEfetIBSUF = CelulaPercentual(iv.uf.pAliqEfetUF);
+    c.ValorApurIBSUF = CelulaMoeda(t.gIBS.gIBSUFTot.vIBSUF);
+    c.ValorApurIBS = CelulaMoeda(t.gIBS.vIBSTot);
+    c.AliquotaCBS = CelulaPercentual(iv.fed.pCBS);
+    c.AliqEfetCBS = CelulaPercentual(iv.fed.pAliqEfetCBS);
+    c.ValorApurCBS = CelulaMoeda(t.gCBS.vCBS);
+    c.TotalIBSCBS = CelulaMoeda(t.gIBS.vIBSTot + t.gCBS.vCBS);
+    return c;
+}
+
+std::vector<std::pair<std::string, std::string>> ObjetosIBSCBS(const TCelulasIBSCBS& c)
+{
+    return {{"Memo268", c.CST},         {"Memo270", c.cIndOp},          {"Memo254", c.ExcRedBC},
+            {"Memo266", c.ValorBC},     {"Memo261", c.RedAliquota},     {"Memo263", c.AliquotaIBS},
+            {"Memo256", c.AliqEfetIBSMun}, {"Memo259", c.ValorApurIBSMun}, {"Memo272", c.AliqEfetIBSUF},
+            {"Memo265", c.ValorApurIBSUF}, {"Memo274", c.ValorApurIBS},  {"Memo276", c.AliquotaCBS},
+            {"Memo280", c.AliqEfetCBS}, {"Memo278", c.ValorApurCBS},    {"Memo204", c.TotalIBSCBS}};
 }
 
 } // namespace nfse::danfse

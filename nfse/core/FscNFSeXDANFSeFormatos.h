@@ -7,6 +7,12 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
+
+namespace nfse {
+class TNFSe;
+}
 
 namespace nfse::danfse {
 
@@ -37,5 +43,16 @@ std::string LinhaEndereco(const std::string& endereco, const std::string& numero
                           const std::string& bairro);
 // The NIF when not empty, else the CPF/CNPJ format of the document.
 std::string NifOuDocumento(const std::string& nif, const std::string& documento);
+
+// The IBS/CBS cells of the national form's tax and total bands, computed once for both drivers
+// (the template driver writes them into its text objects of the same meaning).
+struct TCelulasIBSCBS {
+    std::string CST, cIndOp, ExcRedBC, ValorBC, RedAliquota, AliquotaIBS, AliqEfetIBSMun, ValorApurIBSMun,
+        AliqEfetIBSUF, ValorApurIBSUF, ValorApurIBS, AliquotaCBS, AliqEfetCBS, ValorApurCBS, TotalIBSCBS;
+};
+TCelulasIBSCBS CelulasIBSCBS(const TNFSe& NFSe);
+// The template objects that receive those cells ("Memo268" the CST ... "Memo204" the total), with
+// their texts, in a fixed order.
+std::vector<std::pair<std::string, std::string>> ObjetosIBSCBS(const TCelulasIBSCBS& c);
 
 } // namespace nfse::danfse

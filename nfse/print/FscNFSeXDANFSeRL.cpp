@@ -423,38 +423,24 @@ private:
 
     void banda12()
     {
-        const TgIBSCBS& g = N.IBSCBS.valores.trib.gIBSCBS;
-        const TIBSCBSNfse& ib = Inf.IBSCBS;
-        const TvaloresIBSCBS& iv = ib.valores;
-        const TtotCIBS& t = ib.totCIBS;
+        const fmt::TCelulasIBSCBS c = fmt::CelulasIBSCBS(N);
         Band& b = banda(BandKind::MasterData, "rlbBanda12_TributacaoFederalIBSCBS", 112, true, true);
         texto(b, "rllIBSCBSTitulo", "TRIBUTAÇÃO IBS / CBS", 4, 2, 180, 12, true);
-        campo(b, "rllCST", "CST / cClassTrib", 186, 3, 104,
-              g.CST != dfe::TCSTIBSCBS::cstNenhum ? dfe::CodificarCSTIBSCBS(g.CST) + " / " + g.cClassTrib : "-");
+        campo(b, "rllCST", "CST / cClassTrib", 186, 3, 104, c.CST);
         campo(b, "rllcIndOp", "Indicador de Operação / Código IBGE Incidência / Município Incidência / Sigla UF", 292, 2,
-              455,
-              N.IBSCBS.cIndOp.empty() ? "-"
-                                      : N.IBSCBS.cIndOp + " / " + std::to_string(ib.cLocalidadeIncid) + " / " +
-                                            ib.xLocalidadeIncid + "/" + ib.UFLocalidadeIncid);
-        const TtribFed& f = N.Servico.Valores.tribFed;
-        campo(b, "rllExcRedBC", "Exclusões e Reduções da BC", 4, 29, 180,
-              fmt::CelulaMoeda(N.Servico.Valores.DescontoIncondicionado + iv.vCalcReeRepRes + Inf.valores.ValorIss + f.vPis +
-                               f.vCofins));
-        campo(b, "rllValorBC", "BC após Exclusões e Reduções", 186, 29, 186, fmt::CelulaMoeda(iv.vBC));
-        campo(b, "rllRedAliquota", "Red. Alíquota IBS / Red. Alíquota CBS", 374, 29, 204,
-              iv.uf.pRedAliqUF + iv.mun.pRedAliqMun + iv.fed.pRedAliqCBS > 0
-                  ? fmt::Valor(iv.uf.pRedAliqUF) + "% " + fmt::Valor(iv.mun.pRedAliqMun) + "% " + fmt::Valor(iv.fed.pRedAliqCBS) + "%"
-                  : "-");
-        campo(b, "rllAliquotaIBS", "Alíq. - IBS UF / IBS Mun", 580, 29, 168,
-              iv.uf.pIBSUF + iv.mun.pIBSMun > 0 ? fmt::Valor(iv.uf.pIBSUF) + "% " + fmt::Valor(iv.mun.pIBSMun) + "%" : "-");
-        campo(b, "rllAliqEfetIBSMun", "Alíq. Efetiva Municípal - IBS", 4, 56, 180, fmt::CelulaPercentual(iv.mun.pAliqEfetMun));
-        campo(b, "rllValorApurIBSMun", "Valor Apurado Municipal - IBS", 186, 56, 186, fmt::CelulaMoeda(t.gIBS.gIBSMunTot.vIBSMun));
-        campo(b, "rllAliqEfetIBSUF", "Alíq. Efetiva Estadual - IBS", 374, 56, 204, fmt::CelulaPercentual(iv.uf.pAliqEfetUF));
-        campo(b, "rllValorApurIBSUF", "Valor Apurado Estadual - IBS", 580, 56, 168, fmt::CelulaMoeda(t.gIBS.gIBSUFTot.vIBSUF));
-        campo(b, "rllValorApurIBS", "Valor Total Apurado - IBS", 4, 83, 180, fmt::CelulaMoeda(t.gIBS.vIBSTot));
-        campo(b, "rllAliquotaCBS", "Alíquota - CBS", 186, 83, 186, fmt::CelulaPercentual(iv.fed.pCBS));
-        campo(b, "rllAliqEfetCBS", "Alíq. Efetiva - CBS", 374, 83, 204, fmt::CelulaPercentual(iv.fed.pAliqEfetCBS));
-        campo(b, "rllValorApurCBS", "Valor Total Apurado - CBS", 580, 83, 168, fmt::CelulaMoeda(t.gCBS.vCBS));
+              455, c.cIndOp);
+        campo(b, "rllExcRedBC", "Exclusões e Reduções da BC", 4, 29, 180, c.ExcRedBC);
+        campo(b, "rllValorBC", "BC após Exclusões e Reduções", 186, 29, 186, c.ValorBC);
+        campo(b, "rllRedAliquota", "Red. Alíquota IBS / Red. Alíquota CBS", 374, 29, 204, c.RedAliquota);
+        campo(b, "rllAliquotaIBS", "Alíq. - IBS UF / IBS Mun", 580, 29, 168, c.AliquotaIBS);
+        campo(b, "rllAliqEfetIBSMun", "Alíq. Efetiva Municípal - IBS", 4, 56, 180, c.AliqEfetIBSMun);
+        campo(b, "rllValorApurIBSMun", "Valor Apurado Municipal - IBS", 186, 56, 186, c.ValorApurIBSMun);
+        campo(b, "rllAliqEfetIBSUF", "Alíq. Efetiva Estadual - IBS", 374, 56, 204, c.AliqEfetIBSUF);
+        campo(b, "rllValorApurIBSUF", "Valor Apurado Estadual - IBS", 580, 56, 168, c.ValorApurIBSUF);
+        campo(b, "rllValorApurIBS", "Valor Total Apurado - IBS", 4, 83, 180, c.ValorApurIBS);
+        campo(b, "rllAliquotaCBS", "Alíquota - CBS", 186, 83, 186, c.AliquotaCBS);
+        campo(b, "rllAliqEfetCBS", "Alíq. Efetiva - CBS", 374, 83, 204, c.AliqEfetCBS);
+        campo(b, "rllValorApurCBS", "Valor Total Apurado - CBS", 580, 83, 168, c.ValorApurCBS);
     }
 
     void banda13()
@@ -469,7 +455,7 @@ private:
         campo(b, "rllValorTotalISSQNRetido", "Total das Retenções (ISSQN / Federais)", 4, 31, 220,
               fmt::CelulaMoeda(Inf.valores.vTotalRet));
         campo(b, "rllValorTotalLiq", "Valor Líquido da NFS-e", 227, 31, 162, fmt::CelulaMoeda(Inf.valores.ValorLiquidoNfse));
-        campo(b, "rllValorTotalIBSCBS", "Total do IBS/CBS", 392, 31, 162, fmt::CelulaMoeda(t.gIBS.vIBSTot + t.gCBS.vCBS));
+        campo(b, "rllValorTotalIBSCBS", "Total do IBS/CBS", 392, 31, 162, fmt::CelulasIBSCBS(N).TotalIBSCBS);
         campo(b, "rllValorLiqIBSCBS", "Valor Líquido da NFS-e + IBS/CBS", 557, 31, 190,
               "R$ " + fmt::Valor(t.vTotNF != 0 ? t.vTotNF : v.ValorLiquidoNfse));
     }

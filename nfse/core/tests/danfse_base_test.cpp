@@ -119,3 +119,31 @@ TEST(DANFSeBase, MesclasDoPrestadorEDoTomador)
     a.nfse.reset();
     EXPECT_EQ(d.FscNFSe(), nullptr);
 }
+
+TEST(DANFSeFormatos, CelulasIBSCBSEObjetosDoModelo)
+{
+    TNFSe n;
+    auto c = f::CelulasIBSCBS(n);
+    for (const auto& [nome, texto] : f::ObjetosIBSCBS(c)) EXPECT_EQ(texto, "-") << nome;  // nothing informed
+
+    n.IBSCBS.valores.trib.gIBSCBS.CST = dfe::TCSTIBSCBS::cst200;
+    n.IBSCBS.valores.trib.gIBSCBS.cClassTrib = "200001";
+    n.IBSCBS.cIndOp = "100301";
+    n.infNFSe.IBSCBS.cLocalidadeIncid = 3304557;
+    n.infNFSe.IBSCBS.xLocalidadeIncid = "Rio de Janeiro";
+    n.infNFSe.IBSCBS.UFLocalidadeIncid = "RJ";
+    n.Servico.Valores.DescontoIncondicionado = 10;
+    n.infNFSe.valores.ValorIss = 5;
+    n.Servico.Valores.tribFed.vPis = 1.5;
+    n.infNFSe.IBSCBS.valores.mun.pRedAliqMun = 20;
+    n.infNFSe.IBSCBS.valores.uf.pIBSUF = 0.1;
+    n.infNFSe.IBSCBS.totCIBS.gIBS.vIBSTot = 1;
+    n.infNFSe.IBSCBS.totCIBS.gCBS.vCBS = 9;
+    c = f::CelulasIBSCBS(n);
+    const std::vector<std::pair<std::string, std::string>> esperado = {
+        {"Memo268", "200 / 200001"}, {"Memo270", "100301 / 3304557 / Rio de Janeiro/RJ"}, {"Memo254", "R$ 16,50"},
+        {"Memo266", "-"}, {"Memo261", "0,00% 20,00% 0,00%"}, {"Memo263", "0,10% 0,00%"}, {"Memo256", "-"},
+        {"Memo259", "-"}, {"Memo272", "-"}, {"Memo265", "-"}, {"Memo274", "R$ 1,00"}, {"Memo276", "-"},
+        {"Memo280", "-"}, {"Memo278", "R$ 9,00"}, {"Memo204", "R$ 10,00"}};
+    EXPECT_EQ(f::ObjetosIBSCBS(c), esperado);
+}
