@@ -9,7 +9,7 @@
 class TClassMunicipio : public TClassBase {
 public:
     std::string Uf;
-    std::string CodigoMunicipio;
+    std::string CodigoMunicipio;   // the seven-digit IBGE code
     std::string NomeMunicipio;
     std::string Logradouro;
     std::string Bairro;
