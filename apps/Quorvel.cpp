@@ -10,6 +10,7 @@
 #include "uExibirMensagem.h"
 #include "uConsultasCadastro.h"
 #include "uFrmConsultaFiscal.h"
+#include "uFrmEmpresa.h"
 #include "uFrmPrincipal.h"
 #include "uFrmTransportadora.h"
 #include "uFrmVendedor.h"
@@ -19,6 +20,8 @@
 #include "uEnviadorFilaOffline.h"
 #endif
 #ifdef QUORVEL_TELAS_RETAGUARDA
+#include "uFrmCheque.h"
+#include "uSeletorTabela.h"
 #include "uTelasFinanceiro.h"
 #include "uTelasProdutos.h"
 #endif
@@ -52,6 +55,29 @@ public:
     }
 };
 
+#ifdef QUORVEL_TELAS_RETAGUARDA
+// The cheque screen's company picker, answered by the customer screen's picker.
+class TSeletorEmpresaClientes : public ISeletorEmpresa {
+public:
+    bool Selecionar(QWidget* dono, const std::string& digitado, std::int32_t& referencia, std::string& razao) override
+    {
+        nlohmann::json linha;
+        if (!SelecionarEmpresa(dono, "", "", linha)) return false;
+        (void)digitado;
+        referencia = static_cast<std::int32_t>(std::stol(CampoLinhaTabela(linha, "referencia")));
+        razao = CampoLinhaTabela(linha, "RazaoSocial");
+        return true;
+    }
+    bool Localizar(std::int32_t ref, std::string& razao) override
+    {
+        nlohmann::json linha;
+        if (!SelecionarEmpresa(nullptr, "referencia", std::to_string(ref), linha)) return false;
+        razao = CampoLinhaTabela(linha, "RazaoSocial");
+        return true;
+    }
+};
+#endif
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -76,6 +102,8 @@ int main(int argc, char** argv)
     // The back office's own menu screens (the point of sale has a menu of its own).
     RegistrarTelasFinanceiro();
     RegistrarTelasProdutos();
+    RegistrarTelasClientes();
+    DefinirSeletorEmpresa(std::make_shared<TSeletorEmpresaClientes>());
 #endif
     CriarObjetosIniciais(ConfiguracaoServidorPrograma());
 #ifdef QUORVEL_VENDA_OFFLINE

@@ -1,0 +1,260 @@
+// The customer screen against the stand-in server: the checks before saving, the address rules,
+// the aggregate save, the look-ups and the company picker.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "customer_routes.h"
+#include "uConsultasCadastro.h"
+#include "uFrmEmpresa.h"
+#include "uSeletorTabela.h"
+#include "uTesteDadosServidor.h"
+
+namespace {
+
+struct Empresa : TfrmEmpresa {
+    using TfrmEmpresa::ValidarGravacao;
+    using TfrmEmpresa::VincularCampos;
+};
+
+// Canned answers for the postal-code and company-number look-ups.
+class TConsultaFixa : public IConsultaCadastro {
+public:
+    TEnderecoCep BuscarCep(const std::string& Cep) override
+    {
+        if (Cep.find("13010") != std::string::npos) return {"Rua Barão de Jaguara", "", "Campinas", "sp"};
+        return {};
+    }
+    TDadosCnpj ConsultarCnpj(const std::string& Cnpj) override
+    {
+        if (Cnpj != "11222333000181") throw std::runtime_error("fora do ar");
+        return {"Acme Ltda", "Rua", "das Flores", "10", "", "Centro", "São Paulo", "sp", "1310100", "1133334444"};
+    }
+};
+
+class EmpresaTelaTest : public TesteDadosServidor {
+protected:
+    void RegistrarRotas(qv::server::Server& s) override { qv::server::registerCustomerRoutes(s); }
+    void TearDown() override
+    {
+        DefinirConsultaCadastro(nullptr);
+        TesteDadosServidor::TearDown();
+    }
+
+    void Editar(TfrmEmpresa& tela, std::int64_t ref = 0)
+    {
+        tela.btnBuscarNovoClick(nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tela.btnBuscar->isEnabled(); }, 30000));
+        if (ref == 0) {
+            tela.btnInserirClick(nullptr);
+            ASSERT_TRUE(tela.isEmInsersao);
+            return;
+        }
+        tela.SelecionarItemPorReferencia(static_cast<std::int32_t>(ref));
+        tela.btnAlterarClick(nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tela.isEmEdicao; }, 30000));
+    }
+    bool Gravar(TfrmEmpresa& tela)
+    {
+        mensagens_->Responder(mrSim);
+        tela.btnGravarClick(nullptr);
+        (void)QTest::qWaitFor([&] { return !tela.isEmInsersao && !tela.isEmEdicao; }, 30000);
+        return !tela.isEmInsersao && !tela.isEmEdicao;
+    }
+    std::vector<std::string> Enderecos() const
+    {
+        return servidor_->records().read(demo_.companyRef, *qv::server::findTable("empresa_endereco"), {});
+    }
+};
+
+} // namespace
+
+TEST_F(EmpresaTelaTest, ChecagensAntesDeGravar)
+{
+    const auto quinze = Inserir("empresa", {{"razaoSocial", "Quinze"}, {"status", "Ativo"}, {"cnpj", "11222333000181"},
+                                            {"inscEstadual", "Isento"}, {"tipo", "Cliente"}});
+    Empresa tela;
+    Editar(tela);
+    EXPECT_EQ(tela.DataSet()->field("Status").asString(), "Ativo");
+    EXPECT_EQ(tela.DataSet()->field("TipoConsumidor").asString(), "2 - Automático");
+    EXPECT_EQ(tela.Enderecos().field("Tipo").asString(), "Principal");
+    ASSERT_EQ(tela.cbxTipo->count(), 1);   // no customer types registered
+    EXPECT_EQ(tela.cbxTipo->itemText(0), "Cliente");
+
+    struct Caso {
+        const char *cnpj, *cpf, *ie, *esperado;
+    };
+    const Caso casos[] = {
+        {"", "", "Isento", "Preencha o CNPJ ou o CPF para gravar a empresa"},
+        {"11.222.333/0001-81", "", "Isento", "CNPJ já está cadastrado na base de dados."},
+        {"12.345.678/0001-95", "123.456.789-09", "Isento", "Não é permitido o preecnhimento de CNPJ e CPF"},
+        // The fifth check's text replaces the fourth's.
+        {"12.345.678/0001-95", "", "", "Alerta#Cnpj está preenchido e a Inscrição Estadual não está preenchida."},
+        {"12.345.678/0001-95", "", "123456", ""},
+        {"", "123.456.789-09", "Não Contribuinte", ""},
+    };
+    for (const Caso& c : casos) {
+        tela.edtCnpj->setText(c.cnpj);
+        tela.edtCpf->setText(c.cpf);
+        tela.cbxInscEstadual->setCurrentText(c.ie);
+        const std::string m = tela.ValidarGravacao();
+        if (std::string(c.esperado).empty()) EXPECT_EQ(m, "") << c.cnpj << c.cpf << c.ie;
+        else EXPECT_NE(m.find(c.esperado), std::string::npos) << c.cnpj << "|" << m;
+    }
+    tela.PermitirEmpresaSemRestricao = true;
+    tela.edtCnpj->clear();
+    tela.edtCpf->clear();
+    EXPECT_EQ(tela.ValidarGravacao(), "");
+    tela.btnCancelarClick(nullptr);
+
+    // The company itself keeps its own number.
+    Editar(tela, quinze);
+    ASSERT_EQ(tela.edtCnpj->text(), "11222333000181");
+    EXPECT_EQ(tela.ValidarGravacao(), "");
+}
+
+TEST_F(EmpresaTelaTest, EnderecosEGravacaoDoConjunto)
+{
+    Empresa tela;
+    tela.PermitirEmpresaDuplicada = true;
+    Editar(tela);
+    qv::MemTable* t = tela.DataSet();
+    t->field("RazaoSocial").setAsString("Padaria Sol");
+    t->field("Cpf").setAsString("123.456.789-09");
+    t->field("InscEstadual").setAsString("Não Contribuinte");
+    qv::MemTable& a = tela.Enderecos();
+    for (auto [campo, valor] : {std::pair{"Logradouro", "Rua A"}, {"Numero", "1"}, {"Bairro", "Centro"},
+                                {"Cidade", "Campinas"}, {"Cep", "13010-000"}})
+        a.field(campo).setAsString(valor);
+    tela.btnInserirEndClick();   // billing
+    EXPECT_EQ(a.field("Tipo").asString(), "Cobrança");
+    for (auto [campo, valor] : {std::pair{"Logradouro", "Rua B"}, {"Numero", "2"}, {"Bairro", "Centro"},
+                                {"Cidade", "Campinas"}, {"Cep", "13010-001"}})
+        a.field(campo).setAsString(valor);
+    tela.btnInserirEndClick();
+    EXPECT_TRUE(Mostrou("Permitido somente um endereço de \"Principal\" e um de \"Cobrança\"."));
+    EXPECT_EQ(a.recordCount(), 2);
+    a.first();
+    tela.btnExcluirEndClick();
+    EXPECT_TRUE(Mostrou("Endereço \"Principal\" Obrigatório. Não pode ser excluído."));
+    // Two delivery addresses, one without a street: only the other is sent.
+    for (const char* rua : {"Rua Entrega", ""}) {
+        tela.lblbtnInserirEntregaClick();
+        EXPECT_TRUE(tela.edtEntregaLogradouro->isEnabled());
+        qv::MemTable& e = tela.Entregas();
+        e.field("Logradouro").setAsString(rua);
+        e.field("Cidade").setAsString("Campinas");
+        e.post();
+        tela.lvwEmpresaEntregaClick();
+        EXPECT_FALSE(tela.edtEntregaLogradouro->isEnabled());
+    }
+    tela.edtRazaoSocial->setText("Padaria Sol");
+    tela.edtCpf->setText("123.456.789-09");
+    tela.cbxInscEstadual->setCurrentText("Não Contribuinte");
+    a.first();
+    a.edit();
+    tela.VincularCampos();
+    ASSERT_TRUE(Gravar(tela)) << Mensagens();
+    auto enderecos = Enderecos();
+    ASSERT_EQ(enderecos.size(), 3u);
+    int principal = 0, cobranca = 0, entrega = 0;
+    for (const std::string& e : enderecos) {
+        principal += e.find("\"tipo\":\"Principal\"") != std::string::npos;
+        cobranca += e.find("\"tipo\":\"Cobrança\"") != std::string::npos;
+        entrega += e.find("\"status\":\"Entrega\"") != std::string::npos && e.find("Rua Entrega") != std::string::npos;
+    }
+    EXPECT_EQ(principal, 1);
+    EXPECT_EQ(cobranca, 1);
+    EXPECT_EQ(entrega, 1);
+
+    // Edited again: the stored delivery address is not sent twice; deleting the billing address
+    // leaves the main one.
+    const auto ref = servidor_->records().read(demo_.companyRef, *qv::server::findTable("empresa"), {}).size();
+    ASSERT_EQ(ref, 1u);
+    Editar(tela, 1);
+    ASSERT_TRUE(tela.isEmEdicao);
+    EXPECT_EQ(tela.Enderecos().recordCount(), 2);
+    EXPECT_EQ(tela.Entregas().recordCount(), 1);
+    tela.Enderecos().last();
+    tela.btnExcluirEndClick();
+    EXPECT_EQ(tela.Enderecos().recordCount(), 1);
+    EXPECT_EQ(tela.Enderecos().field("Tipo").asString(), "Principal");
+    ASSERT_TRUE(Gravar(tela)) << Mensagens();
+    enderecos = Enderecos();
+    int entregas = 0;
+    for (const std::string& e : enderecos) entregas += e.find("Rua Entrega") != std::string::npos;
+    EXPECT_EQ(entregas, 1);
+}
+
+TEST_F(EmpresaTelaTest, ConsultasDeCepECnpj)
+{
+    DefinirConsultaCadastro(std::make_shared<TConsultaFixa>());
+    Empresa tela;
+    Editar(tela);
+    // A postal code whose answer has no district: only the district stays open.
+    tela.edtEnderecoCep->setText("13010-000");
+    tela.ValidarCep("13010-000", true);
+    EXPECT_EQ(tela.Enderecos().field("Cidade").asString(), "CAMPINAS");
+    EXPECT_EQ(tela.Enderecos().field("Estado").asString(), "SP");
+    EXPECT_FALSE(tela.edtEnderecoCidade->isEnabled());
+    EXPECT_TRUE(tela.edtEnderecoBairro->isEnabled());
+    EXPECT_TRUE(tela.edtEnderecoLogradouro->isReadOnly());
+    // Unknown: the alert, and every input open again.
+    tela.ValidarCep("99999-999", true);
+    EXPECT_TRUE(Mostrou("CEP Inválido."));
+    EXPECT_TRUE(tela.edtEnderecoCidade->isEnabled());
+    EXPECT_FALSE(tela.edtEnderecoLogradouro->isReadOnly());
+
+    // The company number fills the names and the address, the postal code with its leading zero.
+    tela.edtCnpj->setText("11.222.333/0001-81");
+    mensagens_->Responder(mrSim);
+    tela.ConsultarCnpj();
+    EXPECT_EQ(tela.DataSet()->field("RazaoSocial").asString(), "ACME LTDA");
+    EXPECT_EQ(tela.Enderecos().field("Cep").asString(), "01310-100");
+    EXPECT_EQ(tela.Enderecos().field("Logradouro").asString(), "RUA DAS FLORES");
+    EXPECT_TRUE(Mostrou("não preenhe a INSCRIÇÃO ESTADUAL"));
+    tela.edtCnpj->setText("99.999.999/0001-99");
+    mensagens_->Responder(mrSim);
+    tela.ConsultarCnpj();
+    EXPECT_TRUE(Mostrou("Erro ao Consultar CNPJ."));
+
+    // A CPF makes the company a final consumer without state registration.
+    tela.edtCpf->setText("123.456.789-09");
+    tela.edtCpfExit();
+    EXPECT_EQ(tela.DataSet()->field("InscEstadual").asString(), "Não Contribuinte");
+    EXPECT_EQ(tela.DataSet()->field("TipoConsumidor").asString(), "1 - Consumidor Final");
+    // ISS retention needs a municipal registration.
+    tela.cbxReterIss->setCurrentIndex(1);
+    EXPECT_TRUE(Mostrou("Empresa sem Inscrição Municipal não pode reter ISS."));
+    EXPECT_EQ(tela.cbxReterIss->currentIndex(), 0);
+}
+
+TEST_F(EmpresaTelaTest, SeletorDeEmpresaPelaReferencia)
+{
+    const auto ref = Inserir("empresa", {{"razaoSocial", "Fornecedor X"}, {"status", "Ativo"}});
+    RegistrarTelasClientes();
+    nlohmann::json linha;
+    ASSERT_TRUE(SelecionarLinhaTabela("Empresa", "Empresa", nullptr, "referencia", std::to_string(ref), linha));
+    EXPECT_EQ(CampoLinhaTabela(linha, "RazaoSocial"), "Fornecedor X");
+    EXPECT_EQ(CampoLinhaTabela(linha, "referencia"), std::to_string(ref));
+    for (const char* v : {"0", "999", "1 or 1=1"})
+        EXPECT_FALSE(SelecionarLinhaTabela("Empresa", "Empresa", nullptr, "referencia", v, linha)) << v;
+    RegistrarSeletorTabela("Empresa", {});
+}
+
+TEST_F(EmpresaTelaTest, CapturaDaTela)
+{
+    Inserir("empresa", {{"razaoSocial", "Mercado Bom Preço"}, {"status", "Ativo"}, {"cnpj", "11222333000181"}});
+    TfrmEmpresa tela;
+    tela.resize(1100, 800);
+    Editar(tela);
+    tela.btnCancelarClick(nullptr);
+    const char* dir = std::getenv("QUORVEL_ARTIFACTS_DIR");
+    const std::string pasta = dir ? dir : std::string(QUORVEL_ARTIFACTS);
+    std::filesystem::create_directories(pasta);
+    EXPECT_TRUE(tela.grab().save(QString::fromStdString(pasta + "/tela_empresa.png")));
+}

@@ -1,0 +1,790 @@
+#include "uFrmEmpresa.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include "datetime.h"
+#include "text.h"
+#include "uConfigG.h"
+#include "uConsultasCadastro.h"
+#include "uDmConfiguracao.h"
+#include "uExibirMensagem.h"
+#include "uFormulariosGlobais.h"
+#include "uFrmPrincipal.h"
+#include "uFuncoesAdicionais.h"
+#include "uFuncoesApoio.h"
+#include "uFuncoesApoioSistema.h"
+#include "uLoading.h"
+#include "uSeletorTabela.h"
+
+namespace {
+
+const char* const kEstados[] = {"AC", "AL", "AP", "AM", "BA", "CE", "DF", "ES", "GO", "MA", "MT", "MS", "MG", "PA",
+                                "PB", "PR", "PE", "PI", "RJ", "RN", "RS", "RO", "RR", "SC", "SP", "SE", "TO"};
+
+using State = qv::MemTable::State;
+
+std::string Digitos(const std::string& s) { return qv::trim(TFuncoesApoio::SoNumero_Inteiro(s)); }
+
+void EmEdicao(qv::MemTable& t)
+{
+    if (!t.active()) t.open();
+    if (t.state() == State::Browse) {
+        if (t.isEmpty()) t.append();
+        else t.edit();
+    }
+}
+
+QLineEdit* Entrada(QWidget* pai, const char* nome, const char* dica = nullptr, bool obrigatorio = false)
+{
+    auto* e = new QLineEdit(pai);
+    e->setObjectName(QString::fromLatin1(nome));
+    if (dica) SetHint(e, QString::fromUtf8(dica));
+    if (obrigatorio) SetTag(e, 1);
+    return e;
+}
+
+QComboBox* Combo(QWidget* pai, const char* nome, std::initializer_list<const char*> itens, const char* dica = nullptr,
+                 bool obrigatorio = false)
+{
+    auto* c = new QComboBox(pai);
+    c->setObjectName(QString::fromLatin1(nome));
+    for (const char* i : itens) c->addItem(QString::fromUtf8(i));
+    if (dica) SetHint(c, QString::fromUtf8(dica));
+    if (obrigatorio) SetTag(c, 1);
+    return c;
+}
+
+TLabelClicavel* Botao(QWidget* pai, const char* nome, const QString& texto)
+{
+    auto* b = new TLabelClicavel(texto, pai);
+    b->setObjectName(QString::fromLatin1(nome));
+    return b;
+}
+
+QWidget* Linha(QWidget* pai, std::initializer_list<QWidget*> ws)
+{
+    auto* w = new QWidget(pai);
+    auto* l = new QHBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* x : ws) l->addWidget(x, x->inherits("QLineEdit") ? 1 : 0);
+    return w;
+}
+
+} // namespace
+
+TfrmEmpresa::TfrmEmpresa(QWidget* owner, TModoCriacao modo) : TfrmGridPadrao(owner, modo)
+{
+    setObjectName(QStringLiteral("TfrmEmpresa"));
+    setWindowTitle(QStringLiteral("Empresas"));
+    ApresentarTitulo(QStringLiteral("Cadastro Clientes e Fornecedores"));
+    tbcDados = new QTabWidget(AreaEdicao());
+    tbcDados->setObjectName(QStringLiteral("tbcDados"));
+    (new QVBoxLayout(AreaEdicao()))->addWidget(tbcDados);
+
+    // "Dados"
+    auto* dados = new QWidget(tbcDados);
+    auto* form = new QFormLayout(dados);
+    edtReferencia = Entrada(dados, "edtReferencia");
+    edtReferencia->setReadOnly(true);
+    edtDataCadastro = Entrada(dados, "edtDataCadastro");
+    edtDataCadastro->setReadOnly(true);
+    cbxStatus = Combo(dados, "cbxStatus", {"Ativo", "Inativo"}, "Status", true);
+    cbxTipo = Combo(dados, "cbxTipo", {}, "Tipo", true);
+    edtCnpj = Entrada(dados, "edtCnpj", "CNPJ");
+    btnConsultaCnpj = Botao(dados, "btnConsultaCnpj", QStringLiteral("\U0001F50D"));
+    edtCpf = Entrada(dados, "edtCpf", "CPF");
+    edtRg = Entrada(dados, "edtRg", "RG");
+    edtRazaoSocial = Entrada(dados, "edtRazaoSocial", "Razão Social", true);
+    edtNomeFantasia = Entrada(dados, "edtNomeFantasia", "Nome Fantasia");
+    cbxInscEstadual = Combo(dados, "cbxInscEstadual", {"", "Isento", "Não Contribuinte"}, "Inscrição Estadual");
+    cbxInscEstadual->setEditable(true);
+    edtInscMunicipal = Entrada(dados, "edtInscMunicipal", "Inscrição Municipal");
+    edtCnae = Entrada(dados, "edtCnae", "CNAE");
+    ckbSimples = new QCheckBox(QStringLiteral("Simples Nacional"), dados);
+    ckbSimples->setObjectName(QStringLiteral("ckbSimples"));
+    edtEmail = Entrada(dados, "edtEmail", "Email E-Commerce");
+    edtTabelaProduto_Ref = Entrada(dados, "edtTabelaProduto_Ref", "Tabela de Preço");
+    edtDescricaoTabelaProduto = Entrada(dados, "edtDescricaoTabelaProduto");
+    edtDescricaoTabelaProduto->setReadOnly(true);
+    edtLimiteCredito = Entrada(dados, "edtLimiteCredito", "Limite de Crédito");
+    cbxTipoConsumidor = Combo(dados, "cbxTipoConsumidor", {"0 - Normal", "1 - Consumidor Final", "2 - Automático"},
+                              "Tipo Consumidor", true);
+    cbxPresencaConsumidor = Combo(dados, "cbxPresencaConsumidor",
+                                  {"0 - Não se aplica", "1 - Operação presencial", "2 - Operação não presencial, pela Internet",
+                                   "3 - Operação não presencial, Teleatendimento", "4 - NFC-e em operação com entrega a domicílio",
+                                   "5 - Operação presencial, fora do estabelecimento",
+                                   "9 - Operação não presencial, outros"});
+    cbxPresencaConsumidor->hide();
+    cbxForcarDifal = Combo(dados, "cbxForcarDifal", {"Não", "Sim"});
+    edtRota_Ref = Entrada(dados, "edtRota_Ref", "Rota");
+    edtDescricaoRota = Entrada(dados, "edtDescricaoRota");
+    edtDescricaoRota->setReadOnly(true);
+    edtVendedor_Ref = Entrada(dados, "edtVendedor_Ref", "Vendedor");
+    edtDescricaoVendedor = Entrada(dados, "edtDescricaoVendedor");
+    edtDescricaoVendedor->setReadOnly(true);
+    cbxReterIss = Combo(dados, "cbxReterIss", {"Não", "Sim"});
+    cbxReterPisCofins = Combo(dados, "cbxReterPisCofins", {"Não", "Sim"});
+    edtObs = Entrada(dados, "edtObs", "Observação");
+    form->addRow(QStringLiteral("Referência"), edtReferencia);
+    form->addRow(QStringLiteral("Data Cadastro"), edtDataCadastro);
+    form->addRow(QStringLiteral("Status *"), cbxStatus);
+    form->addRow(QStringLiteral("Tipo *"), cbxTipo);
+    form->addRow(QStringLiteral("CNPJ"), Linha(dados, {edtCnpj, btnConsultaCnpj}));
+    form->addRow(QStringLiteral("CPF"), edtCpf);
+    form->addRow(QStringLiteral("RG"), edtRg);
+    form->addRow(QStringLiteral("Razão Social *"), edtRazaoSocial);
+    form->addRow(QStringLiteral("Nome Fantasia"), edtNomeFantasia);
+    form->addRow(QStringLiteral("Inscrição Estadual"), cbxInscEstadual);
+    form->addRow(QStringLiteral("Inscrição Municipal"), edtInscMunicipal);
+    form->addRow(QStringLiteral("CNAE"), edtCnae);
+    form->addRow(QString(), ckbSimples);
+    form->addRow(QStringLiteral("Email E-Commerce"), edtEmail);
+    form->addRow(QStringLiteral("Tabela de Preço"), Linha(dados, {edtTabelaProduto_Ref, edtDescricaoTabelaProduto}));
+    form->addRow(QStringLiteral("Limite de Crédito"), edtLimiteCredito);
+    form->addRow(QStringLiteral("Tipo Consumidor *"), cbxTipoConsumidor);
+    form->addRow(QStringLiteral("Forçar Difal"), cbxForcarDifal);
+    form->addRow(QStringLiteral("Rota"), Linha(dados, {edtRota_Ref, edtDescricaoRota}));
+    form->addRow(QStringLiteral("Vendedor"), Linha(dados, {edtVendedor_Ref, edtDescricaoVendedor}));
+    form->addRow(QStringLiteral("Reter ISS"), cbxReterIss);
+    form->addRow(QStringLiteral("Reter PIS/Cofins"), cbxReterPisCofins);
+    form->addRow(QStringLiteral("Observação"), edtObs);
+    tbcDados->addTab(dados, QStringLiteral("Dados"));
+
+    // The two address tabs share their layout; only the prefix differs.
+    auto abaEndereco = [this](const char* prefixo, QTableView*& lista, QComboBox*& tipo, QComboBox*& estado,
+                              std::array<QLineEdit**, 9> entradas, TLabelClicavel*& inserir, const char* nomeInserir,
+                              TLabelClicavel*& excluir, const char* nomeExcluir, bool obrigatorios) {
+        auto* aba = new QWidget(tbcDados);
+        auto* l = new QVBoxLayout(aba);
+        const std::string p = prefixo;
+        lista = new QTableView(aba);
+        lista->setObjectName(QString::fromStdString("lvwEmpresa" + std::string(p == "Endereco" ? "Endereco" : "Entrega")));
+        tipo = Combo(aba, ("cbx" + p + "Tipo").c_str(), {});
+        tipo->setEnabled(false);
+        estado = Combo(aba, ("cbx" + p + "Estado").c_str(), {}, "Estado", obrigatorios);
+        for (const char* uf : kEstados) estado->addItem(QString::fromLatin1(uf));
+        static const char* const campos[] = {"Cep", "Logradouro", "Numero", "Complemento", "Bairro",
+                                             "Cidade", "Contato", "Telefone", "Email"};
+        static const char* const rotulos[] = {"CEP", "Logradouro", "Número", "Complemento", "Bairro",
+                                              "Cidade", "Contato", "Telefone", "Email"};
+        auto* f = new QFormLayout();
+        f->addRow(QStringLiteral("Tipo"), tipo);
+        for (std::size_t i = 0; i < entradas.size(); ++i) {
+            const bool req = obrigatorios && (i == 1 || i == 2 || i == 4 || i == 5);
+            *entradas[i] = Entrada(aba, ("edt" + p + campos[i]).c_str(), rotulos[i], req);
+            f->addRow(QString::fromUtf8(rotulos[i]) + (req ? QStringLiteral(" *") : QString()), *entradas[i]);
+        }
+        f->addRow(QStringLiteral("Estado"), estado);
+        inserir = Botao(aba, nomeInserir, QStringLiteral("Inserir"));
+        excluir = Botao(aba, nomeExcluir, QStringLiteral("Excluir"));
+        auto* b = new QHBoxLayout();
+        b->addWidget(inserir);
+        b->addWidget(excluir);
+        b->addStretch(1);
+        l->addWidget(lista, 1);
+        l->addLayout(f);
+        l->addLayout(b);
+        return aba;
+    };
+    auto* enderecos = abaEndereco("Endereco", lvwEmpresaEndereco, cbxEnderecoTipo, cbxEnderecoEstado,
+                                  {&edtEnderecoCep, &edtEnderecoLogradouro, &edtEnderecoNumero, &edtEnderecoComplemento,
+                                   &edtEnderecoBairro, &edtEnderecoCidade, &edtEnderecoContato, &edtEnderecoTelefone,
+                                   &edtEnderecoEmail},
+                                  btnInserirEnd, "btnInserirEnd", btnExcluirEnd, "btnExcluirEnd", true);
+    cbxEnderecoTipo->addItems({QStringLiteral("Principal"), QStringLiteral("Cobrança")});
+    tbcDados->addTab(enderecos, QStringLiteral("Endereços"));
+    auto* entregas = abaEndereco("Entrega", lvwEmpresaEntrega, cbxEntregaTipo, cbxEntregaEstado,
+                                 {&edtEntregaCep, &edtEntregaLogradouro, &edtEntregaNumero, &edtEntregaComplemento,
+                                  &edtEntregaBairro, &edtEntregaCidade, &edtEntregaContato, &edtEntregaTelefone,
+                                  &edtEntregaEmail},
+                                 lblbtnInserirEntrega, "lblbtnInserirEntrega", btnExcluirEndEntrega,
+                                 "btnExcluirEndEntrega", false);
+    cbxEntregaTipo->addItem(QStringLiteral("Entrega"));
+    tbcDados->addTab(entregas, QStringLiteral("Endereços de Entrega"));
+
+    DmEmpresa = std::make_unique<TDmEmpresa>();
+    std::string rota = "Cliente/excluido=false&";
+    if (TConfigG* c = GetConfig(); c && !c->TipoCliente.empty())
+        rota = "Cliente/excluido=false&restricaotipocliente=" + TratarStringFiltro(c->TipoCliente) + "&";
+    Configurar(DmEmpresa.get(), TDmEmpresa::kTabelaEmpresa, 1, rota, "Empresa", true, true, true, tbcDados);
+    AtivarPaginacao(50);
+    DmEmpresaEndereco = std::make_unique<TDmEmpresaEndereco>();
+    DmEmpresaEntrega = std::make_unique<TDmEmpresaEndereco>();
+    DmFreteTipo = std::make_unique<TDmFreteValor>();
+    DmTipoCliente = std::make_unique<TDmTipoCliente>();
+    bdsPadraoAux->SetDataSet(&Enderecos());
+    bdsPadraoC->SetDataSet(&Entregas());
+    definirGridPadraoTGrid(TDmEmpresaEndereco::kTabela, lvwEmpresaEndereco, bdsPadraoAux);
+    definirGridPadraoTGrid(TDmEmpresaEndereco::kTabela, lvwEmpresaEntrega, bdsPadraoC);
+    try {
+        CarregarFiltros("Empresa", false, false);
+    } catch (const std::exception&) {
+        // The list works without its search options.
+    }
+    try {
+        TDmConfiguracao cfg;
+        if (cfg.Buscar("")) {
+            PermitirEmpresaSemRestricao = cfg.ObterConfiguracao("PermitirEmpresaSemRestricao") == "S";
+            PermitirEmpresaDuplicada = cfg.ObterConfiguracao("PermitirEmpresaDuplicada") == "S";
+        }
+    } catch (const std::exception&) {
+        // Without the settings the stricter checks apply.
+    }
+    if (PermitirEmpresaSemRestricao)
+        for (QWidget* w : std::initializer_list<QWidget*>{edtEnderecoLogradouro, edtEnderecoNumero, edtEnderecoBairro,
+                                                          edtEnderecoCidade, cbxEnderecoEstado})
+            SetTag(w, 0);
+
+    auto ligar = [this](TLabelClicavel* b, void (TfrmEmpresa::*f)()) {
+        connect(b, &TLabelClicavel::clicked, this, [this, b, f] { Executar(b, [this, f] { (this->*f)(); }); });
+    };
+    ligar(btnInserirEnd, &TfrmEmpresa::btnInserirEndClick);
+    ligar(btnExcluirEnd, &TfrmEmpresa::btnExcluirEndClick);
+    ligar(lblbtnInserirEntrega, &TfrmEmpresa::lblbtnInserirEntregaClick);
+    ligar(btnExcluirEndEntrega, &TfrmEmpresa::btnExcluirEndEntregaClick);
+    ligar(btnConsultaCnpj, &TfrmEmpresa::ConsultarCnpj);
+    connect(lvwEmpresaEntrega, &QTableView::clicked, this, [this] { Executar(nullptr, [this] { lvwEmpresaEntregaClick(); }); });
+    connect(edtEnderecoCep, &QLineEdit::editingFinished, this, [this] {
+        Executar(nullptr, [this] {
+            if (!isEmInsersao && !isEmEdicao) return;
+            ValidarCep(edtEnderecoCep->text().toStdString(), true);
+            // The focus moves once the exit event is over.
+            if (!edtEnderecoLogradouro->text().trimmed().isEmpty())
+                QMetaObject::invokeMethod(edtEnderecoNumero, [e = QPointer<QLineEdit>(edtEnderecoNumero)] {
+                    if (e) e->setFocus();
+                }, Qt::QueuedConnection);
+        });
+    });
+    connect(edtCpf, &QLineEdit::editingFinished, this, [this] { Executar(nullptr, [this] { edtCpfExit(); }); });
+    connect(cbxReterIss, &QComboBox::currentIndexChanged, this, [this] { Executar(nullptr, [this] { cbxReterIssChange(); }); });
+    connect(edtEnderecoCidade, &QLineEdit::returnPressed, this, [this] {
+        Executar(nullptr, [this] {
+            const std::string m = ValidarCidade(true);
+            if (!m.empty()) TExibirMensagem::Exibir(this, "Alerta#<S1>", {m});
+        });
+    });
+    HabilitarEntrega(false);
+}
+
+TfrmEmpresa::~TfrmEmpresa()
+{
+    bdsPadraoAux->SetDataSet(nullptr);
+    bdsPadraoC->SetDataSet(nullptr);
+    bdsPadrao->SetDataSet(nullptr);
+}
+
+void TfrmEmpresa::VincularCampos()
+{
+    VincularCamposEdicao(TDmEmpresa::kTabelaEmpresa, "", bdsPadrao);
+    VincularCamposEdicao(TDmEmpresaEndereco::kTabela, "Endereco", bdsPadraoAux);
+    VincularCamposEdicao(TDmEmpresaEndereco::kTabela, "Entrega", bdsPadraoC);
+}
+
+std::string TfrmEmpresa::RetornarFiltroTabela(const std::string& campo, const std::string& tipo)
+{
+    if (campo == "id") return "referencia";
+    if (campo == "razao") return "razaoSocial";
+    if (campo == "nome") return "nomeFantasia";
+    if (tipo == "DateTime") return "dataCadastro";
+    return campo;
+}
+
+std::string TfrmEmpresa::EstadoPadrao() const
+{
+    const TConfigG* c = GetConfig();
+    const std::string uf = c ? qv::toUpperAscii(qv::trim(c->Uf)) : std::string();
+    return uf.empty() ? "AC" : uf;
+}
+
+void TfrmEmpresa::HabilitarEntrega(bool habilitar)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{edtEntregaCep, edtEntregaLogradouro, edtEntregaNumero,
+                                                      edtEntregaComplemento, edtEntregaBairro, edtEntregaCidade,
+                                                      edtEntregaContato, edtEntregaTelefone, edtEntregaEmail,
+                                                      cbxEntregaEstado})
+        w->setEnabled(habilitar);
+    cbxEntregaTipo->setEnabled(false);
+}
+
+void TfrmEmpresa::ConfigurarCamposVisualizacao(bool Visualizar)
+{
+    btnInserirEnd->setEnabled(!Visualizar);
+    btnExcluirEnd->setEnabled(!Visualizar);
+    lblbtnInserirEntrega->setEnabled(!Visualizar);
+    ValidarCep(edtEnderecoCep->text().toStdString(), false);
+    cbxEnderecoTipo->setEnabled(false);
+    HabilitarEntrega(false);
+}
+
+void TfrmEmpresa::CarregarTiposCliente()
+{
+    try {
+        DmTipoCliente->Buscar("");
+    } catch (const std::exception&) {
+        // Without types the list offers "Cliente".
+    }
+    const std::string atual = DataSet() && DataSet()->active() ? DataSet()->field("Tipo").asString() : std::string();
+    cbxTipo->blockSignals(true);
+    cbxTipo->clear();
+    int pos = 0;
+    qv::MemTable& t = DmTipoCliente->Tabela();
+    if (t.active())
+        for (t.first(); !t.eof(); t.next()) {
+            const std::string d = t.field("Descricao").asString();
+            if (d == atual) pos = cbxTipo->count();
+            cbxTipo->addItem(QString::fromStdString(d));
+        }
+    if (cbxTipo->count() == 0) cbxTipo->addItem(QStringLiteral("Cliente"));
+    if (pos >= cbxTipo->count()) pos = 0;
+    cbxTipo->setCurrentIndex(pos);
+    cbxTipo->blockSignals(false);
+}
+
+void TfrmEmpresa::CarregarEnderecos(std::int64_t empresa)
+{
+    try {
+        DmEmpresaEndereco->Buscar("codEmpresa=" + std::to_string(empresa));
+    } catch (const std::exception& e) {
+        TFuncoesApoioSistema::GravarLogLocal(std::string("TfrmEmpresa.CarregarEnderecos: ") + e.what());
+    }
+    qv::MemTable& a = Enderecos();
+    if (!a.active()) a.open();
+    // The delivery addresses have their own tab; a read that brings them along leaves them there.
+    for (a.first(); !a.eof();) {
+        if (qv::toUpperAscii(a.field("Status").asString()) == "ENTREGA" || a.field("Tipo").asString() == "Entrega")
+            a.remove();
+        else
+            a.next();
+    }
+    if (empresa == 0) {
+        EmEdicao(a);
+        a.field("Tipo").setAsString("Principal");
+        if (qv::trim(a.field("Estado").asString()).empty()) a.field("Estado").setAsString(EstadoPadrao());
+    } else if (a.recordCount() > 0) {
+        a.first();
+        a.edit();
+    }
+    try {
+        DmEmpresaEntrega->BuscarEntrega("codEmpresa=" + std::to_string(empresa) + "&status=entrega");
+    } catch (const std::exception&) {
+        // No delivery addresses shown.
+    }
+    qv::MemTable& e = Entregas();
+    if (!e.active()) e.open();
+    if (empresa != 0 && e.recordCount() > 0) e.first();
+}
+
+void TfrmEmpresa::AntesInserirAlterarVisualizar(bool inserindo, bool editando, bool visualizando)
+{
+    AnexarHandler(edtCnpj, "edtCnpjKeyUp");
+    AnexarHandler(edtCnpj, "edtCnpjExit");
+    AnexarHandler(edtCpf, "edtCpfKeyUp");
+    AnexarHandler(edtCpf, "edtCpfExit");
+    AnexarHandler(edtEnderecoCep, "edtCepKeyUp");
+    AnexarHandler(edtEnderecoTelefone, "edtTelefoneKeyUp");
+    AnexarHandler(edtEnderecoTelefone, "edtTelefoneExit");
+    AnexarHandler(edtEnderecoEmail, "edtEmailKeyDown");
+    AnexarHandler(edtEnderecoEmail, "edtEmailExit");
+    AnexarHandler(edtEmail, "edtEmailKeyDown");
+    AnexarHandler(edtEmail, "edtEmailExit");
+    lblbtnInserirEntrega->setEnabled(true);
+    cbxEnderecoTipo->setEnabled(false);
+    HabilitarEntrega(false);
+    qv::MemTable* t = DataSet();
+    if (inserindo) {
+        t->field("Status").setAsString("Ativo");
+        t->field("DataCadastro").setAsDateTime(qv::now());
+        t->field("Tipo").setAsString("Cliente");
+        t->field("InscEstadual").setAsString("Isento");
+        t->field("DataNascimento").setAsDateTime(qv::now());
+        t->field("TipoConsumidor").setAsString(cbxTipoConsumidor->itemText(2).toStdString());
+        t->field("PresencaConsumidor").setAsString(cbxPresencaConsumidor->itemText(0).toStdString());
+        CarregarEnderecos(0);
+    } else {
+        CarregarEnderecos(t->field("Referencia").asInteger());
+    }
+    CarregarTiposCliente();
+    if (editando) {
+        if (qv::trim(t->field("Status").asString()).empty()) t->field("Status").setAsString("Ativo");
+        if (qv::trim(t->field("TipoConsumidor").asString()).empty())
+            t->field("TipoConsumidor").setAsString("2 - Automático");
+        if (qv::trim(t->field("PresencaConsumidor").asString()).empty())
+            t->field("PresencaConsumidor").setAsString("0 - Não se aplica");
+    }
+    if (editando || visualizando) {
+        const std::string status = t->field("StatusVendedor").asString();
+        const bool inativo = t->field("Vendedor_Ref").asInteger() > 0 && qv::toUpperAscii(status) != "ATIVO";
+        if (inativo)
+            t->field("DescricaoVendedor").setAsString(t->field("DescricaoVendedor").asString() + " (" + status + ")");
+        edtDescricaoVendedor->setStyleSheet(inativo ? QStringLiteral("color: #FF0000") : QStringLiteral("color: #000000"));
+    }
+}
+
+void TfrmEmpresa::btnInserirEndClick()
+{
+    qv::MemTable& a = Enderecos();
+    if (!a.active()) a.open();
+    a.checkBrowseMode();
+    bool principal = false, cobranca = false;
+    const auto atual = a.recNo();
+    for (a.first(); !a.eof(); a.next()) {
+        const std::string tipo = a.field("Tipo").asString();
+        principal = principal || tipo == "Principal";
+        cobranca = cobranca || tipo == "Cobrança";
+    }
+    if (atual > 0) a.moveTo(atual);
+    if (principal && cobranca) {
+        TExibirMensagem::Exibir(this, "Alerta#Permitido somente um endereço de \"Principal\" e um de \"Cobrança\".");
+        return;
+    }
+    a.append();
+    a.field("Tipo").setAsString(principal ? "Cobrança" : "Principal");
+    a.field("Estado").setAsString(EstadoPadrao());
+}
+
+void TfrmEmpresa::btnExcluirEndClick()
+{
+    qv::MemTable& a = Enderecos();
+    if (!a.active()) return;
+    if (a.field("Tipo").asString() == "Principal") {
+        TExibirMensagem::Exibir(this, "Alerta#Endereço \"Principal\" Obrigatório. Não pode ser excluído.");
+        return;
+    }
+    if (a.state() == State::Insert) a.cancel();
+    else if (!a.isEmpty()) a.remove();
+    if (a.isEmpty()) a.append();
+    else {
+        a.first();
+        a.edit();
+    }
+}
+
+void TfrmEmpresa::lblbtnInserirEntregaClick()
+{
+    qv::MemTable& e = Entregas();
+    if (!e.active()) e.open();
+    e.checkBrowseMode();
+    e.append();
+    e.field("Tipo").setAsString("Entrega");
+    e.field("Status").setAsString("Entrega");
+    e.field("Estado").setAsString(EstadoPadrao());
+    lblbtnInserirEntrega->setEnabled(false);
+    HabilitarEntrega(true);
+}
+
+void TfrmEmpresa::lvwEmpresaEntregaClick()
+{
+    lblbtnInserirEntrega->setEnabled(true);
+    HabilitarEntrega(false);
+}
+
+void TfrmEmpresa::btnExcluirEndEntregaClick()
+{
+    qv::MemTable& e = Entregas();
+    if (!e.active()) return;
+    if (e.state() == State::Insert) e.cancel();
+    else if (!e.isEmpty()) e.remove();
+    lblbtnInserirEntrega->setEnabled(true);
+    HabilitarEntrega(false);
+}
+
+void TfrmEmpresa::SelecionarEstado(QComboBox* cbx, qv::MemTable& t, const std::string& uf)
+{
+    int escolhido = -1;
+    for (int i = 0; i < cbx->count(); ++i)
+        if (qv::toUpperAscii(cbx->itemText(i).toStdString()) == qv::toUpperAscii(qv::trim(uf))) escolhido = i;
+    if (escolhido < 0) return;
+    cbx->setCurrentIndex(escolhido);
+    EmEdicao(t);
+    t.field("Estado").setAsString(cbx->itemText(escolhido).toStdString());
+}
+
+void TfrmEmpresa::ValidarCep(const std::string& Cep, bool preencher)
+{
+    bool temCep = !Digitos(Cep).empty();
+    qv::MemTable& a = Enderecos();
+    if (preencher && temCep) {
+        try {
+            const TEnderecoCep e = ConsultaCadastro().BuscarCep(Cep);
+            if (qv::trim(e.Cidade).empty()) throw std::runtime_error("CEP desconhecido");
+            EmEdicao(a);
+            a.field("Logradouro").setAsString(TFuncoesApoio::TratarStringCompleto(e.Logradouro));
+            a.field("Bairro").setAsString(TFuncoesApoio::TratarStringCompleto(e.Bairro));
+            a.field("Cidade").setAsString(TFuncoesApoio::TratarStringCompleto(e.Cidade));
+            edtEnderecoLogradouro->setText(QString::fromStdString(a.field("Logradouro").asString()));
+            edtEnderecoBairro->setText(QString::fromStdString(a.field("Bairro").asString()));
+            edtEnderecoCidade->setText(QString::fromStdString(a.field("Cidade").asString()));
+            SelecionarEstado(cbxEnderecoEstado, a, e.Uf);
+        } catch (const std::exception&) {
+            TExibirMensagem::Exibir(this, "Alerta#CEP Inválido.");
+            temCep = false;
+        }
+    } else if (preencher) {
+        temCep = false;
+    }
+    if (!edtEnderecoCep->isEnabled()) return;
+    if (temCep && preencher) {
+        edtEnderecoCidade->setEnabled(edtEnderecoCidade->text().trimmed().isEmpty());
+        edtEnderecoLogradouro->setEnabled(edtEnderecoLogradouro->text().trimmed().isEmpty());
+        edtEnderecoBairro->setEnabled(edtEnderecoBairro->text().trimmed().isEmpty());
+        cbxEnderecoEstado->setEnabled(cbxEnderecoEstado->currentText().trimmed().isEmpty());
+        edtEnderecoLogradouro->setReadOnly(!edtEnderecoLogradouro->text().trimmed().isEmpty());
+    } else {
+        for (QWidget* w : std::initializer_list<QWidget*>{edtEnderecoCidade, edtEnderecoLogradouro, edtEnderecoBairro,
+                                                          cbxEnderecoEstado})
+            w->setEnabled(true);
+        edtEnderecoLogradouro->setReadOnly(false);
+    }
+}
+
+void TfrmEmpresa::ConsultarCnpj()
+{
+    const std::string cnpj = qv::trim(TFuncoesApoio::SoNumero(edtCnpj->text().toStdString()));
+    if (cnpj.empty()) {
+        TExibirMensagem::Exibir(this, "Alerta#Preencha o CNPJ para consulta dados da empresa.");
+        return;
+    }
+    if (TExibirMensagem::Exibir(this, "Confirma#Confirma alteração de dados da empresa pelo CNPJ?") != mrSim) return;
+    TLoading::Show(this, QStringLiteral("Consultando CNPJ..."));
+    struct Fim {
+        ~Fim() { TLoading::Hide(); }
+    } fim;
+    try {
+        const TDadosCnpj d = ConsultaCadastro().ConsultarCnpj(cnpj);
+        if (qv::trim(d.RazaoSocial).empty()) throw std::runtime_error("sem razão social");
+        qv::MemTable* t = DataSet();
+        qv::MemTable& a = Enderecos();
+        EmEdicao(*t);
+        EmEdicao(a);
+        auto limpo = [](const std::string& s) { return TFuncoesApoio::TratarStringCompleto(s); };
+        t->field("RazaoSocial").setAsString(limpo(d.RazaoSocial));
+        a.field("Logradouro").setAsString(limpo(qv::trim(d.TipoLogradouro + " " + d.Logradouro)));
+        a.field("Numero").setAsString(limpo(d.Numero));
+        a.field("Complemento").setAsString(limpo(d.Complemento));
+        a.field("Bairro").setAsString(limpo(d.Bairro));
+        a.field("Cidade").setAsString(limpo(d.Municipio));
+        SelecionarEstado(cbxEnderecoEstado, a, qv::toUpperAscii(d.Uf));
+        // Eight digits, a leading zero restored: "01310-100".
+        std::string cep = TFuncoesApoio::SoNumero(d.Cep);
+        if (!cep.empty() && cep.size() < 8) cep.insert(0, 8 - cep.size(), '0');
+        a.field("Cep").setAsString(cep.size() == 8 ? cep.substr(0, 5) + "-" + cep.substr(5) : cep);
+        a.field("Email").setAsString("");
+        a.field("Telefone").setAsString(TFuncoesApoio::MascaraTelefoneStr(d.Telefone));
+        VincularCampos();
+        TExibirMensagem::Exibir(this, "Alerta#A Consulta de CNPJ não preenhe a INSCRIÇÃO ESTADUAL. Verificar Conteúdo "
+                                      "desta Inscrição Estadual.");
+        edtCpf->setFocus();
+    } catch (const std::exception&) {
+        TExibirMensagem::Exibir(this, "Alerta#Erro ao Consultar CNPJ.");
+    }
+}
+
+void TfrmEmpresa::edtCpfExit()
+{
+    if (Digitos(edtCpf->text().toStdString()).empty() || (!isEmInsersao && !isEmEdicao)) return;
+    try {
+        qv::MemTable* t = DataSet();
+        EmEdicao(*t);
+        cbxInscEstadual->setCurrentIndex(2);
+        t->field("InscEstadual").setAsString(cbxInscEstadual->itemText(2).toStdString());
+        cbxTipoConsumidor->setCurrentIndex(1);
+        t->field("TipoConsumidor").setAsString(cbxTipoConsumidor->itemText(1).toStdString());
+    } catch (const std::exception&) {
+        // The inputs show the choice; the row keeps what it had.
+    }
+}
+
+void TfrmEmpresa::cbxReterIssChange()
+{
+    if (!isEmInsersao && !isEmEdicao) return;
+    if (qv::trim(DataSet()->field("InscMunicipal").asString()).empty() &&
+        qv::toUpperAscii(cbxReterIss->currentText().trimmed().toStdString()) == "SIM") {
+        TExibirMensagem::Exibir(this, "Alerta#Empresa sem Inscrição Municipal não pode reter ISS.");
+        cbxReterIss->setCurrentIndex(0);
+    }
+}
+
+std::string TfrmEmpresa::ValidarCidade(bool mostrar)
+{
+    TMunicipioEscolhido m;
+    const std::string cidade = edtEnderecoCidade->text().trimmed().toStdString();
+    const std::string uf = cbxEnderecoEstado->currentText().toStdString();
+    if (!SeletorMunicipio().Selecionar(this, cidade, uf, mostrar, m)) {
+        edtEnderecoCidade->setFocus();
+        return {};
+    }
+    if (!mostrar) {
+        if (qv::toUpperAscii(cidade) != qv::toUpperAscii(m.Nome)) {
+            edtEnderecoCidade->setFocus();
+            return "Cidade inválida. Consulte lista de cidades.";
+        }
+        if (uf != m.Uf && !m.UfsDoNome.empty() &&
+            std::find(m.UfsDoNome.begin(), m.UfsDoNome.end(), uf) == m.UfsDoNome.end()) {
+            cbxEnderecoEstado->setFocus();
+            return "Estado inválido. Consulte lista de estados para esta cidade.";
+        }
+    }
+    qv::MemTable& a = Enderecos();
+    EmEdicao(a);
+    if (!m.Nome.empty()) {
+        a.field("Cidade").setAsString(m.Nome);
+        edtEnderecoCidade->setText(QString::fromStdString(m.Nome));
+    }
+    if (qv::trim(m.Uf).empty()) {
+        edtEnderecoCidade->setFocus();
+        return "Cidade/Estado inválido. Consulte lista de cidades/estados.";
+    }
+    SelecionarEstado(cbxEnderecoEstado, a, m.Uf);
+    return {};
+}
+
+std::string TfrmEmpresa::ValidarGravacao()
+{
+    qv::MemTable* t = DataSet();
+    const std::string referencia = edtReferencia->text().trimmed().toStdString();
+    const std::string cnpj = Digitos(edtCnpj->text().toStdString());
+    const std::string cpf = Digitos(edtCpf->text().toStdString());
+    const std::string ie = cbxInscEstadual->currentText().toStdString();
+    std::string r;
+    if (!PermitirEmpresaSemRestricao && cnpj.empty() && cpf.empty())
+        r = "Gravação abortada. Preencha o CNPJ ou o CPF para gravar a empresa";
+    if (r.empty() && !PermitirEmpresaDuplicada) {
+        if (!cnpj.empty() && DmEmpresa->CNPJCPFCadastrado("cnpj=" + cnpj, referencia))
+            r = "Gravação abortada. CNPJ já está cadastrado na base de dados.";
+        else if (!cpf.empty() && DmEmpresa->CNPJCPFCadastrado("cpf=" + cpf, referencia))
+            r = "Gravação abortada. CPF já está cadastrado na base de dados.";
+    }
+    if (r.empty() && !cnpj.empty() && !cpf.empty())
+        r = "Gravação abortada. Não é permitido o preecnhimento de CNPJ e CPF. Deve-se preencher somente um dos dois.";
+    if (r.empty() && !cnpj.empty() && qv::trim(ie).empty())
+        r = "Gravação abortada. A \"Inscrição Estadual\" deve conter valores \"Isento\", \"Não Contribuinte\" ou a "
+            "número da inscrição quando CNPJ preenchido.";
+    const std::string ieLimpa = qv::trim(ie);
+    if (!cnpj.empty() && Digitos(ie).empty() && qv::toUpperAscii(ieLimpa) != "ISENTO" && ieLimpa != "Não Contribuinte")
+        r = "Alerta#Cnpj está preenchido e a Inscrição Estadual não está preenchida. Verifique se a empresa possui "
+            "Inscrição Estadual.";
+    qv::MemTable& a = Enderecos();
+    if (r.empty() && a.active()) {
+        a.checkBrowseMode();
+        for (a.first(); !a.eof() && r.empty(); a.next())
+            if (!qv::trim(a.field("Cidade").asString()).empty() && qv::trim(a.field("Cep").asString()).empty())
+                r = ValidarCidade(false);
+    }
+    if (r.empty() && (isEmInsersao || isEmEdicao) && cbxInscEstadual->currentIndex() >= 0) {
+        EmEdicao(*t);
+        t->field("InscEstadual").setAsString(ie);
+    }
+    EmEdicao(*t);
+    if (a.active() && !a.isEmpty()) {
+        a.first();
+        a.edit();
+    }
+    return r;
+}
+
+bool TfrmEmpresa::Gravar(bool inclusao)
+{
+    TClassEmpresaCompleto c;
+    auto& empresa = static_cast<TClassEmpresa&>(
+        CarregarObjeto(c.ListaEmpresa->Add(), TDmEmpresa::kTabelaEmpresa, bdsPadrao));
+    if (inclusao) c.ReferenciaLocal = empresa.ReferenciaLocal;
+    qv::MemTable& a = Enderecos();
+    if (a.active()) {
+        a.checkBrowseMode();
+        for (a.first(); !a.eof(); a.next()) {
+            const auto dono = a.field("Empresa_Ref").asInteger();
+            if ((dono != empresa.Referencia && dono != 0) || a.field("Tipo").asString().empty()) continue;
+            auto& e = static_cast<TClassEmpresaEndereco&>(
+                CarregarObjeto(c.ListaEmpresaEndereco->Add(), TDmEmpresaEndereco::kTabela, bdsPadraoAux));
+            e.Status = "Ativo";
+            e.DataCadastro = qv::now();
+            if (!qv::trim(e.Cidade).empty() && !qv::trim(e.Bairro).empty())
+                DmFreteTipo->ConsultaFreteValido(e.Cidade, e.Bairro);
+        }
+    }
+    qv::MemTable& en = Entregas();
+    if (en.active()) {
+        en.checkBrowseMode();
+        for (en.first(); !en.eof(); en.next()) {
+            if (en.field("Referencia").asInteger() > 0 || en.field("Tipo").asString().empty() ||
+                qv::trim(en.field("Logradouro").asString()).empty())
+                continue;
+            auto& e = static_cast<TClassEmpresaEndereco&>(
+                CarregarObjeto(c.ListaEmpresaEndereco->Add(), TDmEmpresaEndereco::kTabela, bdsPadraoC));
+            if (inclusao) {
+                e.Tipo = "Entrega";
+                e.Status = "Entrega";
+            }
+            e.DataCadastro = qv::now();
+        }
+    }
+    if (inclusao) {
+        if (!DmEmpresa->Incluir(c)) return false;
+        SincronizarClienteGravado(DmEmpresa->RefRetornoIncluir);
+        return true;
+    }
+    if (!DmEmpresa->Alterar(c)) return false;
+    SincronizarClienteGravado(empresa.Referencia);
+    return true;
+}
+
+bool TfrmEmpresa::GravarInclusao() { return Gravar(true); }
+bool TfrmEmpresa::GravarAlteracao() { return Gravar(false); }
+
+bool TfrmEmpresa::ExcluirRegistro() { return DmEmpresa->Excluir(DataSet()->field("Referencia").asString()); }
+
+void TfrmEmpresa::SincronizarClienteGravado(std::int64_t referencia)
+{
+    if (!TFuncoesAdicionais::AppTVVenda()) return;
+    // The sales application shows the saved company as the server now holds it.
+    qv::MemTable* t = DataSet();
+    if (t->state() == State::Edit || t->state() == State::Insert) t->cancel();
+    try {
+        DmEmpresa->Buscar("id=" + std::to_string(referencia));
+        DmEmpresaEndereco->Buscar("codEmpresa=" + std::to_string(referencia));
+    } catch (const std::exception& e) {
+        TFuncoesApoioSistema::GravarLogLocal("SincronizarClienteGravado>>id=" + std::to_string(referencia) + ">>" + e.what());
+    }
+}
+
+// ---- the picker ----
+
+bool SelecionarEmpresa(QWidget*, const std::string& campo, const std::string& valor, nlohmann::json& linha)
+{
+    auto responder = [&](qv::MemTable* t) {
+        if (!t || !t->active() || t->isEmpty()) return false;
+        linha = {{"referencia", t->field("Referencia").asInteger()},
+                 {"RazaoSocial", t->field("RazaoSocial").asString()},
+                 {"NomeFantasia", t->field("NomeFantasia").asString()},
+                 {"Cnpj", t->field("Cnpj").asString()},
+                 {"Cpf", t->field("Cpf").asString()}};
+        return true;
+    };
+    if (!valor.empty()) {
+        if (qv::toLowerAscii(campo) != "referencia" || valor.find_first_not_of("0123456789") != std::string::npos ||
+            valor == "0")
+            return false;
+        TDmEmpresa dm;
+        try {
+            dm.Buscar("id=" + valor);
+        } catch (const std::exception&) {
+            return false;
+        }
+        qv::MemTable& t = dm.Tabela();
+        return t.active() && !t.isEmpty() && std::to_string(t.field("Referencia").asInteger()) == valor && responder(&t);
+    }
+    static QPointer<TfrmEmpresa> picker;
+    if (!picker) picker = new TfrmEmpresa(nullptr, TModoCriacao::CreateSemLinkDiretoConsulta);
+    picker->btnBuscarNovoClick(nullptr);
+    if (!picker->CarregarGridPadrao(false, true, "", "", "", "", false, false)) return false;
+    return responder(picker->DataSet());
+}
+
+void RegistrarTelasClientes()
+{
+    TfrmPrincipal::DefinirTelaMenu(QStringLiteral("btnMenuEmpresas"), {ClasseTela<TfrmEmpresa>("uFrmEmpresa"), nullptr});
+    RegistrarSeletorTabela("Empresa", SelecionarEmpresa);
+}

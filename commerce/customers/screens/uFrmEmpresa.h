@@ -1,0 +1,94 @@
+// TfrmEmpresa ("Empresas", "Cadastro Clientes e Fornecedores"): customers and suppliers with their
+// main, billing and delivery addresses, saved whole; the postal-code and company-number look-ups,
+// the checks before saving, and the company picker other screens reach by the table name "Empresa".
+#pragma once
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTableView>
+
+#include <memory>
+#include <string>
+
+#include "uDmCadastrosSimples.h"
+#include "uDmEmpresa.h"
+#include "uDmEmpresaEndereco.h"
+#include "uDmFrete.h"
+#include "uFrmGridPadrao.h"
+
+#include <nlohmann/json.hpp>
+
+class TfrmEmpresa : public TfrmGridPadrao {
+    Q_OBJECT
+public:
+    explicit TfrmEmpresa(QWidget* owner = nullptr, TModoCriacao modo = TModoCriacao::Create);
+    ~TfrmEmpresa() override;
+
+    std::unique_ptr<TDmEmpresa> DmEmpresa;
+    std::unique_ptr<TDmEmpresaEndereco> DmEmpresaEndereco, DmEmpresaEntrega;
+    std::unique_ptr<TDmTipoCliente> DmTipoCliente;
+    std::unique_ptr<TDmFreteValor> DmFreteTipo;
+    bool PermitirEmpresaSemRestricao = false;
+    bool PermitirEmpresaDuplicada = false;
+
+    QTabWidget* tbcDados;
+    QLineEdit *edtReferencia, *edtDataCadastro, *edtCnpj, *edtCpf, *edtRg, *edtRazaoSocial, *edtNomeFantasia,
+        *edtInscMunicipal, *edtCnae, *edtEmail, *edtLimiteCredito, *edtObs, *edtTabelaProduto_Ref,
+        *edtDescricaoTabelaProduto, *edtRota_Ref, *edtDescricaoRota, *edtVendedor_Ref, *edtDescricaoVendedor;
+    QComboBox *cbxStatus, *cbxTipo, *cbxInscEstadual, *cbxTipoConsumidor, *cbxPresencaConsumidor, *cbxForcarDifal,
+        *cbxReterIss, *cbxReterPisCofins;
+    QCheckBox* ckbSimples;
+    // Main and billing addresses (prefix "Endereco") and delivery addresses (prefix "Entrega").
+    QTableView *lvwEmpresaEndereco, *lvwEmpresaEntrega;
+    QComboBox *cbxEnderecoTipo, *cbxEnderecoEstado, *cbxEntregaTipo, *cbxEntregaEstado;
+    QLineEdit *edtEnderecoCep, *edtEnderecoLogradouro, *edtEnderecoNumero, *edtEnderecoComplemento,
+        *edtEnderecoBairro, *edtEnderecoCidade, *edtEnderecoContato, *edtEnderecoTelefone, *edtEnderecoEmail;
+    QLineEdit *edtEntregaCep, *edtEntregaLogradouro, *edtEntregaNumero, *edtEntregaComplemento, *edtEntregaBairro,
+        *edtEntregaCidade, *edtEntregaContato, *edtEntregaTelefone, *edtEntregaEmail;
+    TLabelClicavel *btnInserirEnd, *btnExcluirEnd, *lblbtnInserirEntrega, *btnExcluirEndEntrega, *btnConsultaCnpj;
+
+    void btnInserirEndClick();
+    void btnExcluirEndClick();
+    void lblbtnInserirEntregaClick();
+    void lvwEmpresaEntregaClick();
+    void btnExcluirEndEntregaClick();
+    // With `preencher`: looks the postal code up into the main address; in any case sets which
+    // address inputs may be typed in.
+    void ValidarCep(const std::string& Cep, bool preencher);
+    void ConsultarCnpj();
+    void edtCpfExit();
+    void cbxReterIssChange();
+    // The municipality check of the main address; a message, empty when accepted.
+    std::string ValidarCidade(bool mostrar);
+    void CarregarTiposCliente();
+    void SincronizarClienteGravado(std::int64_t referencia);
+
+    qv::MemTable& Enderecos() { return DmEmpresaEndereco->Tabela(); }
+    qv::MemTable& Entregas() { return DmEmpresaEntrega->Tabela(); }
+
+protected:
+    void ConfigurarCamposVisualizacao(bool Visualizar) override;
+    void VincularCampos() override;
+    void AntesInserirAlterarVisualizar(bool inserindo, bool editando, bool visualizando) override;
+    bool GravarInclusao() override;
+    bool GravarAlteracao() override;
+    bool ExcluirRegistro() override;
+    std::string RetornarFiltroTabela(const std::string& campo, const std::string& tipo) override;
+    std::string ValidarAlteracao(bool, bool) override { return {}; }
+    std::string ValidarGravacao() override;
+
+private:
+    bool Gravar(bool inclusao);
+    void CarregarEnderecos(std::int64_t empresa);
+    void HabilitarEntrega(bool habilitar);
+    void SelecionarEstado(QComboBox* cbx, qv::MemTable& t, const std::string& uf);
+    std::string EstadoPadrao() const;
+};
+
+// Registers the customer screen with the main window's menu ("Empresas") and its picker under
+// the table name "Empresa". Called once at program start.
+void RegistrarTelasClientes();
+// The picker: a typed reference is looked up silently; otherwise the list is shown to choose from.
+bool SelecionarEmpresa(QWidget* dono, const std::string& campo, const std::string& valor, nlohmann::json& linha);
