@@ -106,4 +106,23 @@ void TNFSeR_HM2203::LerServico(qv::XmlNode no)
     NFSe.Servico.Valores.tribMun.tpImunidade = StrTotpImunidade(ok, Texto(s, "tpImunidade"));
 }
 
+void TNFSeR_Libre204::LerPrestadorServico(qv::XmlNode no)
+{
+    if (!no) return;
+    TDadosPrestador& prestador = NFSe.Prestador;
+    if (qv::XmlNode ps = no.child("PrestadorServico")) {
+        prestador.RazaoSocial = qv::replaceAll(Texto(ps, "RazaoSocial"), "&amp;", "&");
+        prestador.NomeFantasia = Texto(ps, "NomeFantasia");
+        LerEnderecoPrestadorServico(ps, "Endereco");
+        LerContatoPrestador(ps);
+    }
+    if (qv::XmlNode p = no.child("Prestador")) {
+        if (qv::XmlNode doc = p.child("CpfCnpj")) {
+            prestador.IdentificacaoPrestador.CpfCnpj = Texto(doc, "Cnpj");
+            if (prestador.IdentificacaoPrestador.CpfCnpj.empty()) prestador.IdentificacaoPrestador.CpfCnpj = Texto(doc, "Cpf");
+        }
+        prestador.IdentificacaoPrestador.InscricaoMunicipal = Texto(p, "InscricaoMunicipal");
+    }
+}
+
 } // namespace nfse

@@ -129,4 +129,15 @@ protected:
     void LerServico(qv::XmlNode no) override;
 };
 
+// Libre 2.04: the provider's name, trade name, address and contact from "PrestadorServico", its
+// identification only from a sibling "Prestador" (CNPJ before CPF).
+class TNFSeR_Libre204 : public TNFSeR_ABRASFv2 {
+public:
+    using TNFSeR_ABRASFv2::TNFSeR_ABRASFv2;
+    std::string NomeClasse() const override { return "TNFSeR_Libre204"; }
+
+protected:
+    void LerPrestadorServico(qv::XmlNode no) override;
+};
+
 } // namespace nfse

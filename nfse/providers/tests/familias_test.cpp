@@ -147,7 +147,19 @@ const char* kTabela =
     "[9300209]\r\nNome=DV\r\nUF=SP\r\nProvedor=ISSCamacari\r\nVersao=2.01\r\n"
     "[9300210]\r\nNome=DW\r\nUF=SP\r\nProvedor=ISSCuritiba\r\nVersao=1.00\r\n"
     "[9300211]\r\nNome=DX\r\nUF=SP\r\nProvedor=ISSDigital\r\nVersao=2.00\r\n"
-    "[9300212]\r\nNome=DY\r\nUF=SP\r\nProvedor=ISSDigital\r\nVersao=1.01\r\nParams=APIPropria:\r\n";
+    "[9300212]\r\nNome=DY\r\nUF=SP\r\nProvedor=ISSDigital\r\nVersao=1.01\r\nParams=APIPropria:\r\n"
+    "[9300221]\r\nNome=EA\r\nUF=SP\r\nProvedor=ISSSJP\r\nVersao=1.00\r\n"
+    "[9300222]\r\nNome=EB\r\nUF=SP\r\nProvedor=ISSVitoria\r\nVersao=2.00\r\n"
+    "[9300223]\r\nNome=EC\r\nUF=SP\r\nProvedor=Kalana\r\nVersao=1.00\r\n"
+    "[9300224]\r\nNome=ED\r\nUF=SP\r\nProvedor=Lexsom\r\nVersao=1.00\r\n"
+    "[9300225]\r\nNome=EE\r\nUF=SP\r\nProvedor=Libre\r\nVersao=2.04\r\n"
+    "[9300226]\r\nNome=EF\r\nUF=SP\r\nProvedor=Link3\r\nVersao=2.00\r\n"
+    "[9300227]\r\nNome=EG\r\nUF=SP\r\nProvedor=MegaSoft\r\nVersao=2.00\r\n"
+    "[9300228]\r\nNome=EH\r\nUF=SP\r\nProvedor=MetropolisWeb\r\nVersao=1.00\r\n"
+    "[9300229]\r\nNome=EI\r\nUF=SP\r\nProvedor=Mitra\r\nVersao=2.00\r\n"
+    "[9300230]\r\nNome=EJ\r\nUF=SP\r\nProvedor=ModernizacaoPublica\r\nVersao=2.02\r\n"
+    "[9300231]\r\nNome=EK\r\nUF=SP\r\nProvedor=ModernizacaoPublica\r\nVersao=1.01\r\nParams=APIPropria:\r\n"
+    "[9300232]\r\nNome=EL\r\nUF=SP\r\nProvedor=NEAInformatica\r\nVersao=2.00\r\n";
 
 std::string cabecalho(const char* versao, const char* xmlns, const char* dados)
 {
@@ -1286,4 +1298,97 @@ TEST(FamiliasNFSe, GovBrAISSDigital)
         EXPECT_EQ(n.Servico.Valores.tribMun.tribISSQN, TtribISSQN::tiOperacaoTributavel);
         EXPECT_EQ(n.Servico.Valores.tribMun.tpImunidade, TtpImunidade::timNenhum);
     }
+}
+
+TEST(FamiliasNFSe, ISSSJPaNEAInformatica)
+{
+    qv::paths::ScopedPlacesOverride lugares;
+    std::filesystem::create_directories(lugares.places().data);
+    qv::writeFileAtomically(lugares.places().data / "FscNFSeXServicos.ini", kTabela);
+    TFscNFSeXProviderManager::Limpar();
+    RegistrarProvedoresNFSe();
+    TFscNFSeX componente;
+    const char* abrasf1 = "http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd";
+    const char* nacional = "http://www.sped.fazenda.gov.br/nfse";
+    // Own namespaces (ISSSJP, MegaSoft, Mitra) are left empty here.
+    const Esperado casos[] = {
+        {9300221, "TFscNFSeProviderISSSJP", TLayout::loABRASF, "Id", ";", "1.00", "1.00",
+         "<ns2:cabecalho versao=\"3\" xmlns:ns2=\"\"><versaoDados>3</versaoDados></ns2:cabecalho>", ""},
+        {9300222, "TFscNFSeProviderISSVitoria200", TLayout::loABRASF, "Id", ";", "2.01", "2.01", cabecalho("2.00", kAbrasf2, "2.00"), kAbrasf2},
+        {9300223, "TFscNFSeProviderKalana", TLayout::loABRASF, "Id", ";", "1.00", "1.00", cabecalho("1.00", abrasf1, "1.00"), abrasf1},
+        {9300224, "TFscNFSeProviderLexsom", TLayout::loABRASF, "id", ";", "1.00", "1.00", cabecalho("1.00", abrasf1, "1.00"), abrasf1},
+        {9300225, "TFscNFSeProviderLibre204", TLayout::loABRASF, "", ";", "2.00", "2.00", cabecalho("2.00", kAbrasf2, "2.00"), abrasf1},
+        {9300226, "TFscNFSeProviderLink3200", TLayout::loABRASF, "Id", ";", "2.00", "2.00", cabecalho("2.00", kAbrasf2, "2.00"), kAbrasf2},
+        {9300227, "TFscNFSeProviderMegaSoft200", TLayout::loABRASF, "Id", ";", "1.00", "1.00", cabecalho("1.00", "", "1.00"), ""},
+        {9300228, "TFscNFSeProviderMetropolisWeb", TLayout::loABRASF, "id", "&#xd;", "1.00", "1.00", cabecalho("1.00", abrasf1, "1.00"), abrasf1},
+        {9300229, "TFscNFSeProviderMitra200", TLayout::loABRASF, "Id", ";", "2.00", "2.00", cabecalho("2.00", "", "2.00"), ""},
+        {9300230, "TFscNFSeProviderModernizacaoPublica202", TLayout::loABRASF, "Id", ";", "2.02", "2.02", cabecalho("2.02", kAbrasf2, "2.02"), kAbrasf2},
+        {9300231, "TFscNFSeProviderModernizacaoPublicaAPIPropria", TLayout::loPadraoNacional, "Id", "\\n", "1.01", "1.01",
+         cabecalho("1.01", nacional, "1.01"), nacional},
+        {9300232, "TFscNFSeProviderNEAInformatica200", TLayout::loABRASF, "Id", "|", "2.00", "2.00", cabecalho("2.00", kAbrasf2, "2.00"), kAbrasf2},
+    };
+    for (const auto& c : casos) {
+        componente.Configuracoes().Geral().SetCodigoMunicipio(c.cidade);
+        ASSERT_TRUE(componente.Provider()) << c.classe;
+        IFscNFSeXProvider& p = *componente.Provider();
+        EXPECT_EQ(p.NomeClasse(), c.classe);
+        EXPECT_EQ(p.ConfigGeral().Layout, c.layout) << c.classe;
+        EXPECT_EQ(p.ConfigGeral().Identificador, c.identificador) << c.classe;
+        EXPECT_EQ(p.ConfigGeral().QuebradeLinha, c.quebra) << c.classe;
+        EXPECT_EQ(p.ConfigWebServices().VersaoDados, c.versaoDados) << c.classe;
+        EXPECT_EQ(p.ConfigWebServices().VersaoAtrib, c.versaoAtrib) << c.classe;
+        EXPECT_EQ(p.ConfigMsgDados().DadosCabecalho, c.cabecalho) << c.classe;
+        EXPECT_EQ(p.ConfigMsgDados().XmlRps.xmlns, c.xmlnsRps) << c.classe;
+    }
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300221);
+    EXPECT_EQ(componente.Provider()->ConfigSchemas().Recepcionar, "servico_enviar_lote_rps_envio_v03.xsd");
+    EXPECT_EQ(componente.Provider()->ConfigSchemas().GerarNFSe, "***");
+    EXPECT_EQ(componente.Provider()->ConfigMsgDados().PrefixoTS, "tipos");
+    EXPECT_EQ(componente.Provider()->ConfigMsgDados().GerarNFSe.xmlns, abrasf1);
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300227);
+    EXPECT_EQ(componente.Provider()->ConfigSchemas().GerarNFSe, "nfse_v01.xsd");
+    EXPECT_EQ(componente.Provider()->ConfigSchemas().Recepcionar, "***");
+    EXPECT_TRUE(componente.Configuracoes().Geral().ServicosDisponibilizados.EnviarUnitario);
+    EXPECT_FALSE(componente.Configuracoes().Geral().ServicosDisponibilizados.CancelarNfse);
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300229);
+    EXPECT_EQ(componente.Provider()->ConfigSchemas().CancelarNFSe, "rps_importacao_manual.xsd");
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300231);
+    EXPECT_TRUE(componente.Configuracoes().Geral().Autenticacao.RequerLogin);
+
+    // Libre's provider party.
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300225);
+    auto ler = [&](const std::string& grupos) -> const TDadosPrestador& {
+        componente.NotasFiscais().Clear();
+        componente.NotasFiscais().LoadFromString("<CompNfse><Nfse><InfNfse Id=\"l\"><Numero>1</Numero>" + grupos +
+                                                 "</InfNfse></Nfse></CompNfse>");
+        return componente.NotasFiscais().Items(0).NFSe().Prestador;
+    };
+    {
+        const TDadosPrestador& p = ler(
+            "<PrestadorServico><RazaoSocial>Silva &amp;amp; Filhos</RazaoSocial><NomeFantasia>SF</NomeFantasia>"
+            "<Cnpj>1</Cnpj><IdentificacaoPrestador><Cnpj>2</Cnpj></IdentificacaoPrestador>"
+            "<Contato><Email>a@b.c</Email></Contato></PrestadorServico>");
+        EXPECT_EQ(p.RazaoSocial, "Silva & Filhos");
+        EXPECT_EQ(p.NomeFantasia, "SF");
+        EXPECT_EQ(p.Contato.Email, "a@b.c");
+        EXPECT_EQ(p.IdentificacaoPrestador.CpfCnpj, "");
+        EXPECT_EQ(p.IdentificacaoPrestador.InscricaoMunicipal, "");
+    }
+    EXPECT_EQ(ler("<Prestador><CpfCnpj><Cpf>111</Cpf><Cnpj>222</Cnpj></CpfCnpj><InscricaoMunicipal>9</InscricaoMunicipal>"
+                  "</Prestador>").IdentificacaoPrestador.CpfCnpj, "222");
+    EXPECT_EQ(ler("<Prestador><CpfCnpj><Cnpj></Cnpj><Cpf>111</Cpf></CpfCnpj></Prestador>").IdentificacaoPrestador.CpfCnpj, "111");
+    EXPECT_EQ(ler("<Prestador><InscricaoMunicipal>9</InscricaoMunicipal></Prestador>").IdentificacaoPrestador.InscricaoMunicipal, "9");
+    EXPECT_EQ(componente.NotasFiscais().Items(0).NFSe().infNFSe.ID, "");
+
+    // Line breaks of MetropolisWeb ("&#xd;" as text) and NEAInformatica ("|").
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300228);
+    componente.NotasFiscais().Clear();
+    componente.NotasFiscais().LoadFromString("<Rps><InfRps><Servico><Valores><ValorServicos>1</ValorServicos></Valores>"
+                                             "<Discriminacao>a&amp;#xd;b</Discriminacao></Servico></InfRps></Rps>");
+    EXPECT_EQ(componente.NotasFiscais().Items(0).NFSe().Servico.Discriminacao, "a\r\nb");
+    componente.Configuracoes().Geral().SetCodigoMunicipio(9300232);
+    componente.NotasFiscais().Clear();
+    componente.NotasFiscais().LoadFromString("<Rps><InfDeclaracaoPrestacaoServico><Servico><Valores><ValorServicos>1</ValorServicos>"
+                                             "</Valores><Discriminacao>a|b</Discriminacao></Servico></InfDeclaracaoPrestacaoServico></Rps>");
+    EXPECT_EQ(componente.NotasFiscais().Items(0).NFSe().Servico.Discriminacao, "a\r\nb");
 }
