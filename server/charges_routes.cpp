@@ -440,7 +440,8 @@ Reply readRemittances(RequestContext& ctx)
     std::int64_t bank = 0, number = 0, id = 0, offset = 0;
     bool content = false;
     std::string from, to;
-    for (const auto& [k, v] : ctx.filter(0)) {
+    for (const auto& [k, valor] : ctx.filter(0)) {
+        const std::string& v = valor;   // clang 14 does not capture a structured binding
         auto whole = [&](std::int64_t& out) {
             if (v.empty() || v.size() > 12 || !std::all_of(v.begin(), v.end(), isAsciiDigit))
                 return false;

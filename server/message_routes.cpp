@@ -33,7 +33,8 @@ Reply readMessages(RequestContext& ctx)
     bool dueOnly = false, liveOnly = false;
     std::set<std::string> kinds;
     std::int64_t page = 0, pageSize = 0;
-    for (const auto& [key, value] : ctx.filter(0)) {
+    for (const auto& [key, valor] : ctx.filter(0)) {
+        const std::string& value = valor;   // clang 14 does not capture a structured binding
         auto integer = [&]() -> std::optional<std::int64_t> {
             try {
                 return std::stoll(value);
