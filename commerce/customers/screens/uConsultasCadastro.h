@@ -16,6 +16,7 @@ struct TEnderecoCep {
 
 struct TDadosCnpj {
     std::string RazaoSocial, TipoLogradouro, Logradouro, Numero, Complemento, Bairro, Municipio, Uf, Cep, Telefone;
+    std::string NomeFantasia, Cnae;   // the activity code in decimal
 };
 
 class IConsultaCadastro {

@@ -13,6 +13,8 @@
 #include "uExibirMensagem.h"
 #include "uFormulariosGlobais.h"
 #include "uFrmPrincipal.h"
+#include "uFrmTipoCliente.h"
+#include "uFrmVendedor.h"
 #include "uFuncoesAdicionais.h"
 #include "uFuncoesApoio.h"
 #include "uFuncoesApoioSistema.h"
@@ -142,12 +144,16 @@ TfrmEmpresa::TfrmEmpresa(QWidget* owner, TModoCriacao modo) : TfrmGridPadrao(own
     form->addRow(QStringLiteral("CNAE"), edtCnae);
     form->addRow(QString(), ckbSimples);
     form->addRow(QStringLiteral("Email E-Commerce"), edtEmail);
-    form->addRow(QStringLiteral("Tabela de Preço"), Linha(dados, {edtTabelaProduto_Ref, edtDescricaoTabelaProduto}));
+    btnRota = Botao(dados, "btnRota", QStringLiteral("\U0001F50D"));
+    btnVendedor = Botao(dados, "btnVendedor", QStringLiteral("\U0001F50D"));
+    btnTabelaProduto = Botao(dados, "btnTabelaProduto", QStringLiteral("\U0001F50D"));
+    form->addRow(QStringLiteral("Tabela de Preço"),
+                 Linha(dados, {edtTabelaProduto_Ref, btnTabelaProduto, edtDescricaoTabelaProduto}));
     form->addRow(QStringLiteral("Limite de Crédito"), edtLimiteCredito);
     form->addRow(QStringLiteral("Tipo Consumidor *"), cbxTipoConsumidor);
     form->addRow(QStringLiteral("Forçar Difal"), cbxForcarDifal);
-    form->addRow(QStringLiteral("Rota"), Linha(dados, {edtRota_Ref, edtDescricaoRota}));
-    form->addRow(QStringLiteral("Vendedor"), Linha(dados, {edtVendedor_Ref, edtDescricaoVendedor}));
+    form->addRow(QStringLiteral("Rota"), Linha(dados, {edtRota_Ref, btnRota, edtDescricaoRota}));
+    form->addRow(QStringLiteral("Vendedor"), Linha(dados, {edtVendedor_Ref, btnVendedor, edtDescricaoVendedor}));
     form->addRow(QStringLiteral("Reter ISS"), cbxReterIss);
     form->addRow(QStringLiteral("Reter PIS/Cofins"), cbxReterPisCofins);
     form->addRow(QStringLiteral("Observação"), edtObs);
@@ -246,6 +252,20 @@ TfrmEmpresa::TfrmEmpresa(QWidget* owner, TModoCriacao modo) : TfrmGridPadrao(own
     ligar(lblbtnInserirEntrega, &TfrmEmpresa::lblbtnInserirEntregaClick);
     ligar(btnExcluirEndEntrega, &TfrmEmpresa::btnExcluirEndEntregaClick);
     ligar(btnConsultaCnpj, &TfrmEmpresa::ConsultarCnpj);
+    connect(btnRota, &TLabelClicavel::clicked, this, [this] { Executar(btnRota, [this] { SelecionarRota(true); }); });
+    connect(btnVendedor, &TLabelClicavel::clicked, this,
+            [this] { Executar(btnVendedor, [this] { SelecionarVendedor(true); }); });
+    ligar(btnTabelaProduto, &TfrmEmpresa::SelecionarTabelaProduto);
+    connect(edtRota_Ref, &QLineEdit::editingFinished, this, [this] {
+        Executar(nullptr, [this] {
+            if (isEmInsersao || isEmEdicao) SelecionarRota(false);
+        });
+    });
+    connect(edtVendedor_Ref, &QLineEdit::editingFinished, this, [this] {
+        Executar(nullptr, [this] {
+            if (isEmInsersao || isEmEdicao) SelecionarVendedor(false);
+        });
+    });
     connect(lvwEmpresaEntrega, &QTableView::clicked, this, [this] { Executar(nullptr, [this] { lvwEmpresaEntregaClick(); }); });
     connect(edtEnderecoCep, &QLineEdit::editingFinished, this, [this] {
         Executar(nullptr, [this] {
@@ -561,6 +581,8 @@ void TfrmEmpresa::ConsultarCnpj()
         EmEdicao(a);
         auto limpo = [](const std::string& s) { return TFuncoesApoio::TratarStringCompleto(s); };
         t->field("RazaoSocial").setAsString(limpo(d.RazaoSocial));
+        t->field("NomeFantasia").setAsString(limpo(d.NomeFantasia));
+        t->field("Cnae").setAsString(d.Cnae);
         a.field("Logradouro").setAsString(limpo(qv::trim(d.TipoLogradouro + " " + d.Logradouro)));
         a.field("Numero").setAsString(limpo(d.Numero));
         a.field("Complemento").setAsString(limpo(d.Complemento));
@@ -748,6 +770,83 @@ void TfrmEmpresa::SincronizarClienteGravado(std::int64_t referencia)
     } catch (const std::exception& e) {
         TFuncoesApoioSistema::GravarLogLocal("SincronizarClienteGravado>>id=" + std::to_string(referencia) + ">>" + e.what());
     }
+}
+
+bool TfrmEmpresa::Buscar(TfrmGridPadrao* picker, TDmCadastro& dm, const std::string& codigo, bool mostrar,
+                         qv::MemTable*& linha)
+{
+    linha = nullptr;
+    if (mostrar) {
+        picker->btnBuscarNovoClick(nullptr);
+        if (!picker->CarregarGridPadrao(false, true, "", "", "", "", false, false)) return false;
+        linha = picker->DataSet();
+        return linha && linha->active() && !linha->isEmpty();
+    }
+    const std::string c = qv::trim(codigo);
+    if (c.empty() || c == "0" || c.find_first_not_of("0123456789") != std::string::npos) return true;
+    try {
+        dm.Buscar("id=" + c);
+    } catch (const std::exception&) {
+        return true;
+    }
+    qv::MemTable& t = dm.Tabela();
+    if (t.active() && !t.isEmpty() && std::to_string(t.field("Referencia").asInteger()) == c) linha = &t;
+    return true;
+}
+
+void TfrmEmpresa::AplicarEscolha(qv::MemTable* origem, QLineEdit* codigo, const char* campoRef,
+                                 const char* campoDescricao, const char* descricaoOrigem)
+{
+    qv::MemTable* t = DataSet();
+    EmEdicao(*t);
+    if (origem) {
+        t->field(campoRef).setAsInteger(origem->field("Referencia").asInteger());
+        t->field(campoDescricao).setAsString(origem->field(descricaoOrigem).asString());
+    } else {
+        t->field(campoRef).clear();
+        t->field(campoDescricao).setAsString("");
+    }
+    codigo->setText(origem ? QString::number(origem->field("Referencia").asInteger()) : QString());
+}
+
+void TfrmEmpresa::SelecionarRota(bool mostrar)
+{
+    if (!frmRotaApoio) frmRotaApoio = new TfrmRota(this, TModoCriacao::CreateSemLinkDiretoConsulta);
+    TDmRota dm;
+    qv::MemTable* linha = nullptr;
+    if (!Buscar(frmRotaApoio, dm, edtRota_Ref->text().toStdString(), mostrar, linha)) return;
+    AplicarEscolha(linha, edtRota_Ref, "Rota_Ref", "DescricaoRota", "Descricao");
+    edtDescricaoRota->setText(QString::fromStdString(DataSet()->field("DescricaoRota").asString()));
+}
+
+void TfrmEmpresa::SelecionarVendedor(bool mostrar)
+{
+    if (!frmVendedorApoio) frmVendedorApoio = new TfrmVendedor(this, TModoCriacao::CreateSemLinkDiretoConsulta);
+    TDmVendedor dm;
+    qv::MemTable* linha = nullptr;
+    if (!Buscar(frmVendedorApoio, dm, edtVendedor_Ref->text().toStdString(), mostrar, linha)) return;
+    AplicarEscolha(linha, edtVendedor_Ref, "Vendedor_Ref", "DescricaoVendedor", "Nome");
+    bool inativo = false;
+    if (linha) {
+        const std::string status = linha->field("Status").asString();
+        inativo = qv::toUpperAscii(status) != "ATIVO";
+        if (inativo)
+            DataSet()->field("DescricaoVendedor").setAsString(linha->field("Nome").asString() + " (" + status + ")");
+    }
+    edtDescricaoVendedor->setText(QString::fromStdString(DataSet()->field("DescricaoVendedor").asString()));
+    edtDescricaoVendedor->setStyleSheet(inativo ? QStringLiteral("color: #FF0000") : QStringLiteral("color: #000000"));
+}
+
+void TfrmEmpresa::SelecionarTabelaProduto()
+{
+    nlohmann::json linha;
+    if (!SelecionarLinhaTabela("TabelaProduto", "Tabela Produto", this, "", "", linha)) return;
+    qv::MemTable* t = DataSet();
+    EmEdicao(*t);
+    t->field("TabelaProduto_Ref").setAsString(CampoLinhaTabela(linha, "referencia"));
+    t->field("DescricaoTabelaProduto").setAsString(CampoLinhaTabela(linha, "Descricao"));
+    edtTabelaProduto_Ref->setText(QString::fromStdString(CampoLinhaTabela(linha, "referencia")));
+    edtDescricaoTabelaProduto->setText(QString::fromStdString(CampoLinhaTabela(linha, "Descricao")));
 }
 
 // ---- the picker ----

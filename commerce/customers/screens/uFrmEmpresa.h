@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTabWidget>
 #include <QTableView>
 
@@ -48,6 +49,13 @@ public:
     QLineEdit *edtEntregaCep, *edtEntregaLogradouro, *edtEntregaNumero, *edtEntregaComplemento, *edtEntregaBairro,
         *edtEntregaCidade, *edtEntregaContato, *edtEntregaTelefone, *edtEntregaEmail;
     TLabelClicavel *btnInserirEnd, *btnExcluirEnd, *lblbtnInserirEntrega, *btnExcluirEndEntrega, *btnConsultaCnpj;
+    TLabelClicavel *btnRota, *btnVendedor, *btnTabelaProduto;
+
+    // The pickers: from the search button (`mostrar`) the list opens for a choice; from the exit
+    // of the code input the typed code is looked up silently, and one not found clears the pick.
+    void SelecionarRota(bool mostrar);
+    void SelecionarVendedor(bool mostrar);
+    void SelecionarTabelaProduto();
 
     void btnInserirEndClick();
     void btnExcluirEndClick();
@@ -85,6 +93,12 @@ private:
     void HabilitarEntrega(bool habilitar);
     void SelecionarEstado(QComboBox* cbx, qv::MemTable& t, const std::string& uf);
     std::string EstadoPadrao() const;
+    // A chosen row (empty when nothing was found) copied into the company's reference and
+    // description fields.
+    void AplicarEscolha(qv::MemTable* origem, QLineEdit* codigo, const char* campoRef, const char* campoDescricao,
+                        const char* descricaoOrigem);
+    bool Buscar(TfrmGridPadrao* picker, TDmCadastro& dm, const std::string& codigo, bool mostrar, qv::MemTable*& linha);
+    QPointer<TfrmGridPadrao> frmRotaApoio, frmVendedorApoio;
 };
 
 // Registers the customer screen with the main window's menu ("Empresas") and its picker under

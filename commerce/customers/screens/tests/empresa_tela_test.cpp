@@ -32,7 +32,8 @@ public:
     TDadosCnpj ConsultarCnpj(const std::string& Cnpj) override
     {
         if (Cnpj != "11222333000181") throw std::runtime_error("fora do ar");
-        return {"Acme Ltda", "Rua", "das Flores", "10", "", "Centro", "São Paulo", "sp", "1310100", "1133334444"};
+        return {"Acme Ltda", "Rua", "das Flores", "10", "", "Centro", "São Paulo", "sp", "1310100", "1133334444",
+                "Acme", "4711302"};
     }
 };
 
@@ -215,6 +216,7 @@ TEST_F(EmpresaTelaTest, ConsultasDeCepECnpj)
     tela.ConsultarCnpj();
     EXPECT_EQ(tela.DataSet()->field("RazaoSocial").asString(), "ACME LTDA");
     EXPECT_EQ(tela.Enderecos().field("Cep").asString(), "01310-100");
+    EXPECT_EQ(tela.DataSet()->field("Cnae").asString(), "4711302");
     EXPECT_EQ(tela.Enderecos().field("Logradouro").asString(), "RUA DAS FLORES");
     EXPECT_TRUE(Mostrou("não preenhe a INSCRIÇÃO ESTADUAL"));
     tela.edtCnpj->setText("99.999.999/0001-99");
@@ -257,4 +259,32 @@ TEST_F(EmpresaTelaTest, CapturaDaTela)
     const std::string pasta = dir ? dir : std::string(QUORVEL_ARTIFACTS);
     std::filesystem::create_directories(pasta);
     EXPECT_TRUE(tela.grab().save(QString::fromStdString(pasta + "/tela_empresa.png")));
+}
+
+TEST_F(EmpresaTelaTest, VendedorERotaPeloCodigo)
+{
+    const auto ana = Inserir("vendedor", {{"nome", "Ana"}, {"status", "Inativo"}});
+    const auto bia = Inserir("vendedor", {{"nome", "Bia"}, {"status", "Ativo"}});
+    const auto norte = Inserir("rota", {{"descricao", "Norte"}, {"status", "Ativo"}});
+    TfrmEmpresa tela;
+    Editar(tela);
+    qv::MemTable* t = tela.DataSet();
+    tela.edtVendedor_Ref->setText(QString::number(ana));
+    tela.SelecionarVendedor(false);
+    EXPECT_EQ(t->field("Vendedor_Ref").asInteger(), ana);
+    EXPECT_EQ(t->field("DescricaoVendedor").asString(), "Ana (Inativo)");
+    EXPECT_TRUE(tela.edtDescricaoVendedor->styleSheet().contains("FF0000"));
+    tela.edtVendedor_Ref->setText(QString::number(bia));
+    tela.SelecionarVendedor(false);
+    EXPECT_EQ(t->field("DescricaoVendedor").asString(), "Bia");
+    EXPECT_TRUE(tela.edtDescricaoVendedor->styleSheet().contains("000000"));
+    for (const char* codigo : {"", "0", "999"}) {
+        tela.edtVendedor_Ref->setText(codigo);
+        tela.SelecionarVendedor(false);
+        EXPECT_TRUE(t->field("Vendedor_Ref").isNull()) << codigo;
+        EXPECT_EQ(t->field("DescricaoVendedor").asString(), "") << codigo;
+    }
+    tela.edtRota_Ref->setText(QString::number(norte));
+    tela.SelecionarRota(false);
+    EXPECT_EQ(t->field("DescricaoRota").asString(), "Norte");
 }
