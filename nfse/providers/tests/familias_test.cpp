@@ -1392,3 +1392,57 @@ TEST(FamiliasNFSe, ISSSJPaNEAInformatica)
                                              "</Valores><Discriminacao>a|b</Discriminacao></Servico></InfDeclaracaoPrestacaoServico></Rps>");
     EXPECT_EQ(componente.NotasFiscais().Items(0).NFSe().Servico.Discriminacao, "a\r\nb");
 }
+
+TEST(FamiliasNFSe, EntradasHostisEmCadaLeitor)
+{
+    // Every city of the table above that gets a provider: its reader refuses hostile input, raising,
+    // and the document list stays empty. The large inputs go to the readers with clean-ups of their
+    // own (BHISS, 4R) and one reader of each layer.
+    qv::paths::ScopedPlacesOverride lugares;
+    std::filesystem::create_directories(lugares.places().data);
+    qv::writeFileAtomically(lugares.places().data / "FscNFSeXServicos.ini", kTabela);
+    TFscNFSeXProviderManager::Limpar();
+    RegistrarProvedoresNFSe();
+    const std::string grande = "<Rps>" + std::string(65u << 20, 'a') + "</Rps>";
+    const std::string aninhado = [] {
+        std::string x = "<CompNfse><Nfse><InfNfse>";
+        for (int i = 0; i < 100000; ++i) x += "<a>";
+        for (int i = 0; i < 100000; ++i) x += "</a>";
+        return x + "</InfNfse></Nfse></CompNfse>";
+    }();
+    const std::vector<std::pair<const char*, const std::string*>> casos = {
+        {"65 MiB", &grande}, {"aninhamento", &aninhado}};
+    const std::vector<std::pair<const char*, std::string>> pequenos = {
+        {"vazio", ""},
+        {"entidade", "<!DOCTYPE Rps [<!ENTITY x \"Rps \">]><Rps><InfRps>&x;</InfRps></Rps>"},
+        {"DTD externo", "<!DOCTYPE Rps SYSTEM \"http://127.0.0.1:9/x.dtd\"><Rps/>"},
+        {"truncado", "<CompNfse><Nfse><InfNfse Id=\"a\"><Numero>1</Num"},
+        {"e comercial solto, sem fim", "<Rps><InfRps><Discriminacao>a & b &> c</Discriminacao></InfRps>"},
+        {"nao UTF-8", std::string("\xFF\xFE<Rps \x81\x8D versao=1>")},
+    };
+    TFscNFSeX componente;
+    int leitores = 0;
+    for (std::size_t p = std::string_view(kTabela).find("[93"); p != std::string_view::npos;
+         p = std::string_view(kTabela).find("[93", p + 1)) {
+        const int cidade = std::stoi(std::string(kTabela + p + 1, 7));
+        componente.Configuracoes().Geral().SetCodigoMunicipio(cidade);
+        if (!componente.Provider()) continue;
+        ++leitores;
+        TNotasFiscais& lista = componente.NotasFiscais();
+        auto conferir = [&](const char* nome, const std::string& xml) {
+            bool levantou = false;
+            try {
+                lista.LoadFromString(xml);
+            } catch (const std::exception&) {
+                levantou = true;
+            }
+            EXPECT_TRUE(levantou) << cidade << ": " << nome;
+            EXPECT_EQ(lista.Count(), 0) << cidade << ": " << nome;
+            lista.Clear();
+        };
+        if (cidade == 9300121 || cidade == 9300093 || cidade == 9300101 || cidade == 9300102 || cidade == 9300103)
+            for (const auto& [nome, xml] : casos) conferir(nome, *xml);
+        for (const auto& [nome, xml] : pequenos) conferir(nome, xml);
+    }
+    EXPECT_GT(leitores, 100);
+}
