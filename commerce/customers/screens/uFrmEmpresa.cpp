@@ -10,6 +10,7 @@
 #include "uConfigG.h"
 #include "uConsultasCadastro.h"
 #include "uDmConfiguracao.h"
+#include "uDmTipoDocumento.h"
 #include "uExibirMensagem.h"
 #include "uFormulariosGlobais.h"
 #include "uFrmPrincipal.h"
@@ -129,6 +130,7 @@ TfrmEmpresa::TfrmEmpresa(QWidget* owner, TModoCriacao modo) : TfrmGridPadrao(own
     edtDescricaoVendedor->setReadOnly(true);
     cbxReterIss = Combo(dados, "cbxReterIss", {"Não", "Sim"});
     cbxReterPisCofins = Combo(dados, "cbxReterPisCofins", {"Não", "Sim"});
+    cbxTipoDocumentoPadrao = Combo(dados, "cbxTipoDocumentoPadrao", {}, "Forma de Pagamento Padrão");
     edtObs = Entrada(dados, "edtObs", "Observação");
     form->addRow(QStringLiteral("Referência"), edtReferencia);
     form->addRow(QStringLiteral("Data Cadastro"), edtDataCadastro);
@@ -156,6 +158,7 @@ TfrmEmpresa::TfrmEmpresa(QWidget* owner, TModoCriacao modo) : TfrmGridPadrao(own
     form->addRow(QStringLiteral("Vendedor"), Linha(dados, {edtVendedor_Ref, btnVendedor, edtDescricaoVendedor}));
     form->addRow(QStringLiteral("Reter ISS"), cbxReterIss);
     form->addRow(QStringLiteral("Reter PIS/Cofins"), cbxReterPisCofins);
+    form->addRow(QStringLiteral("Forma de Pagamento Padrão"), cbxTipoDocumentoPadrao);
     form->addRow(QStringLiteral("Observação"), edtObs);
     tbcDados->addTab(dados, QStringLiteral("Dados"));
 
@@ -287,6 +290,7 @@ TfrmEmpresa::TfrmEmpresa(QWidget* owner, TModoCriacao modo) : TfrmGridPadrao(own
         });
     });
     HabilitarEntrega(false);
+    CarregarFormasPagamento();
 }
 
 TfrmEmpresa::~TfrmEmpresa()
@@ -361,6 +365,25 @@ void TfrmEmpresa::CarregarTiposCliente()
     if (pos >= cbxTipo->count()) pos = 0;
     cbxTipo->setCurrentIndex(pos);
     cbxTipo->blockSignals(false);
+}
+
+void TfrmEmpresa::CarregarFormasPagamento()
+{
+    cbxTipoDocumentoPadrao->clear();
+    cbxTipoDocumentoPadrao->addItem(QString());
+    TDmTipoDocumento dm;
+    try {
+        dm.Buscar("");
+    } catch (const std::exception&) {
+        return;
+    }
+    qv::MemTable& t = dm.Tabela();
+    if (!t.active()) return;
+    for (t.first(); !t.eof(); t.next()) {
+        const std::string d = qv::trim(t.field("Descricao").asString());
+        if (!d.empty() && qv::toUpperAscii(t.field("Status").asString()) == "ATIVO")
+            cbxTipoDocumentoPadrao->addItem(QString::fromStdString(t.field("Descricao").asString()));
+    }
 }
 
 void TfrmEmpresa::CarregarEnderecos(std::int64_t empresa)

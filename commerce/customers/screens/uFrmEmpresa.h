@@ -39,7 +39,7 @@ public:
         *edtInscMunicipal, *edtCnae, *edtEmail, *edtLimiteCredito, *edtObs, *edtTabelaProduto_Ref,
         *edtDescricaoTabelaProduto, *edtRota_Ref, *edtDescricaoRota, *edtVendedor_Ref, *edtDescricaoVendedor;
     QComboBox *cbxStatus, *cbxTipo, *cbxInscEstadual, *cbxTipoConsumidor, *cbxPresencaConsumidor, *cbxForcarDifal,
-        *cbxReterIss, *cbxReterPisCofins;
+        *cbxReterIss, *cbxReterPisCofins, *cbxTipoDocumentoPadrao;
     QCheckBox* ckbSimples;
     // Main and billing addresses (prefix "Endereco") and delivery addresses (prefix "Entrega").
     QTableView *lvwEmpresaEndereco, *lvwEmpresaEntrega;
@@ -71,6 +71,8 @@ public:
     // The municipality check of the main address; a message, empty when accepted.
     std::string ValidarCidade(bool mostrar);
     void CarregarTiposCliente();
+    // The active payment forms with a description, after an empty first item.
+    void CarregarFormasPagamento();
     void SincronizarClienteGravado(std::int64_t referencia);
 
     qv::MemTable& Enderecos() { return DmEmpresaEndereco->Tabela(); }

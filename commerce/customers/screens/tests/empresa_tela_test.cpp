@@ -288,3 +288,16 @@ TEST_F(EmpresaTelaTest, VendedorERotaPeloCodigo)
     tela.SelecionarRota(false);
     EXPECT_EQ(t->field("DescricaoRota").asString(), "Norte");
 }
+
+TEST_F(EmpresaTelaTest, FormasDePagamentoAtivasComDescricao)
+{
+    Inserir("tipodocumento", {{"descricao", "Dinheiro"}, {"status", "Ativo"}});
+    Inserir("tipodocumento", {{"descricao", "Cheque"}, {"status", "Inativo"}});
+    Inserir("tipodocumento", {{"descricao", "  "}, {"status", "Ativo"}});
+    Inserir("tipodocumento", {{"descricao", "Boleto"}, {"status", "ativo"}});
+    TfrmEmpresa tela;
+    ASSERT_EQ(tela.cbxTipoDocumentoPadrao->count(), 3);
+    EXPECT_EQ(tela.cbxTipoDocumentoPadrao->itemText(0), "");
+    EXPECT_EQ(tela.cbxTipoDocumentoPadrao->itemText(1), "Dinheiro");
+    EXPECT_EQ(tela.cbxTipoDocumentoPadrao->itemText(2), "Boleto");
+}
