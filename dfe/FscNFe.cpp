@@ -111,12 +111,14 @@ TFscNFe::TFscNFe() : dfe::TFscDFe(Adiado{})
     Inicializar();
     FNotasFiscais = std::make_unique<TNotasFiscais>(*this);
     FEventoNFe = std::make_unique<TEventoNFe>();
+    FInutNFe = std::make_unique<TinutDFe>();
 }
 
 TFscNFe::~TFscNFe()
 {
     FNotasFiscais.reset();
     FEventoNFe.reset();
+    FInutNFe.reset();
     AtribuirDANFE(nullptr);
 }
 

@@ -13,6 +13,7 @@
 #include <FscNFeClasses.h>
 #include <FscNFeConversao.h>
 #include <FscNFeEvento.h>
+#include <FscNFeInutilizacao.h>
 
 namespace nfe {
 
@@ -33,6 +34,9 @@ public:
     // ImprimirEvento/ImprimirEventoPDF.
     TEventoNFe& EventoNFe() { return *FEventoNFe; }
     const TEventoNFe& EventoNFe() const { return *FEventoNFe; }
+    // The number-range voiding the linked print component prints on ImprimirInutilizacao/PDF.
+    TinutDFe& InutNFe() { return *FInutNFe; }
+    const TinutDFe& InutNFe() const { return *FInutNFe; }
     TStatusFscNFe Status() const { return FStatus; }
 
     IFscNFeDANFE* DANFE() const { return FDANFE; }
@@ -93,6 +97,7 @@ private:
     IFscNFeDANFE* FDANFE = nullptr;
     std::unique_ptr<TNotasFiscais> FNotasFiscais;
     std::unique_ptr<TEventoNFe> FEventoNFe;
+    std::unique_ptr<TinutDFe> FInutNFe;
     TStatusFscNFe FStatus = TStatusFscNFe::stIdle;
 };
 

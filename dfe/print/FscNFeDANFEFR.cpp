@@ -211,6 +211,30 @@ std::optional<qv::print::PreparedReport> TFscNFeFRClass::PrepareReportEvento(con
     return r->prepare();
 }
 
+void TFscNFeFRClass::CarregaDadosInutilizacao()
+{
+    static const TNFe semDocumento;
+    static const TRetInutDFe semResposta;
+    TPreenchimentoDANFE p(dados_, NFe ? *NFe : semDocumento, *owner_);
+    if (auto* fr = dynamic_cast<TFscNFeDANFEFR*>(owner_)) p.MarcaDaguaMSG = fr->MarcaDaguaMSG;
+    if (TFscNFe* c = owner_->FscNFe())
+        p.ChaveContingencia = [c](const TNFe& n) { return c->GerarChaveContingencia(n); };
+    p.PreencherParametros(NFe != nullptr);
+    p.PreencherInutilizacao(Inutilizacao ? *Inutilizacao : semResposta);
+}
+
+std::optional<qv::print::PreparedReport> TFscNFeFRClass::PrepareReportInutilizacao()
+{
+    auto r = carregarModelo(FastFileInutilizacao, "de INUTILIZAÇÃO");
+    TFscNFe* c = owner_->FscNFe();
+    if (!c) throw EFscNFeDANFEFR("Propriedade FscNFe não assinalada.");
+    Inutilizacao = &c->InutNFe().RetInutDFe;
+    CarregaDadosInutilizacao();
+    aplicarMargens(*r);
+    r->info.title = "Inutilização de Numeração";
+    return r->prepare();
+}
+
 void TFscNFeFRClass::mostrarOuImprimir(const qv::print::PreparedReport& r, const std::string& titulo)
 {
     if (owner_->MostraPreview) {
@@ -281,6 +305,28 @@ std::string TFscNFeFRClass::ImprimirEVENTOPDF(const TNFe* ANFe, std::string* ASt
     return exportar(*r, nomePadrao, "Eventos Nota Fiscal Eletrônica", nullptr);
 }
 
+void TFscNFeFRClass::ImprimirINUTILIZACAO()
+{
+    if (auto r = PrepareReportInutilizacao()) mostrarOuImprimir(*r, "Inutilização");
+}
+
+std::string TFscNFeFRClass::ImprimirINUTILIZACAOPDF(std::string* AStream)
+{
+    auto r = PrepareReportInutilizacao();
+    if (!r) return {};
+    if (AStream) return exportar(*r, "", "Inutilização de Numeração", AStream);
+    // "<41 digits of the range>-procInutNFe.pdf": text read from an answer never becomes a path.
+    std::string nomePadrao;
+    if (qv::trim(owner_->NomeDocumento()).empty()) {
+        const std::string& idInut = owner_->FscNFe()->InutNFe().ID;
+        const std::string id = dfe::FiltrarChaveNumerica(idInut);
+        if (id.size() != 41 || id.find_first_not_of("0123456789") != std::string::npos)
+            throw EFscNFeDANFEFR("Identificação da inutilização inválida para o nome do PDF: " + idInut);
+        nomePadrao = id + "-procInutNFe.pdf";
+    }
+    return exportar(*r, nomePadrao, "Inutilização de Numeração", nullptr);
+}
+
 // ---------------------------------------------------------------- components
 
 TFscNFeDANFEFR::TFscNFeDANFEFR() : engine_(std::make_unique<TFscNFeFRClass>(this)) {}
@@ -336,6 +382,10 @@ void TFscNFeDANFEFR::ImprimirEVENTOPDF(const TNFe* NFe)
 
 void TFscNFeDANFEFR::ImprimirEVENTOPDF(std::string& AStream, const TNFe* NFe) { engine_->ImprimirEVENTOPDF(NFe, &AStream); }
 
+void TFscNFeDANFEFR::ImprimirINUTILIZACAO(const TNFe*) { engine_->ImprimirINUTILIZACAO(); }
+void TFscNFeDANFEFR::ImprimirINUTILIZACAOPDF(const TNFe*) { DefinirArquivoPDF(engine_->ImprimirINUTILIZACAOPDF()); }
+void TFscNFeDANFEFR::ImprimirINUTILIZACAOPDF(std::string& AStream, const TNFe*) { engine_->ImprimirINUTILIZACAOPDF(&AStream); }
+
 TFscNFeDANFCEFR::TFscNFeDANFCEFR() : engine_(std::make_unique<TFscNFeFRClass>(this)) {}
 
 void TFscNFeDANFCEFR::ImprimirDANFE(const TNFe* NFe) { engine_->ImprimirDANFE(NFe); }
@@ -345,5 +395,9 @@ void TFscNFeDANFCEFR::ImprimirDANFEPDF(std::string& AStream, const TNFe* NFe) { 
 void TFscNFeDANFCEFR::ImprimirEVENTO(const TNFe* NFe) { engine_->ImprimirEVENTO(NFe); }
 void TFscNFeDANFCEFR::ImprimirEVENTOPDF(const TNFe* NFe) { DefinirArquivoPDF(engine_->ImprimirEVENTOPDF(NFe)); }
 void TFscNFeDANFCEFR::ImprimirEVENTOPDF(std::string& AStream, const TNFe* NFe) { engine_->ImprimirEVENTOPDF(NFe, &AStream); }
+
+void TFscNFeDANFCEFR::ImprimirINUTILIZACAO(const TNFe*) { engine_->ImprimirINUTILIZACAO(); }
+void TFscNFeDANFCEFR::ImprimirINUTILIZACAOPDF(const TNFe*) { DefinirArquivoPDF(engine_->ImprimirINUTILIZACAOPDF()); }
+void TFscNFeDANFCEFR::ImprimirINUTILIZACAOPDF(std::string& AStream, const TNFe*) { engine_->ImprimirINUTILIZACAOPDF(&AStream); }
 
 } // namespace nfe

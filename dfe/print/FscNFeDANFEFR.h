@@ -3,7 +3,7 @@
 // anything else the template text itself, in our template format), the 18 data sets filled from
 // the document, the per-object adjustments (QR codes of "ImgQrCode..." objects, logo, notices,
 // contingency bands), margins, and the output: preview (the programs' preview window), printer
-// or PDF ("<key>-nfe.pdf", "<key>-procEventoNFe.pdf", written whole or not at all).
+// or PDF ("<key>-nfe.pdf", "<event id>-procEventoNFe.pdf", "<voiding id>-procInutNFe.pdf", written whole or not at all).
 //
 // Options of the original engine with no meaning here (PrintMode, PrintOnSheet, BorderIcon,
 // ExibeCaptionButton, ThreadSafe, IncorporarBackgroundPdf, OtimizaImpressaoPdf) are kept as
@@ -31,6 +31,7 @@ public:
     TFscDFeDANFeReport& DANFEClassOwner() { return *owner_; }
     const TNFe* NFe = nullptr;
     const TEventoNFe* Evento = nullptr;
+    const TRetInutDFe* Inutilizacao = nullptr;
 
     std::string FastFile, FastFileEvento, FastFileInutilizacao;
     TfrxPrintMode PrintMode = TfrxPrintMode::pmDefault;
@@ -47,13 +48,17 @@ public:
     // Prepared pages of the document(s) / of the event; nothing when there was nothing to prepare.
     std::optional<qv::print::PreparedReport> PrepareReport(const TNFe* ANFe);
     std::optional<qv::print::PreparedReport> PrepareReportEvento(const TNFe* ANFe);
+    std::optional<qv::print::PreparedReport> PrepareReportInutilizacao();
     void CarregaDadosNFe();
+    void CarregaDadosInutilizacao();
 
     void ImprimirDANFE(const TNFe* ANFe);
     void ImprimirEVENTO(const TNFe* ANFe);
     // PDF to the file the options name (returned), or into `AStream` when given ("" returned).
     std::string ImprimirDANFEPDF(const TNFe* ANFe, std::string* AStream = nullptr);
     std::string ImprimirEVENTOPDF(const TNFe* ANFe, std::string* AStream = nullptr);
+    void ImprimirINUTILIZACAO();
+    std::string ImprimirINUTILIZACAOPDF(std::string* AStream = nullptr);
 
 private:
     std::unique_ptr<qv::print::Report> carregarModelo(const std::string& modelo, const char* de);
@@ -84,6 +89,9 @@ public:
     void ImprimirEVENTO(const TNFe* NFe) override;
     void ImprimirEVENTOPDF(const TNFe* NFe) override;
     void ImprimirEVENTOPDF(std::string& AStream, const TNFe* NFe) override;
+    void ImprimirINUTILIZACAO(const TNFe* NFe) override;
+    void ImprimirINUTILIZACAOPDF(const TNFe* NFe) override;
+    void ImprimirINUTILIZACAOPDF(std::string& AStream, const TNFe* NFe) override;
 
 private:
     std::unique_ptr<TFscNFeFRClass> engine_;
@@ -102,6 +110,9 @@ public:
     void ImprimirEVENTO(const TNFe* NFe) override;
     void ImprimirEVENTOPDF(const TNFe* NFe) override;
     void ImprimirEVENTOPDF(std::string& AStream, const TNFe* NFe) override;
+    void ImprimirINUTILIZACAO(const TNFe* NFe) override;
+    void ImprimirINUTILIZACAOPDF(const TNFe* NFe) override;
+    void ImprimirINUTILIZACAOPDF(std::string& AStream, const TNFe* NFe) override;
 
 private:
     std::unique_ptr<TFscNFeFRClass> engine_;

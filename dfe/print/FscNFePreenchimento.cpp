@@ -781,3 +781,35 @@ void TPreenchimentoDANFE::PreencherEventos(const TEventoNFe& eventos)
 }
 
 } // namespace nfe
+
+namespace nfe {
+
+void TPreenchimentoDANFE::PreencherInutilizacao(const TRetInutDFe& inut)
+{
+    dados_.Recriar("Inutilizacao");
+    qv::MemTable& t = dados_.Tabela("Inutilizacao");
+    novaLinha(t);
+    GravarTexto(t, "ID", dfe::FiltrarChaveNumerica(inut.Id));
+    std::string cnpj;
+    for (char c : inut.CNPJ)
+        if (c >= '0' && c <= '9') cnpj += c;
+    if (!cnpj.empty() && cnpj.size() < 14) cnpj.insert(0, 14 - cnpj.size(), '0');
+    GravarTexto(t, "CNPJ", cnpj.size() == 14 ? FormatarCNPJCPF(cnpj) : inut.CNPJ);
+    GravarTexto(t, "nProt", inut.nProt);
+    GravarCampo(t, "Modelo", Value::integer(inut.Modelo));
+    GravarCampo(t, "Serie", Value::integer(inut.Serie));
+    GravarCampo(t, "Ano", Value::integer(inut.ano));
+    GravarCampo(t, "nNFIni", Value::integer(inut.nNumIni));
+    GravarCampo(t, "nNFFin", Value::integer(inut.nNumFin));
+    GravarTexto(t, "xJust", inut.xJust);
+    GravarTexto(t, "versao", inut.versao);
+    GravarTexto(t, "TpAmb", inut.tpAmb == dfe::TFscTipoAmbiente::taHomologacao ? "HOMOLOGAÇÃO - SEM VALOR FISCAL" : "PRODUÇÃO");
+    GravarTexto(t, "verAplic", inut.verAplic);
+    GravarCampo(t, "cStat", Value::integer(inut.cStat));
+    GravarTexto(t, "xMotivo", inut.xMotivo);
+    GravarTexto(t, "cUF", inut.cUF > 0 ? CUFtoUF(inut.cUF) : std::string());
+    GravarCampo(t, "dhRecbto", Value::dateTime(inut.dhRecbto));
+    t.post();
+}
+
+} // namespace nfe

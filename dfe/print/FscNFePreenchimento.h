@@ -10,6 +10,7 @@
 
 #include <FscNFe.h>
 #include <FscNFeEvento.h>
+#include <FscNFeInutilizacao.h>
 
 #include <functional>
 #include <string>
@@ -60,6 +61,9 @@ public:
     // "Eventos": the event at position IndexImpressaoEventosIndividual (from 1) of the list; a
     // position outside it is refused with a clear message before anything is filled.
     void PreencherEventos(const TEventoNFe& eventos);
+    // "Inutilizacao": one row from the authority's answer to a number-range voiding (an answer
+    // never read gives empty texts and zeros).
+    void PreencherInutilizacao(const TRetInutDFe& inut);
 
     // The contingency key of a document (from the linked NF-e component in the printouts).
     std::function<std::string(const TNFe&)> ChaveContingencia;

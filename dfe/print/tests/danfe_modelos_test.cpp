@@ -154,3 +154,54 @@ TEST(DANFEModelos, SeveralDocumentsOfTheComponentPrintAsOneReportOfAllTheirPages
     const std::string info = printtest::run("pdfinfo " + printtest::quoted(dir / "todas.pdf"));
     EXPECT_NE(info.find("Pages:           3"), std::string::npos) << info;
 }
+
+TEST(DANFEModelos, AVoidingAnswerPrintsThroughBothVoidingTemplates)
+{
+    qv::paths::ScopedPlacesOverride lugares;
+    auto dir = printtest::tempDir();
+    TFscNFe nfe;
+    TFscNFeDANFEFR danfe;
+    danfe.AtribuirFscNFe(&nfe);
+    danfe.AtribuirPathPDF(dir.string());
+    danfe.Sistema = "Quorvel";
+    try {
+        nfe.ImprimirInutilizacaoPDF();
+        FAIL();
+    } catch (const EFscNFeDANFEFR& e) {
+        EXPECT_STREQ(e.what(), "Caminho do arquivo de impressão de INUTILIZAÇÃO não assinalado.");
+    }
+    danfe.dmDanfe().FastFileInutilizacao = dir.string() + "/nada.fr3";
+    try {
+        nfe.ImprimirInutilizacaoPDF();
+        FAIL();
+    } catch (const EFscNFeDANFEFR& e) {
+        EXPECT_NE(std::string(e.what()).find("de INUTILIZAÇÃO \""), std::string::npos) << e.what();
+    }
+
+    // Nothing read yet: no 41-digit Id, so no file name, and nothing written.
+    danfe.dmDanfe().FastFileInutilizacao = modelo("INUTILIZACAO.fr3");
+    EXPECT_THROW(nfe.ImprimirInutilizacaoPDF(), EFscNFeDANFEFR);
+    EXPECT_TRUE(fs::is_empty(dir));
+
+    ASSERT_TRUE(nfe.InutNFe().LerXMLFromString(qv::readWholeFile(fixture("inutilizacao_proc.xml"))));
+    nfe.ImprimirInutilizacaoPDF();
+    EXPECT_EQ(fs::path(danfe.ArquivoPDF()).filename(), "35261234567800019555001000000100000000105-procInutNFe.pdf");
+    const std::string t = texto(danfe.ArquivoPDF());
+    for (const char* esperado : {"INUTILIZAÇÃO DE NUMERAÇÃO DA NF-e", "HOMOLOGAÇÃO - SEM VALOR FISCAL",
+                                 "35261234567800019555001000000100000000105", "12.345.678/0001-95", "SP", "NÚMERO INICIAL",
+                                 "100", "105", "135260000123456", "10/05/2026 14:32:05", "102 - Inutilizacao de numero homologado",
+                                 "Numeracao pulada por falha no sistema de emissao", "Quorvel"})
+        EXPECT_NE(t.find(esperado), std::string::npos) << esperado << "\n" << t;
+    const std::string info = printtest::run("pdfinfo " + printtest::quoted(danfe.ArquivoPDF()));
+    EXPECT_NE(info.find("Inutilização de Numeração"), std::string::npos) << info;
+
+    TFscNFeDANFCEFR danfce;
+    nfe.AtribuirDANFE(&danfce);
+    danfce.dmDanfe().FastFileInutilizacao = modelo("INUTILIZACAONFCE.fr3");
+    std::string bytes;
+    danfce.ImprimirINUTILIZACAOPDF(bytes, nullptr);
+    ASSERT_EQ(bytes.rfind("%PDF", 0), 0u);
+    const fs::path arq = dir / "em-memoria.pdf";
+    { std::ofstream(arq, std::ios::binary) << bytes; }
+    EXPECT_NE(texto(arq.string()).find("INUTILIZAÇÃO DE NUMERAÇÃO DA NFC-e"), std::string::npos);
+}

@@ -236,3 +236,50 @@ TEST(PreenchimentoDANFE, TheEventBeingPrintedAndAPositionOutsideTheList)
     dono.IndexImpressaoEventosIndividual = 2;
     EXPECT_THROW(p.PreencherEventos(eventos), EFscNFeDANFEFR);
 }
+
+TEST(PreenchimentoDANFE, TheVoidingRowFromTheAnswerAndFromAnEmptyOne)
+{
+    TDatasetsDANFE dados;
+    TFscNFeDANFEClass dono;
+    const TNFe semDocumento;
+    TPreenchimentoDANFE p(dados, semDocumento, dono);
+    EXPECT_EQ(dados.Tabela("Inutilizacao").fieldCount(), 0);  // no fields before the first load
+
+    TRetInutDFe vazio;
+    p.PreencherInutilizacao(vazio);
+    qv::MemTable& t = dados.Tabela("Inutilizacao");
+    EXPECT_EQ(t.fieldCount(), 16);
+    EXPECT_EQ(t.recordCount(), 1);
+    EXPECT_EQ(t.field("ID").asString(), "");
+    EXPECT_EQ(t.field("CNPJ").asString(), "");
+    EXPECT_EQ(t.field("cUF").asString(), "");
+    EXPECT_EQ(t.field("nNFIni").asInteger(), 0);
+
+    TRetInutDFe r;
+    r.Id = "ID35261234567800019555001000000100000000105";
+    r.CNPJ = "2345678000195";  // a leading zero lost on the way
+    r.cUF = 35;
+    r.ano = 26;
+    r.Modelo = 65;
+    r.Serie = 2;
+    r.nNumIni = 7;
+    r.nNumFin = 9;
+    r.tpAmb = dfe::TFscTipoAmbiente::taProducao;
+    r.cStat = 102;
+    r.xMotivo = "Inutilizacao de numero homologado";
+    r.xJust = std::string(80, 'j');
+    r.dhRecbto = qv::encodeDateTime(2026, 5, 10, 14, 32, 5, 0);
+    p.PreencherInutilizacao(r);
+    EXPECT_EQ(t.recordCount(), 1);  // recreated, not appended
+    EXPECT_EQ(t.field("ID").asString(), "35261234567800019555001000000100000000105");
+    EXPECT_EQ(t.field("CNPJ").asString(), "02.345.678/0001-95");
+    EXPECT_EQ(t.field("cUF").asString(), "SP");
+    EXPECT_EQ(t.field("tpAmb").asString(), "PRODUÇÃO");
+    EXPECT_EQ(t.field("Modelo").asInteger(), 65);
+    EXPECT_EQ(t.field("Serie").asInteger(), 2);
+    EXPECT_EQ(t.field("Ano").asInteger(), 26);
+    EXPECT_EQ(t.field("nNFFin").asInteger(), 9);
+    EXPECT_EQ(t.field("cStat").asInteger(), 102);
+    EXPECT_EQ(t.field("xJust").asString(), std::string(50, 'j'));  // cut to the field's size
+    EXPECT_DOUBLE_EQ(t.field("dhRecbto").asFloat(), r.dhRecbto);
+}
