@@ -9,6 +9,7 @@
 #include <FscNFe.h>
 #include <FscNFeNotasFiscais.h>
 
+#include <cmath>
 #include <fstream>
 
 using namespace nfe;
@@ -43,7 +44,7 @@ TEST(DANFEModelos, AnAuthorisedNfeBecomesADanfePdfWithItsBlocksAndKeyBarCode)
     std::size_t at = 0;
     for (const char* esperado : {"RECEBEMOS DE", "DANFE", "CHAVE DE ACESSO", "3526 0512 3456 7800 0195 5500 1000 0012 3411 2345 6783",
                                  "PROTOCOLO DE AUTORIZAÇÃO DE USO", "DESTINATÁRIO / REMETENTE", "CÁLCULO DO IMPOSTO",
-                                 "VALOR TOTAL DA NOTA", "DADOS DOS PRODUTOS / SERVIÇOS", "DADOS ADICIONAIS"}) {
+                                 "VALOR TOTAL DA NOTA", "DADOS DO PRODUTO / SERVIÇOS", "DADOS ADICIONAIS"}) {
         auto p = t.find(esperado, at);
         ASSERT_NE(p, std::string::npos) << esperado << "\n" << t;
         at = p;
@@ -204,4 +205,76 @@ TEST(DANFEModelos, AVoidingAnswerPrintsThroughBothVoidingTemplates)
     const fs::path arq = dir / "em-memoria.pdf";
     { std::ofstream(arq, std::ios::binary) << bytes; }
     EXPECT_NE(texto(arq.string()).find("INUTILIZAÇÃO DE NUMERAÇÃO DA NFC-e"), std::string::npos);
+}
+
+TEST(DANFEModelos, ThePortraitTemplateArrangesItsBlocksByTheDocumentAndTheOptions)
+{
+    qv::paths::ScopedPlacesOverride lugares;
+    TFscNFe nfe;
+    ASSERT_TRUE(nfe.NotasFiscais().LoadFromFile(fixture("nfe_autorizada.xml")));
+    TNFe& n = nfe.NotasFiscais().Items(0).NFe();
+    TFscNFeDANFEFR danfe;
+    danfe.AtribuirFscNFe(&nfe);
+    danfe.dmDanfe().FastFile = modelo("DANFeRetrato.fr3");
+    auto preparar = [&] {
+        auto r = danfe.dmDanfe().PrepareReport(&n);
+        EXPECT_TRUE(r.has_value());
+        return std::move(*r);
+    };
+    // Left edges of named objects, from the first one's.
+    auto bordas = [](const qv::print::PreparedPage& p, std::initializer_list<const char*> nomes) {
+        std::vector<double> xs;
+        for (const char* nome : nomes) {
+            const auto* op = p.find(nome);
+            xs.push_back(op ? op->box.x : -1);
+        }
+        for (std::size_t i = xs.size(); i-- > 0;) xs[i] = std::round(xs[i] - xs[0]);
+        return xs;
+    };
+
+    auto textoDe = [](const qv::print::PreparedPage& p, const std::string& nome) {
+        for (const auto& op : p.ops)
+            if (op.name == nome && op.kind == qv::print::DrawOp::Kind::Text) return op.text;
+        return std::string("<nenhum>");
+    };
+
+    // Approximate taxes: the first tax row has six cells; without them five wider ones.
+    auto r = preparar();
+    const auto& p1 = r.pages.at(0);
+    EXPECT_EQ(bordas(p1, {"ImpostoR1VBCT", "ImpostoR1VICMST", "ImpostoR1VBCSTT", "ImpostoR1VSTT", "ImpostoR1VTotTribT", "ImpostoR1VProdT"}),
+              (std::vector<double>{0, 112, 228, 344, 460, 573}));
+    EXPECT_EQ(p1.find("ImpostoSemTributosR1VBCT"), nullptr);
+    // Discount column shown (the default): quantity 45, unit value 50, total 52.
+    ASSERT_NE(p1.find("IQtd"), nullptr);
+    EXPECT_EQ(p1.find("IQtd")->box.w, 45);
+    EXPECT_EQ(p1.find("IUnit")->box.w, 50);
+    EXPECT_EQ(p1.find("ITotal")->box.w, 52);
+    EXPECT_NE(p1.find("IDesconto"), nullptr);
+    EXPECT_EQ(p1.find("CanceladaTexto"), nullptr);
+    const auto* linha = p1.find("CanhotoLinha");
+    ASSERT_NE(linha, nullptr);
+    EXPECT_EQ(linha->box.y - p1.find("CanhotoMoldura")->box.y, 25);  // with the summary
+
+    n.Total.ICMSTot.vTotTrib = Currency();
+    danfe.ImprimeDescAcrescItem = TImprimeDescAcrescItem::idaiComValor;  // and the note has no discount
+    danfe.ExibeResumoCanhoto = false;
+    danfe.Cancelada = true;
+    r = preparar();
+    const auto& p2 = r.pages.at(0);
+    EXPECT_EQ(bordas(p2, {"ImpostoSemTributosR1VBCT", "ImpostoSemTributosR1VICMST", "ImpostoSemTributosR1VBCSTT",
+                          "ImpostoSemTributosR1VSTT", "ImpostoSemTributosR1VProdT"}),
+              (std::vector<double>{0, 141, 285, 429, 573}));
+    EXPECT_EQ(p2.find("ImpostoR1VTotTribT"), nullptr);
+    ASSERT_NE(p2.find("SIQtd"), nullptr);
+    EXPECT_EQ(p2.find("SIQtd")->box.w, 61);
+    EXPECT_EQ(p2.find("SIUnit")->box.w, 61);
+    EXPECT_EQ(p2.find("SITotal")->box.w, 64);
+    EXPECT_EQ(p2.find("SIDesconto"), nullptr);
+    EXPECT_EQ(textoDe(p2, "SCQtd"), "QUANTIDADE");
+    EXPECT_EQ(textoDe(p2, "SCTotal"), "VALOR TOTAL");
+    EXPECT_EQ(textoDe(p2, "CanceladaTexto"), "NF-e CANCELADA");
+    EXPECT_EQ(textoDe(p2, "Xmotivo"), "NF-e CANCELADA");
+    ASSERT_NE(p2.find("CanhotoSLinha"), nullptr);
+    EXPECT_EQ(p2.find("CanhotoSLinha")->box.y - p2.find("CanhotoSMoldura")->box.y, 15);  // no summary
+    EXPECT_EQ(p2.find("CanhotoSData")->box.y - p2.find("CanhotoSMoldura")->box.y, 18);
 }
