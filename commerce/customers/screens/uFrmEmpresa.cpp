@@ -19,6 +19,7 @@
 #include "uFuncoesAdicionais.h"
 #include "uFuncoesApoio.h"
 #include "uFuncoesApoioSistema.h"
+#include "uImplementacaoInstalada.h"
 #include "uLoading.h"
 #include "uSeletorTabela.h"
 
@@ -76,7 +77,27 @@ QWidget* Linha(QWidget* pai, std::initializer_list<QWidget*> ws)
     return w;
 }
 
+class THistoricoEmpresaPadrao : public IHistoricoEmpresa {
+public:
+    void Movimentacao(QWidget* dono, std::int32_t) override { Indisponivel(dono); }
+    void UltimasVendas(QWidget* dono, std::int32_t) override { Indisponivel(dono); }
+
+private:
+    static void Indisponivel(QWidget* dono)
+    {
+        TExibirMensagem::Exibir(dono, "Alerta#O histórico da empresa ainda não está disponível nesta versão.");
+    }
+};
+
+TImplementacaoInstalada<IHistoricoEmpresa, THistoricoEmpresaPadrao>& historico()
+{
+    static TImplementacaoInstalada<IHistoricoEmpresa, THistoricoEmpresaPadrao> h;
+    return h;
+}
+
 } // namespace
+
+void DefinirHistoricoEmpresa(std::shared_ptr<IHistoricoEmpresa> h) { historico().Definir(std::move(h)); }
 
 TfrmEmpresa::TfrmEmpresa(QWidget* owner, TModoCriacao modo) : TfrmGridPadrao(owner, modo)
 {
@@ -291,6 +312,82 @@ TfrmEmpresa::TfrmEmpresa(QWidget* owner, TModoCriacao modo) : TfrmGridPadrao(own
     });
     HabilitarEntrega(false);
     CarregarFormasPagamento();
+
+    // The embedded-mode commands, hidden until Zerar shows them.
+    auto comando = [this](QFrame*& r, TLabelClicavel*& l, const char* nr, const char* nl, const char* texto) {
+        auto b = CriarBotaoComando(pnlComandos, QString::fromLatin1(nr), QString::fromLatin1(nl), QString::fromUtf8(texto));
+        r = b.rtg;
+        l = b.lbl;
+        if (auto* lay = pnlComandos->layout()) lay->addWidget(r);
+        AjustarBotaoComando(r, false);
+        r->setEnabled(false);
+    };
+    comando(btnInserirR, lblbtnInserirR, "btnInserirR", "lblbtnInserirR", "Inserir");
+    comando(btnMovimento, lblbtnMovimento, "btnMovimento", "lblbtnMovimento", "Movimento");
+    comando(btnUltimasVendasR, lblbtnUltimasVendasR, "btnUltimasVendasR", "lblbtnUltimasVendasR", "Ult. Vendas");
+    connect(lblbtnInserirR, &TLabelClicavel::clicked, this,
+            [this] { Executar(lblbtnInserirR, [this] { lblbtnInserirRClick(); }); });
+    connect(lblbtnMovimento, &TLabelClicavel::clicked, this,
+            [this] { Executar(lblbtnMovimento, [this] { lblbtnMovimentoClick(); }); });
+    connect(lblbtnUltimasVendasR, &TLabelClicavel::clicked, this,
+            [this] { Executar(lblbtnUltimasVendasR, [this] { lblbtnUltimasVendasRClick(); }); });
+
+    // The quick-registration panel over the list.
+    rtgCadastroRapido = new QFrame(this);
+    rtgCadastroRapido->setObjectName(QStringLiteral("rtgCadastroRapido"));
+    rtgCadastroRapido->setAutoFillBackground(true);
+    auto* fr = new QFormLayout(rtgCadastroRapido);
+    cbxRTipo = Combo(rtgCadastroRapido, "cbxRTipo", {});
+    edtRCnpj = Entrada(rtgCadastroRapido, "edtRCnpj");
+    edtRCpf = Entrada(rtgCadastroRapido, "edtRCpf");
+    edtRRazaoSocial = Entrada(rtgCadastroRapido, "edtRRazaoSocial");
+    edtRNomeFantasia = Entrada(rtgCadastroRapido, "edtRNomeFantasia");
+    edtRRg = Entrada(rtgCadastroRapido, "edtRRg");
+    cbxRInscEstadual = Combo(rtgCadastroRapido, "cbxRInscEstadual", {"", "Isento", "Não Contribuinte"});
+    cbxRTipoConsumidor = Combo(rtgCadastroRapido, "cbxRTipoConsumidor", {"0 - Normal", "1 - Consumidor Final", "2 - Automático"});
+    cbkRSimplesNacional = new QCheckBox(QStringLiteral("Simples Nacional"), rtgCadastroRapido);
+    cbkRSimplesNacional->setObjectName(QStringLiteral("cbkRSimplesNacional"));
+    edtRCep = Entrada(rtgCadastroRapido, "edtRCep");
+    edtRLogradouro = Entrada(rtgCadastroRapido, "edtRLogradouro");
+    edtRNumero = Entrada(rtgCadastroRapido, "edtRNumero");
+    edtRComplemento = Entrada(rtgCadastroRapido, "edtRComplemento");
+    edtRBairro = Entrada(rtgCadastroRapido, "edtRBairro");
+    edtRCidade = Entrada(rtgCadastroRapido, "edtRCidade");
+    cbxREstado = Combo(rtgCadastroRapido, "cbxREstado", {});
+    for (const char* uf : kEstados) cbxREstado->addItem(QString::fromLatin1(uf));
+    edtRContato = Entrada(rtgCadastroRapido, "edtRContato");
+    edtRTelefone = Entrada(rtgCadastroRapido, "edtRTelefone");
+    edtREmail = Entrada(rtgCadastroRapido, "edtREmail");
+    lblbtnRGravar = Botao(rtgCadastroRapido, "lblbtnRGravar", QStringLiteral("Gravar"));
+    lblbtnRCancelar = Botao(rtgCadastroRapido, "lblbtnRCancelar", QStringLiteral("Cancelar"));
+    fr->addRow(QStringLiteral("Tipo"), cbxRTipo);
+    fr->addRow(QStringLiteral("CNPJ"), edtRCnpj);
+    fr->addRow(QStringLiteral("CPF"), edtRCpf);
+    fr->addRow(QStringLiteral("Nome (Razão Social)"), edtRRazaoSocial);
+    fr->addRow(QStringLiteral("Nome Fantasia"), edtRNomeFantasia);
+    fr->addRow(QStringLiteral("RG"), edtRRg);
+    fr->addRow(QStringLiteral("Inscrição Estadual"), cbxRInscEstadual);
+    fr->addRow(QStringLiteral("Tipo Consumidor"), cbxRTipoConsumidor);
+    fr->addRow(QString(), cbkRSimplesNacional);
+    fr->addRow(QStringLiteral("CEP"), edtRCep);
+    fr->addRow(QStringLiteral("Logradouro"), edtRLogradouro);
+    fr->addRow(QStringLiteral("Número"), edtRNumero);
+    fr->addRow(QStringLiteral("Complemento"), edtRComplemento);
+    fr->addRow(QStringLiteral("Bairro"), edtRBairro);
+    fr->addRow(QStringLiteral("Cidade"), edtRCidade);
+    fr->addRow(QStringLiteral("Estado"), cbxREstado);
+    fr->addRow(QStringLiteral("Contato"), edtRContato);
+    fr->addRow(QStringLiteral("Telefone"), edtRTelefone);
+    fr->addRow(QStringLiteral("Email"), edtREmail);
+    fr->addRow(lblbtnRGravar, lblbtnRCancelar);
+    rtgCadastroRapido->hide();
+    connect(lblbtnRGravar, &TLabelClicavel::clicked, this, [this] { Executar(lblbtnRGravar, [this] { lblbtnRGravarClick(); }); });
+    connect(lblbtnRCancelar, &TLabelClicavel::clicked, this,
+            [this] { Executar(lblbtnRCancelar, [this] { lblbtnRCancelarClick(); }); });
+    for (auto [e, h] : std::initializer_list<std::pair<QLineEdit*, const char*>>{
+             {edtRCnpj, "edtCnpjKeyUp"}, {edtRCpf, "edtCpfKeyUp"}, {edtRCep, "edtCepKeyUp"},
+             {edtRTelefone, "edtTelefoneKeyUp"}, {edtREmail, "edtEmailKeyDown"}, {edtREmail, "edtEmailExit"}})
+        AnexarHandler(e, h);
 }
 
 TfrmEmpresa::~TfrmEmpresa()
@@ -870,6 +967,208 @@ void TfrmEmpresa::SelecionarTabelaProduto()
     t->field("DescricaoTabelaProduto").setAsString(CampoLinhaTabela(linha, "Descricao"));
     edtTabelaProduto_Ref->setText(QString::fromStdString(CampoLinhaTabela(linha, "referencia")));
     edtDescricaoTabelaProduto->setText(QString::fromStdString(CampoLinhaTabela(linha, "Descricao")));
+}
+
+bool TfrmEmpresa::OnlineOuAvisa()
+{
+    if (!PodeExecutarRotinaOnline() || PodeExecutarRotinaOnline()()) return true;
+    TExibirMensagem::Exibir(this, "Alerta#O sistema está rodando offline. Rotina não permitida offline.");
+    return false;
+}
+
+void TfrmEmpresa::Zerar()
+{
+    LimparPesquisa();
+    btnBuscarClick(nullptr);
+    const bool embutida = !BotaoMostrado(btnInserir);
+    for (QFrame* b : {btnInserirR, btnMovimento, btnUltimasVendasR}) {
+        AjustarBotaoComando(b, embutida, 85);
+        b->setEnabled(embutida);
+    }
+}
+
+void TfrmEmpresa::SetVisualizar(bool visualizar) { pnlPesquisa->setVisible(!visualizar); }
+
+void TfrmEmpresa::lblbtnInserirRClick()
+{
+    if (!OnlineOuAvisa()) return;
+    if (!cmdPadrao->IsIncluir) {
+        TExibirMensagem::Exibir(this, "Alerta#Inclusão não permitida para este usuário. Consulte o Administrador do sistema.");
+        return;
+    }
+    btnInserirR->setEnabled(false);
+    LimparCadastroRapido();
+    rtgCadastroRapido->setGeometry(rect());
+    rtgCadastroRapido->raise();
+    rtgCadastroRapido->show();
+    edtRCnpj->setFocus();
+}
+
+std::int32_t TfrmEmpresa::EmpresaSelecionada()
+{
+    qv::MemTable* t = DataSet();
+    const std::int64_t ref = t && t->active() && !t->isEmpty() ? t->field("Referencia").asInteger() : 0;
+    if (ref <= 0) {
+        TExibirMensagem::Exibir(this, "Alerta#Selecione um registro válido para acessar esta função. Entrada Abortada.");
+        return 0;
+    }
+    return static_cast<std::int32_t>(ref);
+}
+
+void TfrmEmpresa::lblbtnMovimentoClick()
+{
+    if (!OnlineOuAvisa()) return;
+    if (const auto ref = EmpresaSelecionada()) historico().Atual().Movimentacao(this, ref);
+}
+
+void TfrmEmpresa::lblbtnUltimasVendasRClick()
+{
+    if (!OnlineOuAvisa()) return;
+    if (const auto ref = EmpresaSelecionada()) historico().Atual().UltimasVendas(this, ref);
+}
+
+void TfrmEmpresa::LimparCadastroRapido()
+{
+    CarregarTiposCliente();
+    cbxRTipo->clear();
+    for (int i = 0; i < cbxTipo->count(); ++i) cbxRTipo->addItem(cbxTipo->itemText(i));
+    cbxRTipo->setCurrentIndex(cbxTipo->currentIndex());
+    for (QLineEdit* e : {edtRCnpj, edtRCpf, edtRRazaoSocial, edtRNomeFantasia, edtRRg, edtRCep, edtRLogradouro, edtRNumero,
+                         edtRComplemento, edtRBairro, edtRCidade, edtRContato, edtRTelefone, edtREmail})
+        e->clear();
+    cbxRInscEstadual->setCurrentIndex(2);
+    cbxRTipoConsumidor->setCurrentIndex(0);
+    cbkRSimplesNacional->setChecked(false);
+    cbxREstado->setCurrentIndex(-1);
+    cbxReterIss->setCurrentIndex(0);
+}
+
+std::string TfrmEmpresa::ValidarCadastroRapido()
+{
+    const std::string cnpj = Digitos(edtRCnpj->text().toStdString());
+    const std::string cpf = Digitos(edtRCpf->text().toStdString());
+    const std::string ie = qv::trim(cbxRInscEstadual->currentText().toStdString());
+    const bool ieLivre = qv::toUpperAscii(ie) == "ISENTO" || ie == "Não Contribuinte";
+    std::string r;
+    if (edtRRazaoSocial->text().trimmed().isEmpty()) r = "Gravação abortada. Preencha a RAZÃO SOCIAL para gravar a empresa";
+    if (r.empty() && !PermitirEmpresaSemRestricao && cnpj.empty() && cpf.empty())
+        r = "Gravação abortada. Preencha o CNPJ ou o CPF para gravar a empresa";
+    if (r.empty() && !PermitirEmpresaDuplicada) {
+        if (!cnpj.empty() && DmEmpresa->CNPJCPFCadastrado("cnpj=" + cnpj, "0"))
+            r = "Gravação abortada. CNPJ já está cadastrado na base de dados.";
+        else if (!cpf.empty() && DmEmpresa->CNPJCPFCadastrado("cpf=" + cpf, "0"))
+            r = "Gravação abortada. CPF já está cadastrado na base de dados.";
+    }
+    if (r.empty() && !cnpj.empty() && !cpf.empty())
+        r = "Gravação abortada. Não é permitido o preecnhimento de CNPJ e CPF. Deve-se preencher somente um dos dois.";
+    if (r.empty() && !cnpj.empty() && ie.empty())
+        r = "Gravação abortada. A \"Inscrição Estadual\" deve conter valores \"Isento\", \"Não Contribuinte\" ou a "
+            "número da inscrição quando CNPJ preenchido.";
+    if (r.empty() && cnpj.empty() && !ieLivre)
+        r = "Gravação abortada. A \"Inscrição Estadual\" somente pode conter os valores \"Isento\" ou \"Não "
+            "Contribuinte\" quando CNPJ não preenchido.";
+    if (!cnpj.empty() && Digitos(ie).empty() && !ieLivre)
+        r = "Alerta#Cnpj está preenchido e a Inscrição Estadual não está preenchida. Verifique se a empresa possui "
+            "Inscrição Estadual.";
+    if (r.empty() && !edtRCidade->text().trimmed().isEmpty() && edtRCep->text().trimmed().isEmpty()) {
+        TMunicipioEscolhido m;
+        const std::string cidade = edtRCidade->text().trimmed().toStdString();
+        const std::string uf = cbxREstado->currentText().toStdString();
+        if (SeletorMunicipio().Selecionar(this, cidade, uf, false, m)) {
+            if (qv::toUpperAscii(cidade) != qv::toUpperAscii(m.Nome))
+                r = "Cídade inválida. Consulte lista de cidades.";
+            else if (uf != m.Uf && !m.UfsDoNome.empty() &&
+                     std::find(m.UfsDoNome.begin(), m.UfsDoNome.end(), uf) == m.UfsDoNome.end())
+                r = "Estado inválido. Consulte lista de estados para esta cidade.";
+            else if (qv::trim(m.Uf).empty())
+                r = "Cídade/Estado inválido. Consulte lista de cidades/estados.";
+        }
+    }
+    if (r.empty() && !PermitirEmpresaSemRestricao) {
+        const std::pair<QString, const char*> exigidos[] = {
+            {edtRLogradouro->text(), "Gravação abortada. Preencha o LOGRADOURO para gravar a empresa"},
+            {edtRNumero->text(), "Gravação abortada. Preencha o NUMERO para gravar a empresa"},
+            {edtRBairro->text(), "Gravação abortada. Preencha o BAIRRO para gravar a empresa"},
+            {edtRCidade->text(), "Gravação abortada. Preencha a CIDADE para gravar a empresa"},
+            {cbxREstado->currentText(), "Gravação abortada. Preencha o ESTADO para gravar a empresa"}};
+        for (const auto& [texto, msg] : exigidos)
+            if (texto.trimmed().isEmpty()) {
+                r = msg;
+                break;
+            }
+    }
+    return r;
+}
+
+bool TfrmEmpresa::GravarCadastroRapido()
+{
+    try {
+        const std::string tipo = cbxRTipo->currentText().toStdString();
+        btnInserirClick(nullptr);
+        if (!isEmInsersao) return false;
+        rtgEdicao->hide();
+        isRegistroRapidoInsert = true;
+        qv::MemTable* t = DataSet();
+        auto txt = [](const QString& s) { return s.toStdString(); };
+        t->field("Status").setAsString("Ativo");
+        t->field("DataCadastro").setAsDateTime(qv::now());
+        t->field("Tipo").setAsString(tipo);
+        t->field("Cnpj").setAsString(txt(edtRCnpj->text()));
+        t->field("Cpf").setAsString(txt(edtRCpf->text()));
+        t->field("RazaoSocial").setAsString(txt(edtRRazaoSocial->text()));
+        t->field("NomeFantasia").setAsString(txt(edtRNomeFantasia->text()));
+        t->field("Rg").setAsString(txt(edtRRg->text()));
+        t->field("InscEstadual").setAsString(txt(cbxRInscEstadual->currentText()));
+        t->field("TipoConsumidor").setAsString(txt(cbxRTipoConsumidor->currentText()));
+        t->field("Simples").setAsString(cbkRSimplesNacional->isChecked() ? "S" : "N");
+        qv::MemTable& a = Enderecos();
+        EmEdicao(a);
+        a.field("Status").setAsString("Ativo");
+        a.field("DataCadastro").setAsDateTime(qv::now());
+        a.field("Tipo").setAsString("Principal");
+        for (auto [campo, e] : std::initializer_list<std::pair<const char*, QLineEdit*>>{
+                 {"Cep", edtRCep}, {"Logradouro", edtRLogradouro}, {"Numero", edtRNumero}, {"Complemento", edtRComplemento},
+                 {"Bairro", edtRBairro}, {"Cidade", edtRCidade}, {"Contato", edtRContato}, {"Telefone", edtRTelefone},
+                 {"Email", edtREmail}})
+            a.field(campo).setAsString(txt(e->text()));
+        a.field("Estado").setAsString(txt(cbxREstado->currentText()));
+        VincularCampos();
+        btnGravarClick(nullptr);
+        return !isEmInsersao;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void TfrmEmpresa::lblbtnRGravarClick()
+{
+    const std::string m = ValidarCadastroRapido();
+    if (!qv::trim(m).empty()) {
+        TExibirMensagem::Exibir(this, "Alerta#<S1>", {m});
+        return;
+    }
+    if (GravarCadastroRapido()) {
+        btnInserirR->setEnabled(true);
+        rtgCadastroRapido->hide();
+        isRegistroRapidoInsert = false;
+    } else {
+        TExibirMensagem::Exibir(this, "Alerta#<S1>", {"Erro ao gravar empresa"});
+    }
+}
+
+void TfrmEmpresa::lblbtnRCancelarClick()
+{
+    btnInserirR->setEnabled(true);
+    rtgCadastroRapido->hide();
+    if (isRegistroRapidoInsert) {
+        qv::MemTable* t = DataSet();
+        if (t->state() == State::Insert) t->cancel();
+        isRegistroRapidoInsert = false;
+    }
+    AlternarModoEdicao(false, false, nullptr);
+    isEmInsersao = false;
+    isEmEdicao = false;
+    lvwListagem->setFocus();
 }
 
 // ---- the picker ----

@@ -21,6 +21,17 @@
 
 #include <nlohmann/json.hpp>
 
+// The company's history views (movement and last sales), opened from the list with the company's
+// reference. They come with a later piece of work; until one is installed the default says the
+// view is not available yet.
+class IHistoricoEmpresa {
+public:
+    virtual ~IHistoricoEmpresa() = default;
+    virtual void Movimentacao(QWidget* dono, std::int32_t empresa) = 0;
+    virtual void UltimasVendas(QWidget* dono, std::int32_t empresa) = 0;
+};
+void DefinirHistoricoEmpresa(std::shared_ptr<IHistoricoEmpresa> historico);
+
 class TfrmEmpresa : public TfrmGridPadrao {
     Q_OBJECT
 public:
@@ -75,6 +86,32 @@ public:
     void CarregarFormasPagamento();
     void SincronizarClienteGravado(std::int64_t referencia);
 
+    // ---- embedded use: the picker of other screens ----
+    QFrame *btnInserirR, *btnMovimento, *btnUltimasVendasR;
+    TLabelClicavel *lblbtnInserirR, *lblbtnMovimento, *lblbtnUltimasVendasR;
+    // Clears the search and reloads the list; in query mode (the base "Inserir" hidden) shows the
+    // three embedded-mode buttons, otherwise hides them.
+    void Zerar();
+    void SetVisualizar(bool visualizar);
+    // "Inserir" of the embedded mode: online only, opens the quick registration.
+    void lblbtnInserirRClick();
+    // "Movimento" and "Ult. Vendas": online only, for the selected company.
+    void lblbtnMovimentoClick();
+    void lblbtnUltimasVendasRClick();
+
+    // ---- quick registration ----
+    QFrame* rtgCadastroRapido;
+    TLabelClicavel *lblbtnRGravar, *lblbtnRCancelar;
+    QComboBox *cbxRTipo, *cbxRInscEstadual, *cbxRTipoConsumidor, *cbxREstado;
+    QLineEdit *edtRCnpj, *edtRCpf, *edtRRazaoSocial, *edtRNomeFantasia, *edtRRg, *edtRCep, *edtRLogradouro,
+        *edtRNumero, *edtRComplemento, *edtRBairro, *edtRCidade, *edtRContato, *edtRTelefone, *edtREmail;
+    QCheckBox* cbkRSimplesNacional;
+    bool isRegistroRapidoInsert = false;
+    void LimparCadastroRapido();
+    std::string ValidarCadastroRapido();
+    void lblbtnRGravarClick();
+    void lblbtnRCancelarClick();
+
     qv::MemTable& Enderecos() { return DmEmpresaEndereco->Tabela(); }
     qv::MemTable& Entregas() { return DmEmpresaEntrega->Tabela(); }
 
@@ -100,6 +137,10 @@ private:
     void AplicarEscolha(qv::MemTable* origem, QLineEdit* codigo, const char* campoRef, const char* campoDescricao,
                         const char* descricaoOrigem);
     bool Buscar(TfrmGridPadrao* picker, TDmCadastro& dm, const std::string& codigo, bool mostrar, qv::MemTable*& linha);
+    bool GravarCadastroRapido();
+    bool OnlineOuAvisa();
+    // The selected company's reference; 0 after the "Selecione um registro válido" message.
+    std::int32_t EmpresaSelecionada();
     QPointer<TfrmGridPadrao> frmRotaApoio, frmVendedorApoio;
 };
 

@@ -301,3 +301,80 @@ TEST_F(EmpresaTelaTest, FormasDePagamentoAtivasComDescricao)
     EXPECT_EQ(tela.cbxTipoDocumentoPadrao->itemText(1), "Dinheiro");
     EXPECT_EQ(tela.cbxTipoDocumentoPadrao->itemText(2), "Boleto");
 }
+
+TEST_F(EmpresaTelaTest, UsoEmbutidoECadastroRapido)
+{
+    TfrmEmpresa sozinha;
+    sozinha.Zerar();
+    EXPECT_FALSE(BotaoMostrado(sozinha.btnInserirR));
+    TfrmEmpresa tela(nullptr, TModoCriacao::CreateSemLinkDiretoConsulta);
+    tela.Zerar();
+    for (QFrame* b : {tela.btnInserirR, tela.btnMovimento, tela.btnUltimasVendasR}) {
+        EXPECT_TRUE(BotaoMostrado(b));
+        EXPECT_TRUE(b->isEnabled());
+    }
+    tela.SetVisualizar(true);
+    EXPECT_TRUE(tela.pnlPesquisa->isHidden());
+    tela.SetVisualizar(false);
+
+    // Offline the quick registration does not open.
+    auto anterior = PodeExecutarRotinaOnline();
+    PodeExecutarRotinaOnline() = [] { return false; };
+    tela.lblbtnInserirRClick();
+    tela.lblbtnMovimentoClick();
+    PodeExecutarRotinaOnline() = anterior;
+    EXPECT_FALSE(Mostrou("Selecione um registro válido"));
+    EXPECT_TRUE(Mostrou("O sistema está rodando offline. Rotina não permitida offline."));
+    EXPECT_TRUE(tela.rtgCadastroRapido->isHidden());
+
+    tela.lblbtnInserirRClick();
+    ASSERT_FALSE(tela.rtgCadastroRapido->isHidden());
+    EXPECT_EQ(tela.cbxRInscEstadual->currentText(), "Não Contribuinte");
+    tela.PermitirEmpresaSemRestricao = true;   // the address checks are another table's
+    struct Caso {
+        const char *cnpj, *ie, *esperado;
+    };
+    const Caso casos[] = {
+        {"", "Não Contribuinte", ""},
+        {"", "", "somente pode conter os valores"},
+        {"12.345.678/0001-95", "Isento", ""},
+        {"12.345.678/0001-95", "", "Alerta#Cnpj está preenchido e a Inscrição Estadual não está preenchida."},
+    };
+    tela.edtRRazaoSocial->setText("Cliente Balcão");
+    for (const Caso& c : casos) {
+        tela.edtRCnpj->setText(c.cnpj);
+        tela.cbxRInscEstadual->setCurrentText(c.ie);
+        const std::string m = tela.ValidarCadastroRapido();
+        if (std::string(c.esperado).empty()) EXPECT_EQ(m, "") << c.cnpj << "|" << c.ie;
+        else EXPECT_NE(m.find(c.esperado), std::string::npos) << m;
+    }
+    tela.PermitirEmpresaSemRestricao = false;
+    tela.edtRCnpj->clear();
+    tela.edtRCpf->setText("123.456.789-09");
+    tela.cbxRInscEstadual->setCurrentText("Não Contribuinte");
+    EXPECT_EQ(tela.ValidarCadastroRapido(), "Gravação abortada. Preencha o LOGRADOURO para gravar a empresa");
+    tela.edtRLogradouro->setText("Rua Um");
+    tela.edtRNumero->setText("5");
+    tela.edtRBairro->setText("Centro");
+    EXPECT_EQ(tela.ValidarCadastroRapido(), "Gravação abortada. Preencha a CIDADE para gravar a empresa");
+    tela.edtRCidade->setText("Campinas");
+    tela.edtRCep->setText("13010-000");
+    tela.cbxREstado->setCurrentText("SP");
+    EXPECT_EQ(tela.ValidarCadastroRapido(), "");
+
+    mensagens_->Responder(mrSim);
+    tela.lblbtnRGravarClick();
+    (void)QTest::qWaitFor([&] { return !tela.isEmInsersao; }, 30000);
+    EXPECT_TRUE(tela.rtgCadastroRapido->isHidden()) << Mensagens();
+    const auto empresas = servidor_->records().read(demo_.companyRef, *qv::server::findTable("empresa"), {});
+    ASSERT_EQ(empresas.size(), 1u);
+    EXPECT_NE(empresas[0].find("Cliente Balcão"), std::string::npos);
+    EXPECT_EQ(Enderecos().size(), 1u);
+
+    // "Cancelar" leaves the list mode with nothing pending.
+    tela.lblbtnInserirRClick();
+    tela.lblbtnRCancelarClick();
+    EXPECT_TRUE(tela.rtgCadastroRapido->isHidden());
+    EXPECT_FALSE(tela.isEmInsersao);
+    EXPECT_TRUE(tela.btnInserirR->isEnabled());
+}
