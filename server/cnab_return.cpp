@@ -1,6 +1,7 @@
 #include "cnab_return.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "table_info.h"
 
@@ -13,37 +14,61 @@ namespace {
     throw CnabError("Linha " + std::to_string(line) + ", campo " + field + ": " + why);
 }
 
-// Positions from 1, inclusive, as the bank manuals give them.
-std::string field(const std::string& l, int from, int to) { return l.substr(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(to - from + 1)); }
-
-std::string digits(const std::string& l, int line, int from, int to, const char* name)
+// A field's text between double quotes, for the refusals.
+std::string quoted(std::string_view s)
 {
-    std::string s = field(l, from, to);
-    if (!std::all_of(s.begin(), s.end(), isAsciiDigit))
-        refuse(line, name, "não numérico (\"" + s + "\")");
+    std::string q(1, '"');
+    q.append(s);
+    q += '"';
+    return q;
+}
+
+// Positions from 1, inclusive, as the bank manuals give them. Views into the file's text: a
+// return of thousands of lines is read without copying its fields.
+std::string_view field(std::string_view l, int from, int to)
+{
+    return l.substr(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(to - from + 1));
+}
+
+std::string_view digits(std::string_view l, int line, int from, int to, const char* name)
+{
+    const std::string_view s = field(l, from, to);
+    if (!std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        refuse(line, name, "não numérico (" + quoted(s) + ")");
     return s;
 }
 
-std::string withoutZeros(std::string s)
+// A field already checked to hold only digits (at most 9 of them), as a number.
+int number(std::string_view d)
 {
-    const auto i = s.find_first_not_of('0');
-    return i == std::string::npos ? std::string() : s.substr(i);
+    int v = 0;
+    for (char c : d)
+        v = v * 10 + (c - '0');
+    return v;
 }
 
-std::string trimmed(const std::string& s)
+std::string_view withoutZeros(std::string_view s)
+{
+    const auto i = s.find_first_not_of('0');
+    return i == std::string_view::npos ? std::string_view() : s.substr(i);
+}
+
+std::string_view trimmed(std::string_view s)
 {
     const auto a = s.find_first_not_of(' ');
-    if (a == std::string::npos)
+    if (a == std::string_view::npos)
         return {};
     return s.substr(a, s.find_last_not_of(' ') - a + 1);
 }
 
 // An amount with two implied decimals, read exactly.
-Currency amount(const std::string& l, int line, int from, int to, const char* name)
+Currency amount(std::string_view l, int line, int from, int to, const char* name)
 {
-    const std::string d = digits(l, line, from, to, name);
+    const std::string_view d = field(l, from, to);
     std::int64_t cents = 0;
     for (char c : d) {
+        if (c < '0' || c > '9')
+            digits(l, line, from, to, name);  // refuses naming the field
         if (cents > (INT64_MAX / 10000 - 9) / 10)
             refuse(line, name, "valor fora do limite");
         cents = cents * 10 + (c - '0');
@@ -52,23 +77,24 @@ Currency amount(const std::string& l, int line, int from, int to, const char* na
 }
 
 // DDMMAAAA as yyyy-mm-dd; all zeros: empty.
-std::string date(const std::string& l, int line, int from, const char* name)
+std::string date(std::string_view l, int line, int from, const char* name)
 {
-    const std::string d = digits(l, line, from, from + 7, name);
+    const std::string_view d = digits(l, line, from, from + 7, name);
     if (d == "00000000")
         return {};
-    const int day = std::stoi(d.substr(0, 2)), month = std::stoi(d.substr(2, 2));
+    const int day = number(d.substr(0, 2)), month = number(d.substr(2, 2));
     if (day < 1 || day > 31 || month < 1 || month > 12)
-        refuse(line, name, "data inválida (\"" + d + "\")");
-    return d.substr(4, 4) + "-" + d.substr(2, 2) + "-" + d.substr(0, 2);
+        refuse(line, name, "data inválida (" + quoted(d) + ")");
+    const char iso[10] = {d[4], d[5], d[6], d[7], '-', d[2], d[3], '-', d[0], d[1]};
+    return std::string(iso, sizeof iso);
 }
 
-void expectSame(const std::string& got, const std::string& wanted, int line, const char* name)
+void expectSame(std::string_view got, const std::string& wanted, int line, const char* name)
 {
     if (wanted.empty())
         return;
     if (withoutZeros(got) != withoutZeros(wanted))
-        refuse(line, name, "\"" + trimmed(got) + "\" não é o da conta (\"" + wanted + "\")");
+        refuse(line, name, quoted(trimmed(got)) + " não é o da conta (" + quoted(wanted) + ")");
 }
 
 } // namespace
@@ -78,14 +104,16 @@ bool cnabWriteOff(const std::string& m) { return m == "09"; }
 
 std::vector<CnabTitle> readCnab240Return(const std::string& text, const CnabAccount& expected)
 {
-    std::vector<std::string> lines;
+    std::vector<std::string_view> lines;
+    const std::string_view all(text);
+    lines.reserve(all.size() / 242 + 1);  // 240 positions and a line break
     std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        std::string l = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    while (start < all.size()) {
+        std::size_t end = all.find('\n', start);
+        std::string_view l = all.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         if (!l.empty() && l.back() == '\r')
-            l.pop_back();
-        lines.push_back(std::move(l));
+            l.remove_suffix(1);
+        lines.push_back(l);
         if (end == std::string::npos)
             break;
         start = end + 1;
@@ -96,6 +124,7 @@ std::vector<CnabTitle> readCnab240Return(const std::string& text, const CnabAcco
         throw CnabError("Arquivo de retorno incompleto: " + std::to_string(lines.size()) + " linha(s)");
 
     std::vector<CnabTitle> titles;
+    titles.reserve(lines.size() / 2);
     int lots = 0;
     int lotLines = 0;            // lines of the current lot, its header included
     int lotTitles = 0;
@@ -104,14 +133,14 @@ std::vector<CnabTitle> readCnab240Return(const std::string& text, const CnabAcco
     CnabTitle* pending = nullptr;   // the title whose segment U is still to come
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const int n = static_cast<int>(i) + 1;
-        const std::string& l = lines[i];
+        const std::string_view l = lines[i];
         if (l.size() != 240)
             refuse(n, "registro", "tamanho " + std::to_string(l.size()) + " (esperado 240)");
         if (trailerSeen)
             refuse(n, "registro", "linha depois do trailer do arquivo");
-        const std::string bank = digits(l, n, 1, 3, "banco");
+        const std::string_view bank = digits(l, n, 1, 3, "banco");
         if (!expected.bank.empty() && bank != expected.bank)
-            refuse(n, "banco", "\"" + bank + "\" não é o banco da conta (\"" + expected.bank + "\")");
+            refuse(n, "banco", quoted(bank) + " não é o banco da conta (\"" + expected.bank + "\")");
         const char type = l[7];
         if (!headerSeen && type != '0')
             refuse(n, "tipo de registro", "o arquivo não começa pelo header");
@@ -126,9 +155,9 @@ std::vector<CnabTitle> readCnab240Return(const std::string& text, const CnabAcco
             expectSame(field(l, 53, 57), expected.agency, n, "agência");
             expectSame(field(l, 59, 70), expected.account, n, "conta");
             if (!expected.beneficiary.empty()) {
-                const std::string code = trimmed(field(l, 33, 52));
+                const std::string_view code = trimmed(field(l, 33, 52));
                 if (withoutZeros(code) != withoutZeros(expected.beneficiary))
-                    refuse(n, "código do beneficiário", "\"" + code + "\" não é o da conta");
+                    refuse(n, "código do beneficiário", quoted(code) + " não é o da conta");
             }
             date(l, n, 144, "data de geração");
             break;
@@ -154,10 +183,10 @@ std::vector<CnabTitle> readCnab240Return(const std::string& text, const CnabAcco
                     refuse(n, "segmento", "segmento T sem o U do título anterior");
                 CnabTitle t;
                 t.line = n;
-                t.movement = digits(l, n, 16, 17, "código de movimento");
+                t.movement = std::string(digits(l, n, 16, 17, "código de movimento"));
                 expectSame(field(l, 18, 22), expected.agency, n, "agência");
                 expectSame(field(l, 24, 35), expected.account, n, "conta");
-                t.ourNumber = withoutZeros(trimmed(field(l, 38, 57)));
+                t.ourNumber = std::string(withoutZeros(trimmed(field(l, 38, 57))));
                 if (t.ourNumber.empty())
                     refuse(n, "nosso número", "vazio");
                 if (!std::all_of(t.ourNumber.begin(), t.ourNumber.end(), isAsciiDigit))
@@ -167,7 +196,7 @@ std::vector<CnabTitle> readCnab240Return(const std::string& text, const CnabAcco
                 t.fee = amount(l, n, 199, 213, "tarifa");
                 ++lotTitles;
                 lotSum += t.value;
-                titles.push_back(t);
+                titles.push_back(std::move(t));
                 pending = &titles.back();
             } else if (segment == 'U') {
                 if (!pending)
@@ -190,9 +219,9 @@ std::vector<CnabTitle> readCnab240Return(const std::string& text, const CnabAcco
             if (pending)
                 refuse(n, "segmento", "título sem segmento U");
             ++lotLines;
-            if (std::stoi(digits(l, n, 18, 23, "quantidade de registros do lote")) != lotLines)
+            if (number(digits(l, n, 18, 23, "quantidade de registros do lote")) != lotLines)
                 refuse(n, "quantidade de registros do lote", "não confere (" + std::to_string(lotLines) + " no lote)");
-            const int count = std::stoi(digits(l, n, 24, 29, "quantidade de títulos"));
+            const int count = number(digits(l, n, 24, 29, "quantidade de títulos"));
             const Currency sum = amount(l, n, 30, 46, "valor total dos títulos");
             // Some banks leave the totals zero; when given, they must agree.
             if ((count != 0 || sum != Currency()) && (count != lotTitles || sum != lotSum))
@@ -203,9 +232,9 @@ std::vector<CnabTitle> readCnab240Return(const std::string& text, const CnabAcco
         case '9':
             if (inLot)
                 refuse(n, "tipo de registro", "trailer do arquivo com lote aberto");
-            if (std::stoi(digits(l, n, 18, 23, "quantidade de lotes")) != lots)
+            if (number(digits(l, n, 18, 23, "quantidade de lotes")) != lots)
                 refuse(n, "quantidade de lotes", "não confere (" + std::to_string(lots) + " no arquivo)");
-            if (std::stoi(digits(l, n, 24, 29, "quantidade de registros")) != n)
+            if (number(digits(l, n, 24, 29, "quantidade de registros")) != n)
                 refuse(n, "quantidade de registros", "não confere (" + std::to_string(n) + " no arquivo)");
             trailerSeen = true;
             break;
