@@ -239,12 +239,16 @@ TfrmEmpresa::TfrmEmpresa(QWidget* owner, TModoCriacao modo) : TfrmGridPadrao(own
     std::string rota = "Cliente/excluido=false&";
     if (TConfigG* c = GetConfig(); c && !c->TipoCliente.empty())
         rota = "Cliente/excluido=false&restricaotipocliente=" + TratarStringFiltro(c->TipoCliente) + "&";
+    if (TFuncoesAdicionais::AppBaseLocal())
+        DmEmpresa->CriarTabelaLocal(TDmEmpresa::kTabelaEmpresa, 1, "RazaoSocial", "ultalteracao", false);
     Configurar(DmEmpresa.get(), TDmEmpresa::kTabelaEmpresa, 1, rota, "Empresa", true, true, true, tbcDados);
     AtivarPaginacao(50);
     DmEmpresaEndereco = std::make_unique<TDmEmpresaEndereco>();
     DmEmpresaEntrega = std::make_unique<TDmEmpresaEndereco>();
     DmFreteTipo = std::make_unique<TDmFreteValor>();
     DmTipoCliente = std::make_unique<TDmTipoCliente>();
+    if (TFuncoesAdicionais::AppBaseLocal())
+        DmEmpresaEndereco->CriarTabelaLocal(TDmEmpresaEndereco::kTabela, 1, "Empresa_Ref", "ultalteracao", false);
     bdsPadraoAux->SetDataSet(&Enderecos());
     bdsPadraoC->SetDataSet(&Entregas());
     definirGridPadraoTGrid(TDmEmpresaEndereco::kTabela, lvwEmpresaEndereco, bdsPadraoAux);
@@ -880,15 +884,71 @@ bool TfrmEmpresa::ExcluirRegistro() { return DmEmpresa->Excluir(DataSet()->field
 
 void TfrmEmpresa::SincronizarClienteGravado(std::int64_t referencia)
 {
-    if (!TFuncoesAdicionais::AppTVVenda()) return;
-    // The sales application shows the saved company as the server now holds it.
+    const std::string id = std::to_string(referencia);
     qv::MemTable* t = DataSet();
-    if (t->state() == State::Edit || t->state() == State::Insert) t->cancel();
+    if (TFuncoesAdicionais::AppTVVenda()) {
+        // The sales application shows the saved company as the server now holds it.
+        if (t->state() == State::Edit || t->state() == State::Insert) t->cancel();
+        try {
+            DmEmpresa->Buscar("id=" + id);
+            DmEmpresaEndereco->Buscar("codEmpresa=" + id);
+        } catch (const std::exception& e) {
+            TFuncoesApoioSistema::GravarLogLocal("SincronizarClienteGravado>>id=" + id + ">>" + e.what());
+        }
+        return;
+    }
+    if (!TFuncoesAdicionais::AppBaseLocal()) return;
+    // The company is saved on the server; from here on only the local mirror is brought up to
+    // date, and a failure is a warning.
+    std::string etapa;
     try {
-        DmEmpresa->Buscar("id=" + std::to_string(referencia));
-        DmEmpresaEndereco->Buscar("codEmpresa=" + std::to_string(referencia));
+        etapa = "confirmar referencia local";
+        if (referencia <= 0) throw std::runtime_error("Referencia do cliente gravado nao retornada.");
+        if (t->state() == State::Edit || t->state() == State::Insert) {
+            t->field("Referencia").setAsInteger(referencia);
+            t->post();
+        }
+        etapa = "consultar cliente no servidor";
+        TDmEmpresa servidor;
+        bool lido = false;
+        try {
+            lido = servidor.Buscar("id=" + id);
+        } catch (const std::exception&) {
+        }
+        if (!lido) throw std::runtime_error("Falha ao consultar o cliente gravado.");
+        qv::MemTable& c = servidor.Tabela();
+        if (!c.active() || !c.locate("Referencia", qv::Value::integer(referencia)))
+            throw std::runtime_error("Cliente gravado nao encontrado no retorno.");
+        etapa = "gravar cliente no cache";
+        DmEmpresa->AplicarPaginaCacheLocal(&c, 1, TDmEmpresa::kTabelaEmpresa);
+        etapa = "consultar enderecos no servidor";
+        TDmEmpresaEndereco enderecos;
+        bool enderecosLidos = false;
+        try {
+            enderecosLidos = enderecos.Buscar("codEmpresa=" + id);
+        } catch (const std::exception&) {
+        }
+        if (!enderecosLidos) throw std::runtime_error("Falha ao consultar os enderecos gravados.");
+        etapa = "gravar enderecos no cache";
+        qv::MemTable& e = enderecos.Tabela();
+        if (e.active() && !e.isEmpty()) {
+            e.first();
+            if (e.field("Referencia").asInteger() > 0)
+                DmEmpresaEndereco->AplicarPaginaCacheLocal(&e, 1, TDmEmpresaEndereco::kTabela);
+        }
+        etapa = "atualizar cliente na tela";
+        if (!t->active() || !t->locate("Referencia", qv::Value::integer(referencia))) {
+            DmEmpresa->Buscar("id=" + id);
+            if (!t->active() || !t->locate("Referencia", qv::Value::integer(referencia)))
+                throw std::runtime_error("Cliente nao localizado na base local apos sincronizar.");
+        }
+        etapa = "atualizar enderecos na tela";
+        DmEmpresaEndereco->Buscar("codEmpresa=" + id);
+        TFuncoesApoioSistema::GravarLogLocal("SincronizarClienteGravado>>id=" + id + ">>concluido");
     } catch (const std::exception& e) {
-        TFuncoesApoioSistema::GravarLogLocal("SincronizarClienteGravado>>id=" + std::to_string(referencia) + ">>" + e.what());
+        TFuncoesApoioSistema::GravarLogLocal("SincronizarClienteGravado>>id=" + id + ">>etapa=" + etapa + ">>" + e.what());
+        TExibirMensagem::Exibir(this, "Alerta#<S1>",
+                                {std::string("Cliente gravado no servidor. Sincronizacao local pendente: ") + e.what()});
     }
 }
 

@@ -378,3 +378,17 @@ TEST_F(EmpresaTelaTest, UsoEmbutidoECadastroRapido)
     EXPECT_FALSE(tela.isEmInsersao);
     EXPECT_TRUE(tela.btnInserirR->isEnabled());
 }
+
+TEST_F(EmpresaTelaTest, BaseLocalSemReferenciaAvisaAEtapa)
+{
+    BaseLocal();
+    TfrmEmpresa tela;
+    tela.SincronizarClienteGravado(0);
+    EXPECT_TRUE(Mostrou("Cliente gravado no servidor. Sincronizacao local pendente: Referencia do cliente gravado nao retornada."))
+        << Mensagens();
+    mensagens_->Limpar();
+    const auto ref = Inserir("empresa", {{"razaoSocial", "Sincronizada"}, {"status", "Ativo"}});
+    Inserir("empresa_endereco", {{"empresa_Ref", ref}, {"tipo", "Principal"}, {"cidade", "Campinas"}, {"status", "Ativo"}});
+    tela.SincronizarClienteGravado(ref);
+    EXPECT_FALSE(Mostrou("Sincronizacao local pendente")) << Mensagens();
+}
