@@ -1,23 +1,57 @@
-// One state's row of a taxation rule: the ICMS code, rates and added-value margin (the fields
-// the product taxation check reads).
+// One state's ICMS treatment within a taxation rule. In the rule screen the status "Inativo"
+// marks the rule's basic item (state MG), which is kept like any other.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "classCadastro.h"
+#include "datetime.h"
 
 class TClassTributacao_Item : public TClassCadastro {
 public:
-    std::string Cst_Icms; // origin digit, then a two-digit CST or a three-digit CSOSN
+    std::string Estado;
+    std::int32_t Tributacao_Ref = 0;
+    std::string Cst_Icms;   // origin digit, then a two-digit CST or a three-digit CSOSN
     Currency Icms;
+    Currency Aliquota_Icms_Interna;
+    Currency Aliquota_Fcp_Interna;
     Currency Mva;
     Currency Icms_St;
     Currency Fcp;
     Currency Fcp_St;
+    Currency AliquotaAproveitamento;
+    std::string cst_ICMS_Nao_Contribuinte;
+    Currency icms_Nao_Contribuinte;
+    Currency base_ST_Pauta;
+    Currency valor_ST_Pauta;
+    Currency ReducaoBase;
+    Currency ReducaoBaseST;
+    TDateTime UltimaAlteracao = 0;
+    std::string CBenef;
+    std::string CBenef_Nao_Contribuinte;
+    Currency Diferimento;
 
     QV_REGISTRO(TClassTributacao_Item, TClassCadastro,
+        QV_CAMPO(Estado),
+        QV_CAMPO(Tributacao_Ref),
         QV_CAMPO(Cst_Icms),
         QV_CAMPO(Icms),
+        QV_CAMPO(Aliquota_Icms_Interna),
+        QV_CAMPO(Aliquota_Fcp_Interna),
         QV_CAMPO(Mva),
         QV_CAMPO(Icms_St),
         QV_CAMPO(Fcp),
-        QV_CAMPO(Fcp_St))
+        QV_CAMPO(Fcp_St),
+        QV_CAMPO(AliquotaAproveitamento),
+        QV_CAMPO(cst_ICMS_Nao_Contribuinte),
+        QV_CAMPO(icms_Nao_Contribuinte),
+        QV_CAMPO(base_ST_Pauta),
+        QV_CAMPO(valor_ST_Pauta),
+        QV_CAMPO(ReducaoBase),
+        QV_CAMPO(ReducaoBaseST),
+        QV_CAMPO_DATAHORA(UltimaAlteracao),
+        QV_CAMPO(CBenef),
+        QV_CAMPO(CBenef_Nao_Contribuinte),
+        QV_CAMPO(Diferimento))
 };

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "json_member.h"
+#include "route_path.h"
 #include "text.h"
 
 #ifndef QUORVEL_SERVIDOR_DADOS
@@ -65,6 +67,114 @@ void seed(RequestContext& ctx, const Seed& s)
     });
 }
 
+
+// The rule-level ICMS fields a state's row of a taxation rule carries.
+const char* const icmsFields[] = {"Cst_Icms", "Icms", "Aliquota_Icms_Interna", "Aliquota_Fcp_Interna", "Mva", "Icms_St",
+                                  "Fcp", "Fcp_St", "AliquotaAproveitamento", "cst_ICMS_Nao_Contribuinte",
+                                  "icms_Nao_Contribuinte", "base_ST_Pauta", "valor_ST_Pauta", "ReducaoBase",
+                                  "ReducaoBaseST", "CBenef", "CBenef_Nao_Contribuinte", "Diferimento"};
+
+std::string member(const TableInfo& t, const char* field)
+{
+    const FieldInfo* f = t.field(field);
+    if (!f) throw std::logic_error(std::string("campo ausente do dicionário: ") + t.name + "." + field);
+    return f->member;
+}
+
+// The live rows of a rule's item table, by reference.
+std::vector<Json> itemsOf(RequestContext& ctx, const TableInfo& items, const char* refField, std::int64_t rule)
+{
+    ReadQuery q;
+    q.deleted = false;
+    q.conditions.push_back(SqlFragment{"json_extract(data, '$." + member(items, refField) + "') = ?", {rule}});
+    std::vector<Json> out;
+    for (const std::string& text : ctx.server.records().read(ctx.principal.company, items, q)) {
+        Json row = Json::parse(text, nullptr, false);
+        if (row.is_object()) out.push_back(std::move(row));
+    }
+    return out;
+}
+
+std::int64_t referenceOf(const Json& row)
+{
+    const Json* r = memberNoCase(row, "referencia");
+    return r && r->is_number_integer() ? r->get<std::int64_t>() : 0;
+}
+
+// A read of taxation rules (or IBS/CBS rules) whose filter holds "uf=<UF>": each rule answers
+// with the state and the rule-level fields of its live state row of highest reference.
+Reply ruleRead(RequestContext& ctx, const char* ruleTable, const char* itemTable, const char* refField,
+               const std::vector<const char*>& fields)
+{
+    const TableInfo& rules = requiredTable(ruleTable);
+    std::string uf;
+    std::vector<std::pair<std::string, std::string>> filter;
+    for (auto& [k, v] : ctx.filter(0)) {
+        if (k == "uf")
+            uf = qv::toUpperAscii(qv::trim(v));
+        else
+            filter.emplace_back(k, v);
+    }
+    Reply reply = ctx.server.readRecords(ctx, rules, filter);
+    if (uf.empty() || reply.status != 200) return reply;
+    Json rows = Json::parse(reply.body, nullptr, false);
+    if (!rows.is_array()) return reply;
+    const TableInfo& items = requiredTable(itemTable);
+    const std::string estado = member(items, "Estado");
+    for (Json& rule : rows) {
+        const Json* best = nullptr;
+        std::int64_t bestRef = 0;
+        std::vector<Json> found;
+        for (Json& row : itemsOf(ctx, items, refField, referenceOf(rule))) {
+            if (qv::toUpperAscii(qv::trim(textNoCase(row, estado))) != uf) continue;
+            if (equalsIgnoreCase(qv::trim(textNoCase(row, "status")), "Excluido")) continue;
+            found.push_back(std::move(row));
+        }
+        for (const Json& row : found)
+            if (referenceOf(row) > bestRef) {
+                best = &row;
+                bestRef = referenceOf(row);
+            }
+        if (!best) continue;
+        rule[member(rules, "Estado")] = uf;
+        for (const char* f : fields) {
+            const FieldInfo* rf = rules.field(f);
+            const FieldInfo* itf = items.field(f);
+            if (!rf || !itf) continue;
+            if (const Json* v = memberNoCase(*best, itf->member)) rule[rf->member] = *v;
+        }
+    }
+    return Reply::json(rows);
+}
+
+// "CopiarTributacao/<rule>/<company>/<user>": the rule and its live items copied in one
+// transaction; answers the copy's reference.
+Reply copyRule(RequestContext& ctx)
+{
+    if (!companySegmentMatches(ctx, 1)) return Reply::readError("empresa inválida: " + pathSegment(ctx, 1));
+    const auto ref = positiveReference(pathSegment(ctx, 0));
+    if (!ref) return Reply::readError("tributação inválida: " + pathSegment(ctx, 0));
+    const TableInfo& rules = requiredTable("Tributacao");
+    const TableInfo& items = requiredTable("Tributacao_Item");
+    auto rule = ctx.server.records().get(ctx.principal.company, rules, *ref);
+    if (!rule || equalsIgnoreCase(textNoCase(*rule, "status"), "Excluido"))
+        return Reply::readError("tributação não encontrada: " + pathSegment(ctx, 0));
+    const Author author = ctx.author();
+    std::int64_t copy = 0;
+    ctx.server.records().batch([&] {
+        Json r = *rule;
+        r.erase(member(rules, "Referencia"));
+        copy = ctx.server.records().insert(author, rules, r);
+        for (Json item : itemsOf(ctx, items, "Tributacao_Ref", *ref)) {
+            if (equalsIgnoreCase(qv::trim(textNoCase(item, "status")), "Excluido")) continue;
+            item.erase(member(items, "Referencia"));
+            item[member(items, "Tributacao_Ref")] = copy;
+            ctx.server.records().insert(author, items, item);
+        }
+    });
+    return Reply::text("{id:" + std::to_string(copy) + "}");
+}
+
 } // namespace
 
 std::vector<std::vector<std::string>> parseSeedList(std::string_view text, std::size_t fields)
@@ -104,6 +214,11 @@ void registerFiscalRegistryRoutes(Server& server)
             seed(ctx, s);
             return ctx.server.readRecords(ctx, *findTable(s.table), ctx.filter(0));
         }, adm);
+    std::vector<const char*> icms(std::begin(icmsFields), std::end(icmsFields));
+    server.addRoute("GET", "Tributacao", [icms](RequestContext& ctx) {
+        return ruleRead(ctx, "Tributacao", "Tributacao_Item", "Tributacao_Ref", icms);
+    }, adm);
+    server.addRoute("GET", "CopiarTributacao", copyRule, adm);
     setFilterFieldsFirst("Municipio", {"CodigoMunicipio", "NomeMunicipio", "Uf"});
     setFilterFieldsFirst("NaturezaReceita", {"Codigo", "Cst", "Descricao"});
     setFilterFieldsFirst("Ncm", {"Codigo", "Descricao"});

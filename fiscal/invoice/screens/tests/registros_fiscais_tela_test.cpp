@@ -2,9 +2,14 @@
 // its demo code lists.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "fiscal_registry_routes.h"
 #include "uFrmConsultaFiscal.h"
 #include "uFrmIntermediador.h"
+#include "classTributacao.h"
+#include "classTributacao_Item.h"
+#include "uDmTributacao.h"
 #include "uTesteDadosServidor.h"
 
 namespace {
@@ -96,6 +101,50 @@ TEST_F(RegistrosFiscaisTest, IntermediadorEObservacaoComVariasLinhas)
     observacoes.GetApoio(std::to_string(o.Referencia), false, ro);
     EXPECT_EQ(ro.Descricao, "Entrega");
     EXPECT_EQ(ro.Obs, o.Obs);
+    EXPECT_FALSE(Mostrou("Erro")) << Mensagens();
+}
+
+TEST_F(RegistrosFiscaisTest, TributacaoGravadaComDoisEstadosLidaPorEstadoEDuplicada)
+{
+    TDmTributacao regras;
+    TDmTributacao_Item itens;
+    TClassTributacao t;
+    t.Descricao = "Revenda";
+    t.TipoTributacao = "Produto";
+    t.Cst_Ipi = "50";
+    t.Status = "Ativo";
+    ASSERT_TRUE(regras.Incluir(t));
+    ASSERT_GT(t.Referencia, 0);
+    struct Estado {
+        const char *uf, *cst, *status;
+        double icms;
+    };
+    for (const Estado& e : {Estado{"MG", "000", "Inativo", 18}, Estado{"SP", "010", "Ativo", 12}}) {
+        TClassTributacao_Item i;
+        i.Tributacao_Ref = t.Referencia;
+        i.Estado = e.uf;
+        i.Cst_Icms = e.cst;
+        i.Icms = e.icms;
+        i.Status = e.status;
+        ASSERT_TRUE(itens.Incluir(i)) << e.uf;
+    }
+    for (const Estado& e : {Estado{"SP", "010", "", 12}, Estado{"MG", "000", "", 18}}) {
+        ASSERT_TRUE(regras.Buscar("uf=" + std::string(e.uf) + "&"));
+        qv::MemTable& m = regras.Tabela();
+        ASSERT_EQ(m.recordCount(), 1) << e.uf;
+        EXPECT_EQ(m.field("Estado").asString(), e.uf);
+        EXPECT_EQ(m.field("Cst_Icms").asString(), e.cst);
+        EXPECT_DOUBLE_EQ(m.field("Icms").asFloat(), e.icms);
+        EXPECT_EQ(m.field("Cst_Ipi").asString(), "50");
+    }
+
+    ASSERT_TRUE(regras.CopiarTributacao(t.Referencia));
+    ASSERT_GT(regras.FRetornoId, t.Referencia);
+    ASSERT_TRUE(itens.BuscarDaTributacao(regras.FRetornoId));
+    std::set<std::string> copiados;
+    for (itens.Tabela().first(); !itens.Tabela().eof(); itens.Tabela().next())
+        copiados.insert(itens.Tabela().field("Estado").asString() + "/" + itens.Tabela().field("Status").asString());
+    EXPECT_EQ(copiados, (std::set<std::string>{"MG/Inativo", "SP/Ativo"}));
     EXPECT_FALSE(Mostrou("Erro")) << Mensagens();
 }
 
