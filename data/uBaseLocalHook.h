@@ -49,6 +49,10 @@ public:
     virtual std::unique_ptr<qv::MemTable> AbrirConsultaLocal(
         std::int32_t DefDBTabela, const std::vector<std::pair<std::string, qv::Value>>& igualdades,
         const std::string& ordem, bool semLinhas) = 0;
+    // Sets one column of the rows matching `igualdades` (at least one test) with bound values;
+    // how many rows changed. Throws on an unknown column or a database error.
+    virtual int AtualizarColunaLocal(std::int32_t DefDBTabela, const std::string& coluna, const qv::Value& valor,
+                                     const std::vector<std::pair<std::string, qv::Value>>& igualdades) = 0;
     // Visits every row of the table with the named columns only (letter case ignored; texts,
     // null as empty), deleted rows included; `visitar` answers false to stop. A scan that needs a
     // few columns of a large mirror reads only those.

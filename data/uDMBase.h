@@ -158,6 +158,10 @@ public:
     std::unique_ptr<qv::MemTable> AbrirConsultaLocal(std::int32_t DefDBTabela,
                                                      const std::vector<std::pair<std::string, qv::Value>>& igualdades,
                                                      const std::string& ordem, bool semLinhas = false);
+    // Sets one column of the mirror rows matching `igualdades` (at least one test) with bound
+    // values; how many rows changed. Throws like AbrirConsultaLocal.
+    int AtualizarColunaLocal(std::int32_t DefDBTabela, const std::string& coluna, const qv::Value& valor,
+                             const std::vector<std::pair<std::string, qv::Value>>& igualdades);
     // Visits every row of the mirror with the named columns only, as texts (deleted rows
     // included); `visitar` answers false to stop. Throws like AbrirConsultaLocal.
     void PercorrerColunasLocal(std::int32_t DefDBTabela, const std::vector<std::string>& colunas,

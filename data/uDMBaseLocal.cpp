@@ -50,6 +50,12 @@ std::unique_ptr<qv::MemTable> TDmBase::AbrirConsultaLocal(
     return exigirBase("Base de dados local não aberta").AbrirConsultaLocal(DefDBTabela, igualdades, ordem, semLinhas);
 }
 
+int TDmBase::AtualizarColunaLocal(std::int32_t DefDBTabela, const std::string& coluna, const qv::Value& valor,
+                                  const std::vector<std::pair<std::string, qv::Value>>& igualdades)
+{
+    return exigirBase("Base de dados local não aberta").AtualizarColunaLocal(DefDBTabela, coluna, valor, igualdades);
+}
+
 void TDmBase::PercorrerColunasLocal(std::int32_t DefDBTabela, const std::vector<std::string>& colunas,
                                     const std::function<bool(const std::vector<std::string>&)>& visitar)
 {

@@ -260,18 +260,38 @@ void TEspelhoLocal::GarantirTabela(std::int32_t DefDBTabela, const std::string& 
 
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+// The stored name of a column of the table (letter case ignored); throws for any other name.
+std::string colunaDaTabela(std::int32_t DefDBTabela, const std::string& nome)
+{
+    for (const DefCampo& c : camposDe(DefDBTabela)) {
+        if (c.TipoCampo == "CheckItem" || c.TipoCampo == "ImagemAuxiliar") continue;
+        if (iguaisSemCaixa(NomeColunaDicionario(c), nome)) return NomeColunaDicionario(c);
+    }
+    throw std::invalid_argument("Coluna desconhecida em " + NomeTabelaLocal(DefDBTabela) + ": " + nome);
+}
+
+void ligarValor(qv::SqliteStatement& st, int p, const qv::Value& valor)
+{
+    switch (valor.kind()) {
+    case qv::Value::Kind::Null: st.bind(p, nullptr); break;
+    case qv::Value::Kind::Integer: st.bind(p, valor.asInteger()); break;
+    case qv::Value::Kind::Money: st.bind(p, valor.asCurrency().toDouble()); break;
+    case qv::Value::Kind::Double: st.bind(p, valor.asDouble()); break;
+    case qv::Value::Kind::Boolean: st.bind(p, valor.asBoolean()); break;
+    case qv::Value::Kind::DateTime: st.bind(p, TextoMomento(valor.asDateTime())); break;
+    default: st.bind(p, valor.asString()); break;
+    }
+}
+
+} // namespace
+
 void TEspelhoLocal::CarregarTabela(std::int32_t DefDBTabela, qv::MemTable& destino,
                                    const std::vector<std::pair<std::string, qv::Value>>& igualdades,
                                    const std::string& ordem, bool aplicarFiltroExcluido, bool semLinhas)
 {
-    const auto campos = camposDe(DefDBTabela);
-    auto colunaDe = [&](const std::string& nome) -> std::string {
-        for (const DefCampo& c : campos) {
-            if (c.TipoCampo == "CheckItem" || c.TipoCampo == "ImagemAuxiliar") continue;
-            if (iguaisSemCaixa(NomeColunaDicionario(c), nome)) return NomeColunaDicionario(c);
-        }
-        throw std::invalid_argument("Coluna desconhecida em " + NomeTabelaLocal(DefDBTabela) + ": " + nome);
-    };
+    auto colunaDe = [&](const std::string& nome) { return colunaDaTabela(DefDBTabela, nome); };
 
     std::string sql = "SELECT * FROM " + qv::quoteIdentifier(NomeTabelaLocal(DefDBTabela));
     std::vector<std::string> condicoes;
@@ -286,18 +306,7 @@ void TEspelhoLocal::CarregarTabela(std::int32_t DefDBTabela, qv::MemTable& desti
 
     auto st = db_.prepare(sql);
     int p = 0;
-    for (const auto& [coluna, valor] : igualdades) {
-        ++p;
-        switch (valor.kind()) {
-        case qv::Value::Kind::Null: st.bind(p, nullptr); break;
-        case qv::Value::Kind::Integer: st.bind(p, valor.asInteger()); break;
-        case qv::Value::Kind::Money: st.bind(p, valor.asCurrency().toDouble()); break;
-        case qv::Value::Kind::Double: st.bind(p, valor.asDouble()); break;
-        case qv::Value::Kind::Boolean: st.bind(p, valor.asBoolean()); break;
-        case qv::Value::Kind::DateTime: st.bind(p, TextoMomento(valor.asDateTime())); break;
-        default: st.bind(p, valor.asString()); break;
-        }
-    }
+    for (const auto& [coluna, valor] : igualdades) ligarValor(st, ++p, valor);
 
     if (destino.fieldCount() == 0) {
         std::vector<std::string> msgs;
@@ -339,6 +348,22 @@ void TEspelhoLocal::PercorrerColunas(std::int32_t DefDBTabela, const std::vector
         for (std::size_t i = 0; i < colunas.size(); ++i) linha[i] = st.columnText(static_cast<int>(i));
         if (!visitar(linha)) break;
     }
+}
+
+int TEspelhoLocal::AtualizarColuna(std::int32_t DefDBTabela, const std::string& coluna, const qv::Value& valor,
+                                   const std::vector<std::pair<std::string, qv::Value>>& igualdades)
+{
+    if (igualdades.empty()) throw std::invalid_argument("Atualizacao local sem condicao em " + NomeTabelaLocal(DefDBTabela));
+    std::string sql = "UPDATE " + qv::quoteIdentifier(NomeTabelaLocal(DefDBTabela)) + " SET " +
+                      qv::quoteIdentifier(colunaDaTabela(DefDBTabela, coluna)) + " = ?";
+    for (std::size_t i = 0; i < igualdades.size(); ++i)
+        sql += (i == 0 ? "\nWHERE " : " AND ") + qv::quoteIdentifier(colunaDaTabela(DefDBTabela, igualdades[i].first)) + " = ?";
+    auto st = db_.prepare(sql);
+    int p = 0;
+    ligarValor(st, ++p, valor);
+    for (const auto& [c, v] : igualdades) ligarValor(st, ++p, v);
+    st.step();
+    return db_.changes();
 }
 
 std::unique_ptr<qv::MemTable> TEspelhoLocal::AbrirConsultaLocal(std::int32_t DefDBTabela,

@@ -97,6 +97,11 @@ public:
     // column or a database error.
     void PercorrerColunas(std::int32_t DefDBTabela, const std::vector<std::string>& colunas,
                           const std::function<bool(const std::vector<std::string>&)>& visitar);
+    // Sets one column of the rows matching `igualdades` (column = value tests joined by AND, at
+    // least one; columns must be the table's) with bound values; how many rows changed. Throws on
+    // an unknown column, no test or a database error.
+    int AtualizarColuna(std::int32_t DefDBTabela, const std::string& coluna, const qv::Value& valor,
+                        const std::vector<std::pair<std::string, qv::Value>>& igualdades);
     // A new open table with the matching rows (see CarregarTabela, deleted rows included).
     std::unique_ptr<qv::MemTable> AbrirConsultaLocal(std::int32_t DefDBTabela,
                                                      const std::vector<std::pair<std::string, qv::Value>>& igualdades,

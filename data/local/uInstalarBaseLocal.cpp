@@ -92,6 +92,12 @@ public:
         return TEspelhoLocal(base().Conexao()).AbrirConsultaLocal(DefDBTabela, igualdades, ordem, semLinhas);
     }
 
+    int AtualizarColunaLocal(std::int32_t DefDBTabela, const std::string& coluna, const qv::Value& valor,
+                             const std::vector<std::pair<std::string, qv::Value>>& igualdades) override
+    {
+        return TEspelhoLocal(base().Conexao()).AtualizarColuna(DefDBTabela, coluna, valor, igualdades);
+    }
+
     void PercorrerColunasLocal(std::int32_t DefDBTabela, const std::vector<std::string>& colunas,
                                const std::function<bool(const std::vector<std::string>&)>& visitar) override
     {

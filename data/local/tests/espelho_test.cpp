@@ -280,3 +280,24 @@ TEST_F(EspelhoTest, PercorrerColunasLeSoAsPedidasEParaQuandoPedido)
     EXPECT_THROW(e.PercorrerColunas(kProduto, {"naoexiste"}, [](const std::vector<std::string>&) { return true; }),
                  std::invalid_argument);
 }
+
+TEST_F(EspelhoTest, AtualizarColunaSoNasLinhasEscolhidasEComColunasDaTabela)
+{
+    TEspelhoLocal e(db());
+    e.GarantirTabela(kProduto, "Descricao");
+    e.Sincronizar(*pagina({{1, "Arroz", 1.0, dia(1)}, {2, "Feijao", 2.0, dia(1)}}), kProduto, 0, false, false);
+    EXPECT_EQ(e.AtualizarColuna(kProduto, "Descricao", qv::Value::text("Arroz 1kg"),
+                                {{"Referencia", qv::Value::integer(1)}}), 1);
+    EXPECT_EQ(e.AtualizarColuna(kProduto, "descricao", qv::Value::text("x"), {{"referencia", qv::Value::integer(9)}}), 0);
+    auto t = e.AbrirConsultaLocal(kProduto, {}, "referencia");
+    ASSERT_EQ(t->recordCount(), 2);
+    EXPECT_EQ(t->field("descricao").asString(), "Arroz 1kg");
+    t->next();
+    EXPECT_EQ(t->field("descricao").asString(), "Feijao");
+    // No condition, or a name that is not a column of the table, never reaches the database.
+    EXPECT_THROW(e.AtualizarColuna(kProduto, "descricao", qv::Value::text("x"), {}), std::invalid_argument);
+    EXPECT_THROW(e.AtualizarColuna(kProduto, "descricao = 'x' --", qv::Value::text("x"),
+                                   {{"referencia", qv::Value::integer(1)}}), std::invalid_argument);
+    EXPECT_THROW(e.AtualizarColuna(kProduto, "descricao", qv::Value::text("x"),
+                                   {{"1=1 OR referencia", qv::Value::integer(1)}}), std::invalid_argument);
+}
