@@ -762,6 +762,130 @@ Reply priceUpdateApply(RequestContext& ctx, bool lastCostOnly)
     return Reply::text("{id:" + std::to_string(ref) + "}");
 }
 
+// ---- stock adjustments ------------------------------------------------------------------------
+
+// The day of a stored date (ISO text, dd/mm/yyyy or a day number), or nothing.
+std::optional<double> storedDay(const Json& row, const std::string& m)
+{
+    const Json* v = memberNoCase(row, m);
+    if (!v) return std::nullopt;
+    if (v->is_number()) return qv::dateOf(v->get<double>());
+    if (!v->is_string()) return std::nullopt;
+    const std::string t = v->get<std::string>();
+    auto d = qv::fromIso8601(t);
+    if (!d) d = qv::parseDateBR(t.substr(0, 10));
+    if (!d) return std::nullopt;
+    return qv::dateOf(*d);
+}
+
+// A product's balance at a location (location 1 is the product's own stock).
+double balanceAt(const Json& product, std::int64_t location, const Balances& b)
+{
+    if (location <= 1) return number(product, fieldMember(table("produto"), "Estoque"));
+    auto it = b.byLocation.find({integer(product, fieldMember(table("produto"), "Referencia")), location});
+    return it == b.byLocation.end() ? 0.0 : it->second;
+}
+
+// Sets a product's balance at a location.
+void setBalance(RequestContext& ctx, std::int64_t product, std::int64_t location, double value)
+{
+    if (location <= 1) {
+        const TableInfo& produto = table("produto");
+        ctx.server.records().update(ctx.author(), produto, product, {{fieldMember(produto, "Estoque"), value}});
+        return;
+    }
+    const TableInfo& t = table("Produto_Estoque");
+    auto rows = rowsOf(ctx, t, false, {memberEquals(t, "Produto_Ref", product), memberEquals(t, "Estoque_Ref", location)});
+    if (rows.empty()) {
+        ctx.server.records().insert(ctx.author(), t, {{fieldMember(t, "Produto_Ref"), product},
+                                                      {fieldMember(t, "Estoque_Ref"), location},
+                                                      {fieldMember(t, "Estoque"), value}});
+        return;
+    }
+    ctx.server.records().update(ctx.author(), t, integer(rows.front(), fieldMember(t, "Referencia")), {{fieldMember(t, "Estoque"), value}});
+    for (std::size_t i = 1; i < rows.size(); ++i)   // one balance per product and location
+        ctx.server.records().update(ctx.author(), t, integer(rows[i], fieldMember(t, "Referencia")), {{fieldMember(t, "Estoque"), 0.0}});
+}
+
+// The product list of the adjustment screen: each product of a page with its balance at the
+// location ("estoque_ref", 1 when absent), the balance at the end of the last recalculation day
+// (the balance less the adjustments dated after it) and a blank new stock.
+Reply adjustmentProductsRead(RequestContext& ctx)
+{
+    const TableInfo& produto = table("produto");
+    Pairs kept;
+    std::int64_t location = 1;
+    for (const auto& [k, v] : ctx.filter(0)) {
+        if (k == "estoque_ref") {
+            auto n = toInt(v);
+            if (!n || *n < 0) return Reply::readError("Estoque invalido: " + v);
+            location = *n == 0 ? 1 : *n;
+        } else {
+            kept.emplace_back(k, v);
+        }
+    }
+    if (location > 1) {
+        ensurePrincipal(ctx);
+        if (!liveRecord(ctx, table("Estoque"), location)) return Reply::readError("estoque não encontrado: " + std::to_string(location));
+    }
+    Reply r = ctx.server.readRecords(ctx, produto, kept);
+    std::optional<Json> rows = replyRows(r);
+    if (!rows) return r;
+    const Balances b = location > 1 ? balances(ctx) : Balances{};
+    std::map<std::int64_t, double> later;   // product -> adjusted after the recalculation day
+    if (auto day = ctx.server.stockRecalcDay(ctx.principal.company)) {
+        const TableInfo& a = table("AjusteEstoque");
+        for (const Json& line : rowsOf(ctx, a, false, {memberEquals(a, "Estoque_Ref", location)})) {
+            auto d = storedDay(line, fieldMember(a, "DataAjuste"));
+            if (d && *d > *day) later[integer(line, fieldMember(a, "Produto_Ref"))] += number(line, fieldMember(a, "EstoqueAjuste"));
+        }
+    }
+    Json out = Json::array();
+    for (const Json& p : *rows) {
+        const std::int64_t ref = integer(p, fieldMember(produto, "Referencia"));
+        const double saldo = balanceAt(p, location, b);
+        auto it = later.find(ref);
+        out.push_back({{"Referencia", ref},
+                       {"Descricao", textNoCase(p, fieldMember(produto, "Descricao"))},
+                       {"Unidade", textNoCase(p, fieldMember(produto, "Unidade"))},
+                       {"Estoque_Inventario", saldo - (it == later.end() ? 0.0 : it->second)},
+                       {"Estoque", saldo},
+                       {"EstoqueNovo", ""}});
+    }
+    return Reply::json(out);
+}
+
+// A stored adjustment line sets the product's balance at its location: to the counted stock, or,
+// for a line dated before today, moves it by the line's difference (what moved after that day stays).
+Reply adjustmentLineWrite(RequestContext& ctx)
+{
+    Json body;
+    if (!ctx.jsonBody(body)) return RequestContext::notJsonBody();
+    if (!body.is_object()) return Reply::error(400, "Corpo da requisição não é um objeto JSON");
+    const TableInfo& a = table("AjusteEstoque");
+    if (integer(body, "referencia") > 0) return Reply::error(400, "Erro: um ajuste de estoque gravado não pode ser alterado");
+    const std::int64_t product = integer(body, fieldMember(a, "Produto_Ref"));
+    std::int64_t location = integer(body, fieldMember(a, "Estoque_Ref"));
+    if (location == 0) location = 1;
+    if (product <= 0 || !liveRecord(ctx, table("produto"), product))
+        return Reply::error(400, "Erro: produto do ajuste não encontrado: " + std::to_string(product));
+    if (location < 0 || (location > 1 && !liveRecord(ctx, table("Estoque"), location)))
+        return Reply::error(400, "Erro: estoque do ajuste não encontrado: " + std::to_string(location));
+    const std::int64_t header = integer(body, fieldMember(a, "AjusteEstoquePrincipal_Ref"));
+    if (header <= 0 || !liveRecord(ctx, table("AjusteEstoquePrincipal"), header))
+        return Reply::error(400, "Erro: ajuste de estoque sem cabeçalho");
+    Reply r = ctx.server.writeRecord(ctx, a, true);
+    if (r.status != 200) return r;
+    auto p = liveRecord(ctx, table("produto"), product);
+    const Balances b = location > 1 ? balances(ctx) : Balances{};
+    const double saldo = balanceAt(*p, location, b);
+    auto day = storedDay(body, fieldMember(a, "DataAjuste"));
+    const bool backDated = day && *day < qv::today();
+    setBalance(ctx, product, location,
+               backDated ? saldo + number(body, fieldMember(a, "EstoqueAjuste")) : number(body, fieldMember(a, "EstoqueNovo")));
+    return r;
+}
+
 } // namespace
 
 void registerProductRoutes(Server& s)
@@ -795,6 +919,8 @@ void registerProductRoutes(Server& s)
                                       applyRules(ctx.filter(0), {{"codproduto", "produto_Ref"},
                                                                  {"ajusteestoqueprincipalref", "ajusteEstoquePrincipal_Ref"}}));
     }, adm);
+    s.addRoute("PUT", "AjusteEstoque", adjustmentLineWrite, adm);
+    s.addRoute("GET", "ProdutoAjusteEstoque", adjustmentProductsRead, adm);
     s.addRoute("POST", "AtualizaPreco", [](RequestContext& ctx) { return priceUpdateApply(ctx, false); }, adm);
     s.addRoute("POST", "AtualizaUltimoCusto", [](RequestContext& ctx) { return priceUpdateApply(ctx, true); }, adm);
     s.addRoute("DELETE", "ApagarListaCompra", shoppingListClear, adm);

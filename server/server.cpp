@@ -922,4 +922,18 @@ Reply Server::deleteRecord(RequestContext& ctx, const TableInfo& table)
     return Reply::text("Registro excluído");
 }
 
+void Server::setStockRecalcDay(std::int32_t company, double day)
+{
+    std::lock_guard<std::mutex> lock(recalcMutex_);
+    stockRecalcDays_[company] = day;
+}
+
+std::optional<double> Server::stockRecalcDay(std::int32_t company)
+{
+    std::lock_guard<std::mutex> lock(recalcMutex_);
+    auto it = stockRecalcDays_.find(company);
+    if (it == stockRecalcDays_.end()) return std::nullopt;
+    return it->second;
+}
+
 } // namespace qv::server

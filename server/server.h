@@ -214,6 +214,10 @@ public:
 
     RecordStore& records() { return *records_; }
     ProcessTable& processes() { return processes_; }
+    // The day (a TDateTime at 00:00) the company's stock was last recalculated at: the stock
+    // adjustment list shows each balance as it stood at the end of that day.
+    void setStockRecalcDay(std::int32_t company, double day);
+    std::optional<double> stockRecalcDay(std::int32_t company);
     LockTable& locks() { return locks_; }
     Settings& settings() { return *settings_; }
     // Program files served by AtualizaArquivo: <dataDir>/arquivos.
@@ -263,6 +267,9 @@ private:
 
     std::mutex fiscalMutex_;
     std::map<std::int32_t, FiscalSimulation> fiscalSimulations_;
+
+    std::mutex recalcMutex_;
+    std::map<std::int32_t, double> stockRecalcDays_;
 
     std::mutex faultsMutex_;
     std::vector<Fault> faults_;

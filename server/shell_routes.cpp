@@ -665,8 +665,10 @@ void registerShellRoutes(Server& server, ShellRouteOptions options)
     });
     server.addRoute("GET", "RecalcularEstoqueProcesso", [s](RequestContext& ctx) {
         auto date = filterValue(ctx.filter(0), "datainventario");
-        if (!date || !parseDateBR(date->size() == 10 ? date->substr(8, 2) + "/" + date->substr(5, 2) + "/" + date->substr(0, 4) : ""))
-            return Reply::readError("datainventario inválida");
+        auto day = date ? parseDateBR(date->size() == 10 ? date->substr(8, 2) + "/" + date->substr(5, 2) + "/" + date->substr(0, 4) : "")
+                        : std::nullopt;
+        if (!day) return Reply::readError("datainventario inválida");
+        ctx.server.setStockRecalcDay(ctx.principal.company, *day);
         return s->startJob(ctx, "Recalcular Estoque", "Estoque recalculado");
     });
 }

@@ -20,3 +20,13 @@ bool TDmAjusteEstoque::IncluirPrincipal(TClassAjusteEstoquePrincipal& Principal)
 {
     return Incluir01(2, "AjusteEstoquePrincipal", "AjusteEstoquePrincipal", &Principal, {}, {});
 }
+
+bool TDmProdutoAjusteEstoque::Buscar(const std::string& Filtro)
+{
+    return Buscar01(1, kTabela, "ProdutoAjusteEstoque/" + Filtro, {}, {}, true, true);
+}
+
+bool TDmProdutoAjusteEstoque::BuscarFiltros(const std::string& Tabela)
+{
+    return Buscar01(0, 0, "Filtro/tabela=" + Tabela + "&", {}, {}, true, true);
+}

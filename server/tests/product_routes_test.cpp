@@ -3,6 +3,8 @@
 
 #include "product_routes.h"
 
+#include "datetime.h"
+
 namespace qv::server::testing {
 namespace {
 
@@ -97,6 +99,59 @@ TEST_F(ProductRoutes, LocationsAndBalances)
     EXPECT_EQ(get("ProdutoEstoque/" + ps + "/7/" + c).status, 400);   // no such location
     Answer base = get("ProdutoConsultarEstoqueBases/" + ps + "/" + c);
     EXPECT_EQ(base.json()[0]["estoque"], 5.0);
+}
+
+// A stored adjustment line sets the balance at its location (a back-dated one moves it by its
+// difference); the adjustment list shows each balance and the balance at the recalculation day.
+TEST_F(ProductRoutes, AdjustmentLinesSetBalancesAndTheListShowsTheRecalculatedStock)
+{
+    const std::string c = company();
+    ASSERT_EQ(put("Estoque/" + c, {{"referencia", 0}, {"descricao", "Loja"}, {"status", "Ativo"}}).status, 200);
+    const std::int64_t p = insert("produto", {{"descricao", "CAFE"}, {"unidade", "UN"}, {"estoque", 5}, {"status", "Ativo"}});
+    const std::int64_t q = insert("produto", {{"descricao", "ACUCAR"}, {"estoque", 1}, {"status", "Ativo"}});
+    const std::int64_t h = insert("AjusteEstoquePrincipal", {{"estoque_Ref", 1}, {"descricao", "Contagem"}, {"status", "Ativo"}});
+    const std::string hoje = qv::toIso8601(qv::today(), false), ontem = qv::toIso8601(qv::today() - 1, false);
+    auto linha = [&](std::int64_t produto, std::int64_t local, double antes, double novo, const std::string& dia, std::int64_t cab) {
+        return nlohmann::json{{"produto_Ref", produto}, {"estoque_Ref", local}, {"estoque", antes}, {"estoqueNovo", novo},
+                              {"estoqueAjuste", novo - antes}, {"dataAjuste", dia}, {"ajusteEstoquePrincipal_Ref", cab},
+                              {"status", "Ativo"}};
+    };
+    insert("AjusteEstoque", linha(p, 1, 5, 2.5, hoje, h));
+    insert("AjusteEstoque", linha(p, 2, 0, 4, hoje, h));
+    EXPECT_EQ(get("ProdutoEstoque/" + std::to_string(p) + "/1/" + c).json()["Estoque"], 2.5);
+    EXPECT_EQ(get("ProdutoEstoque/" + std::to_string(p) + "/2/" + c).json()["Estoque"], 4.0);
+    insert("AjusteEstoque", linha(p, 2, 4, 6, hoje, h));   // a second count replaces the balance, no second row
+    EXPECT_EQ(get("ProdutoEstoque/" + std::to_string(p) + "/2/" + c).json()["Estoque"], 6.0);
+    // Back-dated: the stock was 1 yesterday and is counted as 3 then; a sale since then stays.
+    insert("AjusteEstoque", linha(q, 1, 1, 3, ontem, h));
+    EXPECT_EQ(get("ProdutoEstoque/" + std::to_string(q) + "/1/" + c).json()["Estoque"], 3.0);
+
+    // Refused lines store nothing and move nothing.
+    const nlohmann::json refused[] = {linha(p, 1, 0, 9, hoje, 0), linha(p, 1, 0, 9, hoje, 999), linha(999, 1, 0, 9, hoje, h),
+                                      linha(p, 7, 0, 9, hoje, h)};
+    for (const auto& r : refused) EXPECT_EQ(put("AjusteEstoque", r).status, 400) << r.dump();
+    EXPECT_EQ(get("ProdutoEstoque/" + std::to_string(p) + "/1/" + c).json()["Estoque"], 2.5);
+    EXPECT_EQ(get("AjusteEstoque/ajusteestoqueprincipalref=" + std::to_string(h)).json().size(), 4u);
+
+    // The list: balances at the location; at the recalculation day (yesterday) the adjustments of today are undone.
+    server_->setStockRecalcDay(demo_.companyRef, qv::today() - 1);
+    Answer l1 = get("ProdutoAjusteEstoque/estoque_ref=1&");
+    ASSERT_EQ(l1.status, 200) << l1.body;
+    nlohmann::json j = l1.json();
+    ASSERT_EQ(j.size(), 2u);
+    EXPECT_EQ(j[0]["Referencia"], p);
+    EXPECT_EQ(j[0]["Unidade"], "UN");
+    EXPECT_EQ(j[0]["Estoque"], 2.5);
+    EXPECT_EQ(j[0]["Estoque_Inventario"], 5.0);
+    EXPECT_EQ(j[0]["EstoqueNovo"], "");
+    EXPECT_EQ(j[1]["Estoque"], 3.0);
+    EXPECT_EQ(j[1]["Estoque_Inventario"], 3.0);   // its own line is dated on the day itself
+    nlohmann::json l2 = get("ProdutoAjusteEstoque/estoque_ref=2&").json();
+    EXPECT_EQ(l2[0]["Estoque"], 6.0);
+    EXPECT_EQ(l2[0]["Estoque_Inventario"], 0.0);
+    EXPECT_EQ(l2[1]["Estoque"], 0.0);
+    EXPECT_EQ(get("ProdutoAjusteEstoque/estoque_ref=7&").status, 400);
+    EXPECT_EQ(get("ProdutoAjusteEstoque/estoque_ref=x&").status, 400);
 }
 
 } // namespace
