@@ -24,9 +24,10 @@ std::optional<double> TAjustesPendentes::LerEstoque(const std::string& texto)
 void TAjustesPendentes::Registrar(const std::string& produto, double estoqueAtual, const std::string& estoqueNovo)
 {
     const std::string p = qv::trim(produto), novo = qv::trim(estoqueNovo);
-    if (!qv::parseInt32(p)) throw EAjusteEstoqueInvalido("Produto do ajuste inválido: \"" + p + "\".");
+    const auto chave = qv::parseInt32(p);
+    if (!chave) throw EAjusteEstoqueInvalido("Produto do ajuste inválido: \"" + p + "\".");
     if (!novo.empty() && !LerEstoque(novo)) throw EAjusteEstoqueInvalido(Invalido(p, novo));
-    auto it = FIndice.find(p);
+    auto it = FIndice.find(*chave);
     if (it != FIndice.end()) {
         TLinhaAjustePendente& l = FLinhas[it->second];
         l.EstoqueAtual = estoqueAtual;
@@ -34,7 +35,7 @@ void TAjustesPendentes::Registrar(const std::string& produto, double estoqueAtua
         l.Gravada = false;   // a new count of a stored product is a new line under the same header
         return;
     }
-    FIndice.emplace(p, FLinhas.size());
+    FIndice.emplace(*chave, FLinhas.size());
     FLinhas.push_back({p, estoqueAtual, novo, false});
 }
 
@@ -47,7 +48,13 @@ void TAjustesPendentes::Limpar()
 
 const TLinhaAjustePendente* TAjustesPendentes::Localizar(const std::string& produto) const
 {
-    auto it = FIndice.find(qv::trim(produto));
+    const auto chave = qv::parseInt32(qv::trim(produto));
+    return chave ? Localizar(*chave) : nullptr;
+}
+
+const TLinhaAjustePendente* TAjustesPendentes::Localizar(std::int64_t produto) const
+{
+    auto it = FIndice.find(produto);
     return it == FIndice.end() ? nullptr : &FLinhas[it->second];
 }
 
@@ -58,7 +65,7 @@ void TAjustesPendentes::Reaplicar(qv::MemTable& lista) const
         qv::Field ref = lista.field("Referencia");
         qv::Field novo = lista.field("EstoqueNovo");
         for (lista.first(); !lista.eof(); lista.next()) {
-            const TLinhaAjustePendente* l = Localizar(ref.asString());
+            const TLinhaAjustePendente* l = Localizar(ref.asInteger());
             if (!l || l->EstoqueNovo.empty()) continue;
             lista.edit();
             novo.setAsString(l->EstoqueNovo);

@@ -50,6 +50,7 @@ public:
     std::size_t Quantidade() const { return FLinhas.size(); }
     const std::vector<TLinhaAjustePendente>& Linhas() const { return FLinhas; }
     const TLinhaAjustePendente* Localizar(const std::string& produto) const;
+    const TLinhaAjustePendente* Localizar(std::int64_t produto) const;
     // The reference of the stored header (0 before the first line was sent).
     std::int32_t RefPrincipal() const { return FRefPrincipal; }
 
@@ -67,6 +68,6 @@ public:
 
 private:
     std::vector<TLinhaAjustePendente> FLinhas;
-    std::unordered_map<std::string, std::size_t> FIndice;   // product -> line
+    std::unordered_map<std::int64_t, std::size_t> FIndice;   // product -> line
     std::int32_t FRefPrincipal = 0;
 };
