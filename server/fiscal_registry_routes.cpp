@@ -34,6 +34,10 @@ const Seed seeds[] = {
      [](const std::vector<std::string>& f) {
          return Json{{"codigo", f[0]}, {"descricao", f[1]}, {"cst", f[2]}, {"tabela", f[3]}};
      }},
+    {"CstVerificacao", "cst_verificacao.csv", 5,
+     [](const std::vector<std::string>& f) {
+         return Json{{"campo", f[0]}, {"cst", f[1]}, {"isAliquota", f[2]}, {"isSubstituicao", f[3]}, {"isReducao", f[4]}};
+     }},
     {"Municipio", "municipios.csv", 3,
      [](const std::vector<std::string>& f) {
          return Json{{"codigoMunicipio", f[0]}, {"nomeMunicipio", f[1]}, {"uf", f[2]}, {"status", "Ativo"}};
@@ -212,7 +216,17 @@ void registerFiscalRegistryRoutes(Server& server)
     for (const Seed& s : seeds)
         server.addRoute("GET", s.table, [&s](RequestContext& ctx) {
             seed(ctx, s);
-            return ctx.server.readRecords(ctx, *findTable(s.table), ctx.filter(0));
+            const TableInfo& t = *findTable(s.table);
+            // The code checks' tables are named exactly: "CST" is a prefix of the other two.
+            std::vector<std::pair<std::string, std::string>> filter;
+            std::vector<SqlFragment> exact;
+            for (auto& [k, v] : ctx.filter(0)) {
+                if (k == "campo" && t.field("Campo"))
+                    exact.push_back(SqlFragment{"json_extract(data, '$." + member(t, "Campo") + "') = ?", {qv::trim(v)}});
+                else
+                    filter.emplace_back(k, v);
+            }
+            return ctx.server.readRecords(ctx, t, filter, exact);
         }, adm);
     std::vector<const char*> icms(std::begin(icmsFields), std::end(icmsFields));
     server.addRoute("GET", "Tributacao", [icms](RequestContext& ctx) {

@@ -1,13 +1,15 @@
 // The tax registrations' shared code tables on the stand-in server ("Adm"): NCM, CEST, revenue
-// natures and municipalities. Each company's table is filled, on its first read, from a small
-// demo list: `<data folder>/tabelas/<name>.csv` when present (the full official lists go there),
-// else the lists checked in beside the server (server/dados). Files are UTF-8, one row a line,
+// natures, municipalities and the tax code checks' tables ("CstVerificacao"). Each company's
+// table is filled, on its first read, from a small demo list: `<data folder>/tabelas/<name>.csv`
+// when present (the full official lists go there), else the lists checked in beside the server (server/dados). Files are UTF-8, one row a line,
 // fields separated by ";", a header line first:
 //
 //   ncm.csv               codigo;descricao
 //   cest.csv              codigo;descricao;ncm
 //   natureza_receita.csv  codigo;descricao;cst;tabela
 //   municipios.csv        codigo;nome;uf
+//   cst_verificacao.csv   campo;cst;aliquota;substituicao;reducao  (the tax code checks' tables:
+//                         campo CST, CST_PIS_COFINS or CST_IPI; flags S or N)
 //
 // The search fields of these tables (and of intermediaries and invoice observations) come in the
 // order their look-ups rely on: municipalities by code then name, revenue natures by code then

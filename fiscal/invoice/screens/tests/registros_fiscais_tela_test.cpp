@@ -10,6 +10,8 @@
 #include "classTributacao.h"
 #include "classTributacao_Item.h"
 #include "uDmTributacao.h"
+#include "uDmCfop.h"
+#include "uValidacaoFiscal.h"
 #include "uTesteDadosServidor.h"
 
 namespace {
@@ -145,6 +147,27 @@ TEST_F(RegistrosFiscaisTest, TributacaoGravadaComDoisEstadosLidaPorEstadoEDuplic
     for (itens.Tabela().first(); !itens.Tabela().eof(); itens.Tabela().next())
         copiados.insert(itens.Tabela().field("Estado").asString() + "/" + itens.Tabela().field("Status").asString());
     EXPECT_EQ(copiados, (std::set<std::string>{"MG/Inativo", "SP/Ativo"}));
+    EXPECT_FALSE(Mostrou("Erro")) << Mensagens();
+}
+
+TEST_F(RegistrosFiscaisTest, ValidacaoFiscalCarregadaDasTabelasDoServidor)
+{
+    TValidacaoFiscal v;
+    CarregarValidacaoFiscal(v, "Normal");
+    EXPECT_FALSE(v.IsSimplesNacional);
+    EXPECT_TRUE(v.ValidarCST("000"));
+    EXPECT_TRUE(v.isICMS("000"));
+    EXPECT_FALSE(v.isICMS("040"));
+    EXPECT_TRUE(v.ValidarCST_ST("010"));
+    EXPECT_FALSE(v.ValidarCST_ST("020"));
+    EXPECT_TRUE(v.ValidarCST_Reducao("020"));
+    EXPECT_FALSE(v.ValidarCST("099"));
+    EXPECT_TRUE(v.ValidarCST_PIS_COFINS("01"));
+    EXPECT_FALSE(v.isPIS_COFINS("07"));
+    EXPECT_FALSE(v.ValidarCST_PIS_COFINS("10"));
+    EXPECT_TRUE(v.ValidarCST_IPI("50"));
+    EXPECT_FALSE(v.isIPI("52"));
+    EXPECT_FALSE(v.ValidarCST_IPI("06"));
     EXPECT_FALSE(Mostrou("Erro")) << Mensagens();
 }
 

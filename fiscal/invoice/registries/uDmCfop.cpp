@@ -1,0 +1,27 @@
+#include "uDmCfop.h"
+
+#include <vector>
+
+#include "uValidacaoFiscal.h"
+
+bool TDmCfop::BuscarCstVerificacao(const std::string& Filtro)
+{
+    return Buscar01(4, kTabelaCstVerificacao, "CstVerificacao/" + Filtro, {}, {}, true, true);
+}
+
+void CarregarValidacaoFiscal(TValidacaoFiscal& validacao, const std::string& SituacaoTributaria)
+{
+    TDmCfop dm;
+    auto ler = [&dm](const char* campo, std::vector<TLinhaCstVerificacao>& linhas) {
+        if (!dm.BuscarCstVerificacao(std::string("campo=") + campo + "&")) return;
+        qv::MemTable& t = dm.TabelaCstVerificacao();
+        for (t.first(); !t.eof(); t.next())
+            linhas.push_back({t.field("Cst").asString(), t.field("isAliquota").asString(),
+                              t.field("isSubstituicao").asString(), t.field("isReducao").asString()});
+    };
+    std::vector<TLinhaCstVerificacao> cst, pisCofins, ipi;
+    ler("CST", cst);
+    ler("CST_PIS_COFINS", pisCofins);
+    ler("CST_IPI", ipi);
+    validacao.CarregarDados(SituacaoTributaria, cst, pisCofins, ipi);
+}
