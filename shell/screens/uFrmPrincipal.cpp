@@ -13,6 +13,7 @@
 #include "uFrmPadrao.h"
 #include "uFrmGerarRelatorio.h"
 #include "uFrmChatIA.h"
+#include "uFrmConfiguracao.h"
 #include "uFrmSuporte.h"
 #include "uFrmUsuario.h"
 #include "uFuncoesApoio.h"
@@ -114,6 +115,7 @@ std::map<QString, TTelaMenu>& registro()
         m[QStringLiteral("btnMenuInicio")] = {ClasseTela<TfrmInicio>("uFrmInicio"), nullptr};
         m[QStringLiteral("btnMenuUsuarios")] = {ClasseTela<TfrmUsuario>("uFrmUsuario"), nullptr};
         m[QStringLiteral("btnMenuRelatorios")] = {ClasseTela<TfrmGerarRelatorio>("uFrmGerarRelatorio"), nullptr};
+        m[QStringLiteral("btnMenuConfig")] = {ClasseTela<TfrmConfiguracao>("uFrmConfiguracao"), nullptr};
         m[QStringLiteral("btnMenuSuporte")] = {ClasseTela<TfrmSuporte>("uFrmSuporte"), nullptr};
         m[QStringLiteral("btnMenuChatIA")] = {ClasseTela<TFrmChatIA>("uFrmChatIA"), nullptr};
         return m;

@@ -1,0 +1,113 @@
+// The company settings screen against the stand-in: every control from its key, a save without
+// changes writing every key normalised, and the order phases panel.
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+
+#include <filesystem>
+
+#include "uDmConfiguracao.h"
+#include "uFrmConfiguracao.h"
+#include "uJanelaTeste.h"
+#include "table_info.h"
+
+namespace {
+
+class ConfiguracaoTela : public JanelaTeste {
+protected:
+    void Chave(const char* chave, const char* valor)
+    {
+        qv::server::Author a;
+        a.company = demo.companyRef;
+        a.user = demo.userRef;
+        servidor->records().insert(a, *qv::server::findTable("config"),
+                                   {{"descricao", chave}, {"conteudo", valor}, {"status", "Ativo"}});
+    }
+    template <class T> T* C(TfrmConfiguracao& t, const char* nome) { return t.findChild<T*>(QString::fromLatin1(nome)); }
+};
+
+TEST_F(ConfiguracaoTela, AbertaEGravadaSemAlteracaoEscreveCadaChaveNormalizada)
+{
+    Chave("TipoImpressaoPDV", "Q");
+    Chave("TipoImpressaoDesktop", "T");
+    Chave("TipoBalanca", "d");
+    Chave("CasasEtiqueta", "7");
+    Chave("AdicionaProdutoAutomaticamente", "N");
+    Chave("PermitirEmpresaDuplicada", "s");
+    Chave("FasesPdv", "separar;;conferir;");
+    iniciarAteLogin();
+    entrarComoDemo();
+
+    TfrmConfiguracao tela(frmPrincipal);
+    // What each control shows.
+    EXPECT_TRUE(C<QRadioButton>(tela, "rbDigitacao")->isChecked());   // absent FormaCampo
+    EXPECT_FALSE(C<QRadioButton>(tela, "rbTermica")->isChecked());     // unknown value: neither
+    EXPECT_FALSE(C<QRadioButton>(tela, "rbA4")->isChecked());
+    EXPECT_TRUE(C<QRadioButton>(tela, "rbTermicaD")->isChecked());
+    EXPECT_TRUE(C<QRadioButton>(tela, "rbA4O")->isChecked());         // absent: A4
+    EXPECT_TRUE(C<QRadioButton>(tela, "rbD")->isChecked());
+    EXPECT_FALSE(C<QRadioButton>(tela, "rb2Casas")->isChecked());
+    EXPECT_FALSE(C<QRadioButton>(tela, "rb3Casas")->isChecked());
+    EXPECT_TRUE(C<QRadioButton>(tela, "rbPrioridadeProdutoReferencia")->isChecked());
+    EXPECT_FALSE(C<QCheckBox>(tela, "cbxAdicionaProdutoAutomaticamente")->isChecked());
+    EXPECT_TRUE(C<QCheckBox>(tela, "cbxPermitirEmpresaDuplicada")->isChecked());
+    EXPECT_FALSE(C<QCheckBox>(tela, "cbxPlanoFidelidade")->isChecked());
+    EXPECT_EQ(C<QLineEdit>(tela, "edtCasasDecimaisDanfe")->text(), QStringLiteral("2"));
+
+    tela.btnGravarClick();
+    EXPECT_NE(mensagens().find("concluída com sucesso"), std::string::npos) << mensagens();
+
+    TDmConfiguracao lido;
+    ASSERT_TRUE(lido.Buscar(""));
+    struct Caso { const char* chave; const char* valor; };
+    for (const Caso& c : {Caso{"FormaCampo", "3"}, {"CasasDecimaisDanfe", "2"}, {"TipoImpressaoPDV", ""},
+                          {"TipoImpressaoDesktop", "T"}, {"TipoImpressaoOrcamento", ""}, {"TipoBalanca", "D"},
+                          {"CasasEtiqueta", "2"}, {"AdicionaProdutoAutomaticamente", "N"},
+                          {"PermitirEmpresaDuplicada", "S"}, {"PlanoFidelidade", "N"}, {"PrioridadeCodigoProduto", ""},
+                          {"ExigirSerieVenda", "N"}, {"FasesPdv", "SEPARAR;;CONFERIR;"}})
+        EXPECT_EQ(lido.ObterConfiguracao(c.chave), c.valor) << c.chave;
+
+    const std::filesystem::path pasta = QUORVEL_ARTIFACTS;
+    std::error_code ec;
+    std::filesystem::create_directories(pasta, ec);
+    tela.grab().save(QString::fromStdString((pasta / "quorvel_configuracao.png").lexically_normal().string()));
+}
+
+TEST_F(ConfiguracaoTela, FasesDoPedidoGuardadasLocalmenteAteGravar)
+{
+    Chave("FasesPdv", "separar;; ;conferir");
+    iniciarAteLogin();
+    entrarComoDemo();
+    TfrmConfiguracao tela(frmPrincipal);
+
+    tela.lblbtnFasesPdvClick();
+    EXPECT_FALSE(tela.scbOutros->isEnabled());
+    ASSERT_EQ(tela.GridFasesPdv->rowCount(), 2);
+    EXPECT_EQ(tela.GridFasesPdv->item(1, 0)->text(), QStringLiteral("CONFERIR"));
+    // A new row, a blank between, and a removal with no row selected compacts the grid.
+    tela.lblIncluirFasesPdvClick();
+    tela.GridFasesPdv->item(2, 0)->setText(QStringLiteral("entregar"));
+    tela.lblIncluirFasesPdvClick();
+    tela.GridFasesPdv->setCurrentCell(-1, -1);
+    tela.lblbtnExcluirFasesPdvClick();
+    ASSERT_EQ(tela.GridFasesPdv->rowCount(), 3);
+    EXPECT_EQ(tela.GridFasesPdv->item(2, 0)->text(), QStringLiteral("ENTREGAR"));
+    // Removing the selected row.
+    tela.GridFasesPdv->setCurrentCell(0, 0);
+    tela.lblbtnExcluirFasesPdvClick();
+    ASSERT_EQ(tela.GridFasesPdv->rowCount(), 2);
+
+    tela.lblbtnFasesPdvOKClick();
+    EXPECT_TRUE(tela.scbOutros->isEnabled());
+    EXPECT_EQ(tela.DmConfiguracao->ObterConfiguracao("FasesPdv"), "CONFERIR;ENTREGAR;");
+    TDmConfiguracao servidorAntes;
+    ASSERT_TRUE(servidorAntes.Buscar(""));
+    EXPECT_EQ(servidorAntes.ObterConfiguracao("FasesPdv"), "SEPARAR;; ;CONFERIR");   // local until "Gravar"
+    tela.btnGravarClick();
+    TDmConfiguracao depois;
+    ASSERT_TRUE(depois.Buscar(""));
+    EXPECT_EQ(depois.ObterConfiguracao("FasesPdv"), "CONFERIR;ENTREGAR;");
+}
+
+} // namespace
