@@ -34,7 +34,7 @@ TfrmConfiguracao::TfrmConfiguracao(QWidget* owner) : TfrmPadrao(owner)
 {
     setWindowTitle(QStringLiteral("Configurações"));
     ApresentarTitulo(QStringLiteral("Configuração"));
-    resize(900, 700);
+    resize(1150, 700);
     DmConfiguracao = new TDmConfiguracao(this);
 
     auto* rolagem = new QScrollArea(lytPrincipal);
@@ -43,14 +43,25 @@ TfrmConfiguracao::TfrmConfiguracao(QWidget* owner) : TfrmPadrao(owner)
     scbOutros->setObjectName(QStringLiteral("scbOutros"));
     rolagem->setWidget(scbOutros);
     lytPrincipalLayout->addWidget(rolagem, 1);
-    auto* geral = new QVBoxLayout(scbOutros);
+    // Three columns, so that every setting shows without scrolling on a 1280 x 720 window.
+    auto* colunas = new QHBoxLayout(scbOutros);
+    colunas->setContentsMargins(4, 4, 4, 4);
+    QVBoxLayout* col[3];
+    for (auto*& c : col) {
+        c = new QVBoxLayout();
+        c->setSpacing(2);
+        colunas->addLayout(c, 1);
+    }
+    QVBoxLayout* geral = col[0];
 
     // A radio group: the stored value selects the button with that value, else `reserva`
     // (nullptr: none); a save writes the selected button's value, else `semSelecao`.
     auto grupo = [&](const char* chave, const char* titulo, std::vector<TOpcao> opcoes, const char* reserva,
-                     const char* semSelecao) {
+                     const char* semSelecao, int porLinha = 2) {
         auto* box = new QGroupBox(Q(titulo), scbOutros);
         auto* l = new QGridLayout(box);
+        l->setContentsMargins(4, 2, 4, 2);
+        l->setVerticalSpacing(0);
         auto* g = new QButtonGroup(box);
         std::vector<std::pair<QRadioButton*, std::string>> botoes;
         int i = 0;
@@ -58,7 +69,7 @@ TfrmConfiguracao::TfrmConfiguracao(QWidget* owner) : TfrmPadrao(owner)
             auto* rb = new QRadioButton(Q(o.texto), box);
             rb->setObjectName(Q(o.nome));
             g->addButton(rb);
-            l->addWidget(rb, i / 2, i % 2);
+            l->addWidget(rb, i / porLinha, i % porLinha);
             botoes.emplace_back(rb, o.valor);
             ++i;
         }
@@ -116,8 +127,15 @@ TfrmConfiguracao::TfrmConfiguracao(QWidget* owner) : TfrmPadrao(owner)
     grupo("TipoImpressaoOrcamento", "Tipo Impressão Orçamento", {{"rbTermicaO", "Térmica", "T"}, {"rbA4O", "A4", ""}},
           nullptr, "");
 
+    auto compacto = [] {
+        auto* l = new QVBoxLayout;
+        l->setContentsMargins(4, 2, 4, 2);
+        l->setSpacing(0);
+        return l;
+    };
+    geral = col[1];
     auto* gerais = new QGroupBox(QStringLiteral("Configurações Gerais"), scbOutros);
-    gerais->setLayout(new QVBoxLayout);
+    gerais->setLayout(compacto());
     geral->addWidget(gerais);
     caixa(gerais, "cbxPermitirEmpresaSemRestricao", "Permitir Gravação Empresa sem CNPJ/CPF/Endereço",
           "PermitirEmpresaSemRestricao", false);
@@ -138,26 +156,29 @@ TfrmConfiguracao::TfrmConfiguracao(QWidget* owner) : TfrmPadrao(owner)
     caixa(gerais, "chkUtilizaDescontoItem", "Utilizar Desconto por Item", "UtilizaDescontoItem", false);
     caixa(gerais, "chkExigirSerieVenda", "Exigir número de série na venda", "ExigirSerieVenda", false);
 
+    geral = col[0];
     grupo("PrioridadeCodigoProduto", "Prioridade para leitura de Código Produto",
           {{"rbPrioridadeProdutoCodigoBarras", "Código de Barras", "CB"},
            {"rbPrioridadeProdutoReferencia", "Referencia", ""}},
           "", "");
     auto* impressora = new QGroupBox(scbOutros);
-    impressora->setLayout(new QVBoxLayout);
+    impressora->setLayout(compacto());
     geral->addWidget(impressora);
     edicao(impressora, "edtImpressoraPedido", "Impressora para Pedido / Orçamento", "ImpressoraPedido",
            TRegraChave::Texto);
+    geral = col[2];
     grupo("TipoBalanca", "Tipo de Balança",
           {{"rbA", "Tipo A (4 dígitos produto e preço venda)", "A"}, {"rbB", "Tipo B (4 dígitos produto e peso)", "B"},
            {"rbC", "Tipo C (5 dígitos produto e preço venda)", "C"}, {"rbD", "Tipo D (5 dígitos produto e peso)", "D"},
            {"rbE", "Tipo E (6 dígitos produto e peso)", "E"}, {"rbF", "Tipo F (6 dígitos produto e preço venda)", "F"},
            {"rbNenhum", "Nenhum", ""}},
-          "", "");
+          "", "", 1);
     grupo("CasasEtiqueta", "Casas Decimais na Etiqueta de Balança", {{"rb2Casas", "2", "2"}, {"rb3Casas", "3", "3"}},
           nullptr, "2");
 
+    geral = col[2];
     auto* nfe = new QGroupBox(QStringLiteral("Configurações NFe"), scbOutros);
-    nfe->setLayout(new QVBoxLayout);
+    nfe->setLayout(compacto());
     geral->addWidget(nfe);
     caixa(nfe, "cbxNaoPreencherDataSaida", "Não preencher Data Saida", "NaoPreencherDataSaida", false);
     caixa(nfe, "cbxNaoPreencherFormaPagamento", "Não preencher Forma de Pagamento na OBS",
@@ -174,8 +195,9 @@ TfrmConfiguracao::TfrmConfiguracao(QWidget* owner) : TfrmPadrao(owner)
     caixa(nfe, "chkIncluirObsSTTotal", "Preencher ICMS ST Retido na OBS do Total", "IncluirObsSTTotal", false);
     caixa(nfe, "chkNFeForcarCFOP5405ST", "Forçar CFOP 5.405 para ST", "NFeForcarCFOP5405ST", false);
 
+    geral = col[1];
     auto* fidelidade = new QGroupBox(QStringLiteral("Plano de Fidelidade"), scbOutros);
-    fidelidade->setLayout(new QVBoxLayout);
+    fidelidade->setLayout(compacto());
     geral->addWidget(fidelidade);
     caixa(fidelidade, "cbxPlanoFidelidade", "Plano de Fidelidade", "PlanoFidelidade", false);
     edicao(fidelidade, "edtPontosPorValorCredito", "Pontos para cada $1,00 a repassar ao cliente na compra",
@@ -184,16 +206,18 @@ TfrmConfiguracao::TfrmConfiguracao(QWidget* owner) : TfrmPadrao(owner)
            "PlanoFidelidadePontosDebito", TRegraChave::TextoAparado);
 
     auto* botoes = new QHBoxLayout();
-    auto fases = CriarBotaoComando(scbOutros, QStringLiteral("btnFasesPdv"), QStringLiteral("lblbtnFasesPdv"),
+    auto fases = CriarBotaoComando(lytPrincipal, QStringLiteral("btnFasesPdv"), QStringLiteral("lblbtnFasesPdv"),
                                    QStringLiteral("Fases do Pedido"));
     lblbtnFasesPdv = fases.lbl;
-    auto gravar = CriarBotaoComando(scbOutros, QStringLiteral("btnGravar"), QStringLiteral("lblbtnGravar"),
+    AjustarBotaoComando(fases.rtg, true, 130);
+    auto gravar = CriarBotaoComando(lytPrincipal, QStringLiteral("btnGravar"), QStringLiteral("lblbtnGravar"),
                                     QStringLiteral("Gravar"));
     lblbtnGravar = gravar.lbl;
     botoes->addWidget(fases.rtg);
     botoes->addStretch(1);
     botoes->addWidget(gravar.rtg);
-    geral->addLayout(botoes);
+    lytPrincipalLayout->insertLayout(0, botoes);
+    for (auto* c : col) c->addStretch(1);
 
     // The phases panel, hidden until opened.
     rtgFasesPdv = new QGroupBox(QStringLiteral("Fases do Pedido"), lytPrincipal);
