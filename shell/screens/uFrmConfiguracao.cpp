@@ -16,6 +16,7 @@
 #include "uConfiguracaoChaves.h"
 #include "uDmConfiguracao.h"
 #include "uExibirMensagem.h"
+#include "uFuncoesAdicionais.h"
 #include "uLoading.h"
 
 namespace {
@@ -261,6 +262,10 @@ TfrmConfiguracao::TfrmConfiguracao(QWidget* owner) : TfrmPadrao(owner)
             QMetaObject::invokeMethod(this, [this] { lblIncluirFasesPdvClick(); }, Qt::QueuedConnection);
     });
 
+    if (auto* danfe = findChild<QLineEdit*>(QStringLiteral("edtCasasDecimaisDanfe")))
+        connect(danfe, &QLineEdit::editingFinished, this,
+                [this, danfe] { ExecutarHandler(this, nullptr, [this, danfe] { edtCasasDecimaisDanfeExit(danfe); }); });
+
     DmConfiguracao->Buscar("");
     CarregarChaves();
 }
@@ -277,6 +282,15 @@ void TfrmConfiguracao::CarregarChaves()
             // A key that cannot be read keeps its controls cleared; the others still load.
         }
     }
+}
+
+void TfrmConfiguracao::edtCasasDecimaisDanfeExit(QLineEdit* edt)
+{
+    const int casas = TFuncoesAdicionais::STR_INT(edt->text().toStdString());
+    if (casas == 2 || casas == 3) return;
+    // The text stays as typed; a save stores it unchanged.
+    TExibirMensagem::Exibir(this, "Alerta#Só é permitido um número de casas decimais entre 2 e 3");
+    edt->setFocus();
 }
 
 std::string TfrmConfiguracao::ValorControle(const std::string& chave) const

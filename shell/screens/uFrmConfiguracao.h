@@ -29,6 +29,8 @@ public:
     void CarregarChaves();
     // Writes every key in order, sends every row and says whether all were accepted.
     void btnGravarClick();
+    // Warns when the DANFE quantity decimals are not 2 or 3 and gives the edit the focus back.
+    void edtCasasDecimaisDanfeExit(QLineEdit* edt);
     // The value a key's controls would save now.
     std::string ValorControle(const std::string& chave) const;
 

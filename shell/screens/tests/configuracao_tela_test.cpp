@@ -55,6 +55,16 @@ TEST_F(ConfiguracaoTela, AbertaEGravadaSemAlteracaoEscreveCadaChaveNormalizada)
     EXPECT_FALSE(C<QCheckBox>(tela, "cbxPlanoFidelidade")->isChecked());
     EXPECT_EQ(C<QLineEdit>(tela, "edtCasasDecimaisDanfe")->text(), QStringLiteral("2"));
 
+    // Decimals outside 2..3 warn on exit and are still saved as typed.
+    auto* danfe = C<QLineEdit>(tela, "edtCasasDecimaisDanfe");
+    danfe->setText(QStringLiteral("3"));
+    tela.edtCasasDecimaisDanfeExit(danfe);
+    EXPECT_EQ(mensagens().find("entre 2 e 3"), std::string::npos);
+    danfe->setText(QStringLiteral("4"));
+    tela.edtCasasDecimaisDanfeExit(danfe);
+    EXPECT_NE(mensagens().find("Só é permitido um número de casas decimais entre 2 e 3"), std::string::npos);
+    danfe->setText(QStringLiteral("2"));
+
     tela.btnGravarClick();
     EXPECT_NE(mensagens().find("concluída com sucesso"), std::string::npos) << mensagens();
 
@@ -99,6 +109,8 @@ TEST_F(ConfiguracaoTela, FasesDoPedidoGuardadasLocalmenteAteGravar)
     ASSERT_EQ(tela.GridFasesPdv->rowCount(), 2);
 
     tela.lblbtnFasesPdvOKClick();
+    auto* danfe = C<QLineEdit>(tela, "edtCasasDecimaisDanfe");
+    danfe->setText(QStringLiteral("5"));
     EXPECT_TRUE(tela.scbOutros->isEnabled());
     EXPECT_EQ(tela.DmConfiguracao->ObterConfiguracao("FasesPdv"), "CONFERIR;ENTREGAR;");
     TDmConfiguracao servidorAntes;
@@ -108,6 +120,7 @@ TEST_F(ConfiguracaoTela, FasesDoPedidoGuardadasLocalmenteAteGravar)
     TDmConfiguracao depois;
     ASSERT_TRUE(depois.Buscar(""));
     EXPECT_EQ(depois.ObterConfiguracao("FasesPdv"), "CONFERIR;ENTREGAR;");
+    EXPECT_EQ(depois.ObterConfiguracao("CasasDecimaisDanfe"), "5");
 }
 
 } // namespace
