@@ -4,6 +4,8 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLocale>
 #include <QLabel>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -17,6 +19,7 @@
 #include "uDmConfiguracao.h"
 #include "uExibirMensagem.h"
 #include "uFuncoesAdicionais.h"
+#include "uFuncoesApoioTela.h"
 #include "uLoading.h"
 
 namespace {
@@ -28,6 +31,21 @@ struct TOpcao {
 };
 
 QString Q(const char* s) { return QString::fromUtf8(s); }
+
+// The point edits take digits and one decimal separator of each kind only.
+class TFiltroPontos : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress) return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        auto* edt = qobject_cast<QLineEdit*>(o);
+        const QString t = k->text();
+        if (!edt || t.size() != 1 || !t[0].isPrint()) return false;   // backspace, tab, arrows
+        return !TfrmConfiguracao::TeclaPontosAceita(edt->text(), t[0]);
+    }
+};
 
 } // namespace
 
@@ -262,6 +280,16 @@ TfrmConfiguracao::TfrmConfiguracao(QWidget* owner) : TfrmPadrao(owner)
             QMetaObject::invokeMethod(this, [this] { lblIncluirFasesPdvClick(); }, Qt::QueuedConnection);
     });
 
+    auto* filtro = new TFiltroPontos(this);
+    for (const char* nome : {"edtPontosPorValorCredito", "edtPontosPorValorDebito"}) {
+        auto* e = findChild<QLineEdit*>(Q(nome));
+        e->installEventFilter(filtro);
+        connect(e, &QLineEdit::editingFinished, this, [this, e] {
+            ExecutarHandler(this, nullptr, [e] {
+                if (!e->text().trimmed().isEmpty()) TFuncoesApoioTela::MascaraInteiro(e);
+            });
+        });
+    }
     if (auto* danfe = findChild<QLineEdit*>(QStringLiteral("edtCasasDecimaisDanfe")))
         connect(danfe, &QLineEdit::editingFinished, this,
                 [this, danfe] { ExecutarHandler(this, nullptr, [this, danfe] { edtCasasDecimaisDanfeExit(danfe); }); });
@@ -282,6 +310,13 @@ void TfrmConfiguracao::CarregarChaves()
             // A key that cannot be read keeps its controls cleared; the others still load.
         }
     }
+}
+
+bool TfrmConfiguracao::TeclaPontosAceita(const QString& texto, QChar c)
+{
+    if (c == QLatin1Char(',')) return !texto.contains(QLatin1Char(','));
+    if (c == QLatin1Char('.')) return !texto.contains(QLatin1Char('.'));
+    return c.isDigit() || c == QLocale().decimalPoint().at(0);
 }
 
 void TfrmConfiguracao::edtCasasDecimaisDanfeExit(QLineEdit* edt)

@@ -29,6 +29,9 @@ public:
     void CarregarChaves();
     // Writes every key in order, sends every row and says whether all were accepted.
     void btnGravarClick();
+    // Whether a typed character is taken by a point edit holding `texto`: digits and the
+    // system's decimal separator; a second "," or "." is refused.
+    static bool TeclaPontosAceita(const QString& texto, QChar c);
     // Warns when the DANFE quantity decimals are not 2 or 3 and gives the edit the focus back.
     void edtCasasDecimaisDanfeExit(QLineEdit* edt);
     // The value a key's controls would save now.

@@ -65,6 +65,17 @@ TEST_F(ConfiguracaoTela, AbertaEGravadaSemAlteracaoEscreveCadaChaveNormalizada)
     EXPECT_NE(mensagens().find("Só é permitido um número de casas decimais entre 2 e 3"), std::string::npos);
     danfe->setText(QStringLiteral("2"));
 
+    // Point edits: digits and one separator of each kind while typing, an integer on exit.
+    auto* pontos = C<QLineEdit>(tela, "edtPontosPorValorCredito");
+    pontos->setFocus();
+    QTest::keyClicks(pontos, QStringLiteral("1a2,5,x"));
+    EXPECT_EQ(pontos->text(), QStringLiteral("12,5"));
+    EXPECT_TRUE(TfrmConfiguracao::TeclaPontosAceita(QStringLiteral("1,2"), QLatin1Char('7')));
+    EXPECT_FALSE(TfrmConfiguracao::TeclaPontosAceita(QStringLiteral("1.2"), QLatin1Char('.')));
+    emit pontos->editingFinished();
+    EXPECT_EQ(pontos->text().indexOf(QLatin1Char(',')), -1) << pontos->text().toStdString();
+    pontos->clear();
+
     tela.btnGravarClick();
     EXPECT_NE(mensagens().find("concluída com sucesso"), std::string::npos) << mensagens();
 
