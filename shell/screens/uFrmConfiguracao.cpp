@@ -4,6 +4,9 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QToolButton>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QLabel>
@@ -290,6 +293,15 @@ TfrmConfiguracao::TfrmConfiguracao(QWidget* owner) : TfrmPadrao(owner)
             });
         });
     }
+    // The printer for orders: the device name of the printer chosen in the printer dialog.
+    if (auto* edt = findChild<QLineEdit*>(QStringLiteral("edtImpressoraPedido"))) {
+        auto* busca = new QToolButton(edt->parentWidget());
+        busca->setObjectName(QStringLiteral("SearchEditButton2"));
+        busca->setText(QStringLiteral("..."));
+        edt->parentWidget()->layout()->addWidget(busca);
+        connect(busca, &QToolButton::clicked, this,
+                [this, busca] { ExecutarHandler(this, busca, [this] { SearchEditButton2Click(); }); });
+    }
     if (auto* danfe = findChild<QLineEdit*>(QStringLiteral("edtCasasDecimaisDanfe")))
         connect(danfe, &QLineEdit::editingFinished, this,
                 [this, danfe] { ExecutarHandler(this, nullptr, [this, danfe] { edtCasasDecimaisDanfeExit(danfe); }); });
@@ -310,6 +322,21 @@ void TfrmConfiguracao::CarregarChaves()
             // A key that cannot be read keeps its controls cleared; the others still load.
         }
     }
+}
+
+std::function<std::optional<std::string>(QWidget*)> TfrmConfiguracao::EscolherImpressora =
+    [](QWidget* pai) -> std::optional<std::string> {
+    QPrinter impressora;
+    QPrintDialog dialogo(&impressora, pai);
+    if (dialogo.exec() != QDialog::Accepted) return std::nullopt;
+    return impressora.printerName().toStdString();
+};
+
+void TfrmConfiguracao::SearchEditButton2Click()
+{
+    auto escolhida = EscolherImpressora ? EscolherImpressora(this) : std::nullopt;
+    if (!escolhida) return;
+    findChild<QLineEdit*>(QStringLiteral("edtImpressoraPedido"))->setText(QString::fromStdString(*escolhida));
 }
 
 bool TfrmConfiguracao::TeclaPontosAceita(const QString& texto, QChar c)

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,10 @@ public:
     void CarregarChaves();
     // Writes every key in order, sends every row and says whether all were accepted.
     void btnGravarClick();
+    // The search button of the printer edit: the device name of the printer the user confirms.
+    void SearchEditButton2Click();
+    // The printer choice (default: the printer dialog; nothing when cancelled). Tests replace it.
+    static std::function<std::optional<std::string>(QWidget*)> EscolherImpressora;
     // Whether a typed character is taken by a point edit holding `texto`: digits and the
     // system's decimal separator; a second "," or "." is refused.
     static bool TeclaPontosAceita(const QString& texto, QChar c);

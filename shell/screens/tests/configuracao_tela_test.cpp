@@ -120,6 +120,14 @@ TEST_F(ConfiguracaoTela, FasesDoPedidoGuardadasLocalmenteAteGravar)
     ASSERT_EQ(tela.GridFasesPdv->rowCount(), 2);
 
     tela.lblbtnFasesPdvOKClick();
+    // The printer: a cancelled choice keeps the text, a confirmed one writes the device name.
+    auto escolha = TfrmConfiguracao::EscolherImpressora;
+    TfrmConfiguracao::EscolherImpressora = [](QWidget*) { return std::optional<std::string>(); };
+    tela.SearchEditButton2Click();
+    EXPECT_TRUE(C<QLineEdit>(tela, "edtImpressoraPedido")->text().isEmpty());
+    TfrmConfiguracao::EscolherImpressora = [](QWidget*) { return std::optional<std::string>("Termica_Balcao"); };
+    tela.SearchEditButton2Click();
+    TfrmConfiguracao::EscolherImpressora = escolha;
     auto* danfe = C<QLineEdit>(tela, "edtCasasDecimaisDanfe");
     danfe->setText(QStringLiteral("5"));
     EXPECT_TRUE(tela.scbOutros->isEnabled());
@@ -132,6 +140,7 @@ TEST_F(ConfiguracaoTela, FasesDoPedidoGuardadasLocalmenteAteGravar)
     ASSERT_TRUE(depois.Buscar(""));
     EXPECT_EQ(depois.ObterConfiguracao("FasesPdv"), "CONFERIR;ENTREGAR;");
     EXPECT_EQ(depois.ObterConfiguracao("CasasDecimaisDanfe"), "5");
+    EXPECT_EQ(depois.ObterConfiguracao("ImpressoraPedido"), "TERMICA_BALCAO");   // values read upper-cased
 }
 
 } // namespace
