@@ -133,7 +133,7 @@ public:
     void cbxEstoqueConsultaChange();
     void CarregarEstoques();
     void edtCustoExit();                 // and edtVenda: the margin
-    void ValidarCodigoBarras();          // on leaving the bar code, minimum stock or specification
+    void ValidarCodigoBarras();          // on leaving the bar code, minimum stock or "Especificação Geral"
     void edtProduto_Ref_SubstitutoExit();
     void btnProduto_Ref_SubstitutoClick();
     void btnInserirComplementoClick();
