@@ -1,6 +1,6 @@
-// The fixture of the record data tests: every place in a temporary folder, the stand-in server
-// with the commerce and offline routes started in-process, a logged-in session of its demo
-// company and the messages recorded.
+// The fixture of the record, quote and purchase-order data tests: every place in a temporary
+// folder, the stand-in server with the commerce and offline routes started in-process, a
+// logged-in session of its demo company and the messages recorded.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -23,7 +23,7 @@ class ServidorRegistroTeste : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        AplicacaoTeste("commerce_records_dados_tests");
+        AplicacaoTeste("testes_comerciais");
         servidor = ServidorTeste(lugares.root() / "servidor");
         qv::server::registerCommerceRoutes(*servidor);
         qv::server::registerOfflineRoutes(*servidor);
