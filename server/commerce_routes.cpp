@@ -111,15 +111,28 @@ Reply saveDocument(RequestContext& ctx, const AggregateShape& shape, bool withSa
     }
 }
 
+// The record of a "<reference>/<company>/..." path: its positive reference, or nothing with the
+// answer that refuses it (a bad reference, or another company's path) in `refusal`.
+std::optional<std::int64_t> referenceOfPath(const RequestContext& ctx, Reply& refusal)
+{
+    const auto ref = positiveReference(pathSegment(ctx, 0));
+    if (!ref)
+        refusal = Reply::error(400, "Referência inválida: " + pathSegment(ctx, 0));
+    else if (!companySegmentMatches(ctx, 1))
+        refusal = Reply::error(403, kOtherCompany);
+    else
+        return ref;
+    return std::nullopt;
+}
+
 // DELETE <route>/<document>/<company>/<user>: the document with its children, as a job whose
 // process ends with the outcome.
 Reply deleteDocument(RequestContext& ctx, const AggregateShape& shape, const char* lockTable)
 {
-    const auto ref = positiveReference(pathSegment(ctx, 0));
+    Reply refusal;
+    const auto ref = referenceOfPath(ctx, refusal);
     if (!ref)
-        return Reply::error(400, "Referência inválida: " + pathSegment(ctx, 0));
-    if (!companySegmentMatches(ctx, 1))
-        return Reply::error(403, kOtherCompany);
+        return refusal;
     const Author author = ctx.author();
     if (!ctx.server.locks().isFree(author.company, lockTable, *ref, author.user))
         return Reply::text("Erro: registro sendo alterado por outro usuário.", 400);
@@ -164,11 +177,10 @@ Reply readInvoices(RequestContext& ctx)
 // record's installment rows no longer point to it.
 Reply deleteInvoice(RequestContext& ctx)
 {
-    const auto ref = positiveReference(pathSegment(ctx, 0));
+    Reply refusal;
+    const auto ref = referenceOfPath(ctx, refusal);
     if (!ref)
-        return Reply::error(400, "Referência inválida: " + pathSegment(ctx, 0));
-    if (!companySegmentMatches(ctx, 1))
-        return Reply::error(403, kOtherCompany);
+        return refusal;
     const Author author = ctx.author();
     if (!ctx.server.locks().isFree(author.company, "notafiscal", *ref, author.user))
         return Reply::text("Erro: registro sendo alterado por outro usuário.", 400);
@@ -194,11 +206,10 @@ Reply deleteInvoice(RequestContext& ctx)
 // coupons and cost-centre shares of the record, open (not executed) and without its invoice.
 Reply duplicateRecord(RequestContext& ctx)
 {
-    const auto ref = positiveReference(pathSegment(ctx, 0));
+    Reply refusal;
+    const auto ref = referenceOfPath(ctx, refusal);
     if (!ref)
-        return Reply::error(400, "Referência inválida: " + pathSegment(ctx, 0));
-    if (!companySegmentMatches(ctx, 1))
-        return Reply::error(403, kOtherCompany);
+        return refusal;
     const TableInfo& t = installments();
     const std::int32_t company = ctx.principal.company;
     RecordStore& store = ctx.server.records();
@@ -318,11 +329,10 @@ Reply checkWithheldTax(RequestContext& ctx)
 // every issue, so there is nothing to refresh beyond checking it exists.
 Reply refreshInvoiceData(RequestContext& ctx)
 {
-    const auto ref = positiveReference(pathSegment(ctx, 0));
+    Reply refusal;
+    const auto ref = referenceOfPath(ctx, refusal);
     if (!ref)
-        return Reply::error(400, "Referência inválida: " + pathSegment(ctx, 0));
-    if (!companySegmentMatches(ctx, 1))
-        return Reply::error(403, kOtherCompany);
+        return refusal;
     if (!ctx.server.records().get(ctx.principal.company, invoices(), *ref))
         return Reply::error(400, "Nota fiscal não encontrada: " + std::to_string(*ref));
     return Reply::text("{id:" + std::to_string(*ref) + "}");
@@ -379,11 +389,10 @@ bool setExecuted(RequestContext& ctx, const TableInfo& t, std::int64_t key, cons
 
 Reply executeQuote(RequestContext& ctx)
 {
-    const auto ref = positiveReference(pathSegment(ctx, 0));
+    Reply refusal;
+    const auto ref = referenceOfPath(ctx, refusal);
     if (!ref)
-        return Reply::error(400, "Referência inválida: " + pathSegment(ctx, 0));
-    if (!companySegmentMatches(ctx, 1))
-        return Reply::error(403, kOtherCompany);
+        return refusal;
     if (!setExecuted(ctx, requiredTable("Orcamento"), *ref, "Sim"))
         return Reply::error(400, "Orçamento não encontrado: " + std::to_string(*ref));
     return Reply::text("{id:" + std::to_string(*ref) + "}");
@@ -413,11 +422,10 @@ std::map<std::int64_t, double> receivedByProduct(RequestContext& ctx, std::int64
 // records made from the order did not receive becomes a new order.
 Reply executePurchaseOrder(RequestContext& ctx)
 {
-    const auto ref = positiveReference(pathSegment(ctx, 0));
+    Reply refusal;
+    const auto ref = referenceOfPath(ctx, refusal);
     if (!ref)
-        return Reply::error(400, "Referência inválida: " + pathSegment(ctx, 0));
-    if (!companySegmentMatches(ctx, 1))
-        return Reply::error(403, kOtherCompany);
+        return refusal;
     const std::string residual = qv::toLowerAscii(pathSegment(ctx, 2));
     if (residual != "s" && residual != "n")
         return Reply::error(400, "Resíduo deve ser s ou n: " + pathSegment(ctx, 2));
@@ -488,11 +496,10 @@ Reply executePurchaseOrder(RequestContext& ctx)
 
 Reply recoverPurchaseOrder(RequestContext& ctx)
 {
-    const auto ref = positiveReference(pathSegment(ctx, 0));
+    Reply refusal;
+    const auto ref = referenceOfPath(ctx, refusal);
     if (!ref)
-        return Reply::error(400, "Referência inválida: " + pathSegment(ctx, 0));
-    if (!companySegmentMatches(ctx, 1))
-        return Reply::error(403, kOtherCompany);
+        return refusal;
     if (!setExecuted(ctx, requiredTable("OrdemCompra"), *ref, "Não"))
         return Reply::error(400, "Ordem de Compra não encontrada: " + std::to_string(*ref));
     return Reply::text("{id:" + std::to_string(*ref) + "}");
