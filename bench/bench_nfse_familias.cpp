@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "FscNFSeX.h"
@@ -48,9 +49,11 @@ void BM_RazaoFamiliasSobreAnalise(benchmark::State& state)
     for (const auto& l : nfse::TFscNFSeXProviderManager::Linhas()) {
         if (l.Classe == "TFscNFSeProviderPadraoNacional") continue;
         const std::string nome(nfse::NomeValor(l.Provedor).substr(3));
-        const std::string versao = l.Versao ? nfse::VersaoNFSeToStr(*l.Versao) : std::string("2.00");
+        // Own-API rows select only with a national-standard version (the flag is dropped from 1.02 on).
+        const bool api = l.APIPropria == nfse::TLinhaProvedor::TRegraApi::Sim;
+        const std::string versao = l.Versao ? nfse::VersaoNFSeToStr(*l.Versao) : std::string(api ? "1.00" : "2.00");
         tabela += "[" + std::to_string(++cidade) + "]\r\nNome=C\r\nUF=SP\r\nProvedor=" + nome + "\r\nVersao=" + versao + "\r\n";
-        if (l.APIPropria == nfse::TLinhaProvedor::TRegraApi::Sim) tabela += "Params=APIPropria:\r\n";
+        if (api) tabela += "Params=APIPropria:\r\n";
         cidades.push_back(cidade);
     }
     qv::writeFileAtomically(lugares.places().data / "FscNFSeXServicos.ini", tabela);
@@ -58,6 +61,7 @@ void BM_RazaoFamiliasSobreAnalise(benchmark::State& state)
     const std::string xml = documento();
     double tPiso = 0, tLeitura = 0;
     int lidos = 0;
+    std::set<std::string> falhas;  // a provider that does not read the document is named in the label
     for (auto _ : state) {
         lidos = 0;
         auto t0 = std::chrono::steady_clock::now();
@@ -65,12 +69,16 @@ void BM_RazaoFamiliasSobreAnalise(benchmark::State& state)
         auto t1 = std::chrono::steady_clock::now();
         for (int c : cidades) {
             componente.Configuracoes().Geral().SetCodigoMunicipio(c);
-            if (!componente.Provider()) continue;
+            if (!componente.Provider()) {
+                falhas.insert(std::to_string(c) + " sem provedor");
+                continue;
+            }
             componente.NotasFiscais().Clear();
             try {
                 componente.NotasFiscais().LoadFromString(xml);
                 ++lidos;
-            } catch (const std::exception&) {
+            } catch (const std::exception& e) {
+                falhas.insert(std::string(componente.Provider()->NomeClasse()) + ": " + e.what());
             }
         }
         auto t2 = std::chrono::steady_clock::now();
@@ -79,6 +87,9 @@ void BM_RazaoFamiliasSobreAnalise(benchmark::State& state)
     }
     state.counters["providers"] = static_cast<double>(cidades.size());
     state.counters["read"] = lidos;
+    std::string rotulo;
+    for (const auto& f : falhas) rotulo += (rotulo.empty() ? "" : "; ") + f;
+    state.SetLabel(rotulo);
     state.counters["ratio_vs_xml_parse"] = tPiso > 0 ? tLeitura / tPiso : 0;
 }
 

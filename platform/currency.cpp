@@ -36,7 +36,9 @@ Currency Currency::fromLongDouble(long double value)
     long double scaled = value * kScale;
     if (scaled >= 9.2233720368547758e18L || scaled <= -9.2233720368547758e18L)
         throw CurrencyOverflow("Currency overflow");
-    return fromRaw(int64_t(std::nearbyintl(scaled))); // default rounding mode: ties to even
+    // rintl rounds like nearbyintl (the default mode: ties to even) without saving and restoring
+    // the floating-point environment, which made it the most expensive step of reading amounts.
+    return fromRaw(int64_t(std::rintl(scaled)));
 }
 
 Currency Currency::fromDouble(double value)

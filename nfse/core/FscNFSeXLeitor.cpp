@@ -35,40 +35,39 @@ void TNFSeRClass::LerParametros()
 
 namespace {
 
+// Namespace prefixes skipped after "</" when telling an NFS-e from an RPS.
 constexpr const char* kPrefixos[] = {"ns1:", "ns2:", "ns3:", "ns4:", "ns5:", "tc:", "ii:", "p1:", "nfse:", "m:", "s01:"};
-
-// Every opening and closing tag loses the usual namespace prefixes ("<ns2:X" -> "<X").
-std::string semPrefixos(std::string_view xml)
-{
-    std::string r;
-    r.reserve(xml.size());
-    std::size_t i = 0;
-    while (i < xml.size()) {
-        char c = xml[i];
-        r += c;
-        ++i;
-        if (c != '<') continue;
-        if (i < xml.size() && xml[i] == '/') {
-            r += '/';
-            ++i;
-        }
-        for (const char* p : kPrefixos) {
-            std::string_view pv(p);
-            if (xml.substr(i, pv.size()) == pv) {
-                i += pv.size();
-                break;
-            }
-        }
-    }
-    return r;
-}
 
 } // namespace
 
 bool TNFSeRClass::IdentificarNFSe(const std::string& xml)
 {
-    std::string t = qv::toLowerAscii(semPrefixos(xml));
-    return t.find("/infnfse>") != std::string::npos || t.find("/identificacaonfse>") != std::string::npos;
+    // Looks for "/InfNfse>" or "/IdentificacaoNfse>" in any letter case, a closing tag's usual
+    // prefix skipped ("</ns2:InfNfse>"), without copying the document.
+    auto igual = [](std::string_view texto, std::string_view minusculo) {
+        if (texto.size() < minusculo.size()) return false;
+        for (std::size_t i = 0; i < minusculo.size(); ++i) {
+            char c = texto[i];
+            if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+            if (c != minusculo[i]) return false;
+        }
+        return true;
+    };
+    const std::string_view x(xml);
+    for (std::size_t p = x.find('/'); p != std::string_view::npos; p = x.find('/', p + 1)) {
+        std::size_t i = p + 1;
+        if (p > 0 && x[p - 1] == '<')
+            for (const char* pre : kPrefixos) {
+                const std::string_view pv(pre);
+                if (x.substr(i, pv.size()) == pv) {
+                    i += pv.size();
+                    break;
+                }
+            }
+        const std::string_view resto = x.substr(i);
+        if (igual(resto, "infnfse>") || igual(resto, "identificacaonfse>")) return true;
+    }
+    return false;
 }
 
 void TNFSeRClass::CarregarDocumentoNFSe()

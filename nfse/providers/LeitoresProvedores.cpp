@@ -61,11 +61,27 @@ void TNFSeR_WebISS202::LerInfDeclaracaoPrestacaoServico(qv::XmlNode no)
     if (inf) LerIBSCBS(inf.child("IBSCBS"), NFSe.IBSCBS);
 }
 
-TDateTime TNFSeR_Fisco203::LerDataHoraCancelamento(qv::XmlNode no) { return Data(no, "DataHora", dfe::TFscTipoCampo::tcDatVcto); }
-TDateTime TNFSeR_Fisco203::LerDataHoraConfirmacao(qv::XmlNode no) { return Data(no, "DataHora", dfe::TFscTipoCampo::tcDatVcto); }
-TDateTime TNFSeR_Fisco203::LerDataEmissao(qv::XmlNode no) { return Data(no, "DataEmissao", dfe::TFscTipoCampo::tcDatVcto); }
-TDateTime TNFSeR_Fisco203::LerDataEmissaoRps(qv::XmlNode no) { return Data(no, "DataEmissao", dfe::TFscTipoCampo::tcDatVcto); }
-TDateTime TNFSeR_Fisco203::LerCompetencia(qv::XmlNode no) { return Data(no, "Competencia", dfe::TFscTipoCampo::tcDatVcto); }
+namespace {
+
+// A Fisco date is read day first; a text that is not such a date gives no date (0) instead of
+// refusing the whole document.
+TDateTime DataFisco(qv::XmlNode no, std::string_view nome)
+{
+    if (!no) return 0;
+    try {
+        return TNFSeRClass::ConverterData(no.readText(nome), dfe::TFscTipoCampo::tcDatVcto, nome);
+    } catch (const dfe::EFscDFeException&) {
+        return 0;
+    }
+}
+
+} // namespace
+
+TDateTime TNFSeR_Fisco203::LerDataHoraCancelamento(qv::XmlNode no) { return DataFisco(no, "DataHora"); }
+TDateTime TNFSeR_Fisco203::LerDataHoraConfirmacao(qv::XmlNode no) { return DataFisco(no, "DataHora"); }
+TDateTime TNFSeR_Fisco203::LerDataEmissao(qv::XmlNode no) { return DataFisco(no, "DataEmissao"); }
+TDateTime TNFSeR_Fisco203::LerDataEmissaoRps(qv::XmlNode no) { return DataFisco(no, "DataEmissao"); }
+TDateTime TNFSeR_Fisco203::LerCompetencia(qv::XmlNode no) { return DataFisco(no, "Competencia"); }
 
 void TNFSeR_Futurize202::LerServico(qv::XmlNode no)
 {

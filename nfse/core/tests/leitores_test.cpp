@@ -1,5 +1,6 @@
 #include "apoio.h"
 
+#include "FscNFSeXLeitorABRASFv2.h"
 #include "FscNFSeXLeitorPadraoNacional.h"
 
 #include <atomic_file.h>
@@ -312,4 +313,33 @@ TEST(LeitorNacional, EsquemasPublicados)
 {
     GTEST_SKIP() << "the national NFS-e schema package (DPS/NFS-e v1.00-1.01 with IBS/CBS) is not in the shared "
                     "fixtures yet; the fixtures are validated with xmllint once it is";
+}
+
+TEST(LeitorABRASF, NFSeOuRpsPeloFechamento)
+{
+    struct Exposto : TNFSeR_ABRASFv2 {
+        using TNFSeR_ABRASFv2::TNFSeR_ABRASFv2;
+        using TNFSeR_ABRASFv2::IdentificarNFSe;
+    };
+    Ambiente a(kTabelaABRASF);
+    a.Geral().SetCodigoMunicipio(3304557);
+    TNFSe nota;
+    Exposto r(a.nfse->Provider(), nota);
+    struct Caso {
+        const char* xml;
+        bool nfse;
+    } casos[] = {
+        {"<CompNfse><Nfse><InfNfse></InfNfse></Nfse></CompNfse>", true},
+        {"<ns2:CompNfse><ns2:InfNfse></ns2:InfNfse></ns2:CompNfse>", true},
+        {"<tc:INFNFSE/></tc:INFNFSE>", true},
+        {"<x><IdentificacaoNfse><Numero>1</Numero></IdentificacaoNfse></x>", true},
+        {"<a></nfse:identificacaonfse></a>", true},
+        {"<ns9:InfNfse></ns9:InfNfse>", false},  // not a prefix that is skipped
+        {"<Rps><InfRps></InfRps></Rps>", false},
+        {"<InfNfse>", false},                    // never closed
+        {"</InfNfse >", false},
+        {"", false},
+        {"/", false},
+    };
+    for (const auto& c : casos) EXPECT_EQ(r.IdentificarNFSe(c.xml), c.nfse) << c.xml;
 }

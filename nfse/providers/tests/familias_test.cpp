@@ -1075,6 +1075,18 @@ TEST(FamiliasNFSe, FiscoAGestaoISS)
         EXPECT_EQ(n.DataEmissaoRps, qv::encodeDate(2024, 3, 4));
         EXPECT_EQ(n.Competencia, 0);
     }
+    // A date not written day first (or not a date) gives no date; the document still reads.
+    for (const char* data : {"2024-06-20T15:00:00", "32/13/2024", "ontem"}) {
+        SCOPED_TRACE(data);
+        componente.NotasFiscais().Clear();
+        componente.NotasFiscais().LoadFromString(std::string("<CompNfse><Nfse><InfNfse Id=\"x\"><Numero>9</Numero><DataEmissao>") +
+                                                 data + "</DataEmissao><Competencia>01/06/2024</Competencia></InfNfse></Nfse></CompNfse>");
+        ASSERT_EQ(componente.NotasFiscais().Count(), 1);
+        const TNFSe& n = componente.NotasFiscais().Items(0).NFSe();
+        EXPECT_EQ(n.Numero, "9");
+        EXPECT_EQ(n.DataEmissao, 0);
+        EXPECT_EQ(n.Competencia, qv::encodeDate(2024, 6, 1));
+    }
 
     // Futurize: the national codes directly under the declaration's information element stand.
     componente.Configuracoes().Geral().SetCodigoMunicipio(9300183);
