@@ -5,6 +5,7 @@
 #include "FscNFSeXProvider.h"
 #include "atomic_file.h"
 #include "encoding.h"
+#include "number_format.h"
 #include "text.h"
 
 #include <nlohmann/json.hpp>
@@ -12,6 +13,7 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 
 namespace nfse {
 
@@ -197,6 +199,16 @@ TDateTime TNFSeRClass::Data(qv::XmlNode no, std::string_view nome, dfe::TFscTipo
 {
     if (!no) return 0;
     return ConverterData(no.readText(nome), tipo, nome);
+}
+
+int TNFSeRClass::InteiroEstrito(qv::XmlNode no, std::string_view nome)
+{
+    const std::string texto = no ? no.readText(nome) : std::string();
+    std::optional<int> v = qv::parseInt32(texto);
+    if (!v)
+        throw dfe::EFscDFeException("\"" + texto.substr(0, 40) + "\" não é um número inteiro válido (elemento " +
+                                    std::string(nome) + ")");
+    return *v;
 }
 
 bool TNFSeRClass::Booleano(qv::XmlNode no, std::string_view nome)

@@ -5,6 +5,9 @@
 
 #include "FscNFSeXLeitorABRASFv1.h"
 #include "FscNFSeXLeitorABRASFv2.h"
+#include "LeitorEloTech.h"
+#include "LeitorGinfes.h"
+#include "LeitorGiss.h"
 
 namespace nfse {
 

@@ -1,6 +1,7 @@
 #include "FscNFSeX.h"
 #include "FscNFSeXNotasFiscais.h"
 #include "RegistroProvedores.h"
+#include "entradas_hostis.h"
 
 #include <atomic_file.h>
 #include <paths.h>
@@ -1415,23 +1416,6 @@ TEST(FamiliasNFSe, EntradasHostisEmCadaLeitor)
     qv::writeFileAtomically(lugares.places().data / "FscNFSeXServicos.ini", kTabela);
     TFscNFSeXProviderManager::Limpar();
     RegistrarProvedoresNFSe();
-    const std::string grande = "<Rps>" + std::string(65u << 20, 'a') + "</Rps>";
-    const std::string aninhado = [] {
-        std::string x = "<CompNfse><Nfse><InfNfse>";
-        for (int i = 0; i < 100000; ++i) x += "<a>";
-        for (int i = 0; i < 100000; ++i) x += "</a>";
-        return x + "</InfNfse></Nfse></CompNfse>";
-    }();
-    const std::vector<std::pair<const char*, const std::string*>> casos = {
-        {"65 MiB", &grande}, {"aninhamento", &aninhado}};
-    const std::vector<std::pair<const char*, std::string>> pequenos = {
-        {"vazio", ""},
-        {"entidade", "<!DOCTYPE Rps [<!ENTITY x \"Rps \">]><Rps><InfRps>&x;</InfRps></Rps>"},
-        {"DTD externo", "<!DOCTYPE Rps SYSTEM \"http://127.0.0.1:9/x.dtd\"><Rps/>"},
-        {"truncado", "<CompNfse><Nfse><InfNfse Id=\"a\"><Numero>1</Num"},
-        {"e comercial solto, sem fim", "<Rps><InfRps><Discriminacao>a & b &> c</Discriminacao></InfRps>"},
-        {"nao UTF-8", std::string("\xFF\xFE<Rps \x81\x8D versao=1>")},
-    };
     TFscNFSeX componente;
     int leitores = 0;
     for (std::size_t p = std::string_view(kTabela).find("[93"); p != std::string_view::npos;
@@ -1440,21 +1424,9 @@ TEST(FamiliasNFSe, EntradasHostisEmCadaLeitor)
         componente.Configuracoes().Geral().SetCodigoMunicipio(cidade);
         if (!componente.Provider()) continue;
         ++leitores;
-        TNotasFiscais& lista = componente.NotasFiscais();
-        auto conferir = [&](const char* nome, const std::string& xml) {
-            bool levantou = false;
-            try {
-                lista.LoadFromString(xml);
-            } catch (const std::exception&) {
-                levantou = true;
-            }
-            EXPECT_TRUE(levantou) << cidade << ": " << nome;
-            EXPECT_EQ(lista.Count(), 0) << cidade << ": " << nome;
-            lista.Clear();
-        };
-        if (cidade == 9300121 || cidade == 9300093 || cidade == 9300101 || cidade == 9300102 || cidade == 9300103)
-            for (const auto& [nome, xml] : casos) conferir(nome, *xml);
-        for (const auto& [nome, xml] : pequenos) conferir(nome, xml);
+        teste::ConferirEntradasHostis(componente, cidade,
+                                      cidade == 9300121 || cidade == 9300093 || cidade == 9300101 ||
+                                          cidade == 9300102 || cidade == 9300103);
     }
     EXPECT_GT(leitores, 100);
 }

@@ -1,0 +1,281 @@
+// Families whose documents need reading code of their own: each fixture is read through the
+// factory-created provider of a city of that family and its model dump compared with a
+// hand-checked golden file (NFSE_GRAVAR_GOLDEN=1 writes the golden files instead, for review);
+// the family's edge cases follow as tables over small documents.
+#include "FscNFSeX.h"
+#include "FscNFSeXNotasFiscais.h"
+#include "RegistroProvedores.h"
+#include "entradas_hostis.h"
+
+#include <atomic_file.h>
+#include <datetime.h>
+#include <paths.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+using namespace nfse;
+
+namespace {
+
+const char* kTabela = "[9400001]\r\nNome=EloTech\r\nUF=PR\r\nProvedor=EloTech\r\nVersao=2.03\r\n"
+                      "[9400002]\r\nNome=Ginfes\r\nUF=SP\r\nProvedor=Ginfes\r\nVersao=3.00\r\n"
+                      "[9400003]\r\nNome=Giss\r\nUF=RJ\r\nProvedor=Giss\r\nVersao=2.04\r\n";
+
+std::string dados(const std::string& nome) { return std::string(QUORVEL_TEST_DATA) + "/dados/" + nome; }
+
+std::string juntar(const std::vector<std::string>& linhas)
+{
+    std::string r;
+    for (const auto& l : linhas) r += l + "\n";
+    return r;
+}
+
+// A component on the replacement services table above, for one city.
+struct Cidade {
+    qv::paths::ScopedPlacesOverride lugares;
+    TFscNFSeX componente;
+    explicit Cidade(int codigo)
+    {
+        std::filesystem::create_directories(lugares.places().data);
+        qv::writeFileAtomically(lugares.places().data / "FscNFSeXServicos.ini", kTabela);
+        TFscNFSeXProviderManager::Limpar();
+        RegistrarProvedoresNFSe();
+        componente.Configuracoes().Geral().SetCodigoMunicipio(codigo);
+    }
+    IFscNFSeXProvider& p() { return *componente.Provider(); }
+    // Reads one document afresh and hands back its model.
+    const TNFSe& ler(const std::string& xml)
+    {
+        componente.NotasFiscais().Clear();
+        componente.NotasFiscais().LoadFromString(xml);
+        return componente.NotasFiscais().Items(0).NFSe();
+    }
+};
+
+void conferirComGolden(int cidade, const std::string& fixture, const std::string& golden)
+{
+    Cidade c(cidade);
+    ASSERT_TRUE(c.componente.Provider()) << cidade;
+    const std::string dump = juntar(DespejarNFSe(c.ler(qv::readWholeFile(dados(fixture)))));
+    if (std::getenv("NFSE_GRAVAR_GOLDEN")) {
+        qv::writeFileAtomically(dados(golden), dump);
+        GTEST_SKIP() << "golden file written: " << golden;
+    }
+    EXPECT_EQ(dump, qv::readWholeFile(dados(golden))) << fixture;
+}
+
+std::string levantado(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "";
+}
+
+} // namespace
+
+TEST(FamiliasComLeitor, DocumentosContraGolden)
+{
+    conferirComGolden(9400001, "elotech_rps.xml", "elotech_rps.dump");
+    conferirComGolden(9400002, "ginfes_nfse.xml", "ginfes_nfse.dump");
+    conferirComGolden(9400003, "giss_nfse.xml", "giss_nfse.dump");
+}
+
+TEST(FamiliasComLeitor, EloTech)
+{
+    Cidade c(9400001);
+    ASSERT_TRUE(c.componente.Provider());
+    IFscNFSeXProvider& p = c.p();
+    EXPECT_EQ(p.NomeClasse(), "TFscNFSeProviderEloTech203");
+    EXPECT_EQ(p.ConfigGeral().Identificador, "");
+    EXPECT_EQ(p.ConfigSchemas().Recepcionar, "nfse_v2_03.xsd");
+    EXPECT_FALSE(p.ConfigSchemas().Validar);
+    EXPECT_EQ(p.ConfigWebServices().VersaoDados, "2.03");
+
+    // The family's own codes: "7" is Simples Nacional; deductions are letters, any case.
+    bool ok = false;
+    EXPECT_EQ(p.StrToRegimeEspecialTributacao(ok, "7"), TnfseRegimeEspecialTributacao::retSimplesNacional);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(p.RegimeEspecialTributacaoDescricao(TnfseRegimeEspecialTributacao::retSimplesNacional),
+              "7 - Optante pelo Simples Nacional");
+    EXPECT_EQ(p.StrToRegimeEspecialTributacao(ok, "8"), TnfseRegimeEspecialTributacao::retNenhum);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(p.RegimeEspecialTributacaoToStr(TnfseRegimeEspecialTributacao::retLucroReal), "");
+    EXPECT_EQ(p.RegimeEspecialTributacaoDescricao(TnfseRegimeEspecialTributacao::retLucroReal), "");
+    EXPECT_EQ(p.StrToTipoDeducao(ok, "m"), TTipoDeducao::tdMateriais);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(p.StrToTipoDeducao(ok, ""), TTipoDeducao::tdMateriais);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(p.TipoDeducaoToStr(TTipoDeducao::tdEquipamento), "E");
+    EXPECT_EQ(p.TipoDeducaoToStr(TTipoDeducao::tdValor), "");
+
+    // Items: three in document order, values as written (no total recomputed), deductions per
+    // item; the CNPJ wins over the CPF, an empty CNPJ gives the CPF.
+    const TNFSe& n = c.ler(qv::readWholeFile(dados("elotech_rps.xml")));
+    ASSERT_EQ(n.Servico.ItemServico.Count(), 3);
+    const auto& i0 = n.Servico.ItemServico.Items(0);
+    EXPECT_DOUBLE_EQ(i0.Quantidade, 2.12345);
+    EXPECT_DOUBLE_EQ(i0.ValorUnitario, 100.00001);
+    EXPECT_DOUBLE_EQ(i0.DescontoIncondicionado, 10);
+    EXPECT_DOUBLE_EQ(i0.ValorTotal, 190);
+    EXPECT_EQ(i0.Descricao, "Alvenaria\r\nbloco A");
+    EXPECT_EQ(i0.DadosDeducao.TipoDeducao, TTipoDeducao::tdSubEmpreitada);
+    EXPECT_EQ(i0.DadosDeducao.CpfCnpj, "12345678000195");
+    EXPECT_EQ(n.Servico.ItemServico.Items(1).Tributavel, TnfseSimNao::snNao);
+    EXPECT_EQ(n.Servico.ItemServico.Items(1).DadosDeducao.CpfCnpj, "");
+    EXPECT_EQ(n.Servico.ItemServico.Items(2).DadosDeducao.TipoDeducao, TTipoDeducao::tdMateriais);
+    EXPECT_EQ(n.Servico.ItemServico.Items(2).DadosDeducao.CpfCnpj, "11122233396");
+    EXPECT_EQ(n.Servico.Valores.tribFed.CST, TCST::cst01);
+    EXPECT_EQ(n.RegimeEspecialTributacao, TnfseRegimeEspecialTributacao::retSimplesNacional);
+
+    // Without "ListaItensServico" no items, without "CSTPisCofins" an empty CST; a list-shaped
+    // description replaces the items read from the list.
+    const char* semLista = "<Rps><InfDeclaracaoPrestacaoServico><Servico><Valores><ValorServicos>1</ValorServicos>"
+                           "</Valores><Discriminacao>x</Discriminacao></Servico></InfDeclaracaoPrestacaoServico></Rps>";
+    const TNFSe& s = c.ler(semLista);
+    EXPECT_EQ(s.Servico.ItemServico.Count(), 0);
+    EXPECT_EQ(s.Servico.Valores.tribFed.CST, TCST::cstVazio);
+    const TNFSe& l = c.ler(
+        "<Rps><InfDeclaracaoPrestacaoServico><Servico><Valores><ValorServicos>1</ValorServicos></Valores>"
+        "<Discriminacao>[{\"Descricao\":\"Da descricao\",\"ValorUnitario\":1,\"Quantidade\":1}]</Discriminacao>"
+        "<ListaItensServico><ItemServico><Descricao>Da lista</Descricao></ItemServico>"
+        "<ItemServico><Descricao>Outro</Descricao></ItemServico></ListaItensServico></Servico>"
+        "</InfDeclaracaoPrestacaoServico></Rps>");
+    ASSERT_EQ(l.Servico.ItemServico.Count(), 1);
+    EXPECT_EQ(l.Servico.ItemServico.Items(0).Descricao, "Da descricao");
+}
+
+TEST(FamiliasComLeitor, Ginfes)
+{
+    Cidade c(9400002);
+    ASSERT_TRUE(c.componente.Provider());
+    IFscNFSeXProvider& p = c.p();
+    EXPECT_EQ(p.NomeClasse(), "TFscNFSeProviderGinfes");
+    EXPECT_EQ(p.ConfigGeral().QuebradeLinha, "\\n");
+    EXPECT_EQ(p.ConfigMsgDados().Prefixo, "ns3");
+    EXPECT_EQ(p.ConfigSchemas().Recepcionar, "servico_enviar_lote_rps_envio_v03.xsd");
+    EXPECT_EQ(p.ConfigSchemas().GerarNFSe, "***");
+    EXPECT_FALSE(p.ConfigSchemas().Validar);
+    bool ok = false;
+    EXPECT_EQ(p.StrToSimNao(ok, "0"), TnfseSimNao::snNao);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(p.StrToSimNao(ok, "S"), TnfseSimNao::snSim);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(p.SimNaoToStr(TnfseSimNao::snNao), "2");
+
+    const TNFSe& n = c.ler(qv::readWholeFile(dados("ginfes_nfse.xml")));
+    EXPECT_EQ(n.OptanteSimplesNacional, TnfseSimNao::snNao);
+    EXPECT_EQ(n.Servico.CodigoNBS, "115013000");
+    EXPECT_EQ(n.Servico.Discriminacao, "Licenca de uso\r\nsuporte anual");
+    EXPECT_EQ(n.Servico.comExt.mdPrestacao, TmdPrestacao::mpTransfronteirico);
+    EXPECT_EQ(n.Servico.comExt.vincPrest, TvincPrest::vpDesconhecido);
+    EXPECT_EQ(n.Servico.comExt.mecAFComexP, TmecAFComexP::mapsACC);
+    EXPECT_EQ(n.Servico.comExt.mecAFComexT, TmecAFComexT{});
+    EXPECT_DOUBLE_EQ(n.Servico.comExt.vServMoeda, 1500.5);
+    EXPECT_DOUBLE_EQ(n.Servico.Valores.totTrib.pTotTribSN, 6);
+    EXPECT_DOUBLE_EQ(n.Servico.Valores.totTrib.pTotTribMun, 2);
+    EXPECT_EQ(n.IBSCBS.cIndOp, "100301");
+    EXPECT_EQ(n.infNFSe.IBSCBS.cLocalidadeIncid, 3550308);
+    // The foreign address of "Tomador" replaces the one read from its "Endereco".
+    EXPECT_EQ(n.Tomador.Endereco.CodigoPais, 2496);  // ISO 840
+    EXPECT_EQ(n.Tomador.Endereco.Endereco, "1 Main St");
+    EXPECT_EQ(n.Tomador.Endereco.xMunicipio, "New York");
+
+    auto nfse = [](const std::string& servico, const std::string& tomador = "") {
+        return "<CompNfse><Nfse><InfNfse><Numero>1</Numero><Servico>" + servico + "</Servico>" + tomador +
+               "</InfNfse></Nfse></CompNfse>";
+    };
+    // "pTotTrib" without "totTrib": no percentages at all.
+    const TNFSe& t = c.ler(nfse("<Valores><trib><pTotTrib><pTotTribFed>1.5</pTotTribFed></pTotTrib></trib></Valores>"));
+    EXPECT_DOUBLE_EQ(t.Servico.Valores.totTrib.pTotTribFed, 0);
+    // A customer as "TomadorServico" gets no foreign address; Brazil's ISO number is 1058.
+    const TNFSe& ts = c.ler(nfse("", "<TomadorServico><EnderecoExterior><CodigoPais>840</CodigoPais>"
+                                     "</EnderecoExterior></TomadorServico>"));
+    EXPECT_EQ(ts.Tomador.Endereco.CodigoPais, 0);
+    const TNFSe& br = c.ler(nfse("", "<Tomador><EnderecoExterior><CodigoPais>76</CodigoPais>"
+                                     "</EnderecoExterior></Tomador>"));
+    EXPECT_EQ(br.Tomador.Endereco.CodigoPais, 1058);
+    // A foreign-trade group whose whole-number elements are empty or not numbers stops the read,
+    // naming the element.
+    for (const char* mdPrestacao : {"", "x1"}) {
+        const std::string erro = levantado([&] {
+            c.ler(nfse(std::string("<comExt><mdPrestacao>") + mdPrestacao +
+                       "</mdPrestacao><tpMoeda>1</tpMoeda><movTempBens>1</movTempBens></comExt>"));
+        });
+        EXPECT_NE(erro.find("mdPrestacao"), std::string::npos) << mdPrestacao << ": " << erro;
+    }
+}
+
+TEST(FamiliasComLeitor, Giss)
+{
+    Cidade c(9400003);
+    ASSERT_TRUE(c.componente.Provider());
+    IFscNFSeXProvider& p = c.p();
+    EXPECT_EQ(p.NomeClasse(), "TFscNFSeProviderGiss204");
+    EXPECT_EQ(p.ConfigSchemas().GerarNFSe, "gerar-nfse-envio-v2_04.xsd");
+    EXPECT_EQ(p.ConfigSchemas().ConsultarSituacao, "nfse.xsd");
+    EXPECT_TRUE(p.ConfigSchemas().Validar);
+    EXPECT_EQ(p.ConfigGeral().ModoEnvio, TmodoEnvio::meLoteAssincrono);
+
+    const TNFSe& n = c.ler(qv::readWholeFile(dados("giss_nfse.xml")));
+    EXPECT_EQ(n.CodigoVerificacao, "33045572212345678000195000000000001224081234567890");
+    EXPECT_EQ(n.Servico.CodigoPais, 1058);
+    EXPECT_EQ(n.Tomador.Endereco.CodigoPais, 0);  // 1058 is no ISO code
+    EXPECT_EQ(n.Servico.Valores.tribMun.cPaisResult, 1058);
+    EXPECT_EQ(n.Servico.Valores.IssRetido, TnfseSituacaoTributaria::stRetencao);
+    EXPECT_DOUBLE_EQ(n.Servico.Valores.ValorIssRetido, 50);
+    EXPECT_DOUBLE_EQ(n.Servico.Valores.ValorIss, 0);
+    EXPECT_DOUBLE_EQ(n.Servico.Valores.ValorPis, 0);  // "piscofins" without "vPis"
+    EXPECT_DOUBLE_EQ(n.Servico.Valores.ValorCofins, 30);
+    EXPECT_DOUBLE_EQ(n.Servico.Valores.ValorIr, 12.5);
+    EXPECT_DOUBLE_EQ(n.Servico.Valores.ValorCsll, 10);  // vRetCSLL 0 keeps the ABRASF value
+    EXPECT_EQ(n.Servico.Valores.totTrib.indTotTrib, TindTotTrib::indSim);
+
+    auto nfse = [](const std::string& valores, const std::string& raiz = "") {
+        return "<CompNfse><Nfse><InfNfse><Numero>1</Numero><CodigoVerificacao>CV</CodigoVerificacao>"
+               "<DeclaracaoPrestacaoServico><InfDeclaracaoPrestacaoServico><Servico><Valores>"
+               "<ValorServicos>100</ValorServicos><ValorIss>5</ValorIss>" + valores +
+               "</Valores><IssRetido>1</IssRetido></Servico></InfDeclaracaoPrestacaoServico>"
+               "</DeclaracaoPrestacaoServico></InfNfse></Nfse>" + raiz + "</CompNfse>";
+    };
+    struct Caso {
+        const char* nome;
+        std::string valores;
+        TnfseSituacaoTributaria retido;
+        double valorIssRetido;
+    };
+    const Caso casos[] = {
+        {"sem tribMun: como o ABRASF", "<trib><totTrib/></trib>", TnfseSituacaoTributaria::stRetencao, 5},
+        {"tpRetISSQN 1", "<trib><tribMun><tpRetISSQN>1</tpRetISSQN></tribMun></trib>", TnfseSituacaoTributaria::stNormal, 0},
+        {"tpRetISSQN ausente", "<trib><tribMun/></trib>", TnfseSituacaoTributaria::stNormal, 0},
+        {"tpRetISSQN 2", "<trib><tribMun><tpRetISSQN>2</tpRetISSQN></tribMun></trib>", TnfseSituacaoTributaria::stRetencao, 5},
+    };
+    for (const Caso& k : casos) {
+        const TNFSe& d = c.ler(nfse(k.valores));
+        EXPECT_EQ(d.Servico.Valores.IssRetido, k.retido) << k.nome;
+        EXPECT_DOUBLE_EQ(d.Servico.Valores.ValorIssRetido, k.valorIssRetido) << k.nome;
+    }
+    const TNFSe& ind = c.ler(nfse("<trib><totTrib><indTotTrib>0</indTotTrib></totTrib></trib>", "<ChaveNotaNacional/>"));
+    EXPECT_EQ(ind.Servico.Valores.totTrib.indTotTrib, TindTotTrib::indNao);
+    EXPECT_EQ(ind.CodigoVerificacao, "CV");
+    EXPECT_EQ(ind.Servico.Valores.tribMun.cPaisResult, 0);
+}
+
+TEST(FamiliasComLeitor, EntradasHostis)
+{
+    // Every city of the table above: the large inputs too, since these readers prepare the text.
+    Cidade c(9400001);
+    for (std::size_t p = std::string_view(kTabela).find("[94"); p != std::string_view::npos;
+         p = std::string_view(kTabela).find("[94", p + 1)) {
+        const int cidade = std::stoi(std::string(kTabela + p + 1, 7));
+        c.componente.Configuracoes().Geral().SetCodigoMunicipio(cidade);
+        ASSERT_TRUE(c.componente.Provider()) << cidade;
+        teste::ConferirEntradasHostis(c.componente, cidade, true);
+    }
+}
