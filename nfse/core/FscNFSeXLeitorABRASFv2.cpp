@@ -204,6 +204,12 @@ void TNFSeR_ABRASFv2::AjustarRetencoes()
     } else {
         v.ValorIssRetido = 0;
     }
+    AjustarRetencoesFederaisELiquido();
+}
+
+void TNFSeR_ABRASFv2::AjustarRetencoesFederaisELiquido()
+{
+    TValores& v = NFSe.Servico.Valores;
     Currency federais = moeda(v.ValorPis) + moeda(v.ValorCofins) + moeda(v.ValorInss) + moeda(v.ValorIr) +
                         moeda(v.ValorCsll) + moeda(v.ValorCpp);
     v.RetencoesFederais = federais.toDouble();

@@ -59,6 +59,9 @@ protected:
 
     // Withheld ISS, federal withholdings and net value of the service group, in exact amounts.
     void AjustarRetencoes();
+    // The federal withholdings total, then the net value (a read value at or below the computed
+    // one stays); the last step of AjustarRetencoes.
+    void AjustarRetencoesFederaisELiquido();
     std::string Substituir(std::string texto, std::string_view de, std::string_view para) const;
 };
 

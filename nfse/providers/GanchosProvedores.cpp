@@ -34,6 +34,15 @@ void GanchoCabecalhoTcheInfo(TFscNFSeXProvider& p)
                                         conf.Geral().Emitente.WSSenha + "</Token></cabecalho>";
 }
 
+void GanchoCabecalhoSafeWeb(TFscNFSeXProvider& p)
+{
+    const TConfiguracoesNFSe& conf = p.Owner()->Configuracoes();
+    p.ConfigMsgDados().DadosCabecalho =
+        "<CabecalhoEnvio versao=\"2\" xmlns=\"" + std::string(kNameSpaceABRASFv2) + "\"><versaoDados>2</versaoDados><TpAmb>" +
+        std::to_string(conf.WebServices().AmbienteCodigo()) + "</TpAmb><Cnpj>" + conf.Geral().Emitente.WSUser +
+        "</Cnpj><CodigoIbge>" + std::to_string(conf.Geral().CodigoMunicipio()) + "</CodigoIbge></CabecalhoEnvio>";
+}
+
 int ObterSubVersaoBetha(TFscNFSeXProvider& p)
 {
     const std::string valor = qv::trim(p.ConfigGeral().Params.ValorParametro("SubVersao"));

@@ -19,6 +19,10 @@ void GanchoCabecalhoTcheInfo(TFscNFSeXProvider& p);
 // Betha 1.x: the city parameter "SubVersao" as a whole number, 0 when absent or not one.
 int ObterSubVersaoBetha(TFscNFSeXProvider& p);
 
+// SafeWeb 2.00: the header built by hand with the environment's code, the issuer's web-service
+// user and the component's city code.
+void GanchoCabecalhoSafeWeb(TFscNFSeXProvider& p);
+
 // Betha 1.x: sub-version 1 uses one schema for everything; any other the six schemas of its
 // services, the others "***".
 void GanchoSchemasBetha(TFscNFSeXProvider& p);

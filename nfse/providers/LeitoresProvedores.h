@@ -8,6 +8,8 @@
 #include "LeitorEloTech.h"
 #include "LeitorGinfes.h"
 #include "LeitorGiss.h"
+#include "LeitorSiapNet.h"
+#include "LeitorTecnos.h"
 
 namespace nfse {
 

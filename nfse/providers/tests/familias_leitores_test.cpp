@@ -23,7 +23,14 @@ namespace {
 
 const char* kTabela = "[9400001]\r\nNome=EloTech\r\nUF=PR\r\nProvedor=EloTech\r\nVersao=2.03\r\n"
                       "[9400002]\r\nNome=Ginfes\r\nUF=SP\r\nProvedor=Ginfes\r\nVersao=3.00\r\n"
-                      "[9400003]\r\nNome=Giss\r\nUF=RJ\r\nProvedor=Giss\r\nVersao=2.04\r\n";
+                      "[9400003]\r\nNome=Giss\r\nUF=RJ\r\nProvedor=Giss\r\nVersao=2.04\r\n"
+                      "[9400004]\r\nNome=Tecnos\r\nUF=PR\r\nProvedor=Tecnos\r\nVersao=2.01\r\n"
+                      "[9400005]\r\nNome=SafeWeb\r\nUF=PR\r\nProvedor=SafeWeb\r\nVersao=2.00\r\n"
+                      "[9400006]\r\nNome=SH3\r\nUF=PR\r\nProvedor=SH3\r\nVersao=2.00\r\n"
+                      "[9400007]\r\nNome=Siam\r\nUF=PR\r\nProvedor=Siam\r\nVersao=2.00\r\n"
+                      "[9400008]\r\nNome=SiapNet\r\nUF=PR\r\nProvedor=SiapNet\r\nVersao=2.00\r\n"
+                      "[9400009]\r\nNome=SiapSistemas\r\nUF=PR\r\nProvedor=SiapSistemas\r\nVersao=2.03\r\n"
+                      "[4106902]\r\nNome=Curitiba\r\nUF=PR\r\n";
 
 std::string dados(const std::string& nome) { return std::string(QUORVEL_TEST_DATA) + "/dados/" + nome; }
 
@@ -85,6 +92,8 @@ TEST(FamiliasComLeitor, DocumentosContraGolden)
     conferirComGolden(9400001, "elotech_rps.xml", "elotech_rps.dump");
     conferirComGolden(9400002, "ginfes_nfse.xml", "ginfes_nfse.dump");
     conferirComGolden(9400003, "giss_nfse.xml", "giss_nfse.dump");
+    conferirComGolden(9400004, "tecnos_nfse.xml", "tecnos_nfse.dump");
+    conferirComGolden(9400008, "siapnet_rps.xml", "siapnet_rps.dump");
 }
 
 TEST(FamiliasComLeitor, EloTech)
@@ -265,6 +274,137 @@ TEST(FamiliasComLeitor, Giss)
     EXPECT_EQ(ind.Servico.Valores.totTrib.indTotTrib, TindTotTrib::indNao);
     EXPECT_EQ(ind.CodigoVerificacao, "CV");
     EXPECT_EQ(ind.Servico.Valores.tribMun.cPaisResult, 0);
+}
+
+TEST(FamiliasComLeitor, Tecnos)
+{
+    Cidade c(9400004);
+    ASSERT_TRUE(c.componente.Provider());
+    IFscNFSeXProvider& p = c.p();
+    EXPECT_EQ(p.NomeClasse(), "TFscNFSeProviderTecnos201");
+    EXPECT_EQ(p.ConfigWebServices().VersaoDados, "20.01");
+    EXPECT_EQ(p.ConfigMsgDados().XmlRps.DocElemento, "tcDeclaracaoPrestacaoServico");
+    EXPECT_EQ(p.ConfigSchemas().GerarNFSe, "GeracaoNFSe.xsd");
+    EXPECT_EQ(p.ConfigSchemas().Recepcionar, "***");
+    bool ok = false;
+    EXPECT_EQ(p.StrToRegimeEspecialTributacao(ok, "0"), TnfseRegimeEspecialTributacao::retNenhum);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(p.RegimeEspecialTributacaoDescricao(TnfseRegimeEspecialTributacao::retNenhum), "0 - Nenhum");
+    EXPECT_EQ(p.StrToRegimeEspecialTributacao(ok, "7"), TnfseRegimeEspecialTributacao::retNenhum);
+    EXPECT_FALSE(ok);
+    const std::pair<const char*, TnfseResponsavelRetencao> responsaveis[] = {
+        {"1", TnfseResponsavelRetencao::rtNenhum}, {"2", TnfseResponsavelRetencao::rtTomador},
+        {"3", TnfseResponsavelRetencao::rtIntermediario}, {"4", TnfseResponsavelRetencao::rtNenhum}};
+    for (const auto& [codigo, valor] : responsaveis) EXPECT_EQ(p.StrToResponsavelRetencao(ok, codigo), valor) << codigo;
+    EXPECT_EQ(p.ResponsavelRetencaoToStr(TnfseResponsavelRetencao::rtTomador), "2");
+    EXPECT_EQ(levantado([&] { p.ResponsavelRetencaoToStr(TnfseResponsavelRetencao::rtPrestador); }),
+              "Valor inválido para TnfseResponsavelRetencao: rtPrestador");
+    EXPECT_EQ(p.ResponsavelRetencaoDescricao(TnfseResponsavelRetencao::rtPrestador), "");
+
+    // The NFS-e's option is the opposite of the ABRASF one; an RPS keeps it.
+    const TNFSe& n = c.ler(qv::readWholeFile(dados("tecnos_nfse.xml")));
+    EXPECT_EQ(n.OptanteSimplesNacional, TnfseSimNao::snNao);
+    EXPECT_EQ(n.ConstrucaoCivil.Endereco.Complemento, "Bloco B");
+    EXPECT_EQ(n.ConstrucaoCivil.Cib, 12345);
+    const std::string rps = "<Rps><InfDeclaracaoPrestacaoServico><OptanteSimplesNacional>1</OptanteSimplesNacional>"
+                            "<ConstrucaoCivil><CodigoObra>X</CodigoObra></ConstrucaoCivil>"
+                            "</InfDeclaracaoPrestacaoServico></Rps>";
+    const TNFSe& r = c.ler(rps);
+    EXPECT_EQ(r.OptanteSimplesNacional, TnfseSimNao::snSim);
+    EXPECT_EQ(r.ConstrucaoCivil.Cib, 0);
+    EXPECT_EQ(r.ConstrucaoCivil.ReformaCivil, TnfseSimNao::snNao);
+    const std::pair<const char*, TnfseSimNao> invertidos[] = {{"2", TnfseSimNao::snSim}, {"1", TnfseSimNao::snNao}};
+    for (const auto& [codigo, valor] : invertidos) {
+        const TNFSe& d = c.ler(std::string("<Nfse><InfNfse><Numero>1</Numero><DeclaracaoPrestacaoServico>"
+                                           "<InfDeclaracaoPrestacaoServico><OptanteSimplesNacional>") +
+                               codigo + "</OptanteSimplesNacional></InfDeclaracaoPrestacaoServico>"
+                                        "</DeclaracaoPrestacaoServico></InfNfse></Nfse>");
+        EXPECT_EQ(d.OptanteSimplesNacional, valor) << codigo;
+        EXPECT_EQ(d.Numero, "1") << "root read as the NFS-e itself";
+    }
+}
+
+TEST(FamiliasComLeitor, SafeWebSH3SiamSiapSistemas)
+{
+    Cidade c(9400005);
+    ASSERT_TRUE(c.componente.Provider());
+    EXPECT_EQ(c.p().NomeClasse(), "TFscNFSeProviderSafeWeb200");
+    EXPECT_EQ(c.p().ConfigMsgDados().DadosCabecalho,
+              "<CabecalhoEnvio versao=\"2\" xmlns=\"http://www.abrasf.org.br/nfse.xsd\"><versaoDados>2</versaoDados>"
+              "<TpAmb>2</TpAmb><Cnpj></Cnpj><CodigoIbge>9400005</CodigoIbge></CabecalhoEnvio>");
+    c.componente.Configuracoes().Geral().SetCodigoMunicipio(9400009);
+    EXPECT_EQ(c.p().NomeClasse(), "TFscNFSeProviderSiapSistemas203");
+    EXPECT_EQ(c.p().ConfigMsgDados().LoteRps.DocElemento, "nfse:Enviarloterpsenvio");
+    EXPECT_EQ(c.p().ConfigWebServices().AtribVerLote, "");
+    EXPECT_EQ(c.p().ConfigWebServices().VersaoDados, "2.00");
+    c.componente.Configuracoes().Geral().SetCodigoMunicipio(9400007);
+    EXPECT_EQ(c.p().NomeClasse(), "TFscNFSeProviderSiam200");
+    EXPECT_FALSE(c.p().ConfigGeral().UseCertificateHTTP);
+
+    // The same document reads alike through all four, but for the line break: the layer's ";" for
+    // three of them, SH3's "&lt;br&gt" (no semicolon) for SH3.
+    const std::string doc = "<Rps><InfDeclaracaoPrestacaoServico><Servico><Valores><ValorServicos>10</ValorServicos>"
+                            "</Valores><Discriminacao>a&amp;lt;br&amp;gt;b;c</Discriminacao></Servico>"
+                            "</InfDeclaracaoPrestacaoServico></Rps>";
+    const std::pair<int, const char*> casos[] = {
+        {9400005, "a&lt\r\nbr&gt\r\nb\r\nc"},
+        {9400006, "a\r\n;b;c"},
+        {9400007, "a&lt\r\nbr&gt\r\nb\r\nc"},
+        {9400009, "a&lt\r\nbr&gt\r\nb\r\nc"}};
+    for (const auto& [cidade, esperado] : casos) {
+        c.componente.Configuracoes().Geral().SetCodigoMunicipio(cidade);
+        EXPECT_EQ(c.ler(doc).Servico.Discriminacao, esperado) << cidade;
+    }
+}
+
+TEST(FamiliasComLeitor, SiapNet)
+{
+    Cidade c(9400008);
+    ASSERT_TRUE(c.componente.Provider());
+    const TNFSe& n = c.ler(qv::readWholeFile(dados("siapnet_rps.xml")));
+    const TValores& v = n.Servico.Valores;
+    // Withheld ISS keeps its value; the net value from the document's deductions (no tourism tax).
+    EXPECT_EQ(v.IssRetido, TnfseSituacaoTributaria::stRetencao);
+    EXPECT_DOUBLE_EQ(v.ValorIssRetido, 50);
+    EXPECT_DOUBLE_EQ(v.ValorIss, 50);
+    EXPECT_DOUBLE_EQ(v.RetencoesFederais, 6.5);
+    EXPECT_DOUBLE_EQ(v.ValorLiquidoNfse, 933.5);
+    EXPECT_DOUBLE_EQ(v.ValorTotalNotaFiscal, 990);
+    // City codes completed, a list-shaped description kept whole, the separator replaced.
+    EXPECT_EQ(n.Servico.CodigoMunicipio, "4106902");
+    EXPECT_EQ(n.Servico.MunicipioPrestacaoServico, "Curitiba/PR");
+    EXPECT_EQ(n.Servico.MunicipioIncidencia, 4106902);
+    EXPECT_EQ(n.Servico.ItemServico.Count(), 0);
+    EXPECT_EQ(n.Servico.Discriminacao, "[{\"Descricao\":\"Revisao\",\"ValorUnitario\":10,\"Quantidade\":1}]\r\nfim");
+    EXPECT_EQ(n.Servico.CodigoPais, 76);
+    // "Logradouro" is no street here; the foreign group's country wins, with "EX".
+    EXPECT_EQ(n.Tomador.Endereco.Endereco, "");
+    EXPECT_EQ(n.Tomador.Endereco.xMunicipio, "Curitiba");
+    EXPECT_EQ(n.Tomador.Endereco.CodigoPais, 249);
+    EXPECT_EQ(n.Tomador.Endereco.UF, "EX");
+
+    struct Caso {
+        const char* nome;
+        std::string valores;
+        double liquido;
+    };
+    const Caso casos[] = {
+        {"liquido 0 calculado", "", 983.5},
+        {"liquido maior substituido", "<ValorLiquidoNfse>990</ValorLiquidoNfse>", 983.5},
+        {"liquido menor mantido", "<ValorLiquidoNfse>900</ValorLiquidoNfse>", 900},
+    };
+    for (const Caso& k : casos) {
+        const TNFSe& d = c.ler("<Rps><InfDeclaracaoPrestacaoServico><Servico><Valores><ValorServicos>1000</ValorServicos>"
+                               "<ValorPis>6.5</ValorPis><DescontoIncondicionado>10</DescontoIncondicionado>" +
+                               k.valores + "</Valores><IssRetido>2</IssRetido></Servico>"
+                               "<TomadorServico><Endereco><CodigoPais>1058</CodigoPais></Endereco></TomadorServico>"
+                               "</InfDeclaracaoPrestacaoServico></Rps>");
+        EXPECT_DOUBLE_EQ(d.Servico.Valores.ValorLiquidoNfse, k.liquido) << k.nome;
+        EXPECT_DOUBLE_EQ(d.Servico.Valores.RetencoesFederais, 6.5) << k.nome;
+        EXPECT_EQ(d.Servico.MunicipioIncidencia, 0) << k.nome;
+        EXPECT_EQ(d.Servico.xMunicipioIncidencia, "") << k.nome;
+        EXPECT_EQ(d.Tomador.Endereco.CodigoPais, 0) << k.nome;
+    }
 }
 
 TEST(FamiliasComLeitor, EntradasHostis)
