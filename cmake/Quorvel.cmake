@@ -12,6 +12,8 @@ find_package(GTest REQUIRED)
 include(GoogleTest)
 pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
 pkg_check_modules(QRENCODE REQUIRED IMPORTED_TARGET libqrencode)
+# The spreadsheet layer (platform/spreadsheet) writes workbooks; it is Qt-free.
+pkg_check_modules(XLSXWRITER REQUIRED IMPORTED_TARGET xlsxwriter)
 # The stand-in server is Qt-free and also runs under the sanitizers.
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 find_library(ZINT_LIBRARY NAMES zint REQUIRED)
@@ -23,7 +25,6 @@ endif()
 if(NOT QUORVEL_PURE_ONLY)
   find_package(Qt6 REQUIRED COMPONENTS Core Network Gui Widgets PrintSupport Test Multimedia)
   pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
-  pkg_check_modules(XLSXWRITER REQUIRED IMPORTED_TARGET xlsxwriter)
   # Ready documents go to the printer spooler through libcups (platform/print).
   find_package(Cups REQUIRED)
   set(CMAKE_AUTOMOC ON)
