@@ -9,12 +9,16 @@
 #include "uApresentadorMensagemQt.h"
 #include "uExibirMensagem.h"
 #include "uConsultasCadastro.h"
+#include "uFrmConfiguracao.h"
 #include "uFrmConsultaFiscal.h"
+#include "uFrmIntermediador.h"
 #include "uFrmEmpresa.h"
 #include "uFrmPrincipal.h"
 #include "uFrmTransportadora.h"
 #include "uFrmVendedor.h"
 #include "uDmApiExterna.h"
+#include "uDmRegistroCompleto.h"
+#include "uSubsistemasPendentes.h"
 #include "uIdentidadePrograma.h"
 #include "uInicioPrograma.h"
 #ifdef QUORVEL_VENDA_OFFLINE
@@ -52,6 +56,22 @@ public:
         std::size_t p = 0;
         for (std::size_t q; (q = r.Status.find(';', p)) != std::string::npos; p = q + 1)
             Escolhido.UfsDoNome.push_back(r.Status.substr(p, q - p));
+        return true;
+    }
+};
+
+// The deletion of the test-environment invoices, a job the record data module starts.
+class TApagarHomologacaoRegistro : public IApagarHomologacao {
+public:
+    bool Iniciar(TInicioProcesso& Inicio) override
+    {
+        TDmRegistroCompleto dm;
+        try {
+            if (!dm.ApagarHomologacao()) return false;
+        } catch (const std::exception&) {
+            return false;
+        }
+        Inicio = LerInicioProcesso(dm.RTabela(8, TDmRegistroCompleto::kTabelaProcesso, true));
         return true;
     }
 };
@@ -127,6 +147,15 @@ int main(int argc, char** argv)
     nfse::RegistrarProvedoresNFSe();
     DefinirSeletorMunicipio(std::make_shared<TSeletorMunicipioFiscal>());
     DefinirConsultaCadastro(std::make_shared<TConsultaCadastroApi>());
+    DefinirApagarHomologacao(std::make_shared<TApagarHomologacaoRegistro>());
+    TfrmConfiguracao::DefinirTelaConfiguracao(
+        QStringLiteral("btnIntermediador"),
+        {[](QWidget* dono) -> QWidget* { return new TfrmIntermediador(dono, TModoCriacao::CreateSemLinkDireto); },
+         TModoTelaConfiguracao::Lista});
+    TfrmConfiguracao::DefinirTelaConfiguracao(
+        QStringLiteral("btnObsNF"),
+        {[](QWidget* dono) -> QWidget* { return new TfrmObsNF(dono, TModoCriacao::CreateSemLinkDireto); },
+         TModoTelaConfiguracao::Lista});
     // The registration screens of the menu built so far.
     TfrmPrincipal::DefinirTelaMenu(QStringLiteral("btnMenuVendedor"), {ClasseTela<TfrmVendedor>("uFrmVendedor"), nullptr});
     TfrmPrincipal::DefinirTelaMenu(QStringLiteral("btnMenuTransportadora"),

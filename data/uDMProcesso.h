@@ -2,9 +2,21 @@
 // dictionary table 82 (referencia, descricao, conteudo, percentual). One lives for one wait.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "uDMBase.h"
+
+// The first row of a process answer: its reference (when the row names one), its content (a
+// status, the result, or an error text holding "ERRO") and its percentage.
+struct TInicioProcesso {
+    bool TemReferencia = false;
+    std::int64_t Referencia = 0;
+    std::string Conteudo;
+    std::int32_t Percentual = 0;
+};
+// Reads that row of a process table (dictionary table 82); an empty table gives an empty answer.
+TInicioProcesso LerInicioProcesso(qv::MemTable* Tabela);
 
 class TDmProcesso : public TDmBase {
     Q_OBJECT
@@ -13,4 +25,6 @@ public:
     // Synchronous read of "Processo/" + Filtro ("id=<n>", or "novoProcesso=S" to open one);
     // throws ERestConsulta after its message when the server cannot be read.
     bool Buscar(const std::string& Filtro);
+    // The row read by the last Buscar.
+    TInicioProcesso Linha() { return LerInicioProcesso(RTabela(1, 82, true)); }
 };

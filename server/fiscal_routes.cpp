@@ -1534,6 +1534,31 @@ void Authority::registerRoutes()
         self->update(ctx, "notafiscal", integer(*nf, "referencia"), {{"status", status}});
         return Reply::text("Status atualizado");
     }), rel);
+    // The invoices issued in the fiscal test environment deleted, then a job the client follows
+    // to its end: "RegistroDeletarHomologacao/<company>/<user>".
+    server_.addRoute("GET", "RegistroDeletarHomologacao", locked([self, forbidden](RequestContext& ctx) {
+        if (!self->companyMatches(ctx, 0)) return forbidden();
+        const std::int32_t company = ctx.principal.company;
+        std::optional<fiscal::Issuer> is;
+        try {
+            is = self->issuer(company);
+        } catch (const Rejection&) {
+            // Without the own company only invoices that name their environment are known.
+        }
+        int deleted = 0;
+        for (const Json& nf : self->rows(company, "notafiscal")) {
+            const std::string a = qv::toUpperAscii(trimmed(textNoCase(nf, "ambiente")));
+            const bool test = (a.empty() && is) ? self->environmentOf(nf, *is, modelOf(nf)) == 2 : (a == "H" || a == "2");
+            if (test && self->server_.records().markDeleted(ctx.author(), table("notafiscal"), integer(nf, "referencia")))
+                ++deleted;
+        }
+        ProcessPlan plan;
+        plan.steps = 2;
+        plan.step = std::chrono::milliseconds(300);
+        const std::string result = std::to_string(deleted) + " nota(s) de homologação apagada(s)";
+        auto id = self->server_.processes().startTimed(company, "Apagar NF Homologação", plan, result);
+        return Reply::json(Json::array({Json{{"referencia", id}, {"descricao", "Apagar NF Homologação"}, {"conteudo", "Iniciado"}, {"percentual", 0}}}));
+    }), adm);
     server_.addRoute("GET", "CancelarRegistroNFRefReg", locked([self, segment, forbidden](RequestContext& ctx) {
         if (!self->companyMatches(ctx, 1)) return forbidden();
         auto record = positiveNumber(segment(ctx, 0));

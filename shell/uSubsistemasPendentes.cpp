@@ -8,6 +8,7 @@ std::mutex g_trava;
 std::shared_ptr<ILoginOffline> g_login = std::make_shared<TLoginOfflineIndisponivel>();
 std::shared_ptr<ISincronizacaoLocal> g_sinc = std::make_shared<TSincronizacaoLocalInativa>();
 std::shared_ptr<IAvisoCertificado> g_certificado = std::make_shared<TAvisoCertificadoInativo>();
+std::shared_ptr<IApagarHomologacao> g_homologacao = std::make_shared<TApagarHomologacaoIndisponivel>();
 
 } // namespace
 
@@ -45,4 +46,16 @@ void DefinirAvisoCertificado(std::shared_ptr<IAvisoCertificado> impl)
 {
     std::lock_guard g(g_trava);
     g_certificado = impl ? std::move(impl) : std::make_shared<TAvisoCertificadoInativo>();
+}
+
+IApagarHomologacao& ApagarHomologacao()
+{
+    std::lock_guard g(g_trava);
+    return *g_homologacao;
+}
+
+void DefinirApagarHomologacao(std::shared_ptr<IApagarHomologacao> impl)
+{
+    std::lock_guard g(g_trava);
+    g_homologacao = impl ? std::move(impl) : std::make_shared<TApagarHomologacaoIndisponivel>();
 }

@@ -1,12 +1,16 @@
 // Calls of the shell into subsystems that later work supplies: the offline login and its local
-// login index, the local synchronisation, and the certificate expiry warning. Each is an
+// login index, the local synchronisation, the certificate expiry warning, and the deletion of
+// the test-environment invoices that the settings screen starts. Each is an
 // interface with a do-nothing implementation installed by default; the subsystem that brings the
 // real behaviour installs its own with the matching Definir... call at program start.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "uDMProcesso.h"
 
 // Outcome of an offline login.
 struct TResultadoLoginOffline {
@@ -46,6 +50,15 @@ public:
     virtual void VerificarCertificado() = 0;
 };
 
+// The deletion, on the server, of the invoices issued in the fiscal test environment, started
+// as a server job by the record data module.
+class IApagarHomologacao {
+public:
+    virtual ~IApagarHomologacao() = default;
+    // False when the request failed (the data module has said why); else the job's first answer.
+    virtual bool Iniciar(TInicioProcesso& Inicio) = 0;
+};
+
 // Do-nothing implementations: no offline login (it fails without a text), nothing recorded,
 // nothing synchronised, no warning.
 class TLoginOfflineIndisponivel : public ILoginOffline {
@@ -70,6 +83,17 @@ public:
     void VerificarCertificado() override {}
 };
 
+// Without the record data module the deletion is refused with an error answer.
+class TApagarHomologacaoIndisponivel : public IApagarHomologacao {
+public:
+    bool Iniciar(TInicioProcesso& Inicio) override
+    {
+        Inicio = {};
+        Inicio.Conteudo = "ERRO A exclusão das notas de homologação não está disponível nesta versão";
+        return true;
+    }
+};
+
 // The installed implementations (never null; an empty pointer puts the do-nothing one back).
 ILoginOffline& LoginOffline();
 void DefinirLoginOffline(std::shared_ptr<ILoginOffline> impl);
@@ -77,3 +101,5 @@ ISincronizacaoLocal& SincronizacaoLocal();
 void DefinirSincronizacaoLocal(std::shared_ptr<ISincronizacaoLocal> impl);
 IAvisoCertificado& AvisoCertificado();
 void DefinirAvisoCertificado(std::shared_ptr<IAvisoCertificado> impl);
+IApagarHomologacao& ApagarHomologacao();
+void DefinirApagarHomologacao(std::shared_ptr<IApagarHomologacao> impl);

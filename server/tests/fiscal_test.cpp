@@ -615,4 +615,31 @@ TEST_F(FiscalTest, ManifestationServesSummaryUntilAcknowledged)
 }
 
 } // namespace
+TEST_F(FiscalTest, ApagarNotasDeHomologacaoComoProcesso)
+{
+    struct Caso {
+        const char* ambiente;
+        bool apagada;
+    };
+    const Caso casos[] = {{"H", true}, {"2", true}, {"P", false}, {"1", false}};
+    std::vector<std::int64_t> refs;
+    for (const Caso& c : casos)
+        refs.push_back(insert("notafiscal", {{"modelo", "55"}, {"serie", "1"}, {"numero", 10 + refs.size()}, {"ambiente", c.ambiente}}));
+    const std::string dono = std::to_string(demo_.companyRef) + "/" + std::to_string(demo_.userRef);
+    EXPECT_EQ(get("RegistroDeletarHomologacao/" + std::to_string(demo_.companyRef + 1) + "/1").status, 403);
+    Answer a = get("RegistroDeletarHomologacao/" + dono);
+    ASSERT_EQ(a.status, 200) << a.body;
+    const std::int64_t processo = a.json().at(0).at("referencia").get<std::int64_t>();
+    ASSERT_GT(processo, 0);
+    Author autor;
+    autor.company = demo_.companyRef;
+    autor.user = demo_.userRef;
+    for (std::size_t i = 0; i < refs.size(); ++i)   // a live invoice can still be deleted, a deleted one not
+        EXPECT_EQ(server_->records().markDeleted(autor, *findTable("notafiscal"), refs[i]), !casos[i].apagada)
+            << casos[i].ambiente;
+    auto linha = server_->processes().row(demo_.companyRef, processo);
+    ASSERT_TRUE(linha.has_value());
+    EXPECT_EQ(linha->at("descricao"), "Apagar NF Homologação");
+}
+
 } // namespace qv::server::testing

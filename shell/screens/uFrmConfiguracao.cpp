@@ -14,6 +14,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -23,7 +24,15 @@
 #include "uExibirMensagem.h"
 #include "uFuncoesAdicionais.h"
 #include "uFuncoesApoioTela.h"
+#include "uConfigG.h"
+#include "uDmMinhaEmpresa.h"
+#include "uFrmGridPadrao.h"
+#include "uDmUsuario.h"
+#include "uFormulariosGlobais.h"
+#include "uFrmSenhaEntrada.h"
+#include "uImagens.h"
 #include "uLoading.h"
+#include "uSubsistemasPendentes.h"
 
 namespace {
 
@@ -59,14 +68,32 @@ TfrmConfiguracao::TfrmConfiguracao(QWidget* owner) : TfrmPadrao(owner)
     resize(1150, 700);
     DmConfiguracao = new TDmConfiguracao(this);
 
+    // The user's rights on this form: "Gravar" follows the right to change.
+    PermissaoAcesso("Configuracao", nullptr, 0, 0, "", false, false, false, false);
+    podeGravar_ = getIsAlterar();
+
     auto* rolagem = new QScrollArea(lytPrincipal);
     rolagem->setWidgetResizable(true);
     scbOutros = new QWidget(rolagem);
     scbOutros->setObjectName(QStringLiteral("scbOutros"));
     rolagem->setWidget(scbOutros);
     lytPrincipalLayout->addWidget(rolagem, 1);
-    // Three columns, so that every setting shows without scrolling on a 1280 x 720 window.
-    auto* colunas = new QHBoxLayout(scbOutros);
+    // The settings on one page, the administration and fiscal buttons on the other, so that
+    // everything shows without scrolling on a 1280 x 720 window.
+    auto* lytOutros = new QVBoxLayout(scbOutros);
+    lytOutros->setContentsMargins(0, 0, 0, 0);
+    tbcConfiguracao = new QTabWidget(scbOutros);
+    tbcConfiguracao->setObjectName(QStringLiteral("tbcConfiguracao"));
+    lytOutros->addWidget(tbcConfiguracao);
+    rtgConfigGeral = new QWidget(tbcConfiguracao);
+    rtgConfigGeral->setObjectName(QStringLiteral("rtgConfigGeral"));
+    auto* paginaGeral = new QVBoxLayout(rtgConfigGeral);
+    paginaGeral->setContentsMargins(0, 0, 0, 0);
+    lblOrigemIntegracaoBase = new QLabel(QStringLiteral("..."), rtgConfigGeral);
+    lblOrigemIntegracaoBase->setObjectName(QStringLiteral("lblOrigemIntegracaoBase"));
+    paginaGeral->addWidget(lblOrigemIntegracaoBase);
+    auto* colunas = new QHBoxLayout();
+    paginaGeral->addLayout(colunas, 1);
     colunas->setContentsMargins(4, 4, 4, 4);
     QVBoxLayout* col[3];
     for (auto*& c : col) {
@@ -81,6 +108,7 @@ TfrmConfiguracao::TfrmConfiguracao(QWidget* owner) : TfrmPadrao(owner)
     auto grupo = [&](const char* chave, const char* titulo, std::vector<TOpcao> opcoes, const char* reserva,
                      const char* semSelecao, int porLinha = 2) {
         auto* box = new QGroupBox(Q(titulo), scbOutros);
+        box->setObjectName(QStringLiteral("grp") + Q(chave));
         auto* l = new QGridLayout(box);
         l->setContentsMargins(4, 2, 4, 2);
         l->setVerticalSpacing(0);
@@ -227,6 +255,8 @@ TfrmConfiguracao::TfrmConfiguracao(QWidget* owner) : TfrmPadrao(owner)
     edicao(fidelidade, "edtPontosPorValorDebito", "Pontos a Cada $1,00 para comprar 1 unid do produto",
            "PlanoFidelidadePontosDebito", TRegraChave::TextoAparado);
 
+    montarAdministracao();
+
     auto* botoes = new QHBoxLayout();
     auto fases = CriarBotaoComando(lytPrincipal, QStringLiteral("btnFasesPdv"), QStringLiteral("lblbtnFasesPdv"),
                                    QStringLiteral("Fases do Pedido"));
@@ -306,8 +336,33 @@ TfrmConfiguracao::TfrmConfiguracao(QWidget* owner) : TfrmPadrao(owner)
         connect(danfe, &QLineEdit::editingFinished, this,
                 [this, danfe] { ExecutarHandler(this, nullptr, [this, danfe] { edtCasasDecimaisDanfeExit(danfe); }); });
 
-    DmConfiguracao->Buscar("");
+    TimerEsperaProcesso = new QTimer(this);
+    TimerEsperaProcesso->setObjectName(QStringLiteral("TimerEsperaProcesso"));
+    TimerEsperaProcesso->setSingleShot(true);
+    connect(TimerEsperaProcesso, &QTimer::timeout, this,
+            [this] { ExecutarHandler(this, nullptr, [this] { TimerEsperaProcessoTimer(); }); });
+    TimerEsperaProcesso2 = new QTimer(this);
+    TimerEsperaProcesso2->setObjectName(QStringLiteral("TimerEsperaProcesso2"));
+    TimerEsperaProcesso2->setSingleShot(true);
+    connect(TimerEsperaProcesso2, &QTimer::timeout, this,
+            [this] { ExecutarHandler(this, nullptr, [this] { TimerEsperaProcesso2Timer(); }); });
+
+    try {
+        DmConfiguracao->Buscar("");
+    } catch (const std::exception&) {
+        // A failed read leaves every control in the state of an absent key.
+    }
+    DmMinhaEmpresa = new TDmMinhaEmpresa(this);
+    try {
+        DmMinhaEmpresa->Buscar("");
+    } catch (const std::exception&) {
+    }
     CarregarChaves();
+    if (QWidget* comanda = BotaoPorTexto(QStringLiteral("Administração Comanda"))) comanda->setVisible(getIsAcessorio());
+    RecalculandoEstoque = AtualizandoTabelas = ApagandoHomologacao = false;
+    AplicarOrigemIntegracao(GetConfig() ? GetConfig()->OrigemIntegracaoBaseProduto : std::string());
+    AplicarEdicao(EdicaoSistema(), Imagens ? Imagens->RotuloEdicao() : QString());
+    habilitarGravar(true);
 }
 
 TfrmConfiguracao::~TfrmConfiguracao() = default;
@@ -364,13 +419,14 @@ std::string TfrmConfiguracao::ValorControle(const std::string& chave) const
 void TfrmConfiguracao::btnGravarClick()
 {
     if (QWidget* foco = QApplication::focusWidget(); foco && isAncestorOf(foco)) foco->clearFocus();
+    if (!podeGravar_) return;
     TLoading::Show(this, QStringLiteral("Gravando..."));
-    lblbtnGravar->setEnabled(false);
+    habilitarGravar(false);
     struct Fim {
         TfrmConfiguracao* f;
         ~Fim()
         {
-            f->lblbtnGravar->setEnabled(true);
+            f->habilitarGravar(true);
             TLoading::Hide();
         }
     } fim{this};
@@ -450,4 +506,476 @@ void TfrmConfiguracao::lblbtnFasesPdvCancelaClick()
 {
     rtgFasesPdv->hide();
     HabilitarTela(true);
+}
+
+// ---------------------------------------------------------------- rights, edition, integration
+
+void TfrmConfiguracao::habilitarGravar(bool habilitar)
+{
+    const bool ativo = habilitar && podeGravar_;
+    lblbtnGravar->setEnabled(ativo);
+    if (QWidget* rtg = lblbtnGravar->parentWidget()) rtg->setEnabled(ativo);
+}
+
+QWidget* TfrmConfiguracao::BotaoPorTexto(const QString& texto) const
+{
+    auto it = botoesTexto_.find(texto);
+    return it == botoesTexto_.end() ? nullptr : it->second;
+}
+
+void TfrmConfiguracao::AplicarOrigemIntegracao(const std::string& origem)
+{
+    origemIntegracao_ = origem;
+    lblOrigemIntegracaoBase->setText(QStringLiteral("..."));
+    if (!origem.empty())
+        lblOrigemIntegracaoBase->setText(QStringLiteral("Esta Base está recebendo dados da base : ") +
+                                         QString::fromStdString(origem));
+    atualizarBotoesTelas();
+}
+
+void TfrmConfiguracao::AplicarEdicao(const std::string& edicao, const QString& rotuloEdicao)
+{
+    auto esconder = [this](std::initializer_list<const char*> textos) {
+        for (const char* t : textos)
+            if (QWidget* b = BotaoPorTexto(Q(t))) b->hide();
+    };
+    if (edicao == "QV") esconder({"Administração Comanda", "Configuração Integração"});
+    if (edicao == "PM") {
+        // Only the administration column: it takes the first place.
+        tbcConfiguracao->setTabVisible(tbcConfiguracao->indexOf(rtgConfigGeral), false);
+        rtgConfigFiscal->hide();
+        esconder({"Administração Comanda", "Controle de Frete", "Intermediador", "Configuração Integração",
+                  "Classificação de Conta Contábil"});
+    }
+    if (rotuloEdicao == QLatin1String("Solvanta Simples")) {
+        esconder({"Administração Comanda", "Controle de Frete", "Intermediador", "Configuração Integração", "Rota",
+                  "Classificação de Conta Contábil"});
+        for (const char* nome : {"chkUtilizarSerie", "chkApresentarImpostosVenda", "chkApresentaEstoqueTotalLinha",
+                                 "grpTipoBalanca", "grpCasasEtiqueta"})
+            if (auto* w = findChild<QWidget*>(Q(nome))) w->hide();
+        // "Forma do Campo" on two lines: upper and lower case, then as typed and first capital.
+        if (auto* forma = findChild<QGroupBox*>(QStringLiteral("grpFormaCampo"))) {
+            auto* l = qobject_cast<QGridLayout*>(forma->layout());
+            const char* ordem[] = {"rbMaiuscula", "rbMinuscula", "rbDigitacao", "rbPrimeira"};
+            for (int i = 0; l && i < 4; ++i)
+                if (auto* rb = forma->findChild<QRadioButton*>(Q(ordem[i]))) {
+                    l->removeWidget(rb);
+                    l->addWidget(rb, i / 2, i % 2);
+                }
+        }
+    }
+}
+
+// ---------------------------------------------------------------- administration and fiscal columns
+
+const std::vector<TfrmConfiguracao::TBotaoTela>& TfrmConfiguracao::BotoesTelas()
+{
+    static const std::vector<TBotaoTela> botoes = {
+        {"btnPlanoContas", "Classificação de Conta", false},
+        {"btnPlanoContasContabil", "Classificação de Conta Contábil", false},
+        {"btnDREConfiguracao", "Configuração da DRE", false},
+        {"btnEstoque", "Cadastro de estoques", false},
+        {"btnComanda", "Administração Comanda", false},
+        {"btnTipoDocumento", "Formas de Pagamento", false},
+        {"btnFreteTipo", "Controle de Frete", false},
+        {"btnIntegracao", "Configuração Integração", false},
+        {"btnIntermediador", "Intermediador", false},
+        {"btnRota", "Rota", false},
+        {"btnTipoCliente", "Tipo Empresa", false},
+        {"btnCfop", "CFOP", true},
+        {"btnCfopSerieModelo", "Série / Modelo / Número NF", true},
+        {"btnTributacao", "Tributação", true},
+        {"btnTributacaoIBS", "Tributação IBS/CBS", true},
+        {"btnObsNF", "Cadastro de Obs Nota Fiscal", true},
+    };
+    return botoes;
+}
+
+namespace {
+std::map<QString, TTelaConfiguracao>& telasRegistradas()
+{
+    static std::map<QString, TTelaConfiguracao> r;
+    return r;
+}
+} // namespace
+
+void TfrmConfiguracao::DefinirTelaConfiguracao(const QString& botao, TTelaConfiguracao tela)
+{
+    telasRegistradas()[botao] = std::move(tela);
+}
+
+bool TfrmConfiguracao::TelaConfiguracaoRegistrada(const QString& botao)
+{
+    auto it = telasRegistradas().find(botao);
+    return it != telasRegistradas().end() && it->second.Criar;
+}
+
+void TfrmConfiguracao::montarAdministracao()
+{
+    auto* pagina = new QWidget(tbcConfiguracao);
+    pagina->setObjectName(QStringLiteral("pgAdministracao"));
+    auto* lp = new QHBoxLayout(pagina);
+    auto* adm = new QGroupBox(QStringLiteral("Administração"), pagina);
+    rtgConfigAdm = adm;
+    rtgConfigAdm->setObjectName(QStringLiteral("rtgConfigAdm"));
+    auto* la = new QGridLayout(adm);
+    auto* fiscal = new QGroupBox(QStringLiteral("Fiscal"), pagina);
+    rtgConfigFiscal = fiscal;
+    rtgConfigFiscal->setObjectName(QStringLiteral("rtgConfigFiscal"));
+    auto* lf = new QVBoxLayout(fiscal);
+    lp->addWidget(adm, 2);
+    lp->addWidget(fiscal, 1);
+    lp->addStretch(1);
+
+    int posicao = 0;
+    auto botao = [&](QWidget* pai, const char* nome, const char* texto) {
+        auto b = CriarBotaoComando(pai, Q(nome), QStringLiteral("lbl") + Q(nome), Q(texto));
+        AjustarBotaoComando(b.rtg, true, 230);
+        botoesTexto_[Q(texto)] = b.rtg;
+        if (pai == adm) {
+            la->addWidget(b.rtg, posicao / 2, posicao % 2);
+            ++posicao;
+        } else {
+            lf->addWidget(b.rtg);
+        }
+        return b.lbl;
+    };
+    lblbtnAtualizaTabelas = botao(adm, "btnAtualizaTabelas", "Atualiza Tabelas");
+    lblbtnRecalculoEstoque = botao(adm, "btnRecalculoEstoque", "Recalcular Estoque");
+    lblbtnLiberarRegistros = botao(adm, "btnLiberarRegistros", "Liberar Registros Abertos");
+    for (const TBotaoTela& t : BotoesTelas()) {
+        TLabelClicavel* lbl = botao(t.Fiscal ? fiscal : adm, t.Botao, t.Texto);
+        const QString nome = Q(t.Botao);
+        connect(lbl, &TLabelClicavel::clicked, this,
+                [this, lbl, nome] { ExecutarHandler(this, lbl, [this, nome] { AbrirTelaConfiguracao(nome); }); });
+    }
+    lblbtnApagarHomologacao = botao(fiscal, "btnApagarHomologacao", "Apagar NF Homologação");
+    lf->addStretch(1);
+    ProgressBar1 = new QProgressBar(adm);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    la->addWidget(ProgressBar1, (posicao + 1) / 2 + 1, 0, 1, 2);
+    la->setRowStretch((posicao + 1) / 2 + 2, 1);
+
+    tbcConfiguracao->addTab(rtgConfigGeral, QStringLiteral("Configurações"));
+    tbcConfiguracao->addTab(pagina, QStringLiteral("Administração / Fiscal"));
+
+    connect(lblbtnAtualizaTabelas, &TLabelClicavel::clicked, this, [this] {
+        ExecutarHandler(this, lblbtnAtualizaTabelas, [this] { lblbtnAtualizaTabelasClick(); });
+    });
+    connect(lblbtnRecalculoEstoque, &TLabelClicavel::clicked, this, [this] {
+        ExecutarHandler(this, lblbtnRecalculoEstoque, [this] { btnRecalculoEstoqueClick(); });
+    });
+    connect(lblbtnLiberarRegistros, &TLabelClicavel::clicked, this, [this] {
+        ExecutarHandler(this, lblbtnLiberarRegistros, [this] { lblbtnLiberarRegistrosClick(); });
+    });
+    connect(lblbtnApagarHomologacao, &TLabelClicavel::clicked, this, [this] {
+        ExecutarHandler(this, lblbtnApagarHomologacao, [this] { btnApagarHomologacaoClick(); });
+    });
+
+    // The stock recalculation panel, hidden until opened.
+    rtgRecalculo = new QGroupBox(QStringLiteral("Recálculo Estoque"), lytPrincipal);
+    rtgRecalculo->setObjectName(QStringLiteral("rtgRecalculo"));
+    auto* lr = new QHBoxLayout(rtgRecalculo);
+    lr->addWidget(new QLabel(QStringLiteral("Data Inventário"), rtgRecalculo));
+    edtDataInventario = new QDateEdit(rtgRecalculo);
+    edtDataInventario->setObjectName(QStringLiteral("edtDataInventario"));
+    edtDataInventario->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    edtDataInventario->setCalendarPopup(true);
+    lr->addWidget(edtDataInventario);
+    lr->addStretch(1);
+    auto cancelar = CriarBotaoComando(rtgRecalculo, QStringLiteral("btnRecalculoCancelar"),
+                                      QStringLiteral("lblbtnRecalculoCancelar"), QStringLiteral("Cancelar"));
+    auto recalcular = CriarBotaoComando(rtgRecalculo, QStringLiteral("btnRecalculoOk"),
+                                        QStringLiteral("lblbtnRecalculoOk"), QStringLiteral("Recalcular"));
+    lblbtnRecalculoCancelar = cancelar.lbl;
+    lblbtnRecalculoOk = recalcular.lbl;
+    lr->addWidget(cancelar.rtg);
+    lr->addWidget(recalcular.rtg);
+    rtgRecalculo->hide();
+    lytPrincipalLayout->addWidget(rtgRecalculo);
+    connect(lblbtnRecalculoCancelar, &TLabelClicavel::clicked, this, [this] {
+        ExecutarHandler(this, lblbtnRecalculoCancelar, [this] { lblbtnRecalculoCancelarClick(); });
+    });
+    // "Recalcular" is guarded by its busy flag.
+    connect(lblbtnRecalculoOk, &TLabelClicavel::clicked, this,
+            [this] { ExecutarHandler(this, nullptr, [this] { lblbtnRecalculoOkClick(); }); });
+    atualizarBotoesTelas();
+}
+
+void TfrmConfiguracao::atualizarBotoesTelas()
+{
+    for (const TBotaoTela& t : BotoesTelas()) {
+        QWidget* b = BotaoPorTexto(Q(t.Texto));
+        if (!b) continue;
+        bool ativo = TelaConfiguracaoRegistrada(Q(t.Botao));
+        if (Q(t.Botao) == QLatin1String("btnIntegracao") && !origemIntegracao_.empty()) ativo = false;
+        b->setEnabled(ativo);
+    }
+}
+
+void TfrmConfiguracao::FormShow()
+{
+    TfrmPadrao::FormShow();
+    atualizarBotoesTelas();
+}
+
+QWidget* TfrmConfiguracao::TelaAberta(const QString& botao) const
+{
+    auto it = telasAbertas_.find(botao);
+    return it == telasAbertas_.end() ? nullptr : it->second.data();
+}
+
+void TfrmConfiguracao::AbrirTelaConfiguracao(const QString& botao)
+{
+    auto it = telasRegistradas().find(botao);
+    if (it == telasRegistradas().end() || !it->second.Criar) return;
+    QPointer<QWidget>& tela = telasAbertas_[botao];
+    if (!tela) {
+        tela = it->second.Criar(this);
+        if (!tela) return;
+        tela->setWindowFlag(Qt::Window, true);
+    }
+    if (it->second.Modo == TModoTelaConfiguracao::Lista) {
+        if (auto* grid = qobject_cast<TfrmGridPadrao*>(tela.data())) {
+            grid->CarregarGridPadrao(false, true, "", "", "", "", false, true);
+            return;
+        }
+    }
+    tela->show();
+    tela->raise();
+    tela->activateWindow();
+}
+
+// ---------------------------------------------------------------- server jobs
+
+std::function<void(QTimer*)> TfrmConfiguracao::ArmarTemporizador = [](QTimer* t) { t->start(); };
+std::function<bool(QWidget*)> TfrmConfiguracao::PedirLiberacaoAcesso = [](QWidget* pai) {
+    TfrmSenhaEntrada prompt(pai);
+    prompt.Open();
+    return prompt.RETORNO == 1;
+};
+std::function<QDate()> TfrmConfiguracao::Hoje = [] { return QDate::currentDate(); };
+
+namespace {
+bool contem(const std::string& texto, const char* parte)
+{
+    return QString::fromStdString(texto).toUpper().contains(QLatin1String(parte));
+}
+} // namespace
+
+bool TfrmConfiguracao::lerProcesso(TInicioProcesso& linha)
+{
+    TDmProcesso dm;
+    try {
+        if (!dm.Buscar("id=" + std::to_string(RefProcesso))) return false;
+    } catch (const std::exception&) {
+        return false;
+    }
+    linha = dm.Linha();
+    return true;
+}
+
+void TfrmConfiguracao::mostrarErroJobs(const std::string& detalhe)
+{
+    if (RecalculandoEstoque) TExibirMensagem::Exibir(this, "Alerta#Erro Recálculo de Estoque. <S1>.", {detalhe});
+    if (AtualizandoTabelas) TExibirMensagem::Exibir(this, "Alerta#Erro Atualizando Tabelas. <S1>.", {detalhe});
+}
+
+void TfrmConfiguracao::lblbtnAtualizaTabelasClick()
+{
+    if (AtualizandoTabelas) return;
+    TLoading::Show(JanelaPrincipal() ? JanelaPrincipal() : this, QStringLiteral("Atualizando Tabelas..."));
+    AtualizandoTabelas = true;
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    bool lido = false;
+    try {
+        lido = DmConfiguracao->AtualizaTabelas("");
+    } catch (const std::exception&) {
+    }
+    const TInicioProcesso inicio = lido ? LerInicioProcesso(&DmConfiguracao->TabelaProcesso()) : TInicioProcesso{};
+    auto terminar = [this] {
+        TLoading::Hide();
+        AtualizandoTabelas = false;
+    };
+    if (!lido) {
+        TExibirMensagem::Exibir(this, "Alerta#Erro Atualizando Tabelas. <S1>.", {""});
+        return terminar();
+    }
+    if (contem(inicio.Conteudo, "ERRO ")) {
+        TExibirMensagem::Exibir(this, "Alerta#Erro Atualizando Tabelas. <S1>.", {inicio.Conteudo});
+        return terminar();
+    }
+    if (contem(inicio.Conteudo, "NAOEXECUTAR")) {
+        TExibirMensagem::Exibir(this, "Alerta#Atualização de Tabelas executada com Sucesso. <S1>",
+                                {"Atualização não Necessária."});
+        return terminar();
+    }
+    // An answer that names no process cannot be followed.
+    if (!inicio.TemReferencia || inicio.Referencia <= 0) {
+        TExibirMensagem::Exibir(this, "Alerta#Erro Atualizando Tabelas. <S1>.", {"Processo não iniciado"});
+        return terminar();
+    }
+    RefProcesso = inicio.Referencia;
+    leiturasFalhas_ = 0;
+    falhaMostrada_ = false;
+    TimerEsperaProcesso->setInterval(3000);
+    ArmarTemporizador(TimerEsperaProcesso);
+}
+
+void TfrmConfiguracao::btnRecalculoEstoqueClick()
+{
+    const QDate hoje = Hoje ? Hoje() : QDate::currentDate();
+    edtDataInventario->setDate(QDate(hoje.year() - 1, 12, 31));
+    rtgRecalculo->show();
+    HabilitarTela(false);
+}
+
+void TfrmConfiguracao::lblbtnRecalculoCancelarClick()
+{
+    rtgRecalculo->hide();
+    HabilitarTela(true);
+}
+
+void TfrmConfiguracao::lblbtnRecalculoOkClick()
+{
+    if (RecalculandoEstoque) return;
+    if (TExibirMensagem::Exibir(this,
+                                "Confirma#O recálculo pode demorar, dependendo da quantidade de movimentações. "
+                                "Durante o recálculo o sistema não poderá ser utilizado, mesmo em outros "
+                                "computadores.\rDeseja realmente recalcular o estoque?") != mrSim)
+        return;
+    TLoading::Show(JanelaPrincipal() ? JanelaPrincipal() : this, QStringLiteral("Recalculando Estoque..."));
+    RecalculandoEstoque = true;
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    const std::string data = edtDataInventario->date().toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+    bool lido = false;
+    try {
+        lido = DmConfiguracao->RecalcularEstoque("datainventario=" + data);
+    } catch (const std::exception&) {
+    }
+    const TInicioProcesso inicio = lido ? LerInicioProcesso(&DmConfiguracao->TabelaProcesso()) : TInicioProcesso{};
+    std::string erro;
+    if (!lido) erro = " ";
+    else if (contem(inicio.Conteudo, "ERRO ")) erro = inicio.Conteudo;
+    else if (!inicio.TemReferencia || inicio.Referencia <= 0) erro = "Processo não iniciado";
+    if (!erro.empty()) {
+        // Refused at start: the panel stays open for another attempt.
+        TExibirMensagem::Exibir(this, "Alerta#Erro Recálculo de Estoque. <S1>.", {qv::trim(erro)});
+        TLoading::Hide();
+        RecalculandoEstoque = false;
+        HabilitarTela(true);
+        return;
+    }
+    RefProcesso = inicio.Referencia;
+    leiturasFalhas_ = 0;
+    falhaMostrada_ = false;
+    TimerEsperaProcesso->setInterval(3000);
+    ArmarTemporizador(TimerEsperaProcesso);
+}
+
+void TfrmConfiguracao::TimerEsperaProcessoTimer()
+{
+    TimerEsperaProcesso->stop();
+    TInicioProcesso linha;
+    if (!lerProcesso(linha)) {
+        // The error once; a job whose reads keep failing is given up.
+        ++leiturasFalhas_;
+        if (!falhaMostrada_) {
+            falhaMostrada_ = true;
+            mostrarErroJobs("");
+        }
+        if (leiturasFalhas_ >= kLeiturasFalhasMaximas) FinalizarProcesso();
+    } else {
+        leiturasFalhas_ = 0;
+        falhaMostrada_ = false;
+        if (contem(linha.Conteudo, "ERRO")) {
+            mostrarErroJobs(linha.Conteudo);
+            FinalizarProcesso();
+        } else {
+            ProgressBar1->setValue(std::clamp(linha.Percentual, 0, 100));
+            if (linha.Percentual == 100 && !linha.Conteudo.empty()) {
+                if (RecalculandoEstoque) TExibirMensagem::Exibir(this, "Alerta#Recálculo de Estoque executado com Sucesso.");
+                if (AtualizandoTabelas)
+                    TExibirMensagem::Exibir(this, "Alerta#Atualização de Tabelas executada com Sucesso. <S1>", {""});
+                FinalizarProcesso();
+            }
+        }
+    }
+    if (RecalculandoEstoque || AtualizandoTabelas) {
+        TimerEsperaProcesso->setInterval(3000);
+        ArmarTemporizador(TimerEsperaProcesso);
+    }
+}
+
+void TfrmConfiguracao::FinalizarProcesso()
+{
+    TLoading::Hide();
+    RecalculandoEstoque = false;
+    AtualizandoTabelas = false;
+    TimerEsperaProcesso->stop();
+    ProgressBar1->setValue(0);
+    rtgRecalculo->hide();
+    HabilitarTela(true);
+}
+
+void TfrmConfiguracao::btnApagarHomologacaoClick()
+{
+    if (ApagandoHomologacao) return;
+    if (!PedirLiberacaoAcesso || !PedirLiberacaoAcesso(this)) return;
+    if (TExibirMensagem::Exibir(this, "Confirma#Deseja realmente apagar as Notas Fiscais em Homologação?") != mrSim)
+        return;
+    TLoading::Show(JanelaPrincipal() ? JanelaPrincipal() : this, QStringLiteral("Apagando NF Homologação..."));
+    ApagandoHomologacao = true;
+    TInicioProcesso inicio;
+    bool lido = false;
+    try {
+        lido = ApagarHomologacao().Iniciar(inicio);
+    } catch (const std::exception&) {
+    }
+    if (!lido || contem(inicio.Conteudo, "ERRO ") || !inicio.TemReferencia || inicio.Referencia <= 0) {
+        TExibirMensagem::Exibir(this, "Alerta#Erro ao apagar Notas Fiscais em Homologação!", {inicio.Conteudo});
+        FinalizarApagarHomologacao();
+        return;
+    }
+    RefProcesso = inicio.Referencia;
+    TimerEsperaProcesso2->setInterval(3000);
+    ArmarTemporizador(TimerEsperaProcesso2);
+}
+
+void TfrmConfiguracao::TimerEsperaProcesso2Timer()
+{
+    TimerEsperaProcesso2->stop();
+    TInicioProcesso linha;
+    if (!lerProcesso(linha) || contem(linha.Conteudo, "ERRO")) {
+        TExibirMensagem::Exibir(this, "Alerta#Erro ao apagar Notas Fiscais em Homologação!");
+        FinalizarApagarHomologacao();
+    } else if (linha.Percentual == 100 && !linha.Conteudo.empty()) {
+        TExibirMensagem::Exibir(this, "Alerta#Notas Fiscais em Homologação apagadas com sucesso!");
+        FinalizarApagarHomologacao();
+    }
+    if (ApagandoHomologacao) {
+        TimerEsperaProcesso2->setInterval(3000);
+        ArmarTemporizador(TimerEsperaProcesso2);
+    }
+}
+
+void TfrmConfiguracao::FinalizarApagarHomologacao()
+{
+    TLoading::Hide();
+    ApagandoHomologacao = false;
+    TimerEsperaProcesso2->stop();
+    HabilitarTela(true);
+}
+
+void TfrmConfiguracao::lblbtnLiberarRegistrosClick()
+{
+    if (TExibirMensagem::Exibir(this, "Confirma#Deseja realmente liberar todos os registros abertos pelo usuario?") !=
+        mrSim)
+        return;
+    if (!fDmUsuario) fDmUsuario = new TDmUsuario(this);
+    fDmUsuario->LiberarLogin(2, false, true);
 }

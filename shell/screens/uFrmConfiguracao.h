@@ -1,13 +1,25 @@
 // TfrmConfiguracao ("Configurações"): the company settings as radio groups, check boxes and
 // edits, each key loaded and saved by its rule (uConfiguracaoChaves.h), and the order phases
 // panel ("Fases do Pedido"), whose list is kept locally until "Gravar" sends every row.
+// Beside the settings it carries the administration tools: three server jobs followed with a
+// progress bar (table refresh, stock recalculation, deletion of the test-environment invoices),
+// the release of the records the user holds open, and buttons that open the registrations of
+// configuration. A registration's button stays disabled until its screen is registered with
+// DefinirTelaConfiguracao.
 #pragma once
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDate>
+#include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 
 #include <functional>
 #include <map>
@@ -16,9 +28,20 @@
 #include <vector>
 
 #include "uComponentes.h"
+#include "uDMProcesso.h"
 #include "uFrmPadrao.h"
 
 class TDmConfiguracao;
+class TDmMinhaEmpresa;
+class TDmUsuario;
+
+// How a registration opened from the settings screen is shown: its list loaded (created without
+// the direct dataset link), or as a window of its own.
+enum class TModoTelaConfiguracao { Lista, Janela };
+struct TTelaConfiguracao {
+    std::function<QWidget*(QWidget* owner)> Criar;
+    TModoTelaConfiguracao Modo = TModoTelaConfiguracao::Lista;
+};
 
 class TfrmConfiguracao : public TfrmPadrao {
     Q_OBJECT
@@ -52,7 +75,60 @@ public:
     void ReorganizarFasesPdv();
     void HabilitarTela(bool habilitar);
 
+    // ---- edition and integration source (run at creation; tests call them with other values) ----
+    // Edition code ("QV", "PM"...) and the pictures form's edition label.
+    void AplicarEdicao(const std::string& edicao, const QString& rotuloEdicao);
+    void AplicarOrigemIntegracao(const std::string& origem);
+
+    // ---- server jobs ----
+    void lblbtnAtualizaTabelasClick();
+    void btnRecalculoEstoqueClick();
+    void lblbtnRecalculoOkClick();
+    void lblbtnRecalculoCancelarClick();
+    void TimerEsperaProcessoTimer();
+    void FinalizarProcesso();
+    void btnApagarHomologacaoClick();
+    void TimerEsperaProcesso2Timer();
+    void FinalizarApagarHomologacao();
+    void lblbtnLiberarRegistrosClick();
+    // Consecutive failed reads of a followed job after which it is given up.
+    static constexpr int kLeiturasFalhasMaximas = 10;
+    // Starts a wait timer (tests replace it to run the ticks themselves).
+    static std::function<void(QTimer*)> ArmarTemporizador;
+    // The access-code prompt; true when it granted access (tests replace it).
+    static std::function<bool(QWidget*)> PedirLiberacaoAcesso;
+    // Today's date for the inventory date's default (tests replace it).
+    static std::function<QDate()> Hoje;
+
+    // ---- registrations opened from the screen ----
+    static void DefinirTelaConfiguracao(const QString& botao, TTelaConfiguracao tela);
+    static bool TelaConfiguracaoRegistrada(const QString& botao);
+    // Opens the registration of a button (one instance, created at the first opening).
+    void AbrirTelaConfiguracao(const QString& botao);
+    QWidget* TelaAberta(const QString& botao) const;
+    // The opening buttons' names and captions, administration column first.
+    struct TBotaoTela {
+        const char* Botao;
+        const char* Texto;
+        bool Fiscal;
+    };
+    static const std::vector<TBotaoTela>& BotoesTelas();
+
     TDmConfiguracao* DmConfiguracao = nullptr;
+    TDmMinhaEmpresa* DmMinhaEmpresa = nullptr;
+    TDmUsuario* fDmUsuario = nullptr;
+    std::int64_t RefProcesso = 0;
+    bool RecalculandoEstoque = false, AtualizandoTabelas = false, ApagandoHomologacao = false;
+    QTimer *TimerEsperaProcesso, *TimerEsperaProcesso2;
+    QTabWidget* tbcConfiguracao;
+    QWidget *rtgConfigGeral, *rtgConfigAdm, *rtgConfigFiscal, *rtgRecalculo;
+    QLabel* lblOrigemIntegracaoBase;
+    QProgressBar* ProgressBar1;
+    QDateEdit* edtDataInventario;
+    TLabelClicavel *lblbtnAtualizaTabelas, *lblbtnRecalculoEstoque, *lblbtnRecalculoOk, *lblbtnRecalculoCancelar,
+        *lblbtnApagarHomologacao, *lblbtnLiberarRegistros;
+    // The command button (rectangle) of a caption ("Rota", "CFOP"...), nullptr when none.
+    QWidget* BotaoPorTexto(const QString& texto) const;
     QWidget* scbOutros;
     QWidget* rtgFasesPdv;
     QTableWidget* GridFasesPdv;
@@ -66,6 +142,20 @@ private:
         std::function<std::string()> salvar;
     };
     std::map<std::string, TControleChave> controles_;
+    std::map<QString, QWidget*> botoesTexto_;
+    std::map<QString, QPointer<QWidget>> telasAbertas_;
+    int leiturasFalhas_ = 0;
+    bool falhaMostrada_ = false;
+    bool podeGravar_ = true;
+    bool lerProcesso(TInicioProcesso& linha);
+    void mostrarErroJobs(const std::string& detalhe);
+    void habilitarGravar(bool habilitar);
+    void montarAdministracao();
+    void atualizarBotoesTelas();
+    std::string origemIntegracao_;
+
+protected:
+    void FormShow() override;
     std::vector<std::string> linhasGrade() const;
     void definirLinhas(const std::vector<std::string>& linhas);
 };

@@ -13,6 +13,8 @@
 #include "uDmTipoDocumento.h"
 #include "uExibirMensagem.h"
 #include "uFormulariosGlobais.h"
+#include "uFrmConfiguracao.h"
+#include "uFrmFreteTipo.h"
 #include "uFrmPrincipal.h"
 #include "uFrmTipoCliente.h"
 #include "uFrmVendedor.h"
@@ -1268,4 +1270,15 @@ void RegistrarTelasClientes()
 {
     TfrmPrincipal::DefinirTelaMenu(QStringLiteral("btnMenuEmpresas"), {ClasseTela<TfrmEmpresa>("uFrmEmpresa"), nullptr});
     RegistrarSeletorTabela("Empresa", SelecionarEmpresa);
+    // The settings screen's buttons.
+    const auto lista = TModoTelaConfiguracao::Lista;
+    TfrmConfiguracao::DefinirTelaConfiguracao(
+        QStringLiteral("btnFreteTipo"),
+        {[](QWidget* dono) -> QWidget* { return new TfrmFreteTipo(dono, TModoCriacao::CreateSemLinkDireto); }, lista});
+    TfrmConfiguracao::DefinirTelaConfiguracao(
+        QStringLiteral("btnRota"),
+        {[](QWidget* dono) -> QWidget* { return new TfrmRota(dono, TModoCriacao::CreateSemLinkDireto); }, lista});
+    TfrmConfiguracao::DefinirTelaConfiguracao(
+        QStringLiteral("btnTipoCliente"),
+        {[](QWidget* dono) -> QWidget* { return new TfrmTipoCliente(dono, TModoCriacao::CreateSemLinkDireto); }, lista});
 }

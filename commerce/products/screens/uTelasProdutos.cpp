@@ -2,6 +2,8 @@
 
 #include <QPointer>
 
+#include "uFrmConfiguracao.h"
+#include "uFrmEstoque.h"
 #include "uFrmPrincipal.h"
 #include "uFrmDepartamento.h"
 #include "uFrmMovimentacaoProduto.h"
@@ -68,6 +70,9 @@ void RegistrarTelasProdutos()
 {
     TfrmPrincipal::DefinirTelaMenu(QStringLiteral("btnMenuProdutos"),
                                    TTelaMenu{ClasseTela<TfrmProduto>("uFrmProduto"), {}});
+    TfrmConfiguracao::DefinirTelaConfiguracao(
+        QStringLiteral("btnEstoque"),
+        {[](QWidget* dono) -> QWidget* { return new TfrmEstoque(dono); }, TModoTelaConfiguracao::Janela});
     RegistrarSeletorTabela("Produto", SelecionarProduto);
     RegistrarSeletorTabela("TabelaProduto", SelecionarTabelaProduto);
     RegistrarSeletorTabela("Departamento", SelecionarDepartamento);
