@@ -1,0 +1,107 @@
+// The company settings screen: created (settings and own-company rows read from the stand-in
+// server started in-process, every control set from its key) until its controls show the stored
+// settings, against reading the same settings rows alone and taking every key of the screen in
+// the same run (counter "ratio_vs_leitura"; target 3 or less). Headless (QT_QPA_PLATFORM=offscreen
+// unless set).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QRadioButton>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+
+#include "paths.h"
+#include "server.h"
+#include "shell_routes.h"
+#include "table_info.h"
+#include "uConfigG.h"
+#include "uConfiguracaoChaves.h"
+#include "uDMPrincipal.h"
+#include "uDmConfiguracao.h"
+#include "uExibirMensagem.h"
+#include "uFrmConfiguracao.h"
+#include "uTesteServidorLocal.h"
+
+namespace {
+
+using Relogio = std::chrono::steady_clock;
+
+struct Ambiente {
+    std::unique_ptr<qv::paths::ScopedPlacesOverride> lugares;
+    std::unique_ptr<QApplication> app;
+    std::unique_ptr<qv::server::Server> servidor;
+    std::unique_ptr<TDmPrincipal> principal;
+    TConfigG sessao;
+
+    Ambiente()
+    {
+        if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        lugares = std::make_unique<qv::paths::ScopedPlacesOverride>();
+        static int argc = 1;
+        static char nome[] = "bench_configuracao_tela";
+        static char* argv[] = {nome, nullptr};
+        app = std::make_unique<QApplication>(argc, argv);
+        TExibirMensagem::DefinirApresentador(std::make_shared<TApresentadorGravador>());
+        servidor = ServidorTeste(lugares->root() / "servidor");
+        qv::server::registerShellRoutes(*servidor);
+        servidor->start();
+        const auto demo = servidor->demoCredentials();
+        principal = std::make_unique<TDmPrincipal>(ConfigServidorDe(*servidor));
+        PrimeiraSessao(sessao, demo);
+        DefinirConfig(&sessao);
+        qv::server::Author a;
+        a.company = demo.companyRef;
+        a.user = demo.userRef;
+        // Every key of the screen stored, so that each control has something to show.
+        for (const auto& c : ChavesTelaConfiguracao())
+            servidor->records().insert(a, *qv::server::findTable("config"),
+                                       {{"descricao", c.Chave}, {"conteudo", std::string(c.Chave) == "TipoBalanca" ? "D" : "S"}, {"status", "Ativo"}});
+    }
+};
+
+Ambiente& ambiente()
+{
+    static Ambiente a;
+    return a;
+}
+
+void BM_AbrirConfiguracao(benchmark::State& state)
+{
+    ambiente();
+    double tela = 0, leitura = 0;
+    for (auto _ : state) {
+        auto t0 = Relogio::now();
+        {
+            TfrmConfiguracao frm;
+            if (!frm.findChild<QRadioButton*>(QStringLiteral("rbD"))->isChecked()) {
+                state.SkipWithError("a tela não mostra o tipo de balança gravado");
+                break;
+            }
+        }
+        auto t1 = Relogio::now();
+        TDmConfiguracao dm;
+        if (!dm.Buscar("")) {
+            state.SkipWithError("a leitura das configurações falhou");
+            break;
+        }
+        std::size_t total = 0;
+        for (const auto& c : ChavesTelaConfiguracao()) total += dm.ObterConfiguracao(c.Chave).size();
+        benchmark::DoNotOptimize(total);
+        auto t2 = Relogio::now();
+        tela += std::chrono::duration<double>(t1 - t0).count();
+        leitura += std::chrono::duration<double>(t2 - t1).count();
+    }
+    const double n = static_cast<double>(state.iterations());
+    if (n > 0 && leitura > 0) {
+        state.counters["tela_ms"] = 1000 * tela / n;
+        state.counters["leitura_ms"] = 1000 * leitura / n;
+        state.counters["ratio_vs_leitura"] = tela / leitura;
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_AbrirConfiguracao)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_MAIN();
