@@ -226,6 +226,7 @@ private:
     {
         closePage();
         ++pageNo_;
+        r_.currentPage_ = pageNo_;
         canvas_->beginPage(r_.page.width, endless() ? 1e6 : r_.page.height);
         pageOpen_ = true;
         printedOnPage_ = false;
@@ -355,12 +356,15 @@ public:
     {
         canvas_ = std::make_unique<RecordingCanvas>(out_);
         out_.info = r_.info;
+        r_.currentPage_ = 0;
+        if (r_.beforePrint) r_.beforePrint();
         newPage();
         for (std::size_t i = 0; i < r_.bands.size(); ++i)
             if (r_.bands[i].kind == BandKind::MasterData) runMaster(i);
         for (auto& b : r_.bands)
             if (b.kind == BandKind::ReportSummary) print(b);
         closePage();
+        r_.currentPage_ = 0;
     }
 };
 

@@ -131,10 +131,17 @@ public:
     // Lays the report out. Throws PrintError naming the band and object on a failure.
     PreparedReport prepare();
 
+    // Called at the start of every layout pass, before any band (a report that reads TotalPages
+    // is laid out twice): the place to reset what the bands' beforePrint callbacks count.
+    std::function<void()> beforePrint;
+    // The page being laid out, for beforePrint callbacks (1 on the first page; 0 outside prepare).
+    int currentPage() const { return currentPage_; }
+
 private:
     friend class Engine;
     std::map<std::string, MemTable*> datasets_;
     std::map<std::string, Value> variables_;
+    int currentPage_ = 0;
 };
 
 } // namespace qv::print
