@@ -5,6 +5,7 @@
 #include "FscNFSeXProvider.h"
 #include "atomic_file.h"
 #include "encoding.h"
+#include "json_limits.h"
 #include "number_format.h"
 #include "text.h"
 
@@ -82,6 +83,17 @@ void TNFSeRClass::CarregarDocumentoNFSe()
     if (doctype(Arquivo))
         throw dfe::EFscDFeException("Arquivo xml com declaração de tipo de documento (DOCTYPE) não é aceito.");
     CarregarDocumento();
+}
+
+void TNFSeRClass::PrepararTextoXml()
+{
+    FpQuebradeLinha = FpAOwner->ConfigGeral().QuebradeLinha;
+    if (Arquivo.empty()) throw dfe::EFscDFeException("Arquivo xml não carregado.");
+    // The families' clean-ups (NormatizarXml) run only on a text within the XML layer's size limit.
+    if (Arquivo.size() > Limites.maxBytes)
+        throw dfe::EFscDFeException("Arquivo xml maior que o limite de " + std::to_string(Limites.maxBytes) + " bytes.");
+    CarregarIniParamsTab(true);
+    Arquivo = NormatizarXml(Arquivo);
 }
 
 qv::XmlNode TNFSeRClass::CarregarRaiz()
@@ -309,26 +321,6 @@ std::size_t fechamento(std::string_view t, std::size_t inicio)
     return std::string_view::npos;
 }
 
-// Deepest nesting of brackets and braces outside strings (stops counting past `limite`).
-int profundidade(std::string_view t, int limite)
-{
-    int nivel = 0, maximo = 0;
-    bool emTexto = false;
-    for (std::size_t i = 0; i < t.size(); ++i) {
-        char c = t[i];
-        if (emTexto) {
-            if (c == '\\') ++i;
-            else if (c == '"') emTexto = false;
-            continue;
-        }
-        if (c == '"') emTexto = true;
-        else if (c == '[' || c == '{') maximo = std::max(maximo, ++nivel);
-        else if (c == ']' || c == '}') --nivel;
-        if (maximo > limite) break;
-    }
-    return maximo;
-}
-
 Currency moedaJson(const nlohmann::json& v)
 {
     if (v.is_number()) return Currency::fromDouble(v.get<double>());
@@ -372,7 +364,7 @@ void TNFSeRClass::LerDiscriminacao(const std::string& discriminacao)
     if (lista.find("\":") != std::string_view::npos) {
         // JSON: bounded in size and nesting, so that a hostile text cannot exhaust the stack;
         // a list that does not parse leaves the description as plain text.
-        if (lista.size() > kMaxLista || profundidade(lista, kMaxProfundidade) > kMaxProfundidade) return;
+        if (lista.size() > kMaxLista || qv::jsonNestingDepth(lista, kMaxProfundidade) > kMaxProfundidade) return;
         nlohmann::json j = nlohmann::json::parse("{\"a\":" + std::string(lista) + "}", nullptr, false);
         if (j.is_discarded() || !j["a"].is_array()) return;
         for (const auto& o : j["a"]) {

@@ -99,6 +99,10 @@ protected:
     // Parses Arquivo through the safe XML layer. A document type declaration (internal or external)
     // is refused: no NFS-e layout has one.
     void CarregarDocumentoNFSe();
+    // The first steps of every XML entry: the provider's line-break sign, "Arquivo xml não carregado."
+    // for an empty text, the XML layer's size limit (before any clean-up), the service-description
+    // table loaded once, and Arquivo := NormatizarXml(Arquivo).
+    void PrepararTextoXml();
     // CarregarDocumentoNFSe, then the root; EFscDFeException "Arquivo xml vazio." without one.
     qv::XmlNode CarregarRaiz();
 

@@ -30,13 +30,7 @@ std::string TNFSeR_ABRASFv2::Substituir(std::string texto, std::string_view de, 
 
 bool TNFSeR_ABRASFv2::LerXml()
 {
-    FpQuebradeLinha = FpAOwner->ConfigGeral().QuebradeLinha;
-    if (Arquivo.empty()) throw dfe::EFscDFeException("Arquivo xml não carregado.");
-    // The families' clean-ups (NormatizarXml) run only on a text within the XML layer's size limit.
-    if (Arquivo.size() > Limites.maxBytes)
-        throw dfe::EFscDFeException("Arquivo xml maior que o limite de " + std::to_string(Limites.maxBytes) + " bytes.");
-    CarregarIniParamsTab(true);
-    Arquivo = NormatizarXml(Arquivo);
+    PrepararTextoXml();
     tpXML = IdentificarNFSe(Arquivo) ? TtpXML::txmlNFSe : TtpXML::txmlRPS;
     qv::XmlNode raiz = CarregarRaiz();
     NFSe.Clear();

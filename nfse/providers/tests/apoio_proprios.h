@@ -1,0 +1,83 @@
+// Shared pieces of the own-layout family tests: a replacement services table with one city per
+// own-layout family (and the cities whose names the fixtures look up), the component of a city,
+// the reading of a fixture through the document list and its model dump against a hand-checked
+// golden file (NFSE_GRAVAR_GOLDEN=1 writes the golden file instead, for review).
+#pragma once
+
+#include "FscNFSeX.h"
+#include "FscNFSeXClass.h"
+#include "FscNFSeXNotasFiscais.h"
+#include "FscNFSeXProvider.h"
+#include "RegistroProvedores.h"
+
+#include <atomic_file.h>
+#include <paths.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace proprios {
+
+// Cities 9400xxx, one per class; 3550308 and 3304557 are looked up by name.
+inline const char* kTabela =
+    "[3550308]\r\nNome=São Paulo\r\nUF=SP\r\n"
+    "[3304557]\r\nNome=Rio de Janeiro\r\nUF=RJ\r\n"
+    "[4106902]\r\nNome=Curitiba\r\nUF=PR\r\n"
+    "[9400001]\r\nNome=Agilândia\r\nUF=MT\r\nProvedor=Agili\r\nVersao=1.00\r\n";
+
+struct Ambiente {
+    qv::paths::ScopedPlacesOverride lugares;
+    std::unique_ptr<nfse::TFscNFSeX> componente;
+    explicit Ambiente(int cidade = 0)
+    {
+        std::filesystem::create_directories(lugares.places().data);
+        qv::writeFileAtomically(lugares.places().data / "FscNFSeXServicos.ini", kTabela);
+        nfse::TFscNFSeXProviderManager::Limpar();
+        nfse::RegistrarProvedoresNFSe();
+        componente = std::make_unique<nfse::TFscNFSeX>();
+        if (cidade) Cidade(cidade);
+    }
+    void Cidade(int cidade) { componente->Configuracoes().Geral().SetCodigoMunicipio(cidade); }
+    nfse::IFscNFSeXProvider& Provedor() { return *componente->Provider(); }
+    // Reads the text through the document list; the document read.
+    const nfse::TNFSe& Ler(const std::string& texto)
+    {
+        auto& lista = componente->NotasFiscais();
+        lista.Clear();
+        EXPECT_TRUE(lista.LoadFromString(texto));
+        return lista.Items(lista.Count() - 1).NFSe();
+    }
+};
+
+inline std::string dados(const std::string& nome) { return std::string(QUORVEL_TEST_DATA) + "/dados/" + nome; }
+
+// The message of the exception the call raises, or "(nada levantado)".
+inline std::string mensagem(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "(nada levantado)";
+}
+
+inline void conferirComGolden(int cidade, const std::string& fixture, const std::string& golden)
+{
+    Ambiente a(cidade);
+    ASSERT_TRUE(a.componente->Provider()) << fixture;
+    std::string dump;
+    for (const auto& l : nfse::DespejarNFSe(a.Ler(qv::readWholeFile(dados(fixture))))) dump += l + "\n";
+    if (std::getenv("NFSE_GRAVAR_GOLDEN")) {
+        qv::writeFileAtomically(dados(golden), dump);
+        GTEST_SKIP() << "golden file written: " << golden;
+    }
+    EXPECT_EQ(dump, qv::readWholeFile(dados(golden))) << fixture;
+}
+
+} // namespace proprios

@@ -1,0 +1,143 @@
+#include "datetime.h"
+#include "json_limits.h"
+#include "text_values.h"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+using namespace qv;
+
+namespace {
+
+TDateTime dt(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0)
+{
+    return encodeDateTime(y, mo, d, h, mi, s, ms);
+}
+
+bool levanta(auto f)
+{
+    try {
+        f();
+    } catch (const TextValueError&) {
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(TextValues, DateWithPatternReadsEachLayoutAndRefusesWhatDoesNotFit)
+{
+    struct Caso {
+        const char* texto;
+        const char* padrao;
+        TDateTime esperado;
+    } casos[] = {
+        {"05/03/2024 14:07:09", "DD/MM/YYYY hh:nn:ss", dt(2024, 3, 5, 14, 7, 9)},
+        {"05.03.2024", "DD/MM/YYYY", dt(2024, 3, 5)},
+        {"05-03-2024", "DD/MM/YYYY", dt(2024, 3, 5)},
+        {"  2024/03/05 ", "YYYY/MM/DD", dt(2024, 3, 5)},
+        {"2024-03-05", "YYYY/MM/DD", dt(2024, 3, 5)},
+        {"20240305", "YYYYMMDD", dt(2024, 3, 5)},
+        {"202403", "YYYYMMDD", dt(2024, 3, 1)},           // year and month: day 01
+        {"2024/03", "YYYY/MM/DD", dt(2024, 3, 1)},
+        {"05/03/2024", "DD/MM/YYYY hh:nn:ss", dt(2024, 3, 5)},   // a date alone: 00:00
+        {"05/03/2024 14:07", "DD/MM/YYYY hh:nn:ss", dt(2024, 3, 5, 14, 7)},
+        {"", "DD/MM/YYYY", 0},
+        {"0", "DD/MM/YYYY", 0},
+        {"00/00/0000", "DD/MM/YYYY", 0},                  // year 0000
+        {"00000000", "YYYYMMDD", 0},
+    };
+    for (const auto& c : casos) EXPECT_DOUBLE_EQ(dateWithPattern(c.texto, c.padrao), c.esperado) << c.texto << " " << c.padrao;
+
+    const char* ruins[][2] = {
+        {"31/02/2024", "DD/MM/YYYY"},            // no such day
+        {"2024-03-05", "DD/MM/YYYY"},            // year where the day goes
+        {"05/03/2024 25:00:00", "DD/MM/YYYY hh:nn:ss"},
+        {"05/03/2024 14:07:09", "DD/MM/YYYY"},   // a time the pattern has no room for
+        {"5 de março", "DD/MM/YYYY"},
+        {"2024030", "YYYYMMDD"},
+        {"ab/cd/efgh", "DD/MM/YYYY"},
+    };
+    for (auto& r : ruins) EXPECT_TRUE(levanta([&] { dateWithPattern(r[0], r[1]); })) << r[0];
+}
+
+TEST(TextValues, PositionalIsoDateTimeReadsByPositionOnly)
+{
+    EXPECT_DOUBLE_EQ(positionalIsoDateTime("2024-03-05T14:07:09.123-03:00"), dt(2024, 3, 5, 14, 7, 9, 123));
+    EXPECT_DOUBLE_EQ(positionalIsoDateTime("2024-03-05 14:07:09"), dt(2024, 3, 5, 14, 7, 9));
+    EXPECT_DOUBLE_EQ(positionalIsoDateTime("2024-03-05"), dt(2024, 3, 5));
+    EXPECT_DOUBLE_EQ(positionalIsoDateTime("2024-03-05T14"), dt(2024, 3, 5, 14));
+    EXPECT_DOUBLE_EQ(positionalIsoDateTime("2024/03/05"), dt(2024, 3, 5));   // separators are not looked at
+    EXPECT_DOUBLE_EQ(positionalIsoDateTime(""), 0);
+    EXPECT_DOUBLE_EQ(positionalIsoDateTime("0000-00-00"), 0);
+    for (const char* r : {"2024-03", "2024-13-01", "abcd-ef-gh", "2024-02-30T10:00:00", "2024-03-05T1x:00"})
+        EXPECT_TRUE(levanta([&] { positionalIsoDateTime(r); })) << r;
+}
+
+TEST(TextValues, CompactTimestampGivesZeroForNoDate)
+{
+    EXPECT_DOUBLE_EQ(compactTimestamp(" 20240305140709 "), dt(2024, 3, 5, 14, 7, 9));
+    EXPECT_DOUBLE_EQ(compactTimestamp("20240305"), dt(2024, 3, 5));
+    EXPECT_DOUBLE_EQ(compactTimestamp("2024030514"), dt(2024, 3, 5, 14));
+    for (const char* z : {"", "2024", "20241305", "2024-03-05", "20240305250000"}) EXPECT_DOUBLE_EQ(compactTimestamp(z), 0) << z;
+}
+
+TEST(TextValues, WholeNumbersAndImpliedDecimals)
+{
+    EXPECT_EQ(wholeNumber(" 42 "), 42);
+    EXPECT_EQ(wholeNumber("-1"), -1);
+    EXPECT_EQ(wholeNumber("+7"), 7);
+    EXPECT_EQ(wholeNumber("-9223372036854775808"), INT64_MIN);
+    for (const char* r : {"", " ", "12a3", "1.5", "-", "9223372036854775808", "1 2"})
+        EXPECT_TRUE(levanta([&] { wholeNumber(r); })) << r;
+
+    EXPECT_DOUBLE_EQ(impliedDecimals("12345", 2), 123.45);
+    EXPECT_DOUBLE_EQ(impliedDecimals("5", 2), 0.05);
+    EXPECT_DOUBLE_EQ(impliedDecimals("000150", 4), 0.015);
+    EXPECT_DOUBLE_EQ(impliedDecimals("-250", 2), -2.5);
+    EXPECT_DOUBLE_EQ(impliedDecimals("7", 0), 7);
+    EXPECT_DOUBLE_EQ(impliedDecimals("", 2), 0);
+    EXPECT_TRUE(levanta([] { impliedDecimals("1,50", 2); }));
+}
+
+TEST(TextValues, TextShapers)
+{
+    EXPECT_EQ(digitsOnly("12.345.678/0001-90"), "12345678000190");
+    EXPECT_EQ(digitsOnly("sem"), "");
+    EXPECT_EQ(lettersAndDigits("ab-12 Cd/+ç"), "AB12CD");
+    EXPECT_EQ(lettersAndDigits("ab-12 Cd/+", true), "AB12CD/+");
+    EXPECT_EQ(fixedWidth("123", 6, '0'), "000123");
+    EXPECT_EQ(fixedWidth("1234567", 4, '0'), "1234");
+    EXPECT_EQ(fixedWidth("", 3, ' '), "   ");
+    EXPECT_EQ(fixedWidth("abc", 3, '0'), "abc");
+}
+
+TEST(JsonLimits, SizeAndNestingAreCheckedBeforeParsing)
+{
+    EXPECT_EQ(parseJsonLimited(R"({"a":[1,{"b":"[{"}]})")["a"][1]["b"], "[{");   // brackets in strings do not count
+    EXPECT_EQ(jsonNestingDepth(R"({"a":[1,{"b":"\"[{"}]})", 10), 3);
+
+    std::string fundo = std::string(65, '[') + std::string(65, ']');
+    try {
+        parseJsonLimited(fundo);
+        FAIL() << "deep text accepted";
+    } catch (const JsonLimitError& e) {
+        EXPECT_STREQ(e.what(), "Texto JSON com mais de 64 níveis de aninhamento.");
+    }
+    EXPECT_NO_THROW(parseJsonLimited(std::string(64, '[') + std::string(64, ']')));
+    // Far beyond the limit: refused without walking the whole text into the parser.
+    EXPECT_THROW(parseJsonLimited(std::string(1 << 20, '[')), JsonLimitError);
+
+    try {
+        parseJsonLimited(R"({"a":"xxxxxxxxxx"})", {10, 64});
+        FAIL() << "large text accepted";
+    } catch (const JsonLimitError& e) {
+        EXPECT_STREQ(e.what(), "Texto JSON maior que o limite de 10 bytes.");
+    }
+    for (const char* ruim : {"{", "{\"a\":\"\xC3\"}", "{\"a\":1}x", ""}) EXPECT_THROW(parseJsonLimited(ruim), JsonLimitError) << ruim;
+}
