@@ -1,13 +1,17 @@
 #include "FscNFeDANFeRLClass.h"
 
 #include "FscDFeReportFortes.h"
+#include "FscNFeDANFeEventoRL.h"
 #include "FscNFeDANFeRL.h"
 #include "FscNFeDANFeRLRetrato.h"
+#include "painter_canvas.h"
 #include "text.h"
 
 #include <FscDFeUtil.h>
 #include <FscNFe.h>
 #include <FscNFeNotasFiscais.h>
+
+#include <algorithm>
 
 namespace nfe {
 
@@ -120,6 +124,79 @@ void TFscNFeDANFeRL::ImprimirDANFEPDF(std::string& AStream, const TNFe* NFe)
         AStream.clear();
         TfrlDANFeRL::SalvarPDF(TfrlDANFeRL::FabricaDe<TfrlDANFeRLRetrato>(), *this, *n, AStream);
     }
+}
+
+std::vector<TFscNFeDANFeRL::EventoComNota> TFscNFeDANFeRL::EventosComNotas(const TNFe* NFe) const
+{
+    if (!FscNFe()) throw EFscNFeException("Componente FscNFe não atribuído");
+    const auto& eventos = FscNFe()->EventoNFe().Evento();
+    if (eventos.Count() == 0) throw EFscNFeException("Nenhum evento carregado para ser impresso");
+    const auto& notas = FscNFe()->NotasFiscais();
+    std::vector<EventoComNota> lista;
+    for (int i = 0; i < eventos.Count(); ++i) {
+        const auto& e = eventos.Items(i);
+        const TNFe* nota = NFe;
+        if (!NFe) {
+            const std::string chave = dfe::FiltrarChaveNumerica(e.InfEvento.chNFe);
+            for (int k = 0; k < notas.Count(); ++k)
+                if (dfe::FiltrarChaveNumerica(notas.Items(k).NFe().infNFe.ID) == chave) {
+                    nota = &notas.Items(k).NFe();
+                    break;
+                }
+        }
+        lista.push_back({&e, nota});
+    }
+    return lista;
+}
+
+void TFscNFeDANFeRL::ImprimirEVENTO(const TNFe* NFe)
+{
+    for (const auto& [evento, nota] : EventosComNotas(NFe)) TfrlDANFeEventoRL::Imprimir(*this, *evento, nota);
+}
+
+void TFscNFeDANFeRL::ImprimirEVENTOPDF(const TNFe* NFe)
+{
+    DefinirArquivoPDF({});
+    const auto lista = EventosComNotas(NFe);
+    std::string arquivos;
+    for (const auto& [evento, nota] : lista) {
+        const std::string& id = evento->InfEvento.id;
+        std::string nomePadrao;
+        if (qv::trim(NomeDocumento()).empty()) {
+            // Digits only: a text read from an event never becomes a path.
+            if (!dfe::IdDFeValido(id)) throw EFscNFeException("Identificação do evento inválida para o nome do PDF: " + id);
+            nomePadrao = dfe::FiltrarChaveNumerica(id) + "-procEventoNFe.pdf";
+        }
+        const std::string escrito = TfrlDANFeEventoRL::SalvarPDF(*this, *evento, nota, CaminhoPDF(nomePadrao));
+        arquivos += (arquivos.empty() ? "" : "\r\n") + escrito;
+        DefinirArquivoPDF(arquivos);
+    }
+}
+
+// The events go into the buffer as one PDF (a buffer never holds two documents run together):
+// with a given note, the first event of its key (or the first event, without a note, when none
+// is of its key); without a note, every event with its loaded note.
+void TFscNFeDANFeRL::ImprimirEVENTOPDF(std::string& AStream, const TNFe* NFe)
+{
+    if (!FscNFe()) throw EFscNFeException("Componente FscNFe não atribuído");
+    if (!NFe && FscNFe()->NotasFiscais().Count() == 0)
+        throw EFscNFeException("Nenhuma nota fiscal carregada para o PDF do evento");
+    auto lista = EventosComNotas(NFe);
+    if (NFe) {
+        const std::string chave = dfe::FiltrarChaveNumerica(NFe->infNFe.ID);
+        auto it = std::find_if(lista.begin(), lista.end(), [&](const EventoComNota& e) {
+            return dfe::FiltrarChaveNumerica(e.evento->InfEvento.chNFe) == chave;
+        });
+        lista = {it != lista.end() ? *it : EventoComNota{lista.front().evento, nullptr}};
+    }
+    qv::print::PreparedReport todos;
+    for (const auto& [evento, nota] : lista) {
+        TfrlDANFeEventoRLRetrato f(*this, *evento, nota);
+        qv::print::PreparedReport r = f.Preparar();
+        if (todos.pages.empty() && nota) todos.info = TfrlDANFeRL::InformacoesPDF(*this, *nota, "Evento - Nota fiscal nº ");
+        for (auto& p : r.pages) todos.pages.push_back(std::move(p));
+    }
+    AStream = qv::print::pdfBytes(todos);
 }
 
 void TFscNFeDANFeRL::ImprimirINUTILIZACAO(const TNFe*)

@@ -10,6 +10,8 @@
 #include "FscNFeDANFEClass.h"
 #include "print_types.h"
 
+#include <FscNFeEvento.h>
+
 #include <string>
 #include <vector>
 
@@ -62,6 +64,12 @@ public:
     void ImprimirDANFEPDF(std::string& AStream, const TNFe* NFe) override;
     void ImprimirDANFEResumidoPDF(const TNFe* NFe) override { ImprimirDANFEPDF(NFe); }
     void ImprimirDANFEResumidoPDF(std::string& AStream, const TNFe* NFe) override { ImprimirDANFEPDF(AStream, NFe); }
+    // Each event of the linked component's list: with the given note, or with the loaded note of
+    // its key (none when no note matches). One job or one file per event; to a buffer, one PDF
+    // with every event written (see the .cpp).
+    void ImprimirEVENTO(const TNFe* NFe) override;
+    void ImprimirEVENTOPDF(const TNFe* NFe) override;
+    void ImprimirEVENTOPDF(std::string& AStream, const TNFe* NFe) override;
     void ImprimirINUTILIZACAO(const TNFe* NFe) override;
     void ImprimirINUTILIZACAOPDF(const TNFe* NFe) override;
     void ImprimirINUTILIZACAOPDF(std::string& AStream, const TNFe* NFe) override;
@@ -76,6 +84,12 @@ public:
     std::string CaminhoPDF(const std::string& nomePadrao);
 
 private:
+    struct EventoComNota {
+        const TInfEventoCollectionItem* evento;
+        const TNFe* nota;
+    };
+    // The events to print with their notes; an empty list is refused.
+    std::vector<EventoComNota> EventosComNotas(const TNFe* NFe) const;
     // Refuses every layout but the portrait one.
     void ConferirLeiaute() const;
 

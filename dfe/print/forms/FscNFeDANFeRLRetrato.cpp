@@ -1,6 +1,7 @@
 #include "FscNFeDANFeRLRetrato.h"
 
 #include "FscDFeReportFortes.h"
+#include "FscNFeFormsUtil.h"
 #include "datetime.h"
 #include "number_format.h"
 #include "paths.h"
@@ -19,26 +20,10 @@
 namespace nfe {
 
 using namespace qv::print;
+using namespace nfe::forms;
 namespace fs = std::filesystem;
 
 namespace {
-
-// Texts of the document are literal in the band engine: a bracket does not open an expression.
-std::string lit(const std::string& s) { return qv::replaceAll(s, "[", "[["); }
-
-std::string dinheiro(const Currency& v) { return qv::formatNumber(v.toDouble(), 2); }
-std::string data(TDateTime d) { return d == 0 ? std::string() : qv::formatDateTime("dd/mm/yyyy", d); }
-std::string dataHora(TDateTime d) { return qv::formatDateTime("dd/mm/yyyy hh:nn:ss", d); }
-std::string cep(int v)
-{
-    if (v <= 0) return {};
-    char b[16];
-    std::snprintf(b, sizeof b, "%05d-%03d", v / 1000, v % 1000);
-    return b;
-}
-std::string fone(const std::string& f) { return TFuncoesApoio::MascaraTelefoneStr(f); }
-std::string cnpjcpf(const std::string& s) { return TFscDFeDANFeReport::FormatarCNPJCPF(s); }
-std::string numeroSeNaoZero(const std::string& nro) { return nro == "0" ? std::string() : ", " + nro; }
 
 constexpr Argb kCinzaClaro = 0xFFDDDDDDu;  // 14540253
 constexpr Argb kCinza = 0xFF808080u;
@@ -859,8 +844,7 @@ struct TfrlDANFeRLRetrato::Formulario {
 
         const std::string numero = "Nº " + (D.FormatarNumeroDocumento ? dfe::FormatarNumeroDFe(std::to_string(N.Ide.nNF))
                                                                         : std::to_string(N.Ide.nNF));
-        char serie[16];
-        std::snprintf(serie, sizeof serie, "%03d", N.Ide.serie);
+        const std::string serie = zeros(N.Ide.serie, 3);
         for (const char* n : {"rllNumNF0", "rllNumNF1", "rllNumNFBarra"}) set(n, numero);
         for (const char* n : {"rllSERIE0", "rllSERIE1", "rllSerieBarra"}) set(n, std::string("SÉRIE ") + serie);
         set("rllNatOperacao", N.Ide.natOp);

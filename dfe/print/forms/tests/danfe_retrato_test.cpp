@@ -1,6 +1,6 @@
 // The A4 portrait DANFE built in code: the geometry its rules fix (display lists), the page
 // flow, the notices, and the real PDF read back with poppler and zbar.
-#include "print_test_support.h"
+#include "forms_test_support.h"
 
 #include "FscNFeDANFeRLClass.h"
 #include "FscNFeDANFeRLRetrato.h"
@@ -21,7 +21,7 @@ namespace {
 
 ::testing::Environment* const g_gui = ::testing::AddGlobalTestEnvironment(new printtest::GuiEnvironment);
 
-std::string fixture(const char* nome) { return std::string(QUORVEL_DFE_FIXTURES) + "/" + nome; }
+using formstest::fixture;
 
 // The reader's authorised note (two items, two instalments, one volume, test environment).
 TNFe notaBase()
@@ -525,21 +525,15 @@ TEST(DANFeRetrato, PdfFilesNamedByKeyWithTextsBarCodeAndReviewedPictures)
     EXPECT_EQ(fs::path(pdf).filename(), "35260512345678000195550010000012341123456783-nfe.pdf");
     EXPECT_EQ(d.IndexImpressaoIndividual, 0);
 
-    const std::string t = printtest::run("pdftotext -layout " + printtest::quoted(pdf) + " -");
-    std::size_t at = 0;
-    for (const char* esperado : {"RECEBEMOS DE Loja Exemplo Ltda", "DANFE", "CHAVE DE ACESSO",
-                                 "3526 0512 3456 7800 0195 5500 1000 0012 3411 2345 6783", "PROTOCOLO DE AUTORIZAÇÃO DE USO",
-                                 "DESTINATÁRIO / REMETENTE", "DUPLICATAS", "CÁLCULO DO IMPOSTO", "VALOR TOTAL DA NOTA",
-                                 "TRANSPORTADOR / VOLUMES TRANSPORTADOS", "DADOS DO PRODUTO / SERVIÇOS", "Parafuso sextavado",
-                                 "DADOS ADICIONAIS", "AMBIENTE DE HOMOLOGAÇÃO"}) {
-        const auto p = t.find(esperado, at);
-        ASSERT_NE(p, std::string::npos) << esperado << "\n" << t;
-        at = p;
-    }
-    const std::string info = printtest::run("pdfinfo " + printtest::quoted(pdf));
+    formstest::textosEmOrdem(pdf, {"RECEBEMOS DE Loja Exemplo Ltda", "DANFE", "CHAVE DE ACESSO",
+                                   "3526 0512 3456 7800 0195 5500 1000 0012 3411 2345 6783",
+                                   "PROTOCOLO DE AUTORIZAÇÃO DE USO", "DESTINATÁRIO / REMETENTE", "DUPLICATAS",
+                                   "CÁLCULO DO IMPOSTO", "VALOR TOTAL DA NOTA", "TRANSPORTADOR / VOLUMES TRANSPORTADOS",
+                                   "DADOS DO PRODUTO / SERVIÇOS", "Parafuso sextavado", "DADOS ADICIONAIS",
+                                   "AMBIENTE DE HOMOLOGAÇÃO"});
+    const std::string info = formstest::informacoes(pdf);
     EXPECT_NE(info.find("DANFE - Nota fiscal nº 000.001.234"), std::string::npos) << info;
-    printtest::run("pdftoppm -r 200 -f 1 -l 1 -png " + printtest::quoted(pdf) + " " + printtest::quoted(dir / "p"));
-    const std::string codigos = printtest::run("zbarimg -q " + printtest::quoted(dir / "p-1.png"));
+    const std::string codigos = formstest::codigosDaPagina(pdf, dir);
     EXPECT_NE(codigos.find("CODE-128:35260512345678000195550010000012341123456783"), std::string::npos) << codigos;
 
     // Buffer: the last note's PDF.
@@ -553,21 +547,8 @@ TEST(DANFeRetrato, PdfFilesNamedByKeyWithTextsBarCodeAndReviewedPictures)
     n.InfAdic.infCpl = "Pedido 55";
     PreparedReport r = preparar(d, n);
     ASSERT_EQ(r.pages.size(), 2u);
-    for (int pg = 0; pg < 2; ++pg) {
-        QImage img = renderPage(r, std::size_t(pg), 40).convertToFormat(QImage::Format_RGB32);
-        const std::string nome = "danfe_retrato_p" + std::to_string(pg + 1) + ".png";
-        const std::string golden = std::string(QUORVEL_TEST_DATA) + "/golden/" + nome;
-        fs::create_directories(QUORVEL_ARTIFACTS);
-        img.save(QString::fromStdString(std::string(QUORVEL_ARTIFACTS) + "/" + nome));
-        if (std::getenv("QUORVEL_REGENERATE_GOLDENS")) {
-            fs::create_directories(fs::path(golden).parent_path());
-            ASSERT_TRUE(img.save(QString::fromStdString(golden)));
-            continue;
-        }
-        QImage esperado(QString::fromStdString(golden));
-        ASSERT_FALSE(esperado.isNull()) << "missing " << golden << " (run scripts/print-goldens)";
-        EXPECT_LT(printtest::difference(img, esperado.convertToFormat(QImage::Format_RGB32)), 0.01) << nome;
-    }
+    formstest::compararComRevisada(r, 0, "danfe_retrato_p1.png");
+    formstest::compararComRevisada(r, 1, "danfe_retrato_p2.png");
 }
 
 TEST(DANFeRetrato, AnIdThatIsNoKeyNamesNoFile)

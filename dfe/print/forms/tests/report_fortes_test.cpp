@@ -1,5 +1,5 @@
 // The helpers of the built-in forms: print job, margins, PDF target, logo, fitting texts.
-#include "print_test_support.h"
+#include "forms_test_support.h"
 
 #include "FscDFeReportFortes.h"
 #include "paths.h"
@@ -28,15 +28,7 @@ std::string png()
     return bytes.toStdString();
 }
 
-std::string mensagem(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "";
-}
+using formstest::mensagem;
 
 } // namespace
 
