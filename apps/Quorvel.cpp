@@ -29,6 +29,7 @@
 #include "uSeletorTabela.h"
 #include "uTelasFinanceiro.h"
 #include "uTelasProdutos.h"
+#include "uTelasFiscais.h"
 #endif
 
 #ifndef QUORVEL_PROGRAMA
@@ -166,6 +167,7 @@ int main(int argc, char** argv)
     RegistrarTelasFinanceiro();
     RegistrarTelasProdutos();
     RegistrarTelasClientes();
+    RegistrarTelasFiscais();
     DefinirSeletorEmpresa(std::make_shared<TSeletorEmpresaClientes>());
 #endif
     CriarObjetosIniciais(ConfiguracaoServidorPrograma());

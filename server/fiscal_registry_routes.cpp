@@ -6,6 +6,7 @@
 
 #include "json_member.h"
 #include "route_path.h"
+#include "row_access.h"
 #include "text.h"
 
 #ifndef QUORVEL_SERVIDOR_DADOS
@@ -37,6 +38,14 @@ const Seed seeds[] = {
     {"CstVerificacao", "cst_verificacao.csv", 5,
      [](const std::vector<std::string>& f) {
          return Json{{"campo", f[0]}, {"cst", f[1]}, {"isAliquota", f[2]}, {"isSubstituicao", f[3]}, {"isReducao", f[4]}};
+     }},
+    {"Operacao", "operacao.csv", 5,
+     [](const std::vector<std::string>& f) {
+         // The models allowed, each followed by ";" ("55,65" in the file gives "55;65;").
+         std::string modelos;
+         for (char c : f[3] + ",") modelos += c == ',' ? ';' : c;
+         return Json{{"codigo", f[0]}, {"descricao", f[1]}, {"emitente", f[2]}, {"modelo", f[3].empty() ? "" : modelos},
+                     {"subs_Tributaria", f[4]}};
      }},
     {"Municipio", "municipios.csv", 3,
      [](const std::vector<std::string>& f) {
@@ -72,11 +81,24 @@ void seed(RequestContext& ctx, const Seed& s)
 }
 
 
-// The rule-level ICMS fields a state's row of a taxation rule carries.
-const char* const icmsFields[] = {"Cst_Icms", "Icms", "Aliquota_Icms_Interna", "Aliquota_Fcp_Interna", "Mva", "Icms_St",
-                                  "Fcp", "Fcp_St", "AliquotaAproveitamento", "cst_ICMS_Nao_Contribuinte",
-                                  "icms_Nao_Contribuinte", "base_ST_Pauta", "valor_ST_Pauta", "ReducaoBase",
-                                  "ReducaoBaseST", "CBenef", "CBenef_Nao_Contribuinte", "Diferimento"};
+// A rule-level field and the field of the state row it is taken from.
+using FieldPair = std::pair<const char*, const char*>;
+
+// The rule-level ICMS fields a state's row of a taxation rule carries (same names).
+std::vector<FieldPair> icmsFields()
+{
+    std::vector<FieldPair> out;
+    for (const char* f : {"Cst_Icms", "Icms", "Aliquota_Icms_Interna", "Aliquota_Fcp_Interna", "Mva", "Icms_St", "Fcp",
+                          "Fcp_St", "AliquotaAproveitamento", "cst_ICMS_Nao_Contribuinte", "icms_Nao_Contribuinte",
+                          "base_ST_Pauta", "valor_ST_Pauta", "ReducaoBase", "ReducaoBaseST", "CBenef",
+                          "CBenef_Nao_Contribuinte", "Diferimento"})
+        out.emplace_back(f, f);
+    return out;
+}
+
+// The state fields of an IBS/CBS rule and the rate row's fields they come from.
+const std::vector<FieldPair> ibsFields = {
+    {"AliquotaIBS_Estado", "Aliquota"}, {"ReducaoBaseIBS_Estado", "ReducaoBase"}, {"DiferimentoIBS_Estado", "Diferimento"}};
 
 std::string member(const TableInfo& t, const char* field)
 {
@@ -108,7 +130,7 @@ std::int64_t referenceOf(const Json& row)
 // A read of taxation rules (or IBS/CBS rules) whose filter holds "uf=<UF>": each rule answers
 // with the state and the rule-level fields of its live state row of highest reference.
 Reply ruleRead(RequestContext& ctx, const char* ruleTable, const char* itemTable, const char* refField,
-               const std::vector<const char*>& fields)
+               const std::vector<FieldPair>& fields)
 {
     const TableInfo& rules = requiredTable(ruleTable);
     std::string uf;
@@ -141,9 +163,9 @@ Reply ruleRead(RequestContext& ctx, const char* ruleTable, const char* itemTable
             }
         if (!best) continue;
         rule[member(rules, "Estado")] = uf;
-        for (const char* f : fields) {
-            const FieldInfo* rf = rules.field(f);
-            const FieldInfo* itf = items.field(f);
+        for (const auto& [ruleField, itemField] : fields) {
+            const FieldInfo* rf = rules.field(ruleField);
+            const FieldInfo* itf = items.field(itemField);
             if (!rf || !itf) continue;
             if (const Json* v = memberNoCase(*best, itf->member)) rule[rf->member] = *v;
         }
@@ -177,6 +199,44 @@ Reply copyRule(RequestContext& ctx)
         }
     });
     return Reply::text("{id:" + std::to_string(copy) + "}");
+}
+
+// The body of a write as an object, or nothing (the generic write answers the fault).
+std::optional<Json> bodyObject(const RequestContext& ctx)
+{
+    Json body;
+    if (!ctx.jsonBody(body) || !body.is_object()) return std::nullopt;
+    return body;
+}
+
+// A CFOP's code is unique within the company: a second "5.102-3" is refused.
+Reply writeCfop(RequestContext& ctx)
+{
+    const TableInfo& t = requiredTable("Cfop");
+    if (auto body = bodyObject(ctx)) {
+        const std::string codigo = qv::trim(textNoCase(*body, "codigo"));
+        const std::int64_t ref = referenceOf(*body);
+        if (!codigo.empty())
+            for (const Json& row : liveRows(ctx.server.records(), ctx.principal.company, t, {equalsText(member(t, "Codigo"), codigo)}))
+                if (referenceOf(row) != ref) return Reply::error(400, "Já existe um CFOP com o código " + codigo + ".");
+    }
+    return ctx.server.writeRecord(ctx, t, false);
+}
+
+// Only administrators bind a series to a computer (or change or clear that binding).
+Reply writeSeries(RequestContext& ctx)
+{
+    const TableInfo& t = requiredTable("Cfop_SerieModelo");
+    if (auto body = bodyObject(ctx); body && memberNoCase(*body, "computadorAutorizado")) {
+        const std::string wanted = qv::trim(textNoCase(*body, "computadorAutorizado"));
+        std::string stored;
+        if (const std::int64_t ref = referenceOf(*body); ref > 0)
+            if (auto row = ctx.server.records().get(ctx.principal.company, t, ref)) stored = qv::trim(textNoCase(*row, "computadorAutorizado"));
+        if (wanted != stored &&
+            !userIsAdministrator(ctx.server.records(), ctx.principal.company, ctx.principal.userEmail))
+            return Reply::error(403, "Somente administradores autorizam computadores para uma série.");
+    }
+    return ctx.server.writeRecord(ctx, t, false);
 }
 
 } // namespace
@@ -228,10 +288,16 @@ void registerFiscalRegistryRoutes(Server& server)
             }
             return ctx.server.readRecords(ctx, t, filter, exact);
         }, adm);
-    std::vector<const char*> icms(std::begin(icmsFields), std::end(icmsFields));
-    server.addRoute("GET", "Tributacao", [icms](RequestContext& ctx) {
+    server.addRoute("GET", "Tributacao", [icms = icmsFields()](RequestContext& ctx) {
         return ruleRead(ctx, "Tributacao", "Tributacao_Item", "Tributacao_Ref", icms);
     }, adm);
+    server.addRoute("GET", "TributacaoIBS", [](RequestContext& ctx) {
+        return ruleRead(ctx, "TributacaoIBS", "TributacaoIBS_Estado", "TributacaoIBS_Ref", ibsFields);
+    }, adm);
+    for (const char* method : {"PUT", "POST"}) {
+        server.addRoute(method, "Cfop", writeCfop, adm);
+        for (const char* name : {"CfopSMN", "Cfop_SerieModelo"}) server.addRoute(method, name, writeSeries, adm);
+    }
     server.addRoute("GET", "CopiarTributacao", copyRule, adm);
     setFilterFieldsFirst("Municipio", {"CodigoMunicipio", "NomeMunicipio", "Uf"});
     setFilterFieldsFirst("NaturezaReceita", {"Codigo", "Cst", "Descricao"});

@@ -1,6 +1,7 @@
 #include "row_access.h"
 
 #include "table_info.h"
+#include "text.h"
 
 namespace qv::server {
 
@@ -75,6 +76,15 @@ std::vector<Json> liveRows(RecordStore& store, std::int32_t company, const Table
     for (const std::string& s : store.read(company, table, q))
         out.push_back(Json::parse(s));
     return out;
+}
+
+bool userIsAdministrator(RecordStore& store, std::int32_t company, const std::string& login)
+{
+    const TableInfo* users = findTable("usuario");
+    if (!users || company <= 0) return false;
+    for (const Json& u : liveRows(store, company, *users, {equalsText("login", qv::trim(login))}))
+        return boolean(u, "administrador") || boolean(u, "master");
+    return false;
 }
 
 } // namespace qv::server

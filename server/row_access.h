@@ -39,4 +39,7 @@ SqlFragment equalsInteger(const std::string& memberName, std::int64_t value);
 std::vector<nlohmann::json> liveRows(RecordStore& store, std::int32_t company, const TableInfo& table,
                                      std::vector<SqlFragment> conditions);
 
+// The caller's user record (by its login, trimmed) is flagged administrator or master.
+bool userIsAdministrator(RecordStore& store, std::int32_t company, const std::string& login);
+
 } // namespace qv::server

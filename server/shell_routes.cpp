@@ -177,8 +177,7 @@ public:
     bool isAdministrator(const Principal& p)
     {
         if (p.serviceAccount) return false;
-        auto user = userByLogin(p.company, p.userEmail);
-        return user && (boolean(*user, "administrador") || boolean(*user, "master"));
+        return userIsAdministrator(server_.records(), p.company, p.userEmail);
     }
 
     static Reply refused() { return Reply::error(403, "Usuário sem permissão para esta operação"); }

@@ -104,7 +104,8 @@ const Catalogue& catalogue()
         static const std::pair<const char*, std::int32_t> aliases[] = {
             {"produtofornecedor", 151}, {"produtoimagens", 45}, {"produtoserie", 61},
             {"cliente", 7},             {"endereco", 8},        {"veiculo", 25},
-            {"transportadoraveiculo", 25}};
+            {"transportadoraveiculo", 25}, {"cfopsmn", 4},    {"tributacaoibsestado", 160},
+            {"tributacaoibsmunicipio", 161}};
         for (const auto& [alias, id] : aliases)
             if (auto it = c.byId.find(id); it != c.byId.end())
                 c.byName.emplace(alias, it->second);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "number_format.h"
 #include "text.h"
 
 namespace qv::tributacao {
@@ -41,12 +42,18 @@ std::string validarAliquota(double aliquota, const std::string& cst, const std::
 
 } // namespace
 
+const std::vector<std::string>& Estados()
+{
+    static const std::vector<std::string> estados = {"AC", "AL", "AP", "AM", "BA", "CE", "DF", "ES", "GO",
+                                                     "MA", "MT", "MS", "MG", "PA", "PB", "PR", "PE", "PI",
+                                                     "RJ", "RN", "RS", "RO", "RR", "SC", "SP", "SE", "TO"};
+    return estados;
+}
+
 bool EstadoValido(const std::string& uf)
 {
-    static const std::set<std::string> estados = {"AC", "AL", "AP", "AM", "BA", "CE", "DF", "ES", "GO",
-                                                  "MA", "MT", "MS", "MG", "PA", "PB", "PR", "PE", "PI",
-                                                  "RJ", "RN", "RS", "RO", "RR", "SC", "SP", "SE", "TO"};
-    return estados.count(uf) > 0;
+    const auto& e = Estados();
+    return std::find(e.begin(), e.end(), uf) != e.end();
 }
 
 std::string NormalizarCEnq(const std::string& cEnq)
@@ -107,6 +114,34 @@ std::string ValidarItensTributacao(const std::vector<ItemTributacao>& itens,
         if (!vistos.insert(uf).second) return "O estado " + uf + " esta repetido nesta tributacao.";
     }
     if (vistos.empty()) return "Informe ao menos um estado para a tributacao de produto.";
+    return {};
+}
+
+std::optional<double> LerPercentual(const std::string& texto)
+{
+    std::string t = qv::trim(texto);
+    if (t.empty()) return 0.0;
+    if (t.find(',') == std::string::npos && std::count(t.begin(), t.end(), '.') == 1) std::replace(t.begin(), t.end(), '.', ',');
+    const auto v = qv::parseNumber(t);
+    if (!v) return std::nullopt;
+    return static_cast<double>(*v);
+}
+
+std::string ValidarEstadosIBS(const std::vector<EstadoIBS>& estados)
+{
+    std::set<std::string> vistos;
+    for (const EstadoIBS& e : estados) {
+        const std::string uf = qv::toUpperAscii(qv::trim(e.Estado));
+        if (!EstadoValido(uf)) return "Informe um estado valido para o IBS por estado.";
+        if (!vistos.insert(uf).second) return "O estado " + uf + " esta repetido nesta tributacao.";
+        const std::pair<const char*, const std::string*> campos[] = {
+            {"% IBS", &e.Aliquota}, {"% Redução IBS", &e.ReducaoBase}, {"% Diferimento IBS", &e.Diferimento}};
+        for (const auto& [rotulo, texto] : campos) {
+            const auto v = LerPercentual(*texto);
+            if (!v || *v < 0)
+                return std::string("Valor inválido em \"") + rotulo + "\" do estado " + uf + ": " + qv::trim(*texto) + ".";
+        }
+    }
     return {};
 }
 

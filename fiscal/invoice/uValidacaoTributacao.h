@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ struct ItemTributacao {
     Currency icms_Nao_Contribuinte;
 };
 
+// The 27 state codes, in the order the state lists show them.
+const std::vector<std::string>& Estados();
+
 // One of the 27 state codes (already trimmed and upper-cased).
 bool EstadoValido(const std::string& uf);
 
@@ -35,5 +39,19 @@ std::string ValidarCstIpiCEnq(const std::string& cstIpi, const std::string& cEnq
 // no state twice, and at least one item.
 std::string ValidarItensTributacao(const std::vector<ItemTributacao>& itens,
                                    const std::function<bool(const std::string&)>& isIcms = {});
+
+// One IBS state row of an IBS/CBS rule as typed on the screen.
+struct EstadoIBS {
+    std::string Estado;
+    std::string Aliquota, ReducaoBase, Diferimento;   // texts as typed (decimal comma)
+};
+
+// A percentage as typed ("12,5"; a lone decimal point is read as the separator); nothing when
+// the text is not a number.
+std::optional<double> LerPercentual(const std::string& texto);
+
+// The rows: one of the 27 states each, no state twice, and every percentage a number of 0 or
+// more (an empty input counts as 0).
+std::string ValidarEstadosIBS(const std::vector<EstadoIBS>& estados);
 
 } // namespace qv::tributacao

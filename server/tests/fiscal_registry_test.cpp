@@ -1,4 +1,6 @@
-// The taxation rule routes: reads for a state and the copy of a rule with its state rows.
+// The tax registration routes: taxation and IBS/CBS rules read for a state, the copy of a rule
+// with its state rows, unique CFOP codes, series bound to a computer by administrators only and
+// the official operation list.
 #include "server_fixture.h"
 
 #include "fiscal_registry_routes.h"
@@ -85,6 +87,85 @@ TEST_F(FiscalRegistryRoutes, CopyingARuleCopiesItsLiveStateRows)
     EXPECT_EQ(get("CopiarTributacao/999/" + company() + "/1").status, 400);
     EXPECT_EQ(get("CopiarTributacao/abc/" + company() + "/1").status, 400);
     EXPECT_EQ(get("CopiarTributacao/" + std::to_string(r) + "/" + std::to_string(demo_.companyRef + 1) + "/1").status, 400);
+}
+
+
+TEST_F(FiscalRegistryRoutes, AnIbsRuleReadForAStateCarriesItsStateRates)
+{
+    const std::int64_t r = insert("TributacaoIBS", {{"descricao", "Padrão"}, {"aliquota_CBS", 0.9}, {"status", "Ativo"}});
+    insert("TributacaoIBSEstado", {{"tributacaoIBS_Ref", r}, {"estado", "SP"}, {"aliquota", 0.1}, {"reducaoBase", 20.0},
+                                   {"status", "Ativo"}});
+    const std::int64_t removed = insert("TributacaoIBSEstado", {{"tributacaoIBS_Ref", r}, {"estado", "RJ"}, {"aliquota", 0.3},
+                                                                {"status", "Ativo"}});
+    ASSERT_EQ(del("TributacaoIBSEstado/" + std::to_string(removed)).status, 200);
+    struct Case {
+        const char* uf;
+        const char* estado;
+        double aliquota, reducao;
+    };
+    for (const Case& c : {Case{"sp", "SP", 0.1, 20.0}, Case{"RJ", "", 0.0, 0.0}}) {
+        const nlohmann::json rows = get("TributacaoIBS/excluido=false&uf=" + std::string(c.uf) + "&").json();
+        const nlohmann::json* row = byRef(rows, r);
+        ASSERT_NE(row, nullptr) << c.uf;
+        EXPECT_EQ(row->value("estado", ""), c.estado) << c.uf;
+        EXPECT_DOUBLE_EQ(row->value("aliquotaIBS_Estado", 0.0), c.aliquota) << c.uf;
+        EXPECT_DOUBLE_EQ(row->value("reducaoBaseIBS_Estado", 0.0), c.reducao) << c.uf;
+        EXPECT_DOUBLE_EQ(row->value("aliquota_CBS", 0.0), 0.9) << c.uf;
+    }
+}
+
+TEST_F(FiscalRegistryRoutes, ACfopCodeIsUniquePerCompany)
+{
+    const std::int64_t first = insert("Cfop", {{"codigo", "5.102-3"}, {"descricao", "Venda"}, {"status", "Ativo"}});
+    Answer twice = put("Cfop", {{"codigo", "5.102-3"}, {"descricao", "Outra"}, {"status", "Ativo"}});
+    EXPECT_EQ(twice.status, 400) << twice.body;
+    EXPECT_NE(twice.body.find("5.102-3"), std::string::npos) << twice.body;
+    const std::int64_t second = insert("Cfop", {{"codigo", "5.102-4"}, {"descricao", "Venda"}, {"status", "Ativo"}});
+    // Another record may not take the code by an update; the record itself keeps it.
+    EXPECT_EQ(post("Cfop", {{"referencia", second}, {"codigo", "5.102-3"}}).status, 400);
+    EXPECT_EQ(post("Cfop", {{"referencia", first}, {"codigo", "5.102-3"}, {"descricao", "Venda de mercadoria"}}).status, 200);
+    // A deleted CFOP frees its code.
+    ASSERT_EQ(del("Cfop/" + std::to_string(first)).status, 200);
+    EXPECT_EQ(put("Cfop", {{"codigo", "5.102-3"}, {"descricao", "Venda"}, {"status", "Ativo"}}).status, 200);
+}
+
+TEST_F(FiscalRegistryRoutes, OnlyAdministratorsBindASeriesToAComputer)
+{
+    const Credentials clerk = server_->addUser(demo_.companyRef, "caixa@demo.local", "Caixa");
+    auto as = [&](const Credentials& who, const char* method, const nlohmann::json& body) {
+        return call(method, "Adm", "CfopSMN", body.dump(), who.companyDatabase, who.token);
+    };
+    const std::int64_t s = insert("CfopSMN", {{"descricao", "NFC-e"}, {"serie", "1"}, {"modelo", "65"}, {"numeracao_Nf", 10},
+                                               {"status", "Ativo"}});
+    EXPECT_EQ(as(clerk, "POST", {{"referencia", s}, {"computadorAutorizado", "CAIXA01"}}).status, 403);
+    EXPECT_EQ(as(clerk, "PUT", {{"descricao", "Outra"}, {"serie", "2"}, {"modelo", "65"}, {"computadorAutorizado", "CAIXA01"}}).status,
+              403);
+    EXPECT_EQ(as(demo_, "POST", {{"referencia", s}, {"computadorAutorizado", "CAIXA01"}}).status, 200);
+    // The clerk still edits the series when the binding is sent unchanged, or not at all.
+    EXPECT_EQ(as(clerk, "POST", {{"referencia", s}, {"numeracao_Nf", 11}, {"computadorAutorizado", "CAIXA01"}}).status, 200);
+    EXPECT_EQ(as(clerk, "POST", {{"referencia", s}, {"numeracao_Nf", 12}}).status, 200);
+    EXPECT_EQ(as(clerk, "POST", {{"referencia", s}, {"computadorAutorizado", ""}}).status, 403);
+    // The table's own name is no way around it.
+    EXPECT_EQ(call("POST", "Adm", "Cfop_SerieModelo", nlohmann::json{{"referencia", s}, {"computadorAutorizado", "OUTRO"}}.dump(),
+                   clerk.companyDatabase, clerk.token)
+                  .status,
+              403);
+    const nlohmann::json rows = get("CfopSMN/excluido=false&id=" + std::to_string(s) + "&").json();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].value("computadorAutorizado", ""), "CAIXA01");
+    EXPECT_EQ(rows[0].value("numeracao_Nf", 0), 12);
+}
+
+TEST_F(FiscalRegistryRoutes, TheOfficialOperationListComesFromItsDemoList)
+{
+    const nlohmann::json rows = get("Operacao/codigo=5.405-1&").json();
+    ASSERT_EQ(rows.size(), 1u) << rows.dump();
+    EXPECT_EQ(rows[0].value("modelo", ""), "55;65;");
+    EXPECT_EQ(rows[0].value("subs_Tributaria", ""), "SIM");
+    EXPECT_EQ(rows[0].value("emitente", ""), "Próprio");
+    const nlohmann::json interstate = get("Operacao/codigo=6.102-1&").json();
+    ASSERT_EQ(interstate.size(), 1u);
+    EXPECT_EQ(interstate[0].value("modelo", ""), "55;");
 }
 
 } // namespace

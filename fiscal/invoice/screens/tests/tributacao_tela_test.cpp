@@ -1,0 +1,374 @@
+// The taxation rule screen against the stand-in server with its code tables: a goods rule with
+// two states saved and read back for one state, the save checks, item removals held until the
+// save, a failed item write that keeps the screen in edit, duplication and the revenue nature.
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include <array>
+#include <set>
+
+#include "classTributacao.h"
+#include "classTributacao_Item.h"
+#include "fiscal_registry_routes.h"
+#include "uFrmProduto.h"
+#include "uFrmTributacao.h"
+#include "uTelasFiscais.h"
+#include "uListViewPadrao.h"
+#include "uTesteDadosServidor.h"
+
+namespace {
+
+class TelaTributacao : public TfrmTributacao {
+public:
+    using TfrmTributacao::ValidarGravacao;
+};
+
+class TributacaoTelaTest : public TesteDadosServidor {
+protected:
+    void RegistrarRotas(qv::server::Server& s) override { qv::server::registerFiscalRegistryRoutes(s); }
+    void TearDown() override
+    {
+        tela_.reset();
+        TesteDadosServidor::TearDown();
+    }
+
+    void Abrir()
+    {
+        tela_ = std::make_unique<TelaTributacao>();
+        tela_->resize(1100, 800);
+        tela_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(tela_.get()));
+        Buscar();
+    }
+    void Buscar()
+    {
+        tela_->btnBuscarNovoClick(nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tela_->btnBuscar->isEnabled(); }, 30000));
+    }
+    void Clicar(TLabelClicavel* l) { QTest::mouseClick(l, Qt::LeftButton, {}, l->rect().center()); }
+    void Inserir()
+    {
+        Clicar(tela_->lblbtnInserir);
+        ASSERT_TRUE(tela_->isEmInsersao);
+    }
+    void Alterar(std::int64_t ref)
+    {
+        tela_->SelecionarItemPorReferencia(static_cast<std::int32_t>(ref));
+        Clicar(tela_->lblbtnAlterar);
+        // the locked re-read answers asynchronously
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tela_->isEmEdicao; }, 30000)) << Mensagens();
+    }
+    // The item being edited gets these values (the inputs follow the table).
+    void Item(const std::string& uf, const std::string& cst, double icms, const std::string& nc = "", double icmsNc = 0)
+    {
+        qv::MemTable& i = tela_->Itens();
+        i.edit();
+        i.field("Estado").setAsString(uf);
+        i.field("Cst_Icms").setAsString(cst);
+        i.field("Icms").setAsCurrency(Currency::fromDouble(icms));
+        i.field("cst_ICMS_Nao_Contribuinte").setAsString(nc.empty() ? cst : nc);
+        i.field("icms_Nao_Contribuinte").setAsCurrency(Currency::fromDouble(nc.empty() ? icms : icmsNc));
+    }
+    void NovoItem(const std::string& uf, const std::string& cst, double icms)
+    {
+        Clicar(tela_->lblbtnFiscalTributacao_ItemInserir);
+        Item(uf, cst, icms);
+    }
+    void Regra(const char* campo, const std::string& valor)
+    {
+        qv::MemTable* t = tela_->DataSet();
+        if (t->state() == qv::MemTable::State::Browse) t->edit();
+        t->field(campo).setAsString(valor);
+    }
+    void Gravar()
+    {
+        mensagens_->Responder(mrSim);
+        Clicar(tela_->lblbtnGravar);
+    }
+
+    // The rule stored with its items (state/status), through other modules.
+    std::int64_t SemearRegra(const std::string& descricao, const std::vector<std::pair<std::string, std::string>>& itens)
+    {
+        TDmTributacao regras;
+        TDmTributacao_Item modulo;
+        TClassTributacao t;
+        t.Descricao = descricao;
+        t.TipoTributacao = "Produto";
+        t.Status = "Ativo";
+        EXPECT_TRUE(regras.Incluir(t));
+        for (const auto& [uf, status] : itens) {
+            TClassTributacao_Item i;
+            i.Tributacao_Ref = t.Referencia;
+            i.Estado = uf;
+            i.Cst_Icms = "000";
+            i.Icms = Currency::fromDouble(18);
+            i.cst_ICMS_Nao_Contribuinte = "000";
+            i.icms_Nao_Contribuinte = Currency::fromDouble(18);
+            i.Status = status;
+            EXPECT_TRUE(modulo.Incluir(i)) << uf;
+        }
+        return t.Referencia;
+    }
+    std::set<std::string> EstadosNoServidor(std::int64_t regra)
+    {
+        TDmTributacao_Item modulo;
+        std::set<std::string> r;
+        if (!modulo.BuscarDaTributacao(static_cast<std::int32_t>(regra))) return r;
+        for (modulo.Tabela().first(); !modulo.Tabela().eof(); modulo.Tabela().next())
+            r.insert(modulo.Tabela().field("Estado").asString());
+        return r;
+    }
+    std::set<std::string> EstadosNaTela()
+    {
+        std::set<std::string> r;
+        qv::MemTable& i = tela_->Itens();
+        if (i.state() != qv::MemTable::State::Browse) i.post();
+        for (i.first(); !i.eof(); i.next()) r.insert(i.field("Estado").asString());
+        return r;
+    }
+    void SelecionarEstado(const std::string& uf)
+    {
+        qv::MemTable& i = tela_->Itens();
+        if (i.state() != qv::MemTable::State::Browse) i.post();
+        int linha = 0;
+        for (i.first(); !i.eof(); i.next(), ++linha)
+            if (i.field("Estado").asString() == uf) break;
+        tela_->SelecionarItem(linha);
+        ASSERT_EQ(tela_->Itens().field("Estado").asString(), uf);
+    }
+    int RegrasNoServidor(const std::string& descricao)
+    {
+        TDmTributacao regras;
+        if (!regras.Buscar("descricao=" + descricao + "&")) return 0;
+        return regras.Tabela().recordCount();
+    }
+
+    std::unique_ptr<TelaTributacao> tela_;
+};
+
+} // namespace
+
+TEST_F(TributacaoTelaTest, RegraDeProdutoComDoisEstadosGravadaLidaPorEstadoEDuplicada)
+{
+    Abrir();
+    Inserir();
+    // A new goods rule starts with the basic item: MG, "Inativo", its state fixed.
+    ASSERT_EQ(tela_->Itens().recordCount(), 1);
+    EXPECT_EQ(tela_->Itens().field("Estado").asString(), "MG");
+    EXPECT_EQ(tela_->Itens().field("Status").asString(), "Inativo");
+    EXPECT_FALSE(tela_->cbxTributacao_ItemEstado->isEnabled());
+    Clicar(tela_->lblbtnFiscalTributacao_ItemExcluir);
+    EXPECT_TRUE(Mostrou("Não Permitida exclusão de item básico com o seu estado.")) << Mensagens();
+    EXPECT_EQ(tela_->Itens().recordCount(), 1);
+
+    Regra("Descricao", "Revenda");
+    Regra("Cst_Ipi", "50");
+    Item("MG", "000", 18);
+    NovoItem("SP", "010", 12);
+    EXPECT_TRUE(tela_->cbxTributacao_ItemEstado->isEnabled());
+    tela_->Itens().field("Mva").setAsCurrency(Currency::fromDouble(40));
+    tela_->Itens().field("Icms_St").setAsCurrency(Currency::fromDouble(18));
+    Gravar();
+    ASSERT_FALSE(tela_->isEmInsersao) << Mensagens();
+    const std::int64_t ref = tela_->DataSet()->field("Referencia").asInteger();
+    ASSERT_GT(ref, 0);
+    EXPECT_EQ(EstadosNoServidor(ref), (std::set<std::string>{"MG", "SP"}));
+
+    // Read for a state, the rule answers with that state's ICMS.
+    TDmTributacao regras;
+    ASSERT_TRUE(regras.Buscar("uf=SP&id=" + std::to_string(ref) + "&"));
+    ASSERT_EQ(regras.Tabela().recordCount(), 1);
+    EXPECT_EQ(regras.Tabela().field("Estado").asString(), "SP");
+    EXPECT_EQ(regras.Tabela().field("Cst_Icms").asString(), "010");
+    EXPECT_EQ(regras.Tabela().field("Icms").asCurrency(), Currency::fromDouble(12));
+    EXPECT_EQ(regras.Tabela().field("Mva").asCurrency(), Currency::fromDouble(40));
+    EXPECT_EQ(regras.Tabela().field("Cst_Ipi").asString(), "50");
+
+    // Duplication copies the rule with both states and selects the copy.
+    mensagens_->Limpar();
+    tela_->SelecionarItemPorReferencia(static_cast<std::int32_t>(ref));
+    mensagens_->Responder(mrSim);
+    Clicar(tela_->btnDuplicarTributacao);
+    EXPECT_TRUE(Mostrou("Duplicação da tributação efetuada com sucesso")) << Mensagens();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela_->btnBuscar->isEnabled() && tela_->lvwListagem->count() == 2; }, 30000));
+    const std::int64_t selecionada = TListViewPadrao::TagItem(tela_->lvwListagem->currentItem());
+    EXPECT_GT(selecionada, ref);
+    EXPECT_EQ(EstadosNoServidor(selecionada), (std::set<std::string>{"MG", "SP"}));
+    EXPECT_FALSE(Mostrou("Erro")) << Mensagens();
+}
+
+TEST_F(TributacaoTelaTest, ChecagensDaGravacao)
+{
+    Abrir();
+    struct Caso {
+        const char* nome;
+        std::vector<std::array<std::string, 3>> itens;   // state, ICMS code, rate
+        std::string cstIpi, cEnq, pisSaida, mensagem, cEnqGravado;
+    };
+    const Caso casos[] = {
+        {"estado repetido", {{"MG", "000", "18"}, {"SP", "000", "18"}, {"SP", "000", "12"}}, "", "", "",
+         "O estado SP esta repetido nesta tributacao.", ""},
+        {"estado em minúsculas", {{"MG", "000", "18"}, {"sp", "000", "12"}}, "", "", "", "", ""},
+        {"estado inexistente", {{"MG", "000", "18"}, {"XX", "000", "12"}}, "", "", "",
+         "Informe um estado valido para o item de tributacao.", ""},
+        {"cEnq 1 com CST 04", {{"MG", "000", "18"}}, "04", "1", "", "", "001"},
+        {"cEnq 350 com CST 02", {{"MG", "000", "18"}}, "02", "350", "", "", "350"},
+        {"cEnq 360 com CST 02", {{"MG", "000", "18"}}, "02", "360", "", "cEnq inexistente na tabela de enquadramento legal do IPI.", ""},
+        {"cEnq 1a", {{"MG", "000", "18"}}, "04", "1a", "", "O cEnq deve conter ate tres digitos numericos.", ""},
+        {"CST IPI 02 sem cEnq", {{"MG", "000", "18"}}, "02", "", "", "Informe o enquadramento legal do IPI (cEnq) para o CST 02.", ""},
+        {"CST IPI 50 sem cEnq", {{"MG", "000", "18"}}, "50", "", "", "", ""},
+        {"ICMS 090 sem alíquota", {{"MG", "090", "0"}}, "", "", "", "", ""},
+        {"ICMS 000 sem alíquota", {{"MG", "000", "0"}}, "", "", "", "Informe a aliquota de ICMS do estado MG (CST 000).", ""},
+        {"CST ICMS fora da tabela", {{"MG", "099", "0"}}, "", "", "", "Erro nos dados tributários", ""},
+        {"CST PIS fora da tabela", {{"MG", "000", "18"}}, "", "", "10", "Erro nos dados tributários", ""},
+        {"ST sem MVA", {{"MG", "010", "18"}}, "", "", "", "Para este CST o MVA precisa estar preenchido", ""},
+    };
+    for (const Caso& c : casos) {
+        Inserir();
+        Regra("Descricao", "Regra");
+        Regra("Cst_Ipi", c.cstIpi);
+        Regra("CEnq_IPI", c.cEnq);
+        Regra("Cst_Pis_Sai", c.pisSaida);
+        for (std::size_t k = 0; k < c.itens.size(); ++k) {
+            const auto& [uf, cst, icms] = c.itens[k];
+            if (k == 0) Item(uf, cst, std::stod(icms));
+            else NovoItem(uf, cst, std::stod(icms));
+        }
+        EXPECT_EQ(tela_->ValidarGravacao(), c.mensagem) << c.nome << "\n" << Mensagens();
+        if (!c.cEnqGravado.empty()) {
+            EXPECT_EQ(tela_->DataSet()->field("CEnq_IPI").asString(), c.cEnqGravado) << c.nome;
+        }
+        tela_->btnCancelarClick(nullptr);
+        ASSERT_FALSE(tela_->isEmInsersao) << c.nome;
+    }
+    // A service rule needs only its description and writes no items.
+    Inserir();
+    Regra("Descricao", "Consultoria");
+    tela_->cbxTipoTributacao->setCurrentIndex(1);
+    Regra("TipoTributacao", "Serviço");
+    Item("XX", "", 0);
+    EXPECT_EQ(tela_->ValidarGravacao(), "");
+    Gravar();
+    ASSERT_FALSE(tela_->isEmInsersao) << Mensagens();
+    EXPECT_TRUE(EstadosNoServidor(tela_->DataSet()->field("Referencia").asInteger()).empty());
+    // An empty description is refused first.
+    Inserir();
+    EXPECT_EQ(tela_->ValidarGravacao(), "Informe a descricao da tributacao.");
+}
+
+TEST_F(TributacaoTelaTest, ExclusaoDeEstadoSoNaGravacaoECancelarDevolveOsEstados)
+{
+    const std::int64_t ref = SemearRegra("Varejo", {{"MG", "Inativo"}, {"SP", "Ativo"}, {"RJ", "Ativo"}});
+    Abrir();
+    Alterar(ref);
+    EXPECT_EQ(EstadosNaTela(), (std::set<std::string>{"MG", "SP", "RJ"}));
+    SelecionarEstado("SP");
+    Clicar(tela_->lblbtnFiscalTributacao_ItemExcluir);
+    EXPECT_EQ(EstadosNaTela(), (std::set<std::string>{"MG", "RJ"}));
+    NovoItem("BA", "000", 18);
+    // nothing reached the server yet
+    EXPECT_EQ(EstadosNoServidor(ref), (std::set<std::string>{"MG", "SP", "RJ"}));
+
+    mensagens_->Responder(mrSim);
+    Clicar(tela_->lblbtnCancelar);
+    ASSERT_FALSE(tela_->isEmEdicao);
+    EXPECT_TRUE(tela_->ItensExcluidos().empty());
+    EXPECT_EQ(EstadosNaTela(), (std::set<std::string>{"MG", "SP", "RJ"}));
+    EXPECT_EQ(EstadosNoServidor(ref), (std::set<std::string>{"MG", "SP", "RJ"}));
+
+    // Removed and saved: deleted on the server; the new state is written.
+    Alterar(ref);
+    SelecionarEstado("SP");
+    Clicar(tela_->lblbtnFiscalTributacao_ItemExcluir);
+    NovoItem("BA", "000", 18);
+    Gravar();
+    ASSERT_FALSE(tela_->isEmEdicao) << Mensagens();
+    EXPECT_EQ(EstadosNoServidor(ref), (std::set<std::string>{"MG", "RJ", "BA"}));
+    EXPECT_FALSE(Mostrou("Erro")) << Mensagens();
+}
+
+TEST_F(TributacaoTelaTest, FalhaAoGravarUmEstadoFicaEmEdicaoEGravarDeNovoConclui)
+{
+    Abrir();
+    Inserir();
+    Regra("Descricao", "Atacado");
+    Item("MG", "000", 18);
+    NovoItem("SP", "000", 12);
+    qv::server::Fault f;
+    f.kind = qv::server::Fault::Kind::Status500;
+    f.method = "PUT";
+    f.pathContains = "Tributacao_Item";
+    f.times = 1;
+    servidor_->injectFault(f);
+    Gravar();
+    EXPECT_TRUE(Mostrou("não foi possível gravar: MG")) << Mensagens();
+    ASSERT_TRUE(tela_->isEmInsersao);
+    const std::int64_t ref = tela_->DataSet()->field("Referencia").asInteger();
+    ASSERT_GT(ref, 0);
+    EXPECT_EQ(EstadosNoServidor(ref), (std::set<std::string>{"SP"}));
+
+    // Saving again finishes the same rule: no second rule, no second SP.
+    Gravar();
+    ASSERT_FALSE(tela_->isEmInsersao) << Mensagens();
+    EXPECT_EQ(RegrasNoServidor("Atacado"), 1);
+    TDmTributacao_Item itens;
+    ASSERT_TRUE(itens.BuscarDaTributacao(static_cast<std::int32_t>(ref)));
+    EXPECT_EQ(itens.Tabela().recordCount(), 2);
+    EXPECT_EQ(EstadosNoServidor(ref), (std::set<std::string>{"MG", "SP"}));
+}
+
+TEST_F(TributacaoTelaTest, NaturezaDaReceitaConferidaNaSaidaDosCodigos)
+{
+    Abrir();
+    Inserir();
+    Regra("Descricao", "Monofásico");
+    Item("MG", "000", 18);
+    Regra("Natureza_Receita_Pis_Cofins", "201");
+    EXPECT_NO_THROW(tela_->edtTributacao_ItemCst_IcmsExit());
+    EXPECT_EQ(tela_->DataSet()->field("Natureza_Receita_Pis_Cofins").asString(), "201");
+    EXPECT_FALSE(Mostrou("Código Natureza inválido")) << Mensagens();
+    Regra("Natureza_Receita_Pis_Cofins", "999");
+    EXPECT_THROW(tela_->edtTributacao_ItemCst_IcmsExit(), EAbort);
+    EXPECT_TRUE(Mostrou("Código Natureza inválido ou o mesmo não corresponde ao CST informado.")) << Mensagens();
+    EXPECT_EQ(tela_->DataSet()->field("Natureza_Receita_Pis_Cofins").asString(), "");
+}
+
+TEST_F(TributacaoTelaTest, DadosFiscaisDoProdutoVemDosCadastros)
+{
+    const std::int64_t varejo = SemearRegra("Varejo", {{"MG", "Inativo"}, {"SP", "Ativo"}});
+    TDmTributacao regras;
+    TClassTributacao servico;
+    servico.Descricao = "Consultoria";
+    servico.TipoTributacao = "Serviço";
+    servico.Status = "Ativo";
+    ASSERT_TRUE(regras.Incluir(servico));
+    const auto dados = NovosDadosFiscaisProduto();
+
+    qv::MemTable lidas;
+    ASSERT_TRUE(dados->BuscarTributacoes("SP", "", lidas));
+    std::set<std::string> descricoes;
+    for (lidas.first(); !lidas.eof(); lidas.next()) {
+        descricoes.insert(lidas.field("Descricao").asString());
+        if (lidas.field("referencia").asInteger() == varejo) EXPECT_EQ(lidas.field("Estado").asString(), "SP");
+    }
+    EXPECT_EQ(descricoes, (std::set<std::string>{"Varejo", "Consultoria"}));
+    ASSERT_TRUE(dados->BuscarTributacoes("SP", "Servico", lidas));
+    ASSERT_EQ(lidas.recordCount(), 1);
+    EXPECT_EQ(lidas.field("Descricao").asString(), "Consultoria");
+
+    struct Caso {
+        const char* codigo;
+        bool ncm, cest;
+    };
+    for (const Caso& c : {Caso{"09012100", true, false}, Caso{"0901", false, false}, Caso{"0302100", false, true},
+                          Caso{"", false, false}}) {
+        EXPECT_EQ(dados->NcmCadastrado(c.codigo), c.ncm) << c.codigo;
+        EXPECT_EQ(dados->CestCadastrado(c.codigo), c.cest) << c.codigo;
+    }
+    // The demo company is of the normal regime.
+    for (const auto& [cst, valido] : {std::pair{"000", true}, std::pair{"060", true}, std::pair{"0102", false},
+                                      std::pair{"099", false}})
+        EXPECT_EQ(dados->CstValidoRegime(cst), valido) << cst;
+    EXPECT_FALSE(Mostrou("Erro")) << Mensagens();
+}

@@ -1,0 +1,121 @@
+#include "uTelasFiscais.h"
+
+#include <memory>
+#include <mutex>
+
+#include "text.h"
+#include "uConfigG.h"
+#include "uDmCfop.h"
+#include "uDmCodigosFiscais.h"
+#include "uDmTributacao.h"
+#include "uDmTributacaoIBS.h"
+#include "uFrmConsultaFiscal.h"
+#include "uFrmProduto.h"
+#include "uRestCliente.h"
+#include "uValidacaoFiscal.h"
+
+namespace {
+
+// A code list holds `codigo` (read by its "codigo" field, compared as typed without blanks).
+bool CodigoCadastrado(TDmCodigoFiscal& dm, const std::string& codigo)
+{
+    const std::string c = qv::trim(codigo);
+    if (c.empty()) return false;
+    try {
+        if (!dm.Buscar("codigo=" + qv::rest::CodificarComponente(c) + "&")) return false;
+    } catch (const std::exception&) {
+        return false;
+    }
+    qv::MemTable& t = dm.Tabela();
+    if (!t.active()) return false;
+    for (t.first(); !t.eof(); t.next())
+        if (qv::trim(t.field("Codigo").asString()) == c) return true;
+    return false;
+}
+
+// The row picked on a consultation screen shown for a pick.
+bool Escolher(TfrmConsultaFiscal& tela, std::string& codigo)
+{
+    tela.vApoio = true;
+    if (!tela.CarregarGridPadrao(false, true, "", "", "", "", false, false)) return false;
+    qv::MemTable* t = tela.DataSet();
+    if (!t || !t->active() || t->recNo() <= 0) return false;
+    codigo = t->field("Codigo").asString();
+    return !qv::trim(codigo).empty();
+}
+
+class TDadosFiscaisCadastro : public IDadosFiscaisProduto {
+public:
+    bool BuscarTributacoes(const std::string& uf, const std::string& tipo, qv::MemTable& regras) override
+    {
+        // The kind is stored as "Serviço"; the product screen names it without the cedilla.
+        std::string filtro = "uf=" + qv::rest::CodificarComponente(uf) + "&";
+        if (!tipo.empty())
+            filtro += "tipotributacao=" + qv::rest::CodificarComponente(tipo == "Servico" ? "Serviço" : tipo) + "&";
+        TDmTributacao dm;
+        return Copiar([&] { return dm.Buscar(filtro); }, dm.Tabela(), regras);
+    }
+    bool BuscarTributacoesIBS(qv::MemTable& regras) override
+    {
+        TDmTributacaoIBS dm;
+        return Copiar([&] { return dm.Buscar(""); }, dm.Tabela(), regras);
+    }
+    bool NcmCadastrado(const std::string& ncm) override
+    {
+        TDmNcm dm;
+        return CodigoCadastrado(dm, ncm);
+    }
+    bool CestCadastrado(const std::string& cest) override
+    {
+        TDmCest dm;
+        return CodigoCadastrado(dm, cest);
+    }
+    bool CstValidoRegime(const std::string& cst) override
+    {
+        const TConfigG* c = GetConfig();
+        const std::int32_t empresa = c ? c->RefCliente : 0;
+        std::lock_guard g(mutex_);
+        if (!validacao_ || empresa_ != empresa) {
+            validacao_ = std::make_unique<TValidacaoFiscal>();
+            CarregarValidacaoFiscalEmpresa(*validacao_);
+            empresa_ = empresa;
+        }
+        return validacao_->ValidarCST(cst) && validacao_->ValidarCSTSimples(cst);
+    }
+    bool SelecionarNcm(QWidget* dono, std::string& codigo) override
+    {
+        TfrmNcm tela(dono, TModoCriacao::CreateSemLinkDiretoConsulta);
+        tela.btnBuscarNovoClick(nullptr);
+        return Escolher(tela, codigo);
+    }
+    bool SelecionarCest(QWidget* dono, const std::string& ncm, std::string& codigo) override
+    {
+        TfrmCest tela(dono, TModoCriacao::CreateSemLinkDiretoConsulta);
+        // the CEST codes of the product's NCM first (the second search field)
+        if (qv::trim(ncm).empty() || !tela.BuscarPorCampo(1, qv::trim(ncm))) tela.btnBuscarNovoClick(nullptr);
+        return Escolher(tela, codigo);
+    }
+
+private:
+    template <class Ler>
+    static bool Copiar(Ler ler, qv::MemTable& origem, qv::MemTable& destino)
+    {
+        try {
+            if (!ler()) return false;
+        } catch (const std::exception&) {
+            return false;   // the read showed its message
+        }
+        if (origem.active()) destino.copyFrom(origem);
+        return true;
+    }
+
+    std::mutex mutex_;
+    std::unique_ptr<TValidacaoFiscal> validacao_;
+    std::int32_t empresa_ = 0;
+};
+
+} // namespace
+
+std::shared_ptr<IDadosFiscaisProduto> NovosDadosFiscaisProduto() { return std::make_shared<TDadosFiscaisCadastro>(); }
+
+void RegistrarTelasFiscais() { DefinirDadosFiscaisProduto(NovosDadosFiscaisProduto()); }
