@@ -9,8 +9,10 @@
 #include "uDmCodigosFiscais.h"
 #include "uDmTributacao.h"
 #include "uDmTributacaoIBS.h"
+#include "uFrmConfiguracao.h"
 #include "uFrmConsultaFiscal.h"
 #include "uFrmProduto.h"
+#include "uFrmTributacao.h"
 #include "uRestCliente.h"
 #include "uValidacaoFiscal.h"
 
@@ -118,4 +120,12 @@ private:
 
 std::shared_ptr<IDadosFiscaisProduto> NovosDadosFiscaisProduto() { return std::make_shared<TDadosFiscaisCadastro>(); }
 
-void RegistrarTelasFiscais() { DefinirDadosFiscaisProduto(NovosDadosFiscaisProduto()); }
+void RegistrarTelasFiscais()
+{
+    DefinirDadosFiscaisProduto(NovosDadosFiscaisProduto());
+    // The settings screen's buttons.
+    TfrmConfiguracao::DefinirTelaConfiguracao(
+        QStringLiteral("btnTributacao"),
+        {[](QWidget* dono) -> QWidget* { return new TfrmTributacao(dono, TModoCriacao::CreateSemLinkDireto); },
+         TModoTelaConfiguracao::Lista});
+}

@@ -350,7 +350,9 @@ TEST_F(TributacaoTelaTest, DadosFiscaisDoProdutoVemDosCadastros)
     std::set<std::string> descricoes;
     for (lidas.first(); !lidas.eof(); lidas.next()) {
         descricoes.insert(lidas.field("Descricao").asString());
-        if (lidas.field("referencia").asInteger() == varejo) EXPECT_EQ(lidas.field("Estado").asString(), "SP");
+        if (lidas.field("referencia").asInteger() == varejo) {
+            EXPECT_EQ(lidas.field("Estado").asString(), "SP");
+        }
     }
     EXPECT_EQ(descricoes, (std::set<std::string>{"Varejo", "Consultoria"}));
     ASSERT_TRUE(dados->BuscarTributacoes("SP", "Servico", lidas));
