@@ -13,6 +13,7 @@
 #include "uFrmConsultaFiscal.h"
 #include "uFrmProduto.h"
 #include "uFrmTributacao.h"
+#include "uFrmTributacaoIBS.h"
 #include "uRestCliente.h"
 #include "uValidacaoFiscal.h"
 
@@ -127,5 +128,9 @@ void RegistrarTelasFiscais()
     TfrmConfiguracao::DefinirTelaConfiguracao(
         QStringLiteral("btnTributacao"),
         {[](QWidget* dono) -> QWidget* { return new TfrmTributacao(dono, TModoCriacao::CreateSemLinkDireto); },
+         TModoTelaConfiguracao::Lista});
+    TfrmConfiguracao::DefinirTelaConfiguracao(
+        QStringLiteral("btnTributacaoIBS"),
+        {[](QWidget* dono) -> QWidget* { return new TfrmTributacaoIBS(dono, TModoCriacao::CreateSemLinkDireto); },
          TModoTelaConfiguracao::Lista});
 }
