@@ -9,6 +9,8 @@
 #include "uDmCodigosFiscais.h"
 #include "uDmTributacao.h"
 #include "uDmTributacaoIBS.h"
+#include "uFrmCfop.h"
+#include "uFrmCfop_SerieModelo.h"
 #include "uFrmConfiguracao.h"
 #include "uFrmConsultaFiscal.h"
 #include "uFrmProduto.h"
@@ -128,6 +130,14 @@ void RegistrarTelasFiscais()
     TfrmConfiguracao::DefinirTelaConfiguracao(
         QStringLiteral("btnTributacao"),
         {[](QWidget* dono) -> QWidget* { return new TfrmTributacao(dono, TModoCriacao::CreateSemLinkDireto); },
+         TModoTelaConfiguracao::Lista});
+    TfrmConfiguracao::DefinirTelaConfiguracao(
+        QStringLiteral("btnCfop"),
+        {[](QWidget* dono) -> QWidget* { return new TfrmCfop(dono, TModoCriacao::CreateSemLinkDireto); },
+         TModoTelaConfiguracao::Lista});
+    TfrmConfiguracao::DefinirTelaConfiguracao(
+        QStringLiteral("btnCfopSerieModelo"),
+        {[](QWidget* dono) -> QWidget* { return new TfrmCfop_SerieModelo(dono, TModoCriacao::CreateSemLinkDireto); },
          TModoTelaConfiguracao::Lista});
     TfrmConfiguracao::DefinirTelaConfiguracao(
         QStringLiteral("btnTributacaoIBS"),
