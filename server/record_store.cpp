@@ -181,6 +181,9 @@ std::string maskSecrets(const TableInfo& table, const std::string& image)
 {
     static const std::map<std::string, std::vector<std::string>> secrets{
         {"banco", {"clientsecret", "keyuser", "repositorio_crt", "repositorio_key"}},
+        {"minhaempresa", {"email_password", "senha_pfx", "repositorio_pfx", "csc", "tokenpagseguro", "codcsrt"}},
+        {"integracao", {"token"}},
+        {"integracaodados", {"valor"}},
     };
     auto it = secrets.find(qv::toLowerAscii(table.name));
     if (it == secrets.end())

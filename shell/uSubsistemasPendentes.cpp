@@ -9,6 +9,7 @@ std::shared_ptr<ILoginOffline> g_login = std::make_shared<TLoginOfflineIndisponi
 std::shared_ptr<ISincronizacaoLocal> g_sinc = std::make_shared<TSincronizacaoLocalInativa>();
 std::shared_ptr<IAvisoCertificado> g_certificado = std::make_shared<TAvisoCertificadoInativo>();
 std::shared_ptr<IApagarHomologacao> g_homologacao = std::make_shared<TApagarHomologacaoIndisponivel>();
+std::shared_ptr<IEmailTesteFiscal> g_email = std::make_shared<TEmailTesteIndisponivel>();
 
 } // namespace
 
@@ -58,4 +59,16 @@ void DefinirApagarHomologacao(std::shared_ptr<IApagarHomologacao> impl)
 {
     std::lock_guard g(g_trava);
     g_homologacao = impl ? std::move(impl) : std::make_shared<TApagarHomologacaoIndisponivel>();
+}
+
+IEmailTesteFiscal& EmailTesteFiscal()
+{
+    std::lock_guard g(g_trava);
+    return *g_email;
+}
+
+void DefinirEmailTesteFiscal(std::shared_ptr<IEmailTesteFiscal> impl)
+{
+    std::lock_guard g(g_trava);
+    g_email = impl ? std::move(impl) : std::make_shared<TEmailTesteIndisponivel>();
 }

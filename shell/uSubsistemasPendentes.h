@@ -1,6 +1,6 @@
 // Calls of the shell into subsystems that later work supplies: the offline login and its local
 // login index, the local synchronisation, the certificate expiry warning, and the deletion of
-// the test-environment invoices that the settings screen starts. Each is an
+// the test-environment invoices that the settings screen starts, and the fiscal test e-mail. Each is an
 // interface with a do-nothing implementation installed by default; the subsystem that brings the
 // real behaviour installs its own with the matching Definir... call at program start.
 #pragma once
@@ -59,6 +59,14 @@ public:
     virtual bool Iniciar(TInicioProcesso& Inicio) = 0;
 };
 
+// The fiscal data module's test e-mail through the company's sending account, and its log screen.
+class IEmailTesteFiscal {
+public:
+    virtual ~IEmailTesteFiscal() = default;
+    virtual bool EnviarEmailTeste(const std::string& Endereco) = 0;
+    virtual void AbrirLogFiscal() = 0;
+};
+
 // Do-nothing implementations: no offline login (it fails without a text), nothing recorded,
 // nothing synchronised, no warning.
 class TLoginOfflineIndisponivel : public ILoginOffline {
@@ -94,6 +102,13 @@ public:
     }
 };
 
+// Without the fiscal data module no e-mail is sent.
+class TEmailTesteIndisponivel : public IEmailTesteFiscal {
+public:
+    bool EnviarEmailTeste(const std::string&) override { return false; }
+    void AbrirLogFiscal() override {}
+};
+
 // The installed implementations (never null; an empty pointer puts the do-nothing one back).
 ILoginOffline& LoginOffline();
 void DefinirLoginOffline(std::shared_ptr<ILoginOffline> impl);
@@ -103,3 +118,5 @@ IAvisoCertificado& AvisoCertificado();
 void DefinirAvisoCertificado(std::shared_ptr<IAvisoCertificado> impl);
 IApagarHomologacao& ApagarHomologacao();
 void DefinirApagarHomologacao(std::shared_ptr<IApagarHomologacao> impl);
+IEmailTesteFiscal& EmailTesteFiscal();
+void DefinirEmailTesteFiscal(std::shared_ptr<IEmailTesteFiscal> impl);

@@ -170,6 +170,35 @@ TEST_F(Records, ChangeLogRowsAndTheirJsonImage)
     EXPECT_EQ(get("LogSistemaJson/id=9999").text(), "\"Sem registros!\"");
 }
 
+TEST_F(Records, ChangeLogImagesHideSecrets)
+{
+    struct Caso {
+        const char* tabela;
+        nlohmann::json registro;
+        const char* visivel;   // the one member shown as it is; the others are secrets
+    };
+    const Caso casos[] = {
+        {"minhaempresa", {{"razaoSocial", "Loja"}, {"email_Password", "senha-email"}, {"senha_PFX", "senha-pfx"}, {"csc", "CSC123"},
+                          {"tokenPagSeguro", "tok-pag"}}, "razaoSocial"},
+        {"integracao", {{"nome", "IFOOD"}, {"token", "tok-integracao"}}, "nome"},
+        {"integracaodados", {{"variavel", "clientSecret"}, {"valor", "valor-secreto"}}, "variavel"},
+    };
+    for (const Caso& c : casos) {
+        const std::int64_t ref = insert(c.tabela, c.registro);
+        auto log = get(std::string("Log/id=") + std::to_string(ref) + "&tabela=" + c.tabela).json();
+        ASSERT_FALSE(log.empty()) << c.tabela;
+        auto image = get("LogSistemaJson/id=" + std::to_string(log[0]["referencia"].get<int>())).json();
+        ASSERT_EQ(image.size(), 1u) << c.tabela;
+        const std::string json = image[0]["json"].get<std::string>();
+        for (auto it = c.registro.begin(); it != c.registro.end(); ++it) {
+            if (it.key() != c.visivel) {
+                EXPECT_EQ(json.find(it->get<std::string>()), std::string::npos) << c.tabela << " " << it.key();
+            }
+        }
+        EXPECT_NE(json.find(c.registro[c.visivel].get<std::string>()), std::string::npos) << c.tabela;
+    }
+}
+
 TEST_F(Records, DemoCompanyHasItsOwnCompanyAndAdministratorRecords)
 {
     auto own = get("minhaempresa/").json();

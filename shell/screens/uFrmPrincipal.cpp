@@ -14,6 +14,7 @@
 #include "uFrmGerarRelatorio.h"
 #include "uFrmChatIA.h"
 #include "uFrmConfiguracao.h"
+#include "uFrmMinhaEmpresa.h"
 #include "uFrmSuporte.h"
 #include "uFrmUsuario.h"
 #include "uFuncoesApoio.h"
@@ -116,6 +117,7 @@ std::map<QString, TTelaMenu>& registro()
         m[QStringLiteral("btnMenuUsuarios")] = {ClasseTela<TfrmUsuario>("uFrmUsuario"), nullptr};
         m[QStringLiteral("btnMenuRelatorios")] = {ClasseTela<TfrmGerarRelatorio>("uFrmGerarRelatorio"), nullptr};
         m[QStringLiteral("btnMenuConfig")] = {ClasseTela<TfrmConfiguracao>("uFrmConfiguracao"), nullptr};
+        m[QStringLiteral("btnMenuMinhaEmpresa")] = {ClasseTela<TfrmMinhaEmpresa>("uFrmMinhaEmpresa"), nullptr};
         m[QStringLiteral("btnMenuSuporte")] = {ClasseTela<TfrmSuporte>("uFrmSuporte"), nullptr};
         m[QStringLiteral("btnMenuChatIA")] = {ClasseTela<TFrmChatIA>("uFrmChatIA"), nullptr};
         return m;

@@ -16,24 +16,10 @@ public:
     }
 };
 
-class TSeletorNenhum : public ISeletorMunicipio {
-public:
-    bool Selecionar(QWidget*, const std::string&, const std::string&, bool, TMunicipioEscolhido&) override
-    {
-        return false;
-    }
-};
-
 std::shared_ptr<IConsultaCadastro>& Consulta()
 {
     static std::shared_ptr<IConsultaCadastro> c = std::make_shared<TConsultaIndisponivel>();
     return c;
-}
-
-std::shared_ptr<ISeletorMunicipio>& Seletor()
-{
-    static std::shared_ptr<ISeletorMunicipio> s = std::make_shared<TSeletorNenhum>();
-    return s;
 }
 
 } // namespace
@@ -43,9 +29,3 @@ void DefinirConsultaCadastro(std::shared_ptr<IConsultaCadastro> consulta)
     Consulta() = consulta ? std::move(consulta) : std::make_shared<TConsultaIndisponivel>();
 }
 IConsultaCadastro& ConsultaCadastro() { return *Consulta(); }
-
-void DefinirSeletorMunicipio(std::shared_ptr<ISeletorMunicipio> seletor)
-{
-    Seletor() = seletor ? std::move(seletor) : std::make_shared<TSeletorNenhum>();
-}
-ISeletorMunicipio& SeletorMunicipio() { return *Seletor(); }

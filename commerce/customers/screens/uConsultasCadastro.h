@@ -1,12 +1,14 @@
 // Look-ups the registration screens call that later pieces of work supply: the postal-code and
-// company-number look-ups of the shell, and the municipality picker of the tax registrations.
-// Until they are installed the look-ups refuse (the screens then say the postal code or the
-// company number could not be looked up) and the picker chooses nothing.
+// company-number look-ups of the shell (and, through uSeletorMunicipio.h, the municipality picker
+// of the tax registrations). Until they are installed the look-ups refuse (the screens then say
+// the postal code or the company number could not be looked up).
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "uSeletorMunicipio.h"
 
 class QWidget;
 
@@ -30,18 +32,4 @@ public:
 void DefinirConsultaCadastro(std::shared_ptr<IConsultaCadastro> consulta);
 IConsultaCadastro& ConsultaCadastro();
 
-struct TMunicipioEscolhido {
-    std::string Nome, Uf;
-    std::vector<std::string> UfsDoNome;   // the states of every municipality of that name
-};
-
-class ISeletorMunicipio {
-public:
-    virtual ~ISeletorMunicipio() = default;
-    // Searches the municipality of a typed city and state (a modal list when `Mostrar`); false
-    // when nothing was chosen.
-    virtual bool Selecionar(QWidget* host, const std::string& Cidade, const std::string& Uf, bool Mostrar,
-                            TMunicipioEscolhido& Escolhido) = 0;
-};
-void DefinirSeletorMunicipio(std::shared_ptr<ISeletorMunicipio> seletor);
-ISeletorMunicipio& SeletorMunicipio();
+// The municipality picker lives with the forms kit (uSeletorMunicipio.h).

@@ -16,14 +16,6 @@ namespace {
 
 class ConfiguracaoTela : public JanelaTeste {
 protected:
-    void Chave(const char* chave, const char* valor)
-    {
-        qv::server::Author a;
-        a.company = demo.companyRef;
-        a.user = demo.userRef;
-        servidor->records().insert(a, *qv::server::findTable("config"),
-                                   {{"descricao", chave}, {"conteudo", valor}, {"status", "Ativo"}});
-    }
     template <class T> T* C(TfrmConfiguracao& t, const char* nome) { return t.findChild<T*>(QString::fromLatin1(nome)); }
 };
 

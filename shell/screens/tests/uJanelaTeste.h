@@ -14,6 +14,7 @@
 #include "paths.h"
 #include "server.h"
 #include "shell_routes.h"
+#include "table_info.h"
 #include "uExibirMensagem.h"
 #include "uFormulariosGlobais.h"
 #include "uFrmLogin.h"
@@ -77,6 +78,15 @@ protected:
             EXPECT_TRUE(EsperarAte([&] { return usuarios->lvwListagem->count() > 0; }, 30000));
         }
         return usuarios;
+    }
+    // A company setting stored on the stand-in for the demo company.
+    void Chave(const char* chave, const char* valor)
+    {
+        qv::server::Author a;
+        a.company = demo.companyRef;
+        a.user = demo.userRef;
+        servidor->records().insert(a, *qv::server::findTable("config"),
+                                   {{"descricao", chave}, {"conteudo", valor}, {"status", "Ativo"}});
     }
     std::string mensagens() const
     {

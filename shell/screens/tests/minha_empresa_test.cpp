@@ -1,0 +1,274 @@
+// The own-company screen against the stand-in: the row read at creation, the postal-code fill,
+// the picture and certificate limits, the authorised CNPJ/CPF keys, the support telephones, the
+// e-mail provider, and a save that stops before the settings when the row is refused.
+#include <QBuffer>
+#include <QImage>
+#include <QTest>
+
+#include <filesystem>
+#include <fstream>
+
+#include "uDmConfiguracao.h"
+#include "uDmMinhaEmpresa.h"
+#include "uFrmMinhaEmpresa.h"
+#include "uJanelaTeste.h"
+#include "table_info.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Leaving an input: the bound field takes its text.
+void sair(QWidget* w)
+{
+    QFocusEvent e(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(w, &e);
+}
+
+class MinhaEmpresaTela : public JanelaTeste {
+protected:
+    void SetUp() override
+    {
+        JanelaTeste::SetUp();
+        escolherAnterior = TfrmMinhaEmpresa::EscolherArquivo;
+        pasta = lugares.root() / "arquivos";
+        fs::create_directories(pasta);
+    }
+    void TearDown() override
+    {
+        delete tela;
+        TfrmMinhaEmpresa::EscolherArquivo = escolherAnterior;
+        JanelaTeste::TearDown();
+    }
+    void abrir(const char* regime = nullptr)
+    {
+        iniciarAteLogin();
+        entrarComoDemo();
+        if (regime) {
+            TDmMinhaEmpresa dm;
+            ASSERT_TRUE(dm.Buscar(""));
+            qv::server::Author a;
+            a.company = demo.companyRef;
+            a.user = demo.userRef;
+            ASSERT_TRUE(servidor->records().update(a, *qv::server::findTable("minhaempresa"),
+                                                   InteiroCampo(&dm.Tabela(), "referencia"), {{"regime", regime}}));
+        }
+        tela = new TfrmMinhaEmpresa(frmPrincipal);
+        ASSERT_TRUE(EsperarAte([this] { return !tela->tbcPrincipal->isHidden(); }, 30000)) << mensagens();
+    }
+    // A file of exactly `tamanho` bytes holding a PNG picture (padded after its end).
+    fs::path imagem(const char* nome, qint64 tamanho)
+    {
+        QImage img(40, 20, QImage::Format_RGB32);
+        img.fill(Qt::darkGreen);
+        QByteArray png;
+        QBuffer b(&png);
+        b.open(QIODevice::WriteOnly);
+        img.save(&b, "PNG");
+        png.append(QByteArray(int(tamanho - png.size()), '\0'));
+        return arquivo(nome, png.toStdString());
+    }
+    fs::path arquivo(const char* nome, const std::string& conteudo)
+    {
+        const fs::path p = pasta / nome;
+        std::ofstream(p, std::ios::binary) << conteudo;
+        return p;
+    }
+    std::string campo(const char* nome) { return TextoCampo(&tela->DmMinhaEmpresa->Tabela(), nome); }
+    std::string servidorConfig(const std::string& chave)
+    {
+        TDmConfiguracao dm;
+        EXPECT_TRUE(dm.Buscar(""));
+        return dm.ObterConfiguracao(chave);
+    }
+
+    TfrmMinhaEmpresa* tela = nullptr;
+    fs::path pasta;
+    std::function<QString(QWidget*, const QString&, const QString&)> escolherAnterior;
+};
+
+TEST_F(MinhaEmpresaTela, CepImagensECertificado)
+{
+    abrir();
+    EXPECT_TRUE(tela->lblbtnGravar->isEnabled());
+    EXPECT_FALSE(tela->edtRazaoSocial->text().isEmpty());
+    // Secrets are typed into password inputs.
+    for (QLineEdit* e : {tela->edtemail_Password, tela->edtsenha_PFX, tela->edtcsc, tela->edtTokenPagSeguro})
+        EXPECT_EQ(e->echoMode(), QLineEdit::Password) << e->objectName().toStdString();
+
+    // Postal code: a known one fills the address; an unknown one is refused and emptied.
+    tela->edtCep->setText(QStringLiteral("01310-100"));
+    tela->ValidarCep("01310-100", true);
+    EXPECT_EQ(campo("Logradouro"), "Avenida Paulista");
+    EXPECT_EQ(campo("Cidade"), "São Paulo");
+    EXPECT_EQ(campo("Uf"), "SP");
+    EXPECT_EQ(tela->cbxUf->currentText(), QStringLiteral("SP"));
+    EXPECT_FALSE(tela->edtLogradouro->isEnabled());
+    tela->ValidarCep("99999-999", true);
+    EXPECT_NE(mensagens().find("CEP Inválido."), std::string::npos) << mensagens();
+    EXPECT_EQ(campo("Cep"), "");
+    EXPECT_TRUE(tela->edtLogradouro->isEnabled());
+
+    // Pictures: the limit is the file's size; an unreadable file is refused too.
+    struct Caso {
+        TfrmMinhaEmpresa::TImagem imagem;
+        const char* nome;
+        qint64 tamanho;
+        bool aceita;
+        const char* mensagem;
+    };
+    using I = TfrmMinhaEmpresa::TImagem;
+    const Caso casos[] = {{I::Logotipo, "logo.png", 30720, true, ""},
+                          {I::PerfilLogo, "perfil.png", 30721, false, "com mais de 30.720 kb"},
+                          {I::Banner1, "banner.png", 409600, true, ""},
+                          {I::Banner2, "banner2.png", 409601, false, "com mais de 409.600 kb"}};
+    for (const Caso& c : casos) {
+        gravador->Limpar();
+        const fs::path p = imagem(c.nome, c.tamanho);
+        EXPECT_EQ(tela->CarregarImagemArquivo(c.imagem, QString::fromStdString(p.string())), c.aceita) << c.nome;
+        if (!c.aceita) {
+            EXPECT_NE(mensagens().find(c.mensagem), std::string::npos) << c.nome << ": " << mensagens();
+        }
+    }
+    EXPECT_FALSE(tela->imgLogotipo->pixmap().isNull());
+    EXPECT_TRUE(tela->imgPerfilLogo->pixmap().isNull());
+    // The logo is stored as PNG, the banner as the file's own bytes (padding included).
+    const std::string logo = TextoCampo(&tela->DmMinhaEmpresa->Tabela(), "Logotipo");
+    EXPECT_EQ(logo.substr(1, 3), "PNG");
+    EXPECT_LT(logo.size(), 30720u);
+    EXPECT_EQ(TextoCampo(&tela->DmMinhaEmpresa->Tabela(), "Banner1").size(), 409600u);
+    gravador->Limpar();
+    EXPECT_FALSE(tela->CarregarImagemArquivo(I::PerfilCapa, QString::fromStdString(arquivo("texto.png", "não sou imagem").string())));
+    EXPECT_NE(mensagens().find("não é uma imagem válida"), std::string::npos) << mensagens();
+    // Deleting a picture asks first.
+    gravador->Responder(mrNao);
+    tela->ExcluirImagem(I::Logotipo);
+    EXPECT_FALSE(TextoCampo(&tela->DmMinhaEmpresa->Tabela(), "Logotipo").empty());
+    gravador->Responder(mrSim);
+    tela->ExcluirImagem(I::Logotipo);
+    EXPECT_TRUE(TextoCampo(&tela->DmMinhaEmpresa->Tabela(), "Logotipo").empty());
+    EXPECT_TRUE(tela->imgLogotipo->pixmap().isNull());
+
+    // Certificate: a regular file within the limit, its name without folder.
+    const fs::path pfx = arquivo("loja.pfx", std::string(3000, 'x'));
+    EXPECT_TRUE(tela->GravarCertificado(QString::fromStdString(pfx.string())));
+    EXPECT_EQ(campo("arquivo_PFX"), "loja.pfx");
+    EXPECT_EQ(TextoCampo(&tela->DmMinhaEmpresa->Tabela(), "repositorio_PFX").size(), 3000u);
+    for (const fs::path& ruim : {pasta / "nao-existe.pfx", pasta, arquivo("grande.pfx", std::string(70 * 1024, 'x')),
+                                 fs::path("/dev/zero")}) {
+        gravador->Limpar();
+        EXPECT_FALSE(tela->GravarCertificado(QString::fromStdString(ruim.string()))) << ruim;
+        EXPECT_NE(mensagens().find("Erro ao gravar certificado em repositorio"), std::string::npos) << ruim;
+    }
+    EXPECT_EQ(campo("arquivo_PFX"), "loja.pfx");
+
+    const fs::path artefatos = QUORVEL_ARTIFACTS;
+    std::error_code ec;
+    fs::create_directories(artefatos, ec);
+    tela->resize(1150, 700);
+    tela->grab().save(QString::fromStdString((artefatos / "quorvel_minha_empresa.png").lexically_normal().string()));
+}
+
+TEST_F(MinhaEmpresaTela, GravarGuardaChavesTelefonesEProvedor)
+{
+    Chave("CnpjCpfAutXml1", "11.222.333/0001-81");
+    Chave("CnpjCpfAutXml3", "529.982.247-25");
+    Chave("InformarIssNFSe", "s");
+    abrir("Simples Nacional");
+    // Keys 1 and 3 show as two consecutive rows, then an empty one.
+    ASSERT_EQ(tela->GridCnpjCpfAutXml->rowCount(), 3);
+    EXPECT_EQ(tela->GridCnpjCpfAutXml->item(1, 0)->text(), QStringLiteral("529.982.247-25"));
+    EXPECT_TRUE(tela->chkInformarIss->isChecked());
+    EXPECT_FALSE(tela->chkFortesReport->isChecked());
+    // A number that is neither CNPJ nor CPF is refused on the last row.
+    tela->GridCnpjCpfAutXml->item(2, 0)->setText(QStringLiteral("123"));
+    EXPECT_NE(mensagens().find("Cnpj/Cpf inválido"), std::string::npos) << mensagens();
+    EXPECT_TRUE(tela->GridCnpjCpfAutXml->item(2, 0)->text().isEmpty());
+    EXPECT_EQ(tela->GridCnpjCpfAutXml->rowCount(), 3);
+
+    // Telephones: one never saved and ticked goes without a call (deletes would fail here).
+    qv::server::Fault semExcluir;
+    semExcluir.kind = qv::server::Fault::Kind::Status500;
+    semExcluir.method = "DELETE";
+    semExcluir.pathContains = "TelefoneSuporte";
+    semExcluir.times = 0;
+    servidor->injectFault(semExcluir);
+    ASSERT_FALSE(tela->tabSuporte->isHidden());
+    tela->lblbtnTelefoneSuporteInserirClick();
+    tela->lblbtnTelefoneSuporteInserirClick();
+    ASSERT_EQ(tela->ListaTelefoneSuporteFrame.size(), 2u);
+    tela->ListaTelefoneSuporteFrame[0].Frame->imgCheckClick();
+    gravador->Responder(mrSim);
+    tela->lblbtnTelefoneSuporteExcluirClick();
+    ASSERT_EQ(tela->ListaTelefoneSuporteFrame.size(), 1u);
+    EXPECT_EQ(tela->lstTelefones->count(), 1);
+    gravador->Responder(mrSim);
+    tela->lblbtnTelefoneSuporteExcluirClick();   // nothing ticked
+    EXPECT_NE(mensagens().find("Nenhum Telefone está selecionado."), std::string::npos);
+    servidor->clearFaults();
+    tela->ListaTelefoneSuporteFrame[0].Frame->edtTelefone->setText(QStringLiteral("(11) 98765-4321"));
+    tela->ListaTelefoneSuporteFrame[0].Frame->edtNome->setText(QStringLiteral("Ana"));
+
+    // The provider: its preset written, host inputs closed, and still shown after the save.
+    tela->cbxTipoEmail->setCurrentText(QStringLiteral("Outlook.com"));
+    tela->cbxTipoEmailChange();
+    EXPECT_EQ(campo("email_HostSMTP"), TfrmMinhaEmpresa::HostSmtpProvedor("Outlook.com"));
+    EXPECT_EQ(campo("email_PortSMTP"), "587");
+    EXPECT_FALSE(tela->edtemail_HostSMTP->isEnabled());
+    const std::string senha = "s3nh@-do-email";
+    tela->edtemail_Password->setText(QString::fromStdString(senha));
+    sair(tela->edtemail_Password);
+    tela->cbxRegime->setCurrentText(QStringLiteral("Lucro Real"));
+    sair(tela->cbxRegime);
+    EXPECT_EQ(campo("Regime"), "Lucro Real");
+    tela->chkFortesReport->setChecked(true);
+
+    ASSERT_TRUE(tela->btnGravarClick()) << mensagens();
+    EXPECT_NE(mensagens().find("Dados Cadastro de Empresa gravados com sucesso!"), std::string::npos);
+    EXPECT_NE(mensagens().find("Regime Tributário alterado."), std::string::npos);
+    EXPECT_EQ(mensagens().find(senha), std::string::npos);
+    EXPECT_EQ(tela->cbxTipoEmail->currentText(), QStringLiteral("Outlook.com"));
+    EXPECT_FALSE(tela->edtemail_HostSMTP->isEnabled());
+    // What reached the server.
+    auto empresa = servidor->records().get(demo.companyRef, *qv::server::findTable("minhaempresa"),
+                                           InteiroCampo(&tela->DmMinhaEmpresa->Tabela(), "referencia"));
+    ASSERT_TRUE(empresa.has_value());
+    EXPECT_EQ(empresa->value("email_Password", ""), senha);
+    EXPECT_EQ(empresa->value("regime", ""), "Lucro Real");
+    EXPECT_EQ(servidorConfig("CnpjCpfAutXml1"), "11.222.333/0001-81");
+    EXPECT_EQ(servidorConfig("CnpjCpfAutXml2"), "529.982.247-25");
+    EXPECT_EQ(servidorConfig("CnpjCpfAutXml3"), "");
+    EXPECT_EQ(servidorConfig("UtilizarFortesReport"), "S");
+    EXPECT_EQ(servidorConfig("NFSeAmbienteNacional"), "N");
+    EXPECT_GT(tela->ListaTelefoneSuporteFrame[0].Frame->GetReferencia(), 0);
+    tela->CarregarTelefonesSuporte();
+    ASSERT_EQ(tela->ListaTelefoneSuporteFrame.size(), 1u);
+    EXPECT_EQ(tela->ListaTelefoneSuporteFrame[0].Frame->GetNome(), "Ana");
+    // A second save after the change of regime warns again.
+    gravador->Limpar();
+    ASSERT_TRUE(tela->btnGravarClick());
+    EXPECT_NE(mensagens().find("Regime Tributário alterado."), std::string::npos);
+}
+
+TEST_F(MinhaEmpresaTela, LinhaRecusadaNaoGravaChavesNemTelefones)
+{
+    abrir();
+    tela->chkNFSeAmbienteNacional->setChecked(true);
+    tela->lblbtnTelefoneSuporteInserirClick();
+    tela->ListaTelefoneSuporteFrame[0].Frame->edtTelefone->setText(QStringLiteral("(11) 3333-4444"));
+    qv::server::Fault recusa;
+    recusa.kind = qv::server::Fault::Kind::Status500;
+    recusa.method = "POST";
+    recusa.pathContains = "MinhaEmpresa";
+    recusa.times = 0;
+    servidor->injectFault(recusa);
+    EXPECT_FALSE(tela->btnGravarClick());
+    servidor->clearFaults();
+    EXPECT_NE(mensagens().find("Erro ao alterar Dados."), std::string::npos) << mensagens();
+    EXPECT_EQ(servidorConfig("NFSeAmbienteNacional"), "");
+    EXPECT_EQ(tela->ListaTelefoneSuporteFrame[0].Frame->GetReferencia(), 0);
+    EXPECT_TRUE(tela->lblbtnGravar->isEnabled());
+    EXPECT_FALSE(TLoading::Mostrado());
+}
+
+} // namespace
