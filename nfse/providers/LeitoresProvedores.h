@@ -9,6 +9,7 @@
 #include "LeitorGinfes.h"
 #include "LeitorGiss.h"
 #include "LeitorSiapNet.h"
+#include "LeitorSigCorp.h"
 #include "LeitorTecnos.h"
 
 namespace nfse {

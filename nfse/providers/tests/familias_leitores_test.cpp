@@ -30,6 +30,12 @@ const char* kTabela = "[9400001]\r\nNome=EloTech\r\nUF=PR\r\nProvedor=EloTech\r\
                       "[9400007]\r\nNome=Siam\r\nUF=PR\r\nProvedor=Siam\r\nVersao=2.00\r\n"
                       "[9400008]\r\nNome=SiapNet\r\nUF=PR\r\nProvedor=SiapNet\r\nVersao=2.00\r\n"
                       "[9400009]\r\nNome=SiapSistemas\r\nUF=PR\r\nProvedor=SiapSistemas\r\nVersao=2.03\r\n"
+                      "[9400010]\r\nNome=SigCorp\r\nUF=SP\r\nProvedor=SigCorp\r\nVersao=2.03\r\n"
+                      "[9400011]\r\nNome=SigCorpD\r\nUF=SP\r\nProvedor=SigCorp\r\nVersao=2.03\r\nParams=FormatoData:NFSeDDMMAAAA,CancDDMMAAAA\r\n"
+                      "[9400012]\r\nNome=SigCorpM\r\nUF=SP\r\nProvedor=SigCorp\r\nVersao=2.03\r\nParams=FormatoData:NFSeMMDDAAAA,RpsMMDDAAAA\r\n"
+                      "[9400013]\r\nNome=SigCorpDM\r\nUF=SP\r\nProvedor=SigCorp\r\nVersao=2.03\r\nParams=FormatoData:nfseddmmaaaa,NFSeMMDDAAAA\r\n"
+                      "[9400014]\r\nNome=SigCorp4\r\nUF=SP\r\nProvedor=SigCorp\r\nVersao=2.04\r\n"
+                      "[9400015]\r\nNome=SigCorpP\r\nUF=SP\r\nProvedor=SigCorp\r\nVersao=1.01\r\nParams=APIPropria:\r\n"
                       "[4106902]\r\nNome=Curitiba\r\nUF=PR\r\n";
 
 std::string dados(const std::string& nome) { return std::string(QUORVEL_TEST_DATA) + "/dados/" + nome; }
@@ -405,6 +411,107 @@ TEST(FamiliasComLeitor, SiapNet)
         EXPECT_EQ(d.Servico.xMunicipioIncidencia, "") << k.nome;
         EXPECT_EQ(d.Tomador.Endereco.CodigoPais, 0) << k.nome;
     }
+}
+
+TEST(FamiliasComLeitor, SigCorp203Datas)
+{
+    // The issue date of the NFS-e and of the RPS, and the cancellation date, in the order the
+    // city's "FormatoData" chooses (month first wins when both are listed; letter case ignored).
+    Cidade c(9400010);
+    ASSERT_TRUE(c.componente.Provider());
+    EXPECT_EQ(c.p().NomeClasse(), "TFscNFSeProviderSigCorp203");
+    EXPECT_EQ(c.p().ConfigGeral().QuebradeLinha, "|");
+    auto nfse = [](const char* emissao, const char* cancelamento) {
+        return std::string("<CompNfse><Nfse><InfNfse><Numero>1</Numero><DataEmissao>") + emissao +
+               "</DataEmissao></InfNfse></Nfse><NfseCancelamento><Confirmacao>" + cancelamento +
+               "</Confirmacao></NfseCancelamento></CompNfse>";
+    };
+    struct Caso {
+        int cidade;
+        const char* emissao;
+        TDateTime esperada;
+    };
+    const Caso casos[] = {
+        {9400010, "2024-03-05", qv::encodeDate(2024, 3, 5)},
+        {9400010, "2024/03/05 10:20:30", qv::encodeDate(2024, 3, 5) + qv::encodeTime(10, 20, 30)},
+        {9400011, "05/03/2024", qv::encodeDate(2024, 3, 5)},
+        {9400012, "05/03/2024", qv::encodeDate(2024, 5, 3)},
+        {9400013, "05/03/2024", qv::encodeDate(2024, 5, 3)},
+        {9400010, "", 0},
+    };
+    for (const Caso& k : casos) {
+        c.componente.Configuracoes().Geral().SetCodigoMunicipio(k.cidade);
+        const TNFSe& n = c.ler(nfse(k.emissao, ""));
+        EXPECT_EQ(n.DataEmissao, k.esperada) << k.cidade << " " << k.emissao;
+    }
+    // Cancellation day first only where listed; "DataHora" is not this family's element.
+    c.componente.Configuracoes().Geral().SetCodigoMunicipio(9400011);
+    EXPECT_EQ(c.ler(nfse("05/03/2024", "<DataHoraCancelamento>06/03/2024</DataHoraCancelamento>")).NfseCancelamento.DataHora,
+              qv::encodeDate(2024, 3, 6));
+    const TNFSe& semData = c.ler(nfse("05/03/2024", "<DataHora>2024-03-06T10:00:00</DataHora>"));
+    EXPECT_EQ(semData.NfseCancelamento.DataHora, 0);
+    EXPECT_NE(semData.SituacaoNfse, TStatusNFSe::snCancelado);
+    // The RPS's own order, and a text the chosen order cannot read stops the read.
+    c.componente.Configuracoes().Geral().SetCodigoMunicipio(9400012);
+    const TNFSe& rps = c.ler("<Rps><InfDeclaracaoPrestacaoServico><Rps><DataEmissao>05/03/2024</DataEmissao></Rps>"
+                             "</InfDeclaracaoPrestacaoServico></Rps>");
+    EXPECT_EQ(rps.DataEmissaoRps, qv::encodeDate(2024, 5, 3));
+    EXPECT_NE(levantado([&] { c.ler(nfse("31/12/2024", "")); }).find("DataEmissao"), std::string::npos);
+}
+
+TEST(FamiliasComLeitor, SigCorp204EAPIPropria)
+{
+    Cidade c(9400014);
+    ASSERT_TRUE(c.componente.Provider());
+    EXPECT_EQ(c.p().NomeClasse(), "TFscNFSeProviderSigCorp204");
+    EXPECT_FALSE(c.p().ConfigSchemas().Validar);
+    const TNFSe& n = c.ler(
+        "<CompNfse><Nfse><InfNfse><Numero>9</Numero><ChaveAcesso>DENTRO</ChaveAcesso>"
+        "<DeclaracaoPrestacaoServico><InfDeclaracaoPrestacaoServico>"
+        "<Servico><Valores><ValorServicos>100</ValorServicos><ValorIss>30</ValorIss>"
+        "<ValorTTS>5</ValorTTS></Valores><IssRetido>1</IssRetido><PisRetido>1</PisRetido>"
+        "<CodigoNbs>123</CodigoNbs><Discriminacao>a|b</Discriminacao><CodigoMunicipio>4106902</CodigoMunicipio>"
+        "</Servico>"
+        "<Obra><CodigoObra>OB</CodigoObra><Art>A1</Art></Obra>"
+        "<EnderecoObra><Logradouro>Rua X</Logradouro><Numero>9</Numero><Cep>80000000</Cep></EnderecoObra>"
+        "</InfDeclaracaoPrestacaoServico>"
+        "<cLocalidadeIncid>4106902</cLocalidadeIncid><pRedutor>10</pRedutor></DeclaracaoPrestacaoServico></InfNfse>"
+        "<ChaveAcesso>AO LADO</ChaveAcesso></Nfse></CompNfse>");
+    EXPECT_EQ(n.ChaveAcesso, "AO LADO");
+    const TValores& v = n.Servico.Valores;
+    EXPECT_EQ(v.RetidoPis, TnfseSimNao::snSim);
+    EXPECT_EQ(v.RetidoCofins, TnfseSimNao::snNao);
+    EXPECT_DOUBLE_EQ(v.ValorIssRetido, 30);
+    EXPECT_DOUBLE_EQ(v.ValorIss, 0);
+    EXPECT_DOUBLE_EQ(v.ValorTotalNotaFiscal, 105);
+    EXPECT_EQ(n.Servico.CodigoNBS, "");
+    EXPECT_EQ(n.Servico.Discriminacao, "a\r\nb");
+    EXPECT_EQ(n.Servico.MunicipioPrestacaoServico, "Curitiba/PR");
+    EXPECT_EQ(n.ConstrucaoCivil.CodigoObra, "OB");
+    EXPECT_EQ(n.ConstrucaoCivil.Endereco.Endereco, "Rua X");
+    EXPECT_EQ(n.infNFSe.IBSCBS.cLocalidadeIncid, 4106902);
+    EXPECT_DOUBLE_EQ(n.infNFSe.IBSCBS.pRedutor, 10);
+
+    // Only "InfNfse"'s key: none; works under "ConstrucaoCivil", or their address alone: not read.
+    const TNFSe& d = c.ler("<CompNfse><Nfse><InfNfse><Numero>9</Numero><ChaveAcesso>DENTRO</ChaveAcesso>"
+                           "<DeclaracaoPrestacaoServico><InfDeclaracaoPrestacaoServico>"
+                           "<ConstrucaoCivil><Obra><CodigoObra>OB</CodigoObra></Obra></ConstrucaoCivil>"
+                           "<EnderecoObra><Logradouro>Rua X</Logradouro></EnderecoObra>"
+                           "</InfDeclaracaoPrestacaoServico></DeclaracaoPrestacaoServico></InfNfse></Nfse></CompNfse>");
+    EXPECT_EQ(d.ChaveAcesso, "");
+    EXPECT_EQ(d.ConstrucaoCivil.CodigoObra, "");
+    EXPECT_EQ(d.ConstrucaoCivil.Endereco.Endereco, "");
+
+    c.componente.Configuracoes().Geral().SetCodigoMunicipio(9400015);
+    IFscNFSeXProvider& p = c.p();
+    EXPECT_EQ(p.NomeClasse(), "TFscNFSeProviderSigCorpAPIPropria");
+    EXPECT_EQ(p.ConfigWebServices().VersaoAtrib, "1.01");
+    bool ok = false;
+    EXPECT_EQ(p.StrToRegimeEspecialTributacao(ok, "1"), TnfseRegimeEspecialTributacao::retCooperativa);
+    EXPECT_EQ(p.RegimeEspecialTributacaoToStr(TnfseRegimeEspecialTributacao::retMicroempresaMunicipal), "3");
+    EXPECT_EQ(p.RegimeEspecialTributacaoToStr(TnfseRegimeEspecialTributacao::retImune), "");
+    EXPECT_EQ(p.StrToRegimeEspecialTributacao(ok, "7"), TnfseRegimeEspecialTributacao::retNenhum);
+    EXPECT_FALSE(ok);
 }
 
 TEST(FamiliasComLeitor, EntradasHostis)
