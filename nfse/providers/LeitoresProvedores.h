@@ -10,6 +10,7 @@
 #include "LeitorGiss.h"
 #include "LeitorSiapNet.h"
 #include "LeitorSigCorp.h"
+#include "LeitorSpeedGov.h"
 #include "LeitorTecnos.h"
 
 namespace nfse {

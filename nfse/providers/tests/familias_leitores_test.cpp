@@ -36,6 +36,8 @@ const char* kTabela = "[9400001]\r\nNome=EloTech\r\nUF=PR\r\nProvedor=EloTech\r\
                       "[9400013]\r\nNome=SigCorpDM\r\nUF=SP\r\nProvedor=SigCorp\r\nVersao=2.03\r\nParams=FormatoData:nfseddmmaaaa,NFSeMMDDAAAA\r\n"
                       "[9400014]\r\nNome=SigCorp4\r\nUF=SP\r\nProvedor=SigCorp\r\nVersao=2.04\r\n"
                       "[9400015]\r\nNome=SigCorpP\r\nUF=SP\r\nProvedor=SigCorp\r\nVersao=1.01\r\nParams=APIPropria:\r\n"
+                      "[9400016]\r\nNome=SpeedGov\r\nUF=CE\r\nProvedor=SpeedGov\r\nVersao=1.00\r\n"
+                      "[9400017]\r\nNome=SpeedGovP\r\nUF=CE\r\nProvedor=SpeedGov\r\nVersao=1.01\r\nParams=APIPropria:\r\n"
                       "[4106902]\r\nNome=Curitiba\r\nUF=PR\r\n";
 
 std::string dados(const std::string& nome) { return std::string(QUORVEL_TEST_DATA) + "/dados/" + nome; }
@@ -100,6 +102,7 @@ TEST(FamiliasComLeitor, DocumentosContraGolden)
     conferirComGolden(9400003, "giss_nfse.xml", "giss_nfse.dump");
     conferirComGolden(9400004, "tecnos_nfse.xml", "tecnos_nfse.dump");
     conferirComGolden(9400008, "siapnet_rps.xml", "siapnet_rps.dump");
+    conferirComGolden(9400016, "speedgov_nfse.xml", "speedgov_nfse.dump");
 }
 
 TEST(FamiliasComLeitor, EloTech)
@@ -512,6 +515,72 @@ TEST(FamiliasComLeitor, SigCorp204EAPIPropria)
     EXPECT_EQ(p.RegimeEspecialTributacaoToStr(TnfseRegimeEspecialTributacao::retImune), "");
     EXPECT_EQ(p.StrToRegimeEspecialTributacao(ok, "7"), TnfseRegimeEspecialTributacao::retNenhum);
     EXPECT_FALSE(ok);
+}
+
+TEST(FamiliasComLeitor, SpeedGov)
+{
+    Cidade c(9400016);
+    ASSERT_TRUE(c.componente.Provider());
+    IFscNFSeXProvider& p = c.p();
+    EXPECT_EQ(p.NomeClasse(), "TFscNFSeProviderSpeedGov");
+    EXPECT_TRUE(p.ConfigGeral().Particularidades.AtendeReformaTributaria);
+    EXPECT_FALSE(p.ConfigAssinar().Rps);
+    EXPECT_EQ(p.ConfigSchemas().GerarNFSe, "***");
+    bool ok = false;
+    const std::pair<const char*, TnfseRegimeEspecialTributacao> regimes[] = {
+        {"0", TnfseRegimeEspecialTributacao::retNenhum},
+        {"6", TnfseRegimeEspecialTributacao::retMicroempresarioEmpresaPP},
+        {"7", TnfseRegimeEspecialTributacao::retNenhum},
+        {"", TnfseRegimeEspecialTributacao::retNenhum}};
+    for (const auto& [codigo, valor] : regimes) EXPECT_EQ(p.StrToRegimeEspecialTributacao(ok, codigo), valor) << codigo;
+    EXPECT_EQ(p.RegimeEspecialTributacaoToStr(TnfseRegimeEspecialTributacao::retLucroReal), "");
+
+    const TNFSe& n = c.ler(qv::readWholeFile(dados("speedgov_nfse.xml")));
+    EXPECT_EQ(n.DataEmissaoRps, qv::encodeDateTime(2026, 2, 9, 14, 5, 6, 789));
+    EXPECT_EQ(n.IdentificacaoRps.Serie, "R");   // empty "serie" keeps the RPS's
+    EXPECT_EQ(n.IdentificacaoRps.Numero, "41");
+    EXPECT_EQ(n.Competencia, qv::encodeDate(2026, 2, 5));
+    EXPECT_EQ(n.RegimeApuracaoSN, TRegimeApuracaoSN{});  // not an ME/EPP option: "2" not read
+    EXPECT_DOUBLE_EQ(n.Servico.Valores.BaseCalculo, 784);
+    EXPECT_EQ(n.IBSCBS.valores.trib.gIBSCBS.cClassTrib, "000001");
+    EXPECT_EQ(n.infNFSe.IBSCBS.xLocalidadeIncid, "Fortaleza");
+
+    // Without the four groups the document reads as ABRASF 1.x alone; an IBS/CBS group without
+    // its base zeroes it; "CClassTrib" is not this family's element.
+    auto doc = [](const std::string& grupos) {
+        return "<CompNfse><Nfse><InfNfse><Numero>1</Numero><Servico><Valores><ValorServicos>10</ValorServicos>"
+               "<BaseCalculo>10</BaseCalculo></Valores></Servico>" + grupos + "</InfNfse></Nfse></CompNfse>";
+    };
+    EXPECT_DOUBLE_EQ(c.ler(doc("")).Servico.Valores.BaseCalculo, 10);
+    EXPECT_DOUBLE_EQ(c.ler(doc("<IBSCBS/>")).Servico.Valores.BaseCalculo, 0);
+    const std::string controle = "<ControleIBSCBS><FinNFSe>0</FinNFSe><IndFinal>0</IndFinal><TpOper>1</TpOper>"
+                                 "<TpEnteGov>1</TpEnteGov><IndDest>0</IndDest><CST>000</CST><CClassTrib>9</CClassTrib>";
+    EXPECT_EQ(c.ler(doc(controle + "</ControleIBSCBS>")).IBSCBS.valores.trib.gIBSCBS.cClassTrib, "");
+
+    // The Simples regime is read for an ME/EPP option only.
+    const TRegimeApuracaoSN dois = StrToRegimeApuracaoSN(ok, "2");
+    ASSERT_NE(dois, TRegimeApuracaoSN{});
+    const TNFSe& meepp = c.ler(doc("<DadosDPS><DhEmi>2026-01-02</DhEmi><OpSimpNac>3</OpSimpNac>"
+                                   "<RegApTribSN>2</RegApTribSN></DadosDPS>"));
+    EXPECT_EQ(meepp.RegimeApuracaoSN, dois);
+    EXPECT_EQ(meepp.DataEmissaoRps, qv::encodeDate(2026, 1, 2));
+
+    // Errors that end the read.
+    const std::pair<const char*, std::string> erros[] = {
+        {"Valor string inválido para TfinNFSe: 3",
+         "<ControleIBSCBS><FinNFSe>3</FinNFSe></ControleIBSCBS>"},
+        {"TfinNFSe", "<ControleIBSCBS/>"},
+        {"DhEmi", "<DadosDPS><TpEmit>1</TpEmit></DadosDPS>"},
+        {"DhEmi", "<DadosDPS><DhEmi>2026-02-30T10:00:00</DhEmi></DadosDPS>"},
+    };
+    for (const auto& [esperado, grupos] : erros) {
+        const std::string erro = levantado([&] { c.ler(doc(grupos)); });
+        EXPECT_NE(erro.find(esperado), std::string::npos) << grupos << ": " << erro;
+    }
+
+    c.componente.Configuracoes().Geral().SetCodigoMunicipio(9400017);
+    EXPECT_EQ(c.p().NomeClasse(), "TFscNFSeProviderSpeedGovAPIPropria");
+    EXPECT_FALSE(c.p().ConfigAssinar().EnviarEvento);
 }
 
 TEST(FamiliasComLeitor, EntradasHostis)
