@@ -38,6 +38,7 @@ const char* kTabela = "[9400001]\r\nNome=EloTech\r\nUF=PR\r\nProvedor=EloTech\r\
                       "[9400015]\r\nNome=SigCorpP\r\nUF=SP\r\nProvedor=SigCorp\r\nVersao=1.01\r\nParams=APIPropria:\r\n"
                       "[9400016]\r\nNome=SpeedGov\r\nUF=CE\r\nProvedor=SpeedGov\r\nVersao=1.00\r\n"
                       "[9400017]\r\nNome=SpeedGovP\r\nUF=CE\r\nProvedor=SpeedGov\r\nVersao=1.01\r\nParams=APIPropria:\r\n"
+                      "[9400018]\r\nNome=Publica\r\nUF=SC\r\nProvedor=Publica\r\nVersao=1.00\r\n"
                       "[4106902]\r\nNome=Curitiba\r\nUF=PR\r\n";
 
 std::string dados(const std::string& nome) { return std::string(QUORVEL_TEST_DATA) + "/dados/" + nome; }
@@ -103,6 +104,7 @@ TEST(FamiliasComLeitor, DocumentosContraGolden)
     conferirComGolden(9400004, "tecnos_nfse.xml", "tecnos_nfse.dump");
     conferirComGolden(9400008, "siapnet_rps.xml", "siapnet_rps.dump");
     conferirComGolden(9400016, "speedgov_nfse.xml", "speedgov_nfse.dump");
+    conferirComGolden(9400018, "publica_rps.xml", "publica_rps.dump");
 }
 
 TEST(FamiliasComLeitor, EloTech)
@@ -581,6 +583,50 @@ TEST(FamiliasComLeitor, SpeedGov)
     c.componente.Configuracoes().Geral().SetCodigoMunicipio(9400017);
     EXPECT_EQ(c.p().NomeClasse(), "TFscNFSeProviderSpeedGovAPIPropria");
     EXPECT_FALSE(c.p().ConfigAssinar().EnviarEvento);
+}
+
+TEST(FamiliasComLeitor, Publica)
+{
+    Cidade c(9400018);
+    ASSERT_TRUE(c.componente.Provider());
+    IFscNFSeXProvider& p = c.p();
+    EXPECT_EQ(p.NomeClasse(), "TFscNFSeProviderPublica");
+    EXPECT_EQ(p.NaturezaOperacaoDescricao(TnfseNaturezaOperacao::no511),
+              "511 - ISS devido para outro município (Simples Nacional)");
+    EXPECT_EQ(p.NaturezaOperacaoDescricao(TnfseNaturezaOperacao::no1), "1 - Tributação no município");
+
+    const std::string condicao = "<CondicaoPagamento><Condicao>A_PRAZO</Condicao>"
+                                 "<Parcelas><Condicao>A_PRAZO</Condicao><Parcela>1</Parcela><Valor>50.25</Valor>"
+                                 "<DataVencimento>2024-04-10</DataVencimento></Parcelas>"
+                                 "<Parcelas><Parcela>2</Parcela><Valor>49.75</Valor></Parcelas></CondicaoPagamento>";
+    const std::string obra = "<ConstrucaoCivil><TipoIdentificacaoObra>2</TipoIdentificacaoObra><CodigoObra>C1</CodigoObra>"
+                             "<Art>A9</Art><Cib>77</Cib></ConstrucaoCivil>";
+    // The instalments of an NFS-e and of an RPS, each read once and in document order.
+    const std::string documentos[] = {
+        "<CompNfse><Nfse><InfNfse id=\"n1\"><Numero>1</Numero>" + condicao + obra + "</InfNfse></Nfse></CompNfse>",
+        "<Rps><InfRps><IdentificacaoRps><Numero>2</Numero></IdentificacaoRps>" + condicao + obra + "</InfRps></Rps>"};
+    for (const std::string& xml : documentos) {
+        const TNFSe& n = c.ler(xml);
+        const auto& parcelas = n.CondicaoPagamento.Parcelas;
+        ASSERT_EQ(parcelas.Count(), 2) << xml.substr(0, 10);
+        EXPECT_EQ(parcelas.Items(0).Parcela, "1");
+        EXPECT_DOUBLE_EQ(parcelas.Items(0).Valor, 50.25);
+        EXPECT_EQ(parcelas.Items(0).DataVencimento, qv::encodeDate(2024, 4, 10));
+        EXPECT_EQ(parcelas.Items(1).Parcela, "2");
+        EXPECT_EQ(n.CondicaoPagamento.QtdParcela, 0);
+        EXPECT_EQ(n.ConstrucaoCivil.Tipo, 2);
+        EXPECT_EQ(n.ConstrucaoCivil.inscImobFisc, "77");
+        EXPECT_EQ(n.ConstrucaoCivil.Endereco.Endereco, "");
+    }
+    EXPECT_EQ(c.ler(documentos[0]).infNFSe.ID, "n1");
+    // "Id" with a capital letter is not this family's identifier; no "Parcelas": no instalment.
+    const TNFSe& d = c.ler("<CompNfse><Nfse><InfNfse Id=\"n2\"><CondicaoPagamento/>"
+                           "<ConstrucaoCivil><EnderecoCompleto><Logradouro>Rua Obra</Logradouro><CodigoPais>1058</CodigoPais>"
+                           "</EnderecoCompleto></ConstrucaoCivil></InfNfse></Nfse></CompNfse>");
+    EXPECT_EQ(d.infNFSe.ID, "");
+    EXPECT_EQ(d.CondicaoPagamento.Parcelas.Count(), 0);
+    EXPECT_EQ(d.ConstrucaoCivil.Endereco.Endereco, "Rua Obra");
+    EXPECT_EQ(d.ConstrucaoCivil.Endereco.CodigoPais, 1058);
 }
 
 TEST(FamiliasComLeitor, EntradasHostis)
