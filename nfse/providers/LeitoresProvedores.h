@@ -8,6 +8,7 @@
 #include "LeitorEloTech.h"
 #include "LeitorGinfes.h"
 #include "LeitorGiss.h"
+#include "LeitorISSFortaleza.h"
 #include "LeitorPublica.h"
 #include "LeitorSiapNet.h"
 #include "LeitorSigCorp.h"

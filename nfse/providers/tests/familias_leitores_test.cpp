@@ -39,6 +39,7 @@ const char* kTabela = "[9400001]\r\nNome=EloTech\r\nUF=PR\r\nProvedor=EloTech\r\
                       "[9400016]\r\nNome=SpeedGov\r\nUF=CE\r\nProvedor=SpeedGov\r\nVersao=1.00\r\n"
                       "[9400017]\r\nNome=SpeedGovP\r\nUF=CE\r\nProvedor=SpeedGov\r\nVersao=1.01\r\nParams=APIPropria:\r\n"
                       "[9400018]\r\nNome=Publica\r\nUF=SC\r\nProvedor=Publica\r\nVersao=1.00\r\n"
+                      "[9400019]\r\nNome=ISSFortaleza\r\nUF=CE\r\nProvedor=ISSFortaleza\r\nVersao=1.00\r\n"
                       "[4106902]\r\nNome=Curitiba\r\nUF=PR\r\n";
 
 std::string dados(const std::string& nome) { return std::string(QUORVEL_TEST_DATA) + "/dados/" + nome; }
@@ -105,6 +106,7 @@ TEST(FamiliasComLeitor, DocumentosContraGolden)
     conferirComGolden(9400008, "siapnet_rps.xml", "siapnet_rps.dump");
     conferirComGolden(9400016, "speedgov_nfse.xml", "speedgov_nfse.dump");
     conferirComGolden(9400018, "publica_rps.xml", "publica_rps.dump");
+    conferirComGolden(9400019, "issfortaleza_rps.xml", "issfortaleza_rps.dump");
 }
 
 TEST(FamiliasComLeitor, EloTech)
@@ -627,6 +629,57 @@ TEST(FamiliasComLeitor, Publica)
     EXPECT_EQ(d.CondicaoPagamento.Parcelas.Count(), 0);
     EXPECT_EQ(d.ConstrucaoCivil.Endereco.Endereco, "Rua Obra");
     EXPECT_EQ(d.ConstrucaoCivil.Endereco.CodigoPais, 1058);
+}
+
+TEST(FamiliasComLeitor, ISSFortaleza)
+{
+    Cidade c(9400019);
+    ASSERT_TRUE(c.componente.Provider());
+    EXPECT_EQ(c.p().NomeClasse(), "TFscNFSeProviderISSFortaleza");
+    EXPECT_EQ(c.p().ConfigSchemas().Recepcionar, "servico_enviar_lote_rps_envio_v04.xsd");
+    EXPECT_EQ(c.p().ConfigMsgDados().CancelarNFSe.InfElemento, "Prestador");
+
+    const TNFSe& n = c.ler(qv::readWholeFile(dados("issfortaleza_rps.xml")));
+    // References without a prefix only, in document order.
+    ASSERT_EQ(n.IBSCBS.gRefNFSe.Count(), 2);
+    EXPECT_EQ(n.IBSCBS.gRefNFSe.Items(1).refNFSe, "23044002212345678000195000000000000426031234567891");
+    ASSERT_EQ(n.IBSCBS.valores.gReeRepRes.documentos.Count(), 2);
+    EXPECT_DOUBLE_EQ(n.IBSCBS.valores.gReeRepRes.documentos.Items(1).vlrReeRepRes, 20.5);
+    EXPECT_EQ(n.IBSCBS.valores.gReeRepRes.documentos.Items(0).fornec.CNPJCPF, "11122233396");
+    EXPECT_EQ(n.IBSCBS.dest.ender.endNac.cMun, 2304400);
+    EXPECT_EQ(n.IBSCBS.dest.ender.endNac.xMunicipio, "");  // no look-up
+    EXPECT_EQ(n.Servico.Evento.xNome, "Festival");
+    EXPECT_EQ(n.Servico.Valores.tribFed.CST, TCST::cst01);
+    EXPECT_DOUBLE_EQ(n.Servico.Valores.tribFed.vBCPisCofins, 500);
+    EXPECT_EQ(n.ConstrucaoCivil.Endereco.Bairro, "Aldeota");
+
+    auto rps = [](const std::string& servico, const std::string& resto) {
+        return "<Rps><InfRps><IdentificacaoRps><Numero>1</Numero></IdentificacaoRps><Servico>" + servico +
+               "</Servico>" + resto + "</InfRps></Rps>";
+    };
+    // No "IbsCbs": the group as created; empty PIS/COFINS codes; a base outside "Valores" is not read.
+    const TNFSe& v = c.ler(rps("<Valores><ValorServicos>1</ValorServicos></Valores><BaseCalculoPisCofins>9</BaseCalculoPisCofins>", ""));
+    EXPECT_EQ(v.IBSCBS.gRefNFSe.Count(), 0);
+    EXPECT_EQ(v.Servico.Valores.tribFed.CST, TCST::cstVazio);
+    EXPECT_EQ(v.Servico.Valores.tribFed.tpRetPisCofins, TtpRetPisCofins::trVazio);
+    EXPECT_DOUBLE_EQ(v.Servico.Valores.tribFed.vBCPisCofins, 0);
+    // Codes the conversions do not know end the read; so does an "IbsCbs" without its purpose.
+    const std::pair<const char*, std::string> erros[] = {
+        {"TfinNFSe", "<IbsCbs/>"},
+        {"CodigoMunicipio", "<IbsCbs><CodigoIndicadorFinalidadeNFSe>0</CodigoIndicadorFinalidadeNFSe>"
+                            "<CodigoIndicadorOperacaoUsoConsumoPessoal>0</CodigoIndicadorOperacaoUsoConsumoPessoal>"
+                            "<TipoOp>1</TipoOp><TipoEnteGovernamental>1</TipoEnteGovernamental><IndDest>0</IndDest>"
+                            "<Imovel><Endereco><CodigoMunicipio>23A</CodigoMunicipio></Endereco></Imovel></IbsCbs>"},
+    };
+    for (const auto& [esperado, resto] : erros) {
+        const std::string erro = levantado([&] { c.ler(rps("", resto)); });
+        EXPECT_NE(erro.find(esperado), std::string::npos) << resto << ": " << erro;
+    }
+    // An NFS-e never fills the IBS/CBS or event groups from this layout.
+    const TNFSe& nfse = c.ler("<CompNfse><Nfse><InfNfse><Numero>5</Numero><Eventos><NomeEvento>X</NomeEvento></Eventos>"
+                              "<IbsCbs><CodigoIndicadorOperacao>1</CodigoIndicadorOperacao></IbsCbs></InfNfse></Nfse></CompNfse>");
+    EXPECT_EQ(nfse.Servico.Evento.xNome, "");
+    EXPECT_EQ(nfse.IBSCBS.cIndOp, "");
 }
 
 TEST(FamiliasComLeitor, EntradasHostis)
