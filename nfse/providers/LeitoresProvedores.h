@@ -9,6 +9,7 @@
 #include "LeitorGinfes.h"
 #include "LeitorGiss.h"
 #include "LeitorISSFortaleza.h"
+#include "LeitorISSGoiania.h"
 #include "LeitorPublica.h"
 #include "LeitorSiapNet.h"
 #include "LeitorSigCorp.h"

@@ -40,6 +40,8 @@ const char* kTabela = "[9400001]\r\nNome=EloTech\r\nUF=PR\r\nProvedor=EloTech\r\
                       "[9400017]\r\nNome=SpeedGovP\r\nUF=CE\r\nProvedor=SpeedGov\r\nVersao=1.01\r\nParams=APIPropria:\r\n"
                       "[9400018]\r\nNome=Publica\r\nUF=SC\r\nProvedor=Publica\r\nVersao=1.00\r\n"
                       "[9400019]\r\nNome=ISSFortaleza\r\nUF=CE\r\nProvedor=ISSFortaleza\r\nVersao=1.00\r\n"
+                      "[9400020]\r\nNome=ISSGoiania\r\nUF=GO\r\nProvedor=ISSGoiania\r\nVersao=2.00\r\n"
+                      "[9400021]\r\nNome=ISSIntel\r\nUF=SP\r\nProvedor=ISSIntel\r\nVersao=1.00\r\n"
                       "[4106902]\r\nNome=Curitiba\r\nUF=PR\r\n";
 
 std::string dados(const std::string& nome) { return std::string(QUORVEL_TEST_DATA) + "/dados/" + nome; }
@@ -680,6 +682,82 @@ TEST(FamiliasComLeitor, ISSFortaleza)
                               "<IbsCbs><CodigoIndicadorOperacao>1</CodigoIndicadorOperacao></IbsCbs></InfNfse></Nfse></CompNfse>");
     EXPECT_EQ(nfse.Servico.Evento.xNome, "");
     EXPECT_EQ(nfse.IBSCBS.cIndOp, "");
+}
+
+TEST(FamiliasComLeitor, ISSGoiania)
+{
+    Cidade c(9400020);
+    ASSERT_TRUE(c.componente.Provider());
+    EXPECT_EQ(c.p().NomeClasse(), "TFscNFSeProviderISSGoiania200");
+    EXPECT_EQ(c.p().ConfigGeral().QuebradeLinha, "\\s\\n");
+    EXPECT_EQ(c.p().ConfigSchemas().Recepcionar, "nfse_gyn_v02.xsd");
+    const std::string doc =
+        "<CompNfse><Nfse><InfNfse><Numero>1</Numero>"
+        "<PrestadorServico><Endereco><Logradouro>Rua L</Logradouro><CodigoMunicipio>5208707</CodigoMunicipio>"
+        "<CodigoPais>1058</CodigoPais></Endereco></PrestadorServico>"
+        "<DeclaracaoPrestacaoServico><InfDeclaracaoPrestacaoServico><TomadorServico><RazaoSocial>T</RazaoSocial>"
+        "<Endereco><Endereco>Av T</Endereco><CodigoMunicipio>5201405</CodigoMunicipio><Uf>XX</Uf></Endereco>"
+        "<EnderecoExterior><CodigoPais>249</CodigoPais></EnderecoExterior></TomadorServico>"
+        "</InfDeclaracaoPrestacaoServico></DeclaracaoPrestacaoServico></InfNfse></Nfse></CompNfse>";
+
+    // Without the city list both names stay empty.
+    const TNFSe& sem = c.ler(doc);
+    EXPECT_EQ(sem.Prestador.Endereco.xMunicipio, "");
+    EXPECT_EQ(sem.Prestador.Endereco.Endereco, "");  // no "Logradouro" fallback
+    EXPECT_EQ(sem.Prestador.Endereco.CodigoPais, 1058);
+
+    // The list (Windows-1252, as kept beside the program): codes without their first digit; a line
+    // with the full code, or without three fields, matches nothing.
+    qv::writeFileAtomically(c.lugares.places().data / "CidadesISSGoiania.txt",
+                            "5208707;Errada;XX\r\n208707;Goi\xE2nia ; GO \r\n201405\r\n201405;Aparecida;GO\r\n");
+    const TNFSe& n = c.ler(doc);
+    EXPECT_EQ(n.Prestador.Endereco.xMunicipio, "Goiânia");
+    EXPECT_EQ(n.Prestador.Endereco.UF, "GO");
+    EXPECT_EQ(n.Tomador.Endereco.xMunicipio, "Aparecida");
+    EXPECT_EQ(n.Tomador.Endereco.UF, "EX");  // the foreign group wins
+    EXPECT_EQ(n.Tomador.Endereco.CodigoPais, 249);
+    EXPECT_EQ(n.Tomador.Endereco.Endereco, "Av T");
+}
+
+TEST(FamiliasComLeitor, ISSIntel)
+{
+    Cidade c(9400021);
+    ASSERT_TRUE(c.componente.Provider());
+    EXPECT_EQ(c.p().NomeClasse(), "TFscNFSeProviderISSIntel");
+    auto rps = [](const std::string& servico, const std::string& fora = "") {
+        return "<Rps><InfRps><IdentificacaoRps><Numero>1</Numero></IdentificacaoRps>" + fora + "<Servico>" + servico +
+               "</Servico></InfRps></Rps>";
+    };
+    struct Caso {
+        const char* nome;
+        std::string valores;
+        double issRetido, liquido;
+    };
+    const Caso casos[] = {
+        {"liquido lido substituido", "<ValorServicos>100</ValorServicos><ValorLiquidoNfse>90</ValorLiquidoNfse>", 0, 100},
+        {"retido sem valor", "<ValorServicos>100</ValorServicos><IssRetido>1</IssRetido><ValorIss>5</ValorIss>", 5, 95},
+        {"nao retido", "<ValorServicos>100</ValorServicos><IssRetido>2</IssRetido><ValorIss>5</ValorIss>", 0, 100},
+        {"retencoes", "<ValorServicos>100.10</ValorServicos><ValorPis>0.65</ValorPis><ValorCofins>3</ValorCofins>"
+                      "<DescontoIncondicionado>0.45</DescontoIncondicionado>", 0, 96},
+    };
+    for (const Caso& k : casos) {
+        const TNFSe& n = c.ler(rps("<Valores>" + k.valores + "</Valores><CodigoMunicipio>4106902</CodigoMunicipio>"));
+        EXPECT_DOUBLE_EQ(n.Servico.Valores.ValorIssRetido, k.issRetido) << k.nome;
+        EXPECT_DOUBLE_EQ(n.Servico.Valores.ValorLiquidoNfse, k.liquido) << k.nome;
+        EXPECT_EQ(n.Servico.MunicipioIncidencia, 4106902) << k.nome;
+        EXPECT_EQ(n.Servico.xMunicipioIncidencia, "Curitiba/PR") << k.nome;
+    }
+    const TNFSe& p = c.ler(rps("<Valores><PisCofinsCst>01</PisCofinsCst><BcPisCofins>10</BcPisCofins></Valores>"
+                               "<CodigoNbs>1</CodigoNbs><MunicipioPrestacaoServico>41069A</MunicipioPrestacaoServico>"
+                               "<InformacoesComplementares>x</InformacoesComplementares>",
+                               "<CodigoNbs>fora</CodigoNbs>"));
+    EXPECT_EQ(p.Servico.Valores.tribFed.CST, TCST::cst01);
+    EXPECT_DOUBLE_EQ(p.Servico.Valores.tribFed.vBCPisCofins, 10);
+    EXPECT_EQ(p.Servico.CodigoNBS, "1");
+    EXPECT_EQ(p.Servico.CodigoMunicipio, "41069A");
+    EXPECT_EQ(p.Servico.MunicipioIncidencia, 0);
+    EXPECT_EQ(p.Servico.MunicipioPrestacaoServico, "");
+    EXPECT_EQ(p.InformacoesComplementares, "");
 }
 
 TEST(FamiliasComLeitor, EntradasHostis)
