@@ -14,6 +14,7 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <optional>
 
 namespace nfse {
@@ -42,6 +43,30 @@ namespace {
 constexpr const char* kPrefixos[] = {"ns1:", "ns2:", "ns3:", "ns4:", "ns5:", "tc:", "ii:", "p1:", "nfse:", "m:", "s01:"};
 
 } // namespace
+
+std::string TNFSeRClass::RemoverPrefixosUsuais(std::string_view x)
+{
+    constexpr int kQuantos = int(std::size(kPrefixos));
+    std::string r;
+    r.reserve(x.size());
+    std::size_t i = 0;
+    while (i < x.size()) {
+        const char c = x[i++];
+        r += c;
+        if (c != '<') continue;
+        if (i < x.size() && x[i] == '/') r += x[i++];
+        // One pass per prefix, in the list's order: a later prefix may follow an earlier one.
+        for (int ultimo = -1;;) {
+            int achado = -1;
+            for (int k = ultimo + 1; k < kQuantos && achado < 0; ++k)
+                if (x.substr(i, std::string_view(kPrefixos[k]).size()) == kPrefixos[k]) achado = k;
+            if (achado < 0) break;
+            i += std::string_view(kPrefixos[achado]).size();
+            ultimo = achado;
+        }
+    }
+    return r;
+}
 
 bool TNFSeRClass::IdentificarNFSe(const std::string& xml)
 {

@@ -96,6 +96,9 @@ protected:
     // holds "/infnfse>" or "/identificacaonfse>".
     virtual bool IdentificarNFSe(const std::string& xml);
     virtual std::string NormatizarXml(const std::string& xml) { return xml; }
+    // The usual namespace prefixes ("ns1:" to "ns5:", "tc:", "ii:", "p1:", "nfse:", "m:", "s01:")
+    // taken off every start and end tag, as replacing them one prefix after the other would.
+    static std::string RemoverPrefixosUsuais(std::string_view xml);
     // Parses Arquivo through the safe XML layer. A document type declaration (internal or external)
     // is refused: no NFS-e layout has one.
     void CarregarDocumentoNFSe();

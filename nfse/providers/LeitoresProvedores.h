@@ -10,6 +10,7 @@
 #include "LeitorGiss.h"
 #include "LeitorISSFortaleza.h"
 #include "LeitorISSGoiania.h"
+#include "LeitorISSNet.h"
 #include "LeitorPublica.h"
 #include "LeitorSiapNet.h"
 #include "LeitorSigCorp.h"

@@ -3,6 +3,7 @@
 // hand-checked golden file (NFSE_GRAVAR_GOLDEN=1 writes the golden files instead, for review);
 // the family's edge cases follow as tables over small documents.
 #include "FscNFSeX.h"
+#include "FscNFSeXLeitor.h"
 #include "FscNFSeXNotasFiscais.h"
 #include "RegistroProvedores.h"
 #include "entradas_hostis.h"
@@ -42,6 +43,9 @@ const char* kTabela = "[9400001]\r\nNome=EloTech\r\nUF=PR\r\nProvedor=EloTech\r\
                       "[9400019]\r\nNome=ISSFortaleza\r\nUF=CE\r\nProvedor=ISSFortaleza\r\nVersao=1.00\r\n"
                       "[9400020]\r\nNome=ISSGoiania\r\nUF=GO\r\nProvedor=ISSGoiania\r\nVersao=2.00\r\n"
                       "[9400021]\r\nNome=ISSIntel\r\nUF=SP\r\nProvedor=ISSIntel\r\nVersao=1.00\r\n"
+                      "[9400022]\r\nNome=ISSNet\r\nUF=MT\r\nProvedor=ISSNet\r\nVersao=1.00\r\n"
+                      "[9400023]\r\nNome=ISSNet204\r\nUF=MT\r\nProvedor=ISSNet\r\nVersao=2.04\r\n"
+                      "[9400024]\r\nNome=ISSNetP\r\nUF=MT\r\nProvedor=ISSNet\r\nVersao=1.01\r\nParams=APIPropria:\r\n"
                       "[4106902]\r\nNome=Curitiba\r\nUF=PR\r\n";
 
 std::string dados(const std::string& nome) { return std::string(QUORVEL_TEST_DATA) + "/dados/" + nome; }
@@ -86,6 +90,12 @@ void conferirComGolden(int cidade, const std::string& fixture, const std::string
     }
     EXPECT_EQ(dump, qv::readWholeFile(dados(golden))) << fixture;
 }
+
+// The reader base's prefix clean-up, reached through a reader class of the family.
+struct AcessoPrefixos : TNFSeRClass {
+    using TNFSeRClass::RemoverPrefixosUsuais;
+};
+std::string TNFSeRClass_RemoverPrefixos(std::string_view xml) { return AcessoPrefixos::RemoverPrefixosUsuais(xml); }
 
 std::string levantado(const std::function<void()>& f)
 {
@@ -758,6 +768,61 @@ TEST(FamiliasComLeitor, ISSIntel)
     EXPECT_EQ(p.Servico.MunicipioIncidencia, 0);
     EXPECT_EQ(p.Servico.MunicipioPrestacaoServico, "");
     EXPECT_EQ(p.InformacoesComplementares, "");
+}
+
+TEST(FamiliasComLeitor, ISSNet)
+{
+    // Prefixes one after the other in the list's order, others kept.
+    EXPECT_EQ(TNFSeRClass_RemoverPrefixos("<ns2:A><ns1:ns2:B/></ns2:A><ns2:ns1:C/><ns6:D>x</ns6:D>"),
+              "<A><B/></A><ns1:C/><ns6:D>x</ns6:D>");
+
+    Cidade c(9400022);
+    ASSERT_TRUE(c.componente.Provider());
+    EXPECT_EQ(c.p().NomeClasse(), "TFscNFSeProviderISSNet");
+    const std::string nfse =
+        "<?xml version=\"1.0\"?>\r\n<ns2:CompNfse xmlns:ns2=\"urn:n\"><ns2:Nfse><ns2:InfNfse Id=\"X1\">\n"
+        "<ns2:Numero>7</ns2:Numero><ns6:CodigoVerificacao xmlns:ns6=\"urn:6\">CV6</ns6:CodigoVerificacao>"
+        "<ns2:Servico><ns2:Valores><ns2:ValorServicos>10</ns2:ValorServicos></ns2:Valores>"
+        "<ns2:Discriminacao>linha um<br>linha dois&#xD;\r\n junto\tfim &amp;lt;x&amp;gt;</ns2:Discriminacao>"
+        "</ns2:Servico></ns2:InfNfse></ns2:Nfse></ns2:CompNfse>";
+    const TNFSe& n = c.ler(nfse);
+    EXPECT_EQ(n.Numero, "7");
+    EXPECT_EQ(n.CodigoVerificacao, "CV6");
+    EXPECT_EQ(n.infNFSe.ID, "");
+    EXPECT_EQ(n.Servico.Discriminacao, "linha um\r\nlinha dois juntofim x");
+
+    const std::string legendaBase3 = c.p().NaturezaOperacaoDescricao(TnfseNaturezaOperacao::no3);
+    c.componente.Configuracoes().Geral().SetCodigoMunicipio(9400023);
+    EXPECT_EQ(c.p().NomeClasse(), "TFscNFSeProviderISSNet204");
+    EXPECT_EQ(c.p().NaturezaOperacaoDescricao(TnfseNaturezaOperacao::no7),
+              "7 - Exigibilidade Suspensa por Processo Administrativo");
+    EXPECT_EQ(c.p().NaturezaOperacaoDescricao(TnfseNaturezaOperacao::no3), legendaBase3);
+    const TNFSe& n204 = c.ler("<CompNfse><Nfse><InfNfse><Numero>8</Numero><DeclaracaoPrestacaoServico>"
+                              "<InfDeclaracaoPrestacaoServico><Servico><Valores><ValorServicos>1</ValorServicos></Valores>"
+                              "<Discriminacao>a<br >b</Discriminacao></Servico></InfDeclaracaoPrestacaoServico>"
+                              "</DeclaracaoPrestacaoServico></InfNfse></Nfse></CompNfse>");
+    EXPECT_EQ(n204.Servico.Discriminacao, "a;b");
+
+    c.componente.Configuracoes().Geral().SetCodigoMunicipio(9400024);
+    EXPECT_EQ(c.p().NomeClasse(), "TFscNFSeProviderISSNetAPIPropria");
+    EXPECT_EQ(c.p().ConfigMsgDados().CancelarNFSe.DocElemento, "pedRegEvento");
+    EXPECT_EQ(c.p().ConfigSchemas().Recepcionar, "schema_v101-ISSNet.xsd");
+    const TNFSe& dps = c.ler(
+        "<DPS><infDPS><serv><cServ><xDescServ>um<BR/>dois & tres</xDescServ></cServ>"
+        "<obra><end><CEP>11111111</CEP><endNac><cMun>5103403</cMun></endNac><xLgr>Rua Obra</xLgr></end></obra>"
+        "<atvEvento><xNome>Feira</xNome><end><endExt><cPais>US</cPais><cEndPost>10001</cEndPost></endExt></end></atvEvento>"
+        "</serv></infDPS></DPS>");
+    EXPECT_EQ(dps.ConstrucaoCivil.Endereco.CodigoMunicipio, "5103403");
+    EXPECT_EQ(dps.ConstrucaoCivil.Endereco.CEP, "");  // "endNac" without its own CEP
+    EXPECT_EQ(dps.ConstrucaoCivil.Endereco.Endereco, "Rua Obra");
+    EXPECT_EQ(dps.Servico.Evento.Endereco.CodigoPais, 2496);
+    EXPECT_EQ(dps.Servico.Evento.Endereco.CEP, "10001");
+    EXPECT_EQ(dps.Servico.Discriminacao, "um dois & tres");
+    const TNFSe& ext = c.ler("<DPS><infDPS><serv><obra><end><endExt><cPais>US</cPais><xCidade>NY</xCidade></endExt>"
+                             "</end></obra></serv></infDPS></DPS>");
+    EXPECT_EQ(ext.ConstrucaoCivil.Endereco.CodigoPais, 2496);
+    EXPECT_EQ(ext.ConstrucaoCivil.Endereco.xMunicipio, "NY");
+    EXPECT_EQ(ext.Prestador.Endereco.CodigoPais, 0);
 }
 
 TEST(FamiliasComLeitor, EntradasHostis)

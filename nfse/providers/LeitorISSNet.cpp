@@ -1,0 +1,108 @@
+#include "LeitorISSNet.h"
+
+#include "FscNFSeConversao.h"
+#include "FscNFSeXClass.h"
+#include "FscNFSeXProvider.h"
+#include "text.h"
+
+namespace nfse {
+
+namespace {
+
+// The first "<?" to the next "?>", both included, when both are there.
+std::string SemDeclaracao(std::string xml)
+{
+    const std::size_t inicio = xml.find("<?");
+    if (inicio == std::string::npos) return xml;
+    const std::size_t fim = xml.find("?>", inicio + 2);
+    if (fim == std::string::npos) return xml;
+    xml.erase(inicio, fim + 2 - inicio);
+    return xml;
+}
+
+// Every occurrence of `de`, in any letter case (ASCII), replaced in one pass.
+std::string SubstituirSemCaixa(std::string_view texto, std::string_view de, std::string_view para)
+{
+    std::string r;
+    r.reserve(texto.size());
+    std::size_t i = 0;
+    while (i < texto.size()) {
+        if (texto.size() - i >= de.size() && qv::toLowerAscii(std::string(texto.substr(i, de.size()))) == de) {
+            r += para;
+            i += de.size();
+        } else {
+            r += texto[i++];
+        }
+    }
+    return r;
+}
+
+} // namespace
+
+std::string LimparQuebrasISSNet(std::string x)
+{
+    for (const auto& [de, para] : std::initializer_list<std::pair<std::string_view, std::string_view>>{
+             {"\n", ""}, {"<br >", ";"}, {"<br>", ";"}, {"</br>", ";"}, {"&#xD;", ""}, {"&#xd;", ""},
+             {"&amp;lt;", ""}, {"&amp;gt;", ""}, {"&#13;", ""}, {"\t", ""}, {"\n", ""}, {"\r", ""}})
+        if (x.find(de) != std::string::npos) x = qv::replaceAll(x, de, para);
+    return x;
+}
+
+std::string TNFSeR_ISSNet::NormatizarXml(const std::string& xml)
+{
+    return LimparQuebrasISSNet(RemoverPrefixosUsuais(TNFSeR_ABRASFv1::NormatizarXml(xml)));
+}
+
+std::string TNFSeR_ISSNet204::NormatizarXml(const std::string& xml)
+{
+    return LimparQuebrasISSNet(RemoverPrefixosUsuais(TNFSeR_ABRASFv2::NormatizarXml(xml)));
+}
+
+std::string TNFSeR_ISSNetAPIPropria::NormatizarXml(const std::string& xml)
+{
+    std::string x = TNFSeR_PadraoNacional::NormatizarXml(xml);
+    x = SubstituirSemCaixa(x, "<br>", " ");
+    x = SubstituirSemCaixa(x, "<br/>", " ");
+    if (x.find(" & ") != std::string::npos) x = qv::replaceAll(x, " & ", " &amp; ");
+    return LimparQuebrasISSNet(SemDeclaracao(RemoverPrefixosUsuais(x)));
+}
+
+void TNFSeR_ISSNetAPIPropria::LerEnderecoObra(qv::XmlNode no)
+{
+    TNFSeR_PadraoNacional::LerEnderecoObra(no);
+    qv::XmlNode end = no ? no.child("end") : qv::XmlNode();
+    qv::XmlNode nac = end ? end.child("endNac") : qv::XmlNode();
+    if (!nac) return;
+    NFSe.ConstrucaoCivil.Endereco.CodigoMunicipio = Texto(nac, "cMun");
+    NFSe.ConstrucaoCivil.Endereco.CEP = Texto(nac, "CEP");
+}
+
+void TNFSeR_ISSNetAPIPropria::LerEnderecoExteriorObra(qv::XmlNode no)
+{
+    qv::XmlNode e = no ? no.child("endExt") : qv::XmlNode();
+    if (!e) return;
+    TEndereco& d = NFSe.ConstrucaoCivil.Endereco;
+    d.CodigoPais = SiglaISOToCodigoPais(Texto(e, "cPais"));
+    d.CEP = Texto(e, "cEndPost");
+    d.xMunicipio = Texto(e, "xCidade");
+    d.UF = Texto(e, "xEstProvReg");
+}
+
+void TNFSeR_ISSNetAPIPropria::LerEnderecoEvento(qv::XmlNode no)
+{
+    TNFSeR_PadraoNacional::LerEnderecoEvento(no);
+    qv::XmlNode end = no ? no.child("end") : qv::XmlNode();
+    qv::XmlNode nac = end ? end.child("endNac") : qv::XmlNode();
+    if (!nac) return;
+    NFSe.Servico.Evento.Endereco.CodigoMunicipio = Texto(nac, "cMun");
+    NFSe.Servico.Evento.Endereco.CEP = Texto(nac, "CEP");
+}
+
+void TNFSeR_ISSNetAPIPropria::LerEnderecoExteriorEvento(qv::XmlNode no)
+{
+    TNFSeR_PadraoNacional::LerEnderecoExteriorEvento(no);
+    qv::XmlNode e = no ? no.child("endExt") : qv::XmlNode();
+    if (e) NFSe.Servico.Evento.Endereco.CodigoPais = SiglaISOToCodigoPais(Texto(e, "cPais"));
+}
+
+} // namespace nfse
