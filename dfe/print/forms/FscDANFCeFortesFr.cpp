@@ -266,18 +266,30 @@ struct Recibo {
         espacoFinal();
     }
 
-    // The description cut or padded to N characters (N from 10) until the line reaches the target.
+    // The description cut or padded to N characters (N from 10) until the line reaches the
+    // target. The line's width grows with N, so the smallest such N is found by halving.
     std::string ajustarDescricao(const std::string& antes, const std::string& desc, const std::string& depois, double alvo) const
     {
         const Font& f = D.FonteLinhaItem();
         const std::u32string d = qv::utf8ToCodePoints(desc);
-        std::size_t n = 10;
-        for (;; ++n) {
+        auto linhaCom = [&](std::size_t n) {
             std::u32string c = d.substr(0, std::min(n, d.size()));
             if (c.size() < n) c.append(n - c.size(), U' ');
-            const std::string linha = antes + qv::codePointsToUtf8(c) + depois;
-            if (textWidth(linha, f) >= alvo || n > d.size() + 400) return linha;
+            return antes + qv::codePointsToUtf8(c) + depois;
+        };
+        auto alcanca = [&](std::size_t n) { return textWidth(linhaCom(n), f) >= alvo; };
+        std::size_t lo = 10, hi = 10;
+        const std::size_t limite = d.size() + 400;
+        while (!alcanca(hi) && hi < limite) {
+            lo = hi + 1;
+            hi = std::min(limite, hi * 2);
         }
+        while (lo < hi) {
+            const std::size_t m = (lo + hi) / 2;
+            if (alcanca(m)) hi = m;
+            else lo = m + 1;
+        }
+        return linhaCom(hi);
     }
 
     void itens()

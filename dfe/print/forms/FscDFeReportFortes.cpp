@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QString>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace dfe {
@@ -104,15 +105,23 @@ std::string EspacejarTexto(const std::string& texto, std::size_t n)
 std::string TDFeReportFortes::EspacejarTextoGrafico(const std::string& texto, double largura, const qv::print::Font& fonte)
 {
     const std::size_t tamanho = std::size_t(QString::fromStdString(texto).size());
-    std::size_t n = tamanho;
-    if (largura > 0) {
-        // Bounded: each step adds a blank, so the width grows until it passes `largura`.
-        while (n < tamanho + 100000) {
-            ++n;
-            if (qv::print::textWidth(EspacejarTexto(texto, n), fonte) >= largura) break;
+    if (largura <= 0) return EspacejarTexto(texto, tamanho > 0 ? tamanho - 1 : 0);
+    // The first count above the text's length whose widened form reaches the width. The width
+    // grows with the count (each step adds a blank), so a first guess from the blank's width is
+    // corrected one step at a time to the same count a scan from the text's length finds.
+    auto alcanca = [&](std::size_t n) { return qv::print::textWidth(EspacejarTexto(texto, n), fonte) >= largura; };
+    const double base = qv::print::textWidth(EspacejarTexto(texto, tamanho), fonte);
+    const double branco = std::max(0.1, qv::print::textWidth("  ", fonte) - qv::print::textWidth(" ", fonte));
+    const std::size_t limite = tamanho + 100000;
+    std::size_t n = tamanho + 1;
+    if (base < largura) n = std::min(limite, std::max(n, tamanho + std::size_t((largura - base) / branco)));
+    if (alcanca(n)) {
+        while (n > tamanho + 1 && alcanca(n - 1)) --n;
+    } else {
+        while (n < limite && !alcanca(++n)) {
         }
     }
-    return EspacejarTexto(texto, n > 0 ? n - 1 : 0);
+    return EspacejarTexto(texto, n - 1);
 }
 
 void TDFeReportFortes::AjustarLogo(qv::print::ReportObject& AImage, const TExpandeLogoMarcaConfig& c)

@@ -298,15 +298,17 @@ TEST(DANFeRetrato, LaterPagesContinueTheItemsWithoutTheAdditionalData)
     itens(n, 120);
     TFscNFeDANFeRL d;
     d.AlternaCoresProdutos = true;
+    d.ExibeDadosISSQN = true;
     PreparedReport r = preparar(d, n);
     ASSERT_GE(r.pages.size(), 2u);
+    EXPECT_NE(r.pages[0].find("rlbISSQN_T"), nullptr);
     const std::string total = std::string("/").append(std::to_string(r.pages.size()));
     EXPECT_EQ(op(r.pages[0], "rllLastPage").text, total);
     EXPECT_EQ(op(r.pages[1], "rllPageNumber").text, "fl. 2");
     EXPECT_EQ(op(r.pages[0], "rllCabecalhoItensTitulo").text, "DADOS DO PRODUTO / SERVIÇOS");
     EXPECT_EQ(op(r.pages[1], "rllCabecalhoItensTitulo").text, "CONTINUAÇÃO DOS DADOS DO PRODUTO / SERVIÇOS");
     EXPECT_NE(r.pages[0].find("rlmDadosAdicionais"), nullptr);
-    for (const char* ausente : {"rlmDadosAdicionais", "rllRecebemosDe", "rlbDestinatario_T", "rlbImposto_T"})
+    for (const char* ausente : {"rlmDadosAdicionais", "rlbISSQN_T", "rllRecebemosDe", "rlbDestinatario_T", "rlbImposto_T"})
         EXPECT_EQ(r.pages[1].find(ausente), nullptr) << ausente;
     EXPECT_NE(r.pages[1].find("rliBarCode"), nullptr);
     // Every item printed once, in order; the 2nd, 4th ... item shaded.
