@@ -115,6 +115,9 @@ public:
     }
     virtual std::string ValidarAlteracao(bool isAlteracao, bool isExclusao);
     virtual std::string ValidarGravacao() { return {}; }
+    // Runs before the list is filled from a newly read page (a search, a page move): the
+    // screen may still change the rows the list will show.
+    virtual void AntesPreencherListagem() {}
     void btnVisualizaClick(QObject* Sender) override;
     void btnAlterarClick(QObject* Sender) override;
     void btnExcluirClick(QObject* Sender) override;

@@ -146,6 +146,7 @@ void TfrmGridPadrao::ExecutarBusca()
 
 void TfrmGridPadrao::PreencherListagem()
 {
+    AntesPreencherListagem();
     qv::MemTable* t = DataSet();
     lvwListagem->setUpdatesEnabled(false);
     lvwListagem->clear();

@@ -660,7 +660,8 @@ void TfrmProduto::montarBotoesLaterais()
                 if (!registrada) return;
                 const std::int32_t ref = ProdutoSelecionado();
                 if (ref > 0 || nome == "btnImportarPlanilha" || nome == "btnImportarXmlProduto" ||
-                    nome == "btnExportarBalanca" || nome == "btnListaCompra" || nome == "btnTabelaProduto")
+                    nome == "btnExportarBalanca" || nome == "btnListaCompra" || nome == "btnTabelaProduto" ||
+                    nome == "btnAjusteEstoque")
                     registrada(*this, ref);
             });
         });

@@ -8,6 +8,7 @@
 #include "uFrmDepartamento.h"
 #include "uFrmMovimentacaoProduto.h"
 #include "uFrmProduto.h"
+#include "uFrmProdutoAjusteEstoqueHistorico.h"
 #include "uFrmRegistroProdutoConsulta.h"
 #include "uFrmTabelaProduto.h"
 #include "uFormulariosGlobais.h"
@@ -79,6 +80,16 @@ void RegistrarTelasProdutos()
     InstalarMovimentacaoProduto();
     RegistrarBotaoProduto("btnMovimentacao", [](TfrmProduto& tela, std::int32_t produto) {
         if (produto > 0) MovimentacaoProduto().Abrir(&tela, produto);
+    });
+    RegistrarBotaoProduto("btnAjusteEstoque", [](TfrmProduto& tela, std::int32_t) {
+        static QPointer<TfrmAjusteEstoqueHistorico> historico;
+        if (!historico) {
+            historico = new TfrmAjusteEstoqueHistorico(&tela);
+            historico->setWindowFlag(Qt::Window, true);
+            historico->resize(1000, 680);
+        }
+        historico->btnBuscarNovoClick(nullptr);
+        historico->CarregarGridPadrao(false, true, "", "", "", "", false, false);
     });
     DefinirRotuloEdicaoProduto([] { return Imagens ? Imagens->RotuloEdicao() : QString(); });
 }
