@@ -26,10 +26,15 @@ bool TfrmConsultaFiscal::BuscarPorCampo(int posicao, const std::string& valor)
     const std::string chave = ChaveFiltro(posicao);
     if (chave.empty()) return false;
     try {
-        return dm_->Buscar(chave + "=" + qv::rest::CodificarComponente(valor) + "&");
+        if (!dm_->Buscar(chave + "=" + qv::rest::CodificarComponente(valor) + "&")) return false;
     } catch (const std::exception&) {
         return false;
     }
+    // the list shows what was read (a look-up shown next starts from these rows), on the first
+    PreencherListagem();
+    if (qv::MemTable* t = DataSet(); t && t->active()) t->first();
+    if (lvwListagem->count() > 0) lvwListagem->Selecionar(lvwListagem->item(0));
+    return true;
 }
 
 TfrmNcm::TfrmNcm(QWidget* owner, TModoCriacao modo)

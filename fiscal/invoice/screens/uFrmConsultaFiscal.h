@@ -16,7 +16,7 @@ public:
     TDmCodigoFiscal* Dm() const { return dm_.get(); }
 
     // Reads the rows whose search field at `posicao` (0 = the first) holds `valor` into the list's
-    // table; false when the read failed (its message shown).
+    // table and the list, on the first row; false when the read failed (its message shown).
     bool BuscarPorCampo(int posicao, const std::string& valor);
     // The server key of the search field at `posicao` ("" when the server lists fewer).
     std::string ChaveFiltro(int posicao);

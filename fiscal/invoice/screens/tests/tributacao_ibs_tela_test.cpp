@@ -182,3 +182,28 @@ TEST_F(TributacaoIBSTelaTest, LinhasDeEstadoConferidasAntesDeGravar)
     ASSERT_TRUE(dm.Buscar("descricao=Recusada&"));
     EXPECT_EQ(dm.Tabela().recordCount(), 0);
 }
+
+TEST_F(TributacaoIBSTelaTest, VisualizacaoEBaseDeIntegracaoNaoEditam)
+{
+    TDmTributacaoIBS dm;
+    TClassTributacaoIBS regra;
+    regra.Descricao = "Consulta";
+    regra.Status = "Ativo";
+    ASSERT_TRUE(dm.Incluir(regra));
+    Abrir();
+    tela_->SelecionarItemPorReferencia(regra.Referencia);
+    Clicar(tela_->lblbtnVisualizar);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela_->rtgEdicao->isVisible(); }, 30000)) << Mensagens();
+    EXPECT_FALSE(tela_->lblbtnFiscalTributacao_ItemInserir->isEnabled());
+    EXPECT_FALSE(tela_->lblbtnFiscalTributacao_ItemExcluir->isEnabled());
+    tela_.reset();
+
+    // Products from an integration base: the rules are listed and shown, never changed.
+    sessao_.OrigemIntegracaoBaseProduto = "ERP";
+    Abrir();
+    EXPECT_FALSE(tela_->getIsIncluir());
+    EXPECT_FALSE(tela_->getIsAlterar());
+    Clicar(tela_->lblbtnInserir);
+    EXPECT_FALSE(tela_->isEmInsersao);
+    EXPECT_EQ(tela_->lvwListagem->count(), 1);
+}

@@ -3,7 +3,9 @@
 // save, a failed item write that keeps the screen in edit, duplication and the revenue nature.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
 
 #include <array>
 #include <set>
@@ -373,4 +375,43 @@ TEST_F(TributacaoTelaTest, DadosFiscaisDoProdutoVemDosCadastros)
                                       std::pair{"099", false}})
         EXPECT_EQ(dados->CstValidoRegime(cst), valido) << cst;
     EXPECT_FALSE(Mostrou("Erro")) << Mensagens();
+}
+
+TEST_F(TributacaoTelaTest, BaseDeIntegracaoSoConsultaSemDuplicar)
+{
+    SemearRegra("Importada", {{"MG", "Inativo"}});
+    sessao_.OrigemIntegracaoBaseProduto = "ERP";
+    Abrir();
+    EXPECT_EQ(tela_->lvwListagem->count(), 1);
+    EXPECT_FALSE(tela_->getIsIncluir());
+    EXPECT_FALSE(tela_->getIsAlterar());
+    EXPECT_FALSE(tela_->btnDuplicarTributacao->isVisible());
+    Clicar(tela_->lblbtnInserir);
+    EXPECT_FALSE(tela_->isEmInsersao);
+}
+
+TEST_F(TributacaoTelaTest, SeletoresDeNcmECestDoProduto)
+{
+    const auto dados = NovosDadosFiscaisProduto();
+    // Picks the first row of the list screen shown, once its rows have arrived.
+    auto escolherPrimeira = [] {
+        auto* timer = new QTimer();
+        QObject::connect(timer, &QTimer::timeout, timer, [timer] {
+            auto* tela = qobject_cast<TfrmGridPadrao*>(QApplication::activeModalWidget());
+            if (!tela || tela->lvwListagem->count() == 0 || !tela->btnBuscar->isEnabled()) return;
+            tela->lvwListagem->Selecionar(tela->lvwListagem->item(0));
+            tela->btnOkClick(nullptr);
+            timer->deleteLater();
+        });
+        timer->start(20);
+    };
+    std::string ncm;
+    escolherPrimeira();
+    ASSERT_TRUE(dados->SelecionarNcm(nullptr, ncm)) << Mensagens();
+    EXPECT_TRUE(dados->NcmCadastrado(ncm)) << ncm;
+    // The CEST list starts from the product's NCM.
+    std::string cest;
+    escolherPrimeira();
+    ASSERT_TRUE(dados->SelecionarCest(nullptr, "22030000", cest)) << Mensagens();
+    EXPECT_EQ(cest, "0302100");
 }
