@@ -30,7 +30,11 @@ inline std::string cep(int v)
     std::snprintf(b, sizeof b, "%05d-%03d", v / 1000, v % 1000);
     return b;
 }
-inline std::string fone(const std::string& f) { return TFuncoesApoio::MascaraTelefoneStr(f); }
+// The phone with its mask; nothing for a phone not informed.
+inline std::string fone(const std::string& f)
+{
+    return qv::trim(f).empty() ? std::string() : TFuncoesApoio::MascaraTelefoneStr(f);
+}
 // CNPJ (14 digits) or CPF (11) with their punctuation; anything else as stored.
 inline std::string cnpjcpf(const std::string& s) { return TFscDFeDANFeReport::FormatarCNPJCPF(s); }
 // ", <number>" unless the number is "0".

@@ -279,7 +279,7 @@ TEST(DANFCe, SaleReceiptPdfWithQrAndReviewedPicture)
     formstest::compararComRevisada(r, 0, "danfce_venda.png");
 }
 
-TEST(DANFCe, CancelledAndEventReceiptsWithTheirChecks)
+TEST(DANFCe, CancelledAndEventReceiptsWithTheirChecksAndReviewedPictures)
 {
     qv::paths::ScopedPlacesOverride lugares;
     auto dir = printtest::tempDir();

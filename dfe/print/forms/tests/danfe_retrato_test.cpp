@@ -258,6 +258,7 @@ TEST(DANFeRetrato, StatusNoticesByProtocolAndEmission)
     EXPECT_EQ(op(r.pages[0], "rllDadosVariaveis3_C").text, "PROTOCOLO DE AUTORIZAÇÃO DE USO");
     EXPECT_EQ(op(r.pages[0], "rllDadosVariaveis3").text.rfind(n.procNFe.nProt + " ", 0), 0u);
     EXPECT_TRUE(contem(r.pages[0], "Consulta de autenticidade no portal nacional da NF-e"));
+    EXPECT_EQ(r.pages[0].find("rllDestFone"), nullptr);  // no phone: nothing, not an empty mask
 
     // Security-paper contingency: the contingency key's bar code and "DADOS DA NF-E".
     TFscNFe componente;
@@ -462,6 +463,19 @@ TEST(DANFeRetrato, ComponentChoosesThePortraitAndRefusesTheOthers)
     } catch (const EFscNFeException& e) {
         EXPECT_STREQ(e.what(), "Componente FscNFe não atribuído");
     }
+    // The cancelled printout leaves Cancelada as it found it, also when it fails.
+    TFscNFeDANFeRL paisagem;
+    paisagem.SetTipoDANFE(dfe::TFscTipoImpressao::tiPaisagem);
+    EXPECT_THROW(paisagem.ImprimirDANFECancelado(&n), EFscNFeException);
+    EXPECT_FALSE(paisagem.Cancelada);
+    std::vector<PreparedReport> jobs;
+    setPreviewHandler([&](const PreparedReport& r, const PreviewOptions&) { jobs.push_back(r); });
+    d.MostraPreview = true;
+    d.ImprimirDANFECancelado(&n);
+    setPreviewHandler({});
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(op(jobs[0].pages[0], "rllCanceladaDenegada").text, "NF-e CANCELADA");
+    EXPECT_FALSE(d.Cancelada);
     try {
         d.ImprimirINUTILIZACAO(nullptr);
         ADD_FAILURE();
