@@ -1,7 +1,9 @@
-// DANFSe to PDF: the national fixture read and printed through the built-in national form into a
-// PDF, against reading the same note and writing the same texts with a bare
-// QPainter on a QPdfWriter. Reports both times and their ratio (target <= 3).
+// DANFSe to PDF: the national fixture read and printed into a PDF through the built-in national form,
+// and through our checked-in template with the template driver, each against reading the same note
+// and writing the same texts with a bare QPainter on a QPdfWriter. Reports both times and their
+// ratio (target <= 3).
 #include <FscNFSeX.h>
+#include <FscNFSeXDANFSeFR.h>
 #include <FscNFSeXDANFSeRL.h>
 #include <FscNFSeXNotasFiscais.h>
 #include <FscNFSeXProvider.h>
@@ -18,6 +20,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,39 +42,33 @@ double segundos(std::chrono::steady_clock::time_point ini)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - ini).count();
 }
 
-void BM_DanfsePdf(benchmark::State& state)
+// A component holding the note of `xml` (a national-standard city).
+struct Componente {
+    TFscNFSeX nfse;
+    explicit Componente(const std::string& xml)
+    {
+        nfse.Configuracoes().Geral().SetCodigoMunicipio(3304557);
+        nfse.NotasFiscais().LoadFromString(xml);
+    }
+    TNFSe& nota() { return nfse.NotasFiscais().Items(0).NFSe(); }
+};
+
+void RegistrarNacional()
 {
-    qv::paths::ScopedPlacesOverride lugares;
     TFscNFSeXProviderManager::Limpar();
     TFscNFSeXProviderManager::Registrar({TnfseProvedor::proPadraoNacional, TLinhaProvedor::TRegraApi::Qualquer,
                                          std::nullopt, "TFscNFSeProviderPadraoNacional",
                                          &TFscNFSeXProvider::Criar<TFscNFSeProviderPadraoNacional>});
-    const std::string xml = Fixture();
-    const auto pasta = lugares.places().data / "pdf";
+}
+
+// Times `imprimir` (one note read and printed by a driver) against the floor: the same note read and
+// `textos` written with a bare QPainter.
+void Medir(benchmark::State& state, const std::filesystem::path& pasta, const std::string& xml,
+           const std::vector<std::string>& textos, const std::function<void()>& imprimir)
+{
     double formulario = 0, base = 0;
-    std::vector<std::string> textos;  // the texts the form draws, written by the floor too
-    {
-        TFscNFSeX nfse;
-        nfse.Configuracoes().Geral().SetCodigoMunicipio(3304557);
-        nfse.NotasFiscais().LoadFromString(xml);
-        TFscNFSeXDANFSeRL danfse;
-        danfse.SetFscNFSe(&nfse);
-        textos = TfrlXDANFSeRLPadraoNacional::Preparar(danfse, nfse.NotasFiscais().Items(0).NFSe(), false).pages.at(0).texts();
-    }
-    auto comFormulario = [&] {
-            TFscNFSeX nfse;
-            nfse.Configuracoes().Geral().SetCodigoMunicipio(3304557);
-            nfse.NotasFiscais().LoadFromString(xml);
-            TFscNFSeXDANFSeRL danfse;
-            danfse.SetFscNFSe(&nfse);
-            danfse.TipoDANFSE = TTipoDANFSE::tpPadraoNacional;
-            nfse.NotasFiscais().Items(0).ImprimirPDF();
-            if (!std::filesystem::exists(danfse.ArquivoPDF())) state.SkipWithError("PDF ausente");
-    };
     auto semFormulario = [&] {
-            TFscNFSeX nfse;
-            nfse.Configuracoes().Geral().SetCodigoMunicipio(3304557);
-            nfse.NotasFiscais().LoadFromString(xml);
+            Componente c(xml);
             PdfNu pdf;
             QPainter& p = *pdf.painter;
             QFont f(QStringLiteral("Liberation Sans"));
@@ -85,11 +82,11 @@ void BM_DanfsePdf(benchmark::State& state)
             std::ofstream(pasta / "base.pdf", std::ios::binary).write(pdf.bytes.constData(), pdf.bytes.size());
     };
     // One untimed run of each first: glyph caches and fonts are loaded once per program.
-    comFormulario();
+    imprimir();
     semFormulario();
     for (auto _ : state) {
         auto ini = std::chrono::steady_clock::now();
-        comFormulario();
+        imprimir();
         formulario += segundos(ini);
         ini = std::chrono::steady_clock::now();
         semFormulario();
@@ -97,7 +94,56 @@ void BM_DanfsePdf(benchmark::State& state)
     }
     RegistrarRazao(state, "formulario_s", formulario, "base_s", base, "ratio_vs_bare_qpainter");
 }
+
+void BM_DanfsePdf(benchmark::State& state)
+{
+    qv::paths::ScopedPlacesOverride lugares;
+    RegistrarNacional();
+    const std::string xml = Fixture();
+    const auto pasta = lugares.places().data / "pdf";
+    std::vector<std::string> textos;  // the texts the form draws, written by the floor too
+    {
+        Componente c(xml);
+        TFscNFSeXDANFSeRL danfse;
+        danfse.SetFscNFSe(&c.nfse);
+        textos = TfrlXDANFSeRLPadraoNacional::Preparar(danfse, c.nota(), false).pages.at(0).texts();
+    }
+    Medir(state, pasta, xml, textos, [&] {
+            Componente c(xml);
+            TFscNFSeXDANFSeRL danfse;
+            danfse.SetFscNFSe(&c.nfse);
+            danfse.TipoDANFSE = TTipoDANFSE::tpPadraoNacional;
+            c.nfse.NotasFiscais().Items(0).ImprimirPDF();
+            if (!std::filesystem::exists(danfse.ArquivoPDF())) state.SkipWithError("PDF ausente");
+    });
+}
 BENCHMARK(BM_DanfsePdf)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+void BM_DanfseModeloPdf(benchmark::State& state)
+{
+    qv::paths::ScopedPlacesOverride lugares;
+    RegistrarNacional();
+    const std::string xml = Fixture();
+    const auto pasta = lugares.places().data / "pdf";
+    const std::string modelo = std::string(QUORVEL_NFSE_TEMPLATES) + "/DANFSeNovo.fr3";
+    std::vector<std::string> textos;
+    {
+        Componente c(xml);
+        TFscNFSeXDANFSeFR danfse;
+        danfse.SetFscNFSe(&c.nfse);
+        danfse.FastFile = modelo;
+        textos = danfse.Preparar(c.nota()).pages.at(0).texts();
+    }
+    Medir(state, pasta, xml, textos, [&] {
+            Componente c(xml);
+            TFscNFSeXDANFSeFR danfse;
+            danfse.SetFscNFSe(&c.nfse);
+            danfse.FastFile = modelo;
+            c.nfse.NotasFiscais().Items(0).ImprimirPDF();
+            if (!std::filesystem::exists(danfse.ArquivoPDF())) state.SkipWithError("PDF ausente");
+    });
+}
+BENCHMARK(BM_DanfseModeloPdf)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

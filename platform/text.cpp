@@ -247,4 +247,27 @@ std::string replaceAll(std::string_view text, std::string_view from, std::string
     return out;
 }
 
+std::string replaceAllIgnoreCase(std::string_view text, std::string_view from, std::string_view to)
+{
+    if (from.empty() || from.size() > text.size()) return std::string(text);
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    std::string out;
+    out.reserve(text.size());
+    std::size_t pos = 0, copied = 0;
+    while (pos + from.size() <= text.size()) {
+        std::size_t i = 0;
+        while (i < from.size() && lower(text[pos + i]) == lower(from[i])) ++i;
+        if (i < from.size()) {
+            ++pos;
+            continue;
+        }
+        out.append(text.substr(copied, pos - copied));
+        out.append(to);
+        pos += from.size();
+        copied = pos;
+    }
+    out.append(text.substr(copied));
+    return out;
+}
+
 } // namespace qv

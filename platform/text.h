@@ -31,6 +31,8 @@ bool isValidUtf8(std::string_view text);
 // Every occurrence of `from` replaced by `to`, left to right, in one pass (an empty `from`
 // leaves the text unchanged).
 std::string replaceAll(std::string_view text, std::string_view from, std::string_view to);
+// The same with ASCII letters of `from` matched in any case ("<BR>" also replaces "<br>").
+std::string replaceAllIgnoreCase(std::string_view text, std::string_view from, std::string_view to);
 
 // Reads the code point starting at pos and moves pos past it. An invalid byte yields U+FFFD,
 // moves pos by one and sets *valid (when given) to false.

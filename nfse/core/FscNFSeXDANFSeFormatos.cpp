@@ -5,6 +5,7 @@
 #include "number_format.h"
 #include "text.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace nfse::danfse {
@@ -47,6 +48,82 @@ std::string CpfCnpj(std::string_view texto)
     if (s.size() == 11) return s.substr(0, 3) + "." + s.substr(3, 3) + "." + s.substr(6, 3) + "-" + s.substr(9, 2);
     if (s.size() == 14)
         return s.substr(0, 2) + "." + s.substr(2, 3) + "." + s.substr(5, 3) + "/" + s.substr(8, 4) + "-" + s.substr(12, 2);
+    return std::string(texto);
+}
+
+std::string Cnpj(std::string_view texto)
+{
+    std::string s;
+    for (char c : texto)
+        if (std::isalnum(static_cast<unsigned char>(c))) s += c;
+    if (s.size() > 14) return std::string(texto);
+    return CpfCnpj(std::string(14 - s.size(), '0') + s);
+}
+
+std::string CpfOuCnpj(std::string_view texto)
+{
+    std::string s;
+    for (char c : texto)
+        if (std::isalnum(static_cast<unsigned char>(c))) s += c;
+    if (s.empty()) return {};
+    if (s.size() < 12) return CpfCnpj(std::string(11 - s.size(), '0') + s);
+    return Cnpj(s);
+}
+
+namespace {
+
+// The state registration masks, by the count of digits ('#' one digit, anything else printed).
+struct MascaraIE {
+    const char* uf;
+    const char* mascaras[2];
+};
+constexpr MascaraIE kMascarasIE[] = {
+    {"AC", {"##.###.###/###-##", nullptr}},  {"AL", {"#########", nullptr}},
+    {"AP", {"#########", nullptr}},          {"AM", {"##.###.###-#", nullptr}},
+    {"BA", {"######-##", "#######-##"}},     {"CE", {"########-#", nullptr}},
+    {"DF", {"###########-##", nullptr}},     {"ES", {"###.###.##-#", nullptr}},
+    {"GO", {"##.###.###-#", nullptr}},       {"MA", {"#########", nullptr}},
+    {"MT", {"##########-#", nullptr}},       {"MS", {"##.###.###-#", nullptr}},
+    {"MG", {"###.###.###/####", nullptr}},   {"PA", {"##-######-#", nullptr}},
+    {"PB", {"########-#", nullptr}},         {"PR", {"########-##", nullptr}},
+    {"PE", {"#######-##", "##.#.###.#######-#"}}, {"PI", {"#########", nullptr}},
+    {"RJ", {"##.###.##-#", nullptr}},        {"RN", {"##.###.###-#", "##.#.###.###-#"}},
+    {"RS", {"###/#######", nullptr}},        {"RO", {"#############-#", nullptr}},
+    {"RR", {"########-#", nullptr}},         {"SC", {"###.###.###", nullptr}},
+    {"SP", {"###.###.###.###", nullptr}},    {"SE", {"########-#", nullptr}},
+    {"TO", {"##.##.######-#", "########-#"}},
+};
+
+std::size_t posicoes(std::string_view mascara)
+{
+    std::size_t n = 0;
+    for (char c : mascara) n += c == '#';
+    return n;
+}
+
+} // namespace
+
+std::string InscricaoEstadual(std::string_view texto, std::string_view uf)
+{
+    const std::string limpo = qv::trim(texto);
+    if (qv::toUpperAscii(limpo) == "ISENTO") return std::string(texto);
+    const std::string estado = qv::toUpperAscii(qv::trim(uf));
+    // SP's rural producer: "P" and 12 digits.
+    if (estado == "SP" && !limpo.empty() && (limpo[0] == 'P' || limpo[0] == 'p')) {
+        const std::string d = soDigitos(limpo);
+        if (d.size() == 12) return mascarar(d, "P-########.#/###");
+        return std::string(texto);
+    }
+    const std::string d = soDigitos(limpo);
+    if (d.empty() || d.size() != std::size_t(std::count_if(limpo.begin(), limpo.end(), [](char c) {
+                         return std::isalnum(static_cast<unsigned char>(c));
+                     })))
+        return std::string(texto);  // letters in it: not a registration number to mask
+    for (const auto& m : kMascarasIE) {
+        if (estado != m.uf) continue;
+        for (const char* mascara : m.mascaras)
+            if (mascara && posicoes(mascara) == d.size()) return mascarar(d, mascara);
+    }
     return std::string(texto);
 }
 

@@ -25,6 +25,16 @@ std::string CelulaPercentual(double v);
 // Letters and digits only: 11 as ###.###.###-##, 14 as ##.###.###/####-##; any other count gives
 // the input unchanged.
 std::string CpfCnpj(std::string_view texto);
+// The CNPJ mask ##.###.###/####-## of the text's letters and digits padded on the left with zeros
+// to 14 (a CPF too); more than 14 gives the input unchanged.
+std::string Cnpj(std::string_view texto);
+// Empty stays empty; fewer than 12 letters and digits in the CPF mask ###.###.###-## (padded on the
+// left to 11), else in the CNPJ mask.
+std::string CpfOuCnpj(std::string_view texto);
+// The state registration in its state's published mask (chosen by the count of digits, the rural
+// producer "P" of SP included); "ISENTO" (any case, blanks around it), an unknown state or a count
+// no mask of the state has stay as given.
+std::string InscricaoEstadual(std::string_view texto, std::string_view uf);
 // Digits only, as #####-###: fewer than 5 digits are padded on the left to 5; 5 digits are padded
 // on the right to 8; other counts padded on the left to 8 or cut to the first 8.
 std::string Cep(std::string_view texto);

@@ -560,18 +560,20 @@ void TfrlXDANFSeRLPadraoNacional::SalvarPDF(TFscNFSeXDANFSeRL& danfse, TNFSe& NF
     writePdf(Preparar(danfse, NFSe, detalhar), p);
 }
 
-std::string TFscNFSeXDANFSeRL::NomeArquivoPDF(const TNFSe& NFSe)
+std::string NomeArquivoPDFDANFSe(TFscNFSeXDANFSeClass& danfse, dfe::TFscDFeReport& relatorio, const TNFSe& NFSe)
 {
-    std::string nome = qv::trim(NomeDocumento());
+    std::string nome = qv::trim(relatorio.NomeDocumento());
     if (nome.empty()) {
-        if (!FscNFSe()) throw EFscNFSeException("Componente FscNFSe não associado.");
-        nome = FscNFSe()->GetNumID(&NFSe) + "-nfse.pdf";
+        if (!danfse.FscNFSe()) throw EFscNFSeException("Componente FscNFSe não associado.");
+        nome = danfse.FscNFSe()->GetNumID(&NFSe) + "-nfse.pdf";
     }
     const fs::path n = qv::paths::fromText(nome);
-    fs::path r = n.has_parent_path() ? n.parent_path() : fs::path(ComSeparador(ObterPathPDF()));
+    fs::path r = n.has_parent_path() ? n.parent_path() : fs::path(dfe::TFscDFeReport::ComSeparador(relatorio.ObterPathPDF()));
     r /= n.stem().string() + (n.has_extension() ? n.extension().string() : std::string(".pdf"));
     return r.string();
 }
+
+std::string TFscNFSeXDANFSeRL::NomeArquivoPDF(const TNFSe& NFSe) { return NomeArquivoPDFDANFSe(*this, *this, NFSe); }
 
 void TFscNFSeXDANFSeRL::ImprimirDANFSePDF(TNFSe& NFSe)
 {

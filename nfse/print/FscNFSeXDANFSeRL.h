@@ -11,6 +11,10 @@
 
 namespace nfse {
 
+// The full path of a document's PDF for either driver: NomeDocumento (whose own folder is used as
+// given), else "<GetNumID>-nfse.pdf", in the PDF folder.
+std::string NomeArquivoPDFDANFSe(TFscNFSeXDANFSeClass& danfse, dfe::TFscDFeReport& relatorio, const TNFSe& NFSe);
+
 class TFscNFSeXDANFSeRL : public TFscNFSeXDANFSeClass, public dfe::TFscDFeReport {
 public:
     bool DetalharServico = false;

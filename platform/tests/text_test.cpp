@@ -81,3 +81,20 @@ TEST(Encoding, UnmappableCharactersFollowThePolicy)
     }
     EXPECT_THROW(utf8ToCp1252("\xC3", Unmappable::Throw), EncodingError);
 }
+
+TEST(Text, ReplaceAllIgnoringCase)
+{
+    struct Caso {
+        const char *texto, *de, *para, *esperado;
+    } casos[] = {
+        {"a<BR>b<br>c<Br>", "<br>", "\n", "a\nb\nc\n"},
+        {"linha|linha", "|", "\r\n", "linha\r\nlinha"},
+        {"ÁbÁ", "b", "-", "Á-Á"},          // bytes of other letters are kept as they are
+        {"aaa", "aa", "x", "xa"},          // one pass, left to right
+        {"abc", "", "x", "abc"},
+        {"ab", "abc", "x", "ab"},
+        {"", "a", "x", ""},
+        {"xSXs", "s", "", "xX"},
+    };
+    for (const auto& c : casos) EXPECT_EQ(qv::replaceAllIgnoreCase(c.texto, c.de, c.para), c.esperado) << c.texto;
+}

@@ -40,6 +40,33 @@ TEST(DANFSeFormatos, DocumentosCepETelefone)
         EXPECT_EQ(f::Fone(p.entrada), p.saida) << p.entrada;
 }
 
+TEST(DANFSeFormatos, CnpjPreenchidoEInscricaoEstadualPorEstado)
+{
+    struct Par { const char *entrada, *saida; };
+    for (const Par& p : {Par{"12345678000195", "12.345.678/0001-95"}, Par{"12345678901", "00.012.345/6789-01"},
+                         Par{"", "00.000.000/0000-00"}, Par{"123456789012345", "123456789012345"}})
+        EXPECT_EQ(f::Cnpj(p.entrada), p.saida) << p.entrada;
+    for (const Par& p : {Par{"", ""}, Par{"12345678901", "123.456.789-01"}, Par{"123456789", "001.234.567-89"},
+                         Par{"123456789012", "00.123.456/7890-12"}, Par{"12345678000195", "12.345.678/0001-95"}})
+        EXPECT_EQ(f::CpfOuCnpj(p.entrada), p.saida) << p.entrada;
+    struct Caso { const char *ie, *uf, *saida; };
+    for (const Caso& c : {
+             Caso{"110042490114", "SP", "110.042.490.114"}, Caso{"P011004243002", "SP", "P-01100424.3/002"},
+             Caso{"0623079040081", "MG", "062.307.904/0081"}, Caso{"2240219290", "RS", "224/0219290"},
+             Caso{"78604302", "RJ", "78.604.30-2"}, Caso{"12345663", "BA", "123456-63"},
+             Caso{"100000306", "BA", "1000003-06"}, Caso{"0321418-40", "PE", "0321418-40"},
+             Caso{"18100100000049", "PE", "18.1.001.0000004-9"}, Caso{"251040852", "SC", "251.040.852"},
+             Caso{"0100482300112", "AC", "01.004.823/001-12"}, Caso{"0730000100109", "DF", "07300001001-09"},
+             Caso{"1234567890", "PR", "12345678-90"}, Caso{"29010227836", "TO", "29.01.022783-6"},
+             Caso{"290227836", "TO", "29022783-6"}, Caso{"00000000062521", "RO", "0000000006252-1"},
+             Caso{"110042490114", "sp ", "110.042.490.114"},
+             Caso{" isento ", "SP", " isento "}, Caso{"ISENTO", "MG", "ISENTO"},
+             Caso{"12345", "SP", "12345"},           // no mask of the state has 5 digits
+             Caso{"110042490114", "XX", "110042490114"}, Caso{"110042490114", "", "110042490114"},
+             Caso{"", "SP", ""}, Caso{"ABC123", "SP", "ABC123"}})
+        EXPECT_EQ(f::InscricaoEstadual(c.ie, c.uf), c.saida) << c.ie << " " << c.uf;
+}
+
 TEST(DANFSeFormatos, TextosCortadosPorCaractereEDatas)
 {
     EXPECT_EQ(f::Encurtar("abc", 3), "abc");

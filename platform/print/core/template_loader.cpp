@@ -262,6 +262,26 @@ private:
     double scale_ = 1;
 };
 
+bool namesScript(const xmlChar* name)
+{
+    std::string n = toLowerAscii(reinterpret_cast<const char*>(name));
+    return n.find("script") != std::string::npos;
+}
+
+// An element or attribute named after a script anywhere in the document (our format has none;
+// report files of other designers carry their code that way).
+const xmlNode* findScript(const xmlNode* n)
+{
+    for (; n; n = n->next) {
+        if (n->type != XML_ELEMENT_NODE) continue;
+        if (namesScript(n->name)) return n;
+        for (const xmlAttr* a = n->properties; a; a = a->next)
+            if (namesScript(a->name)) return n;
+        if (const xmlNode* f = findScript(n->children)) return f;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 void loadTemplateText(Report& report, const std::string& xml, const std::string& sourceName)
@@ -272,6 +292,10 @@ void loadTemplateText(Report& report, const std::string& xml, const std::string&
     } catch (const XmlError& e) {
         throw PrintError("Modelo de relatório inválido: " + sourceName + ": " + e.what());
     }
+    if (doc.root())
+        if (const xmlNode* n = findScript(doc.root().raw()))
+            throw PrintError("Modelo de relatório com código de script recusado (os modelos não executam scripts): " +
+                             sourceName + ", linha " + std::to_string(xmlGetLineNo(n)) + ".");
     Loader(report, sourceName).load(doc);
 }
 

@@ -163,6 +163,13 @@ TEST(Template, BadTemplatesNameTheFileAndLine)
         {"<report format=\"quorvel-report\">\n<band kind=\"MasterData\" tag=\"1e300\"/>\n</report>", "linha 2: número inválido"},
         {"<report format=\"quorvel-report\">\n<band kind=\"MasterData\" tag=\"2.5\"/>\n</report>", "linha 2: valor inválido"},
         {"<!DOCTYPE r [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><report format=\"quorvel-report\">&x;</report>", "modelo.fr3"},
+        // Script code is refused, in our format or in a report file of another designer.
+        {"<report format=\"quorvel-report\">\n<script>Shell('rm')</script>\n</report>",
+         "código de script recusado (os modelos não executam scripts): modelo.fr3, linha 2"},
+        {"<report format=\"quorvel-report\">\n<band kind=\"MasterData\">\n<text on-script=\"x\"/>\n</band></report>",
+         "código de script recusado (os modelos não executam scripts): modelo.fr3, linha 3"},
+        {"<OutroRelatorio Versao=\"6\" ScriptText=\"begin end.\"><Pagina/></OutroRelatorio>",
+         "código de script recusado"},
     };
     for (const auto& c : cases) {
         Report r;

@@ -168,8 +168,8 @@ TEST_F(ServidorRelatorios, AnOrderAsAPreparedReportPrintsHereAndTemplatesDownloa
     EXPECT_NE(texto.find("Cliente: Ana O'Brien"), std::string::npos) << texto;
     EXPECT_NE(texto.find("Parcelas"), std::string::npos) << texto;
 
-    // The default DANFE/DANFCe templates wait in the files folder for the local-file update.
-    for (const char* modelo : {"DANFeRetrato.fr3", "DANFeNFCe5_00.fr3", "EVENTOS.fr3"})
+    // The default DANFE/DANFCe and DANFSe templates wait in the files folder for the local-file update.
+    for (const char* modelo : {"DANFeRetrato.fr3", "DANFeNFCe5_00.fr3", "EVENTOS.fr3", "DANFSeNovo.fr3"})
         EXPECT_TRUE(fs::exists(servidor->filesDir() / modelo)) << modelo;
 
     // The template registered under a name, and its file.
