@@ -524,6 +524,10 @@ struct TfrlDANFeRLRetrato::Formulario {
         m.stretch = true;
         m.style.wrap = true;
         it.child = "RLBandInfAd";
+
+        // An empty mark after the items: the page then counts as used, so the continuation's
+        // new page is taken also for a note without items.
+        R.addBand(BandKind::MasterData, "rlbFimItens", 0).rowCount = 1;
     }
 
     void montarRodape()
@@ -1240,8 +1244,9 @@ struct TfrlDANFeRLRetrato::Formulario {
         };
         rlbEmitente->beforePrint = [this](Band& b) {
             ReportObject& md = *b.find("rliMarcaDagua1");
+            // Item titles on page 1 always, on later pages only when there are items.
+            rlbCabecalhoItens->visible = R.currentPage() == 1 || N.Det.Count() > 0;
             if (R.currentPage() > 1) {
-                rlbCabecalhoItens->visible = N.Det.Count() > 0;
                 md.box.y = 300 - R.page.marginTop - alturaTopoPagina(false);
             } else {
                 md.box.y = posicaoMarcaDagua() - R.page.marginTop - alturaTopoPagina(true);

@@ -10,6 +10,9 @@
 #include <FscNFe.h>
 #include <FscNFeNotasFiscais.h>
 
+#include <QBuffer>
+#include <QImage>
+
 using namespace nfe;
 using namespace qv::print;
 namespace fs = std::filesystem;
@@ -339,4 +342,43 @@ TEST(DANFCe, CancelledAndEventReceiptsWithTheirChecksAndReviewedPictures)
     n.infNFeSupl.qrCode = "https://nfce.exemplo/qr?p=" + kChave;
     formstest::compararComRevisada(solto.Preparar(n, Rel::rlCancelamento, true), 0, "danfce_cancelada.png");
     formstest::compararComRevisada(solto.Preparar(n, Rel::rlEvento, false, &cce), 0, "danfce_evento.png");
+}
+
+TEST(DANFCe, LogoBesideOrAboveTheIssuer)
+{
+    QImage img(60, 40, QImage::Format_RGB32);
+    img.fill(Qt::gray);
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    TNFe n = nfce();
+    TFscNFeDANFCeFortes d;
+    d.Logo = bytes.toStdString();
+    d.ImprimeNomeFantasia = true;
+    n.Emit.xFant = "Loja Exemplo";
+    struct Caso {
+        bool lateral;
+        HAlign alinhamento;
+    } casos[] = {{true, HAlign::Left}, {false, HAlign::Center}};
+    for (const auto& c : casos) {
+        d.ImprimeLogoLateral = c.lateral;
+        PreparedReport r = d.Preparar(n, Rel::rlVenda);
+        const DrawOp* logo = achar(r, "imgLogo");
+        ASSERT_NE(logo, nullptr);
+        EXPECT_DOUBLE_EQ(logo->box.w, 77);
+        EXPECT_DOUBLE_EQ(logo->box.h, 50);
+        const DrawOp* nome = achar(r, "lNomeFantasia");
+        ASSERT_NE(nome, nullptr);
+        EXPECT_EQ(nome->style.hAlign, c.alinhamento);
+        if (c.lateral) {
+            EXPECT_GE(nome->box.x, logo->box.x + 77);  // beside
+            EXPECT_DOUBLE_EQ(nome->box.y, logo->box.y);
+        } else {
+            EXPECT_GE(nome->box.y, logo->box.y + 50);  // below
+        }
+        EXPECT_EQ(achar(r, "lRazaoSocial")->text, "CNPJ: 12.345.678/0001-95 Loja Exemplo Ltda");
+    }
+    d.Logo = "nao/existe.bmp";
+    EXPECT_EQ(achar(d.Preparar(n, Rel::rlVenda), "imgLogo"), nullptr);
 }

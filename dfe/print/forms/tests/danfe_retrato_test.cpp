@@ -11,7 +11,10 @@
 #include <FscNFe.h>
 #include <FscNFeNotasFiscais.h>
 
+#include <QBuffer>
 #include <QImage>
+
+#include <fstream>
 
 using namespace nfe;
 using namespace qv::print;
@@ -345,6 +348,15 @@ TEST(DANFeRetrato, AdditionalInformationOverflowContinuesOnTheNextPage)
     EXPECT_EQ(box + " " + cont, d.ManterInformacoesDadosAdicionais(n));
     EXPECT_EQ(r.pages[1].find("rlmDadosAdicionais"), nullptr);
 
+    // Without items: the item titles on page 1 only (both layout runs).
+    TNFe vazia = n;
+    vazia.Det.Clear();
+    PreparedReport rv = preparar(d, vazia);
+    ASSERT_EQ(rv.pages.size(), 2u);
+    EXPECT_NE(rv.pages[0].find("rllCabecalhoItensTitulo"), nullptr);
+    EXPECT_EQ(rv.pages[1].find("rllCabecalhoItensTitulo"), nullptr);
+    EXPECT_NE(rv.pages[1].find("rlmContinuacaoDadosAdicionais"), nullptr);
+
     // On the first page when asked (and room is left).
     std::string medio;
     for (int i = 0; i < 150; ++i) medio += "palavra" + std::to_string(i) + " ";
@@ -578,4 +590,65 @@ TEST(DANFeRetrato, AnIdThatIsNoKeyNamesNoFile)
     EXPECT_THROW(d.ImprimirDANFEPDF(&n), EFscNFeException);
     EXPECT_TRUE(d.ArquivoPDF().empty());
     EXPECT_TRUE(fs::is_empty(dir));
+}
+
+namespace {
+
+std::string imagemPng(int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(Qt::gray);
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    return bytes.toStdString();
+}
+
+} // namespace
+
+TEST(DANFeRetrato, LogoBackgroundPictureAndAddressNumber)
+{
+    auto dir = printtest::tempDir();
+    TNFe n = notaBase();
+    n.Dest.EnderDest.nro = "0";
+    n.Emit.EnderEmit.nro = "0";
+    TFscNFeDANFeRL d;
+    PreparedReport sem = preparar(d, n);
+    EXPECT_EQ(op(sem.pages[0], "rllDestEndereco").text, "Av B");
+    EXPECT_EQ(op(sem.pages[0], "rlmEndereco").text.rfind("Rua A  - Centro", 0), 0u);
+    // No logo: the address takes the name's left edge and width.
+    EXPECT_EQ(sem.pages[0].find("rliLogo"), nullptr);
+    EXPECT_DOUBLE_EQ(op(sem.pages[0], "rlmEndereco").box.x, op(sem.pages[0], "rlmEmitente").box.x);
+    EXPECT_DOUBLE_EQ(op(sem.pages[0], "rlmEndereco").box.w, op(sem.pages[0], "rlmEmitente").box.w);
+    EXPECT_EQ(sem.pages[0].find("rliMarcaDagua1"), nullptr);
+
+    d.Logo = imagemPng(40, 20);  // the setting's own bytes
+    const fs::path marca = dir / "marca.png";
+    {
+        std::ofstream f(marca, std::ios::binary);
+        f << imagemPng(30, 30);
+    }
+    d.MarcadAgua = marca.string();
+    itens(n, 120);
+    PreparedReport com = preparar(d, n);
+    ASSERT_GE(com.pages.size(), 2u);
+    const DrawOp& logo = op(com.pages[0], "rliLogo");
+    EXPECT_GT(op(com.pages[0], "rlmEndereco").box.x, logo.box.x + logo.box.w - 1);
+    // The background picture: between the item titles and the additional data on page 1, at 300 after.
+    const DrawOp& m1 = op(com.pages[0], "rliMarcaDagua1");
+    const double itensTopo = op(com.pages[0], "rllCabecalhoItensTitulo").box.y;
+    const double dadosTopo = op(com.pages[0], "rlbDadosAdicionais_T").box.y;
+    EXPECT_NEAR(m1.box.y, std::floor((itensTopo + dadosTopo) / 2) - 117, 1);
+    EXPECT_DOUBLE_EQ(op(com.pages[1], "rliMarcaDagua1").box.y, 300);
+    EXPECT_EQ(m1.kind, DrawOp::Kind::Image);
+
+    // Logo above the name when asked.
+    d.LogoemCima = true;
+    PreparedReport cima = preparar(d, n);
+    const double x0 = op(cima.pages[0], "rliEmitente").box.x, y0 = op(cima.pages[0], "rliEmitente").box.y;
+    const DrawOp& l = op(cima.pages[0], "rliLogo");
+    EXPECT_DOUBLE_EQ(l.box.x - x0, 4);
+    EXPECT_DOUBLE_EQ(l.box.y - y0, 16);
+    EXPECT_DOUBLE_EQ(op(cima.pages[0], "rlmEmitente").box.y - y0, 58);
 }
