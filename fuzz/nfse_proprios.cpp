@@ -20,6 +20,18 @@ namespace {
 // One city per own-layout class (provider and version of the services table).
 const char* const kFamilias[][2] = {
     {"Agili", "1.00"},
+    {"Aspec", "1.00"},
+    {"Bauhaus", "1.00"},
+    {"eISS", "1.00"},
+    {"XTRTecnologia", "1.00"},
+    {"Giap", "1.00"},
+    {"Balker", "1.00"},
+    {"AssessorPublico", "1.00"},
+    {"ISSMap", "1.00"},
+    {"Smart4", "1.00"},
+    {"Centi", "2.02"},
+    {"ISSDSF", "1.00"},
+    {"Conam", "1.00"},
 };
 
 struct Ambiente {

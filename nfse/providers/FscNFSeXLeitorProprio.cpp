@@ -192,14 +192,19 @@ int64_t TNFSeRProprioXml::InteiroEstrito(qv::XmlNode no, std::string_view nome)
     return InteiroEstrito(no ? no.readText(nome) : std::string(), nome);
 }
 
+TDateTime TNFSeRProprioXml::DataPadrao(std::string_view texto, std::string_view nome, std::string_view padrao)
+{
+    try {
+        return qv::dateWithPattern(texto, padrao);
+    } catch (const qv::TextValueError&) {
+        throw dfe::EFscDFeException("Data inválida no elemento \"" + std::string(nome) + "\": \"" +
+                                    std::string(texto.substr(0, 60)) + "\"");
+    }
+}
+
 TDateTime TNFSeRProprioXml::DataPadrao(qv::XmlNode no, std::string_view nome, std::string_view padrao)
 {
-    std::string t = no ? no.readText(nome) : std::string();
-    try {
-        return qv::dateWithPattern(t, padrao);
-    } catch (const qv::TextValueError&) {
-        throw dfe::EFscDFeException("Data inválida no elemento \"" + std::string(nome) + "\": \"" + t.substr(0, 60) + "\"");
-    }
+    return DataPadrao(no ? no.readText(nome) : std::string(), nome, padrao);
 }
 
 TDateTime TNFSeRProprioXml::DataRegional(qv::XmlNode no, std::string_view nome)

@@ -46,6 +46,8 @@ public:
     static TFscJSONObject Parse(std::string_view texto, std::size_t maxBytes, int maxProfundidade = 64);
 
     explicit operator bool() const { return no_ != nullptr; }
+    // The member is there and not null.
+    bool Contem(std::string_view chave) const { return Membro(chave) != nullptr; }
 
     // The value as text: a string as is, a number or flag as written; "" when missing or null.
     std::string GetAsString(std::string_view chave) const;
@@ -109,6 +111,7 @@ protected:
     static int64_t InteiroEstrito(std::string_view texto, std::string_view nome);
     // "date with a pattern" of the element's text; a text that does not fit raises naming it.
     static TDateTime DataPadrao(qv::XmlNode no, std::string_view nome, std::string_view padrao);
+    static TDateTime DataPadrao(std::string_view texto, std::string_view nome, std::string_view padrao);
     // Dates and numbers in the Brazilian regional form (dd/mm/yyyy [hh:nn:ss], decimal comma):
     // an unreadable date raises naming the element; a number gives `padrao`.
     static TDateTime DataRegional(qv::XmlNode no, std::string_view nome);

@@ -3,3 +3,9 @@
 #pragma once
 
 #include "LeitorAgili.h"
+#include "LeitorJsonMunicipal.h"
+#include "LeitorGiap.h"
+#include "LeitorNotaMaiusculas.h"
+#include "LeitorCenti.h"
+#include "LeitorISSDSF.h"
+#include "LeitorConam.h"

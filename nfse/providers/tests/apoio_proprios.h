@@ -28,7 +28,25 @@ inline const char* kTabela =
     "[3550308]\r\nNome=São Paulo\r\nUF=SP\r\n"
     "[3304557]\r\nNome=Rio de Janeiro\r\nUF=RJ\r\n"
     "[4106902]\r\nNome=Curitiba\r\nUF=PR\r\n"
-    "[9400001]\r\nNome=Agilândia\r\nUF=MT\r\nProvedor=Agili\r\nVersao=1.00\r\n";
+    "[9400001]\r\nNome=Agilândia\r\nUF=MT\r\nProvedor=Agili\r\nVersao=1.00\r\n"
+    "[9400002]\r\nNome=B\r\nUF=SP\r\nProvedor=Aspec\r\nVersao=1.00\r\n"
+    "[9400003]\r\nNome=C\r\nUF=SP\r\nProvedor=Bauhaus\r\nVersao=1.00\r\n"
+    "[9400004]\r\nNome=D\r\nUF=SP\r\nProvedor=eISS\r\nVersao=1.00\r\n"
+    "[9400005]\r\nNome=E\r\nUF=SP\r\nProvedor=XTRTecnologia\r\nVersao=1.00\r\n"
+    "[9400006]\r\nNome=F\r\nUF=SP\r\nProvedor=Giap\r\nVersao=1.00\r\n"
+    "[9400007]\r\nNome=G\r\nUF=SP\r\nProvedor=Giap\r\nVersao=1.01\r\n"
+    "[9400008]\r\nNome=H\r\nUF=SP\r\nProvedor=Balker\r\nVersao=1.00\r\n"
+    "[9400009]\r\nNome=I\r\nUF=SP\r\nProvedor=Intertec\r\nVersao=1.00\r\n"
+    "[9400010]\r\nNome=J\r\nUF=SP\r\nProvedor=AssessorPublico\r\nVersao=1.00\r\n"
+    "[9400011]\r\nNome=K\r\nUF=SP\r\nProvedor=ISSMap\r\nVersao=1.00\r\n"
+    "[9400012]\r\nNome=L\r\nUF=SP\r\nProvedor=Smart4\r\nVersao=1.00\r\n"
+    "[9400013]\r\nNome=M\r\nUF=GO\r\nProvedor=Centi\r\nVersao=2.02\r\n"
+    "[9400014]\r\nNome=N\r\nUF=SP\r\nProvedor=ISSDSF\r\nVersao=1.00\r\n"
+    "[9400015]\r\nNome=O\r\nUF=SP\r\nProvedor=ISSDSF\r\nVersao=2.03\r\n"
+    "[9400016]\r\nNome=P\r\nUF=SP\r\nProvedor=ISSCampinas\r\nVersao=1.00\r\n"
+    "[9400017]\r\nNome=Q\r\nUF=SP\r\nProvedor=ISSCampinas\r\nVersao=2.03\r\n"
+    "[9400018]\r\nNome=R\r\nUF=SP\r\nProvedor=Siat\r\nVersao=1.00\r\n"
+    "[9400019]\r\nNome=S\r\nUF=SP\r\nProvedor=Conam\r\nVersao=1.00\r\n";
 
 struct Ambiente {
     qv::paths::ScopedPlacesOverride lugares;
