@@ -51,10 +51,10 @@ inline const char* kTabela =
 struct Ambiente {
     qv::paths::ScopedPlacesOverride lugares;
     std::unique_ptr<nfse::TFscNFSeX> componente;
-    explicit Ambiente(int cidade = 0)
+    explicit Ambiente(int cidade = 0, const char* tabela = kTabela)
     {
         std::filesystem::create_directories(lugares.places().data);
-        qv::writeFileAtomically(lugares.places().data / "FscNFSeXServicos.ini", kTabela);
+        qv::writeFileAtomically(lugares.places().data / "FscNFSeXServicos.ini", tabela);
         nfse::TFscNFSeXProviderManager::Limpar();
         nfse::RegistrarProvedoresNFSe();
         componente = std::make_unique<nfse::TFscNFSeX>();
@@ -85,9 +85,10 @@ inline std::string mensagem(const std::function<void()>& f)
     return "(nada levantado)";
 }
 
-inline void conferirComGolden(int cidade, const std::string& fixture, const std::string& golden)
+inline void conferirComGolden(int cidade, const std::string& fixture, const std::string& golden,
+                              const char* tabela = kTabela)
 {
-    Ambiente a(cidade);
+    Ambiente a(cidade, tabela);
     ASSERT_TRUE(a.componente->Provider()) << fixture;
     std::string dump;
     for (const auto& l : nfse::DespejarNFSe(a.Ler(qv::readWholeFile(dados(fixture))))) dump += l + "\n";

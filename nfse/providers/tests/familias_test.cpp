@@ -1,6 +1,7 @@
 #include "FscNFSeX.h"
 #include "FscNFSeXNotasFiscais.h"
 #include "RegistroProvedores.h"
+#include "apoio_proprios.h"
 #include "entradas_hostis.h"
 
 #include <atomic_file.h>
@@ -471,6 +472,27 @@ TEST(FamiliasNFSe, LeitoresComDiferencasDaFamilia)
                                              "</xDescServ></cServ></serv></infDPS></DPS>");
     EXPECT_EQ(componente.NotasFiscais().Items(0).NFSe().IdentificacaoRps.Numero, "5");
     EXPECT_EQ(componente.NotasFiscais().Items(0).NFSe().Servico.Discriminacao, "a\r\nb");
+}
+
+TEST(FamiliasNFSe, DiferencasDosLeitoresComoDespejoDoModelo)
+{
+    // One small document per hand-written reader difference, read through its provider; the model
+    // dump is compared with the reviewed golden file beside it (NFSE_GRAVAR_GOLDEN=1 rewrites).
+    struct Caso {
+        int cidade;
+        const char* nome;
+    } casos[] = {
+        {9300116, "betha_condicao_pagamento"},   {9300121, "bhiss_limpeza"},
+        {9300181, "fisco_datas"},                {9300183, "futurize_codigos_nacionais"},
+        {9300205, "hm2_codigos_nacionais"},      {9300191, "isse_ibscbs"},
+        {9300150, "webiss202_ibscbs"},           {9300198, "isssalvador_reforma"},
+        {9300225, "libre204_prestador"},         {9300102, "simpliss203_outras_informacoes"},
+        {9300093, "sistemas4r_ecomercial"},      {9300081, "thema_construcao_civil"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        proprios::conferirComGolden(c.cidade, std::string(c.nome) + ".xml", std::string(c.nome) + ".dump", kTabela);
+    }
 }
 
 TEST(FamiliasNFSe, LeitorDaFamiliaLeIdentificadorComCaixa)
