@@ -6,6 +6,7 @@
 #include "FscNFeDANFeRLRetrato.h"
 #include "painter_canvas.h"
 #include "paths.h"
+#include "text.h"
 #include "text_layout.h"
 
 #include <FscNFe.h>
@@ -651,4 +652,56 @@ TEST(DANFeRetrato, LogoBackgroundPictureAndAddressNumber)
     EXPECT_DOUBLE_EQ(l.box.x - x0, 4);
     EXPECT_DOUBLE_EQ(l.box.y - y0, 16);
     EXPECT_DOUBLE_EQ(op(cima.pages[0], "rlmEmitente").box.y - y0, 58);
+}
+
+TEST(DANFeRetrato, ItemLineGrowsWithItsCellsAndTheUnitRule)
+{
+    struct Caso {
+        TImprimirUnidQtdeValor regra;
+        const char* uTrib;
+        const char* unidade;
+        const char* quantidade;
+    } casos[] = {
+        {TImprimirUnidQtdeValor::iuComercial, "CX", "UN", "10,00"},
+        {TImprimirUnidQtdeValor::iuTributavel, "CX", "CX", "1,00"},
+        {TImprimirUnidQtdeValor::iuComercialETributavel, "UN", "UN", "10,00"},
+        {TImprimirUnidQtdeValor::iuComercialETributavel, "CX", "UN\nCX", "10,00\n1,00"},
+    };
+    for (const auto& c : casos) {
+        TNFe n = notaBase();
+        itens(n, 1);
+        auto& p = n.Det.Items(0).Prod;
+        p.uTrib = c.uTrib;
+        p.qTrib = Currency::fromDouble(1);
+        p.vUnTrib = 12.35;
+        TFscNFeDANFeRL d;
+        d.ImprimeValor = c.regra;
+        PreparedReport r = preparar(d, n);
+        const PreparedPage& pg = r.pages[0];
+        std::string un = op(pg, "txtUnidade").text, q = op(pg, "txtQuantidade").text;
+        for (std::string* s : {&un, &q}) *s = qv::replaceAll(qv::replaceAll(*s, "\r\n", "\n"), "\r", "\n");
+        EXPECT_EQ(un, c.unidade);
+        EXPECT_EQ(q, c.quantidade);
+    }
+    // A description of three lines makes the line three text lines high, the dividers with it.
+    TNFe n = notaBase();
+    itens(n, 2);
+    n.Det.Items(0).Prod.xProd = "Parafuso sextavado de aço inoxidável com rosca métrica fina, arruela de pressão e porca "
+                                "autotravante, embalagem com cem unidades";
+    TFscNFeDANFeRL d;
+    PreparedReport r = preparar(d, n);
+    std::vector<const DrawOp*> molduras, divisores;
+    // The frame's left side (a vertical line at the band's left edge) and the NCM divider.
+    const double esquerda = op(r.pages[0], "rlbImposto_M").box.x;
+    for (const auto& o : r.pages[0].ops) {
+        if (o.name == "rliItem" && o.box.w == 0 && o.box.x == esquerda) molduras.push_back(&o);
+        if (o.name == "rliItensNCM") divisores.push_back(&o);
+    }
+    ASSERT_EQ(molduras.size(), 2u);
+    const TextStyle estilo = op(r.pages[0], "rlmDescricao").style;
+    const double linhas = layoutText(op(r.pages[0], "rlmDescricao").text, estilo, op(r.pages[0], "rlmDescricao").box.w).lines.size();
+    EXPECT_GE(linhas, 3);
+    EXPECT_GT(molduras[0]->box.h, 2.5 * molduras[1]->box.h);
+    EXPECT_DOUBLE_EQ(divisores[0]->box.h, molduras[0]->box.h);
+    EXPECT_DOUBLE_EQ(molduras[1]->box.h, 12);
 }
