@@ -26,10 +26,12 @@
 #include "fiscal_routes.h"
 #include "customer_routes.h"
 #include "fiscal_registry_routes.h"
+#include "integration_routes.h"
 #include "product_routes.h"
 #include "offline_routes.h"
 #include "server.h"
 #include "shell_routes.h"
+#include "integration_routes.h"
 
 namespace {
 
@@ -79,6 +81,7 @@ int main(int argc, char** argv)
     try {
         qv::server::Server server(options);
         qv::server::registerShellRoutes(server);
+        qv::server::registerIntegrationRoutes(server);
         qv::server::registerDashboardRoutes(server);
         qv::server::registerFinanceRoutes(server);
         qv::server::registerFiscalRoutes(server);

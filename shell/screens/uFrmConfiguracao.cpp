@@ -27,12 +27,14 @@
 #include "uConfigG.h"
 #include "uDmMinhaEmpresa.h"
 #include "uFrmGridPadrao.h"
+#include "uFrmIntegracao.h"
 #include "uDmUsuario.h"
 #include "uFormulariosGlobais.h"
 #include "uFrmSenhaEntrada.h"
 #include "uImagens.h"
 #include "uLoading.h"
 #include "uSubsistemasPendentes.h"
+#include "uTemporizadorEspera.h"
 
 namespace {
 
@@ -594,7 +596,11 @@ const std::vector<TfrmConfiguracao::TBotaoTela>& TfrmConfiguracao::BotoesTelas()
 namespace {
 std::map<QString, TTelaConfiguracao>& telasRegistradas()
 {
-    static std::map<QString, TTelaConfiguracao> r;
+    // The shell's own registrations; the others come with their parts.
+    static std::map<QString, TTelaConfiguracao> r = {
+        {QStringLiteral("btnIntegracao"),
+         {[](QWidget* dono) -> QWidget* { return new TfrmIntegracao(dono, TModoCriacao::CreateSemLinkDireto); },
+          TModoTelaConfiguracao::Lista}}};
     return r;
 }
 } // namespace
@@ -750,7 +756,6 @@ void TfrmConfiguracao::AbrirTelaConfiguracao(const QString& botao)
 
 // ---------------------------------------------------------------- server jobs
 
-std::function<void(QTimer*)> TfrmConfiguracao::ArmarTemporizador = [](QTimer* t) { t->start(); };
 std::function<bool(QWidget*)> TfrmConfiguracao::PedirLiberacaoAcesso = [](QWidget* pai) {
     TfrmSenhaEntrada prompt(pai);
     prompt.Open();
@@ -821,8 +826,7 @@ void TfrmConfiguracao::lblbtnAtualizaTabelasClick()
     RefProcesso = inicio.Referencia;
     leiturasFalhas_ = 0;
     falhaMostrada_ = false;
-    TimerEsperaProcesso->setInterval(3000);
-    ArmarTemporizador(TimerEsperaProcesso);
+    ArmarTemporizadorEspera(TimerEsperaProcesso, 3000);
 }
 
 void TfrmConfiguracao::btnRecalculoEstoqueClick()
@@ -873,8 +877,7 @@ void TfrmConfiguracao::lblbtnRecalculoOkClick()
     RefProcesso = inicio.Referencia;
     leiturasFalhas_ = 0;
     falhaMostrada_ = false;
-    TimerEsperaProcesso->setInterval(3000);
-    ArmarTemporizador(TimerEsperaProcesso);
+    ArmarTemporizadorEspera(TimerEsperaProcesso, 3000);
 }
 
 void TfrmConfiguracao::TimerEsperaProcessoTimer()
@@ -906,8 +909,7 @@ void TfrmConfiguracao::TimerEsperaProcessoTimer()
         }
     }
     if (RecalculandoEstoque || AtualizandoTabelas) {
-        TimerEsperaProcesso->setInterval(3000);
-        ArmarTemporizador(TimerEsperaProcesso);
+        ArmarTemporizadorEspera(TimerEsperaProcesso, 3000);
     }
 }
 
@@ -942,8 +944,7 @@ void TfrmConfiguracao::btnApagarHomologacaoClick()
         return;
     }
     RefProcesso = inicio.Referencia;
-    TimerEsperaProcesso2->setInterval(3000);
-    ArmarTemporizador(TimerEsperaProcesso2);
+    ArmarTemporizadorEspera(TimerEsperaProcesso2, 3000);
 }
 
 void TfrmConfiguracao::TimerEsperaProcesso2Timer()
@@ -958,8 +959,7 @@ void TfrmConfiguracao::TimerEsperaProcesso2Timer()
         FinalizarApagarHomologacao();
     }
     if (ApagandoHomologacao) {
-        TimerEsperaProcesso2->setInterval(3000);
-        ArmarTemporizador(TimerEsperaProcesso2);
+        ArmarTemporizadorEspera(TimerEsperaProcesso2, 3000);
     }
 }
 

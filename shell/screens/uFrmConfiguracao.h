@@ -93,8 +93,6 @@ public:
     void lblbtnLiberarRegistrosClick();
     // Consecutive failed reads of a followed job after which it is given up.
     static constexpr int kLeiturasFalhasMaximas = 10;
-    // Starts a wait timer (tests replace it to run the ticks themselves).
-    static std::function<void(QTimer*)> ArmarTemporizador;
     // The access-code prompt; true when it granted access (tests replace it).
     static std::function<bool(QWidget*)> PedirLiberacaoAcesso;
     // Today's date for the inventory date's default (tests replace it).

@@ -9,6 +9,7 @@
 #include "uFrmMovimentacaoProduto.h"
 #include "uFrmProduto.h"
 #include "uFrmProdutoAjusteEstoqueHistorico.h"
+#include "uFrmSincronizacaoIntegracao.h"
 #include "uFrmRegistroProdutoConsulta.h"
 #include "uFrmTabelaProduto.h"
 #include "uFormulariosGlobais.h"
@@ -78,6 +79,12 @@ void RegistrarTelasProdutos()
     RegistrarSeletorTabela("TabelaProduto", SelecionarTabelaProduto);
     RegistrarSeletorTabela("Departamento", SelecionarDepartamento);
     InstalarMovimentacaoProduto();
+    // The products each sales platform offers: one screen, its list loaded at every opening.
+    RegistrarBotaoProduto("btnSincronizacaoIntegracao", [](TfrmProduto& tela, std::int32_t) {
+        static QPointer<TfrmSincronizacaoIntegracao> sincronizacao;
+        if (!sincronizacao) sincronizacao = new TfrmSincronizacaoIntegracao(&tela, TModoCriacao::CreateSemLinkDireto);
+        sincronizacao->CarregarGridPadrao(false, true, "", "", "", "Integracao", false, true);
+    });
     RegistrarBotaoProduto("btnMovimentacao", [](TfrmProduto& tela, std::int32_t produto) {
         if (produto > 0) MovimentacaoProduto().Abrir(&tela, produto);
     });

@@ -15,6 +15,7 @@
 #include "uFrmConfiguracao.h"
 #include "uJanelaTeste.h"
 #include "uSubsistemasPendentes.h"
+#include "uTemporizadorEspera.h"
 
 namespace {
 
@@ -25,11 +26,11 @@ protected:
     void SetUp() override
     {
         JanelaTeste::SetUp();
-        armarAnterior = TfrmConfiguracao::ArmarTemporizador;
+        armarAnterior = ArmarTemporizadorEspera();
         acessoAnterior = TfrmConfiguracao::PedirLiberacaoAcesso;
         hojeAnterior = TfrmConfiguracao::Hoje;
         // The waits are ticked by the tests: arming only records the timer and its interval.
-        TfrmConfiguracao::ArmarTemporizador = [this](QTimer* t) { armados.emplace_back(t->objectName(), t->interval()); };
+        ArmarTemporizadorEspera() = [this](QTimer* t) { armados.emplace_back(t->objectName(), t->interval()); };
         servidor->processes().setClock([this] { return relogio; });
         iniciarAteLogin();
         entrarComoDemo();
@@ -38,7 +39,7 @@ protected:
     void TearDown() override
     {
         delete tela;
-        TfrmConfiguracao::ArmarTemporizador = armarAnterior;
+        ArmarTemporizadorEspera() = armarAnterior;
         TfrmConfiguracao::PedirLiberacaoAcesso = acessoAnterior;
         TfrmConfiguracao::Hoje = hojeAnterior;
         DefinirApagarHomologacao(nullptr);
@@ -312,9 +313,6 @@ TEST_F(ConfiguracaoJobs, BotoesDeCadastroEdicaoEOrigemDaIntegracao)
                                         return new TelaRegistroTeste(dono);
                                     },
                                     TModoTelaConfiguracao::Janela});
-    TfrmConfiguracao::DefinirTelaConfiguracao(QStringLiteral("btnIntegracao"),
-                                              {[](QWidget* dono) -> QWidget* { return new TelaRegistroTeste(dono); },
-                                               TModoTelaConfiguracao::Janela});
     tela->show();
     EXPECT_TRUE(tela->BotaoPorTexto(QStringLiteral("Rota"))->isEnabled());
     EXPECT_FALSE(tela->BotaoPorTexto(QStringLiteral("CFOP"))->isEnabled());
@@ -335,7 +333,6 @@ TEST_F(ConfiguracaoJobs, BotoesDeCadastroEdicaoEOrigemDaIntegracao)
               QStringLiteral("Esta Base está recebendo dados da base : LOJA MATRIZ"));
     EXPECT_FALSE(tela->BotaoPorTexto(QStringLiteral("Configuração Integração"))->isEnabled());
     TfrmConfiguracao::DefinirTelaConfiguracao(QStringLiteral("btnRota"), {});
-    TfrmConfiguracao::DefinirTelaConfiguracao(QStringLiteral("btnIntegracao"), {});
 
     // Editions.
     struct Caso {

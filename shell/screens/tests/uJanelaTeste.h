@@ -11,6 +11,7 @@
 #include <string>
 
 #include "dashboard_routes.h"
+#include "integration_routes.h"
 #include "paths.h"
 #include "server.h"
 #include "shell_routes.h"
@@ -34,6 +35,7 @@ protected:
         servidor = ServidorTeste(lugares.root() / "servidor");
         qv::server::registerShellRoutes(*servidor);
         qv::server::registerDashboardRoutes(*servidor);
+        qv::server::registerIntegrationRoutes(*servidor);
         servidor->start();
         demo = servidor->demoCredentials();
         config = ConfigServidorDe(*servidor);
