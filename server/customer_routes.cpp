@@ -425,8 +425,26 @@ void registerCustomerRoutes(Server& s)
     s.addRoute("GET", "ConsultaFreteValido", [](RequestContext& ctx) { return freightRead(ctx, true); }, adm);
     s.addRoute("GET", "CheckListBairros", checkList, adm);
     s.addRoute("GET", "CadastrarBairrosAusentes", addMissing, adm);
-    // The cost centres' look-up searches its identifier by the first field.
+    // A customer's cart: "cpf_cnpj=<document>" is the whole document (punctuation aside), never a part of it.
+    s.addRoute("GET", "Carrinho", [](RequestContext& ctx) {
+        const TableInfo& carrinho = table("Carrinho");
+        Pairs kept;
+        std::vector<SqlFragment> extra;
+        for (const auto& [k, v] : ctx.filter(0)) {
+            if (k != "cpf_cnpj") {
+                kept.emplace_back(k, v);
+                continue;
+            }
+            extra.push_back(SqlFragment{"upper(replace(replace(replace(replace(trim(json_extract(data, ?)), '.', ''), '-', ''), "
+                                        "'/', ''), ' ', '')) = ?",
+                                        {"$." + fieldMember(carrinho, "CPF_CNPJ"), normalNumber(v)}});
+        }
+        return ctx.server.readRecords(ctx, carrinho, kept, extra);
+    }, adm);
+    // The cost centres' look-up searches its identifier by the first field; a cart is opened on
+    // its customer's document.
     setFilterFieldsFirst("CentroCusto", {"Referencia", "Codigo", "Descricao"});
+    setFilterFieldsFirst("Carrinho", {"CPF_CNPJ", "Descricao", "Referencia"});
 }
 
 } // namespace qv::server

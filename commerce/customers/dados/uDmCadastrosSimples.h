@@ -36,3 +36,11 @@ public:
     static constexpr int kTabela = 28;
     explicit TDmVendedor(QObject* parent = nullptr) : TDmCadastro("Vendedor", kTabela, parent) {}
 };
+
+// Cart lines (46, route "Carrinho"): a customer's lines are read with "cpf_cnpj=<document>".
+class TDmCarrinho : public TDmCadastro {
+    Q_OBJECT
+public:
+    static constexpr int kTabela = 46;
+    explicit TDmCarrinho(QObject* parent = nullptr) : TDmCadastro("Carrinho", kTabela, parent) {}
+};

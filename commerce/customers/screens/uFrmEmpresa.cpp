@@ -1,4 +1,6 @@
 #include "uFrmEmpresa.h"
+#include "uFrmCarrinho.h"
+#include "uFrmEmpresaHistorico.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -101,6 +103,16 @@ TImplementacaoInstalada<IHistoricoEmpresa, THistoricoEmpresaPadrao>& historico()
 
 void DefinirHistoricoEmpresa(std::shared_ptr<IHistoricoEmpresa> h) { historico().Definir(std::move(h)); }
 
+namespace {
+std::function<void(QWidget*)>& importacaoPlanilha()
+{
+    static std::function<void(QWidget*)> f;
+    return f;
+}
+} // namespace
+
+void DefinirImportacaoPlanilhaEmpresa(std::function<void(QWidget*)> importar) { importacaoPlanilha() = std::move(importar); }
+
 TfrmEmpresa::TfrmEmpresa(QWidget* owner, TModoCriacao modo) : TfrmGridPadrao(owner, modo)
 {
     setObjectName(QStringLiteral("TfrmEmpresa"));
@@ -155,6 +167,7 @@ TfrmEmpresa::TfrmEmpresa(QWidget* owner, TModoCriacao modo) : TfrmGridPadrao(own
     cbxReterPisCofins = Combo(dados, "cbxReterPisCofins", {"Não", "Sim"});
     cbxTipoDocumentoPadrao = Combo(dados, "cbxTipoDocumentoPadrao", {}, "Forma de Pagamento Padrão");
     edtObs = Entrada(dados, "edtObs", "Observação");
+    btnCarrinho = Botao(dados, "btnCarrinho", QStringLiteral("Carrinho Cliente"));
     form->addRow(QStringLiteral("Referência"), edtReferencia);
     form->addRow(QStringLiteral("Data Cadastro"), edtDataCadastro);
     form->addRow(QStringLiteral("Status *"), cbxStatus);
@@ -183,6 +196,7 @@ TfrmEmpresa::TfrmEmpresa(QWidget* owner, TModoCriacao modo) : TfrmGridPadrao(own
     form->addRow(QStringLiteral("Reter PIS/Cofins"), cbxReterPisCofins);
     form->addRow(QStringLiteral("Forma de Pagamento Padrão"), cbxTipoDocumentoPadrao);
     form->addRow(QStringLiteral("Observação"), edtObs);
+    form->addRow(QString(), btnCarrinho);
     tbcDados->addTab(dados, QStringLiteral("Dados"));
 
     // The two address tabs share their layout; only the prefix differs.
@@ -318,6 +332,25 @@ TfrmEmpresa::TfrmEmpresa(QWidget* owner, TModoCriacao modo) : TfrmGridPadrao(own
     });
     HabilitarEntrega(false);
     CarregarFormasPagamento();
+
+    // Accessory buttons beside the list; "Carrinho Cliente" on the data tab.
+    btnMovimentacaoEmpresa = Botao(pnlAcessorio, "btnMovimentacaoEmpresa", QStringLiteral("Movimento Empresa"));
+    btnImportarPlanilha = Botao(pnlAcessorio, "btnImportarPlanilha", QStringLiteral("Importar Planilha Empresa"));
+    btnUltimasVendas = Botao(pnlAcessorio, "btnUltimasVendas", QStringLiteral("Ultimas Vendas"));
+    if (auto* lay = pnlAcessorio->layout())
+        for (QWidget* b : {btnMovimentacaoEmpresa, btnImportarPlanilha, btnUltimasVendas}) lay->addWidget(b);
+    btnImportarPlanilha->setVisible(static_cast<bool>(importacaoPlanilha()));
+    if (modo == TModoCriacao::Create || modo == TModoCriacao::CreateSemLinkDireto) {
+        pnlAcessorio->show();
+        setIsAcessorio(true);
+    }
+    connect(btnMovimentacaoEmpresa, &TLabelClicavel::clicked, this,
+            [this] { Executar(btnMovimentacaoEmpresa, [this] { btnMovimentacaoEmpresaClick(); }); });
+    connect(btnImportarPlanilha, &TLabelClicavel::clicked, this,
+            [this] { Executar(btnImportarPlanilha, [this] { btnImportarPlanilhaClick(); }); });
+    connect(btnUltimasVendas, &TLabelClicavel::clicked, this,
+            [this] { Executar(btnUltimasVendas, [this] { lblbtnUltimasVendasClick(); }); });
+    connect(btnCarrinho, &TLabelClicavel::clicked, this, [this] { Executar(btnCarrinho, [this] { btnCarrinhoClick(); }); });
 
     // The embedded-mode commands, hidden until Zerar shows them.
     auto comando = [this](QFrame*& r, TLabelClicavel*& l, const char* nr, const char* nl, const char* texto) {
@@ -1079,14 +1112,50 @@ std::int32_t TfrmEmpresa::EmpresaSelecionada()
 
 void TfrmEmpresa::lblbtnMovimentoClick()
 {
-    if (!OnlineOuAvisa()) return;
-    if (const auto ref = EmpresaSelecionada()) historico().Atual().Movimentacao(this, ref);
+    if (OnlineOuAvisa()) btnMovimentacaoEmpresaClick();
 }
 
 void TfrmEmpresa::lblbtnUltimasVendasRClick()
 {
-    if (!OnlineOuAvisa()) return;
+    if (OnlineOuAvisa()) lblbtnUltimasVendasClick();
+}
+
+void TfrmEmpresa::btnMovimentacaoEmpresaClick()
+{
+    PosicionaTabelaPrincipal();
+    if (const auto ref = EmpresaSelecionada()) historico().Atual().Movimentacao(this, ref);
+}
+
+void TfrmEmpresa::lblbtnUltimasVendasClick()
+{
+    PosicionaTabelaPrincipal();
     if (const auto ref = EmpresaSelecionada()) historico().Atual().UltimasVendas(this, ref);
+}
+
+void TfrmEmpresa::btnCarrinhoClick()
+{
+    qv::MemTable* t = DataSet();
+    const std::string cnpj = t && t->active() ? qv::trim(t->field("Cnpj").asString()) : std::string();
+    const std::string cpf = t && t->active() ? qv::trim(t->field("Cpf").asString()) : std::string();
+    const std::string documento = cnpj.size() >= 12 ? cnpj : cpf.size() > 10 ? cpf : std::string();
+    if (documento.empty()) {
+        TExibirMensagem::Exibir(this, "Alerta#Cnpj e Cpf não estão preenchidos. Carrinho não disponível.");
+        return;
+    }
+    if (!frmCarrinho) {
+        frmCarrinho = new TfrmCarrinho(this);
+        frmCarrinho->setWindowFlag(Qt::Window, true);
+        frmCarrinho->resize(900, 600);
+    }
+    if (MostrarCarrinho) MostrarCarrinho(*frmCarrinho, documento);
+    else frmCarrinho->Open(documento);
+}
+
+void TfrmEmpresa::btnImportarPlanilhaClick()
+{
+    if (!importacaoPlanilha()) return;
+    importacaoPlanilha()(this);
+    btnBuscarClick(nullptr);
 }
 
 void TfrmEmpresa::LimparCadastroRapido()
@@ -1270,6 +1339,7 @@ void RegistrarTelasClientes()
 {
     TfrmPrincipal::DefinirTelaMenu(QStringLiteral("btnMenuEmpresas"), {ClasseTela<TfrmEmpresa>("uFrmEmpresa"), nullptr});
     RegistrarSeletorTabela("Empresa", SelecionarEmpresa);
+    InstalarHistoricoEmpresa();
     // The settings screen's buttons.
     const auto lista = TModoTelaConfiguracao::Lista;
     TfrmConfiguracao::DefinirTelaConfiguracao(

@@ -32,6 +32,12 @@ public:
 };
 void DefinirHistoricoEmpresa(std::shared_ptr<IHistoricoEmpresa> historico);
 
+// The company spreadsheet import, shown modally from "Importar Planilha Empresa"; the button stays
+// hidden until the data exchange screens install it (an empty function removes it).
+void DefinirImportacaoPlanilhaEmpresa(std::function<void(QWidget* dono)> importar);
+
+class TfrmCarrinho;
+
 class TfrmEmpresa : public TfrmGridPadrao {
     Q_OBJECT
 public:
@@ -98,6 +104,19 @@ public:
     // "Movimento" and "Ult. Vendas": online only, for the selected company.
     void lblbtnMovimentoClick();
     void lblbtnUltimasVendasRClick();
+
+    // ---- accessory buttons ----
+    TLabelClicavel *btnMovimentacaoEmpresa, *btnImportarPlanilha, *btnUltimasVendas, *btnCarrinho;
+    // The selected company's movements and last sales (IHistoricoEmpresa).
+    void btnMovimentacaoEmpresaClick();
+    void lblbtnUltimasVendasClick();
+    // The company's cart, by its CNPJ (12 characters or more) or else its CPF (more than 10).
+    void btnCarrinhoClick();
+    // The spreadsheet import, then the list searched again.
+    void btnImportarPlanilhaClick();
+    QPointer<TfrmCarrinho> frmCarrinho;   // made by the first "Carrinho Cliente"
+    // How the cart is shown for a document (tests replace it).
+    std::function<void(TfrmCarrinho&, const std::string&)> MostrarCarrinho;
 
     // ---- quick registration ----
     QFrame* rtgCadastroRapido;

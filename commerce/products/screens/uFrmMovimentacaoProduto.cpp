@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "uCartaoLista.h"
 #include "uConfigG.h"
 #include "uFrmRegistroProdutoConsulta.h"
 #include "uFuncoesAdicionais.h"
@@ -42,19 +43,7 @@ QString dataTexto(qv::MemTable* t, const char* campo)
 // A card: running number and the labelled values, green, outlined in the accent colour.
 QFrame* cartao(QWidget* pai, int numeroCartao, const std::vector<std::pair<QString, QString>>& valores)
 {
-    auto* f = new QFrame(pai);
-    f->setObjectName(QStringLiteral("cartao%1").arg(numeroCartao));
-    f->setProperty("qvReferencia", numeroCartao);
-    f->setStyleSheet(QStringLiteral("QFrame{background:#D5F5E3;border:1px solid #16A085;}"));
-    auto* g = new QGridLayout(f);
-    int c = 0;
-    for (const auto& [rotulo, valor] : valores) {
-        g->addWidget(new QLabel(rotulo, f), 0, c);
-        auto* l = new QLabel(valor, f);
-        l->setObjectName(rotulo);
-        g->addWidget(l, 1, c++);
-    }
-    return f;
+    return CriarCartao(pai, numeroCartao, valores, 0xFFD5F5E3, 0xFF16A085);
 }
 
 class TMovimentacaoTela : public IMovimentacaoProduto {
@@ -227,10 +216,7 @@ void TfrmMovimentacaoProduto::preencherPagina(int pagina)
                                    {QStringLiteral("Data"), dataTexto(t, "Data")},
                                    {QStringLiteral("Numero NF"), nf >= 1 ? QString::number(nf) : QString()}});
                 }
-                auto* item = new QListWidgetItem(lista);
-                item->setFlags(Qt::ItemIsEnabled);
-                item->setSizeHint(card->sizeHint());
-                lista->setItemWidget(item, card);
+                AdicionarCartao(lista, card);
             }
         if (t && t->active()) t->first();
     } catch (...) {
