@@ -11,6 +11,7 @@
 #include "LeitorISSFortaleza.h"
 #include "LeitorISSGoiania.h"
 #include "LeitorISSNet.h"
+#include "LeitorNFEletronica.h"
 #include "LeitorPublica.h"
 #include "LeitorSiapNet.h"
 #include "LeitorSigCorp.h"

@@ -46,6 +46,7 @@ const char* kTabela = "[9400001]\r\nNome=EloTech\r\nUF=PR\r\nProvedor=EloTech\r\
                       "[9400022]\r\nNome=ISSNet\r\nUF=MT\r\nProvedor=ISSNet\r\nVersao=1.00\r\n"
                       "[9400023]\r\nNome=ISSNet204\r\nUF=MT\r\nProvedor=ISSNet\r\nVersao=2.04\r\n"
                       "[9400024]\r\nNome=ISSNetP\r\nUF=MT\r\nProvedor=ISSNet\r\nVersao=1.01\r\nParams=APIPropria:\r\n"
+                      "[9400025]\r\nNome=NFEletronica\r\nUF=SP\r\nProvedor=NFEletronica\r\nVersao=1.00\r\n"
                       "[4106902]\r\nNome=Curitiba\r\nUF=PR\r\n";
 
 std::string dados(const std::string& nome) { return std::string(QUORVEL_TEST_DATA) + "/dados/" + nome; }
@@ -119,6 +120,7 @@ TEST(FamiliasComLeitor, DocumentosContraGolden)
     conferirComGolden(9400016, "speedgov_nfse.xml", "speedgov_nfse.dump");
     conferirComGolden(9400018, "publica_rps.xml", "publica_rps.dump");
     conferirComGolden(9400019, "issfortaleza_rps.xml", "issfortaleza_rps.dump");
+    conferirComGolden(9400025, "nfeletronica_nfse.xml", "nfeletronica_nfse.dump");
 }
 
 TEST(FamiliasComLeitor, EloTech)
@@ -823,6 +825,35 @@ TEST(FamiliasComLeitor, ISSNet)
     EXPECT_EQ(ext.ConstrucaoCivil.Endereco.CodigoPais, 2496);
     EXPECT_EQ(ext.ConstrucaoCivil.Endereco.xMunicipio, "NY");
     EXPECT_EQ(ext.Prestador.Endereco.CodigoPais, 0);
+}
+
+TEST(FamiliasComLeitor, NFEletronica)
+{
+    Cidade c(9400025);
+    ASSERT_TRUE(c.componente.Provider());
+    EXPECT_EQ(c.p().NomeClasse(), "TFscNFSeProviderNFEletronica");
+    EXPECT_EQ(c.p().ConfigSchemas().ConsultarLinkNFSe, "nfse.xsd");
+    EXPECT_TRUE(c.p().ConfigGeral().Autenticacao.RequerChaveAutorizacao);
+
+    const TNFSe& n = c.ler(qv::readWholeFile(dados("nfeletronica_nfse.xml")));
+    EXPECT_EQ(n.tpXML, TtpXML::txmlNFSe);
+    EXPECT_DOUBLE_EQ(n.Servico.Valores.ValorLiquidoNfse, 900);
+    EXPECT_DOUBLE_EQ(n.Servico.Valores.ValorTotalNotaFiscal, 1000);
+    EXPECT_DOUBLE_EQ(n.Servico.Valores.Aliquota, 5);  // "aliq_iss", no ISS rate in "Retencao"
+    EXPECT_DOUBLE_EQ(n.Servico.Valores.AliquotaInss, 11);
+    ASSERT_EQ(n.Servico.ItemServico.Count(), 3);
+    EXPECT_EQ(n.Servico.ItemServico.Items(0).Descricao, "Conserto\r\nplaca");
+    EXPECT_EQ(n.Servico.ItemServico.Items(2).Unidade, "UN");
+    EXPECT_EQ(n.Servico.Discriminacao, "");
+    EXPECT_FALSE(c.p().ConfigGeral().DetalharServico);
+    EXPECT_EQ(n.Tomador.Endereco.Numero, "");  // "Numero" is the provider's element, not the customer's
+
+    // A lower-case closing tag is no NFS-e: the ABRASF 1.x RPS reader finds nothing in it.
+    const TNFSe& r = c.ler("<nfse><NF><Numero>1</Numero></NF></nfse>");
+    EXPECT_EQ(r.tpXML, TtpXML::txmlRPS);
+    EXPECT_EQ(r.Numero, "");
+    // A rate in "Retencao" replaces the document's.
+    EXPECT_DOUBLE_EQ(c.ler("<NFSE><aliq_iss>5</aliq_iss><Retencao><ISS>2</ISS></Retencao></NFSE>").Servico.Valores.Aliquota, 2);
 }
 
 TEST(FamiliasComLeitor, EntradasHostis)
