@@ -34,6 +34,14 @@ void GanchoCabecalhoTcheInfo(TFscNFSeXProvider& p)
                                         conf.Geral().Emitente.WSSenha + "</Token></cabecalho>";
 }
 
+void GanchoEspacoNFSeBrasil(TFscNFSeXProvider& p)
+{
+    const std::string espaco = p.Owner()->Configuracoes().WebServices().AmbienteCodigo() == 1
+                                   ? p.ConfigWebServices().Producao.XMLNameSpace
+                                   : p.ConfigWebServices().Homologacao.XMLNameSpace;
+    p.DefinirNameSpace(espaco + "\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance");
+}
+
 void GanchoCabecalhoSafeWeb(TFscNFSeXProvider& p)
 {
     const TConfiguracoesNFSe& conf = p.Owner()->Configuracoes();

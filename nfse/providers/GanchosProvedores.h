@@ -19,6 +19,11 @@ void GanchoCabecalhoTcheInfo(TFscNFSeXProvider& p);
 // Betha 1.x: the city parameter "SubVersao" as a whole number, 0 when absent or not one.
 int ObterSubVersaoBetha(TFscNFSeXProvider& p);
 
+// NFSeBrasil: DefinirNameSpace with the provider's namespace of the environment in use followed by
+// a declaration of the prefix xsi (the text goes between the double quotes of an xmlns attribute).
+// The provider's own namespaces serve only the sending side and are left empty here.
+void GanchoEspacoNFSeBrasil(TFscNFSeXProvider& p);
+
 // SafeWeb 2.00: the header built by hand with the environment's code, the issuer's web-service
 // user and the component's city code.
 void GanchoCabecalhoSafeWeb(TFscNFSeXProvider& p);

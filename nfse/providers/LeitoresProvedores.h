@@ -12,6 +12,7 @@
 #include "LeitorISSGoiania.h"
 #include "LeitorISSNet.h"
 #include "LeitorNFEletronica.h"
+#include "LeitorNFSeBrasil.h"
 #include "LeitorPublica.h"
 #include "LeitorSiapNet.h"
 #include "LeitorSigCorp.h"

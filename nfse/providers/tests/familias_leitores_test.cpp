@@ -5,6 +5,7 @@
 #include "FscNFSeX.h"
 #include "FscNFSeXLeitor.h"
 #include "FscNFSeXNotasFiscais.h"
+#include "LeitorNFSeBrasil.h"
 #include "RegistroProvedores.h"
 #include "entradas_hostis.h"
 
@@ -47,6 +48,7 @@ const char* kTabela = "[9400001]\r\nNome=EloTech\r\nUF=PR\r\nProvedor=EloTech\r\
                       "[9400023]\r\nNome=ISSNet204\r\nUF=MT\r\nProvedor=ISSNet\r\nVersao=2.04\r\n"
                       "[9400024]\r\nNome=ISSNetP\r\nUF=MT\r\nProvedor=ISSNet\r\nVersao=1.01\r\nParams=APIPropria:\r\n"
                       "[9400025]\r\nNome=NFEletronica\r\nUF=SP\r\nProvedor=NFEletronica\r\nVersao=1.00\r\n"
+                      "[9400026]\r\nNome=NFSeBrasil\r\nUF=PR\r\nProvedor=NFSeBrasil\r\nVersao=1.00\r\n"
                       "[4106902]\r\nNome=Curitiba\r\nUF=PR\r\n";
 
 std::string dados(const std::string& nome) { return std::string(QUORVEL_TEST_DATA) + "/dados/" + nome; }
@@ -121,6 +123,7 @@ TEST(FamiliasComLeitor, DocumentosContraGolden)
     conferirComGolden(9400018, "publica_rps.xml", "publica_rps.dump");
     conferirComGolden(9400019, "issfortaleza_rps.xml", "issfortaleza_rps.dump");
     conferirComGolden(9400025, "nfeletronica_nfse.xml", "nfeletronica_nfse.dump");
+    conferirComGolden(9400026, "nfsebrasil_nfse.xml", "nfsebrasil_nfse.dump");
 }
 
 TEST(FamiliasComLeitor, EloTech)
@@ -854,6 +857,65 @@ TEST(FamiliasComLeitor, NFEletronica)
     EXPECT_EQ(r.Numero, "");
     // A rate in "Retencao" replaces the document's.
     EXPECT_DOUBLE_EQ(c.ler("<NFSE><aliq_iss>5</aliq_iss><Retencao><ISS>2</ISS></Retencao></NFSE>").Servico.Valores.Aliquota, 2);
+}
+
+TEST(FamiliasComLeitor, NFSeBrasilValoresEDatas)
+{
+    const std::pair<const char*, double> valores[] = {
+        {"1.234,56", 1234.56}, {"1234.56", 123456}, {"1234,56", 1234.56}, {"1,234,56", 1234.56},
+        {"", 0}, {"abc", 0}, {"12.345.678,9", 12345678.9}};
+    for (const auto& [texto, esperado] : valores)
+        EXPECT_DOUBLE_EQ(TNFSeR_NFSeBrasil::LerValor(texto), esperado) << texto;
+
+    Cidade c(9400026);
+    ASSERT_TRUE(c.componente.Provider());
+    EXPECT_EQ(c.p().NomeClasse(), "TFscNFSeProviderNFSeBrasil");
+    EXPECT_EQ(c.p().ConfigWebServices().AtribVerLote, "versao=\"1\"");
+    const TNFSe& n = c.ler(qv::readWholeFile(dados("nfsebrasil_nfse.xml")));
+    EXPECT_EQ(n.Competencia, qv::encodeDate(2024, 3, 1));
+    EXPECT_EQ(n.DataEmissao, qv::encodeDateTime(2024, 3, 5, 14, 30, 0));
+    EXPECT_DOUBLE_EQ(n.Servico.Valores.ValorServicos, 1234.56);
+    EXPECT_DOUBLE_EQ(n.Servico.Valores.ValorLiquidoNfse, 1189.5);
+    EXPECT_DOUBLE_EQ(n.Servico.Valores.RetencoesFederais, 45.06);
+    EXPECT_EQ(n.OutrasInformacoes, "Obs. da nota");
+    EXPECT_EQ(n.Servico.MunicipioPrestacaoServico, "Curitiba");
+    EXPECT_EQ(n.Tomador.IdentificacaoTomador.CpfCnpj, "123.456.789-09");
+    EXPECT_EQ(n.Tomador.RazaoSocial, "Ana &amp; Filhos");
+    EXPECT_EQ(n.IdentificacaoRps.Serie, "1");
+
+    auto nfse = [](const std::string& declaracao, const std::string& inf, const std::string& raiz = "CompNfse") {
+        return declaracao + "<R><" + raiz + "><Nfse><InfNfse><Numero>1</Numero><Competencia>202401</Competencia>" + inf +
+               "</InfNfse></Nfse></" + raiz + "></R>";
+    };
+    // The text's bytes decide: UTF-8 declared as ISO-8859-1 stays UTF-8 (no doubled accents),
+    // Windows-1252 bytes are read as such, a text without a declaration is UTF-8.
+    const std::string acento = "<Servico><Discriminacao>Manuten\xC3\xA7\xC3\xA3o</Discriminacao></Servico>";
+    const std::string acento1252 = "<Servico><Discriminacao>Manuten\xE7\xE3o</Discriminacao></Servico>";
+    for (const std::string& xml : {nfse("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", acento),
+                                   nfse("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", acento1252),
+                                   nfse("", acento), nfse("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", acento)})
+        EXPECT_EQ(c.ler(xml).Servico.Discriminacao, "Manutenção") << xml.substr(0, 45);
+
+    // The net value: zero or missing keeps what the model holds; the RPS's root and "Nfse" alone.
+    EXPECT_DOUBLE_EQ(c.ler(nfse("", "<Servico><Valores><ValorLiquidoNFSe>0,00</ValorLiquidoNFSe></Valores></Servico>"))
+                         .Servico.Valores.ValorLiquidoNfse, 0);
+    EXPECT_EQ(c.ler(nfse("", "", "X")).Numero, "");
+    EXPECT_EQ(c.ler("<R><Nfse><InfNfse><Numero>3</Numero><Competencia>202401</Competencia></InfNfse></Nfse></R>").Numero, "3");
+    // Without "Servico" the document's "OutrasInformacoes" stays; "Tomador" is not this family's.
+    const TNFSe& o = c.ler(nfse("", "<OutrasInformacoes>Fica</OutrasInformacoes><Tomador><RazaoSocial>X</RazaoSocial></Tomador>"));
+    EXPECT_EQ(o.OutrasInformacoes, "Fica");
+    EXPECT_EQ(o.Tomador.RazaoSocial, "Tomador Não Identificado");
+    // Errors that stop the read, naming what was wrong.
+    const std::pair<const char*, std::string> erros[] = {
+        {"Competencia", "<R><CompNfse><Nfse><InfNfse><Competencia>2024-03</Competencia></InfNfse></Nfse></CompNfse></R>"},
+        {"Competencia", "<R><CompNfse><Nfse><InfNfse><Numero>1</Numero></InfNfse></Nfse></CompNfse></R>"},
+        {"DataEmissao", nfse("", "<DataEmissao>2024-03-05</DataEmissao>")},
+        {"TnfseNaturezaOperacao", nfse("", "<NaturezaOperacao>999</NaturezaOperacao>")},
+    };
+    for (const auto& [esperado, xml] : erros) {
+        const std::string erro = levantado([&] { c.ler(xml); });
+        EXPECT_NE(erro.find(esperado), std::string::npos) << xml << ": " << erro;
+    }
 }
 
 TEST(FamiliasComLeitor, EntradasHostis)
