@@ -124,6 +124,7 @@ TEST(FamiliasComLeitor, DocumentosContraGolden)
     conferirComGolden(9400019, "issfortaleza_rps.xml", "issfortaleza_rps.dump");
     conferirComGolden(9400025, "nfeletronica_nfse.xml", "nfeletronica_nfse.dump");
     conferirComGolden(9400026, "nfsebrasil_nfse.xml", "nfsebrasil_nfse.dump");
+    conferirComGolden(9400022, "issnet_nfse.xml", "issnet_nfse.dump");
 }
 
 TEST(FamiliasComLeitor, EloTech)
