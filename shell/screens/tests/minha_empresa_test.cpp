@@ -10,6 +10,8 @@
 
 #include "uDmConfiguracao.h"
 #include "uDmMinhaEmpresa.h"
+#include "uSeletorMunicipio.h"
+#include "uSeletorTabela.h"
 #include "uFrmMinhaEmpresa.h"
 #include "uJanelaTeste.h"
 #include "table_info.h"
@@ -269,6 +271,66 @@ TEST_F(MinhaEmpresaTela, LinhaRecusadaNaoGravaChavesNemTelefones)
     EXPECT_EQ(tela->ListaTelefoneSuporteFrame[0].Frame->GetReferencia(), 0);
     EXPECT_TRUE(tela->lblbtnGravar->isEnabled());
     EXPECT_FALSE(TLoading::Mostrado());
+}
+
+} // namespace
+
+namespace {
+
+class SeletorMunicipioTeste : public ISeletorMunicipio {
+public:
+    bool Selecionar(QWidget*, const std::string& cidade, const std::string&, bool, TMunicipioEscolhido& m) override
+    {
+        if (cidade == "Lugar Nenhum") return false;
+        m.Nome = "Campinas";
+        m.Uf = "SP";
+        m.UfsDoNome = {"SP"};
+        return true;
+    }
+};
+
+TEST_F(MinhaEmpresaTela, CidadeSemCepEEmpresaPadrao)
+{
+    abrir();
+    DefinirSeletorMunicipio(std::make_shared<SeletorMunicipioTeste>());
+    struct Caso {
+        const char* cidade;
+        const char* uf;
+        bool grava;
+        const char* mensagem;
+    };
+    // Without a postal code the city is checked against the registration: one not found does not
+    // block the save; one found under another name or state does.
+    for (const Caso& c : {Caso{"Lugar Nenhum", "SP", true, ""}, Caso{"Campina", "SP", false, "Cídade inválida."},
+                          Caso{"campinas", "RJ", false, "Estado inválido."}, Caso{"campinas", "SP", true, ""}}) {
+        gravador->Limpar();
+        tela->ValidarCep("", false);
+        qv::MemTable& t = tela->DmMinhaEmpresa->Tabela();
+        t.field("Cidade").setAsString(c.cidade);
+        t.field("Uf").setAsString(c.uf);
+        EXPECT_EQ(tela->btnGravarClick(), c.grava) << c.cidade << " " << mensagens();
+        if (!c.grava) {
+            EXPECT_NE(mensagens().find(std::string("Erro ao alterar Dados. ") + c.mensagem), std::string::npos) << mensagens();
+        }
+    }
+    EXPECT_EQ(campo("Cidade"), "Campinas");   // the registration's own spelling
+    DefinirSeletorMunicipio(nullptr);
+
+    // The default company: a typed code looked up without showing anything.
+    RegistrarSeletorTabela("Empresa", [](QWidget*, const std::string& campo, const std::string& valor, nlohmann::json& linha) {
+        if (campo != "referencia" || valor != "7") return false;
+        linha = {{"referencia", 7}, {"RazaoSocial", "Cliente Padrão Ltda"}};
+        return true;
+    });
+    tela->edtEmpresaPadrao->setText(QStringLiteral("7"));
+    tela->edtEmpresaPadraoExit();
+    EXPECT_EQ(campo("EmpresaPadrao"), "7");
+    EXPECT_EQ(campo("EmpresaPadraoRazao"), "Cliente Padrão Ltda");
+    tela->edtEmpresaPadrao->setText(QStringLiteral("8"));
+    tela->edtEmpresaPadraoExit();
+    EXPECT_EQ(campo("EmpresaPadraoRazao"), "");
+    EXPECT_EQ(InteiroCampo(&tela->DmMinhaEmpresa->Tabela(), "EmpresaPadrao"), 0);
+    RegistrarSeletorTabela("Empresa", nullptr);
 }
 
 } // namespace
