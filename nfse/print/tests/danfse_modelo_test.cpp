@@ -258,6 +258,23 @@ TEST(DANFSeModelo, RegrasDoPreenchimento)
     EXPECT_EQ(a.campo("Prestador", "RazaoSocial"), std::string(80, 'R'));
     EXPECT_EQ(a.campo("Identificacao", "Competencia"), "06/2024");
 
+    // Logos: the file a setting names, or its own bytes when they are a picture; no picture leaves
+    // the bytes empty (the template's picture stays empty) while the text is kept.
+    Cenario l;
+    const std::string png = std::string(QUORVEL_TEST_DATA) + "/golden/danfse_nacional_p1.png";
+    l.d.Logo = png;
+    l.d.Prestador.Logo = "não é uma imagem";
+    l.d.LogoNFSe = lerArquivo(png);
+    l.d.PreencherDados(l.nota());
+    qv::MemTable& par = l.d.Dados().Tabela("Parametros");
+    par.first();
+    EXPECT_EQ(par.field("imgPrefeitura").asString(), png);
+    EXPECT_EQ(par.field("LogoPrefCarregado").asString(), lerArquivo(png));
+    EXPECT_EQ(par.field("Imagem").asString(), "não é uma imagem");
+    EXPECT_TRUE(par.field("LogoCarregado").isNull());
+    EXPECT_EQ(par.field("LogoNFSe").asString(), lerArquivo(png));
+    EXPECT_EQ(par.field("LogoExpandido").asString(), "1");
+
     // Items: quantity in the shortest form, amounts grouped, rates without grouping, S/N.
     Cenario i;
     i.nota().Servico.ItemServico.Clear();
