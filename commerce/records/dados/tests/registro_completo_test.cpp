@@ -7,6 +7,8 @@
 
 #include "base64.h"
 #include "atomic_file.h"
+#include "fiscal_routes.h"
+#include "uDMProcesso.h"
 #include "record_aggregate.h"
 #include "uDmGerarRelatorio.h"
 #include "uDmRegistroCompleto.h"
@@ -386,4 +388,20 @@ TEST_F(SalvarArquivo, RefusedAnswersAndHostileNamesWriteNothing)
     EXPECT_FALSE(fs::exists(pasta() / "ok.rem"));
     if (fs::exists(pasta()))
         for (const auto& e : fs::directory_iterator(pasta())) ADD_FAILURE() << "left behind: " << e.path();
+}
+
+TEST_F(RegistroCompleto, ApagarHomologacaoAnswersAProcessAndDeletesOnlyTestInvoices)
+{
+    qv::server::registerFiscalRoutes(*servidor);
+    const auto* nf = qv::server::findTable("notafiscal");
+    const std::int64_t teste = servidor->records().insert(autor, *nf, {{"modelo", "65"}, {"numero", 1}, {"ambiente", "H"}});
+    const std::int64_t producao = servidor->records().insert(autor, *nf, {{"modelo", "65"}, {"numero", 2}, {"ambiente", "P"}});
+    TDmRegistroCompleto dm;
+    ASSERT_TRUE(dm.ApagarHomologacao());
+    const TInicioProcesso inicio = LerInicioProcesso(dm.RTabela(8, TDmRegistroCompleto::kTabelaProcesso, true));
+    EXPECT_TRUE(inicio.TemReferencia);
+    EXPECT_GT(inicio.Referencia, 0);
+    EXPECT_EQ(inicio.Conteudo.find("ERRO"), std::string::npos) << inicio.Conteudo;
+    EXPECT_FALSE(servidor->records().markDeleted(autor, *nf, teste));     // already deleted
+    EXPECT_TRUE(servidor->records().markDeleted(autor, *nf, producao));   // still there
 }
