@@ -1,10 +1,13 @@
-// Spreadsheets of 20,000 rows of 37 columns (the product layout's width, codes as text, amounts
-// as numbers). Reading: the first sheet read by the spreadsheet layer, against a bare inflate of
+// Spreadsheets of 20,000 products in the product layout (37 columns, codes as text, amounts as
+// numbers). Reading: the first sheet read by the spreadsheet layer, against a bare inflate of
 // the sheet and shared-strings parts with minizip and a bare libxml2 parse of both
-// (ratio_vs_bare_parse, target <= 2). Writing: the layer's writer with its atomic replace,
-// against libxlsxwriter writing the same cells straight to a file (ratio_vs_bare_libxlsxwriter,
+// (ratio_vs_bare_parse, target <= 2). Exporting: the product export from the server's answer
+// table (column look-up, row filter, captions, the writer's atomic replace), against
+// libxlsxwriter writing the same cells straight to a file (ratio_vs_bare_libxlsxwriter,
 // target <= 1.3).
 #include "spreadsheet.h"
+#include "uFrmImpPlanilha.h"
+#include "uPlanilhaLayout.h"
 
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
@@ -21,8 +24,6 @@ namespace {
 constexpr int kLinhas = 20000;
 constexpr int kColunas = 37;
 
-bool ColunaNumerica(int c) { return c == 3 || c == 4 || (c >= 9 && c <= 15) || c == 24 || c == 37; }
-
 std::string Texto(int l, int c)
 {
     if (c == 1) return "Produto número " + std::to_string(l) + " embalagem média";
@@ -35,30 +36,6 @@ double Numero(int l, int c) { return (l % 1000) * 1.25 + c; }
 std::filesystem::path Arquivo(const char* nome)
 {
     return std::filesystem::temp_directory_path() / (std::string("bench_planilha_") + nome + "_" + std::to_string(::getpid()) + ".xlsx");
-}
-
-void EscreverCamada(const std::filesystem::path& arquivo)
-{
-    qv::SpreadsheetWriter w(arquivo);
-    for (int l = 1; l <= kLinhas; ++l)
-        for (int c = 1; c <= kColunas; ++c) {
-            if (ColunaNumerica(c)) w.writeNumber(l, c, Numero(l, c));
-            else w.writeText(l, c, Texto(l, c));
-        }
-    w.fitColumns();
-    w.save();
-}
-
-void EscreverBare(const std::filesystem::path& arquivo)
-{
-    lxw_workbook* wb = workbook_new(arquivo.c_str());
-    lxw_worksheet* ws = workbook_add_worksheet(wb, "Planilha1");
-    for (int l = 1; l <= kLinhas; ++l)
-        for (int c = 1; c <= kColunas; ++c) {
-            if (ColunaNumerica(c)) worksheet_write_number(ws, l - 1, c - 1, Numero(l, c), nullptr);
-            else worksheet_write_string(ws, l - 1, c - 1, Texto(l, c).c_str(), nullptr);
-        }
-    if (workbook_close(wb) != LXW_NO_ERROR) std::abort();
 }
 
 std::string Inflar(unzFile z, const char* nome)
@@ -85,10 +62,16 @@ void LerBare(const std::filesystem::path& arquivo)
 
 using Clock = std::chrono::steady_clock;
 
+void PreencherResposta(qv::MemTable& t);
+
 void BM_LerPlanilha(benchmark::State& state)
 {
     const auto arquivo = Arquivo("ler");
-    EscreverCamada(arquivo);
+    {
+        qv::MemTable resposta;
+        PreencherResposta(resposta);
+        GravarPlanilhaLayout(resposta, TfrmImpPlanilha::LayoutProdutos(), {}, arquivo);
+    }
     double camada = 0, bare = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
@@ -96,7 +79,7 @@ void BM_LerPlanilha(benchmark::State& state)
         const auto t1 = Clock::now();
         LerBare(arquivo);
         const auto t2 = Clock::now();
-        if (f.lastRow() != kLinhas) std::abort();
+        if (f.lastRow() != kLinhas + 1) std::abort();
         const double g = std::chrono::duration<double>(t1 - t0).count();
         camada += g;
         bare += std::chrono::duration<double>(t2 - t1).count();
@@ -107,16 +90,57 @@ void BM_LerPlanilha(benchmark::State& state)
     std::filesystem::remove(arquivo);
 }
 
-void BM_EscreverPlanilha(benchmark::State& state)
+bool Numerica(TConversaoPlanilha c)
+{
+    return c == TConversaoPlanilha::Float || c == TConversaoPlanilha::Inteiro || c == TConversaoPlanilha::Money;
+}
+
+// The export answer: one row per product under the layout's export column names.
+void PreencherResposta(qv::MemTable& t)
+{
+    const TLayoutPlanilha& layout = TfrmImpPlanilha::LayoutProdutos();
+    for (const auto& c : layout) t.addField(c.CampoExportar, Numerica(c.Conversao) ? qv::FieldType::Double : qv::FieldType::Text);
+    t.open();
+    for (int l = 1; l <= kLinhas; ++l) {
+        t.append();
+        for (int c = 0; c < static_cast<int>(layout.size()); ++c) {
+            if (Numerica(layout[static_cast<std::size_t>(c)].Conversao)) t.field(c).setValue(qv::Value::number(Numero(l, c + 1)));
+            else t.field(c).setValue(qv::Value::text(Texto(l, c + 1)));
+        }
+        t.post();
+    }
+}
+
+void ExportarBare(qv::MemTable& t, const std::filesystem::path& arquivo)
+{
+    const TLayoutPlanilha& layout = TfrmImpPlanilha::LayoutProdutos();
+    lxw_workbook* wb = workbook_new(arquivo.c_str());
+    lxw_worksheet* ws = workbook_add_worksheet(wb, "Planilha1");
+    for (std::size_t c = 0; c < layout.size(); ++c) worksheet_write_string(ws, 0, static_cast<lxw_col_t>(c), layout[c].Titulo, nullptr);
+    lxw_row_t linha = 1;
+    for (t.first(); !t.eof(); t.next(), ++linha)
+        for (int c = 0; c < static_cast<int>(layout.size()); ++c) {
+            if (Numerica(layout[static_cast<std::size_t>(c)].Conversao))
+                worksheet_write_number(ws, linha, static_cast<lxw_col_t>(c), t.field(c).asFloat(), nullptr);
+            else
+                worksheet_write_string(ws, linha, static_cast<lxw_col_t>(c), t.field(c).asString().c_str(), nullptr);
+        }
+    if (workbook_close(wb) != LXW_NO_ERROR) std::abort();
+}
+
+void BM_ExportarProdutos(benchmark::State& state)
 {
     const auto arquivo = Arquivo("camada");
     const auto direto = Arquivo("bare");
+    qv::MemTable resposta;
+    PreencherResposta(resposta);
+    auto aceita = [](qv::MemTable& l) { return !l.field("Descricao").asString().empty(); };
     double camada = 0, bare = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        EscreverCamada(arquivo);
+        GravarPlanilhaLayout(resposta, TfrmImpPlanilha::LayoutProdutos(), aceita, arquivo);
         const auto t1 = Clock::now();
-        EscreverBare(direto);
+        ExportarBare(resposta, direto);
         const auto t2 = Clock::now();
         const double g = std::chrono::duration<double>(t1 - t0).count();
         camada += g;
@@ -132,6 +156,6 @@ void BM_EscreverPlanilha(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_LerPlanilha)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_EscreverPlanilha)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ExportarProdutos)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 BENCHMARK_MAIN();

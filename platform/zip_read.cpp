@@ -96,21 +96,21 @@ ZipMemoryReader::ZipMemoryReader(std::string_view bytes, const ZipReadLimits& li
     io.zerror_file = memError;
     io.opaque = &impl_->file;
     impl_->zip = unzOpen2_64("memory", &io);
-    if (!impl_->zip) throw ZipError("not a zip archive");
+    if (!impl_->zip) throw ZipError("não é um arquivo zip");
     int r = unzGoToFirstFile(impl_->zip);
     for (; r == UNZ_OK; r = unzGoToNextFile(impl_->zip)) {
         unz_file_info64 info{};
         char raw[1024];
         if (unzGetCurrentFileInfo64(impl_->zip, &info, raw, sizeof raw, nullptr, 0, nullptr, 0) != UNZ_OK)
-            throw ZipError("the zip archive's directory is damaged");
+            throw ZipError("o diretório do arquivo zip está danificado");
         std::string name(raw, std::min<std::size_t>(info.size_filename, sizeof raw - 1));
         if (!(info.flag & kUtf8NameFlag) && !isValidUtf8(name)) name = cp1252ToUtf8(name);
         unz64_file_pos pos{};
-        if (unzGetFilePos64(impl_->zip, &pos) != UNZ_OK) throw ZipError("the zip archive's directory is damaged");
+        if (unzGetFilePos64(impl_->zip, &pos) != UNZ_OK) throw ZipError("o diretório do arquivo zip está danificado");
         impl_->entries.emplace_back(nameKey(name), pos);
         names_.push_back(std::move(name));
     }
-    if (r != UNZ_END_OF_LIST_OF_FILE && r != UNZ_OK) throw ZipError("the zip archive's directory is damaged");
+    if (r != UNZ_END_OF_LIST_OF_FILE && r != UNZ_OK) throw ZipError("o diretório do arquivo zip está danificado");
 }
 
 ZipMemoryReader::~ZipMemoryReader() = default;
@@ -128,19 +128,19 @@ std::optional<std::string> ZipMemoryReader::read(std::string_view name)
     if (it == impl_->entries.end()) return std::nullopt;
     const std::string shown(name);
     unzFile z = impl_->zip;
-    if (unzGoToFilePos64(z, &it->second) != UNZ_OK) throw ZipError("cannot find zip entry " + shown);
+    if (unzGoToFilePos64(z, &it->second) != UNZ_OK) throw ZipError("a parte " + shown + " não foi encontrada no arquivo zip");
     unz_file_info64 info{};
     if (unzGetCurrentFileInfo64(z, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
-        throw ZipError("the zip archive's directory is damaged at entry " + shown);
-    if (info.flag & kEncryptedFlag) throw ZipError("zip entry " + shown + " is encrypted");
+        throw ZipError("o diretório do arquivo zip está danificado na parte " + shown);
+    if (info.flag & kEncryptedFlag) throw ZipError("a parte " + shown + " está cifrada");
     const std::uint64_t left = limits_.maxTotalBytes - std::min(totalRead_, limits_.maxTotalBytes);
     const std::uint64_t allowed = std::min(limits_.maxEntryBytes, left);
     auto tooLarge = [&] {
-        return ZipError("zip entry " + shown + " inflates to more than the " + std::to_string(allowed) +
-                        " bytes allowed");
+        return ZipError("a parte " + shown + " descompactada passa dos " + std::to_string(allowed) +
+                        " bytes permitidos");
     };
     if (info.uncompressed_size > allowed) throw tooLarge();
-    if (unzOpenCurrentFile(z) != UNZ_OK) throw ZipError("cannot read zip entry " + shown);
+    if (unzOpenCurrentFile(z) != UNZ_OK) throw ZipError("a parte " + shown + " não pode ser lida");
     std::string out;
     out.reserve(static_cast<std::size_t>(info.uncompressed_size));
     char buf[65536];
@@ -148,7 +148,7 @@ std::optional<std::string> ZipMemoryReader::read(std::string_view name)
         int n = unzReadCurrentFile(z, buf, sizeof buf);
         if (n < 0) {
             unzCloseCurrentFile(z);
-            throw ZipError("zip entry " + shown + " is damaged");
+            throw ZipError("a parte " + shown + " está danificada");
         }
         if (n == 0) break;
         if (out.size() + static_cast<std::size_t>(n) > allowed) {
@@ -159,7 +159,7 @@ std::optional<std::string> ZipMemoryReader::read(std::string_view name)
         out.append(buf, static_cast<std::size_t>(n));
     }
     totalRead_ += out.size();
-    if (unzCloseCurrentFile(z) == UNZ_CRCERROR) throw ZipError("zip entry " + shown + " fails its checksum");
+    if (unzCloseCurrentFile(z) == UNZ_CRCERROR) throw ZipError("a parte " + shown + " falhou na soma de verificação");
     return out;
 }
 

@@ -130,4 +130,18 @@ const TableInfo* findTableById(std::int32_t id)
     return it == c.byId.end() ? nullptr : it->second;
 }
 
+const TableInfo& dictionaryTable(std::string_view name)
+{
+    const TableInfo* t = findTable(name);
+    if (!t) throw std::logic_error("tabela ausente do dicionario: " + std::string(name));
+    return *t;
+}
+
+const std::string& dictionaryMember(const TableInfo& table, std::string_view field)
+{
+    const FieldInfo* f = table.field(field);
+    if (!f) throw std::logic_error("campo ausente do dicionario: " + table.name + "." + std::string(field));
+    return f->member;
+}
+
 } // namespace qv::server

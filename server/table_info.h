@@ -42,6 +42,11 @@ struct TableInfo {
 const TableInfo* findTable(std::string_view name);
 const TableInfo* findTableById(std::int32_t id);
 
+// A table, and a field's JSON member, that the dictionary must hold: a route naming one it
+// lacks is a programming fault, raised as std::logic_error naming it.
+const TableInfo& dictionaryTable(std::string_view name);
+const std::string& dictionaryMember(const TableInfo& table, std::string_view field);
+
 // ASCII letter case helpers used across the server.
 bool equalsIgnoreCase(std::string_view a, std::string_view b);
 bool isAsciiLetter(char c);

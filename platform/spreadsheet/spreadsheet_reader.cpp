@@ -259,7 +259,7 @@ public:
                     workbookPart = resolveTarget("", attr(r, "Target"));
         }
         auto workbook = parseOptional(workbookPart);
-        if (!workbook) fail("it holds no workbook (is it a .xlsx file?)");
+        if (!workbook) fail("não contém uma pasta de trabalho (é um arquivo .xlsx?)");
         Node root = workbook->root().raw();
         if (Node pr = firstChild(root, "workbookPr")) {
             std::string_view d = attr(pr, "date1904");
@@ -267,7 +267,7 @@ public:
         }
         Node sheets = firstChild(root, "sheets");
         Node first = sheets ? firstChild(sheets, "sheet") : nullptr;
-        if (!first) fail("the workbook has no worksheet");
+        if (!first) fail("a pasta de trabalho não tem planilha");
         Sheet sheet;
         sheet.name = std::string(attr(first, "name"));
         const std::string sheetId(attr(first, "id"));
@@ -293,7 +293,7 @@ public:
         readStrings(stringsPart);
         readStyles(stylesPart);
         auto sheetDoc = parseOptional(sheetPart);
-        if (!sheetDoc) fail("its first worksheet (" + sheetPart + ") is missing");
+        if (!sheetDoc) fail("falta sua primeira planilha (" + sheetPart + ")");
         readCells(sheetDoc->root().raw(), sheet);
         return sheet;
     }
@@ -301,7 +301,7 @@ public:
 private:
     [[noreturn]] void fail(const std::string& reason) const
     {
-        throw SpreadsheetError("the file " + fileName_ + " cannot be read: " + reason);
+        throw SpreadsheetError("o arquivo " + fileName_ + " não pode ser lido: " + reason);
     }
 
     static bool endsWith(std::string_view s, std::string_view tail)
@@ -323,7 +323,7 @@ private:
             xl.maxBytes = static_cast<std::size_t>(limits_.maxPartBytes);
             return XmlDocument::parse(*bytes, xl);
         } catch (const XmlError& e) {
-            fail("its part " + part + " is not valid: " + e.what());
+            fail("a parte " + part + " não é válida: " + e.what());
         }
     }
 
@@ -367,13 +367,13 @@ private:
             std::string_view r = attr(row, "r");
             if (!r.empty()) {
                 auto n = parseInt(r);
-                if (!n || *n < 1) fail("row reference \"" + std::string(r) + "\" is not valid");
+                if (!n || *n < 1) fail("a referência de linha \"" + std::string(r) + "\" não é válida");
                 rowNumber = *n;
             } else {
                 ++rowNumber;
             }
             if (rowNumber > limits_.maxRows)
-                fail("it has more than the " + std::to_string(limits_.maxRows) + " rows allowed");
+                fail("ela tem mais que as " + std::to_string(limits_.maxRows) + " linhas permitidas");
             std::int64_t column = 0;
             for (Node c = row->children; c; c = c->next) {
                 if (!named(c, "c")) continue;
@@ -381,12 +381,12 @@ private:
                 if (!ref.empty()) {
                     std::int64_t refRow = 0;
                     if (!cellReference(ref, refRow, column) || refRow != rowNumber)
-                        fail("cell reference \"" + std::string(ref) + "\" is not valid in row " + std::to_string(rowNumber));
+                        fail("a referência de célula \"" + std::string(ref) + "\" não é válida na linha " + std::to_string(rowNumber));
                 } else {
                     ++column;
                 }
                 if (column > limits_.maxColumns)
-                    fail("it has more than the " + std::to_string(limits_.maxColumns) + " columns allowed");
+                    fail("ela tem mais que as " + std::to_string(limits_.maxColumns) + " colunas permitidas");
                 SheetCell cell = readCell(c, rowNumber, column);
                 sheet.set(static_cast<std::int32_t>(rowNumber), static_cast<std::int32_t>(column), std::move(cell));
             }
@@ -400,7 +400,7 @@ private:
         Node v = firstChild(c, "v");
         std::string value;
         if (v) appendOwnText(v, value);
-        auto where = [&] { return "row " + std::to_string(row) + ", column " + std::to_string(column); };
+        auto where = [&] { return "linha " + std::to_string(row) + ", coluna " + std::to_string(column); };
         if (type == "inlineStr") {
             if (Node is = firstChild(c, "is")) {
                 cell.kind = CellKind::Text;
@@ -412,7 +412,7 @@ private:
         if (type == "s") {
             auto index = parseInt(trim(value));
             if (!index || *index < 0 || static_cast<std::uint64_t>(*index) >= strings_.size())
-                fail("the shared string of " + where() + " does not exist");
+                fail("o texto compartilhado da " + where() + " não existe");
             cell.kind = CellKind::Text;
             cell.text = strings_[static_cast<std::size_t>(*index)];
         } else if (type == "str") {
@@ -426,13 +426,13 @@ private:
             cell.text = std::move(value);
         } else if (type == "d") {
             auto moment = fromIso8601(trim(value), false);
-            if (!moment) fail("the date of " + where() + " is not valid");
+            if (!moment) fail("a data da " + where() + " não é válida");
             cell.kind = CellKind::Number;
             cell.date = true;
             cell.number = *moment;
         } else {
             auto number = parseDouble(value);
-            if (!number) fail("the number of " + where() + " is not valid");
+            if (!number) fail("o número da " + where() + " não é válido");
             cell.kind = CellKind::Number;
             cell.number = *number;
             if (auto s = parseInt(attr(c, "s")); s && *s >= 0 && static_cast<std::uint64_t>(*s) < dateStyles_.size())
@@ -465,11 +465,11 @@ std::string notWorkbookReason(std::string_view bytes)
             return s;
         }();
         if (bytes.find(kEncryption) != std::string_view::npos)
-            return "the workbook is protected by a password; save it without one";
-        return "it is a workbook of the older .xls format; save it as .xlsx";
+            return "a pasta de trabalho está protegida por senha; salve-a sem senha";
+        return "é uma pasta de trabalho no formato antigo .xls; salve-a como .xlsx";
     }
-    if (bytes.empty()) return "the file is empty";
-    return "it is not a .xlsx spreadsheet";
+    if (bytes.empty()) return "o arquivo está vazio";
+    return "não é uma planilha .xlsx";
 }
 
 } // namespace
@@ -477,22 +477,22 @@ std::string notWorkbookReason(std::string_view bytes)
 Sheet readFirstSheetFromBytes(std::string_view bytes, const std::string& fileName, const SpreadsheetLimits& limits)
 {
     if (bytes.size() > limits.maxFileBytes)
-        throw SpreadsheetError("the file " + fileName + " cannot be read: it is larger than the " +
-                               std::to_string(limits.maxFileBytes) + " bytes allowed");
+        throw SpreadsheetError("the file " + fileName + " não pode ser lido: ele tem mais que os " +
+                               std::to_string(limits.maxFileBytes) + " bytes permitidos");
     if (bytes.substr(0, 2) != "PK")
-        throw SpreadsheetError("the file " + fileName + " cannot be read: " + notWorkbookReason(bytes));
+        throw SpreadsheetError("o arquivo " + fileName + " não pode ser lido: " + notWorkbookReason(bytes));
     std::optional<WorkbookReader> reader;
     try {
         reader.emplace(bytes, fileName, limits);
     } catch (const ZipError& e) {
-        throw SpreadsheetError("the file " + fileName + " cannot be read: it is not a .xlsx spreadsheet (" + e.what() + ")");
+        throw SpreadsheetError("o arquivo " + fileName + " não pode ser lido: não é uma planilha .xlsx (" + e.what() + ")");
     }
     // OpenDocument spreadsheets are zip archives too, named by their "mimetype" entry.
     try {
         if (auto mime = ZipMemoryReader(bytes, ZipReadLimits{4096, 4096}).read("mimetype");
             mime && mime->find("opendocument") != std::string::npos)
-            throw SpreadsheetError("the file " + fileName +
-                                   " cannot be read: it is an OpenDocument spreadsheet (.ods); save it as .xlsx");
+            throw SpreadsheetError("o arquivo " + fileName +
+                                   " não pode ser lido: é uma planilha OpenDocument (.ods); salve-a como .xlsx");
     } catch (const ZipError&) {
         // Not an OpenDocument file; the workbook read says what is wrong.
     }
@@ -504,24 +504,24 @@ Sheet readFirstSheet(const std::filesystem::path& file, const SpreadsheetLimits&
     const std::string name = file.string();
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec))
-        throw SpreadsheetError("the file " + name + " cannot be read: it does not exist");
+        throw SpreadsheetError("o arquivo " + name + " não pode ser lido: ele não existe");
     auto size = std::filesystem::file_size(file, ec);
-    if (ec) throw SpreadsheetError("the file " + name + " cannot be read: " + ec.message());
+    if (ec) throw SpreadsheetError("o arquivo " + name + " não pode ser lido: " + ec.message());
     if (size > limits.maxFileBytes)
-        throw SpreadsheetError("the file " + name + " cannot be read: it is larger than the " +
-                               std::to_string(limits.maxFileBytes) + " bytes allowed");
+        throw SpreadsheetError("the file " + name + " não pode ser lido: ele tem mais que os " +
+                               std::to_string(limits.maxFileBytes) + " bytes permitidos");
     std::ifstream in(file, std::ios::binary);
-    if (!in) throw SpreadsheetError("the file " + name + " cannot be read: it cannot be opened");
+    if (!in) throw SpreadsheetError("o arquivo " + name + " não pode ser lido: ele não pode ser aberto");
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(size));
     char buf[65536];
     while (in.read(buf, sizeof buf) || in.gcount() > 0) {
         bytes.append(buf, static_cast<std::size_t>(in.gcount()));
         if (bytes.size() > limits.maxFileBytes)
-            throw SpreadsheetError("the file " + name + " cannot be read: it is larger than the " +
-                                   std::to_string(limits.maxFileBytes) + " bytes allowed");
+            throw SpreadsheetError("the file " + name + " não pode ser lido: ele tem mais que os " +
+                                   std::to_string(limits.maxFileBytes) + " bytes permitidos");
     }
-    if (in.bad()) throw SpreadsheetError("the file " + name + " cannot be read: a read error occurred");
+    if (in.bad()) throw SpreadsheetError("o arquivo " + name + " não pode ser lido: houve um erro de leitura");
     return readFirstSheetFromBytes(bytes, name, limits);
 }
 

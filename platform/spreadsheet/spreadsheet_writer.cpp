@@ -39,7 +39,7 @@ std::string cellText(std::string_view text, std::size_t& characters)
 
 std::string where(std::int32_t row, std::int32_t column)
 {
-    return "row " + std::to_string(row) + ", column " + std::to_string(column);
+    return "linha " + std::to_string(row) + ", coluna " + std::to_string(column);
 }
 
 } // namespace
@@ -63,14 +63,14 @@ struct SpreadsheetWriter::Impl {
 
     [[noreturn]] void fail(const std::string& reason) const
     {
-        throw SpreadsheetError("the file " + target.string() + " cannot be written: " + reason);
+        throw SpreadsheetError("o arquivo " + target.string() + " não pode ser gravado: " + reason);
     }
 
     void check(std::int32_t row, std::int32_t column) const
     {
-        if (!workbook) fail("the workbook was already saved");
+        if (!workbook) fail("a pasta de trabalho já foi gravada");
         if (row < 1 || row > LXW_ROW_MAX || column < 1 || column > LXW_COL_MAX)
-            fail("the cell at " + where(row, column) + " is outside the sheet");
+            fail("a célula da " + where(row, column) + " está fora da planilha");
     }
 
     void note(lxw_error e, std::int32_t row, std::int32_t column)
@@ -86,13 +86,13 @@ SpreadsheetWriter::SpreadsheetWriter(fs::path target, const std::string& sheetNa
 {
     impl_->target = std::move(target);
     std::string pattern = (fs::temp_directory_path() / "quorvel_planilha_XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) impl_->fail("no temporary folder can be created");
+    if (!::mkdtemp(pattern.data())) impl_->fail("não foi possível criar uma pasta temporária");
     impl_->folder = pattern;
     impl_->temporary = impl_->folder / "planilha.xlsx";
     impl_->workbook = workbook_new(impl_->temporary.c_str());
-    if (!impl_->workbook) impl_->fail("the workbook cannot be created");
+    if (!impl_->workbook) impl_->fail("não foi possível criar a pasta de trabalho");
     impl_->worksheet = workbook_add_worksheet(impl_->workbook, sheetName.empty() ? nullptr : sheetName.c_str());
-    if (!impl_->worksheet) impl_->fail("the worksheet cannot be created");
+    if (!impl_->worksheet) impl_->fail("não foi possível criar a planilha");
 }
 
 SpreadsheetWriter::~SpreadsheetWriter() = default;
@@ -103,8 +103,8 @@ void SpreadsheetWriter::writeText(std::int32_t row, std::int32_t column, std::st
     std::size_t characters = 0;
     std::string value = cellText(text, characters);
     if (characters > kMaxCellCharacters)
-        impl_->fail("the text at " + where(row, column) + " is longer than the " + std::to_string(kMaxCellCharacters) +
-                    " characters a cell holds");
+        impl_->fail("o texto da " + where(row, column) + " passa dos " + std::to_string(kMaxCellCharacters) +
+                    " caracteres que uma célula comporta");
     if (value.empty()) return;
     impl_->note(worksheet_write_string(impl_->worksheet, static_cast<lxw_row_t>(row - 1), static_cast<lxw_col_t>(column - 1),
                                        value.c_str(), nullptr),
@@ -116,7 +116,7 @@ void SpreadsheetWriter::writeText(std::int32_t row, std::int32_t column, std::st
 void SpreadsheetWriter::writeNumber(std::int32_t row, std::int32_t column, double value)
 {
     impl_->check(row, column);
-    if (!std::isfinite(value)) impl_->fail("the number at " + where(row, column) + " is not finite");
+    if (!std::isfinite(value)) impl_->fail("o número da " + where(row, column) + " não é finito");
     impl_->note(worksheet_write_number(impl_->worksheet, static_cast<lxw_row_t>(row - 1), static_cast<lxw_col_t>(column - 1),
                                        value, nullptr),
                 row, column);
@@ -126,7 +126,7 @@ void SpreadsheetWriter::writeNumber(std::int32_t row, std::int32_t column, doubl
 
 void SpreadsheetWriter::fitColumns()
 {
-    if (!impl_->workbook) impl_->fail("the workbook was already saved");
+    if (!impl_->workbook) impl_->fail("a pasta de trabalho já foi gravada");
     for (const auto& [column, characters] : impl_->widths) {
         double width = std::clamp<double>(static_cast<double>(characters) + 2, 8, 80);
         auto c = static_cast<lxw_col_t>(column - 1);
@@ -136,9 +136,9 @@ void SpreadsheetWriter::fitColumns()
 
 void SpreadsheetWriter::save()
 {
-    if (!impl_->workbook) impl_->fail("the workbook was already saved");
+    if (!impl_->workbook) impl_->fail("a pasta de trabalho já foi gravada");
     if (impl_->firstError != LXW_NO_ERROR)
-        impl_->fail(std::string("the cell at ") + impl_->firstErrorCell + " was refused: " + lxw_strerror(impl_->firstError));
+        impl_->fail("a célula da " + impl_->firstErrorCell + " foi recusada: " + lxw_strerror(impl_->firstError));
     lxw_error e = workbook_close(impl_->workbook);
     impl_->workbook = nullptr;
     if (e != LXW_NO_ERROR) impl_->fail(lxw_strerror(e));

@@ -25,6 +25,7 @@
 #include "finance_routes.h"
 #include "fiscal_routes.h"
 #include "customer_routes.h"
+#include "exchange_routes.h"
 #include "fiscal_registry_routes.h"
 #include "integration_routes.h"
 #include "product_routes.h"
@@ -99,6 +100,7 @@ int main(int argc, char** argv)
         qv::server::registerCommerceRoutes(server);
         qv::server::registerChargesRoutes(server);
         qv::server::registerCustomerRoutes(server);
+        qv::server::registerExchangeRoutes(server);
         qv::server::registerFiscalRegistryRoutes(server);
         server.start();
         if (server.firstStart())

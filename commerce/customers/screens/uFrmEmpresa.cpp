@@ -1,6 +1,7 @@
 #include "uFrmEmpresa.h"
 #include "uFrmCarrinho.h"
 #include "uFrmEmpresaHistorico.h"
+#include "uFrmEmpresaImpPlanilha.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -1340,6 +1341,7 @@ void RegistrarTelasClientes()
     TfrmPrincipal::DefinirTelaMenu(QStringLiteral("btnMenuEmpresas"), {ClasseTela<TfrmEmpresa>("uFrmEmpresa"), nullptr});
     RegistrarSeletorTabela("Empresa", SelecionarEmpresa);
     InstalarHistoricoEmpresa();
+    DefinirImportacaoPlanilhaEmpresa(AbrirEmpresaImpPlanilha);
     // The settings screen's buttons.
     const auto lista = TModoTelaConfiguracao::Lista;
     TfrmConfiguracao::DefinirTelaConfiguracao(

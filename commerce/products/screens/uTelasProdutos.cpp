@@ -6,6 +6,7 @@
 #include "uFrmEstoque.h"
 #include "uFrmPrincipal.h"
 #include "uFrmDepartamento.h"
+#include "uFrmImpPlanilha.h"
 #include "uFrmMovimentacaoProduto.h"
 #include "uFrmProduto.h"
 #include "uFrmProdutoAjusteEstoqueHistorico.h"
@@ -97,6 +98,15 @@ void RegistrarTelasProdutos()
         }
         historico->btnBuscarNovoClick(nullptr);
         historico->CarregarGridPadrao(false, true, "", "", "", "", false, false);
+    });
+    // The spreadsheet screen, modal for this one use; the list searches again afterwards.
+    RegistrarBotaoProduto("btnImportarPlanilha", [](TfrmProduto& tela, std::int32_t) {
+        {
+            TfrmImpPlanilha planilha(&tela);
+            planilha.setWindowFlag(Qt::Window);
+            planilha.Open();
+        }
+        tela.btnBuscarClick(nullptr);
     });
     DefinirRotuloEdicaoProduto([] { return Imagens ? Imagens->RotuloEdicao() : QString(); });
 }

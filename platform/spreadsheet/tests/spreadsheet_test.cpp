@@ -306,26 +306,26 @@ TEST(Planilha, ArquivosRecusadosDizemArquivoEMotivo)
         std::string motivo;
     };
     const std::vector<Caso> casos = {
-        {"texto", "Descrição;Preço\n", {}, "is not a .xlsx spreadsheet"},
-        {"vazio", "", {}, "the file is empty"},
-        {"cifrada", compostoCifrado, {}, "protected by a password"},
-        {"antiga", compostoXls, {}, "older .xls format"},
-        {"ods", qv::readWholeFile(pasta / "ods.zip"), {}, "OpenDocument spreadsheet (.ods)"},
-        {"sem livro", qv::readWholeFile(pasta / "sem_livro.zip"), {}, "holds no workbook"},
-        {"cortada", valida.substr(0, valida.size() / 2), {}, "is not a .xlsx spreadsheet"},
+        {"texto", "Descrição;Preço\n", {}, "não é uma planilha .xlsx"},
+        {"vazio", "", {}, "o arquivo está vazio"},
+        {"cifrada", compostoCifrado, {}, "protegida por senha"},
+        {"antiga", compostoXls, {}, "formato antigo .xls"},
+        {"ods", qv::readWholeFile(pasta / "ods.zip"), {}, "planilha OpenDocument (.ods)"},
+        {"sem livro", qv::readWholeFile(pasta / "sem_livro.zip"), {}, "não contém uma pasta de trabalho"},
+        {"cortada", valida.substr(0, valida.size() / 2), {}, "não é uma planilha .xlsx"},
         {"entidade",
          montarPlanilha(pasta, {}, {}, {}, {},
                         R"(<?xml version="1.0"?><!DOCTYPE w [<!ENTITY a "aaaaaaaaaa">]><worksheet><sheetData><row><c t="inlineStr"><is><t>&a;</t></is></c></row></sheetData></worksheet>)"),
          {}, "declare entities"},
         {"inflada", montarPlanilha(pasta, "<row><c t=\"inlineStr\"><is><t>" + grande + "</t></is></c></row>"), pequenos,
-         "inflates to more than the 1048576 bytes allowed"},
-        {"total", valida, poucoTotal, "bytes allowed"},
-        {"linhas", montarPlanilha(pasta, R"(<row r="4"><c><v>1</v></c></row>)"), poucasLinhas, "more than the 3 rows allowed"},
+         "descompactada passa dos 1048576 bytes permitidos"},
+        {"total", valida, poucoTotal, "bytes permitidos"},
+        {"linhas", montarPlanilha(pasta, R"(<row r="4"><c><v>1</v></c></row>)"), poucasLinhas, "mais que as 3 linhas permitidas"},
         {"texto compartilhado", montarPlanilha(pasta, R"(<row><c t="s"><v>5</v></c></row>)", "<si><t>a</t></si>"), {},
-         "shared string of row 1, column 1 does not exist"},
-        {"número", montarPlanilha(pasta, R"(<row><c><v>1,5</v></c></row>)"), {}, "number of row 1, column 1 is not valid"},
-        {"referência", montarPlanilha(pasta, R"(<row r="2"><c r="A3"><v>1</v></c></row>)"), {}, "cell reference \"A3\""},
-        {"malformada", montarPlanilha(pasta, "<row><c><v>1</v></row>"), {}, "is not valid"},
+         "texto compartilhado da linha 1, coluna 1 não existe"},
+        {"número", montarPlanilha(pasta, R"(<row><c><v>1,5</v></c></row>)"), {}, "número da linha 1, coluna 1 não é válido"},
+        {"referência", montarPlanilha(pasta, R"(<row r="2"><c r="A3"><v>1</v></c></row>)"), {}, "referência de célula \"A3\""},
+        {"malformada", montarPlanilha(pasta, "<row><c><v>1</v></row>"), {}, "não é válida"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -335,7 +335,7 @@ TEST(Planilha, ArquivosRecusadosDizemArquivoEMotivo)
             ADD_FAILURE() << "accepted";
         } catch (const SpreadsheetError& e) {
             const std::string m = e.what();
-            EXPECT_NE(m.find("the file " + nome + " cannot be read: "), std::string::npos) << m;
+            EXPECT_NE(m.find("o arquivo " + nome + " não pode ser lido: "), std::string::npos) << m;
             EXPECT_NE(m.find(c.motivo), std::string::npos) << m;
         }
     }
@@ -348,7 +348,7 @@ TEST(Planilha, ArquivosRecusadosDizemArquivoEMotivo)
         qv::readFirstSheet(pasta / "grande.xlsx", arquivoPequeno);
         ADD_FAILURE() << "accepted";
     } catch (const SpreadsheetError& e) {
-        EXPECT_NE(std::string(e.what()).find("grande.xlsx cannot be read: it is larger than the 100 bytes"), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find("grande.xlsx não pode ser lido: ele tem mais que os 100 bytes"), std::string::npos);
     }
 }
 
@@ -383,7 +383,7 @@ TEST(Planilha, GravacaoQueFalhaNaoTocaODestino)
             w.save();
             ADD_FAILURE() << "saved";
         } catch (const SpreadsheetError& e) {
-            EXPECT_NE(std::string(e.what()).find("existe.xlsx cannot be written"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("existe.xlsx não pode ser gravado"), std::string::npos) << e.what();
         }
     }
     // A text longer than a cell holds, and a cell outside the sheet: refused, the old file stays.

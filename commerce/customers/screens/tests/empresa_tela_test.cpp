@@ -246,6 +246,7 @@ TEST_F(EmpresaTelaTest, SeletorDeEmpresaPelaReferencia)
     for (const char* v : {"0", "999", "1 or 1=1"})
         EXPECT_FALSE(SelecionarLinhaTabela("Empresa", "Empresa", nullptr, "referencia", v, linha)) << v;
     RegistrarSeletorTabela("Empresa", {});
+    DefinirImportacaoPlanilhaEmpresa({});
 }
 
 TEST_F(EmpresaTelaTest, CapturaDaTela)
