@@ -445,6 +445,8 @@ void registerCustomerRoutes(Server& s)
     // its customer's document.
     setFilterFieldsFirst("CentroCusto", {"Referencia", "Codigo", "Descricao"});
     setFilterFieldsFirst("Carrinho", {"CPF_CNPJ", "Descricao", "Referencia"});
+    // The closing groups' list searches by its second field, the description.
+    setFilterFieldsFirst("GrupoFechamento", {"Referencia", "Descricao"});
 }
 
 } // namespace qv::server

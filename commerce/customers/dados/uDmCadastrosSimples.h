@@ -44,3 +44,11 @@ public:
     static constexpr int kTabela = 46;
     explicit TDmCarrinho(QObject* parent = nullptr) : TDmCadastro("Carrinho", kTabela, parent) {}
 };
+
+// Card closing groups (31, route "GrupoFechamento").
+class TDmGrupoFechamento : public TDmCadastro {
+    Q_OBJECT
+public:
+    static constexpr int kTabela = 31;
+    explicit TDmGrupoFechamento(QObject* parent = nullptr) : TDmCadastro("GrupoFechamento", kTabela, parent) {}
+};

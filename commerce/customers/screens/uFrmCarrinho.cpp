@@ -4,7 +4,6 @@
 #include <QEventLoop>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QVBoxLayout>
 #include <cmath>
 
 #include "classCarrinho.h"
@@ -12,19 +11,15 @@
 #include "mem_table.h"
 #include "text.h"
 #include "uFuncoesAdicionais.h"
+#include "uCamposTela.h"
 #include "uSeletorTabela.h"
 
 namespace {
 
-QLineEdit* Entrada(QWidget* pai, QFormLayout* f, const char* nome, const QString& rotulo, bool obrigatoria, const char* dica)
+QLineEdit* Obrigatorio(QLineEdit* e, const char* dica)
 {
-    auto* e = new QLineEdit(pai);
-    e->setObjectName(QString::fromLatin1(nome));
-    f->addRow(rotulo, e);
-    if (obrigatoria) {
-        SetTag(e, 1);
-        SetHint(e, QString::fromUtf8(dica));
-    }
+    SetTag(e, 1);
+    SetHint(e, QString::fromUtf8(dica));
     return e;
 }
 
@@ -36,16 +31,10 @@ TfrmCarrinho::TfrmCarrinho(QWidget* owner, TModoCriacao modo) : TfrmGridPadrao(o
     setWindowTitle(QStringLiteral("Carrinho de Compra"));
     ApresentarTitulo(QStringLiteral("Carrinho de Compra"));
     DmCarrinho = std::make_unique<TDmCarrinho>();
-    tbcDados = new QTabWidget(AreaEdicao());
-    tbcDados->setObjectName(QStringLiteral("tbcDados"));
-    (new QVBoxLayout(AreaEdicao()))->addWidget(tbcDados);
-    auto* aba = new QWidget(tbcDados);
-    tbcDados->addTab(aba, QStringLiteral("Dados"));
-    auto* f = new QFormLayout(aba);
-    edtReferencia = Entrada(aba, f, "edtReferencia", QStringLiteral("Referência"), false, "");
-    edtReferencia->setReadOnly(true);
-    edtCPF_CNPJ = Entrada(aba, f, "edtCPF_CNPJ", QStringLiteral("CPF/CNPJ"), true, "CPF/CNPJ");
-    edtCPF_CNPJ->setReadOnly(true);
+    QFormLayout* f = CriarAbaDados(this, tbcDados);
+    QWidget* aba = f->parentWidget();
+    edtReferencia = CriarCampo(aba, f, "edtReferencia", QStringLiteral("Referência"), true);
+    edtCPF_CNPJ = Obrigatorio(CriarCampo(aba, f, "edtCPF_CNPJ", QStringLiteral("CPF/CNPJ"), true), "CPF/CNPJ");
     auto* linha = new QWidget(aba);
     auto* h = new QHBoxLayout(linha);
     h->setContentsMargins(0, 0, 0, 0);
@@ -58,10 +47,9 @@ TfrmCarrinho::TfrmCarrinho(QWidget* owner, TModoCriacao modo) : TfrmGridPadrao(o
     h->addWidget(edtRefProduto, 1);
     h->addWidget(btnEditProduto_Ref);
     f->addRow(QStringLiteral("Produto"), linha);
-    edtDescricao = Entrada(aba, f, "edtDescricao", QStringLiteral("Descrição"), true, "Descrição");
-    edtDescricao->setReadOnly(true);
-    edtQuantidade = Entrada(aba, f, "edtQuantidade", QStringLiteral("Quantidade"), true, "Quantidade");
-    edtPrecoPago = Entrada(aba, f, "edtPrecoPago", QStringLiteral("Preço Pago"), true, "Preço Pago");
+    edtDescricao = Obrigatorio(CriarCampo(aba, f, "edtDescricao", QStringLiteral("Descrição"), true), "Descrição");
+    edtQuantidade = Obrigatorio(CriarCampo(aba, f, "edtQuantidade", QStringLiteral("Quantidade")), "Quantidade");
+    edtPrecoPago = Obrigatorio(CriarCampo(aba, f, "edtPrecoPago", QStringLiteral("Preço Pago")), "Preço Pago");
 
     Configurar(DmCarrinho.get(), kTabela, 1, "Carrinho/excluido=false&", "Carrinho", true, true, true, tbcDados, true);
     AtivarPaginacao(50);
@@ -137,9 +125,7 @@ void TfrmCarrinho::EscolherProduto(bool mostrar)
     if (!t || !t->active()) return;
     const std::string digitado = qv::trim(edtRefProduto->text().toStdString());
     nlohmann::json p;
-    const bool achou = (mostrar || !digitado.empty()) &&
-                       SelecionarLinhaTabela("Produto", "Produto", this, "referencia", mostrar ? std::string() : digitado, p);
-    if (!achou) {
+    if (!SelecionarLinhaPorCodigo("Produto", "Produto", this, digitado, mostrar, p)) {
         if (!mostrar) {
             t->edit();
             t->field("RefProduto").clear();

@@ -2,6 +2,7 @@
 #include "uFrmCarrinho.h"
 #include "uFrmEmpresaHistorico.h"
 #include "uFrmEmpresaImpPlanilha.h"
+#include "uFrmGrupoFechamento.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -1342,6 +1343,9 @@ void RegistrarTelasClientes()
     RegistrarSeletorTabela("Empresa", SelecionarEmpresa);
     InstalarHistoricoEmpresa();
     DefinirImportacaoPlanilhaEmpresa(AbrirEmpresaImpPlanilha);
+    TfrmPrincipal::DefinirTelaMenu(QStringLiteral("btnMenuGrupoFechamento"),
+                                   {ClasseTela<TfrmGrupoFechamento>("uFrmGrupoFechamento"), nullptr});
+    InstalarSeletorGrupoFechamento();
     // The settings screen's buttons.
     const auto lista = TModoTelaConfiguracao::Lista;
     TfrmConfiguracao::DefinirTelaConfiguracao(

@@ -1,5 +1,5 @@
-// Pieces the product screens share: the one-tab edit area, named inputs in a form, and the
-// product pick of an item line (typed code looked up silently, or the picker shown).
+// Pieces the product screens share (besides the forms kit's uCamposTela.h): a command button in
+// a form row and the product pick of an item line (typed code looked up silently, or the picker shown).
 #pragma once
 
 #include <QComboBox>
@@ -10,14 +10,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "uCamposTela.h"
 #include "uComponentes.h"
 
-class TfrmGridPadrao;
-
-// A tab control with the tab "Dados" in the screen's edit area; its form.
-QFormLayout* CriarAbaDados(TfrmGridPadrao* tela, QTabWidget*& tbc);
-QLineEdit* CriarCampo(QWidget* pai, QFormLayout* form, const char* nome, const QString& rotulo, bool leitura = false);
-QComboBox* CriarCombo(QWidget* pai, QFormLayout* form, const char* nome, const QString& rotulo, const QStringList& itens);
 // A command button in a row of the form, run through the screen's handler wrapper.
 TBotaoComando CriarBotaoLinha(QWidget* tela, QWidget* pai, QLayout* layout, const char* nome, const QString& texto,
                               std::function<void()> acao);

@@ -1,0 +1,25 @@
+// Pieces list/edit screens build their edit areas from: the one-tab edit area, named inputs in a
+// form, and the pick of a row of another table by its code (typed, looked up silently) or from its
+// picker (shown).
+#pragma once
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+class TfrmGridPadrao;
+
+// A tab control with the tab "Dados" in the screen's edit area; its form.
+QFormLayout* CriarAbaDados(TfrmGridPadrao* tela, QTabWidget*& tbc);
+QLineEdit* CriarCampo(QWidget* pai, QFormLayout* form, const char* nome, const QString& rotulo, bool leitura = false);
+QComboBox* CriarCombo(QWidget* pai, QFormLayout* form, const char* nome, const QString& rotulo, const QStringList& itens);
+
+// A row of `tabela` by its "referencia": with `mostrar` the table's picker is shown; otherwise the
+// typed code (digits only; blank, "0" or anything else finds nothing) is looked up without showing
+// anything. True with the row in `linha`.
+bool SelecionarLinhaPorCodigo(const std::string& tabela, const std::string& descricao, QWidget* dono,
+                              const std::string& digitado, bool mostrar, nlohmann::json& linha);
