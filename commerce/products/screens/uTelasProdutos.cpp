@@ -6,6 +6,7 @@
 #include "uFrmEstoque.h"
 #include "uFrmPrincipal.h"
 #include "uFrmDepartamento.h"
+#include "uFrmExportarBalanca.h"
 #include "uFrmImpPlanilha.h"
 #include "uFrmMovimentacaoProduto.h"
 #include "uFrmProduto.h"
@@ -107,6 +108,11 @@ void RegistrarTelasProdutos()
             planilha.Open();
         }
         tela.btnBuscarClick(nullptr);
+    });
+    RegistrarBotaoProduto("btnExportarBalanca", [](TfrmProduto& tela, std::int32_t) {
+        TfrmExportarBalanca balanca(&tela);
+        balanca.setWindowFlag(Qt::Window);
+        balanca.Open();
     });
     DefinirRotuloEdicaoProduto([] { return Imagens ? Imagens->RotuloEdicao() : QString(); });
 }
