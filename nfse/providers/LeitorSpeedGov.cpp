@@ -4,32 +4,19 @@
 #include "FscNFSeConversao.h"
 #include "FscNFSeXClass.h"
 #include "FscNFSeXProvider.h"
-#include "datetime.h"
-#include "number_format.h"
-
-#include <optional>
+#include "text.h"
+#include "text_values.h"
 
 namespace nfse {
 
 TDateTime TNFSeR_SpeedGov::DataHoraPorPosicao(const std::string& t, std::string_view elemento)
 {
-    auto parte = [&](std::size_t pos, std::size_t n) { return pos < t.size() ? t.substr(pos, n) : std::string(); };
-    auto obrigatorio = [&](std::size_t pos, std::size_t n) {
-        const std::string s = parte(pos, n);
-        std::optional<int> v = qv::parseInt32(s);
-        if (!v)
-            throw dfe::EFscDFeException("\"" + s + "\" não é um número inteiro válido (elemento " + std::string(elemento) + ")");
-        return *v;
-    };
-    auto opcional = [&](std::size_t pos, std::size_t n) { return qv::parseInt32(parte(pos, n)).value_or(0); };
-    const int ano = obrigatorio(0, 4), mes = obrigatorio(5, 2), dia = obrigatorio(8, 2);
-    std::string ms;
-    for (char c : parte(20, 3))
-        if (c >= '0' && c <= '9') ms += c;
-    const int h = opcional(11, 2), mi = opcional(14, 2), s = opcional(17, 2), mil = ms.empty() ? 0 : std::stoi(ms);
-    if (!qv::isValidDate(ano, mes, dia) || !qv::isValidTime(h, mi, s, mil))
-        throw dfe::EFscDFeException("Data inválida no elemento \"" + std::string(elemento) + "\": \"" + t.substr(0, 40) + "\"");
-    return qv::encodeDateTime(ano, mes, dia, h, mi, s, mil);
+    try {
+        if (qv::trim(t).empty()) throw qv::TextValueError("Data e hora vazia");
+        return qv::positionalIsoDateTime(t);
+    } catch (const qv::TextValueError& e) {
+        throw dfe::EFscDFeException(std::string(e.what()) + " no elemento \"" + std::string(elemento) + "\"");
+    }
 }
 
 void TNFSeR_SpeedGov::LerInfNfse(qv::XmlNode no)

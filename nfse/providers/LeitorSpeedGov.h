@@ -12,8 +12,8 @@ public:
     using TNFSeR_ABRASFv1::TNFSeR_ABRASFv1;
     std::string NomeClasse() const override { return "TNFSeR_SpeedGov"; }
 
-    // "YYYY-MM-DDTHH:MM:SS.mmm" taken apart by position: year, month and day must be numbers (else
-    // EFscDFeException naming the element); a missing or unreadable time part counts as 0.
+    // "YYYY-MM-DDTHH:MM:SS.mmm" taken apart by position (a missing time part counts as 0); an empty
+    // text or one without a valid date raises EFscDFeException naming the element.
     static TDateTime DataHoraPorPosicao(const std::string& texto, std::string_view elemento);
 
 protected:
