@@ -30,6 +30,35 @@ std::string XmlWriter::escape(std::string_view text)
     return r;
 }
 
+std::string XmlWriter::cdata(std::string_view text)
+{
+    std::string r = "<![CDATA[";
+    r.reserve(text.size() + 12);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') continue;
+        // "]]>" would end the section: the ">" goes into a new one.
+        if (c == '>' && r.size() >= 2 && r.compare(r.size() - 2, 2, "]]") == 0) r += "]]><![CDATA[";
+        r += c;
+    }
+    r += "]]>";
+    return r;
+}
+
+XmlWriter& XmlWriter::cdataLeaf(std::string_view name, std::string_view value) { return element(name, cdata(value)); }
+
+XmlWriter& XmlWriter::element(std::string_view name, std::string_view content)
+{
+    out_ += '<';
+    out_ += name;
+    out_ += '>';
+    out_ += content;
+    out_ += "</";
+    out_ += name;
+    out_ += '>';
+    return *this;
+}
+
 XmlWriter& XmlWriter::open(std::string_view name, const std::vector<std::pair<std::string, std::string>>& attributes)
 {
     out_ += '<';
@@ -57,17 +86,7 @@ XmlWriter& XmlWriter::close()
     return *this;
 }
 
-XmlWriter& XmlWriter::leaf(std::string_view name, std::string_view value)
-{
-    out_ += '<';
-    out_ += name;
-    out_ += '>';
-    out_ += escape(value);
-    out_ += "</";
-    out_ += name;
-    out_ += '>';
-    return *this;
-}
+XmlWriter& XmlWriter::leaf(std::string_view name, std::string_view value) { return element(name, escape(value)); }
 
 XmlWriter& XmlWriter::leafIfAny(std::string_view name, std::string_view value)
 {

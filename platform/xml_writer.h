@@ -19,6 +19,9 @@ public:
     XmlWriter& close();
     // <name>text</name> (text escaped).
     XmlWriter& leaf(std::string_view name, std::string_view text);
+    // <name><![CDATA[text]]></name>: the text as it stands inside a CDATA section, a "]]>" in it
+    // split across two sections and the control characters XML 1.0 does not allow dropped.
+    XmlWriter& cdataLeaf(std::string_view name, std::string_view text);
     // The same, skipped when the text is empty.
     XmlWriter& leafIfAny(std::string_view name, std::string_view text);
     // Escaped text inside the open element.
@@ -32,8 +35,13 @@ public:
 
     // Escapes &, <, >, " and ' and drops the control characters XML 1.0 does not allow.
     static std::string escape(std::string_view text);
+    // A CDATA section holding the text (see cdataLeaf).
+    static std::string cdata(std::string_view text);
 
 private:
+    // <name>content</name> with the content already in its XML form.
+    XmlWriter& element(std::string_view name, std::string_view content);
+
     std::string out_;
     std::vector<std::string> open_;
 };

@@ -5,6 +5,7 @@
 #include "uFrmConfiguracao.h"
 #include "uFrmEstoque.h"
 #include "uFrmPrincipal.h"
+#include "uExportarPrecoSugerido.h"
 #include "uFrmDepartamento.h"
 #include "uFrmExportarBalanca.h"
 #include "uFrmImpPlanilha.h"
@@ -113,6 +114,9 @@ void RegistrarTelasProdutos()
         TfrmExportarBalanca balanca(&tela);
         balanca.setWindowFlag(Qt::Window);
         balanca.Open();
+    });
+    RegistrarBotaoProduto("btnXmlPrecoSugerido", [](TfrmProduto& tela, std::int32_t) {
+        TExportacaoPrecoSugerido().Executar(tela);
     });
     DefinirRotuloEdicaoProduto([] { return Imagens ? Imagens->RotuloEdicao() : QString(); });
 }
