@@ -83,6 +83,14 @@ QVariant TMemTableModel::data(const QModelIndex& index, int role) const
         if (campo < 0 || linha >= tabela_->storedRowCount()) return QString();
         return TextoExibicao(tabela_->storedValue(linha, campo));
     }
+    if (role == Qt::ForegroundRole && corTexto_) {
+        if (!tabela_ || tabela_ != fonte_->DataSet()) return {};
+        const std::size_t linha = linhas_[static_cast<std::size_t>(index.row())];
+        const int campo = campos_[static_cast<std::size_t>(index.column())];
+        if (campo < 0 || linha >= tabela_->storedRowCount()) return {};
+        const QColor c = corTexto_(tabela_->fieldDef(campo).name, tabela_->storedValue(linha, campo));
+        return c.isValid() ? QVariant(c) : QVariant();
+    }
     if (role == Qt::TextAlignmentRole) {
         auto cols = colunasEfetivas();
         bool dir = cols[static_cast<std::size_t>(index.column())].direita;

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QColor>
+#include <functional>
 #include <QStringList>
 #include <vector>
 
@@ -29,6 +31,11 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
+    // The colour of a cell's text, from its field's name and its value; an invalid colour keeps
+    // the view's own.
+    using TCorTexto = std::function<QColor(const std::string& campo, const qv::Value& valor)>;
+    void DefinirCorTexto(TCorTexto cor) { corTexto_ = std::move(cor); }
+
     // Takes a new snapshot of the table now.
     void Recarregar();
 
@@ -38,6 +45,7 @@ private:
     qv::MemTable* tabela_ = nullptr;      // the table the rows below belong to
     std::vector<std::size_t> linhas_;     // stored row of each visible row
     std::vector<int> campos_;             // field of each column (-1: none)
+    TCorTexto corTexto_;
     std::vector<Coluna> colunasEfetivas() const;
 };
 

@@ -7,6 +7,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QPointer>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include "datetime.h"
@@ -25,8 +26,11 @@
 #include "uFuncoesAdicionais.h"
 #include "uFuncoesApoio.h"
 #include "uFuncoesApoioSistema.h"
+#include "uImagens.h"
 #include "uImplementacaoInstalada.h"
 #include "uLoading.h"
+#include "uMemTableModel.h"
+#include "uCamposTela.h"
 #include "uSeletorTabela.h"
 
 namespace {
@@ -146,6 +150,21 @@ TfrmEmpresa::TfrmEmpresa(QWidget* owner, TModoCriacao modo) : TfrmGridPadrao(own
     ckbSimples = new QCheckBox(QStringLiteral("Simples Nacional"), dados);
     ckbSimples->setObjectName(QStringLiteral("ckbSimples"));
     edtEmail = Entrada(dados, "edtEmail", "Email E-Commerce");
+    edtSenha = Entrada(dados, "edtSenha", "Senha E-Commerce");
+    edtSenha->setEchoMode(QLineEdit::Password);
+    edtDataNascimento = Entrada(dados, "edtDataNascimento", "Data Nascimento");
+    edtEmpresaVinculada_Ref = Entrada(dados, "edtEmpresaVinculada_Ref", "Empresa Vinculada");
+    edtEmpresaVinculada_Ref->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edtEmpresaVinculada_Ref));
+    edtEmpresaVinculada_Desc = Entrada(dados, "edtEmpresaVinculada_Desc");
+    edtEmpresaVinculada_Desc->setReadOnly(true);
+    btnEmpresaVinculada = Botao(dados, "btnEmpresaVinculada", QStringLiteral("\U0001F50D"));
+    edtUltimoReajuste = Entrada(dados, "edtUltimoReajuste", "Último Reajuste");
+    edtUltimoReajuste->setEnabled(false);
+    cbxMesBase = Combo(dados, "cbxMesBase", {"01", "02", "03", "04", "05", "06", "07", "08", "09", "10", "11", "12"}, "Mês Base");
+    cbxDiaVencimentoFiado = Combo(dados, "cbxDiaVencimentoFiado", {""}, "Dia Vencimento Fiado");
+    for (int d = 1; d <= 31; ++d) cbxDiaVencimentoFiado->addItem(QString::asprintf("%02d", d));
+    edtPrazoVencimentoPadrao = Entrada(dados, "edtPrazoVencimentoPadrao", "Parcelamento Padrão");
+    edtPrazoVencimentoPadrao->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9-]*")), edtPrazoVencimentoPadrao));
     edtTabelaProduto_Ref = Entrada(dados, "edtTabelaProduto_Ref", "Tabela de Preço");
     edtDescricaoTabelaProduto = Entrada(dados, "edtDescricaoTabelaProduto");
     edtDescricaoTabelaProduto->setReadOnly(true);
@@ -183,28 +202,49 @@ TfrmEmpresa::TfrmEmpresa(QWidget* owner, TModoCriacao modo) : TfrmGridPadrao(own
     form->addRow(QStringLiteral("Inscrição Municipal"), edtInscMunicipal);
     form->addRow(QStringLiteral("CNAE"), edtCnae);
     form->addRow(QString(), ckbSimples);
+    form->addRow(QStringLiteral("Data Nascimento"), edtDataNascimento);
     form->addRow(QStringLiteral("Email E-Commerce"), edtEmail);
+    form->addRow(QStringLiteral("Senha E-Commerce"), edtSenha);
     btnRota = Botao(dados, "btnRota", QStringLiteral("\U0001F50D"));
     btnVendedor = Botao(dados, "btnVendedor", QStringLiteral("\U0001F50D"));
     btnTabelaProduto = Botao(dados, "btnTabelaProduto", QStringLiteral("\U0001F50D"));
-    form->addRow(QStringLiteral("Tabela de Preço"),
-                 Linha(dados, {edtTabelaProduto_Ref, btnTabelaProduto, edtDescricaoTabelaProduto}));
+    QWidget* linhaTabelaProduto = Linha(dados, {edtTabelaProduto_Ref, btnTabelaProduto, edtDescricaoTabelaProduto});
+    form->addRow(QStringLiteral("Tabela de Preço"), linhaTabelaProduto);
     form->addRow(QStringLiteral("Limite de Crédito"), edtLimiteCredito);
     form->addRow(QStringLiteral("Tipo Consumidor *"), cbxTipoConsumidor);
     form->addRow(QStringLiteral("Forçar Difal"), cbxForcarDifal);
     form->addRow(QStringLiteral("Rota"), Linha(dados, {edtRota_Ref, btnRota, edtDescricaoRota}));
     form->addRow(QStringLiteral("Vendedor"), Linha(dados, {edtVendedor_Ref, btnVendedor, edtDescricaoVendedor}));
+    QWidget* linhaVinculada = Linha(dados, {edtEmpresaVinculada_Ref, btnEmpresaVinculada, edtEmpresaVinculada_Desc});
+    form->addRow(QStringLiteral("Empresa Vinculada"), linhaVinculada);
+    form->addRow(QStringLiteral("Último Reajuste"), edtUltimoReajuste);
+    form->addRow(QStringLiteral("Mês Base"), cbxMesBase);
     form->addRow(QStringLiteral("Reter ISS"), cbxReterIss);
     form->addRow(QStringLiteral("Reter PIS/Cofins"), cbxReterPisCofins);
+    form->addRow(QStringLiteral("Dia Vencimento Fiado"), cbxDiaVencimentoFiado);
+    form->addRow(QStringLiteral("Parcelamento Padrão"), edtPrazoVencimentoPadrao);
     form->addRow(QStringLiteral("Forma de Pagamento Padrão"), cbxTipoDocumentoPadrao);
     form->addRow(QStringLiteral("Observação"), edtObs);
     form->addRow(QString(), btnCarrinho);
     tbcDados->addTab(dados, QStringLiteral("Dados"));
+    // What the edition and the company show.
+    {
+        const bool pm = EdicaoSistema() == "PM";
+        const bool simples = Imagens && Imagens->RotuloEdicao() == QLatin1String("Solvanta Simples");
+        if (pm || simples) form->setRowVisible(linhaTabelaProduto, false);
+        if (pm)
+            for (QWidget* w : std::initializer_list<QWidget*>{edtCnae, edtEmail, edtSenha}) form->setRowVisible(w, false);
+        const TConfigG* c = GetConfig();
+        const bool primeiraEmpresa = c && c->RefCliente == 1;
+        for (QWidget* w : std::initializer_list<QWidget*>{linhaVinculada, edtUltimoReajuste, cbxMesBase})
+            form->setRowVisible(w, primeiraEmpresa);
+    }
 
     // The two address tabs share their layout; only the prefix differs.
     auto abaEndereco = [this](const char* prefixo, QTableView*& lista, QComboBox*& tipo, QComboBox*& estado,
                               std::array<QLineEdit**, 9> entradas, TLabelClicavel*& inserir, const char* nomeInserir,
-                              TLabelClicavel*& excluir, const char* nomeExcluir, bool obrigatorios) {
+                              TLabelClicavel*& excluir, const char* nomeExcluir, bool obrigatorios,
+                              TLabelClicavel*& cidade) {
         auto* aba = new QWidget(tbcDados);
         auto* l = new QVBoxLayout(aba);
         const std::string p = prefixo;
@@ -223,7 +263,12 @@ TfrmEmpresa::TfrmEmpresa(QWidget* owner, TModoCriacao modo) : TfrmGridPadrao(own
         for (std::size_t i = 0; i < entradas.size(); ++i) {
             const bool req = obrigatorios && (i == 1 || i == 2 || i == 4 || i == 5);
             *entradas[i] = Entrada(aba, ("edt" + p + campos[i]).c_str(), rotulos[i], req);
-            f->addRow(QString::fromUtf8(rotulos[i]) + (req ? QStringLiteral(" *") : QString()), *entradas[i]);
+            QWidget* w = *entradas[i];
+            if (i == 5) {
+                cidade = Botao(aba, ("btn" + p + "Cidade").c_str(), QStringLiteral("\U0001F50D"));
+                w = Linha(aba, {*entradas[i], cidade});
+            }
+            f->addRow(QString::fromUtf8(rotulos[i]) + (req ? QStringLiteral(" *") : QString()), w);
         }
         f->addRow(QStringLiteral("Estado"), estado);
         inserir = Botao(aba, nomeInserir, QStringLiteral("Inserir"));
@@ -241,7 +286,7 @@ TfrmEmpresa::TfrmEmpresa(QWidget* owner, TModoCriacao modo) : TfrmGridPadrao(own
                                   {&edtEnderecoCep, &edtEnderecoLogradouro, &edtEnderecoNumero, &edtEnderecoComplemento,
                                    &edtEnderecoBairro, &edtEnderecoCidade, &edtEnderecoContato, &edtEnderecoTelefone,
                                    &edtEnderecoEmail},
-                                  btnInserirEnd, "btnInserirEnd", btnExcluirEnd, "btnExcluirEnd", true);
+                                  btnInserirEnd, "btnInserirEnd", btnExcluirEnd, "btnExcluirEnd", true, btnEnderecoCidade);
     cbxEnderecoTipo->addItems({QStringLiteral("Principal"), QStringLiteral("Cobrança")});
     tbcDados->addTab(enderecos, QStringLiteral("Endereços"));
     auto* entregas = abaEndereco("Entrega", lvwEmpresaEntrega, cbxEntregaTipo, cbxEntregaEstado,
@@ -249,7 +294,7 @@ TfrmEmpresa::TfrmEmpresa(QWidget* owner, TModoCriacao modo) : TfrmGridPadrao(own
                                   &edtEntregaBairro, &edtEntregaCidade, &edtEntregaContato, &edtEntregaTelefone,
                                   &edtEntregaEmail},
                                  lblbtnInserirEntrega, "lblbtnInserirEntrega", btnExcluirEndEntrega,
-                                 "btnExcluirEndEntrega", false);
+                                 "btnExcluirEndEntrega", false, btnEntregaCidade);
     cbxEntregaTipo->addItem(QStringLiteral("Entrega"));
     tbcDados->addTab(entregas, QStringLiteral("Endereços de Entrega"));
 
@@ -271,6 +316,13 @@ TfrmEmpresa::TfrmEmpresa(QWidget* owner, TModoCriacao modo) : TfrmGridPadrao(own
     bdsPadraoC->SetDataSet(&Entregas());
     definirGridPadraoTGrid(TDmEmpresaEndereco::kTabela, lvwEmpresaEndereco, bdsPadraoAux);
     definirGridPadraoTGrid(TDmEmpresaEndereco::kTabela, lvwEmpresaEntrega, bdsPadraoC);
+    // The main address's type in green, any other in red.
+    if (auto* m = qobject_cast<TMemTableModel*>(lvwEmpresaEndereco->model()))
+        m->DefinirCorTexto([](const std::string& campo, const qv::Value& v) {
+            if (!qv::equalsIgnoreCasePt(campo, "Tipo")) return QColor();
+            return qv::toUpperAscii(qv::trim(v.asString())) == "PRINCIPAL" ? QColor::fromRgba(0xFF008000)
+                                                                          : QColor::fromRgba(0xFFFF0000);
+        });
     try {
         CarregarFiltros("Empresa", false, false);
     } catch (const std::exception&) {
@@ -301,7 +353,34 @@ TfrmEmpresa::TfrmEmpresa(QWidget* owner, TModoCriacao modo) : TfrmGridPadrao(own
     connect(btnRota, &TLabelClicavel::clicked, this, [this] { Executar(btnRota, [this] { SelecionarRota(true); }); });
     connect(btnVendedor, &TLabelClicavel::clicked, this,
             [this] { Executar(btnVendedor, [this] { SelecionarVendedor(true); }); });
-    ligar(btnTabelaProduto, &TfrmEmpresa::SelecionarTabelaProduto);
+    connect(btnTabelaProduto, &TLabelClicavel::clicked, this,
+            [this] { Executar(btnTabelaProduto, [this] { SelecionarTabelaProduto(true); }); });
+    connect(btnEmpresaVinculada, &TLabelClicavel::clicked, this,
+            [this] { Executar(btnEmpresaVinculada, [this] { SelecionarEmpresaVinculada(true); }); });
+    auto naSaida = [this](QLineEdit* e, std::function<void()> f) {
+        connect(e, &QLineEdit::editingFinished, this, [this, f] {
+            Executar(nullptr, [this, &f] {
+                if (isEmInsersao || isEmEdicao) f();
+            });
+        });
+    };
+    naSaida(edtTabelaProduto_Ref, [this] { SelecionarTabelaProduto(false); });
+    naSaida(edtEmpresaVinculada_Ref, [this] { SelecionarEmpresaVinculada(false); });
+    naSaida(edtEntregaCep, [this] {
+        if (!edtEntregaCep->isEnabled()) return;
+        ValidarCepEntrega(edtEntregaCep->text().toStdString());
+        FocoNumeroDepois(GrupoEntrega());
+    });
+    auto cidade = [this](TLabelClicavel* b, std::function<std::string()> f) {
+        connect(b, &TLabelClicavel::clicked, this, [this, b, f] {
+            Executar(b, [this, &f] {
+                const std::string m = f();
+                if (!m.empty()) TExibirMensagem::Exibir(this, "Alerta#<S1>", {m});
+            });
+        });
+    };
+    cidade(btnEnderecoCidade, [this] { return ValidarCidade(true); });
+    cidade(btnEntregaCidade, [this] { return ValidarCidadeEntrega(true); });
     connect(edtRota_Ref, &QLineEdit::editingFinished, this, [this] {
         Executar(nullptr, [this] {
             if (isEmInsersao || isEmEdicao) SelecionarRota(false);
@@ -317,11 +396,7 @@ TfrmEmpresa::TfrmEmpresa(QWidget* owner, TModoCriacao modo) : TfrmGridPadrao(own
         Executar(nullptr, [this] {
             if (!isEmInsersao && !isEmEdicao) return;
             ValidarCep(edtEnderecoCep->text().toStdString(), true);
-            // The focus moves once the exit event is over.
-            if (!edtEnderecoLogradouro->text().trimmed().isEmpty())
-                QMetaObject::invokeMethod(edtEnderecoNumero, [e = QPointer<QLineEdit>(edtEnderecoNumero)] {
-                    if (e) e->setFocus();
-                }, Qt::QueuedConnection);
+            FocoNumeroDepois(GrupoPrincipal());
         });
     });
     connect(edtCpf, &QLineEdit::editingFinished, this, [this] { Executar(nullptr, [this] { edtCpfExit(); }); });
@@ -402,7 +477,9 @@ TfrmEmpresa::TfrmEmpresa(QWidget* owner, TModoCriacao modo) : TfrmGridPadrao(own
     lblbtnRGravar = Botao(rtgCadastroRapido, "lblbtnRGravar", QStringLiteral("Gravar"));
     lblbtnRCancelar = Botao(rtgCadastroRapido, "lblbtnRCancelar", QStringLiteral("Cancelar"));
     fr->addRow(QStringLiteral("Tipo"), cbxRTipo);
-    fr->addRow(QStringLiteral("CNPJ"), edtRCnpj);
+    btnRConsultaCnpj = Botao(rtgCadastroRapido, "btnRConsultaCnpj", QStringLiteral("\U0001F50D"));
+    btnRCidade = Botao(rtgCadastroRapido, "btnRCidade", QStringLiteral("\U0001F50D"));
+    fr->addRow(QStringLiteral("CNPJ"), Linha(rtgCadastroRapido, {edtRCnpj, btnRConsultaCnpj}));
     fr->addRow(QStringLiteral("CPF"), edtRCpf);
     fr->addRow(QStringLiteral("Nome (Razão Social)"), edtRRazaoSocial);
     fr->addRow(QStringLiteral("Nome Fantasia"), edtRNomeFantasia);
@@ -415,7 +492,7 @@ TfrmEmpresa::TfrmEmpresa(QWidget* owner, TModoCriacao modo) : TfrmGridPadrao(own
     fr->addRow(QStringLiteral("Número"), edtRNumero);
     fr->addRow(QStringLiteral("Complemento"), edtRComplemento);
     fr->addRow(QStringLiteral("Bairro"), edtRBairro);
-    fr->addRow(QStringLiteral("Cidade"), edtRCidade);
+    fr->addRow(QStringLiteral("Cidade"), Linha(rtgCadastroRapido, {edtRCidade, btnRCidade}));
     fr->addRow(QStringLiteral("Estado"), cbxREstado);
     fr->addRow(QStringLiteral("Contato"), edtRContato);
     fr->addRow(QStringLiteral("Telefone"), edtRTelefone);
@@ -429,6 +506,22 @@ TfrmEmpresa::TfrmEmpresa(QWidget* owner, TModoCriacao modo) : TfrmGridPadrao(own
              {edtRCnpj, "edtCnpjKeyUp"}, {edtRCpf, "edtCpfKeyUp"}, {edtRCep, "edtCepKeyUp"},
              {edtRTelefone, "edtTelefoneKeyUp"}, {edtREmail, "edtEmailKeyDown"}, {edtREmail, "edtEmailExit"}})
         AnexarHandler(e, h);
+    connect(btnRConsultaCnpj, &TLabelClicavel::clicked, this,
+            [this] { Executar(btnRConsultaCnpj, [this] { ConsultarCnpjCadastroRapido(); }); });
+    cidade(btnRCidade, [this] { return ValidarCidadeCadastroRapido(true); });
+    auto saidaRapido = [this](QLineEdit* e, void (TfrmEmpresa::*f)()) {
+        connect(e, &QLineEdit::editingFinished, this, [this, f] { Executar(nullptr, [this, f] { (this->*f)(); }); });
+    };
+    saidaRapido(edtRCnpj, &TfrmEmpresa::edtRCnpjExit);
+    saidaRapido(edtRCpf, &TfrmEmpresa::edtRCpfExit);
+    saidaRapido(edtRTelefone, &TfrmEmpresa::edtRTelefoneExit);
+    connect(edtRCep, &QLineEdit::editingFinished, this, [this] {
+        Executar(nullptr, [this] {
+            if (rtgCadastroRapido->isHidden()) return;
+            ValidarCepCadastroRapido(edtRCep->text().toStdString());
+            FocoNumeroDepois(GrupoRapido());
+        });
+    });
 }
 
 TfrmEmpresa::~TfrmEmpresa()
@@ -672,33 +765,67 @@ void TfrmEmpresa::btnExcluirEndEntregaClick()
     HabilitarEntrega(false);
 }
 
-void TfrmEmpresa::SelecionarEstado(QComboBox* cbx, qv::MemTable& t, const std::string& uf)
+TfrmEmpresa::TGrupoEndereco TfrmEmpresa::GrupoPrincipal()
 {
-    int escolhido = -1;
-    for (int i = 0; i < cbx->count(); ++i)
-        if (qv::toUpperAscii(cbx->itemText(i).toStdString()) == qv::toUpperAscii(qv::trim(uf))) escolhido = i;
-    if (escolhido < 0) return;
-    cbx->setCurrentIndex(escolhido);
-    EmEdicao(t);
-    t.field("Estado").setAsString(cbx->itemText(escolhido).toStdString());
+    return {edtEnderecoCep, edtEnderecoLogradouro, edtEnderecoNumero, edtEnderecoComplemento, edtEnderecoBairro,
+            edtEnderecoCidade, edtEnderecoTelefone, cbxEnderecoEstado, &Enderecos(), false,
+            "Cidade inválida. Consulte lista de cidades.", "Cidade/Estado inválido. Consulte lista de cidades/estados."};
 }
 
-void TfrmEmpresa::ValidarCep(const std::string& Cep, bool preencher)
+TfrmEmpresa::TGrupoEndereco TfrmEmpresa::GrupoEntrega()
+{
+    return {edtEntregaCep, edtEntregaLogradouro, edtEntregaNumero, edtEntregaComplemento, edtEntregaBairro,
+            edtEntregaCidade, edtEntregaTelefone, cbxEntregaEstado, &Entregas(), true,
+            "Cídade inválida. Consulte lista de cidades.", "Cídade/Estado inválido. Consulte lista de cidades/estados."};
+}
+
+TfrmEmpresa::TGrupoEndereco TfrmEmpresa::GrupoRapido()
+{
+    return {edtRCep, edtRLogradouro, edtRNumero, edtRComplemento, edtRBairro, edtRCidade, edtRTelefone, cbxREstado, nullptr,
+            true, "Cídade inválida. Consulte lista de cidades.", "Cídade/Estado inválido. Consulte lista de cidades/estados."};
+}
+
+void TfrmEmpresa::EscreverGrupo(const TGrupoEndereco& g, QLineEdit* e, const char* campo, const std::string& valor)
+{
+    if (g.Linha) {
+        EmEdicao(*g.Linha);
+        g.Linha->field(campo).setAsString(valor);
+    }
+    e->setText(QString::fromStdString(valor));
+}
+
+void TfrmEmpresa::EstadoGrupo(const TGrupoEndereco& g, const std::string& uf)
+{
+    int escolhido = -1;   // the last equal item wins
+    for (int i = 0; i < g.Estado->count(); ++i)
+        if (qv::toUpperAscii(g.Estado->itemText(i).toStdString()) == qv::toUpperAscii(qv::trim(uf))) escolhido = i;
+    if (escolhido < 0) return;
+    g.Estado->setCurrentIndex(escolhido);
+    if (g.Linha) {
+        EmEdicao(*g.Linha);
+        g.Linha->field("Estado").setAsString(g.Estado->itemText(escolhido).toStdString());
+    }
+}
+
+void TfrmEmpresa::FocoNumeroDepois(const TGrupoEndereco& g)
+{
+    if (g.Logradouro->text().trimmed().isEmpty()) return;
+    QMetaObject::invokeMethod(g.Numero, [e = QPointer<QLineEdit>(g.Numero)] {
+        if (e) e->setFocus();
+    }, Qt::QueuedConnection);
+}
+
+void TfrmEmpresa::ValidarCepGrupo(const TGrupoEndereco& g, const std::string& Cep, bool preencher)
 {
     bool temCep = !Digitos(Cep).empty();
-    qv::MemTable& a = Enderecos();
     if (preencher && temCep) {
         try {
             const TEnderecoCep e = ConsultaCadastro().BuscarCep(Cep);
             if (qv::trim(e.Cidade).empty()) throw std::runtime_error("CEP desconhecido");
-            EmEdicao(a);
-            a.field("Logradouro").setAsString(TFuncoesApoio::TratarStringCompleto(e.Logradouro));
-            a.field("Bairro").setAsString(TFuncoesApoio::TratarStringCompleto(e.Bairro));
-            a.field("Cidade").setAsString(TFuncoesApoio::TratarStringCompleto(e.Cidade));
-            edtEnderecoLogradouro->setText(QString::fromStdString(a.field("Logradouro").asString()));
-            edtEnderecoBairro->setText(QString::fromStdString(a.field("Bairro").asString()));
-            edtEnderecoCidade->setText(QString::fromStdString(a.field("Cidade").asString()));
-            SelecionarEstado(cbxEnderecoEstado, a, e.Uf);
+            EscreverGrupo(g, g.Logradouro, "Logradouro", TFuncoesApoio::TratarStringCompleto(e.Logradouro));
+            EscreverGrupo(g, g.Bairro, "Bairro", TFuncoesApoio::TratarStringCompleto(e.Bairro));
+            EscreverGrupo(g, g.Cidade, "Cidade", TFuncoesApoio::TratarStringCompleto(e.Cidade));
+            EstadoGrupo(g, e.Uf);
         } catch (const std::exception&) {
             TExibirMensagem::Exibir(this, "Alerta#CEP Inválido.");
             temCep = false;
@@ -706,20 +833,23 @@ void TfrmEmpresa::ValidarCep(const std::string& Cep, bool preencher)
     } else if (preencher) {
         temCep = false;
     }
-    if (!edtEnderecoCep->isEnabled()) return;
-    if (temCep && preencher) {
-        edtEnderecoCidade->setEnabled(edtEnderecoCidade->text().trimmed().isEmpty());
-        edtEnderecoLogradouro->setEnabled(edtEnderecoLogradouro->text().trimmed().isEmpty());
-        edtEnderecoBairro->setEnabled(edtEnderecoBairro->text().trimmed().isEmpty());
-        cbxEnderecoEstado->setEnabled(cbxEnderecoEstado->currentText().trimmed().isEmpty());
-        edtEnderecoLogradouro->setReadOnly(!edtEnderecoLogradouro->text().trimmed().isEmpty());
+    if (!g.Cep->isEnabled()) return;
+    // The inputs the look-up filled stay as it filled them.
+    if (temCep && (preencher || g.TravarSempre)) {
+        g.Cidade->setEnabled(g.Cidade->text().trimmed().isEmpty());
+        g.Logradouro->setEnabled(g.Logradouro->text().trimmed().isEmpty());
+        g.Bairro->setEnabled(g.Bairro->text().trimmed().isEmpty());
+        g.Estado->setEnabled(g.Estado->currentText().trimmed().isEmpty());
+        g.Logradouro->setReadOnly(!g.Logradouro->text().trimmed().isEmpty());
     } else {
-        for (QWidget* w : std::initializer_list<QWidget*>{edtEnderecoCidade, edtEnderecoLogradouro, edtEnderecoBairro,
-                                                          cbxEnderecoEstado})
-            w->setEnabled(true);
-        edtEnderecoLogradouro->setReadOnly(false);
+        for (QWidget* w : std::initializer_list<QWidget*>{g.Cidade, g.Logradouro, g.Bairro, g.Estado}) w->setEnabled(true);
+        g.Logradouro->setReadOnly(false);
     }
 }
+
+void TfrmEmpresa::ValidarCep(const std::string& Cep, bool preencher) { ValidarCepGrupo(GrupoPrincipal(), Cep, preencher); }
+void TfrmEmpresa::ValidarCepEntrega(const std::string& Cep) { ValidarCepGrupo(GrupoEntrega(), Cep, true); }
+void TfrmEmpresa::ValidarCepCadastroRapido(const std::string& Cep) { ValidarCepGrupo(GrupoRapido(), Cep, true); }
 
 void TfrmEmpresa::ConsultarCnpj()
 {
@@ -740,22 +870,11 @@ void TfrmEmpresa::ConsultarCnpj()
         qv::MemTable& a = Enderecos();
         EmEdicao(*t);
         EmEdicao(a);
-        auto limpo = [](const std::string& s) { return TFuncoesApoio::TratarStringCompleto(s); };
-        t->field("RazaoSocial").setAsString(limpo(d.RazaoSocial));
-        t->field("NomeFantasia").setAsString(limpo(d.NomeFantasia));
+        t->field("RazaoSocial").setAsString(TFuncoesApoio::TratarStringCompleto(d.RazaoSocial));
+        t->field("NomeFantasia").setAsString(TFuncoesApoio::TratarStringCompleto(d.NomeFantasia));
         t->field("Cnae").setAsString(d.Cnae);
-        a.field("Logradouro").setAsString(limpo(qv::trim(d.TipoLogradouro + " " + d.Logradouro)));
-        a.field("Numero").setAsString(limpo(d.Numero));
-        a.field("Complemento").setAsString(limpo(d.Complemento));
-        a.field("Bairro").setAsString(limpo(d.Bairro));
-        a.field("Cidade").setAsString(limpo(d.Municipio));
-        SelecionarEstado(cbxEnderecoEstado, a, qv::toUpperAscii(d.Uf));
-        // Eight digits, a leading zero restored: "01310-100".
-        std::string cep = TFuncoesApoio::SoNumero(d.Cep);
-        if (!cep.empty() && cep.size() < 8) cep.insert(0, 8 - cep.size(), '0');
-        a.field("Cep").setAsString(cep.size() == 8 ? cep.substr(0, 5) + "-" + cep.substr(5) : cep);
+        PreencherEnderecoCnpj(GrupoPrincipal(), d);
         a.field("Email").setAsString("");
-        a.field("Telefone").setAsString(TFuncoesApoio::MascaraTelefoneStr(d.Telefone));
         VincularCampos();
         TExibirMensagem::Exibir(this, "Alerta#A Consulta de CNPJ não preenhe a INSCRIÇÃO ESTADUAL. Verificar Conteúdo "
                                       "desta Inscrição Estadual.");
@@ -763,6 +882,44 @@ void TfrmEmpresa::ConsultarCnpj()
     } catch (const std::exception&) {
         TExibirMensagem::Exibir(this, "Alerta#Erro ao Consultar CNPJ.");
     }
+}
+
+void TfrmEmpresa::ConsultarCnpjCadastroRapido()
+{
+    const std::string cnpj = qv::trim(TFuncoesApoio::SoNumero(edtRCnpj->text().toStdString()));
+    if (cnpj.empty()) {
+        TExibirMensagem::Exibir(this, "Alerta#Preencha o CNPJ para consulta dados da empresa.");
+        return;
+    }
+    if (TExibirMensagem::Exibir(this, "Confirma#Confirma alteração de dados da empresa pelo CNPJ?") != mrSim) return;
+    try {
+        const TDadosCnpj d = ConsultaCadastro().ConsultarCnpj(cnpj);
+        if (qv::trim(d.RazaoSocial).empty()) throw std::runtime_error("sem razão social");
+        edtRRazaoSocial->setText(QString::fromStdString(TFuncoesApoio::TratarStringCompleto(d.RazaoSocial)));
+        edtRNomeFantasia->setText(QString::fromStdString(TFuncoesApoio::TratarStringCompleto(d.NomeFantasia)));
+        PreencherEnderecoCnpj(GrupoRapido(), d);
+        TExibirMensagem::Exibir(this, "Alerta#A Consulta de CNPJ não preenhe a INSCRIÇÃO ESTADUAL. Verificar Conteúdo "
+                                      "desta Inscrição Estadual.");
+        edtRCpf->setFocus();
+    } catch (const std::exception&) {
+        TExibirMensagem::Exibir(this, "Alerta#Erro ao Consultar CNPJ.");
+    }
+}
+
+void TfrmEmpresa::PreencherEnderecoCnpj(const TGrupoEndereco& g, const TDadosCnpj& d)
+{
+    auto limpo = [](const std::string& s) { return TFuncoesApoio::TratarStringCompleto(s); };
+    EscreverGrupo(g, g.Logradouro, "Logradouro", limpo(qv::trim(d.TipoLogradouro + " " + d.Logradouro)));
+    EscreverGrupo(g, g.Numero, "Numero", limpo(d.Numero));
+    EscreverGrupo(g, g.Complemento, "Complemento", limpo(d.Complemento));
+    EscreverGrupo(g, g.Bairro, "Bairro", limpo(d.Bairro));
+    EscreverGrupo(g, g.Cidade, "Cidade", limpo(d.Municipio));
+    EstadoGrupo(g, qv::toUpperAscii(d.Uf));
+    // Eight digits, a leading zero restored: "01310-100".
+    std::string cep = TFuncoesApoio::SoNumero(d.Cep);
+    if (!cep.empty() && cep.size() < 8) cep.insert(0, 8 - cep.size(), '0');
+    EscreverGrupo(g, g.Cep, "Cep", cep.size() == 8 ? cep.substr(0, 5) + "-" + cep.substr(5) : cep);
+    EscreverGrupo(g, g.Telefone, "Telefone", TFuncoesApoio::MascaraTelefoneStr(d.Telefone));
 }
 
 void TfrmEmpresa::edtCpfExit()
@@ -790,39 +947,39 @@ void TfrmEmpresa::cbxReterIssChange()
     }
 }
 
-std::string TfrmEmpresa::ValidarCidade(bool mostrar)
+std::string TfrmEmpresa::ValidarCidadeGrupo(const TGrupoEndereco& g, bool mostrar)
 {
     TMunicipioEscolhido m;
-    const std::string cidade = edtEnderecoCidade->text().trimmed().toStdString();
-    const std::string uf = cbxEnderecoEstado->currentText().toStdString();
+    const std::string cidade = g.Cidade->text().trimmed().toStdString();
+    const std::string uf = g.Estado->currentText().toStdString();
     if (!SeletorMunicipio().Selecionar(this, cidade, uf, mostrar, m)) {
-        edtEnderecoCidade->setFocus();
+        g.Cidade->setFocus();
         return {};
     }
     if (!mostrar) {
         if (qv::toUpperAscii(cidade) != qv::toUpperAscii(m.Nome)) {
-            edtEnderecoCidade->setFocus();
-            return "Cidade inválida. Consulte lista de cidades.";
+            g.Cidade->setFocus();
+            return g.CidadeInvalida;
         }
         if (uf != m.Uf && !m.UfsDoNome.empty() &&
             std::find(m.UfsDoNome.begin(), m.UfsDoNome.end(), uf) == m.UfsDoNome.end()) {
-            cbxEnderecoEstado->setFocus();
+            g.Estado->setFocus();
             return "Estado inválido. Consulte lista de estados para esta cidade.";
         }
     }
-    qv::MemTable& a = Enderecos();
-    EmEdicao(a);
-    if (!m.Nome.empty()) {
-        a.field("Cidade").setAsString(m.Nome);
-        edtEnderecoCidade->setText(QString::fromStdString(m.Nome));
-    }
+    if (g.Linha) EmEdicao(*g.Linha);
+    if (!m.Nome.empty()) EscreverGrupo(g, g.Cidade, "Cidade", m.Nome);
     if (qv::trim(m.Uf).empty()) {
-        edtEnderecoCidade->setFocus();
-        return "Cidade/Estado inválido. Consulte lista de cidades/estados.";
+        g.Cidade->setFocus();
+        return g.CidadeEstadoInvalido;
     }
-    SelecionarEstado(cbxEnderecoEstado, a, m.Uf);
+    EstadoGrupo(g, m.Uf);
     return {};
 }
+
+std::string TfrmEmpresa::ValidarCidade(bool mostrar) { return ValidarCidadeGrupo(GrupoPrincipal(), mostrar); }
+std::string TfrmEmpresa::ValidarCidadeEntrega(bool mostrar) { return ValidarCidadeGrupo(GrupoEntrega(), mostrar); }
+std::string TfrmEmpresa::ValidarCidadeCadastroRapido(bool mostrar) { return ValidarCidadeGrupo(GrupoRapido(), mostrar); }
 
 std::string TfrmEmpresa::ValidarGravacao()
 {
@@ -1054,16 +1211,42 @@ void TfrmEmpresa::SelecionarVendedor(bool mostrar)
     edtDescricaoVendedor->setStyleSheet(inativo ? QStringLiteral("color: #FF0000") : QStringLiteral("color: #000000"));
 }
 
-void TfrmEmpresa::SelecionarTabelaProduto()
+void TfrmEmpresa::SelecionarTabelaProduto(bool mostrar)
 {
-    nlohmann::json linha;
-    if (!SelecionarLinhaTabela("TabelaProduto", "Tabela Produto", this, "", "", linha)) return;
     qv::MemTable* t = DataSet();
+    nlohmann::json linha;
+    if (!SelecionarLinhaPorCodigo("TabelaProduto", "Tabela Produto", this, edtTabelaProduto_Ref->text().toStdString(), mostrar,
+                                  linha)) {
+        if (mostrar) return;   // nothing chosen: nothing changes
+        EmEdicao(*t);
+        t->field("TabelaProduto_Ref").clear();
+        t->field("DescricaoTabelaProduto").setAsString("");
+        edtTabelaProduto_Ref->clear();
+        edtDescricaoTabelaProduto->clear();
+        return;
+    }
     EmEdicao(*t);
     t->field("TabelaProduto_Ref").setAsString(CampoLinhaTabela(linha, "referencia"));
     t->field("DescricaoTabelaProduto").setAsString(CampoLinhaTabela(linha, "Descricao"));
     edtTabelaProduto_Ref->setText(QString::fromStdString(CampoLinhaTabela(linha, "referencia")));
     edtDescricaoTabelaProduto->setText(QString::fromStdString(CampoLinhaTabela(linha, "Descricao")));
+}
+
+void TfrmEmpresa::SelecionarEmpresaVinculada(bool mostrar)
+{
+    qv::MemTable* t = DataSet();
+    nlohmann::json linha;
+    const bool achou = SelecionarLinhaPorCodigo("Empresa", "Empresa", this, edtEmpresaVinculada_Ref->text().toStdString(),
+                                                mostrar, linha);
+    if (!achou && mostrar) return;
+    EmEdicao(*t);
+    const std::string ref = achou ? CampoLinhaTabela(linha, "referencia") : std::string();
+    const std::string razao = achou ? CampoLinhaTabela(linha, "RazaoSocial") : std::string();
+    if (ref.empty()) t->field("EmpresaVinculada_Ref").clear();
+    else t->field("EmpresaVinculada_Ref").setAsString(ref);
+    t->field("EmpresaVinculada_Desc").setAsString(razao);
+    edtEmpresaVinculada_Ref->setText(QString::fromStdString(ref));
+    edtEmpresaVinculada_Desc->setText(QString::fromStdString(razao));
 }
 
 bool TfrmEmpresa::OnlineOuAvisa()
@@ -1176,6 +1359,33 @@ void TfrmEmpresa::LimparCadastroRapido()
     cbxReterIss->setCurrentIndex(0);
 }
 
+void TfrmEmpresa::edtRCnpjExit()
+{
+    const std::string texto = edtRCnpj->text().toStdString();
+    if (Digitos(texto).empty() || TFuncoesApoio::ValidaCNPJ(texto)) return;
+    edtRCnpj->clear();
+    TExibirMensagem::Exibir(this, "Alerta#CNPJ inválido! Verifique a digitação.");
+}
+
+void TfrmEmpresa::edtRCpfExit()
+{
+    const std::string texto = edtRCpf->text().toStdString();
+    if (Digitos(texto).empty()) return;
+    if (!TFuncoesApoio::ValidaCPF(texto)) {
+        edtRCpf->clear();
+        TExibirMensagem::Exibir(this, "Alerta#CPF inválido! Verifique a digitação.");
+        return;
+    }
+    cbxRInscEstadual->setCurrentIndex(2);
+    cbxRTipoConsumidor->setCurrentIndex(1);
+}
+
+void TfrmEmpresa::edtRTelefoneExit()
+{
+    const std::string d = Digitos(edtRTelefone->text().toStdString());
+    if (!d.empty() && d.size() < 10) TExibirMensagem::Exibir(this, "Alerta#Número de Telefone inconsistente. Verifique a digitação.");
+}
+
 std::string TfrmEmpresa::ValidarCadastroRapido()
 {
     const std::string cnpj = Digitos(edtRCnpj->text().toStdString());
@@ -1203,20 +1413,8 @@ std::string TfrmEmpresa::ValidarCadastroRapido()
     if (!cnpj.empty() && Digitos(ie).empty() && !ieLivre)
         r = "Alerta#Cnpj está preenchido e a Inscrição Estadual não está preenchida. Verifique se a empresa possui "
             "Inscrição Estadual.";
-    if (r.empty() && !edtRCidade->text().trimmed().isEmpty() && edtRCep->text().trimmed().isEmpty()) {
-        TMunicipioEscolhido m;
-        const std::string cidade = edtRCidade->text().trimmed().toStdString();
-        const std::string uf = cbxREstado->currentText().toStdString();
-        if (SeletorMunicipio().Selecionar(this, cidade, uf, false, m)) {
-            if (qv::toUpperAscii(cidade) != qv::toUpperAscii(m.Nome))
-                r = "Cídade inválida. Consulte lista de cidades.";
-            else if (uf != m.Uf && !m.UfsDoNome.empty() &&
-                     std::find(m.UfsDoNome.begin(), m.UfsDoNome.end(), uf) == m.UfsDoNome.end())
-                r = "Estado inválido. Consulte lista de estados para esta cidade.";
-            else if (qv::trim(m.Uf).empty())
-                r = "Cídade/Estado inválido. Consulte lista de cidades/estados.";
-        }
-    }
+    if (r.empty() && !edtRCidade->text().trimmed().isEmpty() && edtRCep->text().trimmed().isEmpty())
+        r = ValidarCidadeCadastroRapido(false);
     if (r.empty() && !PermitirEmpresaSemRestricao) {
         const std::pair<QString, const char*> exigidos[] = {
             {edtRLogradouro->text(), "Gravação abortada. Preencha o LOGRADOURO para gravar a empresa"},

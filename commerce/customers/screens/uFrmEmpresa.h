@@ -37,6 +37,7 @@ void DefinirHistoricoEmpresa(std::shared_ptr<IHistoricoEmpresa> historico);
 void DefinirImportacaoPlanilhaEmpresa(std::function<void(QWidget* dono)> importar);
 
 class TfrmCarrinho;
+struct TDadosCnpj;
 
 class TfrmEmpresa : public TfrmGridPadrao {
     Q_OBJECT
@@ -57,6 +58,9 @@ public:
         *edtDescricaoTabelaProduto, *edtRota_Ref, *edtDescricaoRota, *edtVendedor_Ref, *edtDescricaoVendedor;
     QComboBox *cbxStatus, *cbxTipo, *cbxInscEstadual, *cbxTipoConsumidor, *cbxPresencaConsumidor, *cbxForcarDifal,
         *cbxReterIss, *cbxReterPisCofins, *cbxTipoDocumentoPadrao;
+    QLineEdit *edtSenha, *edtDataNascimento, *edtEmpresaVinculada_Ref, *edtEmpresaVinculada_Desc, *edtUltimoReajuste,
+        *edtPrazoVencimentoPadrao;
+    QComboBox *cbxMesBase, *cbxDiaVencimentoFiado;
     QCheckBox* ckbSimples;
     // Main and billing addresses (prefix "Endereco") and delivery addresses (prefix "Entrega").
     QTableView *lvwEmpresaEndereco, *lvwEmpresaEntrega;
@@ -66,13 +70,15 @@ public:
     QLineEdit *edtEntregaCep, *edtEntregaLogradouro, *edtEntregaNumero, *edtEntregaComplemento, *edtEntregaBairro,
         *edtEntregaCidade, *edtEntregaContato, *edtEntregaTelefone, *edtEntregaEmail;
     TLabelClicavel *btnInserirEnd, *btnExcluirEnd, *lblbtnInserirEntrega, *btnExcluirEndEntrega, *btnConsultaCnpj;
-    TLabelClicavel *btnRota, *btnVendedor, *btnTabelaProduto;
+    TLabelClicavel *btnRota, *btnVendedor, *btnTabelaProduto, *btnEmpresaVinculada;
+    TLabelClicavel *btnEnderecoCidade, *btnEntregaCidade, *btnRCidade, *btnRConsultaCnpj;
 
     // The pickers: from the search button (`mostrar`) the list opens for a choice; from the exit
     // of the code input the typed code is looked up silently, and one not found clears the pick.
     void SelecionarRota(bool mostrar);
     void SelecionarVendedor(bool mostrar);
-    void SelecionarTabelaProduto();
+    void SelecionarTabelaProduto(bool mostrar = true);
+    void SelecionarEmpresaVinculada(bool mostrar);
 
     void btnInserirEndClick();
     void btnExcluirEndClick();
@@ -82,11 +88,17 @@ public:
     // With `preencher`: looks the postal code up into the main address; in any case sets which
     // address inputs may be typed in.
     void ValidarCep(const std::string& Cep, bool preencher);
+    // The delivery address's and the quick registration's: they lock the inputs they filled.
+    void ValidarCepEntrega(const std::string& Cep);
+    void ValidarCepCadastroRapido(const std::string& Cep);
     void ConsultarCnpj();
+    void ConsultarCnpjCadastroRapido();
     void edtCpfExit();
     void cbxReterIssChange();
     // The municipality check of the main address; a message, empty when accepted.
     std::string ValidarCidade(bool mostrar);
+    std::string ValidarCidadeEntrega(bool mostrar);
+    std::string ValidarCidadeCadastroRapido(bool mostrar);
     void CarregarTiposCliente();
     // The active payment forms with a description, after an empty first item.
     void CarregarFormasPagamento();
@@ -130,6 +142,12 @@ public:
     std::string ValidarCadastroRapido();
     void lblbtnRGravarClick();
     void lblbtnRCancelarClick();
+    // The quick registration's exit checks: an invalid CNPJ or CPF is cleared with its message; a
+    // CPF makes the company "Não Contribuinte" and a final consumer; a phone of fewer than 10 digits
+    // is pointed out.
+    void edtRCnpjExit();
+    void edtRCpfExit();
+    void edtRTelefoneExit();
 
     qv::MemTable& Enderecos() { return DmEmpresaEndereco->Tabela(); }
     qv::MemTable& Entregas() { return DmEmpresaEntrega->Tabela(); }
@@ -146,10 +164,31 @@ protected:
     std::string ValidarGravacao() override;
 
 private:
+    // One group of address inputs: the main address, the delivery address or the quick
+    // registration (no row: the inputs only).
+    struct TGrupoEndereco {
+        QLineEdit *Cep, *Logradouro, *Numero, *Complemento, *Bairro, *Cidade, *Telefone;
+        QComboBox* Estado;
+        qv::MemTable* Linha;
+        bool TravarSempre;             // locks the filled inputs whenever the CEP has digits
+        const char* CidadeInvalida;    // the texts of the city check
+        const char* CidadeEstadoInvalido;
+    };
+    TGrupoEndereco GrupoPrincipal();
+    TGrupoEndereco GrupoEntrega();
+    TGrupoEndereco GrupoRapido();
+    void ValidarCepGrupo(const TGrupoEndereco& g, const std::string& Cep, bool preencher);
+    std::string ValidarCidadeGrupo(const TGrupoEndereco& g, bool mostrar);
+    void EscreverGrupo(const TGrupoEndereco& g, QLineEdit* e, const char* campo, const std::string& valor);
+    void EstadoGrupo(const TGrupoEndereco& g, const std::string& uf);
+    // The address of a CNPJ look-up written into a group (CEP as eight digits with its "-").
+    void PreencherEnderecoCnpj(const TGrupoEndereco& g, const TDadosCnpj& d);
+    // After a filled look-up the focus goes to the number once the exit event is over.
+    void FocoNumeroDepois(const TGrupoEndereco& g);
+    void AplicarEdicao();
     bool Gravar(bool inclusao);
     void CarregarEnderecos(std::int64_t empresa);
     void HabilitarEntrega(bool habilitar);
-    void SelecionarEstado(QComboBox* cbx, qv::MemTable& t, const std::string& uf);
     std::string EstadoPadrao() const;
     // A chosen row (empty when nothing was found) copied into the company's reference and
     // description fields.

@@ -45,9 +45,23 @@ bool SelecionarProduto(QWidget*, const std::string& campo, const std::string& va
     return responder(picker->DataSet());
 }
 
-// The price-table picker (the customers' price table).
-bool SelecionarTabelaProduto(QWidget*, const std::string&, const std::string&, nlohmann::json& linha)
+// The price-table picker (the customers' price table): a typed code is looked up without showing
+// anything; otherwise the list is shown to choose from.
+bool SelecionarTabelaProduto(QWidget*, const std::string& campo, const std::string& valor, nlohmann::json& linha)
 {
+    if (!valor.empty()) {
+        if (campo != "referencia" || valor.find_first_not_of("0123456789") != std::string::npos) return false;
+        TDmTabelaProduto dm;
+        try {
+            if (!dm.Buscar("id=" + valor)) return false;
+        } catch (const std::exception&) {
+            return false;
+        }
+        qv::MemTable& t = dm.Tabela();
+        if (!t.active() || t.isEmpty()) return false;
+        linha = {{"referencia", t.field("referencia").asInteger()}, {"Descricao", t.field("Descricao").asString()}};
+        return true;
+    }
     static QPointer<TfrmTabelaProduto> picker;
     if (!picker) picker = new TfrmTabelaProduto(nullptr, TModoCriacao::CreateSemLinkDiretoConsulta);
     picker->btnBuscarNovoClick(nullptr);

@@ -11,7 +11,10 @@
 #include "customer_routes.h"
 #include "uConsultasCadastro.h"
 #include "uFrmEmpresa.h"
+#include "uMemTableModel.h"
+#include "uSeletorMunicipio.h"
 #include "uSeletorTabela.h"
+#include "text.h"
 #include "uTesteDadosServidor.h"
 
 namespace {
@@ -392,4 +395,213 @@ TEST_F(EmpresaTelaTest, BaseLocalSemReferenciaAvisaAEtapa)
     Inserir("empresa_endereco", {{"empresa_Ref", ref}, {"tipo", "Principal"}, {"cidade", "Campinas"}, {"status", "Ativo"}});
     tela.SincronizarClienteGravado(ref);
     EXPECT_FALSE(Mostrou("Sincronizacao local pendente")) << Mensagens();
+}
+
+namespace {
+
+// Municipalities for the tests: "CAMPINAS" in SP only; "CAMP" answers with another name; "SEM UF"
+// answers without a state.
+class TMunicipiosFixos : public ISeletorMunicipio {
+public:
+    bool Selecionar(QWidget*, const std::string& Cidade, const std::string&, bool, TMunicipioEscolhido& m) override
+    {
+        const std::string c = qv::toUpperAscii(Cidade);
+        if (c == "CAMPINAS" || c == "CAMP") m = {"CAMPINAS", "SP", {"SP"}};
+        else if (c == "SEM UF") m = {"SEM UF", "", {}};
+        else return false;
+        return true;
+    }
+};
+
+} // namespace
+
+// The delivery address and the quick registration look their postal code up like the main address,
+// but lock the inputs they filled whenever the code has digits.
+TEST_F(EmpresaTelaTest, CepCnpjECidadeDasEntregasEDoCadastroRapido)
+{
+    DefinirConsultaCadastro(std::make_shared<TConsultaFixa>());
+    DefinirSeletorMunicipio(std::make_shared<TMunicipiosFixos>());
+    Empresa tela;
+    Editar(tela);
+    tela.lblbtnInserirEntregaClick();
+    ASSERT_TRUE(tela.edtEntregaCep->isEnabled());
+    tela.rtgCadastroRapido->show();
+    struct Gemeo {
+        const char* nome;
+        QLineEdit *cep, *logradouro, *bairro, *cidade;
+        QComboBox* estado;
+        std::function<void(const std::string&)> consultar;
+        std::function<std::string()> cidadeDoRegistro;   // "" for the quick registration (no row)
+    };
+    const Gemeo gemeos[] = {
+        {"entrega", tela.edtEntregaCep, tela.edtEntregaLogradouro, tela.edtEntregaBairro, tela.edtEntregaCidade,
+         tela.cbxEntregaEstado, [&](const std::string& c) { tela.ValidarCepEntrega(c); },
+         [&] { return tela.Entregas().field("Cidade").asString(); }},
+        {"rapido", tela.edtRCep, tela.edtRLogradouro, tela.edtRBairro, tela.edtRCidade, tela.cbxREstado,
+         [&](const std::string& c) { tela.ValidarCepCadastroRapido(c); }, [] { return std::string("CAMPINAS"); }},
+    };
+    for (const Gemeo& g : gemeos) {
+        mensagens_->Limpar();
+        g.consultar("13010-000");
+        EXPECT_EQ(g.cidade->text(), "CAMPINAS") << g.nome;
+        EXPECT_EQ(g.cidadeDoRegistro(), "CAMPINAS") << g.nome;
+        EXPECT_EQ(g.estado->currentText(), "SP") << g.nome;
+        EXPECT_TRUE(g.logradouro->isReadOnly()) << g.nome;
+        EXPECT_FALSE(g.cidade->isEnabled()) << g.nome;
+        EXPECT_TRUE(g.bairro->isEnabled()) << g.nome;   // the answer had no district
+        g.consultar("");
+        EXPECT_TRUE(g.cidade->isEnabled()) << g.nome;
+        EXPECT_FALSE(g.logradouro->isReadOnly()) << g.nome;
+        g.consultar("99999-999");
+        EXPECT_TRUE(Mostrou("CEP Inválido.")) << g.nome;
+        EXPECT_TRUE(g.estado->isEnabled()) << g.nome;
+    }
+
+    // The city checks and their twins' texts.
+    struct Caso {
+        int gemeo;   // 0 main, 1 delivery, 2 quick registration
+        const char *cidade, *uf, *esperado;
+    };
+    const Caso casos[] = {
+        {0, "campinas", "SP", ""},
+        {1, "campinas", "RJ", "Estado inválido. Consulte lista de estados para esta cidade."},
+        {2, "camp", "SP", "Cídade inválida. Consulte lista de cidades."},
+        {0, "camp", "SP", "Cidade inválida. Consulte lista de cidades."},
+        {1, "sem uf", "SP", "Cídade/Estado inválido. Consulte lista de cidades/estados."},
+        {0, "sem uf", "SP", "Cidade/Estado inválido. Consulte lista de cidades/estados."},
+        {2, "nenhuma", "SP", ""},
+    };
+    for (const Caso& c : casos) {
+        QLineEdit* cidade = c.gemeo == 0 ? tela.edtEnderecoCidade : c.gemeo == 1 ? tela.edtEntregaCidade : tela.edtRCidade;
+        QComboBox* uf = c.gemeo == 0 ? tela.cbxEnderecoEstado : c.gemeo == 1 ? tela.cbxEntregaEstado : tela.cbxREstado;
+        for (QWidget* w : std::initializer_list<QWidget*>{cidade, uf}) w->setEnabled(true);
+        cidade->setText(c.cidade);
+        uf->setCurrentText(c.uf);
+        const std::string r = c.gemeo == 0   ? tela.ValidarCidade(false)
+                              : c.gemeo == 1 ? tela.ValidarCidadeEntrega(false)
+                                             : tela.ValidarCidadeCadastroRapido(false);
+        EXPECT_EQ(r, c.esperado) << c.gemeo << " " << c.cidade << "/" << c.uf;
+    }
+
+    // The quick registration's company number fills its inputs only.
+    tela.edtRCnpj->setText("11.222.333/0001-81");
+    mensagens_->Responder(mrSim);
+    tela.ConsultarCnpjCadastroRapido();
+    EXPECT_EQ(tela.edtRRazaoSocial->text(), "ACME LTDA");
+    EXPECT_EQ(tela.edtRCep->text(), "01310-100");
+    EXPECT_EQ(tela.edtRCidade->text(), "SÃO PAULO");
+    EXPECT_EQ(tela.cbxREstado->currentText(), "SP");
+    tela.edtRCnpj->clear();
+    mensagens_->Limpar();
+    tela.ConsultarCnpjCadastroRapido();
+    EXPECT_TRUE(Mostrou("Preencha o CNPJ para consulta dados da empresa.")) << Mensagens();
+    tela.btnCancelarClick(nullptr);
+    DefinirSeletorMunicipio(nullptr);
+}
+
+TEST_F(EmpresaTelaTest, CadastroRapidoChecaAoSair)
+{
+    Empresa tela;
+    struct Caso {
+        QLineEdit* entrada;
+        void (TfrmEmpresa::*sair)();
+        const char *texto, *mensagem;
+        bool limpa;
+    };
+    const Caso casos[] = {
+        {tela.edtRCnpj, &TfrmEmpresa::edtRCnpjExit, "11.222.333/0001-80", "CNPJ inválido! Verifique a digitação.", true},
+        {tela.edtRCnpj, &TfrmEmpresa::edtRCnpjExit, "11.222.333/0001-81", nullptr, false},
+        {tela.edtRCpf, &TfrmEmpresa::edtRCpfExit, "123.456.789-00", "CPF inválido! Verifique a digitação.", true},
+        {tela.edtRCpf, &TfrmEmpresa::edtRCpfExit, "123.456.789-09", nullptr, false},
+        {tela.edtRTelefone, &TfrmEmpresa::edtRTelefoneExit, "3333-444", "Número de Telefone inconsistente.", false},
+        {tela.edtRTelefone, &TfrmEmpresa::edtRTelefoneExit, "(11) 3333-4444", nullptr, false},
+        {tela.edtRTelefone, &TfrmEmpresa::edtRTelefoneExit, "", nullptr, false},
+    };
+    for (const Caso& c : casos) {
+        mensagens_->Limpar();
+        tela.cbxRInscEstadual->setCurrentIndex(0);
+        c.entrada->setText(c.texto);
+        (tela.*c.sair)();
+        if (c.mensagem) EXPECT_TRUE(Mostrou(c.mensagem)) << c.texto;
+        else EXPECT_TRUE(mensagens_->Mensagens().empty()) << c.texto << ": " << Mensagens();
+        EXPECT_EQ(c.entrada->text().isEmpty(), c.limpa || std::string(c.texto).empty()) << c.texto;
+    }
+    // The valid CPF above made the company "Não Contribuinte" and a final consumer.
+    tela.edtRCpf->setText("123.456.789-09");
+    tela.edtRCpfExit();
+    EXPECT_EQ(tela.cbxRInscEstadual->currentText(), "Não Contribuinte");
+    EXPECT_EQ(tela.cbxRTipoConsumidor->currentIndex(), 1);
+}
+
+TEST_F(EmpresaTelaTest, EmpresaVinculadaTabelaDePrecoECoresDosEnderecos)
+{
+    RegistrarSeletorTabela("Empresa", [](QWidget*, const std::string&, const std::string& valor, nlohmann::json& l) {
+        if (valor != "55") return false;
+        l = {{"referencia", 55}, {"RazaoSocial", "Matriz SA"}};
+        return true;
+    });
+    RegistrarSeletorTabela("TabelaProduto", [](QWidget*, const std::string&, const std::string& valor, nlohmann::json& l) {
+        if (valor != "7") return false;
+        l = {{"referencia", 7}, {"Descricao", "Atacado"}};
+        return true;
+    });
+    Empresa tela;
+    Editar(tela);
+    qv::MemTable* t = tela.DataSet();
+    struct Caso {
+        QLineEdit* codigo;
+        std::function<void()> sair;
+        const char *digitado, *campoRef, *campoDesc, *ref, *desc;
+    };
+    const Caso casos[] = {
+        {tela.edtEmpresaVinculada_Ref, [&] { tela.SelecionarEmpresaVinculada(false); }, "55", "EmpresaVinculada_Ref",
+         "EmpresaVinculada_Desc", "55", "Matriz SA"},
+        {tela.edtEmpresaVinculada_Ref, [&] { tela.SelecionarEmpresaVinculada(false); }, "999", "EmpresaVinculada_Ref",
+         "EmpresaVinculada_Desc", "", ""},
+        {tela.edtTabelaProduto_Ref, [&] { tela.SelecionarTabelaProduto(false); }, "7", "TabelaProduto_Ref",
+         "DescricaoTabelaProduto", "7", "Atacado"},
+        {tela.edtTabelaProduto_Ref, [&] { tela.SelecionarTabelaProduto(false); }, "", "TabelaProduto_Ref",
+         "DescricaoTabelaProduto", "", ""},
+    };
+    for (const Caso& c : casos) {
+        c.codigo->setText(c.digitado);
+        c.sair();
+        EXPECT_EQ(t->field(c.campoRef).isNull() ? std::string() : t->field(c.campoRef).asString(), c.ref) << c.digitado;
+        EXPECT_EQ(t->field(c.campoDesc).asString(), c.desc) << c.digitado;
+    }
+
+    // The main address's type in green, the billing address's in red.
+    tela.btnInserirEndClick();
+    tela.Enderecos().post();
+    auto* m = qobject_cast<TMemTableModel*>(tela.lvwEmpresaEndereco->model());
+    ASSERT_NE(m, nullptr);
+    m->Recarregar();
+    int colTipo = -1;
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() == "Tipo") colTipo = c;
+    ASSERT_GE(colTipo, 0);
+    ASSERT_EQ(m->rowCount(), 2);
+    for (int r = 0; r < 2; ++r) {
+        const QString tipo = m->data(m->index(r, colTipo), Qt::DisplayRole).toString();
+        const QColor cor = m->data(m->index(r, colTipo), Qt::ForegroundRole).value<QColor>();
+        EXPECT_EQ(cor.rgba(), tipo == "Principal" ? 0xFF008000u : 0xFFFF0000u) << tipo.toStdString();
+    }
+    tela.btnCancelarClick(nullptr);
+    RegistrarSeletorTabela("TabelaProduto", {});
+}
+
+// The linked company, its last readjustment and base month are shown to the first company only.
+TEST_F(EmpresaTelaTest, CamposDaPrimeiraEmpresa)
+{
+    const auto propria = sessao_.RefCliente;
+    for (const int cliente : {1, 2}) {
+        sessao_.RefCliente = cliente;
+        Empresa tela;
+        QWidget* dados = tela.tbcDados->widget(0);
+        EXPECT_EQ(tela.edtEmpresaVinculada_Ref->isVisibleTo(dados), cliente == 1);
+        EXPECT_EQ(tela.cbxMesBase->isVisibleTo(dados), cliente == 1);
+        EXPECT_TRUE(tela.cbxDiaVencimentoFiado->isVisibleTo(dados));
+        EXPECT_FALSE(tela.edtUltimoReajuste->isEnabled());
+    }
+    sessao_.RefCliente = propria;
 }

@@ -348,7 +348,7 @@ TEST_F(AjusteEstoqueTelaTest, HistoricoMostraLinhasEInserirAbreOAjuste)
     EXPECT_EQ(h.grdProdutos->model()->rowCount(), 1);
 }
 
-TEST_F(AjusteEstoqueTelaTest, BotaoDaTelaDeProdutos)
+TEST_F(AjusteEstoqueTelaTest, BotaoDaTelaDeProdutosESeletorDeTabelaDePreco)
 {
     {
         TfrmProduto antes;
@@ -359,9 +359,15 @@ TEST_F(AjusteEstoqueTelaTest, BotaoDaTelaDeProdutos)
         TfrmProduto f;
         EXPECT_GT(f.BotoesLaterais.at("btnAjusteEstoque").rtg->maximumWidth(), 0);
     }
+    // The price-table picker finds a typed code without showing its list.
+    const auto tabela = Inserir("TabelaProduto", {{"descricao", "Atacado"}, {"status", "Ativo"}});
+    nlohmann::json linha;
+    ASSERT_TRUE(SelecionarLinhaTabela("TabelaProduto", "Tabela Produto", nullptr, "referencia", std::to_string(tabela), linha));
+    EXPECT_EQ(CampoLinhaTabela(linha, "Descricao"), "Atacado");
+    EXPECT_FALSE(SelecionarLinhaTabela("TabelaProduto", "Tabela Produto", nullptr, "referencia", "987654", linha));
     // The other tests of this program start without the registered screens.
-    RegistrarBotaoProduto("btnAjusteEstoque", {});
-    RegistrarBotaoProduto("btnMovimentacao", {});
+    for (const char* b : {"btnAjusteEstoque", "btnMovimentacao", "btnSincronizacaoIntegracao", "btnImportarPlanilha"})
+        RegistrarBotaoProduto(b, {});
     for (const char* t : {"Produto", "TabelaProduto", "Departamento"}) RegistrarSeletorTabela(t, {});
     DefinirMovimentacaoProduto(nullptr);
     DefinirRotuloEdicaoProduto({});
