@@ -32,6 +32,14 @@ const char* const kFamilias[][2] = {
     {"Centi", "2.02"},
     {"ISSDSF", "1.00"},
     {"Conam", "1.00"},
+    {"Governa", "1.00"},
+    {"ISSCambe", "1.00"},
+    {"ISSLencois", "1.00"},
+    {"Prescon", "1.00"},
+    {"RLZ", "1.00"},
+    {"Siappa", "1.00"},
+    {"Simple", "1.00"},
+    {"SoftPlan", "1.00"},
 };
 
 struct Ambiente {

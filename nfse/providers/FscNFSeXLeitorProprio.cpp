@@ -228,6 +228,16 @@ void TNFSeRProprioXml::NomeMunicipio(const std::string& codigo, std::string& uf,
     if (uf.empty()) uf = ufTabela;
 }
 
+TDateTime TNFSeRProprioXml::DataPadraoOuComum(qv::XmlNode no, std::string_view nome, std::string_view padrao, dfe::TFscTipoCampo tipo)
+{
+    std::string t = qv::trim(no ? no.readText(nome) : std::string());
+    try {
+        return qv::dateWithPattern(t, padrao);
+    } catch (const qv::TextValueError&) {
+        return ConverterData(t, tipo, nome);
+    }
+}
+
 // ------------------------------------------------------------------ JSON entry
 
 bool TNFSeRProprioJson::LerXml()

@@ -120,6 +120,9 @@ protected:
     std::string TextoQuebras(qv::XmlNode no, std::string_view nome) const { return QuebrasParaCRLF(Texto(no, nome)); }
     // The city name from the municipalities table; the state fills `uf` only when it is empty.
     void NomeMunicipio(const std::string& codigo, std::string& uf, std::string& nome) const;
+    // A date written in the order of the pattern ("DD/MM/YYYY hh:nn:ss"); a text that does not fit
+    // it is read as the year-first date kind `tipo` (an unreadable date raises naming the element).
+    static TDateTime DataPadraoOuComum(qv::XmlNode no, std::string_view nome, std::string_view padrao, dfe::TFscTipoCampo tipo);
 };
 
 class TNFSeRProprioJson : public TNFSeRClass {

@@ -46,7 +46,18 @@ inline const char* kTabela =
     "[9400016]\r\nNome=P\r\nUF=SP\r\nProvedor=ISSCampinas\r\nVersao=1.00\r\n"
     "[9400017]\r\nNome=Q\r\nUF=SP\r\nProvedor=ISSCampinas\r\nVersao=2.03\r\n"
     "[9400018]\r\nNome=R\r\nUF=SP\r\nProvedor=Siat\r\nVersao=1.00\r\n"
-    "[9400019]\r\nNome=S\r\nUF=SP\r\nProvedor=Conam\r\nVersao=1.00\r\n";
+    "[9400019]\r\nNome=S\r\nUF=SP\r\nProvedor=Conam\r\nVersao=1.00\r\n"
+    // 9450xxx: the families Governa to SoftPlan.
+    "[9450001]\r\nNome=Governópolis\r\nUF=MG\r\nProvedor=Governa\r\nVersao=1.00\r\n"
+    "[9450002]\r\nNome=Cambé\r\nUF=PR\r\nProvedor=ISSCambe\r\nVersao=1.00\r\n"
+    "[9450003]\r\nNome=Lençóis\r\nUF=SP\r\nProvedor=ISSLencois\r\nVersao=1.00\r\n"
+    "[9450004]\r\nNome=Presconópolis\r\nUF=RJ\r\nProvedor=Prescon\r\nVersao=1.00\r\n"
+    "[9450005]\r\nNome=Erre\r\nUF=PR\r\nProvedor=RLZ\r\nVersao=1.00\r\n"
+    "[9450006]\r\nNome=Erre Dois\r\nUF=PR\r\nProvedor=RLZ\r\nVersao=2.03\r\n"
+    "[9450007]\r\nNome=Erre Própria\r\nUF=PR\r\nProvedor=RLZ\r\nVersao=1.00\r\nParams=APIPropria:\r\n"
+    "[9450008]\r\nNome=Siappa\r\nUF=GO\r\nProvedor=Siappa\r\nVersao=1.00\r\n"
+    "[9450009]\r\nNome=Simples\r\nUF=ES\r\nProvedor=Simple\r\nVersao=1.00\r\n"
+    "[9450010]\r\nNome=Ilha\r\nUF=SC\r\nProvedor=SoftPlan\r\nVersao=1.00\r\n";
 
 struct Ambiente {
     qv::paths::ScopedPlacesOverride lugares;
@@ -85,13 +96,20 @@ inline std::string mensagem(const std::function<void()>& f)
     return "(nada levantado)";
 }
 
+// `ajustar` may clear, before the dump, a field whose value the test checks otherwise (the moment
+// of the read, for instance).
 inline void conferirComGolden(int cidade, const std::string& fixture, const std::string& golden,
-                              const char* tabela = kTabela)
+                              const char* tabela = kTabela, const std::function<void(nfse::TNFSe&)>& ajustar = {})
 {
     Ambiente a(cidade, tabela);
     ASSERT_TRUE(a.componente->Provider()) << fixture;
+    a.Ler(qv::readWholeFile(dados(fixture)));
+    auto& lista = a.componente->NotasFiscais();
+    ASSERT_EQ(lista.Count(), 1) << fixture;
+    nfse::TNFSe& nota = lista.Items(0).NFSe();
+    if (ajustar) ajustar(nota);
     std::string dump;
-    for (const auto& l : nfse::DespejarNFSe(a.Ler(qv::readWholeFile(dados(fixture))))) dump += l + "\n";
+    for (const auto& l : nfse::DespejarNFSe(nota)) dump += l + "\n";
     if (std::getenv("NFSE_GRAVAR_GOLDEN")) {
         qv::writeFileAtomically(dados(golden), dump);
         GTEST_SKIP() << "golden file written: " << golden;

@@ -71,7 +71,7 @@ TEST(FabricaNFSe, LinhasDaTabelaDeProvedores)
 
     // proNenhum and a family not built yet give no provider.
     EXPECT_EQ(TFscNFSeXProviderManager::Escolher(TnfseProvedor::proNenhum, TVersaoNFSe::ve100, false), nullptr);
-    EXPECT_EQ(TFscNFSeXProviderManager::Escolher(TnfseProvedor::proGoverna, TVersaoNFSe::ve100, false), nullptr);
+    EXPECT_EQ(TFscNFSeXProviderManager::Escolher(TnfseProvedor::proISSBarueri, TVersaoNFSe::ve100, false), nullptr);
 
     // The national class is made through the component, configured for the selected city.
     TFscNFSeX componente;
