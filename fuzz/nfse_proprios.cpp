@@ -40,6 +40,8 @@ const char* const kFamilias[][2] = {
     {"Siappa", "1.00"},
     {"Simple", "1.00"},
     {"SoftPlan", "1.00"},
+    {"IPM", "1.00"},
+    {"IPM", "2.04"},
 };
 
 struct Ambiente {

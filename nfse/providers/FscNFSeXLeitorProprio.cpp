@@ -228,6 +228,11 @@ void TNFSeRProprioXml::NomeMunicipio(const std::string& codigo, std::string& uf,
     if (uf.empty()) uf = ufTabela;
 }
 
+std::string TNFSeRProprioXml::CodigoMunicipioIBGE(const std::string& codigo)
+{
+    return codigo.empty() ? codigo : CodMunicipioToCodIBGE(codigo);
+}
+
 TDateTime TNFSeRProprioXml::DataPadraoOuComum(qv::XmlNode no, std::string_view nome, std::string_view padrao, dfe::TFscTipoCampo tipo)
 {
     std::string t = qv::trim(no ? no.readText(nome) : std::string());

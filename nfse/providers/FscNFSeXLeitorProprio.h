@@ -122,6 +122,9 @@ protected:
     void NomeMunicipio(const std::string& codigo, std::string& uf, std::string& nome) const;
     // A date written in the order of the pattern ("DD/MM/YYYY hh:nn:ss"); a text that does not fit
     // it is read as the year-first date kind `tipo` (an unreadable date raises naming the element).
+    // The IBGE code of a federal four-digit city code; an empty text stays empty (never the code
+    // that the table gives for 0).
+    static std::string CodigoMunicipioIBGE(const std::string& codigo);
     static TDateTime DataPadraoOuComum(qv::XmlNode no, std::string_view nome, std::string_view padrao, dfe::TFscTipoCampo tipo);
 };
 

@@ -132,4 +132,14 @@ void GanchoEspacoIsaneto(TFscNFSeXProvider& p)
     p.DefinirNameSpace(std::string(kNameSpaceABRASFv2) + "\" xmlns:ns2=\"http://www.w3.org/2000/09/xmldsig#");
 }
 
+void GanchoAssinarIPM(TFscNFSeXProvider& p)
+{
+    auto& a = p.ConfigAssinar();
+    const auto& params = p.ConfigGeral().Params;
+    a.RpsGerarNFSe = params.ParamTemValor("Assinar", "AssRpsGerarNfse");
+    a.CancelarNFSe = params.ParamTemValor("Assinar", "AssCancelarNfse");
+    p.ConfigGeral().UseCertificateHTTP = a.RpsGerarNFSe || a.CancelarNFSe;
+    p.ConfigGeral().Autenticacao.RequerCertificado = p.ConfigGeral().UseCertificateHTTP;
+}
+
 } // namespace nfse

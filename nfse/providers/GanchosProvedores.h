@@ -61,4 +61,9 @@ void GanchoQuebraCRLF(TFscNFSeXProvider& p);
 // the XML Signature namespace (written inside the double quotes of an xmlns attribute).
 void GanchoEspacoIsaneto(TFscNFSeXProvider& p);
 
+// IPM: the signing of the RPS and of the cancellation from the city parameter "Assinar"
+// ("AssRpsGerarNfse", "AssCancelarNfse", letter case ignored); with either, the certificate is
+// used over HTTP and required.
+void GanchoAssinarIPM(TFscNFSeXProvider& p);
+
 } // namespace nfse

@@ -25,9 +25,6 @@ TStatusRPS situacaoRps(std::string_view t)
     return tabela<TStatusRPS, 2>(t, {"N", "C"}, {TStatusRPS::srNormal, TStatusRPS::srCancelado});
 }
 
-// The municipal system's city code as an IBGE code, only when there is one.
-std::string codigoIbge(const std::string& codigo) { return codigo.empty() ? codigo : CodMunicipioToCodIBGE(codigo); }
-
 } // namespace
 
 TtpXML TNFSeR_ISSDSF::IdentificarTipo(const std::string& arquivo)
@@ -79,7 +76,7 @@ bool TNFSeR_ISSDSF::LerXmlNfse(qv::XmlNode n)
         if (std::string bairro = Texto(n, "BairroTomador"); !bairro.empty()) t.Endereco.Bairro = bairro;
         t.Endereco.CEP = Texto(n, "CEPTomador");
         if (std::string cidade = Texto(n, "CidadeTomador"); !cidade.empty()) {
-            t.Endereco.CodigoMunicipio = codigoIbge(cidade);
+            t.Endereco.CodigoMunicipio = CodigoMunicipioIBGE(cidade);
             NomeMunicipio(t.Endereco.CodigoMunicipio, t.Endereco.UF, t.Endereco.xMunicipio);
         }
         t.Contato.Telefone = Texto(n, "DDDTomador") + Texto(n, "TelefoneTomador");
@@ -90,7 +87,7 @@ bool TNFSeR_ISSDSF::LerXmlNfse(qv::XmlNode n)
     const std::string atividade = Texto(n, "CodigoAtividade");
     if (!atividade.empty()) {
         s.CodigoCnae = s.CodigoTributacaoMunicipio = atividade;
-        if (std::string m = Texto(n, "MunicipioPrestacao"); !m.empty()) s.CodigoMunicipio = codigoIbge(m);
+        if (std::string m = Texto(n, "MunicipioPrestacao"); !m.empty()) s.CodigoMunicipio = CodigoMunicipioIBGE(m);
         v.Aliquota = Decimal(n, "AliquotaAtividade");
         v.ValorPis = Decimal(n, "ValorPIS");
         v.ValorCofins = Decimal(n, "ValorCOFINS");
@@ -174,7 +171,7 @@ bool TNFSeR_ISSDSF::LerXmlRps(qv::XmlNode n)
     t.Endereco.Complemento = Texto(n, "ComplementoEnderecoTomador");
     t.Endereco.TipoBairro = Texto(n, "TipoBairroTomador");
     t.Endereco.Bairro = Texto(n, "BairroTomador");
-    t.Endereco.CodigoMunicipio = codigoIbge(Texto(n, "CidadeTomador"));
+    t.Endereco.CodigoMunicipio = CodigoMunicipioIBGE(Texto(n, "CidadeTomador"));
     NomeMunicipio(t.Endereco.CodigoMunicipio, t.Endereco.UF, t.Endereco.xMunicipio);
     t.Endereco.CEP = Texto(n, "CEPTomador");
     t.Contato.Email = Texto(n, "EmailTomador");
@@ -182,7 +179,7 @@ bool TNFSeR_ISSDSF::LerXmlRps(qv::XmlNode n)
     NFSe.TipoRecolhimento = qv::toUpperAscii(Texto(n, "TipoRecolhimento"));
     NFSe.ConstrucaoCivil.Endereco.CodigoMunicipio = Texto(n, "InscricaoMunicipalObra");
     s.CodigoCnae = Texto(n, "CodigoAtividade");
-    s.CodigoMunicipio = codigoIbge(Texto(n, "MunicipioPrestacao"));
+    s.CodigoMunicipio = CodigoMunicipioIBGE(Texto(n, "MunicipioPrestacao"));
     s.Operacao = StrToOperacao(ok, Texto(n, "Operacao"));
     s.Tributacao = FpAOwner->StrToTributacao(ok, Texto(n, "Tributacao"));
     v.Aliquota = Decimal(n, "AliquotaAtividade");

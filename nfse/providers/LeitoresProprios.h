@@ -17,3 +17,4 @@
 #include "LeitorSiappa.h"
 #include "LeitorSimple.h"
 #include "LeitorSoftPlan.h"
+#include "LeitorIPM.h"

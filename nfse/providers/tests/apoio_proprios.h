@@ -57,7 +57,11 @@ inline const char* kTabela =
     "[9450007]\r\nNome=Erre Própria\r\nUF=PR\r\nProvedor=RLZ\r\nVersao=1.00\r\nParams=APIPropria:\r\n"
     "[9450008]\r\nNome=Siappa\r\nUF=GO\r\nProvedor=Siappa\r\nVersao=1.00\r\n"
     "[9450009]\r\nNome=Simples\r\nUF=ES\r\nProvedor=Simple\r\nVersao=1.00\r\n"
-    "[9450010]\r\nNome=Ilha\r\nUF=SC\r\nProvedor=SoftPlan\r\nVersao=1.00\r\n";
+    "[9450010]\r\nNome=Ilha\r\nUF=SC\r\nProvedor=SoftPlan\r\nVersao=1.00\r\n"
+    "[9450011]\r\nNome=Ipê\r\nUF=SC\r\nProvedor=IPM\r\nVersao=1.00\r\n"
+    "[9450012]\r\nNome=Ipê Um\r\nUF=SC\r\nProvedor=IPM\r\nVersao=1.01\r\nParams=Assinar:AssCancelarNFSE\r\n"
+    "[9450013]\r\nNome=Ipê Dois\r\nUF=SC\r\nProvedor=IPM\r\nVersao=2.04\r\n"
+    "[9450014]\r\nNome=Ipê Assina\r\nUF=SC\r\nProvedor=IPM\r\nVersao=1.00\r\nParams=Assinar:AssRpsGerarNfse\r\n";
 
 struct Ambiente {
     qv::paths::ScopedPlacesOverride lugares;
