@@ -169,6 +169,7 @@ bool TNFSeRProprioXml::LerXml()
     CarregarDocumentoNFSe();
     tpXML = IdentificarTipo(Arquivo);
     qv::XmlNode raiz = FDocument.root();
+    if (raiz) raiz = NoInicial(raiz);
     if (!raiz) throw dfe::EFscDFeException("Arquivo xml vazio.");
     NFSe.tpXML = tpXML;
     bool r = tpXML == TtpXML::txmlNFSe ? LerXmlNfse(raiz) : LerXmlRps(raiz);

@@ -102,6 +102,9 @@ protected:
     // The text whose presence anywhere marks an NFS-e.
     virtual std::string_view TextoIdentificador() const = 0;
     virtual TtpXML IdentificarTipo(const std::string& arquivo);
+    // The node the branch reads from (the root unless a family starts deeper); none stops the read
+    // with "Arquivo xml vazio.".
+    virtual qv::XmlNode NoInicial(qv::XmlNode raiz) { return raiz; }
     virtual bool LerXmlNfse(qv::XmlNode raiz) = 0;
     virtual bool LerXmlRps(qv::XmlNode raiz) = 0;
 
