@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include "text.h"
@@ -91,6 +92,15 @@ void TfrmImpPlanilhaBase::Open(bool modal)
 }
 
 void TfrmImpPlanilhaBase::btnOkClick() { close(); }
+
+void TfrmImpPlanilhaBase::closeEvent(QCloseEvent* e)
+{
+    if (ImportandoPlanilha || lotes_ || exportando_) {
+        e->ignore();
+        return;
+    }
+    TfrmPadrao::closeEvent(e);
+}
 
 void TfrmImpPlanilhaBase::btnBuscarPlanilhaClick()
 {
@@ -258,12 +268,26 @@ void TfrmImpPlanilhaBase::btnExportarClick()
     TLoading::Show(this, QStringLiteral("Exportando Planilha..."));
     pnlForm->setEnabled(false);
     NomeArquivoExportar = arquivo;
-    LerExportacao([this] { Executar(nullptr, [this] { ExportarArquivoErro(); }); },
-                  [this] { Executar(nullptr, [this] { ExportarArquivo(); }); });
+    exportando_ = true;
+    // The read answers later: through a guarded pointer, in case the screen is gone by then.
+    QPointer<TfrmImpPlanilhaBase> eu(this);
+    try {
+        LerExportacao(
+            [eu] {
+                if (eu) eu->Executar(nullptr, [t = eu.data()] { t->ExportarArquivoErro(); });
+            },
+            [eu] {
+                if (eu) eu->Executar(nullptr, [t = eu.data()] { t->ExportarArquivo(); });
+            });
+    } catch (...) {
+        ExportarArquivoErro();
+        throw;
+    }
 }
 
 void TfrmImpPlanilhaBase::ExportarArquivoErro()
 {
+    exportando_ = false;
     TLoading::Hide();
     pnlForm->setEnabled(true);
 }
@@ -274,6 +298,7 @@ void TfrmImpPlanilhaBase::ExportarArquivo()
         TfrmImpPlanilhaBase* t;
         ~Fim()
         {
+            t->exportando_ = false;
             TLoading::Hide();
             t->pnlForm->setEnabled(true);
         }

@@ -11,6 +11,7 @@
 // with a message naming the rows not imported.
 #pragma once
 
+#include <QCloseEvent>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QTimer>
@@ -64,6 +65,9 @@ public:
     void btnOkClick();
 
 protected:
+    // While an import or an export runs the screen stays open (its work would be lost unseen).
+    void closeEvent(QCloseEvent* e) override;
+
     // What each exchange provides.
     virtual const TLayoutPlanilha& Layout() const = 0;
     // A row that becomes a record (the others are passed over).
@@ -92,4 +96,5 @@ private:
     std::unique_ptr<TLotesPlanilha> lotes_;
     std::vector<std::int32_t> loteAtual_;
     int consultas_ = 0;
+    bool exportando_ = false;
 };

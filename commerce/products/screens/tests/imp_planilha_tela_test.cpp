@@ -231,3 +231,67 @@ TEST_F(ImpPlanilhaTest, ExportacaoLidaDeVolta)
     EXPECT_EQ(produtos[0]["codigoBarras"], "0789000000012");
     EXPECT_DOUBLE_EQ(produtos[0]["venda"].get<double>(), 27.9);
 }
+
+TEST_F(ImpPlanilhaTest, TelaNaoFechaNoMeioDaImportacao)
+{
+    // The poll far away: the first block is sent and the screen waits for its process.
+    TfrmImpPlanilha f;
+    f.IntervaloEsperaMs = 3600 * 1000;
+    f.edtPlanilha->setText(QString::fromStdString(Planilha(Numeradas(250)).string()));
+    f.btnImportarClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.ImportandoPlanilha; }, 30000)) << Mensagens();
+    EXPECT_FALSE(f.close());
+    EXPECT_FALSE(f.pnlForm->isEnabled());
+    // The poll comes: the block ended well, the next one is sent, and so on to the end.
+    f.IntervaloEsperaMs = 1;
+    f.TimerEsperaProcessoTimer();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.PlanilhaConcluida; }, 30000)) << Mensagens();
+    std::multiset<std::string> esperadas;
+    for (int l = 2; l <= 251; ++l) esperadas.insert("Produto " + std::to_string(l));
+    EXPECT_EQ(Descricoes(), esperadas);
+    EXPECT_TRUE(Mostrou("Fim da Importação"));
+    EXPECT_TRUE(f.close());
+}
+
+TEST_F(ImpPlanilhaTest, ProcessoQueNaoTerminaTemLimite)
+{
+    // The server's process stays at 50 %: after the last allowed poll the import stops, naming
+    // the rows of that block and the ones never sent.
+    Responder("Processo", R"([{"referencia":1,"descricao":"x","conteudo":"","percentual":50}])", 0);
+    TfrmImpPlanilha f;
+    f.MaximoConsultas = 3;
+    Importar(f, Planilha(Numeradas(250)));
+    EXPECT_TRUE(Mostrou("não terminou no tempo esperado")) << Mensagens();
+    EXPECT_TRUE(Mostrou("Linhas não importadas: 2 a 251")) << Mensagens();
+    EXPECT_FALSE(Mostrou("Fim da Importação"));
+    EXPECT_TRUE(f.pnlForm->isEnabled());
+}
+
+TEST_F(ImpPlanilhaTest, RespostasDoProcesso)
+{
+    struct Caso {
+        const char* nome;
+        const char* resposta;   // the first poll's answer; the later ones are the server's own
+        int consultas;          // polls allowed per block
+        const char* mensagem;   // shown
+        bool fim;               // "Fim da Importação" shown
+    };
+    const std::vector<Caso> casos = {
+        // "erro" in lower case is still an error: shown, and the import goes on to the end.
+        {"erro minúsculo", R"([{"referencia":1,"conteudo":"falha: erro ao gravar","percentual":100}])", 720,
+         "falha: erro ao gravar", true},
+        // 100 with an empty content is not the end: the screen polls again (here past its limit).
+        {"100 sem conteúdo", R"([{"referencia":1,"conteudo":"","percentual":100}])", 1, "não terminou no tempo esperado", false},
+        {"99 com conteúdo", R"([{"referencia":1,"conteudo":"quase","percentual":99}])", 1, "não terminou no tempo esperado", false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        mensagens_->Limpar();
+        Responder("Processo", c.resposta, 1);
+        TfrmImpPlanilha f;
+        f.MaximoConsultas = c.consultas;
+        Importar(f, Planilha(Numeradas(250), std::string(c.nome) + ".xlsx"));
+        EXPECT_TRUE(Mostrou(c.mensagem)) << Mensagens();
+        EXPECT_EQ(Mostrou("Fim da Importação"), c.fim) << Mensagens();
+    }
+}
