@@ -45,6 +45,16 @@ std::optional<std::string> isoDate(const std::string& s)
 }
 
 const TableInfo& titles() { return requiredTable("boleto"); }
+
+// The account's remittance layout ("layoutBoleto"): "0" the 400 positions, "1" the 240 ones;
+// left empty, 400 for the banks whose 400-position layout is written here and 240 for the others.
+bool remittanceIn400(const Json& account)
+{
+    const std::string layout = qv::trim(textNoCase(account, "layoutBoleto"));
+    if (layout.empty())
+        return cnab400Bank(textNoCase(account, "numero"));
+    return layout == "0";
+}
 const TableInfo& installments() { return requiredTable("registro"); }
 
 Reply readTitles(RequestContext& ctx)
@@ -249,8 +259,7 @@ Reply loadReturn(RequestContext& ctx)
     if (!bytes || bytes->empty())
         return Reply::text("Erro: arquivo de retorno vazio ou não está em Base64", 400);
     const std::string firstLine = bytes->substr(0, bytes->find('\n'));
-    if (firstLine.size() == 400 || (firstLine.size() == 401 && firstLine.back() == '\r'))
-        return Reply::text("Erro: Layout de retorno CNAB 400 não disponível no servidor local", 400);
+    const bool layout400 = firstLine.size() == 400 || (firstLine.size() == 401 && firstLine.back() == '\r');
     CnabAccount expected;
     expected.bank = textNoCase(*account, "numero");
     expected.agency = textNoCase(*account, "agencia");
@@ -260,15 +269,15 @@ Reply loadReturn(RequestContext& ctx)
         expected.beneficiary = textNoCase(*account, "codigoNoBanco");
     std::vector<CnabTitle> read;
     try {
-        read = readCnab240Return(*bytes, expected);
+        read = layout400 ? readCnab400Return(*bytes, expected) : readCnab240Return(*bytes, expected);
     } catch (const CnabError& e) {
         return Reply::text(std::string("Erro: ") + e.what(), 400);
     }
     const std::vector<Json> accountTitles = liveRows(store, ctx.principal.company, titles(), {equalsInteger("banco_Ref", accountRef)});
     Json rows = Json::array();
     for (const CnabTitle& t : read) {
-        const bool paid = cnabLiquidation(t.movement);
-        if (!paid && !cnabWriteOff(t.movement))
+        const bool paid = layout400 ? cnab400Liquidation(expected.bank, t.movement) : cnabLiquidation(t.movement);
+        if (!paid && !(layout400 ? cnab400WriteOff(expected.bank, t.movement) : cnabWriteOff(t.movement)))
             continue;   // other movements (entry confirmed, instructions) settle nothing
         const Json* title = nullptr;
         for (const Json& a : accountTitles) {
@@ -307,7 +316,8 @@ Reply loadReturn(RequestContext& ctx)
 }
 
 // GET GerarRemessaBoletoFSC/<title>;<title>;...;usuario=<user>;/<company>: the remittance of the
-// chosen titles of one account in the FEBRABAN 240-position layout, numbered from the account's
+// chosen titles of one account in the FEBRABAN 240-position layout or the 400-position layout of
+// Bradesco or Itaú (by the account's "layoutBoleto"; other banks have no 400 here), numbered from the account's
 // "numeroRemessa". In one transaction: the account's number advances, entries get it as their
 // "numeroRemessa_Cobranca" and titles cancelled in the system as their
 // "numeroRemessa_Cancelamento", and the file is kept in "repositorioremessaboleto". Answer: the
@@ -354,7 +364,8 @@ Reply makeRemittance(RequestContext& ctx)
             if (!account)
                 throw std::invalid_argument("Conta bancária do boleto não encontrada");
             const std::string bankNumber = textNoCase(*account, "numero");
-            if (bankNumber == "237" || bankNumber == "341" || bankNumber.empty())
+            const bool layout400 = remittanceIn400(*account);
+            if (bankNumber.empty() || (layout400 && !cnab400Bank(bankNumber)))
                 throw std::invalid_argument("Layout de remessa não disponível no servidor local");
             std::optional<Json> own;
             for (Json& m : liveRows(store, author.company, requiredTable("minhaempresa"), {}))
@@ -371,7 +382,8 @@ Reply makeRemittance(RequestContext& ctx)
             r.agencyDigit = textNoCase(*account, "digitoAgencia");
             r.account = textNoCase(*account, "conta");
             r.accountDigit = textNoCase(*account, "digitoConta");
-            r.wallet = textNoCase(*account, "carteira").substr(0, 1);
+            const std::string wallet = textNoCase(*account, "carteira");
+            r.wallet = layout400 ? wallet.substr(0, wallet.find('/')) : wallet.substr(0, 1);
             r.number = integer(*account, "numeroRemessa") + 1;
             const std::string now = RecordStore::nowRecord();
             r.date = now.substr(0, 10);
@@ -409,7 +421,7 @@ Reply makeRemittance(RequestContext& ctx)
             }
             if (r.titles.empty())
                 throw std::invalid_argument("Nenhum boleto da seleção entra em remessa");
-            const std::string file = writeCnab240Remittance(r);
+            const std::string file = layout400 ? writeCnab400Remittance(r) : writeCnab240Remittance(r);
             store.update(author, requiredTable("banco"), bank, Json{{"numeroRemessa", r.number}});
             for (const auto& [ref, writeOff] : marks)
                 store.update(author, titles(), ref,

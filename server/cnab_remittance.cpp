@@ -6,6 +6,7 @@
 
 #include "table_info.h"
 #include "text.h"
+#include "uFscBoleto.h"
 #include "uFuncoesAdicionais.h"
 
 namespace qv::server {
@@ -55,6 +56,13 @@ std::string date(const std::string& iso, const std::string& what)
     return number(iso.substr(8, 2), 2, what) + number(iso.substr(5, 2), 2, what) + number(iso.substr(0, 4), 4, what);
 }
 
+// yyyy-mm-dd as DDMMAA (the 400-position layouts); empty: zeros.
+std::string shortDate(const std::string& iso, const std::string& what)
+{
+    const std::string d = date(iso, what);
+    return d.substr(0, 4) + d.substr(6, 2);
+}
+
 std::string cents(Currency c, int width, const std::string& what)
 {
     if (c < Currency())
@@ -73,7 +81,28 @@ std::string blankLine(const CnabRemittance& r, const std::string& lot, char type
     return l;
 }
 
+// The nosso número's check digit as the bank's slip rules print it, so that the remittance and
+// the slip agree.
+std::string ourNumberDigit(const CnabRemittance& r, const std::string& ourNumber, const std::string& who)
+{
+    try {
+        TFscBoleto boleto;
+        boleto.Banco().setTipoCobranca(r.bank == "237" ? TFscTipoCobranca::cobBradesco : TFscTipoCobranca::cobItau);
+        boleto.Cedente().setAgencia(r.agency);
+        boleto.Cedente().setConta(r.account);
+        boleto.Cedente().ContaDigito = r.accountDigit;
+        TFscTitulo& t = boleto.CriarTituloNaLista();
+        t.setCarteira(r.wallet);
+        t.setNossoNumero(ourNumber);
+        return boleto.Banco().CalcularDigitoVerificador(t);
+    } catch (const std::exception& e) {
+        throw std::invalid_argument(who + ", nosso número: " + e.what());
+    }
+}
+
 } // namespace
+
+bool cnab400Bank(const std::string& bank) { return bank == "237" || bank == "341"; }
 
 std::string writeCnab240Remittance(const CnabRemittance& r)
 {
@@ -196,6 +225,123 @@ std::string writeCnab240Remittance(const CnabRemittance& r)
     put(ta, 24, number(static_cast<std::int64_t>(lines.size()) + 1, 6, "registros do arquivo"));
     put(ta, 30, "000000");
     lines.push_back(ta);
+
+    std::string out;
+    for (const std::string& l : lines)
+        out += l + "\r\n";
+    return out;
+}
+
+std::string writeCnab400Remittance(const CnabRemittance& r)
+{
+    const bool bradesco = r.bank == "237";
+    if (!cnab400Bank(r.bank))
+        throw std::invalid_argument("banco: \"" + r.bank + "\" sem layout de 400 posições");
+    std::vector<std::string> lines;
+    auto record = [&](char type) {
+        std::string l(400, ' ');
+        l[0] = type;
+        return l;
+    };
+    auto sequence = [&](std::string& l) { put(l, 395, number(static_cast<std::int64_t>(lines.size()) + 1, 6, "sequencial")); };
+    const std::string agency = number(r.agency, bradesco ? 5 : 4, "agência");
+    const std::string account = number(r.account, bradesco ? 7 : 5, "conta");
+    const std::string accountDigit = number(r.accountDigit, 1, "dígito da conta");
+    const std::string wallet = number(r.wallet, 3, "carteira");
+    if (onlyDigits(r.wallet).empty())
+        throw std::invalid_argument("carteira: vazia");
+
+    std::string h = record('0');
+    put(h, 2, "1REMESSA01");
+    put(h, 12, text("COBRANCA", 15));
+    if (bradesco) {
+        put(h, 27, number(r.beneficiary, 20, "código da empresa"));
+    } else {
+        put(h, 27, agency);
+        put(h, 31, "00");
+        put(h, 33, account);
+        put(h, 38, accountDigit);
+    }
+    put(h, 47, text(r.companyName, 30));
+    put(h, 77, r.bank);
+    put(h, 80, text(bradesco ? "BRADESCO" : "BANCO ITAU SA", 15));
+    put(h, 95, shortDate(r.date, "data de gravação"));
+    if (bradesco) {
+        put(h, 109, "MX");
+        put(h, 111, number(r.number, 7, "número da remessa"));
+    }
+    sequence(h);
+    lines.push_back(h);
+
+    const std::string cnpj = number(r.companyDocument, 14, "CNPJ do beneficiário");
+    for (std::size_t i = 0; i < r.titles.size(); ++i) {
+        const CnabRemittanceTitle& t = r.titles[i];
+        const std::string who = "título " + std::to_string(i + 1);
+        const std::string our = onlyDigits(t.ourNumber);
+        const int ourWidth = bradesco ? 11 : 8;
+        if (our.empty() || static_cast<int>(our.size()) > ourWidth)
+            throw std::invalid_argument(who + ", nosso número: \"" + t.ourNumber + "\"");
+        const std::string doc = onlyDigits(t.payerDocument);
+        if (doc.size() != 11 && doc.size() != 14)
+            throw std::invalid_argument(who + ", CPF/CNPJ do pagador: \"" + t.payerDocument + "\"");
+        const std::string cep = number(t.payerPostcode, 8, who + ", CEP");
+        std::string d = record('1');
+        if (bradesco) {
+            put(d, 2, std::string(19, '0'));     // no automatic debit
+            put(d, 21, "0" + wallet + agency + account + accountDigit);
+            put(d, 38, text(t.document, 25));
+            put(d, 63, "000");
+            put(d, 66, "00000");                  // no fine
+            put(d, 71, number(our, 11, who));
+            put(d, 82, ourNumberDigit(r, our, who));
+            put(d, 83, "0000000000");
+            put(d, 93, "2N");                     // the beneficiary issues the slip; no automatic debit
+            put(d, 106, "2");
+        } else {
+            put(d, 2, onlyDigits(r.companyDocument).size() == 11 ? "01" : "02");
+            put(d, 4, cnpj);
+            put(d, 18, agency + "00" + account + accountDigit);
+            put(d, 34, "0000");
+            put(d, 38, text(t.document, 25));
+            put(d, 63, number(our, 8, who));
+            put(d, 71, std::string(13, '0'));
+            put(d, 84, wallet);
+            d[107] = 'I';
+        }
+        put(d, 109, t.writeOff ? "02" : "01");
+        put(d, 111, text(t.document, 10));
+        put(d, 121, shortDate(t.dueDate, who + ", vencimento"));
+        put(d, 127, cents(t.value, 13, who + ", valor"));
+        put(d, 140, bradesco ? "000" : "341");
+        put(d, 143, "00000");
+        put(d, 148, "01N");                       // duplicata mercantil, not accepted
+        put(d, 151, shortDate(t.issueDate, who + ", emissão"));
+        put(d, 157, "0000");                      // no instructions
+        put(d, 161, std::string(13, '0'));        // no interest per day
+        put(d, 174, "000000");
+        put(d, 180, std::string(39, '0'));        // no discount, IOF or abatement
+        put(d, 219, doc.size() == 11 ? "01" : "02");
+        put(d, 221, number(doc, 14, who));
+        if (bradesco) {
+            put(d, 235, text(t.payerName, 40));
+            put(d, 275, text(t.payerAddress, 40));
+            put(d, 327, cep);
+        } else {
+            put(d, 235, text(t.payerName, 30));
+            put(d, 275, text(t.payerAddress, 40));
+            put(d, 315, text(t.payerDistrict, 12));
+            put(d, 327, cep);
+            put(d, 335, text(t.payerCity, 15));
+            put(d, 350, text(t.payerState, 2));
+            put(d, 386, "00000000");              // no interest date, no protest days
+        }
+        sequence(d);
+        lines.push_back(d);
+    }
+
+    std::string tr = record('9');
+    sequence(tr);
+    lines.push_back(tr);
 
     std::string out;
     for (const std::string& l : lines)

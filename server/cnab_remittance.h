@@ -1,6 +1,8 @@
-// Writing a remittance file in the FEBRABAN 240-position layout: file header, one lot of
-// collection (lot header, segments P and Q of each title, lot trailer), file trailer. Lines end
-// with CR LF. Texts are written without accents, upper case, cut or padded to their field.
+// Writing remittance files: the FEBRABAN 240-position layout (file header, one lot of collection
+// with segments P and Q of each title, lot trailer, file trailer) for every bank, and the
+// 400-position layouts of Bradesco (237) and Itaú (341) (header, one detail record per title,
+// trailer, each record numbered in its last six positions). Lines end with CR LF. Texts are
+// written without accents, upper case, cut or padded to their field.
 #pragma once
 
 #include <cstdint>
@@ -29,7 +31,7 @@ struct CnabRemittance {
     std::string companyName;
     std::string beneficiary;        // beneficiary code in the bank (convênio)
     std::string agency, agencyDigit, account, accountDigit;
-    std::string wallet;             // carteira code (1 position)
+    std::string wallet;             // carteira: its first position in the 240 layout, the whole number in the 400 ones
     std::int64_t number = 0;        // remittance number (NSA)
     std::string date;               // yyyy-mm-dd
     std::string time;               // hhmmss
@@ -38,5 +40,9 @@ struct CnabRemittance {
 
 // Throws std::invalid_argument naming the title and field that do not fit the layout.
 std::string writeCnab240Remittance(const CnabRemittance& r);
+std::string writeCnab400Remittance(const CnabRemittance& r);
+
+// The banks whose 400-position layout is written and read here.
+bool cnab400Bank(const std::string& bank);
 
 } // namespace qv::server

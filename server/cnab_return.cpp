@@ -76,6 +76,15 @@ Currency amount(std::string_view l, int line, int from, int to, const char* name
     return Currency::fromRaw(cents * 100);
 }
 
+bool calendarDay(int year, int month, int day)
+{
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12 || day < 1)
+        return false;
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return day <= days[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
 // DDMMAAAA as yyyy-mm-dd; all zeros: empty.
 std::string date(std::string_view l, int line, int from, const char* name)
 {
@@ -83,10 +92,47 @@ std::string date(std::string_view l, int line, int from, const char* name)
     if (d == "00000000")
         return {};
     const int day = number(d.substr(0, 2)), month = number(d.substr(2, 2));
-    if (day < 1 || day > 31 || month < 1 || month > 12)
+    if (!calendarDay(number(d.substr(4, 4)), month, day))
         refuse(line, name, "data inválida (" + quoted(d) + ")");
     const char iso[10] = {d[4], d[5], d[6], d[7], '-', d[2], d[3], '-', d[0], d[1]};
     return std::string(iso, sizeof iso);
+}
+
+// The file's lines (CR LF or LF, trailing empty lines dropped), at least `least` of them.
+std::vector<std::string_view> splitLines(const std::string& text, std::size_t width, std::size_t least)
+{
+    std::vector<std::string_view> lines;
+    const std::string_view all(text);
+    lines.reserve(all.size() / (width + 2) + 1);  // the positions and a line break
+    std::size_t start = 0;
+    while (start < all.size()) {
+        std::size_t end = all.find('\n', start);
+        std::string_view l = all.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        if (!l.empty() && l.back() == '\r')
+            l.remove_suffix(1);
+        lines.push_back(l);
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    while (!lines.empty() && lines.back().empty())
+        lines.pop_back();
+    if (lines.size() < least)
+        throw CnabError("Arquivo de retorno incompleto: " + std::to_string(lines.size()) + " linha(s)");
+    return lines;
+}
+
+// DDMMAA as yyyy-mm-dd (years 00-69 are 2000-2069, 70-99 are 1970-1999); all zeros: empty.
+std::string shortDate(std::string_view l, int line, int from, const char* name)
+{
+    const std::string_view d = digits(l, line, from, from + 5, name);
+    if (d == "000000")
+        return {};
+    const int day = number(d.substr(0, 2)), month = number(d.substr(2, 2)), year = number(d.substr(4, 2));
+    if (!calendarDay(year < 70 ? 2000 + year : 1900 + year, month, day))
+        refuse(line, name, "data inválida (" + quoted(d) + ")");
+    return std::to_string(year < 70 ? 2000 + year : 1900 + year) + '-' + std::string(d.substr(2, 2)) + '-' +
+           std::string(d.substr(0, 2));
 }
 
 void expectSame(std::string_view got, const std::string& wanted, int line, const char* name)
@@ -102,26 +148,23 @@ void expectSame(std::string_view got, const std::string& wanted, int line, const
 bool cnabLiquidation(const std::string& m) { return m == "06" || m == "17"; }
 bool cnabWriteOff(const std::string& m) { return m == "09"; }
 
+bool cnab400Liquidation(const std::string& bank, const std::string& m)
+{
+    if (bank == "237")
+        return m == "06" || m == "15" || m == "17";   // normal, at the notary's, after a write-off
+    return m == "06" || m == "08";                    // normal, at the notary's
+}
+
+bool cnab400WriteOff(const std::string& bank, const std::string& m)
+{
+    if (bank == "237")
+        return m == "09" || m == "10";                // by the bank, on the beneficiary's instruction
+    return m == "09";
+}
+
 std::vector<CnabTitle> readCnab240Return(const std::string& text, const CnabAccount& expected)
 {
-    std::vector<std::string_view> lines;
-    const std::string_view all(text);
-    lines.reserve(all.size() / 242 + 1);  // 240 positions and a line break
-    std::size_t start = 0;
-    while (start < all.size()) {
-        std::size_t end = all.find('\n', start);
-        std::string_view l = all.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-        if (!l.empty() && l.back() == '\r')
-            l.remove_suffix(1);
-        lines.push_back(l);
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
-    while (!lines.empty() && lines.back().empty())
-        lines.pop_back();
-    if (lines.size() < 4)
-        throw CnabError("Arquivo de retorno incompleto: " + std::to_string(lines.size()) + " linha(s)");
+    const std::vector<std::string_view> lines = splitLines(text, 240, 4);
 
     std::vector<CnabTitle> titles;
     titles.reserve(lines.size() / 2);
@@ -238,6 +281,117 @@ std::vector<CnabTitle> readCnab240Return(const std::string& text, const CnabAcco
                 refuse(n, "quantidade de registros", "não confere (" + std::to_string(n) + " no arquivo)");
             trailerSeen = true;
             break;
+        default:
+            refuse(n, "tipo de registro", std::string("desconhecido (\"") + type + "\")");
+        }
+    }
+    if (!trailerSeen)
+        throw CnabError("Arquivo de retorno sem trailer");
+    return titles;
+}
+
+std::vector<CnabTitle> readCnab400Return(const std::string& text, const CnabAccount& expected)
+{
+    const std::vector<std::string_view> lines = splitLines(text, 400, 2);
+    std::vector<CnabTitle> titles;
+    titles.reserve(lines.size());
+    std::string bankOfFile;
+    bool bradesco = false, trailerSeen = false;
+    int entries = 0, liquidations = 0, writeOffs = 0;   // movements 02, 06 and 09/10, for the trailer
+    Currency sum;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const int n = static_cast<int>(i) + 1;
+        const std::string_view l = lines[i];
+        if (l.size() != 400)
+            refuse(n, "registro", "tamanho " + std::to_string(l.size()) + " (esperado 400)");
+        if (trailerSeen)
+            refuse(n, "registro", "linha depois do trailer do arquivo");
+        if (number(digits(l, n, 395, 400, "número sequencial")) != n)
+            refuse(n, "número sequencial", quoted(field(l, 395, 400)) + " fora de ordem");
+        const char type = l[0];
+        if (n == 1 && type != '0')
+            refuse(n, "tipo de registro", "o arquivo não começa pelo header");
+        switch (type) {
+        case '0': {
+            if (n != 1)
+                refuse(n, "tipo de registro", "header repetido");
+            if (l[1] != '2' || field(l, 3, 9) != "RETORNO")
+                refuse(n, "identificação do arquivo", "não é um arquivo de retorno");
+            if (field(l, 10, 11) != "01")
+                refuse(n, "código do serviço", quoted(field(l, 10, 11)) + " não é cobrança");
+            bankOfFile = std::string(digits(l, n, 77, 79, "banco"));
+            if (bankOfFile != "237" && bankOfFile != "341")
+                refuse(n, "banco", quoted(bankOfFile) + " sem layout de 400 posições");
+            if (!expected.bank.empty() && bankOfFile != expected.bank)
+                refuse(n, "banco", quoted(bankOfFile) + " não é o banco da conta (\"" + expected.bank + "\")");
+            bradesco = bankOfFile == "237";
+            if (bradesco) {
+                if (!expected.beneficiary.empty() &&
+                    withoutZeros(digits(l, n, 27, 46, "código da empresa")) != withoutZeros(expected.beneficiary))
+                    refuse(n, "código da empresa", quoted(field(l, 27, 46)) + " não é o da conta");
+            } else {
+                expectSame(digits(l, n, 27, 30, "agência"), expected.agency, n, "agência");
+                expectSame(digits(l, n, 33, 37, "conta"), expected.account, n, "conta");
+            }
+            shortDate(l, n, 95, "data de gravação");
+            break;
+        }
+        case '1': {
+            CnabTitle t;
+            t.line = n;
+            if (bradesco) {
+                expectSame(digits(l, n, 25, 29, "agência"), expected.agency, n, "agência");
+                expectSame(digits(l, n, 30, 36, "conta"), expected.account, n, "conta");
+                t.ourNumber = std::string(withoutZeros(digits(l, n, 71, 81, "nosso número")));
+            } else {
+                expectSame(digits(l, n, 18, 21, "agência"), expected.agency, n, "agência");
+                expectSame(digits(l, n, 24, 28, "conta"), expected.account, n, "conta");
+                t.ourNumber = std::string(withoutZeros(digits(l, n, 63, 70, "nosso número")));
+            }
+            if (t.ourNumber.empty())
+                refuse(n, "nosso número", "vazio");
+            t.movement = std::string(digits(l, n, 109, 110, "código de ocorrência"));
+            t.paymentDate = shortDate(l, n, 111, "data da ocorrência");
+            t.dueDate = shortDate(l, n, 147, "vencimento");
+            t.value = amount(l, n, 153, 165, "valor do título");
+            t.fee = amount(l, n, 176, 188, "tarifa");
+            t.discount = amount(l, n, 241, 253, "desconto");
+            t.paid = amount(l, n, 254, 266, "valor pago");
+            t.interest = amount(l, n, 267, 279, "juros de mora");
+            if (t.movement == "02")
+                ++entries;
+            else if (t.movement == "06")
+                ++liquidations;
+            else if (t.movement == "09" || t.movement == "10")
+                ++writeOffs;
+            sum += t.value;
+            titles.push_back(std::move(t));
+            break;
+        }
+        case '9': {
+            if (l[1] != '2' || field(l, 3, 4) != "01")
+                refuse(n, "identificação do trailer", "não é o trailer de um retorno de cobrança");
+            if (digits(l, n, 5, 7, "banco") != bankOfFile)
+                refuse(n, "banco", quoted(field(l, 5, 7)) + " diferente do header");
+            // Totals left zero are not checked; when given, they must agree with the details.
+            auto agree = [&](int from, int to, const char* name, int counted) {
+                const int given = number(digits(l, n, from, to, name));
+                if (given != 0 && given != counted)
+                    refuse(n, name, "não confere (" + std::to_string(counted) + " no arquivo)");
+            };
+            if (bradesco) {
+                agree(58, 62, "quantidade de entradas confirmadas", entries);
+                agree(87, 91, "quantidade de liquidações", liquidations);
+                agree(104, 108, "quantidade de baixas", writeOffs);
+            } else {
+                agree(213, 220, "quantidade de detalhes", static_cast<int>(titles.size()));
+                const Currency given = amount(l, n, 221, 234, "valor total informado");
+                if (given != Currency() && given != sum)
+                    refuse(n, "valor total informado", "não confere com os títulos do arquivo");
+            }
+            trailerSeen = true;
+            break;
+        }
         default:
             refuse(n, "tipo de registro", std::string("desconhecido (\"") + type + "\")");
         }

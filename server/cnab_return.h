@@ -1,8 +1,10 @@
-// Reading a bank's return file in the FEBRABAN 240-position layout (file header, lot header,
-// segments T and U of each title, lot trailer, file trailer), checked strictly: every line has
-// exactly 240 positions and a known record type, numeric fields hold digits, the header names the
-// expected bank, agency, account and beneficiary code, and the trailers' counts and sums agree.
-// A file that fails any check is refused naming its line and field; nothing of it is used.
+// Reading a bank's return file, in the FEBRABAN 240-position layout (file header, lot header,
+// segments T and U of each title, lot trailer, file trailer) or in the 400-position layouts of
+// Bradesco (237) and Itaú (341) (header, one detail record per title, trailer), checked strictly:
+// every line has exactly its layout's positions and a known record type, numeric fields hold
+// digits, the records are numbered in order (400), the header and details name the expected bank,
+// agency, account and beneficiary code, and the trailers' counts and sums agree. A file that fails
+// any check is refused naming its line and field; nothing of it is used.
 #pragma once
 
 #include <cstdint>
@@ -43,8 +45,12 @@ struct CnabTitle {
 // Throws CnabError("Linha <n>, campo <name>: <why>") for anything the layout does not allow.
 std::vector<CnabTitle> readCnab240Return(const std::string& text, const CnabAccount& expected);
 
-// Whether a movement code pays the title or writes it off in the bank.
+std::vector<CnabTitle> readCnab400Return(const std::string& text, const CnabAccount& expected);
+
+// Whether a movement code pays the title or writes it off in the bank (240 layout; 400 layouts by bank).
 bool cnabLiquidation(const std::string& movement);
 bool cnabWriteOff(const std::string& movement);
+bool cnab400Liquidation(const std::string& bank, const std::string& movement);
+bool cnab400WriteOff(const std::string& bank, const std::string& movement);
 
 } // namespace qv::server

@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "uFuncoesAdicionais.h"   // EConvertError, shared with the rest of the program
+
 // Errors raised by the bank-slip model and the bank rules.
 class EFscBoleto : public std::runtime_error {
 public:
@@ -13,12 +15,6 @@ public:
 
 // General error of the fiscal pack (document validation of the beneficiary).
 class EFscException : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// A text that had to be a whole number and is not.
-class EConvertError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };

@@ -9,6 +9,7 @@
 #include "text.h"
 #include "hash.h"
 #include "charges_routes.h"
+#include "cnab400_fixture.h"
 #include "cnab_fixture.h"
 #include "commerce_routes.h"
 #include "paths.h"
@@ -270,6 +271,88 @@ TEST_F(Boletos, RemittancesAreNumberedWrittenAndKept)
     gravador->Limpar();
     EXPECT_FALSE(dm.GerarRemessaBoletoFSC({titulos[1]}));
     EXPECT_NE(textos().back().find("Nenhum boleto da seleção entra em remessa"), std::string::npos) << textos().back();
+}
+
+TEST_F(Boletos, BradescoAndItauAccountsWriteAndReadThe400PositionLayouts)
+{
+    const auto& bancos = *qv::server::findTable("banco");
+    const auto arquivo = lugares.root() / "remessa400.rem";
+    TDmBoleto::EscolherArquivoRemessa = [&](const std::string&, const std::string&) { return arquivo.string(); };
+    struct Caso {
+        const char* numero;
+        const char* carteira;
+        const char* conta;
+        const char* layout;    // "layoutBoleto": "0" 400 positions, "1" 240, empty: the bank's usual
+        std::size_t largura;   // 0: refused
+    };
+    for (const Caso& c : std::vector<Caso>{{"237", "09", "1234567", "", 400},
+                                           {"341", "109/I", "12345", "0", 400},
+                                           {"237", "09", "1234567", "1", 240},
+                                           {"756", "1", "12345", "0", 0}}) {
+        SCOPED_TRACE(std::string(c.numero) + " layout \"" + c.layout + "\"");
+        servidor->records().update(autor, bancos, conta,
+                                   {{"numero", c.numero}, {"carteira", c.carteira}, {"conta", c.conta}, {"digitoConta", "8"},
+                                    {"convenio", "4567"}, {"layoutBoleto", c.layout}});
+        const std::int32_t p = parcela("150.75");
+        ASSERT_TRUE(dm.GerarBoletoFSC(p, false, 0, qv::encodeDate(2027, 3, 1)));
+        ASSERT_TRUE(dm.Buscar("registroref=" + std::to_string(p)));
+        const std::string titulo = dm.Tabela().field("referencia").asString();
+        const std::string nosso = dm.Tabela().field("nossoNumero").asString();
+        gravador->Limpar();
+        if (c.largura == 0) {
+            EXPECT_FALSE(dm.GerarRemessaBoletoFSC({titulo}));
+            EXPECT_NE(textos().back().find("Layout de remessa não disponível no servidor local"), std::string::npos)
+                << textos().back();
+            continue;
+        }
+        ASSERT_TRUE(dm.GerarRemessaBoletoFSC({titulo})) << testing::PrintToString(textos());
+        const std::string conteudo = qv::readWholeFile(arquivo);
+        ASSERT_EQ(conteudo.find("\r\n"), c.largura);
+        EXPECT_EQ(conteudo.size() % (c.largura + 2), 0u);
+        if (c.largura == 240)
+            continue;
+        const std::string detalhe = conteudo.substr(402, 400);
+        EXPECT_EQ(detalhe.substr(108, 2), "01");
+        EXPECT_EQ(detalhe.substr(c.numero == std::string("237") ? 70 : 62, c.numero == std::string("237") ? 11 : 8),
+                  std::string(c.numero == std::string("237") ? 11 - nosso.size() : 8 - nosso.size(), '0') + nosso);
+        EXPECT_EQ(detalhe.substr(126, 13), "0000000015075");
+
+        // Its return: the paid title is to be executed, an unknown nosso número is listed as such,
+        // and once executed the same file shows it executed (it never pays twice).
+        cnab400_teste::Retorno r;
+        r.banco = c.numero;
+        r.agencia = "1234";
+        r.conta = c.conta;
+        cnab400_teste::TituloRetorno pago;
+        pago.nossoNumero = nosso;
+        pago.valor = 15075;
+        pago.pago = 15075;
+        cnab400_teste::TituloRetorno estranho = pago;
+        estranho.nossoNumero = "9999";
+        r.titulos = {pago, estranho};
+        const auto retorno = lugares.root() / "retorno400.ret";
+        qv::writeFileAtomically(retorno, cnab400_teste::Texto(cnab400_teste::LinhasRetorno(r)));
+        auto status = [&] {
+            std::vector<std::string> s;
+            EXPECT_TRUE(dm.CarregarRetornoBoletoFSC(retorno.string(), static_cast<std::int32_t>(conta), 0, 0))
+                << testing::PrintToString(textos());
+            qv::MemTable& t = dm.TabelaRetorno();
+            for (t.first(); !t.eof(); t.next())
+                s.push_back(t.field("nossoNumero").asString() + " " + t.field("status").asString());
+            return s;
+        };
+        EXPECT_EQ(status(), (std::vector<std::string>{nosso + " Boleto a executar", "9999 Boleto não existe no sistema"}));
+        ASSERT_TRUE(dm.ExecutarRetornoBoletoFSC(p, qv::encodeDate(2027, 2, 9), Currency(), Currency(), Currency::parse("150.75")));
+        EXPECT_EQ(status(), (std::vector<std::string>{nosso + " Boleto já executado", "9999 Boleto não existe no sistema"}));
+
+        // Another account's file is refused naming the line and field.
+        r.agencia = "4321";
+        qv::writeFileAtomically(retorno, cnab400_teste::Texto(cnab400_teste::LinhasRetorno(r)));
+        EXPECT_FALSE(dm.CarregarRetornoBoletoFSC(retorno.string(), static_cast<std::int32_t>(conta), 0, 0));
+        EXPECT_NE(textos().back().find(c.numero == std::string("237") ? "Linha 2, campo agência" : "Linha 1, campo agência"),
+                  std::string::npos)
+            << textos().back();
+    }
 }
 
 TEST_F(Boletos, StoredRemittancesArePagedAndExportedOnlyWhenIntact)

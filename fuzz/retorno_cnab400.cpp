@@ -1,0 +1,32 @@
+// The stand-in server's reader of bank return files in the 400-position layouts of Bradesco and
+// Itaú (behind "CarregarRetornoBoletoFSC").
+// Promise: a file is read into titles (each with a nosso número of digits and amounts that are
+// not negative) or refused with CnabError; no other exception.
+#include "apoio_fuzz.h"
+
+#include <cnab_return.h>
+
+#include <algorithm>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, std::size_t tamanho)
+{
+    using namespace qv::server;
+    const std::string texto(fuzz::Texto(dados, tamanho));
+    for (const CnabAccount& conta : {CnabAccount{}, CnabAccount{"237", "1234", "1234567", "4567"},
+                                     CnabAccount{"341", "1234", "12345", ""}}) {
+        try {
+            for (const CnabTitle& t : readCnab400Return(texto, conta)) {
+                fuzz::Exigir(!t.ourNumber.empty() && std::all_of(t.ourNumber.begin(), t.ourNumber.end(),
+                                                                 [](char c) { return c >= '0' && c <= '9'; }),
+                             "nosso número vazio ou com letras");
+                fuzz::Exigir(t.value >= Currency() && t.paid >= Currency() && t.fee >= Currency() &&
+                                 t.interest >= Currency() && t.discount >= Currency(),
+                             "valor negativo");
+            }
+        } catch (const CnabError&) {
+        } catch (const std::exception& e) {
+            fuzz::ExcecaoInesperada(e);
+        }
+    }
+    return 0;
+}
