@@ -101,8 +101,15 @@ std::optional<Json> activeTitle(RecordStore& store, std::int32_t company, std::i
     return std::nullopt;
 }
 
-// GET GerarBoletoFSC[2Via]/<installment>/<company>/<due yyyy-mm-dd>/<interest>.
-Reply issueTitle(RequestContext& ctx, bool secondCopy)
+// Where the stand-in says an Asaas title's PDF is: an https address of a reserved name that no
+// machine answers (the stand-in makes no charge at Asaas).
+const char* const kAsaasPdf = "https://asaas.servidor-local.invalid/b/pdf/";
+
+enum class Issue { First, SecondCopy, Asaas };
+
+// GET GerarBoletoFSC[2Via]/<installment>/<company>/<due yyyy-mm-dd>/<interest>, and
+// GerarBoletoAsaas/... (one route for the first issue and the second copy).
+Reply issueTitle(RequestContext& ctx, Issue kind)
 {
     const auto installment = positiveReference(pathSegment(ctx, 0));
     if (!installment)
@@ -131,6 +138,8 @@ Reply issueTitle(RequestContext& ctx, bool secondCopy)
         }
         const Currency value = Currency::fromDouble(number(*row, "valorTotal")) + Currency::fromDouble(*interest);
         const std::string now = RecordStore::nowRecord();
+        const bool secondCopy = kind == Issue::SecondCopy ||
+                                (kind == Issue::Asaas && activeTitle(store, author.company, *installment).has_value());
         if (secondCopy) {
             auto active = activeTitle(store, author.company, *installment);
             if (!active) {
@@ -161,6 +170,10 @@ Reply issueTitle(RequestContext& ctx, bool secondCopy)
                                   {"empresa_Ref", integer(*row, "empresa_Ref")},
                                   {"empresa_Razao", textNoCase(*row, "empresa_Razao")}, {"status", "Ativo"},
                                   {"numeroRemessa_Cobranca", 0}, {"numeroRemessa_Cancelamento", 0}});
+        if (kind == Issue::Asaas) {
+            const std::string id = "pay_local_" + std::to_string(title);
+            store.update(author, titles(), title, Json{{"asaas_Id", id}, {"asaas_Pdf", kAsaasPdf + id}});
+        }
         store.update(author, installments(), *installment, Json{{"boletoGerado", "Sim"}});
     });
     if (!refused.empty())
@@ -504,8 +517,9 @@ void registerChargesRoutes(Server& server)
     });
     server.addRoute("POST", "BoletoNossoNumero",
                     [](RequestContext& ctx) { return updateTitle(ctx, {"nossoNumero", "digitoNossoNumero"}); });
-    server.addRoute("GET", "GerarBoletoFSC", [](RequestContext& ctx) { return issueTitle(ctx, false); });
-    server.addRoute("GET", "GerarBoletoFSC2Via", [](RequestContext& ctx) { return issueTitle(ctx, true); });
+    server.addRoute("GET", "GerarBoletoFSC", [](RequestContext& ctx) { return issueTitle(ctx, Issue::First); });
+    server.addRoute("GET", "GerarBoletoFSC2Via", [](RequestContext& ctx) { return issueTitle(ctx, Issue::SecondCopy); });
+    server.addRoute("GET", "GerarBoletoAsaas", [](RequestContext& ctx) { return issueTitle(ctx, Issue::Asaas); });
     server.addRoute("POST", "ExecutarRetornoBoletoFSC", executeReturn);
     server.addRoute("POST", "CancelarRetornoBoletoFSC", cancelReturn);
     server.addRoute("GET", "EnviarEmailBoletoFSC", mailTitle);

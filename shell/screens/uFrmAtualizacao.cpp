@@ -22,12 +22,14 @@
 #include "uExibirMensagem.h"
 #include "uFormulariosGlobais.h"
 #include "uFuncoesApoio.h"
+#include "uBaixarArquivo.h"
 #include "uRestCliente.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 constexpr int kTempoLimiteMs = 60000;   // no byte for this long ends the download
+constexpr std::uint64_t kLimiteBytes = 2ull * 1024 * 1024 * 1024;   // an installer is far smaller
 
 const char* nomeInstalador(const std::string& edicao)
 {
@@ -98,45 +100,19 @@ void TfrmAtualizacao::AtualizarProgresso(std::int64_t recebidos, std::int64_t to
 bool TfrmAtualizacao::baixar(const std::string& endereco, const std::string& destino, std::string* memoria,
                              std::string& erro)
 {
-    if (!qv::rest::EnderecoPodeLevarCredenciais(endereco)) {
-        erro = "endereço sem https: " + endereco;
-        return false;
+    qv::rest::TBaixarArquivoOpcoes opcoes;
+    opcoes.TempoLimiteMs = kTempoLimiteMs;
+    opcoes.LimiteBytes = kLimiteBytes;
+    if (!memoria) {
+        opcoes.Progresso = [this](std::int64_t recebidos, std::int64_t total) { AtualizarProgresso(recebidos, total); };
+        return qv::rest::BaixarArquivo(endereco, destino, erro, opcoes);
     }
-    QNetworkAccessManager nam;
-    QNetworkRequest req(QUrl(QString::fromStdString(endereco)));
-    req.setTransferTimeout(kTempoLimiteMs);
-    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    if (endereco.rfind("https:", 0) == 0) {
-        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        tls.setProtocol(QSsl::TlsV1_2OrLater);
-        tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
-        req.setSslConfiguration(tls);
-    }
-    QFile arquivo(QString::fromStdString(destino));
-    if (!memoria && !arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        erro = "não foi possível gravar " + destino;
-        return false;
-    }
-    QNetworkReply* r = nam.get(req);
-    QEventLoop laco;
-    connect(r, &QNetworkReply::readyRead, &laco, [&] {
-        const QByteArray bloco = r->readAll();
-        if (memoria) memoria->append(bloco.constData(), static_cast<std::size_t>(bloco.size()));
-        else arquivo.write(bloco);
-    });
-    if (!memoria)
-        connect(r, &QNetworkReply::downloadProgress, this,
-                [this](qint64 recebidos, qint64 total) { AtualizarProgresso(recebidos, total); });
-    connect(r, &QNetworkReply::finished, &laco, &QEventLoop::quit);
-    if (!r->isFinished()) laco.exec();
-    const QByteArray resto = r->readAll();
-    if (memoria) memoria->append(resto.constData(), static_cast<std::size_t>(resto.size()));
-    else arquivo.write(resto);
-    const int status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const bool ok = r->error() == QNetworkReply::NoError && status >= 200 && status < 300;
-    if (!ok) erro = r->error() != QNetworkReply::NoError ? r->errorString().toStdString() : "HTTP " + std::to_string(status);
-    r->deleteLater();
-    if (!memoria) arquivo.close();
+    // A small answer (the signature) read through a file of its own beside the download.
+    const fs::path temporario = qv::paths::dataDir() / "atualizacao" / "assinatura.baixada";
+    const bool ok = qv::rest::BaixarArquivo(endereco, temporario, erro, opcoes);
+    if (ok) *memoria = qv::readWholeFile(temporario);
+    std::error_code ec;
+    fs::remove(temporario, ec);
     return ok;
 }
 

@@ -17,6 +17,15 @@
 #include "uFuncoesAdicionais.h"
 #include "uRespostaServidor.h"
 #include "uRestCliente.h"
+#include "paths.h"
+#include "uBaixarArquivo.h"
+#include "uDmBanco.h"
+#include "uDmEmpresa.h"
+#include "uDmEmpresaEndereco.h"
+#include "uDmGerarRelatorio.h"
+#include "uDmMinhaEmpresa.h"
+#include "uFscBoleto.h"
+#include "uFscBoletoFCFR.h"
 
 namespace fs = std::filesystem;
 
@@ -40,7 +49,39 @@ bool RespostaComErro(const std::string& texto)
 
 TDmBoleto::TEscolherArquivoRemessa TDmBoleto::EscolherArquivoRemessa;
 
-TDmBoleto::TDmBoleto(QObject* parent) : TDmBase("Rel", parent) {}
+TDmBoleto::TDmBoleto(QObject* parent) : TDmBase("Rel", parent), FscBoletoReport1(std::make_unique<TFscBoletoFCFR>()) {}
+
+TDmBoleto::~TDmBoleto() = default;
+
+TDmBanco& TDmBoleto::DmBanco()
+{
+    if (!fDmBanco) fDmBanco = std::make_unique<TDmBanco>();
+    return *fDmBanco;
+}
+
+TDmRegistroCompleto& TDmBoleto::DmRegistroCompleto()
+{
+    if (!fDmRegistroCompleto) fDmRegistroCompleto = std::make_unique<TDmRegistroCompleto>();
+    return *fDmRegistroCompleto;
+}
+
+TDmMinhaEmpresa& TDmBoleto::DmMinhaEmpresa()
+{
+    if (!fDmMinhaEmpresa) fDmMinhaEmpresa = std::make_unique<TDmMinhaEmpresa>();
+    return *fDmMinhaEmpresa;
+}
+
+TDmEmpresa& TDmBoleto::DmEmpresa()
+{
+    if (!fDmEmpresa) fDmEmpresa = std::make_unique<TDmEmpresa>();
+    return *fDmEmpresa;
+}
+
+TDmEmpresaEndereco& TDmBoleto::DmEmpresaEndereco()
+{
+    if (!fDmEmpresaEndereco) fDmEmpresaEndereco = std::make_unique<TDmEmpresaEndereco>();
+    return *fDmEmpresaEndereco;
+}
 
 qv::MemTable& TDmBoleto::Tabela() { return *RTabela(1, kTabelaBoleto, true); }
 qv::MemTable& TDmBoleto::TabelaMensagem() { return *RTabela(2, kTabelaMensagem, true); }
@@ -162,14 +203,27 @@ bool TDmBoleto::GerarRemessaBoletoFSC(const std::vector<std::string>& titulos)
         const qv::DateParts hoje = qv::decodeDate(qv::today());
         char nome[16];
         std::snprintf(nome, sizeof nome, "%04d%02d%02d.rem", hoje.year, hoje.month, hoje.day);
+        // The selection travels in the address: one too long for the server is refused before
+        // the user chooses where to save it.
+        const std::string recurso = "GerarRemessaBoletoFSC/" + SelecaoRemessa(titulos, Sessao().RefUsuario) + "/" + Cliente();
+        const std::size_t tamanho = DmPrincipal ? DmPrincipal->RClient("Rel")->Url(recurso).size() : recurso.size();
+        if (tamanho > kTamanhoMaximoEndereco) {
+            std::size_t escolhidos = 0;
+            for (const std::string& t : titulos) escolhidos += qv::trim(t).empty() ? 0 : 1;
+            TExibirMensagem::Exibir(this,
+                                    "Alerta#A seleção de <S1> boletos é grande demais para um arquivo remessa: o pedido ao "
+                                    "servidor teria <S2> caracteres (o máximo é <S3>). Selecione menos boletos e gere a "
+                                    "remessa em partes.",
+                                    {std::to_string(escolhidos), std::to_string(tamanho), std::to_string(kTamanhoMaximoEndereco)});
+            return false;
+        }
         const std::string arquivo = EscolherArquivoRemessa ? EscolherArquivoRemessa(nome, std::string()) : std::string();
         if (qv::trim(arquivo).empty()) {
             RemessaCancelada = true;
             return false;
         }
         TDmRegistroCompleto dm;
-        return dm.SalvarArquivo("GerarRemessaBoletoFSC/" + SelecaoRemessa(titulos, Sessao().RefUsuario) + "/" + Cliente(),
-                                "Remessa", arquivo, false, false);
+        return dm.SalvarArquivo(recurso, "Remessa", arquivo, false, false);
     } catch (const std::exception& e) {
         TExibirMensagem::Exibir(this, "Alerta#<S1>", {e.what()});
         return false;
@@ -306,4 +360,332 @@ bool ConferirCobrancaAnterior(const std::string& Chave, const nlohmann::json* Ob
     if (status == "EXPIRADA" || status == "CANCELADA" || status == "ESTORNADA") return true;
     if (status == "PENDENTE" || status == "PAGA") return false;
     throw std::runtime_error("Estado da cobranca anterior desconhecido. Diario preservado para conciliacao.");
+}
+
+// ---- local PDF of a title --------------------------------------------------------------------
+
+namespace {
+
+// A column's text; empty when the table has no such column.
+std::string Texto(qv::MemTable& t, std::string_view coluna)
+{
+    return t.fieldIndex(coluna) >= 0 ? t.field(coluna).asString() : std::string();
+}
+
+std::string TextoDe(qv::MemTable& t, std::initializer_list<std::string_view> colunas)
+{
+    for (std::string_view c : colunas)
+        if (t.fieldIndex(c) >= 0) return t.field(c).asString();
+    return {};
+}
+
+int Inteiro(qv::MemTable& t, std::string_view coluna) { return TFuncoesAdicionais::STR_INT(Texto(t, coluna)); }
+
+Currency Dinheiro(qv::MemTable& t, std::string_view coluna)
+{
+    return t.fieldIndex(coluna) >= 0 ? t.field(coluna).asCurrency() : Currency();
+}
+
+TDateTime Data(qv::MemTable& t, std::initializer_list<std::string_view> colunas)
+{
+    for (std::string_view c : colunas)
+        if (t.fieldIndex(c) >= 0) return t.field(c).asDateTime();
+    return 0;
+}
+
+std::string Antes(const std::string& s, char c) { return s.substr(0, s.find(c)); }
+
+std::string Depois(const std::string& s, char c)
+{
+    const auto i = s.find(c);
+    return i == std::string::npos ? s : s.substr(i + 1);
+}
+
+std::string Digitos(const std::string& s) { return TFuncoesAdicionais::SoNumero_Inteiro(s); }
+std::string Zeros(const std::string& s, int n) { return TFuncoesAdicionais::PreZeros(s, n); }
+
+// The per-user template when its file exists; empty (the built-in layout) otherwise.
+std::string ModeloSeExistir(const char* nome)
+{
+    const fs::path p = fs::path(TDmBoleto::PastaModelos()) / nome;
+    std::error_code ec;
+    return fs::is_regular_file(p, ec) ? p.string() : std::string();
+}
+
+} // namespace
+
+std::string TDmBoleto::PastaBoletos() { return (qv::paths::userProfileDir() / ".Brenvik" / "Boleto").string(); }
+
+std::string TDmBoleto::PastaModelos() { return (qv::paths::userProfileDir() / ".Brenvik" / "NFCe" / "Arquivos").string(); }
+
+bool TDmBoleto::CarregarBoletoFSC(std::int32_t n, TFscBoleto& componente)
+{
+    if (n < 1) return false;
+    const std::string ref = std::to_string(n);
+    if (!Buscar("registroref=" + ref + "&remessacancelamento=0")) return false;
+    if (!DmRegistroCompleto().Buscar("id=" + ref)) return false;
+    if (Tabela().recordCount() < 1) return false;
+    Tabela().first();
+    qv::MemTable& registro = DmRegistroCompleto().Tabela();
+    if (registro.recordCount() < 1) return false;
+    registro.first();
+    if (!DmBanco().Buscar("id=" + Texto(registro, "Banco_Ref"))) return false;
+    if (!DmEmpresa().Buscar("id=" + Texto(registro, "Empresa_Ref"))) return false;
+    if (!DmEmpresaEndereco().Buscar("codempresa=" + Texto(registro, "Empresa_Ref"))) return false;
+    if (DmBanco().Tabela().recordCount() < 1 || DmEmpresa().Tabela().recordCount() < 1) return false;
+    DmBanco().Tabela().first();
+    DmEmpresa().Tabela().first();
+    DmEmpresaEndereco().Tabela().first();
+    if (!fMinhaEmpresaLida) fMinhaEmpresaLida = DmMinhaEmpresa().Buscar("");
+    ConfigurarFSC(componente);
+    CarregarDadosFSC(componente);
+    return true;
+}
+
+void TDmBoleto::ConfigurarFSC(TFscBoleto& c)
+{
+    qv::MemTable& banco = DmBanco().Tabela();
+    const std::string T = PastaModelos();
+
+    // 1. the printer, linked both ways; the per-user template when there is one
+    TFscBoletoFCFR& r = *FscBoletoReport1;
+    c.setFscBoletoFC(&r);
+    r.CalcularNomeArquivoPDFIndividual = false;
+    r.FastReportFile = ModeloSeExistir("Boleto.fr3");
+    const fs::path logos = fs::path(T) / "LogoBoleto";
+    std::error_code ec;
+    fs::create_directories(logos, ec);
+    r.setDirLogo(logos.string());
+    r.MostrarPreview = false;
+    r.MostrarProgresso = false;
+
+    // 2. the bank's logo, kept up to date from the server (a failure is shown and printing goes on)
+    const std::string numero = qv::trim(Texto(banco, "Numero"));
+    if (DmPrincipal && !numero.empty())
+        DmPrincipal->BuscarArquivoResultado("LogoBoleto\\" + numero + ".bmp", "NFCe\\Arquivos", false, 1, "", "");
+
+    // 3. component
+    c.LayoutRemessa = Inteiro(banco, "LayoutBoleto") == 1 ? TFscLayoutRemessa::c240 : TFscLayoutRemessa::c400;
+    c.Homologacao = false;
+    c.ImprimirMensagemPadrao = true;
+    c.LeCedenteRetorno = true;
+    c.LerNossoNumeroCompleto = false;
+    c.RemoveAcentosArqRemessa = true;
+
+    // 4. bank
+    const std::string carteira = Texto(banco, "Carteira");
+    c.Banco().setTipoCobranca(TFscBoleto::GetTipoCobranca(TFuncoesAdicionais::STR_INT(numero), carteira));
+    c.Banco().CIP.clear();
+    c.Banco().setLocalPagamento(Texto(banco, "LocalPagamento"));
+
+    // 5. beneficiary
+    TFscCedente& ced = c.Cedente();
+    const std::string agencia = Texto(banco, "Agencia"), digitoAg = TextoDe(banco, {"DigitoAG", "DigitoAgencia"});
+    const std::string conta = Texto(banco, "Conta"), digitoConta = Texto(banco, "DigitoConta");
+    ced.setAgencia(agencia);
+    ced.AgenciaDigito = digitoAg;
+    ced.setConta(conta);
+    ced.ContaDigito = digitoConta;
+    ced.DigitoVerificadorAgenciaConta = Texto(banco, "DigitoAgenciaConta");
+    ced.Convenio = Texto(banco, "Convenio");
+    ced.Modalidade = Depois(carteira, '/');
+    ced.CodigoCedente = Texto(banco, "CodigoNoBanco");
+
+    // 6. transmission code
+    if ((";" + numero + ";").find(";033;") != std::string::npos || numero == "033")
+        ced.CodigoTransmissao = Zeros(agencia, 4) + "0" + Zeros(ced.CodigoCedente, 7) + "0" + Zeros(conta, 7);
+    else
+        ced.CodigoTransmissao = Zeros(agencia + digitoAg, 5) + Zeros(conta + digitoConta, 10);
+    const std::string transmissao = Texto(banco, "CodigoTransmissao");
+    if (!qv::trim(transmissao).empty()) ced.CodigoTransmissao = transmissao;
+
+    // 7. PIX key
+    const std::string chave = Texto(banco, "ChavePix");
+    ced.PIX.Chave = chave;
+    if (qv::trim(chave).empty()) ced.PIX.TipoChavePIX = TFscPIXTipoChave::tchNenhuma;
+    else if (chave.find('@') != std::string::npos) ced.PIX.TipoChavePIX = TFscPIXTipoChave::tchEmail;
+    else if (Digitos(chave).size() == 14) ced.PIX.TipoChavePIX = TFscPIXTipoChave::tchCNPJ;
+    else if (Digitos(chave).size() == 11) ced.PIX.TipoChavePIX = TFscPIXTipoChave::tchCPF;
+    else ced.PIX.TipoChavePIX = TFscPIXTipoChave::tchAleatoria;
+
+    // 8. web-service credentials, kept as stored (never logged or shown)
+    ced.CedenteWS.ClientID = Texto(banco, "ClientID");
+    ced.CedenteWS.ClientSecret = Texto(banco, "ClientSecret");
+    ced.CedenteWS.KeyUser = Texto(banco, "KeyUser");
+    ced.CedenteWS.Scope = Texto(banco, "Scope");
+    ced.CedenteWS.IndicadorPix = qv::toUpperAscii(qv::trim(Texto(banco, "IndicadorPix"))) == "SIM";
+
+    // 10. Sicoob
+    if (numero == "756") {
+        const bool versao81 = Texto(banco, "Subcarteira") == "81";
+        c.Banco().setLayoutVersaoArquivo(versao81 ? 81 : 810);
+        if (versao81) c.LerNossoNumeroCompleto = false;
+        c.Configuracoes.WebService.VersaoDF = "V3";
+        const std::string envio = qv::toUpperAscii(qv::trim(Texto(banco, "TipoEnvio")));
+        if (!envio.empty() && envio[0] == 'H') c.Homologacao = true;
+    }
+
+    // 11. the log folder
+    c.Configuracoes.Arquivos.PathGravarRegistro = qv::paths::logDir().string();
+
+    // 12. beneficiary from the own company
+    qv::MemTable& minha = DmMinhaEmpresa().Tabela();
+    if (minha.recordCount() > 0) minha.first();
+    const std::string documento = Texto(minha, "CnpjCpf");
+    ced.TipoInscricao = Digitos(documento).size() == 14 ? TFscPessoa::pJuridica : TFscPessoa::pFisica;
+    ced.TipoDocumento = 1;
+    ced.IdentDistribuicao = TFscIdentDistribuicao::tbClienteDistribui;
+    ced.ResponEmissao = TFscResponEmissao::tbCliEmite;
+    ced.CaracTitulo = TFscCaracTitulo::tcSimplesRapComReg;
+    ced.TipoCarteira = TFscTipoCarteira::tctRegistrada;
+    if (!qv::trim(documento).empty()) ced.setCNPJCPF(documento);
+    ced.Nome = Texto(minha, "RazaoSocial");
+    ced.FantasiaCedente = Texto(minha, "NomeFantasia");
+    ced.Logradouro = Texto(minha, "Logradouro");
+    ced.NumeroRes = Texto(minha, "Numero");
+    ced.Complemento = Texto(minha, "Complemento");
+    ced.Bairro = Texto(minha, "Bairro");
+    ced.Cidade = Texto(minha, "Cidade");
+    ced.UF = Texto(minha, "Uf");
+    ced.CEP = Texto(minha, "Cep");
+    ced.Telefone = Texto(minha, "Telefone");
+}
+
+void TDmBoleto::CarregarDadosFSC(TFscBoleto& c)
+{
+    qv::MemTable& titulo = Tabela();
+    qv::MemTable& registro = DmRegistroCompleto().Tabela();
+    qv::MemTable& banco = DmBanco().Tabela();
+    qv::MemTable& empresa = DmEmpresa().Tabela();
+    qv::MemTable& endereco = DmEmpresaEndereco().Tabela();
+
+    TFscTitulo& t = c.CriarTituloNaLista();
+    t.setCarteira(Antes(Texto(banco, "Carteira"), '/'));
+    t.setNossoNumero(Texto(titulo, "NossoNumero"));
+    t.DataProcessamento = Data(titulo, {"DataImpressao"});
+    t.setDiasDeProtesto(Inteiro(titulo, "DiasProtesto"));
+    t.setValorDocumento(Dinheiro(titulo, "Valor"));
+    t.setVencimento(Data(titulo, {"Vencimento"}));
+
+    t.DataDocumento = Data(registro, {"DataCadastro", "Data"});
+    const std::string documento = Texto(registro, "Documento");
+    t.NumeroDocumento = qv::trim(documento).empty() ? Texto(registro, "Referencia") : documento;
+    t.SeuNumero = Texto(registro, "Referencia");
+
+    const std::string especie = Texto(banco, "EspecieDocumento");
+    t.EspecieDoc = especie.find('-') == std::string::npos ? std::string() : qv::trim(Antes(especie, '-'));
+    t.EspecieMod = "R$";
+    t.Aceite = TFscAceiteTitulo::atNao;
+
+    TFscSacado& s = t.Sacado;
+    s.NomeSacado = Texto(empresa, "RazaoSocial");
+    if (Digitos(Texto(empresa, "Cnpj")).size() < 14) {
+        s.CNPJCPF = Digitos(Texto(empresa, "Cpf"));
+        s.Pessoa = TFscPessoa::pFisica;
+    } else {
+        s.CNPJCPF = Digitos(Texto(empresa, "Cnpj"));
+        s.Pessoa = TFscPessoa::pJuridica;
+    }
+    if (endereco.recordCount() > 0) {
+        s.Logradouro = Texto(endereco, "Logradouro");
+        s.Numero = Texto(endereco, "Numero");
+        s.Bairro = Texto(endereco, "Bairro");
+        s.Cidade = Texto(endereco, "Cidade");
+        s.UF = Texto(endereco, "Estado");
+        s.CEP = Digitos(Texto(endereco, "Cep"));
+        s.Email = Texto(endereco, "email");
+    }
+    s.SacadoAvalista.Pessoa = TFscPessoa::pNenhum;
+
+    t.ValorAbatimento = Currency();
+    t.LocalPagamento = Texto(banco, "LocalPagamento");
+    // The monthly interest percentage as an amount per day, unrounded.
+    t.ValorMoraJuros = Dinheiro(banco, "JurosMes").toDouble() / 30.0 / 100.0 * t.ValorDocumento().toDouble();
+    t.ValorDesconto = Dinheiro(banco, "DescontoMes");
+    t.DataMoraJuros = t.DataMulta = t.Vencimento() + std::max(1, Inteiro(banco, "DiasJuros"));
+    t.DataDesconto = t.Vencimento() - std::max(1, Inteiro(banco, "DiasDesconto"));
+    if (t.ValorDesconto > Currency() && Inteiro(banco, "TipoDesconto") == 0)
+        t.TipoDesconto = TFscTipoDesconto::tdPercentualSobreValorNominalDiaCorrido;
+    else if (t.ValorDesconto > Currency() && Inteiro(banco, "TipoDesconto") == 1)
+        t.TipoDesconto = TFscTipoDesconto::tdPercentualAteDataInformada;
+    else
+        t.TipoDesconto = TFscTipoDesconto::tdNaoConcederDesconto;
+    t.DataAbatimento = t.Vencimento() + (Inteiro(banco, "DiasProtesto") + 30);
+    t.PercentualMulta = Dinheiro(banco, "Multa").toDouble();
+    t.CodigoMoraJuros = TFscCodigoJuros::cjValorDia;
+    t.OcorrenciaOriginal.Tipo = TFscTipoOcorrencia::toRemessaRegistrar;
+    if (c.Banco().Numero() == 422) {
+        t.Instrucao1 = t.PercentualMulta > 0 ? "16" : "00";
+        t.Instrucao2 = t.DiasDeProtesto() >= 1 ? "10" : "00";
+    } else {
+        t.Instrucao1.clear();
+        t.Instrucao2.clear();
+    }
+    t.QtdePagamentoParcial = 1;
+    t.TipoPagamento = TTipo_Pagamento::tpNao_Aceita_Valor_Divergente;
+    t.PercentualMinPagamento = t.PercentualMaxPagamento = t.ValorMinPagamento = t.ValorMaxPagamento = Currency();
+    t.QrCode.emv = Texto(titulo, "Qrcode");
+    if (!qv::trim(t.QrCode.emv).empty()) FscBoletoReport1->FastReportFile = ModeloSeExistir("BoletoPIX.fr3");
+    const std::string obs = Texto(banco, "Obs");
+    if (!qv::trim(obs).empty()) t.Mensagem.push_back(obs);
+    t.Verso = false;
+}
+
+bool TDmBoleto::GerarPDFBoletoFSCNovo(const std::string& referencia, bool abrir)
+{
+    MotivoFalhaPDF.clear();
+    try {
+        fs::create_directories(PastaBoletos());
+        TFscBoleto componente;
+        componente.ListadeBoletos.Clear();
+        const auto n = qv::parseInt32(qv::trim(referencia));
+        if (!n || !CarregarBoletoFSC(*n, componente)) {
+            MotivoFalhaPDF = "Boleto ativo, parcela, conta, pagador ou endereço da parcela " + referencia + " não encontrado.";
+            return false;
+        }
+        FscBoletoReport1->setNomeArquivo((fs::path(PastaBoletos()) / ("Boleto_" + Digitos(referencia) + ".pdf")).string());
+        const std::string gerado = componente.ListadeBoletos[0].GerarPDF();
+        std::error_code ec;
+        if (abrir && fs::exists(gerado, ec)) TDmGerarRelatorio::AbrirArquivo(gerado);
+        return true;
+    } catch (const std::exception& e) {
+        MotivoFalhaPDF = e.what();
+        return false;
+    }
+}
+
+bool TDmBoleto::GerarPDFBoletoAsaas(const std::string& referencia, bool abrir)
+{
+    MotivoFalhaPDF.clear();
+    try {
+        fs::create_directories(PastaBoletos());
+        const auto n = qv::parseInt32(qv::trim(referencia));
+        if (!n || !Buscar("registroref=" + std::to_string(*n) + "&remessacancelamento=0") || Tabela().recordCount() < 1) {
+            MotivoFalhaPDF = "Boleto ativo da parcela " + referencia + " não encontrado.";
+            return false;
+        }
+        Tabela().first();
+        const std::string endereco = qv::trim(Texto(Tabela(), "Asaas_Pdf"));
+        if (endereco.empty()) {
+            MotivoFalhaPDF = "O boleto da parcela " + referencia + " não tem o endereço do PDF.";
+            return false;
+        }
+        // The file's name comes from the reference's digits only: nothing else of the text reaches the path.
+        const std::string arquivo = (fs::path(PastaBoletos()) / ("Boleto_" + Digitos(referencia) + ".pdf")).string();
+        if (!DownloadArquivo(endereco, arquivo)) return false;
+        std::error_code ec;
+        if (abrir && fs::exists(arquivo, ec)) TDmGerarRelatorio::AbrirArquivo(arquivo);
+        return true;
+    } catch (const std::exception& e) {
+        MotivoFalhaPDF = e.what();
+        return false;
+    }
+}
+
+bool TDmBoleto::DownloadArquivo(const std::string& endereco, const std::string& arquivo)
+{
+    std::string erro;
+    if (qv::rest::BaixarArquivo(endereco, arquivo, erro)) return true;
+    MotivoFalhaPDF = "Não foi possível baixar o PDF do boleto: " + erro;
+    return false;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,14 @@
 
 #include "classBoleto.h"
 #include "uDMBase.h"
+
+class TFscBoleto;
+class TFscBoletoFCFR;
+class TDmBanco;
+class TDmRegistroCompleto;
+class TDmMinhaEmpresa;
+class TDmEmpresa;
+class TDmEmpresaEndereco;
 
 class TDmBoleto : public TDmBase {
     Q_OBJECT
@@ -22,6 +31,7 @@ public:
     static constexpr int kTabelaRetorno = 77;
 
     explicit TDmBoleto(QObject* parent = nullptr);
+    ~TDmBoleto() override;
 
     // ---- titles and templates
     bool Buscar(const std::string& filtro, TProc FuncaoSucessoBusca = {}, TProc FuncaoErroBusca = {});
@@ -65,6 +75,38 @@ public:
                                   Currency ValorRecebido);
     bool CancelarRetornoBoletoFSC(std::int32_t RegistroRef, const std::string& NossoNumero);
 
+    // ---- local PDF of a title
+    // The active title of an installment printed to "Boleto_<referencia>.pdf" in the per-user
+    // slip folder and opened when asked. False without a message: MotivoFalhaPDF says why.
+    bool GerarPDFBoletoFSCNovo(const std::string& referencia, bool abrir);
+    // Reads the title, its record, the account, the payer and the payer's address and fills the
+    // component (ConfigurarFSC, then CarregarDadosFSC); false at the first read that fails.
+    bool CarregarBoletoFSC(std::int32_t referencia, TFscBoleto& componente);
+    // Component-wide settings from the account and the own company; the printer is pointed at
+    // the per-user template "Boleto.fr3" when that file exists, else at the built-in layout.
+    void ConfigurarFSC(TFscBoleto& componente);
+    // Adds the one title and fills it; a title with a PIX code uses "BoletoPIX.fr3" when it exists.
+    void CarregarDadosFSC(TFscBoleto& componente);
+    // The Asaas PDF of the installment's active title downloaded to the same file name.
+    bool GerarPDFBoletoAsaas(const std::string& referencia, bool abrir);
+    // The address's file into `arquivo` (see qv::rest::BaixarArquivo: https only, size limit,
+    // written whole or not at all). False without a message: MotivoFalhaPDF says why.
+    bool DownloadArquivo(const std::string& endereco, const std::string& arquivo);
+    std::string MotivoFalhaPDF;
+    // Where the PDFs go and where the templates and logos are read ("%USERPROFILE%\.Brenvik\...").
+    static std::string PastaBoletos();
+    static std::string PastaModelos();
+    // The longest address of a remittance request: a longer selection is refused before the
+    // save dialog (the stand-in server reads request addresses of up to 8192 characters).
+    static constexpr std::size_t kTamanhoMaximoEndereco = 8000;
+
+    std::unique_ptr<TFscBoletoFCFR> FscBoletoReport1;
+    TDmBanco& DmBanco();
+    TDmRegistroCompleto& DmRegistroCompleto();
+    TDmMinhaEmpresa& DmMinhaEmpresa();
+    TDmEmpresa& DmEmpresa();
+    TDmEmpresaEndereco& DmEmpresaEndereco();
+
     bool FSegundaVia = false;
     qv::MemTable& Tabela();           // slot 1
     qv::MemTable& TabelaMensagem();   // slot 2
@@ -75,6 +117,13 @@ private:
     bool carregarRetorno(const char* rota, const std::string& arquivo, std::int32_t bancoRef, TDateTime PagamentoFinal,
                          TDateTime PagamentoInicial, bool carregarLinhas);
     bool postarRetorno(const char* rota, TClassBoletoRetorno& r);
+
+    std::unique_ptr<TDmBanco> fDmBanco;
+    std::unique_ptr<TDmRegistroCompleto> fDmRegistroCompleto;
+    std::unique_ptr<TDmMinhaEmpresa> fDmMinhaEmpresa;
+    std::unique_ptr<TDmEmpresa> fDmEmpresa;
+    std::unique_ptr<TDmEmpresaEndereco> fDmEmpresaEndereco;
+    bool fMinhaEmpresaLida = false;
 };
 
 // The text of a member of a JSON object; empty when the object or the member is missing or null.

@@ -27,6 +27,7 @@ protected:
         servidor = ServidorTeste(lugares.root() / "servidor");
         qv::server::registerCommerceRoutes(*servidor);
         qv::server::registerOfflineRoutes(*servidor);
+        RegistrarRotas(*servidor);
         servidor->start();
         demo = servidor->demoCredentials();
         principal = std::make_unique<TDmPrincipal>(ConfigServidorDe(*servidor));
@@ -44,6 +45,9 @@ protected:
         principal.reset();
         servidor.reset();
     }
+
+    // The routes a derived fixture adds before the server starts.
+    virtual void RegistrarRotas(qv::server::Server&) {}
 
     std::vector<std::string> textos() const
     {

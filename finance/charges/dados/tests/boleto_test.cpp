@@ -22,79 +22,17 @@
 #include "uDmRepositorioRemessaBoleto.h"
 #include "uExibirMensagem.h"
 #include "uTesteServidorLocal.h"
+#include "uBoletosTeste.h"
 
 namespace {
 
-class Boletos : public ::testing::Test {
+class Boletos : public BoletosTeste {
 protected:
-    void SetUp() override
+    nlohmann::json DadosConta() const override
     {
-        AplicacaoTeste("finance_charges_dados_tests");
-        servidor = ServidorTeste(lugares.root() / "servidor");
-        qv::server::registerCommerceRoutes(*servidor);
-        qv::server::registerChargesRoutes(*servidor);
-        servidor->start();
-        demo = servidor->demoCredentials();
-        principal = std::make_unique<TDmPrincipal>(ConfigServidorDe(*servidor));
-        PrimeiraSessao(sessao, demo);
-        DefinirConfig(&sessao);
-        autor.company = demo.companyRef;
-        autor.user = demo.userRef;
-        conta = servidor->records().insert(autor, *qv::server::findTable("banco"),
-                                           {{"descricao", "Banco do Brasil"}, {"numero", "001"}, {"nossoNumero", 100},
-                                            {"agencia", "1234"}, {"conta", "56789"}, {"convenio", "1234567"}});
-        pagador = servidor->records().insert(autor, *qv::server::findTable("empresa"),
-                                             {{"razaoSocial", "Cliente Ação Ltda"}, {"cnpj", "12.345.678/0001-95"},
-                                              {"endereco", "Rua das Flores, 100"}, {"bairro", "Centro"}, {"cep", "80010-000"},
-                                              {"cidade", "Curitiba"}, {"estado", "PR"}});
-        const auto& minha = *qv::server::findTable("minhaempresa");
-        for (const std::string& m : servidor->records().read(demo.companyRef, minha, {}))
-            servidor->records().update(autor, minha, nlohmann::json::parse(m)["referencia"].get<std::int64_t>(),
-                                       {{"cnpjCpf", "98.765.432/0001-10"}});
+        return {{"descricao", "Banco do Brasil"}, {"numero", "001"}, {"nossoNumero", 100},
+                {"agencia", "1234"}, {"conta", "56789"}, {"convenio", "1234567"}};
     }
-    void TearDown() override
-    {
-        TDmBoleto::EscolherArquivoRemessa = nullptr;
-        DefinirConfig(nullptr);
-        principal.reset();
-        servidor.reset();
-    }
-    std::vector<std::string> textos() const
-    {
-        std::vector<std::string> r;
-        for (const auto& m : gravador->Mensagens()) r.push_back(m.Texto);
-        return r;
-    }
-    std::int32_t parcela(const char* valor)
-    {
-        TDmRegistroCompleto dm;
-        TClassRegistroCompleto r;
-        TClassRegistro& p = r.ListaRegistro->Add();
-        p.TipoRegistro.assign(1, 'C');
-        p.ModeloRegistro.assign("PR");
-        p.Banco_Ref = static_cast<std::int32_t>(conta);
-        p.Empresa_Ref = static_cast<std::int32_t>(pagador);
-        p.ValorTotal = Currency::parse(valor);
-        p.Executado.assign("Não");
-        EXPECT_TRUE(dm.Incluir(r));
-        return dm.RefRetornoIncluir;
-    }
-    nlohmann::json registro(std::int32_t ref)
-    {
-        return *servidor->records().get(demo.companyRef, *qv::server::findTable("registro"), ref);
-    }
-
-    qv::paths::ScopedPlacesOverride lugares;
-    std::shared_ptr<TApresentadorGravador> gravador = std::make_shared<TApresentadorGravador>();
-    TApresentadorNoEscopo escopo{gravador};
-    std::unique_ptr<qv::server::Server> servidor;
-    qv::server::Credentials demo;
-    qv::server::Author autor;
-    std::unique_ptr<TDmPrincipal> principal;
-    TConfigG sessao;
-    std::int64_t conta = 0;
-    std::int64_t pagador = 0;
-    TDmBoleto dm;
 };
 
 } // namespace

@@ -1,0 +1,82 @@
+// The fixture of the bank-slip data tests: the record tests' server and session with the charges
+// and customer routes, one bank account (its fields from the derived fixture), a payer with its
+// address, the own company's CNPJ, and installments of that account made on demand.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include "charges_routes.h"
+#include "customer_routes.h"
+#include "uDmBoleto.h"
+#include "uDmRegistroCompleto.h"
+#include "uServidorRegistroTeste.h"
+
+class BoletosTeste : public ServidorRegistroTeste {
+protected:
+    void RegistrarRotas(qv::server::Server& s) override
+    {
+        qv::server::registerChargesRoutes(s);
+        qv::server::registerCustomerRoutes(s);
+    }
+    // The account's fields.
+    virtual nlohmann::json DadosConta() const = 0;
+
+    void SetUp() override
+    {
+        ServidorRegistroTeste::SetUp();
+        conta = servidor->records().insert(autor, *qv::server::findTable("banco"), DadosConta());
+        pagador = servidor->records().insert(autor, *qv::server::findTable("empresa"),
+                                             {{"razaoSocial", "Cliente Ação Ltda"}, {"cnpj", "12.345.678/0001-95"},
+                                              {"endereco", "Rua das Flores, 100"}, {"bairro", "Centro"}, {"cep", "80010-000"},
+                                              {"cidade", "Curitiba"}, {"estado", "PR"}});
+        servidor->records().insert(autor, *qv::server::findTable("empresa_endereco"),
+                                   {{"empresa_Ref", pagador}, {"logradouro", "Rua das Flores"}, {"numero", "100"},
+                                    {"bairro", "Centro"}, {"cidade", "Curitiba"}, {"estado", "PR"}, {"cep", "80010-000"},
+                                    {"email", "financeiro@cliente.com.br"}, {"tipo", "Principal"}});
+        MudarMinhaEmpresa({{"cnpjCpf", "98.765.432/0001-10"}});
+    }
+    void TearDown() override
+    {
+        TDmBoleto::EscolherArquivoRemessa = nullptr;
+        ServidorRegistroTeste::TearDown();
+    }
+
+    // A new credit installment of the account and the payer.
+    std::int32_t parcela(const char* valor)
+    {
+        TDmRegistroCompleto dm;
+        TClassRegistroCompleto r;
+        TClassRegistro& p = r.ListaRegistro->Add();
+        p.TipoRegistro.assign(1, 'C');
+        p.ModeloRegistro.assign("PR");
+        p.Banco_Ref = static_cast<std::int32_t>(conta);
+        p.Empresa_Ref = static_cast<std::int32_t>(pagador);
+        p.ValorTotal = Currency::parse(valor);
+        p.Executado.assign("Não");
+        EXPECT_TRUE(dm.Incluir(r));
+        return dm.RefRetornoIncluir;
+    }
+    nlohmann::json registro(std::int32_t ref)
+    {
+        return *servidor->records().get(demo.companyRef, *qv::server::findTable("registro"), ref);
+    }
+    void MudarConta(const nlohmann::json& mudanca) { servidor->records().update(autor, *qv::server::findTable("banco"), conta, mudanca); }
+    void MudarMinhaEmpresa(const nlohmann::json& mudanca)
+    {
+        const auto& minha = *qv::server::findTable("minhaempresa");
+        for (const std::string& m : servidor->records().read(demo.companyRef, minha, {}))
+            servidor->records().update(autor, minha, nlohmann::json::parse(m)["referencia"].get<std::int64_t>(), mudanca);
+    }
+    // Changes every title of an installment.
+    void MudarTitulo(std::int32_t parcelaRef, const nlohmann::json& mudanca)
+    {
+        const auto& t = *qv::server::findTable("boleto");
+        for (const std::string& b : servidor->records().read(demo.companyRef, t, {}))
+            if (nlohmann::json::parse(b)["registro_Ref"] == parcelaRef)
+                servidor->records().update(autor, t, nlohmann::json::parse(b)["referencia"].get<std::int64_t>(), mudanca);
+    }
+
+    std::int64_t conta = 0;
+    std::int64_t pagador = 0;
+    TDmBoleto dm;
+};
