@@ -27,6 +27,7 @@
 #ifdef QUORVEL_TELAS_RETAGUARDA
 #include "uFrmCheque.h"
 #include "uSeletorTabela.h"
+#include "uTelasCobranca.h"
 #include "uTelasFinanceiro.h"
 #include "uTelasProdutos.h"
 #include "uTelasFiscais.h"
@@ -165,6 +166,7 @@ int main(int argc, char** argv)
 #ifdef QUORVEL_TELAS_RETAGUARDA
     // The back office's own menu screens (the point of sale has a menu of its own).
     RegistrarTelasFinanceiro();
+    RegistrarTelasCobranca();
     RegistrarTelasProdutos();
     RegistrarTelasClientes();
     RegistrarTelasFiscais();

@@ -12,6 +12,7 @@
 #include "base64.h"
 #include "cnab_remittance.h"
 #include "cnab_return.h"
+#include "filter_expression.h"
 #include "hash.h"
 #include "currency.h"
 #include "json_member.h"
@@ -506,8 +507,55 @@ Reply readRemittances(RequestContext& ctx)
 
 } // namespace
 
+// The keys of the bank-slip screen's issue filter in the installments' reads (whatever route reads
+// them, its rights checks kept): "datavenci"/"datavencf" (due date from/to), "banco" (the account's
+// "<reference>:<name>" as its list shows it, or its reference) and "boletoemitido" ("N": no slip
+// issued for it yet, "S": one issued); and each row says whether its account issues slips.
+static void registerInstallmentFilterKeys(Server& server)
+{
+    for (const char* key : {"datavenci", "datavencf"})
+        server.addFilterKey("registro", key, [key](const std::string& v, std::vector<SqlFragment>& conditions) -> std::optional<std::string> {
+            const bool upper = std::string(key) == "datavencf";
+            const std::string literal = normaliseDateLiteral(v, upper);
+            if (!isoDate(v) || literal.size() != 19)
+                return "data inválida em " + std::string(key) + ": " + v;
+            SqlFragment c = fieldExpression(*installments().field("vencimento"));
+            c.sql += upper ? " <= ?" : " >= ?";
+            c.values.emplace_back(literal);
+            conditions.push_back(std::move(c));
+            return std::nullopt;
+        });
+    server.addFilterKey("registro", "banco", [](const std::string& v, std::vector<SqlFragment>& conditions) -> std::optional<std::string> {
+        const auto ref = positiveReference(qv::trim(v.substr(0, v.find(':'))));
+        if (!ref)
+            return "banco inválido: " + v;
+        SqlFragment c = fieldExpression(*installments().field("banco_Ref"));
+        c.sql += " = ?";
+        c.values.emplace_back(*ref);
+        conditions.push_back(std::move(c));
+        return std::nullopt;
+    });
+    server.addFilterKey("registro", "boletoemitido", [](const std::string& v, std::vector<SqlFragment>& conditions) -> std::optional<std::string> {
+        const std::string u = qv::toUpperAscii(qv::trim(v));
+        if (u != "N" && u != "S")
+            return "valor inválido para boletoemitido: " + v;
+        SqlFragment c = fieldExpression(*installments().field("boletoGerado"));
+        c.sql = "coalesce(" + c.sql + ", '')" + (u == "N" ? " <> ?" : " = ?");
+        c.values.emplace_back(std::string("Sim"));
+        conditions.push_back(std::move(c));
+        return std::nullopt;
+    });
+    server.addRowCompleter("registro", [](RequestContext& ctx, Json& row) {
+        const std::int64_t bank = integer(row, "banco_Ref");
+        auto account = bank > 0 ? ctx.server.records().get(ctx.principal.company, requiredTable("banco"), bank) : std::nullopt;
+        const Json* flag = account ? memberNoCase(*account, "emissaoBoletoAtiva") : nullptr;
+        row["emissaoBoletoAtiva"] = flag && ((flag->is_boolean() && flag->get<bool>()) || (flag->is_number() && flag->get<double>() != 0));
+    });
+}
+
 void registerChargesRoutes(Server& server)
 {
+    registerInstallmentFilterKeys(server);
     server.addRoute("GET", "Boleto", readTitles);
     server.addRoute("POST", "BoletoRemessa", [](RequestContext& ctx) {
         return updateTitle(ctx, {"numeroRemessa_Cobranca", "numeroRemessa_Cancelamento"});

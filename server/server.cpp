@@ -284,6 +284,18 @@ void Server::addRoute(const std::string& method, const std::string& name, RouteH
     routes_[{method, qv::toLowerAscii(name)}] = Route{std::move(handler), std::move(options)};
 }
 
+void Server::addFilterKey(const std::string& table, const std::string& key, FilterKeyHandler handler)
+{
+    std::lock_guard g(routesMutex_);
+    filterKeys_[{qv::toLowerAscii(table), key}] = std::move(handler);
+}
+
+void Server::addRowCompleter(const std::string& table, RowCompleter completer)
+{
+    std::lock_guard g(routesMutex_);
+    rowCompleters_[qv::toLowerAscii(table)] = std::move(completer);
+}
+
 void Server::runWritesAsProcess(const std::string& resource, ProcessPlan plan)
 {
     std::lock_guard g(routesMutex_);
@@ -818,8 +830,20 @@ Reply Server::readRecords(RequestContext& ctx, const TableInfo& table,
             const FieldInfo* f = table.field(key);
             if (!f)
                 f = aliasField(table, key);
-            if (!f)
-                return Reply::readError("campo desconhecido no filtro: " + key);
+            if (!f) {
+                FilterKeyHandler extra;
+                {
+                    std::lock_guard g(routesMutex_);
+                    auto it = filterKeys_.find({qv::toLowerAscii(table.name), key});
+                    if (it != filterKeys_.end())
+                        extra = it->second;
+                }
+                if (!extra)
+                    return Reply::readError("campo desconhecido no filtro: " + key);
+                if (auto refused = extra(value, q.conditions))
+                    return Reply::readError(*refused);
+                continue;
+            }
             q.conditions.push_back(fieldCondition(*f, value));
         }
     }
@@ -835,7 +859,23 @@ Reply Server::readRecords(RequestContext& ctx, const TableInfo& table,
         if (!locks_.lock(ctx.principal.company, table.name, *q.id, ctx.principal.user, 0))
             return Reply::text("Sendo alterado por outro usuário.", 409);
     }
-    return Reply::rows(records_->read(ctx.principal.company, table, q));
+    std::vector<std::string> rows = records_->read(ctx.principal.company, table, q);
+    RowCompleter complete;
+    {
+        std::lock_guard g(routesMutex_);
+        auto it = rowCompleters_.find(qv::toLowerAscii(table.name));
+        if (it != rowCompleters_.end())
+            complete = it->second;
+    }
+    if (complete)
+        for (std::string& r : rows) {
+            nlohmann::json row = nlohmann::json::parse(r, nullptr, false);
+            if (!row.is_object())
+                continue;
+            complete(ctx, row);
+            r = row.dump();
+        }
+    return Reply::rows(rows);
 }
 
 Reply Server::writeRecord(RequestContext& ctx, const TableInfo& table, bool insertOnly)

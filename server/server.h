@@ -201,6 +201,15 @@ public:
     // The handler of a route (to wrap it), or nothing.
     std::optional<RouteHandler> route(const std::string& method, const std::string& name);
 
+    // Filter keys that a table's reads understand besides its columns, in every read that goes
+    // through readRecords (the generic records and the routes wrapping them, whose rights checks
+    // stay theirs): the handler adds its conditions, or answers why the value is refused.
+    using FilterKeyHandler = std::function<std::optional<std::string>(const std::string& value, std::vector<SqlFragment>& conditions)>;
+    void addFilterKey(const std::string& table, const std::string& key, FilterKeyHandler handler);
+    // Completes each row of a table's reads before it is answered (members the rows do not store).
+    using RowCompleter = std::function<void(RequestContext&, nlohmann::json& row)>;
+    void addRowCompleter(const std::string& table, RowCompleter completer);
+
     // Files made on request (generated reports, report templates): "AtualizaArquivo[Parcial]/
     // <key>/<ref>/<company>/<version>/..." whose key is registered here is answered with the file
     // the source gives, under its own name; nothing: "Sem registros!".
@@ -264,6 +273,8 @@ private:
     std::map<std::string, ProcessPlan> processWrites_;              // lower-case resource
     std::map<std::string, OptionFunction> optionFunctions_;         // lower-case name
     std::map<std::string, FileSource> fileSources_;                 // lower-case key
+    std::map<std::pair<std::string, std::string>, FilterKeyHandler> filterKeys_;   // (lower-case table, key)
+    std::map<std::string, RowCompleter> rowCompleters_;                           // lower-case table
 
     std::mutex fiscalMutex_;
     std::map<std::int32_t, FiscalSimulation> fiscalSimulations_;

@@ -29,6 +29,17 @@ struct Titulo {
     std::string pagamento = "09022027";
 };
 
+// A title of the return paid (or written off, by the movement) for its whole value.
+inline Titulo TituloPago(const char* movimento, const char* nossoNumero, std::int64_t valorCentavos)
+{
+    Titulo t;
+    t.movimento = movimento;
+    t.nossoNumero = nossoNumero;
+    t.valorCentavos = valorCentavos;
+    t.pagoCentavos = valorCentavos;
+    return t;
+}
+
 struct Arquivo {
     std::string banco = "001";
     std::string agencia = "01234";

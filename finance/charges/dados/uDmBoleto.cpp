@@ -292,6 +292,12 @@ bool TDmBoleto::CarregarRetornoBoletoFSC(const std::string& arquivo, std::int32_
     return carregarRetorno("CarregarRetornoBoletoFSC/", arquivo, bancoRef, PagamentoFinal, PagamentoInicial, true);
 }
 
+bool TDmBoleto::CarregarRetornoPagamentoCartaoAsaas(const std::string& arquivo, std::int32_t bancoRef,
+                                                     TDateTime PagamentoFinal, TDateTime PagamentoInicial)
+{
+    return carregarRetorno("CarregarRetornoPagamentoCartaoAsaas/", arquivo, bancoRef, PagamentoFinal, PagamentoInicial, false);
+}
+
 bool TDmBoleto::CarregarRetornoBoletoAsaas(const std::string& arquivo, std::int32_t bancoRef, TDateTime PagamentoFinal,
                                            TDateTime PagamentoInicial)
 {

@@ -71,6 +71,9 @@ public:
                                   TDateTime PagamentoInicial);
     bool CarregarRetornoBoletoAsaas(const std::string& arquivo, std::int32_t bancoRef, TDateTime PagamentoFinal,
                                     TDateTime PagamentoInicial);
+    // The card payments of an Asaas account; nothing of the answer is loaded.
+    bool CarregarRetornoPagamentoCartaoAsaas(const std::string& arquivo, std::int32_t bancoRef, TDateTime PagamentoFinal,
+                                             TDateTime PagamentoInicial);
     bool ExecutarRetornoBoletoFSC(std::int32_t RegistroRef, TDateTime DataPagamento, Currency Juros, Currency Desconto,
                                   Currency ValorRecebido);
     bool CancelarRetornoBoletoFSC(std::int32_t RegistroRef, const std::string& NossoNumero);

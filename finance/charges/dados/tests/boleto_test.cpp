@@ -106,16 +106,8 @@ TEST_F(Boletos, AReturnFileListsWhatEachTitleWouldDoAndForeignFilesAreRefused)
     for (std::int32_t p : {a, b, c}) ASSERT_TRUE(dm.GerarBoletoFSC(p, false, 0, qv::encodeDate(2027, 2, 10)));   // 101, 102, 103
     ASSERT_TRUE(dm.ExecutarRetornoBoletoFSC(b, qv::encodeDate(2027, 2, 1), Currency(), Currency(), Currency::parse("80")));
     cnab_teste::Arquivo arq;
-    auto titulo = [](const char* movimento, const char* nosso, std::int64_t valor) {
-        cnab_teste::Titulo t;
-        t.movimento = movimento;
-        t.nossoNumero = nosso;
-        t.valorCentavos = valor;
-        t.pagoCentavos = valor;
-        return t;
-    };
-    arq.titulos = {titulo("06", "101", 15075), titulo("06", "102", 8000), titulo("09", "103", 2000),
-                   titulo("06", "777", 500), titulo("02", "101", 15075)};
+    arq.titulos = {cnab_teste::TituloPago("06", "101", 15075), cnab_teste::TituloPago("06", "102", 8000), cnab_teste::TituloPago("09", "103", 2000),
+                   cnab_teste::TituloPago("06", "777", 500), cnab_teste::TituloPago("02", "101", 15075)};
     const auto arquivo = lugares.root() / "retorno.ret";
     qv::writeFileAtomically(arquivo, cnab_teste::Texto(cnab_teste::Linhas(arq)));
     for (int vez = 0; vez < 2; ++vez) {   // the same file loaded twice reads the same
@@ -395,4 +387,49 @@ TEST(CobrancaAnterior, PreviousChargesAreReadStrictly)
     EXPECT_EQ(LerTextoJSON(&o, "c"), "");
     EXPECT_EQ(LerTextoJSON(&o, "b"), "x");
     EXPECT_EQ(LerTextoJSON(nullptr, "b"), "");
+}
+
+TEST_F(Boletos, TheInstallmentReadsTakeTheSlipFilterKeysAndRefuseBadValues)
+{
+    const std::int32_t a = parcela("10"), b = parcela("20");
+    servidor->records().update(autor, *qv::server::findTable("registro"), a, {{"vencimento", "2027-05-10T00:00:00.000"}});
+    servidor->records().update(autor, *qv::server::findTable("registro"), b, {{"vencimento", "2027-06-10T00:00:00.000"}});
+    TDmRegistroCompleto registros;
+    struct Caso {
+        std::string filtro;
+        int linhas;              // -1: refused
+        const char* mensagem;    // the refusal's reason
+    };
+    const std::string banco = std::to_string(conta) + ":Banco do Brasil";
+    for (const Caso& c : std::vector<Caso>{
+             {"datavenci=2027-05-01&datavencf=2027-05-31", 1, ""},
+             {"datavenci=2027-05-01&datavencf=2027-06-30&banco=" + banco + "&boletoemitido=N", 2, ""},
+             {"banco=" + std::to_string(conta + 1) + ":Outro", 0, ""},
+             {"datavenci=2027-13-45", -1, "data inválida em datavenci"},
+             {"banco=abc", -1, "banco inválido"},
+             {"boletoemitido=talvez", -1, "valor inválido para boletoemitido"}}) {
+        SCOPED_TRACE(c.filtro);
+        gravador->Limpar();
+        if (c.linhas < 0) {
+            // A refused synchronous read raises the server's reason.
+            try {
+                registros.Buscar(c.filtro);
+                ADD_FAILURE() << "accepted";
+            } catch (const std::exception& e) {
+                EXPECT_NE(std::string(e.what()).find(c.mensagem), std::string::npos) << e.what();
+            }
+            continue;
+        }
+        const bool lido = registros.Buscar(c.filtro);
+        ASSERT_TRUE(lido) << testing::PrintToString(textos());
+        int n = 0;
+        for (registros.Tabela().first(); !registros.Tabela().eof(); registros.Tabela().next())
+            n += registros.Tabela().field("referencia").asInteger() > 0 ? 1 : 0;
+        EXPECT_EQ(n, c.linhas);
+    }
+    // Once a slip was issued the installment leaves the "boletoemitido=N" list.
+    ASSERT_TRUE(dm.GerarBoletoFSC(a, false, 0, qv::encodeDate(2027, 5, 10)));
+    ASSERT_TRUE(registros.Buscar("datavenci=2027-05-01&datavencf=2027-06-30&boletoemitido=N"));
+    registros.Tabela().first();
+    EXPECT_EQ(registros.Tabela().field("referencia").asInteger(), b);
 }

@@ -1,0 +1,210 @@
+// The account screen against the stand-in: the identification locked once the account issued a
+// slip, the defaults of a new account, the slip settings following the issuing box, credentials
+// stored exactly as typed, the slip combos, the certificate file, the search keys, and the
+// automatic e-mail panel (templates inserted once, then updated).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QTest>
+
+#include <filesystem>
+
+#include "atomic_file.h"
+#include "shell_routes.h"
+#include "uBoletosTeste.h"
+#include "uComponentes.h"
+#include "uFrmBanco.h"
+#include "uListViewPadrao.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class TelaBanco : public BoletosTeste {
+protected:
+    void RegistrarRotas(qv::server::Server& s) override
+    {
+        BoletosTeste::RegistrarRotas(s);
+        qv::server::registerShellRoutes(s);
+    }
+    nlohmann::json DadosConta() const override
+    {
+        return {{"descricao", "Banco do Brasil"}, {"numero", "001"}, {"nossoNumero", 100}, {"agencia", "1234"},
+                {"conta", "56789"}, {"convenio", "1234567"}, {"status", "Ativo"}, {"emissaoBoletoAtiva", true}};
+    }
+    void SetUp() override
+    {
+        BoletosTeste::SetUp();
+        caixa = servidor->records().insert(autor, *qv::server::findTable("banco"),
+                                           {{"descricao", "Caixa da Loja"}, {"numero", "999"}, {"nossoNumero", 0},
+                                            {"agencia", "1"}, {"conta", "2"}, {"status", "Ativo"}, {"emissaoBoletoAtiva", false}});
+    }
+    void TearDown() override
+    {
+        tela.reset();
+        TfrmBanco::DefinirEscolherArquivo(nullptr);
+        BoletosTeste::TearDown();
+    }
+    void abrir()
+    {
+        tela = std::make_unique<TfrmBanco>();
+        tela->resize(1100, 700);
+        tela->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(tela.get()));
+        tela->btnBuscarNovoClick(nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tela->btnBuscar->isEnabled(); }, 30000));
+    }
+    void editar(std::int64_t ref)
+    {
+        tela->SelecionarItemPorReferencia(static_cast<std::int32_t>(ref));
+        clicar(tela->lblbtnAlterar);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tela->isEmEdicao; }, 30000));
+        ASSERT_EQ(tela->DataSet()->field("referencia").asInteger(), ref);
+    }
+    void cancelar()
+    {
+        gravador->Responder(mrSim);
+        clicar(tela->lblbtnCancelar);
+        ASSERT_FALSE(tela->isEmEdicao || tela->isEmInsersao);
+    }
+    static void clicar(TLabelClicavel* l) { QTest::mouseClick(l, Qt::LeftButton, {}, l->rect().center()); }
+    static void digitar(QLineEdit* e, const QString& texto)
+    {
+        e->setFocus();
+        e->setText(texto);
+        QFocusEvent saida(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(e, &saida);
+    }
+    nlohmann::json conta_(std::int64_t ref) { return *servidor->records().get(demo.companyRef, *qv::server::findTable("banco"), ref); }
+
+    std::int64_t caixa = 0;
+    std::unique_ptr<TfrmBanco> tela;
+};
+
+} // namespace
+
+TEST_F(TelaBanco, AnAccountThatIssuedASlipKeepsItsIdentificationAndANewOneGetsItsDefaults)
+{
+    ASSERT_TRUE(dm.GerarBoletoFSC(parcela("10"), false, 0, qv::encodeDate(2027, 3, 1)));
+    abrir();
+    EXPECT_EQ(Std(tela->windowTitle()), "Bancos");
+    ASSERT_EQ(tela->lvwListagem->count(), 2);
+
+    editar(conta);
+    EXPECT_TRUE(tela->IdentificacaoBloqueada());
+    for (QLineEdit* e : {tela->edtNumero, tela->edtAgencia, tela->edtDigitoAg, tela->edtConta, tela->edtDigitoConta})
+        EXPECT_TRUE(e->isReadOnly() && !e->isEnabled()) << Std(e->objectName());
+    EXPECT_EQ(tela->DataSet()->field("tipoEnvio").asString(), "Produção");   // an empty environment becomes production
+    EXPECT_TRUE(tela->lytGeracaoBoleto->isEnabled());
+    cancelar();
+
+    editar(caixa);
+    EXPECT_FALSE(tela->IdentificacaoBloqueada());
+    EXPECT_FALSE(tela->edtNumero->isReadOnly());
+    // No nosso número yet: the slip settings follow the issuing box.
+    EXPECT_FALSE(tela->lytGeracaoBoleto->isEnabled());
+    tela->chkEmissaoBoletoAtiva->click();
+    EXPECT_TRUE(tela->lytGeracaoBoleto->isEnabled());
+    tela->chkEmissaoBoletoAtiva->click();
+    EXPECT_FALSE(tela->lytGeracaoBoleto->isEnabled());
+    cancelar();
+
+    clicar(tela->lblbtnInserir);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->isEmInsersao; }, 30000));
+    EXPECT_EQ(tela->DataSet()->field("status").asString(), "Ativo");
+    EXPECT_EQ(tela->DataSet()->field("tipoEnvio").asString(), "Produção");
+    EXPECT_GT(tela->DataSet()->field("dataCadastro").asDateTime(), qv::encodeDate(2020, 1, 1));
+    EXPECT_FALSE(tela->IdentificacaoBloqueada());
+    cancelar();
+}
+
+TEST_F(TelaBanco, CredentialsAreStoredAsTypedAndSlipSettingsAsTheirIndex)
+{
+    abrir();
+    editar(conta);
+    EXPECT_EQ(tela->edtGBClientSecret->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(tela->edtGBKeyUser->echoMode(), QLineEdit::Password);
+    digitar(tela->edtGBClientID, QStringLiteral("  Meu Id  Com Espaço "));
+    digitar(tela->edtGBClientSecret, QStringLiteral("sEgReDo  x"));
+    tela->EXcbxLayoutBoleto->setCurrentIndex(1);
+    tela->EXcbxModeloImpBoleto->setCurrentIndex(8);
+    const fs::path crt = lugares.root() / "banco.crt";
+    qv::writeFileAtomically(crt, "-----BEGIN CERTIFICATE-----\nabc\n");
+    TfrmBanco::DefinirEscolherArquivo([&](QWidget*, const std::string& filtro) {
+        EXPECT_EQ(filtro, "*.crt|*.crt|Todos|*.*");
+        return crt.string();
+    });
+    clicar(tela->btnArquivoCrt.lbl);
+    EXPECT_EQ(tela->DataSet()->field("arquivo_Crt").asString(), "banco.crt");
+    EXPECT_EQ(tela->DataSet()->field("layoutBoleto").asString(), "1");
+    EXPECT_EQ(tela->DataSet()->field("modeloImpBoleto").asString(), "8");
+    gravador->Responder(mrSim);
+    clicar(tela->lblbtnGravar);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tela->isEmEdicao; }, 30000)) << testing::PrintToString(textos());
+    const nlohmann::json salvo = conta_(conta);
+    EXPECT_EQ(salvo["clientID"], "  Meu Id  Com Espaço ");
+    EXPECT_EQ(salvo["clientSecret"], "sEgReDo  x");
+    EXPECT_EQ(salvo["layoutBoleto"], "1");
+    EXPECT_EQ(salvo["arquivo_Crt"], "banco.crt");
+
+    // The search keys of the list.
+    struct Caso {
+        const char* chave;
+        const char* tipo;
+        const char* coluna;
+    };
+    for (const Caso& c : std::vector<Caso>{{"id", "Integer", "referencia"},
+                                           {"nome", "String", "descricao"},
+                                           {"cadastro", "DateTime", "dataCadastro"},
+                                           {"agencia", "String", "agencia"}}) {
+        struct Exposta : TfrmBanco {
+            using TfrmBanco::RetornarFiltroTabela;
+        };
+        EXPECT_EQ(static_cast<Exposta*>(tela.get())->RetornarFiltroTabela(c.chave, c.tipo), c.coluna) << c.chave;
+    }
+}
+
+TEST_F(TelaBanco, TheAutomaticEmailPanelInsertsItsTemplatesOnceThenUpdatesThem)
+{
+    abrir();
+    clicar(tela->btnConfiguracaoEmailAutomatico.lbl);
+    ASSERT_FALSE(tela->rtgEmailAutomatico->isHidden());
+    EXPECT_EQ(tela->RefAntes + tela->RefApos + tela->RefNodia, 0);
+    EXPECT_FALSE(tela->lvwListagem->isEnabled() && tela->pnlComandos->isEnabled());
+    tela->chkAntes->setChecked(true);
+    tela->edtDiasAntes->setText("3");
+    tela->edtAssuntoAntes->setText("Seu boleto vence em breve");
+    tela->edtMensagemAntes->setPlainText("Olá @razaosocial@, o boleto @nossonumero@ vence em @vencimento@.");
+    tela->edtAssuntoNoDia->setText("Vence hoje");
+    clicar(tela->btnEmailAutomaticoOk.lbl);
+    EXPECT_TRUE(tela->rtgEmailAutomatico->isHidden()) << testing::PrintToString(textos());
+    const auto& modelos = *qv::server::findTable("MensagemEmail");
+    EXPECT_EQ(servidor->records().read(demo.companyRef, modelos, {}).size(), 3u);
+
+    // Opened again: the templates come back with their references; saving updates them.
+    clicar(tela->btnConfiguracaoEmailAutomatico.lbl);
+    EXPECT_GT(tela->RefAntes, 0);
+    EXPECT_GT(tela->RefApos, 0);
+    EXPECT_GT(tela->RefNodia, 0);
+    EXPECT_TRUE(tela->chkAntes->isChecked());
+    EXPECT_EQ(Std(tela->edtDiasAntes->text()), "3");
+    EXPECT_EQ(Std(tela->edtAssuntoAntes->text()), "Seu boleto vence em breve");
+    EXPECT_EQ(Std(tela->edtAssuntoNoDia->text()), "Vence hoje");
+    tela->edtAssuntoApos->setText("Boleto vencido");
+    clicar(tela->btnEmailAutomaticoOk.lbl);
+    EXPECT_EQ(servidor->records().read(demo.companyRef, modelos, {}).size(), 3u);
+    bool achou = false;
+    for (const std::string& m : servidor->records().read(demo.companyRef, modelos, {}))
+        achou = achou || nlohmann::json::parse(m)["assunto"] == "Boleto vencido";
+    EXPECT_TRUE(achou);
+
+    // Cancel closes without saving.
+    clicar(tela->btnConfiguracaoEmailAutomatico.lbl);
+    tela->edtAssuntoApos->setText("não gravar");
+    clicar(tela->btnEmailAutomaticoCancela.lbl);
+    EXPECT_TRUE(tela->rtgEmailAutomatico->isHidden());
+    EXPECT_TRUE(tela->lvwListagem->isEnabled());
+    for (const std::string& m : servidor->records().read(demo.companyRef, modelos, {}))
+        EXPECT_NE(nlohmann::json::parse(m)["assunto"], "não gravar");
+}

@@ -1,0 +1,228 @@
+// The bank-slip screen against the stand-in: issuing one installment (first issue, second copy,
+// cancellation), the issue filter over several installments, remittance files from the
+// remittance tab, and a bank's return loaded and executed from the return tab.
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include <filesystem>
+
+#include "atomic_file.h"
+#include "cnab_fixture.h"
+#include "uBoletosTeste.h"
+#include "uComponentes.h"
+#include "uDmGerarRelatorio.h"
+#include "uFrmBoleto.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class TelaBoleto : public BoletosTeste {
+protected:
+    nlohmann::json DadosConta() const override
+    {
+        return {{"descricao", "Banco do Brasil"}, {"numero", "001"}, {"nossoNumero", 100}, {"agencia", "1234"},
+                {"conta", "56789"}, {"convenio", "1234567"}, {"status", "Ativo"}, {"emissaoBoletoAtiva", true}};
+    }
+    void TearDown() override
+    {
+        TFrmBoleto::DefinirEscolherArquivoRetorno(nullptr);
+        BoletosTeste::TearDown();
+    }
+    TParcelaBoleto parcelaDaTela(std::int32_t ref, const char* valor)
+    {
+        TParcelaBoleto p;
+        p.Referencia = ref;
+        p.Empresa_Ref = static_cast<std::int32_t>(pagador);
+        p.Banco_Ref = static_cast<std::int32_t>(conta);
+        p.NumeroBanco = 1;
+        p.TipoRegistro = "C";
+        p.ModeloRegistro = "PR";
+        p.Empresa_Razao = "Cliente Ação Ltda";
+        p.Banco_Desc = "Banco do Brasil";
+        p.Executado = "Não";
+        p.Valor = Currency::parse(valor);
+        p.Vencimento = qv::encodeDate(2027, 3, 1);
+        p.EmissaoBoletoAtiva = true;
+        return p;
+    }
+    static void clicar(TBotaoComando& b) { QTest::mouseClick(b.lbl, Qt::LeftButton); }
+    std::string mensagem(TBoletoFrameBase* f) { return Std(f->lblMensagem->text()); }
+};
+
+} // namespace
+
+TEST_F(TelaBoleto, OneInstallmentIsIssuedThenGetsASecondCopyOrIsCancelled)
+{
+    const std::int32_t ref = parcela("150.75");
+    {
+        TFrmBoleto tela;
+        tela.EmitirBoleto(parcelaDaTela(ref, "150.75"), false);
+        ASSERT_EQ(tela.ListaBoletoFrame.size(), 1u);
+        TfrmBoletoFrame* f = tela.ListaBoletoFrame[0].Frame;
+        EXPECT_TRUE(f->Check());
+        EXPECT_EQ(Std(tela.btnEmitirBoleto.lbl->text()), "Emitir Boleto");
+        EXPECT_FALSE(tela.btnCancelarBoleto.rtg->isVisible());
+        clicar(tela.btnEmitirBoleto);
+        EXPECT_EQ(mensagem(f), "Boleto Emitido");
+        EXPECT_EQ(f->Cor(), cores_boleto::kVerde);
+        EXPECT_FALSE(tela.btnEmitirBoleto.rtg->isEnabled());
+        EXPECT_FALSE(tela.GetAtualizarTelaTotal());   // a single issue leaves the flag as it was
+        ASSERT_TRUE(dm.Buscar("registroref=" + std::to_string(ref)));
+        EXPECT_EQ(dm.Tabela().recordCount(), 1);
+    }
+    {
+        // Opened again: a second copy, with the due date moved (late interest from the account).
+        MudarConta({{"jurosMes", 3}, {"multa", 2}, {"diasJuros", 0}});
+        TFrmBoleto tela;
+        tela.EmitirBoleto(parcelaDaTela(ref, "150.75"), false);
+        EXPECT_EQ(Std(tela.btnEmitirBoleto.lbl->text()), "Emitir 2ª via Boleto");
+        EXPECT_FALSE(tela.lblSegundaVia->isHidden());
+        EXPECT_FALSE(tela.btnCancelarBoleto.rtg->isHidden());
+        TfrmBoletoFrame* f = tela.ListaBoletoFrame[0].Frame;
+        f->edtVencimento->setDate(QDate(2027, 3, 11));
+        // 150.75 x 2 % + 150.75 x 3 % / 30 x 10 days = 3.015 + 1.5075 = 4.52
+        EXPECT_EQ(f->GetJuros(), Currency::parse("4.52"));
+        EXPECT_EQ(Std(f->edtValorTotal->text()), "155,27");
+        EXPECT_FALSE(f->edtVencimentoOriginal->isHidden());
+        f->edtVencimento->setDate(QDate(2027, 3, 1));
+        EXPECT_TRUE(f->edtJurosMulta->isHidden());
+        EXPECT_TRUE(f->edtVencimentoOriginal->isHidden());
+        f->edtVencimento->setDate(QDate(2027, 3, 11));
+        clicar(tela.btnEmitirBoleto);
+        EXPECT_EQ(mensagem(f), "Boleto Emitido") << testing::PrintToString(textos());
+        ASSERT_TRUE(dm.Buscar("registroref=" + std::to_string(ref)));
+        EXPECT_EQ(dm.Tabela().recordCount(), 1);
+        EXPECT_EQ(dm.Tabela().field("valor").asCurrency(), Currency::parse("155.27"));
+    }
+    {
+        // Cancelled after the confirmation; a "no" leaves it and says to select a valid slip.
+        TFrmBoleto tela;
+        tela.EmitirBoleto(parcelaDaTela(ref, "150.75"), false);
+        gravador->Responder(mrNao);
+        clicar(tela.btnCancelarBoleto);
+        EXPECT_EQ(textos().back(), "Selecione um boleto válido para processar.");
+        EXPECT_TRUE(dm.isSegundaVia(ref));
+        gravador->Responder(mrSim);
+        clicar(tela.btnCancelarBoleto);
+        EXPECT_EQ(mensagem(tela.ListaBoletoFrame[0].Frame), "Boleto Cancelado");
+        EXPECT_FALSE(dm.isSegundaVia(ref));
+    }
+    // What does not qualify: a debit, a "PD" record, a bank without slip issuing.
+    for (auto mudar : std::vector<std::function<void(TParcelaBoleto&)>>{[](TParcelaBoleto& p) { p.TipoRegistro.assign(1, 'D'); },
+                                                                        [](TParcelaBoleto& p) { p.ModeloRegistro.assign("PD", 2); },
+                                                                        [](TParcelaBoleto& p) { p.EmissaoBoletoAtiva = false; }}) {
+        TParcelaBoleto p = parcelaDaTela(ref, "150.75");
+        mudar(p);
+        TFrmBoleto tela;
+        gravador->Limpar();
+        tela.EmitirBoleto(p, false);
+        EXPECT_TRUE(tela.ListaBoletoFrame.empty());
+        EXPECT_EQ(textos(), std::vector<std::string>{"Nenhum registro para emissão de boleto localizado."});
+    }
+}
+
+TEST_F(TelaBoleto, TheIssueFilterListsInstallmentsWithoutSlipsAndIssuesEveryCheckedOne)
+{
+    const std::int32_t a = parcela("10"), b = parcela("20"), c = parcela("30");
+    for (std::int32_t p : {a, b, c})
+        servidor->records().update(autor, *qv::server::findTable("registro"), p, {{"vencimento", "2027-05-10T00:00:00.000"}});
+    ASSERT_TRUE(dm.GerarBoletoFSC(c, false, 0, qv::encodeDate(2027, 5, 10)));   // already has one: not listed
+    TFrmBoleto tela;
+    tela.edtFiltroInicial->setDate(QDate(2027, 5, 1));
+    tela.edtFiltroFinal->setDate(QDate(2027, 5, 31));
+    tela.cbxBancoFiltro->setCurrentIndex(1);
+    clicar(tela.btnExecutarFiltro);
+    ASSERT_EQ(tela.ListaBoletoFrame.size(), 2u) << testing::PrintToString(textos());
+    EXPECT_EQ(tela.ListaBoletoFrame[0].Frame->GetReferencia(), a);
+    EXPECT_FALSE(tela.ListaBoletoFrame[0].Frame->Check());
+    clicar(tela.btnMarcarTodos);
+    clicar(tela.btnEmitirBoleto);
+    for (auto& i : tela.ListaBoletoFrame) EXPECT_EQ(mensagem(i.Frame), "Boleto Emitido");
+    EXPECT_TRUE(tela.GetAtualizarTelaTotal());
+    EXPECT_TRUE(dm.isSegundaVia(a));
+    EXPECT_TRUE(dm.isSegundaVia(b));
+
+    // Another period: nothing.
+    TFrmBoleto outra;
+    outra.edtFiltroInicial->setDate(QDate(2026, 1, 1));
+    outra.edtFiltroFinal->setDate(QDate(2026, 1, 31));
+    gravador->Limpar();
+    clicar(outra.btnExecutarFiltro);
+    EXPECT_TRUE(outra.ListaBoletoFrame.empty());
+    EXPECT_EQ(textos(), std::vector<std::string>{"Nenhum registro para emissão de boleto localizado."});
+    clicar(outra.btnEmitirBoleto);
+    EXPECT_EQ(textos().back(), "Selecione um boleto válido para processar.");
+}
+
+TEST_F(TelaBoleto, RemittanceAndReturnTabsGenerateTheFileAndSettleWhatTheBankPaid)
+{
+    const std::int32_t a = parcela("150.75"), b = parcela("80");
+    for (std::int32_t p : {a, b}) ASSERT_TRUE(dm.GerarBoletoFSC(p, false, 0, qv::encodeDate(2027, 2, 10)));   // 101, 102
+    TFrmBoleto tela;
+    tela.Abrir(false);
+    EXPECT_EQ(tela.tbcPrincipal->currentWidget(), tela.tbiRemessa);
+    EXPECT_FALSE(tela.tbcPrincipal->isTabVisible(tela.tbcPrincipal->indexOf(tela.tbiEmitir)));
+    clicar(tela.btnCarregarRemessa);
+    ASSERT_EQ(tela.ListaBoletoRemessaFrame.size(), 2u);
+    EXPECT_EQ(tela.ListaBoletoRemessaFrame[0].Frame->Cor(), cores_boleto::kVerdeAgua);
+    EXPECT_TRUE(tela.btnGerarRemessa.rtg->isEnabled());
+    // Nothing checked: refused.
+    for (auto& i : tela.ListaBoletoRemessaFrame) QTest::mouseClick(i.Frame->imgCheck, Qt::LeftButton);
+    gravador->Limpar();
+    clicar(tela.btnGerarRemessa);
+    EXPECT_EQ(textos(), std::vector<std::string>{"Nenhum boleto foi selecionado."});
+    for (auto& i : tela.ListaBoletoRemessaFrame) QTest::mouseClick(i.Frame->imgCheck, Qt::LeftButton);
+    const fs::path arquivo = lugares.root() / "remessa.rem";
+    TDmBoleto::EscolherArquivoRemessa = [&](const std::string&, const std::string&) { return arquivo.string(); };
+    gravador->Limpar();
+    clicar(tela.btnGerarRemessa);
+    EXPECT_EQ(textos(), std::vector<std::string>{"Arquivo Remessa gerado com sucesso"});
+    EXPECT_EQ(qv::readWholeFile(arquivo).size(), 8u * 242u);
+    EXPECT_TRUE(tela.ListaBoletoRemessaFrame.empty());   // reloaded: both now sent
+    EXPECT_FALSE(tela.btnGerarRemessa.rtg->isEnabled());
+
+    // The bank's return: 101 paid, 102 written off, 777 unknown.
+    cnab_teste::Arquivo arq;
+    arq.titulos = {cnab_teste::TituloPago("06", "101", 15075), cnab_teste::TituloPago("09", "102", 8000), cnab_teste::TituloPago("06", "777", 500)};
+    const fs::path retorno = lugares.root() / "retorno.ret";
+    qv::writeFileAtomically(retorno, cnab_teste::Texto(cnab_teste::Linhas(arq)));
+    TFrmBoleto::DefinirEscolherArquivoRetorno([&](QWidget*, const std::string&) { return retorno.string(); });
+    tela.tbcPrincipal->setCurrentWidget(tela.tbiRetorno);
+    gravador->Limpar();
+    clicar(tela.btnCarregarArquivo);
+    EXPECT_EQ(textos().back(), "Boletos carregados com sucesso");
+    ASSERT_EQ(tela.ListaBoletoRetornoFrame.size(), 3u);
+    EXPECT_EQ(tela.ListaBoletoRetornoFrame[0].Frame->Cor(), cores_boleto::kVerdeAgua);
+    EXPECT_EQ(tela.ListaBoletoRetornoFrame[1].Frame->Cor(), cores_boleto::kOcre);
+    EXPECT_EQ(tela.ListaBoletoRetornoFrame[2].Frame->Cor(), cores_boleto::kVinho);
+    EXPECT_FALSE(tela.ListaBoletoRetornoFrame[2].Frame->Check());
+    EXPECT_EQ(Std(tela.lblTotalExecutar->text()), "Total a executar: 150,75");
+    EXPECT_TRUE(tela.btnExecutarRetorno.rtg->isEnabled());
+    clicar(tela.btnExecutarRetorno);
+    EXPECT_EQ(textos().back(), "Boletos executados com sucesso");
+    EXPECT_EQ(mensagem(tela.ListaBoletoRetornoFrame[0].Frame), "Boleto Executado");
+    EXPECT_EQ(mensagem(tela.ListaBoletoRetornoFrame[1].Frame), "Boleto Cancelado no Sistema");
+    EXPECT_EQ(registro(a)["executado"], "Sim");
+    EXPECT_TRUE(tela.GetAtualizarTelaTotal());
+
+    // Loaded again: the paid title is already executed and is not paid twice.
+    clicar(tela.btnCarregarArquivo);
+    ASSERT_EQ(tela.ListaBoletoRetornoFrame.size(), 3u);
+    EXPECT_EQ(tela.ListaBoletoRetornoFrame[0].Frame->getStatus(), "Boleto já executado");
+    EXPECT_EQ(Std(tela.lblTotalExecutar->text()), "Total a executar: 0,00");
+
+    // Sicoob allows periods of at most 2 days, refused before any request.
+    MudarConta({{"numero", "756"}});
+    TFrmBoleto sicoob;
+    sicoob.tbcPrincipal->setCurrentWidget(sicoob.tbiRetorno);
+    for (int dias : {2, 3}) {
+        sicoob.edtFiltroPagamentoInicial->setDate(QDate(2027, 2, 1));
+        sicoob.edtFiltroPagamentoFinal->setDate(QDate(2027, 2, 1 + dias));
+        gravador->Limpar();
+        clicar(sicoob.btnCarregarArquivo);
+        const bool recusou = !textos().empty() && textos().front().rfind("O banco Sicoob só permite", 0) == 0;
+        EXPECT_EQ(recusou, dias == 3) << dias << " " << testing::PrintToString(textos());
+    }
+}

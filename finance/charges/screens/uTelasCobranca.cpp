@@ -1,0 +1,19 @@
+#include "uTelasCobranca.h"
+
+#include <QApplication>
+#include <QFileDialog>
+
+#include "uComponentes.h"
+#include "uDmBoleto.h"
+#include "uFrmBanco.h"
+#include "uFrmPrincipal.h"
+
+void RegistrarTelasCobranca()
+{
+    TfrmPrincipal::DefinirTelaMenu(QStringLiteral("btnMenuBanco"), TTelaMenu{ClasseTela<TfrmBanco>("uFrmBanco"), {}});
+    TDmBoleto::EscolherArquivoRemessa = [](const std::string& proposto, const std::string& pasta) {
+        const QString inicio = QStr(pasta.empty() ? proposto : pasta + "/" + proposto);
+        return Std(QFileDialog::getSaveFileName(QApplication::activeWindow(), QStringLiteral("Salvar Arquivo Remessa"), inicio,
+                                                QStringLiteral("Arquivos Remessa (*.rem);;Todos os Arquivos (*.*)")));
+    };
+}
