@@ -1,4 +1,4 @@
-// NFS-e documents of the municipal own layouts (XML and JSON), each input read through the
+// NFS-e documents of the municipal own layouts (XML, JSON and fixed-width text), each input read through the
 // provider of one city of every own-layout family, as the component's document list reads it.
 // Promise: a reader error is a std::runtime_error or std::invalid_argument (the fiscal, XML, JSON
 // and conversion errors) and leaves the list as it was; a read that ends appends exactly one entry.
@@ -19,6 +19,7 @@ namespace {
 
 // One city per own-layout class (provider and version of the services table).
 const char* const kFamilias[][2] = {
+    {"ISSBarueri", "1.00"},
     {"Agili", "1.00"},
     {"Aspec", "1.00"},
     {"Bauhaus", "1.00"},

@@ -1,5 +1,8 @@
 #include "text.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace qv {
 
 namespace {
@@ -189,7 +192,21 @@ bool isValidUtf8(std::string_view text)
 {
     std::size_t pos = 0;
     bool valid = true;
-    while (pos < text.size() && valid) nextCodePoint(text, pos, &valid);
+    while (pos < text.size() && valid) {
+        // Runs of ASCII, eight bytes at a time.
+        while (pos + 8 <= text.size()) {
+            std::uint64_t w;
+            std::memcpy(&w, text.data() + pos, 8);
+            if (w & 0x8080808080808080ull) break;
+            pos += 8;
+        }
+        if (pos >= text.size()) break;
+        if (static_cast<unsigned char>(text[pos]) < 0x80) {
+            ++pos;
+            continue;
+        }
+        nextCodePoint(text, pos, &valid);
+    }
     return valid;
 }
 

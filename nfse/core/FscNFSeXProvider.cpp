@@ -166,7 +166,7 @@ bool TFscNFSeXProvider::LerXML(const std::string& aXML, TNFSe& aNFSe, TtpXML& AT
     leitor->IniParams = conf.Geral().PIniParams();
     bool resultado = leitor->LerXml();
     ATipo = leitor->tpXML;
-    aXmlTratado = leitor->Arquivo;
+    aXmlTratado = std::move(leitor->Arquivo);   // the reader ends here: no copy of a large text
     if (aNFSe.Tomador.RazaoSocial.empty()) aNFSe.Tomador.RazaoSocial = "Tomador Não Identificado";
     return resultado;
 }

@@ -24,3 +24,4 @@
 #include "LeitorSimple.h"
 #include "LeitorSoftPlan.h"
 #include "LeitorIPM.h"
+#include "LeitorISSBarueri.h"
