@@ -69,9 +69,16 @@ TEST(FabricaNFSe, LinhasDaTabelaDeProvedores)
     EXPECT_EQ(static_cast<int>(TFscNFSeXProviderManager::Linhas().size()),
               static_cast<int>(std::count_if(esperadas.begin(), esperadas.end(), [](const Esperada& e) { return !e.pendente; })));
 
-    // proNenhum and a family not built yet give no provider.
+    // proNenhum and a family not built yet (every pending row's, while there are any) give no provider.
     EXPECT_EQ(TFscNFSeXProviderManager::Escolher(TnfseProvedor::proNenhum, TVersaoNFSe::ve100, false), nullptr);
-    EXPECT_EQ(TFscNFSeXProviderManager::Escolher(TnfseProvedor::proISSBarueri, TVersaoNFSe::ve100, false), nullptr);
+    std::map<std::string, bool> soPendentes;
+    for (const auto& e : esperadas) soPendentes[e.provedor] = soPendentes.count(e.provedor) ? soPendentes[e.provedor] && e.pendente : e.pendente;
+    for (const auto& [provedor, pendente] : soPendentes) {
+        if (!pendente) continue;
+        for (const auto& [nome, v] : versoes) {
+            EXPECT_EQ(TFscNFSeXProviderManager::Escolher(provedores[provedor], v, false), nullptr) << provedor << ' ' << nome;
+        }
+    }
 
     // The national class is made through the component, configured for the selected city.
     TFscNFSeX componente;
