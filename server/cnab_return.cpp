@@ -61,18 +61,20 @@ std::string_view trimmed(std::string_view s)
     return s.substr(a, s.find_last_not_of(' ') - a + 1);
 }
 
-// An amount with two implied decimals, read exactly.
+// An amount with two implied decimals, read exactly. The layouts' amount fields have at most
+// 17 digits, so the sum cannot overflow while it is read; it is bounded once at the end.
 Currency amount(std::string_view l, int line, int from, int to, const char* name)
 {
     const std::string_view d = field(l, from, to);
     std::int64_t cents = 0;
     for (char c : d) {
-        if (c < '0' || c > '9')
+        const unsigned v = static_cast<unsigned>(static_cast<unsigned char>(c)) - '0';
+        if (v > 9)
             digits(l, line, from, to, name);  // refuses naming the field
-        if (cents > (INT64_MAX / 10000 - 9) / 10)
-            refuse(line, name, "valor fora do limite");
-        cents = cents * 10 + (c - '0');
+        cents = cents * 10 + static_cast<std::int64_t>(v);
     }
+    if (d.size() > 18 || cents > INT64_MAX / 10000)
+        refuse(line, name, "valor fora do limite");
     return Currency::fromRaw(cents * 100);
 }
 
@@ -224,7 +226,8 @@ std::vector<CnabTitle> readCnab240Return(const std::string& text, const CnabAcco
             if (segment == 'T') {
                 if (pending)
                     refuse(n, "segmento", "segmento T sem o U do título anterior");
-                CnabTitle t;
+                // Filled in place: a refused file drops the whole list anyway.
+                CnabTitle& t = titles.emplace_back();
                 t.line = n;
                 t.movement = std::string(digits(l, n, 16, 17, "código de movimento"));
                 expectSame(field(l, 18, 22), expected.agency, n, "agência");
@@ -239,8 +242,7 @@ std::vector<CnabTitle> readCnab240Return(const std::string& text, const CnabAcco
                 t.fee = amount(l, n, 199, 213, "tarifa");
                 ++lotTitles;
                 lotSum += t.value;
-                titles.push_back(std::move(t));
-                pending = &titles.back();
+                pending = &t;
             } else if (segment == 'U') {
                 if (!pending)
                     refuse(n, "segmento", "segmento U sem o T do título");
