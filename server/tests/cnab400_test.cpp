@@ -276,3 +276,16 @@ TEST(RetornoCnab400, MalformedOrForeignFilesAreRefusedNamingLineAndField)
     }
     EXPECT_THROW(readCnab400Return("", kBradesco), CnabError);
 }
+
+TEST(RetornoCnab400, TheFuzzTargetsSeedsAreGoodReturns)
+{
+    // The fuzzer starts from these files: they must stay files the reader accepts.
+    for (const auto& [nome, conta] : {std::pair{std::string("retorno_237.ret"), kBradesco},
+                                      std::pair{std::string("retorno_341.ret"), kItau}}) {
+        std::ifstream f(std::string(QUORVEL_TEST_DATA) + "/../../fuzz/sementes/retorno_cnab400/" + nome, std::ios::binary);
+        ASSERT_TRUE(f) << nome;
+        std::ostringstream s;
+        s << f.rdbuf();
+        EXPECT_EQ(readCnab400Return(s.str(), conta).size(), 3u) << nome;
+    }
+}

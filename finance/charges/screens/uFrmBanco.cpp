@@ -144,10 +144,10 @@ TfrmBanco::TfrmBanco(QWidget* owner) : TfrmGridPadrao(owner)
     edtarquivo_Key = entrada(lytGeracaoBoleto, "edtarquivo_Key");
     edtarquivo_Crt->setReadOnly(true);
     edtarquivo_Key->setReadOnly(true);
-    btnArquivoCrt = CriarBotaoComando(lytGeracaoBoleto, "btnArquivoCrt", "lblbtnArquivoCrt", "...");
-    btnArquivoKey = CriarBotaoComando(lytGeracaoBoleto, "btnArquivoKey", "lblbtnArquivoKey", "...");
-    AjustarBotaoComando(btnArquivoCrt.rtg, true, 32);
-    AjustarBotaoComando(btnArquivoKey.rtg, true, 32);
+    btnArquivoCrt = CriarBotaoComando(lytGeracaoBoleto, "btnArquivoCrt", "lblbtnArquivoCrt", "Certificado...");
+    btnArquivoKey = CriarBotaoComando(lytGeracaoBoleto, "btnArquivoKey", "lblbtnArquivoKey", "Chave...");
+    AjustarBotaoComando(btnArquivoCrt.rtg, true, 110);
+    AjustarBotaoComando(btnArquivoKey.rtg, true, 110);
     const std::pair<const char*, QWidget*> camposBoleto[] = {
         {"Carteira", edtCarteira}, {"Subcarteira", edtSubcarteira}, {"Local de Pagamento", edtLocalPagamento},
         {"Espécie Documento", edtEspecieDocumento}, {"Código no Banco", edtCodigoNoBanco}, {"Convênio", edtConvenio},
