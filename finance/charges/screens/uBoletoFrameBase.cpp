@@ -1,6 +1,5 @@
 #include "uBoletoFrameBase.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 
 TBoletoFrameBase::TBoletoFrameBase(QWidget* parent) : QFrame(parent)
@@ -70,12 +69,15 @@ void TBoletoFrameBase::Pintar(QRgb cor)
                                 .arg(CorCss(cor), CorCss(cores_boleto::kDestaque)));
 }
 
+// The fields fade by the alpha of their text (a graphics effect here would nest inside the
+// screen's busy effect, which Qt does not draw).
 void TBoletoFrameBase::Opacidade(double valor)
 {
     fOpacidade = valor;
-    auto* efeito = new QGraphicsOpacityEffect(lytCampos);
-    efeito->setOpacity(valor);
-    lytCampos->setGraphicsEffect(efeito);
+    if (valor >= 1)
+        lytCampos->setStyleSheet(QString());
+    else
+        lytCampos->setStyleSheet(QStringLiteral("QLabel { color: rgba(0, 0, 0, %1); }").arg(static_cast<int>(valor * 255)));
 }
 
 void TBoletoFrameBase::Processado(const std::string& mensagem, QRgb cor)

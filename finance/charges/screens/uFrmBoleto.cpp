@@ -300,10 +300,14 @@ std::string TFrmBoleto::RefDoItem(const QString& item) { return qv::trim(Std(ite
 void TFrmBoleto::ocupado(bool sim)
 {
     lblAguarde->setVisible(sim);
-    auto* efeito = new QGraphicsOpacityEffect(tbcPrincipal);
-    efeito->setOpacity(sim ? 0.4 : 1.0);
-    tbcPrincipal->setGraphicsEffect(efeito);
-    if (sim) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (sim) {
+        auto* efeito = new QGraphicsOpacityEffect(tbcPrincipal);
+        efeito->setOpacity(0.4);
+        tbcPrincipal->setGraphicsEffect(efeito);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    } else {
+        tbcPrincipal->setGraphicsEffect(nullptr);
+    }
 }
 
 template <class F>

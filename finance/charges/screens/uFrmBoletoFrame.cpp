@@ -134,9 +134,24 @@ void TfrmBoletoFrame::edtVencimentoChange()
     edtVencimentoOriginal->setVisible(v != v0);
 }
 
-void TfrmBoletoFrame::SetarEmissao() { Processado("Boleto Emitido", cores_boleto::kVerde); }
-void TfrmBoletoFrame::SetarCancelamento() { Processado("Boleto Cancelado", cores_boleto::kLaranja); }
-void TfrmBoletoFrame::setarErro(const std::string& mensagem) { Processado(mensagem, cores_boleto::kVermelho); }
+// A processed row keeps its due date as it was sent.
+void TfrmBoletoFrame::SetarEmissao()
+{
+    Processado("Boleto Emitido", cores_boleto::kVerde);
+    edtVencimento->setEnabled(false);
+}
+
+void TfrmBoletoFrame::SetarCancelamento()
+{
+    Processado("Boleto Cancelado", cores_boleto::kLaranja);
+    edtVencimento->setEnabled(false);
+}
+
+void TfrmBoletoFrame::setarErro(const std::string& mensagem)
+{
+    Processado(mensagem, cores_boleto::kVermelho);
+    edtVencimento->setEnabled(false);
+}
 
 void TfrmBoletoFrame::EnviarEmail()
 {

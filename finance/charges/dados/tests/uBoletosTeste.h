@@ -52,6 +52,7 @@ protected:
         p.Banco_Ref = static_cast<std::int32_t>(conta);
         p.Empresa_Ref = static_cast<std::int32_t>(pagador);
         p.ValorTotal = Currency::parse(valor);
+        p.Valor = Currency::parse(valor);
         p.Executado.assign("Não");
         EXPECT_TRUE(dm.Incluir(r));
         return dm.RefRetornoIncluir;
