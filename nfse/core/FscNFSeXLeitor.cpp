@@ -6,7 +6,7 @@
 #include "atomic_file.h"
 #include "encoding.h"
 #include "json_limits.h"
-#include "number_format.h"
+#include "text_values.h"
 #include "text.h"
 
 #include <nlohmann/json.hpp>
@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <iterator>
-#include <optional>
 
 namespace nfse {
 
@@ -238,14 +237,19 @@ TDateTime TNFSeRClass::Data(qv::XmlNode no, std::string_view nome, dfe::TFscTipo
     return ConverterData(no.readText(nome), tipo, nome);
 }
 
-int TNFSeRClass::InteiroEstrito(qv::XmlNode no, std::string_view nome)
+int64_t TNFSeRClass::InteiroEstrito(std::string_view texto, std::string_view nome)
 {
-    const std::string texto = no ? no.readText(nome) : std::string();
-    std::optional<int> v = qv::parseInt32(texto);
-    if (!v)
-        throw dfe::EFscDFeException("\"" + texto.substr(0, 40) + "\" não é um número inteiro válido (elemento " +
-                                    std::string(nome) + ")");
-    return *v;
+    try {
+        return qv::wholeNumber(texto);
+    } catch (const qv::TextValueError&) {
+        throw dfe::EFscDFeException("Número inteiro inválido no elemento \"" + std::string(nome) + "\": \"" +
+                                    std::string(texto.substr(0, 60)) + "\"");
+    }
+}
+
+int64_t TNFSeRClass::InteiroEstrito(qv::XmlNode no, std::string_view nome)
+{
+    return InteiroEstrito(no ? no.readText(nome) : std::string(), nome);
 }
 
 bool TNFSeRClass::Booleano(qv::XmlNode no, std::string_view nome)

@@ -77,9 +77,10 @@ public:
     // ---- typed content of an element (a missing element reads as "", 0 or the zero date)
     static std::string Texto(qv::XmlNode no, std::string_view nome) { return no.readText(nome); }
     static int Inteiro(qv::XmlNode no, std::string_view nome) { return no.readInt(nome); }
-    // The whole text as a whole number: an empty text or one that is not a number raises
-    // EFscDFeException naming the element.
-    static int InteiroEstrito(qv::XmlNode no, std::string_view nome);
+    // "whole number from text": the whole text as a whole number; an empty text or one that is not
+    // a number raises EFscDFeException naming the element.
+    static int64_t InteiroEstrito(qv::XmlNode no, std::string_view nome);
+    static int64_t InteiroEstrito(std::string_view texto, std::string_view nome);
     static double Decimal(qv::XmlNode no, std::string_view nome) { return no.readDouble(nome); }
     // Dates of the kinds tcDat, tcDatHor, tcDatVcto (day first), tcDatUSA (month first), tcHor:
     // upper-cased and trimmed, a final "Z" dropped, date and time split at "T" or a blank, "-"

@@ -178,21 +178,6 @@ bool TNFSeRProprioXml::LerXml()
     return r;
 }
 
-int64_t TNFSeRProprioXml::InteiroEstrito(std::string_view texto, std::string_view nome)
-{
-    try {
-        return qv::wholeNumber(texto);
-    } catch (const qv::TextValueError&) {
-        throw dfe::EFscDFeException("Número inteiro inválido no elemento \"" + std::string(nome) + "\": \"" +
-                                    std::string(texto.substr(0, 60)) + "\"");
-    }
-}
-
-int64_t TNFSeRProprioXml::InteiroEstrito(qv::XmlNode no, std::string_view nome)
-{
-    return InteiroEstrito(no ? no.readText(nome) : std::string(), nome);
-}
-
 TDateTime TNFSeRProprioXml::DataPadrao(std::string_view texto, std::string_view nome, std::string_view padrao)
 {
     try {

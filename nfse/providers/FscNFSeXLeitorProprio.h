@@ -109,9 +109,7 @@ protected:
     virtual bool LerXmlRps(qv::XmlNode raiz) = 0;
 
     // ---- field kinds beyond the reader base's
-    // "whole number from text": an empty or non-numeric text raises naming the element.
-    static int64_t InteiroEstrito(qv::XmlNode no, std::string_view nome);
-    static int64_t InteiroEstrito(std::string_view texto, std::string_view nome);
+    // (InteiroEstrito, "whole number from text", is the reader base's.)
     // "date with a pattern" of the element's text; a text that does not fit raises naming it.
     static TDateTime DataPadrao(qv::XmlNode no, std::string_view nome, std::string_view padrao);
     static TDateTime DataPadrao(std::string_view texto, std::string_view nome, std::string_view padrao);

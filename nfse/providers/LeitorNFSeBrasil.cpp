@@ -99,7 +99,7 @@ void TNFSeR_NFSeBrasil::LerInfNfse(qv::XmlNode no)
 void TNFSeR_NFSeBrasil::LerIdentificacaoRpsProprio(qv::XmlNode infNfse)
 {
     NFSe.IdentificacaoRps.Numero = Texto(infNfse, "NumeroRps");
-    NFSe.IdentificacaoRps.Serie = "1";
+    NFSe.IdentificacaoRps.Serie.assign(1, '1');   // assigning the literal "1" trips a false GCC 12 -Wrestrict warning
     NFSe.IdentificacaoRps.Tipo = TTipoRPS::trRPS;
 }
 
