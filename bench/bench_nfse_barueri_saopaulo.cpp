@@ -2,6 +2,9 @@
 //  - ISSBarueri's fixed-width text: a file of 100,000 lines (a header, then 24,999 notes of a
 //    record "2", a service item and two other values, with accented texts) read once, against
 //    splitting the same bytes into lines (`ratio_vs_line_split`, target 3 or less).
+//  - ISSSaoPaulo: a note of layout 2 whose description carries a list of 500 service items, read
+//    1,000 times, against parsing the same bytes with the XML layer (libxml2) as many times
+//    (`ratio_vs_xml_parse`, target 2 or less).
 #include <benchmark/benchmark.h>
 
 #include <atomic_file.h>
@@ -12,6 +15,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <xml_reader.h>
 
 #include "FscNFSeX.h"
 #include "FscNFSeXNotasFiscais.h"
@@ -91,8 +96,60 @@ void BM_BarueriTexto(benchmark::State& state)
     state.counters["ratio_vs_line_split"] = tPiso > 0 ? tLeitura / tPiso : 0;
 }
 
+std::string notaSaoPaulo(int itens)
+{
+    std::string lista = "[";
+    for (int i = 1; i <= itens; ++i) {
+        if (i > 1) lista += ",";
+        lista += "{\"Descricao\":\"Serviço " + std::to_string(i) +
+                 "\",\"ItemServico\":\"01.07\",\"Quantidade\":2,\"ValorUnitario\":"
+                 "10.50,\"ValorServico\":21.00,\"Aliquota\":5,\"ValorISS\":1.05}";
+    }
+    lista += "]";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><NFe xmlns=\"http://www.prefeitura.sp.gov.br/nfe\">"
+           "<ChaveNFe><InscricaoPrestador>39616924</InscricaoPrestador><NumeroNFe>5001</NumeroNFe>"
+           "<CodigoVerificacao>ZZ99YY88</CodigoVerificacao></ChaveNFe><DataEmissaoNFe>2026-02-10T09:15:00</DataEmissaoNFe>"
+           "<ChaveRPS><InscricaoPrestador>39616924</InscricaoPrestador><SerieRPS>B</SerieRPS><NumeroRPS>88</NumeroRPS></ChaveRPS>"
+           "<DataEmissaoRPS>2026-02-09</DataEmissaoRPS><CPFCNPJPrestador><CNPJ>11222333000181</CNPJ></CPFCNPJPrestador>"
+           "<RazaoSocialPrestador>Consultoria Paulista Ltda</RazaoSocialPrestador><EnderecoPrestador><Logradouro>Augusta"
+           "</Logradouro><Cidade>3550308</Cidade><UF>SP</UF></EnderecoPrestador><StatusNFe>N</StatusNFe>"
+           "<TributacaoNFe>T</TributacaoNFe><OpcaoSimples>0</OpcaoSimples><ValorServicos>10500.00</ValorServicos>"
+           "<CodigoServico>2919</CodigoServico><AliquotaServicos>0.05</AliquotaServicos><ValorISS>525.00</ValorISS>"
+           "<ISSRetido>false</ISSRetido><CPFCNPJTomador><CNPJ>44555666000172</CNPJ></CPFCNPJTomador>"
+           "<RazaoSocialTomador>Padaria Pão Quente Ltda</RazaoSocialTomador><EnderecoTomador><Cidade>3550308</Cidade>"
+           "</EnderecoTomador><Discriminacao>" +
+           lista + "</Discriminacao><NBS>115012000</NBS><IBSCBS><cIndOp>020101</cIndOp><valores><trib><gIBSCBS>"
+                   "<cClassTrib>000001</cClassTrib></gIBSCBS></trib></valores></IBSCBS><RetornoComplementarIBSCBS>"
+                   "<ValorBCIBSCBS>10500.00</ValorBCIBSCBS><ValorIBS>10.50</ValorIBS><ValorCBS>94.50</ValorCBS>"
+                   "</RetornoComplementarIBSCBS></NFe>";
+}
+
+void BM_SaoPauloNota(benchmark::State& state)
+{
+    Componente a("ISSSaoPaulo", "2.00");
+    const std::string xml = notaSaoPaulo(500);
+    constexpr int kLeituras = 1000;
+    double tPiso = 0, tLeitura = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < kLeituras; ++i) benchmark::DoNotOptimize(qv::XmlDocument::parse(xml));
+        auto t1 = std::chrono::steady_clock::now();
+        for (int i = 0; i < kLeituras; ++i) {
+            a.Limpar();
+            a.Ler(xml);
+        }
+        auto t2 = std::chrono::steady_clock::now();
+        tPiso += std::chrono::duration<double>(t1 - t0).count();
+        tLeitura += std::chrono::duration<double>(t2 - t1).count();
+    }
+    state.counters["itens"] = a.c->NotasFiscais().Items(0).NFSe().Servico.ItemServico.Count();
+    state.counters["bytes"] = static_cast<double>(xml.size());
+    state.counters["ratio_vs_xml_parse"] = tPiso > 0 ? tLeitura / tPiso : 0;
+}
+
 } // namespace
 
+BENCHMARK(BM_SaoPauloNota)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_BarueriTexto)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 BENCHMARK_MAIN();

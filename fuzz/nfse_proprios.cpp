@@ -20,6 +20,8 @@ namespace {
 // One city per own-layout class (provider and version of the services table).
 const char* const kFamilias[][2] = {
     {"ISSBarueri", "1.00"},
+    {"ISSSaoPaulo", "1.00"},
+    {"ISSSaoPaulo", "2.00"},
     {"Agili", "1.00"},
     {"Aspec", "1.00"},
     {"Bauhaus", "1.00"},

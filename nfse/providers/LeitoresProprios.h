@@ -25,3 +25,5 @@
 #include "LeitorSoftPlan.h"
 #include "LeitorIPM.h"
 #include "LeitorISSBarueri.h"
+#include "ProvedorISSSaoPaulo.h"
+#include "LeitorISSSaoPaulo.h"

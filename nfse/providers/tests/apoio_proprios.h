@@ -28,8 +28,10 @@ inline const char* kTabela =
     "[3550308]\r\nNome=São Paulo\r\nUF=SP\r\n"
     "[3304557]\r\nNome=Rio de Janeiro\r\nUF=RJ\r\n"
     "[4106902]\r\nNome=Curitiba\r\nUF=PR\r\n"
-    // 9460xxx: the families ISSBarueri, ISSSaoPaulo, Infisc and SmarAPD.
+    // 9460xxx: the families ISSBarueri, ISSSaoPaulo and Infisc.
     "[9460001]\r\nNome=Barueri\r\nUF=SP\r\nProvedor=ISSBarueri\r\nVersao=1.00\r\n"
+    "[9460002]\r\nNome=Paulista\r\nUF=SP\r\nProvedor=ISSSaoPaulo\r\nVersao=1.00\r\n"
+    "[9460003]\r\nNome=Paulista Dois\r\nUF=SP\r\nProvedor=ISSSaoPaulo\r\nVersao=2.00\r\n"
     "[9400001]\r\nNome=Agilândia\r\nUF=MT\r\nProvedor=Agili\r\nVersao=1.00\r\n"
     "[9400002]\r\nNome=B\r\nUF=SP\r\nProvedor=Aspec\r\nVersao=1.00\r\n"
     "[9400003]\r\nNome=C\r\nUF=SP\r\nProvedor=Bauhaus\r\nVersao=1.00\r\n"
