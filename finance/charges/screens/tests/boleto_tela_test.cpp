@@ -226,3 +226,32 @@ TEST_F(TelaBoleto, RemittanceAndReturnTabsGenerateTheFileAndSettleWhatTheBankPai
         EXPECT_EQ(recusou, dias == 3) << dias << " " << testing::PrintToString(textos());
     }
 }
+
+TEST_F(TelaBoleto, AReturnWhoseSecondRowFailsStopsThereWithoutTheSuccessMessage)
+{
+    const std::int32_t a = parcela("10"), b = parcela("20"), c = parcela("30");
+    for (std::int32_t p : {a, b, c}) ASSERT_TRUE(dm.GerarBoletoFSC(p, false, 0, qv::encodeDate(2027, 2, 10)));   // 101..103
+    cnab_teste::Arquivo arq;
+    arq.titulos = {cnab_teste::TituloPago("06", "101", 1000), cnab_teste::TituloPago("06", "102", 2000),
+                   cnab_teste::TituloPago("06", "103", 3000)};
+    const fs::path retorno = lugares.root() / "retorno.ret";
+    qv::writeFileAtomically(retorno, cnab_teste::Texto(cnab_teste::Linhas(arq)));
+    TFrmBoleto::DefinirEscolherArquivoRetorno([&](QWidget*, const std::string&) { return retorno.string(); });
+    TFrmBoleto tela;
+    tela.Abrir(false);
+    clicar(tela.btnCarregarArquivo);
+    ASSERT_EQ(tela.ListaBoletoRetornoFrame.size(), 3u);
+    EXPECT_EQ(Std(tela.lblTotalExecutar->text()), "Total a executar: 60,00");
+    // The second installment is gone from the server by the time the user executes.
+    servidor->records().update(autor, *qv::server::findTable("registro"), b, {{"status", "Excluido"}});
+    gravador->Limpar();
+    clicar(tela.btnExecutarRetorno);
+    EXPECT_EQ(mensagem(tela.ListaBoletoRetornoFrame[0].Frame), "Boleto Executado");
+    EXPECT_EQ(mensagem(tela.ListaBoletoRetornoFrame[1].Frame), "Boleto não Executado");
+    EXPECT_TRUE(tela.ListaBoletoRetornoFrame[2].Frame->lblMensagem->isHidden());
+    EXPECT_TRUE(tela.ListaBoletoRetornoFrame[2].Frame->Check());
+    EXPECT_EQ(textos().back(), "Erro ao executar boleto");
+    for (const std::string& t : textos()) EXPECT_NE(t, "Boletos executados com sucesso");
+    EXPECT_EQ(registro(a)["executado"], "Sim");
+    EXPECT_NE(registro(c)["executado"], "Sim");
+}
