@@ -51,6 +51,10 @@ const char* const kFamilias[][2] = {
     {"SoftPlan", "1.00"},
     {"IPM", "1.00"},
     {"IPM", "2.04"},
+    {"SigISS", "1.00"},
+    {"SigISSWeb", "1.00"},
+    {"SmarAPD", "1.00"},
+    {"Infisc", "1.00"},
 };
 
 struct Ambiente {

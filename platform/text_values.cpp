@@ -2,6 +2,7 @@
 
 #include "text.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace qv {
@@ -233,6 +234,124 @@ std::string fixedWidth(std::string_view text, std::size_t width, char fill)
 {
     if (text.size() >= width) return std::string(text.substr(0, width));
     return std::string(width - text.size(), fill) + std::string(text);
+}
+
+namespace {
+
+// Month abbreviations, lower case: English, French, German, Czech and Brazilian forms.
+int mailMonth(std::string_view token)
+{
+    static const char* const months[12][8] = {
+        {"jan", "janv", "led", nullptr},
+        {"feb", "fev", "f\xc3\xa9v", "\xc3\xbano", "uno", nullptr},
+        {"mar", "mars", "m\xc3\xa4r", "mae", "b\xc5\x99\x65", "bre", nullptr},
+        {"apr", "avr", "abr", "dub", nullptr},
+        {"may", "mai", "kv\xc4\x9b", "kve", nullptr},
+        {"jun", "juin", "\xc4\x8d\x65r", "cer", nullptr},
+        {"jul", "juil", "\xc4\x8dvc", "cvc", nullptr},
+        {"aug", "ao\xc3\xbb", "aou", "ago", "srp", nullptr},
+        {"sep", "sept", "set", "z\xc3\xa1\xc5\x99", "zar", nullptr},
+        {"oct", "okt", "out", "\xc5\x99\xc3\xadj", "rij", nullptr},
+        {"nov", "lis", nullptr},
+        {"dec", "d\xc3\xa9\x63", "dez", "pro", nullptr},
+    };
+    std::string lower;
+    for (char c : token) lower += (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+    // Upper-case accented letters of the tables (two-byte UTF-8) to lower case.
+    for (std::size_t i = 0; i + 1 < lower.size(); ++i) {
+        unsigned char a = static_cast<unsigned char>(lower[i]), b = static_cast<unsigned char>(lower[i + 1]);
+        if (a == 0xC3 && b >= 0x80 && b <= 0x9E && b != 0x97) lower[i + 1] = static_cast<char>(b + 0x20);
+        else if ((a == 0xC4 || a == 0xC5) && (b & 1) == 0) lower[i + 1] = static_cast<char>(b + 1);
+        if (a >= 0xC0) ++i;
+    }
+    for (int m = 0; m < 12; ++m)
+        for (const char* const* n = months[m]; *n; ++n)
+            if (lower == *n) return m + 1;
+    return 0;
+}
+
+// Minutes east of universal time of a zone token; false when the token is no zone.
+bool mailZone(std::string_view t, int& minutes)
+{
+    if (t.size() == 5 && (t[0] == '+' || t[0] == '-') && allDigits(t.substr(1))) {
+        minutes = number(t.substr(1, 2)) * 60 + number(t.substr(3, 2));
+        if (t[0] == '-') minutes = -minutes;
+        return true;
+    }
+    static const struct {
+        const char* name;
+        int minutes;
+    } names[] = {{"GMT", 0}, {"UT", 0}, {"UTC", 0}, {"Z", 0}, {"EST", -300}, {"EDT", -240}, {"CST", -360},
+                 {"CDT", -300}, {"MST", -420}, {"MDT", -360}, {"PST", -480}, {"PDT", -420}};
+    std::string upper;
+    for (char c : t) upper += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+    for (const auto& n : names)
+        if (upper == n.name) {
+            minutes = n.minutes;
+            return true;
+        }
+    return false;
+}
+
+} // namespace
+
+TDateTime internetMailDate(std::string_view raw)
+{
+    std::string text(raw);
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] == '-' && (i == 0 || text[i - 1] != ' ')) text[i] = ' ';
+    int year = -1, month = 0, day = 0, zone = 0;
+    int hour = 0, minute = 0, second = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == ',')) ++i;
+        std::size_t j = i;
+        while (j < text.size() && text[j] != ' ' && text[j] != '\t' && text[j] != ',') ++j;
+        std::string_view token = std::string_view(text).substr(i, j - i);
+        i = j;
+        if (token.empty()) continue;
+        int z = 0;
+        if (mailZone(token, z)) {
+            zone = z;
+        } else if (token == "DST" || token == "dst") {
+            zone += 60;
+        } else if (std::count(token.begin(), token.end(), ':') >= 2) {
+            std::vector<std::string_view> parts;
+            std::size_t a = 0;
+            for (std::size_t k = 0; k <= token.size(); ++k)
+                if (k == token.size() || token[k] == ':') {
+                    parts.push_back(token.substr(a, k - a));
+                    a = k + 1;
+                }
+            for (std::size_t k = 0; k < 3; ++k)
+                if (!allDigits(parts[k]) || parts[k].size() > 2) fail("Hora inválida", token);
+            hour = number(parts[0]);
+            minute = number(parts[1]);
+            second = number(parts[2]);
+            if (hour > 23 || minute > 59 || second > 59) fail("Hora inválida", token);
+        } else if (allDigits(token) && token.size() <= 9) {
+            int n = number(token);
+            if (day == 0 && n < 32 && n > 0) {
+                day = n;
+            } else if (year < 0 && (month > 0 || n > 12)) {
+                if (n < 32) n += 2000;
+                if (n < 1000) n += 1900;
+                year = n;
+            }
+        } else if (month == 0) {
+            month = mailMonth(token);
+        }
+    }
+    if (year < 0) year = 1980;
+    if (month == 0) month = 1;
+    if (day == 0) day = 1;
+    if (year > 9999) fail("Data inválida", raw);
+    static const int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    int last = lengths[month - 1] + (month == 2 && year % 4 == 0 && (year % 100 != 0 || year % 400 == 0) ? 1 : 0);
+    if (day > last) day = last;
+    TDateTime utc = encodeDateTime(year, month, day, hour, minute, second) - zone / 1440.0;
+    TDateTime local = utc + localUtcOffset(utc);
+    return utc + localUtcOffset(local);
 }
 
 } // namespace qv

@@ -35,6 +35,17 @@ TDateTime positionalIsoDateTime(std::string_view text);
 // second (13-14), missing parts 0; anything that is no valid date and time gives 0.
 TDateTime compactTimestamp(std::string_view text);
 
+// An internet mail date (RFC 822 style) in local time. Every "-" not preceded by a blank becomes a
+// blank; the tokens are taken in any order: a zone ("+hhmm"/"-hhmm", "GMT", "UT", "UTC", "Z" or a
+// North-American zone name), "DST" (one hour more to the zone), a month abbreviation (English,
+// French, German, Czech or Brazilian, letter case ignored) while no month is set, a number below 32
+// while no day is set (the day), a number while no year is set once the month is set or above 12
+// (the year; below 32 plus 2000, then below 1000 plus 1900), a time "hh:nn:ss" (two colons at
+// least); other tokens are ignored. Missing parts are year 1980, month 1, day 1 (a day beyond the
+// month's end is its last day), time 00:00:00 and universal time. "2024-03-15" is 3 January 2024.
+// A time that is no time of day raises.
+TDateTime internetMailDate(std::string_view text);
+
 // A whole number with an optional sign, blanks around it ignored. An empty text, any other
 // character or a number beyond 64 bits raises.
 int64_t wholeNumber(std::string_view text);

@@ -172,7 +172,7 @@ bool TNFSeRProprioXml::LerXml()
     if (raiz) raiz = NoInicial(raiz);
     if (!raiz) throw dfe::EFscDFeException("Arquivo xml vazio.");
     NFSe.tpXML = tpXML;
-    bool r = tpXML == TtpXML::txmlNFSe ? LerXmlNfse(raiz) : LerXmlRps(raiz);
+    bool r = tpXML == TtpXML::txmlNFSe ? LerXmlNfse(raiz) : tpXML == TtpXML::txmlEspelho ? LerXmlEspelho(raiz) : LerXmlRps(raiz);
     LerDiscriminacao(NFSe.Servico.Discriminacao);
     FDocument = qv::XmlDocument();
     return r;

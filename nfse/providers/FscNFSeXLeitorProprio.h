@@ -107,6 +107,9 @@ protected:
     virtual qv::XmlNode NoInicial(qv::XmlNode raiz) { return raiz; }
     virtual bool LerXmlNfse(qv::XmlNode raiz) = 0;
     virtual bool LerXmlRps(qv::XmlNode raiz) = 0;
+    // A mirror of an NFS-e (a family whose IdentificarTipo answers txmlEspelho); the RPS reading
+    // unless the family has one.
+    virtual bool LerXmlEspelho(qv::XmlNode raiz) { return LerXmlRps(raiz); }
 
     // ---- field kinds beyond the reader base's
     // (InteiroEstrito, "whole number from text", is the reader base's.)

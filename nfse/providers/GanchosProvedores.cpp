@@ -142,4 +142,11 @@ void GanchoAssinarIPM(TFscNFSeXProvider& p)
     p.ConfigGeral().Autenticacao.RequerCertificado = p.ConfigGeral().UseCertificateHTTP;
 }
 
+void GanchoAssinarSmarAPD204(TFscNFSeXProvider& p)
+{
+    const bool semSubVersao = ObterSubVersaoBetha(p) == 0;   // the same parameter, read the same way
+    p.ConfigAssinar().Rps = semSubVersao;
+    p.ConfigAssinar().IncluirURI = semSubVersao;
+}
+
 } // namespace nfse

@@ -66,4 +66,8 @@ void GanchoEspacoIsaneto(TFscNFSeXProvider& p);
 // used over HTTP and required.
 void GanchoAssinarIPM(TFscNFSeXProvider& p);
 
+// SmarAPD 2.04: the RPS signed and the URI included only when the city parameter "SubVersao" is 0
+// or absent.
+void GanchoAssinarSmarAPD204(TFscNFSeXProvider& p);
+
 } // namespace nfse

@@ -27,3 +27,7 @@
 #include "LeitorISSBarueri.h"
 #include "ProvedorISSSaoPaulo.h"
 #include "LeitorISSSaoPaulo.h"
+#include "LeitorSigISS.h"
+#include "LeitorSigISSWeb.h"
+#include "LeitorSmarAPD.h"
+#include "LeitorInfisc.h"

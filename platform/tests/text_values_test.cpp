@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
 #include <string>
 
 using namespace qv;
@@ -115,6 +117,42 @@ TEST(TextValues, TextShapers)
     EXPECT_EQ(fixedWidth("1234567", 4, '0'), "1234");
     EXPECT_EQ(fixedWidth("", 3, ' '), "   ");
     EXPECT_EQ(fixedWidth("abc", 3, '0'), "abc");
+}
+
+TEST(TextValues, InternetMailDateInLocalTime)
+{
+    // Local time fixed at three hours behind universal time, without daylight saving.
+    const char* antes = std::getenv("TZ");
+    std::string anterior = antes ? antes : "";
+    setenv("TZ", "<-03>3", 1);
+    tzset();
+    struct Caso {
+        const char* texto;
+        TDateTime local;
+    } casos[] = {
+        {"15 Mar 2024", dt(2024, 3, 14, 21)},
+        {"Fri, 15 Mar 2024 10:20:30 GMT", dt(2024, 3, 15, 7, 20, 30)},
+        {"15 mar 2024 10:20:30 -0300", dt(2024, 3, 15, 10, 20, 30)},
+        {"15 Mar 2024 10:20:30 -0300 DST", dt(2024, 3, 15, 9, 20, 30)},
+        {"15 Mar 2024 10:20:30 +0100", dt(2024, 3, 15, 6, 20, 30)},
+        {"2024-03-15", dt(2024, 1, 2, 21)},
+        {"15-Mar-24", dt(2024, 3, 14, 21)},
+        {"15 Mar 99 12:00:00 UTC", dt(1999, 3, 15, 9)},
+        {"31 Feb 2023 12:00:00 Z", dt(2023, 2, 28, 9)},
+        {"29 fev 2024 12:00:00 Z", dt(2024, 2, 29, 9)},
+        {"3 DEZ 2024 12:00:00 Z", dt(2024, 12, 3, 9)},
+        {"1 Okt 2024 12:00:00 Z", dt(2024, 10, 1, 9)},
+        {"1 \xc3\x9ano 2024 12:00:00 Z", dt(2024, 2, 1, 9)},
+        {"1 f\xc3\xa9v 2024 12:00:00 Z", dt(2024, 2, 1, 9)},
+        {"", dt(1979, 12, 31, 21)},
+        {"qualquer coisa", dt(1979, 12, 31, 21)},
+    };
+    for (const auto& c : casos) EXPECT_NEAR(internetMailDate(c.texto), c.local, 1e-7) << c.texto;
+    EXPECT_TRUE(levanta([] { internetMailDate("15 Mar 2024 25:00:00"); }));
+    EXPECT_TRUE(levanta([] { internetMailDate("15 Mar 2024 1a:00:00"); }));
+    if (antes) setenv("TZ", anterior.c_str(), 1);
+    else unsetenv("TZ");
+    tzset();
 }
 
 TEST(JsonLimits, SizeAndNestingAreCheckedBeforeParsing)

@@ -79,7 +79,20 @@ inline const char* kTabela =
     "[9450011]\r\nNome=Ipê\r\nUF=SC\r\nProvedor=IPM\r\nVersao=1.00\r\n"
     "[9450012]\r\nNome=Ipê Um\r\nUF=SC\r\nProvedor=IPM\r\nVersao=1.01\r\nParams=Assinar:AssCancelarNFSE\r\n"
     "[9450013]\r\nNome=Ipê Dois\r\nUF=SC\r\nProvedor=IPM\r\nVersao=2.04\r\n"
-    "[9450014]\r\nNome=Ipê Assina\r\nUF=SC\r\nProvedor=IPM\r\nVersao=1.00\r\nParams=Assinar:AssRpsGerarNfse\r\n";
+    "[9450014]\r\nNome=Ipê Assina\r\nUF=SC\r\nProvedor=IPM\r\nVersao=1.00\r\nParams=Assinar:AssRpsGerarNfse\r\n"
+    "[9450015]\r\nNome=Sig\r\nUF=SP\r\nProvedor=SigISS\r\nVersao=1.00\r\n"
+    "[9450016]\r\nNome=Sig Um\r\nUF=SP\r\nProvedor=SigISS\r\nVersao=1.01\r\n"
+    "[9450017]\r\nNome=Sig Tres\r\nUF=SP\r\nProvedor=SigISS\r\nVersao=1.03\r\n"
+    "[9450018]\r\nNome=Sig Web\r\nUF=SP\r\nProvedor=SigISSWeb\r\nVersao=1.00\r\n"
+    "[9450019]\r\nNome=Smar\r\nUF=PR\r\nProvedor=SmarAPD\r\nVersao=1.00\r\n"
+    "[9450020]\r\nNome=Smar Dois\r\nUF=PR\r\nProvedor=SmarAPD\r\nVersao=2.03\r\n"
+    "[9450021]\r\nNome=Smar Quatro\r\nUF=PR\r\nProvedor=SmarAPD\r\nVersao=2.04\r\n"
+    "[9450022]\r\nNome=Smar Sub\r\nUF=PR\r\nProvedor=SmarAPD\r\nVersao=2.04\r\nParams=SubVersao:1\r\n"
+    "[9450023]\r\nNome=Infi\r\nUF=RS\r\nProvedor=Infisc\r\nVersao=1.00\r\n"
+    "[9450024]\r\nNome=Infi Um\r\nUF=RS\r\nProvedor=Infisc\r\nVersao=1.01\r\n"
+    "[9450025]\r\nNome=Infi Dois Um\r\nUF=RS\r\nProvedor=Infisc\r\nVersao=2.01\r\n"
+    "[9450026]\r\nNome=Infi Dois Tres\r\nUF=RS\r\nProvedor=Infisc\r\nVersao=2.03\r\n"
+    "[9450027]\r\nNome=Infi Propria\r\nUF=RS\r\nProvedor=Infisc\r\nVersao=1.00\r\nParams=APIPropria:\r\n";
 
 struct Ambiente {
     qv::paths::ScopedPlacesOverride lugares;
