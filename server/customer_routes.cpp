@@ -122,7 +122,9 @@ void fillReadSide(RequestContext& ctx, Json& row)
     if (auto e = liveRecord(ctx, empresa, integer(row, "empresaVinculada_Ref")))
         put("EmpresaVinculada_Desc", textNoCase(*e, "razaoSocial"));
     const TableInfo& end = table("empresa_endereco");
-    for (const Json& a : live(ctx, end, {equalsInteger(fieldMember(end, "Empresa_Ref"), integer(row, "referencia"))})) {
+    const auto enderecos = ctx.server.records().refsByIndex(ctx.principal.company, end, "empresa_ref",
+                                                            memberSql(fieldMember(end, "Empresa_Ref")), integer(row, "referencia"));
+    for (const Json& a : enderecos.empty() ? std::vector<Json>{} : live(ctx, end, {refIn(enderecos)})) {
         if (lowerTrim(textNoCase(a, "tipo")) != "principal") continue;
         put("TipoEndereco", textNoCase(a, "tipo"));
         put("Cep", textNoCase(a, "cep"));
@@ -149,12 +151,19 @@ Reply companyRead(RequestContext& ctx, bool summary)
             kept.emplace_back(k, v);
         }
     }
+    // A number is looked up through its member's index; the rows it lets through are compared exactly.
+    if (number) {
+        if (number->second.empty()) return Reply::noRecords();
+        const std::string indice = number->first == fieldMember(empresa, "Cnpj") ? "empresa_cnpj" : "empresa_cpf";
+        extra.push_back(refIn(ctx.server.records().refsByIndex(ctx.principal.company, empresa, indice, numberSql(number->first),
+                                                               number->second)));
+    }
     Reply r = ctx.server.readRecords(ctx, empresa, kept, extra);
     std::optional<Json> rows = replyRows(r);
     if (!rows) return r;
     Json out = Json::array();
     for (Json& row : *rows) {
-        if (number && (number->second.empty() || normalNumber(textNoCase(row, number->first)) != number->second)) continue;
+        if (number && normalNumber(textNoCase(row, number->first)) != number->second) continue;
         fillReadSide(ctx, row);
         if (summary) {
             Json o = Json::object();
@@ -394,6 +403,11 @@ Reply addMissing(RequestContext& ctx)
 void registerCustomerRoutes(Server& s)
 {
     const RouteOptions adm{{"Adm"}, false};
+    // The companies screen reads companies by number (the duplicate check) and addresses by
+    // company: those reads go through indexes.
+    for (const char* n : {"Cnpj", "Cpf"})
+        s.records().indexExpression("empresa_" + qv::toLowerAscii(n), numberSql(fieldMember(table("empresa"), n)));
+    s.records().indexExpression("empresa_ref", memberSql(fieldMember(table("empresa_endereco"), "Empresa_Ref")));
     s.addRoute("GET", "Cliente", [](RequestContext& ctx) { return companyRead(ctx, false); }, adm);
     s.addRoute("GET", "ClienteResumo", [](RequestContext& ctx) { return companyRead(ctx, true); }, adm);
     s.addRoute("GET", "Endereco", [](RequestContext& ctx) {

@@ -85,6 +85,31 @@ std::int64_t RecordStore::nextReference(std::int32_t company, const TableInfo& t
     return nextRef(company, table.id);
 }
 
+void RecordStore::indexExpression(const std::string& name, const std::string& expression)
+{
+    if (name.empty() || name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") != std::string::npos)
+        throw std::invalid_argument("nome de índice inválido: " + name);
+    const std::string sql = "CREATE INDEX IF NOT EXISTS records_x_" + name + " ON records (company, table_id, " + expression + ")";
+    std::lock_guard lock(mutex_);
+    db_.execute(sql.c_str());
+}
+
+std::vector<std::int64_t> RecordStore::refsByIndex(std::int32_t company, const TableInfo& table, const std::string& name,
+                                                 const std::string& expression, const SqlValue& value)
+{
+    if (name.empty() || name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") != std::string::npos)
+        throw std::invalid_argument("nome de índice inválido: " + name);
+    const std::string sql = "SELECT ref FROM records INDEXED BY records_x_" + name +
+                            " WHERE company = ? AND table_id = ? AND deleted = 0 AND " + expression + " = ? ORDER BY ref";
+    std::lock_guard lock(mutex_);
+    auto st = db_.prepare(sql);
+    bindValues(st, {std::int64_t{company}, std::int64_t{table.id}, value}, 1);
+    std::vector<std::int64_t> refs;
+    while (st.step())
+        refs.push_back(st.columnInt64(0));
+    return refs;
+}
+
 std::vector<std::int64_t> RecordStore::liveRefsWhere(std::int32_t company, const TableInfo& table, const std::string& member,
                                                     std::int64_t value)
 {

@@ -73,6 +73,14 @@ public:
     // The reference the next insert into the table will get for the company.
     std::int64_t nextReference(std::int32_t company, const TableInfo& table);
     // References of the company's live rows whose member equals the value, in order.
+    // An index of an expression of every row (by company and table), for reads whose conditions
+    // hold the same expression (row_access.h's memberSql and numberSql write it with the JSON path
+    // as a literal). `name` is a plain name; `expression` comes from this program, never a request.
+    void indexExpression(const std::string& name, const std::string& expression);
+    // The live rows' references whose expression, indexed under `name`, equals `value`, read
+    // through that index.
+    std::vector<std::int64_t> refsByIndex(std::int32_t company, const TableInfo& table, const std::string& name,
+                                          const std::string& expression, const SqlValue& value);
     std::vector<std::int64_t> liveRefsWhere(std::int32_t company, const TableInfo& table, const std::string& member,
                                             std::int64_t value);
 

@@ -61,9 +61,36 @@ SqlFragment equalsText(const std::string& memberName, const std::string& value)
     return SqlFragment{"lower(json_extract(data, ?)) = lower(?)", {std::string("$." + memberName), value}};
 }
 
+std::string memberSql(const std::string& memberName)
+{
+    if (memberName.empty() || memberName.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_") !=
+                                  std::string::npos)
+        throw std::invalid_argument("membro inválido: " + memberName);
+    return "json_extract(data, '$." + memberName + "')";
+}
+
+std::string numberSql(const std::string& memberName)
+{
+    std::string e = "trim(" + memberSql(memberName) + ")";
+    for (const char* c : {".", "-", "/", ",", "(", ")", " "}) e = "replace(" + e + ", '" + c + "', '')";
+    return "upper(" + e + ")";
+}
+
+SqlFragment refIn(const std::vector<std::int64_t>& refs)
+{
+    if (refs.empty()) return SqlFragment{"0", {}};
+    SqlFragment f{"ref IN (", {}};
+    for (std::size_t i = 0; i < refs.size(); ++i) {
+        f.sql += i ? ", ?" : "?";
+        f.values.emplace_back(refs[i]);
+    }
+    f.sql += ")";
+    return f;
+}
+
 SqlFragment equalsInteger(const std::string& memberName, std::int64_t value)
 {
-    return SqlFragment{"json_extract(data, ?) = ?", {std::string("$." + memberName), value}};
+    return SqlFragment{memberSql(memberName) + " = ?", {value}};
 }
 
 std::vector<Json> liveRows(RecordStore& store, std::int32_t company, const TableInfo& table,

@@ -34,6 +34,15 @@ std::optional<std::string> filterValue(const std::vector<std::pair<std::string, 
 // Conditions on a stored member: text equal ignoring case, integer equal.
 SqlFragment equalsText(const std::string& memberName, const std::string& value);
 SqlFragment equalsInteger(const std::string& memberName, std::int64_t value);
+// A member's value in SQL with its JSON path written as a literal, so that an index on the same
+// expression (RecordStore::indexExpression) serves conditions on it; the member must be a plain
+// name (letters, digits, "_").
+std::string memberSql(const std::string& memberName);
+// A CNPJ or CPF member as numbers are compared: blanks and the mask's punctuation (".", "-", "/",
+// ",", "(", ")") left out, letters upper-cased.
+std::string numberSql(const std::string& memberName);
+// The rows whose reference is one of `refs` (none when it is empty).
+SqlFragment refIn(const std::vector<std::int64_t>& refs);
 
 // The live rows of a table of a company that meet the conditions, in key order.
 std::vector<nlohmann::json> liveRows(RecordStore& store, std::int32_t company, const TableInfo& table,

@@ -63,6 +63,10 @@ TEST_F(CadastrosTest, VerificacaoDeCnpjECpfDuplicados)
     const auto a = Empresa("A", "12.345.678/0001-95");
     Empresa("B", "", "Cliente", "123.456.789-09");
     const auto letras = Empresa("C", "12.ABC.345/01DE-35");
+    Empresa("E", " 33 444 555 0001 66");
+    Empresa("F", "45.abc.678/0001-90");
+    const auto apagada = Empresa("D", "22.333.444/0001-55");
+    ASSERT_TRUE(servidor_->records().markDeleted(autor_, *qv::server::findTable("empresa"), apagada));
     TDmEmpresa dm;
     struct Caso {
         std::string filtro, propria;
@@ -80,6 +84,10 @@ TEST_F(CadastrosTest, VerificacaoDeCnpjECpfDuplicados)
         {"cnpj=12ABC34501DE35", "0", true},                  // the letters of a letter CNPJ count
         {"cnpj=12.ABC.345/01DE-35", std::to_string(letras), false},
         {"cnpj=12XYZ34501DE35", "0", false},
+        {"cnpj=33.444.555/0001-66", "0", true},              // stored with blanks instead of the mask
+        {"cnpj=45ABC678000190", "0", true},                  // stored with lower-case letters
+        {"cnpj=22333444000155", "0", false},                 // a deleted company does not count
+        {"cnpj=23345678000195", "0", false},                 // the same digits but one
     };
     for (const Caso& c : casos) EXPECT_EQ(dm.CNPJCPFCadastrado(c.filtro, c.propria), c.esperado) << c.filtro;
     EXPECT_TRUE(mensagens_->Mensagens().empty()) << Mensagens();
