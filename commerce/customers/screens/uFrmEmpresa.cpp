@@ -401,6 +401,10 @@ TfrmEmpresa::TfrmEmpresa(QWidget* owner, TModoCriacao modo) : TfrmGridPadrao(own
     });
     connect(edtCpf, &QLineEdit::editingFinished, this, [this] { Executar(nullptr, [this] { edtCpfExit(); }); });
     connect(cbxReterIss, &QComboBox::currentIndexChanged, this, [this] { Executar(nullptr, [this] { cbxReterIssChange(); }); });
+    connect(cbxInscEstadual, &QComboBox::currentIndexChanged, this,
+            [this] { Executar(nullptr, [this] { cbxInscEstadualChange(); }); });
+    for (QComboBox* c : {cbxTipo, cbxMesBase, cbxDiaVencimentoFiado})
+        connect(c, &QComboBox::currentIndexChanged, this, [this] { Executar(nullptr, [this] { PosicionarTipoCliente(); }); });
     connect(edtEnderecoCidade, &QLineEdit::returnPressed, this, [this] {
         Executar(nullptr, [this] {
             const std::string m = ValidarCidade(true);
@@ -945,6 +949,26 @@ void TfrmEmpresa::cbxReterIssChange()
         TExibirMensagem::Exibir(this, "Alerta#Empresa sem Inscrição Municipal não pode reter ISS.");
         cbxReterIss->setCurrentIndex(0);
     }
+}
+
+void TfrmEmpresa::cbxInscEstadualChange()
+{
+    if ((!isEmInsersao && !isEmEdicao) || cbxInscEstadual->currentIndex() < 0) return;
+    qv::MemTable* t = DataSet();
+    EmEdicao(*t);
+    t->field("InscEstadual").setAsString(cbxInscEstadual->currentText().toStdString());
+}
+
+void TfrmEmpresa::PosicionarTipoCliente()
+{
+    if (cbxTipo->currentIndex() < 0 || !DmTipoCliente) return;
+    qv::MemTable& tipos = DmTipoCliente->Tabela();
+    qv::MemTable* t = DataSet();
+    if (!tipos.active() || !t || !t->active()) return;
+    const std::string tipo = t->field("Tipo").asString();
+    for (tipos.first(); !tipos.eof(); tipos.next())
+        if (tipos.field("Descricao").asString() == tipo) return;
+    tipos.first();
 }
 
 std::string TfrmEmpresa::ValidarCidadeGrupo(const TGrupoEndereco& g, bool mostrar)

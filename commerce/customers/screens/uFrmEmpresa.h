@@ -95,6 +95,12 @@ public:
     void ConsultarCnpjCadastroRapido();
     void edtCpfExit();
     void cbxReterIssChange();
+    // A chosen state-registration item goes into the row while inserting or editing (typed numbers
+    // reach it through the binding).
+    void cbxInscEstadualChange();
+    // The customer-types table on the type the company row names (the type, base month and
+    // due-day combos run it when they change).
+    void PosicionarTipoCliente();
     // The municipality check of the main address; a message, empty when accepted.
     std::string ValidarCidade(bool mostrar);
     std::string ValidarCidadeEntrega(bool mostrar);

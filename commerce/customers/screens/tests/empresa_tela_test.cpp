@@ -605,3 +605,23 @@ TEST_F(EmpresaTelaTest, CamposDaPrimeiraEmpresa)
     }
     sessao_.RefCliente = propria;
 }
+
+TEST_F(EmpresaTelaTest, InscricaoEstadualEscolhidaETipoPosicionado)
+{
+    Inserir("TipoCliente", {{"descricao", "Fornecedor"}, {"status", "Ativo"}});
+    Inserir("TipoCliente", {{"descricao", "Cliente"}, {"status", "Ativo"}});
+    const auto e = Inserir("empresa", {{"razaoSocial", "Distribuidora"}, {"status", "Ativo"}, {"cnpj", "11222333000181"},
+                                       {"inscEstadual", "123456"}, {"tipo", "Fornecedor"}});
+    Empresa tela;
+    Editar(tela, e);
+    EXPECT_EQ(tela.cbxTipo->currentText(), "Fornecedor");
+    tela.DmTipoCliente->Tabela().last();
+    tela.PosicionarTipoCliente();
+    EXPECT_EQ(tela.DmTipoCliente->Tabela().field("Descricao").asString(), "Fornecedor");
+    tela.cbxInscEstadual->setCurrentIndex(1);
+    EXPECT_EQ(tela.DataSet()->field("InscEstadual").asString(), "Isento");
+    tela.btnCancelarClick(nullptr);
+    // Outside an edit the choice does not touch the row.
+    tela.cbxInscEstadual->setCurrentIndex(2);
+    EXPECT_NE(tela.DataSet()->field("InscEstadual").asString(), "Não Contribuinte");
+}
