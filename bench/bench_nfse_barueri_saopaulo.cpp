@@ -57,7 +57,8 @@ std::string textoBarueri(int linhas)
     int n = 1;
     for (int nota = 1; n + 4 < linhas; ++nota, n += 4) {
         const std::string numero = std::to_string(100000 + nota).substr(0, 6);
-        t += "2" + campo("00001" + numero, 11) + "20240305143000" + campo("ABCD1234", 24) + campo("E", 4) + "0000000077" +
+        t += '2';
+        t += campo("00001" + numero, 11) + "20240305143000" + campo("ABCD1234", 24) + campo("E", 4) + "0000000077" +
              "1SN" + std::string(26, ' ') + "44555666000172" + campo("Comércio São João Ltda", 100) +
              std::string(600, ' ') + campo("Serviço|Março", 1000) + "\r\n";
         t += "3000002" + campo(nota % 3 ? "Limpeza de escritório" : "Manutencao", 60) + "000000701" + "000000000012345" +
