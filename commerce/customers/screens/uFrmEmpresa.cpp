@@ -576,6 +576,7 @@ void TfrmEmpresa::ConfigurarCamposVisualizacao(bool Visualizar)
     ValidarCep(edtEnderecoCep->text().toStdString(), false);
     cbxEnderecoTipo->setEnabled(false);
     HabilitarEntrega(false);
+    edtUltimoReajuste->setEnabled(false);
 }
 
 void TfrmEmpresa::CarregarTiposCliente()
@@ -678,6 +679,8 @@ void TfrmEmpresa::AntesInserirAlterarVisualizar(bool inserindo, bool editando, b
         t->field("Tipo").setAsString("Cliente");
         t->field("InscEstadual").setAsString("Isento");
         t->field("DataNascimento").setAsDateTime(qv::now());
+        t->field("MesBase").setAsString(qv::formatDateTime("mm", qv::now()));
+        t->field("UltimoReajuste").setAsDateTime(qv::now());
         t->field("TipoConsumidor").setAsString(cbxTipoConsumidor->itemText(2).toStdString());
         t->field("PresencaConsumidor").setAsString(cbxPresencaConsumidor->itemText(0).toStdString());
         CarregarEnderecos(0);

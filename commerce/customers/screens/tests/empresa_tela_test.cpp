@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDate>
 #include <QTest>
 
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "uMemTableModel.h"
 #include "uSeletorMunicipio.h"
 #include "uSeletorTabela.h"
+#include "datetime.h"
 #include "text.h"
 #include "uTesteDadosServidor.h"
 
@@ -603,6 +605,16 @@ TEST_F(EmpresaTelaTest, CamposDaPrimeiraEmpresa)
         EXPECT_TRUE(tela.cbxDiaVencimentoFiado->isVisibleTo(dados));
         EXPECT_FALSE(tela.edtUltimoReajuste->isEnabled());
     }
+    // A new company's base month is the current one.
+    Empresa tela;
+    auto mesAtual = [] { return QString::asprintf("%02d", QDate::currentDate().month()).toStdString(); };
+    const std::string antes = mesAtual();
+    Editar(tela);
+    const std::string depois = mesAtual();
+    const std::string mes = tela.DataSet()->field("MesBase").asString();
+    EXPECT_TRUE(mes == antes || mes == depois) << mes;
+    EXPECT_FALSE(tela.edtUltimoReajuste->isEnabled());
+    tela.btnCancelarClick(nullptr);
     sessao_.RefCliente = propria;
 }
 
