@@ -92,6 +92,11 @@ TEST_F(TelaBanco, AnAccountThatIssuedASlipKeepsItsIdentificationAndANewOneGetsIt
     ASSERT_EQ(tela->lvwListagem->count(), 2);
 
     editar(conta);
+    tela->resize(1280, 720);
+    const fs::path pasta = std::getenv("QUORVEL_ARTIFACTS_DIR") ? fs::path(std::getenv("QUORVEL_ARTIFACTS_DIR"))
+                                                                : fs::path(QUORVEL_ARTIFACTS);
+    fs::create_directories(pasta);
+    EXPECT_TRUE(tela->grab().save(QString::fromStdString((pasta / "tela_banco.png").string())));
     EXPECT_TRUE(tela->IdentificacaoBloqueada());
     for (QLineEdit* e : {tela->edtNumero, tela->edtAgencia, tela->edtDigitoAg, tela->edtConta, tela->edtDigitoConta})
         EXPECT_TRUE(e->isReadOnly() && !e->isEnabled()) << Std(e->objectName());

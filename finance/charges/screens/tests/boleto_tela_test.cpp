@@ -140,6 +140,12 @@ TEST_F(TelaBoleto, TheIssueFilterListsInstallmentsWithoutSlipsAndIssuesEveryChec
     clicar(tela.btnMarcarTodos);
     clicar(tela.btnEmitirBoleto);
     for (auto& i : tela.ListaBoletoFrame) EXPECT_EQ(mensagem(i.Frame), "Boleto Emitido");
+    // A picture of the issue tab after the issue, as a build artefact.
+    const fs::path pasta = std::getenv("QUORVEL_ARTIFACTS_DIR") ? fs::path(std::getenv("QUORVEL_ARTIFACTS_DIR"))
+                                                                : fs::path(QUORVEL_ARTIFACTS);
+    fs::create_directories(pasta);
+    tela.resize(1280, 720);
+    EXPECT_TRUE(tela.grab().save(QString::fromStdString((pasta / "tela_boleto.png").string())));
     EXPECT_TRUE(tela.GetAtualizarTelaTotal());
     EXPECT_TRUE(dm.isSegundaVia(a));
     EXPECT_TRUE(dm.isSegundaVia(b));
