@@ -3,17 +3,8 @@
 // as the component's document list reads it.
 // Promise: a reader error is a std::runtime_error or std::invalid_argument (the fiscal, XML and
 // conversion errors) and leaves the list as it was; a read that ends appends exactly one entry.
-#include "apoio_fuzz.h"
+#include "apoio_nfse_fuzz.h"
 
-#include <FscNFSeX.h>
-#include <FscNFSeXNotasFiscais.h>
-#include <RegistroProvedores.h>
-#include <atomic_file.h>
-#include <paths.h>
-
-#include <filesystem>
-#include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -29,48 +20,26 @@ const char* const kFamilias[][3] = {
     {"NFEletronica", "1.00", ""},  {"NFSeBrasil", "1.00", ""},
 };
 
-struct Ambiente {
-    qv::paths::ScopedPlacesOverride lugares;
-    std::unique_ptr<nfse::TFscNFSeX> componente;
-    std::vector<int> cidades;
-    Ambiente()
-    {
+fuzz::CidadesNFSe& Ambiente()
+{
+    static fuzz::CidadesNFSe a = [] {
         std::string tabela = "[4106902]\r\nNome=Curitiba\r\nUF=PR\r\n";
+        std::vector<int> cidades;
         int cidade = 9400001;
         for (const auto& f : kFamilias) {
             tabela += "[" + std::to_string(cidade) + "]\r\nNome=X\r\nUF=SP\r\nProvedor=" + f[0] + "\r\nVersao=" + f[1] +
                       "\r\nParams=" + f[2] + "\r\n";
             cidades.push_back(cidade++);
         }
-        std::filesystem::create_directories(lugares.places().data);
-        qv::writeFileAtomically(lugares.places().data / "FscNFSeXServicos.ini", tabela);
-        qv::writeFileAtomically(lugares.places().data / "CidadesISSGoiania.txt", "208707;Goiania;GO\r\n");
-        nfse::RegistrarProvedoresNFSe();
-        componente = std::make_unique<nfse::TFscNFSeX>();
-    }
-};
+        return fuzz::CidadesNFSe(tabela, cidades, {{"CidadesISSGoiania.txt", "208707;Goiania;GO\r\n"}});
+    }();
+    return a;
+}
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, std::size_t tamanho)
 {
-    static Ambiente a;
-    const std::string texto(fuzz::Texto(dados, tamanho));
-    for (int cidade : a.cidades) {
-        a.componente->Configuracoes().Geral().SetCodigoMunicipio(cidade);
-        fuzz::Exigir(a.componente->Provider() != nullptr, "cidade de família sem provedor");
-        nfse::TNotasFiscais& lista = a.componente->NotasFiscais();
-        lista.Clear();
-        try {
-            bool ok = lista.LoadFromString(texto);
-            fuzz::Exigir(ok && lista.Count() == 1, "leitura terminada sem a nota na lista");
-        } catch (const std::runtime_error&) {
-            fuzz::Exigir(lista.Count() == 0, "erro de leitura deixou uma nota na lista");
-        } catch (const std::invalid_argument&) {
-            fuzz::Exigir(lista.Count() == 0, "erro de leitura deixou uma nota na lista");
-        } catch (const std::exception& e) {
-            fuzz::ExcecaoInesperada(e);
-        }
-    }
+    Ambiente().LerEmCadaCidade(std::string(fuzz::Texto(dados, tamanho)));
     return 0;
 }

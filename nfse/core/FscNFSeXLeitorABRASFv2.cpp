@@ -448,12 +448,18 @@ void TNFSeR_ABRASFv2::LerEnderecoTomador(qv::XmlNode no)
         d.CodigoPais = LerCodigoPaisTomador(e);
         if (d.UF.empty()) d.UF = uf;
     }
-    if (qv::XmlNode x = no.child("EnderecoExterior")) {
-        std::string completo = Texto(x, "EnderecoCompletoExterior");
-        if (!completo.empty()) d.Endereco = completo;
-        d.CodigoPais = Inteiro(x, "CodigoPais");
-        if (d.CodigoPais > 0 && d.CodigoPais != 1058) d.UF = "EX";
-    }
+    LerEnderecoExteriorTomador(no);
+}
+
+void TNFSeR_ABRASFv2::LerEnderecoExteriorTomador(qv::XmlNode no)
+{
+    qv::XmlNode x = no.child("EnderecoExterior");
+    if (!x) return;
+    TEndereco& d = NFSe.Tomador.Endereco;
+    std::string completo = Texto(x, "EnderecoCompletoExterior");
+    if (!completo.empty()) d.Endereco = completo;
+    d.CodigoPais = Inteiro(x, "CodigoPais");
+    if (d.CodigoPais > 0 && d.CodigoPais != 1058) d.UF = "EX";
 }
 
 void TNFSeR_ABRASFv2::LerContatoTomador(qv::XmlNode no) { LerContatoDe(no, NFSe.Tomador.Contato); }

@@ -53,6 +53,9 @@ protected:
     void LerTomadorServico(qv::XmlNode no);
     void LerIdentificacaoTomador(qv::XmlNode no);
     void LerContatoTomador(qv::XmlNode no);
+    // The customer's "EnderecoExterior" under the element given: the full address when given, the
+    // country, and "EX" as the state of a foreign one.
+    void LerEnderecoExteriorTomador(qv::XmlNode no);
     void LerIntermediario(qv::XmlNode no);
     void LerIdentificacaoIntermediario(qv::XmlNode no);
     void LerOrgaoGerador(qv::XmlNode no);

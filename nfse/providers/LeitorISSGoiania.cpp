@@ -95,12 +95,7 @@ void TNFSeR_ISSGoiania200::LerEnderecoTomador(qv::XmlNode no)
         ObterMunicipioArquivo(d.CodigoMunicipio, d.xMunicipio, uf);
         if (d.UF.empty()) d.UF = uf;
     }
-    if (qv::XmlNode x = no.child("EnderecoExterior")) {
-        std::string completo = Texto(x, "EnderecoCompletoExterior");
-        if (!completo.empty()) d.Endereco = completo;
-        d.CodigoPais = Inteiro(x, "CodigoPais");
-        if (d.CodigoPais > 0 && d.CodigoPais != 1058) d.UF = "EX";
-    }
+    LerEnderecoExteriorTomador(no);
 }
 
 void TNFSeR_ISSIntel::LerServico(qv::XmlNode no)

@@ -56,12 +56,7 @@ void TNFSeR_SiapNet200::LerEnderecoTomador(qv::XmlNode no)
         d.xMunicipio = nome;
         if (d.UF.empty()) d.UF = uf;
     }
-    if (qv::XmlNode x = no.child("EnderecoExterior")) {
-        std::string completo = Texto(x, "EnderecoCompletoExterior");
-        if (!completo.empty()) d.Endereco = completo;
-        d.CodigoPais = Inteiro(x, "CodigoPais");
-        if (d.CodigoPais > 0 && d.CodigoPais != 1058) d.UF = "EX";
-    }
+    LerEnderecoExteriorTomador(no);
 }
 
 void TNFSeR_SiapNet200::LerServico(qv::XmlNode no)
