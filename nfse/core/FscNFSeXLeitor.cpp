@@ -308,6 +308,13 @@ void TNFSeRClass::ObterNomeMunicipio(int codigoIBGE, std::string& uf, std::strin
     nome = TTabelaServicosNFSe::Ler(s, "Nome");
 }
 
+std::string TNFSeRClass::NomeUFMunicipio(int codigoIBGE) const
+{
+    std::string uf, nome;
+    ObterNomeMunicipio(codigoIBGE, uf, nome);
+    return nome + "/" + uf;
+}
+
 void TNFSeRClass::CarregarIniParamsTab(bool apenasSeNaoCarregado)
 {
     if (apenasSeNaoCarregado && FpIniParamsTabCarregado) return;

@@ -68,6 +68,8 @@ public:
     std::string NormatizarItemListaServico(const std::string& codigo);
     std::string ObterDescricaoServico(const std::string& codigo);
     void ObterNomeMunicipio(int codigoIBGE, std::string& uf, std::string& nome) const;
+    // "Name/UF" of a city of the services table ("/" when it has none).
+    std::string NomeUFMunicipio(int codigoIBGE) const;
     void CarregarIniParamsTab(bool apenasSeNaoCarregado);
     void LerDiscriminacao(const std::string& discriminacao);
     void LerCampoLink();

@@ -151,11 +151,8 @@ void TNFSeR_ABRASFv1::LerServico(qv::XmlNode no)
     if (serv.CodigoMunicipio.find_first_not_of("0123456789") != std::string::npos) serv.MunicipioIncidencia = 0;
     serv.MunicipioPrestacaoServico.clear();
     serv.xMunicipioIncidencia.clear();
-    if (serv.MunicipioIncidencia > 0) {
-        std::string uf, nome;
-        ObterNomeMunicipio(serv.MunicipioIncidencia, uf, nome);
-        serv.MunicipioPrestacaoServico = serv.xMunicipioIncidencia = nome + "/" + uf;
-    }
+    if (serv.MunicipioIncidencia > 0)
+        serv.MunicipioPrestacaoServico = serv.xMunicipioIncidencia = NomeUFMunicipio(serv.MunicipioIncidencia);
     NFSe.InformacoesComplementares = QuebrasParaCRLF(Texto(s, "InformacoesComplementares"));
     LerItensServico(s);
 }

@@ -237,21 +237,14 @@ void TNFSeR_ABRASFv2::LerServico(qv::XmlNode no)
     serv.CodigoMunicipio = Texto(s, "CodigoMunicipio");
     if (serv.CodigoMunicipio.empty()) serv.CodigoMunicipio = Texto(s, "MunicipioPrestacaoServico");
     serv.MunicipioPrestacaoServico.clear();
-    if (!serv.CodigoMunicipio.empty()) {
-        std::string uf, nome;
-        ObterNomeMunicipio(qv::xmlvalue::digitsToInt(serv.CodigoMunicipio), uf, nome);
-        serv.MunicipioPrestacaoServico = nome + "/" + uf;
-    }
+    if (!serv.CodigoMunicipio.empty())
+        serv.MunicipioPrestacaoServico = NomeUFMunicipio(qv::xmlvalue::digitsToInt(serv.CodigoMunicipio));
     serv.CodigoPais = LerCodigoPaisServico(s);
     serv.ExigibilidadeISS = FpAOwner->StrToExigibilidadeISS(ok, Texto(s, "ExigibilidadeISS"));
     serv.IdentifNaoExigibilidade = Texto(s, "IdentifNaoExigibilidade");
     serv.MunicipioIncidencia = Inteiro(s, "MunicipioIncidencia");
     serv.xMunicipioIncidencia.clear();
-    if (serv.MunicipioIncidencia > 0) {
-        std::string uf, nome;
-        ObterNomeMunicipio(serv.MunicipioIncidencia, uf, nome);
-        serv.xMunicipioIncidencia = nome + "/" + uf;
-    }
+    if (serv.MunicipioIncidencia > 0) serv.xMunicipioIncidencia = NomeUFMunicipio(serv.MunicipioIncidencia);
     serv.NumeroProcesso = Texto(s, "NumeroProcesso");
     TValores& v = serv.Valores;
     if (v.IssRetido == TnfseSituacaoTributaria::stNenhum) v.IssRetido = FpAOwner->StrToSituacaoTributaria(ok, Texto(s, "IssRetido"));

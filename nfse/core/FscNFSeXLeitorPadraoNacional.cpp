@@ -420,9 +420,7 @@ void TNFSeR_PadraoNacional::LerLocalPrestacao(qv::XmlNode no)
     TDadosServico& s = NFSe.Servico;
     s.CodigoMunicipio = Texto(no, "cLocPrestacao");
     s.CodigoPais = SiglaISOToCodigoPais(Texto(no, "cPaisPrestacao"));
-    std::string uf, nome;
-    ObterNomeMunicipio(qv::xmlvalue::digitsToInt(s.CodigoMunicipio), uf, nome);
-    s.MunicipioPrestacaoServico = nome + "/" + uf;
+    s.MunicipioPrestacaoServico = NomeUFMunicipio(qv::xmlvalue::digitsToInt(s.CodigoMunicipio));
 }
 
 void TNFSeR_PadraoNacional::LerCodigoServico(qv::XmlNode no)

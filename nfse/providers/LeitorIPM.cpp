@@ -57,12 +57,7 @@ TDateTime TNFSeR_IPM::DataHora(qv::XmlNode no, std::string_view data, std::strin
     }
 }
 
-std::string TNFSeR_IPM::NomeUF(const std::string& codigo) const
-{
-    std::string uf, nome;
-    ObterNomeMunicipio(inteiroOuZero(codigo), uf, nome);
-    return nome + "/" + uf;
-}
+std::string TNFSeR_IPM::NomeUF(const std::string& codigo) const { return NomeUFMunicipio(inteiroOuZero(codigo)); }
 
 bool TNFSeR_IPM::LerXmlNfse(qv::XmlNode raiz)
 {

@@ -117,12 +117,8 @@ void TNFSeR_ISSIntel::LerServico(qv::XmlNode no)
     serv.MunicipioIncidencia = codigo.value_or(0);
     serv.MunicipioPrestacaoServico.clear();
     serv.xMunicipioIncidencia.clear();
-    if (serv.MunicipioIncidencia > 0) {
-        std::string uf, nome;
-        ObterNomeMunicipio(serv.MunicipioIncidencia, uf, nome);
-        serv.MunicipioPrestacaoServico = nome + "/" + uf;
-        serv.xMunicipioIncidencia = serv.MunicipioPrestacaoServico;
-    }
+    if (serv.MunicipioIncidencia > 0)
+        serv.MunicipioPrestacaoServico = serv.xMunicipioIncidencia = NomeUFMunicipio(serv.MunicipioIncidencia);
 }
 
 void TNFSeR_ISSIntel::LerValores(qv::XmlNode no)

@@ -13,13 +13,6 @@ Currency moeda(double v) { return Currency::fromDouble(v); }
 
 } // namespace
 
-std::string TNFSeR_SiapNet200::NomeUFMunicipio(int codigo) const
-{
-    std::string uf, nome;
-    ObterNomeMunicipio(codigo, uf, nome);
-    return nome + "/" + uf;
-}
-
 void TNFSeR_SiapNet200::LerEnderecoNacional(qv::XmlNode e, TEndereco& d)
 {
     d.Endereco = Texto(e, "Endereco");

@@ -23,8 +23,6 @@ private:
     // Street to postal code of an "Endereco" group, the city code completed, then the city's name
     // (and its state when the document gives none) from the services table.
     void LerEnderecoNacional(qv::XmlNode e, TEndereco& destino);
-    // "Name/UF" of a city of the services table.
-    std::string NomeUFMunicipio(int codigo) const;
 };
 
 } // namespace nfse

@@ -73,21 +73,14 @@ void TNFSeR_SigCorp204::LerServico(qv::XmlNode no)
     serv.Discriminacao = QuebrasParaCRLF(Texto(s, "Discriminacao"));
     serv.CodigoMunicipio = Texto(s, "CodigoMunicipio");
     serv.MunicipioPrestacaoServico.clear();
-    if (!serv.CodigoMunicipio.empty()) {
-        std::string uf, nome;
-        ObterNomeMunicipio(qv::xmlvalue::digitsToInt(serv.CodigoMunicipio), uf, nome);
-        serv.MunicipioPrestacaoServico = nome + "/" + uf;
-    }
+    if (!serv.CodigoMunicipio.empty())
+        serv.MunicipioPrestacaoServico = NomeUFMunicipio(qv::xmlvalue::digitsToInt(serv.CodigoMunicipio));
     serv.CodigoPais = TNFSeR_ABRASFv2::LerCodigoPaisServico(s);
     serv.ExigibilidadeISS = FpAOwner->StrToExigibilidadeISS(ok, Texto(s, "ExigibilidadeISS"));
     serv.IdentifNaoExigibilidade = Texto(s, "IdentifNaoExigibilidade");
     serv.MunicipioIncidencia = Inteiro(s, "MunicipioIncidencia");
     serv.xMunicipioIncidencia.clear();
-    if (serv.MunicipioIncidencia > 0) {
-        std::string uf, nome;
-        ObterNomeMunicipio(serv.MunicipioIncidencia, uf, nome);
-        serv.xMunicipioIncidencia = nome + "/" + uf;
-    }
+    if (serv.MunicipioIncidencia > 0) serv.xMunicipioIncidencia = NomeUFMunicipio(serv.MunicipioIncidencia);
     serv.NumeroProcesso = Texto(s, "NumeroProcesso");
     serv.CodigoNBS = Texto(s, "cNBS");
     AjustarRetencoes();
