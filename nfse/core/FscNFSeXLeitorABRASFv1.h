@@ -14,7 +14,7 @@ public:
     using TNFSeRClass::TNFSeRClass;
     std::string NomeClasse() const override { return "TNFSeR_ABRASFv1"; }
     bool LerXml() override;
-    bool LerXmlNfse(qv::XmlNode raiz);
+    virtual bool LerXmlNfse(qv::XmlNode raiz);
 
 protected:
     virtual TDateTime LerDataHoraCancelamento(qv::XmlNode no);

@@ -5,20 +5,9 @@
 
 namespace nfse {
 
-bool TNFSeR_NFEletronica::LerXml()
-{
-    PrepararTextoXml();
-    tpXML = Arquivo.find("</NFSE>") != std::string::npos ? TtpXML::txmlNFSe : TtpXML::txmlRPS;
-    qv::XmlNode raiz = CarregarRaiz();
-    NFSe.Clear();
-    NFSe.tpXML = tpXML;
-    const bool r = tpXML == TtpXML::txmlNFSe ? LerXmlNfseProprio(raiz) : LerXmlRps(raiz);
-    LerDiscriminacao(NFSe.Servico.Discriminacao);
-    FDocument = qv::XmlDocument();
-    return r;
-}
+bool TNFSeR_NFEletronica::IdentificarNFSe(const std::string& xml) { return xml.find("</NFSE>") != std::string::npos; }
 
-bool TNFSeR_NFEletronica::LerXmlNfseProprio(qv::XmlNode raiz)
+bool TNFSeR_NFEletronica::LerXmlNfse(qv::XmlNode raiz)
 {
     if (!raiz) return true;
     LerNF(raiz.child("NF"));

@@ -11,10 +11,11 @@ class TNFSeR_NFEletronica : public TNFSeR_ABRASFv1 {
 public:
     using TNFSeR_ABRASFv1::TNFSeR_ABRASFv1;
     std::string NomeClasse() const override { return "TNFSeR_NFEletronica"; }
-    bool LerXml() override;
+    bool LerXmlNfse(qv::XmlNode raiz) override;
 
 protected:
-    bool LerXmlNfseProprio(qv::XmlNode raiz);
+    // An NFS-e when the text holds "</NFSE>" (this letter case only).
+    bool IdentificarNFSe(const std::string& xml) override;
     void LerNF(qv::XmlNode no);
     void LerTotais(qv::XmlNode no);
     void LerRetencao(qv::XmlNode no);

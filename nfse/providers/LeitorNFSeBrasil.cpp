@@ -39,20 +39,7 @@ std::string TNFSeR_NFSeBrasil::NormatizarXml(const std::string& xml)
     return dfe::ComDeclaracaoUTF8(dfe::ParaUtf8(corpo));
 }
 
-bool TNFSeR_NFSeBrasil::LerXml()
-{
-    PrepararTextoXml();
-    tpXML = IdentificarNFSe(Arquivo) ? TtpXML::txmlNFSe : TtpXML::txmlRPS;
-    qv::XmlNode raiz = CarregarRaiz();
-    NFSe.Clear();
-    NFSe.tpXML = tpXML;
-    const bool r = tpXML == TtpXML::txmlNFSe ? LerXmlNfseProprio(raiz) : LerXmlRps(raiz);
-    LerDiscriminacao(NFSe.Servico.Discriminacao);
-    FDocument = qv::XmlDocument();
-    return r;
-}
-
-bool TNFSeR_NFSeBrasil::LerXmlNfseProprio(qv::XmlNode raiz)
+bool TNFSeR_NFSeBrasil::LerXmlNfse(qv::XmlNode raiz)
 {
     if (!raiz) return true;
     qv::XmlNode conteiner = raiz.child("CompNfse");

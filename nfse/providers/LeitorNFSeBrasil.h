@@ -11,7 +11,8 @@ class TNFSeR_NFSeBrasil : public TNFSeR_ABRASFv1 {
 public:
     using TNFSeR_ABRASFv1::TNFSeR_ABRASFv1;
     std::string NomeClasse() const override { return "TNFSeR_NFSeBrasil"; }
-    bool LerXml() override;
+    // "CompNfse" (not "tcCompNfse") holds the document; without "Nfse" nothing is read.
+    bool LerXmlNfse(qv::XmlNode raiz) override;
 
     // An amount of this layout: every "." dropped, then the last "," is the decimal separator and
     // any other "," is dropped; empty or unreadable gives 0 ("1.234,56" -> 1234.56).
@@ -21,7 +22,6 @@ protected:
     // UTF-8 decided by the bytes (valid UTF-8 stays, anything else is Windows-1252), the first
     // declaration replaced by the UTF-8 one.
     std::string NormatizarXml(const std::string& xml) override;
-    bool LerXmlNfseProprio(qv::XmlNode raiz);
     void LerInfNfse(qv::XmlNode no) override;
     void LerServico(qv::XmlNode no) override;
     void LerValores(qv::XmlNode no) override;
