@@ -79,6 +79,8 @@ public:
     // ---- typed content of an element (a missing element reads as "", 0 or the zero date)
     static std::string Texto(qv::XmlNode no, std::string_view nome) { return no.readText(nome); }
     static int Inteiro(qv::XmlNode no, std::string_view nome) { return no.readInt(nome); }
+    // An amount read as a double, for exact sums and differences.
+    static Currency Moeda(double v) { return Currency::fromDouble(v); }
     // "whole number from text": the whole text as a whole number; an empty text or one that is not
     // a number raises EFscDFeException naming the element.
     static int64_t InteiroEstrito(qv::XmlNode no, std::string_view nome);

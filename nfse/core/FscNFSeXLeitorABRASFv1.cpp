@@ -9,7 +9,6 @@ namespace nfse {
 
 namespace {
 
-Currency moeda(double v) { return Currency::fromDouble(v); }
 
 std::string semAmp(const std::string& s) { return qv::replaceAll(s, "&amp;", "&"); }
 
@@ -189,15 +188,16 @@ void TNFSeR_ABRASFv1::LerValores(qv::XmlNode no)
     v.ValorIssRetido = Decimal(val, "ValorIssRetido");
     v.DescontoCondicionado = Decimal(val, "DescontoCondicionado");
     v.DescontoIncondicionado = Decimal(val, "DescontoIncondicionado");
-    Currency federais = moeda(v.ValorPis) + moeda(v.ValorCofins) + moeda(v.ValorInss) + moeda(v.ValorIr) + moeda(v.ValorCsll);
+    Currency federais =
+        Moeda(v.ValorPis) + Moeda(v.ValorCofins) + Moeda(v.ValorInss) + Moeda(v.ValorIr) + Moeda(v.ValorCsll);
     v.RetencoesFederais = federais.toDouble();
     if (v.ValorIssRetido == 0 && v.IssRetido == TnfseSituacaoTributaria::stRetencao) v.ValorIssRetido = v.ValorIss;
     // Always recomputed in this layout, whatever was read.
-    v.ValorLiquidoNfse = (moeda(v.ValorServicos) - federais - moeda(v.OutrasRetencoes) - moeda(v.ValorIssRetido) -
-                          moeda(v.DescontoIncondicionado) - moeda(v.DescontoCondicionado))
+    v.ValorLiquidoNfse = (Moeda(v.ValorServicos) - federais - Moeda(v.OutrasRetencoes) - Moeda(v.ValorIssRetido) -
+                          Moeda(v.DescontoIncondicionado) - Moeda(v.DescontoCondicionado))
                              .toDouble();
     v.ValorTotalNotaFiscal =
-        (moeda(v.ValorServicos) - moeda(v.DescontoCondicionado) - moeda(v.DescontoIncondicionado)).toDouble();
+        (Moeda(v.ValorServicos) - Moeda(v.DescontoCondicionado) - Moeda(v.DescontoIncondicionado)).toDouble();
     NFSe.TipoRecolhimento = FpAOwner->SituacaoTributariaDescricao(v.IssRetido);
 }
 

@@ -9,7 +9,6 @@ namespace nfse {
 
 namespace {
 
-Currency moeda(double v) { return Currency::fromDouble(v); }
 
 std::string somenteDigitos(const std::string& s)
 {
@@ -204,13 +203,13 @@ void TNFSeR_ABRASFv2::AjustarRetencoes()
 void TNFSeR_ABRASFv2::AjustarRetencoesFederaisELiquido()
 {
     TValores& v = NFSe.Servico.Valores;
-    Currency federais = moeda(v.ValorPis) + moeda(v.ValorCofins) + moeda(v.ValorInss) + moeda(v.ValorIr) +
-                        moeda(v.ValorCsll) + moeda(v.ValorCpp);
+    Currency federais = Moeda(v.ValorPis) + Moeda(v.ValorCofins) + Moeda(v.ValorInss) + Moeda(v.ValorIr) +
+                        Moeda(v.ValorCsll) + Moeda(v.ValorCpp);
     v.RetencoesFederais = federais.toDouble();
     // Compared in exact amounts: a read value at or below the computed one stays.
-    Currency liquido = moeda(v.ValorServicos) - federais - moeda(v.OutrasRetencoes) - moeda(v.ValorIssRetido) -
-                       moeda(v.DescontoIncondicionado) - moeda(v.DescontoCondicionado);
-    Currency lido = moeda(v.ValorLiquidoNfse);
+    Currency liquido = Moeda(v.ValorServicos) - federais - Moeda(v.OutrasRetencoes) - Moeda(v.ValorIssRetido) -
+                       Moeda(v.DescontoIncondicionado) - Moeda(v.DescontoCondicionado);
+    Currency lido = Moeda(v.ValorLiquidoNfse);
     if (lido == Currency() || lido > liquido) v.ValorLiquidoNfse = liquido.toDouble();
 }
 
@@ -249,8 +248,8 @@ void TNFSeR_ABRASFv2::LerServico(qv::XmlNode no)
     TValores& v = serv.Valores;
     if (v.IssRetido == TnfseSituacaoTributaria::stNenhum) v.IssRetido = FpAOwner->StrToSituacaoTributaria(ok, Texto(s, "IssRetido"));
     AjustarRetencoes();
-    v.ValorTotalNotaFiscal = (moeda(v.ValorServicos) - moeda(v.DescontoCondicionado) -
-                              moeda(v.DescontoIncondicionado) + moeda(v.ValorTaxaTurismo))
+    v.ValorTotalNotaFiscal = (Moeda(v.ValorServicos) - Moeda(v.DescontoCondicionado) -
+                              Moeda(v.DescontoIncondicionado) + Moeda(v.ValorTaxaTurismo))
                                  .toDouble();
     NFSe.TipoRecolhimento = FpAOwner->SituacaoTributariaDescricao(v.IssRetido);
 }
@@ -323,7 +322,7 @@ void TNFSeR_ABRASFv2::LerItensListaServicos(qv::XmlNode no)
             item.ValorISS = Decimal(v, "ValorIss");
             item.Aliquota = NormatizarAliquota(Decimal(v, "Aliquota"));
             item.BaseCalculo = Decimal(v, "BaseCalculo");
-            item.ValorTotal = (moeda(item.Quantidade) * moeda(item.ValorUnitario)).toDouble();
+            item.ValorTotal = (Moeda(item.Quantidade) * Moeda(item.ValorUnitario)).toDouble();
         }
         item.ItemListaServico = NormatizarItemListaServico(Texto(s, "ItemListaServico"));
         item.CodigoCnae = Texto(s, "CodigoCnae");
@@ -342,7 +341,7 @@ void TNFSeR_ABRASFv2::LerItensListaServicos(qv::XmlNode no)
         AjustarRetencoes();
         TValores& v = serv.Valores;
         v.ValorTotalNotaFiscal =
-            (moeda(v.ValorServicos) - moeda(v.DescontoCondicionado) - moeda(v.DescontoIncondicionado)).toDouble();
+            (Moeda(v.ValorServicos) - Moeda(v.DescontoCondicionado) - Moeda(v.DescontoIncondicionado)).toDouble();
     }
 }
 

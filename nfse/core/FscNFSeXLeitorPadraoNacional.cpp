@@ -55,7 +55,6 @@ std::string limparTexto(const std::string& texto)
     return s;
 }
 
-Currency moeda(double v) { return Currency::fromDouble(v); }
 
 } // namespace
 
@@ -160,8 +159,8 @@ void TNFSeR_PadraoNacional::LerInfNfse(qv::XmlNode raiz)
     NFSe.CodigoVerificacao = i.ID;
     if (v.BaseCalculo == 0) v.BaseCalculo = i.valores.BaseCalculo;
     if (v.RetencoesFederais == 0) {
-        Currency r = moeda(v.ValorInss) + moeda(v.ValorIr);
-        const Currency pis = moeda(v.ValorPis), cofins = moeda(v.ValorCofins), csll = moeda(v.ValorCsll);
+        Currency r = Moeda(v.ValorInss) + Moeda(v.ValorIr);
+        const Currency pis = Moeda(v.ValorPis), cofins = Moeda(v.ValorCofins), csll = Moeda(v.ValorCsll);
         switch (v.tribFed.tpRetPisCofins) {
         case TtpRetPisCofins::trpiscofinscsllNaoRetido: break;
         case TtpRetPisCofins::trpiscofinsRetidocsllNaoRetido: r += pis + cofins; break;
@@ -175,13 +174,13 @@ void TNFSeR_PadraoNacional::LerInfNfse(qv::XmlNode raiz)
         v.RetencoesFederais = r.toDouble();
     }
     if (v.ValorLiquidoNfse == 0)
-        v.ValorLiquidoNfse = (moeda(v.ValorServicos) - moeda(v.RetencoesFederais) - moeda(v.OutrasRetencoes) -
-                              moeda(v.ValorIssRetido) - moeda(v.DescontoIncondicionado) - moeda(v.DescontoCondicionado))
+        v.ValorLiquidoNfse = (Moeda(v.ValorServicos) - Moeda(v.RetencoesFederais) - Moeda(v.OutrasRetencoes) -
+                              Moeda(v.ValorIssRetido) - Moeda(v.DescontoIncondicionado) - Moeda(v.DescontoCondicionado))
                                  .toDouble();
     if (v.ValorTotalNotaFiscal == 0)
         v.ValorTotalNotaFiscal =
-            (moeda(v.ValorServicos) - moeda(v.DescontoCondicionado) - moeda(v.DescontoIncondicionado)).toDouble();
-    v.RetencoesFederais = (moeda(v.RetencoesFederais) - moeda(v.ValorIssRetido)).toDouble();
+            (Moeda(v.ValorServicos) - Moeda(v.DescontoCondicionado) - Moeda(v.DescontoIncondicionado)).toDouble();
+    v.RetencoesFederais = (Moeda(v.RetencoesFederais) - Moeda(v.ValorIssRetido)).toDouble();
 
     LerIBSCBSNFSe(inf.child("IBSCBS"), i.IBSCBS);
     if (i.IBSCBS.cLocalidadeIncid == 0) {

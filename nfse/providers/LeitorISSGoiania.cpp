@@ -150,13 +150,15 @@ void TNFSeR_ISSIntel::LerValores(qv::XmlNode no)
     v.tribFed.pAliqCofins = Decimal(g, "AliquotaCofins");
 
     // In exact amounts, as every other reader computes them.
-    auto m = [](double x) { return Currency::fromDouble(x); };
-    v.RetencoesFederais = (m(v.ValorPis) + m(v.ValorCofins) + m(v.ValorInss) + m(v.ValorIr) + m(v.ValorCsll)).toDouble();
+    v.RetencoesFederais =
+        (Moeda(v.ValorPis) + Moeda(v.ValorCofins) + Moeda(v.ValorInss) + Moeda(v.ValorIr) + Moeda(v.ValorCsll))
+            .toDouble();
     if (v.ValorIssRetido == 0 && v.IssRetido == TnfseSituacaoTributaria::stRetencao) v.ValorIssRetido = v.ValorIss;
-    v.ValorLiquidoNfse = (m(v.ValorServicos) - m(v.RetencoesFederais) - m(v.OutrasRetencoes) - m(v.ValorIssRetido) -
-                          m(v.DescontoIncondicionado) - m(v.DescontoCondicionado))
+    v.ValorLiquidoNfse = (Moeda(v.ValorServicos) - Moeda(v.RetencoesFederais) - Moeda(v.OutrasRetencoes) -
+                          Moeda(v.ValorIssRetido) - Moeda(v.DescontoIncondicionado) - Moeda(v.DescontoCondicionado))
                              .toDouble();
-    v.ValorTotalNotaFiscal = (m(v.ValorServicos) - m(v.DescontoCondicionado) - m(v.DescontoIncondicionado)).toDouble();
+    v.ValorTotalNotaFiscal =
+        (Moeda(v.ValorServicos) - Moeda(v.DescontoCondicionado) - Moeda(v.DescontoIncondicionado)).toDouble();
     NFSe.TipoRecolhimento = FpAOwner->SituacaoTributariaDescricao(v.IssRetido);
 }
 

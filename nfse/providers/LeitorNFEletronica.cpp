@@ -25,11 +25,11 @@ bool TNFSeR_NFEletronica::LerXmlNfse(qv::XmlNode raiz)
     LerItens(raiz.child("servico"));
     NFSe.Assinatura = Texto(raiz, "Assinatura");
     TValores& v = NFSe.Servico.Valores;
-    auto m = [](double x) { return Currency::fromDouble(x); };
-    v.ValorLiquidoNfse = (m(v.ValorServicos) - (m(v.ValorDeducoes) + m(v.DescontoCondicionado) +
-                                               m(v.DescontoIncondicionado) + m(v.ValorIssRetido)))
+    v.ValorLiquidoNfse = (Moeda(v.ValorServicos) - (Moeda(v.ValorDeducoes) + Moeda(v.DescontoCondicionado) +
+                                               Moeda(v.DescontoIncondicionado) + Moeda(v.ValorIssRetido)))
                              .toDouble();
-    v.ValorTotalNotaFiscal = (m(v.ValorServicos) - m(v.DescontoCondicionado) - m(v.DescontoIncondicionado)).toDouble();
+    v.ValorTotalNotaFiscal =
+        (Moeda(v.ValorServicos) - Moeda(v.DescontoCondicionado) - Moeda(v.DescontoIncondicionado)).toDouble();
     return true;
 }
 

@@ -136,9 +136,11 @@ void TNFSeR_NFSeBrasil::LerValores(qv::XmlNode no)
     v.ValorIssRetido = valor("ValorISSRetido");
     v.DescontoCondicionado = valor("ValorDescontoCondicionado");
     v.DescontoIncondicionado = valor("ValorDescontoIncondicionado");
-    auto m = [](double x) { return Currency::fromDouble(x); };
-    v.RetencoesFederais = (m(v.ValorPis) + m(v.ValorCofins) + m(v.ValorInss) + m(v.ValorIr) + m(v.ValorCsll)).toDouble();
-    v.ValorTotalNotaFiscal = (m(v.ValorServicos) - m(v.DescontoCondicionado) - m(v.DescontoIncondicionado)).toDouble();
+    v.RetencoesFederais =
+        (Moeda(v.ValorPis) + Moeda(v.ValorCofins) + Moeda(v.ValorInss) + Moeda(v.ValorIr) + Moeda(v.ValorCsll))
+            .toDouble();
+    v.ValorTotalNotaFiscal =
+        (Moeda(v.ValorServicos) - Moeda(v.DescontoCondicionado) - Moeda(v.DescontoIncondicionado)).toDouble();
 }
 
 void TNFSeR_NFSeBrasil::LerPrestadorServicoProprio(qv::XmlNode infNfse)

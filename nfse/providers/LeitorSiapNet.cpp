@@ -7,12 +7,6 @@
 
 namespace nfse {
 
-namespace {
-
-Currency moeda(double v) { return Currency::fromDouble(v); }
-
-} // namespace
-
 void TNFSeR_SiapNet200::LerEnderecoNacional(qv::XmlNode e, TEndereco& d)
 {
     d.Endereco = Texto(e, "Endereco");
@@ -85,7 +79,7 @@ void TNFSeR_SiapNet200::LerServico(qv::XmlNode no)
     v.ValorIssRetido = v.IssRetido == TnfseSituacaoTributaria::stRetencao ? v.ValorIss : 0;
     AjustarRetencoesFederaisELiquido();
     v.ValorTotalNotaFiscal =
-        (moeda(v.ValorServicos) - moeda(v.DescontoCondicionado) - moeda(v.DescontoIncondicionado)).toDouble();
+        (Moeda(v.ValorServicos) - Moeda(v.DescontoCondicionado) - Moeda(v.DescontoIncondicionado)).toDouble();
 }
 
 } // namespace nfse

@@ -6,12 +6,6 @@
 
 namespace nfse {
 
-namespace {
-
-Currency moeda(double v) { return Currency::fromDouble(v); }
-
-} // namespace
-
 TDateTime TNFSeR_SigCorp203::LerDataFormatada(qv::XmlNode no, std::string_view elemento, std::string_view diaPrimeiro,
                                               std::string_view mesPrimeiro)
 {
@@ -84,8 +78,8 @@ void TNFSeR_SigCorp204::LerServico(qv::XmlNode no)
     serv.NumeroProcesso = Texto(s, "NumeroProcesso");
     serv.CodigoNBS = Texto(s, "cNBS");
     AjustarRetencoes();
-    v.ValorTotalNotaFiscal = (moeda(v.ValorServicos) - moeda(v.DescontoCondicionado) -
-                              moeda(v.DescontoIncondicionado) + moeda(v.ValorTaxaTurismo))
+    v.ValorTotalNotaFiscal = (Moeda(v.ValorServicos) - Moeda(v.DescontoCondicionado) -
+                              Moeda(v.DescontoIncondicionado) + Moeda(v.ValorTaxaTurismo))
                                  .toDouble();
 }
 
