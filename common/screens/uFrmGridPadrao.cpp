@@ -1016,3 +1016,11 @@ void TfrmGridPadrao::CarregarParcelas(std::int32_t parcelaRef)
         if (InteiroCampo(t, "Parcela_Ref") == parcelaRef) PreencherListViewItem(lvwListagem, bdsPadrao, lvwListagem->AdicionarItem());
     if (lvwListagem->count() > 0) lvwListagem->Selecionar(lvwListagem->item(lvwListagem->count() - 1));
 }
+
+void TfrmGridPadrao::GuardarReferenciaGravada(std::int32_t referencia)
+{
+    qv::MemTable* t = DataSet();
+    if (referencia <= 0 || !t || t->field("Referencia").asInteger() == referencia) return;
+    if (t->state() == qv::MemTable::State::Browse) t->edit();
+    t->field("Referencia").setAsInteger(referencia);
+}

@@ -166,6 +166,9 @@ public:
     void lblFiltroAvancadoClick();
 
     qv::MemTable* DataSet() const { return bdsPadrao->DataSet(); }
+    // The key the server gave the row just saved, written into the data set when it differs, so a
+    // later save of the same row updates it instead of inserting it again.
+    void GuardarReferenciaGravada(std::int32_t referencia);
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;

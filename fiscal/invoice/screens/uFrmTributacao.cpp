@@ -543,17 +543,13 @@ std::string TfrmTributacao::ValidarGravacao()
 
 bool TfrmTributacao::GravarTributacao()
 {
-    qv::MemTable* t = DataSet();
     if (EmEdicao(&Itens())) Itens().post();
     TClassTributacao r;
     CarregarObjeto(r, TDmTributacao::kTabela, bdsPadrao);
     // A rule saved by an earlier attempt whose items failed is updated, not inserted again.
     const bool ok = r.Referencia > 0 ? DmTributacao->Alterar(r) : DmTributacao->Incluir(r);
     if (!ok) return false;
-    if (r.Referencia > 0 && t->field("Referencia").asInteger() != r.Referencia) {
-        if (t->state() == qv::MemTable::State::Browse) t->edit();
-        t->field("Referencia").setAsInteger(r.Referencia);
-    }
+    GuardarReferenciaGravada(r.Referencia);
     return GravarItensTributacao(r.Referencia);
 }
 

@@ -321,16 +321,12 @@ std::string TfrmTributacaoIBS::ValidarGravacao()
 
 bool TfrmTributacaoIBS::GravarTributacaoIBS()
 {
-    qv::MemTable* t = DataSet();
     TClassTributacaoIBS r;
     CarregarObjeto(r, TDmTributacaoIBS::kTabela, bdsPadrao);
     // A rule saved by an earlier attempt whose rows failed is updated, not inserted again.
     const bool ok = r.Referencia > 0 ? DmTributacaoIBS->Alterar(r) : DmTributacaoIBS->Incluir(r);
     if (!ok) return false;
-    if (r.Referencia > 0 && t->field("Referencia").asInteger() != r.Referencia) {
-        if (t->state() == qv::MemTable::State::Browse) t->edit();
-        t->field("Referencia").setAsInteger(r.Referencia);
-    }
+    GuardarReferenciaGravada(r.Referencia);
     return GravarEstados(r.Referencia);
 }
 
