@@ -514,9 +514,10 @@ void TFuncoesApoioSistema::DefinirVersaoExe(int major, int minor, int release, i
 
 void TFuncoesApoioSistema::CreateShortcut(const std::string& FileName, const std::string& Parameters,
                                           const std::string& InitialDir, const std::string& ShortcutName,
-                                          const std::string& /*ShortcutFolder*/)
+                                          const std::string& /*ShortcutFolder*/, const std::string& Icone)
 {
     recusarQuebra(FileName, "the shortcut's target");
+    recusarQuebra(Icone, "the shortcut's icon");
     recusarQuebra(Parameters, "the shortcut's parameters");
     recusarQuebra(InitialDir, "the shortcut's working folder");
     recusarQuebra(ShortcutName, "the shortcut's name");
@@ -539,7 +540,21 @@ void TFuncoesApoioSistema::CreateShortcut(const std::string& FileName, const std
     texto += "\n";
     if (!qv::trim(InitialDir).empty())
         texto += "Path=" + valorDesktop(qv::paths::fromText(InitialDir).string()) + "\n";
+    if (!qv::trim(Icone).empty()) texto += "Icon=" + valorDesktop(qv::paths::fromText(Icone).string()) + "\n";
     texto += "Terminal=false\n";
+    std::error_code ec;
+    if (fs::is_regular_file(fs::symlink_status(arquivo, ec))) {
+        std::string atual;
+        try {
+            atual = qv::readWholeFile(arquivo);
+        } catch (...) {
+            atual.clear();
+        }
+        if (atual == texto) {
+            ::chmod(arquivo.c_str(), 0755);
+            return;
+        }
+    }
     qv::writeFileAtomically(arquivo, texto);
     ::chmod(arquivo.c_str(), 0755);   // desktops start only executable launchers
 }

@@ -102,11 +102,12 @@ public:
     static std::string VersaoExe();
     static void DefinirVersaoExe(int major, int minor, int release, int build);
     // A freedesktop shortcut "<ShortcutName>.desktop" in the user's desktop folder, starting
-    // FileName with the blank-separated Parameters (double quotes group) in InitialDir.
-    // ShortcutFolder is not used. Back-slashes in paths count as separators.
+    // FileName with the blank-separated Parameters (double quotes group) in InitialDir, shown with
+    // the picture file Icone when one is given. ShortcutFolder is not used. Back-slashes in paths
+    // count as separators. A shortcut already holding the same text is left untouched.
     static void CreateShortcut(const std::string& FileName, const std::string& Parameters,
                                const std::string& InitialDir, const std::string& ShortcutName,
-                               const std::string& ShortcutFolder);
+                               const std::string& ShortcutFolder, const std::string& Icone = {});
     // Extracts every entry under Destination; true. A missing, damaged or unsafe archive raises
     // qv::ZipError.
     static bool UnZip(const std::string& ZipName, const std::string& Destination);

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -27,9 +28,10 @@ struct TTroca {
     TModoTroca Modo = TModoTroca::Novo;
 };
 
-std::string erroSistema(const std::string& passo, const fs::path& caminho)
+// The failed step with the error number of the call that just failed, for MensagemFalhaInstalacao.
+std::system_error erroSistema(const std::string& passo, const fs::path& caminho)
 {
-    return passo + " " + caminho.string() + ": " + std::strerror(errno);
+    return std::system_error(errno, std::generic_category(), passo + " " + caminho.string());
 }
 
 bool trocarAtomicamente(const fs::path& a, const fs::path& b)
@@ -43,7 +45,7 @@ void trocar(TTroca& t)
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(t.Alvo, ec))) {
         if (::rename(t.Novo.c_str(), t.Alvo.c_str()) != 0)
-            throw std::runtime_error(erroSistema("não foi possível instalar", t.Alvo));
+            throw erroSistema("não foi possível instalar", t.Alvo);
         t.Modo = TModoTroca::Novo;
         return;
     }
@@ -52,15 +54,15 @@ void trocar(TTroca& t)
         return;
     }
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
-        throw std::runtime_error(erroSistema("não foi possível substituir", t.Alvo));
+        throw erroSistema("não foi possível substituir", t.Alvo);
     // A file system without atomic exchange: the old version steps aside first.
     fs::create_directories(t.Antigo.parent_path(), ec);
     if (::rename(t.Alvo.c_str(), t.Antigo.c_str()) != 0)
-        throw std::runtime_error(erroSistema("não foi possível substituir", t.Alvo));
+        throw erroSistema("não foi possível substituir", t.Alvo);
     if (::rename(t.Novo.c_str(), t.Alvo.c_str()) != 0) {
-        std::string erro = erroSistema("não foi possível instalar", t.Alvo);
+        std::system_error erro = erroSistema("não foi possível instalar", t.Alvo);
         ::rename(t.Antigo.c_str(), t.Alvo.c_str());
-        throw std::runtime_error(erro);
+        throw erro;
     }
     t.Modo = TModoTroca::Movido;
 }
@@ -95,7 +97,7 @@ bool TExtracaoInstalacao::Extrair(const fs::path& zip, const fs::path& pasta, st
     removerPreparacoesAntigas(pasta);
     const fs::path preparacao = pasta / (std::string(PrefixoPreparacao) + qv::randomToken(8));
     if (::mkdir(preparacao.c_str(), 0755) != 0)
-        throw std::runtime_error(erroSistema("não foi possível criar a pasta", preparacao));
+        throw erroSistema("não foi possível criar a pasta", preparacao);
 
     std::vector<TTroca> feitas;
     try {
@@ -105,7 +107,7 @@ bool TExtracaoInstalacao::Extrair(const fs::path& zip, const fs::path& pasta, st
         std::error_code ec;
         for (fs::directory_iterator it(novos, ec), fim; !ec && it != fim; it.increment(ec))
             nomes.push_back(it->path().filename());
-        if (ec) throw std::runtime_error("não foi possível ler a pasta " + novos.string() + ": " + ec.message());
+        if (ec) throw std::system_error(ec, "não foi possível ler a pasta " + novos.string());
         for (const fs::path& nome : nomes) {
             TTroca t{pasta / nome, novos / nome, preparacao / "antigo" / nome};
             trocar(t);

@@ -16,7 +16,7 @@ public:
     static constexpr const char* PrefixoPreparacao = ".instalando-";
 
     // Unpacks `zip` into `pasta` (which must exist); true. Throws qv::ZipError for a damaged,
-    // oversized (more than limiteBytes unpacked) or unsafe archive and std::runtime_error when
+    // oversized (more than limiteBytes unpacked) or unsafe archive and std::system_error when
     // the folder cannot be written.
     static bool Extrair(const std::filesystem::path& zip, const std::filesystem::path& pasta,
                         std::uint64_t limiteBytes);

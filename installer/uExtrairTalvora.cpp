@@ -11,6 +11,7 @@
 #include "uExtracaoInstalacao.h"
 #include "uFuncoesApoioSistema.h"
 #include "uImagens.h"
+#include "uMensagemInstalacao.h"
 #include "uPacoteInstalador.h"
 
 namespace fs = std::filesystem;
@@ -50,6 +51,7 @@ TExtrairTalvora::TExtrairTalvora(QWidget* parent)
     ArquivoInstalador = qv::paths::executablePath();
     Esperar = [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); };
     IniciarPrograma = [](const QString& programa) { return QProcess::startDetached(programa, {}); };
+    ProgramaAberto = &TExtrairTalvora::ProgramaEmExecucao;
 
     Timer = new QTimer(this);
     Timer->setObjectName(QStringLiteral("Timer"));
@@ -61,15 +63,34 @@ TExtrairTalvora::TExtrairTalvora(QWidget* parent)
 
 void TExtrairTalvora::FormCreate() { Iniciado = false; }
 
+bool TExtrairTalvora::ProgramaEmExecucao(const fs::path& programa)
+{
+    std::error_code ec;
+    const fs::path alvo = fs::weakly_canonical(programa, ec);
+    if (ec) return false;
+    const std::string deletado = " (deleted)";
+    for (fs::directory_iterator it("/proc", ec), fim; !ec && it != fim; it.increment(ec)) {
+        const std::string nome = it->path().filename().string();
+        if (nome.empty() || nome.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::error_code e;
+        std::string exe = fs::read_symlink(it->path() / "exe", e).string();
+        if (e) continue;   // another user's process, or one that just ended
+        if (exe.size() > deletado.size() && exe.compare(exe.size() - deletado.size(), deletado.size(), deletado) == 0)
+            exe.resize(exe.size() - deletado.size());
+        if (fs::path(exe) == alvo) return true;
+    }
+    return false;
+}
+
 fs::path TExtrairTalvora::PastaInstalacao() { return qv::paths::allUsersProfileDir() / ".Brenvik"; }
 fs::path TExtrairTalvora::RetaguardaInstalada() { return PastaInstalacao() / "Quorvel" / "Quorvel"; }
 fs::path TExtrairTalvora::PdvInstalado() { return PastaInstalacao() / "Quorvel" / "Caixora"; }
 
 void TExtrairTalvora::CreateShortcut(const std::string& FileName, const std::string& Parameters,
                                      const std::string& InitialDir, const std::string& ShortcutName,
-                                     const std::string& ShortcutFolder)
+                                     const std::string& ShortcutFolder, const std::string& Icone)
 {
-    TFuncoesApoioSistema::CreateShortcut(FileName, Parameters, InitialDir, ShortcutName, ShortcutFolder);
+    TFuncoesApoioSistema::CreateShortcut(FileName, Parameters, InitialDir, ShortcutName, ShortcutFolder, Icone);
 }
 
 bool TExtrairTalvora::ExtrairArquivoZip(const fs::path& zip, const fs::path& pasta)
@@ -86,6 +107,23 @@ void TExtrairTalvora::TimerTimer()
     }
     Iniciado = true;
 
+    // Replacing the programs while one of them runs would leave two copies apart: the user closes
+    // it first, or the installer ends without touching anything.
+    struct Programa { fs::path arquivo; const char* nome; };
+    for (const Programa& p : {Programa{RetaguardaInstalada(), "Quorvel"}, Programa{PdvInstalado(), "Caixora"}}) {
+        while (ProgramaAberto && ProgramaAberto(p.arquivo)) {
+            const int resposta = TExibirMensagem::Exibir(
+                this, std::string("Confirma#O ") + p.nome +
+                          " está aberto neste computador e precisa ser fechado para a instalação continuar. "
+                          "Feche-o e clique em Sim para continuar, ou em Não para sair sem instalar.");
+            if (resposta != mrSim) {
+                registrar(std::string("instalação cancelada: ") + p.nome + " aberto");
+                Timer->setInterval(0);
+                return;
+            }
+        }
+    }
+
     const fs::path pasta = PastaInstalacao();
     std::error_code ec;
     // The all-users folder of a new account may not exist yet: the whole path is made. A folder
@@ -101,14 +139,19 @@ void TExtrairTalvora::TimerTimer()
     } catch (const std::exception& e) {
         fs::remove(arquivoTemporario, ec);
         registrar(std::string("erro:") + e.what());
-        TExibirMensagem::Exibir(this, std::string("Erro#erro:") + e.what());
+        TExibirMensagem::Exibir(this, "Erro#erro:" + MensagemFalhaInstalacao(e, pasta));
     }
 
-    const std::string pastaInstalador = qv::paths::executableDir().string();
-    struct Atalho { fs::path programa; const char* nome; };
-    for (const Atalho& a : {Atalho{RetaguardaInstalada(), "Desktop Quorvel"}, Atalho{PdvInstalado(), "PDV Quorvel"}}) {
+    struct Atalho { fs::path programa; const char* nome; bool pontoVenda; };
+    for (const Atalho& a : {Atalho{RetaguardaInstalada(), "Desktop Quorvel", false}, Atalho{PdvInstalado(), "PDV Quorvel", true}}) {
+        std::string icone;
         try {
-            CreateShortcut(a.programa.string(), "", pastaInstalador, a.nome, "");
+            icone = TImagens::GravarIconePrograma(a.pontoVenda).string();
+        } catch (const std::exception& e) {
+            registrar(std::string("ícone do atalho \"") + a.nome + "\" não gravado: " + e.what());
+        }
+        try {
+            CreateShortcut(a.programa.string(), "", a.programa.parent_path().string(), a.nome, "", icone);
         } catch (const std::exception& e) {
             registrar(std::string("atalho \"") + a.nome + "\" não criado: " + e.what());
         }

@@ -1,7 +1,5 @@
 #include "uPacoteInstalador.h"
 
-#include <stdexcept>
-#include <string>
 
 namespace fs = std::filesystem;
 
@@ -12,16 +10,5 @@ void TPacoteInstalador::Anexar(const fs::path& programa, const fs::path& zip, co
 
 void TPacoteInstalador::Salvar(const fs::path& executavel, const fs::path& destino)
 {
-    try {
-        qv::extractPayload(executavel, destino);
-    } catch (const qv::PayloadError& e) {
-        switch (e.kind()) {
-        case qv::PayloadError::Kind::Missing: throw std::runtime_error("o instalador não traz o pacote de instalação");
-        case qv::PayloadError::Kind::Damaged:
-            throw std::runtime_error(std::string("o pacote de instalação está danificado (") + e.what() + ")");
-        case qv::PayloadError::Kind::Unreadable:
-            throw std::runtime_error(std::string("não foi possível ler o instalador: ") + e.what());
-        }
-        throw;
-    }
+    qv::extractPayload(executavel, destino);
 }

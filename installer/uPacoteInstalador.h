@@ -1,7 +1,8 @@
 // The installer's payload: the zip archive of the installed tree, carried at the end of the
 // installer's own executable (the platform's appended payload: a 64-byte trailer with the zip's
 // offset, size and SHA-256). The build appends it (EmpacotarInstalador); the installer saves it
-// whole as a zip file before unpacking it. Failures read in Portuguese, naming the cause.
+// whole as a zip file before unpacking it. MensagemFalhaInstalacao turns its failures into the
+// Portuguese text the user reads.
 #pragma once
 
 #include <filesystem>
@@ -17,6 +18,7 @@ public:
                        const std::filesystem::path& saida);
 
     // Saves the payload carried by `executavel` as the file `destino` (replaced whole).
-    // Throws std::runtime_error naming the cause.
+    // Throws qv::PayloadError (no payload, a damaged one, an unreadable installer) or
+    // std::system_error (the destination cannot be written).
     static void Salvar(const std::filesystem::path& executavel, const std::filesystem::path& destino);
 };

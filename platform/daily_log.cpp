@@ -39,7 +39,7 @@ void appendLogLine(const fs::path& file, std::string_view line, CreateFolder cre
         fs::create_directories(file.parent_path(), ec);
         if (ec) throw std::system_error(ec, "cannot create the log folder " + file.parent_path().string());
     }
-    int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) throw std::system_error(errno, std::generic_category(), "cannot open the log " + file.string());
     std::string buf;
     buf.reserve(line.size() + 2);

@@ -23,7 +23,8 @@ std::string logStamp(TDateTime moment);
 
 enum class CreateFolder { No, Yes };
 
-// Appends line + CR LF to the file, creating the file (and, when asked, its folder) when missing.
+// Appends line + CR LF to the file, creating the file (mode 0600: logs are read by their user only)
+// and, when asked, its folder when missing.
 // Throws std::system_error on failure.
 void appendLogLine(const std::filesystem::path& file, std::string_view line,
                    CreateFolder createFolder = CreateFolder::Yes);

@@ -102,7 +102,7 @@ fs::path logDir()
 {
     return place([](const Places& p) { return p.log; }, [] {
         std::string v = env("ZARN_LOG_DIR");
-        return v.empty() ? userProfileDir() / "ZARN" / "LOG" : fromText(v);
+        return v.empty() ? dataDir() / "LOG" : fromText(v);
     });
 }
 
@@ -119,6 +119,11 @@ std::string computerName()
 fs::path dataDir()
 {
     return place([](const Places& p) { return p.data; }, [] { return xdgDataHome() / "quorvel"; });
+}
+
+fs::path iconsDir()
+{
+    return place([](const Places& p) { return p.icons; }, [] { return xdgDataHome() / "icons"; });
 }
 
 fs::path runtimeDir()
@@ -271,6 +276,7 @@ ScopedPlacesOverride::ScopedPlacesOverride()
     p.data = root_ / "data";
     p.runtime = root_ / "run";
     p.desktop = root_ / "desktop";
+    p.icons = root_ / "icons";
     p.executableDir = root_ / "bin";
     p.computerName = "QVTESTPC";
     p.programName = "Quorvel";

@@ -3,10 +3,12 @@
 //   user profile (%USERPROFILE%)         $USERPROFILE, else $HOME
 //   all users (%ALLUSERSPROFILE%)         $ALLUSERSPROFILE, else $XDG_DATA_HOME or ~/.local/share
 //   local application data (%LOCALAPPDATA%) $LOCALAPPDATA, else $XDG_CACHE_HOME or ~/.cache
-//   log folder (C:\ZARN\LOG\)             $ZARN_LOG_DIR, else <user profile>/ZARN/LOG
+//   log folder (C:\ZARN\LOG\)             $ZARN_LOG_DIR, else <data folder>/LOG (no folder of
+//                                         ours in the visible home)
 //   computer name (COMPUTERNAME)          $COMPUTERNAME, else the host name
 //   data folder (files kept beside the program) $XDG_DATA_HOME/quorvel, else ~/.local/share/quorvel
 //   run-time folder (named mutex files)   $XDG_RUNTIME_DIR/quorvel, else <temp>/quorvel-<uid>
+//   icons (the programs' shortcut icons)  $XDG_DATA_HOME/icons, else ~/.local/share/icons
 //   desktop (shortcuts)                   $XDG_DESKTOP_DIR, else the user-dirs setting
 //                                         (XDG_DESKTOP_DIR in $XDG_CONFIG_HOME/user-dirs.dirs,
 //                                         default ~/.config), else <user profile>/Desktop
@@ -32,6 +34,7 @@ std::string computerName();
 fs::path dataDir();
 fs::path runtimeDir();
 fs::path desktopDir();
+fs::path iconsDir();
 
 // The desktop folder named by the text of a user-dirs file (lines XDG_DESKTOP_DIR="$HOME/..." or
 // an absolute path; the last such line counts); nothing when it names none.
@@ -61,7 +64,7 @@ fs::path joinUnderOrThrow(const fs::path& folder, std::string_view name);
 
 // The places a test sets. Every empty member keeps its normal source.
 struct Places {
-    fs::path userProfile, allUsersProfile, localAppData, log, data, runtime, desktop, executableDir;
+    fs::path userProfile, allUsersProfile, localAppData, log, data, runtime, desktop, icons, executableDir;
     std::string computerName, programName;
 };
 

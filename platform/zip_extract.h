@@ -25,9 +25,25 @@
 
 namespace qv {
 
+// What went wrong, so that a caller can tell its user what to do: a damaged or unreadable
+// archive, an entry refused by the checks above, an archive beyond the size limit, or a file or
+// folder that could not be written (systemError() then holds the errno value).
 class ZipError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    enum class Kind { Damaged, Refused, TooLarge, System };
+    explicit ZipError(const std::string& message) : std::runtime_error(message) {}
+    ZipError(Kind kind, const std::string& message, std::string entry = {}, int systemError = 0)
+        : std::runtime_error(message), kind_(kind), entry_(std::move(entry)), systemError_(systemError)
+    {
+    }
+    Kind kind() const { return kind_; }
+    const std::string& entry() const { return entry_; }   // the entry or path concerned, when known
+    int systemError() const { return systemError_; }
+
+private:
+    Kind kind_ = Kind::Damaged;
+    std::string entry_;
+    int systemError_ = 0;
 };
 
 // Called after each entry with the number of entries done and the total.

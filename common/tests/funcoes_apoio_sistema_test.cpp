@@ -139,6 +139,27 @@ TEST(FuncoesApoioSistemaSistema, DesktopShortcut)
         << qv::readWholeFile(arquivo);
     EXPECT_THROW(F::CreateShortcut("/x", "", "", "../../fora", ""), std::invalid_argument);
     EXPECT_THROW(F::CreateShortcut("/x\nExec=rm", "", "", "Quorvel", ""), std::invalid_argument);
+    EXPECT_THROW(F::CreateShortcut("/x", "", "", "Quorvel", "", "/i.png\nExec=rm"), std::invalid_argument);
+}
+
+TEST(FuncoesApoioSistemaSistema, DesktopShortcutWithIconIsWrittenOnlyWhenItChanges)
+{
+    qv::paths::ScopedPlacesOverride places;
+    const fs::path arquivo = qv::paths::desktopDir() / "PDV Quorvel Atalho.desktop";
+    F::CreateShortcut("/opt/q/Caixora", "", "/opt/q", "PDV Quorvel Atalho", "", "/icones/quorvel-pdv.png");
+    const std::string texto = qv::readWholeFile(arquivo);
+    EXPECT_NE(texto.find("\nIcon=/icones/quorvel-pdv.png\n"), std::string::npos) << texto;
+    struct stat antes {};
+    ASSERT_EQ(::stat(arquivo.c_str(), &antes), 0);
+    // The same shortcut again: the file is not replaced (a replaced file gets a new inode).
+    F::CreateShortcut("/opt/q/Caixora", "", "/opt/q", "PDV Quorvel Atalho", "", "/icones/quorvel-pdv.png");
+    struct stat depois {};
+    ASSERT_EQ(::stat(arquivo.c_str(), &depois), 0);
+    EXPECT_EQ(antes.st_ino, depois.st_ino);
+    // A different one replaces it.
+    F::CreateShortcut("/opt/r/Caixora", "", "/opt/r", "PDV Quorvel Atalho", "", "");
+    EXPECT_EQ(qv::readWholeFile(arquivo).find("Icon="), std::string::npos);
+    EXPECT_NE(qv::readWholeFile(arquivo).find("/opt/r/Caixora"), std::string::npos);
 }
 
 TEST(FuncoesApoioSistemaSistema, UnZipExtractsOrRaises)

@@ -3,10 +3,16 @@
 // (the starter is replaced in every test).
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QStringList>
 
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <set>
+#include <tuple>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,7 +21,11 @@
 #include "uExibirMensagem.h"
 #include "uExtracaoInstalacao.h"
 #include "uExtrairTalvora.h"
+#include "uMensagemInstalacao.h"
+#include "uOpcoesInstalador.h"
 #include "uPacoteInstalador.h"
+#include "appended_payload.h"
+#include "zip_extract.h"
 #include "zip_write.h"
 
 namespace fs = std::filesystem;
@@ -45,6 +55,15 @@ std::vector<qv::ZipItem> arvore(const std::string& versao)
         {"Quorvel/libs/", {}, {}, 0},
         {"Quorvel/libs/libquorvel.so", "biblioteca " + versao, {}, 0},
     };
+}
+
+// No word of the technical (English) texts of the layers below reaches the user.
+bool emPortugues(const std::string& m)
+{
+    for (const char* palavra : {"cannot", "zip ", "entry", "escapes", "bytes allowed", "Permission", "No space",
+                                "No such", "damaged", "payload", "folder", "file "})
+        if (m.find(palavra) != std::string::npos) return false;
+    return true;
 }
 
 std::string lerLogs()
@@ -101,6 +120,9 @@ protected:
             iniciados << programa;
             return inicia;
         };
+        j->ProgramaAberto = [this](const fs::path& programa) {
+            return abertos.count(programa.filename().string()) > 0;
+        };
         return j;
     }
 
@@ -118,6 +140,7 @@ protected:
     std::unique_ptr<TApresentadorNoEscopo> escopo;
     std::vector<int> esperas;
     QStringList iniciados;
+    std::set<std::string> abertos;   // installed programs that the test says are running
 };
 
 } // namespace
@@ -151,16 +174,30 @@ TEST_F(Instalador, FirstInstallUnpacksMakesTheShortcutsAndStartsTheBackOffice)
                                                            "Quorvel/libs", "Quorvel/libs/libquorvel.so"}));
 
     const fs::path mesa = qv::paths::desktopDir();
-    const std::string downloads = qv::paths::executableDir().string();
-    for (auto [nome, programa] : {std::pair{"Desktop Quorvel", "Quorvel"}, std::pair{"PDV Quorvel", "Caixora"}}) {
+    for (auto [nome, programa, icone] : {std::tuple{"Desktop Quorvel", "Quorvel", "quorvel.png"},
+                                         std::tuple{"PDV Quorvel", "Caixora", "quorvel-pdv.png"}}) {
         const fs::path atalho = mesa / (std::string(nome) + ".desktop");
         const std::string texto = qv::readWholeFile(atalho);
         EXPECT_NE(texto.find("Name=" + std::string(nome) + "\n"), std::string::npos) << texto;
         EXPECT_NE(texto.find("Exec=\"" + (pasta() / "Quorvel" / programa).string() + "\"\n"), std::string::npos) << texto;
-        EXPECT_NE(texto.find("Path=" + downloads + "\n"), std::string::npos) << texto;
+        // Started in the installed folder, which stays when the installer's own folder is gone.
+        EXPECT_NE(texto.find("Path=" + (pasta() / "Quorvel").string() + "\n"), std::string::npos) << texto;
+        EXPECT_EQ(texto.find(qv::paths::executableDir().string()), std::string::npos) << texto;
+        const fs::path arquivoIcone = qv::paths::iconsDir() / "hicolor" / "256x256" / "apps" / icone;
+        EXPECT_NE(texto.find("Icon=" + arquivoIcone.string() + "\n"), std::string::npos) << texto;
+        EXPECT_EQ(QImage(QString::fromStdString(arquivoIcone.string())).size(), QSize(256, 256)) << arquivoIcone;
         struct stat st {};
         ASSERT_EQ(::stat(atalho.c_str(), &st), 0);
         EXPECT_TRUE(st.st_mode & S_IXUSR);
+        // The desktop's own check of launchers finds nothing to say.
+        if (!QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate")).isEmpty()) {
+            QProcess validar;
+            validar.start(QStringLiteral("desktop-file-validate"), {QString::fromStdString(atalho.string())});
+            ASSERT_TRUE(validar.waitForFinished(30000));
+            EXPECT_EQ(validar.exitCode(), 0);
+            const QByteArray saida = validar.readAllStandardOutput() + validar.readAllStandardError();
+            EXPECT_TRUE(saida.trimmed().isEmpty()) << saida.toStdString();
+        }
     }
     EXPECT_EQ(iniciados, QStringList{QString::fromStdString((pasta() / "Quorvel" / "Quorvel").string())});
 
@@ -218,7 +255,7 @@ TEST_F(Instalador, FailuresLeaveTheEarlierInstallationWholeAndStillMakeTheShortc
         bool danificar;
         const char* causa;
     } casos[] = {
-        {"entrada danificada", danificado, true, "Quorvel/Caixora"},
+        {"entrada danificada", danificado, true, "o pacote de instalação está danificado (Quorvel/Caixora): baixe o instalador novamente"},
         {"pasta sobre arquivo", conflito, false, "Quorvel/libs"},
     };
     for (const Caso& c : casos) {
@@ -250,6 +287,8 @@ TEST_F(Instalador, FailuresLeaveTheEarlierInstallationWholeAndStillMakeTheShortc
         const std::string& m = apresentador->mensagens[0];
         EXPECT_EQ(m.rfind("erro:", 0), 0u) << m;
         EXPECT_NE(m.find(c.causa), std::string::npos) << m;
+        EXPECT_TRUE(emPortugues(m)) << m;
+        EXPECT_NE(m.find("novamente"), std::string::npos) << m;   // says what to do
         EXPECT_FALSE(apresentador->atalhoJaExistia[0]);   // the message comes before the shortcuts
         // The earlier installation is whole and nothing of the new one or of the staging is left.
         EXPECT_EQ(instalado("Quorvel"), "#!/bin/sh\necho retaguarda 1\n");
@@ -273,11 +312,11 @@ TEST_F(Instalador, HostileArchivesAreRefusedAndTouchNothingOutside)
         qv::ZipItem item;
         const char* causa;
     } casos[] = {
-        {"saída pela pasta mãe", {"../fora.txt", "x", {}, 0}, "escapes"},
-        {"saída funda", {"Quorvel/../../fora.txt", "x", {}, 0}, "escapes"},
-        {"caminho absoluto", {(qv::paths::userProfileDir() / "fora.txt").string(), "x", {}, 0}, "escapes"},
-        {"link simbólico", {"Quorvel/atalho", "/etc/passwd", {}, 0120777}, "symbolic link"},
-        {"entrada enorme", {"Quorvel/enorme.bin", std::string(3 << 20, '\0'), {}, 0}, "bytes allowed"},
+        {"saída pela pasta mãe", {"../fora.txt", "x", {}, 0}, "um arquivo que não pode ser instalado (../fora.txt)"},
+        {"saída funda", {"Quorvel/../../fora.txt", "x", {}, 0}, "um arquivo que não pode ser instalado (Quorvel/../../fora.txt)"},
+        {"caminho absoluto", {(qv::paths::userProfileDir() / "fora.txt").string(), "x", {}, 0}, "um arquivo que não pode ser instalado"},
+        {"link simbólico", {"Quorvel/atalho", "/etc/passwd", {}, 0120777}, "um arquivo que não pode ser instalado (Quorvel/atalho)"},
+        {"entrada enorme", {"Quorvel/enorme.bin", std::string(3 << 20, '\0'), {}, 0}, "passa do tamanho"},
     };
     criarInstalador(arvore("1"));
     instalar();
@@ -292,6 +331,7 @@ TEST_F(Instalador, HostileArchivesAreRefusedAndTouchNothingOutside)
         j->TimerTimer();
         ASSERT_EQ(apresentador->mensagens.size(), 1u);
         EXPECT_NE(apresentador->mensagens[0].find(c.causa), std::string::npos) << apresentador->mensagens[0];
+        EXPECT_TRUE(emPortugues(apresentador->mensagens[0])) << apresentador->mensagens[0];
         EXPECT_EQ(instalado("Quorvel"), "#!/bin/sh\necho retaguarda 1\n");
         EXPECT_FALSE(fs::exists(qv::paths::allUsersProfileDir() / "fora.txt"));
         EXPECT_FALSE(fs::exists(qv::paths::userProfileDir() / "fora.txt"));
@@ -315,10 +355,10 @@ TEST_F(Instalador, DamagedOrMissingPayloadIsNamed)
         std::string bytes;
         const char* causa;
     } casos[] = {
-        {"sem pacote", std::string("\x7f" "ELF", 4), "não traz o pacote"},
-        {"rodapé ausente", bom.substr(0, bom.size() - 1), "não traz o pacote"},
-        {"cortado no meio", bom.substr(0, 60) + bom.substr(bom.size() - TPacoteInstalador::TamanhoRodape), "danificado (the payload's sizes"},
-        {"um byte trocado", umByte, "danificado (the payload's digest"},
+        {"sem pacote", std::string("\x7f" "ELF", 4), "o instalador não traz o pacote de instalação"},
+        {"rodapé ausente", bom.substr(0, bom.size() - 1), "o instalador não traz o pacote de instalação"},
+        {"cortado no meio", bom.substr(0, 60) + bom.substr(bom.size() - TPacoteInstalador::TamanhoRodape), "o pacote de instalação está danificado"},
+        {"um byte trocado", umByte, "o pacote de instalação está danificado"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -326,8 +366,10 @@ TEST_F(Instalador, DamagedOrMissingPayloadIsNamed)
         try {
             TPacoteInstalador::Salvar(instalador(), destino);
             ADD_FAILURE() << "no exception";
-        } catch (const std::runtime_error& e) {
-            EXPECT_NE(std::string(e.what()).find(c.causa), std::string::npos) << e.what();
+        } catch (const std::exception& e) {
+            const std::string m = MensagemFalhaInstalacao(e, pasta());
+            EXPECT_EQ(m.rfind(c.causa, 0), 0u) << m;
+            EXPECT_NE(m.find("baixe o instalador novamente"), std::string::npos) << m;
         }
     }
 
@@ -336,7 +378,8 @@ TEST_F(Instalador, DamagedOrMissingPayloadIsNamed)
     fs::remove(instalador());
     instalar();
     ASSERT_EQ(apresentador->mensagens.size(), 1u);
-    EXPECT_NE(apresentador->mensagens[0].find(instalador().string()), std::string::npos) << apresentador->mensagens[0];
+    EXPECT_EQ(apresentador->mensagens[0], "erro:não foi possível ler o instalador: baixe o instalador novamente e execute-o outra vez.");
+    EXPECT_NE(lerLogs().find(instalador().string()), std::string::npos);   // the technical cause is logged
     EXPECT_TRUE(conteudo(pasta()).empty());
     EXPECT_TRUE(fs::exists(qv::paths::desktopDir() / "PDV Quorvel.desktop"));
     EXPECT_EQ(iniciados.size(), 1);
@@ -351,6 +394,7 @@ TEST_F(Instalador, AnInstallFolderThatCannotBeWrittenIsReported)
     instalar();
     ASSERT_EQ(apresentador->mensagens.size(), 1u);
     EXPECT_NE(apresentador->mensagens[0].find(".Brenvik"), std::string::npos) << apresentador->mensagens[0];
+    EXPECT_NE(apresentador->mensagens[0].find("execute o instalador novamente"), std::string::npos) << apresentador->mensagens[0];
     EXPECT_EQ(qv::readWholeFile(pasta()), "um arquivo");
     EXPECT_TRUE(fs::exists(qv::paths::desktopDir() / "Desktop Quorvel.desktop"));
 }
@@ -366,6 +410,8 @@ TEST_F(Instalador, AReadOnlyInstallFolderKeepsTheEarlierInstallation)
     instalar();
     ::chmod(pasta().c_str(), 0755);
     ASSERT_EQ(apresentador->mensagens.size(), 1u);
+    EXPECT_EQ(apresentador->mensagens[0].rfind("erro:sem permissão para gravar em " + pasta().string(), 0), 0u)
+        << apresentador->mensagens[0];
     EXPECT_EQ(instalado("Quorvel"), "#!/bin/sh\necho retaguarda 1\n");
 }
 
@@ -381,4 +427,130 @@ TEST(ExtracaoInstalacao, RemovesStagingLeftByACutOffInstallation)
     EXPECT_TRUE(TExtracaoInstalacao::Extrair(zip, pasta, 1 << 20));
     EXPECT_EQ(conteudo(pasta), (std::vector<std::string>{"Quorvel", "Quorvel/Quorvel"}));
     EXPECT_EQ(qv::readWholeFile(pasta / "Quorvel" / "Quorvel"), "novo");
+}
+
+TEST_F(Instalador, AnOpenProgramIsClosedFirstOrNothingIsInstalled)
+{
+    criarInstalador(arvore("1"));
+    instalar();
+    ASSERT_EQ(instalado("Quorvel"), "#!/bin/sh\necho retaguarda 1\n");
+    const std::string atalho = qv::readWholeFile(qv::paths::desktopDir() / "Desktop Quorvel.desktop");
+    iniciados.clear();
+    criarInstalador(arvore("2"));
+
+    // Answers the installer's question, optionally "closing" the programs as it does.
+    struct Respondedor : IApresentadorMensagem {
+        int Apresentar(const TMensagemPreparada& m) override
+        {
+            mensagens.push_back(m);
+            if (aoPerguntar) aoPerguntar();
+            return resposta;
+        }
+        std::vector<TMensagemPreparada> mensagens;
+        int resposta = mrNao;
+        std::function<void()> aoPerguntar;
+    };
+
+    // The point of sale is open and the user declines: nothing changes and nothing starts.
+    abertos = {"Caixora"};
+    {
+        auto r = std::make_shared<Respondedor>();
+        TApresentadorNoEscopo escopoRespostas(r);
+        auto j = novaJanela();
+        j->TimerTimer();
+        ASSERT_EQ(r->mensagens.size(), 1u);
+        EXPECT_EQ(r->mensagens[0].Tipo, TTipoMensagem::Confirmacao);
+        EXPECT_NE(r->mensagens[0].Texto.find("O Caixora está aberto"), std::string::npos) << r->mensagens[0].Texto;
+        EXPECT_EQ(instalado("Quorvel"), "#!/bin/sh\necho retaguarda 1\n");
+        EXPECT_TRUE(iniciados.isEmpty());
+        EXPECT_EQ(qv::readWholeFile(qv::paths::desktopDir() / "Desktop Quorvel.desktop"), atalho);
+        EXPECT_TRUE(j->Iniciado);   // the next tick closes the installer
+    }
+
+    // The back office is open; the user closes it and answers yes: the installation goes on.
+    abertos = {"Quorvel"};
+    {
+        auto r = std::make_shared<Respondedor>();
+        r->resposta = mrSim;
+        r->aoPerguntar = [this] { abertos.clear(); };
+        TApresentadorNoEscopo escopoRespostas(r);
+        auto j = novaJanela();
+        j->TimerTimer();
+        ASSERT_EQ(r->mensagens.size(), 1u);
+        EXPECT_NE(r->mensagens[0].Texto.find("O Quorvel está aberto"), std::string::npos) << r->mensagens[0].Texto;
+    }
+    EXPECT_EQ(instalado("Quorvel"), "#!/bin/sh\necho retaguarda 2\n");
+    EXPECT_EQ(iniciados.size(), 1);
+}
+
+TEST(InstaladorProgramaAberto, ARunningProgramIsFoundByItsFile)
+{
+    // This test's own executable is running; a file beside it is not.
+    EXPECT_TRUE(TExtrairTalvora::ProgramaEmExecucao(qv::paths::executablePath()));
+    EXPECT_FALSE(TExtrairTalvora::ProgramaEmExecucao(qv::paths::executablePath().parent_path() / "nao-existe"));
+}
+
+TEST(InstaladorMensagens, EveryFailureSaysWhatToDoInPortuguese)
+{
+    const fs::path pasta = "/home/ana/.local/share/.Brenvik";
+    struct Caso {
+        const char* nome;
+        std::function<void()> falha;
+        const char* esperado;
+    } casos[] = {
+        {"disco cheio", [] { throw std::system_error(ENOSPC, std::generic_category(), "cannot write x"); },
+         "não há espaço livre em disco para gravar em /home/ana/.local/share/.Brenvik: libere espaço em disco"},
+        {"disco cheio no pacote",
+         [] { throw qv::ZipError(qv::ZipError::Kind::System, "cannot write", "Quorvel/Quorvel", ENOSPC); },
+         "não há espaço livre em disco para gravar em /home/ana/.local/share/.Brenvik: libere espaço em disco"},
+        {"sem permissão", [] { throw std::system_error(EACCES, std::generic_category(), "Permission denied"); },
+         "sem permissão para gravar em /home/ana/.local/share/.Brenvik"},
+        {"somente leitura",
+         [] { throw fs::filesystem_error("x", "/home/ana/.local/share/.Brenvik/Quorvel", std::error_code(EROFS, std::generic_category())); },
+         "sem permissão para gravar em /home/ana/.local/share/.Brenvik/Quorvel"},
+        {"pacote cortado", [] { throw qv::PayloadError(qv::PayloadError::Kind::Missing, "the file carries no payload"); },
+         "o instalador não traz o pacote de instalação"},
+        {"pacote danificado", [] { throw qv::PayloadError(qv::PayloadError::Kind::Damaged, "digest"); },
+         "o pacote de instalação está danificado: baixe o instalador novamente"},
+        {"zip danificado", [] { throw qv::ZipError("the zip archive's directory is damaged"); },
+         "o pacote de instalação está danificado: baixe o instalador novamente"},
+        {"outra falha", [] { throw std::logic_error("unexpected"); },
+         "não foi possível concluir a instalação em /home/ana/.local/share/.Brenvik: execute o instalador novamente"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        try {
+            c.falha();
+            ADD_FAILURE() << "no exception";
+        } catch (const std::exception& e) {
+            const std::string m = MensagemFalhaInstalacao(e, pasta);
+            EXPECT_EQ(m.rfind(c.esperado, 0), 0u) << m;
+            EXPECT_TRUE(emPortugues(m)) << m;
+        }
+    }
+}
+
+TEST(InstaladorOpcoes, HelpVersionAndUnknownOptionsNeverInstall)
+{
+    struct Caso {
+        std::vector<std::string> args;
+        TAcaoInstalador acao;
+        int saida, codigo;
+        const char* trecho;
+    } casos[] = {
+        {{}, TAcaoInstalador::Instalar, 0, 0, ""},
+        {{"--help"}, TAcaoInstalador::Ajuda, 0, 0, "uso: Instalador_Quorvel"},
+        {{"-h"}, TAcaoInstalador::Ajuda, 0, 0, "sai sem instalar"},
+        {{"--version"}, TAcaoInstalador::Versao, 0, 0, "Instalador_Quorvel 2.6.1.6\n"},
+        {{"--reinstalar"}, TAcaoInstalador::OpcaoDesconhecida, 1, 2, "opção desconhecida: --reinstalar"},
+        {{"qualquer", "--help"}, TAcaoInstalador::OpcaoDesconhecida, 1, 2, "opção desconhecida: qualquer"},
+    };
+    for (const Caso& c : casos) {
+        const TOpcoesInstalador o = LerOpcoesInstalador(c.args);
+        EXPECT_EQ(o.Acao, c.acao);
+        const TRespostaOpcao r = RespostaOpcaoInstalador(o, "2.6.1.6", "/dados/.Brenvik/");
+        EXPECT_EQ(r.Saida, c.saida);
+        EXPECT_EQ(r.Codigo, c.codigo);
+        EXPECT_NE(r.Texto.find(c.trecho), std::string::npos) << r.Texto;
+    }
 }

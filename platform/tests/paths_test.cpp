@@ -47,8 +47,9 @@ TEST(Paths, EnvironmentFirstThenFallbacks)
     EXPECT_EQ(userProfileDir(), fs::path("/home/ana"));
     EXPECT_EQ(allUsersProfileDir(), fs::path("/home/ana/.local/share"));
     EXPECT_EQ(localAppDataDir(), fs::path("/home/ana/.cache"));
-    EXPECT_EQ(logDir(), fs::path("/home/ana/ZARN/LOG"));
+    EXPECT_EQ(logDir(), fs::path("/home/ana/.local/share/quorvel/LOG"));
     EXPECT_EQ(dataDir(), fs::path("/home/ana/.local/share/quorvel"));
+    EXPECT_EQ(iconsDir(), fs::path("/home/ana/.local/share/icons"));
     EXPECT_FALSE(computerName().empty());   // the host name
 
     env.set("XDG_DATA_HOME", "/xdg/data");
@@ -56,6 +57,8 @@ TEST(Paths, EnvironmentFirstThenFallbacks)
     EXPECT_EQ(allUsersProfileDir(), fs::path("/xdg/data"));
     EXPECT_EQ(localAppDataDir(), fs::path("/xdg/cache"));
     EXPECT_EQ(dataDir(), fs::path("/xdg/data/quorvel"));
+    EXPECT_EQ(iconsDir(), fs::path("/xdg/data/icons"));
+    EXPECT_EQ(logDir(), fs::path("/xdg/data/quorvel/LOG"));
 
     env.set("USERPROFILE", "/perfil\\ana");   // back-slashes read as separators
     env.set("ALLUSERSPROFILE", "/todos");

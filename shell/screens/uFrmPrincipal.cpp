@@ -17,11 +17,14 @@
 #include "uFrmMinhaEmpresa.h"
 #include "uFrmSuporte.h"
 #include "uFrmUsuario.h"
+#include "uFuncoesAdicionais.h"
 #include "uFuncoesApoio.h"
 #include "uIdentidadePrograma.h"
 #include "uImagens.h"
 #include "uSubsistemasPendentes.h"
 #include "paths.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 struct TDefEntrada {
@@ -125,8 +128,16 @@ std::map<QString, TTelaMenu>& registro()
     return r;
 }
 
-const char* nomeAtalho(const std::string& edicao)
+// The name of the running program's own desktop shortcut: the back office's by edition, the point
+// of sale's ("PDV <edition> Atalho") when this is the local-base program.
+const char* nomeAtalho(const std::string& edicao, bool pontoVenda)
 {
+    if (pontoVenda) {
+        if (edicao == "TV") return "PDV Talvora Atalho";
+        if (edicao == "QV") return "PDV Quorvel Atalho";
+        if (edicao == "PM") return "PDV Pelmar Atalho";
+        return "PDV Solvanta Atalho";
+    }
     if (edicao == "TV") return "Talvora";
     if (edicao == "QV") return "Quorvel";
     if (edicao == "SV") return "Solvanta";
@@ -143,16 +154,28 @@ TfrmPrincipal::TfrmPrincipal(QWidget* parent) : TfrmPrincipalBase(parent)
     montarMenu();
     FormCreate();
     pnlMenuPrincipal->setVisible(false);
-    // The edition's desktop shortcut, rewritten at every start.
+    AtualizarAtalho();
+    frmPrincipal = this;
+}
+
+void TfrmPrincipal::AtualizarAtalho()
+{
+    // The running program's own shortcut, pointing at its own file and started in its own folder;
+    // each program writes only its own, and only when it changed.
     try {
-        const std::string titulo = IdentidadePrograma().TituloAplicacao.empty() ? IdentidadePrograma().NomeArquivo
-                                                                                : IdentidadePrograma().TituloAplicacao;
-        const std::string pasta = qv::paths::executableDir().string();
-        TFuncoesApoio::CreateShortcut(pasta + "/" + titulo, "", pasta, nomeAtalho(EdicaoSistema()), "");
+        const bool pontoVenda = TFuncoesAdicionais::AppBaseLocal();
+        std::string icone;
+        try {
+            icone = TImagens::GravarIconePrograma(pontoVenda).string();
+        } catch (...) {
+            icone.clear();   // a shortcut without its picture still starts the program
+        }
+        const fs::path programa = qv::paths::executablePath();
+        TFuncoesApoio::CreateShortcut(programa.string(), "", programa.parent_path().string(),
+                                      nomeAtalho(EdicaoSistema(), pontoVenda), "", icone);
     } catch (...) {
         // A desktop that cannot be written does not stop the program.
     }
-    frmPrincipal = this;
 }
 
 TfrmPrincipal::~TfrmPrincipal()

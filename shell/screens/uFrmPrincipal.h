@@ -67,6 +67,9 @@ public:
     void IniciarSincronizacaoLocal() override;
     void FormShow() override;
 
+    // Writes this program's own desktop shortcut and icon when they changed (done at creation).
+    void AtualizarAtalho();
+
     // Runs the click of a menu button (what a click on it does).
     void ClicarMenu(const QString& botao);
     // Largura of the menu panel once its animation ends.

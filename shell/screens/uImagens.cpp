@@ -1,9 +1,13 @@
 #include "uImagens.h"
 
+#include <QBuffer>
 #include <QFont>
 #include <QLinearGradient>
 #include <QPainter>
 
+#include "atomic_file.h"
+#include "paths.h"
+#include "text.h"
 #include "uConfigG.h"
 #include "uFormulariosGlobais.h"
 
@@ -31,22 +35,75 @@ QPixmap fundo(int w, int h, QRgb cor, const QString& titulo, bool comTitulo)
     return px;
 }
 
+// The edition's round logo with its initial, drawn into a square of `lado` pixels; the point of
+// sale's icon adds a "PDV" band.
+void desenharLogo(QPainter& p, qreal lado, QRgb cor, const QString& titulo, bool pontoVenda = false)
+{
+    const qreal margem = lado / 32;
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor::fromRgba(cor));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QRectF(margem, margem, lado - 2 * margem, lado - 2 * margem));
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(static_cast<int>(lado * 0.55));
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(QColor(0x1F, 0x2D, 0x3A));
+    p.drawText(QRectF(0, pontoVenda ? -lado / 10 : 0, lado, lado), Qt::AlignCenter, titulo.left(1));
+    if (pontoVenda) {
+        const QRectF faixa(lado * 0.1875, lado * 0.656, lado * 0.625, lado * 0.22);
+        p.setBrush(QColor(0x1F, 0x2D, 0x3A));
+        p.setPen(Qt::NoPen);
+        p.drawRoundedRect(faixa, lado / 21, lado / 21);
+        f.setPixelSize(static_cast<int>(lado * 0.156));
+        p.setFont(f);
+        p.setPen(QColor::fromRgba(cor));
+        p.drawText(faixa, Qt::AlignCenter, QStringLiteral("PDV"));
+    }
+}
+
 QPixmap logo(QRgb cor, const QString& titulo)
 {
     QPixmap px(64, 64);
     px.fill(Qt::transparent);
     QPainter p(&px);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(QColor::fromRgba(cor));
-    p.setPen(Qt::NoPen);
-    p.drawEllipse(QRectF(2, 2, 60, 60));
-    QFont f(QStringLiteral("DejaVu Sans"), 26, QFont::Bold);
-    p.setFont(f);
-    p.setPen(QColor(0x1F, 0x2D, 0x3A));
-    p.drawText(QRectF(0, 0, 64, 64), Qt::AlignCenter, titulo.left(1));
+    desenharLogo(p, 64, cor, titulo);
     return px;
 }
+
+QImage icone(QRgb cor, const QString& titulo, bool pontoVenda)
+{
+    QImage img(256, 256, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    desenharLogo(p, 256, cor, titulo, pontoVenda);
+    return img;
+}
 } // namespace
+
+std::filesystem::path TImagens::GravarIconePrograma(bool pontoVenda)
+{
+    const std::string& ed = EdicaoSistema();
+    const QString nome = NomeEdicao(ed);
+    std::string arquivo = qv::toLowerAscii(nome.toStdString()) + (pontoVenda ? "-pdv" : "") + ".png";
+    const std::filesystem::path caminho = qv::paths::iconsDir() / "hicolor" / "256x256" / "apps" / arquivo;
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    icone(CorDestaqueEdicao(ed), nome, pontoVenda).save(&buffer, "PNG");
+    const std::string bytes(png.constData(), static_cast<std::size_t>(png.size()));
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(caminho, ec)) {
+        try {
+            if (qv::readWholeFile(caminho) == bytes) return caminho;
+        } catch (...) {
+            // unreadable: written again below
+        }
+    }
+    std::filesystem::create_directories(caminho.parent_path());
+    qv::writeFileAtomically(caminho, bytes);
+    return caminho;
+}
 
 TImagens::TImagens(QWidget* parent) : QWidget(parent)
 {

@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
+#include <filesystem>
 #include <vector>
 
 class TImagens : public QWidget {
@@ -30,4 +31,10 @@ public:
     // Name and accent colour of an edition code ("QV", "TV", "SV", "PM").
     static QString NomeEdicao(const std::string& edicao);
     static QRgb CorDestaqueEdicao(const std::string& edicao);
+
+    // The icon of the back office (or of the point of sale) in this build's edition, kept as a
+    // 256 x 256 PNG in the user's icon theme folder ("<icons>/hicolor/256x256/apps/<edition>.png",
+    // "<edition>-pdv.png" for the point of sale) and written only when it differs from the file
+    // there. Returns its path; raises when it cannot be written.
+    static std::filesystem::path GravarIconePrograma(bool pontoVenda);
 };

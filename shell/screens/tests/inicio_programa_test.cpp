@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "atomic_file.h"
 #include "paths.h"
 #include "server.h"
 #include "uBaseLocalHook.h"
@@ -111,7 +112,19 @@ TEST_F(Inicio, CriaNaOrdemEMostraOLoginDepoisDoSplash)
     EXPECT_NE(frmPrincipal->GetConfig(), nullptr);
     EXPECT_EQ(GetConfig(), frmPrincipal->GetConfig());
     EXPECT_TRUE(frmPrincipal->pnlMenuPrincipal->isHidden());
-    EXPECT_TRUE(std::filesystem::exists(qv::paths::desktopDir() / "Quorvel.desktop"));
+    {
+        // The back office's own shortcut: its own file, started in its own folder, with its icon.
+        const std::string atalho = qv::readWholeFile(qv::paths::desktopDir() / "Quorvel.desktop");
+        EXPECT_NE(atalho.find("\nExec=\"" + qv::paths::executablePath().string() + "\"\n"), std::string::npos) << atalho;
+        EXPECT_NE(atalho.find("\nPath=" + qv::paths::executablePath().parent_path().string() + "\n"), std::string::npos)
+            << atalho;
+        const auto icone = atalho.find("\nIcon=");
+        ASSERT_NE(icone, std::string::npos) << atalho;
+        const std::string arquivoIcone = atalho.substr(icone + 6, atalho.find('\n', icone + 1) - icone - 6);
+        EXPECT_TRUE(std::filesystem::is_regular_file(arquivoIcone)) << arquivoIcone;
+        EXPECT_EQ(std::filesystem::path(arquivoIcone).filename(), "quorvel.png");
+        EXPECT_FALSE(std::filesystem::exists(qv::paths::desktopDir() / "PDV Quorvel Atalho.desktop"));
+    }
     // The settings file that will take the device token is readable by its owner only.
     std::error_code ec;
     EXPECT_EQ(std::filesystem::status(TFuncoesApoio::PastaUsuario() / "Configuracao.ini", ec).permissions(),
@@ -382,6 +395,26 @@ protected:
     }
     TIdentidadePrograma identidade;
 };
+
+TEST_F(InicioBaseLocal, OPontoDeVendaEscreveSoOSeuAtalho)
+{
+    // A back-office shortcut made earlier stays as it was.
+    std::filesystem::create_directories(qv::paths::desktopDir());
+    const std::string retaguarda = "[Desktop Entry]\nType=Application\nName=Quorvel\nExec=/opt/q/Quorvel\n";
+    qv::writeFileAtomically(qv::paths::desktopDir() / "Quorvel.desktop", retaguarda);
+    CriarObjetosIniciais(config);
+    EXPECT_EQ(qv::readWholeFile(qv::paths::desktopDir() / "Quorvel.desktop"), retaguarda);
+    const std::string atalho = qv::readWholeFile(qv::paths::desktopDir() / "PDV Quorvel Atalho.desktop");
+    // Its own executable, never a name taken from the window title ("Caixora PDV").
+    EXPECT_NE(atalho.find("\nExec=\"" + qv::paths::executablePath().string() + "\"\n"), std::string::npos) << atalho;
+    EXPECT_EQ(atalho.find("Caixora PDV"), std::string::npos) << atalho;
+    EXPECT_NE(atalho.find("quorvel-pdv.png"), std::string::npos) << atalho;
+    std::vector<std::string> atalhos;
+    for (const auto& e : std::filesystem::directory_iterator(qv::paths::desktopDir()))
+        atalhos.push_back(e.path().filename().string());
+    std::sort(atalhos.begin(), atalhos.end());
+    EXPECT_EQ(atalhos, (std::vector<std::string>{"PDV Quorvel Atalho.desktop", "Quorvel.desktop"}));
+}
 
 TEST_F(InicioBaseLocal, OTimerDoServidorReenviaAExclusaoFeitaSemServidor)
 {
