@@ -191,8 +191,8 @@ void writeIcms(XmlWriter& w, const Json& item, int crt, Tax& tax)
         w.leaf("pFCP", fcpRate).leaf("vFCP", money(fcp));
         tax.vFCP += fcp;
     };
-    const double mva = number(item, "mva"), stReduction = number(item, "reducaoBaseST");
     auto substitution = [&] {
+        const double mva = number(item, "mva"), stReduction = number(item, "reducaoBaseST");
         w.leaf("modBCST", "4");
         if (std::isfinite(mva) && mva > 0)
             w.leaf("pMVAST", decimals(mva, 4));
@@ -561,6 +561,8 @@ void apportionHeaderAmounts(std::vector<Json>& items, const std::vector<Json>& i
         header.Despesa += moneyOf(row, "despesa");
         header.ValorTotal += moneyOf(row, "valorTotal");
     }
+    if (!positive(header.Desconto) && !positive(header.Frete) && !positive(header.Despesa))
+        return;
     Currency discounted, freighted, charged;
     for (const Json& item : items) {
         discounted += moneyOf(item, "desconto");
