@@ -49,7 +49,7 @@ std::vector<Montado> montarTodos()
         ced.Convenio = c.banco == 655 ? "1234567890" : "1234";
         ced.Modalidade = c.banco == 33 || c.banco == 637 ? "101" : c.banco == 21 ? "" : c.banco == 70 ? "1" : "01";
         ced.Operacao = "1234567";
-        if (c.banco == 403) ced.setCNPJCPF("11.222.333/0001-81");
+        if (c.banco == 403 || c.banco == 97) ced.setCNPJCPF("11.222.333/0001-81");
         TFscTitulo& t = b->CriarTituloNaLista();
         t.setVencimento(qv::encodeDate(2025, 3, 10));
         t.DataDocumento = qv::encodeDate(2025, 3, 1);

@@ -124,6 +124,22 @@ double TextoParaVersao(std::string_view texto)
 
 // --------------------------------------------------------------------- time zone
 
+int MinutosFusoUF(std::string_view uf)
+{
+    if (uf == "AC") return -300;
+    if (uf == "AM" || uf == "MT" || uf == "MS" || uf == "RO" || uf == "RR") return -240;
+    return -180;
+}
+
+std::string FusoUF(std::string_view uf)
+{
+    const int m = MinutosFusoUF(uf);
+    const int a = m < 0 ? -m : m;
+    return std::string(1, m < 0 ? '-' : '+') + DoisDigitos(a / 60) + ":" + DoisDigitos(a % 60);
+}
+
+TDateTime HoraLocalUF(TDateTime utc, std::string_view uf) { return utc + MinutosFusoUF(uf) / (24.0 * 60.0); }
+
 void TTimeZoneConf::SetTimeZoneStr(const std::string& v)
 {
     std::string t = qv::trim(v);
@@ -138,11 +154,7 @@ void TTimeZoneConf::SetTimeZoneStr(const std::string& v)
 std::string TTimeZoneConf::Deslocamento(TDateTime momento, std::string_view uf) const
 {
     if (ModoDeteccao == TTimeZoneModoDeteccao::tzManual && !FTimeZoneStr.empty()) return FTimeZoneStr;
-    if (ModoDeteccao == TTimeZoneModoDeteccao::tzPCN) {
-        if (uf == "AC") return "-05:00";
-        if (uf == "AM" || uf == "MT" || uf == "MS" || uf == "RO" || uf == "RR") return "-04:00";
-        return "-03:00";
-    }
+    if (ModoDeteccao == TTimeZoneModoDeteccao::tzPCN) return FusoUF(uf);
     long minutos = std::lround(qv::localUtcOffset(momento) * 24 * 60);
     char sinal = minutos < 0 ? '-' : '+';
     minutos = std::labs(minutos);

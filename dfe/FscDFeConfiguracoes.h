@@ -42,6 +42,13 @@ std::string StrCrypt(std::string_view texto, std::string_view chave);
 
 enum class TTimeZoneModoDeteccao : uint8_t { tzSistema, tzPCN, tzManual };
 
+// Legal time of a state (UF abbreviation): minutes from UTC (AC -300; AM, MT, MS, RO, RR -240;
+// the others, and an unknown text, -180), as "±hh:mm", and a UTC instant as that state's wall
+// time. Brazil keeps no daylight-saving time.
+int MinutosFusoUF(std::string_view uf);
+std::string FusoUF(std::string_view uf);
+TDateTime HoraLocalUF(TDateTime utc, std::string_view uf);
+
 // Time zone of the issue moments written by the components.
 class TTimeZoneConf {
 public:

@@ -1164,9 +1164,9 @@ NfeAutorizacao_4.00=https://homologacao.nfce.fazenda.sp.gov.br/ws/NFeAutorizacao
 NfeRetAutorizacao_4.00=https://homologacao.nfce.fazenda.sp.gov.br/ws/NFeRetAutorizacao4/NFeRetAutorizacao4.asmx
 WSDL=WSDL_V4_SP
 SoapAction=SOAP_V4_SP
-URL-QRCode=https://homologacao.nfce.fazenda.sp.gov.br/NFCeConsultaPublica/Paginas/ConsultaQRCode.aspx
-URL-ConsultaNFCe=https://homologacao.nfce.fazenda.sp.gov.br/consulta
-URL-ConsultaNFCe_2.00=https://homologacao.nfce.fazenda.sp.gov.br/consulta
+URL-QRCode=https://www.homologacao.nfce.fazenda.sp.gov.br/NFCeConsultaPublica/Paginas/ConsultaQRCode.aspx
+URL-ConsultaNFCe=https://www.homologacao.nfce.fazenda.sp.gov.br/consulta
+URL-ConsultaNFCe_2.00=https://www.homologacao.nfce.fazenda.sp.gov.br/consulta
 
 )QVINI",
     R"QVINI([NFCe_TO_H]

@@ -4,11 +4,15 @@
 #include <cmath>
 #include <map>
 
+#include "FscDFeConfiguracoes.h"
 #include "FscNFe.h"
 #include "base64.h"
 #include "hash.h"
 #include "number_format.h"
 #include "row_access.h"
+#include "text.h"
+#include "uRateioRegistro.h"
+#include "uArredondamentoFiscal.h"
 #include "xml_reader.h"
 #include "xml_writer.h"
 
@@ -112,6 +116,19 @@ Currency cents(Currency v)
 
 bool positive(Currency v) { return v > Currency(); }
 
+// What the layout requires of a document issued in the test environment (tpAmb 2): the
+// recipient's name of both models, and the NFC-e's first item description.
+struct TestEnvironmentTexts {
+    std::string recipientName, firstItem;
+};
+TestEnvironmentTexts testEnvironmentTexts(int model, int environment)
+{
+    if (environment != 2)
+        return {};
+    return {"NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL",
+            model == 65 ? "NOTA FISCAL EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL" : ""};
+}
+
 // The first character that is a digit, as a number; `fallback` when there is none.
 int firstDigit(const std::string& text, int fallback)
 {
@@ -175,7 +192,13 @@ void writeIcms(XmlWriter& w, const Json& item, int crt, Tax& tax)
         tax.vFCP += fcp;
     };
     auto substitution = [&] {
-        w.leaf("modBCST", "4").leaf("vBCST", money(stBase)).leaf("pICMSST", stRate).leaf("vICMSST", money(st));
+        const double mva = number(item, "mva"), stReduction = number(item, "reducaoBaseST");
+        w.leaf("modBCST", "4");
+        if (std::isfinite(mva) && mva > 0)
+            w.leaf("pMVAST", decimals(mva, 4));
+        if (std::isfinite(stReduction) && stReduction > 0)
+            w.leaf("pRedBCST", decimals(stReduction, 4));
+        w.leaf("vBCST", money(stBase)).leaf("pICMSST", stRate).leaf("vICMSST", money(st));
         tax.vBCST += stBase;
         tax.vST += st;
         if (positive(fcpSt)) {
@@ -291,7 +314,11 @@ void writeContribution(XmlWriter& w, const Json& item, const std::string& tag, c
     cst = cst.substr(cst.size() - 2);
     const double rate = number(item, rateMember);
     const Currency base = moneyOf(item, "valor_Base_PIS_COFINS");
-    const Currency value = cents(base * Currency::fromDouble(rate) / Currency(100));
+    // Rounded once, to cents, from the whole product: the tax engine's rule.
+    const double baseValue = number(item, "valor_Base_PIS_COFINS");
+    const Currency value = std::isfinite(baseValue) && std::isfinite(rate)
+                               ? ::fiscal::ArredondarMoeda2(static_cast<long double>(baseValue) * rate / 100.0L)
+                               : Currency();
     w.open(tag);
     if (cst == "01" || cst == "02") {
         w.open(tag + "Aliq").leaf("CST", cst).leaf("vBC", money(base)).leaf("p" + tag, decimals(rate, 4))
@@ -339,6 +366,7 @@ const std::map<int, std::string>& reasons()
         {136, "Evento registrado, mas não vinculado a NF-e"},
         {150, "Autorizado o uso da NF-e, autorização fora de prazo"},
         {204, "Rejeição: Duplicidade de NF-e"},
+        {206, "Rejeição: NF-e já está inutilizada na Base de dados da SEFAZ"},
         {207, "Rejeição: CNPJ do emitente inválido"},
         {208, "Rejeição: CNPJ do destinatário inválido"},
         {215, "Rejeição: Falha no schema XML"},
@@ -353,6 +381,7 @@ const std::map<int, std::string>& reasons()
         {302, "Uso Denegado: Irregularidade fiscal do destinatário"},
         {501, "Rejeição: Prazo de cancelamento superior ao previsto na Legislação"},
         {539, "Rejeição: Duplicidade de NF-e, com diferença na Chave de Acesso"},
+        {866, "Rejeição: Ausência de troco quando o valor dos pagamentos informados for maior que o total da nota"},
         {573, "Rejeição: Duplicidade de Evento"},
         {580, "Rejeição: O evento exige uma NF-e autorizada"},
         {594, "Rejeição: O número de sequência do evento informado é maior que o permitido"},
@@ -394,9 +423,9 @@ std::string decimals(double value, int places)
     return qv::formatFixed(static_cast<long double>(value), places, dot);
 }
 
-std::string moment(TDateTime local)
+std::string moment(TDateTime local, std::string_view uf)
 {
-    return qv::formatDateTime("yyyy-mm-ddThh:nn:ss", local) + "-03:00";
+    return qv::formatDateTime("yyyy-mm-ddThh:nn:ss", local) + dfe::FusoUF(uf);
 }
 
 std::string digitsOnly(std::string_view textIn)
@@ -523,6 +552,51 @@ std::string accessKey(int cUF, TDateTime emission, const std::string& document, 
     return k;
 }
 
+void apportionHeaderAmounts(std::vector<Json>& items, const std::vector<Json>& installments)
+{
+    qv::registro::TTotaisRateio header;
+    for (const Json& row : installments) {
+        header.Desconto += moneyOf(row, "desconto");
+        header.Frete += moneyOf(row, "frete");
+        header.Despesa += moneyOf(row, "despesa");
+        header.ValorTotal += moneyOf(row, "valorTotal");
+    }
+    if (!positive(header.Desconto) && !positive(header.Frete) && !positive(header.Despesa))
+        return;
+    Currency discounted, freighted, charged;
+    for (const Json& item : items) {
+        discounted += moneyOf(item, "desconto");
+        freighted += moneyOf(item, "rateio_Frete");
+        charged += moneyOf(item, "rateio_Despesa");
+    }
+    const bool missing = (positive(header.Desconto) && discounted == Currency()) ||
+                         (positive(header.Frete) && freighted == Currency()) ||
+                         (positive(header.Despesa) && charged == Currency());
+    if (!missing)
+        return;
+    TListaObjetos<TClassRegistroItem> lines;
+    for (const Json& item : items) {
+        TClassRegistroItem& line = lines.Add();
+        line.Produto_Ref = static_cast<std::int32_t>(integer(item, "produto_Ref"));
+        const double q = number(item, "quantidade"), unit = number(item, "valorUnitario");
+        line.Quantidade = std::isfinite(q) ? Currency::fromDouble(q) : Currency();
+        line.ValorUnitario = std::isfinite(unit) ? unit : 0;
+        line.Desconto = moneyOf(item, "desconto");
+        line.DescontoItem = moneyOf(item, "descontoItem");
+        line.ValorTotal = moneyOf(item, "valorTotal");
+        if (line.ValorTotal == Currency() && std::isfinite(q) && std::isfinite(unit))
+            line.ValorTotal = ::fiscal::ArredondarMoeda2(static_cast<long double>(q) * unit) - line.Desconto - line.DescontoItem;
+    }
+    qv::registro::RatearDescontoFreteDespesa(header, lines);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const TClassRegistroItem& line = *lines[i];
+        items[i]["desconto"] = line.Desconto.toDouble();
+        items[i]["rateio_Frete"] = line.Rateio_Frete.toDouble();
+        items[i]["rateio_Despesa"] = line.Rateio_Despesa.toDouble();
+        items[i]["valorTotal"] = line.ValorTotal.toDouble();
+    }
+}
+
 NFeOutput buildNFe(const NFeInput& in)
 {
     const Issuer& is = in.issuer;
@@ -538,6 +612,8 @@ NFeOutput buildNFe(const NFeInput& in)
     NFeOutput out;
     out.key = accessKey(is.cUF, in.emission, is.document(), in.model, in.series, in.number, in.emissionType, in.cNF);
     const std::string id = "NFe" + out.key;
+
+    const TestEnvironmentTexts testTexts = testEnvironmentTexts(in.model, in.environment);
 
     // Recipient.
     const std::string cnpj = digitsOnly(textNoCase(nf, "cnpj")), cpf = digitsOnly(textNoCase(nf, "cpf"));
@@ -564,9 +640,9 @@ NFeOutput buildNFe(const NFeInput& in)
         .leaf("mod", std::to_string(in.model))
         .leaf("serie", std::to_string(in.series))
         .leaf("nNF", std::to_string(in.number))
-        .leaf("dhEmi", moment(in.emission));
+        .leaf("dhEmi", moment(in.emission, is.uf));
     if (!nfce)
-        inf.leaf("dhSaiEnt", moment(in.emission));
+        inf.leaf("dhSaiEnt", moment(in.emission, is.uf));
     inf.leaf("tpNF", std::to_string(tpNF))
         .leaf("idDest", std::to_string(idDest))
         .leaf("cMunFG", is.cityCode)
@@ -580,7 +656,7 @@ NFeOutput buildNFe(const NFeInput& in)
         .leaf("procEmi", "0")
         .leaf("verProc", "Quorvel");
     if (in.emissionType != 1) {
-        inf.leaf("dhCont", moment(in.contingencySince ? in.contingencySince : in.emission))
+        inf.leaf("dhCont", moment(in.contingencySince ? in.contingencySince : in.emission, is.uf))
             .leaf("xJust", layoutText(in.contingencyReason.empty() ? "Sem comunicacao com a SEFAZ (simulado)" : in.contingencyReason, 256));
     }
     inf.close();
@@ -613,8 +689,8 @@ NFeOutput buildNFe(const NFeInput& in)
         else
             inf.leaf("CPF", cpf);
         std::string name = layoutText(textNoCase(nf, "empresa_Desc"), 60);
-        if (in.environment == 2 && !nfce)
-            name = "NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL";
+        if (!testTexts.recipientName.empty())
+            name = testTexts.recipientName;
         if (name.size() >= 2)
             inf.leaf("xNome", name);
         const std::string cityCode = digitsOnly(textNoCase(nf, "cod_Munic"));
@@ -679,6 +755,8 @@ NFeOutput buildNFe(const NFeInput& in)
         std::string description = layoutText(textNoCase(item, "produto_Desc"), 120);
         if (description.empty())
             description = "PRODUTO " + code;
+        if (n == 1 && !testTexts.firstItem.empty())
+            description = testTexts.firstItem;
         inf.open("det", {{"nItem", std::to_string(n)}});
         inf.open("prod").leaf("cProd", code).leaf("cEAN", ean).leaf("xProd", description).leaf("NCM", ncm);
         const std::string cest = digitsOnly(textNoCase(item, "cest"));
@@ -740,10 +818,35 @@ NFeOutput buildNFe(const NFeInput& in)
     }
     inf.close();
 
+    // Billing of an NF-e: the invoice and one duplicate per installment.
+    if (!nfce) {
+        std::vector<std::pair<TDateTime, Currency>> dups;
+        Currency billed;
+        const TDateTime issueDay = std::trunc(in.emission);
+        for (const Json& row : in.installments) {
+            const Currency v = cents(moneyOf(row, "valorTotal"));
+            if (!positive(v) || dups.size() == 120)
+                continue;
+            const auto due = qv::fromIso8601(qv::trim(textNoCase(row, "vencimento")));
+            // A due date before the issue (or none) is the issue day: the layout refuses earlier ones.
+            dups.emplace_back(due && std::trunc(*due) > issueDay ? std::trunc(*due) : issueDay, v);
+            billed += v;
+        }
+        if (!dups.empty()) {
+            inf.open("cobr").open("fat").leaf("nFat", std::to_string(in.number)).leaf("vOrig", money(billed))
+                .leaf("vDesc", "0.00").leaf("vLiq", money(billed)).close();
+            for (std::size_t i = 0; i < dups.size(); ++i)
+                inf.open("dup").leaf("nDup", pad(static_cast<std::int64_t>(i + 1), 3))
+                    .leaf("dVenc", qv::formatDateTime("yyyy-mm-dd", dups[i].first)).leaf("vDup", money(dups[i].second))
+                    .close();
+            inf.close();
+        }
+    }
+
     // Payment: one part per installment; what they do not cover is paid in cash (NFC-e) or
-    // left without payment.
+    // left without payment. Payments above the total need the change the rows recorded.
     inf.open("pag");
-    Currency paid;
+    Currency paid, change;
     int parts = 0;
     for (const Json& row : in.installments) {
         const Currency v = cents(moneyOf(row, "valorTotal"));
@@ -758,12 +861,16 @@ NFeOutput buildNFe(const NFeInput& in)
             inf.open("card").leaf("tpIntegra", "2").close();
         inf.close();
         paid += v;
+        change += cents(moneyOf(row, "troco"));
         ++parts;
     }
-    if (parts == 0)
+    if (parts == 0) {
         inf.open("detPag").leaf("tPag", nfce ? "01" : "90").leaf("vPag", money(nfce ? vNF : Currency())).close();
-    else if (nfce && paid > vNF)
+    } else if (paid > vNF) {
+        if (!positive(change))
+            throw reject(866);
         inf.leaf("vTroco", money(paid - vNF));
+    }
     inf.close();
 
     std::string obs = textNoCase(nf, "obs");
@@ -783,6 +890,8 @@ NFeOutput buildNFe(const NFeInput& in)
         out.digest = qv::base64Encode(qv::digest(qv::HashAlgorithm::Sha1, namespaced(infXml, "infNFe")));
         nfe::TFscNFe component;
         component.Configuracoes().Geral().SetModeloDF(nfe::TModeloDF::moNFCe);
+        component.Configuracoes().WebServices().TimeZoneConf.ModoDeteccao = dfe::TTimeZoneModoDeteccao::tzManual;
+        component.Configuracoes().WebServices().TimeZoneConf.SetTimeZoneStr(dfe::FusoUF(is.uf));
         if (!is.idCsc.empty())
             component.Configuracoes().Geral().SetIdCSC(is.idCsc);
         if (!is.csc.empty())
@@ -807,7 +916,7 @@ std::string protNFe(const Protocol& p)
         .leaf("tpAmb", std::to_string(p.environment))
         .leaf("verAplic", kVerAplic)
         .leaf("chNFe", p.key)
-        .leaf("dhRecbto", moment(p.received));
+        .leaf("dhRecbto", moment(p.received, p.uf));
     if (!p.number.empty())
         w.leaf("nProt", p.number);
     if (!p.digest.empty())
@@ -846,7 +955,7 @@ EventOutput buildEvent(const EventInput& in, int cStat, const std::string& reaso
     else
         inf.leaf("CPF", in.issuer.cpf);
     inf.leaf("chNFe", in.key)
-        .leaf("dhEvento", moment(in.when))
+        .leaf("dhEvento", moment(in.when, in.issuer.uf))
         .leaf("tpEvento", std::to_string(in.eventType))
         .leaf("nSeqEvento", std::to_string(in.sequence))
         .leaf("verEvento", "1.00")
@@ -870,6 +979,14 @@ EventOutput buildEvent(const EventInput& in, int cStat, const std::string& reaso
     EventOutput out;
     out.event = signedDocument("evento", {{"xmlns", kNamespace}, {"versao", "1.00"}}, inf.str(), "infEvento", id);
 
+    // The answer's layout carries offsets down to -04:00: a registration for a state further west
+    // is written in the registering authority's (Brasília) time, the same instant.
+    std::string registeredZone = in.issuer.uf;
+    TDateTime registeredAt = registered;
+    if (dfe::MinutosFusoUF(registeredZone) < -240) {
+        registeredAt += (dfe::MinutosFusoUF("DF") - dfe::MinutosFusoUF(registeredZone)) / (24.0 * 60.0);
+        registeredZone = "DF";
+    }
     XmlWriter ret;
     ret.open("retEvento", {{"versao", "1.00"}})
         .open("infEvento")
@@ -882,7 +999,7 @@ EventOutput buildEvent(const EventInput& in, int cStat, const std::string& reaso
         .leaf("tpEvento", std::to_string(in.eventType))
         .leaf("xEvento", description)
         .leaf("nSeqEvento", std::to_string(in.sequence))
-        .leaf("dhRegEvento", moment(registered));
+        .leaf("dhRegEvento", moment(registeredAt, registeredZone));
     if (!protocol.empty())
         ret.leaf("nProt", protocol);
     ret.close().close();
@@ -930,7 +1047,7 @@ VoidingOutput buildVoiding(const VoidingInput& in, int cStat, const std::string&
         .leaf("serie", std::to_string(in.series))
         .leaf("nNFIni", std::to_string(in.first))
         .leaf("nNFFin", std::to_string(in.last))
-        .leaf("dhRecbto", moment(received));
+        .leaf("dhRecbto", moment(received, in.issuer.uf));
     if (!protocol.empty())
         ret.leaf("nProt", protocol);
     ret.close().close();
@@ -1008,7 +1125,7 @@ NFSeOutput buildNFSe(const NFSeInput& in)
     XmlWriter dps;
     dps.open("infDPS", {{"Id", dpsId}})
         .leaf("tpAmb", std::to_string(in.environment))
-        .leaf("dhEmi", moment(in.when))
+        .leaf("dhEmi", moment(in.when, in.issuer.uf))
         .leaf("verAplic", "Quorvel")
         .leaf("serie", std::to_string(std::stoll("0" + digitsOnly(in.dpsSeries).substr(0, 5))))
         .leaf("nDPS", std::to_string(in.dpsNumber))
@@ -1056,7 +1173,7 @@ NFSeOutput buildNFSe(const NFSeInput& in)
         .leaf("tpEmis", "1")
         .leaf("procEmi", "1")
         .leaf("cStat", "100")
-        .leaf("dhProc", moment(in.when))
+        .leaf("dhProc", moment(in.when, in.issuer.uf))
         .leaf("nDFSe", std::to_string(in.number))
         .open("emit");
     inf.leaf(is.cnpj.empty() ? "CPF" : "CNPJ", doc).leafIfAny("IM", digitsOnly(is.im)).leaf("xNome", is.name).leafIfAny("xFant", is.tradeName);
@@ -1086,13 +1203,13 @@ std::string nfseCancellation(const Issuer& issuer, const std::string& key, int e
         .leaf("verAplic", kVerAplic)
         .leaf("ambGer", "2")
         .leaf("nSeqEvento", "1")
-        .leaf("dhProc", moment(when))
+        .leaf("dhProc", moment(when, issuer.uf))
         .leaf("nDFe", protocol)
         .open("pedRegEvento", {{"versao", "1.00"}})
         .open("infPedReg", {{"Id", "PRE" + key + "101101"}})
         .leaf("tpAmb", std::to_string(environment))
         .leaf("verAplic", kVerAplic)
-        .leaf("dhEvento", moment(when));
+        .leaf("dhEvento", moment(when, issuer.uf));
     w.leaf(issuer.cnpj.empty() ? "CPFAutor" : "CNPJAutor", issuer.document())
         .leaf("chNFSe", key)
         .leaf("nPedRegEvento", "1")
@@ -1121,7 +1238,8 @@ Summary summaryOf(const std::string& nfeXml)
         s.issuerDocument = emit.readText("CNPJ").empty() ? emit.readText("CPF") : emit.readText("CNPJ");
         s.issuerName = layoutText(emit.readText("xNome"), 60);
         s.ie = emit.readText("IE");
-        s.emission = qv::xmlvalue::toDateTime(inf.child("ide").readText("dhEmi"));
+        const std::string emitted = inf.child("ide").readText("dhEmi");
+        s.emission = qv::xmlvalue::toDateTime(emitted);
         s.type = inf.child("ide").readInt("tpNF");
         s.total = inf.child("total").child("ICMSTot").readCurrency("vNF");
         const qv::XmlNode prot = doc.root().descendant("infProt");
@@ -1136,10 +1254,10 @@ Summary summaryOf(const std::string& nfeXml)
         w.leaf(s.issuerDocument.size() == 14 ? "CNPJ" : "CPF", s.issuerDocument)
             .leaf("xNome", s.issuerName.empty() ? "EMITENTE" : s.issuerName)
             .leaf("IE", s.ie.empty() ? "ISENTO" : s.ie)
-            .leaf("dhEmi", moment(s.emission))
+            .leaf("dhEmi", emitted)
             .leaf("tpNF", std::to_string(s.type))
             .leaf("vNF", money(s.total))
-            .leaf("dhRecbto", received.empty() ? moment(s.emission) : received)
+            .leaf("dhRecbto", received.empty() ? emitted : received)
             .leaf("nProt", s.protocol)
             .leaf("cSitNFe", "1")
             .close();

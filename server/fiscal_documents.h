@@ -40,7 +40,8 @@ inline constexpr const char* kNamespace = "http://www.portalfiscal.inf.br/nfe";
 // Formats of the layout.
 std::string money(Currency value);                 // "12.35": two decimals, half away from zero
 std::string decimals(double value, int places);    // fixed decimals with a full stop
-std::string moment(TDateTime local);               // "yyyy-mm-ddThh:nn:ss-03:00"
+// "yyyy-mm-ddThh:nn:ss-04:00": a wall time of the state `uf` with that state's offset.
+std::string moment(TDateTime local, std::string_view uf);
 std::string digitsOnly(std::string_view text);
 // A text as the layout takes it: control characters dropped, blanks collapsed and trimmed,
 // at most `maxChars` characters (UTF-8 sequences kept whole).
@@ -92,11 +93,17 @@ struct NFeOutput {
     std::string consultationUrl;
 };
 
+// Header discount, freight and other expenses that the installment rows carry and no item row
+// shares yet: apportioned over the item rows as the record model does (their "desconto",
+// "rateio_Frete", "rateio_Despesa" and "valorTotal" are written).
+void apportionHeaderAmounts(std::vector<nlohmann::json>& items, const std::vector<nlohmann::json>& installments);
+
 // Throws Rejection for rows the authority would refuse (no items, an invalid recipient, ...).
 NFeOutput buildNFe(const NFeInput& in);
 
 struct Protocol {
     int environment = 2;
+    std::string uf;          // the issuer's state: the offset of dhRecbto
     std::string key;
     TDateTime received = 0;
     std::string number;   // empty for a rejection

@@ -9,6 +9,7 @@
 
 #include "atomic_file.h"
 #include "base64.h"
+#include "FscDFeConfiguracoes.h"
 #include "FscNFe.h"
 #include "fiscal_documents.h"
 #include "hash.h"
@@ -157,7 +158,7 @@ public:
     Authority(Server& server, FiscalOptions options) : server_(server), options_(std::move(options))
     {
         if (!options_.clock)
-            options_.clock = [] { return qv::now(); };
+            options_.clock = [] { return qv::nowUtc(); };
         if (options_.outbox.empty())
             options_.outbox = server.dataDir() / "email_saida";
         if (options_.distribution.empty())
@@ -183,7 +184,16 @@ public:
 
 private:
     // ---- storage helpers
-    TDateTime now() const { return options_.clock(); }
+    // The clock gives the instant in UTC; documents and stored rows carry the wall time of the
+    // issuer's state (never the machine's zone).
+    TDateTime utcNow() const { return options_.clock(); }
+    TDateTime now(const fiscal::Issuer& is) const { return dfe::HoraLocalUF(utcNow(), is.uf); }
+    TDateTime now(std::int32_t company) { return dfe::HoraLocalUF(utcNow(), ufOf(company)); }
+    std::string ufOf(std::int32_t company)
+    {
+        auto own = rows(company, "minhaempresa");
+        return own.empty() ? std::string() : qv::toUpperAscii(fiscal::layoutText(textNoCase(own.front(), "uf"), 2));
+    }
 
     std::vector<Json> rows(std::int32_t company, const char* tableName, std::vector<SqlFragment> conditions = {})
     {
@@ -228,7 +238,7 @@ private:
         s.insert(0, 10 - s.size(), '0');
         std::string uf = std::to_string(cUF);
         uf.insert(0, 2 - std::min<std::size_t>(2, uf.size()), '0');
-        std::string year = std::to_string(qv::decodeDate(now()).year % 100);
+        std::string year = std::to_string(qv::decodeDate(now(company)).year % 100);
         year.insert(0, 2 - year.size(), '0');
         return std::to_string(kind) + uf + year + s;
     }
@@ -236,14 +246,14 @@ private:
     void log(RequestContext& ctx, std::int64_t invoice, int cStat, const std::string& message)
     {
         insert(ctx, "LogNFe",
-               {{"notaFiscal_Ref", invoice}, {"dataHora", iso(now())}, {"cStat", cStat}, {"mensagem", message}});
+               {{"notaFiscal_Ref", invoice}, {"dataHora", iso(now(ctx.principal.company))}, {"cStat", cStat}, {"mensagem", message}});
     }
 
     void store(RequestContext& ctx, std::int64_t invoice, const std::string& kind, const std::string& xml, int model,
                std::int64_t number, int series)
     {
         insert(ctx, "repositorioxml",
-               {{"dataCadastro", iso(now())},
+               {{"dataCadastro", iso(now(ctx.principal.company))},
                 {"notaFiscal_Ref", invoice},
                 {"tipo", kind},
                 {"xml", xml},
@@ -308,8 +318,24 @@ private:
         return c;
     }
 
+    // `n`, or the first number after the voided ranges that hold it: a voided number is never
+    // handed out again.
+    std::int64_t pastVoided(std::int32_t company, int model, int series, std::int64_t n)
+    {
+        return server_.records().withDatabase([&](SqliteDatabase& db) {
+            for (;;) {
+                auto st = db.prepare("SELECT MAX(last) FROM fiscal_voided WHERE company = ? AND model = ? AND series = ?"
+                                     " AND first <= ? AND last >= ?");
+                st.bindAll(company, model, series, n, n);
+                if (!st.step() || st.isNull(0))
+                    return n;
+                n = st.columnInt64(0) + 1;
+            }
+        });
+    }
+
     // The next number of a series: its registration row when there is one, else one above the
-    // highest number stored for that model and series.
+    // highest number stored for that model and series; voided numbers are passed over.
     std::int64_t numberFromSeries(RequestContext& ctx, int model, int series, std::int64_t skip)
     {
         const std::int32_t company = ctx.principal.company;
@@ -319,7 +345,8 @@ private:
                 continue;
             if (!trimmed(textNoCase(s, "status")).empty() && !statusIs(s, "Ativo"))
                 continue;
-            const std::int64_t n = integer(s, "numeracao_Nf") + std::max<std::int64_t>(1, skip);
+            const std::int64_t n =
+                pastVoided(company, model, series, integer(s, "numeracao_Nf") + std::max<std::int64_t>(1, skip));
             update(ctx, "cfop_seriemodelo", integer(s, "referencia"), {{"numeracao_Nf", n}});
             return n;
         }
@@ -327,7 +354,7 @@ private:
         for (const Json& nf : rows(company, "notafiscal"))
             if (modelOf(nf) == model && seriesOf(nf) == series)
                 highest = std::max(highest, integer(nf, "numero"));
-        return highest + std::max<std::int64_t>(1, skip);
+        return pastVoided(company, model, series, highest + std::max<std::int64_t>(1, skip));
     }
 
     // The event row (of the caller's company) named by the first segment, with its invoice's
@@ -431,9 +458,10 @@ void Authority::authoriseStored(RequestContext& ctx, const Json& nf, const fisca
                                 const std::string& key, const std::string& digest, int environment)
 {
     const std::int64_t ref = integer(nf, "referencia");
-    const TDateTime received = now();
+    const TDateTime received = now(is);
     fiscal::Protocol p;
     p.environment = environment;
+    p.uf = is.uf;
     p.key = key;
     p.received = received;
     p.number = protocolNumber(ctx.principal.company, 1, is.cUF);
@@ -491,6 +519,8 @@ Reply Authority::issue(RequestContext& ctx, const std::string& recordText, Issue
             number = numberFromSeries(ctx, model, series, skip);
             update(ctx, "notafiscal", ref, {{"numero", number}});
             nf["numero"] = number;
+        } else if (pastVoided(company, model, series, number) != number) {
+            throw fiscal::reject(206);   // a number given to the invoice that was voided before
         }
         std::vector<Json> items;
         for (Json& item : rows(company, "registro_item", {equalsInteger("registro_Ref", *record)}))
@@ -508,6 +538,7 @@ Reply Authority::issue(RequestContext& ctx, const std::string& recordText, Issue
         const Verdict verdict = verdictOf(sim, marker(nf));
         const bool contingency = kind == IssueKind::Offline || (verdict.kind == Verdict::Kind::NoAnswer && model == 65);
 
+        fiscal::apportionHeaderAmounts(items, installments);
         fiscal::NFeInput in;
         in.issuer = is;
         in.invoice = nf;
@@ -518,7 +549,7 @@ Reply Authority::issue(RequestContext& ctx, const std::string& recordText, Issue
         in.number = static_cast<int>(number);
         in.cNF = cNFOf(company, model, series, number);
         in.environment = environmentOf(nf, is, model);
-        in.emission = now();
+        in.emission = now(is);
         in.emissionType = contingency && model == 65 ? 9 : 1;
         const fiscal::NFeOutput out = fiscal::buildNFe(in);
 
@@ -544,8 +575,9 @@ Reply Authority::issue(RequestContext& ctx, const std::string& recordText, Issue
         case Verdict::Kind::Denied: {
             fiscal::Protocol p;
             p.environment = in.environment;
+            p.uf = is.uf;
             p.key = out.key;
-            p.received = now();
+            p.received = now(is);
             p.number = protocolNumber(company, 1, is.cUF);
             p.digest = out.digest;
             p.cStat = verdict.cStat;
@@ -556,7 +588,9 @@ Reply Authority::issue(RequestContext& ctx, const std::string& recordText, Issue
             return Reply::text(verdict.reason);
         }
         case Verdict::Kind::Rejected:
-            return refuse(verdict.cStat, verdict.reason, true);
+            // A rejected document uses no number: everything written above is undone, and the
+            // refusal is recorded after the roll-back.
+            throw Rejection(verdict.cStat, verdict.reason);
         }
         return Reply::text(kSuccess);
         }(); });
@@ -587,7 +621,7 @@ Reply Authority::cancel(RequestContext& ctx, const Json& nf, const std::string& 
     const int model = modelOf(nf);
     const TDateTime received = storedMoment(textNoCase(nf, "DHRecbto"));
     const double limit = model == 65 ? 30.0 / (24 * 60) : 1.0;
-    if (received > 0 && now() - received > limit)
+    if (received > 0 && now(company) - received > limit)
         return refuse(501, fiscal::officialReason(501));
     if (auto verdict = eventRefusal(company))
         return refuse(verdict->cStat, verdict->reason + kSimulated);
@@ -600,12 +634,12 @@ Reply Authority::cancel(RequestContext& ctx, const Json& nf, const std::string& 
         e.sequence = 1;
         e.environment = environmentOf(nf, is, model);
         e.organ = e.key.size() == 44 ? std::stoi(e.key.substr(0, 2)) : is.cUF;
-        e.when = now();
+        e.when = now(is);
         e.protocol = textNoCase(nf, "protocolo");
         e.text = m;
         const std::string protocol = protocolNumber(company, 3, is.cUF);
         const std::string reason = fiscal::officialReason(135) + kSimulated;
-        const fiscal::EventOutput out = fiscal::buildEvent(e, 135, reason, protocol, now());
+        const fiscal::EventOutput out = fiscal::buildEvent(e, 135, reason, protocol, now(is));
         store(ctx, ref, "Retorno_Cancelamento", out.proc, model, integer(nf, "numero"), seriesOf(nf));
         update(ctx, "notafiscal", ref, {{"status", "Cancelada"}});
         log(ctx, ref, 135, reason);
@@ -658,11 +692,11 @@ Reply Authority::voidRange(RequestContext& ctx, int model, int series, std::int6
         in.series = series;
         in.first = static_cast<int>(first);
         in.last = static_cast<int>(last);
-        in.year = qv::decodeDate(now()).year % 100;
+        in.year = qv::decodeDate(now(is)).year % 100;
         in.reason = m;
         const std::string protocol = protocolNumber(company, 2, is.cUF);
         const std::string reason = fiscal::officialReason(102) + kSimulated;
-        const fiscal::VoidingOutput out = fiscal::buildVoiding(in, 102, reason, protocol, now());
+        const fiscal::VoidingOutput out = fiscal::buildVoiding(in, 102, reason, protocol, now(is));
         server_.records().withDatabase([&](SqliteDatabase& db) {
             auto st = db.prepare("INSERT INTO fiscal_voided (company, model, series, first, last) VALUES (?, ?, ?, ?, ?)");
             st.bindAll(company, model, series, first, last);
@@ -738,18 +772,18 @@ Reply Authority::correctionLetter(RequestContext& ctx)
         e.sequence = static_cast<int>(sequence);
         e.environment = environmentOf(*nf, is, 55);
         e.organ = e.key.size() == 44 ? std::stoi(e.key.substr(0, 2)) : is.cUF;
-        e.when = now();
+        e.when = now(is);
         e.text = correction;
         const std::string protocol = protocolNumber(company, 3, is.cUF);
         const std::string reason = fiscal::officialReason(135) + kSimulated;
-        const fiscal::EventOutput out = fiscal::buildEvent(e, 135, reason, protocol, now());
+        const fiscal::EventOutput out = fiscal::buildEvent(e, 135, reason, protocol, now(is));
         store(ctx, invoiceRef, "Retorno_CCe_" + std::to_string(sequence), out.proc, 55, integer(*nf, "numero"), seriesOf(*nf));
         // The newest authorised letter replaces the earlier ones.
         for (const Json& other : rows(company, "CartaCorrecao", {equalsInteger("notaFiscal_Ref", invoiceRef)}))
             if (integer(other, "statusCorrecao") == 3)
                 update(ctx, "CartaCorrecao", integer(other, "referencia"), {{"statusCorrecao", 4}});
         update(ctx, "CartaCorrecao", letterRef,
-               {{"protocolo", protocol}, {"statusCorrecao", 3}, {"dataHoraProcessamento", iso(now())}, {"sequenciaEvento", sequence}});
+               {{"protocolo", protocol}, {"statusCorrecao", 3}, {"dataHoraProcessamento", iso(now(company))}, {"sequenciaEvento", sequence}});
         log(ctx, invoiceRef, 135, reason);
         return Reply::text("Carta de Correção enviada com sucesso");
     } catch (const Rejection& r) {
@@ -789,7 +823,7 @@ Reply Authority::exitDate(RequestContext& ctx, bool cancelEvent)
                {{"protocolo", protocol},
                 {"statusRegistro", cancelEvent ? 4 : 3},
                 {"status", cancelEvent ? "Cancelada" : "Autorizada"},
-                {"dataHoraProcessamento", iso(now())}});
+                {"dataHoraProcessamento", iso(now(company))}});
         const std::string reason = fiscal::officialReason(135) + kSimulated;
         log(ctx, invoiceRef, 135, reason);
         return Reply::text(cancelEvent ? "Registro de saída cancelado" : "Registro de saída autorizado");
@@ -1008,7 +1042,7 @@ Reply Authority::mail(RequestContext& ctx, const std::string& recordText, const 
     for (std::size_t i = 0; i < to->size(); ++i)
         msg += (i ? ", " : "") + (*to)[i];
     msg += "\r\nSubject: =?UTF-8?B?" + qv::base64Encode(subject) + "?=\r\n";
-    msg += "Date: " + fiscal::moment(now()) + "\r\n";
+    msg += "Date: " + fiscal::moment(now(company), ufOf(company)) + "\r\n";
     msg += "X-Quorvel: mensagem gravada pelo servidor local (simulado), nada foi enviado\r\n";
     msg += "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"" + boundary + "\"\r\n\r\n";
     msg += "--" + boundary + "\r\nContent-Type: text/plain; charset=UTF-8\r\nContent-Transfer-Encoding: base64\r\n\r\n";
@@ -1021,7 +1055,7 @@ Reply Authority::mail(RequestContext& ctx, const std::string& recordText, const 
     }
     msg += "--" + boundary + "--\r\n";
     std::filesystem::create_directories(options_.outbox);
-    const std::string name = qv::formatDateTime("yyyymmddhhnnsszzz", now()) + "_" + std::to_string(company) + "_" +
+    const std::string name = qv::formatDateTime("yyyymmddhhnnsszzz", now(company)) + "_" + std::to_string(company) + "_" +
                              boundary.substr(10) + ".eml";
     qv::writeFileAtomically(options_.outbox / name, msg);
     if (nf)
@@ -1197,11 +1231,11 @@ Reply Authority::manifest(RequestContext& ctx)
         e.sequence = 1;
         e.environment = is.environmentNFe;
         e.organ = 91;
-        e.when = now();
+        e.when = now(is);
         e.text = trimmed(justification);
         const std::string protocol = protocolNumber(company, 3, is.cUF);
         const std::string reason = fiscal::officialReason(135) + kSimulated;
-        const fiscal::EventOutput out = fiscal::buildEvent(e, 135, reason, protocol, now());
+        const fiscal::EventOutput out = fiscal::buildEvent(e, 135, reason, protocol, now(is));
         store(ctx, 0, "Retorno_Manifestacao_" + std::to_string(eventType), out.proc, 55, std::stoll(key.substr(25, 9)),
               std::stoi(key.substr(22, 3)));
         update(ctx, "ManifestacaoDestinatario", integer(found.front(), "referencia"), {{"sitConf", situation}});
@@ -1294,14 +1328,14 @@ Reply Authority::issueService(RequestContext& ctx, bool asRows)
             in.dpsNumber = integer(nf, "numero") > 0 ? integer(nf, "numero") : nextCounter(company, "dps_" + in.dpsSeries);
             in.number = nextCounter(company, "nfse");
             in.environment = environmentOf(nf, is, 0);
-            in.when = now();
+            in.when = now(is);
             in.verification = std::to_string(cNFOf(company, 99, 0, in.number));
             const fiscal::NFSeOutput out = fiscal::buildNFSe(in);
             store(ctx, ref, "Retorno_NFSE", out.xml, 0, in.number, 0);
             const std::string protocol = protocolNumber(company, 1, is.cUF);
             update(ctx, "notafiscal", ref,
                    {{"status", "Emitida"}, {"chave", out.key}, {"protocolo", protocol}, {"numero", in.dpsNumber},
-                    {"DHRecbto", iso(now())}});
+                    {"DHRecbto", iso(now(is))}});
             const std::string reason = "NFS-e " + std::to_string(in.number) + " autorizada" + kSimulated;
             log(ctx, ref, 100, reason);
             reply = asRows ? Reply::json(Json::array({{{"resultado", reason}, {"chave", out.key}, {"numero", in.number}}}))
@@ -1340,7 +1374,7 @@ Reply Authority::cancelService(RequestContext& ctx)
     try {
         const fiscal::Issuer is = *issuer(company);
         const std::string protocol = protocolNumber(company, 3, is.cUF);
-        const std::string xml = fiscal::nfseCancellation(is, textNoCase(*nf, "chave"), environmentOf(*nf, is, 0), now(), motive, protocol);
+        const std::string xml = fiscal::nfseCancellation(is, textNoCase(*nf, "chave"), environmentOf(*nf, is, 0), now(is), motive, protocol);
         store(ctx, ref, "Retorno_Cancelamento", xml, 0, integer(*nf, "numero"), 0);
         update(ctx, "notafiscal", ref, {{"status", "Cancelada"}});
         log(ctx, ref, 135, "Cancelamento de NFS-e registrado" + std::string(kSimulated));

@@ -29,7 +29,7 @@
 namespace qv::server {
 
 struct FiscalOptions {
-    std::function<TDateTime()> clock;        // local time; empty: the machine's clock
+    std::function<TDateTime()> clock;        // the instant in UTC; empty: the machine's clock
     std::filesystem::path outbox;            // empty: <data folder>/email_saida
     std::filesystem::path distribution;      // empty: <data folder>/distribuicao
 };

@@ -78,6 +78,14 @@ QRCODE = {
 }
 
 
+# Homologation QR-code base address and consultation page where the state publishes one that the
+# prefix rule below does not give.
+QRCODE_H = {
+    "SP": ("https://www.homologacao.nfce.fazenda.sp.gov.br/NFCeConsultaPublica/Paginas/ConsultaQRCode.aspx",
+           "https://www.homologacao.nfce.fazenda.sp.gov.br/consulta"),
+}
+
+
 def homologacao(url):
     """Homologation address of a page: the host gets a "homologacao." prefix."""
     esquema = ""
@@ -146,7 +154,7 @@ def main():
         for uf in UFS:
             qr, consulta = QRCODE[uf]
             if i:
-                qr, consulta = homologacao(qr), homologacao(consulta)
+                qr, consulta = QRCODE_H.get(uf, (homologacao(qr), homologacao(consulta)))
             linhas = []
             if uf in NFCE_SVRS:
                 linhas.append(f"Usar=NFCe_SVRS_{amb}")

@@ -20,6 +20,10 @@ std::string TFscBancoClass::ValorCodigoBarras(const TFscTitulo& Titulo)
     int64_t q = raw / 100, r = raw % 100;
     if (r < 0) { r += 100; --q; }
     if (r > 50 || (r == 50 && (q % 2 != 0))) ++q;
+    // The field has ten digits: a longer amount would be cut and the bar code would ask for a
+    // different value.
+    if (q > kMaiorValorCodigoBarras)
+        throw EFscBoleto("Valor do documento acima do que o código de barras comporta (no máximo 99.999.999,99).");
     return Z(std::to_string(q), 10);
 }
 

@@ -6,6 +6,7 @@
 #include "datetime.h"
 #include "uFscCalcDigito.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -79,7 +80,8 @@ protected:
 
     // N3: the bank number as three digits.
     std::string N3() const;
-    // V: the amount in cents, ten digits.
+    // V: the amount in cents, ten digits; a larger amount is refused.
+    static constexpr int64_t kMaiorValorCodigoBarras = 9999999999;
     static std::string ValorCodigoBarras(const TFscTitulo& Titulo);
     // The standard assembly: header (bank, "9", factor, amount) + free field, with the general
     // check digit inserted as the fifth character. `banco` is the three-digit bank number.

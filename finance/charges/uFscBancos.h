@@ -189,7 +189,7 @@ public:
 class TFscBancoSafra : public TFscBancoClass {
 public:
     explicit TFscBancoSafra(TFscBanco* AOwner);
-    FSC_OP_CODBARRAS FSC_OP_NOSSONUM FSC_OP_CEDENTE
+    FSC_OP_DIGITO FSC_OP_CODBARRAS FSC_OP_NOSSONUM FSC_OP_CEDENTE
 };
 
 class TFscBancoVotorantim : public TFscBancoClass {
@@ -262,6 +262,10 @@ class TFscBancoCredisis : public TFscBancoClass {
 public:
     explicit TFscBancoCredisis(TFscBanco* AOwner);
     FSC_OP_DIGITO FSC_OP_CODBARRAS FSC_OP_NOSSONUM FSC_OP_CEDENTE FSC_OP_CARTEIRA
+
+private:
+    // The check digit printed after the bank number: of the beneficiary's CPF/CNPJ.
+    std::string DigitoDocumentoCedente();
 };
 
 class TFscBancoCredisan : public TFscBancoClass {

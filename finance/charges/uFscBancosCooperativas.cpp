@@ -288,10 +288,22 @@ std::string TFscBancoCredisis::CalcularDigitoVerificador(TFscTitulo& Titulo)
     return std::to_string(11 - r);
 }
 
+std::string TFscBancoCredisis::DigitoDocumentoCedente()
+{
+    // The same module-11 digit as the nosso número's, over the beneficiary's CPF or CNPJ.
+    const std::string documento = D(Cedente().CNPJCPF());
+    if (documento.empty()) throw EFscBoleto(fpNome + " requer que o CPF/CNPJ do Cedente seja informado.");
+    Modulo11(documento);
+    const int r = fpModulo.ModuloFinal;
+    if (r == 0) return "1";
+    if (r == 1) return "0";
+    return std::to_string(11 - r);
+}
+
 std::string TFscBancoCredisis::MontarCampoNossoNumero(TFscTitulo& Titulo)
 {
     const TFscCedente& c = Cedente();
-    return N3() + CalcularDigitoVerificador(Titulo) + Z(D(c.Agencia()), 4) + Z(D(c.Convenio), 6) +
+    return N3() + DigitoDocumentoCedente() + Z(D(c.Agencia()), 4) + Z(D(c.Convenio), 6) +
            Z(Is(D(Titulo.NossoNumero())), 6);
 }
 

@@ -18,6 +18,9 @@ const std::initializer_list<const char*> kCarteirasItauSemAgencia = {
     "116", "117", "119", "134", "135", "136", "104", "147", "105",
     "112", "212", "166", "113", "126", "131", "145", "150", "168"};
 
+// Carteiras whose free field follows the bank's 15-position layout (seu número and client code).
+const std::initializer_list<const char*> kCarteirasItauQuinzePosicoes = {"107", "122", "142", "143", "196", "198"};
+
 } // namespace
 
 // ----- Banco do Brasil -----------------------------------------------------------------------
@@ -40,8 +43,11 @@ int TFscBancoBrasil::CalcularTamMaximoNossoNumero(const std::string& Carteira, c
     if (Convenio.empty()) throw EFscBoleto(fpNome + " requer que o Convênio do Cedente seja informado.");
     if (Carteira.empty()) throw EFscBoleto(fpNome + " requer que a carteira seja informada antes do Nosso Número.");
     const size_t L = T(Convenio).size();
-    const size_t n = T(NossoNumero).size();
-    if (n > 10 && ((L == 6 && umDe(Carteira, {"16", "18"})) || (L == 7 && umDe(Carteira, {"17", "18"}))))
+    // The number's own digits decide, not the zeros it was padded with: with a 6-digit convênio
+    // the short layout holds five digits, with a 7-digit one ten.
+    const std::string sig = S(T(NossoNumero));
+    const size_t n = (sig == "0") ? 0 : sig.size();
+    if ((L == 6 && n > 5 && umDe(Carteira, {"16", "18"})) || (L == 7 && n > 10 && umDe(Carteira, {"17", "18"})))
         return 17;
     if (L <= 4) return 7;
     if (L == 5) return 5;
@@ -57,7 +63,7 @@ std::string TFscBancoBrasil::FormataNossoNumero(TFscTitulo& Titulo)
     const int tam = CalcularTamMaximoNossoNumero(Titulo.Carteira(), NN, C);
     if (umDe(Titulo.Carteira(), {"16", "18"}) && C.size() == 6 && tam == 17) return Z(NN, 17);
     if (C.size() <= 4) return Z(C, 4) + Z(NN, 7);
-    if (C.size() <= 6) return Z(C, 6) + Z(NN, 5);
+    if (C.size() <= 6) return Z(C, 6) + Z(R(NN, 5), 5);
     if (C.size() == 7) return Z(C, 7) + R(NN, 10);
     return NN;
 }
@@ -206,6 +212,12 @@ std::string TFscBancoItau::TextoBaseDigitoNossoNumero(TFscTitulo& Titulo)
 std::string TFscBancoItau::DefineCampoLivreCodigoBarras(TFscTitulo& Titulo)
 {
     const TFscCedente& c = Cedente();
+    if (umDe(Titulo.Carteira(), kCarteirasItauQuinzePosicoes)) {
+        // Carteira, nosso número, seu número (7), client code (5), their module-10 digit, "0".
+        const std::string campo = Titulo.Carteira() + Z(Titulo.NossoNumero(), 8) +
+                                  Z(R(D(Titulo.SeuNumero), 7), 7) + Z(R(D(c.CodigoCedente), 5), 5);
+        return campo + std::to_string(Modulo10(campo)) + "0";
+    }
     return Titulo.Carteira() + Z(Titulo.NossoNumero(), 8) + CalcularDigitoVerificador(Titulo) +
            D(c.Agencia() + c.Conta() + c.ContaDigito) + "000";
 }
@@ -291,8 +303,10 @@ std::string TFscCaixaEconomica::CalcularDigitoVerificador(TFscTitulo& Titulo)
 
 std::string TFscCaixaEconomica::CodigoCedenteTexto()
 {
-    const std::string& cod = Cedente().CodigoCedente;
-    if (fpLayoutVersaoArquivo == 7 || (fpLayoutVersaoArquivo == 107 && fpLayoutVersaoLote == 67)) return Z(cod, 7);
+    // Codes from 1100000 on have seven digits and go into the bar code without a check digit;
+    // shorter ones are six digits followed by their digit.
+    const std::string cod = D(Cedente().CodigoCedente);
+    if (S(cod).size() >= 7) return Z(cod, 7);
     return Z(cod, 6);
 }
 
@@ -343,7 +357,7 @@ TFscBancoSantander::TFscBancoSantander(TFscBanco* AOwner) : TFscBancoClass(AOwne
 
 std::string TFscBancoSantander::TextoBaseDigitoNossoNumero(TFscTitulo& Titulo)
 {
-    if (Boleto().LayoutRemessa == TFscLayoutRemessa::c400) return Z(R(Titulo.NossoNumero(), 7), 7);
+    // The whole number under both remittance layouts: every digit goes into the bar code.
     return Titulo.NossoNumero();
 }
 
@@ -360,6 +374,8 @@ std::string TFscBancoSantander::MontarCampoNossoNumero(TFscTitulo& Titulo)
 
 std::string TFscBancoSantander::DefineCampoLivreCodigoBarras(TFscTitulo& Titulo)
 {
+    if (T(Cedente().Modalidade).empty())
+        throw EFscBoleto(fpNome + " requer que a Modalidade (carteira de cobrança) do Cedente seja informada.");
     return "9" + Z(T(Cedente().CodigoCedente), 7) + Z(D(MontarCampoNossoNumero(Titulo)), 13) + "0" +
            Z(T(Cedente().Modalidade), 3);
 }
@@ -458,14 +474,10 @@ std::string TFscBancoSicoob::MontarCodigoBarras(TFscTitulo& Titulo)
         throw EFscBoleto("Carteira Inválida.\r\nUtilize \"1\" ou \"3\" ou \"9\".");
     const TFscCedente& c = Cedente();
     const std::string nnd = S(Titulo.NossoNumero()) + CalcularDigitoVerificador(Titulo);
-    std::string cauda;
-    if (cart == "9") {
-        cauda = Z(T(c.Modalidade), 2) + Z(T(c.CodigoCedente), 7) + Z(M(nnd, 1, 8), 8) +
-                Z(std::to_string(std::max(Titulo.Parcela, 1)), 3);
-    } else {
-        const std::string codigo = c.CodigoTransmissao.empty() ? c.CodigoCedente : c.CodigoTransmissao;
-        cauda = Z(T(codigo), 9) + Z(M(nnd, 1, 9), 9) + Z(T(c.Modalidade), 2);
-    }
+    // One layout for every carteira: modalidade, beneficiary code, nosso número with its digit,
+    // instalment.
+    const std::string cauda = Z(T(c.Modalidade), 2) + Z(T(c.CodigoCedente), 7) + Z(M(nnd, 1, 8), 8) +
+                              Z(std::to_string(std::max(Titulo.Parcela, 1)), 3);
     return MontarCodigoBarrasPadrao(N3(), Titulo, Z(cart, 1) + Z(D(c.Agencia()), 4) + cauda);
 }
 

@@ -492,7 +492,9 @@ std::string TFscBancoCitiBank::CalcularDigitoVerificador(TFscTitulo& Titulo)
 std::string TFscBancoCitiBank::MontarCodigoBarras(TFscTitulo& Titulo)
 {
     const TFscCedente& c = Cedente();
-    const std::string livre = "3" + Z(Titulo.Carteira(), 3) + M(D(c.Conta() + c.ContaDigito), 2, 9) +
+    // The ten-digit "Conta Cosmos" (index, base, sequence, digit) goes in without its index.
+    const std::string cosmos = Z(R(D(c.Conta() + c.ContaDigito), 10), 10);
+    const std::string livre = "3" + Z(Titulo.Carteira(), 3) + M(cosmos, 2, 9) +
                               M(Titulo.NossoNumero() + CalcularDigitoVerificador(Titulo), 1, 12);
     return MontarCodigoBarrasPadrao(N3(), Titulo, livre);
 }
@@ -516,7 +518,7 @@ TFscBancoSafra::TFscBancoSafra(TFscBanco* AOwner) : TFscBancoClass(AOwner)
     fpNumero = 422;
     fpDigito = 7;
     fpNome = "Banco Safra";
-    fpTamanhoMaximoNossoNum = 9;
+    fpTamanhoMaximoNossoNum = 8;
     fpTamanhoAgencia = 5;
     fpTamanhoConta = 8;
     fpTamanhoCarteira = 1;
@@ -524,15 +526,29 @@ TFscBancoSafra::TFscBancoSafra(TFscBanco* AOwner) : TFscBancoClass(AOwner)
     fpLayoutVersaoLote = 45;
 }
 
+std::string TFscBancoSafra::CalcularDigitoVerificador(TFscTitulo& Titulo)
+{
+    // Module 11 (2..9) over the eight digits: remainder 0 gives "1", remainder 1 gives "0".
+    Modulo11(Z(R(Titulo.NossoNumero(), 8), 8));
+    const int r = fpModulo.ModuloFinal;
+    if (r == 0) return "1";
+    if (r == 1) return "0";
+    return std::to_string(11 - r);
+}
+
 std::string TFscBancoSafra::MontarCodigoBarras(TFscTitulo& Titulo)
 {
     const TFscCedente& c = Cedente();
     const std::string livre = "7" + Z(R(c.Agencia(), 5), 5) + T(Z(c.Conta(), 8)) + Z(c.ContaDigito, 1) +
-                              Z(R(Titulo.NossoNumero(), 9), 9) + "2";
+                              MontarCampoNossoNumero(Titulo) + "2";
     return MontarCodigoBarrasPadrao(N3(), Titulo, livre);
 }
 
-std::string TFscBancoSafra::MontarCampoNossoNumero(TFscTitulo& Titulo) { return Z(R(Titulo.NossoNumero(), 9), 9); }
+// Eight digits and their check digit.
+std::string TFscBancoSafra::MontarCampoNossoNumero(TFscTitulo& Titulo)
+{
+    return Z(R(Titulo.NossoNumero(), 8), 8) + CalcularDigitoVerificador(Titulo);
+}
 
 std::string TFscBancoSafra::MontarCampoCodigoCedente(TFscTitulo&)
 {

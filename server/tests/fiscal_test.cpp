@@ -396,9 +396,12 @@ TEST_F(FiscalTest, VoidingNeverOverlapsAnIssuedOrVoidedNumber)
     ASSERT_TRUE(rows.is_array());
     EXPECT_EQ(schemaErrors(rows.at(0).value("xml", ""), "procInutNFe_v4.00.xsd"), "");
 
-    // Voiding the number of a rejected invoice marks it voided.
+    // Voiding the number of a rejected invoice (numbered before it was sent) marks it voided.
     server_->setFiscalSimulation(demo_.companyRef, {FiscalSimulation::Mode::Reject, 539, "", ""});
     const std::int64_t rejected = makeRecord("55");
+    Json numbered = invoiceOf(rejected);
+    numbered["numero"] = 20;
+    ASSERT_EQ(post("notafiscal", numbered).status, 200);
     rel("EnviarNotaFiscalFSC/" + std::to_string(rejected) + "/" + std::to_string(demo_.companyRef));
     server_->setFiscalSimulation(demo_.companyRef, {});
     Answer voided = rel("InutilizarNotaFiscalFSC/id=" + std::to_string(rejected) + "&motivo=" + enc("Nota rejeitada pela SEFAZ") +
@@ -640,6 +643,250 @@ TEST_F(FiscalTest, ApagarNotasDeHomologacaoComoProcesso)
     auto linha = server_->processes().row(demo_.companyRef, processo);
     ASSERT_TRUE(linha.has_value());
     EXPECT_EQ(linha->at("descricao"), "Apagar NF Homologação");
+}
+
+// ---- the authority's rules: local time of the issuer's state, numbering, amounts, texts
+
+// The text of the first element `tag` of `xml` ("" when there is none).
+std::string firstText(const std::string& xml, const std::string& tag)
+{
+    const std::size_t a = xml.find("<" + tag + ">");
+    if (a == std::string::npos)
+        return "";
+    const std::size_t from = a + tag.size() + 2;
+    return xml.substr(from, xml.find("</" + tag + ">", from) - from);
+}
+
+class FiscalRulesTest : public FiscalTest {
+protected:
+    std::string issue(std::int64_t record)
+    {
+        return rel("EnviarNotaFiscalFSC/" + std::to_string(record) + "/" + std::to_string(demo_.companyRef))
+            .json()
+            .get<std::string>();
+    }
+    void setIssuerState(const std::string& uf, const std::string& city)
+    {
+        Json own = get("minhaempresa/").json().at(0);
+        own.update({{"uf", uf}, {"cod_Munic", city}});
+        ASSERT_EQ(post("minhaempresa", own).status, 200);
+    }
+    // The invoice of a record with its stored rows changed by `changes`.
+    void changeInvoice(std::int64_t record, const Json& changes)
+    {
+        Json nf = invoiceOf(record);
+        nf.update(changes);
+        ASSERT_EQ(post("notafiscal", nf).status, 200);
+    }
+    // One item of 27.96 (PIS 1.65 %, COFINS 7.6 %) with the given ICMS members, and installments.
+    std::int64_t recordWith(const std::string& model, const Json& itemChanges, const std::vector<Json>& installments,
+                            bool recipient = true)
+    {
+        const std::int64_t record = ++lastRecord_;
+        Json item{{"registro_Ref", record}, {"itemSequencial", 1}, {"produto_Ref", 7}, {"produto_Desc", "Caixa de papelao"},
+                  {"quantidade", 2}, {"valorUnitario", 13.98}, {"valorTotal", 27.96}, {"unidade", "UN"},
+                  {"ncm", "48191000"}, {"operacao", "5.102"}, {"cst_Icms", "000"}, {"icms", 18.0},
+                  {"baseCalculo_Icms", 27.96}, {"valor_Icms", 5.03}, {"cst_Pis", "01"}, {"pis", 1.65},
+                  {"cst_Cofins", "01"}, {"cofins", 7.6}, {"valor_Base_PIS_COFINS", 27.96}};
+        if (itemChanges.is_object())
+            item.update(itemChanges);
+        insert("registro_item", item);
+        int n = 0;
+        for (Json row : installments) {
+            row.update({{"parcela_Ref", record}, {"numeroParcela", ++n}, {"tipoRegistro", "C"}, {"modeloRegistro", "IT"}});
+            if (!row.contains("tipoDocumento_Desc"))
+                row["tipoDocumento_Desc"] = "Dinheiro";
+            insert("registro", row);
+        }
+        Json nf{{"registro_Ref", record}, {"modelo", model}, {"serie", "1"}, {"cfop_Desc", "5.102 - Venda de mercadoria"},
+                {"empresa_Desc", "Cliente Exemplo SA"}, {"status", ""}};
+        if (recipient)
+            nf.update({{"cnpj", "34.028.316/0001-03"}, {"logradouro", "Avenida Central"}, {"endNumero", "2000"},
+                       {"bairro", "Centro"}, {"cidade", "São Paulo"}, {"cod_Munic", "3550308"}, {"estado", "SP"},
+                       {"cep", "01001-000"}});
+        insert("notafiscal", nf);
+        return record;
+    }
+};
+
+TEST_F(FiscalRulesTest, DatesAreTheIssuerStatesWallTimeWhateverTheMachineZone)
+{
+    const char* before = std::getenv("TZ");
+    const std::string saved = before ? before : "";
+    ::setenv("TZ", "Asia/Tokyo", 1);   // the machine's zone must play no part
+    ::tzset();
+    struct Case {
+        const char *uf, *city, *offset, *day, *time, *keyMonth;
+    };
+    // 01/04/2026 02:30 UTC: still March in every Brazilian state.
+    const Case cases[] = {{"SP", "3550308", "-03:00", "2026-03-31", "23:30:00", "2603"},
+                          {"AM", "1302603", "-04:00", "2026-03-31", "22:30:00", "2603"},
+                          {"MT", "5103403", "-04:00", "2026-03-31", "22:30:00", "2603"},
+                          {"AC", "1200401", "-05:00", "2026-03-31", "21:30:00", "2603"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.uf);
+        setIssuerState(c.uf, c.city);
+        clock_ = qv::encodeDateTime(2026, 4, 1, 2, 30, 0, 0);
+        const std::int64_t record = recordWith("55", {}, {{{"valorTotal", 27.96}, {"vencimento", "2026-04-30T00:00:00"}}});
+        ASSERT_EQ(issue(record), "Nota Fiscal enviada com sucesso");
+        const std::string proc = xmlOf(record, "Retorno_NFE");
+        const std::string moment = std::string(c.day) + "T" + c.time + c.offset;
+        EXPECT_EQ(firstText(proc, "dhEmi"), moment);
+        EXPECT_EQ(firstText(proc, "dhSaiEnt"), moment);
+        EXPECT_EQ(firstText(proc, "dhRecbto"), moment);
+        const Json nf = invoiceOf(record);
+        EXPECT_EQ(nf.value("chave", "").substr(2, 4), c.keyMonth);
+        EXPECT_EQ(nf.value("dHRecbto", "").substr(0, 19), std::string(c.day) + "T" + c.time);
+        EXPECT_EQ(schemaErrors(proc, "procNFe_v4.00.xsd"), "");
+        const Answer cancelled = rel("CancelarNotaFiscalFSC/id=" + std::to_string(record) + "&motivo=" +
+                                     enc("Cliente desistiu da compra") + "&databasecliente=" + std::to_string(demo_.companyRef));
+        EXPECT_EQ(cancelled.status, 200) << cancelled.body;
+        const std::string event = xmlOf(record, "Retorno_Cancelamento");
+        EXPECT_EQ(firstText(event, "dhEvento"), moment);
+        // The event answer's layout carries offsets down to -04:00: a registration for Acre is
+        // written in the registering authority's (Brasília) time, the same instant.
+        EXPECT_EQ(firstText(event, "dhRegEvento"),
+                  std::string(c.uf) == "AC" ? std::string(c.day) + "T23:30:00-03:00" : moment);
+        EXPECT_EQ(schemaErrors(event, "procEventoCancNFe_v1.00.xsd"), "");
+    }
+    if (before)
+        ::setenv("TZ", saved.c_str(), 1);
+    else
+        ::unsetenv("TZ");
+    ::tzset();
+}
+
+TEST_F(FiscalRulesTest, VoidedAndRejectedNumbersAreNeverHandedOutAgain)
+{
+    const std::vector<Json> cash{{{"valorTotal", 27.96}}};
+    const std::string company = std::to_string(demo_.companyRef);
+    auto voidRange = [&](int first, int last) {
+        return rel("InutilizarNotaFiscalFSCLista/idi=" + std::to_string(first) + "&idf=" + std::to_string(last) +
+                   "&serie=1&modelo=55&motivo=" + enc("Numeracao pulada pelo sistema") + "&databasecliente=" + company);
+    };
+    struct Case {
+        const char* name;
+        bool seriesRow;   // numbered by the series' registration row, or above the highest stored number
+    };
+    for (const Case c : {Case{"acima do maior numero", false}, Case{"linha da serie", true}}) {
+        SCOPED_TRACE(c.name);
+        const int base = c.seriesRow ? 40 : 0;
+        if (c.seriesRow) {
+            // Fresh numbering of the series from 40 (the stored invoices are above the range used here).
+            insert("cfop_seriemodelo", {{"descricao", "Serie 1"}, {"serie", "1"}, {"modelo", "55"}, {"numeracao_Nf", base},
+                                        {"status", "Ativo"}});
+        }
+        const std::int64_t first = recordWith("55", {}, cash);
+        ASSERT_EQ(issue(first), "Nota Fiscal enviada com sucesso");
+        EXPECT_EQ(invoiceOf(first).value("numero", 0), base + 1);
+
+        // Voided: 2-3 are passed over.
+        ASSERT_EQ(voidRange(base + 2, base + 3).status, 200);
+        const std::int64_t second = recordWith("55", {}, cash), third = recordWith("55", {}, cash);
+        ASSERT_EQ(issue(second), "Nota Fiscal enviada com sucesso");
+        ASSERT_EQ(issue(third), "Nota Fiscal enviada com sucesso");
+        EXPECT_EQ(invoiceOf(second).value("numero", 0), base + 4);
+        EXPECT_EQ(invoiceOf(third).value("numero", 0), base + 5);
+        // An invoice numbered by hand with a voided number is refused.
+        const std::int64_t numbered = recordWith("55", {}, cash);
+        changeInvoice(numbered, {{"numero", base + 3}});
+        EXPECT_EQ(issue(numbered), fiscal::officialReason(206));
+        EXPECT_EQ(invoiceOf(numbered).value("status", ""), "Rejeitada");
+
+        // Rejected: the number is not used; the next invoice takes it, and a resend takes the next.
+        const std::int64_t rejected = recordWith("55", {}, cash);
+        changeInvoice(rejected, {{"obs", "Entrega [SEFAZ:539]"}});
+        EXPECT_EQ(issue(rejected), fiscal::officialReason(539));
+        EXPECT_EQ(invoiceOf(rejected).value("status", ""), "Rejeitada");
+        EXPECT_EQ(invoiceOf(rejected).value("numero", 0), 0);
+        const std::int64_t next = recordWith("55", {}, cash);
+        ASSERT_EQ(issue(next), "Nota Fiscal enviada com sucesso");
+        EXPECT_EQ(invoiceOf(next).value("numero", 0), base + 6);
+        changeInvoice(rejected, {{"obs", "Entrega"}, {"status", ""}});
+        ASSERT_EQ(issue(rejected), "Nota Fiscal enviada com sucesso");
+        EXPECT_EQ(invoiceOf(rejected).value("numero", 0), base + 7);
+        if (c.seriesRow) {
+            Json rows = get("cfop_seriemodelo/").json();
+            EXPECT_EQ(rows.back().value("numeracao_Nf", 0), base + 7);
+        }
+        EXPECT_EQ(schemaErrors(xmlOf(rejected, "Retorno_NFE"), "procNFe_v4.00.xsd"), "");
+    }
+}
+
+TEST_F(FiscalRulesTest, DocumentContentsFollowTheRowsAndTheLayout)
+{
+    struct Case {
+        const char* name;
+        std::string model;
+        std::string environment;   // the invoice's "ambiente"
+        Json item;
+        std::vector<Json> installments;
+        bool recipient;
+        std::vector<std::pair<std::string, std::string>> expected;   // element, first text
+        std::vector<std::string> present, absent;
+    };
+    const std::string homologation = "NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL";
+    const std::vector<Case> cases{
+        // 27.96 x 7.6 % = 2.12496: one rounding gives 2.12.
+        {"PIS e COFINS arredondados uma vez", "55", "", {}, {{{"valorTotal", 27.96}}}, true,
+         {{"vPIS", "0.46"}, {"vCOFINS", "2.12"}}, {"<vPIS>0.46</vPIS><vCOFINS>2.12</vCOFINS><vOutro>"}, {}},
+        {"ICMS 10 com MVA", "55", "",
+         {{"cst_Icms", "010"}, {"mva", 40.0}, {"reducaoBaseST", 10.0}, {"icms_St", 18.0}, {"baseCalculo_Icms_St", 35.23},
+          {"valor_Icms_St", 1.31}},
+         {{{"valorTotal", 29.27}}}, true,
+         {{"modBCST", "4"}, {"pMVAST", "40.0000"}, {"pRedBCST", "10.0000"}, {"vBCST", "35.23"}, {"vNF", "29.27"}}, {}, {}},
+        {"NF-e em homologacao", "55", "2", {}, {{{"valorTotal", 27.96}}}, true,
+         {{"xNome", "Loja Exemplo Ltda"}, {"xProd", "Caixa de papelao"}}, {"<dest><CNPJ>34028316000103</CNPJ><xNome>" + homologation}, {}},
+        {"NFC-e em homologacao", "65", "2", {}, {{{"valorTotal", 27.96}}}, true,
+         {{"xProd", "NOTA FISCAL EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL"}},
+         {"<dest><CNPJ>34028316000103</CNPJ><xNome>" + homologation, "<qrCode>https://www.homologacao.nfce.fazenda.sp.gov.br/",
+          "<urlChave>https://www.homologacao.nfce.fazenda.sp.gov.br/consulta</urlChave>"},
+         {}},
+        {"NFC-e em producao", "65", "1", {}, {{{"valorTotal", 27.96}}}, true,
+         {{"xProd", "Caixa de papelao"}}, {"<xNome>Cliente Exemplo SA</xNome>", "<qrCode>https://www.nfce.fazenda.sp.gov.br/"},
+         {homologation}},
+        // Header discount 2.96 and freight 5.00 stored on the installment: 27.96 - 2.96 + 5.00.
+        {"frete e desconto do cabecalho", "55", "", {}, {{{"valorTotal", 30.00}, {"desconto", 2.96}, {"frete", 5.0}}}, true,
+         {{"vFrete", "5.00"}, {"vDesc", "2.96"}, {"vNF", "30.00"}},
+         {"<vFrete>5.00</vFrete><vSeg>0.00</vSeg><vDesc>2.96</vDesc>"}, {}},
+        {"troco registrado", "65", "", {}, {{{"valorTotal", 50.0}, {"troco", 22.04}}}, false,
+         {{"vPag", "50.00"}, {"vTroco", "22.04"}}, {}, {}},
+        {"parcelas", "55", "",
+         {}, {{{"valorTotal", 13.98}, {"vencimento", "2026-04-09T00:00:00"}, {"tipoDocumento_Desc", "Boleto"}},
+              {{"valorTotal", 13.98}, {"vencimento", "2026-05-09T00:00:00"}, {"tipoDocumento_Desc", "Boleto"}}},
+         true, {{"nFat", ""}, {"vOrig", "27.96"}, {"vLiq", "27.96"}},
+         {"<dup><nDup>001</nDup><dVenc>2026-04-09</dVenc><vDup>13.98</vDup></dup>"
+          "<dup><nDup>002</nDup><dVenc>2026-05-09</dVenc><vDup>13.98</vDup></dup></cobr>"},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::int64_t record = recordWith(c.model, c.item, c.installments, c.recipient);
+        if (!c.environment.empty())
+            changeInvoice(record, {{"ambiente", c.environment}});
+        ASSERT_EQ(issue(record), "Nota Fiscal enviada com sucesso");
+        const std::string proc = xmlOf(record, "Retorno_NFE");
+        EXPECT_EQ(schemaErrors(proc, "procNFe_v4.00.xsd"), "");
+        for (const auto& [tag, value] : c.expected)
+            EXPECT_EQ(firstText(proc, tag), tag == "nFat" ? std::to_string(invoiceOf(record).value("numero", 0)) : value) << tag;
+        for (const std::string& text : c.present)
+            EXPECT_NE(proc.find(text), std::string::npos) << text;
+        for (const std::string& text : c.absent)
+            EXPECT_EQ(proc.find(text), std::string::npos) << text;
+    }
+}
+
+TEST_F(FiscalRulesTest, PaymentAboveTheTotalWithoutChangeIsRefused)
+{
+    for (const std::string model : {"65", "55"}) {
+        SCOPED_TRACE(model);
+        const std::int64_t record = recordWith(model, {}, {{{"valorTotal", 50.0}}}, model == "55");
+        EXPECT_EQ(issue(record), fiscal::officialReason(866));
+        const Json nf = invoiceOf(record);
+        EXPECT_EQ(nf.value("status", ""), "Rejeitada");
+        EXPECT_EQ(nf.value("numero", 0), 0);
+        EXPECT_EQ(logOf(nf.value("referencia", 0)).at(0).value("cStat", 0), 866);
+    }
 }
 
 } // namespace qv::server::testing

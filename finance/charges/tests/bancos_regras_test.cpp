@@ -3,20 +3,11 @@
 #include "uFscBancos.h"
 #include "uFscBoleto.h"
 
+#include "mensagem_excecao.h"
+
 #include <gtest/gtest.h>
 
 namespace {
-
-template <class Ex, class F>
-std::string mensagemDe(F&& f)
-{
-    try {
-        f();
-    } catch (const Ex& e) {
-        return e.what();
-    }
-    return "(nada lançado)";
-}
 
 struct Slip {
     TFscBoleto boleto;
@@ -109,7 +100,7 @@ TEST(Sicoob, Layout810ECarteiraInvalida)
     EXPECT_EQ(s.b().TamanhoMaximoNossoNum(), 8);
     EXPECT_EQ(s.b().MontarCampoNossoNumero(*s.t), "00001234");
     const std::string codigo = s.b().MontarCodigoBarras(*s.t);
-    EXPECT_EQ(codigo.substr(19), "1" "4321" "000123456" "000001234" "01");
+    EXPECT_EQ(codigo.substr(19), "1" "4321" "01" "0123456" "00001234" "001");
     s.t->setCarteira("2");
     EXPECT_EQ(mensagemDe<EFscBoleto>([&] { s.b().MontarCodigoBarras(*s.t); }),
               "Carteira Inválida.\r\nUtilize \"1\" ou \"3\" ou \"9\".");

@@ -3,22 +3,13 @@
 #include "uFscBancos.h"
 #include "uFscBoleto.h"
 
+#include "mensagem_excecao.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
 TDateTime data(int a, int m, int d) { return qv::encodeDate(a, m, d); }
-
-template <class Ex, class F>
-std::string mensagemDe(F&& f)
-{
-    try {
-        f();
-    } catch (const Ex& e) {
-        return e.what();
-    }
-    return "(nada lançado)";
-}
 
 TEST(FatorVencimento, PontosFixosEReinicioDe2025)
 {
