@@ -1,5 +1,9 @@
 #include "uApoioTelasProduto.h"
 
+#include <QRegularExpression>
+
+#include "number_format.h"
+#include "uExibirMensagem.h"
 #include "uFrmGridPadrao.h"
 
 TBotaoComando CriarBotaoLinha(QWidget* tela, QWidget* pai, QLayout* layout, const char* nome, const QString& texto,
@@ -14,4 +18,23 @@ TBotaoComando CriarBotaoLinha(QWidget* tela, QWidget* pai, QLayout* layout, cons
 bool SelecionarProdutoItem(QWidget* dono, const std::string& digitado, bool mostrar, nlohmann::json& linha)
 {
     return SelecionarLinhaPorCodigo("Produto", "Produto", dono, digitado, mostrar, linha);
+}
+
+bool LerNumeroDigitado(QWidget* dono, const QString& texto, const QString& campo, double& valor)
+{
+    QString t = texto.trimmed();
+    if (t.isEmpty()) {
+        valor = 0;
+        return true;
+    }
+    // Thousands full stops only in their places ("1.234,5"); "1.5" is no pt-BR number.
+    static const QRegularExpression milhares(QStringLiteral("^[+-]?\\d{1,3}(\\.\\d{3})+(,\\d*)?$"));
+    if (milhares.match(t).hasMatch()) t.remove(QLatin1Char('.'));
+    if (auto v = qv::parseNumber(t.toStdString())) {
+        valor = static_cast<double>(*v);
+        return true;
+    }
+    TExibirMensagem::Exibir(dono, "Alerta#\"<S1>\" inválido: \"<S2>\" não é um número.",
+                            {campo.toStdString(), texto.trimmed().toStdString()});
+    return false;
 }

@@ -21,3 +21,8 @@ TBotaoComando CriarBotaoLinha(QWidget* tela, QWidget* pai, QLayout* layout, cons
 // code (digits only) is looked up without showing anything. True with the product's row
 // ("referencia", "Descricao", "Venda", "Custo") in `linha`.
 bool SelecionarProdutoItem(QWidget* dono, const std::string& digitado, bool mostrar, nlohmann::json& linha);
+
+// A number typed by the user, read strictly in the pt-BR form ("1.234,5", "0,25"; blank is 0).
+// Anything else is refused with "Alerta#"<campo>" inválido: "<texto>" não é um número." and
+// false: a typing slip is never read as 0.
+bool LerNumeroDigitado(QWidget* dono, const QString& texto, const QString& campo, double& valor);
