@@ -55,6 +55,7 @@ void fillHead(RequestContext& ctx, const TableInfo& t, Json& row)
     const TableInfo& produto = dictionaryTable("produto");
     auto p = liveRecord(ctx, produto, integer(row, m(t, "Produto_Ref")));
     if (!p) return;
+    if (textNoCase(row, m(t, "Produto_Desc")).empty()) row[m(t, "Produto_Desc")] = textNoCase(*p, m(produto, "Descricao"));
     if (t.field("Produto_Custo")) {
         row[m(t, "Produto_Custo")] = number(*p, m(produto, "Custo"));
         for (const char* f : kImpostosRetidos) row[m(t, f)] = number(*p, m(produto, f));
@@ -196,6 +197,7 @@ void registerProductionRoutes(Server& s)
     s.addRowCompleter("Desmembramento", [](RequestContext& ctx, Json& row) { fillHead(ctx, dictionaryTable("Desmembramento"), row); });
     s.addRowCompleter("Desmembramento_Item",
                       [](RequestContext& ctx, Json& row) { fillItem(ctx, dictionaryTable("Desmembramento_Item"), row); });
+    s.addRowCompleter("Receita", [](RequestContext& ctx, Json& row) { fillHead(ctx, dictionaryTable("Receita"), row); });
     s.addRowCompleter("Receita_Item", [](RequestContext& ctx, Json& row) { fillItem(ctx, dictionaryTable("Receita_Item"), row); });
 }
 

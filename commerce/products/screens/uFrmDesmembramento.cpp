@@ -32,17 +32,13 @@ Currency TfrmDesmembramento::TotalPercentual()
     qv::MemTable* i = Itens();
     Currency total;
     if (!i->active()) return total;
+    i->checkBrowseMode();   // the row being typed counts with what it holds now
     const int col = i->fieldIndex("Percentual");
     const int prod = i->fieldIndex("Produto_Ref");
-    const int atual = i->recNo();
     for (int r = 1; r <= i->recordCount(); ++r) {
-        if (r == atual && i->state() != qv::MemTable::State::Browse) continue;
         if (i->storedValue(i->storedRowOf(r), prod).asInteger() <= 0) continue;
         total += i->storedValue(i->storedRowOf(r), col).asCurrency();
     }
-    // The row being typed counts with what it holds now.
-    if (i->state() != qv::MemTable::State::Browse && i->field("Produto_Ref").asInteger() > 0)
-        total += i->field("Percentual").asCurrency();
     return total;
 }
 
