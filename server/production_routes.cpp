@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "record_aggregate.h"
 #include "route_path.h"
 #include "row_access.h"
 #include "server.h"
@@ -25,12 +26,9 @@ std::optional<std::int64_t> wholeNumber(const std::string& text)
 std::optional<Json> liveRecord(RequestContext& ctx, const TableInfo& t, std::int64_t ref)
 {
     if (ref <= 0) return std::nullopt;
-    ReadQuery q;
-    q.id = ref;
-    q.deleted = false;
-    auto rows = ctx.server.records().read(ctx.principal.company, t, q);
+    auto rows = liveRows(ctx.server.records(), ctx.principal.company, t, {refIn({ref})});
     if (rows.empty()) return std::nullopt;
-    return Json::parse(rows.front());
+    return rows.front();
 }
 
 const std::string& m(const TableInfo& t, const char* field) { return dictionaryMember(t, field); }
@@ -64,20 +62,6 @@ void fillHead(RequestContext& ctx, const TableInfo& t, Json& row)
     }
 }
 
-// The items of a list member: {"listHelper":[...]} or a plain array; nothing when malformed.
-std::optional<std::vector<Json>> listItems(const Json& body, const std::string& name)
-{
-    const Json* v = memberNoCase(body, name);
-    if (!v || v->is_null()) return std::vector<Json>{};
-    const Json* arr = v->is_object() ? memberNoCase(*v, "listHelper") : v;
-    if (!arr || !arr->is_array()) return std::nullopt;
-    std::vector<Json> out;
-    for (const Json& e : *arr) {
-        if (!e.is_object()) return std::nullopt;
-        out.push_back(e);
-    }
-    return out;
-}
 
 struct MissingHead : std::runtime_error {
     MissingHead() : std::runtime_error("registro não encontrado") {}
@@ -90,13 +74,20 @@ Reply writeAggregate(RequestContext& ctx, const char* headTable, const char* hea
     Json body;
     if (!ctx.jsonBody(body)) return RequestContext::notJsonBody();
     if (!body.is_object()) return Reply::error(400, "Corpo da requisição não é um objeto JSON");
-    auto heads = listItems(body, headList);
-    auto items = listItems(body, itemList);
-    if (!heads || !items) return Reply::error(400, "Erro: listas do cadastro inválidas");
-    if (heads->size() != 1) return Reply::error(400, "Erro: o cadastro deve trazer exatamente um registro principal");
+    Json heads, items;
+    try {
+        heads = listItems(body, headList);
+        items = listItems(body, itemList);
+    } catch (const AggregateError& e) {
+        return Reply::error(400, std::string("Erro: ") + e.what());
+    }
+    if (heads.size() != 1 || !heads.front().is_object())
+        return Reply::error(400, "Erro: o cadastro deve trazer exatamente um registro principal");
+    for (const Json& i : items)
+        if (!i.is_object()) return Reply::error(400, std::string("Erro: Lista inválida: ") + itemList);
     const TableInfo& ht = dictionaryTable(headTable);
     const TableInfo& it = dictionaryTable(itemTable);
-    Json head = heads->front();
+    Json head = heads.front();
     if (qv::trim(textNoCase(head, m(ht, "Descricao"))).empty()) return Reply::error(400, "Erro: informe a descrição");
     if (integer(head, m(ht, "Produto_Ref")) <= 0) return Reply::error(400, "Erro: informe o produto");
     std::int64_t ref = integer(head, "referencia");
@@ -114,7 +105,7 @@ Reply writeAggregate(RequestContext& ctx, const char* headTable, const char* hea
                 if (Json* r = member(head, "referencia")) *r = 0;
                 ref = ctx.server.records().insert(author, ht, head);
             }
-            for (Json& i : *items) {
+            for (Json& i : items) {
                 if (integer(i, m(it, "Produto_Ref")) <= 0) continue;   // a line naming no product
                 i[m(it, itemKey)] = ref;
                 fillItem(ctx, it, i);

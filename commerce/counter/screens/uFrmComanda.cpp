@@ -77,16 +77,7 @@ void TfrmComanda::carregarProduto(bool Mostrar)
     qv::MemTable* t = DataSet();
     if (!t || !t->active()) return;
     nlohmann::json p;
-    const bool achou = SelecionarProdutoItem(this, edtProduto_Ref->text().trimmed().toStdString(), Mostrar, p);
-    if (!achou && Mostrar) return;
-    t->edit();
-    if (!achou) {
-        t->field("Produto_Ref").clear();
-        t->field("Descricao_Item").setAsString("");
-        return;
-    }
-    t->field("Produto_Ref").setAsInteger(std::stoll(CampoLinhaTabela(p, "referencia")));
-    t->field("Descricao_Item").setAsString(CampoLinhaTabela(p, "Descricao"));
+    if (!ProdutoDaLinha(this, *t, edtProduto_Ref->text(), Mostrar, "Descricao_Item", p)) return;
     if (t->field("Quantidade").asFloat() <= 0) t->field("Quantidade").setAsFloat(1);
     const std::string venda = CampoLinhaTabela(p, "Venda");
     t->field("Venda").setAsCurrency(Currency::fromDouble(venda.empty() ? 0.0 : std::stod(venda)));

@@ -5,6 +5,7 @@
 #include "number_format.h"
 #include "uExibirMensagem.h"
 #include "uFrmGridPadrao.h"
+#include "uSeletorTabela.h"
 
 TBotaoComando CriarBotaoLinha(QWidget* tela, QWidget* pai, QLayout* layout, const char* nome, const QString& texto,
                               std::function<void()> acao)
@@ -18,6 +19,23 @@ TBotaoComando CriarBotaoLinha(QWidget* tela, QWidget* pai, QLayout* layout, cons
 bool SelecionarProdutoItem(QWidget* dono, const std::string& digitado, bool mostrar, nlohmann::json& linha)
 {
     return SelecionarLinhaPorCodigo("Produto", "Produto", dono, digitado, mostrar, linha);
+}
+
+bool ProdutoDaLinha(QWidget* dono, qv::MemTable& t, const QString& digitado, bool mostrar, const std::string& campoDescricao,
+                    nlohmann::json& linha)
+{
+    const std::string codigo = digitado.trimmed().toStdString();
+    const bool achou = SelecionarProdutoItem(dono, codigo, mostrar, linha);
+    if (!achou && (mostrar || (codigo.empty() && t.field("Produto_Ref").asInteger() <= 0))) return false;
+    t.edit();
+    if (!achou) {
+        t.field("Produto_Ref").clear();
+        t.field(campoDescricao).setAsString("");
+        return false;
+    }
+    t.field("Produto_Ref").setAsInteger(std::stoll(CampoLinhaTabela(linha, "referencia")));
+    t.field(campoDescricao).setAsString(CampoLinhaTabela(linha, "Descricao"));
+    return true;
 }
 
 bool LerNumeroDigitado(QWidget* dono, const QString& texto, const QString& campo, double& valor)

@@ -160,20 +160,8 @@ void TfrmCadastroProducao::CarregarProdutoCabeca(bool Mostrar)
 {
     qv::MemTable* t = DataSet();
     if (!t || !t->active()) return;
-    const std::string digitado = edtProduto_Ref->text().trimmed().toStdString();
     nlohmann::json p;
-    const bool achou = SelecionarProdutoItem(this, digitado, Mostrar, p);
-    if (!achou && Mostrar) return;
-    if (!achou && digitado.empty() && t->field("Produto_Ref").asInteger() <= 0) return;
-    t->edit();
-    if (!achou) {
-        t->field("Produto_Ref").clear();
-        t->field("Produto_Desc").setAsString("");
-        return;
-    }
-    t->field("Produto_Ref").setAsInteger(std::stoll(CampoLinhaTabela(p, "referencia")));
-    t->field("Produto_Desc").setAsString(CampoLinhaTabela(p, "Descricao"));
-    ProdutoCabecaEncontrado(p);
+    if (ProdutoDaLinha(this, *t, edtProduto_Ref->text(), Mostrar, "Produto_Desc", p)) ProdutoCabecaEncontrado(p);
 }
 
 void TfrmCadastroProducao::CarregarProdutoItem(bool Mostrar)

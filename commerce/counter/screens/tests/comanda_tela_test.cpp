@@ -6,28 +6,22 @@
 #include <QDir>
 #include <QTest>
 
-#include "production_routes.h"
 #include "uFrmCadastrarComanda.h"
 #include "uFrmRegistroProdutoConsulta.h"
 
 namespace {
 
-class ComandaTest : public ProdutosTest {
+class ComandaTest : public ProdutosProducaoTest {
 protected:
-    void RegistrarRotas(qv::server::Server& s) override
-    {
-        ProdutosTest::RegistrarRotas(s);
-        qv::server::registerProductionRoutes(s);
-    }
     void SetUp() override
     {
-        ProdutosTest::SetUp();
+        ProdutosProducaoTest::SetUp();
         BaseLocal({"Quorvel", "Quorvel"});
     }
     void TearDown() override
     {
         tela_.reset();
-        ProdutosTest::TearDown();
+        ProdutosProducaoTest::TearDown();
     }
     TfrmCadastrarComanda& Tela()
     {

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QTest>
 
-#include "production_routes.h"
 #include "uDmComanda.h"
 #include "uFrmDesmembramento.h"
 #include "uFrmExecutarProducao.h"
@@ -25,16 +24,11 @@ public:
     using T::ValidarGravacao;
 };
 
-class ProducaoTest : public ProdutosTest {
+class ProducaoTest : public ProdutosProducaoTest {
 protected:
-    void RegistrarRotas(qv::server::Server& s) override
-    {
-        ProdutosTest::RegistrarRotas(s);
-        qv::server::registerProductionRoutes(s);
-    }
     void SetUp() override
     {
-        ProdutosTest::SetUp();
+        ProdutosProducaoTest::SetUp();
         RegistrarTelasProdutos();   // the "Desmembramento" and "Receita" pickers
         // The product picker: the code typed (or `escolhido_` when shown), read from the stand-in.
         RegistrarSeletorTabela("Produto", [this](QWidget*, const std::string&, const std::string& valor, nlohmann::json& l) {
@@ -51,7 +45,7 @@ protected:
     void TearDown() override
     {
         for (const char* t : {"Produto", "Desmembramento", "Receita"}) RegistrarSeletorTabela(t, {});
-        ProdutosTest::TearDown();
+        ProdutosProducaoTest::TearDown();
     }
     template <class T> void Abrir(std::unique_ptr<T>& f)
     {
