@@ -7,6 +7,8 @@
 #include <QTest>
 
 #include "uFrmCadastrarComanda.h"
+#include "uFrmComanda.h"
+#include "uSeletorTabela.h"
 #include "uFrmRegistroProdutoConsulta.h"
 
 namespace {
@@ -203,4 +205,53 @@ TEST_F(ComandaTest, TelaEm1280x720)
     const QString dir = qEnvironmentVariable("QUORVEL_ARTIFACTS_DIR", QStringLiteral(QUORVEL_ARTIFACTS));
     QDir().mkpath(dir);
     EXPECT_TRUE(Tela().grab().save(dir + QStringLiteral("/tela_cadastrar_comanda.png")));
+}
+
+namespace {
+
+class TfrmComandaAberta : public TfrmComanda {
+public:
+    using TfrmComanda::GravarInclusao;
+    using TfrmComanda::ValidarAlteracao;
+};
+
+} // namespace
+
+TEST_F(ComandaTest, AdministracaoEscolheOProdutoNaDescricaoDoItem)
+{
+    const auto cafe = Produto("CAFE", 4.5);
+    RegistrarSeletorTabela("Produto", [](QWidget*, const std::string&, const std::string& valor, nlohmann::json& l) {
+        TDmProduto dm;
+        dm.Buscar("id=" + valor);
+        qv::MemTable* t = dm.RTabela(1, TDmProduto::kTabelaProduto, false);
+        if (!t->active() || t->isEmpty() || t->field("referencia").asInteger() <= 0) return false;
+        l = {{"referencia", t->field("referencia").asInteger()}, {"Descricao", t->field("Descricao").asString()},
+             {"Venda", t->field("Venda").asCurrency().toDouble()}};
+        return true;
+    });
+    TfrmComandaAberta f;
+    f.resize(1280, 720);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    f.btnBuscarNovoClick(nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.btnBuscar->isEnabled(); }, 15000));
+    f.btnInserirClick(nullptr);
+    ASSERT_TRUE(f.isEmInsersao);
+    f.DataSet()->field("Numero_Comanda").setAsInteger(21);
+    f.edtProduto_Ref->setText(QString::number(cafe));
+    f.edtProduto_RefExit();
+    EXPECT_EQ(f.DataSet()->field("Descricao_Item").asString(), "CAFE");   // the table's own description column
+    EXPECT_DOUBLE_EQ(f.DataSet()->field("Quantidade").asFloat(), 1);
+    EXPECT_EQ(f.DataSet()->field("Venda").asCurrency(), Currency::fromDouble(4.5));
+    f.DataSet()->field("Status_Item").setAsBoolean(true);
+    ASSERT_TRUE(f.GravarInclusao()) << Mensagens();
+    const auto abertas = Abertas(21);
+    ASSERT_EQ(abertas.size(), 1u);
+    EXPECT_EQ(abertas[0].first, cafe);
+    // A code that finds nothing empties the product and its description.
+    f.edtProduto_Ref->setText("999999");
+    f.edtProduto_RefExit();
+    EXPECT_TRUE(f.DataSet()->field("Produto_Ref").isNull());
+    EXPECT_EQ(f.DataSet()->field("Descricao_Item").asString(), "");
+    RegistrarSeletorTabela("Produto", {});
 }
