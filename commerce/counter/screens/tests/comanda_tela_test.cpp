@@ -255,3 +255,25 @@ TEST_F(ComandaTest, AdministracaoEscolheOProdutoNaDescricaoDoItem)
     EXPECT_EQ(f.DataSet()->field("Descricao_Item").asString(), "");
     RegistrarSeletorTabela("Produto", {});
 }
+
+TEST_F(ComandaTest, MaisAbreAConsultaQueDevolveOProduto)
+{
+    const auto arroz = Produto("ARROZ", 10, 5, "7891");
+    Numero("4");
+    Tela().edtProduto_Refx->setText("+");
+    Tela().edtProduto_RefxKeyUp(Qt::Key_Plus);
+    EXPECT_EQ(Tela().tbcComanda->currentWidget(), Tela().tabConsulta);
+    EXPECT_TRUE(Tela().edtProduto_Refx->text().isEmpty());
+    // Esc: back without a product.
+    Tela().frmConsulta->AdicionarProdutoEditVenda(-1, false);
+    EXPECT_EQ(Tela().tbcComanda->currentWidget(), Tela().tabProdutos);
+    EXPECT_TRUE(Tela().edtDescricao_Itemx->text().isEmpty());
+    // Enter on a listed product: its code, description and quantity 1.
+    Tela().edtProduto_RefxKeyUp(Qt::Key_Plus);
+    ASSERT_TRUE(Tela().frmConsulta->LocalizaProduto("7891", false));
+    Tela().frmConsulta->AdicionarProdutoEditVenda(0, false);
+    EXPECT_EQ(Tela().tbcComanda->currentWidget(), Tela().tabProdutos);
+    EXPECT_EQ(Tela().edtProduto_Refx->text(), QString::number(arroz));
+    EXPECT_EQ(Tela().edtDescricao_Itemx->text(), "ARROZ");
+    EXPECT_EQ(Tela().edtQuantidadex->text(), "1");
+}
