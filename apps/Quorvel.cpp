@@ -21,6 +21,7 @@
 #include "uSubsistemasPendentes.h"
 #include "uIdentidadePrograma.h"
 #include "uInicioPrograma.h"
+#include "uDmComanda.h"
 #ifdef QUORVEL_VENDA_OFFLINE
 #include "uEnviadorFilaOffline.h"
 #endif
@@ -29,6 +30,7 @@
 #include "uSeletorTabela.h"
 #include "uTelasCobranca.h"
 #include "uTelasFinanceiro.h"
+#include "uTelasComanda.h"
 #include "uTelasProdutos.h"
 #include "uTelasFiscais.h"
 #endif
@@ -168,10 +170,13 @@ int main(int argc, char** argv)
     RegistrarTelasFinanceiro();
     RegistrarTelasCobranca();
     RegistrarTelasProdutos();
+    RegistrarTelasComanda();
     RegistrarTelasClientes();
     RegistrarTelasFiscais();
     DefinirSeletorEmpresa(std::make_shared<TSeletorEmpresaClientes>());
 #endif
+    // The records' access to comandas (the point of sale's too).
+    InstalarComandaRegistro();
     CriarObjetosIniciais(ConfiguracaoServidorPrograma());
 #ifdef QUORVEL_VENDA_OFFLINE
     // Sales kept while the server did not answer are sent from the start on.

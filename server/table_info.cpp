@@ -105,7 +105,7 @@ const Catalogue& catalogue()
             {"produtofornecedor", 151}, {"produtoimagens", 45}, {"produtoserie", 61},
             {"cliente", 7},             {"endereco", 8},        {"veiculo", 25},
             {"transportadoraveiculo", 25}, {"cfopsmn", 4},    {"tributacaoibsestado", 160},
-            {"tributacaoibsmunicipio", 161}};
+            {"tributacaoibsmunicipio", 161}, {"desmembramentoitem", 35}, {"receitaitem", 37}};
         for (const auto& [alias, id] : aliases)
             if (auto it = c.byId.find(id); it != c.byId.end())
                 c.byName.emplace(alias, it->second);

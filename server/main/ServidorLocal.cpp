@@ -29,6 +29,7 @@
 #include "fiscal_registry_routes.h"
 #include "integration_routes.h"
 #include "product_routes.h"
+#include "production_routes.h"
 #include "offline_routes.h"
 #include "server.h"
 #include "shell_routes.h"
@@ -87,6 +88,7 @@ int main(int argc, char** argv)
         qv::server::registerFinanceRoutes(server);
         qv::server::registerFiscalRoutes(server);
         qv::server::registerProductRoutes(server);
+        qv::server::registerProductionRoutes(server);
 #ifdef QUORVEL_SERVIDOR_RELATORIOS
         // Reports are drawn through the printing foundation: fonts need an application object
         // (offscreen: the server shows nothing).

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "uCamposTela.h"
+#include "mem_table.h"
 #include "uComponentes.h"
 
 // A command button in a row of the form, run through the screen's handler wrapper.
@@ -21,3 +22,15 @@ TBotaoComando CriarBotaoLinha(QWidget* tela, QWidget* pai, QLayout* layout, cons
 // code (digits only) is looked up without showing anything. True with the product's row
 // ("referencia", "Descricao", "Venda", "Custo") in `linha`.
 bool SelecionarProdutoItem(QWidget* dono, const std::string& digitado, bool mostrar, nlohmann::json& linha);
+
+// The product of a row chosen from its code input: with `mostrar` the picker is shown (closed
+// without a choice: nothing changes, false); otherwise the typed code is looked up silently. Found:
+// the row (put in edit) gets "Produto_Ref" and `campoDescricao`, and `linha` the product's row;
+// a code that finds nothing empties both (a blank code on a row without product changes nothing).
+bool ProdutoDaLinha(QWidget* dono, qv::MemTable& t, const QString& digitado, bool mostrar, const std::string& campoDescricao,
+                    nlohmann::json& linha);
+
+// A number typed by the user, read strictly in the pt-BR form ("1.234,5", "0,25"; blank is 0).
+// Anything else is refused with "Alerta#"<campo>" inválido: "<texto>" não é um número." and
+// false: a typing slip is never read as 0.
+bool LerNumeroDigitado(QWidget* dono, const QString& texto, const QString& campo, double& valor);

@@ -7,6 +7,9 @@
 #include "uFrmPrincipal.h"
 #include "uExportarPrecoSugerido.h"
 #include "uFrmDepartamento.h"
+#include "uFrmDesmembramento.h"
+#include "uFrmExecutarProducao.h"
+#include "uFrmReceita.h"
 #include "uFrmExportarBalanca.h"
 #include "uFrmImpPlanilha.h"
 #include "uFrmMovimentacaoProduto.h"
@@ -83,6 +86,52 @@ bool SelecionarDepartamento(QWidget*, const std::string&, const std::string&, nl
     return true;
 }
 
+// The current row of a list as a picker's answer: every column, numbers as numbers.
+nlohmann::json LinhaAtual(qv::MemTable& t)
+{
+    nlohmann::json linha = nlohmann::json::object();
+    for (int c = 0; c < t.fieldCount(); ++c) {
+        const qv::FieldDef& d = t.fieldDef(c);
+        const qv::Field f = t.field(d.name);
+        if (f.isNull()) continue;
+        switch (d.type) {
+        case qv::FieldType::Integer: linha[d.name] = f.asInteger(); break;
+        case qv::FieldType::Money:
+        case qv::FieldType::Double: linha[d.name] = f.asFloat(); break;
+        default: linha[d.name] = f.asString();
+        }
+    }
+    return linha;
+}
+
+// The break-down and recipe pickers of the execution screens: a typed code is looked up without
+// showing anything; otherwise the registration list is shown to choose from.
+template <class Tela, class Dm>
+bool SelecionarProducao(const std::string& campo, const std::string& valor, nlohmann::json& linha)
+{
+    if (!valor.empty()) {
+        if (campo != "referencia" || valor.find_first_not_of("0123456789") != std::string::npos) return false;
+        Dm dm;
+        try {
+            if (!dm.Buscar("id=" + valor)) return false;
+        } catch (const std::exception&) {
+            return false;
+        }
+        qv::MemTable* t = dm.RTabela(1, Dm::kTabela, false);
+        if (!t || !t->active() || t->state() == qv::MemTable::State::Insert || t->isEmpty()) return false;
+        linha = LinhaAtual(*t);
+        return true;
+    }
+    static QPointer<Tela> picker;
+    if (!picker) picker = new Tela(nullptr, TModoCriacao::CreateSemLinkDiretoConsulta);
+    picker->btnBuscarNovoClick(nullptr);
+    if (!picker->CarregarGridPadrao(false, true, "", "", "", "", false, false)) return false;
+    qv::MemTable* t = picker->DataSet();
+    if (!t || !t->active() || t->isEmpty()) return false;
+    linha = LinhaAtual(*t);
+    return true;
+}
+
 } // namespace
 
 void RegistrarTelasProdutos()
@@ -95,6 +144,13 @@ void RegistrarTelasProdutos()
     RegistrarSeletorTabela("Produto", SelecionarProduto);
     RegistrarSeletorTabela("TabelaProduto", SelecionarTabelaProduto);
     RegistrarSeletorTabela("Departamento", SelecionarDepartamento);
+    RegistrarSeletorTabela("Desmembramento", [](QWidget*, const std::string& c, const std::string& v, nlohmann::json& l) {
+        return SelecionarProducao<TfrmDesmembramento, TDmDesmembramento>(c, v, l);
+    });
+    RegistrarSeletorTabela("Receita", [](QWidget*, const std::string& c, const std::string& v, nlohmann::json& l) {
+        return SelecionarProducao<TfrmReceita, TDmReceita>(c, v, l);
+    });
+    InstalarExecucaoProducao();
     InstalarMovimentacaoProduto();
     // The products each sales platform offers: one screen, its list loaded at every opening.
     RegistrarBotaoProduto("btnSincronizacaoIntegracao", [](TfrmProduto& tela, std::int32_t) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "product_routes.h"
+#include "production_routes.h"
 #include "uDmEstoque.h"
 #include "uTesteDadosServidor.h"
 
@@ -24,5 +25,15 @@ protected:
     {
         return Inserir("produto", {{"descricao", descricao}, {"venda", venda}, {"estoque", estoque},
                                    {"codigoBarras", codigo}, {"status", "Ativo"}});
+    }
+};
+
+// The same with the comanda, break-down and recipe routes.
+class ProdutosProducaoTest : public ProdutosTest {
+protected:
+    void RegistrarRotas(qv::server::Server& s) override
+    {
+        ProdutosTest::RegistrarRotas(s);
+        qv::server::registerProductionRoutes(s);
     }
 };

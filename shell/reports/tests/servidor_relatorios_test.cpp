@@ -180,3 +180,26 @@ TEST_F(ServidorRelatorios, AnOrderAsAPreparedReportPrintsHereAndTemplatesDownloa
     EXPECT_EQ(fs::path(fr3).filename(), "Pedido.fr3");
     EXPECT_EQ(fs::path(fr3).parent_path().filename(), "Relatorios");
 }
+
+TEST_F(ServidorRelatorios, AComandaPrintsItsOpenItems)
+{
+    Inserir("Comanda", {{"numero_Comanda", 42}, {"produto_Ref", 7}, {"descricao_Item", "CAFE EXPRESSO"}, {"quantidade", 2},
+                        {"venda", 4.5}, {"status_Item", true}, {"status", "Ativo"}});
+    Inserir("Comanda", {{"numero_Comanda", 42}, {"produto_Ref", 8}, {"descricao_Item", "PAO DE QUEIJO"}, {"quantidade", 1.5},
+                        {"venda", 3}, {"status_Item", false}, {"status", "Ativo"}});
+    Inserir("Comanda", {{"numero_Comanda", 43}, {"produto_Ref", 9}, {"descricao_Item", "SUCO"}, {"quantidade", 1},
+                        {"venda", 6}, {"status_Item", true}, {"status", "Ativo"}});
+    TDmGerarRelatorio dm;
+    TClassEmitirRelatorio o;
+    o.Referencia_Ref = 56;
+    Tabela(o, "comanda", "C.Numero_Comanda = 42");
+    ASSERT_EQ(Gerar(dm, o), "ok") << conteudo;
+    std::string pdf = dm.ResgatarRelatorio(56, o.versao);
+    ASSERT_FALSE(pdf.empty());
+    std::string texto = printtest::run("pdftotext -layout " + printtest::quoted(pdf) + " -");
+    EXPECT_NE(texto.find("Comanda 42"), std::string::npos) << texto;
+    EXPECT_NE(texto.find("CAFE EXPRESSO"), std::string::npos) << texto;
+    EXPECT_NE(texto.find("2,000 x 4,50"), std::string::npos) << texto;
+    EXPECT_EQ(texto.find("PAO DE QUEIJO"), std::string::npos) << texto;   // closed item
+    EXPECT_EQ(texto.find("SUCO"), std::string::npos) << texto;            // another comanda
+}

@@ -1,0 +1,19 @@
+#include "uTelasComanda.h"
+
+#include "uFrmCadastrarComanda.h"
+#include "uFrmComanda.h"
+#include "uFrmConfiguracao.h"
+#include "uFrmPrincipal.h"
+
+void RegistrarTelasComanda()
+{
+    TfrmPrincipal::DefinirTelaMenu(QStringLiteral("btnMenuComanda"),
+                                   TTelaMenu{ClasseTela<TfrmCadastrarComanda>("uFrmCadastrarComanda"), [](QWidget* tela) {
+                                                 if (auto* c = qobject_cast<TfrmCadastrarComanda*>(tela)) c->btnCancelarClick();
+                                             }});
+    TfrmConfiguracao::DefinirTelaConfiguracao(
+        QStringLiteral("btnComanda"),
+        {[](QWidget* dono) -> QWidget* { return new TfrmComanda(dono, TModoCriacao::CreateSemLinkDireto); },
+         TModoTelaConfiguracao::Lista});
+    InstalarComandaRegistro();
+}

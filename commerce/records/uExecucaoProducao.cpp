@@ -1,0 +1,14 @@
+#include "uExecucaoProducao.h"
+
+#include "uImplementacaoInstalada.h"
+
+namespace {
+TImplementacaoInstalada<IExecucaoProducao, TExecucaoProducaoIndisponivel>& instalada()
+{
+    static TImplementacaoInstalada<IExecucaoProducao, TExecucaoProducaoIndisponivel> i;
+    return i;
+}
+} // namespace
+
+IExecucaoProducao& ExecucaoProducao() { return instalada().Atual(); }
+void DefinirExecucaoProducao(std::shared_ptr<IExecucaoProducao> implementacao) { instalada().Definir(std::move(implementacao)); }
