@@ -236,13 +236,30 @@ void recusarQuebra(const std::string& valor, const char* nome)
 
 fs::path TFuncoesApoioSistema::PastaUsuario() { return qv::paths::userProfileDir() / ".Brenvik"; }
 
+fs::path TFuncoesApoioSistema::CriarPastaUsuario()
+{
+    const fs::path pasta = PastaUsuario();
+    fs::create_directories(pasta.parent_path());
+    // Made 0700 at once (never readable by others for a moment); an existing one is closed to
+    // others as well: it holds the settings, the device token and the local base.
+    if (::mkdir(pasta.c_str(), 0700) != 0 && errno != EEXIST)
+        throw std::system_error(errno, std::generic_category(), "cannot create the folder " + pasta.string());
+    struct stat st {};
+    if (::lstat(pasta.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        throw std::system_error(ENOTDIR, std::generic_category(), pasta.string());
+    if ((st.st_mode & 0077) != 0 && ::chmod(pasta.c_str(), 0700) != 0)
+        throw std::system_error(errno, std::generic_category(), "cannot protect the folder " + pasta.string());
+    return pasta;
+}
+
 bool TFuncoesApoioSistema::PastaUsuarioGravavel(std::string& Erro)
 {
     const fs::path pasta = PastaUsuario();
     std::error_code ec;
-    fs::create_directories(pasta, ec);
-    if (ec) {
-        Erro = ec.message();
+    try {
+        CriarPastaUsuario();
+    } catch (const std::system_error& e) {
+        Erro = e.code().message();
         return false;
     }
     const fs::path teste = pasta / ".teste_gravacao";

@@ -123,6 +123,9 @@ public:
 
     // ---- places
     static std::filesystem::path PastaUsuario();   // <user profile>/.Brenvik
+    // Makes the per-user folder (mode 0700, an existing one closed to others) and returns it;
+    // raises std::system_error when it cannot.
+    static std::filesystem::path CriarPastaUsuario();
     // Whether files can be written in the per-user folder (made when missing): a small file is
     // written there and removed. False with the reason in `Erro`.
     static bool PastaUsuarioGravavel(std::string& Erro);

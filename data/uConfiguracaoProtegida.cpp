@@ -13,12 +13,7 @@ namespace fs = std::filesystem;
 
 fs::path ProtegerConfiguracaoUsuario()
 {
-    const fs::path pasta = TFuncoesApoio::PastaUsuario();
-    std::error_code ec;
-    if (!fs::exists(pasta, ec)) {
-        fs::create_directories(pasta);
-        fs::permissions(pasta, fs::perms::owner_all, fs::perm_options::replace);
-    }
+    const fs::path pasta = TFuncoesApoio::CriarPastaUsuario();
     const fs::path arquivo = pasta / "Configuracao.ini";
     // No truncation: an existing file keeps what it holds.
     const int fd = ::open(arquivo.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "classBase.h"
+#include "json_limits.h"
 #include "uBaseLocalHook.h"
 #include "uDMBase.h"
 #include "uDMBaseComum.h"
@@ -95,7 +96,7 @@ std::int32_t chaveDoConteudo(const std::string& conteudo)
 
 std::string jsonFormatadoCrLf(const std::string& T)
 {
-    auto j = nlohmann::json::parse(T, nullptr, false);
+    auto j = qv::parseJsonOrDiscarded(T);
     std::string s = j.is_discarded() ? T : j.dump(4);
     std::string r;
     for (char c : s) {

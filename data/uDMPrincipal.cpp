@@ -1,4 +1,5 @@
 #include "uDMPrincipal.h"
+#include "json_limits.h"
 #include "text.h"
 
 #include <optional>
@@ -190,10 +191,11 @@ fs::path PastaPrograma() { return qv::paths::dataDir(); }
 
 fs::path PastaUsuarioCriada()
 {
-    fs::path p = TFuncoesApoio::PastaUsuario();
-    std::error_code ec;
-    fs::create_directories(p, ec);
-    return p;
+    try {
+        return TFuncoesApoio::CriarPastaUsuario();
+    } catch (const std::exception&) {
+        return TFuncoesApoio::PastaUsuario();   // the callers report what cannot be written there
+    }
 }
 
 bool IsOffline()
@@ -293,7 +295,7 @@ void TDmPrincipal::proximoArquivo(std::size_t i)
             if (r.Falhou) throw std::runtime_error(r.TextoFalha);
             log("AtualizaArquivosLocais: resposta " + item.nomeArquivo + " HTTP " + std::to_string(r.Status));
             if (r.Sucesso2xx()) {
-                auto j = nlohmann::json::parse(r.Corpo, nullptr, false);
+                auto j = qv::parseJsonOrDiscarded(r.Corpo);
                 if (j.is_discarded() || !j.is_object())
                     throw std::runtime_error("Resposta nao e um objeto de arquivo. Verifique BancoArquivos no TV.");
                 const std::string arquivo = textoMembro(j, "Arquivo");
@@ -338,7 +340,7 @@ bool TDmPrincipal::versaoPrimeiroCampo(TRestCliente& cliente, const std::string&
     req.Recurso = recurso;
     TRestResposta r = cliente.Executar(req);
     if (r.Falhou || !r.Sucesso2xx()) return false;
-    auto j = nlohmann::json::parse(r.Corpo, nullptr, false);
+    auto j = qv::parseJsonOrDiscarded(r.Corpo);
     if (j.is_string()) {
         valor = j.get<std::string>();
         return true;
@@ -470,7 +472,8 @@ ArquivoRecebido lerArquivo(const TRestResposta& r)
     const std::string T = r.TextoJson();
     if (qv::resposta::ContemSemRegistros(T) || (T.find("Erro") != std::string::npos && T.find('{') == std::string::npos))
         return a;
-    auto j = nlohmann::json::parse(r.Corpo);
+    // A file travels whole inside the answer: a larger size limit than for records.
+    auto j = qv::parseJsonLimited(r.Corpo, qv::JsonLimits{std::size_t(512) << 20, 64});
     if (!j.is_object()) return a;
     const std::string arquivo = textoMembro(j, "Arquivo");
     if (qv::trim(arquivo).empty()) return a;

@@ -1,4 +1,5 @@
 #include "uRespostaServidor.h"
+#include "json_limits.h"
 
 #include <charconv>
 #include <cmath>
@@ -175,7 +176,7 @@ bool ObjetoErro(std::string_view T) { return T.rfind("{\"error\":", 0) == 0; }
 bool RespostaRecusada(std::string_view T)
 {
     if (ObjetoErro(T)) return true;
-    json j = json::parse(T, nullptr, false);
+    json j = qv::parseOrderedJsonOrDiscarded(T);
     if (j.is_discarded()) return ContemPalavraErro(T);
     if (j.is_object()) {
         for (auto it = j.begin(); it != j.end(); ++it)
@@ -209,7 +210,7 @@ std::int32_t NumeroEntreDoisPontosEChave(std::string_view T)
 
 std::int32_t ChaveInclusao(std::string_view T)
 {
-    json j = json::parse(T, nullptr, false);
+    json j = qv::parseOrderedJsonOrDiscarded(T);
     if (j.is_discarded()) return NumeroEntreDoisPontosEChave(T);
     if (j.is_object()) {
         for (auto it = j.begin(); it != j.end(); ++it)
@@ -281,7 +282,7 @@ std::optional<double> LerDataHoraJson(std::string_view s)
 void CarregarJsonEmTabela(std::string_view corpo, qv::MemTable& tabela)
 {
     tabela.close();
-    json j = json::parse(corpo, nullptr, false);
+    json j = qv::parseOrderedJsonOrDiscarded(corpo);
     const bool dados = !j.is_discarded() && (j.is_array() || j.is_object());
     if (tabela.fieldCount() == 0 && dados) {
         auto definir = [&](const json& obj) {

@@ -1,4 +1,5 @@
 #include "uRestCliente.h"
+#include "json_limits.h"
 
 #include <algorithm>
 
@@ -119,14 +120,14 @@ std::string CodificarRecurso(std::string_view recurso)
 
 std::string TRestResposta::TextoJson() const
 {
-    auto j = nlohmann::json::parse(Corpo, nullptr, false);
+    auto j = qv::parseJsonOrDiscarded(Corpo);
     if (j.is_discarded()) return {};
     return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 bool TRestResposta::TemJson() const
 {
-    return !nlohmann::json::parse(Corpo, nullptr, false).is_discarded();
+    return !qv::parseJsonOrDiscarded(Corpo).is_discarded();
 }
 
 std::string TextoFalhaRede(int erroQt, bool tempoEsgotado, const std::string& detalhe)

@@ -34,7 +34,7 @@ private:
 
 } // namespace
 
-void writeFileAtomically(const fs::path& target, std::string_view bytes)
+void writeFileAtomically(const fs::path& target, std::string_view bytes, unsigned newFileMode)
 {
     fs::path folder = target.parent_path();
     if (folder.empty()) folder = ".";
@@ -47,7 +47,7 @@ void writeFileAtomically(const fs::path& target, std::string_view bytes)
         name += ".tmp";
         name += randomToken(8);
         temp = folder / name;
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(newFileMode & 07777));
         if (fd < 0 && errno != EEXIST) fail("cannot create the temporary file", temp, errno);
     }
     if (fd < 0) fail("cannot create the temporary file", temp, EEXIST);

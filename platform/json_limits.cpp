@@ -39,4 +39,18 @@ nlohmann::json parseJsonLimited(std::string_view text, const JsonLimits& limits)
     }
 }
 
+nlohmann::json parseJsonOrDiscarded(std::string_view text, const JsonLimits& limits)
+{
+    if (text.size() > limits.maxBytes || jsonNestingDepth(text, limits.maxDepth) > limits.maxDepth)
+        return nlohmann::json(nlohmann::json::value_t::discarded);
+    return nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+}
+
+nlohmann::ordered_json parseOrderedJsonOrDiscarded(std::string_view text, const JsonLimits& limits)
+{
+    if (text.size() > limits.maxBytes || jsonNestingDepth(text, limits.maxDepth) > limits.maxDepth)
+        return nlohmann::ordered_json(nlohmann::ordered_json::value_t::discarded);
+    return nlohmann::ordered_json::parse(text.begin(), text.end(), nullptr, false);
+}
+
 } // namespace qv

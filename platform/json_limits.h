@@ -28,4 +28,10 @@ int jsonNestingDepth(std::string_view text, int stopAbove);
 // níveis de aninhamento." or "Texto JSON inválido: <parser message>".
 nlohmann::json parseJsonLimited(std::string_view text, const JsonLimits& limits = {});
 
+// The same parse that never raises: a text beyond the limits or not JSON gives a discarded value
+// (is_discarded()), as the parser's own non-throwing form does.
+nlohmann::json parseJsonOrDiscarded(std::string_view text, const JsonLimits& limits = {});
+// The same, keeping the members in the order the text gives them.
+nlohmann::ordered_json parseOrderedJsonOrDiscarded(std::string_view text, const JsonLimits& limits = {});
+
 } // namespace qv

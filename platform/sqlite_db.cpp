@@ -1,5 +1,8 @@
 #include "sqlite_db.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "text.h"
 
 #include <sqlite3.h>
@@ -54,6 +57,13 @@ void SqliteDatabase::open(const std::filesystem::path& file, Mode mode)
     case Mode::ReadWriteCreate: flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;
     case Mode::ReadWrite: flags |= SQLITE_OPEN_READWRITE; break;
     case Mode::ReadOnly: flags |= SQLITE_OPEN_READONLY; break;
+    }
+    const std::string nome = file.string();
+    if (mode == Mode::ReadWriteCreate && !nome.empty() && nome != ":memory:" && nome.rfind("file:", 0) != 0) {
+        // A new database is readable by its owner only (company data, tokens); SQLite gives its
+        // journal and write-ahead files the database file's mode.
+        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd >= 0) ::close(fd);
     }
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(file.c_str(), &db, flags, nullptr);

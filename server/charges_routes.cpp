@@ -250,7 +250,7 @@ Reply mailTitle(RequestContext& ctx)
     std::filesystem::create_directories(folder);
     const std::string name = "boleto_" + std::to_string(ctx.principal.company) + "_" + std::to_string(integer(*title, "referencia")) +
                              "_" + std::to_string(*installment) + ".json";
-    qv::writeFileAtomically(folder / name, title->dump(2));
+    writePrivateFile(folder / name, title->dump(2));
     return Reply::json(Json::array({Json{{"referencia", integer(*title, "referencia")}, {"resultado", "E-mail registrado"}}}));
 }
 

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <set>
 
+#include "secret_members.h"
 #include "atomic_file.h"
 #include "base64.h"
 #include "filter_expression.h"
@@ -162,8 +163,10 @@ Reply optionsReply(RequestContext& ctx, const std::string& function, const std::
     } else if (auto dot = function.find('.'); dot != std::string::npos) {
         const TableInfo* table = findTable(function.substr(0, dot));
         const FieldInfo* field = table ? table->field(function.substr(dot + 1)) : nullptr;
-        if (!field)
+        if (!field || isSecretMember(table->name, field->member))
             return Reply::noRecords();
+        if (!ctx.server.allowed(ctx.principal, table->name, Server::Right::Consult))
+            return Reply::error(403, "Usuário sem permissão para esta operação");
         ReadQuery q;
         q.deleted = false;
         q.order.push_back(field);
@@ -287,11 +290,12 @@ Reply pingRoute(RequestContext& ctx)
 
 } // namespace
 
-Reply passwordResetReply(const Server& server, const std::string& section)
+Reply passwordResetReply(const Server& server)
 {
-    // No e-mail leaves this server: the notice says where the new password is.
-    return Reply::text("OK|Msg:Senha alterada. O servidor local não envia e-mail: a nova senha está no arquivo " +
-                       server.credentialsFile().string() + ", seção [" + section + "], chave UsuarioSenha.");
+    // No e-mail leaves this server: the notice says where a new password is kept.
+    return Reply::text("OK|Msg:Se o e-mail estiver cadastrado, a senha foi alterada. O servidor local não envia e-mail: "
+                       "a nova senha fica no arquivo " + server.credentialsFile().string() +
+                       ", na seção do usuário, chave UsuarioSenha.");
 }
 
 namespace {
@@ -303,10 +307,9 @@ Reply resetPasswordRoute(RequestContext& ctx)
     if (!sameCompany(ctx, segment(ctx, 1)))
         return Reply::error(403, "Empresa não confere com as credenciais");
     auto company = static_cast<std::int32_t>(*toInteger(segment(ctx, 1)));
-    auto user = ctx.server.settings().userByEmail(company, email);
-    if (!user)
-        return Reply::error(400, "Usuário não encontrado");
-    return passwordResetReply(ctx.server, ctx.server.settings().resetPassword(user->ref));
+    if (auto user = ctx.server.settings().userByEmail(company, email))
+        ctx.server.settings().resetPassword(user->ref);
+    return passwordResetReply(ctx.server);
 }
 
 Reply versionRoute(RequestContext& ctx)
@@ -431,6 +434,14 @@ Reply logRoute(RequestContext& ctx)
     Pairs in = ctx.filter(0);
     Pairs out;
     std::vector<SqlFragment> exact;
+    // The log of a table is read with the consult right of that table's form; the whole log
+    // (no table named) only by a caller with every guarded form's right.
+    std::string table;
+    for (const auto& [k, v] : in)
+        if (k == "tabela") table = v;
+    if (!table.empty() ? !ctx.server.allowed(ctx.principal, table, Server::Right::Consult)
+                       : !ctx.server.allowedEverywhere(ctx.principal, Server::Right::Consult))
+        return Reply::error(403, "Usuário sem permissão para esta operação");
     for (const auto& [k, v] : in) {
         if (k == "id") {
             out.emplace_back("valorref", v);   // the record's reference
@@ -454,6 +465,25 @@ Reply logImageRoute(RequestContext& ctx)
     auto image = ctx.server.records().logImage(ctx.principal.company, *id);
     if (!image)
         return Reply::noRecords();
+    {
+        const TableInfo* logTable = findTable("Log");
+        auto row = logTable ? ctx.server.records().get(ctx.principal.company, *logTable, *id) : std::nullopt;
+        const std::string table = row ? row->value("tabela", std::string()) : std::string();
+        if (!ctx.server.allowed(ctx.principal, table, Server::Right::Consult))
+            return Reply::error(403, "Usuário sem permissão para esta operação");
+    }
+    // Images written before every secret was masked are masked as they leave.
+    if (const TableInfo* logTable = findTable("Log")) {
+        if (auto row = ctx.server.records().get(ctx.principal.company, *logTable, *id)) {
+            if (const TableInfo* t = findTable(row->value("tabela", std::string()))) {
+                nlohmann::json data = qv::parseJsonOrDiscarded(*image);
+                if (data.is_object()) {
+                    maskSecretMembers(*t, data);
+                    image = data.dump();
+                }
+            }
+        }
+    }
     return Reply::json(nlohmann::json::array({{{"json", *image}}}));
 }
 

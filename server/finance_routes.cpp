@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "secret_members.h"
 #include "currency.h"
 #include "json_member.h"
 #include "record_store.h"
@@ -102,6 +103,7 @@ Reply bankBalance(RequestContext& ctx)
     const auto sums = balances(ctx);
     Json out = Json::array();
     for (Json& row : rows) {
+        removeSecretMembers(tableNamed("banco"), row);   // a balance needs no credentials
         auto it = sums.find(integer(row, "referencia"));
         row["saldo"] = it == sums.end() ? 0.0 : it->second.toDouble();
         out.push_back(std::move(row));

@@ -1015,8 +1015,12 @@ Reply Authority::mail(RequestContext& ctx, const std::string& recordText, const 
             return Reply::readError("documento não autorizado, nada a enviar");
         }
         attachment = textNoCase(*xml, "xml");
+        // The key names the attachment in the message's headers: only an access key (digits only,
+        // 44 for an NF-e, 50 for an NFS-e) may go there; anything else gives the number's name.
         const std::string key = textNoCase(*nf, "chave");
-        attachmentName = (key.empty() ? std::to_string(integer(*nf, "numero")) : key) + (what == "nfse" ? "-nfse.xml" : "-nfe.xml");
+        const bool keyIsDigits = (key.size() == 44 || key.size() == 50) &&
+                                 std::all_of(key.begin(), key.end(), [](unsigned char c) { return c >= '0' && c <= '9'; });
+        attachmentName = (keyIsDigits ? key : std::to_string(integer(*nf, "numero"))) + (what == "nfse" ? "-nfse.xml" : "-nfe.xml");
     }
     const std::string list = address.empty() && nf ? textNoCase(*nf, "email") : address;
     auto to = addresses(list);
@@ -1033,6 +1037,11 @@ Reply Authority::mail(RequestContext& ctx, const std::string& recordText, const 
     std::string subject = test ? "Email de teste" : (what == "nfse" ? "NFS-e " : "NF-e ") + std::to_string(integer(*nf, "numero"));
     if (!companyName.empty())
         subject += " - " + companyName;
+
+    // No value may end a header line and start another.
+    for (const std::string* value : {&from, &attachmentName})
+        if (value->find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
+            return Reply::readError("valor inválido para um cabeçalho de e-mail");
 
     std::lock_guard g(mutex_);
     const std::string boundary = "=_quorvel_" + std::to_string(nextCounter(company, "email"));
@@ -1057,7 +1066,7 @@ Reply Authority::mail(RequestContext& ctx, const std::string& recordText, const 
     std::filesystem::create_directories(options_.outbox);
     const std::string name = qv::formatDateTime("yyyymmddhhnnsszzz", now(company)) + "_" + std::to_string(company) + "_" +
                              boundary.substr(10) + ".eml";
-    qv::writeFileAtomically(options_.outbox / name, msg);
+    writePrivateFile(options_.outbox / name, msg);
     if (nf)
         log(ctx, integer(*nf, "referencia"), 0, "Email enviado para " + list + kSimulated);
     return test ? Reply::text("Email enviado") : Reply::json(Json::array({{{"resultado", "Email enviado"}}}));

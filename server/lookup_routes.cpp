@@ -1,4 +1,5 @@
 #include "lookup_routes.h"
+#include "json_limits.h"
 
 #include <nlohmann/json.hpp>
 
@@ -10,7 +11,7 @@ namespace {
 
 const nlohmann::json& samples()
 {
-    static const nlohmann::json j = nlohmann::json::parse(lookupSamples(), nullptr, false);
+    static const nlohmann::json j = qv::parseJsonOrDiscarded(lookupSamples());
     return j;
 }
 

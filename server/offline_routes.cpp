@@ -1,4 +1,5 @@
 #include "offline_routes.h"
+#include "json_limits.h"
 
 #include "record_aggregate.h"
 #include "server.h"
@@ -24,7 +25,7 @@ Reply importRecord(RequestContext& ctx)
         if (integerMember(package, "refCliente") != ctx.principal.company)
             return Reply::error(403, kOtherCompany);
         const std::string text = textMember(package, "registroCompletoJson");
-        nlohmann::json aggregate = nlohmann::json::parse(text, nullptr, false);
+        nlohmann::json aggregate = qv::parseJsonOrDiscarded(text);
         if (aggregate.is_discarded() || !aggregate.is_object())
             throw AggregateError("registroCompletoJson não é um registro completo");
         if (const std::int64_t base = integerMember(aggregate, "baseDadosCliente"); base != 0 && base != ctx.principal.company)

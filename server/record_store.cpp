@@ -1,4 +1,6 @@
 #include "record_store.h"
+#include "secret_members.h"
+#include "json_limits.h"
 
 #include <chrono>
 #include <ctime>
@@ -200,28 +202,13 @@ std::int64_t RecordStore::nextRef(std::int32_t company, std::int32_t tableId)
 
 namespace {
 
-// Members that hold secrets (API secrets, certificate and key contents): the change log keeps
-// "***" in their place.
+// The change log keeps "***" in place of every secret member that was set.
 std::string maskSecrets(const TableInfo& table, const std::string& image)
 {
-    static const std::map<std::string, std::vector<std::string>> secrets{
-        {"banco", {"clientsecret", "keyuser", "repositorio_crt", "repositorio_key"}},
-        {"minhaempresa", {"email_password", "senha_pfx", "repositorio_pfx", "csc", "tokenpagseguro", "codcsrt"}},
-        {"integracao", {"token"}},
-        {"integracaodados", {"valor"}},
-    };
-    auto it = secrets.find(qv::toLowerAscii(table.name));
-    if (it == secrets.end())
-        return image;
-    nlohmann::json data = nlohmann::json::parse(image, nullptr, false);
+    nlohmann::json data = qv::parseJsonOrDiscarded(image);
     if (!data.is_object())
         return image;
-    for (auto m = data.begin(); m != data.end(); ++m) {
-        const std::string key = qv::toLowerAscii(m.key());
-        for (const std::string& secret : it->second)
-            if (key == secret && m->is_string() && !m->get<std::string>().empty())
-                *m = "***";
-    }
+    maskSecretMembers(table, data);
     return data.dump();
 }
 

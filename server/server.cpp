@@ -1,4 +1,6 @@
 #include "server.h"
+#include <sys/stat.h>
+#include "json_limits.h"
 
 #include <httplib.h>
 
@@ -171,7 +173,7 @@ std::vector<std::pair<std::string, std::string>> RequestContext::filter(std::siz
 bool RequestContext::jsonBody(nlohmann::json& out) const
 {
     try {
-        out = nlohmann::json::parse(body);
+        out = qv::parseJsonLimited(body, bodyJsonLimits());
         return true;
     } catch (const std::exception&) {
         return false;
@@ -188,7 +190,7 @@ Author RequestContext::author() const
     a.userName = principal.userName;
     a.userEmail = principal.userEmail;
     try {
-        auto body = nlohmann::json::parse(this->body);
+        auto body = qv::parseJsonOrDiscarded(this->body, bodyJsonLimits());
         if (body.is_object() && body.contains("versaoSistema") && body["versaoSistema"].is_string())
             a.systemVersion = body["versaoSistema"].get<std::string>();
     } catch (const std::exception&) {
@@ -202,7 +204,25 @@ Author RequestContext::author() const
 Server::Server(ServerOptions options) : options_(std::move(options))
 {
     dataDir_ = options_.dataDir.empty() ? qv::paths::dataDir() / "ServidorLocal" : options_.dataDir;
-    std::filesystem::create_directories(dataDir_);
+    // The data folder holds every company's records and secrets: a folder other users may write
+    // to is refused (they could replace its files); one they may only read is closed to them, and
+    // the server says so.
+    struct stat st {};
+    if (::stat(dataDir_.c_str(), &st) == 0) {
+        if (!S_ISDIR(st.st_mode))
+            throw std::runtime_error("A pasta de dados " + dataDir_.string() + " não é uma pasta");
+        if ((st.st_mode & 022) != 0)
+            throw std::runtime_error("A pasta de dados " + dataDir_.string() +
+                                     " pode ser gravada por outros usuários: use uma pasta só do usuário do servidor "
+                                     "(por exemplo, chmod 700 nela)");
+        if ((st.st_mode & 077) != 0)
+            notices_.push_back("A pasta de dados " + dataDir_.string() +
+                               " podia ser lida por outros usuários e passou a ser só do usuário do servidor (modo 0700).");
+    } else {
+        std::filesystem::create_directories(dataDir_.parent_path());
+        if (::mkdir(dataDir_.c_str(), 0700) != 0 && errno != EEXIST)
+            throw std::runtime_error("Não foi possível criar a pasta de dados " + dataDir_.string());
+    }
     dataLock_ = std::make_unique<qv::NamedMutex>("ServidorLocal", dataDir_);
     if (!dataLock_->lock(std::chrono::milliseconds(0)))
         throw std::runtime_error("A pasta de dados " + dataDir_.string() +
@@ -359,6 +379,62 @@ std::optional<RouteHandler> Server::route(const std::string& method, const std::
     return it->second.handler;
 }
 
+void Server::setRightsCheck(RightsCheck check)
+{
+    std::lock_guard g(routesMutex_);
+    rightsCheck_ = std::move(check);
+}
+
+void Server::guardRoutes(const std::string& prefix, const std::string& form)
+{
+    std::lock_guard g(routesMutex_);
+    guardedPrefixes_[qv::toLowerAscii(prefix)] = form;
+}
+
+std::optional<std::string> Server::formOfRoute(const std::string& name) const
+{
+    std::lock_guard g(routesMutex_);
+    const std::string lower = qv::toLowerAscii(name);
+    const std::pair<const std::string, std::string>* best = nullptr;
+    for (const auto& entry : guardedPrefixes_)
+        if (lower.rfind(entry.first, 0) == 0 && (!best || entry.first.size() > best->first.size()))
+            best = &entry;
+    if (!best)
+        return std::nullopt;
+    return best->second;
+}
+
+bool Server::allowed(const Principal& principal, const std::string& name, Right right) const
+{
+    const auto form = formOfRoute(name);
+    if (!form)
+        return true;
+    RightsCheck check;
+    {
+        std::lock_guard g(routesMutex_);
+        check = rightsCheck_;
+    }
+    return !check || check(principal, *form, right);
+}
+
+bool Server::allowedEverywhere(const Principal& principal, Right right) const
+{
+    std::set<std::string> forms;
+    RightsCheck check;
+    {
+        std::lock_guard g(routesMutex_);
+        for (const auto& entry : guardedPrefixes_)
+            forms.insert(entry.second);
+        check = rightsCheck_;
+    }
+    if (!check)
+        return true;
+    for (const std::string& form : forms)
+        if (!check(principal, form, right))
+            return false;
+    return true;
+}
+
 void Server::addFileSource(const std::string& key, FileSource source)
 {
     std::lock_guard g(routesMutex_);
@@ -421,7 +497,34 @@ void Server::start()
         stopping_ = false;
     }
     http_ = std::make_unique<httplib::Server>();
-    http_->set_payload_max_length(64 * 1024 * 1024);
+    http_->set_payload_max_length(kMaxBodyBytes);
+    // Credentials and the announced size are checked on the headers, before a body is read: a
+    // caller without credentials, or announcing more than any route takes, is answered at once
+    // and its body never fills memory.
+    http_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+        const std::string target = req.target.empty() ? req.path : req.target;
+        if (target.rfind("/api/", 0) != 0)
+            return httplib::Server::HandlerResponse::Unhandled;
+        if (!authenticate(req)) {
+            res.set_header("WWW-Authenticate", "Basic realm=\"ServidorLocal\"");
+            res.status = 401;
+            res.set_content(Reply::error(401, "Credenciais inválidas").body, "application/json; charset=utf-8");
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        const std::string length = req.get_header_value("Content-Length");
+        if (!length.empty()) {
+            auto n = parseInteger(length);
+            if (!n || *n < 0 || static_cast<std::uint64_t>(*n) > kMaxBodyBytes) {
+                res.status = 413;
+                res.set_content(Reply::error(413, "Corpo da requisição maior que o limite de " +
+                                                      std::to_string(kMaxBodyBytes) + " bytes")
+                                    .body,
+                                "application/json; charset=utf-8");
+                return httplib::Server::HandlerResponse::Handled;
+            }
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
     // Address reuse only (a restart finds the port free at once); never SO_REUSEPORT, which
     // would let a second server listen on the same port beside this one.
     http_->set_socket_options([](int sock) {
@@ -509,7 +612,7 @@ std::optional<Principal> Server::authenticate(const httplib::Request& req) const
 
 Reply Server::downloadReply(const std::string& name) const
 {
-    const bool plain = !name.empty() && name.find_first_of("/\\") == std::string::npos && name[0] != '.';
+    const bool plain = !name.empty() && name.find_first_of(std::string("/\\\0", 3)) == std::string::npos && name[0] != '.';
     std::error_code ec;
     const std::filesystem::path file = filesDir() / "download" / name;
     if (!plain || !std::filesystem::is_regular_file(file, ec))
@@ -541,6 +644,11 @@ void Server::handle(const httplib::Request& req, httplib::Response& res)
         const std::string prefix = "/api/";
         // The program's installers and their signatures, public like a web site's downloads:
         // "/download/<name>" from <files folder>/download (a plain file name only).
+        // A NUL byte names no file or route of ours: "ok.txt%00.pdf" is not "ok.txt".
+        if (rawPath.find('\0') != std::string::npos || percentDecode(rawPath).find('\0') != std::string::npos) {
+            send(Reply::error(400, "Caminho inválido"));
+            return;
+        }
         if (rawPath.rfind("/download/", 0) == 0 && req.method == "GET") {
             send(downloadReply(percentDecode(rawPath.substr(10))));
             return;
@@ -591,7 +699,25 @@ void Server::handle(const httplib::Request& req, httplib::Response& res)
             return;
         }
 
-        RequestContext ctx{*this, service, req.method, "", {}, {}, {}, req.body, *principal, {}};
+        // A JSON body too deep or too large is refused, naming the limit, before any route reads it.
+        if (!req.body.empty()) {
+            const std::size_t primeiro = req.body.find_first_not_of(" \t\r\n");
+            if (primeiro != std::string::npos && (req.body[primeiro] == '{' || req.body[primeiro] == '[')) {
+                const qv::JsonLimits limites = bodyJsonLimits();
+                if (req.body.size() > limites.maxBytes) {
+                    send(Reply::error(413, "Corpo da requisição maior que o limite de " +
+                                               std::to_string(limites.maxBytes) + " bytes"));
+                    return;
+                }
+                if (qv::jsonNestingDepth(req.body, limites.maxDepth) > limites.maxDepth) {
+                    send(Reply::error(400, "Corpo da requisição com mais de " + std::to_string(limites.maxDepth) +
+                                               " níveis de aninhamento"));
+                    return;
+                }
+            }
+        }
+
+        RequestContext ctx{*this, service, req.method, "", {}, {}, {}, req.body, *principal, {}, req.remote_addr};
         for (const auto& [k, v] : req.headers)
             ctx.headers.emplace(qv::toLowerAscii(k), v);
         std::vector<std::string> raw = split(routePath, '/');
@@ -625,6 +751,26 @@ void Server::handle(const httplib::Request& req, httplib::Response& res)
                         send(Reply::error(403, "Empresa não confere com as credenciais"));
                         return;
                     }
+        }
+
+        // The form rights of the data the route serves.
+        if (!principal->serviceAccount) {
+            Right right = req.method == "GET"    ? Right::Consult
+                          : req.method == "PUT"    ? Right::Insert
+                          : req.method == "DELETE" ? Right::Remove
+                                                   : Right::Update;
+            if (right == Right::Insert && formOfRoute(ctx.name)) {
+                // A PUT of a stored record (a reference above 0) changes it.
+                const nlohmann::json body = qv::parseJsonOrDiscarded(req.body, bodyJsonLimits());
+                if (body.is_object())
+                    for (auto it = body.begin(); it != body.end(); ++it)
+                        if (qv::toLowerAscii(it.key()) == "referencia" && it->is_number_integer() && it->get<std::int64_t>() > 0)
+                            right = Right::Update;
+            }
+            if (!allowed(*principal, ctx.name, right)) {
+                send(Reply::error(403, "Usuário sem permissão para esta operação"));
+                return;
+            }
         }
 
         std::optional<Route> route;
@@ -869,7 +1015,7 @@ Reply Server::readRecords(RequestContext& ctx, const TableInfo& table,
     }
     if (complete)
         for (std::string& r : rows) {
-            nlohmann::json row = nlohmann::json::parse(r, nullptr, false);
+            nlohmann::json row = qv::parseJsonOrDiscarded(r);
             if (!row.is_object())
                 continue;
             complete(ctx, row);

@@ -34,6 +34,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "json_limits.h"
+
 #include "lock_table.h"
 #include "named_mutex.h"
 #include "process_table.h"
@@ -94,6 +96,7 @@ struct RequestContext {
     std::string body;
     Principal principal;
     std::multimap<std::string, std::string> headers;   // request headers, names lower-cased
+    std::string peer;                                  // the caller's network address
 
     // The key=value pairs of a filter segment ("a=1&b=2&"), keys lower-cased; values
     // percent-decoded and with the list screen's separator substitutes turned back
@@ -107,6 +110,12 @@ struct RequestContext {
     bool jsonBody(nlohmann::json& out) const;
     static Reply notJsonBody();
 };
+
+// The limits of a request body read as JSON: a record, a block of spreadsheet rows or an offline
+// packet is a few levels deep and far below the size.
+inline qv::JsonLimits bodyJsonLimits() { return qv::JsonLimits{std::size_t(16) << 20, 64}; }
+// The most any request body may carry (checked on the headers, before the body is read).
+constexpr std::size_t kMaxBodyBytes = std::size_t(16) << 20;
 
 using RouteHandler = std::function<Reply(RequestContext&)>;
 
@@ -166,6 +175,9 @@ public:
     std::string host() const { return host_; }
     std::string baseUrl(const std::string& service) const;
     const std::filesystem::path& dataDir() const { return dataDir_; }
+    // What the server changed on its own at start (a data folder closed to other users), for the
+    // program to print.
+    const std::vector<std::string>& notices() const { return notices_; }
 
     // True when this start made the settings, the demo company and its user.
     bool firstStart() const { return settings_->createdNow(); }
@@ -200,6 +212,21 @@ public:
     FiscalSimulation fiscalSimulation(std::int32_t company);
     // The handler of a route (to wrap it), or nothing.
     std::optional<RouteHandler> route(const std::string& method, const std::string& name);
+
+    // Form rights, checked in one place for every route: the routes whose name starts with
+    // `prefix` (letter case ignored; the longest prefix wins) serve the data of `form`. A GET needs
+    // the form's consult right, a PUT its insert right, a POST its update right and a DELETE its
+    // delete right, as the rights check installed by the login routes answers.
+    enum class Right { Consult, Insert, Update, Remove };
+    using RightsCheck = std::function<bool(const Principal&, const std::string& form, Right)>;
+    void setRightsCheck(RightsCheck check);
+    void guardRoutes(const std::string& prefix, const std::string& form);
+    // The form guarding a route or table name, if any.
+    std::optional<std::string> formOfRoute(const std::string& name) const;
+    // Whether the caller holds the right on the form guarding `name` (true when none guards it).
+    bool allowed(const Principal& principal, const std::string& name, Right right) const;
+    // Whether the caller holds the right on every guarded form.
+    bool allowedEverywhere(const Principal& principal, Right right) const;
 
     // Filter keys that a table's reads understand besides its columns, in every read that goes
     // through readRecords (the generic records and the routes wrapping them, whose rights checks
@@ -258,6 +285,7 @@ private:
 
     ServerOptions options_;
     std::filesystem::path dataDir_;
+    std::vector<std::string> notices_;
     std::unique_ptr<qv::NamedMutex> dataLock_;   // one server per data folder
     std::string host_;
     int port_ = 0;
@@ -268,11 +296,13 @@ private:
     std::unique_ptr<httplib::Server> http_;
     std::thread thread_;
 
-    std::mutex routesMutex_;
+    mutable std::mutex routesMutex_;
     std::map<std::pair<std::string, std::string>, Route> routes_;   // (method, lower-case name)
     std::map<std::string, ProcessPlan> processWrites_;              // lower-case resource
     std::map<std::string, OptionFunction> optionFunctions_;         // lower-case name
     std::map<std::string, FileSource> fileSources_;                 // lower-case key
+    std::map<std::string, std::string> guardedPrefixes_;            // lower-case prefix -> form
+    RightsCheck rightsCheck_;
     std::map<std::pair<std::string, std::string>, FilterKeyHandler> filterKeys_;   // (lower-case table, key)
     std::map<std::string, RowCompleter> rowCompleters_;                           // lower-case table
 
@@ -299,8 +329,8 @@ void registerCoreRoutes(Server& server);
 // names...). The other fields follow as usual.
 void setFilterFieldsFirst(const std::string& table, std::vector<std::string> fields);
 
-// The answer of an accepted password reset: "OK" with a notice ("|Msg:") naming the section of the
-// credentials file that holds the new password (the stand-in sends no e-mail).
-Reply passwordResetReply(const Server& server, const std::string& section);
+// The answer of a password reset, the same whether the e-mail is known or not: "OK" with a notice
+// ("|Msg:") saying where a new password is kept (the stand-in sends no e-mail).
+Reply passwordResetReply(const Server& server);
 
 } // namespace qv::server

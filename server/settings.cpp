@@ -39,7 +39,7 @@ void writePrivateFile(const std::filesystem::path& file, const std::string& byte
             ::close(fd);
     }
     ::chmod(file.c_str(), 0600);
-    writeFileAtomically(file, bytes);
+    writeFileAtomically(file, bytes, 0600);
     ::chmod(file.c_str(), 0600);
 }
 

@@ -212,7 +212,9 @@ public:
         std::string login = trim(filterValue(f, "usuario").value_or(""));
         if (login.empty() && !ctx.principal.serviceAccount) login = ctx.principal.userEmail;
         if (login.empty()) return Reply::readError("usuario não informado");
-        const std::string key = qv::toLowerAscii(login);
+        // Failures count per login and caller: guesses from one machine never lock the user out
+        // of another.
+        const std::string key = qv::toLowerAscii(login) + "|" + ctx.peer;
         std::optional<std::int64_t> onlyCompany;
         if (auto id = filterValue(f, "id")) {
             try {
@@ -328,11 +330,24 @@ public:
         if (!ctx.principal.serviceAccount && company != ctx.principal.company)
             return Reply::error(403, "Empresa não confere com as credenciais");
         const std::string login = trim(ctx.segments[0]);
+        // Resets are limited per address and per caller, and a known address answers as an
+        // unknown one does: the answer never tells which e-mails exist.
+        {
+            std::lock_guard g(mutex_);
+            const auto agora = std::chrono::steady_clock::now();
+            auto conta = [&](const std::string& chave, int limite) {
+                Failure& f = resets_[chave];
+                if (f.count == 0 || agora - f.first > options_.failureWindow) f = Failure{0, agora};
+                return ++f.count <= limite;
+            };
+            const bool porEndereco = conta("e|" + qv::toLowerAscii(login), options_.maxResetsPerAddress);
+            const bool porOrigem = conta("p|" + ctx.peer, options_.maxResetsPerPeer);
+            if (!porEndereco || !porOrigem)
+                return Reply::error(429, "Muitos pedidos de nova senha. Aguarde alguns minutos e tente novamente.");
+        }
         std::vector<std::int32_t> companies;
         for (const CompanyEntry& c : server_.settings().companies())
             if (company <= 0 || c.ref == company) companies.push_back(c.ref);
-        bool done = false;
-        std::string section;
         for (std::int32_t c : companies) {
             auto user = userByLogin(c, login);
             if (!user) continue;
@@ -341,13 +356,11 @@ public:
             if (!entry && server_.settings().addUser(c, login, textNoCase(*user, "nome")))
                 entry = server_.settings().userByEmail(c, login);
             if (!entry) continue;
-            section = server_.settings().resetPassword(entry->ref);
+            server_.settings().resetPassword(entry->ref);
             // The new password is checked against the server's own users until the next login.
             server_.records().update(systemAuthor(c), *findTable("usuario"), integer(*user, "referencia"), Json{{"senha", ""}});
-            done = true;
         }
-        if (!done) return Reply::error(400, "Usuário não encontrado: " + login);
-        return passwordResetReply(server_, section);
+        return passwordResetReply(server_);
     }
 
     // ---- users
@@ -591,6 +604,7 @@ public:
     std::mutex mutex_;
     std::recursive_mutex seedMutex_;
     std::map<std::string, Failure> failures_;
+    std::map<std::string, Failure> resets_;
     std::int32_t nextLogin_ = 1;
     std::map<std::string, std::int32_t> devices_;
     std::map<std::pair<std::int32_t, std::int32_t>, std::int64_t> lastUser_;
@@ -619,6 +633,24 @@ void registerShellRoutes(Server& server, ShellRouteOptions options)
         std::string f = form;
         if (f != "Usuario" && f != "Configuracao") s->guardTable(f, f);
     }
+
+    // Every route family that serves a form's data checks that form's rights in the route table.
+    server.setRightsCheck([s](const Principal& p, const std::string& form, Server::Right right) {
+        const Rights r = s->rightsOf(p, form);
+        switch (right) {
+        case Server::Right::Consult: return r.consult;
+        case Server::Right::Insert: return r.insert;
+        case Server::Right::Update: return r.update;
+        case Server::Right::Remove: return r.remove;
+        }
+        return false;
+    });
+    for (const auto& [prefix, form] : {std::pair{"Produto", "Produto"}, {"Empresa", "Empresa"}, {"Cliente", "Empresa"},
+                                       {"NotaFiscal", "NotaFiscal"}, {"RepositorioXML", "NotaFiscal"}, {"Banco", "Banco"},
+                                       {"Vendedor", "Vendedor"}, {"Transportadora", "Transportadora"}, {"MDFe", "MDFe"},
+                                       {"Orcamento", "Orcamento"}, {"OrdemCompra", "OrdemCompra"},
+                                       {"OrdemEntrega", "OrdemEntrega"}, {"Registro", "Registro"}})
+        server.guardRoutes(prefix, form);
 
     server.addRoute("GET", "Usuario", [s](RequestContext& ctx) { return s->readUsers(ctx); });
     server.addRoute("PUT", "Usuario", [s](RequestContext& ctx) { return s->writeUser(ctx); });

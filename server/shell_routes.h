@@ -23,7 +23,9 @@
 namespace qv::server {
 
 struct ShellRouteOptions {
-    int maxFailedLogins = 5;                     // failed proofs of one login before it is refused
+    int maxFailedLogins = 5;                     // failed proofs of one login from one caller before it is refused
+    int maxResetsPerAddress = 3;                 // password resets of one e-mail within the window
+    int maxResetsPerPeer = 10;                   // password resets asked by one caller within the window
     std::chrono::seconds failureWindow{15 * 60}; // how long failures count (and a refusal lasts)
     bool testEnvironment = true;                 // token rows' "ambienteTeste" (this is a test server)
 };

@@ -1,4 +1,5 @@
 #include "uDmChatIA.h"
+#include "json_limits.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -65,7 +66,7 @@ std::string TDmChatIA::CorpoPergunta(const std::string& Pergunta)
 
 std::string TDmChatIA::TextoResposta(const std::string& Corpo)
 {
-    const nlohmann::json j = nlohmann::json::parse(Corpo, nullptr, false);
+    const nlohmann::json j = qv::parseJsonOrDiscarded(Corpo);
     if (j.is_discarded() || !j.is_object()) return Corpo;
     if (auto e = j.find("error"); e != j.end() && e->is_object()) {
         auto m = e->find("message");

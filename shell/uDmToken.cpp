@@ -1,4 +1,5 @@
 #include "uDmToken.h"
+#include "json_limits.h"
 #include "text.h"
 
 #include <QEventLoop>
@@ -35,7 +36,7 @@ bool contem(const std::string& s, const std::string& parte) { return s.find(part
 std::string textoErro(const std::string& corpo)
 {
     try {
-        auto j = nlohmann::json::parse(corpo);
+        auto j = qv::parseJsonOrDiscarded(corpo);
         if (j.is_object() && j.contains("error") && j["error"].is_string()) return j["error"].get<std::string>();
         if (j.is_string()) return j.get<std::string>();
     } catch (...) {

@@ -1,4 +1,5 @@
 #include "uClienteOffline.h"
+#include "json_limits.h"
 
 #include <algorithm>
 #include <chrono>
@@ -249,7 +250,7 @@ bool TEnvioClientesOffline::EnviarAntes(qv::SqliteDatabase& conexao, QNetworkAcc
             continue;
         }
         const std::string corpo = semBom(qv::readWholeFile(arquivo));
-        const nlohmann::json agregado = nlohmann::json::parse(corpo, nullptr, false);
+        const nlohmann::json agregado = qv::parseJsonOrDiscarded(corpo);
         std::int64_t login = 0;
         if (!agregado.is_discarded() && agregado.is_object())
             for (auto it = agregado.begin(); it != agregado.end(); ++it)

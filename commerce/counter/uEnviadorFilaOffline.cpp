@@ -1,4 +1,5 @@
 #include "uEnviadorFilaOffline.h"
+#include "json_limits.h"
 
 #include <QNetworkAccessManager>
 #include <QThread>
@@ -63,7 +64,7 @@ bool falhaPassageira(const TRespostaHttp& r)
 
 std::string TextoRespostaEnvio(const TRespostaHttp& r)
 {
-    nlohmann::json j = nlohmann::json::parse(r.Conteudo, nullptr, false);
+    nlohmann::json j = qv::parseJsonOrDiscarded(r.Conteudo);
     if (!j.is_discarded()) {
         if (j.is_object())
             for (const char* m : {"error", "erro"})

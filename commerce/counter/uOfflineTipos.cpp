@@ -1,4 +1,5 @@
 #include "uOfflineTipos.h"
+#include "json_limits.h"
 
 #include <stdexcept>
 
@@ -64,7 +65,7 @@ std::string TOfflineRegistroPackage::ParaJson() const
 
 TOfflineRegistroPackage TOfflineRegistroPackage::DeJson(std::string_view texto)
 {
-    nlohmann::json j = nlohmann::json::parse(texto, nullptr, false);
+    nlohmann::json j = qv::parseJsonOrDiscarded(texto);
     if (j.is_discarded() || !j.is_object()) throw std::runtime_error("Pacote offline invalido: nao e um objeto JSON.");
     auto membro = [&](const char* nome) -> const nlohmann::json* {
         for (auto it = j.begin(); it != j.end(); ++it)

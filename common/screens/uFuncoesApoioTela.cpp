@@ -142,6 +142,20 @@ void TFuncoesApoioTela::Open(const std::string& URL, bool DisplayError)
     }
 }
 
+void TFuncoesApoioTela::OpenWeb(const std::string& URL)
+{
+    const QUrl u(QString::fromStdString(URL).trimmed());
+    if (!enderecoWeb(u) || u.scheme().toLower() != QLatin1String("https")) return;
+    try {
+        if (abridorDefinido())
+            abridorDefinido()(u);
+        else
+            QDesktopServices::openUrl(u);
+    } catch (...) {
+        // nothing is reported
+    }
+}
+
 // ---- postal-code look-up
 
 void TFuncoesApoioTela::DefinirServicoCep(const std::string& endereco) { servicoCep() = endereco; }

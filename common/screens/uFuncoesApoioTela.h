@@ -67,6 +67,10 @@ public:
     // else (other schemes, missing files, empty text) is refused and nothing is opened; nothing is
     // reported either way. DisplayError is not used.
     static void Open(const std::string& URL, bool DisplayError = false);
+    // Hands only an "https" address with a host to the desktop's opener (links that come from the
+    // server or the settings never open a local file or another scheme); anything else is refused
+    // silently.
+    static void OpenWeb(const std::string& URL);
     // The opener; the default is QDesktopServices::openUrl. Tests set one that records the address.
     using TAbridorUrl = std::function<bool(const QUrl&)>;
     static void DefinirAbridorUrl(TAbridorUrl abridor);   // empty: the default

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace fs = std::filesystem;
 using F = TFuncoesApoioSistema;
 
@@ -59,4 +61,22 @@ TEST(FuncoesApoioSistemaListas, ReadsLinesWrittenWithBareLineFeeds)
     EXPECT_EQ(F::BuscarArquivoSVIni(), (std::vector<std::string>{"a", "b", "", "c"}));
     F::GravaArquivoSVIni("b");
     EXPECT_EQ(qv::readWholeFile(F::PastaUsuario() / "SvIni.ini"), "b\r\na\r\n\r\nc\r\n");
+}
+
+TEST(PastaUsuarioProtegida, CriadaFechadaAosOutrosMesmoComUmask022)
+{
+    qv::paths::ScopedPlacesOverride places;
+    const mode_t antes = ::umask(022);
+    const fs::path pasta = TFuncoesApoioSistema::CriarPastaUsuario();
+    struct stat st {};
+    ASSERT_EQ(::stat(pasta.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    // An existing folder left open by an older version is closed as well.
+    ::chmod(pasta.c_str(), 0755);
+    TFuncoesApoioSistema::CriarPastaUsuario();
+    ASSERT_EQ(::stat(pasta.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    std::string erro;
+    EXPECT_TRUE(TFuncoesApoioSistema::PastaUsuarioGravavel(erro)) << erro;
+    ::umask(antes);
 }

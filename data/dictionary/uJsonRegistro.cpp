@@ -1,4 +1,5 @@
 #include "uJsonRegistro.h"
+#include "json_limits.h"
 
 #include <algorithm>
 #include <charconv>
@@ -449,8 +450,8 @@ void LerJson(std::string_view texto, TClassBase& destino)
 {
     nlohmann::json j;
     try {
-        j = nlohmann::json::parse(texto.begin(), texto.end());
-    } catch (const nlohmann::json::exception& e) {
+        j = qv::parseJsonLimited(texto);
+    } catch (const std::exception& e) {
         throw ErroConversaoJson(std::string("JSON inválido: ") + e.what());
     }
     lerObjeto(j, destino);

@@ -1,4 +1,5 @@
 #include "uJsonTabela.h"
+#include "json_limits.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -97,7 +98,7 @@ void PreencherTabelaJson(qv::MemTable& tabela, const nlohmann::json& resposta)
 void CarregarJsonArray(qv::MemTable& tabela, const std::string& texto)
 {
     if (texto.empty()) return;
-    nlohmann::json j = nlohmann::json::parse(texto, nullptr, false);
+    nlohmann::json j = qv::parseJsonOrDiscarded(texto);
     if (j.is_discarded() || !j.is_array()) throw std::invalid_argument("O texto não é um array JSON");
     PreencherTabelaJson(tabela, j);
 }

@@ -1,4 +1,5 @@
 #include "uLeituraEspelho.h"
+#include "json_limits.h"
 #include "text.h"
 
 #include <atomic>
@@ -125,7 +126,7 @@ private:
             // A page that fails after others were applied: the moment stays where it was, or the
             // rows of the missing pages would never be asked for again.
             if (!linhas) return false;
-            nlohmann::json j = nlohmann::json::parse(t, nullptr, false);
+            nlohmann::json j = qv::parseJsonOrDiscarded(t);
             if (j.is_discarded()) return false;
             PreencherTabelaJson(pagina, j);
             resultado = true;

@@ -1,4 +1,5 @@
 #include "uLocalSyncThread.h"
+#include "json_limits.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -147,7 +148,7 @@ void TLocalSyncThread::ExecutarJob(TLocalSyncJob& job, QNetworkAccessManager& re
 
     const std::string& t = job.Response.Content;
     bool vazia = t.find("Sem registros!") != std::string::npos || t.find("Sem registro(s)!") != std::string::npos;
-    nlohmann::json j = nlohmann::json::parse(t, nullptr, false);
+    nlohmann::json j = qv::parseJsonOrDiscarded(t);
     const bool temJson = !j.is_discarded();
     if (temJson && j.is_array()) vazia = j.empty();
 

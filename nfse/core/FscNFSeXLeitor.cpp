@@ -401,7 +401,7 @@ void TNFSeRClass::LerDiscriminacao(const std::string& discriminacao)
         // JSON: bounded in size and nesting, so that a hostile text cannot exhaust the stack;
         // a list that does not parse leaves the description as plain text.
         if (lista.size() > kMaxLista || qv::jsonNestingDepth(lista, kMaxProfundidade) > kMaxProfundidade) return;
-        nlohmann::json j = nlohmann::json::parse("{\"a\":" + std::string(lista) + "}", nullptr, false);
+        nlohmann::json j = qv::parseJsonOrDiscarded("{\"a\":" + std::string(lista) + "}");
         if (j.is_discarded() || !j["a"].is_array()) return;
         for (const auto& o : j["a"]) {
             if (!o.is_object()) continue;

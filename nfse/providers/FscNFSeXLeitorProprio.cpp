@@ -53,7 +53,7 @@ double TFscJSONObject::GetAsFloat(std::string_view chave) const
     if (v->is_string()) {
         const std::string& s = v->get_ref<const std::string&>();
         if (s.empty() || s.size() > 64) return 0;
-        nlohmann::json n = nlohmann::json::parse(s, nullptr, false);
+        nlohmann::json n = qv::parseJsonOrDiscarded(s);
         if (!n.is_discarded() && n.is_number()) return n.get<double>();
     }
     return 0;

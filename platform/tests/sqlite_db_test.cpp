@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 using namespace qv;
 
@@ -142,4 +143,27 @@ TEST(SqliteDb, WalAndBusyTimeoutAcrossConnections)
     second.commit();
     SqliteDatabase memory(":memory:");
     EXPECT_FALSE(memory.enableWal());
+}
+
+TEST(SqliteDb, ANewDatabaseAndItsJournalsAreTheOwnersOnly)
+{
+    qv::paths::ScopedPlacesOverride places;
+    const mode_t antes = ::umask(022);
+    const std::filesystem::path arquivo = places.root() / "DadosLocal_1.db";
+    {
+        qv::SqliteDatabase db(arquivo);
+        db.enableWal();
+        db.execute("CREATE TABLE t (a INTEGER)");
+        db.execute("INSERT INTO t VALUES (1)");
+        for (const char* sufixo : {"", "-wal", "-shm"}) {
+            struct stat st {};
+            const std::filesystem::path f = arquivo.string() + sufixo;
+            ASSERT_EQ(::stat(f.c_str(), &st), 0) << f;
+            EXPECT_EQ(st.st_mode & 0777, 0600u) << f;
+        }
+    }
+    // An in-memory database makes no file.
+    qv::SqliteDatabase memoria(":memory:");
+    EXPECT_FALSE(std::filesystem::exists(":memory:"));
+    ::umask(antes);
 }

@@ -107,6 +107,7 @@ int main(int argc, char** argv)
         server.start();
         if (server.firstStart())
             std::cout << "Primeira execução: empresa de demonstração e usuário administrador criados.\n";
+        for (const std::string& aviso : server.notices()) std::cout << aviso << "\n";
         std::cout << "Credenciais de demonstração (somente o dono pode ler): " << server.credentialsFile().string()
                   << "\n";
         if (server.host() != "127.0.0.1" && server.host() != "localhost" && server.host() != "::1")

@@ -1,5 +1,6 @@
 #include "report_routes.h"
 
+#include <sys/stat.h>
 #include "atomic_file.h"
 #include "expression.h"
 #include "filter_expression.h"
@@ -9,6 +10,7 @@
 #include "painter_canvas.h"
 #include "paths.h"
 #include "record_store.h"
+#include "secret_members.h"
 #include "report.h"
 #include "server.h"
 #include "sqlite_table.h"
@@ -58,8 +60,16 @@ std::string restoreSection(std::string s)
     return s;
 }
 
-std::string escapeCsv(const std::string& v)
+std::string escapeCsv(const std::string& text)
 {
+    // A cell that a spreadsheet would read as a formula ("=", "+", "-", "@", or a tab or carriage
+    // return before one) is kept as text by a leading apostrophe.
+    // A signed amount ("-12,50") stays a number.
+    std::string v = text;
+    const bool signedNumber = v.size() > 1 && (v.front() == '-' || v.front() == '+') &&
+                              v.find_first_not_of("0123456789.,", 1) == std::string::npos;
+    if (!v.empty() && !signedNumber && std::string_view("=+-@\t\r").find(v.front()) != std::string_view::npos)
+        v.insert(v.begin(), '\'');
     if (v.find_first_of(";\"\r\n") == std::string::npos) return v;
     std::string out = "\"";
     for (char c : v) out += c == '"' ? std::string("\"\"") : std::string(1, c);
@@ -94,7 +104,7 @@ public:
             QFile f(res);
             if (!f.open(QIODevice::ReadOnly)) continue;
             const QByteArray bytes = f.readAll();
-            writeFileAtomically(target, std::string_view(bytes.constData(), std::size_t(bytes.size())));
+            writePrivateFile(target, std::string(bytes.constData(), std::size_t(bytes.size())));
         }
     }
 
@@ -345,12 +355,21 @@ public:
             if (!word.match(QString::fromStdString(sql)).hasMatch()) continue;
             const TableInfo* info = findTable(name);
             if (!info) continue;
-            std::string v = "CREATE TEMP VIEW " + quoteIdentifier(info->name) + " AS SELECT data AS _data";
+            // Secret members never reach a report: their columns read NULL and the whole-row
+            // column leaves them out.
+            std::string whole = "data";
+            std::string columns;
             for (const FieldInfo& f : info->fields) {
                 if (!std::all_of(f.member.begin(), f.member.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }))
                     continue;
-                v += ", json_extract(data, '$." + f.member + "') AS " + quoteIdentifier(f.column);
+                if (isSecretMember(info->name, f.member)) {
+                    whole = "json_remove(" + whole + ", '$." + f.member + "')";
+                    columns += ", NULL AS " + quoteIdentifier(f.column);
+                } else {
+                    columns += ", json_extract(data, '$." + f.member + "') AS " + quoteIdentifier(f.column);
+                }
             }
+            std::string v = "CREATE TEMP VIEW " + quoteIdentifier(info->name) + " AS SELECT " + whole + " AS _data" + columns;
             v += " FROM main.records WHERE company = " + std::to_string(company) + " AND table_id = " +
                  std::to_string(info->id) + " AND deleted = 0";
             db.execute(v.c_str());
@@ -415,7 +434,7 @@ public:
                 csv += "\r\n";
             }
             fs::path out = outputDir(company) / (stem + ".csv");
-            writeFileAtomically(out, csv);
+            writePrivateFile(out, csv);
             return out;
         }
         print::Report report;
@@ -427,6 +446,7 @@ public:
         fs::path out = outputDir(company) / (stem + (r.fr3 ? ".fp3" : ".pdf"));
         if (r.fr3) prepared.save(out);
         else print::writePdf(prepared, out);
+        ::chmod(out.c_str(), 0600);   // company data: readable by the server's user only
         return out;
     }
 
@@ -452,7 +472,9 @@ public:
         c.values.emplace_back(std::int64_t(*idi));
         c.values.emplace_back(std::int64_t(*idf));
         q.conditions.push_back(c);
-        return Reply::rows(server_.records().read(ctx.principal.company, *t, q));
+        std::vector<std::string> rows = server_.records().read(ctx.principal.company, *t, q);
+        for (std::string& row : rows) row = withoutSecretMembers(*t, row);
+        return Reply::rows(rows);
     }
 
 private:
@@ -488,7 +510,11 @@ void registerReportRoutes(Server& server)
     });
     server.addRoute("GET", "RelatorioReferencia", [s](RequestContext& ctx) { return s->reference(ctx); });
     server.addRoute("GET", "Relatorio", [s](RequestContext& ctx) {
-        if (!ctx.segments.empty() && equalsIgnoreCasePt(ctx.segments[0], "ListagemEmpresa")) return s->companyListing(ctx);
+        if (!ctx.segments.empty() && equalsIgnoreCasePt(ctx.segments[0], "ListagemEmpresa")) {
+            if (!ctx.server.allowed(ctx.principal, "Empresa", Server::Right::Consult))
+                return Reply::error(403, "Usuário sem permissão para esta operação");
+            return s->companyListing(ctx);
+        }
         return ctx.server.readRecords(ctx, *findTable("Relatorio"), ctx.filter(0));
     });
     server.addRoute("POST", "EmitirRelatorio", [s](RequestContext& ctx) { return s->generateRoute(ctx, false); });

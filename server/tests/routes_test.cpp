@@ -168,10 +168,13 @@ TEST_F(Routes, PingVersionAndPasswordReset)
     Answer reset = call("POST", "Adm", "ResetarSenha/" + enc("ADMIN@demo.local") + "/1", "", service.user, service.password);
     EXPECT_EQ(reset.status, 200);
     EXPECT_NE(server_->settings().credentials(1)->userPassword, before);
-    // No e-mail is sent: the notice names where the new password is.
+    // No e-mail is sent: the notice names where the new password is, and an unknown address gets
+    // the very same answer.
     EXPECT_NE(reset.text().find("OK|Msg:"), std::string::npos) << reset.body;
-    EXPECT_NE(reset.text().find("[Empresa_1]"), std::string::npos) << reset.body;
-    EXPECT_EQ(call("POST", "Adm", "ResetarSenha/" + enc("ninguem@x") + "/1", "", service.user, service.password).status, 400);
+    EXPECT_NE(reset.text().find("ServidorLocal_credenciais.ini"), std::string::npos) << reset.body;
+    Answer unknown = call("POST", "Adm", "ResetarSenha/" + enc("ninguem@x") + "/1", "", service.user, service.password);
+    EXPECT_EQ(unknown.status, reset.status);
+    EXPECT_EQ(unknown.body, reset.body);
 
     // Another user's reset leaves the administrator's stored password alone.
     std::string adminPassword = server_->settings().credentials(1)->userPassword;

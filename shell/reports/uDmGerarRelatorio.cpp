@@ -1,11 +1,13 @@
 #include "uDmGerarRelatorio.h"
 
 #include "painter_canvas.h"
+#include "paths.h"
 #include "prepared_report.h"
 #include "text.h"
 #include "uConfigG.h"
 #include "uDMPrincipal.h"
 #include "uExibirMensagem.h"
+#include "uFuncoesApoioSistema.h"
 #include "uRestCliente.h"
 #include "uRelatorioLocalService.h"
 
@@ -13,6 +15,7 @@
 #include <QUrl>
 
 #include <filesystem>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -130,8 +133,33 @@ void TDmGerarRelatorio::DefinirEscolhaRelatorio(TEscolherRelatorio e) { escolha(
 
 void TDmGerarRelatorio::DefinirAbrirArquivo(TAbrirArquivo a) { abridor() = std::move(a); }
 
+bool TDmGerarRelatorio::ArquivoRelatorioAbrivel(const std::string& arquivo)
+{
+    std::error_code ec;
+    const fs::path p = fs::weakly_canonical(qv::paths::fromText(arquivo), ec);
+    if (ec || !fs::is_regular_file(fs::symlink_status(p, ec))) return false;
+    // Documents and data files only: never a launcher, a script or a program.
+    static const std::set<std::string> documentos{".pdf", ".csv", ".txt", ".xml", ".rem", ".ret", ".crm", ".zip", ".xlsx"};
+    if (!documentos.count(qv::toLowerAscii(p.extension().string()))) return false;
+    // The folders the program writes its reports into (orders printed at the counter go to the
+    // temporary folder's "RelatoriosTVVenda").
+    for (const fs::path& raiz : {TFuncoesApoioSistema::PastaUsuario(), qv::paths::dataDir(), qv::paths::localAppDataDir(),
+                                 fs::temp_directory_path() / "RelatoriosTVVenda"}) {
+        const fs::path r = fs::weakly_canonical(raiz, ec);
+        if (ec) continue;
+        const fs::path rel = p.lexically_relative(r);
+        if (!rel.empty() && *rel.begin() != "..") return true;
+    }
+    return false;
+}
+
 void TDmGerarRelatorio::AbrirArquivo(const std::string& arquivo)
 {
+    if (!ArquivoRelatorioAbrivel(arquivo)) {
+        TExibirMensagem::Exibir(nullptr, "Alerta#O arquivo <S1> não foi aberto: só se abrem documentos gravados pelo programa nas suas pastas.",
+                                {arquivo});
+        return;
+    }
     if (abridor()) abridor()(arquivo);
     else QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(arquivo)));
 }

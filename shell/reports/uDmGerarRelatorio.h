@@ -49,7 +49,13 @@ public:
     // The desktop opener of generated files (default: the desktop's handler for a local file).
     using TAbrirArquivo = std::function<void(const std::string& arquivo)>;
     static void DefinirAbrirArquivo(TAbrirArquivo abrir);
+    // Opens a file through the opener: only a document or data file (PDF, CSV, text, XML, bank
+    // remittance and return files, zip, spreadsheet) that this program wrote into its own folders
+    // (the per-user folder, the local data and cache folders, the counter's order folder in the
+    // temporary folder); any other file named by an answer (a launcher, a script, a program) is
+    // refused with a message and never handed to the desktop.
     static void AbrirArquivo(const std::string& arquivo);
+    static bool ArquivoRelatorioAbrivel(const std::string& arquivo);
 };
 
 // "<path>.fp3" -> "<path>.pdf": only the extension changes (letter case of the folder kept).

@@ -66,9 +66,9 @@ TfrmSuporte::TfrmSuporte(QWidget* owner) : TfrmPadrao(owner)
         ExecutarHandler(this, nullptr, [&] { lvwMaterialSuporteItemClick(item); });
     });
     connect(lblVideos, &TLabelClicavel::clicked, this,
-            [this] { ExecutarHandler(this, lblVideos, [] { TFuncoesApoioTela::Open(configuracao("LinkVideos")); }); });
+            [this] { ExecutarHandler(this, lblVideos, [] { TFuncoesApoioTela::OpenWeb(configuracao("LinkVideos")); }); });
     connect(lblAcessoRemoto, &TLabelClicavel::clicked, this, [this] {
-        ExecutarHandler(this, lblAcessoRemoto, [] { TFuncoesApoioTela::Open(configuracao("LinkAcessoRemoto")); });
+        ExecutarHandler(this, lblAcessoRemoto, [] { TFuncoesApoioTela::OpenWeb(configuracao("LinkAcessoRemoto")); });
     });
     CarregarMaterial();
 }
@@ -115,7 +115,7 @@ void TfrmSuporte::lvwMaterialSuporteItemClick(QListWidgetItem* item)
     if (!item) return;
     const int tag = item->data(Qt::UserRole).toInt();
     for (const TMaterial& m : Material)
-        if (m.Referencia == tag) TFuncoesApoioTela::Open(m.Link);
+        if (m.Referencia == tag) TFuncoesApoioTela::OpenWeb(m.Link);
 }
 
 namespace {

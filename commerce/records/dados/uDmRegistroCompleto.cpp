@@ -1,4 +1,5 @@
 #include "uDmRegistroCompleto.h"
+#include "json_limits.h"
 
 #include <filesystem>
 #include <system_error>
@@ -338,7 +339,7 @@ bool TDmRegistroCompleto::SalvarArquivo(const std::string& Resource, const std::
             TExibirMensagem::Exibir(this, "Alerta#<S1>", {T});
             return false;
         }
-        nlohmann::json corpo = nlohmann::json::parse(r.Corpo, nullptr, false);
+        nlohmann::json corpo = qv::parseJsonOrDiscarded(r.Corpo);
         if (corpo.is_array() && !corpo.empty()) corpo = corpo.front();
         if (!corpo.is_object()) return falha("Resposta do servidor não é um arquivo.");
         const nlohmann::json* arquivo = membro(corpo, "arquivo");

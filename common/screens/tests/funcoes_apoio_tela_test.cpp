@@ -477,3 +477,26 @@ TEST(FuncoesApoioTela, LimparScrollBoxDeixaOutrasCaixas)
 }
 
 } // namespace
+
+TEST_F(AbrirUrl, LinksDaWebSoHttpsComServidor)
+{
+    struct Caso {
+        std::string entrada;
+        bool entregue;
+    } casos[] = {
+        {"https://suporte.exemplo.com.br/video?id=3", true},
+        {"  https://exemplo.com.br  ", true},
+        {"http://exemplo.com.br", false},
+        {s(dir.filePath("nota fiscal.pdf")), false},
+        {s(QUrl::fromLocalFile(dir.filePath("nota fiscal.pdf")).toString()), false},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"https:///sem-servidor", false},
+        {"", false},
+    };
+    for (const auto& c : casos) {
+        abertos.clear();
+        TFuncoesApoioTela::OpenWeb(c.entrada);
+        EXPECT_EQ(abertos.size(), c.entregue ? 1u : 0u) << c.entrada;
+    }
+}

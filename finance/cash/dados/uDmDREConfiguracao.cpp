@@ -1,4 +1,5 @@
 #include "uDmDREConfiguracao.h"
+#include "json_limits.h"
 
 #include <cstdio>
 #include <stdexcept>
@@ -39,7 +40,7 @@ nlohmann::json TDmDREConfiguracao::Buscar()
     const qv::rest::TRestResposta r = executar(GetServico(), req);
     if (r.Status != 200)
         throw std::runtime_error(http("Erro ao consultar a configuracao da DRE. HTTP %d", r.Status, conteudo(r)));
-    const nlohmann::json doc = nlohmann::json::parse(r.Corpo, nullptr, false);
+    const nlohmann::json doc = qv::parseJsonOrDiscarded(r.Corpo);
     if (doc.is_discarded())
         throw std::runtime_error("O servidor retornou uma resposta vazia ao consultar a configuracao da DRE.");
     if ((doc.is_object() || doc.is_array()) && doc.empty()) return TGradeDRE::DocumentoVazio();

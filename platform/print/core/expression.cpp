@@ -4,6 +4,7 @@
 #include "number_format.h"
 #include "text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
@@ -15,6 +16,7 @@ struct ExprNode {
     Value value;                 // Literal
     std::string a, b;            // Field: data set and field; Variable/Call: name; Unary/Binary: operator
     std::vector<std::shared_ptr<const ExprNode>> args;
+    int depth = 1;               // levels of the tree below and including this node
 };
 
 namespace {
@@ -32,6 +34,10 @@ bool isNumeric(const Value& v)
         return false;
     }
 }
+
+// How deep an expression may nest (parentheses, operators, calls): far beyond any real template,
+// and shallow enough that reading, evaluating and freeing the tree never exhaust the stack.
+constexpr int kProfundidadeMaximaExpressao = 200;
 
 class Parser {
 public:
@@ -75,13 +81,32 @@ private:
         }
         return false;
     }
-    static NodeP binary(std::string op, NodeP l, NodeP r)
+    // Counts one level of the reading's recursion, refusing a text nested too deep.
+    struct Nivel {
+        explicit Nivel(Parser& p) : p_(p)
+        {
+            if (++p_.nesting_ > kProfundidadeMaximaExpressao)
+                p_.fail("expressão aninhada em mais de " + std::to_string(kProfundidadeMaximaExpressao) + " níveis");
+        }
+        ~Nivel() { --p_.nesting_; }
+        Parser& p_;
+    };
+    // A node over its arguments, refused when the tree grows too deep (a long chain of operators
+    // nests as deep as parentheses do).
+    NodeP comFilhos(std::shared_ptr<ExprNode> n)
+    {
+        for (const NodeP& a : n->args) n->depth = std::max(n->depth, a->depth + 1);
+        if (n->depth > kProfundidadeMaximaExpressao)
+            fail("expressão aninhada em mais de " + std::to_string(kProfundidadeMaximaExpressao) + " níveis");
+        return n;
+    }
+    NodeP binary(std::string op, NodeP l, NodeP r)
     {
         auto n = std::make_shared<ExprNode>();
         n->kind = ExprNode::Kind::Binary;
         n->a = std::move(op);
         n->args = {std::move(l), std::move(r)};
-        return n;
+        return comFilhos(std::move(n));
     }
     NodeP parseOr()
     {
@@ -127,8 +152,9 @@ private:
             auto n = std::make_shared<ExprNode>();
             n->kind = ExprNode::Kind::Unary;
             n->a = isNot ? "not" : "-";
+            Nivel nivel(*this);
             n->args = {parseUnary()};
-            return n;
+            return comFilhos(std::move(n));
         }
         return parsePrimary();
     }
@@ -156,6 +182,7 @@ private:
         auto n = std::make_shared<ExprNode>();
         if (c == '(') {
             ++pos_;
+            Nivel nivel(*this);
             NodeP inner = parseOr();
             if (!eat(")")) fail("\")\" esperado");
             return inner;
@@ -203,6 +230,7 @@ private:
             n->kind = ExprNode::Kind::Call;
             n->a = toLowerAscii(first);
             skip();
+            Nivel nivel(*this);
             if (!eat(")")) {
                 do n->args.push_back(parseOr());
                 while (eat(","));
@@ -213,7 +241,7 @@ private:
             bool ok = false;
             for (auto* k : known) ok = ok || n->a == k;
             if (!ok) fail("função desconhecida \"" + first + "\"");
-            return n;
+            return comFilhos(std::move(n));
         }
         if (pos_ < s_.size() && s_[pos_] == '.') {
             ++pos_;
@@ -233,6 +261,7 @@ private:
 
     const std::string& s_;
     std::size_t pos_ = 0;
+    int nesting_ = 0;
 };
 
 int compare(const Value& l, const Value& r)

@@ -1,4 +1,5 @@
 #include "prepared_report.h"
+#include "json_limits.h"
 
 #include "atomic_file.h"
 #include "base64.h"
@@ -192,6 +193,11 @@ std::string PreparedReport::toJson() const
 PreparedReport PreparedReport::fromJson(const std::string& text, const std::string& sourceName)
 {
     json doc;
+    // A prepared report is a few levels deep; a deeper text would only exhaust the parser's stack.
+    constexpr int kProfundidadeMaxima = 64;
+    if (jsonNestingDepth(text, kProfundidadeMaxima) > kProfundidadeMaxima)
+        throw PrintError("Relatório preparado inválido: " + sourceName + ": mais de " +
+                         std::to_string(kProfundidadeMaxima) + " níveis de aninhamento.");
     try {
         doc = json::parse(text);
     } catch (const json::parse_error& e) {

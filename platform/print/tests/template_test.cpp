@@ -142,6 +142,13 @@ TEST(Template, FirstPageMatchesItsReviewedPicture)
     EXPECT_LT(printtest::difference(page, expected.convertToFormat(QImage::Format_RGB32)), 0.01);
 }
 
+std::string repetir(const std::string& parte, int vezes)
+{
+    std::string r;
+    for (int i = 0; i < vezes; ++i) r += parte;
+    return r;
+}
+
 TEST(Template, BadTemplatesNameTheFileAndLine)
 {
     struct Case {
@@ -170,6 +177,20 @@ TEST(Template, BadTemplatesNameTheFileAndLine)
          "código de script recusado (os modelos não executam scripts): modelo.fr3, linha 3"},
         {"<OutroRelatorio Versao=\"6\" ScriptText=\"begin end.\"><Pagina/></OutroRelatorio>",
          "código de script recusado"},
+        // Expressions nested beyond any real template are refused before they can exhaust the stack:
+        // unary operators, parentheses, function calls and long operator chains alike.
+        {"<report format=\"quorvel-report\">\n<band kind=\"MasterData\">\n<text>[" + std::string(100000, '-') +
+             "1]</text>\n</band></report>",
+         "linha 3: Expressão inválida"},
+        {"<report format=\"quorvel-report\">\n<band kind=\"MasterData\">\n<text>[" + std::string(100000, '(') + "1" +
+             std::string(100000, ')') + "]</text>\n</band></report>",
+         "níveis"},
+        {"<report format=\"quorvel-report\">\n<band kind=\"MasterData\" visible-when=\"" + repetir("Trim(", 5000) + "'a'" +
+             std::string(5000, ')') + "\"/>\n</report>",
+         "linha 2: Expressão inválida"},
+        {"<report format=\"quorvel-report\">\n<band kind=\"MasterData\">\n<text>[1" + repetir("+1", 50000) +
+             "]</text>\n</band></report>",
+         "aninhada em mais de 200 níveis"},
     };
     for (const auto& c : cases) {
         Report r;

@@ -27,7 +27,8 @@ protected:
             double valor;
         } vendas[] = {{"2024-01-05T10:00:00.000Z", "Venda balcão", "Ana O'Brien", 1234.5},
                       {"2024-01-31T18:00:00.000Z", "Venda entrega", "Bruno", 20},
-                      {"2024-02-01T09:00:00.000Z", "Venda fevereiro", "Carla", 99}};
+                      {"2024-02-01T09:00:00.000Z", "Venda fevereiro", "Carla", 99},
+                      {"2024-03-01T09:00:00.000Z", "-3+cmd|' /C calc'!A0", "=HYPERLINK(\"http://x\";\"y\")", -5}};
         for (const auto& v : vendas)
             Inserir("Registro", {{"dataCadastro", v.data}, {"descricao", v.descricao}, {"empresa_Razao", v.cliente},
                                  {"valor", v.valor}, {"parcela_Ref", 0}, {"numeroParcela", 1}, {"vencimento", v.data},
@@ -109,6 +110,16 @@ TEST_F(ServidorRelatorios, CatalogueFiltersPdfAndCsvOfAServerReport)
     EXPECT_EQ(s.str().substr(0, s.str().find("\r\n")), "Referencia;Data;Descricao;Empresa_Razao;Valor");
     EXPECT_NE(s.str().find("Ana O'Brien;1234,5"), std::string::npos) << s.str();
     EXPECT_EQ(s.str().find("Bruno"), std::string::npos) << s.str();
+
+    // Cells a spreadsheet would take for formulas come out as text; a negative amount stays a number.
+    TClassEmitirRelatorio f;
+    f.Referencia_Ref = ref;
+    f.Csv = true;
+    Tabela(f, "registro", "1=1  AND R.Data Between '2024-03-01 00:00:00' AND '2024-03-31 23:59:59'");
+    ASSERT_EQ(Gerar(dm, f), "ok") << conteudo;
+    std::stringstream sf;
+    sf << std::ifstream(dm.ResgatarRelatorio(ref + 9000000, f.versao)).rdbuf();
+    EXPECT_NE(sf.str().find(";'-3+cmd|' /C calc'!A0;\"'=HYPERLINK(\"\"http://x\"\";\"\"y\"\")\";-5"), std::string::npos) << sf.str();
 
     // Filter rows of the report's table, and a table without filters.
     EXPECT_TRUE(dm.Buscar01(3, 0, "Filtro/tabela=registro&Relatorio_Ref=" + std::to_string(ref), {}, {}, true, true));

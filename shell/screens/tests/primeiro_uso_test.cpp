@@ -225,7 +225,7 @@ TEST_F(PrimeiroUso, ResetarSenhaSempreResponde)
         std::string esperado;   // in the last message
     } casos[] = {{"caixa@loja.com", "UsuarioSenha"},
                  {demo.userEmail, "UsuarioSenha"},
-                 {"ninguem@loja.com", "Usuário não encontrado"}};
+                 {"ninguem@loja.com", "UsuarioSenha"}};   // an unknown e-mail is answered alike
     for (const Caso& c : casos) {
         gravador->Limpar();
         frmLogin->cbxLogin->setEditText(QString::fromStdString(c.email));

@@ -1,0 +1,263 @@
+// The stand-in probed as a hostile user of the shop's network would: bodies nested or sized to hurt
+// it, a clerk without rights walking the route families, secrets asked through the generic
+// routes, password resets, header values and spreadsheet cells that carry commands, and the
+// modes of the files it writes.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <thread>
+
+#include "atomic_file.h"
+#include "commerce_routes.h"
+#include "customer_routes.h"
+#include "exchange_routes.h"
+#include "finance_routes.h"
+#include "fiscal_routes.h"
+#include "product_routes.h"
+#include "secret_members.h"
+#include "server_fixture.h"
+#include "shell_routes.h"
+
+using namespace qv::server;
+using namespace qv::server::testing;
+
+namespace {
+
+int modeOf(const std::filesystem::path& p)
+{
+    struct stat st {};
+    ::stat(p.c_str(), &st);
+    return st.st_mode & 0777;
+}
+
+class Hardening : public ServerTest {
+protected:
+    void SetUp() override
+    {
+        ServerTest::SetUp();
+        registerShellRoutes(*server_);
+        registerFinanceRoutes(*server_);
+        registerFiscalRoutes(*server_);
+        registerProductRoutes(*server_);
+        registerCommerceRoutes(*server_);
+        registerCustomerRoutes(*server_);
+        registerExchangeRoutes(*server_);
+    }
+
+    // A clerk of the demo company with every right of the given forms removed.
+    Credentials clerkWithout(const std::vector<std::string>& forms)
+    {
+        Credentials c = server_->addUser(demo_.companyRef, "balcao@demo.local", "Balcao");
+        get("PermissaoFormulario/");   // the form list is made on its first read
+        auto& store = server_->records();
+        Author a;
+        a.company = demo_.companyRef;
+        const TableInfo& formsTable = *findTable("PermissaoFormulario");
+        const TableInfo& users = *findTable("usuario");
+        std::int64_t userRef = 0;
+        for (const std::string& u : store.read(demo_.companyRef, users, {}))
+            if (nlohmann::json::parse(u).value("login", "") == c.userEmail) userRef = nlohmann::json::parse(u).value("referencia", 0);
+        for (const std::string& f : store.read(demo_.companyRef, formsTable, {})) {
+            const auto j = nlohmann::json::parse(f);
+            if (std::find(forms.begin(), forms.end(), j.value("nome", "")) == forms.end()) continue;
+            store.insert(a, *findTable("permissao_usuario"),
+                         {{"usuario_Ref", userRef},
+                          {"formulario_Ref", j.value("referencia", 0)},
+                          {"permissao_Consultar", false},
+                          {"permissao_Inserir", false},
+                          {"permissao_Editar", false},
+                          {"permissao_Excluir", false}});
+        }
+        return c;
+    }
+};
+
+std::string nested(int levels, const std::string& member)
+{
+    return "{\"" + member + "\":" + std::string(levels, '[') + "1" + std::string(levels, ']') + "}";
+}
+
+TEST_F(Hardening, DeepOrOversizedJsonIsRefusedBeforeAnythingIsStoredAndTheServerStaysUp)
+{
+    struct Caso {
+        const char* method;
+        const char* path;
+        std::string body;
+        int status;
+        const char* text;
+    } casos[] = {
+        {"PUT", "cest", nested(60000, "descricao"), 400, "níveis de aninhamento"},
+        {"PUT", "produto", nested(5000, "descricao"), 400, "níveis de aninhamento"},
+        {"POST", "Usuario", nested(2000, "nome"), 400, "níveis de aninhamento"},
+        {"PUT", "RegistroCompleto", "[" + nested(100, "a") + "]", 400, "níveis de aninhamento"},
+    };
+    const std::size_t before = server_->records().read(demo_.companyRef, *findTable("produto"), {}).size();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.path);
+        Answer a = call(c.method, "Adm", c.path, c.body);
+        EXPECT_EQ(a.status, c.status) << a.body.substr(0, 200);
+        EXPECT_NE(a.body.find(c.text), std::string::npos) << a.body.substr(0, 200);
+    }
+    // A body beyond the limit: refused on its headers (the client may see the connection close
+    // while it is still sending).
+    Answer grande = call("PUT", "Adm", "produto", "{\"descricao\":\"" + std::string(17 << 20, 'x') + "\"}");
+    EXPECT_TRUE(grande.status == 413 || grande.status == 0) << grande.status;
+    EXPECT_EQ(server_->records().read(demo_.companyRef, *findTable("produto"), {}).size(), before);
+    // Still serving, other routes included.
+    EXPECT_EQ(get("produto/").status, 200);
+    // A record at a sane depth still goes in.
+    EXPECT_EQ(put("produto", {{"descricao", "Normal"}, {"grupos", {{{"a", {1, 2}}}}}}).status, 200);
+}
+
+TEST_F(Hardening, ABodyWithoutCredentialsOrBeyondTheLimitIsAnsweredOnItsHeaders)
+{
+    httplib::Client cli(server_->host(), server_->port());
+    auto r = cli.Put("/api/Adm/produto", std::string(1 << 20, 'x'), "application/json");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 401);
+    httplib::Client autenticado(server_->host(), server_->port());
+    autenticado.set_basic_auth(demo_.companyDatabase, demo_.token);
+    httplib::Headers grande{{"Content-Length", std::to_string(std::size_t(200) << 20)}};
+    // Announcing 200 MB and sending nothing: refused at once, no wait for the body.
+    r = autenticado.Put("/api/Adm/produto", grande, std::string("{}"), "application/json");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 413);
+}
+
+TEST_F(Hardening, AClerkWithoutRightsIsRefusedByEveryRouteFamilyOfThoseForms)
+{
+    insert("produto", {{"descricao", "Caneta"}, {"status", "Ativo"}});
+    const Credentials clerk = clerkWithout({"Produto", "Empresa", "NotaFiscal", "Banco"});
+    auto asClerk = [&](const std::string& method, const std::string& path, const std::string& body = "") {
+        return call(method, "Adm", path, body, clerk.companyDatabase, clerk.token);
+    };
+    const char* refused[] = {"produto/", "Produto/", "ProdutoExportarPlanilha/1", "Cliente/", "ClienteResumo/",
+                             "Empresa/", "EmpresaExportarPlanilha/1", "NotaFiscal/", "RepositorioXML/",
+                             "RepositorioXMLEntrada/", "Banco/", "BancoSaldo/", "Log/tabela=produto",
+                             "Log/", "funcaoOpcaoFiltro/funcaoopcao=produto.descricao"};
+    for (const char* path : refused) {
+        Answer a = asClerk("GET", path);
+        EXPECT_EQ(a.status, 403) << path << ": " << a.body.substr(0, 200);
+    }
+    EXPECT_EQ(asClerk("PUT", "produto", R"({"descricao":"Nova"})").status, 403);
+    EXPECT_EQ(asClerk("DELETE", "produto/1").status, 403);
+    // What the clerk may see stays open: a form without a permission row keeps every right.
+    EXPECT_EQ(asClerk("GET", "Vendedor/").status, 200);
+    EXPECT_EQ(asClerk("GET", "Log/tabela=vendedor").status, 200);
+    // The administrator reads them all.
+    for (const char* path : {"produto/", "Cliente/", "BancoSaldo/", "Log/"}) EXPECT_EQ(get(path).status, 200) << path;
+}
+
+TEST_F(Hardening, SecretsNeverLeaveThroughListsOptionsBalancesOrTheLog)
+{
+    const std::int64_t banco = insert("banco", {{"descricao", "Conta"}, {"clientSecret", "segredo-cliente"}, {"keyUser", "chave-x"}});
+    ASSERT_GT(banco, 0);
+    // Option lists of secret members answer nothing.
+    for (const char* f : {"usuario.senha", "minhaempresa.senha_PFX", "minhaempresa.email_Password", "minhaempresa.csc",
+                          "minhaempresa.tokenPagSeguro", "banco.clientSecret", "banco.keyUser", "empresa.senha"}) {
+        Answer a = get(std::string("funcaoOpcaoFiltro/funcaoopcao=") + f);
+        EXPECT_EQ(a.text(), "\"Sem registros!\"") << f << ": " << a.body;
+    }
+    Answer saldo = get("BancoSaldo/");
+    ASSERT_EQ(saldo.status, 200) << saldo.body;
+    EXPECT_EQ(saldo.body.find("segredo-cliente"), std::string::npos) << saldo.body;
+    EXPECT_EQ(saldo.body.find("chave-x"), std::string::npos) << saldo.body;
+    // A user's password digest written through the users route shows as "***" in the change log.
+    put("Usuario", {{"nome", "Outro"}, {"login", "outro@demo.local"}, {"senha", "0123456789ABCDEF0123456789ABCDEF"}});
+    Answer log = get("Log/tabela=usuario");
+    ASSERT_EQ(log.status, 200) << log.body;
+    bool viu = false;
+    for (const auto& row : log.json()) {
+        Answer img = get("LogSistemaJson/id=" + std::to_string(row.value("referencia", 0)));
+        if (img.status != 200 || img.body.find("outro@demo.local") == std::string::npos) continue;
+        viu = true;
+        EXPECT_EQ(img.body.find("0123456789ABCDEF0123456789ABCDEF"), std::string::npos) << img.body;
+    }
+    EXPECT_TRUE(viu);
+    EXPECT_TRUE(isSecretMember("MinhaEmpresa", "CSC"));
+    EXPECT_FALSE(isSecretMember("produto", "descricao"));
+}
+
+TEST_F(Hardening, PasswordResetsAreLimitedAndAnswerAlikeForUnknownAddresses)
+{
+    const ServiceAccount service = server_->serviceAccount();
+    auto reset = [&](const std::string& email) {
+        return call("POST", "Adm", "ResetarSenha/" + enc(email) + "/0", "", service.user, service.password);
+    };
+    const Answer conhecido = reset(demo_.userEmail);
+    const Answer desconhecido = reset("ninguem@loja.com");
+    EXPECT_EQ(conhecido.status, 200);
+    EXPECT_EQ(desconhecido.status, conhecido.status);
+    EXPECT_EQ(desconhecido.body, conhecido.body);
+    // Three resets of one address within the window, the fourth refused.
+    EXPECT_EQ(reset(demo_.userEmail).status, 200);
+    EXPECT_EQ(reset(demo_.userEmail).status, 200);
+    EXPECT_EQ(reset(demo_.userEmail).status, 429);
+    // Other addresses from this machine until ten resets in all.
+    int aceitos = 0;
+    for (int i = 0; i < 10; ++i)
+        if (reset("pessoa" + std::to_string(i) + "@loja.com").status == 200) ++aceitos;
+    EXPECT_EQ(aceitos, 10 - 5);   // five were taken above (two addresses, four and one)
+}
+
+TEST_F(Hardening, ANulInAPathIsRefused)
+{
+    std::filesystem::create_directories(server_->filesDir() / "download");
+    qv::writeFileAtomically(server_->filesDir() / "download" / "ok.txt", "texto");
+    httplib::Client cli(server_->host(), server_->port());
+    auto r = cli.Get("/download/ok.txt%00.pdf");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 400);
+    r = cli.Get("/download/ok.txt");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 200);
+    EXPECT_EQ(get("produto%00/").status, 400);
+}
+
+TEST(HardeningDados, AFolderOthersMayWriteIsRefusedAndOneTheyMayReadIsClosedAndSaid)
+{
+    const std::filesystem::path base =
+        std::filesystem::temp_directory_path() / ("srv_modo_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(base);
+    std::filesystem::create_directories(base);
+    struct Caso {
+        const char* nome;
+        int modo;
+        bool aceita;
+        int modoDepois;
+        std::size_t avisos;
+    } casos[] = {{"gravavel", 0777, false, 0777, 0}, {"grupo-gravavel", 0770, false, 0770, 0},
+                 {"legivel", 0755, true, 0700, 1}, {"privada", 0700, true, 0700, 0}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const std::filesystem::path pasta = base / c.nome;
+        std::filesystem::create_directories(pasta);
+        ::chmod(pasta.c_str(), static_cast<mode_t>(c.modo));
+        ServerOptions o;
+        o.dataDir = pasta;
+        o.port = 0;
+        if (!c.aceita) {
+            EXPECT_THROW(Server s(o), std::runtime_error);
+        } else {
+            Server s(o);
+            EXPECT_EQ(s.notices().size(), c.avisos);
+        }
+        EXPECT_EQ(modeOf(pasta), c.modoDepois);
+    }
+    // A new folder is made private at once.
+    ServerOptions o;
+    o.dataDir = base / "nova";
+    o.port = 0;
+    {
+        Server s(o);
+        EXPECT_TRUE(s.notices().empty());
+    }
+    EXPECT_EQ(modeOf(base / "nova"), 0700);
+    std::filesystem::remove_all(base);
+}
+
+} // namespace
