@@ -11,6 +11,7 @@
 #include "uDmMinhaEmpresa.h"
 #include "uDmProduto.h"
 #include "uDmRegistroCompleto.h"
+#include "uDmTipoDocumento.h"
 #include "uDmTransportadora.h"
 #include "uDmTributacao.h"
 #include "uDmTributacaoIBS.h"
@@ -107,7 +108,8 @@ TRegistroNotaFiscal::TRegistroNotaFiscal(TDmRegistroCompleto& registro, bool bas
       dmMinhaEmpresa_(std::make_unique<TDmMinhaEmpresa>()),
       dmEmpresaEndereco_(std::make_unique<TDmEmpresaEndereco>()),
       dmTransportadora_(std::make_unique<TDmTransportadora>()),
-      dmTransportadoraVeiculo_(std::make_unique<TDmTransportadoraVeiculo>())
+      dmTransportadoraVeiculo_(std::make_unique<TDmTransportadoraVeiculo>()),
+      dmTipoDocumento_(std::make_unique<TDmTipoDocumento>())
 {
     if (baseLocal_) {
         dmProduto_->CriarTabelaLocal(TDmProduto::kTabelaProduto, 1, "Descricao", "ultalteracao", false);

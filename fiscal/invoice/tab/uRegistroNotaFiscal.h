@@ -40,6 +40,7 @@ class TDmMinhaEmpresa;
 class TDmEmpresaEndereco;
 class TDmTransportadora;
 class TDmTransportadoraVeiculo;
+class TDmTipoDocumento;
 
 class TRegistroNotaFiscal {
 public:
@@ -71,6 +72,7 @@ public:
     TDmProduto& DmProduto() { return *dmProduto_; }
     TDmMinhaEmpresa& DmMinhaEmpresa() { return *dmMinhaEmpresa_; }
     TDmEmpresaEndereco& DmEmpresaEndereco() { return *dmEmpresaEndereco_; }
+    TDmTipoDocumento& DmTipoDocumento() { return *dmTipoDocumento_; }
 
     // The tables the logic works on.
     qv::MemTable& TabelaNF();
@@ -186,6 +188,7 @@ private:
     std::unique_ptr<TDmEmpresaEndereco> dmEmpresaEndereco_;
     std::unique_ptr<TDmTransportadora> dmTransportadora_;
     std::unique_ptr<TDmTransportadoraVeiculo> dmTransportadoraVeiculo_;
+    std::unique_ptr<TDmTipoDocumento> dmTipoDocumento_;
     // Local base mode: the rows the last look-ups found.
     std::unique_ptr<qv::MemTable> produtoLocal_, tributacaoLocal_, tributacaoItemLocal_, tributacaoIBSLocal_,
         tributacaoIBSEstadoLocal_, minhaEmpresaLocal_;

@@ -11,6 +11,7 @@
 #include "uDmEmpresaEndereco.h"
 #include "uDmMinhaEmpresa.h"
 #include "uDmRegistroCompleto.h"
+#include "uDmTipoDocumento.h"
 #include "uFuncoesAdicionais.h"
 #include "uPartilhaIcms.h"
 #include "uRegistroNotaFiscal.h"
@@ -141,6 +142,42 @@ TNotaFiscalClass& TRegistroNotaFiscal::MontarNotaFiscalCalculo(bool calcular)
     if (!calcular) {
         MemTable& reg = TabelaParcelas();
         nota.Valor_Total_NF = (Moeda(&reg, "ValorOriginal") - Moeda(&reg, "Desconto")).toDouble();
+    }
+
+    // 10. Payments, installments 1, 2, 3... in turn (none for a return). The note keeps only this
+    // call's entries, so that a second run does not repeat them.
+    nota.PagarReceber.clear();
+    MemTable& parcelas = TabelaParcelas();
+    if (!devolucao && parcelas.active() && !parcelas.isEmpty()) {
+        const int total = parcelas.recordCount();
+        int procurada = 1, visitadas = 0;
+        parcelas.first();
+        while (procurada <= total && visitadas < 100) {
+            ++visitadas;
+            if (Inteiro(&parcelas, "NumeroParcela") == procurada) {
+                TPagarReceberClass p;
+                p.Parcela = procurada;
+                p.Valor = (Moeda(&parcelas, "Valor") - Moeda(&parcelas, "Desconto")).toDouble();
+                p.Vencimento = Numero(&parcelas, "Vencimento");
+                p.Forma_Pagto_NFe = "99";
+                const std::int64_t tipo = Inteiro(&parcelas, "TipoDocumento_Ref");
+                if (tipo > 0) {
+                    dmTipoDocumento_->Buscar("id=" + std::to_string(tipo) + "&NaoApresentaMensagemErro=S");
+                    MemTable& td = dmTipoDocumento_->Tabela();
+                    if (td.active() && !td.isEmpty() && !Aparar(Texto(&td, "forma_Pgto_NFe")).empty()) {
+                        p.Tipo_Documento = Texto(&td, "Descricao");
+                        p.Forma_Pagto_NFe = Texto(&td, "forma_Pgto_NFe");
+                        p.Tipo_Integracao_Cartao = Texto(&td, "tipo_Integracao_Cartao");
+                        p.CNPJ_Credenciadora_Cartao = Texto(&td, "cnpj_Credenciadora");
+                        p.Bandeira_Operadora_Cartao = Texto(&td, "bandeira_Operadora");
+                    }
+                }
+                nota.PagarReceber.push_back(p);
+                ++procurada;
+            }
+            parcelas.next();
+            if (parcelas.eof()) parcelas.first();
+        }
     }
 
     // 12. Volumes and retentions.
