@@ -187,6 +187,24 @@ void TRegistroNotaFiscal::AtualizarCadastrosFiscais()
     LerIgnorandoFalha([&] { dmMinhaEmpresa_->Buscar(""); });
 }
 
+void TRegistroNotaFiscal::CarregarDoEspelho(TDmBase& dm, std::int32_t DefDBTabela, qv::MemTable& destino)
+{
+    if (!baseLocal_ || (destino.active() && !destino.isEmpty())) return;
+    try {
+        destino.copyFrom(*dm.AbrirConsultaLocal(DefDBTabela, {}, ""));
+    } catch (const std::exception&) {
+        // No mirror yet: the table stays as it was and the checks report what is missing.
+    }
+}
+
+void TRegistroNotaFiscal::AbrirCadastrosLocais()
+{
+    CarregarDoEspelho(*dmCfop_, TDmCfop::kTabela, dmCfop_->Tabela());
+    CarregarDoEspelho(*dmCfopTrib_, TDmCfop::kTabela, dmCfopTrib_->Tabela());
+    CarregarDoEspelho(DmCfopSMN(), TDmCfopSMN::kTabela, DmCfopSMN().Tabela());
+    CarregarDoEspelho(*dmMinhaEmpresa_, TDmMinhaEmpresa::kTabelaMinhaEmpresa, tabelaMinhaEmpresa());
+}
+
 void TRegistroNotaFiscal::CarregarUfEmitente()
 {
     MemTable& t = tabelaMinhaEmpresa();
@@ -197,6 +215,7 @@ void TRegistroNotaFiscal::CarregarUfEmitente()
     };
     if (baseLocal_) {
         LerIgnorandoFalha([&] { dmMinhaEmpresa_->Buscar(""); });
+        CarregarDoEspelho(*dmMinhaEmpresa_, TDmMinhaEmpresa::kTabelaMinhaEmpresa, t);
         if (!ufValida() && ServidorResponde() && GarantirEmitenteLocal(*dmMinhaEmpresa_))
             LerIgnorandoFalha([&] { dmMinhaEmpresa_->Buscar(""); });
     } else if (!t.active()) {

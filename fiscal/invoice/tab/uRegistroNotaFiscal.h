@@ -29,6 +29,7 @@
 #include "uEstadoAbaNotaFiscal.h"
 #include "uHostNotaFiscal.h"
 
+class TDmBase;
 class TDmRegistroCompleto;
 class TDmTributacao;
 class TDmTributacao_Item;
@@ -117,6 +118,9 @@ public:
     std::string CampoCfop(const std::string& coluna);
     bool LocalizarSerieModeloCfop(qv::MemTable& cfop);
     void CriarDmCfopSMN();
+    // Local base mode: the CFOP registry, its series and the own company, when not loaded yet,
+    // from their mirrors (so that the set-up works while the server does not answer).
+    void AbrirCadastrosLocais();
     static std::string TextoCampo(const qv::MemTable* tabela, const std::string& coluna);
     static std::int64_t InteiroCampo(const qv::MemTable* tabela, const std::string& coluna);
     // The NF-e series of the series-and-model row; numbers a new invoice (Numeracao_NF + 1).
@@ -171,6 +175,7 @@ public:
 
 private:
     qv::MemTable& tabelaMinhaEmpresa();
+    void CarregarDoEspelho(TDmBase& dm, std::int32_t DefDBTabela, qv::MemTable& destino);
     // The recipient's (vidEmpresa) addresses; none when they cannot be read.
     std::vector<TEnderecoDestinatario> enderecosDestinatario();
     void editarNF();

@@ -95,6 +95,10 @@ bool TRegistroNotaFiscal::LocalizarSerieModeloCfop(qv::MemTable& cfop)
         smn.BuscarSMN("id=" + std::to_string(ref) + "&NaoApresentaMensagemErro=S");
     } catch (...) {
     }
+    if (baseLocal_ && (!t.active() || t.isEmpty())) {
+        t.close();
+        CarregarDoEspelho(smn, TDmCfopSMN::kTabela, t);
+    }
     return t.active() && !t.isEmpty() && t.locate("Referencia", Value::integer(ref));
 }
 

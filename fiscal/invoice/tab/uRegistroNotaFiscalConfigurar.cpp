@@ -330,6 +330,7 @@ bool TRegistroNotaFiscal::LocalizarCfop(qv::MemTable& tabela, const std::string&
 void TRegistroNotaFiscal::ConfigurarTributacaoProduto()
 {
     if (!baseLocal_) AtualizarCadastrosFiscais();
+    else AbrirCadastrosLocais();
     MemTable& nf = TabelaNF();
     if (Estado.SerieNF.empty()) {
         if (nf.active() && nf.fieldIndex("Serie") >= 0) Estado.SerieNF = Texto(&nf, "Serie");

@@ -189,3 +189,47 @@ TEST_F(AbaNotaFiscalTeste, VendaCalculadaEmitidaPeloServidorPassaNoEsquemaDaNFe)
     EXPECT_NE(xml.find("<CFOP>6102</CFOP>"), std::string::npos);
     EXPECT_NE(xml.find("<nNF>42</nNF>"), std::string::npos);
 }
+
+TEST_F(AbaNotaFiscalTeste, NfceNaBaseLocalSemServidorUsaSoOsEspelhos)
+{
+    const std::int64_t smn65 = Inserir("cfop_seriemodelo", {{"descricao", "NFC-e"}, {"serie", "2"}, {"modelo", "65"},
+                                                            {"numeracao_Nf", 9}, {"status", "Ativo"}});
+    Inserir("cfop", {{"codigo", "5.102-2"}, {"descricao", "Venda consumidor"}, {"tipoNotaFiscal", "Venda;"},
+                     {"serieModelo_Ref", smn65}, {"status", "Ativo"}});
+    Inserir("cfop", {{"codigo", "5.405-2"}, {"descricao", "Venda consumidor com ST"}, {"tipoNotaFiscal", "Venda;"},
+                     {"serieModelo_Ref", smn65}, {"status", "Ativo"}});
+    BaseLocal();
+    {
+        // The first load of the mirrors, while the server answers.
+        TRegistroNotaFiscal carga(Registro(), true, &clientes_);
+        ASSERT_TRUE(carga.DmProduto().Buscar(""));
+        ASSERT_TRUE(carga.DmTributacao().Buscar(""));
+        ASSERT_TRUE(carga.DmTributacaoItem().Buscar(""));
+        ASSERT_TRUE(carga.DmTributacaoIBS().Buscar(""));
+        ASSERT_TRUE(carga.DmTributacaoIBS().BuscarEstado(""));
+        ASSERT_TRUE(carga.DmCfop().Buscar(""));
+        ASSERT_TRUE(carga.DmCfopSMN().BuscarSMN(""));
+        ASSERT_TRUE(carga.DmMinhaEmpresa().Buscar(""));
+    }
+    ServidorFora();
+    NovoRegistro("C", "IT", 150);
+    Item(101, 1, 100);
+    Item(103, 2, 25);
+    TRegistroNotaFiscal& a = Aba(true);
+    ASSERT_NO_THROW({
+        a.ConfigurarNotaFiscal("C", "IT", "65", "");
+        a.ConfigurarEmpresa(0, 0);
+        a.ConfigurarTributacaoProduto();
+        a.ConfigurarValorImpostos();
+    }) << Mensagens();
+    EXPECT_EQ(a.Estado.vUFEmpresaEmitente, "SP");
+    EXPECT_EQ(ItemTexto(1, "Cst_Icms"), "000");
+    EXPECT_DOUBLE_EQ(ItemNumero(1, "Icms"), 18);
+    EXPECT_EQ(ItemTexto(1, "Operacao"), "5.102");
+    EXPECT_EQ(ItemTexto(2, "Operacao"), "5.405");
+    EXPECT_EQ(NF("Serie"), "2");
+    EXPECT_EQ(NF("Modelo"), "65");
+    EXPECT_EQ(NF("Numero"), "10");
+    EXPECT_DOUBLE_EQ(ItemNumero(1, "Valor_Icms"), 18);
+    EXPECT_EQ(ItemTexto(1, "isICMSPartilhaItem"), "Não");
+}
