@@ -5,11 +5,6 @@
 #include "schema_check.h"
 #include "uAbaNotaFiscalTeste.h"
 #include "uCamposRegistro.h"
-#include "uDmProduto.h"
-#include "uDmTributacao.h"
-#include "uDmTributacaoIBS.h"
-#include "uDmCfop.h"
-#include "uDmMinhaEmpresa.h"
 
 namespace {
 
@@ -112,13 +107,7 @@ TEST_F(AbaNotaFiscalTeste, BaseLocalDaOMesmoResultadoQueOServidor)
 
     BaseLocal();
     TRegistroNotaFiscal& a = Aba(true);
-    // The mirrors are filled by the modules' own reads while the server answers.
-    ASSERT_TRUE(a.DmProduto().Buscar(""));
-    ASSERT_TRUE(a.DmTributacao().Buscar(""));
-    ASSERT_TRUE(a.DmTributacaoItem().Buscar(""));
-    ASSERT_TRUE(a.DmTributacaoIBS().Buscar(""));
-    ASSERT_TRUE(a.DmTributacaoIBS().BuscarEstado(""));
-    ASSERT_TRUE(a.DmCfop().Buscar(""));
+    CarregarEspelhos(a);
     ASSERT_FALSE(a.DmProduto().AbrirConsultaLocal(17, {}, "")->isEmpty());
     NovoRegistro("C", "IT", 250);
     Item(101, 2, 50);
@@ -202,14 +191,7 @@ TEST_F(AbaNotaFiscalTeste, NfceNaBaseLocalSemServidorUsaSoOsEspelhos)
     {
         // The first load of the mirrors, while the server answers.
         TRegistroNotaFiscal carga(Registro(), true, &clientes_);
-        ASSERT_TRUE(carga.DmProduto().Buscar(""));
-        ASSERT_TRUE(carga.DmTributacao().Buscar(""));
-        ASSERT_TRUE(carga.DmTributacaoItem().Buscar(""));
-        ASSERT_TRUE(carga.DmTributacaoIBS().Buscar(""));
-        ASSERT_TRUE(carga.DmTributacaoIBS().BuscarEstado(""));
-        ASSERT_TRUE(carga.DmCfop().Buscar(""));
-        ASSERT_TRUE(carga.DmCfopSMN().BuscarSMN(""));
-        ASSERT_TRUE(carga.DmMinhaEmpresa().Buscar(""));
+        CarregarEspelhos(carga);
     }
     ServidorFora();
     NovoRegistro("C", "IT", 150);

@@ -1,10 +1,6 @@
 // Classification of one item from the taxation rules, in server mode and on the local mirrors.
 #include "uAbaNotaFiscalTeste.h"
-#include "uDmCfop.h"
 #include "uDmMinhaEmpresa.h"
-#include "uDmProduto.h"
-#include "uDmTributacao.h"
-#include "uDmTributacaoIBS.h"
 
 namespace {
 
@@ -50,14 +46,6 @@ protected:
         a.Estado.vUFEmpresaEmissor = uf;
         Registro().TabelaItem().first();
         return a;
-    }
-    void CarregarEspelhos(TRegistroNotaFiscal& a)
-    {
-        ASSERT_TRUE(a.DmProduto().Buscar(""));
-        ASSERT_TRUE(a.DmTributacao().Buscar(""));
-        ASSERT_TRUE(a.DmTributacaoItem().Buscar(""));
-        ASSERT_TRUE(a.DmTributacaoIBS().Buscar(""));
-        ASSERT_TRUE(a.DmTributacaoIBS().BuscarEstado(""));
     }
 };
 

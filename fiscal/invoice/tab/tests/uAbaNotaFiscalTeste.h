@@ -17,7 +17,12 @@
 #include "fiscal_routes.h"
 #include "product_routes.h"
 #include "shell_routes.h"
+#include "uDmCfop.h"
+#include "uDmMinhaEmpresa.h"
+#include "uDmProduto.h"
 #include "uDmRegistroCompleto.h"
+#include "uDmTributacao.h"
+#include "uDmTributacaoIBS.h"
 #include "uRegistroNotaFiscal.h"
 #include "uTesteDadosServidor.h"
 
@@ -212,6 +217,19 @@ protected:
         i["ValorUnitario"].setAsFloat(unitario);
         i["Desconto"].setAsFloat(desconto);
         i.post();
+    }
+
+    // The first load of the local mirrors by the tab's modules, while the server answers.
+    void CarregarEspelhos(TRegistroNotaFiscal& a)
+    {
+        ASSERT_TRUE(a.DmProduto().Buscar(""));
+        ASSERT_TRUE(a.DmTributacao().Buscar(""));
+        ASSERT_TRUE(a.DmTributacaoItem().Buscar(""));
+        ASSERT_TRUE(a.DmTributacaoIBS().Buscar(""));
+        ASSERT_TRUE(a.DmTributacaoIBS().BuscarEstado(""));
+        ASSERT_TRUE(a.DmCfop().Buscar(""));
+        ASSERT_TRUE(a.DmCfopSMN().BuscarSMN(""));
+        ASSERT_TRUE(a.DmMinhaEmpresa().Buscar(""));
     }
 
     // The whole set-up of a sale of model 55 to the customer.
