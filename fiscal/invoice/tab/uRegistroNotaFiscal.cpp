@@ -146,23 +146,23 @@ qv::MemTable& TRegistroNotaFiscal::tabelaMinhaEmpresa() { return dmMinhaEmpresa_
 
 qv::MemTable* TRegistroNotaFiscal::TabelaProduto()
 {
-    return baseLocal_ ? produtoLocal_.get() : dmProduto_->RTabela(1, TDmProduto::kTabelaProduto, true);
+    return baseLocal_ ? produtoLocal_ : dmProduto_->RTabela(1, TDmProduto::kTabelaProduto, true);
 }
 qv::MemTable* TRegistroNotaFiscal::TabelaTributacao()
 {
-    return baseLocal_ ? tributacaoLocal_.get() : &dmTributacao_->Tabela();
+    return baseLocal_ ? tributacaoLocal_ : &dmTributacao_->Tabela();
 }
 qv::MemTable* TRegistroNotaFiscal::TabelaTributacaoItem()
 {
-    return baseLocal_ ? tributacaoItemLocal_.get() : &dmTributacaoItem_->Tabela();
+    return baseLocal_ ? tributacaoItemLocal_ : &dmTributacaoItem_->Tabela();
 }
 qv::MemTable* TRegistroNotaFiscal::TabelaTributacaoIBS()
 {
-    return baseLocal_ ? tributacaoIBSLocal_.get() : &dmTributacaoIBS_->Tabela();
+    return baseLocal_ ? tributacaoIBSLocal_ : &dmTributacaoIBS_->Tabela();
 }
 qv::MemTable* TRegistroNotaFiscal::TabelaTributacaoIBSEstado()
 {
-    return baseLocal_ ? tributacaoIBSEstadoLocal_.get() : &dmTributacaoIBS_->TabelaEstado();
+    return baseLocal_ ? tributacaoIBSEstadoLocal_ : &dmTributacaoIBS_->TabelaEstado();
 }
 
 void TRegistroNotaFiscal::editarNF() { Editar(TabelaNF()); }
@@ -269,11 +269,28 @@ qv::Value TRegistroNotaFiscal::CampoTributacao(const std::string& campo)
 // ---------------------------------------------------------------------------------------------
 // Look-ups
 
+qv::MemTable* TRegistroNotaFiscal::consultaLocal(TDmBase& dm, std::int32_t DefDBTabela,
+                                                const std::vector<std::pair<std::string, qv::Value>>& igualdades,
+                                                bool maisRecente)
+{
+    std::string chave = std::to_string(DefDBTabela);
+    for (const auto& [coluna, valor] : igualdades) chave += "|" + coluna + "=" + valor.asString();
+    std::unique_ptr<MemTable>& t = consultasLocais_[chave];
+    if (!t || !consultasDoPasse_) {
+        t = dm.AbrirConsultaLocal(DefDBTabela, igualdades, maisRecente ? "Referencia" : "");
+        if (maisRecente)
+            ManterLinhaAtivaMaisRecente(*t);
+        else if (!t->isEmpty())
+            t->first();
+    }
+    return t.get();
+}
+
 void TRegistroNotaFiscal::PosicionarProduto(const std::string& referencia)
 {
     const std::int64_t ref = ParaInteiro(referencia);
     if (baseLocal_) {
-        produtoLocal_ = dmProduto_->AbrirConsultaLocal(TDmProduto::kTabelaProduto, {{"Referencia", Value::integer(ref)}}, "");
+        produtoLocal_ = consultaLocal(*dmProduto_, TDmProduto::kTabelaProduto, {{"Referencia", Value::integer(ref)}}, false);
     } else {
         MemTable& t = *dmProduto_->RTabela(1, TDmProduto::kTabelaProduto, true);
         const bool jaLido = t.active() && !t.isEmpty() && t.locate("Referencia", Value::integer(ref));
@@ -289,7 +306,7 @@ void TRegistroNotaFiscal::PosicionarTributacao(const std::string& referencia, co
 {
     const std::int64_t ref = ParaInteiro(referencia);
     if (baseLocal_) {
-        tributacaoLocal_ = dmTributacao_->AbrirConsultaLocal(TDmTributacao::kTabela, {{"Referencia", Value::integer(ref)}}, "");
+        tributacaoLocal_ = consultaLocal(*dmTributacao_, TDmTributacao::kTabela, {{"Referencia", Value::integer(ref)}}, false);
         return;
     }
     PosicionarRegraServidor(dmTributacao_->Tabela(), ref, uf, [&] { dmTributacao_->Buscar("uf=" + uf); });
@@ -342,9 +359,8 @@ void TRegistroNotaFiscal::PosicionarTributacaoItem(const std::string& referencia
     const std::int64_t ref = ParaInteiro(referencia);
     if (baseLocal_) {
         // Bound equalities only; the live row of highest Referencia is kept.
-        tributacaoItemLocal_ = dmTributacaoItem_->AbrirConsultaLocal(
-            TDmTributacao_Item::kTabela, {{"Tributacao_Ref", Value::integer(ref)}, {"Estado", Value::text(uf)}}, "Referencia");
-        ManterLinhaAtivaMaisRecente(*tributacaoItemLocal_);
+        tributacaoItemLocal_ = consultaLocal(*dmTributacaoItem_, TDmTributacao_Item::kTabela,
+                                             {{"Tributacao_Ref", Value::integer(ref)}, {"Estado", Value::text(uf)}}, true);
     } else {
         MemTable& t = dmTributacaoItem_->Tabela();
         if (!t.active()) {
@@ -369,15 +385,13 @@ void TRegistroNotaFiscal::PosicionarTributacaoIBS(const std::string& referencia,
 {
     const std::int64_t ref = ParaInteiro(referencia);
     if (baseLocal_) {
-        tributacaoIBSLocal_ = dmTributacaoIBS_->AbrirConsultaLocal(
-            TDmTributacaoIBS::kTabela, {{"Referencia", Value::integer(ref)}, {"Estado", Value::text(uf)}}, "");
+        tributacaoIBSLocal_ = consultaLocal(*dmTributacaoIBS_, TDmTributacaoIBS::kTabela,
+                                            {{"Referencia", Value::integer(ref)}, {"Estado", Value::text(uf)}}, false);
         if (tributacaoIBSLocal_->isEmpty())
             tributacaoIBSLocal_ =
-                dmTributacaoIBS_->AbrirConsultaLocal(TDmTributacaoIBS::kTabela, {{"Referencia", Value::integer(ref)}}, "");
-        tributacaoIBSEstadoLocal_ = dmTributacaoIBS_->AbrirConsultaLocal(
-            TDmTributacaoIBS::kTabelaEstado, {{"TributacaoIBS_Ref", Value::integer(ref)}, {"Estado", Value::text(uf)}}, "");
-        if (!tributacaoIBSLocal_->isEmpty()) tributacaoIBSLocal_->first();
-        if (!tributacaoIBSEstadoLocal_->isEmpty()) tributacaoIBSEstadoLocal_->first();
+                consultaLocal(*dmTributacaoIBS_, TDmTributacaoIBS::kTabela, {{"Referencia", Value::integer(ref)}}, false);
+        tributacaoIBSEstadoLocal_ = consultaLocal(*dmTributacaoIBS_, TDmTributacaoIBS::kTabelaEstado,
+                                                  {{"TributacaoIBS_Ref", Value::integer(ref)}, {"Estado", Value::text(uf)}}, false);
         return;
     }
     PosicionarRegraServidor(dmTributacaoIBS_->Tabela(), ref, uf, [&] { dmTributacaoIBS_->Buscar("uf=" + uf); });
@@ -390,6 +404,10 @@ void TRegistroNotaFiscal::AjustarDadosTributariosItem(std::int32_t Tributacao_Re
 {
     MemTable& item = TabelaItens();
     MemTable& nf = TabelaNF();
+    if (!consultasDoPasse_) {
+        produtoLocal_ = tributacaoLocal_ = tributacaoItemLocal_ = tributacaoIBSLocal_ = tributacaoIBSEstadoLocal_ = nullptr;
+        consultasLocais_.clear();
+    }
 
     // 1. Preconditions.
     if (!dmTributacaoIBS_) throw Erro("Componente de tributacao IBS/CBS nao foi inicializado.");
@@ -421,7 +439,7 @@ void TRegistroNotaFiscal::AjustarDadosTributariosItem(std::int32_t Tributacao_Re
         } catch (const std::runtime_error& e) {
             if (std::string(e.what()).find("possui configuracao excluida") != std::string::npos) throw;
             if (!baseLocal_) dmTributacaoItem_->Tabela().emptyTable();
-            else if (tributacaoItemLocal_) tributacaoItemLocal_->emptyTable();
+            else tributacaoItemLocal_ = nullptr;
         }
     } else {
         PosicionarTributacaoItem(regra, ufCalculo);

@@ -194,8 +194,18 @@ private:
     std::unique_ptr<TDmTransportadora> dmTransportadora_;
     std::unique_ptr<TDmTransportadoraVeiculo> dmTransportadoraVeiculo_;
     std::unique_ptr<TDmTipoDocumento> dmTipoDocumento_;
-    // Local base mode: the rows the last look-ups found.
-    std::unique_ptr<qv::MemTable> produtoLocal_, tributacaoLocal_, tributacaoItemLocal_, tributacaoIBSLocal_,
-        tributacaoIBSEstadoLocal_, minhaEmpresaLocal_;
+    // Local base mode: the rows the last look-ups found, among the answers kept by their query.
+    // During a taxation pass an answer serves every item that asks the same; outside one each
+    // call asks again.
+    qv::MemTable* consultaLocal(TDmBase& dm, std::int32_t DefDBTabela,
+                                const std::vector<std::pair<std::string, qv::Value>>& igualdades, bool maisRecente);
+    std::map<std::string, std::unique_ptr<qv::MemTable>> consultasLocais_;
+    bool consultasDoPasse_ = false;
+    qv::MemTable* produtoLocal_ = nullptr;
+    qv::MemTable* tributacaoLocal_ = nullptr;
+    qv::MemTable* tributacaoItemLocal_ = nullptr;
+    qv::MemTable* tributacaoIBSLocal_ = nullptr;
+    qv::MemTable* tributacaoIBSEstadoLocal_ = nullptr;
+    friend struct TPasseConsultasLocais;
     std::string ufRegra_;   // the rule state of the item being classified
 };

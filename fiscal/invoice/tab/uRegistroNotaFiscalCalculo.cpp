@@ -14,6 +14,7 @@
 #include "uDmTipoDocumento.h"
 #include "uFuncoesAdicionais.h"
 #include "uPartilhaIcms.h"
+#include "uPasseConsultasLocais.h"
 #include "uRegistroNotaFiscal.h"
 
 using namespace aba_nf;
@@ -123,6 +124,7 @@ TNotaFiscalClass& TRegistroNotaFiscal::MontarNotaFiscalCalculo(bool calcular)
     nota.Is_NF_Devolucao = devolucao;
 
     // 8. Items, in row order.
+    TPasseConsultasLocais passe(*this);
     Estado.PesoTotal = 0;
     Estado.QuantidadeTotal = 0;
     MemTable& itens = TabelaItens();

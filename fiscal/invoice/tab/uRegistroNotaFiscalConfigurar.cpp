@@ -15,6 +15,7 @@
 #include "uDmTributacao.h"
 #include "uFuncoesAdicionais.h"
 #include "uFuncoesApoioSistema.h"
+#include "uPasseConsultasLocais.h"
 #include "uRegistroNotaFiscal.h"
 #include "uServidorStatus.h"
 
@@ -360,6 +361,7 @@ void TRegistroNotaFiscal::ConfigurarTributacaoProduto()
             aba.FDatasetTributacaoIndexado = indexado;
         }
     } restaurar{*this, std::move(FIndiceTributacaoItem), FDatasetTributacaoIndexado};
+    TPasseConsultasLocais passe(*this);
     FDatasetTributacaoIndexado = nullptr;
     if (Estado.ModeloNF == "55") FIndiceTributacaoItem = std::make_unique<std::map<std::string, std::int64_t>>();
 
