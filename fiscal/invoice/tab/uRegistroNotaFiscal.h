@@ -146,7 +146,8 @@ public:
     void cbxReterPisCofinsChange();
 
     // ---- totals and copy-back
-    void AtualizarTotaisNota(const TNotaFiscalClass* nota);
+    // Models "SS": the note's ICMS totals become the typed service base and its ICMS first.
+    void AtualizarTotaisNota(TNotaFiscalClass* nota);
     bool CopiarImpostosItens(const TNotaFiscalClass& nota);
     // Models "SS": the ICMS labels from the typed service base and rate.
     void AtualizarIcmsServico(const std::string& edtBaseCalculo_Icms_Servico, const std::string& edtAliquota_ICMS_Servico);

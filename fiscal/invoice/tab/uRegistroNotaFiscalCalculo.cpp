@@ -436,23 +436,20 @@ bool TRegistroNotaFiscal::CopiarImpostosItens(const TNotaFiscalClass& nota)
     return false;
 }
 
-void TRegistroNotaFiscal::AtualizarTotaisNota(const TNotaFiscalClass* notaEntrada)
+void TRegistroNotaFiscal::AtualizarTotaisNota(TNotaFiscalClass* nota)
 {
     MemTable& nf = TabelaNF();
-    std::optional<TNotaFiscalClass> copia;
-    const TNotaFiscalClass* nota = notaEntrada;
     if (nota) {
         if (Estado.ModeloNF == "SS") {
-            copia = *nota;
+            // The ICMS of a service-like model comes from the typed service base and rate.
             try {
                 const double base = Numero(&nf, "BaseCalculo_Icms_Servico");
-                copia->Valor_Total_Base_ICMS = base;
-                copia->Valor_Total_ICMS = TFuncoesAdicionais::STR_FLOAT(
+                const double icms = TFuncoesAdicionais::STR_FLOAT(
                     TFuncoesAdicionais::xFLOAT_STR(Numero(&nf, "Aliquota_ICMS_Servico") * base / 100, 20, 2));
+                nota->Valor_Total_Base_ICMS = base;
+                nota->Valor_Total_ICMS = icms;
             } catch (...) {
-                copia = *nota;
             }
-            nota = &*copia;
         }
         GravarNumero(nf, "Valor_Total_Base_ICMS", nota->Valor_Total_Base_ICMS);
         GravarNumero(nf, "Valor_Total_ICMS", nota->Valor_Total_ICMS);

@@ -202,9 +202,20 @@ TEST_F(CalculoTeste, PaineisDeTotais)
     EXPECT_EQ(a.Estado.Totais["lblTotalServicos"], "100,00");
     EXPECT_EQ(a.Estado.Totais["lblTotalIBSNFe"], "1.234,75");
     EXPECT_EQ(a.Estado.edtVol_Quantidade, "7");
-    // Models "SS": the service base and rate typed give the ICMS labels.
+    // Models "SS": the service base and rate typed give the ICMS labels, and the note's ICMS.
     a.AtualizarIcmsServico("1000", "18");
     EXPECT_EQ(a.Estado.Totais["lblTValor_Total_ICMS"], "180,00");
+    a.Estado.ModeloNF = "SS";
+    qv::MemTable& nf = Registro().TabelaNotaFiscal();
+    nf.edit();
+    nf["BaseCalculo_Icms_Servico"].setAsFloat(1000);
+    nf["Aliquota_ICMS_Servico"].setAsFloat(18);
+    nf.post();
+    nota.Valor_Total_ICMS = 1;
+    a.AtualizarTotaisNota(&nota);
+    EXPECT_DOUBLE_EQ(nota.Valor_Total_ICMS, 180);
+    EXPECT_EQ(NF("Valor_Total_ICMS"), "180");
+    EXPECT_EQ(a.Estado.Totais["lblTValor_Total_Base_ICMS"], "1.000,00");
 }
 
 TEST_F(CalculoTeste, FaturamentoInstalaODono)
