@@ -232,3 +232,41 @@ TEST_F(CfopTeste, TrocasDosCombosGuardamNaNotaEMostramOQueCabe)
     a.cbxPresencaConsumidorChange();
     EXPECT_EQ(NF("PresencaConsumidor"), "");
 }
+
+TEST_F(CfopTeste, TipoDaNotaLegendaEOperacoesPorTipoEModeloDoRegistro)
+{
+    struct {
+        const char* tipo;
+        const char* modelo;
+        const char* tipoNota;
+        const char* legenda;
+        bool referenciada;
+        std::size_t operacoes;
+    } casos[] = {{"C", "IT", "Venda", "Data Saída", false, 7},
+                 {"D", "PR", "Compra", "Data Entrada", false, 3},
+                 {"C", "DV", "Devolução", "Data Saída", true, 2},
+                 {"D", "DV", "Devolução", "Data Entrada", true, 1},
+                 {"C", "TR", "Transferência", "Data Saída", false, 15},
+                 {"D", "TR", "Transferência", "Data Entrada", false, 7},
+                 {"C", "PD", "Perda de Estoque", "Data Saída", false, 2}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.tipo) + "/" + c.modelo);
+        aba_.reset();
+        NovoRegistro(c.tipo, c.modelo, 0);
+        TRegistroNotaFiscal& a = Aba();
+        // The operation list of transfers and returns follows the invoice row's record kind.
+        Registro().TabelaNotaFiscal().open();
+        Registro().TabelaNotaFiscal().append();
+        Registro().TabelaNotaFiscal()["TipoRegistro"].setAsString(c.tipo);
+        Registro().TabelaNotaFiscal().post();
+        ASSERT_NO_THROW(a.ConfigurarNotaFiscal(c.tipo, c.modelo, "55", ""));
+        EXPECT_EQ(a.Estado.cbxTipoNotaFiscal.Itens, std::vector<std::string>{c.tipoNota});
+        EXPECT_EQ(a.Estado.cbxTipoNotaFiscal.Texto(), c.tipoNota);
+        EXPECT_EQ(a.Estado.CaptionDataSaida, c.legenda);
+        EXPECT_EQ(a.Estado.NotaFiscalReferenciadaVisivel, c.referenciada);
+        EXPECT_EQ(a.Estado.cbxTipoOperacao.Itens.size(), c.operacoes);
+        EXPECT_EQ(a.Estado.cbxTipoOperacao.Texto(), "000 - Normal");
+        EXPECT_EQ(NF("FretePorConta"), "1.Destinatário");
+        EXPECT_EQ(NF("Ambiente"), "2");
+    }
+}
