@@ -338,3 +338,15 @@ TEST_F(CalculoTeste, ValoresDasParcelasSomadosComoDinheiroEObservacaoUmaVez)
     clientes_.Linhas[99].referencia = 99;
     EXPECT_EQ(Erro([&] { a.ConfigurarEmpresa(99, 0); }), "Endereco do destinatario nao localizado para a empresa 99");
 }
+
+TEST_F(CalculoTeste, TransportadoraDaAoNotaSeuPrimeiroVeiculo)
+{
+    const std::int64_t transp = Inserir("transportadora", {{"razaoSocial", "Transportes Exemplo"}, {"uf", "SP"}});
+    const std::int64_t v1 = Inserir("transportadora_Veiculo", {{"transportadora_Ref", transp}, {"placa", "ABC1D23"}, {"uf", "SP"}});
+    Inserir("transportadora_Veiculo", {{"transportadora_Ref", transp}, {"placa", "XYZ9K87"}, {"uf", "SP"}});
+    NovoRegistro("C", "IT", 100);
+    TRegistroNotaFiscal& a = Aba();
+    a.ConfigurarNotaFiscal("C", "IT", "55", "");
+    ASSERT_NO_THROW(a.ConfigurarEmpresa(kCliente, static_cast<std::int32_t>(transp))) << Mensagens();
+    EXPECT_EQ(NF("Veiculo_Ref"), std::to_string(v1));
+}
