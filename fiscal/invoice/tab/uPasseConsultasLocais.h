@@ -13,6 +13,7 @@ struct TPasseConsultasLocais {
         aba.produtoLocal_ = aba.tributacaoLocal_ = aba.tributacaoItemLocal_ = aba.tributacaoIBSLocal_ =
             aba.tributacaoIBSEstadoLocal_ = nullptr;
         aba.consultasLocais_.clear();
+        aba.cfopsLocaisCompativeis_.reset();
         aba.consultasDoPasse_ = ativo;
     }
 };

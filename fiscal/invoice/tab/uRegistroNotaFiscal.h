@@ -202,6 +202,8 @@ private:
                                 const std::vector<std::pair<std::string, qv::Value>>& igualdades, bool maisRecente);
     std::map<std::string, std::unique_ptr<qv::MemTable>> consultasLocais_;
     bool consultasDoPasse_ = false;
+    // The registry CFOPs that fit the invoice, worked out once per pass (local base mode).
+    std::optional<std::vector<std::string>> cfopsLocaisCompativeis_;
     qv::MemTable* produtoLocal_ = nullptr;
     qv::MemTable* tributacaoLocal_ = nullptr;
     qv::MemTable* tributacaoItemLocal_ = nullptr;

@@ -239,10 +239,15 @@ TContextoCfop TRegistroNotaFiscal::ContextoCfop()
     c.CfopsDisponiveis = Estado.cbxCfopDescricao.Itens;
     c.CfopAtual = Estado.cbxCfopDescricao.Texto();
     if (baseLocal_) {
-        MemTable& cfop = TabelaCfop();
-        if (cfop.active())
-            for (cfop.first(); !cfop.eof(); cfop.next())
-                if (isCfopCompativel()) c.CfopsBaseLocalCompativeis.push_back(Texto(&cfop, "Codigo"));
+        if (consultasDoPasse_ && cfopsLocaisCompativeis_) {
+            c.CfopsBaseLocalCompativeis = *cfopsLocaisCompativeis_;
+        } else {
+            MemTable& cfop = TabelaCfop();
+            if (cfop.active())
+                for (cfop.first(); !cfop.eof(); cfop.next())
+                    if (isCfopCompativel()) c.CfopsBaseLocalCompativeis.push_back(Texto(&cfop, "Codigo"));
+            if (consultasDoPasse_) cfopsLocaisCompativeis_ = c.CfopsBaseLocalCompativeis;
+        }
     }
     return c;
 }
