@@ -143,6 +143,7 @@ TNotaFiscalClass& TRegistroNotaFiscal::MontarNotaFiscalCalculo(bool calcular)
     // 9. Not computing: the record's own total.
     if (!calcular) {
         MemTable& reg = TabelaParcelas();
+        if (reg.active() && !reg.isEmpty()) reg.first();
         nota.Valor_Total_NF = (Moeda(&reg, "ValorOriginal") - Moeda(&reg, "Desconto")).toDouble();
     }
 
