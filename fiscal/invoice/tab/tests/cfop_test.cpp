@@ -305,3 +305,27 @@ TEST_F(CfopTeste, CfopQueForcaTributacaoReaplicaARegraDoItem)
     EXPECT_EQ(ItemTexto(1, "Cst_Icms"), "060");
     EXPECT_EQ(ItemTexto(1, "Operacao"), "6.102");   // the CFOP is not worked out again
 }
+
+TEST_F(CfopTeste, PassoSemItensOuSemCfopParaComOTextoDoPasso)
+{
+    NovoRegistro("C", "IT", 0);
+    Item(101, 0, 100);   // no quantity: no CFOP to vote
+    TRegistroNotaFiscal& a = Aba();
+    a.ConfigurarNotaFiscal("C", "IT", "55", "");
+    a.ConfigurarEmpresa(kCliente, 0);
+    EXPECT_EQ(Erro([&] { a.ConfigurarTributacaoProduto(); }),
+              "ConfigurarTributacaoProduto [definir CFOP principal]: Nenhum CFOP foi calculado para os itens da nota.");
+    EXPECT_EQ(ItemTexto(1, "Cst_Icms"), "");
+
+    Registro().TabelaItem().close();
+    EXPECT_EQ(Erro([&] { a.ConfigurarTributacaoProduto(); }), "Dataset de itens nao esta aberto para calcular a tributacao.");
+
+    // An item whose product lost its rule names the step and the product.
+    Registro().TabelaItem().open();
+    Item(101, 1, 100);
+    Atualizar("produto", produtos_.at(101), {{"tributacao_Ref", 0}});
+    a.DmProduto().RTabela(1, 17, true)->close();
+    const std::string p = std::to_string(produtos_.at(101));
+    EXPECT_EQ(Erro([&] { a.ConfigurarTributacaoProduto(); }),
+              "ConfigurarTributacaoProduto [tributacao base do item " + p + "]: Produto " + p + " sem Tributacao_Ref na base local");
+}
