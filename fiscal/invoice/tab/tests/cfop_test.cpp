@@ -329,3 +329,50 @@ TEST_F(CfopTeste, PassoSemItensOuSemCfopParaComOTextoDoPasso)
     EXPECT_EQ(Erro([&] { a.ConfigurarTributacaoProduto(); }),
               "ConfigurarTributacaoProduto [tributacao base do item " + p + "]: Produto " + p + " sem Tributacao_Ref na base local");
 }
+
+TEST_F(CfopTeste, CfopCompativelPorTipoModeloSerieESituacao)
+{
+    struct {
+        const char* nome;
+        const char* codigo;
+        const char* tipos;
+        const char* modelo;
+        const char* serie;
+        const char* status;
+        const char* tipoNota;
+        const char* modeloNF;
+        const char* serieNF;
+        bool compativel;
+    } casos[] = {
+        {"tipo em branco serve a todos", "5.102", "", "55", "1", "Ativo", "Devolução", "55", "1", true},
+        {"lista de tipos sem o tipo", "5.102", "Venda;Compra;", "55", "1", "Ativo", "Devolução", "55", "1", false},
+        {"lista de tipos com o tipo", "5.102", "Venda;Compra;", "55", "1", "Ativo", "Compra", "55", "1", true},
+        {"perda de estoque por 5.927", "5.927", "Venda;", "55", "1", "ATIVO", "Perda de Estoque", "55", "1", true},
+        {"outro modelo", "5.102", "", "65", "1", "Ativo", "Venda", "55", "1", false},
+        {"modelo SS aceita modelo de servico", "5.102", "", "SE", "1", "Ativo", "Venda", "SS", "1", true},
+        {"serie em branco na nota aceita qualquer", "5.102", "", "55", "7", "Ativo", "Venda", "55", "", true},
+        {"outra serie", "5.102", "", "55", "7", "Ativo", "Venda", "55", "1", false},
+        {"serie e modelo em branco vem da serie vinculada", "5.102", "", "", "", "Ativo", "Venda", "55", "1", true},
+        {"inativo", "5.102", "", "55", "1", "Inativo", "Venda", "55", "1", false},
+    };
+    TRegistroNotaFiscal& a = Aba();
+    qv::MemTable& t = a.DmCfop().Tabela();
+    t.open();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        t.emptyTable();
+        t.append();
+        t["Referencia"].setAsInteger(1);
+        t["Codigo"].setAsString(c.codigo);
+        t["TipoNotaFiscal"].setAsString(c.tipos);
+        t["Modelo"].setAsString(c.modelo);
+        t["Serie"].setAsString(c.serie);
+        t["Status"].setAsString(c.status);
+        t["SerieModelo_Ref"].setAsInteger(smn_);   // series 1, model 55
+        t.post();
+        a.Estado.cbxTipoNotaFiscal = TComboAba({c.tipoNota});
+        a.Estado.ModeloNF = c.modeloNF;
+        a.Estado.SerieNF = c.serieNF;
+        EXPECT_EQ(a.isCfopCompativel(), c.compativel);
+    }
+}
