@@ -2,8 +2,7 @@
 // with every produced document checked against the official schemas.
 #include "server_fixture.h"
 
-#include <libxml/parser.h>
-#include <libxml/xmlschemas.h>
+#include "schema_check.h"
 
 #include <fstream>
 
@@ -19,34 +18,6 @@ namespace qv::server::testing {
 namespace {
 
 using Json = nlohmann::json;
-
-const std::filesystem::path kSchemas = std::filesystem::path(QUORVEL_FIXTURES) / "nfe-schemas";
-
-// Errors of validating `xml` against an official schema ("" when it is valid).
-std::string schemaErrors(const std::string& xml, const std::string& schemaFile)
-{
-    std::string errors;
-    xmlSchemaParserCtxtPtr pc = xmlSchemaNewParserCtxt((kSchemas / schemaFile).string().c_str());
-    xmlSchemaPtr schema = xmlSchemaParse(pc);
-    xmlSchemaFreeParserCtxt(pc);
-    if (!schema)
-        return "esquema ilegível: " + schemaFile;
-    xmlDocPtr doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "doc.xml", nullptr, XML_PARSE_NONET);
-    if (!doc) {
-        xmlSchemaFree(schema);
-        return "XML malformado";
-    }
-    xmlSchemaValidCtxtPtr vc = xmlSchemaNewValidCtxt(schema);
-    xmlSchemaSetValidStructuredErrors(
-        vc, [](void* ctx, xmlError* e) { *static_cast<std::string*>(ctx) += std::string(e->message); }, &errors);
-    const int rc = xmlSchemaValidateDoc(vc, doc);
-    xmlSchemaFreeValidCtxt(vc);
-    xmlFreeDoc(doc);
-    xmlSchemaFree(schema);
-    if (rc != 0 && errors.empty())
-        errors = "inválido";
-    return errors;
-}
 
 class FiscalTest : public ServerTest {
 protected:

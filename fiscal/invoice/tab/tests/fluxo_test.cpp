@@ -1,0 +1,217 @@
+// The whole set-up of an invoice, in server mode and on the local mirrors, and a computed sale
+// issued by the stand-in.
+#include <httplib.h>
+
+#include "schema_check.h"
+#include "uAbaNotaFiscalTeste.h"
+#include "uCamposRegistro.h"
+
+namespace {
+
+// Every item and invoice column as text, to compare two runs.
+std::vector<std::string> Linhas(qv::MemTable& t)
+{
+    std::vector<std::string> r;
+    for (t.first(); !t.eof(); t.next()) {
+        std::string linha;
+        for (int c = 0; c < t.fieldCount(); ++c)
+            if (t.fieldDef(c).name != "UltimaAlteracao") linha += t.fieldDef(c).name + "=" + t.field(c).asString() + ";";
+        r.push_back(linha);
+    }
+    return r;
+}
+
+}  // namespace
+
+TEST_F(AbaNotaFiscalTeste, VendaInterestadualSpBaParaConsumidorFinalCalculaTudoEDifal)
+{
+    NovoRegistro("C", "IT", 100);
+    Item(101, 1, 100);
+    ASSERT_NO_THROW(VenderNFe()) << Mensagens();
+    TRegistroNotaFiscal& a = Aba();
+
+    // Recipient and terms.
+    EXPECT_EQ(a.Estado.vUFEmpresaEmitente, "SP");
+    EXPECT_EQ(a.Estado.vUFEmpresaEmissor, "BA");
+    EXPECT_EQ(a.Estado.cbxTipoConsumidor.Texto(), "1 - Consumidor Final");
+    EXPECT_EQ(a.Estado.cbxPresencaConsumidor.Texto(), "2 - Operação não presencial, pela Internet");
+    EXPECT_EQ(NF("Estado"), "BA");
+    EXPECT_EQ(NF("Cidade"), "Salvador");
+    EXPECT_EQ(NF("Finalidade"), "1 - Normal");
+
+    // The item: the BA state row, non-contributor path falling back to the regular rate.
+    EXPECT_EQ(ItemTexto(1, "Cst_Icms"), "000");
+    EXPECT_DOUBLE_EQ(ItemNumero(1, "Icms"), 7);
+    EXPECT_DOUBLE_EQ(ItemNumero(1, "ICMSESTADO"), 20.5);
+    EXPECT_DOUBLE_EQ(ItemNumero(1, "FCPESTADO"), 2);
+    EXPECT_EQ(ItemTexto(1, "Cst_Pis"), "01");
+    EXPECT_EQ(ItemTexto(1, "ClassTrib"), "000001");
+    EXPECT_EQ(ItemTexto(1, "Operacao"), "6.102");
+    EXPECT_EQ(ItemTexto(1, "ItemSequencial"), "1");
+
+    // Main CFOP, series from the server and the next number.
+    EXPECT_EQ(NF("Cfop_Desc"), "Venda de mercadoria adquirida de terceiros");
+    EXPECT_EQ(NF("Serie"), "1");
+    EXPECT_EQ(NF("Modelo"), "55");
+    EXPECT_EQ(NF("Numero"), "42");
+
+    // Computed taxes copied back and totals shown.
+    EXPECT_DOUBLE_EQ(ItemNumero(1, "BaseCalculo_Icms"), 100);
+    EXPECT_DOUBLE_EQ(ItemNumero(1, "Valor_Icms"), 7);
+    EXPECT_DOUBLE_EQ(Registro().TabelaNotaFiscal().field("Valor_Total_ICMS").asFloat(), 7);
+    EXPECT_DOUBLE_EQ(Registro().TabelaNotaFiscal().field("ValorTotal").asFloat(), 100);
+    EXPECT_EQ(a.Estado.Totais["lblTValor_Total_ICMS"], "7,00");
+    EXPECT_EQ(a.Estado.Totais["lblTValorTotal"], "100,00");
+    EXPECT_EQ(a.Estado.edtVol_Quantidade, "1");
+    EXPECT_EQ(a.Estado.edtVol_PesoBruto, "0,35");
+
+    // DIFAL: 100 at 20.5 % in BA against 7 % interstate, 2 % FCP.
+    EXPECT_DOUBLE_EQ(ItemNumero(1, "PERCENTUAL_PARTILHA"), 100);
+    EXPECT_DOUBLE_EQ(ItemNumero(1, "ICMS_INTERESTADUAL"), 7);
+    EXPECT_DOUBLE_EQ(ItemNumero(1, "BC_UF_DESTINO"), 100);
+    EXPECT_DOUBLE_EQ(ItemNumero(1, "VALOR_FCP_UF_DESTINO"), 2);
+    EXPECT_DOUBLE_EQ(ItemNumero(1, "VALOR_ICMS_UF_DESTINO"), 13.5);
+    EXPECT_DOUBLE_EQ(ItemNumero(1, "VALOR_ICMS_UF_REMETENTE"), 0);
+    EXPECT_EQ(ItemTexto(1, "isICMSPartilhaItem"), "Sim");
+}
+
+TEST_F(AbaNotaFiscalTeste, SegundaExecucaoDaOsMesmosRegistros)
+{
+    NovoRegistro("C", "IT", 250);
+    Item(101, 2, 50);
+    Item(103, 3, 33.33, 0.99);
+    Item(102, 0, 10);   // no quantity: no taxes, no CFOP, no vote
+    ASSERT_NO_THROW(VenderNFe()) << Mensagens();
+    const auto itens1 = Linhas(Registro().TabelaItem());
+    const auto nf1 = Linhas(Registro().TabelaNotaFiscal());
+    EXPECT_EQ(ItemTexto(3, "Operacao"), "");
+    EXPECT_EQ(ItemTexto(3, "Cst_Icms"), "");
+
+    TRegistroNotaFiscal& a = Aba();
+    ASSERT_NO_THROW(a.ConfigurarTributacaoProduto());
+    ASSERT_NO_THROW(a.ConfigurarValorImpostos());
+    EXPECT_EQ(Linhas(Registro().TabelaItem()), itens1);
+    EXPECT_EQ(Linhas(Registro().TabelaNotaFiscal()), nf1);
+    EXPECT_EQ(a.ObjNotaFiscalCalculoImposto.Itens.size(), 3u);   // found again by reference, none added
+}
+
+TEST_F(AbaNotaFiscalTeste, BaseLocalDaOMesmoResultadoQueOServidor)
+{
+    NovoRegistro("C", "IT", 250);
+    Item(101, 2, 50);
+    Item(103, 3, 33.33);
+    ASSERT_NO_THROW(VenderNFe()) << Mensagens();
+    const auto itensServidor = Linhas(Registro().TabelaItem());
+    aba_.reset();
+    registro_.reset();
+
+    BaseLocal();
+    TRegistroNotaFiscal& a = Aba(true);
+    CarregarEspelhos(a);
+    ASSERT_FALSE(a.DmProduto().AbrirConsultaLocal(17, {}, "")->isEmpty());
+    NovoRegistro("C", "IT", 250);
+    Item(101, 2, 50);
+    Item(103, 3, 33.33);
+    ASSERT_NO_THROW(VenderNFe()) << Mensagens();
+    EXPECT_EQ(Linhas(Registro().TabelaItem()), itensServidor);
+}
+
+// A computed sale, stored as the record's rows on the stand-in and issued there, is a valid NF-e.
+namespace {
+// The row as record JSON (member names of the dictionary, numbers as numbers).
+Json LinhaJson(qv::MemTable& t)
+{
+    Json j = Json::object();
+    for (int c = 0; c < t.fieldCount(); ++c) {
+        const qv::Value v = t.field(c).value();
+        const std::string nome = qv::registro::NomeJson(t.fieldDef(c).name);
+        if (nome == "referencia" || v.isNull()) continue;
+        switch (v.kind()) {
+        case qv::Value::Kind::Integer: j[nome] = v.asInteger(); break;
+        case qv::Value::Kind::Money:
+        case qv::Value::Kind::Double: j[nome] = v.asDouble(); break;
+        case qv::Value::Kind::Text: j[nome] = v.asString(); break;
+        default: break;
+        }
+    }
+    return j;
+}
+}  // namespace
+
+TEST_F(AbaNotaFiscalTeste, VendaCalculadaEmitidaPeloServidorPassaNoEsquemaDaNFe)
+{
+    if (std::string(QUORVEL_FIXTURES).empty()) GTEST_SKIP() << "fixtures ausentes";
+    clientes_.Linhas[kCliente].Cpf.clear();
+    clientes_.Linhas[kCliente].Cnpj = "34.028.316/0001-03";
+    NovoRegistro("C", "IT", 183.99);
+    Item(101, 2, 50);
+    Item(103, 3, 28.33, 1);
+    ASSERT_NO_THROW(VenderNFe()) << Mensagens();
+
+    const std::int64_t registro = 900;
+    qv::MemTable& itens = Registro().TabelaItem();
+    for (itens.first(); !itens.eof(); itens.next()) {
+        Json j = LinhaJson(itens);
+        j["registro_Ref"] = registro;
+        Inserir("registro_item", j);
+    }
+    Json parcela = LinhaJson(Registro().Tabela());
+    parcela["parcela_Ref"] = registro;
+    parcela["valorTotal"] = Registro().TabelaNotaFiscal().field("ValorTotal").asFloat();
+    parcela["tipoDocumento_Desc"] = "Dinheiro";
+    Inserir("registro", parcela);
+    Json nf = LinhaJson(Registro().TabelaNotaFiscal());
+    nf["registro_Ref"] = registro;
+    nf["status"] = "";
+    Inserir("notafiscal", nf);
+
+    httplib::Client cli(servidor_->host(), servidor_->port());
+    cli.set_basic_auth(demo_.companyDatabase, demo_.token);
+    cli.set_read_timeout(std::chrono::seconds(30));
+    auto r = cli.Get("/api/Rel/EnviarNotaFiscalFSC/" + std::to_string(registro) + "/" + std::to_string(demo_.companyRef));
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->body, "\"Nota Fiscal enviada com sucesso\"") << r->body;
+    auto x = cli.Get("/api/Rel/RepositorioXMLRegistro/id=" + std::to_string(registro) + "&tipo=Retorno_NFE");
+    ASSERT_TRUE(x);
+    const std::string xml = Json::parse(x->body).at(0).at("xml").get<std::string>();
+    EXPECT_EQ(qv::server::testing::schemaErrors(xml, "procNFe_v4.00.xsd"), "");
+    EXPECT_NE(xml.find("<CFOP>6102</CFOP>"), std::string::npos);
+    EXPECT_NE(xml.find("<nNF>42</nNF>"), std::string::npos);
+}
+
+TEST_F(AbaNotaFiscalTeste, NfceNaBaseLocalSemServidorUsaSoOsEspelhos)
+{
+    const std::int64_t smn65 = Inserir("cfop_seriemodelo", {{"descricao", "NFC-e"}, {"serie", "2"}, {"modelo", "65"},
+                                                            {"numeracao_Nf", 9}, {"status", "Ativo"}});
+    Inserir("cfop", {{"codigo", "5.102-2"}, {"descricao", "Venda consumidor"}, {"tipoNotaFiscal", "Venda;"},
+                     {"serieModelo_Ref", smn65}, {"status", "Ativo"}});
+    Inserir("cfop", {{"codigo", "5.405-2"}, {"descricao", "Venda consumidor com ST"}, {"tipoNotaFiscal", "Venda;"},
+                     {"serieModelo_Ref", smn65}, {"status", "Ativo"}});
+    BaseLocal();
+    {
+        // The first load of the mirrors, while the server answers.
+        TRegistroNotaFiscal carga(Registro(), true, &clientes_);
+        CarregarEspelhos(carga);
+    }
+    ServidorFora();
+    NovoRegistro("C", "IT", 150);
+    Item(101, 1, 100);
+    Item(103, 2, 25);
+    TRegistroNotaFiscal& a = Aba(true);
+    ASSERT_NO_THROW({
+        a.ConfigurarNotaFiscal("C", "IT", "65", "");
+        a.ConfigurarEmpresa(0, 0);
+        a.ConfigurarTributacaoProduto();
+        a.ConfigurarValorImpostos();
+    }) << Mensagens();
+    EXPECT_EQ(a.Estado.vUFEmpresaEmitente, "SP");
+    EXPECT_EQ(ItemTexto(1, "Cst_Icms"), "000");
+    EXPECT_DOUBLE_EQ(ItemNumero(1, "Icms"), 18);
+    EXPECT_EQ(ItemTexto(1, "Operacao"), "5.102");
+    EXPECT_EQ(ItemTexto(2, "Operacao"), "5.405");
+    EXPECT_EQ(NF("Serie"), "2");
+    EXPECT_EQ(NF("Modelo"), "65");
+    EXPECT_EQ(NF("Numero"), "10");
+    EXPECT_DOUBLE_EQ(ItemNumero(1, "Valor_Icms"), 18);
+    EXPECT_EQ(ItemTexto(1, "isICMSPartilhaItem"), "Não");
+}

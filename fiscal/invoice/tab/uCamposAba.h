@@ -1,0 +1,86 @@
+// Small readers and writers of table columns shared by the invoice tab's logic files.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+#include "currency.h"
+#include "mem_table.h"
+#include "text.h"
+
+namespace aba_nf {
+
+inline std::string Aparar(const std::string& s) { return qv::trim(s); }
+inline std::string Maiusc(const std::string& s) { return qv::toUpperPt(s); }
+inline bool IgualSemCaixa(const std::string& a, const std::string& b) { return qv::equalsIgnoreCasePt(a, b); }
+inline std::string Primeiros(const std::string& s, std::size_t n) { return s.substr(0, std::min(n, s.size())); }
+
+inline bool TemLinha(const qv::MemTable* t)
+{
+    return t && t->active() &&
+           (t->recNo() > 0 || t->state() == qv::MemTable::State::Edit || t->state() == qv::MemTable::State::Insert);
+}
+
+// The column's value; null when the table is absent or closed, has no current row or no such column.
+inline qv::Value Valor(const qv::MemTable* t, const std::string& coluna)
+{
+    if (!TemLinha(t)) return {};
+    const int i = t->fieldIndex(coluna);
+    return i < 0 ? qv::Value() : t->value(i);
+}
+
+inline std::string Texto(const qv::MemTable* t, const std::string& coluna) { return Valor(t, coluna).asString(); }
+
+// Numbers: null, missing and unreadable texts read 0.
+inline double Numero(const qv::MemTable* t, const std::string& coluna)
+{
+    try {
+        return Valor(t, coluna).asDouble();
+    } catch (const std::exception&) {
+        return 0.0;
+    }
+}
+inline Currency Moeda(const qv::MemTable* t, const std::string& coluna)
+{
+    try {
+        return Valor(t, coluna).asCurrency();
+    } catch (const std::exception&) {
+        return Currency();
+    }
+}
+inline std::int64_t Inteiro(const qv::MemTable* t, const std::string& coluna)
+{
+    try {
+        const qv::Value v = Valor(t, coluna);
+        if (v.kind() == qv::Value::Kind::Text) return std::stoll(qv::trim(v.asString()));
+        return v.asInteger();
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+// Puts the row in edit state (a first row when the table is empty), unless already editing.
+inline void Editar(qv::MemTable& t)
+{
+    if (t.state() == qv::MemTable::State::Edit || t.state() == qv::MemTable::State::Insert) return;
+    t.edit();
+}
+
+// Writes the column of the row in edit; a column the table lacks raises naming it.
+inline void Gravar(qv::MemTable& t, const std::string& coluna, const qv::Value& v)
+{
+    Editar(t);
+    t.field(coluna).setValue(v);
+}
+inline void GravarTexto(qv::MemTable& t, const std::string& c, const std::string& v) { Gravar(t, c, qv::Value::text(v)); }
+inline void GravarNumero(qv::MemTable& t, const std::string& c, double v) { Gravar(t, c, qv::Value::number(v)); }
+inline void GravarMoeda(qv::MemTable& t, const std::string& c, Currency v) { Gravar(t, c, qv::Value::money(v)); }
+inline void GravarInteiro(qv::MemTable& t, const std::string& c, std::int64_t v) { Gravar(t, c, qv::Value::integer(v)); }
+
+inline void Postar(qv::MemTable& t)
+{
+    if (t.state() == qv::MemTable::State::Edit || t.state() == qv::MemTable::State::Insert) t.post();
+}
+
+}  // namespace aba_nf
