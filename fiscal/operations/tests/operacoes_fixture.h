@@ -1,0 +1,164 @@
+// The fiscal operations against the stand-in server started in-process: the shell, record and
+// fiscal routes, the own company filled as an issuer, the default print templates in the
+// per-user print folder, and sales whose rows the test writes itself.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <libxml/xmlschemas.h>
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "commerce_routes.h"
+#include "fiscal_routes.h"
+#include "print_test_support.h"
+#include "record_store.h"
+#include "shell_routes.h"
+#include "uDmRegistroFiscal.h"
+#include "uTesteDadosServidor.h"
+
+class OperacoesFiscais : public TesteDadosServidor {
+protected:
+    void RegistrarRotas(qv::server::Server& s) override
+    {
+        qv::server::registerShellRoutes(s);
+        qv::server::registerCommerceRoutes(s);
+        qv::server::FiscalOptions o;
+        o.outbox = lugares_.root() / "email_saida";
+        autoridade_ = qv::server::registerFiscalRoutes(s, o);
+    }
+    void SetUp() override
+    {
+        TesteDadosServidor::SetUp();
+        AtualizarEmpresa({{"cnpjCpf", "11.222.333/0001-81"},
+                          {"razaoSocial", "Loja Exemplo Ltda"},
+                          {"inscEstadual", "110042490114"},
+                          {"logradouro", "Rua das Flores"},
+                          {"numero", "100"},
+                          {"bairro", "Centro"},
+                          {"cidade", "São Paulo"},
+                          {"uf", "SP"},
+                          {"cod_Munic", "3550308"},
+                          {"cep", "01001-000"},
+                          {"regime", "Regime Normal"},
+                          {"email", "loja@exemplo.com.br"},
+                          {"csc", "ABCDEF0123456789"},
+                          {"sequencial_CSC", "000001"}});
+        const std::filesystem::path pasta = TDmRegistroFiscal::PastaImpressao();
+        std::filesystem::create_directories(pasta);
+        for (const auto& e : std::filesystem::directory_iterator(QUORVEL_DANFE_TEMPLATES))
+            std::filesystem::copy_file(e.path(), pasta / e.path().filename(),
+                                       std::filesystem::copy_options::overwrite_existing);
+    }
+
+    void AtualizarEmpresa(const nlohmann::json& campos)
+    {
+        const auto& empresa = *qv::server::findTable("minhaempresa");
+        for (const std::string& s : servidor_->records().read(demo_.companyRef, empresa, {}))
+            servidor_->records().update(autor_, empresa, nlohmann::json::parse(s)["referencia"].get<std::int64_t>(), campos);
+    }
+    void Configurar(const std::string& chave, const std::string& valor)
+    {
+        Inserir("config", {{"descricao", chave}, {"conteudo", valor}, {"status", "Ativo"}});
+    }
+
+    // A sale of the model with `itens` items (the last with the NCM given) and its invoice header.
+    std::int64_t Venda(const std::string& modelo, int itens = 2, const std::string& ncmUltimo = "22021000")
+    {
+        const std::int64_t registro = ++ultimoRegistro_;
+        double total = 0;
+        for (int i = 1; i <= itens; ++i) {
+            const double q = i % 3 + 1, unit = 10.25 + i;
+            total += q * unit;
+            Inserir("registro_item", {{"registro_Ref", registro},
+                                      {"itemSequencial", i},
+                                      {"produto_Ref", 100 + i},
+                                      {"produto_Desc", "Produto de teste " + std::to_string(i)},
+                                      {"quantidade", q},
+                                      {"valorUnitario", unit},
+                                      {"unidade", "UN"},
+                                      {"ncm", i == itens ? ncmUltimo : "22021000"},
+                                      {"operacao", modelo == "65" ? "5.102" : "6.102"},
+                                      {"cst_Icms", "000"},
+                                      {"icms", 18.0},
+                                      {"baseCalculo_Icms", q * unit},
+                                      {"valor_Icms", std::round(q * unit * 18.0) / 100.0},
+                                      {"cst_Pis", "01"},
+                                      {"pis", 1.65},
+                                      {"cst_Cofins", "01"},
+                                      {"cofins", 7.6},
+                                      {"valor_Base_PIS_COFINS", q * unit}});
+        }
+        Inserir("registro", {{"parcela_Ref", registro},
+                             {"numeroParcela", 1},
+                             {"valorTotal", total},
+                             {"tipoDocumento_Desc", "Dinheiro"},
+                             {"tipoRegistro", "C"},
+                             {"modeloRegistro", "IT"}});
+        nlohmann::json nf{{"registro_Ref", registro}, {"modelo", modelo}, {"serie", "1"},
+                          {"cfop_Desc", "6.102 - Venda de mercadoria"}, {"empresa_Desc", "Cliente Exemplo SA"},
+                          {"status", ""}};
+        if (modelo == "55")
+            nf.update({{"cnpj", "34.028.316/0001-03"},
+                       {"inscEstadual", "0623079040081"},
+                       {"logradouro", "Avenida Central"},
+                       {"endNumero", "2000"},
+                       {"bairro", "Savassi"},
+                       {"cidade", "Belo Horizonte"},
+                       {"cod_Munic", "3106200"},
+                       {"estado", "MG"},
+                       {"cep", "30112-000"},
+                       {"email", "compras@cliente.com.br"}});
+        notas_[registro] = Inserir("notafiscal", nf);
+        return registro;
+    }
+
+    nlohmann::json NotaDe(std::int64_t registro)
+    {
+        const auto& t = *qv::server::findTable("notafiscal");
+        qv::server::ReadQuery q;
+        q.id = notas_[registro];
+        return nlohmann::json::parse(servidor_->records().read(demo_.companyRef, t, q).at(0));
+    }
+
+    static std::string Texto(const std::string& pdf) { return printtest::run("pdftotext -layout " + printtest::quoted(pdf) + " -"); }
+    static std::string Codigos(const std::string& pdf, const std::filesystem::path& pasta)
+    {
+        printtest::run("pdftoppm -r 200 -f 1 -l 1 -png " + printtest::quoted(pdf) + " " + printtest::quoted(pasta / "p"));
+        std::string r;
+        for (const auto& e : std::filesystem::directory_iterator(pasta))
+            if (e.path().extension() == ".png") r += printtest::run("zbarimg -q " + printtest::quoted(e.path()));
+        return r;
+    }
+    // Errors of validating `xml` against an official schema ("" when valid).
+    static std::string ErrosEsquema(const std::string& xml, const std::string& esquema)
+    {
+        const std::string arquivo = std::string(QUORVEL_FIXTURES) + "/nfe-schemas/" + esquema;
+        std::string erros;
+        xmlSchemaParserCtxtPtr pc = xmlSchemaNewParserCtxt(arquivo.c_str());
+        xmlSchemaPtr s = xmlSchemaParse(pc);
+        xmlSchemaFreeParserCtxt(pc);
+        if (!s) return "esquema ilegível";
+        xmlDocPtr doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "doc.xml", nullptr, XML_PARSE_NONET);
+        if (!doc) {
+            xmlSchemaFree(s);
+            return "XML malformado";
+        }
+        xmlSchemaValidCtxtPtr vc = xmlSchemaNewValidCtxt(s);
+        xmlSchemaSetValidStructuredErrors(
+            vc, [](void* ctx, xmlError* e) { *static_cast<std::string*>(ctx) += e->message; }, &erros);
+        const int rc = xmlSchemaValidateDoc(vc, doc);
+        xmlSchemaFreeValidCtxt(vc);
+        xmlFreeDoc(doc);
+        xmlSchemaFree(s);
+        if (rc != 0 && erros.empty()) erros = "inválido";
+        return erros;
+    }
+
+    std::shared_ptr<qv::server::FiscalAuthority> autoridade_;
+    std::map<std::int64_t, std::int64_t> notas_;   // record -> invoice
+    std::int64_t ultimoRegistro_ = 700;
+};
