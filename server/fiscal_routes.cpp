@@ -13,6 +13,8 @@
 #include "fiscal_documents.h"
 #include "hash.h"
 #include "row_access.h"
+#include "schema_validation.h"
+#include "daily_log.h"
 #include "xml_reader.h"
 
 namespace qv::server {
@@ -162,6 +164,8 @@ public:
             options_.outbox = server.dataDir() / "email_saida";
         if (options_.distribution.empty())
             options_.distribution = server.dataDir() / "distribuicao";
+        schemas_ = std::make_unique<SchemaValidator>(options_.schemaFolder.empty() ? server.settings().nfeSchemaFolder()
+                                                                                   : options_.schemaFolder);
         server_.records().withDatabase([](SqliteDatabase& db) {
             db.execute("CREATE TABLE IF NOT EXISTS fiscal_counters (company INTEGER NOT NULL, name TEXT NOT NULL,"
                        " value INTEGER NOT NULL, PRIMARY KEY (company, name))");
@@ -178,6 +182,7 @@ public:
     }
     std::filesystem::path outbox() const override { return options_.outbox; }
     std::filesystem::path distribution() const override { return options_.distribution; }
+    int parsedSchemas() const override { return schemas_->parsedSchemas(); }
 
     void registerRoutes();
 
@@ -237,6 +242,25 @@ private:
     {
         insert(ctx, "LogNFe",
                {{"notaFiscal_Ref", invoice}, {"dataHora", iso(now())}, {"cStat", cStat}, {"mensagem", message}});
+    }
+
+    // The signed document against its official schema before anything is answered: invalid,
+    // Rejection 225 with libxml2's text (the caller logs it); without a schema folder the
+    // check is skipped and the server's log says so.
+    void checkSigned(const std::string& xml, const char* schemaFile)
+    {
+        if (!schemas_->enabled()) {
+            try {
+                qv::appendLogLine(qv::dailyLogPath(server_.dataDir() / "log", "ValidacaoEsquema_", now()),
+                                  qv::logStamp(now()) + " validação de " + schemaFile +
+                                      " ignorada: pasta de esquemas não configurada");
+            } catch (const std::exception&) {
+            }
+            return;
+        }
+        const std::string errors = schemas_->validate(xml, schemaFile);
+        if (!errors.empty())
+            throw Rejection(225, fiscal::officialReason(225) + ": " + errors);
     }
 
     void store(RequestContext& ctx, std::int64_t invoice, const std::string& kind, const std::string& xml, int model,
@@ -422,6 +446,7 @@ private:
     FiscalOptions options_;
     std::mutex mutex_;       // one fiscal operation at a time: numbers and counters stay consistent
     std::map<std::pair<std::int32_t, std::int64_t>, std::string> pdfTokens_;
+    std::unique_ptr<SchemaValidator> schemas_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -521,6 +546,7 @@ Reply Authority::issue(RequestContext& ctx, const std::string& recordText, Issue
         in.emission = now();
         in.emissionType = contingency && model == 65 ? 9 : 1;
         const fiscal::NFeOutput out = fiscal::buildNFe(in);
+        checkSigned(out.xml, "nfe_v4.00.xsd");
 
         store(ctx, ref, "Assinada_NFE", out.xml, model, number, series);
         Json changes{{"chave", out.key}, {"CNf", in.cNF}, {"numero", number}};
@@ -606,6 +632,7 @@ Reply Authority::cancel(RequestContext& ctx, const Json& nf, const std::string& 
         const std::string protocol = protocolNumber(company, 3, is.cUF);
         const std::string reason = fiscal::officialReason(135) + kSimulated;
         const fiscal::EventOutput out = fiscal::buildEvent(e, 135, reason, protocol, now());
+        checkSigned(out.event, "eventoCancNFe_v1.00.xsd");
         store(ctx, ref, "Retorno_Cancelamento", out.proc, model, integer(nf, "numero"), seriesOf(nf));
         update(ctx, "notafiscal", ref, {{"status", "Cancelada"}});
         log(ctx, ref, 135, reason);
@@ -663,6 +690,7 @@ Reply Authority::voidRange(RequestContext& ctx, int model, int series, std::int6
         const std::string protocol = protocolNumber(company, 2, is.cUF);
         const std::string reason = fiscal::officialReason(102) + kSimulated;
         const fiscal::VoidingOutput out = fiscal::buildVoiding(in, 102, reason, protocol, now());
+        checkSigned(out.request, "inutNFe_v4.00.xsd");
         server_.records().withDatabase([&](SqliteDatabase& db) {
             auto st = db.prepare("INSERT INTO fiscal_voided (company, model, series, first, last) VALUES (?, ?, ?, ?, ?)");
             st.bindAll(company, model, series, first, last);
@@ -743,6 +771,7 @@ Reply Authority::correctionLetter(RequestContext& ctx)
         const std::string protocol = protocolNumber(company, 3, is.cUF);
         const std::string reason = fiscal::officialReason(135) + kSimulated;
         const fiscal::EventOutput out = fiscal::buildEvent(e, 135, reason, protocol, now());
+        checkSigned(out.event, "CCe_v1.00.xsd");
         store(ctx, invoiceRef, "Retorno_CCe_" + std::to_string(sequence), out.proc, 55, integer(*nf, "numero"), seriesOf(*nf));
         // The newest authorised letter replaces the earlier ones.
         for (const Json& other : rows(company, "CartaCorrecao", {equalsInteger("notaFiscal_Ref", invoiceRef)}))

@@ -144,8 +144,16 @@ std::string TDmRegistroFiscal::cliente() const
 
 bool TDmRegistroFiscal::rota(const std::string& recurso, bool Refazer) { return Buscar02(recurso, "", Refazer, false); }
 
+void TDmRegistroFiscal::esvaziarSlot(qv::MemTable& t)
+{
+    // Answers of different shapes share the slot: the columns come from each answer.
+    t.close();
+    t.clearFields();
+}
+
 bool TDmRegistroFiscal::tabela(const std::string& recurso, bool IncluirBaseCliente, bool Refazer)
 {
+    esvaziarSlot(memTable01);
     try {
         return Buscar01(1, 0, recurso, {}, {}, Refazer, IncluirBaseCliente);
     } catch (const ERestConsulta&) {
@@ -343,6 +351,7 @@ bool TDmRegistroFiscal::EnviarCancelarNFeRegistroSaidaFSC(const std::string& eve
 
 std::string TDmRegistroFiscal::verificar(const std::string& recurso, const char* textoErro)
 {
+    esvaziarSlot(memTable01);
     try {
         if (!Buscar01(1, 0, recurso, {}, {}, true, true)) return {};
         return campoTexto(memTable01, "Resultado");
@@ -374,6 +383,7 @@ bool TDmRegistroFiscal::EnviarEmailNFeFSC(const std::string& registro, const std
                                     ? "EnviarEmailNFeFSC/" + CodificarComponente(registro) + "/" + cliente()
                                     : "EnviarEmailNFeFSCDigitado/" + CodificarComponente(registro) + "/" +
                                           CodificarComponente(email) + "/" + cliente();
+    esvaziarSlot(memTable01);
     if (FuncaoSucessoBusca)
         return Buscar01(1, 0, recurso, std::move(FuncaoSucessoBusca), std::move(FuncaoErroBusca), false, false);
     try {
@@ -410,6 +420,7 @@ bool TDmRegistroFiscal::BuscarManifestacaoDestinatario(const std::string& Filtro
                                                        TProc FuncaoSucessoBusca)
 {
     const std::string recurso = "ManifestacaoDestinatario/excluido=false&" + Filtro;
+    esvaziarSlot(memTable02);
     if (FuncaoSucessoBusca) return Buscar01(2, 0, recurso, std::move(FuncaoSucessoBusca), std::move(FuncaoErroBusca), true, true);
     try {
         return Buscar01(2, 0, recurso, {}, std::move(FuncaoErroBusca), true, true);

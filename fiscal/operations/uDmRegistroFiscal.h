@@ -114,6 +114,7 @@ public:
 private:
     bool rota(const std::string& recurso, bool Refazer);
     bool tabela(const std::string& recurso, bool IncluirBaseCliente, bool Refazer);
+    static void esvaziarSlot(qv::MemTable& t);
     std::string cliente() const;
     void avisar(std::int32_t referencia, const std::string& modo, const std::string& modelo = {},
                 std::int32_t ultimo = 0, const std::string& serie = {});

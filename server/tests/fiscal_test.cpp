@@ -58,6 +58,7 @@ protected:
         clock_ = qv::encodeDateTime(2026, 3, 10, 10, 0, 0, 0);
         FiscalOptions o;
         o.clock = [this] { return clock_; };
+        o.schemaFolder = kSchemas;   // every signed document is checked as the server does
         authority_ = registerFiscalRoutes(*server_, o);
         Json own = get("minhaempresa/").json().at(0);
         own.update({{"cnpjCpf", "11.222.333/0001-81"},
@@ -640,6 +641,60 @@ TEST_F(FiscalTest, ApagarNotasDeHomologacaoComoProcesso)
     auto linha = server_->processes().row(demo_.companyRef, processo);
     ASSERT_TRUE(linha.has_value());
     EXPECT_EQ(linha->at("descricao"), "Apagar NF Homologação");
+}
+
+
+TEST_F(FiscalTest, ASignedDocumentOutsideTheSchemaIsRejectedWith225AndSchemasAreParsedOnce)
+{
+    // A seven-digit NCM breaks the item's pattern: nothing is authorised, the log says why.
+    const std::int64_t bad = makeRecord("55", 1);
+    for (Json& item : get("registro_item/registro_Ref=" + std::to_string(bad)).json())
+        ASSERT_EQ(post("registro_item", {{"referencia", item.at("referencia")}, {"ncm", "2202100"}}).status, 200);
+    Answer a = rel("EnviarNotaFiscalFSC/" + std::to_string(bad) + "/" + std::to_string(demo_.companyRef));
+    EXPECT_NE(a.body.find("Rejeição: Falha no Schema XML da NFe: "), std::string::npos) << a.body;
+    EXPECT_NE(a.body.find("NCM"), std::string::npos) << a.body;   // libxml2 names the element
+    const Json nf = invoiceOf(bad);
+    EXPECT_EQ(nf.value("status", ""), "Rejeitada");
+    EXPECT_EQ(xmlOf(bad, "Retorno_NFE"), "");
+    const Json log = logOf(nf.at("referencia").get<std::int64_t>());
+    ASSERT_TRUE(log.is_array() && !log.empty()) << log.dump();
+    EXPECT_EQ(log.back().value("cStat", 0), 225);
+
+    // Valid documents pass; the NF-e schema was compiled once for all of them.
+    for (int i = 0; i < 2; ++i) {
+        const std::int64_t good = makeRecord("55", 2);
+        Answer ok = rel("EnviarNotaFiscalFSC/" + std::to_string(good) + "/" + std::to_string(demo_.companyRef));
+        EXPECT_NE(ok.body.find("Nota Fiscal enviada com sucesso"), std::string::npos) << ok.body;
+    }
+    EXPECT_EQ(authority_->parsedSchemas(), 1);
+}
+
+// Without a schema folder the checks are skipped, and the server's log says so.
+class FiscalSemEsquemas : public ServerTest {};
+
+TEST_F(FiscalSemEsquemas, WithoutASchemaFolderTheCheckIsLoggedAsSkipped)
+{
+    auto authority = registerFiscalRoutes(*server_, FiscalOptions{});
+    Json own = get("minhaempresa/").json().at(0);
+    own.update({{"cnpjCpf", "11.222.333/0001-81"}, {"razaoSocial", "Loja"}, {"inscEstadual", "110042490114"},
+                {"logradouro", "Rua A"}, {"numero", "1"}, {"bairro", "Centro"}, {"cidade", "São Paulo"}, {"uf", "SP"},
+                {"cod_Munic", "3550308"}, {"cep", "01001-000"}, {"regime", "Regime Normal"}});
+    ASSERT_EQ(post("minhaempresa", own).status, 200);
+    insert("registro_item", {{"registro_Ref", 9}, {"itemSequencial", 1}, {"produto_Ref", 1}, {"produto_Desc", "Item"},
+                             {"quantidade", 1}, {"valorUnitario", 10}, {"unidade", "UN"}, {"ncm", "2202100"},
+                             {"operacao", "5.102"}, {"cst_Icms", "000"}, {"cst_Pis", "01"}, {"cst_Cofins", "01"}});
+    insert("notafiscal", {{"registro_Ref", 9}, {"modelo", "55"}, {"serie", "1"}, {"cnpj", "34.028.316/0001-03"},
+                          {"empresa_Desc", "Cliente"}, {"logradouro", "Av"}, {"endNumero", "2"}, {"bairro", "B"},
+                          {"cidade", "Belo Horizonte"}, {"cod_Munic", "3106200"}, {"estado", "MG"}, {"cep", "30112-000"}});
+    call("GET", "Rel", "EnviarNotaFiscalFSC/9/" + std::to_string(demo_.companyRef));
+    EXPECT_EQ(authority->parsedSchemas(), 0);
+    std::string lines;
+    if (std::filesystem::exists(server_->dataDir() / "log"))
+        for (const auto& e : std::filesystem::directory_iterator(server_->dataDir() / "log")) {
+            std::ifstream in(e.path());
+            lines += std::string(std::istreambuf_iterator<char>(in), {});
+        }
+    EXPECT_NE(lines.find("validação de nfe_v4.00.xsd ignorada: pasta de esquemas não configurada"), std::string::npos) << lines;
 }
 
 } // namespace qv::server::testing
