@@ -1,5 +1,6 @@
-// A one-conversation SMTP server on a free loopback port for tests: it accepts every command,
-// keeps what the client sent, and says when the conversation is over.
+// Test helpers of the mail: a recording sender, and a one-conversation SMTP server on a free
+// loopback port that accepts every command, keeps what the client sent and says when the
+// conversation is over.
 #pragma once
 
 #include <arpa/inet.h>
@@ -14,6 +15,19 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include "uEnvioEmailSmtp.h"
+
+// A sender that keeps the messages instead of sending them.
+struct EnvioGravador : IEnvioEmail {
+    std::vector<TMensagemEmail> enviados;
+    bool Enviar(const TMensagemEmail& m, std::string&) override
+    {
+        enviados.push_back(m);
+        return true;
+    }
+};
 
 class SmtpFalso {
 public:

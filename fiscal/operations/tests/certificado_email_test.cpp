@@ -77,19 +77,6 @@ TEST_F(OperacoesFiscais, TheCertificateCheckWarnsOncePerRun)
     EXPECT_FALSE(outro.Iniciar(demo_.companyRef));
 }
 
-namespace {
-
-struct EnvioGravador : IEnvioEmail {
-    std::vector<TMensagemEmail> enviados;
-    bool Enviar(const TMensagemEmail& m, std::string&) override
-    {
-        enviados.push_back(m);
-        return true;
-    }
-};
-
-} // namespace
-
 TEST_F(OperacoesFiscais, FilesGoByMailThroughTheCompanyAccountToEachAddressTyped)
 {
     AtualizarEmpresa({{"email_HostSMTP", "smtp.loja.com"}, {"email_PortSMTP", 587}, {"email_UserName", "loja"},

@@ -154,19 +154,6 @@ TEST_F(Pedidos, PurchaseOrdersAreExecutedWithinTheUsersLimitAndTheRestBecomesANe
 
 // ---- e-mail ------------------------------------------------------------------------------------
 
-namespace {
-
-struct EnvioGravador : IEnvioEmail {
-    std::vector<TMensagemEmail> enviados;
-    bool Enviar(const TMensagemEmail& m, std::string&) override
-    {
-        enviados.push_back(m);
-        return true;
-    }
-};
-
-// A loopback SMTP server that takes one message without authentication.
-} // namespace
 
 TEST(EmailOrdemCompra, RecipientsAreSplitAndTrimmed)
 {
