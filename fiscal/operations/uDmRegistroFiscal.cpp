@@ -171,7 +171,7 @@ void TDmRegistroFiscal::avisar(std::int32_t referencia, const std::string& modo,
     }
 }
 
-void TDmRegistroFiscal::abrir(const std::string& arquivo)
+void TDmRegistroFiscal::AbrirArquivo(const std::string& arquivo)
 {
     TAbrirArquivo a;
     {
@@ -593,7 +593,7 @@ bool TDmRegistroFiscal::GerarPDFNotaFiscalFSC(const std::string& registro, bool 
     if (DmPrincipal) {
         const std::string arquivo = DmPrincipal->BuscarArquivoResultado("DANFE_" + token, "DANFE", false, 0, "Rel", "");
         FArquivoPDF = arquivo;
-        if (Abrir) abrir(arquivo);
+        if (Abrir) AbrirArquivo(arquivo);
     }
     return true;
 }
@@ -656,7 +656,7 @@ bool TDmRegistroFiscal::GerarPDFNotaFiscalFSCNovo(const std::string& registro, b
             nota.ImprimirPDF();
         }
         FArquivoPDF = danfe->ArquivoPDF();
-        if (Abrir) abrir(FArquivoPDF);
+        if (Abrir) AbrirArquivo(FArquivoPDF);
         return true;
     } catch (...) {
         return false;
@@ -680,7 +680,7 @@ bool TDmRegistroFiscal::GerarPDFCartaCorrecaoFSCNovo(const std::string& carta, b
         FFscNFeP->ImprimirEventoPDF();
         auto* danfe = dynamic_cast<nfe::TFscDFeDANFeReport*>(FFscNFeP->DANFE());
         FArquivoPDF = danfe ? danfe->ArquivoPDF() : std::string();
-        if (Abrir) abrir(FArquivoPDF);
+        if (Abrir) AbrirArquivo(FArquivoPDF);
         return true;
     } catch (const std::exception& e) {
         TExibirMensagem::Exibir(this, e.what());

@@ -107,6 +107,8 @@ public:
     using TAbrirArquivo = std::function<void(const std::string& arquivo)>;
     using TPerguntarTexto = std::function<bool(const std::string& titulo, const std::string& pergunta, std::string& valor)>;
     static void DefinirAbrirArquivo(TAbrirArquivo a);
+    // Opens an existing file through the installed opener (nothing without one).
+    static void AbrirArquivo(const std::string& arquivo);
     static void DefinirPerguntarTexto(TPerguntarTexto p);
     // The maker's web address printed in the credit line (a setting with this default).
     static std::string EnderecoFabricante;
@@ -120,7 +122,6 @@ private:
                 std::int32_t ultimo = 0, const std::string& serie = {});
     std::string verificar(const std::string& recurso, const char* textoErro);
     std::string configuracao(const std::string& chave);
-    void abrir(const std::string& arquivo);
     bool lerXmlRepositorio(const std::string& filtro, bool porRegistro, std::string& xml, std::string* modelo = nullptr);
 
     std::unique_ptr<nfe::TFscNFe> FFscNFeP;

@@ -49,9 +49,10 @@ protected:
                           {"sequencial_CSC", "000001"}});
         const std::filesystem::path pasta = TDmRegistroFiscal::PastaImpressao();
         std::filesystem::create_directories(pasta);
-        for (const auto& e : std::filesystem::directory_iterator(QUORVEL_DANFE_TEMPLATES))
-            std::filesystem::copy_file(e.path(), pasta / e.path().filename(),
-                                       std::filesystem::copy_options::overwrite_existing);
+        for (const char* origem : {QUORVEL_DANFE_TEMPLATES, QUORVEL_NFSE_TEMPLATES})
+            for (const auto& e : std::filesystem::directory_iterator(origem))
+                std::filesystem::copy_file(e.path(), pasta / e.path().filename(),
+                                           std::filesystem::copy_options::overwrite_existing);
     }
 
     void AtualizarEmpresa(const nlohmann::json& campos)
@@ -101,7 +102,7 @@ protected:
         nlohmann::json nf{{"registro_Ref", registro}, {"modelo", modelo}, {"serie", "1"},
                           {"cfop_Desc", "6.102 - Venda de mercadoria"}, {"empresa_Desc", "Cliente Exemplo SA"},
                           {"status", ""}};
-        if (modelo == "55")
+        if (modelo != "65")
             nf.update({{"cnpj", "34.028.316/0001-03"},
                        {"inscEstadual", "0623079040081"},
                        {"logradouro", "Avenida Central"},

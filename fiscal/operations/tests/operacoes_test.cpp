@@ -1,9 +1,15 @@
 // A sale issued through the fiscal module end to end against the stand-in: the authorised XML
 // read back from the repository, the DANFE by both printers, the correction letter, the server's
 // e-mail, the cancellation printed as cancelled; the NFC-e receipt; the routes the module sends.
+// The NFS-e model names a member "emit", which Qt's headers turn into nothing: it comes first.
+#include "FscNFSeX.h"
+#include "FscNFSeXNotasFiscais.h"
+
 #include "operacoes_fixture.h"
 
 #include "FscNFe.h"
+#include "RegistroProvedores.h"
+#include "uDmRegistroFiscalServico.h"
 #include "uDmCartaCorrecao.h"
 #include "uDmRepositorioXML.h"
 
@@ -94,4 +100,67 @@ TEST_F(OperacoesFiscais, AnIssuedSalePrintsByBothPrintersCorrectsMailsAndCancels
     EXPECT_TRUE(cancelada.FscNFeP().NotasFiscais().Items(0).Cancelada());
     const std::string textoCancelada = Texto(cancelada.ArquivoPDF());
     EXPECT_NE(textoCancelada.find("CANCELADA"), std::string::npos) << textoCancelada;
+}
+
+TEST_F(OperacoesFiscais, AnNfceReceiptCarriesItsQrCodeByBothPrinters)
+{
+    const std::int64_t registro = Venda("65", 2);
+    TDmRegistroFiscal dm;
+    ASSERT_TRUE(dm.EnviarNotaFiscalFSC(std::to_string(registro))) << dm.UltimaMensagemEmissao();
+    const nlohmann::json nf = NotaDe(registro);
+    const std::string qr = nf.value("qrcode", "");
+    ASSERT_FALSE(qr.empty());
+    for (const bool formas : {false, true}) {
+        SCOPED_TRACE(formas ? "formas" : "modelos");
+        if (formas) Configurar("UtilizarFortesReport", "S");
+        TDmRegistroFiscal impressao;
+        const fs::path pasta = printtest::tempDir();
+        ASSERT_TRUE(impressao.GerarPDFNotaFiscalFSCNovo(std::to_string(registro), false, pasta.string())) << Mensagens();
+        const std::string texto = Texto(impressao.ArquivoPDF());
+        EXPECT_NE(texto.find("NFC-e"), std::string::npos) << texto;
+        EXPECT_NE(Codigos(impressao.ArquivoPDF(), pasta).find("QR-Code:" + qr), std::string::npos) << qr;
+    }
+}
+
+TEST_F(OperacoesFiscais, AServiceInvoicePrintsItsDanfseByBothDriversAndAsCancelled)
+{
+    const std::int64_t registro = Venda("SE", 2);
+    nfse::RegistrarProvedoresNFSe();
+    {
+        TDmRegistroFiscalServico dm;
+        ASSERT_TRUE(dm.EnviarNotaFiscalServicoFSC(std::to_string(registro))) << Mensagens();
+    }
+    const std::string chave = NotaDe(registro).value("chave", "");
+    ASSERT_EQ(chave.size(), 50u);
+    for (const bool formas : {false, true}) {
+        SCOPED_TRACE(formas ? "formas" : "modelo");
+        if (formas) Configurar("UtilizarFortesReport", "S");
+        TDmRegistroFiscalServico dm;
+        EXPECT_EQ(dm.isFortesReport(), formas);
+        const fs::path pasta = printtest::tempDir();
+        ASSERT_TRUE(dm.GerarPDFNotaFiscalServicoFSCNovo(std::to_string(registro), false, pasta.string())) << Mensagens();
+        ASSERT_TRUE(fs::exists(dm.ArquivoPDF()));
+        const std::string texto = Texto(dm.ArquivoPDF());
+        EXPECT_NE(texto.find("Loja Exemplo Ltda"), std::string::npos) << texto;
+        EXPECT_NE(texto.find("Cliente Exemplo SA"), std::string::npos) << texto;
+    }
+    // Cancelled: the repository's answer marks the note, and the print says so.
+    TDmRegistroFiscalServico dm;
+    ASSERT_TRUE(dm.CancelarNotaFiscalServicoFSC(std::to_string(registro), "Servico nao prestado ao cliente")) << Mensagens();
+    ASSERT_TRUE(dm.GerarPDFNotaFiscalServicoFSCNovo(std::to_string(registro), false)) << Mensagens();
+    EXPECT_TRUE(dm.FscNFeP().NotasFiscais().Items(0).NFSe().NfseCancelamento.Sucesso);
+    EXPECT_NE(Texto(dm.ArquivoPDF()).find("CANCELADA"), std::string::npos) << Texto(dm.ArquivoPDF());
+
+    // No XML for the record: nothing printed, the failing step named, nothing shown without Abrir.
+    const std::int64_t semNota = Venda("SE", 1);
+    mensagens_->Limpar();
+    EXPECT_FALSE(dm.GerarPDFNotaFiscalServicoFSCNovo(std::to_string(semNota), false));
+    EXPECT_TRUE(mensagens_->Mensagens().empty());
+    EXPECT_THROW(dm.CarregarXMLNotaFiscalFSC(static_cast<std::int32_t>(semNota)), std::runtime_error);
+    try {
+        dm.CarregarXMLNotaFiscalFSC(static_cast<std::int32_t>(semNota));
+    } catch (const std::exception& e) {
+        EXPECT_EQ(std::string(e.what()), "NFS-e registro " + std::to_string(semNota) +
+                                             " [buscar XML autorizado]: Servidor nao retornou XML da NFS-e para este registro.");
+    }
 }
