@@ -61,16 +61,6 @@ std::int32_t referenciaDe(const std::string& texto)
 // A motive as a route value: a plain line without accents, percent-encoded.
 std::string motivoRota(const std::string& motivo) { return CodificarComponente(TFuncoesAdicionais::AjusteLinhaSemAcentos(motivo)); }
 
-std::string campoTexto(qv::MemTable& t, const char* nome)
-{
-    try {
-        if (!t.active() || t.recordCount() == 0 || t.fieldIndex(nome) < 0) return {};
-        return t.field(nome).asString();
-    } catch (...) {
-        return {};
-    }
-}
-
 } // namespace
 
 void TDmRegistroFiscal::DefinirAbrirArquivo(TAbrirArquivo a)
@@ -136,10 +126,20 @@ std::string TDmRegistroFiscal::configuracao(const std::string& chave)
     }
 }
 
-std::string TDmRegistroFiscal::cliente() const
+std::string TDmRegistroFiscal::RefClienteSessao()
 {
     TConfigG* c = GetConfig();
     return std::to_string(c ? c->RefCliente : 0);
+}
+
+std::string TDmRegistroFiscal::CampoTexto(qv::MemTable& t, const char* nome)
+{
+    try {
+        if (!t.active() || t.recordCount() == 0 || t.fieldIndex(nome) < 0) return {};
+        return t.field(nome).asString();
+    } catch (...) {
+        return {};
+    }
 }
 
 bool TDmRegistroFiscal::rota(const std::string& recurso, bool Refazer) { return Buscar02(recurso, "", Refazer, false); }
@@ -214,7 +214,7 @@ bool TDmRegistroFiscal::EnviarNotaFiscalFSCOffLine(const std::string& registro, 
 
 bool TDmRegistroFiscal::EnviarNotaFiscalFSCProcesso(const std::string& registro, const std::string& RefProcessoServidor)
 {
-    const bool ok = rota("EnviarNotaFiscalFSCProcesso/" + CodificarComponente(registro) + "/" + cliente() + "/" +
+    const bool ok = rota("EnviarNotaFiscalFSCProcesso/" + CodificarComponente(registro) + "/" + RefClienteSessao() + "/" +
                              CodificarComponente(RefProcessoServidor),
                          false);
     avisar(referenciaDe(registro), "registro");
@@ -227,7 +227,7 @@ bool TDmRegistroFiscal::EnviarNotaFiscalFSCProcesso(const std::string& registro,
 bool TDmRegistroFiscal::CancelarNotaFiscalFSC(const std::string& registro, const std::string& motivo)
 {
     const bool ok = rota("CancelarNotaFiscalFSC/id=" + CodificarComponente(registro) + "&motivo=" + motivoRota(motivo) +
-                             "&databasecliente=" + cliente(),
+                             "&databasecliente=" + RefClienteSessao(),
                          true);
     if (ok) avisar(referenciaDe(registro), "registro");
     return ok;
@@ -236,7 +236,7 @@ bool TDmRegistroFiscal::CancelarNotaFiscalFSC(const std::string& registro, const
 bool TDmRegistroFiscal::InutilizarNotaFiscalFSC(const std::string& registro, const std::string& motivo)
 {
     const bool ok = rota("InutilizarNotaFiscalFSC/id=" + CodificarComponente(registro) + "&motivo=" + motivoRota(motivo) +
-                             "&databasecliente=" + cliente(),
+                             "&databasecliente=" + RefClienteSessao(),
                          true);
     if (ok) avisar(referenciaDe(registro), "registro");
     return ok;
@@ -249,7 +249,7 @@ bool TDmRegistroFiscal::InutilizarNotaFiscalFSCLista(std::int32_t NumeroInicial,
     const bool ok = rota("InutilizarNotaFiscalFSCLista/idi=" + std::to_string(NumeroInicial) +
                              "&idf=" + std::to_string(NumeroFinal) + "&serie=" + CodificarComponente(serie) +
                              "&modelo=" + CodificarComponente(modelo) + "&motivo=" + motivoRota(motivo) +
-                             "&databasecliente=" + cliente(),
+                             "&databasecliente=" + RefClienteSessao(),
                          true);
     if (ok) avisar(NumeroInicial, "numero", modelo, NumeroFinal, serie);
     return ok;
@@ -258,7 +258,7 @@ bool TDmRegistroFiscal::InutilizarNotaFiscalFSCLista(std::int32_t NumeroInicial,
 bool TDmRegistroFiscal::InutilizarNotaFiscalFSCSubstituicao(std::int32_t numero, const std::string& serie)
 {
     const bool ok = rota("InutilizarNotaFiscalFSCSubstituicao/numero=" + std::to_string(numero) +
-                             "&serie=" + CodificarComponente(serie) + "&databasecliente=" + cliente(),
+                             "&serie=" + CodificarComponente(serie) + "&databasecliente=" + RefClienteSessao(),
                          true);
     if (ok) avisar(numero, "numero", {}, numero, serie);
     return ok;
@@ -269,7 +269,7 @@ bool TDmRegistroFiscal::InutilizacaoPorRejeicaoOffline(std::int32_t numero, cons
 {
     const bool ok = tabela("InutilizarNotaFiscalFSCRejeicaoOffline/numero=" + std::to_string(numero) +
                                "&serie=" + CodificarComponente(serie) + "&msg=" + CodificarComponente(MsgErro) +
-                               "&databasecliente=" + cliente(),
+                               "&databasecliente=" + RefClienteSessao(),
                            false, false);
     if (ok) avisar(numero, "numero", {}, numero, serie);
     return ok;
@@ -278,7 +278,7 @@ bool TDmRegistroFiscal::InutilizacaoPorRejeicaoOffline(std::int32_t numero, cons
 bool TDmRegistroFiscal::CancelarNotaFiscalFSCSubstituicao(std::int32_t numero, const std::string& serie)
 {
     const bool ok = rota("CancelarNotaFiscalFSCSubstituicao/numero=" + std::to_string(numero) +
-                             "&serie=" + CodificarComponente(serie) + "&databasecliente=" + cliente(),
+                             "&serie=" + CodificarComponente(serie) + "&databasecliente=" + RefClienteSessao(),
                          true);
     if (ok) avisar(numero, "numero", {}, numero, serie);
     return ok;
@@ -287,7 +287,7 @@ bool TDmRegistroFiscal::CancelarNotaFiscalFSCSubstituicao(std::int32_t numero, c
 bool TDmRegistroFiscal::ConfirmacaoOffline(std::int32_t numero, const std::string& serie)
 {
     const bool ok = rota("ConfirmacaoOfflineFSC/numero=" + std::to_string(numero) + "&serie=" + CodificarComponente(serie) +
-                             "&databasecliente=" + cliente(),
+                             "&databasecliente=" + RefClienteSessao(),
                          true);
     avisar(numero, "numero", {}, numero, serie);
     return ok;
@@ -295,7 +295,7 @@ bool TDmRegistroFiscal::ConfirmacaoOffline(std::int32_t numero, const std::strin
 
 bool TDmRegistroFiscal::CancelarRegistroNFRefReg(const std::string& RefReg)
 {
-    const bool ok = rota("CancelarRegistroNFRefReg/" + CodificarComponente(RefReg) + "/" + cliente(), false);
+    const bool ok = rota("CancelarRegistroNFRefReg/" + CodificarComponente(RefReg) + "/" + RefClienteSessao(), false);
     if (ok) avisar(referenciaDe(RefReg), "registro");
     return ok;
 }
@@ -303,7 +303,7 @@ bool TDmRegistroFiscal::CancelarRegistroNFRefReg(const std::string& RefReg)
 bool TDmRegistroFiscal::AtualizarStatusNF(const std::string& Status, const std::string& RefReg)
 {
     const bool ok = rota("AtualizarStatusNF/status=" + CodificarComponente(Status) + "&refreg=" + CodificarComponente(RefReg) +
-                             "&databasecliente=" + cliente(),
+                             "&databasecliente=" + RefClienteSessao(),
                          false);
     if (ok) {
         const std::string s = qv::trim(Status);
@@ -316,34 +316,34 @@ bool TDmRegistroFiscal::AtualizarStatusNF(const std::string& Status, const std::
 
 bool TDmRegistroFiscal::LimparReferenciaNFRefReg(const std::string& RefReg)
 {
-    return rota("LimparReferenciaNFRefReg/" + CodificarComponente(RefReg) + "/" + cliente(), false);
+    return rota("LimparReferenciaNFRefReg/" + CodificarComponente(RefReg) + "/" + RefClienteSessao(), false);
 }
 
 bool TDmRegistroFiscal::AtualizarChave(const std::string& chave, const std::string& RefReg)
 {
     return rota("AtualizarChave/chnfe=" + CodificarComponente(chave) + "&refreg=" + CodificarComponente(RefReg) +
-                    "&databasecliente=" + cliente(),
+                    "&databasecliente=" + RefClienteSessao(),
                 false);
 }
 
-bool TDmRegistroFiscal::ConsultarNotaFiscalFSC() { return rota("ConsultarNotaFiscalFSC/" + cliente(), false); }
+bool TDmRegistroFiscal::ConsultarNotaFiscalFSC() { return rota("ConsultarNotaFiscalFSC/" + RefClienteSessao(), false); }
 
 // ---------------------------------------------------------------------------------------------
 // Events
 
 bool TDmRegistroFiscal::EnviarCartaCorrecaoFSC(const std::string& carta)
 {
-    return rota("EnviarCartaCorrecaoFSC/" + CodificarComponente(carta) + "/" + cliente(), false);
+    return rota("EnviarCartaCorrecaoFSC/" + CodificarComponente(carta) + "/" + RefClienteSessao(), false);
 }
 
 bool TDmRegistroFiscal::EnviarNFeRegistroSaidaFSC(const std::string& evento)
 {
-    return rota("EnviarNFeRegistroSaidaFSC/" + CodificarComponente(evento) + "/" + cliente(), false);
+    return rota("EnviarNFeRegistroSaidaFSC/" + CodificarComponente(evento) + "/" + RefClienteSessao(), false);
 }
 
 bool TDmRegistroFiscal::EnviarCancelarNFeRegistroSaidaFSC(const std::string& evento)
 {
-    return rota("EnviarCancNFeRegistroSaidaFSC/" + CodificarComponente(evento) + "/" + cliente(), false);
+    return rota("EnviarCancNFeRegistroSaidaFSC/" + CodificarComponente(evento) + "/" + RefClienteSessao(), false);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -354,7 +354,7 @@ std::string TDmRegistroFiscal::verificar(const std::string& recurso, const char*
     esvaziarSlot(memTable01);
     try {
         if (!Buscar01(1, 0, recurso, {}, {}, true, true)) return {};
-        return campoTexto(memTable01, "Resultado");
+        return CampoTexto(memTable01, "Resultado");
     } catch (...) {
         return textoErro;
     }
@@ -380,9 +380,9 @@ bool TDmRegistroFiscal::EnviarEmailNFeFSC(const std::string& registro, const std
                                           TProc FuncaoSucessoBusca)
 {
     const std::string recurso = qv::trim(email).empty()
-                                    ? "EnviarEmailNFeFSC/" + CodificarComponente(registro) + "/" + cliente()
+                                    ? "EnviarEmailNFeFSC/" + CodificarComponente(registro) + "/" + RefClienteSessao()
                                     : "EnviarEmailNFeFSCDigitado/" + CodificarComponente(registro) + "/" +
-                                          CodificarComponente(email) + "/" + cliente();
+                                          CodificarComponente(email) + "/" + RefClienteSessao();
     esvaziarSlot(memTable01);
     if (FuncaoSucessoBusca)
         return Buscar01(1, 0, recurso, std::move(FuncaoSucessoBusca), std::move(FuncaoErroBusca), false, false);
@@ -395,24 +395,24 @@ bool TDmRegistroFiscal::EnviarEmailNFeFSC(const std::string& registro, const std
 
 bool TDmRegistroFiscal::EnviarEmailTesteFSC(const std::string& endereco)
 {
-    return rota("EnviarEmailTesteFSC/" + CodificarComponente(endereco) + "/" + cliente(), false);
+    return rota("EnviarEmailTesteFSC/" + CodificarComponente(endereco) + "/" + RefClienteSessao(), false);
 }
 
 bool TDmRegistroFiscal::BuscarNFeManifestacaoNSU(const std::string& nsu)
 {
-    return rota("BuscarNFeManifestacaoNsuChave/ultnsu=" + CodificarComponente(nsu) + "&databasecliente=" + cliente(), false);
+    return rota("BuscarNFeManifestacaoNsuChave/ultnsu=" + CodificarComponente(nsu) + "&databasecliente=" + RefClienteSessao(), false);
 }
 
 bool TDmRegistroFiscal::BuscarNFeManifestacaoChave(const std::string& chave)
 {
-    return rota("BuscarNFeManifestacaoNsuChave/chave=" + CodificarComponente(chave) + "&databasecliente=" + cliente(), false);
+    return rota("BuscarNFeManifestacaoNsuChave/chave=" + CodificarComponente(chave) + "&databasecliente=" + RefClienteSessao(), false);
 }
 
 bool TDmRegistroFiscal::EnviarNFeManifestacao(const std::string& chave, const std::string& tipo,
                                               const std::string& justificativa)
 {
     return rota("EnviarNFeManifestacao/chave=" + CodificarComponente(chave) + "&tipomanifestacao=" + CodificarComponente(tipo) +
-                    "&justificativa=" + CodificarComponente(justificativa) + "&databasecliente=" + cliente(),
+                    "&justificativa=" + CodificarComponente(justificativa) + "&databasecliente=" + RefClienteSessao(),
                 false);
 }
 
@@ -446,8 +446,8 @@ bool TDmRegistroFiscal::lerXmlRepositorio(const std::string& filtro, bool porReg
     xml.clear();
     const bool ok = porRegistro ? FRepositorio->BuscarRegistro(filtro) : FRepositorio->Buscar(filtro);
     qv::MemTable& t = FRepositorio->Tabela();
-    if (modelo) *modelo = qv::trim(campoTexto(t, "Modelo"));
-    xml = campoTexto(t, "Xml");
+    if (modelo) *modelo = qv::trim(CampoTexto(t, "Modelo"));
+    xml = CampoTexto(t, "Xml");
     return ok;
 }
 
@@ -479,8 +479,8 @@ bool TDmRegistroFiscal::CarregarXMLCartaCorrecaoFSC(std::int32_t VReferencia)
     if (!FDmCartaCorrecao) FDmCartaCorrecao = std::make_unique<TDmCartaCorrecao>();
     FDmCartaCorrecao->Buscar("id=" + std::to_string(VReferencia));
     qv::MemTable& carta = FDmCartaCorrecao->Tabela();
-    const std::string nota = campoTexto(carta, "NotaFiscal_Ref");
-    const std::string sequencia = campoTexto(carta, "SequenciaEvento");
+    const std::string nota = CampoTexto(carta, "NotaFiscal_Ref");
+    const std::string sequencia = CampoTexto(carta, "SequenciaEvento");
     std::string xml;
     lerXmlRepositorio("codnotafiscal=" + nota + "&tipo=Retorno_CCe_" + sequencia, false, xml);
     ConfigurarFSC("");
@@ -568,7 +568,7 @@ void TDmRegistroFiscal::ConfigurarFSC(const std::string& Modelo)
     danfe->Sistema = "Emitido por Talvora - " + EnderecoFabricante;
     try {
         if (FDmMinhaEmpresa->Tabela().isEmpty()) FDmMinhaEmpresa->Buscar("");
-        danfe->Site = campoTexto(FDmMinhaEmpresa->Tabela(), "Email");
+        danfe->Site = CampoTexto(FDmMinhaEmpresa->Tabela(), "Email");
     } catch (...) {
     }
 }
@@ -580,7 +580,7 @@ bool TDmRegistroFiscal::GerarPDFNotaFiscalFSC(const std::string& registro, bool 
 {
     std::string token;
     try {
-        if (tabela("GerarPDFNotaFiscalFSC/id=" + CodificarComponente(registro) + "&databasecliente=" + cliente(), false, false) &&
+        if (tabela("GerarPDFNotaFiscalFSC/id=" + CodificarComponente(registro) + "&databasecliente=" + RefClienteSessao(), false, false) &&
             memTable01.active() && memTable01.recordCount() > 0 && memTable01.fieldCount() > 0) {
             memTable01.first();
             token = qv::trim(memTable01.field(0).asString());
@@ -715,13 +715,13 @@ bool TDmRegistroFiscal::GerarEmailAnexo(const std::vector<std::string>& ListaArq
             if (FDmMinhaEmpresa->Tabela().isEmpty()) FDmMinhaEmpresa->Buscar("");
             qv::MemTable& e = FDmMinhaEmpresa->Tabela();
             TMensagemEmail m;
-            m.Host = campoTexto(e, "email_HostSMTP");
+            m.Host = CampoTexto(e, "email_HostSMTP");
             m.Porta = static_cast<int>(e.field("email_PortSMTP").asInteger());
-            m.Usuario = campoTexto(e, "email_UserName");
-            m.Senha = campoTexto(e, "email_Password");
+            m.Usuario = CampoTexto(e, "email_UserName");
+            m.Senha = CampoTexto(e, "email_Password");
             m.StartTls = e.field("email_isSSL").asBoolean();
-            m.Remetente = campoTexto(e, "Email");
-            m.NomeRemetente = campoTexto(e, "RazaoSocial");
+            m.Remetente = CampoTexto(e, "Email");
+            m.NomeRemetente = CampoTexto(e, "RazaoSocial");
             m.Destinatarios = DestinatariosEmail(qv::trim(endereco));
             m.Assunto = "Arquivo(s) anexo(s) - " + Tipo;
             m.CorpoHtml = Tipo + " anexo enviado";

@@ -101,6 +101,10 @@ public:
     // A plain file name (no folder part, no "..", no control characters): what a token the
     // server hands out must be before it names a file or enters a route.
     static bool NomeArquivoSimples(const std::string& nome);
+    // The session's company reference as a route segment.
+    static std::string RefClienteSessao();
+    // The text of a column of the current row ("" without rows, column or on any error).
+    static std::string CampoTexto(qv::MemTable& t, const char* nome);
 
     // Program hooks: opening a produced file with the desktop, and asking a text of the user
     // (false when cancelled). Without them nothing is opened and nothing is typed.
@@ -117,7 +121,6 @@ private:
     bool rota(const std::string& recurso, bool Refazer);
     bool tabela(const std::string& recurso, bool IncluirBaseCliente, bool Refazer);
     static void esvaziarSlot(qv::MemTable& t);
-    std::string cliente() const;
     void avisar(std::int32_t referencia, const std::string& modo, const std::string& modelo = {},
                 std::int32_t ultimo = 0, const std::string& serie = {});
     std::string verificar(const std::string& recurso, const char* textoErro);

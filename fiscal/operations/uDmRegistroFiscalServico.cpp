@@ -40,15 +40,7 @@ std::string digitos(const std::string& s)
     return r;
 }
 
-std::string campo(qv::MemTable& t, const char* nome)
-{
-    try {
-        if (!t.active() || t.recordCount() == 0 || t.fieldIndex(nome) < 0) return {};
-        return t.field(nome).asString();
-    } catch (...) {
-        return {};
-    }
-}
+std::string campo(qv::MemTable& t, const char* nome) { return TDmRegistroFiscal::CampoTexto(t, nome); }
 
 // An error of a named step of the print.
 struct ErroEtapa : std::runtime_error {
@@ -98,18 +90,12 @@ std::string TDmRegistroFiscalServico::configuracao(const std::string& chave)
     }
 }
 
-std::string TDmRegistroFiscalServico::cliente() const
-{
-    TConfigG* c = GetConfig();
-    return std::to_string(c ? c->RefCliente : 0);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Routes
 
 bool TDmRegistroFiscalServico::EnviarNotaFiscalServicoFSC(const std::string& registro)
 {
-    return Buscar02("EnviarNotaFiscalServicoFSC_NFSeProcesso/" + CodificarComponente(registro) + "/" + cliente(), "", false,
+    return Buscar02("EnviarNotaFiscalServicoFSC_NFSeProcesso/" + CodificarComponente(registro) + "/" + TDmRegistroFiscal::RefClienteSessao(), "", false,
                     false);
 }
 
@@ -118,7 +104,7 @@ bool TDmRegistroFiscalServico::EnviarNotaFiscalServicoServidor(const std::string
     memTable01.close();
     memTable01.clearFields();
     try {
-        return Buscar01(1, 0, "EnviarNotaFiscalServicoServidor/" + CodificarComponente(registro) + "/" + cliente(), {}, {},
+        return Buscar01(1, 0, "EnviarNotaFiscalServicoServidor/" + CodificarComponente(registro) + "/" + TDmRegistroFiscal::RefClienteSessao(), {}, {},
                         false, false);
     } catch (const ERestConsulta&) {
         return false;
@@ -129,9 +115,9 @@ bool TDmRegistroFiscalServico::EnviarEmailNFSeFSC(const std::string& registro, c
                                                   TProc FuncaoErroBusca, TProc FuncaoSucessoBusca)
 {
     const std::string recurso = qv::trim(email).empty()
-                                    ? "EnviarEmailNFSeFSC/" + CodificarComponente(registro) + "/" + cliente()
+                                    ? "EnviarEmailNFSeFSC/" + CodificarComponente(registro) + "/" + TDmRegistroFiscal::RefClienteSessao()
                                     : "EnviarEmailNFSeFSCDigitado/" + CodificarComponente(registro) + "/" +
-                                          CodificarComponente(email) + "/" + cliente();
+                                          CodificarComponente(email) + "/" + TDmRegistroFiscal::RefClienteSessao();
     memTable01.close();
     memTable01.clearFields();
     if (FuncaoSucessoBusca)
@@ -147,7 +133,7 @@ bool TDmRegistroFiscalServico::CancelarNotaFiscalServicoFSC(const std::string& r
 {
     return Buscar02("CancelarNotaFiscalServicoFSC/id=" + CodificarComponente(registro) + "&motivo=" +
                         CodificarComponente(TFuncoesAdicionais::AjusteLinhaSemAcentos(vMotivo)) +
-                        "&databasecliente=" + cliente(),
+                        "&databasecliente=" + TDmRegistroFiscal::RefClienteSessao(),
                     "", true, true);
 }
 

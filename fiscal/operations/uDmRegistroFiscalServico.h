@@ -46,7 +46,6 @@ private:
     std::string BuscarXmlRepositorio(std::int32_t referencia, const std::string& tipo, std::string* modelo = nullptr);
     bool CarregarXMLNFSe(const std::string& xml);
     std::string configuracao(const std::string& chave);
-    std::string cliente() const;
 
     std::unique_ptr<nfse::TFscNFSeX> FFscNFeP;
     std::unique_ptr<nfse::TFscNFSeXDANFSeFR> FscNFeDANFEFR1;

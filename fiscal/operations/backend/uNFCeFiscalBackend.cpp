@@ -1,31 +1,6 @@
 #include "uNFCeFiscalBackend.h"
 
-#include <nlohmann/json.hpp>
-
 #include <exception>
-
-#include "uJsonRegistro.h"
-
-std::string TOfflineRegistroPackage::ParaJson() const
-{
-    nlohmann::ordered_json j;
-    j["idLocal"] = IdLocal;
-    j["refCliente"] = RefCliente;
-    j["referenciaLogin"] = ReferenciaLogin;
-    j["referenciaLocal"] = ReferenciaLocal;
-    j["referenciaServidor"] = ReferenciaServidor;
-    j["serie"] = Serie;
-    j["numero"] = Numero;
-    j["chave"] = Chave;
-    j["protocolo"] = Protocolo;
-    j["statusFiscal"] = StatusFiscal;
-    j["registroCompletoJson"] = RegistroCompletoJson;
-    j["xmlNFCe"] = XmlNFCe;
-    j["logJson"] = LogJson;
-    j["repositorioJson"] = RepositorioJson;
-    j["dataEmissao"] = qv::registro::FormatarDataHoraJson(DataEmissao);
-    return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
 
 bool ExecutarOperacaoFiscal(INFCeFiscalBackend* Backend, const TNFCeFiscalRequest* Request, TNFCeFiscalResponse* Response)
 {

@@ -1,40 +1,19 @@
 // The seam between the fiscal data module and whatever issues its documents: the fiscal back-end
-// interface with one operation per kind of request, the request and response objects, the offline
-// package a point-of-sale sale carries, the dispatcher that routes a request and turns every
-// ordinary exception into a failed response, and the two issue routines the data module calls.
+// interface with one operation per kind of request, the request and response objects (the
+// offline package is the point of sale's, uOfflineTipos.h), the dispatcher that routes a request
+// and turns every ordinary exception into a failed response, and the two issue routines the
+// data module calls.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
-#include "datetime.h"
+#include "uOfflineTipos.h"
 
 class TClassRegistroCompleto;
 
 enum class TNFCeFiscalOperacao : int { nfoEmitirNormal = 0, nfoEmitirOffline = 1, nfoImportarOffline = 2 };
-
-// A sale or NFC-e kept offline, as the point of sale queues it for export.
-struct TOfflineRegistroPackage {
-    std::string IdLocal;
-    std::int32_t RefCliente = 0;
-    std::int32_t ReferenciaLogin = 0;
-    std::int32_t ReferenciaLocal = 0;
-    std::int32_t ReferenciaServidor = 0;
-    std::string Serie;
-    std::int32_t Numero = 0;
-    std::string Chave;
-    std::string Protocolo;
-    std::string StatusFiscal;
-    std::string RegistroCompletoJson;
-    std::string XmlNFCe;
-    std::string LogJson;
-    std::string RepositorioJson;
-    TDateTime DataEmissao = 0;
-
-    // The record JSON: members in field order, names in camel case, the date in ISO 8601 UTC.
-    std::string ParaJson() const;
-};
 
 // What the caller asks; it owns nothing (the record and the package belong to the caller).
 struct TNFCeFiscalRequest {

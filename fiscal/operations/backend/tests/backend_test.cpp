@@ -133,24 +133,6 @@ TEST(DespachoFiscal, IssueRoutinesFillTheRequestAndHandBackTheMessage)
     EXPECT_EQ(m, "Backend fiscal nao informado");
 }
 
-TEST(DespachoFiscal, OfflinePackageJsonKeepsFieldOrderAndIsoDate)
-{
-    TOfflineRegistroPackage p;
-    p.IdLocal = "a1";
-    p.RefCliente = 3;
-    p.Numero = 42;
-    p.Serie = "1";
-    p.StatusFiscal = "PDV";
-    p.DataEmissao = qv::encodeDateTime(2026, 3, 10, 14, 30, 15, 250);
-    const std::string j = p.ParaJson();
-    const auto doc = nlohmann::json::parse(j);
-    EXPECT_EQ(doc.at("numero"), 42);
-    EXPECT_EQ(doc.at("statusFiscal"), "PDV");
-    EXPECT_EQ(doc.at("dataEmissao").get<std::string>().substr(0, 10), "2026-03-10");
-    EXPECT_LT(j.find("\"idLocal\""), j.find("\"refCliente\""));
-    EXPECT_LT(j.find("\"repositorioJson\""), j.find("\"dataEmissao\""));
-}
-
 class BackendRest : public TesteDadosServidor {
 protected:
     void RegistrarRotas(qv::server::Server& s) override { qv::server::registerFiscalRoutes(s); }
