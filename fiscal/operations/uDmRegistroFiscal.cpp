@@ -17,10 +17,12 @@
 #include "uDmNFeRegistroSaida.h"
 #include "uDmRegistroCompleto.h"
 #include "uDmRepositorioXML.h"
+#include "uDODoZevuSmtp.h"
 #include "uEnvioEmailSmtp.h"
 #include "uExibirMensagem.h"
 #include "uFuncoesAdicionais.h"
 #include "uFuncoesApoio.h"
+#include "uFuncoesApoioSistema.h"
 #include "uNFCeFiscalClientBackend.h"
 #include "uRestCliente.h"
 
@@ -714,24 +716,29 @@ bool TDmRegistroFiscal::GerarEmailAnexo(const std::vector<std::string>& ListaArq
         try {
             if (FDmMinhaEmpresa->Tabela().isEmpty()) FDmMinhaEmpresa->Buscar("");
             qv::MemTable& e = FDmMinhaEmpresa->Tabela();
-            TMensagemEmail m;
-            m.Host = CampoTexto(e, "email_HostSMTP");
-            m.Porta = static_cast<int>(e.field("email_PortSMTP").asInteger());
-            m.Usuario = CampoTexto(e, "email_UserName");
-            m.Senha = CampoTexto(e, "email_Password");
-            m.StartTls = e.field("email_isSSL").asBoolean();
-            m.Remetente = CampoTexto(e, "Email");
-            m.NomeRemetente = CampoTexto(e, "RazaoSocial");
-            m.Destinatarios = DestinatariosEmail(qv::trim(endereco));
-            m.Assunto = "Arquivo(s) anexo(s) - " + Tipo;
-            m.CorpoHtml = Tipo + " anexo enviado";
-            m.CorpoTexto = SemTagsHtml(m.CorpoHtml);
+            TDODoZevuSmtp mail;
+            mail.Host = CampoTexto(e, "email_HostSMTP");
+            mail.Port = static_cast<int>(e.field("email_PortSMTP").asInteger());
+            mail.Username = CampoTexto(e, "email_UserName");
+            mail.Password = CampoTexto(e, "email_Password");
+            mail.From = CampoTexto(e, "Email");
+            mail.FromName = CampoTexto(e, "RazaoSocial");
+            mail.SetSSL(false);
+            mail.SetTLS(e.field("email_isSSL").asBoolean());
+            mail.ReadingConfirmation = false;
+            mail.UseThread = false;
+            for (const std::string& d : DestinatariosEmail(qv::trim(endereco))) mail.AddAddress(d, "");
+            mail.SetSubject("Arquivo(s) anexo(s) - " + Tipo);
+            mail.SetBody(Tipo + " anexo enviado");
+            mail.SetAltBody(SemTagsHtml(Tipo + " anexo enviado"));
             for (const std::string& a : ListaArquivosEmail)
-                if (!a.empty()) m.Anexos.push_back(a);
-            std::string erro;
-            enviado = EnvioEmail().Enviar(m, erro);
-            if (!enviado && !erro.empty())
-                TFuncoesApoioSistema::GravarLogServidor("TDmRegistroFiscal.GerarEmailAnexo>>" + erro, "SV");
+                if (!a.empty()) mail.AddAttachmentFile(a);
+            try {
+                mail.Send();
+                enviado = true;
+            } catch (const std::exception& ex) {
+                TFuncoesApoioSistema::GravarLogServidor(std::string("TDmRegistroFiscal.GerarEmailAnexo>>") + ex.what(), "SV");
+            }
         } catch (...) {
             enviado = false;
         }

@@ -4,7 +4,9 @@
 
 #include <fstream>
 
+#include "FscNFe.h"
 #include "smtp_falso.h"
+#include "uDODoZevuSmtp.h"
 #include "uEnvioEmailSmtp.h"
 #include "uValidadeCertificadoAviso.h"
 
@@ -162,4 +164,40 @@ TEST_F(OperacoesFiscais, TheCompanyMailInsistsOnTlsBeforeItsPassword)
         EXPECT_TRUE(smtp.conversa.empty());
     }
     TDmRegistroFiscal::DefinirPerguntarTexto(nullptr);
+}
+
+TEST(MailFiscal, TheDocumentComponentMailsThroughTheOneSender)
+{
+    std::string anexoTemporario;
+    qv::paths::ScopedPlacesOverride lugares;
+    auto gravador = std::make_shared<EnvioGravador>();
+    DefinirEnvioEmail(gravador);
+    nfe::TFscNFe componente;
+    {
+        TDODoZevuSmtp mail;
+        mail.Host = "smtp.loja.com";
+        mail.Port = 587;
+        mail.SetTLS(true);
+        mail.From = "loja@exemplo.com.br";
+        componente.SetMAIL(&mail);
+        const std::vector<std::string> corpo{"<b>Segue a nota</b>"};
+        const std::string xml = "<nfeProc/>";
+        componente.EnviarEmail("cliente@xy.com", "NF-e 12", &corpo, nullptr, nullptr, &xml, "../nota.xml");
+        ASSERT_EQ(gravador->enviados.size(), 1u);
+        const TMensagemEmail& m = gravador->enviados[0];
+        EXPECT_EQ(m.Destinatarios, (std::vector<std::string>{"cliente@xy.com"}));
+        EXPECT_EQ(m.CorpoTexto, "Segue a nota\r\n");
+        EXPECT_TRUE(m.StartTls);
+        ASSERT_EQ(m.Anexos.size(), 1u);
+        // The bytes went to a private file under their plain name, gone with the component.
+        EXPECT_EQ(fs::path(m.Anexos[0]).filename(), "nota.xml");
+        EXPECT_TRUE(fs::exists(m.Anexos[0]));
+        anexoTemporario = m.Anexos[0];
+        // A copy would be dropped or exposed by the one sender: it is refused.
+        const std::vector<std::string> copia{"outro@xy.com"};
+        EXPECT_THROW(componente.EnviarEmail("cliente@xy.com", "NF-e 12", &corpo, &copia), std::runtime_error);
+    }
+    EXPECT_FALSE(fs::exists(anexoTemporario));
+    EXPECT_EQ(componente.MAIL(), nullptr);   // the mail component is gone: the link cleared itself
+    DefinirEnvioEmail(nullptr);
 }
