@@ -47,7 +47,7 @@ bool TDmLogNFe::BuscarLocal(const std::string& Filtro, bool APorRegistro)
                                                  "DataHora", slot1);
     } catch (const std::exception& e) {
         try {
-            slot1.emptyTable();
+            if (slot1.active()) slot1.emptyTable();
         } catch (...) {
         }
         TFuncoesApoioSistema::GravarLogServidor(std::string("TDmLogNFe.BuscarLocal>>") + e.what(), "SV");

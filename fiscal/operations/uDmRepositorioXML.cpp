@@ -116,6 +116,7 @@ bool TDmRepositorioXML::CopiarRecentes(const TConsultaLocal& consulta, std::int3
         }
         if (!todas) todas = std::move(t);
     }
+    if (!destino.active()) destino.open();
     destino.emptyTable();
     if (!todas || linhas.empty()) return false;
     const int momento = todas->fieldIndex(colunaMomento), chave = todas->fieldIndex("Referencia");
@@ -149,7 +150,7 @@ bool TDmRepositorioXML::BuscarLocal(const std::string& Filtro, bool APorRegistro
                               slot1);
     } catch (const std::exception& e) {
         try {
-            slot1.emptyTable();
+            if (slot1.active()) slot1.emptyTable();
         } catch (...) {
         }
         TFuncoesApoioSistema::GravarLogServidor(std::string("TDmRepositorioXML.BuscarLocal>>") + e.what(), "SV");
