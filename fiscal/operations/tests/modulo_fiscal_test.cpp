@@ -5,7 +5,9 @@
 
 #include <fstream>
 
+#include "FscNFe.h"
 #include "uDmLogNFe.h"
+#include "uDmNFeRegistroSaida.h"
 #include "uDmRegistroCompleto.h"
 #include "uDmRepositorioXML.h"
 
@@ -180,4 +182,41 @@ TEST_F(OperacoesFiscais, AFailedTemplateExportReturnsFalse)
     EXPECT_FALSE(dm.GerarPDFNotaFiscalFSCNovo(std::to_string(registro), false));
     EXPECT_TRUE(Mostrou("")) << Mensagens();
     EXPECT_TRUE(dm.ArquivoPDF().empty());
+}
+
+TEST_F(OperacoesFiscais, AnAuthorisedExitDateReplacesTheXmlsOnThePrintOnly)
+{
+    const std::int64_t registro = Venda("55");
+    TDmRegistroFiscal dm;
+    ASSERT_TRUE(dm.EnviarNotaFiscalFSC(std::to_string(registro)));
+    Configurar("NaoPreencherDataSaida", "S");
+
+    // Without an authorised event the XML's own date prints.
+    TDmRegistroFiscal antes;
+    ASSERT_TRUE(antes.GerarPDFNotaFiscalFSCNovo(std::to_string(registro), false)) << Mensagens();
+    const TDateTime daXml = antes.FscNFeP().NotasFiscais().Items(0).NFe().Ide.dSaiEnt;
+
+    TDmNFeRegistroSaida eventos;
+    TClassNFeRegistroSaida e;
+    e.NotaFiscal_Ref = static_cast<std::int32_t>(notas_[registro]);
+    e.SequenciaEvento = 1;
+    e.DataSaida = qv::encodeDateTime(2030, 5, 20, 14, 45, 0);
+    e.PlacaVeiculo = "abc1d23";
+    e.PlacaVeiculoUF = "MG";
+    ASSERT_TRUE(eventos.Incluir(e)) << Mensagens();
+    ASSERT_TRUE(dm.EnviarNFeRegistroSaidaFSC(std::to_string(e.Referencia))) << Mensagens();
+    ASSERT_TRUE(eventos.Buscar("registroref=" + std::to_string(registro) + "&naocancelado=s"));
+    EXPECT_EQ(eventos.Tabela().field("StatusRegistro").asInteger(), 3);
+
+    TDmRegistroFiscal depois;
+    ASSERT_TRUE(depois.GerarPDFNotaFiscalFSCNovo(std::to_string(registro), false)) << Mensagens();
+    const nfe::TNFe& n = depois.FscNFeP().NotasFiscais().Items(0).NFe();
+    EXPECT_NE(n.Ide.dSaiEnt, daXml);
+    EXPECT_NEAR(n.Ide.dSaiEnt, e.DataSaida, 1.0 / 86400);
+    EXPECT_EQ(n.Transp.veicTransp.placa, "ABC1D23");
+    EXPECT_EQ(n.Transp.veicTransp.UF, "MG");
+    // The stored XML is untouched.
+    TDmRepositorioXML repositorio;
+    ASSERT_TRUE(repositorio.BuscarRegistro("id=" + std::to_string(registro) + "&tipo=Retorno_NFE"));
+    EXPECT_EQ(repositorio.Tabela().field("Xml").asString().find("ABC1D23"), std::string::npos);
 }
