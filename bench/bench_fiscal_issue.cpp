@@ -1,6 +1,8 @@
 // Issuing a 990-item NF-e through the stand-in server's simulated tax authority (HTTP request,
-// reading the invoice, item and installment rows, building and signing the XML, storing it with
-// the protocol and the log row) against libxml2 parsing the produced nfeProc, in the same run.
+// reading the invoice, item and installment rows, building and signing the XML, checking it
+// against the official schema when the fixtures are there (the schema parsed once, by the first
+// issue), storing it with the protocol and the log row) against libxml2 parsing the produced
+// nfeProc, in the same run.
 // Reports both times and their ratio (goal: at most 5x).
 #include <benchmark/benchmark.h>
 
@@ -38,7 +40,9 @@ struct Ambiente {
         o.dataDir = pasta;
         o.port = 0;
         servidor = std::make_unique<qv::server::Server>(o);
-        autoridade = qv::server::registerFiscalRoutes(*servidor);
+        qv::server::FiscalOptions opcoes;
+        if (std::string(QUORVEL_FIXTURES).size() > 0) opcoes.schemaFolder = std::filesystem::path(QUORVEL_FIXTURES) / "nfe-schemas";
+        autoridade = qv::server::registerFiscalRoutes(*servidor, opcoes);
         servidor->start();
         demo = servidor->demoCredentials();
         autor.company = demo.companyRef;
@@ -122,6 +126,7 @@ void BM_EmitirNFe990Itens(benchmark::State& state)
     state.counters["ms_libxml2"] = 1000 * base / rodadas;
     state.counters["ratio_vs_libxml2"] = emissao / base;
     state.counters["KB_xml"] = xml.size() / 1e3;
+    state.counters["esquemas_lidos"] = amb.autoridade->parsedSchemas();
 }
 BENCHMARK(BM_EmitirNFe990Itens)->Unit(benchmark::kMillisecond)->Iterations(8);
 

@@ -13,6 +13,7 @@
 #include "base64.h"
 #include "fiscal_documents.h"
 #include "fiscal_routes.h"
+#include "fiscal_sale_rows.h"
 #include "xml_reader.h"
 
 namespace qv::server::testing {
@@ -85,49 +86,8 @@ protected:
     std::int64_t makeRecord(const std::string& model, int items = 2, const std::string& obs = "", bool recipient = true)
     {
         const std::int64_t record = ++lastRecord_;
-        double total = 0;
-        for (int i = 1; i <= items; ++i) {
-            const double q = i % 3 + 1, unit = 10.25 + i;
-            total += q * unit;
-            insert("registro_item", {{"registro_Ref", record},
-                                     {"itemSequencial", i},
-                                     {"produto_Ref", 100 + i},
-                                     {"produto_Desc", "Produto de teste " + std::to_string(i)},
-                                     {"quantidade", q},
-                                     {"valorUnitario", unit},
-                                     {"unidade", "UN"},
-                                     {"ncm", "22021000"},
-                                     {"operacao", model == "65" ? "5.102" : "6.102"},
-                                     {"cst_Icms", "000"},
-                                     {"icms", 18.0},
-                                     {"baseCalculo_Icms", q * unit},
-                                     {"valor_Icms", std::round(q * unit * 18.0) / 100.0},
-                                     {"cst_Pis", "01"},
-                                     {"pis", 1.65},
-                                     {"cst_Cofins", "01"},
-                                     {"cofins", 7.6},
-                                     {"valor_Base_PIS_COFINS", q * unit}});
-        }
-        insert("registro", {{"parcela_Ref", record},
-                            {"numeroParcela", 1},
-                            {"valorTotal", total},
-                            {"tipoDocumento_Desc", "Dinheiro"},
-                            {"tipoRegistro", "C"},
-                            {"modeloRegistro", "IT"}});
-        Json nf{{"registro_Ref", record}, {"modelo", model}, {"serie", "1"}, {"cfop_Desc", "6.102 - Venda de mercadoria"},
-                {"empresa_Desc", "Cliente Exemplo SA"}, {"obs", obs}, {"status", ""}};
-        if (recipient)
-            nf.update({{"cnpj", "34.028.316/0001-03"},
-                       {"inscEstadual", "0623079040081"},
-                       {"logradouro", "Avenida Central"},
-                       {"endNumero", "2000"},
-                       {"bairro", "Savassi"},
-                       {"cidade", "Belo Horizonte"},
-                       {"cod_Munic", "3106200"},
-                       {"estado", "MG"},
-                       {"cep", "30112-000"},
-                       {"email", "compras@cliente.com.br"}});
-        insert("notafiscal", nf);
+        for (const auto& [table, row] : fiscalSaleRows(record, model, items, obs, recipient))
+            insert(table, row);
         return record;
     }
 

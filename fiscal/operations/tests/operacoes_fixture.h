@@ -14,6 +14,7 @@
 
 #include "commerce_routes.h"
 #include "fiscal_routes.h"
+#include "fiscal_sale_rows.h"
 #include "print_test_support.h"
 #include "record_store.h"
 #include "shell_routes.h"
@@ -70,50 +71,10 @@ protected:
     std::int64_t Venda(const std::string& modelo, int itens = 2, const std::string& ncmUltimo = "22021000")
     {
         const std::int64_t registro = ++ultimoRegistro_;
-        double total = 0;
-        for (int i = 1; i <= itens; ++i) {
-            const double q = i % 3 + 1, unit = 10.25 + i;
-            total += q * unit;
-            Inserir("registro_item", {{"registro_Ref", registro},
-                                      {"itemSequencial", i},
-                                      {"produto_Ref", 100 + i},
-                                      {"produto_Desc", "Produto de teste " + std::to_string(i)},
-                                      {"quantidade", q},
-                                      {"valorUnitario", unit},
-                                      {"unidade", "UN"},
-                                      {"ncm", i == itens ? ncmUltimo : "22021000"},
-                                      {"operacao", modelo == "65" ? "5.102" : "6.102"},
-                                      {"cst_Icms", "000"},
-                                      {"icms", 18.0},
-                                      {"baseCalculo_Icms", q * unit},
-                                      {"valor_Icms", std::round(q * unit * 18.0) / 100.0},
-                                      {"cst_Pis", "01"},
-                                      {"pis", 1.65},
-                                      {"cst_Cofins", "01"},
-                                      {"cofins", 7.6},
-                                      {"valor_Base_PIS_COFINS", q * unit}});
+        for (const auto& [tabela, linha] : qv::server::testing::fiscalSaleRows(registro, modelo, itens, "", modelo != "65", ncmUltimo)) {
+            const std::int64_t ref = Inserir(tabela, linha);
+            if (tabela == "notafiscal") notas_[registro] = ref;
         }
-        Inserir("registro", {{"parcela_Ref", registro},
-                             {"numeroParcela", 1},
-                             {"valorTotal", total},
-                             {"tipoDocumento_Desc", "Dinheiro"},
-                             {"tipoRegistro", "C"},
-                             {"modeloRegistro", "IT"}});
-        nlohmann::json nf{{"registro_Ref", registro}, {"modelo", modelo}, {"serie", "1"},
-                          {"cfop_Desc", "6.102 - Venda de mercadoria"}, {"empresa_Desc", "Cliente Exemplo SA"},
-                          {"status", ""}};
-        if (modelo != "65")
-            nf.update({{"cnpj", "34.028.316/0001-03"},
-                       {"inscEstadual", "0623079040081"},
-                       {"logradouro", "Avenida Central"},
-                       {"endNumero", "2000"},
-                       {"bairro", "Savassi"},
-                       {"cidade", "Belo Horizonte"},
-                       {"cod_Munic", "3106200"},
-                       {"estado", "MG"},
-                       {"cep", "30112-000"},
-                       {"email", "compras@cliente.com.br"}});
-        notas_[registro] = Inserir("notafiscal", nf);
         return registro;
     }
 
