@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "FscNFe.h"
+#include "bench_venda_990.h"
 #include "fiscal_routes.h"
 #include "paths.h"
 #include "shell_routes.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr int kItens = 990;
 constexpr std::int64_t kRegistro = 900;
 
 double segundos(std::chrono::steady_clock::time_point desde)
@@ -42,28 +42,8 @@ void BM_CarregarNFe990ItensDoRepositorio(benchmark::State& state)
     qv::server::Author autor;
     autor.company = demo.companyRef;
     autor.user = demo.userRef;
-    auto& store = servidor->records();
-    store.update(autor, *qv::server::findTable("minhaempresa"), 1,
-                 {{"cnpjCpf", "11222333000181"}, {"razaoSocial", "Loja Exemplo Ltda"}, {"inscEstadual", "110042490114"},
-                  {"logradouro", "Rua das Flores"}, {"numero", "100"}, {"bairro", "Centro"}, {"cidade", "Sao Paulo"},
-                  {"uf", "SP"}, {"cod_Munic", "3550308"}, {"cep", "01001000"}});
-    double total = 0;
-    for (int i = 1; i <= kItens; ++i) {
-        const double q = i % 7 + 1, v = 3.5 + i % 50;
-        total += q * v;
-        store.insert(autor, *qv::server::findTable("registro_item"),
-                     {{"registro_Ref", kRegistro}, {"itemSequencial", i}, {"produto_Ref", 1000 + i},
-                      {"produto_Desc", "Produto numero " + std::to_string(i)}, {"quantidade", q}, {"valorUnitario", v},
-                      {"unidade", "UN"}, {"ncm", "22021000"}, {"operacao", "5.102"}, {"cst_Icms", "000"}, {"icms", 18.0},
-                      {"baseCalculo_Icms", q * v}, {"valor_Icms", q * v * 0.18}, {"cst_Pis", "01"}, {"pis", 1.65},
-                      {"cst_Cofins", "01"}, {"cofins", 7.6}, {"valor_Base_PIS_COFINS", q * v}});
-    }
-    store.insert(autor, *qv::server::findTable("registro"),
-                 {{"parcela_Ref", kRegistro}, {"valorTotal", total}, {"tipoDocumento_Desc", "Boleto"}});
-    store.insert(autor, *qv::server::findTable("notafiscal"),
-                 {{"registro_Ref", kRegistro}, {"modelo", "55"}, {"serie", "1"}, {"cfop_Desc", "5.102 - Venda"},
-                  {"empresa_Desc", "Cliente"}, {"cnpj", "34028316000103"}, {"logradouro", "Av Central"}, {"endNumero", "1"},
-                  {"bairro", "Centro"}, {"cidade", "Sao Paulo"}, {"cod_Munic", "3550308"}, {"estado", "SP"}});
+    PreencherEmpresaEItens990(servidor->records(), autor, kRegistro);
+    NovaNotaVenda990(servidor->records(), autor, kRegistro);
     TConfigG sessao;
     PrimeiraSessao(sessao, demo);
     DefinirConfig(&sessao);
@@ -79,13 +59,14 @@ void BM_CarregarNFe990ItensDoRepositorio(benchmark::State& state)
     repositorio.BuscarRegistro("id=" + std::to_string(kRegistro) + "&tipo=Retorno_NFE");
     const std::string xml = repositorio.Tabela().field("Xml").asString();
 
-    double carga = 0, base = 0;
+    double carga = 0, base = 0, leitura = 0, modelo = 0;
+    nfe::TFscNFe separado;
     for (auto _ : state) {
         auto t = std::chrono::steady_clock::now();
         dm.FscNFeP().NotasFiscais().Clear();
         dm.CarregarXMLNotaFiscalFSC(static_cast<std::int32_t>(kRegistro));
         carga += segundos(t);
-        if (dm.FscNFeP().NotasFiscais().Count() != 1 || dm.FscNFeP().NotasFiscais().Items(0).NFe().Det.Count() != kItens) {
+        if (dm.FscNFeP().NotasFiscais().Count() != 1 || dm.FscNFeP().NotasFiscais().Items(0).NFe().Det.Count() != kItensVenda990) {
             state.SkipWithError("documento não carregado");
             break;
         }
@@ -94,11 +75,23 @@ void BM_CarregarNFe990ItensDoRepositorio(benchmark::State& state)
         benchmark::DoNotOptimize(doc);
         xmlFreeDoc(doc);
         base += segundos(tb);
+        // The two parts of the load on their own: the repository read, the document into the model.
+        state.PauseTiming();
+        auto tl = std::chrono::steady_clock::now();
+        repositorio.BuscarRegistro("id=" + std::to_string(kRegistro) + "&tipo=Retorno_NFE");
+        leitura += segundos(tl);
+        auto tm = std::chrono::steady_clock::now();
+        separado.NotasFiscais().Clear();
+        separado.NotasFiscais().LoadFromString(xml, false);
+        modelo += segundos(tm);
+        state.ResumeTiming();
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["ms_carga"] = 1000 * carga / n;
     state.counters["ms_libxml2"] = 1000 * base / n;
     state.counters["ratio_vs_libxml2"] = carga / base;
+    state.counters["ms_leitura"] = 1000 * leitura / n;
+    state.counters["ms_modelo"] = 1000 * modelo / n;
     state.counters["KB_xml"] = static_cast<double>(xml.size()) / 1e3;
     DefinirConfig(nullptr);
 }

@@ -458,13 +458,20 @@ void TDmRegistroFiscal::CarregarXMLNotaFiscalFSC(std::int32_t VReferencia)
     if (VReferencia <= 0) return;
     const std::string id = "id=" + std::to_string(VReferencia);
     std::string xml, modelo;
-    lerXmlRepositorio(id, true, xml, &modelo);
-    if (modelo.empty()) return;
-    ConfigurarFSC(modelo);
-    if (xml.empty()) lerXmlRepositorio(id + "&offline=s", true, xml);
-    if (xml.empty() || xml.find("<nfeProc") == std::string::npos) {
-        lerXmlRepositorio(id + "&tipo=Retorno_NFE", true, xml);
-        if (xml.empty()) return;
+    // The authorisation return is what the steps below end up with for an issued document;
+    // asked for first, it spares reading every other text of the record.
+    lerXmlRepositorio(id + "&tipo=Retorno_NFE", true, xml, &modelo);
+    if (modelo.empty() || xml.find("<nfeProc") == std::string::npos) {
+        lerXmlRepositorio(id, true, xml, &modelo);
+        if (modelo.empty()) return;
+        ConfigurarFSC(modelo);
+        if (xml.empty()) lerXmlRepositorio(id + "&offline=s", true, xml);
+        if (xml.empty() || xml.find("<nfeProc") == std::string::npos) {
+            lerXmlRepositorio(id + "&tipo=Retorno_NFE", true, xml);
+            if (xml.empty()) return;
+        }
+    } else {
+        ConfigurarFSC(modelo);
     }
     FFscNFeP->NotasFiscais().LoadFromString(xml, false);
     std::string cancelamento;
