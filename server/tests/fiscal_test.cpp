@@ -12,6 +12,7 @@
 #include "atomic_file.h"
 #include "base64.h"
 #include "fiscal_documents.h"
+#include "commerce_routes.h"
 #include "fiscal_routes.h"
 #include "fiscal_sale_rows.h"
 #include "xml_reader.h"
@@ -603,6 +604,19 @@ TEST_F(FiscalTest, ApagarNotasDeHomologacaoComoProcesso)
     EXPECT_EQ(linha->at("descricao"), "Apagar NF Homologação");
 }
 
+
+TEST_F(FiscalTest, InvoiceHeadersAreReadByTheirRecord)
+{
+    registerCommerceRoutes(*server_);
+    const std::int64_t a = makeRecord("SE", 1), b = makeRecord("55", 1);
+    for (const std::int64_t record : {a, b}) {
+        Answer r = get("RegistroNotaFiscal/registroref=" + std::to_string(record));
+        ASSERT_EQ(r.status, 200) << r.body;
+        const Json rows = r.json();
+        ASSERT_EQ(rows.size(), 1u) << rows.dump();
+        EXPECT_EQ(rows.at(0).value("registro_Ref", 0), record);
+    }
+}
 
 TEST_F(FiscalTest, ASignedDocumentOutsideTheSchemaIsRejectedWith225AndSchemasAreParsedOnce)
 {
