@@ -62,9 +62,14 @@ protected:
         for (const std::string& s : servidor_->records().read(demo_.companyRef, empresa, {}))
             servidor_->records().update(autor_, empresa, nlohmann::json::parse(s)["referencia"].get<std::int64_t>(), campos);
     }
+    // A company setting (a second call changes the same row).
     void Configurar(const std::string& chave, const std::string& valor)
     {
-        Inserir("config", {{"descricao", chave}, {"conteudo", valor}, {"status", "Ativo"}});
+        auto it = configuracoes_.find(chave);
+        if (it == configuracoes_.end())
+            configuracoes_[chave] = Inserir("config", {{"descricao", chave}, {"conteudo", valor}, {"status", "Ativo"}});
+        else
+            servidor_->records().update(autor_, *qv::server::findTable("config"), it->second, {{"conteudo", valor}});
     }
 
     // A sale of the model with `itens` items (the last with the NCM given) and its invoice header.
@@ -122,5 +127,6 @@ protected:
 
     std::shared_ptr<qv::server::FiscalAuthority> autoridade_;
     std::map<std::int64_t, std::int64_t> notas_;   // record -> invoice
+    std::map<std::string, std::int64_t> configuracoes_;
     std::int64_t ultimoRegistro_ = 700;
 };

@@ -120,6 +120,13 @@ TEST_F(OperacoesFiscais, AnNfceReceiptCarriesItsQrCodeByBothPrinters)
         EXPECT_NE(texto.find("NFC-e"), std::string::npos) << texto;
         EXPECT_NE(Codigos(impressao.ArquivoPDF(), pasta).find("QR-Code:" + qr), std::string::npos) << qr;
     }
+    // Cancelled, with the templates: the cancelled receipt's own template.
+    ASSERT_TRUE(dm.CancelarNotaFiscalFSC(std::to_string(registro), "Cliente desistiu da compra no caixa")) << Mensagens();
+    Configurar("UtilizarFortesReport", "N");
+    TDmRegistroFiscal cancelada;
+    ASSERT_FALSE(cancelada.isFortesReport());
+    ASSERT_TRUE(cancelada.GerarPDFNotaFiscalFSCNovo(std::to_string(registro), false)) << Mensagens();
+    EXPECT_NE(Texto(cancelada.ArquivoPDF()).find("CANCELADA"), std::string::npos) << Texto(cancelada.ArquivoPDF());
 }
 
 TEST_F(OperacoesFiscais, AServiceInvoicePrintsItsDanfseByBothDriversAndAsCancelled)
