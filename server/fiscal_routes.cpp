@@ -166,6 +166,8 @@ public:
             options_.distribution = server.dataDir() / "distribuicao";
         schemas_ = std::make_unique<SchemaValidator>(options_.schemaFolder.empty() ? server.settings().nfeSchemaFolder()
                                                                                    : options_.schemaFolder);
+        nfseSchemas_ = std::make_unique<SchemaValidator>(
+            options_.nfseSchemaFolder.empty() ? server.settings().nfseSchemaFolder() : options_.nfseSchemaFolder);
         server_.records().withDatabase([](SqliteDatabase& db) {
             db.execute("CREATE TABLE IF NOT EXISTS fiscal_counters (company INTEGER NOT NULL, name TEXT NOT NULL,"
                        " value INTEGER NOT NULL, PRIMARY KEY (company, name))");
@@ -182,7 +184,7 @@ public:
     }
     std::filesystem::path outbox() const override { return options_.outbox; }
     std::filesystem::path distribution() const override { return options_.distribution; }
-    int parsedSchemas() const override { return schemas_->parsedSchemas(); }
+    int parsedSchemas() const override { return schemas_->parsedSchemas() + nfseSchemas_->parsedSchemas(); }
 
     void registerRoutes();
 
@@ -247,9 +249,11 @@ private:
     // The signed document against its official schema before anything is answered: invalid,
     // Rejection 225 with libxml2's text (the caller logs it); without a schema folder the
     // check is skipped and the server's log says so.
-    void checkSigned(const std::string& xml, const char* schemaFile)
+    void checkSigned(const std::string& xml, const char* schemaFile) { checkSigned(*schemas_, xml, schemaFile, 225); }
+    void checkSigned(SchemaValidator& schemas, const std::string& xml, const char* schemaFile, int cStat,
+                     const std::string& reason = fiscal::officialReason(225))
     {
-        if (!schemas_->enabled()) {
+        if (!schemas.enabled()) {
             try {
                 qv::appendLogLine(qv::dailyLogPath(server_.dataDir() / "log", "ValidacaoEsquema_", now()),
                                   qv::logStamp(now()) + " validação de " + schemaFile +
@@ -258,9 +262,9 @@ private:
             }
             return;
         }
-        const std::string errors = schemas_->validate(xml, schemaFile);
+        const std::string errors = schemas.validate(xml, schemaFile);
         if (!errors.empty())
-            throw Rejection(225, fiscal::officialReason(225) + ": " + errors);
+            throw Rejection(cStat, reason + ": " + errors);
     }
 
     void store(RequestContext& ctx, std::int64_t invoice, const std::string& kind, const std::string& xml, int model,
@@ -447,6 +451,7 @@ private:
     std::mutex mutex_;       // one fiscal operation at a time: numbers and counters stay consistent
     std::map<std::pair<std::int32_t, std::int64_t>, std::string> pdfTokens_;
     std::unique_ptr<SchemaValidator> schemas_;
+    std::unique_ptr<SchemaValidator> nfseSchemas_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -1326,6 +1331,7 @@ Reply Authority::issueService(RequestContext& ctx, bool asRows)
             in.when = now();
             in.verification = std::to_string(cNFOf(company, 99, 0, in.number));
             const fiscal::NFSeOutput out = fiscal::buildNFSe(in);
+            checkSigned(*nfseSchemas_, out.xml, "NFSe_v1.00.xsd", 225, "Rejeição: Falha no Schema XML da NFS-e");
             store(ctx, ref, "Retorno_NFSE", out.xml, 0, in.number, 0);
             const std::string protocol = protocolNumber(company, 1, is.cUF);
             update(ctx, "notafiscal", ref,

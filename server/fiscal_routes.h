@@ -33,6 +33,7 @@ struct FiscalOptions {
     std::filesystem::path outbox;            // empty: <data folder>/email_saida
     std::filesystem::path distribution;      // empty: <data folder>/distribuicao
     std::filesystem::path schemaFolder;      // official NF-e schemas; empty: the server's setting
+    std::filesystem::path nfseSchemaFolder;  // national NFS-e schemas; empty: the server's setting
 };
 
 class FiscalAuthority {

@@ -61,6 +61,7 @@ protected:
         FiscalOptions o;
         o.clock = [this] { return clock_; };
         o.schemaFolder = kSchemas;   // every signed document is checked as the server does
+        o.nfseSchemaFolder = std::filesystem::path(QUORVEL_FIXTURES) / "nfse-schemas" / "nacional-1.00";
         authority_ = registerFiscalRoutes(*server_, o);
         Json own = get("minhaempresa/").json().at(0);
         own.update({{"cnpjCpf", "11.222.333/0001-81"},
@@ -641,6 +642,12 @@ TEST_F(FiscalTest, ASignedDocumentOutsideTheSchemaIsRejectedWith225AndSchemasAre
         EXPECT_NE(ok.body.find("Nota Fiscal enviada com sucesso"), std::string::npos) << ok.body;
     }
     EXPECT_EQ(authority_->parsedSchemas(), 1);
+
+    // The service invoice is checked against the national NFS-e schema (compiled once more).
+    const std::int64_t service = makeRecord("SE", 1);
+    Answer s = rel("EnviarNotaFiscalServicoFSC_NFSeProcesso/" + std::to_string(service) + "/" + std::to_string(demo_.companyRef));
+    EXPECT_EQ(s.json(), "Nota Fiscal de Serviço enviada com sucesso");
+    EXPECT_EQ(authority_->parsedSchemas(), 2);
 }
 
 // Without a schema folder the checks are skipped, and the server's log says so.
