@@ -8,6 +8,7 @@
 #include "RegistroProvedores.h"
 #include "uApresentadorMensagemQt.h"
 #include "uExibirMensagem.h"
+#include "uInstalarOperacoesFiscais.h"
 #include "uConsultasCadastro.h"
 #include "uFrmConfiguracao.h"
 #include "uFrmConsultaFiscal.h"
@@ -161,6 +162,8 @@ int main(int argc, char** argv)
         {[](QWidget* dono) -> QWidget* { return new TfrmObsNF(dono, TModoCriacao::CreateSemLinkDireto); },
          TModoTelaConfiguracao::Lista});
     // The registration screens of the menu built so far.
+    // Issue, printing, mail and the certificate warning of the fiscal operations (both programs).
+    InstalarOperacoesFiscais();
     TfrmPrincipal::DefinirTelaMenu(QStringLiteral("btnMenuVendedor"), {ClasseTela<TfrmVendedor>("uFrmVendedor"), nullptr});
     TfrmPrincipal::DefinirTelaMenu(QStringLiteral("btnMenuTransportadora"),
                                    {ClasseTela<TfrmTransportadora>("uFrmTransportadora"), nullptr});

@@ -1,6 +1,8 @@
 // Issuing a 990-item NF-e through the stand-in server's simulated tax authority (HTTP request,
-// reading the invoice, item and installment rows, building and signing the XML, storing it with
-// the protocol and the log row) against libxml2 parsing the produced nfeProc, in the same run.
+// reading the invoice, item and installment rows, building and signing the XML, checking it
+// against the official schema when the fixtures are there (the schema parsed once, by the first
+// issue), storing it with the protocol and the log row) against libxml2 parsing the produced
+// nfeProc, in the same run.
 // Reports both times and their ratio (goal: at most 5x).
 #include <benchmark/benchmark.h>
 
@@ -13,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bench_venda_990.h"
 #include "fiscal_routes.h"
 #include "server.h"
 #include "xml_reader.h"
@@ -20,7 +23,6 @@
 namespace {
 
 using Json = nlohmann::json;
-constexpr int kItens = 990;
 constexpr std::int64_t kRegistro = 900;
 
 struct Ambiente {
@@ -38,31 +40,14 @@ struct Ambiente {
         o.dataDir = pasta;
         o.port = 0;
         servidor = std::make_unique<qv::server::Server>(o);
-        autoridade = qv::server::registerFiscalRoutes(*servidor);
+        qv::server::FiscalOptions opcoes;
+        if (std::string(QUORVEL_FIXTURES).size() > 0) opcoes.schemaFolder = std::filesystem::path(QUORVEL_FIXTURES) / "nfe-schemas";
+        autoridade = qv::server::registerFiscalRoutes(*servidor, opcoes);
         servidor->start();
         demo = servidor->demoCredentials();
         autor.company = demo.companyRef;
         autor.user = demo.userRef;
-        auto& store = servidor->records();
-        const auto* own = qv::server::findTable("minhaempresa");
-        store.update(autor, *own, 1,
-                     {{"cnpjCpf", "11222333000181"}, {"razaoSocial", "Loja Exemplo Ltda"}, {"inscEstadual", "110042490114"},
-                      {"logradouro", "Rua das Flores"}, {"numero", "100"}, {"bairro", "Centro"}, {"cidade", "Sao Paulo"},
-                      {"uf", "SP"}, {"cod_Munic", "3550308"}, {"cep", "01001000"}});
-        const auto* itens = qv::server::findTable("registro_item");
-        double total = 0;
-        for (int i = 1; i <= kItens; ++i) {
-            const double q = i % 7 + 1, v = 3.5 + i % 50;
-            total += q * v;
-            store.insert(autor, *itens,
-                         {{"registro_Ref", kRegistro}, {"itemSequencial", i}, {"produto_Ref", 1000 + i},
-                          {"produto_Desc", "Produto numero " + std::to_string(i)}, {"quantidade", q}, {"valorUnitario", v},
-                          {"unidade", "UN"}, {"ncm", "22021000"}, {"operacao", "5.102"}, {"cst_Icms", "000"}, {"icms", 18.0},
-                          {"baseCalculo_Icms", q * v}, {"valor_Icms", q * v * 0.18}, {"cst_Pis", "01"}, {"pis", 1.65},
-                          {"cst_Cofins", "01"}, {"cofins", 7.6}, {"valor_Base_PIS_COFINS", q * v}});
-        }
-        store.insert(autor, *qv::server::findTable("registro"),
-                     {{"parcela_Ref", kRegistro}, {"valorTotal", total}, {"tipoDocumento_Desc", "Boleto"}});
+        PreencherEmpresaEItens990(servidor->records(), autor, kRegistro);
     }
     ~Ambiente()
     {
@@ -72,14 +57,7 @@ struct Ambiente {
     }
 
     // A fresh invoice header of the record (the newest one is the one issued).
-    void novaNota()
-    {
-        servidor->records().insert(autor, *qv::server::findTable("notafiscal"),
-                                   {{"registro_Ref", kRegistro}, {"modelo", "55"}, {"serie", "1"},
-                                    {"cfop_Desc", "5.102 - Venda"}, {"empresa_Desc", "Cliente"}, {"cnpj", "34028316000103"},
-                                    {"logradouro", "Av Central"}, {"endNumero", "1"}, {"bairro", "Centro"},
-                                    {"cidade", "Sao Paulo"}, {"cod_Munic", "3550308"}, {"estado", "SP"}});
-    }
+    void novaNota() { NovaNotaVenda990(servidor->records(), autor, kRegistro); }
 };
 
 double segundos(std::chrono::steady_clock::time_point desde)
@@ -122,6 +100,7 @@ void BM_EmitirNFe990Itens(benchmark::State& state)
     state.counters["ms_libxml2"] = 1000 * base / rodadas;
     state.counters["ratio_vs_libxml2"] = emissao / base;
     state.counters["KB_xml"] = xml.size() / 1e3;
+    state.counters["esquemas_lidos"] = amb.autoridade->parsedSchemas();
 }
 BENCHMARK(BM_EmitirNFe990Itens)->Unit(benchmark::kMillisecond)->Iterations(8);
 

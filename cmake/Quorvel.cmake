@@ -22,9 +22,11 @@ if(NOT TARGET Zint::Zint)
   set_target_properties(Zint::Zint PROPERTIES IMPORTED_LOCATION ${ZINT_LIBRARY})
 endif()
 
+# The SMTP sender of platform/ (Qt-free, so also in the sanitizer build).
+pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
+
 if(NOT QUORVEL_PURE_ONLY)
   find_package(Qt6 REQUIRED COMPONENTS Core Network Gui Widgets PrintSupport Test Multimedia)
-  pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
   # Ready documents go to the printer spooler through libcups (platform/print).
   find_package(Cups REQUIRED)
   set(CMAKE_AUTOMOC ON)

@@ -28,7 +28,53 @@ TFscDFe::TFscDFe() : TFscDFe(Adiado{}) { Inicializar(); }
 
 TFscDFe::TFscDFe(Adiado) {}
 
-TFscDFe::~TFscDFe() = default;
+TFscDFe::~TFscDFe()
+{
+    vincular(FMAIL, nullptr);
+    vincular(FIntegrador, nullptr);
+}
+
+TFscComponenteVinculavel::~TFscComponenteVinculavel()
+{
+    // A copy: each notice removes its component from the list.
+    const std::vector<TFscDFe*> observadores = FObservadores;
+    for (TFscDFe* c : observadores) c->Notification(this);
+}
+
+void TFscDFe::vincular(TFscComponenteVinculavel* antigo, TFscComponenteVinculavel* novo)
+{
+    if (antigo) {
+        auto& o = antigo->FObservadores;
+        o.erase(std::remove(o.begin(), o.end(), this), o.end());
+    }
+    if (novo) novo->FObservadores.push_back(this);
+}
+
+void TFscDFe::SetMAIL(TDODoZevu* v)
+{
+    if (v == FMAIL) return;
+    vincular(FMAIL, v);
+    FMAIL = v;
+}
+
+void TFscDFe::SetIntegrador(TFscIntegrador* v)
+{
+    if (v == FIntegrador) return;
+    vincular(FIntegrador, v);
+    FIntegrador = v;
+}
+
+void TFscDFe::Notification(TFscComponenteVinculavel* AComponent)
+{
+    if (!AComponent) return;
+    if (FMAIL && AComponent == static_cast<TFscComponenteVinculavel*>(FMAIL)) {
+        vincular(FMAIL, nullptr);
+        FMAIL = nullptr;
+    } else if (FIntegrador && AComponent == static_cast<TFscComponenteVinculavel*>(FIntegrador)) {
+        vincular(FIntegrador, nullptr);
+        FIntegrador = nullptr;
+    }
+}
 
 void TFscDFe::Inicializar()
 {

@@ -19,10 +19,26 @@
 
 namespace dfe {
 
-// The mail component a fiscal component sends documents through (implemented by the mail layer).
-class TDODoZevu {
+class TFscDFe;
+
+// A component a fiscal component links to without owning it: when it is destroyed, every
+// component still linked to it forgets it (the links clear themselves).
+class TFscComponenteVinculavel {
 public:
-    virtual ~TDODoZevu() = default;
+    TFscComponenteVinculavel() = default;
+    TFscComponenteVinculavel(const TFscComponenteVinculavel&) = delete;
+    TFscComponenteVinculavel& operator=(const TFscComponenteVinculavel&) = delete;
+    virtual ~TFscComponenteVinculavel();
+
+private:
+    friend class TFscDFe;
+    std::vector<TFscDFe*> FObservadores;
+};
+
+// The mail component a fiscal component sends documents through (implemented by the mail layer).
+class TDODoZevu : public TFscComponenteVinculavel {
+public:
+    ~TDODoZevu() override = default;
     virtual void Clear() = 0;
     virtual void AddAddress(const std::string& endereco, const std::string& nome) = 0;
     virtual void SetSubject(const std::string& assunto) = 0;
@@ -37,6 +53,20 @@ public:
     virtual void Send() = 0;
 };
 
+// The fiscal integrator component of the transmission side; this system links it and never
+// uses it.
+class TFscIntegrador : public TFscComponenteVinculavel {};
+
+// The transmission events of the transmission side, which this system never runs: they are kept
+// so that a component carries them, and are never fired here.
+using TFscDFeOnTransmit = std::function<void(const std::string& Dados, const std::string& URL, const std::string& SoapAction,
+                                             const std::string& MimeType, std::string& Resposta, int& HTTPResultCode,
+                                             int& InternalErrorCode)>;
+using TFscDFeOnTransmitError = std::function<void(int HttpError, int InternalError, const std::string& URL,
+                                                  const std::string& DadosEnviados, const std::string& SoapAction,
+                                                  bool& Retentar, bool& Tratado)>;
+using TFscDFeOnTransmitted = std::function<void(const std::string& XML, int HTTPResultCode)>;
+
 // Log callback: the line and whether the callback has dealt with it.
 using TFscGravarLog = std::function<void(const std::string& ALogLine, bool& Tratado)>;
 
@@ -50,9 +80,18 @@ public:
     TConfiguracoes& Configuracoes() const { return *FPConfiguracoes; }
     TDFeSSL& SSL() const { return *FSSL; }
 
-    // Linked mail component (not owned; the caller unlinks it before destroying it).
+    // Linked mail and integrator components (not owned; a link clears itself when the linked
+    // component is destroyed).
     TDODoZevu* MAIL() const { return FMAIL; }
-    void SetMAIL(TDODoZevu* v) { FMAIL = v; }
+    void SetMAIL(TDODoZevu* v);
+    TFscIntegrador* Integrador() const { return FIntegrador; }
+    void SetIntegrador(TFscIntegrador* v);
+    // The removal notice of a linked component.
+    void Notification(TFscComponenteVinculavel* AComponent);
+
+    TFscDFeOnTransmit OnTransmit;
+    TFscDFeOnTransmitError OnTransmitError;
+    TFscDFeOnTransmitted OnTransmitted;
 
     TFscGravarLog OnGerarLog;
     std::function<void(TFscDFe& sender)> OnStatusChange;
@@ -117,7 +156,9 @@ protected:
     std::string FPSeparadorVersaoSchema = "_v";
 
 private:
+    void vincular(TFscComponenteVinculavel* antigo, TFscComponenteVinculavel* novo);
     TDODoZevu* FMAIL = nullptr;
+    TFscIntegrador* FIntegrador = nullptr;
     std::unique_ptr<TDFeSSL> FSSL;
     std::vector<std::string> FListaDeSchemas;
     std::string FPathSchemas;

@@ -165,7 +165,7 @@ Reply readInvoices(RequestContext& ctx)
         if (k == "excluido") {
             const std::string u = qv::toUpperAscii(v);
             v = u == "S" ? "true" : u == "N" ? "false" : v;
-        } else if (k == "codregistro") {
+        } else if (k == "codregistro" || k == "registroref") {
             k = "registro_Ref";
         }
         filter.emplace_back(k, v);

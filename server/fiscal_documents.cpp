@@ -742,8 +742,9 @@ NFeOutput buildNFe(const NFeInput& in)
         std::string ean = digitsOnly(textNoCase(item, "ean"));
         if (ean.size() != 8 && ean.size() != 12 && ean.size() != 13 && ean.size() != 14)
             ean = "SEM GTIN";
+        // An item without NCM is a service ("00"); a wrong one goes as it is, for the schema to refuse.
         std::string ncm = digitsOnly(textNoCase(item, "ncm"));
-        if (ncm.size() != 8)
+        if (ncm.empty())
             ncm = "00";
         std::string cfop = digitsOnly(textNoCase(item, "operacao")).substr(0, 4);
         if (cfop.size() != 4)

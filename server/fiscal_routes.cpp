@@ -14,6 +14,8 @@
 #include "fiscal_documents.h"
 #include "hash.h"
 #include "row_access.h"
+#include "schema_validation.h"
+#include "daily_log.h"
 #include "xml_reader.h"
 
 namespace qv::server {
@@ -163,6 +165,10 @@ public:
             options_.outbox = server.dataDir() / "email_saida";
         if (options_.distribution.empty())
             options_.distribution = server.dataDir() / "distribuicao";
+        schemas_ = std::make_unique<SchemaValidator>(options_.schemaFolder.empty() ? server.settings().nfeSchemaFolder()
+                                                                                   : options_.schemaFolder);
+        nfseSchemas_ = std::make_unique<SchemaValidator>(
+            options_.nfseSchemaFolder.empty() ? server.settings().nfseSchemaFolder() : options_.nfseSchemaFolder);
         server_.records().withDatabase([](SqliteDatabase& db) {
             db.execute("CREATE TABLE IF NOT EXISTS fiscal_counters (company INTEGER NOT NULL, name TEXT NOT NULL,"
                        " value INTEGER NOT NULL, PRIMARY KEY (company, name))");
@@ -179,6 +185,7 @@ public:
     }
     std::filesystem::path outbox() const override { return options_.outbox; }
     std::filesystem::path distribution() const override { return options_.distribution; }
+    int parsedSchemas() const override { return schemas_->parsedSchemas() + nfseSchemas_->parsedSchemas(); }
 
     void registerRoutes();
 
@@ -247,6 +254,27 @@ private:
     {
         insert(ctx, "LogNFe",
                {{"notaFiscal_Ref", invoice}, {"dataHora", iso(now(ctx.principal.company))}, {"cStat", cStat}, {"mensagem", message}});
+    }
+
+    // The signed document against its official schema before anything is answered: invalid,
+    // Rejection 225 with libxml2's text (the caller logs it); without a schema folder the
+    // check is skipped and the server's log says so.
+    void checkSigned(const std::string& xml, const char* schemaFile) { checkSigned(*schemas_, xml, schemaFile, 225); }
+    void checkSigned(SchemaValidator& schemas, const std::string& xml, const char* schemaFile, int cStat,
+                     const std::string& reason = fiscal::officialReason(225))
+    {
+        if (!schemas.enabled()) {
+            try {
+                qv::appendLogLine(qv::dailyLogPath(server_.dataDir() / "log", "ValidacaoEsquema_", utcNow()),
+                                  qv::logStamp(utcNow()) + " validação de " + schemaFile +
+                                      " ignorada: pasta de esquemas não configurada");
+            } catch (const std::exception&) {
+            }
+            return;
+        }
+        const std::string errors = schemas.validate(xml, schemaFile);
+        if (!errors.empty())
+            throw Rejection(cStat, reason + ": " + errors);
     }
 
     void store(RequestContext& ctx, std::int64_t invoice, const std::string& kind, const std::string& xml, int model,
@@ -449,6 +477,8 @@ private:
     FiscalOptions options_;
     std::mutex mutex_;       // one fiscal operation at a time: numbers and counters stay consistent
     std::map<std::pair<std::int32_t, std::int64_t>, std::string> pdfTokens_;
+    std::unique_ptr<SchemaValidator> schemas_;
+    std::unique_ptr<SchemaValidator> nfseSchemas_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -552,6 +582,7 @@ Reply Authority::issue(RequestContext& ctx, const std::string& recordText, Issue
         in.emission = now(is);
         in.emissionType = contingency && model == 65 ? 9 : 1;
         const fiscal::NFeOutput out = fiscal::buildNFe(in);
+        checkSigned(out.xml, "nfe_v4.00.xsd");
 
         store(ctx, ref, "Assinada_NFE", out.xml, model, number, series);
         Json changes{{"chave", out.key}, {"CNf", in.cNF}, {"numero", number}};
@@ -640,6 +671,7 @@ Reply Authority::cancel(RequestContext& ctx, const Json& nf, const std::string& 
         const std::string protocol = protocolNumber(company, 3, is.cUF);
         const std::string reason = fiscal::officialReason(135) + kSimulated;
         const fiscal::EventOutput out = fiscal::buildEvent(e, 135, reason, protocol, now(is));
+        checkSigned(out.event, "eventoCancNFe_v1.00.xsd");
         store(ctx, ref, "Retorno_Cancelamento", out.proc, model, integer(nf, "numero"), seriesOf(nf));
         update(ctx, "notafiscal", ref, {{"status", "Cancelada"}});
         log(ctx, ref, 135, reason);
@@ -697,6 +729,7 @@ Reply Authority::voidRange(RequestContext& ctx, int model, int series, std::int6
         const std::string protocol = protocolNumber(company, 2, is.cUF);
         const std::string reason = fiscal::officialReason(102) + kSimulated;
         const fiscal::VoidingOutput out = fiscal::buildVoiding(in, 102, reason, protocol, now(is));
+        checkSigned(out.request, "inutNFe_v4.00.xsd");
         server_.records().withDatabase([&](SqliteDatabase& db) {
             auto st = db.prepare("INSERT INTO fiscal_voided (company, model, series, first, last) VALUES (?, ?, ?, ?, ?)");
             st.bindAll(company, model, series, first, last);
@@ -777,6 +810,7 @@ Reply Authority::correctionLetter(RequestContext& ctx)
         const std::string protocol = protocolNumber(company, 3, is.cUF);
         const std::string reason = fiscal::officialReason(135) + kSimulated;
         const fiscal::EventOutput out = fiscal::buildEvent(e, 135, reason, protocol, now(is));
+        checkSigned(out.event, "CCe_v1.00.xsd");
         store(ctx, invoiceRef, "Retorno_CCe_" + std::to_string(sequence), out.proc, 55, integer(*nf, "numero"), seriesOf(*nf));
         // The newest authorised letter replaces the earlier ones.
         for (const Json& other : rows(company, "CartaCorrecao", {equalsInteger("notaFiscal_Ref", invoiceRef)}))
@@ -1340,6 +1374,7 @@ Reply Authority::issueService(RequestContext& ctx, bool asRows)
             in.when = now(is);
             in.verification = std::to_string(cNFOf(company, 99, 0, in.number));
             const fiscal::NFSeOutput out = fiscal::buildNFSe(in);
+            checkSigned(*nfseSchemas_, out.xml, "NFSe_v1.00.xsd", 225, "Rejeição: Falha no Schema XML da NFS-e");
             store(ctx, ref, "Retorno_NFSE", out.xml, 0, in.number, 0);
             const std::string protocol = protocolNumber(company, 1, is.cUF);
             update(ctx, "notafiscal", ref,

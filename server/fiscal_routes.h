@@ -32,6 +32,8 @@ struct FiscalOptions {
     std::function<TDateTime()> clock;        // the instant in UTC; empty: the machine's clock
     std::filesystem::path outbox;            // empty: <data folder>/email_saida
     std::filesystem::path distribution;      // empty: <data folder>/distribuicao
+    std::filesystem::path schemaFolder;      // official NF-e schemas; empty: the server's setting
+    std::filesystem::path nfseSchemaFolder;  // national NFS-e schemas; empty: the server's setting
 };
 
 class FiscalAuthority {
@@ -41,6 +43,8 @@ public:
     virtual void plantPdfToken(std::int32_t company, std::int64_t record, const std::string& token) = 0;
     virtual std::filesystem::path outbox() const = 0;
     virtual std::filesystem::path distribution() const = 0;
+    // How many schema files the signed-document checks have parsed (each once).
+    virtual int parsedSchemas() const = 0;
 };
 
 std::shared_ptr<FiscalAuthority> registerFiscalRoutes(Server& server, FiscalOptions options = {});

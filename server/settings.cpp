@@ -73,6 +73,8 @@ void Settings::load()
     host_ = ini.readString("Servidor", "Endereco", host_);
     port_ = static_cast<int>(ini.readInteger("Servidor", "Porta", port_));
     version_ = ini.readString("Servidor", "VersaoSistema", version_);
+    nfeSchemas_ = ini.readString("Servidor", "PastaEsquemasNFe", "");
+    nfseSchemas_ = ini.readString("Servidor", "PastaEsquemasNFSe", "");
     serviceUser_ = ini.readString("ContaServico", "Usuario", "");
     serviceSha256_ = ini.readString("ContaServico", "SenhaSha256", "");
     for (const std::string& section : ini.sections()) {

@@ -57,6 +57,11 @@ public:
     std::string host() const { return host_; }
     int port() const { return port_; }
     std::string systemVersion() const { return version_; }
+    // The folder of the official NF-e schemas the documents are checked against ("[Servidor]
+    // PastaEsquemasNFe"); empty: no checks.
+    std::filesystem::path nfeSchemaFolder() const { return nfeSchemas_; }
+    // The folder of the national NFS-e schemas ("[Servidor] PastaEsquemasNFSe"); empty: no checks.
+    std::filesystem::path nfseSchemaFolder() const { return nfseSchemas_; }
 
     bool isServiceAccount(const std::string& user, const std::string& password) const;
     // The user whose token this is, when the token belongs to the company named `database`.
@@ -90,6 +95,8 @@ private:
     std::string host_ = "127.0.0.1";
     int port_ = 8087;
     std::string version_ = "1.0.0.0";
+    std::filesystem::path nfeSchemas_;
+    std::filesystem::path nfseSchemas_;
     std::string serviceUser_;
     std::string serviceSha256_;
     std::vector<CompanyEntry> companies_;

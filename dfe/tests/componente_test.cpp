@@ -2,6 +2,8 @@
 
 #include <FscNFe.h>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 using namespace nfe;
@@ -244,4 +246,41 @@ TEST(Componente, EnviarEmailPeloComponenteDeMail)
     EXPECT_EQ(m.log, (std::vector<std::string>{"clear", "to:a@b", "subject:Assunto", "body:<b>Olá</b>\r\nlinha\r\n",
                                                "alt:Olá\r\nlinha\r\n", "att:nota.xml:<nfe/>", "cc:c@d", "send"}));
     EXPECT_EQ(estados, (std::vector<TStatusFscNFe>{TStatusFscNFe::stNFeEmail, TStatusFscNFe::stIdle}));
+}
+
+TEST(Componente, LinksToMailAndIntegratorClearThemselves)
+{
+    TFscNFe nfe;
+    auto m = std::make_unique<MailFalso>();
+    auto outro = std::make_unique<MailFalso>();
+    auto integrador = std::make_unique<dfe::TFscIntegrador>();
+    nfe.SetMAIL(m.get());
+    nfe.SetMAIL(m.get());   // the same twice: one link
+    nfe.SetIntegrador(integrador.get());
+    EXPECT_EQ(nfe.MAIL(), m.get());
+    // Linking another mail releases the first: destroying it leaves the new link alone.
+    nfe.SetMAIL(outro.get());
+    m.reset();
+    EXPECT_EQ(nfe.MAIL(), outro.get());
+    outro.reset();
+    EXPECT_EQ(nfe.MAIL(), nullptr);
+    EXPECT_EQ(nfe.Integrador(), integrador.get());
+    integrador.reset();
+    EXPECT_EQ(nfe.Integrador(), nullptr);
+    EXPECT_THROW(nfe.EnviarEmail("a@b", "x"), dfe::EFscDFeException);
+
+    // A component destroyed before the mail: the mail outlives it without a dangling watcher.
+    MailFalso sobrevive;
+    {
+        TFscNFe curta;
+        curta.SetMAIL(&sobrevive);
+    }
+    TFscNFe nova;
+    nova.SetMAIL(&sobrevive);
+    EXPECT_EQ(nova.MAIL(), &sobrevive);
+    nova.SetMAIL(nullptr);
+    // The transmission events exist and are never fired by this system.
+    EXPECT_FALSE(nova.OnTransmit);
+    EXPECT_FALSE(nova.OnTransmitError);
+    EXPECT_FALSE(nova.OnTransmitted);
 }

@@ -11,7 +11,9 @@
 #include "atomic_file.h"
 #include "base64.h"
 #include "fiscal_documents.h"
+#include "commerce_routes.h"
 #include "fiscal_routes.h"
+#include "fiscal_sale_rows.h"
 #include "xml_reader.h"
 
 namespace qv::server::testing {
@@ -29,6 +31,8 @@ protected:
         clock_ = qv::encodeDateTime(2026, 3, 10, 10, 0, 0, 0);
         FiscalOptions o;
         o.clock = [this] { return clock_; };
+        o.schemaFolder = kSchemas;   // every signed document is checked as the server does
+        o.nfseSchemaFolder = std::filesystem::path(QUORVEL_FIXTURES) / "nfse-schemas" / "nacional-1.00";
         authority_ = registerFiscalRoutes(*server_, o);
         Json own = get("minhaempresa/").json().at(0);
         own.update({{"cnpjCpf", "11.222.333/0001-81"},
@@ -55,49 +59,8 @@ protected:
     std::int64_t makeRecord(const std::string& model, int items = 2, const std::string& obs = "", bool recipient = true)
     {
         const std::int64_t record = ++lastRecord_;
-        double total = 0;
-        for (int i = 1; i <= items; ++i) {
-            const double q = i % 3 + 1, unit = 10.25 + i;
-            total += q * unit;
-            insert("registro_item", {{"registro_Ref", record},
-                                     {"itemSequencial", i},
-                                     {"produto_Ref", 100 + i},
-                                     {"produto_Desc", "Produto de teste " + std::to_string(i)},
-                                     {"quantidade", q},
-                                     {"valorUnitario", unit},
-                                     {"unidade", "UN"},
-                                     {"ncm", "22021000"},
-                                     {"operacao", model == "65" ? "5.102" : "6.102"},
-                                     {"cst_Icms", "000"},
-                                     {"icms", 18.0},
-                                     {"baseCalculo_Icms", q * unit},
-                                     {"valor_Icms", std::round(q * unit * 18.0) / 100.0},
-                                     {"cst_Pis", "01"},
-                                     {"pis", 1.65},
-                                     {"cst_Cofins", "01"},
-                                     {"cofins", 7.6},
-                                     {"valor_Base_PIS_COFINS", q * unit}});
-        }
-        insert("registro", {{"parcela_Ref", record},
-                            {"numeroParcela", 1},
-                            {"valorTotal", total},
-                            {"tipoDocumento_Desc", "Dinheiro"},
-                            {"tipoRegistro", "C"},
-                            {"modeloRegistro", "IT"}});
-        Json nf{{"registro_Ref", record}, {"modelo", model}, {"serie", "1"}, {"cfop_Desc", "6.102 - Venda de mercadoria"},
-                {"empresa_Desc", "Cliente Exemplo SA"}, {"obs", obs}, {"status", ""}};
-        if (recipient)
-            nf.update({{"cnpj", "34.028.316/0001-03"},
-                       {"inscEstadual", "0623079040081"},
-                       {"logradouro", "Avenida Central"},
-                       {"endNumero", "2000"},
-                       {"bairro", "Savassi"},
-                       {"cidade", "Belo Horizonte"},
-                       {"cod_Munic", "3106200"},
-                       {"estado", "MG"},
-                       {"cep", "30112-000"},
-                       {"email", "compras@cliente.com.br"}});
-        insert("notafiscal", nf);
+        for (const auto& [table, row] : fiscalSaleRows(record, model, items, obs, recipient))
+            insert(table, row);
         return record;
     }
 
@@ -858,6 +821,78 @@ TEST_F(FiscalRulesTest, PaymentAboveTheTotalWithoutChangeIsRefused)
         EXPECT_EQ(nf.value("numero", 0), 0);
         EXPECT_EQ(logOf(nf.value("referencia", 0)).at(0).value("cStat", 0), 866);
     }
+}
+
+TEST_F(FiscalTest, InvoiceHeadersAreReadByTheirRecord)
+{
+    registerCommerceRoutes(*server_);
+    const std::int64_t a = makeRecord("SE", 1), b = makeRecord("55", 1);
+    for (const std::int64_t record : {a, b}) {
+        Answer r = get("RegistroNotaFiscal/registroref=" + std::to_string(record));
+        ASSERT_EQ(r.status, 200) << r.body;
+        const Json rows = r.json();
+        ASSERT_EQ(rows.size(), 1u) << rows.dump();
+        EXPECT_EQ(rows.at(0).value("registro_Ref", 0), record);
+    }
+}
+
+TEST_F(FiscalTest, ASignedDocumentOutsideTheSchemaIsRejectedWith225AndSchemasAreParsedOnce)
+{
+    // A seven-digit NCM breaks the item's pattern: nothing is authorised, the log says why.
+    const std::int64_t bad = makeRecord("55", 1);
+    for (Json& item : get("registro_item/registro_Ref=" + std::to_string(bad)).json())
+        ASSERT_EQ(post("registro_item", {{"referencia", item.at("referencia")}, {"ncm", "2202100"}}).status, 200);
+    Answer a = rel("EnviarNotaFiscalFSC/" + std::to_string(bad) + "/" + std::to_string(demo_.companyRef));
+    EXPECT_NE(a.body.find("Rejeição: Falha no Schema XML da NFe: "), std::string::npos) << a.body;
+    EXPECT_NE(a.body.find("NCM"), std::string::npos) << a.body;   // libxml2 names the element
+    const Json nf = invoiceOf(bad);
+    EXPECT_EQ(nf.value("status", ""), "Rejeitada");
+    EXPECT_EQ(xmlOf(bad, "Retorno_NFE"), "");
+    const Json log = logOf(nf.at("referencia").get<std::int64_t>());
+    ASSERT_TRUE(log.is_array() && !log.empty()) << log.dump();
+    EXPECT_EQ(log.back().value("cStat", 0), 225);
+
+    // Valid documents pass; the NF-e schema was compiled once for all of them.
+    for (int i = 0; i < 2; ++i) {
+        const std::int64_t good = makeRecord("55", 2);
+        Answer ok = rel("EnviarNotaFiscalFSC/" + std::to_string(good) + "/" + std::to_string(demo_.companyRef));
+        EXPECT_NE(ok.body.find("Nota Fiscal enviada com sucesso"), std::string::npos) << ok.body;
+    }
+    EXPECT_EQ(authority_->parsedSchemas(), 1);
+
+    // The service invoice is checked against the national NFS-e schema (compiled once more).
+    const std::int64_t service = makeRecord("SE", 1);
+    Answer s = rel("EnviarNotaFiscalServicoFSC_NFSeProcesso/" + std::to_string(service) + "/" + std::to_string(demo_.companyRef));
+    EXPECT_EQ(s.json(), "Nota Fiscal de Serviço enviada com sucesso");
+    EXPECT_EQ(authority_->parsedSchemas(), 2);
+}
+
+// Without a schema folder the checks are skipped, and the server's log says so.
+class FiscalSemEsquemas : public ServerTest {};
+
+TEST_F(FiscalSemEsquemas, WithoutASchemaFolderTheCheckIsLoggedAsSkipped)
+{
+    auto authority = registerFiscalRoutes(*server_, FiscalOptions{});
+    Json own = get("minhaempresa/").json().at(0);
+    own.update({{"cnpjCpf", "11.222.333/0001-81"}, {"razaoSocial", "Loja"}, {"inscEstadual", "110042490114"},
+                {"logradouro", "Rua A"}, {"numero", "1"}, {"bairro", "Centro"}, {"cidade", "São Paulo"}, {"uf", "SP"},
+                {"cod_Munic", "3550308"}, {"cep", "01001-000"}, {"regime", "Regime Normal"}});
+    ASSERT_EQ(post("minhaempresa", own).status, 200);
+    insert("registro_item", {{"registro_Ref", 9}, {"itemSequencial", 1}, {"produto_Ref", 1}, {"produto_Desc", "Item"},
+                             {"quantidade", 1}, {"valorUnitario", 10}, {"unidade", "UN"}, {"ncm", "2202100"},
+                             {"operacao", "5.102"}, {"cst_Icms", "000"}, {"cst_Pis", "01"}, {"cst_Cofins", "01"}});
+    insert("notafiscal", {{"registro_Ref", 9}, {"modelo", "55"}, {"serie", "1"}, {"cnpj", "34.028.316/0001-03"},
+                          {"empresa_Desc", "Cliente"}, {"logradouro", "Av"}, {"endNumero", "2"}, {"bairro", "B"},
+                          {"cidade", "Belo Horizonte"}, {"cod_Munic", "3106200"}, {"estado", "MG"}, {"cep", "30112-000"}});
+    call("GET", "Rel", "EnviarNotaFiscalFSC/9/" + std::to_string(demo_.companyRef));
+    EXPECT_EQ(authority->parsedSchemas(), 0);
+    std::string lines;
+    if (std::filesystem::exists(server_->dataDir() / "log"))
+        for (const auto& e : std::filesystem::directory_iterator(server_->dataDir() / "log")) {
+            std::ifstream in(e.path());
+            lines += std::string(std::istreambuf_iterator<char>(in), {});
+        }
+    EXPECT_NE(lines.find("validação de nfe_v4.00.xsd ignorada: pasta de esquemas não configurada"), std::string::npos) << lines;
 }
 
 } // namespace qv::server::testing

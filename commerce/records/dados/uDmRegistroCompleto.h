@@ -20,6 +20,17 @@ public:
     virtual ~IAvisoEstornoRoravIdero() = default;
     // `Tipo` is "registro" or "nota".
     virtual void Avisar(std::int32_t Referencia, const std::string& Tipo) = 0;
+    // After a fiscal operation: `Modo` "registro" (Referencia is a record) or "numero"
+    // (Referencia is the first number of a range of the model and series ending at
+    // UltimoNumero). The default warns a record the way Avisar does and a range not at all.
+    virtual void AvisarFiscal(std::int32_t Referencia, const std::string& Modo, const std::string& Modelo,
+                              std::int32_t UltimoNumero, const std::string& Serie)
+    {
+        (void)Modelo;
+        (void)UltimoNumero;
+        (void)Serie;
+        if (Modo == "registro") Avisar(Referencia, Modo);
+    }
 };
 IAvisoEstornoRoravIdero& AvisoEstornoRoravIdero();
 void DefinirAvisoEstornoRoravIdero(std::shared_ptr<IAvisoEstornoRoravIdero> aviso);   // nullptr: the default

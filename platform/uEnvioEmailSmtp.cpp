@@ -4,15 +4,32 @@
 
 #include <filesystem>
 #include <memory>
+#include <mutex>
 
 #include "text.h"
-#include "uImplementacaoInstalada.h"
 
 namespace {
 
-TImplementacaoInstalada<IEnvioEmail, TEnvioEmailSmtp>& instalado()
+// The installed sender, or the SMTP one.
+struct Instalado {
+    std::mutex trava;
+    std::shared_ptr<IEnvioEmail> atual;
+    TEnvioEmailSmtp padrao;
+    IEnvioEmail& Atual()
+    {
+        std::lock_guard g(trava);
+        return atual ? *atual : static_cast<IEnvioEmail&>(padrao);
+    }
+    void Definir(std::shared_ptr<IEnvioEmail> e)
+    {
+        std::lock_guard g(trava);
+        atual = std::move(e);
+    }
+};
+
+Instalado& instalado()
 {
-    static TImplementacaoInstalada<IEnvioEmail, TEnvioEmailSmtp> e;
+    static Instalado e;
     return e;
 }
 

@@ -1,0 +1,173 @@
+// A sale issued through the fiscal module end to end against the stand-in: the authorised XML
+// read back from the repository, the DANFE by both printers, the correction letter, the server's
+// e-mail, the cancellation printed as cancelled; the NFC-e receipt; the routes the module sends.
+// The NFS-e model names a member "emit", which Qt's headers turn into nothing: it comes first.
+#include "FscNFSeX.h"
+#include "FscNFSeXNotasFiscais.h"
+
+#include "operacoes_fixture.h"
+
+#include "FscNFe.h"
+#include "RegistroProvedores.h"
+#include "uDmRegistroFiscalServico.h"
+#include "uDmCartaCorrecao.h"
+#include "uDmRepositorioXML.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+::testing::Environment* const g_gui = ::testing::AddGlobalTestEnvironment(new printtest::GuiEnvironment);
+
+// The access key written in groups of four, as the DANFE prints it.
+std::string EmGrupos(const std::string& chave)
+{
+    std::string r;
+    for (std::size_t i = 0; i < chave.size(); i += 4) r += (r.empty() ? "" : " ") + chave.substr(i, 4);
+    return r;
+}
+
+} // namespace
+
+TEST_F(OperacoesFiscais, AnIssuedSalePrintsByBothPrintersCorrectsMailsAndCancels)
+{
+    const std::int64_t registro = Venda("55", 3);
+    TDmRegistroFiscal dm;
+    ASSERT_TRUE(dm.EnviarNotaFiscalFSC(std::to_string(registro))) << dm.UltimaMensagemEmissao() << Mensagens();
+    EXPECT_EQ(dm.UltimaMensagemEmissao(), "Nota Fiscal enviada com sucesso");
+    const nlohmann::json nf = NotaDe(registro);
+    const std::string chave = nf.value("chave", "");
+    const std::string protocolo = nf.value("protocolo", "");
+    ASSERT_EQ(chave.size(), 44u);
+    EXPECT_EQ(nf.value("status", ""), "Emitida");
+
+    // The authorised document the repository keeps passes the official schema.
+    TDmRepositorioXML repositorio;
+    ASSERT_TRUE(repositorio.BuscarRegistro("id=" + std::to_string(registro) + "&tipo=Retorno_NFE"));
+    const std::string proc = repositorio.Tabela().field("Xml").asString();
+    EXPECT_EQ(ErrosEsquema(proc, "procNFe_v4.00.xsd"), "");
+
+    // Templates (the company default) and built-in forms: key, protocol and the key's bar code.
+    for (const bool formas : {false, true}) {
+        SCOPED_TRACE(formas ? "formas" : "modelos");
+        if (formas) Configurar("UtilizarFortesReport", "S");
+        TDmRegistroFiscal impressao;
+        EXPECT_EQ(impressao.isFortesReport(), formas);
+        const fs::path pasta = printtest::tempDir();
+        ASSERT_TRUE(impressao.GerarPDFNotaFiscalFSCNovo(std::to_string(registro), false, pasta.string())) << Mensagens();
+        const std::string pdf = impressao.ArquivoPDF();
+        ASSERT_TRUE(fs::exists(pdf)) << pdf;
+        EXPECT_EQ(fs::path(pdf).parent_path(), pasta);
+        const std::string texto = Texto(pdf);
+        EXPECT_NE(texto.find(EmGrupos(chave)), std::string::npos) << texto;
+        EXPECT_NE(texto.find(protocolo), std::string::npos) << texto;
+        EXPECT_NE(Codigos(pdf, pasta).find("CODE-128:" + chave), std::string::npos);
+    }
+
+    // A correction letter stored, sent and printed.
+    TDmCartaCorrecao cartas;
+    TClassCartaCorrecao carta;
+    carta.DataCorrecao = qv::today();
+    carta.NotaFiscal_Ref = static_cast<std::int32_t>(notas_[registro]);
+    carta.SequenciaEvento = 1;
+    ASSERT_TRUE(cartas.Incluir(carta)) << Mensagens();
+    TDmCartaCorrecao_Item itens;
+    TClassCartaCorrecaoItem item;
+    item.Especificacao = "Outros";
+    item.Correcao = "Endereço de entrega na Rua Sete, número 70";
+    item.CartaCorrecao_Ref = carta.Referencia;
+    item.Item = 10;
+    ASSERT_TRUE(itens.Incluir(item));
+    ASSERT_TRUE(dm.EnviarCartaCorrecaoFSC(std::to_string(carta.Referencia))) << Mensagens();
+    ASSERT_TRUE(dm.GerarPDFCartaCorrecaoFSCNovo(std::to_string(carta.Referencia), false)) << Mensagens();
+    const std::string textoCarta = Texto(dm.ArquivoPDF());
+    EXPECT_NE(textoCarta.find("CARTA DE CORRE"), std::string::npos) << textoCarta;
+    EXPECT_NE(textoCarta.find("Rua Sete"), std::string::npos) << textoCarta;
+
+    // The server's e-mail of the document lands in its outbox.
+    ASSERT_TRUE(dm.EnviarEmailNFeFSC(std::to_string(registro), "compras@cliente.com.br")) << Mensagens();
+    bool naCaixa = false;
+    for (const auto& e : fs::directory_iterator(autoridade_->outbox()))
+        naCaixa = naCaixa || e.is_regular_file();
+    EXPECT_TRUE(naCaixa);
+
+    // Cancelled: the repository's cancellation answer makes the print say so.
+    ASSERT_TRUE(dm.CancelarNotaFiscalFSC(std::to_string(registro), "Cancelamento por erro na digitação do pedido")) << Mensagens();
+    EXPECT_EQ(NotaDe(registro).value("status", ""), "Cancelada");
+    TDmRegistroFiscal cancelada;
+    ASSERT_TRUE(cancelada.GerarPDFNotaFiscalFSCNovo(std::to_string(registro), false)) << Mensagens();
+    EXPECT_EQ(cancelada.FscNFeP().NotasFiscais().Items(0).cStat(), 101);
+    EXPECT_TRUE(cancelada.FscNFeP().NotasFiscais().Items(0).Cancelada());
+    const std::string textoCancelada = Texto(cancelada.ArquivoPDF());
+    EXPECT_NE(textoCancelada.find("CANCELADA"), std::string::npos) << textoCancelada;
+}
+
+TEST_F(OperacoesFiscais, AnNfceReceiptCarriesItsQrCodeByBothPrinters)
+{
+    const std::int64_t registro = Venda("65", 2);
+    TDmRegistroFiscal dm;
+    ASSERT_TRUE(dm.EnviarNotaFiscalFSC(std::to_string(registro))) << dm.UltimaMensagemEmissao();
+    const nlohmann::json nf = NotaDe(registro);
+    const std::string qr = nf.value("qrcode", "");
+    ASSERT_FALSE(qr.empty());
+    for (const bool formas : {false, true}) {
+        SCOPED_TRACE(formas ? "formas" : "modelos");
+        if (formas) Configurar("UtilizarFortesReport", "S");
+        TDmRegistroFiscal impressao;
+        const fs::path pasta = printtest::tempDir();
+        ASSERT_TRUE(impressao.GerarPDFNotaFiscalFSCNovo(std::to_string(registro), false, pasta.string())) << Mensagens();
+        const std::string texto = Texto(impressao.ArquivoPDF());
+        EXPECT_NE(texto.find("NFC-e"), std::string::npos) << texto;
+        EXPECT_NE(Codigos(impressao.ArquivoPDF(), pasta).find("QR-Code:" + qr), std::string::npos) << qr;
+    }
+    // Cancelled, with the templates: the cancelled receipt's own template.
+    ASSERT_TRUE(dm.CancelarNotaFiscalFSC(std::to_string(registro), "Cliente desistiu da compra no caixa")) << Mensagens();
+    Configurar("UtilizarFortesReport", "N");
+    TDmRegistroFiscal cancelada;
+    ASSERT_FALSE(cancelada.isFortesReport());
+    ASSERT_TRUE(cancelada.GerarPDFNotaFiscalFSCNovo(std::to_string(registro), false)) << Mensagens();
+    EXPECT_NE(Texto(cancelada.ArquivoPDF()).find("CANCELADA"), std::string::npos) << Texto(cancelada.ArquivoPDF());
+}
+
+TEST_F(OperacoesFiscais, AServiceInvoicePrintsItsDanfseByBothDriversAndAsCancelled)
+{
+    const std::int64_t registro = Venda("SE", 2);
+    nfse::RegistrarProvedoresNFSe();
+    {
+        TDmRegistroFiscalServico dm;
+        ASSERT_TRUE(dm.EnviarNotaFiscalServicoFSC(std::to_string(registro))) << Mensagens();
+    }
+    const std::string chave = NotaDe(registro).value("chave", "");
+    ASSERT_EQ(chave.size(), 50u);
+    for (const bool formas : {false, true}) {
+        SCOPED_TRACE(formas ? "formas" : "modelo");
+        if (formas) Configurar("UtilizarFortesReport", "S");
+        TDmRegistroFiscalServico dm;
+        EXPECT_EQ(dm.isFortesReport(), formas);
+        const fs::path pasta = printtest::tempDir();
+        ASSERT_TRUE(dm.GerarPDFNotaFiscalServicoFSCNovo(std::to_string(registro), false, pasta.string())) << Mensagens();
+        ASSERT_TRUE(fs::exists(dm.ArquivoPDF()));
+        const std::string texto = Texto(dm.ArquivoPDF());
+        EXPECT_NE(texto.find("Loja Exemplo Ltda"), std::string::npos) << texto;
+        EXPECT_NE(texto.find("Cliente Exemplo SA"), std::string::npos) << texto;
+    }
+    // Cancelled: the repository's answer marks the note, and the print says so.
+    TDmRegistroFiscalServico dm;
+    ASSERT_TRUE(dm.CancelarNotaFiscalServicoFSC(std::to_string(registro), "Servico nao prestado ao cliente")) << Mensagens();
+    ASSERT_TRUE(dm.GerarPDFNotaFiscalServicoFSCNovo(std::to_string(registro), false)) << Mensagens();
+    EXPECT_TRUE(dm.FscNFeP().NotasFiscais().Items(0).NFSe().NfseCancelamento.Sucesso);
+    EXPECT_NE(Texto(dm.ArquivoPDF()).find("CANCELADA"), std::string::npos) << Texto(dm.ArquivoPDF());
+
+    // No XML for the record: nothing printed, the failing step named, nothing shown without Abrir.
+    const std::int64_t semNota = Venda("SE", 1);
+    mensagens_->Limpar();
+    EXPECT_FALSE(dm.GerarPDFNotaFiscalServicoFSCNovo(std::to_string(semNota), false));
+    EXPECT_TRUE(mensagens_->Mensagens().empty());
+    EXPECT_THROW(dm.CarregarXMLNotaFiscalFSC(static_cast<std::int32_t>(semNota)), std::runtime_error);
+    try {
+        dm.CarregarXMLNotaFiscalFSC(static_cast<std::int32_t>(semNota));
+    } catch (const std::exception& e) {
+        EXPECT_EQ(std::string(e.what()), "NFS-e registro " + std::to_string(semNota) +
+                                             " [buscar XML autorizado]: Servidor nao retornou XML da NFS-e para este registro.");
+    }
+}

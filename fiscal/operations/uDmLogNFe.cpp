@@ -1,0 +1,75 @@
+#include "uDmLogNFe.h"
+
+#include "uConfigG.h"
+#include "uDMPrincipal.h"
+#include "uDmRepositorioXML.h"
+#include "uFuncoesApoioSistema.h"
+#include "uServidorStatus.h"
+
+TDmLogNFe::TDmLogNFe(QObject* parent) : TDmBase("Adm", parent) {}
+
+qv::MemTable& TDmLogNFe::Tabela() { return *RTabela(1, kTabelaLogNFe, true); }
+
+bool TDmLogNFe::CodigoContingencia(std::int32_t cStat)
+{
+    switch (cStat) {
+    case 12002: case 12007: case 12029: case 12030: case 12031: case 12152: case 108: case 109: return true;
+    default: return false;
+    }
+}
+
+TVerificacaoLogNFe TDmLogNFe::Verificar(qv::MemTable& linhas)
+{
+    TVerificacaoLogNFe v;
+    const int c = linhas.fieldIndex("cStat");
+    if (c < 0) return v;
+    for (linhas.first(); !linhas.eof(); linhas.next()) {
+        const auto s = static_cast<std::int32_t>(linhas.field(c).asInteger());
+        if (CodigoContingencia(s)) v.isContingencia = true;
+        if (s == 102) v.isInutilizada = true;
+    }
+    linhas.first();
+    return v;
+}
+
+bool TDmLogNFe::BuscarLocal(const std::string& Filtro, bool APorRegistro)
+{
+    const std::int32_t ref = TDmRepositorioXML::ValorFiltroInteiro(Filtro, "id");
+    if (ref < 1) return false;
+    qv::MemTable& slot1 = Tabela();
+    try {
+        const TDmRepositorioXML::TConsultaLocal consulta =
+            [this](std::int32_t tabela, const std::vector<std::pair<std::string, qv::Value>>& igualdades) {
+                return AbrirConsultaLocal(tabela, igualdades, "");
+            };
+        return TDmRepositorioXML::CopiarRecentes(consulta, kTabelaLogNFe,
+                                                 TDmRepositorioXML::NotasLocais(consulta, ref, APorRegistro), "",
+                                                 "DataHora", slot1);
+    } catch (const std::exception& e) {
+        try {
+            if (slot1.active()) slot1.emptyTable();
+        } catch (...) {
+        }
+        TFuncoesApoioSistema::GravarLogServidor(std::string("TDmLogNFe.BuscarLocal>>") + e.what(), "SV");
+        return false;
+    }
+}
+
+bool TDmLogNFe::buscar(const std::string& rota, const std::string& Filtro, bool APorRegistro)
+{
+    TConfigG* c = GetConfig();
+    if (DmPrincipal && c && c->RefCliente > 0 && ServidorOnline(c->RefCliente, false)) {
+        try {
+            if (Buscar01(1, kTabelaLogNFe, rota + Filtro + "&NaoApresentaMensagemErro=s", {}, {}, true, true) &&
+                !Tabela().isEmpty())
+                return true;
+        } catch (const ERestConsulta&) {
+        }
+    }
+    return BuscarLocal(Filtro, APorRegistro);
+}
+
+bool TDmLogNFe::Buscar(const std::string& Filtro) { return buscar("LogNFe/", Filtro, false); }
+bool TDmLogNFe::RegistroBuscar(const std::string& Filtro) { return buscar("LogNFeRegistro/", Filtro, true); }
+
+bool TDmLogNFe::Incluir(TClassLogNFe& o) { return Incluir01(1, "LogNFe", "LogNFe", &o, {}, {}); }
