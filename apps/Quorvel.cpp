@@ -31,6 +31,7 @@
 #include "uTelasFinanceiro.h"
 #include "uTelasProdutos.h"
 #include "uTelasFiscais.h"
+#include "uTelasImportacao.h"
 #endif
 
 #ifndef QUORVEL_PROGRAMA
@@ -170,6 +171,7 @@ int main(int argc, char** argv)
     RegistrarTelasProdutos();
     RegistrarTelasClientes();
     RegistrarTelasFiscais();
+    RegistrarTelasImportacao();
     DefinirSeletorEmpresa(std::make_shared<TSeletorEmpresaClientes>());
 #endif
     CriarObjetosIniciais(ConfiguracaoServidorPrograma());
