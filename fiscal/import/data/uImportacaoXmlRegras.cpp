@@ -87,7 +87,14 @@ std::string TextoNumero(double Valor) { return TFuncoesAdicionais::yFLOAT_STR(Va
 
 std::optional<double> LerNumero(const std::string& Texto)
 {
-    const std::string s = qv::trim(Texto);
+    // Thousands full stops and blanks are dropped, as the shared reader does; anything else that
+    // is not part of a number makes the text no number.
+    std::string s;
+    for (char c : Texto) {
+        if (c == '.' || c == ' ') continue;
+        if ((c < '0' || c > '9') && c != ',' && c != '-') return std::nullopt;
+        s += c;
+    }
     if (s.empty()) return std::nullopt;
     if (auto v = qv::parseNumber(s)) return double(*v);
     return std::nullopt;
