@@ -156,6 +156,8 @@ TFrmImportacaoXml::TFrmImportacaoXml(QWidget* owner) : TfrmPadrao(owner)
         c = new QComboBox(tabDados);
         c->setObjectName(QString::fromLatin1(nome));
         c->setMinimumWidth(120);
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        c->setMinimumContentsLength(8);
         c->installEventFilter(this);
         gd->addWidget(c, linha + 1, col, 1, span);
         return l;
@@ -241,6 +243,8 @@ TFrmImportacaoXml::TFrmImportacaoXml(QWidget* owner) : TfrmPadrao(owner)
     cbxTipoDocumentoDescrIcao = new QComboBox(tabPagamento);
     cbxTipoDocumentoDescrIcao->setObjectName(QStringLiteral("cbxTipoDocumentoDescrIcao"));
     cbxTipoDocumentoDescrIcao->setMinimumWidth(200);
+    cbxTipoDocumentoDescrIcao->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cbxTipoDocumentoDescrIcao->setMinimumContentsLength(12);
     hp->addWidget(cbxTipoDocumentoDescrIcao);
     hp->addWidget(new QLabel(QStringLiteral("Nº Parcelas"), tabPagamento));
     edtTipoDocumentoNumParcela = new QLineEdit(QStringLiteral("1"), tabPagamento);
@@ -1097,6 +1101,8 @@ bool TFrmImportacaoXml::IncluirRegistro()
         return true;
     } catch (const EAbort&) {
         throw;
+    } catch (const ERecalculoEstoqueEmAndamento&) {
+        return false;   // the data layer has said why; the screen stays as it is
     } catch (const std::exception& e) {
         throw std::runtime_error(std::string("Erro ao incluir Nota Fiscal: ") + e.what());
     }

@@ -31,6 +31,8 @@ TFrmImportacaoXmlPagamentoFrame::TFrmImportacaoXmlPagamentoFrame(QWidget* pai, T
         c = new QComboBox(this);
         c->setObjectName(QString::fromLatin1(nome));
         c->setMinimumWidth(120);
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        c->setMinimumContentsLength(6);
         g->addWidget(c, 1, coluna);
     };
     edit(edtPagNumeroParcela, "edtPagNumeroParcela", QStringLiteral("Num Parcela"), 0);

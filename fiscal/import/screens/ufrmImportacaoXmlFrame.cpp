@@ -56,6 +56,8 @@ TfrmImportacaoXmlFrame::TfrmImportacaoXmlFrame(QWidget* pai, TFrmImportacaoXml* 
         c = new QComboBox(this);
         c->setObjectName(QString::fromLatin1(nome));
         c->setMinimumWidth(60);
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        c->setMinimumContentsLength(6);
         c->setFocusPolicy(Qt::StrongFocus);
         c->installEventFilter(this);
         g->addWidget(c, linha + 1, coluna, 1, span);
@@ -73,15 +75,15 @@ TfrmImportacaoXmlFrame::TfrmImportacaoXmlFrame(QWidget* pai, TFrmImportacaoXml* 
     linha += 2;
     coluna = 0;
     edit(edtQuantidade, "edtQuantidade", QStringLiteral("Quantidade"), 2, false);
-    rotulo(edtQuantXml, "edtQuantXml", QStringLiteral("Quant. NF"), 2);
+    rotulo(edtQuantXml, "edtQuantXml", QStringLiteral("Quant. NF"), 1);
     edit(edtValorUnitario, "edtValorUnitario", QStringLiteral("Valor Un."), 2, true);
     rotulo(edtValorUnitarioXml, "edtValorUnitarioXml", QStringLiteral("Valor Un. NF"), 2);
     edit(edtValorTotal, "edtValorTotal", QStringLiteral("Valor Total"), 2, true);
-    edit(edtSerie, "edtSerie", QStringLiteral("Serie"), 2, false);
+    edit(edtSerie, "edtSerie", QStringLiteral("Serie"), 1, false);
     edit(edtFabricacao, "edtFabricacao", QStringLiteral("Fabricação"), 2, false);
     edit(edtValidade, "edtValidade", QStringLiteral("Validade"), 2, false);
-    rotulo(edtNcm, "edtNcm", QStringLiteral("Ncm"), 1);
-    rotulo(edtCest, "edtCest", QStringLiteral("Cest"), 1);
+    rotulo(edtNcm, "edtNcm", QStringLiteral("Ncm"), 2);
+    rotulo(edtCest, "edtCest", QStringLiteral("Cest"), 2);
     linha += 2;
     coluna = 0;
     combo(cbxTipoItem, "cbxTipoItem", QStringLiteral("Tipo Item"), 4);
@@ -179,7 +181,7 @@ void TfrmImportacaoXmlFrame::SetImportar(bool Importar)
     FImportar = Importar;
     edtTributacao->setReadOnly(!Importar);
     cbxTipoItem->setEnabled(Importar);
-    AjustarBotaoComando(btnProdCadastrar.rtg, Importar);
+    AjustarBotaoComando(btnProdCadastrar.rtg, Importar, 140);
     pintar();
 }
 
