@@ -6,8 +6,11 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIntValidator>
+#include <QRegularExpressionValidator>
+#include <QToolButton>
 #include <QKeyEvent>
 #include <QScrollArea>
+#include <QShortcut>
 
 #include "text.h"
 #include "uArredondamentoFiscal.h"
@@ -273,11 +276,20 @@ TFrmImportacaoXml::TFrmImportacaoXml(QWidget* owner) : TfrmPadrao(owner)
     rolagemP->setWidget(conteudoP);
     vp->addWidget(rolagemP, 1);
 
+    criarCadastro(corpo, v);
     tabPrincipal->addTab(tabListagem, QStringLiteral("Importar"));
     tabPrincipal->addTab(tabDados, QStringLiteral("Dados (F2)"));
     tabPrincipal->addTab(tabItens, QStringLiteral("Itens (F3)"));
     tabPrincipal->addTab(tabPagamento, QStringLiteral("Pagamento (F4)"));
 
+    for (const auto& [tecla, aba] : {std::pair{Qt::Key_F2, tabDados}, std::pair{Qt::Key_F3, tabItens}, std::pair{Qt::Key_F4, tabPagamento}}) {
+        auto* atalho = new QShortcut(QKeySequence(tecla), this);
+        QWidget* alvo = aba;
+        connect(atalho, &QShortcut::activated, this, [this, alvo] {
+            const int i = tabPrincipal->indexOf(alvo);
+            if (tabPrincipal->isTabVisible(i) && tabPrincipal->isEnabled()) tabPrincipal->setCurrentIndex(i);
+        });
+    }
     // Creation, in order.
     FEstoqueReferencia = 1;
     FEstoquesCarregados = false;
@@ -583,6 +595,175 @@ bool TFrmImportacaoXml::GravarVinculosProdutos()
         // The remaining rows are left; the save goes on and matches the rows again.
     }
     return registrou;
+}
+
+// ---------------------------------------------------------------- registering a product from a row
+
+void TFrmImportacaoXml::criarCadastro(QWidget* pai, QVBoxLayout* layout)
+{
+    rtgEdicao = new QFrame(pai);
+    rtgEdicao->setObjectName(QStringLiteral("rtgEdicao"));
+    rtgEdicao->setFrameShape(QFrame::StyledPanel);
+    auto* g = new QGridLayout(rtgEdicao);
+    g->addWidget(new QLabel(QStringLiteral("<b>Dados</b>"), rtgEdicao), 0, 0, 1, 6);
+    int coluna = 0;
+    auto campo = [&](QLineEdit*& e, const char* nome, const QString& titulo, int span) {
+        g->addWidget(new QLabel(titulo, rtgEdicao), 1, coluna, 1, span);
+        e = new QLineEdit(rtgEdicao);
+        e->setObjectName(QString::fromLatin1(nome));
+        e->setMinimumWidth(70);
+        g->addWidget(e, 2, coluna, 1, span);
+        coluna += span;
+    };
+    auto busca = [&](const char* nome, std::function<void()> acao) {
+        auto* b = new QToolButton(rtgEdicao);
+        b->setObjectName(QString::fromLatin1(nome));
+        b->setText(QStringLiteral("..."));
+        g->addWidget(b, 2, coluna++);
+        connect(b, &QToolButton::clicked, this, [this, b, acao] { Executar(b, acao); });
+    };
+    campo(edtCadDescricao, "edtCadDescricao", QStringLiteral("Descrição"), 4);
+    campo(edtCadUnidade, "edtCadUnidade", QStringLiteral("Unidade"), 1);
+    campo(edtCadCusto, "edtCadCusto", QStringLiteral("Custo"), 1);
+    campo(edtCadVenda, "edtCadVenda", QStringLiteral("Venda"), 1);
+    for (QLineEdit* e : {edtCadCusto, edtCadVenda})
+        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9,]*")), e));
+    g->addWidget(new QLabel(QStringLiteral("Tipo Item Produto"), rtgEdicao), 1, coluna, 1, 3);
+    cbxCadTipoItemSped = new QComboBox(rtgEdicao);
+    cbxCadTipoItemSped->setObjectName(QStringLiteral("cbxCadTipoItemSped"));
+    cbxCadTipoItemSped->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cbxCadTipoItemSped->setMinimumContentsLength(12);
+    for (const std::string& t : importacao::TiposItem()) cbxCadTipoItemSped->addItem(Q(t));
+    g->addWidget(cbxCadTipoItemSped, 2, coluna, 1, 3);
+    coluna += 3;
+    campo(edtCadNcm, "edtCadNcm", QStringLiteral("Ncm"), 1);
+    edtCadNcm->setMaxLength(8);
+    edtCadNcm->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edtCadNcm));
+    busca("btnTributarioNcm", [this] { BuscarNcm(); });
+    campo(edtCadCest, "edtCadCest", QStringLiteral("Cest"), 1);
+    edtCadCest->setMaxLength(7);
+    edtCadCest->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edtCadCest));
+    busca("btnTributarioCest", [this] { BuscarCest(); });
+    campo(edtCadTributacao, "edtCadTributacao", QStringLiteral("Tributação"), 1);
+    busca("SearchEditCadTributacao", [this] { BuscarTributacaoCadastro(); });
+    auto* botoes = new QHBoxLayout();
+    botoes->addStretch();
+    btnCadGravar = CriarBotaoComando(rtgEdicao, QStringLiteral("btnCadGravar"), QStringLiteral("lblbtnGravar"),
+                                     QStringLiteral("Gravar"), 0xFF16A085);
+    btnCadCancelar = CriarBotaoComando(rtgEdicao, QStringLiteral("btnCadCancelar"), QStringLiteral("lblbtnCancelar"),
+                                       QStringLiteral("Cancelar"), 0xFFA01631);
+    botoes->addWidget(btnCadGravar.rtg);
+    botoes->addWidget(btnCadCancelar.rtg);
+    g->addLayout(botoes, 3, 0, 1, coluna);
+    connect(btnCadGravar.lbl, &TLabelClicavel::clicked, this, [this] { Executar(btnCadGravar.lbl, [this] { lblbtnGravarClick(); }); });
+    connect(btnCadCancelar.lbl, &TLabelClicavel::clicked, this,
+            [this] { Executar(btnCadCancelar.lbl, [this] { lblbtnCancelarClick(); }); });
+    layout->addWidget(rtgEdicao);
+    rtgEdicao->hide();
+}
+
+void TFrmImportacaoXml::HabilitarTela(bool Habilitar)
+{
+    tabPrincipal->setEnabled(Habilitar);
+    btnGravarNF.rtg->setEnabled(Habilitar);
+}
+
+void TFrmImportacaoXml::CadastrarProdutoAtual(TfrmImportacaoXmlFrame* Frame)
+{
+    if (!Frame) return;
+    HabilitarTela(false);
+    fCadastro = Frame;
+    LinCadastro = IndiceFrame(Frame);
+    edtCadDescricao->setText(Frame->edtDescricaoXml->text());
+    edtCadUnidade->setText(Frame->edtUnidade->text());
+    cbxCadTipoItemSped->setCurrentIndex(Frame->cbxTipoItem->currentIndex());
+    edtCadCusto->setText(Frame->edtValorUnitario->text());
+    edtCadVenda->setText(QStringLiteral("0,00"));
+    edtCadNcm->setText(Frame->edtNcm->text());
+    edtCadCest->setText(Frame->edtCest->text());
+    edtCadTributacao->setText(Frame->edtTributacao->text());
+    rtgEdicao->show();
+    rtgEdicao->raise();
+}
+
+void TFrmImportacaoXml::lblbtnCancelarClick()
+{
+    rtgEdicao->hide();
+    fCadastro = nullptr;
+    LinCadastro = -1;
+    HabilitarTela(true);
+}
+
+void TFrmImportacaoXml::lblbtnGravarClick()
+{
+    if (!fCadastro) return;
+    if (qv::trim(S(edtCadTributacao->text())).empty()) {
+        TExibirMensagem::Exibir(this, "Alerta#<S1>", {"A Tributação Não está definida para o produto"});
+        return;
+    }
+    if (!CadastrarFornecedor() || Inteiro(vEmpresaNF) < 1) {
+        TExibirMensagem::Exibir(this, "Alerta#Não foi possível localizar ou cadastrar o fornecedor <S1>. O produto não foi cadastrado.",
+                                {S(edtEmpresa_Cnpj->text())});
+        return;
+    }
+    TfrmImportacaoXmlFrame& f = *fCadastro;
+    const std::string tipo = S(cbxCadTipoItemSped->currentText());
+    TClassProduto produto;
+    importacao::MontarProdutoNovo(produto, ItemDoFrame(f), importacao::LerNumero(S(f.edtQuantidade->text())).value_or(0),
+                                  S(edtCadTributacao->text()), tipo, qv::now());
+    produto.Descricao = S(edtCadDescricao->text());
+    produto.Unidade = S(edtCadUnidade->text());
+    produto.Custo = Currency::fromDouble(importacao::LerNumero(S(edtCadCusto->text())).value_or(0));
+    produto.Venda = Currency::fromDouble(importacao::LerNumero(S(edtCadVenda->text())).value_or(0));
+    produto.Ncm = S(edtCadNcm->text());
+    produto.Cest = S(edtCadCest->text());
+    if (!DmProduto->Incluir(produto)) return;   // the overlay stays open, the row unchanged
+    TClassNotaFiscalRefProdCli vinculo;
+    vinculo.Empresa_Ref = Inteiro(vEmpresaNF);
+    vinculo.Produto_Ref = DmProduto->RefRetornoIncluir;
+    vinculo.CodProdutoNf = S(f.edtCodigoXml->text());
+    DmImportacaoXml->IncluirNFRefProCli(vinculo);
+    f.edtCodigoSistema->setText(QString::number(DmProduto->RefRetornoIncluir));
+    f.edtDescricaoSistema->setText(edtCadDescricao->text());
+    f.edtUnidade->setText(edtCadUnidade->text());
+    f.cbxTipoItem->setCurrentIndex(cbxCadTipoItemSped->currentIndex());
+    f.edtNcm->setText(edtCadNcm->text());
+    f.edtCest->setText(edtCadCest->text());
+    f.edtTributacao->setText(edtCadTributacao->text());
+    f.SetImportar(false);
+    lblbtnCancelarClick();
+}
+
+void TFrmImportacaoXml::BuscarNcm()
+{
+    nlohmann::json l;
+    if (SelecionarLinhaTabela("Ncm", "NCM", this, "codigo", S(edtCadNcm->text()), l)) edtCadNcm->setText(Q(CampoLinhaTabela(l, "codigo")));
+}
+
+void TFrmImportacaoXml::BuscarCest()
+{
+    nlohmann::json l;
+    if (SelecionarLinhaTabela("Cest", "CEST", this, "ncm", S(edtCadNcm->text()), l)) edtCadCest->setText(Q(CampoLinhaTabela(l, "codigo")));
+}
+
+void TFrmImportacaoXml::BuscarTributacaoCadastro()
+{
+    nlohmann::json l;
+    if (SelecionarLinhaTabela("Tributacao", "Tributação", this, "referencia", S(edtCadTributacao->text()), l))
+        edtCadTributacao->setText(Q(CampoLinhaTabela(l, "referencia")));
+}
+
+bool TFrmImportacaoXml::eventFilter(QObject* o, QEvent* e)
+{
+    // The header lists are stepped with the arrows and Enter only.
+    if ((o == cbxTipoNotaFiscal || o == cbxTipoOperacao || o == cbxMovimentacao || o == cbxEstoqueImportacao) &&
+        e->type() == QEvent::KeyPress) {
+        const int k = static_cast<QKeyEvent*>(e)->key();
+        if (k != Qt::Key_Up && k != Qt::Key_Down && k != Qt::Key_Left && k != Qt::Key_Right && k != Qt::Key_Return &&
+            k != Qt::Key_Enter)
+            return true;
+    }
+    return TfrmPadrao::eventFilter(o, e);
 }
 
 // ---------------------------------------------------------------- entry CFOPs
@@ -1198,7 +1379,7 @@ bool TFrmImportacaoXml::CompararOrdemCompra(std::int32_t)
                 continue;
             }
             const std::string codigo = S(achado->edtCodigoSistema->text());
-            const double qOC = t.field("Quantidade").asCurrency().toDouble();
+            const double qOC = t.field("Quantidade").asFloat();
             const double qNF = importacao::LerNumero(S(achado->edtQuantidade->text())).value_or(0);
             if (qOC != qNF) {
                 linhas.push_back("A quantidade do Produto " + codigo + " está diferente entre a Ordem de Compra: " +

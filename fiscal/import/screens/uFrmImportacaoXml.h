@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QComboBox>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -82,6 +83,21 @@ public:
     TDmProduto& DmProdutoTela() { return *DmProduto; }
     qv::MemTable& TabelaProduto();
 
+    // ---- registering a product from a row (the overlay)
+    void HabilitarTela(bool Habilitar);
+    void CadastrarProdutoAtual(TfrmImportacaoXmlFrame* Frame);
+    void lblbtnGravarClick();
+    void lblbtnCancelarClick();
+    void BuscarNcm();
+    void BuscarCest();
+    void BuscarTributacaoCadastro();
+    TfrmImportacaoXmlFrame* fCadastro = nullptr;
+    int LinCadastro = -1;
+    QFrame* rtgEdicao;
+    QLineEdit *edtCadDescricao, *edtCadUnidade, *edtCadCusto, *edtCadVenda, *edtCadNcm, *edtCadCest, *edtCadTributacao;
+    QComboBox* cbxCadTipoItemSped;
+    TBotaoComando btnCadGravar, btnCadCancelar;
+
     // ---- entry CFOPs
     bool PreencherCfopItens(int Item, bool isTipoOperacao);   // true = failure
     void cbxCfopDescricaoChange();
@@ -152,8 +168,12 @@ public:
     QWidget *btnEditNotaFiscal_Ref, *btnEditOrdemCompra_Ref;
     QVBoxLayout *lytItens, *lytParcelas;
 
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
 private:
     void limparLinhas();
+    void criarCadastro(QWidget* pai, QVBoxLayout* layout);
     void carregarCabecalho();
     std::string tipoOperacao() const;
 

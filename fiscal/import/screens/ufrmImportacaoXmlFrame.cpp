@@ -6,6 +6,7 @@
 
 #include "text.h"
 #include "uApoioTelasProduto.h"
+#include "uCamposTela.h"
 #include "uDmProduto.h"
 #include "uDmTributacao.h"
 #include "uExibirMensagem.h"
@@ -86,11 +87,15 @@ TfrmImportacaoXmlFrame::TfrmImportacaoXmlFrame(QWidget* pai, TFrmImportacaoXml* 
     rotulo(edtCest, "edtCest", QStringLiteral("Cest"), 2);
     linha += 2;
     coluna = 0;
-    combo(cbxTipoItem, "cbxTipoItem", QStringLiteral("Tipo Item"), 4);
+    combo(cbxTipoItem, "cbxTipoItem", QStringLiteral("Tipo Item"), 3);
     for (const std::string& t : importacao::TiposItem()) cbxTipoItem->addItem(Q(t));
     edit(edtTributacao, "edtTributacao", QStringLiteral("Tributação"), 1, false);
+    btnEditTributacao = new QToolButton(this);
+    btnEditTributacao->setObjectName(QStringLiteral("SearchEditButton1"));
+    btnEditTributacao->setText(QStringLiteral("..."));
+    g->addWidget(btnEditTributacao, linha + 1, coluna++);
     edit(edtCfopXml, "edtCfopXml", QStringLiteral("Cfop Xml"), 1, true);
-    combo(cbxCfop, "cbxCfop", QStringLiteral("Cfop Entrada (referente ao código para entrada da mercadoria)"), 6);
+    combo(cbxCfop, "cbxCfop", QStringLiteral("Cfop Entrada (referente ao código para entrada da mercadoria)"), 5);
     rotulo(edtCstIcms, "edtCstIcms", QStringLiteral("Cst Icms"), 1);
     rotulo(edtValorIcms, "edtValorIcms", QStringLiteral("Valorl Icms"), 1);
     rotulo(edtValorIcmsSt, "edtValorIcmsSt", QStringLiteral("Valorl Icms St"), 1);
@@ -120,14 +125,11 @@ TfrmImportacaoXmlFrame::TfrmImportacaoXmlFrame(QWidget* pai, TFrmImportacaoXml* 
     connect(cbxCfop, &QComboBox::currentIndexChanged, this, [this](int) {
         if (!FAplicandoCfop) ExecutarHandler(FFrmImportacao, nullptr, [this] { cbxCfopChange(); });
     });
-    // "Cadastrar Produto": the row gets its product when the import is saved (a new product is
-    // built from the item, with the row's taxation and item type).
     connect(btnProdCadastrar.lbl, &TLabelClicavel::clicked, this, [this] {
-        ExecutarHandler(FFrmImportacao, btnProdCadastrar.lbl, [this] {
-            TExibirMensagem::Exibir(this, "Alerta#<S1>",
-                                    {"O produto será cadastrado ao gravar a NF, com a tributação e o tipo de item desta linha."});
-        });
+        ExecutarHandler(FFrmImportacao, btnProdCadastrar.lbl, [this] { FFrmImportacao->CadastrarProdutoAtual(this); });
     });
+    connect(btnEditTributacao, &QToolButton::clicked, this,
+            [this] { ExecutarHandler(FFrmImportacao, btnEditTributacao, [this] { BuscarTributacao(true); }); });
 }
 
 void TfrmImportacaoXmlFrame::Iniciar(int Referencia, bool Importar, const importacao::TValoresItem& v, const std::string& Codigo,
@@ -330,6 +332,25 @@ bool TfrmImportacaoXmlFrame::AplicarTributacao(int Tributacao)
     return true;
 }
 
+void TfrmImportacaoXmlFrame::BuscarTributacao(bool Mostrar)
+{
+    // A linked row keeps its product's taxation.
+    if (!FImportar) return;
+    nlohmann::json l;
+    if (Mostrar) {
+        if (!SelecionarLinhaTabela("Tributacao", "Tributação", this, "referencia", S(edtTributacao->text()), l)) return;
+    } else if (!SelecionarLinhaPorCodigo("Tributacao", "Tributação", this, S(edtTributacao->text()), false, l)) {
+        edtTributacao->clear();
+        return;
+    }
+    // Chosen by hand, the registration's entry rates go into the fields as they are.
+    edtTributacao->setText(Q(CampoLinhaTabela(l, "referencia")));
+    edtCstPis->setText(Q(CampoLinhaTabela(l, "Cst_Pis_Ent")));
+    edtValorPis->setText(Q(CampoLinhaTabela(l, "Pis_Ent")));
+    edtCstCofins->setText(Q(CampoLinhaTabela(l, "Cst_Cofins_Ent")));
+    edtValorCofins->setText(Q(CampoLinhaTabela(l, "Cofins_Ent")));
+}
+
 importacao::TLinhaItem TfrmImportacaoXmlFrame::Linha() const
 {
     importacao::TLinhaItem l;
@@ -373,6 +394,11 @@ bool TfrmImportacaoXmlFrame::eventFilter(QObject* o, QEvent* e)
         }
     }
     if (o == edtQuantidade && e->type() == QEvent::FocusOut) ExecutarHandler(FFrmImportacao, nullptr, [this] { edtQuantidadeExit(); });
+    if (o == edtTributacao && e->type() == QEvent::KeyRelease && FImportar &&
+        static_cast<QKeyEvent*>(e)->text() == QStringLiteral("+")) {
+        edtTributacao->clear();
+        ExecutarHandler(FFrmImportacao, nullptr, [this] { BuscarTributacao(true); });
+    }
     if (o == edtTributacao && e->type() == QEvent::FocusOut && !FImportar) {
         // A linked row keeps its product's taxation.
         ExecutarHandler(FFrmImportacao, nullptr, [this] {

@@ -41,6 +41,8 @@ public:
     void cbxCfopChange();
     bool AplicarTributacao(int Tributacao);
     void RestaurarTributacaoXml();
+    // The row's taxation chosen by hand (a not linked row): shown, or located silently.
+    void BuscarTributacao(bool Mostrar);
     // The row's CFOP choices and their taxation references (parallel lists).
     void DefinirCfops(const std::vector<std::string>& Cfops, const std::vector<std::string>& Tributacoes);
 
@@ -51,7 +53,7 @@ public:
         *edtValorUnitario, *edtValorTotal, *edtSerie, *edtFabricacao, *edtValidade, *edtTributacao, *edtCfopXml;
     QLabel *edtQuantXml, *edtValorUnitarioXml, *edtNcm, *edtCest, *edtCstIcms, *edtValorIcms, *edtValorIcmsSt, *edtCstIpi,
         *edtValorIpi, *edtCstPis, *edtValorPis, *edtCstCofins, *edtValorCofins, *lblMensagem;
-    QToolButton* btnEditProduto_Ref;
+    QToolButton *btnEditProduto_Ref, *btnEditTributacao;
     QComboBox *cbxTipoItem, *cbxCfop;
     std::vector<std::string> cbxCfopTributacao;
     TBotaoComando btnProdCadastrar;

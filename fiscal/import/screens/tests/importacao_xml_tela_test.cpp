@@ -447,6 +447,121 @@ TEST_F(TelaImportacaoXml, ACancelledProductPickPutsTheCodeBack)
     EXPECT_FALSE(houve("O Cest do produto"));
 }
 
+TEST_F(TelaImportacaoXml, RegistersAProductFromARowThroughTheOverlay)
+{
+    abrir();
+    tela->ImportarXmlManifestacao(Arquivo("nfe_compra.xml"));
+    ASSERT_EQ(tela->ListaImportacaoXmlFrame.size(), 3u);
+    QTest::mouseClick(linha(1).btnProdCadastrar.lbl, Qt::LeftButton);
+    ASSERT_TRUE(tela->rtgEdicao->isVisible());
+    EXPECT_FALSE(tela->tabPrincipal->isEnabled());
+    EXPECT_EQ(tela->fCadastro, &linha(1));
+    EXPECT_EQ(tela->LinCadastro, 1);
+    EXPECT_EQ(tela->edtCadVenda->text(), "0,00");
+    EXPECT_EQ(tela->edtCadNcm->text(), "73181500");
+    // Without a taxation nothing is written.
+    tela->edtCadTributacao->clear();
+    tela->lblbtnGravarClick();
+    EXPECT_EQ(textos().back(), "A Tributação Não está definida para o produto");
+    EXPECT_TRUE(tela->rtgEdicao->isVisible());
+    tela->edtCadTributacao->setText(QString::number(tributacao));
+    tela->edtCadDescricao->setText("Arruela lisa zincada");
+    tela->edtCadVenda->setText("1,50");
+    tela->lblbtnGravarClick();
+    EXPECT_FALSE(tela->rtgEdicao->isVisible());
+    EXPECT_TRUE(tela->tabPrincipal->isEnabled());
+    EXPECT_EQ(tela->fCadastro, nullptr);
+    EXPECT_FALSE(linha(1).getImportar());
+    const std::int64_t novo = linha(1).edtCodigoSistema->text().toLongLong();
+    auto p = servidor->records().get(autor.company, *qv::server::findTable("produto"), novo);
+    ASSERT_TRUE(p);
+    EXPECT_EQ((*p)["descricao"], "Arruela lisa zincada");
+    EXPECT_DOUBLE_EQ((*p)["venda"].get<double>(), 1.5);
+    EXPECT_EQ((*p)["tributacao_Ref"], tributacao);
+    std::vector<nlohmann::json> vinculos = linhas("notafiscal_refprodcli");
+    ASSERT_EQ(vinculos.size(), 2u);
+    EXPECT_EQ(vinculos[1]["codProdutoNf"], "B-7");
+    EXPECT_EQ(vinculos[1]["produto_Ref"], novo);
+    // "Cancelar" forgets the row.
+    QTest::mouseClick(linha(2).btnProdCadastrar.lbl, Qt::LeftButton);
+    tela->lblbtnCancelarClick();
+    EXPECT_FALSE(tela->rtgEdicao->isVisible());
+    EXPECT_EQ(tela->LinCadastro, -1);
+    EXPECT_TRUE(linha(2).getImportar());
+}
+
+TEST_F(TelaImportacaoXml, RowsWithoutTaxationAndAnUnknownSupplierStopTheSave)
+{
+    abrir();
+    tela->ImportarXmlManifestacao(Arquivo("nfe_compra.xml"));
+    escolherPagamento();
+    linha(1).edtTributacao->clear();
+    linha(2).edtTributacao->setText("0");
+    tela->btnGravarNFClick();
+    EXPECT_EQ(textos().back(), "A Tributação Não está definida nos produtos : B-7, C3");
+    for (int i = 1; i < 3; ++i) linha(i).edtTributacao->setText(QString::number(tributacao));
+    // The supplier cannot be read: nothing is written, the screen stays.
+    qv::server::Fault f;
+    f.kind = qv::server::Fault::Kind::Status500;
+    f.pathContains = "Cliente";
+    f.times = 0;
+    servidor->injectFault(f);
+    gravador->Limpar();
+    tela->btnGravarNFClick();
+    servidor->clearFaults();
+    EXPECT_FALSE(tela->Gravado);
+    EXPECT_TRUE(houve("Não foi possível localizar ou cadastrar o fornecedor 12.345.678/0001-95")) << ::testing::PrintToString(textos());
+    EXPECT_EQ(linhas("notafiscal_refprodcli").size(), 1u);
+    EXPECT_TRUE(linhas("notafiscal").empty());
+}
+
+TEST_F(TelaImportacaoXml, PurchaseOrderComparedWithTheRowsAndExecutedAfterTheSave)
+{
+    const std::int64_t ordem = inserir("OrdemCompra", {{"empresa_Ref", fornecedor}, {"executado", "Não"}, {"status", "Ativo"}});
+    servidor->records().update(autor, *qv::server::findTable("OrdemCompra"), ordem, {{"parcela_Ref", ordem}});   // its own group
+    // The linked product ordered 10 at 5.00; a product that is in no row.
+    inserir("OrdemCompra_item", {{"ordemCompra_Ref", ordem}, {"produto_Ref", produto}, {"quantidade", 10.0}, {"valorUnitario", 5.0},
+                                 {"valorTotal", 50.0}});
+    inserir("OrdemCompra_item", {{"ordemCompra_Ref", ordem}, {"produto_Ref", 999}, {"quantidade", 1.0}, {"valorUnitario", 250.0},
+                                 {"valorTotal", 250.0}});
+    RegistrarSeletorTabela("OrdemCompra", [ordem](QWidget*, const std::string&, const std::string&, nlohmann::json& l) {
+        l = {{"referencia", ordem}};
+        return true;
+    });
+    abrir();
+    tela->ImportarXmlManifestacao(Arquivo("nfe_compra.xml"));
+    linha(0).edtQuantidade->setText("8");
+    linha(0).edtQuantidadeExit();   // 8 at 15 (120.00 over 8)
+    // The totals agree (300.00 both) so no value question; the items differ: "Não" cancels.
+    tela->btnEditOrdemCompra_RefClick();
+    EXPECT_EQ(tela->edtOrdemCompra_Ref->text(), "");
+    EXPECT_FALSE(tela->MemoErrosOC->isVisibleTo(tela.get()));
+    EXPECT_FALSE(houve("O valor da NF está diferente"));
+    gravador->Limpar();
+    gravador->Responder(mrSim);
+    tela->btnEditOrdemCompra_RefClick();
+    EXPECT_EQ(tela->edtOrdemCompra_Ref->text(), QString::number(ordem));
+    const QString memo = tela->MemoErrosOC->toPlainText();
+    const std::string p = std::to_string(produto);
+    EXPECT_TRUE(memo.contains(QString::fromStdString("A quantidade do Produto " + p +
+                                                     " está diferente entre a Ordem de Compra: 10 e o XML: 8")))
+        << memo.toStdString();
+    EXPECT_TRUE(memo.contains(QString::fromStdString("O valor unitário do Produto " + p +
+                                                     " está diferente entre a Ordem de Compra: 5,00 e o XML: 15,00")));
+    EXPECT_TRUE(memo.contains("O Produto 999 está na Ordem de Compra mas Não está no XML."));
+    EXPECT_TRUE(memo.contains("O Produto  está no XML mas não está na Ordem de Compra."));
+    EXPECT_TRUE(tela->ResidualOC);
+    // Saved: the installments carry the order, which is executed (the residual question answered "Não").
+    escolherPagamento();
+    tela->btnGravarNFClick();
+    ASSERT_TRUE(tela->Gravado) << ::testing::PrintToString(textos());
+    EXPECT_TRUE(houve("Ordem de Compra não entregue totalmente."));
+    EXPECT_EQ(linhas("registro")[0]["ordemCompra_Ref"], ordem);
+    auto o = servidor->records().get(autor.company, *qv::server::findTable("OrdemCompra"), ordem);
+    EXPECT_EQ((*o)["executado"], "Sim");
+    RegistrarSeletorTabela("OrdemCompra", {});
+}
+
 TEST_F(TelaImportacaoXml, TheInvoiceListCommandIsRegisteredAtStart)
 {
     RegistrarTelasImportacao();
