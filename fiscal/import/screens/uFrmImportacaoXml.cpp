@@ -1180,8 +1180,8 @@ importacao::TEstadoImportacao TFrmImportacaoXml::Estado() const
     e.Movimentacao = cbxMovimentacao->currentIndex();
     e.EstoqueReferencia = FEstoqueReferencia;
     e.EmpresaNF = vEmpresaNF;
-    e.DataEntrada = qv::parseDateBR(S(edtDataEntrada->text())).value_or(qv::today());
-    e.DevolucaoRef = edtDevolucao_Ref->isVisible() || !edtDevolucao_Ref->isHidden() ? Inteiro(S(edtDevolucao_Ref->text())) : 0;
+    e.DataEntrada = qv::dateOf(qv::parseDateBR(qv::trim(S(edtDataEntrada->text()))).value_or(qv::today()));
+    e.DevolucaoRef = !edtDevolucao_Ref->isHidden() ? Inteiro(S(edtDevolucao_Ref->text())) : 0;
     e.OrdemCompraRef = Inteiro(S(edtOrdemCompra_Ref->text()));
     e.CfopRef = CFOP_Ref;
     e.CfopDesc = CFOP_Desc;
@@ -1236,6 +1236,18 @@ void TFrmImportacaoXml::btnGravarNFClick()
         return;
     }
     if (ItemSemTributacao()) return;
+    if (!qv::parseDateBR(qv::trim(S(edtDataEntrada->text())))) {
+        TExibirMensagem::Exibir(this, "Alerta#<S1> não é uma data válida para \"Data Entrada\".", {S(edtDataEntrada->text())});
+        return;
+    }
+    // The rows are read as the record will be built before anything is written, so that an
+    // amount or date that is not one stops the save with nothing written.
+    try {
+        importacao::MontarRegistroCompleto(Documento, Estado(), qv::now());
+    } catch (const std::runtime_error& e) {
+        TExibirMensagem::Exibir(this, "Alerta#<S1>", {e.what()});
+        return;
+    }
     // Without the supplier the records would point at no company: the save stops.
     if (!CadastrarFornecedor() || Inteiro(vEmpresaNF) < 1) {
         TExibirMensagem::Exibir(this, "Alerta#Não foi possível localizar ou cadastrar o fornecedor <S1>. A NF não foi gravada.",

@@ -500,6 +500,18 @@ TEST_F(TelaImportacaoXml, RowsWithoutTaxationAndAnUnknownSupplierStopTheSave)
     tela->btnGravarNFClick();
     EXPECT_EQ(textos().back(), "A Tributação Não está definida nos produtos : B-7, C3");
     for (int i = 1; i < 3; ++i) linha(i).edtTributacao->setText(QString::number(tributacao));
+    // Without the finance checks, an amount that is no number still stops the save before any write.
+    tela->cbxMovimentacao->setCurrentIndex(1);
+    parcela(1).edtPagValor->setText("cem");
+    tela->btnGravarNFClick();
+    EXPECT_NE(textos().back().find("'cem'"), std::string::npos) << textos().back();
+    parcela(1).edtPagValor->setText("100,00");
+    tela->edtDataEntrada->setText("31/02/2026");
+    tela->btnGravarNFClick();
+    EXPECT_NE(textos().back().find("Data Entrada"), std::string::npos) << textos().back();
+    tela->edtDataEntrada->setText("12/05/2026");
+    EXPECT_EQ(linhas("notafiscal_refprodcli").size(), 1u);
+    EXPECT_EQ(linhas("produto").size(), 1u);
     // The supplier cannot be read: nothing is written, the screen stays.
     qv::server::Fault f;
     f.kind = qv::server::Fault::Kind::Status500;
