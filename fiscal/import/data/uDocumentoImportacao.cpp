@@ -121,10 +121,9 @@ std::vector<std::string> TDocumentoImportacao::MotivosConfirmacao(const std::str
     if (IsNFe()) {
         const std::string empresa = importacao::SoDigitosLetras(CnpjEmpresa);
         const std::string destinatario = importacao::SoDigitosLetras(NFe().Dest.CNPJCPF);
-        if (!empresa.empty() && destinatario != empresa)
-            motivos.push_back("O destinatário da NF (" + (destinatario.empty() ? std::string("não informado")
-                                                                               : importacao::MascararEmitente(destinatario)) +
-                              ") não é a empresa atual.");
+        // A consumer invoice may name no recipient: only a named other recipient is asked about.
+        if (!empresa.empty() && !destinatario.empty() && destinatario != empresa)
+            motivos.push_back("O destinatário da NF (" + importacao::MascararEmitente(destinatario) + ") não é a empresa atual.");
     }
     return motivos;
 }

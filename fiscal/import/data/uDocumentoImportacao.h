@@ -61,8 +61,8 @@ public:
     TCabecalhoImportacao Cabecalho() const;
     // Why the document should be confirmed before it is imported (empty: nothing to confirm): a
     // protocol status other than 100 or 150 (a cancelled or denied document, or none), and an
-    // NF-e addressed to another company than CnpjEmpresa (digits compared; a blank one is not
-    // compared).
+    // NF-e addressed to another company than CnpjEmpresa (digits compared; a blank one, or an
+    // NF-e naming no recipient, is not compared).
     std::vector<std::string> MotivosConfirmacao(const std::string& CnpjEmpresa) const;
 
 private:

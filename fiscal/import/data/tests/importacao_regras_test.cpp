@@ -95,6 +95,7 @@ TEST(DocumentoImportacao, CancelledUnauthorisedOrOtherRecipientNeedAConfirmation
         {"nfe_outro_destinatario.xml", {"99.888.777/0001-66"}},
         {"nfe_sem_protocolo.xml", {"protocolo de autorização"}},
         {"cte_icms00.xml", {}},
+        {"nfce.xml", {}},   // names no recipient
     };
     TDocumentoImportacao doc;
     for (const auto& c : casos) {

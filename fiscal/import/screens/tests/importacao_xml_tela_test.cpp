@@ -574,6 +574,37 @@ TEST_F(TelaImportacaoXml, PurchaseOrderComparedWithTheRowsAndExecutedAfterTheSav
     RegistrarSeletorTabela("OrdemCompra", {});
 }
 
+TEST_F(TelaImportacaoXml, InvoiceKindAndTheHeaderCfopVariantCarriedToItsRows)
+{
+    abrir();
+    gravador->Responder(mrSim);   // a bare NF-e has no protocol to show
+    tela->ImportarXmlManifestacao(Arquivo("nfe_sem_protocolo.xml"));
+    ASSERT_EQ(tela->ListaImportacaoXmlFrame.size(), 1u) << ::testing::PrintToString(textos());
+    ASSERT_EQ(tela->cbxCfopDescricao->currentText().left(7), "1.102-1");
+    EXPECT_TRUE(tela->cbxCfopDescricao->isEnabled());   // two variants of 1.102 to choose from
+    tela->cbxCfopDescricao->setCurrentIndex(1);
+    tela->cbxCfopDescricaoChange();
+    EXPECT_EQ(linha(0).cbxCfop->currentText().left(7), "1.102-2");
+    // "Devolução" shows the referenced invoice; back to "Compra" hides it and its value is not used.
+    EXPECT_TRUE(tela->edtDevolucao_Ref->isHidden());
+    tela->cbxTipoNotaFiscal->setCurrentIndex(1);
+    tela->cbxTipoNotaFiscalClosePopup();
+    EXPECT_FALSE(tela->edtDevolucao_Ref->isHidden());
+    tela->edtDevolucao_Ref->setText("77");
+    EXPECT_EQ(tela->Estado().DevolucaoRef, 77);
+    EXPECT_EQ(tela->Estado().TipoNotaFiscal, "Devolução");
+    tela->cbxTipoNotaFiscal->setCurrentIndex(0);
+    tela->cbxTipoNotaFiscalClosePopup();
+    EXPECT_TRUE(tela->edtDevolucao_Ref->isHidden());
+    EXPECT_EQ(tela->Estado().DevolucaoRef, 0);
+    // A second document loaded into the screen starts from empty lists.
+    tela->ImportarXmlManifestacao(Arquivo("nfce.xml"));
+    ASSERT_EQ(tela->ListaImportacaoXmlFrame.size(), 1u);
+    EXPECT_EQ(linha(0).GetReferencia(), 1);
+    EXPECT_EQ(linha(0).edtCodigoXml->text(), "N1");
+    EXPECT_EQ(valores(), "5,00");
+}
+
 TEST_F(TelaImportacaoXml, TheInvoiceListCommandIsRegisteredAtStart)
 {
     RegistrarTelasImportacao();
