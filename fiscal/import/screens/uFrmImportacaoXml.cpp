@@ -351,6 +351,8 @@ void TFrmImportacaoXml::ImportarXmlManifestacao(const std::string& Arquivo)
     cbxEstoqueImportacao->clear();
     // Rows of an earlier load never stay paired with this document's items.
     limparLinhas();
+    FTributacoes.clear();
+    FProdutosCfop.clear();
     ExibirAbas(false);
     const std::string erro = Documento.Carregar(Arquivo);
     if (!erro.empty()) {
@@ -453,7 +455,36 @@ bool TFrmImportacaoXml::LerProduto(const std::string& Codigo)
     qv::MemTable& t = TabelaProduto();
     if (!TemLinha(t)) return false;
     t.first();
-    return t.field("Referencia").asInteger() == ref;
+    if (t.field("Referencia").asInteger() != ref) return false;
+    FProdutosCfop[std::to_string(ref)] = {t.field("Cst_Icms").asString(), t.field("codigo_ANP").asString(),
+                                          t.field("Icms_St").asCurrency()};
+    return true;
+}
+
+const TTributacaoLida* TFrmImportacaoXml::LerTributacao(std::int32_t Referencia)
+{
+    auto it = FTributacoes.find(Referencia);
+    if (it == FTributacoes.end()) {
+        std::optional<TTributacaoLida> lida;
+        if (Ler([&] { return DmTributacao->Buscar("id=" + std::to_string(Referencia) + "&"); })) {
+            qv::MemTable& t = DmTributacao->Tabela();
+            if (TemLinha(t) && (t.first(), t.field("Referencia").asInteger() > 0)) {
+                TTributacaoLida r;
+                r.Referencia = std::int32_t(t.field("Referencia").asInteger());
+                r.CstPis = t.field("Cst_Pis_Ent").asString();
+                r.Pis = t.field("Pis_Ent").asCurrency().toDouble();
+                r.CstCofins = t.field("Cst_Cofins_Ent").asString();
+                r.Cofins = t.field("Cofins_Ent").asCurrency().toDouble();
+                r.CstIcms = t.field("Cst_Icms").asString();
+                r.Icms = t.field("Icms").asCurrency().toDouble();
+                lida = r;
+            } else {
+                TExibirMensagem::Exibir(this, "Alerta#<S1> não Localizado. Verifique o valor digitado.", {"Tributação"});
+            }
+        }
+        it = FTributacoes.emplace(Referencia, lida).first;
+    }
+    return it->second ? &*it->second : nullptr;
 }
 
 bool TFrmImportacaoXml::CarregarItens()
@@ -788,6 +819,7 @@ bool TFrmImportacaoXml::PreencherCfopItens(int Item, bool isTipoOperacao)
         IOfertaCfopEntrada& oferta = OfertaCfopEntrada();
         std::vector<std::string> escolhas;
         if (Item < 0) {
+            FTributacoes.clear();   // registrations are read again for a recomputation of all rows
             cbxCfopDescricao->setEnabled(!Documento.IsNFe());
             lblCfopDescricao->setEnabled(!Documento.IsNFe());
             cbxTipoNotaFiscal->setEnabled(Documento.IsNFe());
@@ -802,12 +834,13 @@ bool TFrmImportacaoXml::PreencherCfopItens(int Item, bool isTipoOperacao)
                 const nfe::TDetCollectionItem& item = ItemDoFrame(f);
                 std::string cst, anp, produto;
                 Currency st;
-                const std::string codigo = qv::trim(S(f.edtCodigoSistema->text()));
-                if (!codigo.empty() && LerProduto(codigo)) {
-                    qv::MemTable& p = TabelaProduto();
-                    cst = p.field("Cst_Icms").asString();
-                    anp = p.field("codigo_ANP").asString();
-                    st = p.field("Icms_St").asCurrency();
+                const std::string codigo = std::to_string(Inteiro(S(f.edtCodigoSistema->text())));
+                auto lido = FProdutosCfop.find(codigo);
+                if (lido == FProdutosCfop.end() && codigo != "0" && LerProduto(codigo)) lido = FProdutosCfop.find(codigo);
+                if (lido != FProdutosCfop.end()) {
+                    cst = lido->second.Cst;
+                    anp = lido->second.Anp;
+                    st = lido->second.IcmsSt;
                     produto = codigo;
                 } else {
                     cst = S(f.edtCstIcms->text());

@@ -16,6 +16,8 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <map>
+#include <optional>
 #include <memory>
 #include <set>
 #include <string>
@@ -38,6 +40,13 @@ class TDmOrdemCompraCompleto;
 class TfrmImportacaoXmlFrame;
 class TFrmImportacaoXmlPagamentoFrame;
 class TClassProduto;
+
+// A taxation registration as a row applies it (read once per load or recomputation).
+struct TTributacaoLida {
+    std::int32_t Referencia = 0;
+    std::string CstPis, CstCofins, CstIcms;
+    double Pis = 0, Cofins = 0, Icms = 0;
+};
 
 struct TImportacaoXmlFrame {
     int Referencia = 0;
@@ -82,6 +91,9 @@ public:
     bool LerProduto(const std::string& Codigo);
     TDmProduto& DmProdutoTela() { return *DmProduto; }
     qv::MemTable& TabelaProduto();
+    // A taxation registration by reference (nullptr when none: the not-found message shown); kept
+    // until the next load or recomputation of all rows.
+    const TTributacaoLida* LerTributacao(std::int32_t Referencia);
 
     // ---- registering a product from a row (the overlay)
     void HabilitarTela(bool Habilitar);
@@ -187,6 +199,14 @@ private:
     std::unique_ptr<TDmRegistroCompleto> DmRegistroCompleto;
     std::unique_ptr<TDmOrdemCompraCompleto> DmOrdemCompraCompleto;
     bool FGravando = false;
+    // What the rows need of registrations, read once per load: taxations by reference and each
+    // product's ICMS situation, fuel code and ST amount by code (refreshed by every product read).
+    std::map<std::int32_t, std::optional<TTributacaoLida>> FTributacoes;
+    struct TProdutoCfop {
+        std::string Cst, Anp;
+        Currency IcmsSt;
+    };
+    std::map<std::string, TProdutoCfop> FProdutosCfop;
 
     friend class TfrmImportacaoXmlFrame;
 };

@@ -16,7 +16,6 @@ TFrmImportacaoXmlPagamentoFrame::TFrmImportacaoXmlPagamentoFrame(QWidget* pai, T
     g->setVerticalSpacing(1);
     auto titulo = [&](const QString& t, int coluna) {
         auto* l = new QLabel(t, this);
-        l->setStyleSheet(QStringLiteral("color: white;"));
         g->addWidget(l, 0, coluna);
     };
     auto edit = [&](QLineEdit*& e, const char* nome, const QString& t, int coluna) {
@@ -76,5 +75,6 @@ void TFrmImportacaoXmlPagamentoFrame::SetPreenchido()
                        !cbxPagClassificacaoConta->currentText().trimmed().isEmpty();
     QPalette p = palette();
     p.setColor(QPalette::Window, cheio ? QColor(0x16, 0xA0, 0x85) : QColor(0xA0, 0x16, 0x31));
+    p.setColor(QPalette::WindowText, Qt::white);
     setPalette(p);
 }

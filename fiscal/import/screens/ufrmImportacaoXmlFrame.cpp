@@ -8,7 +8,6 @@
 #include "uApoioTelasProduto.h"
 #include "uCamposTela.h"
 #include "uDmProduto.h"
-#include "uDmTributacao.h"
 #include "uExibirMensagem.h"
 #include "uFrmImportacaoXml.h"
 #include "uSeletorTabela.h"
@@ -29,9 +28,14 @@ TfrmImportacaoXmlFrame::TfrmImportacaoXmlFrame(QWidget* pai, TFrmImportacaoXml* 
     g->setHorizontalSpacing(6);
     g->setVerticalSpacing(1);
     int linha = 0, coluna = 0;
+    // Fonts and colours through the palette and fonts (no style sheets: a load makes hundreds of rows).
+    QFont fonteTitulo = font();
+    fonteTitulo.setPointSize(9);
+    QFont fonteValor = font();
+    fonteValor.setBold(true);
     auto titulo = [&](const QString& t, int span) {
         auto* l = new QLabel(t, this);
-        l->setStyleSheet(QStringLiteral("color: white; font-size: 9pt;"));
+        l->setFont(fonteTitulo);
         g->addWidget(l, linha, coluna, 1, span);
     };
     auto edit = [&](QLineEdit*& e, const char* nome, const QString& t, int span, bool leitura) {
@@ -47,7 +51,7 @@ TfrmImportacaoXmlFrame::TfrmImportacaoXmlFrame(QWidget* pai, TFrmImportacaoXml* 
         titulo(t, span);
         e = new QLabel(this);
         e->setObjectName(QString::fromLatin1(nome));
-        e->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
+        e->setFont(fonteValor);
         e->setMinimumWidth(40);
         g->addWidget(e, linha + 1, coluna, 1, span);
         coluna += span;
@@ -191,6 +195,7 @@ void TfrmImportacaoXmlFrame::pintar()
 {
     QPalette p = palette();
     p.setColor(QPalette::Window, FImportar ? QColor(0xA0, 0x16, 0x31) : QColor(0x16, 0xA0, 0x85));
+    p.setColor(QPalette::WindowText, Qt::white);
     setPalette(p);
 }
 
@@ -248,7 +253,6 @@ void TfrmImportacaoXmlFrame::edtQuantidadeExit()
 
 void TfrmImportacaoXmlFrame::DefinirCfops(const std::vector<std::string>& Cfops, const std::vector<std::string>& Tributacoes)
 {
-    const QString atual = cbxCfop->currentText();
     FAplicandoCfop = true;
     cbxCfop->clear();
     cbxCfopTributacao.clear();
@@ -259,7 +263,6 @@ void TfrmImportacaoXmlFrame::DefinirCfops(const std::vector<std::string>& Cfops,
     }
     cbxCfop->setCurrentIndex(-1);
     FAplicandoCfop = false;
-    SetarCfop(S(atual));
 }
 
 void TfrmImportacaoXmlFrame::SetarCfop(const std::string& Cfop)
@@ -304,30 +307,21 @@ bool TfrmImportacaoXmlFrame::AplicarTributacao(int Tributacao)
 {
     RestaurarTributacaoXml();
     if (Tributacao < 1) return false;
-    TDmTributacao& dm = *FFrmImportacao->DmTributacao;
-    try {
-        if (!dm.Buscar("id=" + std::to_string(Tributacao) + "&")) return false;
-    } catch (const std::exception&) {
-        return false;
-    }
-    qv::MemTable& t = dm.Tabela();
-    if (!t.active() || t.recordCount() == 0 || t.field("Referencia").asInteger() < 1) {
-        TExibirMensagem::Exibir(this, "Alerta#<S1> não Localizado. Verifique o valor digitado.", {"Tributação"});
-        return false;
-    }
-    edtTributacao->setText(Q(std::to_string(t.field("Referencia").asInteger())));
+    const TTributacaoLida* t = FFrmImportacao->LerTributacao(Tributacao);
+    if (!t) return false;
+    edtTributacao->setText(QString::number(t->Referencia));
     const double total = importacao::LerNumero(S(edtValorTotal->text())).value_or(0);
-    if (!qv::trim(t.field("Cst_Pis_Ent").asString()).empty()) {
-        edtCstPis->setText(Q(t.field("Cst_Pis_Ent").asString()));
-        edtValorPis->setText(Q(importacao::TextoValor(t.field("Pis_Ent").asCurrency().toDouble() * total / 100)));
+    if (!qv::trim(t->CstPis).empty()) {
+        edtCstPis->setText(Q(t->CstPis));
+        edtValorPis->setText(Q(importacao::TextoValor(t->Pis * total / 100)));
     }
-    if (!qv::trim(t.field("Cst_Cofins_Ent").asString()).empty()) {
-        edtCstCofins->setText(Q(t.field("Cst_Cofins_Ent").asString()));
-        edtValorCofins->setText(Q(importacao::TextoValor(t.field("Cofins_Ent").asCurrency().toDouble() * total / 100)));
+    if (!qv::trim(t->CstCofins).empty()) {
+        edtCstCofins->setText(Q(t->CstCofins));
+        edtValorCofins->setText(Q(importacao::TextoValor(t->Cofins * total / 100)));
     }
-    if (!qv::trim(t.field("Cst_Icms").asString()).empty()) {
-        edtCstIcms->setText(Q(t.field("Cst_Icms").asString()));
-        edtValorIcms->setText(t.field("Icms").asCurrency() != Currency() ? Q(IcmsAnt) : QStringLiteral("0,00"));
+    if (!qv::trim(t->CstIcms).empty()) {
+        edtCstIcms->setText(Q(t->CstIcms));
+        edtValorIcms->setText(t->Icms != 0 ? Q(IcmsAnt) : QStringLiteral("0,00"));
     }
     return true;
 }

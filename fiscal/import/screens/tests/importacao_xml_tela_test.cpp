@@ -27,7 +27,7 @@
 #include "uExibirMensagem.h"
 #include "uFrmImportacaoXml.h"
 #include "uFrmImportacaoXmlPagamentoFrame.h"
-#include "uOfertaCfopEntrada.h"
+#include "uOfertaCfopTeste.h"
 #include "uSeletorTabela.h"
 #include "uTelasImportacao.h"
 #include "uServidorRegistroTeste.h"
@@ -37,27 +37,12 @@ namespace {
 
 std::string Arquivo(const std::string& nome) { return std::string(QUORVEL_TEST_DATA) + "/../../data/tests/data/" + nome; }
 
-// The invoice set-up's offer as a test stands it in: three entry CFOPs (two variants of 1.102).
-class OfertaTeste : public IOfertaCfopEntrada {
-public:
-    std::vector<std::string> CfopsEntrada(const TDocumentoCfopEntrada&) override { return Cfops(); }
-    std::vector<std::string> TiposOperacao(const TDocumentoCfopEntrada&) override { return {"001 - Operação normal"}; }
-    TContextoCfop ContextoItem(const TDocumentoCfopEntrada& d) override
-    {
-        TContextoCfop c;
-        c.UFEmitente = d.UFEmitente;
-        c.UFDestinatario = "SP";
-        c.ModeloNF = d.ModeloNF;
-        c.TipoRegistro.assign(1, 'D');   // (assign: GCC 12 warns falsely on a one-letter literal here)
-        c.CfopsDisponiveis = Cfops();
-        return c;
-    }
-    static std::vector<std::string> Cfops()
-    {
-        return {"1.102-1 - Compra para comercialização", "1.102-2 - Compra para comercialização (filial)",
-                "1.403-1 - Compra com substituição tributária"};
-    }
-};
+// The entry CFOPs the tests' invoice set-up offers: two variants of 1.102 and one 1.403.
+std::vector<std::string> Cfops()
+{
+    return {"1.102-1 - Compra para comercialização", "1.102-2 - Compra para comercialização (filial)",
+            "1.403-1 - Compra com substituição tributária"};
+}
 
 class TelaImportacaoXml : public ServidorRegistroTeste {
 protected:
@@ -73,12 +58,12 @@ protected:
     {
         ServidorRegistroTeste::SetUp();
         sessao.CnpjCpf = "11.111.111/0001-91";
-        DefinirOfertaCfopEntrada(std::make_shared<OfertaTeste>());
+        DefinirOfertaCfopEntrada(std::make_shared<TOfertaCfopTeste>(Cfops()));
         TFrmImportacaoXml::AbrirAtualizacaoPreco() = [this](QWidget*, std::int32_t ref) { atualizacoes.push_back(ref); };
         // The catalogue and registrations the import reads.
         tributacao = inserir("tributacao", {{"descricao", "Revenda"}, {"cst_Icms", "000"}, {"icms", 18.0}, {"cst_Pis_Ent", "50"},
                                             {"pis_Ent", 1.65}, {"cst_Cofins_Ent", "50"}, {"cofins_Ent", 7.6}, {"status", "Ativo"}});
-        for (const std::string& c : OfertaTeste::Cfops())
+        for (const std::string& c : Cfops())
             inserir("cfop", {{"codigo", c.substr(0, 7)}, {"descricao", c.substr(10)}, {"tributacao_Ref", tributacao}, {"status", "Ativo"}});
         fornecedor = inserir("empresa", {{"razaoSocial", "Distribuidora Alfa Ltda"}, {"cnpj", "12.345.678/0001-95"},
                                          {"tipo", "Fornecedor"}, {"status", "Ativo"}});
