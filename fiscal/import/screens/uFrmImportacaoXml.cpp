@@ -82,6 +82,12 @@ std::function<void(QWidget*, std::int32_t)>& TFrmImportacaoXml::AbrirAtualizacao
     return abrir;
 }
 
+std::function<std::optional<bool>(std::int32_t)>& TFrmImportacaoXml::RegistroExecutado()
+{
+    static std::function<std::optional<bool>(std::int32_t)> verificar = [](std::int32_t) { return std::optional<bool>(); };
+    return verificar;
+}
+
 void TFrmImportacaoXml::AbrirImportacao(QWidget* dono)
 {
     auto* tela = new TFrmImportacaoXml(nullptr);
@@ -1466,9 +1472,16 @@ void TFrmImportacaoXml::ValidarNotaFiscalReferenciada()
         edtDevolucao_Ref->clear();
         return;
     }
-    // Whether the returned record was already paid is asked of the record commands, which this
-    // program does not have yet: the invoice cannot be checked, so it is not taken.
-    TExibirMensagem::Exibir(this, "Alerta#A verificação de pagamento do registro da NF vinculada ainda não está disponível nesta "
-                                  "versão. A NF não foi vinculada.");
-    edtDevolucao_Ref->clear();
+    const std::optional<bool> executado =
+        RegistroExecutado() ? RegistroExecutado()(std::int32_t(t.field("Registro_Ref").asInteger())) : std::nullopt;
+    if (!executado) {
+        // Without the record commands the payment cannot be checked, so the invoice is not taken.
+        TExibirMensagem::Exibir(this, "Alerta#A verificação de pagamento do registro da NF vinculada ainda não está disponível "
+                                      "nesta versão. A NF não foi vinculada.");
+        edtDevolucao_Ref->clear();
+    } else if (*executado) {
+        TExibirMensagem::Exibir(this, "Alerta#Registro da NF vinculada se encontra executado. Para emitir Nota Fiscal de "
+                                      "Devolução ele não pode estar executado.");
+        edtDevolucao_Ref->clear();
+    }
 }

@@ -230,7 +230,7 @@ TEST_F(TelaImportacaoXml, SavesOneAggregateThenUpdatesProductsAndRefusesTheSameF
     for (int i = 1; i < 3; ++i) linha(i).edtTributacao->setText(QString::number(tributacao));
     tela->btnGravarNFClick();
     ASSERT_TRUE(tela->Gravado) << ::testing::PrintToString(textos());
-    EXPECT_EQ(textos().back(), "Nota Fiscal importada com sucesso");
+    EXPECT_EQ(textos(), (std::vector<std::string>{"Nota Fiscal importada com sucesso"}));   // and nothing else
     ASSERT_EQ(atualizacoes.size(), 1u);   // the price update of the new purchase
     EXPECT_GT(atualizacoes[0], 0);
     // The two rows without a product got new products and links; the linked one kept its link.
@@ -588,6 +588,42 @@ TEST_F(TelaImportacaoXml, InvoiceKindAndTheHeaderCfopVariantCarriedToItsRows)
     EXPECT_EQ(linha(0).GetReferencia(), 1);
     EXPECT_EQ(linha(0).edtCodigoXml->text(), "N1");
     EXPECT_EQ(valores(), "5,00");
+}
+
+TEST_F(TelaImportacaoXml, AReturnsReferencedInvoiceIsTakenOnlyWhenItsRecordIsNotPaid)
+{
+    // A stored purchase with its invoice, to be returned.
+    const std::int64_t nota = inserir("notafiscal", {{"numero", 900}, {"registro_Ref", 55}, {"status", "Emitida"}});
+    inserir("notafiscal", {{"numero", 901}, {"registro_Ref", 0}, {"status", "Emitida"}});
+    abrir();
+    tela->ImportarXmlManifestacao(Arquivo("nfe_compra.xml"));
+    tela->cbxTipoNotaFiscal->setCurrentIndex(1);
+    tela->cbxTipoNotaFiscalClosePopup();
+    auto escolher = [&](std::int64_t ref) {
+        tela->edtDevolucao_Ref->setText(QString::number(ref));
+        tela->ValidarNotaFiscalReferenciada();
+        return tela->edtDevolucao_Ref->text();
+    };
+    // Without the record commands the payment cannot be checked: refused.
+    EXPECT_EQ(escolher(nota), "");
+    EXPECT_TRUE(houve("ainda não está disponível"));
+    std::vector<std::int32_t> perguntados;
+    bool pago = true;
+    TFrmImportacaoXml::RegistroExecutado() = [&](std::int32_t r) {
+        perguntados.push_back(r);
+        return std::optional<bool>(pago);
+    };
+    EXPECT_EQ(escolher(nota), "");
+    EXPECT_TRUE(houve("Registro da NF vinculada se encontra executado."));
+    pago = false;
+    EXPECT_EQ(escolher(nota), QString::number(nota));
+    EXPECT_EQ(perguntados, (std::vector<std::int32_t>{55, 55}));
+    // An invoice without a record, or none at all.
+    gravador->Limpar();
+    EXPECT_EQ(escolher(nota + 1), "");
+    EXPECT_EQ(escolher(9999), "");
+    EXPECT_EQ(textos(), (std::vector<std::string>(2, "NF vinculada não existe na base de dados ou não possui a mesma empresa.")));
+    TFrmImportacaoXml::RegistroExecutado() = nullptr;
 }
 
 TEST_F(TelaImportacaoXml, TheInvoiceListCommandIsRegisteredAtStart)
