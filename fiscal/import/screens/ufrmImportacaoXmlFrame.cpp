@@ -207,7 +207,8 @@ void TfrmImportacaoXmlFrame::limparProduto()
     SetImportar(true);
 }
 
-void TfrmImportacaoXmlFrame::produtoEscolhido(const std::string& Codigo, const std::string& Ncm, const std::string& Cest)
+void TfrmImportacaoXmlFrame::produtoEscolhido(const std::string& Codigo, std::optional<std::string> Ncm,
+                                              std::optional<std::string> Cest)
 {
     edtCodigoSistema->setText(Q(Codigo));
     if (!FFrmImportacao->LerProduto(Codigo)) {
@@ -218,9 +219,11 @@ void TfrmImportacaoXmlFrame::produtoEscolhido(const std::string& Codigo, const s
     edtDescricaoSistema->setText(Q(t.field("Descricao").asString()));
     edtTributacao->setText(Q(std::to_string(t.field("Tributacao_Ref").asInteger())));
     cbxTipoItem->setCurrentIndex(importacao::IndiceTipoItem(t.field("TipoItemSped").asString()));
-    if (Ncm != S(edtNcm->text()))
+    if (!Ncm) Ncm = t.field("Ncm").asString();
+    if (!Cest) Cest = t.field("Cest").asString();
+    if (*Ncm != S(edtNcm->text()))
         TExibirMensagem::Exibir(this, "Alerta#O Ncm do produto na nota está diferente do Ncm do produto no sistema");
-    if (Cest != S(edtCest->text()))
+    if (*Cest != S(edtCest->text()))
         TExibirMensagem::Exibir(this, "Alerta#O Cest do produto na nota está diferente do Cest do produto no sistema");
     FFrmImportacao->PreencherCfopItens(FFrmImportacao->IndiceFrame(this), false);
     SetImportar(false);
@@ -236,7 +239,14 @@ void TfrmImportacaoXmlFrame::BuscarProduto(bool Mostrar)
         else limparProduto();
         return;
     }
-    produtoEscolhido(CampoLinhaTabela(linha, "referencia"), CampoLinhaTabela(linha, "ncm"), CampoLinhaTabela(linha, "cest"));
+    // The picker's row as its list shows it; a list without the NCM or CEST column leaves the
+    // comparison to the product's record (read next).
+    auto campo = [&](const char* nome) -> std::optional<std::string> {
+        for (auto it = linha.begin(); it != linha.end(); ++it)
+            if (qv::toLowerAscii(it.key()) == nome) return CampoLinhaTabela(linha, nome);
+        return std::nullopt;
+    };
+    produtoEscolhido(CampoLinhaTabela(linha, "referencia"), campo("ncm"), campo("cest"));
 }
 
 void TfrmImportacaoXmlFrame::edtCodigoSistemaExit()

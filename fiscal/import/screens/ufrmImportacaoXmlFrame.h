@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,7 +64,7 @@ protected:
 
 private:
     void pintar();
-    void produtoEscolhido(const std::string& Codigo, const std::string& Ncm, const std::string& Cest);
+    void produtoEscolhido(const std::string& Codigo, std::optional<std::string> Ncm, std::optional<std::string> Cest);
     void limparProduto();
 
     TFrmImportacaoXml* FFrmImportacao;

@@ -430,6 +430,17 @@ TEST_F(TelaImportacaoXml, ACancelledProductPickPutsTheCodeBack)
     EXPECT_EQ(linha(1).edtCodigoSistema->text(), QString::number(produto));
     EXPECT_TRUE(houve("O Ncm do produto na nota está diferente do Ncm do produto no sistema"));
     EXPECT_FALSE(houve("O Cest do produto"));
+    // A picker whose row has no NCM or CEST column: the product's record is compared.
+    const std::int64_t igual = inserir("produto", {{"descricao", "Porca"}, {"ncm", "73181500"}, {"cest", "1000100"}, {"status", "Ativo"}});
+    RegistrarSeletorTabela("Produto", [igual](QWidget*, const std::string&, const std::string&, nlohmann::json& l) {
+        l = {{"referencia", igual}};
+        return true;
+    });
+    gravador->Limpar();
+    linha(2).BuscarProduto(true);
+    EXPECT_EQ(linha(2).edtCodigoSistema->text(), QString::number(igual));
+    EXPECT_FALSE(houve("O Ncm do produto")) << ::testing::PrintToString(textos());
+    EXPECT_FALSE(houve("O Cest do produto"));
 }
 
 TEST_F(TelaImportacaoXml, RegistersAProductFromARowThroughTheOverlay)
