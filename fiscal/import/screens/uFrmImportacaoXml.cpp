@@ -142,6 +142,7 @@ TFrmImportacaoXml::TFrmImportacaoXml(QWidget* owner) : TfrmPadrao(owner)
     btnImportar = CriarBotaoComando(tabListagem, QStringLiteral("btnImportar"), QStringLiteral("lblbtnImportar"),
                                     QStringLiteral("Importar Xml"), 0xFF2980B9);
     hl->addWidget(btnImportar.rtg);
+    AjustarBotaoComando(btnImportar.rtg, true, 120);
     hl->addStretch();
     vl->addLayout(hl);
     vl->addStretch();
@@ -261,6 +262,7 @@ TFrmImportacaoXml::TFrmImportacaoXml(QWidget* owner) : TfrmPadrao(owner)
     edtTipoDocumentoNumParcela->setMaxLength(3);
     edtTipoDocumentoNumParcela->setValidator(new QIntValidator(0, 999, edtTipoDocumentoNumParcela));
     edtTipoDocumentoNumParcela->setMinimumWidth(50);
+    edtTipoDocumentoNumParcela->setMaximumWidth(60);
     hp->addWidget(edtTipoDocumentoNumParcela);
     btnIncluir = CriarBotaoComando(tabPagamento, QStringLiteral("btnIncluir"), QStringLiteral("lblbtnIncluir"),
                                    QStringLiteral("Incluir Parcela"), 0xFF2980B9);
@@ -268,6 +270,8 @@ TFrmImportacaoXml::TFrmImportacaoXml(QWidget* owner) : TfrmPadrao(owner)
     btnReparcelar = CriarBotaoComando(tabPagamento, QStringLiteral("btnReparcelar"), QStringLiteral("lblbtnReparcelar"),
                                       QStringLiteral("ReParcelar"), 0xFF2980B9);
     hp->addWidget(btnReparcelar.rtg);
+    AjustarBotaoComando(btnIncluir.rtg, true, 120);
+    AjustarBotaoComando(btnReparcelar.rtg, true, 100);
     hp->addStretch();
     vp->addLayout(hp);
     connect(btnIncluir.lbl, &TLabelClicavel::clicked, this, [this] { Executar(btnIncluir.lbl, [this] { lblbtnIncluirClick(); }); });

@@ -207,6 +207,15 @@ TEST_F(TelaImportacaoXml, EveryInputKeepsItsSizeNothingOverlapsAndAPictureIsKept
                     << entradas[i]->objectName().toStdString() << " x " << entradas[j]->objectName().toStdString();
             }
     }
+    // The product registration overlay's inputs too.
+    QTest::mouseClick(linha(1).btnProdCadastrar.lbl, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_TRUE(tela->rtgEdicao->isVisible());
+    for (QWidget* w : tela->rtgEdicao->findChildren<QWidget*>())
+        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)) {
+            EXPECT_GE(w->width(), w->minimumSizeHint().width() - 1) << w->objectName().toStdString();
+            EXPECT_GE(w->height(), w->minimumSizeHint().height() - 1) << w->objectName().toStdString();
+        }
     tela->tabPrincipal->setCurrentWidget(tela->tabItens);
     QApplication::processEvents();
     const std::filesystem::path pasta = std::getenv("QUORVEL_ARTIFACTS_DIR")
@@ -219,6 +228,11 @@ TEST_F(TelaImportacaoXml, EveryInputKeepsItsSizeNothingOverlapsAndAPictureIsKept
     tela->tabPrincipal->setCurrentWidget(tela->tabDados);
     QApplication::processEvents();
     ASSERT_TRUE(tela->grab().save(QString::fromStdString((pasta / "tela_importacao_xml_dados.png").string())));
+    tela->lblbtnCancelarClick();
+    escolherPagamento();
+    tela->tabPrincipal->setCurrentWidget(tela->tabPagamento);
+    QApplication::processEvents();
+    ASSERT_TRUE(tela->grab().save(QString::fromStdString((pasta / "tela_importacao_xml_pagamento.png").string())));
 }
 
 TEST_F(TelaImportacaoXml, SavesOneAggregateThenUpdatesProductsAndRefusesTheSameFileAgain)
