@@ -1,6 +1,6 @@
-// Commands that one part of the program offers on a screen of another part: a list screen shows
+// Commands that one subsystem of the program offers on a screen of another: a list screen shows
 // a button for each command registered under its name ("NotaFiscal": "Importar Xml Entrada"),
-// and the part that brings the command registers it at program start.
+// and the subsystem that brings the command registers it at program start.
 #pragma once
 
 #include <QString>

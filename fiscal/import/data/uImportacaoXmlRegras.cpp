@@ -88,7 +88,7 @@ std::string TextoNumero(double Valor) { return TFuncoesAdicionais::yFLOAT_STR(Va
 std::optional<double> LerNumero(const std::string& Texto)
 {
     // Thousands full stops and blanks are dropped, as the shared reader does; anything else that
-    // is not part of a number makes the text no number.
+    // does not belong to a number makes the text no number.
     std::string s;
     for (char c : Texto) {
         if (c == '.' || c == ' ') continue;

@@ -24,7 +24,7 @@ TEST(DocumentoImportacao, LoadsSuppliersFilesAsTheyComeAndRefusesTheRest)
         const char* arquivo;
         const char* tipo;        // "NFe", "CTe" or "" (refused)
         const char* numero;
-        const char* mensagem;    // a part of the message shown when refused
+        const char* mensagem;    // text that the refusal message holds
     } casos[] = {
         {"nfe_compra.xml", "NFe", "456", ""},               // nfeProc, UTF-8 BOM, signature
         {"nfe_sem_protocolo.xml", "NFe", "459", ""},        // bare NFe declared ISO-8859-1
@@ -88,7 +88,7 @@ TEST(DocumentoImportacao, CancelledUnauthorisedOrOtherRecipientNeedAConfirmation
     const std::string empresa = "11.111.111/0001-91";
     const struct {
         const char* arquivo;
-        std::vector<std::string> partes;   // one part of each reason, in order
+        std::vector<std::string> partes;   // a fragment of each reason, in order
     } casos[] = {
         {"nfe_compra.xml", {}},
         {"nfe_cancelada.xml", {"situação 101"}},

@@ -20,7 +20,7 @@ TEST_F(MenuImportacao, TheNotaFiscalEntryOpensTheCommandsAndTheImport)
     entrarComoDemo();
     ASSERT_NE(frmPrincipal->Botao(QStringLiteral("btnMenuNotaFiscal")), nullptr);
     EXPECT_TRUE(frmPrincipal->Botao(QStringLiteral("btnMenuNotaFiscal"))->isEnabled());
-    if (DmPrincipal) DmPrincipal->AtualizacaoArquivosCompleta = true;   // the start's file update is not part of this test
+    if (DmPrincipal) DmPrincipal->AtualizacaoArquivosCompleta = true;   // the start's file update is not what this test checks
     frmPrincipal->ClicarMenu(QStringLiteral("btnMenuNotaFiscal"));
     auto* painel = qobject_cast<TfrmComandosNotaFiscal*>(frmPrincipal->TelaAtiva());
     ASSERT_NE(painel, nullptr) << mensagens();
