@@ -34,6 +34,7 @@
 #include "uTelasComanda.h"
 #include "uTelasProdutos.h"
 #include "uTelasFiscais.h"
+#include "uTelasImportacao.h"
 #endif
 
 #ifndef QUORVEL_PROGRAMA
@@ -176,6 +177,7 @@ int main(int argc, char** argv)
     RegistrarTelasComanda();
     RegistrarTelasClientes();
     RegistrarTelasFiscais();
+    RegistrarTelasImportacao();
     DefinirSeletorEmpresa(std::make_shared<TSeletorEmpresaClientes>());
 #endif
     // The records' access to comandas (the point of sale's too).

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "row_access.h"
 #include "table_info.h"
 
 namespace qv::server {
@@ -266,11 +267,36 @@ void keepImportKey(RecordStore& store, const Author& author, const std::string& 
     });
 }
 
+// A new record whose invoice carries an access key already held by a live invoice of the company
+// (an imported supplier document saved before) is refused. Checked inside the insert's
+// transaction, under the store's lock, so that two saves of one document cannot both pass.
+void refuseRecordedInvoiceKey(RecordStore& store, const Author& author, const nlohmann::json& aggregate)
+{
+    if (!aggregate.is_object())
+        return;
+    const nlohmann::json heads = listItems(aggregate, recordShape().headList);
+    if (!heads.empty() && integerMember(heads[0], "referencia") > 0)
+        return;   // an update of a stored record keeps its own invoice
+    const TableInfo& invoices = tableById(kInvoices);
+    const std::string& keyMember = memberOf(invoices, "Chave");
+    const std::string expression = memberSql(keyMember);
+    for (const nlohmann::json& invoice : listItems(aggregate, "listaClassRNotaFiscal")) {
+        const std::string chave = textMember(invoice, keyMember);
+        if (chave.find_first_not_of(" \t") == std::string::npos)
+            continue;
+        store.indexExpression("notafiscal_chave", expression);
+        if (!store.refsByIndex(author.company, invoices, "notafiscal_chave", expression, chave).empty())
+            throw AggregateError("NF " + std::to_string(integerMember(invoice, "numero")) + " já está gravada (chave " + chave +
+                                 "). Exclua a NF para lançá-la novamente.");
+    }
+}
+
 AggregateResult storeRecordAggregate(RecordStore& store, const Author& author, const nlohmann::json& aggregate,
                                      const std::string& key)
 {
     AggregateResult result;
     store.batch([&] {
+        refuseRecordedInvoiceKey(store, author, aggregate);
         if (!key.empty()) {
             if (auto first = importedUnder(store, author, "registro", key)) {
                 result.ref = *first;

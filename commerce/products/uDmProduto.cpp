@@ -161,6 +161,12 @@ bool TDmProduto::IncluirRef(TClassProduto& Produto) { return Incluir01(1, "Produ
 
 bool TDmProduto::Alterar(TClassProduto& Produto) { return Alterar01(1, "Produto", "Produto", &Produto, {}, {}); }
 
+bool TDmProduto::Alterar(TClassProduto& Produto, const std::string& Origem)
+{
+    if (Origem.empty()) return Alterar(Produto);
+    return Alterar01(1, "Produto", "Produto?origem=" + qv::rest::CodificarComponente(Origem), &Produto, {}, {});
+}
+
 bool TDmProduto::AlterarCusto(TClassProduto& Produto)
 {
     return Alterar01(1, "Produto", "ProdutoAlterarCusto", &Produto, {}, {});

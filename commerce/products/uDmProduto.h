@@ -66,6 +66,9 @@ public:
     bool Incluir(TClassProduto& Produto);
     bool IncluirRef(TClassProduto& Produto);
     bool Alterar(TClassProduto& Produto);
+    // The same update naming where the change came from ("Importação XML >> Atualizar"), sent
+    // as the write's "origem" query key.
+    bool Alterar(TClassProduto& Produto, const std::string& Origem);
     bool AlterarCusto(TClassProduto& Produto);
     bool Excluir(const std::string& Ref);
     bool IncluirComplemento(TClassProdutoComplemento& Complemento);

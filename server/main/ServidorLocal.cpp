@@ -27,6 +27,7 @@
 #include "customer_routes.h"
 #include "exchange_routes.h"
 #include "fiscal_registry_routes.h"
+#include "import_routes.h"
 #include "integration_routes.h"
 #include "product_routes.h"
 #include "production_routes.h"
@@ -100,6 +101,7 @@ int main(int argc, char** argv)
 #endif
         qv::server::registerOfflineRoutes(server);
         qv::server::registerCommerceRoutes(server);
+        qv::server::registerImportRoutes(server);
         qv::server::registerChargesRoutes(server);
         qv::server::registerCustomerRoutes(server);
         qv::server::registerExchangeRoutes(server);

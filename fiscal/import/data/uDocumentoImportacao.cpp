@@ -1,0 +1,129 @@
+#include "uDocumentoImportacao.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "datetime.h"
+#include "paths.h"
+#include "text.h"
+#include "uFuncoesAdicionais.h"
+#include "uFuncoesApoio.h"
+
+namespace importacao {
+
+std::string SoDigitosLetras(const std::string& s)
+{
+    std::string r;
+    for (unsigned char c : s)
+        if (std::isalnum(c)) r += char(std::toupper(c));
+    return r;
+}
+
+std::string MascararEmitente(const std::string& CnpjCpf)
+{
+    const std::string v = SoDigitosLetras(CnpjCpf);
+    if (v.size() < 14) return TFuncoesApoio::FormatarMascaraEdicao(v, "999.999.999-99;0;_");
+    return TFuncoesApoio::FormatarMascaraEdicao(v, "AA.AAA.AAA/AAAA-99;0;_");
+}
+
+std::string TextoMoeda(Currency Valor) { return TFuncoesAdicionais::yFLOAT_STR(Valor.toDouble()); }
+
+} // namespace importacao
+
+TDocumentoImportacao::TDocumentoImportacao()
+    : FscNFe_(std::make_unique<nfe::TFscNFe>()), FscCTe_(std::make_unique<cte::TFscCTe>())
+{
+}
+
+TDocumentoImportacao::~TDocumentoImportacao() = default;
+
+std::string TDocumentoImportacao::Carregar(const std::string& Caminho)
+{
+    nfe::TNotasFiscais& notas = FscNFe_->NotasFiscais();
+    cte::TConhecimentos& conhecimentos = FscCTe_->Conhecimentos;
+    notas.Clear();
+    conhecimentos.Clear();
+    notas.LoadFromFile(Caminho, false);
+    if (notas.Count() > 0) return {};
+    const std::string erroNFe = notas.Erro();
+    conhecimentos.LoadFromFile(qv::paths::fromText(Caminho), false);
+    if (conhecimentos.Count() > 0) return {};
+    // A document element written with a namespace prefix: the loader names it, and the user can
+    // mend the file.
+    for (const std::string* erro : {&erroNFe, &conhecimentos.Erro()})
+        if (erro->find("prefixo") != std::string::npos) return "Alerta#" + *erro;
+    return "Alerta#Este XML não é de uma NFe. Só é permitida a importação de NFe.";
+}
+
+bool TDocumentoImportacao::IsNFe() const { return FscNFe_->NotasFiscais().Count() > 0; }
+bool TDocumentoImportacao::IsCTe() const { return !IsNFe() && FscCTe_->Conhecimentos.Count() > 0; }
+nfe::TNFe& TDocumentoImportacao::NFe() { return FscNFe_->NotasFiscais().Items(0).NFe(); }
+const nfe::TNFe& TDocumentoImportacao::NFe() const { return FscNFe_->NotasFiscais().Items(0).NFe(); }
+cte::TCTe& TDocumentoImportacao::CTe() { return FscCTe_->Conhecimentos.Items(0).CTe(); }
+const cte::TCTe& TDocumentoImportacao::CTe() const { return FscCTe_->Conhecimentos.Items(0).CTe(); }
+
+const cte::TEmit& TDocumentoImportacao::EmitenteCTe() const { return CTe().emit; }
+
+std::string TDocumentoImportacao::Numero() const
+{
+    if (IsNFe()) return std::to_string(NFe().Ide.nNF);
+    if (IsCTe()) return std::to_string(CTe().ide.nCT);
+    return {};
+}
+
+std::string TDocumentoImportacao::Chave() const
+{
+    if (IsNFe()) return NFe().infNFe.ID;
+    if (IsCTe()) return CTe().infCTe.Id;
+    return {};
+}
+
+TCabecalhoImportacao TDocumentoImportacao::Cabecalho() const
+{
+    TCabecalhoImportacao c;
+    if (IsNFe()) {
+        const nfe::TNFe& n = NFe();
+        c.DataEmissao = qv::formatDateTime("dd/mm/yyyy hh:nn", n.Ide.dEmi);
+        c.Numero = std::to_string(n.Ide.nNF);
+        c.NatOp = n.Ide.natOp;
+        c.Modelo = std::to_string(n.Ide.modelo);
+        c.Serie = std::to_string(n.Ide.serie);
+        c.Valor = importacao::TextoMoeda(n.Total.ICMSTot.vNF);
+        c.Emitente = importacao::MascararEmitente(n.Emit.CNPJCPF);
+        c.EmitenteRazao = n.Emit.xNome;
+    } else if (IsCTe()) {
+        const cte::TCTe& t = CTe();
+        c.DataEmissao = qv::formatDateTime("dd/mm/yyyy hh:nn", t.ide.dhEmi);
+        c.Numero = std::to_string(t.ide.nCT);
+        c.NatOp = t.ide.natOp;
+        c.Modelo = std::to_string(t.ide.modelo);
+        c.Serie = std::to_string(t.ide.serie);
+        c.Valor = importacao::TextoMoeda(t.vPrest.vTPrest);
+        c.Emitente = TFuncoesApoio::FormatarMascaraEdicao(t.emit.CNPJ, "AA.AAA.AAA/AAAA-99;0;_");
+        c.EmitenteRazao = t.emit.xNome;
+    }
+    return c;
+}
+
+std::vector<std::string> TDocumentoImportacao::MotivosConfirmacao(const std::string& CnpjEmpresa) const
+{
+    std::vector<std::string> motivos;
+    if (!Carregado()) return motivos;
+    const dfe::TProcDFe& proc = IsNFe() ? NFe().procNFe : CTe().procCTe;
+    if (proc.cStat != 100 && proc.cStat != 150) {
+        if (proc.cStat == 0)
+            motivos.push_back("O XML não traz o protocolo de autorização do documento.");
+        else
+            motivos.push_back("O protocolo do documento tem a situação " + std::to_string(proc.cStat) +
+                              (proc.xMotivo.empty() ? std::string() : " (" + proc.xMotivo + ")") +
+                              ", não é uma autorização de uso.");
+    }
+    if (IsNFe()) {
+        const std::string empresa = importacao::SoDigitosLetras(CnpjEmpresa);
+        const std::string destinatario = importacao::SoDigitosLetras(NFe().Dest.CNPJCPF);
+        // A consumer invoice may name no recipient: only a named other recipient is asked about.
+        if (!empresa.empty() && !destinatario.empty() && destinatario != empresa)
+            motivos.push_back("O destinatário da NF (" + importacao::MascararEmitente(destinatario) + ") não é a empresa atual.");
+    }
+    return motivos;
+}

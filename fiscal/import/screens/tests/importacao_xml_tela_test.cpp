@@ -1,0 +1,664 @@
+// The purchase import screen against the stand-in server: a supplier's NF-e loaded into rows
+// paired with their items, linked by the supplier's code, entry CFOPs offered by the invoice
+// set-up, installments, the save as one aggregate, and the faults the screen must survive.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QTest>
+
+#include <filesystem>
+
+#include "commerce_routes.h"
+#include "customer_routes.h"
+#include "finance_routes.h"
+#include "fiscal_registry_routes.h"
+#include "import_routes.h"
+#include "paths.h"
+#include "product_routes.h"
+#include "server.h"
+#include "table_info.h"
+#include "uAmbienteQtTeste.h"
+#include "uComandosTela.h"
+#include "uConfigG.h"
+#include "uDMPrincipal.h"
+#include "uExibirMensagem.h"
+#include "uFrmImportacaoXml.h"
+#include "uFrmImportacaoXmlPagamentoFrame.h"
+#include "uOfertaCfopTeste.h"
+#include "uSeletorTabela.h"
+#include "uTelasImportacao.h"
+#include "uServidorRegistroTeste.h"
+#include "ufrmImportacaoXmlFrame.h"
+
+namespace {
+
+std::string Arquivo(const std::string& nome) { return std::string(QUORVEL_TEST_DATA) + "/../../data/tests/data/" + nome; }
+
+// The entry CFOPs the tests' invoice set-up offers: two variants of 1.102 and one 1.403.
+std::vector<std::string> Cfops()
+{
+    return {"1.102-1 - Compra para comercialização", "1.102-2 - Compra para comercialização (filial)",
+            "1.403-1 - Compra com substituição tributária"};
+}
+
+class TelaImportacaoXml : public ServidorRegistroTeste {
+protected:
+    void RegistrarRotas(qv::server::Server& s) override
+    {
+        qv::server::registerImportRoutes(s);
+        qv::server::registerProductRoutes(s);
+        qv::server::registerCustomerRoutes(s);
+        qv::server::registerFinanceRoutes(s);
+        qv::server::registerFiscalRegistryRoutes(s);
+    }
+    void SetUp() override
+    {
+        ServidorRegistroTeste::SetUp();
+        sessao.CnpjCpf = "11.111.111/0001-91";
+        DefinirOfertaCfopEntrada(std::make_shared<TOfertaCfopTeste>(Cfops()));
+        TFrmImportacaoXml::AbrirAtualizacaoPreco() = [this](QWidget*, std::int32_t ref) { atualizacoes.push_back(ref); };
+        // The catalogue and registrations the import reads.
+        tributacao = inserir("tributacao", {{"descricao", "Revenda"}, {"cst_Icms", "000"}, {"icms", 18.0}, {"cst_Pis_Ent", "50"},
+                                            {"pis_Ent", 1.65}, {"cst_Cofins_Ent", "50"}, {"cofins_Ent", 7.6}, {"status", "Ativo"}});
+        for (const std::string& c : Cfops())
+            inserir("cfop", {{"codigo", c.substr(0, 7)}, {"descricao", c.substr(10)}, {"tributacao_Ref", tributacao}, {"status", "Ativo"}});
+        fornecedor = inserir("empresa", {{"razaoSocial", "Distribuidora Alfa Ltda"}, {"cnpj", "12.345.678/0001-95"},
+                                         {"tipo", "Fornecedor"}, {"status", "Ativo"}});
+        inserir("empresa_endereco", {{"empresa_Ref", fornecedor}, {"tipo", "Principal"}, {"estado", "SP"}, {"cidade", "Sao Paulo"}});
+        produto = inserir("produto", {{"descricao", "Caixa de parafusos"}, {"tributacao_Ref", tributacao}, {"cst_Icms", "000"},
+                                      {"tipoItemSped", "00 - Mercadoria para Revenda (Venda)"}, {"status", "Ativo"}});
+        inserir("notafiscal_refprodcli", {{"empresa_Ref", fornecedor}, {"produto_Ref", produto}, {"codProdutoNf", "A/1+2"}});
+        inserir("tipodocumento", {{"descricao", "Boleto"}, {"creditoDebito", "Débito"}, {"banco_Ref", 5}, {"status", "Ativo"}});
+        inserir("tipodocumento", {{"descricao", "Cartão de crédito"}, {"creditoDebito", "Crédito"}, {"status", "Ativo"}});
+        inserir("planocontas", {{"descricao", "Fornecedores"}, {"tipoConta", "Efetiva"}, {"tipo", "Pagar"}, {"status", "Ativo"}});
+    }
+    void TearDown() override
+    {
+        tela.reset();
+        TFrmImportacaoXml::AbrirAtualizacaoPreco() = nullptr;
+        DefinirOfertaCfopEntrada(nullptr);
+        RegistrarSeletorTabela("Produto", {});
+        ServidorRegistroTeste::TearDown();
+    }
+
+    std::int64_t inserir(const char* tabela, const nlohmann::json& registro)
+    {
+        const qv::server::TableInfo* t = qv::server::findTable(tabela);
+        EXPECT_TRUE(t) << tabela;
+        return servidor->records().insert(autor, *t, registro);
+    }
+    std::vector<nlohmann::json> linhas(const char* tabela)
+    {
+        std::vector<nlohmann::json> r;
+        const qv::server::TableInfo* t = qv::server::findTable(tabela);
+        for (std::int64_t ref = 1; ref < 200; ++ref)
+            if (auto j = servidor->records().get(autor.company, *t, ref)) r.push_back(*j);
+        return r;
+    }
+    bool houve(const std::string& parte) const
+    {
+        for (const auto& t : textos())
+            if (t.find(parte) != std::string::npos) return true;
+        return false;
+    }
+
+    // A new screen whose payment lists have arrived.
+    void abrir()
+    {
+        tela = std::make_unique<TFrmImportacaoXml>();
+        tela->resize(1280, 720);
+        tela->show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !tela->TiposDocumento.empty() && !tela->Contas.empty(); }, 30000));
+    }
+    TfrmImportacaoXmlFrame& linha(int i) { return *tela->ListaImportacaoXmlFrame.at(size_t(i)).Frame; }
+    TFrmImportacaoXmlPagamentoFrame& parcela(int i) { return *tela->ListaImportacaoXmlPagamentoFrame.at(size_t(i)).Frame; }
+    QString valores()
+    {
+        QStringList v;
+        for (const auto& p : tela->ListaImportacaoXmlPagamentoFrame) v << p.Frame->edtPagValor->text();
+        return v.join(QStringLiteral("|"));
+    }
+    void escolherPagamento()
+    {
+        parcela(0).cbxPagTipoDocumento->setCurrentIndex(0);
+        parcela(0).cbxPagClassificacaoConta->setCurrentIndex(0);
+        tela->AjustarPagamento();
+    }
+
+    std::unique_ptr<TFrmImportacaoXml> tela;
+    std::vector<std::int32_t> atualizacoes;
+    std::int64_t tributacao = 0, fornecedor = 0, produto = 0;
+};
+
+TEST_F(TelaImportacaoXml, LoadsRowsPairedWithTheirItemsLinksCfopsAndInstallments)
+{
+    abrir();
+    EXPECT_TRUE(tela->tabPrincipal->isTabVisible(0));
+    EXPECT_FALSE(tela->tabPrincipal->isTabVisible(1));
+    tela->ImportarXmlManifestacao("   ");   // a blank path does nothing
+    EXPECT_TRUE(textos().empty());
+    tela->ImportarXmlManifestacao(Arquivo("nfe_compra.xml"));
+    ASSERT_TRUE(tela->tabPrincipal->isTabVisible(1)) << ::testing::PrintToString(textos());
+    EXPECT_FALSE(tela->tabPrincipal->isTabVisible(0));
+    EXPECT_EQ(tela->edtNumero->text(), "456");
+    EXPECT_EQ(tela->edtEmpresa_Cnpj->text(), "12.345.678/0001-95");
+    EXPECT_EQ(tela->edtValor->text(), "300,01");
+    ASSERT_EQ(tela->ListaImportacaoXmlFrame.size(), 3u);
+    const char* codigos[] = {"A/1+2", "B-7", "C3"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(linha(i).GetReferencia(), i + 1);
+        EXPECT_EQ(linha(i).edtCodigoXml->text().toStdString(), codigos[i]);
+        EXPECT_EQ(tela->LocalizarItem(i + 1), &linha(i));
+    }
+    // The supplier's code links the first row to its product.
+    EXPECT_FALSE(linha(0).getImportar());
+    EXPECT_EQ(linha(0).edtCodigoSistema->text(), QString::number(produto));
+    EXPECT_EQ(linha(0).edtDescricaoSistema->text(), "Caixa de parafusos");
+    EXPECT_TRUE(linha(1).getImportar());
+    EXPECT_TRUE(linha(2).getImportar());
+    EXPECT_TRUE(BotaoMostrado(linha(1).btnProdCadastrar.rtg));
+    EXPECT_FALSE(BotaoMostrado(linha(0).btnProdCadastrar.rtg));
+    // Entry CFOPs from the offer; the invoice's is the most frequent.
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(linha(i).cbxCfop->currentText().isEmpty()) << i;
+    EXPECT_EQ(tela->cbxCfopDescricao->count(), 3);
+    EXPECT_FALSE(tela->cbxCfopDescricao->currentText().isEmpty());
+    EXPECT_EQ(tela->cbxTipoOperacao->currentText(), "001 - Operação normal");
+    // A CFOP whose registration has a taxation applies it to the row: rate x total / 100.
+    ASSERT_EQ(linha(0).cbxCfop->currentText().left(5), "1.102");
+    EXPECT_EQ(linha(0).edtTributacao->text(), QString::number(tributacao));
+    EXPECT_EQ(linha(0).edtCstPis->text(), "50");
+    EXPECT_EQ(linha(0).edtValorPis->text(), "1,98");
+    EXPECT_EQ(linha(0).edtValorCofins->text(), "9,12");
+    EXPECT_EQ(linha(0).edtValorIcms->text(), "21,60");   // a non-zero ICMS rate keeps the XML amount
+    // The installments are the duplicates.
+    EXPECT_EQ(valores(), "100,00|100,00|100,01");
+    EXPECT_EQ(tela->PagValorTotal, Currency::parse("300.01"));
+    // Quantity 1 -> 12 keeps the total of 120.00 and makes the unit price 10.
+    linha(0).edtQuantidade->setText("12");
+    linha(0).edtQuantidadeExit();
+    EXPECT_EQ(linha(0).edtValorUnitario->text(), "10");
+    EXPECT_EQ(linha(0).edtValorTotal->text(), "120,00");
+}
+
+TEST_F(TelaImportacaoXml, EveryInputKeepsItsSizeNothingOverlapsAndAPictureIsKept)
+{
+    abrir();
+    tela->ImportarXmlManifestacao(Arquivo("nfe_compra.xml"));
+    ASSERT_EQ(tela->ListaImportacaoXmlFrame.size(), 3u);
+    for (QWidget* aba : {tela->tabDados, tela->tabItens, tela->tabPagamento}) {
+        tela->tabPrincipal->setCurrentWidget(aba);
+        QApplication::processEvents();
+        QList<QWidget*> entradas;
+        for (QWidget* w : aba->findChildren<QWidget*>())
+            if ((qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)) && w->isVisible()) entradas << w;
+        ASSERT_FALSE(entradas.isEmpty());
+        for (QWidget* w : entradas) {
+            EXPECT_GE(w->width(), w->minimumSizeHint().width() - 1) << w->objectName().toStdString();
+            EXPECT_GE(w->height(), w->minimumSizeHint().height() - 1) << w->objectName().toStdString();
+            EXPECT_GT(w->width(), 0);
+        }
+        for (int i = 0; i < entradas.size(); ++i)
+            for (int j = i + 1; j < entradas.size(); ++j) {
+                if (entradas[i]->parentWidget() != entradas[j]->parentWidget()) continue;
+                EXPECT_FALSE(entradas[i]->geometry().intersects(entradas[j]->geometry()))
+                    << entradas[i]->objectName().toStdString() << " x " << entradas[j]->objectName().toStdString();
+            }
+    }
+    // The product registration overlay's inputs too.
+    QTest::mouseClick(linha(1).btnProdCadastrar.lbl, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_TRUE(tela->rtgEdicao->isVisible());
+    for (QWidget* w : tela->rtgEdicao->findChildren<QWidget*>())
+        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)) {
+            EXPECT_GE(w->width(), w->minimumSizeHint().width() - 1) << w->objectName().toStdString();
+            EXPECT_GE(w->height(), w->minimumSizeHint().height() - 1) << w->objectName().toStdString();
+        }
+    tela->tabPrincipal->setCurrentWidget(tela->tabItens);
+    QApplication::processEvents();
+    const std::filesystem::path pasta = std::getenv("QUORVEL_ARTIFACTS_DIR")
+                                            ? std::filesystem::path(std::getenv("QUORVEL_ARTIFACTS_DIR"))
+                                            : std::filesystem::path(QUORVEL_ARTIFACTS);
+    std::filesystem::create_directories(pasta);
+    const auto arquivo = pasta / "tela_importacao_xml_itens.png";
+    ASSERT_TRUE(tela->grab().save(QString::fromStdString(arquivo.string())));
+    EXPECT_GT(std::filesystem::file_size(arquivo), 1000u);
+    tela->tabPrincipal->setCurrentWidget(tela->tabDados);
+    QApplication::processEvents();
+    ASSERT_TRUE(tela->grab().save(QString::fromStdString((pasta / "tela_importacao_xml_dados.png").string())));
+    tela->lblbtnCancelarClick();
+    escolherPagamento();
+    tela->tabPrincipal->setCurrentWidget(tela->tabPagamento);
+    QApplication::processEvents();
+    ASSERT_TRUE(tela->grab().save(QString::fromStdString((pasta / "tela_importacao_xml_pagamento.png").string())));
+}
+
+TEST_F(TelaImportacaoXml, SavesOneAggregateThenUpdatesProductsAndRefusesTheSameFileAgain)
+{
+    abrir();
+    tela->ImportarXmlManifestacao(Arquivo("nfe_compra.xml"));
+    ASSERT_EQ(tela->ListaImportacaoXmlFrame.size(), 3u);
+    escolherPagamento();
+    for (int i = 1; i < 3; ++i) linha(i).edtTributacao->setText(QString::number(tributacao));
+    tela->btnGravarNFClick();
+    ASSERT_TRUE(tela->Gravado) << ::testing::PrintToString(textos());
+    EXPECT_EQ(textos(), (std::vector<std::string>{"Nota Fiscal importada com sucesso"}));   // and nothing else
+    ASSERT_EQ(atualizacoes.size(), 1u);   // the price update of the new purchase
+    EXPECT_GT(atualizacoes[0], 0);
+    // The two rows without a product got new products and links; the linked one kept its link.
+    std::vector<nlohmann::json> vinculos = linhas("notafiscal_refprodcli");
+    ASSERT_EQ(vinculos.size(), 3u);
+    EXPECT_EQ(vinculos[1]["codProdutoNf"], "B-7");
+    EXPECT_EQ(vinculos[2]["codProdutoNf"], "C3");
+    EXPECT_EQ(vinculos[1]["empresa_Ref"], fornecedor);
+    const std::int64_t novo = vinculos[1]["produto_Ref"].get<std::int64_t>();
+    auto p = servidor->records().get(autor.company, *qv::server::findTable("produto"), novo);
+    ASSERT_TRUE(p);
+    EXPECT_EQ((*p)["descricao"], importacao::LimparTexto("Arruela lisa"));   // the session's letter case
+    EXPECT_DOUBLE_EQ((*p)["iCMS_ST_Ret"].get<double>(), 1.8);   // per unit of the XML's 12
+    // The linked product took the item's bar code after the insert.
+    auto linkado = servidor->records().get(autor.company, *qv::server::findTable("produto"), produto);
+    EXPECT_EQ((*linkado)["codigoBarras"], "7891000000001");
+    // One record: three installments, three items with their products, one invoice.
+    std::vector<nlohmann::json> notas = linhas("notafiscal");
+    ASSERT_EQ(notas.size(), 1u);
+    EXPECT_EQ(notas[0]["chave"], "NFe35260512345678000195550010000004561000004561");
+    EXPECT_EQ(notas[0]["status"], "Importada");
+    std::vector<nlohmann::json> itens = linhas("registro_item");
+    ASSERT_EQ(itens.size(), 3u);
+    for (const auto& it : itens) EXPECT_GT(it["produto_Ref"].get<std::int64_t>(), 0);
+    std::vector<nlohmann::json> parcelas = linhas("registro");
+    ASSERT_EQ(parcelas.size(), 3u);
+    EXPECT_EQ(parcelas[0]["empresa_Ref"], fornecedor);
+    EXPECT_EQ(parcelas[0]["formaPagamento"], tela->TiposDocumento[0]);
+    EXPECT_EQ(parcelas[0]["banco_Ref"], 5);
+
+    // The same file again: refused on loading.
+    gravador->Limpar();
+    tela = std::make_unique<TFrmImportacaoXml>();
+    tela->ImportarXmlManifestacao(Arquivo("nfe_compra.xml"));
+    EXPECT_EQ(textos(), (std::vector<std::string>{"NF 456 já está gravada. Exclua a NF 456 para lançá-la novamente."}));
+    EXPECT_FALSE(tela->tabPrincipal->isTabVisible(1));
+}
+
+TEST_F(TelaImportacaoXml, TwoScreensSavingOneFileGetOnePurchase)
+{
+    abrir();
+    auto segunda = std::make_unique<TFrmImportacaoXml>();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !segunda->TiposDocumento.empty() && !segunda->Contas.empty(); }, 30000));
+    tela->ImportarXmlManifestacao(Arquivo("nfe_compra.xml"));
+    segunda->ImportarXmlManifestacao(Arquivo("nfe_compra.xml"));   // both loaded before either saves
+    ASSERT_EQ(segunda->ListaImportacaoXmlFrame.size(), 3u);
+    for (TFrmImportacaoXml* t : {tela.get(), segunda.get()}) {
+        t->ListaImportacaoXmlPagamentoFrame[0].Frame->cbxPagTipoDocumento->setCurrentIndex(0);
+        t->ListaImportacaoXmlPagamentoFrame[0].Frame->cbxPagClassificacaoConta->setCurrentIndex(0);
+        t->AjustarPagamento();
+        for (auto& l : t->ListaImportacaoXmlFrame) l.Frame->edtTributacao->setText(QString::number(tributacao));
+    }
+    tela->btnGravarNFClick();
+    ASSERT_TRUE(tela->Gravado) << ::testing::PrintToString(textos());
+    gravador->Limpar();
+    segunda->btnGravarNFClick();
+    EXPECT_FALSE(segunda->Gravado);
+    EXPECT_TRUE(houve("já está gravada")) << ::testing::PrintToString(textos());
+    EXPECT_EQ(linhas("notafiscal").size(), 1u);
+}
+
+TEST_F(TelaImportacaoXml, ARefusedInsertLeavesTheProductsAsTheyWere)
+{
+    abrir();
+    tela->ImportarXmlManifestacao(Arquivo("nfe_compra.xml"));
+    escolherPagamento();
+    for (int i = 1; i < 3; ++i) linha(i).edtTributacao->setText(QString::number(tributacao));
+    qv::server::Fault f;
+    f.kind = qv::server::Fault::Kind::Answer;
+    f.method = "PUT";
+    f.pathContains = "RegistroCompleto";
+    f.status = 400;
+    f.body = R"({"error":"Falha simulada na gravação"})";
+    f.times = 0;
+    servidor->injectFault(f);
+    tela->btnGravarNFClick();
+    servidor->clearFaults();
+    EXPECT_FALSE(tela->Gravado);
+    EXPECT_TRUE(atualizacoes.empty());
+    auto linkado = servidor->records().get(autor.company, *qv::server::findTable("produto"), produto);
+    EXPECT_EQ(linkado->value("codigoBarras", std::string()), "");   // not updated before a stored purchase
+    EXPECT_TRUE(linhas("notafiscal").empty());
+    // The supplier, the new products and the links written before the insert stay.
+    EXPECT_EQ(linhas("notafiscal_refprodcli").size(), 3u);
+}
+
+TEST_F(TelaImportacaoXml, AFailedLinkReadLeavesItsRowNotLinkedAndEveryRowPaired)
+{
+    qv::server::Fault f;
+    f.kind = qv::server::Fault::Kind::Status500;
+    f.method = "GET";
+    f.pathContains = "NotaFiscalRefProdCli";
+    f.times = 0;   // every try of the first item's read (the data layer tries again)
+    servidor->injectFault(f);
+    abrir();
+    tela->ImportarXmlManifestacao(Arquivo("nfe_compra.xml"));
+    servidor->clearFaults();
+    ASSERT_EQ(tela->ListaImportacaoXmlFrame.size(), 3u) << ::testing::PrintToString(textos());
+    EXPECT_TRUE(linha(0).getImportar());   // shown not linked
+    EXPECT_EQ(linha(0).edtCodigoSistema->text(), "");
+    EXPECT_EQ(linha(2).GetReferencia(), 3);
+    EXPECT_EQ(linha(2).edtCodigoXml->text(), "C3");
+    EXPECT_FALSE(textos().empty());   // the read's own message
+}
+
+TEST_F(TelaImportacaoXml, InstallmentCommandsCheckTheNumberBeforeChangingRows)
+{
+    abrir();
+    tela->ImportarXmlManifestacao(Arquivo("nfe_compra.xml"));
+    ASSERT_EQ(valores(), "100,00|100,00|100,01");
+    for (const char* n : {"0", "", "-"}) {
+        tela->edtTipoDocumentoNumParcela->setText(n);
+        tela->lblbtnIncluirClick();
+        EXPECT_EQ(valores(), "100,00|100,00|100,01") << n;
+        tela->lblbtnReparcelarClick();
+        EXPECT_EQ(valores(), "100,00|100,00|100,01") << n;   // the rows were not removed first
+    }
+    EXPECT_TRUE(houve("Nº Parcelas"));
+    tela->edtTipoDocumentoNumParcela->setText("1");
+    tela->lblbtnIncluirClick();
+    EXPECT_EQ(valores(), "75,01|75,00|75,00|75,00");   // 300.01 over four, the cent to the first
+    EXPECT_EQ(parcela(3).edtPagNumeroParcela->text(), "4");
+    EXPECT_EQ(parcela(3).edtPagVencimento->text(), "10/09/2026");   // a month after the latest due date
+    tela->edtTipoDocumentoNumParcela->setText("3");
+    tela->cbxTipoDocumentoDescrIcao->setCurrentIndex(-1);   // new rows take this form: none
+    tela->lblbtnReparcelarClick();
+    EXPECT_EQ(valores(), "100,01|100,00|100,00");
+    // A payment form chosen on the second row fills the rows below it, not the first.
+    parcela(1).cbxPagTipoDocumento->setCurrentIndex(0);
+    tela->AjustarPagamento();
+    EXPECT_EQ(parcela(0).cbxPagTipoDocumento->currentText(), "");
+    EXPECT_EQ(parcela(2).cbxPagTipoDocumento->currentText(), parcela(1).cbxPagTipoDocumento->currentText());
+    // Amounts that no longer add up to the document stop the save.
+    gravador->Limpar();
+    escolherPagamento();
+    parcela(2).edtPagValor->setText("99,99");
+    tela->btnGravarNFClick();
+    EXPECT_FALSE(tela->Gravado);
+    EXPECT_TRUE(houve("Valor total das parcelas está diferente do valor total da nota.")) << ::testing::PrintToString(textos());
+    EXPECT_TRUE(linhas("notafiscal").empty());
+}
+
+TEST_F(TelaImportacaoXml, WithoutTheInvoiceSetUpNothingIsOfferedAndTheSaveStops)
+{
+    DefinirOfertaCfopEntrada(nullptr);
+    abrir();
+    tela->ImportarXmlManifestacao(Arquivo("cte_icms00.xml"));   // a CT-e: no item rows
+    ASSERT_TRUE(tela->tabPrincipal->isTabVisible(1)) << ::testing::PrintToString(textos());
+    EXPECT_TRUE(tela->ListaImportacaoXmlFrame.empty());
+    EXPECT_EQ(valores(), "350,00");
+    EXPECT_TRUE(tela->cbxCfopDescricao->isEnabled());
+    EXPECT_FALSE(tela->cbxTipoNotaFiscal->isEnabled());
+    escolherPagamento();
+    tela->btnGravarNFClick();
+    EXPECT_EQ(textos().back(), "Nenhum Cfop encontrado para este modelo de NF");
+    EXPECT_TRUE(linhas("notafiscal").empty());
+}
+
+TEST_F(TelaImportacaoXml, RefusedFilesAndConfirmations)
+{
+    abrir();
+    tela->ImportarXmlManifestacao(Arquivo("nao_xml.txt"));
+    EXPECT_EQ(textos().back(), "Este XML não é de uma NFe. Só é permitida a importação de NFe.");
+    tela->ImportarXmlManifestacao(Arquivo("nfe_prefixo.xml"));
+    EXPECT_NE(textos().back().find("<nfe:NFe>"), std::string::npos);
+    EXPECT_FALSE(tela->tabPrincipal->isTabVisible(1));
+    // A cancelled document: answered "Não", nothing is loaded; answered "Sim", it loads.
+    gravador->Limpar();
+    tela->ImportarXmlManifestacao(Arquivo("nfe_cancelada.xml"));
+    ASSERT_EQ(gravador->Mensagens().size(), 1u);
+    EXPECT_EQ(gravador->Mensagens()[0].Tipo, TTipoMensagem::Confirmacao);
+    EXPECT_NE(textos()[0].find("101"), std::string::npos);
+    EXPECT_FALSE(tela->tabPrincipal->isTabVisible(1));
+    gravador->Responder(mrSim);
+    tela->ImportarXmlManifestacao(Arquivo("nfe_outro_destinatario.xml"));
+    EXPECT_NE(textos().back().find("99.888.777/0001-66"), std::string::npos);
+    EXPECT_TRUE(tela->tabPrincipal->isTabVisible(1));
+    EXPECT_EQ(tela->edtNumero->text(), "458");
+    EXPECT_EQ(tela->ListaImportacaoXmlFrame.size(), 3u);
+}
+
+TEST_F(TelaImportacaoXml, ACancelledProductPickPutsTheCodeBack)
+{
+    abrir();
+    tela->ImportarXmlManifestacao(Arquivo("nfe_compra.xml"));
+    RegistrarSeletorTabela("Produto", [](QWidget*, const std::string&, const std::string&, nlohmann::json&) { return false; });
+    linha(0).BuscarProduto(true);
+    EXPECT_EQ(linha(0).edtCodigoSistema->text(), QString::number(produto));
+    EXPECT_FALSE(linha(0).getImportar());
+    // A chosen product links the row and tells when its NCM differs from the item's.
+    RegistrarSeletorTabela("Produto", [this](QWidget*, const std::string&, const std::string&, nlohmann::json& l) {
+        l = {{"referencia", produto}, {"ncm", "00000000"}, {"cest", "1000100"}};
+        return true;
+    });
+    linha(1).BuscarProduto(true);
+    EXPECT_FALSE(linha(1).getImportar());
+    EXPECT_EQ(linha(1).edtCodigoSistema->text(), QString::number(produto));
+    EXPECT_TRUE(houve("O Ncm do produto na nota está diferente do Ncm do produto no sistema"));
+    EXPECT_FALSE(houve("O Cest do produto"));
+    // A picker whose row has no NCM or CEST column: the product's record is compared.
+    const std::int64_t igual = inserir("produto", {{"descricao", "Porca"}, {"ncm", "73181500"}, {"cest", "1000100"}, {"status", "Ativo"}});
+    RegistrarSeletorTabela("Produto", [igual](QWidget*, const std::string&, const std::string&, nlohmann::json& l) {
+        l = {{"referencia", igual}};
+        return true;
+    });
+    gravador->Limpar();
+    linha(2).BuscarProduto(true);
+    EXPECT_EQ(linha(2).edtCodigoSistema->text(), QString::number(igual));
+    EXPECT_FALSE(houve("O Ncm do produto")) << ::testing::PrintToString(textos());
+    EXPECT_FALSE(houve("O Cest do produto"));
+}
+
+TEST_F(TelaImportacaoXml, RegistersAProductFromARowThroughTheOverlay)
+{
+    abrir();
+    tela->ImportarXmlManifestacao(Arquivo("nfe_compra.xml"));
+    ASSERT_EQ(tela->ListaImportacaoXmlFrame.size(), 3u);
+    QTest::mouseClick(linha(1).btnProdCadastrar.lbl, Qt::LeftButton);
+    ASSERT_TRUE(tela->rtgEdicao->isVisible());
+    EXPECT_FALSE(tela->tabPrincipal->isEnabled());
+    EXPECT_EQ(tela->fCadastro, &linha(1));
+    EXPECT_EQ(tela->LinCadastro, 1);
+    EXPECT_EQ(tela->edtCadVenda->text(), "0,00");
+    EXPECT_EQ(tela->edtCadNcm->text(), "73181500");
+    // Without a taxation nothing is written.
+    tela->edtCadTributacao->clear();
+    tela->lblbtnGravarClick();
+    EXPECT_EQ(textos().back(), "A Tributação Não está definida para o produto");
+    EXPECT_TRUE(tela->rtgEdicao->isVisible());
+    tela->edtCadTributacao->setText(QString::number(tributacao));
+    tela->edtCadDescricao->setText("Arruela lisa zincada");
+    tela->edtCadVenda->setText("1,50");
+    tela->lblbtnGravarClick();
+    EXPECT_FALSE(tela->rtgEdicao->isVisible());
+    EXPECT_TRUE(tela->tabPrincipal->isEnabled());
+    EXPECT_EQ(tela->fCadastro, nullptr);
+    EXPECT_FALSE(linha(1).getImportar());
+    const std::int64_t novo = linha(1).edtCodigoSistema->text().toLongLong();
+    auto p = servidor->records().get(autor.company, *qv::server::findTable("produto"), novo);
+    ASSERT_TRUE(p);
+    EXPECT_EQ((*p)["descricao"], "Arruela lisa zincada");
+    EXPECT_DOUBLE_EQ((*p)["venda"].get<double>(), 1.5);
+    EXPECT_EQ((*p)["tributacao_Ref"], tributacao);
+    std::vector<nlohmann::json> vinculos = linhas("notafiscal_refprodcli");
+    ASSERT_EQ(vinculos.size(), 2u);
+    EXPECT_EQ(vinculos[1]["codProdutoNf"], "B-7");
+    EXPECT_EQ(vinculos[1]["produto_Ref"], novo);
+    // "Cancelar" forgets the row.
+    QTest::mouseClick(linha(2).btnProdCadastrar.lbl, Qt::LeftButton);
+    tela->lblbtnCancelarClick();
+    EXPECT_FALSE(tela->rtgEdicao->isVisible());
+    EXPECT_EQ(tela->LinCadastro, -1);
+    EXPECT_TRUE(linha(2).getImportar());
+}
+
+TEST_F(TelaImportacaoXml, RowsWithoutTaxationAndAnUnknownSupplierStopTheSave)
+{
+    abrir();
+    tela->ImportarXmlManifestacao(Arquivo("nfe_compra.xml"));
+    escolherPagamento();
+    linha(1).edtTributacao->clear();
+    linha(2).edtTributacao->setText("0");
+    tela->btnGravarNFClick();
+    EXPECT_EQ(textos().back(), "A Tributação Não está definida nos produtos : B-7, C3");
+    for (int i = 1; i < 3; ++i) linha(i).edtTributacao->setText(QString::number(tributacao));
+    // Without the finance checks, an amount that is no number still stops the save before any write.
+    tela->cbxMovimentacao->setCurrentIndex(1);
+    parcela(1).edtPagValor->setText("cem");
+    tela->btnGravarNFClick();
+    EXPECT_NE(textos().back().find("'cem'"), std::string::npos) << textos().back();
+    parcela(1).edtPagValor->setText("100,00");
+    tela->edtDataEntrada->setText("31/02/2026");
+    tela->btnGravarNFClick();
+    EXPECT_NE(textos().back().find("Data Entrada"), std::string::npos) << textos().back();
+    tela->edtDataEntrada->setText("12/05/2026");
+    EXPECT_EQ(linhas("notafiscal_refprodcli").size(), 1u);
+    EXPECT_EQ(linhas("produto").size(), 1u);
+    // The supplier cannot be read: nothing is written, the screen stays.
+    qv::server::Fault f;
+    f.kind = qv::server::Fault::Kind::Status500;
+    f.pathContains = "Cliente";
+    f.times = 0;
+    servidor->injectFault(f);
+    gravador->Limpar();
+    tela->btnGravarNFClick();
+    servidor->clearFaults();
+    EXPECT_FALSE(tela->Gravado);
+    EXPECT_TRUE(houve("Não foi possível localizar ou cadastrar o fornecedor 12.345.678/0001-95")) << ::testing::PrintToString(textos());
+    EXPECT_EQ(linhas("notafiscal_refprodcli").size(), 1u);
+    EXPECT_TRUE(linhas("notafiscal").empty());
+}
+
+TEST_F(TelaImportacaoXml, PurchaseOrderComparedWithTheRowsAndExecutedAfterTheSave)
+{
+    const std::int64_t ordem = inserir("OrdemCompra", {{"empresa_Ref", fornecedor}, {"executado", "Não"}, {"status", "Ativo"}});
+    servidor->records().update(autor, *qv::server::findTable("OrdemCompra"), ordem, {{"parcela_Ref", ordem}});   // its own group
+    // The linked product ordered 10 at 5.00; a product that is in no row.
+    inserir("OrdemCompra_item", {{"ordemCompra_Ref", ordem}, {"produto_Ref", produto}, {"quantidade", 10.0}, {"valorUnitario", 5.0},
+                                 {"valorTotal", 50.0}});
+    inserir("OrdemCompra_item", {{"ordemCompra_Ref", ordem}, {"produto_Ref", 999}, {"quantidade", 1.0}, {"valorUnitario", 250.0},
+                                 {"valorTotal", 250.0}});
+    RegistrarSeletorTabela("OrdemCompra", [ordem](QWidget*, const std::string&, const std::string&, nlohmann::json& l) {
+        l = {{"referencia", ordem}};
+        return true;
+    });
+    abrir();
+    tela->ImportarXmlManifestacao(Arquivo("nfe_compra.xml"));
+    linha(0).edtQuantidade->setText("8");
+    linha(0).edtQuantidadeExit();   // 8 at 15 (120.00 over 8)
+    // The totals agree (300.00 both) so no value question; the items differ: "Não" cancels.
+    tela->btnEditOrdemCompra_RefClick();
+    EXPECT_EQ(tela->edtOrdemCompra_Ref->text(), "");
+    EXPECT_FALSE(tela->MemoErrosOC->isVisibleTo(tela.get()));
+    EXPECT_FALSE(houve("O valor da NF está diferente"));
+    gravador->Limpar();
+    gravador->Responder(mrSim);
+    tela->btnEditOrdemCompra_RefClick();
+    EXPECT_EQ(tela->edtOrdemCompra_Ref->text(), QString::number(ordem));
+    const QString memo = tela->MemoErrosOC->toPlainText();
+    const std::string p = std::to_string(produto);
+    EXPECT_TRUE(memo.contains(QString::fromStdString("A quantidade do Produto " + p +
+                                                     " está diferente entre a Ordem de Compra: 10 e o XML: 8")))
+        << memo.toStdString();
+    EXPECT_TRUE(memo.contains(QString::fromStdString("O valor unitário do Produto " + p +
+                                                     " está diferente entre a Ordem de Compra: 5,00 e o XML: 15,00")));
+    EXPECT_TRUE(memo.contains("O Produto 999 está na Ordem de Compra mas Não está no XML."));
+    EXPECT_TRUE(memo.contains("O Produto  está no XML mas não está na Ordem de Compra."));
+    EXPECT_TRUE(tela->ResidualOC);
+    // Saved: the installments carry the order, which is executed (the residual question answered "Não").
+    escolherPagamento();
+    tela->btnGravarNFClick();
+    ASSERT_TRUE(tela->Gravado) << ::testing::PrintToString(textos());
+    EXPECT_TRUE(houve("Ordem de Compra não entregue totalmente."));
+    EXPECT_EQ(linhas("registro")[0]["ordemCompra_Ref"], ordem);
+    auto o = servidor->records().get(autor.company, *qv::server::findTable("OrdemCompra"), ordem);
+    EXPECT_EQ((*o)["executado"], "Sim");
+    RegistrarSeletorTabela("OrdemCompra", {});
+}
+
+TEST_F(TelaImportacaoXml, InvoiceKindAndTheHeaderCfopVariantCarriedToItsRows)
+{
+    abrir();
+    gravador->Responder(mrSim);   // a bare NF-e has no protocol to show
+    tela->ImportarXmlManifestacao(Arquivo("nfe_sem_protocolo.xml"));
+    ASSERT_EQ(tela->ListaImportacaoXmlFrame.size(), 1u) << ::testing::PrintToString(textos());
+    ASSERT_EQ(tela->cbxCfopDescricao->currentText().left(7), "1.102-1");
+    EXPECT_TRUE(tela->cbxCfopDescricao->isEnabled());   // two variants of 1.102 to choose from
+    tela->cbxCfopDescricao->setCurrentIndex(1);
+    tela->cbxCfopDescricaoChange();
+    EXPECT_EQ(linha(0).cbxCfop->currentText().left(7), "1.102-2");
+    // "Devolução" shows the referenced invoice; back to "Compra" hides it and its value is not used.
+    EXPECT_TRUE(tela->edtDevolucao_Ref->isHidden());
+    tela->cbxTipoNotaFiscal->setCurrentIndex(1);
+    tela->cbxTipoNotaFiscalClosePopup();
+    EXPECT_FALSE(tela->edtDevolucao_Ref->isHidden());
+    tela->edtDevolucao_Ref->setText("77");
+    EXPECT_EQ(tela->Estado().DevolucaoRef, 77);
+    EXPECT_EQ(tela->Estado().TipoNotaFiscal, "Devolução");
+    tela->cbxTipoNotaFiscal->setCurrentIndex(0);
+    tela->cbxTipoNotaFiscalClosePopup();
+    EXPECT_TRUE(tela->edtDevolucao_Ref->isHidden());
+    EXPECT_EQ(tela->Estado().DevolucaoRef, 0);
+    // A second document loaded into the screen starts from empty lists.
+    tela->ImportarXmlManifestacao(Arquivo("nfce.xml"));
+    ASSERT_EQ(tela->ListaImportacaoXmlFrame.size(), 1u);
+    EXPECT_EQ(linha(0).GetReferencia(), 1);
+    EXPECT_EQ(linha(0).edtCodigoXml->text(), "N1");
+    EXPECT_EQ(valores(), "5,00");
+}
+
+TEST_F(TelaImportacaoXml, AReturnsReferencedInvoiceIsTakenOnlyWhenItsRecordIsNotPaid)
+{
+    // A stored purchase with its invoice, to be returned.
+    const std::int64_t nota = inserir("notafiscal", {{"numero", 900}, {"registro_Ref", 55}, {"status", "Emitida"}});
+    inserir("notafiscal", {{"numero", 901}, {"registro_Ref", 0}, {"status", "Emitida"}});
+    abrir();
+    tela->ImportarXmlManifestacao(Arquivo("nfe_compra.xml"));
+    tela->cbxTipoNotaFiscal->setCurrentIndex(1);
+    tela->cbxTipoNotaFiscalClosePopup();
+    auto escolher = [&](std::int64_t ref) {
+        tela->edtDevolucao_Ref->setText(QString::number(ref));
+        tela->ValidarNotaFiscalReferenciada();
+        return tela->edtDevolucao_Ref->text();
+    };
+    // Without the record commands the payment cannot be checked: refused.
+    EXPECT_EQ(escolher(nota), "");
+    EXPECT_TRUE(houve("ainda não está disponível"));
+    std::vector<std::int32_t> perguntados;
+    bool pago = true;
+    TFrmImportacaoXml::RegistroExecutado() = [&](std::int32_t r) {
+        perguntados.push_back(r);
+        return std::optional<bool>(pago);
+    };
+    EXPECT_EQ(escolher(nota), "");
+    EXPECT_TRUE(houve("Registro da NF vinculada se encontra executado."));
+    pago = false;
+    EXPECT_EQ(escolher(nota), QString::number(nota));
+    EXPECT_EQ(perguntados, (std::vector<std::int32_t>{55, 55}));
+    // An invoice without a record, or none at all.
+    gravador->Limpar();
+    EXPECT_EQ(escolher(nota + 1), "");
+    EXPECT_EQ(escolher(9999), "");
+    EXPECT_EQ(textos(), (std::vector<std::string>(2, "NF vinculada não existe na base de dados ou não possui a mesma empresa.")));
+    TFrmImportacaoXml::RegistroExecutado() = nullptr;
+}
+
+TEST_F(TelaImportacaoXml, TheInvoiceListCommandIsRegisteredAtStart)
+{
+    RegistrarTelasImportacao();
+    bool achou = false;
+    for (const TComandoTela& c : ComandosTela("NotaFiscal")) achou = achou || c.Texto == "Importar Xml Entrada";
+    EXPECT_TRUE(achou);
+    TfrmComandosNotaFiscal painel;
+    EXPECT_TRUE(painel.findChild<QWidget*>(QStringLiteral("lblbtnComando0")));
+}
+
+} // namespace

@@ -1,0 +1,33 @@
+// TFrmImportacaoXmlPagamentoFrame: one installment row of the purchase import: number, due date,
+// amount, payment form and account (green when both are chosen, red otherwise).
+#pragma once
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLineEdit>
+
+#include <string>
+#include <vector>
+
+#include "datetime.h"
+
+class TFrmImportacaoXml;
+
+class TFrmImportacaoXmlPagamentoFrame : public QFrame {
+    Q_OBJECT
+public:
+    TFrmImportacaoXmlPagamentoFrame(QWidget* pai, TFrmImportacaoXml* tela);
+
+    void Iniciar(int Referencia, int NumeroParcela, const std::vector<std::string>& Contas,
+                 const std::vector<std::string>& TiposDocumento, const std::string& Conta, const std::string& TipoDocumento,
+                 const std::string& Valor, TDateTime Vencimento);
+    int GetReferencia() const { return FReferencia; }
+    void SetPreenchido();
+
+    QLineEdit *edtPagNumeroParcela, *edtPagVencimento, *edtPagValor;
+    QComboBox *cbxPagTipoDocumento, *cbxPagClassificacaoConta;
+
+private:
+    TFrmImportacaoXml* FFrmImportacao;
+    int FReferencia = 0;
+};
