@@ -681,10 +681,14 @@ bool TfrmRegistroProduto::DigitarValorLinha(const std::string& Campo, const std:
         MostrarLinha();
         return true;
     }
+    // The typed value changes the totals only through the computation below, which takes the line
+    // out and puts it back.
+    AjusteTotalProdutos("-");
     t.edit();
     if (Campo == "DescontoItem") EscreverDinheiro(t, "DescontoItem", ArredondarLinha(*valor));
     else EscreverNumero(t, Campo.c_str(), *valor);
     t.post();
+    AjusteTotalProdutos("+");
     edtQuantidadeExit();
     return true;
 }
