@@ -111,6 +111,7 @@ TfrmRegistroParcela::TfrmRegistroParcela(QWidget* owner)
     const bool edicaoQV = false;
     rtgFrmPadraoTitulo->setStyleSheet(QStringLiteral("background: %1;").arg(edicaoQV ? "#B8860B" : "#FFD700"));
     lblTitulo = lblFrmPadraoTitulo;
+    lblTitulo->setStyleSheet(QStringLiteral("color: black; background: transparent;"));
 
     // ---- the strip of new installments
     lytDocumentos = new QWidget(lytPrincipal);
@@ -169,8 +170,17 @@ TfrmRegistroParcela::TfrmRegistroParcela(QWidget* owner)
     edtVencimento->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     edtVencimento->setCalendarPopup(true);
     for (auto* e : {edtJuros, edtDesconto, edtFrete}) e->setEnabled(false);   // shares are computed, never typed
+    const std::pair<QWidget*, const char*> rotulos[] = {{edtValor, "Valor"}, {edtJuros, "Juros"}, {edtDesconto, "Desconto"},
+                                                        {edtFrete, "Frete"}, {cbxTipoDocumento_Desc, "Forma de Pagamento"},
+                                                        {edtPrazo, "Prazo"}, {edtVencimento, "Vencimento"}};
+    for (const auto& [w, texto] : rotulos) {
+        auto* l = new QLabel(QString::fromUtf8(texto), lytEdicao);
+        l->setObjectName(QStringLiteral("lbl") + w->objectName().mid(3));
+        FRotulos.emplace_back(w, l);
+    }
     lytPrincipalLayout->addWidget(lytEdicao);
     lytEdicaoResize();
+    lytEdicao->installEventFilter(this);
 
     // ---- the table
     GarantirTabelaParcelas();
@@ -186,6 +196,7 @@ TfrmRegistroParcela::TfrmRegistroParcela(QWidget* owner)
                                 {"Frete", QStringLiteral("Frete"), true},
                                 {"Executado", QStringLiteral("Executado"), false}});
     lvwParcela->setModel(mdlParcela);
+    lvwParcela->setColumnWidth(4, 160);
 
     // ---- events
     connect(btnIncluir, &QPushButton::clicked, this, [this] { Executar(btnIncluir, [this] { btnIncluirClick(); }); });
@@ -222,6 +233,7 @@ void TfrmRegistroParcela::GarantirTabelaParcelas()
 bool TfrmRegistroParcela::eventFilter(QObject* o, QEvent* e)
 {
     const auto tipo = e->type();
+    if (o == lytEdicao && tipo == QEvent::Resize) lytEdicaoResize();   // the strip follows its own width wherever it is shown
     const bool enter = tipo == QEvent::KeyPress &&
                        (static_cast<QKeyEvent*>(e)->key() == Qt::Key_Return || static_cast<QKeyEvent*>(e)->key() == Qt::Key_Enter);
     const bool saida = tipo == QEvent::FocusOut;
@@ -264,19 +276,23 @@ void TfrmRegistroParcela::lytEdicaoResize()
     const int larguraExcluir = estreito ? 77 : 97;
     if (umaLinha) {
         cbxTipoDocumento_Desc->setGeometry(350, 21, 230, h);
-        edtPrazo->setGeometry(585, 21, 84, h);
-        edtVencimento->setGeometry(673, 21, 92, h);
+        edtPrazo->setGeometry(585, 21, 80, h);
+        edtVencimento->setGeometry(668, 21, 97, h);
         btnExcluirEnd->setGeometry(768, 21, larguraExcluir, h);
         lytEdicao->setFixedHeight(std::max(49, 21 + h + 4));
     } else {
         cbxTipoDocumento_Desc->setGeometry(94, 63, 230, h);
-        edtPrazo->setGeometry(329, 63, 84, h);
-        edtVencimento->setGeometry(417, 63, 92, h);
+        edtPrazo->setGeometry(329, 63, 80, h);
+        edtVencimento->setGeometry(412, 63, 100, h);
         btnExcluirEnd->setGeometry(352, 21, larguraExcluir, h);
         lytEdicao->setFixedHeight(std::max(89, 63 + h + 4));
     }
     edtVencimento->setVisible(!estreito);
     btnIncluir->setMinimumWidth(estreito ? 35 : 85);
+    for (const auto& [w, l] : FRotulos) {
+        l->setGeometry(w->x(), w->y() - 18, w->width(), 16);
+        l->setVisible(w->isVisibleTo(lytEdicao));
+    }
 }
 
 // ---------------------------------------------------------------- payment forms

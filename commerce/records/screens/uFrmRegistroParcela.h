@@ -171,5 +171,5 @@ private:
     TfrmRegistroComplemento* FfrmregistroComplemento = nullptr;
     std::vector<qv::registro::TFormaPagamentoParcela> FFormas;
     std::vector<std::string> FPrazosPadrao;   // default plan text of each listed form
-    std::vector<std::string> FCreditoDebito;
+    std::vector<std::pair<QWidget*, QLabel*>> FRotulos;   // the caption over each input of the edit strip
 };

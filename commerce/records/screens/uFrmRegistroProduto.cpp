@@ -242,12 +242,22 @@ TfrmRegistroProduto::TfrmRegistroProduto(QWidget* owner)
     edtDescontoItem = NovaEntrada(lytEdicao, "edtDescontoItem");
     edtDescontoItem->hide();
     for (auto* e : {edtQuantidade, edtValorUnitario, edtValorTotal, edtDescontoItem}) e->setAlignment(Qt::AlignRight);
+    const std::pair<QWidget*, const char*> rotulos[] = {{edtProduto, "Produto"},       {edtProduto_Desc, "Descrição"},
+                                                        {edtQuantidade, "Quantidade"}, {edtValorUnitario, "Valor Unitário"},
+                                                        {edtValorTotal, "Valor Total"}, {edtSerie, "Série"},
+                                                        {edtCaminhao, "Caminhão"},     {edtDescontoItem, "Desconto"}};
+    for (const auto& [w, texto] : rotulos) {
+        auto* l = new QLabel(QString::fromUtf8(texto), lytEdicao);
+        l->setObjectName(QStringLiteral("lbl") + w->objectName().mid(3));
+        FRotulos.emplace_back(w, l);
+    }
     CornerButton1 = new QPushButton(QStringLiteral("Incluir Produto"), lytEdicao);
     CornerButton1->setObjectName(QStringLiteral("CornerButton1"));
     btnExcluirEnd = new QPushButton(QStringLiteral("Excluir Produto"), lytEdicao);
     btnExcluirEnd->setObjectName(QStringLiteral("btnExcluirEnd"));
     lytPrincipalLayout->addWidget(lytEdicao);
     lytEdicaoResize();
+    lytEdicao->installEventFilter(this);
 
     // ---- the item table: shaped by the dictionary, no rows
     qv::MemTable& t = TabelaItens();
@@ -373,11 +383,16 @@ void TfrmRegistroProduto::lytEdicaoResize()
         }
         lytEdicao->setFixedHeight(largura >= 620 ? std::max(121, 79 + h + 8) : 79 + 2 * h + 12);
     }
+    for (const auto& [w, l] : FRotulos) {
+        l->setGeometry(w->x(), w->y() - 18, w->width(), 16);
+        l->setVisible(w->isVisibleTo(lytEdicao));
+    }
 }
 
 bool TfrmRegistroProduto::eventFilter(QObject* o, QEvent* e)
 {
     const auto tipo = e->type();
+    if (o == lytEdicao && tipo == QEvent::Resize) lytEdicaoResize();   // the strip follows its own width wherever it is shown
     int tecla = 0;
     QString texto;
     if (tipo == QEvent::KeyPress) {

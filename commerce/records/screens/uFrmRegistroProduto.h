@@ -190,4 +190,5 @@ private:
     TfrmProdutoSerie* frmProdutoSerie = nullptr;
     TProcAdicionaProdutoEditVenda FProcAdicionaProdutoNFCe, FProcPreencheProdutoNFCe;
     TProcAdicionaTextoVenda FProcAdicionaTextoNFCe;
+    std::vector<std::pair<QWidget*, QLabel*>> FRotulos;   // the caption over each input of the edit row
 };
