@@ -20,7 +20,10 @@
 #include "uComandaRegistro.h"
 #include "uConfigG.h"
 #include "uDmConfiguracao.h"
+#include "uDadosNF.h"
+#include "uDmEmpresa.h"
 #include "uDmEstoque.h"
+#include "uDmTributacao.h"
 #include "uDmKitProduto.h"
 #include "uDmProduto.h"
 #include "uDmProdutoSerie.h"
@@ -133,7 +136,9 @@ TfrmRegistroProduto::TfrmRegistroProduto(QWidget* owner)
       DmEstoque(std::make_unique<TDmEstoque>()),
       DmKitProduto(std::make_unique<TDmKitProduto>()),
       DmKitProdutoItem(std::make_unique<TDmKitProduto_Item>()),
-      DmConfiguracao(std::make_unique<TDmConfiguracao>())
+      DmConfiguracao(std::make_unique<TDmConfiguracao>()),
+      DmTributacao(std::make_unique<TDmTributacao>()),
+      DmEmpresa(std::make_unique<TDmEmpresa>())
 {
     setObjectName(QStringLiteral("frmRegistroProduto"));
     ApresentarTitulo(QStringLiteral("Produtos"));
@@ -1011,7 +1016,7 @@ void TfrmRegistroProduto::BuscarTabelaProduto(std::int32_t TabelaProduto_Ref, bo
 
 void TfrmRegistroProduto::SetTabelaProdutoRef(std::int32_t TabelaProdutoRef, std::int32_t Empresa_Ref, bool AtualizarPrecos)
 {
-    (void)Empresa_Ref;
+    CarregarEmpresaApoio(Empresa_Ref);
     fProdutoConsulta->DmProduto->vTabelaProduto_Ref = std::to_string(TabelaProdutoRef);
     qv::MemTable& t = TabelaItens();
     t.checkBrowseMode();
@@ -1348,25 +1353,190 @@ void TfrmRegistroProduto::ValidarItensEstoque(std::int32_t AEstoqueRef)
 
 // ---------------------------------------------------------------- tax data
 
+namespace {
+
+// A customer with a state registration (not "Isento", not "Não Contribuinte", not blank).
+bool ComInscricao(const std::string& ie)
+{
+    const std::string u = qv::toUpperAscii(Aparado(ie));
+    return !u.empty() && u != "ISENTO" && !Igual(ie, "Não Contribuinte") && !Igual(ie, "Nao Contribuinte");
+}
+
+bool Contribuinte(const std::string& inscricao, const std::string& tipoConsumidor)
+{
+    const std::string tc = Aparado(tipoConsumidor);
+    if (ComInscricao(inscricao)) return tc.rfind('1', 0) != 0;
+    return tc.rfind('0', 0) == 0;
+}
+
+double Real(qv::MemTable* t, const char* nome)
+{
+    if (!t) return 0;
+    const int i = t->fieldIndex(nome);
+    return i < 0 ? 0.0 : t->value(i).asDouble();
+}
+
+std::string Txt(qv::MemTable* t, const char* nome) { return t ? TextoCampo(t, nome) : std::string(); }
+
+} // namespace
+
+void TfrmRegistroProduto::CarregarEmpresaApoio(std::int32_t Empresa_Ref)
+{
+    FEmpresaApoio = Empresa_Ref;
+    if (Empresa_Ref > 0) DmEmpresa->Buscar("id=" + std::to_string(Empresa_Ref));
+}
+
+qv::MemTable* TfrmRegistroProduto::ClienteApoio()
+{
+    if (FEmpresaApoio <= 0) return nullptr;
+    qv::MemTable* c = DmEmpresa->RTabela(1, TDmEmpresa::kTabelaEmpresa, false);
+    if (!c || !c->active() || !c->locate("referencia", qv::Value::integer(FEmpresaApoio))) return nullptr;
+    return c;
+}
+
+qv::MemTable* TfrmRegistroProduto::BuscarTributacao(std::int32_t Tributacao, const std::string& Estado)
+{
+    qv::MemTable& r = DmTributacao->Tabela();
+    const auto localizar = [&] {
+        if (!r.active()) return false;
+        return r.locate(std::vector<std::string>{"referencia", "Estado"},
+                        std::vector<qv::Value>{qv::Value::integer(Tributacao), qv::Value::text(Estado)});
+    };
+    if (localizar()) return &r;
+    try {
+        if (!DmTributacao->Buscar("estado=" + Estado)) return nullptr;
+    } catch (const std::exception& e) {
+        // The line keeps empty tax data; the read's failure is said once here.
+        TExibirMensagem::Exibir(this, std::string("Alerta#") + e.what());
+        return nullptr;
+    }
+    return localizar() ? &r : nullptr;
+}
+
 void TfrmRegistroProduto::PreencherTributacaoLinha()
 {
-    if (!lytEdicao->isEnabled()) return;
+    if (!lytEdicao->isEnabled()) return;   // view mode
     qv::MemTable& t = TabelaItens();
     if (t.recNo() < 1 || Inteiro(t, "Produto_Ref") < 1) return;
     if (!fProdutoConsulta->LocalizaProduto(std::to_string(Inteiro(t, "Produto_Ref")), true)) return;
     qv::MemTable& p = *fProdutoConsulta->DmProduto->RTabela(1, TDmProduto::kTabelaProduto, false);
+    const std::int32_t regra = static_cast<std::int32_t>(InteiroCampo(&p, "Tributacao_Ref"));
+    qv::MemTable* r = BuscarTributacao(regra, Aparado(Sessao().Uf));   // a rule not found reads as empty
+    qv::MemTable* c = ClienteApoio();
+    const bool contribuinte = c && Contribuinte(Txt(c, "InscEstadual"), Txt(c, "tipoConsumidor"));
     t.edit();
-    EscreverInteiro(t, "Tributacao_Ref", InteiroCampo(&p, "Tributacao_Ref"));
+    EscreverInteiro(t, "Tributacao_Ref", regra);
     EscreverTexto(t, "Ncm", TextoCampo(&p, "Ncm"));
     EscreverTexto(t, "Cest", TextoCampo(&p, "Cest"));
+    if (contribuinte) {
+        EscreverTexto(t, "Cst_Icms", Txt(r, "Cst_Icms"));
+        EscreverNumero(t, "Icms", Real(r, "Icms"));
+        const double sugerido = Dinheiro(p, "PrecoSugerido").toDouble();
+        EscreverNumero(t, "Mva", sugerido > 0 ? 0 : Real(r, "Mva"));
+        EscreverNumero(t, "Icms_St", Real(r, "Icms_St"));
+        EscreverNumero(t, "base_ST_Pauta", Real(r, "base_ST_Pauta"));
+        EscreverNumero(t, "valor_ST_Pauta", Real(r, "valor_ST_Pauta"));
+        EscreverNumero(t, "Fcp_St", Real(r, "Fcp_St"));
+        EscreverNumero(t, "Fcp", Real(r, "Fcp"));
+        EscreverNumero(t, "PrecoSugerido", sugerido);
+    } else {
+        const std::string cstFinal = Aparado(Txt(r, "cst_ICMS_Nao_Contribuinte"));
+        EscreverTexto(t, "Cst_Icms", cstFinal.empty() ? Txt(r, "Cst_Icms") : cstFinal);
+        EscreverNumero(t, "Icms", Real(r, "icms_Nao_Contribuinte"));
+        for (const char* zero : {"Mva", "Icms_St", "base_ST_Pauta", "valor_ST_Pauta", "Fcp_St", "Fcp", "PrecoSugerido"})
+            EscreverNumero(t, zero, 0);
+    }
+    EscreverTexto(t, "Cst_Ipi", Txt(r, "Cst_Ipi"));
+    EscreverNumero(t, "Ipi", Real(r, "Ipi"));
+    EscreverTexto(t, "Ex_TIpi", Txt(r, "Ex_TIpi"));
+    EscreverTexto(t, "CEnq_IPI", Txt(r, "CEnq_IPI"));
+    EscreverNumero(t, "Aliquota_Icms_Interna", Real(r, "Aliquota_Icms_Interna"));
+    EscreverNumero(t, "ReducaoBase", Real(r, "ReducaoBase"));
+    EscreverNumero(t, "ReducaoBaseST", Real(r, "ReducaoBaseST"));
+    EscreverNumero(t, "Diferimento", Real(r, "Diferimento"));
+    if (!Aparado(Txt(r, "TipoTributacao")).empty()) EscreverTexto(t, "TipoTributacao", Txt(r, "TipoTributacao"));
     EscreverTexto(t, "TipoItemSped", TextoCampo(&p, "TipoItemSped"));
     t.post();
 }
 
 double TfrmRegistroProduto::RetornoImpostos(std::int32_t Empresa_Ref)
 {
-    (void)Empresa_Ref;
-    return 0;
+    try {
+        CarregarEmpresaApoio(Empresa_Ref);
+        const TConfigG& cfg = Sessao();
+        TNotaFiscalClass nf;
+        nf.IsIncluirDespesaIcms = false;
+        nf.Modelo = "55";
+        nf.Operacao = "5.102";
+        nf.Entrada_ou_Saida = "Saida";
+        const std::string regime = qv::toUpperAscii(Aparado(cfg.Regime));
+        nf.Simples_Nacional_Emitente = Aparado(regime.substr(0, 7)) == "SIMPLES" ? "Sim" : "Não";
+        nf.Simples_Nacional_Emitente_Sublimite = regime.find("SUBLIMITE") != std::string::npos ? "Sim" : "Não";
+        nf.CNPJ_Emitente = Aparado(cfg.CnpjCpf);
+        nf.UF_Emitente = Aparado(cfg.Uf);
+        qv::MemTable* c = ClienteApoio();
+        nf.Simples_Nacional_Destinatario = Txt(c, "Simples") == "S" ? "Sim" : "Não";
+        if (!Aparado(Txt(c, "Cnpj")).empty()) nf.CNPJ_Destinatario = Txt(c, "Cnpj");
+        else nf.CPF_Destinatario = Txt(c, "Cpf");
+        nf.IE_Destinatario = Txt(c, "InscEstadual");
+        nf.UF_Destinatario = c ? Txt(c, "Estado") : nf.UF_Emitente;
+        std::string tipo = Txt(c, "tipoConsumidor");
+        if (tipo.rfind('2', 0) == 0) tipo = "0 - Normal";
+        if (ComInscricao(nf.IE_Destinatario)) {
+            if (Aparado(tipo).empty()) tipo = "0 - Normal";
+        } else {
+            tipo = "1 - Consumidor Final";
+        }
+        nf.Tipo_Consumidor = tipo;
+        nf.Presenca_Consumidor = Txt(c, "presencaConsumidor");
+        nf.Intermediador = "Não";
+        nf.Is_NF_Devolucao = false;
+
+        // The estimate numbers its items itself; the lines' own references are never touched,
+        // so new lines are still saved as new.
+        qv::MemTable& t = TabelaItens();
+        t.checkBrowseMode();
+        const int atual = t.recNo();
+        std::int32_t i = 0;
+        for (t.first(); !t.eof(); t.next()) {
+            if (Inteiro(t, "Produto_Ref") < 1) continue;
+            PreencherTributacaoLinha();
+            TItensNotaFiscalClass it;
+            it.Referencia = ++i;
+            it.Produto = std::to_string(Inteiro(t, "Produto_Ref"));
+            it.Quantidade = Numero(t, "Quantidade");
+            it.Valor_Unitario = Numero(t, "ValorUnitario");
+            it.Desconto = (Dinheiro(t, "Desconto") + Dinheiro(t, "DescontoItem")).toDouble();
+            it.Operacao = "5.102";
+            it.NCM = TextoCampo(&t, "Ncm");
+            it.CST = TextoCampo(&t, "Cst_Icms");
+            it.ICMS = Numero(t, "Icms");
+            it.CST_IPI = TextoCampo(&t, "Cst_Ipi");
+            it.IPI = qv::formatGeneral(Numero(t, "Ipi"));
+            it.MVA = Numero(t, "Mva");
+            it.ICMS_ST = Numero(t, "Icms_St");
+            it.Valor_Base_ICMS_ST_Pauta = Numero(t, "base_ST_Pauta");
+            it.Valor_ICMS_ST_Pauta = Numero(t, "valor_ST_Pauta");
+            it.Rateamento_Frete = Numero(t, "Rateio_Frete");
+            it.Rateamento_Despesas_Acessorias = Numero(t, "Rateio_Despesa");
+            it.FCP = Numero(t, "Fcp");
+            it.FCP_ST = Numero(t, "Fcp_St");
+            it.Reducao_Base = Numero(t, "ReducaoBase");
+            it.Reducao_Base_ST = Numero(t, "ReducaoBaseST");
+            it.Diferimento_ICMS = Numero(t, "Diferimento");
+            nf.Itens.push_back(it);
+        }
+        if (atual > 0) t.moveTo(atual);
+        TDadosNF dados;
+        if (!dados.CalcularDadosFiscais(nf, "55", nf.Tipo_Consumidor, false)) {
+            TExibirMensagem::Exibir(this, "Erro#Não foi possível estimar os impostos dos itens.");
+            return 0;
+        }
+        return nf.Valor_Total_ICMS_ST + nf.Valor_Total_IPI;
+    } catch (const std::exception& e) {
+        TExibirMensagem::Exibir(this, std::string("Erro#") + e.what());
+        return 0;
+    }
 }
 
 // ---------------------------------------------------------------- imports

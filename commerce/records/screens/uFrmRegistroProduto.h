@@ -27,7 +27,9 @@ class QLineEdit;
 class QPushButton;
 class QTimer;
 class TDmConfiguracao;
+class TDmEmpresa;
 class TDmEstoque;
+class TDmTributacao;
 class TDmKitProduto;
 class TDmKitProduto_Item;
 class TDmProdutoSerie;
@@ -108,6 +110,10 @@ public:
     std::string RetornoTipoTributacao() const { return TipoTributacao; }
     double RetornoImpostos(std::int32_t Empresa_Ref);
     void PreencherTributacaoLinha();
+    // The customer whose kind (contributor or final consumer) the tax data follows.
+    void CarregarEmpresaApoio(std::int32_t Empresa_Ref);
+    // Positions the tax-rule table on the rule of the state; nothing when there is none.
+    qv::MemTable* BuscarTributacao(std::int32_t Tributacao, const std::string& Estado);
     void SelecionarSerieItem();
     void ValidarSerieItem();
 
@@ -147,6 +153,8 @@ public:
     std::unique_ptr<TDmKitProduto> DmKitProduto;
     std::unique_ptr<TDmKitProduto_Item> DmKitProdutoItem;
     std::unique_ptr<TDmConfiguracao> DmConfiguracao;
+    std::unique_ptr<TDmTributacao> DmTributacao;
+    std::unique_ptr<TDmEmpresa> DmEmpresa;
     TfrmRegistroProdutoConsulta* fProdutoConsulta = nullptr;
 
     // ---- controls
@@ -175,6 +183,8 @@ private:
     double QuantidadeProdutoOutrasLinhas(std::int32_t Produto, std::int32_t ItemSequencial);
     bool Bloqueia() const;
     bool IncluirItensKit(const std::string& RefKit, double Quant);
+    qv::MemTable* ClienteApoio();
+    std::int32_t FEmpresaApoio = 0;
 
     qv::registro::TTotaisItens FTotais;
     std::int32_t FItemSequencial = 1;

@@ -315,3 +315,24 @@ TEST_F(AbasRegistroTest, ComandaSemModuloEscondeOBotao)
     EXPECT_FALSE(tab.ImportarComanda(5));
     EXPECT_TRUE(Mostrou("Comanda não encontrada."));
 }
+
+TEST_F(AbasRegistroTest, EstimativaDeImpostosNaoMexeNasReferenciasDasLinhas)
+{
+    sessao_.Uf = "PR";
+    const auto regra = Inserir("Tributacao", {{"descricao", "IPI 10"}, {"estado", "PR"}, {"cst_Icms", "000"}, {"icms", 18},
+                                              {"cst_Ipi", "50"}, {"ipi", 10}, {"icms_Nao_Contribuinte", 18}, {"status", "Ativo"}});
+    const auto p = ProdutoCompleto("TORNEIRA", 100, 100, {{"tributacao_Ref", regra}, {"ncm", "84818019"}});
+    auto& tab = Itens();
+    ASSERT_TRUE(Entrar(std::to_string(p)));
+    qv::MemTable& t = tab.TabelaItens();
+    EXPECT_EQ(t.field("Tributacao_Ref").asInteger(), regra);   // the line took its product's rule
+    EXPECT_DOUBLE_EQ(t.field("Ipi").asFloat(), 10);
+    EXPECT_DOUBLE_EQ(tab.RetornoImpostos(0), 10);              // IPI 10 % of 100,00, no ST for a final consumer
+    EXPECT_DOUBLE_EQ(tab.RetornoImpostos(0), 10);              // the same again
+    TClassRegistroCompleto r;
+    tab.PreencherRegistroProduto(r);
+    ASSERT_GE(r.ListaRegistroItem->Count(), 1u);
+    EXPECT_EQ((*r.ListaRegistroItem)[0]->Referencia, 0);      // still a new line for the server
+    EXPECT_TRUE(tab.ConferirTotais());
+    EXPECT_FALSE(Mostrou("Erro")) << Mensagens();
+}
