@@ -196,6 +196,7 @@ TfrmRegistroParcela::TfrmRegistroParcela(QWidget* owner)
                                 {"Frete", QStringLiteral("Frete"), true},
                                 {"Executado", QStringLiteral("Executado"), false}});
     lvwParcela->setModel(mdlParcela);
+    bdsPadrao->blockSignals(true);   // the list is refreshed once per operation (AtualizarListaParcelas)
     lvwParcela->setColumnWidth(4, 160);
 
     // ---- events
@@ -423,7 +424,7 @@ void TfrmRegistroParcela::LerLinhas(TListaParcelas& linhas)
     t.checkBrowseMode();
     linhas.Clear();
     const int atual = t.recNo();
-    for (t.first(); !t.eof(); t.next()) CarregarObjeto(linhas.Add(), kTabelaParcelas, bdsPadrao);
+    for (t.first(); !t.eof(); t.next()) FMapa.Ler(t, linhas.Add());
     if (atual > 0) t.moveTo(atual);
 }
 
@@ -444,7 +445,7 @@ void TfrmRegistroParcela::GravarLinhas(const TListaParcelas& linhas, int posicao
         } else {
             t.append();
         }
-        DesCarregarObjeto(*linhas[static_cast<std::size_t>(i)], kTabelaParcelas, bdsPadrao);
+        FMapa.Escrever(t, *linhas[static_cast<std::size_t>(i)]);
         t.post();
     }
     if (n > 0) t.moveTo(std::clamp(posicao, 1, n));

@@ -24,6 +24,7 @@
 #include "uComponentes.h"
 #include "uFrmPadrao.h"
 #include "uGravacaoParcelas.h"
+#include "uLinhaObjeto.h"
 #include "uParcelamento.h"
 
 class QComboBox;
@@ -171,5 +172,6 @@ private:
     TfrmRegistroComplemento* FfrmregistroComplemento = nullptr;
     std::vector<qv::registro::TFormaPagamentoParcela> FFormas;
     std::vector<std::string> FPrazosPadrao;   // default plan text of each listed form
+    TMapaLinhaObjeto FMapa;
     std::vector<std::pair<QWidget*, QLabel*>> FRotulos;   // the caption over each input of the edit strip
 };

@@ -270,6 +270,9 @@ TfrmRegistroProduto::TfrmRegistroProduto(QWidget* owner)
     if (!t.active()) t.open();
     bdsPadrao->SetDataSet(&t);
     mdlRegistroItem = new TMemTableModel(bdsPadrao, this);
+    // The list is refreshed once per operation (AtualizarLista), not on every cell the operation
+    // writes: a line entry writes dozens of cells.
+    bdsPadrao->blockSignals(true);
     mdlRegistroItem->DefinirColunas({{"ItemSequencial", QStringLiteral("Item"), true},
                                      {"Produto_Ref", QStringLiteral("Código"), true},
                                      {"Produto_Desc", QStringLiteral("Descrição"), false},
@@ -548,6 +551,7 @@ void TfrmRegistroProduto::Zerar()
     edtNumeroComanda->clear();
     edtProduto->clear();
     TipoTributacao.clear();
+    FTributacoesRelidas.clear();
     MostrarLinha();
     AtualizarLista();
 }
@@ -772,6 +776,7 @@ void TfrmRegistroProduto::LimparLinha()
         EscreverDinheiro(t, c, Currency());
     t.post();
     CalcularHost(true, false, true);
+    AtualizarLista();
 }
 
 bool TfrmRegistroProduto::LocalizarProdutoLinha(bool ForcarConsultaReferencia, double Quantidade)
@@ -996,7 +1001,7 @@ void TfrmRegistroProduto::PreencherRegistroProduto(TClassRegistroCompleto& Class
             EscreverInteiro(t, "NumeroItemOrigem", Inteiro(t, "ItemSequencial"));
             t.post();
         }
-        CarregarObjeto(ClassRegistroCompleto.ListaRegistroItem->Add(), kTabelaItens, bdsPadrao);
+        FMapa.Ler(t, ClassRegistroCompleto.ListaRegistroItem->Add());
     }
     t.last();
 }
@@ -1403,6 +1408,9 @@ qv::MemTable* TfrmRegistroProduto::BuscarTributacao(std::int32_t Tributacao, con
                         std::vector<qv::Value>{qv::Value::integer(Tributacao), qv::Value::text(Estado)});
     };
     if (localizar()) return &r;
+    // One fresh read per rule and state while a record is edited: a product without a rule for
+    // the state does not send a request for every line.
+    if (!FTributacoesRelidas.insert(std::to_string(Tributacao) + "/" + Estado).second) return nullptr;
     try {
         if (!DmTributacao->Buscar("estado=" + Estado)) return nullptr;
     } catch (const std::exception& e) {
@@ -1668,6 +1676,14 @@ void AjustarUltimaLinha(TfrmRegistroProduto& tab, const char* campo, Currency va
 }
 } // namespace
 
-void TfrmRegistroProduto::SetDescontoItem(Currency Valor) { AjustarUltimaLinha(*this, "DescontoItem", Valor); }
+void TfrmRegistroProduto::SetDescontoItem(Currency Valor)
+{
+    AjustarUltimaLinha(*this, "DescontoItem", Valor);
+    AtualizarLista();
+}
 
-void TfrmRegistroProduto::SetAcressimoItem(Currency Valor) { AjustarUltimaLinha(*this, "AcressimoItem", Valor); }
+void TfrmRegistroProduto::SetAcressimoItem(Currency Valor)
+{
+    AjustarUltimaLinha(*this, "AcressimoItem", Valor);
+    AtualizarLista();
+}

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "uComponentes.h"
 #include "uFrmPadrao.h"
 #include "uItensRegistro.h"
+#include "uLinhaObjeto.h"
 
 class QDateEdit;
 class QLabel;
@@ -185,6 +187,8 @@ private:
     bool IncluirItensKit(const std::string& RefKit, double Quant);
     qv::MemTable* ClienteApoio();
     std::int32_t FEmpresaApoio = 0;
+    std::set<std::string> FTributacoesRelidas;
+    TMapaLinhaObjeto FMapa;
 
     qv::registro::TTotaisItens FTotais;
     std::int32_t FItemSequencial = 1;
