@@ -63,7 +63,8 @@ struct Ambiente {
         static char nome[] = "bench_record_items";
         static char* argv[] = {nome, nullptr};
         if (!QApplication::instance()) new QApplication(argc, argv);
-        DefinirIdentidadePrograma({"Quorvel", "Quorvel"});
+        // As the counter runs it (promotions and price tables from the local base).
+        DefinirIdentidadePrograma({"Caixora", "Caixora PDV"});
         servidor = ServidorTeste(lugares.root() / "servidor");
         qv::server::registerProductRoutes(*servidor);
         qv::server::registerCommerceRoutes(*servidor);
