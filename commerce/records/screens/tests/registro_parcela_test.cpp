@@ -11,6 +11,7 @@
 #include "mem_table.h"
 #include "uCobrancaParcela.h"
 #include "uDmRegistroCompleto.h"
+#include "uDmTipoDocumento.h"
 #include "uFrmBoletoFrame.h"
 #include "uHostAbasRegistro.h"
 
@@ -253,4 +254,90 @@ TEST_F(ParcelasTest, BoletosSoDepoisDaPrimeiraGravacao)
     EXPECT_EQ(Valores(tab), (std::vector<Currency>{M("50"), M("50")}));
     EXPECT_TRUE(tab.TipoDocumentoEmpresaAlterado);
     EXPECT_EQ(tab.CalcularResumo(), "2xBoleto");
+}
+
+TEST_F(ParcelasTest, PagamentoNoCaixaEFormaPorReferencia)
+{
+    Forma("Dinheiro", "Todos");
+    const auto pix = Forma("PIX", "Crédito", {{"tipoControle", "QRCode Pix"}, {"banco_Ref", 3}});
+    auto& tab = Parcelas();
+    Host().dividir = false;
+    // A counter payment of 50,00 with a discount share of 5,00 and expenses of 2,00.
+    tab.SetarParcela("dinheiro", 50, 2, 5, 57, 0, false);
+    qv::MemTable& t = tab.TabelaParcelas();
+    ASSERT_EQ(tab.QuantidadeParcelas(), 1);
+    t.first();
+    EXPECT_EQ(t.field("Valor").asCurrency(), M("55"));
+    EXPECT_EQ(t.field("ValorTotal").asCurrency(), M("50"));
+    EXPECT_EQ(t.field("Desconto").asCurrency(), M("5"));
+    EXPECT_EQ(t.field("Despesa").asCurrency(), M("2"));
+    EXPECT_EQ(t.field("Juros").asCurrency(), Currency());
+    EXPECT_EQ(t.field("NumeroParcela").asInteger(), 1);
+    EXPECT_EQ(Erro([&] { tab.SetarParcela("Cheque", 10, 0, 0, 10, 0, false); }),
+              "Forma de pagamento \"Cheque\" nao encontrada no cadastro local.");
+
+    // A form given by reference is selected (and refreshed with its current bank).
+    TDmTipoDocumento formas;
+    ASSERT_TRUE(formas.Buscar(""));
+    tab.DefinirTipoDocumentoSelecionado(formas.Tabela(), static_cast<std::int32_t>(pix));
+    EXPECT_EQ(tab.cbxTipoDocumentoDescrIcao->currentText().toStdString(), "PIX");
+    const auto excluida = Forma("Velha", "Crédito", {{"status", "Excluido"}});
+    ASSERT_TRUE(formas.Buscar(""));
+    EXPECT_EQ(Erro([&] { tab.DefinirTipoDocumentoSelecionado(formas.Tabela(), static_cast<std::int32_t>(excluida)); }),
+              "Tipo de documento excluido. Atualize a selecao antes do pagamento.");
+}
+
+TEST_F(ParcelasTest, SerieExigidaNaVenda)
+{
+    sessao_.ExigirSerieVenda = true;
+    const auto comSerie = ProdutoCompleto("CELULAR", 1000, 5, {{"possuiNumeroSerie", "Sim"}});
+    const auto semSerie = ProdutoCompleto("CAPA", 20, 5);
+    auto& tab = Parcelas();
+    const auto item = [](std::int64_t produto, const char* desc, const char* serie) {
+        auto i = std::make_unique<TClassRegistroItem>();
+        i->Produto_Ref = static_cast<std::int32_t>(produto);
+        i->Produto_Desc = desc;
+        i->Serie = serie;
+        return i;
+    };
+    TClassRegistroCompleto r;
+    r.ListaRegistroItem->Add(item(comSerie, "CELULAR", ""));
+    r.ListaRegistroItem->Add(item(semSerie, "CAPA", ""));
+    EXPECT_EQ(Erro([&] { tab.ValidarSeriesVenda(r, false); }),
+              "Informe o número de série do produto " + std::to_string(comSerie) + " - CELULAR.");
+    (*r.ListaRegistroItem)[0]->Serie = "SN123";
+    EXPECT_EQ(Erro([&] { tab.ValidarSeriesVenda(r, false); }), "");
+    TClassRegistroCompleto vazio;
+    vazio.ListaRegistroItem->Add(item(0, "", ""));
+    EXPECT_EQ(Erro([&] { tab.ValidarSeriesVenda(vazio, false); }), "Informe pelo menos um produto para gravar a venda.");
+    vazio.ListaRegistroItem->Add(item(0, "AVULSO", ""));
+    EXPECT_EQ(Erro([&] { tab.ValidarSeriesVenda(vazio, false); }), "Item sem referência de produto. Revise os produtos da venda.");
+}
+
+TEST_F(ParcelasTest, RoravIderoPagoGravaCobrancaEDivergenciaRecusa)
+{
+    Forma("Rorav", "Crédito", {{"tipoControle", "Rorav Idero"}});
+    Dividir("Rorav", M("80"), 1);
+    auto& tab = Parcelas();
+    auto cobranca = std::make_shared<TCobrancaTeste>();
+    cobranca->respostas = {true};
+    DefinirCobrancaParcela(cobranca);
+    qv::MemTable& t = tab.TabelaParcelas();
+    if (t.fieldIndex("RoravIderoCobrancaId") < 0) GTEST_SKIP() << "this table layout has no gateway columns";
+    ASSERT_TRUE(tab.GerarPagamentoPix());
+    t.first();
+    EXPECT_EQ(t.field("Executado").asString(), "Sim");
+    EXPECT_EQ(t.field("RoravIderoStatus").asString(), "PAGA");
+    EXPECT_EQ(t.field("RoravIderoCobrancaId").asString(), "cob-1");
+    // The value edited after the payment: the save is refused before anything is sent.
+    TClassRegistroCompleto r;
+    tab.PreencherRegistroParcela(r, Host().complemento, 0, "Produto");
+    t.first();
+    t.edit();
+    t.field("Valor").setAsCurrency(M("70"));
+    t.post();
+    const int antes = RegistrosNoServidor();
+    EXPECT_EQ(Erro([&] { tab.Gravar(r); }), "Parcela Rorav Idero divergente ou sem pagamento confirmado.");
+    EXPECT_EQ(RegistrosNoServidor(), antes);
+    EXPECT_EQ(cobranca->cobrancas, 1);   // never charged again
 }
