@@ -29,12 +29,15 @@
 #include "uDmProdutoSerie.h"
 #include "uDmRegistroCompleto.h"
 #include "uExibirMensagem.h"
+#include "uFrmKitProduto.h"
 #include "uFrmProdutoSerie.h"
 #include "uFrmRegistroComplemento.h"
 #include "uFrmRegistroProdutoConsulta.h"
 #include "uMemTableModel.h"
 #include "ufrmPosicaoCampos.h"
+#include "uServidorStatus.h"
 #include "uTelaRegistro.h"
+#include "uFuncoesAdicionais.h"
 
 using namespace qv::registro;
 
@@ -529,8 +532,13 @@ void TfrmRegistroProduto::FocoDepois(QWidget* w)
 
 void TfrmRegistroProduto::AtualizarDados()
 {
-    fProdutoConsulta->AtualizarDados();
-    DmConfiguracao->Buscar("");
+    // In local-base mode, while the server does not answer for the company, the settings already
+    // held stay and the look-up keeps its local products.
+    const bool semServidor = TFuncoesAdicionais::AppBaseLocal() && !ServidorOnline(Sessao().RefCliente, false);
+    if (!semServidor) {
+        fProdutoConsulta->AtualizarDados();
+        DmConfiguracao->Buscar("");
+    }
     LiberarCasasValorUnitario = DmConfiguracao->ObterConfiguracao("LiberarCasasValorUnitario") == "S";
     edtDescontoItem->setVisible(DmConfiguracao->ObterConfiguracao("UtilizaDescontoItem") == "S");
     FAdicionaProdutoAutomaticamente = Sessao().AdicionaProdutoAutomaticamente;
@@ -1092,10 +1100,22 @@ void TfrmRegistroProduto::AdicionarProdutoConsulta(int Item, bool ForcarConsulta
 
 void TfrmRegistroProduto::ConsultarKitProduto(const std::string& Linha)
 {
-    // The kit list screen belongs to the product registrations; typed "KIT<n>" codes are the way
-    // in until it is offered here.
-    (void)Linha;
-    TExibirMensagem::Exibir(this, "Alerta#Digite KIT seguido do código do kit.");
+    // The kit list as a picker; a kit chosen is added with the quantity typed before a "*".
+    try {
+        if (!frmKitProduto) frmKitProduto = new TfrmKitProduto(this, TModoCriacao::CreateSemLinkDiretoConsulta);
+        frmKitProduto->ApresentarTitulo(QStringLiteral("Kit Produto"));
+        if (!frmKitProduto->CarregarGridPadrao(false, true, "", "", "", "", false, false)) return;
+        qv::MemTable* kit = frmKitProduto->DataSet();
+        if (!kit || !kit->active() || kit->recordCount() == 0) return;
+        double quantidade = 1;
+        if (const auto estrela = Linha.find('*'); estrela != std::string::npos) {
+            const auto q = LerNumeroDigitado(Linha.substr(0, estrela));
+            if (q && *q > 0) quantidade = *q;
+        }
+        CarregarKitProduto(std::to_string(Inteiro(*kit, "Referencia")), quantidade);
+    } catch (const std::exception&) {
+        // the choice is simply not made
+    }
 }
 
 bool TfrmRegistroProduto::CarregarKitProduto(const std::string& RefKit, double Quant)

@@ -36,6 +36,7 @@ class TDmKitProduto;
 class TDmKitProduto_Item;
 class TDmProdutoSerie;
 class TDmRegistroCompleto;
+class TfrmKitProduto;
 class TfrmProdutoSerie;
 class TfrmRegistroComplemento;
 class TfrmRegistroProdutoConsulta;
@@ -202,6 +203,7 @@ private:
     TfrmPadrao* FfrmPadrao = nullptr;
     TfrmRegistroComplemento* FfrmregistroComplemento = nullptr;
     TfrmProdutoSerie* frmProdutoSerie = nullptr;
+    TfrmKitProduto* frmKitProduto = nullptr;
     TProcAdicionaProdutoEditVenda FProcAdicionaProdutoNFCe, FProcPreencheProdutoNFCe;
     TProcAdicionaTextoVenda FProcAdicionaTextoNFCe;
     std::vector<std::pair<QWidget*, QLabel*>> FRotulos;   // the caption over each input of the edit row
