@@ -418,17 +418,21 @@ TDateTime TfrmRegistroParcela::DataPrevisaoEntrega() const
     return FfrmregistroComplemento ? FfrmregistroComplemento->RetornoDataPrevisaoEntrega() : qv::today();
 }
 
-void TfrmRegistroParcela::LerLinhas(TListaParcelas& linhas)
+void TfrmRegistroParcela::LerLinhas(TListaParcelas& linhas) { LerLinhas(linhas, FMapa); }
+
+void TfrmRegistroParcela::LerLinhas(TListaParcelas& linhas, TMapaLinhaObjeto& mapa)
 {
     qv::MemTable& t = TabelaParcelas();
     t.checkBrowseMode();
     linhas.Clear();
     const int atual = t.recNo();
-    for (t.first(); !t.eof(); t.next()) FMapa.Ler(t, linhas.Add());
+    for (t.first(); !t.eof(); t.next()) mapa.Ler(t, linhas.Add());
     if (atual > 0) t.moveTo(atual);
 }
 
-void TfrmRegistroParcela::GravarLinhas(const TListaParcelas& linhas, int posicao)
+void TfrmRegistroParcela::GravarLinhas(const TListaParcelas& linhas, int posicao) { GravarLinhas(linhas, posicao, FMapa); }
+
+void TfrmRegistroParcela::GravarLinhas(const TListaParcelas& linhas, int posicao, TMapaLinhaObjeto& mapa)
 {
     qv::MemTable& t = TabelaParcelas();
     t.checkBrowseMode();
@@ -445,7 +449,7 @@ void TfrmRegistroParcela::GravarLinhas(const TListaParcelas& linhas, int posicao
         } else {
             t.append();
         }
-        FMapa.Escrever(t, *linhas[static_cast<std::size_t>(i)]);
+        mapa.Escrever(t, *linhas[static_cast<std::size_t>(i)]);
         t.post();
     }
     if (n > 0) t.moveTo(std::clamp(posicao, 1, n));
@@ -656,22 +660,27 @@ void TfrmRegistroParcela::ReorganizarParcelas(bool SomenteValores, Currency TotP
     const TTotaisParcelamento totais{TotProdutosValor, TotDesconto, TotDescontoFinanceiro, TotJuros, TotFrete, TotDespesa};
     const Currency total = TotalParcelamento(totais);
     FValorTotal = total;
-    TListaParcelas linhas;
-    LerLinhas(linhas);
     qv::MemTable& t = TabelaParcelas();
+    t.checkBrowseMode();
     const std::int32_t refAtual = t.recNo() > 0 ? static_cast<std::int32_t>(InteiroCampo(&t, "Referencia")) : 0;
-    if (linhas.Count() == 0 || (refAtual == 0 && TotProdutosValor == Currency())) {
+    TListaParcelas linhas;
+    if (t.recordCount() == 0 || (refAtual == 0 && TotProdutosValor == Currency())) {
         // A new record: one installment of the selected form; with a value, re-instalment by the
         // form's plan (here, without asking the host again: this is already its split).
+        LerLinhas(linhas);
         const std::size_t atual = t.recNo() > 0 ? static_cast<std::size_t>(t.recNo() - 1) : 0;
         AdicionarParcela(linhas, true, atual, FormaAtual(), 0, Contexto());
         if (total > Currency())
             Reparcelar(linhas, NumeroParcelasDigitado(edtTipoDocumentoNumParcela->text().toStdString()), PrazoPadrao,
                        FormaAtual(), Contexto());
-        SomenteValores = false;
+        qv::registro::ReorganizarParcelas(linhas, totais, false, !PrazoPadrao.empty(), DataEmissao(), qv::today());
+        GravarLinhas(linhas, 1);
+    } else {
+        // The rows stay: only the values, numbers and dates the split writes go back and forth.
+        LerLinhas(linhas, FMapaValores);
+        qv::registro::ReorganizarParcelas(linhas, totais, SomenteValores, !PrazoPadrao.empty(), DataEmissao(), qv::today());
+        GravarLinhas(linhas, 1, FMapaValores);
     }
-    qv::registro::ReorganizarParcelas(linhas, totais, SomenteValores, !PrazoPadrao.empty(), DataEmissao(), qv::today());
-    GravarLinhas(linhas, 1);
     CalcularResumo();
 }
 

@@ -156,7 +156,9 @@ private:
     qv::registro::TFormaPagamentoParcela FormaAtual() const;
     qv::registro::TContextoParcela Contexto() const;
     void LerLinhas(qv::registro::TListaParcelas& linhas);
+    void LerLinhas(qv::registro::TListaParcelas& linhas, TMapaLinhaObjeto& mapa);
     void GravarLinhas(const qv::registro::TListaParcelas& linhas, int posicao);
+    void GravarLinhas(const qv::registro::TListaParcelas& linhas, int posicao, TMapaLinhaObjeto& mapa);
     void CarregarEdicaoParcela();
     void SelecionarParcelaItem(int linha);
     void AjustarBotaoExcluir();
@@ -173,5 +175,8 @@ private:
     std::vector<qv::registro::TFormaPagamentoParcela> FFormas;
     std::vector<std::string> FPrazosPadrao;   // default plan text of each listed form
     TMapaLinhaObjeto FMapa;
+    // What the split of the values reads and writes (the host asks for it after every item line).
+    TMapaLinhaObjeto FMapaValores{{"NumeroParcela", "Referencia", "Valor", "ValorTotal", "ValorOriginal", "Juros", "Desconto",
+                                   "Frete", "Despesa", "Prazo", "Vencimento", "TipoDocumento_Desc"}};
     std::vector<std::pair<QWidget*, QLabel*>> FRotulos;   // the caption over each input of the edit strip
 };

@@ -1,5 +1,7 @@
 #include "uLinhaObjeto.h"
 
+#include <algorithm>
+
 #include "uConfigG.h"
 
 using qv::registro::CampoRegistro;
@@ -12,6 +14,7 @@ void TMapaLinhaObjeto::Preparar(qv::MemTable& t, const TClassBase& obj)
     mapa_.clear();
     for (const CampoRegistro* c : obj.Descritor().Campos()) {
         if (c->tipo == TipoCampo::Objeto || c->tipo == TipoCampo::Lista) continue;
+        if (!somente_.empty() && std::find(somente_.begin(), somente_.end(), c->propriedade) == somente_.end()) continue;
         const int i = t.fieldIndex(c->propriedade);
         if (i >= 0) mapa_.emplace_back(i, c);
     }

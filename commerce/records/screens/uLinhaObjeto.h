@@ -5,6 +5,7 @@
 // the property's zero.
 #pragma once
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,9 @@
 
 class TMapaLinhaObjeto {
 public:
+    // Every property, or only the named ones.
+    explicit TMapaLinhaObjeto(std::vector<std::string> somente = {}) : somente_(std::move(somente)) {}
+
     // The current row into the object (the record's login and client base from the session).
     void Ler(qv::MemTable& t, TClassBase& obj);
     // The object into the current row, which must be in the edit or insert state.
@@ -24,4 +28,5 @@ private:
     int campos_ = -1;
     const void* descritor_ = nullptr;
     std::vector<std::pair<int, const qv::registro::CampoRegistro*>> mapa_;
+    std::vector<std::string> somente_;
 };
