@@ -976,6 +976,17 @@ bool TfrmRegistroParcela::GerarPagamentoPix()
     return resultado;
 }
 
+// The installments of a record just saved; false when they could not be read (a refused read
+// raises: the record is saved all the same, so the caller says what was not produced).
+static bool LerGravadas(TDmRegistroCompleto& leitura, std::int32_t referencia)
+{
+    try {
+        return leitura.Buscar("parcela_ref=" + std::to_string(referencia));
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 bool TfrmRegistroParcela::GerarBoletosParcelas(TClassRegistroCompleto& Registro)
 {
     bool algum = false;
@@ -983,7 +994,7 @@ bool TfrmRegistroParcela::GerarBoletosParcelas(TClassRegistroCompleto& Registro)
         algum = algum || Maiusculo((*Registro.ListaRegistro)[i]->GerarBoleto) == "SIM";
     if (!algum) return true;
     TDmRegistroCompleto leitura;
-    if (!leitura.Buscar("parcela_ref=" + std::to_string(Registro.Referencia))) {
+    if (!LerGravadas(leitura, Registro.Referencia)) {
         TExibirMensagem::Exibir(this, "Alerta#Registro gravado, mas os boletos não foram gerados: as parcelas gravadas não puderam ser lidas.");
         return false;
     }
@@ -1031,7 +1042,7 @@ bool TfrmRegistroParcela::GerarLinksCartaoParcelas(TClassRegistroCompleto& Regis
     std::int32_t referencia = Registro.Referencia;
     if (referencia <= 0 && Registro.ListaRegistro->Count() > 0) referencia = (*Registro.ListaRegistro)[0]->Parcela_Ref;
     TDmRegistroCompleto leitura;
-    if (!leitura.Buscar("parcela_ref=" + std::to_string(referencia))) {
+    if (!LerGravadas(leitura, referencia)) {
         TExibirMensagem::Exibir(this, "Alerta#Registro gravado, mas os links de pagamento não foram abertos: as parcelas gravadas não puderam ser lidas.");
         return false;
     }

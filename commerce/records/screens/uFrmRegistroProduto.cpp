@@ -1308,16 +1308,25 @@ void TfrmRegistroProduto::ValidarItensEstoque(std::int32_t AEstoqueRef)
             throw std::runtime_error("Conclua a edicao do item antes de trocar o estoque.");
     }
     const nlohmann::json estoques = DmEstoque->Buscar(false);
+    // Members compared without letter case; a reference may come as a number or as digits.
+    const auto membro = [](const nlohmann::json& e, const char* nome) -> const nlohmann::json* {
+        for (auto it = e.begin(); it != e.end(); ++it)
+            if (qv::toUpperAscii(it.key()) == qv::toUpperAscii(nome)) return &*it;
+        return nullptr;
+    };
     const nlohmann::json* achado = nullptr;
     if (estoques.is_array())
         for (const auto& e : estoques) {
-            const auto r = e.contains("referencia") ? e["referencia"] : e.value("Referencia", nlohmann::json());
-            if (r.is_number_integer() && r.get<std::int64_t>() == AEstoqueRef) achado = &e;
+            if (!e.is_object()) continue;
+            const nlohmann::json* r = membro(e, "Referencia");
+            std::int64_t ref = -1;
+            if (r && r->is_number_integer()) ref = r->get<std::int64_t>();
+            else if (r && r->is_string()) ref = qv::parseInt64(r->get<std::string>()).value_or(-1);
+            if (ref == AEstoqueRef) achado = &e;
         }
     if (!achado) throw std::runtime_error("Estoque nao localizado.");
-    std::string status;
-    for (const char* k : {"status", "Status"})
-        if (achado->contains(k) && (*achado)[k].is_string()) status = (*achado)[k].get<std::string>();
+    const nlohmann::json* st = membro(*achado, "Status");
+    const std::string status = st && st->is_string() ? st->get<std::string>() : std::string();
     if (Aparado(status).empty() || Igual(status, "Excluido")) throw std::runtime_error("Estoque excluido ou sem status.");
 
     const bool limitar = Saida(TipoRegistro) && Sessao().BloquearVendaEstoqueNegativo == "S";

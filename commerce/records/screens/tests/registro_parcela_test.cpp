@@ -341,3 +341,26 @@ TEST_F(ParcelasTest, RoravIderoPagoGravaCobrancaEDivergenciaRecusa)
     EXPECT_EQ(RegistrosNoServidor(), antes);
     EXPECT_EQ(cobranca->cobrancas, 1);   // never charged again
 }
+
+TEST_F(ParcelasTest, LeituraFalhaDepoisDaGravacaoDizQueBoletosNaoSairam)
+{
+    Forma("Boleto", "Crédito", {{"gerarBoleto", "SIM"}});
+    Dividir("Boleto", M("100"), 1);
+    auto& tab = Parcelas();
+    int boletos = 0;
+    tab.EmitirBoleto = [&](const TParcelaBoleto&) { ++boletos; };
+    TClassRegistroCompleto r;
+    tab.PreencherRegistroParcela(r, Host().complemento, 0, "Produto");
+    // The record is saved, but reading its installments back fails.
+    qv::server::Fault f;
+    f.kind = qv::server::Fault::Kind::Answer;
+    f.method = "GET";
+    f.pathContains = "Registro/";
+    f.status = 500;
+    f.body = "Erro: falha de leitura";
+    f.times = 5;
+    servidor_->injectFault(f);
+    EXPECT_TRUE(tab.Gravar(r)) << Mensagens();
+    EXPECT_EQ(boletos, 0);
+    EXPECT_TRUE(Mostrou("os boletos não foram gerados")) << Mensagens();
+}

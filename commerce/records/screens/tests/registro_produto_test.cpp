@@ -336,3 +336,30 @@ TEST_F(AbasRegistroTest, EstimativaDeImpostosNaoMexeNasReferenciasDasLinhas)
     EXPECT_TRUE(tab.ConferirTotais());
     EXPECT_FALSE(Mostrou("Erro")) << Mensagens();
 }
+
+TEST_F(AbasRegistroTest, SeriesPorEstoqueETipoDeRegistro)
+{
+    const auto p = ProdutoCompleto("CELULAR", 1000, 5, {{"possuiNumeroSerie", "Sim"}});
+    Inserir("Produto_Serie", {{"produto_Ref", p}, {"serie", "S1"}, {"estoque", 1}, {"estoque_Ref", 1}});
+    Inserir("Produto_Serie", {{"produto_Ref", p}, {"serie", "S2"}, {"estoque", 1}, {"estoque_Ref", 2}});
+    Inserir("Estoque", {{"descricao", "Principal"}, {"status", "Ativo"}});
+    ASSERT_EQ(Inserir("Estoque", {{"descricao", "Loja 2"}, {"status", "Ativo"}}), 2);
+    auto& tab = Itens();
+    ASSERT_TRUE(Entrar(std::to_string(p)));
+    qv::MemTable& t = tab.TabelaItens();
+    // A sale takes only serials of its location.
+    tab.edtSerie->setText("S2");
+    EXPECT_EQ(Erro([&] { tab.ValidarSerieItem(); }), "Serie nao localizada no estoque selecionado.");
+    EXPECT_EQ(t.field("Serie").asString(), "");
+    tab.edtSerie->setText("S1");
+    EXPECT_EQ(Erro([&] { tab.ValidarSerieItem(); }), "");
+    EXPECT_EQ(t.field("Serie").asString(), "S1");
+    // Another location: the line's serial does not belong to it.
+    EXPECT_EQ(Erro([&] { tab.SetEstoqueReferencia(2, true); }), "Serie S1 nao pertence ao estoque 2.");
+    EXPECT_EQ(tab.RetornoEstoqueReferencia(), 1);
+    // A purchase accepts a serial no location holds yet.
+    tab.TipoRegistro = "D";
+    tab.edtSerie->setText("NOVA");
+    EXPECT_EQ(Erro([&] { tab.ValidarSerieItem(); }), "");
+    EXPECT_EQ(t.field("Serie").asString(), "NOVA");
+}
