@@ -435,6 +435,7 @@ bool TfrmRegistroProduto::eventFilter(QObject* o, QEvent* e)
         if (tipo == QEvent::KeyPress && !texto.isEmpty() && !texto.at(0).isDigit() && tecla != Qt::Key_Backspace) {
             const QString permitidos = QStringLiteral(".kitKIT");
             if (!permitidos.contains(texto.at(0))) return true;   // the box takes digits and "kit" only
+            Executar(edtProduto, [this] { LimparLinha(); });      // a kit code replaces the line's product
         }
         if (tipo == QEvent::FocusOut) {
             Executar(edtProduto, [this] {
