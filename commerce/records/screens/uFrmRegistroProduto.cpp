@@ -934,6 +934,20 @@ void TfrmRegistroProduto::AdicionarLinhaProduto()
     FocoDepois(edtProduto);
 }
 
+void TfrmRegistroProduto::IrParaLinhaVazia()
+{
+    // Imports, kits and the counter add lines: they go to the empty line at the end (appending
+    // one when there is none), never onto a line that already holds a product.
+    qv::MemTable& t = TabelaItens();
+    t.checkBrowseMode();
+    t.last();
+    if (t.recNo() < 1 || Inteiro(t, "Produto_Ref") > 0 || Dinheiro(t, "ValorTotal") > Currency()) {
+        t.append();
+        t.post();
+    }
+    MostrarLinha();
+}
+
 void TfrmRegistroProduto::CornerButton1Click()
 {
     DigitarValorLinha("Quantidade", edtQuantidade->text().toStdString());
@@ -1193,7 +1207,7 @@ bool TfrmRegistroProduto::IncluirItensKit(const std::string& RefKit, double Quan
     qv::MemTable& t = TabelaItens();
     Currency somado;
     for (const auto& item : lista) {
-        AdicionarLinhaProduto();
+        IrParaLinhaVazia();
         edtProduto->setText(QString::number(item.Produto));
         if (!LocalizarProdutoLinha(true, Quant * item.Quantidade))
             throw std::runtime_error("o produto " + std::to_string(item.Produto) + " não pôde ser incluído.");
@@ -1587,7 +1601,7 @@ bool TfrmRegistroProduto::ImportarComanda(std::int32_t NumeroComanda)
         qv::MemTable& t = TabelaItens();
         for (const auto& item : itens) {
             if (item.Quantidade <= 0) continue;
-            AdicionarLinhaProduto();
+            IrParaLinhaVazia();
             edtProduto->setText(QString::number(item.Produto_Ref));
             if (!LocalizarProdutoLinha(false, item.Quantidade)) continue;
             t.edit();
@@ -1652,7 +1666,7 @@ void TfrmRegistroProduto::SetarProdutoNFCe(const std::string& Linha)
     TNivel nivel(FNivelInclusaoVenda);
     isNFCe = true;
     if (FEstoqueReferencia != 1) SetEstoqueReferencia(1, false);
-    AdicionarLinhaProduto();
+    IrParaLinhaVazia();
     const TLinhaDigitada l = InterpretarLinhaDigitada(Linha);
     edtProduto->setText(Q(l.Codigo));
     if (l.Kit) {
@@ -1668,7 +1682,7 @@ void TfrmRegistroProduto::AbrirConsultaProdutoNfCe(double Quant)
     isNFCe = true;
     if (FEstoqueReferencia != 1) SetEstoqueReferencia(1, false);
     FQuantidadeAtual = Quant;
-    AdicionarLinhaProduto();
+    IrParaLinhaVazia();
     AbrirConsultaProduto();
 }
 

@@ -364,3 +364,39 @@ TEST_F(ParcelasTest, LeituraFalhaDepoisDaGravacaoDizQueBoletosNaoSairam)
     EXPECT_EQ(boletos, 0);
     EXPECT_TRUE(Mostrou("os boletos não foram gerados")) << Mensagens();
 }
+
+TEST_F(ParcelasTest, PlanoPadraoEFormaDoCliente)
+{
+    Forma("Boleto 30-60-90", "Crédito", {{"parcelamentoPadrao", "30-60-90"}});
+    Forma("Dinheiro", "Todos");
+    auto& h = Host();
+    const TDateTime emissao = qv::encodeDate(2026, 5, 4);
+    h.complemento->SetDataEmissao(emissao);
+    auto& tab = Parcelas();
+    h.extra = M("90");
+    tab.cbxTipoDocumentoDescrIcao->setCurrentIndex(tab.cbxTipoDocumentoDescrIcao->findText("Dinheiro"));
+    EXPECT_TRUE(tab.edtTipoDocumentoNumParcela->isEnabled());
+    tab.edtTipoDocumentoNumParcela->setText("7");   // typed before the form with a plan is chosen
+    tab.cbxTipoDocumentoDescrIcao->setCurrentIndex(tab.cbxTipoDocumentoDescrIcao->findText("Boleto 30-60-90"));
+    EXPECT_EQ(tab.edtTipoDocumentoNumParcela->text().toStdString(), "3");
+    EXPECT_FALSE(tab.edtTipoDocumentoNumParcela->isEnabled());
+    tab.btnReparcelarClick();
+    qv::MemTable& t = tab.TabelaParcelas();
+    ASSERT_EQ(tab.QuantidadeParcelas(), 3);
+    int i = 0;
+    for (t.first(); !t.eof(); t.next(), ++i) {
+        EXPECT_EQ(t.field("Vencimento").asDateTime(), emissao + 30 * (i + 1));
+        EXPECT_EQ(t.field("Valor").asCurrency(), M("30"));
+    }
+
+    // The customer's default form and term apply once to a new record, never to a loaded one.
+    tab.Zerar();
+    tab.TipoRegistro = "C";
+    tab.SetTipoDocumentoEmpresa("dinheiro", "0-15");
+    EXPECT_EQ(tab.QuantidadeParcelas(), 2);
+    t.last();
+    EXPECT_EQ(t.field("Prazo").asInteger(), 15);
+    EXPECT_EQ(t.field("TipoDocumento_Desc").asString(), "Dinheiro");
+    tab.SetTipoDocumentoEmpresa("Boleto 30-60-90", "30");
+    EXPECT_EQ(tab.QuantidadeParcelas(), 2);   // applied once
+}
