@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -234,10 +235,14 @@ void TfrmRegistroParcela::GarantirTabelaParcelas()
 bool TfrmRegistroParcela::eventFilter(QObject* o, QEvent* e)
 {
     const auto tipo = e->type();
+    // Leaving an input is the user moving on; a window losing activation or closing (the host being
+    // destroyed included) or a popup opening is not.
+    const bool saiu = tipo == QEvent::FocusOut && static_cast<QFocusEvent*>(e)->reason() != Qt::ActiveWindowFocusReason &&
+                      static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason;
     if (o == lytEdicao && tipo == QEvent::Resize) lytEdicaoResize();   // the strip follows its own width wherever it is shown
     const bool enter = tipo == QEvent::KeyPress &&
                        (static_cast<QKeyEvent*>(e)->key() == Qt::Key_Return || static_cast<QKeyEvent*>(e)->key() == Qt::Key_Enter);
-    const bool saida = tipo == QEvent::FocusOut;
+    const bool saida = saiu;
     if (o == edtValor) {
         if (tipo == QEvent::FocusIn) Executar(edtValor, [this] { edtValorEnter(); });
         if (enter || saida) Executar(edtValor, [this] { edtValorExit(); });

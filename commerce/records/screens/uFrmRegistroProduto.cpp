@@ -2,6 +2,7 @@
 
 #include <QDateEdit>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -403,6 +404,10 @@ void TfrmRegistroProduto::lytEdicaoResize()
 bool TfrmRegistroProduto::eventFilter(QObject* o, QEvent* e)
 {
     const auto tipo = e->type();
+    // Leaving an input is the user moving on; a window losing activation or closing (the host being
+    // destroyed included) or a popup opening is not.
+    const bool saiu = tipo == QEvent::FocusOut && static_cast<QFocusEvent*>(e)->reason() != Qt::ActiveWindowFocusReason &&
+                      static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason;
     if (o == lytEdicao && tipo == QEvent::Resize) lytEdicaoResize();   // the strip follows its own width wherever it is shown
     int tecla = 0;
     QString texto;
@@ -437,7 +442,7 @@ bool TfrmRegistroProduto::eventFilter(QObject* o, QEvent* e)
             if (!permitidos.contains(texto.at(0))) return true;   // the box takes digits and "kit" only
             Executar(edtProduto, [this] { LimparLinha(); });      // a kit code replaces the line's product
         }
-        if (tipo == QEvent::FocusOut) {
+        if (saiu) {
             Executar(edtProduto, [this] {
                 if (IsCodigoBalanca) return;
                 const std::string codigo = Aparado(edtProduto->text().toStdString());
@@ -453,7 +458,7 @@ bool TfrmRegistroProduto::eventFilter(QObject* o, QEvent* e)
     } else if (o == edtQuantidade || o == edtValorUnitario || o == edtDescontoItem) {
         auto* e2 = static_cast<QLineEdit*>(o);
         const char* campo = o == edtQuantidade ? "Quantidade" : o == edtValorUnitario ? "ValorUnitario" : "DescontoItem";
-        if (tipo == QEvent::FocusOut || enter) {
+        if (saiu || enter) {
             Executar(e2, [this, campo, e2] { DigitarValorLinha(campo, e2->text().toStdString()); });
             if (enter) {
                 if (o == edtQuantidade) edtValorUnitario->setFocus();
@@ -477,7 +482,7 @@ bool TfrmRegistroProduto::eventFilter(QObject* o, QEvent* e)
             FSelecionandoSerie = false;
             return true;
         }
-        if ((enter || tipo == QEvent::FocusOut) && !FSelecionandoSerie) {
+        if ((enter || saiu) && !FSelecionandoSerie) {
             Executar(edtSerie, [this] {
                 ValidarSerieItem();
                 FSerieAoEntrar = Aparado(edtSerie->text().toStdString());
@@ -507,7 +512,7 @@ bool TfrmRegistroProduto::eventFilter(QObject* o, QEvent* e)
             rtgImportarComanda->hide();
             return true;
         }
-    } else if (o == edtDataEngarrafamento && tipo == QEvent::FocusOut) {
+    } else if (o == edtDataEngarrafamento && saiu) {
         FocoDepois(edtObs);
     } else if (fProdutoConsulta && (o == fProdutoConsulta->edtProdutoConsulta || o == fProdutoConsulta->lgdProduto)) {
         if (enter) {
