@@ -9,6 +9,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPushButton>
 #include <QTest>
 
 #include "mem_table.h"
@@ -146,4 +147,31 @@ TEST_F(AbasRegistroTest, DigitacaoPeloTecladoNaLinhaDeEdicao)
     EXPECT_TRUE(Mostrou("Quantidade inválido")) << Mensagens();
     EXPECT_EQ(itens.edtQuantidade->text().toStdString(), "3,000");
     EXPECT_TRUE(itens.ConferirTotais());
+}
+
+TEST_F(AbasRegistroTest, EdicaoDaParcelaPeloTeclado)
+{
+    Inserir("TipoDocumento", {{"descricao", "Dinheiro"}, {"creditoDebito", "Todos"}, {"status", "Ativo"}});
+    auto& h = Host();
+    h.show();
+    h.tbcAbas->setCurrentIndex(2);
+    QApplication::setActiveWindow(&h);
+    QApplication::processEvents();
+    auto& parcelas = *h.parcela;
+    h.extra = Currency(300);
+    parcelas.edtTipoDocumentoNumParcela->setText("3");
+    QTest::mouseClick(parcelas.btnReparcelar, Qt::LeftButton);
+    ASSERT_EQ(parcelas.QuantidadeParcelas(), 3);
+    // The first installment chosen in the list, its value typed and confirmed with Enter.
+    parcelas.lvwParcela->selectRow(0);
+    parcelas.TabelaParcelas().first();
+    parcelas.edtValor->setFocus();
+    QApplication::processEvents();
+    parcelas.edtValor->setText("150,00");
+    QTest::keyClick(parcelas.edtValor, Qt::Key_Return);
+    QApplication::processEvents();
+    qv::MemTable& t = parcelas.TabelaParcelas();
+    std::vector<Currency> v;
+    for (t.first(); !t.eof(); t.next()) v.push_back(t.field("Valor").asCurrency());
+    EXPECT_EQ(v, (std::vector<Currency>{Currency(150), Currency::parse("75"), Currency::parse("75")})) << Mensagens();
 }
