@@ -41,8 +41,8 @@ void ConferirFaixa(QWidget* faixa, const std::string& onde)
     ASSERT_FALSE(entradas.empty()) << onde;
     for (QWidget* w : entradas) {
         const QSize minimo = w->minimumSizeHint();
-        EXPECT_GE(w->height(), std::min(minimo.height(), 22)) << onde << " " << w->objectName().toStdString();
-        EXPECT_GE(w->width(), 30) << onde << " " << w->objectName().toStdString();
+        EXPECT_GE(w->height(), minimo.height()) << onde << " " << w->objectName().toStdString();
+        EXPECT_GE(w->width(), minimo.width()) << onde << " " << w->objectName().toStdString();
         const QRect naFaixa(w->mapTo(faixa, QPoint()), w->size());
         const bool dentro = faixa->rect().contains(naFaixa);
         EXPECT_TRUE(dentro) << onde << " " << w->objectName().toStdString() << " leaves its strip";
