@@ -190,6 +190,14 @@ TfrmRegistroProduto::TfrmRegistroProduto(QWidget* owner)
     lpc->addWidget(fProdutoConsulta->lytPrincipal);
     fProdutoConsulta->RepasseFuncaoAdicionaProduto([this](int i, bool f) { AdicionarProdutoConsulta(i, f); }, this);
     fProdutoConsulta->edtProdutoConsulta->installEventFilter(this);
+    TimerConsultaProduto = new QTimer(this);
+    TimerConsultaProduto->setObjectName(QStringLiteral("TimerConsultaProduto"));
+    TimerConsultaProduto->setSingleShot(true);
+    TimerConsultaProduto->setInterval(1000);
+    connect(TimerConsultaProduto, &QTimer::timeout, this, [this] {
+        Executar(fProdutoConsulta, [this] { fProdutoConsulta->FiltroProduto(fProdutoConsulta->edtProdutoConsulta->text().toStdString()); });
+    });
+    connect(fProdutoConsulta->edtProdutoConsulta, &QLineEdit::textEdited, TimerConsultaProduto, qOverload<>(&QTimer::start));
     fProdutoConsulta->lgdProduto->installEventFilter(this);
     rtgProdutoConsulta->hide();
     lytPrincipalLayout->addWidget(rtgProdutoConsulta, 1);
@@ -528,6 +536,16 @@ bool TfrmRegistroProduto::eventFilter(QObject* o, QEvent* e)
         }
         if (tecla == Qt::Key_Escape) {
             Executar(fProdutoConsulta, [this] { AdicionarProdutoConsulta(-1, false); });
+            return true;
+        }
+        if ((tecla == Qt::Key_Up || tecla == Qt::Key_Down) && o == fProdutoConsulta->edtProdutoConsulta) {
+            // The arrows walk the look-up's list while the search box keeps the focus.
+            QTableView* grade = fProdutoConsulta->lgdProduto;
+            const int linhas = grade->model() ? grade->model()->rowCount() : 0;
+            if (linhas > 0) {
+                const int atual = grade->currentIndex().isValid() ? grade->currentIndex().row() : -1;
+                grade->selectRow(std::clamp(atual + (tecla == Qt::Key_Up ? -1 : 1), 0, linhas - 1));
+            }
             return true;
         }
     }
