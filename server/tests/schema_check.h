@@ -9,13 +9,15 @@
 
 namespace qv::server::testing {
 
+// The official NF-e schemas of the shared fixtures.
+inline const std::filesystem::path kSchemas = std::filesystem::path(QUORVEL_FIXTURES) / "nfe-schemas";
+
 // Errors of validating `xml` against the schema file of the "nfe-schemas" fixtures ("" when it
 // is valid).
 inline std::string schemaErrors(const std::string& xml, const std::string& schemaFile)
 {
-    const std::filesystem::path schemas = std::filesystem::path(QUORVEL_FIXTURES) / "nfe-schemas";
     std::string errors;
-    xmlSchemaParserCtxtPtr pc = xmlSchemaNewParserCtxt((schemas / schemaFile).string().c_str());
+    xmlSchemaParserCtxtPtr pc = xmlSchemaNewParserCtxt((kSchemas / schemaFile).string().c_str());
     xmlSchemaPtr schema = xmlSchemaParse(pc);
     xmlSchemaFreeParserCtxt(pc);
     if (!schema)
