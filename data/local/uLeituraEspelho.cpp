@@ -282,8 +282,10 @@ bool AgendarSincronizacaoInicial(TDmBase& dm, TBaseLocal& base, TLocalSyncThread
             TEspelhoLocal espelho(pbase->Conexao());
             espelho.RelogioServidor = [] { return relogioServidor(TSessaoLeitura::Atual()); };
             if (!fim) {
+                // Strict: a batch that cannot be written raises. Rows without a change moment
+                // (a table the server does not stamp) give no moment: the batch is written and
+                // the table, never marked as synchronised, is read whole the next time.
                 TDateTime dataLote = espelho.Sincronizar(*lote, ADefDBTabela, *dataFinal, true, true);
-                if (!(dataLote > 0)) throw std::runtime_error("Falha na gravacao do lote local");
                 if (dataLote > *dataFinal) *dataFinal = dataLote;
                 return;
             }

@@ -162,18 +162,27 @@ const std::vector<std::string>& PassosPrimeiraCarga()
 void TLocalTablesConfig::IniciarSincronizacaoLeitura(TProc AConcluir)
 {
     Estado& e = estado();
-    if (AConcluir) e.concluirPendente = std::move(AConcluir);
-    if (e.ativa) return;
+    if (e.ativa) {
+        // Every caller waiting for the running load is answered, in the order of the calls.
+        if (AConcluir && e.concluirPendente)
+            e.concluirPendente = [antes = std::move(e.concluirPendente), depois = std::move(AConcluir)] {
+                antes();
+                depois();
+            };
+        else if (AConcluir)
+            e.concluirPendente = std::move(AConcluir);
+        return;
+    }
     if (e.concluida) {
-        TProc f = std::move(e.concluirPendente);
+        TProc f = AConcluir ? std::move(AConcluir) : std::move(e.concluirPendente);
         e.concluirPendente = nullptr;
         if (f) f();
         return;
     }
-    // The completion handed to this very call survives the stop of an old thread.
-    TProc pendente = std::move(e.concluirPendente);
+    // A new load: the old thread and its pending completion go, the completion handed to this
+    // very call is kept for the new one.
     PararSincronizacaoLeitura();
-    e.concluirPendente = std::move(pendente);
+    e.concluirPendente = std::move(AConcluir);
     const TConfigG& s = sessao();
     const std::int32_t empresa = s.RefCliente, usuario = s.RefUsuario, login = s.ReferenciaLogin;
     if (empresa <= 0) return;

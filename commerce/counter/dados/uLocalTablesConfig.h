@@ -27,7 +27,8 @@ public:
     static constexpr int kTotalTabelas = 35;
 
     // Starts the first load for the session, or runs `AConcluir` once the load is complete (at
-    // once when it already is). A completion handed to the call that starts a load is kept too.
+    // once when it already is). Every completion handed in is run once, in the order given,
+    // that of the call that starts the load included.
     static void IniciarSincronizacaoLeitura(TProc AConcluir = {});
     // Ends the running load (waits for its thread) and forgets the pending completion.
     static void PararSincronizacaoLeitura();

@@ -133,6 +133,12 @@ protected:
         TLocalTablesConfig::IniciarSincronizacaoLeitura([&] { pronto = true; });
         EsperarAte([&] { return pronto || !TLocalTablesConfig::SincronizacaoAtiva(); }, 60000);
         QCoreApplication::processEvents();
+        if (!pronto) {
+            std::string erros;
+            if (auto* t = TLocalTablesConfig::ThreadAtual())
+                for (const auto& e : t->Erros()) erros += e + "\n";
+            ADD_FAILURE() << "primeira carga incompleta:\n" << erros << Mensagens();
+        }
         return pronto;
     }
 
