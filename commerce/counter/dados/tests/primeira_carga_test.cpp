@@ -29,6 +29,16 @@ protected:
         st.step();
         return st.columnInt64(0);
     }
+    // GETs whose path holds `parte` answer 500 (`vezes` 0: until the end of the test).
+    void falharLeitura(const std::string& parte, int vezes)
+    {
+        qv::server::Fault f;
+        f.kind = qv::server::Fault::Kind::Status500;
+        f.method = "GET";
+        f.pathContains = parte;
+        f.times = vezes;
+        servidor_->injectFault(f);
+    }
     bool esperarFim(const std::function<bool()>& pronto) { return EsperarAte(pronto, 60000); }
 
     std::vector<std::string> etapas_;
@@ -105,12 +115,7 @@ TEST_F(PrimeiraCarga, SegundoInicioDuranteACargaUmaThreadETodasAsConclusoes)
 TEST_F(PrimeiraCarga, JobQueFalhaDeixaACargaIncompletaEOProximoInicioRefazTudo)
 {
     Inserir("Departamento", {{"descricao", "Bebidas"}, {"status", "Ativo"}});
-    qv::server::Fault f;
-    f.kind = qv::server::Fault::Kind::Status500;
-    f.method = "GET";
-    f.pathContains = "Departamento";
-    f.times = 1;
-    servidor_->injectFault(f);
+    falharLeitura("Departamento", 1);
     bool concluiu = false;
     TLocalTablesConfig::IniciarSincronizacaoLeitura([&] { concluiu = true; });
     ASSERT_TRUE(esperarFim([] { return !TLocalTablesConfig::SincronizacaoAtiva(); }));
@@ -128,18 +133,13 @@ TEST_F(PrimeiraCarga, JobQueFalhaDeixaACargaIncompletaEOProximoInicioRefazTudo)
     EXPECT_EQ(passos().size(), 34u);
     EXPECT_TRUE(TLocalTablesConfig::PrimeiraCargaConcluida());
     EXPECT_TRUE(TLocalTablesConfig::ThreadAtual()->Erros().empty());
-    EXPECT_EQ(contar(44), 1) << servidor_->records().read(demo_.companyRef, *qv::server::findTable("Departamento"), {}).size();
+    EXPECT_EQ(contar(44), 1);
 }
 
 TEST_F(PrimeiraCarga, SemDataBaseOPassoUmContaMasNaoLeOToken)
 {
     // Step 1 reads the token only for a session that names its user.
-    qv::server::Fault f;
-    f.kind = qv::server::Fault::Kind::Status500;
-    f.method = "GET";
-    f.pathContains = "Token";
-    f.times = 0;
-    servidor_->injectFault(f);
+    falharLeitura("Token", 0);
     sessao_.DataBase.clear();
     TLocalTablesConfig::IniciarSincronizacaoLeitura();
     ASSERT_TRUE(esperarFim([] { return !TLocalTablesConfig::SincronizacaoAtiva(); }));
