@@ -36,7 +36,10 @@
 #include "uBaseLocal.h"
 #include "uConfigG.h"
 #include "uDMPrincipal.h"
+#include "uClienteOffline.h"
+#include "uDmEmpresa.h"
 #include "uDmEstoque.h"
+#include "uDmProduto.h"
 #include "uExibirMensagem.h"
 #include "uFilaSincronizacao.h"
 #include "uFuncoesApoio.h"
@@ -62,24 +65,27 @@ inline QApplication& AplicacaoGrafica()
     return *new QApplication(argc, argv);
 }
 
+// Every route set the point-of-sale program uses, as the stand-in program registers them.
+inline void RegistrarRotasPDV(qv::server::Server& s)
+{
+    qv::server::registerShellRoutes(s);
+    qv::server::registerIntegrationRoutes(s);
+    qv::server::registerDashboardRoutes(s);
+    qv::server::registerFinanceRoutes(s);
+    qv::server::registerFiscalRoutes(s);
+    qv::server::registerProductRoutes(s);
+    qv::server::registerReportRoutes(s);
+    qv::server::registerOfflineRoutes(s);
+    qv::server::registerCommerceRoutes(s);
+    qv::server::registerChargesRoutes(s);
+    qv::server::registerCustomerRoutes(s);
+    qv::server::registerExchangeRoutes(s);
+    qv::server::registerFiscalRegistryRoutes(s);
+}
+
 class BaseOffline : public TesteDadosServidor {
 protected:
-    void RegistrarRotas(qv::server::Server& s) override
-    {
-        qv::server::registerShellRoutes(s);
-        qv::server::registerIntegrationRoutes(s);
-        qv::server::registerDashboardRoutes(s);
-        qv::server::registerFinanceRoutes(s);
-        qv::server::registerFiscalRoutes(s);
-        qv::server::registerProductRoutes(s);
-        qv::server::registerReportRoutes(s);
-        qv::server::registerOfflineRoutes(s);
-        qv::server::registerCommerceRoutes(s);
-        qv::server::registerChargesRoutes(s);
-        qv::server::registerCustomerRoutes(s);
-        qv::server::registerExchangeRoutes(s);
-        qv::server::registerFiscalRegistryRoutes(s);
-    }
+    void RegistrarRotas(qv::server::Server& s) override { RegistrarRotasPDV(s); }
 
     void SetUp() override
     {
@@ -179,6 +185,32 @@ protected:
     bool internet_ = true;
     std::time_t relogio_ = 1800000000;
 };
+
+// The description the product look-up answers for the product, read with the server stopped
+// (so from the mirror); "" when it did not answer.
+inline std::string ProdutoDoEspelho(std::int64_t referencia)
+{
+    TDmProduto produtos;
+    if (!produtos.CriarTabelaLocal(TDmProduto::kTabelaProduto, 1, "Descricao", "dataa", false)) return {};
+    bool lido = false;
+    produtos.Buscar("referencia=" + std::to_string(referencia) + "&", {}, [&] { lido = true; });
+    if (!EsperarAte([&] { return lido; }, 10000)) return {};
+    qv::MemTable& t = *produtos.RTabela(1, TDmProduto::kTabelaProduto, false);
+    if (!t.locate("referencia", qv::Value::integer(referencia))) return {};
+    return t.field("descricao").asString();
+}
+
+// Registers a customer through the customer data module; its local number when it was queued
+// in the company's folder, else 0.
+inline std::int32_t ClienteNaFila(const std::string& razao, std::int32_t empresa)
+{
+    TDmEmpresa empresas;
+    TClassEmpresaCompleto c;
+    c.ListaEmpresa->Add().RazaoSocial = razao;
+    if (!empresas.Incluir(c)) return 0;
+    if (!std::filesystem::exists(ArquivoCliente(PastaFilaClientes(empresa), empresas.RefRetornoIncluir))) return 0;
+    return empresas.RefRetornoIncluir;
+}
 
 inline std::string LerArquivo(const std::filesystem::path& p)
 {

@@ -2,9 +2,6 @@
 // the server runs, then the server stopped.
 #include "fixture_offline.h"
 
-#include "uClienteOffline.h"
-#include "uDmEmpresa.h"
-#include "uDmProduto.h"
 
 namespace {
 
@@ -53,23 +50,10 @@ TEST_F(LoginOffline_, EntraOfflineComEmpresaUsuarioEConfiguracoesDoEspelho)
     ASSERT_NE(GetBaseLocal(), nullptr);
     EXPECT_EQ(GetBaseLocal()->RefCliente(), demo_.companyRef);
 
-    // The product look-up answers from the mirror.
-    TDmProduto produtos;
-    ASSERT_TRUE(produtos.CriarTabelaLocal(TDmProduto::kTabelaProduto, 1, "Descricao", "dataa", false));
-    bool lido = false;
-    produtos.Buscar("referencia=" + std::to_string(produto) + "&", {}, [&] { lido = true; });
-    ASSERT_TRUE(EsperarAte([&] { return lido; }, 10000));
-    qv::MemTable& t = *produtos.RTabela(1, TDmProduto::kTabelaProduto, false);
-    ASSERT_TRUE(t.locate("referencia", qv::Value::integer(produto)));
-    EXPECT_EQ(t.field("descricao").asString(), "Pao de queijo");
-
-    // A customer registered at the counter is queued, not refused.
-    TDmEmpresa empresas;
-    TClassEmpresaCompleto c;
-    c.ListaEmpresa->Add().RazaoSocial = "Cliente do Balcao";
-    ASSERT_TRUE(empresas.Incluir(c)) << Mensagens();
-    EXPECT_GT(empresas.RefRetornoIncluir, 1000000000);
-    EXPECT_TRUE(std::filesystem::exists(ArquivoCliente(PastaFilaClientes(demo_.companyRef), empresas.RefRetornoIncluir)));
+    // The product look-up answers from the mirror; a customer registered at the counter is
+    // queued, not refused.
+    EXPECT_EQ(ProdutoDoEspelho(produto), "Pao de queijo");
+    EXPECT_GT(ClienteNaFila("Cliente do Balcao", demo_.companyRef), 1000000000) << Mensagens();
 
     // Wrong password, unknown user, blank user: refused with their texts, the session untouched.
     struct Caso {
