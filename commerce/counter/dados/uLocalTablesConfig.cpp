@@ -36,6 +36,7 @@
 #include "uDmUsuario.h"
 #include "uFuncoesApoio.h"
 #include "uLocalSyncThread.h"
+#include "uLoginOfflineLocal.h"
 
 namespace {
 
@@ -325,7 +326,8 @@ void TLocalTablesConfig::ExecutarPrimeiraCarga(TLocalSyncThread& AThread)
             [&] {
                 // The token read proves the password in a header that the job thread does not
                 // send: it runs here, at once, and its rows go to the mirror.
-                if (!qv::trim(s.DataBase).empty())
+                // Asked only of a server that answers the ping: it runs on the user-interface thread.
+                if (!qv::trim(s.DataBase).empty() && VerificarServidorAtual())
                     AtualizarTokenLocal(*token, "usuario=" + s.DataBase + "&" + f, s.DataBase, s.Senha);
             },
             [&] { produto->Buscar(f); },
