@@ -152,3 +152,14 @@ TEST_F(LoginOffline_, DuasEmpresasPedemEscolhaEDepoisEntramNaEscolhida)
         {"12345678901", "123.456.789-01"}, {"12345678000195", "12.345.678/0001-95"}};
     for (const auto& [digitos, mostrado] : mascaras) EXPECT_EQ(TCmdLogin::FormatarCnpjCpf(digitos), mostrado);
 }
+
+TEST_F(LoginOffline_, LoginOnlineSemCargaInicialNaoDeixaEntrarOffline)
+{
+    ASSERT_EQ(entrar(demo_.userEmail, demo_.userPassword), Fim::Sucesso) << Mensagens();
+    Desligar();
+    EXPECT_EQ(entrarOffline(demo_.userEmail, demo_.userPassword), Fim::Erro);
+    EXPECT_EQ(alertas(), std::vector<std::string>{"Dados locais de login nao encontrados para a base local " +
+                                                  std::to_string(demo_.companyRef) +
+                                                  ". Verifique se as tabelas de token e usuario ja foram sincronizadas."});
+    EXPECT_TRUE(sessao_.Token.empty());
+}
