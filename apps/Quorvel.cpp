@@ -25,6 +25,8 @@
 #include "uDmComanda.h"
 #ifdef QUORVEL_VENDA_OFFLINE
 #include "uEnviadorFilaOffline.h"
+#include "uFormulariosGlobais.h"
+#include "uLoginOfflineLocal.h"
 #endif
 #ifdef QUORVEL_TELAS_RETAGUARDA
 #include "uFrmCheque.h"
@@ -182,6 +184,11 @@ int main(int argc, char** argv)
 #endif
     // The records' access to comandas (the point of sale's too).
     InstalarComandaRegistro();
+#ifdef QUORVEL_VENDA_OFFLINE
+    // The offline base: login without the server, the first load of the local tables (the
+    // main window starts it) and customers registered while the server does not answer.
+    InstalarBaseOfflinePDV([] { return frmPrincipal && !frmPrincipal->GetFecharSistema() && !AplicacaoTerminada(); });
+#endif
     CriarObjetosIniciais(ConfiguracaoServidorPrograma());
 #ifdef QUORVEL_VENDA_OFFLINE
     // Sales kept while the server did not answer are sent from the start on.
@@ -190,6 +197,7 @@ int main(int argc, char** argv)
     const int codigo = app.exec();
 #ifdef QUORVEL_VENDA_OFFLINE
     DesinstalarEnviadorFilaOffline();
+    DesinstalarBaseOfflinePDV();
 #endif
     LiberarObjetosIniciais();
     TExibirMensagem::DefinirApresentador(nullptr);

@@ -199,7 +199,7 @@ void TDmToken::AtualizarConfigLogin()
     c->VersaoDB = 0;
     TFuncoesApoio::GravarConfiguracao("EQUIPAMENTO", "TOKEN", t.field("tokenEquipamento").asString());
     try {
-        LoginOffline().RegistrarLoginBaseLocal(c->DataBase);
+        LoginOffline().RegistrarLoginBaseLocal(c->DataBase, {});
     } catch (...) {
     }
 }

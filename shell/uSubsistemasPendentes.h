@@ -27,8 +27,9 @@ public:
     virtual TResultadoLoginOffline ValidarLoginOffline(const std::string& Usuario, const std::string& Senha,
                                                        std::vector<std::string>& CnpjCpf,
                                                        const std::string& CnpjCpfAtual) = 0;
-    // Records a successful login in the local login index.
-    virtual void RegistrarLoginBaseLocal(const std::string& Usuario) = 0;
+    // Records a successful login in the local login index; `Senha`, when not empty, is the
+    // password the server accepted, kept (as a salted slow hash) for the offline check.
+    virtual void RegistrarLoginBaseLocal(const std::string& Usuario, const std::string& Senha) = 0;
     // Whether an offline login can be tried at all on this computer (the login screen says
     // "Login offline habilitado" only then).
     virtual bool Disponivel() const { return true; }
@@ -76,7 +77,7 @@ public:
     {
         return {};
     }
-    void RegistrarLoginBaseLocal(const std::string&) override {}
+    void RegistrarLoginBaseLocal(const std::string&, const std::string&) override {}
     bool Disponivel() const override { return false; }
 };
 

@@ -185,7 +185,7 @@ void TCmdLogin::ConcluirLogin()
                 for (const std::string& item : lista) texto += item + "\r\n";
                 c->CnpjCpf = texto;
             }
-            LoginOffline().RegistrarLoginBaseLocal(FUsuario);
+            LoginOffline().RegistrarLoginBaseLocal(FUsuario, FSenha);
             DmUsuario->AtualizarConfig();
         }
     }

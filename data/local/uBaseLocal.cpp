@@ -1,5 +1,8 @@
 #include "uBaseLocal.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <stdexcept>
 
@@ -20,10 +23,27 @@ std::string TBaseLocal::NomeArquivo(std::int32_t refCliente)
     return "DadosLocal_" + std::to_string(refCliente) + ".db";
 }
 
+void RestringirAoDono(const std::filesystem::path& arquivo)
+{
+    for (const char* sufixo : {"", "-wal", "-shm"}) {
+        const std::filesystem::path p(arquivo.string() + sufixo);
+        std::error_code ec;
+        if (std::filesystem::exists(p, ec))
+            std::filesystem::permissions(p, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                         std::filesystem::perm_options::replace, ec);
+    }
+}
+
 void TBaseLocal::CriarBancoDadosLocal()
 {
     std::filesystem::create_directories(pasta_);
     const bool nova = !std::filesystem::exists(arquivo_);
+    if (nova) {
+        // Made owner-only before SQLite opens it: its log and shared-memory files take its mode.
+        const int fd = ::open(arquivo_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd >= 0) ::close(fd);
+    }
+    RestringirAoDono(arquivo_);
     auto db = std::make_unique<qv::SqliteDatabase>(arquivo_, qv::SqliteDatabase::Mode::ReadWriteCreate);
     db->enableWal();
     // A committed sale must survive a power cut, not only a crash of the program.
@@ -31,6 +51,7 @@ void TBaseLocal::CriarBancoDadosLocal()
     if (nova || !db->tableExists("VersaoTabela"))
         db->execute("CREATE TABLE IF NOT EXISTS \"VersaoTabela\" (referencia INTEGER PRIMARY KEY, "
                     "tabela STRING (20), ultimaAtualizacao DATETIME, VersaoDB STRING (20))");
+    RestringirAoDono(arquivo_);
     conexao_ = std::move(db);
 }
 

@@ -42,6 +42,11 @@ private:
     std::unique_ptr<qv::SqliteDatabase> conexao_;
 };
 
+// Makes a database file and its write-ahead log and shared-memory companions (those that
+// exist) readable and writable by their owner only: local bases hold the session token.
+// Errors are ignored.
+void RestringirAoDono(const std::filesystem::path& arquivo);
+
 // The program's local database (set by the main data module once it made it); nullptr when none.
 TBaseLocal* GetBaseLocal();
 void DefinirBaseLocal(TBaseLocal* base);

@@ -278,23 +278,33 @@ bool AgendarSincronizacaoInicial(TDmBase& dm, TBaseLocal& base, TLocalSyncThread
         auto dataFinal = std::make_shared<TDateTime>(dataInicial);
         TDmBase* pdm = &dm;
         TBaseLocal* pbase = &base;
-        job->Aplicar = [pdm, pbase, ADmTabela, ADefDBTabela, dataInicial, dataFinal, AposSincronizar,
-                        nome](qv::MemTable* lote, bool fim) {
-            TEspelhoLocal espelho(pbase->Conexao());
-            espelho.RelogioServidor = [] { return relogioServidor(TSessaoLeitura::Atual()); };
+        // One mirror (and its prepared upsert) for every batch of the job.
+        auto espelhoJob = std::make_shared<std::unique_ptr<TEspelhoLocal>>();
+        job->Aplicar = [pdm, pbase, ADmTabela, ADefDBTabela, dataInicial, dataFinal, AposSincronizar, nome,
+                        espelhoJob](qv::MemTable* lote, bool fim) {
+            if (!*espelhoJob) {
+                *espelhoJob = std::make_unique<TEspelhoLocal>(pbase->Conexao());
+                (*espelhoJob)->RelogioServidor = [] { return relogioServidor(TSessaoLeitura::Atual()); };
+            }
+            TEspelhoLocal& espelho = **espelhoJob;
             if (!fim) {
+                // Strict: a batch that cannot be written raises. Rows without a change moment
+                // (a table the server does not stamp) give no moment: the batch is written and
+                // the table, never marked as synchronised, is read whole the next time.
                 TDateTime dataLote = espelho.Sincronizar(*lote, ADefDBTabela, *dataFinal, true, true);
-                if (!(dataLote > 0)) throw std::runtime_error("Falha na gravacao do lote local");
                 if (dataLote > *dataFinal) *dataFinal = dataLote;
                 return;
             }
             if (ADefDBTabela == 10) {
                 auto t = espelho.AbrirConsultaLocal(ADefDBTabela, {}, "");
                 if (t->recordCount() == 0 || (qv::trim(t->field("CnpjCpf").asString()).empty() &&
-                                              qv::trim(t->field("RazaoSocial").asString()).empty()))
+                                              qv::trim(t->field("RazaoSocial").asString()).empty())) {
+                    espelhoJob->reset();
                     throw std::runtime_error("Emitente local ainda sem dados");
+                }
             }
             if (dataInicial < *dataFinal) espelho.GravarVersaoTabela(nome, *dataFinal);
+            espelhoJob->reset();   // its statements go before anything else may close the base
             if (AposSincronizar) {
                 if (auto* e = TabelaEspelhada(*pdm, ADefDBTabela); e && !e->IsDefinirTabela) e->Atualizar();
                 pdm->RTabela(ADmTabela, ADefDBTabela, false);

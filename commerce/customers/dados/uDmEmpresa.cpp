@@ -111,7 +111,9 @@ std::int32_t TDmEmpresa::ImportarPlanilha(TClassImportaTabelaCompletoE& Lote)
 
 bool TDmEmpresa::Incluir(TClassEmpresaCompleto& Empresa)
 {
-    if (TFuncoesAdicionais::AppTVVenda()) {
+    // The sales application always queues; a local-base program queues while the server does
+    // not answer, so that a customer registered at the counter offline is kept.
+    if (TFuncoesAdicionais::AppTVVenda() || (TFuncoesAdicionais::AppBaseLocal() && IsOffline())) {
         std::int32_t refLocal = 0;
         std::string erro;
         if (!ClienteOffline().Incluir(Empresa, refLocal, erro)) {

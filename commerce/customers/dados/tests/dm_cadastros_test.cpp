@@ -172,6 +172,38 @@ TEST_F(CadastrosTest, AplicativoDeVendasSoCriaClientes)
     EXPECT_EQ(servidor_->records().read(demo_.companyRef, *qv::server::findTable("empresa"), {}).size(), 0u);
 }
 
+TEST_F(CadastrosTest, PontoDeVendaSoEnfileiraClienteQuandoOServidorNaoResponde)
+{
+    BaseLocal();   // the point of sale
+    int enfileirados = 0;
+    struct Fila : IClienteOffline {
+        int* n;
+        explicit Fila(int* contador) : n(contador) {}
+        bool Incluir(TClassEmpresaCompleto&, std::int32_t& ref, std::string&) override
+        {
+            ref = 1000000000 + ++*n;
+            return true;
+        }
+    };
+    DefinirClienteOffline(std::make_shared<Fila>(&enfileirados));
+    TDmEmpresa dm;
+    TClassEmpresaCompleto online;
+    auto& e = online.ListaEmpresa->Add();
+    e.RazaoSocial = "Com servidor";
+    e.Status = "Ativo";
+    ASSERT_TRUE(dm.Incluir(online)) << Mensagens();
+    EXPECT_EQ(enfileirados, 0);
+    EXPECT_EQ(servidor_->records().read(demo_.companyRef, *qv::server::findTable("empresa"), {}).size(), 1u);
+
+    ServidorFora();
+    TClassEmpresaCompleto offline;
+    offline.ListaEmpresa->Add().RazaoSocial = "Sem servidor";
+    ASSERT_TRUE(dm.Incluir(offline)) << Mensagens();
+    EXPECT_EQ(enfileirados, 1);
+    EXPECT_EQ(dm.RefRetornoIncluir, 1000000001);
+    DefinirClienteOffline(nullptr);
+}
+
 TEST_F(CadastrosTest, CadastrosSimplesETransportadoraComVeiculos)
 {
     TDmCentroCusto cc;

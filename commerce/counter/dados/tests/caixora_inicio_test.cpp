@@ -1,0 +1,161 @@
+// The point-of-sale program's start as its main block makes it: an online login whose main
+// window runs the first load, then the stand-in stopped and the program started again: the login
+// screen offers the offline login and the operator works from the mirror.
+#include "fixture_offline.h"
+
+#include "uFormulariosGlobais.h"
+#include "uFrmLogin.h"
+#include "uFrmPrincipal.h"
+#include "uFrmSplash.h"
+#include "uInicioPrograma.h"
+#include "uLoading.h"
+
+namespace {
+
+class CaixoraInicio : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        AplicacaoGrafica();
+        anteriorIdentidade_ = IdentidadePrograma();
+        DefinirIdentidadePrograma({"Caixora", "Caixora PDV"});
+        servidor_ = ServidorTeste(lugares_.root() / "servidor");
+        RegistrarRotasPDV(*servidor_);
+        servidor_->start();
+        demo_ = servidor_->demoCredentials();
+        config_ = ConfigServidorDe(*servidor_);
+        TFuncoesApoio::DefinirEnderecosTesteInternet({config_.EnderecoAdm});
+        TFuncoesApoio::DefinirTestarEndereco([this](const std::string&) { return online_; });
+        DefinirParametrosPing(1, 10, 1000);
+        LimparCachePing();
+        ReiniciarTerminoAplicacao();
+        anteriorTermino_ = DefinirTerminoAplicacao([] {});
+        DefinirIteracoesSenhaOffline(2000);
+        TDmEstoque::EsquecerUltimaSincronizacao();
+        // As the point-of-sale program's main block does before it creates its objects.
+        InstalarBaseOfflinePDV([] { return frmPrincipal && !frmPrincipal->GetFecharSistema() && !AplicacaoTerminada(); });
+    }
+    void TearDown() override
+    {
+        TLoading::Hide();
+        DesinstalarBaseOfflinePDV();
+        LiberarObjetosIniciais();
+        DefinirIteracoesSenhaOffline(0);
+        TFuncoesApoio::DefinirTestarEndereco(nullptr);
+        DefinirParametrosPing(5, 150, 2000);
+        DefinirTerminoAplicacao(anteriorTermino_);
+        ReiniciarTerminoAplicacao();
+        servidor_.reset();
+        LimparCachePing();
+        DefinirIdentidadePrograma(anteriorIdentidade_);
+    }
+
+    void iniciarAteLogin()
+    {
+        CriarObjetosIniciais(config_);
+        ASSERT_NE(frmSplash, nullptr);
+        frmSplash->TimerTimer();
+        ASSERT_TRUE(EsperarAte([] { return frmLogin && frmLogin->isVisible(); }, 30000));
+    }
+    void entrar(const std::string& email, const std::string& senha)
+    {
+        frmLogin->cbxLogin->setEditText(QString::fromStdString(email));
+        frmLogin->edtSenha->setText(QString::fromStdString(senha));
+        frmLogin->btnLogarClick();
+        ASSERT_TRUE(EsperarAte([] { return frmPrincipal && frmPrincipal->isVisible() && !TLoading::Mostrado(); }, 30000))
+            << mensagens();
+    }
+    // The program ends (its way out stops the load first) and the stand-in stops.
+    void encerrarEPararServidor()
+    {
+        TLocalTablesConfig::PararSincronizacaoLeitura();
+        TLoading::Hide();
+        LiberarObjetosIniciais();
+        TLocalTablesConfig::ReiniciarSincronizacao();
+        qv::server::Fault f;
+        f.kind = qv::server::Fault::Kind::DropConnection;
+        f.times = 0;
+        servidor_->injectFault(f);
+        online_ = false;
+        LimparCachePing();
+    }
+    std::int64_t inserir(const std::string& tabela, const nlohmann::json& registro)
+    {
+        qv::server::Author a;
+        a.company = demo_.companyRef;
+        a.user = demo_.userRef;
+        return servidor_->records().insert(a, *qv::server::findTable(tabela), registro);
+    }
+    std::string mensagens() const
+    {
+        std::string r;
+        for (const auto& m : gravador_->Mensagens()) r += m.Texto + " | ";
+        return r;
+    }
+
+    qv::paths::ScopedPlacesOverride lugares_;
+    std::shared_ptr<TApresentadorGravador> gravador_ = std::make_shared<TApresentadorGravador>();
+    TApresentadorNoEscopo escopo_{gravador_};
+    std::unique_ptr<qv::server::Server> servidor_;
+    qv::server::Credentials demo_;
+    TConfigServidor config_;
+    TIdentidadePrograma anteriorIdentidade_;
+    std::function<void()> anteriorTermino_;
+    bool online_ = true;
+};
+
+} // namespace
+
+TEST_F(CaixoraInicio, OnlineCargaInicialDepoisServidorParadoEntraOfflineEVendeDoEspelho)
+{
+    inserir("config", {{"descricao", "TipoBalanca"}, {"conteudo", "filizola"}, {"status", "Ativo"}});
+    const std::int64_t produto = inserir("produto", {{"descricao", "Refrigerante 2L"}, {"status", "Ativo"}, {"preco", 9.9}});
+
+    // Online: the main window starts the first load of the local tables.
+    iniciarAteLogin();
+    EXPECT_FALSE(frmLogin->lblErro->isVisible());
+    entrar(demo_.userEmail, demo_.userPassword);
+    ASSERT_TRUE(EsperarAte([] { return TLocalTablesConfig::PrimeiraCargaConcluida() && !TLocalTablesConfig::SincronizacaoAtiva(); },
+                           60000));
+    ASSERT_NE(TLocalTablesConfig::ThreadAtual(), nullptr);
+    EXPECT_TRUE(TLocalTablesConfig::ThreadAtual()->Erros().empty()) << TLocalTablesConfig::ThreadAtual()->Erros().front();
+    const TConfigG online = *GetConfig();
+
+    // The stand-in stops; the program starts again.
+    encerrarEPararServidor();
+    gravador_->Limpar();
+    iniciarAteLogin();
+    EXPECT_TRUE(frmLogin->lblErro->isVisible());
+    EXPECT_EQ(frmLogin->lblErro->text().toStdString(), "Servidor indisponível. Login offline habilitado.");
+    entrar(demo_.userEmail, demo_.userPassword);
+    const TConfigG& c = *GetConfig();
+    EXPECT_EQ(c.RefCliente, demo_.companyRef);
+    EXPECT_EQ(c.RefUsuario, online.RefUsuario);
+    EXPECT_EQ(c.NomeUsuario, online.NomeUsuario);
+    EXPECT_EQ(c.NomeEmpresa, online.NomeEmpresa);
+    EXPECT_EQ(c.Token, online.Token);
+    EXPECT_EQ(c.TipoBalanca, "FILIZOLA");
+    EXPECT_EQ(frmPrincipal->lblUsuario->text().toStdString(), c.DataBase + ":" + std::to_string(c.RefCliente));
+    EXPECT_EQ(frmPrincipal->lblNomeUsuario->text().toStdString(), c.NomeUsuario);
+    ASSERT_EQ(frmPrincipal->cbxCnpjCpf->count(), 1);
+    EXPECT_EQ(TFuncoesApoio::SoNumero(frmPrincipal->cbxCnpjCpf->currentText().toStdString()),
+              TFuncoesApoio::SoNumero(online.CnpjCpf));
+
+    // The product look-up answers from the mirror; a customer registered at the counter is
+    // queued for the server.
+    EXPECT_EQ(ProdutoDoEspelho(produto), "Refrigerante 2L") << mensagens();
+    EXPECT_GT(ClienteNaFila("Maria do Balcao", demo_.companyRef), 1000000000) << mensagens();
+
+    // The picture of the point of sale working offline.
+    ASSERT_TRUE(EsperarAte([] { return !TLocalTablesConfig::SincronizacaoAtiva(); }, 60000));
+    frmPrincipal->showNormal();
+    frmPrincipal->resize(1280, 720);
+    frmPrincipal->TimerEsperaProcesso->stop();
+    TLoading::Hide();
+    QApplication::processEvents();
+    const std::filesystem::path pasta = QUORVEL_ARTIFACTS;
+    std::error_code ec;
+    std::filesystem::create_directories(pasta, ec);
+    const QString arquivo = QString::fromStdString((pasta / "caixora_offline.png").lexically_normal().string());
+    EXPECT_TRUE(frmPrincipal->grab().save(arquivo)) << arquivo.toStdString();
+}
