@@ -31,6 +31,9 @@
 #include "uTelasFinanceiro.h"
 #include "uTelasProdutos.h"
 #include "uTelasFiscais.h"
+#ifdef QUORVEL_TELAS_RETAGUARDA
+#include "uTelasMDFe.h"
+#endif
 #endif
 
 #ifndef QUORVEL_PROGRAMA
@@ -170,6 +173,7 @@ int main(int argc, char** argv)
     RegistrarTelasProdutos();
     RegistrarTelasClientes();
     RegistrarTelasFiscais();
+    RegistrarTelasMDFe();
     DefinirSeletorEmpresa(std::make_shared<TSeletorEmpresaClientes>());
 #endif
     CriarObjetosIniciais(ConfiguracaoServidorPrograma());
