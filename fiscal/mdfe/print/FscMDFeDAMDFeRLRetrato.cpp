@@ -145,7 +145,8 @@ PreparedReport TfrlDAMDFeRLRetrato::Preparar()
     // 2. Modal and authorisation, first page.
     Band& b2 = R.addBand(BandKind::PageHeader, "rlb_2", 128);
     b2.firstPageOnly = true;
-    Texto(b2, "rllModal", TituloModal(M.Ide.modal), {0, 2, W, 16}, 10, true, HAlign::Center);
+    const double xd = W - 405;
+    Texto(b2, "rllModal", TituloModal(M.Ide.modal), {0, 2, xd - 8, 16}, 10, true, HAlign::Center);
     {
         const bool mdfes = M.tot.qMDFe > 0;
         Caixa(b2, "rllqCTe", "QTDE CT-e", std::to_string(M.tot.qCTe), {0, 20, 80, 34}, kCinza);
@@ -180,7 +181,6 @@ PreparedReport TfrlDAMDFeRLRetrato::Preparar()
             prot.text = lit(protocolo());
         }
     }
-    const double xd = W - 405;
     Texto(b2, "rllControleFisco", "Controle do Fisco", {xd, 2, 200, 12}, 7);
     const std::string chave = M.infMDFe.Id.size() > 4 ? M.infMDFe.Id.substr(4, 44) : std::string();
     ReportObject& barras = b2.add(ObjectKind::Barcode, "rliBarCode", {xd, 16, 399, 54});
@@ -301,7 +301,7 @@ PreparedReport TfrlDAMDFeRLRetrato::Preparar()
         mun.visible = D.ExibirMunicipioDescarregamento;
         const double yMemo = D.ExibirMunicipioDescarregamento ? 12 : 0;
         itens.height = yMemo + 12;
-        ReportObject& memo = Texto(itens, "rlmChave1", "", {0, yMemo, W, 12}, 6.5, false, HAlign::Left, "Courier New");
+        ReportObject& memo = Texto(itens, "rlmChave1", "", {0, yMemo, W, 12}, 6, false, HAlign::Left, "Courier New");
         memo.stretch = true;
         R.beforePrint = [this] { FNumItem = 0; };
         const std::string cnpj = M.emit.CNPJCPF;

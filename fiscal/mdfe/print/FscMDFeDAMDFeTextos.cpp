@@ -27,7 +27,10 @@ std::string Mascara(const std::string& d, const char* mascara)
 {
     std::string r;
     std::size_t i = 0;
-    for (const char* p = mascara; *p; ++p) r += *p == '*' ? (i < d.size() ? d[i++] : ' ') : *p;
+    for (const char* p = mascara; *p; ++p) {
+        if (*p != '*') r += *p;
+        else if (i < d.size()) r += d[i++];
+    }
     return r;
 }
 
@@ -84,7 +87,7 @@ std::string FormatarFone(const std::string& s)
     case 8: return Mascara(d, "****-****");
     case 9: return Mascara(d, "*****-****");
     case 10:
-        if (comZero && d.substr(0, 2) != "00") return Mascara(d, "****-***-****");
+        if (comZero && todos.substr(1, 2) != "00") return Mascara(d, "****-***-****");
         return Mascara(d, "(**)****-****");
     case 11: return Mascara(d, "(**)*****-****");
     case 12: return Mascara(d, "+**(**)****-****");
