@@ -9,6 +9,9 @@
 
 #include <FscDFeUtil.h>
 
+#include <memory>
+#include <vector>
+
 namespace mdfe {
 
 using namespace qv::print;
@@ -293,24 +296,26 @@ PreparedReport TfrlDAMDFeRLRetrato::Preparar()
             Texto(t, "rllCnpjEmit" + std::to_string(lado + 1), "CNPJ/CPF Emitente", {x + 62, 26, 120, 12}, 7, true);
             Texto(t, "rllSerieNro" + std::to_string(lado + 1), "Série/Nro. Documento", {x + 184, 26, 150, 12}, 7, true);
         }
-        const int grupos = M.infDoc.infMunDescarga.Count();
-        Band& itens = R.addBand(BandKind::MasterData, "rlbItens", 12);
-        itens.rowCount = grupos;
-        itens.stretch = true;
-        ReportObject& mun = Texto(itens, "rlbMunicipio", "", {0, 0, W, 12}, 7, true);
-        mun.visible = D.ExibirMunicipioDescarregamento;
-        const double yMemo = D.ExibirMunicipioDescarregamento ? 12 : 0;
-        itens.height = yMemo + 12;
-        ReportObject& memo = Texto(itens, "rlmChave1", "", {0, yMemo, W, 12}, 6, false, HAlign::Left, "Courier New");
-        memo.stretch = true;
+        // One row per printed line of the relation (the municipality line of a group when shown,
+        // then the group's lines), so that a long relation flows over as many pages as it needs.
+        auto linhas = std::make_shared<std::vector<std::pair<std::string, bool>>>();
+        for (int i = 0; i < M.infDoc.infMunDescarga.Count(); ++i) {
+            const auto& g = M.infDoc.infMunDescarga.Items(i);
+            if (D.ExibirMunicipioDescarregamento) linhas->push_back({"Município de Descarregamento: " + g.xMunDescarga + " ", true});
+            for (std::string& l : LinhasDocumentos(g, M.emit.CNPJCPF)) linhas->push_back({std::move(l), false});
+        }
+        Band& itens = R.addBand(BandKind::MasterData, "rlbItens", 10);
+        itens.rowCount = static_cast<int>(linhas->size());
+        ReportObject& memo = Texto(itens, "rlmChave1", "", {0, 0, W, 10}, 6, false, HAlign::Left, "Courier New");
+        memo.style.wrap = false;
         R.beforePrint = [this] { FNumItem = 0; };
-        const std::string cnpj = M.emit.CNPJCPF;
-        const bool exibirMunicipio = D.ExibirMunicipioDescarregamento;
-        itens.beforePrint = [this, &M, cnpj, exibirMunicipio](Band& b) {
-            if (FNumItem >= M.infDoc.infMunDescarga.Count()) return;
-            const auto& g = M.infDoc.infMunDescarga.Items(FNumItem++);
-            if (exibirMunicipio) b.find("rlbMunicipio")->text = lit("Município de Descarregamento: " + g.xMunDescarga + " ");
-            b.find("rlmChave1")->text = lit(Juntar(LinhasDocumentos(g, cnpj)));
+        itens.beforePrint = [this, linhas](Band& b) {
+            if (FNumItem >= static_cast<int>(linhas->size())) return;
+            const auto& [texto, municipio] = (*linhas)[static_cast<std::size_t>(FNumItem++)];
+            ReportObject* o = b.find("rlmChave1");
+            o->text = lit(texto);
+            o->style.font.family = municipio ? "Arial" : "Courier New";
+            o->style.font.bold = municipio;
         };
     }
 

@@ -20,7 +20,7 @@ public:
     static const char* EnderecoConsulta();
 
 private:
-    int FNumItem = 0;
+    int FNumItem = 0;   // the line of the relation being printed
 };
 
 } // namespace mdfe

@@ -11,6 +11,8 @@
 #include "FscMDFeDAMDFeTextos.h"
 #include "forms_test_support.h"
 
+#include <FscDFeUtil.h>
+
 namespace {
 
 static ::testing::Environment* const g_gui = ::testing::AddGlobalTestEnvironment(new printtest::GuiEnvironment);
@@ -272,4 +274,23 @@ TEST_F(DAMDFETest, PaginaComoImagemRevisada)
     Rodoviario(m);
     TfrlDAMDFeRLRetrato form(d_, m);
     formstest::compararComRevisada(form.Preparar(), 0, "damdfe_rodoviario.png");
+}
+
+TEST_F(DAMDFETest, RelacaoLongaContinuaNasFolhasSeguintes)
+{
+    TMDFe m;
+    Rodoviario(m);
+    auto& g = m.infDoc.infMunDescarga.Items(0);
+    for (int i = 0; i < 600; ++i) g.infNFe.New().chNFe = "3524051234567800019555001" + std::to_string(100000000 + i) + "1000000011";
+    const std::string pdf = Pdf(m);
+    const std::string info = formstest::informacoes(pdf);
+    const auto paginas = info.find("Pages:");
+    ASSERT_NE(paginas, std::string::npos);
+    EXPECT_GE(std::stoi(info.substr(paginas + 6)), 2) << info;
+    const std::string t = Texto(pdf);
+    EXPECT_NE(t.find("1/"), std::string::npos);
+    EXPECT_NE(t.find(dfe::FormatarChaveAcesso(g.infNFe.Items(g.infNFe.Count() - 1).chNFe)), std::string::npos);
+    // The later pages repeat the manifest data but not the road band or the observation footer.
+    EXPECT_EQ(t.find("Placa", t.find('\f')), std::string::npos);
+    EXPECT_EQ(t.find("Observação", t.find('\f')), std::string::npos);
 }
