@@ -2,6 +2,8 @@
 // over several pages), against drawing the same texts, lines and bar-code modules of its prepared
 // pages with a bare QPainter on a QPdfWriter in the same run. Reports both times and their ratio
 // (target <= 3).
+// The manifest's issuer member is named "emit": Qt's keyword macros stay off in this file.
+#define QT_NO_KEYWORDS
 #include <FscMDFeDAMDFeRL.h>
 #include <FscMDFeDAMDFeRLRetrato.h>
 
