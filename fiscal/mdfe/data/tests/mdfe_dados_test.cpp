@@ -229,7 +229,8 @@ TEST_F(MDFeDadosTest, ExclusoesVaoComEmpresaEUsuario)
 TEST_F(MDFeDadosTest, EmissaoAutorizadaProduzDocumentoValidoELidoPeloLeitor)
 {
     const std::int32_t ref = Gravar();
-    TDmMDFeFiscal fiscal;
+    TDmMDFeFiscal fiscal;   // reads the company, its settings and its logo (none here) quietly
+    EXPECT_TRUE(mensagens_->Mensagens().empty()) << Mensagens();
     ASSERT_TRUE(fiscal.EnviarMDFeFSC(std::to_string(ref))) << Mensagens();
     EXPECT_EQ(fiscal.UltimoRecurso.rfind("EnviarMDFeFSC/" + std::to_string(ref) + "/" + std::to_string(demo_.companyRef), 0), 0u);
     const Json cab = Cabecalho(ref);
@@ -364,7 +365,11 @@ TEST_F(MDFeDadosTest, ImpressaoDoRepositorioComESemCancelamento)
     const std::string chave = qv::server::textNoCase(Cabecalho(ref), "chave");
     std::string aberto;
     fiscal.AbrirArquivo = [&](const std::string& a) { aberto = a; };
+    // A logo the form cannot read: taken as it is, and the PDF is written without it.
+    std::filesystem::create_directories(TDmMDFeFiscal::PastaMDFe());
+    std::ofstream(TDmMDFeFiscal::PastaMDFe() / "Logomarca.jpg") << "isto não é uma imagem";
     ASSERT_TRUE(fiscal.GerarPDFMDFeFSCNovo(std::to_string(ref), true, "")) << Mensagens();
+    EXPECT_EQ(fiscal.FscMDFeDAMDFERL1->Logo, (TDmMDFeFiscal::PastaMDFe() / "Logomarca.jpg").string());
     const auto pdf = TDmMDFeFiscal::PastaMDFe() / "PDF" / (chave + "-mdfe.pdf");
     EXPECT_TRUE(std::filesystem::exists(pdf));
     EXPECT_EQ(aberto, pdf.string());
