@@ -37,6 +37,9 @@
 #include "uTelasProdutos.h"
 #include "uTelasFiscais.h"
 #include "uTelasImportacao.h"
+#ifdef QUORVEL_TELAS_RETAGUARDA
+#include "uTelasMDFe.h"
+#endif
 #endif
 
 #ifndef QUORVEL_PROGRAMA
@@ -180,6 +183,7 @@ int main(int argc, char** argv)
     RegistrarTelasClientes();
     RegistrarTelasFiscais();
     RegistrarTelasImportacao();
+    RegistrarTelasMDFe();
     DefinirSeletorEmpresa(std::make_shared<TSeletorEmpresaClientes>());
 #endif
     // The records' access to comandas (the point of sale's too).

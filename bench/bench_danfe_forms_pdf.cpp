@@ -6,7 +6,6 @@
 #include <FscNFe.h>
 #include <FscNFeDANFeRLClass.h>
 #include <FscNFeDANFeRLRetrato.h>
-#include <canvas.h>
 #include <FscNFeNotasFiscais.h>
 
 #include "bench_qt_main.h"
@@ -42,47 +41,6 @@ TNFe Nota(const char* arquivo, int itens)
     return n;
 }
 
-// The floor: the same texts, lines, boxes and bar-code modules as the prepared pages, drawn at
-// the same places and in the same fonts with a bare QPainter on a QPdfWriter (no layout, no
-// wrapping, no band engine).
-double Piso(const qv::print::PreparedReport& r)
-{
-    using K = qv::print::DrawOp::Kind;
-    const auto ini = std::chrono::steady_clock::now();
-    PdfNu pdf;
-    QPainter& p = *pdf.painter;
-    const double px = 1200 / 96.0;
-    bool primeira = true;
-    for (const auto& pg : r.pages) {
-        if (!primeira) pdf.writer.newPage();
-        primeira = false;
-        for (const auto& o : pg.ops) {
-            const QRectF box(o.box.x * px, o.box.y * px, o.box.w * px, o.box.h * px);
-            switch (o.kind) {
-            case K::Text: {
-                p.setFont(qv::print::toQFont(o.style.font, 96.0 / 1200));
-                p.setPen(QColor::fromRgba(o.style.color));
-                p.drawText(box, Qt::AlignLeft | Qt::AlignTop, QString::fromStdString(o.text));
-                break;
-            }
-            case K::Line: p.drawLine(box.topLeft(), box.bottomRight()); break;
-            case K::Rect: p.drawRect(box); break;
-            case K::Barcode:
-                for (const auto& b : qv::print::barcodeBars(o.box, o.barcode, o.text))
-                    p.fillRect(QRectF(b.x * px, b.y * px, b.w * px, b.h * px), Qt::black);
-                break;
-            case K::QrCode:
-                for (const auto& b : qv::print::qrModules(o.box, o.text, o.qrLevel))
-                    p.fillRect(QRectF(b.x * px, b.y * px, b.w * px, b.h * px), Qt::black);
-                break;
-            case K::Image: break;
-            }
-        }
-    }
-    pdf.terminar();
-    return segundos(ini);
-}
-
 void BM_DanfeRetratoPdf(benchmark::State& state)
 {
     const TNFe n = Nota("nfe_autorizada.xml", 990);
@@ -98,7 +56,7 @@ void BM_DanfeRetratoPdf(benchmark::State& state)
         }
         modelo += segundos(ini);
         TfrlDANFeRLRetrato form(danfe0, n);
-        base += Piso(form.Preparar());
+        base += PisoPreparado(form.Preparar());
     }
     RegistrarRazao(state, "modelo_s", modelo, "base_s", base, "ratio_vs_bare_qpainter");
 }
@@ -121,7 +79,7 @@ void BM_DanfcePdf(benchmark::State& state)
         TFscNFeDANFCeFortes danfce;
         danfce.FormularioContinuo = true;
         const qv::print::PreparedReport r = danfce.Preparar(n, TFscNFeDANFCeFortes::TRelatorio::rlVenda);
-        for (int k = 0; k < 20; ++k) base += Piso(r);
+        for (int k = 0; k < 20; ++k) base += PisoPreparado(r);
     }
     RegistrarRazao(state, "modelo_s", modelo, "base_s", base, "ratio_vs_bare_qpainter");
 }

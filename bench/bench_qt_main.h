@@ -2,7 +2,10 @@
 // QGuiApplication and the report fonts, then Google Benchmark.
 #pragma once
 
+#include <canvas.h>
 #include <fonts.h>
+#include <painter_canvas.h>
+#include <prepared_report.h>
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -11,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 
 // The mean times of the measured work and of its floor, and their ratio.
@@ -45,6 +49,47 @@ struct PdfNu {
     // Ends the document; the bytes are complete after it.
     void terminar() { painter->end(); }
 };
+
+// The floor of a built-in form: the same texts, lines, boxes and bar-code modules as the prepared
+// pages, drawn at the same places and in the same fonts with a bare QPainter on a QPdfWriter (no
+// layout, no wrapping, no band engine). Answers the seconds it took.
+inline double PisoPreparado(const qv::print::PreparedReport& r)
+{
+    using K = qv::print::DrawOp::Kind;
+    const auto ini = std::chrono::steady_clock::now();
+    PdfNu pdf;
+    QPainter& p = *pdf.painter;
+    const double px = 1200 / 96.0;
+    bool primeira = true;
+    for (const auto& pg : r.pages) {
+        if (!primeira) pdf.writer.newPage();
+        primeira = false;
+        for (const auto& o : pg.ops) {
+            const QRectF box(o.box.x * px, o.box.y * px, o.box.w * px, o.box.h * px);
+            switch (o.kind) {
+            case K::Text: {
+                p.setFont(qv::print::toQFont(o.style.font, 96.0 / 1200));
+                p.setPen(QColor::fromRgba(o.style.color));
+                p.drawText(box, Qt::AlignLeft | Qt::AlignTop, QString::fromStdString(o.text));
+                break;
+            }
+            case K::Line: p.drawLine(box.topLeft(), box.bottomRight()); break;
+            case K::Rect: p.drawRect(box); break;
+            case K::Barcode:
+                for (const auto& b : qv::print::barcodeBars(o.box, o.barcode, o.text))
+                    p.fillRect(QRectF(b.x * px, b.y * px, b.w * px, b.h * px), Qt::black);
+                break;
+            case K::QrCode:
+                for (const auto& b : qv::print::qrModules(o.box, o.text, o.qrLevel))
+                    p.fillRect(QRectF(b.x * px, b.y * px, b.w * px, b.h * px), Qt::black);
+                break;
+            case K::Image: break;
+            }
+        }
+    }
+    pdf.terminar();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - ini).count();
+}
 
 inline int ExecutarBenchmarksComFontes(int argc, char** argv)
 {

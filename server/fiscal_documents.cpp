@@ -531,6 +531,13 @@ Issuer issuerOf(const Json& own)
     return i;
 }
 
+std::string signedElement(std::string_view name, const std::vector<std::pair<std::string, std::string>>& attributes,
+                          const std::string& infXml, std::string_view infTag, const std::string& id,
+                          const std::string& between, std::string* digestOut, const char* ns)
+{
+    return signedDocument(name, attributes, infXml, infTag, id, between, digestOut, ns);
+}
+
 std::string accessKey(int cUF, TDateTime emission, const std::string& document, int model, int series, int number,
                       int emissionType, int cNF)
 {

@@ -185,4 +185,11 @@ struct Summary {
 };
 Summary summaryOf(const std::string& nfeXml);
 
+// A document element `name` (with `attributes`) holding the signed element `infXml` (element
+// `infTag`, Id `id`), then `between`, then the stand-in signature over the signed element with
+// the namespace `ns` it inherits. `digestOut` receives the digest (the protocol's digVal).
+std::string signedElement(std::string_view name, const std::vector<std::pair<std::string, std::string>>& attributes,
+                          const std::string& infXml, std::string_view infTag, const std::string& id,
+                          const std::string& between, std::string* digestOut, const char* ns);
+
 } // namespace qv::server::fiscal

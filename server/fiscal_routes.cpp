@@ -170,8 +170,6 @@ public:
         nfseSchemas_ = std::make_unique<SchemaValidator>(
             options_.nfseSchemaFolder.empty() ? server.settings().nfseSchemaFolder() : options_.nfseSchemaFolder);
         server_.records().withDatabase([](SqliteDatabase& db) {
-            db.execute("CREATE TABLE IF NOT EXISTS fiscal_counters (company INTEGER NOT NULL, name TEXT NOT NULL,"
-                       " value INTEGER NOT NULL, PRIMARY KEY (company, name))");
             db.execute("CREATE TABLE IF NOT EXISTS fiscal_voided (company INTEGER NOT NULL, model INTEGER NOT NULL,"
                        " series INTEGER NOT NULL, first INTEGER NOT NULL, last INTEGER NOT NULL)");
             return 0;
@@ -225,17 +223,7 @@ private:
         return server_.records().insert(ctx.author(), table(tableName), values);
     }
 
-    std::int64_t nextCounter(std::int32_t company, const std::string& name)
-    {
-        return server_.records().withDatabase([&](SqliteDatabase& db) {
-            // One statement: atomic on its own and inside a batch.
-            auto st = db.prepare("INSERT INTO fiscal_counters (company, name, value) VALUES (?, ?, 1)"
-                                 " ON CONFLICT (company, name) DO UPDATE SET value = value + 1 RETURNING value");
-            st.bindAll(company, name);
-            st.step();
-            return st.columnInt64(0);
-        });
-    }
+    std::int64_t nextCounter(std::int32_t company, const std::string& name) { return nextFiscalCounter(server_, company, name); }
 
     // 15 digits: kind (1 document, 2 voiding, 3 event), state code, year, sequence.
     std::string protocolNumber(std::int32_t company, int kind, int cUF)
@@ -1731,6 +1719,19 @@ std::shared_ptr<FiscalAuthority> registerFiscalRoutes(Server& server, FiscalOpti
     auto authority = std::make_shared<Authority>(server, std::move(options));
     authority->registerRoutes();
     return authority;
+}
+
+std::int64_t nextFiscalCounter(Server& server, std::int32_t company, const std::string& name)
+{
+    return server.records().withDatabase([&](SqliteDatabase& db) {
+        db.execute("CREATE TABLE IF NOT EXISTS fiscal_counters (company INTEGER NOT NULL, name TEXT NOT NULL,"
+                   " value INTEGER NOT NULL, PRIMARY KEY (company, name))");
+        auto st = db.prepare("INSERT INTO fiscal_counters (company, name, value) VALUES (?, ?, 1)"
+                             " ON CONFLICT (company, name) DO UPDATE SET value = value + 1 RETURNING value");
+        st.bindAll(company, name);
+        st.step();
+        return st.columnInt64(0);
+    });
 }
 
 } // namespace qv::server

@@ -49,4 +49,9 @@ public:
 
 std::shared_ptr<FiscalAuthority> registerFiscalRoutes(Server& server, FiscalOptions options = {});
 
+// The company's fiscal counter `name` advanced by one (the table is made when missing); one
+// statement, atomic on its own and inside a batch. The protocol numbers of every document kind
+// come from the counter "protocolo".
+std::int64_t nextFiscalCounter(Server& server, std::int32_t company, const std::string& name);
+
 } // namespace qv::server

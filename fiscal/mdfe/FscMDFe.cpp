@@ -49,6 +49,7 @@ bool TManifesto::LerPronto(std::string xml)
 TManifesto& TManifestos::Add()
 {
     TManifesto& m = FItens.New();
+    m.FOwner = &FFscMDFe;
     const TConfiguracoesMDFe& conf = FFscMDFe.Configuracoes;
     TMDFe& d = m.MDFe();
     d.Ide.verProc = "FscMDFe";
@@ -92,5 +93,43 @@ bool TManifestos::LoadFromFile(const std::filesystem::path& arquivo, bool GerarX
     for (int i = antes; i < Count(); ++i) Items(i).NomeArq = arquivo.string();
     return ok;
 }
+
+IFscMDFeDAMDFE::~IFscMDFeDAMDFE()
+{
+    if (FFscMDFe) FFscMDFe->SetDAMDFE(nullptr);
+}
+
+TFscMDFe::~TFscMDFe() { SetDAMDFE(nullptr); }
+
+void TFscMDFe::SetDAMDFE(IFscMDFeDAMDFE* d)
+{
+    if (d == FDAMDFE) return;
+    if (FDAMDFE) {
+        IFscMDFeDAMDFE* antigo = FDAMDFE;
+        FDAMDFE = nullptr;
+        antigo->FFscMDFe = nullptr;
+    }
+    if (d) {
+        if (d->FFscMDFe) d->FFscMDFe->SetDAMDFE(nullptr);
+        FDAMDFE = d;
+        d->FFscMDFe = this;
+    }
+}
+
+IFscMDFeDAMDFE& TManifesto::DAMDFE() const
+{
+    if (!FOwner || !FOwner->DAMDFE()) throw EFscMDFeException("Componente DAMDFE não associado.");
+    return *FOwner->DAMDFE();
+}
+
+void TManifesto::ImprimirPDF() { DAMDFE().ImprimirDAMDFePDF(FMDFe.get()); }
+
+void TManifesto::ImprimirPDF(std::string& AStream)
+{
+    AStream.clear();
+    DAMDFE().ImprimirDAMDFePDF(AStream, FMDFe.get());
+}
+
+void TManifesto::Imprimir() { DAMDFE().ImprimirDAMDFe(FMDFe.get()); }
 
 } // namespace mdfe

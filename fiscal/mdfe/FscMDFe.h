@@ -11,6 +11,7 @@
 #include "FscMDFeClass.h"
 #include "FscMDFeEvento.h"
 #include "FscMDFeXmlReader.h"
+#include "IFscMDFeDAMDFE.h"
 
 #include <filesystem>
 #include <memory>
@@ -56,6 +57,12 @@ public:
     // Reads one manifest's XML into MDFe. True when it returns; every failure throws.
     bool LerXML(std::string_view texto);
 
+    // The DAMDFE of this manifest as a PDF file, or into the buffer, through the component's
+    // print component; without one: EFscMDFeException "Componente DAMDFE não associado.".
+    void ImprimirPDF();
+    void ImprimirPDF(std::string& AStream);
+    void Imprimir();
+
     int cStat() const { return FMDFe->procMDFe.cStat; }
     std::string Msg() const { return FMDFe->procMDFe.xMotivo; }
     std::string NumID() const;
@@ -74,6 +81,9 @@ private:
     // Keeps the UTF-8 text with its declaration as XMLOriginal and reads it.
     bool LerPronto(std::string xml);
 
+    IFscMDFeDAMDFE& DAMDFE() const;
+
+    TFscMDFe* FOwner = nullptr;
     std::unique_ptr<TMDFe> FMDFe;
     std::unique_ptr<TMDFeXmlReader> FLeitor;
 };
@@ -114,6 +124,7 @@ private:
 class TFscMDFe {
 public:
     TFscMDFe() : Manifestos(*this) {}
+    ~TFscMDFe();
     TFscMDFe(const TFscMDFe&) = delete;
     TFscMDFe& operator=(const TFscMDFe&) = delete;
 
@@ -123,9 +134,16 @@ public:
     static bool cStatProcessado(int c) { return c == 100 || c == 110 || c == 150 || c == 301 || c == 302; }
     static bool cStatCancelado(int c) { return c == 101 || c == 151 || c == 155; }
 
+    // Links the print component both ways (nullptr unlinks); the earlier one is unlinked.
+    void SetDAMDFE(IFscMDFeDAMDFE* d);
+    IFscMDFeDAMDFE* DAMDFE() const { return FDAMDFE; }
+
     TConfiguracoesMDFe Configuracoes;
     TManifestos Manifestos;
     TEventoMDFe EventoMDFe;
+
+private:
+    IFscMDFeDAMDFE* FDAMDFE = nullptr;
 };
 
 } // namespace mdfe

@@ -282,6 +282,12 @@ struct TprodPred {
     TinfLocal infLocalCarrega, infLocalDescarrega;
 };
 
+// Qt's "emit" keyword macro would erase the issuer member's name where a Qt header came first.
+#ifdef emit
+#pragma push_macro("emit")
+#undef emit
+#define QV_MDFE_RESTAURAR_EMIT
+#endif
 class TMDFe {
 public:
     TinfMDFe infMDFe;
@@ -303,5 +309,9 @@ public:
     dfe::TProcDFe procMDFe{"3.00", "xmlns=\"http://www.portalfiscal.inf.br/mdfe\"", "mdfeProc", "MDFe"};
     dfe::TSignature signature;
 };
+#ifdef QV_MDFE_RESTAURAR_EMIT
+#pragma pop_macro("emit")
+#undef QV_MDFE_RESTAURAR_EMIT
+#endif
 
 } // namespace mdfe

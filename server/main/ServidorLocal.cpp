@@ -24,6 +24,7 @@
 #include "dashboard_routes.h"
 #include "finance_routes.h"
 #include "fiscal_routes.h"
+#include "mdfe_routes.h"
 #include "customer_routes.h"
 #include "exchange_routes.h"
 #include "fiscal_registry_routes.h"
@@ -106,6 +107,7 @@ int main(int argc, char** argv)
         qv::server::registerCustomerRoutes(server);
         qv::server::registerExchangeRoutes(server);
         qv::server::registerFiscalRegistryRoutes(server);
+        qv::server::registerMDFeRoutes(server);
         server.start();
         if (server.firstStart())
             std::cout << "Primeira execução: empresa de demonstração e usuário administrador criados.\n";

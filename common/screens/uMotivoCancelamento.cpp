@@ -1,0 +1,30 @@
+#include "uMotivoCancelamento.h"
+
+#include "uExibirMensagem.h"
+
+namespace {
+
+class TMotivoIndisponivel : public IMotivoCancelamento {
+public:
+    bool Perguntar(QWidget*, const std::string&, std::string&) override
+    {
+        TExibirMensagem::Exibir(nullptr, "Alerta#O cancelamento ainda não está disponível nesta versão.");
+        return false;
+    }
+};
+
+std::shared_ptr<IMotivoCancelamento>& instalado()
+{
+    static std::shared_ptr<IMotivoCancelamento> d;
+    return d;
+}
+
+} // namespace
+
+void DefinirMotivoCancelamento(std::shared_ptr<IMotivoCancelamento> dialogo) { instalado() = std::move(dialogo); }
+
+IMotivoCancelamento& MotivoCancelamento()
+{
+    static TMotivoIndisponivel padrao;
+    return instalado() ? *instalado() : padrao;
+}
