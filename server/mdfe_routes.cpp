@@ -8,6 +8,7 @@
 #include <set>
 
 #include "fiscal_documents.h"
+#include "FscDFeConfiguracoes.h"
 #include "fiscal_routes.h"
 #include "hash.h"
 #include "json_member.h"
@@ -118,13 +119,15 @@ class Manifests : public std::enable_shared_from_this<Manifests> {
 public:
     Manifests(Server& server, std::function<TDateTime()> clock) : server_(server), clock_(std::move(clock))
     {
-        if (!clock_) clock_ = [] { return qv::now(); };
+        if (!clock_) clock_ = [] { return qv::nowUtc(); };
     }
 
     void registerRoutes();
 
 private:
-    TDateTime now() const { return clock_(); }
+    TDateTime now() const { return clock_(); }   // the instant, in UTC
+    // The wall time of the issuer's state, as the documents write it.
+    TDateTime now(const fiscal::Issuer& is) const { return dfe::HoraLocalUF(clock_(), is.uf); }
 
     std::vector<Json> rows(std::int32_t company, const TableInfo& t, std::vector<SqlFragment> c = {})
     {
@@ -393,7 +396,7 @@ Manifests::Built Manifests::build(RequestContext& ctx, const Json& head)
         b.cMDF = static_cast<std::int64_t>(v % 100000000ULL);
         if (b.cMDF == nMDF % 100000000) b.cMDF = (b.cMDF + 1) % 100000000;
     }
-    const TDateTime emission = now();
+    const TDateTime emission = now(is);
     b.key = fiscal::accessKey(is.cUF, emission, is.document(), 58, series, static_cast<int>(nMDF), 1,
                               static_cast<int>(b.cMDF));
     const std::string id = "MDFe" + b.key;
@@ -452,7 +455,7 @@ Manifests::Built Manifests::build(RequestContext& ctx, const Json& head)
         .leaf("cMDF", pad(b.cMDF, 8))
         .leaf("cDV", b.key.substr(43, 1))
         .leaf("modal", "1")
-        .leaf("dhEmi", fiscal::moment(emission))
+        .leaf("dhEmi", fiscal::moment(emission, is.uf))
         .leaf("tpEmis", "1")
         .leaf("procEmi", "0")
         .leaf("verProc", fiscal::kVerAplic)
@@ -533,8 +536,8 @@ Manifests::Built Manifests::build(RequestContext& ctx, const Json& head)
     return b;
 }
 
-std::string protMDFe(int environment, const std::string& key, TDateTime received, const std::string& number,
-                     const std::string& digest, int cStat, const std::string& reason)
+std::string protMDFe(int environment, const std::string& key, TDateTime received, std::string_view uf,
+                     const std::string& number, const std::string& digest, int cStat, const std::string& reason)
 {
     XmlWriter w;
     w.open("protMDFe", {{"versao", "3.00"}})
@@ -542,7 +545,7 @@ std::string protMDFe(int environment, const std::string& key, TDateTime received
         .leaf("tpAmb", std::to_string(environment))
         .leaf("verAplic", fiscal::kVerAplic)
         .leaf("chMDFe", key)
-        .leaf("dhRecbto", fiscal::moment(received));
+        .leaf("dhRecbto", fiscal::moment(received, uf));
     if (!number.empty()) w.leaf("nProt", number);
     if (!digest.empty()) w.leaf("digVal", digest);
     w.leaf("cStat", std::to_string(cStat)).leaf("xMotivo", fiscal::layoutText(reason, 255)).close().close();
@@ -570,7 +573,7 @@ std::string eventProc(const fiscal::Issuer& is, const std::string& key, int envi
     else
         inf.leaf("CPF", is.cpf);
     inf.leaf("chMDFe", key)
-        .leaf("dhEvento", fiscal::moment(when))
+        .leaf("dhEvento", fiscal::moment(when, is.uf))
         .leaf("tpEvento", std::to_string(type))
         .leaf("nSeqEvento", "1")
         .open("detEvento", {{"versaoEvento", "3.00"}})
@@ -591,7 +594,7 @@ std::string eventProc(const fiscal::Issuer& is, const std::string& key, int envi
         .leaf("tpEvento", std::to_string(type))
         .leaf("xEvento", description)
         .leaf("nSeqEvento", "1")
-        .leaf("dhRegEvento", fiscal::moment(when))
+        .leaf("dhRegEvento", fiscal::moment(when, is.uf))
         .leaf("nProt", eventProtocol)
         .close()
         .close();
@@ -633,11 +636,11 @@ Verdict verdictOf(const FiscalSimulation& s)
 
 Reply Manifests::authorise(RequestContext& ctx, std::int64_t ref, const Built& b, const fiscal::Issuer& is)
 {
-    const TDateTime received = now();
+    const TDateTime received = now(is);
     const std::string number = protocolNumber(ctx.principal.company, 9, is.cUF);
     const std::string reason = std::string("Autorizado o uso do MDF-e") + kSimulated;
-    store(ctx, ref, "Retorno_MDFE", mdfeProc(b.xml, protMDFe(b.environment, b.key, received, number, b.digest, 100, reason)));
-    change(ctx, ref, {{"status", "Emitida"}, {"ultimaIntegracao", iso(received)}});
+    store(ctx, ref, "Retorno_MDFE", mdfeProc(b.xml, protMDFe(b.environment, b.key, received, is.uf, number, b.digest, 100, reason)));
+    change(ctx, ref, {{"status", "Emitida"}, {"ultimaIntegracao", iso(now())}});
     log(ctx, ref, 100, reason);
     return Reply::text("MDF-e autorizado");
 }
@@ -740,13 +743,13 @@ Reply Manifests::event(RequestContext& ctx, int type)
             det.open("evEncMDFe")
                 .leaf("descEvento", "Encerramento")
                 .leaf("nProt", manifestProtocol)
-                .leaf("dtEnc", qv::formatDateTime("yyyy-mm-dd", now()))
+                .leaf("dtEnc", qv::formatDateTime("yyyy-mm-dd", now(is)))
                 .leaf("cUF", std::to_string(fiscal::stateCode(uf)))
                 .leaf("cMun", cityCode(company, textNoCase(*head, "municipio_Despacho"), uf, is, "encerramento"))
                 .close();
         }
         const std::string reason = std::string("Evento registrado e vinculado a MDF-e") + kSimulated;
-        const std::string proc = eventProc(is, key, is.environmentNFe, type, now(), det.str(), protocol, reason);
+        const std::string proc = eventProc(is, key, is.environmentNFe, type, now(is), det.str(), protocol, reason);
         server_.records().batch([&] {
             store(ctx, ref, cancellation ? "Retorno_Cancelamento" : "Retorno_Encerramento", proc);
             Json changes{{"status", cancellation ? "Cancelada" : "Encerrada"}};

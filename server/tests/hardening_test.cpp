@@ -115,14 +115,17 @@ TEST_F(Hardening, DeepOrOversizedJsonIsRefusedBeforeAnythingIsStoredAndTheServer
 
 TEST_F(Hardening, ABodyWithoutCredentialsOrBeyondTheLimitIsAnsweredOnItsHeaders)
 {
+    // Each request announces 200 MB and sends two bytes: a server that read the body before
+    // answering would fail on the missing bytes instead of giving these answers.
+    httplib::Headers grande{{"Content-Length", std::to_string(std::size_t(200) << 20)}};
     httplib::Client cli(server_->host(), server_->port());
-    auto r = cli.Put("/api/Adm/produto", std::string(1 << 20, 'x'), "application/json");
+    cli.set_read_timeout(std::chrono::seconds(60));
+    auto r = cli.Put("/api/Adm/produto", grande, std::string("{}"), "application/json");
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 401);
     httplib::Client autenticado(server_->host(), server_->port());
+    autenticado.set_read_timeout(std::chrono::seconds(60));
     autenticado.set_basic_auth(demo_.companyDatabase, demo_.token);
-    httplib::Headers grande{{"Content-Length", std::to_string(std::size_t(200) << 20)}};
-    // Announcing 200 MB and sending nothing: refused at once, no wait for the body.
     r = autenticado.Put("/api/Adm/produto", grande, std::string("{}"), "application/json");
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 413);
