@@ -501,7 +501,10 @@ void Server::start()
     // Credentials and the announced size are checked on the headers, before a body is read: a
     // caller without credentials, or announcing more than any route takes, is answered at once
     // and its body never fills memory.
+    const int workers = std::max(1, options_.workerThreads);
+    http_->new_task_queue = [workers] { return new httplib::ThreadPool(static_cast<std::size_t>(workers)); };
     http_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+        if (guard_) guard_->headersRead(req.remote_addr, req.remote_port);
         const std::string target = req.target.empty() ? req.path : req.target;
         if (target.rfind("/api/", 0) != 0)
             return httplib::Server::HandlerResponse::Unhandled;
@@ -550,6 +553,8 @@ void Server::start()
         throw std::runtime_error("Não foi possível abrir a porta " + std::to_string(port_) + " em " + host_ +
                                  " (outro programa já a usa?)");
     }
+    // Slow callers are cut once they hold a worker too long without a whole request.
+    guard_ = std::make_unique<ConnectionGuard>(port_, options_.requestDeadline, options_.connectionCheckPeriod);
     // start() returns only once the listener runs: a stop() that came before the listening loop
     // had begun would find nothing to stop, and the loop would then serve for ever.
     auto ended = std::make_shared<std::atomic<bool>>(false);
@@ -579,6 +584,7 @@ void Server::stop()
         http_->stop();
     if (thread_.joinable())
         thread_.join();
+    guard_.reset();   // after the last route has ended
     http_.reset();
 }
 
@@ -625,6 +631,19 @@ Reply Server::downloadReply(const std::string& name) const
 
 void Server::handle(const httplib::Request& req, httplib::Response& res)
 {
+    // The route runs: the connection is not cut until its answer is out.
+    struct Running {
+        ConnectionGuard* g;
+        const httplib::Request& r;
+        Running(ConnectionGuard* guard, const httplib::Request& req) : g(guard), r(req)
+        {
+            if (g) g->routeStarted(r.remote_addr, r.remote_port);
+        }
+        ~Running()
+        {
+            if (g) g->routeEnded(r.remote_addr, r.remote_port);
+        }
+    } running(guard_.get(), req);
     bool dropAnswer = false;
     auto send = [&](const Reply& r) {
         if (dropAnswer) {

@@ -36,6 +36,7 @@
 
 #include "json_limits.h"
 
+#include "connection_guard.h"
 #include "lock_table.h"
 #include "named_mutex.h"
 #include "process_table.h"
@@ -57,6 +58,11 @@ struct ServerOptions {
     int port = -1;                   // -1: the settings file's port (8087 by default); 0: any free port
     std::size_t fileSegmentSize = 256 * 1024;   // bytes per segment of AtualizaArquivoParcial
     ProcessPlan writeProcessPlan;    // how long writes answered with a process take
+    // How long a connection may take to send a whole request (headers and body) before it is cut,
+    // and how often the connections are looked at; a route that runs is never cut.
+    std::chrono::milliseconds requestDeadline{10000};
+    std::chrono::milliseconds connectionCheckPeriod{500};
+    int workerThreads = 64;          // connections served at once
 };
 
 // What a route answers.
@@ -178,6 +184,8 @@ public:
     // What the server changed on its own at start (a data folder closed to other users), for the
     // program to print.
     const std::vector<std::string>& notices() const { return notices_; }
+    // Connections cut for taking too long to send a request.
+    std::uint64_t cutConnections() const { return guard_ ? guard_->cutConnections() : 0; }
 
     // True when this start made the settings, the demo company and its user.
     bool firstStart() const { return settings_->createdNow(); }
@@ -286,6 +294,7 @@ private:
     ServerOptions options_;
     std::filesystem::path dataDir_;
     std::vector<std::string> notices_;
+    std::unique_ptr<ConnectionGuard> guard_;
     std::unique_ptr<qv::NamedMutex> dataLock_;   // one server per data folder
     std::string host_;
     int port_ = 0;

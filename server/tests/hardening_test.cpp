@@ -4,7 +4,11 @@
 // modes of the files it writes.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -264,3 +268,55 @@ TEST(HardeningDados, AFolderOthersMayWriteIsRefusedAndOneTheyMayReadIsClosedAndS
 }
 
 } // namespace
+
+TEST(HardeningLentos, SlowCallersAreCutAndEveryoneElseIsServed)
+{
+    const std::filesystem::path pasta =
+        std::filesystem::temp_directory_path() / ("srv_lentos_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(pasta);
+    ServerOptions o;
+    o.dataDir = pasta;
+    o.port = 0;
+    o.workerThreads = 4;
+    o.requestDeadline = std::chrono::milliseconds(300);
+    o.connectionCheckPeriod = std::chrono::milliseconds(50);
+    Server server(o);
+    server.start();
+    const Credentials demo = server.demoCredentials();
+
+    // Twice as many callers as workers, each sending one header line and then nothing more.
+    std::vector<int> lentos;
+    for (int i = 0; i < 8; ++i) {
+        int s = ::socket(AF_INET, SOCK_STREAM, 0);
+        ASSERT_GE(s, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(static_cast<std::uint16_t>(server.port()));
+        ::inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
+        ASSERT_EQ(::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        const std::string parte = "GET /api/Adm/produto/ HTTP/1.1\r\nHost: x\r\n";
+        ASSERT_EQ(::send(s, parte.data(), parte.size(), 0), static_cast<ssize_t>(parte.size()));
+        lentos.push_back(s);
+    }
+    // A normal caller is answered (before the guard it waited for the slow ones for ever).
+    httplib::Client cli(server.host(), server.port());
+    cli.set_read_timeout(std::chrono::seconds(60));
+    cli.set_basic_auth(demo.companyDatabase, demo.token);
+    auto r = cli.Get("/api/Adm/getDateServer");
+    ASSERT_TRUE(r);
+    EXPECT_NE(r->status, 0);
+    // Each slow caller finds its connection closed by the server.
+    for (int s : lentos) {
+        timeval t{60, 0};
+        ::setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &t, sizeof t);
+        char c;
+        ssize_t n;
+        while ((n = ::recv(s, &c, 1, 0)) > 0) {
+        }
+        EXPECT_EQ(n, 0);   // closed, not a timeout
+        ::close(s);
+    }
+    EXPECT_GE(server.cutConnections(), 8u);
+    server.stop();
+    std::filesystem::remove_all(pasta);
+}

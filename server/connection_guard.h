@@ -1,0 +1,62 @@
+// Keeps slow callers from holding the server's workers: a connection that has not finished
+// sending a request (its headers, or the body that follows them) within the deadline is cut,
+// while a request whose route is running is never touched. The server reports each request's
+// progress by the caller's address and port; a watcher thread looks at the process's own
+// sockets (/proc/self/fd) accepted on the server's port. A connection whose request waits unread
+// in the system's buffer is waiting for a worker, not holding one: its time starts when a worker
+// takes it.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace qv::server {
+
+class ConnectionGuard {
+public:
+    ConnectionGuard(int port, std::chrono::milliseconds deadline, std::chrono::milliseconds period);
+    ~ConnectionGuard();
+    ConnectionGuard(const ConnectionGuard&) = delete;
+    ConnectionGuard& operator=(const ConnectionGuard&) = delete;
+
+    // The request's headers are in; its body is being read.
+    void headersRead(const std::string& address, int port);
+    // The route runs: the connection is not cut until the answer is sent.
+    void routeStarted(const std::string& address, int port);
+    // The answer is out; the connection waits for the next request.
+    void routeEnded(const std::string& address, int port);
+
+    std::uint64_t cutConnections() const;
+
+private:
+    enum class State { Reading, Running };
+    struct Progress {
+        State state = State::Reading;
+        std::chrono::steady_clock::time_point since;
+    };
+    struct Seen {
+        std::string peer;
+        std::chrono::steady_clock::time_point since;
+    };
+    void watch();
+    void scan();
+    void set(const std::string& address, int port, State state);
+
+    const int port_;
+    const std::chrono::milliseconds deadline_;
+    const std::chrono::milliseconds period_;
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stopping_ = false;
+    std::map<std::string, Progress> progress_;   // by "address|port" of the caller
+    std::map<int, Seen> seen_;                    // by file descriptor
+    std::uint64_t cut_ = 0;
+    std::thread thread_;
+};
+
+} // namespace qv::server
