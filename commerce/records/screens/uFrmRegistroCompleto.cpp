@@ -164,7 +164,10 @@ void TfrmRegistroCompleto::montarTela()
 {
     // Title suffix beside "Registros".
     lblFrmPadraoTitulo2 = rotulo(rtgFrmPadraoTitulo, "lblFrmPadraoTitulo2");
-    if (auto* lay = rtgFrmPadraoTitulo->layout()) lay->addWidget(lblFrmPadraoTitulo2);
+    if (auto* lay = qobject_cast<QBoxLayout*>(rtgFrmPadraoTitulo->layout())) {
+        const int i = lay->indexOf(lblFrmPadraoTitulo);
+        lay->insertWidget(i >= 0 ? i + 1 : lay->count(), lblFrmPadraoTitulo2);
+    }
 
     // Edit area: the wizard's tabs and the side panel.
     auto* h = new QHBoxLayout(AreaEdicao());
@@ -678,7 +681,8 @@ void TfrmRegistroCompleto::aplicarRegraVendedor()
 void TfrmRegistroCompleto::mostrarAba(QWidget* aba, const QString& rotulo)
 {
     tbcDados->setCurrentWidget(aba);
-    rtgLateralAvancar->setStyleSheet(QStringLiteral("#rtgLateralAvancar { background: #B8860B; border-radius: 4px; }"));
+    rtgLateralAvancar->setStyleSheet(
+        QStringLiteral("#rtgLateralAvancar { background: #B8860B; border: 2px solid white; border-radius: 4px; }"));
     lblLateralAvancar->setText(rotulo);
 }
 
