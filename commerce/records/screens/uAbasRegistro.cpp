@@ -4,7 +4,7 @@ namespace {
 
 TFabricaAbasRegistro& fabricaAbas()
 {
-    static TFabricaAbasRegistro f;
+    static TFabricaAbasRegistro f = FabricaAbasTelas();
     return f;
 }
 
@@ -74,7 +74,10 @@ std::shared_ptr<IItensOrdemEntrega>& ordemEntrega()
 
 } // namespace
 
-void DefinirFabricaAbasRegistro(TFabricaAbasRegistro fabrica) { fabricaAbas() = std::move(fabrica); }
+void DefinirFabricaAbasRegistro(TFabricaAbasRegistro fabrica)
+{
+    fabricaAbas() = fabrica.Itens || fabrica.Parcelas ? std::move(fabrica) : FabricaAbasTelas();
+}
 const TFabricaAbasRegistro& FabricaAbasRegistro() { return fabricaAbas(); }
 
 void DefinirAbaNotaFiscal(TFabricaAbaNotaFiscal fabrica) { fabricaNota() = std::move(fabrica); }

@@ -90,8 +90,10 @@ struct TFabricaAbasRegistro {
     std::function<std::unique_ptr<IAbaItensRegistro>(TfrmPadrao* dono, TfrmRegistroComplemento* complemento)> Itens;
     std::function<std::unique_ptr<IAbaParcelasRegistro>(TfrmPadrao* dono, TfrmRegistroComplemento* complemento)> Parcelas;
 };
+// Empty (the default): the items and installments tab screens of this folder.
 void DefinirFabricaAbasRegistro(TFabricaAbasRegistro fabrica);
 const TFabricaAbasRegistro& FabricaAbasRegistro();
+TFabricaAbasRegistro FabricaAbasTelas();
 
 // The invoice tab.
 class IAbaNotaFiscal {

@@ -25,25 +25,14 @@
 #include "uExibirMensagem.h"
 #include "uFuncoesAdicionais.h"
 #include "uFuncoesApoio.h"
+#include "uTelaRegistro.h"
 
 namespace {
 
 const char* const kFreteExterno = "Frete Externo";
 const char* const kPerfis[] = {"Financeiro e estoque", "Somente financeiro", "Somente baixa de estoque"};
 
-std::string Dinheiro(Currency c) { return TFuncoesApoio::FormatarValor("#,##0.00", c); }
-
-QDate ParaQDate(TDateTime d)
-{
-    const qv::DateParts p = qv::decodeDate(d);
-    return QDate(p.year, p.month, p.day);
-}
-
-TDateTime DeQDate(const QDate& d) { return qv::encodeDate(d.year(), d.month(), d.day()); }
-
 std::string Normalizado(const std::string& s) { return qv::toUpperAscii(qv::trim(s)); }
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 } // namespace
 

@@ -486,7 +486,8 @@ bool TfrmRegistroCompleto::Gravar(bool Recarregar)
 
     // Saved: what follows never undoes it.
     FGravado = true;
-    const std::int32_t referencia = (*registro->ListaRegistro)[0]->Referencia;
+    // The key: the aggregate's after an insert, the group's (its first installment) after an update.
+    const std::int32_t referencia = registro->Referencia > 0 ? registro->Referencia : (*registro->ListaRegistro)[0]->Referencia;
     qv::MemTable* t = DataSet();
     if (isEmInsersao && t && t->active()) {
         if (t->state() != qv::MemTable::State::Edit && t->state() != qv::MemTable::State::Insert) t->edit();
