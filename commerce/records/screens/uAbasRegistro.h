@@ -49,6 +49,8 @@ public:
     virtual void SetEstoqueReferencia(std::int32_t Estoque, bool Validar) = 0;
     virtual void SetTabelaProdutoRef(std::int32_t EmpresaRef, std::int32_t TabelaProdutoRef, bool AtualizarPrecos) = 0;
     virtual void SetNomeEmpresa(const std::string& Nome) = 0;
+    // Loads the customer's price table into the product look-up.
+    virtual void BuscarTabelaProduto(std::int32_t TabelaProdutoRef) = 0;
     virtual void AdicionarLinhaProduto() = 0;
     virtual void Focar() = 0;
 };

@@ -58,6 +58,7 @@ public:
         tela_->SetTabelaProdutoRef(tabela, empresa, atualizar);
     }
     void SetNomeEmpresa(const std::string& nome) override { tela_->SetNomeEmpresa(nome); }
+    void BuscarTabelaProduto(std::int32_t tabela) override { tela_->BuscarTabelaProduto(tabela, false); }
     void AdicionarLinhaProduto() override { tela_->AdicionarLinhaProduto(); }
     void Focar() override
     {

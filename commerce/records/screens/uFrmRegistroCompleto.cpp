@@ -744,7 +744,9 @@ void TfrmRegistroCompleto::MudarParaProduto()
         else MudarParaComplemento();
         return;
     }
-    fRegistroProduto->SetNomeEmpresa(TextoCampo(fEmpresa ? fEmpresa->DataSet() : nullptr, "RazaoSocial"));
+    qv::MemTable* e = fEmpresa ? fEmpresa->DataSet() : nullptr;
+    fRegistroProduto->SetNomeEmpresa(TextoCampo(e, "RazaoSocial"));
+    fRegistroProduto->BuscarTabelaProduto(static_cast<std::int32_t>(InteiroCampo(e, "TabelaProduto_Ref")));
     mostrarAba(tabProduto, QStringLiteral("Avançar"));
     fRegistroProduto->Focar();
 }

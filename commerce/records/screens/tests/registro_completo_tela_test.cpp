@@ -99,6 +99,7 @@ public:
     void SetEstoqueReferencia(std::int32_t e, bool) override { estoque = e; }
     void SetTabelaProdutoRef(std::int32_t, std::int32_t, bool) override {}
     void SetNomeEmpresa(const std::string&) override {}
+    void BuscarTabelaProduto(std::int32_t) override {}
     void AdicionarLinhaProduto() override {}
     void Focar() override {}
     std::int32_t estoque = 1;
