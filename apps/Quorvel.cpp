@@ -26,6 +26,7 @@
 #endif
 #ifdef QUORVEL_TELAS_RETAGUARDA
 #include "uFrmCheque.h"
+#include "uFrmRegistroCompleto.h"
 #include "uSeletorTabela.h"
 #include "uTelasCobranca.h"
 #include "uTelasFinanceiro.h"
@@ -169,6 +170,7 @@ int main(int argc, char** argv)
     RegistrarTelasCobranca();
     RegistrarTelasProdutos();
     RegistrarTelasClientes();
+    RegistrarTelasRegistros();
     RegistrarTelasFiscais();
     DefinirSeletorEmpresa(std::make_shared<TSeletorEmpresaClientes>());
 #endif

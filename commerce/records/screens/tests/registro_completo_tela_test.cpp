@@ -13,11 +13,13 @@
 #include "charges_routes.h"
 #include "report_routes.h"
 #include "shell_routes.h"
+#include "uCadastrosComplemento.h"
 #include "uDMProcesso.h"
 #include "uDmEmpresa.h"
 #include "uDmGerarRelatorio.h"
 #include "uDmRegistroCompleto.h"
 #include "uFrmEmpresa.h"
+#include "uFrmPrincipal.h"
 #include "uFrmRegistroComplemento.h"
 #include "uFrmRegistroCompleto.h"
 #include "uLoading.h"
@@ -809,4 +811,21 @@ TEST_F(RegistroTela, ScreenshotAndFit)
     tela->btnBuscarClick(nullptr);
     QTest::qWait(50);
     EXPECT_TRUE(tela->grab().save(QString::fromStdString((pasta / "tela_registro_completo_lista.png").string())));
+}
+
+TEST_F(RegistroTela, TheProgramStartRegistersTheMenuEntryAndTheEntryPoints)
+{
+    RegistrarTelasRegistros();
+    const auto& telas = TfrmPrincipal::TelasMenu();
+    const auto it = telas.find(QStringLiteral("btnMenuRegistros"));
+    ASSERT_NE(it, telas.end());
+    std::unique_ptr<QWidget> criada(it->second.Classe.Criar(nullptr));
+    EXPECT_NE(qobject_cast<TfrmRegistroCompleto*>(criada.get()), nullptr);
+    // The header tab now reads the customers' registrations (the default lists nothing).
+    inserir("vendedor", {{"nome", "Ana"}, {"status", "Ativo"}});
+    TfrmRegistroComplemento complemento;
+    complemento.AtualizarDados();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return complemento.cbxVendedor->findText(QStringLiteral("Ana")) >= 0; }, 3000));
+    DefinirCadastrosComplemento(nullptr);
+    TfrmRegistroCompleto::ProgressoTrabalhoEmAndamento = {};
 }
