@@ -288,19 +288,19 @@ void TfrmRegistroCompleto::montarComandos()
         });
     }
 
-    // Page totals of the ticked rows.
-    auto* va = qobject_cast<QVBoxLayout*>(pnlAcessorio->layout());
-    lblCredito = rotulo(pnlAcessorio, "lblCredito", QStringLiteral("Crédito 0,00"));
-    lblDebito = rotulo(pnlAcessorio, "lblDebito", QStringLiteral("Débito 0,00"));
-    lblSaldo = rotulo(pnlAcessorio, "lblSaldo", QStringLiteral("Saldo 0,00"));
-    lblAlertaTotalizacao = rotulo(pnlAcessorio, "lblAlertaTotalizacao", QStringLiteral("Alerta : Totalização somente da Página Atual."));
-    lblAlertaTotalizacao->setWordWrap(true);
+    // Page totals of the ticked rows, under the commands.
+    lblCredito = rotulo(pnlComandos, "lblCredito", QStringLiteral("Crédito 0,00"));
+    lblDebito = rotulo(pnlComandos, "lblDebito", QStringLiteral("Débito 0,00"));
+    lblSaldo = rotulo(pnlComandos, "lblSaldo", QStringLiteral("Saldo 0,00"));
+    lblAlertaTotalizacao = rotulo(pnlComandos, "lblAlertaTotalizacao", QStringLiteral("Alerta : Totalização somente da Página Atual."));
     lblAlertaTotalizacao->setStyleSheet(QStringLiteral("color: #A01631;"));
     lblAlertaTotalizacao->hide();
-    if (va) {
-        for (QLabel* l : {lblCredito, lblDebito, lblSaldo, lblAlertaTotalizacao}) va->addWidget(l);
-        va->addStretch();
+    for (QLabel* l : {lblCredito, lblDebito, lblSaldo, lblAlertaTotalizacao}) {
+        l->setWordWrap(true);
+        l->setMaximumWidth(110);
+        if (vc) vc->addWidget(l);
     }
+    for (TLabelClicavel* l : {lblbtnGerarBoleto, lblbtnExecutarPgto, lblbtnEmitirNotaFiscal, lblbtnImprimir}) l->setWordWrap(true);
     pnlComandos->installEventFilter(this);
 }
 
@@ -394,7 +394,7 @@ void TfrmRegistroCompleto::pnlComandosResize()
 {
     const int largura = pnlComandos->width() < 820 ? 60 : 100;
     for (QFrame* b : {btnGerarBoleto, btnExecutarPgto, btnEmitirNotaFiscal, btnImprimir})
-        if (BotaoMostrado(b)) b->setMinimumWidth(largura);
+        if (BotaoMostrado(b)) AjustarBotaoComando(b, true, largura);
 }
 
 // ---------------------------------------------------------------- kinds
