@@ -18,7 +18,9 @@
 #include "uExibirMensagem.h"
 #include "uFrmEmpresa.h"
 #include "uFrmRegistroComplemento.h"
+#include "uFormulariosGlobais.h"
 #include "uFuncoesApoio.h"
+#include "uImagens.h"
 #include "uLoading.h"
 #include "uRegistroEstoqueSelecao.h"
 
@@ -134,7 +136,8 @@ TfrmRegistroCompleto::TfrmRegistroCompleto(QWidget* owner) : TfrmGridPadrao(owne
     };
 
     // Accessory commands by company and edition; the others stay hidden until registered.
-    const TVisibilidadeAcessorios vis = VisibilidadeAcessorios(cfg ? cfg->RefCliente : 0, QUORVEL_EDICAO, std::string());
+    const TVisibilidadeAcessorios vis = VisibilidadeAcessorios(cfg ? cfg->RefCliente : 0, QUORVEL_EDICAO,
+                                                               Imagens ? Imagens->RotuloEdicao().toStdString() : std::string());
     rtgImportarOrcamento->setProperty("visivelEdicao", vis.ImportarOrcamento);
 
     // The save and insert of this screen run its own steps first.
