@@ -170,6 +170,11 @@ void TfrmRegistroCompleto::montarTela()
     if (auto* lay = qobject_cast<QBoxLayout*>(rtgFrmPadraoTitulo->layout())) {
         const int i = lay->indexOf(lblFrmPadraoTitulo);
         lay->insertWidget(i >= 0 ? i + 1 : lay->count(), lblFrmPadraoTitulo2);
+        // Title and suffix side by side, the rest of the strip after them.
+        lay->setStretchFactor(lblFrmPadraoTitulo, 0);
+        lblFrmPadraoTitulo->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+        lblFrmPadraoTitulo2->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+        lay->addStretch(1);
     }
 
     // Edit area: the wizard's tabs and the side panel.
