@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -234,10 +235,14 @@ void TfrmRegistroParcela::GarantirTabelaParcelas()
 bool TfrmRegistroParcela::eventFilter(QObject* o, QEvent* e)
 {
     const auto tipo = e->type();
+    // Leaving an input is the user moving on; a window losing activation or closing (the host being
+    // destroyed included) or a popup opening is not.
+    const bool saiu = tipo == QEvent::FocusOut && static_cast<QFocusEvent*>(e)->reason() != Qt::ActiveWindowFocusReason &&
+                      static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason;
     if (o == lytEdicao && tipo == QEvent::Resize) lytEdicaoResize();   // the strip follows its own width wherever it is shown
     const bool enter = tipo == QEvent::KeyPress &&
                        (static_cast<QKeyEvent*>(e)->key() == Qt::Key_Return || static_cast<QKeyEvent*>(e)->key() == Qt::Key_Enter);
-    const bool saida = tipo == QEvent::FocusOut;
+    const bool saida = saiu;
     if (o == edtValor) {
         if (tipo == QEvent::FocusIn) Executar(edtValor, [this] { edtValorEnter(); });
         if (enter || saida) Executar(edtValor, [this] { edtValorExit(); });
@@ -976,6 +981,17 @@ bool TfrmRegistroParcela::GerarPagamentoPix()
     return resultado;
 }
 
+// The installments of a record just saved; false when they could not be read (a refused read
+// raises: the record is saved all the same, so the caller says what was not produced).
+static bool LerGravadas(TDmRegistroCompleto& leitura, std::int32_t referencia)
+{
+    try {
+        return leitura.Buscar("parcela_ref=" + std::to_string(referencia));
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 bool TfrmRegistroParcela::GerarBoletosParcelas(TClassRegistroCompleto& Registro)
 {
     bool algum = false;
@@ -983,7 +999,7 @@ bool TfrmRegistroParcela::GerarBoletosParcelas(TClassRegistroCompleto& Registro)
         algum = algum || Maiusculo((*Registro.ListaRegistro)[i]->GerarBoleto) == "SIM";
     if (!algum) return true;
     TDmRegistroCompleto leitura;
-    if (!leitura.Buscar("parcela_ref=" + std::to_string(Registro.Referencia))) {
+    if (!LerGravadas(leitura, Registro.Referencia)) {
         TExibirMensagem::Exibir(this, "Alerta#Registro gravado, mas os boletos não foram gerados: as parcelas gravadas não puderam ser lidas.");
         return false;
     }
@@ -1031,7 +1047,7 @@ bool TfrmRegistroParcela::GerarLinksCartaoParcelas(TClassRegistroCompleto& Regis
     std::int32_t referencia = Registro.Referencia;
     if (referencia <= 0 && Registro.ListaRegistro->Count() > 0) referencia = (*Registro.ListaRegistro)[0]->Parcela_Ref;
     TDmRegistroCompleto leitura;
-    if (!leitura.Buscar("parcela_ref=" + std::to_string(referencia))) {
+    if (!LerGravadas(leitura, referencia)) {
         TExibirMensagem::Exibir(this, "Alerta#Registro gravado, mas os links de pagamento não foram abertos: as parcelas gravadas não puderam ser lidas.");
         return false;
     }

@@ -120,7 +120,7 @@ public:
     int QuantidadeParcelas();
     // The payment forms as listed (parallel to both combos).
     const std::vector<qv::registro::TFormaPagamentoParcela>& FormasPagamento() const { return FFormas; }
-    // The slip issue of one installment (by default the bank-slip screen; tests replace it).
+    // Issues the bank slip of one installment (by default through the bank-slip screen; tests replace it).
     std::function<void(const TParcelaBoleto&)> EmitirBoleto;
 
     // ---- state read and set by the hosts

@@ -2,6 +2,7 @@
 
 #include <QDateEdit>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -403,6 +404,10 @@ void TfrmRegistroProduto::lytEdicaoResize()
 bool TfrmRegistroProduto::eventFilter(QObject* o, QEvent* e)
 {
     const auto tipo = e->type();
+    // Leaving an input is the user moving on; a window losing activation or closing (the host being
+    // destroyed included) or a popup opening is not.
+    const bool saiu = tipo == QEvent::FocusOut && static_cast<QFocusEvent*>(e)->reason() != Qt::ActiveWindowFocusReason &&
+                      static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason;
     if (o == lytEdicao && tipo == QEvent::Resize) lytEdicaoResize();   // the strip follows its own width wherever it is shown
     int tecla = 0;
     QString texto;
@@ -435,8 +440,9 @@ bool TfrmRegistroProduto::eventFilter(QObject* o, QEvent* e)
         if (tipo == QEvent::KeyPress && !texto.isEmpty() && !texto.at(0).isDigit() && tecla != Qt::Key_Backspace) {
             const QString permitidos = QStringLiteral(".kitKIT");
             if (!permitidos.contains(texto.at(0))) return true;   // the box takes digits and "kit" only
+            Executar(edtProduto, [this] { LimparLinha(); });      // a kit code replaces the line's product
         }
-        if (tipo == QEvent::FocusOut) {
+        if (saiu) {
             Executar(edtProduto, [this] {
                 if (IsCodigoBalanca) return;
                 const std::string codigo = Aparado(edtProduto->text().toStdString());
@@ -452,7 +458,7 @@ bool TfrmRegistroProduto::eventFilter(QObject* o, QEvent* e)
     } else if (o == edtQuantidade || o == edtValorUnitario || o == edtDescontoItem) {
         auto* e2 = static_cast<QLineEdit*>(o);
         const char* campo = o == edtQuantidade ? "Quantidade" : o == edtValorUnitario ? "ValorUnitario" : "DescontoItem";
-        if (tipo == QEvent::FocusOut || enter) {
+        if (saiu || enter) {
             Executar(e2, [this, campo, e2] { DigitarValorLinha(campo, e2->text().toStdString()); });
             if (enter) {
                 if (o == edtQuantidade) edtValorUnitario->setFocus();
@@ -476,7 +482,7 @@ bool TfrmRegistroProduto::eventFilter(QObject* o, QEvent* e)
             FSelecionandoSerie = false;
             return true;
         }
-        if ((enter || tipo == QEvent::FocusOut) && !FSelecionandoSerie) {
+        if ((enter || saiu) && !FSelecionandoSerie) {
             Executar(edtSerie, [this] {
                 ValidarSerieItem();
                 FSerieAoEntrar = Aparado(edtSerie->text().toStdString());
@@ -506,7 +512,7 @@ bool TfrmRegistroProduto::eventFilter(QObject* o, QEvent* e)
             rtgImportarComanda->hide();
             return true;
         }
-    } else if (o == edtDataEngarrafamento && tipo == QEvent::FocusOut) {
+    } else if (o == edtDataEngarrafamento && saiu) {
         FocoDepois(edtObs);
     } else if (fProdutoConsulta && (o == fProdutoConsulta->edtProdutoConsulta || o == fProdutoConsulta->lgdProduto)) {
         if (enter) {
@@ -933,6 +939,20 @@ void TfrmRegistroProduto::AdicionarLinhaProduto()
     FocoDepois(edtProduto);
 }
 
+void TfrmRegistroProduto::IrParaLinhaVazia()
+{
+    // Imports, kits and the counter add lines: they go to the empty line at the end (appending
+    // one when there is none), never onto a line that already holds a product.
+    qv::MemTable& t = TabelaItens();
+    t.checkBrowseMode();
+    t.last();
+    if (t.recNo() < 1 || Inteiro(t, "Produto_Ref") > 0 || Dinheiro(t, "ValorTotal") > Currency()) {
+        t.append();
+        t.post();
+    }
+    MostrarLinha();
+}
+
 void TfrmRegistroProduto::CornerButton1Click()
 {
     DigitarValorLinha("Quantidade", edtQuantidade->text().toStdString());
@@ -1192,7 +1212,7 @@ bool TfrmRegistroProduto::IncluirItensKit(const std::string& RefKit, double Quan
     qv::MemTable& t = TabelaItens();
     Currency somado;
     for (const auto& item : lista) {
-        AdicionarLinhaProduto();
+        IrParaLinhaVazia();
         edtProduto->setText(QString::number(item.Produto));
         if (!LocalizarProdutoLinha(true, Quant * item.Quantidade))
             throw std::runtime_error("o produto " + std::to_string(item.Produto) + " não pôde ser incluído.");
@@ -1308,16 +1328,25 @@ void TfrmRegistroProduto::ValidarItensEstoque(std::int32_t AEstoqueRef)
             throw std::runtime_error("Conclua a edicao do item antes de trocar o estoque.");
     }
     const nlohmann::json estoques = DmEstoque->Buscar(false);
+    // Members compared without letter case; a reference may come as a number or as digits.
+    const auto membro = [](const nlohmann::json& e, const char* nome) -> const nlohmann::json* {
+        for (auto it = e.begin(); it != e.end(); ++it)
+            if (qv::toUpperAscii(it.key()) == qv::toUpperAscii(nome)) return &*it;
+        return nullptr;
+    };
     const nlohmann::json* achado = nullptr;
     if (estoques.is_array())
         for (const auto& e : estoques) {
-            const auto r = e.contains("referencia") ? e["referencia"] : e.value("Referencia", nlohmann::json());
-            if (r.is_number_integer() && r.get<std::int64_t>() == AEstoqueRef) achado = &e;
+            if (!e.is_object()) continue;
+            const nlohmann::json* r = membro(e, "Referencia");
+            std::int64_t ref = -1;
+            if (r && r->is_number_integer()) ref = r->get<std::int64_t>();
+            else if (r && r->is_string()) ref = qv::parseInt64(r->get<std::string>()).value_or(-1);
+            if (ref == AEstoqueRef) achado = &e;
         }
     if (!achado) throw std::runtime_error("Estoque nao localizado.");
-    std::string status;
-    for (const char* k : {"status", "Status"})
-        if (achado->contains(k) && (*achado)[k].is_string()) status = (*achado)[k].get<std::string>();
+    const nlohmann::json* st = membro(*achado, "Status");
+    const std::string status = st && st->is_string() ? st->get<std::string>() : std::string();
     if (Aparado(status).empty() || Igual(status, "Excluido")) throw std::runtime_error("Estoque excluido ou sem status.");
 
     const bool limitar = Saida(TipoRegistro) && Sessao().BloquearVendaEstoqueNegativo == "S";
@@ -1577,7 +1606,7 @@ bool TfrmRegistroProduto::ImportarComanda(std::int32_t NumeroComanda)
         qv::MemTable& t = TabelaItens();
         for (const auto& item : itens) {
             if (item.Quantidade <= 0) continue;
-            AdicionarLinhaProduto();
+            IrParaLinhaVazia();
             edtProduto->setText(QString::number(item.Produto_Ref));
             if (!LocalizarProdutoLinha(false, item.Quantidade)) continue;
             t.edit();
@@ -1642,7 +1671,7 @@ void TfrmRegistroProduto::SetarProdutoNFCe(const std::string& Linha)
     TNivel nivel(FNivelInclusaoVenda);
     isNFCe = true;
     if (FEstoqueReferencia != 1) SetEstoqueReferencia(1, false);
-    AdicionarLinhaProduto();
+    IrParaLinhaVazia();
     const TLinhaDigitada l = InterpretarLinhaDigitada(Linha);
     edtProduto->setText(Q(l.Codigo));
     if (l.Kit) {
@@ -1658,7 +1687,7 @@ void TfrmRegistroProduto::AbrirConsultaProdutoNfCe(double Quant)
     isNFCe = true;
     if (FEstoqueReferencia != 1) SetEstoqueReferencia(1, false);
     FQuantidadeAtual = Quant;
-    AdicionarLinhaProduto();
+    IrParaLinhaVazia();
     AbrirConsultaProduto();
 }
 

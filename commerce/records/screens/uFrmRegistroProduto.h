@@ -178,6 +178,7 @@ protected:
 
 private:
     void lytEdicaoResize();
+    void IrParaLinhaVazia();
     void CalcularHost(bool a, bool b, bool c);
     void MostrarLinha();
     void AtualizarLista();

@@ -9,6 +9,10 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPushButton>
+#include <QTest>
+
+#include "mem_table.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -107,4 +111,67 @@ TEST_F(AbasRegistroTest, AbasCabemEmCadaLarguraECapturas)
         EXPECT_GT(std::filesystem::file_size(arquivo), 1000u);
     }
     EXPECT_FALSE(Mostrou("Erro")) << Mensagens();
+}
+
+TEST_F(AbasRegistroTest, DigitacaoPeloTecladoNaLinhaDeEdicao)
+{
+    const auto a = ProdutoCompleto("ARROZ", 10, 100);
+    auto& h = Host();
+    h.show();
+    h.tbcAbas->setCurrentIndex(1);
+    QApplication::setActiveWindow(&h);
+    QApplication::processEvents();
+    auto& itens = *h.produto;
+    // The code, Enter: the product is entered on leaving the box for the quantity.
+    itens.edtProduto->setFocus();
+    QTest::keyClicks(itens.edtProduto, QString::number(a));
+    QTest::keyClick(itens.edtProduto, Qt::Key_Return);
+    QApplication::processEvents();
+    qv::MemTable& t = itens.TabelaItens();
+    ASSERT_EQ(t.field("Produto_Ref").asInteger(), a) << Mensagens();
+    // A letter is not taken by the code box.
+    QTest::keyClick(itens.edtProduto, Qt::Key_Q);
+    EXPECT_FALSE(itens.edtProduto->text().contains('q', Qt::CaseInsensitive));
+    // Quantity typed, then a pasted non-number: refused, the line keeps 3.
+    itens.edtQuantidade->setFocus();
+    itens.edtQuantidade->setText("3");
+    QTest::keyClick(itens.edtQuantidade, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_DOUBLE_EQ(t.field("Quantidade").asFloat(), 3);
+    EXPECT_EQ(t.field("ValorTotal").asCurrency(), Currency(30));
+    itens.edtQuantidade->setFocus();
+    itens.edtQuantidade->setText("três");
+    QTest::keyClick(itens.edtQuantidade, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_DOUBLE_EQ(t.field("Quantidade").asFloat(), 3);
+    EXPECT_TRUE(Mostrou("Quantidade inválido")) << Mensagens();
+    EXPECT_EQ(itens.edtQuantidade->text().toStdString(), "3,000");
+    EXPECT_TRUE(itens.ConferirTotais());
+}
+
+TEST_F(AbasRegistroTest, EdicaoDaParcelaPeloTeclado)
+{
+    Inserir("TipoDocumento", {{"descricao", "Dinheiro"}, {"creditoDebito", "Todos"}, {"status", "Ativo"}});
+    auto& h = Host();
+    h.show();
+    h.tbcAbas->setCurrentIndex(2);
+    QApplication::setActiveWindow(&h);
+    QApplication::processEvents();
+    auto& parcelas = *h.parcela;
+    h.extra = Currency(300);
+    parcelas.edtTipoDocumentoNumParcela->setText("3");
+    QTest::mouseClick(parcelas.btnReparcelar, Qt::LeftButton);
+    ASSERT_EQ(parcelas.QuantidadeParcelas(), 3);
+    // The first installment chosen in the list, its value typed and confirmed with Enter.
+    parcelas.lvwParcela->selectRow(0);
+    parcelas.TabelaParcelas().first();
+    parcelas.edtValor->setFocus();
+    QApplication::processEvents();
+    parcelas.edtValor->setText("150,00");
+    QTest::keyClick(parcelas.edtValor, Qt::Key_Return);
+    QApplication::processEvents();
+    qv::MemTable& t = parcelas.TabelaParcelas();
+    std::vector<Currency> v;
+    for (t.first(); !t.eof(); t.next()) v.push_back(t.field("Valor").asCurrency());
+    EXPECT_EQ(v, (std::vector<Currency>{Currency(150), Currency::parse("75"), Currency::parse("75")})) << Mensagens();
 }

@@ -341,3 +341,62 @@ TEST_F(ParcelasTest, RoravIderoPagoGravaCobrancaEDivergenciaRecusa)
     EXPECT_EQ(RegistrosNoServidor(), antes);
     EXPECT_EQ(cobranca->cobrancas, 1);   // never charged again
 }
+
+TEST_F(ParcelasTest, LeituraFalhaDepoisDaGravacaoDizQueBoletosNaoSairam)
+{
+    Forma("Boleto", "Crédito", {{"gerarBoleto", "SIM"}});
+    Dividir("Boleto", M("100"), 1);
+    auto& tab = Parcelas();
+    int boletos = 0;
+    tab.EmitirBoleto = [&](const TParcelaBoleto&) { ++boletos; };
+    TClassRegistroCompleto r;
+    tab.PreencherRegistroParcela(r, Host().complemento, 0, "Produto");
+    // The record is saved, but reading its installments back fails.
+    qv::server::Fault f;
+    f.kind = qv::server::Fault::Kind::Answer;
+    f.method = "GET";
+    f.pathContains = "Registro/";
+    f.status = 500;
+    f.body = "Erro: falha de leitura";
+    f.times = 5;
+    servidor_->injectFault(f);
+    EXPECT_TRUE(tab.Gravar(r)) << Mensagens();
+    EXPECT_EQ(boletos, 0);
+    EXPECT_TRUE(Mostrou("os boletos não foram gerados")) << Mensagens();
+}
+
+TEST_F(ParcelasTest, PlanoPadraoEFormaDoCliente)
+{
+    Forma("Boleto 30-60-90", "Crédito", {{"parcelamentoPadrao", "30-60-90"}});
+    Forma("Dinheiro", "Todos");
+    auto& h = Host();
+    const TDateTime emissao = qv::encodeDate(2026, 5, 4);
+    h.complemento->SetDataEmissao(emissao);
+    auto& tab = Parcelas();
+    h.extra = M("90");
+    tab.cbxTipoDocumentoDescrIcao->setCurrentIndex(tab.cbxTipoDocumentoDescrIcao->findText("Dinheiro"));
+    EXPECT_TRUE(tab.edtTipoDocumentoNumParcela->isEnabled());
+    tab.edtTipoDocumentoNumParcela->setText("7");   // typed before the form with a plan is chosen
+    tab.cbxTipoDocumentoDescrIcao->setCurrentIndex(tab.cbxTipoDocumentoDescrIcao->findText("Boleto 30-60-90"));
+    EXPECT_EQ(tab.edtTipoDocumentoNumParcela->text().toStdString(), "3");
+    EXPECT_FALSE(tab.edtTipoDocumentoNumParcela->isEnabled());
+    tab.btnReparcelarClick();
+    qv::MemTable& t = tab.TabelaParcelas();
+    ASSERT_EQ(tab.QuantidadeParcelas(), 3);
+    int i = 0;
+    for (t.first(); !t.eof(); t.next(), ++i) {
+        EXPECT_EQ(t.field("Vencimento").asDateTime(), emissao + 30 * (i + 1));
+        EXPECT_EQ(t.field("Valor").asCurrency(), M("30"));
+    }
+
+    // The customer's default form and term apply once to a new record, never to a loaded one.
+    tab.Zerar();
+    tab.TipoRegistro = "C";
+    tab.SetTipoDocumentoEmpresa("dinheiro", "0-15");
+    EXPECT_EQ(tab.QuantidadeParcelas(), 2);
+    t.last();
+    EXPECT_EQ(t.field("Prazo").asInteger(), 15);
+    EXPECT_EQ(t.field("TipoDocumento_Desc").asString(), "Dinheiro");
+    tab.SetTipoDocumentoEmpresa("Boleto 30-60-90", "30");
+    EXPECT_EQ(tab.QuantidadeParcelas(), 2);   // applied once
+}

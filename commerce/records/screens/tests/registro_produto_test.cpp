@@ -336,3 +336,97 @@ TEST_F(AbasRegistroTest, EstimativaDeImpostosNaoMexeNasReferenciasDasLinhas)
     EXPECT_TRUE(tab.ConferirTotais());
     EXPECT_FALSE(Mostrou("Erro")) << Mensagens();
 }
+
+TEST_F(AbasRegistroTest, SeriesPorEstoqueETipoDeRegistro)
+{
+    const auto p = ProdutoCompleto("CELULAR", 1000, 5, {{"possuiNumeroSerie", "Sim"}});
+    Inserir("Produto_Serie", {{"produto_Ref", p}, {"serie", "S1"}, {"estoque", 1}, {"estoque_Ref", 1}});
+    Inserir("Produto_Serie", {{"produto_Ref", p}, {"serie", "S2"}, {"estoque", 1}, {"estoque_Ref", 2}});
+    Inserir("Estoque", {{"descricao", "Principal"}, {"status", "Ativo"}});
+    ASSERT_EQ(Inserir("Estoque", {{"descricao", "Loja 2"}, {"status", "Ativo"}}), 2);
+    auto& tab = Itens();
+    ASSERT_TRUE(Entrar(std::to_string(p)));
+    qv::MemTable& t = tab.TabelaItens();
+    // A sale takes only serials of its location.
+    tab.edtSerie->setText("S2");
+    EXPECT_EQ(Erro([&] { tab.ValidarSerieItem(); }), "Serie nao localizada no estoque selecionado.");
+    EXPECT_EQ(t.field("Serie").asString(), "");
+    tab.edtSerie->setText("S1");
+    EXPECT_EQ(Erro([&] { tab.ValidarSerieItem(); }), "");
+    EXPECT_EQ(t.field("Serie").asString(), "S1");
+    // Another location: the line's serial does not belong to it.
+    EXPECT_EQ(Erro([&] { tab.SetEstoqueReferencia(2, true); }), "Serie S1 nao pertence ao estoque 2.");
+    EXPECT_EQ(tab.RetornoEstoqueReferencia(), 1);
+    // A purchase accepts a serial no location holds yet.
+    tab.TipoRegistro = "D";
+    tab.edtSerie->setText("NOVA");
+    EXPECT_EQ(Erro([&] { tab.ValidarSerieItem(); }), "");
+    EXPECT_EQ(t.field("Serie").asString(), "NOVA");
+}
+
+TEST_F(AbasRegistroTest, ImportaOrcamentoEComanda)
+{
+    const auto a = ProdutoCompleto("A", 10, 100);
+    const auto b = ProdutoCompleto("B", 4, 100);
+    auto& tab = Itens();
+    // A quote's items: quantities and prices kept, lines renumbered, record-discount shares cleared,
+    // one empty line at the end; a line without quantity is not copied.
+    qv::MemTable orcamento;
+    orcamento.addField("Produto_Ref", qv::FieldType::Integer);
+    orcamento.addField("Produto_Desc", qv::FieldType::Text, 100);
+    orcamento.addField("Quantidade", qv::FieldType::Double);
+    orcamento.addField("ValorUnitario", qv::FieldType::Double);
+    orcamento.addField("Desconto", qv::FieldType::Money);
+    orcamento.open();
+    const struct {
+        std::int64_t p;
+        double q, preco;
+    } linhas[] = {{a, 2, 9.5}, {b, 0, 4}, {b, 3, 4.25}};
+    for (const auto& l : linhas) {
+        orcamento.append();
+        orcamento.field("Produto_Ref").setAsInteger(l.p);
+        orcamento.field("Quantidade").setAsFloat(l.q);
+        orcamento.field("ValorUnitario").setAsFloat(l.preco);
+        orcamento.field("Desconto").setAsCurrency(M("1"));
+        orcamento.post();
+    }
+    tab.ImportarItensOrcamento(orcamento);
+    const auto l = Linhas(tab);
+    ASSERT_EQ(l.size(), 2u);
+    EXPECT_DOUBLE_EQ(l[0].quantidade, 2);
+    EXPECT_EQ(l[0].total, M("19"));
+    EXPECT_EQ(l[1].total, M("12.75"));
+    qv::MemTable& t = tab.TabelaItens();
+    t.last();
+    EXPECT_EQ(t.field("Produto_Ref").asInteger(), 0);
+    t.first();
+    EXPECT_EQ(t.field("ItemSequencial").asInteger(), 1);
+    EXPECT_EQ(t.field("Desconto").asCurrency(), Currency());
+    EXPECT_EQ(t.field("CustoTotal").asCurrency(), M("10"));   // the quote refreshes the cost
+    EXPECT_TRUE(tab.ConferirTotais());
+
+    // A comanda through the installed comandas: its open items with a quantity become lines.
+    struct TComandaTeste : IComandaRegistro {
+        std::vector<TItemComanda> itens;
+        bool Instalado() const override { return true; }
+        bool ItensAbertos(std::int32_t n, std::vector<TItemComanda>& r) override
+        {
+            r = n == 7 ? itens : std::vector<TItemComanda>{};
+            return true;
+        }
+        bool RetirarItensComanda(const std::vector<std::int32_t>&) override { return true; }
+    };
+    auto comanda = std::make_shared<TComandaTeste>();
+    comanda->itens = {{501, static_cast<std::int32_t>(a), 1}, {502, static_cast<std::int32_t>(b), 0}};
+    DefinirComandaRegistro(comanda);
+    EXPECT_TRUE(tab.ImportarComanda(7)) << Mensagens();
+    bool achou = false;
+    for (t.first(); !t.eof(); t.next()) achou = achou || t.field("Comanda_Ref").asInteger() == 501;
+    EXPECT_TRUE(achou);
+    EXPECT_EQ(Linhas(tab).size(), 3u);
+    comanda->itens = {{503, static_cast<std::int32_t>(a), 0}};
+    EXPECT_FALSE(tab.ImportarComanda(7));
+    EXPECT_TRUE(Mostrou("Comanda não encontrada."));
+    DefinirComandaRegistro(nullptr);
+    EXPECT_TRUE(tab.ConferirTotais());
+}
