@@ -160,6 +160,8 @@ TfrmRegistroCompleto::~TfrmRegistroCompleto()
     fRegistroProduto.reset();
     fRegistroParcela.reset();
     fRegistroNotaFiscal.reset();
+    // The floating menu lives on the main window while it is open.
+    if (rtgMenuNovoRegistro && !isAncestorOf(rtgMenuNovoRegistro)) delete rtgMenuNovoRegistro;
     if (RefProcessoRelatorio != 0 && TimerEsperaProcesso->isActive()) TLoading::Hide();
 }
 

@@ -98,7 +98,8 @@ public:
     TLabelClicavel *lblbtnExecutarPgto, *lblbtnGerarBoleto, *lblbtnEmitirNotaFiscal;
     std::map<std::string, QFrame*> BotoesAcessorios;   // by button name
     // The floating new-record menu: the plus button ("Cancelar") and one entry per kind, bottom to top.
-    QFrame *rtgMenuNovoRegistro, *rtgRegPlus;
+    QPointer<QFrame> rtgMenuNovoRegistro;
+    QFrame* rtgRegPlus;
     std::vector<QFrame*> EntradasMenu;
     QFrame* rtgImportarOrcamento;
     QTimer* TimerEsperaProcesso;
