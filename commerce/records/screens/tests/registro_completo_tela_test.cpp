@@ -829,3 +829,76 @@ TEST_F(RegistroTela, TheProgramStartRegistersTheMenuEntryAndTheEntryPoints)
     DefinirCadastrosComplemento(nullptr);
     TfrmRegistroCompleto::ProgressoTrabalhoEmAndamento = {};
 }
+
+namespace {
+
+// Records what the save asks of quotes and purchase orders.
+struct ExecucaoTeste : IExecucaoDocumentos {
+    std::vector<std::string> chamadas;
+    std::vector<TItemQuantidade> itensOrdem;
+    bool ExecutarOrcamento(std::int32_t ref) override
+    {
+        chamadas.push_back("orcamento " + std::to_string(ref));
+        return true;
+    }
+    bool ExecutarOrdemCompra(std::int32_t ref, bool residuo) override
+    {
+        chamadas.push_back("ordem " + std::to_string(ref) + (residuo ? " s" : " n"));
+        return true;
+    }
+    std::vector<TItemQuantidade> ItensOrdemCompra(std::int32_t) override { return itensOrdem; }
+    void Liberar(const std::string& tabela, std::int32_t ref) override { chamadas.push_back("liberar " + tabela + " " + std::to_string(ref)); }
+};
+
+} // namespace
+
+TEST_F(RegistroTela, AfterTheSaveTheQuoteOrPurchaseOrderIsExecuted)
+{
+    auto execucao = std::make_shared<ExecucaoTeste>();
+    DefinirExecucaoDocumentos(execucao);
+    struct Caso {
+        const char* nome;
+        double recebido;
+        int resposta;   // to the residue question; 0: not asked
+        const char* chamada;
+    };
+    const Caso casos[] = {
+        {"recebida inteira", 5, 0, "ordem 7 n"},
+        {"recebida a menos, resposta não", 2, mrNao, "ordem 7 n"},
+        {"recebida a menos, resposta sim", 2, mrSim, "ordem 7 s"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        execucao->chamadas.clear();
+        execucao->itensOrdem = {{10, 5}};
+        novo("Compra");
+        itens->itens = {{10, c.recebido, 15}};
+        tela->CalculoValorTotal(false, true, true);
+        tela->FOrdemCompraRef = 7;
+        gravador->Limpar();
+        gravador->Responder(mrSim);
+        if (c.resposta) gravador->Responder(c.resposta);
+        clicar([&] { tela->btnGravarRegistroClick(); });
+        EXPECT_FALSE(tela->isEmInsersao) << ultimaMensagem();
+        ASSERT_EQ(execucao->chamadas.size(), 1u);
+        EXPECT_EQ(execucao->chamadas[0], c.chamada);
+        bool perguntou = false;
+        for (const auto& t : textos()) perguntou = perguntou || t.find("Ordem de Compra não entregue totalmente.") != std::string::npos;
+        EXPECT_EQ(perguntou, c.resposta != 0);
+        // The screen closes after a purchase-order execution (here: it hides).
+        EXPECT_FALSE(tela->isVisible());
+        tela->show();
+    }
+    // A quote is executed after the save; the cancel of an imported one releases its lock.
+    execucao->chamadas.clear();
+    novo("Venda");
+    tela->FOrcamentoRef = 4;
+    gravar();
+    EXPECT_EQ(execucao->chamadas, std::vector<std::string>{"orcamento 4"});
+    execucao->chamadas.clear();
+    novo("Venda");
+    tela->FOrcamentoRef = 5;
+    clicar([&] { tela->btnCancelarClick(nullptr); });
+    EXPECT_EQ(execucao->chamadas, std::vector<std::string>{"liberar orcamento 5"});
+    DefinirExecucaoDocumentos(nullptr);
+}
