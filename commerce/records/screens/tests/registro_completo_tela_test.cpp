@@ -902,3 +902,72 @@ TEST_F(RegistroTela, AfterTheSaveTheQuoteOrPurchaseOrderIsExecuted)
     EXPECT_EQ(execucao->chamadas, std::vector<std::string>{"liberar orcamento 5"});
     DefinirExecucaoDocumentos(nullptr);
 }
+
+TEST_F(RegistroTela, ListColoursTicksPageTotalsAndTheSelectionGuard)
+{
+    const TDateTime hoje = qv::dateOf(qv::now());
+    auto guardar = [&](const char* tipo, double valor, TDateTime vencimento, const char* executado) {
+        TClassRegistroCompleto r;
+        TClassRegistro& p = r.ListaRegistro->Add();
+        p.NumeroParcela = 1;
+        p.TipoRegistro = std::string(tipo);
+        p.ModeloRegistro = std::string("PR");
+        p.Empresa_Ref = static_cast<std::int32_t>(cliente);
+        p.Valor = p.ValorTotal = Currency::fromDouble(valor);
+        p.Vencimento = vencimento;
+        p.Executado = std::string(executado);
+        p.MovimentaFinanceiro = std::string("Sim");
+        p.Descricao = std::string("Lista");
+        TDmRegistroCompleto dm;
+        EXPECT_TRUE(dm.Incluir(r));
+        return dm.RefRetornoIncluir;
+    };
+    // Dates a day away from the boundary, so a run across midnight colours them alike (the exact
+    // day boundary is checked with a fixed clock in commerce_records_tests).
+    const std::int32_t credito = guardar("C", 100, hoje + 1, "Não");
+    const std::int32_t debito = guardar("D", 40, hoje - 2, "Não");
+    const std::int32_t pago = guardar("C", 10, hoje - 30, "Sim");
+    selecionarNaLista(credito);
+    auto item = [&](std::int32_t ref) -> QListWidgetItem* {
+        for (int i = 0; i < tela->lvwListagem->count(); ++i)
+            if (TListViewPadrao::TagItem(tela->lvwListagem->item(i)) == ref) return tela->lvwListagem->item(i);
+        return nullptr;
+    };
+    const QString descricao = QString::fromStdString(tela->RetornarCampoGrid("Descricao", "lvwListagem"));
+    auto cor = [&](std::int32_t ref) { return item(ref)->data(TListViewPadrao::PapelCores).toMap().value(descricao).toUInt(); };
+    ASSERT_TRUE(item(credito) && item(debito) && item(pago));
+    EXPECT_EQ(cor(credito), 0xFF000000u) << "not due yet";
+    EXPECT_EQ(cor(debito), 0xFFFF0000u) << "overdue";
+    EXPECT_EQ(cor(pago), 0xFF008000u) << "executed";
+
+    // Ticking rows by a click on their check column.
+    int xCheck = -1;
+    for (const TObjetoItem& o : tela->lvwListagem->Aparencia())
+        if (o.Nome.toUpper() == QStringLiteral("CHECKITEM")) xCheck = o.X + 2;
+    ASSERT_GE(xCheck, 0);
+    auto marcar = [&](std::int32_t ref) {
+        tela->lvwListagem->Selecionar(item(ref));
+        tela->Controlador()->lvwItemClickEx(tela->lvwListagem, tela->lvwListagem->row(item(ref)), QPoint(xCheck, 5));
+    };
+    marcar(credito);
+    EXPECT_EQ(tela->lblCredito->text().toStdString(), "Crédito 100,00");
+    EXPECT_EQ(tela->lblSaldo->text().toStdString(), "Saldo 100,00");
+    EXPECT_EQ(tela->ListaRegistrosSelecionados, std::vector<std::string>{std::to_string(credito)});
+    EXPECT_EQ(tela->lblbtnExecutarPgto->text().toStdString(), "Executar Pgto Multiplo");
+    EXPECT_TRUE(tela->lblAlertaTotalizacao->isVisible()) << "the list is paged";
+    // With rows ticked, the record commands are refused.
+    clicar([&] { tela->btnInserirRegistroClick(); });
+    EXPECT_FALSE(tela->isEmInsersao);
+    EXPECT_EQ(ultimaMensagem().rfind("Alerta#Função Inativa!", 0), 0u) << ultimaMensagem();
+    marcar(debito);
+    EXPECT_EQ(tela->lblSaldo->text().toStdString(), "Saldo 60,00");
+    EXPECT_FALSE(tela->btnExecutarPgto->isEnabled()) << "a credit and a debit together";
+    marcar(debito);
+    marcar(credito);
+    EXPECT_EQ(tela->lblCredito->text().toStdString(), "Crédito 0,00");
+    EXPECT_TRUE(tela->ListaRegistrosSelecionados.empty());
+    EXPECT_FALSE(tela->lblAlertaTotalizacao->isVisible());
+    clicar([&] { tela->btnInserirRegistroClick(); });
+    EXPECT_TRUE(tela->isEmInsersao);
+    clicar([&] { tela->btnCancelarClick(nullptr); });
+}
