@@ -158,6 +158,7 @@ void BM_EntrarLinhasPeloCodigo(benchmark::State& state)
             itens.AdicionarLinhaProduto();
             itens.edtProduto->setText(QString::number(i));
             if (!itens.LocalizarProdutoLinha(false, 1)) state.SkipWithError("produto não encontrado");
+            QCoreApplication::processEvents();   // the event loop turns between two typed lines
         }
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         if (parcelas.QuantidadeParcelas() != 12 || !itens.ConferirTotais()) state.SkipWithError("parcelas ou totais errados");

@@ -271,7 +271,9 @@ void TfrmRegistroParcela::resizeEvent(QResizeEvent* e)
 void TfrmRegistroParcela::lytEdicaoResize()
 {
     const int largura = lytEdicao->width() > 0 ? lytEdicao->width() : 1000;
-    const int h = std::max(22, edtValor->sizeHint().height());
+    int h = 22;
+    for (QWidget* w : std::initializer_list<QWidget*>{edtValor, edtVencimento, cbxTipoDocumento_Desc, btnExcluirEnd})
+        h = std::max(h, w->minimumSizeHint().height());
     const bool umaLinha = largura >= 820;
     const bool estreito = largura < 620;
     int x = 4;
@@ -279,19 +281,20 @@ void TfrmRegistroParcela::lytEdicaoResize()
         e->setGeometry(x, 21, 82, h);
         x += 86;
     }
-    const int larguraExcluir = estreito ? 77 : 97;
+    // 77 / 97 pixels, or what the caption needs.
+    const int larguraExcluir = std::max(estreito ? 77 : 97, btnExcluirEnd->minimumSizeHint().width());
     if (umaLinha) {
         cbxTipoDocumento_Desc->setGeometry(350, 21, 230, h);
         edtPrazo->setGeometry(585, 21, 80, h);
         edtVencimento->setGeometry(668, 21, 97, h);
         btnExcluirEnd->setGeometry(768, 21, larguraExcluir, h);
-        lytEdicao->setFixedHeight(std::max(49, 21 + h + 4));
+        lytEdicao->setFixedHeight(std::max(49, 21 + h + 2));
     } else {
         cbxTipoDocumento_Desc->setGeometry(94, 63, 230, h);
         edtPrazo->setGeometry(329, 63, 80, h);
         edtVencimento->setGeometry(412, 63, 100, h);
         btnExcluirEnd->setGeometry(352, 21, larguraExcluir, h);
-        lytEdicao->setFixedHeight(std::max(89, 63 + h + 4));
+        lytEdicao->setFixedHeight(std::max(89, 63 + h + 2));
     }
     edtVencimento->setVisible(!estreito);
     btnIncluir->setMinimumWidth(estreito ? 35 : 85);

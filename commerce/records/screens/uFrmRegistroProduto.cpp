@@ -190,6 +190,14 @@ TfrmRegistroProduto::TfrmRegistroProduto(QWidget* owner)
     lpc->addWidget(fProdutoConsulta->lytPrincipal);
     fProdutoConsulta->RepasseFuncaoAdicionaProduto([this](int i, bool f) { AdicionarProdutoConsulta(i, f); }, this);
     fProdutoConsulta->edtProdutoConsulta->installEventFilter(this);
+    TimerConsultaProduto = new QTimer(this);
+    TimerConsultaProduto->setObjectName(QStringLiteral("TimerConsultaProduto"));
+    TimerConsultaProduto->setSingleShot(true);
+    TimerConsultaProduto->setInterval(1000);
+    connect(TimerConsultaProduto, &QTimer::timeout, this, [this] {
+        Executar(fProdutoConsulta, [this] { fProdutoConsulta->FiltroProduto(fProdutoConsulta->edtProdutoConsulta->text().toStdString()); });
+    });
+    connect(fProdutoConsulta->edtProdutoConsulta, &QLineEdit::textEdited, TimerConsultaProduto, qOverload<>(&QTimer::start));
     fProdutoConsulta->lgdProduto->installEventFilter(this);
     rtgProdutoConsulta->hide();
     lytPrincipalLayout->addWidget(rtgProdutoConsulta, 1);
@@ -288,6 +296,7 @@ TfrmRegistroProduto::TfrmRegistroProduto(QWidget* owner)
                                      {"ValorTotal", QStringLiteral("Valor Total"), true},
                                      {"Serie", QStringLiteral("Série"), false}});
     lvwRegistroItem->setModel(mdlRegistroItem);
+    lvwRegistroItem->setColumnWidth(2, 280);   // the description
 
     // ---- events
     for (QWidget* w : std::initializer_list<QWidget*>{edtProduto, edtQuantidade, edtValorUnitario, edtDescontoItem, edtSerie,
@@ -366,7 +375,8 @@ void TfrmRegistroProduto::resizeEvent(QResizeEvent* e)
 void TfrmRegistroProduto::lytEdicaoResize()
 {
     const int largura = lytEdicao->width() > 0 ? lytEdicao->width() : 1000;
-    const int h = std::max(22, edtProduto->sizeHint().height());
+    int h = 22;
+    for (QWidget* w : std::initializer_list<QWidget*>{edtProduto, CornerButton1, btnExcluirEnd}) h = std::max(h, w->minimumSizeHint().height());
     QLineEdit* alternativo = edtCaminhao->isVisibleTo(lytEdicao) ? edtCaminhao : edtSerie;
     edtProduto->setGeometry(4, 21, 90, h);
     if (largura >= 820) {
@@ -376,8 +386,9 @@ void TfrmRegistroProduto::lytEdicaoResize()
         edtValorTotal->setGeometry(511, 21, 76, h);
         alternativo->setGeometry(591, 21, 76, h);
         edtDescontoItem->setGeometry(671, 21, 76, h);
-        CornerButton1->setGeometry(751, 21, 110, h);
-        btnExcluirEnd->setGeometry(865, 21, 110, h);
+        const int incluir = std::max(110, CornerButton1->minimumSizeHint().width());
+        CornerButton1->setGeometry(751, 21, incluir, h);
+        btnExcluirEnd->setGeometry(755 + incluir, 21, std::max(110, btnExcluirEnd->minimumSizeHint().width()), h);
         lytEdicao->setFixedHeight(std::max(74, 21 + h + 8));
     } else {
         edtProduto_Desc->setGeometry(98, 21, std::max(120, largura - 102), h);
@@ -386,14 +397,18 @@ void TfrmRegistroProduto::lytEdicaoResize()
         edtValorTotal->setGeometry(279, 79, 84, h);
         alternativo->setGeometry(367, 79, 76, h);
         edtDescontoItem->setGeometry(447, 79, 76, h);
-        if (largura >= 620) {
-            CornerButton1->setGeometry(527, 79, 110, h);
-            btnExcluirEnd->setGeometry(4, 79, 93, h);
+        // The buttons beside the discount when they fit, else on a row of their own.
+        const int incluir = std::max(110, CornerButton1->minimumSizeHint().width());
+        const int excluir = std::max(110, btnExcluirEnd->minimumSizeHint().width());
+        if (527 + incluir + 4 + excluir <= largura) {
+            CornerButton1->setGeometry(527, 79, incluir, h);
+            btnExcluirEnd->setGeometry(527 + incluir + 4, 79, excluir, h);
+            lytEdicao->setFixedHeight(std::max(121, 79 + h + 8));
         } else {
-            CornerButton1->setGeometry(4, 79 + h + 4, 110, h);
-            btnExcluirEnd->setGeometry(118, 79 + h + 4, 110, h);
+            CornerButton1->setGeometry(4, 79 + h + 4, incluir, h);
+            btnExcluirEnd->setGeometry(8 + incluir, 79 + h + 4, excluir, h);
+            lytEdicao->setFixedHeight(79 + 2 * h + 12);
         }
-        lytEdicao->setFixedHeight(largura >= 620 ? std::max(121, 79 + h + 8) : 79 + 2 * h + 12);
     }
     for (const auto& [w, l] : FRotulos) {
         l->setGeometry(w->x(), w->y() - 18, w->width(), 16);
@@ -521,6 +536,16 @@ bool TfrmRegistroProduto::eventFilter(QObject* o, QEvent* e)
         }
         if (tecla == Qt::Key_Escape) {
             Executar(fProdutoConsulta, [this] { AdicionarProdutoConsulta(-1, false); });
+            return true;
+        }
+        if ((tecla == Qt::Key_Up || tecla == Qt::Key_Down) && o == fProdutoConsulta->edtProdutoConsulta) {
+            // The arrows walk the look-up's list while the search box keeps the focus.
+            QTableView* grade = fProdutoConsulta->lgdProduto;
+            const int linhas = grade->model() ? grade->model()->rowCount() : 0;
+            if (linhas > 0) {
+                const int atual = grade->currentIndex().isValid() ? grade->currentIndex().row() : -1;
+                grade->selectRow(std::clamp(atual + (tecla == Qt::Key_Up ? -1 : 1), 0, linhas - 1));
+            }
             return true;
         }
     }

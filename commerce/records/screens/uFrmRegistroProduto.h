@@ -168,6 +168,7 @@ public:
     QPushButton *CornerButton1, *btnExcluirEnd, *btnImportarComanda, *btnDadosAuxiliares;
     QLabel *lblTitulo, *lblTotais;
     TLabelClicavel* imgConfiguracao;
+    QTimer* TimerConsultaProduto;   // the look-up filters by the typed text when it ticks (1 s after the last key)
     QTableView* lvwRegistroItem;
     TMemTableModel* mdlRegistroItem = nullptr;
     QWidget* pnlCabecalhoItem;

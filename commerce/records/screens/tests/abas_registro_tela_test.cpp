@@ -41,8 +41,8 @@ void ConferirFaixa(QWidget* faixa, const std::string& onde)
     ASSERT_FALSE(entradas.empty()) << onde;
     for (QWidget* w : entradas) {
         const QSize minimo = w->minimumSizeHint();
-        EXPECT_GE(w->height(), std::min(minimo.height(), 22)) << onde << " " << w->objectName().toStdString();
-        EXPECT_GE(w->width(), 30) << onde << " " << w->objectName().toStdString();
+        EXPECT_GE(w->height(), minimo.height()) << onde << " " << w->objectName().toStdString();
+        EXPECT_GE(w->width(), minimo.width()) << onde << " " << w->objectName().toStdString();
         const QRect naFaixa(w->mapTo(faixa, QPoint()), w->size());
         const bool dentro = faixa->rect().contains(naFaixa);
         EXPECT_TRUE(dentro) << onde << " " << w->objectName().toStdString() << " leaves its strip";
@@ -174,4 +174,28 @@ TEST_F(AbasRegistroTest, EdicaoDaParcelaPeloTeclado)
     std::vector<Currency> v;
     for (t.first(); !t.eof(); t.next()) v.push_back(t.field("Valor").asCurrency());
     EXPECT_EQ(v, (std::vector<Currency>{Currency(150), Currency::parse("75"), Currency::parse("75")})) << Mensagens();
+}
+
+TEST_F(AbasRegistroTest, PainelDeConsultaFiltraPeloTextoEEscolheComEnter)
+{
+    ProdutoCompleto("ARROZ", 10, 100);
+    const auto feijao = ProdutoCompleto("FEIJAO", 8, 100);
+    auto& h = Host();
+    h.show();
+    h.tbcAbas->setCurrentIndex(1);
+    QApplication::setActiveWindow(&h);
+    auto& itens = *h.produto;
+    itens.AbrirConsultaProduto();
+    EXPECT_TRUE(itens.rtgProdutoConsulta->isVisibleTo(itens.lytPrincipal));
+    auto* busca = itens.fProdutoConsulta->edtProdutoConsulta;
+    auto* grade = itens.fProdutoConsulta->lgdProduto;
+    ASSERT_EQ(grade->model()->rowCount(), 2);
+    busca->setFocus();
+    QTest::keyClicks(busca, "feij");
+    // The filter runs when the timer ticks after the last key.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grade->model()->rowCount() == 1; }, 5000));
+    QTest::keyClick(busca, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_FALSE(itens.rtgProdutoConsulta->isVisibleTo(itens.lytPrincipal));
+    EXPECT_EQ(itens.TabelaItens().field("Produto_Ref").asInteger(), feijao) << Mensagens();
 }
