@@ -971,3 +971,24 @@ TEST_F(RegistroTela, ListColoursTicksPageTotalsAndTheSelectionGuard)
     EXPECT_TRUE(tela->isEmInsersao);
     clicar([&] { tela->btnCancelarClick(nullptr); });
 }
+
+TEST_F(RegistroTela, AServiceInvoiceIsComputedOnTheInterfaceThreadWithoutBlockingTheSave)
+{
+    novo("Venda");
+    nota->visivel = true;
+    nota->modelo = "SE";
+    nota->erroCalculo = "Serviço sem código";
+    tela->tbcDados->setCurrentWidget(tela->tabParcela);
+    tela->MudarParaNotaFiscal("SE");
+    EXPECT_FALSE(tela->FCalculandoNFe55);
+    EXPECT_EQ(nota->calculos, 0) << "computed once the overlay is up";
+    EXPECT_TRUE(TLoading::Mostrado());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return nota->calculos == 1; }, 2000));
+    EXPECT_FALSE(TLoading::Mostrado());
+    EXPECT_FALSE(tela->FCalculoNFe55Falhou);
+    EXPECT_EQ(ultimaMensagem(), "Alerta#Erro ao calcular a nota fiscal: Serviço sem código");
+    EXPECT_EQ(tela->tbcDados->currentWidget(), tela->tabNotaFiscal);
+    // The failed service computation does not refuse the save by itself.
+    EXPECT_EQ(tela->ValidarGravacao(), "");
+    clicar([&] { tela->btnCancelarClick(nullptr); });
+}
