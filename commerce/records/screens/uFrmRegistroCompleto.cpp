@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -103,6 +104,7 @@ TfrmRegistroCompleto::TfrmRegistroCompleto(QWidget* owner) : TfrmGridPadrao(owne
     fEmpresa->lytPrincipal->setProperty("telaHospedada", true);
     fEmpresa->setProperty("telaHospedada", true);
     fEmpresa->lvwListagem->installEventFilter(this);
+    LimparEmpresaSelecionada();
     fRegistroComplemento = new TfrmRegistroComplemento(this);
     fRegistroComplemento->hide();
     tabComplemento->layout()->addWidget(fRegistroComplemento->lytPrincipal);
@@ -656,11 +658,72 @@ void TfrmRegistroCompleto::mostrarTotais(const TResultadoTotalRegistro& r)
 
 // ---------------------------------------------------------------- wizard
 
-std::int32_t TfrmRegistroCompleto::RetornoEmpresaCodigo() const
+namespace {
+
+TEmpresaSelecionada empresaDaLinha(qv::MemTable* t)
+{
+    TEmpresaSelecionada e;
+    if (!t || !t->active() || t->isEmpty()) return e;
+    e.Referencia = static_cast<std::int32_t>(InteiroCampo(t, "Referencia"));
+    e.RazaoSocial = TextoCampo(t, "RazaoSocial");
+    e.TabelaProduto_Ref = static_cast<std::int32_t>(InteiroCampo(t, "TabelaProduto_Ref"));
+    e.Vendedor_Ref = static_cast<std::int32_t>(InteiroCampo(t, "Vendedor_Ref"));
+    e.Status = TextoCampo(t, "Status");
+    e.StatusVendedor = TextoCampo(t, "StatusVendedor");
+    e.DiaVencimentoFiado = TextoCampo(t, "DiaVencimentoFiado");
+    e.TipoDocumentoPadrao = TextoCampo(t, "TipoDocumentoPadrao");
+    e.PrazoVencimentoPadrao = TextoCampo(t, "PrazoVencimentoPadrao");
+    e.LimiteCredito = TemCampo(t, "LimiteCredito") ? t->field("LimiteCredito").asCurrency() : Currency();
+    return e;
+}
+
+} // namespace
+
+bool TfrmRegistroCompleto::EhModoPdv() const
+{
+    const QString nome = QApplication::applicationName() + QLatin1Char(' ') +
+                         QFileInfo(QApplication::applicationFilePath()).fileName();
+    return nome.toUpper().contains(QStringLiteral("PDV"));
+}
+
+TEmpresaSelecionada TfrmRegistroCompleto::EmpresaAtual() const
+{
+    if (EhModoPdv() && FEmpresaSelecionada.Referencia > 0) return FEmpresaSelecionada;
+    return empresaDaLinha(fEmpresa ? fEmpresa->DataSet() : nullptr);
+}
+
+std::int32_t TfrmRegistroCompleto::RetornoEmpresaCodigo() const { return EmpresaAtual().Referencia; }
+
+void TfrmRegistroCompleto::LimparEmpresaSelecionada() { FEmpresaSelecionada = {}; }
+
+void TfrmRegistroCompleto::GuardarEmpresaSelecionada()
 {
     qv::MemTable* t = fEmpresa ? fEmpresa->DataSet() : nullptr;
-    if (!t || !t->active() || t->isEmpty()) return 0;
-    return static_cast<std::int32_t>(InteiroCampo(t, "Referencia"));
+    if (!EhModoPdv() || !t || !t->active() || t->isEmpty()) return;
+    // The list item the user chose: its tag, else its first value read as a number.
+    std::int32_t ref = 0;
+    if (QListWidgetItem* it = fEmpresa->lvwListagem->currentItem()) {
+        ref = TListViewPadrao::TagItem(it);
+        if (ref <= 0) {
+            bool ok = false;
+            ref = TListViewPadrao::ValorItem(it, QStringLiteral("T01")).toInt(&ok);
+            if (!ok) ref = 0;
+        }
+    }
+    if (ref > 0 && ref != InteiroCampo(t, "Referencia") && !MoverParaInteiro(t, "Referencia", ref)) return;
+    FEmpresaSelecionada = empresaDaLinha(t);
+}
+
+void TfrmRegistroCompleto::RestaurarEmpresaSelecionada()
+{
+    if (!EhModoPdv()) return;
+    const bool vazio = FEmpresaSelecionada.Referencia <= 0;
+    std::int32_t ref = FEmpresaSelecionada.Referencia;
+    if (vazio && InteiroCampo(DataSet(), "Empresa_Ref") > 0) ref = static_cast<std::int32_t>(InteiroCampo(DataSet(), "Empresa_Ref"));
+    qv::MemTable* t = fEmpresa ? fEmpresa->DataSet() : nullptr;
+    if (ref <= 0 || !t || !t->active()) return;
+    if (InteiroCampo(t, "Referencia") != ref && !MoverParaInteiro(t, "Referencia", ref)) carregarEmpresa(ref);
+    if (vazio) GuardarEmpresaSelecionada();
 }
 
 std::string TfrmRegistroCompleto::TipoRegistroAtual() const
@@ -677,10 +740,10 @@ std::string TfrmRegistroCompleto::ModeloRegistroAtual() const
 
 void TfrmRegistroCompleto::aplicarRegraVendedor()
 {
-    qv::MemTable* e = fEmpresa ? fEmpresa->DataSet() : nullptr;
-    const std::int32_t vendedor = static_cast<std::int32_t>(InteiroCampo(e, "Vendedor_Ref"));
+    const TEmpresaSelecionada e = EmpresaAtual();
+    const std::int32_t vendedor = e.Vendedor_Ref;
     const bool venda = TipoRegistroAtual() == "C" && ModeloRegistroAtual() == "IT";
-    if (vendedor > 0 && maiusculas(TextoCampo(e, "StatusVendedor")) == "ATIVO" && venda) {
+    if (vendedor > 0 && maiusculas(e.StatusVendedor) == "ATIVO" && venda) {
         fRegistroComplemento->SetVendedorRef(vendedor);
         fRegistroComplemento->cbxVendedor->setEnabled(false);
     } else {
@@ -699,26 +762,29 @@ void TfrmRegistroCompleto::mostrarAba(QWidget* aba, const QString& rotulo)
 void TfrmRegistroCompleto::lblLateralAvancarClick()
 {
     if (FCalculandoNFe55) return;
-    qv::MemTable* e = fEmpresa ? fEmpresa->DataSet() : nullptr;
-    const std::int32_t empresa = RetornoEmpresaCodigo();
+    if (EhModoPdv()) {
+        if (tbcDados->currentWidget() == tabEmpresa) GuardarEmpresaSelecionada();
+        else RestaurarEmpresaSelecionada();
+    }
+    const TEmpresaSelecionada e = EmpresaAtual();
+    const std::int32_t empresa = e.Referencia;
     qv::MemTable* t = DataSet();
     if (AbaNotaFiscalVisivel() || btnGravar->isEnabled()) {
         if (t && t->active() && t->state() != qv::MemTable::State::Edit && t->state() != qv::MemTable::State::Insert) t->edit();
-        if (maiusculas(TextoCampo(e, "Status")) == "INATIVO") {
+        if (maiusculas(e.Status) == "INATIVO") {
             TExibirMensagem::Exibir(this, "Alerta#Empresa Inativa!\rSomente empresas ativas podem ser utilizadas.");
             return;
         }
         if (t && t->active() && empresa > 0 && TemCampo(t, "Empresa_Ref")) t->field("Empresa_Ref").setAsInteger(empresa);
     } else {
-        const std::int32_t tabela = static_cast<std::int32_t>(InteiroCampo(e, "TabelaProduto_Ref"));
+        const std::int32_t tabela = e.TabelaProduto_Ref;
         const bool atualizar = fRegistroComplemento->SetTabelaProdutoRef(tabela);
         if (fRegistroProduto) fRegistroProduto->SetTabelaProdutoRef(empresa, tabela, atualizar);
     }
     fRegistroComplemento->SetEmpresaRef(empresa);
     aplicarRegraVendedor();
     if (fRegistroParcela)
-        fRegistroParcela->SetEmpresa(TextoCampo(e, "RazaoSocial"), TextoCampo(e, "TipoDocumentoPadrao"),
-                                     TextoCampo(e, "PrazoVencimentoPadrao"), TextoCampo(e, "DiaVencimentoFiado"));
+        fRegistroParcela->SetEmpresa(e.RazaoSocial, e.TipoDocumentoPadrao, e.PrazoVencimentoPadrao, e.DiaVencimentoFiado);
 
     const bool itens = AbaProdutosVisivel(), nota = AbaNotaFiscalVisivel();
     QWidget* atual = tbcDados->currentWidget();
@@ -754,17 +820,17 @@ void TfrmRegistroCompleto::MudarParaProduto()
         else MudarParaComplemento();
         return;
     }
-    qv::MemTable* e = fEmpresa ? fEmpresa->DataSet() : nullptr;
-    fRegistroProduto->SetNomeEmpresa(TextoCampo(e, "RazaoSocial"));
-    fRegistroProduto->BuscarTabelaProduto(static_cast<std::int32_t>(InteiroCampo(e, "TabelaProduto_Ref")));
+    const TEmpresaSelecionada e = EmpresaAtual();
+    fRegistroProduto->SetNomeEmpresa(e.RazaoSocial);
+    if (!EhModoPdv()) fRegistroProduto->BuscarTabelaProduto(e.TabelaProduto_Ref);
     mostrarAba(tabProduto, QStringLiteral("Avançar"));
     fRegistroProduto->Focar();
 }
 
 void TfrmRegistroCompleto::MudarParaComplemento()
 {
-    qv::MemTable* e = fEmpresa ? fEmpresa->DataSet() : nullptr;
-    fRegistroComplemento->SetNomeEmpresa(TextoCampo(e, "RazaoSocial"));
+    RestaurarEmpresaSelecionada();
+    fRegistroComplemento->SetNomeEmpresa(EmpresaAtual().RazaoSocial);
     qv::MemTable* t = DataSet();
     if (InteiroCampo(t, "NotaFiscal_Ref") < 1 && maiusculas(TextoCampo(t, "Origem")) != "TRANSFERENCIA")
         fRegistroComplemento->SetarFreteExterno(TipoRegistroAtual(), ModeloRegistroAtual(),
@@ -782,9 +848,8 @@ void TfrmRegistroCompleto::MudarParaParcela()
         MudarParaEmpresa();
         return;
     }
-    qv::MemTable* e = fEmpresa ? fEmpresa->DataSet() : nullptr;
-    fRegistroParcela->SetEmpresa(TextoCampo(e, "RazaoSocial"), TextoCampo(e, "TipoDocumentoPadrao"),
-                                 TextoCampo(e, "PrazoVencimentoPadrao"), TextoCampo(e, "DiaVencimentoFiado"));
+    const TEmpresaSelecionada e = EmpresaAtual();
+    fRegistroParcela->SetEmpresa(e.RazaoSocial, e.TipoDocumentoPadrao, e.PrazoVencimentoPadrao, e.DiaVencimentoFiado);
     mostrarAba(tabParcela, AbaNotaFiscalVisivel() ? QStringLiteral("Avançar") : QStringLiteral("Retornar"));
     if (fRegistroProduto) fRegistroProduto->AdicionarLinhaProduto();
     fRegistroParcela->Focar();

@@ -63,6 +63,15 @@ void RegistrarImportacaoOrcamento(std::function<void(TfrmRegistroCompleto& tela)
 // The price update shown after a purchase is saved (the products part installs it).
 void DefinirAtualizacaoPrecoCompra(std::function<void(QWidget* dono, std::int32_t RegistroRef)> atualizar);
 
+// The customer of the record as the wizard and the checks read it.
+struct TEmpresaSelecionada {
+    std::int32_t Referencia = 0;
+    std::string RazaoSocial;
+    std::int32_t TabelaProduto_Ref = 0, Vendedor_Ref = 0;
+    std::string Status, StatusVendedor, DiaVencimentoFiado, TipoDocumentoPadrao, PrazoVencimentoPadrao;
+    Currency LimiteCredito;
+};
+
 class TfrmRegistroCompleto : public TfrmGridPadrao {
     Q_OBJECT
 public:
@@ -154,6 +163,15 @@ public:
     void MudarParaNotaFiscal(const std::string& FModeloNF);
     void CalcularNotaFiscal55();
     std::int32_t RetornoEmpresaCodigo() const;
+    // The customer: in point-of-sale mode the one kept apart from the customer list (when one
+    // is kept), otherwise the customer list's current row.
+    TEmpresaSelecionada EmpresaAtual() const;
+    // Point-of-sale mode: the application title and the program's file name hold "PDV".
+    bool EhModoPdv() const;
+    void LimparEmpresaSelecionada();
+    void GuardarEmpresaSelecionada();
+    void RestaurarEmpresaSelecionada();
+    TEmpresaSelecionada FEmpresaSelecionada;
     bool AbaProdutosVisivel() const;
     bool AbaNotaFiscalVisivel() const;
 

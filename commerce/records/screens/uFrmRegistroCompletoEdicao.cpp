@@ -237,6 +237,7 @@ void TfrmRegistroCompleto::AntesInserirAlterarVisualizar(bool Inserir, bool Alte
     FCalculandoNFe55 = FCalculoNFe55Falhou = false;
     lblLateralAvancar->setText(QStringLiteral("Avançar"));
     FGravado = false;
+    if (EhModoPdv()) LimparEmpresaSelecionada();
     if (Inserir) {
         if (!Visualizar) AbrirMenuNovoRegistro();
         tbcDados->setCurrentWidget(tabEmpresa);
@@ -303,6 +304,7 @@ void TfrmRegistroCompleto::AntesInserirAlterarVisualizar(bool Inserir, bool Alte
                 definirAbaProdutos(fRegistroProduto->AchouProduto());
             }
             carregarEmpresa(InteiroCampo(t, "Empresa_Ref") < 1 && InteiroCampo(t, "NotaFiscal_Ref") >= 1 ? 0 : *empresa);
+            if (EhModoPdv()) GuardarEmpresaSelecionada();
             CalculoValorTotal(false, false, false);
             tbcDados->setCurrentWidget(tabEmpresa);
             fRegistroComplemento->edtValor->setEnabled(!AbaProdutosVisivel());
@@ -392,7 +394,7 @@ std::string TfrmRegistroCompleto::ValidarItensNFe55()
 
 std::string TfrmRegistroCompleto::ValidarGravacao()
 {
-    qv::MemTable* empresa = fEmpresa ? fEmpresa->DataSet() : nullptr;
+    const TEmpresaSelecionada empresa = EmpresaAtual();
     TEntradaGravacao e;
     e.CalculandoNFe55 = FCalculandoNFe55;
     e.CalculoNFe55Falhou = FCalculoNFe55Falhou;
@@ -406,11 +408,11 @@ std::string TfrmRegistroCompleto::ValidarGravacao()
     e.QuantidadeTotal = fRegistroProduto && AbaProdutosVisivel() ? fRegistroProduto->QuantidadeTotal() : QuantidadeAtual;
     e.NotaReferenciadaVisivel = fRegistroNotaFiscal && fRegistroNotaFiscal->NotaReferenciadaVisivel();
     e.NotaReferenciada = fRegistroNotaFiscal ? fRegistroNotaFiscal->NotaReferenciada() : 0;
-    e.LimiteCredito = moeda(empresa, "LimiteCredito");
-    const std::int32_t cliente = RetornoEmpresaCodigo();
+    e.LimiteCredito = empresa.LimiteCredito;
+    const std::int32_t cliente = empresa.Referencia;
     e.CreditoUtilizado = [this, cliente] { return lerMoeda(DmRegistroCompletoValida->CreditoUtilizado(std::to_string(cliente))); };
     e.ValorInicialRegistroAtual = ValorInicialRegistroAtual;
-    e.StatusEmpresa = TextoCampo(empresa, "Status");
+    e.StatusEmpresa = empresa.Status;
     const TfrmRegistroComplemento& c = *fRegistroComplemento;
     e.Sacaria = {c.RetornoSacariaEmpresaRef(), c.RetornoSacariaValor()};
     e.Descarga = {c.RetornoDescargaEmpresaRef(), c.RetornoDescargaValor()};

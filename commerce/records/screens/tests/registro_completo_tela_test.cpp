@@ -992,3 +992,27 @@ TEST_F(RegistroTela, AServiceInvoiceIsComputedOnTheInterfaceThreadWithoutBlockin
     EXPECT_EQ(tela->ValidarGravacao(), "");
     clicar([&] { tela->btnCancelarClick(nullptr); });
 }
+
+TEST_F(RegistroTela, PointOfSaleModeKeepsTheChosenCustomerApartFromTheList)
+{
+    const QString nome = QApplication::applicationName();
+    QApplication::setApplicationName(QStringLiteral("Caixora PDV"));
+    const std::int64_t outro = inserir("empresa", {{"razaoSocial", "Outro Cliente"}, {"status", "Ativo"}});
+    ASSERT_TRUE(tela->EhModoPdv());
+    novo("Venda");
+    EXPECT_EQ(tela->FEmpresaSelecionada.Referencia, 0) << "cleared when the tabs are prepared";
+    tela->tbcDados->setCurrentWidget(tela->tabEmpresa);
+    clicar([&] { tela->lblLateralAvancarClick(); });
+    EXPECT_EQ(tela->FEmpresaSelecionada.Referencia, cliente);
+    EXPECT_EQ(tela->FEmpresaSelecionada.RazaoSocial, "Cliente Teste");
+    // The list moves on (a search on the customer tab); the record keeps its customer.
+    escolherCliente(outro);
+    EXPECT_EQ(tela->RetornoEmpresaCodigo(), cliente);
+    // Back on the customer tab, advancing keeps the one now chosen.
+    tela->tbcDados->setCurrentWidget(tela->tabEmpresa);
+    clicar([&] { tela->lblLateralAvancarClick(); });
+    EXPECT_EQ(tela->RetornoEmpresaCodigo(), outro);
+    QApplication::setApplicationName(nome);
+    EXPECT_FALSE(tela->EhModoPdv());
+    clicar([&] { tela->btnCancelarClick(nullptr); });
+}
