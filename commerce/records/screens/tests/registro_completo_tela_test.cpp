@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 #include <filesystem>
 
@@ -1015,4 +1016,36 @@ TEST_F(RegistroTela, PointOfSaleModeKeepsTheChosenCustomerApartFromTheList)
     QApplication::setApplicationName(nome);
     EXPECT_FALSE(tela->EhModoPdv());
     clicar([&] { tela->btnCancelarClick(nullptr); });
+}
+
+TEST_F(RegistroTela, TheStockScreensTransferOpensItsOwnScreenUntilSaved)
+{
+    TfrmRegistroCompleto transferencia;
+    AbaItensTeste* itensTransferencia = itens;   // the tabs of the screen just made
+    bool preenchido = false;
+    // Once the screen stands in insert mode, the user fills the transfer and saves it.
+    QTimer passo;
+    passo.setInterval(10);
+    QObject::connect(&passo, &QTimer::timeout, &transferencia, [&] {
+        if (preenchido || !transferencia.isVisible() || !transferencia.isEmInsersao) return;
+        transferencia.fEmpresa->DmEmpresa->Buscar("id=" + std::to_string(cliente));
+        transferencia.fEmpresa->PreencherListView(transferencia.fEmpresa->lvwListagem, transferencia.fEmpresa->bdsPadrao);
+        transferencia.fEmpresa->lvwListagem->Selecionar(transferencia.fEmpresa->lvwListagem->item(0));
+        transferencia.fEmpresa->PosicionaTabelaPrincipal();
+        itensTransferencia->itens = {{10, 3, 1}};
+        transferencia.CalculoValorTotal(false, true, true);
+        preenchido = true;
+        gravador->Responder(mrSim);
+        ExecutarHandler(&transferencia, nullptr, [&] { transferencia.btnGravarRegistroClick(); });
+    });
+    passo.start();
+    // A way out should the save not go through (the window closed by hand).
+    QTimer::singleShot(10000, &transferencia, [&] { transferencia.hide(); });
+    EXPECT_TRUE(transferencia.ExecutarTransferenciaEstoque(1)) << ultimaMensagem();
+    EXPECT_TRUE(preenchido);
+    EXPECT_FALSE(transferencia.isVisible());
+    const auto rows = linhas("TransferenciaEstoque");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].at("estoque_Ref"), 1);
+    EXPECT_EQ(rows[1].at("estoque_Ref"), 2);
 }
