@@ -30,6 +30,7 @@
 #endif
 #ifdef QUORVEL_TELAS_RETAGUARDA
 #include "uFrmCheque.h"
+#include "uFrmRegistroCompleto.h"
 #include "uSeletorTabela.h"
 #include "uTelasCobranca.h"
 #include "uTelasFinanceiro.h"
@@ -181,6 +182,7 @@ int main(int argc, char** argv)
     RegistrarTelasProdutos();
     RegistrarTelasComanda();
     RegistrarTelasClientes();
+    RegistrarTelasRegistros();
     RegistrarTelasFiscais();
     RegistrarTelasImportacao();
     RegistrarTelasMDFe();

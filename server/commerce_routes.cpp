@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "currency.h"
+#include "filter_expression.h"
 #include "json_member.h"
 #include "record_aggregate.h"
 #include "row_access.h"
@@ -505,10 +506,61 @@ Reply recoverPurchaseOrder(RequestContext& ctx)
     return Reply::text("{id:" + std::to_string(*ref) + "}");
 }
 
+// The record list's own filter keys and the names each installment row is shown with.
+void registerRecordListKeys(Server& server)
+{
+    server.addFilterKey("registro", "tipo", [](const std::string& v, std::vector<SqlFragment>& conditions) -> std::optional<std::string> {
+        SqlFragment c = fieldExpression(*installments().field("tipoRegistro"));
+        c.sql += " = ?";
+        c.values.emplace_back(qv::toUpperAscii(qv::trim(v)));
+        conditions.push_back(std::move(c));
+        return std::nullopt;
+    });
+    server.addFilterKey("registro", "vinculadoregistroref",
+                        [](const std::string& v, std::vector<SqlFragment>& conditions) -> std::optional<std::string> {
+                            const auto ref = positiveReference(qv::trim(v));
+                            if (!ref)
+                                return "referência inválida em vinculadoregistroref: " + v;
+                            conditions.push_back(equalsInteger(memberOf(installments(), "vinculadoRegistro_Ref"), *ref));
+                            return std::nullopt;
+                        });
+    server.addRowCompleter("registro", [](RequestContext& ctx, Json& row) {
+        struct Name {
+            const char* link;     // the row's reference member
+            const char* table;
+            const char* source;   // the member of the referenced row
+            const char* target;   // the row's field shown
+        };
+        static const Name names[] = {
+            {"empresa_Ref", "empresa", "razaoSocial", "Empresa_Razao"},
+            {"vendedor_Ref", "vendedor", "nome", "Vendedor_Nome"},
+            {"tipoDocumento_Ref", "tipodocumento", "descricao", "TipoDocumento_Desc"},
+            {"banco_Ref", "banco", "descricao", "Banco_Desc"},
+            {"planoContas_Ref", "planocontas", "descricao", "PlanoContas_Desc"},
+            {"notaFiscal_Ref", "notafiscal", "numero", "NotaFiscal_Numero"},
+            {"notaFiscal_Ref", "notafiscal", "status", "NotaFiscal_Status"},
+        };
+        for (const Name& n : names) {
+            const std::int64_t ref = integer(row, n.link);
+            if (ref <= 0)
+                continue;
+            const TableInfo* t = findTable(n.table);
+            if (!t)
+                continue;
+            auto linked = ctx.server.records().get(ctx.principal.company, *t, ref);
+            if (!linked)
+                continue;
+            if (const Json* v = memberNoCase(*linked, n.source); v && !v->is_null())
+                row[memberOf(installments(), n.target)] = *v;
+        }
+    });
+}
+
 } // namespace
 
 void registerCommerceRoutes(Server& server)
 {
+    registerRecordListKeys(server);
     // Whole documents.
     server.addRoute("PUT", "RegistroCompleto", [](RequestContext& ctx) { return saveDocument(ctx, recordShape(), true); });
     server.addRoute("POST", "RegistroCompleto", [](RequestContext& ctx) { return saveDocument(ctx, recordShape(), true); });

@@ -8,6 +8,7 @@
 
 #include "datetime.h"
 #include "route_path.h"
+#include "record_stock.h"
 #include "row_access.h"
 #include "text.h"
 
@@ -789,22 +790,7 @@ double balanceAt(const Json& product, std::int64_t location, const Balances& b)
 // Sets a product's balance at a location.
 void setBalance(RequestContext& ctx, std::int64_t product, std::int64_t location, double value)
 {
-    if (location <= 1) {
-        const TableInfo& produto = table("produto");
-        ctx.server.records().update(ctx.author(), produto, product, {{fieldMember(produto, "Estoque"), value}});
-        return;
-    }
-    const TableInfo& t = table("Produto_Estoque");
-    auto rows = rowsOf(ctx, t, false, {memberEquals(t, "Produto_Ref", product), memberEquals(t, "Estoque_Ref", location)});
-    if (rows.empty()) {
-        ctx.server.records().insert(ctx.author(), t, {{fieldMember(t, "Produto_Ref"), product},
-                                                      {fieldMember(t, "Estoque_Ref"), location},
-                                                      {fieldMember(t, "Estoque"), value}});
-        return;
-    }
-    ctx.server.records().update(ctx.author(), t, integer(rows.front(), fieldMember(t, "Referencia")), {{fieldMember(t, "Estoque"), value}});
-    for (std::size_t i = 1; i < rows.size(); ++i)   // one balance per product and location
-        ctx.server.records().update(ctx.author(), t, integer(rows[i], fieldMember(t, "Referencia")), {{fieldMember(t, "Estoque"), 0.0}});
+    setStockBalance(ctx.server.records(), ctx.author(), product, location, value);
 }
 
 // The product list of the adjustment screen: each product of a page with its balance at the

@@ -1,6 +1,7 @@
 #include "record_aggregate.h"
 
 #include "json_member.h"
+#include "record_stock.h"
 
 #include <algorithm>
 #include <vector>
@@ -137,7 +138,15 @@ const AggregateShape& purchaseOrderShape()
 
 std::int64_t writeRecordAggregate(RecordStore& store, const Author& author, const nlohmann::json& aggregate)
 {
-    return writeDocumentAggregate(store, author, aggregate, recordShape());
+    // An update first takes back what the record as stored moved, then the record as given moves
+    // its stock; all inside the caller's transaction.
+    const nlohmann::json rows = aggregate.is_object() ? listItems(aggregate, recordShape().headList) : nlohmann::json();
+    const std::int64_t stored = rows.is_array() && !rows.empty() && rows[0].is_object() ? integerMember(rows[0], "referencia") : 0;
+    if (stored > 0)
+        moveRecordStock(store, author, stored, -1);
+    const std::int64_t key = writeDocumentAggregate(store, author, aggregate, recordShape());
+    moveRecordStock(store, author, key, 1);
+    return key;
 }
 
 std::int64_t writeDocumentAggregate(RecordStore& store, const Author& author, const nlohmann::json& aggregate,
@@ -232,6 +241,8 @@ std::vector<std::int64_t> deleteDocumentAggregate(RecordStore& store, const Auth
     std::vector<std::int64_t> rows = store.liveRefsWhere(author.company, installments, memberOf(installments, "parcela_Ref"), key);
     if (rows.empty())
         return rows;
+    if (&shape == &recordShape())
+        moveRecordStock(store, author, key, -1);
     for (const AggregateShape::Child& c : shape.children) {
         const TableInfo& t = tableById(c.table);
         for (std::int64_t ref : store.liveRefsWhere(author.company, t, memberOf(t, c.link.c_str()), key))

@@ -313,7 +313,16 @@ void Server::addFilterKey(const std::string& table, const std::string& key, Filt
 void Server::addRowCompleter(const std::string& table, RowCompleter completer)
 {
     std::lock_guard g(routesMutex_);
-    rowCompleters_[qv::toLowerAscii(table)] = std::move(completer);
+    // Several parts may complete the same table's rows: each runs, in the order they came.
+    RowCompleter& slot = rowCompleters_[qv::toLowerAscii(table)];
+    if (!slot) {
+        slot = std::move(completer);
+        return;
+    }
+    slot = [before = std::move(slot), after = std::move(completer)](RequestContext& ctx, nlohmann::json& row) {
+        before(ctx, row);
+        after(ctx, row);
+    };
 }
 
 void Server::runWritesAsProcess(const std::string& resource, ProcessPlan plan)
@@ -1019,9 +1028,16 @@ Reply Server::readRecords(RequestContext& ctx, const TableInfo& table,
         q.descending = descending;
     }
     if (lockFor) {
-        if (!q.id)
+        // A document of installment rows is locked by its group ("parcela_ref"), as its screens
+        // re-read it; anything else by its reference.
+        std::optional<std::int64_t> alvo = q.id;
+        if (!alvo)
+            for (const auto& [key, value] : filter)
+                if (key == "parcela_ref" && table.field("parcela_Ref"))
+                    alvo = parseInteger(value);
+        if (!alvo)
             return Reply::readError("bloqueioregistro exige id");
-        if (!locks_.lock(ctx.principal.company, table.name, *q.id, ctx.principal.user, 0))
+        if (!locks_.lock(ctx.principal.company, table.name, *alvo, ctx.principal.user, 0))
             return Reply::text("Sendo alterado por outro usuário.", 409);
     }
     std::vector<std::string> rows = records_->read(ctx.principal.company, table, q);

@@ -241,7 +241,8 @@ public:
     // stay theirs): the handler adds its conditions, or answers why the value is refused.
     using FilterKeyHandler = std::function<std::optional<std::string>(const std::string& value, std::vector<SqlFragment>& conditions)>;
     void addFilterKey(const std::string& table, const std::string& key, FilterKeyHandler handler);
-    // Completes each row of a table's reads before it is answered (members the rows do not store).
+    // Completes each row of a table's reads before it is answered (members the rows do not store);
+    // the completers of one table run in the order they were added.
     using RowCompleter = std::function<void(RequestContext&, nlohmann::json& row)>;
     void addRowCompleter(const std::string& table, RowCompleter completer);
 

@@ -321,6 +321,9 @@ void TfrmGridPadrao::SelecionarItemPorReferencia(std::int32_t referencia)
     if (!it) return;
     lvwListagem->Selecionar(it);
     QApplication::processEvents();
+    // The events may have refilled the list (a search answering meanwhile): find the item again.
+    it = itemPorTag(referencia);
+    if (!it) return;
     PosicionaTabelaPrincipal();
     AoSelecionarItem(lvwListagem, it, "lvwListagem");
 }

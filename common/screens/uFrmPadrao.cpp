@@ -238,8 +238,15 @@ bool TfrmPadrao::AnexarHandler(QWidget* w, const std::string& n)
 bool TfrmPadrao::ValidaCamposTag()
 {
     const QString obrigatorio = QStringLiteral("Campo Obrigatório");
+    // The inputs of another screen hosted inside this one (a layout marked "telaHospedada") are
+    // that screen's to check.
+    auto hospedado = [this](QObject* o) {
+        for (QObject* p = o; p && p != this; p = p->parent())
+            if (p->property("telaHospedada").toBool()) return true;
+        return false;
+    };
     for (QObject* o : Componentes()) {
-        if (Tag(o) != 1) continue;
+        if (Tag(o) != 1 || hospedado(o)) continue;
         auto* w = qobject_cast<QWidget*>(o);
         std::string hint = Hint(o).toStdString();
         if (eh<QLineEdit>(o) && trim(static_cast<QLineEdit*>(o)->text()).empty()) {

@@ -109,6 +109,8 @@ public:
     IAcessoDados* Acesso() const { return cmdPadrao->FAcesso.get(); }
 
     // ---- own operations ----
+    // The required inputs (Tag 1) of this screen, leaving out those under a layout hosted from
+    // another screen (property "telaHospedada" set).
     bool ValidaCamposTag();
     bool ValidaCamposTagComp(QObject* Componente);
     static std::string TratarStringFiltro(const std::string& S);

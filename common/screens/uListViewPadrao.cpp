@@ -60,6 +60,22 @@ void TListViewPadrao::SetValorItem(QListWidgetItem* it, const QString& objeto, c
 QString TListViewPadrao::CheckItem(const QListWidgetItem* it) { return it ? it->data(PapelCheck).toString() : QString(); }
 void TListViewPadrao::SetCheckItem(QListWidgetItem* it, const QString& sn) { if (it) it->setData(PapelCheck, sn); }
 
+void TListViewPadrao::SetCorObjeto(QListWidgetItem* it, const QString& objeto, QRgb cor)
+{
+    if (!it) return;
+    QVariantMap m = it->data(PapelCores).toMap();
+    m.insert(objeto, static_cast<uint>(cor));
+    it->setData(PapelCores, m);
+}
+
+void TListViewPadrao::SetFonteObjeto(QListWidgetItem* it, const QString& objeto, int tamanho)
+{
+    if (!it) return;
+    QVariantMap m = it->data(PapelFontes).toMap();
+    m.insert(objeto, tamanho);
+    it->setData(PapelFontes, m);
+}
+
 void TListViewPadrao::Selecionar(QListWidgetItem* it)
 {
     setCurrentItem(it);
@@ -84,6 +100,8 @@ void TDelegateListView::paint(QPainter* p, const QStyleOptionViewItem& opt, cons
     QStyledItemDelegate::paint(p, o, idx);
     QVariantMap valores = idx.data(TListViewPadrao::PapelValores).toMap();
     QString check = idx.data(TListViewPadrao::PapelCheck).toString();
+    const QVariantMap cores = idx.data(TListViewPadrao::PapelCores).toMap();
+    const QVariantMap fontes = idx.data(TListViewPadrao::PapelFontes).toMap();
     p->save();
     for (const TObjetoItem& ob : lvw_->Aparencia()) {
         if (!ob.Visivel) continue;
@@ -96,9 +114,10 @@ void TDelegateListView::paint(QPainter* p, const QStyleOptionViewItem& opt, cons
         }
         if (ob.TipoObjeto == TObjetoItem::Tipo::Imagem) continue;
         QFont f = opt.font;
-        if (ob.TamanhoFonte > 0) f.setPointSize(ob.TamanhoFonte);
+        const int tamanho = fontes.contains(ob.Nome) ? fontes.value(ob.Nome).toInt() : ob.TamanhoFonte;
+        if (tamanho > 0) f.setPointSize(tamanho);
         p->setFont(f);
-        p->setPen(QColor::fromRgba(ob.Cor));
+        p->setPen(QColor::fromRgba(cores.contains(ob.Nome) ? QRgb(cores.value(ob.Nome).toUInt()) : ob.Cor));
         p->drawText(r.adjusted(2, 0, -2, 0), Qt::AlignVCenter | (ob.Direita ? Qt::AlignRight : Qt::AlignLeft),
                     valores.value(ob.Nome).toString());
     }

@@ -24,7 +24,7 @@ struct TObjetoItem {
 class TListViewPadrao : public QListWidget {
     Q_OBJECT
 public:
-    enum Papel { PapelTag = Qt::UserRole + 1, PapelValores, PapelCheck };
+    enum Papel { PapelTag = Qt::UserRole + 1, PapelValores, PapelCheck, PapelCores, PapelFontes };
 
     explicit TListViewPadrao(QWidget* parent = nullptr, const QString& nome = {});
 
@@ -44,6 +44,10 @@ public:
     static void SetValorItem(QListWidgetItem* it, const QString& objeto, const QString& valor);
     static QString CheckItem(const QListWidgetItem* it);
     static void SetCheckItem(QListWidgetItem* it, const QString& sn);
+    // One item's own text colour and font size of an object, over the list's appearance (a
+    // screen colours its rows while they are painted).
+    static void SetCorObjeto(QListWidgetItem* it, const QString& objeto, QRgb cor);
+    static void SetFonteObjeto(QListWidgetItem* it, const QString& objeto, int tamanho);
 
     QListWidgetItem* Selecionado() const { return currentItem(); }
     void Selecionar(QListWidgetItem* it);

@@ -935,11 +935,17 @@ void TfrmRegistroComplemento::LimparCentroCusto()
     lbRegistroCentroCusto->clear();
 }
 
-void TfrmRegistroComplemento::CarregarCentroCusto(std::int32_t FRegistroRef)
+bool TfrmRegistroComplemento::CarregarCentroCusto(std::int32_t FRegistroRef)
 {
     LimparCentroCusto();
     const Currency base = RetornoValor();
-    DmRegistroCompleto->BuscarRegistroCentroCusto("codregistro=" + std::to_string(FRegistroRef));
+    bool lido = false;
+    try {
+        lido = DmRegistroCompleto->BuscarRegistroCentroCusto("codregistro=" + std::to_string(FRegistroRef));
+    } catch (const std::exception&) {
+        lido = false;
+    }
+    if (!lido) return false;
     qv::MemTable& t = DmRegistroCompleto->TabelaCentroCusto();
     if (t.active())
         for (t.first(); !t.eof(); t.next()) {
@@ -951,6 +957,7 @@ void TfrmRegistroComplemento::CarregarCentroCusto(std::int32_t FRegistroRef)
                                  t.field("descricao").asString());
         }
     ValidarCentroCustoPercentual(false);
+    return true;
 }
 
 std::unique_ptr<TListaObjetos<TClassRegistroCentroCusto>> TfrmRegistroComplemento::RetornarCentroCusto()

@@ -136,7 +136,8 @@ public:
     void lblbtnCentroCustoInserirClick();
     void lblbtnCentroCustoExcluirClick();
     void LimparCentroCusto();
-    void CarregarCentroCusto(std::int32_t FRegistroRef);
+    // The record's stored shares; false (and no share listed) when they could not be read.
+    bool CarregarCentroCusto(std::int32_t FRegistroRef);
     // The shares for the save (the caller owns the list); all or nothing: throws
     // std::invalid_argument naming the row whose percentage is no number.
     std::unique_ptr<TListaObjetos<TClassRegistroCentroCusto>> RetornarCentroCusto();

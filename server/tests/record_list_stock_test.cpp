@@ -1,0 +1,118 @@
+// Commercial records as the record screen lists them (its filter keys, the names each row is
+// shown with) and the stock a stored record moves, taken back on update and delete.
+#include "commerce_routes.h"
+#include "server_fixture.h"
+
+using namespace qv::server::testing;
+using Json = nlohmann::json;
+
+namespace {
+
+class RecordListStock : public ServerTest {
+protected:
+    void SetUp() override
+    {
+        ServerTest::SetUp();
+        qv::server::registerCommerceRoutes(*server_);
+        produto = insert("produto", {{"descricao", "Parafuso"}, {"venda", 1.5}, {"status", "Ativo"}, {"estoque", 100.0}});
+        cliente = insert("empresa", {{"razaoSocial", "Cliente Um"}, {"status", "Ativo"}});
+        vendedor = insert("vendedor", {{"nome", "Ana"}, {"status", "Ativo"}});
+    }
+
+    Json row(const char* tipo, const char* modelo, const char* movEstoque, int estoque, int ref = 0)
+    {
+        Json r{{"numeroParcela", 1},   {"tipoRegistro", tipo},   {"modeloRegistro", modelo},
+               {"movimentaEstoque", movEstoque}, {"estoque_Ref", estoque}, {"valor", 30.0},
+               {"valorTotal", 30.0},   {"empresa_Ref", cliente}, {"vendedor_Ref", vendedor},
+               {"executado", "Não"}};
+        if (ref > 0)
+            r["referencia"] = ref;
+        return r;
+    }
+    std::int64_t save(const std::string& method, std::vector<Json> rows, double quantidade)
+    {
+        Json aggregate{{"listaClassregistro", {{"ownsObjects", true}, {"listHelper", rows}}},
+                       {"listaClassregistroItem",
+                        {{"ownsObjects", true},
+                         {"listHelper", Json::array({Json{{"produto_Ref", produto}, {"quantidade", quantidade}, {"valorTotal", 30.0}}})}}}};
+        Answer a = call(method, "Adm", "RegistroCompleto", aggregate.dump());
+        EXPECT_EQ(a.status, 200) << a.body;
+        const auto colon = a.body.find(':');
+        return std::stoll(a.body.substr(colon + 1, a.body.find('}') - colon - 1));
+    }
+    double saldo(int estoque)
+    {
+        if (estoque <= 1)
+            return get("produto/id=" + std::to_string(produto)).json().at(0).at("estoque").get<double>();
+        Answer a = get("Produto_Estoque/produto_Ref=" + std::to_string(produto) + "&estoque_Ref=" + std::to_string(estoque));
+        const Json rows = a.json();
+        return rows.empty() ? 0.0 : rows.at(0).at("estoque").get<double>();
+    }
+
+    std::int64_t produto = 0, cliente = 0, vendedor = 0;
+};
+
+} // namespace
+
+TEST_F(RecordListStock, StockMovesByKindAndProfileAndIsTakenBackOnUpdateAndDelete)
+{
+    struct Caso {
+        const char* nome;
+        const char* tipo;
+        const char* modelo;
+        const char* movEstoque;
+        double depois;   // the balance at location 1 after storing 4 units
+    };
+    const Caso casos[] = {
+        {"venda", "C", "IT", "Sim", 96},      {"compra", "D", "IT", "Sim", 104},
+        {"conta a receber", "C", "PR", "Não", 100}, {"devolucao de entrada", "D", "DV", "Sim", 104},
+        {"perda", "C", "PD", "Sim", 96},      {"saida de devolucao (DD)", "DD", "DV", "Sim", 96},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const double antes = saldo(1);
+        const std::int64_t ref = save("PUT", {row(c.tipo, c.modelo, c.movEstoque, 1)}, 4);
+        EXPECT_DOUBLE_EQ(saldo(1), antes + (c.depois - 100));
+        // Three installments of the same record move the goods once.
+        save("POST", {row(c.tipo, c.modelo, c.movEstoque, 1, static_cast<int>(ref)), row(c.tipo, c.modelo, c.movEstoque, 1),
+                      row(c.tipo, c.modelo, c.movEstoque, 1)},
+             4);
+        EXPECT_DOUBLE_EQ(saldo(1), antes + (c.depois - 100));
+        // An update with another quantity replaces the movement.
+        save("POST", {row(c.tipo, c.modelo, c.movEstoque, 1, static_cast<int>(ref))}, 10);
+        EXPECT_DOUBLE_EQ(saldo(1), antes + (c.depois - 100) * 10 / 4);
+        ASSERT_EQ(del("RegistroCompletoProcesso/" + std::to_string(ref) + "/" + std::to_string(demo_.companyRef) + "/1").status, 200);
+        EXPECT_DOUBLE_EQ(saldo(1), antes);
+    }
+}
+
+TEST_F(RecordListStock, AnInternalTransferMovesOutOfTheOriginIntoTheDestination)
+{
+    Json saida = row("C", "TR", "Sim", 1), entrada = row("D", "TR", "Sim", 2);
+    entrada["numeroParcela"] = 1;
+    save("PUT", {saida, entrada}, 7);
+    EXPECT_DOUBLE_EQ(saldo(1), 93);
+    EXPECT_DOUBLE_EQ(saldo(2), 7);
+}
+
+TEST_F(RecordListStock, ListKeysAndTheNamesOfEachRow)
+{
+    const std::int64_t venda = save("PUT", {row("C", "IT", "Não", 1)}, 1);
+    Json compra = row("D", "IT", "Não", 1);
+    compra["vinculadoRegistro_Ref"] = venda;
+    save("PUT", {compra}, 1);
+
+    Answer c = get("Registro/excluido=false&tipo=C&");
+    ASSERT_EQ(c.status, 200) << c.body;
+    ASSERT_EQ(c.json().size(), 1u);
+    const Json linha = c.json().at(0);
+    EXPECT_EQ(linha.at("empresa_Razao"), "Cliente Um");
+    EXPECT_EQ(linha.at("vendedor_Nome"), "Ana");
+    EXPECT_EQ(get("Registro/excluido=false&tipo=d&").json().size(), 1u);
+    Answer v = get("Registro/vinculadoregistroref=" + std::to_string(venda) + "&");
+    ASSERT_EQ(v.status, 200) << v.body;
+    ASSERT_EQ(v.json().size(), 1u);
+    EXPECT_EQ(v.json().at(0).at("tipoRegistro"), "D");
+    EXPECT_NE(get("Registro/vinculadoregistroref=abc&").status, 200);
+    EXPECT_EQ(get("RegistroNotaFiscal/excluido=N&registroref=" + std::to_string(venda) + "&").status, 200);
+}
