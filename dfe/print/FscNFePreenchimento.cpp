@@ -160,7 +160,7 @@ void TPreenchimentoDANFE::PreencherEmitente()
     GravarTexto(t, "CEP", cep(a.CEP));
     GravarTexto(t, "CPais", std::to_string(a.cPais));
     GravarTexto(t, "XPais", a.xPais);
-    GravarTexto(t, "Fone", TFuncoesApoio::MascaraTelefoneStr(a.fone));
+    GravarTexto(t, "Fone", dfe::FormatarFone(a.fone));
     GravarTexto(t, "IE", e.IE);
     GravarTexto(t, "IM", e.IM);
     GravarTexto(t, "IEST", e.IEST);
@@ -201,7 +201,7 @@ void TPreenchimentoDANFE::PreencherDestinatario()
     GravarTexto(t, "CEP", cep(a.CEP));
     GravarTexto(t, "CPais", std::to_string(a.cPais));
     GravarTexto(t, "XPais", a.xPais);
-    GravarTexto(t, "Fone", TFuncoesApoio::MascaraTelefoneStr(a.fone));
+    GravarTexto(t, "Fone", dfe::FormatarFone(a.fone));
     std::string consumidor;
     if (layoutNFCe()) {
         auto campo = [&](const char* n) { return qv::trim(t.field(n).asString()); };
@@ -241,7 +241,7 @@ void preencherLocal(TDatasetsDANFE& dados, const char* nome, const TLocal& l)
     GravarTexto(t, "XNome", l.xNome);
     GravarTexto(t, "CEP", cep(l.CEP));
     GravarTexto(t, "XPais", l.xPais);
-    GravarTexto(t, "Fone", TFuncoesApoio::MascaraTelefoneStr(l.fone));
+    GravarTexto(t, "Fone", dfe::FormatarFone(l.fone));
     GravarTexto(t, "IE", l.IE);
     t.post();
 }

@@ -1,6 +1,7 @@
 #include "FscNFSeXDANFSeRL.h"
 
 #include "FscDFeConversao.h"
+#include "FscDFeUtil.h"
 #include "FscNFSeConversao.h"
 #include "FscNFSeXDANFSeFormatos.h"
 #include "FscNFSeXNotasFiscais.h"
@@ -208,9 +209,9 @@ private:
         texto(b, "rll" + p + "CNPJ_Rotulo", "CNPJ / CPF / NIF", 264, 2, 140, 11, true);
         texto(b, "rll" + p + "CNPJ", lit(fmt::NifOuDocumento(id.Nif, id.CpfCnpj)), 264, 16, 140, 9, false);
         campo(b, "rll" + p + "InscMunicipal", "Inscrição Municipal", 408, yIM < 0 ? y1 : yIM, 195, id.InscricaoMunicipal);
-        campo(b, "rll" + p + "Telefone", "Telefone", 607, yIM < 0 ? y1 : yIM, 140, fmt::Fone(c.Telefone));
+        campo(b, "rll" + p + "Telefone", "Telefone", 607, yIM < 0 ? y1 : yIM, 140, dfe::FormatarFone(c.Telefone));
         campo(b, "rll" + p + "Nome", "Nome / Nome Empresarial", 4, y2, 400, fmt::Encurtar(nome, 65));
-        campo(b, "rll" + p + "Municipio", "Município / Sigla UF", 408, y2, 195, e.xMunicipio + "/" + e.UF);
+        campo(b, "rll" + p + "Municipio", "Município / Sigla UF", 408, y2, 195, fmt::MunicipioUF(e.xMunicipio, e.UF));
         campo(b, "rll" + p + "CEP", "Código IBGE / CEP", 607, y2, 140, codigoMunicipio + " / " + fmt::Cep(e.CEP));
         campo(b, "rll" + p + "Endereco", "Endereço", 4, y3, 400,
               fmt::LinhaEndereco(e.Endereco, e.Numero, e.Complemento, e.Bairro));
@@ -264,9 +265,9 @@ private:
         texto(b, "rllDestCNPJ_Rotulo", "CNPJ / CPF / NIF", 264, 2, 140, 11, true);
         texto(b, "rllDestCNPJ", lit(fmt::NifOuDocumento(d.NIF, d.CNPJCPF)), 264, 16, 140, 9, false);
         campo(b, "rllDestInscMunicipal", "Inscrição Municipal", 408, 2, 195, d.IM);
-        campo(b, "rllDestTelefone", "Telefone", 607, 2, 140, fmt::Fone(d.fone));
+        campo(b, "rllDestTelefone", "Telefone", 607, 2, 140, dfe::FormatarFone(d.fone));
         campo(b, "rllDestNome", "Nome / Nome Empresarial", 4, 29, 400, fmt::Encurtar(d.xNome, 65));
-        campo(b, "rllDestMunicipio", "Município / Sigla UF", 408, 29, 195, d.ender.DescricaoMunicipio + "/" + d.ender.endNac.UF);
+        campo(b, "rllDestMunicipio", "Município / Sigla UF", 408, 29, 195, fmt::MunicipioUF(d.ender.DescricaoMunicipio, d.ender.endNac.UF));
         campo(b, "rllDestCEP", "Código IBGE / CEP", 607, 29, 140,
               std::to_string(d.ender.endNac.cMun) + " / " + fmt::Cep(d.ender.endNac.CEP));
         campo(b, "rllDestEndereco", "Endereço", 4, 56, 400,

@@ -237,7 +237,11 @@ TEST(DANFSeNacional, PdfComTextosQrEImagemRevisada)
     printtest::run("pdftoppm -r 300 -f 1 -l 1 -png " + printtest::quoted(esperado) + " " + printtest::quoted(dir / "p"));
     std::string png = (dir / "p-1.png").string();
     const std::string codigos = printtest::run("zbarimg -q " + printtest::quoted(png));
-    EXPECT_NE(codigos.find("QR-Code:" + c.nota().Link), std::string::npos) << codigos;
+    // The QR code carries the whole consultation link, the 50-digit key of the Id included.
+    const std::string link = "https://www.producaorestrita.nfse.gov.br/ConsultaPublica/?tpc=1&chave="
+                             "33045572212345678000195000000000012325019876543210";
+    EXPECT_EQ(c.nota().Link, link);
+    EXPECT_NE(codigos.find("QR-Code:" + link + "\n"), std::string::npos) << codigos;
 
     // Reviewed picture (regenerate with scripts/print-goldens after looking at it).
     QImage pagina = qv::print::renderPage(c.preparar(), 0, 40).convertToFormat(QImage::Format_RGB32);
@@ -252,6 +256,29 @@ TEST(DANFSeNacional, PdfComTextosQrEImagemRevisada)
     QImage revisada(QString::fromStdString(golden));
     ASSERT_FALSE(revisada.isNull()) << "missing " << golden;
     EXPECT_LT(printtest::difference(pagina, revisada.convertToFormat(QImage::Format_RGB32)), 0.01);
+}
+
+TEST(DANFSeNacional, MunicipioDoTomadorForaDaTabelaDeProvedores)
+{
+    // The customer's city comes from the municipality table, whether or not a provider serves it;
+    // a city with no name and no state prints nothing rather than "/".
+    struct Caso { const char* cMun; const char* esperado; };
+    for (const Caso& k : {Caso{"1100098", "Espigão D'Oeste/RO"}, Caso{"4305871", "Coronel Barros/RS"},
+                          Caso{"9999999", ""}}) {
+        teste::Ambiente a;
+        a.Geral().SetCodigoMunicipio(3304557);
+        std::string xml = lerArquivo("nacional_nfse.xml");
+        const std::size_t toma = xml.find("<toma>");
+        const std::size_t p = xml.find("<cMun>3550308</cMun>", toma);
+        ASSERT_NE(p, std::string::npos);
+        xml.replace(p + 6, 7, k.cMun);
+        a.nfse->NotasFiscais().LoadFromString(xml);
+        TFscNFSeXDANFSeRL d;
+        d.SetFscNFSe(a.nfse.get());
+        TNFSe& n = a.nfse->NotasFiscais().Items(0).NFSe();
+        auto cel = celulas(TfrlXDANFSeRLPadraoNacional::Preparar(d, n, false));
+        EXPECT_EQ(cel["rllTomaMunicipio"], k.esperado) << k.cMun;
+    }
 }
 
 TEST(DANFSeNacional, NomesDoArquivoEImpressaoQueFalha)
