@@ -625,7 +625,7 @@ void TPreenchimentoDANFE::PreencherParametros(bool comDocumento)
                                                        "  Valor Total: " + qv::print::formatFloatMask(",0.00", nfe_.Total.ICMSTot.vNF.toDouble()));
         }
         if (ide.tpAmb == dfe::TFscTipoAmbiente::taHomologacao) acrescentar("SEM VALOR FISCAL");
-        if (cancelado(proc.cStat) || dono_.Cancelada) acrescentar("NFE CANCELADA");
+        if (cancelado(proc.cStat) || dono_.NotaCancelada(nfe_)) acrescentar("NFE CANCELADA");
         if (denegado(proc.cStat)) acrescentar("NFe DENEGADA pelo Fisco");
         if (dono_.Protocolo.empty() && proc.nProt.empty()) acrescentar("Sem Autorização de Uso da SEFAZ");
         if (ide.tpImp == dfe::TFscTipoImpressao::tiSimplificado) acrescentar("EMISSÃO NORMAL");
@@ -661,7 +661,7 @@ void TPreenchimentoDANFE::PreencherParametros(bool comDocumento)
             GravarTexto(t, "ChaveAcesso_Descricao", "CHAVE DE ACESSO");
             GravarTexto(t, "Contingencia_ID", "");
             const int c = proc.cStat;
-            GravarTexto(t, "Contingencia_Descricao", dono_.Cancelada || c == 101 || c == 151 || c == 155
+            GravarTexto(t, "Contingencia_Descricao", dono_.NotaCancelada(nfe_) || c == 101 || c == 151 || c == 155
                                                           ? "PROTOCOLO DE HOMOLOGAÇÃO DO CANCELAMENTO"
                                                       : denegado(c) ? "PROTOCOLO DE DENEGAÇÃO DE USO"
                                                                     : "PROTOCOLO DE AUTORIZAÇÃO DE USO");

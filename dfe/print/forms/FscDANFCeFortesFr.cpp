@@ -490,7 +490,7 @@ struct Recibo {
     void mensagemFiscal()
     {
         ReportObject& c = linha("lCancelada", modelo55() ? "NF-e CANCELADA" : "NFC-e CANCELADA", 7, true);
-        R.findBand("blCancelada")->visible = D.Cancelada;
+        R.findBand("blCancelada")->visible = D.NotaCancelada(N);
         (void)c;
         if (!D.ImprimeQRCodeLateral) linha("mMsgFiscal", mensagemFiscalTexto(), 7);
     }
@@ -614,7 +614,7 @@ struct Recibo {
                                     7);
             if (naoEnviada) k.style.color = kVermelho;
         }
-        linha("lCanceladaCanc", D.Cancelada ? "NFC-e CANCELADA" : "", 7, true);
+        linha("lCanceladaCanc", D.NotaCancelada(N) ? "NFC-e CANCELADA" : "", 7, true);
         linha("lMensagemFiscalCanc", N.procNFe.xMsg, 7);
         regua();
         linha("lTitConsultaQRCodeCanc", "Consulta via leitor de QR Code", 7);

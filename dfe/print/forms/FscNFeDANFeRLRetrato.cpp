@@ -235,7 +235,8 @@ struct TfrlDANFeRLRetrato::Formulario {
         texto(b, "rllLastPage", "", {309, 98, 48, 12}, tagOutro, 8, true).text = "/[TotalPages]";
 
         moldura(b, "rliChave", {357, 0, 383, 117});
-        // The status label lies in the bar-code area, the bar code in front of it.
+        // The status label of the bar-code area stays hidden: a status is printed in its own band
+        // below the header, where it covers neither a field nor the bar code.
         texto(b, "rllXmotivo", "", {357, 4, 383, 40}, tagOutro, 14, true, HAlign::Center).style.color = kVermelho;
         // The bar codes' area is 367 wide; the bars take its middle 335 so that readers find
         // the quiet zone they need on both sides.
@@ -674,26 +675,31 @@ struct TfrlDANFeRLRetrato::Formulario {
         auto cancelada = [&](const std::string& t) {
             rlbCanceladaDenegada->visible = true;
             set("rllCanceladaDenegada", t);
-            set("rllXmotivo", t);
         };
+        mostrar("rllXmotivo", false);
         const int cStat = N.procNFe.cStat;
-        if (D.Cancelada) {
+        const TFscDFeDANFeReport::TCancelamento canc = D.CancelamentoRegistrado(N);
+        if (canc.Registrado) {
+            std::string t = "NF-e CANCELADA";
+            if (!canc.nProt.empty()) t += " - PROTOCOLO " + canc.nProt;
+            if (canc.dhRegEvento != 0) t += " - " + qv::formatDateTime("dd/mm/yyyy hh:nn:ss", canc.dhRegEvento);
+            cancelada(t);
+        } else if (D.Cancelada) {
             cancelada("NF-e CANCELADA");
         } else if (cStat <= 0) {
             if (N.Ide.tpEmis == TFscTipoEmissao::teNormal || N.Ide.tpEmis == TFscTipoEmissao::teSCAN) {
-                set("rllXmotivo", "NF-E NÃO ENVIADA PARA SEFAZ");
+                cancelada("NF-E NÃO ENVIADA PARA SEFAZ");
                 mostrar("rllDadosVariaveis3_C", false);
                 mostrar("rllDadosVariaveis3", false);
                 set("rllHomologacao", "NF-e NÃO PROTOCOLADA NA SEFAZ - SEM VALOR FISCAL");
             }
         } else if (cStat == 100 || cStat == 150) {
-            mostrar("rllXmotivo", false);
         } else if (cStat == 101 || cStat == 135 || cStat == 151 || cStat == 155) {
             cancelada("NF-e CANCELADA");
         } else if (cStat == 110 || cStat == 205 || cStat == 301 || cStat == 302) {
             cancelada("NF-e DENEGADA");
         } else {
-            set("rllXmotivo", N.procNFe.xMotivo);
+            cancelada(N.procNFe.xMotivo);
             mostrar("rllDadosVariaveis3_C", false);
             mostrar("rllDadosVariaveis3", false);
         }

@@ -61,6 +61,23 @@ std::string juntar(const PreparedPage& p)
     return t;
 }
 
+std::string lerTexto(const std::string& caminho)
+{
+    std::ifstream f(caminho, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+// The texts drawn over a box (touching its inside), one a line.
+std::string textosSobre(const PreparedPage& p, const Rect& b)
+{
+    std::string r;
+    for (const auto& o : p.ops)
+        if (o.kind == DrawOp::Kind::Text && !qv::trim(o.text).empty() && o.box.x < b.right() && o.box.right() > b.x &&
+            o.box.y < b.bottom() && o.box.bottom() > b.y)
+            r += o.name + ": " + o.text + "\n";
+    return r;
+}
+
 bool contem(const PreparedPage& p, const std::string& s) { return juntar(p).find(s) != std::string::npos; }
 
 void itens(TNFe& n, int quantos)
@@ -223,18 +240,17 @@ TEST(DANFeRetrato, StatusNoticesByProtocolAndEmission)
         int cStat;
         bool cancelada;
         dfe::TFscTipoEmissao tpEmis;
-        const char* status;     // "" when hidden
-        const char* faixa;      // cancelled/denied band, "" when hidden
+        const char* faixa;      // the status band, "" when hidden
         bool protocolo;
         const char* ambiente;
     } casos[] = {
-        {100, false, dfe::TFscTipoEmissao::teNormal, "", "", true, "AMBIENTE DE HOMOLOGAÇÃO - NF-E SEM VALOR FISCAL"},
-        {0, false, dfe::TFscTipoEmissao::teNormal, "NF-E NÃO ENVIADA PARA SEFAZ", "", false,
+        {100, false, dfe::TFscTipoEmissao::teNormal, "", true, "AMBIENTE DE HOMOLOGAÇÃO - NF-E SEM VALOR FISCAL"},
+        {0, false, dfe::TFscTipoEmissao::teNormal, "NF-E NÃO ENVIADA PARA SEFAZ", false,
          "NF-e NÃO PROTOCOLADA NA SEFAZ - SEM VALOR FISCAL"},
-        {100, true, dfe::TFscTipoEmissao::teNormal, "NF-e CANCELADA", "NF-e CANCELADA", true, nullptr},
-        {135, false, dfe::TFscTipoEmissao::teNormal, "NF-e CANCELADA", "NF-e CANCELADA", true, nullptr},
-        {302, false, dfe::TFscTipoEmissao::teNormal, "NF-e DENEGADA", "NF-e DENEGADA", true, nullptr},
-        {539, false, dfe::TFscTipoEmissao::teNormal, "Rejeição qualquer", "", false, nullptr},
+        {100, true, dfe::TFscTipoEmissao::teNormal, "NF-e CANCELADA", true, nullptr},
+        {135, false, dfe::TFscTipoEmissao::teNormal, "NF-e CANCELADA", true, nullptr},
+        {302, false, dfe::TFscTipoEmissao::teNormal, "NF-e DENEGADA", true, nullptr},
+        {539, false, dfe::TFscTipoEmissao::teNormal, "Rejeição qualquer", false, nullptr},
     };
     for (const auto& c : casos) {
         TNFe n = notaBase();
@@ -245,15 +261,16 @@ TEST(DANFeRetrato, StatusNoticesByProtocolAndEmission)
         d.Cancelada = c.cancelada;
         PreparedReport r = preparar(d, n);
         const PreparedPage& p = r.pages.at(0);
-        EXPECT_EQ(p.find("rllXmotivo") ? op(p, "rllXmotivo").text : "", c.status) << c.cStat;
+        // The status never lies over the key's bar code: it has its own band.
+        EXPECT_EQ(p.find("rllXmotivo"), nullptr) << c.cStat;
         EXPECT_EQ(p.find("rllCanceladaDenegada") ? op(p, "rllCanceladaDenegada").text : "", c.faixa) << c.cStat;
         EXPECT_EQ(p.find("rllDadosVariaveis3") != nullptr, c.protocolo) << c.cStat;
         if (c.ambiente) {
             EXPECT_EQ(op(p, "rllHomologacao").text, c.ambiente);
         }
-        // The bar code is drawn always, in front of the status label.
         ASSERT_NE(p.find("rliBarCode"), nullptr);
         EXPECT_EQ(op(p, "rliBarCode").text, "35260512345678000195550010000012341123456783");
+        EXPECT_EQ(textosSobre(p, op(p, "rliBarCode").box), "") << c.cStat;
     }
     // Normal emission with its protocol: the portal lines and the protocol with its moment.
     TNFe n = notaBase();
@@ -275,6 +292,52 @@ TEST(DANFeRetrato, StatusNoticesByProtocolAndEmission)
     EXPECT_EQ(op(rc.pages[0], "rliBarCodeContingencia").text.size(), 36u);
     EXPECT_TRUE(contem(rc.pages[0], "DANFE em Contingência - Impresso em decorrência de problemas técnicos"));
     EXPECT_FALSE(contem(rc.pages[0], "Consulta de autenticidade"));
+}
+
+TEST(DANFeRetrato, RegisteredCancellationPrintsItsStampWithDateAndProtocol)
+{
+    // The cancellation comes from the loaded events or from the text the note was read from; the
+    // stamp names its protocol and registration moment and covers neither a field nor the bar code.
+    const std::string nota = lerTexto(fixture("nfe_autorizada.xml"));
+    const std::string evento = lerTexto(fixture("evento_cancelamento.xml"));
+    const std::string carimbo = "NF-e CANCELADA - PROTOCOLO 135260000088888 - 10/05/2026 16:00:04";
+    auto semDeclaracao = [](std::string x) { return x.substr(x.find("?>") + 2); };
+    std::string notaComEvento = nota;
+    notaComEvento.insert(notaComEvento.find("</nfeProc>"), semDeclaracao(evento));
+    std::string eventoRejeitado = qv::replaceAll(evento, "<cStat>135</cStat>", "<cStat>573</cStat>");
+    struct Caso {
+        const char* nome;
+        std::string nota, evento;
+        const char* faixa;
+    } casos[] = {
+        {"evento carregado", nota, evento, carimbo.c_str()},
+        {"evento no arquivo da nota", notaComEvento, "", carimbo.c_str()},
+        {"evento rejeitado", nota, eventoRejeitado, ""},
+        {"sem evento", nota, "", ""},
+    };
+    auto dir = printtest::tempDir();
+    for (const auto& c : casos) {
+        TFscNFe nfe;
+        ASSERT_TRUE(nfe.NotasFiscais().LoadFromString(c.nota)) << c.nome;
+        if (!c.evento.empty()) nfe.EventoNFe().LerXMLFromString(c.evento);
+        TFscNFeDANFeRL d;
+        d.AtribuirFscNFe(&nfe);
+        PreparedReport r = preparar(d, nfe.NotasFiscais().Items(0).NFe());
+        const PreparedPage& p = r.pages.at(0);
+        EXPECT_EQ(p.find("rllCanceladaDenegada") ? op(p, "rllCanceladaDenegada").text : "", c.faixa) << c.nome;
+        EXPECT_EQ(textosSobre(p, op(p, "rliBarCode").box), "") << c.nome;
+        if (std::string(c.faixa).empty()) continue;
+        // The band's stamp covers no other text of the page.
+        std::string sobre = textosSobre(p, op(p, "rllCanceladaDenegada").box);
+        EXPECT_EQ(sobre, "rllCanceladaDenegada: " + carimbo + "\n") << c.nome;
+        // Read back from the PDF: the stamp as text and the key's bar code.
+        d.AtribuirPathPDF(dir.string());
+        d.ImprimirDANFEPDF(nullptr);
+        const std::string pdf = (dir / "35260512345678000195550010000012341123456783-nfe.pdf").string();
+        EXPECT_NE(printtest::run("pdftotext " + printtest::quoted(pdf) + " -").find(carimbo), std::string::npos);
+        const std::string codigos = formstest::codigosDaPagina(pdf, dir);
+        EXPECT_NE(codigos.find("CODE-128:35260512345678000195550010000012341123456783"), std::string::npos) << codigos;
+    }
 }
 
 TEST(DANFeRetrato, VolumesAddLinesAndTheFrameGrows)
