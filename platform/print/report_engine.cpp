@@ -161,7 +161,74 @@ private:
         canvas_->setCurrentName({});
     }
 
-    // Prints a band (and its child) at the cursor; false when hidden.
+    // Room between the headers and the footers of the page after this one (nominal heights).
+    double nextPageRoom() const
+    {
+        const int next = pageNo_ + 1;
+        double used = 0;
+        for (const auto& b : r_.bands) {
+            if (!b.visible) continue;
+            if (b.kind != BandKind::PageHeader && b.kind != BandKind::ColumnHeader && b.kind != BandKind::PageFooter)
+                continue;
+            if (b.firstPageOnly && next > 1) continue;
+            used += b.height;
+        }
+        return r_.page.height - r_.page.marginTop - r_.page.marginBottom - used;
+    }
+
+    static std::string joinLines(const std::vector<TextLine>& lines, std::size_t from, std::size_t to)
+    {
+        std::string s;
+        for (std::size_t i = from; i < to; ++i) {
+            if (i > from) s += '\n';
+            s += lines[i].text;
+        }
+        return s;
+    }
+
+    // Splits a stretching band at `room`: its stretching texts keep the lines that fit, `rest`
+    // gets the remaining lines with the band's frames and lines (other cells print once). False
+    // when nothing can be split or not one line fits.
+    bool split(const Band& b, std::vector<Placed>& placed, double room, std::vector<Placed>& rest)
+    {
+        rest.clear();
+        if (!b.stretch) return false;
+        bool cut = false, fits = true;
+        for (auto& p : placed) {
+            const ReportObject& o = *p.obj;
+            Placed r{&o, {}, o.box.h};
+            if (o.kind == ObjectKind::Text && o.stretch && !o.style.rotation && !p.text.empty() &&
+                o.box.y + p.height > room) {
+                const TextLayout l = layoutText(p.text, o.style, o.box.w);
+                const double lines = l.lineHeight > 0 ? std::floor((room - o.box.y - 2) / l.lineHeight) : 0;
+                const std::size_t keep = std::size_t(std::clamp(lines, 0.0, double(l.lines.size())));
+                if (keep < l.lines.size()) {
+                    if (keep == 0) fits = false;
+                    p.text = joinLines(l.lines, 0, keep);
+                    p.height = std::max(0.0, room - o.box.y);
+                    r.text = joinLines(l.lines, keep, l.lines.size());
+                    r.height = std::max(o.box.h, wrappedHeight(r.text, o.style, o.box.w) + 2);
+                    cut = true;
+                }
+            } else if (o.kind == ObjectKind::Image || o.kind == ObjectKind::Barcode || o.kind == ObjectKind::QrCode) {
+                continue;  // printed once, with the first part
+            }
+            rest.push_back(std::move(r));
+        }
+        return cut && fits;
+    }
+
+    double heightOf(const Band& b, const std::vector<Placed>& placed) const
+    {
+        double h = b.height;
+        if (b.stretch)
+            for (const auto& p : placed) h = std::max(h, p.obj->box.y + p.height);
+        return h;
+    }
+
+    // Prints a band (and its child) at the cursor; false when hidden. A band never crosses the
+    // footers: it goes to the next page, and a stretching band taller than a page's room goes
+    // on across pages, line by line.
     bool print(Band& b, bool allowBreak = true)
     {
         if (!bandVisible(b)) return false;
@@ -171,6 +238,25 @@ private:
             if ((b.startNewPage && printedOnPage_) || (y_ + h > contentBottom() && printedOnPage_)) {
                 newPage();
                 h = measure(b, placed);  // Page may have changed
+            }
+            if (!endless() && y_ + h > contentBottom()) {
+                // A fresh page too short for the band: a later page with fewer headers may hold it
+                // (or at least its first line).
+                const double room = nextPageRoom(), here = contentBottom() - y_;
+                if (room > here && (room >= h || here < b.height)) {
+                    newPage();
+                    h = measure(b, placed);
+                }
+            }
+            std::vector<Placed> rest;
+            while (!endless() && y_ + h > contentBottom() && split(b, placed, contentBottom() - y_, rest)) {
+                const double part = contentBottom() - y_;
+                draw(b, placed, part);
+                y_ += part;
+                printedOnPage_ = true;
+                newPage();
+                placed = std::move(rest);
+                h = heightOf(b, placed);
             }
         }
         draw(b, placed, h);

@@ -340,6 +340,56 @@ TEST(DANFeRetrato, RegisteredCancellationPrintsItsStampWithDateAndProtocol)
     }
 }
 
+TEST(DANFeRetrato, ItemRowsNeverRunIntoTheBlocksBelowThem)
+{
+    // Long item texts (description with its additional text, in the row or in its own line) and
+    // the fullest header (60 instalments and 16 payments): no part of an item row reaches the
+    // ISSQN and additional-data blocks; every word of the long text is printed.
+    std::string longo;
+    for (int i = 1; i <= 1500; ++i) longo += "palavra" + std::to_string(i) + " ";
+    struct Caso {
+        const char* nome;
+        int itens, parcelas, pagamentos;
+        TinfAdcProd infAd;
+    } casos[] = {{"descricao longa", 3, 2, 1, TinfAdcProd::infDescricao},
+                 {"informacao separada", 3, 2, 1, TinfAdcProd::infSeparadamente},
+                 {"60 parcelas e 16 pagamentos", 4, 60, 16, TinfAdcProd::infDescricao}};
+    for (const auto& c : casos) {
+        TNFe n = notaBase();
+        itens(n, c.itens);
+        n.Det.Items(1).infAdProd = longo;
+        n.Cobr.Dup.Clear();
+        for (int i = 1; i <= c.parcelas; ++i) {
+            auto& dup = n.Cobr.Dup.New();
+            dup.nDup = std::to_string(i);
+            dup.vDup = Currency::fromDouble(10);
+            dup.dVenc = qv::encodeDate(2026, 6, 1);
+        }
+        n.pag.Clear();
+        for (int i = 0; i < c.pagamentos; ++i) n.pag.New().vPag = Currency::fromDouble(1);
+        TFscNFeDANFeRL d;
+        d.ExibeInforAdicProduto = c.infAd;
+        PreparedReport r = preparar(d, n);
+        std::string impresso;
+        for (std::size_t pg = 0; pg < r.pages.size(); ++pg) {
+            const PreparedPage& p = r.pages[pg];
+            const DrawOp* rodape = p.find("rlbISSQN_T");
+            if (!rodape) rodape = p.find("rlbDadosAdicionais_T");
+            for (const auto& o : p.ops) {
+                const bool item = o.name.rfind("txt", 0) == 0 || o.name == "rlmDescricao" || o.name == "rliItem" ||
+                                  o.name == "RLMemoInfAd" || o.name == "rliInfAd" || o.name.rfind("rliItens", 0) == 0;
+                if (!item) continue;
+                if (o.name == "rlmDescricao" || o.name == "RLMemoInfAd") impresso += qv::replaceAll(o.text, "\n", " ") + " ";
+                // Above the blocks below the items, and always on the paper.
+                const double limite = rodape ? rodape->box.y : p.height;
+                EXPECT_LE(o.box.bottom(), limite + 0.01) << c.nome << " page " << pg + 1 << " " << o.name;
+            }
+        }
+        for (int i : {1, 750, 1500})
+            EXPECT_NE(impresso.find("palavra" + std::to_string(i) + " "), std::string::npos) << c.nome << " " << i;
+    }
+}
+
 TEST(DANFeRetrato, VolumesAddLinesAndTheFrameGrows)
 {
     TNFe n = notaBase();
