@@ -385,12 +385,15 @@ private:
         campo(b, "rllNumeroProcesso", "Núm. do Processo Suspensão", 573, 29, 175, m.nProcesso.empty() ? "-" : m.nProcesso);
         std::string t = qv::trim(n.tpBM);
         if (t.empty()) t = tpBMToStr(m.tpBM);
-        campo(b, "rllBeneficioMunic", "Beneficio Municipal", 4, 57, 198,
-              t == "1"   ? "Isenção"
-              : t == "2" ? "Redução da BC (em porcentagem)"
-              : t == "3" ? "Redução da BC (em valor)"
-              : t == "4" ? "Alíquota Diferenciada"
-                         : "-");
+        // The reduction is printed with its percentage or amount when the note gives it.
+        std::string beneficio = t == "1"   ? "Isenção"
+                                : t == "2" ? "Redução da BC (em porcentagem)"
+                                : t == "3" ? "Redução da BC (em valor)"
+                                : t == "4" ? "Alíquota Diferenciada"
+                                           : "-";
+        if (t == "2" && m.pRedBCBM > 0) beneficio = "Redução da BC em " + fmt::Valor(m.pRedBCBM) + " %";
+        if (t == "3" && m.vRedBCBM > 0) beneficio = "Redução da BC em R$ " + fmt::Valor(m.vRedBCBM);
+        campo(b, "rllBeneficioMunic", "Beneficio Municipal", 4, 57, 198, beneficio);
         campo(b, "rllCalculoBM", "Cálculo do BM", 204, 57, 158, fmt::CelulaMoeda(n.vCalcBM));
         double dedRed = 0;
         for (int i = 0; i < v.DocDeducao.Count(); ++i) dedRed += v.DocDeducao.Items(i).vDeducaoReducao;
@@ -461,11 +464,12 @@ private:
               "R$ " + fmt::Valor(t.vTotNF != 0 ? t.vTotNF : v.ValorLiquidoNfse));
     }
 
+    // An approximate tax the note does not give prints nothing (not "R$ 0,00").
     std::string aproximado(double valor, double percentual) const
     {
         if (valor > 0) return "R$ " + fmt::Valor(valor);
         if (percentual > 0) return fmt::Valor(percentual) + " %";
-        return "R$ " + fmt::Valor(0);
+        return {};
     }
 
     void banda14()
@@ -490,9 +494,15 @@ private:
         }
         if (!inf.empty()) linhas.push_back(comQuebra("Inf. Compl.: " + inf));
         const TtotTrib& a = N.Servico.Valores.totTrib;
-        linhas.push_back("Totais Aproximados dos Tributos cfe. Lei n. 12.741/2012: Federais: " +
-                         aproximado(a.vTotTribFed, a.pTotTribFed) + " Estaduais: " + aproximado(a.vTotTribEst, a.pTotTribEst) +
-                         " Municipais: " + aproximado(a.vTotTribMun, a.pTotTribMun));
+        {
+            std::string tributos;
+            for (const auto& [nome, valor] : {std::pair{"Federais: ", aproximado(a.vTotTribFed, a.pTotTribFed)},
+                                              std::pair{"Estaduais: ", aproximado(a.vTotTribEst, a.pTotTribEst)},
+                                              std::pair{"Municipais: ", aproximado(a.vTotTribMun, a.pTotTribMun)}})
+                if (!valor.empty()) tributos += std::string(tributos.empty() ? "" : " ") + nome + valor;
+            if (!tributos.empty())
+                linhas.push_back("Totais Aproximados dos Tributos cfe. Lei n. 12.741/2012: " + tributos);
+        }
         std::string texto_;
         for (const auto& l : linhas) {
             if (!texto_.empty()) texto_.push_back('\n');

@@ -145,7 +145,46 @@ TEST(DANFSeNacional, SelosAmbienteEZeros)
                              "rllValorISSQNApurado", "rllValorIRRF", "rllValorApurCBS", "rllValorTotalIBSCBS"})
         EXPECT_EQ(cel[nome], "-") << nome;
     EXPECT_EQ(cel["rllValorLiqIBSCBS"], "R$ 0,00");
-    EXPECT_NE(cel["rlmDadosAdicionais"].find("Federais: R$ 0,00 Estaduais: R$ 0,00 Municipais: R$ 0,00"), std::string::npos);
+    // No approximate taxes: no line about them (never "R$ 0,00").
+    EXPECT_EQ(cel["rlmDadosAdicionais"].find("Totais Aproximados"), std::string::npos) << cel["rlmDadosAdicionais"];
+}
+
+TEST(DANFSeNacional, BeneficioMunicipalETributosAproximados)
+{
+    struct Caso {
+        TtpBM tpBM;
+        double pRed, vRed;
+        double fed, est, mun;
+        const char* beneficio;
+        const char* tributos;  // "" : no line
+    } casos[] = {
+        {TtpBM::tbNenhum, 0, 0, 50, 0, 45, "-", "Federais: R$ 50,00 Municipais: R$ 45,00"},
+        {TtpBM::tbReducaoBCperc, 10, 0, 0, 0, 0, "Redução da BC em 10,00 %", ""},
+        {TtpBM::tbReducaoBCvalor, 0, 12.5, 1, 2, 3, "Redução da BC em R$ 12,50",
+         "Federais: R$ 1,00 Estaduais: R$ 2,00 Municipais: R$ 3,00"},
+        {TtpBM::tbReducaoBCperc, 0, 0, 0, 0, 0, "Redução da BC (em porcentagem)", ""},
+    };
+    for (const auto& k : casos) {
+        Cenario c;
+        TNFSe& n = c.nota();
+        TtribMun& m = n.Servico.Valores.tribMun;
+        n.infNFSe.valores.tpBM.clear();
+        m.tpBM = k.tpBM;
+        m.pRedBCBM = k.pRed;
+        m.vRedBCBM = k.vRed;
+        TtotTrib& a = n.Servico.Valores.totTrib;
+        a = TtotTrib();
+        a.vTotTribFed = k.fed;
+        a.vTotTribEst = k.est;
+        a.vTotTribMun = k.mun;
+        auto cel = celulas(c.preparar());
+        EXPECT_EQ(cel["rllBeneficioMunic"], k.beneficio) << k.beneficio;
+        const std::string& inf = cel["rlmDadosAdicionais"];
+        if (*k.tributos)
+            EXPECT_NE(inf.find(std::string("Lei n. 12.741/2012: ") + k.tributos), std::string::npos) << inf;
+        else
+            EXPECT_EQ(inf.find("Totais Aproximados"), std::string::npos) << inf;
+    }
 }
 
 TEST(DANFSeNacional, PartesDetalhamentoECanhoto)
