@@ -266,11 +266,18 @@ std::string juntarObservacoes(const Lista& o, const std::string& quebra)
 {
     if (o.Count() == 0) return {};
     std::string r;
-    for (int i = 0; i < o.Count(); ++i) r += (i ? quebra : "") + o[i].xCampo + ": " + o[i].xTexto;
+    for (int i = 0; i < o.Count(); ++i)
+        r += (i ? quebra : "") + TFscDFeDANFeReport::TextoObservacao(o[i].xCampo, o[i].xTexto);
     return r + quebra + " ";
 }
 
 } // namespace
+
+std::string TFscDFeDANFeReport::TextoObservacao(const std::string& xCampo, const std::string& xTexto)
+{
+    const std::string campo = qv::trim(xCampo);
+    return campo.empty() ? xTexto : campo + ": " + xTexto;
+}
 
 std::string TFscDFeDANFeReport::ManterInfContr(const TNFe& ANFe) const
 {

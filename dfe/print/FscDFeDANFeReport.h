@@ -92,6 +92,8 @@ public:
     virtual std::string ManterXPedNItemPed(const TNFe& ANFe, int inItem) const;
     virtual std::string ManterInfCompl(const TNFe& ANFe) const;
     virtual std::string ManterInfContr(const TNFe& ANFe) const;
+    // "xCampo: xTexto" of an observation; the text alone when the field name is missing.
+    static std::string TextoObservacao(const std::string& xCampo, const std::string& xTexto);
     virtual std::string ManterObsFisco(const TNFe& ANFe) const;
     virtual std::string ManterProcreferenciado(const TNFe& ANFe) const;
     virtual std::string ManterVprod(double dVProd, double dvDesc) const;

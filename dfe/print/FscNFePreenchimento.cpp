@@ -648,7 +648,7 @@ void TPreenchimentoDANFE::PreencherParametros(bool comDocumento)
                 GravarTexto(t, "Contingencia_Descricao", "PROTOCOLO DE AUTORIZAÇÃO DE USO");
                 GravarTexto(t, "Contingencia_Valor", proc.nProt + " " + momento);
             } else {
-                GravarTexto(t, "Contingencia_Descricao", "NÚMERO DE REGISTRO DPEC");
+                GravarTexto(t, "Contingencia_Descricao", "NÚMERO DE REGISTRO DO EPEC");
                 if (!dono_.Protocolo.empty()) GravarTexto(t, "Contingencia_Valor", dono_.Protocolo);
             }
             break;

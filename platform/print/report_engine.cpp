@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace qv::print {
 
@@ -45,7 +46,27 @@ private:
         const ReportObject* obj;
         std::string text;
         double height;
+        std::optional<Font> fitted;  // the font shrunk to fit (minSize)
     };
+
+    // The font a text is drawn with: its own, or smaller down to minSize while its widest line
+    // is wider than the box.
+    static std::optional<Font> fittedFont(const ReportObject& o, const std::string& text)
+    {
+        if (o.style.minSize <= 0 || o.style.rotation || text.empty()) return std::nullopt;
+        TextStyle plain = o.style;
+        plain.wrap = false;
+        auto widest = [&](const Font& f) {
+            plain.font = f;
+            double w = 0;
+            for (const auto& l : layoutText(text, plain, 0).lines) w = std::max(w, l.width);
+            return w;
+        };
+        Font f = o.style.font;
+        while (f.size - 0.5 >= o.style.minSize - 1e-9 && widest(f) > o.box.w) f.size -= 0.5;
+        if (f.size == o.style.font.size) return std::nullopt;
+        return f;
+    }
 
     const TextTemplate& compiled(const ReportObject& o, const std::string& text) const
     {
@@ -85,13 +106,16 @@ private:
             if (!o.visible) continue;
             // Counting pages needs only what changes heights.
             if (countOnly_ && !(o.stretch && b.stretch)) continue;
-            Placed p{&o, {}, o.box.h};
+            Placed p{&o, {}, o.box.h, std::nullopt};
             try {
                 if (o.kind == ObjectKind::Text || o.kind == ObjectKind::Barcode || o.kind == ObjectKind::QrCode) {
                     p.text = compiled(o, o.text).evaluate(*this, o.format);
                     if (o.hideZero && isZeroText(p.text)) p.text.clear();
+                    if (o.kind == ObjectKind::Text) p.fitted = fittedFont(o, p.text);
                     if (o.kind == ObjectKind::Text && o.stretch && !p.text.empty()) {
-                        double need = wrappedHeight(p.text, o.style, o.style.rotation ? o.box.h : o.box.w);
+                        TextStyle st = o.style;
+                        if (p.fitted) st.font = *p.fitted;
+                        double need = wrappedHeight(p.text, st, o.style.rotation ? o.box.h : o.box.w);
                         p.height = std::max(o.box.h, need + 2);
                     }
                 } else if (o.kind == ObjectKind::Image && !o.text.empty()) {
@@ -130,7 +154,15 @@ private:
                 switch (o.kind) {
                 case ObjectKind::Text:
                     if (o.fill >> 24) canvas_->rect(box, Pen{o.fill, 0}, o.fill);
-                    if (!p.text.empty()) canvas_->text(box, p.text, o.style);
+                    if (!p.text.empty()) {
+                        if (p.fitted) {
+                            TextStyle st = o.style;
+                            st.font = *p.fitted;
+                            canvas_->text(box, p.text, st);
+                        } else {
+                            canvas_->text(box, p.text, o.style);
+                        }
+                    }
                     if (o.frame) {
                         if (o.frame & FrameTop) canvas_->line(box.x, box.y, box.right(), box.y, o.pen);
                         if (o.frame & FrameBottom) canvas_->line(box.x, box.bottom(), box.right(), box.bottom(), o.pen);
@@ -196,10 +228,12 @@ private:
         bool cut = false, fits = true;
         for (auto& p : placed) {
             const ReportObject& o = *p.obj;
-            Placed r{&o, {}, o.box.h};
+            Placed r{&o, {}, o.box.h, p.fitted};
             if (o.kind == ObjectKind::Text && o.stretch && !o.style.rotation && !p.text.empty() &&
                 o.box.y + p.height > room) {
-                const TextLayout l = layoutText(p.text, o.style, o.box.w);
+                TextStyle st = o.style;
+                if (p.fitted) st.font = *p.fitted;
+                const TextLayout l = layoutText(p.text, st, o.box.w);
                 const double lines = l.lineHeight > 0 ? std::floor((room - o.box.y - 2) / l.lineHeight) : 0;
                 const std::size_t keep = std::size_t(std::clamp(lines, 0.0, double(l.lines.size())));
                 if (keep < l.lines.size()) {
@@ -207,7 +241,7 @@ private:
                     p.text = joinLines(l.lines, 0, keep);
                     p.height = std::max(0.0, room - o.box.y);
                     r.text = joinLines(l.lines, keep, l.lines.size());
-                    r.height = std::max(o.box.h, wrappedHeight(r.text, o.style, o.box.w) + 2);
+                    r.height = std::max(o.box.h, wrappedHeight(r.text, st, o.box.w) + 2);
                     cut = true;
                 }
             } else if (o.kind == ObjectKind::Image || o.kind == ObjectKind::Barcode || o.kind == ObjectKind::QrCode) {

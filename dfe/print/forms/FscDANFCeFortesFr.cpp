@@ -535,7 +535,7 @@ struct Recibo {
         };
         if (D.ImprimeInfContr)
             for (int i = 0; i < N.InfAdic.obsCont.Count(); ++i)
-                mais(quebras(N.InfAdic.obsCont.Items(i).xCampo + ": " + N.InfAdic.obsCont.Items(i).xTexto));
+                mais(quebras(D.TextoObservacao(N.InfAdic.obsCont.Items(i).xCampo, N.InfAdic.obsCont.Items(i).xTexto)));
         if (!N.InfAdic.infCpl.empty()) mais(quebras(N.InfAdic.infCpl));
         const TEntrega& e = N.Entrega;
         if (!qv::trim(e.xLgr).empty()) {

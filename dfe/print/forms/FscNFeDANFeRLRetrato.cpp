@@ -63,7 +63,7 @@ struct TfrlDANFeRLRetrato::Formulario {
     Report R;
     double L = 30;  // height of a field row
     int FNumItem = 0;
-    std::string FRecebemoDe = "RECEBEMOS DE %s OS PRODUTOS / SERVIÇOS CONSTANTES DA NOTA FISCAL INDICADO AO LADO";
+    std::string FRecebemoDe = "RECEBEMOS DE %s OS PRODUTOS / SERVIÇOS CONSTANTES DA NOTA FISCAL INDICADA AO LADO";
     bool temLogo = false;
     bool logoFixo = false;
     bool colunaDesconto = true;
@@ -114,6 +114,8 @@ struct TfrlDANFeRLRetrato::Formulario {
     {
         ReportObject& o = texto(b, nome, "", {x, y, w, 12}, tagValor, 8, true, al);
         o.style.vAlign = VAlign::Bottom;
+        o.style.minSize = 5;  // a long value is drawn smaller rather than cut, then wraps
+        o.style.wrap = true;
         return o;
     }
     ReportObject& titulo(Band& b, const std::string& nome, const std::string& t, double y = 0)
@@ -212,7 +214,7 @@ struct TfrlDANFeRLRetrato::Formulario {
         ReportObject& md = b.add(ObjectKind::Image, "rliMarcaDagua1", {(742 - 327) / 2.0, 0, 327, 234});
         md.visible = false;
         moldura(b, "rliEmitente", {0, 0, 262, 117});
-        caption(b, "rllIdentificacaoEmitente", "IDENTIFICAÇAO DO EMITENTE", 3, 1, 250);
+        caption(b, "rllIdentificacaoEmitente", "IDENTIFICAÇÃO DO EMITENTE", 3, 1, 250);
         ReportObject& logo = b.add(ObjectKind::Image, "rliLogo", {4, 42, 80, 60});
         logo.keepAspect = true;
         ReportObject& nome = texto(b, "rlmEmitente", "", {4, 14, 254, 28}, tagEmitente, 8, true, HAlign::Center);
@@ -337,7 +339,8 @@ struct TfrlDANFeRLRetrato::Formulario {
         for (int n = 1; n <= 60; ++n) {
             const int col = (n - 1) % 4, row = (n - 1) / 4;
             const double x = 3 + 185 * col, y = 26 + 13 * row;
-            texto(du, "rllFatNum" + std::to_string(n), "", {x, y, 60, 12}, tagValor, 8);
+            // A long instalment number is drawn smaller, never into its due date.
+            texto(du, "rllFatNum" + std::to_string(n), "", {x, y, 60, 12}, tagValor, 8).style.minSize = 5;
             texto(du, "rllFatData" + std::to_string(n), "", {x + 62, y, 55, 12}, tagValor, 8);
             texto(du, "rllFatValor" + std::to_string(n), "", {x + 118, y, 62, 12}, tagValor, 8, false, HAlign::Right);
         }
@@ -890,7 +893,7 @@ struct TfrlDANFeRLRetrato::Formulario {
             rlbAvisoContingencia->visible = N.procNFe.nProt.empty();
             if (rlbAvisoContingencia->visible) {
                 set("rllAvisoContingencia",
-                    "DANFE impresso em contingência - DPEC regularmente recebida pela Receita Federal do Brasil");
+                    "DANFE impresso em contingência - EPEC regularmente recebida pela Receita Federal do Brasil");
                 capProt.text = "NÚMERO DE REGISTRO DO EPEC";
                 if (!D.Protocolo.empty()) set("rllDadosVariaveis3", D.Protocolo);
             } else {

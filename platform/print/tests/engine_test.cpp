@@ -301,6 +301,41 @@ TEST(BandEngine, RowsNeverCrossTheFootersAndLongRowsGoOnAcrossPages)
     }
 }
 
+TEST(BandEngine, TextsShrinkToTheirMinimumSizeBeforeTheyWrap)
+{
+    // A value too wide for its cell is drawn smaller (never below the minimum) rather than cut;
+    // beyond the minimum it wraps.
+    struct Caso {
+        const char* texto;
+        bool menor;      // drawn smaller than its 8 points
+        bool umaLinha;   // still on one line
+    } casos[] = {{"0 - EMITENTE", false, true}, {"1 - DESTINATÁRIO", true, true},
+                 {"9 - SEM OCORRÊNCIA DE TRANSPORTE E MAIS UM TEXTO", true, false}};
+    for (const auto& c : casos) {
+        Report r;
+        r.page = {400, 400, 0, 0, 0, 0};
+        auto& b = r.addBand(BandKind::ReportTitle, "B", 30);
+        auto& o = b.add(ObjectKind::Text, "Frete", {0, 0, 90, 30});
+        o.text = c.texto;
+        o.style.font.size = 8;
+        o.style.font.bold = true;
+        o.style.minSize = 5;
+        const PreparedReport p = r.prepare();
+        const DrawOp* op = p.pages[0].find("Frete");
+        ASSERT_NE(op, nullptr);
+        EXPECT_EQ(op->text, c.texto);
+        EXPECT_EQ(op->style.font.size < 8, c.menor) << c.texto;
+        EXPECT_GE(op->style.font.size, 5) << c.texto;
+        EXPECT_EQ(layoutText(op->text, op->style, op->box.w).lines.size() == 1, c.umaLinha) << c.texto;
+        if (!c.umaLinha) {
+            EXPECT_EQ(op->style.font.size, 5) << c.texto;
+        }
+        // What is drawn is whole: one line that fits, or wrapped lines that each fit.
+        for (const auto& l : layoutText(op->text, op->style, op->box.w).lines) EXPECT_LE(l.width, op->box.w) << c.texto;
+        EXPECT_LE(wrappedHeight(op->text, op->style, op->box.w), op->box.h) << c.texto;
+    }
+}
+
 TEST(BandEngine, EndlessRollIsOnePageAsTallAsItsContent)
 {
     MemTable t;

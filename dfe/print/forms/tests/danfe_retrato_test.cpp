@@ -390,6 +390,38 @@ TEST(DANFeRetrato, ItemRowsNeverRunIntoTheBlocksBelowThem)
     }
 }
 
+TEST(DANFeRetrato, LongValuesAreDrawnSmallerNeverCutOrOverlapped)
+{
+    // The freight payer and a long instalment number: drawn whole, inside their cells.
+    struct Caso {
+        TModalidadeFrete frete;
+        const char* numero;
+    } casos[] = {{TModalidadeFrete::mfContaDestinatario, "001"},
+                 {TModalidadeFrete::mfProprioDestinatario, "2026/000123-AB"},
+                 {TModalidadeFrete::mfSemFrete, "NF1234-PARC-01"}};
+    for (const auto& c : casos) {
+        TNFe n = notaBase();
+        n.Transp.modFrete = c.frete;
+        n.Cobr.Dup.Clear();
+        auto& dup = n.Cobr.Dup.New();
+        dup.nDup = c.numero;
+        dup.vDup = Currency::fromDouble(10);
+        dup.dVenc = qv::encodeDate(2026, 6, 1);
+        TFscNFeDANFeRL d;
+        PreparedReport r = preparar(d, n);
+        const PreparedPage& p = r.pages.at(0);
+        for (const char* nome : {"rllTransModFrete", "rllFatNum1"}) {
+            const DrawOp& o = op(p, nome);
+            const TextLayout l = layoutText(o.text, o.style, o.box.w);
+            for (const auto& linha : l.lines) EXPECT_LE(linha.width, o.box.w + 0.01) << nome << " " << o.text;
+            EXPECT_LE(l.height(), o.box.h + 0.01) << nome << " " << o.text;
+            EXPECT_GE(o.style.font.size, 5) << nome;
+        }
+        EXPECT_EQ(op(p, "rllFatNum1").text, c.numero);
+        EXPECT_LE(op(p, "rllFatNum1").box.right(), op(p, "rllFatData1").box.x);
+    }
+}
+
 TEST(DANFeRetrato, VolumesAddLinesAndTheFrameGrows)
 {
     TNFe n = notaBase();
