@@ -564,6 +564,9 @@ struct TfrlDANFeRLRetrato::Formulario {
         titulo(a, "rlbDadosAdicionais_T", "DADOS ADICIONAIS");
         moldura(a, "rliDadosAdicionais", {0, 12, kLarguraMoldura, 136});
         caption(a, "rllInformacoesComplementares", "INFORMAÇÕES COMPLEMENTARES", 3, 13, 300);
+        // The environment notice lies behind the complementary text, light enough to read it through.
+        ReportObject& h = texto(a, "rllHomologacao", "", {0, 60, kLarguraMoldura, 24}, tagOutro, 14, true, HAlign::Center);
+        h.style.color = 0xFFD3D3D3u;
         ReportObject& da = texto(a, "rlmDadosAdicionais", "", {4, 22, 458, 120}, tagMemo, 7, false, HAlign::Left,
                                  "Times New Roman");
         da.style.wrap = true;
@@ -572,8 +575,6 @@ struct TfrlDANFeRLRetrato::Formulario {
         ReportObject& f = texto(a, "rlmDadosFisco", "", {472, 22, 261, 120}, tagMemo, 7, false, HAlign::Left,
                                 "Times New Roman");
         f.style.wrap = true;
-        ReportObject& h = texto(a, "rllHomologacao", "", {0, 60, kLarguraMoldura, 24}, tagOutro, 14, true, HAlign::Center);
-        h.style.color = kCinza;
         texto(a, "rllUsuario", "", {0, 152, 370, 10}, tagOutro, 6);
         texto(a, "rllSistema", "", {370, 152, 370, 10}, tagOutro, 6, false, HAlign::Right);
     }

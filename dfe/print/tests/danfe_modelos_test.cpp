@@ -273,7 +273,7 @@ TEST(DANFEModelos, ThePortraitTemplateArrangesItsBlocksByTheDocumentAndTheOption
     EXPECT_EQ(textoDe(p2, "SCQtd"), "QUANTIDADE");
     EXPECT_EQ(textoDe(p2, "SCTotal"), "VALOR TOTAL");
     EXPECT_EQ(textoDe(p2, "CanceladaTexto"), "NF-e CANCELADA");
-    EXPECT_EQ(textoDe(p2, "Xmotivo"), "NF-e CANCELADA");
+    EXPECT_EQ(p2.find("Xmotivo"), nullptr);  // the status has its band, never over the bar code
     ASSERT_NE(p2.find("CanhotoSLinha"), nullptr);
     EXPECT_EQ(p2.find("CanhotoSLinha")->box.y - p2.find("CanhotoSMoldura")->box.y, 15);  // no summary
     EXPECT_EQ(p2.find("CanhotoSData")->box.y - p2.find("CanhotoSMoldura")->box.y, 18);

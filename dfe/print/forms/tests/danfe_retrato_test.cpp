@@ -422,6 +422,25 @@ TEST(DANFeRetrato, LongValuesAreDrawnSmallerNeverCutOrOverlapped)
     }
 }
 
+TEST(DANFeRetrato, TestEnvironmentNoticeLiesBehindTheComplementaryText)
+{
+    TNFe n = notaBase();  // test environment
+    n.InfAdic.infCpl = "Pedido 55 entregue no endereço do cliente";
+    TFscNFeDANFeRL d;
+    PreparedReport r = preparar(d, n);
+    const PreparedPage& p = r.pages.at(0);
+    std::size_t aviso = 0, texto = 0;
+    for (std::size_t i = 0; i < p.ops.size(); ++i) {
+        if (p.ops[i].name == "rllHomologacao") aviso = i;
+        if (p.ops[i].name == "rlmDadosAdicionais") texto = i;
+    }
+    ASSERT_GT(aviso, 0u);
+    ASSERT_GT(texto, 0u);
+    EXPECT_LT(aviso, texto);  // drawn first, so behind
+    const auto c = p.ops[aviso].style.color;
+    for (int canal : {0, 8, 16}) EXPECT_GE((c >> canal) & 0xFFu, 0xC0u) << std::hex << c;
+}
+
 TEST(DANFeRetrato, VolumesAddLinesAndTheFrameGrows)
 {
     TNFe n = notaBase();
