@@ -47,6 +47,7 @@ private:
         std::string text;
         double height;
         std::optional<Font> fitted;  // the font shrunk to fit (minSize)
+        double dy = 0;               // moved down by the growth of texts above it
     };
 
     // The font a text is drawn with: its own, or smaller down to minSize while its widest line
@@ -104,9 +105,12 @@ private:
         double h = b.height;
         for (const auto& o : b.objects) {
             if (!o.visible) continue;
-            // Counting pages needs only what changes heights.
-            if (countOnly_ && !(o.stretch && b.stretch)) continue;
             Placed p{&o, {}, o.box.h, std::nullopt};
+            // Counting pages needs only what changes heights (and where the rest moves to).
+            if (countOnly_ && !(o.stretch && b.stretch)) {
+                if (b.stretch) placed.push_back(std::move(p));
+                continue;
+            }
             try {
                 if (o.kind == ObjectKind::Text || o.kind == ObjectKind::Barcode || o.kind == ObjectKind::QrCode) {
                     p.text = compiled(o, o.text).evaluate(*this, o.format);
@@ -124,10 +128,39 @@ private:
             } catch (const PrintError& e) {
                 throw PrintError(std::string(e.what()) + " (objeto " + o.name + ", banda " + b.name + ")");
             }
-            if (b.stretch) h = std::max(h, o.box.y + p.height);
             placed.push_back(std::move(p));
         }
+        if (b.stretch) {
+            shiftBelowGrowth(placed);
+            for (const auto& p : placed) h = std::max(h, p.obj->box.y + p.dy + p.height);
+        }
         return h;
+    }
+
+    // Objects under a text that grew (overlapping it across) move down by its growth, so that
+    // a wrapped text never runs over what follows it; objects that reach the band's bottom stay.
+    static void shiftBelowGrowth(std::vector<Placed>& placed)
+    {
+        std::vector<std::size_t> order(placed.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t c) { return placed[a].obj->box.y < placed[c].obj->box.y; });
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            Placed& x = placed[order[k]];
+            const Rect& bx = x.obj->box;
+            if (x.obj->stretchToBand) continue;
+            double dy = 0;
+            for (std::size_t j = 0; j < k; ++j) {
+                const Placed& s = placed[order[j]];
+                const Rect& bs = s.obj->box;
+                const double push = s.dy + std::max(0.0, s.height - bs.h);
+                if (push <= 0 || s.obj->stretchToBand) continue;
+                if (bs.bottom() > bx.y + 0.5) continue;                 // not above
+                if (bs.x >= bx.right() || bs.right() <= bx.x) continue;  // not over it
+                dy = std::max(dy, push);
+            }
+            x.dy = dy;
+        }
     }
 
     static bool isZeroText(const std::string& t)
@@ -149,7 +182,7 @@ private:
             const ReportObject& o = *p.obj;
             canvas_->setCurrentName(o.name);
             double h = o.stretchToBand ? std::max(p.height, bandHeight - o.box.y) : p.height;
-            Rect box{ox + o.box.x, oy + o.box.y, o.box.w, h};
+            Rect box{ox + o.box.x, oy + o.box.y + p.dy, o.box.w, h};
             try {
                 switch (o.kind) {
                 case ObjectKind::Text:
@@ -171,7 +204,15 @@ private:
                     }
                     break;
                 case ObjectKind::Line:
-                    canvas_->line(box.x, box.y, box.x + o.box.w, o.stretchToBand && o.box.w == 0 ? oy + bandHeight : box.y + o.box.h, o.pen);
+                    if (o.stretchToBand && o.box.w != 0 && o.box.h == 0 && o.box.y >= b.height - 0.5) {
+                        // A rule on the bottom of a stretching band stays on its bottom (a row's
+                        // bottom rule stays below the row's wrapped text).
+                        const double y = box.y + std::max(0.0, bandHeight - b.height);
+                        canvas_->line(box.x, y, box.x + o.box.w, y, o.pen);
+                    } else {
+                        canvas_->line(box.x, box.y, box.x + o.box.w,
+                                      o.stretchToBand && o.box.w == 0 ? oy + bandHeight : box.y + o.box.h, o.pen);
+                    }
                     break;
                 case ObjectKind::Rect: canvas_->rect(box, o.pen, o.fill, o.radius); break;
                 case ObjectKind::Image: {
@@ -230,16 +271,16 @@ private:
             const ReportObject& o = *p.obj;
             Placed r{&o, {}, o.box.h, p.fitted};
             if (o.kind == ObjectKind::Text && o.stretch && !o.style.rotation && !p.text.empty() &&
-                o.box.y + p.height > room) {
+                o.box.y + p.dy + p.height > room) {
                 TextStyle st = o.style;
                 if (p.fitted) st.font = *p.fitted;
                 const TextLayout l = layoutText(p.text, st, o.box.w);
-                const double lines = l.lineHeight > 0 ? std::floor((room - o.box.y - 2) / l.lineHeight) : 0;
+                const double lines = l.lineHeight > 0 ? std::floor((room - o.box.y - p.dy - 2) / l.lineHeight) : 0;
                 const std::size_t keep = std::size_t(std::clamp(lines, 0.0, double(l.lines.size())));
                 if (keep < l.lines.size()) {
                     if (keep == 0) fits = false;
                     p.text = joinLines(l.lines, 0, keep);
-                    p.height = std::max(0.0, room - o.box.y);
+                    p.height = std::max(0.0, room - o.box.y - p.dy);
                     r.text = joinLines(l.lines, keep, l.lines.size());
                     r.height = std::max(o.box.h, wrappedHeight(r.text, st, o.box.w) + 2);
                     cut = true;

@@ -301,6 +301,28 @@ TEST(BandEngine, RowsNeverCrossTheFootersAndLongRowsGoOnAcrossPages)
     }
 }
 
+TEST(BandEngine, BottomRulesFollowTheStretchingBand)
+{
+    // A row's bottom rule (stretching with the band) stays under the row's wrapped text; a rule
+    // that does not stretch stays where it is.
+    for (const std::string texto : {"curto", "um texto bem mais longo que quebra em muitas linhas dentro da coluna"}) {
+        Report r;
+        r.page = {400, 400, 0, 0, 0, 0};
+        auto& b = r.addBand(BandKind::ReportTitle, "Linha", 12);
+        b.stretch = true;
+        auto& m = b.add(ObjectKind::Text, "Desc", {0, 1, 60, 11});
+        m.text = texto;
+        m.stretch = true;
+        auto& base = b.add(ObjectKind::Line, "Base", {0, 12, 200, 0});
+        base.stretchToBand = true;
+        b.add(ObjectKind::Line, "Topo", {0, 0, 200, 0}).stretchToBand = true;
+        const PreparedReport p = r.prepare();
+        const DrawOp* d = p.pages[0].find("Desc");
+        EXPECT_GE(p.pages[0].find("Base")->box.y + 0.01, d->box.bottom()) << texto;
+        EXPECT_EQ(p.pages[0].find("Topo")->box.y, 0) << texto;
+    }
+}
+
 TEST(BandEngine, TextsShrinkToTheirMinimumSizeBeforeTheyWrap)
 {
     // A value too wide for its cell is drawn smaller (never below the minimum) rather than cut;
