@@ -373,10 +373,15 @@ std::string TFscNFe::GetURLQRCode(int CUF, dfe::TFscTipoAmbiente TipoAmbiente, c
 
 std::string TFscNFe::GetURLConsultaNFCe(int CUF, dfe::TFscTipoAmbiente TipoAmbiente, double Versao)
 {
+    return GetURLConsultaNFCe(CUF, TipoAmbiente, Versao, Configuracoes().Geral().ModeloDF() == TModeloDF::moNFCe ? 65 : 55);
+}
+
+std::string TFscNFe::GetURLConsultaNFCe(int CUF, dfe::TFscTipoAmbiente TipoAmbiente, double Versao, int Modelo)
+{
     bool ok = false;
     TVersaoQrCode versao = AjustarVersaoQRCode(Configuracoes().Geral().VersaoQRCode, ConverterNumeroEmVersaoDF(ok, Versao));
     double numero = ConverterVersaoQrCodeEmNumero(versao);
-    if (Configuracoes().Geral().ModeloDF() == TModeloDF::moNFCe)
+    if (Modelo == 65)
         return LerURLDeParams("NFCe", CUFtoUF(CUF), TipoAmbiente, "URL-ConsultaNFCe", numero);
     return LerURLDeParams("NFe", CUFtoUF(CUF), TipoAmbiente, "URL-ConsultaNFe", numero);
 }

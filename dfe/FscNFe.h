@@ -76,6 +76,8 @@ public:
                              const std::string& Destinatario, TDateTime DataHoraEmissao, Currency ValorTotalNF,
                              Currency ValorTotalICMS, const std::string& DigestValue, double Versao);
     std::string GetURLConsultaNFCe(int CUF, dfe::TFscTipoAmbiente TipoAmbiente, double Versao);
+    // The same for a note of the given model (65: NFC-e, else NF-e), whatever the component's model.
+    std::string GetURLConsultaNFCe(int CUF, dfe::TFscTipoAmbiente TipoAmbiente, double Versao, int Modelo);
     std::string GerarChaveContingencia(const TNFe& FNFe);
 
     void ImprimirEvento();

@@ -1,6 +1,9 @@
 #include "FscDFeUtil.h"
+
 #include "text.h"
 
+#include <algorithm>
+#include <initializer_list>
 #include <stdexcept>
 
 namespace dfe {
@@ -52,6 +55,46 @@ std::string FormatarChaveAcesso(std::string_view chave)
         out += k.substr(i, 4);
     }
     return out;
+}
+
+std::string FormatarFone(std::string_view texto)
+{
+    if (std::size_t p = texto.find('(', 1); p != std::string_view::npos) texto = texto.substr(0, p);
+    std::string d;
+    for (char c : texto)
+        if (c >= '0' && c <= '9') d += c;
+    // Groups of digits joined by "-"; with ddd the first group goes in brackets.
+    auto mascara = [&d](std::initializer_list<std::size_t> grupos, bool ddd) {
+        std::string r;
+        std::size_t i = 0;
+        for (std::size_t g : grupos) {
+            if (ddd && i == 0) {
+                r.push_back('(');
+                r.append(d, 0, g);
+                r.push_back(')');
+            } else {
+                if (i > 0 && r.back() != ')') r.push_back('-');
+                r.append(d, i, g);
+            }
+            i += g;
+        }
+        return r;
+    };
+    if (d.size() == 11 && d[0] == '0' && d[2] == '0' && d[3] == '0' && (d[1] == '8' || d[1] == '3' || d[1] == '5' || d[1] == '9'))
+        return mascara({4, 3, 4}, false);
+    auto semZeros = [&d] { d.erase(0, std::min(d.find_first_not_of('0'), d.size())); };
+    semZeros();
+    if (d.size() > 11 && d.compare(0, 2, "55") == 0) {
+        d.erase(0, 2);
+        semZeros();
+    }
+    switch (d.size()) {
+    case 8: return mascara({4, 4}, false);
+    case 9: return mascara({5, 4}, false);
+    case 10: return mascara({2, 4, 4}, true);
+    case 11: return mascara({2, 5, 4}, true);
+    default: return d;
+    }
 }
 
 std::string ExtrairModeloChaveAcesso(std::string_view chave)

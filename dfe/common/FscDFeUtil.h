@@ -27,6 +27,12 @@ bool ValidarCodigoUF(int codigo);
 // Seven-digit municipality code for a six- or seven-digit code; "Codigo Invalido" when none.
 // A non-digit where a digit is read throws std::invalid_argument.
 std::string CalcularDigitoMunicipio(std::string_view codigo);
+// A phone number as every printout shows it: only the first of several numbers ("(" after the
+// first character starts the next), the country code 55 and the long-distance zeros dropped, the
+// area code in brackets only when present, the number grouped 4-4 (8 digits) or 5-4 (9 digits):
+// "551912345678" -> "(19)1234-5678", "33933501" -> "3393-3501"; a service number 0800/0300/0500/
+// 0900 as "0800-123-4567". No digits give ""; any other count of digits is printed unmasked.
+std::string FormatarFone(std::string_view texto);
 
 // True for a 44-digit access key.
 bool ChaveAcessoValida(std::string_view chave);

@@ -16,6 +16,25 @@ inline TDateTime Dt(XmlNode n, std::string_view k) { return TFscXmlReader::Obter
 inline TDateTime DH(XmlNode n, std::string_view k) { return TFscXmlReader::ObterDataHora(n.child(k)); }
 inline std::string Nome(XmlNode n, std::string_view k) { return qv::xmlvalue::decodeReferences(n.readText(k)); }
 
+// A code of one of the code tables: a refusal names the element and says it is missing or gives
+// the value it holds.
+template <class F>
+auto Codigo(XmlNode n, std::string_view k, F decodificar)
+{
+    const std::string valor = T(n, k);
+    try {
+        return decodificar(valor);
+    } catch (const dfe::EFscException& e) {
+        const std::string elemento = std::string(n.localName()) + "/" + std::string(k);
+        std::string m = e.what();
+        if (!n.child(k)) m += "elemento " + elemento + " ausente";
+        else if (valor.empty()) m += "elemento " + elemento + " vazio";
+        else m += " (elemento " + elemento + ")";
+        throw dfe::EFscException(m);
+    }
+}
+#define QV_CODIGO(n, k, f) Codigo(n, k, [](const std::string& v_) { return f(v_); })
+
 } // namespace
 
 bool TNFeXmlReader::LerXml()
@@ -112,7 +131,7 @@ void TNFeXmlReader::Ler_ide(XmlNode n, TNFe& nfe)
     ide.cNF = I(n, "cNF");
     if (ide.cNF == 0) ide.cNF = -2;
     ide.natOp = T(n, "natOp");
-    ide.indPag = DecodificarIndicadorPagamento(T(n, "indPag"));
+    ide.indPag = QV_CODIGO(n, "indPag", DecodificarIndicadorPagamento);
     ide.modelo = I(n, "mod");
     ide.serie = I(n, "serie");
     ide.nNF = I(n, "nNF");
@@ -125,25 +144,25 @@ void TNFeXmlReader::Ler_ide(XmlNode n, TNFe& nfe)
         ide.dSaiEnt = DH(n, "dhSaiEnt");
     }
     ide.dPrevEntrega = Dt(n, "dPrevEntrega");
-    ide.tpNF = DecodificarTipoNFe(T(n, "tpNF"));
-    if (FVersao >= 3) ide.idDest = DecodificarDestinoOperacao(T(n, "idDest"));
+    ide.tpNF = QV_CODIGO(n, "tpNF", DecodificarTipoNFe);
+    if (FVersao >= 3) ide.idDest = QV_CODIGO(n, "idDest", DecodificarDestinoOperacao);
     ide.cMunFG = I(n, "cMunFG");
     ide.cMunFGIBS = I(n, "cMunFGIBS");
-    ide.tpImp = DecodificarTipoImpressao(T(n, "tpImp"));
-    ide.tpEmis = DecodificarTipoEmissao(T(n, "tpEmis"));
+    ide.tpImp = QV_CODIGO(n, "tpImp", DecodificarTipoImpressao);
+    ide.tpEmis = QV_CODIGO(n, "tpEmis", DecodificarTipoEmissao);
     ide.cDV = I(n, "cDV");
-    ide.tpAmb = DecodificarTipoAmbiente(T(n, "tpAmb"));
-    ide.finNFe = DecodificarFinalidadeNFe(T(n, "finNFe"));
+    ide.tpAmb = QV_CODIGO(n, "tpAmb", DecodificarTipoAmbiente);
+    ide.finNFe = QV_CODIGO(n, "finNFe", DecodificarFinalidadeNFe);
     if (FVersao >= 4) {
-        ide.tpNFDebito = DecodificarTpNFDebito(T(n, "tpNFDebito"));
-        ide.tpNFCredito = DecodificarTpNFCredito(T(n, "tpNFCredito"));
+        ide.tpNFDebito = QV_CODIGO(n, "tpNFDebito", DecodificarTpNFDebito);
+        ide.tpNFCredito = QV_CODIGO(n, "tpNFCredito", DecodificarTpNFCredito);
     }
     if (FVersao >= 3) {
-        ide.indFinal = DecodificarConsumidorFinal(T(n, "indFinal"));
-        ide.indPres = DecodificarPresencaComprador(T(n, "indPres"));
+        ide.indFinal = QV_CODIGO(n, "indFinal", DecodificarConsumidorFinal);
+        ide.indPres = QV_CODIGO(n, "indPres", DecodificarPresencaComprador);
     }
-    if (FVersao >= 4) ide.indIntermed = DecodificarIndIntermed(T(n, "indIntermed"));
-    ide.procEmi = DecodificarProcessoEmissao(T(n, "procEmi"));
+    if (FVersao >= 4) ide.indIntermed = QV_CODIGO(n, "indIntermed", DecodificarIndIntermed);
+    ide.procEmi = QV_CODIGO(n, "procEmi", DecodificarProcessoEmissao);
     ide.verProc = T(n, "verProc");
     ide.dhCont = DH(n, "dhCont");
     ide.xJust = T(n, "xJust");
@@ -177,7 +196,7 @@ void TNFeXmlReader::Ler_NFref(XmlNode n, TNFe& nfe)
     }
     r.refCTe = T(n, "refCTe");
     if (XmlNode e = n.child("refECF")) {
-        r.RefECF.modelo = DecodificarECFModRef(T(e, "mod"));
+        r.RefECF.modelo = QV_CODIGO(e, "mod", DecodificarECFModRef);
         r.RefECF.nECF = T(e, "nECF");
         r.RefECF.nCOO = T(e, "nCOO");
     }
@@ -194,8 +213,8 @@ void TNFeXmlReader::Ler_emit(XmlNode n, TNFe& nfe)
     e.IEST = T(n, "IEST");
     e.IM = T(n, "IM");
     e.CNAE = T(n, "CNAE");
-    e.CRT = DecodificarCRT(T(n, "CRT"));
-    e.tpRegimeIBSCBS = DecodificarTpRegimeIBSCBS(T(n, "tpRegimeIBSCBS"));
+    e.CRT = QV_CODIGO(n, "CRT", DecodificarCRT);
+    e.tpRegimeIBSCBS = QV_CODIGO(n, "tpRegimeIBSCBS", DecodificarTpRegimeIBSCBS);
     e.ISUFEmit = T(n, "ISUFEmit");
     Ler_endereco(n.child("enderEmit"), e.EnderEmit);
 }
@@ -245,7 +264,7 @@ void TNFeXmlReader::Ler_dest(XmlNode n, TNFe& nfe)
     d.CNPJCPF = ObterCNPJCPF(n);
     if (FVersao >= 3) d.idEstrangeiro = T(n, "idEstrangeiro");
     d.xNome = Nome(n, "xNome");
-    if (FVersao >= 3) d.indIEDest = DecodificarIndIEDest(T(n, "indIEDest"));
+    if (FVersao >= 3) d.indIEDest = QV_CODIGO(n, "indIEDest", DecodificarIndIEDest);
     d.IE = T(n, "IE");
     d.ISUF = T(n, "ISUF");
     if (FVersao >= 3) d.IM = T(n, "IM");
@@ -301,7 +320,7 @@ void TNFeXmlReader::Ler_prod(XmlNode n, TNFe&, TProd& p)
     p.NCM = T(n, "NCM");
     p.CEST = T(n, "CEST");
     if (FVersao >= 4) {
-        p.indEscala = DecodificarIndEscala(T(n, "indEscala"));
+        p.indEscala = QV_CODIGO(n, "indEscala", DecodificarIndEscala);
         p.CNPJFab = T(n, "CNPJFab");
         p.cBenef = T(n, "cBenef");
         for (XmlNode g : n.children("gCred")) {
@@ -311,7 +330,7 @@ void TNFeXmlReader::Ler_prod(XmlNode n, TNFe&, TProd& p)
             c.vCredPresumido = D(g, "vCredPresumido");
         }
     }
-    p.tpCredPresIBSZFM = DecodificarTpCredPresIBSZFM(T(n, "tpCredPresIBSZFM"));
+    p.tpCredPresIBSZFM = QV_CODIGO(n, "tpCredPresIBSZFM", DecodificarTpCredPresIBSZFM);
     p.EXTIPI = T(n, "EXTIPI");
     p.CFOP = T(n, "CFOP");
     p.uCom = T(n, "uCom");
@@ -329,13 +348,13 @@ void TNFeXmlReader::Ler_prod(XmlNode n, TNFe&, TProd& p)
     p.vSeg = C(n, "vSeg");
     p.vDesc = C(n, "vDesc");
     p.vOutro = C(n, "vOutro");
-    p.IndTot = DecodificarIndicadorTotal(T(n, "indTot"));
+    p.IndTot = QV_CODIGO(n, "indTot", DecodificarIndicadorTotal);
     p.xPed = T(n, "xPed");
     p.nItemPed = T(n, "nItemPed");
     p.nRECOPI = T(n, "nRECOPI");
     p.nFCI = T(n, "nFCI");
-    p.indBemMovelUsado = DecodificarIndicadorEx(T(n, "indBemMovelUsado"));
-    p.cAtivSN = DecodificarCAtivSN(T(n, "cAtivSN"));
+    p.indBemMovelUsado = QV_CODIGO(n, "indBemMovelUsado", DecodificarIndicadorEx);
+    p.cAtivSN = QV_CODIGO(n, "cAtivSN", DecodificarCAtivSN);
 
     for (XmlNode v : n.children("NVE")) p.NVE.New().NVE = v.trimmedText();
     p.DI.Clear();
@@ -402,7 +421,7 @@ void TNFeXmlReader::Ler_veicProd(XmlNode n, TProd& p)
 {
     if (!n) return;
     TveicProd& v = p.veicProd;
-    v.tpOP = DecodificarTipoOperacao(T(n, "tpOp"));
+    v.tpOP = QV_CODIGO(n, "tpOp", DecodificarTipoOperacao);
     v.chassi = T(n, "chassi");
     v.cCor = T(n, "cCor");
     v.xCor = T(n, "xCor");
@@ -421,7 +440,7 @@ void TNFeXmlReader::Ler_veicProd(XmlNode n, TProd& p)
     v.tpVeic = I(n, "tpVeic");
     v.espVeic = I(n, "espVeic");
     v.VIN = T(n, "VIN");
-    v.condVeic = DecodificarCondicaoVeiculo(T(n, "condVeic"));
+    v.condVeic = QV_CODIGO(n, "condVeic", DecodificarCondicaoVeiculo);
     v.cMod = T(n, "cMod");
     v.cCorDENATRAN = T(n, "cCorDENATRAN");
     v.lota = I(n, "lota");
@@ -443,7 +462,7 @@ void TNFeXmlReader::Ler_med(XmlNode n, TProd& p)
 void TNFeXmlReader::Ler_arma(XmlNode n, TProd& p)
 {
     auto& a = p.arma.New();
-    a.tpArma = DecodificarTipoArma(T(n, "tpArma"));
+    a.tpArma = QV_CODIGO(n, "tpArma", DecodificarTipoArma);
     a.nSerie = T(n, "nSerie");
     a.nCano = T(n, "nCano");
     a.descr = T(n, "descr");
@@ -479,7 +498,7 @@ void TNFeXmlReader::Ler_comb(XmlNode n, TProd& p)
     c.pBio = C(n, "pBio");
     for (XmlNode o : n.children("origComb")) {
         auto& oc = c.origComb.New();
-        oc.indImport = DecodificarIndImport(T(o, "indImport"));
+        oc.indImport = QV_CODIGO(o, "indImport", DecodificarIndImport);
         oc.cUFOrig = I(o, "cUFOrig");
         oc.pOrig = C(o, "pOrig");
     }
@@ -557,14 +576,14 @@ void TNFeXmlReader::Ler_imposto(XmlNode n, TNFe& nfe, TImposto& imp)
         ipi.cEnq = T(g, "cEnq");
         ipi.CST = nfe.Ide.tpNF == TTipoNFe::tnEntrada ? TCstIpi::ipi53 : TCstIpi::ipi03;
         if (XmlNode t = g.child("IPITrib")) {
-            ipi.CST = DecodificarCstIpi(T(t, "CST"));
+            ipi.CST = QV_CODIGO(t, "CST", DecodificarCstIpi);
             ipi.vBC = C(t, "vBC");
             ipi.qUnid = C(t, "qUnid");
             ipi.vUnid = C(t, "vUnid");
             ipi.pIPI = C(t, "pIPI");
             ipi.vIPI = C(t, "vIPI");
         }
-        if (XmlNode t = g.child("IPINT")) ipi.CST = DecodificarCstIpi(T(t, "CST"));
+        if (XmlNode t = g.child("IPINT")) ipi.CST = QV_CODIGO(t, "CST", DecodificarCstIpi);
     }
     if (XmlNode g = n.child("II")) {
         imp.II.vBc = C(g, "vBC");
@@ -575,20 +594,20 @@ void TNFeXmlReader::Ler_imposto(XmlNode n, TNFe& nfe, TImposto& imp)
     if (XmlNode g = n.child("PIS")) {
         auto& pis = imp.PIS;
         if (XmlNode v = g.child("PISAliq")) {
-            pis.CST = DecodificarCSTPis(T(v, "CST"));
+            pis.CST = QV_CODIGO(v, "CST", DecodificarCSTPis);
             pis.vBC = C(v, "vBC");
             pis.pPIS = C(v, "pPIS");
             pis.vPIS = C(v, "vPIS");
         }
         if (XmlNode v = g.child("PISQtde")) {
-            pis.CST = DecodificarCSTPis(T(v, "CST"));
+            pis.CST = QV_CODIGO(v, "CST", DecodificarCSTPis);
             pis.qBCProd = C(v, "qBCProd");
             pis.vAliqProd = C(v, "vAliqProd");
             pis.vPIS = C(v, "vPIS");
         }
-        if (XmlNode v = g.child("PISNT")) pis.CST = DecodificarCSTPis(T(v, "CST"));
+        if (XmlNode v = g.child("PISNT")) pis.CST = QV_CODIGO(v, "CST", DecodificarCSTPis);
         if (XmlNode v = g.child("PISOutr")) {
-            pis.CST = DecodificarCSTPis(T(v, "CST"));
+            pis.CST = QV_CODIGO(v, "CST", DecodificarCSTPis);
             pis.vBC = C(v, "vBC");
             pis.pPIS = C(v, "pPIS");
             pis.qBCProd = C(v, "qBCProd");
@@ -603,25 +622,25 @@ void TNFeXmlReader::Ler_imposto(XmlNode n, TNFe& nfe, TImposto& imp)
         s.qBCProd = C(g, "qBCProd");
         s.vAliqProd = C(g, "vAliqProd");
         s.vPIS = C(g, "vPIS");
-        s.indSomaPISST = DecodificarIndSomaPISST(T(g, "indSomaPISST"));
+        s.indSomaPISST = QV_CODIGO(g, "indSomaPISST", DecodificarIndSomaPISST);
     }
     if (XmlNode g = n.child("COFINS")) {
         auto& c = imp.COFINS;
         if (XmlNode v = g.child("COFINSAliq")) {
-            c.CST = DecodificarCSTCofins(T(v, "CST"));
+            c.CST = QV_CODIGO(v, "CST", DecodificarCSTCofins);
             c.vBC = C(v, "vBC");
             c.pCOFINS = C(v, "pCOFINS");
             c.vCOFINS = C(v, "vCOFINS");
         }
         if (XmlNode v = g.child("COFINSQtde")) {
-            c.CST = DecodificarCSTCofins(T(v, "CST"));
+            c.CST = QV_CODIGO(v, "CST", DecodificarCSTCofins);
             c.qBCProd = C(v, "qBCProd");
             c.vAliqProd = C(v, "vAliqProd");
             c.vCOFINS = C(v, "vCOFINS");
         }
-        if (XmlNode v = g.child("COFINSNT")) c.CST = DecodificarCSTCofins(T(v, "CST"));
+        if (XmlNode v = g.child("COFINSNT")) c.CST = QV_CODIGO(v, "CST", DecodificarCSTCofins);
         if (XmlNode v = g.child("COFINSOutr")) {
-            c.CST = DecodificarCSTCofins(T(v, "CST"));
+            c.CST = QV_CODIGO(v, "CST", DecodificarCSTCofins);
             c.vBC = C(v, "vBC");
             c.pCOFINS = C(v, "pCOFINS");
             c.qBCProd = C(v, "qBCProd");
@@ -636,7 +655,7 @@ void TNFeXmlReader::Ler_imposto(XmlNode n, TNFe& nfe, TImposto& imp)
         s.qBCProd = C(g, "qBCProd");
         s.vAliqProd = C(g, "vAliqProd");
         s.vCOFINS = C(g, "vCOFINS");
-        s.indSomaCOFINSST = DecodificarIndSomaCOFINSST(T(g, "indSomaCOFINSST"));
+        s.indSomaCOFINSST = QV_CODIGO(g, "indSomaCOFINSST", DecodificarIndSomaCOFINSST);
     }
     if (XmlNode g = n.child("ISSQN")) {
         auto& s = imp.ISSQN;
@@ -645,18 +664,18 @@ void TNFeXmlReader::Ler_imposto(XmlNode n, TNFe& nfe, TImposto& imp)
         s.vISSQN = C(g, "vISSQN");
         s.cMunFG = I(g, "cMunFG");
         s.cListServ = T(g, "cListServ");
-        s.cSitTrib = DecodificarISSQNcSitTrib(T(g, "cSitTrib"));
+        s.cSitTrib = QV_CODIGO(g, "cSitTrib", DecodificarISSQNcSitTrib);
         s.vDeducao = C(g, "vDeducao");
         s.vOutro = C(g, "vOutro");
         s.vDescIncond = C(g, "vDescIncond");
         s.vDescCond = C(g, "vDescCond");
         s.vISSRet = C(g, "vISSRet");
-        s.indISS = DecodificarIndISS(T(g, "indISS"));
+        s.indISS = QV_CODIGO(g, "indISS", DecodificarIndISS);
         s.cServico = T(g, "cServico");
         s.cMun = I(g, "cMun");
         s.cPais = I(g, "cPais");
         s.nProcesso = T(g, "nProcesso");
-        s.indIncentivo = DecodificarIndIncentivo(T(g, "indIncentivo"));
+        s.indIncentivo = QV_CODIGO(g, "indIncentivo", DecodificarIndIncentivo);
     }
     Ler_ISel(n.child("IS"), imp.ISel);
     Ler_IBSCBS(n.child("IBSCBS"), imp.IBSCBS);
@@ -664,10 +683,10 @@ void TNFeXmlReader::Ler_imposto(XmlNode n, TNFe& nfe, TImposto& imp)
 
 void TNFeXmlReader::Ler_ICMS(XmlNode n, TICMS& i)
 {
-    i.orig = DecodificarOrigemMercadoria(T(n, "orig"));
-    i.CST = DecodificarCSTIcms(T(n, "CST"));
-    i.CSOSN = DecodificarCSOSNIcms(T(n, "CSOSN"));
-    i.modBC = DecodificarDeterminacaoBaseIcms(T(n, "modBC"));
+    i.orig = QV_CODIGO(n, "orig", DecodificarOrigemMercadoria);
+    i.CST = QV_CODIGO(n, "CST", DecodificarCSTIcms);
+    i.CSOSN = QV_CODIGO(n, "CSOSN", DecodificarCSOSNIcms);
+    i.modBC = QV_CODIGO(n, "modBC", DecodificarDeterminacaoBaseIcms);
     i.pRedBC = C(n, "pRedBC");
     i.vBC = C(n, "vBC");
     i.pICMS = C(n, "pICMS");
@@ -678,7 +697,7 @@ void TNFeXmlReader::Ler_ICMS(XmlNode n, TICMS& i)
     i.vBCFCP = C(n, "vBCFCP");
     i.pFCP = C(n, "pFCP");
     i.vFCP = C(n, "vFCP");
-    i.modBCST = DecodificarDeterminacaoBaseIcmsST(T(n, "modBCST"));
+    i.modBCST = QV_CODIGO(n, "modBCST", DecodificarDeterminacaoBaseIcmsST);
     i.pMVAST = C(n, "pMVAST");
     i.pRedBCST = C(n, "pRedBCST");
     i.vBCST = C(n, "vBCST");
@@ -696,7 +715,7 @@ void TNFeXmlReader::Ler_ICMS(XmlNode n, TICMS& i)
     i.pFCPSTRet = C(n, "pFCPSTRet");
     i.vFCPSTRet = C(n, "vFCPSTRet");
     i.pST = C(n, "pST");
-    i.motDesICMS = DecodificarMotivoDesoneracaoICMS(T(n, "motDesICMS"));
+    i.motDesICMS = QV_CODIGO(n, "motDesICMS", DecodificarMotivoDesoneracaoICMS);
     i.pCredSN = C(n, "pCredSN");
     i.vCredICMSSN = C(n, "vCredICMSSN");
     i.vBCSTDest = C(n, "vBCSTDest");
@@ -707,7 +726,7 @@ void TNFeXmlReader::Ler_ICMS(XmlNode n, TICMS& i)
     i.vICMSEfet = C(n, "vICMSEfet");
     i.vICMSSubstituto = C(n, "vICMSSubstituto");
     i.vICMSSTDeson = C(n, "vICMSSTDeson");
-    i.motDesICMSST = DecodificarMotivoDesoneracaoICMS(T(n, "motDesICMSST"));
+    i.motDesICMSST = QV_CODIGO(n, "motDesICMSST", DecodificarMotivoDesoneracaoICMS);
     i.pFCPDif = C(n, "pFCPDif");
     i.vFCPDif = C(n, "vFCPDif");
     i.vFCPEfet = C(n, "vFCPEfet");
@@ -721,7 +740,7 @@ void TNFeXmlReader::Ler_ICMS(XmlNode n, TICMS& i)
     i.qBCMono = C(n, "qBCMono");
     i.qBCMonoReten = C(n, "qBCMonoReten");
     i.pRedAdRem = C(n, "pRedAdRem");
-    if (i.pRedAdRem != Currency()) i.motRedAdRem = DecodificarMotRedAdRem(T(n, "motRedAdRem"));
+    if (i.pRedAdRem != Currency()) i.motRedAdRem = QV_CODIGO(n, "motRedAdRem", DecodificarMotRedAdRem);
     i.qBCMonoRet = C(n, "qBCMonoRet");
     i.vICMSMonoOp = C(n, "vICMSMonoOp");
     i.qBCMonoDif = C(n, "qBCMonoDif");
@@ -808,7 +827,7 @@ void TNFeXmlReader::Ler_transp(XmlNode n, TNFe& nfe)
 {
     if (!n) return;
     TTransp& t = nfe.Transp;
-    t.modFrete = DecodificarModalidadeFrete(T(n, "modFrete"));
+    t.modFrete = QV_CODIGO(n, "modFrete", DecodificarModalidadeFrete);
     t.vagao = T(n, "vagao");
     t.balsa = T(n, "balsa");
     if (XmlNode g = n.child("transporta")) {
@@ -884,17 +903,17 @@ void TNFeXmlReader::Ler_cobrPag(XmlNode inf, TNFe& nfe)
     }
     for (XmlNode p : pagamentos) {
         auto& item = nfe.pag.New();
-        item.indPag = DecodificarIndicadorPagamento(T(p, "indPag"));
-        item.tPag = DecodificarTipoPagamento(T(p, "tPag"));
+        item.indPag = QV_CODIGO(p, "indPag", DecodificarIndicadorPagamento);
+        item.tPag = QV_CODIGO(p, "tPag", DecodificarTipoPagamento);
         item.xPag = T(p, "xPag");
         item.vPag = C(p, "vPag");
         item.dPag = Dt(p, "dPag");
         item.CNPJPag = T(p, "CNPJPag");
         item.UFPag = T(p, "UFPag");
         if (XmlNode card = p.child("card")) {
-            item.tpIntegra = DecodificarTpIntegra(T(card, "tpIntegra"));
+            item.tpIntegra = QV_CODIGO(card, "tpIntegra", DecodificarTpIntegra);
             item.CNPJ = T(card, "CNPJ");
-            item.tBand = DecodificarBandeiraCartao(T(card, "tBand"));
+            item.tBand = QV_CODIGO(card, "tBand", DecodificarBandeiraCartao);
             item.cAut = T(card, "cAut");
             item.CNPJReceb = T(card, "CNPJReceb");
             item.idTermPag = T(card, "idTermPag");
@@ -931,8 +950,8 @@ void TNFeXmlReader::Ler_infAdic(XmlNode n, TNFe& nfe)
     for (XmlNode p : n.children("procRef")) {
         auto& i = a.procRef.New();
         i.nProc = T(p, "nProc");
-        i.indProc = DecodificarIndicadorProcesso(T(p, "indProc"));
-        i.tpAto = DecodificarTpAto(T(p, "tpAto"));
+        i.indProc = QV_CODIGO(p, "indProc", DecodificarIndicadorProcesso);
+        i.tpAto = QV_CODIGO(p, "tpAto", DecodificarTpAto);
     }
 }
 
@@ -1007,7 +1026,7 @@ void TNFeXmlReader::Ler_agropecuario(XmlNode n, TNFe& nfe)
     if (XmlNode g = n.child("guiaTransito")) {
         auto& gt = nfe.agropecuario.guiaTransito;
         gt.UFGuia = T(g, "UFGuia");
-        gt.tpGuia = DecodificarTpGuia(T(g, "tpGuia"));
+        gt.tpGuia = QV_CODIGO(g, "tpGuia", DecodificarTpGuia);
         gt.serieGuia = T(g, "serieGuia");
         gt.nGuia = T(g, "nGuia");
     }

@@ -3,7 +3,11 @@
 #include "expression.h"
 #include "text.h"
 
+#include "FscDFeUtil.h"
+#include "xml_reader.h"
+
 #include <FscNFe.h>
+#include <FscNFeEvento.h>
 #include <FscNFeNotasFiscais.h>
 
 namespace nfe {
@@ -57,6 +61,72 @@ void TFscDFeDANFeReport::SetTipoDANFE(dfe::TFscTipoImpressao v)
 void TFscDFeDANFeReport::ErroNaoImplementado(const std::string& entrada) const
 {
     throw EFscNFeException(entrada + " não implementado em: " + NomeClasse());
+}
+
+TFscDFeDANFeReport::TCancelamento TFscDFeDANFeReport::CancelamentoRegistrado(const TNFe& ANFe) const
+{
+    TCancelamento r;
+    const std::string chave = dfe::FiltrarChaveNumerica(ANFe.infNFe.ID);
+    if (chave.empty()) return r;
+    auto registrar = [&](TDateTime dh, const std::string& prot) {
+        r.Registrado = true;
+        r.dhRegEvento = dh;
+        r.nProt = qv::trim(prot);
+    };
+    TFscNFe* c = FscNFe();
+    if (c) {
+        const auto& eventos = c->EventoNFe().Evento();
+        for (int i = 0; i < eventos.Count() && !r.Registrado; ++i) {
+            const auto& e = eventos.Items(i);
+            const TRetInfEvento& ret = e.RetInfEvento;
+            const std::string ch = dfe::FiltrarChaveNumerica(!ret.chNFe.empty() ? ret.chNFe : e.InfEvento.chNFe);
+            const bool cancelamento = e.InfEvento.tpEvento == TFscTipoEvento::teCancelamento ||
+                                      ret.tpEvento == TFscTipoEvento::teCancelamento;
+            if (cancelamento && ch == chave && (ret.cStat == 135 || ret.cStat == 155))
+                registrar(ret.dhRegEvento, ret.nProt);
+        }
+    }
+    if (r.Registrado || !c) return r;
+    // The text the note came from may carry its cancellation.
+    std::string texto;
+    const TNotasFiscais& notas = c->NotasFiscais();
+    for (int i = 0; i < notas.Count(); ++i)
+        if (&notas.Items(i).NFe() == &ANFe) texto = notas.Items(i).XMLOriginal();
+    if (texto.find("procEventoNFe") == std::string::npos && texto.find("retEvento") == std::string::npos &&
+        texto.find("retCancNFe") == std::string::npos)
+        return r;
+    try {
+        qv::XmlDocument doc = qv::XmlDocument::parse(texto);
+        // Every infEvento of an answer (retEvento) or retCancNFe's infCanc, in document order.
+        std::vector<qv::XmlNode> pilha{doc.root()};
+        while (!pilha.empty() && !r.Registrado) {
+            qv::XmlNode n = pilha.back();
+            pilha.pop_back();
+            if (!n) continue;
+            const std::string_view nome = n.localName();
+            const qv::XmlNode pai = n.parent();
+            const std::string_view nomePai = pai ? pai.localName() : std::string_view();
+            if ((nome == "infEvento" && nomePai == "retEvento") || (nome == "infCanc" && nomePai == "retCancNFe")) {
+                const int cStat = n.readInt("cStat");
+                const bool evento = nome == "infEvento";
+                const bool ok = evento ? (n.readText("tpEvento") == "110111" && (cStat == 135 || cStat == 155))
+                                       : (cStat == 101 || cStat == 151 || cStat == 155);
+                if (ok && dfe::FiltrarChaveNumerica(n.readText("chNFe")) == chave)
+                    registrar(n.readDateTime(evento ? "dhRegEvento" : "dhRecbto"), n.readText("nProt"));
+                continue;
+            }
+            std::vector<qv::XmlNode> filhos = n.elements();
+            for (auto it = filhos.rbegin(); it != filhos.rend(); ++it) pilha.push_back(*it);
+        }
+    } catch (const std::exception&) {
+        // A text that cannot be read again tells nothing more than the note already did.
+    }
+    return r;
+}
+
+bool TFscDFeDANFeReport::NotaCancelada(const TNFe& ANFe) const
+{
+    return Cancelada || CancelamentoRegistrado(ANFe).Registrado;
 }
 
 void TFscDFeDANFeReport::ImprimirDANFE(const TNFe*) { ErroNaoImplementado("ImprimirDANFE"); }
@@ -196,11 +266,18 @@ std::string juntarObservacoes(const Lista& o, const std::string& quebra)
 {
     if (o.Count() == 0) return {};
     std::string r;
-    for (int i = 0; i < o.Count(); ++i) r += (i ? quebra : "") + o[i].xCampo + ": " + o[i].xTexto;
+    for (int i = 0; i < o.Count(); ++i)
+        r += (i ? quebra : "") + TFscDFeDANFeReport::TextoObservacao(o[i].xCampo, o[i].xTexto);
     return r + quebra + " ";
 }
 
 } // namespace
+
+std::string TFscDFeDANFeReport::TextoObservacao(const std::string& xCampo, const std::string& xTexto)
+{
+    const std::string campo = qv::trim(xCampo);
+    return campo.empty() ? xTexto : campo + ": " + xTexto;
+}
 
 std::string TFscDFeDANFeReport::ManterInfContr(const TNFe& ANFe) const
 {

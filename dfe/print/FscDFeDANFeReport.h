@@ -92,12 +92,28 @@ public:
     virtual std::string ManterXPedNItemPed(const TNFe& ANFe, int inItem) const;
     virtual std::string ManterInfCompl(const TNFe& ANFe) const;
     virtual std::string ManterInfContr(const TNFe& ANFe) const;
+    // "xCampo: xTexto" of an observation; the text alone when the field name is missing.
+    static std::string TextoObservacao(const std::string& xCampo, const std::string& xTexto);
     virtual std::string ManterObsFisco(const TNFe& ANFe) const;
     virtual std::string ManterProcreferenciado(const TNFe& ANFe) const;
     virtual std::string ManterVprod(double dVProd, double dvDesc) const;
     virtual std::string ManterCst(TCRT dCRT, dfe::TCSOSNIcms dCSOSN, dfe::TCSTIcms dCST) const;
     virtual std::string ManterdvTotTrib(double dvTotTrib) const;
     std::string ManterXProd(const TNFe& ANFe, int inItem) const;
+
+    // ---- status ----
+    // The note's registered cancellation: from a cancellation event (tpEvento 110111) of its key
+    // registered with cStat 135 or 155, among the linked component's loaded events or in the text
+    // the note was read from (procEventoNFe, retEvento), or from a voiding answer there
+    // (retCancNFe with cStat 101, 151 or 155); with its registration date and protocol.
+    struct TCancelamento {
+        bool Registrado = false;
+        TDateTime dhRegEvento = 0;
+        std::string nProt;
+    };
+    TCancelamento CancelamentoRegistrado(const TNFe& ANFe) const;
+    // The caller's Cancelada flag or the note's registered cancellation.
+    bool NotaCancelada(const TNFe& ANFe) const;
 
     // ---- item values ----
     double CalcularValorLiquidoItem(const TNFe& ANFe, int inItem, const TValorLiquidoFlag& flags) const;

@@ -89,24 +89,68 @@ std::string comMascara(const std::string& mascara, double valor)
     return qv::print::formatFloatMask(qv::trim(mascara).empty() ? ",0.00" : mascara, valor);
 }
 
+// The decimal places the value carries (its shortest exact decimal form), at most limite.
+int casasDoValor(double valor, int limite)
+{
+    const double v = std::fabs(valor);
+    const double tolerancia = std::max(1e-12, v * 4e-16);
+    double escala = 1;
+    for (int k = 0; k < limite; ++k, escala *= 10) {
+        const double s = v * escala;
+        if (std::fabs(s - std::nearbyint(s)) / escala <= tolerancia) return k;
+    }
+    return limite;
+}
+
+// The mask with its decimal part widened to at least casas places (extra places are "0").
+std::string mascaraComCasas(std::string mascara, int casas)
+{
+    if (qv::trim(mascara).empty()) mascara = ",0.00";
+    std::size_t ponto = mascara.find('.');
+    if (ponto == std::string::npos) {
+        std::size_t ultimo = mascara.find_last_of("0#");
+        if (ultimo == std::string::npos || casas <= 0) return mascara;
+        std::string decimais(std::size_t(casas) + 1, '0');
+        decimais[0] = '.';
+        return mascara.insert(ultimo + 1, decimais);
+    }
+    std::size_t fim = ponto + 1;
+    while (fim < mascara.size() && (mascara[fim] == '0' || mascara[fim] == '#')) ++fim;
+    const int tem = int(fim - ponto - 1);
+    if (tem < casas) mascara.insert(fim, std::string(std::size_t(casas - tem), '0'));
+    return mascara;
+}
+
 } // namespace
+
+// Quantities and unit values never print fewer places than the note carries (up to the layout's 4
+// and 10): rounding them would make quantity x unit value differ from the line total beside them.
+std::string TFscDFeReport::MascaraQuantidade(double dValor) const
+{
+    const int casas = casasDoValor(dValor, 4);
+    if (FCasasDecimais.Formato == TDetFormato::tdetMascara) return mascaraComCasas(FCasasDecimais.MaskqCom, casas);
+    return MascaraDecimais(std::max(FCasasDecimais.qCom(), casas));
+}
+
+std::string TFscDFeReport::MascaraValorUnitario(double dValor) const
+{
+    const int casas = casasDoValor(dValor, 10);
+    if (FCasasDecimais.Formato == TDetFormato::tdetMascara) return mascaraComCasas(FCasasDecimais.MaskvUnCom, casas);
+    return MascaraDecimais(std::max(FCasasDecimais.vUnCom(), casas));
+}
 
 std::string TFscDFeReport::FormatarQuantidade(double dValor, bool dForcarDecimais)
 {
     double inteira = 0;
     const double fracao = std::modf(std::fabs(dValor), &inteira);
-    if (fracao > 0 || dForcarDecimais) {
-        if (FCasasDecimais.Formato == TDetFormato::tdetMascara) return comMascara(FCasasDecimais.MaskqCom, dValor);
-        return comMascara(MascaraDecimais(FCasasDecimais.qCom()), dValor);
-    }
+    if (fracao > 0 || dForcarDecimais) return comMascara(MascaraQuantidade(dValor), dValor);
     // A whole number, as plain text without grouping.
     return qv::print::formatFloatMask("0", dValor);
 }
 
 std::string TFscDFeReport::FormatarValorUnitario(double dValor)
 {
-    if (FCasasDecimais.Formato == TDetFormato::tdetMascara) return comMascara(FCasasDecimais.MaskvUnCom, dValor);
-    return comMascara(MascaraDecimais(FCasasDecimais.vUnCom()), dValor);
+    return comMascara(MascaraValorUnitario(dValor), dValor);
 }
 
 std::string TFscDFeReport::FormatarAliquota(double dValor)

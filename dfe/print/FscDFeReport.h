@@ -87,6 +87,10 @@ public:
     virtual std::string FormatarValorUnitario(double dValor);
     virtual std::string FormatarAliquota(double dValor);
 
+    // The masks used for one value: the settings' places or mask, widened to the places the value
+    // carries (quantities up to 4, unit values up to 10).
+    std::string MascaraQuantidade(double dValor) const;
+    std::string MascaraValorUnitario(double dValor) const;
     // "0" for 0 places, else ",0." followed by the places' zeros.
     static std::string MascaraDecimais(int casas);
     // A folder text with its trailing separator ("" stays "").

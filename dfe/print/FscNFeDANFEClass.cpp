@@ -269,7 +269,7 @@ std::string TFscNFeDANFEClass::ManterContingencia(const TNFe& ANFe) const
     switch (ANFe.Ide.tpEmis) {
     case TFscTipoEmissao::teNormal: return {};
     case TFscTipoEmissao::teDPEC:
-        return "DANFE IMPRESSO EM CONTINGÊNCIA - DPEC REGULARMENTE RECEBIDA PELA RECEITA FEDERAL DO BRASIL" + brk +
+        return "DANFE IMPRESSO EM CONTINGÊNCIA - EPEC REGULARMENTE RECEBIDA PELA RECEITA FEDERAL DO BRASIL" + brk +
                "DATA/HORA INÍCIO: " + (ANFe.Ide.dhCont == 0 ? std::string(" ") : qv::formatDateTimeBR(ANFe.Ide.dhCont)) +
                brk + "MOTIVO CONTINGÊNCIA: " + (ANFe.Ide.xJust.empty() ? std::string(" ") : ANFe.Ide.xJust) + brk;
     default: return "DANFE EM CONTINGÊNCIA, IMPRESSO EM DECORRÊNCIA DE PROBLEMAS TÉCNICOS" + brk;

@@ -125,7 +125,7 @@ void TFscNFeFRClass::CarregaDadosNFe()
     if (auto* fr = dynamic_cast<TFscNFeDANFEFR*>(owner_)) p.MarcaDaguaMSG = fr->MarcaDaguaMSG;
     TFscNFe* c = owner_->FscNFe();
     if (c) {
-        p.URLConsulta = [c](const TNFe& n) { return c->GetURLConsultaNFCe(n.Ide.cUF, n.Ide.tpAmb, n.infNFe.Versao); };
+        p.URLConsulta = [c](const TNFe& n) { return c->GetURLConsultaNFCe(n.Ide.cUF, n.Ide.tpAmb, n.infNFe.Versao, n.Ide.modelo); };
         p.ChaveContingencia = [c](const TNFe& n) { return c->GerarChaveContingencia(n); };
     }
     p.PreencherParametros();

@@ -160,7 +160,7 @@ void TPreenchimentoDANFE::PreencherEmitente()
     GravarTexto(t, "CEP", cep(a.CEP));
     GravarTexto(t, "CPais", std::to_string(a.cPais));
     GravarTexto(t, "XPais", a.xPais);
-    GravarTexto(t, "Fone", TFuncoesApoio::MascaraTelefoneStr(a.fone));
+    GravarTexto(t, "Fone", dfe::FormatarFone(a.fone));
     GravarTexto(t, "IE", e.IE);
     GravarTexto(t, "IM", e.IM);
     GravarTexto(t, "IEST", e.IEST);
@@ -201,7 +201,7 @@ void TPreenchimentoDANFE::PreencherDestinatario()
     GravarTexto(t, "CEP", cep(a.CEP));
     GravarTexto(t, "CPais", std::to_string(a.cPais));
     GravarTexto(t, "XPais", a.xPais);
-    GravarTexto(t, "Fone", TFuncoesApoio::MascaraTelefoneStr(a.fone));
+    GravarTexto(t, "Fone", dfe::FormatarFone(a.fone));
     std::string consumidor;
     if (layoutNFCe()) {
         auto campo = [&](const char* n) { return qv::trim(t.field(n).asString()); };
@@ -241,7 +241,7 @@ void preencherLocal(TDatasetsDANFE& dados, const char* nome, const TLocal& l)
     GravarTexto(t, "XNome", l.xNome);
     GravarTexto(t, "CEP", cep(l.CEP));
     GravarTexto(t, "XPais", l.xPais);
-    GravarTexto(t, "Fone", TFuncoesApoio::MascaraTelefoneStr(l.fone));
+    GravarTexto(t, "Fone", dfe::FormatarFone(l.fone));
     GravarTexto(t, "IE", l.IE);
     t.post();
 }
@@ -625,7 +625,7 @@ void TPreenchimentoDANFE::PreencherParametros(bool comDocumento)
                                                        "  Valor Total: " + qv::print::formatFloatMask(",0.00", nfe_.Total.ICMSTot.vNF.toDouble()));
         }
         if (ide.tpAmb == dfe::TFscTipoAmbiente::taHomologacao) acrescentar("SEM VALOR FISCAL");
-        if (cancelado(proc.cStat) || dono_.Cancelada) acrescentar("NFE CANCELADA");
+        if (cancelado(proc.cStat) || dono_.NotaCancelada(nfe_)) acrescentar("NFE CANCELADA");
         if (denegado(proc.cStat)) acrescentar("NFe DENEGADA pelo Fisco");
         if (dono_.Protocolo.empty() && proc.nProt.empty()) acrescentar("Sem Autorização de Uso da SEFAZ");
         if (ide.tpImp == dfe::TFscTipoImpressao::tiSimplificado) acrescentar("EMISSÃO NORMAL");
@@ -648,7 +648,7 @@ void TPreenchimentoDANFE::PreencherParametros(bool comDocumento)
                 GravarTexto(t, "Contingencia_Descricao", "PROTOCOLO DE AUTORIZAÇÃO DE USO");
                 GravarTexto(t, "Contingencia_Valor", proc.nProt + " " + momento);
             } else {
-                GravarTexto(t, "Contingencia_Descricao", "NÚMERO DE REGISTRO DPEC");
+                GravarTexto(t, "Contingencia_Descricao", "NÚMERO DE REGISTRO DO EPEC");
                 if (!dono_.Protocolo.empty()) GravarTexto(t, "Contingencia_Valor", dono_.Protocolo);
             }
             break;
@@ -661,7 +661,7 @@ void TPreenchimentoDANFE::PreencherParametros(bool comDocumento)
             GravarTexto(t, "ChaveAcesso_Descricao", "CHAVE DE ACESSO");
             GravarTexto(t, "Contingencia_ID", "");
             const int c = proc.cStat;
-            GravarTexto(t, "Contingencia_Descricao", dono_.Cancelada || c == 101 || c == 151 || c == 155
+            GravarTexto(t, "Contingencia_Descricao", dono_.NotaCancelada(nfe_) || c == 101 || c == 151 || c == 155
                                                           ? "PROTOCOLO DE HOMOLOGAÇÃO DO CANCELAMENTO"
                                                       : denegado(c) ? "PROTOCOLO DE DENEGAÇÃO DE USO"
                                                                     : "PROTOCOLO DE AUTORIZAÇÃO DE USO");

@@ -166,6 +166,10 @@ TEST_F(QRCode, EnderecoDeConsulta)
     EXPECT_EQ(nfe.GetURLConsultaNFCe(35, dfe::TFscTipoAmbiente::taHomologacao, 4.0), "www.exemplo/sp/consulta");
     g.SetModeloDF(TModeloDF::moNFe);
     EXPECT_EQ(nfe.GetURLConsultaNFCe(35, dfe::TFscTipoAmbiente::taHomologacao, 4.0), "www.exemplo/nfe/consulta");
+    // The note's model wins over the component's, both ways.
+    EXPECT_EQ(nfe.GetURLConsultaNFCe(35, dfe::TFscTipoAmbiente::taHomologacao, 4.0, 65), "www.exemplo/sp/consulta");
+    g.SetModeloDF(TModeloDF::moNFCe);
+    EXPECT_EQ(nfe.GetURLConsultaNFCe(35, dfe::TFscTipoAmbiente::taHomologacao, 4.0, 55), "www.exemplo/nfe/consulta");
     // A state code outside the table names no section.
     EXPECT_THROW(nfe.GetURLConsultaNFCe(99, dfe::TFscTipoAmbiente::taHomologacao, 4.0), dfe::EFscDFeException);
 }

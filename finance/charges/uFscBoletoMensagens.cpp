@@ -126,7 +126,11 @@ void TFscBoleto::AdicionarMensagensPadroes(TFscTitulo& Titulo, std::vector<std::
         if (t.DataMoraJuros == 0) quando.clear();
         else if (t.DataMoraJuros == t.Vencimento()) quando = "após o vencimento";
         else quando = "a partir de " + data(t.DataMoraJuros);
-        Mensagem.push_back("Cobrar juros de " + valor + " de atraso para pagamento " + quando + ".");
+        // A message whose amount is missing (interest given as exempt) is left out, never printed
+        // half; without a date the clause about when is left out.
+        if (!valor.empty())
+            Mensagem.push_back("Cobrar juros de " + valor + " de atraso" + (quando.empty() ? "" : " para pagamento " + quando) +
+                               ".");
     }
 
     if (t.PercentualMulta != 0) {

@@ -6,11 +6,64 @@
 #include "text.h"
 
 #include <algorithm>
+#include <charconv>
+#include <string_view>
+#include <vector>
 #include <fstream>
 #include <limits>
 #include <sstream>
 
 namespace nfse {
+
+std::string_view RecursoMunicipiosIBGE();
+
+namespace {
+
+struct MunicipioIBGE {
+    int codigo;
+    std::string_view uf, nome;
+};
+
+// The embedded table as sorted rows, parsed once (the views point into the embedded text).
+const std::vector<MunicipioIBGE>& TabelaMunicipios()
+{
+    static const std::vector<MunicipioIBGE> tabela = [] {
+        std::vector<MunicipioIBGE> t;
+        std::string_view texto = RecursoMunicipiosIBGE();
+        while (!texto.empty()) {
+            std::size_t fim = texto.find('\n');
+            std::string_view linha = texto.substr(0, fim);
+            texto.remove_prefix(fim == std::string_view::npos ? texto.size() : fim + 1);
+            if (!linha.empty() && linha.back() == '\r') linha.remove_suffix(1);
+            if (linha.empty() || linha.front() == '#') continue;
+            std::size_t a = linha.find(';'), b = a == std::string_view::npos ? a : linha.find(';', a + 1);
+            if (b == std::string_view::npos) continue;
+            MunicipioIBGE m{};
+            if (std::from_chars(linha.data(), linha.data() + a, m.codigo).ec != std::errc()) continue;
+            m.uf = linha.substr(a + 1, b - a - 1);
+            m.nome = linha.substr(b + 1);
+            t.push_back(m);
+        }
+        std::sort(t.begin(), t.end(), [](const MunicipioIBGE& x, const MunicipioIBGE& y) { return x.codigo < y.codigo; });
+        return t;
+    }();
+    return tabela;
+}
+
+} // namespace
+
+bool ObterMunicipioIBGE(int codigoIBGE, std::string& uf, std::string& nome)
+{
+    uf.clear();
+    nome.clear();
+    const auto& t = TabelaMunicipios();
+    auto it = std::lower_bound(t.begin(), t.end(), codigoIBGE,
+                               [](const MunicipioIBGE& m, int c) { return m.codigo < c; });
+    if (it == t.end() || it->codigo != codigoIBGE) return false;
+    uf = it->uf;
+    nome = it->nome;
+    return true;
+}
 
 // ------------------------------------------------------------------ helpers of the tables
 

@@ -37,6 +37,10 @@ std::string ObterDescricaoServicoExt(std::string_view codigo);
 // result (which fits the short-string buffer).
 std::string CodMunicipioToCodIBGE(std::string_view codigo);
 
+// IBGE municipality code -> state abbreviation and name from the built-in municipality table
+// (dados/municipios_ibge.csv, every municipality); false, with both cleared, for an unknown code.
+bool ObterMunicipioIBGE(int codigoIBGE, std::string& uf, std::string& nome);
+
 // Country lookups: table A by central-bank code (alpha-2, name; empty when absent), table B by
 // alpha-2 (exact, case-sensitive, untrimmed) or ISO numeric code (central-bank code; 0 when absent).
 std::string CodigoPaisToSiglaISO(int codigoPais);

@@ -137,26 +137,10 @@ std::string Cep(std::string_view texto)
     return d.substr(0, 5) + "-" + d.substr(5, 3);
 }
 
-std::string Fone(std::string_view texto)
+std::string MunicipioUF(const std::string& municipio, const std::string& uf)
 {
-    const std::string original = soDigitos(texto);
-    std::string d = original;
-    d.erase(0, d.find_first_not_of('0') == std::string::npos ? d.size() : d.find_first_not_of('0'));
-    if (d.size() > 12) {
-        std::size_t p = d.find_first_not_of('0', 2);
-        d = d.substr(0, 2) + (p == std::string::npos ? std::string() : d.substr(p));
-    }
-    if (d.empty()) return {};
-    const std::size_t n = d.size();
-    if (n <= 8) return mascarar(d, "####-####");
-    if (n == 9) return mascarar(d, "#####-####");
-    if (n == 10) {
-        if (!original.empty() && original[0] == '0' && d.substr(1, 2) != "00") return mascarar(d, "####-###-####");
-        return mascarar(d, "(##)####-####");
-    }
-    if (n == 11) return mascarar(d, "(##)#####-####");
-    if (n == 12) return mascarar(d, "+##(##)####-####");
-    return mascarar(d, "+##(##)#####-####");
+    const std::string m = qv::trim(municipio), u = qv::trim(uf);
+    return m.empty() || u.empty() ? m + u : m + "/" + u;
 }
 
 std::string Data(TDateTime d) { return qv::formatDateBR(d); }

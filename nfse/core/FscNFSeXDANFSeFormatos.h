@@ -38,9 +38,8 @@ std::string InscricaoEstadual(std::string_view texto, std::string_view uf);
 // Digits only, as #####-###: fewer than 5 digits are padded on the left to 5; 5 digits are padded
 // on the right to 8; other counts padded on the left to 8 or cut to the first 8.
 std::string Cep(std::string_view texto);
-// Digits only, leading zeros removed, filled into the mask of its digit count from the right
-// (unfilled positions print 0); no digits gives "".
-std::string Fone(std::string_view texto);
+// "<city>/<state>"; either part alone when the other is missing, "" when both are.
+std::string MunicipioUF(const std::string& municipio, const std::string& uf);
 // dd/mm/yyyy and dd/mm/yyyy hh:nn:ss.
 std::string Data(TDateTime d);
 std::string DataHora(TDateTime d);

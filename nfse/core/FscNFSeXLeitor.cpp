@@ -1,6 +1,7 @@
 #include "FscNFSeXLeitor.h"
 
 #include "FscDFeException.h"
+#include "FscNFSeConversao.h"
 #include "FscNFSeXClass.h"
 #include "FscNFSeXProvider.h"
 #include "atomic_file.h"
@@ -302,10 +303,13 @@ void TNFSeRClass::ObterNomeMunicipio(int codigoIBGE, std::string& uf, std::strin
 {
     uf.clear();
     nome.clear();
-    if (!IniParams) return;
-    const auto* s = IniParams->Secao(std::to_string(codigoIBGE));
-    uf = TTabelaServicosNFSe::Ler(s, "UF");
-    nome = TTabelaServicosNFSe::Ler(s, "Nome");
+    if (IniParams) {
+        const auto* s = IniParams->Secao(std::to_string(codigoIBGE));
+        uf = TTabelaServicosNFSe::Ler(s, "UF");
+        nome = TTabelaServicosNFSe::Ler(s, "Nome");
+    }
+    // The services table knows only the cities a provider serves; the municipality table every one.
+    if (uf.empty() && nome.empty()) ObterMunicipioIBGE(codigoIBGE, uf, nome);
 }
 
 std::string TNFSeRClass::NomeUFMunicipio(int codigoIBGE) const

@@ -157,6 +157,8 @@ void TNFSeR_PadraoNacional::LerInfNfse(qv::XmlNode raiz)
     }
     NFSe.Numero = i.nNFSe;
     NFSe.CodigoVerificacao = i.ID;
+    // The national access key is the Id's 50 digits; the consultation link and the QR code use it.
+    if (NFSe.ChaveAcesso.empty()) NFSe.ChaveAcesso = i.ID;
     if (v.BaseCalculo == 0) v.BaseCalculo = i.valores.BaseCalculo;
     if (v.RetencoesFederais == 0) {
         Currency r = Moeda(v.ValorInss) + Moeda(v.ValorIr);

@@ -260,7 +260,7 @@ private:
         gravar(t, "InscricaoMunicipal", p.IdentificacaoPrestador.InscricaoMunicipal);
         gravar(t, "InscricaoEstadual", fmt::InscricaoEstadual(p.IdentificacaoPrestador.InscricaoEstadual, p.Endereco.UF));
         endereco(t, p.Endereco);
-        gravar(t, "Telefone", fmt::Fone(p.Contato.Telefone));
+        gravar(t, "Telefone", dfe::FormatarFone(p.Contato.Telefone));
         gravar(t, "Email", p.Contato.Email);
         std::string regime = "-";
         if (N.OptanteSN == TOptanteSN::osnOptanteMEEPP) {
@@ -283,7 +283,7 @@ private:
         gravar(t, "InscricaoMunicipal", id.InscricaoMunicipal);
         gravar(t, "InscricaoEstadual", id.InscricaoEstadual);
         endereco(t, e);
-        gravar(t, "Telefone", fmt::Fone(c.Telefone));
+        gravar(t, "Telefone", dfe::FormatarFone(c.Telefone));
         gravar(t, "Email", c.Email);
         t.post();
     }
@@ -300,7 +300,7 @@ private:
         gravar(t, "Numero", d.ender.nro);
         gravar(t, "Complemento", d.ender.xCpl);
         gravar(t, "Bairro", d.ender.xBairro);
-        gravar(t, "Telefone", fmt::Fone(d.fone));
+        gravar(t, "Telefone", dfe::FormatarFone(d.fone));
         gravar(t, "Email", d.email);
         // No reader fills the operation's abroad flag, whose unset value reads "yes": the address
         // abroad is used only when the document carries one.

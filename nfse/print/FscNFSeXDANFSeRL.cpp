@@ -1,6 +1,7 @@
 #include "FscNFSeXDANFSeRL.h"
 
 #include "FscDFeConversao.h"
+#include "FscDFeUtil.h"
 #include "FscNFSeConversao.h"
 #include "FscNFSeXDANFSeFormatos.h"
 #include "FscNFSeXNotasFiscais.h"
@@ -208,9 +209,9 @@ private:
         texto(b, "rll" + p + "CNPJ_Rotulo", "CNPJ / CPF / NIF", 264, 2, 140, 11, true);
         texto(b, "rll" + p + "CNPJ", lit(fmt::NifOuDocumento(id.Nif, id.CpfCnpj)), 264, 16, 140, 9, false);
         campo(b, "rll" + p + "InscMunicipal", "Inscrição Municipal", 408, yIM < 0 ? y1 : yIM, 195, id.InscricaoMunicipal);
-        campo(b, "rll" + p + "Telefone", "Telefone", 607, yIM < 0 ? y1 : yIM, 140, fmt::Fone(c.Telefone));
+        campo(b, "rll" + p + "Telefone", "Telefone", 607, yIM < 0 ? y1 : yIM, 140, dfe::FormatarFone(c.Telefone));
         campo(b, "rll" + p + "Nome", "Nome / Nome Empresarial", 4, y2, 400, fmt::Encurtar(nome, 65));
-        campo(b, "rll" + p + "Municipio", "Município / Sigla UF", 408, y2, 195, e.xMunicipio + "/" + e.UF);
+        campo(b, "rll" + p + "Municipio", "Município / Sigla UF", 408, y2, 195, fmt::MunicipioUF(e.xMunicipio, e.UF));
         campo(b, "rll" + p + "CEP", "Código IBGE / CEP", 607, y2, 140, codigoMunicipio + " / " + fmt::Cep(e.CEP));
         campo(b, "rll" + p + "Endereco", "Endereço", 4, y3, 400,
               fmt::LinhaEndereco(e.Endereco, e.Numero, e.Complemento, e.Bairro));
@@ -264,9 +265,9 @@ private:
         texto(b, "rllDestCNPJ_Rotulo", "CNPJ / CPF / NIF", 264, 2, 140, 11, true);
         texto(b, "rllDestCNPJ", lit(fmt::NifOuDocumento(d.NIF, d.CNPJCPF)), 264, 16, 140, 9, false);
         campo(b, "rllDestInscMunicipal", "Inscrição Municipal", 408, 2, 195, d.IM);
-        campo(b, "rllDestTelefone", "Telefone", 607, 2, 140, fmt::Fone(d.fone));
+        campo(b, "rllDestTelefone", "Telefone", 607, 2, 140, dfe::FormatarFone(d.fone));
         campo(b, "rllDestNome", "Nome / Nome Empresarial", 4, 29, 400, fmt::Encurtar(d.xNome, 65));
-        campo(b, "rllDestMunicipio", "Município / Sigla UF", 408, 29, 195, d.ender.DescricaoMunicipio + "/" + d.ender.endNac.UF);
+        campo(b, "rllDestMunicipio", "Município / Sigla UF", 408, 29, 195, fmt::MunicipioUF(d.ender.DescricaoMunicipio, d.ender.endNac.UF));
         campo(b, "rllDestCEP", "Código IBGE / CEP", 607, 29, 140,
               std::to_string(d.ender.endNac.cMun) + " / " + fmt::Cep(d.ender.endNac.CEP));
         campo(b, "rllDestEndereco", "Endereço", 4, 56, 400,
@@ -384,12 +385,15 @@ private:
         campo(b, "rllNumeroProcesso", "Núm. do Processo Suspensão", 573, 29, 175, m.nProcesso.empty() ? "-" : m.nProcesso);
         std::string t = qv::trim(n.tpBM);
         if (t.empty()) t = tpBMToStr(m.tpBM);
-        campo(b, "rllBeneficioMunic", "Beneficio Municipal", 4, 57, 198,
-              t == "1"   ? "Isenção"
-              : t == "2" ? "Redução da BC (em porcentagem)"
-              : t == "3" ? "Redução da BC (em valor)"
-              : t == "4" ? "Alíquota Diferenciada"
-                         : "-");
+        // The reduction is printed with its percentage or amount when the note gives it.
+        std::string beneficio = t == "1"   ? "Isenção"
+                                : t == "2" ? "Redução da BC (em porcentagem)"
+                                : t == "3" ? "Redução da BC (em valor)"
+                                : t == "4" ? "Alíquota Diferenciada"
+                                           : "-";
+        if (t == "2" && m.pRedBCBM > 0) beneficio = "Redução da BC em " + fmt::Valor(m.pRedBCBM) + " %";
+        if (t == "3" && m.vRedBCBM > 0) beneficio = "Redução da BC em R$ " + fmt::Valor(m.vRedBCBM);
+        campo(b, "rllBeneficioMunic", "Beneficio Municipal", 4, 57, 198, beneficio);
         campo(b, "rllCalculoBM", "Cálculo do BM", 204, 57, 158, fmt::CelulaMoeda(n.vCalcBM));
         double dedRed = 0;
         for (int i = 0; i < v.DocDeducao.Count(); ++i) dedRed += v.DocDeducao.Items(i).vDeducaoReducao;
@@ -460,11 +464,12 @@ private:
               "R$ " + fmt::Valor(t.vTotNF != 0 ? t.vTotNF : v.ValorLiquidoNfse));
     }
 
+    // An approximate tax the note does not give prints nothing (not "R$ 0,00").
     std::string aproximado(double valor, double percentual) const
     {
         if (valor > 0) return "R$ " + fmt::Valor(valor);
         if (percentual > 0) return fmt::Valor(percentual) + " %";
-        return "R$ " + fmt::Valor(0);
+        return {};
     }
 
     void banda14()
@@ -489,9 +494,15 @@ private:
         }
         if (!inf.empty()) linhas.push_back(comQuebra("Inf. Compl.: " + inf));
         const TtotTrib& a = N.Servico.Valores.totTrib;
-        linhas.push_back("Totais Aproximados dos Tributos cfe. Lei n. 12.741/2012: Federais: " +
-                         aproximado(a.vTotTribFed, a.pTotTribFed) + " Estaduais: " + aproximado(a.vTotTribEst, a.pTotTribEst) +
-                         " Municipais: " + aproximado(a.vTotTribMun, a.pTotTribMun));
+        {
+            std::string tributos;
+            for (const auto& [nome, valor] : {std::pair{"Federais: ", aproximado(a.vTotTribFed, a.pTotTribFed)},
+                                              std::pair{"Estaduais: ", aproximado(a.vTotTribEst, a.pTotTribEst)},
+                                              std::pair{"Municipais: ", aproximado(a.vTotTribMun, a.pTotTribMun)}})
+                if (!valor.empty()) tributos += std::string(tributos.empty() ? "" : " ") + nome + valor;
+            if (!tributos.empty())
+                linhas.push_back("Totais Aproximados dos Tributos cfe. Lei n. 12.741/2012: " + tributos);
+        }
         std::string texto_;
         for (const auto& l : linhas) {
             if (!texto_.empty()) texto_.push_back('\n');

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace qv::print {
 
@@ -45,7 +46,28 @@ private:
         const ReportObject* obj;
         std::string text;
         double height;
+        std::optional<Font> fitted;  // the font shrunk to fit (minSize)
+        double dy = 0;               // moved down by the growth of texts above it
     };
+
+    // The font a text is drawn with: its own, or smaller down to minSize while its widest line
+    // is wider than the box.
+    static std::optional<Font> fittedFont(const ReportObject& o, const std::string& text)
+    {
+        if (o.style.minSize <= 0 || o.style.rotation || text.empty()) return std::nullopt;
+        TextStyle plain = o.style;
+        plain.wrap = false;
+        auto widest = [&](const Font& f) {
+            plain.font = f;
+            double w = 0;
+            for (const auto& l : layoutText(text, plain, 0).lines) w = std::max(w, l.width);
+            return w;
+        };
+        Font f = o.style.font;
+        while (f.size - 0.5 >= o.style.minSize - 1e-9 && widest(f) > o.box.w) f.size -= 0.5;
+        if (f.size == o.style.font.size) return std::nullopt;
+        return f;
+    }
 
     const TextTemplate& compiled(const ReportObject& o, const std::string& text) const
     {
@@ -83,15 +105,21 @@ private:
         double h = b.height;
         for (const auto& o : b.objects) {
             if (!o.visible) continue;
-            // Counting pages needs only what changes heights.
-            if (countOnly_ && !(o.stretch && b.stretch)) continue;
-            Placed p{&o, {}, o.box.h};
+            Placed p{&o, {}, o.box.h, std::nullopt};
+            // Counting pages needs only what changes heights (and where the rest moves to).
+            if (countOnly_ && !(o.stretch && b.stretch)) {
+                if (b.stretch) placed.push_back(std::move(p));
+                continue;
+            }
             try {
                 if (o.kind == ObjectKind::Text || o.kind == ObjectKind::Barcode || o.kind == ObjectKind::QrCode) {
                     p.text = compiled(o, o.text).evaluate(*this, o.format);
                     if (o.hideZero && isZeroText(p.text)) p.text.clear();
+                    if (o.kind == ObjectKind::Text) p.fitted = fittedFont(o, p.text);
                     if (o.kind == ObjectKind::Text && o.stretch && !p.text.empty()) {
-                        double need = wrappedHeight(p.text, o.style, o.style.rotation ? o.box.h : o.box.w);
+                        TextStyle st = o.style;
+                        if (p.fitted) st.font = *p.fitted;
+                        double need = wrappedHeight(p.text, st, o.style.rotation ? o.box.h : o.box.w);
                         p.height = std::max(o.box.h, need + 2);
                     }
                 } else if (o.kind == ObjectKind::Image && !o.text.empty()) {
@@ -100,10 +128,39 @@ private:
             } catch (const PrintError& e) {
                 throw PrintError(std::string(e.what()) + " (objeto " + o.name + ", banda " + b.name + ")");
             }
-            if (b.stretch) h = std::max(h, o.box.y + p.height);
             placed.push_back(std::move(p));
         }
+        if (b.stretch) {
+            shiftBelowGrowth(placed);
+            for (const auto& p : placed) h = std::max(h, p.obj->box.y + p.dy + p.height);
+        }
         return h;
+    }
+
+    // Objects under a text that grew (overlapping it across) move down by its growth, so that
+    // a wrapped text never runs over what follows it; objects that reach the band's bottom stay.
+    static void shiftBelowGrowth(std::vector<Placed>& placed)
+    {
+        std::vector<std::size_t> order(placed.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t c) { return placed[a].obj->box.y < placed[c].obj->box.y; });
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            Placed& x = placed[order[k]];
+            const Rect& bx = x.obj->box;
+            if (x.obj->stretchToBand) continue;
+            double dy = 0;
+            for (std::size_t j = 0; j < k; ++j) {
+                const Placed& s = placed[order[j]];
+                const Rect& bs = s.obj->box;
+                const double push = s.dy + std::max(0.0, s.height - bs.h);
+                if (push <= 0 || s.obj->stretchToBand) continue;
+                if (bs.bottom() > bx.y + 0.5) continue;                 // not above
+                if (bs.x >= bx.right() || bs.right() <= bx.x) continue;  // not over it
+                dy = std::max(dy, push);
+            }
+            x.dy = dy;
+        }
     }
 
     static bool isZeroText(const std::string& t)
@@ -125,12 +182,20 @@ private:
             const ReportObject& o = *p.obj;
             canvas_->setCurrentName(o.name);
             double h = o.stretchToBand ? std::max(p.height, bandHeight - o.box.y) : p.height;
-            Rect box{ox + o.box.x, oy + o.box.y, o.box.w, h};
+            Rect box{ox + o.box.x, oy + o.box.y + p.dy, o.box.w, h};
             try {
                 switch (o.kind) {
                 case ObjectKind::Text:
                     if (o.fill >> 24) canvas_->rect(box, Pen{o.fill, 0}, o.fill);
-                    if (!p.text.empty()) canvas_->text(box, p.text, o.style);
+                    if (!p.text.empty()) {
+                        if (p.fitted) {
+                            TextStyle st = o.style;
+                            st.font = *p.fitted;
+                            canvas_->text(box, p.text, st);
+                        } else {
+                            canvas_->text(box, p.text, o.style);
+                        }
+                    }
                     if (o.frame) {
                         if (o.frame & FrameTop) canvas_->line(box.x, box.y, box.right(), box.y, o.pen);
                         if (o.frame & FrameBottom) canvas_->line(box.x, box.bottom(), box.right(), box.bottom(), o.pen);
@@ -139,7 +204,15 @@ private:
                     }
                     break;
                 case ObjectKind::Line:
-                    canvas_->line(box.x, box.y, box.x + o.box.w, o.stretchToBand && o.box.w == 0 ? oy + bandHeight : box.y + o.box.h, o.pen);
+                    if (o.stretchToBand && o.box.w != 0 && o.box.h == 0 && o.box.y >= b.height - 0.5) {
+                        // A rule on the bottom of a stretching band stays on its bottom (a row's
+                        // bottom rule stays below the row's wrapped text).
+                        const double y = box.y + std::max(0.0, bandHeight - b.height);
+                        canvas_->line(box.x, y, box.x + o.box.w, y, o.pen);
+                    } else {
+                        canvas_->line(box.x, box.y, box.x + o.box.w,
+                                      o.stretchToBand && o.box.w == 0 ? oy + bandHeight : box.y + o.box.h, o.pen);
+                    }
                     break;
                 case ObjectKind::Rect: canvas_->rect(box, o.pen, o.fill, o.radius); break;
                 case ObjectKind::Image: {
@@ -161,7 +234,76 @@ private:
         canvas_->setCurrentName({});
     }
 
-    // Prints a band (and its child) at the cursor; false when hidden.
+    // Room between the headers and the footers of the page after this one (nominal heights).
+    double nextPageRoom() const
+    {
+        const int next = pageNo_ + 1;
+        double used = 0;
+        for (const auto& b : r_.bands) {
+            if (!b.visible) continue;
+            if (b.kind != BandKind::PageHeader && b.kind != BandKind::ColumnHeader && b.kind != BandKind::PageFooter)
+                continue;
+            if (b.firstPageOnly && next > 1) continue;
+            used += b.height;
+        }
+        return r_.page.height - r_.page.marginTop - r_.page.marginBottom - used;
+    }
+
+    static std::string joinLines(const std::vector<TextLine>& lines, std::size_t from, std::size_t to)
+    {
+        std::string s;
+        for (std::size_t i = from; i < to; ++i) {
+            if (i > from) s += '\n';
+            s += lines[i].text;
+        }
+        return s;
+    }
+
+    // Splits a stretching band at `room`: its stretching texts keep the lines that fit, `rest`
+    // gets the remaining lines with the band's frames and lines (other cells print once). False
+    // when nothing can be split or not one line fits.
+    bool split(const Band& b, std::vector<Placed>& placed, double room, std::vector<Placed>& rest)
+    {
+        rest.clear();
+        if (!b.stretch) return false;
+        bool cut = false, fits = true;
+        for (auto& p : placed) {
+            const ReportObject& o = *p.obj;
+            Placed r{&o, {}, o.box.h, p.fitted};
+            if (o.kind == ObjectKind::Text && o.stretch && !o.style.rotation && !p.text.empty() &&
+                o.box.y + p.dy + p.height > room) {
+                TextStyle st = o.style;
+                if (p.fitted) st.font = *p.fitted;
+                const TextLayout l = layoutText(p.text, st, o.box.w);
+                const double lines = l.lineHeight > 0 ? std::floor((room - o.box.y - p.dy - 2) / l.lineHeight) : 0;
+                const std::size_t keep = std::size_t(std::clamp(lines, 0.0, double(l.lines.size())));
+                if (keep < l.lines.size()) {
+                    if (keep == 0) fits = false;
+                    p.text = joinLines(l.lines, 0, keep);
+                    p.height = std::max(0.0, room - o.box.y - p.dy);
+                    r.text = joinLines(l.lines, keep, l.lines.size());
+                    r.height = std::max(o.box.h, wrappedHeight(r.text, st, o.box.w) + 2);
+                    cut = true;
+                }
+            } else if (o.kind == ObjectKind::Image || o.kind == ObjectKind::Barcode || o.kind == ObjectKind::QrCode) {
+                continue;  // printed once, with the first part
+            }
+            rest.push_back(std::move(r));
+        }
+        return cut && fits;
+    }
+
+    double heightOf(const Band& b, const std::vector<Placed>& placed) const
+    {
+        double h = b.height;
+        if (b.stretch)
+            for (const auto& p : placed) h = std::max(h, p.obj->box.y + p.height);
+        return h;
+    }
+
+    // Prints a band (and its child) at the cursor; false when hidden. A band never crosses the
+    // footers: it goes to the next page, and a stretching band taller than a page's room goes
+    // on across pages, line by line.
     bool print(Band& b, bool allowBreak = true)
     {
         if (!bandVisible(b)) return false;
@@ -171,6 +313,25 @@ private:
             if ((b.startNewPage && printedOnPage_) || (y_ + h > contentBottom() && printedOnPage_)) {
                 newPage();
                 h = measure(b, placed);  // Page may have changed
+            }
+            if (!endless() && y_ + h > contentBottom()) {
+                // A fresh page too short for the band: a later page with fewer headers may hold it
+                // (or at least its first line).
+                const double room = nextPageRoom(), here = contentBottom() - y_;
+                if (room > here && (room >= h || here < b.height)) {
+                    newPage();
+                    h = measure(b, placed);
+                }
+            }
+            std::vector<Placed> rest;
+            while (!endless() && y_ + h > contentBottom() && split(b, placed, contentBottom() - y_, rest)) {
+                const double part = contentBottom() - y_;
+                draw(b, placed, part);
+                y_ += part;
+                printedOnPage_ = true;
+                newPage();
+                placed = std::move(rest);
+                h = heightOf(b, placed);
             }
         }
         draw(b, placed, h);

@@ -88,11 +88,12 @@ TextLayout layoutText(const std::string& utf8, const TextStyle& style, double wi
     };
     qsizetype start = 0;
     while (start <= all.size()) {
-        qsizetype end = all.indexOf(u'\n', start);
-        if (end < 0) end = all.size();
+        // A line ends at LF, CR LF or a lone CR.
+        qsizetype end = start;
+        while (end < all.size() && all[end] != u'\n' && all[end] != u'\r') ++end;
         QString para = all.mid(start, end - start);
-        if (para.endsWith(u'\r')) para.chop(1);
         start = end + 1;
+        if (end < all.size() && all[end] == u'\r' && start < all.size() && all[start] == u'\n') ++start;
         if (!wrap || fm->advance(para) <= width) {
             push(para);
             if (end == all.size()) break;

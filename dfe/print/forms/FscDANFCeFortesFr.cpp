@@ -150,7 +150,9 @@ struct Recibo {
     std::string urlConsulta() const
     {
         if (!qv::trim(N.infNFeSupl.urlChave).empty()) return N.infNFeSupl.urlChave;
-        if (D.FscNFe()) return D.FscNFe()->GetURLConsultaNFCe(N.Ide.cUF, N.Ide.tpAmb, N.infNFe.Versao);
+        // The note's own model: a sale receipt printed with the component left on NF-e still
+        // names the NFC-e consultation address.
+        if (D.FscNFe()) return D.FscNFe()->GetURLConsultaNFCe(N.Ide.cUF, N.Ide.tpAmb, N.infNFe.Versao, N.Ide.modelo);
         return {};
     }
     std::string textoQr() const
@@ -237,9 +239,15 @@ struct Recibo {
     {
         R.name = "rlVenda";
         qrCode = textoQr();
-        cabecalhoEmitente(D.ImprimeNomeFantasia, "CNPJ: " + cnpjcpf(N.Emit.CNPJCPF) + " " + N.Emit.xNome);
-        linha("lMsgDANFCe", modelo55() ? "DANFE Simplificado Tipo 2" : "DOCUMENTO AUXILIAR DA NOTA FISCAL DE CONSUMIDOR ELETRÔNICA",
-              5, true);
+        std::string doc = "CNPJ: " + cnpjcpf(N.Emit.CNPJCPF);
+        if (!qv::trim(N.Emit.IE).empty()) doc += " IE: " + qv::trim(N.Emit.IE);
+        cabecalhoEmitente(D.ImprimeNomeFantasia, doc + " " + N.Emit.xNome);
+        // The title at a readable size: shrunk down to 6 points to stay on one line, wrapped
+        // beyond that on a narrow roll.
+        ReportObject& titulo = linha(
+            "lMsgDANFCe", modelo55() ? "DANFE Simplificado Tipo 2" : "DOCUMENTO AUXILIAR DA NOTA FISCAL DE CONSUMIDOR ELETRÔNICA",
+            8, true);
+        dfe::TDFeReportFortes::DiminuirFonteSeNecessario(titulo, 6);
         {
             std::string m;
             if (homologacao()) m = "EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO\nSEM VALOR FISCAL";
@@ -417,8 +425,8 @@ struct Recibo {
         par("rlbTotalCBS", "(+) CBS R$", dinheiro(N.Total.IBSCBSTot.gCBS.vCBS), 7, false, modelo55());
         par("rlbTotalIBS", "(+) IBS R$", dinheiro(N.Total.IBSCBSTot.gIBS.vIBS), 7, false, modelo55());
         par("rlbTotalIS", "(+) IS R$", dinheiro(N.Total.ISTot.vIS), 7, false, modelo55() && N.Total.ISTot.vIS > 0);
-        const bool pagar = modelo55() || t.vFrete.toDouble() + acrescimo > 0 || desconto > 0;
-        par("rlbTotalAPagar", "VALOR A PAGAR R$", dinheiro(modelo55() ? N.Total.vNFTot : t.vNF.toDouble()), 7, true, pagar);
+        // The amount to pay is always printed, also when it equals the total.
+        par("rlbTotalAPagar", "VALOR A PAGAR R$", dinheiro(modelo55() ? N.Total.vNFTot : t.vNF.toDouble()), 7, true, true);
         par("rlbPagamentoTitulo", "FORMA DE PAGAMENTO", "Valor Pago", 7, true);
         Band& pg = par("rlbPagamento", "", "", 7, false);
         pg.rowCount = N.pag.Count();
@@ -490,7 +498,7 @@ struct Recibo {
     void mensagemFiscal()
     {
         ReportObject& c = linha("lCancelada", modelo55() ? "NF-e CANCELADA" : "NFC-e CANCELADA", 7, true);
-        R.findBand("blCancelada")->visible = D.Cancelada;
+        R.findBand("blCancelada")->visible = D.NotaCancelada(N);
         (void)c;
         if (!D.ImprimeQRCodeLateral) linha("mMsgFiscal", mensagemFiscalTexto(), 7);
     }
@@ -527,7 +535,7 @@ struct Recibo {
         };
         if (D.ImprimeInfContr)
             for (int i = 0; i < N.InfAdic.obsCont.Count(); ++i)
-                mais(quebras(N.InfAdic.obsCont.Items(i).xCampo + ": " + N.InfAdic.obsCont.Items(i).xTexto));
+                mais(quebras(D.TextoObservacao(N.InfAdic.obsCont.Items(i).xCampo, N.InfAdic.obsCont.Items(i).xTexto)));
         if (!N.InfAdic.infCpl.empty()) mais(quebras(N.InfAdic.infCpl));
         const TEntrega& e = N.Entrega;
         if (!qv::trim(e.xLgr).empty()) {
@@ -614,7 +622,7 @@ struct Recibo {
                                     7);
             if (naoEnviada) k.style.color = kVermelho;
         }
-        linha("lCanceladaCanc", D.Cancelada ? "NFC-e CANCELADA" : "", 7, true);
+        linha("lCanceladaCanc", D.NotaCancelada(N) ? "NFC-e CANCELADA" : "", 7, true);
         linha("lMensagemFiscalCanc", N.procNFe.xMsg, 7);
         regua();
         linha("lTitConsultaQRCodeCanc", "Consulta via leitor de QR Code", 7);

@@ -63,7 +63,7 @@ struct TfrlDANFeRLRetrato::Formulario {
     Report R;
     double L = 30;  // height of a field row
     int FNumItem = 0;
-    std::string FRecebemoDe = "RECEBEMOS DE %s OS PRODUTOS / SERVIÇOS CONSTANTES DA NOTA FISCAL INDICADO AO LADO";
+    std::string FRecebemoDe = "RECEBEMOS DE %s OS PRODUTOS / SERVIÇOS CONSTANTES DA NOTA FISCAL INDICADA AO LADO";
     bool temLogo = false;
     bool logoFixo = false;
     bool colunaDesconto = true;
@@ -114,6 +114,8 @@ struct TfrlDANFeRLRetrato::Formulario {
     {
         ReportObject& o = texto(b, nome, "", {x, y, w, 12}, tagValor, 8, true, al);
         o.style.vAlign = VAlign::Bottom;
+        o.style.minSize = 5;  // a long value is drawn smaller rather than cut, then wraps
+        o.style.wrap = true;
         return o;
     }
     ReportObject& titulo(Band& b, const std::string& nome, const std::string& t, double y = 0)
@@ -212,7 +214,7 @@ struct TfrlDANFeRLRetrato::Formulario {
         ReportObject& md = b.add(ObjectKind::Image, "rliMarcaDagua1", {(742 - 327) / 2.0, 0, 327, 234});
         md.visible = false;
         moldura(b, "rliEmitente", {0, 0, 262, 117});
-        caption(b, "rllIdentificacaoEmitente", "IDENTIFICAÇAO DO EMITENTE", 3, 1, 250);
+        caption(b, "rllIdentificacaoEmitente", "IDENTIFICAÇÃO DO EMITENTE", 3, 1, 250);
         ReportObject& logo = b.add(ObjectKind::Image, "rliLogo", {4, 42, 80, 60});
         logo.keepAspect = true;
         ReportObject& nome = texto(b, "rlmEmitente", "", {4, 14, 254, 28}, tagEmitente, 8, true, HAlign::Center);
@@ -235,7 +237,8 @@ struct TfrlDANFeRLRetrato::Formulario {
         texto(b, "rllLastPage", "", {309, 98, 48, 12}, tagOutro, 8, true).text = "/[TotalPages]";
 
         moldura(b, "rliChave", {357, 0, 383, 117});
-        // The status label lies in the bar-code area, the bar code in front of it.
+        // The status label of the bar-code area stays hidden: a status is printed in its own band
+        // below the header, where it covers neither a field nor the bar code.
         texto(b, "rllXmotivo", "", {357, 4, 383, 40}, tagOutro, 14, true, HAlign::Center).style.color = kVermelho;
         // The bar codes' area is 367 wide; the bars take its middle 335 so that readers find
         // the quiet zone they need on both sides.
@@ -336,7 +339,8 @@ struct TfrlDANFeRLRetrato::Formulario {
         for (int n = 1; n <= 60; ++n) {
             const int col = (n - 1) % 4, row = (n - 1) / 4;
             const double x = 3 + 185 * col, y = 26 + 13 * row;
-            texto(du, "rllFatNum" + std::to_string(n), "", {x, y, 60, 12}, tagValor, 8);
+            // A long instalment number is drawn smaller, never into its due date.
+            texto(du, "rllFatNum" + std::to_string(n), "", {x, y, 60, 12}, tagValor, 8).style.minSize = 5;
             texto(du, "rllFatData" + std::to_string(n), "", {x + 62, y, 55, 12}, tagValor, 8);
             texto(du, "rllFatValor" + std::to_string(n), "", {x + 118, y, 62, 12}, tagValor, 8, false, HAlign::Right);
         }
@@ -560,6 +564,9 @@ struct TfrlDANFeRLRetrato::Formulario {
         titulo(a, "rlbDadosAdicionais_T", "DADOS ADICIONAIS");
         moldura(a, "rliDadosAdicionais", {0, 12, kLarguraMoldura, 136});
         caption(a, "rllInformacoesComplementares", "INFORMAÇÕES COMPLEMENTARES", 3, 13, 300);
+        // The environment notice lies behind the complementary text, light enough to read it through.
+        ReportObject& h = texto(a, "rllHomologacao", "", {0, 60, kLarguraMoldura, 24}, tagOutro, 14, true, HAlign::Center);
+        h.style.color = 0xFFD3D3D3u;
         ReportObject& da = texto(a, "rlmDadosAdicionais", "", {4, 22, 458, 120}, tagMemo, 7, false, HAlign::Left,
                                  "Times New Roman");
         da.style.wrap = true;
@@ -568,8 +575,6 @@ struct TfrlDANFeRLRetrato::Formulario {
         ReportObject& f = texto(a, "rlmDadosFisco", "", {472, 22, 261, 120}, tagMemo, 7, false, HAlign::Left,
                                 "Times New Roman");
         f.style.wrap = true;
-        ReportObject& h = texto(a, "rllHomologacao", "", {0, 60, kLarguraMoldura, 24}, tagOutro, 14, true, HAlign::Center);
-        h.style.color = kCinza;
         texto(a, "rllUsuario", "", {0, 152, 370, 10}, tagOutro, 6);
         texto(a, "rllSistema", "", {370, 152, 370, 10}, tagOutro, 6, false, HAlign::Right);
     }
@@ -674,26 +679,31 @@ struct TfrlDANFeRLRetrato::Formulario {
         auto cancelada = [&](const std::string& t) {
             rlbCanceladaDenegada->visible = true;
             set("rllCanceladaDenegada", t);
-            set("rllXmotivo", t);
         };
+        mostrar("rllXmotivo", false);
         const int cStat = N.procNFe.cStat;
-        if (D.Cancelada) {
+        const TFscDFeDANFeReport::TCancelamento canc = D.CancelamentoRegistrado(N);
+        if (canc.Registrado) {
+            std::string t = "NF-e CANCELADA";
+            if (!canc.nProt.empty()) t += " - PROTOCOLO " + canc.nProt;
+            if (canc.dhRegEvento != 0) t += " - " + qv::formatDateTime("dd/mm/yyyy hh:nn:ss", canc.dhRegEvento);
+            cancelada(t);
+        } else if (D.Cancelada) {
             cancelada("NF-e CANCELADA");
         } else if (cStat <= 0) {
             if (N.Ide.tpEmis == TFscTipoEmissao::teNormal || N.Ide.tpEmis == TFscTipoEmissao::teSCAN) {
-                set("rllXmotivo", "NF-E NÃO ENVIADA PARA SEFAZ");
+                cancelada("NF-E NÃO ENVIADA PARA SEFAZ");
                 mostrar("rllDadosVariaveis3_C", false);
                 mostrar("rllDadosVariaveis3", false);
                 set("rllHomologacao", "NF-e NÃO PROTOCOLADA NA SEFAZ - SEM VALOR FISCAL");
             }
         } else if (cStat == 100 || cStat == 150) {
-            mostrar("rllXmotivo", false);
         } else if (cStat == 101 || cStat == 135 || cStat == 151 || cStat == 155) {
             cancelada("NF-e CANCELADA");
         } else if (cStat == 110 || cStat == 205 || cStat == 301 || cStat == 302) {
             cancelada("NF-e DENEGADA");
         } else {
-            set("rllXmotivo", N.procNFe.xMotivo);
+            cancelada(N.procNFe.xMotivo);
             mostrar("rllDadosVariaveis3_C", false);
             mostrar("rllDadosVariaveis3", false);
         }
@@ -884,7 +894,7 @@ struct TfrlDANFeRLRetrato::Formulario {
             rlbAvisoContingencia->visible = N.procNFe.nProt.empty();
             if (rlbAvisoContingencia->visible) {
                 set("rllAvisoContingencia",
-                    "DANFE impresso em contingência - DPEC regularmente recebida pela Receita Federal do Brasil");
+                    "DANFE impresso em contingência - EPEC regularmente recebida pela Receita Federal do Brasil");
                 capProt.text = "NÚMERO DE REGISTRO DO EPEC";
                 if (!D.Protocolo.empty()) set("rllDadosVariaveis3", D.Protocolo);
             } else {

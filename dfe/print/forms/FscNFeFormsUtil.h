@@ -2,6 +2,7 @@
 #pragma once
 
 #include "FscDFeDANFeReport.h"
+#include "FscDFeUtil.h"
 #include "currency.h"
 #include "datetime.h"
 #include "number_format.h"
@@ -31,10 +32,7 @@ inline std::string cep(int v)
     return b;
 }
 // The phone with its mask; nothing for a phone not informed.
-inline std::string fone(const std::string& f)
-{
-    return qv::trim(f).empty() ? std::string() : TFuncoesApoio::MascaraTelefoneStr(f);
-}
+inline std::string fone(const std::string& f) { return dfe::FormatarFone(f); }
 // CNPJ (14 digits) or CPF (11) with their punctuation; anything else as stored.
 inline std::string cnpjcpf(const std::string& s) { return TFscDFeDANFeReport::FormatarCNPJCPF(s); }
 // ", <number>" unless the number is "0".

@@ -140,7 +140,9 @@ TEST(DANFeBase, AdditionalInformationBlocksAndItemValues)
     auto& o2 = n.InfAdic.obsCont.New();
     o2.xCampo = "B";
     o2.xTexto = "2";
-    EXPECT_EQ(r.ManterInfContr(n), "A: 1|B: 2| ");
+    auto& o3 = n.InfAdic.obsCont.New();  // no field name: the text alone, never ": 3"
+    o3.xTexto = "3";
+    EXPECT_EQ(r.ManterInfContr(n), "A: 1|B: 2|3| ");
     r.ImprimeInfContr = false;
     EXPECT_EQ(r.ManterInfContr(n), "");
     EXPECT_EQ(r.ManterObsFisco(n), "");

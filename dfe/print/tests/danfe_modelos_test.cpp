@@ -86,6 +86,56 @@ TEST(DANFEModelos, AnNfceReceiptCarriesItsQrCodeAndNotices)
     EXPECT_EQ(bytes.rfind("%PDF", 0), 0u);
 }
 
+TEST(DANFEModelos, WrappedTextsPushDownWhatFollowsThemAndRowRulesStayBelow)
+{
+    // Long item descriptions and a long consumer address: the quantity line, the number line and
+    // the row rules come after the wrapped text, never over it.
+    qv::paths::ScopedPlacesOverride lugares;
+    std::string longo;
+    for (int i = 0; i < 25; ++i) longo += "descricao longa " + std::to_string(i) + " ";
+    auto abaixo = [](const qv::print::PreparedPage& p, const char* de, const char* seguinte) {
+        std::vector<const qv::print::DrawOp*> a, b;
+        for (const auto& op : p.ops) {
+            if (op.name == de && op.kind == qv::print::DrawOp::Kind::Text) a.push_back(&op);
+            if (op.name == seguinte) b.push_back(&op);
+        }
+        EXPECT_FALSE(a.empty()) << de;
+        EXPECT_EQ(a.size(), b.size()) << de << " " << seguinte;
+        for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+            EXPECT_GE(b[i]->box.y + 0.01, a[i]->box.bottom()) << de << " / " << seguinte << " " << i;
+    };
+    {
+        TFscNFe nfe;
+        ASSERT_TRUE(nfe.NotasFiscais().LoadFromFile(fixture("nfce_sem_protocolo.xml")));
+        TNFe& n = nfe.NotasFiscais().Items(0).NFe();
+        n.Det.Items(0).Prod.xProd = longo;
+        n.Dest.CNPJCPF = "12345678909";
+        n.Dest.xNome = "Consumidor";
+        n.Dest.EnderDest.xLgr = longo;
+        TFscNFeDANFCEFR danfce;
+        danfce.AtribuirFscNFe(&nfe);
+        danfce.dmDanfe().FastFile = modelo("DANFeNFCe5_00.fr3");
+        auto r = danfce.dmDanfe().PrepareReport(&n);
+        ASSERT_TRUE(r.has_value());
+        abaixo(r->pages.at(0), "IDesc", "IQtd");
+        abaixo(r->pages.at(0), "Consumidor", "Numero");
+    }
+    {
+        TFscNFe nfe;
+        ASSERT_TRUE(nfe.NotasFiscais().LoadFromFile(fixture("nfe_autorizada.xml")));
+        TNFe& n = nfe.NotasFiscais().Items(0).NFe();
+        n.Det.Items(0).Prod.xProd = longo;
+        TFscNFeDANFEFR danfe;
+        danfe.AtribuirFscNFe(&nfe);
+        danfe.dmDanfe().FastFile = modelo("DANFeRetrato.fr3");
+        auto r = danfe.dmDanfe().PrepareReport(&n);
+        ASSERT_TRUE(r.has_value());
+        const auto& p = r->pages.at(0);
+        const bool comDesconto = p.find("IDesc") != nullptr;
+        abaixo(p, comDesconto ? "IDesc" : "SIDesc", comDesconto ? "ILinha" : "SILinha");
+    }
+}
+
 TEST(DANFEModelos, ACorrectionLetterPrintsWithItsDocumentAndBadSettingsAreRefused)
 {
     qv::paths::ScopedPlacesOverride lugares;
@@ -273,7 +323,7 @@ TEST(DANFEModelos, ThePortraitTemplateArrangesItsBlocksByTheDocumentAndTheOption
     EXPECT_EQ(textoDe(p2, "SCQtd"), "QUANTIDADE");
     EXPECT_EQ(textoDe(p2, "SCTotal"), "VALOR TOTAL");
     EXPECT_EQ(textoDe(p2, "CanceladaTexto"), "NF-e CANCELADA");
-    EXPECT_EQ(textoDe(p2, "Xmotivo"), "NF-e CANCELADA");
+    EXPECT_EQ(p2.find("Xmotivo"), nullptr);  // the status has its band, never over the bar code
     ASSERT_NE(p2.find("CanhotoSLinha"), nullptr);
     EXPECT_EQ(p2.find("CanhotoSLinha")->box.y - p2.find("CanhotoSMoldura")->box.y, 15);  // no summary
     EXPECT_EQ(p2.find("CanhotoSData")->box.y - p2.find("CanhotoSMoldura")->box.y, 18);

@@ -34,7 +34,7 @@ TEST(FscDFeReport, DecimalSettingsAreClampedAndFormattersFollowThem)
     c.AtribuirqCom(3);
     EXPECT_EQ(r.FormatarQuantidade(1234.5), "1.234,500");
     c.AtribuirqCom(0);
-    EXPECT_EQ(r.FormatarQuantidade(2.6), "3");
+    EXPECT_EQ(r.FormatarQuantidade(2.6), "2,6");
     c.AtribuirvUnCom(4);
     EXPECT_EQ(r.FormatarValorUnitario(0.1), "0,1000");
     EXPECT_EQ(r.FormatarAliquota(18), "18,000");  // Aliquota 3 from the table above
@@ -45,6 +45,37 @@ TEST(FscDFeReport, DecimalSettingsAreClampedAndFormattersFollowThem)
     EXPECT_EQ(r.FormatarValorUnitario(1234.5), "1.234,50");
     EXPECT_EQ(TFscDFeReport::MascaraDecimais(0), "0");
     EXPECT_EQ(TFscDFeReport::MascaraDecimais(4), ",0.0000");
+}
+
+TEST(FscDFeReport, QuantitiesAndUnitValuesKeepTheNotesDecimals)
+{
+    // Never fewer places than the note carries, so that quantity x unit value still gives the line
+    // total printed beside them; the settings' places (or mask) are the least.
+    struct Caso {
+        TDetFormato formato;
+        const char* mascara;  // qCom and vUnCom mask in mask mode
+        int casas;            // qCom and vUnCom places in places mode
+        double qtd, vun;
+        const char *qtdEsperada, *vunEsperado;
+    };
+    const TDetFormato dec = TDetFormato::tdetInteger, msk = TDetFormato::tdetMascara;
+    for (const Caso& k : {Caso{dec, "", 2, 2, 170.475, "2,00", "170,475"},
+                          Caso{dec, "", 2, 11.002, 1.5, "11,002", "1,50"},
+                          Caso{dec, "", 2, 1.23456, 0.0000000001, "1,2346", "0,0000000001"},
+                          Caso{dec, "", 4, 3, 2.5, "3,0000", "2,5000"},
+                          Caso{dec, "", 0, 1, 10, "1", "10"},
+                          Caso{msk, "#,##0.00", 0, 11.002, 170.475, "11,002", "170,475"},
+                          Caso{msk, "#,##0", 0, 2.5, 1234.5, "2,5", "1.234,5"},
+                          Caso{msk, "#,##0.000", 0, 1, 0.3 * 3, "1,000", "0,900"}}) {
+        TFscDFeReport r;
+        dfe::TCasasDecimais& c = r.CasasDecimais();
+        c.Formato = k.formato;
+        c.MaskqCom = c.MaskvUnCom = k.mascara;
+        c.AtribuirqCom(k.casas);
+        c.AtribuirvUnCom(k.casas);
+        EXPECT_EQ(r.FormatarQuantidade(k.qtd, true), k.qtdEsperada) << k.qtd;
+        EXPECT_EQ(r.FormatarValorUnitario(k.vun), k.vunEsperado) << k.vun;
+    }
 }
 
 TEST(FscDFeReport, PdfFolderAndDocumentNameRules)

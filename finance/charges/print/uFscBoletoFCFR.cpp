@@ -1,6 +1,8 @@
 #include "uFscBoletoFCFR.h"
 
 #include "fonts.h"
+#include "mem_table.h"
+#include "uFuncoesApoio.h"
 #include "painter_canvas.h"
 #include "paths.h"
 #include "report.h"
@@ -87,11 +89,69 @@ void cabecalho(Band& b, int n, double y, const std::string& direita, bool linha)
 const char* kData = "[IIF(Titulo.DataDocumento = 0, '', FormatDateTime('dd/mm/yyyy', Titulo.DataDocumento))]";
 const char* kVencimento = "[FormatDateTime('dd/mm/yyyy', Titulo.Vencimento)]";
 const char* kValor = "[FormatFloat('#,##0.00', Titulo.ValorDocumento)]";
-const char* kBeneficiario = "[Cedente.Nome] - [Cedente.CNPJCPF]";
 const char* kAgenciaCodigo = "[Titulo.CodCedente]";
-const char* kPagador =
-    "[Titulo.Sacado_NomeSacado]   [Titulo.Sacado_CNPJCPF]\n[Titulo.Sacado_Logradouro], [Titulo.Sacado_Numero] "
-    "[Titulo.Sacado_Complemento] - [Titulo.Sacado_Bairro]\n[Titulo.Sacado_CEP] - [Titulo.Sacado_Cidade] - [Titulo.Sacado_UF]";
+
+// Texts of the slip put together from the current rows (the bracket of a value never opens an
+// expression: it is doubled).
+std::string literal(const std::string& s) { return qv::replaceAll(s, "[", "[["); }
+
+std::string campoDe(qv::MemTable* t, const char* nome)
+{
+    if (!t || !t->active() || t->fieldIndex(nome) < 0 || (t->eof() && t->bof())) return {};
+    return qv::trim(t->field(nome).asString());
+}
+
+// "CPF: 123.456.789-09" or "CNPJ: 12.345.678/0001-95"; a document of another size as given.
+std::string documentoRotulado(const std::string& doc)
+{
+    const std::string d = digitos(doc);
+    if (d.size() == 11) return "CPF: " + TFuncoesApoio::MascaraCnpjCpf(d);
+    if (d.size() == 14) return "CNPJ: " + TFuncoesApoio::MascaraCnpjCpf(d);
+    return doc;
+}
+
+// Parts joined by the separator, the empty ones left out.
+std::string juntar(std::initializer_list<std::string> partes, const std::string& sep)
+{
+    std::string r;
+    for (const auto& p : partes) {
+        if (p.empty()) continue;
+        if (!r.empty()) r += sep;
+        r += p;
+    }
+    return r;
+}
+
+std::string cidadeUF(const std::string& cidade, const std::string& uf) { return juntar({cidade, uf}, "/"); }
+
+std::string cep(const std::string& c) { return c.empty() ? c : "CEP: " + c; }
+
+// The slip's party texts: beneficiary (name, document) and its address, payer (name, document,
+// address), each from the current rows.
+void preencherPartes(Report& r, Band& b)
+{
+    qv::MemTable* ced = r.dataset("Cedente");
+    qv::MemTable* tit = r.dataset("Titulo");
+    auto c = [&](const char* n) { return campoDe(ced, n); };
+    auto t = [&](const char* n) { return campoDe(tit, n); };
+    const std::string beneficiario = juntar({c("Nome"), documentoRotulado(c("CNPJCPF"))}, " - ");
+    const std::string endereco =
+        juntar({juntar({juntar({c("Logradouro"), c("NumeroRes")}, ", "), c("Complemento")}, " "), c("Bairro"),
+                cidadeUF(c("Cidade"), c("UF")), cep(c("CEP"))},
+               " - ");
+    const std::string pagador = juntar({t("Sacado_NomeSacado"), documentoRotulado(t("Sacado_CNPJCPF"))}, " - ");
+    const std::string enderecoPagador =
+        juntar({juntar({juntar({t("Sacado_Logradouro"), t("Sacado_Numero")}, ", "), t("Sacado_Complemento")}, " "),
+                t("Sacado_Bairro"), cidadeUF(t("Sacado_Cidade"), t("Sacado_UF")), cep(t("Sacado_CEP"))},
+               " - ");
+    for (const char* n : {"R_Beneficiario", "Beneficiario"}) b.find(n)->text = literal(beneficiario);
+    for (const char* n : {"R_BeneficiarioEndereco", "BeneficiarioEndereco"}) b.find(n)->text = literal(endereco);
+    b.find("R_Pagador")->text = literal(pagador);
+    b.find("Pagador")->text = literal(juntar({pagador, enderecoPagador}, "\n"));
+    const std::string avalista = t("Sacado_Avalista_CNPJCPF");
+    b.find("Avalista")->text =
+        literal(juntar({t("Sacado_Avalista_Nome"), avalista.empty() ? avalista : documentoRotulado(avalista)}, " - "));
+}
 
 } // namespace
 
@@ -101,15 +161,18 @@ void MontarLayoutBoletoPadrao(Report& r)
     Band& b = r.addBand(BandKind::MasterData, "Titulo", mmToPx(277));
     b.dataset = "Titulo";
     b.startNewPage = true;
+    b.beforePrint = [&r](Band& banda) { preencherPartes(r, banda); };
 
     // Payer receipt.
     cabecalho(b, 1, 0, "Recibo do Pagador", false);
     double y = 10;
-    campo(b, "R_Beneficiario", "Beneficiário", kBeneficiario, 0, y, 110);
+    campo(b, "R_Beneficiario", "Beneficiário", "", 0, y, 110);
     campo(b, "R_AgenciaCodigo", "Agência/Código do Beneficiário", kAgenciaCodigo, 110, y, 45);
     campo(b, "R_Vencimento", "Vencimento", kVencimento, 155, y, 35, 8, HAlign::Right, true);
     y += 8;
-    campo(b, "R_Pagador", "Pagador", "[Titulo.Sacado_NomeSacado] - [Titulo.Sacado_CNPJCPF]", 0, y, 110);
+    campo(b, "R_BeneficiarioEndereco", "Endereço do Beneficiário", "", 0, y, kLargura);
+    y += 8;
+    campo(b, "R_Pagador", "Pagador", "", 0, y, 110);
     campo(b, "R_NossoNumero", "Nosso Número", "[Titulo.NossoNum]", 110, y, 45);
     campo(b, "R_Valor", "(=) Valor do Documento", kValor, 155, y, 35, 8, HAlign::Right, true);
     y += 8;
@@ -119,11 +182,11 @@ void MontarLayoutBoletoPadrao(Report& r)
     campo(b, "R_Parcela", "Parcela", "[Titulo.Parcela]/[Titulo.TotalParcelas]", 110, y, 45);
     campo(b, "R_Cobrado", "(=) Valor Cobrado", "", 155, y, 35);
     y += 8;
-    campo(b, "R_Instrucoes", "Instruções", "[Titulo.Mensagem]", 0, y, 155, 36);
-    ReportObject& qr = b.add(ObjectKind::QrCode, "ImgEmvQrcode", mm(158, y + 2, 30, 30));
+    campo(b, "R_Instrucoes", "Instruções", "[Titulo.Mensagem]", 0, y, 155, 32);
+    ReportObject& qr = b.add(ObjectKind::QrCode, "ImgEmvQrcode", mm(160, y + 1, 27, 27));
     qr.text = "[Titulo.EMV]";
-    texto(b, "ImgEmvQrcodeRotulo", "Pague com PIX", mm(155, y + 32, 35, 4), 6, true, HAlign::Center);
-    y += 36;
+    texto(b, "ImgEmvQrcodeRotulo", "Pague com PIX", mm(155, y + 28, 35, 4), 6, true, HAlign::Center);
+    y += 32;
     texto(b, "R_Autenticacao", "Autenticação mecânica", mm(120, y + 1, 70, 4), 6, false, HAlign::Right);
     y += 12;
     ReportObject& corte = b.add(ObjectKind::Line, "Corte", mm(0, y, kLargura, 0));
@@ -137,8 +200,10 @@ void MontarLayoutBoletoPadrao(Report& r)
     campo(b, "LocalPagamento", "Local de Pagamento", "[Titulo.LocalPagamento]", 0, y, 140);
     campo(b, "Vencimento", "Vencimento", kVencimento, 140, y, 50, 8, HAlign::Right, true);
     y += 8;
-    campo(b, "Beneficiario", "Beneficiário", kBeneficiario, 0, y, 140);
+    campo(b, "Beneficiario", "Beneficiário", "", 0, y, 140);
     campo(b, "AgenciaCodigo", "Agência/Código do Beneficiário", kAgenciaCodigo, 140, y, 50, 8, HAlign::Right);
+    y += 8;
+    campo(b, "BeneficiarioEndereco", "Endereço do Beneficiário", "", 0, y, kLargura);
     y += 8;
     campo(b, "DataDocumento", "Data do Documento", kData, 0, y, 28);
     campo(b, "NumeroDocumento", "Nº do Documento", "[Titulo.NumeroDocumento]", 28, y, 40);
@@ -163,10 +228,9 @@ void MontarLayoutBoletoPadrao(Report& r)
     campo(b, "Acrescimos", "(+) Outros Acréscimos", "", 140, y + 24, 50);
     campo(b, "ValorCobrado", "(=) Valor Cobrado", "", 140, y + 32, 50);
     y += 40;
-    campo(b, "Pagador", "Pagador", kPagador, 0, y, kLargura, 16);
+    campo(b, "Pagador", "Pagador", "", 0, y, kLargura, 16);
     y += 16;
-    campo(b, "Avalista", "Sacador/Avalista", "[Titulo.Sacado_Avalista_Nome] [Titulo.Sacado_Avalista_CNPJCPF]", 0, y,
-          kLargura, 7);
+    campo(b, "Avalista", "Sacador/Avalista", "", 0, y, kLargura, 7);
     y += 9;
     // FEBRABAN: 103 mm by 13 mm, Interleaved 2 of 5 of the 44 digits.
     ReportObject& barras = b.add(ObjectKind::Barcode, "CodigoBarras", mm(0, y, 103, 13));

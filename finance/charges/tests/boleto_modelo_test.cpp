@@ -337,6 +337,36 @@ TEST(Mensagens, CasosDeDescontoMultaLimiteENegativacao)
     EXPECT_EQ(m, esperado);
 }
 
+TEST(Mensagens, JurosSemValorOuSemDataNuncaSaemPelaMetade)
+{
+    // Interest given with the "exempt" code has no amount to print: no message at all; without a
+    // date the message ends at the amount.
+    struct Caso {
+        TFscCodigoJuros codigo;
+        TDateTime dataJuros;
+        std::vector<std::string> esperado;
+    };
+    const TDateTime venc = data(2025, 3, 10);
+    const Caso casos[] = {
+        {TFscCodigoJuros::cjIsento, 0, {}},
+        {TFscCodigoJuros::cjIsento, venc, {}},
+        {TFscCodigoJuros::cjValorDia, 0, {"Cobrar juros de R$ 2,00 por dia de atraso."}},
+        {TFscCodigoJuros::cjValorDia, venc, {"Cobrar juros de R$ 2,00 por dia de atraso para pagamento após o vencimento."}},
+    };
+    for (const auto& c : casos) {
+        TFscBoleto boleto;
+        TFscTitulo& t = boleto.CriarTituloNaLista();
+        t.setVencimento(venc);
+        t.setValorDocumento(Currency(100));
+        t.ValorMoraJuros = 2;
+        t.CodigoMoraJuros = c.codigo;
+        t.DataMoraJuros = c.dataJuros;
+        std::vector<std::string> m;
+        boleto.AdicionarMensagensPadroes(t, m);
+        EXPECT_EQ(m, c.esperado) << int(c.codigo) << " " << c.dataJuros;
+    }
+}
+
 TEST(DadosObrigatorios, OrdemEBancosQueDispensamDigitos)
 {
     TFscBoleto boleto;

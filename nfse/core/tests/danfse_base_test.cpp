@@ -1,5 +1,6 @@
 // The DANFSe value formats and the print base (defaults, party merges, the link, the refused
 // operations).
+#include "FscDFeUtil.h"
 #include "FscNFSeXDANFSeFormatos.h"
 #include "apoio.h"
 
@@ -31,13 +32,16 @@ TEST(DANFSeFormatos, DocumentosCepETelefone)
     for (const Par& p : {Par{"", "00000-000"}, Par{"123", "00123-000"}, Par{"12345", "12345-000"},
                          Par{"1234567", "01234-567"}, Par{"20040-020", "20040-020"}, Par{"123456789", "12345-678"}})
         EXPECT_EQ(f::Cep(p.entrada), p.saida) << p.entrada;
-    for (const Par& p : {Par{"", ""}, Par{"abc", ""}, Par{"1234", "0000-1234"}, Par{"12345678", "1234-5678"},
+    // The phone mask every printout shares (the DANFSe's cells included).
+    for (const Par& p : {Par{"", ""}, Par{"abc", ""}, Par{"1234", "1234"}, Par{"12345678", "1234-5678"},
                          Par{"912345678", "91234-5678"}, Par{"(21) 2222-3333", "(21)2222-3333"},
-                         Par{"021 2222 3333", "0212-222-3333"}, Par{"21987654321", "(21)98765-4321"},
-                         Par{"0300 123 4567", "(30)0123-4567"}, Par{"08001234567", "(80)0123-4567"},
-                         Par{"0 21 1234 567", "21123-4567"}, Par{"552122223333", "+55(21)2222-3333"},
-                         Par{"5521987654321", "+55(21)98765-4321"}, Par{"55 0021 98765 4321", "+55(21)98765-4321"}})
-        EXPECT_EQ(f::Fone(p.entrada), p.saida) << p.entrada;
+                         Par{"021 2222 3333", "(21)2222-3333"}, Par{"21987654321", "(21)98765-4321"},
+                         Par{"0300 123 4567", "0300-123-4567"}, Par{"08001234567", "0800-123-4567"},
+                         Par{"0 21 1234 567", "21123-4567"}, Par{"552122223333", "(21)2222-3333"},
+                         Par{"5521987654321", "(21)98765-4321"}, Par{"55 0021 98765 4321", "(21)98765-4321"},
+                         Par{"551912345678", "(19)1234-5678"}, Par{"33933501", "3393-3501"},
+                         Par{"(19)1234-5678 (19)98765-4321", "(19)1234-5678"}, Par{"()-", ""}})
+        EXPECT_EQ(dfe::FormatarFone(p.entrada), p.saida) << p.entrada;
 }
 
 TEST(DANFSeFormatos, CnpjPreenchidoEInscricaoEstadualPorEstado)

@@ -168,6 +168,9 @@ TEST(LeitorBase, Normalizadores)
     EXPECT_EQ(uf + "/" + nome, "SP/Sao Paulo");
     l.r->ObterNomeMunicipio(1, uf, nome);
     EXPECT_EQ(uf + nome, "");
+    // A city no provider serves comes from the municipality table.
+    l.r->ObterNomeMunicipio(1100098, uf, nome);
+    EXPECT_EQ(uf + "/" + nome, "RO/Espigão D'Oeste");
 }
 
 TEST(LeitorBase, DatasDosTiposDeCampo)

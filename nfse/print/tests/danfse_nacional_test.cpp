@@ -145,7 +145,46 @@ TEST(DANFSeNacional, SelosAmbienteEZeros)
                              "rllValorISSQNApurado", "rllValorIRRF", "rllValorApurCBS", "rllValorTotalIBSCBS"})
         EXPECT_EQ(cel[nome], "-") << nome;
     EXPECT_EQ(cel["rllValorLiqIBSCBS"], "R$ 0,00");
-    EXPECT_NE(cel["rlmDadosAdicionais"].find("Federais: R$ 0,00 Estaduais: R$ 0,00 Municipais: R$ 0,00"), std::string::npos);
+    // No approximate taxes: no line about them (never "R$ 0,00").
+    EXPECT_EQ(cel["rlmDadosAdicionais"].find("Totais Aproximados"), std::string::npos) << cel["rlmDadosAdicionais"];
+}
+
+TEST(DANFSeNacional, BeneficioMunicipalETributosAproximados)
+{
+    struct Caso {
+        TtpBM tpBM;
+        double pRed, vRed;
+        double fed, est, mun;
+        const char* beneficio;
+        const char* tributos;  // "" : no line
+    } casos[] = {
+        {TtpBM::tbNenhum, 0, 0, 50, 0, 45, "-", "Federais: R$ 50,00 Municipais: R$ 45,00"},
+        {TtpBM::tbReducaoBCperc, 10, 0, 0, 0, 0, "Redução da BC em 10,00 %", ""},
+        {TtpBM::tbReducaoBCvalor, 0, 12.5, 1, 2, 3, "Redução da BC em R$ 12,50",
+         "Federais: R$ 1,00 Estaduais: R$ 2,00 Municipais: R$ 3,00"},
+        {TtpBM::tbReducaoBCperc, 0, 0, 0, 0, 0, "Redução da BC (em porcentagem)", ""},
+    };
+    for (const auto& k : casos) {
+        Cenario c;
+        TNFSe& n = c.nota();
+        TtribMun& m = n.Servico.Valores.tribMun;
+        n.infNFSe.valores.tpBM.clear();
+        m.tpBM = k.tpBM;
+        m.pRedBCBM = k.pRed;
+        m.vRedBCBM = k.vRed;
+        TtotTrib& a = n.Servico.Valores.totTrib;
+        a = TtotTrib();
+        a.vTotTribFed = k.fed;
+        a.vTotTribEst = k.est;
+        a.vTotTribMun = k.mun;
+        auto cel = celulas(c.preparar());
+        EXPECT_EQ(cel["rllBeneficioMunic"], k.beneficio) << k.beneficio;
+        const std::string& inf = cel["rlmDadosAdicionais"];
+        if (*k.tributos)
+            EXPECT_NE(inf.find(std::string("Lei n. 12.741/2012: ") + k.tributos), std::string::npos) << inf;
+        else
+            EXPECT_EQ(inf.find("Totais Aproximados"), std::string::npos) << inf;
+    }
 }
 
 TEST(DANFSeNacional, PartesDetalhamentoECanhoto)
@@ -237,7 +276,11 @@ TEST(DANFSeNacional, PdfComTextosQrEImagemRevisada)
     printtest::run("pdftoppm -r 300 -f 1 -l 1 -png " + printtest::quoted(esperado) + " " + printtest::quoted(dir / "p"));
     std::string png = (dir / "p-1.png").string();
     const std::string codigos = printtest::run("zbarimg -q " + printtest::quoted(png));
-    EXPECT_NE(codigos.find("QR-Code:" + c.nota().Link), std::string::npos) << codigos;
+    // The QR code carries the whole consultation link, the 50-digit key of the Id included.
+    const std::string link = "https://www.producaorestrita.nfse.gov.br/ConsultaPublica/?tpc=1&chave="
+                             "33045572212345678000195000000000012325019876543210";
+    EXPECT_EQ(c.nota().Link, link);
+    EXPECT_NE(codigos.find("QR-Code:" + link + "\n"), std::string::npos) << codigos;
 
     // Reviewed picture (regenerate with scripts/print-goldens after looking at it).
     QImage pagina = qv::print::renderPage(c.preparar(), 0, 40).convertToFormat(QImage::Format_RGB32);
@@ -252,6 +295,29 @@ TEST(DANFSeNacional, PdfComTextosQrEImagemRevisada)
     QImage revisada(QString::fromStdString(golden));
     ASSERT_FALSE(revisada.isNull()) << "missing " << golden;
     EXPECT_LT(printtest::difference(pagina, revisada.convertToFormat(QImage::Format_RGB32)), 0.01);
+}
+
+TEST(DANFSeNacional, MunicipioDoTomadorForaDaTabelaDeProvedores)
+{
+    // The customer's city comes from the municipality table, whether or not a provider serves it;
+    // a city with no name and no state prints nothing rather than "/".
+    struct Caso { const char* cMun; const char* esperado; };
+    for (const Caso& k : {Caso{"1100098", "Espigão D'Oeste/RO"}, Caso{"4305871", "Coronel Barros/RS"},
+                          Caso{"9999999", ""}}) {
+        teste::Ambiente a;
+        a.Geral().SetCodigoMunicipio(3304557);
+        std::string xml = lerArquivo("nacional_nfse.xml");
+        const std::size_t toma = xml.find("<toma>");
+        const std::size_t p = xml.find("<cMun>3550308</cMun>", toma);
+        ASSERT_NE(p, std::string::npos);
+        xml.replace(p + 6, 7, k.cMun);
+        a.nfse->NotasFiscais().LoadFromString(xml);
+        TFscNFSeXDANFSeRL d;
+        d.SetFscNFSe(a.nfse.get());
+        TNFSe& n = a.nfse->NotasFiscais().Items(0).NFSe();
+        auto cel = celulas(TfrlXDANFSeRLPadraoNacional::Preparar(d, n, false));
+        EXPECT_EQ(cel["rllTomaMunicipio"], k.esperado) << k.cMun;
+    }
 }
 
 TEST(DANFSeNacional, NomesDoArquivoEImpressaoQueFalha)

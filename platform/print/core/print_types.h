@@ -56,6 +56,8 @@ struct TextStyle {
     bool clip = true;       // nothing drawn outside the box
     int rotation = 0;       // 0 or 90 (text read bottom to top)
     double lineSpacing = 0; // extra pixels between lines
+    double minSize = 0;     // above 0: a line wider than the box shrinks the font (by half points,
+                            // down to this size) before the text wraps
     bool operator==(const TextStyle&) const = default;
 };
 

@@ -77,6 +77,8 @@ TEST(TextLayout, BreaksAtBlanksAndLineBreaksAndCutsLongWords)
         {"abc def ghi", 200, true, {"abc def ghi"}},
         {"abc\ndef", 200, true, {"abc", "def"}},
         {"abc\r\n\r\ndef", 200, true, {"abc", "", "def"}},
+        {"NF-e\rwww.portal", 200, true, {"NF-e", "www.portal"}},  // a lone CR breaks too
+        {"a\r\rb\n", 200, false, {"a", "", "b", ""}},
         {"abcdefghijkl", 40, true, {"abcde", "fghij", "kl"}},
         {"abc def ghi", 40, false, {"abc def ghi"}},
         {"", 40, true, {""}},

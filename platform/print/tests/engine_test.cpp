@@ -229,6 +229,135 @@ TEST(BandEngine, VisibilityCallbacksChildStretchAndNewPage)
     EXPECT_EQ(r.prepare().pages[0].texts().front(), "NF-e");
 }
 
+TEST(BandEngine, RowsNeverCrossTheFootersAndLongRowsGoOnAcrossPages)
+{
+    // A page with a first-page header of varying height, a footer on every page and a
+    // first-page-only footer; one row whose text is longer than a page's room.
+    struct Caso {
+        const char* nome;
+        double cabecalho;    // first-page header height
+        int linhas;          // lines of the long row
+    } casos[] = {{"cabe no resto", 100, 8}, {"maior que a pagina", 100, 120},
+                 {"cabecalho ocupa a pagina", 560, 10}, {"cabecalho e linha longa", 560, 120}};
+    for (const auto& c : casos) {
+        MemTable t;
+        t.addField("Texto", FieldType::Text, 10000);
+        t.open();
+        std::string longo;
+        for (int i = 1; i <= c.linhas; ++i) {
+            if (i > 1) longo += '\n';
+            longo += "linha " + std::to_string(i);
+        }
+        for (const std::string& v : {std::string("curta"), longo, std::string("depois")}) {
+            t.append();
+            t.field("Texto").setAsString(v);
+            t.post();
+        }
+        Report r;
+        r.page = {300, 800, 20, 20, 20, 20};
+        r.setDataset("T", &t);
+        auto& cab = r.addBand(BandKind::PageHeader, "Cabecalho", c.cabecalho);
+        cab.firstPageOnly = true;
+        cab.add(ObjectKind::Text, "Cab", {0, 0, 200, 10}).text = "cabeçalho";
+        auto& m = r.addBand(BandKind::MasterData, "Itens", 12);
+        m.dataset = "T";
+        m.stretch = true;
+        auto& memo = m.add(ObjectKind::Text, "Memo", {0, 0, 200, 12});
+        memo.text = "[T.Texto]";
+        memo.stretch = true;
+        memo.style.wrap = true;
+        auto& cod = m.add(ObjectKind::Text, "Cod", {210, 0, 50, 12});
+        cod.text = "[Line]";
+        auto& div = m.add(ObjectKind::Line, "Div", {205, 0, 0, 12});
+        div.stretchToBand = true;
+        auto& rod = r.addBand(BandKind::PageFooter, "Rodape", 30);
+        rod.add(ObjectKind::Text, "Rod", {0, 0, 200, 10}).text = "rodapé";
+        auto& adic = r.addBand(BandKind::PageFooter, "Adicionais", 100);
+        adic.firstPageOnly = true;
+        adic.add(ObjectKind::Text, "Adic", {0, 0, 200, 10}).text = "dados adicionais";
+
+        PreparedReport p = r.prepare();
+        std::vector<std::string> linhas;
+        for (std::size_t pg = 0; pg < p.pages.size(); ++pg) {
+            // Nothing of a row reaches into the footers of its page.
+            const double rodape = 800 - 20 - 30 - (pg == 0 ? 100 : 0);
+            for (const auto& op : p.pages[pg].ops) {
+                if (op.name != "Memo" && op.name != "Cod" && op.name != "Div") continue;
+                EXPECT_LE(op.box.y + op.box.h, rodape + 0.01)
+                    << c.nome << " page " << pg + 1 << " " << op.name << " " << op.text;
+                if (op.name == "Memo")
+                    for (const auto& l : layoutText(op.text, TextStyle{}, 0).lines) linhas.push_back(l.text);
+            }
+        }
+        // Every line printed once, in order; the row's other cells once.
+        std::vector<std::string> esperado{"curta"};
+        for (int i = 1; i <= c.linhas; ++i) esperado.push_back("linha " + std::to_string(i));
+        esperado.push_back("depois");
+        EXPECT_EQ(linhas, esperado) << c.nome;
+        int cods = 0;
+        for (const auto& pg : p.pages)
+            for (const auto& op : pg.ops) cods += op.name == "Cod" && op.text == "2";
+        EXPECT_EQ(cods, 1) << c.nome;
+    }
+}
+
+TEST(BandEngine, BottomRulesFollowTheStretchingBand)
+{
+    // A row's bottom rule (stretching with the band) stays under the row's wrapped text; a rule
+    // that does not stretch stays where it is.
+    for (const std::string texto : {"curto", "um texto bem mais longo que quebra em muitas linhas dentro da coluna"}) {
+        Report r;
+        r.page = {400, 400, 0, 0, 0, 0};
+        auto& b = r.addBand(BandKind::ReportTitle, "Linha", 12);
+        b.stretch = true;
+        auto& m = b.add(ObjectKind::Text, "Desc", {0, 1, 60, 11});
+        m.text = texto;
+        m.stretch = true;
+        auto& base = b.add(ObjectKind::Line, "Base", {0, 12, 200, 0});
+        base.stretchToBand = true;
+        b.add(ObjectKind::Line, "Topo", {0, 0, 200, 0}).stretchToBand = true;
+        const PreparedReport p = r.prepare();
+        const DrawOp* d = p.pages[0].find("Desc");
+        EXPECT_GE(p.pages[0].find("Base")->box.y + 0.01, d->box.bottom()) << texto;
+        EXPECT_EQ(p.pages[0].find("Topo")->box.y, 0) << texto;
+    }
+}
+
+TEST(BandEngine, TextsShrinkToTheirMinimumSizeBeforeTheyWrap)
+{
+    // A value too wide for its cell is drawn smaller (never below the minimum) rather than cut;
+    // beyond the minimum it wraps.
+    struct Caso {
+        const char* texto;
+        bool menor;      // drawn smaller than its 8 points
+        bool umaLinha;   // still on one line
+    } casos[] = {{"0 - EMITENTE", false, true}, {"1 - DESTINATÁRIO", true, true},
+                 {"9 - SEM OCORRÊNCIA DE TRANSPORTE E MAIS UM TEXTO", true, false}};
+    for (const auto& c : casos) {
+        Report r;
+        r.page = {400, 400, 0, 0, 0, 0};
+        auto& b = r.addBand(BandKind::ReportTitle, "B", 30);
+        auto& o = b.add(ObjectKind::Text, "Frete", {0, 0, 90, 30});
+        o.text = c.texto;
+        o.style.font.size = 8;
+        o.style.font.bold = true;
+        o.style.minSize = 5;
+        const PreparedReport p = r.prepare();
+        const DrawOp* op = p.pages[0].find("Frete");
+        ASSERT_NE(op, nullptr);
+        EXPECT_EQ(op->text, c.texto);
+        EXPECT_EQ(op->style.font.size < 8, c.menor) << c.texto;
+        EXPECT_GE(op->style.font.size, 5) << c.texto;
+        EXPECT_EQ(layoutText(op->text, op->style, op->box.w).lines.size() == 1, c.umaLinha) << c.texto;
+        if (!c.umaLinha) {
+            EXPECT_EQ(op->style.font.size, 5) << c.texto;
+        }
+        // What is drawn is whole: one line that fits, or wrapped lines that each fit.
+        for (const auto& l : layoutText(op->text, op->style, op->box.w).lines) EXPECT_LE(l.width, op->box.w) << c.texto;
+        EXPECT_LE(wrappedHeight(op->text, op->style, op->box.w), op->box.h) << c.texto;
+    }
+}
+
 TEST(BandEngine, EndlessRollIsOnePageAsTallAsItsContent)
 {
     MemTable t;

@@ -73,11 +73,12 @@ TEST(DANFCe, TotalsChangeAndPayLineFollowTheirRules)
         bool aPagar;
         const char* troco;  // nullptr: no change line
     } casos[] = {
-        {0, 0, 0, 0, false, nullptr},
+        // The amount to pay prints also with no discount, freight or expenses.
+        {0, 0, 0, 0, true, nullptr},
         {0.5, 0, 0, 0, true, nullptr},
         {0, 2, 0, 0, true, nullptr},
-        {0, 0, 0, 3.25, false, "3,25"},
-        {0, 0, 1.5, 3.25, false, "1,50"},
+        {0, 0, 0, 3.25, true, "3,25"},
+        {0, 0, 1.5, 3.25, true, "1,50"},
     };
     for (const auto& c : casos) {
         TNFe n = nfce();
@@ -98,6 +99,29 @@ TEST(DANFCe, TotalsChangeAndPayLineFollowTheirRules)
         EXPECT_EQ(achar(r, "lQtdTotalItensVal")->text, "002");
         EXPECT_EQ(achar(r, "lTotal")->text, "20,50");
     }
+}
+
+TEST(DANFCe, IssuerRegistrationTitleSizeAndTheNotesModelForTheConsultationAddress)
+{
+    TNFe n = nfce();
+    TFscNFeDANFCeFortes d;
+    PreparedReport r = d.Preparar(n, Rel::rlVenda);
+    EXPECT_EQ(achar(r, "lRazaoSocial")->text, "CNPJ: 12.345.678/0001-95 IE: 123456789012 Loja Exemplo Ltda");
+    // The title at 6 points or more, whole (wrapped on the narrow roll, its box grown with it).
+    const DrawOp* titulo = achar(r, "lMsgDANFCe");
+    EXPECT_GE(titulo->style.font.size, 6);
+    EXPECT_GE(titulo->box.h, wrappedHeight(titulo->text, titulo->style, titulo->box.w));
+    EXPECT_LT(achar(r, "lRazaoSocial")->box.y, titulo->box.y);
+    // Without urlChave the address follows the note's model, not the component's.
+    n.infNFeSupl.urlChave.clear();
+    TFscNFe componente;
+    componente.Configuracoes().Geral().SetModeloDF(TModeloDF::moNFe);
+    d.AtribuirFscNFe(&componente);
+    PreparedReport s = d.Preparar(n, Rel::rlVenda);
+    const std::string nfceSP = componente.GetURLConsultaNFCe(35, n.Ide.tpAmb, 4.0, 65);
+    ASSERT_FALSE(nfceSP.empty());
+    EXPECT_NE(nfceSP, componente.GetURLConsultaNFCe(35, n.Ide.tpAmb, 4.0, 55));
+    EXPECT_EQ(achar(s, "lURLConsulta")->text, nfceSP);
 }
 
 TEST(DANFCe, ConsumerAndNumberLines)
@@ -264,7 +288,7 @@ TEST(DANFCe, SaleReceiptPdfWithQrAndReviewedPicture)
     const std::string pdf = d.ArquivoPDF();
     ASSERT_TRUE(fs::exists(pdf)) << pdf;
     EXPECT_EQ(fs::path(pdf).filename(), kChave + "-nfe.pdf");
-    formstest::textosEmOrdem(pdf, {"DOCUMENTO AUXILIAR DA NOTA FISCAL DE CONSUMIDOR ELETRÔNICA", "HOMOLOGAÇÃO",
+    formstest::textosEmOrdem(pdf, {"DOCUMENTO AUXILIAR DA NOTA FISCAL", "ELETRÔNICA", "HOMOLOGAÇÃO",
                                    "Refrigerante", "Salgado", "QTD. TOTAL DE ITENS", "VALOR TOTAL R$", "Descontos R$",
                                    "VALOR A PAGAR R$", "FORMA DE PAGAMENTO", "Consulte pela Chave de Acesso em",
                                    "NFC-E NÃO ENVIADA PARA SEFAZ", "CONSUMIDOR NÃO IDENTIFICADO", "NFC-e nº 000000042"});
@@ -377,7 +401,7 @@ TEST(DANFCe, LogoBesideOrAboveTheIssuer)
         } else {
             EXPECT_GE(nome->box.y, logo->box.y + 50);  // below
         }
-        EXPECT_EQ(achar(r, "lRazaoSocial")->text, "CNPJ: 12.345.678/0001-95 Loja Exemplo Ltda");
+        EXPECT_EQ(achar(r, "lRazaoSocial")->text, "CNPJ: 12.345.678/0001-95 IE: 123456789012 Loja Exemplo Ltda");
     }
     d.Logo = "nao/existe.bmp";
     EXPECT_EQ(achar(d.Preparar(n, Rel::rlVenda), "imgLogo"), nullptr);

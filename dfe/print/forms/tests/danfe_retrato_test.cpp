@@ -61,6 +61,23 @@ std::string juntar(const PreparedPage& p)
     return t;
 }
 
+std::string lerTexto(const std::string& caminho)
+{
+    std::ifstream f(caminho, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+// The texts drawn over a box (touching its inside), one a line.
+std::string textosSobre(const PreparedPage& p, const Rect& b)
+{
+    std::string r;
+    for (const auto& o : p.ops)
+        if (o.kind == DrawOp::Kind::Text && !qv::trim(o.text).empty() && o.box.x < b.right() && o.box.right() > b.x &&
+            o.box.y < b.bottom() && o.box.bottom() > b.y)
+            r += o.name + ": " + o.text + "\n";
+    return r;
+}
+
 bool contem(const PreparedPage& p, const std::string& s) { return juntar(p).find(s) != std::string::npos; }
 
 void itens(TNFe& n, int quantos)
@@ -223,18 +240,17 @@ TEST(DANFeRetrato, StatusNoticesByProtocolAndEmission)
         int cStat;
         bool cancelada;
         dfe::TFscTipoEmissao tpEmis;
-        const char* status;     // "" when hidden
-        const char* faixa;      // cancelled/denied band, "" when hidden
+        const char* faixa;      // the status band, "" when hidden
         bool protocolo;
         const char* ambiente;
     } casos[] = {
-        {100, false, dfe::TFscTipoEmissao::teNormal, "", "", true, "AMBIENTE DE HOMOLOGAÇÃO - NF-E SEM VALOR FISCAL"},
-        {0, false, dfe::TFscTipoEmissao::teNormal, "NF-E NÃO ENVIADA PARA SEFAZ", "", false,
+        {100, false, dfe::TFscTipoEmissao::teNormal, "", true, "AMBIENTE DE HOMOLOGAÇÃO - NF-E SEM VALOR FISCAL"},
+        {0, false, dfe::TFscTipoEmissao::teNormal, "NF-E NÃO ENVIADA PARA SEFAZ", false,
          "NF-e NÃO PROTOCOLADA NA SEFAZ - SEM VALOR FISCAL"},
-        {100, true, dfe::TFscTipoEmissao::teNormal, "NF-e CANCELADA", "NF-e CANCELADA", true, nullptr},
-        {135, false, dfe::TFscTipoEmissao::teNormal, "NF-e CANCELADA", "NF-e CANCELADA", true, nullptr},
-        {302, false, dfe::TFscTipoEmissao::teNormal, "NF-e DENEGADA", "NF-e DENEGADA", true, nullptr},
-        {539, false, dfe::TFscTipoEmissao::teNormal, "Rejeição qualquer", "", false, nullptr},
+        {100, true, dfe::TFscTipoEmissao::teNormal, "NF-e CANCELADA", true, nullptr},
+        {135, false, dfe::TFscTipoEmissao::teNormal, "NF-e CANCELADA", true, nullptr},
+        {302, false, dfe::TFscTipoEmissao::teNormal, "NF-e DENEGADA", true, nullptr},
+        {539, false, dfe::TFscTipoEmissao::teNormal, "Rejeição qualquer", false, nullptr},
     };
     for (const auto& c : casos) {
         TNFe n = notaBase();
@@ -245,15 +261,16 @@ TEST(DANFeRetrato, StatusNoticesByProtocolAndEmission)
         d.Cancelada = c.cancelada;
         PreparedReport r = preparar(d, n);
         const PreparedPage& p = r.pages.at(0);
-        EXPECT_EQ(p.find("rllXmotivo") ? op(p, "rllXmotivo").text : "", c.status) << c.cStat;
+        // The status never lies over the key's bar code: it has its own band.
+        EXPECT_EQ(p.find("rllXmotivo"), nullptr) << c.cStat;
         EXPECT_EQ(p.find("rllCanceladaDenegada") ? op(p, "rllCanceladaDenegada").text : "", c.faixa) << c.cStat;
         EXPECT_EQ(p.find("rllDadosVariaveis3") != nullptr, c.protocolo) << c.cStat;
         if (c.ambiente) {
             EXPECT_EQ(op(p, "rllHomologacao").text, c.ambiente);
         }
-        // The bar code is drawn always, in front of the status label.
         ASSERT_NE(p.find("rliBarCode"), nullptr);
         EXPECT_EQ(op(p, "rliBarCode").text, "35260512345678000195550010000012341123456783");
+        EXPECT_EQ(textosSobre(p, op(p, "rliBarCode").box), "") << c.cStat;
     }
     // Normal emission with its protocol: the portal lines and the protocol with its moment.
     TNFe n = notaBase();
@@ -275,6 +292,153 @@ TEST(DANFeRetrato, StatusNoticesByProtocolAndEmission)
     EXPECT_EQ(op(rc.pages[0], "rliBarCodeContingencia").text.size(), 36u);
     EXPECT_TRUE(contem(rc.pages[0], "DANFE em Contingência - Impresso em decorrência de problemas técnicos"));
     EXPECT_FALSE(contem(rc.pages[0], "Consulta de autenticidade"));
+}
+
+TEST(DANFeRetrato, RegisteredCancellationPrintsItsStampWithDateAndProtocol)
+{
+    // The cancellation comes from the loaded events or from the text the note was read from; the
+    // stamp names its protocol and registration moment and covers neither a field nor the bar code.
+    const std::string nota = lerTexto(fixture("nfe_autorizada.xml"));
+    const std::string evento = lerTexto(fixture("evento_cancelamento.xml"));
+    const std::string carimbo = "NF-e CANCELADA - PROTOCOLO 135260000088888 - 10/05/2026 16:00:04";
+    auto semDeclaracao = [](std::string x) { return x.substr(x.find("?>") + 2); };
+    std::string notaComEvento = nota;
+    notaComEvento.insert(notaComEvento.find("</nfeProc>"), semDeclaracao(evento));
+    std::string eventoRejeitado = qv::replaceAll(evento, "<cStat>135</cStat>", "<cStat>573</cStat>");
+    struct Caso {
+        const char* nome;
+        std::string nota, evento;
+        const char* faixa;
+    } casos[] = {
+        {"evento carregado", nota, evento, carimbo.c_str()},
+        {"evento no arquivo da nota", notaComEvento, "", carimbo.c_str()},
+        {"evento rejeitado", nota, eventoRejeitado, ""},
+        {"sem evento", nota, "", ""},
+    };
+    auto dir = printtest::tempDir();
+    for (const auto& c : casos) {
+        TFscNFe nfe;
+        ASSERT_TRUE(nfe.NotasFiscais().LoadFromString(c.nota)) << c.nome;
+        if (!c.evento.empty()) nfe.EventoNFe().LerXMLFromString(c.evento);
+        TFscNFeDANFeRL d;
+        d.AtribuirFscNFe(&nfe);
+        PreparedReport r = preparar(d, nfe.NotasFiscais().Items(0).NFe());
+        const PreparedPage& p = r.pages.at(0);
+        EXPECT_EQ(p.find("rllCanceladaDenegada") ? op(p, "rllCanceladaDenegada").text : "", c.faixa) << c.nome;
+        EXPECT_EQ(textosSobre(p, op(p, "rliBarCode").box), "") << c.nome;
+        if (std::string(c.faixa).empty()) continue;
+        // The band's stamp covers no other text of the page.
+        std::string sobre = textosSobre(p, op(p, "rllCanceladaDenegada").box);
+        EXPECT_EQ(sobre, "rllCanceladaDenegada: " + carimbo + "\n") << c.nome;
+        // Read back from the PDF: the stamp as text and the key's bar code.
+        d.AtribuirPathPDF(dir.string());
+        d.ImprimirDANFEPDF(nullptr);
+        const std::string pdf = (dir / "35260512345678000195550010000012341123456783-nfe.pdf").string();
+        EXPECT_NE(printtest::run("pdftotext " + printtest::quoted(pdf) + " -").find(carimbo), std::string::npos);
+        const std::string codigos = formstest::codigosDaPagina(pdf, dir);
+        EXPECT_NE(codigos.find("CODE-128:35260512345678000195550010000012341123456783"), std::string::npos) << codigos;
+    }
+}
+
+TEST(DANFeRetrato, ItemRowsNeverRunIntoTheBlocksBelowThem)
+{
+    // Long item texts (description with its additional text, in the row or in its own line) and
+    // the fullest header (60 instalments and 16 payments): no part of an item row reaches the
+    // ISSQN and additional-data blocks; every word of the long text is printed.
+    std::string longo;
+    for (int i = 1; i <= 1500; ++i) longo += "palavra" + std::to_string(i) + " ";
+    struct Caso {
+        const char* nome;
+        int itens, parcelas, pagamentos;
+        TinfAdcProd infAd;
+    } casos[] = {{"descricao longa", 3, 2, 1, TinfAdcProd::infDescricao},
+                 {"informacao separada", 3, 2, 1, TinfAdcProd::infSeparadamente},
+                 {"60 parcelas e 16 pagamentos", 4, 60, 16, TinfAdcProd::infDescricao}};
+    for (const auto& c : casos) {
+        TNFe n = notaBase();
+        itens(n, c.itens);
+        n.Det.Items(1).infAdProd = longo;
+        n.Cobr.Dup.Clear();
+        for (int i = 1; i <= c.parcelas; ++i) {
+            auto& dup = n.Cobr.Dup.New();
+            dup.nDup = std::to_string(i);
+            dup.vDup = Currency::fromDouble(10);
+            dup.dVenc = qv::encodeDate(2026, 6, 1);
+        }
+        n.pag.Clear();
+        for (int i = 0; i < c.pagamentos; ++i) n.pag.New().vPag = Currency::fromDouble(1);
+        TFscNFeDANFeRL d;
+        d.ExibeInforAdicProduto = c.infAd;
+        PreparedReport r = preparar(d, n);
+        std::string impresso;
+        for (std::size_t pg = 0; pg < r.pages.size(); ++pg) {
+            const PreparedPage& p = r.pages[pg];
+            const DrawOp* rodape = p.find("rlbISSQN_T");
+            if (!rodape) rodape = p.find("rlbDadosAdicionais_T");
+            for (const auto& o : p.ops) {
+                const bool item = o.name.rfind("txt", 0) == 0 || o.name == "rlmDescricao" || o.name == "rliItem" ||
+                                  o.name == "RLMemoInfAd" || o.name == "rliInfAd" || o.name.rfind("rliItens", 0) == 0;
+                if (!item) continue;
+                if (o.name == "rlmDescricao" || o.name == "RLMemoInfAd") impresso += qv::replaceAll(o.text, "\n", " ") + " ";
+                // Above the blocks below the items, and always on the paper.
+                const double limite = rodape ? rodape->box.y : p.height;
+                EXPECT_LE(o.box.bottom(), limite + 0.01) << c.nome << " page " << pg + 1 << " " << o.name;
+            }
+        }
+        for (int i : {1, 750, 1500})
+            EXPECT_NE(impresso.find("palavra" + std::to_string(i) + " "), std::string::npos) << c.nome << " " << i;
+    }
+}
+
+TEST(DANFeRetrato, LongValuesAreDrawnSmallerNeverCutOrOverlapped)
+{
+    // The freight payer and a long instalment number: drawn whole, inside their cells.
+    struct Caso {
+        TModalidadeFrete frete;
+        const char* numero;
+    } casos[] = {{TModalidadeFrete::mfContaDestinatario, "001"},
+                 {TModalidadeFrete::mfProprioDestinatario, "2026/000123-AB"},
+                 {TModalidadeFrete::mfSemFrete, "NF1234-PARC-01"}};
+    for (const auto& c : casos) {
+        TNFe n = notaBase();
+        n.Transp.modFrete = c.frete;
+        n.Cobr.Dup.Clear();
+        auto& dup = n.Cobr.Dup.New();
+        dup.nDup = c.numero;
+        dup.vDup = Currency::fromDouble(10);
+        dup.dVenc = qv::encodeDate(2026, 6, 1);
+        TFscNFeDANFeRL d;
+        PreparedReport r = preparar(d, n);
+        const PreparedPage& p = r.pages.at(0);
+        for (const char* nome : {"rllTransModFrete", "rllFatNum1"}) {
+            const DrawOp& o = op(p, nome);
+            const TextLayout l = layoutText(o.text, o.style, o.box.w);
+            for (const auto& linha : l.lines) EXPECT_LE(linha.width, o.box.w + 0.01) << nome << " " << o.text;
+            EXPECT_LE(l.height(), o.box.h + 0.01) << nome << " " << o.text;
+            EXPECT_GE(o.style.font.size, 5) << nome;
+        }
+        EXPECT_EQ(op(p, "rllFatNum1").text, c.numero);
+        EXPECT_LE(op(p, "rllFatNum1").box.right(), op(p, "rllFatData1").box.x);
+    }
+}
+
+TEST(DANFeRetrato, TestEnvironmentNoticeLiesBehindTheComplementaryText)
+{
+    TNFe n = notaBase();  // test environment
+    n.InfAdic.infCpl = "Pedido 55 entregue no endereço do cliente";
+    TFscNFeDANFeRL d;
+    PreparedReport r = preparar(d, n);
+    const PreparedPage& p = r.pages.at(0);
+    std::size_t aviso = 0, texto = 0;
+    for (std::size_t i = 0; i < p.ops.size(); ++i) {
+        if (p.ops[i].name == "rllHomologacao") aviso = i;
+        if (p.ops[i].name == "rlmDadosAdicionais") texto = i;
+    }
+    ASSERT_GT(aviso, 0u);
+    ASSERT_GT(texto, 0u);
+    EXPECT_LT(aviso, texto);  // drawn first, so behind
+    const auto c = p.ops[aviso].style.color;
+    for (int canal : {0, 8, 16}) EXPECT_GE((c >> canal) & 0xFFu, 0xC0u) << std::hex << c;
 }
 
 TEST(DANFeRetrato, VolumesAddLinesAndTheFrameGrows)

@@ -84,6 +84,59 @@ TEST(BoletoImpressao, PdfMostraLinhaECodigoLidoDeVolta)
     EXPECT_NE(lidos.find("QR-Code:" + t.QrCode.emv), std::string::npos) << lidos;
 }
 
+TEST(BoletoImpressao, EnderecoDoBeneficiarioEDocumentoDoPagadorNasDuasPartes)
+{
+    // The beneficiary's address on both parts; the payer's CPF/CNPJ masked and labelled; the
+    // empty parts of an address leave no stray separators.
+    struct Caso {
+        const char* doc;
+        const char* esperado;
+    } casos[] = {{"12345678909", "Cliente Pagador - CPF: 123.456.789-09"},
+                 {"12.345.678/0001-95", "Cliente Pagador - CNPJ: 12.345.678/0001-95"},
+                 {"", "Cliente Pagador"}};
+    for (const auto& c : casos) {
+        const fs::path dir = printtest::tempDir();
+        TFscBoleto boleto;
+        TFscTitulo& t = MontarBradesco(boleto);
+        TFscCedente& ced = boleto.Cedente();
+        ced.setCNPJCPF("12345678000195");
+        ced.Logradouro = "Rua das Flores";
+        ced.NumeroRes = "100";
+        ced.Bairro = "Centro";
+        ced.Cidade = "Campinas";
+        ced.UF = "SP";
+        ced.CEP = "13010-000";
+        t.Sacado.CNPJCPF = c.doc;
+        t.Sacado.Logradouro = "Av. Brasil";
+        t.Sacado.Numero = "5";
+        t.Sacado.Cidade = "Santos";
+        t.Sacado.UF = "SP";
+        TFscBoletoFCFR fr;
+        boleto.setFscBoletoFC(&fr);
+        const qv::print::PreparedReport p = fr.Preparar();
+        const auto& pg = p.pages.at(0);
+        const std::string endereco = "Rua das Flores, 100 - Centro - Campinas/SP - CEP: 13010-000";
+        for (const char* n : {"R_BeneficiarioEndereco", "BeneficiarioEndereco"}) {
+            ASSERT_NE(pg.find(n), nullptr) << n;
+            EXPECT_EQ(pg.find(n)->text, endereco) << n;
+        }
+        for (const char* n : {"R_Beneficiario", "Beneficiario"})
+            EXPECT_EQ(pg.find(n)->text, "Loja Teste - CNPJ: 12.345.678/0001-95") << n;
+        EXPECT_EQ(pg.find("R_Pagador")->text, c.esperado);
+        EXPECT_EQ(pg.find("Pagador")->text, std::string(c.esperado) + "\nAv. Brasil, 5 - Santos/SP");
+        EXPECT_EQ(pg.find("Avalista"), nullptr);  // no guarantor: nothing, not a lone separator
+
+        fr.CalcularNomeArquivoPDFIndividual = false;
+        fr.setNomeArquivo((dir / "Boleto.pdf").string());
+        const std::string nome = boleto.GerarPDF(0);
+        const std::string texto = printtest::run("pdftotext " + printtest::quoted(nome) + " -");
+        std::size_t vezes = 0;
+        for (std::size_t at = texto.find(endereco); at != std::string::npos; at = texto.find(endereco, at + 1)) ++vezes;
+        EXPECT_EQ(vezes, 2u) << texto;
+        EXPECT_NE(texto.find(c.esperado), std::string::npos) << texto;
+    }
+}
+
 TEST(BoletoImpressao, NomeIndividualEAjustesRestauradosMesmoComErro)
 {
     const fs::path dir = printtest::tempDir();
