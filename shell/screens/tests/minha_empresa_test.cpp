@@ -252,6 +252,31 @@ TEST_F(MinhaEmpresaTela, GravarGuardaChavesTelefonesEProvedor)
     EXPECT_NE(mensagens().find("Regime Tributário alterado."), std::string::npos);
 }
 
+// The environment shows the same whichever spelling the row holds ("P"/"H" or "1"/"2").
+TEST_F(MinhaEmpresaTela, AmbienteNasQuatroGrafias)
+{
+    iniciarAteLogin();
+    entrarComoDemo();
+    for (const auto& [nfe, nfce] : {std::pair{"1", "2"}, std::pair{"H", "P"}, std::pair{"2", "1"}, std::pair{"P", "H"}}) {
+        TDmMinhaEmpresa dm;
+        ASSERT_TRUE(dm.Buscar(""));
+        qv::server::Author a;
+        a.company = demo.companyRef;
+        a.user = demo.userRef;
+        ASSERT_TRUE(servidor->records().update(a, *qv::server::findTable("minhaempresa"),
+                                               InteiroCampo(&dm.Tabela(), "referencia"),
+                                               {{"ambiente_NFe", nfe}, {"ambiente_NFCe", nfce}}));
+        delete tela;
+        tela = new TfrmMinhaEmpresa(frmPrincipal);
+        ASSERT_TRUE(EsperarAte([this] { return !tela->tbcPrincipal->isHidden(); }, 30000)) << mensagens();
+        const bool nfeProducao = std::string(nfe) == "1" || std::string(nfe) == "P";
+        EXPECT_EQ(tela->cbxambiente_NFeX->currentText(), nfeProducao ? QStringLiteral("Produção") : QStringLiteral("Homologação"))
+            << nfe;
+        EXPECT_EQ(tela->cbxambiente_NFCeX->currentText(), nfeProducao ? QStringLiteral("Homologação") : QStringLiteral("Produção"))
+            << nfce;
+    }
+}
+
 TEST_F(MinhaEmpresaTela, LinhaRecusadaNaoGravaChavesNemTelefones)
 {
     abrir();
