@@ -88,11 +88,11 @@ TextLayout layoutText(const std::string& utf8, const TextStyle& style, double wi
     };
     qsizetype start = 0;
     while (start <= all.size()) {
-        qsizetype end = all.indexOf(u'\n', start);
-        if (end < 0) end = all.size();
-        QString para = all.mid(start, end - start);
-        if (para.endsWith(u'\r')) para.chop(1);
-        start = end + 1;
+        // A line ends at CR, LF or CR LF.
+        qsizetype end = start;
+        while (end < all.size() && all[end] != u'\n' && all[end] != u'\r') ++end;
+        const QString para = all.mid(start, end - start);
+        start = end + (end + 1 < all.size() && all[end] == u'\r' && all[end + 1] == u'\n' ? 2 : 1);
         if (!wrap || fm->advance(para) <= width) {
             push(para);
             if (end == all.size()) break;

@@ -26,7 +26,7 @@ double textWidth(const std::string& utf8, const Font& font);
 // Height of one line (ascent + descent), without extra spacing.
 double fontHeight(const Font& font);
 
-// Breaks the text into lines no wider than `width`: at line breaks always, and, when the style
+// Breaks the text into lines no wider than `width`: at line breaks (CR, LF or CR LF) always, and, when the style
 // wraps, at blanks (a word longer than the width is broken between characters). A width of 0 or
 // less never wraps.
 TextLayout layoutText(const std::string& utf8, const TextStyle& style, double width);
