@@ -105,12 +105,7 @@ std::vector<FieldPair> icmsFields()
 const std::vector<FieldPair> ibsFields = {
     {"AliquotaIBS_Estado", "Aliquota"}, {"ReducaoBaseIBS_Estado", "ReducaoBase"}, {"DiferimentoIBS_Estado", "Diferimento"}};
 
-std::string member(const TableInfo& t, const char* field)
-{
-    const FieldInfo* f = t.field(field);
-    if (!f) throw std::logic_error(std::string("campo ausente do dicionário: ") + t.name + "." + field);
-    return f->member;
-}
+std::string member(const TableInfo& t, const char* field) { return dictionaryMember(t, field); }
 
 // The live rows of a rule's item table, by reference.
 std::vector<Json> itemsOf(RequestContext& ctx, const TableInfo& items, const char* refField, std::int64_t rule)

@@ -27,13 +27,7 @@ using fiscal::Rejection;
 const char* const kSuccess = "Nota Fiscal enviada com sucesso";
 const char* const kSimulated = " - SIMULADO";
 
-const TableInfo& table(const char* name)
-{
-    const TableInfo* t = findTable(name);
-    if (!t)
-        throw std::runtime_error(std::string("tabela ausente do dicionário: ") + name);
-    return *t;
-}
+const TableInfo& table(const char* name) { return dictionaryTable(name); }
 
 std::string trimmed(const std::string& s)
 {
