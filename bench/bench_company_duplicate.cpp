@@ -4,21 +4,12 @@
 // time / scan time (target <= 2); "ms" is the check's time (target under 100).
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-
 #include <chrono>
+#include <cstdio>
 #include <memory>
-#include <random>
 
-#include "paths.h"
-#include "uBaseLocal.h"
-#include "uConfigG.h"
-#include "uDefinirCampoMemTable.h"
+#include "bench_ambiente.h"
 #include "uDmEmpresa.h"
-#include "uEspelhoLocal.h"
-#include "uExibirMensagem.h"
-#include "uIdentidadePrograma.h"
-#include "uInstalarBaseLocal.h"
 
 namespace {
 
@@ -31,54 +22,20 @@ std::string Cnpj(int i)
     return b;
 }
 
-struct Ambiente {
-    qv::paths::ScopedPlacesOverride lugares;
-    std::unique_ptr<TBaseLocal> base;
-    TConfigG sessao;
+struct Ambiente : BaseLocalBench {
     std::unique_ptr<TDmEmpresa> dm;
 
-    Ambiente()
+    Ambiente() : BaseLocalBench("bench_company_duplicate")
     {
-        static int argc = 1;
-        static char nome[] = "bench_company_duplicate";
-        static char* argv[] = {nome, nullptr};
-        if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
-        TExibirMensagem::DefinirApresentador(std::make_shared<TApresentadorGravador>());
-        DefinirIdentidadePrograma({"Caixora", "Caixora PDV"});
-        sessao.RefCliente = 1;
-        DefinirConfig(&sessao);
-        InstalarBaseLocal();
-        base = std::make_unique<TBaseLocal>(lugares.root() / "perfil", 1);
-        base->CriarBancoDadosLocal();
-        DefinirBaseLocal(base.get());
-        TEspelhoLocal e(base->Conexao());
-        e.Mensagem = [](const std::string&, const std::vector<std::string>&) {};
-        e.GarantirTabela(7, "RazaoSocial");
-        for (int feitos = 0; feitos < kEmpresas; feitos += 500) {
-            qv::MemTable p;
-            std::vector<std::string> msgs;
-            DefinirCampoMemTable(7, p, msgs);
-            p.open();
-            for (int i = feitos + 1; i <= feitos + 500; ++i) {
-                p.append();
-                p.field("Referencia").setAsInteger(i);
-                p.field("RazaoSocial").setAsString("EMPRESA " + std::to_string(i));
-                p.field("Cnpj").setAsString(Cnpj(i));
-                p.field("Status").setAsString("Ativo");
-                p.post();
-            }
-            e.Sincronizar(p, 7, 0, true, true);
-        }
+        GarantirTabelas({7}, "RazaoSocial");
+        Espelhar(7, kEmpresas, [](qv::MemTable& p, int i) {
+            p.field("Referencia").setAsInteger(i);
+            p.field("RazaoSocial").setAsString("EMPRESA " + std::to_string(i));
+            p.field("Cnpj").setAsString(Cnpj(i));
+            p.field("Status").setAsString("Ativo");
+        });
         dm = std::make_unique<TDmEmpresa>();
         dm->CriarTabelaLocal(7, 1, "RazaoSocial", "ultalteracao", false);
-    }
-    ~Ambiente()
-    {
-        dm.reset();
-        DefinirBaseLocal(nullptr);
-        DesinstalarBaseLocal();
-        base.reset();
-        DefinirConfig(nullptr);
     }
 };
 

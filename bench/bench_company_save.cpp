@@ -12,13 +12,9 @@
 #include <string>
 
 #include "customer_routes.h"
-#include "paths.h"
-#include "uConfigG.h"
-#include "uDMPrincipal.h"
+#include "bench_ambiente.h"
 #include "uDmEmpresa.h"
-#include "uExibirMensagem.h"
 #include "uJsonRegistro.h"
-#include "uTesteServidorLocal.h"
 
 namespace {
 
@@ -51,19 +47,9 @@ void Montar(TClassEmpresaCompleto& c, int n)
 
 void BM_GravarEmpresa(benchmark::State& state)
 {
-    AplicacaoTeste("bench_company_save");
-    qv::paths::ScopedPlacesOverride lugares;
-    auto servidor = ServidorTeste(lugares.root() / "servidor");
-    qv::server::registerCustomerRoutes(*servidor);
-    servidor->start();
-    const auto demo = servidor->demoCredentials();
-    TConfigG sessao;
-    PrimeiraSessao(sessao, demo);
-    DefinirConfig(&sessao);
-    auto principal = std::make_unique<TDmPrincipal>(ConfigServidorDe(*servidor));
-    TApresentadorNoEscopo escopo{std::make_shared<TApresentadorGravador>()};
-    httplib::Client cli(servidor->host(), servidor->port());
-    cli.set_basic_auth(demo.companyDatabase, demo.token);
+    ServidorBench a("bench_company_save", [](qv::server::Server& s) { qv::server::registerCustomerRoutes(s); });
+    httplib::Client cli(a.servidor->host(), a.servidor->port());
+    cli.set_basic_auth(a.demo.companyDatabase, a.demo.token);
     TDmEmpresa dm;
     double gravar = 0, base = 0, checar = 0, incluir = 0;
     int n = 0;

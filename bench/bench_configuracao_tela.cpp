@@ -5,55 +5,25 @@
 // unless set).
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QRadioButton>
 
 #include <chrono>
-#include <cstdlib>
-#include <memory>
 
-#include "paths.h"
-#include "server.h"
+#include "bench_ambiente.h"
 #include "shell_routes.h"
 #include "table_info.h"
-#include "uConfigG.h"
 #include "uConfiguracaoChaves.h"
-#include "uDMPrincipal.h"
 #include "uDmConfiguracao.h"
-#include "uExibirMensagem.h"
 #include "uFrmConfiguracao.h"
-#include "uTesteServidorLocal.h"
 
 namespace {
 
 using Relogio = std::chrono::steady_clock;
 
-struct Ambiente {
-    std::unique_ptr<qv::paths::ScopedPlacesOverride> lugares;
-    std::unique_ptr<QApplication> app;
-    std::unique_ptr<qv::server::Server> servidor;
-    std::unique_ptr<TDmPrincipal> principal;
-    TConfigG sessao;
-
-    Ambiente()
+struct Ambiente : ServidorBench {
+    Ambiente() : ServidorBench("bench_configuracao_tela", [](qv::server::Server& s) { qv::server::registerShellRoutes(s); })
     {
-        if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        lugares = std::make_unique<qv::paths::ScopedPlacesOverride>();
-        static int argc = 1;
-        static char nome[] = "bench_configuracao_tela";
-        static char* argv[] = {nome, nullptr};
-        app = std::make_unique<QApplication>(argc, argv);
-        TExibirMensagem::DefinirApresentador(std::make_shared<TApresentadorGravador>());
-        servidor = ServidorTeste(lugares->root() / "servidor");
-        qv::server::registerShellRoutes(*servidor);
-        servidor->start();
-        const auto demo = servidor->demoCredentials();
-        principal = std::make_unique<TDmPrincipal>(ConfigServidorDe(*servidor));
-        PrimeiraSessao(sessao, demo);
-        DefinirConfig(&sessao);
-        qv::server::Author a;
-        a.company = demo.companyRef;
-        a.user = demo.userRef;
+        const qv::server::Author a = autor();
         // Every key of the screen stored, so that each control has something to show.
         for (const auto& c : ChavesTelaConfiguracao())
             servidor->records().insert(a, *qv::server::findTable("config"),

@@ -59,13 +59,13 @@ void escreverArquivo(const fs::path& destino)
             c170->VL_ITEM = Currency::fromDouble(10.25 * (i + 1));
             c170->CFOP = "5102";
             c170->CST_PIS = stpisValorAliquotaNormal;
-            c170->VL_BC_PIS = 10.25 * (i + 1);
+            c170->VL_BC_PIS = Currency::fromDouble(10.25 * (i + 1));
             c170->ALIQ_PIS_PERC = 1.65;
-            c170->VL_PIS = 0.17;
+            c170->VL_PIS = Currency::fromDouble(0.17);
             c170->CST_COFINS = stcofinsValorAliquotaNormal;
-            c170->VL_BC_COFINS = 10.25 * (i + 1);
+            c170->VL_BC_COFINS = Currency::fromDouble(10.25 * (i + 1));
             c170->ALIQ_COFINS_PERC = 7.6;
-            c170->VL_COFINS = 0.78;
+            c170->VL_COFINS = Currency::fromDouble(0.78);
         }
         if ((d + 1) % kParcela == 0)
             sped.WriteBloco_C(false);

@@ -8,81 +8,38 @@
 //    50 ms (printed in ms).
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <random>
 
-#include "paths.h"
-#include "uBaseLocal.h"
-#include "uConfigG.h"
-#include "uDefinirCampoMemTable.h"
-#include "uEspelhoLocal.h"
-#include "uExibirMensagem.h"
+#include "bench_ambiente.h"
 #include "uFrmRegistroProdutoConsulta.h"
-#include "uIdentidadePrograma.h"
-#include "uInstalarBaseLocal.h"
 
 namespace {
 
 constexpr int kProdutos = 100000;
 
-struct Ambiente {
-    qv::paths::ScopedPlacesOverride lugares;
-    std::unique_ptr<TBaseLocal> base;
-    TConfigG sessao;
+struct Ambiente : BaseLocalBench {
     std::unique_ptr<TfrmRegistroProdutoConsulta> tela;
 
-    Ambiente()
+    Ambiente() : BaseLocalBench("bench_product_lookup")
     {
-        static int argc = 1;
-        static char nome[] = "bench_product_lookup";
-        static char* argv[] = {nome, nullptr};
-        if (!QApplication::instance()) new QApplication(argc, argv);
-        TExibirMensagem::DefinirApresentador(std::make_shared<TApresentadorGravador>());
-        DefinirIdentidadePrograma({"Caixora", "Caixora PDV"});
-        sessao.RefCliente = 1;
-        DefinirConfig(&sessao);
-        InstalarBaseLocal();
-        base = std::make_unique<TBaseLocal>(lugares.root() / "perfil", 1);
-        base->CriarBancoDadosLocal();
-        DefinirBaseLocal(base.get());
-        TEspelhoLocal e(base->Conexao());
-        e.Mensagem = [](const std::string&, const std::vector<std::string>&) {};
-        for (int t : {17, 65, 66, 146}) e.GarantirTabela(t, "Descricao");
-        // 100,000 products in pages of 500, as the synchronisation writes them.
+        GarantirTabelas({17, 65, 66, 146}, "Descricao");
+        // 100,000 products, as the synchronisation writes them.
         std::mt19937 rng(11);
-        for (int feitos = 0; feitos < kProdutos; feitos += 500) {
-            qv::MemTable p;
-            std::vector<std::string> msgs;
-            DefinirCampoMemTable(17, p, msgs);
-            p.open();
-            for (int i = feitos + 1; i <= feitos + 500; ++i) {
-                p.append();
-                p.field("Referencia").setAsInteger(i);
-                p.field("Descricao").setAsString("PRODUTO " + std::to_string(rng() % 1000000) + " " + std::to_string(i));
-                p.field("CodigoBarras").setAsString(std::to_string(7890000000000LL + i));
-                p.field("Venda").setAsCurrency(Currency::fromDouble((rng() % 100000) / 100.0));
-                p.field("Estoque").setAsFloat(rng() % 100);
-                p.field("Unidade").setAsString("UN");
-                p.field("Status").setAsString(i % 50 == 0 ? "Inativo" : "Ativo");
-                p.field("TipoProduto").setAsString("Venda");
-                p.post();
-            }
-            e.Sincronizar(p, 17, 0, true, true);
-        }
+        Espelhar(17, kProdutos, [&rng](qv::MemTable& p, int i) {
+            p.field("Referencia").setAsInteger(i);
+            p.field("Descricao").setAsString("PRODUTO " + std::to_string(rng() % 1000000) + " " + std::to_string(i));
+            p.field("CodigoBarras").setAsString(std::to_string(7890000000000LL + i));
+            p.field("Venda").setAsCurrency(Currency::fromDouble((rng() % 100000) / 100.0));
+            p.field("Estoque").setAsFloat(rng() % 100);
+            p.field("Unidade").setAsString("UN");
+            p.field("Status").setAsString(i % 50 == 0 ? "Inativo" : "Ativo");
+            p.field("TipoProduto").setAsString("Venda");
+        });
         base->Conexao().execute("CREATE INDEX IF NOT EXISTS bench_cb ON TabelaDef_17 (codigoBarras)");
         tela = std::make_unique<TfrmRegistroProdutoConsulta>();
-    }
-    ~Ambiente()
-    {
-        tela.reset();
-        DefinirBaseLocal(nullptr);
-        DesinstalarBaseLocal();
-        base.reset();
-        DefinirConfig(nullptr);
     }
 };
 

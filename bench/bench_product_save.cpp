@@ -13,14 +13,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "paths.h"
+#include "bench_ambiente.h"
 #include "product_routes.h"
-#include "uConfigG.h"
-#include "uDMPrincipal.h"
 #include "uDmProduto.h"
-#include "uExibirMensagem.h"
 #include "uJsonRegistro.h"
-#include "uTesteServidorLocal.h"
 
 namespace {
 
@@ -31,19 +27,9 @@ double segundos(std::chrono::steady_clock::time_point t0)
 
 void BM_GravarEAbrirProduto(benchmark::State& state)
 {
-    AplicacaoTeste("bench_product_save");
-    qv::paths::ScopedPlacesOverride lugares;
-    auto servidor = ServidorTeste(lugares.root() / "servidor");
-    qv::server::registerProductRoutes(*servidor);
-    servidor->start();
-    const auto demo = servidor->demoCredentials();
-    TConfigG sessao;
-    PrimeiraSessao(sessao, demo);
-    DefinirConfig(&sessao);
-    auto principal = std::make_unique<TDmPrincipal>(ConfigServidorDe(*servidor));
-    TApresentadorNoEscopo escopo{std::make_shared<TApresentadorGravador>()};
-    httplib::Client cli(servidor->host(), servidor->port());
-    cli.set_basic_auth(demo.companyDatabase, demo.token);
+    ServidorBench a("bench_product_save", [](qv::server::Server& s) { qv::server::registerProductRoutes(s); });
+    httplib::Client cli(a.servidor->host(), a.servidor->port());
+    cli.set_basic_auth(a.demo.companyDatabase, a.demo.token);
     // A picture of 60,000 bytes (the screen takes up to 102,400); QUORVEL_BENCH_IMAGEM gives another size.
     const char* tamanho = std::getenv("QUORVEL_BENCH_IMAGEM");
     const std::string imagem(tamanho ? static_cast<std::size_t>(std::atoi(tamanho)) : 60000, 'x');

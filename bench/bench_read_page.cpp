@@ -3,20 +3,11 @@
 // in-memory table) against parsing the same JSON alone.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-
-#include <filesystem>
-#include <memory>
-
 #include <nlohmann/json.hpp>
 
-#include "paths.h"
-#include "server.h"
-#include "uConfigG.h"
+#include "bench_ambiente.h"
 #include "uDMBase.h"
-#include "uDMPrincipal.h"
 #include "uDefinirCampoMemTable.h"
-#include "uExibirMensagem.h"
 
 namespace {
 
@@ -47,36 +38,11 @@ std::string paginaJson()
     return linhas.dump();
 }
 
-struct Ambiente {
-    qv::paths::ScopedPlacesOverride lugares;
-    std::unique_ptr<QCoreApplication> app;
-    std::unique_ptr<qv::server::Server> servidor;
-    std::unique_ptr<TDmPrincipal> principal;
-    TConfigG sessao;
+struct Ambiente : ServidorBench {
     std::string corpo;
-    Ambiente()
+
+    Ambiente() : ServidorBench("bench_read_page", nullptr)
     {
-        static int argc = 1;
-        static char nome[] = "bench";
-        static char* argv[] = {nome, nullptr};
-        app = std::make_unique<QCoreApplication>(argc, argv);
-        TExibirMensagem::DefinirApresentador(std::make_shared<TApresentadorGravador>());
-        qv::server::ServerOptions op;
-        op.dataDir = lugares.root() / "servidor";
-        op.port = 0;
-        servidor = std::make_unique<qv::server::Server>(op);
-        servidor->start();
-        auto demo = servidor->demoCredentials();
-        TConfigServidor cs;
-        cs.EnderecoAdm = servidor->baseUrl("Adm");
-        cs.EnderecoRel = servidor->baseUrl("Rel");
-        cs.EnderecoInt = servidor->baseUrl("Int");
-        cs.EnderecoCnf = servidor->baseUrl("Cnf");
-        principal = std::make_unique<TDmPrincipal>(cs);
-        sessao.DataBase = demo.companyDatabase;
-        sessao.Token = demo.token;
-        sessao.RefCliente = demo.companyRef;
-        DefinirConfig(&sessao);
         corpo = paginaJson();
         // The server answers every read of the page route with the prepared page.
         qv::server::Fault f;

@@ -12,13 +12,9 @@
 
 #include "classRegistroCompleto.h"
 #include "commerce_routes.h"
-#include "paths.h"
+#include "bench_ambiente.h"
 #include "sqlite_db.h"
-#include "uConfigG.h"
-#include "uDMPrincipal.h"
 #include "uDmRegistroCompleto.h"
-#include "uExibirMensagem.h"
-#include "uTesteServidorLocal.h"
 
 namespace {
 
@@ -79,16 +75,7 @@ BENCHMARK(BM_InsercaoJsonCrua)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_SalvarELerPeloModulo(benchmark::State& state)
 {
-    AplicacaoTeste("bench_record_save");
-    qv::paths::ScopedPlacesOverride lugares;
-    auto servidor = ServidorTeste(lugares.root() / "servidor");
-    qv::server::registerCommerceRoutes(*servidor);
-    servidor->start();
-    TConfigG sessao;
-    PrimeiraSessao(sessao, servidor->demoCredentials());
-    DefinirConfig(&sessao);
-    auto principal = std::make_unique<TDmPrincipal>(ConfigServidorDe(*servidor));
-    TApresentadorNoEscopo escopo{std::make_shared<TApresentadorGravador>()};
+    ServidorBench a("bench_record_save", [](qv::server::Server& s) { qv::server::registerCommerceRoutes(s); });
     TDmRegistroCompleto dm;
     double total = 0;
     for (auto _ : state) {

@@ -10,4 +10,7 @@ namespace nfe {
 // The table named "FscNFeServicos"; an empty text for any other name.
 std::string_view RecursoServicos(std::string_view nome);
 
+// The NF-e/NFC-e services table: dados/FscNFeServicos.ini, compiled in at build time.
+std::string_view TextoServicosNFe();
+
 } // namespace nfe

@@ -363,6 +363,43 @@ XmlNode XmlDocument::root() const
 
 // --------------------------------------------------------------------------------- values
 
+std::string_view xmlRootLocalName(std::string_view t)
+{
+    if (t.substr(0, 3) == "\xEF\xBB\xBF")
+        t.remove_prefix(3);
+    while (true) {
+        const std::size_t i = t.find_first_not_of(" \t\r\n");
+        if (i == std::string_view::npos)
+            return {};
+        t.remove_prefix(i);
+        // Just past the first `fecho` from `de` on (npos when there is none).
+        auto apos = [&t](std::string_view fecho, std::size_t de) {
+            const std::size_t e = t.find(fecho, de);
+            return e == std::string_view::npos ? e : e + fecho.size();
+        };
+        std::size_t fim;
+        if (t.substr(0, 4) == "<!--")
+            fim = apos("-->", 4);
+        else if (t.substr(0, 2) == "<?")
+            fim = apos("?>", 2);
+        else if (t.substr(0, 2) == "<!") {
+            // A document type, with or without an internal subset.
+            const std::size_t colchete = t.find('[');
+            fim = colchete < t.find('>') ? apos("]>", colchete) : apos(">", 2);
+        } else
+            break;
+        if (fim == std::string_view::npos)
+            return {};
+        t.remove_prefix(fim);
+    }
+    if (t.empty() || t[0] != '<')
+        return {};
+    t.remove_prefix(1);
+    const std::string_view nome = t.substr(0, t.find_first_of(" \t\r\n/>"));
+    const std::size_t doisPontos = nome.rfind(':');
+    return doisPontos == std::string_view::npos ? nome : nome.substr(doisPontos + 1);
+}
+
 namespace xmlvalue {
 
 std::string trim(std::string_view t)

@@ -117,6 +117,12 @@ private:
     _xmlDoc* doc_ = nullptr;
 };
 
+// The local name of the root element of an XML text, found without parsing the document: what
+// follows a byte-order mark, blanks, the declaration, comments, processing instructions and a
+// document type. Empty when the text does not go on with an element. For formats that come as
+// XML or as plain text, to tell them apart by the root element.
+std::string_view xmlRootLocalName(std::string_view text);
+
 // Conversions of element text, shared by every reader of fiscal and office documents.
 namespace xmlvalue {
 

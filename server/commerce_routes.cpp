@@ -437,10 +437,8 @@ Reply executePurchaseOrder(RequestContext& ctx)
         return Reply::error(400, "Ordem de Compra não encontrada: " + std::to_string(*ref));
 
     // The caller's user record, by its login.
-    std::optional<Json> user;
-    for (const Json& u : liveRows(store, ctx.principal.company, requiredTable("usuario"), {equalsText("login", ctx.principal.userEmail)}))
-        user = u;
-    if (!user || !(boolean(*user, "administrador") || boolean(*user, "master"))) {
+    const std::optional<Json> user = userByLogin(store, ctx.principal.company, ctx.principal.userEmail);
+    if (!user || !isAdministrator(*user)) {
         Currency total;
         for (const Json& row : rows)
             total += money(row, "valorTotal");

@@ -14,19 +14,9 @@ namespace {
 using Json = nlohmann::json;
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
-const TableInfo& table(const char* name)
-{
-    const TableInfo* t = findTable(name);
-    if (!t) throw std::logic_error(std::string("tabela ausente do dicionario: ") + name);
-    return *t;
-}
-
-const std::string& fieldMember(const TableInfo& t, const char* field)
-{
-    const FieldInfo* f = t.field(field);
-    if (!f) throw std::logic_error(std::string("campo ausente do dicionario: ") + t.name + "." + field);
-    return f->member;
-}
+// The dictionary's table and member look-ups under this file's short names.
+const TableInfo& table(const char* name) { return dictionaryTable(name); }
+const std::string& fieldMember(const TableInfo& t, const char* field) { return dictionaryMember(t, field); }
 
 std::string lowerTrim(const std::string& s) { return qv::toLowerAscii(qv::trim(s)); }
 

@@ -11,6 +11,7 @@
 #include "secret_members.h"
 #include "currency.h"
 #include "json_member.h"
+#include "record_aggregate.h"
 #include "record_store.h"
 #include "table_info.h"
 #include "text.h"
@@ -247,20 +248,6 @@ Reply dreRead(RequestContext& ctx)
                             {"linhas", lines}, {"vinculos", links}, {"composicoes", parts}});
 }
 
-// The items of a record list as the client writes it: a plain array, or {"listHelper": [...]}.
-std::vector<Json> listItems(const Json& obj, const std::string& name)
-{
-    const Json* list = memberNoCase(obj, name);
-    if (list && list->is_object())
-        list = memberNoCase(*list, "listHelper");
-    std::vector<Json> items;
-    if (list && list->is_array())
-        for (const Json& i : *list)
-            if (i.is_object())
-                items.push_back(i);
-    return items;
-}
-
 Reply dreWrite(RequestContext& ctx)
 {
     if (!ownCompany(ctx))
@@ -268,7 +255,18 @@ Reply dreWrite(RequestContext& ctx)
     const Json body = Json::parse(ctx.body, nullptr, false);
     if (!body.is_object())
         return Reply::error(400, "Corpo da requisição não é um objeto JSON");
-    const std::vector<Json> lines = listItems(body, "listaLinhas");
+    // The lists as the client writes them (a plain array, or {"listHelper": [...]}), every one
+    // checked before anything is read from them.
+    Json lines;
+    try {
+        lines = listItems(body, "listaLinhas");
+        for (const Json& l : lines) {
+            listItems(l, "listaComposicoes");
+            listItems(l, "listaVinculos");
+        }
+    } catch (const AggregateError& e) {
+        return Reply::error(400, e.what());
+    }
 
     // Everything is checked before anything is written.
     std::map<std::int64_t, std::int64_t> refOf;   // reference as sent -> stored reference (0: new)

@@ -13,6 +13,7 @@
 #include "text.h"
 #include "uRateioRegistro.h"
 #include "uArredondamentoFiscal.h"
+#include "uAmbienteFiscal.h"
 #include "xml_reader.h"
 #include "xml_writer.h"
 
@@ -524,8 +525,8 @@ Issuer issuerOf(const Json& own)
         i.crt = 2;
     else if (regime.find("simples") != std::string::npos)
         i.crt = 1;
-    i.environmentNFe = textNoCase(own, "ambiente_NFe") == "1" ? 1 : 2;
-    i.environmentNFCe = textNoCase(own, "ambiente_NFCe") == "1" ? 1 : 2;
+    i.environmentNFe = LerAmbienteFiscal(textNoCase(own, "ambiente_NFe")) == TAmbienteFiscal::afProducao ? 1 : 2;
+    i.environmentNFCe = LerAmbienteFiscal(textNoCase(own, "ambiente_NFCe")) == TAmbienteFiscal::afProducao ? 1 : 2;
     i.csc = textNoCase(own, "csc");
     i.idCsc = digitsOnly(textNoCase(own, "sequencial_CSC"));
     return i;

@@ -12,6 +12,9 @@
 #ifndef QUORVEL_SERVIDOR_DADOS
 #define QUORVEL_SERVIDOR_DADOS ""
 #endif
+#ifndef QUORVEL_TABELA_MUNICIPIOS
+#define QUORVEL_TABELA_MUNICIPIOS ""
+#endif
 
 namespace qv::server {
 
@@ -72,6 +75,8 @@ void seed(RequestContext& ctx, const Seed& s)
     any.pageSize = 1;
     if (!ctx.server.records().read(ctx.principal.company, *table, any).empty()) return;
     std::string text = readFile(ctx.server.dataDir() / "tabelas" / s.file);
+    if (text.empty() && std::string_view(s.file) == "municipios.csv" && *QUORVEL_TABELA_MUNICIPIOS)
+        text = municipalityListFromCodeTable(readFile(QUORVEL_TABELA_MUNICIPIOS));
     if (text.empty() && *QUORVEL_SERVIDOR_DADOS) text = readFile(std::filesystem::path(QUORVEL_SERVIDOR_DADOS) / s.file);
     const auto rows = parseSeedList(text, s.fields);
     const Author author = ctx.author();
@@ -100,12 +105,7 @@ std::vector<FieldPair> icmsFields()
 const std::vector<FieldPair> ibsFields = {
     {"AliquotaIBS_Estado", "Aliquota"}, {"ReducaoBaseIBS_Estado", "ReducaoBase"}, {"DiferimentoIBS_Estado", "Diferimento"}};
 
-std::string member(const TableInfo& t, const char* field)
-{
-    const FieldInfo* f = t.field(field);
-    if (!f) throw std::logic_error(std::string("campo ausente do dicionário: ") + t.name + "." + field);
-    return f->member;
-}
+std::string member(const TableInfo& t, const char* field) { return dictionaryMember(t, field); }
 
 // The live rows of a rule's item table, by reference.
 std::vector<Json> itemsOf(RequestContext& ctx, const TableInfo& items, const char* refField, std::int64_t rule)
@@ -239,7 +239,37 @@ Reply writeSeries(RequestContext& ctx)
     return ctx.server.writeRecord(ctx, t, false);
 }
 
+// The fields of one line.
+std::vector<std::string_view> splitAt(std::string_view line, char separator)
+{
+    std::vector<std::string_view> f;
+    for (std::size_t p = 0;;) {
+        const std::size_t q = line.find(separator, p);
+        f.push_back(line.substr(p, q == std::string_view::npos ? std::string_view::npos : q - p));
+        if (q == std::string_view::npos) return f;
+        p = q + 1;
+    }
+}
+
 } // namespace
+
+std::string municipalityListFromCodeTable(std::string_view table)
+{
+    std::string out = "codigo;nome;uf\n";
+    std::size_t start = 0;
+    while (start < table.size()) {
+        std::size_t end = table.find('\n', start);
+        if (end == std::string_view::npos) end = table.size();
+        std::string_view line = table.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.empty() || line.front() == '#') continue;
+        const std::vector<std::string_view> f = splitAt(line, ',');
+        if (f.size() != 4) continue;
+        out.append(f[1]).append(";").append(f[3]).append(";").append(f[2]).append("\n");
+    }
+    return out;
+}
 
 std::vector<std::vector<std::string>> parseSeedList(std::string_view text, std::size_t fields)
 {
@@ -256,13 +286,7 @@ std::vector<std::vector<std::string>> parseSeedList(std::string_view text, std::
             continue;
         }
         std::vector<std::string> f;
-        std::size_t p = 0;
-        while (true) {
-            const std::size_t q = line.find(';', p);
-            f.push_back(qv::trim(line.substr(p, q == std::string_view::npos ? std::string_view::npos : q - p)));
-            if (q == std::string_view::npos) break;
-            p = q + 1;
-        }
+        for (std::string_view part : splitAt(line, ';')) f.push_back(qv::trim(part));
         if (f.size() < fields || f[0].empty()) continue;
         f.resize(fields);
         rows.push_back(std::move(f));

@@ -7,7 +7,8 @@
 //   ncm.csv               codigo;descricao
 //   cest.csv              codigo;descricao;ncm
 //   natureza_receita.csv  codigo;descricao;cst;tabela
-//   municipios.csv        codigo;nome;uf
+//   municipios.csv        codigo;nome;uf  (without it, every municipality of the municipal code
+//                         table nfse/conversions/dados/tom_ibge.csv, by IBGE code)
 //   cst_verificacao.csv   campo;cst;aliquota;substituicao;reducao  (the tax code checks' tables:
 //                         campo CST, CST_PIS_COFINS or CST_IPI; flags S or N)
 //
@@ -29,5 +30,9 @@ void registerFiscalRegistryRoutes(Server& server);
 // The rows of a seed list: the lines after the header, split at ";" and trimmed; lines with
 // fewer than `fields` fields or a blank first field are skipped.
 std::vector<std::vector<std::string>> parseSeedList(std::string_view text, std::size_t fields);
+
+// The municipalities of the municipal code table (rows "<tom>,<ibge>,<uf>,<name>", "#" comments)
+// as a seed list "codigo;nome;uf" keyed by the IBGE code.
+std::string municipalityListFromCodeTable(std::string_view table);
 
 } // namespace qv::server

@@ -16,6 +16,7 @@
 #include "row_access.h"
 #include "schema_validation.h"
 #include "daily_log.h"
+#include "uAmbienteFiscal.h"
 #include "xml_reader.h"
 
 namespace qv::server {
@@ -29,13 +30,7 @@ using fiscal::Rejection;
 const char* const kSuccess = "Nota Fiscal enviada com sucesso";
 const char* const kSimulated = " - SIMULADO";
 
-const TableInfo& table(const char* name)
-{
-    const TableInfo* t = findTable(name);
-    if (!t)
-        throw std::runtime_error(std::string("tabela ausente do dicionário: ") + name);
-    return *t;
-}
+const TableInfo& table(const char* name) { return dictionaryTable(name); }
 
 std::string trimmed(const std::string& s)
 {
@@ -313,11 +308,11 @@ private:
 
     int environmentOf(const Json& nf, const fiscal::Issuer& is, int model)
     {
-        const std::string a = qv::toUpperAscii(trimmed(textNoCase(nf, "ambiente")));
-        if (a == "P" || a == "1")
-            return 1;
-        if (a == "H" || a == "2")
-            return 2;
+        switch (LerAmbienteFiscal(textNoCase(nf, "ambiente"))) {
+        case TAmbienteFiscal::afProducao: return 1;
+        case TAmbienteFiscal::afHomologacao: return 2;
+        case TAmbienteFiscal::afDesconhecido: break;
+        }
         return model == 65 ? is.environmentNFCe : is.environmentNFe;
     }
 
@@ -1613,8 +1608,11 @@ void Authority::registerRoutes()
         }
         int deleted = 0;
         for (const Json& nf : self->rows(company, "notafiscal")) {
-            const std::string a = qv::toUpperAscii(trimmed(textNoCase(nf, "ambiente")));
-            const bool test = (a.empty() && is) ? self->environmentOf(nf, *is, modelOf(nf)) == 2 : (a == "H" || a == "2");
+            // An invoice that does not state its environment takes its company's; without the
+            // company it is left alone.
+            const TAmbienteFiscal a = LerAmbienteFiscal(textNoCase(nf, "ambiente"));
+            const bool test = a == TAmbienteFiscal::afHomologacao ||
+                              (a == TAmbienteFiscal::afDesconhecido && is && self->environmentOf(nf, *is, modelOf(nf)) == 2);
             if (test && self->server_.records().markDeleted(ctx.author(), table("notafiscal"), integer(nf, "referencia")))
                 ++deleted;
         }

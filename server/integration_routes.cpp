@@ -49,12 +49,7 @@ const std::map<std::string, std::vector<const char*>>& optionFunctions()
     return f;
 }
 
-const TableInfo& table(const char* name)
-{
-    const TableInfo* t = findTable(name);
-    if (!t) throw std::runtime_error(std::string("tabela ausente do dicionário: ") + name);
-    return *t;
-}
+const TableInfo& table(const char* name) { return dictionaryTable(name); }
 
 std::int64_t integerKey(RequestContext& ctx, const char* key)
 {

@@ -30,19 +30,9 @@ std::optional<std::int64_t> toInt(const std::string& text)
     return n;
 }
 
-const TableInfo& table(const char* name)
-{
-    const TableInfo* t = findTable(name);
-    if (!t) throw std::logic_error(std::string("tabela ausente do dicionario: ") + name);
-    return *t;
-}
-
-const std::string& fieldMember(const TableInfo& t, const char* field)
-{
-    const FieldInfo* f = t.field(field);
-    if (!f) throw std::logic_error(std::string("campo ausente do dicionario: ") + t.name + "." + field);
-    return f->member;
-}
+// The dictionary's table and member look-ups under this file's short names.
+const TableInfo& table(const char* name) { return dictionaryTable(name); }
+const std::string& fieldMember(const TableInfo& t, const char* field) { return dictionaryMember(t, field); }
 
 // The same under the shorter names the product routes also use.
 const std::string& member(const TableInfo& t, const char* field) { return fieldMember(t, field); }

@@ -105,13 +105,21 @@ std::vector<Json> liveRows(RecordStore& store, std::int32_t company, const Table
     return out;
 }
 
-bool userIsAdministrator(RecordStore& store, std::int32_t company, const std::string& login)
+std::optional<Json> userByLogin(RecordStore& store, std::int32_t company, const std::string& login)
 {
     const TableInfo* users = findTable("usuario");
-    if (!users || company <= 0) return false;
-    for (const Json& u : liveRows(store, company, *users, {equalsText("login", qv::trim(login))}))
-        return boolean(u, "administrador") || boolean(u, "master");
-    return false;
+    if (!users || company <= 0) return std::nullopt;
+    for (Json& u : liveRows(store, company, *users, {equalsText("login", qv::trim(login))}))
+        return std::move(u);
+    return std::nullopt;
+}
+
+bool isAdministrator(const Json& user) { return boolean(user, "administrador") || boolean(user, "master"); }
+
+bool userIsAdministrator(RecordStore& store, std::int32_t company, const std::string& login)
+{
+    const std::optional<Json> user = userByLogin(store, company, login);
+    return user && isAdministrator(*user);
 }
 
 } // namespace qv::server

@@ -48,6 +48,10 @@ SqlFragment refIn(const std::vector<std::int64_t>& refs);
 std::vector<nlohmann::json> liveRows(RecordStore& store, std::int32_t company, const TableInfo& table,
                                      std::vector<SqlFragment> conditions);
 
+// The live user record of a login (trimmed) in the company, if any.
+std::optional<nlohmann::json> userByLogin(RecordStore& store, std::int32_t company, const std::string& login);
+// A user record flagged administrator or master.
+bool isAdministrator(const nlohmann::json& user);
 // The caller's user record (by its login, trimmed) is flagged administrator or master.
 bool userIsAdministrator(RecordStore& store, std::int32_t company, const std::string& login);
 

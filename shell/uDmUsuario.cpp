@@ -33,7 +33,7 @@ bool TDmUsuario::Incluir(TClassUsuario& Usuario) { return Incluir01(1, "Usuario"
 
 bool TDmUsuario::Alterar(TClassUsuario& Usuario) { return Alterar01(1, "Usuario", "Usuario", &Usuario, {}, {}); }
 
-bool TDmUsuario::Excluir(const std::string& Ref) { return Excluir01(1, "Usuario", "Usuario", Ref, true); }
+bool TDmUsuario::Excluir(const std::string& Ref) { return Excluir01(1, "Usuario", "Usuario/" + Ref, Ref, true); }
 
 bool TDmUsuario::AlterarRelatorio(TClassUsuario_RelatoriosCompleto& Relatorios)
 {

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <sstream>
+
 using namespace nfe;
 using dfe::TFscTipoAmbiente;
 
@@ -61,6 +64,57 @@ TEST_F(Servicos, TabelaEmbutidaTemAsSecoesERedirecionamentos)
     EXPECT_EQ(versao, 4.0);
     EXPECT_EQ(servico, t.readString("WSDL_V4", "NfeAutorizacao_4.00"));
     EXPECT_EQ(nfe.LerVersaoDeParams(TLayOut::LayNfeAutorizacao), "4.00");
+}
+
+// Every entry of the built-in table, section by section in file order, against the list made
+// from the table when it moved from code to data; and every state's section of both models and
+// environments resolves its services (directly or through "Usar") to the same addresses.
+TEST_F(Servicos, TabelaEmbutidaTemCadaEntradaDaLista)
+{
+    std::vector<std::string> esperadas;
+    std::istringstream lista(teste::Ler("servicos_nfe_entradas.tsv"));
+    for (std::string linha; std::getline(lista, linha);)
+        if (!linha.empty() && linha[0] != '#') esperadas.push_back(linha);
+    const qv::IniFile t = qv::IniFile::parse(RecursoServicos("FscNFeServicos"));
+    std::vector<std::string> lidas;
+    for (const std::string& secao : t.sections()) {
+        lidas.push_back(secao + "\t\t");
+        for (const std::string& chave : t.keys(secao)) lidas.push_back(secao + "\t" + chave + "\t" + t.readString(secao, chave));
+    }
+    ASSERT_EQ(lidas.size(), esperadas.size());
+    for (std::size_t i = 0; i < lidas.size(); ++i) EXPECT_EQ(lidas[i], esperadas[i]) << "entrada " << i + 1;
+
+    std::map<std::string, std::map<std::string, std::string>> secoes;
+    for (const std::string& e : esperadas) {
+        const auto a = e.find('\t'), b = e.find('\t', a + 1);
+        if (b > a + 1) secoes[e.substr(0, a)][e.substr(a + 1, b - a - 1)] = e.substr(b + 1);
+    }
+    int resolvidas = 0;
+    for (const char* modelo : {"NFe", "NFCe"})
+        for (const char* sigla : {"AC", "AL", "AM", "AP", "BA", "CE", "DF", "ES", "GO", "MA", "MG", "MS", "MT", "PA",
+                                  "PB", "PE", "PI", "PR", "RJ", "RN", "RO", "RR", "RS", "SC", "SE", "SP", "TO"})
+            for (const char* amb : {"P", "H"}) {
+                const std::string secao = std::string(modelo) + "_" + sigla + "_" + amb;
+                const auto& propria = secoes[secao];
+                const auto usar = propria.find("Usar");
+                for (const char* servico : {"NfeInutilizacao", "NfeConsultaProtocolo", "NfeStatusServico", "NfeConsultaCadastro",
+                                            "RecepcaoEvento", "NfeAutorizacao", "NfeRetAutorizacao"}) {
+                    const std::string chave = std::string(servico) + "_4.00";
+                    std::string esperada = propria.count(chave) ? propria.at(chave) : std::string();
+                    if (esperada.empty() && usar != propria.end()) esperada = secoes[usar->second][chave];
+                    double v = 4;
+                    std::string url;
+                    nfe.LerServicoChaveDeParams(secao, servico, v, url);
+                    if (url.empty() && usar != propria.end()) {
+                        v = 4;
+                        nfe.LerServicoChaveDeParams(usar->second, servico, v, url);
+                    }
+                    EXPECT_EQ(url, esperada) << secao << " " << servico;
+                    resolvidas += !esperada.empty();
+                }
+            }
+    // Every state has its seven services in both models and environments.
+    EXPECT_EQ(resolvidas, 2 * 2 * 27 * 7);
 }
 
 TEST_F(Servicos, ArquivoAoLadoDoProgramaSubstituiATabela)

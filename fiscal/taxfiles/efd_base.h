@@ -15,8 +15,10 @@
 #include <utility>
 #include <vector>
 
-// A number that may be absent (an empty field of the file reads as absent).
+// A rate or quantity that may be absent (an empty field of the file reads as absent).
 using NumeroOpcional = std::optional<double>;
+// An amount that may be absent: exact to four decimals, in the money range.
+using MoedaOpcional = std::optional<Currency>;
 
 // D100's freight indicator changed its code table for periods from 2012-07-01 on; files of
 // earlier periods use the old one (0 third parties, 1 issuer, 2 recipient, 9 none; the own-

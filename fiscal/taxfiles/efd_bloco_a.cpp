@@ -76,8 +76,8 @@ void TBloco_A::escreverA100(TRegistroA010& a010)
         l.D(r.DT_EXE_SERV);
         l.V(r.VL_DOC, -1, vz);
         l.C(CodificarFscIndPgto(r.IND_PGTO));
-        for (const NumeroOpcional* v : {&r.VL_DESC, &r.VL_BC_PIS, &r.VL_PIS, &r.VL_BC_COFINS, &r.VL_COFINS,
-                                        &r.VL_PIS_RET, &r.VL_COFINS_RET, &r.VL_ISS})
+        for (const MoedaOpcional* v : {&r.VL_DESC, &r.VL_BC_PIS, &r.VL_PIS, &r.VL_BC_COFINS, &r.VL_COFINS,
+                                       &r.VL_PIS_RET, &r.VL_COFINS_RET, &r.VL_ISS})
             l.V(*v, -1, vz);
         Add(l);
         EscreverLista(*this, r.RegistroA110, RegistroA110Count, qtd);

@@ -159,22 +159,27 @@ void TBloco_C::escreverC100(TRegistroC010& c010)
 
 namespace {
 
-// The five values of C481/C485/C491/C495 in the two forms of their writer.
-void cincoValores(LinhaEfd& l, bool comHandler, const bool (&flags)[5], const NumeroOpcional& base,
-                  const NumeroOpcional& aliq, const NumeroOpcional& quant, const NumeroOpcional& aliqQuant,
-                  const NumeroOpcional& valor)
+// One of the five values of C481/C485/C491/C495: in the flag form through the money mask when
+// `mascara`, otherwise with `casas` decimals.
+template <class N>
+void umValor(LinhaEfd& l, bool comHandler, bool flag, const N& valor, int casas, bool mascara)
 {
-    const NumeroOpcional* vals[5] = {&base, &aliq, &quant, &aliqQuant, &valor};
-    const int casas[5] = {2, 4, 3, 4, 2};
-    for (int i = 0; i < 5; ++i) {
-        if (comHandler) {
-            // The value through the money mask in the flag form.
-            int c = i == 4 ? -1 : casas[i];
-            l.V(vals[i]->value_or(0.0), c, flags[i] ? Vazio::VazioSeZero : Vazio::Sempre);
-        } else {
-            l.V(*vals[i], casas[i], Vazio::VazioSeAusente);
-        }
-    }
+    if (comHandler)
+        l.V(valor.value_or(typename N::value_type{}), mascara ? -1 : casas, flag ? Vazio::VazioSeZero : Vazio::Sempre);
+    else
+        l.V(valor, casas, Vazio::VazioSeAusente);
+}
+
+// The five values of C481/C485/C491/C495 in the two forms of their writer.
+void cincoValores(LinhaEfd& l, bool comHandler, const bool (&flags)[5], const MoedaOpcional& base,
+                  const NumeroOpcional& aliq, const NumeroOpcional& quant, const NumeroOpcional& aliqQuant,
+                  const MoedaOpcional& valor)
+{
+    umValor(l, comHandler, flags[0], base, 2, false);
+    umValor(l, comHandler, flags[1], aliq, 4, false);
+    umValor(l, comHandler, flags[2], quant, 3, false);
+    umValor(l, comHandler, flags[3], aliqQuant, 4, false);
+    umValor(l, comHandler, flags[4], valor, 2, true);
 }
 
 template <class Reg, class Handler>

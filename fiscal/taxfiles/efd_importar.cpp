@@ -385,11 +385,9 @@ int TFscSpedPCImportar_Base::ProximoCampoInteiro()
     return valor;
 }
 
-Currency TFscSpedPCImportar_Base::ProximoCampoMoeda()
+// The money reading of one field's text, whose empty case the caller has settled.
+Currency TFscSpedPCImportar_Base::moeda(std::string_view t) const
 {
-    std::string_view t = proximoTexto();
-    if (t.empty())
-        return Currency();
     int64_t raw = 0;
     switch (moedaDeTexto(t, raw)) {
     case LeituraMoeda::Ok: break;
@@ -397,6 +395,12 @@ Currency TFscSpedPCImportar_Base::ProximoCampoMoeda()
     case LeituraMoeda::ForaDoLimite: invalido(Indice, t, "valor fora do limite de um valor monetário");
     }
     return Currency::fromRaw(raw);
+}
+
+Currency TFscSpedPCImportar_Base::ProximoCampoMoeda()
+{
+    std::string_view t = proximoTexto();
+    return t.empty() ? Currency() : moeda(t);
 }
 
 NumeroOpcional TFscSpedPCImportar_Base::ProximoCampoOpcional()
@@ -410,6 +414,14 @@ NumeroOpcional TFscSpedPCImportar_Base::ProximoCampoOpcional()
     return v;
 }
 
+MoedaOpcional TFscSpedPCImportar_Base::ProximoCampoValorOpcional()
+{
+    std::string_view t = proximoTexto();
+    if (t.empty())
+        return std::nullopt;
+    return moeda(t);
+}
+
 double TFscSpedPCImportar_Base::ProximoCampoMoedaNumero() { return ProximoCampoMoeda().toDouble(); }
 
 Currency TFscSpedPCImportar_Base::ProximoCampoOpcionalMoeda()
@@ -417,14 +429,7 @@ Currency TFscSpedPCImportar_Base::ProximoCampoOpcionalMoeda()
     std::string_view t = proximoTexto();
     if (t.empty())
         invalido(Indice, "", "valor obrigatório ausente");
-    double v = 0;
-    if (!numeroDeTexto(t, v))
-        invalido(Indice, t, "valor numérico inválido");
-    try {
-        return Currency::fromDouble(v);
-    } catch (const CurrencyOverflow&) {
-        invalido(Indice, t, "valor fora do limite de um valor monetário");
-    }
+    return moeda(t);
 }
 
 std::uint8_t TFscSpedPCImportar_Base::ProximoCampoNumeroOuZero()
@@ -445,7 +450,12 @@ bool TFscSpedPCImportar_Base::ComAjustesBase(const TFscSPEDPisCofins& c) const
 TFscIndFrt TFscSpedPCImportar_Base::ProximoCampoFreteD100(const TFscSPEDPisCofins& c)
 {
     TDateTime inicio = c.Bloco_0.Registro0000 ? c.Bloco_0.Registro0000->DT_INI : c.DT_INI();
-    return DecodificarFscIndFrtD100(ProximoCampo(), inicio);
+    return ProximoCampoCodigo([inicio](const std::string& t) { return DecodificarFscIndFrtD100(t, inicio); });
+}
+
+void TFscSpedPCImportar_Base::codigoInvalido(const std::string& texto, const char* mensagem) const
+{
+    invalido(Indice, texto, mensagem);
 }
 
 #define EFD_ANALISA(NOME)                                                                 \

@@ -95,14 +95,29 @@ public:
     TDateTime ProximoCampoData();
     // Decimal whole number; empty gives 0.
     int ProximoCampoInteiro();
-    // Decimal comma, four decimals kept (halves to even); empty gives 0.
+    // An amount: decimal comma, four decimals kept (halves to even), in the money range; empty
+    // gives 0.
     Currency ProximoCampoMoeda();
-    // A number, or absent for an empty field.
+    // The same reading, or absent for an empty field.
+    MoedaOpcional ProximoCampoValorOpcional();
+    // A rate or quantity, or absent for an empty field.
     NumeroOpcional ProximoCampoOpcional();
     // Money kept as a number (rounded to four decimals); empty gives 0.
     double ProximoCampoMoedaNumero();
-    // A number that must be present, kept as money.
+    // An amount that must be present.
     Currency ProximoCampoOpcionalMoeda();
+    // A code of a code table, decoded by `decodificar`; a code outside the table names the field
+    // like every other conversion failure.
+    template <class Decodificar>
+    auto ProximoCampoCodigo(Decodificar decodificar)
+    {
+        std::string t = ProximoCampo();
+        try {
+            return decodificar(t);
+        } catch (const EFscException& e) {
+            codigoInvalido(t, e.what());
+        }
+    }
     // A decimal whole number 0..255; anything else gives 0.
     std::uint8_t ProximoCampoNumeroOuZero();
     // Whether the tree's layout version carries the base adjustments of M210 and M610.
@@ -119,6 +134,8 @@ protected:
 private:
     // The next field's text: a view into the line, or into campo_ once AntesInserirValor ran.
     std::string_view proximoTexto();
+    Currency moeda(std::string_view texto) const;
+    [[noreturn]] void codigoInvalido(const std::string& texto, const char* mensagem) const;
     std::string campo_;
 };
 

@@ -10,9 +10,9 @@ namespace {
 void Reg0000(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistro0000* r = c.Bloco_0.Registro0000New();
-    r->COD_VER = DecodificarFscVersaoLeiauteSPEDContribuicoes(b.ProximoCampo());
-    r->TIPO_ESCRIT = DecodificarFscTipoEscrit(b.ProximoCampo());
-    r->IND_SIT_ESP = DecodificarFscIndSitEsp(b.ProximoCampo());
+    r->COD_VER = b.ProximoCampoCodigo(DecodificarFscVersaoLeiauteSPEDContribuicoes);
+    r->TIPO_ESCRIT = b.ProximoCampoCodigo(DecodificarFscTipoEscrit);
+    r->IND_SIT_ESP = b.ProximoCampoCodigo(DecodificarFscIndSitEsp);
     r->NUM_REC_ANTERIOR = b.ProximoCampo();
     r->DT_INI = b.ProximoCampoData();
     r->DT_FIN = b.ProximoCampoData();
@@ -21,8 +21,8 @@ void Reg0000(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->UF = b.ProximoCampo();
     r->COD_MUN = b.ProximoCampoInteiro();
     r->SUFRAMA = b.ProximoCampo();
-    r->IND_NAT_PJ = DecodificarFscIndNatPJ(b.ProximoCampo());
-    r->IND_ATIV = DecodificarFscIndAtiv(b.ProximoCampo());
+    r->IND_NAT_PJ = b.ProximoCampoCodigo(DecodificarFscIndNatPJ);
+    r->IND_ATIV = b.ProximoCampoCodigo(DecodificarFscIndAtiv);
 }
 
 void Reg0001(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -60,10 +60,10 @@ void Reg0100(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void Reg0110(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistro0110* r = c.Bloco_0.Registro0110New();
-    r->COD_INC_TRIB = DecodificarFscCodIncTrib(b.ProximoCampo());
-    r->IND_APRO_CRED = DecodificarFscIndAproCred(b.ProximoCampo());
-    r->COD_TIPO_CONT = DecodificarFscCodTipoCont(b.ProximoCampo());
-    r->IND_REG_CUM = DecodificarFscIndRegCum(b.ProximoCampo());
+    r->COD_INC_TRIB = b.ProximoCampoCodigo(DecodificarFscCodIncTrib);
+    r->IND_APRO_CRED = b.ProximoCampoCodigo(DecodificarFscIndAproCred);
+    r->COD_TIPO_CONT = b.ProximoCampoCodigo(DecodificarFscCodTipoCont);
+    r->IND_REG_CUM = b.ProximoCampoCodigo(DecodificarFscIndRegCum);
 }
 
 void Reg0111(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -138,7 +138,7 @@ void Reg0200(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->COD_BARRA = b.ProximoCampo();
     r->COD_ANT_ITEM = b.ProximoCampo();
     r->UNID_INV = b.ProximoCampo();
-    r->TIPO_ITEM = DecodificarFscTipoItem(b.ProximoCampo());
+    r->TIPO_ITEM = b.ProximoCampoCodigo(DecodificarFscTipoItem);
     r->COD_NCM = b.ProximoCampo();
     r->EX_IPI = b.ProximoCampo();
     r->COD_GEN = b.ProximoCampo();
@@ -164,7 +164,7 @@ void Reg0206(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void Reg0208(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistro0208* r = c.Bloco_0.Registro0208New();
-    r->COD_TAB = DecodificarFscIndCodIncidencia(b.ProximoCampo());
+    r->COD_TAB = b.ProximoCampoCodigo(DecodificarFscIndCodIncidencia);
     r->COD_GRU = b.ProximoCampo();
     r->MARCA_COM = b.ProximoCampo();
 }
@@ -187,8 +187,8 @@ void Reg0500(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistro0500* r = c.Bloco_0.Registro0500New();
     r->DT_ALT = b.ProximoCampoData();
-    r->COD_NAT_CC = DecodificarFscNaturezaConta(b.ProximoCampo());
-    r->IND_CTA = DecodificarFscIndCTA(b.ProximoCampo());
+    r->COD_NAT_CC = b.ProximoCampoCodigo(DecodificarFscNaturezaConta);
+    r->IND_CTA = b.ProximoCampoCodigo(DecodificarFscIndCTA);
     r->NIVEL = b.ProximoCampo();
     r->COD_CTA = b.ProximoCampo();
     r->NOME_CTA = b.ProximoCampo();
@@ -208,19 +208,19 @@ void Reg0900(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistro0900* r = c.Bloco_0.Registro0900New();
     r->REC_TOTAL_BLOCO_A = b.ProximoCampoMoedaNumero();
-    r->REC_NRB_BLOCO_A = b.ProximoCampoOpcional();
+    r->REC_NRB_BLOCO_A = b.ProximoCampoValorOpcional();
     r->REC_TOTAL_BLOCO_C = b.ProximoCampoMoedaNumero();
-    r->REC_NRB_BLOCO_C = b.ProximoCampoOpcional();
+    r->REC_NRB_BLOCO_C = b.ProximoCampoValorOpcional();
     r->REC_TOTAL_BLOCO_D = b.ProximoCampoMoedaNumero();
-    r->REC_NRB_BLOCO_D = b.ProximoCampoOpcional();
+    r->REC_NRB_BLOCO_D = b.ProximoCampoValorOpcional();
     r->REC_TOTAL_BLOCO_F = b.ProximoCampoMoedaNumero();
-    r->REC_NRB_BLOCO_F = b.ProximoCampoOpcional();
+    r->REC_NRB_BLOCO_F = b.ProximoCampoValorOpcional();
     r->REC_TOTAL_BLOCO_I = b.ProximoCampoMoedaNumero();
-    r->REC_NRB_BLOCO_I = b.ProximoCampoOpcional();
+    r->REC_NRB_BLOCO_I = b.ProximoCampoValorOpcional();
     r->REC_TOTAL_BLOCO_1 = b.ProximoCampoMoedaNumero();
-    r->REC_NRB_BLOCO_1 = b.ProximoCampoOpcional();
+    r->REC_NRB_BLOCO_1 = b.ProximoCampoValorOpcional();
     r->REC_TOTAL_PERIODO = b.ProximoCampoMoedaNumero();
-    r->REC_TOTAL_NRB_PERIODO = b.ProximoCampoOpcional();
+    r->REC_TOTAL_NRB_PERIODO = b.ProximoCampoValorOpcional();
 }
 
 void RegA001(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -238,26 +238,26 @@ void RegA010(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void RegA100(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroA100* r = c.Bloco_A.RegistroA100New();
-    r->IND_OPER = DecodificarFscIndOper(b.ProximoCampo());
-    r->IND_EMIT = DecodificarFscIndEmit(b.ProximoCampo());
+    r->IND_OPER = b.ProximoCampoCodigo(DecodificarFscIndOper);
+    r->IND_EMIT = b.ProximoCampoCodigo(DecodificarFscIndEmit);
     r->COD_PART = b.ProximoCampo();
-    r->COD_SIT = DecodificarFscCodSit(b.ProximoCampo());
+    r->COD_SIT = b.ProximoCampoCodigo(DecodificarFscCodSit);
     r->SER = b.ProximoCampo();
     r->SUB = b.ProximoCampo();
     r->NUM_DOC = b.ProximoCampo();
     r->CHV_NFSE = b.ProximoCampo();
     r->DT_DOC = b.ProximoCampoData();
     r->DT_EXE_SERV = b.ProximoCampoData();
-    r->VL_DOC = NumeroOpcional(b.ProximoCampoMoedaNumero());
-    r->IND_PGTO = DecodificarFscIndPgto(b.ProximoCampo());
-    r->VL_DESC = NumeroOpcional(b.ProximoCampoMoedaNumero());
-    r->VL_BC_PIS = NumeroOpcional(b.ProximoCampoMoedaNumero());
-    r->VL_PIS = NumeroOpcional(b.ProximoCampoMoedaNumero());
-    r->VL_BC_COFINS = NumeroOpcional(b.ProximoCampoMoedaNumero());
-    r->VL_COFINS = NumeroOpcional(b.ProximoCampoMoedaNumero());
-    r->VL_PIS_RET = NumeroOpcional(b.ProximoCampoMoedaNumero());
-    r->VL_COFINS_RET = NumeroOpcional(b.ProximoCampoMoedaNumero());
-    r->VL_ISS = NumeroOpcional(b.ProximoCampoMoedaNumero());
+    r->VL_DOC = MoedaOpcional(b.ProximoCampoMoeda());
+    r->IND_PGTO = b.ProximoCampoCodigo(DecodificarFscIndPgto);
+    r->VL_DESC = MoedaOpcional(b.ProximoCampoMoeda());
+    r->VL_BC_PIS = MoedaOpcional(b.ProximoCampoMoeda());
+    r->VL_PIS = MoedaOpcional(b.ProximoCampoMoeda());
+    r->VL_BC_COFINS = MoedaOpcional(b.ProximoCampoMoeda());
+    r->VL_COFINS = MoedaOpcional(b.ProximoCampoMoeda());
+    r->VL_PIS_RET = MoedaOpcional(b.ProximoCampoMoeda());
+    r->VL_COFINS_RET = MoedaOpcional(b.ProximoCampoMoeda());
+    r->VL_ISS = MoedaOpcional(b.ProximoCampoMoeda());
 }
 
 void RegA110(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -271,20 +271,20 @@ void RegA111(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroA111* r = c.Bloco_A.RegistroA111New();
     r->NUM_PROC = b.ProximoCampo();
-    r->IND_PROC = DecodificarFscOrigemProcesso(b.ProximoCampo());
+    r->IND_PROC = b.ProximoCampoCodigo(DecodificarFscOrigemProcesso);
 }
 
 void RegA120(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroA120* r = c.Bloco_A.RegistroA120New();
-    r->VL_TOT_SERV = NumeroOpcional(b.ProximoCampoMoedaNumero());
-    r->VL_BC_PIS = NumeroOpcional(b.ProximoCampoMoedaNumero());
-    r->VL_PIS_IMP = NumeroOpcional(b.ProximoCampoMoedaNumero());
+    r->VL_TOT_SERV = MoedaOpcional(b.ProximoCampoMoeda());
+    r->VL_BC_PIS = MoedaOpcional(b.ProximoCampoMoeda());
+    r->VL_PIS_IMP = MoedaOpcional(b.ProximoCampoMoeda());
     r->DT_PAG_PIS = b.ProximoCampoData();
-    r->VL_BC_COFINS = NumeroOpcional(b.ProximoCampoMoedaNumero());
-    r->VL_COFINS_IMP = NumeroOpcional(b.ProximoCampoMoedaNumero());
+    r->VL_BC_COFINS = MoedaOpcional(b.ProximoCampoMoeda());
+    r->VL_COFINS_IMP = MoedaOpcional(b.ProximoCampoMoeda());
     r->DT_PAG_COFINS = b.ProximoCampoData();
-    r->LOC_EXE_SERV = DecodificarFscLocalExecServico(b.ProximoCampo());
+    r->LOC_EXE_SERV = b.ProximoCampoCodigo(DecodificarFscLocalExecServico);
 }
 
 void RegA170(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -293,18 +293,18 @@ void RegA170(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->NUM_ITEM = b.ProximoCampoInteiro();
     r->COD_ITEM = b.ProximoCampo();
     r->DESCR_COMPL = b.ProximoCampo();
-    r->VL_ITEM = NumeroOpcional(b.ProximoCampoMoedaNumero());
-    r->VL_DESC = NumeroOpcional(b.ProximoCampoMoedaNumero());
-    r->NAT_BC_CRED = DecodificarFscNatBcCred(b.ProximoCampo());
-    r->IND_ORIG_CRED = DecodificarFscIndOrigCred(b.ProximoCampo());
-    r->CST_PIS = DecodificarFscCstPis(b.ProximoCampo());
-    r->VL_BC_PIS = NumeroOpcional(b.ProximoCampoMoedaNumero());
+    r->VL_ITEM = MoedaOpcional(b.ProximoCampoMoeda());
+    r->VL_DESC = MoedaOpcional(b.ProximoCampoMoeda());
+    r->NAT_BC_CRED = b.ProximoCampoCodigo(DecodificarFscNatBcCred);
+    r->IND_ORIG_CRED = b.ProximoCampoCodigo(DecodificarFscIndOrigCred);
+    r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
+    r->VL_BC_PIS = MoedaOpcional(b.ProximoCampoMoeda());
     r->ALIQ_PIS = NumeroOpcional(b.ProximoCampoMoedaNumero());
-    r->VL_PIS = NumeroOpcional(b.ProximoCampoMoedaNumero());
-    r->CST_COFINS = DecodificarFscCstCofins(b.ProximoCampo());
-    r->VL_BC_COFINS = NumeroOpcional(b.ProximoCampoMoedaNumero());
+    r->VL_PIS = MoedaOpcional(b.ProximoCampoMoeda());
+    r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
+    r->VL_BC_COFINS = MoedaOpcional(b.ProximoCampoMoeda());
     r->ALIQ_COFINS = NumeroOpcional(b.ProximoCampoMoedaNumero());
-    r->VL_COFINS = NumeroOpcional(b.ProximoCampoMoedaNumero());
+    r->VL_COFINS = MoedaOpcional(b.ProximoCampoMoeda());
     r->COD_CTA = b.ProximoCampo();
     r->COD_CCUS = b.ProximoCampo();
 }
@@ -319,28 +319,28 @@ void RegC010(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC010* r = c.Bloco_C.RegistroC010New();
     r->CNPJ = b.ProximoCampo();
-    r->IND_ESCRI = DecodificarFscIndEscrituracao(b.ProximoCampo());
+    r->IND_ESCRI = b.ProximoCampoCodigo(DecodificarFscIndEscrituracao);
 }
 
 void RegC100(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC100* r = c.Bloco_C.RegistroC100New();
-    r->IND_OPER = DecodificarFscIndTipoOper(b.ProximoCampo());
-    r->IND_EMIT = DecodificarFscEmitente(b.ProximoCampo());
+    r->IND_OPER = b.ProximoCampoCodigo(DecodificarFscIndTipoOper);
+    r->IND_EMIT = b.ProximoCampoCodigo(DecodificarFscEmitente);
     r->COD_PART = b.ProximoCampo();
     r->COD_MOD = b.ProximoCampo();
-    r->COD_SIT = DecodificarFscCodSit(b.ProximoCampo());
+    r->COD_SIT = b.ProximoCampoCodigo(DecodificarFscCodSit);
     r->SER = b.ProximoCampo();
     r->NUM_DOC = b.ProximoCampo();
     r->CHV_NFE = b.ProximoCampo();
     r->DT_DOC = b.ProximoCampoData();
     r->DT_E_S = b.ProximoCampoData();
     r->VL_DOC = b.ProximoCampoMoeda();
-    r->IND_PGTO = DecodificarFscIndPgto(b.ProximoCampo());
+    r->IND_PGTO = b.ProximoCampoCodigo(DecodificarFscIndPgto);
     r->VL_DESC = b.ProximoCampoMoeda();
     r->VL_ABAT_NT = b.ProximoCampoMoeda();
     r->VL_MERC = b.ProximoCampoMoeda();
-    r->IND_FRT = DecodificarFscIndFrt(b.ProximoCampo());
+    r->IND_FRT = b.ProximoCampoCodigo(DecodificarFscIndFrt);
     r->VL_FRT = b.ProximoCampoMoeda();
     r->VL_SEG = b.ProximoCampoMoeda();
     r->VL_OUT_DA = b.ProximoCampoMoeda();
@@ -366,13 +366,13 @@ void RegC111(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC111* r = c.Bloco_C.RegistroC111New();
     r->NUM_PROC = b.ProximoCampo();
-    r->IND_PROC = DecodificarFscOrigemProcesso(b.ProximoCampo());
+    r->IND_PROC = b.ProximoCampoCodigo(DecodificarFscOrigemProcesso);
 }
 
 void RegC120(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC120* r = c.Bloco_C.RegistroC120New();
-    r->COD_DOC_IMP = DecodificarFscDoctoImporta(b.ProximoCampo());
+    r->COD_DOC_IMP = b.ProximoCampoCodigo(DecodificarFscDoctoImporta);
     r->NUM_DOC__IMP = b.ProximoCampo();
     r->PIS_IMP = b.ProximoCampoMoeda();
     r->COFINS_IMP = b.ProximoCampoMoeda();
@@ -389,8 +389,8 @@ void RegC170(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->UNID = b.ProximoCampo();
     r->VL_ITEM = b.ProximoCampoMoeda();
     r->VL_DESC = b.ProximoCampoMoeda();
-    r->IND_MOV = DecodificarFscIndMovFisica(b.ProximoCampo());
-    r->CST_ICMS = DecodificarFscCstIcms(b.ProximoCampo());
+    r->IND_MOV = b.ProximoCampoCodigo(DecodificarFscIndMovFisica);
+    r->CST_ICMS = b.ProximoCampoCodigo(DecodificarFscCstIcms);
     r->CFOP = b.ProximoCampo();
     r->COD_NAT = b.ProximoCampo();
     r->VL_BC_ICMS = b.ProximoCampoMoeda();
@@ -399,24 +399,24 @@ void RegC170(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->VL_BC_ICMS_ST = b.ProximoCampoMoeda();
     r->ALIQ_ST = b.ProximoCampoMoeda();
     r->VL_ICMS_ST = b.ProximoCampoMoeda();
-    r->IND_APUR = DecodificarFscApuracaoIPI(b.ProximoCampo());
-    r->CST_IPI = DecodificarFscCstIpi(b.ProximoCampo());
+    r->IND_APUR = b.ProximoCampoCodigo(DecodificarFscApuracaoIPI);
+    r->CST_IPI = b.ProximoCampoCodigo(DecodificarFscCstIpi);
     r->COD_ENQ = b.ProximoCampo();
     r->VL_BC_IPI = b.ProximoCampoMoeda();
     r->ALIQ_IPI = b.ProximoCampoMoeda();
     r->VL_IPI = b.ProximoCampoMoeda();
-    r->CST_PIS = DecodificarFscCstPis(b.ProximoCampo());
-    r->VL_BC_PIS = b.ProximoCampoOpcional();
+    r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
+    r->VL_BC_PIS = b.ProximoCampoValorOpcional();
     r->ALIQ_PIS_PERC = b.ProximoCampoOpcional();
     r->QUANT_BC_PIS = b.ProximoCampoOpcional();
     r->ALIQ_PIS_R = b.ProximoCampoOpcional();
-    r->VL_PIS = b.ProximoCampoOpcional();
-    r->CST_COFINS = DecodificarFscCstCofins(b.ProximoCampo());
-    r->VL_BC_COFINS = b.ProximoCampoOpcional();
+    r->VL_PIS = b.ProximoCampoValorOpcional();
+    r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
+    r->VL_BC_COFINS = b.ProximoCampoValorOpcional();
     r->ALIQ_COFINS_PERC = b.ProximoCampoOpcional();
     r->QUANT_BC_COFINS = b.ProximoCampoOpcional();
     r->ALIQ_COFINS_R = b.ProximoCampoOpcional();
-    r->VL_COFINS = b.ProximoCampoOpcional();
+    r->VL_COFINS = b.ProximoCampoValorOpcional();
     r->COD_CTA = b.ProximoCampo();
 }
 
@@ -424,20 +424,20 @@ void RegC175(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC175* r = c.Bloco_C.RegistroC175New();
     r->CFOP = b.ProximoCampo();
-    r->VL_OPR = b.ProximoCampoOpcional();
-    r->VL_DESC = b.ProximoCampoOpcional();
-    r->CST_PIS = DecodificarFscCstPis(b.ProximoCampo());
-    r->VL_BC_PIS = b.ProximoCampoOpcional();
+    r->VL_OPR = b.ProximoCampoValorOpcional();
+    r->VL_DESC = b.ProximoCampoValorOpcional();
+    r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
+    r->VL_BC_PIS = b.ProximoCampoValorOpcional();
     r->ALIQ_PIS = b.ProximoCampoOpcional();
     r->QUANT_BC_PIS = b.ProximoCampoOpcional();
     r->ALIQ_PIS_QUANT = b.ProximoCampoOpcional();
-    r->VL_PIS = b.ProximoCampoOpcional();
-    r->CST_COFINS = DecodificarFscCstCofins(b.ProximoCampo());
-    r->VL_BC_COFINS = b.ProximoCampoOpcional();
+    r->VL_PIS = b.ProximoCampoValorOpcional();
+    r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
+    r->VL_BC_COFINS = b.ProximoCampoValorOpcional();
     r->ALIQ_COFINS = b.ProximoCampoOpcional();
     r->QUANT_BC_COFINS = b.ProximoCampoOpcional();
     r->ALIQ_COFINS_QUANT = b.ProximoCampoOpcional();
-    r->VL_COFINS = b.ProximoCampoOpcional();
+    r->VL_COFINS = b.ProximoCampoValorOpcional();
     r->COD_CTA = b.ProximoCampo();
     r->INFO_COMPL = b.ProximoCampo();
 }
@@ -457,30 +457,30 @@ void RegC180(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void RegC181(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC181* r = c.Bloco_C.RegistroC181New();
-    r->CST_PIS = DecodificarFscCstPis(b.ProximoCampo());
+    r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
     r->CFOP = b.ProximoCampo();
     r->VL_ITEM = b.ProximoCampoMoeda();
-    r->VL_DESC = b.ProximoCampoOpcional();
-    r->VL_BC_PIS = b.ProximoCampoOpcional();
+    r->VL_DESC = b.ProximoCampoValorOpcional();
+    r->VL_BC_PIS = b.ProximoCampoValorOpcional();
     r->ALIQ_PIS = b.ProximoCampoOpcional();
     r->QUANT_BC_PIS = b.ProximoCampoOpcional();
     r->ALIQ_PIS_QUANT = b.ProximoCampoOpcional();
-    r->VL_PIS = b.ProximoCampoOpcional();
+    r->VL_PIS = b.ProximoCampoValorOpcional();
     r->COD_CTA = b.ProximoCampo();
 }
 
 void RegC185(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC185* r = c.Bloco_C.RegistroC185New();
-    r->CST_COFINS = DecodificarFscCstCofins(b.ProximoCampo());
+    r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
     r->CFOP = b.ProximoCampo();
     r->VL_ITEM = b.ProximoCampoMoeda();
-    r->VL_DESC = b.ProximoCampoOpcional();
-    r->VL_BC_COFINS = b.ProximoCampoOpcional();
+    r->VL_DESC = b.ProximoCampoValorOpcional();
+    r->VL_BC_COFINS = b.ProximoCampoValorOpcional();
     r->ALIQ_COFINS = b.ProximoCampoOpcional();
     r->QUANT_BC_COFINS = b.ProximoCampoOpcional();
     r->ALIQ_COFINS_QUANT = b.ProximoCampoOpcional();
-    r->VL_COFINS = b.ProximoCampoOpcional();
+    r->VL_COFINS = b.ProximoCampoValorOpcional();
     r->COD_CTA = b.ProximoCampo();
 }
 
@@ -488,7 +488,7 @@ void RegC188(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC188* r = c.Bloco_C.RegistroC188New();
     r->NUM_PROC = b.ProximoCampo();
-    r->IND_PROC = DecodificarFscOrigemProcesso(b.ProximoCampo());
+    r->IND_PROC = b.ProximoCampoCodigo(DecodificarFscOrigemProcesso);
 }
 
 void RegC190(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -507,15 +507,15 @@ void RegC191(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC191* r = c.Bloco_C.RegistroC191New();
     r->CNPJ_CPF_PART = b.ProximoCampo();
-    r->CST_PIS = DecodificarFscCstPis(b.ProximoCampo());
+    r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
     r->CFOP = b.ProximoCampoInteiro();
     r->VL_ITEM = b.ProximoCampoMoeda();
-    r->VL_DESC = b.ProximoCampoOpcional();
-    r->VL_BC_PIS = b.ProximoCampoOpcional();
+    r->VL_DESC = b.ProximoCampoValorOpcional();
+    r->VL_BC_PIS = b.ProximoCampoValorOpcional();
     r->ALIQ_PIS = b.ProximoCampoOpcional();
     r->QUANT_BC_PIS = b.ProximoCampoOpcional();
     r->ALIQ_PIS_QUANT = b.ProximoCampoOpcional();
-    r->VL_PIS = b.ProximoCampoOpcional();
+    r->VL_PIS = b.ProximoCampoValorOpcional();
     r->COD_CTA = b.ProximoCampo();
 }
 
@@ -523,11 +523,11 @@ void RegC195(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC195* r = c.Bloco_C.RegistroC195New();
     r->CNPJ_CPF_PART = b.ProximoCampo();
-    r->CST_COFINS = DecodificarFscCstCofins(b.ProximoCampo());
+    r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
     r->CFOP = b.ProximoCampoInteiro();
     r->VL_ITEM = b.ProximoCampoMoeda();
-    r->VL_DESC = b.ProximoCampoOpcional();
-    r->VL_BC_COFINS = b.ProximoCampoOpcional();
+    r->VL_DESC = b.ProximoCampoValorOpcional();
+    r->VL_BC_COFINS = b.ProximoCampoValorOpcional();
     r->ALIQ_COFINS = b.ProximoCampoOpcional();
     r->QUANT_BC_COFINS = b.ProximoCampoOpcional();
     r->ALIQ_COFINS_QUANT = b.ProximoCampoOpcional();
@@ -539,13 +539,13 @@ void RegC198(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC198* r = c.Bloco_C.RegistroC198New();
     r->NUM_PROC = b.ProximoCampo();
-    r->IND_PROC = DecodificarFscOrigemProcesso(b.ProximoCampo());
+    r->IND_PROC = b.ProximoCampoCodigo(DecodificarFscOrigemProcesso);
 }
 
 void RegC199(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC199* r = c.Bloco_C.RegistroC199New();
-    r->COD_DOC_IMP = DecodificarFscDoctoImporta(b.ProximoCampo());
+    r->COD_DOC_IMP = b.ProximoCampoCodigo(DecodificarFscDoctoImporta);
     r->NUM_DOC__IMP = b.ProximoCampo();
     r->VL_PIS_IMP = b.ProximoCampoMoeda();
     r->VL_COFINS_IMP = b.ProximoCampoMoeda();
@@ -567,28 +567,28 @@ void RegC380(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void RegC381(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC381* r = c.Bloco_C.RegistroC381New();
-    r->CST_PIS = DecodificarFscCstPis(b.ProximoCampo());
+    r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
     r->COD_ITEM = b.ProximoCampo();
     r->VL_ITEM = b.ProximoCampoMoeda();
-    r->VL_BC_PIS = b.ProximoCampoOpcional();
+    r->VL_BC_PIS = b.ProximoCampoValorOpcional();
     r->ALIQ_PIS = b.ProximoCampoOpcional();
     r->QUANT_BC_PIS = b.ProximoCampoOpcional();
     r->ALIQ_PIS_QUANT = b.ProximoCampoOpcional();
-    r->VL_PIS = b.ProximoCampoOpcional();
+    r->VL_PIS = b.ProximoCampoValorOpcional();
     r->COD_CTA = b.ProximoCampo();
 }
 
 void RegC385(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC385* r = c.Bloco_C.RegistroC385New();
-    r->CST_COFINS = DecodificarFscCstCofins(b.ProximoCampo());
+    r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
     r->COD_ITEM = b.ProximoCampo();
     r->VL_ITEM = b.ProximoCampoMoeda();
-    r->VL_BC_COFINS = b.ProximoCampoOpcional();
+    r->VL_BC_COFINS = b.ProximoCampoValorOpcional();
     r->ALIQ_COFINS = b.ProximoCampoOpcional();
     r->QUANT_BC_COFINS = b.ProximoCampoOpcional();
     r->ALIQ_COFINS_QUANT = b.ProximoCampoOpcional();
-    r->VL_COFINS = b.ProximoCampoOpcional();
+    r->VL_COFINS = b.ProximoCampoValorOpcional();
     r->COD_CTA = b.ProximoCampo();
 }
 
@@ -610,12 +610,12 @@ void RegC396(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->COD_ITEM = b.ProximoCampo();
     r->VL_ITEM = b.ProximoCampoMoeda();
     r->VL_DESC = b.ProximoCampoMoeda();
-    r->NAT_BC_CRED = DecodificarFscNatBcCred(b.ProximoCampo());
-    r->CST_PIS = DecodificarFscCstPis(b.ProximoCampo());
+    r->NAT_BC_CRED = b.ProximoCampoCodigo(DecodificarFscNatBcCred);
+    r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
     r->VL_BC_PIS = b.ProximoCampoMoeda();
     r->ALIQ_PIS = b.ProximoCampoMoeda();
     r->VL_PIS = b.ProximoCampoMoeda();
-    r->CST_COFINS = DecodificarFscCstCofins(b.ProximoCampo());
+    r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
     r->VL_BC_COFINS = b.ProximoCampoMoeda();
     r->ALIQ_COFINS = b.ProximoCampoMoeda();
     r->VL_COFINS = b.ProximoCampoMoeda();
@@ -645,13 +645,13 @@ void RegC405(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void RegC481(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC481* r = c.Bloco_C.RegistroC481New();
-    r->CST_PIS = DecodificarFscCstPis(b.ProximoCampo());
+    r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
     r->VL_ITEM = b.ProximoCampoMoeda();
-    r->VL_BC_PIS = b.ProximoCampoOpcional();
+    r->VL_BC_PIS = b.ProximoCampoValorOpcional();
     r->ALIQ_PIS = b.ProximoCampoOpcional();
     r->QUANT_BC_PIS = b.ProximoCampoOpcional();
     r->ALIQ_PIS_QUANT = b.ProximoCampoOpcional();
-    r->VL_PIS = b.ProximoCampoOpcional();
+    r->VL_PIS = b.ProximoCampoValorOpcional();
     r->COD_ITEM = b.ProximoCampo();
     r->COD_CTA = b.ProximoCampo();
 }
@@ -659,13 +659,13 @@ void RegC481(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void RegC485(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC485* r = c.Bloco_C.RegistroC485New();
-    r->CST_COFINS = DecodificarFscCstCofins(b.ProximoCampo());
+    r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
     r->VL_ITEM = b.ProximoCampoMoeda();
-    r->VL_BC_COFINS = b.ProximoCampoOpcional();
+    r->VL_BC_COFINS = b.ProximoCampoValorOpcional();
     r->ALIQ_COFINS = b.ProximoCampoOpcional();
     r->QUANT_BC_COFINS = b.ProximoCampoOpcional();
     r->ALIQ_COFINS_QUANT = b.ProximoCampoOpcional();
-    r->VL_COFINS = b.ProximoCampoOpcional();
+    r->VL_COFINS = b.ProximoCampoValorOpcional();
     r->COD_ITEM = b.ProximoCampo();
     r->COD_CTA = b.ProximoCampo();
 }
@@ -674,7 +674,7 @@ void RegC489(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC489* r = c.Bloco_C.RegistroC489New();
     r->NUM_PROC = b.ProximoCampo();
-    r->IND_PROC = DecodificarFscOrigemProcesso(b.ProximoCampo());
+    r->IND_PROC = b.ProximoCampoCodigo(DecodificarFscOrigemProcesso);
 }
 
 void RegC490(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -689,14 +689,14 @@ void RegC491(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC491* r = c.Bloco_C.RegistroC491New();
     r->COD_ITEM = b.ProximoCampo();
-    r->CST_PIS = DecodificarFscCstPis(b.ProximoCampo());
+    r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
     r->CFOP = b.ProximoCampoInteiro();
     r->VL_ITEM = b.ProximoCampoMoeda();
-    r->VL_BC_PIS = b.ProximoCampoOpcional();
+    r->VL_BC_PIS = b.ProximoCampoValorOpcional();
     r->ALIQ_PIS = b.ProximoCampoOpcional();
     r->QUANT_BC_PIS = b.ProximoCampoOpcional();
     r->ALIQ_PIS_QUANT = b.ProximoCampoOpcional();
-    r->VL_PIS = b.ProximoCampoOpcional();
+    r->VL_PIS = b.ProximoCampoValorOpcional();
     r->COD_CTA = b.ProximoCampo();
 }
 
@@ -704,14 +704,14 @@ void RegC495(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC495* r = c.Bloco_C.RegistroC495New();
     r->COD_ITEM = b.ProximoCampo();
-    r->CST_COFINS = DecodificarFscCstCofins(b.ProximoCampo());
+    r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
     r->CFOP = b.ProximoCampoInteiro();
     r->VL_ITEM = b.ProximoCampoMoeda();
-    r->VL_BC_COFINS = b.ProximoCampoOpcional();
+    r->VL_BC_COFINS = b.ProximoCampoValorOpcional();
     r->ALIQ_COFINS = b.ProximoCampoOpcional();
     r->QUANT_BC_COFINS = b.ProximoCampoOpcional();
     r->ALIQ_COFINS_QUANT = b.ProximoCampoOpcional();
-    r->VL_COFINS = b.ProximoCampoOpcional();
+    r->VL_COFINS = b.ProximoCampoValorOpcional();
     r->COD_CTA = b.ProximoCampo();
 }
 
@@ -719,7 +719,7 @@ void RegC499(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC499* r = c.Bloco_C.RegistroC499New();
     r->NUM_PROC = b.ProximoCampo();
-    r->IND_PROC = DecodificarFscOrigemProcesso(b.ProximoCampo());
+    r->IND_PROC = b.ProximoCampoCodigo(DecodificarFscOrigemProcesso);
 }
 
 void RegC500(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -727,7 +727,7 @@ void RegC500(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     TRegistroC500* r = c.Bloco_C.RegistroC500New();
     r->COD_PART = b.ProximoCampo();
     r->COD_MOD = b.ProximoCampo();
-    r->COD_SIT = DecodificarFscCodSit(b.ProximoCampo());
+    r->COD_SIT = b.ProximoCampoCodigo(DecodificarFscCodSit);
     r->SER = b.ProximoCampo();
     r->SUB = b.ProximoCampoInteiro();
     r->NUM_DOC = b.ProximoCampoInteiro();
@@ -744,9 +744,9 @@ void RegC500(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void RegC501(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC501* r = c.Bloco_C.RegistroC501New();
-    r->CST_PIS = DecodificarFscCstPis(b.ProximoCampo());
+    r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
     r->VL_ITEM = b.ProximoCampoMoeda();
-    r->NAT_BC_CRED = DecodificarFscNatBcCred(b.ProximoCampo());
+    r->NAT_BC_CRED = b.ProximoCampoCodigo(DecodificarFscNatBcCred);
     r->VL_BC_PIS = b.ProximoCampoMoeda();
     r->ALIQ_PIS = b.ProximoCampoMoeda();
     r->VL_PIS = b.ProximoCampoMoeda();
@@ -756,9 +756,9 @@ void RegC501(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void RegC505(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC505* r = c.Bloco_C.RegistroC505New();
-    r->CST_COFINS = DecodificarFscCstCofins(b.ProximoCampo());
+    r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
     r->VL_ITEM = b.ProximoCampoMoeda();
-    r->NAT_BC_CRED = DecodificarFscNatBcCred(b.ProximoCampo());
+    r->NAT_BC_CRED = b.ProximoCampoCodigo(DecodificarFscNatBcCred);
     r->VL_BC_COFINS = b.ProximoCampoMoeda();
     r->ALIQ_COFINS = b.ProximoCampoMoeda();
     r->VL_COFINS = b.ProximoCampoMoeda();
@@ -769,7 +769,7 @@ void RegC509(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC509* r = c.Bloco_C.RegistroC509New();
     r->NUM_PROC = b.ProximoCampo();
-    r->IND_PROC = DecodificarFscOrigemProcesso(b.ProximoCampo());
+    r->IND_PROC = b.ProximoCampoCodigo(DecodificarFscOrigemProcesso);
 }
 
 void RegC600(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -801,7 +801,7 @@ void RegC600(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void RegC601(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC601* r = c.Bloco_C.RegistroC601New();
-    r->CST_PIS = DecodificarFscCstPis(b.ProximoCampo());
+    r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
     r->VL_ITEM = b.ProximoCampoMoeda();
     r->VL_BC_PIS = b.ProximoCampoMoeda();
     r->ALIQ_PIS = b.ProximoCampoMoeda();
@@ -812,7 +812,7 @@ void RegC601(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void RegC605(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC605* r = c.Bloco_C.RegistroC605New();
-    r->CST_COFINS = DecodificarFscCstCofins(b.ProximoCampo());
+    r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
     r->VL_ITEM = b.ProximoCampoMoeda();
     r->VL_BC_COFINS = b.ProximoCampoMoeda();
     r->ALIQ_COFINS = b.ProximoCampoMoeda();
@@ -824,28 +824,28 @@ void RegC609(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC609* r = c.Bloco_C.RegistroC609New();
     r->NUM_PROC = b.ProximoCampo();
-    r->IND_PROC = DecodificarFscOrigemProcesso(b.ProximoCampo());
+    r->IND_PROC = b.ProximoCampoCodigo(DecodificarFscOrigemProcesso);
 }
 
 void RegC800(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC800* r = c.Bloco_C.RegistroC800New();
     r->COD_MOD = b.ProximoCampo();
-    r->COD_SIT = DecodificarFscCodSit(b.ProximoCampo());
+    r->COD_SIT = b.ProximoCampoCodigo(DecodificarFscCodSit);
     r->NUM_CFE = b.ProximoCampoInteiro();
     r->DT_DOC = b.ProximoCampoData();
-    r->VL_CFE = NumeroOpcional(b.ProximoCampoMoedaNumero());
-    r->VL_PIS = NumeroOpcional(b.ProximoCampoMoedaNumero());
-    r->VL_COFINS = NumeroOpcional(b.ProximoCampoMoedaNumero());
+    r->VL_CFE = MoedaOpcional(b.ProximoCampoMoeda());
+    r->VL_PIS = MoedaOpcional(b.ProximoCampoMoeda());
+    r->VL_COFINS = MoedaOpcional(b.ProximoCampoMoeda());
     r->CNPJ_CPF = b.ProximoCampo();
     r->NR_SAT = b.ProximoCampo();
     r->CHV_CFE = b.ProximoCampo();
-    r->VL_DESC = NumeroOpcional(b.ProximoCampoMoedaNumero());
-    r->VL_MERC = NumeroOpcional(b.ProximoCampoMoedaNumero());
-    r->VL_OUT_DA = NumeroOpcional(b.ProximoCampoMoedaNumero());
-    r->VL_ICMS = NumeroOpcional(b.ProximoCampoMoedaNumero());
-    r->VL_PIS_ST = NumeroOpcional(b.ProximoCampoMoedaNumero());
-    r->VL_COFINS_ST = NumeroOpcional(b.ProximoCampoMoedaNumero());
+    r->VL_DESC = MoedaOpcional(b.ProximoCampoMoeda());
+    r->VL_MERC = MoedaOpcional(b.ProximoCampoMoeda());
+    r->VL_OUT_DA = MoedaOpcional(b.ProximoCampoMoeda());
+    r->VL_ICMS = MoedaOpcional(b.ProximoCampoMoeda());
+    r->VL_PIS_ST = MoedaOpcional(b.ProximoCampoMoeda());
+    r->VL_COFINS_ST = MoedaOpcional(b.ProximoCampoMoeda());
 }
 
 void RegC810(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -854,14 +854,14 @@ void RegC810(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->CFOP = b.ProximoCampo();
     r->VL_ITEM = b.ProximoCampoMoeda();
     r->COD_ITEM = b.ProximoCampo();
-    r->CST_PIS = DecodificarFscCstPis(b.ProximoCampo());
-    r->VL_BC_PIS = b.ProximoCampoOpcional();
+    r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
+    r->VL_BC_PIS = b.ProximoCampoValorOpcional();
     r->ALIQ_PIS = b.ProximoCampoOpcional();
-    r->VL_PIS = b.ProximoCampoOpcional();
-    r->CST_COFINS = DecodificarFscCstCofins(b.ProximoCampo());
-    r->VL_BC_COFINS = b.ProximoCampoOpcional();
+    r->VL_PIS = b.ProximoCampoValorOpcional();
+    r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
+    r->VL_BC_COFINS = b.ProximoCampoValorOpcional();
     r->ALIQ_COFINS = b.ProximoCampoOpcional();
-    r->VL_COFINS = b.ProximoCampoOpcional();
+    r->VL_COFINS = b.ProximoCampoValorOpcional();
     r->COD_CTA = b.ProximoCampo();
 }
 
@@ -871,14 +871,14 @@ void RegC820(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->CFOP = b.ProximoCampo();
     r->VL_ITEM = b.ProximoCampoMoeda();
     r->COD_ITEM = b.ProximoCampo();
-    r->CST_PIS = DecodificarFscCstPis(b.ProximoCampo());
+    r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
     r->QUANT_BC_PIS = b.ProximoCampoOpcional();
     r->ALIQ_PIS_QUANT = b.ProximoCampoOpcional();
-    r->VL_PIS = b.ProximoCampoOpcional();
-    r->CST_COFINS = DecodificarFscCstCofins(b.ProximoCampo());
+    r->VL_PIS = b.ProximoCampoValorOpcional();
+    r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
     r->QUANT_BC_COFINS = b.ProximoCampoOpcional();
     r->ALIQ_COFINS_QUANT = b.ProximoCampoOpcional();
-    r->VL_COFINS = b.ProximoCampoOpcional();
+    r->VL_COFINS = b.ProximoCampoValorOpcional();
     r->COD_CTA = b.ProximoCampo();
 }
 
@@ -886,7 +886,7 @@ void RegC830(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC830* r = c.Bloco_C.RegistroC830New();
     r->NUM_PROC = b.ProximoCampo();
-    r->IND_PROC = DecodificarFscOrigemProcesso(b.ProximoCampo());
+    r->IND_PROC = b.ProximoCampoCodigo(DecodificarFscOrigemProcesso);
 }
 
 void RegC860(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -904,16 +904,16 @@ void RegC870(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     TRegistroC870* r = c.Bloco_C.RegistroC870New();
     r->COD_ITEM = b.ProximoCampo();
     r->CFOP = b.ProximoCampo();
-    r->VL_ITEM = NumeroOpcional(b.ProximoCampoMoedaNumero());
-    r->VL_DESC = NumeroOpcional(b.ProximoCampoMoedaNumero());
-    r->CST_PIS = DecodificarFscCstPis(b.ProximoCampo());
-    r->VL_BC_PIS = b.ProximoCampoOpcional();
+    r->VL_ITEM = MoedaOpcional(b.ProximoCampoMoeda());
+    r->VL_DESC = MoedaOpcional(b.ProximoCampoMoeda());
+    r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
+    r->VL_BC_PIS = b.ProximoCampoValorOpcional();
     r->ALIQ_PIS = b.ProximoCampoOpcional();
-    r->VL_PIS = b.ProximoCampoOpcional();
-    r->CST_COFINS = DecodificarFscCstCofins(b.ProximoCampo());
-    r->VL_BC_COFINS = b.ProximoCampoOpcional();
+    r->VL_PIS = b.ProximoCampoValorOpcional();
+    r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
+    r->VL_BC_COFINS = b.ProximoCampoValorOpcional();
     r->ALIQ_COFINS = b.ProximoCampoOpcional();
-    r->VL_COFINS = b.ProximoCampoOpcional();
+    r->VL_COFINS = b.ProximoCampoValorOpcional();
     r->COD_CTA = b.ProximoCampo();
 }
 
@@ -922,15 +922,15 @@ void RegC880(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     TRegistroC880* r = c.Bloco_C.RegistroC880New();
     r->COD_ITEM = b.ProximoCampo();
     r->CFOP = b.ProximoCampo();
-    r->VL_ITEM = NumeroOpcional(b.ProximoCampoMoedaNumero());
-    r->CST_PIS = DecodificarFscCstPis(b.ProximoCampo());
+    r->VL_ITEM = MoedaOpcional(b.ProximoCampoMoeda());
+    r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
     r->QUANT_BC_PIS = b.ProximoCampoOpcional();
     r->ALIQ_PIS_QUANT = b.ProximoCampoOpcional();
-    r->VL_PIS = b.ProximoCampoOpcional();
-    r->CST_COFINS = DecodificarFscCstCofins(b.ProximoCampo());
+    r->VL_PIS = b.ProximoCampoValorOpcional();
+    r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
     r->QUANT_BC_COFINS = b.ProximoCampoOpcional();
     r->ALIQ_COFINS_QUANT = b.ProximoCampoOpcional();
-    r->VL_COFINS = b.ProximoCampoOpcional();
+    r->VL_COFINS = b.ProximoCampoValorOpcional();
     r->COD_CTA = b.ProximoCampo();
 }
 
@@ -938,7 +938,7 @@ void RegC890(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC890* r = c.Bloco_C.RegistroC890New();
     r->NUM_PROC = b.ProximoCampo();
-    r->IND_PROC = DecodificarFscOrigemProcesso(b.ProximoCampo());
+    r->IND_PROC = b.ProximoCampoCodigo(DecodificarFscOrigemProcesso);
 }
 
 void RegD001(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -957,10 +957,10 @@ void RegD100(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroD100* r = c.Bloco_D.RegistroD100New();
     r->IND_OPER = b.ProximoCampo();
-    r->IND_EMIT = DecodificarFscIndEmit(b.ProximoCampo());
+    r->IND_EMIT = b.ProximoCampoCodigo(DecodificarFscIndEmit);
     r->COD_PART = b.ProximoCampo();
     r->COD_MOD = b.ProximoCampo();
-    r->COD_SIT = DecodificarFscCodSit(b.ProximoCampo());
+    r->COD_SIT = b.ProximoCampoCodigo(DecodificarFscCodSit);
     r->SER = b.ProximoCampo();
     r->SUB = b.ProximoCampo();
     r->NUM_DOC = b.ProximoCampo();
@@ -983,10 +983,10 @@ void RegD100(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void RegD101(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroD101* r = c.Bloco_D.RegistroD101New();
-    r->IND_NAT_FRT = DecodificarFscNaturezaFrtContratado(b.ProximoCampo());
+    r->IND_NAT_FRT = b.ProximoCampoCodigo(DecodificarFscNaturezaFrtContratado);
     r->VL_ITEM = b.ProximoCampoMoeda();
-    r->CST_PIS = DecodificarFscCstPis(b.ProximoCampo());
-    r->NAT_BC_CRED = DecodificarFscNatBcCred(b.ProximoCampo());
+    r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
+    r->NAT_BC_CRED = b.ProximoCampoCodigo(DecodificarFscNatBcCred);
     r->VL_BC_PIS = b.ProximoCampoMoeda();
     r->ALIQ_PIS = b.ProximoCampoMoeda();
     r->VL_PIS = b.ProximoCampoMoeda();
@@ -996,10 +996,10 @@ void RegD101(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void RegD105(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroD105* r = c.Bloco_D.RegistroD105New();
-    r->IND_NAT_FRT = DecodificarFscNaturezaFrtContratado(b.ProximoCampo());
+    r->IND_NAT_FRT = b.ProximoCampoCodigo(DecodificarFscNaturezaFrtContratado);
     r->VL_ITEM = b.ProximoCampoMoeda();
-    r->CST_COFINS = DecodificarFscCstCofins(b.ProximoCampo());
-    r->NAT_BC_CRED = DecodificarFscNatBcCred(b.ProximoCampo());
+    r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
+    r->NAT_BC_CRED = b.ProximoCampoCodigo(DecodificarFscNatBcCred);
     r->VL_BC_COFINS = b.ProximoCampoMoeda();
     r->ALIQ_COFINS = b.ProximoCampoMoeda();
     r->VL_COFINS = b.ProximoCampoMoeda();
@@ -1010,14 +1010,14 @@ void RegD111(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroD111* r = c.Bloco_D.RegistroD111New();
     r->NUM_PROC = b.ProximoCampo();
-    r->IND_PROC = DecodificarFscOrigemProcesso(b.ProximoCampo());
+    r->IND_PROC = b.ProximoCampoCodigo(DecodificarFscOrigemProcesso);
 }
 
 void RegD200(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroD200* r = c.Bloco_D.RegistroD200New();
     r->COD_MOD = b.ProximoCampo();
-    r->COD_SIT = DecodificarFscCodSit(b.ProximoCampo());
+    r->COD_SIT = b.ProximoCampoCodigo(DecodificarFscCodSit);
     r->SER = b.ProximoCampo();
     r->SUB = b.ProximoCampo();
     r->NUM_DOC_INI = b.ProximoCampoInteiro();
@@ -1031,7 +1031,7 @@ void RegD200(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void RegD201(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroD201* r = c.Bloco_D.RegistroD201New();
-    r->CST_PIS = DecodificarFscCstPis(b.ProximoCampo());
+    r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
     r->VL_ITEM = b.ProximoCampoMoeda();
     r->VL_BC_PIS = b.ProximoCampoMoeda();
     r->ALIQ_PIS = b.ProximoCampoMoeda();
@@ -1042,7 +1042,7 @@ void RegD201(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void RegD205(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroD205* r = c.Bloco_D.RegistroD205New();
-    r->CST_COFINS = DecodificarFscCstCofins(b.ProximoCampo());
+    r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
     r->VL_ITEM = b.ProximoCampoMoeda();
     r->VL_BC_COFINS = b.ProximoCampoMoeda();
     r->ALIQ_COFINS = b.ProximoCampoMoeda();
@@ -1054,7 +1054,7 @@ void RegD209(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroD209* r = c.Bloco_D.RegistroD209New();
     r->NUM_PROC = b.ProximoCampo();
-    r->IND_PROC = DecodificarFscOrigemProcesso(b.ProximoCampo());
+    r->IND_PROC = b.ProximoCampoCodigo(DecodificarFscOrigemProcesso);
 }
 
 void RegD300(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -1069,11 +1069,11 @@ void RegD300(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->DT_REF = b.ProximoCampoData();
     r->VL_DOC = b.ProximoCampoMoeda();
     r->VL_DESC = b.ProximoCampoMoeda();
-    r->CST_PIS = DecodificarFscCstPis(b.ProximoCampo());
+    r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
     r->VL_BC_PIS = b.ProximoCampoMoeda();
     r->ALIQ_PIS = b.ProximoCampoMoeda();
     r->VL_PIS = b.ProximoCampoMoeda();
-    r->CST_COFINS = DecodificarFscCstCofins(b.ProximoCampo());
+    r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
     r->VL_BC_COFINS = b.ProximoCampoMoeda();
     r->ALIQ_COFINS = b.ProximoCampoMoeda();
     r->VL_COFINS = b.ProximoCampoMoeda();
@@ -1084,7 +1084,7 @@ void RegD309(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroD309* r = c.Bloco_D.RegistroD309New();
     r->NUM_PROC = b.ProximoCampo();
-    r->IND_PROC = DecodificarFscOrigemProcesso(b.ProximoCampo());
+    r->IND_PROC = b.ProximoCampoCodigo(DecodificarFscOrigemProcesso);
 }
 
 void RegD350(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -1099,18 +1099,18 @@ void RegD350(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->NUM_COO_FIN = b.ProximoCampoInteiro();
     r->GT_FIN = b.ProximoCampoMoeda();
     r->VL_BRT = b.ProximoCampoMoeda();
-    r->CST_PIS = DecodificarFscCstPis(b.ProximoCampo());
-    r->VL_BC_PIS = b.ProximoCampoOpcional();
+    r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
+    r->VL_BC_PIS = b.ProximoCampoValorOpcional();
     r->ALIQ_PIS = b.ProximoCampoOpcional();
     r->QUANT_BC_PIS = b.ProximoCampoOpcional();
     r->ALIQ_PIS_QUANT = b.ProximoCampoOpcional();
-    r->VL_PIS = b.ProximoCampoOpcional();
-    r->CST_COFINS = DecodificarFscCstCofins(b.ProximoCampo());
-    r->VL_BC_COFINS = b.ProximoCampoOpcional();
+    r->VL_PIS = b.ProximoCampoValorOpcional();
+    r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
+    r->VL_BC_COFINS = b.ProximoCampoValorOpcional();
     r->ALIQ_COFINS = b.ProximoCampoOpcional();
     r->QUANT_BC_COFINS = b.ProximoCampoOpcional();
     r->ALIQ_COFINS_QUANT = b.ProximoCampoOpcional();
-    r->VL_COFINS = b.ProximoCampoOpcional();
+    r->VL_COFINS = b.ProximoCampoValorOpcional();
     r->COD_CTA = b.ProximoCampo();
 }
 
@@ -1118,17 +1118,17 @@ void RegD359(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroD359* r = c.Bloco_D.RegistroD359New();
     r->NUM_PROC = b.ProximoCampo();
-    r->IND_PROC = DecodificarFscOrigemProcesso(b.ProximoCampo());
+    r->IND_PROC = b.ProximoCampoCodigo(DecodificarFscOrigemProcesso);
 }
 
 void RegD500(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroD500* r = c.Bloco_D.RegistroD500New();
-    r->IND_OPER = DecodificarFscIndOper(b.ProximoCampo());
-    r->IND_EMIT = DecodificarFscIndEmit(b.ProximoCampo());
+    r->IND_OPER = b.ProximoCampoCodigo(DecodificarFscIndOper);
+    r->IND_EMIT = b.ProximoCampoCodigo(DecodificarFscIndEmit);
     r->COD_PART = b.ProximoCampo();
     r->COD_MOD = b.ProximoCampo();
-    r->COD_SIT = DecodificarFscCodSit(b.ProximoCampo());
+    r->COD_SIT = b.ProximoCampoCodigo(DecodificarFscCodSit);
     r->SER = b.ProximoCampo();
     r->SUB = b.ProximoCampoInteiro();
     r->NUM_DOC = b.ProximoCampoInteiro();
@@ -1151,9 +1151,9 @@ void RegD500(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void RegD501(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroD501* r = c.Bloco_D.RegistroD501New();
-    r->CST_PIS = DecodificarFscCstPis(b.ProximoCampo());
+    r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
     r->VL_ITEM = b.ProximoCampoMoeda();
-    r->NAT_BC_CRED = DecodificarFscNatBcCred(b.ProximoCampo());
+    r->NAT_BC_CRED = b.ProximoCampoCodigo(DecodificarFscNatBcCred);
     r->VL_BC_PIS = b.ProximoCampoMoeda();
     r->ALIQ_PIS = b.ProximoCampoMoeda();
     r->VL_PIS = b.ProximoCampoMoeda();
@@ -1163,9 +1163,9 @@ void RegD501(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void RegD505(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroD505* r = c.Bloco_D.RegistroD505New();
-    r->CST_COFINS = DecodificarFscCstCofins(b.ProximoCampo());
+    r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
     r->VL_ITEM = b.ProximoCampoMoeda();
-    r->NAT_BC_CRED = DecodificarFscNatBcCred(b.ProximoCampo());
+    r->NAT_BC_CRED = b.ProximoCampoCodigo(DecodificarFscNatBcCred);
     r->VL_BC_COFINS = b.ProximoCampoMoeda();
     r->ALIQ_COFINS = b.ProximoCampoMoeda();
     r->VL_COFINS = b.ProximoCampoMoeda();
@@ -1176,7 +1176,7 @@ void RegD509(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroD509* r = c.Bloco_D.RegistroD509New();
     r->NUM_PROC = b.ProximoCampo();
-    r->IND_PROC = DecodificarFscOrigemProcesso(b.ProximoCampo());
+    r->IND_PROC = b.ProximoCampoCodigo(DecodificarFscOrigemProcesso);
 }
 
 void RegD600(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -1186,7 +1186,7 @@ void RegD600(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->COD_MUN = b.ProximoCampoInteiro();
     r->SER = b.ProximoCampo();
     r->SUB = b.ProximoCampoInteiro();
-    r->IND_REC = DecodificarFscIndRec(b.ProximoCampo());
+    r->IND_REC = b.ProximoCampoCodigo(DecodificarFscIndRec);
     r->QTD_CONS = b.ProximoCampoInteiro();
     r->DT_DOC_INI = b.ProximoCampoData();
     r->DT_DOC_FIN = b.ProximoCampoData();
@@ -1206,12 +1206,12 @@ void RegD601(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroD601* r = c.Bloco_D.RegistroD601New();
     r->COD_CLASS = b.ProximoCampoInteiro();
-    r->VL_ITEM = NumeroOpcional(b.ProximoCampoMoedaNumero());
-    r->VL_DESC = NumeroOpcional(b.ProximoCampoMoedaNumero());
-    r->CST_PIS = DecodificarFscCstPis(b.ProximoCampo());
-    r->VL_BC_PIS = NumeroOpcional(b.ProximoCampoMoedaNumero());
+    r->VL_ITEM = MoedaOpcional(b.ProximoCampoMoeda());
+    r->VL_DESC = MoedaOpcional(b.ProximoCampoMoeda());
+    r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
+    r->VL_BC_PIS = MoedaOpcional(b.ProximoCampoMoeda());
     r->ALIQ_PIS = NumeroOpcional(b.ProximoCampoMoedaNumero());
-    r->VL_PIS = NumeroOpcional(b.ProximoCampoMoedaNumero());
+    r->VL_PIS = MoedaOpcional(b.ProximoCampoMoeda());
     r->COD_CTA = b.ProximoCampo();
 }
 
@@ -1219,12 +1219,12 @@ void RegD605(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroD605* r = c.Bloco_D.RegistroD605New();
     r->COD_CLASS = b.ProximoCampoInteiro();
-    r->VL_ITEM = NumeroOpcional(b.ProximoCampoMoedaNumero());
-    r->VL_DESC = NumeroOpcional(b.ProximoCampoMoedaNumero());
-    r->CST_COFINS = DecodificarFscCstCofins(b.ProximoCampo());
-    r->VL_BC_COFINS = NumeroOpcional(b.ProximoCampoMoedaNumero());
+    r->VL_ITEM = MoedaOpcional(b.ProximoCampoMoeda());
+    r->VL_DESC = MoedaOpcional(b.ProximoCampoMoeda());
+    r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
+    r->VL_BC_COFINS = MoedaOpcional(b.ProximoCampoMoeda());
     r->ALIQ_COFINS = NumeroOpcional(b.ProximoCampoMoedaNumero());
-    r->VL_COFINS = NumeroOpcional(b.ProximoCampoMoedaNumero());
+    r->VL_COFINS = MoedaOpcional(b.ProximoCampoMoeda());
     r->COD_CTA = b.ProximoCampo();
 }
 
@@ -1232,7 +1232,7 @@ void RegD609(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroD609* r = c.Bloco_D.RegistroD609New();
     r->NUM_PROC = b.ProximoCampo();
-    r->IND_PROC = DecodificarFscOrigemProcesso(b.ProximoCampo());
+    r->IND_PROC = b.ProximoCampoCodigo(DecodificarFscOrigemProcesso);
 }
 
 void RegF001(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -1250,21 +1250,21 @@ void RegF010(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void RegF100(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroF100* r = c.Bloco_F.RegistroF100New();
-    r->IND_OPER = DecodificarFscIndTpOperacaoReceita(b.ProximoCampo());
+    r->IND_OPER = b.ProximoCampoCodigo(DecodificarFscIndTpOperacaoReceita);
     r->COD_PART = b.ProximoCampo();
     r->COD_ITEM = b.ProximoCampo();
     r->DT_OPER = b.ProximoCampoData();
     r->VL_OPER = b.ProximoCampoMoeda();
-    r->CST_PIS = DecodificarFscCstPis(b.ProximoCampo());
+    r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
     r->VL_BC_PIS = b.ProximoCampoMoeda();
     r->ALIQ_PIS = b.ProximoCampoMoeda();
     r->VL_PIS = b.ProximoCampoMoeda();
-    r->CST_COFINS = DecodificarFscCstCofins(b.ProximoCampo());
+    r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
     r->VL_BC_COFINS = b.ProximoCampoMoeda();
     r->ALIQ_COFINS = b.ProximoCampoMoeda();
     r->VL_COFINS = b.ProximoCampoMoeda();
-    r->NAT_BC_CRED = DecodificarFscNatBcCred(b.ProximoCampo());
-    r->IND_ORIG_CRED = DecodificarFscIndOrigCred(b.ProximoCampo());
+    r->NAT_BC_CRED = b.ProximoCampoCodigo(DecodificarFscNatBcCred);
+    r->IND_ORIG_CRED = b.ProximoCampoCodigo(DecodificarFscIndOrigCred);
     r->COD_CTA = b.ProximoCampo();
     r->COD_CCUS = b.ProximoCampo();
     r->DESC_DOC_OPER = b.ProximoCampo();
@@ -1274,23 +1274,23 @@ void RegF111(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroF111* r = c.Bloco_F.RegistroF111New();
     r->NUM_PROC = b.ProximoCampo();
-    r->IND_PROC = DecodificarFscOrigemProcesso(b.ProximoCampo());
+    r->IND_PROC = b.ProximoCampoCodigo(DecodificarFscOrigemProcesso);
 }
 
 void RegF120(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroF120* r = c.Bloco_F.RegistroF120New();
-    r->NAT_BC_CRED = DecodificarFscNatBcCred(b.ProximoCampo());
-    r->IDENT_BEM_IMOB = DecodificarFscIdentBemImob(b.ProximoCampo());
-    r->IND_ORIG_CRED = DecodificarFscIndOrigCred(b.ProximoCampo());
-    r->IND_UTIL_BEM_IMOB = DecodificarFscIndUtilBemImob(b.ProximoCampo());
+    r->NAT_BC_CRED = b.ProximoCampoCodigo(DecodificarFscNatBcCred);
+    r->IDENT_BEM_IMOB = b.ProximoCampoCodigo(DecodificarFscIdentBemImob);
+    r->IND_ORIG_CRED = b.ProximoCampoCodigo(DecodificarFscIndOrigCred);
+    r->IND_UTIL_BEM_IMOB = b.ProximoCampoCodigo(DecodificarFscIndUtilBemImob);
     r->VL_OPER_DEP = b.ProximoCampoMoeda();
     r->PARC_OPER_NAO_BC_CRED = b.ProximoCampoMoeda();
-    r->CST_PIS = DecodificarFscCstPis(b.ProximoCampo());
+    r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
     r->VL_BC_PIS = b.ProximoCampoMoeda();
     r->ALIQ_PIS = b.ProximoCampoMoeda();
     r->VL_PIS = b.ProximoCampoMoeda();
-    r->CST_COFINS = DecodificarFscCstCofins(b.ProximoCampo());
+    r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
     r->VL_BC_COFINS = b.ProximoCampoMoeda();
     r->ALIQ_COFINS = b.ProximoCampoMoeda();
     r->VL_COFINS = b.ProximoCampoMoeda();
@@ -1303,26 +1303,26 @@ void RegF129(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroF129* r = c.Bloco_F.RegistroF129New();
     r->NUM_PROC = b.ProximoCampo();
-    r->IND_PROC = DecodificarFscOrigemProcesso(b.ProximoCampo());
+    r->IND_PROC = b.ProximoCampoCodigo(DecodificarFscOrigemProcesso);
 }
 
 void RegF130(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroF130* r = c.Bloco_F.RegistroF130New();
-    r->NAT_BC_CRED = DecodificarFscNatBcCred(b.ProximoCampo());
-    r->IDENT_BEM_IMOB = DecodificarFscIdentBemImob(b.ProximoCampo());
-    r->IND_ORIG_CRED = DecodificarFscIndOrigCred(b.ProximoCampo());
-    r->IND_UTIL_BEM_IMOB = DecodificarFscIndUtilBemImob(b.ProximoCampo());
+    r->NAT_BC_CRED = b.ProximoCampoCodigo(DecodificarFscNatBcCred);
+    r->IDENT_BEM_IMOB = b.ProximoCampoCodigo(DecodificarFscIdentBemImob);
+    r->IND_ORIG_CRED = b.ProximoCampoCodigo(DecodificarFscIndOrigCred);
+    r->IND_UTIL_BEM_IMOB = b.ProximoCampoCodigo(DecodificarFscIndUtilBemImob);
     r->MES_OPER_AQUIS = b.ProximoCampo();
     r->VL_OPER_AQUIS = b.ProximoCampoMoeda();
     r->PARC_OPER_NAO_BC_CRED = b.ProximoCampoMoeda();
     r->VL_BC_CRED = b.ProximoCampoMoeda();
-    r->IND_NR_PARC = DecodificarFscIndNrParc(b.ProximoCampo());
-    r->CST_PIS = DecodificarFscCstPis(b.ProximoCampo());
+    r->IND_NR_PARC = b.ProximoCampoCodigo(DecodificarFscIndNrParc);
+    r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
     r->VL_BC_PIS = b.ProximoCampoMoeda();
     r->ALIQ_PIS = b.ProximoCampoMoeda();
     r->VL_PIS = b.ProximoCampoMoeda();
-    r->CST_COFINS = DecodificarFscCstCofins(b.ProximoCampo());
+    r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
     r->VL_BC_COFINS = b.ProximoCampoMoeda();
     r->ALIQ_COFINS = b.ProximoCampoMoeda();
     r->VL_COFINS = b.ProximoCampoMoeda();
@@ -1335,21 +1335,21 @@ void RegF139(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroF139* r = c.Bloco_F.RegistroF139New();
     r->NUM_PROC = b.ProximoCampo();
-    r->IND_PROC = DecodificarFscOrigemProcesso(b.ProximoCampo());
+    r->IND_PROC = b.ProximoCampoCodigo(DecodificarFscOrigemProcesso);
 }
 
 void RegF150(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroF150* r = c.Bloco_F.RegistroF150New();
-    r->NAT_BC_CRED = DecodificarFscNatBcCred(b.ProximoCampo());
+    r->NAT_BC_CRED = b.ProximoCampoCodigo(DecodificarFscNatBcCred);
     r->VL_TOT_EST = b.ProximoCampoMoeda();
     r->EST_IMP = b.ProximoCampoMoeda();
     r->VL_BC_EST = b.ProximoCampoMoeda();
     r->VL_BC_MEN_EST = b.ProximoCampoMoeda();
-    r->CST_PIS = DecodificarFscCstPis(b.ProximoCampo());
+    r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
     r->ALIQ_PIS = b.ProximoCampoMoeda();
     r->VL_CRED_PIS = b.ProximoCampoMoeda();
-    r->CST_COFINS = DecodificarFscCstCofins(b.ProximoCampo());
+    r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
     r->ALIQ_COFINS = b.ProximoCampoMoeda();
     r->VL_CRED_COFINS = b.ProximoCampoMoeda();
     r->DESC_EST = b.ProximoCampo();
@@ -1369,11 +1369,11 @@ void RegF200(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->VL_TOT_VEND = b.ProximoCampoMoeda();
     r->VL_REC_ACUM = b.ProximoCampoMoeda();
     r->VL_TOT_REC = b.ProximoCampoMoeda();
-    r->CST_PIS = DecodificarFscCstPis(b.ProximoCampo());
+    r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
     r->VL_BC_PIS = b.ProximoCampoMoeda();
     r->ALIQ_PIS = b.ProximoCampoMoeda();
     r->VL_PIS = b.ProximoCampoMoeda();
-    r->CST_COFINS = DecodificarFscCstCofins(b.ProximoCampo());
+    r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
     r->VL_BC_COFINS = b.ProximoCampoMoeda();
     r->ALIQ_COFINS = b.ProximoCampoMoeda();
     r->VL_COFINS = b.ProximoCampoMoeda();
@@ -1390,13 +1390,13 @@ void RegF205(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->VL_CUS_INC_ACUM = b.ProximoCampoMoeda();
     r->VL_EXC_BC_CUS_INC_ACUM = b.ProximoCampoMoeda();
     r->VL_BC_CUS_INC = b.ProximoCampoMoeda();
-    r->CST_PIS = DecodificarFscCstPis(b.ProximoCampo());
+    r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
     r->ALIQ_PIS = b.ProximoCampoMoeda();
     r->VL_CRED_PIS_ACUM = b.ProximoCampoMoeda();
     r->VL_CRED_PIS_DESC_ANT = b.ProximoCampoMoeda();
     r->VL_CRED_PIS_DESC = b.ProximoCampoMoeda();
     r->VL_CRED_PIS_DESC_FUT = b.ProximoCampoMoeda();
-    r->CST_COFINS = DecodificarFscCstCofins(b.ProximoCampo());
+    r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
     r->ALIQ_COFINS = b.ProximoCampoMoeda();
     r->VL_CRED_COFINS_ACUM = b.ProximoCampoMoeda();
     r->VL_CRED_COFINS_DESC_ANT = b.ProximoCampoMoeda();
@@ -1411,10 +1411,10 @@ void RegF210(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->VL_EXC = b.ProximoCampoMoeda();
     r->VL_CUS_ORC_AJU = b.ProximoCampoMoeda();
     r->VL_BC_CRED = b.ProximoCampoMoeda();
-    r->CST_PIS = DecodificarFscCstPis(b.ProximoCampo());
+    r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
     r->ALIQ_PIS = b.ProximoCampoMoeda();
     r->VL_CRED_PIS_UTIL = b.ProximoCampoMoeda();
-    r->CST_COFINS = DecodificarFscCstCofins(b.ProximoCampo());
+    r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
     r->ALIQ_COFINS = b.ProximoCampoMoeda();
     r->VL_CRED_COFINS_UTIL = b.ProximoCampoMoeda();
 }
@@ -1423,19 +1423,19 @@ void RegF211(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroF211* r = c.Bloco_F.RegistroF211New();
     r->NUM_PROC = b.ProximoCampo();
-    r->IND_PROC = DecodificarFscOrigemProcesso(b.ProximoCampo());
+    r->IND_PROC = b.ProximoCampoCodigo(DecodificarFscOrigemProcesso);
 }
 
 void RegF500(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroF500* r = c.Bloco_F.RegistroF500New();
     r->VL_REC_CAIXA = b.ProximoCampoMoeda();
-    r->CST_PIS = DecodificarFscCstPis(b.ProximoCampo());
+    r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
     r->VL_DESC_PIS = b.ProximoCampoMoeda();
     r->VL_BC_PIS = b.ProximoCampoMoeda();
     r->ALIQ_PIS = b.ProximoCampoMoeda();
     r->VL_PIS = b.ProximoCampoMoeda();
-    r->CST_COFINS = DecodificarFscCstCofins(b.ProximoCampo());
+    r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
     r->VL_DESC_COFINS = b.ProximoCampoMoeda();
     r->VL_BC_COFINS = b.ProximoCampoMoeda();
     r->ALIQ_COFINS = b.ProximoCampoMoeda();
@@ -1450,19 +1450,19 @@ void RegF509(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroF509* r = c.Bloco_F.RegistroF509New();
     r->NUM_PROC = b.ProximoCampo();
-    r->IND_PROC = DecodificarFscOrigemProcesso(b.ProximoCampo());
+    r->IND_PROC = b.ProximoCampoCodigo(DecodificarFscOrigemProcesso);
 }
 
 void RegF510(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroF510* r = c.Bloco_F.RegistroF510New();
     r->VL_REC_CAIXA = b.ProximoCampoMoeda();
-    r->CST_PIS = DecodificarFscCstPis(b.ProximoCampo());
+    r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
     r->VL_DESC_PIS = b.ProximoCampoMoeda();
     r->QUANT_BC_PIS = b.ProximoCampoMoeda();
     r->ALIQ_PIS_QUANT = b.ProximoCampoMoeda();
     r->VL_PIS = b.ProximoCampoMoeda();
-    r->CST_COFINS = DecodificarFscCstCofins(b.ProximoCampo());
+    r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
     r->VL_DESC_COFINS = b.ProximoCampoMoeda();
     r->QUANT_BC_COFINS = b.ProximoCampoMoeda();
     r->ALIQ_COFINS_QUANT = b.ProximoCampoMoeda();
@@ -1477,20 +1477,20 @@ void RegF519(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroF519* r = c.Bloco_F.RegistroF519New();
     r->NUM_PROC = b.ProximoCampo();
-    r->IND_PROC = DecodificarFscOrigemProcesso(b.ProximoCampo());
+    r->IND_PROC = b.ProximoCampoCodigo(DecodificarFscOrigemProcesso);
 }
 
 void RegF525(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroF525* r = c.Bloco_F.RegistroF525New();
     r->VL_REC = b.ProximoCampoMoeda();
-    r->IND_REC = DecodificarFscInd_Rec(b.ProximoCampo());
+    r->IND_REC = b.ProximoCampoCodigo(DecodificarFscInd_Rec);
     r->CNPJ_CPF = b.ProximoCampo();
     r->NUM_DOC = b.ProximoCampo();
     r->COD_ITEM = b.ProximoCampo();
     r->VL_REC_DET = b.ProximoCampoMoeda();
-    r->CST_PIS = DecodificarFscCstPis(b.ProximoCampo());
-    r->CST_COFINS = DecodificarFscCstCofins(b.ProximoCampo());
+    r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
+    r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
     r->INFO_COMPL = b.ProximoCampo();
     r->COD_CTA = b.ProximoCampo();
 }
@@ -1499,12 +1499,12 @@ void RegF550(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroF550* r = c.Bloco_F.RegistroF550New();
     r->VL_REC_COMP = b.ProximoCampoMoeda();
-    r->CST_PIS = DecodificarFscCstPis(b.ProximoCampo());
+    r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
     r->VL_DESC_PIS = b.ProximoCampoMoeda();
     r->VL_BC_PIS = b.ProximoCampoMoeda();
     r->ALIQ_PIS = b.ProximoCampoMoeda();
     r->VL_PIS = b.ProximoCampoMoeda();
-    r->CST_COFINS = DecodificarFscCstCofins(b.ProximoCampo());
+    r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
     r->VL_DESC_COFINS = b.ProximoCampoMoeda();
     r->VL_BC_COFINS = b.ProximoCampoMoeda();
     r->ALIQ_COFINS = b.ProximoCampoMoeda();
@@ -1519,19 +1519,19 @@ void RegF559(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroF559* r = c.Bloco_F.RegistroF559New();
     r->NUM_PROC = b.ProximoCampo();
-    r->IND_PROC = DecodificarFscOrigemProcesso(b.ProximoCampo());
+    r->IND_PROC = b.ProximoCampoCodigo(DecodificarFscOrigemProcesso);
 }
 
 void RegF560(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroF560* r = c.Bloco_F.RegistroF560New();
     r->VL_REC_COMP = b.ProximoCampoMoeda();
-    r->CST_PIS = DecodificarFscCstPis(b.ProximoCampo());
+    r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
     r->VL_DESC_PIS = b.ProximoCampoMoeda();
     r->QUANT_BC_PIS = b.ProximoCampoMoeda();
     r->ALIQ_PIS_QUANT = b.ProximoCampoMoeda();
     r->VL_PIS = b.ProximoCampoMoeda();
-    r->CST_COFINS = DecodificarFscCstCofins(b.ProximoCampo());
+    r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
     r->VL_DESC_COFINS = b.ProximoCampoMoeda();
     r->QUANT_BC_COFINS = b.ProximoCampoMoeda();
     r->ALIQ_COFINS_QUANT = b.ProximoCampoMoeda();
@@ -1546,13 +1546,13 @@ void RegF569(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroF569* r = c.Bloco_F.RegistroF569New();
     r->NUM_PROC = b.ProximoCampo();
-    r->IND_PROC = DecodificarFscOrigemProcesso(b.ProximoCampo());
+    r->IND_PROC = b.ProximoCampoCodigo(DecodificarFscOrigemProcesso);
 }
 
 void RegF600(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroF600* r = c.Bloco_F.RegistroF600New();
-    r->IND_NAT_RET = DecodificarFscIndNatRetFonte(b.ProximoCampo());
+    r->IND_NAT_RET = b.ProximoCampoCodigo(DecodificarFscIndNatRetFonte);
     r->DT_RET = b.ProximoCampoData();
     r->VL_BC_RET = b.ProximoCampoMoeda();
     r->VL_RET = b.ProximoCampoMoeda();
@@ -1567,8 +1567,8 @@ void RegF600(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void RegF700(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroF700* r = c.Bloco_F.RegistroF700New();
-    r->IND_ORI_DED = DecodificarFscIndOrigemDiversas(b.ProximoCampo());
-    r->IND_NAT_DED = DecodificarFscIndNatDeducao(b.ProximoCampo());
+    r->IND_ORI_DED = b.ProximoCampoCodigo(DecodificarFscIndOrigemDiversas);
+    r->IND_NAT_DED = b.ProximoCampoCodigo(DecodificarFscIndNatDeducao);
     r->VL_DED_PIS = b.ProximoCampoMoeda();
     r->VL_DED_COFINS = b.ProximoCampoMoeda();
     r->VL_BC_OPER = b.ProximoCampoMoeda();
@@ -1583,7 +1583,7 @@ void RegF800(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->DT_EVEN = b.ProximoCampoData();
     r->CNPJ_SUCED = b.ProximoCampo();
     r->PA_CONT_CRED = b.ProximoCampo();
-    r->COD_CRED = DecodificarFscCodCred(b.ProximoCampo());
+    r->COD_CRED = b.ProximoCampoCodigo(DecodificarFscCodCred);
     r->VL_CRED_PIS = b.ProximoCampoMoeda();
     r->VL_CRED_COFINS = b.ProximoCampoMoeda();
     r->PER_CRED_CIS = b.ProximoCampoMoeda();
@@ -1607,7 +1607,7 @@ void RegI100(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroI100* r = c.Bloco_I.RegistroI100New();
     r->VL_REC = b.ProximoCampoMoedaNumero();
-    r->CST_PIS_COFINS = DecodificarFscCstPisCofins(b.ProximoCampo());
+    r->CST_PIS_COFINS = b.ProximoCampoCodigo(DecodificarFscCstPisCofins);
     r->VL_TOT_DED_GER = b.ProximoCampoMoedaNumero();
     r->VL_TOT_DED_ESP = b.ProximoCampoMoedaNumero();
     r->VL_BC_PIS = b.ProximoCampoMoedaNumero();
@@ -1623,7 +1623,7 @@ void RegI199(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroI199* r = c.Bloco_I.RegistroI199New();
     r->NUM_PROC = b.ProximoCampo();
-    r->IND_PROC = DecodificarFscOrigemProcesso(b.ProximoCampo());
+    r->IND_PROC = b.ProximoCampoCodigo(DecodificarFscOrigemProcesso);
 }
 
 void RegI200(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -1640,7 +1640,7 @@ void RegI299(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroI299* r = c.Bloco_I.RegistroI299New();
     r->NUM_PROC = b.ProximoCampo();
-    r->IND_PROC = DecodificarFscOrigemProcesso(b.ProximoCampo());
+    r->IND_PROC = b.ProximoCampoCodigo(DecodificarFscOrigemProcesso);
 }
 
 void RegI300(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -1656,7 +1656,7 @@ void RegI399(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroI399* r = c.Bloco_I.RegistroI399New();
     r->NUM_PROC = b.ProximoCampo();
-    r->IND_PROC = DecodificarFscOrigemProcesso(b.ProximoCampo());
+    r->IND_PROC = b.ProximoCampoCodigo(DecodificarFscOrigemProcesso);
 }
 
 void RegM001(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -1669,8 +1669,8 @@ void RegM100(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroM100* r = c.Bloco_M.RegistroM100New();
     r->COD_CRED = b.ProximoCampo();
-    r->IND_CRED_ORI = DecodificarFscIndCredOri(b.ProximoCampo());
-    r->VL_BC_PIS = b.ProximoCampoOpcional();
+    r->IND_CRED_ORI = b.ProximoCampoCodigo(DecodificarFscIndCredOri);
+    r->VL_BC_PIS = b.ProximoCampoValorOpcional();
     r->ALIQ_PIS = b.ProximoCampoOpcional();
     r->QUANT_BC_PIS = b.ProximoCampoOpcional();
     r->ALIQ_PIS_QUANT = b.ProximoCampoOpcional();
@@ -1679,20 +1679,20 @@ void RegM100(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->VL_AJUS_REDUC = b.ProximoCampoMoeda();
     r->VL_CRED_DIF = b.ProximoCampoMoeda();
     r->VL_CRED_DISP = b.ProximoCampoMoeda();
-    r->IND_DESC_CRED = DecodificarFscIndDescCred(b.ProximoCampo());
-    r->VL_CRED_DESC = b.ProximoCampoOpcional();
+    r->IND_DESC_CRED = b.ProximoCampoCodigo(DecodificarFscIndDescCred);
+    r->VL_CRED_DESC = b.ProximoCampoValorOpcional();
     r->SLD_CRED = b.ProximoCampoMoeda();
 }
 
 void RegM105(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroM105* r = c.Bloco_M.RegistroM105New();
-    r->NAT_BC_CRED = DecodificarFscNatBcCred(b.ProximoCampo());
-    r->CST_PIS = DecodificarFscCstPis(b.ProximoCampo());
-    r->VL_BC_PIS_TOT = b.ProximoCampoOpcional();
-    r->VL_BC_PIS_CUM = b.ProximoCampoOpcional();
-    r->VL_BC_PIS_NC = b.ProximoCampoOpcional();
-    r->VL_BC_PIS = b.ProximoCampoOpcional();
+    r->NAT_BC_CRED = b.ProximoCampoCodigo(DecodificarFscNatBcCred);
+    r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
+    r->VL_BC_PIS_TOT = b.ProximoCampoValorOpcional();
+    r->VL_BC_PIS_CUM = b.ProximoCampoValorOpcional();
+    r->VL_BC_PIS_NC = b.ProximoCampoValorOpcional();
+    r->VL_BC_PIS = b.ProximoCampoValorOpcional();
     r->QUANT_BC_PIS_TOT = b.ProximoCampoOpcional();
     r->QUANT_BC_PIS = b.ProximoCampoOpcional();
     r->DESC_CRED = b.ProximoCampo();
@@ -1701,9 +1701,9 @@ void RegM105(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void RegM110(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroM110* r = c.Bloco_M.RegistroM110New();
-    r->IND_AJ = DecodificarFscIndAJ(b.ProximoCampo());
+    r->IND_AJ = b.ProximoCampoCodigo(DecodificarFscIndAJ);
     r->VL_AJ = b.ProximoCampoMoeda();
-    r->COD_AJ = DecodificarFscCodAj(b.ProximoCampo());
+    r->COD_AJ = b.ProximoCampoCodigo(DecodificarFscCodAj);
     r->NUM_DOC = b.ProximoCampo();
     r->DESCR_AJ = b.ProximoCampo();
     r->DT_REF = b.ProximoCampoData();
@@ -1713,7 +1713,7 @@ void RegM115(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroM115* r = c.Bloco_M.RegistroM115New();
     r->DET_VALOR_AJ = b.ProximoCampoMoeda();
-    r->CST_PIS = DecodificarFscCstPis(b.ProximoCampo());
+    r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
     r->DET_BC_CRED = b.ProximoCampoMoeda();
     r->DET_ALIQ = b.ProximoCampoMoeda();
     r->DT_OPER_AJ = b.ProximoCampoData();
@@ -1750,7 +1750,7 @@ void RegM205(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void RegM210(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroM210* r = c.Bloco_M.RegistroM210New();
-    r->COD_CONT = DecodificarFscCodCont(b.ProximoCampo());
+    r->COD_CONT = b.ProximoCampoCodigo(DecodificarFscCodCont);
     r->VL_REC_BRT = b.ProximoCampoMoeda();
     r->VL_BC_CONT = b.ProximoCampoMoeda();
     if (b.ComAjustesBase(c)) {
@@ -1764,15 +1764,15 @@ void RegM210(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->VL_CONT_APUR = b.ProximoCampoMoeda();
     r->VL_AJUS_ACRES = b.ProximoCampoMoeda();
     r->VL_AJUS_REDUC = b.ProximoCampoMoeda();
-    r->VL_CONT_DIFER = b.ProximoCampoOpcional();
-    r->VL_CONT_DIFER_ANT = b.ProximoCampoOpcional();
+    r->VL_CONT_DIFER = b.ProximoCampoValorOpcional();
+    r->VL_CONT_DIFER_ANT = b.ProximoCampoValorOpcional();
     r->VL_CONT_PER = b.ProximoCampoMoeda();
 }
 
 void RegM211(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroM211* r = c.Bloco_M.RegistroM211New();
-    r->IND_TIP_COOP = DecodificarFscIndTipCoop(b.ProximoCampo());
+    r->IND_TIP_COOP = b.ProximoCampoCodigo(DecodificarFscIndTipCoop);
     r->VL_BC_CONT_ANT_EXC_COOP = b.ProximoCampoMoeda();
     r->VL_EXC_COOP_GER = b.ProximoCampoMoeda();
     r->VL_EXC_ESP_COOP = b.ProximoCampoMoeda();
@@ -1782,9 +1782,9 @@ void RegM211(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void RegM215(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroM215* r = c.Bloco_M.RegistroM215New();
-    r->IND_AJ_BC = DecodificarFscIndAJ(b.ProximoCampo());
+    r->IND_AJ_BC = b.ProximoCampoCodigo(DecodificarFscIndAJ);
     r->VL_AJ_BC = b.ProximoCampoMoeda();
-    r->COD_AJ_BC = DecodificarFscTabCodAjBaseCalcContrib(b.ProximoCampo());
+    r->COD_AJ_BC = b.ProximoCampoCodigo(DecodificarFscTabCodAjBaseCalcContrib);
     r->NUM_DOC = b.ProximoCampo();
     r->DESCR_AJ_BC = b.ProximoCampo();
     r->DT_REF = b.ProximoCampoData();
@@ -1796,9 +1796,9 @@ void RegM215(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void RegM220(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroM220* r = c.Bloco_M.RegistroM220New();
-    r->IND_AJ = DecodificarFscIndAJ(b.ProximoCampo());
+    r->IND_AJ = b.ProximoCampoCodigo(DecodificarFscIndAJ);
     r->VL_AJ = b.ProximoCampoMoeda();
-    r->COD_AJ = DecodificarFscCodAj(b.ProximoCampo());
+    r->COD_AJ = b.ProximoCampoCodigo(DecodificarFscCodAj);
     r->NUM_DOC = b.ProximoCampo();
     r->DESCR_AJ = b.ProximoCampo();
     r->DT_REF = b.ProximoCampoData();
@@ -1808,7 +1808,7 @@ void RegM225(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroM225* r = c.Bloco_M.RegistroM225New();
     r->DET_VALOR_AJ = b.ProximoCampoMoeda();
-    r->CST_PIS = DecodificarFscCstPis(b.ProximoCampo());
+    r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
     r->DET_BC_CRED = b.ProximoCampoMoeda();
     r->DET_ALIQ = b.ProximoCampoMoeda();
     r->DT_OPER_AJ = b.ProximoCampoData();
@@ -1831,9 +1831,9 @@ void RegM230(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void RegM300(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroM300* r = c.Bloco_M.RegistroM300New();
-    r->COD_CONT = DecodificarFscCodCont(b.ProximoCampo());
+    r->COD_CONT = b.ProximoCampoCodigo(DecodificarFscCodCont);
     r->VL_CONT_APUR_DIFER = b.ProximoCampoMoeda();
-    r->NAT_CRED_DESC = DecodificarFscNatCredDesc(b.ProximoCampo());
+    r->NAT_CRED_DESC = b.ProximoCampoCodigo(DecodificarFscNatCredDesc);
     r->VL_CRED_DESC_DIFER = b.ProximoCampoMoeda();
     r->VL_CONT_DIFER_ANT = b.ProximoCampoMoeda();
     r->PER_APUR = b.ProximoCampo();
@@ -1853,7 +1853,7 @@ void RegM350(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void RegM400(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroM400* r = c.Bloco_M.RegistroM400New();
-    r->CST_PIS = DecodificarFscCstPis(b.ProximoCampo());
+    r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
     r->VL_TOT_REC = b.ProximoCampoMoeda();
     r->COD_CTA = b.ProximoCampo();
     r->DESC_COMPL = b.ProximoCampo();
@@ -1872,8 +1872,8 @@ void RegM500(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroM500* r = c.Bloco_M.RegistroM500New();
     r->COD_CRED = b.ProximoCampo();
-    r->IND_CRED_ORI = DecodificarFscIndCredOri(b.ProximoCampo());
-    r->VL_BC_COFINS = b.ProximoCampoOpcional();
+    r->IND_CRED_ORI = b.ProximoCampoCodigo(DecodificarFscIndCredOri);
+    r->VL_BC_COFINS = b.ProximoCampoValorOpcional();
     r->ALIQ_COFINS = b.ProximoCampoOpcional();
     r->QUANT_BC_COFINS = b.ProximoCampoOpcional();
     r->ALIQ_COFINS_QUANT = b.ProximoCampoOpcional();
@@ -1882,20 +1882,20 @@ void RegM500(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->VL_AJUS_REDUC = b.ProximoCampoMoeda();
     r->VL_CRED_DIFER = b.ProximoCampoMoeda();
     r->VL_CRED_DISP = b.ProximoCampoOpcionalMoeda();
-    r->IND_DESC_CRED = DecodificarFscIndDescCred(b.ProximoCampo());
-    r->VL_CRED_DESC = b.ProximoCampoOpcional();
+    r->IND_DESC_CRED = b.ProximoCampoCodigo(DecodificarFscIndDescCred);
+    r->VL_CRED_DESC = b.ProximoCampoValorOpcional();
     r->SLD_CRED = b.ProximoCampoMoeda();
 }
 
 void RegM505(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroM505* r = c.Bloco_M.RegistroM505New();
-    r->NAT_BC_CRED = DecodificarFscNatBcCred(b.ProximoCampo());
-    r->CST_COFINS = DecodificarFscCstCofins(b.ProximoCampo());
-    r->VL_BC_COFINS_TOT = b.ProximoCampoOpcional();
-    r->VL_BC_COFINS_CUM = b.ProximoCampoOpcional();
-    r->VL_BC_COFINS_NC = b.ProximoCampoOpcional();
-    r->VL_BC_COFINS = b.ProximoCampoOpcional();
+    r->NAT_BC_CRED = b.ProximoCampoCodigo(DecodificarFscNatBcCred);
+    r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
+    r->VL_BC_COFINS_TOT = b.ProximoCampoValorOpcional();
+    r->VL_BC_COFINS_CUM = b.ProximoCampoValorOpcional();
+    r->VL_BC_COFINS_NC = b.ProximoCampoValorOpcional();
+    r->VL_BC_COFINS = b.ProximoCampoValorOpcional();
     r->QUANT_BC_COFINS_TOT = b.ProximoCampoOpcional();
     r->QUANT_BC_COFINS = b.ProximoCampoOpcional();
     r->DESC_CRED = b.ProximoCampo();
@@ -1904,9 +1904,9 @@ void RegM505(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void RegM510(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroM510* r = c.Bloco_M.RegistroM510New();
-    r->IND_AJ = DecodificarFscIndAJ(b.ProximoCampo());
+    r->IND_AJ = b.ProximoCampoCodigo(DecodificarFscIndAJ);
     r->VL_AJ = b.ProximoCampoMoeda();
-    r->COD_AJ = DecodificarFscCodAj(b.ProximoCampo());
+    r->COD_AJ = b.ProximoCampoCodigo(DecodificarFscCodAj);
     r->NUM_DOC = b.ProximoCampo();
     r->DESCR_AJ = b.ProximoCampo();
     r->DT_REF = b.ProximoCampoData();
@@ -1916,7 +1916,7 @@ void RegM515(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroM515* r = c.Bloco_M.RegistroM515New();
     r->DET_VALOR_AJ = b.ProximoCampoMoeda();
-    r->CST_COFINS = DecodificarFscCstCofins(b.ProximoCampo());
+    r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
     r->DET_BC_CRED = b.ProximoCampoMoeda();
     r->DET_ALIQ = b.ProximoCampoMoeda();
     r->DT_OPER_AJ = b.ProximoCampoData();
@@ -1953,7 +1953,7 @@ void RegM605(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void RegM610(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroM610* r = c.Bloco_M.RegistroM610New();
-    r->COD_CONT = DecodificarFscCodCont(b.ProximoCampo());
+    r->COD_CONT = b.ProximoCampoCodigo(DecodificarFscCodCont);
     r->VL_REC_BRT = b.ProximoCampoMoeda();
     r->VL_BC_CONT = b.ProximoCampoMoeda();
     if (b.ComAjustesBase(c)) {
@@ -1967,15 +1967,15 @@ void RegM610(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->VL_CONT_APUR = b.ProximoCampoMoeda();
     r->VL_AJUS_ACRES = b.ProximoCampoMoeda();
     r->VL_AJUS_REDUC = b.ProximoCampoMoeda();
-    r->VL_CONT_DIFER = b.ProximoCampoOpcional();
-    r->VL_CONT_DIFER_ANT = b.ProximoCampoOpcional();
+    r->VL_CONT_DIFER = b.ProximoCampoValorOpcional();
+    r->VL_CONT_DIFER_ANT = b.ProximoCampoValorOpcional();
     r->VL_CONT_PER = b.ProximoCampoMoeda();
 }
 
 void RegM611(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroM611* r = c.Bloco_M.RegistroM611New();
-    r->IND_TIP_COOP = DecodificarFscIndTipCoop(b.ProximoCampo());
+    r->IND_TIP_COOP = b.ProximoCampoCodigo(DecodificarFscIndTipCoop);
     r->VL_BC_CONT_ANT_EXC_COOP = b.ProximoCampoMoeda();
     r->VL_EXC_COOP_GER = b.ProximoCampoMoeda();
     r->VL_EXC_ESP_COOP = b.ProximoCampoMoeda();
@@ -1985,9 +1985,9 @@ void RegM611(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void RegM615(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroM615* r = c.Bloco_M.RegistroM615New();
-    r->IND_AJ_BC = DecodificarFscIndAJ(b.ProximoCampo());
+    r->IND_AJ_BC = b.ProximoCampoCodigo(DecodificarFscIndAJ);
     r->VL_AJ_BC = b.ProximoCampoMoeda();
-    r->COD_AJ_BC = DecodificarFscTabCodAjBaseCalcContrib(b.ProximoCampo());
+    r->COD_AJ_BC = b.ProximoCampoCodigo(DecodificarFscTabCodAjBaseCalcContrib);
     r->NUM_DOC = b.ProximoCampo();
     r->DESCR_AJ_BC = b.ProximoCampo();
     r->DT_REF = b.ProximoCampoData();
@@ -1999,9 +1999,9 @@ void RegM615(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void RegM620(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroM620* r = c.Bloco_M.RegistroM620New();
-    r->IND_AJ = DecodificarFscIndAJ(b.ProximoCampo());
+    r->IND_AJ = b.ProximoCampoCodigo(DecodificarFscIndAJ);
     r->VL_AJ = b.ProximoCampoMoeda();
-    r->COD_AJ = DecodificarFscCodAj(b.ProximoCampo());
+    r->COD_AJ = b.ProximoCampoCodigo(DecodificarFscCodAj);
     r->NUM_DOC = b.ProximoCampo();
     r->DESCR_AJ = b.ProximoCampo();
     r->DT_REF = b.ProximoCampoData();
@@ -2011,7 +2011,7 @@ void RegM625(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroM625* r = c.Bloco_M.RegistroM625New();
     r->DET_VALOR_AJ = b.ProximoCampoMoeda();
-    r->CST_COFINS = DecodificarFscCstCofins(b.ProximoCampo());
+    r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
     r->DET_BC_CRED = b.ProximoCampoMoeda();
     r->DET_ALIQ = b.ProximoCampoMoeda();
     r->DT_OPER_AJ = b.ProximoCampoData();
@@ -2034,9 +2034,9 @@ void RegM630(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void RegM700(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroM700* r = c.Bloco_M.RegistroM700New();
-    r->COD_CONT = DecodificarFscCodCont(b.ProximoCampo());
+    r->COD_CONT = b.ProximoCampoCodigo(DecodificarFscCodCont);
     r->VL_CONT_APUR_DIFER = b.ProximoCampoMoeda();
-    r->NAT_CRED_DESC = DecodificarFscNatCredDesc(b.ProximoCampo());
+    r->NAT_CRED_DESC = b.ProximoCampoCodigo(DecodificarFscNatCredDesc);
     r->VL_CRED_DESC_DIFER = b.ProximoCampoMoeda();
     r->VL_CONT_DIFER_ANT = b.ProximoCampoMoeda();
     r->PER_APUR = b.ProximoCampo();
@@ -2046,7 +2046,7 @@ void RegM700(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void RegM800(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroM800* r = c.Bloco_M.RegistroM800New();
-    r->CST_COFINS = DecodificarFscCstCofins(b.ProximoCampo());
+    r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
     r->VL_TOT_REC = b.ProximoCampoMoeda();
     r->COD_CTA = b.ProximoCampo();
     r->DESC_COMPL = b.ProximoCampo();
@@ -2154,21 +2154,21 @@ void Reg1011(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->DT_OPER = b.ProximoCampoData();
     r->VL_OPER = b.ProximoCampoMoeda();
     r->CST_PIS = b.ProximoCampoInteiro();
-    r->VL_BC_PIS = b.ProximoCampoOpcional();
+    r->VL_BC_PIS = b.ProximoCampoValorOpcional();
     r->ALIQ_PIS = b.ProximoCampoOpcional();
-    r->VL_PIS = b.ProximoCampoOpcional();
+    r->VL_PIS = b.ProximoCampoValorOpcional();
     r->CST_COFINS = b.ProximoCampoInteiro();
-    r->VL_BC_COFINS = b.ProximoCampoOpcional();
+    r->VL_BC_COFINS = b.ProximoCampoValorOpcional();
     r->ALIQ_COFINS = b.ProximoCampoOpcional();
-    r->VL_COFINS = b.ProximoCampoOpcional();
+    r->VL_COFINS = b.ProximoCampoValorOpcional();
     r->CST_PIS_SUSP = b.ProximoCampoInteiro();
-    r->VL_BC_PIS_SUSP = b.ProximoCampoOpcional();
+    r->VL_BC_PIS_SUSP = b.ProximoCampoValorOpcional();
     r->ALIQ_PIS_SUSP = b.ProximoCampoOpcional();
-    r->VL_PIS_SUSP = b.ProximoCampoOpcional();
+    r->VL_PIS_SUSP = b.ProximoCampoValorOpcional();
     r->CST_COFINS_SUSP = b.ProximoCampoInteiro();
-    r->VL_BC_COFINS_SUSP = b.ProximoCampoOpcional();
+    r->VL_BC_COFINS_SUSP = b.ProximoCampoValorOpcional();
     r->ALIQ_COFINS_SUSP = b.ProximoCampoOpcional();
-    r->VL_COFINS_SUSP = b.ProximoCampoOpcional();
+    r->VL_COFINS_SUSP = b.ProximoCampoValorOpcional();
     r->COD_CTA = b.ProximoCampo();
     r->COD_CCUS = b.ProximoCampo();
     r->DESC_DOC_OPER = b.ProximoCampo();
@@ -2186,7 +2186,7 @@ void Reg1050(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistro1050* r = c.Bloco_1.Registro1050New();
     r->DT_REF = b.ProximoCampoData();
-    r->IND_AJ_BC = DecodificarFscTabCodAjBaseCalcContrib(b.ProximoCampo());
+    r->IND_AJ_BC = b.ProximoCampoCodigo(DecodificarFscTabCodAjBaseCalcContrib);
     r->CNPJ = b.ProximoCampo();
     r->VL_AJ_TOT = b.ProximoCampoMoeda();
     r->VL_AJ_CST01 = b.ProximoCampoMoeda();
@@ -2200,7 +2200,7 @@ void Reg1050(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->VL_AJ_CST09 = b.ProximoCampoMoeda();
     r->VL_AJ_CST49 = b.ProximoCampoMoeda();
     r->VL_AJ_CST99 = b.ProximoCampoMoeda();
-    r->IND_APROP = DecodificarFscIndicadorApropAjuste(b.ProximoCampo());
+    r->IND_APROP = b.ProximoCampoCodigo(DecodificarFscIndicadorApropAjuste);
     r->NUM_REC = b.ProximoCampo();
     r->INFO_COMPL = b.ProximoCampo();
 }
@@ -2256,9 +2256,9 @@ void Reg1101(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void Reg1102(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistro1102* r = c.Bloco_1.Registro1102New();
-    r->VL_CRED_PIS_TRIB_MI = NumeroOpcional(b.ProximoCampoMoedaNumero());
-    r->VL_CRED_PIS_NT_MI = NumeroOpcional(b.ProximoCampoMoedaNumero());
-    r->VL_CRED_PIS_EXP = NumeroOpcional(b.ProximoCampoMoedaNumero());
+    r->VL_CRED_PIS_TRIB_MI = MoedaOpcional(b.ProximoCampoMoeda());
+    r->VL_CRED_PIS_NT_MI = MoedaOpcional(b.ProximoCampoMoeda());
+    r->VL_CRED_PIS_EXP = MoedaOpcional(b.ProximoCampoMoeda());
 }
 
 void Reg1200(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -2280,7 +2280,7 @@ void Reg1210(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistro1210* r = c.Bloco_1.Registro1210New();
     r->CNPJ = b.ProximoCampo();
-    r->CST_PIS = DecodificarFscCstPis(b.ProximoCampo());
+    r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
     r->COD_PART = b.ProximoCampo();
     r->DT_OPER = b.ProximoCampoData();
     r->VL_OPER = b.ProximoCampoMoeda();
@@ -2363,9 +2363,9 @@ void Reg1501(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void Reg1502(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistro1502* r = c.Bloco_1.Registro1502New();
-    r->VL_CRED_COFINS_TRIB_MI = NumeroOpcional(b.ProximoCampoMoedaNumero());
-    r->VL_CRED_COFINS_NT_MI = NumeroOpcional(b.ProximoCampoMoedaNumero());
-    r->VL_CRED_COFINS_EXP = NumeroOpcional(b.ProximoCampoMoedaNumero());
+    r->VL_CRED_COFINS_TRIB_MI = MoedaOpcional(b.ProximoCampoMoeda());
+    r->VL_CRED_COFINS_NT_MI = MoedaOpcional(b.ProximoCampoMoeda());
+    r->VL_CRED_COFINS_EXP = MoedaOpcional(b.ProximoCampoMoeda());
 }
 
 void Reg1600(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -2387,7 +2387,7 @@ void Reg1610(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistro1610* r = c.Bloco_1.Registro1610New();
     r->CNPJ = b.ProximoCampo();
-    r->CST_COFINS = DecodificarFscCstCofins(b.ProximoCampo());
+    r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
     r->COD_PART = b.ProximoCampo();
     r->DT_OPER = b.ProximoCampoData();
     r->VL_OPER = b.ProximoCampoMoeda();
@@ -2436,7 +2436,7 @@ void Reg1809(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistro1809* r = c.Bloco_1.Registro1809New();
     r->NUM_PROC = b.ProximoCampo();
-    r->IND_PROC = DecodificarFscOrigemProcesso(b.ProximoCampo());
+    r->IND_PROC = b.ProximoCampoCodigo(DecodificarFscOrigemProcesso);
 }
 
 void Reg1900(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -2446,11 +2446,11 @@ void Reg1900(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->COD_MOD = b.ProximoCampo();
     r->SER = b.ProximoCampo();
     r->SUB_SER = b.ProximoCampo();
-    r->COD_SIT = DecodificarFscCodSitF(b.ProximoCampo());
+    r->COD_SIT = b.ProximoCampoCodigo(DecodificarFscCodSitF);
     r->VL_TOT_REC = b.ProximoCampoMoeda();
     r->QUANT_DOC = b.ProximoCampoInteiro();
-    r->CST_PIS = DecodificarFscCstPis(b.ProximoCampo());
-    r->CST_COFINS = DecodificarFscCstCofins(b.ProximoCampo());
+    r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
+    r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
     r->CFOP = b.ProximoCampoInteiro();
     r->INF_COMPL = b.ProximoCampo();
     r->COD_CTA = b.ProximoCampo();

@@ -448,6 +448,16 @@ void LinhaEfd::V(const NumeroOpcional& valor, int casas, Vazio vazio)
     V(*valor, casas, vazio);
 }
 
+void LinhaEfd::V(const MoedaOpcional& valor, int casas, Vazio vazio)
+{
+    if (!valor) {
+        if (vazio == Vazio::Sempre)
+            return V(Currency(), casas, vazio);
+        return CampoVazio();
+    }
+    V(*valor, casas, vazio);
+}
+
 void LinhaEfd::D(TDateTime data)
 {
     texto_ += dono_.Delimitador;

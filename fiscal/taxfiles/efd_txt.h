@@ -35,6 +35,7 @@ public:
     void V(Currency valor, int casas, Vazio vazio);
     void V(double valor, int casas, Vazio vazio);
     void V(const NumeroOpcional& valor, int casas, Vazio vazio);
+    void V(const MoedaOpcional& valor, int casas, Vazio vazio);
     // Date as ddmmyyyy; the empty date (0) gives an empty field.
     void D(TDateTime data);
     // A field already formatted (an enumeration code written as it is).

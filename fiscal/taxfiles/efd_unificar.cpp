@@ -20,14 +20,17 @@ void somar(Currency& a, Currency& b)
 }
 
 // A null on either side gives null; the emptied side becomes the number 0.
-void somar(NumeroOpcional& a, NumeroOpcional& b)
+template <class N>
+void somar(std::optional<N>& a, std::optional<N>& b)
 {
-    a = (a && b) ? NumeroOpcional(*a + *b) : std::nullopt;
-    b = 0.0;
+    a = (a && b) ? std::optional<N>(*a + *b) : std::nullopt;
+    b = N{};
 }
 
-bool ehZero(const NumeroOpcional& v) { return v && *v == 0.0; }
-bool positivo(const NumeroOpcional& v) { return v && *v > 0.0; }
+template <class N>
+bool ehZero(const std::optional<N>& v) { return v && *v == N{}; }
+template <class N>
+bool positivo(const std::optional<N>& v) { return v && *v > N{}; }
 
 // Every pair (i, j), i != j, with equal keys: j's summed fields go into i and j keeps zeros, so
 // a group's totals end in its last record.
@@ -102,7 +105,7 @@ struct CreditoPis {
         somar(a.VL_BC_PIS_NC, b.VL_BC_PIS_NC);
         somar(a.VL_BC_PIS, b.VL_BC_PIS);
     }
-    static NumeroOpcional& total(Base& b) { return b.VL_BC_PIS_TOT; }
+    static MoedaOpcional& total(Base& b) { return b.VL_BC_PIS_TOT; }
     static void copiarBase(Base& d, const Base& o)
     {
         d.NAT_BC_CRED = o.NAT_BC_CRED;
@@ -141,7 +144,7 @@ struct CreditoCofins {
         somar(a.VL_BC_COFINS_NC, b.VL_BC_COFINS_NC);
         somar(a.VL_BC_COFINS, b.VL_BC_COFINS);
     }
-    static NumeroOpcional& total(Base& b) { return b.VL_BC_COFINS_TOT; }
+    static MoedaOpcional& total(Base& b) { return b.VL_BC_COFINS_TOT; }
     static void copiarBase(Base& d, const Base& o)
     {
         d.NAT_BC_CRED = o.NAT_BC_CRED;
@@ -189,7 +192,7 @@ void ajustarCreditos(Lista& creditos)
                 if (!positivo(T::total(*b)))
                     continue;
                 T::copiarBase(*T::bases(alvo).New(), *b);
-                T::total(*b) = 0.0;
+                T::total(*b) = Currency();
                 recebeu = true;
             }
         }
@@ -356,7 +359,7 @@ void usarCreditos(Creditos& creditos, Total& m, Debitos& debitos)
             usado = c.VL_CRED_DISP;
         }
         restante -= usado;
-        c.VL_CRED_DESC = usado.toDouble();
+        c.VL_CRED_DESC = usado;
         c.SLD_CRED = c.VL_CRED_DISP - usado;
         m.VL_TOT_CRED_DESC += usado;
     }
@@ -570,7 +573,7 @@ void somar0900(TRegistro0900& a, const TRegistro0900& b)
                    &TRegistro0900::REC_NRB_BLOCO_F, &TRegistro0900::REC_NRB_BLOCO_I, &TRegistro0900::REC_NRB_BLOCO_1,
                    &TRegistro0900::REC_TOTAL_NRB_PERIODO})
         if (b.*c)
-            a.*c = (a.*c).value_or(0.0) + *(b.*c);
+            a.*c = (a.*c).value_or(Currency()) + *(b.*c);
 }
 
 } // namespace

@@ -100,7 +100,8 @@ int64_t TNFSeR_ISSBarueri::InteiroOuZero(qv::XmlNode no, std::string_view nome)
 
 bool TNFSeR_ISSBarueri::EhXml(const std::string& texto)
 {
-    return texto.find("<ConsultarNfeServPrestadoResposta") != std::string::npos || texto.find("<CompNfe>") != std::string::npos;
+    const std::string_view raiz = qv::xmlRootLocalName(texto);
+    return raiz == "ConsultarNfeServPrestadoResposta" || raiz == "CompNfe";
 }
 
 TnfseSituacaoTributaria TNFSeR_ISSBarueri::StrToIssRetido(const std::string& s)

@@ -1,8 +1,8 @@
 // ISSBarueri: an NFS-e in one of two forms.
 //  - XML: a single note ("Nfe"/"InfNFe") or a list answer of services rendered
 //    ("ListaNfeServPrestado"/"CompNfeServPrestado"/"NfeServPrestado"/"InfNfeServPrestado", the
-//    first entry read). A text is XML when it holds "<ConsultarNfeServPrestadoResposta" or
-//    "<CompNfe>"; it is parsed as UTF-8 like every other text.
+//    first entry read). A text is XML when its root element is "ConsultarNfeServPrestadoResposta"
+//    or "CompNfe" (any prefix, namespace or attributes); it is parsed as UTF-8 like every other text.
 //  - Fixed-width text: lines whose first character gives the record ("1" header, "2" note, "3"
 //    service item, "4" another value), fields at fixed 1-based character positions, trimmed. A line
 //    shorter than a field gives an empty (or partial) field; other lines are ignored. The whole text
@@ -24,7 +24,7 @@ public:
     // Longest line the text form accepts (its longest record ends at position 1628).
     static constexpr std::size_t kMaxLinha = 64 * 1024;
 
-    // "<ConsultarNfeServPrestadoResposta" or "<CompNfe>" in the text.
+    // Whether the root element of the text is "ConsultarNfeServPrestadoResposta" or "CompNfe".
     static bool EhXml(const std::string& texto);
     // "S" gives a retained ISS, anything else (lower case included) a normal one.
     static TnfseSituacaoTributaria StrToIssRetido(const std::string& s);

@@ -37,6 +37,13 @@ TnfseSituacaoTributaria retidoSeTrue(const std::string& s)
 
 // ------------------------------------------------------------------ shared groups
 
+TtpXML TNFSeR_ISSSaoPaulo::IdentificarTipo(const std::string&)
+{
+    // By the root element: an RPS may hold elements whose names contain "NFe" ("TributacaoNFe").
+    const qv::XmlNode raiz = FDocument.root();
+    return raiz && raiz.localName() == TextoIdentificador() ? TtpXML::txmlNFSe : TtpXML::txmlRPS;
+}
+
 void TNFSeR_ISSSaoPaulo::LerChaveNFe(qv::XmlNode raiz)
 {
     qv::XmlNode g = raiz.child("ChaveNFe");

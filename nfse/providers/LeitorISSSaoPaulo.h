@@ -1,7 +1,7 @@
 // ISSSaoPaulo: the municipal layout of "NFe" (the authorised note) and "RPS", in layout 1 and in
 // layout 2 with the IBS/CBS groups ("IBSCBS" in the DPS form, "RetornoComplementarIBSCBS" with
 // the values the municipality computed). Elements are children of the root unless a group is
-// named; a text holding "NFe" anywhere is a note, any other an RPS.
+// named; a document whose root element is "NFe" is a note, any other an RPS.
 #pragma once
 
 #include "FscNFSeXLeitorProprio.h"
@@ -17,6 +17,7 @@ public:
 
 protected:
     std::string_view TextoIdentificador() const override { return "NFe"; }
+    TtpXML IdentificarTipo(const std::string& arquivo) override;
     bool LerXmlNfse(qv::XmlNode raiz) override;
     bool LerXmlRps(qv::XmlNode raiz) override;
 

@@ -197,3 +197,20 @@ TEST(XmlValues, ReferencesLeftInTextAreDecoded)
     EXPECT_EQ(xmlvalue::decodeReferences("&unknown; & &amp"), "&unknown; & &amp");
     EXPECT_EQ(xmlvalue::decodeReferences("&#0; &#xD800;"), "&#0; &#xD800;");
 }
+
+TEST(XmlRootLocalName, ElementAfterWhatMayPrecedeIt)
+{
+    const std::pair<std::string_view, std::string_view> casos[] = {
+        {"<CompNfe>", "CompNfe"},
+        {"<CompNfe xmlns=\"http://www.barueri.sp.gov.br/nfe\">", "CompNfe"},
+        {"\xEF\xBB\xBF<?xml version=\"1.0\"?>\r\n<!-- lote --><ns2:CompNfe/>", "CompNfe"},
+        {"<!DOCTYPE a [<!ENTITY x \"y\">]>\n<a>", "a"},
+        {"<!DOCTYPE a>\t<a\n>", "a"},
+        {"  <RPS>", "RPS"},
+        {"1NFE0001<CompNfe>", ""},
+        {"<!-- sem fim", ""},
+        {"<?xml version=\"1.0\"?>", ""},
+        {"", ""},
+    };
+    for (const auto& [texto, nome] : casos) EXPECT_EQ(xmlRootLocalName(texto), nome) << texto;
+}

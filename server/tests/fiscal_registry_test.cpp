@@ -168,5 +168,30 @@ TEST_F(FiscalRegistryRoutes, TheOfficialOperationListComesFromItsDemoList)
     EXPECT_EQ(interstate[0].value("modelo", ""), "55;");
 }
 
+TEST_F(FiscalRegistryRoutes, EveryMunicipalityOfTheCodeTableIsSeeded)
+{
+    // Cities outside the state capitals, one of them a name two states share.
+    for (const auto& [code, name, uf] : {std::tuple{"1100106", "Guajará-Mirim", "RO"},
+                                         std::tuple{"2932903", "Valença", "BA"}, std::tuple{"3306107", "Valença", "RJ"},
+                                         std::tuple{"5101837", "Boa Esperança do Norte", "MT"}}) {
+        const nlohmann::json rows = get(std::string("Municipio/codigoMunicipio=") + code + "&").json();
+        ASSERT_EQ(rows.size(), 1u) << code << rows.dump();
+        EXPECT_EQ(rows[0].value("nomeMunicipio", ""), name);
+        EXPECT_EQ(rows[0].value("uf", ""), uf);
+    }
+    const nlohmann::json rio = get("Municipio/uf=RJ&").json();
+    EXPECT_EQ(rio.size(), 92u);
+}
+
+TEST(MunicipalityList, TheCodeTableBecomesASeedListByIbgeCode)
+{
+    const std::string list = municipalityListFromCodeTable("# comment\n0001,1100106,RO,Guajará-Mirim\r\n"
+                                                           "bad line\n7107,3550308,SP,São Paulo");
+    const auto rows = parseSeedList(list, 3);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"1100106", "Guajará-Mirim", "RO"}));
+    EXPECT_EQ(rows[1], (std::vector<std::string>{"3550308", "São Paulo", "SP"}));
+}
+
 } // namespace
 } // namespace qv::server::testing

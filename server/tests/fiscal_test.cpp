@@ -895,4 +895,32 @@ TEST_F(FiscalSemEsquemas, WithoutASchemaFolderTheCheckIsLoggedAsSkipped)
     EXPECT_NE(lines.find("validação de nfe_v4.00.xsd ignorada: pasta de esquemas não configurada"), std::string::npos) << lines;
 }
 
+// An invoice that does not state its environment takes its company's, in either spelling the
+// own company may hold ("P"/"H" from its screen, "1"/"2" from the layout).
+TEST_F(FiscalTest, ApagarHomologacaoLeOAmbienteDaEmpresaNasQuatroGrafias)
+{
+    const std::string dono = std::to_string(demo_.companyRef) + "/" + std::to_string(demo_.userRef);
+    Author autor;
+    autor.company = demo_.companyRef;
+    autor.user = demo_.userRef;
+    int numero = 100;
+    for (const auto& [ambiente, homologacao] :
+         {std::pair{"P", false}, std::pair{"1", false}, std::pair{"H", true}, std::pair{"2", true}, std::pair{" p ", false}}) {
+        Json own = get("minhaempresa/").json().at(0);
+        own["ambiente_NFe"] = ambiente;
+        own["ambiente_NFCe"] = ambiente;
+        ASSERT_EQ(post("minhaempresa", own).status, 200);
+        const std::int64_t semAmbiente =
+            insert("notafiscal", {{"modelo", "55"}, {"serie", "1"}, {"numero", ++numero}, {"ambiente", ""}});
+        const std::int64_t nfce = insert("notafiscal", {{"modelo", "65"}, {"serie", "1"}, {"numero", ++numero}});
+        const std::int64_t producao =
+            insert("notafiscal", {{"modelo", "55"}, {"serie", "1"}, {"numero", ++numero}, {"ambiente", "1"}});
+        ASSERT_EQ(get("RegistroDeletarHomologacao/" + dono).status, 200);
+        // A live invoice can still be deleted, a deleted one not.
+        EXPECT_EQ(server_->records().markDeleted(autor, *findTable("notafiscal"), semAmbiente), !homologacao) << ambiente;
+        EXPECT_EQ(server_->records().markDeleted(autor, *findTable("notafiscal"), nfce), !homologacao) << ambiente;
+        EXPECT_TRUE(server_->records().markDeleted(autor, *findTable("notafiscal"), producao)) << ambiente;
+    }
+}
+
 } // namespace qv::server::testing

@@ -22,6 +22,7 @@
 #include <fstream>
 
 #include "text.h"
+#include "uAmbienteFiscal.h"
 #include "uConfigG.h"
 #include "uDMPrincipal.h"
 #include "uDmApiExterna.h"
@@ -590,8 +591,8 @@ void TfrmMinhaEmpresa::AoCarregarEmpresa()
 void TfrmMinhaEmpresa::AjusteCampos()
 {
     editar();
-    cbxambiente_NFeX->setCurrentIndex(campo("ambiente_NFe") == "P" ? 0 : 1);
-    cbxambiente_NFCeX->setCurrentIndex(campo("ambiente_NFCe") == "P" ? 0 : 1);
+    cbxambiente_NFeX->setCurrentIndex(LerAmbienteFiscal(campo("ambiente_NFe")) == TAmbienteFiscal::afProducao ? 0 : 1);
+    cbxambiente_NFCeX->setCurrentIndex(LerAmbienteFiscal(campo("ambiente_NFCe")) == TAmbienteFiscal::afProducao ? 0 : 1);
     cbxdanfe_NFCe_A4X->setCurrentIndex(qv::toUpperAscii(campo("danfe_NFCe_A4")) == "S" ? 1 : 0);
     habilitarHostsEmail(false);
     const std::string host = campo("email_HostSMTP");

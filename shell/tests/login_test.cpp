@@ -304,6 +304,27 @@ TEST_F(Login, PermissoesEmpacotadasLidasEAplicadasPeloServidor)
     EXPECT_FALSE(perm.Alterar(lista));
 }
 
+// Deleting a user deletes exactly that user: the others of the company, the one logged in
+// included, stay.
+TEST_F(Login, ExcluirUsuarioApagaSoOIndicado)
+{
+    TCmdLogin cmd;
+    ASSERT_EQ(entrar(cmd, demo.userEmail, demo.userPassword), Fim::Sucesso) << testing::PrintToString(textos());
+    std::vector<std::int64_t> refs;
+    for (const char* login : {"a@loja.com", "b@loja.com", "c@loja.com"})
+        refs.push_back(usuarioDireto(demo.companyRef, login, "segredo1"));
+    TDmUsuario dm;
+    ASSERT_TRUE(dm.Excluir(std::to_string(refs[1]))) << testing::PrintToString(textos());
+    auto vivo = [&](std::int64_t ref) {
+        auto row = servidor->records().get(demo.companyRef, *qv::server::findTable("usuario"), ref);
+        return row.has_value() && row->value("status", "") != "Excluido";
+    };
+    EXPECT_FALSE(vivo(refs[1]));
+    EXPECT_TRUE(vivo(refs[0]));
+    EXPECT_TRUE(vivo(refs[2]));
+    EXPECT_TRUE(vivo(sessao.RefUsuario));
+}
+
 TEST_F(Login, DataDoServidor)
 {
     TCmdLogin cmd;

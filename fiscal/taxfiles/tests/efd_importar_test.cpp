@@ -117,7 +117,9 @@ TEST_F(EfdImportar, LinhaInvalidaNaoMudaAArvore)
         {"|C100|0|1|P1|55|00|1|9||15012024|15012024|1.000,00|0|", "Linha 5, registro C100: campo 12"},
         {"|C481|01|0,00|||||||", "Linha 5, registro C481"},  // no C405 above
         {"|0150|P1|NOME|01058|", "Linha 5, registro 0150: O registro 0150 deve ser filho do registro 0140"},
-        {"|M210|05|1,00|", "Linha 5, registro M210"},  // contribution code outside the table
+        // Codes outside their table name their field like every other error.
+        {"|M210|05|1,00|", "Linha 5, registro M210: campo 2 (\"05\")"},
+        {"|C100|0|1|P1|55|00|1|9||15012024|15012024|1,00|0|0,00|0,00|1,00|7|", "Linha 5, registro C100: campo 17 (\"7\")"},
         {"|M500|101|0|||||0,00|0,00|0,00|0,00||0||0,00|", "Linha 5, registro M500: campo 12"},  // VL_CRED_DISP required
         {"|C170|1|IT|||UN|abc|", "Linha 5, registro C170"},
         // Amounts beyond what Currency holds (922337203685477,5807), however they get there.
@@ -126,7 +128,11 @@ TEST_F(EfdImportar, LinhaInvalidaNaoMudaAArvore)
         {"|M200|0|922337203685477,5808|", "Linha 5, registro M200: campo 3 (\"922337203685477,5808\"): valor fora"},
         {"|M200|0|922337203685477,58075|", "Linha 5, registro M200: campo 3 (\"922337203685477,58075\"): valor fora"},
         {"|M200|99999999999999999999999999999999999999,00|", "Linha 5, registro M200: campo 2"},
-        {"|M500|101|0|||||0,00|0,00|0,00|0,00|1e300|0||0,00|", "Linha 5, registro M500: campo 12 (\"1e300\"): valor fora"},
+        {"|M500|101|0|||||0,00|0,00|0,00|0,00|1e300|0||0,00|", "Linha 5, registro M500: campo 12 (\"1e300\")"},
+        // Optional amounts go through the same money reading and its range.
+        {"|M100|101|0|9007199254740993,00|", "Linha 5, registro M100: campo 4 (\"9007199254740993,00\"): valor fora"},
+        {"|M100|101|0|922337203685478,00|", "Linha 5, registro M100: campo 4 (\"922337203685478,00\"): valor fora"},
+        {"|M100|101|0|1,00|||||||||0|1e3|", "Linha 5, registro M100: campo 14 (\"1e3\"): valor numérico inválido"},
     };
     for (const auto& c : casos) {
         Importado a;
@@ -147,6 +153,20 @@ TEST_F(EfdImportar, LinhaInvalidaNaoMudaAArvore)
         EXPECT_EQ(a.sped.Bloco_C.RegistroC001->RegistroC010.Count(), 1) << c.linha;
         EXPECT_EQ(a.sped.Bloco_0.Registro0000->NOME, "EMPRESA") << c.linha;
     }
+}
+
+// An optional amount at the edge of the money range comes back to the cent, not through a
+// binary fraction.
+TEST_F(EfdImportar, ValorOpcionalNoLimiteVoltaExato)
+{
+    std::string entrada = caminho("m100.txt");
+    gravarBytes(entrada, std::string(kCabecalho) +
+                             "|M001|0|\r\n|M100|101|0|922337203685477,58|1,6500|||0,00|0,00|0,00|0,00|0,00|0|"
+                             "9007199254,99|0,00|\r\n");
+    std::string gravado = importarEGravar(entrada, caminho("saida.txt"));
+    EXPECT_NE(gravado.find("|M100|101|0|922337203685477,58|1,6500|||0,00|0,00|0,00|0,00|0,00|0|9007199254,99|0,00|\r\n"),
+              std::string::npos)
+        << gravado;
 }
 
 TEST_F(EfdImportar, ArquivoAusenteOuSemNome)

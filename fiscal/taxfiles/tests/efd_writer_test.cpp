@@ -209,7 +209,7 @@ TEST_F(EfdArquivo, BlocoCGolden)
     c170->CST_ICMS = sticmsTributadaIntegralmente;
     c170->CFOP = "5102";
     c170->CST_PIS = stpisValorAliquotaNormal;
-    c170->VL_BC_PIS = 150.5;
+    c170->VL_BC_PIS = Currency::fromDouble(150.5);
     c170->ALIQ_PIS_PERC = 1.65;
     c170->CST_COFINS = stcofinsValorAliquotaNormal;
     auto* c175 = sped.Bloco_C.RegistroC175New();
@@ -248,7 +248,7 @@ TEST_F(EfdArquivo, BlocosA_D_1_M_Golden)
     auto* a100 = sped.Bloco_A.RegistroA100New();
     a100->IND_OPER = itoPrestado;
     a100->NUM_DOC = "7";
-    a100->VL_DOC = 100.0;
+    a100->VL_DOC = Currency::fromDouble(100.0);
     a100->DT_DOC = qv::encodeDate(2024, 3, 2);
     auto* a170 = sped.Bloco_A.RegistroA170New();
     a170->NUM_ITEM = 1;

@@ -121,8 +121,14 @@ CTYPE = {'s': 'std::string', 'i': 'int', 'c': 'Currency', 'd': 'TDateTime', 'v':
          'f': 'double', 'u': 'uint8_t'}
 INIT = {'s': '', 'i': ' = 0', 'c': '', 'd': ' = 0', 'v': '', 'f': ' = 0', 'u': ' = 0'}
 
-def ctype(t):
+def ctype(t, name=''):
+    if t == 'v' and amount(name):
+        return 'MoedaOpcional'
     return CTYPE.get(t, t)
+
+# Optional numbers that are amounts (exact money); the others are rates and quantities.
+def amount(name):
+    return name.startswith('VL_') or name.startswith('REC_')
 
 def init(t):
     if t in enum_names:
@@ -177,7 +183,7 @@ for code in order:
     base = ' : public TOpenBlocos' if r['open'] else ''
     h.append('struct TRegistro%s%s {' % (code, base))
     for name, typ, fmt in r['fields']:
-        h.append('    %s %s%s;' % (ctype(typ), name, init(typ)))
+        h.append('    %s %s%s;' % (ctype(typ, name), name, init(typ)))
     for kind, ch in r['children']:
         if kind == 'L':
             h.append('    TRegistro%sList Registro%s;' % (ch, ch))
@@ -248,7 +254,7 @@ open(os.path.join(OUT, 'efd_linhas_gerado.cpp'), 'w').write('\n'.join(c) + '\n')
 print('records:', len(records), 'enums:', len(enums))
 
 # ---------------------------------------------------------------- importer (one reading routine per record)
-# Fields of type v read as money stored into the number (an empty field gives 0, never absent).
+# Fields of type v read as money that an empty field gives as 0, never absent.
 MONEY_VARIANT = {('A100', None), ('A120', None), ('A170', None), ('C800', None), ('C870', 'VL_ITEM'),
                  ('C870', 'VL_DESC'), ('C880', 'VL_ITEM'), ('D601', None), ('D605', None),
                  ('1102', None), ('1502', None)}
@@ -264,11 +270,13 @@ def reader(code, name, typ):
         # The code table depends on the file's period.
         return 'b.ProximoCampoFreteD100(c)'
     if typ in enum_names:
-        return 'Decodificar%s(b.ProximoCampo())' % typ[1:]
+        return 'b.ProximoCampoCodigo(Decodificar%s)' % typ[1:]
     if typ == 'v':
         if (code, None) in MONEY_VARIANT or (code, name) in MONEY_VARIANT:
+            if amount(name):
+                return 'MoedaOpcional(b.ProximoCampoMoeda())'
             return 'NumeroOpcional(b.ProximoCampoMoedaNumero())'
-        return 'b.ProximoCampoOpcional()'
+        return 'b.ProximoCampoValorOpcional()' if amount(name) else 'b.ProximoCampoOpcional()'
     if typ == 'c':
         if (code, name) in OPT_TO_MONEY:
             return 'b.ProximoCampoOpcionalMoeda()'

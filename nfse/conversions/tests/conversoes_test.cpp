@@ -264,9 +264,7 @@ TEST(ConversoesNFSe, TabelaMunicipalPorEstado)
 {
     // The counts and key ranges per state of the complete table; the build already refuses a key
     // outside its state's range, a repeated value and a key above 9997.
-    if (LinhasTomIbge != 5571)
-        GTEST_SKIP() << "tom_ibge.csv holds only the " << LinhasTomIbge
-                     << " sample rows; the per-state counts are checked once the full cross-reference is in";
+    ASSERT_EQ(LinhasTomIbge, 5571);
     std::map<int, int> linhas, menor, maior;
     for (int k = 0; k < static_cast<int>(TabelaTomIbge.size()); ++k) {
         int v = TabelaTomIbge[k];

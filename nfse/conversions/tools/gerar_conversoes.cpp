@@ -312,8 +312,8 @@ std::vector<long long> lerTomIbge(const std::string& arquivo, const std::vector<
     for (auto& [n, l] : linhas(arquivo)) {
         auto c = dividir(l, ',');
         long long chave = 0, valor = 0;
-        if (c.size() != 2 || !inteiro(c[0], chave) || !inteiro(c[1], valor) || chave < 0)
-            falhar(arquivo, n, "expected <tom>,<ibge>");
+        if (c.size() != 4 || !inteiro(c[0], chave) || !inteiro(c[1], valor) || chave < 0 || c[3].empty())
+            falhar(arquivo, n, "expected <tom>,<ibge>,<uf>,<name>");
         if (chave > 9997) falhar(arquivo, n, "key above 9997");
         if (valor < 1100000 || valor > 5399999) falhar(arquivo, n, "not a seven-digit IBGE municipality code");
         if (slots[chave] >= 0) falhar(arquivo, n, "key twice");
@@ -321,6 +321,7 @@ std::vector<long long> lerTomIbge(const std::string& arquivo, const std::vector<
         long long uf = valor / 100000;
         auto e = std::find_if(estados.begin(), estados.end(), [&](const Estado& x) { return x.codigo == uf; });
         if (e == estados.end()) falhar(arquivo, n, "state " + std::to_string(uf) + " unknown");
+        if (c[2] != e->uf) falhar(arquivo, n, "state " + c[2] + " is not the state of IBGE code " + c[1]);
         if (chave < e->menor || chave > e->maior)
             falhar(arquivo, n, "key " + c[0] + " outside the key range of " + e->uf);
         slots[chave] = valor;

@@ -110,9 +110,12 @@ TEST(ISSBarueri, ProvedorECodigos)
 
 TEST(ISSBarueri, FormaDoTexto)
 {
-    EXPECT_TRUE(TNFSeR_ISSBarueri::EhXml("<a><CompNfe><x/></CompNfe></a>"));
+    // The root element decides, with its attributes, prefix and what may precede it.
     EXPECT_TRUE(TNFSeR_ISSBarueri::EhXml("<ConsultarNfeServPrestadoResposta xmlns=\"u\">"));
-    EXPECT_FALSE(TNFSeR_ISSBarueri::EhXml("<CompNfe xmlns=\"u\"><Nfe/></CompNfe>"));
+    EXPECT_TRUE(TNFSeR_ISSBarueri::EhXml("<CompNfe xmlns=\"u\"><Nfe/></CompNfe>"));
+    EXPECT_TRUE(TNFSeR_ISSBarueri::EhXml("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<b:CompNfe xmlns:b=\"u\"/>"));
+    EXPECT_FALSE(TNFSeR_ISSBarueri::EhXml("<a><CompNfe><x/></CompNfe></a>"));
+    EXPECT_FALSE(TNFSeR_ISSBarueri::EhXml("2000001 <CompNfe>"));
     EXPECT_FALSE(TNFSeR_ISSBarueri::EhXml("<compnfe>"));
     EXPECT_EQ(TNFSeR_ISSBarueri::StrToIssRetido("S"), TnfseSituacaoTributaria::stRetencao);
     EXPECT_EQ(TNFSeR_ISSBarueri::StrToIssRetido("s"), TnfseSituacaoTributaria::stNormal);
@@ -125,6 +128,12 @@ TEST(ISSBarueri, FormaDoTexto)
     const TNFSe& x = a.Ler(xmlNota(""));
     EXPECT_EQ(x.Numero, "1");
     EXPECT_EQ(x.tpXML, TtpXML::txmlNFSe);
+    // The same note in the municipality's namespace is read as XML too, not as empty text lines.
+    std::string comNamespace = xmlNota("");
+    comNamespace.replace(0, std::string("<CompNfe>").size(), "<CompNfe xmlns=\"http://www.barueri.sp.gov.br/nfe\">");
+    const TNFSe& xn = a.Ler(comNamespace);
+    EXPECT_EQ(xn.Numero, "1");
+    EXPECT_EQ(xn.tpXML, TtpXML::txmlNFSe);
     const TNFSe& t = a.Ler("<CompNfse><Nfse><Numero>9</Numero>\n" + nota().texto() + "\n</Nfse></CompNfse>");
     EXPECT_EQ(t.Numero, "000010");
     EXPECT_EQ(t.tpXML, TtpXML::txmlNFSe);
@@ -322,7 +331,7 @@ TEST(ISSBarueri, EntradasHostis)
         {"entidade", "<!DOCTYPE CompNfe [<!ENTITY x \"y\">]><CompNfe><Nfe><InfNFe>&x;</InfNFe></Nfe></CompNfe>"},
         {"DTD externo", "<!DOCTYPE CompNfe SYSTEM \"http://127.0.0.1:9/x.dtd\"><CompNfe></CompNfe>"},
         {"truncado", "<CompNfe><Nfe><InfNFe><NumeroNfe>1</Num"},
-        {"nao UTF-8", std::string("\xFF\xFE<CompNfe> \x81\x8D <")},
+        {"nao UTF-8", std::string("<CompNfe> \x81\x8D <")},
         {"aninhamento", profundo},
         {"linha de 10 MB", "2" + std::string(10u << 20, '7')},
         {"65 MiB de linhas curtas", [] {

@@ -179,7 +179,8 @@ TEST(ISSSaoPaulo, CasosDaNota)
 TEST(ISSSaoPaulo, CasosDoRps)
 {
     Ambiente a(kSaoPaulo2);
-    // A text without "NFe" is an RPS: status exactly "N", rate as read, retention exactly "true".
+    // A document whose root is not "NFe" is an RPS: status exactly "N", rate as read, retention
+    // exactly "true".
     struct Caso {
         const char* elementos;
         TStatusRPS status;
@@ -194,6 +195,12 @@ TEST(ISSSaoPaulo, CasosDoRps)
         EXPECT_EQ(n.Servico.Valores.IssRetido, c.retido) << c.elementos;
         EXPECT_DOUBLE_EQ(n.Servico.Valores.Aliquota, 0.05) << c.elementos;
     }
-    // "NFe" anywhere, even inside another element's name, makes it a note.
-    EXPECT_EQ(a.Ler("<RPS><TributacaoNFe>F</TributacaoNFe></RPS>").tpXML, TtpXML::txmlNFSe);
+    // The root element decides: "NFe" inside another element's name leaves an RPS an RPS, and a
+    // note in the municipality's namespace is a note.
+    const TNFSe& rps = a.Ler("<RPS><TributacaoNFe>F</TributacaoNFe><StatusRPS>N</StatusRPS></RPS>");
+    EXPECT_EQ(rps.tpXML, TtpXML::txmlRPS);
+    EXPECT_EQ(rps.StatusRps, TStatusRPS::srNormal);
+    EXPECT_EQ(a.Ler("<NFe xmlns=\"http://www.prefeitura.sp.gov.br/nfe\"><ChaveNFe><NumeroNFe>7</NumeroNFe></ChaveNFe></NFe>")
+                  .tpXML,
+              TtpXML::txmlNFSe);
 }

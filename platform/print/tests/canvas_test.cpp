@@ -79,6 +79,12 @@ TEST(TextLayout, BreaksAtBlanksAndLineBreaksAndCutsLongWords)
         {"abc\r\n\r\ndef", 200, true, {"abc", "", "def"}},
         {"NF-e\rwww.portal", 200, true, {"NF-e", "www.portal"}},  // a lone CR breaks too
         {"a\r\rb\n", 200, false, {"a", "", "b", ""}},
+        // One rule for every break: CR, LF and CR LF alike, wrapped or not; LF CR is two breaks.
+        {"abc\rdef", 200, true, {"abc", "def"}},
+        {"abc\rdef\r\nghi\njk", 200, false, {"abc", "def", "ghi", "jk"}},
+        {"abc\n\rdef", 200, true, {"abc", "", "def"}},
+        {"abc def\rghi", 40, true, {"abc", "def", "ghi"}},
+        {"abc\r", 200, true, {"abc", ""}},
         {"abcdefghijkl", 40, true, {"abcde", "fghij", "kl"}},
         {"abc def ghi", 40, false, {"abc def ghi"}},
         {"", 40, true, {""}},

@@ -46,17 +46,21 @@ protected:
     {
         iniciarAteLogin();
         entrarComoDemo();
-        if (regime) {
-            TDmMinhaEmpresa dm;
-            ASSERT_TRUE(dm.Buscar(""));
-            qv::server::Author a;
-            a.company = demo.companyRef;
-            a.user = demo.userRef;
-            ASSERT_TRUE(servidor->records().update(a, *qv::server::findTable("minhaempresa"),
-                                                   InteiroCampo(&dm.Tabela(), "referencia"), {{"regime", regime}}));
-        }
+        if (regime)
+            alterarEmpresa({{"regime", regime}});
         tela = new TfrmMinhaEmpresa(frmPrincipal);
         ASSERT_TRUE(EsperarAte([this] { return !tela->tbcPrincipal->isHidden(); }, 30000)) << mensagens();
+    }
+    // Fields of the own-company row changed on the server.
+    void alterarEmpresa(const nlohmann::json& campos)
+    {
+        TDmMinhaEmpresa dm;
+        ASSERT_TRUE(dm.Buscar(""));
+        qv::server::Author a;
+        a.company = demo.companyRef;
+        a.user = demo.userRef;
+        ASSERT_TRUE(servidor->records().update(a, *qv::server::findTable("minhaempresa"),
+                                               InteiroCampo(&dm.Tabela(), "referencia"), campos));
     }
     // A file of exactly `tamanho` bytes holding a PNG picture (padded after its end).
     fs::path imagem(const char* nome, qint64 tamanho)
@@ -250,6 +254,24 @@ TEST_F(MinhaEmpresaTela, GravarGuardaChavesTelefonesEProvedor)
     gravador->Limpar();
     ASSERT_TRUE(tela->btnGravarClick());
     EXPECT_NE(mensagens().find("Regime Tributário alterado."), std::string::npos);
+}
+
+// The environment shows the same whichever spelling the row holds ("P"/"H" or "1"/"2").
+TEST_F(MinhaEmpresaTela, AmbienteNasQuatroGrafias)
+{
+    iniciarAteLogin();
+    entrarComoDemo();
+    for (const auto& [nfe, nfce] : {std::pair{"1", "2"}, std::pair{"H", "P"}, std::pair{"2", "1"}, std::pair{"P", "H"}}) {
+        alterarEmpresa({{"ambiente_NFe", nfe}, {"ambiente_NFCe", nfce}});
+        delete tela;
+        tela = new TfrmMinhaEmpresa(frmPrincipal);
+        ASSERT_TRUE(EsperarAte([this] { return !tela->tbcPrincipal->isHidden(); }, 30000)) << mensagens();
+        const bool nfeProducao = std::string(nfe) == "1" || std::string(nfe) == "P";
+        EXPECT_EQ(tela->cbxambiente_NFeX->currentText(), nfeProducao ? QStringLiteral("Produção") : QStringLiteral("Homologação"))
+            << nfe;
+        EXPECT_EQ(tela->cbxambiente_NFCeX->currentText(), nfeProducao ? QStringLiteral("Homologação") : QStringLiteral("Produção"))
+            << nfce;
+    }
 }
 
 TEST_F(MinhaEmpresaTela, LinhaRecusadaNaoGravaChavesNemTelefones)
