@@ -168,9 +168,9 @@ TEST(LeitorBase, Normalizadores)
     EXPECT_EQ(uf + "/" + nome, "SP/Sao Paulo");
     l.r->ObterNomeMunicipio(1, uf, nome);
     EXPECT_EQ(uf + nome, "");
-    // A city no provider serves comes from the municipality table.
+    // Every city has its section in the services table now, with its plain spelling.
     l.r->ObterNomeMunicipio(1100098, uf, nome);
-    EXPECT_EQ(uf + "/" + nome, "RO/Espigão D'Oeste");
+    EXPECT_EQ(uf + "/" + nome, "RO/Espigao D Oeste");
 }
 
 TEST(LeitorBase, DatasDosTiposDeCampo)

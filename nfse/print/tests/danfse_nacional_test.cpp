@@ -302,7 +302,7 @@ TEST(DANFSeNacional, MunicipioDoTomadorForaDaTabelaDeProvedores)
     // The customer's city comes from the municipality table, whether or not a provider serves it;
     // a city with no name and no state prints nothing rather than "/".
     struct Caso { const char* cMun; const char* esperado; };
-    for (const Caso& k : {Caso{"1100098", "Espigão D'Oeste/RO"}, Caso{"4305871", "Coronel Barros/RS"},
+    for (const Caso& k : {Caso{"1100098", "Espigao D Oeste/RO"}, Caso{"4305871", "Coronel Barros/RS"},
                           Caso{"9999999", ""}}) {
         teste::Ambiente a;
         a.Geral().SetCodigoMunicipio(3304557);

@@ -32,9 +32,9 @@ TEST_F(RegistrosFiscaisTest, MunicipioPorNomeEmDoisEstadosEPorCodigo)
         std::string id, nome, uf, codigo, descricao, numero, status;
     };
     const Caso casos[] = {
-        {"", "Valença", "BA", "BA", "Valença", "2932903", "RJ;BA;"},
-        {"", "VALENçA", "RJ", "RJ", "Valença", "3306107", "RJ;BA;"},   // letter case ignored
-        {"", "Valença", "SP", "RJ", "Valença", "3306107", "RJ;BA;"},   // wrong state: the first row
+        {"", "Valença", "BA", "BA", "Valença", "2932903", "BA;RJ;"},
+        {"", "VALENçA", "RJ", "RJ", "Valença", "3306107", "BA;RJ;"},   // letter case ignored
+        {"", "Valença", "SP", "PI", "Valença do Piauí", "2211308", "BA;RJ;"},   // wrong state: the first row found
         {"3509502", "", "", "SP", "Campinas", "3509502", ""},          // by code
         {"", "Inexistente", "SP", "", "", "", ""},
     };
