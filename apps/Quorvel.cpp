@@ -38,6 +38,7 @@
 #include "uTelasProdutos.h"
 #include "uTelasFiscais.h"
 #include "uTelasImportacao.h"
+#include "uEmissaoFiscalRegistro.h"
 #ifdef QUORVEL_TELAS_RETAGUARDA
 #include "uTelasMDFe.h"
 #endif
@@ -183,6 +184,8 @@ int main(int argc, char** argv)
     RegistrarTelasComanda();
     RegistrarTelasClientes();
     RegistrarTelasRegistros();
+    // The record screen issues, mails and prints its invoices through the fiscal module.
+    InstalarEmissaoFiscalRegistro();
     RegistrarTelasFiscais();
     RegistrarTelasImportacao();
     RegistrarTelasMDFe();

@@ -41,6 +41,7 @@ bool TComandaRegistroDm::BuscarItensComanda(std::int32_t Numero, std::vector<TIt
     for (t.first(); !t.eof(); t.next()) {
         if (t.field("referencia").asInteger() <= 0) continue;   // the blank row of an empty answer
         TItemComandaRegistro i;
+        i.Referencia = static_cast<std::int32_t>(t.field("referencia").asInteger());
         i.Numero_Comanda = static_cast<std::int32_t>(t.field("Numero_Comanda").asInteger());
         i.Produto_Ref = static_cast<std::int32_t>(t.field("Produto_Ref").asInteger());
         i.Descricao_Item = t.field("Descricao_Item").asString();

@@ -13,6 +13,7 @@
 
 // One open item line of a comanda.
 struct TItemComandaRegistro {
+    std::int32_t Referencia = 0;   // the comanda item
     std::int32_t Numero_Comanda = 0;
     std::int32_t Produto_Ref = 0;
     std::string Descricao_Item;
@@ -24,6 +25,8 @@ struct TItemComandaRegistro {
 class IComandaRegistro {
 public:
     virtual ~IComandaRegistro() = default;
+    // Whether comandas are available at all (the items tab shows "Imp. Comanda" only then).
+    virtual bool Instalado() const { return true; }
     // The open items of comanda `Numero` in `Itens`; false when they could not be read (the
     // module has said why) or when comandas are not available.
     virtual bool BuscarItensComanda(std::int32_t Numero, std::vector<TItemComandaRegistro>& Itens) = 0;
@@ -34,6 +37,7 @@ public:
 // Without the comanda module: no items, nothing closed.
 class TComandaRegistroIndisponivel : public IComandaRegistro {
 public:
+    bool Instalado() const override { return false; }
     bool BuscarItensComanda(std::int32_t, std::vector<TItemComandaRegistro>& Itens) override
     {
         Itens.clear();

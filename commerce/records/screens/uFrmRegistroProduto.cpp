@@ -1625,9 +1625,9 @@ double TfrmRegistroProduto::RetornoImpostos(std::int32_t Empresa_Ref)
 
 bool TfrmRegistroProduto::ImportarComanda(std::int32_t NumeroComanda)
 {
-    std::vector<TItemComanda> itens;
+    std::vector<TItemComandaRegistro> itens;
     int adicionados = 0;
-    if (ComandaRegistro().ItensAbertos(NumeroComanda, itens)) {
+    if (ComandaRegistro().BuscarItensComanda(NumeroComanda, itens)) {
         qv::MemTable& t = TabelaItens();
         for (const auto& item : itens) {
             if (item.Quantidade <= 0) continue;

@@ -407,24 +407,31 @@ TEST_F(AbasRegistroTest, ImportaOrcamentoEComanda)
 
     // A comanda through the installed comandas: its open items with a quantity become lines.
     struct TComandaTeste : IComandaRegistro {
-        std::vector<TItemComanda> itens;
-        bool Instalado() const override { return true; }
-        bool ItensAbertos(std::int32_t n, std::vector<TItemComanda>& r) override
+        std::vector<TItemComandaRegistro> itens;
+        bool BuscarItensComanda(std::int32_t n, std::vector<TItemComandaRegistro>& r) override
         {
-            r = n == 7 ? itens : std::vector<TItemComanda>{};
+            r = n == 7 ? itens : std::vector<TItemComandaRegistro>{};
             return true;
         }
-        bool RetirarItensComanda(const std::vector<std::int32_t>&) override { return true; }
+        bool RetirarItensComanda(std::int32_t) override { return true; }
+    };
+    auto item = [](std::int32_t ref, std::int64_t produto, double quantidade) {
+        TItemComandaRegistro i;
+        i.Referencia = ref;
+        i.Numero_Comanda = 7;
+        i.Produto_Ref = static_cast<std::int32_t>(produto);
+        i.Quantidade = quantidade;
+        return i;
     };
     auto comanda = std::make_shared<TComandaTeste>();
-    comanda->itens = {{501, static_cast<std::int32_t>(a), 1}, {502, static_cast<std::int32_t>(b), 0}};
+    comanda->itens = {item(501, a, 1), item(502, b, 0)};
     DefinirComandaRegistro(comanda);
     EXPECT_TRUE(tab.ImportarComanda(7)) << Mensagens();
     bool achou = false;
     for (t.first(); !t.eof(); t.next()) achou = achou || t.field("Comanda_Ref").asInteger() == 501;
     EXPECT_TRUE(achou);
     EXPECT_EQ(Linhas(tab).size(), 3u);
-    comanda->itens = {{503, static_cast<std::int32_t>(a), 0}};
+    comanda->itens = {item(503, a, 0)};
     EXPECT_FALSE(tab.ImportarComanda(7));
     EXPECT_TRUE(Mostrou("Comanda não encontrada."));
     DefinirComandaRegistro(nullptr);
