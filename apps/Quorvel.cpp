@@ -37,6 +37,7 @@
 #include "uTelasProdutos.h"
 #include "uTelasFiscais.h"
 #include "uTelasImportacao.h"
+#include "uOfertaCfopEntradaAba.h"
 #ifdef QUORVEL_TELAS_RETAGUARDA
 #include "uTelasMDFe.h"
 #endif
@@ -183,6 +184,7 @@ int main(int argc, char** argv)
     RegistrarTelasClientes();
     RegistrarTelasFiscais();
     RegistrarTelasImportacao();
+    InstalarOfertaCfopEntradaAba();   // the purchase import's entry CFOPs from the invoice set-up
     RegistrarTelasMDFe();
     DefinirSeletorEmpresa(std::make_shared<TSeletorEmpresaClientes>());
 #endif
