@@ -5,7 +5,9 @@
 #include <QVBoxLayout>
 
 #include "uComandosTela.h"
+#include "uFrmImportacaoProdutoXml.h"
 #include "uFrmImportacaoXml.h"
+#include "uFrmProduto.h"
 #include "uFrmPrincipal.h"
 
 TfrmComandosNotaFiscal::TfrmComandosNotaFiscal(QWidget* owner) : TfrmPadrao(owner)
@@ -33,6 +35,11 @@ TfrmComandosNotaFiscal::TfrmComandosNotaFiscal(QWidget* owner) : TfrmPadrao(owne
 
 void RegistrarTelasImportacao()
 {
+    // The product list's "Importar Xml Produto": the folder import, then the list searched again.
+    RegistrarBotaoProduto("btnImportarXmlProduto", [](TfrmProduto& tela, std::int32_t) {
+        TFrmImportacaoProdutoXml::AbrirImportacao(&tela);
+        tela.ExecutarBusca();
+    });
     RegistrarComandoTela("NotaFiscal", {QStringLiteral("Importar Xml Entrada"), [](QWidget* dono) {
                                             TFrmImportacaoXml::AbrirImportacao(dono);
                                         }});

@@ -32,7 +32,7 @@
 #include "uOfertaCfopTeste.h"
 #include "uSeletorTabela.h"
 #include "uTelasImportacao.h"
-#include "uServidorRegistroTeste.h"
+#include "uServidorImportacaoTeste.h"
 #include "ufrmImportacaoXmlFrame.h"
 
 namespace {
@@ -46,7 +46,7 @@ std::vector<std::string> Cfops()
             "1.403-1 - Compra com substituição tributária"};
 }
 
-class TelaImportacaoXml : public ServidorRegistroTeste {
+class TelaImportacaoXml : public ServidorImportacaoTeste {
 protected:
     void RegistrarRotas(qv::server::Server& s) override
     {
@@ -58,7 +58,7 @@ protected:
     }
     void SetUp() override
     {
-        ServidorRegistroTeste::SetUp();
+        ServidorImportacaoTeste::SetUp();
         sessao.CnpjCpf = "11.111.111/0001-91";
         DefinirOfertaCfopEntrada(std::make_shared<TOfertaCfopTeste>(Cfops()));
         TFrmImportacaoXml::AbrirAtualizacaoPreco() = [this](QWidget*, std::int32_t ref) { atualizacoes.push_back(ref); };
@@ -86,20 +86,6 @@ protected:
         ServidorRegistroTeste::TearDown();
     }
 
-    std::int64_t inserir(const char* tabela, const nlohmann::json& registro)
-    {
-        const qv::server::TableInfo* t = qv::server::findTable(tabela);
-        EXPECT_TRUE(t) << tabela;
-        return servidor->records().insert(autor, *t, registro);
-    }
-    std::vector<nlohmann::json> linhas(const char* tabela)
-    {
-        std::vector<nlohmann::json> r;
-        const qv::server::TableInfo* t = qv::server::findTable(tabela);
-        for (std::int64_t ref = 1; ref < 200; ++ref)
-            if (auto j = servidor->records().get(autor.company, *t, ref)) r.push_back(*j);
-        return r;
-    }
     bool houve(const std::string& parte) const
     {
         for (const auto& t : textos())
