@@ -44,6 +44,11 @@ QListWidgetItem* TListViewPadrao::AdicionarItem()
 int TListViewPadrao::TagItem(const QListWidgetItem* it) { return it ? it->data(PapelTag).toInt() : 0; }
 void TListViewPadrao::SetTagItem(QListWidgetItem* it, int tag) { if (it) it->setData(PapelTag, tag); }
 
+void TListViewPadrao::SetCorItem(QListWidgetItem* it, QRgb cor)
+{
+    if (it) it->setData(PapelCor, QVariant::fromValue(cor));
+}
+
 QString TListViewPadrao::ValorItem(const QListWidgetItem* it, const QString& objeto)
 {
     return it ? it->data(PapelValores).toMap().value(objeto).toString() : QString();
@@ -84,6 +89,7 @@ void TDelegateListView::paint(QPainter* p, const QStyleOptionViewItem& opt, cons
     QStyledItemDelegate::paint(p, o, idx);
     QVariantMap valores = idx.data(TListViewPadrao::PapelValores).toMap();
     QString check = idx.data(TListViewPadrao::PapelCheck).toString();
+    const QVariant corItem = idx.data(TListViewPadrao::PapelCor);
     p->save();
     for (const TObjetoItem& ob : lvw_->Aparencia()) {
         if (!ob.Visivel) continue;
@@ -98,7 +104,7 @@ void TDelegateListView::paint(QPainter* p, const QStyleOptionViewItem& opt, cons
         QFont f = opt.font;
         if (ob.TamanhoFonte > 0) f.setPointSize(ob.TamanhoFonte);
         p->setFont(f);
-        p->setPen(QColor::fromRgba(ob.Cor));
+        p->setPen(QColor::fromRgba(corItem.isValid() ? corItem.value<QRgb>() : ob.Cor));
         p->drawText(r.adjusted(2, 0, -2, 0), Qt::AlignVCenter | (ob.Direita ? Qt::AlignRight : Qt::AlignLeft),
                     valores.value(ob.Nome).toString());
     }

@@ -7,6 +7,7 @@
 #include "uComandosTela.h"
 #include "uFrmImportacaoProdutoXml.h"
 #include "uFrmImportacaoXml.h"
+#include "uFrmManifestacaoDestinatario.h"
 #include "uFrmProduto.h"
 #include "uFrmPrincipal.h"
 
@@ -43,6 +44,7 @@ void RegistrarTelasImportacao()
     RegistrarComandoTela("NotaFiscal", {QStringLiteral("Importar Xml Entrada"), [](QWidget* dono) {
                                             TFrmImportacaoXml::AbrirImportacao(dono);
                                         }});
+    RegistrarManifestacaoDestinatario();
     if (!TfrmPrincipal::TelasMenu().count(QStringLiteral("btnMenuNotaFiscal")))
         TfrmPrincipal::DefinirTelaMenu(QStringLiteral("btnMenuNotaFiscal"),
                                        {ClasseTela<TfrmComandosNotaFiscal>("uTelasImportacao"), nullptr});
