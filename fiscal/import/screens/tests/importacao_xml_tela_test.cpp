@@ -28,6 +28,7 @@
 #include "uExibirMensagem.h"
 #include "uFrmImportacaoXml.h"
 #include "uFrmImportacaoXmlPagamentoFrame.h"
+#include "uFrmProduto.h"
 #include "uOfertaCfopEntradaAba.h"
 #include "uOfertaCfopTeste.h"
 #include "uSeletorTabela.h"
@@ -643,8 +644,21 @@ TEST_F(TelaImportacaoXml, TheInvoiceListCommandIsRegisteredAtStart)
 {
     RegistrarTelasImportacao();
     bool achou = false;
-    for (const TComandoTela& c : ComandosTela("NotaFiscal")) achou = achou || c.Texto == "Importar Xml Entrada";
+    bool manifestacao = false;
+    for (const TComandoTela& c : ComandosTela("NotaFiscal")) {
+        achou = achou || c.Texto == "Importar Xml Entrada";
+        manifestacao = manifestacao || c.Texto == "Manifestação Destinatário";
+    }
     EXPECT_TRUE(achou);
+    EXPECT_TRUE(manifestacao);
+    // The product list's "Importar Xml Produto" button is registered (unregistered ones stay hidden).
+    TfrmProduto produtos;
+    produtos.resize(1280, 720);
+    produtos.show();
+    QApplication::processEvents();
+    QWidget* botao = produtos.findChild<QWidget*>(QStringLiteral("btnImportarXmlProduto"));
+    ASSERT_TRUE(botao);
+    EXPECT_FALSE(botao->isHidden());
     TfrmComandosNotaFiscal painel;
     EXPECT_TRUE(painel.findChild<QWidget*>(QStringLiteral("lblbtnComando0")));
 }

@@ -181,6 +181,10 @@ TEST_F(ManifestacaoDestinatario, NsuConsultFindsTheDocumentAndContinuesFromTheNe
     ASSERT_TRUE(item);
     EXPECT_EQ(item->data(TListViewPadrao::PapelCor).value<QRgb>(), 0xFFDAA520u);
     ASSERT_TRUE(tela->grab().save(QString::fromStdString((artefatos / "tela_manifestacao_destinatario.png").string())));
+    // "Fechar" hides the screen; its rows stay.
+    tela->lblbtnFecharClick();
+    EXPECT_FALSE(tela->isVisible());
+    EXPECT_EQ(linhasLista(), 1);
 }
 
 TEST_F(ManifestacaoDestinatario, KeyConsultRefusesAKeyThatIsNotFortyFourDigits)
