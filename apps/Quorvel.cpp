@@ -39,6 +39,7 @@
 #include "uTelasFiscais.h"
 #include "uTelasImportacao.h"
 #include "uEmissaoFiscalRegistro.h"
+#include "uOfertaCfopEntradaAba.h"
 #ifdef QUORVEL_TELAS_RETAGUARDA
 #include "uTelasMDFe.h"
 #endif
@@ -188,6 +189,7 @@ int main(int argc, char** argv)
     InstalarEmissaoFiscalRegistro();
     RegistrarTelasFiscais();
     RegistrarTelasImportacao();
+    InstalarOfertaCfopEntradaAba();   // the purchase import's entry CFOPs from the invoice set-up
     RegistrarTelasMDFe();
     DefinirSeletorEmpresa(std::make_shared<TSeletorEmpresaClientes>());
 #endif

@@ -1,3 +1,4 @@
+#include <optional>
 #include "fiscal_registry_routes.h"
 
 #include <filesystem>
@@ -134,14 +135,26 @@ Reply ruleRead(RequestContext& ctx, const char* ruleTable, const char* itemTable
 {
     const TableInfo& rules = requiredTable(ruleTable);
     std::string uf;
+    std::optional<std::string> cst;   // rules whose ICMS situation is exactly this code
     std::vector<std::pair<std::string, std::string>> filter;
     for (auto& [k, v] : ctx.filter(0)) {
         if (k == "uf")
             uf = qv::toUpperAscii(qv::trim(v));
+        else if (k == "cst")
+            cst = qv::trim(v);
         else
             filter.emplace_back(k, v);
     }
     Reply reply = ctx.server.readRecords(ctx, rules, filter);
+    if (cst && reply.status == 200) {
+        Json rows = Json::parse(reply.body, nullptr, false);
+        if (rows.is_array()) {
+            Json kept = Json::array();
+            for (Json& rule : rows)
+                if (qv::trim(textNoCase(rule, "Cst_Icms")) == *cst) kept.push_back(std::move(rule));
+            reply.body = kept.dump();
+        }
+    }
     if (uf.empty() || reply.status != 200) return reply;
     Json rows = Json::parse(reply.body, nullptr, false);
     if (!rows.is_array()) return reply;

@@ -85,7 +85,8 @@ std::string percentDecode(std::string_view s)
     return out;
 }
 
-// The list screen writes "/", "&", "=" and "%" of search texts as two-character substitutes.
+// The list screen writes "/", "&", "=" and "%" of search texts (and the product import "ç" and "á")
+// as two-character substitutes.
 std::string restoreSeparators(std::string_view s)
 {
     std::string out;
@@ -93,7 +94,10 @@ std::string restoreSeparators(std::string_view s)
     for (std::size_t i = 0; i < s.size(); ++i) {
         if (i + 1 < s.size()) {
             std::string_view two = s.substr(i, 2);
-            const char* plain = two == "!@" ? "/" : two == "!~" ? "&" : two == "@|" ? "=" : two == "|@" ? "%" : nullptr;
+            const char* plain = two == "!@" ? "/" : two == "!~" ? "&" : two == "@|" ? "=" : two == "|@" ? "%"
+                              : two == "!*"   ? "\u00e7"
+                              : two == "!,"   ? "\u00e1"
+                                              : nullptr;
             if (plain) {
                 out += plain;
                 ++i;

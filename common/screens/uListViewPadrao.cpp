@@ -44,6 +44,11 @@ QListWidgetItem* TListViewPadrao::AdicionarItem()
 int TListViewPadrao::TagItem(const QListWidgetItem* it) { return it ? it->data(PapelTag).toInt() : 0; }
 void TListViewPadrao::SetTagItem(QListWidgetItem* it, int tag) { if (it) it->setData(PapelTag, tag); }
 
+void TListViewPadrao::SetCorItem(QListWidgetItem* it, QRgb cor)
+{
+    if (it) it->setData(PapelCor, QVariant::fromValue(cor));
+}
+
 QString TListViewPadrao::ValorItem(const QListWidgetItem* it, const QString& objeto)
 {
     return it ? it->data(PapelValores).toMap().value(objeto).toString() : QString();
@@ -102,6 +107,7 @@ void TDelegateListView::paint(QPainter* p, const QStyleOptionViewItem& opt, cons
     QString check = idx.data(TListViewPadrao::PapelCheck).toString();
     const QVariantMap cores = idx.data(TListViewPadrao::PapelCores).toMap();
     const QVariantMap fontes = idx.data(TListViewPadrao::PapelFontes).toMap();
+    const QVariant corItem = idx.data(TListViewPadrao::PapelCor);
     p->save();
     for (const TObjetoItem& ob : lvw_->Aparencia()) {
         if (!ob.Visivel) continue;
@@ -117,7 +123,9 @@ void TDelegateListView::paint(QPainter* p, const QStyleOptionViewItem& opt, cons
         const int tamanho = fontes.contains(ob.Nome) ? fontes.value(ob.Nome).toInt() : ob.TamanhoFonte;
         if (tamanho > 0) f.setPointSize(tamanho);
         p->setFont(f);
-        p->setPen(QColor::fromRgba(cores.contains(ob.Nome) ? QRgb(cores.value(ob.Nome).toUInt()) : ob.Cor));
+        p->setPen(QColor::fromRgba(cores.contains(ob.Nome) ? QRgb(cores.value(ob.Nome).toUInt())
+                                   : corItem.isValid()      ? corItem.value<QRgb>()
+                                                            : ob.Cor));
         p->drawText(r.adjusted(2, 0, -2, 0), Qt::AlignVCenter | (ob.Direita ? Qt::AlignRight : Qt::AlignLeft),
                     valores.value(ob.Nome).toString());
     }

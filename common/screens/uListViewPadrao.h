@@ -24,7 +24,7 @@ struct TObjetoItem {
 class TListViewPadrao : public QListWidget {
     Q_OBJECT
 public:
-    enum Papel { PapelTag = Qt::UserRole + 1, PapelValores, PapelCheck, PapelCores, PapelFontes };
+    enum Papel { PapelTag = Qt::UserRole + 1, PapelValores, PapelCheck, PapelCores, PapelFontes, PapelCor };
 
     explicit TListViewPadrao(QWidget* parent = nullptr, const QString& nome = {});
 
@@ -42,6 +42,9 @@ public:
     static void SetTagItem(QListWidgetItem* it, int tag);
     static QString ValorItem(const QListWidgetItem* it, const QString& objeto);
     static void SetValorItem(QListWidgetItem* it, const QString& objeto, const QString& valor);
+    // One colour for every text of an item (a screen colouring rows by their state); without
+    // it each text keeps its object's colour.
+    static void SetCorItem(QListWidgetItem* it, QRgb cor);
     static QString CheckItem(const QListWidgetItem* it);
     static void SetCheckItem(QListWidgetItem* it, const QString& sn);
     // One item's own text colour and font size of an object, over the list's appearance (a

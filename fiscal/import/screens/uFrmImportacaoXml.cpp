@@ -1,4 +1,5 @@
 #include "uFrmImportacaoXml.h"
+#include "uApoioTelasImportacao.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -30,6 +31,7 @@
 #include "uFrmImportacaoXmlPagamentoFrame.h"
 #include "uFuncoesAdicionais.h"
 #include "uFuncoesApoio.h"
+#include "uImportacaoFornecedor.h"
 #include "uImportacaoXmlProduto.h"
 #include "uLoading.h"
 #include "uOfertaCfopEntrada.h"
@@ -37,41 +39,7 @@
 #include "uSeletorTabela.h"
 #include "ufrmImportacaoXmlFrame.h"
 
-namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
-
-// The busy overlay for the length of a block, closed also when the block ends in an error.
-class TCarregando {
-public:
-    TCarregando(QWidget* tela, const QString& texto) { TLoading::Show(tela, texto); }
-    ~TCarregando() { TLoading::Hide(); }
-};
-
-std::int32_t Inteiro(const std::string& t)
-{
-    try {
-        return std::stoi(qv::trim(t));
-    } catch (const std::exception&) {
-        return 0;
-    }
-}
-
-// A synchronous read whose failure was already shown: false instead of the exception.
-template <class F>
-bool Ler(F&& ler)
-{
-    try {
-        return ler();
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
-bool TemLinha(qv::MemTable& t) { return t.active() && t.recordCount() > 0; }
-
-} // namespace
+using namespace importacao_telas;
 
 std::function<void(QWidget*, std::int32_t)>& TFrmImportacaoXml::AbrirAtualizacaoPreco()
 {
@@ -90,13 +58,7 @@ std::function<std::optional<bool>(std::int32_t)>& TFrmImportacaoXml::RegistroExe
 
 void TFrmImportacaoXml::AbrirImportacao(QWidget* dono)
 {
-    auto* tela = new TFrmImportacaoXml(nullptr);
-    tela->setAttribute(Qt::WA_DeleteOnClose, false);
-    tela->setWindowModality(Qt::ApplicationModal);
-    tela->resize(1280, 720);
-    tela->show();
-    while (tela->isVisible()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    delete tela;
+    ExibirModalELiberar(new TFrmImportacaoXml(nullptr));
     (void)dono;
 }
 
@@ -1159,36 +1121,16 @@ bool TFrmImportacaoXml::CadastrarFornecedor()
     if (!vEmpresaNF.empty() && completo) return true;
 
     TClassEmpresaCompleto emp;
-    TClassEmpresa& e = emp.ListaEmpresa->Add();
-    TClassEmpresaEndereco& end = emp.ListaEmpresaEndereco->Add();
     const std::string cnpj = S(edtEmpresa_Cnpj->text());
-    const bool nfe = Documento.IsNFe();
-    if (nfe && importacao::SoDigitosLetras(Documento.NFe().Emit.CNPJCPF).size() < 14) e.Cpf = cnpj;
-    else e.Cnpj = cnpj;
-    e.RazaoSocial = importacao::LimparTexto(nfe ? Documento.NFe().Emit.xNome : Documento.EmitenteCTe().xNome);
-    const std::string ie = nfe ? Documento.NFe().Emit.IE : Documento.EmitenteCTe().IE;
-    e.InscEstadual = ie.empty() ? "Isento" : ie;
-    e.Tipo = "Fornecedor";
-    e.Status = "Ativo";
-    e.DataCadastro = qv::now();
-    if (!vEmpresaNF.empty()) e.Referencia = Inteiro(vEmpresaNF);
-    end.Tipo = "Principal";
-    auto endereco = [&](const auto& a) {
-        end.Cep = TFuncoesApoio::FormatarMascaraEdicao(TFuncoesAdicionais::PreZeros(std::to_string(a.CEP), 8), "99999-999;0;_");
-        end.Logradouro = importacao::LimparTexto(a.xLgr);
-        end.Bairro = importacao::LimparTexto(a.xBairro);
-        end.Cidade = importacao::LimparTexto(a.xMun);
-        std::string numero;
-        for (char c : a.nro)
-            if (c >= '0' && c <= '9') numero += c;
-        end.Numero = numero;
-        end.Complemento = a.xCpl;
-        end.Estado = a.UF;
-        end.Telefone = TFuncoesApoio::MascaraTelefoneStr(a.fone);
-    };
-    if (nfe) endereco(Documento.NFe().Emit.EnderEmit);
-    else endereco(Documento.EmitenteCTe().enderEmit);
-    end.DataCadastro = qv::now();
+    if (Documento.IsNFe()) {
+        const auto& emi = Documento.NFe().Emit;
+        importacao::MontarFornecedor(emp, cnpj, importacao::SoDigitosLetras(emi.CNPJCPF).size() < 14, emi.xNome, emi.IE,
+                                     emi.EnderEmit, qv::now());
+    } else {
+        const auto& emi = Documento.EmitenteCTe();
+        importacao::MontarFornecedor(emp, cnpj, false, emi.xNome, emi.IE, emi.enderEmit, qv::now());
+    }
+    if (!vEmpresaNF.empty()) (*emp.ListaEmpresa)[0]->Referencia = Inteiro(vEmpresaNF);
     if (!DmEmpresa->Incluir(emp)) return false;
     vEmpresaNF = std::to_string(DmEmpresa->RefRetornoIncluir);
     return DmEmpresa->RefRetornoIncluir > 0;

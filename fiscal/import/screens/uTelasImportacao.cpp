@@ -5,7 +5,10 @@
 #include <QVBoxLayout>
 
 #include "uComandosTela.h"
+#include "uFrmImportacaoProdutoXml.h"
 #include "uFrmImportacaoXml.h"
+#include "uFrmManifestacaoDestinatario.h"
+#include "uFrmProduto.h"
 #include "uFrmPrincipal.h"
 
 TfrmComandosNotaFiscal::TfrmComandosNotaFiscal(QWidget* owner) : TfrmPadrao(owner)
@@ -33,9 +36,15 @@ TfrmComandosNotaFiscal::TfrmComandosNotaFiscal(QWidget* owner) : TfrmPadrao(owne
 
 void RegistrarTelasImportacao()
 {
+    // The product list's "Importar Xml Produto": the folder import, then the list searched again.
+    RegistrarBotaoProduto("btnImportarXmlProduto", [](TfrmProduto& tela, std::int32_t) {
+        TFrmImportacaoProdutoXml::AbrirImportacao(&tela);
+        tela.ExecutarBusca();
+    });
     RegistrarComandoTela("NotaFiscal", {QStringLiteral("Importar Xml Entrada"), [](QWidget* dono) {
                                             TFrmImportacaoXml::AbrirImportacao(dono);
                                         }});
+    RegistrarManifestacaoDestinatario();
     if (!TfrmPrincipal::TelasMenu().count(QStringLiteral("btnMenuNotaFiscal")))
         TfrmPrincipal::DefinirTelaMenu(QStringLiteral("btnMenuNotaFiscal"),
                                        {ClasseTela<TfrmComandosNotaFiscal>("uTelasImportacao"), nullptr});

@@ -19,6 +19,7 @@
 #include "paths.h"
 #include "product_routes.h"
 #include "server.h"
+#include "shell_routes.h"
 #include "table_info.h"
 #include "uAmbienteQtTeste.h"
 #include "uComandosTela.h"
@@ -27,10 +28,12 @@
 #include "uExibirMensagem.h"
 #include "uFrmImportacaoXml.h"
 #include "uFrmImportacaoXmlPagamentoFrame.h"
+#include "uFrmProduto.h"
+#include "uOfertaCfopEntradaAba.h"
 #include "uOfertaCfopTeste.h"
 #include "uSeletorTabela.h"
 #include "uTelasImportacao.h"
-#include "uServidorRegistroTeste.h"
+#include "uServidorImportacaoTeste.h"
 #include "ufrmImportacaoXmlFrame.h"
 
 namespace {
@@ -44,7 +47,7 @@ std::vector<std::string> Cfops()
             "1.403-1 - Compra com substituição tributária"};
 }
 
-class TelaImportacaoXml : public ServidorRegistroTeste {
+class TelaImportacaoXml : public ServidorImportacaoTeste {
 protected:
     void RegistrarRotas(qv::server::Server& s) override
     {
@@ -56,7 +59,7 @@ protected:
     }
     void SetUp() override
     {
-        ServidorRegistroTeste::SetUp();
+        ServidorImportacaoTeste::SetUp();
         sessao.CnpjCpf = "11.111.111/0001-91";
         DefinirOfertaCfopEntrada(std::make_shared<TOfertaCfopTeste>(Cfops()));
         TFrmImportacaoXml::AbrirAtualizacaoPreco() = [this](QWidget*, std::int32_t ref) { atualizacoes.push_back(ref); };
@@ -84,20 +87,6 @@ protected:
         ServidorRegistroTeste::TearDown();
     }
 
-    std::int64_t inserir(const char* tabela, const nlohmann::json& registro)
-    {
-        const qv::server::TableInfo* t = qv::server::findTable(tabela);
-        EXPECT_TRUE(t) << tabela;
-        return servidor->records().insert(autor, *t, registro);
-    }
-    std::vector<nlohmann::json> linhas(const char* tabela)
-    {
-        std::vector<nlohmann::json> r;
-        const qv::server::TableInfo* t = qv::server::findTable(tabela);
-        for (std::int64_t ref = 1; ref < 200; ++ref)
-            if (auto j = servidor->records().get(autor.company, *t, ref)) r.push_back(*j);
-        return r;
-    }
     bool houve(const std::string& parte) const
     {
         for (const auto& t : textos())
@@ -655,10 +644,115 @@ TEST_F(TelaImportacaoXml, TheInvoiceListCommandIsRegisteredAtStart)
 {
     RegistrarTelasImportacao();
     bool achou = false;
-    for (const TComandoTela& c : ComandosTela("NotaFiscal")) achou = achou || c.Texto == "Importar Xml Entrada";
+    bool manifestacao = false;
+    for (const TComandoTela& c : ComandosTela("NotaFiscal")) {
+        achou = achou || c.Texto == "Importar Xml Entrada";
+        manifestacao = manifestacao || c.Texto == "Manifestação Destinatário";
+    }
     EXPECT_TRUE(achou);
+    EXPECT_TRUE(manifestacao);
+    // The product list's "Importar Xml Produto" button is registered (unregistered ones stay hidden).
+    TfrmProduto produtos;
+    produtos.resize(1280, 720);
+    produtos.show();
+    QApplication::processEvents();
+    QWidget* botao = produtos.findChild<QWidget*>(QStringLiteral("btnImportarXmlProduto"));
+    ASSERT_TRUE(botao);
+    EXPECT_FALSE(botao->isHidden());
     TfrmComandosNotaFiscal painel;
     EXPECT_TRUE(painel.findChild<QWidget*>(QStringLiteral("lblbtnComando0")));
 }
 
 } // namespace
+
+// The offer installed at program start: the invoice set-up configured as an entry of the
+// supplier's document gives the CFOP choices, the operation types and each item's situation.
+class TelaImportacaoXmlOfertaAba : public TelaImportacaoXml {
+protected:
+    void RegistrarRotas(qv::server::Server& s) override
+    {
+        TelaImportacaoXml::RegistrarRotas(s);
+        qv::server::registerShellRoutes(s);
+    }
+    void SetUp() override
+    {
+        TelaImportacaoXml::SetUp();
+        // The own company in São Paulo; the CFOPs of NF-e purchases, an interstate one and a sale.
+        const qv::server::TableInfo* minha = qv::server::findTable("minhaempresa");
+        auto lidas = servidor->records().read(demo.companyRef, *minha, {});
+        ASSERT_FALSE(lidas.empty());
+        servidor->records().update(autor, *minha, nlohmann::json::parse(lidas.at(0)).at("referencia").get<std::int64_t>(),
+                                   {{"uf", "SP"}});
+        const qv::server::TableInfo* cfop = qv::server::findTable("cfop");
+        for (std::int64_t ref = 1; ref <= 3; ++ref)
+            servidor->records().update(autor, *cfop, ref, {{"modelo", "55"}, {"tipoNotaFiscal", "Compra;"}});
+        inserir("cfop", {{"codigo", "2.102-1"}, {"descricao", "Compra de outro estado"}, {"modelo", "55"},
+                         {"tipoNotaFiscal", "Compra;"}, {"status", "Ativo"}});
+        inserir("cfop", {{"codigo", "5.102-1"}, {"descricao", "Venda"}, {"modelo", "55"}, {"tipoNotaFiscal", "Venda;"},
+                         {"status", "Ativo"}});
+        inserir("cfop", {{"codigo", "1.202-1"}, {"descricao", "Devolução de venda"}, {"modelo", "55"},
+                         {"tipoNotaFiscal", "Devolução;"}, {"status", "Ativo"}});
+        InstalarOfertaCfopEntradaAba();
+    }
+};
+
+TEST_F(TelaImportacaoXmlOfertaAba, ASuppliersNfeIsImportedEndToEndWithTheInvoiceSetUpsEntryCfops)
+{
+    abrir();
+    tela->ImportarXmlManifestacao(Arquivo("nfe_compra.xml"));
+    ASSERT_EQ(tela->ListaImportacaoXmlFrame.size(), 3u) << ::testing::PrintToString(textos());
+    // Only the same-state purchase CFOPs of model 55 are offered.
+    QStringList oferecidos;
+    for (int i = 0; i < tela->cbxCfopDescricao->count(); ++i) oferecidos << tela->cbxCfopDescricao->itemText(i);
+    EXPECT_EQ(oferecidos, (QStringList{"1.102-1 - Compra para comercialização", "1.102-2 - Compra para comercialização (filial)",
+                                       "1.403-1 - Compra com substituição tributária"}));
+    EXPECT_GT(tela->cbxTipoOperacao->count(), 0);
+    // Every row has its entry CFOP: normal ICMS → 1.102, ICMS charged by substitution → 1.403.
+    EXPECT_EQ(linha(0).cbxCfop->currentText().left(5), "1.102");
+    EXPECT_EQ(linha(1).cbxCfop->currentText().left(5), "1.403");
+    EXPECT_EQ(linha(2).cbxCfop->currentText().left(5), "1.403");
+    escolherPagamento();
+    for (int i = 1; i < 3; ++i) linha(i).edtTributacao->setText(QString::number(tributacao));
+    tela->btnGravarNFClick();
+    ASSERT_TRUE(tela->Gravado) << ::testing::PrintToString(textos());
+    std::vector<nlohmann::json> itens = linhas("registro_item");
+    ASSERT_EQ(itens.size(), 3u);
+    std::vector<std::string> operacoes;
+    for (const auto& it : itens) operacoes.push_back(it.value("operacao", ""));
+    EXPECT_EQ(operacoes, (std::vector<std::string>{"1.102", "1.403", "1.403"}));
+    std::vector<nlohmann::json> notas = linhas("notafiscal");
+    ASSERT_EQ(notas.size(), 1u);
+    EXPECT_EQ(notas[0]["chave"], "NFe35260512345678000195550010000004561000004561");
+}
+
+TEST_F(TelaImportacaoXmlOfertaAba, AReturnIsOfferedTheReturnCfopsAndAnotherStatesSupplierTheInterstateOnes)
+{
+    struct Caso {
+        const char* tipo;
+        const char* uf;
+        std::vector<std::string> esperado;
+    };
+    const std::vector<Caso> casos{
+        {"Compra", "SP", {"1.102-1", "1.102-2", "1.403-1"}},
+        {"Compra", "RJ", {"2.102-1"}},
+        {"Devolução", "SP", {"1.202-1"}},
+    };
+    TOfertaCfopEntradaAba oferta;
+    for (const Caso& c : casos) {
+        TDocumentoCfopEntrada d;
+        d.TipoNotaFiscal = c.tipo;
+        d.ModeloRegistro = importacao::ModeloRegistro(c.tipo);
+        d.ModeloNF = "55";
+        d.UFEmitente = c.uf;
+        std::vector<std::string> codigos;
+        for (const std::string& e : oferta.CfopsEntrada(d)) codigos.push_back(e.substr(0, 7));
+        EXPECT_EQ(codigos, c.esperado) << c.tipo << " " << c.uf;
+        const TContextoCfop ctx = oferta.ContextoItem(d);
+        EXPECT_EQ(ctx.UFEmitente, "SP");
+        EXPECT_EQ(ctx.UFDestinatario, c.uf);
+        EXPECT_EQ(ctx.TipoRegistro, "D");
+        EXPECT_EQ(ctx.TipoNotaFiscalTexto, c.tipo);
+        EXPECT_EQ(ctx.CfopsDisponiveis.size(), c.esperado.size());
+        EXPECT_FALSE(oferta.TiposOperacao(d).empty()) << c.tipo;
+    }
+}
