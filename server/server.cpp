@@ -916,9 +916,14 @@ Reply Server::readRecords(RequestContext& ctx, const TableInfo& table,
     q.conditions = extraConditions;
     bool ordered = false;
     std::optional<std::int64_t> lockFor;
+    std::optional<std::int64_t> orderRef;   // "parcela_ref" of a record read: the order the lock is for
     for (const auto& [key, value] : filter) {
         if (isStandardKey(key))
             continue;
+        if (key == "parcela_ref" && qv::toLowerAscii(table.name) == "registro") {
+            if (auto n = parseInteger(value))
+                orderRef = *n;
+        }
         if (key == "id" || key == "referencia") {
             if (value.empty())
                 continue;   // the list's search panel sends the key empty when nothing is typed
@@ -1000,9 +1005,11 @@ Reply Server::readRecords(RequestContext& ctx, const TableInfo& table,
         q.descending = descending;
     }
     if (lockFor) {
-        if (!q.id)
+        // A record's installments read by their order lock that order (the key its release names).
+        const std::optional<std::int64_t> lockId = q.id ? q.id : orderRef;
+        if (!lockId)
             return Reply::readError("bloqueioregistro exige id");
-        if (!locks_.lock(ctx.principal.company, table.name, *q.id, ctx.principal.user, 0))
+        if (!locks_.lock(ctx.principal.company, table.name, *lockId, ctx.principal.user, 0))
             return Reply::text("Sendo alterado por outro usuário.", 409);
     }
     std::vector<std::string> rows = records_->read(ctx.principal.company, table, q);

@@ -20,6 +20,11 @@
 
 #include "uFrmPrincipalBase.h"
 
+// One picture of the main menus' image list by index: a symbol drawn by the fonts the program
+// installs (so that none shows as an empty box), light when enabled and dim when disabled so
+// that a disabled entry reads as disabled in the collapsed menu too.
+QIcon IconeMenuPrincipal(int indice);
+
 // One menu entry.
 struct TEntradaMenu {
     QString Item;        // list-box item name ("lbiMenuUsuario")

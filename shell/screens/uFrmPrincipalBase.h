@@ -86,6 +86,13 @@ public:
     // The new-version notice: the update screen downloads the running edition's installer.
     void imgVersaoSistemaClick();
     static bool ExisteNovaVersao(const std::string& local, const std::string& servidor);
+    // The name of the running program's own desktop shortcut: the back office's by edition, the
+    // point of sale's "PDV <edition> Atalho" ("PDV Solvanta Atalho" for a code it does not know).
+    static std::string NomeAtalho(const std::string& edicao, bool pontoVenda);
+    // Writes the running program's own shortcut (pointing at its own file, started in its own
+    // folder, with the edition's picture) under NomeAtalho; a desktop that cannot be written does
+    // not stop the program.
+    void EscreverAtalho(bool pontoVenda);
     // The salesperson label's text for the session's "<ref>:<name>" (empty when there is none).
     static QString TextoVendedor(const std::string& vendedor);
 
