@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -15,6 +16,7 @@
 #include "classRegistroCompleto.h"
 #include "uDmRegistroCompleto.h"
 #include "uExibirMensagem.h"
+#include "uDmEmpresa.h"
 #include "uFrmEmpresa.h"
 #include "uFrmRegistroComplemento.h"
 #include "uFrmRegistroConsulta.h"
@@ -580,9 +582,19 @@ void TfrmPDV::AtualizarDados()
     try {
         if (fEmpresa && fEmpresa->DataSet()) {
             if (fEmpresa->lvwListagem->count() == 0) {
-                // A mirrored customer table is read into the list's table first (the list then
-                // filters it without the server).
-                if (fEmpresa->DmEmpresa->IsTabelaLocal) fEmpresa->DmEmpresa->Buscar("");
+                // A mirrored customer table is read into the list's table first (from the mirror
+                // when the server does not answer); the list then fills from it.
+                TDmEmpresa* dm = fEmpresa->DmEmpresa.get();
+                if (dm->IsTabelaLocal) {
+                    dm->Buscar("");
+                    // Without the server the read opens the mirror's own table and leaves the
+                    // list's empty: the list then shows the mirror's rows.
+                    qv::MemTable* lista = fEmpresa->DataSet();
+                    qv::MemTable* espelho = dm->RTabela(1, TDmEmpresa::kTabelaEmpresa, false);
+                    if (lista && espelho && espelho != lista && (!lista->active() || lista->isEmpty()) &&
+                        espelho->active() && !espelho->isEmpty())
+                        lista->copyFrom(*espelho);
+                }
                 fEmpresa->btnBuscarNovoClick(nullptr);
             } else if (!fEmpresa->lvwListagem->currentItem()) {
                 fEmpresa->lvwListagem->Selecionar(fEmpresa->lvwListagem->item(0));

@@ -169,7 +169,7 @@ protected:
     }
     std::int64_t Forma(const std::string& descricao)
     {
-        return Inserir("TipoDocumento", {{"descricao", descricao}, {"creditoDebito", "C"}, {"status", "Ativo"}});
+        return Inserir("TipoDocumento", {{"descricao", descricao}, {"creditoDebito", "Crédito"}, {"status", "Ativo"}});
     }
     bool Mostrou(const std::string& parte) const
     {
