@@ -282,7 +282,7 @@ void TfrmPDV::Montar()
                        "QFrame#rtgInformacao, QFrame#rtgFinalizacao { border: 2px solid %1; background: white; }"
                        "QLabel[qv_faixa=\"true\"] { background: %1; color: #1F2D3A; font-weight: bold; padding: 4px 8px; }"
                        "QFrame#rtgLateral QLabel { color: #1F2D3A; }"
-                       "QLabel#lblLateralAvancar, QLabel#lblLateralAvancarTecla { color: white; }")
+                       "QFrame#rtgLateral QLabel#lblLateralAvancar, QFrame#rtgLateral QLabel#lblLateralAvancarTecla { color: white; }")
             .arg(acento));
     DefinirAvancar(QStringLiteral("Avançar"), CorAvancar());
 }

@@ -185,3 +185,47 @@ TEST_F(CaixoraPDV, VendaOfflineDoEspelhoAteGravar)
     EXPECT_EQ(gravacao->Total, Currency::parse("14.50"));
     servidor_->clearFaults();
 }
+
+TEST_F(CaixoraPDV, TelaEm1280x720SemSobreposicao)
+{
+    const auto cliente = Cliente("Cliente Tela");
+    ASSERT_NO_FATAL_FAILURE(Iniciar());
+    TfrmPDV& v = NovaVenda();
+    ASSERT_TRUE(SelecionarCliente(v, cliente));
+    // The screen's own parts at each step: none below its minimum size, inside the window, and no
+    // two of one parent overlapping (the hosted tabs check their own inputs).
+    auto conferir = [&](const std::string& passo) {
+        QApplication::processEvents();
+        std::vector<QWidget*> partes = {v.lblLateralAvancar, v.lblLateralAvancarTecla, v.rtgInformacao,
+                                        v.lblSubTotalValor, v.lblTotalValor, v.lblDescontoValor, v.lblFreteDespValor,
+                                        v.lblJurosValor, v.lblVolumesValor, v.lblDescFinanceiroValor};
+        for (QWidget* w : {static_cast<QWidget*>(v.lblEmpresaAdicionar), static_cast<QWidget*>(v.cbxEstoquePDV),
+                           static_cast<QWidget*>(v.lblEmpresaProduto), static_cast<QWidget*>(v.lblEmpresaComplemento),
+                           static_cast<QWidget*>(v.lblProdutoComplemento), static_cast<QWidget*>(v.lblEmpresaParcela),
+                           static_cast<QWidget*>(v.lblProdutoParcela), static_cast<QWidget*>(v.lblParcelaComplemento)})
+            if (w->isVisible()) partes.push_back(w);
+        const QRect janela = Janela()->rect();
+        for (QWidget* w : partes) {
+            SCOPED_TRACE(passo + " " + w->objectName().toStdString());
+            EXPECT_TRUE(w->isVisible());
+            EXPECT_GE(w->width(), w->minimumSizeHint().width());
+            EXPECT_GE(w->height(), w->minimumSizeHint().height());
+            EXPECT_TRUE(janela.contains(QRect(w->mapTo(Janela(), QPoint()), w->size())));
+        }
+        for (std::size_t i = 0; i < partes.size(); ++i)
+            for (std::size_t j = i + 1; j < partes.size(); ++j)
+                if (partes[i]->parentWidget() == partes[j]->parentWidget())
+                    EXPECT_FALSE(partes[i]->geometry().intersects(partes[j]->geometry()))
+                        << passo << ": " << partes[i]->objectName().toStdString() << " / "
+                        << partes[j]->objectName().toStdString();
+    };
+    conferir("Empresa");
+    Tecla(Qt::Key_F2);
+    conferir("Produto");
+    EXPECT_TRUE(v.cbxEstoquePDV->isVisible() || v.lblEstoquePDV->isVisible());
+    Tecla(Qt::Key_F2);
+    conferir("Pedido");
+    Tecla(Qt::Key_F2);
+    conferir("Parcela");
+    Foto("caixora_parcela.png");
+}
