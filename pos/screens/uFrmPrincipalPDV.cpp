@@ -131,12 +131,7 @@ void TfrmPrincipal::montarMenu()
     lm->addStretch(1);
 
     lytCorpo->insertWidget(0, pnlMenuPrincipal);
-    pnlMenuPrincipal->setFixedWidth(64);
-    animacao_ = new QPropertyAnimation(pnlMenuPrincipal, "minimumWidth", this);
-    animacao_->setDuration(500);
-    animacao_->setEasingCurve(QEasingCurve::Linear);
-    connect(animacao_, &QPropertyAnimation::valueChanged, this,
-            [this](const QVariant& v) { pnlMenuPrincipal->setMaximumWidth(v.toInt()); });
+    PrepararAnimacaoMenu(pnlMenuPrincipal);
 }
 
 std::vector<QToolButton*> TfrmPrincipal::Botoes() const
@@ -157,19 +152,12 @@ void TfrmPrincipal::CarregarImagensMenu()
 
 void TfrmPrincipal::animarLargura(int largura)
 {
-    larguraAlvo_ = largura;
     for (QToolButton* b : Botoes())
         b->setToolButtonStyle(largura > 64 ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
     for (QFrame* f : {lstHeaderMenu, istHeaderApoio})
         for (QLabel* l : f->findChildren<QLabel*>())
             l->setText(largura > 64 ? l->property("qv_texto").toString() : QStringLiteral("\u2014"));
-    animacao_->stop();
-    animacao_->setStartValue(pnlMenuPrincipal->minimumWidth());
-    animacao_->setEndValue(largura);
-    if (isVisible())
-        animacao_->start();
-    else
-        pnlMenuPrincipal->setFixedWidth(largura);
+    AnimarLarguraMenu(largura);
 }
 
 void TfrmPrincipal::ExpandirMenu()

@@ -59,7 +59,6 @@ public:
     void AplicarPermissoesMenu() override;
     void IniciarSincronizacaoLocal() override;
     void FormShow() override;
-    int LarguraMenuAlvo() const { return larguraAlvo_; }
 
     // ---- entries (what a click runs, through the one handler wrapper) ----
     void btnMenuVendaClick();
@@ -83,8 +82,6 @@ private:
     bool VerificarAtualizacaoEmAndamento();
     void RotearTeclas(const TTelaEntrada& tela);
     void Clique(QToolButton* botao, bool reentrada, const std::function<void()>& corpo);
-    QPropertyAnimation* animacao_ = nullptr;
-    int larguraAlvo_ = 64;
 };
 
 } // namespace qv::pdv

@@ -227,12 +227,7 @@ void TfrmPrincipal::montarMenu()
     rtgAguarde->setVisible(false);
 
     lytCorpo->insertWidget(0, pnlMenuPrincipal);
-    pnlMenuPrincipal->setFixedWidth(64);
-    animacao_ = new QPropertyAnimation(pnlMenuPrincipal, "minimumWidth", this);
-    animacao_->setDuration(500);
-    animacao_->setEasingCurve(QEasingCurve::Linear);
-    connect(animacao_, &QPropertyAnimation::valueChanged, this,
-            [this](const QVariant& v) { pnlMenuPrincipal->setMaximumWidth(v.toInt()); });
+    PrepararAnimacaoMenu(pnlMenuPrincipal);
 }
 
 TEntradaMenu* TfrmPrincipal::Entrada(const QString& nome)
@@ -253,7 +248,6 @@ void TfrmPrincipal::CarregarImagensMenu()
 
 void TfrmPrincipal::animarLargura(int largura)
 {
-    larguraAlvo_ = largura;
     for (TEntradaMenu& e : Entradas) {
         if (e.btn) e.btn->setToolButtonStyle(largura > 64 ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
         // Section titles would be cut in the collapsed menu: there they are a short rule.
@@ -262,14 +256,7 @@ void TfrmPrincipal::animarLargura(int largura)
                                       : (cab->property("qv_texto").toString().isEmpty() ? QString()
                                                                                         : QStringLiteral("\u2014")));
     }
-    animacao_->stop();
-    animacao_->setStartValue(pnlMenuPrincipal->width() > 0 ? pnlMenuPrincipal->minimumWidth() : 64);
-    animacao_->setEndValue(largura);
-    if (isVisible()) {
-        animacao_->start();
-    } else {
-        pnlMenuPrincipal->setFixedWidth(largura);
-    }
+    AnimarLarguraMenu(largura);
 }
 
 void TfrmPrincipal::ExpandirMenu()

@@ -77,8 +77,6 @@ public:
 
     // Runs the click of a menu button (what a click on it does).
     void ClicarMenu(const QString& botao);
-    // Largura of the menu panel once its animation ends.
-    int LarguraMenuAlvo() const { return larguraAlvo_; }
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -89,6 +87,4 @@ private:
     void aplicarEstiloBotoes();
     void definirVisivel(const QString& botao, bool visivel);
     void abrirEntrada(TEntradaMenu& e);
-    QPropertyAnimation* animacao_ = nullptr;
-    int larguraAlvo_ = 64;
 };

@@ -127,6 +127,31 @@ void TfrmPrincipalBase::EscreverAtalho(bool pontoVenda)
     }
 }
 
+void TfrmPrincipalBase::PrepararAnimacaoMenu(QFrame* painel)
+{
+    painelMenu_ = painel;
+    painel->setFixedWidth(64);
+    animacaoMenu_ = new QPropertyAnimation(painel, "minimumWidth", this);
+    animacaoMenu_->setDuration(500);
+    animacaoMenu_->setEasingCurve(QEasingCurve::Linear);
+    connect(animacaoMenu_, &QPropertyAnimation::valueChanged, this,
+            [painel](const QVariant& v) { painel->setMaximumWidth(v.toInt()); });
+}
+
+void TfrmPrincipalBase::AnimarLarguraMenu(int largura)
+{
+    larguraMenuAlvo_ = largura;
+    MenuVisivel = largura > 64;
+    if (!animacaoMenu_) return;
+    animacaoMenu_->stop();
+    animacaoMenu_->setStartValue(painelMenu_->width() > 0 ? painelMenu_->minimumWidth() : 64);
+    animacaoMenu_->setEndValue(largura);
+    if (isVisible())
+        animacaoMenu_->start();
+    else
+        painelMenu_->setFixedWidth(largura);
+}
+
 TfrmPrincipalBase::TfrmPrincipalBase(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmPrincipal"));

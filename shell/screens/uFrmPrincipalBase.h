@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QPointer>
 #include <QTime>
@@ -169,6 +170,8 @@ public:
 
     // The show steps (also run again by the company switch).
     virtual void FormShow();
+    // Width of the menu panel once its animation ends.
+    int LarguraMenuAlvo() const { return larguraMenuAlvo_; }
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -177,6 +180,11 @@ protected:
     // Creation steps that need the virtual operations; the concrete window calls it at the end
     // of its constructor.
     void FormCreate();
+    // The menu panel's width animation (0.5 s, linear) on the concrete window's panel, which
+    // starts collapsed at 64; AnimarLarguraMenu moves it to a width (at once while the window is
+    // hidden) and sets MenuVisivel (expanded above 64).
+    void PrepararAnimacaoMenu(QFrame* painel);
+    void AnimarLarguraMenu(int largura);
     // Runs a handler through the one wrapper (guard, silent abort, messages).
     void Executar(QObject* guarda, const std::function<void()>& corpo) { ExecutarHandler(this, guarda, corpo); }
 
@@ -187,5 +195,8 @@ private:
     void esperar(int ms);
     std::string rotuloServidorTeste() const;
     bool fechando_ = false;
+    QFrame* painelMenu_ = nullptr;
+    QPropertyAnimation* animacaoMenu_ = nullptr;
+    int larguraMenuAlvo_ = 64;
     QPointer<TfrmLog> frmLog_;   // the change-log viewer of the list screens
 };

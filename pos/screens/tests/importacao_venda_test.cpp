@@ -147,20 +147,13 @@ TEST_F(ImportacaoPDV, VendasQueNaoPodemSerImportadas)
 
     // The server does not answer: said so, never "in use"; nothing is read from the mirror.
     const std::int64_t outra = VendaGuardada(cliente_, 10);
-    online_ = false;
-    qv::server::Fault f;
-    f.kind = qv::server::Fault::Kind::DropConnection;
-    f.times = 0;
-    servidor_->injectFault(f);
-    LimparCachePing();
+    ServidorParado();
     gravador_->Limpar();
     Escolher("PDV", static_cast<std::int32_t>(outra), static_cast<std::int32_t>(outra));
     Janela()->btnMenuImportarVEndaClick();
     EXPECT_TRUE(Mostrou("Servidor indisponível. Importação não permitida.")) << Mensagens();
     EXPECT_FALSE(Mostrou("Sendo utilizado"));
     EXPECT_EQ(v.RegistroRefImportado, 0);
-    servidor_->clearFaults();
-    online_ = true;
-    LimparCachePing();
+    ServidorDeVolta();
     EXPECT_TRUE(Livre(outra));
 }

@@ -151,12 +151,7 @@ TEST_F(CaixoraPDV, VendaOfflineDoEspelhoAteGravar)
     a.company = demo_.companyRef;
     a.user = demo_.userRef;
     servidor_->records().update(a, *qv::server::findTable("produto"), produto, {{"venda", 99.0}});
-    online_ = false;
-    qv::server::Fault f;
-    f.kind = qv::server::Fault::Kind::DropConnection;
-    f.times = 0;
-    servidor_->injectFault(f);
-    LimparCachePing();
+    ServidorParado();
 
     auto gravacao = std::make_shared<TGravacaoGravador>();
     DefinirGravacaoVendaPDV(gravacao);
@@ -183,7 +178,7 @@ TEST_F(CaixoraPDV, VendaOfflineDoEspelhoAteGravar)
     Tecla(Qt::Key_F2);
     EXPECT_EQ(gravacao->Chamadas, 1) << Mensagens();
     EXPECT_EQ(gravacao->Total, Currency::parse("14.50"));
-    servidor_->clearFaults();
+    ServidorDeVolta();
 }
 
 TEST_F(CaixoraPDV, TelaEm1280x720SemSobreposicao)
@@ -213,11 +208,12 @@ TEST_F(CaixoraPDV, TelaEm1280x720SemSobreposicao)
             EXPECT_TRUE(janela.contains(QRect(w->mapTo(Janela(), QPoint()), w->size())));
         }
         for (std::size_t i = 0; i < partes.size(); ++i)
-            for (std::size_t j = i + 1; j < partes.size(); ++j)
-                if (partes[i]->parentWidget() == partes[j]->parentWidget())
-                    EXPECT_FALSE(partes[i]->geometry().intersects(partes[j]->geometry()))
-                        << passo << ": " << partes[i]->objectName().toStdString() << " / "
-                        << partes[j]->objectName().toStdString();
+            for (std::size_t j = i + 1; j < partes.size(); ++j) {
+                if (partes[i]->parentWidget() != partes[j]->parentWidget()) continue;
+                EXPECT_FALSE(partes[i]->geometry().intersects(partes[j]->geometry()))
+                    << passo << ": " << partes[i]->objectName().toStdString() << " / "
+                    << partes[j]->objectName().toStdString();
+            }
     };
     conferir("Empresa");
     Tecla(Qt::Key_F2);

@@ -148,6 +148,22 @@ protected:
         return v.fRegistroProduto->LocalizarProdutoLinha(false, quantidade);
     }
 
+    // The stand-in stops answering (the ping included); ServidorDeVolta undoes it.
+    void ServidorParado()
+    {
+        online_ = false;
+        qv::server::Fault f;
+        f.kind = qv::server::Fault::Kind::DropConnection;
+        f.times = 0;
+        servidor_->injectFault(f);
+        LimparCachePing();
+    }
+    void ServidorDeVolta()
+    {
+        servidor_->clearFaults();
+        online_ = true;
+        LimparCachePing();
+    }
     std::int64_t Inserir(const std::string& tabela, const nlohmann::json& registro)
     {
         qv::server::Author a;
