@@ -44,46 +44,16 @@ public:
     std::function<void()> Durante;
 };
 
-class CaixoraPDV : public ::testing::Test {
+class CaixoraPDV : public ProgramaPDVTeste {
 protected:
-    void SetUp() override
-    {
-        AplicacaoGrafica();
-        anteriorIdentidade_ = IdentidadePrograma();
-        DefinirIdentidadePrograma({"Caixora", "Caixora PDV"});
-        servidor_ = ServidorTeste(lugares_.root() / "servidor");
-        RegistrarRotasPDV(*servidor_);
-        servidor_->start();
-        demo_ = servidor_->demoCredentials();
-        config_ = ConfigServidorDe(*servidor_);
-        TFuncoesApoio::DefinirEnderecosTesteInternet({config_.EnderecoAdm});
-        TFuncoesApoio::DefinirTestarEndereco([this](const std::string&) { return online_; });
-        DefinirParametrosPing(1, 10, 1000);
-        LimparCachePing();
-        ReiniciarTerminoAplicacao();
-        anteriorTermino_ = DefinirTerminoAplicacao([] {});
-        DefinirIteracoesSenhaOffline(2000);
-        TDmEstoque::EsquecerUltimaSincronizacao();
-        InstalarBaseOfflinePDV([] { return frmPrincipalBase && !frmPrincipalBase->GetFecharSistema() && !AplicacaoTerminada(); });
-    }
     void TearDown() override
     {
         DefinirGravacaoVendaPDV(nullptr);
         TfrmPDV::EscolherVenda() = escolherPadrao_;
         qv::pdv::TfrmPrincipal::DefinirTelaOrcamento({});
         TLocalTablesConfig::PararSincronizacaoLeitura();
-        TLoading::Hide();
-        DesinstalarBaseOfflinePDV();
-        LiberarObjetosIniciais();
+        ProgramaPDVTeste::TearDown();
         TLocalTablesConfig::ReiniciarSincronizacao();
-        DefinirIteracoesSenhaOffline(0);
-        TFuncoesApoio::DefinirTestarEndereco(nullptr);
-        DefinirParametrosPing(5, 150, 2000);
-        DefinirTerminoAplicacao(anteriorTermino_);
-        ReiniciarTerminoAplicacao();
-        servidor_.reset();
-        LimparCachePing();
-        DefinirIdentidadePrograma(anteriorIdentidade_);
     }
 
     // Start, login, the main window shown (and its first load done, so that no background read
@@ -193,12 +163,7 @@ protected:
             if (m.Texto.find(parte) != std::string::npos) return true;
         return false;
     }
-    std::string Mensagens() const
-    {
-        std::string r;
-        for (const auto& m : gravador_->Mensagens()) r += m.Texto + " | ";
-        return r;
-    }
+    std::string Mensagens() const { return mensagens(); }
     void Foto(const char* nome)
     {
         TLoading::Hide();
@@ -210,14 +175,5 @@ protected:
         EXPECT_TRUE(Janela()->grab().save(arquivo)) << arquivo.toStdString();
     }
 
-    qv::paths::ScopedPlacesOverride lugares_;
-    std::shared_ptr<TApresentadorGravador> gravador_ = std::make_shared<TApresentadorGravador>();
-    TApresentadorNoEscopo escopo_{gravador_};
-    std::unique_ptr<qv::server::Server> servidor_;
-    qv::server::Credentials demo_;
-    TConfigServidor config_;
-    TIdentidadePrograma anteriorIdentidade_;
-    std::function<void()> anteriorTermino_;
     std::function<bool(TfrmPDV&, TfrmPDV::TVendaEscolhida&)> escolherPadrao_ = TfrmPDV::EscolherVenda();
-    bool online_ = true;
 };
