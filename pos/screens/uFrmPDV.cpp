@@ -17,6 +17,7 @@
 #include "uDmRegistroCompleto.h"
 #include "uExibirMensagem.h"
 #include "uDmEmpresa.h"
+#include "uDmTipoDocumento.h"
 #include "uFrmEmpresa.h"
 #include "uFrmRegistroComplemento.h"
 #include "uFrmRegistroConsulta.h"
@@ -67,6 +68,22 @@ TLabelClicavel* faixa(QWidget* pai, QVBoxLayout* l, const char* nome, const QStr
     f->setCursor(Qt::PointingHandCursor);
     l->addWidget(f);
     return f;
+}
+
+// Without the server a data module's read leaves the table it reads as it was: the point of sale
+// fills an empty one with every row of its mirror (the module's later reads keep them).
+bool PreencherDoEspelho(TDmBase& dm, qv::MemTable* tabela, std::int32_t DefDBTabela)
+{
+    if (!tabela || (tabela->active() && !tabela->isEmpty()) || VerificarServidorAtual()) return false;
+    try {
+        auto espelho = dm.AbrirConsultaLocal(DefDBTabela, {}, "");
+        if (!espelho || !espelho->active() || espelho->isEmpty()) return false;
+        tabela->copyFrom(*espelho);
+        return true;
+    } catch (const std::exception& e) {
+        TFuncoesApoio::GravarLogLocal("PDV: espelho " + std::to_string(DefDBTabela) + ": " + e.what());
+        return false;
+    }
 }
 
 } // namespace
@@ -330,9 +347,13 @@ void TfrmPDV::Zerar()
     FChaveVenda = NovaChaveVenda();
     // 7.
     LiberarImportado();
-    // 8.
+    // 8. (offline: the payment forms of the mirror)
     try {
         fRegistroParcela->AtualizarDados();
+        if (fRegistroParcela->FormasPagamento().empty() &&
+            PreencherDoEspelho(*fRegistroParcela->DmTipoDocumento, &fRegistroParcela->DmTipoDocumento->Tabela(),
+                               TDmTipoDocumento::kTabela))
+            fRegistroParcela->AtualizarDados();
     } catch (const std::exception& e) {
         TFuncoesApoio::GravarLogLocal(std::string("PDV: formas de pagamento: ") + e.what());
     }
@@ -587,13 +608,7 @@ void TfrmPDV::AtualizarDados()
                 TDmEmpresa* dm = fEmpresa->DmEmpresa.get();
                 if (dm->IsTabelaLocal) {
                     dm->Buscar("");
-                    // Without the server the read opens the mirror's own table and leaves the
-                    // list's empty: the list then shows the mirror's rows.
-                    qv::MemTable* lista = fEmpresa->DataSet();
-                    qv::MemTable* espelho = dm->RTabela(1, TDmEmpresa::kTabelaEmpresa, false);
-                    if (lista && espelho && espelho != lista && (!lista->active() || lista->isEmpty()) &&
-                        espelho->active() && !espelho->isEmpty())
-                        lista->copyFrom(*espelho);
+                    PreencherDoEspelho(*dm, fEmpresa->DataSet(), TDmEmpresa::kTabelaEmpresa);
                 }
                 fEmpresa->btnBuscarNovoClick(nullptr);
             } else if (!fEmpresa->lvwListagem->currentItem()) {

@@ -170,6 +170,9 @@ TEST_F(CaixoraPDV, VendaOfflineDoEspelhoAteGravar)
     Tecla(Qt::Key_F2);
     ASSERT_EQ(v.tbcDados->currentWidget(), v.tbiParcela);
     EXPECT_EQ(v.lblLateralAvancar->text().toStdString(), "Gravar");
+    bool dinheiro = false;
+    for (const auto& forma : v.fRegistroParcela->FormasPagamento()) dinheiro = dinheiro || forma.Descricao == "Dinheiro";
+    EXPECT_TRUE(dinheiro) << v.fRegistroParcela->FormasPagamento().size();
     Currency parcelas;
     qv::MemTable& t = v.fRegistroParcela->TabelaParcelas();
     for (t.first(); !t.eof(); t.next()) parcelas += t.field("ValorTotal").asCurrency();
