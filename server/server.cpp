@@ -921,8 +921,19 @@ Reply Server::readRecords(RequestContext& ctx, const TableInfo& table,
         if (isStandardKey(key))
             continue;
         if (key == "parcela_ref" && qv::toLowerAscii(table.name) == "registro") {
-            if (auto n = parseInteger(value))
+            const FieldInfo* f = table.field(key);
+            if (auto n = parseInteger(value); n && f) {
                 orderRef = *n;
+                // A record's rows by their order; a row stored without one (0) is its own order.
+                SqlFragment c;
+                c.sql = "(json_extract(data, ?) = ? OR (COALESCE(json_extract(data, ?), 0) = 0 AND ref = ?))";
+                c.values.emplace_back("$." + f->member);
+                c.values.emplace_back(*n);
+                c.values.emplace_back("$." + f->member);
+                c.values.emplace_back(*n);
+                q.conditions.push_back(c);
+                continue;
+            }
         }
         if (key == "id" || key == "referencia") {
             if (value.empty())

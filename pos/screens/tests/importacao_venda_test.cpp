@@ -9,7 +9,7 @@ protected:
     // A stored sale of one or two installments and one item of `valor`; the installments
     // carry their order (the first row's key) as the server stores them.
     std::int64_t VendaGuardada(std::int64_t cliente, double valor, const nlohmann::json& primeira = {},
-                               const nlohmann::json& segunda = nullptr)
+                               const nlohmann::json& segunda = nullptr, bool comPedido = true)
     {
         const auto& t = *qv::server::findTable("registro");
         qv::server::Author a;
@@ -25,7 +25,7 @@ protected:
         };
         const double primeiraParte = segunda.is_null() ? valor : valor / 2;
         const std::int64_t ref = linha(primeira, 1, primeiraParte);
-        servidor_->records().update(a, t, ref, {{"parcela_Ref", ref}});
+        if (comPedido) servidor_->records().update(a, t, ref, {{"parcela_Ref", ref}});
         if (!segunda.is_null()) {
             const std::int64_t r2 = linha(segunda, 2, valor - primeiraParte);
             servidor_->records().update(a, t, r2, {{"parcela_Ref", ref}});
@@ -102,6 +102,16 @@ TEST_F(ImportacaoPDV, CarregaTravaELiberaNaNovaVendaEAoImportarOutra)
     EXPECT_TRUE(Livre(b));
     EXPECT_DOUBLE_EQ(v.ValorInicialRegistroAtual, 0);
     EXPECT_EQ(v.TotalVenda(), Currency());
+
+    // A sale stored without its order (Parcela_Ref 0) is read, locked and loaded by its own key.
+    const std::int64_t semPedido = VendaGuardada(cliente_, 33.3, {}, nullptr, false);
+    Escolher("PDV", 0, static_cast<std::int32_t>(semPedido));
+    gravador_->Limpar();
+    Janela()->btnMenuImportarVEndaClick();
+    EXPECT_EQ(v.RegistroRefImportado, semPedido) << Mensagens();
+    EXPECT_TRUE(gravador_->Mensagens().empty()) << Mensagens();
+    EXPECT_FALSE(Livre(semPedido));
+    EXPECT_EQ(v.TotalVenda(), Currency::parse("33.30"));
 }
 
 TEST_F(ImportacaoPDV, VendasQueNaoPodemSerImportadas)
