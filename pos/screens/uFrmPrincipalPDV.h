@@ -3,7 +3,7 @@
 // "Suporte", "Sair"), no start page; the keys typed anywhere in the window go to the screen the
 // last entry opened (the sale screen's F2). Writes "PDV <edition> Atalho" at every start.
 //
-// "Orçamento" and "Imprimir Comanda" stay hidden until the part that brings their screen or
+// "Orçamento" and "Imprimir Comanda" stay hidden until the code that brings their screen or
 // prompt registers it (DefinirTelaOrcamento, DefinirImpressaoComanda).
 #pragma once
 

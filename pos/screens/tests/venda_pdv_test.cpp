@@ -97,7 +97,7 @@ TEST_F(CaixoraPDV, ImportarVendaSegueALinhaDePermissaoDeRegistro)
     }
 }
 
-// A quote screen of a later part: keys typed in the window reach it after "Orçamento".
+// A quote screen still to come: keys typed in the window reach it after "Orçamento".
 class TfrmOrcamentoTeste : public TfrmPadrao {
 public:
     explicit TfrmOrcamentoTeste(QWidget* dono) : TfrmPadrao(dono) {}
