@@ -25,6 +25,7 @@
 #include "uDmComanda.h"
 #ifdef QUORVEL_VENDA_OFFLINE
 #include "uEnviadorFilaOffline.h"
+#include "uFrmPrincipalPDV.h"
 #include "uFormulariosGlobais.h"
 #include "uLoginOfflineLocal.h"
 #endif
@@ -198,9 +199,14 @@ int main(int argc, char** argv)
 #ifdef QUORVEL_VENDA_OFFLINE
     // The offline base: login without the server, the first load of the local tables (the
     // main window starts it) and customers registered while the server does not answer.
-    InstalarBaseOfflinePDV([] { return frmPrincipal && !frmPrincipal->GetFecharSistema() && !AplicacaoTerminada(); });
+    InstalarBaseOfflinePDV([] { return frmPrincipalBase && !frmPrincipalBase->GetFecharSistema() && !AplicacaoTerminada(); });
 #endif
+#ifdef QUORVEL_VENDA_OFFLINE
+    // The point of sale's own main window: its menu and the sale wizard.
+    CriarObjetosIniciais(ConfiguracaoServidorPrograma(), [] { return new qv::pdv::TfrmPrincipal(); });
+#else
     CriarObjetosIniciais(ConfiguracaoServidorPrograma());
+#endif
 #ifdef QUORVEL_VENDA_OFFLINE
     // Sales kept while the server did not answer are sent from the start on.
     InstalarEnviadorFilaOffline();

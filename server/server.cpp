@@ -948,9 +948,25 @@ Reply Server::readRecords(RequestContext& ctx, const TableInfo& table,
     q.conditions = extraConditions;
     bool ordered = false;
     std::optional<std::int64_t> lockFor;
+    std::optional<std::int64_t> orderRef;   // "parcela_ref" of a record read: the order the lock is for
     for (const auto& [key, value] : filter) {
         if (isStandardKey(key))
             continue;
+        if (key == "parcela_ref" && qv::toLowerAscii(table.name) == "registro") {
+            const FieldInfo* f = table.field(key);
+            if (auto n = parseInteger(value); n && f) {
+                orderRef = *n;
+                // A record's rows by their order; a row stored without one (0) is its own order.
+                SqlFragment c;
+                c.sql = "(json_extract(data, ?) = ? OR (COALESCE(json_extract(data, ?), 0) = 0 AND ref = ?))";
+                c.values.emplace_back("$." + f->member);
+                c.values.emplace_back(*n);
+                c.values.emplace_back("$." + f->member);
+                c.values.emplace_back(*n);
+                q.conditions.push_back(c);
+                continue;
+            }
+        }
         if (key == "id" || key == "referencia") {
             if (value.empty())
                 continue;   // the list's search panel sends the key empty when nothing is typed
@@ -1032,16 +1048,16 @@ Reply Server::readRecords(RequestContext& ctx, const TableInfo& table,
         q.descending = descending;
     }
     if (lockFor) {
-        // A document of installment rows is locked by its group ("parcela_ref"), as its screens
-        // re-read it; anything else by its reference.
-        std::optional<std::int64_t> alvo = q.id;
-        if (!alvo)
+        // A document of installment rows is locked by its group ("parcela_ref", the key its
+        // release names), as its screens re-read it; anything else by its reference.
+        std::optional<std::int64_t> lockId = q.id ? q.id : orderRef;
+        if (!lockId)
             for (const auto& [key, value] : filter)
                 if (key == "parcela_ref" && table.field("parcela_Ref"))
-                    alvo = parseInteger(value);
-        if (!alvo)
+                    lockId = parseInteger(value);
+        if (!lockId)
             return Reply::readError("bloqueioregistro exige id");
-        if (!locks_.lock(ctx.principal.company, table.name, *alvo, ctx.principal.user, 0))
+        if (!locks_.lock(ctx.principal.company, table.name, *lockId, ctx.principal.user, 0))
             return Reply::text("Sendo alterado por outro usuário.", 409);
     }
     std::vector<std::string> rows = records_->read(ctx.principal.company, table, q);

@@ -6,6 +6,7 @@
 TfrmSplash* frmSplash = nullptr;
 TImagens* Imagens = nullptr;
 TfrmPrincipal* frmPrincipal = nullptr;
+TfrmPrincipalBase* frmPrincipalBase = nullptr;
 TfrmLogin* frmLogin = nullptr;
 
 namespace {

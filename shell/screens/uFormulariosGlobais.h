@@ -7,14 +7,18 @@
 class TfrmSplash;
 class TImagens;
 class TfrmPrincipal;
+class TfrmPrincipalBase;
 class TfrmLogin;
 
-// The splash (cleared when it is freed), the pictures form, the main window and the login
+// The splash (cleared when it is freed), the pictures form, the back office's main window and the login
 // screen; nullptr while the object does not exist. The main data module is DmPrincipal
 // (uDMPrincipal.h).
 extern TfrmSplash* frmSplash;
 extern TImagens* Imagens;
 extern TfrmPrincipal* frmPrincipal;
+// The program's main window whatever its kind (the back office's above, or the point of
+// sale's): set while a main window exists.
+extern TfrmPrincipalBase* frmPrincipalBase;
 extern TfrmLogin* frmLogin;
 
 // Ends the program: runs the terminate hook (by default it asks the application's event

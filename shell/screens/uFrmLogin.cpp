@@ -377,19 +377,19 @@ void TfrmLogin::FuncaoSucessoLogin()
     // 4.
     if (DmPrincipal) DmPrincipal->BaseCnpj = TFuncoesApoio::RetirarMascaraCnpjCpf(Std(cbxCnpjCpf->currentText()));
     // 5. the main window's company box
-    if (frmPrincipal) {
-        QSignalBlocker bloqueio(frmPrincipal->cbxCnpjCpf);
-        frmPrincipal->cbxCnpjCpf->clear();
-        for (int i = 0; i < cbxCnpjCpf->count(); ++i) frmPrincipal->cbxCnpjCpf->addItem(cbxCnpjCpf->itemText(i));
-        frmPrincipal->cbxCnpjCpf->setCurrentIndex(cbxCnpjCpf->currentIndex());
+    if (frmPrincipalBase) {
+        QSignalBlocker bloqueio(frmPrincipalBase->cbxCnpjCpf);
+        frmPrincipalBase->cbxCnpjCpf->clear();
+        for (int i = 0; i < cbxCnpjCpf->count(); ++i) frmPrincipalBase->cbxCnpjCpf->addItem(cbxCnpjCpf->itemText(i));
+        frmPrincipalBase->cbxCnpjCpf->setCurrentIndex(cbxCnpjCpf->currentIndex());
     }
     // 6.
     const bool servidor = verificarServidorAtual();
     // 7.
-    if (!cmdLogin->isAberto && frmPrincipal) {
-        frmPrincipal->showMaximized();
+    if (!cmdLogin->isAberto && frmPrincipalBase) {
+        frmPrincipalBase->showMaximized();
         if (servidor && !AplicacaoTerminada()) {
-            frmPrincipal->AtualizaTabelas();
+            frmPrincipalBase->AtualizaTabelas();
             std::string prerequisito;
             if (DmPrincipal) {
                 try {

@@ -24,7 +24,6 @@
 #include "uSubsistemasPendentes.h"
 #include "paths.h"
 
-namespace fs = std::filesystem;
 
 namespace {
 struct TDefEntrada {
@@ -82,10 +81,9 @@ bool semTela(const QString& botao)
            botao == QLatin1String("btnMenuSair");
 }
 
-// One simple picture per menu index: a symbol (all of them drawn by the fonts the program
-// installs, so that none shows as an empty box), light when enabled and dim when disabled so that
-// a disabled entry reads as disabled in the collapsed menu too.
-QIcon iconeMenu(int indice)
+} // namespace
+
+QIcon IconeMenuPrincipal(int indice)
 {
     static const char16_t* simbolos[] = {u"\u2302", u"?", u"\u2630", u"\u2617", u"\u2699", u"\u2605", u"$",
                                          u"\u25A3", u"\u2022", u"\u25D4", u"\u2022", u"\u2022", u"\u263A", u"\u20B1",
@@ -112,6 +110,8 @@ QIcon iconeMenu(int indice)
     return icone;
 }
 
+namespace {
+
 std::map<QString, TTelaMenu>& registro()
 {
     static std::map<QString, TTelaMenu> r = [] {
@@ -128,22 +128,6 @@ std::map<QString, TTelaMenu>& registro()
     return r;
 }
 
-// The name of the running program's own desktop shortcut: the back office's by edition, the point
-// of sale's ("PDV <edition> Atalho") when this is the local-base program.
-const char* nomeAtalho(const std::string& edicao, bool pontoVenda)
-{
-    if (pontoVenda) {
-        if (edicao == "TV") return "PDV Talvora Atalho";
-        if (edicao == "QV") return "PDV Quorvel Atalho";
-        if (edicao == "PM") return "PDV Pelmar Atalho";
-        return "PDV Solvanta Atalho";
-    }
-    if (edicao == "TV") return "Talvora";
-    if (edicao == "QV") return "Quorvel";
-    if (edicao == "SV") return "Solvanta";
-    if (edicao == "PM") return "Pelmar";
-    return "Quorvel";
-}
 } // namespace
 
 void TfrmPrincipal::DefinirTelaMenu(const QString& botao, TTelaMenu tela) { registro()[botao] = std::move(tela); }
@@ -158,25 +142,7 @@ TfrmPrincipal::TfrmPrincipal(QWidget* parent) : TfrmPrincipalBase(parent)
     frmPrincipal = this;
 }
 
-void TfrmPrincipal::AtualizarAtalho()
-{
-    // The running program's own shortcut, pointing at its own file and started in its own folder;
-    // each program writes only its own, and only when it changed.
-    try {
-        const bool pontoVenda = TFuncoesAdicionais::AppBaseLocal();
-        std::string icone;
-        try {
-            icone = TImagens::GravarIconePrograma(pontoVenda).string();
-        } catch (...) {
-            icone.clear();   // a shortcut without its picture still starts the program
-        }
-        const fs::path programa = qv::paths::executablePath();
-        TFuncoesApoio::CreateShortcut(programa.string(), "", programa.parent_path().string(),
-                                      nomeAtalho(EdicaoSistema(), pontoVenda), "", icone);
-    } catch (...) {
-        // A desktop that cannot be written does not stop the program.
-    }
-}
+void TfrmPrincipal::AtualizarAtalho() { EscreverAtalho(TFuncoesAdicionais::AppBaseLocal()); }
 
 TfrmPrincipal::~TfrmPrincipal()
 {
@@ -217,7 +183,7 @@ void TfrmPrincipal::montarMenu()
     scrMenu->setWidget(ltbMenuPrincipal);
     lp->addWidget(scrMenu);
 
-    for (int i = 0; i < 32; ++i) imgListMenuPrincipal.push_back(iconeMenu(i));
+    for (int i = 0; i < 32; ++i) imgListMenuPrincipal.push_back(IconeMenuPrincipal(i));
 
     for (const TDefEntrada& d : kEntradas) {
         TEntradaMenu e;
@@ -261,12 +227,7 @@ void TfrmPrincipal::montarMenu()
     rtgAguarde->setVisible(false);
 
     lytCorpo->insertWidget(0, pnlMenuPrincipal);
-    pnlMenuPrincipal->setFixedWidth(64);
-    animacao_ = new QPropertyAnimation(pnlMenuPrincipal, "minimumWidth", this);
-    animacao_->setDuration(500);
-    animacao_->setEasingCurve(QEasingCurve::Linear);
-    connect(animacao_, &QPropertyAnimation::valueChanged, this,
-            [this](const QVariant& v) { pnlMenuPrincipal->setMaximumWidth(v.toInt()); });
+    PrepararAnimacaoMenu(pnlMenuPrincipal);
 }
 
 TEntradaMenu* TfrmPrincipal::Entrada(const QString& nome)
@@ -287,7 +248,6 @@ void TfrmPrincipal::CarregarImagensMenu()
 
 void TfrmPrincipal::animarLargura(int largura)
 {
-    larguraAlvo_ = largura;
     for (TEntradaMenu& e : Entradas) {
         if (e.btn) e.btn->setToolButtonStyle(largura > 64 ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
         // Section titles would be cut in the collapsed menu: there they are a short rule.
@@ -296,14 +256,7 @@ void TfrmPrincipal::animarLargura(int largura)
                                       : (cab->property("qv_texto").toString().isEmpty() ? QString()
                                                                                         : QStringLiteral("\u2014")));
     }
-    animacao_->stop();
-    animacao_->setStartValue(pnlMenuPrincipal->width() > 0 ? pnlMenuPrincipal->minimumWidth() : 64);
-    animacao_->setEndValue(largura);
-    if (isVisible()) {
-        animacao_->start();
-    } else {
-        pnlMenuPrincipal->setFixedWidth(largura);
-    }
+    AnimarLarguraMenu(largura);
 }
 
 void TfrmPrincipal::ExpandirMenu()

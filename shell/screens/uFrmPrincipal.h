@@ -20,6 +20,11 @@
 
 #include "uFrmPrincipalBase.h"
 
+// One picture of the main menus' image list by index: a symbol drawn by the fonts the program
+// installs (so that none shows as an empty box), light when enabled and dim when disabled so
+// that a disabled entry reads as disabled in the collapsed menu too.
+QIcon IconeMenuPrincipal(int indice);
+
 // One menu entry.
 struct TEntradaMenu {
     QString Item;        // list-box item name ("lbiMenuUsuario")
@@ -72,8 +77,6 @@ public:
 
     // Runs the click of a menu button (what a click on it does).
     void ClicarMenu(const QString& botao);
-    // Largura of the menu panel once its animation ends.
-    int LarguraMenuAlvo() const { return larguraAlvo_; }
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -84,6 +87,4 @@ private:
     void aplicarEstiloBotoes();
     void definirVisivel(const QString& botao, bool visivel);
     void abrirEntrada(TEntradaMenu& e);
-    QPropertyAnimation* animacao_ = nullptr;
-    int larguraAlvo_ = 64;
 };

@@ -33,6 +33,7 @@
 #include "uSubsistemasPendentes.h"
 #include "ucmdPadrao.h"
 #include "uServidorStatus.h"
+#include "paths.h"
 
 namespace {
 const char* const kPropriedadePai = "qv_pai_original";
@@ -95,9 +96,66 @@ bool valorVersao(const std::string& v, long long& valor)
 }
 } // namespace
 
+std::string TfrmPrincipalBase::NomeAtalho(const std::string& edicao, bool pontoVenda)
+{
+    if (pontoVenda) {
+        if (edicao == "TV") return "PDV Talvora Atalho";
+        if (edicao == "QV") return "PDV Quorvel Atalho";
+        if (edicao == "PM") return "PDV Pelmar Atalho";
+        return "PDV Solvanta Atalho";
+    }
+    if (edicao == "TV") return "Talvora";
+    if (edicao == "QV") return "Quorvel";
+    if (edicao == "SV") return "Solvanta";
+    if (edicao == "PM") return "Pelmar";
+    return "Quorvel";
+}
+
+void TfrmPrincipalBase::EscreverAtalho(bool pontoVenda)
+{
+    try {
+        std::string icone;
+        try {
+            icone = TImagens::GravarIconePrograma(pontoVenda).string();
+        } catch (...) {
+            icone.clear();   // a shortcut without its picture still starts the program
+        }
+        const std::filesystem::path programa = qv::paths::executablePath();
+        TFuncoesApoio::CreateShortcut(programa.string(), "", programa.parent_path().string(),
+                                      NomeAtalho(EdicaoSistema(), pontoVenda), "", icone);
+    } catch (...) {
+    }
+}
+
+void TfrmPrincipalBase::PrepararAnimacaoMenu(QFrame* painel)
+{
+    painelMenu_ = painel;
+    painel->setFixedWidth(64);
+    animacaoMenu_ = new QPropertyAnimation(painel, "minimumWidth", this);
+    animacaoMenu_->setDuration(500);
+    animacaoMenu_->setEasingCurve(QEasingCurve::Linear);
+    connect(animacaoMenu_, &QPropertyAnimation::valueChanged, this,
+            [painel](const QVariant& v) { painel->setMaximumWidth(v.toInt()); });
+}
+
+void TfrmPrincipalBase::AnimarLarguraMenu(int largura)
+{
+    larguraMenuAlvo_ = largura;
+    MenuVisivel = largura > 64;
+    if (!animacaoMenu_) return;
+    animacaoMenu_->stop();
+    animacaoMenu_->setStartValue(painelMenu_->width() > 0 ? painelMenu_->minimumWidth() : 64);
+    animacaoMenu_->setEndValue(largura);
+    if (isVisible())
+        animacaoMenu_->start();
+    else
+        painelMenu_->setFixedWidth(largura);
+}
+
 TfrmPrincipalBase::TfrmPrincipalBase(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmPrincipal"));
+    frmPrincipalBase = this;
     const std::string titulo = IdentidadePrograma().TituloAplicacao;
     setWindowTitle(titulo.empty() ? TImagens::NomeEdicao(EdicaoSistema()) : QString::fromStdString(titulo));
     resize(1280, 800);
@@ -148,6 +206,7 @@ TfrmPrincipalBase::~TfrmPrincipalBase()
     TDmUsuario::AoAtualizarVendedor = nullptr;
     if (::GetConfig() == ConfigG.get()) DefinirConfig(nullptr);
     delete FuncoesAdicionais;
+    if (frmPrincipalBase == this) frmPrincipalBase = nullptr;
 }
 
 void TfrmPrincipalBase::montarCabecalho()

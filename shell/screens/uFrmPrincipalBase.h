@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QPointer>
 #include <QTime>
@@ -86,6 +87,13 @@ public:
     // The new-version notice: the update screen downloads the running edition's installer.
     void imgVersaoSistemaClick();
     static bool ExisteNovaVersao(const std::string& local, const std::string& servidor);
+    // The name of the running program's own desktop shortcut: the back office's by edition, the
+    // point of sale's "PDV <edition> Atalho" ("PDV Solvanta Atalho" for a code it does not know).
+    static std::string NomeAtalho(const std::string& edicao, bool pontoVenda);
+    // Writes the running program's own shortcut (pointing at its own file, started in its own
+    // folder, with the edition's picture) under NomeAtalho; a desktop that cannot be written does
+    // not stop the program.
+    void EscreverAtalho(bool pontoVenda);
     // The salesperson label's text for the session's "<ref>:<name>" (empty when there is none).
     static QString TextoVendedor(const std::string& vendedor);
 
@@ -162,6 +170,8 @@ public:
 
     // The show steps (also run again by the company switch).
     virtual void FormShow();
+    // Width of the menu panel once its animation ends.
+    int LarguraMenuAlvo() const { return larguraMenuAlvo_; }
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -170,6 +180,11 @@ protected:
     // Creation steps that need the virtual operations; the concrete window calls it at the end
     // of its constructor.
     void FormCreate();
+    // The menu panel's width animation (0.5 s, linear) on the concrete window's panel, which
+    // starts collapsed at 64; AnimarLarguraMenu moves it to a width (at once while the window is
+    // hidden) and sets MenuVisivel (expanded above 64).
+    void PrepararAnimacaoMenu(QFrame* painel);
+    void AnimarLarguraMenu(int largura);
     // Runs a handler through the one wrapper (guard, silent abort, messages).
     void Executar(QObject* guarda, const std::function<void()>& corpo) { ExecutarHandler(this, guarda, corpo); }
 
@@ -180,5 +195,8 @@ private:
     void esperar(int ms);
     std::string rotuloServidorTeste() const;
     bool fechando_ = false;
+    QFrame* painelMenu_ = nullptr;
+    QPropertyAnimation* animacaoMenu_ = nullptr;
+    int larguraMenuAlvo_ = 64;
     QPointer<TfrmLog> frmLog_;   // the change-log viewer of the list screens
 };

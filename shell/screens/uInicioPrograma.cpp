@@ -23,7 +23,7 @@ TConfigServidor ConfiguracaoServidorPrograma()
     return c;
 }
 
-void CriarObjetosIniciais(const TConfigServidor& servidor)
+void CriarObjetosIniciais(const TConfigServidor& servidor, const TCriarJanelaPrincipal& criarJanela)
 {
     // The data modules reach the local base from here on (the version check after the login
     // opens the company's local database).
@@ -48,7 +48,10 @@ void CriarObjetosIniciais(const TConfigServidor& servidor)
     new TfrmSplash();
     new TImagens();
     new TDmPrincipal(servidor);
-    new TfrmPrincipal();
+    if (criarJanela)
+        criarJanela();
+    else
+        new TfrmPrincipal();
     new TfrmLogin();
     if (frmSplash) frmSplash->show();
 }
@@ -56,7 +59,7 @@ void CriarObjetosIniciais(const TConfigServidor& servidor)
 void LiberarObjetosIniciais()
 {
     delete frmLogin;
-    delete frmPrincipal;
+    delete frmPrincipalBase;
     delete DmPrincipal;
     delete Imagens;
     delete frmSplash;

@@ -12,44 +12,8 @@
 
 namespace {
 
-class CaixoraInicio : public ::testing::Test {
+class CaixoraInicio : public ProgramaPDVTeste {
 protected:
-    void SetUp() override
-    {
-        AplicacaoGrafica();
-        anteriorIdentidade_ = IdentidadePrograma();
-        DefinirIdentidadePrograma({"Caixora", "Caixora PDV"});
-        servidor_ = ServidorTeste(lugares_.root() / "servidor");
-        RegistrarRotasPDV(*servidor_);
-        servidor_->start();
-        demo_ = servidor_->demoCredentials();
-        config_ = ConfigServidorDe(*servidor_);
-        TFuncoesApoio::DefinirEnderecosTesteInternet({config_.EnderecoAdm});
-        TFuncoesApoio::DefinirTestarEndereco([this](const std::string&) { return online_; });
-        DefinirParametrosPing(1, 10, 1000);
-        LimparCachePing();
-        ReiniciarTerminoAplicacao();
-        anteriorTermino_ = DefinirTerminoAplicacao([] {});
-        DefinirIteracoesSenhaOffline(2000);
-        TDmEstoque::EsquecerUltimaSincronizacao();
-        // As the point-of-sale program's main block does before it creates its objects.
-        InstalarBaseOfflinePDV([] { return frmPrincipal && !frmPrincipal->GetFecharSistema() && !AplicacaoTerminada(); });
-    }
-    void TearDown() override
-    {
-        TLoading::Hide();
-        DesinstalarBaseOfflinePDV();
-        LiberarObjetosIniciais();
-        DefinirIteracoesSenhaOffline(0);
-        TFuncoesApoio::DefinirTestarEndereco(nullptr);
-        DefinirParametrosPing(5, 150, 2000);
-        DefinirTerminoAplicacao(anteriorTermino_);
-        ReiniciarTerminoAplicacao();
-        servidor_.reset();
-        LimparCachePing();
-        DefinirIdentidadePrograma(anteriorIdentidade_);
-    }
-
     void iniciarAteLogin()
     {
         CriarObjetosIniciais(config_);
@@ -86,22 +50,7 @@ protected:
         a.user = demo_.userRef;
         return servidor_->records().insert(a, *qv::server::findTable(tabela), registro);
     }
-    std::string mensagens() const
-    {
-        std::string r;
-        for (const auto& m : gravador_->Mensagens()) r += m.Texto + " | ";
-        return r;
-    }
 
-    qv::paths::ScopedPlacesOverride lugares_;
-    std::shared_ptr<TApresentadorGravador> gravador_ = std::make_shared<TApresentadorGravador>();
-    TApresentadorNoEscopo escopo_{gravador_};
-    std::unique_ptr<qv::server::Server> servidor_;
-    qv::server::Credentials demo_;
-    TConfigServidor config_;
-    TIdentidadePrograma anteriorIdentidade_;
-    std::function<void()> anteriorTermino_;
-    bool online_ = true;
 };
 
 } // namespace

@@ -53,6 +53,10 @@
 #include "uTesteDadosServidor.h"
 #include "uTesteServidorLocal.h"
 #include "ucmdLogin.h"
+#include "uLoading.h"
+#include "uInicioPrograma.h"
+#include "uFrmPrincipalBase.h"
+#include "uFormulariosGlobais.h"
 
 enum class Fim { Nenhum, Sucesso, Erro };
 
@@ -82,6 +86,64 @@ inline void RegistrarRotasPDV(qv::server::Server& s)
     qv::server::registerExchangeRoutes(s);
     qv::server::registerFiscalRegistryRoutes(s);
 }
+
+// The point-of-sale program's start as its main block makes it: the stand-in (every route set)
+// started in-process, the probes and ping answering while online_, quick offline passwords, the
+// offline base installed before the objects are created; all undone at the end.
+class ProgramaPDVTeste : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        AplicacaoGrafica();
+        anteriorIdentidade_ = IdentidadePrograma();
+        DefinirIdentidadePrograma({"Caixora", "Caixora PDV"});
+        servidor_ = ServidorTeste(lugares_.root() / "servidor");
+        RegistrarRotasPDV(*servidor_);
+        servidor_->start();
+        demo_ = servidor_->demoCredentials();
+        config_ = ConfigServidorDe(*servidor_);
+        TFuncoesApoio::DefinirEnderecosTesteInternet({config_.EnderecoAdm});
+        TFuncoesApoio::DefinirTestarEndereco([this](const std::string&) { return online_; });
+        DefinirParametrosPing(1, 10, 1000);
+        LimparCachePing();
+        ReiniciarTerminoAplicacao();
+        anteriorTermino_ = DefinirTerminoAplicacao([] {});
+        DefinirIteracoesSenhaOffline(2000);
+        TDmEstoque::EsquecerUltimaSincronizacao();
+        // As the point-of-sale program's main block does before it creates its objects.
+        InstalarBaseOfflinePDV([] { return frmPrincipalBase && !frmPrincipalBase->GetFecharSistema() && !AplicacaoTerminada(); });
+    }
+    void TearDown() override
+    {
+        TLoading::Hide();
+        DesinstalarBaseOfflinePDV();
+        LiberarObjetosIniciais();
+        DefinirIteracoesSenhaOffline(0);
+        TFuncoesApoio::DefinirTestarEndereco(nullptr);
+        DefinirParametrosPing(5, 150, 2000);
+        DefinirTerminoAplicacao(anteriorTermino_);
+        ReiniciarTerminoAplicacao();
+        servidor_.reset();
+        LimparCachePing();
+        DefinirIdentidadePrograma(anteriorIdentidade_);
+    }
+    std::string mensagens() const
+    {
+        std::string r;
+        for (const auto& m : gravador_->Mensagens()) r += m.Texto + " | ";
+        return r;
+    }
+
+    qv::paths::ScopedPlacesOverride lugares_;
+    std::shared_ptr<TApresentadorGravador> gravador_ = std::make_shared<TApresentadorGravador>();
+    TApresentadorNoEscopo escopo_{gravador_};
+    std::unique_ptr<qv::server::Server> servidor_;
+    qv::server::Credentials demo_;
+    TConfigServidor config_;
+    TIdentidadePrograma anteriorIdentidade_;
+    std::function<void()> anteriorTermino_;
+    bool online_ = true;
+};
 
 class BaseOffline : public TesteDadosServidor {
 protected:

@@ -1,0 +1,778 @@
+#include "uFrmPDV.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+#include "text.h"
+#include "uBindSource.h"
+#include "uConfigG.h"
+#include "classRegistroCompleto.h"
+#include "uDmRegistroCompleto.h"
+#include "uExibirMensagem.h"
+#include "uDmEmpresa.h"
+#include "uDmTipoDocumento.h"
+#include "uFrmEmpresa.h"
+#include "uFrmRegistroComplemento.h"
+#include "uFrmRegistroConsulta.h"
+#include "uFrmRegistroParcela.h"
+#include "uFrmRegistroProduto.h"
+#include "uFuncoesApoio.h"
+#include "uFuncoesApoioSistema.h"
+#include "uGravacaoVendaPDV.h"
+#include "uIdentidadePrograma.h"
+#include "uRegistroEstoqueSelecao.h"
+#include "uTelaRegistro.h"
+#include "uVendaOffline.h"
+#include "uVendaPDV.h"
+#include "uLoginOfflineLocal.h"
+#include "datetime.h"
+#include "number_format.h"
+
+namespace {
+
+QString corCss(const QColor& c) { return c.name(QColor::HexRgb); }
+
+// The side panel's caption and value in one row of its grid.
+QLabel* linhaTotal(QGridLayout* g, int linha, const char* legenda, const char* nome, const char* inicial)
+{
+    auto* l = new QLabel(QString::fromUtf8(legenda));
+    auto* v = new QLabel(QString::fromUtf8(inicial));
+    v->setObjectName(QString::fromLatin1(nome));
+    v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    g->addWidget(l, linha, 0);
+    g->addWidget(v, linha, 1);
+    return v;
+}
+
+QLabel* linhaInformacao(QVBoxLayout* l, const char* nome, const char* texto)
+{
+    auto* r = new QLabel(QString::fromUtf8(texto));
+    r->setObjectName(QString::fromLatin1(nome));
+    l->addWidget(r);
+    return r;
+}
+
+TLabelClicavel* faixa(QWidget* pai, QVBoxLayout* l, const char* nome, const QString& texto)
+{
+    auto* f = new TLabelClicavel(texto, pai);
+    f->setObjectName(QString::fromLatin1(nome));
+    f->setProperty("qv_faixa", true);
+    f->setMinimumHeight(28);
+    f->setCursor(Qt::PointingHandCursor);
+    l->addWidget(f);
+    return f;
+}
+
+// Without the server a data module's read leaves the table it reads as it was: the point of sale
+// fills an empty one with every row of its mirror (the module's later reads keep them).
+bool PreencherDoEspelho(TDmBase& dm, qv::MemTable* tabela, std::int32_t DefDBTabela)
+{
+    if (!tabela || (tabela->active() && !tabela->isEmpty()) || VerificarServidorAtual()) return false;
+    try {
+        auto espelho = dm.AbrirConsultaLocal(DefDBTabela, {}, "");
+        if (!espelho || !espelho->active() || espelho->isEmpty()) return false;
+        tabela->copyFrom(*espelho);
+        return true;
+    } catch (const std::exception& e) {
+        TFuncoesApoio::GravarLogLocal("PDV: espelho " + std::to_string(DefDBTabela) + ": " + e.what());
+        return false;
+    }
+}
+
+} // namespace
+
+QColor TfrmPDV::CorEdicao()
+{
+    // The accent of the edition the program was built for (gold in this system's editions).
+    return QColor::fromRgba(0xFFFFD700u);
+}
+
+TfrmPDV::TfrmPDV(QWidget* owner) : TfrmPadrao(owner, TModoCriacao::Create)
+{
+    setObjectName(QStringLiteral("frmPDV"));
+    ApresentarTitulo(QStringLiteral("PDV - Ponto de Venda"));
+    // 1.
+    RegistroRefImportado = 0;
+    Montar();
+    // 2. customers, query only
+    fEmpresa = new TfrmEmpresa(this, TModoCriacao::CreateConsulta);
+    tbiEmpresa->layout()->addWidget(fEmpresa->lytPrincipal);
+    fEmpresa->lvwListagem->installEventFilter(this);
+    FEmpresaCodigo = 0;
+    qobject_cast<QVBoxLayout*>(tbiEmpresa->layout())->addWidget(lblEmpresaAdicionar);
+    // 3. items
+    fRegistroProduto = new TfrmRegistroProduto(this);
+    lytTbiProduto->layout()->addWidget(fRegistroProduto->lytPrincipal);
+    fRegistroProduto->RepasseFrmPadrao(this);
+    // 4. installments
+    fRegistroParcela = new TfrmRegistroParcela(this);
+    lytTbiParcela->layout()->addWidget(fRegistroParcela->lytPrincipal);
+    fRegistroParcela->RepasseFrmPadrao(this);
+    // 5. header
+    fRegistroComplemento = new TfrmRegistroComplemento(this);
+    fRegistroComplemento->cbxPerfilMovimentacao->setEnabled(false);
+    lytTbiComplemento->layout()->addWidget(fRegistroComplemento->lytPrincipal);
+    fRegistroComplemento->RepasseFrmPadrao(this);
+    fRegistroComplemento->OnEstoqueChange = [this] { AtualizarEstoqueProdutos(); };
+    fRegistroComplemento->SetEstoqueReferencia(1);
+    // 6. cross links
+    fRegistroComplemento->RepasseFrmRegistroParcela(fRegistroParcela);
+    fRegistroParcela->RepasseFrmRegistroComplemento(fRegistroComplemento);
+    fRegistroProduto->RepasseFrmRegistroComplemento(fRegistroComplemento);
+    // 7. The invoice tab is not part of the point of sale yet: the sale carries no invoice data.
+    // 8. header limits of the point of sale
+    fRegistroComplemento->edtValor->setEnabled(false);
+    fRegistroComplemento->edtStrJuros->setEnabled(false);
+    fRegistroComplemento->cbxBanco->setVisible(false);
+    fRegistroComplemento->cbxClassificacaoConta->setVisible(false);
+    fRegistroComplemento->edtOrdemCompra->setVisible(false);
+    // 9.
+    DmRegistroCompletoValida = std::make_unique<TDmRegistroCompleto>();
+    tbcDados->setCurrentWidget(tbiEmpresa);
+    try {
+        FReferenciaLocal = DmRegistroCompletoValida->RetornarReferenciaLocal();
+    } catch (const std::exception& e) {
+        TFuncoesApoio::GravarLogLocal(std::string("PDV: referencia local indisponivel: ") + e.what());
+    }
+    AtualizarDados();
+}
+
+TfrmPDV::~TfrmPDV()
+{
+    // A sale still loaded keeps no lock after the screen is gone.
+    LiberarImportado();
+}
+
+void TfrmPDV::Montar()
+{
+    const QString acento = corCss(CorEdicao());
+    auto* corpo = new QHBoxLayout();
+    corpo->setContentsMargins(0, 0, 0, 0);
+    lytPrincipalLayout->addLayout(corpo, 1);
+
+    tbcDados = new QTabWidget(lytPrincipal);
+    tbcDados->setObjectName(QStringLiteral("tbcDados"));
+    tbcDados->setProperty("StyleLookup", QStringLiteral("tbcStyle"));
+    tbcDados->tabBar()->hide();   // the steps move the flow, never the tabs
+    corpo->addWidget(tbcDados, 1);
+
+    auto novaAba = [this](const char* nome, const char* titulo) {
+        auto* w = new QWidget();
+        w->setObjectName(QString::fromLatin1(nome));
+        auto* l = new QVBoxLayout(w);
+        l->setContentsMargins(4, 4, 4, 4);
+        tbcDados->addTab(w, QString::fromUtf8(titulo));
+        return w;
+    };
+    tbiEmpresa = novaAba("tbiEmpresa", "Empresa");
+    tbiProduto = novaAba("tbiProduto", "Produto");
+    tbiParcela = novaAba("tbiParcela", "Parcela");
+    tbiComplemento = novaAba("tbiComplemento", "Pedido");
+
+    lblEmpresaAdicionar = new TLabelClicavel(QStringLiteral("Click AQUI ou pressione ENTER para adicionar Empresa"), tbiEmpresa);
+    lblEmpresaAdicionar->setObjectName(QStringLiteral("lblEmpresaAdicionar"));
+    lblEmpresaAdicionar->setAlignment(Qt::AlignCenter);
+    lblEmpresaAdicionar->setMinimumHeight(36);
+    lblEmpresaAdicionar->setProperty("qv_faixa", true);
+    connect(lblEmpresaAdicionar, &TLabelClicavel::clicked, this,
+            [this] { lblLateralAvancarClick(lblLateralAvancar); });
+
+    // "Produto": customer strip and stock location
+    {
+        auto* l = qobject_cast<QVBoxLayout*>(tbiProduto->layout());
+        auto* topo = new QWidget(tbiProduto);
+        auto* lt = new QHBoxLayout(topo);
+        lt->setContentsMargins(0, 0, 0, 0);
+        auto* coluna = new QVBoxLayout();
+        lblEmpresaProduto = faixa(topo, coluna, "lblEmpresaProduto", QString());
+        lt->addLayout(coluna, 1);
+        lblEstoquePDV = new QLabel(QStringLiteral("Estoque: 1 - Principal"), topo);
+        lblEstoquePDV->setObjectName(QStringLiteral("lblEstoquePDV"));
+        cbxEstoquePDV = new QComboBox(topo);
+        cbxEstoquePDV->setObjectName(QStringLiteral("cbxEstoquePDV"));
+        cbxEstoquePDV->setMinimumWidth(200);
+        lt->addWidget(lblEstoquePDV);
+        lt->addWidget(cbxEstoquePDV);
+        l->addWidget(topo);
+        lytTbiProduto = new QWidget(tbiProduto);
+        lytTbiProduto->setObjectName(QStringLiteral("lytTbiProduto"));
+        (new QVBoxLayout(lytTbiProduto))->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(lytTbiProduto, 1);
+        connect(cbxEstoquePDV, qOverload<int>(&QComboBox::activated), this,
+                [this](int) { ExecutarHandler(this, nullptr, [this] { cbxEstoquePDVChange(); }); });
+    }
+    // "Pedido": customer and products strips
+    {
+        auto* l = qobject_cast<QVBoxLayout*>(tbiComplemento->layout());
+        lblEmpresaComplemento = faixa(tbiComplemento, l, "lblEmpresaComplemento", QString());
+        lblProdutoComplemento = faixa(tbiComplemento, l, "lblProdutoComplemento", QStringLiteral("Produtos"));
+        lytTbiComplemento = new QWidget(tbiComplemento);
+        lytTbiComplemento->setObjectName(QStringLiteral("lytTbiComplemento"));
+        (new QVBoxLayout(lytTbiComplemento))->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(lytTbiComplemento, 1);
+    }
+    // "Parcela": customer, products and header strips
+    {
+        auto* l = qobject_cast<QVBoxLayout*>(tbiParcela->layout());
+        lblEmpresaParcela = faixa(tbiParcela, l, "lblEmpresaParcela", QString());
+        lblProdutoParcela = faixa(tbiParcela, l, "lblProdutoParcela", QStringLiteral("Produtos"));
+        lblParcelaComplemento = faixa(tbiParcela, l, "lblParcelaComplemento", QStringLiteral("Complemento"));
+        lytTbiParcela = new QWidget(tbiParcela);
+        lytTbiParcela->setObjectName(QStringLiteral("lytTbiParcela"));
+        (new QVBoxLayout(lytTbiParcela))->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(lytTbiParcela, 1);
+    }
+    for (TLabelClicavel* f : {lblEmpresaProduto, lblEmpresaComplemento, lblEmpresaParcela})
+        connect(f, &TLabelClicavel::clicked, this, [this] { ExecutarHandler(this, nullptr, [this] { lblEmpresaProdutoClick(); }); });
+    for (TLabelClicavel* f : {lblProdutoComplemento, lblProdutoParcela})
+        connect(f, &TLabelClicavel::clicked, this, [this] { ExecutarHandler(this, nullptr, [this] { lblProdutoParcelaClick(); }); });
+    connect(lblParcelaComplemento, &TLabelClicavel::clicked, this,
+            [this] { ExecutarHandler(this, nullptr, [this] { lblParcelaComplementoClick(); }); });
+
+    // side panel
+    rtgLateral = new QFrame(lytPrincipal);
+    rtgLateral->setObjectName(QStringLiteral("rtgLateral"));
+    rtgLateral->setFixedWidth(250);
+    auto* ll = new QVBoxLayout(rtgLateral);
+    auto* grade = new QGridLayout();
+    lblSubTotalValor = linhaTotal(grade, 0, "Sub Total", "lblSubTotalValor", "0.00");
+    lblDescontoValor = linhaTotal(grade, 1, "Desconto", "lblDescontoValor", "0.00");
+    lblTotalValor = linhaTotal(grade, 2, "Total", "lblTotalValor", "0.00");
+    lblFreteDespValor = linhaTotal(grade, 3, "Frete/Desp", "lblFreteDespValor", "0.00");
+    lblJurosValor = linhaTotal(grade, 4, "Juros", "lblJurosValor", "0.00");
+    lblVolumesValor = linhaTotal(grade, 5, "Volumes", "lblVolumesValor", "0");
+    lblDescFinanceiroValor = linhaTotal(grade, 6, "Desc. Financeiro", "lblDescFinanceiroValor", "0.00");
+    QFont grande = lblTotalValor->font();
+    grande.setPointSize(grande.pointSize() + 4);
+    grande.setBold(true);
+    lblTotalValor->setFont(grande);
+    ll->addLayout(grade);
+    rtgInformacao = new QFrame(rtgLateral);
+    rtgInformacao->setObjectName(QStringLiteral("rtgInformacao"));
+    auto* li = new QVBoxLayout(rtgInformacao);
+    lblPedido = linhaInformacao(li, "lblPedido", "   N. Pedido : ");
+    lblDataVenda = linhaInformacao(li, "lblDataVenda", "Data Venda : ");
+    lblVendedor = linhaInformacao(li, "lblVendedor", "   Vendedor : ");
+    lblTipoComissao = linhaInformacao(li, "lblTipoComissao", "Tipo Comissão : ");
+    lblRentItem = linhaInformacao(li, "lblRentItem", "Rent. Item : ");
+    lblRentTotal = linhaInformacao(li, "lblRentTotal", "Rent. Total : ");
+    lblTipoVenda = linhaInformacao(li, "lblTipoVenda", "Tipo Venda : ");
+    lblValorImpostos = linhaInformacao(li, "lblValorImpostos", "Valor ST/IPI : ");
+    lblValorTotalImpostos = linhaInformacao(li, "lblValorTotalImpostos", "Valor Total + ST/IPI : ");
+    ll->addWidget(rtgInformacao);
+    ll->addStretch(1);
+    rtgLateralAvancar = new QFrame(rtgLateral);
+    rtgLateralAvancar->setObjectName(QStringLiteral("rtgLateralAvancar"));
+    rtgLateralAvancar->setMinimumHeight(56);
+    auto* la = new QHBoxLayout(rtgLateralAvancar);
+    lblLateralAvancar = new TLabelClicavel(QStringLiteral("Avançar"), rtgLateralAvancar);
+    lblLateralAvancar->setObjectName(QStringLiteral("lblLateralAvancar"));
+    lblLateralAvancar->setCursor(Qt::PointingHandCursor);
+    QFont fa = lblLateralAvancar->font();
+    fa.setPointSize(fa.pointSize() + 4);
+    fa.setBold(true);
+    lblLateralAvancar->setFont(fa);
+    lblLateralAvancarTecla = new QLabel(QStringLiteral("F2"), rtgLateralAvancar);
+    lblLateralAvancarTecla->setObjectName(QStringLiteral("lblLateralAvancarTecla"));
+    la->addWidget(lblLateralAvancar, 1);
+    la->addWidget(lblLateralAvancarTecla);
+    ll->addWidget(rtgLateralAvancar);
+    connect(lblLateralAvancar, &TLabelClicavel::clicked, this, [this] { lblLateralAvancarClick(lblLateralAvancar); });
+    corpo->addWidget(rtgLateral);
+
+    rtgFinalizacao = new QFrame(lytPrincipal);
+    rtgFinalizacao->setObjectName(QStringLiteral("rtgFinalizacao"));
+    auto* lf = new QVBoxLayout(rtgFinalizacao);
+    lblFinalizacao = new QLabel(QStringLiteral("Finalizando Venda.. Aguarde."), rtgFinalizacao);
+    lf->addWidget(lblFinalizacao);
+    rtgFinalizacao->hide();
+
+    lytPrincipal->setStyleSheet(
+        QStringLiteral("QFrame#rtgLateral { background: %1; }"
+                       "QFrame#rtgInformacao, QFrame#rtgFinalizacao { border: 2px solid %1; background: white; }"
+                       "QLabel[qv_faixa=\"true\"] { background: %1; color: #1F2D3A; font-weight: bold; padding: 4px 8px; }"
+                       "QFrame#rtgLateral QLabel { color: #1F2D3A; }"
+                       "QFrame#rtgLateral QLabel#lblLateralAvancar, QFrame#rtgLateral QLabel#lblLateralAvancarTecla { color: white; }")
+            .arg(acento));
+    DefinirAvancar(QStringLiteral("Avançar"), CorAvancar());
+}
+
+void TfrmPDV::DefinirAvancar(const QString& texto, const QColor& cor)
+{
+    lblLateralAvancar->setText(texto);
+    rtgLateralAvancar->setProperty("qv_cor", cor);
+    rtgLateralAvancar->setStyleSheet(QStringLiteral("QFrame#rtgLateralAvancar { background: %1; border-radius: 4px; }").arg(corCss(cor)));
+}
+
+// ---------------------------------------------------------------- reset and steps
+
+void TfrmPDV::Zerar()
+{
+    // 1.
+    isGerandoRelatorio = false;
+    FTotal = Currency();
+    lblTotalValor->setText(QStringLiteral("0"));
+    // 2.
+    fRegistroProduto->Zerar();
+    fRegistroParcela->Zerar();
+    fRegistroComplemento->Zerar();
+    // 3.
+    fRegistroParcela->SetOrigem("PDV");
+    fRegistroComplemento->SetDescricao("Venda PDV");
+    static const std::string kTipo = "C", kModelo = "IT";
+    fRegistroParcela->TipoRegistro = kTipo;
+    fRegistroParcela->ModeloRegistro = kModelo;
+    fRegistroProduto->TipoRegistro = kTipo;
+    fRegistroProduto->ModeloRegistro = kModelo;
+    // 4.
+    fRegistroProduto->SetVisualizar(false);
+    fRegistroParcela->SetVisualizar(false);
+    fRegistroComplemento->SetVisualizar(false);
+    // 5.
+    MudarParaEmpresa();
+    CalculoValorTotal(false, false, true);
+    // 6. the new sale's own local reference and key
+    try {
+        FReferenciaLocal = DmRegistroCompletoValida->RetornarReferenciaLocal();
+    } catch (const std::exception& e) {
+        TFuncoesApoio::GravarLogLocal(std::string("PDV: referencia local indisponivel: ") + e.what());
+    }
+    FChaveVenda = NovaChaveVenda();
+    // 7.
+    LiberarImportado();
+    // 8. (offline: the payment forms of the mirror)
+    try {
+        fRegistroParcela->AtualizarDados();
+        if (fRegistroParcela->FormasPagamento().empty() &&
+            PreencherDoEspelho(*fRegistroParcela->DmTipoDocumento, &fRegistroParcela->DmTipoDocumento->Tabela(),
+                               TDmTipoDocumento::kTabela))
+            fRegistroParcela->AtualizarDados();
+    } catch (const std::exception& e) {
+        TFuncoesApoio::GravarLogLocal(std::string("PDV: formas de pagamento: ") + e.what());
+    }
+    // 9.
+    AtualizarDados();
+    // 10.
+    ValorInicialRegistroAtual = 0;
+}
+
+void TfrmPDV::LiberarImportado()
+{
+    // The lock of the loaded sale, and any left from an earlier reset, are released; one that
+    // fails is logged and kept for the next reset (the sale screen never waits on it).
+    if (RegistroRefImportado > 0) FLiberacoesPendentes.push_back(RegistroRefImportado);
+    RegistroRefImportado = 0;
+    if (!DmRegistroCompletoValida) return;
+    std::vector<std::int32_t> restantes;
+    for (std::int32_t ref : FLiberacoesPendentes) {
+        bool ok = false;
+        try {
+            ok = DmRegistroCompletoValida->LiberarRegistro("registro", ref, false);
+        } catch (const std::exception& e) {
+            TFuncoesApoio::GravarLogLocal("PDV: liberacao do registro " + std::to_string(ref) + ": " + e.what());
+        }
+        if (!ok) {
+            TFuncoesApoio::GravarLogLocal("PDV: registro " + std::to_string(ref) + " nao liberado; nova tentativa no proximo reinicio.");
+            restantes.push_back(ref);
+        }
+    }
+    FLiberacoesPendentes = std::move(restantes);
+}
+
+void TfrmPDV::MudarParaEmpresa()
+{
+    tbcDados->setCurrentWidget(tbiEmpresa);
+    if (fEmpresa && fEmpresa->lvwListagem->isVisible()) fEmpresa->lvwListagem->setFocus();
+    DefinirAvancar(QStringLiteral("Avançar"), CorAvancar());
+}
+
+void TfrmPDV::MudarParaProduto()
+{
+    tbcDados->setCurrentWidget(tbiProduto);
+    CarregarEstoquePDV();
+    if (ClienteSelecionado())
+        fRegistroProduto->BuscarTabelaProduto(static_cast<std::int32_t>(std::atol(CampoCliente("TabelaProduto_Ref").c_str())), true);
+    fRegistroProduto->edtProduto->setFocus();
+    try {
+        AtualizarDados();
+    } catch (...) {
+    }
+    DefinirAvancar(QStringLiteral("Avançar"), CorAvancar());
+}
+
+void TfrmPDV::MudarParaComplemento()
+{
+    tbcDados->setCurrentWidget(tbiComplemento);
+    if (fRegistroComplemento->RetornoEmpresaRef() < 1 && ClienteSelecionado())
+        fRegistroComplemento->SetEmpresaRef(static_cast<std::int32_t>(InteiroCampo(fEmpresa->DataSet(), "referencia")));
+    AplicarRegraVendedor();
+    if (fRegistroComplemento->edtDescricao->isEnabled())
+        fRegistroComplemento->edtDescricao->setFocus();
+    else if (fRegistroComplemento->cbxVendedor->isEnabled())
+        fRegistroComplemento->cbxVendedor->setFocus();
+    DefinirAvancar(QStringLiteral("Avançar"), CorAvancar());
+}
+
+void TfrmPDV::MudarParaParcela()
+{
+    tbcDados->setCurrentWidget(tbiParcela);
+    qv::MemTable& parcelas = fRegistroParcela->TabelaParcelas();
+    const bool semForma = !parcelas.active() || parcelas.isEmpty() ||
+                          qv::trim(TextoCampo(&parcelas, "TipoDocumento_Desc")).empty();
+    if (semForma) fRegistroParcela->btnReparcelarClick();
+    if (ClienteSelecionado())
+        fRegistroParcela->SetTipoDocumentoEmpresa(CampoCliente("TipoDocumentoPadrao"), CampoCliente("PrazoVencimentoPadrao"));
+    fRegistroProduto->AdicionarLinhaProduto();
+    fRegistroParcela->cbxTipoDocumento_Desc->setFocus();
+    fRegistroParcela->btnExcluirEnd->setEnabled(fRegistroParcela->QuantidadeParcelas() > 1);
+    if (fRegistroProduto->Totais().Produtos <= Currency())
+        DefinirAvancar(QStringLiteral("Retornar"), CorAvancar());
+    else
+        DefinirAvancar(QStringLiteral("Gravar"), CorGravar());
+}
+
+// ---------------------------------------------------------------- customer
+
+bool TfrmPDV::ClienteSelecionado()
+{
+    if (!fEmpresa) return false;
+    qv::MemTable* t = fEmpresa->DataSet();
+    if (!t || !t->active() || t->isEmpty() || !fEmpresa->lvwListagem->currentItem()) return false;
+    fEmpresa->PosicionaTabelaPrincipal();
+    return true;
+}
+
+std::string TfrmPDV::CampoCliente(const std::string& nome)
+{
+    qv::MemTable* t = fEmpresa ? fEmpresa->DataSet() : nullptr;
+    if (!t || !t->active() || t->isEmpty()) return {};
+    return TextoCampo(t, nome);
+}
+
+void TfrmPDV::AplicarRegraVendedor()
+{
+    const std::int32_t vendedor = ClienteSelecionado() ? static_cast<std::int32_t>(std::atol(CampoCliente("Vendedor_Ref").c_str())) : 0;
+    const bool ativo = qv::toUpperPt(CampoCliente("StatusVendedor")) == "ATIVO";
+    if (vendedor > 0 && ativo && fRegistroProduto->TipoRegistro == "C" && fRegistroProduto->ModeloRegistro == "IT") {
+        fRegistroComplemento->SetVendedorRef(vendedor);
+        fRegistroComplemento->cbxVendedor->setEnabled(false);
+    } else {
+        fRegistroComplemento->cbxVendedor->setEnabled(true);
+    }
+}
+
+// ---------------------------------------------------------------- advance and keys
+
+void TfrmPDV::lblLateralAvancarClick(QObject* Sender)
+{
+    (void)Sender;
+    // One advance at a time, whatever started it (button, F2, Enter in the list, the wide label).
+    ExecutarHandler(this, lblLateralAvancar, [this] {
+        if (ClienteSelecionado()) {
+            // 2.
+            if (qv::toUpperPt(CampoCliente("Status")) == "INATIVO") {
+                TExibirMensagem::Exibir(this, "Alerta#Empresa Inativa!\rSomente empresas ativas podem ser utilizadas.");
+                return;
+            }
+            // 3.
+            const QString razao = Q(CampoCliente("RazaoSocial"));
+            for (QLabel* f : {lblEmpresaProduto, lblEmpresaComplemento, lblEmpresaParcela}) f->setText(razao);
+            FEmpresaCodigo = static_cast<std::int32_t>(InteiroCampo(fEmpresa->DataSet(), "referencia"));
+            fRegistroParcela->SetDiaFiado(CampoCliente("DiaVencimentoFiado"));
+            fRegistroComplemento->SetEmpresaRef(FEmpresaCodigo);
+            AplicarRegraVendedor();
+        }
+        // 4.
+        QWidget* aba = tbcDados->currentWidget();
+        if (aba == tbiEmpresa) {
+            MudarParaProduto();
+        } else if (aba == tbiProduto) {
+            MudarParaComplemento();
+        } else if (aba == tbiComplemento) {
+            MudarParaParcela();
+        } else if (aba == tbiParcela) {
+            if (fRegistroProduto->Totais().Produtos <= Currency()) {
+                MudarParaEmpresa();
+            } else if (fRegistroComplemento->ValidarFreteTransp()) {
+                if (GravacaoVendaPDV().GravarRegistro(*this)) Zerar();
+            }
+        }
+    });
+}
+
+void TfrmPDV::FormKeyUp(QObject* Sender, int Key)
+{
+    if (Key == Qt::Key_F2) lblLateralAvancarClick(Sender);
+}
+
+void TfrmPDV::lvwEmpresaKeyUp(QObject* Sender, int Key)
+{
+    if (Key != Qt::Key_Return && Key != Qt::Key_Enter) return;
+    try {
+        lblLateralAvancarClick(Sender);
+    } catch (...) {
+    }
+}
+
+bool TfrmPDV::eventFilter(QObject* o, QEvent* e)
+{
+    if (fEmpresa && o == fEmpresa->lvwListagem && e->type() == QEvent::KeyRelease)
+        lvwEmpresaKeyUp(o, static_cast<QKeyEvent*>(e)->key());
+    return TfrmPadrao::eventFilter(o, e);
+}
+
+// ---------------------------------------------------------------- totals
+
+Currency TfrmPDV::CalculoValorTotal(bool SomenteValores, bool IsReorganizar, bool IsReorganizarAlterarValor)
+{
+    if (FCalculando || !fRegistroProduto || !fRegistroComplemento || !fRegistroParcela) return FTotal;
+    FCalculando = true;
+    struct Fim {
+        bool& f;
+        ~Fim() { f = false; }
+    } fim{FCalculando};
+    TfrmRegistroComplemento& c = *fRegistroComplemento;
+    TfrmRegistroProduto& p = *fRegistroProduto;
+    // 1.
+    lblPedido->setText(Q("Ref.Pedido : " + std::to_string(fRegistroParcela->RetornoParcelaRef())));
+    lblDataVenda->setText(Q("Data Emissão : " + qv::formatDateBR(c.RetornoDataEmissao())));
+    lblVendedor->setText(QStringLiteral("   Vendedor : ") + c.cbxVendedor->currentText());
+    lblTipoComissao->setText(Q("Tipo Comissão : " + c.RetornoTipoComissao()));
+    // 2.-7. in money
+    qv::pdv::TEntradaTotaisVenda e;
+    e.Produtos = p.Totais().Produtos;
+    e.Desconto = c.RetornoDesconto();
+    e.DescontoFinanceiro = c.RetornoDescontoFinanceiro();
+    e.Juros = c.RetornoJuros();
+    e.Frete = c.RetornoFrete();
+    e.Despesas = c.RetornoDespesas();
+    e.TotalExibido = FTotal;
+    e.IsReorganizar = IsReorganizar;
+    e.IsReorganizarAlterarValor = IsReorganizarAlterarValor;
+    const auto r = qv::pdv::CalcularTotaisVenda(e);
+    lblSubTotalValor->setText(Q(Dinheiro(r.Produtos)));
+    lblDescontoValor->setText(Q(Dinheiro(r.Desconto)));
+    lblDescFinanceiroValor->setText(Q(Dinheiro(r.DescontoFinanceiro)));
+    lblJurosValor->setText(Q(Dinheiro(r.Juros)));
+    lblTipoVenda->setText(Q("Tipo Venda : " + p.RetornoTipoTributacao()));
+    lblFreteDespValor->setText(Q(Dinheiro(r.FreteDespesas)));
+    lblVolumesValor->setText(Q(qv::formatGeneral(p.GetQuantidadeTotalProdutos())));
+    // 8.-9. the total is kept in whole cents and shown as kept
+    FTotal = r.Total;
+    lblTotalValor->setText(Q(Dinheiro(FTotal)));
+    if (r.ReorganizarParcelas)
+        fRegistroParcela->ReorganizarParcelas(SomenteValores, e.Produtos, e.Desconto, e.DescontoFinanceiro, e.Juros,
+                                              e.Frete, e.Despesas);
+    // 10.
+    c.SetValor(e.Produtos);
+    c.SetValorMinimoTotal(Currency::fromDouble(p.RetornaValorMinimoTotal()), IsReorganizarAlterarValor);
+    // 11.
+    lblRentTotal->setText(Q("Rent. Total : " + Dinheiro(Currency::fromDouble(p.RetornoRentabilidadeTotal())) + "%"));
+    lblRentItem->setText(Q("Rent. Item : " + Dinheiro(Currency::fromDouble(p.RetornoRentabilidadeItem())) + "%"));
+    // 12.
+    const TConfigG* cfg = ::GetConfig();
+    const bool impostos = fRegistroParcela->TipoRegistro == "C" && cfg && cfg->CalcularImpostosVenda;
+    lblValorImpostos->setVisible(impostos);
+    lblValorTotalImpostos->setVisible(impostos);
+    if (impostos) {
+        const Currency st = Currency::fromDouble(p.RetornoImpostos(FEmpresaCodigo));
+        lblValorImpostos->setText(Q("Valor ST/IPI : " + Dinheiro(st)));
+        lblValorTotalImpostos->setText(Q("Valor Total + ST/IPI : " + Dinheiro(st + FTotal)));
+    }
+    return FTotal;
+}
+
+bool TfrmPDV::RateamentoDesconto_Frete_Despesa(TClassRegistroCompleto& Registro)
+{
+    std::string erro;
+    if (qv::pdv::RatearVendaPDV(*Registro.ListaRegistro, *Registro.ListaRegistroItem, erro)) return true;
+    TExibirMensagem::Exibir(this, "Alerta#" + erro);
+    return false;
+}
+
+void TfrmPDV::AtualizarDados()
+{
+    TfrmPadrao::AtualizarDados();
+    try {
+        if (fEmpresa && fEmpresa->DataSet()) {
+            if (fEmpresa->lvwListagem->count() == 0) {
+                // A mirrored customer table is read into the list's table first (from the mirror
+                // when the server does not answer); the list then fills from it.
+                TDmEmpresa* dm = fEmpresa->DmEmpresa.get();
+                if (dm->IsTabelaLocal) {
+                    dm->Buscar("");
+                    PreencherDoEspelho(*dm, fEmpresa->DataSet(), TDmEmpresa::kTabelaEmpresa);
+                }
+                fEmpresa->btnBuscarNovoClick(nullptr);
+            } else if (!fEmpresa->lvwListagem->currentItem()) {
+                fEmpresa->lvwListagem->Selecionar(fEmpresa->lvwListagem->item(0));
+            }
+            fEmpresa->PosicionaTabelaPrincipal();
+        }
+    } catch (const std::exception& e) {
+        TFuncoesApoio::GravarLogLocal(std::string("PDV: clientes: ") + e.what());
+    }
+    const std::pair<const char*, std::function<void()>> partes[] = {
+        {"itens", [this] { fRegistroProduto->AtualizarDados(); }},
+        {"parcelas", [this] { fRegistroParcela->AtualizarDados(); }},
+        {"complemento", [this] { fRegistroComplemento->AtualizarDados(); }},
+    };
+    for (const auto& [nome, parte] : partes) {
+        try {
+            parte();
+        } catch (const std::exception& e) {
+            TFuncoesApoio::GravarLogLocal(std::string("PDV: ") + nome + ": " + e.what());
+        } catch (...) {
+            TFuncoesApoio::GravarLogLocal(std::string("PDV: ") + nome + ": falha");
+        }
+    }
+}
+
+// ---------------------------------------------------------------- stock location
+
+void TfrmPDV::AtualizarEstoqueProdutos()
+{
+    const std::int32_t ref = fRegistroComplemento->RetornoEstoqueReferencia();
+    if (fRegistroProduto && ref != FEstoqueProdutos) {
+        fRegistroProduto->SetEstoqueReferencia(ref, false);
+        FEstoqueProdutos = ref;
+    }
+    cbxEstoquePDV->setEnabled(qv::toUpperPt(fRegistroComplemento->RetornoMovimentaEstoque()) == "SIM");
+}
+
+void TfrmPDV::CarregarEstoquePDV()
+{
+    TRegistroEstoqueSelecao::Carregar(this, cbxEstoquePDV, lblEstoquePDV, fRegistroComplemento->RetornoEstoqueReferencia(),
+                                      qv::toUpperPt(fRegistroComplemento->RetornoMovimentaEstoque()) == "SIM");
+}
+
+void TfrmPDV::cbxEstoquePDVChange()
+{
+    const std::int32_t antigo = fRegistroComplemento->RetornoEstoqueReferencia();
+    try {
+        const std::int32_t novo = TRegistroEstoqueSelecao::Referencia(cbxEstoquePDV);
+        if (novo == antigo) return;
+        fRegistroProduto->SetEstoqueReferencia(novo, true);
+        FEstoqueProdutos = novo;
+        fRegistroComplemento->SetEstoqueReferencia(novo);
+    } catch (const std::exception& e) {
+        fRegistroComplemento->SetEstoqueReferencia(antigo);
+        FEstoqueProdutos = antigo;
+        try {
+            fRegistroProduto->SetEstoqueReferencia(antigo, false);
+            CarregarEstoquePDV();
+        } catch (...) {
+        }
+        TExibirMensagem::Exibir(this, "Aviso#<S1>", {e.what()});
+    }
+}
+
+// ---------------------------------------------------------------- stored sale
+
+std::function<bool(TfrmPDV&, TfrmPDV::TVendaEscolhida&)>& TfrmPDV::EscolherVenda()
+{
+    static std::function<bool(TfrmPDV&, TVendaEscolhida&)> f = [](TfrmPDV& tela, TVendaEscolhida& v) {
+        if (!tela.fRegistroConsulta) tela.fRegistroConsulta = new TfrmRegistroConsulta(&tela, TModoCriacao::CreateSemLinkDireto);
+        TfrmRegistroConsulta& lista = *tela.fRegistroConsulta;
+        if (!lista.CarregarGridPadrao(true, true, "dataCadastro", "Data Cadastro", "2023-06-28", "Pedidos", false, false))
+            return false;
+        qv::MemTable* t = lista.DataSet();
+        if (!t || !t->active() || t->isEmpty()) return false;
+        v.Origem = TextoCampo(t, "Origem");
+        v.Parcela_Ref = static_cast<std::int32_t>(InteiroCampo(t, "Parcela_Ref"));
+        v.Referencia = static_cast<std::int32_t>(InteiroCampo(t, "referencia"));
+        return true;
+    };
+    return f;
+}
+
+void TfrmPDV::CarregarRegistro()
+{
+    lytPrincipal->setEnabled(false);
+    struct Reabilitar {
+        QWidget* w;
+        ~Reabilitar() { w->setEnabled(true); }
+    } reabilitar{lytPrincipal};
+    auto alerta = [this](const std::string& texto) { TExibirMensagem::Exibir(this, "Alerta#<S1>", {texto}); };
+    // 1.
+    TVendaEscolhida escolhida;
+    if (!EscolherVenda() || !EscolherVenda()(*this, escolhida)) return;
+    // 2. (releases an earlier import's lock)
+    Zerar();
+    // 3.
+    if (qv::pdv::OrigemTransferencia(escolhida.Origem)) {
+        alerta(qv::pdv::kMsgTransferencia);
+        return;
+    }
+    // 4.
+    const std::int32_t ref = qv::pdv::ReferenciaImportacao(escolhida.Parcela_Ref, escolhida.Referencia);
+    if (ref <= 0) return;
+    // 5. the read that locks it: only against the server (a mirror takes no lock)
+    const TConfigG* cfg = ::GetConfig();
+    const std::int32_t cliente = cfg ? cfg->RefCliente : 0;
+    if (!VerificarServidorCliente(cliente)) {
+        alerta(qv::pdv::kMsgServidorIndisponivel);
+        return;
+    }
+    RegistroRefImportado = ref;
+    bool lido = false;
+    try {
+        lido = DmRegistroCompletoValida->Buscar("parcela_ref=" + std::to_string(ref) + "&bloqueioregistro=" +
+                                                std::to_string(cfg ? cfg->RefUsuario : 0) + "&NaoApresentaMensagemErro=S");
+    } catch (const std::exception& e) {
+        TFuncoesApoio::GravarLogLocal(std::string("PDV: importacao: ") + e.what());
+    }
+    if (!lido) {
+        // A server that stopped answering says so; otherwise the sale is held by someone else.
+        const bool online = VerificarServidorCliente(cliente);
+        RegistroRefImportado = 0;
+        alerta(online ? qv::pdv::kMsgEmUso : qv::pdv::kMsgServidorIndisponivel);
+        if (!online) FLiberacoesPendentes.push_back(ref);   // a lock the server may have taken
+        Zerar();
+        return;
+    }
+    // 6.
+    qv::MemTable& linhas = DmRegistroCompletoValida->Tabela();
+    std::vector<qv::pdv::TParcelaImportada> parcelas;
+    std::int32_t tabelaPreco = 0, empresa = 0;
+    if (linhas.active()) linhas.first();
+    for (; linhas.active() && !linhas.eof(); linhas.next()) {
+        qv::pdv::TParcelaImportada p;
+        p.Referencia = static_cast<std::int32_t>(InteiroCampo(&linhas, "Referencia"));
+        p.Origem = TextoCampo(&linhas, "Origem");
+        p.Executado = TextoCampo(&linhas, "Executado");
+        p.NotaFiscal_Ref = static_cast<std::int32_t>(InteiroCampo(&linhas, "NotaFiscal_Ref"));
+        if (parcelas.empty()) {
+            tabelaPreco = static_cast<std::int32_t>(InteiroCampo(&linhas, "TabelaProduto_Ref"));
+            empresa = static_cast<std::int32_t>(InteiroCampo(&linhas, "Empresa_Ref"));
+        }
+        parcelas.push_back(p);
+    }
+    const std::string recusa = qv::pdv::VerificarImportacaoVenda(parcelas);
+    if (!recusa.empty()) {
+        alerta(recusa);
+        Zerar();   // releases the lock just taken
+        return;
+    }
+    // 7.
+    const int clienteVenda = fRegistroParcela->Carregar(RegistroRefImportado, fRegistroComplemento);
+    AtualizarEstoqueProdutos();
+    CarregarEstoquePDV();
+    fRegistroProduto->Carregar(RegistroRefImportado, false);
+    if (clienteVenda > 0)
+        fEmpresa->CarregarGridPadrao(true, false, "Referencia", "Referencia", std::to_string(clienteVenda), "Empresa", false, true);
+    CalculoValorTotal(false, false, false);
+    // The value input follows the items tab, which the point of sale always shows: it stays disabled.
+    fRegistroComplemento->edtValor->setEnabled(false);
+    fRegistroProduto->SetTabelaProdutoRef(tabelaPreco, empresa, false);
+    fRegistroComplemento->SetTabelaProdutoRef(tabelaPreco);
+    fRegistroComplemento->CarregarCentroCusto(RegistroRefImportado);
+    ValorInicialRegistroAtual = FTotal.toDouble();
+}

@@ -1,0 +1,72 @@
+// The money and the rules of a point-of-sale sale that need no screen: its totals (kept in whole
+// cents, so that a total is compared with the total shown as money and never through a text),
+// the apportioning of discount, freight and expenses over the items before a save, and the
+// checks a stored sale passes before the sale screen takes it over.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "classRegistro.h"
+#include "classRegistroItem.h"
+#include "currency.h"
+#include "uRateioRegistro.h"
+#include "uTotalRegistro.h"
+
+namespace qv::pdv {
+
+// ---- totals ----
+struct TEntradaTotaisVenda {
+    Currency Produtos;             // the items' running total ("Sub Total")
+    Currency Desconto;
+    Currency DescontoFinanceiro;
+    Currency Juros;
+    Currency Frete;
+    Currency Despesas;
+    Currency TotalExibido;         // the total the screen shows now (whole cents)
+    bool IsReorganizar = false;
+    bool IsReorganizarAlterarValor = false;
+};
+
+// A sale carries no invoice: Total = Produtos - (Desconto + DescontoFinanceiro) + Juros + Frete
+// + Despesas, rounded to whole cents; ReorganizarParcelas tells whether the installments must
+// be split again (changed total with either flag, or IsReorganizar).
+qv::registro::TResultadoTotalRegistro CalcularTotaisVenda(const TEntradaTotaisVenda& e);
+
+// ---- apportioning before the save ----
+inline constexpr const char* kMsgDescontoMaior = "Desconto maior que o valor dos produtos.";
+
+// Spreads the installments' discount, freight and expenses over the items. False (with
+// kMsgDescontoMaior in Erro) when something could not be placed: the save must not go on.
+bool RatearVendaPDV(const TListaObjetos<TClassRegistro>& parcelas, TListaObjetos<TClassRegistroItem>& itens,
+                    std::string& Erro);
+
+// ---- stored-sale import ----
+inline constexpr const char* kMsgEmUso = "Registro não pode ser importado. Sendo utilizado por outro usuário.";
+inline constexpr const char* kMsgTransferencia =
+    "Fechamento de conta nao pode ser importado pelo PDV. Utilize a tela de registros do Talvora.";
+inline constexpr const char* kMsgExecutada =
+    "Para importar pedido não podem haver parcelas executadas. Recupere todas as parcelas para importar o pedido.";
+inline constexpr const char* kMsgNotaVinculada = "Pedido com NF vinculada. Não pode ser importado.";
+inline constexpr const char* kMsgServidorIndisponivel = "Servidor indisponível. Importação não permitida.";
+
+// An installment row of the stored sale as the lock read returns it.
+struct TParcelaImportada {
+    std::int32_t Referencia = 0;
+    std::string Origem;
+    std::string Executado;
+    std::int32_t NotaFiscal_Ref = 0;
+};
+
+// "Transferencia" after trimming, letter case ignored: an account closing.
+bool OrigemTransferencia(const std::string& Origem);
+// The record to load: its installment order (Parcela_Ref), or the row itself when that is 0.
+std::int32_t ReferenciaImportacao(std::int32_t Parcela_Ref, std::int32_t Referencia);
+// The first failing check's text, empty when the rows may be imported (no rows: in use).
+std::string VerificarImportacaoVenda(const std::vector<TParcelaImportada>& linhas);
+
+// The pick list's field for a server filter name and its field type.
+std::string CampoFiltroConsultaRegistro(const std::string& Filtro, const std::string& TipoCampo);
+
+} // namespace qv::pdv
