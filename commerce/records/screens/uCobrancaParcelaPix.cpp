@@ -1,7 +1,7 @@
 #include "uCobrancaParcelaPix.h"
 
 #include "uCobrancaParcela.h"
-#include "uExibirMensagem.h"
+#include "uFrmGerarPagamentoCartao.h"
 #include "uFrmGerarPagamentoPix.h"
 
 namespace {
@@ -16,10 +16,10 @@ public:
         CobrancaId = dlg.FId;
         return true;
     }
-    void AbrirLinkCartao(QWidget*, std::int32_t) override
+    void AbrirLinkCartao(QWidget* host, std::int32_t ParcelaReferencia) override
     {
-        // The card payment link dialog is not part of this version yet.
-        TExibirMensagem::Exibir(nullptr, kMensagemLinkCartaoIndisponivel);
+        TfrmGerarPagamentoCartao dlg(host);
+        dlg.Open(ParcelaReferencia);
     }
 };
 

@@ -1,5 +1,5 @@
-// Installs the PIX charge dialog as the installments tab's charge (ICobrancaParcela). Called
-// once at program start.
+// Installs the PIX charge dialog and the card payment link dialog as the installments tab's
+// charges (ICobrancaParcela). Called once at program start.
 #pragma once
 
 void InstalarCobrancaParcelaPix();

@@ -176,6 +176,13 @@ bool TDmBoleto::GerarBoletoAsaas(std::int32_t ref, bool, double Juros, TDateTime
     return gerar("GerarBoletoAsaas", ref, Juros, Vencimento);
 }
 
+bool TDmBoleto::GerarPagamentoCartaoAsaas(const std::string& ref, const std::string& NumeroParcelas)
+{
+    return Buscar02("GerarPagamentoCartaoAsaas/" + qv::rest::CodificarComponente(ref) + "/" + Cliente() + "/" +
+                        qv::rest::CodificarComponente(NumeroParcelas),
+                    "Alerta#Erro ao gerar o link de pagamento. <S1>", true, false);
+}
+
 bool TDmBoleto::EnviarEmailBoletoFSC(std::int32_t ref, TProc FuncaoErroBusca, TProc FuncaoSucessoBusca)
 {
     return Buscar01(0, 0, "EnviarEmailBoletoFSC/" + std::to_string(ref) + "/" + Cliente(), std::move(FuncaoSucessoBusca),

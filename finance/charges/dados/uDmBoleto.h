@@ -56,6 +56,10 @@ public:
     bool EnviarEmailBoletoFSC(std::int32_t ref, TProc FuncaoErroBusca = {}, TProc FuncaoSucessoBusca = {});
     bool EnviarEmailBoletoAsaas(std::int32_t ref, TProc FuncaoErroBusca = {}, TProc FuncaoSucessoBusca = {});
 
+    // The card payment link of an installment, created by the server at Asaas and stored on the
+    // installment ("asaas_InvoiceUrl"); the number of card installments as the user typed it.
+    bool GerarPagamentoCartaoAsaas(const std::string& ref, const std::string& NumeroParcelas);
+
     // ---- remittance
     // The selection of a remittance: every non-blank line followed by ";", then "usuario=<user>;".
     static std::string SelecaoRemessa(const std::vector<std::string>& linhas, std::int32_t usuario);
