@@ -65,6 +65,7 @@ TfrmGerarPagamentoPix::TfrmGerarPagamentoPix(QWidget* owner) : QDialog(owner)
     connect(TimerAguarde, &QTimer::timeout, this, &TfrmGerarPagamentoPix::TimerAguardeTimer);
     connect(btnCopiarLink, &QPushButton::clicked, this, &TfrmGerarPagamentoPix::btnCopiarLinkClick);
     connect(lblbtnFechar, &QPushButton::clicked, this, &TfrmGerarPagamentoPix::lblbtnFecharClick);
+    DmBoleto = std::make_unique<TDmBoleto>();
 }
 
 TfrmGerarPagamentoPix::~TfrmGerarPagamentoPix()
@@ -140,9 +141,20 @@ bool TfrmGerarPagamentoPix::Preparar(double Valor, std::int32_t BancoRef, bool R
     MostrarPayload("");
     lblAguarde->setVisible(false);
     if (!RoravIdero) {
-        // The Asaas PIX charge is not offered by this dialog yet.
-        TExibirMensagem::Exibir(this, "Alerta#Cobrança PIX não disponível nesta versão.");
-        return false;
+        setWindowTitle(QStringLiteral("Gerar QRCode de Pagamento Pix"));
+        TimerAguarde->setInterval(5000);
+        std::string retorno;
+        if (DmBoleto->GerarPagamentoPixAsaas(BancoRef, retorno, Valor)) {
+            const auto p = retorno.find(';');
+            FId = retorno.substr(0, p);
+            MostrarPayload(p == std::string::npos ? std::string() : retorno.substr(p + 1));
+        }
+        if (!FQRCode.empty()) {
+            lblAguarde->setText(QStringLiteral("Aguardando pagamento..."));
+            lblAguarde->setVisible(true);
+            TimerAguarde->start();
+        }
+        return true;
     }
     setWindowTitle(QStringLiteral("Pagamento Rorav Idero"));
     lblAguarde->setText(QStringLiteral("Criando ou recuperando cobranca Rorav Idero..."));
@@ -205,9 +217,22 @@ void TfrmGerarPagamentoPix::Falha(const std::string& texto)
     TExibirMensagem::Exibir(this, "Atencao#" + texto);
 }
 
+void TfrmGerarPagamentoPix::TickAsaas()
+{
+    TimerAguarde->stop();
+    PagamentoConcluido = DmBoleto->RetornoPagamentoPixAsaas(FId, FBancoRef);
+    if (PagamentoConcluido) {
+        FPermiteFechar = true;
+        lblAguarde->setText(QStringLiteral("Pagamento recebido com sucesso"));
+        QTimer::singleShot(1000, this, [this] { close(); });
+        return;
+    }
+    TimerAguarde->start();
+}
+
 void TfrmGerarPagamentoPix::TimerAguardeTimer()
 {
-    if (!FRoravIdero) return;
+    if (!FRoravIdero) return TickAsaas();
     try {
         const QDateTime agora = Relogio();
         if (FExpiraMoeda.isValid() && !FCancelando) {
@@ -337,7 +362,9 @@ void TfrmGerarPagamentoPix::ConferirECompletar(const nlohmann::json& j)
 
 bool TfrmGerarPagamentoPix::PedirFechamento()
 {
-    if (FPermiteFechar || !FRoravIdero) return true;
+    if (FPermiteFechar || PagamentoConcluido) return true;
+    if (!FRoravIdero)
+        return TExibirMensagem::Exibir(this, "Confirma#O pagamento não foi recuperado. Confirma o cancelamento da consulta?") == mrSim;
     if (!FCancelando &&
         TExibirMensagem::Exibir(this, "Confirma#Cancelar a cobranca Rorav Idero? O servidor confirmara o resultado antes de fechar.") == mrSim) {
         FCancelando = true;

@@ -25,6 +25,7 @@ class QLineEdit;
 class QPushButton;
 class QTimer;
 class TRoravIderoRequest;
+class TDmBoleto;
 namespace qv {
 class NamedMutex;
 }
@@ -75,6 +76,7 @@ protected:
 
 private:
     void Iniciar(const std::string& acao);
+    void TickAsaas();
     void TratarResposta(const std::string& acao, const std::string& resposta);
     void TratarErro(const nlohmann::json& erro);
     void ConferirECompletar(const nlohmann::json& j);
@@ -91,4 +93,5 @@ private:
     std::int32_t FBancoRef = 0;
     std::unique_ptr<TRoravIderoRequest> FOperacaoMoeda;
     std::unique_ptr<qv::NamedMutex> FLockMoeda;
+    std::unique_ptr<TDmBoleto> DmBoleto;
 };

@@ -22,6 +22,7 @@
 #include "charges_routes.h"
 #include "uBoletosTeste.h"
 #include "uDiarioRoravIdero.h"
+#include "uDmBoleto.h"
 #include "uFrmGerarPagamentoPix.h"
 #include "uRoravIderoRequest.h"
 
@@ -418,6 +419,41 @@ TEST(EnderecoConfigurar, SoHttpsOuLoopback)
         {"https://user:pw@servidor.exemplo/", false}, {"ftp://servidor.exemplo/", false}, {"", false},
     };
     for (const auto& [endereco, aceito] : casos) EXPECT_EQ(TRoravIderoRequest::EnderecoAceitavelConfigurar(endereco), aceito) << endereco;
+}
+
+} // namespace
+
+namespace {
+
+TEST(ValorPixAsaas, DecimalPtBrExplicito)
+{
+    const std::pair<double, const char*> casos[] = {{12.5, "12,5"}, {1234.56, "1234,56"}, {0.1, "0,1"}, {100.0, "100"}, {0.0, "0"}};
+    for (const auto& [valor, texto] : casos) EXPECT_EQ(TDmBoleto::ValorPixAsaas(valor), texto) << valor;
+}
+
+TEST_F(PagamentoPix, AsaasGeraConsultaEConcluiQuandoPago)
+{
+    auto d = dialogo();
+    ASSERT_TRUE(d->Preparar(1250.5, static_cast<std::int32_t>(conta), false));
+    EXPECT_EQ(d->windowTitle(), QStringLiteral("Gerar QRCode de Pagamento Pix"));
+    ASSERT_FALSE(d->FQRCode.empty());
+    EXPECT_EQ(d->FId.rfind("pay_pix_", 0), 0u);
+    EXPECT_EQ(d->lblAguarde->text(), QStringLiteral("Aguardando pagamento..."));
+    EXPECT_EQ(d->TimerAguarde->interval(), 5000);
+    bool achou = false;
+    for (const json& c : cobrancas()) achou = achou || (c["id"] == d->FId && c["valorCentavos"] == 125050);
+    EXPECT_TRUE(achou) << cobrancas().dump();
+    d->TimerAguardeTimer();
+    EXPECT_FALSE(d->PagamentoConcluido);
+    EXPECT_TRUE(d->TimerAguarde->isActive());
+    // Closing unpaid asks first; "No" keeps it open.
+    gravador->Responder(mrNao);
+    d->lblbtnFecharClick();
+    EXPECT_TRUE(mostrou("O pagamento não foi recuperado. Confirma o cancelamento da consulta?"));
+    ASSERT_TRUE(qv::server::setPaymentChargeStatus(*servidor, d->FId, "PAGA"));
+    d->TimerAguardeTimer();
+    EXPECT_TRUE(d->PagamentoConcluido);
+    EXPECT_EQ(d->lblAguarde->text(), QStringLiteral("Pagamento recebido com sucesso"));
 }
 
 } // namespace
