@@ -15,28 +15,6 @@
 #include "uFuncoesApoioSistema.h"
 #include "uRoravIderoRequest.h"
 
-std::string AvaliarAvisoEstornoRoravIdero(std::int32_t Referencia, const std::string& Resposta, std::string& Erro)
-{
-    Erro.clear();
-    const nlohmann::json j = nlohmann::json::parse(Resposta, nullptr, false);
-    if (!j.is_object()) {
-        Erro = "Resposta de tipo documento invalida.";
-        return {};
-    }
-    const auto tipo = j.find("tipoDocumentoRoravIdero");
-    const auto aviso = j.find("aviso");
-    const bool confirmado = tipo != j.end() && tipo->is_boolean() && tipo->get<bool>();
-    if (!confirmado) {
-        if (tipo == j.end() || !tipo->is_boolean() || aviso == j.end())
-            Erro = "Servidor nao confirmou a verificacao do tipo documento.";
-        return {};
-    }
-    if (aviso == j.end() || !aviso->is_string())
-        return "Nao foi possivel consultar a conciliacao Rorav Idero do registro " + std::to_string(Referencia) +
-               ". Se houve pagamento Rorav Idero, confira e estorne pelo painel da loja. A operacao fiscal ou exclusao nao devolve esse pagamento.";
-    return aviso->get<std::string>();
-}
-
 void AvisarEstornoRoravIdero(std::int32_t Referencia, const std::string& Modo, const std::string& Serie, std::int32_t UltimoNumero,
                              std::int32_t Modelo)
 {

@@ -8,12 +8,11 @@
 #include <cstdint>
 #include <string>
 
+#include "uLeitoresPix.h"
+
 // `Modo` "registro", "nota" or "numero"; `Serie`, `UltimoNumero` and `Modelo` describe a range
 // of fiscal numbers (mode "numero").
 void AvisarEstornoRoravIdero(std::int32_t Referencia, const std::string& Modo, const std::string& Serie,
                              std::int32_t UltimoNumero, std::int32_t Modelo);
-// What the answer means: the warning to show (possibly empty), or a failure. `Erro` is set when
-// the check failed before it was confirmed (only logged).
-std::string AvaliarAvisoEstornoRoravIdero(std::int32_t Referencia, const std::string& Resposta, std::string& Erro);
 // Installs the routine as the records' and fiscal operations' reversal warning.
 void InstalarAvisoEstornoRoravIdero();

@@ -70,15 +70,7 @@ std::optional<TDiarioRoravIdero> LerDiarioRoravIdero(const fs::path& arquivo)
 {
     std::error_code ec;
     if (!fs::exists(arquivo, ec)) return std::nullopt;
-    const nlohmann::json j = nlohmann::json::parse(qv::readWholeFile(arquivo), nullptr, false);
-    if (!j.is_object()) throw std::runtime_error("Diario local invalido. Concilie antes de continuar.");
-    const auto v = j.find("valorCentavos");
-    if (v == j.end() || !v->is_number_integer() || v->get<std::int64_t>() < 1 || v->get<std::int64_t>() > 9999999)
-        throw std::runtime_error("Valor do diario anterior invalido. Concilie antes de continuar.");
-    const auto c = j.find("chave");
-    if (c == j.end() || !c->is_string() || c->get<std::string>().empty())
-        throw std::runtime_error("Diario local sem chave. Concilie antes de continuar.");
-    return TDiarioRoravIdero{c->get<std::string>(), v->get<std::int64_t>()};
+    return LerTextoDiarioRoravIdero(qv::readWholeFile(arquivo));
 }
 
 void GravarDiarioRoravIdero(const fs::path& arquivo, const TDiarioRoravIdero& diario)

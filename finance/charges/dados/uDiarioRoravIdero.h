@@ -10,10 +10,8 @@
 #include <optional>
 #include <string>
 
-struct TDiarioRoravIdero {
-    std::string Chave;
-    std::int64_t Centavos = 0;
-};
+#include "uLeitoresPix.h"
+
 
 // MOEDA_NOBRE_CAIXA, or COMPUTERNAME when that is empty.
 std::string CaixaRoravIdero();

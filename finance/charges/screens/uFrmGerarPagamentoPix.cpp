@@ -65,7 +65,6 @@ TfrmGerarPagamentoPix::TfrmGerarPagamentoPix(QWidget* owner) : QDialog(owner)
     connect(TimerAguarde, &QTimer::timeout, this, &TfrmGerarPagamentoPix::TimerAguardeTimer);
     connect(btnCopiarLink, &QPushButton::clicked, this, &TfrmGerarPagamentoPix::btnCopiarLinkClick);
     connect(lblbtnFechar, &QPushButton::clicked, this, &TfrmGerarPagamentoPix::lblbtnFecharClick);
-    DmBoleto = std::make_unique<TDmBoleto>();
 }
 
 TfrmGerarPagamentoPix::~TfrmGerarPagamentoPix()
@@ -144,6 +143,8 @@ bool TfrmGerarPagamentoPix::Preparar(double Valor, std::int32_t BancoRef, bool R
         setWindowTitle(QStringLiteral("Gerar QRCode de Pagamento Pix"));
         TimerAguarde->setInterval(5000);
         std::string retorno;
+        // The slip data module only serves the Asaas mode.
+        if (!DmBoleto) DmBoleto = std::make_unique<TDmBoleto>();
         if (DmBoleto->GerarPagamentoPixAsaas(BancoRef, retorno, Valor)) {
             const auto p = retorno.find(';');
             FId = retorno.substr(0, p);
