@@ -16,6 +16,7 @@
 #include "server.h"
 #include "shell_routes.h"
 #include "table_info.h"
+#include "uAmbienteBenchServidor.h"
 #include "uConfigG.h"
 #include "uConfiguracaoChaves.h"
 #include "uDMPrincipal.h"
@@ -28,36 +29,18 @@ namespace {
 
 using Relogio = std::chrono::steady_clock;
 
-struct Ambiente {
-    std::unique_ptr<qv::paths::ScopedPlacesOverride> lugares;
-    std::unique_ptr<QApplication> app;
-    std::unique_ptr<qv::server::Server> servidor;
-    std::unique_ptr<TDmPrincipal> principal;
-    TConfigG sessao;
-
-    Ambiente()
+struct Ambiente : AmbienteBenchServidor {
+    Ambiente() : AmbienteBenchServidor(nome(), [](qv::server::Server& s) { qv::server::registerShellRoutes(s); })
     {
-        if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        lugares = std::make_unique<qv::paths::ScopedPlacesOverride>();
-        static int argc = 1;
-        static char nome[] = "bench_configuracao_tela";
-        static char* argv[] = {nome, nullptr};
-        app = std::make_unique<QApplication>(argc, argv);
-        TExibirMensagem::DefinirApresentador(std::make_shared<TApresentadorGravador>());
-        servidor = ServidorTeste(lugares->root() / "servidor");
-        qv::server::registerShellRoutes(*servidor);
-        servidor->start();
-        const auto demo = servidor->demoCredentials();
-        principal = std::make_unique<TDmPrincipal>(ConfigServidorDe(*servidor));
-        PrimeiraSessao(sessao, demo);
-        DefinirConfig(&sessao);
-        qv::server::Author a;
-        a.company = demo.companyRef;
-        a.user = demo.userRef;
         // Every key of the screen stored, so that each control has something to show.
         for (const auto& c : ChavesTelaConfiguracao())
-            servidor->records().insert(a, *qv::server::findTable("config"),
+            servidor->records().insert(autor, *qv::server::findTable("config"),
                                        {{"descricao", c.Chave}, {"conteudo", std::string(c.Chave) == "TipoBalanca" ? "D" : "S"}, {"status", "Ativo"}});
+    }
+    static char* nome()
+    {
+        static char n[] = "bench_configuracao_tela";
+        return n;
     }
 };
 

@@ -19,6 +19,7 @@
 #include "server.h"
 #include "shell_routes.h"
 #include "table_info.h"
+#include "uAmbienteBenchServidor.h"
 #include "uConfigG.h"
 #include "uDMPrincipal.h"
 #include "uDmMensagem.h"
@@ -30,34 +31,19 @@ namespace {
 
 using Relogio = std::chrono::steady_clock;
 
-struct Ambiente {
-    std::unique_ptr<qv::paths::ScopedPlacesOverride> lugares;
-    std::unique_ptr<QApplication> app;
-    std::unique_ptr<qv::server::Server> servidor;
-    std::unique_ptr<TDmPrincipal> principal;
-    TConfigG sessao;
+struct Ambiente : AmbienteBenchServidor {
     std::string filtro;
     std::string corpo;   // the same rows as the server answers them
 
-    Ambiente()
+    static char* nome()
     {
-        if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        lugares = std::make_unique<qv::paths::ScopedPlacesOverride>();
-        static int argc = 1;
-        static char nome[] = "bench_historico_mensagens";
-        static char* argv[] = {nome, nullptr};
-        app = std::make_unique<QApplication>(argc, argv);
-        TExibirMensagem::DefinirApresentador(std::make_shared<TApresentadorGravador>());
-        servidor = ServidorTeste(lugares->root() / "servidor");
-        qv::server::registerShellRoutes(*servidor);
-        servidor->start();
-        const auto demo = servidor->demoCredentials();
-        principal = std::make_unique<TDmPrincipal>(ConfigServidorDe(*servidor));
-        PrimeiraSessao(sessao, demo);
-        DefinirConfig(&sessao);
-        qv::server::Author a;
-        a.company = demo.companyRef;
-        a.user = demo.userRef;
+        static char n[] = "bench_historico_mensagens";
+        return n;
+    }
+    Ambiente()
+        : AmbienteBenchServidor(nome(), [](qv::server::Server& s) { qv::server::registerShellRoutes(s); })
+    {
+        const qv::server::Author& a = autor;
         const auto* tabela = qv::server::findTable("Mensagem");
         nlohmann::json linhas = nlohmann::json::array();
         for (int i = 0; i < 100; ++i) {

@@ -4,7 +4,6 @@
 // less). Headless (QT_QPA_PLATFORM=offscreen unless set).
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QThread>
 #include <QUuid>
 
@@ -14,50 +13,28 @@
 #include <memory>
 
 #include "charges_routes.h"
-#include "paths.h"
-#include "server.h"
 #include "table_info.h"
-#include "uConfigG.h"
-#include "uDMPrincipal.h"
+#include "uAmbienteBenchServidor.h"
 #include "uDiarioRoravIdero.h"
-#include "uExibirMensagem.h"
 #include "uFrmGerarPagamentoPix.h"
 #include "uRestCliente.h"
-#include "uTesteServidorLocal.h"
 
 namespace {
 
 using Relogio = std::chrono::steady_clock;
 
-struct Ambiente {
-    std::unique_ptr<qv::paths::ScopedPlacesOverride> lugares;
-    std::unique_ptr<QApplication> app;
-    std::unique_ptr<qv::server::Server> servidor;
-    std::unique_ptr<TDmPrincipal> principal;
-    TConfigG sessao;
+struct Ambiente : AmbienteBenchServidor {
     std::int64_t conta = 0;
 
-    Ambiente()
+    Ambiente() : AmbienteBenchServidor(nome(), [](qv::server::Server& s) { qv::server::registerChargesRoutes(s); })
     {
-        if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
         setenv("MOEDA_NOBRE_CAIXA", "BENCH-1", 1);
-        lugares = std::make_unique<qv::paths::ScopedPlacesOverride>();
-        static int argc = 1;
-        static char nome[] = "bench_pix_cobranca";
-        static char* argv[] = {nome, nullptr};
-        app = std::make_unique<QApplication>(argc, argv);
-        TExibirMensagem::DefinirApresentador(std::make_shared<TApresentadorGravador>());
-        servidor = ServidorTeste(lugares->root() / "servidor");
-        qv::server::registerChargesRoutes(*servidor);
-        servidor->start();
-        const auto demo = servidor->demoCredentials();
-        principal = std::make_unique<TDmPrincipal>(ConfigServidorDe(*servidor));
-        PrimeiraSessao(sessao, demo);
-        DefinirConfig(&sessao);
-        qv::server::Author a;
-        a.company = demo.companyRef;
-        a.user = demo.userRef;
-        conta = servidor->records().insert(a, *qv::server::findTable("banco"), {{"descricao", "Conta"}, {"numero", "461"}, {"status", "Ativo"}});
+        conta = servidor->records().insert(autor, *qv::server::findTable("banco"), {{"descricao", "Conta"}, {"numero", "461"}, {"status", "Ativo"}});
+    }
+    static char* nome()
+    {
+        static char n[] = "bench_pix_cobranca";
+        return n;
     }
 };
 
