@@ -10,10 +10,36 @@
 #include "uDmBanco.h"
 #include "uDmPlanoContas.h"
 #include "uExibirMensagem.h"
+#include "uFrmBanco.h"
 #include "uFrmFechamentoCartao.h"
+#include "uFrmPlanoContas.h"
 #include "uFuncoesAdicionais.h"
 
 std::function<bool(QWidget*, std::int32_t, const std::string&)> TfrmTipoDocumento::AbrirConfiguracao;
+
+namespace {
+
+// The reference of the row picked on a list screen shown for a pick; "" when none.
+std::string EscolherEm(TfrmGridPadrao& tela)
+{
+    tela.vApoio = true;
+    if (!tela.CarregarGridPadrao(false, true, "", "", "", "", false, false)) return {};
+    qv::MemTable* t = tela.DataSet();
+    if (!t || !t->active() || t->recNo() <= 0) return {};
+    return t->field("Referencia").asString();
+}
+
+} // namespace
+
+std::function<std::string(QWidget*, bool)> TfrmTipoDocumento::Pesquisar = [](QWidget* dono, bool planoContas) -> std::string {
+    if (planoContas) {
+        TfrmPlanoContas tela(dono);
+        tela.RestringirContasEfetivas();
+        return EscolherEm(tela);
+    }
+    TfrmBanco tela(dono);
+    return EscolherEm(tela);
+};
 
 namespace {
 
@@ -124,6 +150,10 @@ TfrmTipoDocumento::TfrmTipoDocumento(QWidget* owner, TModoCriacao modo) : TfrmGr
     edtDescricao_Banco = Entrada(a, "edtDescricao_Banco", true);
     edtGrupoFechamento_Ref = Entrada(a, "edtGrupoFechamento_Ref");
     edtDescricao_GrupoFechamento = Entrada(a, "edtDescricao_GrupoFechamento", true);
+    SearchEditButton1 = new QPushButton(QStringLiteral("..."), a);
+    SearchEditButton1->setObjectName(QStringLiteral("SearchEditButton1"));
+    SearchEditButton2 = new QPushButton(QStringLiteral("..."), a);
+    SearchEditButton2->setObjectName(QStringLiteral("SearchEditButton2"));
     btnEditGrupoFechamento_Ref = new QPushButton(QStringLiteral("..."), a);
     btnEditGrupoFechamento_Ref->setObjectName(QStringLiteral("btnEditGrupoFechamento_Ref"));
     edtPlanoContas_Ref = Entrada(a, "edtPlanoContas_Ref");
@@ -159,11 +189,15 @@ TfrmTipoDocumento::TfrmTipoDocumento(QWidget* owner, TModoCriacao modo) : TfrmGr
     f->addRow(QStringLiteral("Gerar Boleto"), cbxGerarBoleto);
     f->addRow(QStringLiteral("Tipo Controle"), par(cbxTipoControle, btnConfigurarRoravIdero));
     f->addRow(QStringLiteral("Parcelas Cartão"), edtParcelasCartao);
-    g->addRow(QStringLiteral("Conta Recebimento"), par(edtBanco_Ref, edtDescricao_Banco));
+    auto* contaLinha = par(edtBanco_Ref, edtDescricao_Banco);
+    contaLinha->layout()->addWidget(SearchEditButton1);
+    g->addRow(QStringLiteral("Conta Recebimento"), contaLinha);
     auto* grupo = par(edtGrupoFechamento_Ref, edtDescricao_GrupoFechamento);
     grupo->layout()->addWidget(btnEditGrupoFechamento_Ref);
     g->addRow(QStringLiteral("Grupo Fechamento"), grupo);
-    g->addRow(QStringLiteral("Plano de Contas"), par(edtPlanoContas_Ref, edtDescricao_PlanoContas));
+    auto* planoLinha = par(edtPlanoContas_Ref, edtDescricao_PlanoContas);
+    planoLinha->layout()->addWidget(SearchEditButton2);
+    g->addRow(QStringLiteral("Plano de Contas"), planoLinha);
     g->addRow(QStringLiteral("Gateway"), edtKeyGatewayECommerce);
     g->addRow(QStringLiteral("Sequência"), edtSequencia);
     g->addRow(gbxCartao);
@@ -191,6 +225,8 @@ TfrmTipoDocumento::TfrmTipoDocumento(QWidget* owner, TModoCriacao modo) : TfrmGr
     connect(edtGrupoFechamento_Ref, &QLineEdit::editingFinished, this, [this] { edtGrupoFechamento_RefExit(); });
     connect(btnEditGrupoFechamento_Ref, &QPushButton::clicked, this, [this] { btnEditGrupoFechamento_RefClick(); });
     connect(btnConfigurarRoravIdero, &QPushButton::clicked, this, [this] { btnConfigurarRoravIderoClick(); });
+    connect(SearchEditButton1, &QPushButton::clicked, this, [this] { SearchEditButton1Click(); });
+    connect(SearchEditButton2, &QPushButton::clicked, this, [this] { SearchEditButton2Click(); });
 
     DmTipoDocumento = std::make_unique<TDmTipoDocumento>();
     Configurar(DmTipoDocumento.get(), TDmTipoDocumento::kTabela, 1, "TipoDocumento/excluido=false&", "TipoDocumento");
@@ -366,6 +402,24 @@ void TfrmTipoDocumento::btnEditGrupoFechamento_RefClick()
     Escrever("Descricao_GrupoFechamento", descricao);
     edtGrupoFechamento_Ref->setText(QString::number(ref));
     edtDescricao_GrupoFechamento->setText(QString::fromStdString(descricao));
+}
+
+void TfrmTipoDocumento::SearchEditButton1Click()
+{
+    if (!Pesquisar) return;
+    const std::string ref = Pesquisar(this, false);
+    if (ref.empty()) return;
+    edtBanco_Ref->setText(QString::fromStdString(ref));
+    edtBanco_RefExit();
+}
+
+void TfrmTipoDocumento::SearchEditButton2Click()
+{
+    if (!Pesquisar) return;
+    const std::string ref = Pesquisar(this, true);
+    if (ref.empty()) return;
+    edtPlanoContas_Ref->setText(QString::fromStdString(ref));
+    edtPlanoContas_RefExit();
 }
 
 void TfrmTipoDocumento::btnConfigurarRoravIderoClick()

@@ -37,7 +37,7 @@ public:
         *edtKeyGatewayECommerce, *edtSequencia;
     QCheckBox *chkBaixa_Automatica, *chkBaixa_PDV, *chkBaixa_NFe, *chkBaixa_Venda;
     QGroupBox* gbxCartao;
-    QPushButton *btnEditGrupoFechamento_Ref, *btnConfigurarRoravIdero;
+    QPushButton *btnEditGrupoFechamento_Ref, *btnConfigurarRoravIdero, *SearchEditButton1, *SearchEditButton2;
 
     void cbxformaPgtoNFeChange();
     void cbxtipoIntegracaoCartaoChange();
@@ -48,6 +48,12 @@ public:
     void edtGrupoFechamento_RefExit();
     void btnEditGrupoFechamento_RefClick();
     void btnConfigurarRoravIderoClick();
+    // The bank account search (1) and the chart-of-accounts search limited to effective accounts (2).
+    void SearchEditButton1Click();
+    void SearchEditButton2Click();
+    // The reference picked on a search screen ("" = none); replaced by tests. Default: the account
+    // screen and the chart-of-accounts screen shown for a pick.
+    static std::function<std::string(QWidget*, bool planoContas)> Pesquisar;
     bool CnpjObrigatorio() const { return cnpjObrigatorio_; }
     // The terminal configuration dialog (owner, bank account, terminal); replaced by tests.
     static std::function<bool(QWidget*, std::int32_t, const std::string&)> AbrirConfiguracao;

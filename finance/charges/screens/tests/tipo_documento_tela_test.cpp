@@ -78,6 +78,7 @@ protected:
     {
         tela.reset();
         TfrmTipoDocumento::AbrirConfiguracao = nullptr;
+        TfrmTipoDocumento::Pesquisar = pesquisaPadrao;
         ::unsetenv("MOEDA_NOBRE_CAIXA");
         BoletosTeste::TearDown();
     }
@@ -113,6 +114,7 @@ protected:
     }
 
     std::int64_t itau = 0, efetivaPagar = 0, efetivaReceber = 0, nominal = 0;
+    std::function<std::string(QWidget*, bool)> pesquisaPadrao = TfrmTipoDocumento::Pesquisar;
     std::unique_ptr<TfrmTipoDocumento> tela;
 };
 
@@ -217,6 +219,25 @@ TEST_F(TelaTipoDocumento, PlanoDeContasEfetivaECompativelComOTipo)
     digitar(tela->edtPlanoContas_Ref, QString::number(efetivaReceber));
     EXPECT_EQ(tela->DataSet()->field("PlanoContas_Ref").asInteger(), efetivaReceber);
     EXPECT_EQ(tela->edtDescricao_PlanoContas->text(), QStringLiteral("Vendas"));
+
+    // The search buttons: the picked reference goes through the same checks.
+    std::vector<bool> pedidos;
+    std::string escolha;
+    TfrmTipoDocumento::Pesquisar = [&](QWidget*, bool plano) {
+        pedidos.push_back(plano);
+        return escolha;
+    };
+    escolha = std::to_string(efetivaPagar);
+    tela->SearchEditButton2->click();
+    EXPECT_EQ(tela->DataSet()->field("PlanoContas_Ref").asInteger(), 0);   // "Pagar" refused for "Crédito"
+    escolha = std::to_string(conta);
+    tela->SearchEditButton1->click();
+    EXPECT_EQ(tela->DataSet()->field("Banco_Ref").asInteger(), conta);
+    EXPECT_EQ(tela->edtDescricao_Banco->text(), QStringLiteral("Asaas"));
+    escolha.clear();   // nothing picked: unchanged
+    tela->SearchEditButton1->click();
+    EXPECT_EQ(tela->DataSet()->field("Banco_Ref").asInteger(), conta);
+    EXPECT_EQ(pedidos, (std::vector<bool>{true, false, false}));
 }
 
 TEST_F(TelaTipoDocumento, ConfigurarRoravIderoExigeTipoContaECaixaValido)
