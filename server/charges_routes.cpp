@@ -527,6 +527,7 @@ struct CannedAnswer {
 };
 
 struct PaymentService {
+    std::filesystem::path file;   // the charges kept across restarts (no API key is written)
     std::mutex mutex;
     std::map<std::string, PaymentCharge> charges;       // by "<company>/<account>/<terminal>/<key>"
     std::map<std::string, nlohmann::json> terminals;    // by "<company>/<account>/<terminal>"
@@ -542,8 +543,38 @@ std::shared_ptr<PaymentService> paymentService(const Server& server)
 {
     std::lock_guard<std::mutex> lock(gServicesMutex);
     auto& s = gServices[server.dataDir().string()];
-    if (!s) s = std::make_shared<PaymentService>();
+    if (!s) {
+        s = std::make_shared<PaymentService>();
+        s->file = server.dataDir() / "ServicoPagamento.json";
+        std::error_code ec;
+        if (std::filesystem::exists(s->file, ec)) {
+            const Json saved = Json::parse(qv::readWholeFile(s->file), nullptr, false);
+            if (saved.is_object() && saved.contains("cobrancas") && saved["cobrancas"].is_object()) {
+                for (const auto& [k, c] : saved["cobrancas"].items()) {
+                    PaymentCharge ch;
+                    ch.key = textNoCase(c, "chave");
+                    ch.id = textNoCase(c, "id");
+                    ch.status = textNoCase(c, "status");
+                    ch.cents = integer(c, "valorCentavos");
+                    ch.payload = textNoCase(c, "conteudo");
+                    ch.expires = textNoCase(c, "expiraEm");
+                    s->charges.emplace(k, ch);
+                }
+                s->next = std::max<std::int64_t>(1, integer(saved, "proximo"));
+            }
+        }
+    }
     return s;
+}
+
+// Writes the charges (called with the service's mutex held).
+void saveCharges(PaymentService& s)
+{
+    Json charges = Json::object();
+    for (const auto& [k, c] : s.charges)
+        charges[k] = Json{{"chave", c.key}, {"id", c.id}, {"status", c.status}, {"valorCentavos", c.cents},
+                          {"conteudo", c.payload}, {"expiraEm", c.expires}};
+    qv::writeFileAtomically(s.file, Json{{"cobrancas", charges}, {"proximo", s.next}}.dump());
 }
 
 std::uint16_t crc16Ccitt(const std::string& data)
@@ -702,6 +733,7 @@ Reply paymentServiceRoute(RequestContext& ctx)
         ch.payload = pixPayload(ch.id, cents);
         ch.expires = isoIn(std::chrono::minutes(10));
         it = service->charges.emplace(prefix + "/" + key, ch).first;
+        saveCharges(*service);
         return Reply::json(chargeAnswer(ch));
     }
     if (it == service->charges.end())
@@ -709,7 +741,10 @@ Reply paymentServiceRoute(RequestContext& ctx)
     if (op == "consultar" || op == "reconciliar")
         return Reply::json(chargeAnswer(it->second));
     if (op == "cancelar") {
-        if (it->second.status == "PENDENTE") it->second.status = "CANCELADA";
+        if (it->second.status == "PENDENTE") {
+            it->second.status = "CANCELADA";
+            saveCharges(*service);
+        }
         return Reply::json(chargeAnswer(it->second));
     }
     return Reply::json(paymentError("OPERACAO", "Operacao desconhecida."), 404);
@@ -739,6 +774,7 @@ Reply asaasPixCharge(RequestContext& ctx)
     ch.status = "PENDENTE";
     ch.payload = pixPayload(ch.id, cents);
     service->charges.emplace("asaas/" + ch.id, ch);
+    saveCharges(*service);
     return Reply::text(ch.id + ";" + ch.payload);
 }
 
@@ -801,6 +837,7 @@ bool setPaymentChargeStatus(Server& server, const std::string& key, const std::s
     for (auto& [k, c] : service->charges)
         if (c.key == key || c.id == key) {
             c.status = status;
+            saveCharges(*service);
             return true;
         }
     return false;

@@ -96,6 +96,8 @@ TEST_F(PagamentoPix, CriaConsultaERecebeComDiarioArquivado)
     ASSERT_EQ(cobrancas().size(), 1u);
     EXPECT_EQ(cobrancas()[0]["valorCentavos"], 1234);
     EXPECT_EQ(cobrancas()[0]["chave"], j["chave"]);
+    // The stand-in keeps its charges across restarts in its data folder.
+    EXPECT_NE(qv::readWholeFile(servidor->dataDir() / "ServicoPagamento.json").find(j["chave"].get<std::string>()), std::string::npos);
     EXPECT_FALSE(d->FQRCode.empty());
     EXPECT_EQ(d->edtQrCode->text().toStdString(), d->FQRCode);
     EXPECT_TRUE(d->btnCopiarLink->isEnabled());
