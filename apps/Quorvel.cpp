@@ -18,6 +18,8 @@
 #include "uFrmTransportadora.h"
 #include "uFrmVendedor.h"
 #include "uDmApiExterna.h"
+#include "uAvisoEstornoRoravIdero.h"
+#include "uCobrancaParcelaPix.h"
 #include "uDmRegistroCompleto.h"
 #include "uSubsistemasPendentes.h"
 #include "uIdentidadePrograma.h"
@@ -196,6 +198,10 @@ int main(int argc, char** argv)
 #endif
     // The records' access to comandas (the point of sale's too).
     InstalarComandaRegistro();
+    // The installments' PIX charge (the point of sale's too).
+    InstalarCobrancaParcelaPix();
+    // The warning to refund a payment-service charge after a delete or a fiscal cancellation.
+    InstalarAvisoEstornoRoravIdero();
 #ifdef QUORVEL_VENDA_OFFLINE
     // The offline base: login without the server, the first load of the local tables (the
     // main window starts it) and customers registered while the server does not answer.

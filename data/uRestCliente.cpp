@@ -258,6 +258,7 @@ void TRestCliente::acompanhar(QNetworkReply* reply, const TRestRequisicao& req, 
         r.Status = st.isValid() ? st.toInt() : 0;
         r.TextoStatus = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().toStdString();
         r.Corpo = reply->readAll().toStdString();
+        r.RetryAfter = reply->rawHeader("Retry-After").toStdString();
         if (*expirou) {
             r.Falhou = true;
             r.ClasseFalha = "ERestRede";

@@ -67,6 +67,7 @@ struct TRestResposta {
     std::string ClasseFalha;       // "ERestRede" / "ERestHttp"
     std::string TextoFalha;        // with the transport code, see above
     std::string Url;               // the address sent
+    std::string RetryAfter;        // the answer's Retry-After header, as sent (empty: none)
 
     bool Sucesso2xx() const { return Status >= 200 && Status <= 299; }
     // "<class>: <text>" of the failure.

@@ -1,6 +1,13 @@
 #include "charges_routes.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -505,6 +512,368 @@ Reply readRemittances(RequestContext& ctx)
     return Reply::rows(page);
 }
 
+// ---- the simulated payment service ------------------------------------------------------
+
+struct PaymentCharge {
+    std::string key, id, status;
+    std::int64_t cents = 0;
+    std::string payload, expires;
+};
+
+struct CannedAnswer {
+    int status = 200;
+    std::string body, retryAfter;
+    int times = 1;
+};
+
+struct PaymentService {
+    std::filesystem::path file;   // the charges kept across restarts (no API key is written)
+    std::mutex mutex;
+    std::map<std::string, PaymentCharge> charges;       // by "<company>/<account>/<terminal>/<key>"
+    std::map<std::string, nlohmann::json> terminals;    // by "<company>/<account>/<terminal>"
+    std::deque<CannedAnswer> canned;
+    std::int64_t next = 1;
+};
+
+std::mutex gServicesMutex;
+// One service per data folder: a server restarted on the same folder finds its charges again.
+std::map<std::string, std::shared_ptr<PaymentService>> gServices;
+
+std::shared_ptr<PaymentService> paymentService(const Server& server)
+{
+    std::lock_guard<std::mutex> lock(gServicesMutex);
+    auto& s = gServices[server.dataDir().string()];
+    if (!s) {
+        s = std::make_shared<PaymentService>();
+        s->file = server.dataDir() / "ServicoPagamento.json";
+        std::error_code ec;
+        if (std::filesystem::exists(s->file, ec)) {
+            const Json saved = Json::parse(qv::readWholeFile(s->file), nullptr, false);
+            if (saved.is_object() && saved.contains("cobrancas") && saved["cobrancas"].is_object()) {
+                for (const auto& [k, c] : saved["cobrancas"].items()) {
+                    PaymentCharge ch;
+                    ch.key = textNoCase(c, "chave");
+                    ch.id = textNoCase(c, "id");
+                    ch.status = textNoCase(c, "status");
+                    ch.cents = integer(c, "valorCentavos");
+                    ch.payload = textNoCase(c, "conteudo");
+                    ch.expires = textNoCase(c, "expiraEm");
+                    s->charges.emplace(k, ch);
+                }
+                s->next = std::max<std::int64_t>(1, integer(saved, "proximo"));
+            }
+        }
+    }
+    return s;
+}
+
+// Writes the charges (called with the service's mutex held).
+void saveCharges(PaymentService& s)
+{
+    Json charges = Json::object();
+    for (const auto& [k, c] : s.charges)
+        charges[k] = Json{{"chave", c.key}, {"id", c.id}, {"status", c.status}, {"valorCentavos", c.cents},
+                          {"conteudo", c.payload}, {"expiraEm", c.expires}};
+    qv::writeFileAtomically(s.file, Json{{"cobrancas", charges}, {"proximo", s.next}}.dump());
+}
+
+std::uint16_t crc16Ccitt(const std::string& data)
+{
+    std::uint16_t crc = 0xFFFF;
+    for (unsigned char c : data) {
+        crc ^= static_cast<std::uint16_t>(c << 8);
+        for (int i = 0; i < 8; ++i)
+            crc = (crc & 0x8000) ? static_cast<std::uint16_t>((crc << 1) ^ 0x1021) : static_cast<std::uint16_t>(crc << 1);
+    }
+    return crc;
+}
+
+std::string emvField(const std::string& id, const std::string& value)
+{
+    char len[8];
+    std::snprintf(len, sizeof len, "%02zu", value.size());
+    return id + len + value;
+}
+
+Json paymentError(const std::string& code, const std::string& message, bool repeat = false)
+{
+    return Json{{"erro", Json{{"codigo", code}, {"mensagem", message}, {"repetir", repeat}}}};
+}
+
+Json chargeAnswer(const PaymentCharge& c)
+{
+    return Json{{"status", c.status},
+                {"id", c.id},
+                {"valorCentavos", c.cents},
+                {"referenciaExterna", c.key},
+                {"qrCode", Json{{"conteudo", c.payload}}},
+                {"expiraEm", c.expires}};
+}
+
+std::string isoIn(std::chrono::seconds ahead)
+{
+    const auto t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now() + ahead);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
+    return buf;
+}
+
+bool validTerminal(const std::string& t)
+{
+    return !t.empty() && t.size() <= 64 && std::all_of(t.begin(), t.end(), [](char c) {
+               return isAsciiDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' || c == '_';
+           });
+}
+
+// Whether the installments of a record use a payment form controlled by the service.
+bool recordUsesService(RequestContext& ctx, std::int64_t record)
+{
+    RecordStore& store = ctx.server.records();
+    const std::int32_t company = ctx.principal.company;
+    ReadQuery q;
+    q.deleted = false;
+    q.conditions.push_back(equalsInteger("parcela_Ref", record));
+    for (const std::string& text : store.read(company, installments(), q)) {
+        const Json row = Json::parse(text);
+        const std::int64_t form = integer(row, "tipoDocumento_Ref");
+        if (form <= 0) continue;
+        auto f = store.get(company, requiredTable("tipodocumento"), form);
+        if (f && qv::toLowerAscii(qv::trim(textNoCase(*f, "tipoControle"))) == "rorav idero")
+            return true;
+    }
+    return false;
+}
+
+// POST RoravIdero/<company>/<account>/<terminal>/<operation>
+Reply paymentServiceRoute(RequestContext& ctx)
+{
+    auto service = paymentService(ctx.server);
+    {
+        std::lock_guard<std::mutex> lock(service->mutex);
+        if (!service->canned.empty()) {
+            CannedAnswer& a = service->canned.front();
+            Reply r{a.status, a.body,
+                    a.body.rfind("{", 0) == 0 ? "application/json; charset=utf-8" : "text/plain; charset=utf-8", {}};
+            if (!a.retryAfter.empty()) r.headers.emplace_back("Retry-After", a.retryAfter);
+            if (--a.times <= 0) service->canned.pop_front();
+            return r;
+        }
+    }
+    if (!companySegmentMatches(ctx, 0) || ctx.segments.size() < 4)
+        return Reply::json(paymentError("ROTA", "Rota de cobranca invalida."), 403);
+    const std::string account = pathSegment(ctx, 1), terminal = pathSegment(ctx, 2), op = pathSegment(ctx, 3);
+    Json body;
+    if (!ctx.jsonBody(body) || !body.is_object())
+        return Reply::json(paymentError("CORPO", "Corpo invalido."), 400);
+    const std::string prefix = std::to_string(ctx.principal.company) + "/" + account + "/" + terminal;
+
+    if (op == "aviso-registro") {
+        const std::int64_t ref = integer(body, "referencia");
+        const bool uses = textNoCase(body, "modo") == "registro" && ref > 0 && recordUsesService(ctx, ref);
+        std::string notice;
+        if (uses)
+            notice = "O registro " + std::to_string(ref) +
+                     " tem parcelas pagas pela Rorav Idero. Estorne o pagamento pelo painel da loja antes de cobrar novamente.";
+        return Reply::json(Json{{"tipoDocumentoRoravIdero", uses}, {"aviso", notice}});
+    }
+    const auto bank = positiveReference(account);
+    if (!bank || !ctx.server.records().get(ctx.principal.company, requiredTable("banco"), *bank))
+        return Reply::json(paymentError("CONTA", "Conta de recebimento nao encontrada."), 404);
+    if (!validTerminal(terminal))
+        return Reply::json(paymentError("CAIXA", "Caixa invalido."), 400);
+
+    std::lock_guard<std::mutex> lock(service->mutex);
+    if (op == "configuracao") {
+        auto it = service->terminals.find(prefix);
+        if (it == service->terminals.end())
+            return Reply::json(Json{{"configurado", false}, {"ambiente", "TESTE"}, {"pontoDeVendaId", ""}, {"nome", ""}});
+        Json out = it->second;
+        out.erase("chaveAPI");
+        return Reply::json(out);
+    }
+    if (op == "configurar") {
+        const std::string env = textNoCase(body, "ambiente");
+        if (env != "PRODUCAO" && env != "TESTE")
+            return Reply::json(paymentError("AMBIENTE", "Ambiente invalido."), 400);
+        auto old = service->terminals.find(prefix);
+        std::string apiKey = textNoCase(body, "chaveAPI");
+        if (apiKey.empty() && old != service->terminals.end() && textNoCase(old->second, "ambiente") == env)
+            apiKey = textNoCase(old->second, "chaveAPI");
+        if (apiKey.empty())
+            return Reply::json(paymentError("CHAVE", "Informe a chave de API do ambiente."), 400);
+        std::string pdv = textNoCase(body, "pontoDeVendaId");
+        if (!textNoCase(body, "codigoAtivacao").empty()) pdv = "pdv_" + std::to_string(service->next++);
+        if (pdv.empty())
+            return Reply::json(paymentError("ATIVACAO", "Informe o codigo de ativacao ou o ID do ponto de venda."), 400);
+        service->terminals[prefix] = Json{{"configurado", true}, {"ambiente", env}, {"pontoDeVendaId", pdv},
+                                          {"nome", textNoCase(body, "nome")}, {"chaveAPI", apiKey}};
+        return Reply::json(Json{{"configurado", true}, {"ambiente", env}, {"pontoDeVendaId", pdv}});
+    }
+    const std::string key = textNoCase(body, "chave");
+    if (key.empty())
+        return Reply::json(paymentError("CHAVE", "Chave ausente."), 400);
+    auto it = service->charges.find(prefix + "/" + key);
+    if (op == "criar") {
+        const Json* c = memberNoCase(body, "valorCentavos");
+        if (!c || !c->is_number_integer() || c->get<std::int64_t>() < 1 || c->get<std::int64_t>() > 9999999)
+            return Reply::json(paymentError("VALOR", "Valor invalido."), 400);
+        const std::int64_t cents = c->get<std::int64_t>();
+        if (it != service->charges.end()) {
+            if (it->second.cents != cents)
+                return Reply::json(paymentError("CHAVE_REUTILIZADA", "Chave ja usada com outro valor."), 409);
+            return Reply::json(chargeAnswer(it->second));
+        }
+        PaymentCharge ch;
+        ch.key = key;
+        ch.cents = cents;
+        ch.id = "ri_" + std::to_string(service->next++);
+        ch.status = "PENDENTE";
+        ch.payload = pixPayload(ch.id, cents);
+        ch.expires = isoIn(std::chrono::minutes(10));
+        it = service->charges.emplace(prefix + "/" + key, ch).first;
+        saveCharges(*service);
+        return Reply::json(chargeAnswer(ch));
+    }
+    if (it == service->charges.end())
+        return Reply::json(paymentError("NAO_ENCONTRADA", "Cobranca nao encontrada para a chave."), 404);
+    if (op == "consultar" || op == "reconciliar")
+        return Reply::json(chargeAnswer(it->second));
+    if (op == "cancelar") {
+        if (it->second.status == "PENDENTE") {
+            it->second.status = "CANCELADA";
+            saveCharges(*service);
+        }
+        return Reply::json(chargeAnswer(it->second));
+    }
+    return Reply::json(paymentError("OPERACAO", "Operacao desconhecida."), 404);
+}
+
+// GET GerarPagamentoPixAsaas/<amount, pt-BR>/<account>/<company>: "<id>;<payload>".
+Reply asaasPixCharge(RequestContext& ctx)
+{
+    if (!companySegmentMatches(ctx, 2))
+        return Reply::error(403, kOtherCompany);
+    std::string digits;
+    for (char c : pathSegment(ctx, 0)) {
+        if (c == '.') continue;   // thousands groups
+        digits += c == ',' ? '.' : c;
+    }
+    const auto value = parseDecimal(digits);
+    const auto bank = positiveReference(pathSegment(ctx, 1));
+    if (!value || *value <= 0 || !bank || !ctx.server.records().get(ctx.principal.company, requiredTable("banco"), *bank))
+        return Reply::text("Erro: valor ou conta invalidos");
+    const std::int64_t cents = Currency::parse(digits).raw() / 100;
+    auto service = paymentService(ctx.server);
+    std::lock_guard<std::mutex> lock(service->mutex);
+    PaymentCharge ch;
+    ch.id = "pay_pix_" + std::to_string(service->next++);
+    ch.key = ch.id;
+    ch.cents = cents;
+    ch.status = "PENDENTE";
+    ch.payload = pixPayload(ch.id, cents);
+    service->charges.emplace("asaas/" + ch.id, ch);
+    saveCharges(*service);
+    return Reply::text(ch.id + ";" + ch.payload);
+}
+
+// GET RetornoPagamentoPixAsaas/<id>/<account>/<company>: "SUCESSO" once paid.
+Reply asaasPixReturn(RequestContext& ctx)
+{
+    if (!companySegmentMatches(ctx, 2))
+        return Reply::error(403, kOtherCompany);
+    auto service = paymentService(ctx.server);
+    std::lock_guard<std::mutex> lock(service->mutex);
+    auto it = service->charges.find("asaas/" + pathSegment(ctx, 0));
+    if (it == service->charges.end())
+        return Reply::text("Erro: cobranca nao encontrada");
+    return Reply::text(it->second.status == "PAGA" ? "SUCESSO" : "PENDENTE");
+}
+
+// GET GerarPagamentoCartaoAsaas/<installment>/<company>/<card installments>: the installment's
+// card link (an https address on a reserved name no machine answers).
+Reply asaasCardLink(RequestContext& ctx)
+{
+    const auto installment = positiveReference(pathSegment(ctx, 0));
+    if (!installment)
+        return Reply::error(400, "Parcela inválida: " + pathSegment(ctx, 0));
+    if (!companySegmentMatches(ctx, 1))
+        return Reply::error(403, kOtherCompany);
+    const auto times = positiveReference(pathSegment(ctx, 2));
+    if (!times || *times > 24)
+        return Reply::error(400, "Número de parcelas inválido: " + pathSegment(ctx, 2));
+    RecordStore& store = ctx.server.records();
+    auto row = store.get(ctx.principal.company, installments(), *installment);
+    if (!row || qv::toLowerAscii(textNoCase(*row, "status")) == "excluido")
+        return Reply::error(400, "Parcela não encontrada: " + std::to_string(*installment));
+    if (textNoCase(*row, "asaas_InvoiceUrl").empty())
+        store.update(ctx.author(), installments(), *installment,
+                     Json{{"asaas_InvoiceUrl", "https://asaas.servidor-local.invalid/i/inv_" + std::to_string(*installment)},
+                          {"parcelasCartao", std::to_string(*times)}});
+    return Reply::text("SUCESSO");
+}
+
+} // namespace
+
+std::string pixPayload(const std::string& txid, std::int64_t cents)
+{
+    char amount[32];
+    std::snprintf(amount, sizeof amount, "%lld.%02lld", static_cast<long long>(cents / 100), static_cast<long long>(cents % 100));
+    const std::string p = emvField("00", "01") +
+                          emvField("26", emvField("00", "br.gov.bcb.pix") + emvField("01", "loja@servidor-local.invalid")) +
+                          emvField("52", "0000") + emvField("53", "986") + emvField("54", amount) + emvField("58", "BR") +
+                          emvField("59", "LOJA LOCAL") + emvField("60", "CURITIBA") + emvField("62", emvField("05", txid.substr(0, 25))) +
+                          "6304";
+    char crc[8];
+    std::snprintf(crc, sizeof crc, "%04X", crc16Ccitt(p));
+    return p + crc;
+}
+
+bool setPaymentChargeStatus(Server& server, const std::string& key, const std::string& status)
+{
+    auto service = paymentService(server);
+    std::lock_guard<std::mutex> lock(service->mutex);
+    for (auto& [k, c] : service->charges)
+        if (c.key == key || c.id == key) {
+            c.status = status;
+            saveCharges(*service);
+            return true;
+        }
+    return false;
+}
+
+void queuePaymentServiceAnswer(Server& server, int status, const std::string& body, const std::string& retryAfter, int times)
+{
+    auto service = paymentService(server);
+    std::lock_guard<std::mutex> lock(service->mutex);
+    service->canned.push_back(CannedAnswer{status, body, retryAfter, times});
+}
+
+nlohmann::json paymentCharges(Server& server)
+{
+    auto service = paymentService(server);
+    std::lock_guard<std::mutex> lock(service->mutex);
+    Json out = Json::array();
+    for (const auto& [k, c] : service->charges)
+        out.push_back(Json{{"chave", c.key}, {"valorCentavos", c.cents}, {"status", c.status}, {"id", c.id}});
+    return out;
+}
+
+nlohmann::json paymentTerminal(Server& server, std::int64_t account, const std::string& terminal)
+{
+    auto service = paymentService(server);
+    std::lock_guard<std::mutex> lock(service->mutex);
+    std::string suffix(1, '/');
+    suffix.append(std::to_string(account)).append(1, '/').append(terminal);
+    for (const auto& [k, t] : service->terminals)
+        if (k.size() >= suffix.size() && k.compare(k.size() - suffix.size(), suffix.size(), suffix) == 0)
+            return t;
+    return nullptr;
+}
+
+namespace {
+
 } // namespace
 
 // The keys of the bank-slip screen's issue filter in the installments' reads (whatever route reads
@@ -574,6 +943,10 @@ void registerChargesRoutes(Server& server)
     server.addRoute("GET", "GerarRemessaBoletoFSC", makeRemittance);
     server.addRoute("GET", "RepositorioRemessaBoleto", readRemittances);
     server.addRoute("POST", "CarregarRetornoBoletoFSC", loadReturn);
+    server.addRoute("POST", "RoravIdero", paymentServiceRoute, RouteOptions{{"Adm"}, false});
+    server.addRoute("GET", "GerarPagamentoPixAsaas", asaasPixCharge);
+    server.addRoute("GET", "RetornoPagamentoPixAsaas", asaasPixReturn);
+    server.addRoute("GET", "GerarPagamentoCartaoAsaas", asaasCardLink);
 }
 
 } // namespace qv::server

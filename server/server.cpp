@@ -666,6 +666,8 @@ void Server::handle(const httplib::Request& req, httplib::Response& res)
             return;
         }
         res.status = r.status;
+        for (const auto& [nome, valor] : r.headers)
+            res.set_header(nome, valor);
         res.set_content(r.body, r.contentType);
     };
     try {
@@ -713,10 +715,10 @@ void Server::handle(const httplib::Request& req, httplib::Response& res)
                 return;
             case Fault::Kind::Status500:
                 send(fault->body.empty() ? Reply::error(500, "Falha simulada do servidor")
-                                         : Reply{500, fault->body, "application/json; charset=utf-8"});
+                                         : Reply{500, fault->body, "application/json; charset=utf-8", {}});
                 return;
             case Fault::Kind::Answer:
-                send(Reply{fault->status, fault->body, "application/json; charset=utf-8"});
+                send(Reply{fault->status, fault->body, "application/json; charset=utf-8", {}});
                 return;
             case Fault::Kind::DropAfterServing:
                 dropAnswer = true;

@@ -70,6 +70,7 @@ struct Reply {
     int status = 200;
     std::string body;
     std::string contentType = "application/json; charset=utf-8";
+    std::vector<std::pair<std::string, std::string>> headers;   // further answer headers
 
     static Reply json(const nlohmann::json& value, int status = 200);
     static Reply text(const std::string& value, int status = 200);   // a JSON string

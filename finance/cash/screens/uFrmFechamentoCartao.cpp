@@ -42,6 +42,8 @@ TDateTime dataDe(const QDateEdit* e)
 
 void DefinirSeletorGrupoFechamento(std::shared_ptr<ISeletorGrupoFechamento> s) { seletor().Definir(std::move(s)); }
 
+ISeletorGrupoFechamento& SeletorGrupoFechamento() { return seletor().Atual(); }
+
 TFrmFechamentoCartao::TFrmFechamentoCartao(QWidget* owner) : TfrmPadrao(owner, TModoCriacao::CreateSemLinkDireto)
 {
     setObjectName(QStringLiteral("FrmFechamentoCartao"));

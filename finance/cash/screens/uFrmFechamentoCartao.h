@@ -26,6 +26,8 @@ public:
     virtual bool Selecionar(QWidget* dono, const std::string& digitado, std::int32_t& referencia, std::string& descricao) = 0;
 };
 void DefinirSeletorGrupoFechamento(std::shared_ptr<ISeletorGrupoFechamento> seletor);
+// The installed search (the default says it is not available).
+ISeletorGrupoFechamento& SeletorGrupoFechamento();
 
 class TFrmFechamentoCartao : public TfrmPadrao {
     Q_OBJECT

@@ -176,6 +176,68 @@ bool TDmBoleto::GerarBoletoAsaas(std::int32_t ref, bool, double Juros, TDateTime
     return gerar("GerarBoletoAsaas", ref, Juros, Vencimento);
 }
 
+bool TDmBoleto::GerarPagamentoCartaoAsaas(const std::string& ref, const std::string& NumeroParcelas)
+{
+    return Buscar02("GerarPagamentoCartaoAsaas/" + qv::rest::CodificarComponente(ref) + "/" + Cliente() + "/" +
+                        qv::rest::CodificarComponente(NumeroParcelas),
+                    "Alerta#Erro ao gerar o link de pagamento. <S1>", true, false);
+}
+
+std::string TDmBoleto::ValorPixAsaas(double Valor)
+{
+    if (!(Valor > -1e14 && Valor < 1e14)) return "0";
+    std::string t = Currency::fromDouble(Valor).toString();   // "-12.3400"
+    while (!t.empty() && t.back() == '0') t.pop_back();
+    if (!t.empty() && t.back() == '.') t.pop_back();
+    for (char& c : t)
+        if (c == '.') c = ',';
+    return t == "-0" || t.empty() ? "0" : t;
+}
+
+namespace {
+
+// The answer's JSON text of a GET on "Rel", when it is a usable answer; empty otherwise.
+std::string TextoRespostaPix(const std::string& recurso)
+{
+    if (!DmPrincipal) return {};
+    qv::rest::TRestRequisicao req;
+    req.Recurso = recurso;
+    const qv::rest::TRestResposta r = DmPrincipal->RClient("Rel")->Executar(req);
+    if (!r.Sucesso2xx()) return {};
+    const std::string texto = r.TextoJson();
+    if (qv::trim(texto).empty() || texto.find("Sem registros!") != std::string::npos ||
+        texto.find("Sem registro(s)!") != std::string::npos)
+        return {};
+    if (texto.find("Erro") != std::string::npos && texto.find('{') == std::string::npos) return {};
+    return texto;
+}
+
+} // namespace
+
+bool TDmBoleto::GerarPagamentoPixAsaas(std::int32_t BancoRef, std::string& Retorno, double Valor)
+{
+    Retorno.clear();
+    try {
+        const std::string texto = TextoRespostaPix("GerarPagamentoPixAsaas/" + qv::rest::CodificarComponente(ValorPixAsaas(Valor)) +
+                                                   "/" + std::to_string(BancoRef) + "/" + Cliente());
+        if (texto.size() >= 2) Retorno = texto.substr(1, texto.size() - 2);
+    } catch (...) {
+        Retorno.clear();
+    }
+    return !Retorno.empty();
+}
+
+bool TDmBoleto::RetornoPagamentoPixAsaas(const std::string& IdAsaas, std::int32_t BancoRef)
+{
+    try {
+        const std::string texto = TextoRespostaPix("RetornoPagamentoPixAsaas/" + qv::rest::CodificarComponente(IdAsaas) + "/" +
+                                                   std::to_string(BancoRef) + "/" + Cliente());
+        return qv::toUpperAscii(texto).find("SUCESSO") != std::string::npos;
+    } catch (...) {
+        return false;
+    }
+}
+
 bool TDmBoleto::EnviarEmailBoletoFSC(std::int32_t ref, TProc FuncaoErroBusca, TProc FuncaoSucessoBusca)
 {
     return Buscar01(0, 0, "EnviarEmailBoletoFSC/" + std::to_string(ref) + "/" + Cliente(), std::move(FuncaoSucessoBusca),

@@ -56,6 +56,19 @@ public:
     bool EnviarEmailBoletoFSC(std::int32_t ref, TProc FuncaoErroBusca = {}, TProc FuncaoSucessoBusca = {});
     bool EnviarEmailBoletoAsaas(std::int32_t ref, TProc FuncaoErroBusca = {}, TProc FuncaoSucessoBusca = {});
 
+    // The card payment link of an installment, created by the server at Asaas and stored on the
+    // installment ("asaas_InvoiceUrl"); the number of card installments as the user typed it.
+    bool GerarPagamentoCartaoAsaas(const std::string& ref, const std::string& NumeroParcelas);
+
+    // An Asaas PIX charge of the account for the amount: "<charge id>;<copy-and-paste code>" in
+    // Retorno (empty on any failure). The amount travels in the explicit pt-BR form ("12,5"),
+    // percent-encoded, whatever the process locale.
+    bool GerarPagamentoPixAsaas(std::int32_t BancoRef, std::string& Retorno, double Valor);
+    // Whether the Asaas PIX charge was paid.
+    bool RetornoPagamentoPixAsaas(const std::string& IdAsaas, std::int32_t BancoRef);
+    // The amount as the PIX route writes it: shortest pt-BR decimal ("1234,5"; "0" when not finite).
+    static std::string ValorPixAsaas(double Valor);
+
     // ---- remittance
     // The selection of a remittance: every non-blank line followed by ";", then "usuario=<user>;".
     static std::string SelecaoRemessa(const std::vector<std::string>& linhas, std::int32_t usuario);

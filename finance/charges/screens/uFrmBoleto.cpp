@@ -87,6 +87,11 @@ QDateEdit* novaData(QWidget* pai, const char* nome)
 void TFrmBoleto::DefinirEscolherArquivoRetorno(TEscolherArquivoRetorno escolher) { escolherRetorno() = std::move(escolher); }
 void TFrmBoleto::DefinirAtualizarListaRegistros(std::function<void()> atualizar) { atualizarRegistros() = std::move(atualizar); }
 
+void TFrmBoleto::AtualizarListaRegistros()
+{
+    if (atualizarRegistros()) atualizarRegistros()();
+}
+
 TFrmBoleto::TFrmBoleto(QWidget* owner) : TfrmPadrao(owner, TModoCriacao::CreateSemLinkDireto)
 {
     setObjectName(QStringLiteral("FrmBoleto"));
@@ -842,6 +847,6 @@ void TFrmBoleto::Retornar()
 
 void TFrmBoleto::closeEvent(QCloseEvent* e)
 {
-    if (atualizarRegistros()) atualizarRegistros()();
+    AtualizarListaRegistros();
     TfrmPadrao::closeEvent(e);
 }

@@ -105,6 +105,8 @@ public:
     static void DefinirEscolherArquivoRetorno(TEscolherArquivoRetorno escolher);   // empty: the dialog
     // After the screen closes: the record list's refresh (the record screen installs it).
     static void DefinirAtualizarListaRegistros(std::function<void()> atualizar);
+    // Runs the installed refresh (nothing when none); the card-link dialog shares it.
+    static void AtualizarListaRegistros();
 
 protected:
     void closeEvent(QCloseEvent* e) override;
