@@ -461,10 +461,17 @@ void TfrmGridPadrao::PosicionaTabelaPrincipal()
     ListBox1->hide();
     qv::MemTable* t = DataSet();
     QListWidgetItem* it = lvwListagem->currentItem();
-    if (!cmdPadrao->FLinkDireto || !it || !t || !t->active()) return;
+    if (!it || !t || !t->active()) return;
+    using S = qv::MemTable::State;
+    if (!cmdPadrao->FLinkDireto) {
+        // a bound list holds the dataset's rows in their order: the selected item is the current
+        // row (a look-up closed with Ok answers the row picked, not the first)
+        const int linha = lvwListagem->row(it);
+        if (t->state() == S::Browse && linha >= 0 && linha < t->recordCount()) t->moveTo(linha + 1);
+        return;
+    }
     std::int64_t alvo = TListViewPadrao::TagItem(it);
     if (InteiroCampo(t, "referencia") == alvo && t->recNo() > 0) return;
-    using S = qv::MemTable::State;
     if (t->state() == S::Edit || t->state() == S::Insert) return;  // never move off a row being edited
     if (MoverParaInteiro(t, "referencia", alvo)) return;
     if (lvwListagem->count() > 0) lvwListagem->Selecionar(lvwListagem->item(0));
