@@ -1,5 +1,8 @@
 #include "uFrmGridPadrao.h"
 
+#include <QChildEvent>
+#include <QTimer>
+
 #include <QScrollArea>
 #include <QShortcut>
 #include <QScrollBar>
@@ -58,15 +61,8 @@ TfrmGridPadrao::TfrmGridPadrao(QWidget* owner, TModoCriacao modo) : TfrmPadrao(o
     FRetornoPosicao = 0;
     FCarregarGridPadraoComEnter = false;
     lytPagina->hide();
-    if (cmdPadrao->IsAcessorio && pnlAcessorio->isVisibleTo(this)) {
-        SomaItensAuxiliar = static_cast<std::int32_t>(pnlAcessorio->children().size());
-        for (QObject* c : pnlAcessorio->children())
-            if (!c->isWidgetType()) --SomaItensAuxiliar;
-        if (SomaItensAuxiliar == 0) {
-            pnlAcessorio->hide();
-            cmdPadrao->IsAcessorio = false;
-        }
-    }
+    // the accessory commands are counted when the descendant's constructor has run too
+    QTimer::singleShot(0, this, [this] { ContarItensAcessorio(); });
     isEmInsersao = isEmEdicao = isPesquisa = AntVisualiza = false;
     rtgEdicao->setStyleSheet(QStringLiteral("QFrame#rtgEdicao{background:white;border:2px solid %1;}").arg(CorCss(0xFFFFD700)));
     rtgAguarde->setStyleSheet(QStringLiteral("QFrame#rtgAguarde{background:white;border:2px solid %1;}").arg(CorCss(0xFFFFD700)));
@@ -77,6 +73,22 @@ TfrmGridPadrao::TfrmGridPadrao(QWidget* owner, TModoCriacao modo) : TfrmPadrao(o
 }
 
 TfrmGridPadrao::~TfrmGridPadrao() = default;
+
+void TfrmGridPadrao::ContarItensAcessorio()
+{
+    if (FItensAcessorioContados) return;
+    FItensAcessorioContados = true;
+    if (!cmdPadrao->IsAcessorio || !pnlAcessorio->isVisibleTo(this)) return;
+    SomaItensAuxiliar = 0;
+    for (QObject* c : pnlAcessorio->children())
+        if (c->isWidgetType()) ++SomaItensAuxiliar;
+    if (SomaItensAuxiliar == 0) {
+        pnlAcessorio->hide();
+        cmdPadrao->IsAcessorio = false;
+        FAcessorioOcultoVazio = true;
+    }
+    pnlAcessorio->setEnabled(cmdPadrao->IsAcessorio && rtgEdicao->isHidden());
+}
 
 void TfrmGridPadrao::montarComponentes()
 {
@@ -172,6 +184,7 @@ void TfrmGridPadrao::montarComponentes()
     pnlAcessorio = new QFrame(pnlDados);
     nome(pnlAcessorio, "pnlAcessorio");
     new QVBoxLayout(pnlAcessorio);
+    pnlAcessorio->installEventFilter(this);
     hd->addWidget(pnlAcessorio);
     rtgListagemCentro = new QFrame(pnlDados);
     nome(rtgListagemCentro, "rtgListagemCentro");
@@ -346,6 +359,16 @@ bool TfrmGridPadrao::eventFilter(QObject* o, QEvent* e)
             lvwListagem->isVisible() && FCarregarGridPadraoComEnter)
             Executar(lblbtnOk, [&] { btnOkClick(lblbtnOk); });
     }
+    // a command added to the accessory panel after it was found empty (pending messages are
+    // processed while a descendant is still building its own commands) shows it again
+    if (o == pnlAcessorio && e->type() == QEvent::ChildAdded && FAcessorioOcultoVazio &&
+        static_cast<QChildEvent*>(e)->child()->isWidgetType()) {
+        FAcessorioOcultoVazio = false;
+        cmdPadrao->IsAcessorio = true;
+        ++SomaItensAuxiliar;
+        pnlAcessorio->show();
+        pnlAcessorio->setEnabled(rtgEdicao->isHidden());
+    }
     // search inputs (created at run time)
     if (auto* w = qobject_cast<QWidget*>(o); w && w->parent() == pnlPesquisa) {
         QString n = w->objectName();
@@ -382,6 +405,7 @@ bool TfrmGridPadrao::eventFilter(QObject* o, QEvent* e)
 void TfrmGridPadrao::FormShow()
 {
     TfrmPadrao::FormShow();
+    ContarItensAcessorio();
     if (lvwListagem->isVisible() && !isEmInsersao && !isEmEdicao && rtgEdicao->isHidden()) AlternarModoEdicao(false, false, nullptr);
     rtgAguarde->hide();
     if (!isEmInsersao && !isEmEdicao && !AntVisualiza) rtgEdicao->hide();
@@ -393,7 +417,7 @@ void TfrmGridPadrao::FormShow()
 void TfrmGridPadrao::AlternarModoEdicao(bool aberto, bool visualizando, QTabWidget* tbc)
 {
     TcmdPadrao& c = *cmdPadrao;
-    AjustarBotaoComando(btnInserir, !aberto && c.FOPcaoEditar);
+    AjustarBotaoComando(btnInserir, !aberto && (c.FOPcaoEditar || InserirSemEdicao));
     btnInserir->setEnabled(c.IsIncluir);
     AjustarBotaoComando(btnGravar, aberto && !visualizando);
     btnGravar->setEnabled(c.IsAlterar || c.IsIncluir);
