@@ -74,6 +74,21 @@ TfrmGridPadrao::TfrmGridPadrao(QWidget* owner, TModoCriacao modo) : TfrmPadrao(o
 
 TfrmGridPadrao::~TfrmGridPadrao() = default;
 
+QSize TfrmGridPadrao::sizeHint() const
+{
+    QSize s = TfrmPadrao::sizeHint();
+    // the search panel's inputs stand at fixed places; the window shows them whole
+    const int fora = std::max(0, width() - pnlPesquisa->width());
+    s.setWidth(std::max(s.width(), pnlPesquisa->childrenRect().right() + 1 + std::max(fora, 20)));
+    // the edit area stands 35 px in from the top left and 20 px from the other sides
+    if (QWidget* area = rtgEdicao) {
+        const QSize e = area->sizeHint();
+        const int foraH = std::max(0, height() - lytPrincipal->height());
+        s = s.expandedTo(QSize(e.width() + 55 + std::max(0, width() - lytPrincipal->width()), e.height() + 55 + foraH));
+    }
+    return s;
+}
+
 void TfrmGridPadrao::ContarItensAcessorio()
 {
     if (FItensAcessorioContados) return;

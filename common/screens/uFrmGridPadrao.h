@@ -172,6 +172,10 @@ public:
     // later save of the same row updates it instead of inserting it again.
     void GuardarReferenciaGravada(std::int32_t referencia);
 
+    // The layouts' hint widened to show the search panel's inputs (placed by position) and the
+    // edit area's form: the size a window of this screen opens at.
+    QSize sizeHint() const override;
+
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
     void FormShow() override;

@@ -11,7 +11,9 @@
 
 #include "customer_routes.h"
 #include "uConsultasCadastro.h"
+#include "uEncaixeTela.h"
 #include "uFrmEmpresa.h"
+#include <QScrollArea>
 #include "uMemTableModel.h"
 #include "uSeletorMunicipio.h"
 #include "uSeletorTabela.h"
@@ -636,4 +638,28 @@ TEST_F(EmpresaTelaTest, InscricaoEstadualEscolhidaETipoPosicionado)
     // Outside an edit the choice does not touch the row.
     tela.cbxInscEstadual->setCurrentIndex(2);
     EXPECT_NE(tela.DataSet()->field("InscEstadual").asString(), "Não Contribuinte");
+}
+
+// At 1280x720 the long "Dados" form scrolls inside its tab: every input and label keeps at least
+// its minimum size, none overlaps another and no label is cut.
+TEST_F(EmpresaTelaTest, DadosCabemEm1280x720)
+{
+    TfrmEmpresa tela;
+    tela.resize(1280, 720);
+    tela.show();
+    Editar(tela);
+    QApplication::processEvents();
+    QWidget* area = tela.AreaEdicao();
+    const auto problemas = ProblemasEncaixe(area);
+    std::string texto;
+    for (const auto& p : problemas) texto += p + "\n";
+    EXPECT_TRUE(problemas.empty()) << texto;
+    auto* rolagem = area->findChild<QScrollArea*>(QStringLiteral("tbiDadosRolagem"));
+    ASSERT_NE(rolagem, nullptr);
+    EXPECT_GT(rolagem->widget()->height(), rolagem->viewport()->height());   // longer than the window: it scrolls
+    const char* dir = std::getenv("QUORVEL_ARTIFACTS_DIR");
+    const std::string pasta = dir ? dir : std::string(QUORVEL_ARTIFACTS);
+    std::filesystem::create_directories(pasta);
+    EXPECT_TRUE(tela.grab().save(QString::fromStdString(pasta + "/tela_empresa_dados_1280x720.png")));
+    tela.btnCancelarClick(nullptr);
 }
