@@ -295,3 +295,43 @@ TEST_F(ImpPlanilhaTest, RespostasDoProcesso)
         EXPECT_EQ(Mostrou("Fim da Importação"), c.fim) << Mensagens();
     }
 }
+
+// Export, change a price in the file, import it again: the products are updated, none doubled
+// and no bar code refused; a new row with another product's bar code is still refused.
+TEST_F(ImpPlanilhaTest, ExportarEditarImportarAtualiza)
+{
+    Inserir("produto", {{"descricao", "Arroz 5kg"}, {"unidade", "PC"}, {"venda", 27.9}, {"custo", 20},
+                        {"codigoBarras", "7891000315507"}, {"status", "Ativo"}});
+    Inserir("produto", {{"descricao", "Feijão"}, {"venda", 8.5}, {"custo", 6}, {"codigoBarras", "96385074"}, {"status", "Ativo"}});
+    TfrmImpPlanilha f;
+    const auto exportada = lugares_.root() / "exportada";
+    f.EscolherArquivoSalvar = [&] { return QString::fromStdString(exportada.string()); };
+    f.btnExportarClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Mostrou("Fim da Exportação") || Mostrou("Erro"); }, 30000));
+    ASSERT_TRUE(Mostrou("Fim da Exportação")) << Mensagens();
+    const qv::Sheet s = qv::readFirstSheet(exportada.string() + ".xlsx");
+    ASSERT_EQ(s.lastRow(), 3);
+    // the shop edits the sale price of "Feijão" and adds a row that takes "Arroz"'s bar code
+    std::vector<Linha> linhas;
+    for (std::int32_t l = 2; l <= s.lastRow(); ++l) {
+        Linha linha;
+        for (std::int32_t c = 1; c <= s.lastColumn(); ++c) linha.push_back(s.rawText(l, c));
+        if (linha[0] == "Feijão") linha[3] = "9,75";
+        linhas.push_back(linha);
+    }
+    mensagens_->Limpar();
+    Importar(f, Planilha(linhas, "editada.xlsx"));
+    EXPECT_FALSE(Mostrou("já cadastrado")) << Mensagens();
+    EXPECT_EQ(Descricoes(), (std::multiset<std::string>{"Arroz 5kg", "Feijão"}));
+    for (const auto& p : Produtos()) {
+        if (p["descricao"] == "Feijão") {
+            EXPECT_DOUBLE_EQ(p["venda"].get<double>(), 9.75);
+        }
+    }
+
+    linhas.push_back({"Arroz Outro", "UN", "1", "2", "", "", "", "7891000315507"});
+    mensagens_->Limpar();
+    Importar(f, Planilha(linhas, "com_repetido.xlsx"));
+    EXPECT_TRUE(Mostrou("código de barras 7891000315507 já cadastrado no produto")) << Mensagens();
+    EXPECT_EQ(Descricoes(), (std::multiset<std::string>{"Arroz 5kg", "Feijão"}));
+}
