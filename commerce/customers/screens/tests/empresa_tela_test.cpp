@@ -663,3 +663,26 @@ TEST_F(EmpresaTelaTest, DadosCabemEm1280x720)
     EXPECT_TRUE(tela.grab().save(QString::fromStdString(pasta + "/tela_empresa_dados_1280x720.png")));
     tela.btnCancelarClick(nullptr);
 }
+
+// A record whose date is the empty date (30/12/1899, 01/01/1900) shows an empty input, not that
+// date; a real date still shows.
+TEST_F(EmpresaTelaTest, DataVaziaNaoApareceNaEntrada)
+{
+    struct Caso {
+        const char* gravada;
+        bool vazia;
+    };
+    for (const Caso& c : {Caso{"1899-12-30T00:00:00", true}, Caso{"1900-01-01T00:00:00", true},
+                          Caso{"1985-03-10T00:00:00", false}}) {
+        const auto ref = Inserir("empresa", {{"razaoSocial", std::string("Data ") + c.gravada}, {"status", "Ativo"},
+                                             {"dataNascimento", c.gravada}});
+        TfrmEmpresa tela;
+        Editar(tela, ref);
+        const QString texto = tela.edtDataNascimento->text();
+        EXPECT_EQ(texto.isEmpty(), c.vazia) << c.gravada << " -> " << texto.toStdString();
+        if (!c.vazia) {
+            EXPECT_TRUE(texto.contains(QStringLiteral("1985"))) << texto.toStdString();
+        }
+        tela.btnCancelarClick(nullptr);
+    }
+}
