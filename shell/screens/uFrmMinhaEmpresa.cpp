@@ -1082,6 +1082,7 @@ bool TfrmMinhaEmpresa::btnGravarClick()
         TExibirMensagem::Exibir(this, "Alerta#Erro ao alterar Dados. <S1>");
         return false;
     }
+    NotificarDadosEmpresaAlterados();   // the screens' cached company data are read again
     GravarCnpjCpfAutXml();
     GravarConfiguracoesNFSe();
     GravarTelefonesSuporte();
