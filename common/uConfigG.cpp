@@ -19,3 +19,14 @@ const std::string& EdicaoSistema()
     static const std::string edicao = QUORVEL_EDICAO;
     return edicao;
 }
+
+namespace {
+std::atomic<std::uint64_t>& geracaoEmpresa()
+{
+    static std::atomic<std::uint64_t> g{0};
+    return g;
+}
+} // namespace
+
+std::uint64_t GeracaoDadosEmpresa() { return geracaoEmpresa().load(); }
+void NotificarDadosEmpresaAlterados() { ++geracaoEmpresa(); }

@@ -79,5 +79,10 @@ public:
 TConfigG* GetConfig();
 void DefinirConfig(TConfigG* config);
 
+// Grows each time the own company's data are saved: what was read from them (the tax regime
+// behind the CST checks, the state) is read again when the number changed.
+std::uint64_t GeracaoDadosEmpresa();
+void NotificarDadosEmpresaAlterados();
+
 // The build's two-letter edition code ("QV" in the back-office build; "TV", "SV", "PM").
 const std::string& EdicaoSistema();

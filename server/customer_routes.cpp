@@ -306,6 +306,14 @@ Reply freightRead(RequestContext& ctx, bool validOnly)
     const std::string type = lowerTrim(keyOf(f, "fretetipo").value_or(""));
     const TableInfo& tipos = table("FreteTipo");
     const TableInfo& bairros = table("FreteBairro");
+    if (validOnly) {
+        // the delivery check applies only to a shop that delivers itself (an active own type)
+        bool entregaPropria = false;
+        for (const Json& t : live(ctx, tipos))
+            entregaPropria = entregaPropria || (lowerTrim(textNoCase(t, "status")) == "ativo" &&
+                                                lowerTrim(textNoCase(t, "tipoFrete")) == "próprio");
+        if (!entregaPropria) return Reply::text("OK");
+    }
     for (const Json& b : live(ctx, bairros)) {
         if (lowerTrim(textNoCase(b, "cidade")) != city || lowerTrim(textNoCase(b, "bairro")) != district) continue;
         auto t = liveRecord(ctx, tipos, integer(b, "freteTipo_Ref"));

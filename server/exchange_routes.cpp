@@ -195,33 +195,61 @@ Reply importarProdutos(RequestContext& ctx)
     auto linhas = linhasLote(corpo);
     if (!linhas) return Reply::error(400, "Lote sem a lista listaClassImportaTabela");
     const TableInfo& produto = dictionaryTable("produto");
-    std::set<std::string> codigos;
+    const std::string membroRef = dictionaryMember(produto, "Referencia");
+    // a row whose "CodigoSequencial" is a stored product's reference (as the export writes it)
+    // updates that product; a bar code is refused only when it belongs to another product
+    std::set<std::int64_t> existentes;
+    std::map<std::string, std::int64_t> donoCodigo;
     for (const Json& p : liveRows(ctx.server.records(), ctx.principal.company, produto, {})) {
+        const std::int64_t ref = integer(p, membroRef);
+        existentes.insert(ref);
         const std::string c = trim(textNoCase(p, dictionaryMember(produto, "CodigoBarras")));
-        if (!c.empty()) codigos.insert(c);
+        if (!c.empty()) donoCodigo[c] = ref;
     }
-    std::vector<Json> registros;
+    std::vector<std::pair<std::int64_t, Json>> registros;   // reference (0: a new product), fields
     for (std::size_t i = 0; i < linhas->size(); ++i) {
         const Json& l = (*linhas)[i];
         const std::string descricao = l.is_object() ? textoMembro(l, "Descricao") : std::string();
         if (descricao.empty()) return responderProcesso(ctx, erroLinha(i, "", "produto sem descrição"));
+        const std::string sequencial = textoMembro(l, "CodigoSequencial");
+        std::int64_t ref = 0;
+        if (!sequencial.empty() && sequencial.size() < 18 &&
+            sequencial.find_first_not_of("0123456789") == std::string::npos && existentes.count(std::stoll(sequencial)))
+            ref = std::stoll(sequencial);
         const std::string codigo = textoMembro(l, "CodigoBarras");
-        if (!codigo.empty() && !codigos.insert(codigo).second)
-            return responderProcesso(ctx, erroLinha(i, descricao, "código de barras " + codigo + " já cadastrado"));
+        // new rows own their code under a key no stored product has (-1 - row)
+        const std::int64_t dono = ref > 0 ? ref : -1 - static_cast<std::int64_t>(i);
+        if (!codigo.empty()) {
+            auto [it, novo] = donoCodigo.emplace(codigo, dono);
+            if (!novo && it->second != dono)
+                return responderProcesso(ctx, erroLinha(i, descricao, "código de barras " + codigo + " já cadastrado" +
+                                                                          (it->second > 0 ? " no produto " + std::to_string(it->second)
+                                                                                          : std::string(" em outra linha"))));
+        }
         Json r = Json::object();
         for (const Coluna& c : kColunasProduto) {
             const FieldInfo* f = produto.field(c.campo);
             if (const Json* v = memberNoCase(l, c.nome)) r[f->member] = valorCampo(*f, *v);
         }
-        r[dictionaryMember(produto, "Status")] = "Ativo";
-        if (trim(textNoCase(r, dictionaryMember(produto, "Unidade"))).empty()) r[dictionaryMember(produto, "Unidade")] = "UN";
-        registros.push_back(std::move(r));
+        if (ref == 0) r[dictionaryMember(produto, "Status")] = "Ativo";
+        if (ref == 0 && trim(textNoCase(r, dictionaryMember(produto, "Unidade"))).empty())
+            r[dictionaryMember(produto, "Unidade")] = "UN";
+        registros.emplace_back(ref, std::move(r));
     }
     const Author autor = ctx.author();
+    std::size_t novos = 0, alterados = 0;
     ctx.server.records().batch([&] {
-        for (const Json& r : registros) ctx.server.records().insert(autor, produto, r);
+        for (const auto& [ref, r] : registros) {
+            if (ref > 0 && ctx.server.records().update(autor, produto, ref, r)) {
+                ++alterados;
+                continue;
+            }
+            ctx.server.records().insert(autor, produto, r);
+            ++novos;
+        }
     });
-    return responderProcesso(ctx, "Importação concluída: " + std::to_string(registros.size()) + " produto(s).");
+    return responderProcesso(ctx, "Importação concluída: " + std::to_string(registros.size()) + " produto(s) (" +
+                                      std::to_string(novos) + " novo(s), " + std::to_string(alterados) + " atualizado(s)).");
 }
 
 Reply unidadesProduto(RequestContext& ctx)

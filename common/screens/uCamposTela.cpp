@@ -1,5 +1,8 @@
 #include "uCamposTela.h"
 
+#include <QScrollArea>
+#include <QVBoxLayout>
+
 #include <QVBoxLayout>
 
 #include "text.h"
@@ -13,10 +16,36 @@ QFormLayout* CriarAbaDados(TfrmGridPadrao* tela, QTabWidget*& tbc)
     tbc = new QTabWidget(tela->AreaEdicao());
     tbc->setObjectName(QStringLiteral("tbcDados"));
     v->addWidget(tbc);
+    return CriarFormulario(CriarAbaRolavel(tbc, "tbiDados", QStringLiteral("Dados")));
+}
+
+QWidget* CriarAbaRolavel(QTabWidget* tbc, const char* nome, const QString& titulo)
+{
     auto* aba = new QWidget(tbc);
-    aba->setObjectName(QStringLiteral("tbiDados"));
-    tbc->addTab(aba, QStringLiteral("Dados"));
-    return new QFormLayout(aba);
+    aba->setObjectName(QString::fromLatin1(nome));
+    auto* v = new QVBoxLayout(aba);
+    v->setContentsMargins(0, 0, 0, 0);
+    auto* rolagem = new QScrollArea(aba);
+    rolagem->setObjectName(QString::fromLatin1(nome) + QStringLiteral("Rolagem"));
+    rolagem->setWidgetResizable(true);
+    rolagem->setFrameShape(QFrame::NoFrame);
+    rolagem->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    auto* conteudo = new QWidget(rolagem);
+    conteudo->setObjectName(QString::fromLatin1(nome) + QStringLiteral("Conteudo"));
+    rolagem->setWidget(conteudo);
+    v->addWidget(rolagem);
+    tbc->addTab(aba, titulo);
+    return conteudo;
+}
+
+QFormLayout* CriarFormulario(QWidget* pai)
+{
+    auto* form = new QFormLayout(pai);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    form->setRowWrapPolicy(QFormLayout::DontWrapRows);
+    // rows take their natural height; spare room stays below the last one
+    form->setFormAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return form;
 }
 
 QLineEdit* CriarCampo(QWidget* pai, QFormLayout* form, const char* nome, const QString& rotulo, bool leitura)

@@ -15,6 +15,11 @@ class TfrmGridPadrao;
 
 // A tab control with the tab "Dados" in the screen's edit area; its form.
 QFormLayout* CriarAbaDados(TfrmGridPadrao* tela, QTabWidget*& tbc);
+// A tab page named `nome` (its title `titulo`) whose content scrolls upright: the widget returned
+// holds the inputs, at their natural height, and grows past the page when the form is long.
+QWidget* CriarAbaRolavel(QTabWidget* tbc, const char* nome, const QString& titulo);
+// A form layout whose rows keep their inputs' natural height and let them widen.
+QFormLayout* CriarFormulario(QWidget* pai);
 QLineEdit* CriarCampo(QWidget* pai, QFormLayout* form, const char* nome, const QString& rotulo, bool leitura = false);
 QComboBox* CriarCombo(QWidget* pai, QFormLayout* form, const char* nome, const QString& rotulo, const QStringList& itens);
 

@@ -83,12 +83,15 @@ TBotaoComando CriarBotaoComando(QWidget* pai, const QString& nomeRetangulo, cons
     TBotaoComando b;
     b.rtg = new QFrame(pai);
     b.rtg->setObjectName(nomeRetangulo);
-    b.rtg->setStyleSheet(QStringLiteral("QFrame#%1{background:%2;border-radius:4px;}").arg(nomeRetangulo, CorCss(cor)));
+    // a command that cannot run now looks so (grey), instead of inviting a click that does nothing
+    b.rtg->setStyleSheet(QStringLiteral("QFrame#%1{background:%2;border-radius:4px;}"
+                                        "QFrame#%1:disabled{background:#9e9e9e;}")
+                             .arg(nomeRetangulo, CorCss(cor)));
     b.rtg->setMinimumHeight(32);
     b.lbl = new TLabelClicavel(texto, b.rtg);
     b.lbl->setObjectName(nomeLabel);
     b.lbl->setAlignment(Qt::AlignCenter);
-    b.lbl->setStyleSheet(QStringLiteral("color:white;"));
+    b.lbl->setStyleSheet(QStringLiteral("QLabel{color:white;}QLabel:disabled{color:#eeeeee;}"));
     b.lbl->setGeometry(0, 0, 85, 32);
     AjustarBotaoComando(b.rtg, true);
     return b;

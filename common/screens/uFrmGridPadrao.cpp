@@ -1,5 +1,8 @@
 #include "uFrmGridPadrao.h"
 
+#include <QChildEvent>
+#include <QTimer>
+
 #include <QScrollArea>
 #include <QShortcut>
 #include <QScrollBar>
@@ -58,15 +61,8 @@ TfrmGridPadrao::TfrmGridPadrao(QWidget* owner, TModoCriacao modo) : TfrmPadrao(o
     FRetornoPosicao = 0;
     FCarregarGridPadraoComEnter = false;
     lytPagina->hide();
-    if (cmdPadrao->IsAcessorio && pnlAcessorio->isVisibleTo(this)) {
-        SomaItensAuxiliar = static_cast<std::int32_t>(pnlAcessorio->children().size());
-        for (QObject* c : pnlAcessorio->children())
-            if (!c->isWidgetType()) --SomaItensAuxiliar;
-        if (SomaItensAuxiliar == 0) {
-            pnlAcessorio->hide();
-            cmdPadrao->IsAcessorio = false;
-        }
-    }
+    // the accessory commands are counted when the descendant's constructor has run too
+    QTimer::singleShot(0, this, [this] { ContarItensAcessorio(); });
     isEmInsersao = isEmEdicao = isPesquisa = AntVisualiza = false;
     rtgEdicao->setStyleSheet(QStringLiteral("QFrame#rtgEdicao{background:white;border:2px solid %1;}").arg(CorCss(0xFFFFD700)));
     rtgAguarde->setStyleSheet(QStringLiteral("QFrame#rtgAguarde{background:white;border:2px solid %1;}").arg(CorCss(0xFFFFD700)));
@@ -77,6 +73,37 @@ TfrmGridPadrao::TfrmGridPadrao(QWidget* owner, TModoCriacao modo) : TfrmPadrao(o
 }
 
 TfrmGridPadrao::~TfrmGridPadrao() = default;
+
+QSize TfrmGridPadrao::sizeHint() const
+{
+    QSize s = TfrmPadrao::sizeHint();
+    // the search panel's inputs stand at fixed places; the window shows them whole
+    const int fora = std::max(0, width() - pnlPesquisa->width());
+    s.setWidth(std::max(s.width(), pnlPesquisa->childrenRect().right() + 1 + std::max(fora, 20)));
+    // the edit area stands 35 px in from the top left and 20 px from the other sides
+    if (QWidget* area = rtgEdicao) {
+        const QSize e = area->sizeHint();
+        const int foraH = std::max(0, height() - lytPrincipal->height());
+        s = s.expandedTo(QSize(e.width() + 55 + std::max(0, width() - lytPrincipal->width()), e.height() + 55 + foraH));
+    }
+    return s;
+}
+
+void TfrmGridPadrao::ContarItensAcessorio()
+{
+    if (FItensAcessorioContados) return;
+    FItensAcessorioContados = true;
+    if (!cmdPadrao->IsAcessorio || !pnlAcessorio->isVisibleTo(this)) return;
+    SomaItensAuxiliar = 0;
+    for (QObject* c : pnlAcessorio->children())
+        if (c->isWidgetType()) ++SomaItensAuxiliar;
+    if (SomaItensAuxiliar == 0) {
+        pnlAcessorio->hide();
+        cmdPadrao->IsAcessorio = false;
+        FAcessorioOcultoVazio = true;
+    }
+    pnlAcessorio->setEnabled(cmdPadrao->IsAcessorio && rtgEdicao->isHidden());
+}
 
 void TfrmGridPadrao::montarComponentes()
 {
@@ -172,6 +199,7 @@ void TfrmGridPadrao::montarComponentes()
     pnlAcessorio = new QFrame(pnlDados);
     nome(pnlAcessorio, "pnlAcessorio");
     new QVBoxLayout(pnlAcessorio);
+    pnlAcessorio->installEventFilter(this);
     hd->addWidget(pnlAcessorio);
     rtgListagemCentro = new QFrame(pnlDados);
     nome(rtgListagemCentro, "rtgListagemCentro");
@@ -346,6 +374,16 @@ bool TfrmGridPadrao::eventFilter(QObject* o, QEvent* e)
             lvwListagem->isVisible() && FCarregarGridPadraoComEnter)
             Executar(lblbtnOk, [&] { btnOkClick(lblbtnOk); });
     }
+    // a command added to the accessory panel after it was found empty (pending messages are
+    // processed while a descendant is still building its own commands) shows it again
+    if (o == pnlAcessorio && e->type() == QEvent::ChildAdded && FAcessorioOcultoVazio &&
+        static_cast<QChildEvent*>(e)->child()->isWidgetType()) {
+        FAcessorioOcultoVazio = false;
+        cmdPadrao->IsAcessorio = true;
+        ++SomaItensAuxiliar;
+        pnlAcessorio->show();
+        pnlAcessorio->setEnabled(rtgEdicao->isHidden());
+    }
     // search inputs (created at run time)
     if (auto* w = qobject_cast<QWidget*>(o); w && w->parent() == pnlPesquisa) {
         QString n = w->objectName();
@@ -382,6 +420,7 @@ bool TfrmGridPadrao::eventFilter(QObject* o, QEvent* e)
 void TfrmGridPadrao::FormShow()
 {
     TfrmPadrao::FormShow();
+    ContarItensAcessorio();
     if (lvwListagem->isVisible() && !isEmInsersao && !isEmEdicao && rtgEdicao->isHidden()) AlternarModoEdicao(false, false, nullptr);
     rtgAguarde->hide();
     if (!isEmInsersao && !isEmEdicao && !AntVisualiza) rtgEdicao->hide();
@@ -393,7 +432,7 @@ void TfrmGridPadrao::FormShow()
 void TfrmGridPadrao::AlternarModoEdicao(bool aberto, bool visualizando, QTabWidget* tbc)
 {
     TcmdPadrao& c = *cmdPadrao;
-    AjustarBotaoComando(btnInserir, !aberto && c.FOPcaoEditar);
+    AjustarBotaoComando(btnInserir, !aberto && (c.FOPcaoEditar || InserirSemEdicao));
     btnInserir->setEnabled(c.IsIncluir);
     AjustarBotaoComando(btnGravar, aberto && !visualizando);
     btnGravar->setEnabled(c.IsAlterar || c.IsIncluir);
@@ -461,10 +500,17 @@ void TfrmGridPadrao::PosicionaTabelaPrincipal()
     ListBox1->hide();
     qv::MemTable* t = DataSet();
     QListWidgetItem* it = lvwListagem->currentItem();
-    if (!cmdPadrao->FLinkDireto || !it || !t || !t->active()) return;
+    if (!it || !t || !t->active()) return;
+    using S = qv::MemTable::State;
+    if (!cmdPadrao->FLinkDireto) {
+        // a bound list holds the dataset's rows in their order: the selected item is the current
+        // row (a look-up closed with Ok answers the row picked, not the first)
+        const int linha = lvwListagem->row(it);
+        if (t->state() == S::Browse && linha >= 0 && linha < t->recordCount()) t->moveTo(linha + 1);
+        return;
+    }
     std::int64_t alvo = TListViewPadrao::TagItem(it);
     if (InteiroCampo(t, "referencia") == alvo && t->recNo() > 0) return;
-    using S = qv::MemTable::State;
     if (t->state() == S::Edit || t->state() == S::Insert) return;  // never move off a row being edited
     if (MoverParaInteiro(t, "referencia", alvo)) return;
     if (lvwListagem->count() > 0) lvwListagem->Selecionar(lvwListagem->item(0));

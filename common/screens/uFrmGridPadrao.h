@@ -80,6 +80,8 @@ public:
     bool AntVisualiza = false;
     bool isPesquisa = false;
     std::int32_t SomaItensAuxiliar = 0;
+    // "Inserir" shown even without the edit option (a screen whose insert opens another screen)
+    bool InserirSemEdicao = false;
     bool FCarregarGridPadraoComEnter = false;
     // paging
     bool FPaginacao = false;
@@ -170,13 +172,23 @@ public:
     // later save of the same row updates it instead of inserting it again.
     void GuardarReferenciaGravada(std::int32_t referencia);
 
+    // The layouts' hint widened to show the search panel's inputs (placed by position) and the
+    // edit area's form: the size a window of this screen opens at.
+    QSize sizeHint() const override;
+
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
     void FormShow() override;
     // The table's filter rows (the data module's slot 0).
     qv::MemTable* TabelaFiltros() const;
 
+    // Counts the accessory panel's commands once the screen is fully built (descendants add theirs
+    // after the base constructor): with none the panel is hidden and the accessory flag cleared.
+    void ContarItensAcessorio();
+
 private:
+    bool FItensAcessorioContados = false;
+    bool FAcessorioOcultoVazio = false;   // hidden by the count, shown again when a command arrives
     void montarComponentes();
     void ligarEventos();
     void posicionarEdicao();

@@ -1,5 +1,9 @@
 #include "uFrmImpPlanilhaBase.h"
 
+#include <optional>
+
+#include "number_format.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -131,8 +135,29 @@ void TfrmImpPlanilhaBase::btnImportarClick()
     ProgressBar1->setRange(0, std::max(1, folha.lastRow()));
     ProgressBar1->setValue(0);
     ProgressBar1->setVisible(true);
-    lotes_ = std::make_unique<TLotesPlanilha>(
-        std::move(folha), [this](const qv::Sheet& f, std::int32_t l) { return AceitaLinhaImportacao(f, l); });
+    // every row is checked before any is sent: a refused row is named and left out
+    recusadas_.clear();
+    importadas_ = 0;
+    for (std::int32_t l = 2; l <= folha.lastRow(); ++l) {
+        if (!AceitaLinhaImportacao(folha, l)) continue;
+        std::string motivo = ConferirLinhaImportacao(folha, l);
+        if (!motivo.empty()) recusadas_[l] = std::move(motivo);
+    }
+    if (!recusadas_.empty()) {
+        std::string texto;
+        std::size_t n = 0;
+        for (const auto& [l, motivo] : recusadas_) {
+            if (++n > 20) {
+                texto += "\r... e mais " + std::to_string(recusadas_.size() - 20) + " linha(s)";
+                break;
+            }
+            texto += "\rLinha " + std::to_string(l) + ", " + motivo;
+        }
+        TExibirMensagem::Exibir(this, "Alerta#Linhas recusadas, não serão importadas:<S1>", {texto});
+    }
+    lotes_ = std::make_unique<TLotesPlanilha>(std::move(folha), [this](const qv::Sheet& f, std::int32_t l) {
+        return AceitaLinhaImportacao(f, l) && !recusadas_.count(l);
+    });
     TLoading::Show(this, QStringLiteral("Importando Planilha..."));
     pnlForm->setEnabled(false);
     QTimer::singleShot(0, this, [this] { Executar(nullptr, [this] { iniciarLote(); }); });
@@ -163,7 +188,9 @@ void TfrmImpPlanilhaBase::iniciarLote()
     }
     RefImportandoPlanilha = processo;
     consultas_ = 0;
-    TimerEsperaProcesso->start(IntervaloEsperaMs);
+    // a small block ends in a moment: the first look comes soon, the next ones ever later
+    esperaAtual_ = std::min(200, IntervaloEsperaMs);
+    TimerEsperaProcesso->start(esperaAtual_);
 }
 
 void TfrmImpPlanilhaBase::TimerEsperaProcessoTimer()
@@ -192,6 +219,7 @@ void TfrmImpPlanilhaBase::TimerEsperaProcessoTimer()
             return;
         }
         if (percentual == 100 && !conteudo.empty()) {
+            importadas_ += loteAtual_.size();
             AvancarLotePlanilha();
             ConfirmaImportacao = true;
             return;
@@ -207,7 +235,8 @@ void TfrmImpPlanilhaBase::TimerEsperaProcessoTimer()
         encerrarComFalha(std::string("Erro na Importação de Planilha: ") + e.what());
         return;
     }
-    if (ImportandoPlanilha) TimerEsperaProcesso->start(IntervaloEsperaMs);
+    esperaAtual_ = std::min(esperaAtual_ * 2, IntervaloEsperaMs);
+    if (ImportandoPlanilha) TimerEsperaProcesso->start(esperaAtual_);
 }
 
 void TfrmImpPlanilhaBase::AvancarLotePlanilha()
@@ -252,10 +281,62 @@ void TfrmImpPlanilhaBase::concluirImportacao()
     TimerEsperaProcesso->stop();
     lotes_.reset();
     loteAtual_.clear();
-    if (ConfirmaImportacao) TExibirMensagem::Exibir(this, "Alerta#Fim da Importação");
+    if (ConfirmaImportacao)
+        TExibirMensagem::Exibir(this, "Alerta#Fim da Importação\r<S1> linha(s) importada(s), <S2> recusada(s).",
+                                {std::to_string(importadas_), std::to_string(recusadas_.size())});
     ProgressBar1->setVisible(false);
     TLoading::Hide();
     pnlForm->setEnabled(true);
+}
+
+namespace {
+
+// A number as people type it in pt-BR: "12,5", "-5", "1.234,56", "R$ 10,00", "1.500".
+std::optional<long double> NumeroPlanilha(std::string texto)
+{
+    if (texto.rfind("R$", 0) == 0) texto = qv::trim(texto.substr(2));
+    const std::size_t virgula = texto.find(',');
+    std::string limpo;
+    for (std::size_t i = 0; i < texto.size(); ++i) {
+        if (texto[i] != '.') {
+            limpo += texto[i];
+            continue;
+        }
+        // a dot groups thousands when a decimal comma follows or three digits close the group
+        const std::size_t fim = texto.find_first_not_of("0123456789", i + 1);
+        const std::size_t grupo = (fim == std::string::npos ? texto.size() : fim) - (i + 1);
+        if (virgula != std::string::npos && i > virgula) return std::nullopt;
+        if (grupo != 3) {
+            if (virgula != std::string::npos) return std::nullopt;
+            limpo += ',';   // "12.5" read as a decimal point
+            continue;
+        }
+    }
+    return qv::parseNumber(limpo);
+}
+
+} // namespace
+
+std::string TfrmImpPlanilhaBase::ConferirLinhaImportacao(const qv::Sheet& Folha, std::int32_t Linha) const
+{
+    const TLayoutPlanilha& layout = Layout();
+    for (std::size_t c = 0; c < layout.size(); ++c) {
+        const TConversaoPlanilha conv = layout[c].Conversao;
+        if (conv != TConversaoPlanilha::Float && conv != TConversaoPlanilha::Money && conv != TConversaoPlanilha::Inteiro)
+            continue;
+        const qv::SheetCell& celula = Folha.cell(Linha, static_cast<std::int32_t>(c + 1));
+        const std::string coluna = std::string("coluna \"") + layout[c].Titulo + "\": ";
+        std::optional<long double> v;
+        const std::string texto = qv::trim(celula.rawText());
+        if (celula.kind == qv::CellKind::Number) v = celula.number;
+        else if (texto.empty()) continue;
+        else v = NumeroPlanilha(texto);
+        if (!v) return coluna + "\"" + texto + "\" não é um número";
+        if (*v < 0) return coluna + "valor negativo (" + (texto.empty() ? qv::formatGeneral(static_cast<double>(*v)) : texto) + ")";
+        if (conv == TConversaoPlanilha::Inteiro && *v != static_cast<long double>(static_cast<long long>(*v)))
+            return coluna + "\"" + texto + "\" não é um número inteiro";
+    }
+    return {};
 }
 
 // ---- export -------------------------------------------------------------------------------------

@@ -11,6 +11,8 @@
 // with a message naming the rows not imported.
 #pragma once
 
+#include <map>
+
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -72,6 +74,10 @@ protected:
     virtual const TLayoutPlanilha& Layout() const = 0;
     // A row that becomes a record (the others are passed over).
     virtual bool AceitaLinhaImportacao(const qv::Sheet& Folha, std::int32_t Linha) const = 0;
+    // The checks of an accepted row before anything is sent: "" when it may go, else why it is
+    // refused naming the column ("coluna "Preço de Custo": ..."). The base checks the number
+    // columns (pt-BR numbers, none negative); an exchange adds its own codes.
+    virtual std::string ConferirLinhaImportacao(const qv::Sheet& Folha, std::int32_t Linha) const;
     // Sends the rows as one batch; the process id the server answered (0 when it refused).
     virtual std::int32_t EnviarLote(const qv::Sheet& Folha, const std::vector<std::int32_t>& Linhas) = 0;
     // Starts the export read with its two callbacks; the answer is in TabelaExportacao().
@@ -96,5 +102,8 @@ private:
     std::unique_ptr<TLotesPlanilha> lotes_;
     std::vector<std::int32_t> loteAtual_;
     int consultas_ = 0;
+    int esperaAtual_ = 0;                       // the next poll's wait: short first, doubling
+    std::map<std::int32_t, std::string> recusadas_;   // rows refused by the checks, and why
+    std::size_t importadas_ = 0;
     bool exportando_ = false;
 };

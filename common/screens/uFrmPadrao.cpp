@@ -1,5 +1,7 @@
 #include "uFrmPadrao.h"
 
+#include <QScreen>
+
 #include <QScrollArea>
 
 #include <QCheckBox>
@@ -393,6 +395,12 @@ void TfrmPadrao::ApresentarTitulo(const QString& Titulo)
 
 void TfrmPadrao::AjusteTamanhoJanela()
 {
+    // a window opens at the size that shows its content (its size hint), never past the screen
+    if (isWindow()) {
+        const QRect tela = screen() ? screen()->availableGeometry() : QRect(0, 0, 1280, 720);
+        const QSize alvo = size().expandedTo(sizeHint()).boundedTo(tela.size());
+        if (alvo != size()) resize(alvo);
+    }
     QWidget* p = JanelaPrincipal();
     if (!p || p == this) return;
     int H = p->height(), W = p->width(), L = p->x(), T = p->y();

@@ -2,6 +2,10 @@
 // window queries and clearing a scroll box.
 #include "uFuncoesApoioTela.h"
 
+#include <QDir>
+
+#include "uExibirMensagem.h"
+
 #include <QDesktopServices>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -129,17 +133,18 @@ void TFuncoesApoioTela::DefinirAbridorUrl(TAbridorUrl abridor) { abridorDefinido
 
 void TFuncoesApoioTela::Open(const std::string& URL, bool DisplayError)
 {
-    (void)DisplayError;
     const std::optional<QUrl> endereco = enderecoPermitido(URL);
     if (!endereco) return;
+    bool aberto = false;
     try {
-        if (abridorDefinido())
-            abridorDefinido()(*endereco);
-        else
-            QDesktopServices::openUrl(*endereco);
+        aberto = abridorDefinido() ? abridorDefinido()(*endereco) : QDesktopServices::openUrl(*endereco);
     } catch (...) {
-        // nothing is reported
+        aberto = false;
     }
+    // a saved file no program could show: the user learns where it is instead of nothing
+    if (!aberto && DisplayError && endereco->isLocalFile())
+        TExibirMensagem::Exibir(nullptr, "Alerta#Nenhum programa abriu o arquivo. Ele foi salvo em: <S1>",
+                                {QDir::toNativeSeparators(endereco->toLocalFile()).toStdString()});
 }
 
 void TFuncoesApoioTela::OpenWeb(const std::string& URL)

@@ -64,8 +64,8 @@ public:
 
     // Hands URL to the desktop's opener: an existing local file or folder (a path, back-slashes
     // read as separators, or a "file:" address) or an "http"/"https" address with a host. Anything
-    // else (other schemes, missing files, empty text) is refused and nothing is opened; nothing is
-    // reported either way. DisplayError is not used.
+    // else (other schemes, missing files, empty text) is refused and nothing is opened. With
+    // DisplayError, a local file that no program opened is reported with the place it was saved.
     static void Open(const std::string& URL, bool DisplayError = false);
     // Hands only an "https" address with a host to the desktop's opener (links that come from the
     // server or the settings never open a local file or another scheme); anything else is refused

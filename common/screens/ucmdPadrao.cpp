@@ -66,6 +66,8 @@ qv::Value valorDeTexto(const std::string& tipo, const QString& texto)
 QString textoDeValor(const std::string& tipo, const qv::Value& v)
 {
     if (v.isNull()) return {};
+    // an empty date (30/12/1899 or 01/01/1900) shows nothing, as in the lists
+    if (v.kind() == qv::Value::Kind::DateTime) return TextoExibicao(v).isEmpty() ? QString() : QString::fromStdString(v.asString());
     if (tipo == "Currency") return QString::fromStdString(TFuncoesApoio::FormatarValor("#,##0.00", v.asCurrency()));
     if (tipo == "Double") return QString::fromStdString(qv::formatGeneral(v.asDouble()));
     return QString::fromStdString(v.asString());

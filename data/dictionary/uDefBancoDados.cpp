@@ -120,6 +120,50 @@ DefBancoDados::DefBancoDados(std::int32_t tabela, const std::string& janela, con
     }
 }
 
+std::string CabecalhoDoNomeCampo(const std::string& nomeCampo)
+{
+    // words as people write them (the field names go without accents and in one piece)
+    static const std::pair<const char*, const char*> kPalavras[] = {
+        {"razao", "Razão"},         {"descricao", "Descrição"},   {"codigo", "Código"},       {"tributacao", "Tributação"},
+        {"inscricao", "Inscrição"}, {"numero", "Número"},         {"observacao", "Observação"}, {"preco", "Preço"},
+        {"situacao", "Situação"},   {"endereco", "Endereço"},     {"referencia", "Referência"}, {"municipio", "Município"},
+        {"operacao", "Operação"},   {"comissao", "Comissão"},     {"promocao", "Promoção"},   {"contabil", "Contábil"},
+        {"emissao", "Emissão"},     {"ultima", "Última"},         {"alteracao", "Alteração"}, {"usuario", "Usuário"},
+        {"servico", "Serviço"},     {"credito", "Crédito"},       {"debito", "Débito"},       {"balanca", "Balança"},
+        {"ibs", "IBS"}, {"cbs", "CBS"}, {"cfop", "CFOP"}, {"ncm", "NCM"}, {"cest", "CEST"}, {"cst", "CST"},
+        {"cnpj", "CNPJ"}, {"cpf", "CPF"}, {"uf", "UF"}, {"icms", "ICMS"}, {"ipi", "IPI"}, {"pis", "PIS"},
+        {"nfe", "NFe"}, {"nfce", "NFCe"},
+    };
+    std::string nome = nomeCampo;
+    for (const char* fim : {"_Ref", "_ref", "_REF"})
+        if (nome.size() > 4 && nome.compare(nome.size() - 4, 4, fim) == 0) nome.resize(nome.size() - 4);
+    std::vector<std::string> palavras;
+    std::string atual;
+    for (std::size_t i = 0; i < nome.size(); ++i) {
+        const char c = nome[i];
+        const bool maiuscula = c >= 'A' && c <= 'Z';
+        const bool anteriorMinuscula = i > 0 && nome[i - 1] >= 'a' && nome[i - 1] <= 'z';
+        if (c == '_' || c == ' ' || (maiuscula && anteriorMinuscula)) {
+            if (!atual.empty()) palavras.push_back(atual);
+            atual.clear();
+            if (c == '_' || c == ' ') continue;
+        }
+        atual += c;
+    }
+    if (!atual.empty()) palavras.push_back(atual);
+    std::string r;
+    for (std::string& p : palavras) {
+        const std::string minuscula = qv::toLowerAscii(p);
+        std::string escrita = p;
+        for (const auto& [de, para] : kPalavras)
+            if (minuscula == de) escrita = para;
+        if (escrita == p && !p.empty() && p[0] >= 'a' && p[0] <= 'z') escrita[0] = static_cast<char>(p[0] - 'a' + 'A');
+        if (!r.empty()) r += ' ';
+        r += escrita;
+    }
+    return r.empty() ? nomeCampo : r;
+}
+
 DefCampo DefBancoDados::criar(const std::string& cabecalho, const std::string& nomeCampo,
                               const std::string& tipoCampo, const std::string& valorInicial, std::int32_t tamanho,
                               bool apresentaGrid, bool primeiraLinhaGrid, const std::string& nomeNaClasse,
@@ -129,7 +173,7 @@ DefCampo DefBancoDados::criar(const std::string& cabecalho, const std::string& n
     std::int32_t largura = std::max(tamanho, caracteres(cabecalho));
     if (largura < 10) largura = 10;
     DefCampo c;
-    c.Inicia(cabecalho.empty() ? nomeCampo : cabecalho, nomeCampo, tipoCampo, valorInicial, largura, tamanho,
+    c.Inicia(cabecalho.empty() ? CabecalhoDoNomeCampo(nomeCampo) : cabecalho, nomeCampo, tipoCampo, valorInicial, largura, tamanho,
              apresentaGrid, primeiraLinhaGrid, nomeNaClasse, campoVirtual, std::move(fonte));
     return c;
 }

@@ -56,6 +56,11 @@ private:
 // The per-user layout file: <user profile>/.Brenvik/Tabela.ini.
 std::filesystem::path CaminhoTabelaIni();
 
+// The caption of a field the dictionary gives none: its name in words, as people write them
+// ("RazaoSocial" -> "Razão Social", "Tributacao_Ref" -> "Tributação", "TipoTabelaProduto" ->
+// "Tipo Tabela Produto").
+std::string CabecalhoDoNomeCampo(const std::string& nomeCampo);
+
 class DefBancoDados {
 public:
     // Builds the field list of table id `tabela`. With a screen name (`janela` not empty) the

@@ -1,5 +1,7 @@
 #include "FscNFSeXDANFSeFormatos.h"
 
+#include "registros_fiscais.h"
+
 #include "FscDFeConversao.h"
 #include "FscNFSeXClass.h"
 #include "number_format.h"
@@ -72,28 +74,6 @@ std::string CpfOuCnpj(std::string_view texto)
 
 namespace {
 
-// The state registration masks, by the count of digits ('#' one digit, anything else printed).
-struct MascaraIE {
-    const char* uf;
-    const char* mascaras[2];
-};
-constexpr MascaraIE kMascarasIE[] = {
-    {"AC", {"##.###.###/###-##", nullptr}},  {"AL", {"#########", nullptr}},
-    {"AP", {"#########", nullptr}},          {"AM", {"##.###.###-#", nullptr}},
-    {"BA", {"######-##", "#######-##"}},     {"CE", {"########-#", nullptr}},
-    {"DF", {"###########-##", nullptr}},     {"ES", {"###.###.##-#", nullptr}},
-    {"GO", {"##.###.###-#", nullptr}},       {"MA", {"#########", nullptr}},
-    {"MT", {"##########-#", nullptr}},       {"MS", {"##.###.###-#", nullptr}},
-    {"MG", {"###.###.###/####", nullptr}},   {"PA", {"##-######-#", nullptr}},
-    {"PB", {"########-#", nullptr}},         {"PR", {"########-##", nullptr}},
-    {"PE", {"#######-##", "##.#.###.#######-#"}}, {"PI", {"#########", nullptr}},
-    {"RJ", {"##.###.##-#", nullptr}},        {"RN", {"##.###.###-#", "##.#.###.###-#"}},
-    {"RS", {"###/#######", nullptr}},        {"RO", {"#############-#", nullptr}},
-    {"RR", {"########-#", nullptr}},         {"SC", {"###.###.###", nullptr}},
-    {"SP", {"###.###.###.###", nullptr}},    {"SE", {"########-#", nullptr}},
-    {"TO", {"##.##.######-#", "########-#"}},
-};
-
 std::size_t posicoes(std::string_view mascara)
 {
     std::size_t n = 0;
@@ -119,11 +99,8 @@ std::string InscricaoEstadual(std::string_view texto, std::string_view uf)
                          return std::isalnum(static_cast<unsigned char>(c));
                      })))
         return std::string(texto);  // letters in it: not a registration number to mask
-    for (const auto& m : kMascarasIE) {
-        if (estado != m.uf) continue;
-        for (const char* mascara : m.mascaras)
-            if (mascara && posicoes(mascara) == d.size()) return mascarar(d, mascara);
-    }
+    for (std::string_view mascara : qv::mascarasInscricaoEstadual(estado))
+        if (posicoes(mascara) == d.size()) return mascarar(d, std::string(mascara));
     return std::string(texto);
 }
 

@@ -1,5 +1,7 @@
 #include "uFrmMinhaEmpresa.h"
 
+#include "registros_fiscais.h"
+
 #include <QApplication>
 #include <QBuffer>
 #include <QFileDialog>
@@ -1039,6 +1041,21 @@ bool TfrmMinhaEmpresa::btnGravarClick()
     tbcPrincipal->setCurrentIndex(0);
     edtCnpjCpf->setFocus();
 
+    // the documents are checked by their digits: a refused one names its field and saves nothing
+    const std::string documento = qv::trim(edtCnpjCpf->text().toStdString());
+    const std::string digitos = TFuncoesApoio::SoNumero(documento);
+    const bool soPontuacao = documento.find_first_not_of("0123456789./- ") == std::string::npos;
+    if (!documento.empty() && (!soPontuacao || !(digitos.size() == 14 ? TFuncoesApoio::ValidaCNPJ(digitos)
+                                                                       : TFuncoesApoio::ValidaCPF(digitos)))) {
+        TExibirMensagem::Exibir(this, "Alerta#<S1> inválido! Verifique a digitação.", {"Cnpj / Cpf"});
+        return false;
+    }
+    const std::string ie = qv::trim(edtInscEstadual->text().toStdString());
+    if (!ie.empty() && !qv::inscricaoEstadualValida(ie, cbxUf->currentText().toStdString())) {
+        TExibirMensagem::Exibir(this, "Alerta#<S1> inválida para o estado <S2>! Verifique a digitação.",
+                                {"Inscrição Estadual", cbxUf->currentText().toStdString()});
+        return false;
+    }
     if (!qv::trim(campo("Cidade")).empty() && qv::trim(campo("Cep")).empty()) {
         const std::string r = CarregarMunicipio(false);
         if (!r.empty()) {
@@ -1066,6 +1083,7 @@ bool TfrmMinhaEmpresa::btnGravarClick()
         TExibirMensagem::Exibir(this, "Alerta#Erro ao alterar Dados. <S1>");
         return false;
     }
+    NotificarDadosEmpresaAlterados();   // the screens' cached company data are read again
     GravarCnpjCpfAutXml();
     GravarConfiguracoesNFSe();
     GravarTelefonesSuporte();

@@ -129,8 +129,9 @@ TfrmEmpresa::TfrmEmpresa(QWidget* owner, TModoCriacao modo) : TfrmGridPadrao(own
     (new QVBoxLayout(AreaEdicao()))->addWidget(tbcDados);
 
     // "Dados"
-    auto* dados = new QWidget(tbcDados);
-    auto* form = new QFormLayout(dados);
+    // a long form: it scrolls inside its tab, every input at its natural height
+    auto* dados = CriarAbaRolavel(tbcDados, "tbiDados", QStringLiteral("Dados"));
+    auto* form = CriarFormulario(dados);
     edtReferencia = Entrada(dados, "edtReferencia");
     edtReferencia->setReadOnly(true);
     edtDataCadastro = Entrada(dados, "edtDataCadastro");
@@ -226,7 +227,6 @@ TfrmEmpresa::TfrmEmpresa(QWidget* owner, TModoCriacao modo) : TfrmGridPadrao(own
     form->addRow(QStringLiteral("Forma de Pagamento Padrão"), cbxTipoDocumentoPadrao);
     form->addRow(QStringLiteral("Observação"), edtObs);
     form->addRow(QString(), btnCarrinho);
-    tbcDados->addTab(dados, QStringLiteral("Dados"));
     // What the edition and the company show.
     {
         const bool pm = EdicaoSistema() == "PM";

@@ -1,5 +1,9 @@
 #include "uFrmImpPlanilha.h"
 
+#include <algorithm>
+#include <cctype>
+
+#include "registros_fiscais.h"
 #include "text.h"
 
 using C = TConversaoPlanilha;
@@ -67,6 +71,31 @@ TDmProduto& TfrmImpPlanilha::dm()
 bool TfrmImpPlanilha::AceitaLinhaImportacao(const qv::Sheet& Folha, std::int32_t Linha) const
 {
     return !qv::trim(Folha.rawText(Linha, 1)).empty();
+}
+
+std::string TfrmImpPlanilha::ConferirLinhaImportacao(const qv::Sheet& Folha, std::int32_t Linha) const
+{
+    if (std::string r = TfrmImpPlanilhaBase::ConferirLinhaImportacao(Folha, Linha); !r.empty()) return r;
+    const TLayoutPlanilha& layout = LayoutProdutos();
+    for (std::size_t c = 0; c < layout.size(); ++c) {
+        const std::string campo = layout[c].CampoRegistro;
+        const std::string texto = qv::trim(Folha.rawText(Linha, static_cast<std::int32_t>(c + 1)));
+        if (texto.empty()) continue;
+        const std::string coluna = std::string("coluna \"") + layout[c].Titulo + "\": \"" + texto + "\" ";
+        const bool soDigitos = texto.find_first_not_of("0123456789") == std::string::npos;
+        // codes may come with their dots ("2203.00.00"): the digits count, no letters
+        const bool pontuado = texto.find_first_not_of("0123456789.- ") == std::string::npos;
+        const std::size_t digitos = static_cast<std::size_t>(std::count_if(texto.begin(), texto.end(), ::isdigit));
+        if (campo == "Ncm" && (!pontuado || digitos != 8)) return coluna + "não tem os 8 dígitos de um NCM";
+        if (campo == "Cest" && (!pontuado || digitos != 7)) return coluna + "não tem os 7 dígitos de um CEST";
+        if (campo == "CodigoBarras" && soDigitos && (texto.size() == 8 || texto.size() >= 12) && !qv::gtinValido(texto))
+            return coluna + "tem o dígito verificador errado";
+        if ((campo == "CodigoEAN" || campo == "COdigoEANTributado") && qv::toUpperAscii(texto) != "SEM GTIN" &&
+            !qv::gtinValido(texto))
+            return coluna + "não é um código GTIN válido";
+        if (campo == "Medicamento" && qv::toUpperAscii(texto) != "S" && qv::toUpperAscii(texto) != "N") return coluna + "deve ser S ou N";
+    }
+    return {};
 }
 
 std::int32_t TfrmImpPlanilha::EnviarLote(const qv::Sheet& Folha, const std::vector<std::int32_t>& Linhas)

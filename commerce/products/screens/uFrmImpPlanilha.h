@@ -21,6 +21,9 @@ public:
 protected:
     const TLayoutPlanilha& Layout() const override { return LayoutProdutos(); }
     bool AceitaLinhaImportacao(const qv::Sheet& Folha, std::int32_t Linha) const override;
+    // the base's number checks, then NCM (8 digits), CEST (7), bar codes (check digit) and the
+    // "Medicamento" flag ("S" or "N")
+    std::string ConferirLinhaImportacao(const qv::Sheet& Folha, std::int32_t Linha) const override;
     std::int32_t EnviarLote(const qv::Sheet& Folha, const std::vector<std::int32_t>& Linhas) override;
     void LerExportacao(TProc Erro, TProc Sucesso) override;
     qv::MemTable* TabelaExportacao() override;

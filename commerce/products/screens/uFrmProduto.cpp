@@ -1,5 +1,8 @@
 #include "uFrmProduto.h"
 
+#include "registros_fiscais.h"
+#include "uLoading.h"
+
 #include <QApplication>
 #include <QBuffer>
 #include <QEvent>
@@ -356,6 +359,8 @@ void TfrmProduto::montarDados()
     edtUltimoReajustePreco = g.add(edtLeitura(corpo), "Último Reajuste Preço", "edtUltimoReajustePreco");
     edtUltimoReajusteCusto = g.add(edtLeitura(corpo), "Último Reajuste Custo", "edtUltimoReajusteCusto");
     for (QLineEdit* e : {edtCusto, edtVenda, edtPrecoPromocao, edtComissao}) somenteValor(e);
+    SetHint(edtPrecoPromocao, QStringLiteral("Preço Promoção"));
+    SetHint(edtComissao, QStringLiteral("Comissão"));
     somenteValor(edtEstoque_Minimo, true);
     v->addWidget(corpo);
 
@@ -761,6 +766,15 @@ bool TfrmProduto::eventFilter(QObject* o, QEvent* e)
             });
         }
     }
+    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->text() == QStringLiteral("-")) {
+        // a money input takes no minus: say so instead of dropping it without a word
+        for (const auto& [entrada, campo] : CamposValor())
+            if (o == entrada) {
+                TLoading::ToastMessage(this, QStringLiteral("Campo %1 não aceita valor negativo.").arg(Hint(entrada)),
+                                       TAlinhamentoToast::Bottom, 0xFFB00020, 0xFFFFFFFF, 3);
+                return true;
+            }
+    }
     if (e->type() == QEvent::FocusOut && (isEmInsersao || isEmEdicao)) {
         if (o == edtCusto || o == edtVenda) Executar(nullptr, [this] { edtCustoExit(); });
         else if (o == edtCodigoBarras || o == edtEstoque_Minimo || o == edtEspecificacaoGeral)
@@ -822,6 +836,8 @@ void TfrmProduto::VincularCampos()
     VincularCamposEdicao(TDmProduto::kTabelaProduto, "", bdsPadrao);
     VincularCamposEdicao(26, "Tributario", bdsPadraoAux);
     VincularCamposEdicao(159, "TributarioIBS", bdsPadraoAux2);
+    // this screen sees a minus typed in a money input before the bound input's key handler drops it
+    for (const auto& entrada : CamposValor()) entrada.first->installEventFilter(this);
 }
 
 void TfrmProduto::AntesInserirAlterarVisualizar(bool inserindo, bool editando, bool visualizando)
@@ -1008,6 +1024,11 @@ void TfrmProduto::SelecionarTributacao()
 
 // ================================================================ checks
 
+std::vector<std::pair<QLineEdit*, std::string>> TfrmProduto::CamposValor() const
+{
+    return {{edtCusto, "Custo"}, {edtVenda, "Venda"}, {edtPrecoPromocao, "PrecoPromocao"}, {edtComissao, "Comissao"}};
+}
+
 bool TfrmProduto::ValidarDadosFiscais()
 {
     const TConfigG* c = GetConfig();
@@ -1077,8 +1098,13 @@ bool TfrmProduto::ValidarCest()
 std::string TfrmProduto::ValidarGravacao()
 {
     std::string msg;
-    AplicarTipoItem();
+    // a minus sign is never dropped silently: the amount is refused (read before the inputs refresh)
+    std::string negativo;
     qv::MemTable* t = DataSet();
+    for (const auto& [e, campo] : CamposValor())
+        if (e->text().contains(QLatin1Char('-')) || (TemCampo(t, campo) && t->field(campo).asFloat() < 0))
+            negativo = "Campo " + Hint(e).toStdString() + " não aceita valor negativo.";
+    AplicarTipoItem();
     if (!edicaoPM()) {
         if (lytTributacaoProduto->isVisibleTo(tbiTributario)) {
             if (!ValidarDadosFiscais()) msg = "Verifique a digitação dos campos informados.";
@@ -1088,6 +1114,12 @@ std::string TfrmProduto::ValidarGravacao()
         }
         if (t->field("Venda").asCurrency() <= Currency()) msg = "Campo Venda com valor zerado.";
     }
+    // a code of a bar code's length must carry its check digit (shorter codes are the shop's own)
+    const std::string barras = qv::trim(t->field("CodigoBarras").asString());
+    const bool soDigitos = !barras.empty() && barras.find_first_not_of("0123456789") == std::string::npos;
+    if (soDigitos && (barras.size() == 8 || barras.size() >= 12) && !qv::gtinValido(barras))
+        msg = "Código de Barras " + barras + " inválido: o dígito verificador não confere.";
+    if (!negativo.empty()) msg = negativo;
     const TConfigG* c = GetConfig();
     if (c && c->PlanoFidelidade && t->field("considerar_pontos_padrao").asBoolean()) {
         const std::int64_t venda = static_cast<std::int64_t>(std::llround(t->field("Venda").asCurrency().toDouble()));

@@ -6,6 +6,9 @@
 // itself (RegistrarBotaoProduto).
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -133,6 +136,8 @@ public:
     void cbxEstoqueConsultaChange();
     void CarregarEstoques();
     void edtCustoExit();                 // and edtVenda: the margin
+    // the money inputs and their fields (no negative amount)
+    std::vector<std::pair<QLineEdit*, std::string>> CamposValor() const;
     void ValidarCodigoBarras();          // on leaving the bar code, minimum stock or "Especificação Geral"
     void edtProduto_Ref_SubstitutoExit();
     void btnProduto_Ref_SubstitutoClick();

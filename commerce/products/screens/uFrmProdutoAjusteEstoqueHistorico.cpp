@@ -40,9 +40,8 @@ TfrmAjusteEstoqueHistorico::TfrmAjusteEstoqueHistorico(QWidget* owner, TModoCria
     // "Inserir" makes a new adjustment on its own screen instead of a header row here.
     disconnect(lblbtnInserir, &TLabelClicavel::clicked, this, nullptr);
     connect(lblbtnInserir, &TLabelClicavel::clicked, this, [this] { Executar(lblbtnInserir, [this] { btnInserirAjusteClick(); }); });
-    btnInserir->show();
-    btnAlterar->hide();
-    btnExcluir->hide();
+    InserirSemEdicao = true;
+    AlternarModoEdicao(false, false, nullptr);
 
     MostrarAjuste = [](TfrmProdutoAjusteEstoque& tela) {
         tela.btnBuscarNovoClick(nullptr);

@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "uExibirMensagem.h"
 #include "uFuncoesAdicionaisTela.h"
 #include "uFuncoesApoioTela.h"
 #include "uScrollBox.h"
@@ -499,4 +500,32 @@ TEST_F(AbrirUrl, LinksDaWebSoHttpsComServidor)
         TFuncoesApoioTela::OpenWeb(c.entrada);
         EXPECT_EQ(abertos.size(), c.entregue ? 1u : 0u) << c.entrada;
     }
+}
+
+// A saved file that no program opens (no PDF viewer installed): with DisplayError the user is
+// told where the file is; without it, or when it opened, nothing is said.
+TEST(AbrirArquivoSemVisualizador, DizOndeFoiSalvo)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString arquivo = dir.filePath("relatorio.pdf");
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("%PDF-1.4");
+    f.close();
+    auto gravador = std::make_shared<TApresentadorGravador>();
+    TApresentadorNoEscopo escopo{gravador};
+    for (const bool abre : {false, true})
+        for (const bool exibir : {true, false}) {
+            gravador->Limpar();
+            TFuncoesApoioTela::DefinirAbridorUrl([abre](const QUrl&) { return abre; });
+            TFuncoesApoioTela::Open(arquivo.toStdString(), exibir);
+            const bool avisou = !gravador->Mensagens().empty();
+            EXPECT_EQ(avisou, !abre && exibir) << abre << exibir;
+            if (avisou) {
+                EXPECT_NE(gravador->Mensagens().back().Texto.find(QDir::toNativeSeparators(arquivo).toStdString()),
+                          std::string::npos);
+            }
+        }
+    TFuncoesApoioTela::DefinirAbridorUrl(nullptr);
 }

@@ -95,7 +95,7 @@ TEST(Dicionario, BancoSemJanela)
     EXPECT_EQ(data.ValorInicial, "now");
     EXPECT_EQ(campo(d, "Referencia").TamanhoCampo, 10);
     EXPECT_TRUE(campo(d, "Referencia").ApresentaGrid);
-    EXPECT_EQ(campo(d, "Referencia").Cabecalho, "Referencia");
+    EXPECT_EQ(campo(d, "Referencia").Cabecalho, "Referência");   // no caption: the name in words
     const DefCampo& dig = campo(d, "DigitoAgencia");
     EXPECT_EQ(dig.NomeNaClasse, "DigitoAG");
     EXPECT_EQ(dig.TamanhoCampo, 14);  // "Digito Agencia"
@@ -155,7 +155,7 @@ TEST(Dicionario, FabricaLarguraECabecalho)
     EXPECT_EQ(d.CriarCampo("Cst", "Cst", "String", "", 3, false, true, "", nullptr).TamanhoCampo, 10);
     DefCampo vazio = d.CriarCampo("", "Estoque_Inventario_Inicial", "Double", "", 0, false, true, "", nullptr);
     EXPECT_EQ(vazio.TamanhoCampo, 10);  // the field name widens nothing
-    EXPECT_EQ(vazio.Cabecalho, "Estoque_Inventario_Inicial");
+    EXPECT_EQ(vazio.Cabecalho, "Estoque Inventario Inicial");
     // Width counts characters, not bytes.
     EXPECT_EQ(d.CriarCampo("Descrição Produto Ação", "X", "String", "", 5, false, true, "", nullptr).TamanhoCampo, 22);
     EXPECT_EQ(d.Linhas(), 1);
@@ -291,4 +291,28 @@ TEST(Dicionario, LayoutDoArquivoTabelaIni)
     EXPECT_EQ(nomes(semArquivo).front(), "Referencia");
     if (antes) ::setenv("USERPROFILE", salvo.c_str(), 1);
     else ::unsetenv("USERPROFILE");
+}
+
+// A field the dictionary gives no caption is headed by its name in words, never the raw name.
+TEST(CabecalhoDoCampo, NomeEmPalavras)
+{
+    const std::pair<const char*, const char*> casos[] = {
+        {"RazaoSocial", "Razão Social"},
+        {"Tributacao_Ref", "Tributação"},
+        {"TipoTabelaProduto", "Tipo Tabela Produto"},
+        {"Exibir_Total_Impostos", "Exibir Total Impostos"},
+        {"TributacaoIbs_Ref", "Tributação IBS"},
+        {"Codigo", "Código"},
+        {"ncm", "NCM"},
+        {"Prioridade", "Prioridade"},
+    };
+    for (const auto& [campo, esperado] : casos) EXPECT_EQ(CabecalhoDoNomeCampo(campo), esperado) << campo;
+    DefBancoDados cfop(3, "");
+    bool viu = false;
+    for (const DefCampo& c : cfop.ListaCampos())
+        if (c.NomeCampo == "Tributacao_Ref") {
+            viu = true;
+            EXPECT_EQ(c.Cabecalho, "Tributação");
+        }
+    EXPECT_TRUE(viu);
 }

@@ -80,10 +80,13 @@ public:
         const TConfigG* c = GetConfig();
         const std::int32_t empresa = c ? c->RefCliente : 0;
         std::lock_guard g(mutex_);
-        if (!validacao_ || empresa_ != empresa) {
+        // read again after the own company was saved (a changed regime changes the valid codes)
+        const std::uint64_t geracao = GeracaoDadosEmpresa();
+        if (!validacao_ || empresa_ != empresa || geracao_ != geracao) {
             validacao_ = std::make_unique<TValidacaoFiscal>();
             CarregarValidacaoFiscalEmpresa(*validacao_);
             empresa_ = empresa;
+            geracao_ = geracao;
         }
         return validacao_->ValidarCST(cst) && validacao_->ValidarCSTSimples(cst);
     }
@@ -117,6 +120,7 @@ private:
     std::mutex mutex_;
     std::unique_ptr<TValidacaoFiscal> validacao_;
     std::int32_t empresa_ = 0;
+    std::uint64_t geracao_ = 0;
 };
 
 } // namespace

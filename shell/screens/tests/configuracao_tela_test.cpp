@@ -1,6 +1,8 @@
 // The company settings screen against the stand-in: every control from its key, a save without
 // changes writing every key normalised, and the order phases panel.
+#include <QApplication>
 #include <QCheckBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
@@ -136,3 +138,34 @@ TEST_F(ConfiguracaoTela, FasesDoPedidoGuardadasLocalmenteAteGravar)
 }
 
 } // namespace
+
+namespace {
+
+QRgb CorCentro(QWidget* w)
+{
+    const QImage img = w->grab().toImage();
+    return img.pixel(img.width() / 2, 2);
+}
+
+} // namespace
+
+// A settings button whose screen is not registered yet is disabled and looks so; a registered
+// one keeps its colour.
+TEST_F(ConfiguracaoTela, BotaoSemTelaRegistradaDesabilitadoEAparenta)
+{
+    iniciarAteLogin();
+    entrarComoDemo();
+    TfrmConfiguracao tela(frmPrincipal);
+    tela.resize(1280, 720);
+    tela.show();
+    QApplication::processEvents();
+    QWidget* formas = tela.BotaoPorTexto(QStringLiteral("Formas de Pagamento"));
+    QWidget* integracao = tela.BotaoPorTexto(QStringLiteral("Configuração Integração"));
+    ASSERT_NE(formas, nullptr);
+    ASSERT_NE(integracao, nullptr);
+    EXPECT_FALSE(TfrmConfiguracao::TelaConfiguracaoRegistrada(QStringLiteral("btnTipoDocumento")));
+    EXPECT_FALSE(formas->isEnabled());
+    EXPECT_TRUE(integracao->isEnabled());
+    EXPECT_NE(CorCentro(formas), CorCentro(integracao));
+    tela.hide();
+}

@@ -356,3 +356,36 @@ TEST_F(MinhaEmpresaTela, CidadeSemCepEEmpresaPadrao)
 }
 
 } // namespace
+
+// A CNPJ/CPF with letters or wrong digits and a state registration that does not fit its state
+// are refused naming the field; nothing reaches the server.
+TEST_F(MinhaEmpresaTela, DocumentosInvalidosRecusadosComOCampo)
+{
+    abrir();
+    struct Caso {
+        const char* cnpj;
+        const char* ie;
+        const char* uf;
+        const char* esperado;   // "" saves
+    };
+    const Caso casos[] = {
+        {"11.222.333/0001-xx", "", "SP", "Cnpj / Cpf inválido!"},
+        {"11.222.333/0001-82", "", "SP", "Cnpj / Cpf inválido!"},
+        {"529.982.247-26", "", "SP", "Cnpj / Cpf inválido!"},
+        {"11.222.333/0001-81", "ABC123", "SP", "Inscrição Estadual inválida para o estado SP!"},
+        {"11.222.333/0001-81", "1234567", "SP", "Inscrição Estadual inválida para o estado SP!"},
+        {"11.222.333/0001-81", "110.042.490.114", "SP", ""},
+        {"529.982.247-25", "ISENTO", "MG", ""},
+    };
+    for (const Caso& c : casos) {
+        gravador->Limpar();
+        tela->edtCnpjCpf->setText(QString::fromUtf8(c.cnpj));
+        tela->edtInscEstadual->setText(QString::fromUtf8(c.ie));
+        tela->cbxUf->setCurrentText(QString::fromUtf8(c.uf));
+        const bool gravou = tela->btnGravarClick();
+        EXPECT_EQ(gravou, std::string(c.esperado).empty()) << c.cnpj << " " << c.ie << mensagens();
+        if (*c.esperado) {
+            EXPECT_NE(mensagens().find(c.esperado), std::string::npos) << mensagens();
+        }
+    }
+}

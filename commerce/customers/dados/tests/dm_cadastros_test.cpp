@@ -253,6 +253,11 @@ TEST_F(CadastrosTest, FreteFiltrosValoresEBairrosAusentes)
     };
     for (const Caso& c : filtros) EXPECT_EQ(FiltroLocalFrete(c.cidade, c.bairro, c.tipo), c.esperado);
 
+    // a shop that does not deliver itself has no delivery districts to check against
+    mensagens_->Limpar();
+    EXPECT_TRUE(TDmFreteValor().ConsultaFreteValido("Campinas", "Taquaral"));
+    EXPECT_TRUE(mensagens_->Mensagens().empty()) << Mensagens();
+
     TDmFreteTipo tipos;
     TClassFreteTipo proprio;
     proprio.Descricao = "Entrega";
@@ -282,6 +287,8 @@ TEST_F(CadastrosTest, FreteFiltrosValoresEBairrosAusentes)
     EXPECT_TRUE(valor.ConsultaFreteValido("Campinas", "Centro"));
     EXPECT_FALSE(valor.ConsultaFreteValido("Campinas", "Taquaral"));
     EXPECT_TRUE(Mostrou("Esta região não é passível de entrega"));
+    ASSERT_FALSE(mensagens_->Mensagens().empty());
+    EXPECT_NE(mensagens_->Mensagens().back().Tipo, TTipoMensagem::Erro);   // a warning, not an error
 
     // Customer districts without an entry, described "city : district"; then added.
     const auto cliente = Empresa("Cliente", "");

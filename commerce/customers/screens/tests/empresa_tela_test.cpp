@@ -11,7 +11,9 @@
 
 #include "customer_routes.h"
 #include "uConsultasCadastro.h"
+#include "uEncaixeTela.h"
 #include "uFrmEmpresa.h"
+#include <QScrollArea>
 #include "uMemTableModel.h"
 #include "uSeletorMunicipio.h"
 #include "uSeletorTabela.h"
@@ -636,4 +638,51 @@ TEST_F(EmpresaTelaTest, InscricaoEstadualEscolhidaETipoPosicionado)
     // Outside an edit the choice does not touch the row.
     tela.cbxInscEstadual->setCurrentIndex(2);
     EXPECT_NE(tela.DataSet()->field("InscEstadual").asString(), "Não Contribuinte");
+}
+
+// At 1280x720 the long "Dados" form scrolls inside its tab: every input and label keeps at least
+// its minimum size, none overlaps another and no label is cut.
+TEST_F(EmpresaTelaTest, DadosCabemEm1280x720)
+{
+    TfrmEmpresa tela;
+    tela.resize(1280, 720);
+    tela.show();
+    Editar(tela);
+    QApplication::processEvents();
+    QWidget* area = tela.AreaEdicao();
+    const auto problemas = ProblemasEncaixe(area);
+    std::string texto;
+    for (const auto& p : problemas) texto += p + "\n";
+    EXPECT_TRUE(problemas.empty()) << texto;
+    auto* rolagem = area->findChild<QScrollArea*>(QStringLiteral("tbiDadosRolagem"));
+    ASSERT_NE(rolagem, nullptr);
+    EXPECT_GT(rolagem->widget()->height(), rolagem->viewport()->height());   // longer than the window: it scrolls
+    const char* dir = std::getenv("QUORVEL_ARTIFACTS_DIR");
+    const std::string pasta = dir ? dir : std::string(QUORVEL_ARTIFACTS);
+    std::filesystem::create_directories(pasta);
+    EXPECT_TRUE(tela.grab().save(QString::fromStdString(pasta + "/tela_empresa_dados_1280x720.png")));
+    tela.btnCancelarClick(nullptr);
+}
+
+// A record whose date is the empty date (30/12/1899, 01/01/1900) shows an empty input, not that
+// date; a real date still shows.
+TEST_F(EmpresaTelaTest, DataVaziaNaoApareceNaEntrada)
+{
+    struct Caso {
+        const char* gravada;
+        bool vazia;
+    };
+    for (const Caso& c : {Caso{"1899-12-30T00:00:00", true}, Caso{"1900-01-01T00:00:00", true},
+                          Caso{"1985-03-10T00:00:00", false}}) {
+        const auto ref = Inserir("empresa", {{"razaoSocial", std::string("Data ") + c.gravada}, {"status", "Ativo"},
+                                             {"dataNascimento", c.gravada}});
+        TfrmEmpresa tela;
+        Editar(tela, ref);
+        const QString texto = tela.edtDataNascimento->text();
+        EXPECT_EQ(texto.isEmpty(), c.vazia) << c.gravada << " -> " << texto.toStdString();
+        if (!c.vazia) {
+            EXPECT_TRUE(texto.contains(QStringLiteral("1985"))) << texto.toStdString();
+        }
+        tela.btnCancelarClick(nullptr);
+    }
 }

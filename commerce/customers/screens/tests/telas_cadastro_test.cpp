@@ -199,6 +199,16 @@ TEST_F(TelasCadastroTest, TransportadoraChecaInscricaoEGravaVeiculos)
 TEST_F(TelasCadastroTest, FreteProprioComBairrosEListaDeConferencia)
 {
     TfrmFreteTipo tela;
+    // the accessory commands added by the screen itself are shown and usable, also once opened
+    QCoreApplication::processEvents();
+    tela.show();
+    for (QWidget* b : {static_cast<QWidget*>(tela.btnCheckListFrete), static_cast<QWidget*>(tela.btnCadastrarBairrosAusentes)}) {
+        EXPECT_TRUE(b->isVisibleTo(&tela)) << b->objectName().toStdString();
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+    }
+    EXPECT_TRUE(tela.getIsAcessorio());
+    EXPECT_TRUE(BotaoMostrado(tela.btnInserir));
+    tela.hide();
     Editar(tela);
     EXPECT_TRUE(tela.pnlEndereco->isHidden());
     qv::MemTable* t = tela.DataSet();

@@ -323,6 +323,14 @@ TEST_F(AjusteEstoqueTelaTest, HistoricoMostraLinhasEInserirAbreOAjuste)
 {
     const auto p = Produtos(3);
     TfrmAjusteEstoqueHistorico h;
+    // "Inserir" is offered (a new adjustment), changing and deleting a stored one are not
+    h.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(BotaoMostrado(h.btnInserir));
+    EXPECT_TRUE(h.btnInserir->isEnabled());
+    EXPECT_FALSE(BotaoMostrado(h.btnAlterar));
+    EXPECT_FALSE(BotaoMostrado(h.btnExcluir));
+    h.hide();
     int abertas = 0;
     h.MostrarAjuste = [&](TfrmProdutoAjusteEstoque& f) {
         ++abertas;

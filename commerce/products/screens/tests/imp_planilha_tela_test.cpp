@@ -104,9 +104,9 @@ TEST_F(ImpPlanilhaTest, CadaLinhaEnviadaUmaVez)
 TEST_F(ImpPlanilhaTest, ConversoesGravadas)
 {
     // Column 1 empty with a unit and prices: passed over. Decimal comma, NCM with dots, braces,
-    // a leading-zero bar code, an amount with letters.
+    // a leading-zero bar code; an amount with letters is refused, naming its row and column.
     std::vector<Linha> linhas = {
-        {"  {Cerveja} \"Pilsen\" [lata]  ", "LT", "3,10", "5,50", "2203.00.00", "03.021.00", "7", "0789100000001"},
+        {"  {Cerveja} \"Pilsen\" [lata]  ", "LT", "3,10", "5,50", "2203.00.00", "03.021.00", "7", "0789100000003"},
         {"", "UN", "1", "2"},
         {"Água", "un", "abc", "12,5"},
     };
@@ -115,7 +115,7 @@ TEST_F(ImpPlanilhaTest, ConversoesGravadas)
     TfrmImpPlanilha f;
     Importar(f, Planilha(linhas));
     const auto produtos = Produtos();
-    ASSERT_EQ(produtos.size(), 2u) << Mensagens();
+    ASSERT_EQ(produtos.size(), 1u) << Mensagens();
     const auto& a = produtos[0];
     EXPECT_EQ(a["descricao"], "Cerveja   Pilsen   lata");
     EXPECT_EQ(a["unidade"], "LT");
@@ -124,13 +124,10 @@ TEST_F(ImpPlanilhaTest, ConversoesGravadas)
     EXPECT_EQ(a["ncm"], "22030000");
     EXPECT_EQ(a["cest"], "0302100");
     EXPECT_EQ(a["tributacao_Ref"], 7);
-    EXPECT_EQ(a["codigoBarras"], "0789100000001");
+    EXPECT_EQ(a["codigoBarras"], "0789100000003");
     EXPECT_DOUBLE_EQ(a["peso"].get<double>(), 0.35);
-    const auto& b = produtos[1];
-    EXPECT_EQ(b["descricao"], "Água");
-    EXPECT_DOUBLE_EQ(b["custo"].get<double>(), 0);
-    EXPECT_DOUBLE_EQ(b["venda"].get<double>(), 12.5);
-    EXPECT_TRUE(Mostrou("Fim da Importação"));
+    EXPECT_TRUE(Mostrou("Linha 4, coluna \"Preço de Custo\": \"abc\" não é um número")) << Mensagens();
+    EXPECT_TRUE(Mostrou("Fim da Importação\r1 linha(s) importada(s), 1 recusada(s).")) << Mensagens();
 }
 
 TEST_F(ImpPlanilhaTest, BlocoRecusadoEncerraNomeandoLinhas)
@@ -194,7 +191,7 @@ TEST_F(ImpPlanilhaTest, ArquivoIlegivelENomeEmBranco)
 TEST_F(ImpPlanilhaTest, ExportacaoLidaDeVolta)
 {
     Inserir("produto", {{"descricao", "Arroz 5kg"}, {"unidade", "PC"}, {"venda", 27.9}, {"custo", 20},
-                        {"codigoBarras", "0789000000012"}, {"ncm", "10063021"}, {"ean", "07890000000120"},
+                        {"codigoBarras", "0789000000011"}, {"ncm", "10063021"}, {"ean", "07890000000123"},
                         {"medicamento", false}, {"status", "Ativo"}});
     Inserir("produto", {{"descricao", "   "}, {"venda", 1}, {"status", "Ativo"}});   // no description: left out
     Inserir("produto", {{"descricao", "Feijão"}, {"venda", 8.5}, {"cest", "0100100"}, {"status", "Ativo"}});
@@ -214,8 +211,8 @@ TEST_F(ImpPlanilhaTest, ExportacaoLidaDeVolta)
     EXPECT_EQ(s.cell(2, 4).kind, qv::CellKind::Number);
     EXPECT_DOUBLE_EQ(s.cell(2, 4).number, 27.9);
     EXPECT_EQ(s.cell(2, 8).kind, qv::CellKind::Text);
-    EXPECT_EQ(s.rawText(2, 8), "0789000000012");
-    EXPECT_EQ(s.rawText(2, 16), "07890000000120");
+    EXPECT_EQ(s.rawText(2, 8), "0789000000011");
+    EXPECT_EQ(s.rawText(2, 16), "07890000000123");
     EXPECT_EQ(s.rawText(2, 28), "N");
     EXPECT_EQ(s.rawText(3, 1), "Feijão");
     EXPECT_EQ(s.rawText(3, 6), "0100100");
@@ -228,7 +225,7 @@ TEST_F(ImpPlanilhaTest, ExportacaoLidaDeVolta)
     EXPECT_EQ(Descricoes(), (std::multiset<std::string>{"Arroz 5kg", "Feijão"}));
     const auto produtos = Produtos();
     ASSERT_EQ(produtos.size(), 2u);
-    EXPECT_EQ(produtos[0]["codigoBarras"], "0789000000012");
+    EXPECT_EQ(produtos[0]["codigoBarras"], "0789000000011");
     EXPECT_DOUBLE_EQ(produtos[0]["venda"].get<double>(), 27.9);
 }
 
@@ -293,5 +290,95 @@ TEST_F(ImpPlanilhaTest, RespostasDoProcesso)
         Importar(f, Planilha(Numeradas(250), std::string(c.nome) + ".xlsx"));
         EXPECT_TRUE(Mostrou(c.mensagem)) << Mensagens();
         EXPECT_EQ(Mostrou("Fim da Importação"), c.fim) << Mensagens();
+    }
+}
+
+// Export, change a price in the file, import it again: the products are updated, none doubled
+// and no bar code refused; a new row with another product's bar code is still refused.
+TEST_F(ImpPlanilhaTest, ExportarEditarImportarAtualiza)
+{
+    Inserir("produto", {{"descricao", "Arroz 5kg"}, {"unidade", "PC"}, {"venda", 27.9}, {"custo", 20},
+                        {"codigoBarras", "7891000315507"}, {"status", "Ativo"}});
+    Inserir("produto", {{"descricao", "Feijão"}, {"venda", 8.5}, {"custo", 6}, {"codigoBarras", "96385074"}, {"status", "Ativo"}});
+    TfrmImpPlanilha f;
+    const auto exportada = lugares_.root() / "exportada";
+    f.EscolherArquivoSalvar = [&] { return QString::fromStdString(exportada.string()); };
+    f.btnExportarClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Mostrou("Fim da Exportação") || Mostrou("Erro"); }, 30000));
+    ASSERT_TRUE(Mostrou("Fim da Exportação")) << Mensagens();
+    const qv::Sheet s = qv::readFirstSheet(exportada.string() + ".xlsx");
+    ASSERT_EQ(s.lastRow(), 3);
+    // the shop edits the sale price of "Feijão" and adds a row that takes "Arroz"'s bar code
+    std::vector<Linha> linhas;
+    for (std::int32_t l = 2; l <= s.lastRow(); ++l) {
+        Linha linha;
+        for (std::int32_t c = 1; c <= s.lastColumn(); ++c) linha.push_back(s.rawText(l, c));
+        if (linha[0] == "Feijão") linha[3] = "9,75";
+        linhas.push_back(linha);
+    }
+    mensagens_->Limpar();
+    Importar(f, Planilha(linhas, "editada.xlsx"));
+    EXPECT_FALSE(Mostrou("já cadastrado")) << Mensagens();
+    EXPECT_EQ(Descricoes(), (std::multiset<std::string>{"Arroz 5kg", "Feijão"}));
+    for (const auto& p : Produtos()) {
+        if (p["descricao"] == "Feijão") {
+            EXPECT_DOUBLE_EQ(p["venda"].get<double>(), 9.75);
+        }
+    }
+
+    linhas.push_back({"Arroz Outro", "UN", "1", "2", "", "", "", "7891000315507"});
+    mensagens_->Limpar();
+    Importar(f, Planilha(linhas, "com_repetido.xlsx"));
+    EXPECT_TRUE(Mostrou("código de barras 7891000315507 já cadastrado no produto")) << Mensagens();
+    EXPECT_EQ(Descricoes(), (std::multiset<std::string>{"Arroz 5kg", "Feijão"}));
+}
+
+// Every row is checked before anything is sent: each bad value is refused naming its row and
+// column, the good rows are imported, and the end says how many of each.
+TEST_F(ImpPlanilhaTest, LinhasConferidasAntesDoEnvio)
+{
+    struct Caso {
+        int coluna;              // 1-based column of the layout
+        const char* valor;
+        const char* mensagem;    // "" is accepted
+    };
+    const Caso casos[] = {
+        {3, "-5", "coluna \"Preço de Custo\": valor negativo (-5)"},
+        {4, "abc", "coluna \"Preço de Venda\": \"abc\" não é um número"},
+        {5, "1234", "coluna \"Ncm\": \"1234\" não tem os 8 dígitos de um NCM"},
+        {8, "7891000315508", "coluna \"Codigo de Barras\": \"7891000315508\" tem o dígito verificador errado"},
+        {28, "Sim", "coluna \"Medicamento\": \"Sim\" deve ser S ou N"},
+        {4, "1.234,56", ""},
+        {5, "2203.00.00", ""},
+        {8, "7891000315507", ""},
+        {28, "s", ""},
+    };
+    std::vector<Linha> linhas;
+    for (const Caso& c : casos) {
+        Linha l = {std::string("Produto ") + c.valor, "UN", "1", "2"};
+        l.resize(28);
+        l[static_cast<std::size_t>(c.coluna - 1)] = c.valor;
+        linhas.push_back(l);
+    }
+    TfrmImpPlanilha f;
+    Importar(f, Planilha(linhas));
+    std::multiset<std::string> esperadas;
+    int recusadas = 0;
+    for (std::size_t i = 0; i < std::size(casos); ++i) {
+        const Caso& c = casos[i];
+        if (*c.mensagem) {
+            ++recusadas;
+            EXPECT_TRUE(Mostrou("Linha " + std::to_string(i + 2) + ", " + c.mensagem)) << Mensagens();
+        } else {
+            esperadas.insert(std::string("Produto ") + c.valor);
+        }
+    }
+    EXPECT_EQ(Descricoes(), esperadas);
+    EXPECT_TRUE(Mostrou("Fim da Importação\r" + std::to_string(esperadas.size()) + " linha(s) importada(s), " +
+                        std::to_string(recusadas) + " recusada(s).")) << Mensagens();
+    for (const auto& p : Produtos()) {
+        if (p["descricao"] == "Produto 1.234,56") {
+            EXPECT_DOUBLE_EQ(p["venda"].get<double>(), 1234.56);
+        }
     }
 }

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "uFrmProduto.h"
+#include "uLoading.h"
 #include "uRegistroEstoqueSelecao.h"
 #include "uSeletorTabela.h"
 
@@ -344,4 +345,41 @@ TEST_F(ProdutoTelaTest, CapturaDaTela)
     const std::string pasta = dir ? dir : std::string(QUORVEL_ARTIFACTS);
     std::filesystem::create_directories(pasta);
     EXPECT_TRUE(tela_->grab().save(QString::fromStdString(pasta + "/tela_produto.png")));
+}
+
+// A negative amount and a bar code whose check digit is wrong are refused on saving, naming
+// what is wrong; a minus typed in a money input is answered, not dropped without a word.
+TEST_F(ProdutoTelaTest, ValorNegativoECodigoDeBarrasComDigitoErradoRecusados)
+{
+    Abrir();
+    Inserir();
+    sessao_.PermitirProdutoSemDadosFiscais = "s";
+    struct Caso {
+        const char* custo;      // typed in "Custo"
+        const char* barras;
+        const char* esperado;   // "" saves
+    };
+    const Caso casos[] = {
+        {"5", "7891000315507", ""},                                          // a valid EAN-13
+        {"5", "96385074", ""},                                               // a valid EAN-8
+        {"5", "123", ""},                                                    // the shop's own code
+        {"5", "7891000315508", "Código de Barras 7891000315508 inválido: o dígito verificador não confere."},
+        {"5", "78912345", "Código de Barras 78912345 inválido: o dígito verificador não confere."},
+        {"-5", "", "Campo Custo não aceita valor negativo."},
+    };
+    for (const Caso& c : casos) {
+        T().edit();
+        T().field("Custo").setAsCurrency(Currency(5));
+        T().field("Venda").setAsCurrency(Currency(8));
+        T().field("CodigoBarras").setAsString(c.barras);
+        tela_->edtCusto->setText(QString::fromUtf8(c.custo));
+        EXPECT_EQ(tela_->ValidarGravacao(), c.esperado) << c.custo << " " << c.barras;
+    }
+    T().field("Venda").setAsCurrency(Currency(-8));   // a negative value that reached the record
+    tela_->edtCusto->setText("5");
+    EXPECT_EQ(tela_->ValidarGravacao(), "Campo Venda não aceita valor negativo.");
+    // the minus key in a money input shows why it is not taken
+    QTest::keyClick(tela_->edtVenda, Qt::Key_Minus, Qt::NoModifier);
+    ASSERT_NE(TLoading::ToastLabel(), nullptr);
+    EXPECT_EQ(TLoading::ToastLabel()->text(), "Campo Venda não aceita valor negativo.");
 }

@@ -3,6 +3,11 @@
 // issuer checks, and binding an NFC-e series to this computer.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
+#include <QApplication>
+#include <QScreen>
 #include <QTest>
 
 #include "classTributacao.h"
@@ -267,4 +272,26 @@ TEST_F(CfopTelaTest, SerieNaoBaixaONumeroEAutorizaComputadorSoComSenhaDeAdminist
     serie_->edtSenhaAdministrador->setText(QStringLiteral("certa"));
     Clicar(serie_->lblbtnAutorizarComputador);
     EXPECT_TRUE(Mostrou("Informe a senha do administrador do sistema.")) << Mensagens();
+}
+
+// Opened as its own window (as the settings screen opens it), the CFOP screen and the taxation
+// screen take the size their content asks for, never past the screen.
+TEST_F(CfopTelaTest, JanelaAbreNoTamanhoDoConteudo)
+{
+    TfrmCfop cfop(nullptr, TModoCriacao::CreateSemLinkDireto);
+    cfop.resize(200, 150);   // what a window gets when nobody sizes it
+    cfop.show();
+    QApplication::processEvents();
+    const QSize tela = cfop.screen()->availableGeometry().size();
+    const QSize esperado = cfop.sizeHint().boundedTo(tela);
+    EXPECT_GE(cfop.width(), esperado.width());
+    EXPECT_GE(cfop.height(), esperado.height());
+    EXPECT_LE(cfop.width(), tela.width());
+    EXPECT_LE(cfop.height(), tela.height());
+    EXPECT_GT(cfop.width(), 600);
+    const char* dir = std::getenv("QUORVEL_ARTIFACTS_DIR");
+    const std::string pasta = dir ? dir : std::string(QUORVEL_ARTIFACTS);
+    std::filesystem::create_directories(pasta);
+    EXPECT_TRUE(cfop.grab().save(QString::fromStdString(pasta + "/janela_cfop.png")));
+    cfop.hide();
 }

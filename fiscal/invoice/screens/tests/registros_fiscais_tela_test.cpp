@@ -4,9 +4,14 @@
 
 #include <set>
 
+#include <QApplication>
+#include <QTimer>
+
 #include "fiscal_registry_routes.h"
 #include "uFrmConsultaFiscal.h"
 #include "uFrmIntermediador.h"
+#include "uFrmProduto.h"
+#include "uTelasFiscais.h"
 #include "classTributacao.h"
 #include "classTributacao_Item.h"
 #include "uDmTributacao.h"
@@ -178,4 +183,32 @@ TEST(ListasDeCodigos, LinhasDaListaDemonstrativa)
     EXPECT_EQ(l[0], (std::vector<std::string>{"3509502", "Campinas", "SP"}));
     EXPECT_EQ(l[1], (std::vector<std::string>{"1", "a", "b"}));
     EXPECT_TRUE(qv::server::parseSeedList("", 2).empty());
+}
+
+// The product's NCM picker answers the row the user picked: the second row, the last row, and
+// the first one still works.
+TEST_F(RegistrosFiscaisTest, SeletorDeNcmDevolveALinhaEscolhida)
+{
+    auto dados = NovosDadosFiscaisProduto();
+    for (const int escolha : {1, -1, 0}) {
+        std::string esperado, codigo;
+        // once the list shown has its rows: pick one, note its code from the table, press Ok
+        auto* timer = new QTimer();
+        QObject::connect(timer, &QTimer::timeout, timer, [&, timer] {
+            auto* tela = qobject_cast<TfrmNcm*>(QApplication::activeModalWidget());
+            if (!tela || tela->lvwListagem->count() < 3 || !tela->btnBuscar->isEnabled()) return;
+            const int linha = escolha < 0 ? tela->lvwListagem->count() - 1 : escolha;
+            tela->lvwListagem->Selecionar(tela->lvwListagem->item(linha));
+            qv::MemTable copia;
+            copia.copyFrom(*tela->DataSet());
+            copia.moveTo(linha + 1);   // the list shows the table's rows in their order
+            esperado = copia.field("Codigo").asString();
+            emit tela->lblbtnOk->clicked();
+            timer->deleteLater();
+        });
+        timer->start(20);
+        ASSERT_TRUE(dados->SelecionarNcm(nullptr, codigo)) << escolha;
+        EXPECT_FALSE(esperado.empty());
+        EXPECT_EQ(codigo, esperado) << "picked row " << escolha;
+    }
 }

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "classTributacao.h"
+#include "uConfigG.h"
 #include "classTributacao_Item.h"
 #include "fiscal_registry_routes.h"
 #include "uFrmProduto.h"
@@ -375,6 +376,19 @@ TEST_F(TributacaoTelaTest, DadosFiscaisDoProdutoVemDosCadastros)
                                       std::pair{"099", false}})
         EXPECT_EQ(dados->CstValidoRegime(cst), valido) << cst;
     EXPECT_FALSE(Mostrou("Erro")) << Mensagens();
+
+    // The own company turns to the Simples Nacional and is saved: the open session checks the
+    // codes of the new regime at once, without a restart.
+    const auto& me = *qv::server::findTable("minhaempresa");
+    for (const std::string& linha : servidor_->records().read(demo_.companyRef, me, {})) {
+        const auto j = nlohmann::json::parse(linha);
+        ASSERT_TRUE(servidor_->records().update(autor_, me, j.at("referencia").get<std::int64_t>(),
+                                                {{"regime", "Simples Nacional"}}));
+    }
+    EXPECT_FALSE(dados->CstValidoRegime("0102"));   // still the regime read before the save
+    NotificarDadosEmpresaAlterados();
+    EXPECT_TRUE(dados->CstValidoRegime("0102"));
+    EXPECT_FALSE(dados->CstValidoRegime("000"));
 }
 
 TEST_F(TributacaoTelaTest, BaseDeIntegracaoSoConsultaSemDuplicar)
