@@ -395,10 +395,11 @@ void TfrmPadrao::ApresentarTitulo(const QString& Titulo)
 
 void TfrmPadrao::AjusteTamanhoJanela()
 {
-    // a window opens at the size that shows its content (its size hint), never past the screen
+    // a window opens at the size that shows its content (its size hint, never grown past the
+    // screen); a window already larger keeps its size
     if (isWindow()) {
         const QRect tela = screen() ? screen()->availableGeometry() : QRect(0, 0, 1280, 720);
-        const QSize alvo = size().expandedTo(sizeHint()).boundedTo(tela.size());
+        const QSize alvo = size().expandedTo(sizeHint().boundedTo(tela.size()));
         if (alvo != size()) resize(alvo);
     }
     QWidget* p = JanelaPrincipal();
