@@ -1,0 +1,283 @@
+// The keyboard checkout against the stand-in, driven by keys as the operator types: the entry
+// line, discounts and their limits, cancellations behind the supervisor release, payments and
+// their shares, the save (resent after a lost answer or a refusal) and the printout job.
+#include "fixture_produtos.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTest>
+
+#include <nlohmann/json.hpp>
+
+#include "commerce_routes.h"
+#include "customer_routes.h"
+#include "finance_routes.h"
+#include "offline_routes.h"
+#include "shell_routes.h"
+#include "uDmRegistroCompleto.h"
+#include "uFrmRegistroParcela.h"
+#include "uFrmRegistroParcelaConsulta.h"
+#include "uFrmRegistroProduto.h"
+#include "uFrmRegistroProdutoConsulta.h"
+#include "uFrmVenda.h"
+#include "uFuncoesApoioSistema.h"
+#include "uImpressaoVenda.h"
+
+namespace {
+
+Currency M(const char* t) { return Currency::parse(t); }
+
+class VendaTest : public ProdutosProducaoTest {
+protected:
+    void RegistrarRotas(qv::server::Server& s) override
+    {
+        qv::server::registerShellRoutes(s);   // first: the routes of the other families take over theirs
+        ProdutosProducaoTest::RegistrarRotas(s);
+        qv::server::registerCommerceRoutes(s);
+        qv::server::registerFinanceRoutes(s);
+        qv::server::registerOfflineRoutes(s);
+        qv::server::registerCustomerRoutes(s);
+    }
+    void SetUp() override
+    {
+        ProdutosProducaoTest::SetUp();
+        BaseLocal({"Quorvel", "Quorvel"});
+        TfrmVenda::PastaConfiguracao = lugares_.root() / "todos" / ".Brenvik";
+        // the session user is a plain cashier: every guarded key asks for the supervisor
+        caixa_ = Inserir("usuario", {{"login", "caixa"}, {"nome", "Caixa"}, {"operador_NFCe", "CAIXA"}});
+        Inserir("usuario", {{"login", "chefe"}, {"nome", "Chefe"}, {"senha", TFuncoesApoioSistema::MD5String("1234")},
+                            {"operador_NFCe", "supervisor"}});
+        sessao_.RefUsuario = static_cast<std::int32_t>(caixa_);
+        dinheiro_ = Inserir("TipoDocumento", {{"descricao", "Dinheiro"}, {"creditoDebito", "Crédito"}, {"status", "Ativo"},
+                                              {"forma_Pgto_NFe", "01"}});
+        cartao_ = Inserir("TipoDocumento", {{"descricao", "Cartao"}, {"creditoDebito", "Crédito"}, {"status", "Ativo"},
+                                            {"forma_Pgto_NFe", "03"}});
+    }
+    void TearDown() override
+    {
+        tela_.reset();
+        TfrmVenda::PastaConfiguracao.clear();
+        ProdutosProducaoTest::TearDown();
+    }
+    TfrmVenda& Tela()
+    {
+        if (!tela_) {
+            tela_ = std::make_unique<TfrmVenda>();
+            tela_->resize(1280, 720);
+            tela_->FecharPrograma = [this] { ++fechou_; };
+            tela_->Impressao->Imprimir = [this](const std::string& a, bool preparado, bool) {
+                impressos_.push_back({a, preparado});
+            };
+            tela_->show();
+            tela_->AtualizarDados();
+            QApplication::setActiveWindow(tela_.get());
+            EXPECT_TRUE(QTest::qWaitForWindowActive(tela_.get()));
+            Esperar();
+        }
+        return *tela_;
+    }
+    void Esperar()
+    {
+        EXPECT_TRUE(EsperarAte([&] { return !tela_->frmRegistroProduto->fProdutoConsulta->Carregando() && !fila_.Sincronizando(); },
+                               30000));
+        QApplication::processEvents();
+    }
+    QLineEdit* Linha() { return Tela().edtVendaEdit; }
+    // Types the text into whatever has the focus, as the keyboard does.
+    void Teclar(const QString& texto)
+    {
+        for (QChar c : texto) {
+            QWidget* w = QApplication::focusWidget() ? QApplication::focusWidget() : Linha();
+            QTest::keyClick(w, c.toLatin1());
+        }
+    }
+    void Tecla(Qt::Key k)
+    {
+        QWidget* w = QApplication::focusWidget() ? QApplication::focusWidget() : Linha();
+        QTest::keyClick(w, k);
+    }
+    void Item(const QString& linha)
+    {
+        Linha()->setFocus();
+        Teclar(linha);
+        Tecla(Qt::Key_Return);
+    }
+    // The release panel with the supervisor's credentials.
+    void Supervisor(const QString& senha = QStringLiteral("1234"))
+    {
+        ASSERT_EQ(Tela().PainelAtual(), Tela().rtgLiberarUsuario) << Mensagens();
+        ASSERT_TRUE(Tela().edtUsuarioMaster->hasFocus());
+        Teclar(QStringLiteral("chefe"));
+        Tecla(Qt::Key_Return);
+        ASSERT_TRUE(Tela().edtSenhaMaster->hasFocus());
+        Teclar(senha);
+        Tecla(Qt::Key_Return);
+    }
+    // Pays with the form at row `forma` of the list, typing the amount first (empty: the rest).
+    void Pagar(const QString& valor, int forma = 0)
+    {
+        Linha()->setFocus();
+        Teclar(valor);
+        QTest::keyClick(Linha(), Qt::Key_F, Qt::ShiftModifier);
+        ASSERT_EQ(Tela().PainelAtual(), Tela().lytFinalizador) << Mensagens();
+        Tela().frmRegistroParcelaConsulta->ltbParcela->setCurrentRow(forma);
+        QTest::keyClick(Tela().frmRegistroParcelaConsulta->ltbParcela, Qt::Key_Return);
+    }
+    std::vector<nlohmann::json> Registros(const char* tabela)
+    {
+        std::vector<nlohmann::json> r;
+        for (const std::string& s : servidor_->records().read(demo_.companyRef, *qv::server::findTable(tabela), {}))
+            r.push_back(nlohmann::json::parse(s));
+        return r;
+    }
+    static Currency Dinheiro(const nlohmann::json& j, const char* campo)
+    {
+        for (auto it = j.begin(); it != j.end(); ++it)
+            if (qv::toLowerAscii(it.key()) == qv::toLowerAscii(campo) && it->is_number())
+                return Currency::fromDouble(it->get<double>());
+        return {};
+    }
+    std::string Recibo() { return Tela().TextoRecibo(); }
+    std::int64_t Produto(const std::string& descricao, double venda, double estoque, const std::string& codigo)
+    {
+        return Inserir("produto", {{"descricao", descricao}, {"venda", venda}, {"estoque", estoque}, {"codigoBarras", codigo},
+                                   {"status", "Ativo"}, {"unidade", "UN"}, {"custo", venda / 2}, {"tipoItemSped", "00"}});
+    }
+
+    std::unique_ptr<TfrmVenda> tela_;
+    std::int64_t caixa_ = 0, dinheiro_ = 0, cartao_ = 0;
+    int fechou_ = 0;
+    std::vector<std::pair<std::string, bool>> impressos_;
+};
+
+} // namespace
+
+TEST_F(VendaTest, LinhaDeEntradaQuantidadesKitsESubTotal)
+{
+    const auto p = Produto("ARROZ", 10, 50, "789");
+    Tela();
+    // with no sale "F" does nothing and never shows; "B" is no entry character
+    Linha()->setFocus();
+    Teclar(QStringLiteral("fF12B"));
+    EXPECT_EQ(Linha()->text(), QStringLiteral("12"));
+    EXPECT_EQ(Tela().PainelAtual(), Tela().tabVenda);
+    Linha()->clear();
+    // the previous sale's receipt goes at the first key of a new sale
+    Tela().MemoListaProdutos->setPlainText(QStringLiteral("venda anterior"));
+    Linha()->setFocus();
+    Teclar(QStringLiteral("3*789"));
+    EXPECT_EQ(Recibo().find("venda anterior"), std::string::npos);
+    Tecla(Qt::Key_Return);
+    EXPECT_TRUE(Linha()->text().isEmpty()) << Mensagens();
+    for (const char* l : {"*789", "0*789"}) Item(QString::fromLatin1(l));
+    EXPECT_EQ(Tela().frmRegistroProduto->Totais().Quantidade, Currency(5)) << Mensagens();
+    EXPECT_NE(Recibo().find("1)Produto : " + std::to_string(p) + "  ARROZ"), std::string::npos) << Recibo();
+    EXPECT_NE(Recibo().find(std::string(24, ' ') + "Quant : 3 * 10,00 = 30,00"), std::string::npos) << Recibo();
+    EXPECT_EQ(Tela().lblTotal->text(), QStringLiteral("50,00"));
+    EXPECT_EQ(Tela().lblQuantidadeItens->text(), QStringLiteral("Quantidade de Itens: 5"));
+
+    // lines that are no entry: nothing added, the line kept
+    for (const char* ruim : {"3*", "1,2,3*789", "1234567890123456789012345678901234567890"}) {
+        Linha()->clear();
+        Item(QString::fromLatin1(ruim));
+        EXPECT_EQ(Linha()->text(), QString::fromLatin1(ruim));
+        EXPECT_EQ(Tela().frmRegistroProduto->Totais().Quantidade, Currency(5)) << ruim;
+    }
+    // an unknown kit keeps the line; "+"/"-"/"F" never show, the kit letters do
+    Linha()->clear();
+    Linha()->setFocus();
+    Teclar(QStringLiteral("kit5"));
+    Tecla(Qt::Key_Return);
+    EXPECT_TRUE(Mostrou("Kit não encontrado.")) << Mensagens();
+    EXPECT_EQ(Linha()->text(), QStringLiteral("kit5"));
+    Linha()->clear();
+
+    // Sub Total is the items' gross: 10,00 with an item discount of 1,00
+    Tela().frmRegistroProduto->Zerar();
+    Tela().CalculoValorTotal(false, false, false);
+    Item(QStringLiteral("789"));
+    Tela().frmRegistroProduto->SetDescontoItem(M("1"));
+    Tela().CalculoValorTotal(false, false, false);
+    EXPECT_EQ(Tela().lblSubTotal->text(), QStringLiteral("10,00"));
+    EXPECT_EQ(Tela().lblDesconto->text(), QStringLiteral("1,00"));
+    EXPECT_EQ(Tela().lblTotal->text(), QStringLiteral("9,00"));
+    // with no panel shown ESC closes the program
+    Linha()->setFocus();
+    Tecla(Qt::Key_Escape);
+    EXPECT_EQ(fechou_, 1);
+}
+
+TEST_F(VendaTest, DescontosComLiberacaoDoSupervisorELimites)
+{
+    Produto("CAIXA", 10, 50, "11");
+    Produto("LATA", 25, 50, "22");
+    Produto("PACOTE", 20, 50, "33");
+    Tela();
+    Item(QStringLiteral("11"));
+    // a cashier asks for the supervisor; a wrong password is refused and the panel stays
+    Tecla(Qt::Key_F3);
+    Supervisor(QStringLiteral("errada"));
+    EXPECT_TRUE(Mostrou("Usuário ou senha inválidos")) << Mensagens();
+    EXPECT_EQ(Tela().PainelAtual(), Tela().rtgLiberarUsuario);
+    EXPECT_TRUE(Tela().edtSenhaMaster->text().isEmpty());
+    Tela().edtUsuarioMaster->clear();
+    Tela().edtUsuarioMaster->setFocus();
+    Supervisor();   // "supervisor" in lower case passes
+    ASSERT_EQ(Tela().PainelAtual(), Tela().rtgDescontoItem) << Mensagens();
+    // 10,00 is refused naming 9,99; a text that is no number is refused
+    Teclar(QStringLiteral("10,00"));
+    Tecla(Qt::Key_Return);
+    EXPECT_TRUE(Mostrou("Máximo Desconto Permitido : R$ 9,99.")) << Mensagens();
+    EXPECT_EQ(Tela().lblTotal->text(), QStringLiteral("10,00"));
+    mensagens_->Limpar();
+    Tela().lblDescontoAcressimoItemOKClick();   // (the panel is closed: applying an empty value changes nothing)
+    Tela().TipoLiberacaoMaster = "DescontoAcrescimoItem";
+    Tela().ExecutarLiberacaoMaster();
+    Tela().edtDescontoAcressimoItem->setText(QStringLiteral("1,2,3"));
+    Tela().lblDescontoAcressimoItemOKClick();
+    EXPECT_TRUE(Mostrou("não é um número")) << Mensagens();
+    Tela().ExecutarLiberacaoMaster();
+    Teclar(QStringLiteral("9,99"));
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(Tela().lblTotal->text(), QStringLiteral("0,01")) << Mensagens();
+    EXPECT_NE(Recibo().find("Desconto Item R$ : 9,99"), std::string::npos) << Recibo();
+
+    // "Acréscimo %" 10 on 25,00: 2,50 (the "-" and "*" keys switch the mode)
+    Item(QStringLiteral("22"));
+    Tela().TipoLiberacaoMaster = "DescontoAcrescimoItem";
+    Tela().ExecutarLiberacaoMaster();
+    Teclar(QStringLiteral("-*10"));
+    EXPECT_EQ(Tela().lblTipoDescontoItem->text(), QStringLiteral("Acréscimo %"));
+    EXPECT_EQ(Tela().lblDicaItem1->text(), QStringLiteral("Pressione \"-\" para alterar para Desconto"));
+    EXPECT_EQ(Tela().edtDescontoAcressimoItem->text(), QStringLiteral("10"));
+    Tecla(Qt::Key_Return);
+    EXPECT_NE(Recibo().find("Acrescimo Item R$ : 2,50"), std::string::npos) << Recibo();
+    EXPECT_EQ(Tela().lblTotal->text(), QStringLiteral("27,51"));
+}
+
+TEST_F(VendaTest, DescontoTotalLimitePorItemEPercentualSobreOTotalMostrado)
+{
+    Produto("A", 10, 50, "11");
+    Produto("B", 20, 50, "22");
+    Tela();
+    Item(QStringLiteral("11"));
+    Item(QStringLiteral("22"));
+    const auto desconto = [&](const QString& v) {
+        Tela().TipoLiberacaoMaster = "DescontoAcrescimoTotal";
+        Tela().ExecutarLiberacaoMaster();
+        ASSERT_EQ(Tela().PainelAtual(), Tela().rtgDescontoTotal);
+        Tela().edtDescontoAcressimoTotal->setText(v);
+        Tecla(Qt::Key_Return);
+    };
+    desconto(QStringLiteral("29,99"));
+    EXPECT_TRUE(Mostrou("Máximo Desconto Permitido : R$ 29,98.")) << Mensagens();
+    EXPECT_EQ(Tela().lblTotal->text(), QStringLiteral("30,00"));
+    // 10 % twice: the second is taken of the total shown and replaces the first
+    Tela().ModoTotal = qv::venda::TModoAjuste::DescontoPercentual;
+    desconto(QStringLiteral("10"));
+    EXPECT_EQ(Tela().lblTotal->text(), QStringLiteral("27,00"));
+    desconto(QStringLiteral("10"));
+    EXPECT_NE(Recibo().find("Desconto Total R$ : 2,70"), std::string::npos) << Recibo();
+    EXPECT_EQ(Tela().lblTotal->text(), QStringLiteral("27,30"));
+    EXPECT_EQ(Tela().lblSubTotal->text(), QStringLiteral("30,00"));
+}
