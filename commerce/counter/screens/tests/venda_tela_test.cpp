@@ -281,3 +281,172 @@ TEST_F(VendaTest, DescontoTotalLimitePorItemEPercentualSobreOTotalMostrado)
     EXPECT_EQ(Tela().lblTotal->text(), QStringLiteral("27,30"));
     EXPECT_EQ(Tela().lblSubTotal->text(), QStringLiteral("30,00"));
 }
+
+
+TEST_F(VendaTest, PagamentosComPartesTrocoESalvarUmRegistro)
+{
+    Produto("CESTA", 110, 50, "11");
+    Tela();
+    Item(QStringLiteral("11"));
+    Tela().TipoLiberacaoMaster = "DescontoAcrescimoTotal";
+    Tela().ExecutarLiberacaoMaster();
+    Tela().edtDescontoAcressimoTotal->setText(QStringLiteral("10"));
+    Tecla(Qt::Key_Return);
+    ASSERT_EQ(Tela().lblTotal->text(), QStringLiteral("100,00")) << Mensagens();
+
+    // 55,00 is partial and takes 5,00 of the discount; the change label shows what is missing
+    Pagar(QStringLiteral("55,00"));
+    EXPECT_EQ(Tela().TotalPago, M("55"));
+    EXPECT_EQ(Tela().TotalPagoDesconto, M("5"));
+    EXPECT_EQ(Tela().lblTroco->text(), QStringLiteral("-45,00"));
+    EXPECT_EQ(Recibo().find("Troco R$"), std::string::npos);
+    EXPECT_NE(Recibo().find("Dinheiro   R$ 55,00"), std::string::npos) << Recibo();
+    // after the first payment no item is accepted
+    Item(QStringLiteral("11"));
+    EXPECT_TRUE(Mostrou("Finalização já iniciado")) << Mensagens();
+    EXPECT_EQ(Tela().frmRegistroProduto->Totais().Quantidade, Currency(1));
+    Linha()->clear();
+    // a cancelled finaliser keeps the partial payment; F3 does nothing while paying
+    Linha()->setFocus();
+    QTest::keyClick(Linha(), Qt::Key_F, Qt::ShiftModifier);
+    QTest::keyClick(Tela().frmRegistroParcelaConsulta->ltbParcela, Qt::Key_Escape);
+    EXPECT_EQ(Tela().PainelAtual(), Tela().tabVenda);
+    EXPECT_EQ(Tela().TotalPago, M("55"));
+    Tecla(Qt::Key_F3);
+    EXPECT_EQ(Tela().PainelAtual(), Tela().tabVenda);
+
+    // the rest (empty amount) completes with the other 5,00 and saves one record
+    Pagar(QString(), 1);
+    EXPECT_NE(Recibo().find("Finalizado."), std::string::npos) << Recibo() << Mensagens();
+    EXPECT_NE(Recibo().find("PRÓXIMO POR FAVOR"), std::string::npos);
+    ASSERT_GT(Tela().UltimaReferenciaGerada, 0);
+    EXPECT_EQ(Tela().PainelAtual(), Tela().rtgImprimirDANFE);   // the print question
+    const auto parcelas = Registros("registro");
+    ASSERT_EQ(parcelas.size(), 2u);
+    Currency soma, descontos;
+    for (const auto& p : parcelas) {
+        soma += Dinheiro(p, "ValorTotal");
+        descontos += Dinheiro(p, "Desconto");
+    }
+    EXPECT_EQ(soma, M("100"));
+    EXPECT_EQ(descontos, M("10"));
+    const auto itens = Registros("registro_item");
+    ASSERT_EQ(itens.size(), 1u);
+    EXPECT_EQ(Dinheiro(itens[0], "ValorTotal") + Dinheiro(itens[0], "Rateio_Despesa") + Dinheiro(itens[0], "Rateio_Frete"),
+              M("100"));
+    EXPECT_EQ(Dinheiro(itens[0], "Desconto"), M("10"));
+    // ESC answers the print question; the sale is reset
+    Tecla(Qt::Key_Escape);
+    EXPECT_EQ(Tela().PainelAtual(), Tela().tabVenda);
+    EXPECT_EQ(Tela().TotalGeral, Currency());
+    EXPECT_EQ(fechou_, 0);
+}
+
+TEST_F(VendaTest, TrocoEItensSomamAsParcelasEmCadaVenda)
+{
+    Produto("A", 12.5, 500, "11");
+    Produto("B", 7.33, 500, "22");
+    Produto("C", 0.99, 500, "33");
+    Tela();
+    struct Caso {
+        std::vector<const char*> linhas;
+        const char* descontoItem;   // on the last line
+        const char* acrescimoItem;  // on the last line
+        const char* descontoTotal;
+        const char* acrescimoTotal;
+        std::vector<const char*> pagamentos;
+        const char* troco;
+    } casos[] = {
+        {{"2*11", "3*22"}, "", "", "", "", {"50,00"}, "3,01"},
+        {{"11", "22", "33"}, "0,50", "", "3,33", "", {"10,00", ""}, "0,00"},
+        {{"3*33", "7*22", "11"}, "", "1,11", "2,00", "0,77", {"", }, "0,00"},
+        {{"11", "11", "22"}, "1,00", "", "", "5,55", {"0,01", "13,13", ""}, "0,00"},
+    };
+    int vendas = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(vendas);
+        for (const char* l : c.linhas) Item(QString::fromLatin1(l));
+        auto ajuste = [&](const char* tipo, qv::venda::TModoAjuste modo, const char* valor) {
+            if (!*valor) return;
+            const bool item = std::string(tipo) == "DescontoAcrescimoItem";
+            (item ? Tela().ModoItem : Tela().ModoTotal) = modo;
+            Tela().TipoLiberacaoMaster = tipo;
+            Tela().ExecutarLiberacaoMaster();
+            (item ? Tela().edtDescontoAcressimoItem : Tela().edtDescontoAcressimoTotal)->setText(QString::fromLatin1(valor));
+            Tecla(Qt::Key_Return);
+        };
+        ajuste("DescontoAcrescimoItem", qv::venda::TModoAjuste::DescontoValor, c.descontoItem);
+        ajuste("DescontoAcrescimoItem", qv::venda::TModoAjuste::AcrescimoValor, c.acrescimoItem);
+        ajuste("DescontoAcrescimoTotal", qv::venda::TModoAjuste::DescontoValor, c.descontoTotal);
+        ajuste("DescontoAcrescimoTotal", qv::venda::TModoAjuste::AcrescimoValor, c.acrescimoTotal);
+        const Currency total = Tela().TotalGeral;
+        for (const char* p : c.pagamentos) Pagar(QString::fromLatin1(p));
+        ASSERT_NE(Recibo().find("Finalizado."), std::string::npos) << Recibo() << Mensagens();
+        if (std::string(c.troco) != "0,00") {
+            EXPECT_NE(Recibo().find(std::string("Troco R$ ") + c.troco), std::string::npos) << Recibo();
+        }
+        ++vendas;
+        const std::int64_t ref = Tela().UltimaReferenciaGerada;
+        Currency parcelas, itens;
+        for (const auto& p : Registros("registro"))
+            if (p.value("parcela_Ref", p.value("Parcela_Ref", 0LL)) == ref) parcelas += Dinheiro(p, "ValorTotal");
+        for (const auto& i : Registros("registro_item"))
+            if (i.value("registro_Ref", i.value("Registro_Ref", 0LL)) == ref)
+                itens += Dinheiro(i, "ValorTotal") + Dinheiro(i, "Rateio_Despesa") + Dinheiro(i, "Rateio_Frete");
+        EXPECT_EQ(parcelas, total) << Recibo();
+        EXPECT_EQ(itens, total) << Recibo();
+        Tecla(Qt::Key_Escape);   // no printout
+        Esperar();
+    }
+}
+
+TEST_F(VendaTest, RespostaPerdidaOuRecalculoReenviaComFSemDuplicar)
+{
+    Produto("A", 20, 50, "11");
+    Tela();
+    // the stand-in stores the sale but the answer never arrives
+    {
+        qv::server::Fault f;
+        f.kind = qv::server::Fault::Kind::DropAfterServing;
+        f.method = "PUT";
+        f.pathContains = "RegistroCompleto";
+        servidor_->injectFault(f);
+    }
+    Item(QStringLiteral("11"));
+    Pagar(QString());
+    EXPECT_TRUE(Tela().isFinalizado) << Recibo() << Mensagens();
+    EXPECT_EQ(Recibo().find("Finalizado."), std::string::npos);
+    ASSERT_EQ(Registros("registro").size(), 1u);
+    // F8 and new items are refused while the sale waits for its resend
+    Tela().lblVendaBase02_4BClick();
+    EXPECT_TRUE(Mostrou("Envie a finalização novamente para poder cancelar.")) << Mensagens();
+    Linha()->setFocus();
+    QTest::keyClick(Linha(), Qt::Key_F, Qt::ShiftModifier);
+    EXPECT_NE(Recibo().find("Reenviando..."), std::string::npos);
+    EXPECT_NE(Recibo().find("Finalizado."), std::string::npos) << Recibo() << Mensagens();
+    EXPECT_EQ(Registros("registro").size(), 1u);   // the key made the stand-in answer the first record
+    EXPECT_EQ(Registros("registro_item").size(), 1u);
+    Tecla(Qt::Key_Escape);
+
+    // a refusal for a running stock recalculation keeps the sale for "F"
+    {
+        qv::server::Fault f;
+        f.kind = qv::server::Fault::Kind::Answer;
+        f.method = "PUT";
+        f.pathContains = "RegistroCompleto";
+        f.status = 400;
+        f.body = R"({"error":"Recalculo de estoque em andamento"})";
+        servidor_->injectFault(f);
+    }
+    Esperar();
+    Item(QStringLiteral("11"));
+    Pagar(QString());
+    EXPECT_NE(Recibo().find("Recálculo de estoque em andamento. A venda não foi gravada."), std::string::npos)
+        << Recibo() << Mensagens();
+    EXPECT_TRUE(Tela().isFinalizado);
+    EXPECT_EQ(Registros("registro").size(), 1u);
+    Linha()->setFocus();
+    QTest::keyClick(Linha(), Qt::Key_F, Qt::ShiftModifier);
+    EXPECT_NE(Recibo().find("Finalizado."), std::string::npos) << Recibo() << Mensagens();
+    EXPECT_EQ(Registros("registro").size(), 2u);
+}
