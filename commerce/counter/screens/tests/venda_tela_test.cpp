@@ -13,6 +13,7 @@
 #include "customer_routes.h"
 #include "finance_routes.h"
 #include "offline_routes.h"
+#include "report_routes.h"
 #include "shell_routes.h"
 #include "uDmRegistroCompleto.h"
 #include "uFrmRegistroParcela.h"
@@ -37,6 +38,7 @@ protected:
         qv::server::registerFinanceRoutes(s);
         qv::server::registerOfflineRoutes(s);
         qv::server::registerCustomerRoutes(s);
+        qv::server::registerReportRoutes(s);
     }
     void SetUp() override
     {
@@ -73,6 +75,12 @@ protected:
             QApplication::setActiveWindow(tela_.get());
             EXPECT_TRUE(QTest::qWaitForWindowActive(tela_.get()));
             Esperar();
+            // the payment forms come from the local mirror: wait until both are there
+            EXPECT_TRUE(EsperarAte([&] {
+                tela_->frmRegistroParcelaConsulta->AtualizarDados();
+                return tela_->frmRegistroParcelaConsulta->ltbParcela->count() >= 2;
+            }, 30000));
+            tela_->frmRegistroParcela->AtualizarDados();
         }
         return *tela_;
     }
@@ -107,6 +115,7 @@ protected:
     {
         ASSERT_EQ(Tela().PainelAtual(), Tela().rtgLiberarUsuario) << Mensagens();
         ASSERT_TRUE(Tela().edtUsuarioMaster->hasFocus());
+        Tela().edtUsuarioMaster->clear();   // the input keeps the last supervisor's name
         Teclar(QStringLiteral("chefe"));
         Tecla(Qt::Key_Return);
         ASSERT_TRUE(Tela().edtSenhaMaster->hasFocus());
@@ -449,4 +458,119 @@ TEST_F(VendaTest, RespostaPerdidaOuRecalculoReenviaComFSemDuplicar)
     QTest::keyClick(Linha(), Qt::Key_F, Qt::ShiftModifier);
     EXPECT_NE(Recibo().find("Finalizado."), std::string::npos) << Recibo() << Mensagens();
     EXPECT_EQ(Registros("registro").size(), 2u);
+}
+
+TEST_F(VendaTest, CancelarItemEVendaSalvaPeloSupervisor)
+{
+    Produto("A", 10, 50, "11");
+    Produto("B", 4, 50, "22");
+    Tela();
+    Tecla(Qt::Key_F8);   // nothing sold yet in this session
+    EXPECT_TRUE(Mostrou("Cancelamentos somente são permitidos durante a venda")) << Mensagens();
+    Item(QStringLiteral("11"));
+    Item(QStringLiteral("22"));
+    Tecla(Qt::Key_F7);
+    Supervisor();
+    ASSERT_EQ(Tela().PainelAtual(), Tela().rtgCancelarItem) << Mensagens();
+    ASSERT_EQ(Tela().ltbCancelarItem->count(), 2);
+    EXPECT_EQ(Tela().ltbCancelarItem->item(0)->text(), QStringLiteral("1)A :  Valor 10,00"));
+    Tela().ltbCancelarItem->setCurrentRow(0);
+    Tecla(Qt::Key_Return);
+    EXPECT_NE(Recibo().find("Item Cancelado : 1)A :  Valor 10,00"), std::string::npos) << Recibo();
+    EXPECT_EQ(Tela().lblTotal->text(), QStringLiteral("4,00"));
+    EXPECT_EQ(Tela().PainelAtual(), Tela().tabVenda);
+
+    // the sale saved, F8 with no items deletes it on the server
+    Pagar(QString());
+    ASSERT_GT(Tela().UltimaReferenciaGerada, 0) << Mensagens();
+    Tecla(Qt::Key_Escape);   // no printout
+    ASSERT_EQ(Registros("registro").size(), 1u);
+    Tecla(Qt::Key_F8);
+    Supervisor();
+    ASSERT_EQ(Tela().PainelAtual(), Tela().rtgCancelarVenda) << Mensagens();
+    Tecla(Qt::Key_Return);
+    EXPECT_NE(Recibo().find("Venda CANCELADA"), std::string::npos) << Recibo() << Mensagens();
+    const auto r = Registros("registro");
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_TRUE(r[0].value("excluido", false) || r[0].value("status", std::string()) == "Excluido") << r[0].dump();
+
+    // a sale in progress is only dropped
+    Item(QStringLiteral("22"));
+    Tela().TipoLiberacaoMaster = "CancelarVenda";
+    Tela().ExecutarLiberacaoMaster();
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(Tela().TotalGeral, Currency());
+    EXPECT_EQ(Registros("registro").size(), 1u);
+}
+
+TEST_F(VendaTest, ImpressaoDaVendaReimpressaoEComanda)
+{
+    const auto a = Produto("A", 10, 50, "11");
+    Tela();
+    Tela().Impressao->IntervaloInicial = 1;
+    Tela().Impressao->IntervaloEspera = 1;
+    Tecla(Qt::Key_F10);
+    EXPECT_TRUE(Mostrou("Sem a última referencia emitida.")) << Mensagens();
+
+    Item(QStringLiteral("11"));
+    Pagar(QString());
+    ASSERT_EQ(Tela().PainelAtual(), Tela().rtgImprimirDANFE) << Mensagens();
+    Linha()->setFocus();
+    Teclar(QStringLiteral("9"));   // every key but ENTER and ESC is ignored by the question
+    EXPECT_TRUE(Linha()->text().isEmpty());
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(Tela().PainelAtual(), Tela().tabVenda);
+    ASSERT_TRUE(EsperarAte([&] { return !impressos_.empty() || !Tela().Impressao->isGerandoRelatorio; }, 20000));
+    ASSERT_EQ(impressos_.size(), 1u) << Mensagens();
+    // the prepared file, fetched under the report number plus 7000000
+    EXPECT_EQ(Tela().Impressao->RefRelatorio, 7000029);
+    EXPECT_TRUE(impressos_[0].second);
+    EXPECT_TRUE(QString::fromStdString(impressos_[0].first).endsWith(QStringLiteral(".fp3"), Qt::CaseInsensitive)) << impressos_[0].first;
+
+    // F10 reaches the reprint on the press and on the release: one printout
+    Linha()->setFocus();
+    Tecla(Qt::Key_F10);
+    ASSERT_TRUE(EsperarAte([&] { return !Tela().Impressao->isGerandoRelatorio; }, 20000));
+    EXPECT_EQ(impressos_.size(), 2u) << Mensagens();
+    EXPECT_FALSE(Tela().Impressao->TimerEsperaProcesso->isActive());
+
+    // a comanda whose open items all have quantity 0 is not found for printing
+    Inserir("Comanda", {{"numero_Comanda", 7}, {"produto_Ref", a}, {"descricao_Item", "A"}, {"quantidade", 0},
+                        {"status_Item", true}, {"status", "Ativo"}});
+    Tecla(Qt::Key_F6);
+    ASSERT_EQ(Tela().PainelAtual(), Tela().rtgComanda);
+    Teclar(QStringLiteral("7"));
+    mensagens_->Limpar();
+    Tecla(Qt::Key_F11);
+    EXPECT_TRUE(Mostrou("Comanda não encontrada.")) << Mensagens();
+    EXPECT_FALSE(Tela().Impressao->isGerandoRelatorio);
+    // a comanda number that is no number
+    Tela().edtComanda->setText(QStringLiteral("7a"));
+    mensagens_->Limpar();
+    Tecla(Qt::Key_Return);
+    EXPECT_TRUE(Mostrou("Comanda não encontrada.")) << Mensagens();
+    EXPECT_EQ(Tela().frmRegistroProduto->Totais().Quantidade, Currency());
+}
+
+TEST_F(VendaTest, TelaEm1280x720)
+{
+    Produto("ARROZ TIPO 1 PACOTE 5 KG", 25.9, 50, "11");
+    Tela();
+    Item(QStringLiteral("2*11"));
+    QTest::qWait(20);
+    for (QLineEdit* e : Tela().findChildren<QLineEdit*>()) {
+        if (!e->isVisible()) continue;
+        EXPECT_GE(e->width(), e->minimumSizeHint().width()) << e->objectName().toStdString();
+        EXPECT_GE(e->height(), e->minimumSizeHint().height()) << e->objectName().toStdString();
+    }
+    // the receipt, the panels and the entry line do not overlap
+    const auto rect = [&](QWidget* w) { return QRect(w->mapTo(&Tela(), QPoint(0, 0)), w->size()); };
+    EXPECT_FALSE(rect(Tela().MemoListaProdutos).intersects(rect(Tela().tbcPaineis)));
+    EXPECT_FALSE(rect(Tela().MemoListaProdutos).intersects(rect(Tela().edtVendaEdit)));
+    EXPECT_FALSE(rect(Tela().tbcPaineis).intersects(rect(Tela().edtVendaEdit)));
+    const QString dir = qEnvironmentVariable("QUORVEL_ARTIFACTS_DIR", QStringLiteral(QUORVEL_ARTIFACTS));
+    QDir().mkpath(dir);
+    EXPECT_TRUE(Tela().grab().save(dir + QStringLiteral("/tela_venda_varejo.png")));
+    Tecla(Qt::Key_F3);
+    EXPECT_TRUE(Tela().grab().save(dir + QStringLiteral("/tela_venda_varejo_liberacao.png")));
 }
