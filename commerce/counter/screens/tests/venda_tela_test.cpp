@@ -574,3 +574,57 @@ TEST_F(VendaTest, TelaEm1280x720)
     Tecla(Qt::Key_F3);
     EXPECT_TRUE(Tela().grab().save(dir + QStringLiteral("/tela_venda_varejo_liberacao.png")));
 }
+
+TEST_F(VendaTest, ImportarPedidoFicaComAPrimeiraParcela)
+{
+    Produto("A", 30, 50, "11");
+    Tela();
+    // an order of three installments, stored as a sale of three payments
+    Item(QStringLiteral("11"));
+    Pagar(QStringLiteral("10"));
+    Pagar(QStringLiteral("10"), 1);
+    Pagar(QString());
+    const std::int32_t pedido = Tela().UltimaReferenciaGerada;
+    ASSERT_GT(pedido, 0) << Mensagens();
+    Tecla(Qt::Key_Escape);
+    ASSERT_EQ(Registros("registro").size(), 3u);
+
+    // numbers that are no order: nothing happens
+    Tecla(Qt::Key_F11);
+    ASSERT_EQ(Tela().PainelAtual(), Tela().rtgPedido);
+    Teclar(QStringLiteral("12x"));
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(Tela().PainelAtual(), Tela().tabVenda);
+    EXPECT_EQ(Tela().TotalGeral, Currency());
+
+    Tecla(Qt::Key_F11);
+    Teclar(QString::number(pedido));
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(Tela().PainelAtual(), Tela().tabVenda) << Mensagens();
+    EXPECT_EQ(Tela().TotalGeral, M("30")) << Mensagens();
+    EXPECT_TRUE(Tela().isImportacao);
+    EXPECT_NE(Recibo().find("Quant : 1 * 30,00 = 30,00"), std::string::npos) << Recibo();
+    qv::MemTable& parcelas = Tela().frmRegistroParcela->TabelaParcelas();
+    parcelas.checkBrowseMode();
+    EXPECT_EQ(parcelas.recordCount(), 1);
+    parcelas.first();
+    EXPECT_EQ(parcelas.field("NumeroParcela").asInteger(), 1);
+    // with an item in the sale no order is imported
+    Tecla(Qt::Key_F11);
+    EXPECT_TRUE(Mostrou("Não é permitido importar pedido quando tiver venda sendo realizada.")) << Mensagens();
+    EXPECT_EQ(Tela().PainelAtual(), Tela().tabVenda);
+
+    // an order with an executed installment is refused and the sale stays empty
+    Tela().Zerar();
+    for (const auto& r : Registros("registro"))
+        if (r.value("numeroParcela", 0) == 2)
+            servidor_->records().update(autor_, *qv::server::findTable("registro"), r.value("referencia", 0LL),
+                                        {{"executado", "Sim"}});
+    Tecla(Qt::Key_F11);
+    Teclar(QString::number(pedido));
+    Tecla(Qt::Key_Return);
+    EXPECT_TRUE(Mostrou("Para importar pedido não podem haver parcelas executadas. Recupere todas as parcelas para "
+                        "importar o pedido."))
+        << Mensagens();
+    EXPECT_EQ(Tela().TotalGeral, Currency());
+}
