@@ -5,10 +5,12 @@
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "datetime.h"
 #include "mem_table.h"
 #include "number_format.h"
 #include "text.h"
@@ -17,7 +19,10 @@
 #include "uDmRegistroCompleto.h"
 #include "uDmEmpresa.h"
 #include "uDmUsuario.h"
+#include "classEmpresa.h"
 #include "uExibirMensagem.h"
+#include "uFuncoesApoio.h"
+#include "uFuncoesApoioTela.h"
 #include "uFrmRegistroComplemento.h"
 #include "uFrmRegistroParcela.h"
 #include "uFrmRegistroParcelaConsulta.h"
@@ -313,6 +318,16 @@ void TfrmVenda::montarTela()
     acao(rtgPedido, QStringLiteral("lblPedidoAborta"), QStringLiteral("Abortar (ESC)"), [this] { lblPedidoAbortaClick(); });
     static_cast<QVBoxLayout*>(rtgPedido->layout())->addStretch(1);
 
+    rtgCPF = novoPainel(QStringLiteral("rtgCPF"), QStringLiteral("Informar CPF do Cliente"));
+    rtgCPF->layout()->addWidget(Rotulo(QStringLiteral("CPF"), 14, rtgCPF));
+    edtCPF = entrada(rtgCPF, QStringLiteral("edtCPF"));
+    edtCPF->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.\\-]{0,14}")), edtCPF));
+    rtgCPF->layout()->addWidget(Rotulo(QStringLiteral("Nome"), 14, rtgCPF));
+    edtNome = entrada(rtgCPF, QStringLiteral("edtNome"));
+    acao(rtgCPF, QStringLiteral("lblInformarCPFConfirmar"), QStringLiteral("Confirmar (ENTER)"), [this] { lblInformarCPFConfirmarClick(); });
+    acao(rtgCPF, QStringLiteral("lblInformarCPFAbortar"), QStringLiteral("Abortar (ESC)"), [this] { lblInformarCPFAbortarClick(); });
+    static_cast<QVBoxLayout*>(rtgCPF->layout())->addStretch(1);
+
     // The entry line.
     edtVendaEdit = new QLineEdit(raiz);
     edtVendaEdit->setObjectName(QStringLiteral("edtVendaEdit"));
@@ -408,6 +423,8 @@ void TfrmVenda::Zerar()
     TotalGeral = TotalPago = TotalPagoDesconto = TotalPagoDespesa = TotalTroco = Currency();
     isCPFAbortado = isMensagemAtiva = isImportacao = isIdentificarClienteInicioOk = isFinalizacao = isFinalizado = false;
     TipoLiberacaoMaster.clear();
+    edtCPF->clear();
+    edtNome->clear();
     lblCliente->setText(QStringLiteral("(...)"));
     frmRegistroProduto->BuscarTabelaProduto(0, true);
     lblTrocoTitulo->hide();
@@ -541,8 +558,13 @@ bool TfrmVenda::edtVendaEditKeyDown(int Tecla, const QString& Texto)
     }
     const bool caractereEntrada = c != 0 && CaractereEntrada(c);
     if (TotalGeral <= Currency() && TotalPago <= Currency()) {
-        if (caractereEntrada || (Enter(Tecla) && !qv::trim(S(edtVendaEdit->text())).empty()))
+        if (caractereEntrada || (Enter(Tecla) && !qv::trim(S(edtVendaEdit->text())).empty())) {
             MemoListaProdutos->clear();
+            if (Configuracao.SolicitarCPF) {
+                SolicitarCPF();
+                if (PainelAtual() == rtgCPF) return true;   // the key went to the question
+            }
+        }
     }
     if (c == U'+') {
         if (TotalPago > Currency()) {
@@ -626,6 +648,14 @@ void TfrmVenda::FormKeyUp(int Tecla)
         return;
     }
     if (p == lytFinalizador || p == lytProdutoConsulta) return;   // their own handlers
+    if (p == rtgCPF) {
+        if (Enter(Tecla)) {
+            if (edtCPF->hasFocus()) edtNome->setFocus();
+            else lblInformarCPFConfirmarClick();
+        }
+        if (esc) lblInformarCPFAbortarClick();
+        return;
+    }
     if (p == rtgLiberarUsuario) {
         if (Enter(Tecla)) {
             if (edtUsuarioMaster->hasFocus()) edtSenhaMaster->setFocus();
@@ -680,11 +710,20 @@ bool TfrmVenda::eventFilter(QObject* o, QEvent* e)
         }
         if (Enter(k->key()) || k->key() == Qt::Key_Escape) return true;   // acted on at the release
     }
+    if (o == edtCPF && e->type() == QEvent::FocusOut && PainelAtual() == rtgCPF) {
+        const auto* f = static_cast<QFocusEvent*>(e);
+        if (f->reason() != Qt::ActiveWindowFocusReason && f->reason() != Qt::PopupFocusReason)
+            QTimer::singleShot(0, this, [this] { ExecutarHandler(this, edtCPF, [this] { edtCPFExit(); }); });
+    }
     if (e->type() == QEvent::KeyRelease) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->isAutoRepeat()) return false;
         if (o == edtVendaEdit || o == MemoListaProdutos || o == edtDescontoAcressimoItem || o == edtDescontoAcressimoTotal ||
-            o == ltbCancelarItem || o == edtUsuarioMaster || o == edtSenhaMaster || o == edtComanda || o == edtPedido) {
+            o == ltbCancelarItem || o == edtUsuarioMaster || o == edtSenhaMaster || o == edtComanda || o == edtPedido ||
+            o == edtCPF || o == edtNome) {
+            if (o == edtCPF && k->key() != Qt::Key_Backspace && k->key() != Qt::Key_Delete && k->key() != Qt::Key_Tab &&
+                !Enter(k->key()) && k->key() != Qt::Key_Escape)
+                edtCPF->setText(Q(TFuncoesApoioTela::MascaraCpfTexto(S(edtCPF->text()))));
             ExecutarHandler(this, nullptr, [&] { FormKeyUp(k->key()); });
             return true;
         }
@@ -1225,6 +1264,104 @@ void TfrmVenda::lblComandaImprimirClick()
         return;
     }
     alerta("Alerta#Comanda não encontrada.");
+}
+
+// ---------------------------------------------------------------- customer by CPF
+
+namespace {
+bool TemDigitos(const std::string& s)
+{
+    return std::any_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+} // namespace
+
+void TfrmVenda::SolicitarCPF()
+{
+    if (TemDigitos(S(edtCPF->text())) && !qv::trim(S(edtNome->text())).empty()) return;
+    if (isCPFAbortado) return;
+    mostrarPainel(rtgCPF);
+    edtCPF->setFocus();
+}
+
+void TfrmVenda::edtCPFExit()
+{
+    if (PainelAtual() != rtgCPF) return;
+    if (!TFuncoesApoio::ValidaCPF(S(edtCPF->text()))) {
+        alerta("Alerta#CPF inválido! Verifique a digitação.");
+        edtCPF->setFocus();
+        return;
+    }
+    BuscarClienteCPF();
+}
+
+bool TfrmVenda::BuscarClienteCPF()
+{
+    const std::string cpf = S(edtCPF->text());
+    if (!TemDigitos(cpf)) return true;
+    TDmEmpresa dm;
+    if (!dm.Buscar("cpf=" + cpf)) return true;
+    qv::MemTable& t = dm.Tabela();
+    if (t.active() && !t.isEmpty()) t.first();
+    if (!t.active() || t.isEmpty() || InteiroCampo(t, "REFERENCIA") < 1) {
+        lblCliente->setText(Q(cpf));
+        return true;
+    }
+    if (qv::toUpperAscii(qv::trim(TextoCampo(t, "Status"))) == "INATIVO") {
+        alerta(kAlertaEmpresaInativa);
+        return false;
+    }
+    edtNome->setText(Q(TextoCampo(t, "RAZAOSOCIAL")));
+    FEmpresaCodigo = static_cast<std::int32_t>(InteiroCampo(t, "REFERENCIA"));
+    frmRegistroComplemento->SetEmpresaRef(FEmpresaCodigo);
+    lblCliente->setText(Q(TextoCampo(t, "RAZAOSOCIAL")));
+    return true;
+}
+
+void TfrmVenda::CadastrarClienteCPF()
+{
+    const std::string nome = qv::trim(S(edtNome->text()));
+    if (!TemDigitos(S(edtCPF->text())) || nome.empty()) return;
+    TClassEmpresaCompleto completo;
+    TClassEmpresa& e = completo.ListaEmpresa->Add();
+    e.Cpf = S(edtCPF->text());
+    e.RazaoSocial = S(edtNome->text());
+    e.InscEstadual = "Não Contribuinte";
+    e.Tipo = "Cliente";
+    e.DataCadastro = qv::now();
+    e.Status = "Ativo";
+    TDmEmpresa dm;
+    dm.Incluir(completo);
+}
+
+void TfrmVenda::lblInformarCPFConfirmarClick()
+{
+    if (!TemDigitos(S(edtCPF->text()))) {
+        alerta("Alerta#Preencha o CPF para continuar.");
+        edtCPF->setFocus();
+        return;
+    }
+    if (!TFuncoesApoio::ValidaCPF(S(edtCPF->text()))) {
+        alerta("Alerta#CPF inválido! Verifique a digitação.");
+        edtCPF->setFocus();
+        return;
+    }
+    isCPFAbortado = false;
+    isMensagemAtiva = false;
+    // A CPF already registered is never registered again: look first, register only when nobody
+    // has it.
+    if (FEmpresaCodigo <= 0 && !BuscarClienteCPF()) return;
+    if (FEmpresaCodigo <= 0) {
+        CadastrarClienteCPF();
+        if (!BuscarClienteCPF()) return;
+    }
+    MudarParaVenda();
+}
+
+void TfrmVenda::lblInformarCPFAbortarClick()
+{
+    isCPFAbortado = true;
+    isMensagemAtiva = false;
+    MudarParaVenda();
 }
 
 // ---------------------------------------------------------------- imports

@@ -59,9 +59,9 @@ public:
         *lblCliente;
     QStackedWidget* tbcPaineis;
     QWidget *tabVenda, *lytFinalizador, *lytProdutoConsulta, *rtgDescontoItem, *rtgDescontoTotal, *rtgCancelarItem,
-        *rtgCancelarVenda, *rtgLiberarUsuario, *rtgImprimirDANFE, *rtgComanda, *rtgPedido;
+        *rtgCancelarVenda, *rtgLiberarUsuario, *rtgImprimirDANFE, *rtgComanda, *rtgPedido, *rtgCPF;
     QLineEdit *edtDescontoAcressimoItem, *edtDescontoAcressimoTotal, *edtUsuarioMaster, *edtSenhaMaster, *edtComanda,
-        *edtPedido;
+        *edtPedido, *edtCPF, *edtNome;
     QLabel *lblTipoDescontoItem, *lblTipoDescontoTotal, *lblDicaItem1, *lblDicaItem2, *lblDicaTotal1, *lblDicaTotal2,
         *lblImprimirDANFE;
     QListWidget* ltbCancelarItem;
@@ -133,6 +133,15 @@ public:
     void lblImprimirDANFEAbortarClick();
     void lblVendaBase03_2BClick();   // F10
     void lblComandaImprimirClick();  // F11 in the comanda panel
+
+    // ---- customer identification by CPF
+    void SolicitarCPF();
+    // False when the customer found is inactive (the caller stops).
+    bool BuscarClienteCPF();
+    void CadastrarClienteCPF();
+    void edtCPFExit();
+    void lblInformarCPFConfirmarClick();
+    void lblInformarCPFAbortarClick();
 
     // ---- imports
     void lblVendaBase02_2AClick();   // F6

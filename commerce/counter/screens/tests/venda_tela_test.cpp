@@ -7,6 +7,9 @@
 #include <QDir>
 #include <QTest>
 
+#include <filesystem>
+#include <fstream>
+
 #include <nlohmann/json.hpp>
 
 #include "commerce_routes.h"
@@ -627,4 +630,87 @@ TEST_F(VendaTest, ImportarPedidoFicaComAPrimeiraParcela)
                         "importar o pedido."))
         << Mensagens();
     EXPECT_EQ(Tela().TotalGeral, Currency());
+}
+
+TEST_F(VendaTest, ClientePeloCPF)
+{
+    std::filesystem::create_directories(TfrmVenda::PastaConfiguracao);
+    {
+        std::ofstream f(TfrmVenda::PastaConfiguracao / "CONFIGURACAO.INI");
+        f << "[Venda]\r\nSOLICITAR CPF=S\r\n";
+    }
+    Produto("A", 10, 50, "11");
+    const auto ativo = Inserir("empresa", {{"razaoSocial", "MARIA DA SILVA"}, {"cpf", "529.982.247-25"}, {"status", "Ativo"},
+                                           {"tipo", "Cliente"}});
+    Inserir("empresa", {{"razaoSocial", "JOSE INATIVO"}, {"cpf", "111.444.777-35"}, {"status", "Inativo"}, {"tipo", "Cliente"}});
+    Tela();
+    // the first digit opens the question; ESC skips it for the rest of the sale
+    Linha()->setFocus();
+    Teclar(QStringLiteral("1"));
+    ASSERT_EQ(Tela().PainelAtual(), Tela().rtgCPF);
+    EXPECT_TRUE(Tela().edtCPF->hasFocus());
+    Tecla(Qt::Key_Escape);
+    EXPECT_EQ(Tela().PainelAtual(), Tela().tabVenda);
+    Item(QStringLiteral("11"));
+    EXPECT_EQ(Tela().TotalGeral, M("10")) << Mensagens();
+    Tela().Zerar();
+
+    struct Caso {
+        const char* cpf;
+        const char* nome;
+        const char* mensagem;     // expected alert, "" for none
+        bool painelFica;
+    } casos[] = {
+        {"52998224724", "", "CPF inválido! Verifique a digitação.", true},
+        {"11144477735", "X", "Empresa Inativa!", true},
+        {"", "", "Preencha o CPF para continuar.", true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.cpf);
+        Tela().Zerar();
+        mensagens_->Limpar();
+        Linha()->setFocus();
+        Teclar(QStringLiteral("1"));
+        ASSERT_EQ(Tela().PainelAtual(), Tela().rtgCPF);
+        Teclar(QString::fromLatin1(c.cpf));
+        Tela().edtNome->setText(QString::fromLatin1(c.nome));
+        Tela().lblInformarCPFConfirmarClick();
+        EXPECT_TRUE(Mostrou(c.mensagem)) << Mensagens();
+        EXPECT_EQ(Tela().PainelAtual() == Tela().rtgCPF, c.painelFica);
+        EXPECT_EQ(Tela().FEmpresaCodigo, 0);
+    }
+    EXPECT_EQ(Registros("empresa").size(), 2u);   // nobody registered by the refused confirmations
+
+    // a known active customer is found when the CPF input is left (typed digits get the mask)
+    Tela().Zerar();
+    Linha()->setFocus();
+    Teclar(QStringLiteral("1"));
+    Teclar(QStringLiteral("52998224725"));
+    EXPECT_EQ(Tela().edtCPF->text(), QStringLiteral("529.982.247-25"));
+    Tecla(Qt::Key_Return);   // to the name input, leaving the CPF
+    ASSERT_TRUE(EsperarAte([&] { return Tela().FEmpresaCodigo > 0; }, 5000)) << Mensagens();
+    EXPECT_EQ(Tela().FEmpresaCodigo, ativo);
+    EXPECT_EQ(Tela().edtNome->text(), QStringLiteral("MARIA DA SILVA"));
+    Tecla(Qt::Key_Return);   // confirm
+    EXPECT_EQ(Tela().PainelAtual(), Tela().tabVenda);
+    EXPECT_EQ(Tela().lblCliente->text(), QStringLiteral("MARIA DA SILVA"));
+
+    // nobody with this CPF: registered with the name and identified
+    Tela().Zerar();
+    Linha()->setFocus();
+    Teclar(QStringLiteral("1"));
+    Teclar(QStringLiteral("39053344705"));
+    Tela().edtNome->setText(QStringLiteral("CLIENTE NOVO"));
+    Tela().lblInformarCPFConfirmarClick();
+    EXPECT_EQ(Tela().PainelAtual(), Tela().tabVenda) << Mensagens();
+    EXPECT_GT(Tela().FEmpresaCodigo, 0);
+    bool achou = false;
+    for (const auto& e : Registros("empresa"))
+        if (e.value("razaoSocial", std::string()) == "CLIENTE NOVO") {
+            achou = true;
+            EXPECT_EQ(e.value("inscEstadual", std::string()), "Não Contribuinte");
+            EXPECT_EQ(e.value("tipo", std::string()), "Cliente");
+            EXPECT_EQ(e.value("status", std::string()), "Ativo");
+        }
+    EXPECT_TRUE(achou);
 }
