@@ -46,7 +46,6 @@ protected:
     void SetUp() override
     {
         ProdutosProducaoTest::SetUp();
-        BaseLocal({"Quorvel", "Quorvel"});
         TfrmVenda::PastaConfiguracao = lugares_.root() / "todos" / ".Brenvik";
         // the session user is a plain cashier: every guarded key asks for the supervisor
         caixa_ = Inserir("usuario", {{"login", "caixa"}, {"nome", "Caixa"}, {"operador_NFCe", "CAIXA"}});
@@ -57,6 +56,8 @@ protected:
                                               {"forma_Pgto_NFe", "01"}});
         cartao_ = Inserir("TipoDocumento", {{"descricao", "Cartao"}, {"creditoDebito", "Crédito"}, {"status", "Ativo"},
                                             {"forma_Pgto_NFe", "03"}});
+        // the local mirror is made after the payment forms exist (its first load brings them)
+        BaseLocal({"Quorvel", "Quorvel"});
     }
     void TearDown() override
     {
