@@ -80,10 +80,16 @@ protected:
             EXPECT_TRUE(QTest::qWaitForWindowActive(tela_.get()));
             Esperar();
             // the payment forms come from the local mirror: wait until both are there
-            EXPECT_TRUE(EsperarAte([&] {
+            // (the list keeps a mirror table opened before the first load ended: it is reopened)
+            if (esperarFormas_) {
+                EXPECT_TRUE(EsperarAte([&] {
+                if (qv::MemTable* t = tela_->frmRegistroParcelaConsulta->DmTipoDocumento->RTabela(1, 23, false);
+                    t && t->active() && t->recordCount() < 2)
+                    t->close();
                 tela_->frmRegistroParcelaConsulta->AtualizarDados();
                 return tela_->frmRegistroParcelaConsulta->ltbParcela->count() >= 2;
             }, 30000));
+            }
             tela_->frmRegistroParcela->AtualizarDados();
         }
         return *tela_;
@@ -160,6 +166,7 @@ protected:
     std::unique_ptr<TfrmVenda> tela_;
     std::int64_t caixa_ = 0, dinheiro_ = 0, cartao_ = 0;
     int fechou_ = 0;
+    bool esperarFormas_ = true;   // the test pays
     std::vector<std::pair<std::string, bool>> impressos_;
 };
 
@@ -644,6 +651,7 @@ TEST_F(VendaTest, ClientePeloCPF)
     const auto ativo = Inserir("empresa", {{"razaoSocial", "MARIA DA SILVA"}, {"cpf", "529.982.247-25"}, {"status", "Ativo"},
                                            {"tipo", "Cliente"}});
     Inserir("empresa", {{"razaoSocial", "JOSE INATIVO"}, {"cpf", "111.444.777-35"}, {"status", "Inativo"}, {"tipo", "Cliente"}});
+    esperarFormas_ = false;   // no payment here
     Tela();
     // the first digit opens the question; ESC skips it for the rest of the sale
     Linha()->setFocus();
