@@ -193,6 +193,24 @@ public:
         return {};
     }
 
+    // Failed proofs per key (login and caller): refused once the count is reached, until the
+    // window passes. The caller of countFailure holds mutex_.
+    bool tooManyFailures(const std::string& key)
+    {
+        std::lock_guard g(mutex_);
+        auto it = failures_.find(key);
+        if (it != failures_.end() && std::chrono::steady_clock::now() - it->second.first > options_.failureWindow)
+            failures_.erase(it);
+        it = failures_.find(key);
+        return it != failures_.end() && it->second.count >= options_.maxFailedLogins;
+    }
+    void countFailure(const std::string& key)
+    {
+        Failure& fl = failures_[key];
+        if (fl.count == 0) fl.first = std::chrono::steady_clock::now();
+        ++fl.count;
+    }
+
     // Whether the proof is the user's password; a row without a digest takes it from the
     // server's own users (first login of a seeded user) and keeps its digest from then on.
     bool passwordMatches(std::int32_t company, const Json& user, const std::string& login, const std::string& proof)
@@ -228,15 +246,8 @@ public:
         auto header = ctx.headers.find("x-prova-senha");
         std::optional<std::string> proof;
         if (header != ctx.headers.end()) proof = tryBase64Decode(header->second);
-        {
-            std::lock_guard g(mutex_);
-            auto it = failures_.find(key);
-            if (it != failures_.end() && std::chrono::steady_clock::now() - it->second.first > options_.failureWindow)
-                failures_.erase(it);
-            it = failures_.find(key);
-            if (it != failures_.end() && it->second.count >= options_.maxFailedLogins)
-                return Reply::error(429, "Muitas tentativas de acesso sem sucesso. Aguarde alguns minutos e tente novamente.");
-        }
+        if (tooManyFailures(key))
+            return Reply::error(429, "Muitas tentativas de acesso sem sucesso. Aguarde alguns minutos e tente novamente.");
 
         Json answer = Json::array();
         if (proof && !proof->empty()) {
@@ -282,13 +293,35 @@ public:
         }
         std::lock_guard g(mutex_);
         if (answer.empty()) {
-            Failure& fl = failures_[key];
-            if (fl.count == 0) fl.first = std::chrono::steady_clock::now();
-            ++fl.count;
+            countFailure(key);
             return Reply::error(403, "Usuário ou senha inválidos");
         }
         failures_.erase(key);
         return Reply::json(answer);
+    }
+
+    // A supervisor's release at the counter: the login and password come in the body, the answer
+    // carries only the user's counter role (never a digest). Failures count per login and caller
+    // like the login's.
+    Reply releaseBySupervisor(RequestContext& ctx)
+    {
+        Json body;
+        if (!ctx.jsonBody(body) || !body.is_object()) return Reply::error(400, "Corpo inválido");
+        const std::string login = trim(textNoCase(body, "usuario"));
+        const std::string password = textNoCase(body, "senha");
+        if (login.empty() || trim(password).empty()) return Reply::error(403, "Usuário ou senha inválidos");
+        const std::string key = "master|" + qv::toLowerAscii(login) + "|" + ctx.peer;
+        if (tooManyFailures(key))
+            return Reply::error(429, "Muitas tentativas de acesso sem sucesso. Aguarde alguns minutos e tente novamente.");
+        auto user = userByLogin(ctx.principal.company, login);
+        const bool ok = user && passwordMatches(ctx.principal.company, *user, login, password);
+        std::lock_guard g(mutex_);
+        if (!ok) {
+            countFailure(key);
+            return Reply::error(403, "Usuário ou senha inválidos");
+        }
+        failures_.erase(key);
+        return Reply::json(Json{{"operador_NFCe", textNoCase(*user, "operador_NFCe")}});
     }
 
     Reply setLogin(RequestContext& ctx, bool open)
@@ -626,6 +659,7 @@ void registerShellRoutes(Server& server, ShellRouteOptions options)
     server.addRoute("GET", "SetarLogin", [s](RequestContext& ctx) { return s->setLogin(ctx, true); }, serviceToo);
     server.addRoute("GET", "LiberarLogin", [s](RequestContext& ctx) { return s->setLogin(ctx, false); }, serviceToo);
     server.addRoute("POST", "ResetarSenha", [s](RequestContext& ctx) { return s->resetPassword(ctx); }, serviceToo);
+    server.addRoute("POST", "ValidarUsuarioMaster", [s](RequestContext& ctx) { return s->releaseBySupervisor(ctx); });
 
     // Forms whose tables go through the generic records: their rights are checked here.
     for (const auto& [form, title] : kForms) {

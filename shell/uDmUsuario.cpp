@@ -1,5 +1,7 @@
 #include "uDmUsuario.h"
 
+#include <nlohmann/json.hpp>
+
 #include "uConfigG.h"
 #include "uDMPrincipal.h"
 #include "uRestCliente.h"
@@ -52,6 +54,28 @@ bool TDmUsuario::ValidarEmailUsuario(int Usuario_Ref, const std::string& Email)
     qv::rest::TRestResposta r = DmPrincipal->RClient("Adm")->Executar(req);
     if (r.Status == 0) return false;  // the request itself failed
     return r.Status != 500;
+}
+
+bool TDmUsuario::ValidarUsuarioMaster(const std::string& Login, const std::string& Senha, std::string& Operador)
+{
+    Operador.clear();
+    if (!DmPrincipal) return false;
+    qv::rest::TRestRequisicao req;
+    req.Metodo = qv::rest::TMetodo::Post;
+    req.Recurso = "ValidarUsuarioMaster";
+    req.ComCorpo = true;
+    req.TipoConteudo = "application/json";
+    req.Corpo = nlohmann::json{{"usuario", Login}, {"senha", Senha}}.dump();
+    qv::rest::TRestResposta r = DmPrincipal->RClient("Adm")->Executar(req);
+    if (!r.Sucesso2xx()) return false;
+    try {
+        const nlohmann::json j = nlohmann::json::parse(r.Corpo);
+        if (!j.is_object() || !j.contains("operador_NFCe") || !j["operador_NFCe"].is_string()) return false;
+        Operador = j["operador_NFCe"].get<std::string>();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 void TDmUsuario::AtualizarConfig()

@@ -29,6 +29,10 @@ public:
     // DELETE "ValidarEmailUsuario/<Usuario_Ref>/<Email>/<RefCliente>": true unless the server
     // answers 500 or the request fails; a blank e-mail is valid without a request.
     bool ValidarEmailUsuario(int Usuario_Ref, const std::string& Email);
+    // POST "ValidarUsuarioMaster" with the login and the password in the body: true with the
+    // user's counter role in Operador when the server accepts them (it answers the role only);
+    // false on wrong credentials, too many attempts or no answer.
+    bool ValidarUsuarioMaster(const std::string& Login, const std::string& Senha, std::string& Operador);
     // Copies the current user row into the session and reports the new salesperson text.
     void AtualizarConfig();
     // Tells the server that the login session ends; errors are swallowed.

@@ -4,6 +4,7 @@
 #include "uFrmComanda.h"
 #include "uFrmConfiguracao.h"
 #include "uFrmPrincipal.h"
+#include "uFrmVenda.h"
 
 void RegistrarTelasComanda()
 {
@@ -15,5 +16,6 @@ void RegistrarTelasComanda()
         QStringLiteral("btnComanda"),
         {[](QWidget* dono) -> QWidget* { return new TfrmComanda(dono, TModoCriacao::CreateSemLinkDireto); },
          TModoTelaConfiguracao::Lista});
+    TfrmPrincipal::DefinirTelaMenu(QStringLiteral("btnVendaVarejo"), TTelaMenu{ClasseTela<TfrmVenda>("uFrmVenda"), {}});
     InstalarComandaRegistro();
 }

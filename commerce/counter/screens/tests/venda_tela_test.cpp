@@ -1,0 +1,725 @@
+// The keyboard checkout against the stand-in, driven by keys as the operator types: the entry
+// line, discounts and their limits, cancellations behind the supervisor release, payments and
+// their shares, the save (resent after a lost answer or a refusal) and the printout job.
+#include "fixture_produtos.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTest>
+
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "commerce_routes.h"
+#include "customer_routes.h"
+#include "finance_routes.h"
+#include "offline_routes.h"
+#include "report_routes.h"
+#include "shell_routes.h"
+#include "uDmRegistroCompleto.h"
+#include "uFrmRegistroParcela.h"
+#include "uFrmRegistroParcelaConsulta.h"
+#include "uFrmRegistroProduto.h"
+#include "uFrmRegistroProdutoConsulta.h"
+#include "uFrmVenda.h"
+#include "uFuncoesApoioSistema.h"
+#include "uImpressaoVenda.h"
+
+namespace {
+
+Currency M(const char* t) { return Currency::parse(t); }
+
+class VendaTest : public ProdutosProducaoTest {
+protected:
+    void RegistrarRotas(qv::server::Server& s) override
+    {
+        qv::server::registerShellRoutes(s);   // first: the routes of the other families take over theirs
+        ProdutosProducaoTest::RegistrarRotas(s);
+        qv::server::registerCommerceRoutes(s);
+        qv::server::registerFinanceRoutes(s);
+        qv::server::registerOfflineRoutes(s);
+        qv::server::registerCustomerRoutes(s);
+        qv::server::registerReportRoutes(s);
+    }
+    void SetUp() override
+    {
+        ProdutosProducaoTest::SetUp();
+        TfrmVenda::PastaConfiguracao = lugares_.root() / "todos" / ".Brenvik";
+        // the session user is a plain cashier: every guarded key asks for the supervisor
+        caixa_ = Inserir("usuario", {{"login", "caixa"}, {"nome", "Caixa"}, {"operador_NFCe", "CAIXA"}});
+        Inserir("usuario", {{"login", "chefe"}, {"nome", "Chefe"}, {"senha", TFuncoesApoioSistema::MD5String("1234")},
+                            {"operador_NFCe", "supervisor"}});
+        sessao_.RefUsuario = static_cast<std::int32_t>(caixa_);
+        dinheiro_ = Inserir("TipoDocumento", {{"descricao", "Dinheiro"}, {"creditoDebito", "Crédito"}, {"status", "Ativo"},
+                                              {"forma_Pgto_NFe", "01"}});
+        cartao_ = Inserir("TipoDocumento", {{"descricao", "Cartao"}, {"creditoDebito", "Crédito"}, {"status", "Ativo"},
+                                            {"forma_Pgto_NFe", "03"}});
+        // the local mirror is made after the payment forms exist (its first load brings them)
+        BaseLocal({"Quorvel", "Quorvel"});
+    }
+    void TearDown() override
+    {
+        tela_.reset();
+        TfrmVenda::PastaConfiguracao.clear();
+        ProdutosProducaoTest::TearDown();
+    }
+    TfrmVenda& Tela()
+    {
+        if (!tela_) {
+            tela_ = std::make_unique<TfrmVenda>();
+            tela_->resize(1280, 720);
+            tela_->FecharPrograma = [this] { ++fechou_; };
+            tela_->Impressao->Imprimir = [this](const std::string& a, bool preparado, bool) {
+                impressos_.push_back({a, preparado});
+            };
+            tela_->show();
+            tela_->AtualizarDados();
+            QApplication::setActiveWindow(tela_.get());
+            EXPECT_TRUE(QTest::qWaitForWindowActive(tela_.get()));
+            Esperar();
+            // the payment forms come from the local mirror: wait until both are there
+            // (the list keeps a mirror table opened before the first load ended: it is reopened)
+            if (esperarFormas_) {
+                EXPECT_TRUE(EsperarAte([&] {
+                if (qv::MemTable* t = tela_->frmRegistroParcelaConsulta->DmTipoDocumento->RTabela(1, 23, false);
+                    t && t->active() && t->recordCount() < 2)
+                    t->close();
+                tela_->frmRegistroParcelaConsulta->AtualizarDados();
+                return tela_->frmRegistroParcelaConsulta->ltbParcela->count() >= 2;
+            }, 30000));
+            }
+            tela_->frmRegistroParcela->AtualizarDados();
+        }
+        return *tela_;
+    }
+    void Esperar()
+    {
+        EXPECT_TRUE(EsperarAte([&] { return !tela_->frmRegistroProduto->fProdutoConsulta->Carregando() && !fila_.Sincronizando(); },
+                               30000));
+        QApplication::processEvents();
+    }
+    QLineEdit* Linha() { return Tela().edtVendaEdit; }
+    // Types the text into whatever has the focus, as the keyboard does.
+    void Teclar(const QString& texto)
+    {
+        for (QChar c : texto) {
+            QWidget* w = QApplication::focusWidget() ? QApplication::focusWidget() : Linha();
+            QTest::keyClick(w, c.toLatin1());
+        }
+    }
+    void Tecla(Qt::Key k)
+    {
+        QWidget* w = QApplication::focusWidget() ? QApplication::focusWidget() : Linha();
+        QTest::keyClick(w, k);
+    }
+    void Item(const QString& linha)
+    {
+        Linha()->setFocus();
+        Teclar(linha);
+        Tecla(Qt::Key_Return);
+    }
+    // The release panel with the supervisor's credentials.
+    void Supervisor(const QString& senha = QStringLiteral("1234"))
+    {
+        ASSERT_EQ(Tela().PainelAtual(), Tela().rtgLiberarUsuario) << Mensagens();
+        ASSERT_TRUE(Tela().edtUsuarioMaster->hasFocus());
+        Tela().edtUsuarioMaster->clear();   // the input keeps the last supervisor's name
+        Teclar(QStringLiteral("chefe"));
+        Tecla(Qt::Key_Return);
+        ASSERT_TRUE(Tela().edtSenhaMaster->hasFocus());
+        Teclar(senha);
+        Tecla(Qt::Key_Return);
+    }
+    // Pays with the form at row `forma` of the list, typing the amount first (empty: the rest).
+    void Pagar(const QString& valor, int forma = 0)
+    {
+        Linha()->setFocus();
+        Teclar(valor);
+        QTest::keyClick(Linha(), Qt::Key_F, Qt::ShiftModifier);
+        ASSERT_EQ(Tela().PainelAtual(), Tela().lytFinalizador) << Mensagens();
+        Tela().frmRegistroParcelaConsulta->ltbParcela->setCurrentRow(forma);
+        QTest::keyClick(Tela().frmRegistroParcelaConsulta->ltbParcela, Qt::Key_Return);
+    }
+    std::vector<nlohmann::json> Registros(const char* tabela)
+    {
+        std::vector<nlohmann::json> r;
+        for (const std::string& s : servidor_->records().read(demo_.companyRef, *qv::server::findTable(tabela), {}))
+            r.push_back(nlohmann::json::parse(s));
+        return r;
+    }
+    static Currency Dinheiro(const nlohmann::json& j, const char* campo)
+    {
+        for (auto it = j.begin(); it != j.end(); ++it)
+            if (qv::toLowerAscii(it.key()) == qv::toLowerAscii(campo) && it->is_number())
+                return Currency::fromDouble(it->get<double>());
+        return {};
+    }
+    std::string Recibo() { return Tela().TextoRecibo(); }
+    std::int64_t Produto(const std::string& descricao, double venda, double estoque, const std::string& codigo)
+    {
+        return Inserir("produto", {{"descricao", descricao}, {"venda", venda}, {"estoque", estoque}, {"codigoBarras", codigo},
+                                   {"status", "Ativo"}, {"unidade", "UN"}, {"custo", venda / 2}, {"tipoItemSped", "00"}});
+    }
+
+    std::unique_ptr<TfrmVenda> tela_;
+    std::int64_t caixa_ = 0, dinheiro_ = 0, cartao_ = 0;
+    int fechou_ = 0;
+    bool esperarFormas_ = true;   // the test pays
+    std::vector<std::pair<std::string, bool>> impressos_;
+};
+
+} // namespace
+
+TEST_F(VendaTest, LinhaDeEntradaQuantidadesKitsESubTotal)
+{
+    const auto p = Produto("ARROZ", 10, 50, "789");
+    Tela();
+    // with no sale "F" does nothing and never shows; "B" is no entry character
+    Linha()->setFocus();
+    Teclar(QStringLiteral("fF12B"));
+    EXPECT_EQ(Linha()->text(), QStringLiteral("12"));
+    EXPECT_EQ(Tela().PainelAtual(), Tela().tabVenda);
+    Linha()->clear();
+    // the previous sale's receipt goes at the first key of a new sale
+    Tela().MemoListaProdutos->setPlainText(QStringLiteral("venda anterior"));
+    Linha()->setFocus();
+    Teclar(QStringLiteral("3*789"));
+    EXPECT_EQ(Recibo().find("venda anterior"), std::string::npos);
+    Tecla(Qt::Key_Return);
+    EXPECT_TRUE(Linha()->text().isEmpty()) << Mensagens();
+    for (const char* l : {"*789", "0*789"}) Item(QString::fromLatin1(l));
+    EXPECT_EQ(Tela().frmRegistroProduto->Totais().Quantidade, Currency(5)) << Mensagens();
+    EXPECT_NE(Recibo().find("1)Produto : " + std::to_string(p) + "  ARROZ"), std::string::npos) << Recibo();
+    EXPECT_NE(Recibo().find(std::string(24, ' ') + "Quant : 3 * 10,00 = 30,00"), std::string::npos) << Recibo();
+    EXPECT_EQ(Tela().lblTotal->text(), QStringLiteral("50,00"));
+    EXPECT_EQ(Tela().lblQuantidadeItens->text(), QStringLiteral("Quantidade de Itens: 5"));
+
+    // lines that are no entry: nothing added, the line kept
+    for (const char* ruim : {"3*", "1,2,3*789", "1234567890123456789012345678901234567890"}) {
+        Linha()->clear();
+        Item(QString::fromLatin1(ruim));
+        EXPECT_EQ(Linha()->text(), QString::fromLatin1(ruim));
+        EXPECT_EQ(Tela().frmRegistroProduto->Totais().Quantidade, Currency(5)) << ruim;
+    }
+    // an unknown kit keeps the line; "+"/"-"/"F" never show, the kit letters do
+    Linha()->clear();
+    Linha()->setFocus();
+    Teclar(QStringLiteral("kit5"));
+    Tecla(Qt::Key_Return);
+    EXPECT_TRUE(Mostrou("Kit não encontrado.")) << Mensagens();
+    EXPECT_EQ(Linha()->text(), QStringLiteral("kit5"));
+    Linha()->clear();
+
+    // Sub Total is the items' gross: 10,00 with an item discount of 1,00
+    Tela().frmRegistroProduto->Zerar();
+    Tela().CalculoValorTotal(false, false, false);
+    Item(QStringLiteral("789"));
+    Tela().frmRegistroProduto->SetDescontoItem(M("1"));
+    Tela().CalculoValorTotal(false, false, false);
+    EXPECT_EQ(Tela().lblSubTotal->text(), QStringLiteral("10,00"));
+    EXPECT_EQ(Tela().lblDesconto->text(), QStringLiteral("1,00"));
+    EXPECT_EQ(Tela().lblTotal->text(), QStringLiteral("9,00"));
+    // with no panel shown ESC closes the program
+    Linha()->setFocus();
+    Tecla(Qt::Key_Escape);
+    EXPECT_EQ(fechou_, 1);
+}
+
+TEST_F(VendaTest, DescontosComLiberacaoDoSupervisorELimites)
+{
+    Produto("CAIXA", 10, 50, "11");
+    Produto("LATA", 25, 50, "22");
+    Produto("PACOTE", 20, 50, "33");
+    Tela();
+    Item(QStringLiteral("11"));
+    // a cashier asks for the supervisor; a wrong password is refused and the panel stays
+    Tecla(Qt::Key_F3);
+    Supervisor(QStringLiteral("errada"));
+    EXPECT_TRUE(Mostrou("Usuário ou senha inválidos")) << Mensagens();
+    EXPECT_EQ(Tela().PainelAtual(), Tela().rtgLiberarUsuario);
+    EXPECT_TRUE(Tela().edtSenhaMaster->text().isEmpty());
+    Tela().edtUsuarioMaster->clear();
+    Tela().edtUsuarioMaster->setFocus();
+    Supervisor();   // "supervisor" in lower case passes
+    ASSERT_EQ(Tela().PainelAtual(), Tela().rtgDescontoItem) << Mensagens();
+    // 10,00 is refused naming 9,99; a text that is no number is refused
+    Teclar(QStringLiteral("10,00"));
+    Tecla(Qt::Key_Return);
+    EXPECT_TRUE(Mostrou("Máximo Desconto Permitido : R$ 9,99.")) << Mensagens();
+    EXPECT_EQ(Tela().lblTotal->text(), QStringLiteral("10,00"));
+    mensagens_->Limpar();
+    Tela().lblDescontoAcressimoItemOKClick();   // (the panel is closed: applying an empty value changes nothing)
+    Tela().TipoLiberacaoMaster = "DescontoAcrescimoItem";
+    Tela().ExecutarLiberacaoMaster();
+    Tela().edtDescontoAcressimoItem->setText(QStringLiteral("1,2,3"));
+    Tela().lblDescontoAcressimoItemOKClick();
+    EXPECT_TRUE(Mostrou("não é um número")) << Mensagens();
+    Tela().ExecutarLiberacaoMaster();
+    Teclar(QStringLiteral("9,99"));
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(Tela().lblTotal->text(), QStringLiteral("0,01")) << Mensagens();
+    EXPECT_NE(Recibo().find("Desconto Item R$ : 9,99"), std::string::npos) << Recibo();
+
+    // "Acréscimo %" 10 on 25,00: 2,50 (the "-" and "*" keys switch the mode)
+    Item(QStringLiteral("22"));
+    Tela().TipoLiberacaoMaster = "DescontoAcrescimoItem";
+    Tela().ExecutarLiberacaoMaster();
+    Teclar(QStringLiteral("-*10"));
+    EXPECT_EQ(Tela().lblTipoDescontoItem->text(), QStringLiteral("Acréscimo %"));
+    EXPECT_EQ(Tela().lblDicaItem1->text(), QStringLiteral("Pressione \"-\" para alterar para Desconto"));
+    EXPECT_EQ(Tela().edtDescontoAcressimoItem->text(), QStringLiteral("10"));
+    Tecla(Qt::Key_Return);
+    EXPECT_NE(Recibo().find("Acrescimo Item R$ : 2,50"), std::string::npos) << Recibo();
+    EXPECT_EQ(Tela().lblTotal->text(), QStringLiteral("27,51"));
+}
+
+TEST_F(VendaTest, DescontoTotalLimitePorItemEPercentualSobreOTotalMostrado)
+{
+    Produto("A", 10, 50, "11");
+    Produto("B", 20, 50, "22");
+    Tela();
+    Item(QStringLiteral("11"));
+    Item(QStringLiteral("22"));
+    const auto desconto = [&](const QString& v) {
+        Tela().TipoLiberacaoMaster = "DescontoAcrescimoTotal";
+        Tela().ExecutarLiberacaoMaster();
+        ASSERT_EQ(Tela().PainelAtual(), Tela().rtgDescontoTotal);
+        Tela().edtDescontoAcressimoTotal->setText(v);
+        Tecla(Qt::Key_Return);
+    };
+    desconto(QStringLiteral("29,99"));
+    EXPECT_TRUE(Mostrou("Máximo Desconto Permitido : R$ 29,98.")) << Mensagens();
+    EXPECT_EQ(Tela().lblTotal->text(), QStringLiteral("30,00"));
+    // 10 % twice: the second is taken of the total shown and replaces the first
+    Tela().ModoTotal = qv::venda::TModoAjuste::DescontoPercentual;
+    desconto(QStringLiteral("10"));
+    EXPECT_EQ(Tela().lblTotal->text(), QStringLiteral("27,00"));
+    desconto(QStringLiteral("10"));
+    EXPECT_NE(Recibo().find("Desconto Total R$ : 2,70"), std::string::npos) << Recibo();
+    EXPECT_EQ(Tela().lblTotal->text(), QStringLiteral("27,30"));
+    EXPECT_EQ(Tela().lblSubTotal->text(), QStringLiteral("30,00"));
+}
+
+
+TEST_F(VendaTest, PagamentosComPartesTrocoESalvarUmRegistro)
+{
+    Produto("CESTA", 110, 50, "11");
+    Tela();
+    Item(QStringLiteral("11"));
+    Tela().TipoLiberacaoMaster = "DescontoAcrescimoTotal";
+    Tela().ExecutarLiberacaoMaster();
+    Tela().edtDescontoAcressimoTotal->setText(QStringLiteral("10"));
+    Tecla(Qt::Key_Return);
+    ASSERT_EQ(Tela().lblTotal->text(), QStringLiteral("100,00")) << Mensagens();
+
+    // 55,00 is partial and takes 5,00 of the discount; the change label shows what is missing
+    Pagar(QStringLiteral("55,00"));
+    EXPECT_EQ(Tela().TotalPago, M("55"));
+    EXPECT_EQ(Tela().TotalPagoDesconto, M("5"));
+    EXPECT_EQ(Tela().lblTroco->text(), QStringLiteral("-45,00"));
+    EXPECT_EQ(Recibo().find("Troco R$"), std::string::npos);
+    EXPECT_NE(Recibo().find("Dinheiro   R$ 55,00"), std::string::npos) << Recibo();
+    // after the first payment no item is accepted
+    Item(QStringLiteral("11"));
+    EXPECT_TRUE(Mostrou("Finalização já iniciado")) << Mensagens();
+    EXPECT_EQ(Tela().frmRegistroProduto->Totais().Quantidade, Currency(1));
+    Linha()->clear();
+    // a cancelled finaliser keeps the partial payment; F3 does nothing while paying
+    Linha()->setFocus();
+    QTest::keyClick(Linha(), Qt::Key_F, Qt::ShiftModifier);
+    QTest::keyClick(Tela().frmRegistroParcelaConsulta->ltbParcela, Qt::Key_Escape);
+    EXPECT_EQ(Tela().PainelAtual(), Tela().tabVenda);
+    EXPECT_EQ(Tela().TotalPago, M("55"));
+    Tecla(Qt::Key_F3);
+    EXPECT_EQ(Tela().PainelAtual(), Tela().tabVenda);
+
+    // the rest (empty amount) completes with the other 5,00 and saves one record
+    Pagar(QString(), 1);
+    EXPECT_NE(Recibo().find("Finalizado."), std::string::npos) << Recibo() << Mensagens();
+    EXPECT_NE(Recibo().find("PRÓXIMO POR FAVOR"), std::string::npos);
+    ASSERT_GT(Tela().UltimaReferenciaGerada, 0);
+    EXPECT_EQ(Tela().PainelAtual(), Tela().rtgImprimirDANFE);   // the print question
+    const auto parcelas = Registros("registro");
+    ASSERT_EQ(parcelas.size(), 2u);
+    Currency soma, descontos;
+    for (const auto& p : parcelas) {
+        soma += Dinheiro(p, "ValorTotal");
+        descontos += Dinheiro(p, "Desconto");
+    }
+    EXPECT_EQ(soma, M("100"));
+    EXPECT_EQ(descontos, M("10"));
+    const auto itens = Registros("registro_item");
+    ASSERT_EQ(itens.size(), 1u);
+    EXPECT_EQ(Dinheiro(itens[0], "ValorTotal") + Dinheiro(itens[0], "Rateio_Despesa") + Dinheiro(itens[0], "Rateio_Frete"),
+              M("100"));
+    EXPECT_EQ(Dinheiro(itens[0], "Desconto"), M("10"));
+    // ESC answers the print question; the sale is reset
+    Tecla(Qt::Key_Escape);
+    EXPECT_EQ(Tela().PainelAtual(), Tela().tabVenda);
+    EXPECT_EQ(Tela().TotalGeral, Currency());
+    EXPECT_EQ(fechou_, 0);
+}
+
+TEST_F(VendaTest, TrocoEItensSomamAsParcelasEmCadaVenda)
+{
+    Produto("A", 12.5, 500, "11");
+    Produto("B", 7.33, 500, "22");
+    Produto("C", 0.99, 500, "33");
+    Tela();
+    struct Caso {
+        std::vector<const char*> linhas;
+        const char* descontoItem;   // on the last line
+        const char* acrescimoItem;  // on the last line
+        const char* descontoTotal;
+        const char* acrescimoTotal;
+        std::vector<const char*> pagamentos;
+        const char* troco;
+    } casos[] = {
+        {{"2*11", "3*22"}, "", "", "", "", {"50,00"}, "3,01"},
+        {{"11", "22", "33"}, "0,50", "", "3,33", "", {"10,00", ""}, "0,00"},
+        {{"3*33", "7*22", "11"}, "", "1,11", "2,00", "0,77", {"", }, "0,00"},
+        {{"11", "11", "22"}, "1,00", "", "", "5,55", {"0,01", "13,13", ""}, "0,00"},
+    };
+    int vendas = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(vendas);
+        for (const char* l : c.linhas) Item(QString::fromLatin1(l));
+        auto ajuste = [&](const char* tipo, qv::venda::TModoAjuste modo, const char* valor) {
+            if (!*valor) return;
+            const bool item = std::string(tipo) == "DescontoAcrescimoItem";
+            (item ? Tela().ModoItem : Tela().ModoTotal) = modo;
+            Tela().TipoLiberacaoMaster = tipo;
+            Tela().ExecutarLiberacaoMaster();
+            (item ? Tela().edtDescontoAcressimoItem : Tela().edtDescontoAcressimoTotal)->setText(QString::fromLatin1(valor));
+            Tecla(Qt::Key_Return);
+        };
+        ajuste("DescontoAcrescimoItem", qv::venda::TModoAjuste::DescontoValor, c.descontoItem);
+        ajuste("DescontoAcrescimoItem", qv::venda::TModoAjuste::AcrescimoValor, c.acrescimoItem);
+        ajuste("DescontoAcrescimoTotal", qv::venda::TModoAjuste::DescontoValor, c.descontoTotal);
+        ajuste("DescontoAcrescimoTotal", qv::venda::TModoAjuste::AcrescimoValor, c.acrescimoTotal);
+        const Currency total = Tela().TotalGeral;
+        for (const char* p : c.pagamentos) Pagar(QString::fromLatin1(p));
+        ASSERT_NE(Recibo().find("Finalizado."), std::string::npos) << Recibo() << Mensagens();
+        if (std::string(c.troco) != "0,00") {
+            EXPECT_NE(Recibo().find(std::string("Troco R$ ") + c.troco), std::string::npos) << Recibo();
+        }
+        ++vendas;
+        const std::int64_t ref = Tela().UltimaReferenciaGerada;
+        Currency parcelas, itens;
+        for (const auto& p : Registros("registro"))
+            if (p.value("parcela_Ref", p.value("Parcela_Ref", 0LL)) == ref) parcelas += Dinheiro(p, "ValorTotal");
+        for (const auto& i : Registros("registro_item"))
+            if (i.value("registro_Ref", i.value("Registro_Ref", 0LL)) == ref)
+                itens += Dinheiro(i, "ValorTotal") + Dinheiro(i, "Rateio_Despesa") + Dinheiro(i, "Rateio_Frete");
+        EXPECT_EQ(parcelas, total) << Recibo();
+        EXPECT_EQ(itens, total) << Recibo();
+        Tecla(Qt::Key_Escape);   // no printout
+        Esperar();
+    }
+}
+
+TEST_F(VendaTest, RespostaPerdidaOuRecalculoReenviaComFSemDuplicar)
+{
+    Produto("A", 20, 50, "11");
+    Tela();
+    // the stand-in stores the sale but the answer never arrives
+    {
+        qv::server::Fault f;
+        f.kind = qv::server::Fault::Kind::DropAfterServing;
+        f.method = "PUT";
+        f.pathContains = "RegistroCompleto";
+        servidor_->injectFault(f);
+    }
+    Item(QStringLiteral("11"));
+    Pagar(QString());
+    EXPECT_TRUE(Tela().isFinalizado) << Recibo() << Mensagens();
+    EXPECT_EQ(Recibo().find("Finalizado."), std::string::npos);
+    ASSERT_EQ(Registros("registro").size(), 1u);
+    // F8 and new items are refused while the sale waits for its resend
+    Tela().lblVendaBase02_4BClick();
+    EXPECT_TRUE(Mostrou("Envie a finalização novamente para poder cancelar.")) << Mensagens();
+    Linha()->setFocus();
+    QTest::keyClick(Linha(), Qt::Key_F, Qt::ShiftModifier);
+    EXPECT_NE(Recibo().find("Reenviando..."), std::string::npos);
+    EXPECT_NE(Recibo().find("Finalizado."), std::string::npos) << Recibo() << Mensagens();
+    EXPECT_EQ(Registros("registro").size(), 1u);   // the key made the stand-in answer the first record
+    EXPECT_EQ(Registros("registro_item").size(), 1u);
+    Tecla(Qt::Key_Escape);
+
+    // a refusal for a running stock recalculation keeps the sale for "F"
+    {
+        qv::server::Fault f;
+        f.kind = qv::server::Fault::Kind::Answer;
+        f.method = "PUT";
+        f.pathContains = "RegistroCompleto";
+        f.status = 400;
+        f.body = R"({"error":"Recalculo de estoque em andamento"})";
+        servidor_->injectFault(f);
+    }
+    Esperar();
+    Item(QStringLiteral("11"));
+    Pagar(QString());
+    EXPECT_NE(Recibo().find("Recálculo de estoque em andamento. A venda não foi gravada."), std::string::npos)
+        << Recibo() << Mensagens();
+    EXPECT_TRUE(Tela().isFinalizado);
+    EXPECT_EQ(Registros("registro").size(), 1u);
+    Linha()->setFocus();
+    QTest::keyClick(Linha(), Qt::Key_F, Qt::ShiftModifier);
+    EXPECT_NE(Recibo().find("Finalizado."), std::string::npos) << Recibo() << Mensagens();
+    EXPECT_EQ(Registros("registro").size(), 2u);
+}
+
+TEST_F(VendaTest, CancelarItemEVendaSalvaPeloSupervisor)
+{
+    Produto("A", 10, 50, "11");
+    Produto("B", 4, 50, "22");
+    Tela();
+    Tecla(Qt::Key_F8);   // nothing sold yet in this session
+    EXPECT_TRUE(Mostrou("Cancelamentos somente são permitidos durante a venda")) << Mensagens();
+    Item(QStringLiteral("11"));
+    Item(QStringLiteral("22"));
+    Tecla(Qt::Key_F7);
+    Supervisor();
+    ASSERT_EQ(Tela().PainelAtual(), Tela().rtgCancelarItem) << Mensagens();
+    ASSERT_EQ(Tela().ltbCancelarItem->count(), 2);
+    EXPECT_EQ(Tela().ltbCancelarItem->item(0)->text(), QStringLiteral("1)A :  Valor 10,00"));
+    Tela().ltbCancelarItem->setCurrentRow(0);
+    Tecla(Qt::Key_Return);
+    EXPECT_NE(Recibo().find("Item Cancelado : 1)A :  Valor 10,00"), std::string::npos) << Recibo();
+    EXPECT_EQ(Tela().lblTotal->text(), QStringLiteral("4,00"));
+    EXPECT_EQ(Tela().PainelAtual(), Tela().tabVenda);
+
+    // the sale saved, F8 with no items deletes it on the server
+    Pagar(QString());
+    ASSERT_GT(Tela().UltimaReferenciaGerada, 0) << Mensagens();
+    Tecla(Qt::Key_Escape);   // no printout
+    ASSERT_EQ(Registros("registro").size(), 1u);
+    Tecla(Qt::Key_F8);
+    Supervisor();
+    ASSERT_EQ(Tela().PainelAtual(), Tela().rtgCancelarVenda) << Mensagens();
+    Tecla(Qt::Key_Return);
+    EXPECT_NE(Recibo().find("Venda CANCELADA"), std::string::npos) << Recibo() << Mensagens();
+    const auto r = Registros("registro");
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_TRUE(r[0].value("excluido", false) || r[0].value("status", std::string()) == "Excluido") << r[0].dump();
+
+    // a sale in progress is only dropped
+    Item(QStringLiteral("22"));
+    Tela().TipoLiberacaoMaster = "CancelarVenda";
+    Tela().ExecutarLiberacaoMaster();
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(Tela().TotalGeral, Currency());
+    EXPECT_EQ(Registros("registro").size(), 1u);
+}
+
+TEST_F(VendaTest, ImpressaoDaVendaReimpressaoEComanda)
+{
+    const auto a = Produto("A", 10, 50, "11");
+    Tela();
+    Tela().Impressao->IntervaloInicial = 1;
+    Tela().Impressao->IntervaloEspera = 1;
+    Tecla(Qt::Key_F10);
+    EXPECT_TRUE(Mostrou("Sem a última referencia emitida.")) << Mensagens();
+
+    Item(QStringLiteral("11"));
+    Pagar(QString());
+    ASSERT_EQ(Tela().PainelAtual(), Tela().rtgImprimirDANFE) << Mensagens();
+    Linha()->setFocus();
+    Teclar(QStringLiteral("9"));   // every key but ENTER and ESC is ignored by the question
+    EXPECT_TRUE(Linha()->text().isEmpty());
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(Tela().PainelAtual(), Tela().tabVenda);
+    ASSERT_TRUE(EsperarAte([&] { return !impressos_.empty() || !Tela().Impressao->isGerandoRelatorio; }, 20000));
+    ASSERT_EQ(impressos_.size(), 1u) << Mensagens();
+    // the prepared file, fetched under the report number plus 7000000
+    EXPECT_EQ(Tela().Impressao->RefRelatorio, 7000029);
+    EXPECT_TRUE(impressos_[0].second);
+    EXPECT_TRUE(QString::fromStdString(impressos_[0].first).endsWith(QStringLiteral(".fp3"), Qt::CaseInsensitive)) << impressos_[0].first;
+
+    // F10 reaches the reprint on the press and on the release: one printout
+    Linha()->setFocus();
+    Tecla(Qt::Key_F10);
+    ASSERT_TRUE(EsperarAte([&] { return !Tela().Impressao->isGerandoRelatorio; }, 20000));
+    EXPECT_EQ(impressos_.size(), 2u) << Mensagens();
+    EXPECT_FALSE(Tela().Impressao->TimerEsperaProcesso->isActive());
+
+    // a comanda whose open items all have quantity 0 is not found for printing
+    Inserir("Comanda", {{"numero_Comanda", 7}, {"produto_Ref", a}, {"descricao_Item", "A"}, {"quantidade", 0},
+                        {"status_Item", true}, {"status", "Ativo"}});
+    Tecla(Qt::Key_F6);
+    ASSERT_EQ(Tela().PainelAtual(), Tela().rtgComanda);
+    Teclar(QStringLiteral("7"));
+    mensagens_->Limpar();
+    Tecla(Qt::Key_F11);
+    EXPECT_TRUE(Mostrou("Comanda não encontrada.")) << Mensagens();
+    EXPECT_FALSE(Tela().Impressao->isGerandoRelatorio);
+    // a comanda number that is no number
+    Tela().edtComanda->setText(QStringLiteral("7a"));
+    mensagens_->Limpar();
+    Tecla(Qt::Key_Return);
+    EXPECT_TRUE(Mostrou("Comanda não encontrada.")) << Mensagens();
+    EXPECT_EQ(Tela().frmRegistroProduto->Totais().Quantidade, Currency());
+}
+
+TEST_F(VendaTest, TelaEm1280x720)
+{
+    Produto("ARROZ TIPO 1 PACOTE 5 KG", 25.9, 50, "11");
+    Tela();
+    Item(QStringLiteral("2*11"));
+    QTest::qWait(20);
+    for (QLineEdit* e : Tela().findChildren<QLineEdit*>()) {
+        if (!e->isVisible()) continue;
+        EXPECT_GE(e->width(), e->minimumSizeHint().width()) << e->objectName().toStdString();
+        EXPECT_GE(e->height(), e->minimumSizeHint().height()) << e->objectName().toStdString();
+    }
+    // the receipt, the panels and the entry line do not overlap
+    const auto rect = [&](QWidget* w) { return QRect(w->mapTo(&Tela(), QPoint(0, 0)), w->size()); };
+    EXPECT_FALSE(rect(Tela().MemoListaProdutos).intersects(rect(Tela().tbcPaineis)));
+    EXPECT_FALSE(rect(Tela().MemoListaProdutos).intersects(rect(Tela().edtVendaEdit)));
+    EXPECT_FALSE(rect(Tela().tbcPaineis).intersects(rect(Tela().edtVendaEdit)));
+    const QString dir = qEnvironmentVariable("QUORVEL_ARTIFACTS_DIR", QStringLiteral(QUORVEL_ARTIFACTS));
+    QDir().mkpath(dir);
+    EXPECT_TRUE(Tela().grab().save(dir + QStringLiteral("/tela_venda_varejo.png")));
+    Tecla(Qt::Key_F3);
+    EXPECT_TRUE(Tela().grab().save(dir + QStringLiteral("/tela_venda_varejo_liberacao.png")));
+}
+
+TEST_F(VendaTest, ImportarPedidoFicaComAPrimeiraParcela)
+{
+    Produto("A", 30, 50, "11");
+    Tela();
+    // an order of three installments, stored as a sale of three payments
+    Item(QStringLiteral("11"));
+    Pagar(QStringLiteral("10"));
+    Pagar(QStringLiteral("10"), 1);
+    Pagar(QString());
+    const std::int32_t pedido = Tela().UltimaReferenciaGerada;
+    ASSERT_GT(pedido, 0) << Mensagens();
+    Tecla(Qt::Key_Escape);
+    ASSERT_EQ(Registros("registro").size(), 3u);
+
+    // numbers that are no order: nothing happens
+    Tecla(Qt::Key_F11);
+    ASSERT_EQ(Tela().PainelAtual(), Tela().rtgPedido);
+    Teclar(QStringLiteral("12x"));
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(Tela().PainelAtual(), Tela().tabVenda);
+    EXPECT_EQ(Tela().TotalGeral, Currency());
+
+    Tecla(Qt::Key_F11);
+    Teclar(QString::number(pedido));
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(Tela().PainelAtual(), Tela().tabVenda) << Mensagens();
+    EXPECT_EQ(Tela().TotalGeral, M("30")) << Mensagens();
+    EXPECT_TRUE(Tela().isImportacao);
+    EXPECT_NE(Recibo().find("Quant : 1 * 30,00 = 30,00"), std::string::npos) << Recibo();
+    qv::MemTable& parcelas = Tela().frmRegistroParcela->TabelaParcelas();
+    parcelas.checkBrowseMode();
+    EXPECT_EQ(parcelas.recordCount(), 1);
+    parcelas.first();
+    EXPECT_EQ(parcelas.field("NumeroParcela").asInteger(), 1);
+    // with an item in the sale no order is imported
+    Tecla(Qt::Key_F11);
+    EXPECT_TRUE(Mostrou("Não é permitido importar pedido quando tiver venda sendo realizada.")) << Mensagens();
+    EXPECT_EQ(Tela().PainelAtual(), Tela().tabVenda);
+
+    // an order with an executed installment is refused and the sale stays empty
+    Tela().Zerar();
+    for (const auto& r : Registros("registro"))
+        if (r.value("numeroParcela", 0) == 2)
+            servidor_->records().update(autor_, *qv::server::findTable("registro"), r.value("referencia", 0LL),
+                                        {{"executado", "Sim"}});
+    Tecla(Qt::Key_F11);
+    Teclar(QString::number(pedido));
+    Tecla(Qt::Key_Return);
+    EXPECT_TRUE(Mostrou("Para importar pedido não podem haver parcelas executadas. Recupere todas as parcelas para "
+                        "importar o pedido."))
+        << Mensagens();
+    EXPECT_EQ(Tela().TotalGeral, Currency());
+}
+
+TEST_F(VendaTest, ClientePeloCPF)
+{
+    std::filesystem::create_directories(TfrmVenda::PastaConfiguracao);
+    {
+        std::ofstream f(TfrmVenda::PastaConfiguracao / "CONFIGURACAO.INI");
+        f << "[Venda]\r\nSOLICITAR CPF=S\r\n";
+    }
+    Produto("A", 10, 50, "11");
+    const auto ativo = Inserir("empresa", {{"razaoSocial", "MARIA DA SILVA"}, {"cpf", "529.982.247-25"}, {"status", "Ativo"},
+                                           {"tipo", "Cliente"}});
+    Inserir("empresa", {{"razaoSocial", "JOSE INATIVO"}, {"cpf", "111.444.777-35"}, {"status", "Inativo"}, {"tipo", "Cliente"}});
+    esperarFormas_ = false;   // no payment here
+    Tela();
+    // the first digit opens the question; ESC skips it for the rest of the sale
+    Linha()->setFocus();
+    Teclar(QStringLiteral("1"));
+    ASSERT_EQ(Tela().PainelAtual(), Tela().rtgCPF);
+    EXPECT_TRUE(Tela().edtCPF->hasFocus());
+    Tecla(Qt::Key_Escape);
+    EXPECT_EQ(Tela().PainelAtual(), Tela().tabVenda);
+    Item(QStringLiteral("11"));
+    EXPECT_EQ(Tela().TotalGeral, M("10")) << Mensagens();
+    Tela().Zerar();
+
+    struct Caso {
+        const char* cpf;
+        const char* nome;
+        const char* mensagem;     // expected alert, "" for none
+        bool painelFica;
+    } casos[] = {
+        {"52998224724", "", "CPF inválido! Verifique a digitação.", true},
+        {"11144477735", "X", "Empresa Inativa!", true},
+        {"", "", "Preencha o CPF para continuar.", true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.cpf);
+        Tela().Zerar();
+        mensagens_->Limpar();
+        Linha()->setFocus();
+        Teclar(QStringLiteral("1"));
+        ASSERT_EQ(Tela().PainelAtual(), Tela().rtgCPF);
+        Teclar(QString::fromLatin1(c.cpf));
+        Tela().edtNome->setText(QString::fromLatin1(c.nome));
+        Tela().lblInformarCPFConfirmarClick();
+        EXPECT_TRUE(Mostrou(c.mensagem)) << Mensagens();
+        EXPECT_EQ(Tela().PainelAtual() == Tela().rtgCPF, c.painelFica);
+        EXPECT_EQ(Tela().FEmpresaCodigo, 0);
+    }
+    EXPECT_EQ(Registros("empresa").size(), 2u);   // nobody registered by the refused confirmations
+
+    // a known active customer is found when the CPF input is left (typed digits get the mask)
+    Tela().Zerar();
+    Linha()->setFocus();
+    Teclar(QStringLiteral("1"));
+    Teclar(QStringLiteral("52998224725"));
+    EXPECT_EQ(Tela().edtCPF->text(), QStringLiteral("529.982.247-25"));
+    Tecla(Qt::Key_Return);   // to the name input, leaving the CPF
+    ASSERT_TRUE(EsperarAte([&] { return Tela().FEmpresaCodigo > 0; }, 5000)) << Mensagens();
+    EXPECT_EQ(Tela().FEmpresaCodigo, ativo);
+    EXPECT_EQ(Tela().edtNome->text(), QStringLiteral("MARIA DA SILVA"));
+    Tecla(Qt::Key_Return);   // confirm
+    EXPECT_EQ(Tela().PainelAtual(), Tela().tabVenda);
+    EXPECT_EQ(Tela().lblCliente->text(), QStringLiteral("MARIA DA SILVA"));
+
+    // nobody with this CPF: registered with the name and identified
+    Tela().Zerar();
+    Linha()->setFocus();
+    Teclar(QStringLiteral("1"));
+    Teclar(QStringLiteral("39053344705"));
+    Tela().edtNome->setText(QStringLiteral("CLIENTE NOVO"));
+    Tela().lblInformarCPFConfirmarClick();
+    EXPECT_EQ(Tela().PainelAtual(), Tela().tabVenda) << Mensagens();
+    EXPECT_GT(Tela().FEmpresaCodigo, 0);
+    bool achou = false;
+    for (const auto& e : Registros("empresa"))
+        if (e.value("razaoSocial", std::string()) == "CLIENTE NOVO") {
+            achou = true;
+            EXPECT_EQ(e.value("inscEstadual", std::string()), "Não Contribuinte");
+            EXPECT_EQ(e.value("tipo", std::string()), "Cliente");
+            EXPECT_EQ(e.value("status", std::string()), "Ativo");
+        }
+    EXPECT_TRUE(achou);
+}
