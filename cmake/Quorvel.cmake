@@ -48,14 +48,16 @@ if(NOT QUORVEL_FIXTURES_DIR OR NOT EXISTS ${QUORVEL_FIXTURES_DIR})
   set(QUORVEL_FIXTURES_DIR "")
 endif()
 
-# quorvel_library(<name> [QT] [DEPS <targets>...] [TEST_DEPS <targets>...])
+# quorvel_library(<name> [QT] [SERIAL] [DEPS <targets>...] [TEST_DEPS <targets>...])
 #   Sources: every *.cpp / *.h directly in the calling folder.
 #   Tests:   every *.cpp in <folder>/tests, linked into <name>_tests (GoogleTest main).
 #   QT marks a library that needs Qt; it is skipped when QUORVEL_PURE_ONLY is on.
+#   SERIAL runs the library's tests alone, none beside them (tests whose background loads stall
+#   when the machine is saturated).
 #   Tests see the fixtures folder as QUORVEL_FIXTURES, their own folder as QUORVEL_TEST_DATA
 #   and the folder for test artefacts (screenshots) as QUORVEL_ARTIFACTS (compile definitions).
 function(quorvel_library name)
-  cmake_parse_arguments(QL "QT" "" "DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(QL "QT;SERIAL" "" "DEPS;TEST_DEPS" ${ARGN})
   if(QL_QT AND QUORVEL_PURE_ONLY)
     return()
   endif()
@@ -87,10 +89,14 @@ function(quorvel_library name)
     else()
       set(label pure)
     endif()
+    set(serial FALSE)
+    if(QL_SERIAL)
+      set(serial TRUE)
+    endif()
     gtest_discover_tests(${name}_tests
         DISCOVERY_MODE PRE_TEST
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-        PROPERTIES LABELS ${label} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+        PROPERTIES LABELS ${label} ENVIRONMENT "QT_QPA_PLATFORM=offscreen" RUN_SERIAL ${serial})
   endif()
 endfunction()
 

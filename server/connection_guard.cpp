@@ -117,8 +117,11 @@ void ConnectionGuard::scan()
         if (p != progress_.end() && p->second.state == State::Running) continue;
         // Bytes waiting unread: the connection waits for a worker (a worker reading it drains
         // them at once). Its time counts from when a worker takes it.
-        int pending = 0;
-        if (::ioctl(static_cast<int>(fd), FIONREAD, &pending) == 0 && pending > 0) {
+        // Bytes of an answer not yet taken by the caller: the answer is still going out (a large
+        // page to a busy caller); that is not a slow request either.
+        int pending = 0, unsent = 0;
+        if ((::ioctl(static_cast<int>(fd), FIONREAD, &pending) == 0 && pending > 0) ||
+            (::ioctl(static_cast<int>(fd), TIOCOUTQ, &unsent) == 0 && unsent > 0)) {
             s->second.since = now;
             if (p != progress_.end()) p->second.since = now;
             continue;

@@ -4,7 +4,7 @@
 // progress by the caller's address and port; a watcher thread looks at the process's own
 // sockets (/proc/self/fd) accepted on the server's port. A connection whose request waits unread
 // in the system's buffer is waiting for a worker, not holding one: its time starts when a worker
-// takes it.
+// takes it; one whose answer is still going out is not waiting for a request either.
 #pragma once
 
 #include <chrono>

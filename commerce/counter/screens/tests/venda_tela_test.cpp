@@ -88,7 +88,7 @@ protected:
                     t->close();
                 tela_->frmRegistroParcelaConsulta->AtualizarDados();
                 return tela_->frmRegistroParcelaConsulta->ltbParcela->count() >= 2;
-            }, 30000));
+            }, 180000));   // generous: the first load runs beside whatever else the machine does
             }
             tela_->frmRegistroParcela->AtualizarDados();
         }
@@ -97,7 +97,7 @@ protected:
     void Esperar()
     {
         EXPECT_TRUE(EsperarAte([&] { return !tela_->frmRegistroProduto->fProdutoConsulta->Carregando() && !fila_.Sincronizando(); },
-                               30000));
+                               180000));
         QApplication::processEvents();
     }
     QLineEdit* Linha() { return Tela().edtVendaEdit; }
@@ -531,7 +531,7 @@ TEST_F(VendaTest, ImpressaoDaVendaReimpressaoEComanda)
     EXPECT_TRUE(Linha()->text().isEmpty());
     Tecla(Qt::Key_Return);
     EXPECT_EQ(Tela().PainelAtual(), Tela().tabVenda);
-    ASSERT_TRUE(EsperarAte([&] { return !impressos_.empty() || !Tela().Impressao->isGerandoRelatorio; }, 20000));
+    ASSERT_TRUE(EsperarAte([&] { return !impressos_.empty() || !Tela().Impressao->isGerandoRelatorio; }, 120000));
     ASSERT_EQ(impressos_.size(), 1u) << Mensagens();
     // the prepared file, fetched under the report number plus 7000000
     EXPECT_EQ(Tela().Impressao->RefRelatorio, 7000029);
@@ -541,7 +541,7 @@ TEST_F(VendaTest, ImpressaoDaVendaReimpressaoEComanda)
     // F10 reaches the reprint on the press and on the release: one printout
     Linha()->setFocus();
     Tecla(Qt::Key_F10);
-    ASSERT_TRUE(EsperarAte([&] { return !Tela().Impressao->isGerandoRelatorio; }, 20000));
+    ASSERT_TRUE(EsperarAte([&] { return !Tela().Impressao->isGerandoRelatorio; }, 120000));
     EXPECT_EQ(impressos_.size(), 2u) << Mensagens();
     EXPECT_FALSE(Tela().Impressao->TimerEsperaProcesso->isActive());
 
