@@ -226,22 +226,23 @@ bool TDmRegistroFiscal::EnviarNotaFiscalFSCProcesso(const std::string& registro,
 // ---------------------------------------------------------------------------------------------
 // Cancel and void
 
-bool TDmRegistroFiscal::CancelarNotaFiscalFSC(const std::string& registro, const std::string& motivo)
+bool TDmRegistroFiscal::rotaRegistroComMotivo(const char* operacao, const std::string& registro, const std::string& motivo)
 {
-    const bool ok = rota("CancelarNotaFiscalFSC/id=" + CodificarComponente(registro) + "&motivo=" + motivoRota(motivo) +
+    const bool ok = rota(std::string(operacao) + "/id=" + CodificarComponente(registro) + "&motivo=" + motivoRota(motivo) +
                              "&databasecliente=" + RefClienteSessao(),
                          true);
     if (ok) avisar(referenciaDe(registro), "registro");
     return ok;
 }
 
+bool TDmRegistroFiscal::CancelarNotaFiscalFSC(const std::string& registro, const std::string& motivo)
+{
+    return rotaRegistroComMotivo("CancelarNotaFiscalFSC", registro, motivo);
+}
+
 bool TDmRegistroFiscal::InutilizarNotaFiscalFSC(const std::string& registro, const std::string& motivo)
 {
-    const bool ok = rota("InutilizarNotaFiscalFSC/id=" + CodificarComponente(registro) + "&motivo=" + motivoRota(motivo) +
-                             "&databasecliente=" + RefClienteSessao(),
-                         true);
-    if (ok) avisar(referenciaDe(registro), "registro");
-    return ok;
+    return rotaRegistroComMotivo("InutilizarNotaFiscalFSC", registro, motivo);
 }
 
 bool TDmRegistroFiscal::InutilizarNotaFiscalFSCLista(std::int32_t NumeroInicial, std::int32_t NumeroFinal,

@@ -119,6 +119,8 @@ public:
 
 private:
     bool rota(const std::string& recurso, bool Refazer);
+    // A record's route "<operacao>/id=<registro>&motivo=...", the payment warning after success.
+    bool rotaRegistroComMotivo(const char* operacao, const std::string& registro, const std::string& motivo);
     bool tabela(const std::string& recurso, bool IncluirBaseCliente, bool Refazer);
     static void esvaziarSlot(qv::MemTable& t);
     void avisar(std::int32_t referencia, const std::string& modo, const std::string& modelo = {},

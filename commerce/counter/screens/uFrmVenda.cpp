@@ -763,34 +763,32 @@ void TfrmVenda::abrirPainelLiberado(const std::string& tipo)
     }
 }
 
+// A command on the sale's items: none once payment began, and a message while there are no items.
+bool TfrmVenda::vendaComItens(const char* alertaSemItens)
+{
+    if (TotalPago > Currency()) return false;
+    if (totalItens() <= Currency()) {
+        alerta(alertaSemItens);
+        return false;
+    }
+    return true;
+}
+
 void TfrmVenda::lblVendaBase01_3AClick()
 {
-    if (TotalPago > Currency()) return;
-    if (totalItens() <= Currency()) {
-        alerta("Alerta#Acréssimo / Desconto somente é permitido durante a venda.");
-        return;
-    }
-    iniciarLiberacao("DescontoAcrescimoItem", rtgDescontoItem);
+    if (vendaComItens("Alerta#Acréssimo / Desconto somente é permitido durante a venda."))
+        iniciarLiberacao("DescontoAcrescimoItem", rtgDescontoItem);
 }
 
 void TfrmVenda::lblVendaBase01_4AClick()
 {
-    if (TotalPago > Currency()) return;
-    if (totalItens() <= Currency()) {
-        alerta("Alerta#Acréssimo / Desconto somente é permitido durante a venda.");
-        return;
-    }
-    iniciarLiberacao("DescontoAcrescimoTotal", rtgDescontoTotal);
+    if (vendaComItens("Alerta#Acréssimo / Desconto somente é permitido durante a venda."))
+        iniciarLiberacao("DescontoAcrescimoTotal", rtgDescontoTotal);
 }
 
 void TfrmVenda::lblVendaBase02_3BClick()
 {
-    if (TotalPago > Currency()) return;
-    if (totalItens() <= Currency()) {
-        alerta(kAlertaCancelamento);
-        return;
-    }
-    iniciarLiberacao("CancelarItem", rtgCancelarItem);
+    if (vendaComItens(kAlertaCancelamento)) iniciarLiberacao("CancelarItem", rtgCancelarItem);
 }
 
 void TfrmVenda::lblVendaBase02_4BClick()

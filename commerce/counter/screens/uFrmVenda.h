@@ -167,6 +167,7 @@ private:
     void linhasItem(std::int32_t sequencial, const std::string& codigo, const std::string& descricao,
                     const std::string& quantidade, const std::string& unitario, const std::string& total);
     void iniciarLiberacao(const std::string& tipo, QWidget* painel);
+    bool vendaComItens(const char* alertaSemItens);
     void abrirPainelLiberado(const std::string& tipo);
     void abrirCancelarItem();
     void atualizarModo(bool item);
