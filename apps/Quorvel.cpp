@@ -42,6 +42,7 @@
 #include "uTelasFiscais.h"
 #include "uTelasImportacao.h"
 #include "uEmissaoFiscalRegistro.h"
+#include "uAbaNotaFiscalRegistro.h"
 #include "uOfertaCfopEntradaAba.h"
 #ifdef QUORVEL_TELAS_RETAGUARDA
 #include "uTelasMDFe.h"
@@ -190,6 +191,8 @@ int main(int argc, char** argv)
     RegistrarTelasRegistros();
     // The record screen issues, mails and prints its invoices through the fiscal module.
     InstalarEmissaoFiscalRegistro();
+    // Its "Nota Fiscal" page.
+    InstalarAbaNotaFiscalRegistro();
     RegistrarTelasFiscais();
     RegistrarTelasImportacao();
     InstalarOfertaCfopEntradaAba();   // the purchase import's entry CFOPs from the invoice set-up

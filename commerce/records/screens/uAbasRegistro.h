@@ -32,6 +32,8 @@ class IAbaItensRegistro {
 public:
     virtual ~IAbaItensRegistro() = default;
     virtual QWidget* Principal() = 0;   // the layout moved into the tab
+    // The hosted screen (the invoice tab reads its rows); nullptr when none.
+    virtual TfrmPadrao* Tela() { return nullptr; }
     virtual void SetTipoModelo(const std::string& TipoRegistro, const std::string& ModeloRegistro) = 0;
     virtual void Zerar() = 0;
     virtual void SetVisualizar(bool Visualizar) = 0;
@@ -60,6 +62,8 @@ class IAbaParcelasRegistro {
 public:
     virtual ~IAbaParcelasRegistro() = default;
     virtual QWidget* Principal() = 0;
+    // The hosted screen (the invoice tab reads its rows); nullptr when none.
+    virtual TfrmPadrao* Tela() { return nullptr; }
     virtual void SetTipoModelo(const std::string& TipoRegistro, const std::string& ModeloRegistro) = 0;
     virtual std::string TipoRegistro() const = 0;
     virtual std::string ModeloRegistro() const = 0;

@@ -24,6 +24,7 @@ public:
         if (tela_) tela_->lytPrincipal->setParent(tela_);
     }
     QWidget* Principal() override { return tela_->lytPrincipal; }
+    TfrmPadrao* Tela() override { return tela_; }
     void SetTipoModelo(const std::string& t, const std::string& m) override
     {
         tela_->TipoRegistro = t;
@@ -84,6 +85,7 @@ public:
         if (tela_) tela_->lytPrincipal->setParent(tela_);
     }
     QWidget* Principal() override { return tela_->lytPrincipal; }
+    TfrmPadrao* Tela() override { return tela_; }
     void SetTipoModelo(const std::string& t, const std::string& m) override
     {
         tela_->TipoRegistro = t;

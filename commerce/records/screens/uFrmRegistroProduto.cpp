@@ -1049,6 +1049,8 @@ void TfrmRegistroProduto::PreencherRegistroProduto(TClassRegistroCompleto& Class
         }
     }
     for (t.first(); !t.eof(); t.next()) {
+        // The empty entry line the tab keeps at the end is no item of the record.
+        if (Inteiro(t, "Produto_Ref") <= 0) continue;
         if (Inteiro(t, "NumeroItemOrigem") <= 0) {
             t.edit();
             EscreverInteiro(t, "NumeroItemOrigem", Inteiro(t, "ItemSequencial"));

@@ -1,0 +1,212 @@
+// A sale's invoice page through the record screen with its real tabs against the stand-in: two
+// items sold to a customer in another state, the invoice computed when the page is entered,
+// "Emitir NF" saves the record and issues it (e-mail and DANFE after the "yes"), and a rejected
+// issue opens the fiscal log. Also the page at 1280x720 (fit check and picture).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include "charges_routes.h"
+#include "finance_routes.h"
+#include "offline_routes.h"
+#include "report_routes.h"
+#include "uAbaNotaFiscalRegistro.h"
+#include "uAbaNotaFiscalTeste.h"
+#include "uAbasRegistro.h"
+#include "uComponentes.h"
+#include "uDmRegistroFiscal.h"
+#include "uEmissaoFiscalRegistro.h"
+#include "uEncaixeTela.h"
+#include "uFrmEmpresa.h"
+#include "uFrmLogNFe.h"
+#include "uFrmRegistroComplemento.h"
+#include "uFrmRegistroCompleto.h"
+#include "uFrmRegistroNotaFiscal.h"
+#include "uFrmRegistroParcela.h"
+#include "uFrmRegistroProduto.h"
+#include "uFrmRegistroProdutoConsulta.h"
+#include "uTesteServidorLocal.h"
+
+namespace {
+
+class NotaFiscalPeloRegistro : public AbaNotaFiscalTeste {
+protected:
+    void RegistrarRotas(qv::server::Server& s) override
+    {
+        AbaNotaFiscalTeste::RegistrarRotas(s);
+        qv::server::registerFinanceRoutes(s);
+        qv::server::registerChargesRoutes(s);
+        qv::server::registerOfflineRoutes(s);
+        qv::server::registerReportRoutes(s);
+        qv::server::FiscalOptions o;
+        o.outbox = lugares_.root() / "saida";
+        autoridade_ = qv::server::registerFiscalRoutes(s, o);
+    }
+    void SetUp() override
+    {
+        AbaNotaFiscalTeste::SetUp();
+        InstalarAbaNotaFiscalRegistro();
+        InstalarEmissaoFiscalRegistro();
+        mostrarLog_ = TfrmLogNFe::Mostrar();
+        TfrmLogNFe::Mostrar() = [this](TfrmLogNFe&) { ++logs_; };
+        TDmRegistroFiscal::DefinirAbrirArquivo([this](const std::string& a) { pdfs_.push_back(a); });
+        // The DANFE drawn by the built-in forms (no template files on this machine).
+        Inserir("config", {{"descricao", "UtilizarFortesReport"}, {"conteudo", "S"}, {"status", "Ativo"}});
+        Inserir("TipoDocumento", {{"descricao", "Dinheiro"}, {"creditoDebito", "Crédito"}, {"status", "Ativo"}});
+        Atualizar("produto", produtos_.at(101), {{"venda", 50.0}, {"estoque", 100.0}});
+        Atualizar("produto", produtos_.at(102), {{"venda", 10.0}, {"estoque", 100.0}});
+        cliente_ = Inserir("empresa", {{"razaoSocial", "Cliente Bahia"}, {"status", "Ativo"}, {"cpf", "123.456.789-09"},
+                                       {"inscEstadual", "Não Contribuinte"}, {"tipoConsumidor", "1 - Consumidor Final"},
+                                       {"presencaConsumidor", "2 - Operação não presencial, pela Internet"}});
+        Inserir("empresa_endereco", {{"empresa_Ref", cliente_}, {"tipo", "Principal"}, {"logradouro", "Av Sete"},
+                                     {"numero", "10"}, {"bairro", "Centro"}, {"cidade", "Salvador"}, {"cod_Munic", "2927408"},
+                                     {"estado", "BA"}, {"cod_Uf", "29"}, {"cep", "40060-000"},
+                                     {"email", "cliente@exemplo.com.br"}});
+    }
+    void TearDown() override
+    {
+        tela_.reset();
+        TfrmLogNFe::Mostrar() = mostrarLog_;
+        TDmRegistroFiscal::DefinirAbrirArquivo({});
+        DefinirAbaNotaFiscal({});
+        DefinirEmissaoFiscal(nullptr);
+        AbaNotaFiscalTeste::TearDown();
+    }
+    void clicar(const std::function<void()>& corpo) { ExecutarHandler(tela_.get(), nullptr, corpo); }
+
+    // A new sale of 2 x 50,00 and 3 x 10,00 to the customer, on the invoice page with its
+    // taxes computed.
+    TfrmRegistroNotaFiscal& VendaNaPaginaDaNota(const std::string& obs = {})
+    {
+        tela_ = std::make_unique<TfrmRegistroCompleto>();
+        tela_->resize(1280, 720);
+        tela_->show();
+        tela_->AtualizarDados();
+        auto* produto = tela_->findChild<TfrmRegistroProduto*>();
+        TfrmRegistroNotaFiscal* nota = TelaAbaNotaFiscal(tela_->fRegistroNotaFiscal.get());
+        EXPECT_TRUE(produto && nota);
+        clicar([&] { tela_->btnInserirRegistroClick(); });
+        EXPECT_TRUE(tela_->isEmInsersao);
+        tela_->NovoRegistro("Venda");
+        tela_->fEmpresa->DmEmpresa->Buscar("id=" + std::to_string(cliente_));
+        tela_->fEmpresa->PreencherListView(tela_->fEmpresa->lvwListagem, tela_->fEmpresa->bdsPadrao);
+        tela_->fEmpresa->lvwListagem->Selecionar(tela_->fEmpresa->lvwListagem->item(0));
+        tela_->fEmpresa->PosicionaTabelaPrincipal();
+        clicar([&] { tela_->lblLateralAvancarClick(); });
+        EXPECT_EQ(tela_->tbcDados->currentWidget(), tela_->tabProduto);
+        EXPECT_TRUE(EsperarAte([&] { return !produto->fProdutoConsulta->Carregando(); }, 30000));
+        for (const auto& [codigo, quantidade] : {std::pair{101, 2.0}, {102, 3.0}}) {
+            produto->AdicionarLinhaProduto();
+            produto->edtProduto->setText(QString::number(produtos_.at(codigo)));
+            EXPECT_TRUE(produto->LocalizarProdutoLinha(false, quantidade)) << Mensagens();
+        }
+        tela_->fRegistroComplemento->SetDescricao("Venda para a Bahia");
+        tela_->CalculoValorTotal(false, true, true);
+        EXPECT_EQ(tela_->lblTotal->text().toStdString(), "130,00");
+        // The invoice page is shown for the sale (as its command does), then reached by advancing.
+        tela_->fRegistroNotaFiscal->Mostrar();
+        clicar([&] { tela_->lblLateralAvancarClick(); });   // header
+        clicar([&] { tela_->lblLateralAvancarClick(); });   // installments
+        clicar([&] { tela_->lblLateralAvancarClick(); });   // invoice
+        EXPECT_EQ(tela_->tbcDados->currentWidget(), tela_->tabNotaFiscal);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !tela_->FCalculandoNFe55; }, 30000));
+        if (!obs.empty()) {
+            // Typed in the observation panel of the page.
+            nota->lblbtnObsNFClick();
+            nota->memObservacaoNF->setPlainText(QString::fromStdString(obs));
+            nota->lblbtnObservacaoNFOKClick();
+        }
+        return *nota;
+    }
+    std::vector<nlohmann::json> Linhas(const char* tabela)
+    {
+        qv::server::ReadQuery q;
+        q.deleted = false;
+        std::vector<nlohmann::json> r;
+        for (const std::string& s : servidor_->records().read(demo_.companyRef, *qv::server::findTable(tabela), q))
+            r.push_back(nlohmann::json::parse(s));
+        return r;
+    }
+    int Emails()
+    {
+        int n = 0;
+        if (std::filesystem::exists(autoridade_->outbox()))
+            for (const auto& e : std::filesystem::directory_iterator(autoridade_->outbox())) n += e.path().extension() == ".eml";
+        return n;
+    }
+
+    std::shared_ptr<qv::server::FiscalAuthority> autoridade_;
+    std::function<void(TfrmLogNFe&)> mostrarLog_;
+    std::unique_ptr<TfrmRegistroCompleto> tela_;
+    std::int64_t cliente_ = 0;
+    int logs_ = 0;
+    std::vector<std::string> pdfs_;
+};
+
+} // namespace
+
+TEST_F(NotaFiscalPeloRegistro, VendaInterestadualEmitidaPeloBotaoComEmailEDanfe)
+{
+    TfrmRegistroNotaFiscal& nota = VendaNaPaginaDaNota();
+    EXPECT_EQ(Mensagens(), "");
+    // Its taxes: 100,00 at 7 % interstate ICMS on the first item (the second has no BA rate of its own).
+    EXPECT_EQ(nota.edtModelo->text().toStdString(), "55");
+    EXPECT_EQ(nota.edtNumero->text().toStdString(), "42");
+    EXPECT_EQ(nota.lblTValor_Total_Produtos->text().toStdString(), "130,00");
+    EXPECT_EQ(nota.lblTValorTotal->text().toStdString(), "130,00");
+    EXPECT_NE(nota.lytPrincipal->findChild<QLabel*>("lblTValor_Total_ICMS")->text().toStdString(), "0,00");
+    EXPECT_EQ(nota.cbxPresencaConsumidor->currentText().toStdString(), "2 - Operação não presencial, pela Internet");
+
+    mensagens_->Responder(mrSim);   // "Deseja realmente incluir um novo registro?"
+    mensagens_->Responder(mrSim);   // "Deseja imprimir o DANFE?"
+    clicar([&] { nota.lblEmitirNFClick(nota.lblEmitirNF); });
+    EXPECT_FALSE(tela_->isEmInsersao) << Mensagens();
+    // The record's two items (the entry line the items tab keeps is no item).
+    EXPECT_EQ(Linhas("registro_item").size(), 2u);
+    const auto notas = Linhas("notafiscal");
+    ASSERT_EQ(notas.size(), 1u) << Mensagens();
+    EXPECT_EQ(notas[0].value("status", ""), "Emitida") << Linhas("LogNFe").back().dump() << Mensagens();
+    EXPECT_EQ(notas[0].value("chave", "").size(), 44u);
+    EXPECT_FALSE(notas[0].value("protocolo", "").empty());
+    EXPECT_EQ(Emails(), 1);
+    ASSERT_EQ(pdfs_.size(), 1u) << Mensagens();
+    EXPECT_TRUE(std::filesystem::exists(pdfs_[0]));
+    EXPECT_EQ(logs_, 0);
+    EXPECT_TRUE(nota.lblEmitirNF->isEnabled());
+    EXPECT_FALSE(nota.IsEmissaoNF);
+}
+
+TEST_F(NotaFiscalPeloRegistro, NotaRejeitadaAbreOLogFiscal)
+{
+    TfrmRegistroNotaFiscal& nota = VendaNaPaginaDaNota("Entrega rapida [SEFAZ:539]");
+    mensagens_->Responder(mrSim);   // "Deseja realmente incluir um novo registro?"
+    clicar([&] { nota.lblEmitirNFClick(nota.lblEmitirNF); });
+    const auto notas = Linhas("notafiscal");
+    ASSERT_EQ(notas.size(), 1u) << Mensagens();
+    EXPECT_EQ(notas[0].value("status", ""), "Rejeitada") << Mensagens();
+    EXPECT_TRUE(Mostrou("Nota Fiscal não foi autorizada. Consulte o Log para mais detalhes.")) << Mensagens();
+    EXPECT_EQ(logs_, 1);
+    EXPECT_EQ(Emails(), 0);
+    EXPECT_TRUE(pdfs_.empty());
+    EXPECT_TRUE(nota.lblEmitirNF->isEnabled());
+}
+
+TEST_F(NotaFiscalPeloRegistro, PaginaDaNotaCabeEm1280x720)
+{
+    TfrmRegistroNotaFiscal& nota = VendaNaPaginaDaNota();
+    QApplication::processEvents();
+    const auto problemas = ProblemasEncaixe(tela_->tabNotaFiscal);
+    std::string texto;
+    for (const auto& p : problemas) texto += p + "\n";
+    EXPECT_TRUE(problemas.empty()) << texto;
+    EXPECT_EQ(nota.rtgEmitirNF->width(), nota.Rectangle1->width() < 890 ? 50 : 163);
+    const char* dir = std::getenv("QUORVEL_ARTIFACTS_DIR");
+    const std::string pasta = dir ? dir : std::string(QUORVEL_ARTIFACTS);
+    std::filesystem::create_directories(pasta);
+    EXPECT_TRUE(tela_->grab().save(QString::fromStdString(pasta + "/tela_registro_nota_fiscal.png")));
+}
