@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "uAbasRegistro.h"
+#include "uFuncoesAdicionais.h"
 #include "uDmRegistroCompleto.h"
 #include "uFrmEmpresa.h"
 #include "uFrmRegistroComplemento.h"
@@ -16,7 +17,7 @@ namespace {
 
 class TAbaNotaFiscalTela : public IAbaNotaFiscal {
 public:
-    explicit TAbaNotaFiscalTela(TfrmPadrao* dono) : tela_(new TfrmRegistroNotaFiscal(dono)), registro_(qobject_cast<TfrmRegistroCompleto*>(dono))
+    explicit TAbaNotaFiscalTela(TfrmPadrao* dono) : tela_(new TfrmRegistroNotaFiscal(dono, nullptr, TFuncoesAdicionais::AppBaseLocal())), registro_(qobject_cast<TfrmRegistroCompleto*>(dono))
     {
         tela_->hide();
         if (!registro_) return;
