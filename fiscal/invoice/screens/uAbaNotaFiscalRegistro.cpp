@@ -81,6 +81,7 @@ public:
             reg.field("ModeloRegistro").setAsString(ModeloRegistro);
             reg.post();
         }
+        if (registro_) tela_->SetNomeEmpresa(registro_->EmpresaAtual().RazaoSocial);
         tela_->Calcular(TipoRegistro, ModeloRegistro, ModeloNF, EmpresaRef, TransportadoraRef);
         if (produto && produto->TabelaItens().active()) copiarItens(dm.TabelaItem(), produto->TabelaItens());
     }

@@ -669,8 +669,9 @@ void TfrmRegistroNotaFiscal::Zerar()
     e.cbxReterIss.SelecionarIndice(0);
     e.cbxReterPisCofins.SelecionarIndice(0);
     e.Totais.clear();
-    // 2. The CFOP registry.
-    logica_->AtualizarCadastrosFiscais();
+    // 2. The CFOP registry: its mirror on a local base, else all of it from the server.
+    if (logica_->BaseLocal()) logica_->AbrirCadastrosLocais();
+    else logica_->DmCfop().Buscar("");
     // 3. One new invoice row.
     logica_->AbrirNotaFiscal();
     qv::MemTable& nf = TabelaNF();

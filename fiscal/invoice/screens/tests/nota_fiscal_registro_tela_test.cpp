@@ -155,6 +155,7 @@ TEST_F(NotaFiscalPeloRegistro, VendaInterestadualEmitidaPeloBotaoComEmailEDanfe)
     TfrmRegistroNotaFiscal& nota = VendaNaPaginaDaNota();
     EXPECT_EQ(Mensagens(), "");
     // Its taxes: 100,00 at 7 % interstate ICMS on the first item (the second has no BA rate of its own).
+    EXPECT_EQ(nota.lblTitulo->text().toStdString(), "Nota Fiscal : Cliente Bahia");
     EXPECT_EQ(nota.edtModelo->text().toStdString(), "55");
     EXPECT_EQ(nota.edtNumero->text().toStdString(), "42");
     EXPECT_EQ(nota.lblTValor_Total_Produtos->text().toStdString(), "130,00");
