@@ -211,7 +211,9 @@ public:
     void btnAlterarClick(QObject* Sender) override;
     void btnVisualizaClick(QObject* Sender) override;
     void btnExcluirClick(QObject* Sender) override;
-    void btnGravarRegistroClick();
+    // The save; the invoice page presses it with its issue label as `Sender` (the record may
+    // then be open for viewing only).
+    void btnGravarRegistroClick(QObject* Sender = nullptr);
     void AntesInserirAlterarVisualizar(bool Inserir, bool Alterar, bool Visualizar) override;
     std::string ValidarAlteracao(bool isAlteracao, bool isExclusao) override;
     std::string ValidarGravacao() override;

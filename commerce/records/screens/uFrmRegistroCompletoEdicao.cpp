@@ -213,7 +213,7 @@ void TfrmRegistroCompleto::btnExcluirClick(QObject* Sender)
     TfrmGridPadrao::btnExcluirClick(Sender);
 }
 
-void TfrmRegistroCompleto::btnGravarRegistroClick()
+void TfrmRegistroCompleto::btnGravarRegistroClick(QObject* Sender)
 {
     if (FCalculandoNFe55) return;
     if (AbaNotaFiscalVisivel()) {
@@ -223,7 +223,7 @@ void TfrmRegistroCompleto::btnGravarRegistroClick()
         if (fEmpresa && fEmpresa->lvwListagem->currentItem()) fEmpresa->PosicionaTabelaPrincipal();
         lblLateralAvancarClick();
     }
-    btnGravarClick(lblbtnGravar);
+    btnGravarClick(Sender ? Sender : lblbtnGravar);
 }
 
 // ---------------------------------------------------------------- preparing the tabs

@@ -27,7 +27,7 @@ public:
         tela_->RepasseFrmComplemento(r->fRegistroComplemento);
         if (r->fRegistroParcela) tela_->RepasseFrmParcela(qobject_cast<TfrmRegistroParcela*>(r->fRegistroParcela->Tela()));
         if (r->fRegistroProduto) tela_->RepasseFrmProduto(qobject_cast<TfrmRegistroProduto*>(r->fRegistroProduto->Tela()));
-        tela_->GravarRegistro = [r](QObject*) { r->btnGravarRegistroClick(); };
+        tela_->GravarRegistro = [r](QObject* emitir) { r->btnGravarRegistroClick(emitir); };
         tela_->BoletoVinculado = [r](std::int32_t parcela) { return r->BoletoVinculado(parcela); };
         tela_->ParcelaRef = [r] { return static_cast<std::int32_t>(InteiroCampo(r->DataSet(), "Parcela_Ref")); };
     }
@@ -85,7 +85,11 @@ public:
         tela_->Calcular(TipoRegistro, ModeloRegistro, ModeloNF, EmpresaRef, TransportadoraRef);
         if (produto && produto->TabelaItens().active()) copiarItens(dm.TabelaItem(), produto->TabelaItens());
     }
-    void PreencherRegistroNotaFiscal(TClassRegistroCompleto& r) override { tela_->PreencherRegistroNotaFiscal(r); }
+    // Only a record saved from its invoice page carries an invoice.
+    void PreencherRegistroNotaFiscal(TClassRegistroCompleto& r) override
+    {
+        if (visivel_) tela_->PreencherRegistroNotaFiscal(r);
+    }
 
 private:
     qv::MemTable& nf() const { return tela_->TabelaNF(); }

@@ -112,16 +112,22 @@ protected:
         tela_->fRegistroNotaFiscal->Mostrar();
         clicar([&] { tela_->lblLateralAvancarClick(); });   // header
         clicar([&] { tela_->lblLateralAvancarClick(); });   // installments
+        return PaginaDaNota(*nota, obs);
+    }
+    // From the installments to the invoice page, computed.
+    TfrmRegistroNotaFiscal& PaginaDaNota(TfrmRegistroNotaFiscal& nota, const std::string& obs = {})
+    {
         clicar([&] { tela_->lblLateralAvancarClick(); });   // invoice
         EXPECT_EQ(tela_->tbcDados->currentWidget(), tela_->tabNotaFiscal);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !tela_->FCalculandoNFe55; }, 30000));
+        TfrmRegistroNotaFiscal* nota_ = &nota;
         if (!obs.empty()) {
             // Typed in the observation panel of the page.
-            nota->lblbtnObsNFClick();
-            nota->memObservacaoNF->setPlainText(QString::fromStdString(obs));
-            nota->lblbtnObservacaoNFOKClick();
+            nota_->lblbtnObsNFClick();
+            nota_->memObservacaoNF->setPlainText(QString::fromStdString(obs));
+            nota_->lblbtnObservacaoNFOKClick();
         }
-        return *nota;
+        return nota;
     }
     std::vector<nlohmann::json> Linhas(const char* tabela)
     {
@@ -210,4 +216,65 @@ TEST_F(NotaFiscalPeloRegistro, PaginaDaNotaCabeEm1280x720)
     const std::string pasta = dir ? dir : std::string(QUORVEL_ARTIFACTS);
     std::filesystem::create_directories(pasta);
     EXPECT_TRUE(tela_->grab().save(QString::fromStdString(pasta + "/tela_registro_nota_fiscal.png")));
+}
+
+// A sale saved first without its invoice, then opened from the list with its invoice page (as the
+// list's invoice command opens it): the stored items and installments are computed and issued.
+TEST_F(NotaFiscalPeloRegistro, VendaGravadaAbertaDaListaEmitidaPelaPaginaDaNota)
+{
+    tela_ = std::make_unique<TfrmRegistroCompleto>();
+    tela_->resize(1280, 720);
+    tela_->show();
+    tela_->AtualizarDados();
+    auto* produto = tela_->findChild<TfrmRegistroProduto*>();
+    TfrmRegistroNotaFiscal* nota = TelaAbaNotaFiscal(tela_->fRegistroNotaFiscal.get());
+    ASSERT_TRUE(produto && nota);
+    clicar([&] { tela_->btnInserirRegistroClick(); });
+    tela_->NovoRegistro("Venda");
+    tela_->fEmpresa->DmEmpresa->Buscar("id=" + std::to_string(cliente_));
+    tela_->fEmpresa->PreencherListView(tela_->fEmpresa->lvwListagem, tela_->fEmpresa->bdsPadrao);
+    tela_->fEmpresa->lvwListagem->Selecionar(tela_->fEmpresa->lvwListagem->item(0));
+    tela_->fEmpresa->PosicionaTabelaPrincipal();
+    clicar([&] { tela_->lblLateralAvancarClick(); });
+    ASSERT_TRUE(EsperarAte([&] { return !produto->fProdutoConsulta->Carregando(); }, 30000));
+    for (const auto& [codigo, quantidade] : {std::pair{101, 2.0}, {102, 3.0}}) {
+        produto->AdicionarLinhaProduto();
+        produto->edtProduto->setText(QString::number(produtos_.at(codigo)));
+        ASSERT_TRUE(produto->LocalizarProdutoLinha(false, quantidade)) << Mensagens();
+    }
+    tela_->fRegistroComplemento->SetDescricao("Venda para a Bahia");
+    tela_->CalculoValorTotal(false, true, true);
+    mensagens_->Responder(mrSim);
+    clicar([&] { tela_->btnGravarRegistroClick(); });
+    ASSERT_FALSE(tela_->isEmInsersao) << Mensagens();
+    ASSERT_EQ(Linhas("registro").size(), 1u);
+    EXPECT_TRUE(Linhas("notafiscal").empty());
+    const auto ref = static_cast<std::int32_t>(Linhas("registro")[0].at("referencia").get<std::int64_t>());
+
+    tela_->lvwListagem->clear();
+    tela_->btnBuscarClick(nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela_->lvwListagem->count() > 0; }, 5000));
+    tela_->SelecionarItemPorReferencia(ref);
+    tela_->PosicionaTabelaPrincipal();
+    tela_->fRegistroNotaFiscal->Mostrar();
+    clicar([&] { tela_->btnVisualizaClick(nullptr); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return produto->AchouProduto; }, 5000)) << Mensagens();
+    for (int i = 0; i < 4 && tela_->tbcDados->currentWidget() != tela_->tabParcela; ++i)
+        clicar([&] { tela_->lblLateralAvancarClick(); });
+    ASSERT_EQ(tela_->tbcDados->currentWidget(), tela_->tabParcela) << Mensagens();
+    PaginaDaNota(*nota);
+    EXPECT_EQ(nota->lblTValorTotal->text().toStdString(), "130,00") << Mensagens();
+
+    mensagens_->Limpar();
+    mensagens_->Responder(mrSim);   // "Deseja realmente Emitir a NFe?"
+    mensagens_->Responder(mrNao);   // no DANFE
+    clicar([&] { nota->lblEmitirNFClick(nota->lblEmitirNF); });
+    EXPECT_EQ(Linhas("registro").size(), 1u) << Mensagens();
+    EXPECT_EQ(Linhas("registro_item").size(), 2u);
+    const auto notas = Linhas("notafiscal");
+    ASSERT_EQ(notas.size(), 1u) << Mensagens();
+    EXPECT_EQ(notas[0].value("status", ""), "Emitida") << Linhas("LogNFe").back().dump() << Mensagens();
+    EXPECT_EQ(notas[0].at("registro_Ref").get<std::int64_t>(), ref);
+    EXPECT_EQ(Emails(), 1);
+    EXPECT_TRUE(pdfs_.empty());
 }
