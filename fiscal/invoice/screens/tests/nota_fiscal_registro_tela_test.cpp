@@ -79,9 +79,9 @@ protected:
     }
     void clicar(const std::function<void()>& corpo) { ExecutarHandler(tela_.get(), nullptr, corpo); }
 
-    // A new sale of 2 x 50,00 and 3 x 10,00 to the customer, on the invoice page with its
-    // taxes computed.
-    TfrmRegistroNotaFiscal& VendaNaPaginaDaNota(const std::string& obs = {})
+    // A new sale of 2 x 50,00 and 3 x 10,00 to the customer typed into the record screen; its
+    // invoice page.
+    TfrmRegistroNotaFiscal& NovaVenda()
     {
         tela_ = std::make_unique<TfrmRegistroCompleto>();
         tela_->resize(1280, 720);
@@ -108,11 +108,17 @@ protected:
         tela_->fRegistroComplemento->SetDescricao("Venda para a Bahia");
         tela_->CalculoValorTotal(false, true, true);
         EXPECT_EQ(tela_->lblTotal->text().toStdString(), "130,00");
+        return *nota;
+    }
+    // The new sale on its invoice page with its taxes computed.
+    TfrmRegistroNotaFiscal& VendaNaPaginaDaNota(const std::string& obs = {})
+    {
+        TfrmRegistroNotaFiscal& nota = NovaVenda();
         // The invoice page is shown for the sale (as its command does), then reached by advancing.
         tela_->fRegistroNotaFiscal->Mostrar();
         clicar([&] { tela_->lblLateralAvancarClick(); });   // header
         clicar([&] { tela_->lblLateralAvancarClick(); });   // installments
-        return PaginaDaNota(*nota, obs);
+        return PaginaDaNota(nota, obs);
     }
     // From the installments to the invoice page, computed.
     TfrmRegistroNotaFiscal& PaginaDaNota(TfrmRegistroNotaFiscal& nota, const std::string& obs = {})
@@ -222,28 +228,8 @@ TEST_F(NotaFiscalPeloRegistro, PaginaDaNotaCabeEm1280x720)
 // list's invoice command opens it): the stored items and installments are computed and issued.
 TEST_F(NotaFiscalPeloRegistro, VendaGravadaAbertaDaListaEmitidaPelaPaginaDaNota)
 {
-    tela_ = std::make_unique<TfrmRegistroCompleto>();
-    tela_->resize(1280, 720);
-    tela_->show();
-    tela_->AtualizarDados();
+    TfrmRegistroNotaFiscal* nota = &NovaVenda();
     auto* produto = tela_->findChild<TfrmRegistroProduto*>();
-    TfrmRegistroNotaFiscal* nota = TelaAbaNotaFiscal(tela_->fRegistroNotaFiscal.get());
-    ASSERT_TRUE(produto && nota);
-    clicar([&] { tela_->btnInserirRegistroClick(); });
-    tela_->NovoRegistro("Venda");
-    tela_->fEmpresa->DmEmpresa->Buscar("id=" + std::to_string(cliente_));
-    tela_->fEmpresa->PreencherListView(tela_->fEmpresa->lvwListagem, tela_->fEmpresa->bdsPadrao);
-    tela_->fEmpresa->lvwListagem->Selecionar(tela_->fEmpresa->lvwListagem->item(0));
-    tela_->fEmpresa->PosicionaTabelaPrincipal();
-    clicar([&] { tela_->lblLateralAvancarClick(); });
-    ASSERT_TRUE(EsperarAte([&] { return !produto->fProdutoConsulta->Carregando(); }, 30000));
-    for (const auto& [codigo, quantidade] : {std::pair{101, 2.0}, {102, 3.0}}) {
-        produto->AdicionarLinhaProduto();
-        produto->edtProduto->setText(QString::number(produtos_.at(codigo)));
-        ASSERT_TRUE(produto->LocalizarProdutoLinha(false, quantidade)) << Mensagens();
-    }
-    tela_->fRegistroComplemento->SetDescricao("Venda para a Bahia");
-    tela_->CalculoValorTotal(false, true, true);
     mensagens_->Responder(mrSim);
     clicar([&] { tela_->btnGravarRegistroClick(); });
     ASSERT_FALSE(tela_->isEmInsersao) << Mensagens();
