@@ -104,6 +104,7 @@ TfrmRegistroNotaFiscal::TfrmRegistroNotaFiscal(QWidget* owner, TDmRegistroComple
     logica_ = std::make_unique<TRegistroNotaFiscal>(*DmRegistroCompleto, baseLocal, this);
     try {
         logica_->CarregarUfEmitente();
+        if (!logica_->Estado.vUFEmpresaEmitente.empty()) CarregarCfops();
     } catch (const std::exception&) {
         // No own company yet: the next set-up stops with the issuer-state message.
     }
@@ -532,6 +533,13 @@ void TfrmRegistroNotaFiscal::ligarCombo(QComboBox* cbx, TComboAba& estado, std::
 
 // ---------------------------------------------------------------- showing the state
 
+void TfrmRegistroNotaFiscal::CarregarCfops()
+{
+    // Its mirror on a local base, else all of it from the server.
+    if (logica_->BaseLocal()) logica_->AbrirCadastrosLocais();
+    else logica_->DmCfop().Buscar("");
+}
+
 qv::MemTable& TfrmRegistroNotaFiscal::TabelaNF() { return DmRegistroCompleto->TabelaNotaFiscal(); }
 
 std::string TfrmRegistroNotaFiscal::ModeloNF() const { return logica_->Estado.ModeloNF; }
@@ -669,9 +677,8 @@ void TfrmRegistroNotaFiscal::Zerar()
     e.cbxReterIss.SelecionarIndice(0);
     e.cbxReterPisCofins.SelecionarIndice(0);
     e.Totais.clear();
-    // 2. The CFOP registry: its mirror on a local base, else all of it from the server.
-    if (logica_->BaseLocal()) logica_->AbrirCadastrosLocais();
-    else logica_->DmCfop().Buscar("");
+    // 2. The CFOP registry.
+    CarregarCfops();
     // 3. One new invoice row.
     logica_->AbrirNotaFiscal();
     qv::MemTable& nf = TabelaNF();

@@ -167,6 +167,8 @@ protected:
 
 private:
     void criarTela();
+    // The CFOP registry made available (created, then before every record).
+    void CarregarCfops();
     QLabel* totalLabel(QWidget* pai, class QGridLayout* g, int coluna, const char* legenda, const std::string& nome);
     void ligarCombo(QComboBox* cbx, TComboAba& estado, std::function<void()> handler);
     void mostrarCombo(QComboBox* cbx, const TComboAba& estado);
