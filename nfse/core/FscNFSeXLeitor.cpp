@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iterator>
+#include <mutex>
 
 namespace nfse {
 
@@ -319,29 +320,61 @@ std::string TNFSeRClass::NomeUFMunicipio(int codigoIBGE) const
     return nome + "/" + uf;
 }
 
+namespace {
+
+std::vector<std::string> LinhasTabServicos(const std::string& arquivo)
+{
+    std::string texto;
+    std::error_code ec;
+    if (!arquivo.empty() && std::filesystem::is_regular_file(arquivo, ec)) {
+        texto = qv::readWholeFile(arquivo);
+        if (texto.compare(0, 3, "\xEF\xBB\xBF") == 0) texto.erase(0, 3);
+        if (!qv::isValidUtf8(texto)) texto = qv::cp1252ToUtf8(texto);
+    }
+    if (texto.empty()) texto = std::string(RecursoTabServicos());
+    std::vector<std::string> linhas;
+    std::size_t i = 0;
+    while (i < texto.size()) {
+        std::size_t f = texto.find('\n', i);
+        if (f == std::string::npos) f = texto.size();
+        std::size_t fim = f > i && texto[f - 1] == '\r' ? f - 1 : f;
+        linhas.emplace_back(texto.substr(i, fim - i));
+        i = f + 1;
+    }
+    return linhas;
+}
+
+// The service-code table is parsed once and shared by every reader (a reader is made per
+// document): it is read again only when its file changes (another path, size or time).
+std::shared_ptr<const TTabelaServicosNFSe> TabServicosCompartilhada(const std::string& arquivo)
+{
+    std::string chave;
+    std::error_code ec;
+    if (!arquivo.empty() && std::filesystem::is_regular_file(arquivo, ec)) {
+        const auto tamanho = std::filesystem::file_size(arquivo, ec);
+        const auto quando = std::filesystem::last_write_time(arquivo, ec).time_since_epoch().count();
+        chave = arquivo + '\n' + std::to_string(tamanho) + '\n' + std::to_string(quando);
+    }
+    static std::mutex trava;
+    static std::string chaveCarregada;
+    static std::shared_ptr<const TTabelaServicosNFSe> tabela;
+    std::lock_guard<std::mutex> lk(trava);
+    if (!tabela || chave != chaveCarregada) {
+        tabela = TTabelaServicosNFSe::Analisar(LinhasTabServicos(arquivo));
+        chaveCarregada = chave;
+    }
+    return tabela;
+}
+
+} // namespace
+
 void TNFSeRClass::CarregarIniParamsTab(bool apenasSeNaoCarregado)
 {
     if (apenasSeNaoCarregado && FpIniParamsTabCarregado) return;
-    if (ParamsTab.empty()) {
-        std::string texto;
-        std::string arquivo = FpAOwner ? qv::trim(FpAOwner->ConfigGeral().IniTabServicos) : std::string();
-        std::error_code ec;
-        if (!arquivo.empty() && std::filesystem::is_regular_file(arquivo, ec)) {
-            texto = qv::readWholeFile(arquivo);
-            if (texto.compare(0, 3, "\xEF\xBB\xBF") == 0) texto.erase(0, 3);
-            if (!qv::isValidUtf8(texto)) texto = qv::cp1252ToUtf8(texto);
-        }
-        if (texto.empty()) texto = std::string(RecursoTabServicos());
-        std::size_t i = 0;
-        while (i < texto.size()) {
-            std::size_t f = texto.find('\n', i);
-            if (f == std::string::npos) f = texto.size();
-            std::size_t fim = f > i && texto[f - 1] == '\r' ? f - 1 : f;
-            ParamsTab.emplace_back(texto.substr(i, fim - i));
-            i = f + 1;
-        }
-    }
-    IniParamsTab = TTabelaServicosNFSe::Analisar(ParamsTab);
+    if (ParamsTab.empty())
+        IniParamsTab = TabServicosCompartilhada(FpAOwner ? qv::trim(FpAOwner->ConfigGeral().IniTabServicos) : std::string());
+    else
+        IniParamsTab = TTabelaServicosNFSe::Analisar(ParamsTab);
     FpIniParamsTabCarregado = true;
 }
 

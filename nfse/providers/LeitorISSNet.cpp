@@ -23,17 +23,27 @@ std::string SemDeclaracao(std::string xml)
 // Every occurrence of `de`, in any letter case (ASCII), replaced in one pass.
 std::string SubstituirSemCaixa(std::string_view texto, std::string_view de, std::string_view para)
 {
+    // `de` is lower case; the text is compared in place, one letter at a time.
+    auto minuscula = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    auto encontra = [&](std::size_t i) {
+        for (std::size_t k = 0; k < de.size(); ++k)
+            if (minuscula(texto[i + k]) != de[k]) return false;
+        return true;
+    };
     std::string r;
     r.reserve(texto.size());
-    std::size_t i = 0;
-    while (i < texto.size()) {
-        if (texto.size() - i >= de.size() && qv::toLowerAscii(std::string(texto.substr(i, de.size()))) == de) {
+    std::size_t copiado = 0;
+    for (std::size_t i = 0; !de.empty() && i + de.size() <= texto.size();) {
+        if (encontra(i)) {
+            r.append(texto.substr(copiado, i - copiado));
             r += para;
             i += de.size();
+            copiado = i;
         } else {
-            r += texto[i++];
+            ++i;
         }
     }
+    r.append(texto.substr(copiado));
     return r;
 }
 

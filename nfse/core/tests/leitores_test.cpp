@@ -9,8 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include <unistd.h>
 
 using namespace nfse;
 using teste::Ambiente;
@@ -147,6 +150,26 @@ TEST(LeitorNacional, RetencoesFederaisPeloTipoDeRetencao)
         EXPECT_NEAR(v.RetencoesFederais, c.esperado, 1e-9) << c.codigo;
         EXPECT_EQ(v.ValorIssRetido, 45);
     }
+}
+
+// The service-code table is parsed once for every reader, and read again when its file changes;
+// without the file the built-in table answers.
+TEST(LeitorBase, TabelaDeServicosLidaUmaVezERelidaQuandoOArquivoMuda)
+{
+    Leitor l;
+    const auto arquivo = std::filesystem::temp_directory_path() / ("tabservicos_" + std::to_string(::getpid()) + ".ini");
+    l.a.nfse->Provider()->ConfigGeral().IniTabServicos = arquivo.string();
+    auto descricao = [&] {
+        auto r = CriarLeitorPadraoNacional(l.a.nfse->Provider(), l.nfse);
+        return r->ObterDescricaoServico("14.01");
+    };
+    qv::writeFileAtomically(arquivo, "[1401]\r\nDescricao=Primeira\r\n");
+    EXPECT_EQ(descricao(), "Primeira");
+    EXPECT_EQ(descricao(), "Primeira");
+    qv::writeFileAtomically(arquivo, "[1401]\r\nDescricao=Segunda versao\r\n");
+    EXPECT_EQ(descricao(), "Segunda versao");
+    std::filesystem::remove(arquivo);
+    EXPECT_EQ(descricao().rfind("Lubrificação,", 0), 0u);
 }
 
 TEST(LeitorBase, Normalizadores)
