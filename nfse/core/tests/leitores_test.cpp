@@ -264,6 +264,45 @@ TEST(LeitorBase, DiscriminacaoComListaDeItens)
     EXPECT_EQ(l.nfse.Servico.ItemServico.Count(), 2);
 }
 
+// Values of the JSON list as the document model gives them: numbers, null, booleans and
+// containers under text keys become their JSON text; an amount that is no number reads as zero;
+// the last of a repeated key wins; only objects directly in the top array are items.
+TEST(LeitorBase, DiscriminacaoJsonValoresDeCadaTipo)
+{
+    struct Caso {
+        const char* lista;
+        std::vector<std::pair<std::string, double>> itens;   // description and total of each item
+    };
+    const Caso casos[] = {
+        {R"([{"Descricao":5,"ValorServico":1}])", {{"5", 1}}},
+        {R"([{"Descricao":1.50,"ValorServico":"2.25"}])", {{"1.5", 2.25}}},
+        {R"([{"Descricao":null,"ValorServico":true}])", {{"", 0}}},
+        {R"([{"Descricao":false,"ValorServico":null}])", {{"false", 0}}},
+        {R"([{"Descricao":{"b":[1,2]},"ValorServico":4}])", {{R"({"b":[1,2]})", 4}}},
+        {R"([{"Descricao":["x"],"ValorServico":{"v":9}}])", {{R"(["x"])", 0}}},
+        {R"([{"Descricao":"a","Descricao":"b","ValorServico":1,"ValorServico":"abc"}])", {{"b", 0}}},
+        {R"([1,"x",[{"Descricao":"dentro"}],{"Descricao":"fora","ValorServico":7,"Extra":{"ValorServico":8}}])",
+         {{"fora", 7}}},
+        {R"([{"ValorServico":1000000},{"Quantidade":-2,"ValorUnitario":3}])", {{"", 1e6}, {"", -6}}},
+    };
+    for (const Caso& c : casos) {
+        Leitor l;
+        l.nfse.Servico.ItemListaServico = "1401";
+        l.r->LerDiscriminacao(std::string("Itens: ") + c.lista);
+        ASSERT_EQ(l.nfse.Servico.ItemServico.Count(), static_cast<int>(c.itens.size())) << c.lista;
+        for (std::size_t k = 0; k < c.itens.size(); ++k) {
+            const auto& item = l.nfse.Servico.ItemServico.Items(static_cast<int>(k));
+            EXPECT_EQ(item.Descricao, c.itens[k].first) << c.lista;
+            EXPECT_DOUBLE_EQ(item.ValorTotal, c.itens[k].second) << c.lista;
+            EXPECT_EQ(item.ItemListaServico, "14.01") << c.lista;
+        }
+    }
+    // A top object is no list: nothing read.
+    Leitor l;
+    l.r->LerDiscriminacao(R"({"Descricao":"x","a":[{"b":1}]})");
+    EXPECT_EQ(l.nfse.Servico.ItemServico.Count(), 0);
+}
+
 TEST(LeitorBase, CampoLink)
 {
     Leitor l;
