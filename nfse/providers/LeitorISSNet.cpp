@@ -20,33 +20,6 @@ std::string SemDeclaracao(std::string xml)
     return xml;
 }
 
-// Every occurrence of `de`, in any letter case (ASCII), replaced in one pass.
-std::string SubstituirSemCaixa(std::string_view texto, std::string_view de, std::string_view para)
-{
-    // `de` is lower case; the text is compared in place, one letter at a time.
-    auto minuscula = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    auto encontra = [&](std::size_t i) {
-        for (std::size_t k = 0; k < de.size(); ++k)
-            if (minuscula(texto[i + k]) != de[k]) return false;
-        return true;
-    };
-    std::string r;
-    r.reserve(texto.size());
-    std::size_t copiado = 0;
-    for (std::size_t i = 0; !de.empty() && i + de.size() <= texto.size();) {
-        if (encontra(i)) {
-            r.append(texto.substr(copiado, i - copiado));
-            r += para;
-            i += de.size();
-            copiado = i;
-        } else {
-            ++i;
-        }
-    }
-    r.append(texto.substr(copiado));
-    return r;
-}
-
 } // namespace
 
 std::string LimparQuebrasISSNet(std::string x)
@@ -72,8 +45,8 @@ std::string TNFSeR_ISSNet204::NormatizarXml(const std::string& xml)
 std::string TNFSeR_ISSNetAPIPropria::NormatizarXml(const std::string& xml)
 {
     std::string x = TNFSeR_PadraoNacional::NormatizarXml(xml);
-    x = SubstituirSemCaixa(x, "<br>", " ");
-    x = SubstituirSemCaixa(x, "<br/>", " ");
+    x = qv::replaceAllIgnoreCase(x, "<br>", " ");
+    x = qv::replaceAllIgnoreCase(x, "<br/>", " ");
     if (x.find(" & ") != std::string::npos) x = qv::replaceAll(x, " & ", " &amp; ");
     return LimparQuebrasISSNet(SemDeclaracao(RemoverPrefixosUsuais(x)));
 }
