@@ -1,6 +1,9 @@
-// The NFS-e fuzz targets' shared part: a component on a replacement services table in temporary
-// places, and one input read through the provider of each of the table's cities as the document
-// list reads it. Promise checked: a reader error is a std::runtime_error or std::invalid_argument
+// The NFS-e fuzz targets' shared part: one component per city of a replacement services table in
+// temporary places, each bound to its city's provider once for the whole run (choosing the city
+// and building its provider is what a shop does once, not per document). An input is read, as the
+// document list reads it, through the reader of one city picked by the input's own bytes: every
+// mutation may move it to another family, and the run keeps the pace a short run needs (reading
+// each input through every family made the rate as many times slower as there are families). Promise checked: a reader error is a std::runtime_error or std::invalid_argument
 // and leaves the list empty; a read that ends appends exactly one entry.
 #pragma once
 
@@ -23,25 +26,30 @@ namespace fuzz {
 
 struct CidadesNFSe {
     qv::paths::ScopedPlacesOverride lugares;
-    std::unique_ptr<nfse::TFscNFSeX> componente;
-    std::vector<int> cidades;
+    std::vector<std::unique_ptr<nfse::TFscNFSeX>> componentes;  // one per city, in the table's order
     // `tabela` is the services table; `arquivos` other files put beside it (name, text).
     CidadesNFSe(const std::string& tabela, std::vector<int> codigos,
                 const std::vector<std::pair<std::string, std::string>>& arquivos = {})
-        : cidades(std::move(codigos))
     {
         std::filesystem::create_directories(lugares.places().data);
         qv::writeFileAtomically(lugares.places().data / "FscNFSeXServicos.ini", tabela);
         for (const auto& [nome, texto] : arquivos) qv::writeFileAtomically(lugares.places().data / nome, texto);
         nfse::RegistrarProvedoresNFSe();
-        componente = std::make_unique<nfse::TFscNFSeX>();
-    }
-
-    void LerEmCadaCidade(const std::string& texto)
-    {
-        for (int cidade : cidades) {
+        for (int cidade : codigos) {
+            auto componente = std::make_unique<nfse::TFscNFSeX>();
             componente->Configuracoes().Geral().SetCodigoMunicipio(cidade);
             Exigir(componente->Provider() != nullptr, "cidade da tabela sem provedor");
+            componentes.push_back(std::move(componente));
+        }
+    }
+
+    void LerNumaCidade(const std::string& texto)
+    {
+        // FNV-1a of the bytes: the same input always meets the same reader.
+        uint32_t h = 2166136261u;
+        for (unsigned char c : texto) h = (h ^ c) * 16777619u;
+        {
+            auto& componente = componentes[h % componentes.size()];
             nfse::TNotasFiscais& lista = componente->NotasFiscais();
             lista.Clear();
             try {

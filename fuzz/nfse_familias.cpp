@@ -1,6 +1,6 @@
 // NFS-e documents through the readers of the ABRASF-variant families that read with code of their
-// own (EloTech to Tecnos), each input read through the provider of one city of every such class,
-// as the component's document list reads it.
+// own (EloTech to Tecnos), each input read through the provider of a city of one such class
+// (picked by the input's bytes), as the component's document list reads it.
 // Promise: a reader error is a std::runtime_error or std::invalid_argument (the fiscal, XML and
 // conversion errors) and leaves the list as it was; a read that ends appends exactly one entry.
 #include "apoio_nfse_fuzz.h"
@@ -40,6 +40,6 @@ fuzz::CidadesNFSe& Ambiente()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, std::size_t tamanho)
 {
-    Ambiente().LerEmCadaCidade(std::string(fuzz::Texto(dados, tamanho)));
+    Ambiente().LerNumaCidade(std::string(fuzz::Texto(dados, tamanho)));
     return 0;
 }

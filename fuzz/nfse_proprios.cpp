@@ -1,5 +1,6 @@
-// NFS-e documents of the municipal own layouts (XML, JSON and fixed-width text), each input read through the
-// provider of one city of every own-layout family, as the component's document list reads it.
+// NFS-e documents of the municipal own layouts (XML, JSON and fixed-width text), each input read
+// through the provider of a city of one own-layout family (picked by the input's bytes), as the
+// component's document list reads it.
 // Promise: a reader error is a std::runtime_error or std::invalid_argument (the fiscal, XML, JSON
 // and conversion errors) and leaves the list as it was; a read that ends appends exactly one entry.
 #include "apoio_nfse_fuzz.h"
@@ -68,6 +69,6 @@ fuzz::CidadesNFSe& Ambiente()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, std::size_t tamanho)
 {
-    Ambiente().LerEmCadaCidade(std::string(fuzz::Texto(dados, tamanho)));
+    Ambiente().LerNumaCidade(std::string(fuzz::Texto(dados, tamanho)));
     return 0;
 }

@@ -37,10 +37,14 @@ std::string toUtf8(std::string_view bytes, Charset source)
 {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 4);
-    for (char ch : bytes) {
-        unsigned char b = static_cast<unsigned char>(ch);
-        if (b < 0x80) out += ch;
-        else appendUtf8(out, charsetToCodePoint(b, source));
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        // Runs of ASCII are the same bytes in UTF-8: copy them whole.
+        std::size_t ascii = pos;
+        while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80) ++ascii;
+        out.append(bytes.data() + pos, ascii - pos);
+        pos = ascii;
+        if (pos < bytes.size()) appendUtf8(out, charsetToCodePoint(static_cast<unsigned char>(bytes[pos++]), source));
     }
     return out;
 }

@@ -1,5 +1,6 @@
 #include "signature.h"
 
+#include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 
@@ -10,10 +11,62 @@
 
 namespace qv {
 
+namespace {
+
+// The largest signature of an accepted key: RSA up to 8192 bits (1024 bytes); P-256 to P-521
+// signatures are far shorter.
+constexpr std::size_t kMaiorAssinatura = 1024;
+// A PEM public key of RSA 8192 is under 1.5 KiB: anything beyond this is no key.
+constexpr std::size_t kMaiorChave = 16 * 1024;
+
+// Null when `pem` has the form of one PEM public key: the begin line, base64 lines, the end
+// line, nothing but blanks around (cut away from `pem`); otherwise why not.
+const char* formaChavePublica(std::string_view& pem)
+{
+    constexpr std::string_view inicio = "-----BEGIN PUBLIC KEY-----";
+    constexpr std::string_view fim = "-----END PUBLIC KEY-----";
+    if (pem.empty() || pem.size() > kMaiorChave) return "chave pública inválida";
+    auto branco = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    std::size_t a = 0, b = pem.size();
+    while (a < b && branco(pem[a])) ++a;
+    while (b > a && branco(pem[b - 1])) --b;
+    pem = pem.substr(a, b - a);
+    if (pem.substr(0, inicio.size()) != inicio || pem.size() < inicio.size() + fim.size() ||
+        pem.substr(pem.size() - fim.size()) != fim)
+        return "chave pública inválida";
+    const std::string_view corpo = pem.substr(inicio.size(), pem.size() - inicio.size() - fim.size());
+    std::size_t base64 = 0;
+    for (char c : corpo) {
+        if (branco(c)) continue;
+        const bool valido = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
+                            c == '/' || c == '=';
+        if (!valido) return "chave pública inválida";
+        ++base64;
+    }
+    if (base64 == 0 || base64 % 4 != 0) return "chave pública inválida";
+    return nullptr;
+}
+
+} // namespace
+
 bool verifyFileSignature(const std::filesystem::path& file, std::string_view signature, std::string_view publicKeyPem,
                          std::string& error)
 {
     error.clear();
+    // What reaches the library is first held to the shapes a publisher's key and signature have,
+    // so nothing of arbitrary size or form is parsed there.
+    if (const char* motivo = formaChavePublica(publicKeyPem)) {  // leaves the key without the blanks around
+        error = motivo;
+        return false;
+    }
+    if (signature.empty() || signature.size() > kMaiorAssinatura) {
+        error = signature.empty() ? "assinatura vazia" : "assinatura de tamanho inválido";
+        return false;
+    }
+    // Refusals leave no errors queued on this thread for the next caller to misread.
+    struct LimparErros {
+        ~LimparErros() { ERR_clear_error(); }
+    } limparErros;
     std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(publicKeyPem.data(), static_cast<int>(publicKeyPem.size())),
                                                  &BIO_free);
     std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(

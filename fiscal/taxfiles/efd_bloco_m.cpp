@@ -48,7 +48,7 @@ void linhaM210(TFscTXTClass& t, const char* codigo, const R& r, const Currency& 
     l.V(r.VL_CONT_DIFER, -1, Vazio::VazioSeAusente);
     l.V(r.VL_CONT_DIFER_ANT, -1, Vazio::VazioSeAusente);
     l.V(r.VL_CONT_PER, -1, Vazio::Sempre);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 } // namespace

@@ -7,7 +7,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistro0035& r)
     l.C(r.COD_SCP, 14);
     l.C(r.DESC_SCP);
     l.C(r.INF_COMP);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistro0100& r)
@@ -26,7 +26,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistro0100& r)
     l.Cq(r.FAX, 10);
     l.C(r.EMAIL);
     l.N(r.COD_MUN, 7);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistro0111& r)
@@ -37,7 +37,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistro0111& r)
     l.V(r.REC_BRU_NCUM_EXP, -1, Vazio::Sempre);
     l.V(r.REC_BRU_CUM, -1, Vazio::Sempre);
     l.V(r.REC_BRU_TOTAL, -1, Vazio::Sempre);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistro0120& r)
@@ -45,7 +45,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistro0120& r)
     LinhaEfd l = t.NovaLinha("0120");
     l.C(r.MES_DISPENSA, 6);
     l.C(r.INF_COMP);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistro0140& r)
@@ -59,7 +59,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistro0140& r)
     l.N(r.COD_MUN, 7);
     l.C(r.IM);
     l.C(r.SUFRAMA);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistro0145& r)
@@ -70,7 +70,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistro0145& r)
     l.V(r.VL_REC_ATIV, -1, Vazio::Sempre);
     l.V(r.VL_REC_DEMAIS_ATIV, -1, Vazio::Sempre);
     l.C(r.INFO_COMPL);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistro0190& r)
@@ -78,7 +78,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistro0190& r)
     LinhaEfd l = t.NovaLinha("0190");
     l.C(r.UNID);
     l.C(r.DESCR);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistro0200& r)
@@ -95,7 +95,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistro0200& r)
     l.C(r.COD_GEN);
     l.C(r.COD_LST);
     l.V(r.ALIQ_ICMS, -1, Vazio::VazioSeAusente);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistro0205& r)
@@ -105,14 +105,14 @@ void EscreverLinha(TFscTXTClass& t, const TRegistro0205& r)
     l.D(r.DT_INI);
     l.D(r.DT_FIM);
     l.C(r.COD_ANT_ITEM);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistro0206& r)
 {
     LinhaEfd l = t.NovaLinha("0206");
     l.C(r.COD_COMB);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistro0208& r)
@@ -121,7 +121,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistro0208& r)
     l.C(CodificarFscIndCodIncidencia(r.COD_TAB));
     l.C(r.COD_GRU);
     l.C(r.MARCA_COM);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistro0400& r)
@@ -129,7 +129,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistro0400& r)
     LinhaEfd l = t.NovaLinha("0400");
     l.C(r.COD_NAT);
     l.C(r.DESCR_NAT);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistro0450& r)
@@ -137,7 +137,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistro0450& r)
     LinhaEfd l = t.NovaLinha("0450");
     l.C(r.COD_INF);
     l.C(r.TXT);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistro0500& r)
@@ -151,7 +151,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistro0500& r)
     l.C(r.NOME_CTA);
     l.C(r.COD_CTA_REF);
     l.C(r.CNPJ_EST);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistro0600& r)
@@ -160,7 +160,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistro0600& r)
     l.D(r.DT_ALT);
     l.C(r.COD_CCUS);
     l.C(r.CCUS);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistro0900& r)
@@ -180,21 +180,21 @@ void EscreverLinha(TFscTXTClass& t, const TRegistro0900& r)
     l.V(r.REC_NRB_BLOCO_1, 2, Vazio::VazioSeAusente);
     l.V(r.REC_TOTAL_PERIODO, 2, Vazio::Sempre);
     l.V(r.REC_TOTAL_NRB_PERIODO, 2, Vazio::VazioSeAusente);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistro0990& r)
 {
     LinhaEfd l = t.NovaLinha("0990");
     l.N(r.QTD_LIN_0, 0);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroA010& r)
 {
     LinhaEfd l = t.NovaLinha("A010");
     l.C(r.CNPJ, 14);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroA110& r)
@@ -202,7 +202,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroA110& r)
     LinhaEfd l = t.NovaLinha("A110");
     l.C(r.COD_INF);
     l.C(r.TXT_COMPL);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroA111& r)
@@ -210,7 +210,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroA111& r)
     LinhaEfd l = t.NovaLinha("A111");
     l.C(r.NUM_PROC);
     l.C(CodificarFscOrigemProcesso(r.IND_PROC));
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroA120& r)
@@ -224,7 +224,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroA120& r)
     l.V(r.VL_COFINS_IMP, -1, Vazio::Sempre);
     l.D(r.DT_PAG_COFINS);
     l.C(CodificarFscLocalExecServico(r.LOC_EXE_SERV));
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroA170& r)
@@ -247,14 +247,14 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroA170& r)
     l.V(r.VL_COFINS, -1, Vazio::Sempre);
     l.C(r.COD_CTA);
     l.C(r.COD_CCUS);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroA990& r)
 {
     LinhaEfd l = t.NovaLinha("A990");
     l.N(r.QTD_LIN_A, 0);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroC010& r)
@@ -262,7 +262,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroC010& r)
     LinhaEfd l = t.NovaLinha("C010");
     l.C(r.CNPJ, 14);
     l.C(CodificarFscIndEscrituracao(r.IND_ESCRI));
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroC110& r)
@@ -270,7 +270,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroC110& r)
     LinhaEfd l = t.NovaLinha("C110");
     l.C(r.COD_INF);
     l.C(r.TXT_COMPL);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroC111& r)
@@ -278,7 +278,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroC111& r)
     LinhaEfd l = t.NovaLinha("C111");
     l.C(r.NUM_PROC);
     l.C(CodificarFscOrigemProcesso(r.IND_PROC));
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroC120& r)
@@ -289,7 +289,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroC120& r)
     l.V(r.PIS_IMP, -1, Vazio::Sempre);
     l.V(r.COFINS_IMP, -1, Vazio::Sempre);
     l.C(r.NUM_ACDRAW, 20);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroC170& r)
@@ -331,7 +331,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroC170& r)
     l.V(r.ALIQ_COFINS_R, 4, Vazio::VazioSeAusente);
     l.V(r.VL_COFINS, -1, Vazio::Sempre);
     l.C(r.COD_CTA);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroC175& r)
@@ -354,7 +354,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroC175& r)
     l.V(r.VL_COFINS, -1, Vazio::VazioSeAusente);
     l.C(r.COD_CTA);
     l.C(r.INFO_COMPL);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroC180& r)
@@ -367,7 +367,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroC180& r)
     l.C(r.COD_NCM);
     l.C(r.EX_IPI);
     l.V(r.VL_TOT_ITEM, -1, Vazio::Sempre);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroC181& r)
@@ -383,7 +383,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroC181& r)
     l.V(r.ALIQ_PIS_QUANT, 4, Vazio::VazioSeAusente);
     l.V(r.VL_PIS, -1, Vazio::VazioSeAusente);
     l.C(r.COD_CTA);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroC185& r)
@@ -399,7 +399,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroC185& r)
     l.V(r.ALIQ_COFINS_QUANT, 4, Vazio::VazioSeAusente);
     l.V(r.VL_COFINS, -1, Vazio::VazioSeAusente);
     l.C(r.COD_CTA);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroC188& r)
@@ -407,7 +407,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroC188& r)
     LinhaEfd l = t.NovaLinha("C188");
     l.C(r.NUM_PROC);
     l.C(CodificarFscOrigemProcesso(r.IND_PROC));
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroC190& r)
@@ -420,7 +420,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroC190& r)
     l.C(r.COD_NCM);
     l.C(r.EX_IPI);
     l.V(r.VL_TOT_ITEM, -1, Vazio::Sempre);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroC191& r)
@@ -437,7 +437,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroC191& r)
     l.V(r.ALIQ_PIS_QUANT, 4, Vazio::VazioSeAusente);
     l.V(r.VL_PIS, -1, Vazio::VazioSeAusente);
     l.C(r.COD_CTA);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroC195& r)
@@ -454,7 +454,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroC195& r)
     l.V(r.ALIQ_COFINS_QUANT, 4, Vazio::VazioSeAusente);
     l.V(r.VL_COFINS, -1, Vazio::Sempre);
     l.C(r.COD_CTA);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroC198& r)
@@ -462,7 +462,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroC198& r)
     LinhaEfd l = t.NovaLinha("C198");
     l.C(r.NUM_PROC);
     l.C(CodificarFscOrigemProcesso(r.IND_PROC));
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroC199& r)
@@ -473,7 +473,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroC199& r)
     l.V(r.VL_PIS_IMP, -1, Vazio::Sempre);
     l.V(r.VL_COFINS_IMP, -1, Vazio::Sempre);
     l.C(r.NUM_ACDRAW);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroC380& r)
@@ -486,7 +486,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroC380& r)
     l.Nq(r.NUM_DOC_FIN, 6);
     l.V(r.VL_DOC, -1, Vazio::Sempre);
     l.V(r.VL_DOC_CANC, -1, Vazio::Sempre);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroC381& r)
@@ -501,7 +501,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroC381& r)
     l.V(r.ALIQ_PIS_QUANT, 4, Vazio::VazioSeAusente);
     l.V(r.VL_PIS, -1, Vazio::VazioSeAusente);
     l.C(r.COD_CTA);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroC385& r)
@@ -516,7 +516,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroC385& r)
     l.V(r.ALIQ_COFINS_QUANT, 4, Vazio::VazioSeAusente);
     l.V(r.VL_COFINS, -1, Vazio::VazioSeAusente);
     l.C(r.COD_CTA);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroC395& r)
@@ -529,7 +529,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroC395& r)
     l.C(r.NUM_DOC);
     l.D(r.DT_DOC);
     l.V(r.VL_DOC, -1, Vazio::Sempre);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroC396& r)
@@ -548,7 +548,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroC396& r)
     l.V(r.ALIQ_COFINS, 4, Vazio::Sempre);
     l.V(r.VL_COFINS, -1, Vazio::Sempre);
     l.C(r.COD_CTA);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroC400& r)
@@ -558,7 +558,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroC400& r)
     l.C(r.ECF_MOD);
     l.C(r.ECF_FAB);
     l.N(r.ECF_CX, 3);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroC405& r)
@@ -570,7 +570,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroC405& r)
     l.N(r.NUM_COO_FIN, 6);
     l.V(r.GT_FIN, -1, Vazio::Sempre);
     l.V(r.VL_BRT, -1, Vazio::Sempre);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroC489& r)
@@ -578,7 +578,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroC489& r)
     LinhaEfd l = t.NovaLinha("C489");
     l.C(r.NUM_PROC);
     l.C(CodificarFscOrigemProcesso(r.IND_PROC));
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroC490& r)
@@ -587,7 +587,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroC490& r)
     l.D(r.DT_DOC_INI);
     l.D(r.DT_DOC_FIN);
     l.C(r.COD_MOD);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroC499& r)
@@ -595,7 +595,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroC499& r)
     LinhaEfd l = t.NovaLinha("C499");
     l.C(r.NUM_PROC);
     l.C(CodificarFscOrigemProcesso(r.IND_PROC));
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroC500& r, bool comUltimoCampo)
@@ -615,7 +615,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroC500& r, bool comUltimoCampo)
     l.V(r.VL_PIS, -1, Vazio::Sempre);
     l.V(r.VL_COFINS, -1, Vazio::Sempre);
     if (comUltimoCampo) l.C(r.CHV_DOCe);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroC501& r)
@@ -628,7 +628,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroC501& r)
     l.V(r.ALIQ_PIS, 4, Vazio::Sempre);
     l.V(r.VL_PIS, -1, Vazio::Sempre);
     l.C(r.COD_CTA);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroC505& r)
@@ -641,7 +641,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroC505& r)
     l.V(r.ALIQ_COFINS, 4, Vazio::Sempre);
     l.V(r.VL_COFINS, -1, Vazio::Sempre);
     l.C(r.COD_CTA);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroC509& r)
@@ -649,7 +649,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroC509& r)
     LinhaEfd l = t.NovaLinha("C509");
     l.C(r.NUM_PROC);
     l.C(CodificarFscOrigemProcesso(r.IND_PROC));
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroC600& r)
@@ -676,7 +676,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroC600& r)
     l.V(r.VL_ICMS_ST, -1, Vazio::Sempre);
     l.V(r.VL_PIS, -1, Vazio::Sempre);
     l.V(r.VL_COFINS, -1, Vazio::Sempre);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroC601& r)
@@ -688,7 +688,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroC601& r)
     l.V(r.ALIQ_PIS, 4, Vazio::Sempre);
     l.V(r.VL_PIS, -1, Vazio::Sempre);
     l.C(r.COD_CTA);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroC605& r)
@@ -700,7 +700,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroC605& r)
     l.V(r.ALIQ_COFINS, 4, Vazio::Sempre);
     l.V(r.VL_COFINS, -1, Vazio::Sempre);
     l.C(r.COD_CTA);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroC609& r)
@@ -708,7 +708,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroC609& r)
     LinhaEfd l = t.NovaLinha("C609");
     l.C(r.NUM_PROC);
     l.C(CodificarFscOrigemProcesso(r.IND_PROC));
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroC800& r)
@@ -730,7 +730,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroC800& r)
     l.V(r.VL_ICMS, -1, Vazio::Sempre);
     l.V(r.VL_PIS_ST, -1, Vazio::Sempre);
     l.V(r.VL_COFINS_ST, -1, Vazio::Sempre);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroC810& r)
@@ -748,7 +748,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroC810& r)
     l.V(r.ALIQ_COFINS, 4, Vazio::VazioSeAusente);
     l.V(r.VL_COFINS, -1, Vazio::VazioSeAusente);
     l.C(r.COD_CTA);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroC820& r)
@@ -766,7 +766,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroC820& r)
     l.V(r.ALIQ_COFINS_QUANT, 4, Vazio::VazioSeAusente);
     l.V(r.VL_COFINS, -1, Vazio::VazioSeAusente);
     l.C(r.COD_CTA);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroC830& r)
@@ -774,7 +774,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroC830& r)
     LinhaEfd l = t.NovaLinha("C830");
     l.C(r.NUM_PROC);
     l.C(CodificarFscOrigemProcesso(r.IND_PROC));
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroC860& r)
@@ -785,7 +785,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroC860& r)
     l.D(r.DT_DOC);
     l.N(r.DOC_INI, 6);
     l.N(r.DOC_FIM, 6);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroC880& r)
@@ -803,7 +803,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroC880& r)
     l.V(r.ALIQ_COFINS_QUANT, 4, Vazio::Sempre);
     l.V(r.VL_COFINS, -1, Vazio::Sempre);
     l.C(r.COD_CTA);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroC890& r)
@@ -811,21 +811,21 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroC890& r)
     LinhaEfd l = t.NovaLinha("C890");
     l.C(r.NUM_PROC);
     l.C(CodificarFscOrigemProcesso(r.IND_PROC));
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroC990& r)
 {
     LinhaEfd l = t.NovaLinha("C990");
     l.N(r.QTD_LIN_C, 0);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroD010& r)
 {
     LinhaEfd l = t.NovaLinha("D010");
     l.C(r.CNPJ, 14);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroD101& r)
@@ -839,7 +839,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroD101& r)
     l.V(r.ALIQ_PIS, 4, Vazio::Sempre);
     l.V(r.VL_PIS, -1, Vazio::Sempre);
     l.C(r.COD_CTA);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroD105& r)
@@ -853,7 +853,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroD105& r)
     l.V(r.ALIQ_COFINS, 4, Vazio::Sempre);
     l.V(r.VL_COFINS, -1, Vazio::Sempre);
     l.C(r.COD_CTA);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroD111& r)
@@ -861,7 +861,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroD111& r)
     LinhaEfd l = t.NovaLinha("D111");
     l.C(r.NUM_PROC);
     l.C(CodificarFscOrigemProcesso(r.IND_PROC));
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroD200& r)
@@ -877,7 +877,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroD200& r)
     l.D(r.DT_REF);
     l.V(r.VL_DOC, -1, Vazio::Sempre);
     l.V(r.VL_DESC, -1, Vazio::Sempre);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroD201& r)
@@ -889,7 +889,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroD201& r)
     l.V(r.ALIQ_PIS, 4, Vazio::Sempre);
     l.V(r.VL_PIS, -1, Vazio::Sempre);
     l.C(r.COD_CTA);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroD205& r)
@@ -901,7 +901,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroD205& r)
     l.V(r.ALIQ_COFINS, 4, Vazio::Sempre);
     l.V(r.VL_COFINS, -1, Vazio::Sempre);
     l.C(r.COD_CTA);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroD209& r)
@@ -909,7 +909,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroD209& r)
     LinhaEfd l = t.NovaLinha("D209");
     l.C(r.NUM_PROC);
     l.C(CodificarFscOrigemProcesso(r.IND_PROC));
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroD300& r)
@@ -933,7 +933,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroD300& r)
     l.V(r.ALIQ_COFINS, 4, Vazio::Sempre);
     l.V(r.VL_COFINS, -1, Vazio::Sempre);
     l.C(r.COD_CTA);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroD309& r)
@@ -941,7 +941,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroD309& r)
     LinhaEfd l = t.NovaLinha("D309");
     l.C(r.NUM_PROC);
     l.C(CodificarFscOrigemProcesso(r.IND_PROC));
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroD350& r)
@@ -969,7 +969,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroD350& r)
     l.V(r.ALIQ_COFINS_QUANT, 4, Vazio::VazioSeAusente);
     l.V(r.VL_COFINS, -1, Vazio::VazioSeAusente);
     l.C(r.COD_CTA);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroD359& r)
@@ -977,7 +977,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroD359& r)
     LinhaEfd l = t.NovaLinha("D359");
     l.C(r.NUM_PROC);
     l.C(CodificarFscOrigemProcesso(r.IND_PROC));
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroD500& r, bool comUltimoCampo)
@@ -1005,7 +1005,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroD500& r, bool comUltimoCampo)
     l.V(r.VL_PIS, -1, Vazio::Sempre);
     l.V(r.VL_COFINS, -1, Vazio::Sempre);
     if (comUltimoCampo) l.C(r.CHV_DOC_E);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroD501& r)
@@ -1018,7 +1018,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroD501& r)
     l.V(r.ALIQ_PIS, 4, Vazio::Sempre);
     l.V(r.VL_PIS, -1, Vazio::Sempre);
     l.C(r.COD_CTA);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroD505& r)
@@ -1031,7 +1031,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroD505& r)
     l.V(r.ALIQ_COFINS, 4, Vazio::Sempre);
     l.V(r.VL_COFINS, -1, Vazio::Sempre);
     l.C(r.COD_CTA);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroD509& r)
@@ -1039,7 +1039,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroD509& r)
     LinhaEfd l = t.NovaLinha("D509");
     l.C(r.NUM_PROC);
     l.C(CodificarFscOrigemProcesso(r.IND_PROC));
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroD600& r)
@@ -1063,7 +1063,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroD600& r)
     l.V(r.VL_ICMS, -1, Vazio::Sempre);
     l.V(r.VL_PIS, -1, Vazio::Sempre);
     l.V(r.VL_COFINS, -1, Vazio::Sempre);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroD601& r)
@@ -1077,7 +1077,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroD601& r)
     l.V(r.ALIQ_PIS, 4, Vazio::VazioSeAusente);
     l.V(r.VL_PIS, -1, Vazio::Sempre);
     l.C(r.COD_CTA);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroD605& r)
@@ -1091,7 +1091,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroD605& r)
     l.V(r.ALIQ_COFINS, 4, Vazio::VazioSeAusente);
     l.V(r.VL_COFINS, -1, Vazio::VazioSeAusente);
     l.C(r.COD_CTA);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroD609& r)
@@ -1099,21 +1099,21 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroD609& r)
     LinhaEfd l = t.NovaLinha("D609");
     l.C(r.NUM_PROC);
     l.C(CodificarFscOrigemProcesso(r.IND_PROC));
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroD990& r)
 {
     LinhaEfd l = t.NovaLinha("D990");
     l.N(r.QTD_LIN_D, 0);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroF010& r)
 {
     LinhaEfd l = t.NovaLinha("F010");
     l.C(r.CNPJ, 14);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroF100& r)
@@ -1137,7 +1137,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroF100& r)
     l.C(r.COD_CTA);
     l.C(r.COD_CCUS);
     l.C(r.DESC_DOC_OPER);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroF111& r)
@@ -1145,7 +1145,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroF111& r)
     LinhaEfd l = t.NovaLinha("F111");
     l.C(r.NUM_PROC);
     l.C(CodificarFscOrigemProcesso(r.IND_PROC));
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroF120& r)
@@ -1168,7 +1168,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroF120& r)
     l.C(r.COD_CTA);
     l.C(r.COD_CCUS);
     l.C(r.DESC_BEM_IMOB);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroF129& r)
@@ -1176,7 +1176,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroF129& r)
     LinhaEfd l = t.NovaLinha("F129");
     l.C(r.NUM_PROC);
     l.C(CodificarFscOrigemProcesso(r.IND_PROC));
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroF130& r)
@@ -1202,7 +1202,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroF130& r)
     l.C(r.COD_CTA);
     l.C(r.COD_CCUS);
     l.C(r.DESC_BEM_IMOB);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroF139& r)
@@ -1210,7 +1210,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroF139& r)
     LinhaEfd l = t.NovaLinha("F139");
     l.C(r.NUM_PROC);
     l.C(CodificarFscOrigemProcesso(r.IND_PROC));
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroF150& r)
@@ -1229,7 +1229,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroF150& r)
     l.V(r.VL_CRED_COFINS, -1, Vazio::Sempre);
     l.C(r.DESC_EST);
     l.C(r.COD_CTA);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroF200& r)
@@ -1256,7 +1256,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroF200& r)
     l.V(r.PERC_REC_RECEB, -1, Vazio::Sempre);
     l.C(r.IND_NAT_EMP);
     l.C(r.INF_COMP);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroF205& r)
@@ -1279,7 +1279,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroF205& r)
     l.V(r.VL_CRED_COFINS_DESC_ANT, -1, Vazio::Sempre);
     l.V(r.VL_CRED_COFINS_DESC, -1, Vazio::Sempre);
     l.V(r.VL_CRED_COFINS_DESC_FUT, -1, Vazio::Sempre);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroF210& r)
@@ -1295,7 +1295,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroF210& r)
     l.C(CodificarFscCstCofins(r.CST_COFINS));
     l.V(r.ALIQ_COFINS, 4, Vazio::Sempre);
     l.V(r.VL_CRED_COFINS_UTIL, -1, Vazio::Sempre);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroF211& r)
@@ -1303,7 +1303,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroF211& r)
     LinhaEfd l = t.NovaLinha("F211");
     l.C(r.NUM_PROC);
     l.C(CodificarFscOrigemProcesso(r.IND_PROC));
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroF500& r)
@@ -1324,7 +1324,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroF500& r)
     l.Nq(r.CFOP, 4);
     l.C(r.COD_CTA);
     l.C(r.INFO_COMPL);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroF509& r)
@@ -1332,7 +1332,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroF509& r)
     LinhaEfd l = t.NovaLinha("F509");
     l.C(r.NUM_PROC, 20);
     l.C(CodificarFscOrigemProcesso(r.IND_PROC), 1);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroF510& r)
@@ -1353,7 +1353,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroF510& r)
     l.N(r.CFOP, 4);
     l.C(r.COD_CTA);
     l.C(r.INFO_COMPL);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroF519& r)
@@ -1361,7 +1361,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroF519& r)
     LinhaEfd l = t.NovaLinha("F519");
     l.C(r.NUM_PROC, 20);
     l.C(CodificarFscOrigemProcesso(r.IND_PROC), 1);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroF525& r)
@@ -1377,7 +1377,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroF525& r)
     l.C(CodificarFscCstCofins(r.CST_COFINS));
     l.C(r.INFO_COMPL);
     l.C(r.COD_CTA);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroF550& r)
@@ -1398,7 +1398,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroF550& r)
     l.Nq(r.CFOP, 4);
     l.C(r.COD_CTA);
     l.C(r.INFO_COMPL);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroF559& r)
@@ -1406,7 +1406,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroF559& r)
     LinhaEfd l = t.NovaLinha("F559");
     l.C(r.NUM_PROC, 20);
     l.C(CodificarFscOrigemProcesso(r.IND_PROC), 1);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroF560& r)
@@ -1427,7 +1427,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroF560& r)
     l.Nq(r.CFOP, 4);
     l.C(r.COD_CTA);
     l.C(r.INFO_COMPL);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroF569& r)
@@ -1435,7 +1435,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroF569& r)
     LinhaEfd l = t.NovaLinha("F569");
     l.C(r.NUM_PROC, 20);
     l.C(CodificarFscOrigemProcesso(r.IND_PROC), 1);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroF600& r)
@@ -1451,7 +1451,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroF600& r)
     l.V(r.VL_RET_PIS, -1, Vazio::Sempre);
     l.V(r.VL_RET_COFINS, -1, Vazio::Sempre);
     l.C(r.IND_DEC);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroF700& r)
@@ -1464,7 +1464,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroF700& r)
     l.V(r.VL_BC_OPER, -1, Vazio::Sempre);
     l.C(r.CNPJ);
     l.C(r.INF_COMP);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroF800& r)
@@ -1478,14 +1478,14 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroF800& r)
     l.V(r.VL_CRED_PIS, -1, Vazio::Sempre);
     l.V(r.VL_CRED_COFINS, -1, Vazio::Sempre);
     l.V(r.PER_CRED_CIS, -1, Vazio::Sempre);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroF990& r)
 {
     LinhaEfd l = t.NovaLinha("F990");
     l.N(r.QTD_LIN_F, 0);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroI010& r)
@@ -1494,7 +1494,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroI010& r)
     l.C(r.CNPJ, 14);
     l.N(r.IND_ATIV, 2);
     l.C(r.INFO_COMPL);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroI100& r)
@@ -1511,7 +1511,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroI100& r)
     l.V(r.ALIQ_COFINS, -1, Vazio::Sempre);
     l.V(r.VL_COFINS, -1, Vazio::Sempre);
     l.C(r.INFO_COMPL);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroI199& r)
@@ -1519,7 +1519,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroI199& r)
     LinhaEfd l = t.NovaLinha("I199");
     l.C(r.NUM_PROC);
     l.C(CodificarFscOrigemProcesso(r.IND_PROC), 1);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroI200& r)
@@ -1530,7 +1530,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroI200& r)
     l.V(r.DET_VALOR, -1, Vazio::Sempre);
     l.C(r.COD_CTA);
     l.C(r.INFO_COMPL);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroI299& r)
@@ -1538,7 +1538,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroI299& r)
     LinhaEfd l = t.NovaLinha("I299");
     l.C(r.NUM_PROC);
     l.C(CodificarFscOrigemProcesso(r.IND_PROC), 1);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroI300& r)
@@ -1548,7 +1548,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroI300& r)
     l.V(r.DET_VALOR, -1, Vazio::Sempre);
     l.C(r.COD_CTA);
     l.C(r.INFO_COMPL);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroI399& r)
@@ -1556,14 +1556,14 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroI399& r)
     LinhaEfd l = t.NovaLinha("I399");
     l.C(r.NUM_PROC);
     l.C(CodificarFscOrigemProcesso(r.IND_PROC), 1);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroI990& r)
 {
     LinhaEfd l = t.NovaLinha("I990");
     l.N(r.QTD_LIN_I, 0);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroM100& r)
@@ -1583,7 +1583,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroM100& r)
     l.C(CodificarFscIndDescCred(r.IND_DESC_CRED));
     l.V(r.VL_CRED_DESC, -1, Vazio::VazioSeAusente);
     l.V(r.SLD_CRED, -1, Vazio::Sempre);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroM105& r)
@@ -1598,7 +1598,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroM105& r)
     l.V(r.QUANT_BC_PIS_TOT, 3, Vazio::VazioSeAusente);
     l.V(r.QUANT_BC_PIS, 3, Vazio::VazioSeAusente);
     l.C(r.DESC_CRED);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroM110& r)
@@ -1610,7 +1610,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroM110& r)
     l.C(r.NUM_DOC);
     l.C(r.DESCR_AJ);
     l.D(r.DT_REF);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroM115& r)
@@ -1624,7 +1624,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroM115& r)
     l.C(r.DESC_AJ);
     l.C(r.COD_CTA);
     l.C(r.INFO_COMPL);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroM200& r)
@@ -1642,7 +1642,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroM200& r)
     l.V(r.VL_OUT_DED_CUM, -1, Vazio::Sempre);
     l.V(r.VL_CONT_CUM_REC, -1, Vazio::Sempre);
     l.V(r.VL_TOT_CONT_REC, -1, Vazio::Sempre);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroM205& r)
@@ -1651,7 +1651,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroM205& r)
     l.C(r.NUM_CAMPO, 2);
     l.C(r.COD_REC, 6);
     l.V(r.VL_DEBITO, -1, Vazio::Sempre);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroM211& r)
@@ -1662,7 +1662,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroM211& r)
     l.V(r.VL_EXC_COOP_GER, -1, Vazio::Sempre);
     l.V(r.VL_EXC_ESP_COOP, -1, Vazio::Sempre);
     l.V(r.VL_BC_CONT, -1, Vazio::Sempre);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroM215& r)
@@ -1677,7 +1677,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroM215& r)
     l.C(r.COD_CTA);
     l.C(r.CNPJ);
     l.C(r.INFO_COMPL);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroM220& r)
@@ -1689,7 +1689,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroM220& r)
     l.C(r.NUM_DOC);
     l.C(r.DESCR_AJ);
     l.D(r.DT_REF);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroM225& r)
@@ -1703,7 +1703,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroM225& r)
     l.C(r.DESC_AJ);
     l.C(r.COD_CTA);
     l.C(r.INFO_COMPL);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroM230& r)
@@ -1715,7 +1715,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroM230& r)
     l.V(r.VL_CONT_DIF, -1, Vazio::Sempre);
     l.V(r.VL_CRED_DIF, -1, Vazio::Sempre);
     l.C(r.COD_CRED);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroM300& r)
@@ -1728,7 +1728,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroM300& r)
     l.V(r.VL_CONT_DIFER_ANT, -1, Vazio::Sempre);
     l.C(r.PER_APUR);
     l.D(r.DT_RECEB);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroM350& r)
@@ -1739,7 +1739,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroM350& r)
     l.V(r.VL_TOT_BC, -1, Vazio::Sempre);
     l.V(r.ALIQ_PIS_FOL, -1, Vazio::Sempre);
     l.V(r.VL_TOT_CONT_FOL, -1, Vazio::Sempre);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroM400& r)
@@ -1749,7 +1749,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroM400& r)
     l.V(r.VL_TOT_REC, -1, Vazio::Sempre);
     l.C(r.COD_CTA);
     l.C(r.DESC_COMPL);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroM410& r)
@@ -1759,7 +1759,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroM410& r)
     l.V(r.VL_REC, -1, Vazio::Sempre);
     l.C(r.COD_CTA);
     l.C(r.DESC_COMPL);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroM500& r)
@@ -1779,7 +1779,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroM500& r)
     l.C(CodificarFscIndDescCred(r.IND_DESC_CRED));
     l.V(r.VL_CRED_DESC, -1, Vazio::VazioSeAusente);
     l.V(r.SLD_CRED, -1, Vazio::Sempre);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroM505& r)
@@ -1794,7 +1794,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroM505& r)
     l.V(r.QUANT_BC_COFINS_TOT, 3, Vazio::VazioSeAusente);
     l.V(r.QUANT_BC_COFINS, 3, Vazio::VazioSeAusente);
     l.C(r.DESC_CRED);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroM510& r)
@@ -1806,7 +1806,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroM510& r)
     l.C(r.NUM_DOC);
     l.C(r.DESCR_AJ);
     l.D(r.DT_REF);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroM515& r)
@@ -1820,7 +1820,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroM515& r)
     l.C(r.DESC_AJ);
     l.C(r.COD_CTA);
     l.C(r.INFO_COMPL);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroM600& r)
@@ -1838,7 +1838,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroM600& r)
     l.V(r.VL_OUT_DED_CUM, -1, Vazio::Sempre);
     l.V(r.VL_CONT_CUM_REC, -1, Vazio::Sempre);
     l.V(r.VL_TOT_CONT_REC, -1, Vazio::Sempre);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroM605& r)
@@ -1847,7 +1847,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroM605& r)
     l.C(r.NUM_CAMPO, 2);
     l.C(r.COD_REC, 6);
     l.V(r.VL_DEBITO, -1, Vazio::Sempre);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroM611& r)
@@ -1858,7 +1858,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroM611& r)
     l.V(r.VL_EXC_COOP_GER, -1, Vazio::Sempre);
     l.V(r.VL_EXC_ESP_COOP, -1, Vazio::Sempre);
     l.V(r.VL_BC_CONT, -1, Vazio::Sempre);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroM615& r)
@@ -1873,7 +1873,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroM615& r)
     l.C(r.COD_CTA);
     l.C(r.CNPJ);
     l.C(r.INFO_COMPL);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroM620& r)
@@ -1885,7 +1885,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroM620& r)
     l.C(r.NUM_DOC);
     l.C(r.DESCR_AJ);
     l.D(r.DT_REF);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroM625& r)
@@ -1899,7 +1899,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroM625& r)
     l.C(r.DESC_AJ);
     l.C(r.COD_CTA);
     l.C(r.INFO_COMPL);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroM630& r)
@@ -1911,7 +1911,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroM630& r)
     l.V(r.VL_CONT_DIF, -1, Vazio::Sempre);
     l.V(r.VL_CRED_DIF, -1, Vazio::Sempre);
     l.C(r.COD_CRED);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroM700& r)
@@ -1924,7 +1924,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroM700& r)
     l.V(r.VL_CONT_DIFER_ANT, -1, Vazio::Sempre);
     l.C(r.PER_APUR);
     l.D(r.DT_RECEB);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroM800& r)
@@ -1934,7 +1934,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroM800& r)
     l.V(r.VL_TOT_REC, -1, Vazio::Sempre);
     l.C(r.COD_CTA);
     l.C(r.DESC_COMPL);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroM810& r)
@@ -1944,21 +1944,21 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroM810& r)
     l.V(r.VL_REC, -1, Vazio::Sempre);
     l.C(r.COD_CTA);
     l.C(r.DESC_COMPL);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroM990& r)
 {
     LinhaEfd l = t.NovaLinha("M990");
     l.N(r.QTD_LIN_M, 0);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroP010& r)
 {
     LinhaEfd l = t.NovaLinha("P010");
     l.C(r.CNPJ, 14);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroP100& r)
@@ -1975,7 +1975,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroP100& r)
     l.V(r.VL_CONT_APU, -1, Vazio::Sempre);
     l.C(r.COD_CTA);
     l.C(r.INFO_COMPL);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroP110& r)
@@ -1985,7 +1985,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroP110& r)
     l.C(r.COD_DET);
     l.V(r.DET_VALOR, -1, Vazio::Sempre);
     l.C(r.INF_COMPL);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroP199& r)
@@ -1993,7 +1993,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroP199& r)
     LinhaEfd l = t.NovaLinha("P199");
     l.C(r.NUM_PROC);
     l.C(r.IND_PROC);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroP200& r)
@@ -2005,7 +2005,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroP200& r)
     l.V(r.VL_TOT_AJ_ACRES, -1, Vazio::Sempre);
     l.V(r.VL_TOT_CONT_DEV, -1, Vazio::Sempre);
     l.C(r.COD_REC);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroP210& r)
@@ -2017,14 +2017,14 @@ void EscreverLinha(TFscTXTClass& t, const TRegistroP210& r)
     l.C(r.NUM_DOC);
     l.C(r.DESCR_AJ);
     l.D(r.DT_REF);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistroP990& r)
 {
     LinhaEfd l = t.NovaLinha("P990");
     l.N(r.QTD_LIN_P, 0);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistro1010& r)
@@ -2036,7 +2036,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistro1010& r)
     l.N(r.IND_NAT_ACAO, 2);
     l.C(r.DESC_DEC_JUD);
     l.D(r.DT_SENT_JUD);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistro1011& r)
@@ -2067,7 +2067,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistro1011& r)
     l.C(r.COD_CTA);
     l.C(r.COD_CCUS);
     l.C(r.DESC_DOC_OPER);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistro1020& r)
@@ -2076,7 +2076,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistro1020& r)
     l.C(r.NUM_PROC);
     l.N(r.IND_NAT_ACAO, 2);
     l.D(r.DT_DEC_ADM);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistro1050& r)
@@ -2100,7 +2100,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistro1050& r)
     l.C(CodificarFscIndicadorApropAjuste(r.IND_APROP));
     l.C(r.NUM_REC);
     l.C(r.INFO_COMPL);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistro1100& r)
@@ -2123,7 +2123,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistro1100& r)
     l.V(r.VL_CRED_TRANS, -1, Vazio::Sempre);
     l.V(r.VL_CRED_OUT, -1, Vazio::Sempre);
     l.V(r.SLD_CRED_FIM, -1, Vazio::Sempre);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistro1101& r)
@@ -2150,7 +2150,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistro1101& r)
     l.C(r.DESC_COMPL);
     l.N(r.PER_ESCRIT, 6);
     l.C(r.CNPJ);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistro1102& r)
@@ -2159,7 +2159,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistro1102& r)
     l.V(r.VL_CRED_PIS_TRIB_MI, 2, Vazio::VazioSeAusente);
     l.V(r.VL_CRED_PIS_NT_MI, 2, Vazio::VazioSeAusente);
     l.V(r.VL_CRED_PIS_EXP, 2, Vazio::VazioSeAusente);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistro1200& r)
@@ -2175,7 +2175,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistro1200& r)
     l.V(r.VL_MUL, -1, Vazio::Sempre);
     l.V(r.VL_JUR, -1, Vazio::Sempre);
     l.D(r.DT_RECOL);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistro1210& r)
@@ -2191,7 +2191,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistro1210& r)
     l.V(r.VL_PIS, -1, Vazio::Sempre);
     l.C(r.COD_CTA);
     l.C(r.DESC_COMPL);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistro1220& r)
@@ -2201,7 +2201,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistro1220& r)
     l.Nq(r.ORIG_CRED, 2);
     l.Nq(r.COD_CRED, 3);
     l.V(r.VL_CRED, -1, Vazio::Sempre);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistro1300& r)
@@ -2214,7 +2214,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistro1300& r)
     l.V(r.VL_RET_PER, -1, Vazio::Sempre);
     l.V(r.VL_RET_DCOMP, -1, Vazio::Sempre);
     l.V(r.SLD_RET, -1, Vazio::Sempre);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistro1500& r)
@@ -2237,7 +2237,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistro1500& r)
     l.V(r.VL_CRED_TRANS, -1, Vazio::Sempre);
     l.V(r.VL_CRED_OUT, -1, Vazio::Sempre);
     l.V(r.SLD_CRED_FIM, -1, Vazio::Sempre);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistro1501& r)
@@ -2264,7 +2264,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistro1501& r)
     l.C(r.DESC_COMPL);
     l.N(r.PER_ESCRIT, 6);
     l.C(r.CNPJ);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistro1502& r)
@@ -2273,7 +2273,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistro1502& r)
     l.V(r.VL_CRED_COFINS_TRIB_MI, 2, Vazio::VazioSeAusente);
     l.V(r.VL_CRED_COFINS_NT_MI, 2, Vazio::VazioSeAusente);
     l.V(r.VL_CRED_COFINS_EXP, 2, Vazio::VazioSeAusente);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistro1600& r)
@@ -2289,7 +2289,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistro1600& r)
     l.V(r.VL_MUL, -1, Vazio::Sempre);
     l.V(r.VL_JUR, -1, Vazio::Sempre);
     l.D(r.DT_RECOL);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistro1610& r)
@@ -2305,7 +2305,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistro1610& r)
     l.V(r.VL_COFINS, -1, Vazio::Sempre);
     l.C(r.COD_CTA);
     l.C(r.DESC_COMPL);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistro1620& r)
@@ -2315,7 +2315,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistro1620& r)
     l.N(r.ORIG_CRED, 2);
     l.Nq(r.COD_CRED, 3);
     l.V(r.VL_CRED, -1, Vazio::Sempre);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistro1700& r)
@@ -2328,7 +2328,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistro1700& r)
     l.V(r.VL_RET_PER, -1, Vazio::Sempre);
     l.V(r.VL_RET_DCOMP, -1, Vazio::Sempre);
     l.V(r.SLD_RET, -1, Vazio::Sempre);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistro1800& r)
@@ -2342,7 +2342,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistro1800& r)
     l.V(r.VL_REC_UNI, -1, Vazio::Sempre);
     l.D(r.DT_REC_UNI);
     l.C(r.COD_REC);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistro1809& r)
@@ -2350,7 +2350,7 @@ void EscreverLinha(TFscTXTClass& t, const TRegistro1809& r)
     LinhaEfd l = t.NovaLinha("1809");
     l.C(r.NUM_PROC);
     l.C(CodificarFscOrigemProcesso(r.IND_PROC));
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistro1900& r)
@@ -2368,14 +2368,14 @@ void EscreverLinha(TFscTXTClass& t, const TRegistro1900& r)
     l.Nq(r.CFOP, 4);
     l.C(r.INF_COMPL);
     l.C(r.COD_CTA);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistro1990& r)
 {
     LinhaEfd l = t.NovaLinha("1990");
     l.N(r.QTD_LIN_1, 0);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistro9900& r)
@@ -2383,20 +2383,20 @@ void EscreverLinha(TFscTXTClass& t, const TRegistro9900& r)
     LinhaEfd l = t.NovaLinha("9900");
     l.C(r.REG_BLC);
     l.N(r.QTD_REG_BLC, 0);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistro9990& r)
 {
     LinhaEfd l = t.NovaLinha("9990");
     l.N(r.QTD_LIN_9, 0);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 
 void EscreverLinha(TFscTXTClass& t, const TRegistro9999& r)
 {
     LinhaEfd l = t.NovaLinha("9999");
     l.N(r.QTD_LIN, 0);
-    t.Add(l);
+    t.Add(std::move(l));
 }
 

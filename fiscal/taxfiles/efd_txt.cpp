@@ -365,8 +365,22 @@ void LinhaEfd::CampoVazio() { texto_ += dono_.Delimitador; }
 
 void LinhaEfd::C(const std::string& texto)
 {
-    if (!dono_.TrimString && (!dono_.ReplaceDelimitador || dono_.Delimitador.empty()))
+    const bool tirarDelimitador = dono_.ReplaceDelimitador && !dono_.Delimitador.empty();
+    if (!dono_.TrimString && !tirarDelimitador)
         return Campo(texto);
+    // The usual field has no delimiter in it: trimmed in place, appended without a copy.
+    if (!tirarDelimitador || texto.find(dono_.Delimitador) == std::string::npos) {
+        std::size_t ini = 0, fim = texto.size();
+        if (dono_.TrimString) {
+            while (ini < fim && ehBranco(static_cast<unsigned char>(texto[ini])))
+                ++ini;
+            while (fim > ini && ehBranco(static_cast<unsigned char>(texto[fim - 1])))
+                --fim;
+        }
+        texto_ += dono_.Delimitador;
+        texto_.append(texto, ini, fim - ini);
+        return;
+    }
     std::string t = texto;
     if (dono_.ReplaceDelimitador && !dono_.Delimitador.empty()) {
         std::string::size_type p;
@@ -478,10 +492,21 @@ int TFscTXTClass::CasasMascara() const
 
 int TFscTXTClass::Add(const LinhaEfd& linha) { return Add(linha.texto(), true); }
 
+int TFscTXTClass::Add(LinhaEfd&& linha) { return Add(std::move(linha).tirarTexto(), true); }
+
 int TFscTXTClass::Add(std::string linha, bool addDelimiter)
 {
-    if (TrimString)
-        linha = efd::Trim(linha);
+    if (TrimString) {
+        // Trimmed in place: the line keeps its buffer.
+        std::size_t fim = linha.size();
+        while (fim > 0 && ehBranco(static_cast<unsigned char>(linha[fim - 1])))
+            --fim;
+        linha.erase(fim);
+        std::size_t ini = 0;
+        while (ini < linha.size() && ehBranco(static_cast<unsigned char>(linha[ini])))
+            ++ini;
+        linha.erase(0, ini);
+    }
     if (linha.empty())
         return -1;
     if (addDelimiter)

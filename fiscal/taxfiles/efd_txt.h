@@ -43,6 +43,7 @@ public:
     void CampoVazio();
 
     const std::string& texto() const { return texto_; }
+    std::string tirarTexto() && { return std::move(texto_); }
 
 private:
     const TFscTXTClass& dono_;
@@ -76,6 +77,7 @@ public:
     // Appends one line (the final delimiter is added); returns its index or -1 when the line,
     // trimmed, is empty. Writes the buffer when it holds LinhasBuffer lines or more.
     int Add(const LinhaEfd& linha);
+    int Add(LinhaEfd&& linha);
     int Add(std::string linha, bool addDelimiter = true);
 
     // Reports a failed check to OnError; never stops the writing. The message may hold "%s"

@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <iterator>
+#include <map>
+#include <mutex>
 
 namespace nfse {
 
@@ -319,29 +321,61 @@ std::string TNFSeRClass::NomeUFMunicipio(int codigoIBGE) const
     return nome + "/" + uf;
 }
 
+namespace {
+
+std::vector<std::string> LinhasTabServicos(const std::string& arquivo)
+{
+    std::string texto;
+    std::error_code ec;
+    if (!arquivo.empty() && std::filesystem::is_regular_file(arquivo, ec)) {
+        texto = qv::readWholeFile(arquivo);
+        if (texto.compare(0, 3, "\xEF\xBB\xBF") == 0) texto.erase(0, 3);
+        if (!qv::isValidUtf8(texto)) texto = qv::cp1252ToUtf8(texto);
+    }
+    if (texto.empty()) texto = std::string(RecursoTabServicos());
+    std::vector<std::string> linhas;
+    std::size_t i = 0;
+    while (i < texto.size()) {
+        std::size_t f = texto.find('\n', i);
+        if (f == std::string::npos) f = texto.size();
+        std::size_t fim = f > i && texto[f - 1] == '\r' ? f - 1 : f;
+        linhas.emplace_back(texto.substr(i, fim - i));
+        i = f + 1;
+    }
+    return linhas;
+}
+
+// The service-code table is parsed once and shared by every reader (a reader is made per
+// document): it is read again only when its file changes (another path, size or time).
+std::shared_ptr<const TTabelaServicosNFSe> TabServicosCompartilhada(const std::string& arquivo)
+{
+    std::string chave;
+    std::error_code ec;
+    if (!arquivo.empty() && std::filesystem::is_regular_file(arquivo, ec)) {
+        const auto tamanho = std::filesystem::file_size(arquivo, ec);
+        const auto quando = std::filesystem::last_write_time(arquivo, ec).time_since_epoch().count();
+        chave = arquivo + '\n' + std::to_string(tamanho) + '\n' + std::to_string(quando);
+    }
+    static std::mutex trava;
+    static std::string chaveCarregada;
+    static std::shared_ptr<const TTabelaServicosNFSe> tabela;
+    std::lock_guard<std::mutex> lk(trava);
+    if (!tabela || chave != chaveCarregada) {
+        tabela = TTabelaServicosNFSe::Analisar(LinhasTabServicos(arquivo));
+        chaveCarregada = chave;
+    }
+    return tabela;
+}
+
+} // namespace
+
 void TNFSeRClass::CarregarIniParamsTab(bool apenasSeNaoCarregado)
 {
     if (apenasSeNaoCarregado && FpIniParamsTabCarregado) return;
-    if (ParamsTab.empty()) {
-        std::string texto;
-        std::string arquivo = FpAOwner ? qv::trim(FpAOwner->ConfigGeral().IniTabServicos) : std::string();
-        std::error_code ec;
-        if (!arquivo.empty() && std::filesystem::is_regular_file(arquivo, ec)) {
-            texto = qv::readWholeFile(arquivo);
-            if (texto.compare(0, 3, "\xEF\xBB\xBF") == 0) texto.erase(0, 3);
-            if (!qv::isValidUtf8(texto)) texto = qv::cp1252ToUtf8(texto);
-        }
-        if (texto.empty()) texto = std::string(RecursoTabServicos());
-        std::size_t i = 0;
-        while (i < texto.size()) {
-            std::size_t f = texto.find('\n', i);
-            if (f == std::string::npos) f = texto.size();
-            std::size_t fim = f > i && texto[f - 1] == '\r' ? f - 1 : f;
-            ParamsTab.emplace_back(texto.substr(i, fim - i));
-            i = f + 1;
-        }
-    }
-    IniParamsTab = TTabelaServicosNFSe::Analisar(ParamsTab);
+    if (ParamsTab.empty())
+        IniParamsTab = TabServicosCompartilhada(FpAOwner ? qv::trim(FpAOwner->ConfigGeral().IniTabServicos) : std::string());
+    else
+        IniParamsTab = TTabelaServicosNFSe::Analisar(ParamsTab);
     FpIniParamsTabCarregado = true;
 }
 
@@ -378,10 +412,136 @@ std::string textoJson(const nlohmann::json& v)
 struct ItemLido {
     std::string descricao, itemServico;
     Currency quantidade, valorUnitario, valorServico, baseCalculo, aliquota, valorIss;
+
+    // The amount a key of the list names; null for the other keys.
+    Currency* valor(std::string_view chave)
+    {
+        if (chave == "Quantidade") return &quantidade;
+        if (chave == "ValorUnitario") return &valorUnitario;
+        if (chave == "ValorServico") return &valorServico;
+        if (chave == "ValorBaseCalculo") return &baseCalculo;
+        if (chave == "Aliquota") return &aliquota;
+        if (chave == "ValorISS") return &valorIss;
+        return nullptr;
+    }
+    std::string* texto(std::string_view chave)
+    {
+        if (chave == "ItemServico") return &itemServico;
+        if (chave == "Descricao") return &descricao;
+        return nullptr;
+    }
 };
 
 constexpr std::size_t kMaxLista = std::size_t(1) << 20;   // 1 MiB of list text
 constexpr int kMaxProfundidade = 32;
+
+enum class LeituraLista { Lida, Recusada, Composta };
+
+// Reads a JSON list of items as it streams by, without building the document: the items are the
+// objects directly in the top array, their values taken by key as the document model would give
+// them (a number as text is written as JSON writes it; null is empty; the last of a repeated key
+// wins). Anything but an array on top, a parse error or nesting past the limit refuses the list;
+// an object or array under a text key answers Composta (the caller reads that list whole).
+class LeitorListaJson : public nlohmann::json_sax<nlohmann::json> {
+public:
+    explicit LeitorListaJson(std::vector<ItemLido>& itens) : itens_(itens) {}
+    bool composta = false;
+
+    bool null() override
+    {
+        return escalar([] { return std::string(); }, [] { return Currency(); });
+    }
+    bool boolean(bool v) override
+    {
+        return escalar([v] { return std::string(v ? "true" : "false"); }, [] { return Currency(); });
+    }
+    bool number_integer(number_integer_t v) override
+    {
+        return escalar([v] { return std::to_string(v); }, [v] { return Currency::fromDouble(static_cast<double>(v)); });
+    }
+    bool number_unsigned(number_unsigned_t v) override
+    {
+        return escalar([v] { return std::to_string(v); }, [v] { return Currency::fromDouble(static_cast<double>(v)); });
+    }
+    bool number_float(number_float_t v, const string_t&) override
+    {
+        return escalar([v] { return nlohmann::json(v).dump(); }, [v] { return Currency::fromDouble(v); });
+    }
+    bool string(string_t& v) override
+    {
+        if (!noItem()) return true;
+        if (std::string* t = item_.texto(chave_)) *t = v;
+        else if (Currency* m = item_.valor(chave_)) *m = qv::xmlvalue::toCurrency(v).value_or(Currency());
+        return true;
+    }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return abrir(true); }
+    bool key(string_t& k) override
+    {
+        if (profundidade_ == 2 && item_em_) chave_ = k;
+        return true;
+    }
+    bool end_object() override { return fechar(); }
+    bool start_array(std::size_t) override { return abrir(false); }
+    bool end_array() override { return fechar(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+    std::vector<ItemLido>& itens_;
+    ItemLido item_;
+    std::string chave_;
+    int profundidade_ = 0;
+    bool item_em_ = false;   // the current depth-2 container is an object of the top array
+
+    bool noItem() const { return profundidade_ == 2 && item_em_; }
+    // A value's text or amount is made only for the key that takes it.
+    template <class Texto, class Valor>
+    bool escalar(Texto texto, Valor valor)
+    {
+        if (!noItem()) return true;
+        if (std::string* t = item_.texto(chave_)) *t = texto();
+        else if (Currency* m = item_.valor(chave_)) *m = valor();
+        return true;
+    }
+    bool abrir(bool objeto)
+    {
+        if (profundidade_ == 0 && objeto) return false;   // the list is an array
+        if (noItem()) {
+            // A container as a value: an amount reads as zero; a text needs the JSON text itself.
+            if (item_.texto(chave_)) {
+                composta = true;
+                return false;
+            }
+            if (Currency* m = item_.valor(chave_)) *m = Currency();
+        }
+        if (++profundidade_ > kMaxProfundidade) return false;
+        if (profundidade_ == 2) {
+            item_em_ = objeto;
+            item_ = ItemLido();
+            chave_.clear();
+        }
+        return true;
+    }
+    bool fechar()
+    {
+        if (profundidade_ == 2 && item_em_) itens_.push_back(std::move(item_));
+        if (profundidade_ == 2) item_em_ = false;
+        --profundidade_;
+        return true;
+    }
+};
+
+LeituraLista LerListaJson(std::string_view lista, std::vector<ItemLido>& itens)
+{
+    LeitorListaJson leitor(itens);
+    const bool ok = nlohmann::json::sax_parse(lista.begin(), lista.end(), &leitor);
+    if (leitor.composta) return LeituraLista::Composta;
+    if (!ok) {
+        itens.clear();
+        return LeituraLista::Recusada;
+    }
+    return LeituraLista::Lida;
+}
 
 } // namespace
 
@@ -404,23 +564,28 @@ void TNFSeRClass::LerDiscriminacao(const std::string& discriminacao)
     if (lista.find("\":") != std::string_view::npos) {
         // JSON: bounded in size and nesting, so that a hostile text cannot exhaust the stack;
         // a list that does not parse leaves the description as plain text.
-        if (lista.size() > kMaxLista || qv::jsonNestingDepth(lista, kMaxProfundidade) > kMaxProfundidade) return;
-        nlohmann::json j = qv::parseJsonOrDiscarded("{\"a\":" + std::string(lista) + "}");
-        if (j.is_discarded() || !j["a"].is_array()) return;
-        for (const auto& o : j["a"]) {
-            if (!o.is_object()) continue;
-            ItemLido i;
-            for (const auto& [k, v] : o.items()) {
-                if (k == "ItemServico") i.itemServico = textoJson(v);
-                else if (k == "Descricao") i.descricao = textoJson(v);
-                else if (k == "Quantidade") i.quantidade = moedaJson(v);
-                else if (k == "ValorUnitario") i.valorUnitario = moedaJson(v);
-                else if (k == "ValorServico") i.valorServico = moedaJson(v);
-                else if (k == "ValorBaseCalculo") i.baseCalculo = moedaJson(v);
-                else if (k == "Aliquota") i.aliquota = moedaJson(v);
-                else if (k == "ValorISS") i.valorIss = moedaJson(v);
+        if (lista.size() > kMaxLista) return;
+        switch (LerListaJson(lista, itens)) {
+        case LeituraLista::Lida: break;
+        case LeituraLista::Recusada: return;
+        case LeituraLista::Composta:
+            // A description or service item given as an object or array is kept as its JSON text:
+            // read through the document model, which writes it back.
+            if (qv::jsonNestingDepth(lista, kMaxProfundidade) > kMaxProfundidade) return;
+            nlohmann::json j = qv::parseJsonOrDiscarded("{\"a\":" + std::string(lista) + "}");
+            if (j.is_discarded() || !j["a"].is_array()) return;
+            itens.clear();
+            for (const auto& o : j["a"]) {
+                if (!o.is_object()) continue;
+                ItemLido i;
+                for (const auto& [k, v] : o.items()) {
+                    if (k == "ItemServico") i.itemServico = textoJson(v);
+                    else if (k == "Descricao") i.descricao = textoJson(v);
+                    else if (Currency* m = i.valor(k)) *m = moedaJson(v);
+                }
+                itens.push_back(std::move(i));
             }
-            itens.push_back(std::move(i));
+            break;
         }
     } else {
         std::string texto(lista);
@@ -464,11 +629,20 @@ void TNFSeRClass::LerDiscriminacao(const std::string& discriminacao)
     if (FpAOwner) FpAOwner->ConfigGeral().DetalharServico = true;
     NFSe.Servico.ItemServico.Clear();
     const Currency cem = Currency::fromRaw(100 * Currency::kScale);
+    // Items of a list mostly share their service code: each code is normalised and looked up once.
+    std::map<std::string, std::pair<std::string, std::string>, std::less<>> codigos;
     for (const ItemLido& i : itens) {
         auto& item = NFSe.Servico.ItemServico.New();
         item.Descricao = i.descricao;
-        item.ItemListaServico = NormatizarItemListaServico(i.itemServico.empty() ? NFSe.Servico.ItemListaServico : i.itemServico);
-        item.xItemListaServico = ObterDescricaoServico(item.ItemListaServico);
+        const std::string& codigo = i.itemServico.empty() ? NFSe.Servico.ItemListaServico : i.itemServico;
+        auto c = codigos.find(codigo);
+        if (c == codigos.end()) {
+            std::string normal = NormatizarItemListaServico(codigo);
+            std::string descricao = ObterDescricaoServico(normal);
+            c = codigos.emplace(codigo, std::pair{std::move(normal), std::move(descricao)}).first;
+        }
+        item.ItemListaServico = c->second.first;
+        item.xItemListaServico = c->second.second;
         Currency total = i.valorServico, base = i.baseCalculo, iss = i.valorIss;
         if (total == Currency()) total = i.valorUnitario * i.quantidade;
         if (base == Currency()) base = total;

@@ -15,7 +15,11 @@ std::unique_ptr<TNFSeRClass> CriarLeitorPadraoNacional(std::shared_ptr<IFscNFSeX
 
 namespace {
 
-void trocarTodos(std::string& s, std::string_view de, std::string_view para) { s = qv::replaceAll(s, de, para); }
+// Rebuilds the text only when it holds `de` (most documents hold none of the clean-ups' forms).
+void trocarTodos(std::string& s, std::string_view de, std::string_view para)
+{
+    if (s.find(de) != std::string::npos) s = qv::replaceAll(s, de, para);
+}
 
 // The clean-ups of the text before parsing: line breaks and tabs out, "<br>" forms to ";",
 // leftover references out, and the usual namespace prefixes out of every tag.

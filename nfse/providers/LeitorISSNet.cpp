@@ -20,23 +20,6 @@ std::string SemDeclaracao(std::string xml)
     return xml;
 }
 
-// Every occurrence of `de`, in any letter case (ASCII), replaced in one pass.
-std::string SubstituirSemCaixa(std::string_view texto, std::string_view de, std::string_view para)
-{
-    std::string r;
-    r.reserve(texto.size());
-    std::size_t i = 0;
-    while (i < texto.size()) {
-        if (texto.size() - i >= de.size() && qv::toLowerAscii(std::string(texto.substr(i, de.size()))) == de) {
-            r += para;
-            i += de.size();
-        } else {
-            r += texto[i++];
-        }
-    }
-    return r;
-}
-
 } // namespace
 
 std::string LimparQuebrasISSNet(std::string x)
@@ -62,8 +45,8 @@ std::string TNFSeR_ISSNet204::NormatizarXml(const std::string& xml)
 std::string TNFSeR_ISSNetAPIPropria::NormatizarXml(const std::string& xml)
 {
     std::string x = TNFSeR_PadraoNacional::NormatizarXml(xml);
-    x = SubstituirSemCaixa(x, "<br>", " ");
-    x = SubstituirSemCaixa(x, "<br/>", " ");
+    x = qv::replaceAllIgnoreCase(x, "<br>", " ");
+    x = qv::replaceAllIgnoreCase(x, "<br/>", " ");
     if (x.find(" & ") != std::string::npos) x = qv::replaceAll(x, " & ", " &amp; ");
     return LimparQuebrasISSNet(SemDeclaracao(RemoverPrefixosUsuais(x)));
 }

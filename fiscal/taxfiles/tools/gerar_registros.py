@@ -246,7 +246,7 @@ for r in records:
         if r['last'] and i == len(fields) - 1:
             s = 'if (comUltimoCampo) ' + s
         c.append('    ' + s)
-    c.append('    t.Add(l);')
+    c.append('    t.Add(std::move(l));')
     c.append('}')
     c.append('')
 open(os.path.join(OUT, 'efd_linhas_gerado.h'), 'w').write('\n'.join(h) + '\n')

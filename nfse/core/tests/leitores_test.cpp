@@ -9,8 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include <unistd.h>
 
 using namespace nfse;
 using teste::Ambiente;
@@ -149,6 +152,26 @@ TEST(LeitorNacional, RetencoesFederaisPeloTipoDeRetencao)
     }
 }
 
+// The service-code table is parsed once for every reader, and read again when its file changes;
+// without the file the built-in table answers.
+TEST(LeitorBase, TabelaDeServicosLidaUmaVezERelidaQuandoOArquivoMuda)
+{
+    Leitor l;
+    const auto arquivo = std::filesystem::temp_directory_path() / ("tabservicos_" + std::to_string(::getpid()) + ".ini");
+    l.a.nfse->Provider()->ConfigGeral().IniTabServicos = arquivo.string();
+    auto descricao = [&] {
+        auto r = CriarLeitorPadraoNacional(l.a.nfse->Provider(), l.nfse);
+        return r->ObterDescricaoServico("14.01");
+    };
+    qv::writeFileAtomically(arquivo, "[1401]\r\nDescricao=Primeira\r\n");
+    EXPECT_EQ(descricao(), "Primeira");
+    EXPECT_EQ(descricao(), "Primeira");
+    qv::writeFileAtomically(arquivo, "[1401]\r\nDescricao=Segunda versao\r\n");
+    EXPECT_EQ(descricao(), "Segunda versao");
+    std::filesystem::remove(arquivo);
+    EXPECT_EQ(descricao().rfind("Lubrificação,", 0), 0u);
+}
+
 TEST(LeitorBase, Normalizadores)
 {
     Leitor l;
@@ -239,6 +262,45 @@ TEST(LeitorBase, DiscriminacaoComListaDeItens)
     std::string profundo = "[{\"a\":" + std::string(100000, '[') + std::string(100000, ']') + "}]";
     l.r->LerDiscriminacao(profundo);
     EXPECT_EQ(l.nfse.Servico.ItemServico.Count(), 2);
+}
+
+// Values of the JSON list as the document model gives them: numbers, null, booleans and
+// containers under text keys become their JSON text; an amount that is no number reads as zero;
+// the last of a repeated key wins; only objects directly in the top array are items.
+TEST(LeitorBase, DiscriminacaoJsonValoresDeCadaTipo)
+{
+    struct Caso {
+        const char* lista;
+        std::vector<std::pair<std::string, double>> itens;   // description and total of each item
+    };
+    const Caso casos[] = {
+        {R"([{"Descricao":5,"ValorServico":1}])", {{"5", 1}}},
+        {R"([{"Descricao":1.50,"ValorServico":"2.25"}])", {{"1.5", 2.25}}},
+        {R"([{"Descricao":null,"ValorServico":true}])", {{"", 0}}},
+        {R"([{"Descricao":false,"ValorServico":null}])", {{"false", 0}}},
+        {R"([{"Descricao":{"b":[1,2]},"ValorServico":4}])", {{R"({"b":[1,2]})", 4}}},
+        {R"([{"Descricao":["x"],"ValorServico":{"v":9}}])", {{R"(["x"])", 0}}},
+        {R"([{"Descricao":"a","Descricao":"b","ValorServico":1,"ValorServico":"abc"}])", {{"b", 0}}},
+        {R"([1,"x",[{"Descricao":"dentro"}],{"Descricao":"fora","ValorServico":7,"Extra":{"ValorServico":8}}])",
+         {{"fora", 7}}},
+        {R"([{"ValorServico":1000000},{"Quantidade":-2,"ValorUnitario":3}])", {{"", 1e6}, {"", -6}}},
+    };
+    for (const Caso& c : casos) {
+        Leitor l;
+        l.nfse.Servico.ItemListaServico = "1401";
+        l.r->LerDiscriminacao(std::string("Itens: ") + c.lista);
+        ASSERT_EQ(l.nfse.Servico.ItemServico.Count(), static_cast<int>(c.itens.size())) << c.lista;
+        for (std::size_t k = 0; k < c.itens.size(); ++k) {
+            const auto& item = l.nfse.Servico.ItemServico.Items(static_cast<int>(k));
+            EXPECT_EQ(item.Descricao, c.itens[k].first) << c.lista;
+            EXPECT_DOUBLE_EQ(item.ValorTotal, c.itens[k].second) << c.lista;
+            EXPECT_EQ(item.ItemListaServico, "14.01") << c.lista;
+        }
+    }
+    // A top object is no list: nothing read.
+    Leitor l;
+    l.r->LerDiscriminacao(R"({"Descricao":"x","a":[{"b":1}]})");
+    EXPECT_EQ(l.nfse.Servico.ItemServico.Count(), 0);
 }
 
 TEST(LeitorBase, CampoLink)
