@@ -26,6 +26,7 @@
 #include "uFuncoesApoio.h"
 #include "uFuncoesApoioSistema.h"
 #include "uGravacaoVendaPDV.h"
+#include "uImpressaoVenda.h"
 #include "uIdentidadePrograma.h"
 #include "uRegistroEstoqueSelecao.h"
 #include "uTelaRegistro.h"
@@ -135,6 +136,8 @@ TfrmPDV::TfrmPDV(QWidget* owner) : TfrmPadrao(owner, TModoCriacao::Create)
     fRegistroComplemento->edtOrdemCompra->setVisible(false);
     // 9.
     DmRegistroCompletoValida = std::make_unique<TDmRegistroCompleto>();
+    Impressao = new TImpressaoVenda(this);
+    Impressao->ServidorResponde = [] { return VerificarServidorAtual(); };
     tbcDados->setCurrentWidget(tbiEmpresa);
     try {
         FReferenciaLocal = DmRegistroCompletoValida->RetornarReferenciaLocal();
@@ -315,8 +318,7 @@ void TfrmPDV::DefinirAvancar(const QString& texto, const QColor& cor)
 
 void TfrmPDV::Zerar()
 {
-    // 1.
-    isGerandoRelatorio = false;
+    // 1. (a running printout is its own job and goes on)
     FTotal = Currency();
     lblTotalValor->setText(QStringLiteral("0"));
     // 2.
@@ -775,4 +777,24 @@ void TfrmPDV::CarregarRegistro()
     fRegistroComplemento->SetTabelaProdutoRef(tabelaPreco);
     fRegistroComplemento->CarregarCentroCusto(RegistroRefImportado);
     ValorInicialRegistroAtual = FTotal.toDouble();
+}
+
+// ---------------------------------------------------------------- printing
+
+bool TfrmPDV::isGerandoRelatorio() const { return Impressao && Impressao->isGerandoRelatorio; }
+
+void TfrmPDV::Imprimir(const std::string& vReferenciaReg, const std::string& vFase)
+{
+    const std::string ref = qv::trim(vReferenciaReg);
+    const std::optional<int> n = qv::parseInt32(ref);
+    if (!n || *n <= 0) return;
+    ImprimirRegistroLocal(*n, vFase);
+}
+
+void TfrmPDV::ImprimirRegistroLocal(std::int32_t Referencia, const std::string& vFase)
+{
+    if (Referencia <= 0) return;
+    std::string chave = "Pedido:" + std::to_string(Referencia);
+    if (!qv::trim(vFase).empty()) chave += "#" + vFase;
+    Impressao->EmitirRelatorio(chave, false);
 }
