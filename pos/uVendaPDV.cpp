@@ -1,6 +1,7 @@
 #include "uVendaPDV.h"
 
 #include "number_format.h"
+#include "uFuncoesAdicionais.h"
 #include "text.h"
 
 namespace qv::pdv {
@@ -91,7 +92,8 @@ qv::registro::TCobrancaAdicional CobrancaDigitada(const std::string& Empresa, co
         const std::optional<int> n = qv::parseInt32(empresa);
         c.Empresa_Ref = n && *n > 0 ? *n : 1;
     }
-    if (const std::optional<long double> v = qv::parseNumber(qv::trim(Valor))) c.Valor = Currency::fromLongDouble(*v);
+    // Read as the input shows it (thousands separators dropped).
+    c.Valor = Currency::fromDouble(TFuncoesAdicionais::STR_FLOAT(Valor));
     return c;
 }
 
