@@ -14,7 +14,10 @@
 #include "uEnviadorFilaOffline.h"
 #include "uImpressaoVenda.h"
 #include "uServidorStatus.h"
+#include "uOfflineTipos.h"
+#include "uVendaOffline.h"
 #include "uVendaPDV.h"
+#include "venda_exemplo.h"
 
 namespace {
 
@@ -88,7 +91,7 @@ protected:
         std::map<std::int64_t, int> r;
         for (const std::string& linha : servidor_->records().read(demo_.companyRef, *qv::server::findTable("registro"), {})) {
             const auto j = nlohmann::json::parse(linha);
-            if (j.value("empresa_Ref", std::int64_t(0)) == cliente) ++r[j.at("parcela_Ref").get<std::int64_t>()];
+            if (j.value("empresa_Ref", std::int64_t(0)) == cliente) ++r[j.value("parcela_Ref", std::int64_t(0))];
         }
         return r;
     }
@@ -265,8 +268,12 @@ TEST_F(GravacaoPDV, ServidorParadoTresVendasOfflineEntreguesUmaVezCada)
         std::vector<std::pair<std::string, double>> itens;
         const char* total;
     };
+    // A customer registered while the server does not answer (a local key until it is sent).
+    const std::int64_t clienteLocal = ClienteNaFila("Cliente Gama Offline", demo_.companyRef);
+    ASSERT_GT(clienteLocal, 0) << Mensagens();
     std::vector<Caso> casos = {{clienteA, {{"7811", 1}}, "12.34"},
-                               {clienteB, {{"7811", 2}, {"7812", 3}}, "39.65"}};
+                               {clienteB, {{"7811", 2}, {"7812", 3}}, "39.65"},
+                               {clienteLocal, {{"7812", 1}}, "4.99"}};
     std::vector<std::string> chaves;
     for (const Caso& c : casos) {
         TfrmPDV& v = NovaVenda();
@@ -282,7 +289,36 @@ TEST_F(GravacaoPDV, ServidorParadoTresVendasOfflineEntreguesUmaVezCada)
         ASSERT_TRUE(EsperarAte([&] { return !v.isGerandoRelatorio(); }, 30000));
         ASSERT_EQ(abertos_.size(), 1u) << Mensagens();
         const std::string texto = textoDoPdf(abertos_[0]);
-        EXPECT_NE(texto.find(c.total == std::string("12.34") ? "12,34" : "39,65"), std::string::npos) << texto;
+        std::string totalTexto = c.total;
+        totalTexto[totalTexto.find('.')] = ',';
+        EXPECT_NE(texto.find(totalTexto), std::string::npos) << texto;
+    }
+    // The queued packages: the sale's key, no server reference at any level, the store's own
+    // local key apart from the screen's local reference.
+    {
+        std::set<std::string> naFila;
+        auto st = Local().prepare("SELECT payload FROM OfflineSyncQueue ORDER BY idlocal");
+        while (st.step()) {
+            const TOfflineRegistroPackage p = TOfflineRegistroPackage::DeJson(st.columnText(0));
+            EXPECT_NE(p.IdLocal, std::to_string(p.ReferenciaLocal));
+            EXPECT_EQ(p.ReferenciaServidor, 0);
+            const auto r = qv::registro::RegistroCompletoDeJson(p.RegistroCompletoJson);
+            naFila.insert(r->ChaveVenda);
+            EXPECT_EQ(r->Referencia, 0);
+            EXPECT_EQ(r->BaseDadosCliente, demo_.companyRef);
+            for (std::size_t k = 0; k < r->ListaRegistro->Count(); ++k) {
+                const TClassRegistro& parcela = *(*r->ListaRegistro)[k];
+                EXPECT_EQ(parcela.Referencia, 0);
+                EXPECT_EQ(parcela.Parcela_Ref, 0);
+                EXPECT_EQ(parcela.NotaFiscal_Ref, 0);
+                EXPECT_EQ(parcela.BaseDadosCliente, demo_.companyRef);
+            }
+            for (std::size_t k = 0; k < r->ListaRegistroItem->Count(); ++k) {
+                EXPECT_EQ((*r->ListaRegistroItem)[k]->Referencia, 0);
+                EXPECT_EQ((*r->ListaRegistroItem)[k]->Registro_Ref, 0);
+            }
+        }
+        EXPECT_EQ(naFila, std::set<std::string>(chaves.begin(), chaves.end()));
     }
     EXPECT_TRUE(VendasNoServidor(clienteA).empty());
 
@@ -290,11 +326,155 @@ TEST_F(GravacaoPDV, ServidorParadoTresVendasOfflineEntreguesUmaVezCada)
     Janela()->TimerServidorTimer();
     ASSERT_TRUE(EsperarAte([&] { return Contar("SELECT COUNT(*) FROM OfflineSyncQueue WHERE status <> 'Sincronizado'") == 0; },
                            30000)) << Mensagens();
+    // The offline customer reached the server first; its sale names the server's key.
+    std::int64_t clienteServidor = 0;
+    for (const std::string& linha : servidor_->records().read(demo_.companyRef, *qv::server::findTable("empresa"), {})) {
+        const auto j = nlohmann::json::parse(linha);
+        if (j.value("razaoSocial", "") == "Cliente Gama Offline") clienteServidor = j.value("referencia", std::int64_t(0));
+    }
+    ASSERT_GT(clienteServidor, 0);
+    casos.back().cliente = clienteServidor;
     for (const Caso& c : casos) {
         const auto vendas = VendasNoServidor(c.cliente);
         ASSERT_EQ(vendas.size(), 1u);
         Currency soma;
         for (const auto& i : ItensNoServidor(vendas.begin()->first)) soma += Currency::fromDouble(i.value("valorTotal", 0.0));
         EXPECT_EQ(soma, Currency::parse(c.total));
+        Currency parcelas;
+        for (const std::string& linha : servidor_->records().read(demo_.companyRef, *qv::server::findTable("registro"), {})) {
+            const auto j = nlohmann::json::parse(linha);
+            if (j.value("parcela_Ref", std::int64_t(0)) == vendas.begin()->first)
+                parcelas += Currency::fromDouble(j.value("valorTotal", 0.0));
+        }
+        EXPECT_EQ(parcelas, Currency::parse(c.total));
+    }
+}
+
+// The checks reach the screen's inputs: the customer's credit (online the server's figure,
+// offline a refusal, never a guess) and the header's charges; each refusal keeps the sale.
+TEST_F(GravacaoPDV, ChecagensRecusamEMantemAVenda)
+{
+    const auto cliente = Cliente("Cliente Com Limite", {{"limiteCredito", 1000.0}});
+    const auto livre = Cliente("Cliente Sem Limite");
+    Produto("BALDE", 150.00, "7821");
+    Forma("Dinheiro");
+    // 900 still owed by the customer.
+    Inserir("registro", {{"tipoRegistro", "C"}, {"modeloRegistro", "IT"}, {"empresa_Ref", cliente}, {"executado", "Não"},
+                         {"valor", 900.0}, {"valorTotal", 900.0}, {"movimentaFinanceiro", "Sim"}});
+    ASSERT_NO_FATAL_FAILURE(Iniciar());
+    auto conferirRecusa = [&](TfrmPDV& v, const std::string& texto) {
+        const auto vendasAntes = VendasNoServidor(cliente).size() + VendasNoServidor(livre).size();
+        const std::int64_t fila = LinhasNaFila();
+        const std::string chave = v.ChaveVenda();
+        gravador_->Limpar();
+        Tecla(Qt::Key_F2);
+        ASSERT_EQ(gravador_->Mensagens().size(), 1u) << Mensagens();
+        EXPECT_EQ(gravador_->Mensagens()[0].Texto, texto);
+        EXPECT_EQ(v.tbcDados->currentWidget(), v.tbiParcela);
+        EXPECT_EQ(v.ChaveVenda(), chave);
+        EXPECT_EQ(VendasNoServidor(cliente).size() + VendasNoServidor(livre).size(), vendasAntes);
+        EXPECT_EQ(LinhasNaFila(), fila);
+    };
+    {
+        SCOPED_TRACE("credit online");
+        TfrmPDV& v = NovaVenda();
+        ASSERT_NO_FATAL_FAILURE(AteParcelas(v, cliente, {{"7821", 1}}));
+        conferirRecusa(v, "Valor da venda maior que o crédito disponível do Cliente. Crédito disponível: 100,00");
+        SCOPED_TRACE("credit offline");
+        ServidorParado();
+        conferirRecusa(v, qv::pdv::kMsgCreditoSemServidor);
+        ServidorDeVolta();
+    }
+    const struct {
+        const char* nome;
+        QLineEdit* TfrmRegistroComplemento::*empresa;
+        QLineEdit* TfrmRegistroComplemento::*valor;
+        const char *textoEmpresa, *textoValor, *mensagem;
+    } cobrancas[] = {
+        {"bagging without company", &TfrmRegistroComplemento::edtSacariaEmpresa, &TfrmRegistroComplemento::edtSacariaValor,
+         "", "5,00", "Empresa Sacaria não está preenchida e possui valor.\rFavor preencher a empresa Sacaria."},
+        {"unloading without value", &TfrmRegistroComplemento::edtDescargaEmpresa,
+         &TfrmRegistroComplemento::edtDescargaValor, "3", "0,00",
+         "Empresa Descarga está preenchida e não possui valor.\rFavor preencher o valor Descarga."},
+        {"weighing without company", &TfrmRegistroComplemento::edtBalancaEmpresa,
+         &TfrmRegistroComplemento::edtBalancaValor, " ", "1,00",
+         "Empresa Balança não está preenchida e possui valor.\rFavor preencher a empresa Balança."},
+    };
+    for (const auto& c : cobrancas) {
+        SCOPED_TRACE(c.nome);
+        TfrmPDV& v = NovaVenda();
+        ASSERT_NO_FATAL_FAILURE(AteParcelas(v, livre, {{"7821", 1}}));
+        (v.fRegistroComplemento->*c.empresa)->setText(QString::fromUtf8(c.textoEmpresa));
+        (v.fRegistroComplemento->*c.valor)->setText(QString::fromUtf8(c.textoValor));
+        conferirRecusa(v, c.mensagem);
+    }
+}
+
+// The order printout: report by the session's print kind, by the order phase (looked up online,
+// the built-in order offline), one printout at a time, a key that is no order printing nothing,
+// and a reset that leaves a running printout alone.
+TEST_F(GravacaoPDV, ImpressaoDoPedido)
+{
+    const auto cliente = Cliente("Cliente Impressao");
+    ASSERT_NO_FATAL_FAILURE(Iniciar());
+    const std::int64_t venda = Inserir("registro", {{"tipoRegistro", "C"}, {"modeloRegistro", "IT"}, {"empresa_Ref", cliente},
+                                                    {"valor", 10.0}, {"valorTotal", 10.0}, {"descricao", "Venda PDV"}});
+    TfrmPDV& v = NovaVenda();
+    PrepararImpressao(v);
+    TConfigG& sessao = *GetConfig();
+    auto esperarFim = [&] { return EsperarAte([&] { return !v.isGerandoRelatorio(); }, 30000); };
+
+    // Thermal kind in lower case: report 29, fetched as 7,000,029; pressed twice, printed once.
+    sessao.TipoImpressaoPDV = "t";
+    v.Impressao->IntervaloInicial = 600000;   // the first poll is made below, by hand
+    v.Imprimir(std::to_string(venda), "");
+    v.Imprimir(std::to_string(venda), "");
+    EXPECT_TRUE(v.isGerandoRelatorio());
+    // A new sale started meanwhile does not stop it.
+    v.Zerar();
+    EXPECT_TRUE(v.isGerandoRelatorio());
+    EXPECT_TRUE(v.Impressao->TimerEsperaProcesso->isActive());
+    v.Impressao->TimerEsperaProcessoTimer();
+    ASSERT_TRUE(esperarFim());
+    EXPECT_EQ(v.Impressao->RefRelatorio, 7000029);
+    ASSERT_EQ(impressos_.size(), 1u) << Mensagens();
+    EXPECT_TRUE(impressos_[0].preparado);
+    sessao.TipoImpressaoPDV = "";
+    v.Impressao->IntervaloInicial = 0;
+
+    // A phase the server has no report for: requested as report 0 (fetched as 7,000,000).
+    impressos_.clear();
+    gravador_->Limpar();
+    v.Imprimir(std::to_string(venda), "Fase Sem Relatorio");
+    EXPECT_EQ(v.Impressao->RefRelatorio, 7000000);
+    ASSERT_TRUE(esperarFim());
+
+    // Offline the phase falls back to the built-in order, made from the local base.
+    ServidorParado();
+    sessao.VisualizarPedidoPdf = true;
+    abertos_.clear();
+    gravador_->Limpar();
+    auto local = ::NovaVenda(1, 2, "");
+    local->ListaRNotaFiscal->Clear();
+    std::int32_t refLocal = 0;
+    std::string erro;
+    ASSERT_TRUE(SalvarRegistroOfflinePDV(Local(), local.get(), refLocal, erro)) << erro;
+    v.ImprimirRegistroLocal(refLocal, "Fase Sem Relatorio");
+    ASSERT_TRUE(esperarFim());
+    EXPECT_EQ(v.Impressao->RefRelatorio, 28);
+    ASSERT_EQ(abertos_.size(), 1u) << Mensagens();
+    EXPECT_NE(textoDoPdf(abertos_[0]).find("Produto 2"), std::string::npos) << textoDoPdf(abertos_[0]);
+    sessao.VisualizarPedidoPdf = false;
+    ServidorDeVolta();
+
+    // Keys that are no order print nothing and say so.
+    for (const char* chave : {"Pedido:12abc", "Pedido:0", "Relatorio:5", "Pedido:5#"}) {
+        SCOPED_TRACE(chave);
+        gravador_->Limpar();
+        impressos_.clear();
+        v.Impressao->EmitirRelatorio(chave, false);
+        EXPECT_FALSE(v.isGerandoRelatorio());
+        ASSERT_EQ(gravador_->Mensagens().size(), 1u) << Mensagens();
+        EXPECT_EQ(gravador_->Mensagens()[0].Texto, std::string("Impressão não reconhecida: ") + chave);
     }
 }
