@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTabWidget>
 
 #include <cstdint>
@@ -87,6 +88,18 @@ public:
     void ImprimirRegistroLocal(std::int32_t Referencia, const std::string& vFase);
     TImpressaoVenda* Impressao = nullptr;
 
+    // ---- comanda prompt ("Imprimir Comanda") ----
+    // Clears the number, shows the prompt and puts the focus in it.
+    void ImprimirComanda();
+    // Enter: prints the open comanda of the typed number ("Comanda não encontrada." when it has
+    // no item with a quantity, the prompt then stays). Esc: hides the prompt.
+    void lblComandaImprimirClick();
+    void lblComandaAbortaClick();
+    QFrame* rtgComanda = nullptr;
+    QLabel *lblComandaTitulo = nullptr, *lblComandaInstrucao = nullptr;
+    QLineEdit* edtComanda = nullptr;
+    TLabelClicavel *lblComandaAborta = nullptr, *lblComandaImprimir = nullptr;
+
     // A field of the customer row selected in the first step ("" when none).
     std::string CampoCliente(const std::string& nome);
 
@@ -140,6 +153,7 @@ private:
     bool ClienteSelecionado();
     void LiberarImportado();
     void Montar();
+    void MontarComanda();
 
     Currency FTotal;
     bool FCalculando = false;

@@ -277,4 +277,5 @@ TResultadoGravacaoVenda GravarVendaNosCaminhos(TClassRegistroCompleto& Registro,
 void InstalarGravacaoVendaPDV()
 {
     DefinirGravacaoVendaPDV(std::make_shared<TGravacaoVendaPDVReal>());
+    qv::pdv::TfrmPrincipal::DefinirImpressaoComanda([](TfrmPDV& v) { v.ImprimirComanda(); });
 }

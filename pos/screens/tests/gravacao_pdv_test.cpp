@@ -478,3 +478,59 @@ TEST_F(GravacaoPDV, ImpressaoDoPedido)
         EXPECT_EQ(gravador_->Mensagens()[0].Texto, std::string("Impressão não reconhecida: ") + chave);
     }
 }
+
+// "Imprimir Comanda": the prompt over the sale screen (a new sale opened first when another
+// screen or none is active), Enter printing an open comanda, Esc closing it; a comanda with no
+// quantity or a number that is no number is "not found" and the prompt stays.
+TEST_F(GravacaoPDV, ImprimirComandaPeloMenu)
+{
+    Cliente("Cliente Comanda");
+    const auto produto = Produto("PASTEL", 6.00, "7831");
+    Inserir("Comanda", {{"numero_Comanda", 12}, {"produto_Ref", produto}, {"descricao_Item", "PASTEL"}, {"quantidade", 2},
+                        {"valor", 6.0}, {"status_Item", true}, {"status", "Ativo"}});
+    Inserir("Comanda", {{"numero_Comanda", 13}, {"produto_Ref", produto}, {"descricao_Item", "PASTEL"}, {"quantidade", 0},
+                        {"status_Item", true}, {"status", "Ativo"}});
+    qv::pdv::TfrmPrincipal::DefinirTelaOrcamento({ClasseTela<TfrmPadrao>("uFrmOrcamentoComanda"), nullptr});
+    ASSERT_NO_FATAL_FAILURE(Iniciar());
+    EXPECT_FALSE(Janela()->lbiMenuImprimirComanda->isHidden());
+
+    // From no screen, from the quote screen and from the sale screen: the prompt over the sale.
+    const std::pair<const char*, std::function<void()>> origens[] = {
+        {"no screen", [] {}},
+        {"quote screen", [&] { Janela()->btnMenuOrcamentoClick(); }},
+        {"sale screen", [&] { NovaVenda(); }},
+    };
+    for (const auto& [nome, abrir] : origens) {
+        SCOPED_TRACE(nome);
+        abrir();
+        Janela()->btnMenuImprimirComandaClick();
+        TfrmPDV* v = Venda();
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(Janela()->TelaAtiva(), v);
+        EXPECT_TRUE(v->rtgComanda->isVisible());
+        EXPECT_TRUE(v->edtComanda->text().isEmpty());
+        EXPECT_EQ(v->lblComandaTitulo->text().toStdString(), "Imprimir Comanda");
+        Tecla(Qt::Key_Escape);
+        EXPECT_FALSE(v->rtgComanda->isVisible());
+    }
+
+    TfrmPDV& v = *Venda();
+    PrepararImpressao(v);
+    for (const char* numero : {"13", "12a", "0", ""}) {
+        SCOPED_TRACE(numero);
+        Janela()->btnMenuImprimirComandaClick();
+        v.edtComanda->setText(QString::fromUtf8(numero));
+        gravador_->Limpar();
+        Tecla(Qt::Key_Return);
+        EXPECT_TRUE(Mostrou("Comanda não encontrada.")) << Mensagens();
+        EXPECT_TRUE(v.rtgComanda->isVisible());
+        EXPECT_FALSE(v.isGerandoRelatorio());
+    }
+    v.edtComanda->setText(QStringLiteral("12"));
+    gravador_->Limpar();
+    Tecla(Qt::Key_Return);
+    EXPECT_FALSE(v.rtgComanda->isVisible()) << Mensagens();
+    ASSERT_TRUE(EsperarAte([&] { return !v.isGerandoRelatorio(); }, 30000));
+    ASSERT_EQ(impressos_.size(), 1u) << Mensagens();
+    EXPECT_EQ(v.Impressao->RefRelatorio, 56);
+}

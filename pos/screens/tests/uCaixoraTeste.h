@@ -51,6 +51,7 @@ protected:
         DefinirGravacaoVendaPDV(nullptr);
         TfrmPDV::EscolherVenda() = escolherPadrao_;
         qv::pdv::TfrmPrincipal::DefinirTelaOrcamento({});
+        qv::pdv::TfrmPrincipal::DefinirImpressaoComanda({});
         TLocalTablesConfig::PararSincronizacaoLeitura();
         ProgramaPDVTeste::TearDown();
         TLocalTablesConfig::ReiniciarSincronizacao();
