@@ -108,6 +108,19 @@ struct Insercao {
 
 double tempoBase = 0, tempoVenda = 0;
 
+// The session of the sales saved (company, user, login), for the benchmark's run.
+struct SessaoBench {
+    TConfigG c;
+    SessaoBench()
+    {
+        c.RefCliente = 1;
+        c.RefUsuario = 5;
+        c.ReferenciaLogin = 77;
+        DefinirConfig(&c);
+    }
+    ~SessaoBench() { DefinirConfig(nullptr); }
+};
+
 void BM_InsercaoCrua(benchmark::State& state)
 {
     auto db = novaBase("crua");
@@ -156,11 +169,7 @@ void BM_InsercaoCrua(benchmark::State& state)
 
 void BM_VendaOffline(benchmark::State& state)
 {
-    TConfigG sessao;
-    sessao.RefCliente = 1;
-    sessao.RefUsuario = 5;
-    sessao.ReferenciaLogin = 77;
-    DefinirConfig(&sessao);
+    SessaoBench sessao;
     auto db = novaBase("offline");
     TVendaOffline salvar(db);   // kept by the sale screen for its session
     double total = 0;
@@ -177,16 +186,11 @@ void BM_VendaOffline(benchmark::State& state)
     tempoVenda = total / static_cast<double>(state.iterations());
     state.counters["ms_venda"] = tempoVenda * 1000;
     if (tempoBase > 0) state.counters["ratio"] = tempoVenda / tempoBase;
-    DefinirConfig(nullptr);
 }
 
 void BM_GravarSemServidor(benchmark::State& state)
 {
-    TConfigG sessao;
-    sessao.RefCliente = 1;
-    sessao.RefUsuario = 5;
-    sessao.ReferenciaLogin = 77;
-    DefinirConfig(&sessao);
+    SessaoBench sessao;
     auto db = novaBase("gravar");
     TVendaOffline salvar(db);   // kept by the save for the screen's base
     double total = 0;
@@ -213,7 +217,6 @@ void BM_GravarSemServidor(benchmark::State& state)
     const double tempo = total / static_cast<double>(state.iterations());
     state.counters["ms_venda"] = tempo * 1000;
     if (tempoVenda > 0) state.counters["ratio_gravar"] = tempo / tempoVenda;
-    DefinirConfig(nullptr);
 }
 
 } // namespace
