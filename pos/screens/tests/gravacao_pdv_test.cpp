@@ -248,7 +248,7 @@ TEST_F(GravacaoPDV, RespostaPerdidaNuncaDuplicaAVenda)
     }
 }
 
-// The server stopped: three sales through the wizard (one to a customer registered offline),
+// The server stopped and the program started again (offline login): three sales through the wizard (one to a customer registered offline),
 // each stored whole with one queue row and printed from the local base; the server back, its
 // status timer starts the sender and the server holds each sale once, equal to the local copy.
 TEST_F(GravacaoPDV, ServidorParadoTresVendasOfflineEntreguesUmaVezCada)
@@ -258,10 +258,13 @@ TEST_F(GravacaoPDV, ServidorParadoTresVendasOfflineEntreguesUmaVezCada)
     Produto("CAFE 500G", 12.34, "7811");
     Produto("ACUCAR 1KG", 4.99, "7812");
     Forma("Dinheiro");
+    // The first load online; then the program starts again without the server.
     ASSERT_NO_FATAL_FAILURE(Iniciar());
+    ASSERT_NO_FATAL_FAILURE(ReiniciarOffline());
+    ASSERT_NE(GetBaseLocal(), nullptr);
+    EXPECT_EQ(GetConfig()->RefCliente, demo_.companyRef);
     InstalarEnviadorFilaOffline();
     GetConfig()->VisualizarPedidoPdf = true;   // the local order as a document (read back below)
-    ServidorParado();
 
     struct Caso {
         std::int64_t cliente;
