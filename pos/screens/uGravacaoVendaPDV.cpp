@@ -142,10 +142,13 @@ private:
     {
         TBaseLocal* base = GetBaseLocal();
         if (!base) return nullptr;
-        qv::SqliteDatabase* conexao = &base->Conexao();
-        if (conexao != conexao_ || !offline_) {
-            offline_ = std::make_unique<TVendaOffline>(*conexao);
-            conexao_ = conexao;
+        qv::SqliteDatabase& conexao = base->Conexao();
+        // One store per open connection (its prepared statements keep that connection's handle
+        // alive, so a new connection never has the same one).
+        if (conexao.handle() != conexao_ || !offline_) {
+            offline_.reset();
+            offline_ = std::make_unique<TVendaOffline>(conexao);
+            conexao_ = conexao.handle();
         }
         return offline_.get();
     }
@@ -218,7 +221,7 @@ private:
     }
 
     std::unique_ptr<TVendaOffline> offline_;
-    qv::SqliteDatabase* conexao_ = nullptr;
+    const void* conexao_ = nullptr;
 };
 
 } // namespace
