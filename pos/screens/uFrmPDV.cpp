@@ -824,6 +824,7 @@ void TfrmPDV::MontarComanda()
     edtComanda->setPlaceholderText(QStringLiteral("número da comanda"));
     edtComanda->setMinimumWidth(240);
     lblComandaInstrucao = new QLabel(QStringLiteral("Preencha o número da comanda e pressione ENTER"), rtgComanda);
+    lblComandaInstrucao->setObjectName(QStringLiteral("lblComandaInstrucao"));
     auto* botoes = new QHBoxLayout();
     lblComandaAborta = new TLabelClicavel(QStringLiteral("Abortar (ESC)"), rtgComanda);
     lblComandaAborta->setObjectName(QStringLiteral("lblComandaAborta"));

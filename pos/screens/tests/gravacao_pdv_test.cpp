@@ -519,6 +519,24 @@ TEST_F(GravacaoPDV, ImprimirComandaPeloMenu)
 
     TfrmPDV& v = *Venda();
     PrepararImpressao(v);
+    // At 1280x720 the prompt lies inside the window, its parts at their minimum size at least and
+    // none over another.
+    Janela()->btnMenuImprimirComandaClick();
+    QApplication::processEvents();
+    const QRect janela = Janela()->rect();
+    EXPECT_TRUE(janela.contains(QRect(v.rtgComanda->mapTo(Janela(), QPoint()), v.rtgComanda->size())));
+    const std::vector<QWidget*> partes = {v.lblComandaTitulo, v.edtComanda, v.lblComandaInstrucao, v.lblComandaAborta,
+                                          v.lblComandaImprimir};
+    for (QWidget* w : partes) {
+        EXPECT_GE(w->width(), w->minimumSizeHint().width()) << w->objectName().toStdString();
+        EXPECT_GE(w->height(), w->minimumSizeHint().height()) << w->objectName().toStdString();
+    }
+    for (std::size_t i = 0; i < partes.size(); ++i)
+        for (std::size_t j = i + 1; j < partes.size(); ++j)
+            EXPECT_FALSE(partes[i]->geometry().intersects(partes[j]->geometry()))
+                << partes[i]->objectName().toStdString() << " / " << partes[j]->objectName().toStdString();
+    Foto("caixora_comanda.png");
+    Tecla(Qt::Key_Escape);
     for (const char* numero : {"13", "12a", "0", ""}) {
         SCOPED_TRACE(numero);
         Janela()->btnMenuImprimirComandaClick();
