@@ -4,7 +4,9 @@
 #include "uCaixoraTeste.h"
 
 #include <QLineEdit>
+#include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -554,4 +556,34 @@ TEST_F(GravacaoPDV, ImprimirComandaPeloMenu)
     ASSERT_TRUE(EsperarAte([&] { return !v.isGerandoRelatorio(); }, 30000));
     ASSERT_EQ(impressos_.size(), 1u) << Mensagens();
     EXPECT_EQ(v.Impressao->RefRelatorio, 56);
+}
+
+// An installment value typed and not left yet is part of the sale saved by F2: the input is
+// committed by moving the focus away before anything is read.
+TEST_F(GravacaoPDV, ValorDigitadoSemSairDoCampoEntraNaVenda)
+{
+    const auto cliente = Cliente("Cliente Foco");
+    Produto("ARROZ 5KG", 10.00, "7841");
+    Forma("Dinheiro");
+    ASSERT_NO_FATAL_FAILURE(Iniciar());
+    TfrmPDV& v = NovaVenda();
+    PrepararImpressao(v);
+    ASSERT_NO_FATAL_FAILURE(AteParcelas(v, cliente, {{"7841", 2}}));
+    QApplication::setActiveWindow(Janela());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Janela()));
+    QLineEdit* valor = v.fRegistroParcela->edtValor;
+    valor->setFocus();
+    ASSERT_TRUE(EsperarAte([&] { return valor->hasFocus(); }, 5000));
+    valor->setText(QStringLiteral("12,00"));
+    Tecla(Qt::Key_F2);
+    const auto vendas = VendasNoServidor(cliente);
+    ASSERT_EQ(vendas.size(), 1u) << Mensagens();
+    std::vector<Currency> parcelas;
+    for (const std::string& linha : servidor_->records().read(demo_.companyRef, *qv::server::findTable("registro"), {})) {
+        const auto j = nlohmann::json::parse(linha);
+        if (j.value("parcela_Ref", std::int64_t(0)) == vendas.begin()->first)
+            parcelas.push_back(Currency::fromDouble(j.value("valorTotal", 0.0)));
+    }
+    std::sort(parcelas.begin(), parcelas.end());
+    EXPECT_EQ(parcelas, (std::vector<Currency>{Currency::parse("8.00"), Currency::parse("12.00")}));
 }
