@@ -97,6 +97,16 @@ protected:
         }
         return r;
     }
+    // The installment values of a server record.
+    std::vector<Currency> ParcelasNoServidor(std::int64_t registro)
+    {
+        std::vector<Currency> r;
+        for (const std::string& linha : servidor_->records().read(demo_.companyRef, *qv::server::findTable("registro"), {})) {
+            const auto j = nlohmann::json::parse(linha);
+            if (j.value("parcela_Ref", std::int64_t(0)) == registro) r.push_back(Currency::fromDouble(j.value("valorTotal", 0.0)));
+        }
+        return r;
+    }
     std::vector<nlohmann::json> ItensNoServidor(std::int64_t registro)
     {
         std::vector<nlohmann::json> r;
@@ -346,11 +356,7 @@ TEST_F(GravacaoPDV, ServidorParadoTresVendasOfflineEntreguesUmaVezCada)
         for (const auto& i : ItensNoServidor(vendas.begin()->first)) soma += Currency::fromDouble(i.value("valorTotal", 0.0));
         EXPECT_EQ(soma, Currency::parse(c.total));
         Currency parcelas;
-        for (const std::string& linha : servidor_->records().read(demo_.companyRef, *qv::server::findTable("registro"), {})) {
-            const auto j = nlohmann::json::parse(linha);
-            if (j.value("parcela_Ref", std::int64_t(0)) == vendas.begin()->first)
-                parcelas += Currency::fromDouble(j.value("valorTotal", 0.0));
-        }
+        for (const Currency& p : ParcelasNoServidor(vendas.begin()->first)) parcelas += p;
         EXPECT_EQ(parcelas, Currency::parse(c.total));
     }
 }
@@ -578,12 +584,7 @@ TEST_F(GravacaoPDV, ValorDigitadoSemSairDoCampoEntraNaVenda)
     Tecla(Qt::Key_F2);
     const auto vendas = VendasNoServidor(cliente);
     ASSERT_EQ(vendas.size(), 1u) << Mensagens();
-    std::vector<Currency> parcelas;
-    for (const std::string& linha : servidor_->records().read(demo_.companyRef, *qv::server::findTable("registro"), {})) {
-        const auto j = nlohmann::json::parse(linha);
-        if (j.value("parcela_Ref", std::int64_t(0)) == vendas.begin()->first)
-            parcelas.push_back(Currency::fromDouble(j.value("valorTotal", 0.0)));
-    }
+    std::vector<Currency> parcelas = ParcelasNoServidor(vendas.begin()->first);
     std::sort(parcelas.begin(), parcelas.end());
     EXPECT_EQ(parcelas, (std::vector<Currency>{Currency::parse("8.00"), Currency::parse("12.00")}));
 }
