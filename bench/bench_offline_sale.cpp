@@ -5,7 +5,7 @@
 // the server from the built record (its checks, the spreading of discount, freight and expenses
 // over the items, the save's paths to the local base and its queue) against the offline save of
 // the same record alone: "ratio_gravar" = save path / offline save (the screen's reading of its
-// tabs into the record is not part of it).
+// tabs into the record is not measured).
 #include <benchmark/benchmark.h>
 
 #include <chrono>

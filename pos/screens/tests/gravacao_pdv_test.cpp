@@ -564,7 +564,7 @@ TEST_F(GravacaoPDV, ImprimirComandaPeloMenu)
     EXPECT_EQ(v.Impressao->RefRelatorio, 56);
 }
 
-// An installment value typed and not left yet is part of the sale saved by F2: the input is
+// An installment value typed and not left yet goes into the sale saved by F2: the input is
 // committed by moving the focus away before anything is read.
 TEST_F(GravacaoPDV, ValorDigitadoSemSairDoCampoEntraNaVenda)
 {
