@@ -28,6 +28,7 @@
 #ifdef QUORVEL_VENDA_OFFLINE
 #include "uEnviadorFilaOffline.h"
 #include "uFrmPrincipalPDV.h"
+#include "uGravacaoVendaPDV.h"
 #include "uFormulariosGlobais.h"
 #include "uLoginOfflineLocal.h"
 #endif
@@ -211,7 +212,9 @@ int main(int argc, char** argv)
     InstalarBaseOfflinePDV([] { return frmPrincipalBase && !frmPrincipalBase->GetFecharSistema() && !AplicacaoTerminada(); });
 #endif
 #ifdef QUORVEL_VENDA_OFFLINE
-    // The point of sale's own main window: its menu and the sale wizard.
+    // The point of sale's own main window: its menu and the sale wizard, whose "Gravar" saves
+    // on the server or, when it does not answer, in the local base with its queue row.
+    InstalarGravacaoVendaPDV();
     CriarObjetosIniciais(ConfiguracaoServidorPrograma(), [] { return new qv::pdv::TfrmPrincipal(); });
 #else
     CriarObjetosIniciais(ConfiguracaoServidorPrograma());

@@ -1,7 +1,11 @@
 // Offline sale: one sale of 20 items and 2 payments stored whole in the local base and queued
 // (one transaction committed with fsync: WAL, synchronous FULL), against the same rows inserted
 // by bare prepared statements in one equally durable transaction. Counters: "ms_venda" per sale
-// and "ratio" = offline save time / bare insert time.
+// and "ratio" = offline save time / bare insert time. Then the point of sale's "Gravar" without
+// the server from the built record (its checks, the spreading of discount, freight and expenses
+// over the items, the save's paths to the local base and its queue) against the offline save of
+// the same record alone: "ratio_gravar" = save path / offline save (the screen's reading of its
+// tabs into the record is not measured).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -16,8 +20,10 @@
 #include "text.h"
 #include "uConfigG.h"
 #include "uEspelhoLocal.h"
+#include "uGravacaoVendaPDV.h"
 #include "uOfflineTipos.h"
 #include "uVendaOffline.h"
+#include "uVendaPDV.h"
 
 namespace {
 
@@ -102,6 +108,19 @@ struct Insercao {
 
 double tempoBase = 0, tempoVenda = 0;
 
+// The session of the sales saved (company, user, login), for the benchmark's run.
+struct SessaoBench {
+    TConfigG c;
+    SessaoBench()
+    {
+        c.RefCliente = 1;
+        c.RefUsuario = 5;
+        c.ReferenciaLogin = 77;
+        DefinirConfig(&c);
+    }
+    ~SessaoBench() { DefinirConfig(nullptr); }
+};
+
 void BM_InsercaoCrua(benchmark::State& state)
 {
     auto db = novaBase("crua");
@@ -150,11 +169,7 @@ void BM_InsercaoCrua(benchmark::State& state)
 
 void BM_VendaOffline(benchmark::State& state)
 {
-    TConfigG sessao;
-    sessao.RefCliente = 1;
-    sessao.RefUsuario = 5;
-    sessao.ReferenciaLogin = 77;
-    DefinirConfig(&sessao);
+    SessaoBench sessao;
     auto db = novaBase("offline");
     TVendaOffline salvar(db);   // kept by the sale screen for its session
     double total = 0;
@@ -171,11 +186,42 @@ void BM_VendaOffline(benchmark::State& state)
     tempoVenda = total / static_cast<double>(state.iterations());
     state.counters["ms_venda"] = tempoVenda * 1000;
     if (tempoBase > 0) state.counters["ratio"] = tempoVenda / tempoBase;
-    DefinirConfig(nullptr);
+}
+
+void BM_GravarSemServidor(benchmark::State& state)
+{
+    SessaoBench sessao;
+    auto db = novaBase("gravar");
+    TVendaOffline salvar(db);   // kept by the save for the screen's base
+    double total = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto v = venda();
+        state.ResumeTiming();
+        auto t0 = std::chrono::steady_clock::now();
+        qv::registro::TEntradaGravacao e;
+        e.Total = e.SubTotal = Currency::parse("787.50");
+        e.ModeloRegistro = "IT";
+        e.TipoRegistro = "C";
+        e.QuantidadeTotal = 210;
+        e.StatusEmpresa = "Ativo";
+        if (!qv::pdv::ValidarVendaPDV(e, [] { return false; }).empty()) state.SkipWithError("check refused");
+        std::string erro;
+        if (!qv::pdv::RatearVendaPDV(*v->ListaRegistro, *v->ListaRegistroItem, erro)) state.SkipWithError(erro.c_str());
+        TCaminhosVenda c;
+        c.Offline = &salvar;
+        const TResultadoGravacaoVenda r = GravarVendaNosCaminhos(*v, false, c);
+        if (!r.Gravada) state.SkipWithError(r.Alerta.c_str());
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    const double tempo = total / static_cast<double>(state.iterations());
+    state.counters["ms_venda"] = tempo * 1000;
+    if (tempoVenda > 0) state.counters["ratio_gravar"] = tempo / tempoVenda;
 }
 
 } // namespace
 
 BENCHMARK(BM_InsercaoCrua)->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(BM_VendaOffline)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_GravarSemServidor)->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK_MAIN();

@@ -1,5 +1,7 @@
 #include "uVendaPDV.h"
 
+#include "number_format.h"
+#include "uFuncoesAdicionais.h"
 #include "text.h"
 
 namespace qv::pdv {
@@ -61,6 +63,38 @@ std::string CampoFiltroConsultaRegistro(const std::string& Filtro, const std::st
     if (TipoCampo == "DateTime") return Filtro == "datavenci;datavencif" ? "vencimento" : "dataCadastro";
     if (Filtro == "id") return "referencia";
     return Filtro;
+}
+
+std::string ValidarVendaPDV(const qv::registro::TEntradaGravacao& e, const std::function<bool()>& Servidor)
+{
+    qv::registro::TEntradaGravacao entrada = e;
+    bool creditoFalhou = false;
+    entrada.CreditoUtilizado = [&]() -> std::optional<Currency> {
+        std::optional<Currency> usado = e.CreditoUtilizado ? e.CreditoUtilizado() : std::nullopt;
+        creditoFalhou = !usado;
+        return usado;
+    };
+    std::string msg = qv::registro::ValidarGravacao(entrada);
+    if (creditoFalhou && !(Servidor && Servidor())) {
+        // Only the credit message could have replaced an earlier one: keep the order of the
+        // later checks, which run only while nothing refused.
+        msg = kMsgCreditoSemServidor;
+    }
+    return msg;
+}
+
+qv::registro::TCobrancaAdicional CobrancaDigitada(const std::string& Empresa, const std::string& Valor)
+{
+    qv::registro::TCobrancaAdicional c;
+    const std::string empresa = qv::trim(Empresa);
+    if (!empresa.empty()) {
+        // Filled counts, whatever was typed; a reference that is a number keeps its value.
+        const std::optional<int> n = qv::parseInt32(empresa);
+        c.Empresa_Ref = n && *n > 0 ? *n : 1;
+    }
+    // Read as the input shows it (thousands separators dropped).
+    c.Valor = Currency::fromDouble(TFuncoesAdicionais::STR_FLOAT(Valor));
+    return c;
 }
 
 } // namespace qv::pdv

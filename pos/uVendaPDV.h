@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "currency.h"
 #include "uRateioRegistro.h"
 #include "uTotalRegistro.h"
+#include "uVerificacaoRegistro.h"
 
 namespace qv::pdv {
 
@@ -68,5 +71,21 @@ std::string VerificarImportacaoVenda(const std::vector<TParcelaImportada>& linha
 
 // The pick list's field for a server filter name and its field type.
 std::string CampoFiltroConsultaRegistro(const std::string& Filtro, const std::string& TipoCampo);
+
+// ---- the checks before a save ----
+inline constexpr const char* kMsgCreditoSemServidor = "Crédito do cliente não pode ser verificado sem o servidor.";
+inline constexpr const char* kMsgImportadaSemServidor =
+    "Venda importada do servidor não pode ser gravada sem o servidor. A venda continua na tela.";
+
+// The sale's checks in their order (zero total, zero sub total, the customer's credit, which
+// replaces an earlier message, an inactive customer, the charges paid to other companies);
+// empty when the sale may be saved. `Servidor` answers whether the server answers now: it is
+// asked only when the credit could not be read, and then a customer with a credit limit is
+// refused with kMsgCreditoSemServidor (the credit is never counted as 0).
+std::string ValidarVendaPDV(const qv::registro::TEntradaGravacao& e, const std::function<bool()>& Servidor);
+
+// A charge input of the header's "Adicional" tab: the company typed (any text, trimmed) and the
+// value typed (pt-BR; an unreadable value counts as 0).
+qv::registro::TCobrancaAdicional CobrancaDigitada(const std::string& Empresa, const std::string& Valor);
 
 } // namespace qv::pdv

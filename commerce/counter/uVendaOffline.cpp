@@ -25,6 +25,9 @@ constexpr TabelaVenda kTabelas[] = {
     {TLocalRegistroStore::kCentroCusto, "Registro_Ref"},  {TLocalRegistroStore::kCpr, "Registro_Ref"},
     {TLocalRegistroStore::kEntradaSaida, "Registro_Ref"}, {TLocalRegistroStore::kEmpresa, "RazaoSocial"},
     {TLocalRegistroStore::kEmpresaEndereco, "Empresa_Ref"},
+    // the cash session's link of a sale, its fiscal documents, the cash session and the comandas
+    {104, "Descricao"}, {21, "NotaFiscal_Ref"}, {71, "NotaFiscal_Ref"}, {32, "Usuario_Ref"},
+    {33, "FechamentoCaixa_Ref"}, {57, "Numero_Comanda"},
 };
 
 std::mutex preparadasMutex;

@@ -26,6 +26,7 @@
 #include "uFuncoesApoio.h"
 #include "uFuncoesApoioSistema.h"
 #include "uGravacaoVendaPDV.h"
+#include "uImpressaoVenda.h"
 #include "uIdentidadePrograma.h"
 #include "uRegistroEstoqueSelecao.h"
 #include "uTelaRegistro.h"
@@ -135,6 +136,8 @@ TfrmPDV::TfrmPDV(QWidget* owner) : TfrmPadrao(owner, TModoCriacao::Create)
     fRegistroComplemento->edtOrdemCompra->setVisible(false);
     // 9.
     DmRegistroCompletoValida = std::make_unique<TDmRegistroCompleto>();
+    Impressao = new TImpressaoVenda(this);
+    Impressao->ServidorResponde = [] { return VerificarServidorAtual(); };
     tbcDados->setCurrentWidget(tbiEmpresa);
     try {
         FReferenciaLocal = DmRegistroCompletoValida->RetornarReferenciaLocal();
@@ -293,6 +296,7 @@ void TfrmPDV::Montar()
     lblFinalizacao = new QLabel(QStringLiteral("Finalizando Venda.. Aguarde."), rtgFinalizacao);
     lf->addWidget(lblFinalizacao);
     rtgFinalizacao->hide();
+    MontarComanda();
 
     lytPrincipal->setStyleSheet(
         QStringLiteral("QFrame#rtgLateral { background: %1; }"
@@ -315,8 +319,7 @@ void TfrmPDV::DefinirAvancar(const QString& texto, const QColor& cor)
 
 void TfrmPDV::Zerar()
 {
-    // 1.
-    isGerandoRelatorio = false;
+    // 1. (a running printout is its own job and goes on)
     FTotal = Currency();
     lblTotalValor->setText(QStringLiteral("0"));
     // 2.
@@ -509,6 +512,11 @@ void TfrmPDV::lblLateralAvancarClick(QObject* Sender)
 
 void TfrmPDV::FormKeyUp(QObject* Sender, int Key)
 {
+    if (rtgComanda && rtgComanda->isVisible()) {
+        if (Key == Qt::Key_Return || Key == Qt::Key_Enter) lblComandaImprimirClick();
+        else if (Key == Qt::Key_Escape) lblComandaAbortaClick();
+        return;
+    }
     if (Key == Qt::Key_F2) lblLateralAvancarClick(Sender);
 }
 
@@ -775,4 +783,87 @@ void TfrmPDV::CarregarRegistro()
     fRegistroComplemento->SetTabelaProdutoRef(tabelaPreco);
     fRegistroComplemento->CarregarCentroCusto(RegistroRefImportado);
     ValorInicialRegistroAtual = FTotal.toDouble();
+}
+
+// ---------------------------------------------------------------- printing
+
+bool TfrmPDV::isGerandoRelatorio() const { return Impressao && Impressao->isGerandoRelatorio; }
+
+void TfrmPDV::Imprimir(const std::string& vReferenciaReg, const std::string& vFase)
+{
+    const std::string ref = qv::trim(vReferenciaReg);
+    const std::optional<int> n = qv::parseInt32(ref);
+    if (!n || *n <= 0) return;
+    ImprimirRegistroLocal(*n, vFase);
+}
+
+void TfrmPDV::ImprimirRegistroLocal(std::int32_t Referencia, const std::string& vFase)
+{
+    if (Referencia <= 0) return;
+    std::string chave = "Pedido:" + std::to_string(Referencia);
+    if (!qv::trim(vFase).empty()) chave += "#" + vFase;
+    Impressao->EmitirRelatorio(chave, false);
+}
+
+// ---------------------------------------------------------------- comanda prompt
+
+void TfrmPDV::MontarComanda()
+{
+    rtgComanda = new QFrame(lytPrincipal);
+    rtgComanda->setObjectName(QStringLiteral("rtgComanda"));
+    rtgComanda->setStyleSheet(QStringLiteral("QFrame#rtgComanda { border: 2px solid #2C3E50; background: white; }"));
+    auto* l = new QVBoxLayout(rtgComanda);
+    lblComandaTitulo = new QLabel(QStringLiteral("Imprimir Comanda"), rtgComanda);
+    lblComandaTitulo->setObjectName(QStringLiteral("lblComandaTitulo"));
+    QFont f = lblComandaTitulo->font();
+    f.setBold(true);
+    f.setPointSize(f.pointSize() + 2);
+    lblComandaTitulo->setFont(f);
+    edtComanda = new QLineEdit(rtgComanda);
+    edtComanda->setObjectName(QStringLiteral("edtComanda"));
+    edtComanda->setPlaceholderText(QStringLiteral("número da comanda"));
+    edtComanda->setMinimumWidth(240);
+    lblComandaInstrucao = new QLabel(QStringLiteral("Preencha o número da comanda e pressione ENTER"), rtgComanda);
+    lblComandaInstrucao->setObjectName(QStringLiteral("lblComandaInstrucao"));
+    auto* botoes = new QHBoxLayout();
+    lblComandaAborta = new TLabelClicavel(QStringLiteral("Abortar (ESC)"), rtgComanda);
+    lblComandaAborta->setObjectName(QStringLiteral("lblComandaAborta"));
+    lblComandaImprimir = new TLabelClicavel(QStringLiteral("Imprimir (ENTER)"), rtgComanda);
+    lblComandaImprimir->setObjectName(QStringLiteral("lblComandaImprimir"));
+    for (TLabelClicavel* b : {lblComandaAborta, lblComandaImprimir}) {
+        b->setCursor(Qt::PointingHandCursor);
+        b->setAlignment(Qt::AlignCenter);
+        botoes->addWidget(b, 1);
+    }
+    l->addWidget(lblComandaTitulo);
+    l->addWidget(edtComanda);
+    l->addWidget(lblComandaInstrucao);
+    l->addLayout(botoes);
+    connect(lblComandaAborta, &TLabelClicavel::clicked, this, [this] { lblComandaAbortaClick(); });
+    connect(lblComandaImprimir, &TLabelClicavel::clicked, this, [this] { lblComandaImprimirClick(); });
+    rtgComanda->hide();
+}
+
+void TfrmPDV::ImprimirComanda()
+{
+    edtComanda->clear();
+    rtgComanda->adjustSize();
+    const QSize area = lytPrincipal->size();
+    rtgComanda->move(std::max(0, (area.width() - rtgComanda->width()) / 2), std::max(0, (area.height() - rtgComanda->height()) / 2));
+    rtgComanda->show();
+    rtgComanda->raise();
+    edtComanda->setFocus();
+}
+
+void TfrmPDV::lblComandaAbortaClick() { rtgComanda->hide(); }
+
+void TfrmPDV::lblComandaImprimirClick()
+{
+    const std::optional<int> n = qv::parseInt32(qv::trim(edtComanda->text().toStdString()));
+    if (n && *n > 0 && TImpressaoVenda::ComandaTemItens(*n)) {
+        Impressao->EmitirRelatorio("Comanda:" + std::to_string(*n), false);
+        rtgComanda->hide();
+        return;
+    }
+    TExibirMensagem::Exibir(this, "Alerta#Comanda não encontrada.");
 }

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTabWidget>
 
 #include <cstdint>
@@ -29,6 +30,7 @@ class TfrmRegistroConsulta;
 class TDmRegistroCompleto;
 class TFuncoesAdicionais;
 class TClassRegistroCompleto;
+class TImpressaoVenda;
 
 class TfrmPDV : public TfrmPadrao {
     Q_OBJECT
@@ -79,6 +81,28 @@ public:
     // What a reset did not manage to release (retried at the next reset).
     const std::vector<std::int32_t>& LiberacoesPendentes() const { return FLiberacoesPendentes; }
 
+    // ---- printing ----
+    // The order of a sale saved on the server (reference as text) or offline (local
+    // reference), with the report of the order phase when one is given.
+    void Imprimir(const std::string& vReferenciaReg, const std::string& vFase);
+    void ImprimirRegistroLocal(std::int32_t Referencia, const std::string& vFase);
+    TImpressaoVenda* Impressao = nullptr;
+
+    // ---- comanda prompt ("Imprimir Comanda") ----
+    // Clears the number, shows the prompt and puts the focus in it.
+    void ImprimirComanda();
+    // Enter: prints the open comanda of the typed number ("Comanda não encontrada." when it has
+    // no item with a quantity, the prompt then stays). Esc: hides the prompt.
+    void lblComandaImprimirClick();
+    void lblComandaAbortaClick();
+    QFrame* rtgComanda = nullptr;
+    QLabel *lblComandaTitulo = nullptr, *lblComandaInstrucao = nullptr;
+    QLineEdit* edtComanda = nullptr;
+    TLabelClicavel *lblComandaAborta = nullptr, *lblComandaImprimir = nullptr;
+
+    // A field of the customer row selected in the first step ("" when none).
+    std::string CampoCliente(const std::string& nome);
+
     // ---- state ----
     Currency TotalVenda() const { return FTotal; }
     const std::string& ChaveVenda() const { return FChaveVenda; }
@@ -87,7 +111,8 @@ public:
     std::int32_t RegistroRefImportado = 0;
     double ValorInicialRegistroAtual = 0;
     std::int32_t FEstoqueProdutos = 1;
-    bool isGerandoRelatorio = false;
+    // A printout of this screen is running (its own job: a reset never touches it).
+    bool isGerandoRelatorio() const;
 
     // ---- hosted screens ----
     TfrmEmpresa* fEmpresa = nullptr;
@@ -126,9 +151,9 @@ private:
     void DefinirAvancar(const QString& texto, const QColor& cor);
     void AplicarRegraVendedor();
     bool ClienteSelecionado();
-    std::string CampoCliente(const std::string& nome);
     void LiberarImportado();
     void Montar();
+    void MontarComanda();
 
     Currency FTotal;
     bool FCalculando = false;

@@ -1,6 +1,8 @@
 // The sale's money and the stored-sale checks, without a screen.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <random>
 
 #include "uValoresRegistro.h"
@@ -253,4 +255,118 @@ TEST(ImportacaoVenda, MapeamentoDosFiltros)
         {"datai;dataf", "DateTime", "dataCadastro"},     {"Razaoempresa", "String", "Razaoempresa"},
     };
     for (const auto& c : casos) EXPECT_EQ(CampoFiltroConsultaRegistro(c.filtro, c.tipo), c.campo) << c.filtro << " " << c.tipo;
+}
+
+// ---- the checks before a save ----
+
+namespace {
+
+qv::registro::TEntradaGravacao vendaValida()
+{
+    qv::registro::TEntradaGravacao e;
+    e.Total = Currency::parse("150.00");
+    e.SubTotal = Currency::parse("150.00");
+    e.ModeloRegistro = "IT";
+    e.TipoRegistro = "C";
+    e.QuantidadeTotal = 1;
+    e.StatusEmpresa = "Ativo";
+    return e;
+}
+
+} // namespace
+
+TEST(ValidarVendaPDV, ChecagensNaOrdemComSeusTextos)
+{
+    using qv::pdv::CobrancaDigitada;
+    const std::string credito = "Valor da venda maior que o crédito disponível do Cliente. Crédito disponível: ";
+    struct Caso {
+        const char* nome;
+        std::function<void(qv::registro::TEntradaGravacao&)> montar;
+        bool servidor;
+        std::string esperado;
+    };
+    auto usado = [](const char* v) { return [v] { return std::optional<Currency>(Currency::parse(v)); }; };
+    const std::vector<Caso> casos = {
+        {"valid", [](auto&) {}, true, ""},
+        {"zero total", [](auto& e) { e.Total = Currency(); }, true, "Valor Zerado. Registro não pode ser gravado"},
+        {"zero sub total", [](auto& e) { e.SubTotal = Currency(); }, true,
+         "Sub Total com valor zerado ou negativo. Registro não pode ser gravado."},
+        {"credit 1000 used 900 sale 150",
+         [&](auto& e) {
+             e.LimiteCredito = Currency::parse("1000");
+             e.CreditoUtilizado = usado("900");
+         },
+         true, credito + "100,00"},
+        {"credit replaces the zero total",
+         [&](auto& e) {
+             e.Total = Currency();
+             e.LimiteCredito = Currency::parse("1000");
+             e.CreditoUtilizado = usado("1000.01");
+         },
+         true, credito + "-0,01"},
+        {"imported 120 accepted up to 220",
+         [&](auto& e) {
+             e.Total = e.SubTotal = Currency::parse("220.00");
+             e.LimiteCredito = Currency::parse("1000");
+             e.CreditoUtilizado = usado("900");
+             e.ValorInicialRegistroAtual = Currency::parse("120");
+         },
+         true, ""},
+        {"imported 120 refused at 220.01",
+         [&](auto& e) {
+             e.Total = e.SubTotal = Currency::parse("220.01");
+             e.LimiteCredito = Currency::parse("1000");
+             e.CreditoUtilizado = usado("900");
+             e.ValorInicialRegistroAtual = Currency::parse("120");
+         },
+         true, credito + "220,00"},
+        {"credit unreadable, server gone",
+         [](auto& e) {
+             e.LimiteCredito = Currency::parse("1000");
+             e.CreditoUtilizado = [] { return std::optional<Currency>(); };
+         },
+         false, qv::pdv::kMsgCreditoSemServidor},
+        {"credit unreadable, server answers",
+         [](auto& e) {
+             e.LimiteCredito = Currency::parse("1000");
+             e.CreditoUtilizado = [] { return std::optional<Currency>(); };
+         },
+         true, "Não foi possível consultar o crédito utilizado do Cliente. Registro não pode ser gravado."},
+        {"no limit: credit never read", [](auto& e) { e.CreditoUtilizado = [] { return std::optional<Currency>(); }; },
+         false, ""},
+        {"inactive", [](auto& e) { e.StatusEmpresa = "inativo"; }, true,
+         "Empresa Inativa!\rSomente empresas ativas podem ser utilizadas."},
+        {"bagging value without company", [](auto& e) { e.Sacaria = CobrancaDigitada("  ", "5,00"); }, true,
+         "Empresa Sacaria não está preenchida e possui valor.\rFavor preencher a empresa Sacaria."},
+        {"bagging company without value", [](auto& e) { e.Sacaria = CobrancaDigitada("12", "0,00"); }, true,
+         "Empresa Sacaria está preenchida e não possui valor.\rFavor preencher o valor Sacaria."},
+        {"unloading value without company", [](auto& e) { e.Descarga = CobrancaDigitada("", "1,50"); }, true,
+         "Empresa Descarga não está preenchida e possui valor.\rFavor preencher a empresa Descarga."},
+        {"unloading company without value", [](auto& e) { e.Descarga = CobrancaDigitada("7", ""); }, true,
+         "Empresa Descarga está preenchida e não possui valor.\rFavor preencher o valor Descarga."},
+        {"weighing value without company", [](auto& e) { e.Balanca = CobrancaDigitada("", "1.234,56"); }, true,
+         "Empresa Balança não está preenchida e possui valor.\rFavor preencher a empresa Balança."},
+        {"weighing company (not a number) without value", [](auto& e) { e.Balanca = CobrancaDigitada("abc", "0"); },
+         true, "Empresa Balança está preenchida e não possui valor.\rFavor preencher o valor Balança."},
+        {"all charges complete",
+         [](auto& e) {
+             e.Sacaria = CobrancaDigitada("3", "2,00");
+             e.Descarga = CobrancaDigitada("4", "3,00");
+             e.Balanca = CobrancaDigitada("5", "4,00");
+         },
+         true, ""},
+        {"missing value comes after every missing company",
+         [](auto& e) {
+             e.Sacaria = CobrancaDigitada("3", "0");
+             e.Balanca = CobrancaDigitada("", "4,00");
+         },
+         true, "Empresa Balança não está preenchida e possui valor.\rFavor preencher a empresa Balança."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        qv::registro::TEntradaGravacao e = vendaValida();
+        c.montar(e);
+        const std::string msg = qv::pdv::ValidarVendaPDV(e, [&] { return c.servidor; });
+        EXPECT_EQ(msg, c.esperado);
+    }
 }

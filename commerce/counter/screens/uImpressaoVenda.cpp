@@ -2,9 +2,14 @@
 
 #include <QWidget>
 
+#include <filesystem>
+
 #include "classEmitirRelatorio.h"
 #include "mem_table.h"
 #include "text.h"
+#include "uChaveImpressao.h"
+#include "uFuncoesApoio.h"
+#include "uServidorStatus.h"
 #include "uConfigG.h"
 #include "uDMProcesso.h"
 #include "uDmComanda.h"
@@ -22,6 +27,10 @@ TImpressaoVenda::TImpressaoVenda(QWidget* tela) : QObject(tela), tela_(tela)
     TimerEsperaProcesso = new QTimer(this);
     TimerEsperaProcesso->setObjectName(QStringLiteral("TimerEsperaProcesso"));
     TimerEsperaProcesso->setSingleShot(true);
+    ServidorResponde = [] {
+        const TConfigG* c = GetConfig();
+        return c && ServidorOnline(c->RefCliente, false);
+    };
     connect(TimerEsperaProcesso, &QTimer::timeout, this, [this] { TimerEsperaProcessoTimer(); });
     DmGerarRelatorio = std::make_unique<TDmGerarRelatorio>();
     Imprimir = [this](const std::string& arquivo, bool preparado, bool is57) {
@@ -45,50 +54,87 @@ void TImpressaoVenda::encerrar(const std::string& alerta)
 void TImpressaoVenda::EmitirRelatorio(const std::string& Chave, bool is57)
 {
     if (isGerandoRelatorio) return;
+    const qv::venda::TChaveImpressao chave = qv::venda::LerChaveImpressao(Chave);
+    if (chave.Tipo == qv::venda::TTipoImpressao::Invalida) {
+        TExibirMensagem::Exibir(tela_, std::string("Alerta#Impressão não reconhecida: <S1>"), {Chave});
+        return;
+    }
     isGerandoRelatorio = true;
     TLoading::Show(tela_, QStringLiteral("Gerando Relatório..."));
     try {
         const TConfigG* c = GetConfig();
+        const bool online = ServidorResponde ? ServidorResponde() : true;
         TClassEmitirRelatorio r;
+        r.BaseDadosCliente = c ? c->RefCliente : 0;
         std::string nome, tabela, filtro;
         std::int32_t padrao = 0;
-        const auto doisPontos = Chave.find(':');
-        const std::string valor = doisPontos == std::string::npos ? std::string() : Chave.substr(doisPontos + 1);
-        const bool venda = Chave.find("Comanda") == std::string::npos && Chave.find("Venda") != std::string::npos;
-        if (Chave.find("Comanda") != std::string::npos) {
+        const std::string ref = std::to_string(chave.Referencia);
+        using qv::venda::TTipoImpressao;
+        switch (chave.Tipo) {
+        case TTipoImpressao::Comanda:
             padrao = 56;
             nome = "Comanda";
             tabela = "Comanda";
-            filtro = "C.Numero_Comanda = " + valor;
-        } else if (venda) {
+            filtro = "C.Numero_Comanda = " + ref;
+            break;
+        case TTipoImpressao::Venda:
             padrao = 29;
             nome = "Pedido_Termico";
             tabela = "Registro";
-            filtro = "R.Referencia = " + valor;
-        } else {
-            return encerrar();
+            filtro = "R.Referencia = " + ref;
+            break;
+        default: {
+            const auto [id, nomePadrao] = qv::venda::RelatorioPedidoPadrao(c ? c->TipoImpressaoPDV : std::string());
+            padrao = chave.Fase.empty() ? id : 0;
+            nome = chave.Fase.empty() ? nomePadrao : chave.Fase;
+            tabela = "registro";
+            filtro = "R.Referencia = " + ref;
+            break;
+        }
         }
         RefRelatorio = padrao;
-        r.Referencia_Ref = padrao;
         r.Personalizado = false;
-        if (DmGerarRelatorio->RetornoReferenciaRelatorio(nome)) {
-            qv::MemTable& ref = DmGerarRelatorio->TabelaReferencia();
-            if (ref.active() && !ref.isEmpty() && ref.fieldIndex("Referencia") >= 0 &&
-                ref.field("Referencia").asInteger() > 0) {
-                r.Referencia_Ref = static_cast<std::int32_t>(ref.field("Referencia").asInteger());
-                r.Personalizado = ref.fieldIndex("Personalizado") >= 0 && ref.field("Personalizado").asBoolean();
-                RefRelatorio = r.Referencia_Ref;
+        bool escolhido = false;
+        if (online && DmGerarRelatorio->RetornoReferenciaRelatorio(nome)) {
+            qv::MemTable& t = DmGerarRelatorio->TabelaReferencia();
+            if (t.active() && !t.isEmpty() && t.fieldIndex("Referencia") >= 0 && t.field("Referencia").asInteger() > 0) {
+                RefRelatorio = static_cast<std::int32_t>(t.field("Referencia").asInteger());
+                r.Personalizado = t.fieldIndex("Personalizado") >= 0 && t.field("Personalizado").asBoolean();
+                escolhido = true;
             }
         }
+        if (!escolhido && !online && RefRelatorio < 1 && chave.Tipo == TTipoImpressao::Pedido) {
+            // A phase report cannot be looked up without the server: the built-in order report.
+            const auto [id, nomePadrao] = qv::venda::RelatorioPedidoPadrao(c ? c->TipoImpressaoPDV : std::string());
+            RefRelatorio = id;
+            nome = nomePadrao;
+        }
+        r.Referencia_Ref = RefRelatorio;
+        // The printout's own version key (never the sale's local reference).
         const std::int32_t local = DmGerarRelatorio->RetornarReferenciaLocal();
         FVersao = std::to_string(c ? c->ReferenciaLogin : 0) + "_" + std::to_string(local);
         r.versao = FVersao;
-        if (venda && !(c && c->VisualizarPedidoPdf)) {
+        if (chave.Tipo != TTipoImpressao::Comanda && !(c && c->VisualizarPedidoPdf)) {
             r.Fr3 = true;
             RefRelatorio += 7000000;
         }
         r.is57 = is57;
         FIs57 = is57;
+        TClassEmitirRelatorioTabela& t = r.ListaClassEmitirRelatorioTabela->Add();
+        t.Tabela = tabela;
+        t.Filtro = filtro;
+        if (!online && chave.Tipo != TTipoImpressao::Venda) {
+            std::string arquivo, erro;
+            const bool ok = DmGerarRelatorio->EmitirRelatorioPDVLocal(r, arquivo, erro);
+            std::error_code ec;
+            if (!ok || arquivo.empty() || !std::filesystem::is_regular_file(arquivo, ec)) {
+                TFuncoesApoio::GravarLogLocal("Impressao local " + Chave + ": " + erro);
+                return encerrar(kErroEmissao);
+            }
+            UltimoArquivo = arquivo;
+            DmGerarRelatorio->ImprimirRelatorioLocal(arquivo, c && c->VisualizarPedidoPdf);
+            return encerrar();
+        }
         TDmProcesso processo;
         if (!processo.Buscar("novoProcesso=S")) return encerrar(kErroEmissao);
         const TInicioProcesso p = processo.Linha();
@@ -96,10 +142,9 @@ void TImpressaoVenda::EmitirRelatorio(const std::string& Chave, bool is57)
             return encerrar(kErroEmissao);
         RefProcessoRelatorio = p.Referencia;
         r.Processo_Ref = static_cast<std::int32_t>(p.Referencia);
-        TClassEmitirRelatorioTabela& t = r.ListaClassEmitirRelatorioTabela->Add();
-        t.Tabela = tabela;
-        t.Filtro = filtro;
-        if (!DmGerarRelatorio->EmitirRelatorio(r)) return encerrar(kErroEmissao);
+        const bool aceito = chave.Tipo == TTipoImpressao::Venda ? DmGerarRelatorio->EmitirRelatorio(r)
+                                                                 : DmGerarRelatorio->EmitirRelatorioPDV(r);
+        if (!aceito) return encerrar(kErroEmissao);
         TimerEsperaProcesso->start(IntervaloInicial);
     } catch (const std::exception&) {
         encerrar(kErroEmissao);
@@ -122,6 +167,7 @@ void TImpressaoVenda::TimerEsperaProcessoTimer()
                 TExibirMensagem::Exibir(tela_, "Alerta#Erro Resgate arquivo relatório.");
                 return;
             }
+            UltimoArquivo = arquivo;
             const bool preparado = qv::toUpperAscii(arquivo).ends_with("FP3");
             if (Imprimir) Imprimir(arquivo, preparado, FIs57);
             return;

@@ -13,6 +13,7 @@
 #include "venda_exemplo.h"
 #include "uBaseLocal.h"
 #include "uConfigG.h"
+#include "uVendaOffline.h"
 #include "paths.h"
 #include "uExibirMensagem.h"
 #include <sqlite3.h>
@@ -60,6 +61,18 @@ protected:
         lugares_.reset();
     }
     qv::SqliteDatabase& db() { return base_->Conexao(); }
+    // The sales kept under another company (a server's), with the sale tables and the queue ready;
+    // child processes lock the queue in this test's own run-time folder.
+    void UsarEmpresa(std::int32_t refCliente)
+    {
+        qv::paths::Places lugares = lugares_->places();
+        lugares.runtime = pasta_ / "rt" / "quorvel";
+        lugares_->setPlaces(lugares);
+        config_.RefCliente = refCliente;
+        base_ = std::make_unique<TBaseLocal>(pasta_ / "perfil", refCliente);
+        base_->CriarBancoDadosLocal();
+        PrepararEstruturaLocalVenda(db());
+    }
 
     std::unique_ptr<qv::paths::ScopedPlacesOverride> lugares_;
     std::filesystem::path pasta_;

@@ -147,19 +147,12 @@ TEST_F(Morte, SenderKilledAtAnyMomentStoresEverySaleOnceInOrder)
 {
     SCOPED_TRACE("semente " + std::to_string(semente_));
     AplicacaoTeste("commerce_counter_tests");
-    // The children lock the queue in the same run-time folder as this process.
-    qv::paths::Places lugares = lugares_->places();
-    lugares.runtime = pasta_ / "rt" / "quorvel";
-    lugares_->setPlaces(lugares);
     auto servidor = ServidorTeste(pasta_ / "servidor");
     qv::server::registerOfflineRoutes(*servidor);
     servidor->start();
     const auto c = servidor->demoCredentials();
-    config_.RefCliente = c.companyRef;
     // The sales are kept under the server's company.
-    base_ = std::make_unique<TBaseLocal>(pasta_ / "perfil", c.companyRef);
-    base_->CriarBancoDadosLocal();
-    PrepararEstruturaLocalVenda(db());
+    UsarEmpresa(c.companyRef);
     constexpr int kVendas = 40;
     for (int i = 0; i < kVendas; ++i) {
         auto v = NovaVenda(1 + i % 3, 1 + i % 5);

@@ -255,3 +255,12 @@ TEST_F(Store, CustomerTablesOnly)
 }
 
 } // namespace
+
+TEST_F(Store, StructureHoldsTheSaleCashSessionFiscalAndComandaTables)
+{
+    // The sale's own tables, the customer's, and those of its cash-session link, its fiscal
+    // documents, the cash session and the comandas; and the queue.
+    for (int tabela : {18, 19, 11, 102, 158, 56, 9, 7, 8, 104, 21, 71, 32, 33, 57})
+        EXPECT_TRUE(db().tableExists(NomeTabelaLocal(tabela))) << tabela;
+    EXPECT_TRUE(db().tableExists("OfflineSyncQueue"));
+}

@@ -2,6 +2,10 @@
 // screen; the checks that refuse it; the lock released by the next reset.
 #include "uCaixoraTeste.h"
 
+#include "uBaseLocal.h"
+#include "uImpressaoVenda.h"
+#include "uVendaPDV.h"
+
 namespace {
 
 class ImportacaoPDV : public CaixoraPDV {
@@ -166,4 +170,51 @@ TEST_F(ImportacaoPDV, VendasQueNaoPodemSerImportadas)
     EXPECT_EQ(v.RegistroRefImportado, 0);
     ServidorDeVolta();
     EXPECT_TRUE(Livre(outra));
+}
+
+// A stored sale taken over and saved: without the server it is refused and kept (stored offline
+// the queue would bring it back as a new sale); with the server it is saved again as the same
+// record, its quote link cleared.
+TEST_F(ImportacaoPDV, VendaImportadaSoSeGravaComOServidor)
+{
+    InstalarGravacaoVendaPDV();
+    ASSERT_NO_FATAL_FAILURE(Preparar());
+    const std::int64_t ref = VendaGuardada(cliente_, 120, {{"orcamento_Ref", 77}});
+    Escolher("PDV", static_cast<std::int32_t>(ref), static_cast<std::int32_t>(ref));
+    Janela()->btnMenuImportarVEndaClick();
+    TfrmPDV& v = *Venda();
+    ASSERT_EQ(v.RegistroRefImportado, ref) << Mensagens();
+    v.Impressao->Imprimir = [](const std::string&, bool, bool) {};
+    for (int passo = 0; passo < 3; ++passo) Tecla(Qt::Key_F2);
+    ASSERT_EQ(v.tbcDados->currentWidget(), v.tbiParcela) << Mensagens();
+
+    ServidorParado();
+    gravador_->Limpar();
+    Tecla(Qt::Key_F2);
+    EXPECT_TRUE(Mostrou(qv::pdv::kMsgImportadaSemServidor)) << Mensagens();
+    EXPECT_EQ(v.tbcDados->currentWidget(), v.tbiParcela);
+    EXPECT_EQ(v.RegistroRefImportado, ref);
+    {
+        auto st = GetBaseLocal()->Conexao().prepare("SELECT COUNT(*) FROM sqlite_master WHERE name = 'OfflineSyncQueue'");
+        ASSERT_TRUE(st.step());
+        if (st.columnInt64(0) > 0) {
+            auto n = GetBaseLocal()->Conexao().prepare("SELECT COUNT(*) FROM OfflineSyncQueue");
+            ASSERT_TRUE(n.step());
+            EXPECT_EQ(n.columnInt64(0), 0);
+        }
+    }
+
+    ServidorDeVolta();
+    gravador_->Limpar();
+    Tecla(Qt::Key_F2);
+    EXPECT_EQ(v.tbcDados->currentWidget(), v.tbiEmpresa) << Mensagens();
+    EXPECT_EQ(v.RegistroRefImportado, 0);
+    int linhas = 0;
+    for (const std::string& s : servidor_->records().read(demo_.companyRef, *qv::server::findTable("registro"), {})) {
+        const auto j = nlohmann::json::parse(s);
+        if (j.value("parcela_Ref", std::int64_t(0)) != ref) continue;
+        ++linhas;
+        EXPECT_EQ(j.value("orcamento_Ref", std::int64_t(-1)), 0);
+    }
+    EXPECT_EQ(linhas, 1);
 }

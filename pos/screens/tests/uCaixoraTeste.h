@@ -51,6 +51,7 @@ protected:
         DefinirGravacaoVendaPDV(nullptr);
         TfrmPDV::EscolherVenda() = escolherPadrao_;
         qv::pdv::TfrmPrincipal::DefinirTelaOrcamento({});
+        qv::pdv::TfrmPrincipal::DefinirImpressaoComanda({});
         TLocalTablesConfig::PararSincronizacaoLeitura();
         ProgramaPDVTeste::TearDown();
         TLocalTablesConfig::ReiniciarSincronizacao();
@@ -58,7 +59,9 @@ protected:
 
     // Start, login, the main window shown (and its first load done, so that no background read
     // runs under the test).
-    void Iniciar(const std::string& email = "", const std::string& senha = "")
+    // `online` false: the server does not answer, the login is the offline one and no first load
+    // runs.
+    void Iniciar(const std::string& email = "", const std::string& senha = "", bool online = true)
     {
         CriarObjetosIniciais(config_, [] { return new qv::pdv::TfrmPrincipal(); });
         ASSERT_NE(frmSplash, nullptr);
@@ -69,10 +72,22 @@ protected:
         frmLogin->btnLogarClick();
         ASSERT_TRUE(EsperarAte([] { return frmPrincipalBase && frmPrincipalBase->isVisible() && !TLoading::Mostrado(); }, 30000))
             << Mensagens();
-        ASSERT_TRUE(EsperarAte([] { return TLocalTablesConfig::PrimeiraCargaConcluida() && !TLocalTablesConfig::SincronizacaoAtiva(); }, 60000));
+        if (online)
+            ASSERT_TRUE(EsperarAte([] { return TLocalTablesConfig::PrimeiraCargaConcluida() && !TLocalTablesConfig::SincronizacaoAtiva(); }, 60000));
         Janela()->TimerEsperaProcesso->stop();
         Janela()->showNormal();
         Janela()->resize(1280, 720);
+    }
+    // The program ends and starts again with the server stopped: the offline login.
+    void ReiniciarOffline()
+    {
+        TLocalTablesConfig::PararSincronizacaoLeitura();
+        TLoading::Hide();
+        LiberarObjetosIniciais();
+        TLocalTablesConfig::ReiniciarSincronizacao();
+        ReiniciarTerminoAplicacao();
+        ServidorParado();
+        ASSERT_NO_FATAL_FAILURE(Iniciar("", "", false));
     }
     qv::pdv::TfrmPrincipal* Janela() const { return qobject_cast<qv::pdv::TfrmPrincipal*>(frmPrincipalBase); }
     TfrmPDV* Venda() const { return Janela() ? Janela()->TelaVenda() : nullptr; }

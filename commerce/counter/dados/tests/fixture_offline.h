@@ -27,6 +27,7 @@
 #include "fiscal_routes.h"
 #include "integration_routes.h"
 #include "offline_routes.h"
+#include "production_routes.h"
 #include "paths.h"
 #include "product_routes.h"
 #include "report_routes.h"
@@ -85,6 +86,7 @@ inline void RegistrarRotasPDV(qv::server::Server& s)
     qv::server::registerCustomerRoutes(s);
     qv::server::registerExchangeRoutes(s);
     qv::server::registerFiscalRegistryRoutes(s);
+    qv::server::registerProductionRoutes(s);
 }
 
 // The point-of-sale program's start as its main block makes it: the stand-in (every route set)
