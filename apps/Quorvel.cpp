@@ -93,38 +93,6 @@ public:
     }
 };
 
-// The registration screens' postal-code and CNPJ look-ups, answered by the server's look-ups.
-class TConsultaCadastroApi : public IConsultaCadastro {
-public:
-    TEnderecoCep BuscarCep(const std::string& Cep) override
-    {
-        TDmApiExterna api;
-        const auto m = api.ConsultaCEP(Cep);
-        if (!m) return {};
-        return {m->Logradouro, m->Bairro, m->NomeMunicipio, m->Uf};
-    }
-    TDadosCnpj ConsultarCnpj(const std::string& Cnpj) override
-    {
-        TDmApiExterna api;
-        const auto r = api.ConsultaCNPJ(Cnpj);
-        if (!r) return {};
-        TDadosCnpj d;
-        d.RazaoSocial = r->razao_social;
-        d.NomeFantasia = r->nome_fantasia;
-        d.TipoLogradouro = r->descricao_tipo_logradouro;
-        d.Logradouro = r->logradouro;
-        d.Numero = r->numero;
-        d.Complemento = r->complemento;
-        d.Bairro = r->bairro;
-        d.Municipio = r->municipio;
-        d.Uf = r->uf;
-        d.Cep = r->cep > 0 ? std::to_string(r->cep) : std::string();
-        d.Cnae = r->cnae_fiscal > 0 ? std::to_string(r->cnae_fiscal) : std::string();
-        d.Telefone = r->ddd_telefone_1;
-        return d;
-    }
-};
-
 #ifdef QUORVEL_TELAS_RETAGUARDA
 // The cheque screen's company picker, answered by the customer screen's picker.
 class TSeletorEmpresaClientes : public ISeletorEmpresa {
@@ -163,7 +131,7 @@ int main(int argc, char** argv)
     TExibirMensagem::DefinirApresentador(std::make_shared<TApresentadorMensagemQt>());
     nfse::RegistrarProvedoresNFSe();
     DefinirSeletorMunicipio(std::make_shared<TSeletorMunicipioFiscal>());
-    DefinirConsultaCadastro(std::make_shared<TConsultaCadastroApi>());
+    DefinirConsultaCadastro(NovaConsultaCadastroServidor());
     DefinirApagarHomologacao(std::make_shared<TApagarHomologacaoRegistro>());
     TfrmConfiguracao::DefinirTelaConfiguracao(
         QStringLiteral("btnIntermediador"),

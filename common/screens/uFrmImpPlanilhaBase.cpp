@@ -1,4 +1,5 @@
 #include "uFrmImpPlanilhaBase.h"
+#include "uDialogoArquivo.h"
 
 #include <optional>
 
@@ -19,8 +20,8 @@
 
 namespace {
 
-const QString kFiltro = QStringLiteral("Todos (*.*);;Excel (*.xls*)");
-const QString kFiltroExcel = QStringLiteral("Excel (*.xls*)");
+// The exchange reads and writes the Excel workbook format only.
+const QStringList kFiltros = {QStringLiteral("Planilha do Excel (*.xlsx)"), QStringLiteral("Todos os arquivos (*)")};
 
 } // namespace
 
@@ -69,12 +70,10 @@ TfrmImpPlanilhaBase::TfrmImpPlanilhaBase(QWidget* owner, const QString& Cabecalh
     TimerEsperaProcesso->setSingleShot(true);
 
     EscolherArquivoAbrir = [this] {
-        QString filtro = kFiltroExcel;
-        return QFileDialog::getOpenFileName(this, QStringLiteral("Importar Planilha"), {}, kFiltro, &filtro);
+        return EscolherArquivo(this, TDialogoArquivo::Abrir, QStringLiteral("Importar Planilha"), kFiltros);
     };
     EscolherArquivoSalvar = [this] {
-        QString filtro = kFiltroExcel;
-        return QFileDialog::getSaveFileName(this, QStringLiteral("Salvar Planilha"), {}, kFiltro, &filtro);
+        return EscolherArquivo(this, TDialogoArquivo::Salvar, QStringLiteral("Salvar Planilha"), kFiltros);
     };
 
     connect(btnBuscarPlanilha.lbl, &TLabelClicavel::clicked, this,
@@ -282,7 +281,9 @@ void TfrmImpPlanilhaBase::concluirImportacao()
     lotes_.reset();
     loteAtual_.clear();
     if (ConfirmaImportacao)
-        TExibirMensagem::Exibir(this, "Alerta#Fim da Importação\r<S1> linha(s) importada(s), <S2> recusada(s).",
+        TExibirMensagem::Exibir(this,
+                                recusadas_.empty() ? "Aviso#Fim da Importação\r<S1> linha(s) importada(s), <S2> recusada(s)."
+                                                   : "Alerta#Fim da Importação\r<S1> linha(s) importada(s), <S2> recusada(s).",
                                 {std::to_string(importadas_), std::to_string(recusadas_.size())});
     ProgressBar1->setVisible(false);
     TLoading::Hide();
@@ -395,5 +396,5 @@ void TfrmImpPlanilhaBase::ExportarArquivo()
         TExibirMensagem::Exibir(this, "Alerta#Erro ao gravar a planilha: <S1>", {e.what()});
         return;
     }
-    TExibirMensagem::Exibir(this, "Alerta#Fim da Exportação");
+    TExibirMensagem::Exibir(this, "Aviso#Fim da Exportação");
 }

@@ -128,6 +128,7 @@ TEST_F(ImpPlanilhaTest, ConversoesGravadas)
     EXPECT_DOUBLE_EQ(a["peso"].get<double>(), 0.35);
     EXPECT_TRUE(Mostrou("Linha 4, coluna \"Preço de Custo\": \"abc\" não é um número")) << Mensagens();
     EXPECT_TRUE(Mostrou("Fim da Importação\r1 linha(s) importada(s), 1 recusada(s).")) << Mensagens();
+    EXPECT_TRUE(MostrouComo("Fim da Importação", TTipoMensagem::Alerta));   // rows were refused
 }
 
 TEST_F(ImpPlanilhaTest, BlocoRecusadoEncerraNomeandoLinhas)
@@ -247,6 +248,7 @@ TEST_F(ImpPlanilhaTest, TelaNaoFechaNoMeioDaImportacao)
     for (int l = 2; l <= 251; ++l) esperadas.insert("Produto " + std::to_string(l));
     EXPECT_EQ(Descricoes(), esperadas);
     EXPECT_TRUE(Mostrou("Fim da Importação"));
+    EXPECT_TRUE(MostrouComo("Fim da Importação", TTipoMensagem::Informacao));   // every row in
     EXPECT_TRUE(f.close());
 }
 
