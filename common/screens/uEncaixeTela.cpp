@@ -9,13 +9,37 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QToolButton>
 
 namespace {
 
+// The widget's name; an unnamed one by its class and its nearest named container ("QLabel em
+// pnlPesquisa").
 std::string Nome(const QWidget* w)
 {
-    const QString n = w->objectName();
-    return (n.isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : n).toStdString();
+    if (!w->objectName().isEmpty()) return w->objectName().toStdString();
+    std::string r = w->metaObject()->className();
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (!p->objectName().isEmpty()) return r + " em " + p->objectName().toStdString();
+    return r;
+}
+
+// Hidden by a zero width or height of its own or of a container (the kit hides commands so).
+bool OcultoPorTamanho(const QWidget* w, const QWidget* tela)
+{
+    for (const QWidget* p = w; p && p != tela; p = p->parentWidget())
+        if (p->maximumWidth() == 0 || p->maximumHeight() == 0) return true;
+    return false;
+}
+
+// The least size that shows the control's content. An icon-only tool button needs its icon; an
+// empty label (a spacer) shows nothing to cut; the rest, their minimum size hint.
+QSize Minimo(const QWidget* w)
+{
+    if (auto* b = qobject_cast<const QToolButton*>(w); b && b->toolButtonStyle() == Qt::ToolButtonIconOnly)
+        return b->iconSize();
+    if (auto* l = qobject_cast<const QLabel*>(w); l && l->text().isEmpty() && l->pixmap().isNull()) return {0, 0};
+    return w->minimumSizeHint();
 }
 
 bool Controle(const QWidget* w)
@@ -54,8 +78,8 @@ std::vector<std::string> ProblemasEncaixe(QWidget* tela)
     std::vector<QWidget*> vistos;
     for (QWidget* w : tela->findChildren<QWidget*>()) {
         if (!w->isVisible() || !Controle(w) || ParteDeOutro(w)) continue;
-        if (w->maximumWidth() == 0) continue;   // a command hidden by a zero width
-        const QSize min = w->minimumSizeHint();
+        if (OcultoPorTamanho(w, tela)) continue;
+        const QSize min = Minimo(w);
         if (w->width() < min.width() || w->height() < min.height())
             r.push_back(Nome(w) + ": " + std::to_string(w->width()) + "x" + std::to_string(w->height()) +
                         " below its minimum " + std::to_string(min.width()) + "x" + std::to_string(min.height()));

@@ -218,6 +218,11 @@ void TcmdPadrao::definirGridPadrao(std::int32_t DefDBTabela, TListViewPadrao* lv
     auto posicionar = [&](const DefCampo& c, TObjetoItem& ob, bool direita) {
         int w = LarguraColuna(c.TamanhoApresenta, c.TamanhoCampo, c.DFont ? c.DFont->Size : -1);
         QString cab = QString::fromStdString(c.Cabecalho);
+        // a column is never narrower than its heading (the heading's label is 4 narrower)
+        if (pnlGridCabecalho && !cab.isEmpty() && cab != QStringLiteral("Seleção")) {
+            QLabel medida(cab, pnlGridCabecalho);
+            w = std::max(w, medida.minimumSizeHint().width() + 4);
+        }
         if (c.LinhaGrid() == 2 && def.Linhas() > 1) {
             if (pnlGridCabecalho && pnlGridCabecalho->minimumHeight() < 55) pnlGridCabecalho->setMinimumHeight(55);
             if (pnlGridCabecalho && !cab.isEmpty()) cabecalho(cab, X2, 28, w, direita);
