@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMenu>
+#include <QTimer>
 #include <QScreen>
 #include <QTemporaryDir>
 
@@ -35,6 +37,7 @@
 #include "uFrmGridPadrao.h"
 #include "uJanelaTeste.h"
 #include "uRegistroTelas.h"
+#include "uSeletorTabela.h"
 
 namespace {
 
@@ -177,5 +180,43 @@ TEST_F(EncaixeTelas, JanelasDasConfiguracoes)
         ++abertas;
     }
     EXPECT_GE(abertas, 3);
+    EXPECT_TRUE(achados_.empty()) << Relatorio();
+}
+
+// The pickers other screens open (a supplier among the companies, a municipality, an NCM...):
+// each shown as a screen shows it, looked at, then closed without a choice.
+TEST_F(EncaixeTelas, SeletoresDeTabela)
+{
+    RegistrarTelasComuns();
+    RegistrarTelasRetaguarda();
+    iniciarAteLogin();
+    entrarComoDemo();
+    int vistos = 0;
+    for (const std::string& tabela : TabelasComSeletor()) {
+        SCOPED_TRACE(tabela);
+        bool visto = false;
+        // a picker shows as a modal window, or as a window of its own that the pick waits for
+        QTimer relogio;
+        QObject::connect(&relogio, &QTimer::timeout, [&] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w)
+                for (QWidget* t : QApplication::topLevelWidgets())
+                    if (t != frmPrincipal && t->isVisible() && t->isWindow() && !qobject_cast<QMenu*>(t) &&
+                        t->windowType() != Qt::ToolTip && t->windowType() != Qt::Popup)
+                        w = t;
+            if (!w || TLoading::Mostrado()) return;
+            relogio.stop();
+            Conferir("seletor_" + tabela, w);
+            visto = true;
+            w->close();
+        });
+        relogio.start(20);
+        nlohmann::json linha;
+        EXPECT_FALSE(SelecionarLinhaTabela(tabela, tabela, frmPrincipal, "", "", linha));
+        relogio.stop();
+        EXPECT_TRUE(visto);
+        vistos += visto;
+    }
+    EXPECT_GE(vistos, 3);
     EXPECT_TRUE(achados_.empty()) << Relatorio();
 }
