@@ -187,8 +187,9 @@ void TfrmImpPlanilhaBase::iniciarLote()
     }
     RefImportandoPlanilha = processo;
     consultas_ = 0;
-    // a small block ends in a moment: the first look comes soon, the next ones ever later
-    esperaAtual_ = std::min(200, IntervaloEsperaMs);
+    // a small block often ends with its answer: the first look comes at the next turn of the
+    // event loop, the next ones 200 ms later and ever later
+    esperaAtual_ = 0;
     TimerEsperaProcesso->start(esperaAtual_);
 }
 
@@ -234,7 +235,7 @@ void TfrmImpPlanilhaBase::TimerEsperaProcessoTimer()
         encerrarComFalha(std::string("Erro na Importação de Planilha: ") + e.what());
         return;
     }
-    esperaAtual_ = std::min(esperaAtual_ * 2, IntervaloEsperaMs);
+    esperaAtual_ = std::min(esperaAtual_ == 0 ? 200 : esperaAtual_ * 2, IntervaloEsperaMs);
     if (ImportandoPlanilha) TimerEsperaProcesso->start(esperaAtual_);
 }
 

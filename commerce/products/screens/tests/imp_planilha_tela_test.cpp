@@ -238,6 +238,10 @@ TEST_F(ImpPlanilhaTest, TelaNaoFechaNoMeioDaImportacao)
     f.edtPlanilha->setText(QString::fromStdString(Planilha(Numeradas(250)).string()));
     f.btnImportarClick();
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.ImportandoPlanilha; }, 30000)) << Mensagens();
+    // the block's process is first looked at the next turn of the event loop (a block often ends
+    // with its answer: a fixed first wait would add itself to every block)
+    EXPECT_TRUE(f.TimerEsperaProcesso->isActive());
+    EXPECT_EQ(f.TimerEsperaProcesso->interval(), 0);
     EXPECT_FALSE(f.close());
     EXPECT_FALSE(f.pnlForm->isEnabled());
     // The poll comes: the block ended well, the next one is sent, and so on to the end.
