@@ -144,6 +144,10 @@ TEST_F(EncaixeTelas, TelasDoMenuNaJanelaPrincipal)
         ASSERT_EQ(QApplication::activeModalWidget(), nullptr) << botao.toStdString();
     }
     EXPECT_GE(abertas, 15);
+    // the menu expanded over the last screen: every entry's caption whole
+    frmPrincipal->ExpandirMenu();
+    ASSERT_TRUE(EsperarAte([&] { return frmPrincipal->pnlMenuPrincipal->width() >= 245; }, 10000));   // animation over
+    Conferir("menu_expandido", frmPrincipal->pnlMenuPrincipal);
     EXPECT_TRUE(achados_.empty()) << Relatorio();
 }
 

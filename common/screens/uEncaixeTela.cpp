@@ -1,5 +1,7 @@
 #include "uEncaixeTela.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
@@ -32,12 +34,20 @@ bool OcultoPorTamanho(const QWidget* w, const QWidget* tela)
     return false;
 }
 
-// The least size that shows the control's content. An icon-only tool button needs its icon; an
-// empty label (a spacer) shows nothing to cut; the rest, their minimum size hint.
+// The least size that shows the control's content. A flat tool button (a menu entry) needs its
+// icon and its caption side by side, without the style's padding; an empty label (a spacer) shows
+// nothing to cut; the rest, their minimum size hint.
 QSize Minimo(const QWidget* w)
 {
-    if (auto* b = qobject_cast<const QToolButton*>(w); b && b->toolButtonStyle() == Qt::ToolButtonIconOnly)
-        return b->iconSize();
+    if (auto* b = qobject_cast<const QToolButton*>(w)) {
+        const Qt::ToolButtonStyle estilo = b->toolButtonStyle();
+        const QSize icone = estilo == Qt::ToolButtonTextOnly ? QSize() : b->iconSize();
+        if (estilo == Qt::ToolButtonIconOnly || b->text().isEmpty()) return icone;
+        const QSize texto(b->fontMetrics().horizontalAdvance(b->text()), b->fontMetrics().height());
+        if (estilo == Qt::ToolButtonTextUnderIcon)
+            return {std::max(icone.width(), texto.width()), icone.height() + texto.height()};
+        return {icone.width() + 4 + texto.width(), std::max(icone.height(), texto.height())};
+    }
     if (auto* l = qobject_cast<const QLabel*>(w); l && l->text().isEmpty() && l->pixmap().isNull()) return {0, 0};
     return w->minimumSizeHint();
 }

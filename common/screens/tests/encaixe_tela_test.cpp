@@ -52,6 +52,18 @@ TEST(EncaixeTela, AchaOQueSeVeErradoENaoOQueEstaEscondido)
     icone->setIconSize(QSize(24, 24));
     icone->setToolButtonStyle(Qt::ToolButtonIconOnly);
     icone->setGeometry(300, 120, 64, 32);
+    auto* entrada = new QToolButton(&tela);   // a menu entry: icon and caption whole in 32 px
+    entrada->setObjectName("btnEntrada");
+    entrada->setText(QStringLiteral("Produtos"));
+    entrada->setIconSize(QSize(24, 24));
+    entrada->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    entrada->setGeometry(380, 120, 200, 32);
+    auto* curta = new QToolButton(&tela);   // its caption cut
+    curta->setObjectName("btnCurta");
+    curta->setText(QStringLiteral("Controle de Cheques"));
+    curta->setIconSize(QSize(24, 24));
+    curta->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    curta->setGeometry(380, 200, 60, 32);
     auto* espaco = new QLabel(&tela);
     espaco->setObjectName("lblEspaco");
     espaco->setGeometry(300, 160, 64, 6);
@@ -64,5 +76,7 @@ TEST(EncaixeTela, AchaOQueSeVeErradoENaoOQueEstaEscondido)
     EXPECT_TRUE(Contem(achados, "edtApertado: 200x8 below its minimum")) << todos;
     EXPECT_TRUE(Contem(achados, "lblCortado: text cut")) << todos;
     EXPECT_TRUE(Contem(achados, "edtA / edtB overlap")) << todos;
-    for (const char* quieto : {"Oculto", "Largo", "btnIcone", "lblEspaco"}) EXPECT_FALSE(Contem(achados, quieto)) << todos;
+    EXPECT_TRUE(Contem(achados, "btnCurta: 60x32 below its minimum")) << todos;
+    for (const char* quieto : {"Oculto", "Largo", "btnIcone", "btnEntrada", "lblEspaco"})
+        EXPECT_FALSE(Contem(achados, quieto)) << todos;
 }
