@@ -3,22 +3,29 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
 
 namespace {
 
-// Notes while a focus change is being delivered: an application filter sees a widget's FocusOut
-// before the widget's own handlers (where exit checks run) and the change is over at the next
-// FocusIn, or once the event loop turns when the focus went nowhere.
+// Notes while a focus change made from the keyboard (Tab, Shift+Tab) is being delivered: an
+// application filter sees a widget's FocusOut before the widget's own handlers (where exit checks
+// run) and the change is over at the next FocusIn, or once the event loop turns when the focus
+// went nowhere. A change made with the mouse is left alone: its warning still comes at once and
+// takes the click that moved the focus (a "Gravar" clicked past a refused input does not save).
 class TObservadorFoco : public QObject {
 public:
     explicit TObservadorFoco(QObject* pai) : QObject(pai) {}
     bool mudando = false;
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (e->type() == QEvent::FocusOut && o->isWidgetType()) {
+        const auto teclado = [e] {
+            const Qt::FocusReason r = static_cast<QFocusEvent*>(e)->reason();
+            return r == Qt::TabFocusReason || r == Qt::BacktabFocusReason;
+        };
+        if (e->type() == QEvent::FocusOut && o->isWidgetType() && teclado()) {
             mudando = true;
             QMetaObject::invokeMethod(this, [this] { mudando = false; }, Qt::QueuedConnection);
         } else if (e->type() == QEvent::FocusIn && o->isWidgetType()) {

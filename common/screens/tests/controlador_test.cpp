@@ -537,11 +537,21 @@ TEST(ApresentadorQt, AvisoDaSaidaDoCampoEsperaAsTeclasJaDigitadas)
         QCoreApplication::postEvent(descricao, new QKeyEvent(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c)));
     }
     EXPECT_TRUE(QTest::qWaitFor([&] { return vigia.mostradas == 1 && !QApplication::activeModalWidget(); }));
-    codigo->removeEventFilter(&saida);
-    qApp->removeEventFilter(&vigia);
     EXPECT_EQ(vigia.textoAoMostrar, "Venda ");
     EXPECT_EQ(descricao->text(), "Venda ");
     EXPECT_EQ(vigia.focoAoMostrar, descricao);   // the focus change was over
+
+    // Left with the mouse (a click on another control), the warning comes at once: its dialog
+    // takes the click, as a refused input must not let "Gravar" run past it.
+    janela.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
+    codigo->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return codigo->hasFocus(); }));
+    const int antes = vigia.mostradas;
+    descricao->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(vigia.mostradas, antes + 1);   // shown (and closed by the watcher) inside the focus change
+    codigo->removeEventFilter(&saida);
+    qApp->removeEventFilter(&vigia);
 
     // a question still waits for its answer where it is asked
     VigiaCaixa pergunta(descricao);
