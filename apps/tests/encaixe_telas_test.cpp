@@ -4,7 +4,9 @@
 // text cut. Pictures of each are kept in build/artifacts/encaixe/.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QDir>
 #include <QMenu>
 #include <QTimer>
@@ -89,6 +91,15 @@ protected:
         QApplication::processEvents();
         w->grab().save(QString::fromStdString((Pasta() / (nome + ".png")).string()));
         for (const std::string& p : ProblemasEncaixe(w)) achados_[nome].push_back(p);
+        // words a shop reported wrong, in any caption of the screen (other tabs included)
+        static const char* const erradas[] = {"Sessão Relat", "Click Aqui", "Add Prod."};
+        for (QWidget* c : w->findChildren<QWidget*>()) {
+            QString texto;
+            if (auto* l = qobject_cast<QLabel*>(c)) texto = l->text();
+            else if (auto* b = qobject_cast<QAbstractButton*>(c)) texto = b->text();
+            for (const char* e : erradas)
+                if (texto.contains(QString::fromUtf8(e))) achados_[nome].push_back("wording: \"" + texto.toStdString() + "\"");
+        }
     }
     std::string Relatorio() const
     {
