@@ -1,6 +1,8 @@
 // The program's message presenter: a modal QMessageBox per message (the screens set it once
 // with TExibirMensagem::DefinirApresentador). Line breaks "\r" become new lines; a
-// confirmation offers Yes and No with No focused and answers mrSim or mrNao.
+// confirmation offers Yes and No with No focused and answers mrSim or mrNao. A message with
+// nothing to answer raised during a focus change is shown once the change is over and the keys
+// already typed reached the next input.
 #pragma once
 
 #include <QWidget>
@@ -10,7 +12,7 @@
 class TApresentadorMensagemQt : public IApresentadorMensagem {
 public:
     // `pai`: the window the dialogs are centred on (may be nullptr).
-    explicit TApresentadorMensagemQt(QWidget* pai = nullptr) : pai_(pai) {}
+    explicit TApresentadorMensagemQt(QWidget* pai = nullptr);
     int Apresentar(const TMensagemPreparada& mensagem) override;
 
 private:

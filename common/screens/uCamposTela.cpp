@@ -48,11 +48,20 @@ QFormLayout* CriarFormulario(QWidget* pai)
     return form;
 }
 
+void SomenteLeitura(QLineEdit* e, const QString& dica)
+{
+    e->setReadOnly(true);
+    QPalette p = e->palette();
+    p.setColor(QPalette::Base, p.color(QPalette::Window));
+    e->setPalette(p);
+    if (!dica.isEmpty()) e->setToolTip(dica);
+}
+
 QLineEdit* CriarCampo(QWidget* pai, QFormLayout* form, const char* nome, const QString& rotulo, bool leitura)
 {
     auto* e = new QLineEdit(pai);
     e->setObjectName(QString::fromLatin1(nome));
-    e->setReadOnly(leitura);
+    if (leitura) SomenteLeitura(e);
     form->addRow(rotulo, e);
     return e;
 }

@@ -20,6 +20,10 @@ QFormLayout* CriarAbaDados(TfrmGridPadrao* tela, QTabWidget*& tbc);
 QWidget* CriarAbaRolavel(QTabWidget* tbc, const char* nome, const QString& titulo);
 // A form layout whose rows keep their inputs' natural height and let them widen.
 QFormLayout* CriarFormulario(QWidget* pai);
+// An input that shows a figure the screen does not let the user change: read-only, drawn on the
+// window's background so it does not look like it takes typing, with a hint saying where the figure
+// is changed when there is one.
+void SomenteLeitura(QLineEdit* e, const QString& dica = {});
 QLineEdit* CriarCampo(QWidget* pai, QFormLayout* form, const char* nome, const QString& rotulo, bool leitura = false);
 QComboBox* CriarCombo(QWidget* pai, QFormLayout* form, const char* nome, const QString& rotulo, const QStringList& itens);
 

@@ -1,5 +1,7 @@
 #include "uComponentes.h"
 
+#include <algorithm>
+
 #include <QMouseEvent>
 #include <QVariant>
 
@@ -100,6 +102,10 @@ TBotaoComando CriarBotaoComando(QWidget* pai, const QString& nomeRetangulo, cons
 void AjustarBotaoComando(QWidget* botao, bool mostrar, int largura)
 {
     if (!botao) return;
+    // never narrower than its caption ("Cadastro de Promoção" cut to "adastro de Promoçã")
+    if (mostrar)
+        for (auto* l : botao->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+            largura = std::max(largura, l->minimumSizeHint().width() + 12);
     int w = mostrar ? largura : 0;
     botao->setFixedWidth(w);
     for (auto* filho : botao->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))

@@ -1,5 +1,7 @@
 #include "uEncaixeTela.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
@@ -9,13 +11,45 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QToolButton>
 
 namespace {
 
+// The widget's name; an unnamed one by its class and its nearest named container ("QLabel em
+// pnlPesquisa").
 std::string Nome(const QWidget* w)
 {
-    const QString n = w->objectName();
-    return (n.isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : n).toStdString();
+    if (!w->objectName().isEmpty()) return w->objectName().toStdString();
+    std::string r = w->metaObject()->className();
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (!p->objectName().isEmpty()) return r + " em " + p->objectName().toStdString();
+    return r;
+}
+
+// Hidden by a zero width or height of its own or of a container (the kit hides commands so).
+bool OcultoPorTamanho(const QWidget* w, const QWidget* tela)
+{
+    for (const QWidget* p = w; p && p != tela; p = p->parentWidget())
+        if (p->maximumWidth() == 0 || p->maximumHeight() == 0) return true;
+    return false;
+}
+
+// The least size that shows the control's content. A flat tool button (a menu entry) needs its
+// icon and its caption side by side, without the style's padding; an empty label (a spacer) shows
+// nothing to cut; the rest, their minimum size hint.
+QSize Minimo(const QWidget* w)
+{
+    if (auto* b = qobject_cast<const QToolButton*>(w)) {
+        const Qt::ToolButtonStyle estilo = b->toolButtonStyle();
+        const QSize icone = estilo == Qt::ToolButtonTextOnly ? QSize() : b->iconSize();
+        if (estilo == Qt::ToolButtonIconOnly || b->text().isEmpty()) return icone;
+        const QSize texto(b->fontMetrics().horizontalAdvance(b->text()), b->fontMetrics().height());
+        if (estilo == Qt::ToolButtonTextUnderIcon)
+            return {std::max(icone.width(), texto.width()), icone.height() + texto.height()};
+        return {icone.width() + 4 + texto.width(), std::max(icone.height(), texto.height())};
+    }
+    if (auto* l = qobject_cast<const QLabel*>(w); l && l->text().isEmpty() && l->pixmap().isNull()) return {0, 0};
+    return w->minimumSizeHint();
 }
 
 bool Controle(const QWidget* w)
@@ -54,8 +88,8 @@ std::vector<std::string> ProblemasEncaixe(QWidget* tela)
     std::vector<QWidget*> vistos;
     for (QWidget* w : tela->findChildren<QWidget*>()) {
         if (!w->isVisible() || !Controle(w) || ParteDeOutro(w)) continue;
-        if (w->maximumWidth() == 0) continue;   // a command hidden by a zero width
-        const QSize min = w->minimumSizeHint();
+        if (OcultoPorTamanho(w, tela)) continue;
+        const QSize min = Minimo(w);
         if (w->width() < min.width() || w->height() < min.height())
             r.push_back(Nome(w) + ": " + std::to_string(w->width()) + "x" + std::to_string(w->height()) +
                         " below its minimum " + std::to_string(min.width()) + "x" + std::to_string(min.height()));

@@ -1,6 +1,7 @@
 #include "uFrmGridPadrao.h"
 
 #include <QChildEvent>
+#include <QScrollArea>
 #include <QTimer>
 
 #include <QScrollArea>
@@ -38,6 +39,28 @@ std::function<bool()>& PodeExecutarRotinaOnline()
 }
 
 namespace {
+
+// The edit panel's scroll area: wants the room its form wants (a plain scroll area asks for a
+// fixed size), and lets the panel's white show through.
+class TRolagemEdicao : public QScrollArea {
+public:
+    explicit TRolagemEdicao(QWidget* pai) : QScrollArea(pai)
+    {
+        setWidgetResizable(true);
+        setFrameShape(QFrame::NoFrame);
+        setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
+        viewport()->setAutoFillBackground(false);
+    }
+    QSize sizeHint() const override
+    {
+        if (!widget()) return QScrollArea::sizeHint();
+        QSize s = widget()->sizeHint();
+        if (!s.isValid()) s = widget()->minimumSizeHint();
+        return s + QSize(2 * frameWidth(), 2 * frameWidth());
+    }
+    QSize minimumSizeHint() const override { return {0, 0}; }
+};
+
 
 void processar()
 {
@@ -250,9 +273,15 @@ void TfrmGridPadrao::montarComponentes()
     rtgEdicao = new QFrame(lytPrincipal);
     nome(rtgEdicao, "rtgEdicao");
     auto* ve = new QVBoxLayout(rtgEdicao);
-    lytEdicaoConteudo = new QWidget(rtgEdicao);
+    // A form taller than the panel scrolls: its inputs keep their natural height (squeezed rows
+    // cut their text in half on a 720-pixel display).
+    auto* rolagem = new TRolagemEdicao(rtgEdicao);
+    nome(rolagem, "scrEdicao");
+    lytEdicaoConteudo = new QWidget();
     nome(lytEdicaoConteudo, "lytEdicaoConteudo");
-    ve->addWidget(lytEdicaoConteudo, 1);
+    lytEdicaoConteudo->setAutoFillBackground(false);
+    rolagem->setWidget(lytEdicaoConteudo);
+    ve->addWidget(rolagem, 1);
     lytEdicaoComandos = new QWidget(rtgEdicao);
     nome(lytEdicaoComandos, "lytEdicaoComandos");
     auto* he = new QHBoxLayout(lytEdicaoComandos);

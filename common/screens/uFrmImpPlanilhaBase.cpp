@@ -1,4 +1,5 @@
 #include "uFrmImpPlanilhaBase.h"
+#include "uDialogoArquivo.h"
 
 #include <optional>
 
@@ -19,8 +20,8 @@
 
 namespace {
 
-const QString kFiltro = QStringLiteral("Todos (*.*);;Excel (*.xls*)");
-const QString kFiltroExcel = QStringLiteral("Excel (*.xls*)");
+// The exchange reads and writes the Excel workbook format only.
+const QStringList kFiltros = {QStringLiteral("Planilha do Excel (*.xlsx)"), QStringLiteral("Todos os arquivos (*)")};
 
 } // namespace
 
@@ -69,12 +70,10 @@ TfrmImpPlanilhaBase::TfrmImpPlanilhaBase(QWidget* owner, const QString& Cabecalh
     TimerEsperaProcesso->setSingleShot(true);
 
     EscolherArquivoAbrir = [this] {
-        QString filtro = kFiltroExcel;
-        return QFileDialog::getOpenFileName(this, QStringLiteral("Importar Planilha"), {}, kFiltro, &filtro);
+        return EscolherArquivo(this, TDialogoArquivo::Abrir, QStringLiteral("Importar Planilha"), kFiltros);
     };
     EscolherArquivoSalvar = [this] {
-        QString filtro = kFiltroExcel;
-        return QFileDialog::getSaveFileName(this, QStringLiteral("Salvar Planilha"), {}, kFiltro, &filtro);
+        return EscolherArquivo(this, TDialogoArquivo::Salvar, QStringLiteral("Salvar Planilha"), kFiltros);
     };
 
     connect(btnBuscarPlanilha.lbl, &TLabelClicavel::clicked, this,
@@ -188,8 +187,9 @@ void TfrmImpPlanilhaBase::iniciarLote()
     }
     RefImportandoPlanilha = processo;
     consultas_ = 0;
-    // a small block ends in a moment: the first look comes soon, the next ones ever later
-    esperaAtual_ = std::min(200, IntervaloEsperaMs);
+    // a small block often ends with its answer: the first look comes at the next turn of the
+    // event loop, the next ones 200 ms later and ever later
+    esperaAtual_ = 0;
     TimerEsperaProcesso->start(esperaAtual_);
 }
 
@@ -235,7 +235,7 @@ void TfrmImpPlanilhaBase::TimerEsperaProcessoTimer()
         encerrarComFalha(std::string("Erro na Importação de Planilha: ") + e.what());
         return;
     }
-    esperaAtual_ = std::min(esperaAtual_ * 2, IntervaloEsperaMs);
+    esperaAtual_ = std::min(esperaAtual_ == 0 ? 200 : esperaAtual_ * 2, IntervaloEsperaMs);
     if (ImportandoPlanilha) TimerEsperaProcesso->start(esperaAtual_);
 }
 
@@ -282,7 +282,9 @@ void TfrmImpPlanilhaBase::concluirImportacao()
     lotes_.reset();
     loteAtual_.clear();
     if (ConfirmaImportacao)
-        TExibirMensagem::Exibir(this, "Alerta#Fim da Importação\r<S1> linha(s) importada(s), <S2> recusada(s).",
+        TExibirMensagem::Exibir(this,
+                                recusadas_.empty() ? "Aviso#Fim da Importação\r<S1> linha(s) importada(s), <S2> recusada(s)."
+                                                   : "Alerta#Fim da Importação\r<S1> linha(s) importada(s), <S2> recusada(s).",
                                 {std::to_string(importadas_), std::to_string(recusadas_.size())});
     ProgressBar1->setVisible(false);
     TLoading::Hide();
@@ -395,5 +397,5 @@ void TfrmImpPlanilhaBase::ExportarArquivo()
         TExibirMensagem::Exibir(this, "Alerta#Erro ao gravar a planilha: <S1>", {e.what()});
         return;
     }
-    TExibirMensagem::Exibir(this, "Alerta#Fim da Exportação");
+    TExibirMensagem::Exibir(this, "Aviso#Fim da Exportação");
 }

@@ -38,6 +38,14 @@ void RegistrarSeletorTabela(const std::string& tabela, TSeletorTabela seletor)
 
 bool SeletorTabelaRegistrado(const std::string& tabela) { return static_cast<bool>(seletorDe(tabela)); }
 
+std::vector<std::string> TabelasComSeletor()
+{
+    std::lock_guard g(trava());
+    std::vector<std::string> r;
+    for (const auto& [tabela, seletor] : seletores()) r.push_back(tabela);
+    return r;
+}
+
 bool SelecionarLinhaTabela(const std::string& tabela, const std::string& descricao, QWidget* dono,
                            const std::string& campo, const std::string& valor, nlohmann::json& linha)
 {

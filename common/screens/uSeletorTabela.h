@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -20,6 +21,8 @@ using TSeletorTabela =
 // Registers the picker of a table (the name's letter case is ignored); an empty one removes it.
 void RegistrarSeletorTabela(const std::string& tabela, TSeletorTabela seletor);
 bool SeletorTabelaRegistrado(const std::string& tabela);
+// The tables that have a picker (lower case, in order).
+std::vector<std::string> TabelasComSeletor();
 
 // The pick. Without a registered picker: "Alerta#A pesquisa de <descricao> ainda não está
 // disponível nesta versão." and false.

@@ -218,6 +218,11 @@ void TcmdPadrao::definirGridPadrao(std::int32_t DefDBTabela, TListViewPadrao* lv
     auto posicionar = [&](const DefCampo& c, TObjetoItem& ob, bool direita) {
         int w = LarguraColuna(c.TamanhoApresenta, c.TamanhoCampo, c.DFont ? c.DFont->Size : -1);
         QString cab = QString::fromStdString(c.Cabecalho);
+        // a column is never narrower than its heading (the heading's label is 4 narrower)
+        if (pnlGridCabecalho && !cab.isEmpty() && cab != QStringLiteral("Seleção")) {
+            QLabel medida(cab, pnlGridCabecalho);
+            w = std::max(w, medida.minimumSizeHint().width() + 4);
+        }
         if (c.LinhaGrid() == 2 && def.Linhas() > 1) {
             if (pnlGridCabecalho && pnlGridCabecalho->minimumHeight() < 55) pnlGridCabecalho->setMinimumHeight(55);
             if (pnlGridCabecalho && !cab.isEmpty()) cabecalho(cab, X2, 28, w, direita);
@@ -586,6 +591,8 @@ bool TcmdPadrao::eventFilter(QObject* o, QEvent* e)
         }
         QChar ch = ke->text().isEmpty() ? QChar() : ke->text().at(0);
         if (key == vkBack || key == vkTab || key == vkDelete) ch = QChar();
+        // A shortcut (Ctrl+A, Ctrl+V...) types no character.
+        if (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) ch = QChar();
         int key0 = key;
         QChar ch0 = ch;
         bool recusada = false;
@@ -903,18 +910,35 @@ int TcmdPadrao::cbxRetornoItemIndex(QComboBox* cbx, const std::string& ValorCamp
         return;                                                                                      \
     }
 
-void TcmdPadrao::MascaraDigitacao(QWidget* s, int Key, const std::function<std::string(const std::string&)>& mascara)
+// Only a typed character reshapes the text: a shortcut (Ctrl+A, Ctrl+C), a modifier or a moving
+// key leaves the text and its selection alone, and the cursor stays after the same digit.
+void TcmdPadrao::MascaraDigitacao(QWidget* s, int Key, QChar KeyChar,
+                                  const std::function<std::string(const std::string&)>& mascara)
 {
-    if (Key == vkBack || Key == vkDelete || Key == vkTab) return;
+    if (Key != 0 || KeyChar.isNull() || !KeyChar.isPrint()) return;
     if (!TFuncoesApoioTela::TemTexto(s)) return;
-    TFuncoesApoioTela::DefinirTexto(s, mascara(TFuncoesApoioTela::Texto(s)));
+    const QString antes = QString::fromStdString(TFuncoesApoioTela::Texto(s));
+    const QString depois = QString::fromStdString(mascara(antes.toStdString()));
+    if (depois == antes) return;
+    auto* e = qobject_cast<QLineEdit*>(s);
+    int digitos = 0;
+    if (e)
+        for (int i = 0; i < e->cursorPosition() && i < antes.size(); ++i) digitos += antes.at(i).isDigit();
+    TFuncoesApoioTela::DefinirTexto(s, depois.toStdString());
+    if (!e || e->text() != depois) return;
+    int pos = 0;
+    for (int vistos = 0; pos < depois.size() && vistos < digitos; ++pos) vistos += depois.at(pos).isDigit();
+    e->setCursorPosition(pos);
 }
 
-void TcmdPadrao::edtCepKeyUp(QWidget* s, int& Key, QChar&) { MascaraDigitacao(s, Key, TFuncoesApoioTela::MascaraCepTexto); }
-void TcmdPadrao::edtCnpjKeyUp(QWidget* s, int& Key, QChar&) { MascaraDigitacao(s, Key, TFuncoesApoioTela::MascaraCnpjTexto); }
-void TcmdPadrao::edtCpfKeyUp(QWidget* s, int& Key, QChar&) { MascaraDigitacao(s, Key, TFuncoesApoioTela::MascaraCpfTexto); }
-void TcmdPadrao::edtTelefoneKeyUp(QWidget* s, int& Key, QChar&) { MascaraDigitacao(s, Key, TFuncoesApoioTela::MascaraTelefoneTexto); }
-void TcmdPadrao::edtCnaeKeyUp(QWidget* s, int& Key, QChar&) { MascaraDigitacao(s, Key, TFuncoesApoioTela::MascaraCnaeTexto); }
+void TcmdPadrao::edtCepKeyUp(QWidget* s, int& Key, QChar& c) { MascaraDigitacao(s, Key, c, TFuncoesApoioTela::MascaraCepTexto); }
+void TcmdPadrao::edtCnpjKeyUp(QWidget* s, int& Key, QChar& c) { MascaraDigitacao(s, Key, c, TFuncoesApoioTela::MascaraCnpjTexto); }
+void TcmdPadrao::edtCpfKeyUp(QWidget* s, int& Key, QChar& c) { MascaraDigitacao(s, Key, c, TFuncoesApoioTela::MascaraCpfTexto); }
+void TcmdPadrao::edtTelefoneKeyUp(QWidget* s, int& Key, QChar& c)
+{
+    MascaraDigitacao(s, Key, c, TFuncoesApoioTela::MascaraTelefoneTexto);
+}
+void TcmdPadrao::edtCnaeKeyUp(QWidget* s, int& Key, QChar& c) { MascaraDigitacao(s, Key, c, TFuncoesApoioTela::MascaraCnaeTexto); }
 
 void TcmdPadrao::edtCnpjExit(QWidget* s)
 {

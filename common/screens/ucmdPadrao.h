@@ -198,7 +198,7 @@ private:
     void GravarLigacao(const TLigacao& l);
     void AtualizarLigacoes(TBindSource* bds);
     void DefinirValorItem(QListWidgetItem* it, const std::string& objeto, const QString& valor);
-    void MascaraDigitacao(QWidget* s, int Key, const std::function<std::string(const std::string&)>& mascara);
+    void MascaraDigitacao(QWidget* s, int Key, QChar KeyChar, const std::function<std::string(const std::string&)>& mascara);
     void ValidarTextoNumero(QString& Text);
     void ChaveNumero(QWidget* s, QChar& KeyChar, bool percentual);
 

@@ -114,6 +114,13 @@ protected:
             if (m.Texto.find(parte) != std::string::npos) return true;
         return false;
     }
+    // The first message holding `parte` is of the kind `tipo` (a success is news, a refusal a warning).
+    bool MostrouComo(const std::string& parte, TTipoMensagem tipo) const
+    {
+        for (const auto& m : mensagens_->Mensagens())
+            if (m.Texto.find(parte) != std::string::npos) return m.Tipo == tipo;
+        return false;
+    }
     std::string Mensagens() const
     {
         std::string r;

@@ -44,7 +44,7 @@ void TTotais::Marcar(bool marcado, Currency valor, Currency taxa)
 
 std::string MensagemExecucao(int executados, int falhas)
 {
-    if (falhas == 0) return "Alerta#Registros executados com sucesso";
+    if (falhas == 0) return "Aviso#Registros executados com sucesso";
     if (executados == 0) return "Alerta#Nenhum dos " + std::to_string(falhas) + " registros foi executado.";
     return "Alerta#" + std::to_string(falhas) + " de " + std::to_string(executados + falhas) +
            " registros não foram executados. Os demais foram executados com sucesso.";

@@ -101,6 +101,15 @@ bool TValidacaoFiscal::ValidarCSTSimples(const std::string& Cst, TDateTime Hoje)
     return codigo.size() == 3;
 }
 
+std::string TValidacaoFiscal::CstNoRegime(const std::string& Digitado, TDateTime Hoje) const
+{
+    const std::string codigo = Aparar(Digitado);
+    auto aceito = [&](const std::string& c) { return ValidarCST(c) && ValidarCSTSimples(c, Hoje); };
+    if (aceito(codigo)) return codigo;
+    if (!codigo.empty() && aceito("0" + codigo)) return "0" + codigo;
+    return {};
+}
+
 bool TValidacaoFiscal::ValidarCST_IPI(const std::string& Cst) const { return LocalizarCST_IPI(Cst) != nullptr; }
 
 bool TValidacaoFiscal::ValidarCST_PIS_COFINS(const std::string& Cst) const

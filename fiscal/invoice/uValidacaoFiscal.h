@@ -50,6 +50,10 @@ public:
     bool ValidarCST(const std::string& Cst) const;
     // The code's form fits the issuer's regime on the date given (today by default).
     bool ValidarCSTSimples(const std::string& Cst, TDateTime Hoje = qv::today()) const;
+    // The ICMS code as the regime takes it: the typed code when it is known and fits the regime;
+    // otherwise, when only that form is, the code with the national origin "0" put first (a shop
+    // under the Simples Nacional typing "101" for "0101"); empty when neither is.
+    std::string CstNoRegime(const std::string& Digitado, TDateTime Hoje = qv::today()) const;
     bool ValidarCST_IPI(const std::string& Cst) const;
     bool ValidarCST_PIS_COFINS(const std::string& Cst) const;
     bool ValidarCST_Reducao(const std::string& Cst) const;

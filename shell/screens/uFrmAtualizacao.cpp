@@ -173,7 +173,7 @@ bool TfrmAtualizacao::DownloadAtualizacao(const std::string& Endereco)
     ::chmod(destino.c_str(), 0700);
 
     // 6. install and restart
-    TExibirMensagem::Exibir(this, "Alerta#Atualização baixada com sucesso. A aplicação será instalada e reiniciada.");
+    TExibirMensagem::Exibir(this, "Aviso#Atualização baixada com sucesso. A aplicação será instalada e reiniciada.");
     if (!IniciarInstalador() || !IniciarInstalador()(destino.string())) {
         TExibirMensagem::Exibir(this, "Alerta#Não foi possível iniciar o instalador <S1>.", {destino.string()});
         return false;

@@ -240,7 +240,7 @@ TfrmConfiguracao::TfrmConfiguracao(QWidget* owner) : TfrmPadrao(owner)
     edicao(nfe, "edtCasasDecimaisDanfe", "Casas Decimais da Quantidade na DANFE", "CasasDecimaisDanfe",
            TRegraChave::CasasDecimaisDanfe);
     caixa(nfe, "cbxInibirCodigoCfop", "Inibir Cod. Cfop Nat.Op. NFe", "InibirCodigoCfop", false);
-    caixa(nfe, "cbxAdicionaProdutoAutomaticamente", "Add Prod. Automaticamente", "AdicionaProdutoAutomaticamente",
+    caixa(nfe, "cbxAdicionaProdutoAutomaticamente", "Adicionar Produto Automaticamente", "AdicionaProdutoAutomaticamente",
           true);
     caixa(nfe, "chkGerarDanfeServidor", "Gerar DANFE no Servidor", "GerarDanfeServidor", false);
     caixa(nfe, "chkIncluirObsSTItem", "Preencher ICMS ST Retido na OBS do Item", "IncluirObsSTItem", false);
@@ -434,7 +434,7 @@ void TfrmConfiguracao::btnGravarClick()
     } fim{this};
     for (const auto& c : ChavesTelaConfiguracao()) DmConfiguracao->SetarConfiguracao(c.Chave, ValorControle(c.Chave));
     if (DmConfiguracao->Atualizar())
-        TExibirMensagem::Exibir(this, "Alerta#Gravação de Configuração concluída com sucesso!");
+        TExibirMensagem::Exibir(this, "Aviso#Gravação de Configuração concluída com sucesso!");
     else
         TExibirMensagem::Exibir(
             this, "Alerta#Gravação de Configuração concluída parcialmente! Corrija os erros e grave novamente!");
@@ -814,7 +814,7 @@ void TfrmConfiguracao::lblbtnAtualizaTabelasClick()
         return terminar();
     }
     if (contem(inicio.Conteudo, "NAOEXECUTAR")) {
-        TExibirMensagem::Exibir(this, "Alerta#Atualização de Tabelas executada com Sucesso. <S1>",
+        TExibirMensagem::Exibir(this, "Aviso#Atualização de Tabelas executada com Sucesso. <S1>",
                                 {"Atualização não Necessária."});
         return terminar();
     }
@@ -901,9 +901,9 @@ void TfrmConfiguracao::TimerEsperaProcessoTimer()
         } else {
             ProgressBar1->setValue(std::clamp(linha.Percentual, 0, 100));
             if (linha.Percentual == 100 && !linha.Conteudo.empty()) {
-                if (RecalculandoEstoque) TExibirMensagem::Exibir(this, "Alerta#Recálculo de Estoque executado com Sucesso.");
+                if (RecalculandoEstoque) TExibirMensagem::Exibir(this, "Aviso#Recálculo de Estoque executado com Sucesso.");
                 if (AtualizandoTabelas)
-                    TExibirMensagem::Exibir(this, "Alerta#Atualização de Tabelas executada com Sucesso. <S1>", {""});
+                    TExibirMensagem::Exibir(this, "Aviso#Atualização de Tabelas executada com Sucesso. <S1>", {""});
                 FinalizarProcesso();
             }
         }
@@ -955,7 +955,7 @@ void TfrmConfiguracao::TimerEsperaProcesso2Timer()
         TExibirMensagem::Exibir(this, "Alerta#Erro ao apagar Notas Fiscais em Homologação!");
         FinalizarApagarHomologacao();
     } else if (linha.Percentual == 100 && !linha.Conteudo.empty()) {
-        TExibirMensagem::Exibir(this, "Alerta#Notas Fiscais em Homologação apagadas com sucesso!");
+        TExibirMensagem::Exibir(this, "Aviso#Notas Fiscais em Homologação apagadas com sucesso!");
         FinalizarApagarHomologacao();
     }
     if (ApagandoHomologacao) {

@@ -142,9 +142,13 @@ std::string TFrmGerarRelatorioFrame::GetSubSessao() const { return Std(edtSubSes
 
 void TFrmGerarRelatorioFrame::pintar()
 {
-    rtgCampo->setStyleSheet(QStringLiteral("QFrame#rtgCampo { background: %1; border: 1px solid %2; border-radius: 4px; }")
-                                .arg(FCheck ? QStringLiteral("#B0C4DE") : QStringLiteral("#FFFFFF"),
-                                     CorCss(corDestaque())));
+    // The chosen report stands out at a glance: a dark row with white writing (a pale tint on white
+    // was hardly seen).
+    rtgCampo->setStyleSheet(QStringLiteral("QFrame#rtgCampo { background: %1; border: %2px solid %3; border-radius: 4px; }")
+                                .arg(FCheck ? QStringLiteral("#1F618D") : QStringLiteral("#FFFFFF"),
+                                     FCheck ? QStringLiteral("2") : QStringLiteral("1"), CorCss(corDestaque())));
+    edtNome_Relatorio->setStyleSheet(FCheck ? QStringLiteral("color: #FFFFFF; font-weight: bold;") : QString());
+    edtSubSessao->setStyleSheet(FCheck ? QStringLiteral("color: #D6EAF8;") : QStringLiteral("color: #5D6D7E;"));
 }
 
 void TFrmGerarRelatorioFrame::Alternar()
@@ -185,7 +189,7 @@ TfrmGerarRelatorio::TfrmGerarRelatorio(QWidget* owner) : TfrmPadrao(owner, TModo
     auto* lblTitulo = new QLabel(QStringLiteral("Relatórios"), esquerda);
     lblTitulo->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold;"));
     v->addWidget(lblTitulo);
-    v->addWidget(new QLabel(QStringLiteral("Sessão Relatórios"), esquerda));
+    v->addWidget(new QLabel(QStringLiteral("Seção Relatórios"), esquerda));
     cbxFiltroRelatorio = new QComboBox(esquerda);
     cbxFiltroRelatorio->setObjectName(QStringLiteral("cbxFiltroRelatorio"));
     v->addWidget(cbxFiltroRelatorio);
@@ -910,7 +914,7 @@ void TfrmGerarRelatorio::TimerEsperaProcessoTimer()
         }
         if (chkEnviarEmail->isVisible() && chkEnviarEmail->isChecked() && envioEmail()) envioEmail()({arquivo}, "Relatório");
         if (CsvEmEmissao)
-            TExibirMensagem::Exibir(this, "Alerta#Relatório gerado com sucesso. Arquivo disponível no diretório do app. (<S1>).",
+            TExibirMensagem::Exibir(this, "Aviso#Relatório gerado com sucesso. Arquivo disponível no diretório do app. (<S1>).",
                                     {arquivo});
         else
             TDmGerarRelatorio::AbrirArquivo(arquivo);

@@ -421,7 +421,7 @@ void TfrmLogin::lblResetarSenhaClick()
         if (DmPrincipal && DmPrincipal->ResetarSenha(email, &aviso)) {
             // A server that sends no e-mail (the stand-in) says where the new password is instead.
             if (!qv::trim(aviso).empty()) TExibirMensagem::Exibir(this, "Alerta#<S1>", {aviso});
-            else TExibirMensagem::Exibir(this, "Alerta#Senha alterada e enviada por email!");
+            else TExibirMensagem::Exibir(this, "Aviso#Senha alterada e enviada por email!");
         }
     });
 }

@@ -1,4 +1,5 @@
 #include "uFrmMinhaEmpresa.h"
+#include "uDialogoArquivo.h"
 
 #include "registros_fiscais.h"
 
@@ -159,7 +160,7 @@ void TFrmTelefoneSuporteFrame::imgCheckClick()
 
 std::function<QString(QWidget*, const QString&, const QString&)> TfrmMinhaEmpresa::EscolherArquivo =
     [](QWidget* pai, const QString& titulo, const QString& filtro) {
-        return QFileDialog::getOpenFileName(pai, titulo, QString(), filtro);
+        return ::EscolherArquivo(pai, TDialogoArquivo::Abrir, titulo, filtro.split(QStringLiteral(";;"), Qt::SkipEmptyParts));
     };
 std::function<std::optional<std::string>(QWidget*)> TfrmMinhaEmpresa::PedirEmailTeste =
     [](QWidget* pai) -> std::optional<std::string> {
@@ -713,7 +714,7 @@ void TfrmMinhaEmpresa::btnArquivoPFXClick()
 {
     const QString arquivo =
         EscolherArquivo ? EscolherArquivo(this, QStringLiteral("Certificado Digital"),
-                                          QStringLiteral("*.pfx (*.pfx);;*.p12 (*.p12);;Todos (*)"))
+                                          QStringLiteral("Certificado Digital (*.pfx *.p12);;Todos os arquivos (*)"))
                         : QString();
     if (arquivo.isEmpty()) return;
     GravarCertificado(arquivo);
@@ -1096,7 +1097,7 @@ bool TfrmMinhaEmpresa::btnGravarClick()
         } catch (const std::exception&) {
         }
     }
-    TExibirMensagem::Exibir(this, "Alerta#Dados Cadastro de Empresa gravados com sucesso!");
+    TExibirMensagem::Exibir(this, "Aviso#Dados Cadastro de Empresa gravados com sucesso!");
     return true;
 }
 
@@ -1106,7 +1107,7 @@ void TfrmMinhaEmpresa::btnEmailTesteClick()
     const auto endereco = PedirEmailTeste ? PedirEmailTeste(this) : std::nullopt;
     if (!endereco || qv::trim(*endereco).empty()) return;
     if (EmailTesteFiscal().EnviarEmailTeste(qv::trim(*endereco))) {
-        TExibirMensagem::Exibir(this, "Alerta#E-mail enviado com sucesso");
+        TExibirMensagem::Exibir(this, "Aviso#E-mail enviado com sucesso");
         return;
     }
     TExibirMensagem::Exibir(this, "Alerta#E-mail não foi enviado, consulte o log para mais detalhes");

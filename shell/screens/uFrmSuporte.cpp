@@ -58,7 +58,7 @@ TfrmSuporte::TfrmSuporte(QWidget* owner) : TfrmPadrao(owner)
     lblContato->setTextInteractionFlags(Qt::TextSelectableByMouse);
     lc->addWidget(lblContato);
     lc->addWidget(new QLabel(QStringLiteral("De segunda à sexta, das 8h às 18h. Exceto Feriados."), canais));
-    lblAcessoRemoto = link(canais, "lblAcessoRemoto", QStringLiteral("Click Aqui para Acesso Remoto"));
+    lblAcessoRemoto = link(canais, "lblAcessoRemoto", QStringLiteral("Clique Aqui para Acesso Remoto"));
     lc->addWidget(lblAcessoRemoto);
     lytPrincipalLayout->addWidget(canais);
 

@@ -1,4 +1,5 @@
 #include "uImagens.h"
+#include "uIdentidadePrograma.h"
 
 #include <QBuffer>
 #include <QFont>
@@ -119,10 +120,20 @@ TImagens::~TImagens()
     if (Imagens == this) Imagens = nullptr;
 }
 
+QString TImagens::NomePrograma()
+{
+    const std::string& ed = EdicaoSistema();
+    const TIdentidadePrograma id = IdentidadePrograma();
+    // Only a program whose start named it has a name of its own (tests and tools do not).
+    if (ed == "QV" && !id.TituloAplicacao.empty() && !id.NomeArquivo.empty())
+        return QString::fromStdString(id.NomeArquivo);
+    return NomeEdicao(ed);
+}
+
 QPixmap TImagens::ImagemPadrao(std::size_t indice)
 {
     const std::string& ed = EdicaoSistema();
-    const QString nome = NomeEdicao(ed);
+    const QString nome = NomePrograma();
     const QRgb cor = CorDestaqueEdicao(ed);
     switch (indice) {
     case 0: return fundo(450, 280, cor, nome, true);

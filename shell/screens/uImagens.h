@@ -31,6 +31,9 @@ public:
     // Name and accent colour of an edition code ("QV", "TV", "SV", "PM").
     static QString NomeEdicao(const std::string& edicao);
     static QRgb CorDestaqueEdicao(const std::string& edicao);
+    // The name the pictures show: the running program's own (the point of sale is "Caixora", not
+    // the back office) in the edition the programs are named after, the edition's name otherwise.
+    static QString NomePrograma();
 
     // The icon of the back office (or of the point of sale) in this build's edition, kept as a
     // 256 x 256 PNG in the user's icon theme folder ("<icons>/hicolor/256x256/apps/<edition>.png",

@@ -540,8 +540,26 @@ bool TPainelMensagens::gravar(const char* tipo, QComboBox* usuario, QPlainTextEd
     return DmMensagem->Incluir(m);
 }
 
+bool TPainelMensagens::conferir(QComboBox* usuario, QPlainTextEdit* texto, bool mensagem)
+{
+    if (texto->toPlainText().trimmed().isEmpty()) {
+        TExibirMensagem::Exibir(this, "Alerta#<S1>",
+                                {mensagem ? "Escreva a mensagem antes de enviá-la." : "Escreva a tarefa antes de gravá-la."});
+        texto->setFocus();
+        return false;
+    }
+    if (mensagem && refDe(usuario->currentText()) <= 0) {
+        TExibirMensagem::Exibir(this, "Alerta#<S1>",
+                                {usuario->count() > 1 ? "Escolha o usuário que receberá a mensagem."
+                                                      : "Não há outro usuário cadastrado para receber a mensagem."});
+        return false;
+    }
+    return true;
+}
+
 void TPainelMensagens::GravarTarefa()
 {
+    if (!conferir(cbxMensagemTarefaInserirUsuario, memMensagemTarefaInserirTarefa, false)) return;
     rtgMensagemTarefaInserir->hide();
     const QDate d = edtMensagemTarefaInserirDataProgramacao->date();
     gravar("Tarefa", cbxMensagemTarefaInserirUsuario, memMensagemTarefaInserirTarefa,
@@ -550,6 +568,7 @@ void TPainelMensagens::GravarTarefa()
 
 void TPainelMensagens::EnviarMensagem()
 {
+    if (!conferir(cbxMensagemInserirUsuario, memMensagemInserirTarefa, true)) return;
     rtgMensagemInserir->hide();
     gravar("Mensagem", cbxMensagemInserirUsuario, memMensagemInserirTarefa, 0, "");
 }

@@ -80,6 +80,9 @@ private:
     void religar();
     void posicionar();
     void prepararForma(QFrame* forma, QLabel* criacao, QComboBox* usuario, QLabel* criador, QPlainTextEdit* texto);
+    // The form holds something to save: a text, and for a message a receiving user (an empty
+    // message or one to "0:Não Definido" reaches nobody); else says what is missing.
+    bool conferir(QComboBox* usuario, QPlainTextEdit* texto, bool mensagem);
     bool gravar(const char* tipo, QComboBox* usuario, QPlainTextEdit* texto, TDateTime programacao,
                 const std::string& repeticao);
     QWidget* janela_;

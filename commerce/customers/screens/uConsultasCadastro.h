@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "uExibirMensagem.h"
 #include "uSeletorMunicipio.h"
 
 class QWidget;
@@ -30,6 +31,15 @@ public:
     virtual TDadosCnpj ConsultarCnpj(const std::string& Cnpj) = 0;
 };
 void DefinirConsultaCadastro(std::shared_ptr<IConsultaCadastro> consulta);
+// The look-ups answered by the server's look-up service (installed by the program): an unknown
+// number or postal code comes back empty (no company name, no city).
+std::shared_ptr<IConsultaCadastro> NovaConsultaCadastroServidor();
 IConsultaCadastro& ConsultaCadastro();
+// Says the look-up service holds no registration for the number asked (not an error of the look-up).
+template <class T>
+void SemDadosCnpj(const T* tela)
+{
+    TExibirMensagem::Exibir(tela, "Alerta#O serviço de consulta não tem dados para este CNPJ. Preencha os dados da empresa.");
+}
 
 // The municipality picker lives with the forms kit (uSeletorMunicipio.h).

@@ -872,7 +872,10 @@ void TfrmEmpresa::ConsultarCnpj()
     } fim;
     try {
         const TDadosCnpj d = ConsultaCadastro().ConsultarCnpj(cnpj);
-        if (qv::trim(d.RazaoSocial).empty()) throw std::runtime_error("sem razão social");
+        if (qv::trim(d.RazaoSocial).empty()) {
+            SemDadosCnpj(this);
+            return;
+        }
         qv::MemTable* t = DataSet();
         qv::MemTable& a = Enderecos();
         EmEdicao(*t);
@@ -886,8 +889,8 @@ void TfrmEmpresa::ConsultarCnpj()
         TExibirMensagem::Exibir(this, "Alerta#A Consulta de CNPJ não preenhe a INSCRIÇÃO ESTADUAL. Verificar Conteúdo "
                                       "desta Inscrição Estadual.");
         edtCpf->setFocus();
-    } catch (const std::exception&) {
-        TExibirMensagem::Exibir(this, "Alerta#Erro ao Consultar CNPJ.");
+    } catch (const std::exception& e) {
+        TExibirMensagem::Exibir(this, "Alerta#Erro ao Consultar CNPJ.\r<S1>", {e.what()});
     }
 }
 
@@ -901,15 +904,18 @@ void TfrmEmpresa::ConsultarCnpjCadastroRapido()
     if (TExibirMensagem::Exibir(this, "Confirma#Confirma alteração de dados da empresa pelo CNPJ?") != mrSim) return;
     try {
         const TDadosCnpj d = ConsultaCadastro().ConsultarCnpj(cnpj);
-        if (qv::trim(d.RazaoSocial).empty()) throw std::runtime_error("sem razão social");
+        if (qv::trim(d.RazaoSocial).empty()) {
+            SemDadosCnpj(this);
+            return;
+        }
         edtRRazaoSocial->setText(QString::fromStdString(TFuncoesApoio::TratarStringCompleto(d.RazaoSocial)));
         edtRNomeFantasia->setText(QString::fromStdString(TFuncoesApoio::TratarStringCompleto(d.NomeFantasia)));
         PreencherEnderecoCnpj(GrupoRapido(), d);
         TExibirMensagem::Exibir(this, "Alerta#A Consulta de CNPJ não preenhe a INSCRIÇÃO ESTADUAL. Verificar Conteúdo "
                                       "desta Inscrição Estadual.");
         edtRCpf->setFocus();
-    } catch (const std::exception&) {
-        TExibirMensagem::Exibir(this, "Alerta#Erro ao Consultar CNPJ.");
+    } catch (const std::exception& e) {
+        TExibirMensagem::Exibir(this, "Alerta#Erro ao Consultar CNPJ.\r<S1>", {e.what()});
     }
 }
 

@@ -345,7 +345,10 @@ void TfrmTransportadora::ConsultarCnpj()
 {
     try {
         const TDadosCnpj d = ConsultaCadastro().ConsultarCnpj(TFuncoesApoio::SoNumero(edtCnpj->text().toStdString()));
-        if (qv::trim(d.RazaoSocial).empty()) throw std::runtime_error("sem razão social");
+        if (qv::trim(d.RazaoSocial).empty()) {
+            SemDadosCnpj(this);
+            return;
+        }
         qv::MemTable* t = DataSet();
         if (t->state() == qv::MemTable::State::Browse) t->edit();
         t->field("RazaoSocial").setAsString(Limpo(d.RazaoSocial));
@@ -367,8 +370,8 @@ void TfrmTransportadora::ConsultarCnpj()
             e->setText(QString::fromStdString(t->field(campo).asString()));
         TExibirMensagem::Exibir(this, "Alerta#A Consulta de CNPJ não preenhe a INSCRIÇÃO ESTADUAL. Verificar Conteúdo "
                                       "desta Inscrição Estadual.");
-    } catch (const std::exception&) {
-        TExibirMensagem::Exibir(this, "Alerta#Erro ao Consultar CNPJ.");
+    } catch (const std::exception& e) {
+        TExibirMensagem::Exibir(this, "Alerta#Erro ao Consultar CNPJ.\r<S1>", {e.what()});
     }
 }
 

@@ -1,4 +1,5 @@
 #include "uExportarPrecoSugerido.h"
+#include "uDialogoArquivo.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -23,8 +24,8 @@ std::string coluna(qv::MemTable& t, std::initializer_list<const char*> nomes)
 
 TExportacaoPrecoSugerido::TExportacaoPrecoSugerido()
     : EscolherArquivo([](QWidget* dono, const QString& proposto) {
-          return QFileDialog::getSaveFileName(dono, QStringLiteral("Salvar XML de Preço Sugerido"), proposto,
-                                              QStringLiteral("XML (*.xml)"));
+          return ::EscolherArquivo(dono, TDialogoArquivo::Salvar, QStringLiteral("Salvar XML de Preço Sugerido"),
+                                   {QStringLiteral("Arquivos XML (*.xml)")}, proposto);
       }),
       Agora([] { return qv::now(); })
 {
@@ -34,7 +35,7 @@ void TExportacaoPrecoSugerido::Executar(TfrmProduto& tela)
 {
     if (TExibirMensagem::Exibir(&tela, "Confirma#Deseja realmente exportar o XML de Preço Sugerido?") != mrSim) return;
     if (Exportar(tela))
-        TExibirMensagem::Exibir(&tela, "Alerta#Exportação do XML de Preço Sugerido efetuada com sucesso");
+        TExibirMensagem::Exibir(&tela, "Aviso#Exportação do XML de Preço Sugerido efetuada com sucesso");
     else
         TExibirMensagem::Exibir(&tela, "Alerta#Erro ao gerar a exportação do XML de Preço Sugerido");
 }

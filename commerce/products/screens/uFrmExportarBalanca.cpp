@@ -1,4 +1,5 @@
 #include "uFrmExportarBalanca.h"
+#include "uDialogoArquivo.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -107,8 +108,8 @@ TfrmExportarBalanca::TfrmExportarBalanca(QWidget* owner) : TfrmPadrao(owner)
     v->addStretch();
 
     EscolherPasta = [this] {
-        return QFileDialog::getExistingDirectory(this, QStringLiteral("Selecione o diretório onde serão gerados os arquivos:"),
-                                                 edtArquivo->text());
+        return EscolherArquivo(this, TDialogoArquivo::Pasta, QStringLiteral("Selecione o diretório onde serão gerados os arquivos:"),
+                               {}, edtArquivo->text());
     };
     connect(btnBuscarPlanilha.lbl, &TLabelClicavel::clicked, this,
             [this] { Executar(btnBuscarPlanilha.lbl, [this] { btnBuscarPlanilhaClick(); }); });

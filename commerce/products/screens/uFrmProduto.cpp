@@ -1,4 +1,6 @@
 #include "uFrmProduto.h"
+#include "uDialogoArquivo.h"
+#include "uCamposTela.h"
 
 #include "registros_fiscais.h"
 #include "uLoading.h"
@@ -162,7 +164,7 @@ void obrigatorio(QWidget* w, const char* nome)
 QLineEdit* edtLeitura(QWidget* pai)
 {
     auto* e = new QLineEdit(pai);
-    e->setReadOnly(true);
+    SomenteLeitura(e);
     return e;
 }
 QComboBox* cbx(QWidget* pai, const QStringList& itens)
@@ -352,6 +354,7 @@ void TfrmProduto::montarDados()
     cbxPossuiNumeroSerie = g.add(cbx(corpo, {"Sim", "Não"}), "Possui Número Série", "cbxPossuiNumeroSerie");
     edtPrateleira = g.add(edt(corpo), "Prateleira", "edtPrateleira");
     edtEstoque = g.add(edtLeitura(corpo), "Estoque", "edtEstoque");
+    edtEstoque->setToolTip(QStringLiteral("O estoque é lançado em \"Ajuste de Estoque\"."));
     edtEstoque_Inventario = g.add(edtLeitura(corpo), "Estoque Inventário", "edtEstoque_Inventario");
     edtData_Inventario = g.add(edtLeitura(corpo), "Data Inventário", "edtData_Inventario");
     edtCustoUltimaCompra = g.add(edtLeitura(corpo), "Custo Última Compra", "edtCustoUltimaCompra");
@@ -1039,7 +1042,13 @@ bool TfrmProduto::ValidarDadosFiscais()
     };
     try {
         const std::string cst = texto(edtTributarioCst_Icms);
-        if (!dadosFiscais().Atual().CstValidoRegime(cst)) return alerta("Alerta#CST ICMS inválido para o Regime Tributário");
+        const std::string aceito = dadosFiscais().Atual().CstNoRegime(cst);
+        // the rule's code refused as stored: the message shows the form the regime expects
+        if (aceito.empty() || aceito != cst)
+            return alerta(aceito.empty() ? "Alerta#CST ICMS inválido para o Regime Tributário"
+                                         : "Alerta#CST ICMS inválido para o Regime Tributário: a regra de tributação "
+                                           "tem \"<S1>\", o esperado é \"<S2>\" (origem seguida do código).",
+                          {cst, aceito});
         const std::string codigo = cst.size() > 1 ? cst.substr(1, 3) : std::string();
         const std::string cest = texto(edtCest);
         const std::string comCest = ";10;30;60;61;70;201;202;203;500;";
@@ -1331,8 +1340,8 @@ void TfrmProduto::btnAdicionarImagemClick(const QString& arquivo)
     if (caminho.isEmpty()) {
         QStringList formatos;
         for (const QByteArray& f : QImageReader::supportedImageFormats()) formatos << QStringLiteral("*.") + QString::fromLatin1(f);
-        caminho = QFileDialog::getOpenFileName(this, QStringLiteral("Imagem do produto"), QString(),
-                                               QStringLiteral("Imagens (%1)").arg(formatos.join(QLatin1Char(' '))));
+        caminho = EscolherArquivo(this, TDialogoArquivo::Abrir, QStringLiteral("Imagem do produto"),
+                                  {QStringLiteral("Imagens (%1)").arg(formatos.join(QLatin1Char(' ')))});
         if (caminho.isEmpty()) return;
     }
     try {
@@ -1553,7 +1562,7 @@ void TfrmProduto::btnDuplicarClick()
     if (!DmProduto->CopiarProduto(ref)) return;
     SetarRetornoPosicao(DmProduto->FRetornoId);
     btnBuscarNovoClick(nullptr);
-    TExibirMensagem::Exibir(this, "Alerta#Duplicação do produto efetuada com sucesso");
+    TExibirMensagem::Exibir(this, "Aviso#Duplicação do produto efetuada com sucesso");
 }
 
 void TfrmProduto::btnTransferirEstoqueClick()

@@ -53,6 +53,9 @@ public:
     virtual bool CestCadastrado(const std::string& cest) = 0;
     // The ICMS code (origin digit first) fits the company's regime.
     virtual bool CstValidoRegime(const std::string& cst) = 0;
+    // The ICMS code as the regime takes it (the typed code, or with the origin the typed code
+    // lacks where only that form is valid); empty when it does not fit.
+    virtual std::string CstNoRegime(const std::string& cst) { return CstValidoRegime(cst) ? cst : std::string(); }
     virtual bool SelecionarNcm(QWidget* dono, std::string& codigo) = 0;
     virtual bool SelecionarCest(QWidget* dono, const std::string& ncm, std::string& codigo) = 0;
 };

@@ -17,6 +17,13 @@
 #include "uExibirMensagem.h"
 #include "uFrmFreteTipoExemplo.h"
 #include "uFrmPadrao.h"
+#include "uApresentadorMensagemQt.h"
+
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -251,6 +258,42 @@ TEST_F(Base, ValidacoesDeSaidaEsvaziamOCampoMasNaoAEntrada)
     EXPECT_TRUE(gravador->Mensagens().empty());
 }
 
+// The phone mask reshapes only what was typed: Ctrl+A selects the whole number, a number typed
+// over the selection replaces it, and a digit typed in the middle keeps the cursor after it.
+TEST_F(Base, MascaraDeTelefoneNaDigitacao)
+{
+    auto* tel = new QLineEdit(tela.lytPrincipal);
+    tel->setObjectName("edtFoneDigitado");
+    tela.AnexarHandler(tel, "edtTelefoneKeyUp");
+    QTest::keyClicks(tel, "11987654321");
+    EXPECT_EQ(tel->text(), "(11)98765-4321");
+    QTest::keyClick(tel, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(tel->selectedText(), tel->text());
+    QTest::keyClicks(tel, "2133334444");
+    EXPECT_EQ(tel->text(), "(21)3333-4444");
+
+    struct Caso {
+        const char* inicial;
+        int cursor;
+        const char* digitado;
+        const char* fica;
+        int cursorDepois;
+    } casos[] = {
+        {"1187654321", 4, "9", "(11)98765-4321", 5},   // the missing digit after the area code
+        {"1198765432", 0, "", "(11)9876-5432", 0},      // nothing typed: nothing moves
+        {"119876543", 12, "1", "(11)9876-5431", 13},    // at the end, the cursor stays at the end
+    };
+    for (const auto& k : casos) {
+        tel->clear();
+        QTest::keyClicks(tel, k.inicial);
+        tel->setCursorPosition(k.cursor);
+        QTest::keyClicks(tel, k.digitado);
+        QTest::keyClick(tel, Qt::Key_Shift);   // a modifier alone changes nothing
+        EXPECT_EQ(tel->text().toStdString(), k.fica) << k.inicial << "+" << k.digitado;
+        EXPECT_EQ(tel->cursorPosition(), k.cursorDepois) << k.inicial << "+" << k.digitado;
+    }
+}
+
 TEST_F(Base, ObrigatoriosEDocumentos)
 {
     auto* a = new QLineEdit(tela.lytPrincipal);
@@ -426,3 +469,94 @@ TEST(Modos, ConsultaNuncaOfereceAcoesNaLista)
 }
 
 } // namespace
+
+namespace {
+// Calls `f` on every FocusOut of the watched object.
+class NaSaida : public QObject {
+public:
+    explicit NaSaida(std::function<void()> f) : f_(std::move(f)) {}
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::FocusOut) f_();
+        return false;
+    }
+
+private:
+    std::function<void()> f_;
+};
+// Notes what the next input holds when a message box appears, and closes the box.
+class VigiaCaixa : public QObject {
+public:
+    explicit VigiaCaixa(QLineEdit* proxima) : proxima_(proxima) {}
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show && qobject_cast<QMessageBox*>(o)) {
+            textoAoMostrar = proxima_->text();
+            focoAoMostrar = QApplication::focusWidget();
+            ++mostradas;
+            QPointer<QMessageBox> caixa = static_cast<QMessageBox*>(o);
+            QTimer::singleShot(0, caixa, [caixa] { if (caixa) caixa->accept(); });
+        }
+        return false;
+    }
+    QString textoAoMostrar;
+    QWidget* focoAoMostrar = nullptr;
+    int mostradas = 0;
+
+private:
+    QLineEdit* proxima_;
+};
+} // namespace
+
+// A warning raised by an exit check appears after the keys typed past the field reached the next
+// input: shown at once it would take them (a space or the button's letter pressing its button).
+TEST(ApresentadorQt, AvisoDaSaidaDoCampoEsperaAsTeclasJaDigitadas)
+{
+    QWidget janela;
+    auto* lay = new QVBoxLayout(&janela);
+    auto* codigo = new QLineEdit(&janela);
+    auto* descricao = new QLineEdit(&janela);
+    lay->addWidget(codigo);
+    lay->addWidget(descricao);
+    janela.show();
+    janela.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
+    codigo->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return codigo->hasFocus(); }));
+
+    TApresentadorMensagemQt apresentador(&janela);
+    NaSaida saida([&] { apresentador.Apresentar(TExibirMensagem::Preparar(nullptr, "Alerta#Código inválido.")); });
+    codigo->installEventFilter(&saida);
+    VigiaCaixa vigia(descricao);
+    qApp->installEventFilter(&vigia);
+
+    QTest::keyClick(codigo, Qt::Key_Tab);
+    // keys already typed after the Tab, still waiting in the queue
+    for (QChar c : QStringLiteral("Venda ")) {
+        QCoreApplication::postEvent(descricao, new QKeyEvent(QEvent::KeyPress, 0, Qt::NoModifier, QString(c)));
+        QCoreApplication::postEvent(descricao, new QKeyEvent(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c)));
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return vigia.mostradas == 1 && !QApplication::activeModalWidget(); }));
+    EXPECT_EQ(vigia.textoAoMostrar, "Venda ");
+    EXPECT_EQ(descricao->text(), "Venda ");
+    EXPECT_EQ(vigia.focoAoMostrar, descricao);   // the focus change was over
+
+    // Left with the mouse (a click on another control), the warning comes at once: its dialog
+    // takes the click, as a refused input must not let "Gravar" run past it.
+    janela.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
+    codigo->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return codigo->hasFocus(); }));
+    const int antes = vigia.mostradas;
+    descricao->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(vigia.mostradas, antes + 1);   // shown (and closed by the watcher) inside the focus change
+    codigo->removeEventFilter(&saida);
+    qApp->removeEventFilter(&vigia);
+
+    // a question still waits for its answer where it is asked
+    VigiaCaixa pergunta(descricao);
+    qApp->installEventFilter(&pergunta);
+    EXPECT_EQ(apresentador.Apresentar(TExibirMensagem::Preparar(nullptr, "Confirma#Continuar?")), mrNao);
+    qApp->removeEventFilter(&pergunta);
+    EXPECT_EQ(pergunta.mostradas, 1);
+}

@@ -374,10 +374,10 @@ void TfrmCheque::lblbtnExecRecupClick()
     const std::string id = t->field("referencia").asString();
     if (t->field("executado").asString() == "Não") {
         if (TExibirMensagem::Exibir(this, "Confirma#Deseja realmente executar este cheque?") != mrSim) return;
-        if (DmCheque->ExecutarCheque(id)) TExibirMensagem::Exibir(this, "Alerta#Cheque executado com sucesso!");
+        if (DmCheque->ExecutarCheque(id)) TExibirMensagem::Exibir(this, "Aviso#Cheque executado com sucesso!");
     } else {
         if (TExibirMensagem::Exibir(this, "Confirma#Deseja realmente recuperar este cheque?") != mrSim) return;
-        if (DmCheque->RecuperarCheque(id)) TExibirMensagem::Exibir(this, "Alerta#Cheque recuperado com sucesso!");
+        if (DmCheque->RecuperarCheque(id)) TExibirMensagem::Exibir(this, "Aviso#Cheque recuperado com sucesso!");
     }
     ExecutarBusca();
 }

@@ -114,7 +114,8 @@ TfrmDREConfiguracao::TfrmDREConfiguracao(QWidget* owner) : TfrmPadrao(owner, TMo
         g->addWidget(w, (i / 3) * 2 + 1, i % 3);
         ++i;
     }
-    g->addWidget(btnConsultarVinculo.rtg, 7, 2);
+    // under the links input it looks up (on the composition input it covered it)
+    g->addWidget(btnConsultarVinculo.rtg, 8, 1, Qt::AlignLeft);
     lytPrincipalLayout->addWidget(pnlLinha);
 
     auto* comandos = new QWidget(lytPrincipal);

@@ -21,7 +21,7 @@ TEST(FechamentoCartao, SearchFilterAndTotals)
     t.Marcar(false, Currency::parse("100.00"), Currency::parse("2.50"));
     EXPECT_EQ(t.Receber(), Currency::parse("97.50"));
 
-    EXPECT_EQ(MensagemExecucao(3, 0), "Alerta#Registros executados com sucesso");
+    EXPECT_EQ(MensagemExecucao(3, 0), "Aviso#Registros executados com sucesso");   // a success is news, not a warning
     EXPECT_EQ(MensagemExecucao(2, 1), "Alerta#1 de 3 registros não foram executados. Os demais foram executados com sucesso.");
     EXPECT_EQ(MensagemExecucao(0, 2), "Alerta#Nenhum dos 2 registros foi executado.");
 }

@@ -1,4 +1,5 @@
 #include "uFrmBanco.h"
+#include "uDialogoArquivo.h"
 
 #include <QFileDialog>
 #include <QFormLayout>
@@ -375,9 +376,12 @@ void TfrmBanco::btnArquivoClick(bool certificado)
     const std::string filtro = certificado ? "*.crt|*.crt|Todos|*.*" : "*.key|*.key|Todos|*.*";
     const std::string arquivo =
         escolherArquivo() ? escolherArquivo()(this, filtro)
-                          : Std(QFileDialog::getOpenFileName(this, QString(), QString(),
-                                                             certificado ? QStringLiteral("*.crt (*.crt);;Todos (*)")
-                                                                         : QStringLiteral("*.key (*.key);;Todos (*)")));
+                          : Std(EscolherArquivo(this, TDialogoArquivo::Abrir,
+                                                certificado ? QStringLiteral("Selecione o certificado")
+                                                            : QStringLiteral("Selecione a chave privada"),
+                                                {certificado ? QStringLiteral("Certificado (*.crt)")
+                                                             : QStringLiteral("Chave privada (*.key)"),
+                                                 QStringLiteral("Todos os arquivos (*)")}));
     if (qv::trim(arquivo).empty()) return;
     std::error_code ec;
     if (!fs::is_regular_file(arquivo, ec)) return;

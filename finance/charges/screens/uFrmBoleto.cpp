@@ -1,4 +1,5 @@
 #include "uFrmBoleto.h"
+#include "uDialogoArquivo.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -735,8 +736,9 @@ void TFrmBoleto::btnCarregarArquivoClick()
     if (!web) {
         arquivo = escolherRetorno()
                       ? escolherRetorno()(this, std::string())
-                      : Std(QFileDialog::getOpenFileName(this, QStringLiteral("Selecione o Arquivo Retorno"), QString(),
-                                                         QStringLiteral("Arquivos Retorno (*.ret *.txt);;Todos os Arquivos (*.*)")));
+                      : Std(EscolherArquivo(this, TDialogoArquivo::Abrir, QStringLiteral("Selecione o Arquivo Retorno"),
+                                            {QStringLiteral("Arquivos Retorno (*.ret *.txt)"),
+                                             QStringLiteral("Todos os arquivos (*)")}));
         if (qv::trim(arquivo).empty()) return;
     }
     const int indice = cbxRetornoBanco->currentIndex();

@@ -1,4 +1,5 @@
 #include "uFrmRemessasGeradas.h"
+#include "uDialogoArquivo.h"
 
 #include <QFileDialog>
 #include <QGridLayout>
@@ -27,8 +28,8 @@ TFrmRemessasGeradas::TEscolherDestino& escolherDestino()
 
 std::string dialogoSalvar(QWidget* dono, const std::string& proposto)
 {
-    return Std(QFileDialog::getSaveFileName(dono, QStringLiteral("Exportar arquivo remessa"), QStr(proposto),
-                                            QStringLiteral("Remessa (*.rem);;Todos os arquivos (*.*)")));
+    return Std(EscolherArquivo(dono, TDialogoArquivo::Salvar, QStringLiteral("Exportar arquivo remessa"),
+                               {QStringLiteral("Remessa (*.rem)"), QStringLiteral("Todos os arquivos (*)")}, QStr(proposto)));
 }
 
 std::string iso(const QDate& d) { return Std(d.toString(QStringLiteral("yyyy-MM-dd"))); }

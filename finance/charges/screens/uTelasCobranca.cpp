@@ -1,4 +1,5 @@
 #include "uTelasCobranca.h"
+#include "uDialogoArquivo.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -20,7 +21,7 @@ void RegistrarTelasCobranca()
     TfrmTipoDocumento::AbrirConfiguracao = AbrirConfiguracaoRoravIdero;
     TDmBoleto::EscolherArquivoRemessa = [](const std::string& proposto, const std::string& pasta) {
         const QString inicio = QStr(pasta.empty() ? proposto : pasta + "/" + proposto);
-        return Std(QFileDialog::getSaveFileName(QApplication::activeWindow(), QStringLiteral("Salvar Arquivo Remessa"), inicio,
-                                                QStringLiteral("Arquivos Remessa (*.rem);;Todos os Arquivos (*.*)")));
+        return Std(EscolherArquivo(QApplication::activeWindow(), TDialogoArquivo::Salvar, QStringLiteral("Salvar Arquivo Remessa"),
+                                   {QStringLiteral("Arquivos Remessa (*.rem)"), QStringLiteral("Todos os arquivos (*)")}, inicio));
     };
 }

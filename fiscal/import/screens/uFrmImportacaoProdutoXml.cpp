@@ -1,4 +1,5 @@
 #include "uFrmImportacaoProdutoXml.h"
+#include "uDialogoArquivo.h"
 #include "uApoioTelasImportacao.h"
 
 #include <QApplication>
@@ -56,8 +57,8 @@ std::string TResumoImportacaoProdutoXml::Texto() const
 std::function<std::string(QWidget*)>& TFrmImportacaoProdutoXml::EscolherArquivo()
 {
     static std::function<std::string(QWidget*)> escolher = [](QWidget* dono) {
-        return S(QFileDialog::getOpenFileName(dono, QStringLiteral("Selecione a NFE"), QString(),
-                                              QStringLiteral("Arquivos XML (*.XML *.xml);;Todos os Arquivos (*)")));
+        return S(::EscolherArquivo(dono, TDialogoArquivo::Abrir, QStringLiteral("Selecione a NFE"),
+                                   {QStringLiteral("Arquivos XML (*.xml *.XML)"), QStringLiteral("Todos os arquivos (*)")}));
     };
     return escolher;
 }

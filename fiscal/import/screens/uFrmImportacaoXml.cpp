@@ -1,4 +1,5 @@
 #include "uFrmImportacaoXml.h"
+#include "uDialogoArquivo.h"
 #include "uApoioTelasImportacao.h"
 
 #include <QApplication>
@@ -300,8 +301,8 @@ TFrmImportacaoXml::~TFrmImportacaoXml() = default;
 
 void TFrmImportacaoXml::btnImportarClick()
 {
-    const QString arquivo = QFileDialog::getOpenFileName(this, QStringLiteral("Selecione a NFE"), QString(),
-                                                         QStringLiteral("Arquivos XML (*.XML *.xml);;Todos os Arquivos (*)"));
+    const QString arquivo = EscolherArquivo(this, TDialogoArquivo::Abrir, QStringLiteral("Selecione a NFE"),
+                                            {QStringLiteral("Arquivos XML (*.xml *.XML)"), QStringLiteral("Todos os arquivos (*)")});
     if (!arquivo.isEmpty()) ImportarXmlManifestacao(S(arquivo));
 }
 
@@ -1274,7 +1275,7 @@ bool TFrmImportacaoXml::IncluirRegistro()
             if (AbrirAtualizacaoPreco()) AbrirAtualizacaoPreco()(this, ref);
         }
         Gravado = true;
-        TExibirMensagem::Exibir(this, "Alerta#Nota Fiscal importada com sucesso");
+        TExibirMensagem::Exibir(this, "Aviso#Nota Fiscal importada com sucesso");
         close();
         return true;
     } catch (const EAbort&) {

@@ -1,4 +1,5 @@
 #include "uFrmManifestacaoDestinatario.h"
+#include "uDialogoArquivo.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -50,12 +51,8 @@ TfrmManifestacaoDestinatario::PedirTexto()
 std::function<std::string(QWidget*, const std::string&)>& TfrmManifestacaoDestinatario::EscolherArquivoSalvar()
 {
     static std::function<std::string(QWidget*, const std::string&)> escolher = [](QWidget* dono, const std::string& nome) {
-        QFileDialog d(dono);
-        d.setAcceptMode(QFileDialog::AcceptSave);
-        d.setNameFilter(QStringLiteral("*.xml"));
-        d.setDefaultSuffix(QStringLiteral("xml"));
-        d.selectFile(Q(nome));
-        return d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty() ? S(d.selectedFiles().front()) : std::string();
+        return S(::EscolherArquivo(dono, TDialogoArquivo::Salvar, QStringLiteral("Salvar XML"),
+                                   {QStringLiteral("Arquivos XML (*.xml)")}, Q(nome)));
     };
     return escolher;
 }

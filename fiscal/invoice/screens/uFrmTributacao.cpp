@@ -361,10 +361,27 @@ bool TfrmTributacao::AjustarCamposTributarios(bool mostrar)
         return e ? qv::trim(e->text().toStdString()) : std::string();
     };
     const bool temItem = Itens().active() && Itens().recNo() > 0;
+    // An ICMS code typed without its origin where only the form with the national origin fits
+    // the regime ("102" under the Simples Nacional) is completed in the input and the item.
+    if (temItem && (isEmEdicao || isEmInsersao))
+        for (const auto& [nome, campo] : {std::pair{"edtTributacao_ItemCst_Icms", "Cst_Icms"},
+                                          std::pair{"edtTributacao_Itemcst_ICMS_Nao_Contribuinte", "cst_ICMS_Nao_Contribuinte"}}) {
+            const std::string digitado = texto(nome);
+            const std::string aceito = v.CstNoRegime(digitado);
+            if (aceito.empty() || aceito == digitado) continue;
+            if (QLineEdit* e = Entrada(QString::fromLatin1(nome))) e->setText(QString::fromStdString(aceito));
+            qv::MemTable& itens = Itens();
+            if (itens.state() == qv::MemTable::State::Browse) itens.edit();
+            if (itens.fieldIndex(campo) >= 0) itens.field(campo).setAsString(aceito);
+        }
     const std::string cst = temItem ? texto("edtTributacao_ItemCst_Icms") : std::string();
     if (!cst.empty()) {
         if (!v.ValidarCST(cst)) return Alerta(mostrar, "CST ICMS inválido");
-        if (!v.ValidarCSTSimples(cst)) return Alerta(mostrar, "CST ICMS inválido para o Regime Tributário");
+        if (!v.ValidarCSTSimples(cst))
+            return Alerta(mostrar, v.IsSimplesNacional ? "CST ICMS inválido para o Regime Tributário (Simples Nacional: origem "
+                                                         "seguida do CSOSN, por exemplo 0102)"
+                                                       : "CST ICMS inválido para o Regime Tributário (origem seguida do CST, "
+                                                         "por exemplo 000)");
         HabilitarTaxa("Icms", v.isICMS(cst), true);
         HabilitarTaxa("Fcp", v.isFCP(cst), true);
         const bool st = v.ValidarCST_ST(cst);
@@ -639,5 +656,5 @@ void TfrmTributacao::btnDuplicarTributacaoClick()
     if (!DmTributacao->CopiarTributacao(static_cast<std::int32_t>(ref))) return;
     SetarRetornoPosicao(DmTributacao->FRetornoId);
     btnBuscarClick(nullptr);
-    TExibirMensagem::Exibir(this, "Alerta#Duplicação da tributação efetuada com sucesso");
+    TExibirMensagem::Exibir(this, "Aviso#Duplicação da tributação efetuada com sucesso");
 }

@@ -77,6 +77,11 @@ public:
     }
     bool CstValidoRegime(const std::string& cst) override
     {
+        const std::string aceito = CstNoRegime(cst);
+        return !aceito.empty() && aceito == qv::trim(cst);
+    }
+    std::string CstNoRegime(const std::string& cst) override
+    {
         const TConfigG* c = GetConfig();
         const std::int32_t empresa = c ? c->RefCliente : 0;
         std::lock_guard g(mutex_);
@@ -88,7 +93,7 @@ public:
             empresa_ = empresa;
             geracao_ = geracao;
         }
-        return validacao_->ValidarCST(cst) && validacao_->ValidarCSTSimples(cst);
+        return validacao_->CstNoRegime(cst);
     }
     bool SelecionarNcm(QWidget* dono, std::string& codigo) override
     {

@@ -116,3 +116,30 @@ TEST(ValidacaoFiscal, Diferimento)
     EXPECT_FALSE(v.isDiferimento("0900"));
     EXPECT_FALSE(v.isDiferimento("000"));
 }
+
+// A code typed without its origin is completed with the national origin only where the regime
+// would refuse it as typed; a code valid as typed is kept, an unknown one gives nothing.
+TEST(ValidacaoFiscal, CodigoDigitadoSemOrigem)
+{
+    auto simples = Carregada("Simples Nacional");
+    auto normal = Carregada("Lucro Real");
+    struct {
+        const char* digitado;
+        const char* simples;
+        const char* normal;
+    } casos[] = {
+        {"102", "0102", ""},        // CSOSN without origin
+        {"0102", "0102", ""},
+        {" 500 ", "0500", "500"},      // origin 5 and code 00 under the normal regime
+        {"060", "", "060"},         // a normal-regime code is never turned into a CSOSN
+        {"60", "", "060"},          // the origin missing before a two-digit code
+        {"260", "", "260"},         // origin 2 kept
+        {"101", "", ""},            // not in the table either way
+        {"", "", ""},
+        {"abc", "", ""},
+    };
+    for (auto c : casos) {
+        EXPECT_EQ(simples.CstNoRegime(c.digitado, kAntes), c.simples) << c.digitado;
+        EXPECT_EQ(normal.CstNoRegime(c.digitado, kAntes), c.normal) << c.digitado;
+    }
+}

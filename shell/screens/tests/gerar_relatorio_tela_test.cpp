@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QTest>
 #include <QTimer>
 
@@ -193,4 +194,41 @@ TEST_F(TelaRelatorios, SeveralTemplatesUnderANameAskWhichOne)
         ASSERT_TRUE(dm.RetornoReferenciaRelatorio("Pedido"));
     }
     EXPECT_EQ(dm.TabelaReferencia().field("Referencia").asInteger(), 30);
+}
+
+namespace {
+double LuminanciaMedia(const QImage& img)
+{
+    double soma = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) soma += qGray(img.pixel(x, y));
+    return img.isNull() ? 0 : soma / (img.width() * img.height());
+}
+} // namespace
+
+// The chosen report is seen at a glance (its row far from the white of the others, its name still
+// readable), and the section list is labelled in proper Portuguese.
+TEST_F(TelaRelatorios, RelatorioEscolhidoSeDestaca)
+{
+    TfrmGerarRelatorio tela;
+    tela.resize(1000, 700);
+    tela.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela.lbRelatorios->count() == 2; }, 30000));
+    TFrmGerarRelatorioFrame* linha = tela.ListaGerarRelatorioFrame[0].Frame;
+    const QImage antes = linha->grab().toImage();
+    linha->Alternar();
+    ASSERT_TRUE(linha->Check());
+    const QImage depois = linha->grab().toImage();
+    EXPECT_GT(std::abs(LuminanciaMedia(antes) - LuminanciaMedia(depois)), 80.0);
+    // the name keeps its contrast on the chosen row
+    linha->edtNome_Relatorio->ensurePolished();
+    const QColor fundo = depois.pixelColor(6, depois.height() / 2);   // inside the border, left of the star
+    const QColor texto = linha->edtNome_Relatorio->palette().color(QPalette::WindowText);
+    EXPECT_GT(std::abs(qGray(fundo.rgb()) - qGray(texto.rgb())), 100);
+    bool secao = false;
+    for (QLabel* l : tela.findChildren<QLabel*>()) {
+        EXPECT_FALSE(l->text().contains("Sessão")) << l->text().toStdString();
+        secao = secao || l->text() == "Seção Relatórios";
+    }
+    EXPECT_TRUE(secao);
 }

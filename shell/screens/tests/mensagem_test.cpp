@@ -203,4 +203,52 @@ TEST_F(MensagemServidor, PainelDaJanelaPrincipal)
     frmPrincipal->grab().save(QString::fromStdString((pasta / "quorvel_mensagens.png").lexically_normal().string()));
 }
 
+// A message reaches someone: an empty one, or one to "0:Não Definido", is not sent and the form
+// stays open saying what is missing; a task needs its text.
+TEST_F(MensagemServidor, MensagemVaziaOuSemDestinatarioNaoSai)
+{
+    iniciarAteLogin();
+    entrarComoDemo();
+    TPainelMensagens* p = frmPrincipal->PainelMensagens;
+    ASSERT_NE(p, nullptr);
+    const auto* tabela = qv::server::findTable("Mensagem");
+    auto gravadas = [&] { return servidor->records().read(demo.companyRef, *tabela, {}).size(); };
+    auto caixa = servidor->addUser(demo.companyRef, "caixa@loja.com", "Caixa");
+    p->cbxMensagemInserirUsuario->addItem(QStringLiteral("%1:Caixa").arg(caixa.userRef));
+    struct Caso {
+        const char* texto;
+        bool paraOCaixa;
+        const char* aviso;   // empty: sent
+    } casos[] = {
+        {"", true, "Escreva a mensagem antes de enviá-la."},
+        {"  \n ", true, "Escreva a mensagem antes de enviá-la."},
+        {"oi", false, "Escolha o usuário que receberá a mensagem."},
+        {"oi", true, ""},
+    };
+    for (const Caso& c : casos) {
+        gravador->Limpar();
+        const auto antes = gravadas();
+        p->EnviarMensagemForm();
+        p->cbxMensagemInserirUsuario->setCurrentIndex(c.paraOCaixa ? p->cbxMensagemInserirUsuario->count() - 1 : 0);
+        ASSERT_EQ(p->cbxMensagemInserirUsuario->currentIndex() == 0, !c.paraOCaixa);
+        p->memMensagemInserirTarefa->setPlainText(QString::fromUtf8(c.texto));
+        p->EnviarMensagem();
+        if (*c.aviso) {
+            EXPECT_EQ(gravadas(), antes) << c.texto;
+            EXPECT_EQ(mensagens(), std::string(c.aviso) + " | ") << c.texto;
+            EXPECT_FALSE(p->rtgMensagemInserir->isHidden()) << c.texto;
+            p->rtgMensagemInserir->hide();
+        } else {
+            EXPECT_EQ(gravadas(), antes + 1) << mensagens();
+            EXPECT_TRUE(p->rtgMensagemInserir->isHidden());
+        }
+    }
+    gravador->Limpar();
+    const auto antes = gravadas();
+    p->InserirTarefa();
+    p->GravarTarefa();
+    EXPECT_EQ(gravadas(), antes);
+    EXPECT_EQ(mensagens(), "Escreva a tarefa antes de gravá-la. | ");
+}
+
 } // namespace

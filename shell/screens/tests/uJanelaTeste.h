@@ -30,12 +30,16 @@
 
 class JanelaTeste : public ::testing::Test {
 protected:
+    // More routes of the stand-in the screens under test read (called before it starts).
+    virtual void RegistrarRotas(qv::server::Server&) {}
+
     void SetUp() override
     {
         servidor = ServidorTeste(lugares.root() / "servidor");
         qv::server::registerShellRoutes(*servidor);
         qv::server::registerDashboardRoutes(*servidor);
         qv::server::registerIntegrationRoutes(*servidor);
+        RegistrarRotas(*servidor);
         servidor->start();
         demo = servidor->demoCredentials();
         config = ConfigServidorDe(*servidor);

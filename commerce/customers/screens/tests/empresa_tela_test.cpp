@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "customer_routes.h"
+#include "lookup_routes.h"
 #include "uConsultasCadastro.h"
 #include "uEncaixeTela.h"
 #include "uFrmEmpresa.h"
@@ -46,7 +47,11 @@ public:
 
 class EmpresaTelaTest : public TesteDadosServidor {
 protected:
-    void RegistrarRotas(qv::server::Server& s) override { qv::server::registerCustomerRoutes(s); }
+    void RegistrarRotas(qv::server::Server& s) override
+    {
+        qv::server::registerCustomerRoutes(s);
+        qv::server::registerLookupRoutes(s);
+    }
     void TearDown() override
     {
         DefinirConsultaCadastro(nullptr);
@@ -196,6 +201,34 @@ TEST_F(EmpresaTelaTest, EnderecosEGravacaoDoConjunto)
     int entregas = 0;
     for (const std::string& e : enderecos) entregas += e.find("Rua Entrega") != std::string::npos;
     EXPECT_EQ(entregas, 1);
+}
+
+// The program's look-up against the stand-in's own sample: its CNPJ fills the form; a number the
+// service has no data for says so, instead of calling it an error of the look-up.
+TEST_F(EmpresaTelaTest, ConsultaDeCnpjPeloServidor)
+{
+    DefinirConsultaCadastro(NovaConsultaCadastroServidor());
+    Empresa tela;
+    Editar(tela);
+    struct Caso {
+        const char* cnpj;
+        const char* razao;     // filled in; empty: nothing filled
+        const char* mensagem;
+    } casos[] = {
+        {"11.222.333/0001-81", "EMPRESA DE DEMONSTRACAO LTDA", "não preenhe a INSCRIÇÃO ESTADUAL"},
+        {"11.444.777/0001-61", "", "O serviço de consulta não tem dados para este CNPJ."},
+    };
+    for (const Caso& c : casos) {
+        mensagens_->Limpar();
+        tela.DataSet()->field("RazaoSocial").setAsString("");
+        tela.edtCnpj->setText(c.cnpj);
+        mensagens_->Responder(mrSim);
+        tela.ConsultarCnpj();
+        EXPECT_EQ(tela.DataSet()->field("RazaoSocial").asString(), c.razao) << c.cnpj;
+        EXPECT_TRUE(Mostrou(c.mensagem)) << Mensagens();
+        EXPECT_FALSE(Mostrou("Erro")) << Mensagens();
+    }
+    EXPECT_EQ(tela.Enderecos().field("Cep").asString(), "01310-100");
 }
 
 TEST_F(EmpresaTelaTest, ConsultasDeCepECnpj)

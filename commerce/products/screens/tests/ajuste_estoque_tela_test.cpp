@@ -380,3 +380,18 @@ TEST_F(AjusteEstoqueTelaTest, BotaoDaTelaDeProdutosESeletorDeTabelaDePreco)
     DefinirMovimentacaoProduto(nullptr);
     DefinirRotuloEdicaoProduto({});
 }
+
+TEST_F(AjusteEstoqueTelaTest, ExperimentoDigitacao)
+{
+    const auto p = Produtos(3);
+    TfrmProdutoAjusteEstoque f;
+    f.show();
+    Listar(f);
+    f.SelecionarItemPorReferencia(static_cast<std::int32_t>(p[0]));
+    f.activateWindow();
+    f.edtEstoqueNovo->setFocus();
+    QTest::keyClicks(f.edtEstoqueNovo, "12,5");
+    EXPECT_EQ(f.edtEstoqueNovo->text(), "12,5");
+    QTest::keyClick(f.edtEstoqueNovo, Qt::Key_Return);
+    EXPECT_EQ(NovoNaLista(f, p[0]), "12,5") << Mensagens();
+}

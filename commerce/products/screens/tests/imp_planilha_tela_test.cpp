@@ -128,6 +128,7 @@ TEST_F(ImpPlanilhaTest, ConversoesGravadas)
     EXPECT_DOUBLE_EQ(a["peso"].get<double>(), 0.35);
     EXPECT_TRUE(Mostrou("Linha 4, coluna \"Preço de Custo\": \"abc\" não é um número")) << Mensagens();
     EXPECT_TRUE(Mostrou("Fim da Importação\r1 linha(s) importada(s), 1 recusada(s).")) << Mensagens();
+    EXPECT_TRUE(MostrouComo("Fim da Importação", TTipoMensagem::Alerta));   // rows were refused
 }
 
 TEST_F(ImpPlanilhaTest, BlocoRecusadoEncerraNomeandoLinhas)
@@ -237,6 +238,10 @@ TEST_F(ImpPlanilhaTest, TelaNaoFechaNoMeioDaImportacao)
     f.edtPlanilha->setText(QString::fromStdString(Planilha(Numeradas(250)).string()));
     f.btnImportarClick();
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.ImportandoPlanilha; }, 30000)) << Mensagens();
+    // the block's process is first looked at the next turn of the event loop (a block often ends
+    // with its answer: a fixed first wait would add itself to every block)
+    EXPECT_TRUE(f.TimerEsperaProcesso->isActive());
+    EXPECT_EQ(f.TimerEsperaProcesso->interval(), 0);
     EXPECT_FALSE(f.close());
     EXPECT_FALSE(f.pnlForm->isEnabled());
     // The poll comes: the block ended well, the next one is sent, and so on to the end.
@@ -247,6 +252,7 @@ TEST_F(ImpPlanilhaTest, TelaNaoFechaNoMeioDaImportacao)
     for (int l = 2; l <= 251; ++l) esperadas.insert("Produto " + std::to_string(l));
     EXPECT_EQ(Descricoes(), esperadas);
     EXPECT_TRUE(Mostrou("Fim da Importação"));
+    EXPECT_TRUE(MostrouComo("Fim da Importação", TTipoMensagem::Informacao));   // every row in
     EXPECT_TRUE(f.close());
 }
 

@@ -383,3 +383,22 @@ TEST_F(ProdutoTelaTest, ValorNegativoECodigoDeBarrasComDigitoErradoRecusados)
     ASSERT_NE(TLoading::ToastLabel(), nullptr);
     EXPECT_EQ(TLoading::ToastLabel()->text(), "Campo Venda não aceita valor negativo.");
 }
+
+// The stock figures are the server's (entered through the stock adjustment): in a product being
+// edited they refuse typing and look it, unlike the inputs that take it, and the stock names where
+// it is entered.
+TEST_F(ProdutoTelaTest, EstoqueDoProdutoSoLeituraComoParece)
+{
+    Abrir();
+    Inserir();
+    const QColor editavel = tela_->edtDescricao->palette().color(QPalette::Base);
+    for (QLineEdit* e : {tela_->edtEstoque, tela_->edtEstoque_Inventario, tela_->edtCustoMedio}) {
+        EXPECT_TRUE(e->isReadOnly()) << e->objectName().toStdString();
+        EXPECT_NE(e->palette().color(QPalette::Base), editavel) << e->objectName().toStdString();
+    }
+    EXPECT_FALSE(tela_->edtDescricao->isReadOnly());
+    EXPECT_TRUE(tela_->edtEstoque->toolTip().contains("Ajuste de Estoque"));
+    const QString antes = tela_->edtEstoque->text();
+    QTest::keyClicks(tela_->edtEstoque, "25");
+    EXPECT_EQ(tela_->edtEstoque->text(), antes);
+}

@@ -194,6 +194,7 @@ TEST_F(TributacaoTelaTest, RegraDeProdutoComDoisEstadosGravadaLidaPorEstadoEDupl
     mensagens_->Responder(mrSim);
     Clicar(tela_->btnDuplicarTributacao);
     EXPECT_TRUE(Mostrou("Duplicação da tributação efetuada com sucesso")) << Mensagens();
+    EXPECT_TRUE(MostrouComo("Duplicação da tributação efetuada com sucesso", TTipoMensagem::Informacao));
     ASSERT_TRUE(QTest::qWaitFor([&] { return tela_->btnBuscar->isEnabled() && tela_->lvwListagem->count() == 2; }, 30000));
     const std::int64_t selecionada = TListViewPadrao::TagItem(tela_->lvwListagem->currentItem());
     EXPECT_GT(selecionada, ref);
@@ -385,10 +386,47 @@ TEST_F(TributacaoTelaTest, DadosFiscaisDoProdutoVemDosCadastros)
         ASSERT_TRUE(servidor_->records().update(autor_, me, j.at("referencia").get<std::int64_t>(),
                                                 {{"regime", "Simples Nacional"}}));
     }
+    EXPECT_EQ(dados->CstNoRegime("60"), "060");     // the origin a two-digit code lacks
+    EXPECT_EQ(dados->CstNoRegime("102"), "");
     EXPECT_FALSE(dados->CstValidoRegime("0102"));   // still the regime read before the save
     NotificarDadosEmpresaAlterados();
     EXPECT_TRUE(dados->CstValidoRegime("0102"));
     EXPECT_FALSE(dados->CstValidoRegime("000"));
+    // typed without the origin, the CSOSN is taken with the national one
+    EXPECT_FALSE(dados->CstValidoRegime("102"));
+    EXPECT_EQ(dados->CstNoRegime("102"), "0102");
+}
+
+// An ICMS code typed without its origin is completed on leaving the input where only that form
+// fits the regime; a code that fits neither way is refused naming the expected form.
+TEST_F(TributacaoTelaTest, CodigoIcmsSemOrigemCompletadoNaSaida)
+{
+    Abrir();
+    Inserir();
+    Regra("Descricao", "Varejo");
+    struct Caso {
+        const char* digitado;
+        const char* fica;
+        const char* mensagem;
+    } casos[] = {
+        {"60", "060", ""},
+        {"000", "000", ""},
+        {"0102", "0102", "CST ICMS inválido para o Regime Tributário (origem seguida do CST, por exemplo 000)"},
+    };
+    for (const Caso& c : casos) {
+        mensagens_->Limpar();
+        Item("MG", c.digitado, 18);
+        try {
+            tela_->edtTributacao_ItemCst_IcmsExit();
+        } catch (const EAbort&) {
+        }
+        EXPECT_EQ(tela_->Itens().field("Cst_Icms").asString(), c.fica) << c.digitado;
+        QLineEdit* e = tela_->findChild<QLineEdit*>("edtTributacao_ItemCst_Icms");
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->text().toStdString(), c.fica) << c.digitado;
+        if (*c.mensagem) EXPECT_TRUE(Mostrou(c.mensagem)) << Mensagens();
+        else EXPECT_EQ(Mensagens(), "") << c.digitado;
+    }
 }
 
 TEST_F(TributacaoTelaTest, BaseDeIntegracaoSoConsultaSemDuplicar)

@@ -1,0 +1,237 @@
+// Every screen the back office registers, as a shop sees it on a 1280x720 display: each menu
+// screen hosted in the main window and each settings window, with the stand-in answering. No
+// visible input, label or command below its minimum size hint, no two overlapping, no label's
+// text cut. Pictures of each are kept in build/artifacts/encaixe/.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QDir>
+#include <QMenu>
+#include <QTimer>
+#include <QScreen>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+
+#include "charges_routes.h"
+#include "commerce_routes.h"
+#include "customer_routes.h"
+#include "exchange_routes.h"
+#include "finance_routes.h"
+#include "fiscal_registry_routes.h"
+#include "fiscal_routes.h"
+#include "import_routes.h"
+#include "mdfe_routes.h"
+#include "message_routes.h"
+#include "offline_routes.h"
+#include "product_routes.h"
+#include "production_routes.h"
+#include "report_routes.h"
+#include "uAmbienteQtTeste.h"
+#include "uEncaixeTela.h"
+#include "uFrmConfiguracao.h"
+#include "uFrmGridPadrao.h"
+#include "uJanelaTeste.h"
+#include "uRegistroTelas.h"
+#include "uSeletorTabela.h"
+
+namespace {
+
+// The headless display is a 1280x720 screen (the platform's default is smaller): windows sized by
+// their content are bounded by it as on a shop's display.
+struct TelaDe1280x720 {
+    TelaDe1280x720()
+    {
+        const char* plataforma = std::getenv("QT_QPA_PLATFORM");
+        if (plataforma && std::string(plataforma) != "offscreen") return;   // a real display: its own size
+        const std::filesystem::path arquivo = std::filesystem::temp_directory_path() / "quorvel_tela_1280x720.json";
+        std::ofstream(arquivo) << R"({"screens":[{"name":"tela","x":0,"y":0,"width":1280,"height":720,"logicalDpi":96}]})";
+        setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + arquivo.string()).c_str(), 1);
+    }
+} telaDe1280x720;
+
+const auto* const ambiente = ::testing::AddGlobalTestEnvironment(new AmbienteQtTeste("apps_tests"));
+
+std::filesystem::path Pasta()
+{
+    const char* dir = std::getenv("QUORVEL_ARTIFACTS_DIR");
+    const std::filesystem::path p = std::filesystem::path(dir ? dir : QUORVEL_ARTIFACTS) / "encaixe";
+    std::filesystem::create_directories(p);
+    return p;
+}
+
+class EncaixeTelas : public JanelaTeste {
+protected:
+    void RegistrarRotas(qv::server::Server& s) override
+    {
+        qv::server::registerFinanceRoutes(s);
+        qv::server::registerFiscalRoutes(s);
+        qv::server::registerProductRoutes(s);
+        qv::server::registerProductionRoutes(s);
+        qv::server::registerReportRoutes(s);
+        qv::server::registerOfflineRoutes(s);
+        qv::server::registerCommerceRoutes(s);
+        qv::server::registerImportRoutes(s);
+        qv::server::registerChargesRoutes(s);
+        qv::server::registerCustomerRoutes(s);
+        qv::server::registerExchangeRoutes(s);
+        qv::server::registerFiscalRegistryRoutes(s);
+        qv::server::registerMDFeRoutes(s);
+        qv::server::registerMessageRoutes(s);
+    }
+    // What does not fit on `w`, each finding prefixed with `nome`; its picture kept.
+    void Conferir(const std::string& nome, QWidget* w)
+    {
+        QApplication::processEvents();
+        w->grab().save(QString::fromStdString((Pasta() / (nome + ".png")).string()));
+        for (const std::string& p : ProblemasEncaixe(w)) achados_[nome].push_back(p);
+        // words a shop reported wrong, in any caption of the screen (other tabs included)
+        static const char* const erradas[] = {"Sessão Relat", "Click Aqui", "Add Prod."};
+        for (QWidget* c : w->findChildren<QWidget*>()) {
+            QString texto;
+            if (auto* l = qobject_cast<QLabel*>(c)) texto = l->text();
+            else if (auto* b = qobject_cast<QAbstractButton*>(c)) texto = b->text();
+            for (const char* e : erradas)
+                if (texto.contains(QString::fromUtf8(e))) achados_[nome].push_back("wording: \"" + texto.toStdString() + "\"");
+        }
+    }
+    std::string Relatorio() const
+    {
+        std::string r;
+        for (const auto& [tela, lista] : achados_)
+            for (const std::string& p : lista) r += tela + ": " + p + "\n";
+        return r;
+    }
+    std::map<std::string, std::vector<std::string>> achados_;
+};
+
+} // namespace
+
+TEST_F(EncaixeTelas, TelasDoMenuNaJanelaPrincipal)
+{
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        ASSERT_EQ(QGuiApplication::primaryScreen()->geometry().size(), QSize(1280, 720));
+    }
+    RegistrarTelasComuns();
+    RegistrarTelasRetaguarda();
+    iniciarAteLogin();
+    entrarComoDemo();
+    frmPrincipal->showNormal();
+    frmPrincipal->resize(1280, 720);
+    int abertas = 0;
+    for (const auto& [botao, tela] : TfrmPrincipal::TelasMenu()) {
+        if (!tela.Classe) continue;
+        SCOPED_TRACE(botao.toStdString());
+        gravador->Limpar();
+        frmPrincipal->ClicarMenu(botao);
+        ASSERT_TRUE(EsperarAte([&] { return frmPrincipal->TelaAtiva() && !TLoading::Mostrado(); }, 30000))
+            << botao.toStdString() << " " << mensagens();
+        // the first page of a list is read after the screen opens
+        EsperarAte([] { return !TLoading::Mostrado(); }, 5000);
+        Conferir(botao.toStdString(), frmPrincipal);
+        ++abertas;
+        // a list screen's edit area, as "Inserir" shows it (a question it asks is answered no)
+        auto* lista = qobject_cast<TfrmGridPadrao*>(frmPrincipal->TelaAtiva());
+        if (lista && BotaoMostrado(lista->btnInserir) && lista->btnInserir->isEnabled()) {
+            // after the list's first read (an insert begun while it runs is not what is looked at here)
+            ASSERT_TRUE(EsperarAte([&] { return lista->btnBuscar->isEnabled(); }, 30000));
+            AoAbrirModal<QWidget> fechar([](QWidget* w) { w->close(); });
+            ExecutarHandler(lista, nullptr, [&] { lista->btnInserirClick(nullptr); });
+            if (EsperarAte([&] { return lista->isEmInsersao && !TLoading::Mostrado(); }, 10000)) {
+                // the edit panel covers the list: what the user sees and types in is the panel
+                Conferir(botao.toStdString() + "_inserir", lista->rtgEdicao);
+                gravador->Responder(mrSim);   // leave without saving
+                ExecutarHandler(lista, nullptr, [&] { lista->btnCancelarClick(nullptr); });
+                EsperarAte([&] { return !lista->isEmInsersao; }, 10000);
+            }
+        }
+        // a dialog a screen left open (none should) would hide the next one
+        ASSERT_EQ(QApplication::activeModalWidget(), nullptr) << botao.toStdString();
+    }
+    EXPECT_GE(abertas, 15);
+    // the menu expanded over the last screen: every entry's caption whole
+    frmPrincipal->ExpandirMenu();
+    ASSERT_TRUE(EsperarAte([&] { return frmPrincipal->pnlMenuPrincipal->width() >= 245; }, 10000));   // animation over
+    Conferir("menu_expandido", frmPrincipal->pnlMenuPrincipal);
+    EXPECT_TRUE(achados_.empty()) << Relatorio();
+}
+
+TEST_F(EncaixeTelas, JanelasDasConfiguracoes)
+{
+    RegistrarTelasComuns();
+    RegistrarTelasRetaguarda();
+    iniciarAteLogin();
+    entrarComoDemo();
+    frmPrincipal->ClicarMenu(QStringLiteral("btnMenuConfig"));
+    auto* config = qobject_cast<TfrmConfiguracao*>(frmPrincipal->TelaAtiva());
+    ASSERT_NE(config, nullptr) << mensagens();
+    int abertas = 0;
+    for (const TfrmConfiguracao::TBotaoTela& b : TfrmConfiguracao::BotoesTelas()) {
+        const QString botao = QString::fromLatin1(b.Botao);
+        if (!TfrmConfiguracao::TelaConfiguracaoRegistrada(botao)) continue;
+        // a list opened as a picker waits for its answer: looked at, then closed
+        bool vista = false;
+        AoAbrirModal<QWidget> modal([&](QWidget* w) {
+            EsperarAte([] { return !TLoading::Mostrado(); }, 5000);
+            Conferir(std::string("config_") + b.Botao, w);
+            vista = true;
+            w->close();
+        });
+        config->AbrirTelaConfiguracao(botao);
+        if (!vista) {
+            QWidget* w = config->TelaAberta(botao);
+            ASSERT_NE(w, nullptr) << b.Botao;
+            ASSERT_TRUE(EsperarAte([&] { return w->isVisible(); }, 10000)) << b.Botao;
+            EsperarAte([] { return !TLoading::Mostrado(); }, 5000);
+            Conferir(std::string("config_") + b.Botao, w);
+            w->close();
+        }
+        ++abertas;
+    }
+    EXPECT_GE(abertas, 3);
+    EXPECT_TRUE(achados_.empty()) << Relatorio();
+}
+
+// The pickers other screens open (a supplier among the companies, a municipality, an NCM...):
+// each shown as a screen shows it, looked at, then closed without a choice.
+TEST_F(EncaixeTelas, SeletoresDeTabela)
+{
+    RegistrarTelasComuns();
+    RegistrarTelasRetaguarda();
+    iniciarAteLogin();
+    entrarComoDemo();
+    int vistos = 0;
+    for (const std::string& tabela : TabelasComSeletor()) {
+        SCOPED_TRACE(tabela);
+        bool visto = false;
+        // a picker shows as a modal window, or as a window of its own that the pick waits for
+        QTimer relogio;
+        QObject::connect(&relogio, &QTimer::timeout, [&] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w)
+                for (QWidget* t : QApplication::topLevelWidgets())
+                    if (t != frmPrincipal && t->isVisible() && t->isWindow() && !qobject_cast<QMenu*>(t) &&
+                        t->windowType() != Qt::ToolTip && t->windowType() != Qt::Popup)
+                        w = t;
+            if (!w || TLoading::Mostrado()) return;
+            relogio.stop();
+            Conferir("seletor_" + tabela, w);
+            visto = true;
+            w->close();
+        });
+        relogio.start(20);
+        nlohmann::json linha;
+        EXPECT_FALSE(SelecionarLinhaTabela(tabela, tabela, frmPrincipal, "", "", linha));
+        relogio.stop();
+        EXPECT_TRUE(visto);
+        vistos += visto;
+    }
+    EXPECT_GE(vistos, 3);
+    EXPECT_TRUE(achados_.empty()) << Relatorio();
+}

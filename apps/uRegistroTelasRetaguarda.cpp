@@ -1,0 +1,61 @@
+#include "uRegistroTelas.h"
+
+#include <memory>
+
+#include "uAbaNotaFiscalRegistro.h"
+#include "uEmissaoFiscalRegistro.h"
+#include "uFrmCheque.h"
+#include "uFrmEmpresa.h"
+#include "uFrmRegistroCompleto.h"
+#include "uOfertaCfopEntradaAba.h"
+#include "uSeletorTabela.h"
+#include "uTelasCobranca.h"
+#include "uTelasComanda.h"
+#include "uTelasFinanceiro.h"
+#include "uTelasFiscais.h"
+#include "uTelasImportacao.h"
+#include "uTelasMDFe.h"
+#include "uTelasProdutos.h"
+
+namespace {
+// The cheque screen's company picker, answered by the customer screen's picker.
+class TSeletorEmpresaClientes : public ISeletorEmpresa {
+public:
+    bool Selecionar(QWidget* dono, const std::string& digitado, std::int32_t& referencia, std::string& razao) override
+    {
+        nlohmann::json linha;
+        if (!SelecionarEmpresa(dono, "", "", linha)) return false;
+        (void)digitado;
+        referencia = static_cast<std::int32_t>(std::stol(CampoLinhaTabela(linha, "referencia")));
+        razao = CampoLinhaTabela(linha, "RazaoSocial");
+        return true;
+    }
+    bool Localizar(std::int32_t ref, std::string& razao) override
+    {
+        nlohmann::json linha;
+        if (!SelecionarEmpresa(nullptr, "referencia", std::to_string(ref), linha)) return false;
+        razao = CampoLinhaTabela(linha, "RazaoSocial");
+        return true;
+    }
+};
+
+} // namespace
+
+void RegistrarTelasRetaguarda()
+{
+    RegistrarTelasFinanceiro();
+    RegistrarTelasCobranca();
+    RegistrarTelasProdutos();
+    RegistrarTelasComanda();
+    RegistrarTelasClientes();
+    RegistrarTelasRegistros();
+    // The record screen issues, mails and prints its invoices through the fiscal module.
+    InstalarEmissaoFiscalRegistro();
+    // Its "Nota Fiscal" page.
+    InstalarAbaNotaFiscalRegistro();
+    RegistrarTelasFiscais();
+    RegistrarTelasImportacao();
+    InstalarOfertaCfopEntradaAba();   // the purchase import's entry CFOPs from the invoice set-up
+    RegistrarTelasMDFe();
+    DefinirSeletorEmpresa(std::make_shared<TSeletorEmpresaClientes>());
+}
