@@ -1,6 +1,7 @@
 #include "offline_routes.h"
 #include "json_limits.h"
 
+#include "cash_offline_routes.h"
 #include "record_aggregate.h"
 #include "server.h"
 
@@ -34,6 +35,8 @@ Reply importRecord(RequestContext& ctx)
         if (key.empty())
             throw AggregateError("Chave da venda não informada: chaveVenda");
         AggregateResult r = storeRecordAggregate(ctx.server.records(), ctx.author(), aggregate, key);
+        // Links of cash sessions that arrived before this sale.
+        ctx.server.records().batch([&] { resolvePendingCashLinks(ctx.server.records(), ctx.author()); });
         return Reply::text("{id:" + std::to_string(r.ref) + "}");
     } catch (const AggregateError& e) {
         return Reply::error(400, e.what());
