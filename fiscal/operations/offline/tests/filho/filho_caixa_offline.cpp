@@ -6,6 +6,9 @@
 //   filho_caixa_offline enviar <per-user folder> <company> <base address> <company database> <sessions>
 //       (token in QV_SENHA_TESTE) registers sessions 1..n again and sends the queue, in a loop.
 //
+//   filho_caixa_offline travar-mapa <company>
+//       holds the company's reference map (USERPROFILE and XDG_RUNTIME_DIR as the parent's).
+//
 // Once at work it writes one byte to its standard output, so that the parent kills it while it
 // works rather than while it starts.
 #include <QCoreApplication>
@@ -18,9 +21,15 @@
 #include "uConfigG.h"
 #include "uDMPrincipal.h"
 #include "uFilaFechamentoCaixaOffline.h"
+#include "uNodeReferencias.h"
 
 int main(int argc, char** argv)
 {
+    if (argc >= 3 && std::string(argv[1]) == "travar-mapa") {
+        TNodeReferencias mapa("http://servidor/", std::atoi(argv[2]));
+        if (write(STDOUT_FILENO, "p", 1) != 1) return 3;
+        for (;;) pause();
+    }
     if (argc < 4) return 2;
     const std::string modo = argv[1];
     TConfigG sessao;
