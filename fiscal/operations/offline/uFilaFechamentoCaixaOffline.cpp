@@ -12,6 +12,7 @@
 #include "uDMPrincipal.h"
 #include "uEspelhoLocal.h"
 #include "uFechamentoCaixaOfflineTypes.h"
+#include "uJsonAscii.h"
 #include "uLocalRegistroStore.h"
 #include "uRestCliente.h"
 #include "uServidorStatus.h"
@@ -30,10 +31,6 @@ TDateTime momento(const qv::SqliteStatement& st, int coluna)
     return LerMomento(st.columnText(coluna)).value_or(0);
 }
 
-std::string textoJson(const nlohmann::json& j)
-{
-    return j.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
-}
 
 // A member's value read as text (numbers as written, null as empty).
 std::string comoTexto(const nlohmann::json& v)
@@ -230,6 +227,49 @@ bool TFechamentoCaixaOfflineSync::existeVinculo(std::int32_t fechamento, std::in
     return st.step();
 }
 
+namespace {
+
+// Members of one packet array written straight into its text.
+class TObjetoJson {
+public:
+    explicit TObjetoJson(std::string& s) : s_(s)
+    {
+        if (s_.back() != '[') s_.push_back(',');
+        s_.push_back('{');
+    }
+    TObjetoJson& numero(const char* nome, std::int64_t v)
+    {
+        chave(nome);
+        s_ += std::to_string(v);
+        return *this;
+    }
+    TObjetoJson& real(const char* nome, double v)
+    {
+        chave(nome);
+        s_ += nlohmann::json(v).dump();
+        return *this;
+    }
+    TObjetoJson& texto(const char* nome, const std::string& v)
+    {
+        chave(nome);
+        AcrescentarTextoJson(s_, v);
+        return *this;
+    }
+    ~TObjetoJson() { s_.push_back('}'); }
+
+private:
+    void chave(const char* nome)
+    {
+        if (s_.back() != '{') s_.push_back(',');
+        s_.push_back('"');
+        s_ += nome;
+        s_ += "\":";
+    }
+    std::string& s_;
+};
+
+} // namespace
+
 std::string TFechamentoCaixaOfflineSync::montarItensJson(std::int32_t fechamento)
 {
     auto st = db_.prepare(
@@ -239,7 +279,8 @@ std::string TFechamentoCaixaOfflineSync::montarItensJson(std::int32_t fechamento
         tabela(kRegistro) + " R ON R.Referencia = C.Registro_Ref WHERE I.FechamentoCaixa_Ref = ? ORDER BY I.Referencia");
     st.bind(1, fechamento);
     const TConfigG* sessao = GetConfig();
-    nlohmann::ordered_json itens = nlohmann::ordered_json::array();
+    TMomentoIsoLocal iso;
+    std::string s = "[";
     while (st.step()) {
         const std::int64_t registro = st.columnInt64(2);
         // A sale stored offline reaches the server under the login and the local reference of its
@@ -248,20 +289,18 @@ std::string TFechamentoCaixaOfflineSync::montarItensJson(std::int32_t fechamento
         std::int64_t login = st.columnInt64(3), local = st.columnInt64(4);
         if (local <= 0) local = registro;
         if (login <= 0 && sessao) login = sessao->ReferenciaLogin;
-        const TDateTime data = momento(st, 5);
-        nlohmann::ordered_json o;
-        o["ReferenciaLocal"] = st.columnInt64(0);
-        o["CprLocalRef"] = st.columnInt64(1);
-        o["RegistroLocalRef"] = registro;
-        o["ReferenciaLogin"] = login;
-        o["ReferenciaLocalRegistro"] = local;
-        o["DataRegistro"] = qv::toIso8601(data, false);
-        o["Documento"] = st.columnText(6);
-        o["ValorRegistro"] = st.columnDouble(7);
-        o["Status"] = st.columnText(8);
-        itens.push_back(std::move(o));
+        TObjetoJson(s)
+            .numero("ReferenciaLocal", st.columnInt64(0))
+            .numero("CprLocalRef", st.columnInt64(1))
+            .numero("RegistroLocalRef", registro)
+            .numero("ReferenciaLogin", login)
+            .numero("ReferenciaLocalRegistro", local)
+            .texto("DataRegistro", iso(st.columnText(5)))
+            .texto("Documento", st.columnText(6))
+            .real("ValorRegistro", st.columnDouble(7))
+            .texto("Status", st.columnText(8));
     }
-    return textoJson(itens);
+    return s + "]";
 }
 
 std::string TFechamentoCaixaOfflineSync::montarMovimentosJson(std::int32_t usuario, const std::string& numero,
@@ -274,21 +313,21 @@ std::string TFechamentoCaixaOfflineSync::montarMovimentosJson(std::int32_t usuar
                           " WHERE Usuario_Ref = ? AND Caixa_NFCe = ? AND DataCadastro >= ? AND DataCadastro <= ?"
                           " ORDER BY Referencia");
     st.bindAll(usuario, qv::trim(numero), TextoMomento(abertura), TextoMomento(ate));
-    nlohmann::ordered_json movs = nlohmann::ordered_json::array();
+    TMomentoIsoLocal iso;
+    std::string s = "[";
     while (st.step()) {
-        nlohmann::ordered_json o;
-        o["ReferenciaLocal"] = st.columnInt64(0);
-        o["Descricao"] = st.columnText(1);
-        o["Caixa_NFCe"] = st.columnText(2);
-        o["Valor"] = st.columnDouble(3);
-        o["Usuario_Ref"] = st.columnInt64(4);
-        o["DataCadastro"] = qv::toIso8601(momento(st, 5), false);
-        o["UltimaAlteracao"] = qv::toIso8601(momento(st, 6), false);
-        o["Status"] = st.columnText(7);
-        o["Obs"] = st.columnText(8);
-        movs.push_back(std::move(o));
+        TObjetoJson(s)
+            .numero("ReferenciaLocal", st.columnInt64(0))
+            .texto("Descricao", st.columnText(1))
+            .texto("Caixa_NFCe", st.columnText(2))
+            .real("Valor", st.columnDouble(3))
+            .numero("Usuario_Ref", st.columnInt64(4))
+            .texto("DataCadastro", iso(st.columnText(5)))
+            .texto("UltimaAlteracao", iso(st.columnText(6)))
+            .texto("Status", st.columnText(7))
+            .texto("Obs", st.columnText(8));
     }
-    return textoJson(movs);
+    return s + "]";
 }
 
 bool TFechamentoCaixaOfflineSync::MontarPacote(std::int32_t AFechamentoRef, std::int32_t ARefCliente,

@@ -7,6 +7,7 @@
 #include "text.h"
 #include "uConfigG.h"
 #include "uDMPrincipal.h"
+#include "uJsonAscii.h"
 #include "uNFCeLocalFiscalConnection.h"
 #include "uNodeReferencias.h"
 #include "uOfflineTipos.h"
@@ -68,7 +69,7 @@ bool ImportarPacoteNode(const std::string& APayload, std::string& AContent, std:
         req.Metodo = qv::rest::TMetodo::Post;
         req.Recurso = "ImportarNFCeOffline/" + std::to_string(p.RefCliente);
         req.ComCorpo = true;
-        req.Corpo = TNodeReferencias::EscreverJson(corpo);
+        req.Corpo = EscreverJsonAscii(corpo);
         req.TipoConteudo = "application/json";
         const qv::rest::TRestResposta r = cliente->Executar(req);
         if (r.Falhou) {

@@ -10,6 +10,7 @@
 #include "atomic_file.h"
 #include "paths.h"
 #include "text.h"
+#include "uJsonAscii.h"
 
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
@@ -62,54 +63,6 @@ const Json* membro(const Json& o, const char* nome)
     return it == o.end() ? nullptr : &*it;
 }
 
-void escreverTexto(std::string& s, const std::string& t)
-{
-    static const char* digitos = "0123456789abcdef";
-    auto unidade = [&](unsigned u) {
-        s += "\\u";
-        for (int k = 12; k >= 0; k -= 4) s.push_back(digitos[(u >> k) & 15]);
-    };
-    s.push_back('"');
-    for (char32_t c : qv::utf8ToCodePoints(t)) {
-        if (c == '"') s += "\\\"";
-        else if (c == '\\') s += "\\\\";
-        else if (c < 32 || (c >= 127 && c < 0x10000)) unidade(static_cast<unsigned>(c));
-        else if (c >= 0x10000) {
-            const char32_t v = c - 0x10000;
-            unidade(0xD800 + static_cast<unsigned>(v >> 10));
-            unidade(0xDC00 + static_cast<unsigned>(v & 0x3FF));
-        } else s.push_back(static_cast<char>(c));
-    }
-    s.push_back('"');
-}
-
-void escrever(std::string& s, const Json& j)
-{
-    if (j.is_object()) {
-        s.push_back('{');
-        bool primeiro = true;
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            if (!primeiro) s.push_back(',');
-            primeiro = false;
-            escreverTexto(s, it.key());
-            s.push_back(':');
-            escrever(s, it.value());
-        }
-        s.push_back('}');
-    } else if (j.is_array()) {
-        s.push_back('[');
-        for (std::size_t i = 0; i < j.size(); ++i) {
-            if (i) s.push_back(',');
-            escrever(s, j[i]);
-        }
-        s.push_back(']');
-    } else if (j.is_string()) {
-        escreverTexto(s, j.get<std::string>());
-    } else {
-        s += j.dump();
-    }
-}
-
 const char* const kOpcionais[] = {"vendedor_ref", "empresa_ref", "tributacaoibs_ref", "seriemodelo_ref"};
 
 bool opcional(const std::string& minusculo)
@@ -154,13 +107,6 @@ std::string TNodeReferencias::EntidadeDoCampo(const std::string& Campo)
         "cfop_ref",     "transportadora_ref", "veiculo_ref",   "intermediador_ref"};
     if (simples.count(c)) return c.substr(0, c.size() - 4);
     return {};
-}
-
-std::string TNodeReferencias::EscreverJson(const Json& j)
-{
-    std::string s;
-    escrever(s, j);
-    return s;
 }
 
 TNodeReferencias::TNodeReferencias(const std::string& Servidor, std::int32_t Base) : FBase(Base)
@@ -224,7 +170,7 @@ TNodeReferencias::~TNodeReferencias()
 void TNodeReferencias::salvar()
 {
     fs::create_directories(FArquivo.parent_path());
-    qv::writeFileAtomically(FArquivo, "\xEF\xBB\xBF" + EscreverJson(FDocumento), 0600);
+    qv::writeFileAtomically(FArquivo, "\xEF\xBB\xBF" + EscreverJsonAscii(FDocumento), 0600);
 }
 
 std::int32_t TNodeReferencias::Local(const std::string& Entidade, const std::string& Remoto)
@@ -385,5 +331,5 @@ std::string TNodeReferencias::ConverterVendaParaNode(const std::string& JSONLoca
         for (const std::string& n : remover) no.erase(n);
     };
     reescrever(venda);
-    return EscreverJson(venda);
+    return EscreverJsonAscii(venda);
 }

@@ -43,9 +43,6 @@ public:
     static std::string NormalizarServidor(const std::string& Servidor);
     // The entity a reference member names ("" when none).
     static std::string EntidadeDoCampo(const std::string& Campo);
-    // Compact JSON with every control character and every character above code 127 written as a
-    // \u escape (UTF-16 units).
-    static std::string EscreverJson(const nlohmann::ordered_json& j);
 
 private:
     void salvar();
