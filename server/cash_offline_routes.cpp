@@ -38,9 +38,15 @@ const Json& required(const Json& packet, const char* name)
 std::int64_t requiredInteger(const Json& packet, const char* name)
 {
     const Json& m = required(packet, name);
-    if (!m.is_number_integer())
-        throw PacketError(std::string("Pacote de fechamento invalido: membro ") + name + " nao e um inteiro");
-    return m.get<std::int64_t>();
+    if (m.is_number_integer())
+        return m.get<std::int64_t>();
+    // A packet written for a server of its own references may carry them as texts of digits.
+    if (m.is_string()) {
+        const std::string t = qv::trim(m.get<std::string>());
+        if (!t.empty() && t.size() <= 18 && t.find_first_not_of("0123456789") == std::string::npos)
+            return std::stoll(t);
+    }
+    throw PacketError(std::string("Pacote de fechamento invalido: membro ") + name + " nao e um inteiro");
 }
 
 std::string requiredText(const Json& packet, const char* name)

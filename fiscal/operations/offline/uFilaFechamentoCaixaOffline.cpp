@@ -1,6 +1,8 @@
 #include "uFilaFechamentoCaixaOffline.h"
 
 #include <algorithm>
+#include <cctype>
+#include <functional>
 #include <cmath>
 #include <stdexcept>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "uEspelhoLocal.h"
 #include "uFechamentoCaixaOfflineTypes.h"
 #include "uJsonAscii.h"
+#include "uNodeReferencias.h"
 #include "uLocalRegistroStore.h"
 #include "uRestCliente.h"
 #include "uServidorStatus.h"
@@ -513,11 +516,79 @@ std::string TFechamentoCaixaOfflineSync::ExtrairErroServidor(const std::string& 
     return texto.empty() ? std::string("Erro sem detalhes ao sincronizar fechamento de caixa.") : texto;
 }
 
-bool TFechamentoCaixaOfflineSync::enviarPacote(const std::string& recurso, const std::string& corpo,
-                                               std::string& resposta, std::string& erro)
+std::string TFechamentoCaixaOfflineSync::ExtrairReferenciaServidor(const std::string& resposta)
+{
+    auto leFalso = [](const nlohmann::json& v) {
+        const std::string t = qv::toLowerAscii(qv::trim(comoTexto(v)));
+        return t == "false" || t == "0";
+    };
+    std::function<std::string(const nlohmann::json&)> buscar = [&](const nlohmann::json& v) -> std::string {
+        if (v.is_object()) {
+            for (auto it = v.begin(); it != v.end(); ++it) {
+                const std::string k = qv::toLowerAscii(it.key());
+                if ((k == "success" || k == "sucesso") && qv::toLowerAscii(qv::trim(comoTexto(*it))) == "false") return {};
+                if ((k == "error" || k == "erro" || k == "errors") && !it->is_null() && !leFalso(*it) &&
+                    ((it->is_string() && !qv::trim(it->get<std::string>()).empty()) || (it->is_array() && !it->empty())))
+                    return {};
+            }
+            for (const char* nomes : {"referencia|referenciaservidor|fechamentoservidorref|id", "data|lista|fechamento"})
+                for (auto it = v.begin(); it != v.end(); ++it) {
+                    const std::string k = qv::toLowerAscii(it.key());
+                    if (("|" + std::string(nomes) + "|").find("|" + k + "|") == std::string::npos) continue;
+                    if (std::string r = buscar(*it); !r.empty()) return r;
+                }
+            return {};
+        }
+        if (v.is_array()) {
+            for (const nlohmann::json& e : v)
+                if (std::string r = buscar(e); !r.empty()) return r;
+            return {};
+        }
+        const std::string t = qv::trim(comoTexto(v));
+        if (inteiro(t) > 0) return t;
+        static const std::string hex = "0123456789abcdefABCDEF";
+        bool uuid = t.size() == 36;
+        for (std::size_t i = 0; uuid && i < t.size(); ++i)
+            uuid = (i == 8 || i == 13 || i == 18 || i == 23) ? t[i] == '-' : hex.find(t[i]) != std::string::npos;
+        return uuid ? t : std::string();
+    };
+    const nlohmann::json j = nlohmann::json::parse(resposta, nullptr, false);
+    return j.is_discarded() ? std::string() : buscar(j);
+}
+
+bool TFechamentoCaixaOfflineSync::enviarPacote(const std::string& recurso, const std::string& corpoLocal,
+                                               std::string& resposta, std::string& erro, TNodeReferencias* mapa)
 {
     resposta.clear();
     erro.clear();
+    std::string corpo = corpoLocal;
+    if (mapa) {
+        nlohmann::ordered_json p = nlohmann::ordered_json::parse(corpoLocal, nullptr, false);
+        if (p.is_discarded() || !p.is_object()) {
+            erro = "Pacote de fechamento invalido.";
+            return false;
+        }
+        std::vector<std::string> minusculos;
+        for (auto it = p.begin(); it != p.end(); ++it)
+            if (!it.key().empty() && !(it.key()[0] >= 'A' && it.key()[0] <= 'Z')) minusculos.push_back(it.key());
+        for (const std::string& k : minusculos) {
+            nlohmann::ordered_json v = p[k];
+            p.erase(k);
+            std::string novo = k;
+            novo[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(novo[0])));
+            p[novo] = std::move(v);
+        }
+        try {
+            p["UsuarioRef"] = mapa->Remoto("usuario", p.value("UsuarioRef", 0));
+            const std::int64_t servidor = p.value("ReferenciaServidor", std::int64_t{0});
+            if (servidor >= 1000000000)
+                p["ReferenciaServidor"] = mapa->Remoto("fechamentocaixa", static_cast<std::int32_t>(servidor));
+        } catch (const std::exception& e) {
+            erro = e.what();
+            return false;
+        }
+        corpo = EscreverJsonAscii(p);
+    }
     const TRespostaEnvioCaixa r = amb_.Enviar(recurso, corpo);
     if (r.Falhou) {
         erro = qv::trim(r.Corpo).empty() ? r.Falha : ExtrairErroServidor(r.Corpo);
@@ -531,6 +602,10 @@ bool TFechamentoCaixaOfflineSync::enviarPacote(const std::string& recurso, const
     const nlohmann::json j = nlohmann::json::parse(resposta, nullptr, false);
     if (const nlohmann::json* e = membro(j, "erro"))
         if (!e->is_null() && !qv::trim(comoTexto(*e)).empty() && comoTexto(*e) != "false") recusou = true;
+    if (mapa) {
+        const std::string t = qv::toLowerAscii(qv::trim(resposta));
+        if (t.compare(0, 4, "erro") == 0 || (t.size() > 1 && t.compare(1, 4, "erro") == 0)) recusou = true;
+    }
     if (recusou) erro = ExtrairErroServidor(resposta);
     return !recusou;
 }
@@ -575,7 +650,17 @@ int TFechamentoCaixaOfflineSync::ProcessarPendentes(std::int32_t ARefCliente, in
                 AMensagem = erro;
                 continue;
             }
-            if (!enviarPacote(recurso, pacote, resposta, erro)) {
+            std::unique_ptr<TNodeReferencias> mapa;
+            if (amb_.ModoServidorNode) {
+                try {
+                    mapa = std::make_unique<TNodeReferencias>(amb_.EnderecoAdm, ARefCliente);
+                } catch (const std::exception& e) {
+                    marcarErro(linha.IdLocal, e.what());
+                    AMensagem = e.what();
+                    continue;
+                }
+            }
+            if (!enviarPacote(recurso, pacote, resposta, erro, mapa.get())) {
                 marcarErro(linha.IdLocal, erro);
                 AMensagem = erro;
                 continue;
@@ -583,9 +668,21 @@ int TFechamentoCaixaOfflineSync::ProcessarPendentes(std::int32_t ARefCliente, in
             std::int64_t referencia = 0;
             const nlohmann::json j = nlohmann::json::parse(resposta, nullptr, false);
             if (j.is_object()) {
-                if (const nlohmann::json* r = membro(j, "referencia")) referencia = inteiro(comoTexto(*r));
+                if (!mapa)
+                    if (const nlohmann::json* r = membro(j, "referencia")) referencia = inteiro(comoTexto(*r));
                 if (const nlohmann::json* m = membro(j, "mensagem")) AMensagem = comoTexto(*m);
             }
+            if (mapa)
+                if (const std::string remoto = ExtrairReferenciaServidor(resposta); !remoto.empty()) {
+                    try {
+                        referencia = mapa->Local("fechamentocaixa", remoto);
+                    } catch (const std::exception& e) {
+                        erro = std::string("Erro ao mapear referencia do fechamento: ") + e.what();
+                        marcarErro(linha.IdLocal, erro);
+                        AMensagem = erro;
+                        continue;
+                    }
+                }
             if (referencia > 0 && referencia <= INT32_MAX) {
                 marcarSincronizado(linha.IdLocal, static_cast<std::int32_t>(referencia));
                 ++enviados;

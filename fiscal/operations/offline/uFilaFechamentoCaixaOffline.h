@@ -40,6 +40,11 @@ public:
         std::function<TDateTime()> Agora;                          // the local clock
         std::function<bool(std::int32_t refCliente)> ServidorOnline;  // the cached ping
         std::function<TRespostaEnvioCaixa(const std::string& recurso, const std::string& corpo)> Enviar;   // POST on "Adm"
+        // A server that names records by references of its own (off in the programs): the packet's
+        // members capitalised, the user and the session's server reference taken from the
+        // reference map of the server at EnderecoAdm, and the reference answered mapped back.
+        bool ModoServidorNode = false;
+        std::string EnderecoAdm;
     };
     // The local clock, the cached ping and a POST through the main data module's "Adm" client.
     static TAmbiente AmbientePadrao();
@@ -70,6 +75,9 @@ public:
 
     // The error text of an answer that is not a success.
     static std::string ExtrairErroServidor(const std::string& resposta);
+    // The session's reference in an answer of a server that names records by references of its
+    // own (an integer above 0 or a UUID, as text); empty when none or when it names an error.
+    static std::string ExtrairReferenciaServidor(const std::string& resposta);
 
 private:
     struct TLinhaFila;
@@ -84,7 +92,8 @@ private:
                                      TDateTime fechamento);
     bool registrarEstado(std::int32_t fechamento, std::int32_t refCliente, std::string& erro);
     bool proximoPendente(TLinhaFila& linha);
-    bool enviarPacote(const std::string& recurso, const std::string& corpo, std::string& resposta, std::string& erro);
+    bool enviarPacote(const std::string& recurso, const std::string& corpo, std::string& resposta, std::string& erro,
+                      class TNodeReferencias* mapa);
     void marcarSincronizado(std::int64_t id, std::int32_t referenciaServidor);
     void marcarErro(std::int64_t id, const std::string& erro);
     void mesclarFila(std::int32_t sobrevivente, std::int32_t descartado, std::int32_t refCliente, std::string& erro);

@@ -170,7 +170,7 @@ TNodeReferencias::~TNodeReferencias()
 void TNodeReferencias::salvar()
 {
     fs::create_directories(FArquivo.parent_path());
-    qv::writeFileAtomically(FArquivo, "\xEF\xBB\xBF" + EscreverJsonAscii(FDocumento), 0600);
+    qv::writeFileAtomically(FArquivo, "\xEF\xBB\xBF" + EscreverJsonAscii(FDocumento));
 }
 
 std::int32_t TNodeReferencias::Local(const std::string& Entidade, const std::string& Remoto)

@@ -8,6 +8,7 @@
 #include "uEnviadorFilaOffline.h"
 #include "uInstalarFiscalOffline.h"
 #include "uLocalRegistroStore.h"
+#include "uNodeReferencias.h"
 #include "uVendaOffline.h"
 #include "venda_exemplo.h"
 
@@ -379,4 +380,59 @@ TEST_F(FilaCaixaTest, TheStandInRefusesAMalformedPacketNamingTheMemberAndStoresN
     EXPECT_TRUE(NoServidor("FechamentoCaixa").empty());
     EXPECT_EQ(fila.MontarPacote(99, demo_.companyRef, 0, pacote, erro), false);
     EXPECT_EQ(erro, "Fechamento de caixa local nao localizado.");
+}
+
+TEST(RespostaServidorNode, TheSessionReferenceIsFoundInTheAnswerUnlessItNamesAnError)
+{
+    const std::pair<const char*, const char*> casos[] = {
+        {R"({"referencia":12})", "12"},
+        {R"({"ok":true,"data":{"fechamento":{"id":"3f2504e0-4f89-11d3-9a0c-0305e82c3301"}}})",
+         "3f2504e0-4f89-11d3-9a0c-0305e82c3301"},
+        {R"([{"Lista":[0,"x",7]}])", "7"},
+        {R"({"ID":5,"referencia":0})", "5"},
+        {R"({"success":"false","id":9})", ""},
+        {R"({"erro":"sem caixa","id":9})", ""},
+        {R"({"errors":[],"erro":false,"id":9})", "9"},
+        {R"({"error":"0","id":4})", "4"},
+        {R"({"mensagem":"ok"})", ""},
+        {R"("77")", "77"},
+        {"nao e json", ""},
+    };
+    for (const auto& [resposta, esperado] : casos)
+        EXPECT_EQ(TFechamentoCaixaOfflineSync::ExtrairReferenciaServidor(resposta), esperado) << resposta;
+}
+
+TEST_F(FilaCaixaTest, WithAServerOfItsOwnReferencesThePacketTravelsThroughTheMap)
+{
+    auto a = Ambiente();
+    a.ModoServidorNode = true;
+    a.EnderecoAdm = servidor_->baseUrl("Adm");
+    std::string corpo;
+    const auto enviar = a.Enviar;
+    a.Enviar = [&](const std::string& recurso, const std::string& c) {
+        corpo = c;
+        return enviar(recurso, c);
+    };
+    AbrirSessao(1, agora_, "01");
+    TFechamentoCaixaOfflineSync fila(db(), a);
+    std::string erro, msg;
+    ASSERT_TRUE(fila.RegistrarEstadoLocal(1, demo_.companyRef, erro));
+    // The user has no server reference yet: the row fails with the map's text.
+    EXPECT_EQ(fila.ProcessarPendentes(demo_.companyRef, 20, msg), 0);
+    EXPECT_EQ(msg, "Referencia local sem UUID correspondente: usuario:" + std::to_string(demo_.userRef));
+    {
+        TNodeReferencias mapa(a.EnderecoAdm, demo_.companyRef);
+        mapa.Local("usuario", std::to_string(demo_.userRef));
+    }
+    agora_ += Segundos(61);
+    EXPECT_EQ(fila.ProcessarPendentes(demo_.companyRef, 20, msg), 1) << msg;
+    const auto enviado = nlohmann::json::parse(corpo);
+    EXPECT_EQ(enviado["UsuarioRef"], std::to_string(demo_.userRef));
+    EXPECT_TRUE(enviado.contains("ItensJson") && enviado.contains("RefCliente") && !enviado.contains("refCliente"));
+    const auto sessoes = NoServidor("FechamentoCaixa");
+    ASSERT_EQ(sessoes.size(), 1u);
+    const std::int64_t ref = qv::server::integer(sessoes[0], "referencia");
+    EXPECT_EQ(Contar("SELECT FechamentoServidorRef FROM FechamentoCaixaSyncQueue"), ref);
+    TNodeReferencias mapa(a.EnderecoAdm, demo_.companyRef);
+    EXPECT_EQ(mapa.Remoto("fechamentocaixa", static_cast<std::int32_t>(ref)), std::to_string(ref));
 }
