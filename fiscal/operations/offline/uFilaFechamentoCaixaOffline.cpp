@@ -190,7 +190,16 @@ TFechamentoCaixaOfflineSync::TFechamentoCaixaOfflineSync(qv::SqliteDatabase& con
     TEspelhoLocal espelho(db_);
     for (std::int32_t id : {kFechamentoCaixa, kFechamentoCaixaItens, kCpr, kRegistro, kRegistroCaixa})
         if (!espelho.TabelaLocalExiste(id)) {
-            espelho.GarantirTabela(id, "Referencia");
+            if (db_.inTransaction()) {
+                // Inside the caller's transaction (a sale being saved): the statements join it.
+                const std::string nome = NomeTabelaLocal(id);
+                db_.execute(espelho.SqlCriarTabela(id).c_str());
+                db_.execute(("CREATE UNIQUE INDEX IF NOT EXISTS " + qv::quoteIdentifier(nome + "_referencia") + " ON " +
+                             qv::quoteIdentifier(nome) + " (referencia)")
+                                .c_str());
+            } else {
+                espelho.GarantirTabela(id, "Referencia");
+            }
             if (!espelho.TabelaLocalExiste(id))
                 throw std::runtime_error("Tabela local " + NomeTabelaLocal(id) + " nao pode ser criada.");
         }

@@ -6,6 +6,8 @@
 #include "uDmFechamentoCaixa.h"
 #include "uDmRegistroCompleto.h"
 #include "uInstalarFiscalOffline.h"
+#include "uVendaOffline.h"
+#include "venda_exemplo.h"
 
 TEST_F(FilaCaixaTest, ASessionKeptOfflineReachesTheServerOnceWhenItAnswers)
 {
@@ -39,4 +41,20 @@ TEST_F(FilaCaixaTest, ASessionKeptOfflineReachesTheServerOnceWhenItAnswers)
     ASSERT_EQ(movimentos.size(), 1u);
     EXPECT_EQ(qv::server::number(movimentos[0], "valor"), -30);
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM FechamentoCaixaSyncQueue WHERE Status = 'Sincronizado'"), 1);
+}
+
+TEST_F(FilaCaixaTest, ASaleNamingItsRegisterSavesBeforeAnySessionTableExists)
+{
+    PrepararEstruturaLocalVenda(db());
+    ASSERT_FALSE(db().tableExists("TabelaDef_33"));
+    InstalarFechamentoCaixaOffline();
+    struct Desinstalar {
+        ~Desinstalar() { DesinstalarFechamentoCaixaOffline(); }
+    } desinstalar;
+    auto v = NovaVenda(1, 1);
+    (*v->ListaRegistro)[0]->Caixa_NFCe = "01";
+    std::int32_t ref = 0;
+    std::string erro;
+    ASSERT_TRUE(SalvarRegistroOfflinePDV(db(), v.get(), ref, erro)) << erro;
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM TabelaDef_33"), 0);
 }
