@@ -117,7 +117,7 @@ TEST_F(FilaCaixaTest, AnswersAreReadAsMembers)
         int status;
         const char* corpo;
         const char* estado;
-        const char* erro;   // part of UltimoErro
+        const char* erro;   // expected within UltimoErro
     };
     const Caso casos[] = {
         {200, R"({"erro":"Caixa recusado"})", "Erro", "Caixa recusado"},
