@@ -14,6 +14,7 @@
 #include "uIdentidadePrograma.h"
 #include "uInicioPrograma.h"
 #include "uRegistroTelas.h"
+#include "uInstalarFiscalOffline.h"
 #ifdef QUORVEL_VENDA_OFFLINE
 #include "uEnviadorFilaOffline.h"
 #include "uFrmPrincipalPDV.h"
@@ -51,6 +52,9 @@ int main(int argc, char** argv)
     InstalarCobrancaParcelaPix();
     // The warning to refund a payment-service charge after a delete or a fiscal cancellation.
     InstalarAvisoEstornoRoravIdero();
+    // Cash sessions, their sales and movements kept in the local base while the server is away,
+    // and sent to it once it answers.
+    InstalarFechamentoCaixaOffline();
 #ifdef QUORVEL_VENDA_OFFLINE
     // The offline base: login without the server, the first load of the local tables (the
     // main window starts it) and customers registered while the server does not answer.
@@ -73,6 +77,7 @@ int main(int argc, char** argv)
     DesinstalarEnviadorFilaOffline();
     DesinstalarBaseOfflinePDV();
 #endif
+    DesinstalarFechamentoCaixaOffline();
     LiberarObjetosIniciais();
     TExibirMensagem::DefinirApresentador(nullptr);
     return codigo;

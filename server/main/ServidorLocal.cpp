@@ -32,6 +32,7 @@
 #include "integration_routes.h"
 #include "product_routes.h"
 #include "production_routes.h"
+#include "cash_offline_routes.h"
 #include "offline_routes.h"
 #include "server.h"
 #include "shell_routes.h"
@@ -101,6 +102,7 @@ int main(int argc, char** argv)
         qv::server::registerReportRoutes(server);
 #endif
         qv::server::registerOfflineRoutes(server);
+        qv::server::registerCashOfflineRoutes(server);
         qv::server::registerCommerceRoutes(server);
         qv::server::registerImportRoutes(server);
         qv::server::registerChargesRoutes(server);

@@ -1,0 +1,60 @@
+// The point of sale end to end against the stand-in, with the queue installed as the programs
+// install it: a cash session opened, given a withdrawal and closed while the server is away
+// reaches the server once when it answers again.
+#include "fixture_caixa.h"
+
+#include "uDmFechamentoCaixa.h"
+#include "uDmRegistroCompleto.h"
+#include "uInstalarFiscalOffline.h"
+#include "uVendaOffline.h"
+#include "venda_exemplo.h"
+
+TEST_F(FilaCaixaTest, ASessionKeptOfflineReachesTheServerOnceWhenItAnswers)
+{
+    InstalarFechamentoCaixaOffline();
+    struct Desinstalar {
+        ~Desinstalar() { DesinstalarFechamentoCaixaOffline(); }
+    } desinstalar;
+    TDmFechamentoCaixa caixa;
+    TDmRegistroCompleto registros;
+    ServidorFora();
+    ASSERT_TRUE(caixa.AbrirCaixa(demo_.userRef, "01")) << Mensagens();
+    TClassRegistroCaixa sangria;
+    sangria.Descricao = "Sangria";
+    sangria.Valor = Currency::fromDouble(-30);
+    sangria.Caixa_NFCe = "01";
+    sangria.Usuario_Ref = demo_.userRef;
+    ASSERT_TRUE(registros.IncluirSangriaSuprimento(&sangria)) << Mensagens();
+    EXPECT_GE(sangria.Referencia, kPrimeiraReferenciaLocal);
+    ASSERT_TRUE(caixa.FecharCaixa(demo_.userRef, "01")) << Mensagens();
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM FechamentoCaixaSyncQueue WHERE Status = 'Pendente'"), 1);
+
+    ServidorDeVolta();
+    // The next read of the sessions sends the queue first.
+    ASSERT_TRUE(caixa.Buscar("usuario=" + std::to_string(demo_.userRef))) << Mensagens();
+    ASSERT_TRUE(caixa.Buscar("usuario=" + std::to_string(demo_.userRef))) << Mensagens();
+    const auto sessoes = NoServidor("FechamentoCaixa");
+    ASSERT_EQ(sessoes.size(), 1u);
+    EXPECT_EQ(qv::server::textNoCase(sessoes[0], "aberto"), "N");
+    EXPECT_EQ(qv::server::integer(sessoes[0], "usuario_Ref"), demo_.userRef);
+    const auto movimentos = NoServidor("Registro_Caixa");
+    ASSERT_EQ(movimentos.size(), 1u);
+    EXPECT_EQ(qv::server::number(movimentos[0], "valor"), -30);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM FechamentoCaixaSyncQueue WHERE Status = 'Sincronizado'"), 1);
+}
+
+TEST_F(FilaCaixaTest, ASaleNamingItsRegisterSavesBeforeAnySessionTableExists)
+{
+    PrepararEstruturaLocalVenda(db());
+    ASSERT_FALSE(db().tableExists("TabelaDef_33"));
+    InstalarFechamentoCaixaOffline();
+    struct Desinstalar {
+        ~Desinstalar() { DesinstalarFechamentoCaixaOffline(); }
+    } desinstalar;
+    auto v = NovaVenda(1, 1);
+    (*v->ListaRegistro)[0]->Caixa_NFCe = "01";
+    std::int32_t ref = 0;
+    std::string erro;
+    ASSERT_TRUE(SalvarRegistroOfflinePDV(db(), v.get(), ref, erro)) << erro;
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM TabelaDef_33"), 0);
+}

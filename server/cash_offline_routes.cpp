@@ -1,0 +1,274 @@
+#include "cash_offline_routes.h"
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "json_limits.h"
+#include "json_member.h"
+#include "record_aggregate.h"
+#include "row_access.h"
+#include "server.h"
+#include "table_info.h"
+#include "text.h"
+
+namespace qv::server {
+
+namespace {
+
+using Json = nlohmann::json;
+
+// Local references from this one up are the point of sale's own (not yet the server's).
+constexpr std::int64_t kFirstLocalReference = 1000000001;
+
+class PacketError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+const Json& required(const Json& packet, const char* name)
+{
+    const Json* m = memberNoCase(packet, name);
+    if (!m || m->is_null())
+        throw PacketError(std::string("Pacote de fechamento invalido: membro ") + name + " ausente");
+    return *m;
+}
+
+std::int64_t requiredInteger(const Json& packet, const char* name)
+{
+    const Json& m = required(packet, name);
+    if (m.is_number_integer())
+        return m.get<std::int64_t>();
+    // A packet written for a server of its own references may carry them as texts of digits.
+    if (m.is_string()) {
+        const std::string t = qv::trim(m.get<std::string>());
+        if (!t.empty() && t.size() <= 18 && t.find_first_not_of("0123456789") == std::string::npos)
+            return std::stoll(t);
+    }
+    throw PacketError(std::string("Pacote de fechamento invalido: membro ") + name + " nao e um inteiro");
+}
+
+std::string requiredText(const Json& packet, const char* name)
+{
+    const Json& m = required(packet, name);
+    if (!m.is_string())
+        throw PacketError(std::string("Pacote de fechamento invalido: membro ") + name + " nao e um texto");
+    return m.get<std::string>();
+}
+
+// A moment of the packet ("yyyy-mm-ddThh:nn:ss.zzzZ", written as stored) as a record moment;
+// nothing for the zero date.
+std::optional<std::string> requiredMoment(const Json& packet, const char* name)
+{
+    std::string t = requiredText(packet, name);
+    if (t.size() < 19 || t[4] != '-' || t[7] != '-' || t[10] != 'T')
+        throw PacketError(std::string("Pacote de fechamento invalido: membro ") + name + " nao e uma data");
+    if (!t.empty() && t.back() == 'Z')
+        t.pop_back();
+    if (t.compare(0, 4, "1900") < 0)
+        return std::nullopt;
+    return t;
+}
+
+// An array carried as a JSON text.
+Json requiredArrayText(const Json& packet, const char* name)
+{
+    const std::string text = requiredText(packet, name);
+    Json a = qv::parseJsonOrDiscarded(text);
+    if (a.is_discarded() || !a.is_array())
+        throw PacketError(std::string("Pacote de fechamento invalido: membro ") + name + " nao e uma lista JSON");
+    for (const Json& e : a)
+        if (!e.is_object())
+            throw PacketError(std::string("Pacote de fechamento invalido: membro ") + name + " com item que nao e objeto");
+    return a;
+}
+
+Json nullable(const std::optional<std::string>& v) { return v ? Json(*v) : Json(nullptr); }
+
+void ensureLinkTable(RecordStore& store)
+{
+    store.withDatabase([](SqliteDatabase& db) {
+        db.execute("CREATE TABLE IF NOT EXISTS cash_pending_links (company INTEGER NOT NULL, session INTEGER NOT NULL,"
+                   " login INTEGER NOT NULL, local INTEGER NOT NULL, PRIMARY KEY (company, session, login, local))");
+    });
+}
+
+// The sale imported under that login and local reference: its first installment's reference.
+std::optional<std::int64_t> saleOf(RecordStore& store, std::int32_t company, std::int64_t login, std::int64_t local)
+{
+    const TableInfo& records = dictionaryTable("registro");
+    std::optional<std::int64_t> found;
+    for (const Json& row : liveRows(store, company, records,
+                                    {equalsInteger(dictionaryMember(records, "ReferenciaLogin"), login),
+                                     equalsInteger(dictionaryMember(records, "ReferenciaLocal"), local)})) {
+        std::int64_t ref = integer(row, "parcela_Ref");
+        if (ref <= 0)
+            ref = integer(row, "referencia");
+        if (!found || ref < *found)
+            found = ref;
+    }
+    return found;
+}
+
+void linkSale(RecordStore& store, const Author& author, std::int64_t session, std::int64_t sale)
+{
+    const TableInfo& items = dictionaryTable("FechamentoCaixa_Itens");
+    if (!liveRows(store, author.company, items,
+                  {equalsInteger(dictionaryMember(items, "FechamentoCaixa_Ref"), session),
+                   equalsInteger(dictionaryMember(items, "Cpr_Ref"), sale)})
+             .empty())
+        return;
+    store.insert(author, items, Json{{"fechamentoCaixa_Ref", session}, {"cpr_Ref", sale}, {"status", "Ativo"},
+                                     {"ultimaAlteracao", RecordStore::nowRecord()}});
+}
+
+Reply synchroniseSession(RequestContext& ctx)
+{
+    const std::int32_t company = ctx.principal.company;
+    if (ctx.segments.empty() || qv::trim(ctx.segments[0]) != std::to_string(company))
+        return Reply::error(403, "Empresa não confere com as credenciais");
+    Json packet;
+    if (!ctx.jsonBody(packet))
+        return RequestContext::notJsonBody();
+    try {
+        if (!packet.is_object())
+            throw PacketError("Pacote de fechamento invalido: nao e um objeto JSON");
+        if (requiredInteger(packet, "refCliente") != company)
+            return Reply::error(403, "Empresa não confere com as credenciais");
+        const std::int64_t localRef = requiredInteger(packet, "referenciaLocal");
+        if (localRef <= 0)
+            throw PacketError("Pacote de fechamento invalido: membro referenciaLocal sem valor");
+        const std::int64_t serverRef = requiredInteger(packet, "referenciaServidor");
+        const std::int64_t user = requiredInteger(packet, "usuarioRef");
+        const std::string number = qv::trim(requiredText(packet, "numeroCaixa"));
+        const std::string machine = qv::trim(requiredText(packet, "numeroMaquina"));
+        const std::string open = qv::toUpperAscii(qv::trim(requiredText(packet, "aberto")));
+        if (open != "S" && open != "N")
+            throw PacketError("Pacote de fechamento invalido: membro aberto deve ser S ou N");
+        const auto opening = requiredMoment(packet, "dataHoraAbertura");
+        const auto closing = requiredMoment(packet, "dataHoraFechamento");
+        const std::string status = requiredText(packet, "status");
+        const auto changed = requiredMoment(packet, "ultimaAlteracao");
+        const Json items = requiredArrayText(packet, "itensJson");
+        const Json movements = requiredArrayText(packet, "movimentosJson");
+        for (const Json& m : movements) {
+            requiredInteger(m, "ReferenciaLocal");
+            requiredText(m, "Descricao");
+            if (!required(m, "Valor").is_number())
+                throw PacketError("Pacote de fechamento invalido: membro movimentosJson.Valor nao e um numero");
+        }
+        for (const Json& i : items) {
+            requiredInteger(i, "ReferenciaLogin");
+            requiredInteger(i, "ReferenciaLocalRegistro");
+        }
+
+        RecordStore& store = ctx.server.records();
+        const Author author = ctx.author();
+        const TableInfo& sessions = dictionaryTable("FechamentoCaixa");
+        const TableInfo& cash = *findTableById(104);
+        std::int64_t ref = 0;
+        store.batch([&] {
+            ensureLinkTable(store);
+            const std::string key = machine + "|" + std::to_string(localRef) + "|" + opening.value_or("");
+            if (serverRef > 0 && store.get(company, sessions, serverRef))
+                ref = serverRef;
+            else if (auto known = importedUnder(store, author, "fechamentocaixa", key))
+                ref = *known;
+            Json row{{"aberto", open},
+                     {"usuario_Ref", user},
+                     {"dataHoraAbertura", nullable(opening)},
+                     {"dataHoraFechamento", nullable(closing)},
+                     {"status", status.empty() ? std::string("Ativo") : status},
+                     {"numeroCaixa", number},
+                     {"numeroMaquina", machine},
+                     {"ultimaAlteracao", nullable(changed)}};
+            if (ref > 0) {
+                store.update(author, sessions, ref, row);
+            } else {
+                std::string name;
+                if (auto u = store.get(company, dictionaryTable("usuario"), user))
+                    name = textNoCase(*u, "nome").substr(0, 20);
+                row["nome"] = name;
+                row["suprimento"] = 0;
+                row["sangria"] = 0;
+                ref = store.insert(author, sessions, row);
+                keepImportKey(store, author, "fechamentocaixa", key, ref);
+            }
+            for (const Json& m : movements) {
+                const std::int64_t local = integer(m, "ReferenciaLocal");
+                if (local < kFirstLocalReference)
+                    continue;   // stored online: the server has it already
+                const std::string movementKey = machine + "|" + std::to_string(local);
+                Json mv{{"descricao", textNoCase(m, "Descricao")},
+                        {"valor", m.at("Valor")},
+                        {"caixa_NFCe", textNoCase(m, "Caixa_NFCe")},
+                        {"usuario_Ref", integer(m, "Usuario_Ref")},
+                        {"dataCadastro", textNoCase(m, "DataCadastro").substr(0, 23)},
+                        {"ultimaAlteracao", textNoCase(m, "UltimaAlteracao").substr(0, 23)},
+                        {"status", "Ativo"},
+                        {"obs", textNoCase(m, "Obs")}};
+                if (auto known = importedUnder(store, author, "registrocaixa", movementKey))
+                    store.update(author, cash, *known, mv);
+                else
+                    keepImportKey(store, author, "registrocaixa", movementKey, store.insert(author, cash, mv));
+            }
+            for (const Json& i : items) {
+                const std::int64_t login = integer(i, "ReferenciaLogin");
+                const std::int64_t local = integer(i, "ReferenciaLocalRegistro");
+                if (local <= 0)
+                    continue;
+                if (auto sale = saleOf(store, company, login, local)) {
+                    linkSale(store, author, ref, *sale);
+                    continue;
+                }
+                store.withDatabase([&](SqliteDatabase& db) {
+                    auto st = db.prepare("INSERT OR IGNORE INTO cash_pending_links (company, session, login, local)"
+                                         " VALUES (?, ?, ?, ?)");
+                    st.bindAll(company, ref, login, local);
+                    st.execute();
+                });
+            }
+        });
+        return Reply::json(Json{{"referencia", ref}});
+    } catch (const PacketError& e) {
+        return Reply::json(Json{{"erro", e.what()}}, 400);
+    } catch (const AggregateError& e) {
+        return Reply::json(Json{{"erro", e.what()}}, 400);
+    }
+}
+
+} // namespace
+
+void resolvePendingCashLinks(RecordStore& store, const Author& author)
+{
+    ensureLinkTable(store);
+    struct Pending {
+        std::int64_t session, login, local;
+    };
+    std::vector<Pending> pending;
+    store.withDatabase([&](SqliteDatabase& db) {
+        auto st = db.prepare("SELECT session, login, local FROM cash_pending_links WHERE company = ?");
+        st.bind(1, author.company);
+        while (st.step())
+            pending.push_back({st.columnInt64(0), st.columnInt64(1), st.columnInt64(2)});
+    });
+    for (const Pending& p : pending) {
+        auto sale = saleOf(store, author.company, p.login, p.local);
+        if (!sale)
+            continue;
+        linkSale(store, author, p.session, *sale);
+        store.withDatabase([&](SqliteDatabase& db) {
+            auto st = db.prepare("DELETE FROM cash_pending_links WHERE company = ? AND session = ? AND login = ? AND local = ?");
+            st.bindAll(author.company, p.session, p.login, p.local);
+            st.execute();
+        });
+    }
+}
+
+void registerCashOfflineRoutes(Server& server)
+{
+    server.addRoute("POST", "SincronizarFechamentoCaixaOffline", synchroniseSession, {.services = {"Adm"}});
+}
+
+} // namespace qv::server

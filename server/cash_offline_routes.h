@@ -1,0 +1,28 @@
+// The cash sessions a point of sale kept while the server did not answer:
+//
+//   POST SincronizarFechamentoCaixaOffline/<company>   ("Adm"), body: the session's packet
+//       (refCliente, referenciaLocal, referenciaServidor, usuarioRef, numeroCaixa, numeroMaquina,
+//       aberto, dataHoraAbertura, dataHoraFechamento, status, ultimaAlteracao, and the JSON texts
+//       itensJson and movimentosJson). The session, its movements and its links are written in one
+//       transaction in the tables the cash-session routes read; answer {"referencia": n}.
+//       A packet carrying a stored server reference updates that session; one naming a session
+//       already stored (machine, local reference, opening) answers its reference, so a packet
+//       sent again after a lost answer makes no second session. A movement of the local range is
+//       stored once per machine and local reference (others are already the server's). A link
+//       names its sale by login and local reference; one whose sale has not arrived yet is kept
+//       and made when the sale is imported. A malformed packet: 400 {"erro": "... <member>"},
+//       nothing stored.
+#pragma once
+
+#include "record_store.h"
+
+namespace qv::server {
+
+class Server;
+
+void registerCashOfflineRoutes(Server& server);
+
+// Makes the kept links whose sales have arrived (call inside RecordStore::batch).
+void resolvePendingCashLinks(RecordStore& store, const Author& author);
+
+} // namespace qv::server

@@ -1,0 +1,127 @@
+// The cash sessions a point of sale kept offline: one session per machine, local reference and
+// opening however often it is sent, its movements once, its links made when their sales arrive;
+// and the NFC-e issued offline imported once per access key.
+#include "server_fixture.h"
+
+#include "cash_offline_routes.h"
+#include "finance_routes.h"
+#include "offline_routes.h"
+
+namespace qv::server::testing {
+namespace {
+
+class CashOfflineRoutes : public ServerTest {
+protected:
+    void SetUp() override
+    {
+        ServerTest::SetUp();
+        registerFinanceRoutes(*server_);
+        registerOfflineRoutes(*server_);
+        registerCashOfflineRoutes(*server_);
+        route_ = "SincronizarFechamentoCaixaOffline/" + std::to_string(demo_.companyRef);
+    }
+    nlohmann::json packet(std::int64_t serverRef = 0, const std::string& open = "S")
+    {
+        const nlohmann::json items = {{{"ReferenciaLocal", 1000000001}, {"ReferenciaLogin", 77},
+                                       {"ReferenciaLocalRegistro", 1000000050}, {"Status", "Ativo"}}};
+        const nlohmann::json moves = {{{"ReferenciaLocal", 1000000003}, {"Descricao", "Sangria"}, {"Valor", -20.5},
+                                       {"Caixa_NFCe", "01"}, {"Usuario_Ref", demo_.userRef},
+                                       {"DataCadastro", "2026-03-10T10:00:00.000-03:00"}},
+                                      {{"ReferenciaLocal", 77}, {"Descricao", "Online"}, {"Valor", 5.0}}};
+        return {{"refCliente", demo_.companyRef}, {"referenciaLocal", 4}, {"referenciaServidor", serverRef},
+                {"usuarioRef", demo_.userRef}, {"numeroCaixa", "01"}, {"numeroMaquina", "PDV-1"}, {"aberto", open},
+                {"dataHoraAbertura", "2026-03-10T09:00:00.000Z"}, {"dataHoraFechamento", "1899-12-30T00:00:00.000Z"},
+                {"status", "Ativo"}, {"ultimaAlteracao", "2026-03-10T09:00:00.000Z"}, {"itensJson", items.dump()},
+                {"movimentosJson", moves.dump()}};
+    }
+    std::size_t rows(const char* table)
+    {
+        Answer a = get(std::string(table) + "/excluido=false&");
+        return a.text() == "\"Sem registros!\"" ? 0 : a.json().size();
+    }
+    std::string route_;
+};
+
+TEST_F(CashOfflineRoutes, ASessionIsStoredOnceAndUpdatedByItsServerReference)
+{
+    Answer a = post(route_, packet());
+    ASSERT_EQ(a.status, 200) << a.text();
+    const std::int64_t ref = a.json()["referencia"].get<std::int64_t>();
+    // Sent again (its answer was lost): the same session, the movement once.
+    EXPECT_EQ(post(route_, packet()).json()["referencia"], ref);
+    EXPECT_EQ(rows("FechamentoCaixa"), 1u);
+    EXPECT_EQ(rows("Registro_Caixa"), 1u);
+    EXPECT_EQ(rows("FechamentoCaixa_Itens"), 0u) << "the sale has not arrived";
+    // Closed later, carrying the server's reference.
+    EXPECT_EQ(post(route_, packet(ref, "N")).json()["referencia"], ref);
+    auto sessions = get("FechamentoCaixaBuscarCaixa/usuario=" + std::to_string(demo_.userRef)).json();
+    ASSERT_EQ(sessions.size(), 1u);
+    EXPECT_EQ(sessions[0]["aberto"], "N");
+
+    // The sale arrives: the kept link is made, once.
+    nlohmann::json sale = {{"chaveVenda", "v-1"}, {"baseDadosCliente", 0}};
+    sale["listaClassregistro"] = nlohmann::json::array(
+        {{{"referencia", 0}, {"numeroParcela", 1}, {"valor", 12.0}, {"tipoRegistro", "C"}, {"modeloRegistro", "IT"},
+          {"referenciaLogin", 77}, {"referenciaLocal", 1000000050}, {"vencimento", "2026-12-17T00:00:00.000Z"}}});
+    nlohmann::json pkg = {{"idLocal", "1000000050"}, {"refCliente", demo_.companyRef}, {"referenciaLogin", 77},
+                          {"registroCompletoJson", sale.dump()}, {"dataEmissao", "2026-03-10T10:00:00.000Z"}};
+    ASSERT_EQ(put("ImportarRegistroOffline", pkg).status, 200);
+    EXPECT_EQ(rows("FechamentoCaixa_Itens"), 1u);
+    EXPECT_EQ(post(route_, packet(ref, "N")).status, 200);
+    EXPECT_EQ(rows("FechamentoCaixa_Itens"), 1u);
+}
+
+TEST_F(CashOfflineRoutes, AMalformedPacketIsRefusedNamingTheMemberAndNothingIsStored)
+{
+    const std::pair<const char*, nlohmann::json> cases[] = {
+        {"usuarioRef", nullptr}, {"usuarioRef", "x1"}, {"itensJson", "{"}, {"movimentosJson", "[1]"},
+        {"dataHoraAbertura", "ontem"}, {"aberto", "T"}, {"numeroMaquina", 5}};
+    for (const auto& [member, value] : cases) {
+        nlohmann::json p = packet();
+        if (value.is_null())
+            p.erase(member);
+        else
+            p[member] = value;
+        Answer a = post(route_, p);
+        EXPECT_EQ(a.status, 400) << member;
+        EXPECT_NE(a.text().find(member), std::string::npos) << a.text();
+    }
+    nlohmann::json other = packet();
+    other["refCliente"] = demo_.companyRef + 1;
+    EXPECT_EQ(post(route_, other).status, 403);
+    EXPECT_EQ(post("SincronizarFechamentoCaixaOffline/" + std::to_string(demo_.companyRef + 1), packet()).status, 403);
+    EXPECT_EQ(rows("FechamentoCaixa"), 0u);
+    EXPECT_EQ(rows("Registro_Caixa"), 0u);
+}
+
+TEST_F(CashOfflineRoutes, AnNFCeIsImportedOncePerKeyAndItsLastNumberIsKnown)
+{
+    nlohmann::json sale = {{"chaveVenda", "v-9"}, {"baseDadosCliente", 0}};
+    sale["listaClassregistro"] = nlohmann::json::array(
+        {{{"referencia", 0}, {"numeroParcela", 1}, {"valor", 12.0}, {"tipoRegistro", "C"}, {"modeloRegistro", "IT"},
+          {"empresa_Ref", "9"}, {"vencimento", "2026-12-17T00:00:00.000Z"}}});
+    sale["listaClassRNotaFiscal"] = nlohmann::json::array({{{"modelo", "65"}}});
+    const std::string key(44, '3');
+    nlohmann::json pkg = {{"idLocal", "1000000001"}, {"refCliente", demo_.companyRef}, {"chave", key},
+                          {"numero", 41}, {"serie", "2"}, {"statusFiscal", "Autorizada"},
+                          {"registroCompletoJson", sale.dump()}, {"logJson", R"([{"Mensagem":"ok","cStat":100}])"},
+                          {"repositorioJson", ""}, {"xmlNFCe", "<nfeProc/>"}, {"Modelo", "65"}};
+    const std::string route = "ImportarNFCeOffline/" + std::to_string(demo_.companyRef);
+    Answer a = post(route, pkg);
+    ASSERT_EQ(a.status, 200) << a.text();
+    EXPECT_EQ(post(route, pkg).text(), a.text());
+    EXPECT_EQ(rows("notafiscal"), 1u);
+    EXPECT_EQ(rows("LogNFe"), 1u);
+    EXPECT_EQ(rows("repositorioxml"), 1u);
+    EXPECT_EQ(get("UltimaSequenciaNFCe/2/65/" + std::to_string(demo_.companyRef), "Rel").text(), "\"41\"");
+    EXPECT_EQ(get("UltimaSequenciaNFCe/3/65/" + std::to_string(demo_.companyRef), "Rel").text(), "\"0\"");
+    pkg["chave"] = "123";
+    EXPECT_EQ(post(route, pkg).status, 400);
+    pkg["chave"] = std::string(44, '4');
+    pkg["Modelo"] = "55";
+    EXPECT_NE(post(route, pkg).text().find("modelo"), std::string::npos);
+    EXPECT_EQ(rows("notafiscal"), 1u);
+}
+
+} // namespace
+} // namespace qv::server::testing
