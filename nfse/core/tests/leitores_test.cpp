@@ -5,6 +5,7 @@
 
 #include <atomic_file.h>
 #include <datetime.h>
+#include <encoding.h>
 
 #include <gtest/gtest.h>
 
@@ -304,6 +305,127 @@ TEST(Leitores, EntradasHostisNaoGravamNada)
                                "</documentos></vAjusteBC>");
     EXPECT_EQ(mensagem([&] { a.nfse->NotasFiscais().LoadFromString(x); }), "Valor string invalido para TtpAjusteBC: ");
     EXPECT_EQ(a.nfse->NotasFiscais().Count(), 0);
+}
+
+// The layouts' reading cases: a fixture, the services table and city that choose its reader.
+struct Layout {
+    const char* fixture;
+    const char* tabela;
+    int cidade;
+    const char* descricao;   // the element holding the service description
+};
+const Layout kLayouts[] = {
+    {"nacional_nfse.xml", "", 3304557, "xDescServ"},
+    {"nacional_dps.xml", "", 4106902, "xDescServ"},
+    {"abrasf1_nfse.xml", kTabelaABRASF, 3550308, "Discriminacao"},
+    {"abrasf1_rps.xml", kTabelaABRASF, 3550308, "Discriminacao"},
+    {"abrasf2_nfse.xml", kTabelaABRASF, 3304557, "Discriminacao"},
+    {"abrasf2_rps.xml", kTabelaABRASF, 3304557, "Discriminacao"},
+};
+
+// The dump of the one document read from the text, or the read's error.
+std::string lerDump(const Layout& l, const std::string& xml)
+{
+    Ambiente a(l.tabela);
+    a.Geral().SetCodigoMunicipio(l.cidade);
+    TNotasFiscais& lista = a.nfse->NotasFiscais();
+    std::string erro = mensagem([&] { lista.LoadFromString(xml); });
+    if (erro != "(nada levantado)") return "erro: " + erro;
+    return juntar(DespejarNFSe(lista.Items(0).NFSe()));
+}
+
+std::string trocarDeclaracao(const std::string& xml, const std::string& declaracao)
+{
+    std::string r = xml;
+    r.replace(0, r.find("?>") + 2, declaracao);
+    return r;
+}
+
+TEST(Leitores, TextoEmLatin1DeclaradoLidoUmaVezEmCadaLayout)
+{
+    const char* declaracoes[] = {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>",
+                                 "<?xml version='1.0' encoding='windows-1252' standalone='yes'?>",
+                                 "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>", ""};
+    for (const Layout& l : kLayouts) {
+        std::string xml = lerArquivo(l.fixture);
+        const std::string abre = std::string("<") + l.descricao + ">";
+        xml.insert(xml.find(abre) + abre.size(), "Serviço de manutenção ");
+        const std::string utf8 = lerDump(l, xml);
+        ASSERT_NE(utf8.find("Serviço de manutenção "), std::string::npos) << l.fixture << "\n" << utf8;
+        for (const char* d : declaracoes) {
+            const std::string latin1 = qv::utf8ToLatin1(trocarDeclaracao(xml, d));
+            ASSERT_EQ(latin1.find("Serviço"), std::string::npos);   // really single-byte text
+            EXPECT_EQ(lerDump(l, latin1), utf8) << l.fixture << " " << d;
+        }
+    }
+}
+
+TEST(Leitores, QuebraDeLinhaDentroDaTagViraBranco)
+{
+    // A line break or tab between a tag's name and its attributes keeps the document well formed;
+    // between elements and in texts they go as before, so the read is the same as the fixture's.
+    for (const Layout& l : kLayouts) {
+        const std::string xml = lerArquivo(l.fixture);
+        const std::string esperado = lerDump(l, xml);
+        ASSERT_EQ(esperado.rfind("erro", 0), std::string::npos) << esperado;
+        std::string quebrado = xml;
+        for (std::size_t p = quebrado.find(" xmlns="); p != std::string::npos; p = quebrado.find(" xmlns=", p + 3))
+            quebrado.replace(p, 1, "\r\n\t");
+        for (std::size_t p = quebrado.find(" Id=\""); p != std::string::npos; p = quebrado.find(" Id=\"", p + 3))
+            quebrado.replace(p, 1, "\n  ");
+        ASSERT_NE(quebrado, xml) << l.fixture;
+        EXPECT_EQ(lerDump(l, quebrado), esperado) << l.fixture;
+    }
+}
+
+TEST(LeitorNacional, DPSQueCitaNFSeContinuaDPS)
+{
+    const Layout& dps = kLayouts[1];
+    std::string xml = lerArquivo(dps.fixture);
+    const std::string texto = "Revisão de motor";
+    xml.replace(xml.find(texto), texto.size(), "Substitui a NFSe 10; <NFSe >");
+    xml.replace(xml.find("<NFSe >"), 7, "&lt;NFSe &gt;");
+    Ambiente a;
+    a.Geral().SetCodigoMunicipio(dps.cidade);
+    TNotasFiscais& lista = a.nfse->NotasFiscais();
+    ASSERT_TRUE(lista.LoadFromString(xml));
+    EXPECT_EQ(lista.Items(0).NFSe().tpXML, TtpXML::txmlRPS);
+    EXPECT_NE(lista.Items(0).XmlRps, "");
+    EXPECT_EQ(lista.Items(0).XmlNfse(), "");
+    std::string dump = juntar(DespejarNFSe(lista.Items(0).NFSe()));
+    std::string golden = lerArquivo("nacional_dps.dump");
+    golden.replace(golden.find(texto), texto.size(), "Substitui a NFSe 10; <NFSe >");
+    EXPECT_EQ(dump, golden);
+}
+
+TEST(Leitores, RespostaSemNotaLegivelRecusadaNomeandoOQueTem)
+{
+    std::string comp = lerArquivo("abrasf2_nfse.xml");
+    comp.erase(0, comp.find("<CompNfse"));
+    const std::string duas = "<ConsultarNfseServicoPrestadoResposta xmlns=\"http://www.abrasf.org.br/nfse.xsd\"><ListaNfse>"
+                             + comp + comp + "</ListaNfse></ConsultarNfseServicoPrestadoResposta>";
+    const std::string nacional = "<Resposta><Lista><Item><Codigo>1</Codigo></Item></Lista></Resposta>";
+    struct Caso {
+        Layout leitor;
+        std::string xml, erro;
+    } casos[] = {
+        {kLayouts[4], duas,
+         "Nenhuma NFS-e ou RPS lida do documento: \"ConsultarNfseServicoPrestadoResposta\" com 2 \"CompNfse\"."},
+        {kLayouts[2], duas,
+         "Nenhuma NFS-e ou RPS lida do documento: \"ConsultarNfseServicoPrestadoResposta\" com 2 \"CompNfse\"."},
+        {kLayouts[0], nacional, "Nenhuma NFS-e ou RPS lida do documento: \"Resposta\"."},
+        {kLayouts[4], "<Rps><Outro>1</Outro></Rps>", "Nenhuma NFS-e ou RPS lida do documento: \"Rps\"."},
+    };
+    for (const auto& c : casos) {
+        Ambiente a(c.leitor.tabela);
+        a.Geral().SetCodigoMunicipio(c.leitor.cidade);
+        TNotasFiscais& lista = a.nfse->NotasFiscais();
+        EXPECT_EQ(mensagem([&] { lista.LoadFromString(c.xml); }), c.erro) << c.leitor.fixture;
+        EXPECT_EQ(lista.Count(), 0) << c.leitor.fixture;
+        // The same list still takes a document that holds a note.
+        EXPECT_TRUE(lista.LoadFromString(lerArquivo(c.leitor.fixture))) << c.leitor.fixture;
+        EXPECT_EQ(lista.Count(), 1);
+    }
 }
 
 TEST(LeitorABRASF, EsquemasPublicados)
