@@ -104,6 +104,37 @@ std::string ourNumberDigit(const CnabRemittance& r, const std::string& ourNumber
 
 bool cnab400Bank(const std::string& bank) { return bank == "237" || bank == "341"; }
 
+std::string cnabComposedOurNumber(const CnabSlipAccount& a, const std::string& ourNumber)
+{
+    try {
+        const std::string bank = onlyDigits(a.bank);
+        if (bank.empty() || bank.size() > 3)
+            return {};
+        const std::size_t slash = a.wallet.find('/');
+        const std::string wallet = a.wallet.substr(0, slash);
+        TFscBoleto boleto;
+        boleto.Banco().setTipoCobranca(TFscBoleto::GetTipoCobranca(std::stoi(bank), a.wallet));
+        TFscCedente& c = boleto.Cedente();
+        c.setAgencia(a.agency);
+        c.AgenciaDigito = a.agencyDigit;
+        c.setConta(a.account);
+        c.ContaDigito = a.accountDigit;
+        c.Convenio = a.agreement;
+        c.CodigoCedente = a.beneficiaryCode;
+        c.Modalidade = slash == std::string::npos ? std::string() : a.wallet.substr(slash + 1);
+        TFscTitulo& t = boleto.CriarTituloNaLista();
+        t.setCarteira(wallet);
+        t.setNossoNumero(ourNumber);
+        std::string composed = boleto.Banco().MontarCampoNossoNumero(t);
+        // The check digit follows the last hyphen where the bank prints one.
+        if (const std::size_t hyphen = composed.rfind('-'); hyphen != std::string::npos)
+            composed.erase(hyphen);
+        return onlyDigits(composed);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
 std::string writeCnab240Remittance(const CnabRemittance& r)
 {
     std::vector<std::string> lines;

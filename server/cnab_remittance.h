@@ -45,4 +45,18 @@ std::string writeCnab400Remittance(const CnabRemittance& r);
 // The banks whose 400-position layout is written and read here.
 bool cnab400Bank(const std::string& bank);
 
+// What the bank's slip rules need to compose a nosso número as the bank writes it in its files.
+struct CnabSlipAccount {
+    std::string bank;               // 3 digits
+    std::string agency, agencyDigit, account, accountDigit;
+    std::string agreement;          // convênio
+    std::string beneficiaryCode;    // code of the beneficiary in the bank
+    std::string wallet;             // carteira, "<carteira>/<modalidade>" where the bank has one
+};
+
+// The title's nosso número as the bank composes it (Banco do Brasil puts the convênio in front,
+// Caixa the modality), digits only and without its check digit; empty when the account's settings
+// do not let the bank's rules compose it.
+std::string cnabComposedOurNumber(const CnabSlipAccount& account, const std::string& ourNumber);
+
 } // namespace qv::server

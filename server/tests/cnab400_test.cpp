@@ -232,6 +232,32 @@ TEST(RetornoCnab400, GoodFilesOfBothBanksAreReadExactly)
     EXPECT_EQ(readCnab400Return(lf, kBradesco).size(), 3u);
 }
 
+TEST(RetornoCnab400, PixRecordsArePassedOver)
+{
+    // Each title's optional PIX record (type 4: QR code text, location) follows its detail; the
+    // records stay numbered in order and the trailer counts only the titles.
+    for (const auto& [banco, conta] : {std::pair{std::string("237"), kBradesco}, std::pair{std::string("341"), kItau}}) {
+        SCOPED_TRACE(banco);
+        auto linhas = LinhasRetorno(Exemplo(banco));
+        for (std::size_t i = linhas.size() - 1; i > 1; --i) {
+            std::string pix(400, ' ');
+            pix[0] = '4';
+            Por(pix, 2, "00020101021226900014br.gov.bcb.pix2568qrpix.exemplo.com.br/qr/v2/cobv/9d36b84f");
+            linhas.insert(linhas.begin() + static_cast<std::ptrdiff_t>(i), pix);
+        }
+        for (std::size_t i = 0; i < linhas.size(); ++i) Por(linhas[i], 395, Num(static_cast<std::int64_t>(i) + 1, 6));
+        ASSERT_EQ(linhas.size(), 8u);
+        const auto titulos = readCnab400Return(Texto(linhas), conta);
+        ASSERT_EQ(titulos.size(), 3u);
+        EXPECT_EQ(titulos[0].ourNumber, "101");
+        EXPECT_EQ(titulos[1].line, 4);
+        EXPECT_EQ(titulos[2].ourNumber, "103");
+        // Other unknown record types are still refused.
+        linhas[2][0] = '7';
+        EXPECT_THROW(readCnab400Return(Texto(linhas), conta), CnabError);
+    }
+}
+
 TEST(RetornoCnab400, MalformedOrForeignFilesAreRefusedNamingLineAndField)
 {
     struct Caso {
@@ -281,7 +307,9 @@ TEST(RetornoCnab400, TheFuzzTargetsSeedsAreGoodReturns)
 {
     // The fuzzer starts from these files: they must stay files the reader accepts.
     for (const auto& [nome, conta] : {std::pair{std::string("retorno_237.ret"), kBradesco},
-                                      std::pair{std::string("retorno_341.ret"), kItau}}) {
+                                      std::pair{std::string("retorno_341.ret"), kItau},
+                                      std::pair{std::string("retorno_237_pix.ret"), kBradesco},
+                                      std::pair{std::string("retorno_341_pix.ret"), kItau}}) {
         std::ifstream f(std::string(QUORVEL_TEST_DATA) + "/../../fuzz/sementes/retorno_cnab400/" + nome, std::ios::binary);
         ASSERT_TRUE(f) << nome;
         std::ostringstream s;

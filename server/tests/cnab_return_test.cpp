@@ -2,7 +2,9 @@
 // the line and field) and the remittance writer's refusals.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <sstream>
 
 #include "cnab_fixture.h"
 #include "cnab_remittance.h"
@@ -44,7 +46,8 @@ TEST(RetornoCnab240, AGoodFileIsReadExactly)
     EXPECT_EQ(titulos[0].movement, "06");
     EXPECT_TRUE(cnabLiquidation(titulos[0].movement));
     EXPECT_EQ(titulos[0].value, Currency::parse("150.75"));
-    EXPECT_EQ(titulos[0].paid, Currency::parse("153.25"));
+    // The amount credited (U 93-107), not the gross paid (U 78-92): credited + fee = paid.
+    EXPECT_EQ(titulos[0].paid, Currency::parse("151.35"));
     EXPECT_EQ(titulos[0].interest, Currency::parse("2.50"));
     EXPECT_EQ(titulos[0].fee, Currency::parse("1.90"));
     EXPECT_EQ(titulos[0].dueDate, "2027-02-10");
@@ -57,6 +60,77 @@ TEST(RetornoCnab240, AGoodFileIsReadExactly)
     std::string lf;
     for (const auto& l : Linhas(semTotais)) lf += l + "\n";
     EXPECT_EQ(readCnab240Return(lf, kConta).size(), 2u);
+}
+
+TEST(RetornoCnab240, CreditedAmountIsNetOfTheFee)
+{
+    // Gross paid, fee, credited: the reader hands over what the bank credited, whatever the other
+    // fields hold, and the fee beside it adds back up to what the payer paid.
+    struct Caso {
+        std::int64_t pago, tarifa, creditado;
+    } casos[] = {{15325, 190, 15135}, {8000, 0, 8000}, {1000, 250, 750}};
+    for (const auto& c : casos) {
+        Arquivo a;
+        Titulo t = TituloPago("06", "101", c.pago);
+        t.tarifaCentavos = c.tarifa;
+        a.titulos = {t};
+        auto linhas = Linhas(a);
+        ASSERT_EQ(linhas[3].substr(92, 15), Num(c.creditado, 15));   // U 93-107 as the bank writes it
+        const auto lidos = readCnab240Return(Texto(linhas), kConta);
+        ASSERT_EQ(lidos.size(), 1u);
+        EXPECT_EQ(lidos[0].paid.raw(), c.creditado * 100) << c.pago;
+        EXPECT_EQ((lidos[0].paid + lidos[0].fee).raw(), c.pago * 100) << c.pago;
+    }
+}
+
+TEST(RetornoCnab240, ADetailWithoutATitleIsKeptAndTheRestIsRead)
+{
+    // A tariff debit (movement 28) with a blank or zero nosso número between two liquidations.
+    for (const char* semTitulo : {"                    ", "00000000000000000000"}) {
+        Arquivo a = Exemplo();
+        Titulo tarifa;
+        tarifa.movimento = "28";
+        tarifa.nossoNumero = semTitulo;
+        tarifa.tarifaCentavos = 350;
+        tarifa.pagamento = "10022027";
+        a.titulos.insert(a.titulos.begin() + 1, tarifa);
+        const auto lidos = readCnab240Return(Texto(Linhas(a)), kConta);
+        ASSERT_EQ(lidos.size(), 3u);
+        EXPECT_EQ(lidos[0].ourNumber, "101");
+        EXPECT_EQ(lidos[1].ourNumber, "");
+        EXPECT_EQ(lidos[1].movement, "28");
+        EXPECT_EQ(lidos[1].fee, Currency::parse("3.50"));
+        EXPECT_EQ(lidos[2].ourNumber, "102");
+    }
+}
+
+TEST(RetornoCnab240, MovementsByTheBanksTables)
+{
+    using K = CnabMovement;
+    struct Caso {
+        const char* banco;   // "" for the 240 layout
+        const char* codigo;
+        K tipo;
+    } casos[] = {
+        {"", "06", K::Liquidation}, {"", "17", K::Liquidation}, {"", "09", K::WriteOff}, {"", "02", K::Information},
+        {"", "28", K::Information}, {"", "00", K::Unknown},      {"", "98", K::Unknown},   {"", "6", K::Unknown},
+        {"341", "06", K::Liquidation}, {"341", "07", K::Liquidation}, {"341", "08", K::Liquidation},
+        {"341", "10", K::Liquidation}, {"341", "59", K::Liquidation}, {"341", "05", K::WriteOff},
+        {"341", "09", K::WriteOff},    {"341", "32", K::WriteOff},    {"341", "47", K::WriteOff},
+        {"341", "72", K::WriteOff},    {"341", "02", K::Information}, {"341", "28", K::Information},
+        {"341", "93", K::Information}, {"341", "58", K::Unknown},     {"341", "99", K::Unknown},
+        {"237", "06", K::Liquidation}, {"237", "15", K::Liquidation}, {"237", "17", K::Liquidation},
+        {"237", "09", K::WriteOff},    {"237", "10", K::WriteOff},    {"237", "16", K::Information},
+        {"237", "28", K::Information}, {"237", "59", K::Unknown},
+    };
+    for (const auto& c : casos) {
+        const K lido = *c.banco ? cnab400Movement(c.banco, c.codigo) : cnab240Movement(c.codigo);
+        EXPECT_EQ(static_cast<int>(lido), static_cast<int>(c.tipo)) << c.banco << " " << c.codigo;
+        const bool liquida = *c.banco ? cnab400Liquidation(c.banco, c.codigo) : cnabLiquidation(c.codigo);
+        const bool baixa = *c.banco ? cnab400WriteOff(c.banco, c.codigo) : cnabWriteOff(c.codigo);
+        EXPECT_EQ(liquida, c.tipo == K::Liquidation) << c.banco << " " << c.codigo;
+        EXPECT_EQ(baixa, c.tipo == K::WriteOff) << c.banco << " " << c.codigo;
+    }
 }
 
 TEST(RetornoCnab240, MalformedOrForeignFilesAreRefusedNamingLineAndField)
@@ -94,6 +168,40 @@ TEST(RetornoCnab240, MalformedOrForeignFilesAreRefusedNamingLineAndField)
         }
     }
     EXPECT_THROW(readCnab240Return("", kConta), CnabError);
+}
+
+TEST(RetornoCnab240, TheFuzzTargetsSeedIsAGoodReturn)
+{
+    // The fuzzer starts from this file (a liquidation, a tariff without a title, a liquidation).
+    std::ifstream f(std::string(QUORVEL_TEST_DATA) + "/../../fuzz/sementes/retorno_cnab240/retorno_001_tarifa.ret",
+                    std::ios::binary);
+    ASSERT_TRUE(f);
+    std::ostringstream s;
+    s << f.rdbuf();
+    const auto titulos = readCnab240Return(s.str(), kConta);
+    ASSERT_EQ(titulos.size(), 3u);
+    EXPECT_EQ(titulos[1].ourNumber, "");
+}
+
+TEST(RetornoCnab240, NossoNumeroAsTheBankComposesIt)
+{
+    // As the banks write it in their returns: Banco do Brasil's seven-digit convênio in front of
+    // ten digits, Caixa's modality in front of fifteen; what cannot be composed gives nothing.
+    struct Caso {
+        CnabSlipAccount conta;
+        const char* nosso;
+        const char* esperado;
+    } casos[] = {
+        {{"001", "1234", "5", "56789", "0", "3294860", "", "17"}, "196", "32948600000000196"},
+        {{"001", "1234", "5", "56789", "0", "3294860", "", "17/019"}, "0000000196", "32948600000000196"},
+        {{"001", "1234", "5", "56789", "0", "329486", "", "17"}, "42", "32948600042"},
+        {{"104", "1234", "", "56789", "0", "", "123456", "RG"}, "196", "14000000000000196"},
+        {{"001", "1234", "5", "56789", "0", "", "", "17"}, "196", ""},   // no convênio
+        {{"104", "1234", "", "56789", "0", "", "123456", "XX"}, "196", ""},   // a wallet Caixa does not have
+        {{"", "1234", "", "56789", "0", "", "", ""}, "196", ""},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(cnabComposedOurNumber(c.conta, c.nosso), c.esperado) << c.conta.bank << " " << c.conta.wallet;
 }
 
 TEST(RemessaCnab240, WhatDoesNotFitTheLayoutIsRefusedNamingTheTitleAndField)

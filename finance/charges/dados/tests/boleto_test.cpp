@@ -132,6 +132,40 @@ TEST_F(Boletos, AReturnFileListsWhatEachTitleWouldDoAndForeignFilesAreRefused)
     EXPECT_NE(textos().back().find("Linha 1, campo banco"), std::string::npos) << textos().back();
 }
 
+TEST_F(Boletos, AReturnFindsTitlesByTheBanksNumberAndListsWhatSettlesNothing)
+{
+    // Banco do Brasil writes the convênio in front of the title's number; the row carries what the
+    // bank credited (paid less the fee), a tariff without a title and an unknown code are listed.
+    MudarConta({{"carteira", "17"}});
+    const std::int32_t a = parcela("150.75"), b = parcela("80");
+    for (std::int32_t p : {a, b}) ASSERT_TRUE(dm.GerarBoletoFSC(p, false, 0, qv::encodeDate(2027, 2, 10)));   // 101, 102
+    cnab_teste::Arquivo arq;
+    cnab_teste::Titulo pago = cnab_teste::TituloPago("06", "12345670000000101", 15075);
+    pago.tarifaCentavos = 190;
+    cnab_teste::Titulo tarifa = cnab_teste::TituloPago("28", "", 0);
+    tarifa.tarifaCentavos = 350;
+    cnab_teste::Titulo estranho = cnab_teste::TituloPago("98", "12345670000000102", 8000);
+    arq.titulos = {pago, tarifa, estranho};
+    const auto arquivo = lugares.root() / "retorno_bb.ret";
+    qv::writeFileAtomically(arquivo, cnab_teste::Texto(cnab_teste::Linhas(arq)));
+    ASSERT_TRUE(dm.CarregarRetornoBoletoFSC(arquivo.string(), static_cast<std::int32_t>(conta), 0, 0))
+        << testing::PrintToString(textos());
+    qv::MemTable& t = dm.TabelaRetorno();
+    std::vector<std::string> status;
+    for (t.first(); !t.eof(); t.next()) status.push_back(t.field("status").asString());
+    EXPECT_EQ(status, (std::vector<std::string>{"Boleto a executar", "Registro sem título (ocorrência 28)",
+                                                "Ocorrência desconhecida: 98"}));
+    t.first();
+    EXPECT_EQ(t.field("registro_Ref").asInteger(), a);
+    EXPECT_EQ(t.field("valorRecebido").asCurrency(), Currency::parse("148.85"));
+    EXPECT_EQ(t.field("taxa").asCurrency(), Currency::parse("1.90"));
+    t.next();
+    EXPECT_EQ(t.field("taxa").asCurrency(), Currency::parse("3.50"));
+    EXPECT_EQ(t.field("registro_Ref").asInteger(), 0);
+    t.next();
+    EXPECT_EQ(t.field("registro_Ref").asInteger(), 0);   // an unknown code settles nothing
+}
+
 TEST_F(Boletos, RemittancesAreNumberedWrittenAndKept)
 {
     EXPECT_EQ(TDmBoleto::SelecaoRemessa({"10", "", " 11 ", "12"}, 5), "10;11;12;usuario=5;");
