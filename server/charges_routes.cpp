@@ -476,6 +476,18 @@ Reply makeRemittance(RequestContext& ctx)
                 rt.payerPostcode = textNoCase(*payer, "cep");
                 rt.payerCity = textNoCase(*payer, "cidade");
                 rt.payerState = textNoCase(*payer, "estado");
+                if (!rt.writeOff) {
+                    // Registered as the slip states them, from the same settings of the account.
+                    CnabAccountCharges charges;
+                    charges.monthlyInterest = Currency::fromDouble(number(*account, "jurosMes"));
+                    charges.fine = Currency::fromDouble(number(*account, "multa"));
+                    charges.discount = Currency::fromDouble(number(*account, "descontoMes"));
+                    charges.interestDays = static_cast<int>(integer(*account, "diasJuros"));
+                    charges.discountDays = static_cast<int>(integer(*account, "diasDesconto"));
+                    charges.discountKind = static_cast<int>(integer(*account, "tipoDesconto"));
+                    applyAccountCharges(rt, charges);
+                    rt.protestDays = static_cast<int>(integer(t, "diasProtesto"));
+                }
                 r.titles.push_back(rt);
                 marks.emplace_back(ref, rt.writeOff);
             }

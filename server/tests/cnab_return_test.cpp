@@ -250,3 +250,89 @@ TEST(RemessaCnab240, WhatDoesNotFitTheLayoutIsRefusedNamingTheTitleAndField)
         }
     }
 }
+
+TEST(RemessaCnab240, ChargesOfTheSlipAreRegisteredInSegmentsPAndR)
+{
+    CnabRemittance r;
+    r.bank = "001";
+    r.companyDocument = "98765432000110";
+    r.agency = "1234";
+    r.account = "56789";
+    r.number = 3;
+    r.date = "2027-02-11";
+    r.time = "101500";
+    CnabRemittanceTitle t;
+    t.ourNumber = "12345670000000101";
+    t.document = "5001";
+    t.dueDate = "2027-03-01";
+    t.issueDate = "2027-02-11";
+    t.value = Currency::parse("150.75");
+    t.payerDocument = "123.456.789-09";
+    t.payerName = "Jose! da Silva^ & Cia.";
+    t.payerAddress = "R. das Flores, 100/2 @fundos?";
+    t.payerPostcode = "80010-000";
+    t.payerCity = "São José";
+    CnabRemittanceTitle semEncargos = t;
+    applyAccountCharges(t, CnabAccountCharges{Currency::parse("3"), Currency::parse("2"), Currency::parse("5"), 0, 0, 0});
+    t.protestDays = 10;
+    r.titles = {t, semEncargos};
+    const std::string arquivo = writeCnab240Remittance(r);
+    std::vector<std::string> l;
+    for (std::size_t i = 0; i < arquivo.size(); i += 242) l.push_back(arquivo.substr(i, 240));
+    ASSERT_EQ(l.size(), 9u);   // headers, P Q R of the first, P Q of the second, trailers
+    auto campo = [&](int linha, int de, int ate) { return l[static_cast<std::size_t>(linha - 1)].substr(de - 1, ate - de + 1); };
+    // P: interest 1 (per day) from 02/03/2027, 0.15 a day; discount 5 (per calendar day) until
+    // 28/02/2027, 5.00 %; protest 1 after 10 days.
+    EXPECT_EQ(campo(3, 14, 14), "P");
+    EXPECT_EQ(campo(3, 118, 141), "1" "02032027" "000000000000015");
+    EXPECT_EQ(campo(3, 142, 165), "5" "28022027" "000000000000500");
+    EXPECT_EQ(campo(3, 221, 224), "1" "10" "0");
+    // Q: the plain alphabet.
+    EXPECT_EQ(campo(4, 34, 73), "JOSE  DA SILVA  E CIA                   ");   // "&" is written "E"
+    EXPECT_EQ(campo(4, 74, 113), "R  DAS FLORES  100 2  FUNDOS            ");
+    EXPECT_EQ(campo(4, 137, 151), "SAO JOSE       ");
+    // R: fine 2 (percentage) from 02/03/2027, 2.00 %; no second or third discount.
+    EXPECT_EQ(campo(5, 14, 17), "R 01");
+    EXPECT_EQ(campo(5, 18, 65), "0" + std::string(23, '0') + "0" + std::string(23, '0'));
+    EXPECT_EQ(campo(5, 66, 89), "2" "02032027" "000000000000200");
+    // The second title registers nothing: codes 3, 0, 3 and no R.
+    EXPECT_EQ(campo(6, 14, 14), "P");
+    EXPECT_EQ(campo(6, 118, 141), "3" "00000000" "000000000000000");
+    EXPECT_EQ(campo(6, 142, 165), "0" "00000000" "000000000000000");
+    EXPECT_EQ(campo(6, 221, 223), "3" "00");
+    EXPECT_EQ(campo(7, 14, 14), "Q");
+    // Lot trailer: 7 records (its header, five details, itself); file trailer: 9 lines.
+    EXPECT_EQ(campo(8, 18, 23), "000007");
+    EXPECT_EQ(campo(9, 24, 29), "000009");
+}
+
+TEST(RemessaCnab240, AccountChargesAsTheSlipComputesThem)
+{
+    struct Caso {
+        CnabAccountCharges encargos;
+        const char *juros, *dataJuros, *multa, *dataMulta, *desconto, *dataDesconto;
+        bool porDia;
+    } casos[] = {
+        // 2 % a month on 300.00 is 0.20 a day; days 0 count as 1
+        {{Currency::parse("2"), Currency::parse("1.5"), Currency::parse("3"), 0, 0, 1}, "0.2", "2027-03-02", "1.5",
+         "2027-03-02", "3", "2027-02-28", false},
+        {{Currency::parse("2"), Currency(), Currency::parse("3"), 5, 10, 0}, "0.2", "2027-03-06", "0", "", "3",
+         "2027-02-19", true},
+        // no discount for kinds other than 0 and 1, nor without a percentage
+        {{Currency(), Currency(), Currency::parse("3"), 1, 1, 2}, "0", "", "0", "", "0", "", false},
+        {{Currency(), Currency(), Currency(), 1, 1, 0}, "0", "", "0", "", "0", "", false},
+    };
+    for (const auto& c : casos) {
+        CnabRemittanceTitle t;
+        t.value = Currency::parse("300");
+        t.dueDate = "2027-03-01";
+        applyAccountCharges(t, c.encargos);
+        EXPECT_EQ(t.interestPerDay, Currency::parse(c.juros)) << c.dataJuros;
+        EXPECT_EQ(t.interestDate, c.dataJuros);
+        EXPECT_EQ(t.finePercent, Currency::parse(c.multa));
+        EXPECT_EQ(t.fineDate, c.dataMulta);
+        EXPECT_EQ(t.discountPercent, Currency::parse(c.desconto));
+        EXPECT_EQ(t.discountDate, c.dataDesconto);
+        EXPECT_EQ(t.discountPerDay, c.porDia);
+    }
+}

@@ -237,6 +237,33 @@ TEST_F(Boletos, RemittancesAreNumberedWrittenAndKept)
     EXPECT_NE(textos().back().find("Nenhum boleto da seleção entra em remessa"), std::string::npos) << textos().back();
 }
 
+TEST_F(Boletos, ARemittanceRegistersTheChargesTheSlipStates)
+{
+    // 3 % a month from the day after the due date, a 2 % fine, 5 % off until two days before it,
+    // protest after 5 days: the file carries the slip's values.
+    MudarConta({{"jurosMes", 3}, {"multa", 2}, {"descontoMes", 5}, {"diasJuros", 1}, {"diasDesconto", 2}, {"tipoDesconto", 1}});
+    const std::int32_t a = parcela("150.75");
+    ASSERT_TRUE(dm.GerarBoletoFSC(a, false, 0, qv::encodeDate(2027, 2, 10)));
+    MudarTitulo(a, {{"diasProtesto", 5}});
+    ASSERT_TRUE(dm.Buscar("registroref=" + std::to_string(a)));
+    const std::string titulo = dm.Tabela().field("referencia").asString();
+    const auto arquivo = lugares.root() / "remessa_encargos.rem";
+    TDmBoleto::EscolherArquivoRemessa = [&](const std::string&, const std::string&) { return arquivo.string(); };
+    ASSERT_TRUE(dm.GerarRemessaBoletoFSC({titulo})) << testing::PrintToString(textos());
+    const std::string conteudo = qv::readWholeFile(arquivo);
+    ASSERT_EQ(conteudo.size(), 7u * 242u);   // headers, P, Q, R, trailers
+    auto campo = [&](std::size_t linha, int de, int ate) {
+        return conteudo.substr(linha * 242 + static_cast<std::size_t>(de - 1), static_cast<std::size_t>(ate - de + 1));
+    };
+    EXPECT_EQ(campo(2, 118, 141), "1" "11022027" "000000000000015");   // 150.75 x 3 % / 30 a day
+    EXPECT_EQ(campo(2, 142, 165), "2" "08022027" "000000000000500");
+    EXPECT_EQ(campo(2, 221, 223), "1" "05");
+    EXPECT_EQ(campo(3, 14, 14), "Q");
+    EXPECT_EQ(campo(4, 14, 14), "R");
+    EXPECT_EQ(campo(4, 66, 89), "2" "11022027" "000000000000200");
+    EXPECT_EQ(campo(5, 18, 23), "000005");
+}
+
 TEST_F(Boletos, BradescoAndItauAccountsWriteAndReadThe400PositionLayouts)
 {
     const auto& bancos = *qv::server::findTable("banco");
