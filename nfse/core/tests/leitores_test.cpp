@@ -6,10 +6,13 @@
 #include <atomic_file.h>
 #include <datetime.h>
 #include <encoding.h>
+#include <text.h>
+#include <xml_schema.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -428,16 +431,83 @@ TEST(Leitores, RespostaSemNotaLegivelRecusadaNomeandoOQueTem)
     }
 }
 
-TEST(LeitorABRASF, EsquemasPublicados)
-{
-    GTEST_SKIP() << "ABRASF's published 1.00 and 2.04 schema packages are not in the shared fixtures yet; the fixtures "
-                    "are validated with xmllint once they are";
-}
+// An XML signature of the right shape and no meaning, for fixtures that carry none: the schemas
+// require one, and check its form only.
+const char* kAssinaturaDeForma =
+    "<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"><SignedInfo>"
+    "<CanonicalizationMethod Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\"/>"
+    "<SignatureMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#rsa-sha1\"/><Reference URI=\"\"><Transforms>"
+    "<Transform Algorithm=\"http://www.w3.org/2000/09/xmldsig#enveloped-signature\"/>"
+    "<Transform Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\"/></Transforms>"
+    "<DigestMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#sha1\"/><DigestValue>ZGlnZXN0</DigestValue>"
+    "</Reference></SignedInfo><SignatureValue>c2ln</SignatureValue><KeyInfo><X509Data>"
+    "<X509Certificate>Y2VydA==</X509Certificate></X509Data></KeyInfo></Signature>";
 
-TEST(LeitorNacional, EsquemasPublicados)
+TEST(Leitores, FixturesValidamNosPacotesPublicados)
 {
-    GTEST_SKIP() << "the national NFS-e schema package (DPS/NFS-e v1.00-1.01 with IBS/CBS) is not in the shared "
-                    "fixtures yet; the fixtures are validated with xmllint once it is";
+    const std::filesystem::path pacotes = std::filesystem::path(QUORVEL_FIXTURES) / "nfse-schemas";
+    if (std::string(QUORVEL_FIXTURES).empty() || !std::filesystem::exists(pacotes))
+        GTEST_SKIP() << "published schema packages not found";
+    struct Caso {
+        const char* fixture;
+        const char* pacote;
+        const char* esquema;
+        std::string antes, depois;              // a message around a fragment, or the closing tags ("|" between
+                                                // them) before which a signature stub goes
+        std::vector<std::string> afastamentos;  // elements that depart from the package on purpose
+        const char* porque;
+        std::string deNome = {}, paraNome = {};  // an element renamed in the copy validated
+    };
+    const std::string assinada = "</NFSe>";
+    const Caso casos[] = {
+        {"nacional_nfse.xml", "nacional-1.01", "NFSe_v1.01.xsd", "", assinada, {"IBSCBS"},
+         "the note-level IBS/CBS totals come from a technical note later than the 1.01 package"},
+        // A 1.00 DPS: the road-use group it carries left the layout in 1.01.
+        {"nacional_dps.xml", "nacional-1.00", "DPS_v1.00.xsd", "", "</DPS>", {}, ""},
+        {"abrasf1_nfse.xml", "abrasf-1.00", "nfse_v100.xsd", "", "</Nfse>|</NfseCancelamento>",
+         {"Competencia", "Cnpj"},
+         "a query answer as providers send it: the period as a date and a customer CNPJ without its leading zero, "
+         "which the reader completes; its type-named container \"tcCompNfse\" is validated as \"CompNfse\"",
+         "tcCompNfse", "CompNfse"},
+        {"abrasf1_rps.xml", "abrasf-1.00", "nfse_v100.xsd",
+         "<EnviarLoteRpsEnvio xmlns=\"http:/www.abrasf.org.br/nfse.xsd\"><LoteRps Id=\"l1\" versao=\"1.00\">"
+         "<NumeroLote>1</NumeroLote><Cnpj>12345678000195</Cnpj><InscricaoMunicipal>123</InscricaoMunicipal>"
+         "<QuantidadeRps>1</QuantidadeRps><ListaRps>",
+         "</ListaRps></LoteRps></EnviarLoteRpsEnvio>", {}, ""},
+        {"abrasf2_nfse.xml", "abrasf-2.04", "nfse_v2-04.xsd", "", "", {"IdentificacaoPrestador", "ListaServicos"},
+         "the provider identification and the item list inside the note are providers' extensions of 2.04 "
+         "that the reader must take"},
+        {"abrasf2_rps.xml", "abrasf-2.04", "nfse_v2-04.xsd",
+         "<EnviarLoteRpsSincronoEnvio xmlns=\"http://www.abrasf.org.br/nfse.xsd\"><LoteRps Id=\"l1\" versao=\"2.04\">"
+         "<NumeroLote>1</NumeroLote><Prestador><CpfCnpj><Cnpj>12345678000195</Cnpj></CpfCnpj></Prestador>"
+         "<QuantidadeRps>1</QuantidadeRps><ListaRps>",
+         "</ListaRps></LoteRps></EnviarLoteRpsSincronoEnvio>", {"ValorLiquidoNfse"},
+         "providers send the net value in the RPS too; the reader keeps it when it is not above the computed one"},
+    };
+    for (const Caso& c : casos) {
+        std::string xml = lerArquivo(c.fixture);
+        if (c.antes.empty() && !c.depois.empty()) {
+            // A signature stub before the end of each signed element.
+            std::size_t de = 0;
+            while (de < c.depois.size()) {
+                std::size_t ate = c.depois.find('|', de);
+                if (ate == std::string::npos) ate = c.depois.size();
+                const std::size_t fim = xml.rfind(c.depois.substr(de, ate - de));
+                ASSERT_NE(fim, std::string::npos) << c.fixture;
+                xml.insert(fim, kAssinaturaDeForma);
+                de = ate + 1;
+            }
+        } else if (!c.antes.empty()) {
+            xml = c.antes + xml.substr(xml.find("?>") + 2) + c.depois;
+        }
+        if (!c.deNome.empty()) xml = qv::replaceAll(xml, c.deNome, c.paraNome);
+        qv::XmlSchemaValidator esquemas(pacotes / c.pacote);
+        const std::string erros = esquemas.validate(xml, c.esquema);
+        const auto d = qv::XmlSchemaValidator::departures(erros, c.afastamentos);
+        EXPECT_TRUE(d.otherMessages.empty()) << c.fixture << " (" << c.pacote << "):\n" << testing::PrintToString(d.otherMessages);
+        EXPECT_TRUE(d.elementsNotNamed.empty()) << c.fixture << ": no longer departs at " << testing::PrintToString(d.elementsNotNamed)
+                                                << " (" << c.porque << ")";
+    }
 }
 
 TEST(LeitorABRASF, NFSeOuRpsPeloFechamento)

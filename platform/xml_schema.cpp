@@ -1,9 +1,9 @@
-#include "schema_validation.h"
+#include "xml_schema.h"
 
 #include <libxml/parser.h>
 #include <libxml/xmlschemas.h>
 
-namespace qv::server {
+namespace qv {
 
 namespace {
 
@@ -19,7 +19,7 @@ void collect(void* ctx, xmlError* e)
 
 } // namespace
 
-struct SchemaValidator::Compiled {
+struct XmlSchemaValidator::Compiled {
     xmlSchemaPtr schema = nullptr;
     std::string error;   // why it could not be compiled
     ~Compiled()
@@ -28,17 +28,53 @@ struct SchemaValidator::Compiled {
     }
 };
 
-SchemaValidator::SchemaValidator(std::filesystem::path folder) : folder_(std::move(folder)) {}
+XmlSchemaValidator::XmlSchemaValidator(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
-SchemaValidator::~SchemaValidator() = default;
+XmlSchemaValidator::~XmlSchemaValidator() = default;
 
-int SchemaValidator::parsedSchemas() const
+XmlSchemaValidator::Departures XmlSchemaValidator::departures(const std::string& errors,
+                                                              const std::vector<std::string>& elements)
+{
+    // The local name of the element a message is about.
+    auto named = [](const std::string& m) {
+        const std::size_t p = m.find("Element '");
+        if (p == std::string::npos) return std::string();
+        std::size_t a = p + 9;
+        if (a < m.size() && m[a] == '{') {
+            const std::size_t close = m.find('}', a);
+            if (close == std::string::npos) return std::string();
+            a = close + 1;
+        }
+        const std::size_t b = m.find('\'', a);
+        return b == std::string::npos ? std::string() : m.substr(a, b - a);
+    };
+    Departures d;
+    std::vector<bool> seen(elements.size(), false);
+    std::size_t start = 0;
+    while (start < errors.size()) {
+        // Messages may hold "; " themselves: the next one begins where "; Element '" does.
+        std::size_t end = errors.find("; Element '", start);
+        if (end == std::string::npos) end = errors.size();
+        const std::string m = errors.substr(start, end - start);
+        start = end + 2;
+        const std::string name = named(m);
+        bool known = false;
+        for (std::size_t i = 0; i < elements.size(); ++i)
+            if (!name.empty() && name == elements[i]) known = seen[i] = true;
+        if (!known) d.otherMessages.push_back(m);
+    }
+    for (std::size_t i = 0; i < elements.size(); ++i)
+        if (!seen[i]) d.elementsNotNamed.push_back(elements[i]);
+    return d;
+}
+
+int XmlSchemaValidator::parsedSchemas() const
 {
     std::lock_guard g(mutex_);
     return static_cast<int>(schemas_.size());
 }
 
-std::string SchemaValidator::validate(const std::string& xml, const std::string& schemaFile)
+std::string XmlSchemaValidator::validate(const std::string& xml, const std::string& schemaFile)
 {
     if (!enabled()) return {};
     std::lock_guard g(mutex_);
@@ -70,4 +106,4 @@ std::string SchemaValidator::validate(const std::string& xml, const std::string&
     return rc == 0 ? std::string() : errors;
 }
 
-} // namespace qv::server
+} // namespace qv
