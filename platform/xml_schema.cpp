@@ -68,6 +68,16 @@ XmlSchemaValidator::Departures XmlSchemaValidator::departures(const std::string&
     return d;
 }
 
+std::string XmlSchemaValidator::validateDepartingAt(const std::string& xml, const std::string& schemaFile,
+                                                   const std::vector<std::string>& elements)
+{
+    const Departures d = departures(validate(xml, schemaFile), elements);
+    std::string r;
+    for (const std::string& m : d.otherMessages) r += (r.empty() ? "" : "; ") + m;
+    for (const std::string& e : d.elementsNotNamed) r += (r.empty() ? "" : "; ") + ("no longer departs at " + e);
+    return r;
+}
+
 int XmlSchemaValidator::parsedSchemas() const
 {
     std::lock_guard g(mutex_);

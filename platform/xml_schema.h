@@ -33,6 +33,10 @@ public:
         std::vector<std::string> otherMessages, elementsNotNamed;
     };
     static Departures departures(const std::string& errors, const std::vector<std::string>& elements);
+    // "" when the document is valid but for messages about the elements given, each of which does
+    // depart; otherwise the other messages, or the elements given that no longer depart.
+    std::string validateDepartingAt(const std::string& xml, const std::string& schemaFile,
+                                    const std::vector<std::string>& elements);
     // How many schema files were parsed so far.
     int parsedSchemas() const;
 

@@ -502,11 +502,7 @@ TEST(Leitores, FixturesValidamNosPacotesPublicados)
         }
         if (!c.deNome.empty()) xml = qv::replaceAll(xml, c.deNome, c.paraNome);
         qv::XmlSchemaValidator esquemas(pacotes / c.pacote);
-        const std::string erros = esquemas.validate(xml, c.esquema);
-        const auto d = qv::XmlSchemaValidator::departures(erros, c.afastamentos);
-        EXPECT_TRUE(d.otherMessages.empty()) << c.fixture << " (" << c.pacote << "):\n" << testing::PrintToString(d.otherMessages);
-        EXPECT_TRUE(d.elementsNotNamed.empty()) << c.fixture << ": no longer departs at " << testing::PrintToString(d.elementsNotNamed)
-                                                << " (" << c.porque << ")";
+        EXPECT_EQ(esquemas.validateDepartingAt(xml, c.esquema, c.afastamentos), "") << c.fixture << " (" << c.porque << ")";
     }
 }
 

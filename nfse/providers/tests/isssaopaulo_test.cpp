@@ -72,10 +72,7 @@ TEST(ISSSaoPaulo, EsquemasPublicados)
         xml = "<p1:RetornoConsulta xmlns:p1=\"http://www.prefeitura.sp.gov.br/nfe\"><Cabecalho Versao=\"1\">"
               "<Sucesso>true</Sucesso></Cabecalho>" + xml + "</p1:RetornoConsulta>";
         qv::XmlSchemaValidator esquemas(pacotes / c.pacote);
-        const auto d = qv::XmlSchemaValidator::departures(esquemas.validate(xml, c.esquema), c.afastamentos);
-        EXPECT_TRUE(d.otherMessages.empty()) << c.fixture << ": " << testing::PrintToString(d.otherMessages);
-        EXPECT_TRUE(d.elementsNotNamed.empty()) << c.fixture << ": no longer departs at "
-                                                << testing::PrintToString(d.elementsNotNamed) << " (" << c.porque << ")";
+        EXPECT_EQ(esquemas.validateDepartingAt(xml, c.esquema, c.afastamentos), "") << c.fixture << " (" << c.porque << ")";
     }
 }
 
