@@ -306,7 +306,7 @@ std::vector<CnabTitle> readCnab240Return(const std::string& text, const CnabAcco
                 pending->interest = amount(l, n, 18, 32, "juros/multa");
                 pending->discount = amount(l, n, 33, 47, "desconto");
                 // 78-92 is what the payer paid, gross; 93-107 what the bank credits, the fee taken.
-                amount(l, n, 78, 92, "valor pago");
+                digits(l, n, 78, 92, "valor pago");
                 pending->paid = amount(l, n, 93, 107, "valor líquido");
                 pending->paymentDate = date(l, n, 138, "data da ocorrência");
                 pending = nullptr;
