@@ -295,18 +295,55 @@ Reply loadReturn(RequestContext& ctx)
         return Reply::text(std::string("Erro: ") + e.what(), 400);
     }
     const std::vector<Json> accountTitles = liveRows(store, ctx.principal.company, titles(), {equalsInteger("banco_Ref", accountRef)});
-    Json rows = Json::array();
-    for (const CnabTitle& t : read) {
-        const bool paid = layout400 ? cnab400Liquidation(expected.bank, t.movement) : cnabLiquidation(t.movement);
-        if (!paid && !(layout400 ? cnab400WriteOff(expected.bank, t.movement) : cnabWriteOff(t.movement)))
-            continue;   // other movements (entry confirmed, instructions) settle nothing
-        const Json* title = nullptr;
+    // A title is found by its number as the system keeps it, or else as the bank composes it in
+    // its files (Banco do Brasil and Caixa put the convênio or the modality in front).
+    std::map<std::string, const Json*> composed;
+    bool composedBuilt = false;
+    auto findTitle = [&](const std::string& ourNumber) -> const Json* {
+        const Json* found = nullptr;
         for (const Json& a : accountTitles) {
             std::string n = textNoCase(a, "nossoNumero");
             n.erase(0, std::min(n.find_first_not_of('0'), n.size()));
-            if (n == t.ourNumber)
-                title = &a;
+            if (n == ourNumber)
+                found = &a;
         }
+        if (found)
+            return found;
+        if (!composedBuilt) {
+            composedBuilt = true;
+            CnabSlipAccount slip;
+            slip.bank = expected.bank;
+            slip.agency = expected.agency;
+            slip.agencyDigit = textNoCase(*account, "digitoAgencia");
+            slip.account = expected.account;
+            slip.accountDigit = textNoCase(*account, "digitoConta");
+            slip.agreement = textNoCase(*account, "convenio");
+            slip.beneficiaryCode = textNoCase(*account, "codigoNoBanco");
+            slip.wallet = textNoCase(*account, "carteira");
+            for (const Json& a : accountTitles) {
+                std::string c = cnabComposedOurNumber(slip, textNoCase(a, "nossoNumero"));
+                c.erase(0, std::min(c.find_first_not_of('0'), c.size()));
+                if (!c.empty())
+                    composed[c] = &a;
+            }
+        }
+        const auto it = composed.find(ourNumber);
+        return it == composed.end() ? nullptr : it->second;
+    };
+    Json rows = Json::array();
+    for (const CnabTitle& t : read) {
+        const CnabMovement kind = layout400 ? cnab400Movement(expected.bank, t.movement) : cnab240Movement(t.movement);
+        const bool paid = kind == CnabMovement::Liquidation;
+        // Details that name no title and codes outside the bank's table are listed, so that the
+        // user sees them; other movements (entry confirmed, instructions) settle nothing.
+        std::string listed;
+        if (t.ourNumber.empty())
+            listed = "Registro sem título (ocorrência " + t.movement + ")";
+        else if (kind == CnabMovement::Unknown)
+            listed = "Ocorrência desconhecida: " + t.movement;
+        else if (!paid && kind != CnabMovement::WriteOff)
+            continue;
+        const Json* title = listed.empty() ? findTitle(t.ourNumber) : nullptr;
         std::string status = "Boleto não existe no sistema";
         std::int64_t installment = 0;
         if (title) {
@@ -315,6 +352,8 @@ Reply loadReturn(RequestContext& ctx)
             const bool executed = row && qv::toLowerAscii(textNoCase(*row, "executado")) == "sim";
             status = !paid ? "Boleto cancelado" : executed ? "Boleto já executado" : "Boleto a executar";
         }
+        if (!listed.empty())
+            status = listed;
         rows.push_back(Json{{"referencia", static_cast<std::int64_t>(rows.size()) + 1},
                             {"nossoNumero", t.ourNumber},
                             {"empresa", title ? textNoCase(*title, "empresa_Razao") : std::string()},
@@ -437,6 +476,18 @@ Reply makeRemittance(RequestContext& ctx)
                 rt.payerPostcode = textNoCase(*payer, "cep");
                 rt.payerCity = textNoCase(*payer, "cidade");
                 rt.payerState = textNoCase(*payer, "estado");
+                if (!rt.writeOff) {
+                    // Registered as the slip states them, from the same settings of the account.
+                    CnabAccountCharges charges;
+                    charges.monthlyInterest = Currency::fromDouble(number(*account, "jurosMes"));
+                    charges.fine = Currency::fromDouble(number(*account, "multa"));
+                    charges.discount = Currency::fromDouble(number(*account, "descontoMes"));
+                    charges.interestDays = static_cast<int>(integer(*account, "diasJuros"));
+                    charges.discountDays = static_cast<int>(integer(*account, "diasDesconto"));
+                    charges.discountKind = static_cast<int>(integer(*account, "tipoDesconto"));
+                    applyAccountCharges(rt, charges);
+                    rt.protestDays = static_cast<int>(integer(t, "diasProtesto"));
+                }
                 r.titles.push_back(rt);
                 marks.emplace_back(ref, rt.writeOff);
             }

@@ -1,9 +1,11 @@
 #include "cnab_remittance.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <stdexcept>
 #include <string_view>
 
+#include "datetime.h"
 #include "table_info.h"
 #include "text.h"
 #include "uFscBoleto.h"
@@ -38,10 +40,14 @@ std::string number(const std::string& digits, int width, const std::string& what
 
 std::string number(std::int64_t v, int width, const std::string& what) { return number(std::to_string(v), width, what); }
 
-// Text without accents, upper case, cut or padded with blanks.
+// Text in the layouts' alphabet: upper case without accents, anything but a letter or a digit as a
+// blank; cut or padded with blanks.
 std::string text(const std::string& s, int width)
 {
     std::string t = qv::toUpperAscii(TFuncoesAdicionais::AjusteLinhaSemAcentos(s));
+    for (char& c : t)
+        if (!((c >= 'A' && c <= 'Z') || isAsciiDigit(c)))
+            c = ' ';
     t.resize(static_cast<std::size_t>(width), ' ');
     return t;
 }
@@ -103,6 +109,72 @@ std::string ourNumberDigit(const CnabRemittance& r, const std::string& ourNumber
 } // namespace
 
 bool cnab400Bank(const std::string& bank) { return bank == "237" || bank == "341"; }
+
+std::string cnabComposedOurNumber(const CnabSlipAccount& a, const std::string& ourNumber)
+{
+    try {
+        const std::string bank = onlyDigits(a.bank);
+        if (bank.empty() || bank.size() > 3)
+            return {};
+        const std::size_t slash = a.wallet.find('/');
+        const std::string wallet = a.wallet.substr(0, slash);
+        TFscBoleto boleto;
+        boleto.Banco().setTipoCobranca(TFscBoleto::GetTipoCobranca(std::stoi(bank), a.wallet));
+        TFscCedente& c = boleto.Cedente();
+        c.setAgencia(a.agency);
+        c.AgenciaDigito = a.agencyDigit;
+        c.setConta(a.account);
+        c.ContaDigito = a.accountDigit;
+        c.Convenio = a.agreement;
+        c.CodigoCedente = a.beneficiaryCode;
+        c.Modalidade = slash == std::string::npos ? std::string() : a.wallet.substr(slash + 1);
+        TFscTitulo& t = boleto.CriarTituloNaLista();
+        t.setCarteira(wallet);
+        t.setNossoNumero(ourNumber);
+        std::string composed = boleto.Banco().MontarCampoNossoNumero(t);
+        // The check digit follows the last hyphen where the bank prints one.
+        if (const std::size_t hyphen = composed.rfind('-'); hyphen != std::string::npos)
+            composed.erase(hyphen);
+        return onlyDigits(composed);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+void applyAccountCharges(CnabRemittanceTitle& t, const CnabAccountCharges& c)
+{
+    auto fromIso = [](const std::string& iso) -> TDateTime {
+        if (iso.size() < 10)
+            throw std::invalid_argument("vencimento: data inválida \"" + iso + "\"");
+        return qv::encodeDate(std::stoi(iso.substr(0, 4)), std::stoi(iso.substr(5, 2)), std::stoi(iso.substr(8, 2)));
+    };
+    auto toIso = [](TDateTime d) {
+        const qv::DateParts p = qv::decodeDate(d);
+        char s[11];
+        std::snprintf(s, sizeof s, "%04d-%02d-%02d", p.year, p.month, p.day);
+        return std::string(s);
+    };
+    TFscBoleto boleto;
+    TFscTitulo& slip = boleto.CriarTituloNaLista();
+    slip.setValorDocumento(t.value);
+    slip.setVencimento(fromIso(t.dueDate));
+    TFscEncargosConta e;
+    e.JurosMes = c.monthlyInterest;
+    e.Multa = c.fine;
+    e.DescontoMes = c.discount;
+    e.DiasJuros = c.interestDays;
+    e.DiasDesconto = c.discountDays;
+    e.TipoDesconto = c.discountKind;
+    slip.AplicarEncargosConta(e);
+    t.interestPerDay = Currency::fromDouble(slip.ValorMoraJuros);
+    t.interestDate = t.interestPerDay > Currency() ? toIso(slip.DataMoraJuros) : std::string();
+    t.finePercent = Currency::fromDouble(slip.PercentualMulta);
+    t.fineDate = t.finePercent > Currency() ? toIso(slip.DataMulta) : std::string();
+    const bool discount = slip.TipoDesconto != TFscTipoDesconto::tdNaoConcederDesconto;
+    t.discountPercent = discount ? slip.ValorDesconto : Currency();
+    t.discountPerDay = slip.TipoDesconto == TFscTipoDesconto::tdPercentualSobreValorNominalDiaCorrido;
+    t.discountDate = discount ? toIso(slip.DataDesconto) : std::string();
+}
 
 std::string writeCnab240Remittance(const CnabRemittance& r)
 {
@@ -173,17 +245,24 @@ std::string writeCnab240Remittance(const CnabRemittance& r)
         put(p, 107, "02");   // duplicata mercantil
         p[108] = 'N';
         put(p, 110, date(t.issueDate, who + ", emissão"));
-        p[117] = '3';        // no interest instruction
-        put(p, 119, "00000000");
-        put(p, 127, std::string(15, '0'));
-        p[141] = '0';        // no discount
-        put(p, 143, "00000000");
-        put(p, 151, std::string(15, '0'));
+        // Interest: 1 an amount per day, 3 none.
+        const bool interest = t.interestPerDay > Currency();
+        p[117] = interest ? '1' : '3';
+        put(p, 119, date(interest ? t.interestDate : std::string(), who + ", data dos juros"));
+        put(p, 127, cents(t.interestPerDay, 15, who + ", juros por dia"));
+        // Discount: 2 a percentage until the date, 5 a percentage per calendar day, 0 none.
+        const bool discount = t.discountPercent > Currency();
+        p[141] = !discount ? '0' : t.discountPerDay ? '5' : '2';
+        put(p, 143, date(discount ? t.discountDate : std::string(), who + ", data do desconto"));
+        put(p, 151, cents(t.discountPercent, 15, who + ", desconto"));
         put(p, 166, std::string(15, '0'));
         put(p, 181, std::string(15, '0'));
         put(p, 196, text(t.document, 25));
-        p[220] = '3';        // no protest
-        put(p, 222, "00");
+        // Protest: 1 after the calendar days given, 3 not protested.
+        if (t.protestDays < 0 || t.protestDays > 99)
+            throw std::invalid_argument(who + ", dias de protesto: " + std::to_string(t.protestDays));
+        p[220] = t.protestDays > 0 ? '1' : '3';
+        put(p, 222, number(t.protestDays, 2, who + ", dias de protesto"));
         p[223] = '0';
         put(p, 225, "000");
         put(p, 228, "09");   // real
@@ -211,11 +290,28 @@ std::string writeCnab240Remittance(const CnabRemittance& r)
         put(q, 155, std::string(15, '0'));
         put(q, 210, "000");
         lines.push_back(q);
+
+        // Segment R, only for a fine: 2 a percentage of the value, from its date.
+        if (t.finePercent > Currency()) {
+            std::string rr = blankLine(r, "0001", '3');
+            put(rr, 9, number(++seq, 5, who));
+            rr[13] = 'R';
+            put(rr, 16, movement);
+            put(rr, 18, "0" "00000000" + std::string(15, '0'));   // no second discount
+            put(rr, 42, "0" "00000000" + std::string(15, '0'));   // no third discount
+            rr[65] = '2';
+            put(rr, 67, date(t.fineDate, who + ", data da multa"));
+            put(rr, 75, cents(t.finePercent, 15, who + ", multa"));
+            put(rr, 200, std::string(16, '0'));
+            put(rr, 217, std::string(12, '0'));
+            lines.push_back(rr);
+        }
         total += t.value;
     }
 
     std::string tl = blankLine(r, "0001", '5');
-    put(tl, 18, number(static_cast<std::int64_t>(r.titles.size()) * 2 + 2, 6, "registros do lote"));
+    // The lot's records, its header and trailer included: every line but the file header, plus the trailer.
+    put(tl, 18, number(static_cast<std::int64_t>(lines.size()), 6, "registros do lote"));
     put(tl, 24, number(static_cast<std::int64_t>(r.titles.size()), 6, "títulos do lote"));
     put(tl, 30, cents(total, 17, "total do lote"));
     lines.push_back(tl);
@@ -291,7 +387,9 @@ std::string writeCnab400Remittance(const CnabRemittance& r)
             put(d, 21, "0" + wallet + agency + account + accountDigit);
             put(d, 38, text(t.document, 25));
             put(d, 63, "000");
-            put(d, 66, "00000");                  // no fine
+            // Fine: 2 a percentage (two decimals), 0 none.
+            put(d, 66, t.finePercent > Currency() ? "2" : "0");
+            put(d, 67, cents(t.finePercent, 4, who + ", multa"));
             put(d, 71, number(our, 11, who));
             put(d, 82, ourNumberDigit(r, our, who));
             put(d, 83, "0000000000");
@@ -316,10 +414,18 @@ std::string writeCnab400Remittance(const CnabRemittance& r)
         put(d, 143, "00000");
         put(d, 148, "01N");                       // duplicata mercantil, not accepted
         put(d, 151, shortDate(t.issueDate, who + ", emissão"));
-        put(d, 157, "0000");                      // no instructions
-        put(d, 161, std::string(13, '0'));        // no interest per day
-        put(d, 174, "000000");
-        put(d, 180, std::string(39, '0'));        // no discount, IOF or abatement
+        // Protest as the first instruction (Bradesco 06 with the days as the second; Itaú 09 with
+        // the days at 392-393), none otherwise.
+        if (t.protestDays < 0 || t.protestDays > 99)
+            throw std::invalid_argument(who + ", dias de protesto: " + std::to_string(t.protestDays));
+        const std::string days = number(t.protestDays, 2, who + ", dias de protesto");
+        put(d, 157, t.protestDays == 0 ? "0000" : bradesco ? "06" + days : "0900");
+        put(d, 161, cents(t.interestPerDay, 13, who + ", juros por dia"));
+        // The discount as an amount until its date (per day of anticipation where it is one).
+        const Currency discount = Currency::fromDouble(t.value.toDouble() * t.discountPercent.toDouble() / 100.0);
+        put(d, 174, t.discountPercent > Currency() ? shortDate(t.discountDate, who + ", data do desconto") : "000000");
+        put(d, 180, cents(discount, 13, who + ", desconto"));
+        put(d, 193, std::string(26, '0'));        // no IOF or abatement
         put(d, 219, doc.size() == 11 ? "01" : "02");
         put(d, 221, number(doc, 14, who));
         if (bradesco) {
@@ -333,10 +439,20 @@ std::string writeCnab400Remittance(const CnabRemittance& r)
             put(d, 327, cep);
             put(d, 335, text(t.payerCity, 15));
             put(d, 350, text(t.payerState, 2));
-            put(d, 386, "00000000");              // no interest date, no protest days
+            put(d, 386, t.interestPerDay > Currency() ? shortDate(t.interestDate, who + ", data dos juros") : "000000");
+            put(d, 392, days);
         }
         sequence(d);
         lines.push_back(d);
+        // Itaú's fine: a type-2 record right after the title's, 2 a percentage from its date.
+        if (!bradesco && t.finePercent > Currency()) {
+            std::string m = record('2');
+            m[1] = '2';
+            put(m, 3, date(t.fineDate, who + ", data da multa"));
+            put(m, 11, cents(t.finePercent, 13, who + ", multa"));
+            sequence(m);
+            lines.push_back(m);
+        }
     }
 
     std::string tr = record('9');

@@ -2,7 +2,10 @@
 // with segments P and Q of each title, lot trailer, file trailer) for every bank, and the
 // 400-position layouts of Bradesco (237) and Itaú (341) (header, one detail record per title,
 // trailer, each record numbered in its last six positions). Lines end with CR LF. Texts are
-// written without accents, upper case, cut or padded to their field.
+// written in the layouts' plain alphabet: upper case without accents, any character other than a
+// letter or a digit as a blank, cut or padded to their field. Interest, fine, discount and protest
+// go where each layout registers them: the 240 segment P (and an R for the fine), the 400 detail
+// (Bradesco's fine at 66-70, Itaú's in a type-2 record after the title's).
 #pragma once
 
 #include <cstdint>
@@ -22,7 +25,26 @@ struct CnabRemittanceTitle {
     Currency value;
     std::string payerDocument;      // CPF (11 digits) or CNPJ (14 digits)
     std::string payerName, payerAddress, payerDistrict, payerPostcode, payerCity, payerState;
+    // The charges the slip states, registered with the bank (none where zero):
+    Currency interestPerDay;        // interest per day of delay, running from interestDate
+    std::string interestDate;       // yyyy-mm-dd
+    Currency finePercent;           // fine in percent of the value, from fineDate
+    std::string fineDate;
+    Currency discountPercent;       // discount in percent of the value
+    bool discountPerDay = false;    // per calendar day of anticipation; otherwise until discountDate
+    std::string discountDate;
+    int protestDays = 0;            // calendar days after the due date; 0: not protested
 };
+
+// The account's charges as its slips state them (see TFscEncargosConta).
+struct CnabAccountCharges {
+    Currency monthlyInterest, fine, discount;   // percentages
+    int interestDays = 0, discountDays = 0, discountKind = 0;
+};
+
+// Fills the title's interest, fine and discount as the slip's rules compute them from the
+// account's charges; its value and due date must be set.
+void applyAccountCharges(CnabRemittanceTitle& t, const CnabAccountCharges& c);
 
 struct CnabRemittance {
     std::string bank;               // 3 digits
@@ -44,5 +66,19 @@ std::string writeCnab400Remittance(const CnabRemittance& r);
 
 // The banks whose 400-position layout is written and read here.
 bool cnab400Bank(const std::string& bank);
+
+// What the bank's slip rules need to compose a nosso número as the bank writes it in its files.
+struct CnabSlipAccount {
+    std::string bank;               // 3 digits
+    std::string agency, agencyDigit, account, accountDigit;
+    std::string agreement;          // convênio
+    std::string beneficiaryCode;    // code of the beneficiary in the bank
+    std::string wallet;             // carteira, "<carteira>/<modalidade>" where the bank has one
+};
+
+// The title's nosso número as the bank composes it (Banco do Brasil puts the convênio in front,
+// Caixa the modality), digits only and without its check digit; empty when the account's settings
+// do not let the bank's rules compose it.
+std::string cnabComposedOurNumber(const CnabSlipAccount& account, const std::string& ourNumber);
 
 } // namespace qv::server

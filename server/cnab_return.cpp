@@ -147,21 +147,76 @@ void expectSame(std::string_view got, const std::string& wanted, int line, const
 
 } // namespace
 
-bool cnabLiquidation(const std::string& m) { return m == "06" || m == "17"; }
-bool cnabWriteOff(const std::string& m) { return m == "09"; }
+namespace {
+
+// The movement codes of each bank's published table of return occurrences, by what they do.
+struct MovementTable {
+    std::string_view liquidation, writeOff, information;   // two-digit codes, each followed by a blank
+};
+
+bool inCodes(std::string_view codes, const std::string& m)
+{
+    if (m.size() != 2)
+        return false;
+    for (std::size_t i = 0; i + 1 < codes.size(); i += 3)
+        if (codes.substr(i, 2) == m)
+            return true;
+    return false;
+}
+
+CnabMovement classify(const MovementTable& t, const std::string& m)
+{
+    if (inCodes(t.liquidation, m))
+        return CnabMovement::Liquidation;
+    if (inCodes(t.writeOff, m))
+        return CnabMovement::WriteOff;
+    if (inCodes(t.information, m))
+        return CnabMovement::Information;
+    return CnabMovement::Unknown;
+}
+
+// FEBRABAN 240 (movement codes of the return): 06 liquidation, 17 liquidation after a write-off
+// or of a title not registered; 09 write-off.
+constexpr MovementTable kFebraban{
+    "06 17 ", "09 ",
+    "02 03 04 05 07 08 11 12 13 14 15 19 20 23 24 25 26 27 28 29 30 33 34 35 36 37 38 39 40 41 42 43 44 45 46 "
+    "47 48 49 50 51 52 53 54 55 56 57 58 59 60 61 63 "};
+
+// Bradesco 400: 06 normal, 15 at the notary's, 17 after a write-off or not registered; 09 by the
+// bank, 10 on the agency's instruction.
+constexpr MovementTable kBradesco400{
+    "06 15 17 ", "09 10 ",
+    "02 03 11 12 13 14 16 18 19 20 21 22 23 24 25 27 28 29 30 31 32 33 34 35 36 37 40 55 68 69 73 74 "};
+
+// Itaú 400: 06 normal, 07 partial, 08 at the notary's, 10 written off because paid, 59 credited
+// through SISPAG; 05 written off by a change of data, 09 simple, 32 protested, 47 moved to
+// discount, 72 credited through SISPAG without a title of its own.
+constexpr MovementTable kItau400{
+    "06 07 08 10 59 ", "05 09 32 47 72 ",
+    "02 03 04 11 12 13 14 15 16 17 18 19 20 21 23 24 25 26 27 28 29 30 33 34 35 36 37 38 39 40 41 42 43 44 45 "
+    "46 48 51 52 53 54 55 56 57 60 61 62 63 64 65 69 71 73 74 75 76 77 78 79 80 82 83 85 86 87 88 89 90 91 92 "
+    "93 "};
+
+} // namespace
+
+CnabMovement cnab240Movement(const std::string& m) { return classify(kFebraban, m); }
+
+CnabMovement cnab400Movement(const std::string& bank, const std::string& m)
+{
+    return classify(bank == "237" ? kBradesco400 : kItau400, m);
+}
+
+bool cnabLiquidation(const std::string& m) { return cnab240Movement(m) == CnabMovement::Liquidation; }
+bool cnabWriteOff(const std::string& m) { return cnab240Movement(m) == CnabMovement::WriteOff; }
 
 bool cnab400Liquidation(const std::string& bank, const std::string& m)
 {
-    if (bank == "237")
-        return m == "06" || m == "15" || m == "17";   // normal, at the notary's, after a write-off
-    return m == "06" || m == "08";                    // normal, at the notary's
+    return cnab400Movement(bank, m) == CnabMovement::Liquidation;
 }
 
 bool cnab400WriteOff(const std::string& bank, const std::string& m)
 {
-    if (bank == "237")
-        return m == "09" || m == "10";                // by the bank, on the beneficiary's instruction
-    return m == "09";
+    return cnab400Movement(bank, m) == CnabMovement::WriteOff;
 }
 
 std::vector<CnabTitle> readCnab240Return(const std::string& text, const CnabAccount& expected)
@@ -232,9 +287,9 @@ std::vector<CnabTitle> readCnab240Return(const std::string& text, const CnabAcco
                 t.movement = std::string(digits(l, n, 16, 17, "código de movimento"));
                 expectSame(field(l, 18, 22), expected.agency, n, "agência");
                 expectSame(field(l, 24, 35), expected.account, n, "conta");
+                // A detail that names no title (a bank tariff, a fee of the account) is kept with an
+                // empty nosso número: it settles nothing, and the file's titles are still read.
                 t.ourNumber = std::string(withoutZeros(trimmed(field(l, 38, 57))));
-                if (t.ourNumber.empty())
-                    refuse(n, "nosso número", "vazio");
                 if (!std::all_of(t.ourNumber.begin(), t.ourNumber.end(), isAsciiDigit))
                     refuse(n, "nosso número", "não numérico (\"" + t.ourNumber + "\")");
                 t.dueDate = date(l, n, 74, "vencimento");
@@ -250,7 +305,9 @@ std::vector<CnabTitle> readCnab240Return(const std::string& text, const CnabAcco
                     refuse(n, "código de movimento", "diferente do segmento T");
                 pending->interest = amount(l, n, 18, 32, "juros/multa");
                 pending->discount = amount(l, n, 33, 47, "desconto");
-                pending->paid = amount(l, n, 78, 92, "valor pago");
+                // 78-92 is what the payer paid, gross; 93-107 what the bank credits, the fee taken.
+                digits(l, n, 78, 92, "valor pago");
+                pending->paid = amount(l, n, 93, 107, "valor líquido");
                 pending->paymentDate = date(l, n, 138, "data da ocorrência");
                 pending = nullptr;
             } else {
@@ -394,6 +451,12 @@ std::vector<CnabTitle> readCnab400Return(const std::string& text, const CnabAcco
             trailerSeen = true;
             break;
         }
+        case '4':
+            // The PIX record of a title (QR code, location), optional in both banks' returns:
+            // nothing in it settles the title.
+            if (n == 1 || bankOfFile.empty())
+                refuse(n, "tipo de registro", "registro PIX antes do header");
+            break;
         default:
             refuse(n, "tipo de registro", std::string("desconhecido (\"") + type + "\")");
         }

@@ -4,7 +4,9 @@
 // every line has exactly its layout's positions and a known record type, numeric fields hold
 // digits, the records are numbered in order (400), the header and details name the expected bank,
 // agency, account and beneficiary code, and the trailers' counts and sums agree. A file that fails
-// any check is refused naming its line and field; nothing of it is used.
+// any check is refused naming its line and field; nothing of it is used. The banks' optional
+// records (Bradesco's and Itaú's PIX records of the 400 layouts) are passed over, and a 240 detail
+// that names no title (a bank tariff) is kept as such, so that the rest of the file is read.
 #pragma once
 
 #include <cstdint>
@@ -32,13 +34,13 @@ struct CnabAccount {
 struct CnabTitle {
     int line = 0;                // line of its segment T (from 1)
     std::string movement;        // movement code, e.g. "06" liquidation, "09" write-off
-    std::string ourNumber;       // nosso número, trimmed, leading zeros removed
+    std::string ourNumber;       // nosso número, trimmed, leading zeros removed; empty: a detail naming no title
     std::string dueDate;         // yyyy-mm-dd (empty when all zeros)
     Currency value;              // title value
     Currency fee;                // bank fee
     Currency interest;           // interest, fine and charges (segment U)
     Currency discount;
-    Currency paid;               // amount paid by the payer
+    Currency paid;               // amount credited to the account: what the payer paid less the bank fee
     std::string paymentDate;     // yyyy-mm-dd of the occurrence (empty when all zeros)
 };
 
@@ -46,6 +48,12 @@ struct CnabTitle {
 std::vector<CnabTitle> readCnab240Return(const std::string& text, const CnabAccount& expected);
 
 std::vector<CnabTitle> readCnab400Return(const std::string& text, const CnabAccount& expected);
+
+// What a movement code does to the title: pays it, writes it off in the bank, only informs (entry
+// confirmed, instruction accepted or refused, tariffs), or is not in the bank's table.
+enum class CnabMovement { Liquidation, WriteOff, Information, Unknown };
+CnabMovement cnab240Movement(const std::string& movement);
+CnabMovement cnab400Movement(const std::string& bank, const std::string& movement);
 
 // Whether a movement code pays the title or writes it off in the bank (240 layout; 400 layouts by bank).
 bool cnabLiquidation(const std::string& movement);

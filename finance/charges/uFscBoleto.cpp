@@ -1,5 +1,7 @@
 #include "uFscBoleto.h"
 
+#include <algorithm>
+
 #include "number_format.h"
 #include "uFscBancos.h"
 #include "uFscDocumentoCedente.h"
@@ -78,6 +80,23 @@ void TFscTitulo::setNossoNumero(const std::string& valor)
     if (int(T(digitos).size()) > maximo)
         throw EFscBoleto("Tamanho Máximo do Nosso Número é: " + std::to_string(maximo));
     fNossoNumero = Z(digitos, maximo);
+}
+
+void TFscTitulo::AplicarEncargosConta(const TFscEncargosConta& e)
+{
+    // The monthly interest percentage as an amount per day, unrounded.
+    ValorMoraJuros = e.JurosMes.toDouble() / 30.0 / 100.0 * ValorDocumento().toDouble();
+    CodigoMoraJuros = TFscCodigoJuros::cjValorDia;
+    ValorDesconto = e.DescontoMes;
+    DataMoraJuros = DataMulta = Vencimento() + std::max(1, e.DiasJuros);
+    DataDesconto = Vencimento() - std::max(1, e.DiasDesconto);
+    if (ValorDesconto > Currency() && e.TipoDesconto == 0)
+        TipoDesconto = TFscTipoDesconto::tdPercentualSobreValorNominalDiaCorrido;
+    else if (ValorDesconto > Currency() && e.TipoDesconto == 1)
+        TipoDesconto = TFscTipoDesconto::tdPercentualAteDataInformada;
+    else
+        TipoDesconto = TFscTipoDesconto::tdNaoConcederDesconto;
+    PercentualMulta = e.Multa.toDouble();
 }
 
 void TFscTitulo::setCarteira(const std::string& valor)

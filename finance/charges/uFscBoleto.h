@@ -84,6 +84,15 @@ struct TFscOcorrencia {
     std::string ComplementoOutrosDados;
 };
 
+// The charges an account states on its slips: interest per month and fine in percent of the
+// value, the discount in percent (kind 0: per calendar day of anticipation; 1: until a date), the
+// days after the due date from which interest and fine run, and before it until which the
+// discount holds (at least one each).
+struct TFscEncargosConta {
+    Currency JurosMes, Multa, DescontoMes;
+    int DiasJuros = 0, DiasDesconto = 0, TipoDesconto = 0;
+};
+
 class TFscTitulo {
 public:
     explicit TFscTitulo(TFscBoleto* boleto);
@@ -154,6 +163,10 @@ public:
     void setDiasDeNegativacao(int dias);
     TDateTime DataNegativacao() const { return fDataNegativacao; }
     void setDataNegativacao(TDateTime data);
+
+    // Interest (as an amount per day, unrounded), fine and discount from the account's charges;
+    // the value and the due date must be set first. The slip and the remittance both read them.
+    void AplicarEncargosConta(const TFscEncargosConta& e);
 
     // Writes the PDF of this title through the linked printer; returns the file name.
     std::string GerarPDF();

@@ -1,6 +1,7 @@
 #include "FscNFSeXLeitor.h"
 
 #include "FscDFeException.h"
+#include "FscDFeXmlTexto.h"
 #include "FscNFSeConversao.h"
 #include "FscNFSeXClass.h"
 #include "FscNFSeXProvider.h"
@@ -18,6 +19,7 @@
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <vector>
 
 namespace nfse {
 
@@ -109,7 +111,82 @@ void TNFSeRClass::CarregarDocumentoNFSe()
     };
     if (doctype(Arquivo))
         throw dfe::EFscDFeException("Arquivo xml com declaração de tipo de documento (DOCTYPE) não é aceito.");
+    Arquivo = TextoUtf8(Arquivo);
     CarregarDocumento();
+}
+
+void TNFSeRClass::ExigirNotaLida(qv::XmlNode raiz) const
+{
+    const TNFSe& n = NFSe;
+    for (const std::string* t : {&n.Numero, &n.CodigoVerificacao, &n.ChaveAcesso, &n.IdentificacaoRps.Numero,
+                                 &n.infNFSe.ID, &n.infNFSe.nNFSe, &n.Servico.Discriminacao,
+                                 &n.Prestador.IdentificacaoPrestador.CpfCnpj, &n.Tomador.IdentificacaoTomador.CpfCnpj})
+        if (!qv::trim(*t).empty()) return;
+    if (n.DataEmissao != 0 || n.DataEmissaoRps != 0 || n.Competencia != 0 || n.Servico.Valores.ValorServicos != 0)
+        return;
+    // Without those, any field the dump shows counts, but for what the readers set on every
+    // document: the kind, the defaults of the nature and the withholding, and the consultation
+    // link made from the provider's template.
+    for (const std::string& linha : DespejarNFSe(n)) {
+        bool padrao = false;
+        for (std::string_view campo : {"tpXML =", "NaturezaOperacao =", "Servico.Valores.IssRetido =", "Link ="})
+            padrao = padrao || linha.rfind(campo, 0) == 0;
+        if (!padrao) return;
+    }
+    // Elements of that name below the root, those inside one of them not counted again.
+    auto contar = [&](std::string_view nome) {
+        int quantos = 0;
+        std::vector<qv::XmlNode> pilha{raiz};
+        while (!pilha.empty()) {
+            qv::XmlNode e = pilha.back();
+            pilha.pop_back();
+            for (qv::XmlNode f = e.firstElement(); f; f = f.nextElement()) {
+                if (f.localName() == nome) ++quantos;
+                else pilha.push_back(f);
+            }
+        }
+        return quantos;
+    };
+    std::string achado = "sem elemento";
+    if (raiz) {
+        achado = "\"" + std::string(raiz.localName()) + "\"";
+        for (const char* nome : {"CompNfse", "tcCompNfse", "NFSe", "Nfse"})
+            if (int quantos = contar(nome)) {
+                achado += " com " + std::to_string(quantos) + " \"" + nome + "\"";
+                break;
+            }
+    }
+    throw dfe::EFscDFeException("Nenhuma NFS-e ou RPS lida do documento: " + achado + ".");
+}
+
+std::string TNFSeRClass::RemoverQuebrasDeLinha(std::string_view x)
+{
+    std::string r;
+    r.reserve(x.size());
+    bool dentroDaTag = false;
+    for (char c : x) {
+        if (c == '<') dentroDaTag = true;
+        else if (c == '>') dentroDaTag = false;
+        if (c == '\n' || c == '\r' || c == '\t') {
+            if (dentroDaTag) r += ' ';
+        } else {
+            r += c;
+        }
+    }
+    return r;
+}
+
+std::string TNFSeRClass::TextoUtf8(std::string_view x)
+{
+    x = dfe::SemBOM(x);
+    std::string r = dfe::ParaUtf8(x);
+    if (dfe::LerDeclaracaoXml(r) != dfe::TDeclaracaoXml::Outra) return r;
+    const std::size_t inicio = r.find_first_not_of(" \t\r\n");
+    if (inicio == std::string::npos || r.compare(inicio, 5, "<?xml") != 0) return r;
+    const std::size_t fim = r.find("?>", inicio);
+    if (fim == std::string::npos) return r;
+    r.replace(inicio, fim + 2 - inicio, dfe::kDeclaracaoUTF8);
+    return r;
 }
 
 void TNFSeRClass::PrepararTextoXml()

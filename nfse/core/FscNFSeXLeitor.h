@@ -95,6 +95,15 @@ public:
     // Only "true", in any letter case, is true.
     static bool Booleano(qv::XmlNode no, std::string_view nome);
 
+    // Line feeds, carriage returns and tabs out of the text: inside a tag (between "<" and ">")
+    // each becomes a blank, so that "<DPS\n\txmlns=...>" stays well formed; anywhere else it is
+    // removed.
+    static std::string RemoverQuebrasDeLinha(std::string_view xml);
+    // The text as the parser reads it: a leading UTF-8 BOM dropped, a text that is not valid UTF-8
+    // read as Windows-1252, and a declaration naming another encoding rewritten to UTF-8 (the text
+    // is UTF-8 by then, whatever it declared).
+    static std::string TextoUtf8(std::string_view xml);
+
 protected:
     virtual void LerParametros();
     // True for an authorised NFS-e: with the usual prefixes removed and in lower case, the text
@@ -104,13 +113,18 @@ protected:
     // The usual namespace prefixes ("ns1:" to "ns5:", "tc:", "ii:", "p1:", "nfse:", "m:", "s01:")
     // taken off every start and end tag, as replacing them one prefix after the other would.
     static std::string RemoverPrefixosUsuais(std::string_view xml);
-    // Parses Arquivo through the safe XML layer. A document type declaration (internal or external)
-    // is refused: no NFS-e layout has one.
+    // Parses Arquivo (made TextoUtf8 first) through the safe XML layer. A document type
+    // declaration (internal or external) is refused: no NFS-e layout has one.
     void CarregarDocumentoNFSe();
     // The first steps of every XML entry: the provider's line-break sign, "Arquivo xml não carregado."
     // for an empty text, the XML layer's size limit (before any clean-up), the service-description
     // table loaded once, and Arquivo := NormatizarXml(Arquivo).
     void PrepararTextoXml();
+    // A document from which no note was read (a whole web-service answer, another kind of
+    // document) raises EFscDFeException naming its root element and the notes it holds, instead
+    // of joining the list as an empty note. A note counts as read when any of its fields differs
+    // from a note never read (its number, codes, parties, dates and value looked at first).
+    void ExigirNotaLida(qv::XmlNode raiz) const;
     // CarregarDocumentoNFSe, then the root; EFscDFeException "Arquivo xml vazio." without one.
     qv::XmlNode CarregarRaiz();
 

@@ -40,6 +40,7 @@ bool TNFSeR_ABRASFv1::LerXml()
     NFSe.Clear();
     NFSe.tpXML = tpXML;
     bool r = tpXML == TtpXML::txmlNFSe ? LerXmlNfse(raiz) : LerXmlRps(raiz);
+    ExigirNotaLida(raiz);
     LerDiscriminacao(NFSe.Servico.Discriminacao);
     FDocument = qv::XmlDocument();
     return r;

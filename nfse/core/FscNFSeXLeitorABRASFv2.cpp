@@ -35,6 +35,7 @@ bool TNFSeR_ABRASFv2::LerXml()
     NFSe.Clear();
     NFSe.tpXML = tpXML;
     bool r = tpXML == TtpXML::txmlNFSe ? LerXmlNfse(raiz) : LerXmlRps(raiz);
+    ExigirNotaLida(raiz);
     FDocument = qv::XmlDocument();
     return r;
 }

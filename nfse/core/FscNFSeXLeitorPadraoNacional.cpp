@@ -21,18 +21,11 @@ void trocarTodos(std::string& s, std::string_view de, std::string_view para)
     if (s.find(de) != std::string::npos) s = qv::replaceAll(s, de, para);
 }
 
-// The clean-ups of the text before parsing: line breaks and tabs out, "<br>" forms to ";",
-// leftover references out, and the usual namespace prefixes out of every tag.
+// The clean-ups of the text before parsing: line breaks and tabs out (a blank inside a tag),
+// "<br>" forms to ";", leftover references out, and the usual namespace prefixes out of every tag.
 std::string limparTexto(const std::string& texto)
 {
-    std::string r;
-    r.reserve(texto.size());
-    for (std::size_t i = 0; i < texto.size();) {
-        std::size_t f = texto.find_first_of("\n\r\t", i);
-        r.append(texto, i, (f == std::string::npos ? texto.size() : f) - i);
-        if (f == std::string::npos) break;
-        i = f + 1;
-    }
+    std::string r = TNFSeRClass::RemoverQuebrasDeLinha(texto);
     for (const char* br : {"<br >", "<br>", "</br>"}) trocarTodos(r, br, ";");
     for (const char* ref : {"&#xD;", "&#xd;", "&#13;", "&amp;lt;", "&amp;gt;"}) trocarTodos(r, ref, "");
     static constexpr std::string_view prefixos[] = {"ns1:", "ns2:", "ns3:", "ns4:", "ns5:", "tc:", "ii:", "p1:",
@@ -78,14 +71,16 @@ bool TNFSeR_PadraoNacional::LerXml()
         ok, FpAOwner->ConfigGeral().Ambiente == dfe::TFscTipoAmbiente::taProducao ? w.Producao.VersaoNT : w.Homologacao.VersaoNT);
 
     Arquivo = limparTexto(NormatizarXml(Arquivo));
-    qv::XmlNode raiz;
     CarregarDocumentoNFSe();
-    tpXML = Arquivo.find("NFSe ") != std::string::npos ? TtpXML::txmlNFSe : TtpXML::txmlRPS;
-    raiz = FDocument.root();
+    qv::XmlNode raiz = FDocument.root();
     if (!raiz) throw dfe::EFscDFeException("Arquivo xml vazio.");
+    // The kind comes from the root element: a DPS is an RPS whatever its texts say; a note, or an
+    // answer that wraps one, is an NFS-e.
+    tpXML = qv::toLowerAscii(std::string(raiz.localName())) == "dps" ? TtpXML::txmlRPS : TtpXML::txmlNFSe;
     NFSe.tpXML = tpXML;
     if (tpXML == TtpXML::txmlNFSe) LerXmlNfse(raiz);
     else LerXmlRps(raiz);
+    ExigirNotaLida(raiz);
     LerDiscriminacao(NFSe.Servico.Discriminacao);
     FDocument = qv::XmlDocument();
     return true;

@@ -68,8 +68,21 @@ bool TNFSeR_IPM::LerXmlNfse(qv::XmlNode raiz)
     LerPrestador(n);
     LerItens(n);
     LerNota(n);
+    LerNotaDoRetorno(raiz);
     LerFormaPagamento(n);
     return true;
+}
+
+void TNFSeR_IPM::LerNotaDoRetorno(qv::XmlNode raiz)
+{
+    if (!NFSe.Numero.empty() || Texto(raiz, "numero_nfse").empty()) return;
+    NFSe.Numero = Texto(raiz, "numero_nfse");
+    NFSe.SeriePrestacao = Texto(raiz, "serie_nfse");
+    if (NFSe.DataEmissao == 0) NFSe.DataEmissao = DataHora(raiz, "data_nfse", "hora_nfse");
+    if (qv::trim(NFSe.CodigoVerificacao).empty()) NFSe.CodigoVerificacao = Texto(raiz, "cod_verificador_autenticidade");
+    if (qv::trim(NFSe.CodigoVerificacao).empty()) NFSe.CodigoVerificacao = Texto(raiz, "codigo_autenticidade");
+    if (NFSe.Link.empty()) NFSe.Link = qv::replaceAll(Texto(raiz, "link_nfse"), "&amp;", "&");
+    if (NFSe.ChaveAcesso.empty()) NFSe.ChaveAcesso = Texto(raiz, "chave_acesso_nfse_nacional");
 }
 
 void TNFSeR_IPM::LerRps(qv::XmlNode no)

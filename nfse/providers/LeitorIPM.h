@@ -28,6 +28,9 @@ private:
     void LerPrestador(qv::XmlNode no);
     void LerItens(qv::XmlNode no);
     void LerNota(qv::XmlNode no);
+    // An emission answer carries the note's number, series, moment, verification code and link at
+    // the root of "retorno": read there when "nf" did not give the number.
+    void LerNotaDoRetorno(qv::XmlNode raiz);
     void LerFormaPagamento(qv::XmlNode no);
     void LerParcelas(qv::XmlNode no);
     void LerParcela(qv::XmlNode parcelas);

@@ -24,10 +24,12 @@ std::string SemDeclaracao(std::string xml)
 
 std::string LimparQuebrasISSNet(std::string x)
 {
-    // Line feeds go first: no later step makes one, so a second removal of them would find none.
+    // Line feeds, tabs and carriage returns go first (a blank inside a tag): no later step makes
+    // one, so a second removal of them would find none.
+    x = TNFSeRClass::RemoverQuebrasDeLinha(x);
     for (const auto& [de, para] : std::initializer_list<std::pair<std::string_view, std::string_view>>{
-             {"\n", ""}, {"<br >", ";"}, {"<br>", ";"}, {"</br>", ";"}, {"&#xD;", ""}, {"&#xd;", ""},
-             {"&amp;lt;", ""}, {"&amp;gt;", ""}, {"&#13;", ""}, {"\t", ""}, {"\r", ""}})
+             {"<br >", ";"}, {"<br>", ";"}, {"</br>", ";"}, {"&#xD;", ""}, {"&#xd;", ""},
+             {"&amp;lt;", ""}, {"&amp;gt;", ""}, {"&#13;", ""}})
         if (x.find(de) != std::string::npos) x = qv::replaceAll(x, de, para);
     return x;
 }

@@ -46,6 +46,10 @@ CnabRemittance Remessa(const std::string& banco)
     a.payerCity = "Curitiba";
     a.payerState = "PR";
     CnabRemittanceTitle b = a;
+    // The entry carries the charges its slip states: 3 % a month, a 2 % fine a day after the due
+    // date, 5 % off until two days before it, protest after 5 days.
+    applyAccountCharges(a, CnabAccountCharges{Currency::parse("3"), Currency::parse("2"), Currency::parse("5"), 1, 2, 1});
+    a.protestDays = 5;
     b.writeOff = true;
     b.ourNumber = "102";
     b.document = "5002";
@@ -108,14 +112,18 @@ TEST(RemessaCnab400, BradescoIsWrittenAsItsLayoutPlacesEachField)
         {1, 1, "01REMESSA01COBRANCA       "}, {1, 27, "00000000000000004567"}, {1, 47, "EMPRESA TESTE LTDA            "},
         {1, 77, "237BRADESCO       "}, {1, 95, "110227"}, {1, 101, Brancos(8) + "MX0000007"}, {1, 118, Brancos(277) + "000001"},
         // entry: beneficiary 0 + carteira + agency + account + digit, nosso número and its digit (mod 11 base 7 of 09 00000000101)
-        {2, 1, "1" + Zeros(19)}, {2, 21, "0" "009" "01234" "1234567" "8"}, {2, 38, "5001" + Brancos(21)}, {2, 63, "00000000"},
+        {2, 1, "1" + Zeros(19)}, {2, 21, "0" "009" "01234" "1234567" "8"}, {2, 38, "5001" + Brancos(21)},
+        // fine 66-70: percentage flag and 2.00 %
+        {2, 63, "000" "2" "0200"},
         {2, 71, "00000000101" "8"}, {2, 83, Zeros(10) + "2N" + Brancos(11) + "2" + Brancos(2)}, {2, 109, "01"},
-        {2, 111, "5001      "}, {2, 121, "010327"}, {2, 127, "0000000015075"}, {2, 140, "00000000" "01N" "110227" "0000"},
-        {2, 161, Zeros(13) + "000000" + Zeros(39)}, {2, 219, "01" "00012345678909"},
-        {2, 235, "JOSE DA SILVA" + Brancos(27)}, {2, 275, "RUA DAS FLORES, 100" + Brancos(21)}, {2, 315, Brancos(12) + "80010" "000"},
+        {2, 111, "5001      "}, {2, 121, "010327"}, {2, 127, "0000000015075"}, {2, 140, "00000000" "01N" "110227"},
+        // protest (06, 5 days), interest per day 150.75 x 3 % / 30 = 0.15, 5 % off (7.54) until 27/02/27
+        {2, 157, "06" "05"}, {2, 161, "0000000000015" "270227" "0000000000754" + Zeros(26)}, {2, 219, "01" "00012345678909"},
+        {2, 235, "JOSE DA SILVA" + Brancos(27)}, {2, 275, "RUA DAS FLORES  100" + Brancos(21)}, {2, 315, Brancos(12) + "80010" "000"},
         {2, 335, Brancos(60) + "000002"},
         // write-off request (02) of the second title: nosso número digit of 09 00000000102 is 6
-        {3, 71, "00000000102" "6"}, {3, 109, "02"}, {3, 127, "0000000008000"}, {3, 219, "02" "12345678000195"},
+        {3, 63, "000" "0" "0000"}, {3, 71, "00000000102" "6"}, {3, 109, "02"}, {3, 127, "0000000008000"},
+        {3, 157, "0000" + Zeros(13) + "000000" + Zeros(13)}, {3, 219, "02" "12345678000195"},
         {3, 235, "CLIENTE ACAO LTDA"}, {3, 395, "000003"},
         // trailer
         {4, 1, "9" + Brancos(393) + "000004"}});
@@ -126,7 +134,7 @@ TEST(RemessaCnab400, ItauIsWrittenAsItsLayoutPlacesEachField)
     const std::string arquivo = writeCnab400Remittance(Remessa("341"));
     EXPECT_EQ(arquivo, Ler("remessa_341.rem"));
     const auto linhas = Linhas(arquivo);
-    ASSERT_EQ(linhas.size(), 4u);
+    ASSERT_EQ(linhas.size(), 5u);   // the entry's fine goes in a type-2 record after it
     for (const auto& l : linhas)
         EXPECT_EQ(l.size(), 400u);
     ConferirCampos(arquivo, {
@@ -134,12 +142,17 @@ TEST(RemessaCnab400, ItauIsWrittenAsItsLayoutPlacesEachField)
         {1, 77, "341BANCO ITAU SA  "}, {1, 95, "110227" + Brancos(294) + "000001"},
         {2, 1, "1" "02" "98765432000110" "1234" "00" "12345" "6" + Brancos(4) + "0000"}, {2, 38, "5001" + Brancos(21)},
         {2, 63, "00000101" + Zeros(13) + "109" + Brancos(21) + "I" "01"}, {2, 111, "5001      " "010327" "0000000015075"},
-        {2, 140, "341" "00000" "01N" "110227" "0000"}, {2, 161, Zeros(13) + "000000" + Zeros(39)},
+        // protest (09), interest per day 0.15, 5 % off (7.54) until 27/02/27
+        {2, 140, "341" "00000" "01N" "110227" "0900"}, {2, 161, "0000000000015" "270227" "0000000000754" + Zeros(26)},
         {2, 219, "01" "00012345678909"}, {2, 235, "JOSE DA SILVA" + Brancos(17) + Brancos(10)},
-        {2, 275, "RUA DAS FLORES, 100" + Brancos(21)}, {2, 315, "CENTRO      " "80010000" "CURITIBA       " "PR"},
-        {2, 352, Brancos(34) + "00000000" " " "000002"},
-        {3, 63, "00000102"}, {3, 109, "02"}, {3, 127, "0000000008000"}, {3, 219, "02" "12345678000195"},
-        {4, 1, "9" + Brancos(393) + "000004"}});
+        {2, 275, "RUA DAS FLORES  100" + Brancos(21)}, {2, 315, "CENTRO      " "80010000" "CURITIBA       " "PR"},
+        // interest from 02/03/27, protest after 5 days
+        {2, 352, Brancos(34) + "020327" "05" " " "000002"},
+        // the fine: a percentage, from 02/03/2027, 2.00 %
+        {3, 1, "2" "2" "02032027" "0000000000200" + Brancos(371) + "000003"},
+        {4, 63, "00000102"}, {4, 109, "02"}, {4, 127, "0000000008000"}, {4, 157, "0000" + Zeros(13)},
+        {4, 219, "02" "12345678000195"}, {4, 386, "00000000" " " "000004"},
+        {5, 1, "9" + Brancos(393) + "000005"}});
 }
 
 TEST(RemessaCnab400, WhatDoesNotFitTheLayoutIsRefusedNamingTheField)
@@ -232,6 +245,32 @@ TEST(RetornoCnab400, GoodFilesOfBothBanksAreReadExactly)
     EXPECT_EQ(readCnab400Return(lf, kBradesco).size(), 3u);
 }
 
+TEST(RetornoCnab400, PixRecordsArePassedOver)
+{
+    // Each title's optional PIX record (type 4: QR code text, location) follows its detail; the
+    // records stay numbered in order and the trailer counts only the titles.
+    for (const auto& [banco, conta] : {std::pair{std::string("237"), kBradesco}, std::pair{std::string("341"), kItau}}) {
+        SCOPED_TRACE(banco);
+        auto linhas = LinhasRetorno(Exemplo(banco));
+        for (std::size_t i = linhas.size() - 1; i > 1; --i) {
+            std::string pix(400, ' ');
+            pix[0] = '4';
+            Por(pix, 2, "00020101021226900014br.gov.bcb.pix2568qrpix.exemplo.com.br/qr/v2/cobv/9d36b84f");
+            linhas.insert(linhas.begin() + static_cast<std::ptrdiff_t>(i), pix);
+        }
+        for (std::size_t i = 0; i < linhas.size(); ++i) Por(linhas[i], 395, Num(static_cast<std::int64_t>(i) + 1, 6));
+        ASSERT_EQ(linhas.size(), 8u);
+        const auto titulos = readCnab400Return(Texto(linhas), conta);
+        ASSERT_EQ(titulos.size(), 3u);
+        EXPECT_EQ(titulos[0].ourNumber, "101");
+        EXPECT_EQ(titulos[1].line, 4);
+        EXPECT_EQ(titulos[2].ourNumber, "103");
+        // Other unknown record types are still refused.
+        linhas[2][0] = '7';
+        EXPECT_THROW(readCnab400Return(Texto(linhas), conta), CnabError);
+    }
+}
+
 TEST(RetornoCnab400, MalformedOrForeignFilesAreRefusedNamingLineAndField)
 {
     struct Caso {
@@ -281,7 +320,9 @@ TEST(RetornoCnab400, TheFuzzTargetsSeedsAreGoodReturns)
 {
     // The fuzzer starts from these files: they must stay files the reader accepts.
     for (const auto& [nome, conta] : {std::pair{std::string("retorno_237.ret"), kBradesco},
-                                      std::pair{std::string("retorno_341.ret"), kItau}}) {
+                                      std::pair{std::string("retorno_341.ret"), kItau},
+                                      std::pair{std::string("retorno_237_pix.ret"), kBradesco},
+                                      std::pair{std::string("retorno_341_pix.ret"), kItau}}) {
         std::ifstream f(std::string(QUORVEL_TEST_DATA) + "/../../fuzz/sementes/retorno_cnab400/" + nome, std::ios::binary);
         ASSERT_TRUE(f) << nome;
         std::ostringstream s;

@@ -2,6 +2,7 @@
 // layout, for the tests of the return reader.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -106,7 +107,7 @@ inline std::vector<std::string> Linhas(const Arquivo& a)
         Por(U, 48, Num(0, 15));
         Por(U, 63, Num(0, 15));
         Por(U, 78, Num(t.pagoCentavos, 15));
-        Por(U, 93, Num(t.pagoCentavos - t.tarifaCentavos, 15));
+        Por(U, 93, Num(std::max<std::int64_t>(0, t.pagoCentavos - t.tarifaCentavos), 15));   // nothing credited on a tariff
         Por(U, 138, t.pagamento);
         Por(U, 146, t.pagamento);
         l.push_back(U);

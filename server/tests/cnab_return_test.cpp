@@ -2,7 +2,9 @@
 // the line and field) and the remittance writer's refusals.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <sstream>
 
 #include "cnab_fixture.h"
 #include "cnab_remittance.h"
@@ -44,7 +46,8 @@ TEST(RetornoCnab240, AGoodFileIsReadExactly)
     EXPECT_EQ(titulos[0].movement, "06");
     EXPECT_TRUE(cnabLiquidation(titulos[0].movement));
     EXPECT_EQ(titulos[0].value, Currency::parse("150.75"));
-    EXPECT_EQ(titulos[0].paid, Currency::parse("153.25"));
+    // The amount credited (U 93-107), not the gross paid (U 78-92): credited + fee = paid.
+    EXPECT_EQ(titulos[0].paid, Currency::parse("151.35"));
     EXPECT_EQ(titulos[0].interest, Currency::parse("2.50"));
     EXPECT_EQ(titulos[0].fee, Currency::parse("1.90"));
     EXPECT_EQ(titulos[0].dueDate, "2027-02-10");
@@ -57,6 +60,77 @@ TEST(RetornoCnab240, AGoodFileIsReadExactly)
     std::string lf;
     for (const auto& l : Linhas(semTotais)) lf += l + "\n";
     EXPECT_EQ(readCnab240Return(lf, kConta).size(), 2u);
+}
+
+TEST(RetornoCnab240, CreditedAmountIsNetOfTheFee)
+{
+    // Gross paid, fee, credited: the reader hands over what the bank credited, whatever the other
+    // fields hold, and the fee beside it adds back up to what the payer paid.
+    struct Caso {
+        std::int64_t pago, tarifa, creditado;
+    } casos[] = {{15325, 190, 15135}, {8000, 0, 8000}, {1000, 250, 750}};
+    for (const auto& c : casos) {
+        Arquivo a;
+        Titulo t = TituloPago("06", "101", c.pago);
+        t.tarifaCentavos = c.tarifa;
+        a.titulos = {t};
+        auto linhas = Linhas(a);
+        ASSERT_EQ(linhas[3].substr(92, 15), Num(c.creditado, 15));   // U 93-107 as the bank writes it
+        const auto lidos = readCnab240Return(Texto(linhas), kConta);
+        ASSERT_EQ(lidos.size(), 1u);
+        EXPECT_EQ(lidos[0].paid.raw(), c.creditado * 100) << c.pago;
+        EXPECT_EQ((lidos[0].paid + lidos[0].fee).raw(), c.pago * 100) << c.pago;
+    }
+}
+
+TEST(RetornoCnab240, ADetailWithoutATitleIsKeptAndTheRestIsRead)
+{
+    // A tariff debit (movement 28) with a blank or zero nosso número between two liquidations.
+    for (const char* semTitulo : {"                    ", "00000000000000000000"}) {
+        Arquivo a = Exemplo();
+        Titulo tarifa;
+        tarifa.movimento = "28";
+        tarifa.nossoNumero = semTitulo;
+        tarifa.tarifaCentavos = 350;
+        tarifa.pagamento = "10022027";
+        a.titulos.insert(a.titulos.begin() + 1, tarifa);
+        const auto lidos = readCnab240Return(Texto(Linhas(a)), kConta);
+        ASSERT_EQ(lidos.size(), 3u);
+        EXPECT_EQ(lidos[0].ourNumber, "101");
+        EXPECT_EQ(lidos[1].ourNumber, "");
+        EXPECT_EQ(lidos[1].movement, "28");
+        EXPECT_EQ(lidos[1].fee, Currency::parse("3.50"));
+        EXPECT_EQ(lidos[2].ourNumber, "102");
+    }
+}
+
+TEST(RetornoCnab240, MovementsByTheBanksTables)
+{
+    using K = CnabMovement;
+    struct Caso {
+        const char* banco;   // "" for the 240 layout
+        const char* codigo;
+        K tipo;
+    } casos[] = {
+        {"", "06", K::Liquidation}, {"", "17", K::Liquidation}, {"", "09", K::WriteOff}, {"", "02", K::Information},
+        {"", "28", K::Information}, {"", "00", K::Unknown},      {"", "98", K::Unknown},   {"", "6", K::Unknown},
+        {"341", "06", K::Liquidation}, {"341", "07", K::Liquidation}, {"341", "08", K::Liquidation},
+        {"341", "10", K::Liquidation}, {"341", "59", K::Liquidation}, {"341", "05", K::WriteOff},
+        {"341", "09", K::WriteOff},    {"341", "32", K::WriteOff},    {"341", "47", K::WriteOff},
+        {"341", "72", K::WriteOff},    {"341", "02", K::Information}, {"341", "28", K::Information},
+        {"341", "93", K::Information}, {"341", "58", K::Unknown},     {"341", "99", K::Unknown},
+        {"237", "06", K::Liquidation}, {"237", "15", K::Liquidation}, {"237", "17", K::Liquidation},
+        {"237", "09", K::WriteOff},    {"237", "10", K::WriteOff},    {"237", "16", K::Information},
+        {"237", "28", K::Information}, {"237", "59", K::Unknown},
+    };
+    for (const auto& c : casos) {
+        const K lido = *c.banco ? cnab400Movement(c.banco, c.codigo) : cnab240Movement(c.codigo);
+        EXPECT_EQ(static_cast<int>(lido), static_cast<int>(c.tipo)) << c.banco << " " << c.codigo;
+        const bool liquida = *c.banco ? cnab400Liquidation(c.banco, c.codigo) : cnabLiquidation(c.codigo);
+        const bool baixa = *c.banco ? cnab400WriteOff(c.banco, c.codigo) : cnabWriteOff(c.codigo);
+        EXPECT_EQ(liquida, c.tipo == K::Liquidation) << c.banco << " " << c.codigo;
+        EXPECT_EQ(baixa, c.tipo == K::WriteOff) << c.banco << " " << c.codigo;
+    }
 }
 
 TEST(RetornoCnab240, MalformedOrForeignFilesAreRefusedNamingLineAndField)
@@ -94,6 +168,40 @@ TEST(RetornoCnab240, MalformedOrForeignFilesAreRefusedNamingLineAndField)
         }
     }
     EXPECT_THROW(readCnab240Return("", kConta), CnabError);
+}
+
+TEST(RetornoCnab240, TheFuzzTargetsSeedIsAGoodReturn)
+{
+    // The fuzzer starts from this file (a liquidation, a tariff without a title, a liquidation).
+    std::ifstream f(std::string(QUORVEL_TEST_DATA) + "/../../fuzz/sementes/retorno_cnab240/retorno_001_tarifa.ret",
+                    std::ios::binary);
+    ASSERT_TRUE(f);
+    std::ostringstream s;
+    s << f.rdbuf();
+    const auto titulos = readCnab240Return(s.str(), kConta);
+    ASSERT_EQ(titulos.size(), 3u);
+    EXPECT_EQ(titulos[1].ourNumber, "");
+}
+
+TEST(RetornoCnab240, NossoNumeroAsTheBankComposesIt)
+{
+    // As the banks write it in their returns: Banco do Brasil's seven-digit convênio in front of
+    // ten digits, Caixa's modality in front of fifteen; what cannot be composed gives nothing.
+    struct Caso {
+        CnabSlipAccount conta;
+        const char* nosso;
+        const char* esperado;
+    } casos[] = {
+        {{"001", "1234", "5", "56789", "0", "3294860", "", "17"}, "196", "32948600000000196"},
+        {{"001", "1234", "5", "56789", "0", "3294860", "", "17/019"}, "0000000196", "32948600000000196"},
+        {{"001", "1234", "5", "56789", "0", "329486", "", "17"}, "42", "32948600042"},
+        {{"104", "1234", "", "56789", "0", "", "123456", "RG"}, "196", "14000000000000196"},
+        {{"001", "1234", "5", "56789", "0", "", "", "17"}, "196", ""},   // no convênio
+        {{"104", "1234", "", "56789", "0", "", "123456", "XX"}, "196", ""},   // a wallet Caixa does not have
+        {{"", "1234", "", "56789", "0", "", "", ""}, "196", ""},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(cnabComposedOurNumber(c.conta, c.nosso), c.esperado) << c.conta.bank << " " << c.conta.wallet;
 }
 
 TEST(RemessaCnab240, WhatDoesNotFitTheLayoutIsRefusedNamingTheTitleAndField)
@@ -140,5 +248,91 @@ TEST(RemessaCnab240, WhatDoesNotFitTheLayoutIsRefusedNamingTheTitleAndField)
         } catch (const std::invalid_argument& e) {
             EXPECT_NE(std::string(e.what()).find(c.mensagem), std::string::npos) << e.what();
         }
+    }
+}
+
+TEST(RemessaCnab240, ChargesOfTheSlipAreRegisteredInSegmentsPAndR)
+{
+    CnabRemittance r;
+    r.bank = "001";
+    r.companyDocument = "98765432000110";
+    r.agency = "1234";
+    r.account = "56789";
+    r.number = 3;
+    r.date = "2027-02-11";
+    r.time = "101500";
+    CnabRemittanceTitle t;
+    t.ourNumber = "12345670000000101";
+    t.document = "5001";
+    t.dueDate = "2027-03-01";
+    t.issueDate = "2027-02-11";
+    t.value = Currency::parse("150.75");
+    t.payerDocument = "123.456.789-09";
+    t.payerName = "Jose! da Silva^ & Cia.";
+    t.payerAddress = "R. das Flores, 100/2 @fundos?";
+    t.payerPostcode = "80010-000";
+    t.payerCity = "São José";
+    CnabRemittanceTitle semEncargos = t;
+    applyAccountCharges(t, CnabAccountCharges{Currency::parse("3"), Currency::parse("2"), Currency::parse("5"), 0, 0, 0});
+    t.protestDays = 10;
+    r.titles = {t, semEncargos};
+    const std::string arquivo = writeCnab240Remittance(r);
+    std::vector<std::string> l;
+    for (std::size_t i = 0; i < arquivo.size(); i += 242) l.push_back(arquivo.substr(i, 240));
+    ASSERT_EQ(l.size(), 9u);   // headers, P Q R of the first, P Q of the second, trailers
+    auto campo = [&](int linha, int de, int ate) { return l[static_cast<std::size_t>(linha - 1)].substr(de - 1, ate - de + 1); };
+    // P: interest 1 (per day) from 02/03/2027, 0.15 a day; discount 5 (per calendar day) until
+    // 28/02/2027, 5.00 %; protest 1 after 10 days.
+    EXPECT_EQ(campo(3, 14, 14), "P");
+    EXPECT_EQ(campo(3, 118, 141), "1" "02032027" "000000000000015");
+    EXPECT_EQ(campo(3, 142, 165), "5" "28022027" "000000000000500");
+    EXPECT_EQ(campo(3, 221, 224), "1" "10" "0");
+    // Q: the plain alphabet.
+    EXPECT_EQ(campo(4, 34, 73), "JOSE  DA SILVA  E CIA                   ");   // "&" is written "E"
+    EXPECT_EQ(campo(4, 74, 113), "R  DAS FLORES  100 2  FUNDOS            ");
+    EXPECT_EQ(campo(4, 137, 151), "SAO JOSE       ");
+    // R: fine 2 (percentage) from 02/03/2027, 2.00 %; no second or third discount.
+    EXPECT_EQ(campo(5, 14, 17), "R 01");
+    EXPECT_EQ(campo(5, 18, 65), "0" + std::string(23, '0') + "0" + std::string(23, '0'));
+    EXPECT_EQ(campo(5, 66, 89), "2" "02032027" "000000000000200");
+    // The second title registers nothing: codes 3, 0, 3 and no R.
+    EXPECT_EQ(campo(6, 14, 14), "P");
+    EXPECT_EQ(campo(6, 118, 141), "3" "00000000" "000000000000000");
+    EXPECT_EQ(campo(6, 142, 165), "0" "00000000" "000000000000000");
+    EXPECT_EQ(campo(6, 221, 223), "3" "00");
+    EXPECT_EQ(campo(7, 14, 14), "Q");
+    // Lot trailer: 7 records (its header, five details, itself); file trailer: 9 lines.
+    EXPECT_EQ(campo(8, 18, 23), "000007");
+    EXPECT_EQ(campo(9, 24, 29), "000009");
+}
+
+TEST(RemessaCnab240, AccountChargesAsTheSlipComputesThem)
+{
+    struct Caso {
+        CnabAccountCharges encargos;
+        const char *juros, *dataJuros, *multa, *dataMulta, *desconto, *dataDesconto;
+        bool porDia;
+    } casos[] = {
+        // 2 % a month on 300.00 is 0.20 a day; days 0 count as 1
+        {{Currency::parse("2"), Currency::parse("1.5"), Currency::parse("3"), 0, 0, 1}, "0.2", "2027-03-02", "1.5",
+         "2027-03-02", "3", "2027-02-28", false},
+        {{Currency::parse("2"), Currency(), Currency::parse("3"), 5, 10, 0}, "0.2", "2027-03-06", "0", "", "3",
+         "2027-02-19", true},
+        // no discount for kinds other than 0 and 1, nor without a percentage
+        {{Currency(), Currency(), Currency::parse("3"), 1, 1, 2}, "0", "", "0", "", "0", "", false},
+        {{Currency(), Currency(), Currency(), 1, 1, 0}, "0", "", "0", "", "0", "", false},
+    };
+    for (const auto& c : casos) {
+        CnabRemittanceTitle t;
+        t.value = Currency::parse("300");
+        t.dueDate = "2027-03-01";
+        applyAccountCharges(t, c.encargos);
+        EXPECT_EQ(t.interestPerDay, Currency::parse(c.juros)) << c.dataJuros;
+        EXPECT_EQ(t.interestDate, c.dataJuros);
+        EXPECT_EQ(t.finePercent, Currency::parse(c.multa));
+        EXPECT_EQ(t.fineDate, c.dataMulta);
+        EXPECT_EQ(t.discountPercent, Currency::parse(c.desconto));
+        EXPECT_EQ(t.discountDate, c.dataDesconto);
+        EXPECT_EQ(t.discountPerDay, c.porDia);
     }
 }

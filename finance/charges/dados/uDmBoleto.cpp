@@ -667,20 +667,15 @@ void TDmBoleto::CarregarDadosFSC(TFscBoleto& c)
 
     t.ValorAbatimento = Currency();
     t.LocalPagamento = Texto(banco, "LocalPagamento");
-    // The monthly interest percentage as an amount per day, unrounded.
-    t.ValorMoraJuros = Dinheiro(banco, "JurosMes").toDouble() / 30.0 / 100.0 * t.ValorDocumento().toDouble();
-    t.ValorDesconto = Dinheiro(banco, "DescontoMes");
-    t.DataMoraJuros = t.DataMulta = t.Vencimento() + std::max(1, Inteiro(banco, "DiasJuros"));
-    t.DataDesconto = t.Vencimento() - std::max(1, Inteiro(banco, "DiasDesconto"));
-    if (t.ValorDesconto > Currency() && Inteiro(banco, "TipoDesconto") == 0)
-        t.TipoDesconto = TFscTipoDesconto::tdPercentualSobreValorNominalDiaCorrido;
-    else if (t.ValorDesconto > Currency() && Inteiro(banco, "TipoDesconto") == 1)
-        t.TipoDesconto = TFscTipoDesconto::tdPercentualAteDataInformada;
-    else
-        t.TipoDesconto = TFscTipoDesconto::tdNaoConcederDesconto;
+    TFscEncargosConta encargos;
+    encargos.JurosMes = Dinheiro(banco, "JurosMes");
+    encargos.Multa = Dinheiro(banco, "Multa");
+    encargos.DescontoMes = Dinheiro(banco, "DescontoMes");
+    encargos.DiasJuros = Inteiro(banco, "DiasJuros");
+    encargos.DiasDesconto = Inteiro(banco, "DiasDesconto");
+    encargos.TipoDesconto = Inteiro(banco, "TipoDesconto");
+    t.AplicarEncargosConta(encargos);
     t.DataAbatimento = t.Vencimento() + (Inteiro(banco, "DiasProtesto") + 30);
-    t.PercentualMulta = Dinheiro(banco, "Multa").toDouble();
-    t.CodigoMoraJuros = TFscCodigoJuros::cjValorDia;
     t.OcorrenciaOriginal.Tipo = TFscTipoOcorrencia::toRemessaRegistrar;
     if (c.Banco().Numero() == 422) {
         t.Instrucao1 = t.PercentualMulta > 0 ? "16" : "00";

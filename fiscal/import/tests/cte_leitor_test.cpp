@@ -3,6 +3,7 @@
 #include <atomic_file.h>
 #include <paths.h>
 #include <datetime.h>
+#include <xml_schema.h>
 #include <xml_reader.h>
 
 #include <gtest/gtest.h>
@@ -328,4 +329,29 @@ TEST(CTeLeitor, CargaSemDocumentoDizPorque)
         << comp.Conhecimentos.Erro();
     ASSERT_TRUE(comp.Conhecimentos.LoadFromString(CTeMinimo()));
     EXPECT_EQ(comp.Conhecimentos.Erro(), "");
+}
+
+TEST(CTeLeitor, FixturesValidamNoPacotePublicado)
+{
+    const std::filesystem::path pacote = std::filesystem::path(QUORVEL_FIXTURES) / "cte-schemas";
+    if (std::string(QUORVEL_FIXTURES).empty() || !std::filesystem::exists(pacote))
+        GTEST_SKIP() << "published schema package not found";
+    // Each fixture stands for a real document; where it departs from the layout it is on purpose,
+    // to show the reader taking what real issuers send, and the elements are named with why.
+    struct Caso {
+        const char* fixture;
+        const char* esquema;
+        std::vector<std::string> afastamentos;
+        const char* porque;
+    } casos[] = {
+        {"cte_normal.xml", "procCTe_v4.00.xsd", {"ObsCont", "infNFe"},
+         "a free observation without its field name, and NF-e keys listed beside paper notes in one document "
+         "list (the layout takes one kind per list), so that the reader is seen keeping both"},
+        {"cte_os.xml", "procCTeOS_v4.00.xsd", {"dhEmi", "CPF"},
+         "an emission moment with fractions of a second in UTC, and an empty CNPJ beside the CPF the reader "
+         "falls back to"},
+    };
+    qv::XmlSchemaValidator esquemas(pacote);
+    for (const auto& c : casos)
+        EXPECT_EQ(esquemas.validateDepartingAt(Dados(c.fixture), c.esquema, c.afastamentos), "") << c.fixture << " (" << c.porque << ")";
 }

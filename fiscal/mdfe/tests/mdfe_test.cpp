@@ -3,8 +3,12 @@
 #include <atomic_file.h>
 #include <paths.h>
 #include <datetime.h>
+#include <xml_schema.h>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
 
 using namespace mdfe;
 using dfe::TFscTipoEvento;
@@ -156,7 +160,7 @@ TEST(MDFeLeitor, ManifestoRodoviarioComProtocolo)
     EXPECT_EQ(m.infAdic.infCpl, "Entregar pela manhã");
     EXPECT_EQ(m.infMDFeSupl.qrCodMDFe.rfind("https://dfe-portal", 0), 0u);
     EXPECT_EQ(m.signature.DigestValue, "ZA==");
-    EXPECT_EQ(m.signature.X509Certificate, "");
+    EXPECT_EQ(m.signature.X509Certificate, "Y2VydA==");
     EXPECT_EQ(m.procMDFe.nProt, "935240000000045");
     EXPECT_EQ(m.procMDFe.cStat, 100);
     EXPECT_EQ(item.XMLOriginal.substr(item.XMLOriginal.size() - 11), "</mdfeProc>");
@@ -333,4 +337,27 @@ TEST(MDFeLeitor, CargaSemDocumentoDizPorque)
         << comp.Manifestos.Erro();
     ASSERT_TRUE(comp.Manifestos.LoadFromString(MDFeMinimo()));
     EXPECT_EQ(comp.Manifestos.Erro(), "");
+}
+
+TEST(MDFeLeitor, FixturesValidamNoPacotePublicado)
+{
+    const std::filesystem::path pacote = std::filesystem::path(QUORVEL_FIXTURES) / "mdfe-schemas";
+    if (std::string(QUORVEL_FIXTURES).empty() || !std::filesystem::exists(pacote))
+        GTEST_SKIP() << "published schema package not found";
+    // Each fixture stands for a real document; where it departs from the layout it is on purpose,
+    // to show the reader taking what real issuers send, and the elements are named with why.
+    struct Caso {
+        const char* fixture;
+        const char* esquema;
+        std::vector<std::string> afastamentos;
+        const char* porque;
+    } casos[] = {
+        {"mdfe.xml", "procMDFe_v3.00.xsd", {"dhIniViagem"},
+         "the trip's start with fractions of a second in UTC, as some issuers write it"},
+        {"evento_cancelamento.xml", "procEventoMDFe_v3.00.xsd", {}, ""},
+        {"evento_encerramento.xml", "procEventoMDFe_v3.00.xsd", {}, ""},
+    };
+    qv::XmlSchemaValidator esquemas(pacote);
+    for (const auto& c : casos)
+        EXPECT_EQ(esquemas.validateDepartingAt(Dados(c.fixture), c.esquema, c.afastamentos), "") << c.fixture << " (" << c.porque << ")";
 }

@@ -5,6 +5,9 @@
 
 #include <atomic_file.h>
 #include <datetime.h>
+#include <encoding.h>
+#include <text.h>
+#include <xml_schema.h>
 
 #include <gtest/gtest.h>
 
@@ -368,16 +371,200 @@ TEST(Leitores, EntradasHostisNaoGravamNada)
     EXPECT_EQ(a.nfse->NotasFiscais().Count(), 0);
 }
 
-TEST(LeitorABRASF, EsquemasPublicados)
+// The layouts' reading cases: a fixture, the services table and city that choose its reader.
+struct Layout {
+    const char* fixture;
+    const char* tabela;
+    int cidade;
+    const char* descricao;   // the element holding the service description
+};
+const Layout kLayouts[] = {
+    {"nacional_nfse.xml", "", 3304557, "xDescServ"},
+    {"nacional_dps.xml", "", 4106902, "xDescServ"},
+    {"abrasf1_nfse.xml", kTabelaABRASF, 3550308, "Discriminacao"},
+    {"abrasf1_rps.xml", kTabelaABRASF, 3550308, "Discriminacao"},
+    {"abrasf2_nfse.xml", kTabelaABRASF, 3304557, "Discriminacao"},
+    {"abrasf2_rps.xml", kTabelaABRASF, 3304557, "Discriminacao"},
+};
+
+// The dump of the one document read from the text, or the read's error.
+std::string lerDump(const Layout& l, const std::string& xml)
 {
-    GTEST_SKIP() << "ABRASF's published 1.00 and 2.04 schema packages are not in the shared fixtures yet; the fixtures "
-                    "are validated with xmllint once they are";
+    Ambiente a(l.tabela);
+    a.Geral().SetCodigoMunicipio(l.cidade);
+    TNotasFiscais& lista = a.nfse->NotasFiscais();
+    std::string erro = mensagem([&] { lista.LoadFromString(xml); });
+    if (erro != "(nada levantado)") return "erro: " + erro;
+    return juntar(DespejarNFSe(lista.Items(0).NFSe()));
 }
 
-TEST(LeitorNacional, EsquemasPublicados)
+std::string trocarDeclaracao(const std::string& xml, const std::string& declaracao)
 {
-    GTEST_SKIP() << "the national NFS-e schema package (DPS/NFS-e v1.00-1.01 with IBS/CBS) is not in the shared "
-                    "fixtures yet; the fixtures are validated with xmllint once it is";
+    std::string r = xml;
+    r.replace(0, r.find("?>") + 2, declaracao);
+    return r;
+}
+
+TEST(Leitores, TextoEmLatin1DeclaradoLidoUmaVezEmCadaLayout)
+{
+    const char* declaracoes[] = {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>",
+                                 "<?xml version='1.0' encoding='windows-1252' standalone='yes'?>",
+                                 "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>", ""};
+    for (const Layout& l : kLayouts) {
+        std::string xml = lerArquivo(l.fixture);
+        const std::string abre = std::string("<") + l.descricao + ">";
+        xml.insert(xml.find(abre) + abre.size(), "Serviço de manutenção ");
+        const std::string utf8 = lerDump(l, xml);
+        ASSERT_NE(utf8.find("Serviço de manutenção "), std::string::npos) << l.fixture << "\n" << utf8;
+        for (const char* d : declaracoes) {
+            const std::string latin1 = qv::utf8ToLatin1(trocarDeclaracao(xml, d));
+            ASSERT_EQ(latin1.find("Serviço"), std::string::npos);   // really single-byte text
+            EXPECT_EQ(lerDump(l, latin1), utf8) << l.fixture << " " << d;
+        }
+    }
+}
+
+TEST(Leitores, QuebraDeLinhaDentroDaTagViraBranco)
+{
+    // A line break or tab between a tag's name and its attributes keeps the document well formed;
+    // between elements and in texts they go as before, so the read is the same as the fixture's.
+    for (const Layout& l : kLayouts) {
+        const std::string xml = lerArquivo(l.fixture);
+        const std::string esperado = lerDump(l, xml);
+        ASSERT_EQ(esperado.rfind("erro", 0), std::string::npos) << esperado;
+        std::string quebrado = xml;
+        for (std::size_t p = quebrado.find(" xmlns="); p != std::string::npos; p = quebrado.find(" xmlns=", p + 3))
+            quebrado.replace(p, 1, "\r\n\t");
+        for (std::size_t p = quebrado.find(" Id=\""); p != std::string::npos; p = quebrado.find(" Id=\"", p + 3))
+            quebrado.replace(p, 1, "\n  ");
+        ASSERT_NE(quebrado, xml) << l.fixture;
+        EXPECT_EQ(lerDump(l, quebrado), esperado) << l.fixture;
+    }
+}
+
+TEST(LeitorNacional, DPSQueCitaNFSeContinuaDPS)
+{
+    const Layout& dps = kLayouts[1];
+    std::string xml = lerArquivo(dps.fixture);
+    const std::string texto = "Revisão de motor";
+    xml.replace(xml.find(texto), texto.size(), "Substitui a NFSe 10; <NFSe >");
+    xml.replace(xml.find("<NFSe >"), 7, "&lt;NFSe &gt;");
+    Ambiente a;
+    a.Geral().SetCodigoMunicipio(dps.cidade);
+    TNotasFiscais& lista = a.nfse->NotasFiscais();
+    ASSERT_TRUE(lista.LoadFromString(xml));
+    EXPECT_EQ(lista.Items(0).NFSe().tpXML, TtpXML::txmlRPS);
+    EXPECT_NE(lista.Items(0).XmlRps, "");
+    EXPECT_EQ(lista.Items(0).XmlNfse(), "");
+    std::string dump = juntar(DespejarNFSe(lista.Items(0).NFSe()));
+    std::string golden = lerArquivo("nacional_dps.dump");
+    golden.replace(golden.find(texto), texto.size(), "Substitui a NFSe 10; <NFSe >");
+    EXPECT_EQ(dump, golden);
+}
+
+TEST(Leitores, RespostaSemNotaLegivelRecusadaNomeandoOQueTem)
+{
+    std::string comp = lerArquivo("abrasf2_nfse.xml");
+    comp.erase(0, comp.find("<CompNfse"));
+    const std::string duas = "<ConsultarNfseServicoPrestadoResposta xmlns=\"http://www.abrasf.org.br/nfse.xsd\"><ListaNfse>"
+                             + comp + comp + "</ListaNfse></ConsultarNfseServicoPrestadoResposta>";
+    const std::string nacional = "<Resposta><Lista><Item><Codigo>1</Codigo></Item></Lista></Resposta>";
+    struct Caso {
+        Layout leitor;
+        std::string xml, erro;
+    } casos[] = {
+        {kLayouts[4], duas,
+         "Nenhuma NFS-e ou RPS lida do documento: \"ConsultarNfseServicoPrestadoResposta\" com 2 \"CompNfse\"."},
+        {kLayouts[2], duas,
+         "Nenhuma NFS-e ou RPS lida do documento: \"ConsultarNfseServicoPrestadoResposta\" com 2 \"CompNfse\"."},
+        {kLayouts[0], nacional, "Nenhuma NFS-e ou RPS lida do documento: \"Resposta\"."},
+        {kLayouts[4], "<Rps><Outro>1</Outro></Rps>", "Nenhuma NFS-e ou RPS lida do documento: \"Rps\"."},
+    };
+    for (const auto& c : casos) {
+        Ambiente a(c.leitor.tabela);
+        a.Geral().SetCodigoMunicipio(c.leitor.cidade);
+        TNotasFiscais& lista = a.nfse->NotasFiscais();
+        EXPECT_EQ(mensagem([&] { lista.LoadFromString(c.xml); }), c.erro) << c.leitor.fixture;
+        EXPECT_EQ(lista.Count(), 0) << c.leitor.fixture;
+        // The same list still takes a document that holds a note.
+        EXPECT_TRUE(lista.LoadFromString(lerArquivo(c.leitor.fixture))) << c.leitor.fixture;
+        EXPECT_EQ(lista.Count(), 1);
+    }
+}
+
+// An XML signature of the right shape and no meaning, for fixtures that carry none: the schemas
+// require one, and check its form only.
+const char* kAssinaturaDeForma =
+    "<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"><SignedInfo>"
+    "<CanonicalizationMethod Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\"/>"
+    "<SignatureMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#rsa-sha1\"/><Reference URI=\"\"><Transforms>"
+    "<Transform Algorithm=\"http://www.w3.org/2000/09/xmldsig#enveloped-signature\"/>"
+    "<Transform Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\"/></Transforms>"
+    "<DigestMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#sha1\"/><DigestValue>ZGlnZXN0</DigestValue>"
+    "</Reference></SignedInfo><SignatureValue>c2ln</SignatureValue><KeyInfo><X509Data>"
+    "<X509Certificate>Y2VydA==</X509Certificate></X509Data></KeyInfo></Signature>";
+
+TEST(Leitores, FixturesValidamNosPacotesPublicados)
+{
+    const std::filesystem::path pacotes = std::filesystem::path(QUORVEL_FIXTURES) / "nfse-schemas";
+    if (std::string(QUORVEL_FIXTURES).empty() || !std::filesystem::exists(pacotes))
+        GTEST_SKIP() << "published schema packages not found";
+    struct Caso {
+        const char* fixture;
+        const char* pacote;
+        const char* esquema;
+        std::string antes, depois;              // a message around a fragment, or the closing tags ("|" between
+                                                // them) before which a signature stub goes
+        std::vector<std::string> afastamentos;  // elements that depart from the package on purpose
+        const char* porque;
+        std::string deNome = {}, paraNome = {};  // an element renamed in the copy validated
+    };
+    const std::string assinada = "</NFSe>";
+    const Caso casos[] = {
+        {"nacional_nfse.xml", "nacional-1.01", "NFSe_v1.01.xsd", "", assinada, {"IBSCBS"},
+         "the note-level IBS/CBS totals come from a technical note later than the 1.01 package"},
+        // A 1.00 DPS: the road-use group it carries left the layout in 1.01.
+        {"nacional_dps.xml", "nacional-1.00", "DPS_v1.00.xsd", "", "</DPS>", {}, ""},
+        {"abrasf1_nfse.xml", "abrasf-1.00", "nfse_v100.xsd", "", "</Nfse>|</NfseCancelamento>",
+         {"Competencia", "Cnpj"},
+         "a query answer as providers send it: the period as a date and a customer CNPJ without its leading zero, "
+         "which the reader completes; its type-named container \"tcCompNfse\" is validated as \"CompNfse\"",
+         "tcCompNfse", "CompNfse"},
+        {"abrasf1_rps.xml", "abrasf-1.00", "nfse_v100.xsd",
+         "<EnviarLoteRpsEnvio xmlns=\"http:/www.abrasf.org.br/nfse.xsd\"><LoteRps Id=\"l1\" versao=\"1.00\">"
+         "<NumeroLote>1</NumeroLote><Cnpj>12345678000195</Cnpj><InscricaoMunicipal>123</InscricaoMunicipal>"
+         "<QuantidadeRps>1</QuantidadeRps><ListaRps>",
+         "</ListaRps></LoteRps></EnviarLoteRpsEnvio>", {}, ""},
+        {"abrasf2_nfse.xml", "abrasf-2.04", "nfse_v2-04.xsd", "", "", {"IdentificacaoPrestador", "ListaServicos"},
+         "the provider identification and the item list inside the note are providers' extensions of 2.04 "
+         "that the reader must take"},
+        {"abrasf2_rps.xml", "abrasf-2.04", "nfse_v2-04.xsd",
+         "<EnviarLoteRpsSincronoEnvio xmlns=\"http://www.abrasf.org.br/nfse.xsd\"><LoteRps Id=\"l1\" versao=\"2.04\">"
+         "<NumeroLote>1</NumeroLote><Prestador><CpfCnpj><Cnpj>12345678000195</Cnpj></CpfCnpj></Prestador>"
+         "<QuantidadeRps>1</QuantidadeRps><ListaRps>",
+         "</ListaRps></LoteRps></EnviarLoteRpsSincronoEnvio>", {"ValorLiquidoNfse"},
+         "providers send the net value in the RPS too; the reader keeps it when it is not above the computed one"},
+    };
+    for (const Caso& c : casos) {
+        std::string xml = lerArquivo(c.fixture);
+        if (c.antes.empty() && !c.depois.empty()) {
+            // A signature stub before the end of each signed element.
+            std::size_t de = 0;
+            while (de < c.depois.size()) {
+                std::size_t ate = c.depois.find('|', de);
+                if (ate == std::string::npos) ate = c.depois.size();
+                const std::size_t fim = xml.rfind(c.depois.substr(de, ate - de));
+                ASSERT_NE(fim, std::string::npos) << c.fixture;
+                xml.insert(fim, kAssinaturaDeForma);
+                de = ate + 1;
+            }
+        } else if (!c.antes.empty()) {
+            xml = c.antes + xml.substr(xml.find("?>") + 2) + c.depois;
+        }
+        if (!c.deNome.empty()) xml = qv::replaceAll(xml, c.deNome, c.paraNome);
+        qv::XmlSchemaValidator esquemas(pacotes / c.pacote);
+        EXPECT_EQ(esquemas.validateDepartingAt(xml, c.esquema, c.afastamentos), "") << c.fixture << " (" << c.porque << ")";
+    }
 }
 
 TEST(LeitorABRASF, NFSeOuRpsPeloFechamento)

@@ -13,6 +13,8 @@
 #include <datetime.h>
 #include <paths.h>
 
+#include <encoding.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -852,12 +854,50 @@ TEST(FamiliasComLeitor, NFEletronica)
     EXPECT_FALSE(c.p().ConfigGeral().DetalharServico);
     EXPECT_EQ(n.Tomador.Endereco.Numero, "");  // "Numero" is the provider's element, not the customer's
 
-    // A lower-case closing tag is no NFS-e: the ABRASF 1.x RPS reader finds nothing in it.
-    const TNFSe& r = c.ler("<nfse><NF><Numero>1</Numero></NF></nfse>");
-    EXPECT_EQ(r.tpXML, TtpXML::txmlRPS);
-    EXPECT_EQ(r.Numero, "");
+    // A lower-case closing tag is no NFS-e: the ABRASF 1.x RPS reader finds nothing in it, which
+    // is an error naming the document, and the list keeps nothing.
+    c.componente.NotasFiscais().Clear();
+    try {
+        c.componente.NotasFiscais().LoadFromString("<nfse><NF><Numero>1</Numero></NF></nfse>");
+        ADD_FAILURE() << "a document with nothing to read was loaded";
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), "Nenhuma NFS-e ou RPS lida do documento: \"nfse\".");
+    }
+    EXPECT_EQ(c.componente.NotasFiscais().Count(), 0);
     // A rate in "Retencao" replaces the document's.
     EXPECT_DOUBLE_EQ(c.ler("<NFSE><aliq_iss>5</aliq_iss><Retencao><ISS>2</ISS></Retencao></NFSE>").Servico.Valores.Aliquota, 2);
+}
+
+TEST(FamiliasComLeitor, ISSNetQuebrasDentroDaTagETextoEmLatin1)
+{
+    // Documents in ISO-8859-1 that say so, with line breaks and tabs inside their tags: the tags
+    // stay whole, the accents are decoded once, and breaks in texts go as before.
+    const std::string abrasf1 =
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<ns2:CompNfse\r\n\txmlns:ns2=\"urn:n\"><ns2:Nfse><ns2:InfNfse\n"
+        "\tId=\"X1\"><ns2:Numero>7</ns2:Numero><ns2:Servico><ns2:Valores><ns2:ValorServicos>10</ns2:ValorServicos>"
+        "</ns2:Valores><ns2:Discriminacao>Manutenção\nde serviço</ns2:Discriminacao></ns2:Servico></ns2:InfNfse>"
+        "</ns2:Nfse></ns2:CompNfse>";
+    const std::string abrasf2 =
+        "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<CompNfse\n xmlns=\"http://www.abrasf.org.br/nfse.xsd\">"
+        "<Nfse\tversao=\"2.04\"><InfNfse><Numero>8</Numero><DeclaracaoPrestacaoServico><InfDeclaracaoPrestacaoServico>"
+        "<Servico><Valores><ValorServicos>1</ValorServicos></Valores><Discriminacao>Manutenção\nde serviço</Discriminacao>"
+        "</Servico></InfDeclaracaoPrestacaoServico></DeclaracaoPrestacaoServico></InfNfse></Nfse></CompNfse>";
+    const std::string dps =
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<DPS\n\txmlns=\"http://www.sped.fazenda.gov.br/nfse\"\n\tversao=\"1.01\">"
+        "<infDPS\r\n Id=\"DPS1\"><nDPS>3</nDPS><serv><cServ><xDescServ>Manutenção\nde serviço</xDescServ></cServ></serv>"
+        "</infDPS></DPS>";
+    struct Caso {
+        int cidade;
+        std::string xml;
+        TtpXML tipo;
+    } casos[] = {{9400022, abrasf1, TtpXML::txmlNFSe}, {9400023, abrasf2, TtpXML::txmlNFSe}, {9400024, dps, TtpXML::txmlRPS}};
+    Cidade c(9400022);
+    for (const auto& k : casos) {
+        c.componente.Configuracoes().Geral().SetCodigoMunicipio(k.cidade);
+        const TNFSe& n = c.ler(qv::utf8ToLatin1(k.xml));
+        EXPECT_EQ(n.Servico.Discriminacao, "Manutençãode serviço") << k.cidade;
+        EXPECT_EQ(n.tpXML, k.tipo) << k.cidade;
+    }
 }
 
 TEST(FamiliasComLeitor, NFSeBrasilValoresEDatas)
@@ -900,7 +940,8 @@ TEST(FamiliasComLeitor, NFSeBrasilValoresEDatas)
     // The net value: zero or missing keeps what the model holds; the RPS's root and "Nfse" alone.
     EXPECT_DOUBLE_EQ(c.ler(nfse("", "<Servico><Valores><ValorLiquidoNFSe>0,00</ValorLiquidoNFSe></Valores></Servico>"))
                          .Servico.Valores.ValorLiquidoNfse, 0);
-    EXPECT_EQ(c.ler(nfse("", "", "X")).Numero, "");
+    // A note under another wrapper is not this family's: nothing is read, which is an error.
+    EXPECT_EQ(levantado([&] { c.ler(nfse("", "", "X")); }), "Nenhuma NFS-e ou RPS lida do documento: \"R\" com 1 \"Nfse\".");
     EXPECT_EQ(c.ler("<R><Nfse><InfNfse><Numero>3</Numero><Competencia>202401</Competencia></InfNfse></Nfse></R>").Numero, "3");
     // Without "Servico" the document's "OutrasInformacoes" stays; "Tomador" is not this family's.
     const TNFSe& o = c.ler(nfse("", "<OutrasInformacoes>Fica</OutrasInformacoes><Tomador><RazaoSocial>X</RazaoSocial></Tomador>"));

@@ -448,8 +448,9 @@ TEST(FamiliasNFSe, LeitoresComDiferencasDaFamilia)
     componente.Configuracoes().Geral().SetCodigoMunicipio(9300081);
     auto ler = [&](const std::string& grupo) {
         componente.NotasFiscais().Clear();
-        componente.NotasFiscais().LoadFromString("<Rps><InfRps><" + grupo + "><CodigoObra>77</CodigoObra><Art>A1</Art></" +
-                                                 grupo + "></InfRps></Rps>");
+        componente.NotasFiscais().LoadFromString("<Rps><InfRps><IdentificacaoRps><Numero>5</Numero></IdentificacaoRps><" +
+                                                 grupo + "><CodigoObra>77</CodigoObra><Art>A1</Art></" + grupo +
+                                                 "></InfRps></Rps>");
         return componente.NotasFiscais().Items(0).NFSe().ConstrucaoCivil.CodigoObra;
     };
     EXPECT_EQ(ler("ContrucaoCivil"), "77");

@@ -218,3 +218,30 @@ TEST(IPM, CasosDaLeitura)
               "Data inválida no elemento \"data_emissao_recibo_provisorio\": \"31/02/2024\"");
     EXPECT_EQ(lista.Count(), 0);
 }
+
+TEST(IPM, RespostaDaEmissaoComNumeroNaRaiz)
+{
+    // The emission answer holds the note's number, moment and codes at the root of "retorno"; what
+    // "nf" gives wins.
+    Ambiente a(kIPM);
+    const std::string raiz = "<mensagem><codigo>00001 - Sucesso</codigo></mensagem><numero_nfse>1234</numero_nfse>"
+                             "<serie_nfse>1</serie_nfse><data_nfse>05/10/2024</data_nfse><hora_nfse>10:00:01</hora_nfse>"
+                             "<cod_verificador_autenticidade>AB-99</cod_verificador_autenticidade>"
+                             "<link_nfse>https://nfse.exemplo/v?a=1&amp;b=2</link_nfse>";
+    struct Caso {
+        std::string xml, numero, serie, codigo;
+        TDateTime emissao;
+    } casos[] = {
+        {"<retorno>" + raiz + "</retorno>", "1234", "1", "AB-99", qv::encodeDateTime(2024, 10, 5, 10, 0, 1)},
+        {"<retorno>" + raiz + "<nfse><nf><numero>77</numero><codigo_autenticidade>NF-1</codigo_autenticidade></nf></nfse></retorno>",
+         "77", "", "NF-1", 0},
+    };
+    for (const auto& c : casos) {
+        const TNFSe& n = a.Ler(c.xml);
+        EXPECT_EQ(n.Numero, c.numero) << c.xml;
+        EXPECT_EQ(n.SeriePrestacao, c.serie) << c.xml;
+        EXPECT_EQ(n.CodigoVerificacao, c.codigo) << c.xml;
+        EXPECT_DOUBLE_EQ(n.DataEmissao, c.emissao) << c.xml;
+    }
+    EXPECT_EQ(a.Ler("<retorno>" + raiz + "</retorno>").Link, "https://nfse.exemplo/v?a=1&b=2");
+}

@@ -3,7 +3,12 @@
 
 #include "ProvedorISSSaoPaulo.h"
 
+#include <atomic_file.h>
 #include <datetime.h>
+#include <text.h>
+#include <xml_schema.h>
+
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -41,8 +46,34 @@ TEST(ISSSaoPaulo, RpsComoOGolden) { proprios::conferirComGolden(kSaoPaulo1, "iss
 
 TEST(ISSSaoPaulo, EsquemasPublicados)
 {
-    GTEST_SKIP() << "São Paulo's published NFS-e schemas (layouts 1 and 2) are not in the shared fixtures yet; the "
-                    "ISSSaoPaulo fixtures are validated with xmllint once they are";
+    const std::filesystem::path pacotes = std::filesystem::path(QUORVEL_FIXTURES) / "nfse-schemas";
+    if (std::string(QUORVEL_FIXTURES).empty() || !std::filesystem::exists(pacotes))
+        GTEST_SKIP() << "published schema packages not found";
+    // A note is validated inside the query answer that brings it; in the layout the answer's
+    // children carry no namespace, so the copy validated drops the fixture's default one.
+    struct Caso {
+        const char* fixture;
+        const char* pacote;
+        const char* esquema;
+        std::vector<std::string> afastamentos;
+        const char* porque;
+    } casos[] = {
+        {"isssaopaulo_nfse.xml", "paulistana-v01", "RetornoConsulta_v01.xsd", {"NumeroRPS", "RetencaoPisCofins"},
+         "an RPS number with a hyphen as some issuers type it, and the PIS/COFINS withholding of layout 2 in a "
+         "layout-1 note, both read as they come"},
+        {"isssaopaulo_nfse_v2.xml", "paulistana-v02", "RetornoConsulta_v02.xsd",
+         {"CNPJ", "CPF", "DataCancelamento", "NIF", "NBS"},
+         "an empty CNPJ beside the CPF the reader falls back to, a cancellation date without a time, an empty NIF "
+         "beside the reason it is missing, and the NBS code where issuers put it"},
+    };
+    for (const auto& c : casos) {
+        std::string xml = qv::readWholeFile(std::string(QUORVEL_TEST_DATA) + "/dados/" + c.fixture);
+        xml = qv::replaceAll(xml.substr(xml.find("?>") + 2), " xmlns=\"http://www.prefeitura.sp.gov.br/nfe\"", "");
+        xml = "<p1:RetornoConsulta xmlns:p1=\"http://www.prefeitura.sp.gov.br/nfe\"><Cabecalho Versao=\"1\">"
+              "<Sucesso>true</Sucesso></Cabecalho>" + xml + "</p1:RetornoConsulta>";
+        qv::XmlSchemaValidator esquemas(pacotes / c.pacote);
+        EXPECT_EQ(esquemas.validateDepartingAt(xml, c.esquema, c.afastamentos), "") << c.fixture << " (" << c.porque << ")";
+    }
 }
 
 TEST(ISSSaoPaulo, ProvedorPorVersao)

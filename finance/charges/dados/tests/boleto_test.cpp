@@ -132,6 +132,40 @@ TEST_F(Boletos, AReturnFileListsWhatEachTitleWouldDoAndForeignFilesAreRefused)
     EXPECT_NE(textos().back().find("Linha 1, campo banco"), std::string::npos) << textos().back();
 }
 
+TEST_F(Boletos, AReturnFindsTitlesByTheBanksNumberAndListsWhatSettlesNothing)
+{
+    // Banco do Brasil writes the convênio in front of the title's number; the row carries what the
+    // bank credited (paid less the fee), a tariff without a title and an unknown code are listed.
+    MudarConta({{"carteira", "17"}});
+    const std::int32_t a = parcela("150.75"), b = parcela("80");
+    for (std::int32_t p : {a, b}) ASSERT_TRUE(dm.GerarBoletoFSC(p, false, 0, qv::encodeDate(2027, 2, 10)));   // 101, 102
+    cnab_teste::Arquivo arq;
+    cnab_teste::Titulo pago = cnab_teste::TituloPago("06", "12345670000000101", 15075);
+    pago.tarifaCentavos = 190;
+    cnab_teste::Titulo tarifa = cnab_teste::TituloPago("28", "", 0);
+    tarifa.tarifaCentavos = 350;
+    cnab_teste::Titulo estranho = cnab_teste::TituloPago("98", "12345670000000102", 8000);
+    arq.titulos = {pago, tarifa, estranho};
+    const auto arquivo = lugares.root() / "retorno_bb.ret";
+    qv::writeFileAtomically(arquivo, cnab_teste::Texto(cnab_teste::Linhas(arq)));
+    ASSERT_TRUE(dm.CarregarRetornoBoletoFSC(arquivo.string(), static_cast<std::int32_t>(conta), 0, 0))
+        << testing::PrintToString(textos());
+    qv::MemTable& t = dm.TabelaRetorno();
+    std::vector<std::string> status;
+    for (t.first(); !t.eof(); t.next()) status.push_back(t.field("status").asString());
+    EXPECT_EQ(status, (std::vector<std::string>{"Boleto a executar", "Registro sem título (ocorrência 28)",
+                                                "Ocorrência desconhecida: 98"}));
+    t.first();
+    EXPECT_EQ(t.field("registro_Ref").asInteger(), a);
+    EXPECT_EQ(t.field("valorRecebido").asCurrency(), Currency::parse("148.85"));
+    EXPECT_EQ(t.field("taxa").asCurrency(), Currency::parse("1.90"));
+    t.next();
+    EXPECT_EQ(t.field("taxa").asCurrency(), Currency::parse("3.50"));
+    EXPECT_EQ(t.field("registro_Ref").asInteger(), 0);
+    t.next();
+    EXPECT_EQ(t.field("registro_Ref").asInteger(), 0);   // an unknown code settles nothing
+}
+
 TEST_F(Boletos, RemittancesAreNumberedWrittenAndKept)
 {
     EXPECT_EQ(TDmBoleto::SelecaoRemessa({"10", "", " 11 ", "12"}, 5), "10;11;12;usuario=5;");
@@ -201,6 +235,33 @@ TEST_F(Boletos, RemittancesAreNumberedWrittenAndKept)
     gravador->Limpar();
     EXPECT_FALSE(dm.GerarRemessaBoletoFSC({titulos[1]}));
     EXPECT_NE(textos().back().find("Nenhum boleto da seleção entra em remessa"), std::string::npos) << textos().back();
+}
+
+TEST_F(Boletos, ARemittanceRegistersTheChargesTheSlipStates)
+{
+    // 3 % a month from the day after the due date, a 2 % fine, 5 % off until two days before it,
+    // protest after 5 days: the file carries the slip's values.
+    MudarConta({{"jurosMes", 3}, {"multa", 2}, {"descontoMes", 5}, {"diasJuros", 1}, {"diasDesconto", 2}, {"tipoDesconto", 1}});
+    const std::int32_t a = parcela("150.75");
+    ASSERT_TRUE(dm.GerarBoletoFSC(a, false, 0, qv::encodeDate(2027, 2, 10)));
+    MudarTitulo(a, {{"diasProtesto", 5}});
+    ASSERT_TRUE(dm.Buscar("registroref=" + std::to_string(a)));
+    const std::string titulo = dm.Tabela().field("referencia").asString();
+    const auto arquivo = lugares.root() / "remessa_encargos.rem";
+    TDmBoleto::EscolherArquivoRemessa = [&](const std::string&, const std::string&) { return arquivo.string(); };
+    ASSERT_TRUE(dm.GerarRemessaBoletoFSC({titulo})) << testing::PrintToString(textos());
+    const std::string conteudo = qv::readWholeFile(arquivo);
+    ASSERT_EQ(conteudo.size(), 7u * 242u);   // headers, P, Q, R, trailers
+    auto campo = [&](std::size_t linha, int de, int ate) {
+        return conteudo.substr(linha * 242 + static_cast<std::size_t>(de - 1), static_cast<std::size_t>(ate - de + 1));
+    };
+    EXPECT_EQ(campo(2, 118, 141), "1" "11022027" "000000000000015");   // 150.75 x 3 % / 30 a day
+    EXPECT_EQ(campo(2, 142, 165), "2" "08022027" "000000000000500");
+    EXPECT_EQ(campo(2, 221, 223), "1" "05");
+    EXPECT_EQ(campo(3, 14, 14), "Q");
+    EXPECT_EQ(campo(4, 14, 14), "R");
+    EXPECT_EQ(campo(4, 66, 89), "2" "11022027" "000000000000200");
+    EXPECT_EQ(campo(5, 18, 23), "000005");
 }
 
 TEST_F(Boletos, BradescoAndItauAccountsWriteAndReadThe400PositionLayouts)
