@@ -83,11 +83,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, std::size_t tamanho)
     case 1: cabecalhos.emplace(httplib::make_basic_authentication_header(ambiente.servico.user, ambiente.servico.password)); break;
     default: cabecalhos.emplace("Authorization", "Basic " + Caminho(resto.substr(0, 16))); break;
     }
-    httplib::Result r = metodo == "GET"    ? ambiente.cliente->Get(caminho, cabecalhos)
-                        : metodo == "DELETE" ? ambiente.cliente->Delete(caminho, cabecalhos, corpo, "application/json")
-                        : metodo == "PUT"    ? ambiente.cliente->Put(caminho, cabecalhos, corpo, "application/json")
-                                             : ambiente.cliente->Post(caminho, cabecalhos, corpo, "application/json");
-    fuzz::Exigir(static_cast<bool>(r), "sem resposta para " + metodo + " " + caminho);
+    auto enviar = [&] {
+        return metodo == "GET"      ? ambiente.cliente->Get(caminho, cabecalhos)
+               : metodo == "DELETE" ? ambiente.cliente->Delete(caminho, cabecalhos, corpo, "application/json")
+               : metodo == "PUT"    ? ambiente.cliente->Put(caminho, cabecalhos, corpo, "application/json")
+                                    : ambiente.cliente->Post(caminho, cabecalhos, corpo, "application/json");
+    };
+    httplib::Result r = enviar();
+    if (!r) {
+        // The kept-alive connection can be closed by the server between two requests (its cap of
+        // requests per connection, its idle limit on a loaded machine): the same request once more
+        // on a new connection. A request the server never answers fails both times.
+        const std::string primeiro = httplib::to_string(r.error());
+        ambiente.cliente = std::make_unique<httplib::Client>(ambiente.servidor->host(), ambiente.servidor->port());
+        ambiente.cliente->set_keep_alive(true);
+        ambiente.cliente->set_tcp_nodelay(true);
+        r = enviar();
+        fuzz::Exigir(static_cast<bool>(r), "sem resposta para " + metodo + " " + caminho + " (" + primeiro + ", depois " +
+                                               httplib::to_string(r.error()) + ")");
+    }
     fuzz::Exigir(r->status != 500 || r->body.find("Erro interno") == std::string::npos,
                  metodo + " " + caminho + ": " + r->body);
     return 0;
