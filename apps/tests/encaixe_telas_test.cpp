@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QTimer>
 #include <QScreen>
@@ -210,6 +211,8 @@ TEST_F(EncaixeTelas, SeletoresDeTabela)
     for (const std::string& tabela : TabelasComSeletor()) {
         SCOPED_TRACE(tabela);
         bool visto = false;
+        QElapsedTimer espera;
+        espera.start();
         // a picker shows as a modal window, or as a window of its own that the pick waits for
         QTimer relogio;
         QObject::connect(&relogio, &QTimer::timeout, [&] {
@@ -219,9 +222,21 @@ TEST_F(EncaixeTelas, SeletoresDeTabela)
                     if (t != frmPrincipal && t->isVisible() && t->isWindow() && !qobject_cast<QMenu*>(t) &&
                         t->windowType() != Qt::ToolTip && t->windowType() != Qt::Popup)
                         w = t;
-            if (!w || TLoading::Mostrado()) return;
-            relogio.stop();
-            Conferir("seletor_" + tabela, w);
+            if (!w) return;
+            // A picker still loading after a minute is a fault of its own: named, and closed so
+            // the run goes on.
+            if (TLoading::Mostrado() && espera.elapsed() < 60000) return;
+            if (TLoading::Mostrado()) ADD_FAILURE() << "o seletor não terminou de carregar";
+            // Any other window (a message raised while the picker loads) is named and closed,
+            // and the watch goes on until the picker itself has been seen and closed: stopping
+            // at the first window would leave the picker open and the pick waiting for ever.
+            if (!qobject_cast<TfrmGridPadrao*>(w)) {
+                ADD_FAILURE() << "janela inesperada ao abrir o seletor: " << w->metaObject()->className() << " \""
+                              << w->windowTitle().toStdString() << "\"";
+                w->close();
+                return;
+            }
+            if (!visto) Conferir("seletor_" + tabela, w);
             visto = true;
             w->close();
         });
