@@ -1071,7 +1071,7 @@ void TfrmVenda::AdicionaPagamentoVenda(bool Adicionar)
             // that plus its share of the discount
             const Currency valorParcela = A - troco;
             const bool pix = controle == "QRCode Pix" || qv::toUpperAscii(controle) == "RORAV IDERO";
-            frmRegistroParcela->DefinirTipoDocumentoSelecionado(frmRegistroParcelaConsulta->DmTipoDocumento->Tabela(), ref);
+            frmRegistroParcela->DefinirTipoDocumentoSelecionado(frmRegistroParcelaConsulta->TabelaFormas(), ref);
             frmRegistroParcela->SetarParcela(descricao, valorParcela.toDouble(), partes.Acrescimo.toDouble(),
                                              partes.Desconto.toDouble(), T.toDouble(), troco.toDouble(), isImportacao);
             bool contar = true;

@@ -27,10 +27,6 @@
 #include "uFuncoesApoioSistema.h"
 #include "uImpressaoVenda.h"
 
-// The checkout's screen tests are disabled: on a saturated machine the payment-form list of the
-// local tables can stay empty (the first load of the local tables and the list's single read race),
-// and a test waiting for the forms then never ends. They pass when run alone:
-//   commerce_counter_screens_tests --gtest_also_run_disabled_tests --gtest_filter='VendaTest.*'
 namespace {
 
 Currency M(const char* t) { return Currency::parse(t); }
@@ -50,6 +46,8 @@ protected:
     void SetUp() override
     {
         ProdutosProducaoTest::SetUp();
+        intervaloProcesso_ = TDmBase::IntervaloProcessoMs;
+        TDmBase::IntervaloProcessoMs = 10;   // the server processes (a deleted sale) are polled at once
         TfrmVenda::PastaConfiguracao = lugares_.root() / "todos" / ".Brenvik";
         // the session user is a plain cashier: every guarded key asks for the supervisor
         caixa_ = Inserir("usuario", {{"login", "caixa"}, {"nome", "Caixa"}, {"operador_NFCe", "CAIXA"}});
@@ -65,7 +63,13 @@ protected:
     }
     void TearDown() override
     {
+        // a background mirror read the screen started ends first (its worker keeps a connection
+        // of the stand-in open until it does)
+        EXPECT_TRUE(EsperarAte([&] {
+            return !fila_.Sincronizando() && (!fila_.Trabalhador() || fila_.Trabalhador()->isFinished());
+        }, 120000));
         tela_.reset();
+        TDmBase::IntervaloProcessoMs = intervaloProcesso_;
         TfrmVenda::PastaConfiguracao.clear();
         ProdutosProducaoTest::TearDown();
     }
@@ -83,17 +87,8 @@ protected:
             QApplication::setActiveWindow(tela_.get());
             EXPECT_TRUE(QTest::qWaitForWindowActive(tela_.get()));
             Esperar();
-            // the payment forms come from the local mirror: wait until both are there
-            // (the list keeps a mirror table opened before the first load ended: it is reopened)
-            if (esperarFormas_) {
-                EXPECT_TRUE(EsperarAte([&] {
-                if (qv::MemTable* t = tela_->frmRegistroParcelaConsulta->DmTipoDocumento->RTabela(1, 23, false);
-                    t && t->active() && t->recordCount() < 2)
-                    t->close();
-                tela_->frmRegistroParcelaConsulta->AtualizarDados();
-                return tela_->frmRegistroParcelaConsulta->ltbParcela->count() >= 2;
-            }, 180000));   // generous: the first load runs beside whatever else the machine does
-            }
+            // the payment forms come from the local mirror
+            EXPECT_EQ(tela_->frmRegistroParcelaConsulta->ltbParcela->count(), 2) << Mensagens();
             tela_->frmRegistroParcela->AtualizarDados();
         }
         return *tela_;
@@ -170,13 +165,13 @@ protected:
     std::unique_ptr<TfrmVenda> tela_;
     std::int64_t caixa_ = 0, dinheiro_ = 0, cartao_ = 0;
     int fechou_ = 0;
-    bool esperarFormas_ = true;   // the test pays
+    int intervaloProcesso_ = 0;
     std::vector<std::pair<std::string, bool>> impressos_;
 };
 
 } // namespace
 
-TEST_F(VendaTest, DISABLED_LinhaDeEntradaQuantidadesKitsESubTotal)
+TEST_F(VendaTest, LinhaDeEntradaQuantidadesKitsESubTotal)
 {
     const auto p = Produto("ARROZ", 10, 50, "789");
     Tela();
@@ -231,7 +226,7 @@ TEST_F(VendaTest, DISABLED_LinhaDeEntradaQuantidadesKitsESubTotal)
     EXPECT_EQ(fechou_, 1);
 }
 
-TEST_F(VendaTest, DISABLED_DescontosComLiberacaoDoSupervisorELimites)
+TEST_F(VendaTest, DescontosComLiberacaoDoSupervisorELimites)
 {
     Produto("CAIXA", 10, 50, "11");
     Produto("LATA", 25, 50, "22");
@@ -279,7 +274,7 @@ TEST_F(VendaTest, DISABLED_DescontosComLiberacaoDoSupervisorELimites)
     EXPECT_EQ(Tela().lblTotal->text(), QStringLiteral("27,51"));
 }
 
-TEST_F(VendaTest, DISABLED_DescontoTotalLimitePorItemEPercentualSobreOTotalMostrado)
+TEST_F(VendaTest, DescontoTotalLimitePorItemEPercentualSobreOTotalMostrado)
 {
     Produto("A", 10, 50, "11");
     Produto("B", 20, 50, "22");
@@ -307,7 +302,7 @@ TEST_F(VendaTest, DISABLED_DescontoTotalLimitePorItemEPercentualSobreOTotalMostr
 }
 
 
-TEST_F(VendaTest, DISABLED_PagamentosComPartesTrocoESalvarUmRegistro)
+TEST_F(VendaTest, PagamentosComPartesTrocoESalvarUmRegistro)
 {
     Produto("CESTA", 110, 50, "11");
     Tela();
@@ -366,7 +361,7 @@ TEST_F(VendaTest, DISABLED_PagamentosComPartesTrocoESalvarUmRegistro)
     EXPECT_EQ(fechou_, 0);
 }
 
-TEST_F(VendaTest, DISABLED_TrocoEItensSomamAsParcelasEmCadaVenda)
+TEST_F(VendaTest, TrocoEItensSomamAsParcelasEmCadaVenda)
 {
     Produto("A", 12.5, 500, "11");
     Produto("B", 7.33, 500, "22");
@@ -424,7 +419,7 @@ TEST_F(VendaTest, DISABLED_TrocoEItensSomamAsParcelasEmCadaVenda)
     }
 }
 
-TEST_F(VendaTest, DISABLED_RespostaPerdidaOuRecalculoReenviaComFSemDuplicar)
+TEST_F(VendaTest, RespostaPerdidaOuRecalculoReenviaComFSemDuplicar)
 {
     Produto("A", 20, 50, "11");
     Tela();
@@ -475,7 +470,7 @@ TEST_F(VendaTest, DISABLED_RespostaPerdidaOuRecalculoReenviaComFSemDuplicar)
     EXPECT_EQ(Registros("registro").size(), 2u);
 }
 
-TEST_F(VendaTest, DISABLED_CancelarItemEVendaSalvaPeloSupervisor)
+TEST_F(VendaTest, CancelarItemEVendaSalvaPeloSupervisor)
 {
     Produto("A", 10, 50, "11");
     Produto("B", 4, 50, "22");
@@ -518,7 +513,7 @@ TEST_F(VendaTest, DISABLED_CancelarItemEVendaSalvaPeloSupervisor)
     EXPECT_EQ(Registros("registro").size(), 1u);
 }
 
-TEST_F(VendaTest, DISABLED_ImpressaoDaVendaReimpressaoEComanda)
+TEST_F(VendaTest, ImpressaoDaVendaReimpressaoEComanda)
 {
     const auto a = Produto("A", 10, 50, "11");
     Tela();
@@ -567,12 +562,14 @@ TEST_F(VendaTest, DISABLED_ImpressaoDaVendaReimpressaoEComanda)
     EXPECT_EQ(Tela().frmRegistroProduto->Totais().Quantidade, Currency());
 }
 
-TEST_F(VendaTest, DISABLED_TelaEm1280x720)
+TEST_F(VendaTest, TelaEm1280x720)
 {
     Produto("ARROZ TIPO 1 PACOTE 5 KG", 25.9, 50, "11");
     Tela();
     Item(QStringLiteral("2*11"));
-    QTest::qWait(20);
+    ASSERT_EQ(Tela().lblTotal->text(), QStringLiteral("51,80")) << Mensagens();
+    QCoreApplication::sendPostedEvents();   // the layouts the new line asked for
+    QApplication::processEvents();
     for (QLineEdit* e : Tela().findChildren<QLineEdit*>()) {
         if (!e->isVisible()) continue;
         EXPECT_GE(e->width(), e->minimumSizeHint().width()) << e->objectName().toStdString();
@@ -590,7 +587,7 @@ TEST_F(VendaTest, DISABLED_TelaEm1280x720)
     EXPECT_TRUE(Tela().grab().save(dir + QStringLiteral("/tela_venda_varejo_liberacao.png")));
 }
 
-TEST_F(VendaTest, DISABLED_ImportarPedidoFicaComAPrimeiraParcela)
+TEST_F(VendaTest, ImportarPedidoFicaComAPrimeiraParcela)
 {
     Produto("A", 30, 50, "11");
     Tela();
@@ -644,7 +641,7 @@ TEST_F(VendaTest, DISABLED_ImportarPedidoFicaComAPrimeiraParcela)
     EXPECT_EQ(Tela().TotalGeral, Currency());
 }
 
-TEST_F(VendaTest, DISABLED_ClientePeloCPF)
+TEST_F(VendaTest, ClientePeloCPF)
 {
     std::filesystem::create_directories(TfrmVenda::PastaConfiguracao);
     {
@@ -655,7 +652,6 @@ TEST_F(VendaTest, DISABLED_ClientePeloCPF)
     const auto ativo = Inserir("empresa", {{"razaoSocial", "MARIA DA SILVA"}, {"cpf", "529.982.247-25"}, {"status", "Ativo"},
                                            {"tipo", "Cliente"}});
     Inserir("empresa", {{"razaoSocial", "JOSE INATIVO"}, {"cpf", "111.444.777-35"}, {"status", "Inativo"}, {"tipo", "Cliente"}});
-    esperarFormas_ = false;   // no payment here
     Tela();
     // the first digit opens the question; ESC skips it for the rest of the sale
     Linha()->setFocus();
@@ -701,7 +697,7 @@ TEST_F(VendaTest, DISABLED_ClientePeloCPF)
     Teclar(QStringLiteral("52998224725"));
     EXPECT_EQ(Tela().edtCPF->text(), QStringLiteral("529.982.247-25"));
     Tecla(Qt::Key_Return);   // to the name input, leaving the CPF
-    ASSERT_TRUE(EsperarAte([&] { return Tela().FEmpresaCodigo > 0; }, 5000)) << Mensagens();
+    ASSERT_TRUE(EsperarAte([&] { return Tela().FEmpresaCodigo > 0; }, 120000)) << Mensagens();
     EXPECT_EQ(Tela().FEmpresaCodigo, ativo);
     EXPECT_EQ(Tela().edtNome->text(), QStringLiteral("MARIA DA SILVA"));
     Tecla(Qt::Key_Return);   // confirm
