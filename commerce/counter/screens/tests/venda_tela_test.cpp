@@ -19,6 +19,8 @@
 #include "report_routes.h"
 #include "shell_routes.h"
 #include "uDmRegistroCompleto.h"
+#include "uFrmEmpresa.h"
+#include "uFrmRegistroComplemento.h"
 #include "uFrmRegistroParcela.h"
 #include "uFrmRegistroParcelaConsulta.h"
 #include "uFrmRegistroProduto.h"
@@ -585,6 +587,22 @@ TEST_F(VendaTest, TelaEm1280x720)
     EXPECT_TRUE(Tela().grab().save(dir + QStringLiteral("/tela_venda_varejo.png")));
     Tecla(Qt::Key_F3);
     EXPECT_TRUE(Tela().grab().save(dir + QStringLiteral("/tela_venda_varejo_liberacao.png")));
+    // the customer search: the embedded list and its inputs keep their sizes inside the panel
+    Tela().MudarParaVenda();
+    Tecla(Qt::Key_F9);
+    ASSERT_EQ(Tela().PainelAtual(), Tela().lytEmpresaConsulta);
+    QCoreApplication::sendPostedEvents();
+    QApplication::processEvents();
+    QWidget* lista = Tela().frmEmpresa->lvwListagem;
+    EXPECT_TRUE(lista->isVisible());
+    EXPECT_GE(lista->height(), 100);
+    EXPECT_TRUE(rect(Tela().tbcPaineis).contains(rect(lista))) << lista->geometry().height();
+    for (QLineEdit* e : Tela().lytEmpresaConsulta->findChildren<QLineEdit*>()) {
+        if (!e->isVisible()) continue;
+        EXPECT_GE(e->width(), e->minimumSizeHint().width()) << e->objectName().toStdString();
+        EXPECT_GE(e->height(), e->minimumSizeHint().height()) << e->objectName().toStdString();
+    }
+    EXPECT_TRUE(Tela().grab().save(dir + QStringLiteral("/tela_venda_varejo_cliente.png")));
 }
 
 TEST_F(VendaTest, ImportarPedidoFicaComAPrimeiraParcela)
@@ -722,4 +740,181 @@ TEST_F(VendaTest, ClientePeloCPF)
             EXPECT_EQ(e.value("status", std::string()), "Ativo");
         }
     EXPECT_TRUE(achou);
+}
+
+namespace {
+
+class VendaClienteTest : public VendaTest {
+protected:
+    std::int64_t Cliente(const std::string& nome, const std::string& status, std::int64_t tabela = 0)
+    {
+        return Inserir("empresa", {{"razaoSocial", nome}, {"status", status}, {"tipo", "Cliente"},
+                                   {"diaVencimentoFiado", "15"}, {"tabelaProduto_Ref", tabela}});
+    }
+    void Configurar(const char* linhas)
+    {
+        std::filesystem::create_directories(TfrmVenda::PastaConfiguracao);
+        std::ofstream f(TfrmVenda::PastaConfiguracao / "CONFIGURACAO.INI");
+        f << "[Venda]\r\n" << linhas;
+    }
+    // Selects the customer's row in the search list.
+    void Escolher(std::int64_t cliente)
+    {
+        ASSERT_EQ(Tela().PainelAtual(), Tela().lytEmpresaConsulta) << Mensagens();
+        Tela().frmEmpresa->SelecionarItemPorReferencia(static_cast<std::int32_t>(cliente));
+        ASSERT_NE(Tela().frmEmpresa->lvwListagem->currentItem(), nullptr);
+        ASSERT_TRUE(Tela().frmEmpresa->lvwListagem->hasFocus());
+    }
+};
+
+} // namespace
+
+TEST_F(VendaClienteTest, F9IdentificaPelaListaERecusaInativos)
+{
+    const auto inativo = Cliente("JOSE INATIVO", "Inativo");
+    const auto ativo = Cliente("MARIA COMPRADORA", "Ativo");
+    Tela();
+    ASSERT_TRUE(Tela().Teclas[Qt::Key_F9]->isVisible());
+
+    // an inactive customer is refused and the search stays open
+    Tecla(Qt::Key_F9);
+    Escolher(inativo);
+    Tecla(Qt::Key_Return);
+    EXPECT_TRUE(Mostrou("Empresa Inativa!")) << Mensagens();
+    EXPECT_EQ(Tela().PainelAtual(), Tela().lytEmpresaConsulta);
+    EXPECT_EQ(Tela().FEmpresaCodigo, 0);
+    // ESC on the list goes back to the sale; nobody identified
+    Tecla(Qt::Key_Escape);
+    EXPECT_EQ(Tela().PainelAtual(), Tela().tabVenda);
+    EXPECT_EQ(fechou_, 0);   // the ESC of the list never reaches the empty-panel rule
+    EXPECT_EQ(Tela().lblCliente->text(), QStringLiteral("(...)"));
+
+    // ENTER on the list: the customer, the header's customer and the credit due day
+    Tecla(Qt::Key_F9);
+    Escolher(ativo);
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(Tela().PainelAtual(), Tela().tabVenda) << Mensagens();
+    EXPECT_EQ(Tela().FEmpresaCodigo, ativo);
+    EXPECT_EQ(Tela().frmRegistroComplemento->RetornoEmpresaRef(), ativo);
+    EXPECT_EQ(Tela().frmRegistroParcela->DiaFiado, "15");
+    EXPECT_EQ(Tela().lblCliente->text(), QStringLiteral("MARIA COMPRADORA"));
+
+    // "Selecionar Empresa" identifies without the header's customer and the due day
+    Tela().Zerar();
+    Esperar();
+    Tela().frmRegistroParcela->DiaFiado.clear();
+    Tela().frmRegistroComplemento->SetEmpresaRef(0);
+    Tela().lblVendaBse03_1BClick();
+    Escolher(inativo);
+    Tela().lblEmpresaConsultaOKClick();
+    EXPECT_EQ(Tela().FEmpresaCodigo, 0);
+    Escolher(ativo);
+    Tela().lblEmpresaConsultaOKClick();
+    EXPECT_EQ(Tela().FEmpresaCodigo, ativo);
+    EXPECT_EQ(Tela().lblCliente->text(), QStringLiteral("MARIA COMPRADORA"));
+    EXPECT_EQ(Tela().frmRegistroComplemento->RetornoEmpresaRef(), 0);
+    EXPECT_TRUE(Tela().frmRegistroParcela->DiaFiado.empty());
+    EXPECT_EQ(Tela().PainelAtual(), Tela().tabVenda);
+
+    // a finished sale waiting for its resend opens no search
+    Tela().isFinalizado = true;
+    Tecla(Qt::Key_F9);
+    EXPECT_EQ(Tela().PainelAtual(), Tela().tabVenda);
+}
+
+TEST_F(VendaClienteTest, PerguntaDeIdentificacaoUmaVezPorVenda)
+{
+    Configurar("IDENTIFICAR CLIENTE INICIO=S\r\n");
+    Produto("A", 10, 50, "11");
+    const auto cliente = Cliente("MARIA COMPRADORA", "Ativo");
+    std::vector<bool> respostas{false, true};   // popped from the back: Yes first
+    int perguntas = 0;
+    Tela().ConfirmarIdentificacao = [&] {
+        ++perguntas;
+        const bool r = respostas.back();
+        respostas.pop_back();
+        return r;
+    };
+    // the first key of a sale asks; Yes opens the search; the key is not written
+    Linha()->setFocus();
+    Teclar(QStringLiteral("1"));
+    EXPECT_EQ(perguntas, 1);
+    EXPECT_TRUE(Linha()->text().isEmpty());
+    EXPECT_FALSE(Tela().Teclas[Qt::Key_F9]->isVisible());
+    Escolher(cliente);
+    Tecla(Qt::Key_Return);
+    ASSERT_EQ(Tela().FEmpresaCodigo, cliente) << Mensagens();
+    Item(QStringLiteral("11"));
+    EXPECT_EQ(Tela().TotalGeral, M("10")) << Mensagens();
+    EXPECT_EQ(perguntas, 1);
+    // F9 is hidden for the rest of the sale
+    Tecla(Qt::Key_F9);
+    EXPECT_EQ(Tela().PainelAtual(), Tela().tabVenda);
+
+    // the next sale asks again (and shows F9 again); No goes on selling, asked once only
+    Tela().Zerar();
+    Esperar();
+    EXPECT_TRUE(Tela().Teclas[Qt::Key_F9]->isVisible());
+    Linha()->setFocus();
+    Teclar(QStringLiteral("1"));
+    EXPECT_EQ(perguntas, 2);
+    EXPECT_EQ(Tela().PainelAtual(), Tela().tabVenda);
+    EXPECT_FALSE(Tela().Teclas[Qt::Key_F9]->isVisible());
+    Linha()->clear();
+    Item(QStringLiteral("11"));
+    Item(QStringLiteral("11"));
+    EXPECT_EQ(perguntas, 2);
+    EXPECT_EQ(Tela().TotalGeral, M("20")) << Mensagens();
+    EXPECT_EQ(Tela().FEmpresaCodigo, 0);
+}
+
+TEST_F(VendaClienteTest, CPFPuladoLevaAPerguntaDeIdentificacao)
+{
+    Configurar("SOLICITAR CPF=S\r\nIDENTIFICAR CLIENTE INICIO=S\r\n");
+    Cliente("MARIA COMPRADORA", "Ativo");
+    int perguntas = 0;
+    Tela().ConfirmarIdentificacao = [&] {
+        ++perguntas;
+        return true;
+    };
+    Linha()->setFocus();
+    Teclar(QStringLiteral("1"));
+    ASSERT_EQ(Tela().PainelAtual(), Tela().rtgCPF);
+    EXPECT_EQ(perguntas, 0);
+    Tecla(Qt::Key_Escape);   // the CPF skipped: the identification question comes, Yes opens the search
+    EXPECT_EQ(perguntas, 1);
+    EXPECT_EQ(Tela().PainelAtual(), Tela().lytEmpresaConsulta) << Tela().PainelAtual()->objectName().toStdString();
+    Tecla(Qt::Key_Escape);
+    EXPECT_EQ(Tela().PainelAtual(), Tela().tabVenda);
+    Linha()->setFocus();
+    Teclar(QStringLiteral("1"));
+    EXPECT_EQ(perguntas, 1);
+    EXPECT_EQ(Linha()->text(), QStringLiteral("1"));
+}
+
+TEST_F(VendaClienteTest, ClienteIdentificadoDaAsProximasLinhasOPrecoDaSuaTabela)
+{
+    const auto p = Produto("ARROZ", 10, 50, "11");
+    const auto tabela = Inserir("TabelaProduto", {{"descricao", "Atacado"}, {"tipoTabelaProduto", "Por Produto"}, {"status", "Ativo"}});
+    Inserir("TabelaProduto_Item", {{"tabelaProduto_Ref", tabela}, {"produto_Ref", p}, {"venda", 8}, {"status", "Ativo"}});
+    const auto atacado = Cliente("MERCADO ATACADO", "Ativo", tabela);
+    Tela();
+    Item(QStringLiteral("11"));
+    ASSERT_EQ(Tela().TotalGeral, M("10")) << Mensagens();
+    Tecla(Qt::Key_F9);
+    Escolher(atacado);
+    Tecla(Qt::Key_Return);
+    ASSERT_EQ(Tela().FEmpresaCodigo, atacado) << Mensagens();
+    Esperar();   // the items tab reads the customer's price table
+    Item(QStringLiteral("11"));
+    // the line before keeps 10,00; the new one takes 8,00
+    EXPECT_EQ(Tela().TotalGeral, M("18")) << Recibo() << Mensagens();
+    EXPECT_NE(Recibo().find("Quant : 1 * 8,00 = 8,00"), std::string::npos) << Recibo();
+    EXPECT_NE(Recibo().find("Quant : 1 * 10,00 = 10,00"), std::string::npos) << Recibo();
+
+    // a new sale is back on the default table
+    Tela().Zerar();
+    Esperar();
+    Item(QStringLiteral("11"));
+    EXPECT_EQ(Tela().TotalGeral, M("10")) << Recibo() << Mensagens();
 }
