@@ -1,4 +1,5 @@
 #include "uBaseLocalHook.h"
+#include "uAvisoEspelho.h"
 
 #include <atomic>
 
@@ -27,3 +28,11 @@ void IniciarEnvioFilaOffline()
 void DefinirEnvioFilaOffline(std::function<void()> iniciar) { iniciarEnvio = std::move(iniciar); }
 
 std::string NomeTabelaDef(std::int32_t DefDBTabela) { return "TabelaDef_" + std::to_string(DefDBTabela); }
+
+TAvisoEspelho& TAvisoEspelho::Instancia()
+{
+    static TAvisoEspelho aviso;
+    return aviso;
+}
+
+void TAvisoEspelho::Avisar(std::int32_t DefDBTabela) { emit Instancia().TabelaAtualizada(DefDBTabela); }

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "base64.h"
+#include "uAvisoEspelho.h"
 #include "text.h"
 #include "uBaseLocalHook.h"
 #include "uDMBase.h"
@@ -201,6 +202,7 @@ void TDmBase::sincronizarSlot(qv::MemTable& tabela, std::int32_t DmTabela, std::
                                                                        : qv::now() + Sessao().DifDataHoraServidor);
         for (auto& entrada : TabelasLocais())
             if (entrada->DefDBTabela == DefDBTabela && entrada->Tabela->active()) entrada->Atualizar();
+        TAvisoEspelho::Avisar(DefDBTabela);
     } catch (const std::exception& e) {
         if (FSyncEstrita) throw;
         TFuncoesApoio::GravarLogLocal("Buscar01 " + NomeTabelaDef(DefDBTabela) + ": " + e.what());

@@ -1,6 +1,7 @@
 // TDmBase: the mirror operations, forwarded to the installed local base (uBaseLocalHook.h).
 #include <stdexcept>
 
+#include "uAvisoEspelho.h"
 #include "uBaseLocalHook.h"
 #include "uDMBase.h"
 #include "uExibirMensagem.h"
@@ -103,4 +104,5 @@ void TDmBase::AplicarPaginaCacheLocal(const qv::MemTable* Dados, std::int32_t /*
 void TDmBase::ConfirmarCacheLocal(std::int32_t DefDBTabela, TDateTime Momento)
 {
     exigirBase(kSemControle).ConfirmarCacheLocal(DefDBTabela, Momento);
+    TAvisoEspelho::Avisar(DefDBTabela);
 }

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "uAvisoEspelho.h"
 #include "uBaseLocal.h"
 #include "uConfigG.h"
 #include "uEspelhoLocal.h"
@@ -78,6 +79,7 @@ protected:
                 TFuncoesApoio::GravarLogLocal("Sincronização local de " + NomeTabelaLocal(s->DefDBTabela) + ": " + e.what());
             }
             principal([&] {
+                if (resultado) TAvisoEspelho::Avisar(s->DefDBTabela);
                 try {
                     if (resultado && s->FuncaoSucessoBusca) s->FuncaoSucessoBusca();
                     else if (!resultado && s->FuncaoErroBusca) s->FuncaoErroBusca();
@@ -305,6 +307,7 @@ bool AgendarSincronizacaoInicial(TDmBase& dm, TBaseLocal& base, TLocalSyncThread
             }
             if (dataInicial < *dataFinal) espelho.GravarVersaoTabela(nome, *dataFinal);
             espelhoJob->reset();   // its statements go before anything else may close the base
+            TAvisoEspelho::Avisar(ADefDBTabela);
             if (AposSincronizar) {
                 if (auto* e = TabelaEspelhada(*pdm, ADefDBTabela); e && !e->IsDefinirTabela) e->Atualizar();
                 pdm->RTabela(ADmTabela, ADefDBTabela, false);

@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 #include "datetime.h"
 #include "mem_table.h"
 #include "number_format.h"
@@ -23,6 +25,7 @@
 #include "uExibirMensagem.h"
 #include "uFuncoesApoio.h"
 #include "uFuncoesApoioTela.h"
+#include "uFrmEmpresa.h"
 #include "uFrmRegistroComplemento.h"
 #include "uFrmRegistroParcela.h"
 #include "uFrmRegistroParcelaConsulta.h"
@@ -115,6 +118,30 @@ TfrmVenda::TfrmVenda(QWidget* owner) : TfrmPadrao(owner, TModoCriacao::CreateSem
     frmRegistroParcela->RepasseFrmRegistroComplemento(frmRegistroComplemento);
     frmRegistroProduto->RepasseFrmRegistroComplemento(frmRegistroComplemento);
 
+    // The customer screen, query only: its list is the customer search; ENTER and ESC on the list
+    // are this screen's.
+    frmEmpresa = new TfrmEmpresa(this, TModoCriacao::CreateSemLinkDiretoConsulta);
+    frmEmpresa->hide();
+    lytEmpresaConsulta->layout()->addWidget(frmEmpresa->lytPrincipal);
+    frmEmpresa->lytPrincipal->setProperty("telaHospedada", true);
+    frmEmpresa->setProperty("telaHospedada", true);
+    frmEmpresa->lvwListagem->installEventFilter(this);
+    {
+        auto* acoes = new QHBoxLayout;
+        static_cast<QVBoxLayout*>(lytEmpresaConsulta->layout())->addLayout(acoes);
+        for (auto [nome, texto, f] : {std::tuple{"lblEmpresaConsultaOK", "Selecionar Empresa", &TfrmVenda::lblEmpresaConsultaOKClick},
+                                      std::tuple{"lblEmpresaConsultaAborta", "Cancelar", &TfrmVenda::lblEmpresaConsultaAbortaClick}}) {
+            auto* l = new TLabelClicavel(QString::fromUtf8(texto), lytEmpresaConsulta);
+            l->setObjectName(QString::fromLatin1(nome));
+            l->setAlignment(Qt::AlignCenter);
+            l->setMinimumHeight(32);
+            l->setStyleSheet(QStringLiteral("QLabel { color: white; background: #A01631; font-size: 14pt; }"));
+            connect(l, &TLabelClicavel::clicked, this, [this, f, l] { ExecutarHandler(this, l, [&] { (this->*f)(); }); });
+            acoes->addWidget(l);
+        }
+    }
+    ConfirmarIdentificacao = [this] { return TExibirMensagem::Exibir(this, "Confirma#Deseja identificar o Cliente?") == mrSim; };
+
     DmUsuario = std::make_unique<TDmUsuario>();
     DmRegistroCompleto = std::make_unique<TDmRegistroCompleto>();
     Impressao = new TImpressaoVenda(this);
@@ -162,6 +189,7 @@ void TfrmVenda::montarTela()
     lytPrincipalLayout->addWidget(raiz, 1);
     auto* v = new QVBoxLayout(raiz);
     auto* meio = new QHBoxLayout;
+    FLayoutMeio = meio;
     v->addLayout(meio, 1);
 
     MemoListaProdutos = new QPlainTextEdit(raiz);
@@ -211,6 +239,7 @@ void TfrmVenda::montarTela()
 
     lytFinalizador = novoPainel(QStringLiteral("lytFinalizador"), QString());
     lytProdutoConsulta = novoPainel(QStringLiteral("lytProdutoConsulta"), QString());
+    lytEmpresaConsulta = novoPainel(QStringLiteral("lytEmpresaConsulta"), QStringLiteral("Identificar Empresa"));
 
     auto entrada = [&](QWidget* painel, const QString& nome, bool senha = false) {
         auto* e = new QLineEdit(painel);
@@ -360,7 +389,7 @@ void TfrmVenda::montarTela()
         {Qt::Key_F6, "lblVendaBase02_2A", "F6 Importar Comanda", true, [this] { lblVendaBase02_2AClick(); }},
         {Qt::Key_F7, "lblVendaBase02_3B", "F7 Cancelar Item", true, [this] { lblVendaBase02_3BClick(); }},
         {Qt::Key_F8, "lblVendaBase02_4B", "F8 Cancelar Venda", true, [this] { lblVendaBase02_4BClick(); }},
-        {Qt::Key_F9, "lblVendaBse03_1B", "F9 Identificar Empresa", false, {}},
+        {Qt::Key_F9, "lblVendaBse03_1B", "F9 Identificar Empresa", true, [this] { lblVendaBse03_1BClick(); }},
         {Qt::Key_F10, "lblVendaBase03_2B", "F10 Reimprimir Última Venda", true, [this] { lblVendaBase03_2BClick(); }},
         {Qt::Key_F11, "lblVendaBase03_3B", "F11 Importar Pedido", true, [this] { lblVendaBase03_3BClick(); }},
         {Qt::Key_F, "lblFinalizar", "F Finalizar", true, [this] { lblFinalizarClick(); }},
@@ -412,6 +441,7 @@ void TfrmVenda::focarEntradaDepois()
 void TfrmVenda::Zerar()
 {
     FEmpresaCodigo = 0;
+    frmEmpresa->Zerar();
     frmRegistroProduto->Zerar();
     frmRegistroParcela->Zerar();
     frmRegistroComplemento->Zerar();
@@ -426,7 +456,9 @@ void TfrmVenda::Zerar()
     edtCPF->clear();
     edtNome->clear();
     lblCliente->setText(QStringLiteral("(...)"));
+    if (Configuracao.IdentificarClienteInicio) Teclas[Qt::Key_F9]->show();
     frmRegistroProduto->BuscarTabelaProduto(0, true);
+    FTabelaPrecoAtual = 0;
     lblTrocoTitulo->hide();
     lblTroco->hide();
     try {
@@ -435,14 +467,32 @@ void TfrmVenda::Zerar()
         ReferenciaLocal = 0;
     }
     ChaveVenda = NovaChaveVenda();
-    tbcPaineis->setCurrentWidget(tabVenda);
+    mostrarPainel(tabVenda);
     focarEntradaDepois();
 }
 
-void TfrmVenda::mostrarPainel(QWidget* painel) { tbcPaineis->setCurrentWidget(painel); }
+void TfrmVenda::mostrarPainel(QWidget* painel)
+{
+    // the customer search shows the customer screen's list: the panels take the wider share
+    const bool largo = painel == lytEmpresaConsulta;
+    FLayoutMeio->setStretch(0, largo ? 1 : 3);
+    FLayoutMeio->setStretch(1, largo ? 3 : 2);
+    tbcPaineis->setCurrentWidget(painel);
+}
 
 void TfrmVenda::MudarParaVenda()
 {
+    // Items entered after the customer is identified take the customer's price table (the
+    // items tab reloads its tables only when the table changes).
+    if (FEmpresaCodigo > 0) {
+        if (qv::MemTable* c = linhaCliente()) {
+            const auto tabela = static_cast<std::int32_t>(InteiroCampo(*c, "TabelaProduto_Ref"));
+            if (tabela != FTabelaPrecoAtual) {
+                frmRegistroProduto->BuscarTabelaProduto(tabela, true);
+                FTabelaPrecoAtual = tabela;
+            }
+        }
+    }
     mostrarPainel(tabVenda);
     edtVendaEdit->setFocus();
     focarEntradaDepois();
@@ -563,6 +613,9 @@ bool TfrmVenda::edtVendaEditKeyDown(int Tecla, const QString& Texto)
             if (Configuracao.SolicitarCPF) {
                 SolicitarCPF();
                 if (PainelAtual() == rtgCPF) return true;   // the key went to the question
+            } else if (Configuracao.IdentificarClienteInicio && !isIdentificarClienteInicioOk && FEmpresaCodigo <= 0) {
+                PerguntarIdentificacaoCliente();
+                return true;
             }
         }
     }
@@ -647,6 +700,11 @@ void TfrmVenda::FormKeyUp(int Tecla)
         if (esc) lblPedidoAbortaClick();
         return;
     }
+    if (p == lytEmpresaConsulta) {
+        if (Enter(Tecla)) lvwEmpresaKeyUp(Tecla);
+        if (esc) MudarParaVenda();
+        return;
+    }
     if (p == lytFinalizador || p == lytProdutoConsulta) return;   // their own handlers
     if (p == rtgCPF) {
         if (Enter(Tecla)) {
@@ -675,6 +733,7 @@ void TfrmVenda::FormKeyUp(int Tecla)
     case Qt::Key_F6: lblVendaBase02_2AClick(); return;
     case Qt::Key_F7: lblVendaBase02_3BClick(); return;
     case Qt::Key_F8: lblVendaBase02_4BClick(); return;
+    case Qt::Key_F9: lblVendaBse03_1BClick(); return;
     case Qt::Key_F10: lblVendaBase03_2BClick(); return;
     case Qt::Key_F11: lblVendaBase03_3BClick(); return;
     case Qt::Key_B: return;
@@ -685,6 +744,14 @@ void TfrmVenda::FormKeyUp(int Tecla)
 
 bool TfrmVenda::eventFilter(QObject* o, QEvent* e)
 {
+    // ENTER and ESC on the customer list are this screen's (the customer screen never sees them).
+    if (frmEmpresa && o == frmEmpresa->lvwListagem && (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease)) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (!Enter(k->key()) && k->key() != Qt::Key_Escape) return false;
+        if (e->type() == QEvent::KeyRelease && !k->isAutoRepeat())
+            ExecutarHandler(this, nullptr, [&] { FormKeyUp(k->key()); });
+        return true;
+    }
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (o == edtVendaEdit) {
@@ -1071,7 +1138,7 @@ void TfrmVenda::AdicionaPagamentoVenda(bool Adicionar)
             // that plus its share of the discount
             const Currency valorParcela = A - troco;
             const bool pix = controle == "QRCode Pix" || qv::toUpperAscii(controle) == "RORAV IDERO";
-            frmRegistroParcela->DefinirTipoDocumentoSelecionado(frmRegistroParcelaConsulta->DmTipoDocumento->Tabela(), ref);
+            frmRegistroParcela->DefinirTipoDocumentoSelecionado(frmRegistroParcelaConsulta->TabelaFormas(), ref);
             frmRegistroParcela->SetarParcela(descricao, valorParcela.toDouble(), partes.Acrescimo.toDouble(),
                                              partes.Desconto.toDouble(), T.toDouble(), troco.toDouble(), isImportacao);
             bool contar = true;
@@ -1296,11 +1363,11 @@ bool TfrmVenda::BuscarClienteCPF()
 {
     const std::string cpf = S(edtCPF->text());
     if (!TemDigitos(cpf)) return true;
-    TDmEmpresa dm;
-    if (!dm.Buscar("cpf=" + cpf)) return true;
-    qv::MemTable& t = dm.Tabela();
-    if (t.active() && !t.isEmpty()) t.first();
-    if (!t.active() || t.isEmpty() || InteiroCampo(t, "REFERENCIA") < 1) {
+    // read through the customer screen: its row gives the customer's price table
+    qv::MemTable* c = lerClientes("cpf=" + cpf);
+    if (!c) return true;
+    qv::MemTable& t = *c;
+    if (t.isEmpty() || InteiroCampo(t, "REFERENCIA") < 1) {
         lblCliente->setText(Q(cpf));
         return true;
     }
@@ -1360,7 +1427,85 @@ void TfrmVenda::lblInformarCPFAbortarClick()
     isCPFAbortado = true;
     isMensagemAtiva = false;
     MudarParaVenda();
+    if (Configuracao.IdentificarClienteInicio) {
+        PerguntarIdentificacaoCliente();
+        isMensagemAtiva = false;   // asked on a key release: no release of it is left to swallow
+    }
 }
+
+// ---------------------------------------------------------------- customer search
+
+qv::MemTable* TfrmVenda::linhaCliente()
+{
+    qv::MemTable* t = frmEmpresa->DataSet();
+    if (FEmpresaCodigo <= 0 || !t || !t->active() || t->isEmpty() || t->state() != qv::MemTable::State::Browse)
+        return nullptr;
+    if (InteiroCampo(*t, "Referencia") == FEmpresaCodigo) return t;
+    for (t->first(); !t->eof(); t->next())
+        if (InteiroCampo(*t, "Referencia") == FEmpresaCodigo) return t;
+    return nullptr;
+}
+
+qv::MemTable* TfrmVenda::lerClientes(const std::string& filtro)
+{
+    if (!frmEmpresa->DmEmpresa->Buscar(filtro)) return nullptr;
+    qv::MemTable* t = frmEmpresa->DataSet();
+    if (!t || !t->active()) return nullptr;
+    frmEmpresa->PreencherListView(frmEmpresa->lvwListagem, frmEmpresa->bdsPadrao);
+    if (frmEmpresa->lvwListagem->count() > 0) frmEmpresa->lvwListagem->Selecionar(frmEmpresa->lvwListagem->item(0));
+    t->first();
+    return t;
+}
+
+void TfrmVenda::lblVendaBse03_1BClick()
+{
+    if (isFinalizado || !Teclas[Qt::Key_F9]->isVisible()) return;
+    mostrarPainel(lytEmpresaConsulta);
+    TListViewPadrao* lista = frmEmpresa->lvwListagem;
+    if (lista->count() > 0 && !lista->currentItem()) lista->Selecionar(lista->item(0));
+    lista->setFocus();
+}
+
+void TfrmVenda::PerguntarIdentificacaoCliente()
+{
+    if (isIdentificarClienteInicioOk || FEmpresaCodigo > 0) return;
+    isMensagemAtiva = true;
+    const bool sim = ConfirmarIdentificacao && ConfirmarIdentificacao();
+    isIdentificarClienteInicioOk = true;
+    if (sim && FEmpresaCodigo <= 0) {
+        lblVendaBse03_1BClick();
+    }
+    Teclas[Qt::Key_F9]->hide();
+}
+
+bool TfrmVenda::selecionarEmpresa(bool completo)
+{
+    qv::MemTable* t = frmEmpresa->DataSet();
+    if (!t || !t->active() || t->isEmpty() || !frmEmpresa->lvwListagem->currentItem()) return false;
+    frmEmpresa->PosicionaTabelaPrincipal();
+    if (qv::toUpperAscii(qv::trim(TextoCampo(*t, "Status"))) == "INATIVO") {
+        alerta(kAlertaEmpresaInativa);
+        return false;
+    }
+    FEmpresaCodigo = static_cast<std::int32_t>(InteiroCampo(*t, "REFERENCIA"));
+    if (completo) {
+        frmRegistroComplemento->SetEmpresaRef(FEmpresaCodigo);
+        frmRegistroParcela->SetDiaFiado(TextoCampo(*t, "DiaVencimentoFiado"));
+    }
+    lblCliente->setText(Q(TextoCampo(*t, "RAZAOSOCIAL")));
+    MudarParaVenda();
+    return true;
+}
+
+void TfrmVenda::lvwEmpresaKeyUp(int Tecla)
+{
+    if (Enter(Tecla)) selecionarEmpresa(true);
+    else if (Tecla == Qt::Key_Escape) MudarParaVenda();
+}
+
+void TfrmVenda::lblEmpresaConsultaOKClick() { selecionarEmpresa(false); }
+
+void TfrmVenda::lblEmpresaConsultaAbortaClick() { MudarParaVenda(); }
 
 // ---------------------------------------------------------------- imports
 
@@ -1441,14 +1586,10 @@ void TfrmVenda::CarregarRegistro(std::int32_t Pedido)
         bool ativo = true;
         std::string nome;
         if (cliente > 0) {
-            TDmEmpresa dm;
-            if (dm.Buscar("id=" + std::to_string(cliente))) {
-                qv::MemTable& e = dm.Tabela();
-                if (e.active() && !e.isEmpty()) {
-                    e.first();
-                    ativo = qv::toUpperAscii(qv::trim(TextoCampo(e, "Status"))) != "INATIVO";
-                    nome = TextoCampo(e, "RazaoSocial");
-                }
+            // shown in the customer list (its row gives the customer's price table)
+            if (qv::MemTable* e = lerClientes("id=" + std::to_string(cliente)); e && !e->isEmpty()) {
+                ativo = qv::toUpperAscii(qv::trim(TextoCampo(*e, "Status"))) != "INATIVO";
+                nome = TextoCampo(*e, "RazaoSocial");
             }
         }
         if (!ativo) {

@@ -2,8 +2,8 @@
 // each accepted item goes to a receipt-like list, discounts and surcharges come by function keys,
 // payments are taken from the payment-form list and the finished sale is saved as one commercial
 // record (kind "C", model "IT"). The screen keeps no record of its own: it hosts the items,
-// installments and header tabs and the payment-form list and drives them through their public
-// operations and the callbacks it registers with them.
+// installments and header tabs, the payment-form list and the customer screen (its customer
+// search) and drives them through their public operations and the callbacks it registers with them.
 //
 // Key routing: the entry line's key presses go to edtVendaEditKeyDown; every key release of the
 // screen goes to FormKeyUp, which acts on the panel shown. An action of a key press that shows a
@@ -30,6 +30,7 @@
 class TClassRegistroCompleto;
 class TDmRegistroCompleto;
 class TDmUsuario;
+class TfrmEmpresa;
 class TfrmRegistroComplemento;
 class TfrmRegistroParcela;
 class TfrmRegistroParcelaConsulta;
@@ -48,6 +49,7 @@ public:
     TfrmRegistroParcela* frmRegistroParcela;
     TfrmRegistroComplemento* frmRegistroComplemento;
     TfrmRegistroParcelaConsulta* frmRegistroParcelaConsulta;
+    TfrmEmpresa* frmEmpresa = nullptr;   // query only: its list is the customer search
     std::unique_ptr<TDmUsuario> DmUsuario;
     std::unique_ptr<TDmRegistroCompleto> DmRegistroCompleto;   // local references and order reads
     TImpressaoVenda* Impressao;                                // the printout job (its own life)
@@ -59,7 +61,7 @@ public:
         *lblCliente;
     QStackedWidget* tbcPaineis;
     QWidget *tabVenda, *lytFinalizador, *lytProdutoConsulta, *rtgDescontoItem, *rtgDescontoTotal, *rtgCancelarItem,
-        *rtgCancelarVenda, *rtgLiberarUsuario, *rtgImprimirDANFE, *rtgComanda, *rtgPedido, *rtgCPF;
+        *rtgCancelarVenda, *rtgLiberarUsuario, *rtgImprimirDANFE, *rtgComanda, *rtgPedido, *rtgCPF, *lytEmpresaConsulta;
     QLineEdit *edtDescontoAcressimoItem, *edtDescontoAcressimoTotal, *edtUsuarioMaster, *edtSenhaMaster, *edtComanda,
         *edtPedido, *edtCPF, *edtNome;
     QLabel *lblTipoDescontoItem, *lblTipoDescontoTotal, *lblDicaItem1, *lblDicaItem2, *lblDicaTotal1, *lblDicaTotal2,
@@ -143,6 +145,16 @@ public:
     void lblInformarCPFConfirmarClick();
     void lblInformarCPFAbortarClick();
 
+    // ---- customer search and the identification question
+    void lblVendaBse03_1BClick();    // F9
+    // "Confirma#Deseja identificar o Cliente?", once per sale.
+    void PerguntarIdentificacaoCliente();
+    void lvwEmpresaKeyUp(int Tecla);
+    void lblEmpresaConsultaOKClick();
+    void lblEmpresaConsultaAbortaClick();
+    // The identification question (default: the message routine's Yes/No).
+    std::function<bool()> ConfirmarIdentificacao;
+
     // ---- imports
     void lblVendaBase02_2AClick();   // F6
     void lblComandaOKClick();
@@ -175,5 +187,14 @@ private:
     Currency totalItens() const;
     void alerta(const std::string& texto, const std::vector<std::string>& subs = {});
 
+    // The customer row of the customer screen (FEmpresaCodigo), nullptr when not there.
+    qv::MemTable* linhaCliente();
+    // Identifies the customer of the search list's current row; false for an inactive one.
+    bool selecionarEmpresa(bool completo);
+    // Shows the customer read by `filtro` in the customer screen's list; its table.
+    qv::MemTable* lerClientes(const std::string& filtro);
+
     bool FSalvando = false;
+    class QHBoxLayout* FLayoutMeio = nullptr;   // the receipt beside the panels
+    std::int32_t FTabelaPrecoAtual = 0;   // the price table the items tab works with
 };

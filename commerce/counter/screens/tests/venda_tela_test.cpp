@@ -19,6 +19,8 @@
 #include "report_routes.h"
 #include "shell_routes.h"
 #include "uDmRegistroCompleto.h"
+#include "uFrmEmpresa.h"
+#include "uFrmRegistroComplemento.h"
 #include "uFrmRegistroParcela.h"
 #include "uFrmRegistroParcelaConsulta.h"
 #include "uFrmRegistroProduto.h"
@@ -27,10 +29,6 @@
 #include "uFuncoesApoioSistema.h"
 #include "uImpressaoVenda.h"
 
-// The checkout's screen tests are disabled: on a saturated machine the payment-form list of the
-// local tables can stay empty (the first load of the local tables and the list's single read race),
-// and a test waiting for the forms then never ends. They pass when run alone:
-//   commerce_counter_screens_tests --gtest_also_run_disabled_tests --gtest_filter='VendaTest.*'
 namespace {
 
 Currency M(const char* t) { return Currency::parse(t); }
@@ -50,6 +48,8 @@ protected:
     void SetUp() override
     {
         ProdutosProducaoTest::SetUp();
+        intervaloProcesso_ = TDmBase::IntervaloProcessoMs;
+        TDmBase::IntervaloProcessoMs = 10;   // the server processes (a deleted sale) are polled at once
         TfrmVenda::PastaConfiguracao = lugares_.root() / "todos" / ".Brenvik";
         // the session user is a plain cashier: every guarded key asks for the supervisor
         caixa_ = Inserir("usuario", {{"login", "caixa"}, {"nome", "Caixa"}, {"operador_NFCe", "CAIXA"}});
@@ -65,7 +65,13 @@ protected:
     }
     void TearDown() override
     {
+        // a background mirror read the screen started ends first (its worker keeps a connection
+        // of the stand-in open until it does)
+        EXPECT_TRUE(EsperarAte([&] {
+            return !fila_.Sincronizando() && (!fila_.Trabalhador() || fila_.Trabalhador()->isFinished());
+        }, 120000));
         tela_.reset();
+        TDmBase::IntervaloProcessoMs = intervaloProcesso_;
         TfrmVenda::PastaConfiguracao.clear();
         ProdutosProducaoTest::TearDown();
     }
@@ -83,17 +89,8 @@ protected:
             QApplication::setActiveWindow(tela_.get());
             EXPECT_TRUE(QTest::qWaitForWindowActive(tela_.get()));
             Esperar();
-            // the payment forms come from the local mirror: wait until both are there
-            // (the list keeps a mirror table opened before the first load ended: it is reopened)
-            if (esperarFormas_) {
-                EXPECT_TRUE(EsperarAte([&] {
-                if (qv::MemTable* t = tela_->frmRegistroParcelaConsulta->DmTipoDocumento->RTabela(1, 23, false);
-                    t && t->active() && t->recordCount() < 2)
-                    t->close();
-                tela_->frmRegistroParcelaConsulta->AtualizarDados();
-                return tela_->frmRegistroParcelaConsulta->ltbParcela->count() >= 2;
-            }, 180000));   // generous: the first load runs beside whatever else the machine does
-            }
+            // the payment forms come from the local mirror
+            EXPECT_EQ(tela_->frmRegistroParcelaConsulta->ltbParcela->count(), 2) << Mensagens();
             tela_->frmRegistroParcela->AtualizarDados();
         }
         return *tela_;
@@ -170,13 +167,13 @@ protected:
     std::unique_ptr<TfrmVenda> tela_;
     std::int64_t caixa_ = 0, dinheiro_ = 0, cartao_ = 0;
     int fechou_ = 0;
-    bool esperarFormas_ = true;   // the test pays
+    int intervaloProcesso_ = 0;
     std::vector<std::pair<std::string, bool>> impressos_;
 };
 
 } // namespace
 
-TEST_F(VendaTest, DISABLED_LinhaDeEntradaQuantidadesKitsESubTotal)
+TEST_F(VendaTest, LinhaDeEntradaQuantidadesKitsESubTotal)
 {
     const auto p = Produto("ARROZ", 10, 50, "789");
     Tela();
@@ -231,7 +228,7 @@ TEST_F(VendaTest, DISABLED_LinhaDeEntradaQuantidadesKitsESubTotal)
     EXPECT_EQ(fechou_, 1);
 }
 
-TEST_F(VendaTest, DISABLED_DescontosComLiberacaoDoSupervisorELimites)
+TEST_F(VendaTest, DescontosComLiberacaoDoSupervisorELimites)
 {
     Produto("CAIXA", 10, 50, "11");
     Produto("LATA", 25, 50, "22");
@@ -279,7 +276,7 @@ TEST_F(VendaTest, DISABLED_DescontosComLiberacaoDoSupervisorELimites)
     EXPECT_EQ(Tela().lblTotal->text(), QStringLiteral("27,51"));
 }
 
-TEST_F(VendaTest, DISABLED_DescontoTotalLimitePorItemEPercentualSobreOTotalMostrado)
+TEST_F(VendaTest, DescontoTotalLimitePorItemEPercentualSobreOTotalMostrado)
 {
     Produto("A", 10, 50, "11");
     Produto("B", 20, 50, "22");
@@ -307,7 +304,7 @@ TEST_F(VendaTest, DISABLED_DescontoTotalLimitePorItemEPercentualSobreOTotalMostr
 }
 
 
-TEST_F(VendaTest, DISABLED_PagamentosComPartesTrocoESalvarUmRegistro)
+TEST_F(VendaTest, PagamentosComPartesTrocoESalvarUmRegistro)
 {
     Produto("CESTA", 110, 50, "11");
     Tela();
@@ -366,7 +363,7 @@ TEST_F(VendaTest, DISABLED_PagamentosComPartesTrocoESalvarUmRegistro)
     EXPECT_EQ(fechou_, 0);
 }
 
-TEST_F(VendaTest, DISABLED_TrocoEItensSomamAsParcelasEmCadaVenda)
+TEST_F(VendaTest, TrocoEItensSomamAsParcelasEmCadaVenda)
 {
     Produto("A", 12.5, 500, "11");
     Produto("B", 7.33, 500, "22");
@@ -424,7 +421,7 @@ TEST_F(VendaTest, DISABLED_TrocoEItensSomamAsParcelasEmCadaVenda)
     }
 }
 
-TEST_F(VendaTest, DISABLED_RespostaPerdidaOuRecalculoReenviaComFSemDuplicar)
+TEST_F(VendaTest, RespostaPerdidaOuRecalculoReenviaComFSemDuplicar)
 {
     Produto("A", 20, 50, "11");
     Tela();
@@ -475,7 +472,7 @@ TEST_F(VendaTest, DISABLED_RespostaPerdidaOuRecalculoReenviaComFSemDuplicar)
     EXPECT_EQ(Registros("registro").size(), 2u);
 }
 
-TEST_F(VendaTest, DISABLED_CancelarItemEVendaSalvaPeloSupervisor)
+TEST_F(VendaTest, CancelarItemEVendaSalvaPeloSupervisor)
 {
     Produto("A", 10, 50, "11");
     Produto("B", 4, 50, "22");
@@ -518,7 +515,7 @@ TEST_F(VendaTest, DISABLED_CancelarItemEVendaSalvaPeloSupervisor)
     EXPECT_EQ(Registros("registro").size(), 1u);
 }
 
-TEST_F(VendaTest, DISABLED_ImpressaoDaVendaReimpressaoEComanda)
+TEST_F(VendaTest, ImpressaoDaVendaReimpressaoEComanda)
 {
     const auto a = Produto("A", 10, 50, "11");
     Tela();
@@ -567,12 +564,14 @@ TEST_F(VendaTest, DISABLED_ImpressaoDaVendaReimpressaoEComanda)
     EXPECT_EQ(Tela().frmRegistroProduto->Totais().Quantidade, Currency());
 }
 
-TEST_F(VendaTest, DISABLED_TelaEm1280x720)
+TEST_F(VendaTest, TelaEm1280x720)
 {
     Produto("ARROZ TIPO 1 PACOTE 5 KG", 25.9, 50, "11");
     Tela();
     Item(QStringLiteral("2*11"));
-    QTest::qWait(20);
+    ASSERT_EQ(Tela().lblTotal->text(), QStringLiteral("51,80")) << Mensagens();
+    QCoreApplication::sendPostedEvents();   // the layouts the new line asked for
+    QApplication::processEvents();
     for (QLineEdit* e : Tela().findChildren<QLineEdit*>()) {
         if (!e->isVisible()) continue;
         EXPECT_GE(e->width(), e->minimumSizeHint().width()) << e->objectName().toStdString();
@@ -588,9 +587,25 @@ TEST_F(VendaTest, DISABLED_TelaEm1280x720)
     EXPECT_TRUE(Tela().grab().save(dir + QStringLiteral("/tela_venda_varejo.png")));
     Tecla(Qt::Key_F3);
     EXPECT_TRUE(Tela().grab().save(dir + QStringLiteral("/tela_venda_varejo_liberacao.png")));
+    // the customer search: the embedded list and its inputs keep their sizes inside the panel
+    Tela().MudarParaVenda();
+    Tecla(Qt::Key_F9);
+    ASSERT_EQ(Tela().PainelAtual(), Tela().lytEmpresaConsulta);
+    QCoreApplication::sendPostedEvents();
+    QApplication::processEvents();
+    QWidget* lista = Tela().frmEmpresa->lvwListagem;
+    EXPECT_TRUE(lista->isVisible());
+    EXPECT_GE(lista->height(), 100);
+    EXPECT_TRUE(rect(Tela().tbcPaineis).contains(rect(lista))) << lista->geometry().height();
+    for (QLineEdit* e : Tela().lytEmpresaConsulta->findChildren<QLineEdit*>()) {
+        if (!e->isVisible()) continue;
+        EXPECT_GE(e->width(), e->minimumSizeHint().width()) << e->objectName().toStdString();
+        EXPECT_GE(e->height(), e->minimumSizeHint().height()) << e->objectName().toStdString();
+    }
+    EXPECT_TRUE(Tela().grab().save(dir + QStringLiteral("/tela_venda_varejo_cliente.png")));
 }
 
-TEST_F(VendaTest, DISABLED_ImportarPedidoFicaComAPrimeiraParcela)
+TEST_F(VendaTest, ImportarPedidoFicaComAPrimeiraParcela)
 {
     Produto("A", 30, 50, "11");
     Tela();
@@ -644,7 +659,7 @@ TEST_F(VendaTest, DISABLED_ImportarPedidoFicaComAPrimeiraParcela)
     EXPECT_EQ(Tela().TotalGeral, Currency());
 }
 
-TEST_F(VendaTest, DISABLED_ClientePeloCPF)
+TEST_F(VendaTest, ClientePeloCPF)
 {
     std::filesystem::create_directories(TfrmVenda::PastaConfiguracao);
     {
@@ -655,7 +670,6 @@ TEST_F(VendaTest, DISABLED_ClientePeloCPF)
     const auto ativo = Inserir("empresa", {{"razaoSocial", "MARIA DA SILVA"}, {"cpf", "529.982.247-25"}, {"status", "Ativo"},
                                            {"tipo", "Cliente"}});
     Inserir("empresa", {{"razaoSocial", "JOSE INATIVO"}, {"cpf", "111.444.777-35"}, {"status", "Inativo"}, {"tipo", "Cliente"}});
-    esperarFormas_ = false;   // no payment here
     Tela();
     // the first digit opens the question; ESC skips it for the rest of the sale
     Linha()->setFocus();
@@ -701,7 +715,7 @@ TEST_F(VendaTest, DISABLED_ClientePeloCPF)
     Teclar(QStringLiteral("52998224725"));
     EXPECT_EQ(Tela().edtCPF->text(), QStringLiteral("529.982.247-25"));
     Tecla(Qt::Key_Return);   // to the name input, leaving the CPF
-    ASSERT_TRUE(EsperarAte([&] { return Tela().FEmpresaCodigo > 0; }, 5000)) << Mensagens();
+    ASSERT_TRUE(EsperarAte([&] { return Tela().FEmpresaCodigo > 0; }, 120000)) << Mensagens();
     EXPECT_EQ(Tela().FEmpresaCodigo, ativo);
     EXPECT_EQ(Tela().edtNome->text(), QStringLiteral("MARIA DA SILVA"));
     Tecla(Qt::Key_Return);   // confirm
@@ -726,4 +740,181 @@ TEST_F(VendaTest, DISABLED_ClientePeloCPF)
             EXPECT_EQ(e.value("status", std::string()), "Ativo");
         }
     EXPECT_TRUE(achou);
+}
+
+namespace {
+
+class VendaClienteTest : public VendaTest {
+protected:
+    std::int64_t Cliente(const std::string& nome, const std::string& status, std::int64_t tabela = 0)
+    {
+        return Inserir("empresa", {{"razaoSocial", nome}, {"status", status}, {"tipo", "Cliente"},
+                                   {"diaVencimentoFiado", "15"}, {"tabelaProduto_Ref", tabela}});
+    }
+    void Configurar(const char* linhas)
+    {
+        std::filesystem::create_directories(TfrmVenda::PastaConfiguracao);
+        std::ofstream f(TfrmVenda::PastaConfiguracao / "CONFIGURACAO.INI");
+        f << "[Venda]\r\n" << linhas;
+    }
+    // Selects the customer's row in the search list.
+    void Escolher(std::int64_t cliente)
+    {
+        ASSERT_EQ(Tela().PainelAtual(), Tela().lytEmpresaConsulta) << Mensagens();
+        Tela().frmEmpresa->SelecionarItemPorReferencia(static_cast<std::int32_t>(cliente));
+        ASSERT_NE(Tela().frmEmpresa->lvwListagem->currentItem(), nullptr);
+        ASSERT_TRUE(Tela().frmEmpresa->lvwListagem->hasFocus());
+    }
+};
+
+} // namespace
+
+TEST_F(VendaClienteTest, F9IdentificaPelaListaERecusaInativos)
+{
+    const auto inativo = Cliente("JOSE INATIVO", "Inativo");
+    const auto ativo = Cliente("MARIA COMPRADORA", "Ativo");
+    Tela();
+    ASSERT_TRUE(Tela().Teclas[Qt::Key_F9]->isVisible());
+
+    // an inactive customer is refused and the search stays open
+    Tecla(Qt::Key_F9);
+    Escolher(inativo);
+    Tecla(Qt::Key_Return);
+    EXPECT_TRUE(Mostrou("Empresa Inativa!")) << Mensagens();
+    EXPECT_EQ(Tela().PainelAtual(), Tela().lytEmpresaConsulta);
+    EXPECT_EQ(Tela().FEmpresaCodigo, 0);
+    // ESC on the list goes back to the sale; nobody identified
+    Tecla(Qt::Key_Escape);
+    EXPECT_EQ(Tela().PainelAtual(), Tela().tabVenda);
+    EXPECT_EQ(fechou_, 0);   // the ESC of the list never reaches the empty-panel rule
+    EXPECT_EQ(Tela().lblCliente->text(), QStringLiteral("(...)"));
+
+    // ENTER on the list: the customer, the header's customer and the credit due day
+    Tecla(Qt::Key_F9);
+    Escolher(ativo);
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(Tela().PainelAtual(), Tela().tabVenda) << Mensagens();
+    EXPECT_EQ(Tela().FEmpresaCodigo, ativo);
+    EXPECT_EQ(Tela().frmRegistroComplemento->RetornoEmpresaRef(), ativo);
+    EXPECT_EQ(Tela().frmRegistroParcela->DiaFiado, "15");
+    EXPECT_EQ(Tela().lblCliente->text(), QStringLiteral("MARIA COMPRADORA"));
+
+    // "Selecionar Empresa" identifies without the header's customer and the due day
+    Tela().Zerar();
+    Esperar();
+    Tela().frmRegistroParcela->DiaFiado.clear();
+    Tela().frmRegistroComplemento->SetEmpresaRef(0);
+    Tela().lblVendaBse03_1BClick();
+    Escolher(inativo);
+    Tela().lblEmpresaConsultaOKClick();
+    EXPECT_EQ(Tela().FEmpresaCodigo, 0);
+    Escolher(ativo);
+    Tela().lblEmpresaConsultaOKClick();
+    EXPECT_EQ(Tela().FEmpresaCodigo, ativo);
+    EXPECT_EQ(Tela().lblCliente->text(), QStringLiteral("MARIA COMPRADORA"));
+    EXPECT_EQ(Tela().frmRegistroComplemento->RetornoEmpresaRef(), 0);
+    EXPECT_TRUE(Tela().frmRegistroParcela->DiaFiado.empty());
+    EXPECT_EQ(Tela().PainelAtual(), Tela().tabVenda);
+
+    // a finished sale waiting for its resend opens no search
+    Tela().isFinalizado = true;
+    Tecla(Qt::Key_F9);
+    EXPECT_EQ(Tela().PainelAtual(), Tela().tabVenda);
+}
+
+TEST_F(VendaClienteTest, PerguntaDeIdentificacaoUmaVezPorVenda)
+{
+    Configurar("IDENTIFICAR CLIENTE INICIO=S\r\n");
+    Produto("A", 10, 50, "11");
+    const auto cliente = Cliente("MARIA COMPRADORA", "Ativo");
+    std::vector<bool> respostas{false, true};   // popped from the back: Yes first
+    int perguntas = 0;
+    Tela().ConfirmarIdentificacao = [&] {
+        ++perguntas;
+        const bool r = respostas.back();
+        respostas.pop_back();
+        return r;
+    };
+    // the first key of a sale asks; Yes opens the search; the key is not written
+    Linha()->setFocus();
+    Teclar(QStringLiteral("1"));
+    EXPECT_EQ(perguntas, 1);
+    EXPECT_TRUE(Linha()->text().isEmpty());
+    EXPECT_FALSE(Tela().Teclas[Qt::Key_F9]->isVisible());
+    Escolher(cliente);
+    Tecla(Qt::Key_Return);
+    ASSERT_EQ(Tela().FEmpresaCodigo, cliente) << Mensagens();
+    Item(QStringLiteral("11"));
+    EXPECT_EQ(Tela().TotalGeral, M("10")) << Mensagens();
+    EXPECT_EQ(perguntas, 1);
+    // F9 is hidden for the rest of the sale
+    Tecla(Qt::Key_F9);
+    EXPECT_EQ(Tela().PainelAtual(), Tela().tabVenda);
+
+    // the next sale asks again (and shows F9 again); No goes on selling, asked once only
+    Tela().Zerar();
+    Esperar();
+    EXPECT_TRUE(Tela().Teclas[Qt::Key_F9]->isVisible());
+    Linha()->setFocus();
+    Teclar(QStringLiteral("1"));
+    EXPECT_EQ(perguntas, 2);
+    EXPECT_EQ(Tela().PainelAtual(), Tela().tabVenda);
+    EXPECT_FALSE(Tela().Teclas[Qt::Key_F9]->isVisible());
+    Linha()->clear();
+    Item(QStringLiteral("11"));
+    Item(QStringLiteral("11"));
+    EXPECT_EQ(perguntas, 2);
+    EXPECT_EQ(Tela().TotalGeral, M("20")) << Mensagens();
+    EXPECT_EQ(Tela().FEmpresaCodigo, 0);
+}
+
+TEST_F(VendaClienteTest, CPFPuladoLevaAPerguntaDeIdentificacao)
+{
+    Configurar("SOLICITAR CPF=S\r\nIDENTIFICAR CLIENTE INICIO=S\r\n");
+    Cliente("MARIA COMPRADORA", "Ativo");
+    int perguntas = 0;
+    Tela().ConfirmarIdentificacao = [&] {
+        ++perguntas;
+        return true;
+    };
+    Linha()->setFocus();
+    Teclar(QStringLiteral("1"));
+    ASSERT_EQ(Tela().PainelAtual(), Tela().rtgCPF);
+    EXPECT_EQ(perguntas, 0);
+    Tecla(Qt::Key_Escape);   // the CPF skipped: the identification question comes, Yes opens the search
+    EXPECT_EQ(perguntas, 1);
+    EXPECT_EQ(Tela().PainelAtual(), Tela().lytEmpresaConsulta) << Tela().PainelAtual()->objectName().toStdString();
+    Tecla(Qt::Key_Escape);
+    EXPECT_EQ(Tela().PainelAtual(), Tela().tabVenda);
+    Linha()->setFocus();
+    Teclar(QStringLiteral("1"));
+    EXPECT_EQ(perguntas, 1);
+    EXPECT_EQ(Linha()->text(), QStringLiteral("1"));
+}
+
+TEST_F(VendaClienteTest, ClienteIdentificadoDaAsProximasLinhasOPrecoDaSuaTabela)
+{
+    const auto p = Produto("ARROZ", 10, 50, "11");
+    const auto tabela = Inserir("TabelaProduto", {{"descricao", "Atacado"}, {"tipoTabelaProduto", "Por Produto"}, {"status", "Ativo"}});
+    Inserir("TabelaProduto_Item", {{"tabelaProduto_Ref", tabela}, {"produto_Ref", p}, {"venda", 8}, {"status", "Ativo"}});
+    const auto atacado = Cliente("MERCADO ATACADO", "Ativo", tabela);
+    Tela();
+    Item(QStringLiteral("11"));
+    ASSERT_EQ(Tela().TotalGeral, M("10")) << Mensagens();
+    Tecla(Qt::Key_F9);
+    Escolher(atacado);
+    Tecla(Qt::Key_Return);
+    ASSERT_EQ(Tela().FEmpresaCodigo, atacado) << Mensagens();
+    Esperar();   // the items tab reads the customer's price table
+    Item(QStringLiteral("11"));
+    // the line before keeps 10,00; the new one takes 8,00
+    EXPECT_EQ(Tela().TotalGeral, M("18")) << Recibo() << Mensagens();
+    EXPECT_NE(Recibo().find("Quant : 1 * 8,00 = 8,00"), std::string::npos) << Recibo();
+    EXPECT_NE(Recibo().find("Quant : 1 * 10,00 = 10,00"), std::string::npos) << Recibo();
+
+    // a new sale is back on the default table
+    Tela().Zerar();
+    Esperar();
+    Item(QStringLiteral("11"));
+    EXPECT_EQ(Tela().TotalGeral, M("10")) << Recibo() << Mensagens();
 }
