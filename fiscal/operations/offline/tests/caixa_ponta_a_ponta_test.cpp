@@ -46,6 +46,10 @@ TEST_F(FilaCaixaTest, ASessionKeptOfflineReachesTheServerOnceWhenItAnswers)
 TEST_F(FilaCaixaTest, ASaleNamingItsRegisterSavesBeforeAnySessionTableExists)
 {
     PrepararEstruturaLocalVenda(db());
+    // A local base made before the sale's structure held the cash-session tables: they are
+    // made by the queue, inside the sale's own transaction.
+    for (const char* t : {"TabelaDef_32", "TabelaDef_33", "TabelaDef_104"})
+        db().execute((std::string("DROP TABLE IF EXISTS ") + t).c_str());
     ASSERT_FALSE(db().tableExists("TabelaDef_33"));
     InstalarFechamentoCaixaOffline();
     struct Desinstalar {
