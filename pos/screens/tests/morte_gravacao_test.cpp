@@ -61,20 +61,41 @@ TEST_F(MorteGravacaoPDV, MatarASalvarNuncaPerdeNemDuplicaUmaVenda)
         return {};
     };
 
+    auto iniciarFilho = [&](TProcessoFilho& filho) {
+        return filho.Iniciar({QV_FILHO_GRAVACAO, (pasta_ / "perfil").string(), std::to_string(c.companyRef),
+                              servidor->baseUrl("Adm"), c.companyDatabase, relatorio},
+                             {"QV_SENHA_TESTE=" + c.token});
+    };
+    // The paths the children reported so far (a child turns online, stopped, lost, sale by sale).
+    auto caminhosVistos = [&] {
+        std::set<std::string> vistos;
+        std::ifstream in(relatorio);
+        for (std::string marca, caminho; in >> marca >> caminho;) vistos.insert(caminho);
+        return vistos;
+    };
+
     const auto limite = Relogio::now() + std::chrono::seconds(150);
     int mortes = 0;
     for (; mortes < 200 && Relogio::now() < limite; ++mortes) {
         TProcessoFilho filho;
-        const std::string erro = filho.Iniciar(
-            {QV_FILHO_GRAVACAO, (pasta_ / "perfil").string(), std::to_string(c.companyRef), servidor->baseUrl("Adm"),
-             c.companyDatabase, relatorio},
-            {"QV_SENHA_TESTE=" + c.token});
-        ASSERT_EQ(erro, "") << "morte " << mortes;
+        ASSERT_EQ(iniciarFilho(filho), "") << "morte " << mortes;
         std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 40000)(sorteio)));
         ASSERT_EQ(filho.Matar(), "") << "morte " << mortes;
         ASSERT_EQ(conferirBase(), "") << "morte " << mortes;
     }
     EXPECT_GE(mortes, 1);
+    // On a slow machine the random kills may all land before a child got past its first sale:
+    // one more child then runs until every path was taken (waited on, never assumed), and dies.
+    if (caminhosVistos().size() < 3) {
+        TProcessoFilho filho;
+        ASSERT_EQ(iniciarFilho(filho), "");
+        const auto ate = Relogio::now() + std::chrono::seconds(120);
+        while (caminhosVistos().size() < 3 && Relogio::now() < ate)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_EQ(filho.Matar(), "");
+        ASSERT_EQ(conferirBase(), "");
+        ++mortes;
+    }
 
     // The queue drained by the sender.
     QNetworkAccessManager rede;
