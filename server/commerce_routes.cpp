@@ -16,6 +16,7 @@
 #include "row_access.h"
 #include "route_path.h"
 #include "server.h"
+#include "settlement_routes.h"
 #include "table_info.h"
 #include "text.h"
 
@@ -559,6 +560,7 @@ void registerRecordListKeys(Server& server)
 void registerCommerceRoutes(Server& server)
 {
     registerRecordListKeys(server);
+    registerSettlementRoutes(server);
     // Whole documents.
     server.addRoute("PUT", "RegistroCompleto", [](RequestContext& ctx) { return saveDocument(ctx, recordShape(), true); });
     server.addRoute("POST", "RegistroCompleto", [](RequestContext& ctx) { return saveDocument(ctx, recordShape(), true); });
