@@ -94,9 +94,9 @@ Reply proposal(RequestContext& ctx)
         return Reply::noRecords();
     const Json& r = *row;
     const bool executed = qv::toLowerAscii(textNoCase(r, "executado")) == "sim";
-    Currency total = money(r, "valorTotal");
-    if (total == Currency())
-        total = owed(r);
+    // What the panel pays: the installment's value with its interest and discount (freight and
+    // expenses travel apart, shown beside it).
+    const Currency total = owed(r);
     const std::int64_t bank = integer(r, "banco_Ref");
     const std::int64_t account = integer(r, "planoContas_Ref");
     std::string bankName = textNoCase(r, "banco_Desc");
@@ -123,11 +123,9 @@ Reply proposal(RequestContext& ctx)
            {"valorTotal", asNumber(total)},
            {"frete", asNumber(money(r, "frete"))},
            {"despesa", asNumber(money(r, "despesa"))},
-           {"executadoResidual", 0},
            {"residualCriado", 0},
            {"transportadora_Ref", integer(r, "transportadora_Ref")},
            {"descricao", textNoCase(r, "descricao")}};
-    p.erase("executadoResidual");
     return Reply::json(Json::array({p}));
 }
 

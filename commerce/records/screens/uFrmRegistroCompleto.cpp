@@ -284,11 +284,14 @@ void TfrmRegistroCompleto::montarComandos()
     };
     botao(btnGerarBoleto, lblbtnGerarBoleto, "btnGerarBoleto", "lblbtnGerarBoleto", "Gerar Boleto");
     botao(btnExecutarPgto, lblbtnExecutarPgto, "btnExecutarPgto", "lblbtnExecutarPgto", "Executar Pgto");
+    QFrame* btnFechamentoConta = nullptr;
+    TLabelClicavel* lblbtnFechamentoConta = nullptr;
+    botao(btnFechamentoConta, lblbtnFechamentoConta, "btnFechamentoConta", "lblbtnFechamentoConta", "Fechamento de Conta");
     botao(btnEmitirNotaFiscal, lblbtnEmitirNotaFiscal, "btnEmitirNotaFiscal", "lblbtnEmitirNotaFiscal", "Emitir Nota Fiscal");
     botao(btnImprimir, lblbtnImprimir, "btnImprimir", "lblbtnImprimir", "Imprimir Pedido");
     connect(lblbtnImprimir, &TLabelClicavel::clicked, this, [this] { Executar(lblbtnImprimir, [&] { btnImprimirClick(); }); });
     for (auto [nome, lbl] : {std::pair{"btnGerarBoleto", lblbtnGerarBoleto}, {"btnExecutarPgto", lblbtnExecutarPgto},
-                             {"btnEmitirNotaFiscal", lblbtnEmitirNotaFiscal}}) {
+                             {"btnFechamentoConta", lblbtnFechamentoConta}, {"btnEmitirNotaFiscal", lblbtnEmitirNotaFiscal}}) {
         const std::string n = nome;
         const auto it = comandos().find(n);
         AjustarBotaoComando(BotoesAcessorios[n], it != comandos().end() && it->second, 85);
@@ -312,7 +315,8 @@ void TfrmRegistroCompleto::montarComandos()
         l->setMaximumWidth(110);
         if (vc) vc->addWidget(l);
     }
-    for (TLabelClicavel* l : {lblbtnGerarBoleto, lblbtnExecutarPgto, lblbtnEmitirNotaFiscal, lblbtnImprimir}) l->setWordWrap(true);
+    for (TLabelClicavel* l : {lblbtnGerarBoleto, lblbtnExecutarPgto, lblbtnFechamentoConta, lblbtnEmitirNotaFiscal, lblbtnImprimir})
+        l->setWordWrap(true);
     pnlComandos->installEventFilter(this);
 }
 
@@ -987,6 +991,10 @@ void TfrmRegistroCompleto::AoSelecionarItem(TListViewPadrao* lvw, QListWidgetIte
         const bool financeiro = mf.empty() || mf == "SIM";
         btnExecutarPgto->setEnabled(financeiro);
         btnGerarBoleto->setEnabled(financeiro);
+        // A closing row (origin "TRANSFERENCIA") is undone by the same button.
+        if (auto* f = BotoesAcessorios["btnFechamentoConta"]->findChild<TLabelClicavel*>(QStringLiteral("lblbtnFechamentoConta")))
+            f->setText(maiusculas(valor(it, "Origem")) == "TRANSFERENCIA" ? QStringLiteral("Rec. Fechamento de Conta")
+                                                                            : QStringLiteral("Fechamento de Conta"));
     };
     if (item && TotaisPagina.Zerado()) {
         pagamentoSimples(item);
@@ -1013,6 +1021,8 @@ void TfrmRegistroCompleto::AoSelecionarItem(TListViewPadrao* lvw, QListWidgetIte
     OrigemTransferencia = r.OrigemTransferencia;
     ListaRegistrosSelecionados = r.Selecionados;
     PermiteFechamento = r.PermiteFechamento;
+    if (auto* f = BotoesAcessorios["btnFechamentoConta"]->findChild<TLabelClicavel*>(QStringLiteral("lblbtnFechamentoConta")))
+        f->setText(QStringLiteral("Fechamento de Conta"));
     if (r.PagamentoMultiplo) {
         lblbtnExecutarPgto->setText(QStringLiteral("Executar Pgto Multiplo"));
         btnExecutarPgto->setStyleSheet(QStringLiteral("background: %1;").arg(CorCss(0xFFE67E22)));

@@ -15,6 +15,7 @@
 #include "uFrmPrincipal.h"
 #include "uFrmProduto.h"
 #include "uFrmRegistroCompleto.h"
+#include "uComandosLiquidacao.h"
 #include "uRegistroEstoqueSelecao.h"
 #include "uSeletorTabela.h"
 
@@ -146,6 +147,8 @@ TfrmRegistroCompleto* telaRegistros()
 
 void RegistrarTelasRegistros()
 {
+    // The settlement commands: payment, partial and multiple payment, recovery, account closing.
+    RegistrarLiquidacaoRegistro();
     TfrmPrincipal::DefinirTelaMenu(QStringLiteral("btnMenuRegistros"),
                                    TTelaMenu{ClasseTela<TfrmRegistroCompleto>("uFrmRegistroCompleto"), [](QWidget* w) {
                                                  auto* tela = qobject_cast<TfrmRegistroCompleto*>(w);
