@@ -458,28 +458,33 @@ Reply undoClosing(RequestContext& ctx)
     return Reply::text("{id:" + std::to_string(process) + "}|Processo");
 }
 
-// POST GravarDataEntrega/<record>/<yyyy-mm-dd>/<company>: 1899-12-30 clears the date.
+// POST GravarDataEntrega + {referencia, dataEntrega}: the delivery date of every row of the row's
+// record; the empty date (30/12/1899) clears it.
 Reply deliveryDate(RequestContext& ctx)
 {
-    const auto ref = positiveReference(pathSegment(ctx, 0));
-    if (!ref)
-        return Reply::error(400, "Referência inválida");
-    if (!companySegmentMatches(ctx, 2))
-        return Reply::error(403, kOtherCompany);
-    const auto date = qv::fromIso8601(pathSegment(ctx, 1));
+    Json body;
+    if (!ctx.jsonBody(body))
+        return RequestContext::notJsonBody();
+    const std::int64_t ref = integer(body, "referencia");
+    const std::string text = textNoCase(body, "dataEntrega");
+    std::optional<TDateTime> date = text.empty() ? std::optional<TDateTime>(0) : qv::fromIso8601(text);
     if (!date)
-        return Reply::error(400, "Data de entrega inválida: " + pathSegment(ctx, 1));
+        return Reply::error(400, "Data de entrega inválida: " + text);
     RecordStore& store = ctx.server.records();
     const TableInfo& t = installments();
+    auto row = store.get(ctx.principal.company, t, ref);
+    if (ref <= 0 || !row || qv::toLowerAscii(textNoCase(*row, "status")) == "excluido")
+        return Reply::error(400, "Registro não encontrado: " + std::to_string(ref));
+    std::int64_t record = integer(*row, "parcela_Ref");
+    if (record <= 0)
+        record = ref;
     const Json value = *date < 1 ? Json(nullptr) : Json(qv::formatDateTime("yyyy-mm-ddT00:00:00.000", *date));
-    bool any = false;
     store.batch([&] {
-        for (std::int64_t row : store.liveRefsWhere(ctx.principal.company, t, m("parcela_Ref"), *ref))
-            any = store.update(ctx.author(), t, row, Json{{m("dataEntrega"), value}}) || any;
+        for (std::int64_t r : store.liveRefsWhere(ctx.principal.company, t, m("parcela_Ref"), record))
+            store.update(ctx.author(), t, r, Json{{m("dataEntrega"), value}});
+        store.update(ctx.author(), t, ref, Json{{m("dataEntrega"), value}});
     });
-    if (!any)
-        return Reply::error(400, "Registro não encontrado: " + std::to_string(*ref));
-    return Reply::text("{id:" + std::to_string(*ref) + "}");
+    return Reply::text("{id:" + std::to_string(ref) + "}");
 }
 
 } // namespace

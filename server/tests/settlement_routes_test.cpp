@@ -277,12 +277,15 @@ TEST_F(Settlement, ClosingCheckRefusesWhatCannotBeGathered)
 TEST_F(Settlement, DeliveryDateIsSetOnEveryRowAndClearedByTheEmptyDate)
 {
     const std::int64_t p = parcela(100.0);
-    const std::string empresa = std::to_string(demo_.companyRef);
-    ASSERT_EQ(post("GravarDataEntrega/" + std::to_string(p) + "/2026-04-02/" + empresa, Json::object()).status, 200);
+    const std::int64_t segunda = insert("registro", {{"tipoRegistro", "C"}, {"parcela_Ref", p}, {"valor", 5.0}, {"status", "Ativo"}});
+    ASSERT_EQ(post("GravarDataEntrega", Json{{"referencia", p}, {"dataEntrega", "2026-04-02T00:00:00.000"}}).status, 200);
     EXPECT_EQ(linha(p).at("dataEntrega").get<std::string>().substr(0, 10), "2026-04-02");
-    ASSERT_EQ(post("GravarDataEntrega/" + std::to_string(p) + "/1899-12-30/" + empresa, Json::object()).status, 200);
-    const Json l = linha(p);
-    EXPECT_TRUE(!l.contains("dataEntrega") || l.at("dataEntrega").is_null() || l.at("dataEntrega") == "");
-    EXPECT_EQ(post("GravarDataEntrega/" + std::to_string(p) + "/02-04-2026/" + empresa, Json::object()).status, 400);
-    EXPECT_EQ(post("GravarDataEntrega/" + std::to_string(p) + "/2026-04-02/" + std::to_string(demo_.companyRef + 1), Json::object()).status, 403);
+    EXPECT_EQ(linha(segunda).at("dataEntrega").get<std::string>().substr(0, 10), "2026-04-02");
+    ASSERT_EQ(post("GravarDataEntrega", Json{{"referencia", p}, {"dataEntrega", "1899-12-30T00:00:00.000"}}).status, 200);
+    for (auto r : {p, segunda}) {
+        const Json l = linha(r);
+        EXPECT_TRUE(!l.contains("dataEntrega") || l.at("dataEntrega").is_null()) << l.dump();
+    }
+    EXPECT_EQ(post("GravarDataEntrega", Json{{"referencia", p}, {"dataEntrega", "02/04/2026"}}).status, 400);
+    EXPECT_EQ(post("GravarDataEntrega", Json{{"referencia", 999999}, {"dataEntrega", "2026-04-02T00:00:00.000"}}).status, 400);
 }

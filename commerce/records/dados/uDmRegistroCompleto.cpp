@@ -416,11 +416,7 @@ bool TDmRegistroCompleto::FechamentoContaDeletar(const std::string& aid)
     return Excluir01(6, "registro", "FechamentoContaProcesso/" + aid, aid, true);
 }
 
-bool TDmRegistroCompleto::GravarDataEntrega(std::int32_t RegistroRef, TDateTime DataEntrega)
+bool TDmRegistroCompleto::GravarDataEntrega(TClassRegistro& ORegistro)
 {
-    const TConfigG s = sessaoOuVazia();
-    const std::string data = DataEntrega < 1 ? std::string("1899-12-30") : qv::formatDateTime("yyyy-mm-dd", DataEntrega);
-    return Alterar01(1, "Registro",
-                     "GravarDataEntrega/" + std::to_string(RegistroRef) + "/" + data + "/" + std::to_string(s.RefCliente),
-                     nullptr, {}, {});
+    return Alterar01(1, "Registro", "GravarDataEntrega", &ORegistro, {}, {});
 }

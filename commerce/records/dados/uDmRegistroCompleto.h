@@ -116,9 +116,9 @@ public:
     // Undoes a closing (DELETE "FechamentoContaProcesso/<aid>/<company>/<user>", followed to its end);
     // a reference of 0 succeeds without a request.
     bool FechamentoContaDeletar(const std::string& aid);
-    // POST "GravarDataEntrega/<record>/<yyyy-mm-dd>/<company>": the delivery date of every
-    // installment row of the record; 30/12/1899 (0) clears it.
-    bool GravarDataEntrega(std::int32_t RegistroRef, TDateTime DataEntrega);
+    // POST "GravarDataEntrega" with the row's Referencia and DataEntrega: the delivery date of the
+    // record; 30/12/1899 (0) clears it.
+    bool GravarDataEntrega(TClassRegistro& ORegistro);
 
     // Fetches a file the server generated (GET Resource on "Rel") and saves it under the user's
     // ".Brenvik" folder (plus SubDiretorio), or at Nome when given. The server's file name must be

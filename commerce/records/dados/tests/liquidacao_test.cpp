@@ -148,13 +148,22 @@ TEST_F(Liquidacao, DeliveryDateIsWrittenAndCleared)
 {
     const auto r = Venda({"10.00", "20.00"});
     const TDateTime dia = qv::encodeDate(2026, 5, 4);
-    ASSERT_TRUE(dm.GravarDataEntrega(r[0], dia));
+    auto gravar = [&](std::int32_t ref, TDateTime d) {
+        TClassRegistro o;
+        o.Referencia = ref;
+        o.DataEntrega = d;
+        return dm.GravarDataEntrega(o);
+    };
+    ASSERT_TRUE(gravar(r[0], dia)) << testing::PrintToString(textos());
     ASSERT_TRUE(dm.Buscar("parcela_ref=" + std::to_string(r[0])));
+    ASSERT_EQ(dm.Tabela().recordCount(), 2);
     for (dm.Tabela().first(); !dm.Tabela().eof(); dm.Tabela().next())
         EXPECT_DOUBLE_EQ(dm.Tabela().field("dataEntrega").asDateTime(), dia);
-    ASSERT_TRUE(dm.GravarDataEntrega(r[0], 0));
+    ASSERT_TRUE(gravar(r[0], 0));
     ASSERT_TRUE(dm.Buscar("parcela_ref=" + std::to_string(r[0])));
     for (dm.Tabela().first(); !dm.Tabela().eof(); dm.Tabela().next())
         EXPECT_LT(dm.Tabela().field("dataEntrega").asDateTime(), 1);
-    EXPECT_FALSE(dm.GravarDataEntrega(999999, dia));
+    gravador->Limpar();
+    EXPECT_FALSE(gravar(999999, dia));
+    EXPECT_FALSE(textos().empty());
 }
