@@ -27,6 +27,7 @@
 #include "uFrmPlanoContas.h"
 #include "uFrmRegistroCompleto.h"
 #include "uLoading.h"
+#include "uPainelSobreposto.h"
 #include "uTelaRegistro.h"
 
 using namespace qv::registro;
@@ -55,35 +56,16 @@ QDateEdit* caixaData(QWidget* pai, const char* nome)
     return d;
 }
 
-TLabelClicavel* botao(QWidget* pai, const char* nome, const QString& texto, const char* cor)
-{
-    auto* b = new TLabelClicavel(texto, pai);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setAlignment(Qt::AlignCenter);
-    b->setMinimumSize(100, 32);
-    b->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 4px;").arg(QLatin1String(cor)));
-    return b;
-}
-
 QFrame* painel(QWidget* pai, const char* nome, const QString& titulo, QGridLayout*& grade, QHBoxLayout*& rodape)
 {
-    auto* f = new QFrame(pai);
-    f->setObjectName(QString::fromLatin1(nome));
-    f->setFrameShape(QFrame::StyledPanel);
-    f->setAutoFillBackground(true);
-    f->setStyleSheet(QStringLiteral("QFrame#%1 { background: white; border: 1px solid #16A085; }").arg(QLatin1String(nome)));
-    auto* v = new QVBoxLayout(f);
-    auto* t = new QLabel(titulo, f);
-    t->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14px;"));
-    v->addWidget(t);
+    QVBoxLayout* corpo;
+    QFrame* f = PainelSobreposto(pai, nome, titulo, corpo, rodape);
     grade = new QGridLayout();
     grade->setHorizontalSpacing(8);
-    v->addLayout(grade);
-    v->addStretch(1);
-    rodape = new QHBoxLayout();
+    corpo->addLayout(grade);
+    corpo->addStretch(1);
     rodape->addStretch(1);
-    v->addLayout(rodape);
-    f->hide();
+    corpo->addLayout(rodape);
     return f;
 }
 
@@ -169,7 +151,7 @@ void TLiquidacaoRegistro::montarPainelPagamento()
     rtgAjustarPagVenc->setObjectName(QStringLiteral("rtgAjustarPagVenc"));
     auto* la = new QHBoxLayout(rtgAjustarPagVenc);
     la->setContentsMargins(0, 0, 0, 0);
-    lblAjustarPagVenc = botao(rtgAjustarPagVenc, "lblAjustarPagVenc", QStringLiteral("Dt Vencimento"), "#2980B9");
+    lblAjustarPagVenc = BotaoPainel(rtgAjustarPagVenc, "lblAjustarPagVenc", QStringLiteral("Dt Vencimento"), "#2980B9");
     la->addWidget(lblAjustarPagVenc);
     edtExecucaoPagPlanoContas_Ref = caixa(p, "edtExecucaoPagPlanoContas_Ref");
     SearchEditButton1 = new QPushButton(QStringLiteral("..."), p);
@@ -206,8 +188,8 @@ void TLiquidacaoRegistro::montarPainelPagamento()
     g->addWidget(lblExecucaoPagTotalRegistro, r++, 0, 1, 4);
     g->addWidget(Label29, r++, 0, 1, 4);
     g->addWidget(lblIssRetido, r++, 0, 1, 4);
-    lblbtnExecucaoPagamentoCancela = botao(p, "lblbtnExecucaoPagamentoCancela", QStringLiteral("Cancelar"), "#A01631");
-    lblbtnExecucaoPagamentoOK = botao(p, "lblbtnExecucaoPagamentoOK", QStringLiteral("Executar"), "#16A085");
+    lblbtnExecucaoPagamentoCancela = BotaoPainel(p, "lblbtnExecucaoPagamentoCancela", QStringLiteral("Cancelar"), "#A01631");
+    lblbtnExecucaoPagamentoOK = BotaoPainel(p, "lblbtnExecucaoPagamentoOK", QStringLiteral("Executar"), "#16A085");
     rodape->addWidget(lblbtnExecucaoPagamentoCancela);
     rodape->addWidget(lblbtnExecucaoPagamentoOK);
 
@@ -267,8 +249,8 @@ void TLiquidacaoRegistro::montarPainelFechamento()
     linha(g, r++, QStringLiteral("Transportadora"), cbxFechamentoTransportadora);
     g->addWidget(lblFechamentoContaTotalRegistro, r++, 0, 1, 4);
     g->addWidget(lblFechamentoContaFreteDespesa, r++, 0, 1, 4);
-    lblbtnFechamentoContaCancela = botao(p, "lblbtnFechamentoContaCancela", QStringLiteral("Cancelar"), "#A01631");
-    lblbtnFechamentoContaOk = botao(p, "lblbtnFechamentoContaOk", QStringLiteral("Executar"), "#16A085");
+    lblbtnFechamentoContaCancela = BotaoPainel(p, "lblbtnFechamentoContaCancela", QStringLiteral("Cancelar"), "#A01631");
+    lblbtnFechamentoContaOk = BotaoPainel(p, "lblbtnFechamentoContaOk", QStringLiteral("Executar"), "#16A085");
     rodape->addWidget(lblbtnFechamentoContaCancela);
     rodape->addWidget(lblbtnFechamentoContaOk);
     connect(lblbtnFechamentoContaOk, &TLabelClicavel::clicked, this,
@@ -279,19 +261,7 @@ void TLiquidacaoRegistro::montarPainelFechamento()
             [this] { ExecutarHandler(&tela_, nullptr, [&] { AplicarTipoDocumentoFechamento(); }); });
 }
 
-void TLiquidacaoRegistro::mostrarPainel(QFrame* p, bool mostrar)
-{
-    if (!mostrar) {
-        p->hide();
-        return;
-    }
-    const QSize s = p->sizeHint().expandedTo(QSize(560, 0));
-    const QSize area = tela_.lytPrincipal->size();
-    p->setGeometry(std::max(0, (area.width() - s.width()) / 2), std::max(0, (area.height() - s.height()) / 2),
-                   std::min(s.width(), area.width()), std::min(s.height(), area.height()));
-    p->show();
-    p->raise();
-}
+void TLiquidacaoRegistro::mostrarPainel(QFrame* p, bool mostrar) { MostrarPainelSobreposto(p, mostrar, 560); }
 
 // ---------------------------------------------------------------- payment forms
 

@@ -141,6 +141,11 @@ TfrmRegistroCompleto::TfrmRegistroCompleto(QWidget* owner) : TfrmGridPadrao(owne
     const TVisibilidadeAcessorios vis = VisibilidadeAcessorios(cfg ? cfg->RefCliente : 0, QUORVEL_EDICAO,
                                                                Imagens ? Imagens->RotuloEdicao().toStdString() : std::string());
     rtgImportarOrcamento->setProperty("visivelEdicao", vis.ImportarOrcamento);
+    for (auto [botao, visivel] : {std::pair{"btnFechamentoConta", vis.FechamentoConta}, {"btnDuplicarRegistro", vis.Duplicar},
+                                  {"btnDataEntrega", vis.DataEntrega}, {"btnImprimirEtiqueta", vis.Etiqueta}})
+        if (!visivel) AjustarBotaoComando(BotoesAcessorios[botao], false, 85);
+    // Issuing an invoice needs the invoice tab; without one the command stays hidden.
+    if (!fRegistroNotaFiscal->Principal()) AjustarBotaoComando(BotoesAcessorios["btnEmitirNotaFiscal"], false, 85);
 
     // The save and insert of this screen run its own steps first.
     disconnect(lblbtnInserir, &TLabelClicavel::clicked, this, nullptr);
@@ -284,15 +289,26 @@ void TfrmRegistroCompleto::montarComandos()
     };
     botao(btnGerarBoleto, lblbtnGerarBoleto, "btnGerarBoleto", "lblbtnGerarBoleto", "Gerar Boleto");
     botao(btnExecutarPgto, lblbtnExecutarPgto, "btnExecutarPgto", "lblbtnExecutarPgto", "Executar Pgto");
-    QFrame* btnFechamentoConta = nullptr;
-    TLabelClicavel* lblbtnFechamentoConta = nullptr;
-    botao(btnFechamentoConta, lblbtnFechamentoConta, "btnFechamentoConta", "lblbtnFechamentoConta", "Fechamento de Conta");
+    // Accessory commands other parts of the program bring: hidden until registered.
+    std::vector<std::pair<std::string, TLabelClicavel*>> acessorios{{"btnGerarBoleto", lblbtnGerarBoleto},
+                                                                     {"btnExecutarPgto", lblbtnExecutarPgto}};
+    auto acessorio = [&](const char* nr, const char* nl, const char* texto) {
+        QFrame* r = nullptr;
+        TLabelClicavel* l = nullptr;
+        botao(r, l, nr, nl, texto);
+        l->setWordWrap(true);
+        acessorios.emplace_back(nr, l);
+    };
+    acessorio("btnFechamentoConta", "lblbtnFechamentoConta", "Fechamento de Conta");
+    acessorio("btnRemessaRetornoBoletos", "lblbtnRemessaRetornoBoletos", "Remessa/Retorno Boletos");
+    acessorio("btnDuplicarRegistro", "lblbtnDuplicarRegistro", "Duplicar Registro Selecionado");
+    acessorio("btnDataEntrega", "lblDataEntrega", "Exec./Rec. Data Entrega");
+    acessorio("btnImprimirEtiqueta", "lblbtnImprimirEtiqueta", "Imprimir Etiqueta");
     botao(btnEmitirNotaFiscal, lblbtnEmitirNotaFiscal, "btnEmitirNotaFiscal", "lblbtnEmitirNotaFiscal", "Emitir Nota Fiscal");
+    acessorios.emplace_back("btnEmitirNotaFiscal", lblbtnEmitirNotaFiscal);
     botao(btnImprimir, lblbtnImprimir, "btnImprimir", "lblbtnImprimir", "Imprimir Pedido");
     connect(lblbtnImprimir, &TLabelClicavel::clicked, this, [this] { Executar(lblbtnImprimir, [&] { btnImprimirClick(); }); });
-    for (auto [nome, lbl] : {std::pair{"btnGerarBoleto", lblbtnGerarBoleto}, {"btnExecutarPgto", lblbtnExecutarPgto},
-                             {"btnFechamentoConta", lblbtnFechamentoConta}, {"btnEmitirNotaFiscal", lblbtnEmitirNotaFiscal}}) {
-        const std::string n = nome;
+    for (auto [n, lbl] : acessorios) {
         const auto it = comandos().find(n);
         AjustarBotaoComando(BotoesAcessorios[n], it != comandos().end() && it->second, 85);
         connect(lbl, &TLabelClicavel::clicked, this, [this, n, lbl] {
@@ -315,8 +331,7 @@ void TfrmRegistroCompleto::montarComandos()
         l->setMaximumWidth(110);
         if (vc) vc->addWidget(l);
     }
-    for (TLabelClicavel* l : {lblbtnGerarBoleto, lblbtnExecutarPgto, lblbtnFechamentoConta, lblbtnEmitirNotaFiscal, lblbtnImprimir})
-        l->setWordWrap(true);
+    for (TLabelClicavel* l : {lblbtnGerarBoleto, lblbtnExecutarPgto, lblbtnEmitirNotaFiscal, lblbtnImprimir}) l->setWordWrap(true);
     pnlComandos->installEventFilter(this);
 }
 

@@ -16,6 +16,7 @@
 #include "uFrmProduto.h"
 #include "uFrmRegistroCompleto.h"
 #include "uComandosLiquidacao.h"
+#include "uComandosRegistro.h"
 #include "uRegistroEstoqueSelecao.h"
 #include "uSeletorTabela.h"
 
@@ -149,6 +150,8 @@ void RegistrarTelasRegistros()
 {
     // The settlement commands: payment, partial and multiple payment, recovery, account closing.
     RegistrarLiquidacaoRegistro();
+    // Invoice, bank slips, duplication and delivery date of the selected record.
+    RegistrarComandosRegistro();
     TfrmPrincipal::DefinirTelaMenu(QStringLiteral("btnMenuRegistros"),
                                    TTelaMenu{ClasseTela<TfrmRegistroCompleto>("uFrmRegistroCompleto"), [](QWidget* w) {
                                                  auto* tela = qobject_cast<TfrmRegistroCompleto*>(w);

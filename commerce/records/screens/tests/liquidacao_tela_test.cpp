@@ -2,139 +2,22 @@
 // multiple payments, recovery, the panel's refusals, and the account closing with its undoing.
 #include <gtest/gtest.h>
 
-#include <QComboBox>
-#include <QDateEdit>
-#include <QLineEdit>
-#include <QTest>
-
 #include <cstdlib>
 #include <filesystem>
 
-#include "charges_routes.h"
-#include "commerce_routes.h"
-#include "datetime.h"
-#include "finance_routes.h"
-#include "product_routes.h"
-#include "uComandosLiquidacao.h"
-#include "uComponentes.h"
-#include "uFrmRegistroCompleto.h"
-#include "uJanelaTeste.h"
+#include "uTelaComandosTeste.h"
 
 namespace {
-
-class LiquidacaoTela : public JanelaTeste {
-protected:
-    void SetUp() override
-    {
-        JanelaTeste::SetUp();
-        qv::server::registerCommerceRoutes(*servidor);
-        qv::server::registerChargesRoutes(*servidor);
-        qv::server::registerFinanceRoutes(*servidor);
-        qv::server::registerProductRoutes(*servidor);
-        autor.company = demo.companyRef;
-        autor.user = demo.userRef;
-        cliente = inserir("empresa", {{"razaoSocial", "Padaria Central"}, {"status", "Ativo"}});
-        inserir("TipoDocumento", {{"descricao", "Dinheiro"}, {"creditoDebito", "Crédito"}, {"status", "Ativo"}});
-        RegistrarTelasRegistros();
-    }
-    void TearDown() override
-    {
-        RegistrarComandoRegistro("btnExecutarPgto", {});
-        RegistrarComandoRegistro("btnFechamentoConta", {});
-        JanelaTeste::TearDown();
-    }
-
-    std::int64_t inserir(const char* tabela, const nlohmann::json& r)
-    {
-        return servidor->records().insert(autor, *qv::server::findTable(tabela), r);
-    }
-    // An open sale installment of its own record.
-    std::int32_t parcela(double valor, double frete = 0, std::int64_t empresa = 0)
-    {
-        const std::int64_t ref = inserir("registro", {{"tipoRegistro", "C"},
-                                                      {"modeloRegistro", "IT"},
-                                                      {"numeroParcela", 1},
-                                                      {"empresa_Ref", empresa ? empresa : cliente},
-                                                      {"valor", valor},
-                                                      {"valorTotal", valor + frete},
-                                                      {"frete", frete},
-                                                      {"executado", "Não"},
-                                                      {"movimentaFinanceiro", "Sim"},
-                                                      {"descricao", "Venda"},
-                                                      {"status", "Ativo"},
-                                                      {"vencimento", "2026-01-10T00:00:00.000"},
-                                                      {"dataCadastro", "2020-01-02T00:00:00.000"}});
-        servidor->records().update(autor, *qv::server::findTable("registro"), ref, {{"parcela_Ref", ref}});
-        return static_cast<std::int32_t>(ref);
-    }
-    nlohmann::json linha(std::int64_t ref) { return *servidor->records().get(demo.companyRef, *qv::server::findTable("registro"), ref); }
-
-    // Logs in and opens "Registros" from the menu with `n` rows listed.
-    void abrir(int n)
-    {
-        iniciarAteLogin();
-        entrarComoDemo();
-        frmPrincipal->ClicarMenu(QStringLiteral("btnMenuRegistros"));
-        tela = qobject_cast<TfrmRegistroCompleto*>(frmPrincipal->TelaAtiva());
-        ASSERT_NE(tela, nullptr) << mensagens();
-        ASSERT_TRUE(EsperarAte([&] { return tela->lvwListagem->count() >= n; }, 30000)) << mensagens();
-    }
-    void recarregar()
-    {
-        tela->lvwListagem->clear();
-        tela->btnBuscarClick(nullptr);
-        ASSERT_TRUE(EsperarAte([&] { return tela->lvwListagem->count() > 0; }, 30000));
-    }
-    QListWidgetItem* item(std::int32_t ref)
-    {
-        for (int i = 0; i < tela->lvwListagem->count(); ++i)
-            if (TListViewPadrao::TagItem(tela->lvwListagem->item(i)) == ref) return tela->lvwListagem->item(i);
-        return nullptr;
-    }
-    void selecionar(std::int32_t ref)
-    {
-        QListWidgetItem* it = item(ref);
-        ASSERT_NE(it, nullptr) << ref;
-        tela->lvwListagem->Selecionar(it);
-        tela->PosicionaTabelaPrincipal();
-    }
-    void marcar(std::int32_t ref)
-    {
-        int x = -1;
-        for (const TObjetoItem& o : tela->lvwListagem->Aparencia())
-            if (o.Nome.toUpper() == QStringLiteral("CHECKITEM")) x = o.X + 2;
-        ASSERT_GE(x, 0);
-        selecionar(ref);
-        tela->Controlador()->lvwItemClickEx(tela->lvwListagem, tela->lvwListagem->row(item(ref)), QPoint(x, 5));
-    }
-    TLabelClicavel* rotulo(const char* nome)
-    {
-        for (QObject* o : tela->Componentes())
-            if (o->objectName() == QString::fromLatin1(nome)) return qobject_cast<TLabelClicavel*>(o);
-        return nullptr;
-    }
-    void clicar(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
-    TLiquidacaoRegistro& liq() { return TLiquidacaoRegistro::De(*tela); }
-    std::string ultima() const
-    {
-        const auto m = gravador->Mensagens();
-        return m.empty() ? std::string() : m.back().Texto;
-    }
-    bool livre(std::int32_t ref) const { return servidor->locks().isFree(demo.companyRef, "registro", ref, -1); }
-
-    qv::server::Author autor;
-    std::int64_t cliente = 0;
-    TfrmRegistroCompleto* tela = nullptr;
-};
-
+class LiquidacaoTela : public TelaComandosRegistro {};
 } // namespace
+
 
 TEST_F(LiquidacaoTela, PartialPaymentFromTheMenuAndItsRecovery)
 {
     const std::int32_t p = parcela(100);
     abrir(1);
     selecionar(p);
-    ASSERT_TRUE(tela->btnExecutarPgto->isVisible());
+    ASSERT_TRUE(BotaoMostrado(tela->btnExecutarPgto));
     EXPECT_EQ(tela->lblbtnExecutarPgto->text().toStdString(), "Executar Pgto");
     clicar(tela->lblbtnExecutarPgto);
     ASSERT_TRUE(liq().rtgExecucaoPagamento->isVisible()) << mensagens();
@@ -221,7 +104,7 @@ TEST_F(LiquidacaoTela, AccountClosingAndItsRecovery)
     abrir(4);
     TLabelClicavel* botao = rotulo("lblbtnFechamentoConta");
     ASSERT_NE(botao, nullptr);
-    ASSERT_TRUE(tela->BotoesAcessorios["btnFechamentoConta"]->isVisible());
+    ASSERT_TRUE(BotaoMostrado(tela->BotoesAcessorios["btnFechamentoConta"]));
 
     // One ticked row, then rows of two customers, are refused.
     marcar(a);

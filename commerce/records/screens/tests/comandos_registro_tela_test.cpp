@@ -1,0 +1,163 @@
+// The record commands from the screen opened from the menu: the invoice restriction panel, the
+// bank-slip commands under their locks, duplication and the delivery date.
+#include <QListWidget>
+
+#include "uComandosRegistro.h"
+#include "uDMPrincipal.h"
+#include "uFrmBoleto.h"
+#include "uTelaComandosTeste.h"
+
+namespace {
+
+class ComandosRegistroTela : public TelaComandosRegistro {
+protected:
+    void TearDown() override
+    {
+        TComandosRegistro::MostrarEmissaoBoleto = [](TFrmBoleto& f, const TParcelaBoleto& p) { f.EmitirBoleto(p, true); };
+        TComandosRegistro::MostrarRemessaRetorno = [](TFrmBoleto& f) { f.Abrir(true); };
+        TelaComandosRegistro::TearDown();
+    }
+    void abrirPronto(int n)
+    {
+        abrir(n);
+        // The start's file update is not what these commands check: wait for it to end.
+        ASSERT_TRUE(EsperarAte([] { return DmPrincipal && DmPrincipal->AtualizacaoArquivosCompleta; }, 30000));
+    }
+    TComandosRegistro& cmd() { return TComandosRegistro::De(*tela); }
+    void executar(const std::function<void()>& corpo) { ExecutarHandler(tela, nullptr, corpo); }
+    std::size_t registros() const
+    {
+        qv::server::ReadQuery q;
+        q.deleted = false;
+        return servidor->records().read(demo.companyRef, *qv::server::findTable("registro"), q).size();
+    }
+};
+
+} // namespace
+
+TEST_F(ComandosRegistroTela, InvoiceRestrictionsAreListedUntilClosed)
+{
+    const std::int32_t p = parcela(100);
+    abrirPronto(1);
+    EXPECT_FALSE(BotaoMostrado(tela->BotoesAcessorios["btnEmitirNotaFiscal"])) << "no invoice tab in this build";
+    selecionar(p);
+    qv::server::Fault f;
+    f.kind = qv::server::Fault::Kind::Answer;
+    f.pathContains = "VerificarEmissaoNF";
+    f.body = R"([{"referencia":0,"resultado":"Cliente sem CPF."},{"referencia":0,"resultado":"   "},)"
+             R"({"referencia":0,"resultado":" Produto sem NCM. "}])";
+    servidor->injectFault(f);
+    executar([&] { cmd().btnEmitirNFClick(); });
+    ASSERT_TRUE(cmd().rtgRestricaoNF->isVisible()) << mensagens();
+    ASSERT_EQ(cmd().lvwRestricaoNF->count(), 2);
+    EXPECT_EQ(cmd().lvwRestricaoNF->item(0)->text().toStdString(), "Cliente sem CPF.");
+    EXPECT_EQ(cmd().lvwRestricaoNF->item(1)->text().toStdString(), "Produto sem NCM.");
+    EXPECT_EQ(cmd().lvwRestricaoNF->item(1)->foreground().color().rgba(), 0xFFFF0000u);
+    EXPECT_FALSE(tela->lvwListagem->isEnabled());
+    clicar(cmd().lblbtnRestricaoNFFechar);
+    EXPECT_FALSE(cmd().rtgRestricaoNF->isVisible());
+    EXPECT_TRUE(tela->lvwListagem->isEnabled());
+}
+
+TEST_F(ComandosRegistroTela, BankSlipCommandsRunUnderTheirLocks)
+{
+    const std::int32_t p = parcela(100, 0, 0, {{"valorIssRetido", 5.0}});
+    abrirPronto(1);
+    ASSERT_TRUE(BotaoMostrado(tela->BotoesAcessorios["btnGerarBoleto"]));
+    ASSERT_TRUE(BotaoMostrado(tela->BotoesAcessorios["btnRemessaRetornoBoletos"]));
+    selecionar(p);
+    TParcelaBoleto visto;
+    bool travado = false;
+    TComandosRegistro::MostrarEmissaoBoleto = [&](TFrmBoleto&, const TParcelaBoleto& b) {
+        visto = b;
+        travado = !livre(p);
+    };
+    clicar(tela->lblbtnGerarBoleto);
+    EXPECT_EQ(visto.Referencia, p) << mensagens();
+    EXPECT_EQ(visto.Valor, Currency::parse("95")) << "the withheld ISS is not charged";
+    EXPECT_EQ(visto.Empresa_Razao, "Padaria Central");
+    EXPECT_TRUE(travado);
+    EXPECT_TRUE(livre(p));
+
+    int aberturas = 0;
+    TComandosRegistro::MostrarRemessaRetorno = [&](TFrmBoleto&) {
+        ++aberturas;
+        EXPECT_FALSE(servidor->locks().isFree(demo.companyRef, "telaremessaretorno", 1, -1));
+    };
+    QTest::mouseClick(rotulo("lblbtnRemessaRetornoBoletos"), Qt::LeftButton);
+    EXPECT_EQ(aberturas, 1);
+    EXPECT_TRUE(servidor->locks().isFree(demo.companyRef, "telaremessaretorno", 1, -1));
+    // Held by another user: nothing opens.
+    ASSERT_TRUE(servidor->locks().lock(demo.companyRef, "telaremessaretorno", 1, demo.userRef + 100, 1));
+    QTest::mouseClick(rotulo("lblbtnRemessaRetornoBoletos"), Qt::LeftButton);
+    EXPECT_EQ(aberturas, 1);
+}
+
+TEST_F(ComandosRegistroTela, DuplicationNotices)
+{
+    struct Caso {
+        const char* tipo;
+        const char* numero;
+        int resposta;   // 0: no question expected
+        const char* mensagem;
+        bool copia;
+    };
+    const Caso casos[] = {
+        {"Sem Duplicação", "3", 0, "Não é possível duplicar este registro, esta parcela já foi duplicada.", false},
+        {"Mensal", "1", 0, "Não é possível duplicar este registro, ele é a última parcela definida.", false},
+        {"Mensal", "3", mrNao, "Deseja realmente duplicar o registro?", false},
+        {"Mensal", "abc", mrSim, "Registro duplicado com sucesso.", true},
+    };
+    std::vector<std::int32_t> refs;
+    for (const Caso& c : casos) refs.push_back(parcela(10, 0, 0, {{"tipoDuplicacao", c.tipo}, {"numeroParcelasDuplicacao", c.numero}}));
+    abrir(static_cast<int>(refs.size()));
+    ASSERT_TRUE(BotaoMostrado(tela->BotoesAcessorios["btnDuplicarRegistro"]));
+    for (std::size_t i = 0; i < refs.size(); ++i) {
+        const Caso& c = casos[i];
+        SCOPED_TRACE(c.tipo + std::string(" ") + c.numero);
+        const std::size_t antes = registros();
+        if (c.resposta) gravador->Responder(c.resposta);
+        selecionar(refs[i]);
+        QTest::mouseClick(rotulo("lblbtnDuplicarRegistro"), Qt::LeftButton);
+        EXPECT_EQ(ultima(), c.mensagem);
+        EXPECT_EQ(registros(), antes + (c.copia ? 1 : 0));
+    }
+}
+
+TEST_F(ComandosRegistroTela, DeliveryDateIsSetRefusedBeforeTheRecordAndCleared)
+{
+    const std::int32_t venda = parcela(10);
+    const std::int32_t compra = parcela(10, 0, 0, {{"tipoRegistro", "D"}});
+    abrir(2);
+    TLabelClicavel* botao = rotulo("lblDataEntrega");
+    ASSERT_NE(botao, nullptr);
+
+    selecionar(compra);
+    const std::size_t mensagensAntes = gravador->Mensagens().size();
+    clicar(botao);
+    EXPECT_FALSE(cmd().rtgDataEntrega->isVisible()) << "only sales are delivered";
+    EXPECT_EQ(gravador->Mensagens().size(), mensagensAntes);
+
+    selecionar(venda);
+    clicar(botao);
+    ASSERT_TRUE(cmd().rtgDataEntrega->isVisible()) << mensagens();
+    EXPECT_EQ(cmd().edtExecDataEntrega->date(), QDate::currentDate());
+    cmd().edtExecDataEntrega->setDate(QDate(2020, 1, 1));
+    clicar(cmd().Label28);
+    EXPECT_EQ(ultima(), "Data de Previão de Entrega não pode ser menor que Data de Cadastro.");
+    EXPECT_TRUE(cmd().rtgDataEntrega->isVisible());
+    EXPECT_TRUE(linha(venda).value("dataEntrega", nlohmann::json()).is_null());
+    cmd().edtExecDataEntrega->setDate(QDate(2026, 3, 4));
+    clicar(cmd().Label28);
+    EXPECT_FALSE(cmd().rtgDataEntrega->isVisible());
+    EXPECT_EQ(linha(venda).value("dataEntrega", "").substr(0, 10), "2026-03-04");
+    EXPECT_TRUE(tela->lvwListagem->isEnabled());
+
+    // A stored date is cleared after the question.
+    recarregar();
+    selecionar(venda);
+    gravador->Responder(mrSim);
+    clicar(botao);
+    EXPECT_EQ(ultima(), "Deseja realmente recuperar a Data Entrega?");
+    EXPECT_TRUE(linha(venda).value("dataEntrega", nlohmann::json()).is_null()) << linha(venda).dump();
+}

@@ -1,0 +1,275 @@
+#include "uComandosRegistro.h"
+
+#include <QDateEdit>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QVBoxLayout>
+
+#include "text.h"
+#include "uBindSource.h"
+#include "uComponentes.h"
+#include "uDmRegistroCompleto.h"
+#include "uExibirMensagem.h"
+#include "uFrmBoleto.h"
+#include "uFrmRegistroCompleto.h"
+#include "uFuncoesAdicionais.h"
+#include "uPainelSobreposto.h"
+#include "uTelaRegistro.h"
+
+namespace {
+
+const char* const kNomeObjeto = "comandosRegistro";
+const char* const kSelecioneRegistro = "Alerta#Selecione um registro válido para acessar esta função. Entrada Abortada.";
+
+std::string maiusculas(const std::string& s) { return qv::toUpperAscii(qv::trim(s)); }
+
+bool sim(QWidget* origem, const std::string& pergunta) { return TExibirMensagem::Exibir(origem, pergunta) == mrSim; }
+
+} // namespace
+
+std::function<void(TFrmBoleto&, const TParcelaBoleto&)> TComandosRegistro::MostrarEmissaoBoleto =
+    [](TFrmBoleto& f, const TParcelaBoleto& p) { f.EmitirBoleto(p, true); };
+std::function<void(TFrmBoleto&)> TComandosRegistro::MostrarRemessaRetorno = [](TFrmBoleto& f) { f.Abrir(true); };
+
+TComandosRegistro::TComandosRegistro(TfrmRegistroCompleto& tela) : QObject(&tela), tela_(tela)
+{
+    setObjectName(QString::fromLatin1(kNomeObjeto));
+    QVBoxLayout* corpo;
+    QHBoxLayout* rodape;
+    rtgRestricaoNF = PainelSobreposto(tela_.lytPrincipal, "rtgRestricaoNF", QStringLiteral("Restrição para Emissão de NF"), corpo, rodape);
+    lvwRestricaoNF = new QListWidget(rtgRestricaoNF);
+    lvwRestricaoNF->setObjectName(QStringLiteral("lvwRestricaoNF"));
+    lvwRestricaoNF->setMinimumSize(480, 160);
+    corpo->addWidget(lvwRestricaoNF, 1);
+    lblbtnRestricaoNFFechar = BotaoPainel(rtgRestricaoNF, "lblbtnRestricaoNFFechar", QStringLiteral("Fechar"), "#A01631");
+    rodape->addStretch(1);
+    rodape->addWidget(lblbtnRestricaoNFFechar);
+    corpo->addLayout(rodape);
+    connect(lblbtnRestricaoNFFechar, &TLabelClicavel::clicked, this,
+            [this] { ExecutarHandler(&tela_, lblbtnRestricaoNFFechar, [&] { lblbtnRestricaoNFFecharClick(); }); });
+
+    rtgDataEntrega = PainelSobreposto(tela_.lytPrincipal, "rtgDataEntrega", QStringLiteral("Data Entrega"), corpo, rodape);
+    auto* linha = new QHBoxLayout();
+    linha->addWidget(new QLabel(QStringLiteral("Data Entrega"), rtgDataEntrega));
+    edtExecDataEntrega = new QDateEdit(QDate::currentDate(), rtgDataEntrega);
+    edtExecDataEntrega->setObjectName(QStringLiteral("edtExecDataEntrega"));
+    edtExecDataEntrega->setCalendarPopup(true);
+    edtExecDataEntrega->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    edtExecDataEntrega->setMinimumWidth(120);
+    linha->addWidget(edtExecDataEntrega);
+    corpo->addLayout(linha);
+    Label27 = BotaoPainel(rtgDataEntrega, "Label27", QStringLiteral("Cancelar"), "#A01631");
+    Label28 = BotaoPainel(rtgDataEntrega, "Label28", QStringLiteral("Gravar"), "#16A085");
+    rodape->addStretch(1);
+    rodape->addWidget(Label27);
+    rodape->addWidget(Label28);
+    corpo->addLayout(rodape);
+    connect(Label27, &TLabelClicavel::clicked, this, [this] { ExecutarHandler(&tela_, Label27, [&] { Label27Click(); }); });
+    connect(Label28, &TLabelClicavel::clicked, this, [this] { ExecutarHandler(&tela_, Label28, [&] { Label28Click(); }); });
+}
+
+TComandosRegistro& TComandosRegistro::De(TfrmRegistroCompleto& tela)
+{
+    if (auto* c = tela.findChild<TComandosRegistro*>(QString::fromLatin1(kNomeObjeto), Qt::FindDirectChildrenOnly)) return *c;
+    return *new TComandosRegistro(tela);
+}
+
+void TComandosRegistro::mostrar(QFrame* p, bool visivel) { MostrarPainelSobreposto(p, visivel, 360); }
+
+bool TComandosRegistro::linhaValida(const char* campo)
+{
+    tela_.PosicionaTabelaPrincipal();
+    qv::MemTable* t = tela_.DataSet();
+    if (tela_.lvwListagem->count() == 0 || !t || !t->active() || t->isEmpty() || InteiroCampo(t, campo) < 1) {
+        TExibirMensagem::Exibir(&tela_, kSelecioneRegistro);
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- invoice
+
+void TComandosRegistro::AdicionarRestricaoNF(const std::string& texto)
+{
+    auto* item = new QListWidgetItem(Q(texto), lvwRestricaoNF);
+    item->setForeground(QColor::fromRgba(0xFFFF0000));
+}
+
+void TComandosRegistro::btnEmitirNFClick()
+{
+    if (tela_.RegistrosSelecionadosAtivos() || tela_.AtualizacaoArquivosEmAndamento() || tela_.ProcessoEmAndamento()) return;
+    if (!linhaValida("Parcela_Ref")) return;
+    const std::int32_t registro = static_cast<std::int32_t>(InteiroCampo(tela_.DataSet(), "Parcela_Ref"));
+    const std::string resposta = tela_.DmRegistroCompleto->VerificarEmissaoNF(std::to_string(registro));
+    qv::MemTable& v = tela_.DmRegistroCompleto->TabelaVerificar();
+    if (!qv::trim(resposta).empty() && v.active() && !v.isEmpty()) {
+        lvwRestricaoNF->clear();
+        for (v.first(); !v.eof(); v.next()) {
+            const std::string linha = qv::trim(TextoCampo(&v, "Resultado"));
+            if (!linha.empty()) AdicionarRestricaoNF(linha);
+        }
+        tela_.HabilitarPaineis(false);
+        mostrar(rtgRestricaoNF, true);
+        return;
+    }
+    tela_.fRegistroNotaFiscal->Mostrar();
+    tela_.btnVisualizaClick(nullptr);
+}
+
+void TComandosRegistro::lblbtnRestricaoNFFecharClick()
+{
+    tela_.HabilitarPaineis(true);
+    mostrar(rtgRestricaoNF, false);
+}
+
+// ---------------------------------------------------------------- bank slips
+
+void TComandosRegistro::btnEmitirBoletoClick()
+{
+    if (!linhaValida("Referencia")) return;
+    if (tela_.RegistrosSelecionadosAtivos() || tela_.AtualizacaoArquivosEmAndamento()) return;
+    qv::MemTable* t = tela_.DataSet();
+    const std::int32_t ref = static_cast<std::int32_t>(InteiroCampo(t, "Referencia"));
+    if (!tela_.DmRegistroCompleto->BloquearRegistro("registro", ref, false)) return;
+    TParcelaBoleto p;
+    p.Referencia = ref;
+    p.Empresa_Ref = static_cast<std::int32_t>(InteiroCampo(t, "Empresa_Ref"));
+    p.Banco_Ref = static_cast<std::int32_t>(InteiroCampo(t, "Banco_Ref"));
+    p.NumeroBanco = static_cast<std::int32_t>(InteiroCampo(t, "Banco_Numero"));
+    p.TipoRegistro = TextoCampo(t, "TipoRegistro");
+    p.ModeloRegistro = TextoCampo(t, "ModeloRegistro");
+    p.Empresa_Razao = TextoCampo(t, "Empresa_Razao");
+    p.Descricao = TextoCampo(t, "Descricao");
+    p.Banco_Desc = TextoCampo(t, "Banco_Desc");
+    p.Executado = TextoCampo(t, "Executado");
+    auto moeda = [&](const char* c) { return TemCampo(t, c) ? t->field(c).asCurrency() : Currency(); };
+    // The slip charges what is left after the withheld ISS.
+    p.Valor = moeda("Valor") - moeda("ValorIssRetido");
+    p.Juros = moeda("Juros");
+    p.Desconto = moeda("Desconto");
+    p.Frete = moeda("Frete");
+    p.Despesa = moeda("Despesa");
+    p.TipoDocumento_Desc = TextoCampo(t, "TipoDocumento_Desc");
+    p.Vencimento = TemCampo(t, "Vencimento") ? t->field("Vencimento").asDateTime() : 0;
+    p.EmissaoBoletoAtiva = maiusculas(TextoCampo(t, "EmissaoBoletoAtiva")).rfind('S', 0) == 0;
+    p.LinkPagamento = TextoCampo(t, "Asaas_InvoiceUrl");
+    bool atualizarTudo = false;
+    {
+        TFrmBoleto boleto(&tela_);
+        MostrarEmissaoBoleto(boleto, p);
+        atualizarTudo = boleto.GetAtualizarTelaTotal();
+    }
+    if (atualizarTudo) {
+        tela_.SetarRetornoPosicao(ref);
+        tela_.btnBuscarClick(nullptr);
+    } else {
+        tela_.AtualizarRegistroAtual();
+    }
+    tela_.DmRegistroCompleto->LiberarRegistro("registro", ref, true);
+}
+
+void TComandosRegistro::lblbtnRemessaRetornoBoletosClick()
+{
+    if (tela_.RegistrosSelecionadosAtivos()) return;
+    // One user at a time works on remittance and return files.
+    if (!tela_.DmRegistroCompleto->BloquearRegistro("telaremessaretorno", 1, false)) return;
+    {
+        TFrmBoleto boleto(&tela_);
+        MostrarRemessaRetorno(boleto);
+    }
+    tela_.DmRegistroCompleto->LiberarRegistro("telaremessaretorno", 1, true);
+}
+
+// ---------------------------------------------------------------- duplication
+
+void TComandosRegistro::lblbtnDuplicarRegistroClick()
+{
+    if (tela_.RegistrosSelecionadosAtivos()) return;
+    if (!linhaValida("Referencia")) return;
+    qv::MemTable* t = tela_.DataSet();
+    const int repeticoes = TFuncoesAdicionais::STR_INT(TextoCampo(t, "NumeroParcelasDuplicacao"));
+    if (repeticoes > 1 && TextoCampo(t, "TipoDuplicacao") == "Sem Duplicação") {
+        TExibirMensagem::Exibir(&tela_, "Alerta#Não é possível duplicar este registro, esta parcela já foi duplicada.");
+        return;
+    }
+    if (repeticoes == 1) {
+        TExibirMensagem::Exibir(&tela_, "Alerta#Não é possível duplicar este registro, ele é a última parcela definida.");
+        return;
+    }
+    if (!sim(&tela_, "Confirma#Deseja realmente duplicar o registro?")) return;
+    if (tela_.DmRegistroCompleto->DuplicarRegistro(std::to_string(InteiroCampo(t, "Referencia"))))
+        TExibirMensagem::Exibir(&tela_, "Alerta#Registro duplicado com sucesso.");
+    else
+        TExibirMensagem::Exibir(&tela_, "Alerta#Erro ao duplicar registro.");
+}
+
+// ---------------------------------------------------------------- delivery date
+
+void TComandosRegistro::lblDataEntregaClick()
+{
+    if (tela_.RegistrosSelecionadosAtivos()) return;
+    if (!linhaValida("Referencia")) return;
+    qv::MemTable* t = tela_.DataSet();
+    if (maiusculas(TextoCampo(t, "TipoRegistro")) != "C" || maiusculas(TextoCampo(t, "ModeloRegistro")) != "IT") return;
+    const TDateTime entrega = TemCampo(t, "DataEntrega") ? t->field("DataEntrega").asDateTime() : 0;
+    if (entrega <= qv::encodeDate(1900, 1, 1)) {
+        edtExecDataEntrega->setDate(ParaQDate(qv::today()));
+        tela_.HabilitarPaineis(false);
+        mostrar(rtgDataEntrega, true);
+        return;
+    }
+    if (!sim(&tela_, "Confirma#Deseja realmente recuperar a Data Entrega?")) return;
+    if (GravarDataEntregaRegistro(0)) {
+        mostrar(rtgDataEntrega, false);
+        tela_.HabilitarPaineis(true);
+    }
+}
+
+void TComandosRegistro::Label27Click()
+{
+    mostrar(rtgDataEntrega, false);
+    tela_.HabilitarPaineis(true);
+}
+
+void TComandosRegistro::Label28Click()
+{
+    const TDateTime data = DeQDate(edtExecDataEntrega->date());
+    qv::MemTable* t = tela_.DataSet();
+    const TDateTime cadastro = TemCampo(t, "DataCadastro") ? t->field("DataCadastro").asDateTime() : 0;
+    if (data < cadastro) {
+        TExibirMensagem::Exibir(&tela_, "Alerta#Data de Previão de Entrega não pode ser menor que Data de Cadastro.");
+        edtExecDataEntrega->setFocus();
+        return;
+    }
+    GravarDataEntregaRegistro(data);
+    tela_.HabilitarPaineis(true);
+    mostrar(rtgDataEntrega, false);
+}
+
+bool TComandosRegistro::GravarDataEntregaRegistro(double Data)
+{
+    qv::MemTable* t = tela_.DataSet();
+    TClassRegistro r;
+    r.Referencia = static_cast<std::int32_t>(InteiroCampo(t, "Referencia"));
+    r.DataEntrega = Data;
+    const bool ok = tela_.DmRegistroCompleto->GravarDataEntrega(r);
+    if (!ok) TExibirMensagem::Exibir(&tela_, "Alerta#Erro na gravação da Data Entrega.");
+    tela_.PosicionaTabelaPrincipal();
+    tela_.AtualizarRegistroAtual();
+    return ok;
+}
+
+// ---------------------------------------------------------------- registration
+
+void RegistrarComandosRegistro()
+{
+    RegistrarComandoRegistro("btnEmitirNotaFiscal", [](TfrmRegistroCompleto& t) { TComandosRegistro::De(t).btnEmitirNFClick(); });
+    RegistrarComandoRegistro("btnGerarBoleto", [](TfrmRegistroCompleto& t) { TComandosRegistro::De(t).btnEmitirBoletoClick(); });
+    RegistrarComandoRegistro("btnRemessaRetornoBoletos",
+                             [](TfrmRegistroCompleto& t) { TComandosRegistro::De(t).lblbtnRemessaRetornoBoletosClick(); });
+    RegistrarComandoRegistro("btnDuplicarRegistro",
+                             [](TfrmRegistroCompleto& t) { TComandosRegistro::De(t).lblbtnDuplicarRegistroClick(); });
+    RegistrarComandoRegistro("btnDataEntrega", [](TfrmRegistroCompleto& t) { TComandosRegistro::De(t).lblDataEntregaClick(); });
+}

@@ -1,0 +1,61 @@
+// Commands of the record screen that hand a stored record to other parts of the program or act on
+// it as a whole: "Emitir Nota Fiscal" (with the server's restriction panel), "Gerar Boleto",
+// "Remessa/Retorno Boletos", "Duplicar Registro Selecionado" and "Exec./Rec. Data Entrega". One
+// instance per record screen, made on the first command.
+#pragma once
+
+#include <QObject>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class QDateEdit;
+class QFrame;
+class QListWidget;
+class TFrmBoleto;
+class TfrmRegistroCompleto;
+class TLabelClicavel;
+struct TParcelaBoleto;
+
+class TComandosRegistro : public QObject {
+    Q_OBJECT
+public:
+    explicit TComandosRegistro(TfrmRegistroCompleto& tela);
+    static TComandosRegistro& De(TfrmRegistroCompleto& tela);
+
+    // ---- invoice restrictions
+    QFrame* rtgRestricaoNF;
+    QListWidget* lvwRestricaoNF;
+    TLabelClicavel* lblbtnRestricaoNFFechar;
+    // ---- delivery date
+    QFrame* rtgDataEntrega;
+    QDateEdit* edtExecDataEntrega;
+    TLabelClicavel *Label27, *Label28;   // "Cancelar", "Gravar"
+
+    // How the bank-slip screen is shown (tests replace them): one installment's slip, and the
+    // remittance and return tabs.
+    static std::function<void(TFrmBoleto&, const TParcelaBoleto&)> MostrarEmissaoBoleto;
+    static std::function<void(TFrmBoleto&)> MostrarRemessaRetorno;
+
+    void btnEmitirNFClick();
+    void AdicionarRestricaoNF(const std::string& texto);
+    void lblbtnRestricaoNFFecharClick();
+    void btnEmitirBoletoClick();
+    void lblbtnRemessaRetornoBoletosClick();
+    void lblbtnDuplicarRegistroClick();
+    void lblDataEntregaClick();
+    void Label27Click();
+    void Label28Click();
+    bool GravarDataEntregaRegistro(double Data);
+
+private:
+    // Positions the list's row; false (after the alert) without a valid row.
+    bool linhaValida(const char* campo);
+    void mostrar(QFrame* painel, bool mostrar);
+
+    TfrmRegistroCompleto& tela_;
+};
+
+// Registers the commands with the record screen.
+void RegistrarComandosRegistro();
