@@ -14,6 +14,7 @@
 #include "uExibirMensagem.h"
 #include "uFrmBoleto.h"
 #include "uFrmRegistroCompleto.h"
+#include "uFrmRegistroEtiqueta.h"
 #include "uFuncoesAdicionais.h"
 #include "uPainelSobreposto.h"
 #include "uTelaRegistro.h"
@@ -32,6 +33,8 @@ bool sim(QWidget* origem, const std::string& pergunta) { return TExibirMensagem:
 std::function<void(TFrmBoleto&, const TParcelaBoleto&)> TComandosRegistro::MostrarEmissaoBoleto =
     [](TFrmBoleto& f, const TParcelaBoleto& p) { f.EmitirBoleto(p, true); };
 std::function<void(TFrmBoleto&)> TComandosRegistro::MostrarRemessaRetorno = [](TFrmBoleto& f) { f.Abrir(true); };
+std::function<void(TfrmRegistroEtiqueta&, const std::string&)> TComandosRegistro::MostrarEtiquetas =
+    [](TfrmRegistroEtiqueta& f, const std::string& ref) { f.Open(ref); };
 
 TComandosRegistro::TComandosRegistro(TfrmRegistroCompleto& tela) : QObject(&tela), tela_(tela)
 {
@@ -261,6 +264,21 @@ bool TComandosRegistro::GravarDataEntregaRegistro(double Data)
     return ok;
 }
 
+// ---------------------------------------------------------------- labels
+
+void TComandosRegistro::btnImprimirEtiquetaClick()
+{
+    if (tela_.RegistrosSelecionadosAtivos() || tela_.ProcessoEmAndamento()) return;
+    if (!linhaValida("Parcela_Ref")) return;
+    const std::string registro = std::to_string(InteiroCampo(tela_.DataSet(), "Parcela_Ref"));
+    try {
+        TfrmRegistroEtiqueta etiquetas(&tela_);
+        MostrarEtiquetas(etiquetas, registro);
+    } catch (const std::exception&) {
+        // A failed read or look-up ends the labels without a message of this command.
+    }
+}
+
 // ---------------------------------------------------------------- registration
 
 void RegistrarComandosRegistro()
@@ -272,4 +290,6 @@ void RegistrarComandosRegistro()
     RegistrarComandoRegistro("btnDuplicarRegistro",
                              [](TfrmRegistroCompleto& t) { TComandosRegistro::De(t).lblbtnDuplicarRegistroClick(); });
     RegistrarComandoRegistro("btnDataEntrega", [](TfrmRegistroCompleto& t) { TComandosRegistro::De(t).lblDataEntregaClick(); });
+    RegistrarComandoRegistro("btnImprimirEtiqueta",
+                             [](TfrmRegistroCompleto& t) { TComandosRegistro::De(t).btnImprimirEtiquetaClick(); });
 }

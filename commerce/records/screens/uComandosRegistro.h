@@ -1,6 +1,7 @@
 // Commands of the record screen that hand a stored record to other parts of the program or act on
 // it as a whole: "Emitir Nota Fiscal" (with the server's restriction panel), "Gerar Boleto",
-// "Remessa/Retorno Boletos", "Duplicar Registro Selecionado" and "Exec./Rec. Data Entrega". One
+// "Remessa/Retorno Boletos", "Duplicar Registro Selecionado", "Exec./Rec. Data Entrega" and "Imprimir
+// Etiqueta". One
 // instance per record screen, made on the first command.
 #pragma once
 
@@ -15,6 +16,7 @@ class QFrame;
 class QListWidget;
 class TFrmBoleto;
 class TfrmRegistroCompleto;
+class TfrmRegistroEtiqueta;
 class TLabelClicavel;
 struct TParcelaBoleto;
 
@@ -37,6 +39,8 @@ public:
     // remittance and return tabs.
     static std::function<void(TFrmBoleto&, const TParcelaBoleto&)> MostrarEmissaoBoleto;
     static std::function<void(TFrmBoleto&)> MostrarRemessaRetorno;
+    // How the label screen is shown for a record (tests replace it; the default opens it modally).
+    static std::function<void(TfrmRegistroEtiqueta&, const std::string& Registro_Ref)> MostrarEtiquetas;
 
     void btnEmitirNFClick();
     void AdicionarRestricaoNF(const std::string& texto);
@@ -48,6 +52,7 @@ public:
     void Label27Click();
     void Label28Click();
     bool GravarDataEntregaRegistro(double Data);
+    void btnImprimirEtiquetaClick();
 
 private:
     // Positions the list's row; false (after the alert) without a valid row.

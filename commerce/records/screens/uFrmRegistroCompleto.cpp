@@ -280,6 +280,8 @@ void TfrmRegistroCompleto::montarLateral(QWidget* pai)
 void TfrmRegistroCompleto::montarComandos()
 {
     auto* vc = qobject_cast<QVBoxLayout*>(pnlComandos->layout());
+    // Many commands share the column: tighter spacing keeps the page totals on a 720-pixel screen.
+    if (vc) vc->setSpacing(3);
     auto botao = [&](QFrame*& r, TLabelClicavel*& l, const char* nr, const char* nl, const char* texto) {
         auto b = CriarBotaoComando(pnlComandos, QString::fromLatin1(nr), QString::fromLatin1(nl), QString::fromUtf8(texto));
         r = b.rtg;
@@ -297,6 +299,9 @@ void TfrmRegistroCompleto::montarComandos()
         TLabelClicavel* l = nullptr;
         botao(r, l, nr, nl, texto);
         l->setWordWrap(true);
+        // Captions of up to three lines fit the button.
+        l->setStyleSheet(QStringLiteral("QLabel{color:white;font-size:9px;}QLabel:disabled{color:#eeeeee;}"));
+        r->setMinimumHeight(30);
         acessorios.emplace_back(nr, l);
     };
     acessorio("btnFechamentoConta", "lblbtnFechamentoConta", "Fechamento de Conta");

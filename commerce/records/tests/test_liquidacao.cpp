@@ -2,6 +2,7 @@
 // checks, and the account closing's checks.
 #include <gtest/gtest.h>
 
+#include "uEtiquetaRegistro.h"
 #include "uLiquidacaoRegistro.h"
 
 using namespace qv::registro;
@@ -176,5 +177,18 @@ TEST(Liquidacao, ClosingChecks)
         const TDecisaoRecuperacao d = DecidirRecuperacaoFechamento(c.linha);
         EXPECT_EQ(d.Acao, c.acao);
         EXPECT_EQ(d.Mensagem, c.mensagem);
+    }
+}
+
+TEST(Etiquetas, QuantityRoundsHalvesToEven)
+{
+    struct Caso {
+        const char* texto;
+        int esperado;
+    };
+    const Caso casos[] = {{"3", 3}, {"2,5", 2}, {"3,5", 4}, {"2,6", 3}, {"0", 0}, {"0,4", 0}, {"", 0}, {"abc", 0}, {"-2", 0}, {"1.000", 1000}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.texto);
+        EXPECT_EQ(QuantidadeEtiquetas(c.texto), c.esperado);
     }
 }

@@ -2,7 +2,10 @@
 // bank-slip commands under their locks, duplication and the delivery date.
 #include <QListWidget>
 
+#include "painter_canvas.h"
+#include "report_routes.h"
 #include "uComandosRegistro.h"
+#include "uFrmRegistroEtiqueta.h"
 #include "uDMPrincipal.h"
 #include "uFrmBoleto.h"
 #include "uTelaComandosTeste.h"
@@ -160,4 +163,63 @@ TEST_F(ComandosRegistroTela, DeliveryDateIsSetRefusedBeforeTheRecordAndCleared)
     clicar(botao);
     EXPECT_EQ(ultima(), "Deseja realmente recuperar a Data Entrega?");
     EXPECT_TRUE(linha(venda).value("dataEntrega", nlohmann::json()).is_null()) << linha(venda).dump();
+}
+
+TEST_F(ComandosRegistroTela, LabelsOnePerUnitAndSettingsKeptBeforePrinting)
+{
+    qv::server::registerReportRoutes(*servidor);
+    const std::int32_t p = parcela(10);
+    auto produto = [&](const char* nome, double venda) {
+        return inserir("produto", {{"descricao", nome}, {"venda", venda}, {"unidade", "UN"}, {"codigoBarras", "7891234567895"},
+                                   {"status", "Ativo"}});
+    };
+    const std::int64_t arroz = produto("Arroz 5 kg", 25.9), feijao = produto("Feijao 1 kg", 8.5), sal = produto("Sal", 2);
+    for (auto [prod, qtd] : std::vector<std::pair<std::int64_t, double>>{{arroz, 3}, {feijao, 2.5}, {sal, 3.5}, {0, 5}})
+        inserir("registro_item", {{"registro_Ref", p}, {"produto_Ref", prod}, {"quantidade", qtd}, {"status", "Ativo"}});
+    abrirPronto(1);
+    TLabelClicavel* botao = rotulo("lblbtnImprimirEtiqueta");
+    ASSERT_NE(botao, nullptr);
+    ASSERT_TRUE(BotaoMostrado(tela->BotoesAcessorios["btnImprimirEtiqueta"]));
+    selecionar(p);
+
+    std::vector<qv::print::PreparedReport> mostrados;
+    qv::print::setPreviewHandler([&](const qv::print::PreparedReport& r, const qv::print::PreviewOptions&) { mostrados.push_back(r); });
+    std::map<std::int64_t, int> porProduto;
+    int linhas = -1;
+    TComandosRegistro::MostrarEtiquetas = [&](TfrmRegistroEtiqueta& f, const std::string& ref) {
+        f.Carregar(ref);
+        linhas = f.memItem.recordCount();
+        for (f.memItem.first(); !f.memItem.eof(); f.memItem.next()) ++porProduto[f.memItem.field("produto_Ref").asInteger()];
+        // A type without a template still keeps the settings; then type A prints.
+        f.cbxTipo->setCurrentText(QStringLiteral("C"));
+        f.edtMargemSuperior->setText(QStringLiteral("5"));
+        f.edtMargemEsquerda->setText(QStringLiteral("3"));
+        f.Imprimir();
+        f.cbxTipo->setCurrentText(QStringLiteral("A"));
+        f.Imprimir();
+    };
+    clicar(botao);
+    qv::print::setPreviewHandler(nullptr);
+    EXPECT_EQ(linhas, 9) << mensagens();
+    EXPECT_EQ(porProduto[arroz], 3);
+    EXPECT_EQ(porProduto[feijao], 2) << "2,5 rounds to the even 2";
+    EXPECT_EQ(porProduto[sal], 4) << "3,5 rounds to the even 4";
+    EXPECT_EQ(porProduto.count(0), 0u);
+    EXPECT_NE(mensagens().find("Nenhum arquivo configurado"), std::string::npos) << mensagens();
+    auto config = [&](const char* chave) {
+        qv::server::ReadQuery q;
+        for (const std::string& s : servidor->records().read(demo.companyRef, *qv::server::findTable("config"), q)) {
+            const auto j = nlohmann::json::parse(s);
+            if (j.value("descricao", "") == chave) return j.value("conteudo", "");
+        }
+        return std::string();
+    };
+    EXPECT_EQ(config("EtiquetaMargemSuperior"), "5");
+    EXPECT_EQ(config("EtiquetaMargemEsquerda"), "3");
+    EXPECT_EQ(config("TipoEtiqueta"), "A");
+    ASSERT_EQ(mostrados.size(), 1u);
+    int produtos = 0;
+    for (const auto& pagina : mostrados[0].pages)
+        for (const std::string& t : pagina.texts()) produtos += t == "Arroz 5 kg" || t == "Feijao 1 kg" || t == "Sal";
+    EXPECT_EQ(produtos, 9);
 }

@@ -37,7 +37,7 @@ protected:
     void TearDown() override
     {
         for (const char* b : {"btnExecutarPgto", "btnFechamentoConta", "btnEmitirNotaFiscal", "btnGerarBoleto",
-                              "btnRemessaRetornoBoletos", "btnDuplicarRegistro", "btnDataEntrega"})
+                              "btnRemessaRetornoBoletos", "btnDuplicarRegistro", "btnDataEntrega", "btnImprimirEtiqueta"})
             RegistrarComandoRegistro(b, {});
         JanelaTeste::TearDown();
     }
