@@ -10,7 +10,10 @@
 #include "text.h"
 #include "uBindSource.h"
 #include "uComponentes.h"
+#include "uComandaRegistro.h"
 #include "uDmRegistroCompleto.h"
+#include "uExecucaoProducao.h"
+#include "uRegistroProducao.h"
 #include "uExibirMensagem.h"
 #include "uFrmBoleto.h"
 #include "uFrmRegistroCompleto.h"
@@ -279,6 +282,27 @@ void TComandosRegistro::btnImprimirEtiquetaClick()
     }
 }
 
+// ---------------------------------------------------------------- break-down and recipe
+
+void TComandosRegistro::ExecutarProducao(bool Receita)
+{
+    if (tela_.RegistrosSelecionadosAtivos() || tela_.ProcessoEmAndamento()) return;
+    TResultadoExecucaoProducao r;
+    const bool executou = Receita ? ExecucaoProducao().ExecutarReceita(&tela_, r) : ExecucaoProducao().ExecutarDesmembramento(&tela_, r);
+    if (!executou) return;
+    auto registro = qv::registro::MontarRegistroProducao(r, Receita, tela_.EmpresaPadrao, tela_.FEstoqueProdutos, qv::today());
+    const bool gravado = registro->ListaRegistroItem->Count() > 0 && tela_.DmRegistroCompleto->Incluir(*registro);
+    if (gravado && Receita && r.Comanda_Ref > 0) ComandaRegistro().RetirarItensComanda(r.Comanda_Ref);
+    if (gravado) {
+        TExibirMensagem::Exibir(&tela_, "Alerta#<S1>",
+                                {Receita ? "Receita executada com sucesso!" : "Desmembramento executado com sucesso!"});
+        tela_.SetarRetornoPosicao(tela_.DmRegistroCompleto->RefRetornoIncluir);
+        tela_.btnBuscarClick(nullptr);
+    } else {
+        TExibirMensagem::Exibir(&tela_, "Alerta#<S1>", {Receita ? "Erro ao executar a Receita!" : "Erro ao executar o Desmembramento!"});
+    }
+}
+
 // ---------------------------------------------------------------- registration
 
 void RegistrarComandosRegistro()
@@ -290,6 +314,9 @@ void RegistrarComandosRegistro()
     RegistrarComandoRegistro("btnDuplicarRegistro",
                              [](TfrmRegistroCompleto& t) { TComandosRegistro::De(t).lblbtnDuplicarRegistroClick(); });
     RegistrarComandoRegistro("btnDataEntrega", [](TfrmRegistroCompleto& t) { TComandosRegistro::De(t).lblDataEntregaClick(); });
+    RegistrarComandoRegistro("btnExecutarDesmembramento",
+                             [](TfrmRegistroCompleto& t) { TComandosRegistro::De(t).ExecutarProducao(false); });
+    RegistrarComandoRegistro("btnExecutarReceita", [](TfrmRegistroCompleto& t) { TComandosRegistro::De(t).ExecutarProducao(true); });
     RegistrarComandoRegistro("btnImprimirEtiqueta",
                              [](TfrmRegistroCompleto& t) { TComandosRegistro::De(t).btnImprimirEtiquetaClick(); });
 }

@@ -53,6 +53,9 @@ public:
     void Label28Click();
     bool GravarDataEntregaRegistro(double Data);
     void btnImprimirEtiquetaClick();
+    // "Executar Desmembramento" / "Executar Receita": the run's screen (IExecucaoProducao), then the
+    // outgoing stock transfer it becomes, saved; a recipe's comanda items are closed after it.
+    void ExecutarProducao(bool Receita);
 
 private:
     // Positions the list's row; false (after the alert) without a valid row.

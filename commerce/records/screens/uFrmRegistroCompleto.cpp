@@ -22,6 +22,7 @@
 #include "uFormulariosGlobais.h"
 #include "uFuncoesApoio.h"
 #include "uImagens.h"
+#include "uExecucaoProducao.h"
 #include "uLoading.h"
 #include "uRegistroEstoqueSelecao.h"
 
@@ -142,7 +143,9 @@ TfrmRegistroCompleto::TfrmRegistroCompleto(QWidget* owner) : TfrmGridPadrao(owne
                                                                Imagens ? Imagens->RotuloEdicao().toStdString() : std::string());
     rtgImportarOrcamento->setProperty("visivelEdicao", vis.ImportarOrcamento);
     for (auto [botao, visivel] : {std::pair{"btnFechamentoConta", vis.FechamentoConta}, {"btnDuplicarRegistro", vis.Duplicar},
-                                  {"btnDataEntrega", vis.DataEntrega}, {"btnImprimirEtiqueta", vis.Etiqueta}})
+                                  {"btnDataEntrega", vis.DataEntrega}, {"btnImprimirEtiqueta", vis.Etiqueta},
+                                  {"btnExecutarDesmembramento", vis.Desmembramento && ExecucaoProducaoInstalada()},
+                                  {"btnExecutarReceita", vis.Receita && ExecucaoProducaoInstalada()}})
         if (!visivel) AjustarBotaoComando(BotoesAcessorios[botao], false, 85);
     // Issuing an invoice needs the invoice tab; without one the command stays hidden.
     if (!fRegistroNotaFiscal->Principal()) AjustarBotaoComando(BotoesAcessorios["btnEmitirNotaFiscal"], false, 85);
@@ -309,6 +312,8 @@ void TfrmRegistroCompleto::montarComandos()
     acessorio("btnDuplicarRegistro", "lblbtnDuplicarRegistro", "Duplicar Registro Selecionado");
     acessorio("btnDataEntrega", "lblDataEntrega", "Exec./Rec. Data Entrega");
     acessorio("btnImprimirEtiqueta", "lblbtnImprimirEtiqueta", "Imprimir Etiqueta");
+    acessorio("btnExecutarDesmembramento", "lblbtnExecutarDesmembramento", "Executar Desmembramento");
+    acessorio("btnExecutarReceita", "lblbtnExecutarReceita", "Executar Receita");
     botao(btnEmitirNotaFiscal, lblbtnEmitirNotaFiscal, "btnEmitirNotaFiscal", "lblbtnEmitirNotaFiscal", "Emitir Nota Fiscal");
     acessorios.emplace_back("btnEmitirNotaFiscal", lblbtnEmitirNotaFiscal);
     botao(btnImprimir, lblbtnImprimir, "btnImprimir", "lblbtnImprimir", "Imprimir Pedido");

@@ -4,7 +4,9 @@
 
 #include "painter_canvas.h"
 #include "report_routes.h"
+#include "uComandaRegistro.h"
 #include "uComandosRegistro.h"
+#include "uExecucaoProducao.h"
 #include "uFrmRegistroEtiqueta.h"
 #include "uDMPrincipal.h"
 #include "uFrmBoleto.h"
@@ -18,6 +20,9 @@ protected:
     {
         TComandosRegistro::MostrarEmissaoBoleto = [](TFrmBoleto& f, const TParcelaBoleto& p) { f.EmitirBoleto(p, true); };
         TComandosRegistro::MostrarRemessaRetorno = [](TFrmBoleto& f) { f.Abrir(true); };
+        TComandosRegistro::MostrarEtiquetas = [](TfrmRegistroEtiqueta& f, const std::string& ref) { f.Open(ref); };
+        DefinirExecucaoProducao(nullptr);
+        DefinirComandaRegistro(nullptr);
         TelaComandosRegistro::TearDown();
     }
     void abrirPronto(int n)
@@ -222,4 +227,80 @@ TEST_F(ComandosRegistroTela, LabelsOnePerUnitAndSettingsKeptBeforePrinting)
     for (const auto& pagina : mostrados[0].pages)
         for (const std::string& t : pagina.texts()) produtos += t == "Arroz 5 kg" || t == "Feijao 1 kg" || t == "Sal";
     EXPECT_EQ(produtos, 9);
+}
+
+namespace {
+
+struct ProducaoTeste : IExecucaoProducao {
+    TResultadoExecucaoProducao resultado;
+    bool executar = true;
+    bool ExecutarDesmembramento(QWidget*, TResultadoExecucaoProducao& r) override
+    {
+        r = resultado;
+        return executar;
+    }
+    bool ExecutarReceita(QWidget*, TResultadoExecucaoProducao& r) override
+    {
+        r = resultado;
+        return executar;
+    }
+};
+
+struct ComandaTeste : IComandaRegistro {
+    std::vector<std::int32_t> retiradas;
+    bool BuscarItensComanda(std::int32_t, std::vector<TItemComandaRegistro>&) override { return false; }
+    bool RetirarItensComanda(std::int32_t n) override
+    {
+        retiradas.push_back(n);
+        return true;
+    }
+};
+
+} // namespace
+
+TEST_F(ComandosRegistroTela, BreakDownAndRecipeBecomeStockTransfers)
+{
+    auto producao = std::make_shared<ProducaoTeste>();
+    auto comanda = std::make_shared<ComandaTeste>();
+    DefinirExecucaoProducao(producao);
+    DefinirComandaRegistro(comanda);
+    const std::int32_t p = parcela(10);
+    abrirPronto(1);
+    selecionar(p);
+    struct Caso {
+        bool receita;
+        const char* mensagem;
+        const char* descricao;
+    };
+    for (const Caso& c : {Caso{false, "Desmembramento executado com sucesso!", "Executar Desmembramento Caixa"},
+                          Caso{true, "Receita executada com sucesso!", "Executar Receita Caixa"}}) {
+        SCOPED_TRACE(c.mensagem);
+        producao->resultado.Descricao = "Caixa";
+        producao->resultado.Comanda_Ref = 12;
+        producao->resultado.Linhas = {{10, "Caixa", c.receita ? -2.0 : 2.0, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}},
+                                      {11, "Unidade", c.receita ? 6.0 : -6.0, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}}};
+        executar([&] { cmd().ExecutarProducao(c.receita); });
+        EXPECT_EQ(ultima(), c.mensagem) << mensagens();
+        qv::server::ReadQuery q;
+        std::int64_t novo = 0;
+        for (const std::string& s : servidor->records().read(demo.companyRef, *qv::server::findTable("registro"), q)) {
+            const auto j = nlohmann::json::parse(s);
+            if (j.value("descricao", "") == c.descricao) novo = j.value("parcela_Ref", 0);
+        }
+        ASSERT_GT(novo, 0);
+        std::map<std::int64_t, double> quantidades;
+        for (const std::string& s : servidor->records().read(demo.companyRef, *qv::server::findTable("registro_item"), q)) {
+            const auto j = nlohmann::json::parse(s);
+            if (j.value("registro_Ref", 0) == novo) quantidades[j.value("produto_Ref", 0)] = j.value("quantidade", 0.0);
+        }
+        EXPECT_DOUBLE_EQ(quantidades[10], c.receita ? -2.0 : 2.0);
+        EXPECT_DOUBLE_EQ(quantidades[11], c.receita ? 6.0 : -6.0);
+    }
+    EXPECT_EQ(comanda->retiradas, std::vector<std::int32_t>{12}) << "only the recipe closes the comanda's items";
+
+    // A run the user did not confirm saves nothing.
+    producao->executar = false;
+    const std::size_t antes = registros();
+    executar([&] { cmd().ExecutarProducao(false); });
+    EXPECT_EQ(registros(), antes);
 }

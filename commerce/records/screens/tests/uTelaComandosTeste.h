@@ -37,7 +37,8 @@ protected:
     void TearDown() override
     {
         for (const char* b : {"btnExecutarPgto", "btnFechamentoConta", "btnEmitirNotaFiscal", "btnGerarBoleto",
-                              "btnRemessaRetornoBoletos", "btnDuplicarRegistro", "btnDataEntrega", "btnImprimirEtiqueta"})
+                              "btnRemessaRetornoBoletos", "btnDuplicarRegistro", "btnDataEntrega", "btnImprimirEtiqueta",
+                              "btnExecutarDesmembramento", "btnExecutarReceita"})
             RegistrarComandoRegistro(b, {});
         JanelaTeste::TearDown();
     }
