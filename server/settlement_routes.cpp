@@ -487,6 +487,46 @@ Reply deliveryDate(RequestContext& ctx)
     return Reply::text("{id:" + std::to_string(ref) + "}");
 }
 
+// PUT GravarPagamentoPelmar + a clinic payment: the payer (found by CPF or CNPJ, else created)
+// and one executed receivable of the payment's value on its date.
+Reply clinicPayment(RequestContext& ctx)
+{
+    Json body;
+    if (!ctx.jsonBody(body))
+        return RequestContext::notJsonBody();
+    const Author author = ctx.author();
+    RecordStore& store = ctx.server.records();
+    const double value = number(body, "valor");
+    const std::string paid = textNoCase(body, "pagamento");
+    if (!(value > 0) || paid.empty())
+        return Reply::error(400, "Pagamento sem valor ou sem data");
+    std::string cpf = textNoCase(body, "cpf"), cnpj = textNoCase(body, "cnpj");
+    if (cpf.empty() && cnpj.empty())
+        return Reply::error(400, "Pagamento sem CPF ou CNPJ");
+    const TableInfo& companies = requiredTable("empresa");
+    std::int64_t key = 0;
+    store.batch([&] {
+        const std::string& member = dictionaryMember(companies, cpf.empty() ? "Cnpj" : "Cpf");
+        const auto found = liveRows(store, author.company, companies, {equalsText(member, cpf.empty() ? cnpj : cpf)});
+        std::int64_t payer = found.empty() ? 0 : integer(found.front(), "referencia");
+        if (payer == 0)
+            payer = store.insert(author, companies,
+                                 Json{{"razaoSocial", textNoCase(body, "razaoSocial")}, {"cpf", cpf},       {"cnpj", cnpj},
+                                      {"endereco", textNoCase(body, "endereco")},       {"cep", textNoCase(body, "cep")},
+                                      {"cidade", textNoCase(body, "cidade")},           {"estado", textNoCase(body, "estado")},
+                                      {"status", "Ativo"}});
+        key = store.insert(author, installments(),
+                           Json{{m("tipoRegistro"), "C"},        {m("modeloRegistro"), "PR"}, {m("numeroParcela"), 1},
+                                {m("empresa_Ref"), payer},      {m("descricao"), "Pagamento Clínica"},
+                                {m("valor"), value},            {m("valorTotal"), value},    {m("vencimento"), paid},
+                                {m("pagamento"), paid},         {m("executado"), "Sim"},     {m("movimentaFinanceiro"), "Sim"},
+                                {m("movimentaEstoque"), "Não"}, {m("status"), "Ativo"},
+                                {m("tipoDocumento_Ref"), integer(body, "tipoDocumento_Ref")}});
+        store.update(author, installments(), key, Json{{m("parcela_Ref"), key}});
+    });
+    return Reply::text("{id:" + std::to_string(key) + "}");
+}
+
 } // namespace
 
 void registerSettlementRoutes(Server& server)
@@ -497,6 +537,7 @@ void registerSettlementRoutes(Server& server)
     server.addRoute("POST", "FechamentoConta", close);
     server.addRoute("DELETE", "FechamentoContaProcesso", undoClosing);
     server.addRoute("POST", "GravarDataEntrega", deliveryDate);
+    server.addRoute("PUT", "GravarPagamentoPelmar", clinicPayment);
 }
 
 } // namespace qv::server

@@ -1,10 +1,8 @@
 #include "uLiquidacaoRegistro.h"
 
-#include <algorithm>
-#include <regex>
-
 #include "number_format.h"
 #include "text.h"
+#include "uItensRegistro.h"
 #include "uValoresRegistro.h"
 
 namespace qv::registro {
@@ -69,14 +67,9 @@ TValoresExecucao RecalcularExecucao(TValoresExecucao painel, const TValoresExecu
 
 std::optional<Currency> LerValorDigitado(const std::string& texto)
 {
-    std::string t = qv::trim(texto);
-    if (t.empty()) return std::nullopt;
-    // The box shows thousands separators ("1.234,56"): taken out only where they group digits.
-    static const std::regex agrupado(R"(^-?\d{1,3}(\.\d{3})+(,\d*)?$)");
-    if (std::regex_match(t, agrupado)) t.erase(std::remove(t.begin(), t.end(), '.'), t.end());
-    const auto n = qv::parseNumber(t);
+    const auto n = LerNumeroDigitado(texto);
     if (!n) return std::nullopt;
-    return Currency::fromLongDouble(*n);
+    return Currency::fromDouble(*n);
 }
 
 TRecusaExecucao ValidarExecucao(TDateTime Pagamento, TDateTime DataCadastro, const std::string& TipoRegistro,

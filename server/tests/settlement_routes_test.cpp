@@ -289,3 +289,19 @@ TEST_F(Settlement, DeliveryDateIsSetOnEveryRowAndClearedByTheEmptyDate)
     EXPECT_EQ(post("GravarDataEntrega", Json{{"referencia", p}, {"dataEntrega", "02/04/2026"}}).status, 400);
     EXPECT_EQ(post("GravarDataEntrega", Json{{"referencia", 999999}, {"dataEntrega", "2026-04-02T00:00:00.000"}}).status, 400);
 }
+
+TEST_F(Settlement, ClinicPaymentsFindOrCreateThePayerAndStoreAnExecutedReceivable)
+{
+    Json pagamento{{"cpf", "529.982.247-25"}, {"razaoSocial", "Jose"}, {"valor", 1234.56}, {"pagamento", "2026-03-01T10:20:30.000"},
+                   {"tipoDocumento_Ref", 4}, {"estado", "MG"}};
+    const std::int64_t a = insert("GravarPagamentoPelmar", pagamento);
+    const std::int64_t b = insert("GravarPagamentoPelmar", pagamento);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(linha(a).at("empresa_Ref"), linha(b).at("empresa_Ref")) << "the payer is found by CPF the second time";
+    EXPECT_EQ(linha(a).at("executado"), "Sim");
+    EXPECT_DOUBLE_EQ(linha(a).at("valorTotal").get<double>(), 1234.56);
+    for (Json ruim : {Json{{"cpf", "1"}, {"valor", 0.0}, {"pagamento", "2026-03-01T00:00:00.000"}},
+                      Json{{"valor", 10.0}, {"pagamento", "2026-03-01T00:00:00.000"}}}) {
+        EXPECT_EQ(put("GravarPagamentoPelmar", ruim).status, 400) << ruim.dump();
+    }
+}

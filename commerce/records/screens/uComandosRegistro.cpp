@@ -1,13 +1,22 @@
 #include "uComandosRegistro.h"
 
+#include <QCoreApplication>
 #include <QDateEdit>
+#include <QFileDialog>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QVBoxLayout>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "text.h"
+#include "uConfigG.h"
+#include "uImportacaoClinica.h"
+#include "uLoading.h"
 #include "uBindSource.h"
 #include "uComponentes.h"
 #include "uComandaRegistro.h"
@@ -36,6 +45,11 @@ bool sim(QWidget* origem, const std::string& pergunta) { return TExibirMensagem:
 std::function<void(TFrmBoleto&, const TParcelaBoleto&)> TComandosRegistro::MostrarEmissaoBoleto =
     [](TFrmBoleto& f, const TParcelaBoleto& p) { f.EmitirBoleto(p, true); };
 std::function<void(TFrmBoleto&)> TComandosRegistro::MostrarRemessaRetorno = [](TFrmBoleto& f) { f.Abrir(true); };
+std::function<std::string(QWidget*)> TComandosRegistro::EscolherArquivoClinica = [](QWidget* dono) {
+    return QFileDialog::getOpenFileName(dono, QStringLiteral("Selecione o Relatório"), QString(),
+                                        QStringLiteral("Arquivos CSV (*.CSV *.csv);;Todos os Arquivos (*.*)"))
+        .toStdString();
+};
 std::function<void(TfrmRegistroEtiqueta&, const std::string&)> TComandosRegistro::MostrarEtiquetas =
     [](TfrmRegistroEtiqueta& f, const std::string& ref) { f.Open(ref); };
 
@@ -303,6 +317,56 @@ void TComandosRegistro::ExecutarProducao(bool Receita)
     }
 }
 
+// ---------------------------------------------------------------- clinic payments
+
+void TComandosRegistro::lblbtnEmissaoRegistroClinicaClick()
+{
+    QWidget* sobre = tela_.window() ? tela_.window() : &tela_;
+    TLoading::Show(sobre, QStringLiteral("Importando Dados..."));
+    try {
+        ImportarRegistrosClinica();
+    } catch (...) {
+        TLoading::Hide();
+        throw;
+    }
+    TLoading::Hide();
+}
+
+void TComandosRegistro::ImportarRegistrosClinica()
+{
+    const std::string arquivo = EscolherArquivoClinica ? EscolherArquivoClinica(&tela_) : std::string();
+    if (qv::trim(arquivo).empty()) return;
+    std::string conteudo;
+    {
+        std::ifstream in(std::filesystem::path(arquivo), std::ios::binary);
+        if (!in) {
+            TExibirMensagem::Exibir(&tela_, "Alerta#Não foi possível ler o arquivo <S1>.", {arquivo});
+            return;
+        }
+        std::ostringstream buf;
+        buf << in.rdbuf();
+        conteudo = buf.str();
+    }
+    // The whole file is checked before anything is sent.
+    const qv::registro::TLeituraClinica leitura = qv::registro::LerArquivoClinica(conteudo);
+    if (!leitura.Erro.empty()) {
+        TExibirMensagem::Exibir(&tela_, "Alerta#<S1>. Nada foi importado.", {leitura.Erro});
+        return;
+    }
+    const TConfigG* c = GetConfig();
+    int enviados = 0;
+    std::string falhas;
+    for (const qv::registro::TLinhaClinica& l : leitura.Linhas) {
+        QCoreApplication::processEvents();
+        auto pagamento = qv::registro::MontarPagamentoClinica(l, c ? c->RefCliente : 0);
+        if (tela_.DmRegistroCompleto->IncluirRegistroClinica(*pagamento)) ++enviados;
+        else falhas += (falhas.empty() ? "" : ", ") + std::to_string(l.Linha);
+    }
+    TExibirMensagem::Exibir(&tela_, "Alerta#Importação concluída: <S1> pagamento(s) enviado(s)<S2>.",
+                            {std::to_string(enviados), falhas.empty() ? std::string() : "; com falha as linhas " + falhas});
+    tela_.btnBuscarClick(nullptr);
+}
+
 // ---------------------------------------------------------------- registration
 
 void RegistrarComandosRegistro()
@@ -317,6 +381,8 @@ void RegistrarComandosRegistro()
     RegistrarComandoRegistro("btnExecutarDesmembramento",
                              [](TfrmRegistroCompleto& t) { TComandosRegistro::De(t).ExecutarProducao(false); });
     RegistrarComandoRegistro("btnExecutarReceita", [](TfrmRegistroCompleto& t) { TComandosRegistro::De(t).ExecutarProducao(true); });
+    RegistrarComandoRegistro("btnImportarRegistrosClinica",
+                             [](TfrmRegistroCompleto& t) { TComandosRegistro::De(t).lblbtnEmissaoRegistroClinicaClick(); });
     RegistrarComandoRegistro("btnImprimirEtiqueta",
                              [](TfrmRegistroCompleto& t) { TComandosRegistro::De(t).btnImprimirEtiquetaClick(); });
 }

@@ -14,6 +14,7 @@
 class QDateEdit;
 class QFrame;
 class QListWidget;
+class QWidget;
 class TFrmBoleto;
 class TfrmRegistroCompleto;
 class TfrmRegistroEtiqueta;
@@ -41,6 +42,8 @@ public:
     static std::function<void(TFrmBoleto&)> MostrarRemessaRetorno;
     // How the label screen is shown for a record (tests replace it; the default opens it modally).
     static std::function<void(TfrmRegistroEtiqueta&, const std::string& Registro_Ref)> MostrarEtiquetas;
+    // The clinic file the user chooses (tests replace it); empty when cancelled.
+    static std::function<std::string(QWidget* dono)> EscolherArquivoClinica;
 
     void btnEmitirNFClick();
     void AdicionarRestricaoNF(const std::string& texto);
@@ -56,6 +59,9 @@ public:
     // "Executar Desmembramento" / "Executar Receita": the run's screen (IExecucaoProducao), then the
     // outgoing stock transfer it becomes, saved; a recipe's comanda items are closed after it.
     void ExecutarProducao(bool Receita);
+    // "Importar Registros Clínica": the whole file checked, then one payment sent per line.
+    void lblbtnEmissaoRegistroClinicaClick();
+    void ImportarRegistrosClinica();
 
 private:
     // Positions the list's row; false (after the alert) without a valid row.

@@ -145,7 +145,8 @@ TfrmRegistroCompleto::TfrmRegistroCompleto(QWidget* owner) : TfrmGridPadrao(owne
     for (auto [botao, visivel] : {std::pair{"btnFechamentoConta", vis.FechamentoConta}, {"btnDuplicarRegistro", vis.Duplicar},
                                   {"btnDataEntrega", vis.DataEntrega}, {"btnImprimirEtiqueta", vis.Etiqueta},
                                   {"btnExecutarDesmembramento", vis.Desmembramento && ExecucaoProducaoInstalada()},
-                                  {"btnExecutarReceita", vis.Receita && ExecucaoProducaoInstalada()}})
+                                  {"btnExecutarReceita", vis.Receita && ExecucaoProducaoInstalada()},
+                                  {"btnImportarRegistrosClinica", vis.ImportarClinica}})
         if (!visivel) AjustarBotaoComando(BotoesAcessorios[botao], false, 85);
     // Issuing an invoice needs the invoice tab; without one the command stays hidden.
     if (!fRegistroNotaFiscal->Principal()) AjustarBotaoComando(BotoesAcessorios["btnEmitirNotaFiscal"], false, 85);
@@ -314,6 +315,7 @@ void TfrmRegistroCompleto::montarComandos()
     acessorio("btnImprimirEtiqueta", "lblbtnImprimirEtiqueta", "Imprimir Etiqueta");
     acessorio("btnExecutarDesmembramento", "lblbtnExecutarDesmembramento", "Executar Desmembramento");
     acessorio("btnExecutarReceita", "lblbtnExecutarReceita", "Executar Receita");
+    acessorio("btnImportarRegistrosClinica", "lblbtnEmissaoRegistroClinica", "Importar Registros Clínica");
     botao(btnEmitirNotaFiscal, lblbtnEmitirNotaFiscal, "btnEmitirNotaFiscal", "lblbtnEmitirNotaFiscal", "Emitir Nota Fiscal");
     acessorios.emplace_back("btnEmitirNotaFiscal", lblbtnEmitirNotaFiscal);
     botao(btnImprimir, lblbtnImprimir, "btnImprimir", "lblbtnImprimir", "Imprimir Pedido");

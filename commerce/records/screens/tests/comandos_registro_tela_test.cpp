@@ -2,6 +2,8 @@
 // bank-slip commands under their locks, duplication and the delivery date.
 #include <QListWidget>
 
+#include <fstream>
+
 #include "painter_canvas.h"
 #include "report_routes.h"
 #include "uComandaRegistro.h"
@@ -10,6 +12,7 @@
 #include "uFrmRegistroEtiqueta.h"
 #include "uDMPrincipal.h"
 #include "uFrmBoleto.h"
+#include "uLoading.h"
 #include "uTelaComandosTeste.h"
 
 namespace {
@@ -18,13 +21,19 @@ class ComandosRegistroTela : public TelaComandosRegistro {
 protected:
     void TearDown() override
     {
-        TComandosRegistro::MostrarEmissaoBoleto = [](TFrmBoleto& f, const TParcelaBoleto& p) { f.EmitirBoleto(p, true); };
-        TComandosRegistro::MostrarRemessaRetorno = [](TFrmBoleto& f) { f.Abrir(true); };
-        TComandosRegistro::MostrarEtiquetas = [](TfrmRegistroEtiqueta& f, const std::string& ref) { f.Open(ref); };
+        TComandosRegistro::MostrarEmissaoBoleto = boleto;
+        TComandosRegistro::MostrarRemessaRetorno = remessa;
+        TComandosRegistro::MostrarEtiquetas = etiquetas;
+        TComandosRegistro::EscolherArquivoClinica = arquivo;
         DefinirExecucaoProducao(nullptr);
         DefinirComandaRegistro(nullptr);
         TelaComandosRegistro::TearDown();
     }
+    // The program's own ways of showing things, put back after each test.
+    decltype(TComandosRegistro::MostrarEmissaoBoleto) boleto = TComandosRegistro::MostrarEmissaoBoleto;
+    decltype(TComandosRegistro::MostrarRemessaRetorno) remessa = TComandosRegistro::MostrarRemessaRetorno;
+    decltype(TComandosRegistro::MostrarEtiquetas) etiquetas = TComandosRegistro::MostrarEtiquetas;
+    decltype(TComandosRegistro::EscolherArquivoClinica) arquivo = TComandosRegistro::EscolherArquivoClinica;
     void abrirPronto(int n)
     {
         abrir(n);
@@ -303,4 +312,32 @@ TEST_F(ComandosRegistroTela, BreakDownAndRecipeBecomeStockTransfers)
     const std::size_t antes = registros();
     executar([&] { cmd().ExecutarProducao(false); });
     EXPECT_EQ(registros(), antes);
+}
+
+TEST_F(ComandosRegistroTela, ClinicFileIsCheckedWholeThenSent)
+{
+    abrirPronto(0);
+    const std::filesystem::path arquivo = lugares.root() / "clinica.csv";
+    auto escrever = [&](const std::string& texto) { std::ofstream(arquivo, std::ios::binary) << texto; };
+    auto linhaCsv = [](const char* valor, const char* doc) {
+        return std::string("\"2026-03-01 10:20:30\";\"") + valor + "\";\"" + doc +
+               "\";\"Maria\";\"Rua B\";\"5\";\"\";\"30100-000\";\"Contagem\";\"S\"\r\n";
+    };
+    TComandosRegistro::EscolherArquivoClinica = [&](QWidget*) { return arquivo.string(); };
+    const std::size_t antes = registros();
+
+    escrever("\"Data\";\"Valor\"\r\n" + linhaCsv("10.00", "529.982.247-25") + linhaCsv("1.234,56", "11.222.333/0001-81"));
+    executar([&] { cmd().lblbtnEmissaoRegistroClinicaClick(); });
+    EXPECT_EQ(ultima(), "Linha 3, campo Valor: valor inválido \"1.234,56\" (use 1,234.56). Nada foi importado.");
+    EXPECT_EQ(registros(), antes) << "nothing is sent when one line is bad";
+    EXPECT_FALSE(TLoading::Mostrado());
+
+    escrever("\"Data\";\"Valor\"\r\n" + linhaCsv("10.00", "529.982.247-25") + linhaCsv("1,234.56", "11.222.333/0001-81"));
+    executar([&] { cmd().lblbtnEmissaoRegistroClinicaClick(); });
+    EXPECT_EQ(ultima(), "Importação concluída: 2 pagamento(s) enviado(s).") << mensagens();
+    EXPECT_EQ(registros(), antes + 2);
+
+    TComandosRegistro::EscolherArquivoClinica = [](QWidget*) { return std::string(); };
+    executar([&] { cmd().lblbtnEmissaoRegistroClinicaClick(); });
+    EXPECT_EQ(registros(), antes + 2) << "a cancelled choice does nothing";
 }
