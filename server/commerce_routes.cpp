@@ -17,6 +17,7 @@
 #include "route_path.h"
 #include "server.h"
 #include "settlement_routes.h"
+#include "delivery_routes.h"
 #include "table_info.h"
 #include "text.h"
 
@@ -561,6 +562,7 @@ void registerCommerceRoutes(Server& server)
 {
     registerRecordListKeys(server);
     registerSettlementRoutes(server);
+    registerDeliveryRoutes(server);
     // Whole documents.
     server.addRoute("PUT", "RegistroCompleto", [](RequestContext& ctx) { return saveDocument(ctx, recordShape(), true); });
     server.addRoute("POST", "RegistroCompleto", [](RequestContext& ctx) { return saveDocument(ctx, recordShape(), true); });
