@@ -25,6 +25,7 @@
 #include "uRegistroProducao.h"
 #include "uExibirMensagem.h"
 #include "uFrmBoleto.h"
+#include "uFrmEntrega.h"
 #include "uFrmRegistroCompleto.h"
 #include "uFrmRegistroEtiqueta.h"
 #include "uFuncoesAdicionais.h"
@@ -45,6 +46,7 @@ bool sim(QWidget* origem, const std::string& pergunta) { return TExibirMensagem:
 std::function<void(TFrmBoleto&, const TParcelaBoleto&)> TComandosRegistro::MostrarEmissaoBoleto =
     [](TFrmBoleto& f, const TParcelaBoleto& p) { f.EmitirBoleto(p, true); };
 std::function<void(TFrmBoleto&)> TComandosRegistro::MostrarRemessaRetorno = [](TFrmBoleto& f) { f.Abrir(true); };
+std::function<void(TfrmEntrega&, std::int32_t)> TComandosRegistro::MostrarEntrega = [](TfrmEntrega& f, std::int32_t ref) { f.Abrir(ref); };
 std::function<std::string(QWidget*)> TComandosRegistro::EscolherArquivoClinica = [](QWidget* dono) {
     return QFileDialog::getOpenFileName(dono, QStringLiteral("Selecione o Relatório"), QString(),
                                         QStringLiteral("Arquivos CSV (*.CSV *.csv);;Todos os Arquivos (*.*)"))
@@ -317,6 +319,30 @@ void TComandosRegistro::ExecutarProducao(bool Receita)
     }
 }
 
+// ---------------------------------------------------------------- deliveries
+
+void TComandosRegistro::lblbtnEntregaItensClick()
+{
+    if (tela_.RegistrosSelecionadosAtivos()) return;
+    if (!linhaValida("Parcela_Ref")) return;
+    qv::MemTable* t = tela_.DataSet();
+    if (maiusculas(TextoCampo(t, "TipoRegistro")) != "C" || maiusculas(TextoCampo(t, "ModeloRegistro")) != "IT") {
+        TExibirMensagem::Exibir(&tela_, "Alerta#Só é possível fazer a entrega de vendas.");
+        return;
+    }
+    const std::int32_t ref = static_cast<std::int32_t>(InteiroCampo(t, "Referencia"));
+    const std::int32_t registro = static_cast<std::int32_t>(InteiroCampo(t, "Parcela_Ref"));
+    if (!tela_.DmRegistroCompleto->BloquearRegistro("registro", ref, false)) return;
+    try {
+        TfrmEntrega entrega(&tela_);
+        MostrarEntrega(entrega, registro);
+    } catch (...) {
+        tela_.DmRegistroCompleto->LiberarRegistro("registro", ref, true);
+        throw;
+    }
+    tela_.DmRegistroCompleto->LiberarRegistro("registro", ref, true);
+}
+
 // ---------------------------------------------------------------- clinic payments
 
 void TComandosRegistro::lblbtnEmissaoRegistroClinicaClick()
@@ -383,6 +409,7 @@ void RegistrarComandosRegistro()
     RegistrarComandoRegistro("btnExecutarReceita", [](TfrmRegistroCompleto& t) { TComandosRegistro::De(t).ExecutarProducao(true); });
     RegistrarComandoRegistro("btnImportarRegistrosClinica",
                              [](TfrmRegistroCompleto& t) { TComandosRegistro::De(t).lblbtnEmissaoRegistroClinicaClick(); });
+    RegistrarComandoRegistro("btnEntregaItens", [](TfrmRegistroCompleto& t) { TComandosRegistro::De(t).lblbtnEntregaItensClick(); });
     RegistrarComandoRegistro("btnImprimirEtiqueta",
                              [](TfrmRegistroCompleto& t) { TComandosRegistro::De(t).btnImprimirEtiquetaClick(); });
 }

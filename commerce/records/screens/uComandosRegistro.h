@@ -18,6 +18,7 @@ class QWidget;
 class TFrmBoleto;
 class TfrmRegistroCompleto;
 class TfrmRegistroEtiqueta;
+class TfrmEntrega;
 class TLabelClicavel;
 struct TParcelaBoleto;
 
@@ -42,6 +43,8 @@ public:
     static std::function<void(TFrmBoleto&)> MostrarRemessaRetorno;
     // How the label screen is shown for a record (tests replace it; the default opens it modally).
     static std::function<void(TfrmRegistroEtiqueta&, const std::string& Registro_Ref)> MostrarEtiquetas;
+    // How the delivery screen is shown for a record (tests replace it; the default opens it modally).
+    static std::function<void(TfrmEntrega&, std::int32_t Registro_Ref)> MostrarEntrega;
     // The clinic file the user chooses (tests replace it); empty when cancelled.
     static std::function<std::string(QWidget* dono)> EscolherArquivoClinica;
 
@@ -61,6 +64,8 @@ public:
     void ExecutarProducao(bool Receita);
     // "Importar Registros Clínica": the whole file checked, then one payment sent per line.
     void lblbtnEmissaoRegistroClinicaClick();
+    // "Controle de Entrega": the sale's deliveries, with the row locked while the screen is open.
+    void lblbtnEntregaItensClick();
     void ImportarRegistrosClinica();
 
 private:

@@ -146,7 +146,8 @@ TfrmRegistroCompleto::TfrmRegistroCompleto(QWidget* owner) : TfrmGridPadrao(owne
                                   {"btnDataEntrega", vis.DataEntrega}, {"btnImprimirEtiqueta", vis.Etiqueta},
                                   {"btnExecutarDesmembramento", vis.Desmembramento && ExecucaoProducaoInstalada()},
                                   {"btnExecutarReceita", vis.Receita && ExecucaoProducaoInstalada()},
-                                  {"btnImportarRegistrosClinica", vis.ImportarClinica}})
+                                  {"btnImportarRegistrosClinica", vis.ImportarClinica},
+                                  {"btnEntregaItens", vis.ControleEntrega}})
         if (!visivel) AjustarBotaoComando(BotoesAcessorios[botao], false, 85);
     // Issuing an invoice needs the invoice tab; without one the command stays hidden.
     if (!fRegistroNotaFiscal->Principal()) AjustarBotaoComando(BotoesAcessorios["btnEmitirNotaFiscal"], false, 85);
@@ -315,6 +316,7 @@ void TfrmRegistroCompleto::montarComandos()
     acessorio("btnImprimirEtiqueta", "lblbtnImprimirEtiqueta", "Imprimir Etiqueta");
     acessorio("btnExecutarDesmembramento", "lblbtnExecutarDesmembramento", "Executar Desmembramento");
     acessorio("btnExecutarReceita", "lblbtnExecutarReceita", "Executar Receita");
+    acessorio("btnEntregaItens", "lblbtnEntregaItens", "Controle de Entrega");
     acessorio("btnImportarRegistrosClinica", "lblbtnEmissaoRegistroClinica", "Importar Registros Clínica");
     botao(btnEmitirNotaFiscal, lblbtnEmitirNotaFiscal, "btnEmitirNotaFiscal", "lblbtnEmitirNotaFiscal", "Emitir Nota Fiscal");
     acessorios.emplace_back("btnEmitirNotaFiscal", lblbtnEmitirNotaFiscal);

@@ -12,6 +12,7 @@
 #include "uFrmRegistroEtiqueta.h"
 #include "uDMPrincipal.h"
 #include "uFrmBoleto.h"
+#include "uFrmEntrega.h"
 #include "uLoading.h"
 #include "uTelaComandosTeste.h"
 
@@ -25,6 +26,7 @@ protected:
         TComandosRegistro::MostrarRemessaRetorno = remessa;
         TComandosRegistro::MostrarEtiquetas = etiquetas;
         TComandosRegistro::EscolherArquivoClinica = arquivo;
+        TComandosRegistro::MostrarEntrega = entrega;
         DefinirExecucaoProducao(nullptr);
         DefinirComandaRegistro(nullptr);
         TelaComandosRegistro::TearDown();
@@ -34,6 +36,7 @@ protected:
     decltype(TComandosRegistro::MostrarRemessaRetorno) remessa = TComandosRegistro::MostrarRemessaRetorno;
     decltype(TComandosRegistro::MostrarEtiquetas) etiquetas = TComandosRegistro::MostrarEtiquetas;
     decltype(TComandosRegistro::EscolherArquivoClinica) arquivo = TComandosRegistro::EscolherArquivoClinica;
+    decltype(TComandosRegistro::MostrarEntrega) entrega = TComandosRegistro::MostrarEntrega;
     void abrirPronto(int n)
     {
         abrir(n);
@@ -41,6 +44,7 @@ protected:
         ASSERT_TRUE(EsperarAte([] { return DmPrincipal && DmPrincipal->AtualizacaoArquivosCompleta; }, 30000));
     }
     TComandosRegistro& cmd() { return TComandosRegistro::De(*tela); }
+    void executarEm(QWidget& w, const std::function<void()>& corpo) { ExecutarHandler(&w, nullptr, corpo); }
     void executar(const std::function<void()>& corpo) { ExecutarHandler(tela, nullptr, corpo); }
     std::size_t registros() const
     {
@@ -340,4 +344,60 @@ TEST_F(ComandosRegistroTela, ClinicFileIsCheckedWholeThenSent)
     TComandosRegistro::EscolherArquivoClinica = [](QWidget*) { return std::string(); };
     executar([&] { cmd().lblbtnEmissaoRegistroClinicaClick(); });
     EXPECT_EQ(registros(), antes + 2) << "a cancelled choice does nothing";
+}
+
+TEST_F(ComandosRegistroTela, DeliveriesAgainstPendingQuantities)
+{
+    const std::int32_t venda = parcela(100);
+    const std::int32_t compra = parcela(10, 0, 0, {{"tipoRegistro", "D"}});
+    const auto item = inserir("registro_item", {{"registro_Ref", venda}, {"produto_Ref", 5}, {"produto_Desc", "Cimento"},
+                                                {"quantidade", 10.0}, {"quantidade_Entregue", 4.0}, {"status", "Ativo"}});
+    inserir("registro_item", {{"registro_Ref", venda}, {"produto_Ref", 6}, {"produto_Desc", "Areia"}, {"quantidade", 5.0},
+                              {"quantidade_Entregue", 5.0}, {"status", "Ativo"}});
+    abrirPronto(2);
+    selecionar(compra);
+    executar([&] { cmd().lblbtnEntregaItensClick(); });
+    EXPECT_EQ(ultima(), "Só é possível fazer a entrega de vendas.");
+
+    selecionar(venda);
+    bool travado = false;
+    TComandosRegistro::MostrarEntrega = [&](TfrmEntrega& f, std::int32_t ref) {
+        travado = !livre(venda);
+        ASSERT_TRUE(f.Carregar(ref));
+        ASSERT_EQ(f.ListaEntregarFrame.size(), 2u);
+        auto& cimento = f.ListaEntregarFrame[0];
+        auto& areia = f.ListaEntregarFrame[1];
+        EXPECT_TRUE(areia.edtQuantEntregar->isReadOnly()) << "fully delivered";
+        EXPECT_FALSE(areia.lblMensagem->isHidden());
+        // Above what is pending: set to the pending quantity; a negative: refused and zeroed.
+        struct Caso {
+            const char* digitado;
+            const char* depois;
+            bool aceito;
+        };
+        for (const Caso& c : {Caso{"7", "6", false}, Caso{"-1", "0", false}, Caso{"abc", "0", false}, Caso{"6", "6", true}}) {
+            SCOPED_TRACE(c.digitado);
+            cimento.edtQuantEntregar->setText(QString::fromLatin1(c.digitado));
+            EXPECT_EQ(f.edtQuantEntregarExit(cimento), c.aceito);
+            EXPECT_EQ(cimento.edtQuantEntregar->text().toStdString(), c.depois);
+        }
+        cimento.edtQuantEntregar->setText(QStringLiteral("0"));
+        executarEm(f, [&] { f.lblbtnEntregarClick(); });
+        EXPECT_EQ(ultima(), "Nenhum produto foi definido com quantidade a entregar. Gravação Abortada.");
+        cimento.edtQuantEntregar->setText(QStringLiteral("2,5"));
+        gravador->Responder(mrSim);
+        executarEm(f, [&] { f.lblbtnEntregarClick(); });
+        ASSERT_EQ(f.ListaEntregueFrame.size(), 1u) << mensagens();
+        EXPECT_DOUBLE_EQ(f.ListaEntregarFrame[0].Entregue, 6.5) << "read back from the server";
+        // The delivered line is deleted and the quantity is pending again.
+        f.ListaEntregueFrame[0].Check->setChecked(true);
+        gravador->Responder(mrSim);
+        executarEm(f, [&] { f.lblbtnApagarEntregaClick(); });
+        EXPECT_TRUE(f.ListaEntregueFrame.empty());
+        EXPECT_DOUBLE_EQ(f.ListaEntregarFrame[0].Entregue, 4);
+    };
+    executar([&] { cmd().lblbtnEntregaItensClick(); });
+    EXPECT_TRUE(travado);
+    EXPECT_TRUE(livre(venda));
+    EXPECT_DOUBLE_EQ(servidor->records().get(demo.companyRef, *qv::server::findTable("registro_item"), item)->value("quantidade_Entregue", -1.0), 4.0);
 }

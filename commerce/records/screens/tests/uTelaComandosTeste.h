@@ -38,7 +38,7 @@ protected:
     {
         for (const char* b : {"btnExecutarPgto", "btnFechamentoConta", "btnEmitirNotaFiscal", "btnGerarBoleto",
                               "btnRemessaRetornoBoletos", "btnDuplicarRegistro", "btnDataEntrega", "btnImprimirEtiqueta",
-                              "btnExecutarDesmembramento", "btnExecutarReceita", "btnImportarRegistrosClinica"})
+                              "btnExecutarDesmembramento", "btnExecutarReceita", "btnImportarRegistrosClinica", "btnEntregaItens"})
             RegistrarComandoRegistro(b, {});
         JanelaTeste::TearDown();
     }
