@@ -114,6 +114,85 @@ Reply deleteDeliveredItem(RequestContext& ctx)
     return Reply::text("Registro excluído");
 }
 
+const TableInfo& orders() { return requiredTable("OrdemEntrega"); }
+const TableInfo& orderItems() { return requiredTable("OrdemEntrega_item"); }
+
+// PUT / POST OrdemEntregaCompleto: the order and its records, the order's earlier items replaced.
+// A record already in another live order is refused (one trip per record).
+Reply saveOrder(RequestContext& ctx)
+{
+    Json body;
+    if (!ctx.jsonBody(body))
+        return RequestContext::notJsonBody();
+    const Author author = ctx.author();
+    RecordStore& store = ctx.server.records();
+    std::int64_t key = 0;
+    try {
+        const Json heads = listItems(body, "listaClassOrdemEntrega");
+        const Json items = listItems(body, "listaClassOrdemEntregaItem");
+        if (heads.size() != 1)
+            throw Refusal("A ordem de entrega deve ter exatamente um cabeçalho");
+        store.batch([&] {
+            Json head = heads.front();
+            key = integer(head, "referencia");
+            if (key > 0) {
+                auto stored = store.get(author.company, orders(), key);
+                if (!stored || !live(*stored))
+                    throw Refusal("Ordem de entrega não encontrada: " + std::to_string(key));
+                store.update(author, orders(), key, head);
+                for (const Json& old : liveRows(store, author.company, orderItems(), {equalsInteger("ordemEntrega_Ref", key)}))
+                    store.markDeleted(author, orderItems(), integer(old, "referencia"));
+            } else {
+                head.erase("referencia");
+                key = store.insert(author, orders(), head);
+            }
+            for (Json item : items) {
+                const std::int64_t record = integer(item, "registro_Ref");
+                if (record <= 0)
+                    throw Refusal("Item da ordem de entrega sem registro");
+                for (const Json& other : liveRows(store, author.company, orderItems(), {equalsInteger("registro_Ref", record)})) {
+                    auto order = store.get(author.company, orders(), integer(other, "ordemEntrega_Ref"));
+                    if (order && live(*order))
+                        throw Refusal("Registro " + std::to_string(record) + " já está na ordem de entrega " +
+                                      std::to_string(integer(other, "ordemEntrega_Ref")));
+                }
+                item.erase("referencia");
+                item["ordemEntrega_Ref"] = key;
+                item["status"] = "Ativo";
+                store.insert(author, orderItems(), item);
+            }
+        });
+    } catch (const Refusal& e) {
+        return Reply::error(400, e.what());
+    } catch (const AggregateError& e) {
+        return Reply::error(400, e.what());
+    }
+    return Reply::text("{id:" + std::to_string(key) + "}");
+}
+
+// DELETE OrdemEntregaCompleto/<order>/<company>/<user>: the order and its items.
+Reply deleteOrder(RequestContext& ctx)
+{
+    const auto ref = positiveReference(pathSegment(ctx, 0));
+    if (!ref)
+        return Reply::text("Erro: referência inválida", 400);
+    if (!companySegmentMatches(ctx, 1))
+        return Reply::error(403, "Empresa não confere com as credenciais");
+    const Author author = ctx.author();
+    if (!ctx.server.locks().isFree(author.company, "OrdemEntrega", *ref, author.user))
+        return Reply::text("Erro: registro sendo alterado por outro usuário.", 400);
+    RecordStore& store = ctx.server.records();
+    bool done = false;
+    store.batch([&] {
+        for (const Json& item : liveRows(store, author.company, orderItems(), {equalsInteger("ordemEntrega_Ref", *ref)}))
+            store.markDeleted(author, orderItems(), integer(item, "referencia"));
+        done = store.markDeleted(author, orders(), *ref);
+    });
+    if (!done)
+        return Reply::text("Erro: ordem de entrega não encontrada: " + std::to_string(*ref), 400);
+    return Reply::text("Registro excluído");
+}
+
 } // namespace
 
 void registerDeliveryRoutes(Server& server)
@@ -126,6 +205,29 @@ void registerDeliveryRoutes(Server& server)
     });
     server.addRoute("PUT", "EntregaCompleto", saveDelivery);
     server.addRoute("DELETE", "EntregaItem", deleteDeliveredItem);
+    server.addRoute("GET", "OrdemEntrega", [](RequestContext& ctx) { return ctx.server.readRecords(ctx, orders(), ctx.filter(0)); });
+    server.addRoute("GET", "OrdemEntregaItem", [](RequestContext& ctx) {
+        return ctx.server.readRecords(ctx, orderItems(),
+                                      applyRules(ctx.filter(0), {{"codordementrega", "ordemEntrega_Ref"}, {"codregistro", "registro_Ref"}}));
+    });
+    server.addRoute("PUT", "OrdemEntregaCompleto", saveOrder);
+    server.addRoute("POST", "OrdemEntregaCompleto", saveOrder);
+    server.addRoute("DELETE", "OrdemEntregaCompleto", deleteOrder);
+    // The record picker of a delivery order: sales of goods ("ordementrega=s"), of a route ("rotaref").
+    server.addFilterKey("registro", "ordementrega", [](const std::string& v, std::vector<SqlFragment>& conditions) -> std::optional<std::string> {
+        if (qv::toUpperAscii(qv::trim(v)) != "S")
+            return std::nullopt;
+        conditions.push_back(equalsText("tipoRegistro", "C"));
+        conditions.push_back(equalsText("modeloRegistro", "IT"));
+        return std::nullopt;
+    });
+    server.addFilterKey("registro", "rotaref", [](const std::string& v, std::vector<SqlFragment>& conditions) -> std::optional<std::string> {
+        const auto ref = positiveReference(qv::trim(v));
+        if (!ref)
+            return "referência inválida em rotaref: " + v;
+        conditions.push_back(equalsInteger("rota_Ref", *ref));
+        return std::nullopt;
+    });
 }
 
 } // namespace qv::server

@@ -66,3 +66,31 @@ TEST_F(Deliveries, DeliveredQuantitiesNeverExceedWhatIsPending)
     EXPECT_EQ(d.status, 200) << d.body;
     EXPECT_DOUBLE_EQ(delivered(), 4) << "the deleted item's quantity is pending again";
 }
+
+TEST_F(Deliveries, DeliveryOrdersKeepARecordOnOneLiveOrder)
+{
+    const std::int64_t venda2 = insert("registro", {{"tipoRegistro", "C"}, {"modeloRegistro", "IT"}, {"rota_Ref", 3}, {"status", "Ativo"}});
+    insert("registro", {{"tipoRegistro", "D"}, {"modeloRegistro", "IT"}, {"rota_Ref", 3}, {"status", "Ativo"}});
+    auto ordem = [&](std::int64_t ref, std::initializer_list<std::int64_t> records) {
+        Json items = Json::array();
+        for (auto r : records) items.push_back(Json{{"registro_Ref", r}, {"peso", 300.0}, {"ordemEntrega_Ref", r}});
+        Json head{{"repassada", "Não"}, {"efetuada", "Não"}, {"status", "Ativo"}};
+        if (ref > 0) head["referencia"] = ref;
+        return Json{{"listaClassOrdemEntrega", {{"listHelper", Json::array({head})}}},
+                    {"listaClassOrdemEntregaItem", {{"listHelper", items}}}};
+    };
+    const std::int64_t a = insert("OrdemEntregaCompleto", ordem(0, {record}));
+    EXPECT_EQ(put("OrdemEntregaCompleto", ordem(0, {record})).status, 400) << "already on order a";
+    ASSERT_EQ(post("OrdemEntregaCompleto", ordem(a, {record, venda2})).status, 200) << "the order's own record may stay";
+    Json items = get("OrdemEntregaItem/excluido=false&codordementrega=" + std::to_string(a)).json();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items.at(0).at("ordemEntrega_Ref"), a);
+    EXPECT_EQ(get("OrdemEntregaItem/excluido=false&codregistro=" + std::to_string(venda2)).json().size(), 1u);
+    // The picker's keys: sales of goods of the route.
+    const Json picker = get("Registro/ordementrega=s&rotaref=3").json();
+    ASSERT_EQ(picker.size(), 1u);
+    EXPECT_EQ(picker.at(0).at("referencia"), venda2);
+    ASSERT_EQ(del("OrdemEntregaCompleto/" + std::to_string(a) + "/" + std::to_string(demo_.companyRef) + "/1").status, 200);
+    EXPECT_EQ(get("OrdemEntregaItem/excluido=false&codregistro=" + std::to_string(venda2)).text(), "\"Sem registros!\"");
+    EXPECT_EQ(put("OrdemEntregaCompleto", ordem(0, {record})).status, 200) << "free again once its order is deleted";
+}
