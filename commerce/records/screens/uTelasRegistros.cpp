@@ -17,6 +17,7 @@
 #include "uFrmRegistroCompleto.h"
 #include "uComandosLiquidacao.h"
 #include "uComandosRegistro.h"
+#include "uFrmOrdemEntrega.h"
 #include "uRegistroEstoqueSelecao.h"
 #include "uSeletorTabela.h"
 
@@ -152,6 +153,8 @@ void RegistrarTelasRegistros()
     RegistrarLiquidacaoRegistro();
     // Invoice, bank slips, duplication and delivery date of the selected record.
     RegistrarComandosRegistro();
+    // "Ordem de Entrega" in the menu, and the record screen's check of delivery orders.
+    RegistrarTelaOrdemEntrega();
     TfrmPrincipal::DefinirTelaMenu(QStringLiteral("btnMenuRegistros"),
                                    TTelaMenu{ClasseTela<TfrmRegistroCompleto>("uFrmRegistroCompleto"), [](QWidget* w) {
                                                  auto* tela = qobject_cast<TfrmRegistroCompleto*>(w);

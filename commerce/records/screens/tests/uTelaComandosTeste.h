@@ -40,6 +40,7 @@ protected:
                               "btnRemessaRetornoBoletos", "btnDuplicarRegistro", "btnDataEntrega", "btnImprimirEtiqueta",
                               "btnExecutarDesmembramento", "btnExecutarReceita", "btnImportarRegistrosClinica", "btnEntregaItens"})
             RegistrarComandoRegistro(b, {});
+        DefinirItensOrdemEntrega(nullptr);
         JanelaTeste::TearDown();
     }
 
