@@ -60,7 +60,11 @@ Currency valor(const std::string& texto, int linha)
     std::string semGrupos;
     for (char c : t)
         if (c != ',') semGrupos += c;
-    return Currency::parse(semGrupos);
+    try {
+        return Currency::parse(semGrupos);
+    } catch (const CurrencyOverflow&) {
+        recusar(linha, 1, "valor fora do limite \"" + t + "\"");
+    }
 }
 
 TDateTime data(const std::string& texto, int linha)

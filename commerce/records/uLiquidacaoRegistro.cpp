@@ -69,7 +69,11 @@ std::optional<Currency> LerValorDigitado(const std::string& texto)
 {
     const auto n = LerNumeroDigitado(texto);
     if (!n) return std::nullopt;
-    return Currency::fromDouble(*n);
+    try {
+        return Currency::fromDouble(*n);
+    } catch (const CurrencyOverflow&) {
+        return std::nullopt;   // beyond what an amount can hold: no number for the panel
+    }
 }
 
 TRecusaExecucao ValidarExecucao(TDateTime Pagamento, TDateTime DataCadastro, const std::string& TipoRegistro,

@@ -52,6 +52,7 @@ TEST(ImportacaoClinica, ABadLineRefusesTheWholeFileNamingLineAndField)
     const Caso casos[] = {
         {linha("2026-03-01 10:20:30", "1.234,56", kCpf), "Linha 2, campo Valor: valor inválido \"1.234,56\" (use 1,234.56)"},
         {linha("2026-03-01 10:20:30", "abc", kCpf), "Linha 2, campo Valor: valor inválido \"abc\" (use 1,234.56)"},
+        {linha("2026-03-01 10:20:30", "6666666666666666666", kCpf), "Linha 2, campo Valor: valor fora do limite \"6666666666666666666\""},
         {linha("01/03/2026", "10.00", kCpf), "Linha 2, campo Data Pagamento: data inválida \"01/03/2026\" (use aaaa-mm-dd hh:nn:ss)"},
         {linha("2026-02-30 10:00:00", "10.00", kCpf), "Linha 2, campo Data Pagamento: data inválida \"2026-02-30 10:00:00\""},
         {linha("2026-03-01 10:20:30", "10.00", "529.982.247-24"), "Linha 2, campo CPF/CNPJ: CPF inválido \"529.982.247-24\""},

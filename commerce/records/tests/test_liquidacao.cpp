@@ -108,6 +108,7 @@ TEST(Liquidacao, TypedAmountsAreReadExactlyOrRefused)
     const Caso casos[] = {
         {"150,00", C("150")}, {"1.234,56", C("1234.56")}, {" 50,5 ", C("50.5")}, {"0,00", C("0")},
         {"1.234.567,8", C("1234567.8")}, {"12.34", std::nullopt}, {"1.23,4", std::nullopt},
+        {"99999999999999999999", std::nullopt},
         {"", std::nullopt},   {"abc", std::nullopt},      {"12,3x", std::nullopt},
     };
     for (const Caso& c : casos) {
