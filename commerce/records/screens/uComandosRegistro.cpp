@@ -39,9 +39,18 @@ const char* const kSelecioneRegistro = "Alerta#Selecione um registro válido par
 
 std::string maiusculas(const std::string& s) { return qv::toUpperAscii(qv::trim(s)); }
 
+TEmissaoMultiplaNotaFiscal& emissaoMultipla()
+{
+    static TEmissaoMultiplaNotaFiscal e;
+    return e;
+}
+
 bool sim(QWidget* origem, const std::string& pergunta) { return TExibirMensagem::Exibir(origem, pergunta) == mrSim; }
 
 } // namespace
+
+void DefinirEmissaoMultiplaNotaFiscal(TEmissaoMultiplaNotaFiscal abrir) { emissaoMultipla() = std::move(abrir); }
+bool EmissaoMultiplaNotaFiscalInstalada() { return static_cast<bool>(emissaoMultipla()); }
 
 std::function<void(TFrmBoleto&, const TParcelaBoleto&)> TComandosRegistro::MostrarEmissaoBoleto =
     [](TFrmBoleto& f, const TParcelaBoleto& p) { f.EmitirBoleto(p, true); };
@@ -144,6 +153,19 @@ void TComandosRegistro::lblbtnRestricaoNFFecharClick()
 {
     tela_.HabilitarPaineis(true);
     mostrar(rtgRestricaoNF, false);
+}
+
+void TComandosRegistro::lblbtnEmissaoMultiplaNFClick()
+{
+    if (!emissaoMultipla()) return;
+    const bool tudo = emissaoMultipla()(&tela_);
+    tela_.PosicionaTabelaPrincipal();
+    if (tudo) {
+        tela_.SetarRetornoPosicao(static_cast<std::int32_t>(InteiroCampo(tela_.DataSet(), "Referencia")));
+        tela_.btnBuscarClick(nullptr);
+    } else {
+        tela_.AtualizarRegistroAtual();
+    }
 }
 
 // ---------------------------------------------------------------- bank slips
@@ -398,6 +420,8 @@ void TComandosRegistro::ImportarRegistrosClinica()
 void RegistrarComandosRegistro()
 {
     RegistrarComandoRegistro("btnEmitirNotaFiscal", [](TfrmRegistroCompleto& t) { TComandosRegistro::De(t).btnEmitirNFClick(); });
+    RegistrarComandoRegistro("btnEmissaoMultiplaNF",
+                             [](TfrmRegistroCompleto& t) { TComandosRegistro::De(t).lblbtnEmissaoMultiplaNFClick(); });
     RegistrarComandoRegistro("btnGerarBoleto", [](TfrmRegistroCompleto& t) { TComandosRegistro::De(t).btnEmitirBoletoClick(); });
     RegistrarComandoRegistro("btnRemessaRetornoBoletos",
                              [](TfrmRegistroCompleto& t) { TComandosRegistro::De(t).lblbtnRemessaRetornoBoletosClick(); });

@@ -22,6 +22,13 @@ class TfrmEntrega;
 class TLabelClicavel;
 struct TParcelaBoleto;
 
+// The multiple invoice issue screen of the invoice part ("Emissão Múltipla de Nota Fiscal"): shown
+// modally over `dono`; answers whether the whole list is to be searched again. Until it is
+// installed the command stays hidden.
+using TEmissaoMultiplaNotaFiscal = std::function<bool(QWidget* dono)>;
+void DefinirEmissaoMultiplaNotaFiscal(TEmissaoMultiplaNotaFiscal abrir);   // empty: none
+bool EmissaoMultiplaNotaFiscalInstalada();
+
 class TComandosRegistro : public QObject {
     Q_OBJECT
 public:
@@ -51,6 +58,7 @@ public:
     void btnEmitirNFClick();
     void AdicionarRestricaoNF(const std::string& texto);
     void lblbtnRestricaoNFFecharClick();
+    void lblbtnEmissaoMultiplaNFClick();
     void btnEmitirBoletoClick();
     void lblbtnRemessaRetornoBoletosClick();
     void lblbtnDuplicarRegistroClick();

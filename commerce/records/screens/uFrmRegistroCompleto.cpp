@@ -22,6 +22,7 @@
 #include "uFormulariosGlobais.h"
 #include "uFuncoesApoio.h"
 #include "uImagens.h"
+#include "uComandosRegistro.h"
 #include "uExecucaoProducao.h"
 #include "uLoading.h"
 #include "uRegistroEstoqueSelecao.h"
@@ -147,7 +148,8 @@ TfrmRegistroCompleto::TfrmRegistroCompleto(QWidget* owner) : TfrmGridPadrao(owne
                                   {"btnExecutarDesmembramento", vis.Desmembramento && ExecucaoProducaoInstalada()},
                                   {"btnExecutarReceita", vis.Receita && ExecucaoProducaoInstalada()},
                                   {"btnImportarRegistrosClinica", vis.ImportarClinica},
-                                  {"btnEntregaItens", vis.ControleEntrega}})
+                                  {"btnEntregaItens", vis.ControleEntrega},
+                                  {"btnEmissaoMultiplaNF", vis.EmissaoMultipla && EmissaoMultiplaNotaFiscalInstalada()}})
         if (!visivel) AjustarBotaoComando(BotoesAcessorios[botao], false, 85);
     // Issuing an invoice needs the invoice tab; without one the command stays hidden.
     if (!fRegistroNotaFiscal->Principal()) AjustarBotaoComando(BotoesAcessorios["btnEmitirNotaFiscal"], false, 85);
@@ -317,6 +319,7 @@ void TfrmRegistroCompleto::montarComandos()
     acessorio("btnExecutarDesmembramento", "lblbtnExecutarDesmembramento", "Executar Desmembramento");
     acessorio("btnExecutarReceita", "lblbtnExecutarReceita", "Executar Receita");
     acessorio("btnEntregaItens", "lblbtnEntregaItens", "Controle de Entrega");
+    acessorio("btnEmissaoMultiplaNF", "lblbtnEmissaoMultiplaNF", "Emissão Múltipla de Nota Fiscal");
     acessorio("btnImportarRegistrosClinica", "lblbtnEmissaoRegistroClinica", "Importar Registros Clínica");
     botao(btnEmitirNotaFiscal, lblbtnEmitirNotaFiscal, "btnEmitirNotaFiscal", "lblbtnEmitirNotaFiscal", "Emitir Nota Fiscal");
     acessorios.emplace_back("btnEmitirNotaFiscal", lblbtnEmitirNotaFiscal);

@@ -401,3 +401,23 @@ TEST_F(ComandosRegistroTela, DeliveriesAgainstPendingQuantities)
     EXPECT_TRUE(livre(venda));
     EXPECT_DOUBLE_EQ(servidor->records().get(demo.companyRef, *qv::server::findTable("registro_item"), item)->value("quantidade_Entregue", -1.0), 4.0);
 }
+
+TEST_F(ComandosRegistroTela, MultipleInvoiceIssueRunsTheInstalledScreenThenRefreshes)
+{
+    const std::int32_t p = parcela(10);
+    abrirPronto(1);
+    EXPECT_FALSE(BotaoMostrado(tela->BotoesAcessorios["btnEmissaoMultiplaNF"])) << "hidden until the invoice part installs it";
+    selecionar(p);
+    executar([&] { cmd().lblbtnEmissaoMultiplaNFClick(); });   // nothing installed: nothing happens
+    int aberturas = 0;
+    DefinirEmissaoMultiplaNotaFiscal([&](QWidget* dono) {
+        ++aberturas;
+        EXPECT_EQ(dono, tela);
+        return true;
+    });
+    tela->lvwListagem->clear();
+    executar([&] { cmd().lblbtnEmissaoMultiplaNFClick(); });
+    DefinirEmissaoMultiplaNotaFiscal({});
+    EXPECT_EQ(aberturas, 1);
+    EXPECT_TRUE(EsperarAte([&] { return tela->lvwListagem->count() > 0; }, 30000)) << "the whole list is searched again";
+}

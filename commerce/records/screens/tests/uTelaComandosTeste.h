@@ -38,7 +38,7 @@ protected:
     {
         for (const char* b : {"btnExecutarPgto", "btnFechamentoConta", "btnEmitirNotaFiscal", "btnGerarBoleto",
                               "btnRemessaRetornoBoletos", "btnDuplicarRegistro", "btnDataEntrega", "btnImprimirEtiqueta",
-                              "btnExecutarDesmembramento", "btnExecutarReceita", "btnImportarRegistrosClinica", "btnEntregaItens"})
+                              "btnExecutarDesmembramento", "btnExecutarReceita", "btnImportarRegistrosClinica", "btnEntregaItens", "btnEmissaoMultiplaNF"})
             RegistrarComandoRegistro(b, {});
         DefinirItensOrdemEntrega(nullptr);
         JanelaTeste::TearDown();
