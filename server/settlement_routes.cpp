@@ -85,6 +85,9 @@ Currency owed(const Json& row) { return money(row, "valor") + money(row, "juros"
 Reply proposal(RequestContext& ctx)
 {
     const auto idText = filterValue(ctx.filter(0), "id");
+    // "id=0" opens the panels' empty row.
+    if (idText && qv::trim(*idText) == "0")
+        return Reply::noRecords();
     const auto ref = idText ? positiveReference(*idText) : std::nullopt;
     if (!ref)
         return Reply::readError("id inválido");

@@ -90,6 +90,7 @@ TEST_F(Settlement, ProposalCarriesTheInstallmentAndTheBankName)
     EXPECT_EQ(j.at("executado"), "Não");
     EXPECT_EQ(j.at("banco_Desc"), "Caixa Loja");
     EXPECT_EQ(get("ExecucaoPagamento/id=999999").text(), "\"Sem registros!\"");
+    EXPECT_EQ(get("ExecucaoPagamento/id=0").text(), "\"Sem registros!\"") << "the panels' empty row";
     EXPECT_EQ(get("ExecucaoPagamento/id=abc").status, 400);
 }
 
