@@ -301,14 +301,19 @@ void TfrmRegistroCompleto::montarComandos()
     // Accessory commands other parts of the program bring: hidden until registered.
     std::vector<std::pair<std::string, TLabelClicavel*>> acessorios{{"btnGerarBoleto", lblbtnGerarBoleto},
                                                                      {"btnExecutarPgto", lblbtnExecutarPgto}};
+    // Captions of up to three lines ("Executar Pgto Multiplo", "Duplicar Registro Selecionado") fit the button.
+    auto letraMenor = [](QFrame* r, TLabelClicavel* l) {
+        l->setWordWrap(true);
+        l->setStyleSheet(QStringLiteral("QLabel{color:white;font-size:9px;}QLabel:disabled{color:#eeeeee;}"));
+        r->setMinimumHeight(30);
+    };
+    letraMenor(btnGerarBoleto, lblbtnGerarBoleto);
+    letraMenor(btnExecutarPgto, lblbtnExecutarPgto);
     auto acessorio = [&](const char* nr, const char* nl, const char* texto) {
         QFrame* r = nullptr;
         TLabelClicavel* l = nullptr;
         botao(r, l, nr, nl, texto);
-        l->setWordWrap(true);
-        // Captions of up to three lines fit the button.
-        l->setStyleSheet(QStringLiteral("QLabel{color:white;font-size:9px;}QLabel:disabled{color:#eeeeee;}"));
-        r->setMinimumHeight(30);
+        letraMenor(r, l);
         acessorios.emplace_back(nr, l);
     };
     acessorio("btnFechamentoConta", "lblbtnFechamentoConta", "Fechamento de Conta");

@@ -421,3 +421,43 @@ TEST_F(ComandosRegistroTela, MultipleInvoiceIssueRunsTheInstalledScreenThenRefre
     EXPECT_EQ(aberturas, 1);
     EXPECT_TRUE(EsperarAte([&] { return tela->lvwListagem->count() > 0; }, 30000)) << "the whole list is searched again";
 }
+
+TEST_F(ComandosRegistroTela, PanelsAndScreensFitAndArePictured)
+{
+    const std::int32_t a = parcela(100), b = parcela(50, 10);
+    inserir("registro_item", {{"registro_Ref", a}, {"produto_Ref", 5}, {"produto_Desc", "Cimento"}, {"quantidade", 10.0}, {"status", "Ativo"}});
+    abrirPronto(2);
+    frmPrincipal->resize(1280, 720);
+    QTest::qWait(10);
+
+    // The closing panel over the list.
+    marcar(a);
+    marcar(b);
+    QTest::mouseClick(rotulo("lblbtnFechamentoConta"), Qt::LeftButton);
+    ASSERT_TRUE(liq().rtgFechamentoConta->isVisible()) << mensagens();
+    EXPECT_TRUE(tela->lytPrincipal->rect().contains(liq().rtgFechamentoConta->geometry()));
+    conferirEncaixe(liq().rtgFechamentoConta, frmPrincipal, "tela_registro_fechamento_conta");
+    clicar(liq().lblbtnFechamentoContaCancela);
+    marcar(a);
+    marcar(b);
+
+    // The delivery-date panel.
+    selecionar(a);
+    QTest::mouseClick(rotulo("lblDataEntrega"), Qt::LeftButton);
+    ASSERT_TRUE(cmd().rtgDataEntrega->isVisible()) << mensagens();
+    conferirEncaixe(cmd().rtgDataEntrega, frmPrincipal, "tela_registro_data_entrega");
+    clicar(cmd().Label27);
+
+    // The label and delivery screens at 1280 x 720.
+    TfrmRegistroEtiqueta etiquetas(tela);
+    etiquetas.resize(1280, 720);
+    etiquetas.show();
+    QTest::qWait(10);
+    conferirEncaixe(&etiquetas, &etiquetas, "tela_registro_etiqueta");
+    TfrmEntrega entrega(tela);
+    ASSERT_TRUE(entrega.Carregar(a));
+    entrega.resize(1280, 720);
+    entrega.show();
+    QTest::qWait(10);
+    conferirEncaixe(&entrega, &entrega, "tela_entrega");
+}
