@@ -2,8 +2,6 @@
 // multiple payments, recovery, the panel's refusals, and the account closing with its undoing.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 
 #include "uTelaComandosTeste.h"
 
@@ -166,22 +164,7 @@ TEST_F(LiquidacaoTela, PanelFitsTheScreenAndIsPictured)
     QFrame* painel = liq().rtgExecucaoPagamento;
     ASSERT_TRUE(painel->isVisible()) << mensagens();
     EXPECT_TRUE(tela->lytPrincipal->rect().contains(painel->geometry())) << "inside the screen";
-    std::vector<QWidget*> entradas;
-    for (QWidget* w : painel->findChildren<QWidget*>())
-        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QDateEdit*>(w)) entradas.push_back(w);
-    ASSERT_GE(entradas.size(), 10u);
-    for (QWidget* w : entradas) {
-        EXPECT_GE(w->width(), w->minimumSizeHint().width()) << w->objectName().toStdString();
-        EXPECT_GE(w->height(), w->minimumSizeHint().height()) << w->objectName().toStdString();
-        for (QWidget* o : entradas) {
-            if (o == w || o->parentWidget() != w->parentWidget()) continue;
-            EXPECT_FALSE(w->geometry().intersects(o->geometry())) << w->objectName().toStdString() << " x "
-                                                                      << o->objectName().toStdString();
-        }
-    }
-    const std::filesystem::path pasta = std::getenv("QUORVEL_ARTIFACTS_DIR") ? std::getenv("QUORVEL_ARTIFACTS_DIR") : QUORVEL_ARTIFACTS;
-    std::filesystem::create_directories(pasta);
-    EXPECT_TRUE(frmPrincipal->grab().save(QString::fromStdString((pasta / "tela_registro_pagamento.png").string())));
+    conferirEncaixe(painel, frmPrincipal, "tela_registro_pagamento");
     EXPECT_EQ(liq().edtExecucaoPagValorTotal->text().toStdString(), "100,00") << "freight apart";
     EXPECT_EQ(liq().Label29->text().toStdString(), "Frete + Despesas : R$ 10,00");
     clicar(liq().lblbtnExecucaoPagamentoCancela);
