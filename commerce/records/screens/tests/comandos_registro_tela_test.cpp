@@ -436,7 +436,7 @@ TEST_F(ComandosRegistroTela, PanelsAndScreensFitAndArePictured)
     QTest::mouseClick(rotulo("lblbtnFechamentoConta"), Qt::LeftButton);
     ASSERT_TRUE(liq().rtgFechamentoConta->isVisible()) << mensagens();
     EXPECT_TRUE(tela->lytPrincipal->rect().contains(liq().rtgFechamentoConta->geometry()));
-    conferirEncaixe(liq().rtgFechamentoConta, frmPrincipal, "tela_registro_fechamento_conta");
+    ConferirEncaixe(liq().rtgFechamentoConta, frmPrincipal, "tela_registro_fechamento_conta");
     clicar(liq().lblbtnFechamentoContaCancela);
     marcar(a);
     marcar(b);
@@ -445,7 +445,7 @@ TEST_F(ComandosRegistroTela, PanelsAndScreensFitAndArePictured)
     selecionar(a);
     QTest::mouseClick(rotulo("lblDataEntrega"), Qt::LeftButton);
     ASSERT_TRUE(cmd().rtgDataEntrega->isVisible()) << mensagens();
-    conferirEncaixe(cmd().rtgDataEntrega, frmPrincipal, "tela_registro_data_entrega");
+    ConferirEncaixe(cmd().rtgDataEntrega, frmPrincipal, "tela_registro_data_entrega");
     clicar(cmd().Label27);
 
     // The label and delivery screens at 1280 x 720.
@@ -453,11 +453,11 @@ TEST_F(ComandosRegistroTela, PanelsAndScreensFitAndArePictured)
     etiquetas.resize(1280, 720);
     etiquetas.show();
     QTest::qWait(10);
-    conferirEncaixe(&etiquetas, &etiquetas, "tela_registro_etiqueta");
+    ConferirEncaixe(&etiquetas, &etiquetas, "tela_registro_etiqueta");
     TfrmEntrega entrega(tela);
     ASSERT_TRUE(entrega.Carregar(a));
     entrega.resize(1280, 720);
     entrega.show();
     QTest::qWait(10);
-    conferirEncaixe(&entrega, &entrega, "tela_entrega");
+    ConferirEncaixe(&entrega, &entrega, "tela_entrega");
 }

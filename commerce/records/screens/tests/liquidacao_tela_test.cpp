@@ -165,7 +165,7 @@ TEST_F(LiquidacaoTela, PanelFitsTheScreenAndIsPictured)
     ASSERT_TRUE(painel->isVisible()) << mensagens();
     EXPECT_TRUE(tela->lytPrincipal->rect().contains(painel->geometry())) << "inside the screen";
     EXPECT_GE(painel->findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly).size(), 9) << "every box of the panel";
-    conferirEncaixe(painel, frmPrincipal, "tela_registro_pagamento");
+    ConferirEncaixe(painel, frmPrincipal, "tela_registro_pagamento");
     EXPECT_EQ(liq().edtExecucaoPagValorTotal->text().toStdString(), "100,00") << "freight apart";
     EXPECT_EQ(liq().Label29->text().toStdString(), "Frete + Despesas : R$ 10,00");
     clicar(liq().lblbtnExecucaoPagamentoCancela);

@@ -10,6 +10,7 @@
 #include "uFrmOrdemEntrega.h"
 #include "uFrmRegistroCompleto.h"
 #include "uJanelaTeste.h"
+#include "uTelaComandosTeste.h"
 
 namespace {
 
@@ -81,6 +82,9 @@ TEST_F(OrdemEntregaTela, AnOrderFromTheMenuThroughItsPhases)
     EXPECT_EQ(ultima(), "Documento já inserido, selecione outro para inserir.");
     ASSERT_EQ(tela->ListaEntregasFrame.size(), 1u);
     EXPECT_EQ(tela->lblTotalAlocado->text().toStdString(), "300");
+    frmPrincipal->resize(1280, 720);
+    QTest::qWait(10);
+    ConferirEncaixe(tela->AreaEdicao(), frmPrincipal, "tela_ordem_entrega");
     gravador->Responder(mrSim);
     clicar([&] { tela->btnGravarClick(nullptr); });
     ASSERT_FALSE(tela->isEmInsersao) << mensagens();

@@ -23,6 +23,31 @@
 #include "uFrmRegistroCompleto.h"
 #include "uJanelaTeste.h"
 
+// Every visible input under `raiz` keeps its minimum size and overlaps no sibling input; the
+// picture of `janela` goes to build/artifacts/<figura>.png.
+inline void ConferirEncaixe(QWidget* raiz, QWidget* janela, const char* figura)
+{
+    std::vector<QWidget*> entradas;
+    for (QWidget* w : raiz->findChildren<QWidget*>())
+        // (the date and combo boxes' own inner editors, named "qt_...", are theirs to size)
+        if (w->isVisibleTo(raiz) && !w->objectName().startsWith(QStringLiteral("qt_")) && (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QDateEdit*>(w)))
+            entradas.push_back(w);
+    EXPECT_FALSE(entradas.empty()) << figura;
+    for (QWidget* w : entradas) {
+        EXPECT_GE(w->width(), w->minimumSizeHint().width()) << figura << " " << w->objectName().toStdString();
+        EXPECT_GE(w->height(), w->minimumSizeHint().height()) << figura << " " << w->objectName().toStdString();
+        for (QWidget* o : entradas) {
+            if (o == w || o->parentWidget() != w->parentWidget()) continue;
+            EXPECT_FALSE(w->geometry().intersects(o->geometry()))
+                << figura << " " << w->objectName().toStdString() << " x " << o->objectName().toStdString();
+        }
+    }
+    const std::filesystem::path pasta =
+        std::getenv("QUORVEL_ARTIFACTS_DIR") ? std::getenv("QUORVEL_ARTIFACTS_DIR") : QUORVEL_ARTIFACTS;
+    std::filesystem::create_directories(pasta);
+    EXPECT_TRUE(janela->grab().save(QString::fromStdString((pasta / (std::string(figura) + ".png")).string())));
+}
+
 class TelaComandosRegistro : public JanelaTeste {
 protected:
     void SetUp() override
@@ -125,30 +150,6 @@ protected:
     {
         const auto m = gravador->Mensagens();
         return m.empty() ? std::string() : m.back().Texto;
-    }
-    // Every visible input under `raiz` keeps its minimum size and overlaps no sibling input; the
-    // picture of `janela` goes to build/artifacts/<figura>.png.
-    static void conferirEncaixe(QWidget* raiz, QWidget* janela, const char* figura)
-    {
-        std::vector<QWidget*> entradas;
-        for (QWidget* w : raiz->findChildren<QWidget*>())
-            // (the date and combo boxes' own inner editors, named "qt_...", are theirs to size)
-            if (w->isVisibleTo(raiz) && !w->objectName().startsWith(QStringLiteral("qt_")) && (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QDateEdit*>(w)))
-                entradas.push_back(w);
-        EXPECT_FALSE(entradas.empty()) << figura;
-        for (QWidget* w : entradas) {
-            EXPECT_GE(w->width(), w->minimumSizeHint().width()) << figura << " " << w->objectName().toStdString();
-            EXPECT_GE(w->height(), w->minimumSizeHint().height()) << figura << " " << w->objectName().toStdString();
-            for (QWidget* o : entradas) {
-                if (o == w || o->parentWidget() != w->parentWidget()) continue;
-                EXPECT_FALSE(w->geometry().intersects(o->geometry()))
-                    << figura << " " << w->objectName().toStdString() << " x " << o->objectName().toStdString();
-            }
-        }
-        const std::filesystem::path pasta =
-            std::getenv("QUORVEL_ARTIFACTS_DIR") ? std::getenv("QUORVEL_ARTIFACTS_DIR") : QUORVEL_ARTIFACTS;
-        std::filesystem::create_directories(pasta);
-        EXPECT_TRUE(janela->grab().save(QString::fromStdString((pasta / (std::string(figura) + ".png")).string())));
     }
     bool livre(std::int32_t ref) const { return servidor->locks().isFree(demo.companyRef, "registro", ref, -1); }
 
