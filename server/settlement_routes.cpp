@@ -273,6 +273,9 @@ Reply execute(RequestContext& ctx)
                 const Json row = liveInstallment(ctx, ref);
                 if (qv::toLowerAscii(textNoCase(row, "executado")) == "sim")
                     throw Refusal("Parcela " + std::to_string(ref) + " já executada");
+                // The panel may add freight and expenses to the value, never more.
+                if (cents(money(body, "valor")) > cents(money(row, "valor") + money(row, "frete") + money(row, "despesa")))
+                    throw Refusal("Valor maior que o da parcela " + std::to_string(ref));
                 const Currency due = cents(money(body, "valor") + money(body, "juros") - money(body, "desconto"));
                 if (cents(paid) > due)
                     throw Refusal("Valor de pagamento maior que total do registro");

@@ -165,6 +165,7 @@ TEST_F(Settlement, RefusedExecutionsChangeNothing)
     const Caso casos[] = {
         {"acima do total", execucao(p, 100.0, 100.01)},
         {"zero", execucao(p, 100.0, 0.0)},
+        {"valor acima da parcela", execucao(p, 150.0, 150.0)},
         {"ja executada", execucao(feita, 10.0, 10.0)},
         {"multipla acima da soma", execucao(p, 150.0, 150.01, itens({p, q}))},
         {"multipla com executada", execucao(p, 160.0, 160.0, itens({p, feita}))},
