@@ -22,7 +22,7 @@ class TfrmEntrega;
 class TLabelClicavel;
 struct TParcelaBoleto;
 
-// The multiple invoice issue screen of the invoice part ("Emissão Múltipla de Nota Fiscal"): shown
+// The multiple invoice issue screen of the invoice screens ("Emissão Múltipla de Nota Fiscal"): shown
 // modally over `dono`; answers whether the whole list is to be searched again. Until it is
 // installed the command stays hidden.
 using TEmissaoMultiplaNotaFiscal = std::function<bool(QWidget* dono)>;

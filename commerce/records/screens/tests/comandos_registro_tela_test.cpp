@@ -406,7 +406,7 @@ TEST_F(ComandosRegistroTela, MultipleInvoiceIssueRunsTheInstalledScreenThenRefre
 {
     const std::int32_t p = parcela(10);
     abrirPronto(1);
-    EXPECT_FALSE(BotaoMostrado(tela->BotoesAcessorios["btnEmissaoMultiplaNF"])) << "hidden until the invoice part installs it";
+    EXPECT_FALSE(BotaoMostrado(tela->BotoesAcessorios["btnEmissaoMultiplaNF"])) << "hidden until the invoice screens install it";
     selecionar(p);
     executar([&] { cmd().lblbtnEmissaoMultiplaNFClick(); });   // nothing installed: nothing happens
     int aberturas = 0;
