@@ -16,6 +16,8 @@
 #include "row_access.h"
 #include "route_path.h"
 #include "server.h"
+#include "settlement_routes.h"
+#include "delivery_routes.h"
 #include "table_info.h"
 #include "text.h"
 
@@ -559,6 +561,8 @@ void registerRecordListKeys(Server& server)
 void registerCommerceRoutes(Server& server)
 {
     registerRecordListKeys(server);
+    registerSettlementRoutes(server);
+    registerDeliveryRoutes(server);
     // Whole documents.
     server.addRoute("PUT", "RegistroCompleto", [](RequestContext& ctx) { return saveDocument(ctx, recordShape(), true); });
     server.addRoute("POST", "RegistroCompleto", [](RequestContext& ctx) { return saveDocument(ctx, recordShape(), true); });

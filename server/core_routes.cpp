@@ -208,11 +208,29 @@ Reply optionsReply(RequestContext& ctx, const std::string& function, const std::
 
 // ---- locks and sessions -----------------------------------------------------------------------
 
+// Locks that guard a whole screen rather than a record (one user at a time on it); named like a
+// table, with reference 1.
+std::optional<std::string> screenLock(const std::string& name)
+{
+    const std::string lower = qv::toLowerAscii(name);
+    if (lower == "telaremessaretorno")
+        return lower;
+    return std::nullopt;
+}
+
+// The name a lock is kept under: the table's, or a screen lock's.
+std::optional<std::string> lockName(const std::string& name)
+{
+    if (const TableInfo* table = findTable(name))
+        return table->name;
+    return screenLock(name);
+}
+
 Reply lockRoute(RequestContext& ctx)
 {
     // BloquearRegistro/<table>/id=<ref>&...&bloqueioregistro=<user> (or verificaregistro=<user>)
-    const TableInfo* table = findTable(segment(ctx, 0));
-    if (!table)
+    const auto name = lockName(segment(ctx, 0));
+    if (!name)
         return Reply::error(400, "Tabela desconhecida: " + segment(ctx, 0));
     Pairs f = ctx.filter(1);
     auto id = toInteger(valueOf(f, "id"));
@@ -221,10 +239,10 @@ Reply lockRoute(RequestContext& ctx)
     auto& locks = ctx.server.locks();
     auto login = toInteger(valueOf(f, "referencialogin")).value_or(0);
     if (has(f, "verificaregistro"))
-        return locks.isFree(ctx.principal.company, table->name, *id, ctx.principal.user)
+        return locks.isFree(ctx.principal.company, *name, *id, ctx.principal.user)
                    ? Reply::text("Registro livre")
                    : Reply::text("Sendo alterado por outro usuário.");
-    if (!locks.lock(ctx.principal.company, table->name, *id, ctx.principal.user, static_cast<std::int32_t>(login)))
+    if (!locks.lock(ctx.principal.company, *name, *id, ctx.principal.user, static_cast<std::int32_t>(login)))
         return Reply::text("Sendo alterado por outro usuário.");
     return Reply::text("Registro bloqueado");
 }
@@ -233,11 +251,11 @@ Reply releaseRoute(RequestContext& ctx)
 {
     // LiberarRegistro/tabela=<table>&id=<ref>&...
     Pairs f = ctx.filter(0);
-    const TableInfo* table = findTable(valueOf(f, "tabela"));
+    const auto name = lockName(valueOf(f, "tabela"));
     auto id = toInteger(valueOf(f, "id"));
-    if (!table || !id)
+    if (!name || !id)
         return Reply::error(400, "Liberação sem tabela ou id válidos");
-    if (ctx.server.locks().release(ctx.principal.company, table->name, *id, ctx.principal.user) ==
+    if (ctx.server.locks().release(ctx.principal.company, *name, *id, ctx.principal.user) ==
         LockTable::Release::HeldByOther)
         return Reply::error(400, "Registro bloqueado por outro usuário");
     return Reply::text("Registro liberado");

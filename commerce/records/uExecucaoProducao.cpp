@@ -12,3 +12,4 @@ TImplementacaoInstalada<IExecucaoProducao, TExecucaoProducaoIndisponivel>& insta
 
 IExecucaoProducao& ExecucaoProducao() { return instalada().Atual(); }
 void DefinirExecucaoProducao(std::shared_ptr<IExecucaoProducao> implementacao) { instalada().Definir(std::move(implementacao)); }
+bool ExecucaoProducaoInstalada() { return dynamic_cast<TExecucaoProducaoIndisponivel*>(&ExecucaoProducao()) == nullptr; }

@@ -57,5 +57,7 @@ public:
 };
 
 IExecucaoProducao& ExecucaoProducao();
+// Whether the products module installed its run screens (the record screen shows the commands then).
+bool ExecucaoProducaoInstalada();
 // nullptr puts the default back.
 void DefinirExecucaoProducao(std::shared_ptr<IExecucaoProducao> implementacao);

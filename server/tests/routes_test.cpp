@@ -54,6 +54,17 @@ TEST_F(Routes, LocksTakenRefusedAndReleased)
     EXPECT_EQ(asSecond("GET", "Cnf", lockPath("ordemcompra", 1, "bloqueioregistro")).text(), "\"Registro bloqueado\"");
 }
 
+TEST_F(Routes, ScreenLockIsHeldByOneUserAtATime)
+{
+    // The remittance and return screen is locked as a whole; other unknown names stay refused.
+    EXPECT_EQ(get(lockPath("TelaRemessaRetorno", 1, "bloqueioregistro"), "Cnf").text(), "\"Registro bloqueado\"");
+    EXPECT_NE(asSecond("GET", "Cnf", lockPath("telaremessaretorno", 1, "bloqueioregistro")).text().find("Sendo alterado"),
+              std::string::npos);
+    EXPECT_EQ(get("LiberarRegistro/tabela=telaremessaretorno&id=1&databasecliente=1&", "Cnf").text(), "\"Registro liberado\"");
+    EXPECT_EQ(asSecond("GET", "Cnf", lockPath("telaremessaretorno", 1, "bloqueioregistro")).text(), "\"Registro bloqueado\"");
+    EXPECT_EQ(get(lockPath("telaqualquer", 1, "bloqueioregistro"), "Cnf").status, 400);
+}
+
 TEST_F(Routes, LockingReadAndSaveReleasesTheLock)
 {
     // The re-read with lock ("&bloqueioregistro=<user>") takes the lock for the caller.

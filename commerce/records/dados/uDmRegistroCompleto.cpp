@@ -364,3 +364,59 @@ bool TDmRegistroCompleto::SalvarArquivo(const std::string& Resource, const std::
         return falha(e.what());
     }
 }
+
+// ---- settlement ------------------------------------------------------------------------------
+
+qv::MemTable& TDmRegistroCompleto::TabelaExecucaoPagamento() { return *RTabela(3, kTabelaExecucaoPagamento, true); }
+qv::MemTable& TDmRegistroCompleto::TabelaFechamentoConta() { return *RTabela(6, kTabelaExecucaoPagamento, true); }
+
+namespace {
+
+// A proposal read is good only with the installment's row in the table.
+bool propostaLida(qv::MemTable& t)
+{
+    return t.active() && !t.isEmpty() && t.field("Referencia").asInteger() > 0;
+}
+
+} // namespace
+
+bool TDmRegistroCompleto::lerProposta(std::int32_t slot, const std::string& Filtro)
+{
+    try {
+        if (!Buscar01(slot, kTabelaExecucaoPagamento, "ExecucaoPagamento/" + Filtro, {}, {}, true, true)) return false;
+    } catch (const ERestConsulta&) {
+        return false;
+    }
+    if (propostaLida(*RTabela(slot, kTabelaExecucaoPagamento, true))) return true;
+    TExibirMensagem::Exibir(this, "Alerta#Parcela não localizada para execução.", {});
+    return false;
+}
+
+bool TDmRegistroCompleto::ExecutarPagamentoBuscar(const std::string& Filtro) { return lerProposta(3, Filtro); }
+
+bool TDmRegistroCompleto::ExecucaoPagamentoAlterar(TClassExecucaoPagamento& OExecucaoPagamento)
+{
+    return Alterar01(3, "RegistroExecucaoPagamento", "ExecucaoPagamento", &OExecucaoPagamento, {}, {});
+}
+
+bool TDmRegistroCompleto::FechamentoContaBuscar(const std::string& Filtro) { return lerProposta(6, Filtro); }
+
+bool TDmRegistroCompleto::FechamentoContaVerificarParcelas(TClassExecucaoPagamento& OExecucaoPagamento)
+{
+    return AlterarPut("FechamentoContaVerificarParcelas", &OExecucaoPagamento, "Alerta#Erro ao verificar parcelas");
+}
+
+bool TDmRegistroCompleto::FechamentoContaAlterar(TClassExecucaoPagamento& OExecucaoPagamento)
+{
+    return Alterar01(6, "RegistroExecucaoPagamento", "FechamentoConta", &OExecucaoPagamento, {}, {});
+}
+
+bool TDmRegistroCompleto::FechamentoContaDeletar(const std::string& aid)
+{
+    return Excluir01(6, "registro", "FechamentoContaProcesso/" + aid, aid, true);
+}
+
+bool TDmRegistroCompleto::GravarDataEntrega(TClassRegistro& ORegistro)
+{
+    return Alterar01(1, "Registro", "GravarDataEntrega", &ORegistro, {}, {});
+}

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "classExecucaoPagamento.h"
 #include "classRegistroCaixa.h"
 #include "classRegistroCompleto.h"
 #include "uDMBase.h"
@@ -59,6 +60,7 @@ public:
     static constexpr int kTabelaVerificar = 130;
     static constexpr int kTabelaProcesso = 82;
     static constexpr int kTabelaCaixa = 104;
+    static constexpr int kTabelaExecucaoPagamento = 80;
 
     explicit TDmRegistroCompleto(QObject* parent = nullptr);
 
@@ -95,6 +97,29 @@ public:
     bool IncluirRegistroClinica(TClassBase& ObjRegistroClinica, TProc FuncaoSucessoBusca = {}, TProc FuncaoErroBusca = {});
     bool IncluirSangriaSuprimento(TClassRegistroCaixa* ORegistroCaixa);
 
+    // ---- settlement of installment rows
+    // GET "ExecucaoPagamento/" + Filtro ("id=<installment>"), synchronous, into the payment table
+    // (slot 3): one row, the server's execution proposal for that installment. False (the base
+    // module showed why) when the read failed or found nothing.
+    bool ExecutarPagamentoBuscar(const std::string& Filtro);
+    // POST "ExecucaoPagamento" with the execution (Executado "Sim" executes the installment, or the
+    // rows of its item list; "Não" recovers it). On failure the payment table's pending change is
+    // cancelled.
+    bool ExecucaoPagamentoAlterar(TClassExecucaoPagamento& OExecucaoPagamento);
+    // The same proposal read into the closing table (slot 6).
+    bool FechamentoContaBuscar(const std::string& Filtro);
+    // PUT "FechamentoContaVerificarParcelas": the server's check of the ticked installments; a
+    // refusal shows the server's text after "|Msg:", or "Erro ao verificar parcelas".
+    bool FechamentoContaVerificarParcelas(TClassExecucaoPagamento& OExecucaoPagamento);
+    // POST "FechamentoConta": one new receivable gathering the item list's installments.
+    bool FechamentoContaAlterar(TClassExecucaoPagamento& OExecucaoPagamento);
+    // Undoes a closing (DELETE "FechamentoContaProcesso/<aid>/<company>/<user>", followed to its end);
+    // a reference of 0 succeeds without a request.
+    bool FechamentoContaDeletar(const std::string& aid);
+    // POST "GravarDataEntrega" with the row's Referencia and DataEntrega: the delivery date of the
+    // record; 30/12/1899 (0) clears it.
+    bool GravarDataEntrega(TClassRegistro& ORegistro);
+
     // Fetches a file the server generated (GET Resource on "Rel") and saves it under the user's
     // ".Brenvik" folder (plus SubDiretorio), or at Nome when given. The server's file name must be
     // a plain name; the file is written whole or not at all. A failure is logged and shown.
@@ -111,9 +136,13 @@ public:
     qv::MemTable& TabelaProcesso();      // slot 8
     qv::MemTable& TabelaCupom();         // slot 9
     qv::MemTable& TabelaCentroCusto();   // slot 10
+    qv::MemTable& TabelaExecucaoPagamento();   // slot 3
+    qv::MemTable& TabelaFechamentoConta();     // slot 6
 
 private:
     std::string prefixo(const char* nome, const char* filtroPadrao) const;
+    // The execution proposal of an installment into a slot; false (shown) when not read.
+    bool lerProposta(std::int32_t slot, const std::string& Filtro);
     std::string resultadoVerificacao(const std::string& recurso, const char* erro);
     bool excluirComAviso(std::int32_t slot, const char* tabela, const std::string& recurso, const std::string& AID,
                          const char* tipo);

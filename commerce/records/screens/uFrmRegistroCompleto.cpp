@@ -22,6 +22,8 @@
 #include "uFormulariosGlobais.h"
 #include "uFuncoesApoio.h"
 #include "uImagens.h"
+#include "uComandosRegistro.h"
+#include "uExecucaoProducao.h"
 #include "uLoading.h"
 #include "uRegistroEstoqueSelecao.h"
 
@@ -141,6 +143,16 @@ TfrmRegistroCompleto::TfrmRegistroCompleto(QWidget* owner) : TfrmGridPadrao(owne
     const TVisibilidadeAcessorios vis = VisibilidadeAcessorios(cfg ? cfg->RefCliente : 0, QUORVEL_EDICAO,
                                                                Imagens ? Imagens->RotuloEdicao().toStdString() : std::string());
     rtgImportarOrcamento->setProperty("visivelEdicao", vis.ImportarOrcamento);
+    for (auto [botao, visivel] : {std::pair{"btnFechamentoConta", vis.FechamentoConta}, {"btnDuplicarRegistro", vis.Duplicar},
+                                  {"btnDataEntrega", vis.DataEntrega}, {"btnImprimirEtiqueta", vis.Etiqueta},
+                                  {"btnExecutarDesmembramento", vis.Desmembramento && ExecucaoProducaoInstalada()},
+                                  {"btnExecutarReceita", vis.Receita && ExecucaoProducaoInstalada()},
+                                  {"btnImportarRegistrosClinica", vis.ImportarClinica},
+                                  {"btnEntregaItens", vis.ControleEntrega},
+                                  {"btnEmissaoMultiplaNF", vis.EmissaoMultipla && EmissaoMultiplaNotaFiscalInstalada()}})
+        if (!visivel) AjustarBotaoComando(BotoesAcessorios[botao], false, 85);
+    // Issuing an invoice needs the invoice tab; without one the command stays hidden.
+    if (!fRegistroNotaFiscal->Principal()) AjustarBotaoComando(BotoesAcessorios["btnEmitirNotaFiscal"], false, 85);
 
     // The save and insert of this screen run its own steps first.
     disconnect(lblbtnInserir, &TLabelClicavel::clicked, this, nullptr);
@@ -275,6 +287,8 @@ void TfrmRegistroCompleto::montarLateral(QWidget* pai)
 void TfrmRegistroCompleto::montarComandos()
 {
     auto* vc = qobject_cast<QVBoxLayout*>(pnlComandos->layout());
+    // Many commands share the column: tighter spacing keeps the page totals on a 720-pixel screen.
+    if (vc) vc->setSpacing(3);
     auto botao = [&](QFrame*& r, TLabelClicavel*& l, const char* nr, const char* nl, const char* texto) {
         auto b = CriarBotaoComando(pnlComandos, QString::fromLatin1(nr), QString::fromLatin1(nl), QString::fromUtf8(texto));
         r = b.rtg;
@@ -284,12 +298,39 @@ void TfrmRegistroCompleto::montarComandos()
     };
     botao(btnGerarBoleto, lblbtnGerarBoleto, "btnGerarBoleto", "lblbtnGerarBoleto", "Gerar Boleto");
     botao(btnExecutarPgto, lblbtnExecutarPgto, "btnExecutarPgto", "lblbtnExecutarPgto", "Executar Pgto");
+    // Accessory commands other parts of the program bring: hidden until registered.
+    std::vector<std::pair<std::string, TLabelClicavel*>> acessorios{{"btnGerarBoleto", lblbtnGerarBoleto},
+                                                                     {"btnExecutarPgto", lblbtnExecutarPgto}};
+    // Captions of up to three lines ("Executar Pgto Multiplo", "Duplicar Registro Selecionado") fit the button.
+    auto letraMenor = [](QFrame* r, TLabelClicavel* l) {
+        l->setWordWrap(true);
+        l->setStyleSheet(QStringLiteral("QLabel{color:white;font-size:9px;}QLabel:disabled{color:#eeeeee;}"));
+        r->setMinimumHeight(30);
+    };
+    letraMenor(btnGerarBoleto, lblbtnGerarBoleto);
+    letraMenor(btnExecutarPgto, lblbtnExecutarPgto);
+    auto acessorio = [&](const char* nr, const char* nl, const char* texto) {
+        QFrame* r = nullptr;
+        TLabelClicavel* l = nullptr;
+        botao(r, l, nr, nl, texto);
+        letraMenor(r, l);
+        acessorios.emplace_back(nr, l);
+    };
+    acessorio("btnFechamentoConta", "lblbtnFechamentoConta", "Fechamento de Conta");
+    acessorio("btnRemessaRetornoBoletos", "lblbtnRemessaRetornoBoletos", "Remessa/Retorno Boletos");
+    acessorio("btnDuplicarRegistro", "lblbtnDuplicarRegistro", "Duplicar Registro Selecionado");
+    acessorio("btnDataEntrega", "lblDataEntrega", "Exec./Rec. Data Entrega");
+    acessorio("btnImprimirEtiqueta", "lblbtnImprimirEtiqueta", "Imprimir Etiqueta");
+    acessorio("btnExecutarDesmembramento", "lblbtnExecutarDesmembramento", "Executar Desmembramento");
+    acessorio("btnExecutarReceita", "lblbtnExecutarReceita", "Executar Receita");
+    acessorio("btnEntregaItens", "lblbtnEntregaItens", "Controle de Entrega");
+    acessorio("btnEmissaoMultiplaNF", "lblbtnEmissaoMultiplaNF", "Emissão Múltipla de Nota Fiscal");
+    acessorio("btnImportarRegistrosClinica", "lblbtnEmissaoRegistroClinica", "Importar Registros Clínica");
     botao(btnEmitirNotaFiscal, lblbtnEmitirNotaFiscal, "btnEmitirNotaFiscal", "lblbtnEmitirNotaFiscal", "Emitir Nota Fiscal");
+    acessorios.emplace_back("btnEmitirNotaFiscal", lblbtnEmitirNotaFiscal);
     botao(btnImprimir, lblbtnImprimir, "btnImprimir", "lblbtnImprimir", "Imprimir Pedido");
     connect(lblbtnImprimir, &TLabelClicavel::clicked, this, [this] { Executar(lblbtnImprimir, [&] { btnImprimirClick(); }); });
-    for (auto [nome, lbl] : {std::pair{"btnGerarBoleto", lblbtnGerarBoleto}, {"btnExecutarPgto", lblbtnExecutarPgto},
-                             {"btnEmitirNotaFiscal", lblbtnEmitirNotaFiscal}}) {
-        const std::string n = nome;
+    for (auto [n, lbl] : acessorios) {
         const auto it = comandos().find(n);
         AjustarBotaoComando(BotoesAcessorios[n], it != comandos().end() && it->second, 85);
         connect(lbl, &TLabelClicavel::clicked, this, [this, n, lbl] {
@@ -987,6 +1028,10 @@ void TfrmRegistroCompleto::AoSelecionarItem(TListViewPadrao* lvw, QListWidgetIte
         const bool financeiro = mf.empty() || mf == "SIM";
         btnExecutarPgto->setEnabled(financeiro);
         btnGerarBoleto->setEnabled(financeiro);
+        // A closing row (origin "TRANSFERENCIA") is undone by the same button.
+        if (auto* f = BotoesAcessorios["btnFechamentoConta"]->findChild<TLabelClicavel*>(QStringLiteral("lblbtnFechamentoConta")))
+            f->setText(maiusculas(valor(it, "Origem")) == "TRANSFERENCIA" ? QStringLiteral("Rec. Fechamento de Conta")
+                                                                            : QStringLiteral("Fechamento de Conta"));
     };
     if (item && TotaisPagina.Zerado()) {
         pagamentoSimples(item);
@@ -1013,6 +1058,8 @@ void TfrmRegistroCompleto::AoSelecionarItem(TListViewPadrao* lvw, QListWidgetIte
     OrigemTransferencia = r.OrigemTransferencia;
     ListaRegistrosSelecionados = r.Selecionados;
     PermiteFechamento = r.PermiteFechamento;
+    if (auto* f = BotoesAcessorios["btnFechamentoConta"]->findChild<TLabelClicavel*>(QStringLiteral("lblbtnFechamentoConta")))
+        f->setText(QStringLiteral("Fechamento de Conta"));
     if (r.PagamentoMultiplo) {
         lblbtnExecutarPgto->setText(QStringLiteral("Executar Pgto Multiplo"));
         btnExecutarPgto->setStyleSheet(QStringLiteral("background: %1;").arg(CorCss(0xFFE67E22)));

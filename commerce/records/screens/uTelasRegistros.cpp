@@ -15,6 +15,9 @@
 #include "uFrmPrincipal.h"
 #include "uFrmProduto.h"
 #include "uFrmRegistroCompleto.h"
+#include "uComandosLiquidacao.h"
+#include "uComandosRegistro.h"
+#include "uFrmOrdemEntrega.h"
 #include "uRegistroEstoqueSelecao.h"
 #include "uSeletorTabela.h"
 
@@ -146,6 +149,12 @@ TfrmRegistroCompleto* telaRegistros()
 
 void RegistrarTelasRegistros()
 {
+    // The settlement commands: payment, partial and multiple payment, recovery, account closing.
+    RegistrarLiquidacaoRegistro();
+    // Invoice, bank slips, duplication and delivery date of the selected record.
+    RegistrarComandosRegistro();
+    // "Ordem de Entrega" in the menu, and the record screen's check of delivery orders.
+    RegistrarTelaOrdemEntrega();
     TfrmPrincipal::DefinirTelaMenu(QStringLiteral("btnMenuRegistros"),
                                    TTelaMenu{ClasseTela<TfrmRegistroCompleto>("uFrmRegistroCompleto"), [](QWidget* w) {
                                                  auto* tela = qobject_cast<TfrmRegistroCompleto*>(w);

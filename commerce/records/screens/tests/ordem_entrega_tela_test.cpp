@@ -1,0 +1,129 @@
+// Delivery orders from the menu "Ordem de Entrega": a new order with a record, saved, passed on,
+// delivered and stepped back; the record screen then refuses to change the record.
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "commerce_routes.h"
+#include "uComponentes.h"
+#include "uDmOrdemEntregaCompleto.h"
+#include "uFrmOrdemEntrega.h"
+#include "uFrmRegistroCompleto.h"
+#include "uJanelaTeste.h"
+#include "uTelaComandosTeste.h"
+
+namespace {
+
+class OrdemEntregaTela : public JanelaTeste {
+protected:
+    void SetUp() override
+    {
+        JanelaTeste::SetUp();
+        qv::server::registerCommerceRoutes(*servidor);
+        autor.company = demo.companyRef;
+        autor.user = demo.userRef;
+        RegistrarTelasRegistros();
+    }
+    void TearDown() override
+    {
+        DefinirItensOrdemEntrega(nullptr);
+        JanelaTeste::TearDown();
+    }
+    nlohmann::json ordem(std::int64_t ref) { return *servidor->records().get(demo.companyRef, *qv::server::findTable("OrdemEntrega"), ref); }
+    void clicar(const std::function<void()>& corpo) { ExecutarHandler(tela, nullptr, corpo); }
+    std::string ultima() const
+    {
+        const auto m = gravador->Mensagens();
+        return m.empty() ? std::string() : m.back().Texto;
+    }
+    void abrirOrdem(std::int32_t ref)
+    {
+        tela->lvwListagem->clear();
+        tela->btnBuscarClick(nullptr);
+        ASSERT_TRUE(EsperarAte([&] { return tela->lvwListagem->count() > 0; }, 30000));
+        tela->SelecionarItemPorReferencia(ref);
+        tela->PosicionaTabelaPrincipal();
+        clicar([&] { tela->btnAlterarClick(tela->lblbtnAlterar); });
+        ASSERT_TRUE(EsperarAte([&] { return tela->isEmEdicao; }, 30000)) << mensagens();
+    }
+
+    qv::server::Author autor;
+    TFrmOrdemEntrega* tela = nullptr;
+};
+
+} // namespace
+
+TEST_F(OrdemEntregaTela, AnOrderFromTheMenuThroughItsPhases)
+{
+    const auto venda = servidor->records().insert(autor, *qv::server::findTable("registro"),
+                                                  {{"tipoRegistro", "C"}, {"modeloRegistro", "IT"}, {"status", "Ativo"}});
+    servidor->records().update(autor, *qv::server::findTable("registro"), venda, {{"parcela_Ref", venda}});
+    iniciarAteLogin();
+    entrarComoDemo();
+    ASSERT_TRUE(frmPrincipal->Botao(QStringLiteral("btnMenuOrdemEntrega"))->isEnabled());
+    frmPrincipal->ClicarMenu(QStringLiteral("btnMenuOrdemEntrega"));
+    tela = qobject_cast<TFrmOrdemEntrega*>(frmPrincipal->TelaAtiva());
+    ASSERT_NE(tela, nullptr) << mensagens();
+    tela->EscolherRegistro = [&](const std::string& recurso, nlohmann::json& linha) {
+        EXPECT_NE(recurso.find("ordementrega=s&"), std::string::npos);
+        linha = {{"Referencia", std::to_string(venda)}, {"Volumes", "2"}, {"Peso", "300"}, {"DataPrevisaoEntrega", ""},
+                 {"Rota", "Centro"}, {"Endereco", "Rua A, 10"}};
+        return true;
+    };
+
+    clicar([&] { tela->btnInserirClick(tela->lblbtnInserir); });
+    ASSERT_TRUE(tela->isEmInsersao) << mensagens();
+    EXPECT_EQ(tela->lblRepassar->text().toStdString(), "Repassar");
+    EXPECT_FALSE(tela->lblbtnEntregue->isVisibleTo(tela));
+    clicar([&] { tela->lblRepassarClick(); });
+    EXPECT_EQ(ultima(), "Nenhuma entrega foi incluída.\rOperação abortada.");
+    clicar([&] { tela->lblbtnEntregasInserirClick(); });
+    clicar([&] { tela->lblbtnEntregasInserirClick(); });
+    EXPECT_EQ(ultima(), "Documento já inserido, selecione outro para inserir.");
+    ASSERT_EQ(tela->ListaEntregasFrame.size(), 1u);
+    EXPECT_EQ(tela->lblTotalAlocado->text().toStdString(), "300");
+    frmPrincipal->resize(1280, 720);
+    QTest::qWait(10);
+    ConferirEncaixe(tela->AreaEdicao(), frmPrincipal, "tela_ordem_entrega");
+    gravador->Responder(mrSim);
+    clicar([&] { tela->btnGravarClick(nullptr); });
+    ASSERT_FALSE(tela->isEmInsersao) << mensagens();
+
+    qv::server::ReadQuery q;
+    std::int32_t ref = 0;
+    for (const std::string& s : servidor->records().read(demo.companyRef, *qv::server::findTable("OrdemEntrega"), q))
+        ref = nlohmann::json::parse(s).value("referencia", 0);
+    ASSERT_GT(ref, 0);
+    TDmOrdemEntregaCompleto dm;
+    ASSERT_TRUE(dm.BuscarItem("codregistro=" + std::to_string(venda)));
+    ASSERT_EQ(dm.TabelaItem().recordCount(), 1) << "the record is on the order (no date sent as the empty date)";
+    EXPECT_EQ(ItensOrdemEntrega().ItemVinculado(static_cast<std::int32_t>(venda)), qv::registro::TLeitura::Sim);
+
+    struct Passo {
+        TLabelClicavel* TFrmOrdemEntrega::*botao;
+        const char* rotulo;
+        const char* repassada;
+        const char* efetuada;
+    };
+    const Passo passos[] = {
+        {&TFrmOrdemEntrega::lblRepassar, "Repassar", "Sim", "Não"},
+        {&TFrmOrdemEntrega::lblbtnEntregue, "Entregue", "Sim", "Sim"},
+        {&TFrmOrdemEntrega::lblbtnEntregue, "Voltar Fase Anterior", "Sim", "Não"},
+        {&TFrmOrdemEntrega::lblRepassar, "Voltar Fase Anterior", "Não", "Não"},
+    };
+    for (const Passo& p : passos) {
+        SCOPED_TRACE(p.rotulo);
+        abrirOrdem(ref);
+        TLabelClicavel* b = tela->*p.botao;
+        ASSERT_TRUE(b->isVisibleTo(tela));
+        EXPECT_EQ(b->text().toStdString(), p.rotulo);
+        gravador->Responder(mrSim);
+        gravador->Responder(mrSim);
+        QTest::mouseClick(b, Qt::LeftButton);
+        EXPECT_EQ(ordem(ref).value("repassada", ""), p.repassada) << mensagens();
+        EXPECT_EQ(ordem(ref).value("efetuada", ""), p.efetuada);
+        if (tela->isEmEdicao) clicar([&] { tela->btnCancelarClick(nullptr); });
+    }
+    EXPECT_EQ(ordem(ref).value("dataSaida", nlohmann::json()).is_null() || ordem(ref).value("dataSaida", "").rfind("1899", 0) == 0, true)
+        << "stepping back clears the departure";
+}
