@@ -12,6 +12,7 @@
 #include "uFrmRegistroParcela.h"
 #include "uFrmRegistroProduto.h"
 #include "uRegistroNotaFiscal.h"
+#include "text.h"
 
 namespace {
 
@@ -115,7 +116,26 @@ private:
     bool visivel_ = false;
 };
 
+// Whether a record was executed, from the server's execution proposal of the installment.
+class TExecucaoPagamentoServidor : public IExecucaoPagamentoRegistro {
+public:
+    qv::registro::TLeitura Executado(std::int32_t RegistroRef) override
+    {
+        using qv::registro::TLeitura;
+        TDmRegistroCompleto dm;
+        if (RegistroRef <= 0 || !dm.ExecutarPagamentoBuscar("id=" + std::to_string(RegistroRef))) return TLeitura::Falhou;
+        qv::MemTable& t = dm.TabelaExecucaoPagamento();
+        if (!t.active() || t.isEmpty() || t.fieldIndex("Executado") < 0) return TLeitura::Falhou;
+        return qv::toLowerAscii(qv::trim(TextoCampo(&t, "Executado"))) == "sim" ? TLeitura::Sim : TLeitura::Nao;
+    }
+};
+
 } // namespace
+
+std::shared_ptr<IExecucaoPagamentoRegistro> CriarExecucaoPagamentoServidor()
+{
+    return std::make_shared<TExecucaoPagamentoServidor>();
+}
 
 std::unique_ptr<IAbaNotaFiscal> CriarAbaNotaFiscalRegistro(TfrmPadrao* dono) { return std::make_unique<TAbaNotaFiscalTela>(dono); }
 
@@ -125,4 +145,10 @@ TfrmRegistroNotaFiscal* TelaAbaNotaFiscal(IAbaNotaFiscal* aba)
     return t ? t->Tela() : nullptr;
 }
 
-void InstalarAbaNotaFiscalRegistro() { DefinirAbaNotaFiscal(CriarAbaNotaFiscalRegistro); }
+void InstalarAbaNotaFiscalRegistro()
+{
+    DefinirAbaNotaFiscal(CriarAbaNotaFiscalRegistro);
+    // A return's invoice refers to another only when that record was not executed: read from the
+    // server's execution proposal.
+    DefinirExecucaoPagamentoRegistro(CriarExecucaoPagamentoServidor());
+}

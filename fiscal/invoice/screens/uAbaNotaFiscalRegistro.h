@@ -5,6 +5,7 @@
 #include <memory>
 
 class IAbaNotaFiscal;
+class IExecucaoPagamentoRegistro;
 class TfrmPadrao;
 class TfrmRegistroNotaFiscal;
 
@@ -13,4 +14,8 @@ class TfrmRegistroNotaFiscal;
 std::unique_ptr<IAbaNotaFiscal> CriarAbaNotaFiscalRegistro(TfrmPadrao* dono);
 // The screen behind a tab made by CriarAbaNotaFiscalRegistro (nullptr for another tab).
 TfrmRegistroNotaFiscal* TelaAbaNotaFiscal(IAbaNotaFiscal* aba);
+// The payment execution of a record read from the server ("ExecucaoPagamento"): what the page
+// asks before a return's invoice may refer to another.
+std::shared_ptr<IExecucaoPagamentoRegistro> CriarExecucaoPagamentoServidor();
+// Installs the tab and the execution read.
 void InstalarAbaNotaFiscalRegistro();

@@ -12,6 +12,7 @@
 
 #include "classRNotaFiscal.h"
 #include "classRegistroCompleto.h"
+#include "uAbaNotaFiscalRegistro.h"
 #include "uAbaNotaFiscalTeste.h"
 #include "uConfigG.h"
 #include "uFrmRegistroComplemento.h"
@@ -436,6 +437,24 @@ TEST_F(RegistroNotaFiscalTela, NotaDeDevolucaoRecusaRegistroExecutadoInexistente
             EXPECT_EQ(Mensagens(), "") << c.nome;
             EXPECT_EQ(t.TabelaNF().field("Devolucao_Ref").asInteger(), nota) << c.nome;
             EXPECT_EQ(execucao->lido, reg) << c.nome;
+        }
+    }
+    // The server's reading: the installment's execution as the stand-in stores it.
+    DefinirExecucaoPagamentoRegistro(CriarExecucaoPagamentoServidor());
+    for (const char* executado : {"Sim", "Não"}) {
+        const std::int64_t r = Inserir("registro", {{"tipoRegistro", "C"}, {"modeloRegistro", "IT"}, {"numeroParcela", 1},
+                                                    {"valor", 50.0}, {"executado", executado}});
+        const std::int64_t n = Inserir("notafiscal", {{"registro_Ref", r}, {"modelo", "55"}, {"numero", 13}, {"status", "Emitida"}});
+        t.Zerar();
+        mensagens_->Limpar();
+        CampoNF("Devolucao_Ref", std::to_string(n));
+        t.ValidarNotaFiscalDevolucao();
+        if (std::string(executado) == "Sim") {
+            EXPECT_TRUE(Mostrou("Registro da NF vinculada se encontra executado.")) << Mensagens();
+            EXPECT_TRUE(t.TabelaNF().field("Devolucao_Ref").isNull());
+        } else {
+            EXPECT_EQ(Mensagens(), "");
+            EXPECT_EQ(t.TabelaNF().field("Devolucao_Ref").asInteger(), n);
         }
     }
     // The invoice look-up is registered by the invoice list: until then it says so and keeps the reference.
