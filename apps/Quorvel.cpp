@@ -47,6 +47,7 @@
 #include "uOfertaCfopEntradaAba.h"
 #ifdef QUORVEL_TELAS_RETAGUARDA
 #include "uTelasMDFe.h"
+#include "uTelasArquivosFiscais.h"
 #endif
 #endif
 
@@ -198,6 +199,7 @@ int main(int argc, char** argv)
     RegistrarTelasImportacao();
     InstalarOfertaCfopEntradaAba();   // the purchase import's entry CFOPs from the invoice set-up
     RegistrarTelasMDFe();
+    RegistrarTelasArquivosFiscais();
     DefinirSeletorEmpresa(std::make_shared<TSeletorEmpresaClientes>());
 #endif
     // The records' access to comandas (the point of sale's too).

@@ -35,6 +35,7 @@
 #include "offline_routes.h"
 #include "server.h"
 #include "shell_routes.h"
+#include "taxfile_routes.h"
 #include "integration_routes.h"
 
 namespace {
@@ -108,6 +109,7 @@ int main(int argc, char** argv)
         qv::server::registerExchangeRoutes(server);
         qv::server::registerFiscalRegistryRoutes(server);
         qv::server::registerMDFeRoutes(server);
+        qv::server::registerTaxFileRoutes(server);
         server.start();
         if (server.firstStart())
             std::cout << "Primeira execução: empresa de demonstração e usuário administrador criados.\n";
