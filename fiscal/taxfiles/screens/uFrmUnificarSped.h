@@ -8,6 +8,7 @@
 
 #include <QLineEdit>
 #include <QTableWidget>
+#include <QToolButton>
 
 #include <functional>
 
@@ -16,7 +17,7 @@
 #include "uFrmPadrao.h"
 
 class QLabel;
-class QToolButton;
+
 
 class TfrmUnificarSped : public TfrmPadrao {
     Q_OBJECT
