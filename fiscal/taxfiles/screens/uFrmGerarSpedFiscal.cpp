@@ -26,8 +26,7 @@ TfrmGerarSpedFiscal::TfrmGerarSpedFiscal(QWidget* owner)
     auto* v = new QVBoxLayout(corpo);
     auto* h = new QHBoxLayout();
     auto* esquerda = new QWidget(corpo);
-    auto* form = new QFormLayout(esquerda);
-    form->setContentsMargins(0, 0, 0, 0);
+    auto* form = CriarFormularioArquivo(esquerda);
     const QDate hoje = HojeArquivosFiscais();
     edtMesAno = CriarDataArquivo(esquerda, form, "edtMesAno", QStringLiteral("Mês/Ano"), QStringLiteral("MM/yyyy"),
                                  hoje.addMonths(-1));

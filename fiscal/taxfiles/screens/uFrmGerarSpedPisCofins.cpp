@@ -24,8 +24,7 @@ TfrmGerarSpedPisCofins::TfrmGerarSpedPisCofins(QWidget* owner)
     auto* v = new QVBoxLayout(corpo);
     auto* h = new QHBoxLayout();
     auto* esquerda = new QWidget(corpo);
-    auto* form = new QFormLayout(esquerda);
-    form->setContentsMargins(0, 0, 0, 0);
+    auto* form = CriarFormularioArquivo(esquerda);
     edtMesAno = CriarDataArquivo(esquerda, form, "edtMesAno", QStringLiteral("Mês/Ano"), QStringLiteral("MMMM/yyyy"),
                                  HojeArquivosFiscais().addMonths(-1));
     auto combo = [&](const char* nome, const char* rotulo, QStringList itens) {

@@ -24,10 +24,18 @@ QComboBox* CriarComboArquivo(QWidget* pai, QFormLayout* form, const char* nome, 
     // Long item texts are elided in the closed box instead of widening the screen.
     c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     c->setMinimumContentsLength(18);
-    auto* rotuloW = new QLabel(rotulo, pai);
-    rotuloW->setWordWrap(true);
-    form->addRow(rotuloW, c);
+    form->addRow(rotulo, c);
     return c;
+}
+
+QFormLayout* CriarFormularioArquivo(QWidget* pai)
+{
+    auto* form = new QFormLayout(pai);
+    form->setContentsMargins(0, 0, 0, 0);
+    // A label too long for its row puts its input below it instead of being cut.
+    form->setRowWrapPolicy(QFormLayout::WrapLongRows);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    return form;
 }
 
 QDateEdit* CriarDataArquivo(QWidget* pai, QFormLayout* form, const char* nome, const QString& rotulo,

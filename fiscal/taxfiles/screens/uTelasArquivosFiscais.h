@@ -12,7 +12,8 @@
 
 void RegistrarTelasArquivosFiscais();
 
-// Pieces the request screens build their inputs from.
+// Pieces the request screens build their inputs from: the parameters' form, a list, a date.
+QFormLayout* CriarFormularioArquivo(QWidget* pai);
 QComboBox* CriarComboArquivo(QWidget* pai, QFormLayout* form, const char* nome, const QString& rotulo,
                              const QStringList& itens, bool editavel = false);
 QDateEdit* CriarDataArquivo(QWidget* pai, QFormLayout* form, const char* nome, const QString& rotulo,

@@ -21,6 +21,8 @@ protected:
         tela->resize(1280, 720);
         tela->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(tela));
+        tela->resize(1280, 720);   // opening sized it to the main window; the size screens are used at
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tela->size() == QSize(1280, 720); }, 5000));
         QCoreApplication::processEvents();
         const auto problemas = ProblemasEncaixe(tela);
         std::string texto;
