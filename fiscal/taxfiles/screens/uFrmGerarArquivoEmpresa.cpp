@@ -18,7 +18,7 @@
 #include "uDmMinhaEmpresa.h"
 #include "uExibirMensagem.h"
 #include "uFuncoesApoio.h"
-#include "uSeletorMunicipio.h"
+#include "uEnderecoCep.h"
 
 namespace {
 
@@ -153,78 +153,31 @@ void TfrmGerarArquivoEmpresa::gravarCampo(const char* nome, const std::string& v
 
 void TfrmGerarArquivoEmpresa::edtContador_CEPExit() { TratarCep(edtContador_CEP->text().toStdString(), true); }
 
-void TfrmGerarArquivoEmpresa::TratarCep(const std::string& Cep, bool Consultar)
+TEnderecoTela TfrmGerarArquivoEmpresa::endereco()
 {
-    std::string digitos = qv::trim(TFuncoesApoio::SoNumero(Cep));
-    if (Consultar && !digitos.empty()) {
-        bool valido = false;
-        try {
-            auto m = DmApiExterna->ConsultaCEP(digitos);
-            if (m && !qv::trim(m->NomeMunicipio).empty()) {
-                valido = true;
-                gravarCampo("Contador_Logradouro", TFuncoesApoio::TratarStringCompleto(m->Logradouro));
-                gravarCampo("Contador_Bairro", TFuncoesApoio::TratarStringCompleto(m->Bairro));
-                gravarCampo("Contador_Cidade", TFuncoesApoio::TratarStringCompleto(m->NomeMunicipio));
-                const int i = cbxContador_Uf->findText(QString::fromStdString(m->Uf), Qt::MatchFixedString);
-                if (i >= 0) {
-                    cbxContador_Uf->setCurrentIndex(i);
-                    gravarCampo("Contador_Uf", cbxContador_Uf->itemText(i).toStdString());
-                }
-            }
-        } catch (const std::exception&) {
-        }
-        if (!valido) {
-            TExibirMensagem::Exibir(this, "Alerta#CEP Inválido.");
-            digitos.clear();
-        }
-    }
-    if (!edtContador_CEP->isEnabled()) return;
-    if (!digitos.empty()) {
-        edtContador_Cidade->setEnabled(qv::trim(campo("Contador_Cidade")).empty());
-        edtContador_Logradouro->setEnabled(qv::trim(campo("Contador_Logradouro")).empty());
-        edtContador_Logradouro->setReadOnly(!qv::trim(campo("Contador_Logradouro")).empty());
-        edtContador_Bairro->setEnabled(qv::trim(campo("Contador_Bairro")).empty());
-        cbxContador_Uf->setEnabled(qv::trim(campo("Contador_Uf")).empty());
-    } else {
-        if (Consultar) gravarCampo("Contador_CEP", "");
-        for (QWidget* w : std::initializer_list<QWidget*>{edtContador_Cidade, edtContador_Logradouro, edtContador_Bairro,
-                                                           cbxContador_Uf})
-            w->setEnabled(true);
-        edtContador_Logradouro->setReadOnly(false);
-    }
+    TEnderecoTela e;
+    e.Tela = this;
+    e.Cep = edtContador_CEP;
+    e.Logradouro = edtContador_Logradouro;
+    e.Bairro = edtContador_Bairro;
+    e.Cidade = edtContador_Cidade;
+    e.Uf = cbxContador_Uf;
+    e.CampoCep = "Contador_CEP";
+    e.CampoLogradouro = "Contador_Logradouro";
+    e.CampoBairro = "Contador_Bairro";
+    e.CampoCidade = "Contador_Cidade";
+    e.CampoUf = "Contador_Uf";
+    e.Ler = [this](const char* c) { return campo(c); };
+    e.Gravar = [this](const char* c, const std::string& v) { gravarCampo(c, v); };
+    return e;
 }
 
-std::string TfrmGerarArquivoEmpresa::CarregarMunicipio(bool Mostrar)
+void TfrmGerarArquivoEmpresa::TratarCep(const std::string& Cep, bool Consultar)
 {
-    const std::string cidade = qv::trim(campo("Contador_Cidade"));
-    const std::string uf = qv::trim(cbxContador_Uf->currentText().toStdString());
-    TMunicipioEscolhido m;
-    if (!SeletorMunicipio().Selecionar(this, cidade, uf, Mostrar, m)) {
-        edtContador_Cidade->setFocus();
-        return {};
-    }
-    if (!Mostrar) {
-        if (!qv::equalsIgnoreCasePt(cidade, m.Nome)) {
-            edtContador_Cidade->setFocus();
-            return "Cídade inválida. Consulte lista de cidades.";
-        }
-        const bool estadoDoNome = std::any_of(m.UfsDoNome.begin(), m.UfsDoNome.end(),
-                                              [&](const std::string& u) { return u == uf; });
-        if (!qv::equalsIgnoreCasePt(uf, m.Uf) && !m.UfsDoNome.empty() && !estadoDoNome) {
-            cbxContador_Uf->setFocus();
-            return "Estado inválido. Consulte lista de estados para esta cidade.";
-        }
-    }
-    if (!m.Nome.empty()) gravarCampo("Contador_Cidade", m.Nome);
-    if (m.Uf.empty()) {
-        edtContador_Cidade->setFocus();
-        return "Cídade/Estado inválido. Consulte lista de cidades/estados.";
-    }
-    const int i = cbxContador_Uf->findText(QString::fromStdString(m.Uf), Qt::MatchFixedString);
-    if (i >= 0) cbxContador_Uf->setCurrentIndex(i);
-    gravarCampo("Contador_Uf", cbxContador_Uf->currentText().toStdString());
-    return {};
+    TratarCepEndereco(endereco(), *DmApiExterna, Cep, Consultar, true, Consultar);
 }
+
+std::string TfrmGerarArquivoEmpresa::CarregarMunicipio(bool Mostrar) { return CarregarMunicipioEndereco(endereco(), Mostrar); }
 
 void TfrmGerarArquivoEmpresa::SearchEditButton1Click()
 {

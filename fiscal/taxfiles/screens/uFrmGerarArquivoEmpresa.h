@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 
+#include "uEnderecoCep.h"
 #include "uFrmGerarArquivoServidor.h"
 
 class TDmMinhaEmpresa;
@@ -46,6 +47,7 @@ protected:
     bool GravarEmpresa();
 
 private:
+    TEnderecoTela endereco();
     void AoCarregarEmpresa();
     std::string campo(const char* nome) const;
     void gravarCampo(const char* nome, const std::string& valor);

@@ -9,6 +9,7 @@
 
 #include "text.h"
 #include "uComponentes.h"
+#include "uExibirModal.h"
 #include "uDMPrincipal.h"
 #include "uDmConfiguracao.h"
 #include "uDmRegistroCompleto.h"
@@ -82,34 +83,7 @@ QWidget* TfrmGerarArquivoServidor::CriarRodape(QWidget* pai, const QString& text
     return rodape;
 }
 
-namespace {
-// Ends a modal wait when the watched window is hidden or closed.
-class TFimModal : public QObject {
-public:
-    explicit TFimModal(QEventLoop& l) : laco_(l) {}
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Hide) laco_.quit();
-        return false;
-    }
-
-private:
-    QEventLoop& laco_;
-};
-} // namespace
-
-void TfrmGerarArquivoServidor::Open()
-{
-    setWindowFlags(Qt::Dialog);
-    setWindowModality(Qt::ApplicationModal);
-    QEventLoop laco;
-    TFimModal fim(laco);
-    installEventFilter(&fim);
-    connect(this, &QObject::destroyed, &laco, &QEventLoop::quit);
-    show();
-    if (isVisible()) laco.exec();
-    removeEventFilter(&fim);
-}
+void TfrmGerarArquivoServidor::Open() { ExibirModal(this); }
 
 std::string TfrmGerarArquivoServidor::PrimeiroDia(const QDate& mes)
 {

@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "uExibirMensagem.h"
+#include "uExibirModal.h"
 #include "uFuncoesApoio.h"
 #include "uLoading.h"
 
@@ -99,32 +100,7 @@ TfrmUnificarSped::TfrmUnificarSped(QWidget* owner) : TfrmPadrao(owner)
     LimparDados();
 }
 
-namespace {
-class TFimModal : public QObject {
-public:
-    explicit TFimModal(QEventLoop& l) : laco_(l) {}
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Hide) laco_.quit();
-        return false;
-    }
-
-private:
-    QEventLoop& laco_;
-};
-} // namespace
-
-void TfrmUnificarSped::Open()
-{
-    setWindowFlags(Qt::Dialog);
-    setWindowModality(Qt::ApplicationModal);
-    QEventLoop laco;
-    TFimModal fim(laco);
-    installEventFilter(&fim);
-    show();
-    if (isVisible()) laco.exec();
-    removeEventFilter(&fim);
-}
+void TfrmUnificarSped::Open() { ExibirModal(this); }
 
 void TfrmUnificarSped::habilitar()
 {
