@@ -8,6 +8,28 @@
 #include "uFuncoesApoio.h"
 #include "uSeletorMunicipio.h"
 
+TEnderecoTela EnderecoTela(QWidget* tela, QLineEdit* cep, QLineEdit* logradouro, QLineEdit* bairro, QLineEdit* cidade,
+                           QComboBox* uf, const std::string& Prefixo, const std::string& CampoCep,
+                           std::function<std::string(const char*)> ler,
+                           std::function<void(const char*, const std::string&)> gravar)
+{
+    TEnderecoTela e;
+    e.Tela = tela;
+    e.Cep = cep;
+    e.Logradouro = logradouro;
+    e.Bairro = bairro;
+    e.Cidade = cidade;
+    e.Uf = uf;
+    e.CampoCep = CampoCep;
+    e.CampoLogradouro = Prefixo + "Logradouro";
+    e.CampoBairro = Prefixo + "Bairro";
+    e.CampoCidade = Prefixo + "Cidade";
+    e.CampoUf = Prefixo + "Uf";
+    e.Ler = std::move(ler);
+    e.Gravar = std::move(gravar);
+    return e;
+}
+
 void TratarCepEndereco(const TEnderecoTela& e, TDmApiExterna& api, const std::string& Cep, bool Consultar,
                        bool Preencher, bool LimparCep)
 {
@@ -19,13 +41,13 @@ void TratarCepEndereco(const TEnderecoTela& e, TDmApiExterna& api, const std::st
             if (m && !qv::trim(m->NomeMunicipio).empty()) {
                 valido = true;
                 if (Preencher) {
-                    e.Gravar(e.CampoLogradouro, TFuncoesApoio::TratarStringCompleto(m->Logradouro));
-                    e.Gravar(e.CampoBairro, TFuncoesApoio::TratarStringCompleto(m->Bairro));
-                    e.Gravar(e.CampoCidade, TFuncoesApoio::TratarStringCompleto(m->NomeMunicipio));
+                    e.Gravar(e.CampoLogradouro.c_str(), TFuncoesApoio::TratarStringCompleto(m->Logradouro));
+                    e.Gravar(e.CampoBairro.c_str(), TFuncoesApoio::TratarStringCompleto(m->Bairro));
+                    e.Gravar(e.CampoCidade.c_str(), TFuncoesApoio::TratarStringCompleto(m->NomeMunicipio));
                     const int i = e.Uf->findText(QString::fromStdString(m->Uf), Qt::MatchFixedString);
                     if (i >= 0) {
                         e.Uf->setCurrentIndex(i);
-                        e.Gravar(e.CampoUf, e.Uf->itemText(i).toStdString());
+                        e.Gravar(e.CampoUf.c_str(), e.Uf->itemText(i).toStdString());
                     }
                 }
             }
@@ -38,13 +60,13 @@ void TratarCepEndereco(const TEnderecoTela& e, TDmApiExterna& api, const std::st
     }
     if (!e.Cep->isEnabled()) return;
     if (!digitos.empty()) {
-        e.Cidade->setEnabled(qv::trim(e.Ler(e.CampoCidade)).empty());
-        e.Logradouro->setEnabled(qv::trim(e.Ler(e.CampoLogradouro)).empty());
-        e.Logradouro->setReadOnly(!qv::trim(e.Ler(e.CampoLogradouro)).empty());
-        e.Bairro->setEnabled(qv::trim(e.Ler(e.CampoBairro)).empty());
-        e.Uf->setEnabled(qv::trim(e.Ler(e.CampoUf)).empty());
+        e.Cidade->setEnabled(qv::trim(e.Ler(e.CampoCidade.c_str())).empty());
+        e.Logradouro->setEnabled(qv::trim(e.Ler(e.CampoLogradouro.c_str())).empty());
+        e.Logradouro->setReadOnly(!qv::trim(e.Ler(e.CampoLogradouro.c_str())).empty());
+        e.Bairro->setEnabled(qv::trim(e.Ler(e.CampoBairro.c_str())).empty());
+        e.Uf->setEnabled(qv::trim(e.Ler(e.CampoUf.c_str())).empty());
     } else {
-        if (LimparCep) e.Gravar(e.CampoCep, "");
+        if (LimparCep) e.Gravar(e.CampoCep.c_str(), "");
         for (QWidget* w : std::initializer_list<QWidget*>{e.Cidade, e.Logradouro, e.Bairro, e.Uf}) w->setEnabled(true);
         e.Logradouro->setReadOnly(false);
     }
@@ -52,8 +74,8 @@ void TratarCepEndereco(const TEnderecoTela& e, TDmApiExterna& api, const std::st
 
 std::string CarregarMunicipioEndereco(const TEnderecoTela& e, bool Mostrar, const std::string& CidadePadrao)
 {
-    std::string cidade = qv::trim(e.Ler(e.CampoCidade));
-    const std::string uf = qv::trim(e.Ler(e.CampoUf));
+    std::string cidade = qv::trim(e.Ler(e.CampoCidade.c_str()));
+    const std::string uf = qv::trim(e.Ler(e.CampoUf.c_str()));
     if (Mostrar && cidade.empty()) cidade = CidadePadrao;
     TMunicipioEscolhido m;
     if (!SeletorMunicipio().Selecionar(e.Tela, cidade, uf, Mostrar, m)) {
@@ -72,13 +94,13 @@ std::string CarregarMunicipioEndereco(const TEnderecoTela& e, bool Mostrar, cons
             return "Estado inválido. Consulte lista de estados para esta cidade.";
         }
     }
-    if (!m.Nome.empty()) e.Gravar(e.CampoCidade, m.Nome);
+    if (!m.Nome.empty()) e.Gravar(e.CampoCidade.c_str(), m.Nome);
     if (m.Uf.empty()) {
         e.Cidade->setFocus();
         return "Cídade/Estado inválido. Consulte lista de cidades/estados.";
     }
     const int i = e.Uf->findText(QString::fromStdString(m.Uf), Qt::MatchFixedString);
     if (i >= 0) e.Uf->setCurrentIndex(i);
-    e.Gravar(e.CampoUf, i >= 0 ? e.Uf->itemText(i).toStdString() : m.Uf);
+    e.Gravar(e.CampoUf.c_str(), i >= 0 ? e.Uf->itemText(i).toStdString() : m.Uf);
     return {};
 }

@@ -16,10 +16,16 @@ struct TEnderecoTela {
     QLineEdit *Cep = nullptr, *Logradouro = nullptr, *Bairro = nullptr, *Cidade = nullptr;
     QComboBox* Uf = nullptr;
     // The record's fields behind the inputs.
-    const char *CampoCep = "", *CampoLogradouro = "", *CampoBairro = "", *CampoCidade = "", *CampoUf = "";
+    std::string CampoCep, CampoLogradouro, CampoBairro, CampoCidade, CampoUf;
     std::function<std::string(const char* campo)> Ler;
     std::function<void(const char* campo, const std::string& valor)> Gravar;
 };
+
+// An address whose fields are `CampoCep` and `Prefixo` + "Logradouro", "Bairro", "Cidade", "Uf".
+TEnderecoTela EnderecoTela(QWidget* tela, QLineEdit* cep, QLineEdit* logradouro, QLineEdit* bairro, QLineEdit* cidade,
+                           QComboBox* uf, const std::string& Prefixo, const std::string& CampoCep,
+                           std::function<std::string(const char*)> ler,
+                           std::function<void(const char*, const std::string&)> gravar);
 
 // A CEP left or loaded. With `Consultar` its address is looked up ("Alerta#CEP Inválido." when
 // nothing is found, and the CEP is then taken as empty) and, with `Preencher`, street, district,

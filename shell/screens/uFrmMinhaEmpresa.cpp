@@ -750,21 +750,9 @@ void TfrmMinhaEmpresa::edtCepExit() { ValidarCep(edtCep->text().toStdString(), t
 
 TEnderecoTela TfrmMinhaEmpresa::endereco()
 {
-    TEnderecoTela e;
-    e.Tela = this;
-    e.Cep = edtCep;
-    e.Logradouro = edtLogradouro;
-    e.Bairro = edtBairro;
-    e.Cidade = edtCidade;
-    e.Uf = cbxUf;
-    e.CampoCep = "Cep";
-    e.CampoLogradouro = "Logradouro";
-    e.CampoBairro = "Bairro";
-    e.CampoCidade = "Cidade";
-    e.CampoUf = "Uf";
-    e.Ler = [this](const char* c) { return campo(c); };
-    e.Gravar = [this](const char* c, const std::string& v) { gravarCampo(c, v); };
-    return e;
+    return EnderecoTela(this, edtCep, edtLogradouro, edtBairro, edtCidade, cbxUf, "", "Cep",
+                        [this](const char* c) { return campo(c); },
+                        [this](const char* c, const std::string& v) { gravarCampo(c, v); });
 }
 
 void TfrmMinhaEmpresa::ValidarCep(const std::string& Cep, bool Preencher)

@@ -155,21 +155,10 @@ void TfrmGerarArquivoEmpresa::edtContador_CEPExit() { TratarCep(edtContador_CEP-
 
 TEnderecoTela TfrmGerarArquivoEmpresa::endereco()
 {
-    TEnderecoTela e;
-    e.Tela = this;
-    e.Cep = edtContador_CEP;
-    e.Logradouro = edtContador_Logradouro;
-    e.Bairro = edtContador_Bairro;
-    e.Cidade = edtContador_Cidade;
-    e.Uf = cbxContador_Uf;
-    e.CampoCep = "Contador_CEP";
-    e.CampoLogradouro = "Contador_Logradouro";
-    e.CampoBairro = "Contador_Bairro";
-    e.CampoCidade = "Contador_Cidade";
-    e.CampoUf = "Contador_Uf";
-    e.Ler = [this](const char* c) { return campo(c); };
-    e.Gravar = [this](const char* c, const std::string& v) { gravarCampo(c, v); };
-    return e;
+    return EnderecoTela(this, edtContador_CEP, edtContador_Logradouro, edtContador_Bairro, edtContador_Cidade,
+                        cbxContador_Uf, "Contador_", "Contador_CEP",
+                        [this](const char* c) { return campo(c); },
+                        [this](const char* c, const std::string& v) { gravarCampo(c, v); });
 }
 
 void TfrmGerarArquivoEmpresa::TratarCep(const std::string& Cep, bool Consultar)
