@@ -37,6 +37,8 @@ QLineEdit* entrada(QWidget* pai, const char* nome)
 TfrmGerarArquivoEmpresa::TfrmGerarArquivoEmpresa(QWidget* owner, TTextosGeracao textos)
     : TfrmGerarArquivoServidor(owner, std::move(textos))
 {
+    // The company's data are edited here: the own-company screen's rights apply.
+    PermissaoAcesso("MinhaEmpresa", nullptr, 0, 0, "", false, false, false, false);
     DmMinhaEmpresa = new TDmMinhaEmpresa(this);
     DmApiExterna = new TDmApiExterna(this);
 }
@@ -135,6 +137,7 @@ void TfrmGerarArquivoEmpresa::AoCarregarEmpresa()
         AnexarHandler(edtContador_Email, "edtEmailKeyUp");
         AnexarHandler(edtContador_Email, "edtEmailExit");
     }
+    AtivarDesativarFuncao(true);   // the inputs write to the record from now on
     carregada_ = true;
     if (qv::MemTable* t = bdsPadrao->DataSet(); t && t->active() && t->state() == qv::MemTable::State::Browse) t->edit();
     TratarCep(campo("Contador_CEP"), false);

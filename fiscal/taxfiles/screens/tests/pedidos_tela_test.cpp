@@ -325,3 +325,54 @@ TEST_F(Pedidos, FecharDuranteAGeracao)
     EXPECT_TRUE(outra->close());
     EXPECT_EQ(vezes("Deseja fechar"), 2);
 }
+
+// The accountant's data typed as a user does (leaving an input hands its text to the record): a
+// known CEP fills and locks the address, an unknown one is refused and leaves it all editable;
+// what was typed, the input still being edited included, is saved in the own-company record before
+// a generation and read back by the next screen, with the settings.
+TEST_F(Pedidos, ContadorCepEGravacao)
+{
+    auto tela = abrir<TfrmGerarSpedFiscal>(frmPrincipal);
+    tela->setWindowFlags(Qt::Window);
+    tela->show();
+    tela->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(tela.get()));
+    auto digitar = [&](QLineEdit* e, const QString& texto) {
+        e->setFocus();
+        // leaving an input may run its look-up first: ask again until the focus has moved
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            if (!e->hasFocus()) e->setFocus();
+            return e->hasFocus();
+        }, 5000)) << e->objectName().toStdString() << " " << mensagens();
+        e->selectAll();
+        QTest::keyClicks(e, texto);
+    };
+    EXPECT_TRUE(tela->edtContador_Logradouro->isEnabled());   // no CEP: the street can be typed
+    EXPECT_FALSE(tela->edtContador_Logradouro->isReadOnly());
+    digitar(tela->edtContador_CEP, QStringLiteral("01310100"));
+    digitar(tela->edtContador_Numero, QStringLiteral("1000"));   // leaving the CEP looks it up
+    EXPECT_EQ(tela->edtContador_Logradouro->text(), QStringLiteral("Avenida Paulista")) << mensagens();
+    EXPECT_EQ(tela->edtContador_Cidade->text(), QStringLiteral("São Paulo"));
+    EXPECT_EQ(tela->cbxContador_Uf->currentText(), QStringLiteral("SP"));
+    EXPECT_FALSE(tela->edtContador_Logradouro->isEnabled());
+    digitar(tela->edtContador_CEP, QStringLiteral("99999999"));
+    digitar(tela->edtContador_Numero, QStringLiteral("1000"));
+    EXPECT_EQ(vezes("CEP Inválido."), 1) << mensagens();
+    EXPECT_TRUE(tela->edtContador_CEP->text().isEmpty());
+    EXPECT_TRUE(tela->edtContador_Logradouro->isEnabled());
+    EXPECT_FALSE(tela->edtContador_Logradouro->isReadOnly());
+
+    digitar(tela->edtContador_CEP, QStringLiteral("01310100"));
+    digitar(tela->edtContador_Nome, QStringLiteral("Ana Contadora"));   // still being edited
+    tela->edtCodReceitaICMS->setText(QStringLiteral("0999"));
+    tela->GravarConfiguracoes();
+    EXPECT_EQ(vezes("Erro ao alterar Dados"), 0) << mensagens();
+    tela.reset();
+
+    auto outra = abrir<TfrmGerarSpedFiscal>(frmPrincipal);
+    EXPECT_EQ(outra->edtContador_Nome->text(), QStringLiteral("Ana Contadora"));
+    EXPECT_EQ(outra->edtContador_Logradouro->text(), QStringLiteral("Avenida Paulista"));
+    EXPECT_EQ(outra->edtContador_Numero->text(), QStringLiteral("1000"));
+    EXPECT_EQ(outra->edtCodReceitaICMS->text(), QStringLiteral("0999"));
+    EXPECT_FALSE(outra->edtContador_Logradouro->isEnabled());   // loaded with its CEP: locked
+}
