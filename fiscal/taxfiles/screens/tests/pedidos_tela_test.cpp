@@ -5,7 +5,10 @@
 
 #include "uFrmGerarSintegra.h"
 #include "uFrmGerarSpedFiscal.h"
+#include "uAmbienteQtTeste.h"
+#include "uComandosTela.h"
 #include "uFrmGerarSpedPisCofins.h"
+#include "uFrmUnificarSped.h"
 #include "uArquivosFiscaisTeste.h"
 
 namespace {
@@ -375,4 +378,38 @@ TEST_F(Pedidos, ContadorCepEGravacao)
     EXPECT_EQ(outra->edtContador_Numero->text(), QStringLiteral("1000"));
     EXPECT_EQ(outra->edtCodReceitaICMS->text(), QStringLiteral("0999"));
     EXPECT_FALSE(outra->edtContador_Logradouro->isEnabled());   // loaded with its CEP: locked
+}
+
+// The invoice list's commands open each request screen modally and return once it is closed; the
+// EFD-Contribuições screen opens the merge screen the same way.
+TEST_F(Pedidos, ComandosDaNotaFiscalAbremAsTelas)
+{
+    RegistrarTelasArquivosFiscais();
+    const std::pair<const char*, const char*> comandos[] = {
+        {"Gerar Sped Fiscal", "frmGerarSpedFiscal"},
+        {"Gerar Sintegra", "frmGerarSintegra"},
+        {"Gerar Sped Contribuições", "frmGerarSpedPisCofins"},
+    };
+    for (const auto& [texto, tela] : comandos) {
+        std::function<void(QWidget*)> acao;
+        for (const TComandoTela& c : ComandosTela("NotaFiscal"))
+            if (c.Texto == QString::fromUtf8(texto)) acao = c.Acao;
+        ASSERT_TRUE(acao) << texto;
+        QString aberta;
+        AoAbrirModal<QWidget> fechar([&](QWidget* w) {
+            aberta = w->objectName();
+            w->close();
+        });
+        acao(frmPrincipal);
+        EXPECT_EQ(aberta, QString::fromLatin1(tela)) << texto;
+    }
+
+    auto pis = abrir<TfrmGerarSpedPisCofins>(frmPrincipal);
+    QString aberta;
+    AoAbrirModal<TfrmUnificarSped> fechar([&](TfrmUnificarSped* w) {
+        aberta = w->windowTitle();
+        w->close();
+    });
+    pis->lblbtnUnificarSpedClick();
+    EXPECT_EQ(aberta, QStringLiteral("Unificar Sped Contribuições"));
 }
