@@ -413,3 +413,26 @@ TEST_F(Pedidos, ComandosDaNotaFiscalAbremAsTelas)
     pis->lblbtnUnificarSpedClick();
     EXPECT_EQ(aberta, QStringLiteral("Unificar Sped Contribuições"));
 }
+
+// The company record refused by the server: said, and the settings are stored all the same.
+TEST_F(Pedidos, ConfiguracoesGravadasMesmoComAEmpresaRecusada)
+{
+    auto tela = abrir<TfrmGerarSpedPisCofins>(frmPrincipal);
+    tela->edtCOD_EST->setText(QStringLiteral("077"));
+    tela->cbxIND_ATIV->setCurrentIndex(2);
+    qv::server::Fault f;
+    f.kind = qv::server::Fault::Kind::Status500;
+    f.method = "POST";
+    f.pathContains = "MinhaEmpresa";
+    f.times = 0;
+    servidor->injectFault(f);
+    f.method = "PUT";
+    servidor->injectFault(f);
+    tela->GravarDados();
+    servidor->clearFaults();
+    EXPECT_EQ(vezes("Erro ao alterar Dados."), 1) << mensagens();
+    tela.reset();
+    auto outra = abrir<TfrmGerarSpedPisCofins>(frmPrincipal);
+    EXPECT_EQ(outra->edtCOD_EST->text(), QStringLiteral("077"));
+    EXPECT_EQ(outra->cbxIND_ATIV->currentIndex(), 2);
+}
