@@ -7,6 +7,7 @@
 #include "uFrmGerarSpedFiscal.h"
 #include "uAmbienteQtTeste.h"
 #include "uComandosTela.h"
+#include "uDMPrincipal.h"
 #include "uFrmGerarSpedPisCofins.h"
 #include "uFrmUnificarSped.h"
 #include "uArquivosFiscaisTeste.h"
@@ -435,4 +436,30 @@ TEST_F(Pedidos, ConfiguracoesGravadasMesmoComAEmpresaRecusada)
     auto outra = abrir<TfrmGerarSpedPisCofins>(frmPrincipal);
     EXPECT_EQ(outra->edtCOD_EST->text(), QStringLiteral("077"));
     EXPECT_EQ(outra->cbxIND_ATIV->currentIndex(), 2);
+}
+
+// A download that fails is reported by the download and not followed by the success message;
+// nothing is left in the kind's folder.
+TEST_F(Pedidos, DownloadQueFalhaNaoEhSucesso)
+{
+    auto tela = abrir<TfrmGerarSpedPisCofins>(frmPrincipal);
+    tela->chkEnviarEmailAnexo->setChecked(true);
+    tela->btnGerarClick();
+    ASSERT_TRUE(tela->Gerando()) << mensagens();
+    qv::server::Fault f;
+    f.kind = qv::server::Fault::Kind::DropConnection;
+    f.pathContains = "AtualizaArquivoParcial";
+    servidor->injectFault(f);
+    avancar(1s);
+    tela->TimerEsperaProcessoTimer();
+    EXPECT_FALSE(tela->Gerando());
+    EXPECT_TRUE(tela->ArquivoBaixado.empty());
+    EXPECT_EQ(vezes("Erro ao atualiza arquivo"), 1) << mensagens();
+    EXPECT_EQ(vezes("gerado com sucesso"), 0) << mensagens();
+    EXPECT_EQ(vezes("e-mail"), 0) << mensagens();
+    const auto pasta = PastaUsuarioCriada() / "SpedPisCofins";
+    std::size_t arquivos = 0;
+    if (std::filesystem::exists(pasta))
+        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(pasta)) ++arquivos;
+    EXPECT_EQ(arquivos, 0u);
 }
