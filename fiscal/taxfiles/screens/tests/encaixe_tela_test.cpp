@@ -24,6 +24,9 @@ protected:
         tela->resize(1280, 720);   // opening sized it to the main window; the size screens are used at
         ASSERT_TRUE(QTest::qWaitFor([&] { return tela->size() == QSize(1280, 720); }, 5000));
         QCoreApplication::processEvents();
+        // Opened from a 1280x720 main window, a screen gets its size less 200 x 100.
+        EXPECT_LE(tela->minimumSizeHint().width(), 1080) << arquivo;
+        EXPECT_LE(tela->minimumSizeHint().height(), 620) << arquivo;
         const auto problemas = ProblemasEncaixe(tela);
         std::string texto;
         for (const auto& p : problemas) texto += p + "\n";
