@@ -29,7 +29,7 @@ TfrmGerarSintegra::TfrmGerarSintegra(QWidget* owner)
     auto* h = new QHBoxLayout();
     auto* esquerda = new QWidget(corpo);
     auto* form = CriarFormularioArquivo(esquerda);
-    const QDate hoje = HojeArquivosFiscais();
+    const QDate hoje = DataHojeArquivosFiscais();
     edtMesAno = CriarDataArquivo(esquerda, form, "edtMesAno", QStringLiteral("Mês/Ano"), QStringLiteral("MM/yyyy"),
                                  hoje.addMonths(-1));
     edtDataIventario = CriarDataArquivo(esquerda, form, "edtDataIventario", QStringLiteral("Data Inventário"),

@@ -27,7 +27,7 @@ TfrmGerarSpedFiscal::TfrmGerarSpedFiscal(QWidget* owner)
     auto* h = new QHBoxLayout();
     auto* esquerda = new QWidget(corpo);
     auto* form = CriarFormularioArquivo(esquerda);
-    const QDate hoje = HojeArquivosFiscais();
+    const QDate hoje = DataHojeArquivosFiscais();
     edtMesAno = CriarDataArquivo(esquerda, form, "edtMesAno", QStringLiteral("Mês/Ano"), QStringLiteral("MM/yyyy"),
                                  hoje.addMonths(-1));
     cbxFinalidadeArquivo = CriarComboArquivo(esquerda, form, "cbxFinalidadeArquivo", QStringLiteral("Finalidade do Arquivo"),

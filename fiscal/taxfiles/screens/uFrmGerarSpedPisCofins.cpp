@@ -26,7 +26,7 @@ TfrmGerarSpedPisCofins::TfrmGerarSpedPisCofins(QWidget* owner)
     auto* esquerda = new QWidget(corpo);
     auto* form = CriarFormularioArquivo(esquerda);
     edtMesAno = CriarDataArquivo(esquerda, form, "edtMesAno", QStringLiteral("Mês/Ano"), QStringLiteral("MMMM/yyyy"),
-                                 HojeArquivosFiscais().addMonths(-1));
+                                 DataHojeArquivosFiscais().addMonths(-1));
     auto combo = [&](const char* nome, const char* rotulo, QStringList itens) {
         return CriarComboArquivo(esquerda, form, nome, QString::fromUtf8(rotulo), itens);
     };

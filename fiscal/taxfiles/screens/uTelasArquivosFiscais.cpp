@@ -7,12 +7,13 @@
 #include "uFrmGerarSpedFiscal.h"
 #include "uFrmGerarSpedPisCofins.h"
 
-QDate& HojeArquivosFiscais()
+std::function<QDate()>& HojeArquivosFiscais()
 {
-    static QDate hoje;
-    if (!hoje.isValid()) return hoje = QDate::currentDate();
-    return hoje;
+    static std::function<QDate()> relogio;
+    return relogio;
 }
+
+QDate DataHojeArquivosFiscais() { return HojeArquivosFiscais() ? HojeArquivosFiscais()() : QDate::currentDate(); }
 
 QComboBox* CriarComboArquivo(QWidget* pai, QFormLayout* form, const char* nome, const QString& rotulo,
                              const QStringList& itens, bool editavel)

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QStringList>
 
+#include <functional>
+
 void RegistrarTelasArquivosFiscais();
 
 // Pieces the request screens build their inputs from: the parameters' form, a list, a date.
@@ -18,5 +20,7 @@ QComboBox* CriarComboArquivo(QWidget* pai, QFormLayout* form, const char* nome, 
                              const QStringList& itens, bool editavel = false);
 QDateEdit* CriarDataArquivo(QWidget* pai, QFormLayout* form, const char* nome, const QString& rotulo,
                             const QString& formato, const QDate& data);
-// The date the screens open on ("today"); replaceable in tests.
-QDate& HojeArquivosFiscais();
+// "Today" for the screens' opening dates: the machine's date, unless a test sets its own clock
+// (an empty function restores the machine's).
+std::function<QDate()>& HojeArquivosFiscais();
+QDate DataHojeArquivosFiscais();

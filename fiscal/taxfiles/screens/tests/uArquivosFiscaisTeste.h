@@ -24,14 +24,14 @@ protected:
         armarAnterior = ArmarTemporizadorEspera();
         ArmarTemporizadorEspera() = [this](QTimer* t) { armados.emplace_back(t->objectName(), t->interval()); };
         servidor->processes().setClock([this] { return relogio; });
-        HojeArquivosFiscais() = QDate(2024, 3, 15);
+        HojeArquivosFiscais() = [] { return QDate(2024, 3, 15); };
         iniciarAteLogin();
         entrarComoDemo();
     }
     void TearDown() override
     {
         ArmarTemporizadorEspera() = armarAnterior;
-        HojeArquivosFiscais() = QDate();
+        HojeArquivosFiscais() = nullptr;
         JanelaTeste::TearDown();
     }
     int vezes(const std::string& parte) const
