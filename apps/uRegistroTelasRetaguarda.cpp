@@ -14,6 +14,7 @@
 #include "uTelasFinanceiro.h"
 #include "uTelasFiscais.h"
 #include "uTelasImportacao.h"
+#include "uTelasArquivosFiscais.h"
 #include "uTelasMDFe.h"
 #include "uTelasProdutos.h"
 
@@ -57,5 +58,6 @@ void RegistrarTelasRetaguarda()
     RegistrarTelasImportacao();
     InstalarOfertaCfopEntradaAba();   // the purchase import's entry CFOPs from the invoice set-up
     RegistrarTelasMDFe();
+    RegistrarTelasArquivosFiscais();
     DefinirSeletorEmpresa(std::make_shared<TSeletorEmpresaClientes>());
 }

@@ -3,6 +3,7 @@
 // floor). Two ways: the whole file imported then written (Importar + SaveFileTXT), and the
 // streamed merge of a head office alone (blocks written in instalments as they are read).
 // Reports MB/s, the ratio to the floor, and the peak resident memory of each run.
+#include "bench_efd_arquivo.h"
 #include "efd_unificar.h"
 
 #include <benchmark/benchmark.h>
@@ -20,7 +21,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kDocumentos = 100000;  // each C100 with 9 C170: 1,000,000 lines
-constexpr int kItens = 9;
 
 fs::path pasta()
 {
@@ -37,43 +37,7 @@ const std::string& entrada()
 {
     static std::string nome = [] {
         fs::path p = pasta() / "entrada.txt";
-        std::FILE* f = std::fopen(p.c_str(), "wb");
-        std::string l;
-        auto linha = [&](const std::string& s) {
-            l = s;
-            l += "\r\n";
-            std::fwrite(l.data(), 1, l.size(), f);
-        };
-        linha("|0000|006|0|0||01032024|31032024|LOJA LTDA|11222333000181|SP|3550308||00|2|");
-        linha("|0001|0|");
-        linha("|0110|1|1|1||");
-        linha("|0140|LOJA|LOJA LTDA|11222333000181|SP||3550308|||");
-        linha("|0990|5|");
-        linha("|A001|1|");
-        linha("|A990|2|");
-        linha("|C001|0|");
-        linha("|C010|11222333000181|2|");
-        for (int d = 0; d < kDocumentos; ++d) {
-            linha("|C100|1|0|CLI" + std::to_string(d % 500) + "|55|00|1|" + std::to_string(d + 1) +
-                  "||" + (d % 28 < 9 ? "0" : "") + std::to_string(1 + d % 28) + "032024|" +
-                  (d % 28 < 9 ? "0" : "") + std::to_string(1 + d % 28) +
-                  "032024|923,70|0|0,00|0,00|923,70|9|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|15,24|70,20|0,00|0,00|");
-            for (int i = 0; i < kItens; ++i)
-                linha("|C170|" + std::to_string(i + 1) + "|ITEM" + std::to_string(i) + "|PRODUTO COM DESCRIÇÃO|" +
-                      std::to_string(i + 1) + ",50000|UN|" + std::to_string(10 * (i + 1)) +
-                      ",25|0,00|0|000|5102||0,00|0,00|0,00|0,00|0,00|0,00|0|50||0,00|0,00|0,00|01|" +
-                      std::to_string(10 * (i + 1)) + ",25|1,6500|||0,17|01|" + std::to_string(10 * (i + 1)) +
-                      ",25|7,6000|||0,78||");
-        }
-        linha("|C990|1000003|");
-        for (const char* b : {"D", "F", "I", "M", "P", "1"}) {
-            linha(std::string("|") + b + "001|1|");
-            linha(std::string("|") + b + "990|2|");
-        }
-        linha("|9001|0|");
-        linha("|9990|2|");
-        linha("|9999|1000030|");
-        std::fclose(f);
+        EscreverArquivoEfdBench(p, "11222333000181", "LOJA", kDocumentos);
         return p.string();
     }();
     return nome;

@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "uExibirMensagem.h"
+
 namespace {
 
 std::mutex g_trava;
@@ -10,6 +12,7 @@ std::shared_ptr<ISincronizacaoLocal> g_sinc = std::make_shared<TSincronizacaoLoc
 std::shared_ptr<IAvisoCertificado> g_certificado = std::make_shared<TAvisoCertificadoInativo>();
 std::shared_ptr<IApagarHomologacao> g_homologacao = std::make_shared<TApagarHomologacaoIndisponivel>();
 std::shared_ptr<IEmailTesteFiscal> g_email = std::make_shared<TEmailTesteIndisponivel>();
+std::shared_ptr<IEmailAnexoFiscal> g_emailAnexo = std::make_shared<TEmailAnexoIndisponivel>();
 
 } // namespace
 
@@ -71,4 +74,22 @@ void DefinirEmailTesteFiscal(std::shared_ptr<IEmailTesteFiscal> impl)
 {
     std::lock_guard g(g_trava);
     g_email = impl ? std::move(impl) : std::make_shared<TEmailTesteIndisponivel>();
+}
+
+bool TEmailAnexoIndisponivel::GerarEmailAnexo(const std::vector<std::string>&, const std::string&)
+{
+    TExibirMensagem::Exibir(nullptr, "Alerta#O envio por e-mail não está disponível nesta versão.");
+    return false;
+}
+
+IEmailAnexoFiscal& EmailAnexoFiscal()
+{
+    std::lock_guard g(g_trava);
+    return *g_emailAnexo;
+}
+
+void DefinirEmailAnexoFiscal(std::shared_ptr<IEmailAnexoFiscal> impl)
+{
+    std::lock_guard g(g_trava);
+    g_emailAnexo = impl ? std::move(impl) : std::make_shared<TEmailAnexoIndisponivel>();
 }

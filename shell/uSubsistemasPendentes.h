@@ -68,6 +68,15 @@ public:
     virtual void AbrirLogFiscal() = 0;
 };
 
+// The fiscal data module's e-mail of made files (tax files) to the company's accountant, with the
+// files attached and the kind of file as the subject's text. False when nothing was sent (the
+// implementation has said why).
+class IEmailAnexoFiscal {
+public:
+    virtual ~IEmailAnexoFiscal() = default;
+    virtual bool GerarEmailAnexo(const std::vector<std::string>& Arquivos, const std::string& Tipo) = 0;
+};
+
 // Do-nothing implementations: no offline login (it fails without a text), nothing recorded,
 // nothing synchronised, no warning.
 class TLoginOfflineIndisponivel : public ILoginOffline {
@@ -110,6 +119,12 @@ public:
     void AbrirLogFiscal() override {}
 };
 
+// Without the fiscal data module the e-mail is refused with a message.
+class TEmailAnexoIndisponivel : public IEmailAnexoFiscal {
+public:
+    bool GerarEmailAnexo(const std::vector<std::string>& Arquivos, const std::string& Tipo) override;
+};
+
 // The installed implementations (never null; an empty pointer puts the do-nothing one back).
 ILoginOffline& LoginOffline();
 void DefinirLoginOffline(std::shared_ptr<ILoginOffline> impl);
@@ -121,3 +136,5 @@ IApagarHomologacao& ApagarHomologacao();
 void DefinirApagarHomologacao(std::shared_ptr<IApagarHomologacao> impl);
 IEmailTesteFiscal& EmailTesteFiscal();
 void DefinirEmailTesteFiscal(std::shared_ptr<IEmailTesteFiscal> impl);
+IEmailAnexoFiscal& EmailAnexoFiscal();
+void DefinirEmailAnexoFiscal(std::shared_ptr<IEmailAnexoFiscal> impl);

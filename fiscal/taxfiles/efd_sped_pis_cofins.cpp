@@ -387,6 +387,8 @@ void TFscSPEDPisCofins::WriteBloco_9()
     Bloco_9.Registro9999->QTD_LIN = total;
     Bloco_9.WriteRegistro9999();
     gravar(Bloco_9, true);
-    // The file is complete: it replaces the previous one in a single step.
+    // The file is complete: it replaces the previous one in a single step, and the generation
+    // is over (a next one starts afresh).
     fs::rename(ArquivoTemporario(), ArquivoFinal());
+    iniciado_ = false;
 }

@@ -36,6 +36,7 @@
 #include "offline_routes.h"
 #include "server.h"
 #include "shell_routes.h"
+#include "taxfile_routes.h"
 #include "integration_routes.h"
 
 namespace {
@@ -110,6 +111,7 @@ int main(int argc, char** argv)
         qv::server::registerExchangeRoutes(server);
         qv::server::registerFiscalRegistryRoutes(server);
         qv::server::registerMDFeRoutes(server);
+        qv::server::registerTaxFileRoutes(server);
         server.start();
         if (server.firstStart())
             std::cout << "Primeira execução: empresa de demonstração e usuário administrador criados.\n";

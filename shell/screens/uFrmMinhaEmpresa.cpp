@@ -38,7 +38,7 @@
 #include "uImagens.h"
 #include "uFormulariosGlobais.h"
 #include "uLoading.h"
-#include "uSeletorMunicipio.h"
+#include "uEnderecoCep.h"
 #include "uSeletorTabela.h"
 #include "uSubsistemasPendentes.h"
 
@@ -749,75 +749,21 @@ bool TfrmMinhaEmpresa::GravarCertificado(const QString& arquivo)
 
 void TfrmMinhaEmpresa::edtCepExit() { ValidarCep(edtCep->text().toStdString(), true); }
 
+TEnderecoTela TfrmMinhaEmpresa::endereco()
+{
+    return EnderecoTela(this, edtCep, edtLogradouro, edtBairro, edtCidade, cbxUf, "", "Cep",
+                        [this](const char* c) { return campo(c); },
+                        [this](const char* c, const std::string& v) { gravarCampo(c, v); });
+}
+
 void TfrmMinhaEmpresa::ValidarCep(const std::string& Cep, bool Preencher)
 {
-    std::string digitos = TFuncoesApoio::SoNumero(Cep);
-    if (!digitos.empty()) {
-        bool valido = false;
-        try {
-            auto m = DmApiExterna->ConsultaCEP(digitos);
-            if (m && !m->NomeMunicipio.empty()) {
-                valido = true;
-                if (Preencher) {
-                    gravarCampo("Logradouro", TFuncoesApoio::TratarStringCompleto(m->Logradouro));
-                    gravarCampo("Bairro", TFuncoesApoio::TratarStringCompleto(m->Bairro));
-                    gravarCampo("Cidade", TFuncoesApoio::TratarStringCompleto(m->NomeMunicipio));
-                    const int i = cbxUf->findText(Q(m->Uf), Qt::MatchFixedString);
-                    if (i >= 0) {
-                        cbxUf->setCurrentIndex(i);
-                        gravarCampo("Uf", cbxUf->itemText(i).toStdString());
-                    }
-                }
-            }
-        } catch (const std::exception&) {
-        }
-        if (!valido) {
-            TExibirMensagem::Exibir(this, "Alerta#CEP Inválido.");
-            digitos.clear();
-        }
-    }
-    if (!edtCep->isEnabled()) return;
-    if (!digitos.empty()) {
-        edtCidade->setEnabled(qv::trim(campo("Cidade")).empty());
-        edtLogradouro->setEnabled(qv::trim(campo("Logradouro")).empty());
-        edtLogradouro->setReadOnly(!qv::trim(campo("Logradouro")).empty());
-        edtBairro->setEnabled(qv::trim(campo("Bairro")).empty());
-        cbxUf->setEnabled(qv::trim(campo("Uf")).empty());
-    } else {
-        gravarCampo("Cep", "");
-        for (QWidget* w : std::initializer_list<QWidget*>{edtCidade, edtLogradouro, edtBairro, cbxUf}) w->setEnabled(true);
-        edtLogradouro->setReadOnly(false);
-    }
+    TratarCepEndereco(endereco(), *DmApiExterna, Cep, true, Preencher, true);
 }
 
 std::string TfrmMinhaEmpresa::CarregarMunicipio(bool Mostrar)
 {
-    std::string cidade = qv::trim(campo("Cidade"));
-    const std::string uf = qv::trim(campo("Uf"));
-    if (Mostrar && cidade.empty() && GetConfig()) cidade = GetConfig()->Cidade;
-    TMunicipioEscolhido m;
-    if (!SeletorMunicipio().Selecionar(this, cidade, uf, Mostrar, m)) {
-        edtCidade->setFocus();
-        return {};
-    }
-    if (!Mostrar) {
-        if (!qv::equalsIgnoreCasePt(cidade, m.Nome)) {
-            edtCidade->setFocus();
-            return "Cídade inválida. Consulte lista de cidades.";
-        }
-        const bool estadoDoNome = std::any_of(m.UfsDoNome.begin(), m.UfsDoNome.end(),
-                                              [&](const std::string& u) { return u == uf; });
-        if (!qv::equalsIgnoreCasePt(uf, m.Uf) && !estadoDoNome) {
-            cbxUf->setFocus();
-            return "Estado inválido. Consulte lista de estados para esta cidade.";
-        }
-    }
-    gravarCampo("Cidade", m.Nome);
-    if (m.Uf.empty()) return "Cídade/Estado inválido. Consulte lista de cidades/estados.";
-    const int i = cbxUf->findText(Q(m.Uf), Qt::MatchFixedString);
-    if (i >= 0) cbxUf->setCurrentIndex(i);
-    gravarCampo("Uf", i >= 0 ? cbxUf->itemText(i).toStdString() : m.Uf);
-    return {};
+    return CarregarMunicipioEndereco(endereco(), Mostrar, GetConfig() ? GetConfig()->Cidade : std::string());
 }
 
 void TfrmMinhaEmpresa::SearchEditButton1Click()

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "uComponentes.h"
+#include "uEnderecoCep.h"
 #include "uFrmPadrao.h"
 #include "ucmdPadrao.h"
 
@@ -150,6 +151,7 @@ public:
     std::string RegimeTributarioAnterior;
 
 private:
+    TEnderecoTela endereco();
     qv::MemTable* linha() const;
     int indiceAba(QWidget* pagina) const;
     void editar();

@@ -1,5 +1,7 @@
 #include "uFrmSuporte.h"
 
+#include "uExibirModal.h"
+
 #include <QEventLoop>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -118,31 +120,4 @@ void TfrmSuporte::lvwMaterialSuporteItemClick(QListWidgetItem* item)
         if (m.Referencia == tag) TFuncoesApoioTela::OpenWeb(m.Link);
 }
 
-namespace {
-// Ends a modal wait when the watched window is hidden or closed.
-class TFimModal : public QObject {
-public:
-    explicit TFimModal(QEventLoop& l) : laco_(l) {}
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Hide || e->type() == QEvent::Close) laco_.quit();
-        return false;
-    }
-
-private:
-    QEventLoop& laco_;
-};
-} // namespace
-
-void TfrmSuporte::ExibirModal()
-{
-    setWindowFlags(Qt::Dialog);
-    setWindowModality(Qt::ApplicationModal);
-    QEventLoop laco;
-    TFimModal fim(laco);
-    installEventFilter(&fim);
-    connect(this, &QObject::destroyed, &laco, &QEventLoop::quit);
-    show();
-    if (isVisible()) laco.exec();
-    removeEventFilter(&fim);
-}
+void TfrmSuporte::ExibirModal() { ::ExibirModal(this); }

@@ -74,6 +74,20 @@ TEST_F(Unificar, ParcelasPequenasDaoOMesmoArquivo)
     EXPECT_DOUBLE_EQ(progresso.back(), 1.0);
 }
 
+// The same merge run again, to another file, writes that file too (the writer's generation of the
+// first run is over once its file is in place).
+TEST_F(Unificar, SegundaGeracaoGravaDeNovo)
+{
+    TUnificarSpedContribuicoes u;
+    u.CarregarMatriz(dado("matriz.txt"));
+    u.CarregarFilial(dado("filial1.txt"));
+    u.CarregarFilial(dado("filial2.txt"));
+    for (const char* nome : {"primeiro.txt", "segundo.txt"}) {
+        u.Gerar(caminho(nome));
+        EXPECT_EQ(lerBytes(caminho(nome)), lerBytes(dado("esperado.txt"))) << nome;
+    }
+}
+
 // Files that would double or mix data are refused with a message naming them.
 TEST_F(Unificar, ArquivosRecusados)
 {

@@ -241,6 +241,89 @@ TEST_F(EfdArquivo, BlocoCGolden)
     conferirBloco9(linhas);
 }
 
+// Acquisitions with credit and a fiscal printer's reductions: the credit-base nature written as two
+// digits (empty for none), fixed-width counters, C405 each followed by its C481 before the C489;
+// a C481 handler's null flags stand for the next C481 of the same reduction and start afresh
+// for the next reduction.
+TEST_F(EfdArquivo, BlocoCAquisicoesEReducoesDoEcf)
+{
+    sped.Bloco_C.RegistroC001New()->IND_MOV = imComDados;
+    sped.Bloco_C.RegistroC010New()->CNPJ = "11222333000181";
+    auto* c395 = sped.Bloco_C.RegistroC395New();
+    c395->COD_MOD = "55";
+    c395->COD_PART = "F1";
+    c395->SER = "1";
+    c395->NUM_DOC = "77";
+    c395->DT_DOC = qv::encodeDate(2024, 3, 10);
+    c395->VL_DOC = Currency(300);
+    auto* revenda = sped.Bloco_C.RegistroC396New();
+    revenda->COD_ITEM = "IT1";
+    revenda->VL_ITEM = Currency(200);
+    revenda->NAT_BC_CRED = bccAqBensRevenda;
+    revenda->VL_BC_PIS = Currency(200);
+    revenda->ALIQ_PIS = Currency::fromDouble(1.65);
+    revenda->VL_PIS = Currency::fromDouble(3.3);
+    revenda->VL_BC_COFINS = Currency(200);
+    revenda->ALIQ_COFINS = Currency::fromDouble(7.6);
+    revenda->VL_COFINS = Currency::fromDouble(15.2);
+    auto* semNatureza = sped.Bloco_C.RegistroC396New();
+    semNatureza->COD_ITEM = "IT2";
+    semNatureza->VL_ITEM = Currency(100);
+    semNatureza->NAT_BC_CRED = bccVazio;
+
+    auto* c400 = sped.Bloco_C.RegistroC400New();
+    c400->COD_MOD = "2D";
+    c400->ECF_MOD = "MP-4200";
+    c400->ECF_FAB = "BE0912";
+    c400->ECF_CX = 1;
+    auto reducao = [&](int dia, int crz, int coo, double gt, double bruto) {
+        auto* c405 = sped.Bloco_C.RegistroC405New();
+        c405->DT_DOC = qv::encodeDate(2024, 3, dia);
+        c405->CRO = 1;
+        c405->CRZ = crz;
+        c405->NUM_COO_FIN = coo;
+        c405->GT_FIN = Currency::fromDouble(gt);
+        c405->VL_BRT = Currency::fromDouble(bruto);
+    };
+    auto pis = [&](double item, const char* codigo) {
+        auto* c481 = sped.Bloco_C.RegistroC481New();
+        c481->VL_ITEM = Currency::fromDouble(item);
+        c481->VL_BC_PIS = Currency(0);
+        c481->COD_ITEM = codigo;
+    };
+    reducao(1, 42, 4711, 1000, 250);
+    pis(250, "IT1");
+    pis(50, "IT2");
+    reducao(2, 43, 4800, 1300, 300);
+    pis(300, "IT3");
+    auto* c489 = sped.Bloco_C.RegistroC489New();
+    c489->NUM_PROC = "123";
+    c489->IND_PROC = opJusticaFederal;
+
+    int chamadas = 0;
+    sped.Bloco_C.OnBeforeWriteRegistroC481 = [&](const TRegistroC481&, bool& nuloBase, bool&, bool&, bool&, bool&) {
+        if (chamadas++ == 0) nuloBase = true;   // only the first call sets a flag
+    };
+    auto linhas = gravar();
+    EXPECT_EQ(chamadas, 3);
+    const std::vector<std::string> esperado = {
+        "|C001|0|",
+        "|C010|11222333000181|1|",
+        "|C395|55|F1|1||77|10032024|300,00|",
+        "|C396|IT1|200,00|0,00|01|01|200,00|1,6500|3,30|01|200,00|7,6000|15,20||",
+        "|C396|IT2|100,00|0,00||01|0,00|0,0000|0,00|01|0,00|0,0000|0,00||",
+        "|C400|2D|MP-4200|BE0912|001|",
+        "|C405|01032024|001|000042|004711|1000,00|250,00|",
+        "|C481|01|250,00||0,0000|0,000|0,0000|0,00|IT1||",
+        "|C481|01|50,00||0,0000|0,000|0,0000|0,00|IT2||",
+        "|C405|02032024|001|000043|004800|1300,00|300,00|",
+        "|C481|01|300,00|0,00|0,0000|0,000|0,0000|0,00|IT3||",
+        "|C489|123|1|",
+        "|C990|13|"};
+    EXPECT_EQ(bloco(linhas, 'C'), esperado);
+    conferirBloco9(linhas);
+}
+
 TEST_F(EfdArquivo, BlocosA_D_1_M_Golden)
 {
     sped.Bloco_A.RegistroA001New()->IND_MOV = imComDados;

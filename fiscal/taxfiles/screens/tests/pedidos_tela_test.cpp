@@ -1,0 +1,465 @@
+// The request screens against the stand-in: what they open with, the request each sends, the
+// following of the server's job (ticks run by the test, the job clock moved by it), the download,
+// the stock recalculation before an inventory, and closing while a job runs.
+#include <QTest>
+
+#include "uFrmGerarSintegra.h"
+#include "uFrmGerarSpedFiscal.h"
+#include "uAmbienteQtTeste.h"
+#include "uComandosTela.h"
+#include "uDMPrincipal.h"
+#include "uFrmGerarSpedPisCofins.h"
+#include "uFrmUnificarSped.h"
+#include "uArquivosFiscaisTeste.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class Pedidos : public ArquivosFiscaisTeste {};
+
+template <class T>
+std::unique_ptr<T> abrir(QWidget* dono, bool esperarEmpresa = true)
+{
+    auto tela = std::make_unique<T>(dono);
+    if constexpr (std::is_base_of_v<TfrmGerarArquivoEmpresa, T>) {
+        if (esperarEmpresa) {
+            EXPECT_TRUE(EsperarAte([&] { return tela->EmpresaCarregada(); }, 30000));
+        }
+    }
+    return tela;
+}
+
+} // namespace
+
+// Opened on 15 March: February chosen (and with it the inventory), stored items chosen without
+// regard to letter case, items that match nothing and blank codes on their defaults.
+TEST_F(Pedidos, AberturaComAsConfiguracoesGuardadas)
+{
+    Chave("SPED_IND_PERFIL", "b - perfil b");
+    Chave("SPED_COD_FIN", "9 - Nenhuma");
+    Chave("SPED_TIPO_BLOCO_K", "1 - Completo");
+    Chave("SPED_GERAR_BLOCO_K", "S");
+    Chave("SPED_IND_SIT_ESP", "7 - Outra");
+    Chave("SPED_IND_ATIV", "2 - atividade de comércio");
+    Chave("SPED_COD_EST", "  ");
+    Chave("Sintegra Incluir FCP ST Itens", "s");
+
+    auto fiscal = abrir<TfrmGerarSpedFiscal>(frmPrincipal);
+    EXPECT_EQ(fiscal->edtMesAno->date().month(), 2);
+    EXPECT_EQ(fiscal->edtMesAno->date().year(), 2024);
+    EXPECT_EQ(fiscal->edtDataIventario->date(), QDate(2023, 12, 31));
+    EXPECT_TRUE(fiscal->chkInventario->isChecked());
+    EXPECT_EQ(fiscal->cbxPerfil->currentText(), QStringLiteral("B - Perfil B"));
+    EXPECT_EQ(fiscal->cbxFinalidadeArquivo->currentIndex(), 0);
+    EXPECT_EQ(fiscal->cbxTipoBlocoK->currentText(), QStringLiteral("1 - Completo"));
+    EXPECT_TRUE(fiscal->chkBlocoK->isChecked());
+    EXPECT_EQ(fiscal->edtCodReceitaICMS->text(), QStringLiteral("1206"));
+    EXPECT_EQ(fiscal->edtCodICMSSTRecolher->text(), QStringLiteral("002"));
+    const std::pair<int, bool> meses[] = {{3, false}, {2, true}, {12, false}};
+    for (const auto& [mes, inventario] : meses) {
+        fiscal->edtMesAno->setDate(QDate(2024, mes, 1));
+        EXPECT_EQ(fiscal->chkInventario->isChecked(), inventario) << mes;
+    }
+
+    auto sintegra = abrir<TfrmGerarSintegra>(frmPrincipal);
+    EXPECT_EQ(sintegra->edtMesAno->date().month(), 2);
+    EXPECT_TRUE(sintegra->chkReg74Inventario->isChecked());
+    EXPECT_EQ(sintegra->cbxNatOperacao->currentText(), QStringLiteral("3 - Totalidade"));
+    EXPECT_EQ(sintegra->cbxCodFinalidade->currentText(), QStringLiteral("1 - Normal"));
+    EXPECT_TRUE(sintegra->chkIncluirFcp->isChecked());
+    EXPECT_FALSE(sintegra->chkIncluirDespesas->isChecked());
+    EXPECT_EQ(sintegra->RegistrosMarcados(), ";74;");
+
+    auto pis = abrir<TfrmGerarSpedPisCofins>(frmPrincipal);
+    EXPECT_EQ(pis->edtMesAno->date().month(), 2);
+    EXPECT_EQ(pis->cbxIND_SIT_ESP->currentText(), QStringLiteral("5 - Nenhum"));
+    EXPECT_EQ(pis->cbxIND_ATIV->currentText(), QStringLiteral("2 - Atividade de comércio"));
+    EXPECT_EQ(pis->edtCOD_EST->text(), QStringLiteral("001"));
+    EXPECT_TRUE(pis->edtNUM_REC_ANTERIOR->text().isEmpty());
+}
+
+// The record groups sent follow the boxes; "Reg 50/60/61" carries "Reg 53/54/57 Itens" with it.
+TEST_F(Pedidos, GruposDoSintegra)
+{
+    auto t = abrir<TfrmGerarSintegra>(frmPrincipal);
+    t->chkReg74Inventario->setChecked(false);
+    EXPECT_EQ(t->RegistrosMarcados(), ";");
+    EXPECT_FALSE(t->chkReg51->isEnabled());
+    t->chkReg506061DF->setChecked(true);
+    t->chkReg75Produtos->setChecked(true);
+    EXPECT_TRUE(t->chkReg51->isEnabled());
+    EXPECT_EQ(t->RegistrosMarcados(), ";50;61;53;54;57;75;");
+    t->chkReg51->setChecked(true);
+    t->chkDecreto47547->setChecked(true);
+    EXPECT_EQ(t->RegistrosMarcados(), ";50;61;51;53;54;57;75;88STES;88STITNF;88EAN;");
+    t->chkReg506061DF->setChecked(false);
+    EXPECT_FALSE(t->chkReg51->isChecked());
+    EXPECT_FALSE(t->chkReg51->isEnabled());
+    EXPECT_FALSE(t->chkReg535457Itens->isChecked());
+    EXPECT_FALSE(t->chkReg535457Itens->isEnabled());
+    EXPECT_EQ(t->RegistrosMarcados(), ";75;88STES;88STITNF;88EAN;");
+}
+
+// March 2024 on each screen: the request's keys in their order, the settings stored before it,
+// the job followed until the made file is downloaded once into the data folder.
+TEST_F(Pedidos, PedidoDeMarcoBaixaOArquivo)
+{
+    struct Caso {
+        const char* nome;
+        std::function<std::unique_ptr<TfrmGerarArquivoServidor>()> criar;
+        std::string pedido;
+        std::string configuracao;
+        std::string sucesso;
+        std::string pasta;
+    };
+    const Caso casos[] = {
+        {"sped fiscal",
+         [&] {
+             auto t = abrir<TfrmGerarSpedFiscal>(frmPrincipal);
+             t->edtMesAno->setDate(QDate(2024, 3, 10));
+             return std::unique_ptr<TfrmGerarArquivoServidor>(std::move(t));
+         },
+         "PEDIDO datai=2024-03-01&dataf=2024-03-31", "CONFIGURACAO SPED_COD_REC=1206", "Sped Fiscal gerado com sucesso",
+         "SpedFiscal"},
+        {"sintegra",
+         [&] {
+             auto t = abrir<TfrmGerarSintegra>(frmPrincipal);
+             t->edtMesAno->setDate(QDate(2024, 3, 10));
+             t->chkReg506061DF->setChecked(true);
+             t->chkReg75Produtos->setChecked(true);
+             return std::unique_ptr<TfrmGerarArquivoServidor>(std::move(t));
+         },
+         "PEDIDO datai=2024-03-01&dataf=2024-03-31&registro=;50;61;53;54;57;75;&datainventario=2023-12-31&&operacao=3 - "
+         "Totalidade&&finalidade=1 - Normal&",
+         "CONFIGURACAO Sintegra Incluir Despesas Itens=N", "SINTEGRA gerado com sucesso", "SINTEGRA"},
+        {"sped contribuicoes",
+         [&] {
+             auto t = abrir<TfrmGerarSpedPisCofins>(frmPrincipal);
+             t->edtMesAno->setDate(QDate(2024, 3, 10));
+             return std::unique_ptr<TfrmGerarArquivoServidor>(std::move(t));
+         },
+         "PEDIDO datai=2024-03-01&dataf=2024-03-31", "CONFIGURACAO SPED_COD_EST=001", "Sped Contribuições gerado com sucesso",
+         "SpedPisCofins"},
+    };
+    for (const Caso& c : casos) {
+        gravador->Limpar();
+        armados.clear();
+        auto tela = c.criar();
+        tela->btnGerarClick();
+        ASSERT_TRUE(tela->Gerando()) << c.nome << ": " << mensagens();
+        EXPECT_TRUE(TLoading::Mostrado()) << c.nome;
+        EXPECT_FALSE(tela->pnlForm->isEnabled()) << c.nome;
+        EXPECT_TRUE(armado("TimerEsperaProcesso")) << c.nome;
+        tela->btnGerarClick();   // a second click while it runs starts nothing
+        EXPECT_TRUE(armados.empty()) << c.nome;
+
+        tela->TimerEsperaProcessoTimer();   // the job's clock has not moved
+        EXPECT_TRUE(armado("TimerEsperaProcesso")) << c.nome;
+        EXPECT_TRUE(tela->ArquivoBaixado.empty()) << c.nome;
+        avancar(1s);
+        tela->TimerEsperaProcessoTimer();
+        EXPECT_TRUE(armados.empty()) << c.nome;
+        EXPECT_FALSE(tela->Gerando()) << c.nome;
+        EXPECT_FALSE(TLoading::Mostrado()) << c.nome;
+        EXPECT_TRUE(tela->pnlForm->isEnabled()) << c.nome;
+        ASSERT_FALSE(tela->ArquivoBaixado.empty()) << c.nome << ": " << mensagens();
+        const std::filesystem::path baixado(tela->ArquivoBaixado);
+        EXPECT_EQ(baixado.parent_path().filename(), c.pasta) << c.nome;
+        const std::string texto = ler(tela->ArquivoBaixado);
+        EXPECT_EQ(texto.rfind("ARQUIVO SIMULADO", 0), 0u) << c.nome;
+        EXPECT_NE(baixado.filename().string().find("SIMULADO"), std::string::npos) << c.nome;
+        EXPECT_NE(texto.find(c.pedido), std::string::npos) << c.nome << "\n" << texto;
+        EXPECT_NE(texto.find(c.configuracao), std::string::npos) << c.nome << "\n" << texto;
+        EXPECT_EQ(vezes(c.sucesso), 1) << c.nome << ": " << mensagens();
+        EXPECT_EQ(vezes(tela->ArquivoBaixado), 1) << c.nome;
+        EXPECT_EQ(vezes("e-mail"), 0) << c.nome;
+    }
+}
+
+// A row at 99 moves the bar and keeps following; at 100 with the file's name the file is
+// downloaded once and the following stops. With "Enviar por email" the e-mail is asked for (not
+// available in this version: said once).
+TEST_F(Pedidos, NoventaENoveDepoisCem)
+{
+    auto tela = abrir<TfrmGerarSpedPisCofins>(frmPrincipal);
+    tela->chkEnviarEmailAnexo->setChecked(true);
+    tela->btnGerarClick();
+    ASSERT_TRUE(tela->Gerando()) << mensagens();
+    ASSERT_EQ(feitos().size(), 1u);
+    const std::string nome = feitos().front().filename().string();
+    armados.clear();
+    servidor->processes().set(tela->RefGerando, 99, "");
+    tela->TimerEsperaProcessoTimer();
+    EXPECT_EQ(tela->ProgressBar1->value(), 99);
+    EXPECT_TRUE(armado("TimerEsperaProcesso"));
+    EXPECT_TRUE(tela->ArquivoBaixado.empty());
+    servidor->processes().set(tela->RefGerando, 100, nome);
+    tela->TimerEsperaProcessoTimer();
+    EXPECT_TRUE(armados.empty());
+    EXPECT_EQ(std::filesystem::path(tela->ArquivoBaixado).filename().string(), nome);
+    tela->TimerEsperaProcessoTimer();   // a late tick finds nothing to follow
+    EXPECT_TRUE(armados.empty());
+    EXPECT_EQ(vezes("Sped Contribuições gerado com sucesso"), 1) << mensagens();
+    EXPECT_EQ(vezes("O envio por e-mail não está disponível nesta versão."), 1) << mensagens();
+}
+
+// A job whose state cannot be read: said once, not every 3000 ms, and given up after ten failed
+// reads in a row; a job that reports an error ends with its text.
+TEST_F(Pedidos, FalhasDeLeituraEErroDoProcesso)
+{
+    auto tela = abrir<TfrmGerarSpedPisCofins>(frmPrincipal);
+    tela->btnGerarClick();
+    ASSERT_TRUE(tela->Gerando()) << mensagens();
+    armados.clear();
+    qv::server::Fault f;
+    f.kind = qv::server::Fault::Kind::Status500;
+    f.pathContains = "Processo";
+    f.times = 0;
+    servidor->injectFault(f);
+    for (int i = 1; i < TfrmGerarArquivoServidor::kLeiturasFalhasMaximas; ++i) {
+        tela->TimerEsperaProcessoTimer();
+        ASSERT_TRUE(armado("TimerEsperaProcesso")) << i;
+    }
+    EXPECT_TRUE(tela->Gerando());
+    EXPECT_EQ(vezes("Erro ao Gerar Sped Contribuições."), 1) << mensagens();
+    tela->TimerEsperaProcessoTimer();
+    EXPECT_FALSE(tela->Gerando());
+    EXPECT_TRUE(armados.empty());
+    EXPECT_FALSE(TLoading::Mostrado());
+    EXPECT_TRUE(tela->pnlForm->isEnabled());
+    EXPECT_EQ(vezes("Erro ao Gerar Sped Contribuições."), 1) << mensagens();
+    servidor->clearFaults();
+
+    gravador->Limpar();
+    tela->btnGerarClick();
+    ASSERT_TRUE(tela->Gerando()) << mensagens();
+    servidor->processes().set(tela->RefGerando, 40, "ERRO Empresa sem movimento");
+    tela->TimerEsperaProcessoTimer();
+    EXPECT_FALSE(tela->Gerando());
+    EXPECT_EQ(vezes("Erro ao Gerar Sped Contribuições. ERRO Empresa sem movimento."), 1) << mensagens();
+    EXPECT_TRUE(tela->ArquivoBaixado.empty());
+}
+
+// An inventory: a date after the month is refused, "no" starts nothing, "yes" recalculates and
+// then generates by itself; the same date does not recalculate again, another date does.
+TEST_F(Pedidos, InventarioRecalculaAntesDeGerar)
+{
+    struct Caso {
+        const char* nome;
+        std::function<std::unique_ptr<TfrmGerarArquivoServidor>()> criar;
+        const char* posterior;
+    };
+    const Caso casos[] = {
+        {"sped fiscal", [&] { return std::unique_ptr<TfrmGerarArquivoServidor>(abrir<TfrmGerarSpedFiscal>(frmPrincipal)); },
+         "Data do inventário maior que a data do sped. Geração abortada."},
+        {"sintegra", [&] { return std::unique_ptr<TfrmGerarArquivoServidor>(abrir<TfrmGerarSintegra>(frmPrincipal)); },
+         "Data do inventário maior que a data do sintegra. Geração abortada."},
+    };
+    for (const Caso& c : casos) {
+        gravador->Limpar();
+        armados.clear();
+        auto tela = c.criar();   // February: the inventory is included
+        const std::size_t antes = feitos().size();
+        tela->edtDataIventario->setDate(QDate(2024, 3, 1));
+        tela->btnGerarClick();
+        EXPECT_EQ(vezes(c.posterior), 1) << c.nome << ": " << mensagens();
+        EXPECT_FALSE(tela->Recalculando()) << c.nome;
+
+        tela->edtDataIventario->setDate(QDate(2024, 2, 29));
+        gravador->Responder(mrNao);
+        tela->btnGerarClick();
+        EXPECT_EQ(vezes("recalcular o estoque?"), 1) << c.nome;
+        EXPECT_FALSE(tela->Recalculando()) << c.nome;
+        EXPECT_TRUE(armados.empty()) << c.nome;
+
+        gravador->Responder(mrSim);
+        tela->btnGerarClick();
+        ASSERT_TRUE(tela->Recalculando()) << c.nome << ": " << mensagens();
+        EXPECT_TRUE(armado("TimerEsperaProcesso2")) << c.nome;
+        avancar(1s);
+        tela->TimerEsperaProcesso2Timer();
+        EXPECT_TRUE(tela->EstoqueRecalculado) << c.nome;
+        EXPECT_FALSE(tela->Recalculando()) << c.nome;
+        ASSERT_TRUE(tela->Gerando()) << c.nome << ": " << mensagens();
+        EXPECT_TRUE(armado("TimerEsperaProcesso")) << c.nome;
+        EXPECT_EQ(feitos().size(), antes + 1) << c.nome;
+        avancar(1s);
+        tela->TimerEsperaProcessoTimer();
+        EXPECT_FALSE(tela->Gerando()) << c.nome;
+
+        gravador->Limpar();
+        tela->btnGerarClick();   // same date: straight to the generation
+        EXPECT_EQ(vezes("recalcular o estoque?"), 0) << c.nome;
+        EXPECT_TRUE(tela->Gerando()) << c.nome;
+        avancar(1s);
+        tela->TimerEsperaProcessoTimer();
+        tela->edtDataIventario->setDate(QDate(2024, 1, 31));
+        EXPECT_FALSE(tela->EstoqueRecalculado) << c.nome;
+        gravador->Responder(mrNao);
+        tela->btnGerarClick();
+        EXPECT_EQ(vezes("recalcular o estoque?"), 1) << c.nome;
+    }
+}
+
+// Closing while a job runs asks; "no" keeps the screen following it, "yes" closes and stops.
+TEST_F(Pedidos, FecharDuranteAGeracao)
+{
+    auto tela = abrir<TfrmGerarSpedPisCofins>(frmPrincipal);
+    tela->setWindowFlags(Qt::Dialog);
+    tela->show();
+    tela->btnGerarClick();
+    ASSERT_TRUE(tela->Gerando()) << mensagens();
+    armados.clear();
+    gravador->Responder(mrNao);
+    EXPECT_FALSE(tela->close());
+    EXPECT_TRUE(tela->isVisible());
+    EXPECT_TRUE(tela->Gerando());
+    gravador->Responder(mrSim);
+    EXPECT_TRUE(tela->close());
+    EXPECT_FALSE(tela->isVisible());
+    EXPECT_FALSE(tela->Gerando());
+    EXPECT_FALSE(TLoading::Mostrado());
+    EXPECT_FALSE(tela->TimerEsperaProcesso->isActive());
+    EXPECT_EQ(vezes("Deseja fechar e deixar de acompanhar a geração?"), 2) << mensagens();
+    // an idle screen closes without asking
+    auto outra = abrir<TfrmGerarSpedPisCofins>(frmPrincipal);
+    outra->setWindowFlags(Qt::Dialog);
+    outra->show();
+    EXPECT_TRUE(outra->close());
+    EXPECT_EQ(vezes("Deseja fechar"), 2);
+}
+
+// The accountant's data typed as a user does (leaving an input hands its text to the record): a
+// known CEP fills and locks the address, an unknown one is refused and leaves it all editable;
+// what was typed, the input still being edited included, is saved in the own-company record before
+// a generation and read back by the next screen, with the settings.
+TEST_F(Pedidos, ContadorCepEGravacao)
+{
+    auto tela = abrir<TfrmGerarSpedFiscal>(frmPrincipal);
+    tela->setWindowFlags(Qt::Window);
+    tela->show();
+    tela->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(tela.get()));
+    auto digitar = [&](QLineEdit* e, const QString& texto) {
+        e->setFocus();
+        // leaving an input may run its look-up first: ask again until the focus has moved
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            if (!e->hasFocus()) e->setFocus();
+            return e->hasFocus();
+        }, 5000)) << e->objectName().toStdString() << " " << mensagens();
+        e->selectAll();
+        QTest::keyClicks(e, texto);
+    };
+    EXPECT_TRUE(tela->edtContador_Logradouro->isEnabled());   // no CEP: the street can be typed
+    EXPECT_FALSE(tela->edtContador_Logradouro->isReadOnly());
+    digitar(tela->edtContador_CEP, QStringLiteral("01310100"));
+    digitar(tela->edtContador_Numero, QStringLiteral("1000"));   // leaving the CEP looks it up
+    EXPECT_EQ(tela->edtContador_Logradouro->text(), QStringLiteral("Avenida Paulista")) << mensagens();
+    EXPECT_EQ(tela->edtContador_Cidade->text(), QStringLiteral("São Paulo"));
+    EXPECT_EQ(tela->cbxContador_Uf->currentText(), QStringLiteral("SP"));
+    EXPECT_FALSE(tela->edtContador_Logradouro->isEnabled());
+    digitar(tela->edtContador_CEP, QStringLiteral("99999999"));
+    digitar(tela->edtContador_Numero, QStringLiteral("1000"));
+    EXPECT_EQ(vezes("CEP Inválido."), 1) << mensagens();
+    EXPECT_TRUE(tela->edtContador_CEP->text().isEmpty());
+    EXPECT_TRUE(tela->edtContador_Logradouro->isEnabled());
+    EXPECT_FALSE(tela->edtContador_Logradouro->isReadOnly());
+
+    digitar(tela->edtContador_CEP, QStringLiteral("01310100"));
+    digitar(tela->edtContador_Nome, QStringLiteral("Ana Contadora"));   // still being edited
+    tela->edtCodReceitaICMS->setText(QStringLiteral("0999"));
+    tela->GravarConfiguracoes();
+    EXPECT_EQ(vezes("Erro ao alterar Dados"), 0) << mensagens();
+    tela.reset();
+
+    auto outra = abrir<TfrmGerarSpedFiscal>(frmPrincipal);
+    EXPECT_EQ(outra->edtContador_Nome->text(), QStringLiteral("Ana Contadora"));
+    EXPECT_EQ(outra->edtContador_Logradouro->text(), QStringLiteral("Avenida Paulista"));
+    EXPECT_EQ(outra->edtContador_Numero->text(), QStringLiteral("1000"));
+    EXPECT_EQ(outra->edtCodReceitaICMS->text(), QStringLiteral("0999"));
+    EXPECT_FALSE(outra->edtContador_Logradouro->isEnabled());   // loaded with its CEP: locked
+}
+
+// The invoice list's commands open each request screen modally and return once it is closed; the
+// EFD-Contribuições screen opens the merge screen the same way.
+TEST_F(Pedidos, ComandosDaNotaFiscalAbremAsTelas)
+{
+    RegistrarTelasArquivosFiscais();
+    const std::pair<const char*, const char*> comandos[] = {
+        {"Gerar Sped Fiscal", "frmGerarSpedFiscal"},
+        {"Gerar Sintegra", "frmGerarSintegra"},
+        {"Gerar Sped Contribuições", "frmGerarSpedPisCofins"},
+    };
+    for (const auto& [texto, tela] : comandos) {
+        std::function<void(QWidget*)> acao;
+        for (const TComandoTela& c : ComandosTela("NotaFiscal"))
+            if (c.Texto == QString::fromUtf8(texto)) acao = c.Acao;
+        ASSERT_TRUE(acao) << texto;
+        QString aberta;
+        AoAbrirModal<QWidget> fechar([&](QWidget* w) {
+            aberta = w->objectName();
+            w->close();
+        });
+        acao(frmPrincipal);
+        EXPECT_EQ(aberta, QString::fromLatin1(tela)) << texto;
+    }
+
+    auto pis = abrir<TfrmGerarSpedPisCofins>(frmPrincipal);
+    QString aberta;
+    AoAbrirModal<TfrmUnificarSped> fechar([&](TfrmUnificarSped* w) {
+        aberta = w->windowTitle();
+        w->close();
+    });
+    pis->lblbtnUnificarSpedClick();
+    EXPECT_EQ(aberta, QStringLiteral("Unificar Sped Contribuições"));
+}
+
+// The company record refused by the server: said, and the settings are stored all the same.
+TEST_F(Pedidos, ConfiguracoesGravadasMesmoComAEmpresaRecusada)
+{
+    auto tela = abrir<TfrmGerarSpedPisCofins>(frmPrincipal);
+    tela->edtCOD_EST->setText(QStringLiteral("077"));
+    tela->cbxIND_ATIV->setCurrentIndex(2);
+    qv::server::Fault f;
+    f.kind = qv::server::Fault::Kind::Status500;
+    f.method = "POST";
+    f.pathContains = "MinhaEmpresa";
+    f.times = 0;
+    servidor->injectFault(f);
+    f.method = "PUT";
+    servidor->injectFault(f);
+    tela->GravarDados();
+    servidor->clearFaults();
+    EXPECT_EQ(vezes("Erro ao alterar Dados."), 1) << mensagens();
+    tela.reset();
+    auto outra = abrir<TfrmGerarSpedPisCofins>(frmPrincipal);
+    EXPECT_EQ(outra->edtCOD_EST->text(), QStringLiteral("077"));
+    EXPECT_EQ(outra->cbxIND_ATIV->currentIndex(), 2);
+}
+
+// A download that fails is reported by the download and not followed by the success message;
+// nothing is left in the kind's folder.
+TEST_F(Pedidos, DownloadQueFalhaNaoEhSucesso)
+{
+    auto tela = abrir<TfrmGerarSpedPisCofins>(frmPrincipal);
+    tela->chkEnviarEmailAnexo->setChecked(true);
+    tela->btnGerarClick();
+    ASSERT_TRUE(tela->Gerando()) << mensagens();
+    qv::server::Fault f;
+    f.kind = qv::server::Fault::Kind::DropConnection;
+    f.pathContains = "AtualizaArquivoParcial";
+    servidor->injectFault(f);
+    avancar(1s);
+    tela->TimerEsperaProcessoTimer();
+    EXPECT_FALSE(tela->Gerando());
+    EXPECT_TRUE(tela->ArquivoBaixado.empty());
+    EXPECT_EQ(vezes("Erro ao atualiza arquivo"), 1) << mensagens();
+    EXPECT_EQ(vezes("gerado com sucesso"), 0) << mensagens();
+    EXPECT_EQ(vezes("e-mail"), 0) << mensagens();
+    const auto pasta = PastaUsuarioCriada() / "SpedPisCofins";
+    std::size_t arquivos = 0;
+    if (std::filesystem::exists(pasta))
+        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(pasta)) ++arquivos;
+    EXPECT_EQ(arquivos, 0u);
+}

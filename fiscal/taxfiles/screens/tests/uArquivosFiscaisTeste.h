@@ -1,0 +1,71 @@
+// The request screens' test fixture: the stand-in with the shell's and the tax files' routes, the
+// demo user logged in, "today" at 15 March 2024, the waits ticked by the tests (arming only
+// records the timer) and the server's job clock moved by them.
+#pragma once
+
+#include <QTimer>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "taxfile_routes.h"
+#include "uJanelaTeste.h"
+#include "uTelasArquivosFiscais.h"
+#include "uTemporizadorEspera.h"
+
+class ArquivosFiscaisTeste : public JanelaTeste {
+protected:
+    void SetUp() override
+    {
+        JanelaTeste::SetUp();
+        qv::server::registerTaxFileRoutes(*servidor);
+        armarAnterior = ArmarTemporizadorEspera();
+        ArmarTemporizadorEspera() = [this](QTimer* t) { armados.emplace_back(t->objectName(), t->interval()); };
+        servidor->processes().setClock([this] { return relogio; });
+        HojeArquivosFiscais() = [] { return QDate(2024, 3, 15); };
+        iniciarAteLogin();
+        entrarComoDemo();
+    }
+    void TearDown() override
+    {
+        ArmarTemporizadorEspera() = armarAnterior;
+        HojeArquivosFiscais() = nullptr;
+        JanelaTeste::TearDown();
+    }
+    int vezes(const std::string& parte) const
+    {
+        int n = 0;
+        for (const auto& m : gravador->Mensagens()) n += m.Texto.find(parte) != std::string::npos;
+        return n;
+    }
+    // The last arming was `timer` at 3000 ms; forgets the armings.
+    bool armado(const char* timer)
+    {
+        const bool r = !armados.empty() && armados.back().first == QLatin1String(timer) && armados.back().second == 3000;
+        armados.clear();
+        return r;
+    }
+    void avancar(std::chrono::milliseconds ms) { relogio += ms; }
+    static std::string ler(const std::string& caminho)
+    {
+        std::ifstream f(caminho, std::ios::binary);
+        std::stringstream ss;
+        ss << f.rdbuf();
+        return ss.str();
+    }
+    // The files the stand-in made for the demo company.
+    std::vector<std::filesystem::path> feitos() const
+    {
+        std::vector<std::filesystem::path> r;
+        const auto pasta = servidor->dataDir() / "arquivos_fiscais" / std::to_string(demo.companyRef);
+        if (std::filesystem::exists(pasta))
+            for (const auto& e : std::filesystem::directory_iterator(pasta)) r.push_back(e.path());
+        return r;
+    }
+
+    std::vector<std::pair<QString, int>> armados;
+    std::chrono::steady_clock::time_point relogio = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+    std::function<void(QTimer*)> armarAnterior;
+};

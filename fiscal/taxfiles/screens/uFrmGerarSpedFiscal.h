@@ -1,0 +1,28 @@
+// TfrmGerarSpedFiscal ("Geração de Sped Fiscal"): the month's SPED Fiscal file requested from the
+// server, with its settings (stored as company settings), the company and accountant data and,
+// when an inventory is included, the stock recalculated first.
+#pragma once
+
+#include "uFrmGerarArquivoEmpresa.h"
+
+class TfrmGerarSpedFiscal : public TfrmGerarArquivoEmpresa {
+    Q_OBJECT
+public:
+    explicit TfrmGerarSpedFiscal(QWidget* owner = nullptr);
+
+    void edtMesAnoChange();
+    void edtDataIventarioChange();
+    void GravarConfiguracoes();
+
+    QComboBox *cbxFinalidadeArquivo, *cbxPerfil, *cbxTipoAtividade, *cbxClassificacaoEstabelecimento,
+        *cbxMotivoInventario, *cbxTipoBlocoK;
+    QCheckBox *chkInventario, *chkBlocoK;
+    QLineEdit *edtCodReceitaICMS, *edtCodICMSSTRecolher;
+    TLabelClicavel* lblbtnGravar = nullptr;
+
+protected:
+    bool ComInventario() const override { return chkInventario->isChecked(); }
+    void GravarAntesGerar() override { GravarConfiguracoes(); }
+    bool SolicitarGeracao(const std::string& filtro) override;
+    void CarregarConfiguracoes() override;
+};

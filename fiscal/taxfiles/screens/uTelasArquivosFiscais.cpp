@@ -1,0 +1,68 @@
+#include "uTelasArquivosFiscais.h"
+
+#include <memory>
+
+#include "uComandosTela.h"
+#include "uFrmGerarSintegra.h"
+#include "uFrmGerarSpedFiscal.h"
+#include "uFrmGerarSpedPisCofins.h"
+
+std::function<QDate()>& HojeArquivosFiscais()
+{
+    static std::function<QDate()> relogio;
+    return relogio;
+}
+
+QDate DataHojeArquivosFiscais() { return HojeArquivosFiscais() ? HojeArquivosFiscais()() : QDate::currentDate(); }
+
+QComboBox* CriarComboArquivo(QWidget* pai, QFormLayout* form, const char* nome, const QString& rotulo,
+                             const QStringList& itens, bool editavel)
+{
+    auto* c = new QComboBox(pai);
+    c->setObjectName(QString::fromLatin1(nome));
+    c->setEditable(editavel);
+    c->addItems(itens);
+    // Long item texts are elided in the closed box instead of widening the screen.
+    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    c->setMinimumContentsLength(18);
+    form->addRow(rotulo, c);
+    return c;
+}
+
+QFormLayout* CriarFormularioArquivo(QWidget* pai)
+{
+    auto* form = new QFormLayout(pai);
+    form->setContentsMargins(0, 0, 0, 0);
+    // A label too long for its row puts its input below it instead of being cut.
+    form->setRowWrapPolicy(QFormLayout::WrapLongRows);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    return form;
+}
+
+QDateEdit* CriarDataArquivo(QWidget* pai, QFormLayout* form, const char* nome, const QString& rotulo,
+                            const QString& formato, const QDate& data)
+{
+    auto* d = new QDateEdit(data, pai);
+    d->setObjectName(QString::fromLatin1(nome));
+    d->setDisplayFormat(formato);
+    d->setCalendarPopup(true);
+    form->addRow(rotulo, d);
+    return d;
+}
+
+namespace {
+template <class T>
+void abrir(QWidget* dono)
+{
+    std::unique_ptr<T> tela(new T(dono));
+    tela->Open();
+}
+} // namespace
+
+void RegistrarTelasArquivosFiscais()
+{
+    RegistrarComandoTela("NotaFiscal", {QStringLiteral("Gerar Sped Fiscal"), [](QWidget* d) { abrir<TfrmGerarSpedFiscal>(d); }});
+    RegistrarComandoTela("NotaFiscal", {QStringLiteral("Gerar Sintegra"), [](QWidget* d) { abrir<TfrmGerarSintegra>(d); }});
+    RegistrarComandoTela("NotaFiscal",
+                         {QStringLiteral("Gerar Sped Contribuições"), [](QWidget* d) { abrir<TfrmGerarSpedPisCofins>(d); }});
+}

@@ -1,0 +1,97 @@
+#include "taxfile_routes.h"
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include "process_table.h"
+#include "row_access.h"
+#include "table_info.h"
+
+namespace qv::server {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+struct TaxFileKind {
+    const char* route;        // route and job description
+    const char* filePrefix;   // start of the made file's name
+    std::vector<const char*> settings;   // the company settings the job reads
+};
+
+// The file name keys received carry: only letters, digits and "_" survive.
+std::string safePart(const std::string& text)
+{
+    std::string out;
+    for (char c : text)
+        if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) out += c;
+    return out;
+}
+
+std::string settingValue(Server& server, std::int32_t company, const std::string& key)
+{
+    const TableInfo* t = findTable("config");
+    if (!t) return {};
+    auto rows = liveRows(server.records(), company, *t, {equalsText("descricao", key)});
+    return rows.empty() ? std::string() : textNoCase(rows.front(), "conteudo");
+}
+
+Reply startTaxFile(Server& server, RequestContext& ctx, const TaxFileKind& kind, std::atomic<std::int64_t>& counter)
+{
+    const auto keys = ctx.filter(0);
+    const auto start = filterValue(keys, "datai");
+    const auto end = filterValue(keys, "dataf");
+    if (!start || !end || start->size() != 10 || end->size() != 10)
+        return Reply::json(Json::array({Json{{"referencia", 0},
+                                             {"descricao", kind.route},
+                                             {"conteudo", "ERRO Período não informado (datai e dataf)"},
+                                             {"percentual", 0}}}));
+    const std::int32_t company = ctx.principal.company;
+    const std::string name = std::string("SIMULADO_") + kind.filePrefix + "_" + safePart(*start) + "_" +
+                             std::to_string(company) + "_" + std::to_string(++counter) + ".txt";
+    const fs::path folder = server.dataDir() / "arquivos_fiscais" / std::to_string(company);
+    fs::create_directories(folder);
+    const fs::path path = folder / name;
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << "ARQUIVO SIMULADO PELO SERVIDOR LOCAL - NAO E UM ARQUIVO PARA ENTREGA (" << kind.route << ")\r\n";
+        out << "PERIODO=" << *start << " A " << *end << "\r\n";
+        out << "PEDIDO " << (ctx.segments.empty() ? std::string() : ctx.segments.front()) << "\r\n";
+        for (const auto& [k, v] : keys) out << "CHAVE " << k << "=" << v << "\r\n";
+        for (const char* s : kind.settings) out << "CONFIGURACAO " << s << "=" << settingValue(server, company, s) << "\r\n";
+    }
+    server.addFileSource(name, [path, company](RequestContext& c, std::int64_t, const std::string&) -> std::optional<fs::path> {
+        if (c.principal.company != company) return std::nullopt;
+        return path;
+    });
+    ProcessPlan plan;
+    plan.steps = 2;
+    plan.step = std::chrono::milliseconds(300);
+    const auto id = server.processes().startTimed(company, kind.route, plan, name);
+    return Reply::json(Json::array({Json{{"referencia", id}, {"descricao", kind.route}, {"conteudo", "Iniciado"}, {"percentual", 0}}}));
+}
+
+} // namespace
+
+void registerTaxFileRoutes(Server& server)
+{
+    static const TaxFileKind kinds[] = {
+        {"GerarSpedFiscal", "SpedFiscal",
+         {"SPED_COD_FIN", "SPED_IND_PERFIL", "SPED_IND_ATIV", "SPED_CLAS_ESTAB_IND", "SPED_MOT_INV", "SPED_COD_REC",
+          "SPED_COD_OR", "SPED_GERAR_BLOCO_K", "SPED_TIPO_BLOCO_K", "SPED_GERAR_INVENTARIO", "SPED_DATA_INVENTARIO"}},
+        {"GerarSintegra", "Sintegra", {"Sintegra Incluir FCP ST Itens", "Sintegra Incluir Despesas Itens"}},
+        {"GerarSpedPisCofins", "SpedPisCofins",
+         {"SPED_COD_FIN", "SPED_IND_SIT_ESP", "SPED_IND_NAT_PJ", "SPED_IND_ATIV", "SPED_COD_INC_TRIB",
+          "SPED_IND_APRO_CRED", "SPED_COD_TIPO_CONT", "SPED_IND_REG_CUM", "SPED_NUM_REC_ANTERIOR", "SPED_COD_EST"}},
+    };
+    auto counter = std::make_shared<std::atomic<std::int64_t>>(0);
+    for (const TaxFileKind& kind : kinds)
+        server.addRoute("GET", kind.route, [&server, &kind, counter](RequestContext& ctx) {
+            return startTaxFile(server, ctx, kind, *counter);
+        });
+}
+
+} // namespace qv::server
