@@ -33,12 +33,23 @@ public:
     }
 };
 
+// Tax files and other attachments sent by e-mail through the fiscal module.
+class TEmailAnexoFiscalServidor : public IEmailAnexoFiscal {
+public:
+    bool GerarEmailAnexo(const std::vector<std::string>& Arquivos, const std::string& Tipo) override
+    {
+        TDmRegistroFiscal dm;
+        return dm.GerarEmailAnexo(Arquivos, Tipo);
+    }
+};
+
 } // namespace
 
 void InstalarOperacoesFiscais()
 {
     DefinirAvisoCertificado(std::make_shared<TAvisoCertificadoFiscal>());
     DefinirEmailTesteFiscal(std::make_shared<TEmailTesteFiscalServidor>());
+    DefinirEmailAnexoFiscal(std::make_shared<TEmailAnexoFiscalServidor>());
     TfrmGerarRelatorio::DefinirEnvioEmail([](const std::vector<std::string>& arquivos, const std::string& tipo) {
         TDmRegistroFiscal dm;
         dm.GerarEmailAnexo(arquivos, tipo);
