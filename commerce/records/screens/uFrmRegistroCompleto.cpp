@@ -15,6 +15,8 @@
 #include "uConfigG.h"
 #include "uDmGerarRelatorio.h"
 #include "uDmMinhaEmpresa.h"
+#include "uDmOrcamentoCompleto.h"
+#include "uDmOrdemCompraCompleto.h"
 #include "uDmRegistroCompleto.h"
 #include "uExibirMensagem.h"
 #include "uFrmEmpresa.h"
