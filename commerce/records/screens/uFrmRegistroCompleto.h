@@ -268,6 +268,8 @@ private:
     void iniciarEsperaRelatorio();
     void encerrarCalculoNota();
     void importarDocumento(bool orcamento);
+    template <class Dm>
+    void carregarDocumento(Dm& dm, const char* chaveItens, std::int32_t Ref, bool orcamento);
     void falhaImportacao(bool orcamento);
 
     bool FGravado = false;

@@ -59,22 +59,7 @@ bool TfrmRegistroCompleto::CarregarOrcamento(std::int32_t OrcamentoRef)
     FOrcamentoRef_Temp = OrcamentoRef;
     TLoading::Show(parentWidget() ? parentWidget() : this, QStringLiteral("Recuperando Orçamento..."));
     if (!DmOrcamentoCompleto) DmOrcamentoCompleto = std::make_unique<TDmOrcamentoCompleto>();
-    const std::string ref = std::to_string(OrcamentoRef);
-    auto falha = [this] { falhaImportacao(true); };
-    try {
-        DmOrcamentoCompleto->Buscar(
-            "parcela_ref=" + ref,
-            [this, ref, falha] {
-                try {
-                    DmOrcamentoCompleto->BuscarItem("codorcamento=" + ref, [this] { ImportarOrcamento(); }, falha);
-                } catch (const std::exception&) {
-                    falha();
-                }
-            },
-            falha);
-    } catch (const std::exception&) {
-        falha();
-    }
+    carregarDocumento(*DmOrcamentoCompleto, "codorcamento=", OrcamentoRef, true);
     return true;
 }
 
@@ -83,14 +68,22 @@ bool TfrmRegistroCompleto::CarregarOrdemCompra(std::int32_t OrdemCompraRef)
     FOrdemCompraRef_Temp = OrdemCompraRef;
     TLoading::Show(this, QStringLiteral("Recuperando Ordem de Compra..."));
     if (!DmOrdemCompraCompleto) DmOrdemCompraCompleto = std::make_unique<TDmOrdemCompraCompleto>();
-    const std::string ref = std::to_string(OrdemCompraRef);
-    auto falha = [this] { falhaImportacao(false); };
+    carregarDocumento(*DmOrdemCompraCompleto, "codOrdemCompra=", OrdemCompraRef, false);
+    return true;
+}
+
+// The installments, then the items, each read answering later; the import runs once both are in.
+template <class Dm>
+void TfrmRegistroCompleto::carregarDocumento(Dm& dm, const char* chaveItens, std::int32_t Ref, bool orcamento)
+{
+    const std::string ref = std::to_string(Ref);
+    auto falha = [this, orcamento] { falhaImportacao(orcamento); };
     try {
-        DmOrdemCompraCompleto->Buscar(
+        dm.Buscar(
             "parcela_ref=" + ref,
-            [this, ref, falha] {
+            [this, &dm, chaveItens, ref, falha, orcamento] {
                 try {
-                    DmOrdemCompraCompleto->BuscarItem("codOrdemCompra=" + ref, [this] { ImportarOrdemCompra(); }, falha);
+                    dm.BuscarItem(chaveItens + ref, [this, orcamento] { importarDocumento(orcamento); }, falha);
                 } catch (const std::exception&) {
                     falha();
                 }
@@ -99,7 +92,6 @@ bool TfrmRegistroCompleto::CarregarOrdemCompra(std::int32_t OrdemCompraRef)
     } catch (const std::exception&) {
         falha();
     }
-    return true;
 }
 
 // A read failed: the document is released (nothing will execute it) and the new record is
