@@ -75,15 +75,7 @@ protected:
         DefinirAtualizacaoPrecoCompra({});
         AbasRegistroTest::TearDown();
     }
-    std::vector<nlohmann::json> linhas(const char* tabela)
-    {
-        qv::server::ReadQuery q;
-        q.deleted = false;
-        std::vector<nlohmann::json> r;
-        for (const std::string& s : servidor_->records().read(demo_.companyRef, *qv::server::findTable(tabela), q))
-            r.push_back(nlohmann::json::parse(s));
-        return r;
-    }
+    std::vector<nlohmann::json> linhas(const char* tabela) { return LinhasServidor(tabela); }
     // Three installments of a quote (or order) over 100,00 of products with 1,00 of discount each;
     // the discount text only on the last.
     template <class Parcela>

@@ -1,0 +1,265 @@
+// The quote and purchase-order screens with the record's tabs against the stand-in: a document
+// typed into the wizard is saved, read back, opened again; the edit and delete refusals; a
+// purchase order executed into a purchase and recovered; the screen at 1280 x 720.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QTest>
+
+#include <filesystem>
+
+#include "charges_routes.h"
+#include "uComponentes.h"
+#include "uConfigG.h"
+#include "uDmOrcamentoCompleto.h"
+#include "uDmOrdemCompraCompleto.h"
+#include "uFrmDocumentoCompleto.h"
+#include "uFrmEmpresa.h"
+#include "uFrmRegistroComplemento.h"
+#include "uFrmRegistroCompleto.h"
+#include "uHostAbasRegistro.h"
+
+namespace {
+
+Currency M(const char* s) { return Currency::parse(s); }
+
+class DocumentoTela : public AbasRegistroTest {
+protected:
+    void RegistrarRotas(qv::server::Server& s) override
+    {
+        AbasRegistroTest::RegistrarRotas(s);
+        qv::server::registerChargesRoutes(s);
+    }
+    void SetUp() override
+    {
+        AbasRegistroTest::SetUp();
+        DefinirAtualizacaoPrecoCompra([](QWidget*, std::int32_t) {});
+        Forma("Boleto", "Crédito");
+        Forma("Boleto a pagar", "Débito");
+        cliente = Inserir("empresa", {{"razaoSocial", "Dona Zilda"}, {"status", "Ativo"}});
+        tinta = ProdutoCompleto("TINTA ACRILICA 18L", 25, 100);
+    }
+    void TearDown() override
+    {
+        DefinirAtualizacaoPrecoCompra({});
+        AbasRegistroTest::TearDown();
+    }
+    std::vector<nlohmann::json> linhas(const char* tabela) { return LinhasServidor(tabela); }
+    template <class Tela>
+    std::unique_ptr<Tela> Abrir()
+    {
+        auto tela = std::make_unique<Tela>();
+        tela->resize(1280, 720);
+        tela->show();
+        tela->AtualizarDados();
+        return tela;
+    }
+    static void clicar(QWidget* tela, const std::function<void()>& corpo) { ExecutarHandler(tela, nullptr, corpo); }
+    // A new document for the customer with `quantidade` cans and a header discount.
+    void Digitar(TfrmDocumentoCompleto& tela, double quantidade, const char* desconto)
+    {
+        clicar(&tela, [&] { tela.btnInserirClick(tela.lblbtnInserir); });
+        ASSERT_TRUE(tela.isEmInsersao) << Mensagens();
+        tela.fEmpresa->DmEmpresa->Buscar("id=" + std::to_string(cliente));
+        tela.fEmpresa->PreencherListView(tela.fEmpresa->lvwListagem, tela.fEmpresa->bdsPadrao);
+        tela.fEmpresa->lvwListagem->Selecionar(tela.fEmpresa->lvwListagem->item(0));
+        tela.fEmpresa->PosicionaTabelaPrincipal();
+        clicar(&tela, [&] { tela.lblLateralAvancarClick(); });
+        ASSERT_EQ(tela.tbcDados->currentWidget(), tela.tbiProduto);
+        ASSERT_TRUE(EsperarAte([&] { return !tela.fProduto->fProdutoConsulta->Carregando() && !fila_.Sincronizando(); }, 30000));
+        tela.fProduto->AdicionarLinhaProduto();
+        tela.fProduto->edtProduto->setText(QString::number(tinta));
+        ASSERT_TRUE(tela.fProduto->LocalizarProdutoLinha(false, quantidade)) << Mensagens();
+        tela.fRegistroComplemento->SetDesconto("", M(desconto));
+        tela.CalculoValorTotal(false, true, true);
+    }
+    void Gravar(TfrmDocumentoCompleto& tela)
+    {
+        mensagens_->Responder(mrSim);
+        clicar(&tela, [&] { tela.btnGravarDocumentoClick(); });
+    }
+    bool Selecionar(TfrmDocumentoCompleto& tela, std::int32_t ref)
+    {
+        tela.lvwListagem->clear();
+        tela.btnBuscarClick(nullptr);
+        if (!QTest::qWaitFor([&] { return tela.lvwListagem->count() > 0; }, 5000)) return false;
+        tela.SelecionarItemPorReferencia(ref);
+        tela.PosicionaTabelaPrincipal();
+        return tela.DocumentoAtual() == ref;
+    }
+    std::int64_t cliente = 0, tinta = 0;
+};
+
+} // namespace
+
+TEST_F(DocumentoTela, AQuoteTypedIntoTheWizardIsSavedReadBackAndOpenedAgain)
+{
+    auto tela = Abrir<TfrmOrcamentoCompleto>();
+    Digitar(*tela, 3, "10");
+    EXPECT_EQ(tela->lblTotal->text().toStdString(), "65,00");
+    EXPECT_EQ(tela->lblLateralReferencia->text().toStdString(), "Ref.Pedido : 0");
+    Gravar(*tela);
+    ASSERT_FALSE(tela->isEmInsersao) << Mensagens();
+
+    // Stored: one installment (its products share and the discount), the line with its share.
+    const auto parcelas = linhas("Orcamento");
+    ASSERT_EQ(parcelas.size(), 1u) << Mensagens();
+    const auto ref = static_cast<std::int32_t>(parcelas[0].at("parcela_Ref").get<std::int64_t>());
+    ASSERT_GT(ref, 0);
+    EXPECT_DOUBLE_EQ(parcelas[0].at("valorTotal").get<double>(), 65.0);
+    EXPECT_DOUBLE_EQ(parcelas[0].at("valor").get<double>(), 75.0);
+    EXPECT_DOUBLE_EQ(parcelas[0].at("desconto").get<double>(), 10.0);
+    EXPECT_EQ(parcelas[0].at("tipoOrcamento"), "C");
+    EXPECT_EQ(parcelas[0].at("empresa_Ref"), cliente);
+    const auto itens = linhas("Orcamento_item");
+    ASSERT_EQ(itens.size(), 1u);
+    EXPECT_EQ(itens[0].at("orcamento_Ref"), ref);
+    EXPECT_DOUBLE_EQ(itens[0].at("quantidade").get<double>(), 3.0);
+    EXPECT_DOUBLE_EQ(itens[0].at("desconto").get<double>(), 10.0);
+    EXPECT_DOUBLE_EQ(itens[0].at("valorTotal").get<double>(), 65.0);
+
+    // Opened again: the tabs hold what was saved; a second save updates the same rows.
+    ASSERT_TRUE(Selecionar(*tela, ref));
+    clicar(tela.get(), [&] { tela->btnAlterarClick(tela->lblbtnAlterar); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->isEmEdicao; }, 5000)) << Mensagens();
+    EXPECT_EQ(tela->fProduto->Totais().Produtos, M("75"));
+    EXPECT_EQ(tela->fRegistroComplemento->RetornoDesconto(), M("10"));
+    EXPECT_EQ(tela->TotalAtual, M("65"));
+    EXPECT_EQ(tela->EmpresaAtual(), cliente);
+    Gravar(*tela);
+    ASSERT_FALSE(tela->isEmEdicao) << Mensagens();
+    const auto depois = linhas("Orcamento");
+    ASSERT_EQ(depois.size(), 1u);
+    EXPECT_EQ(depois[0].at("referencia"), parcelas[0].at("referencia"));
+    EXPECT_DOUBLE_EQ(depois[0].at("valor").get<double>(), 75.0);
+    EXPECT_EQ(linhas("Orcamento_item").size(), 1u);
+}
+
+TEST_F(DocumentoTela, EditAndDeleteRefusals)
+{
+    auto tela = Abrir<TfrmOrcamentoCompleto>();
+    Digitar(*tela, 2, "0");
+    Gravar(*tela);
+    ASSERT_FALSE(tela->isEmInsersao) << Mensagens();
+    const auto ref = static_cast<std::int32_t>(linhas("Orcamento").at(0).at("parcela_Ref").get<std::int64_t>());
+
+    // A failed item read refuses the edit (a save would store the quote without its items).
+    qv::server::Fault f;
+    f.kind = qv::server::Fault::Kind::Status500;
+    f.method = "GET";
+    f.pathContains = "OrcamentoItem";
+    f.times = 0;
+    ASSERT_TRUE(Selecionar(*tela, ref));
+    servidor_->injectFault(f);
+    mensagens_->Limpar();
+    clicar(tela.get(), [&] { tela->btnAlterarClick(tela->lblbtnAlterar); });
+    // The edit opens once the row was read again: wait for either end.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Mostrou("Não foi possível ler o Orçamento. Ele não foi aberto.") || tela->isEmEdicao; }, 5000));
+    servidor_->clearFaults();
+    EXPECT_FALSE(tela->isEmEdicao);
+    EXPECT_TRUE(Mostrou("Não foi possível ler o Orçamento. Ele não foi aberto.")) << Mensagens();
+
+    // Executed: neither edited nor deleted.
+    ASSERT_TRUE(TDmOrcamentoCompleto().ExecutarOrcamento(std::to_string(ref)));
+    ASSERT_TRUE(Selecionar(*tela, ref));
+    mensagens_->Limpar();
+    clicar(tela.get(), [&] { tela->btnAlterarClick(tela->lblbtnAlterar); });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Mostrou("Orçamento Executado.") || tela->isEmEdicao; }, 5000));
+    EXPECT_FALSE(tela->isEmEdicao);
+    EXPECT_TRUE(Mostrou("Orçamento Executado. Não pode ser alterado ou visualizado.")) << Mensagens();
+    mensagens_->Limpar();
+    mensagens_->Responder(mrSim);
+    clicar(tela.get(), [&] { tela->btnExcluirClick(tela->lblbtnExcluir); });
+    EXPECT_TRUE(Mostrou("Orçamento não pode ser excluído, pois o mesmo esta executado.")) << Mensagens();
+    EXPECT_EQ(linhas("Orcamento").size(), 1u);
+}
+
+TEST_F(DocumentoTela, APurchaseOrderIsExecutedWithinTheLimitAndRecoveredOnceItsRecordMayGo)
+{
+    auto tela = Abrir<TfrmOrdemCompraCompleto>();
+    Digitar(*tela, 4, "0");
+    EXPECT_EQ(tela->lblLateralVendedor->text().left(14).toStdString(), "   Comprador :");
+    Gravar(*tela);
+    ASSERT_FALSE(tela->isEmInsersao) << Mensagens();
+    const auto ordem = linhas("OrdemCompra");
+    ASSERT_EQ(ordem.size(), 1u);
+    EXPECT_EQ(ordem[0].at("tipoOrdemCompra"), "D");
+    const auto ref = static_cast<std::int32_t>(ordem[0].at("parcela_Ref").get<std::int64_t>());
+    const double total = ordem[0].at("valorTotal").get<double>();
+    ASSERT_GT(total, 0);
+
+    TConfigG& cfg = *GetConfig();
+    struct Caso {
+        bool admin;
+        double limite;
+        bool executa;
+    };
+    for (const Caso& c : {Caso{false, 0, false}, Caso{false, total - 0.01, false}, Caso{false, total, true}}) {
+        SCOPED_TRACE(c.limite);
+        cfg.Administrador = c.admin;
+        cfg.LimiteOrdemCompra = c.limite;
+        ASSERT_TRUE(Selecionar(*tela, ref));
+        mensagens_->Limpar();
+        mensagens_->Responder(mrSim);   // execute?
+        clicar(tela.get(), [&] { tela->lblbtnExecutarOrdemCompraClick(); });
+        TfrmRegistroCompleto* registro = tela->TelaRegistro();
+        if (!c.executa) {
+            EXPECT_TRUE(Mostrou("Usuário não possui permissão para executar Ordem de Compra com este valor!")) << Mensagens();
+            EXPECT_FALSE(registro->isEmInsersao);
+            continue;
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return registro->FOrdemCompraRef == ref; }, 10000)) << Mensagens();
+        EXPECT_EQ(registro->TipoRegistroAtual(), "D");
+        mensagens_->Responder(mrSim);
+        ExecutarHandler(registro, nullptr, [&] { registro->btnGravarRegistroClick(); });
+    }
+    cfg.Administrador = true;
+    for (const auto& l : linhas("OrdemCompra")) EXPECT_EQ(l.at("executado"), "Sim") << Mensagens();
+    std::vector<nlohmann::json> compras;
+    for (const auto& l : linhas("registro"))
+        if (l.value("ordemCompra_Ref", std::int64_t(0)) == ref) compras.push_back(l);
+    ASSERT_EQ(compras.size(), 1u) << Mensagens();
+
+    // An executed record made from the order refuses the recovery; once it is not, the order
+    // goes back to not executed.
+    const qv::server::Author autor{demo_.companyRef, demo_.userRef, "admin", demo_.userEmail, ""};
+    const auto compra = compras[0].at("referencia").get<std::int64_t>();
+    servidor_->records().update(autor, *qv::server::findTable("registro"), compra, {{"executado", "Sim"}});
+    for (const bool executado : {true, false}) {
+        SCOPED_TRACE(executado);
+        if (!executado) servidor_->records().update(autor, *qv::server::findTable("registro"), compra, {{"executado", "Não"}});
+        ASSERT_TRUE(Selecionar(*tela, ref));
+        mensagens_->Limpar();
+        mensagens_->Responder(mrSim);   // recover?
+        clicar(tela.get(), [&] { tela->lblRecuperarOrdemCompraClick(); });
+        EXPECT_EQ(Mostrou("Registro executados não podem ser excluídos!"), executado) << Mensagens();
+        EXPECT_EQ(Mostrou("Ordem de Compra recuperada com sucesso!"), !executado) << Mensagens();
+        for (const auto& l : linhas("OrdemCompra")) EXPECT_EQ(l.at("executado"), executado ? "Sim" : "Não");
+    }
+}
+
+TEST_F(DocumentoTela, ScreenshotAndFitAt1280x720)
+{
+    for (const bool compra : {false, true}) {
+        std::unique_ptr<TfrmDocumentoCompleto> tela;
+        if (compra) tela = Abrir<TfrmOrdemCompraCompleto>();
+        else tela = Abrir<TfrmOrcamentoCompleto>();
+        Digitar(*tela, 2, "0");
+        QTest::qWait(20);
+        for (QWidget* w : {static_cast<QWidget*>(tela->lblTotal), static_cast<QWidget*>(tela->lblLateralAvancar),
+                           static_cast<QWidget*>(tela->fProduto->edtProduto)}) {
+            EXPECT_GE(w->width(), w->minimumSizeHint().width() / 2) << w->objectName().toStdString();
+            EXPECT_GE(w->height(), std::min(w->minimumHeight(), w->minimumSizeHint().height())) << w->objectName().toStdString();
+        }
+        EXPECT_FALSE(tela->rtgLateral->geometry().intersects(tela->tbcDados->geometry()));
+        EXPECT_LE(tela->rtgLateral->geometry().right(), tela->width());
+        const std::filesystem::path pasta = std::getenv("QUORVEL_ARTIFACTS_DIR") ? std::getenv("QUORVEL_ARTIFACTS_DIR") : QUORVEL_ARTIFACTS;
+        std::filesystem::create_directories(pasta);
+        const std::string nome = compra ? "tela_ordem_compra" : "tela_orcamento";
+        EXPECT_TRUE(tela->grab().save(QString::fromStdString((pasta / (nome + ".png")).string())));
+        clicar(tela.get(), [&] { tela->btnCancelarClick(nullptr); });
+        tela->btnBuscarClick(nullptr);
+        QTest::qWait(50);
+        EXPECT_TRUE(tela->grab().save(QString::fromStdString((pasta / (nome + "_lista.png")).string())));
+    }
+}

@@ -1,0 +1,130 @@
+// The quote screen ("Orçamento") and the purchase-order screen ("Ordem de Compra"): one list-and-
+// edit screen for both documents, a wizard over four tabs (customer or supplier, items, header,
+// installments) advanced by "Avançar" (F2), totals, the apportioning of the header's discount,
+// freight and expense before each save, and the delete and edit checks. The purchase-order
+// screen adds the execution of an order into a purchase and its recovery.
+//
+// The tabs are the commercial record's own tab screens (items priced for a sale on a quote and
+// at cost on a purchase order); the document's rows are copied into them when it is opened and
+// built from them, as copies, when it is saved. Rules and texts: commerce/orders
+// (uRegrasDocumento.h, uCalculoDocumento.h).
+#pragma once
+
+#include <QLabel>
+#include <QPointer>
+#include <QTabWidget>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "uCalculoDocumento.h"
+#include "uFrmGridPadrao.h"
+
+class TDmOrcamentoCompleto;
+class TDmOrdemCompraCompleto;
+class TDmRegistroCompleto;
+class TfrmEmpresa;
+class TfrmRegistroComplemento;
+class TfrmRegistroCompleto;
+class TfrmRegistroParcela;
+class TfrmRegistroProduto;
+
+class TfrmDocumentoCompleto : public TfrmGridPadrao {
+    Q_OBJECT
+public:
+    TfrmDocumentoCompleto(qv::documento::TTipoDocumento tipo, QWidget* owner);
+    ~TfrmDocumentoCompleto() override;
+
+    const qv::documento::TTipoDocumento Tipo;
+    bool EhOrdemCompra() const { return Tipo == qv::documento::TTipoDocumento::OrdemCompra; }
+
+    // ---- hosted screens ----
+    QPointer<TfrmEmpresa> fEmpresa;
+    QPointer<TfrmRegistroProduto> fProduto;
+    QPointer<TfrmRegistroComplemento> fRegistroComplemento;
+    QPointer<TfrmRegistroParcela> fParcela;
+
+    // ---- components ----
+    QTabWidget* tbcDados;
+    QWidget *tbiEmpresa, *tbiProduto, *tbiComplemento, *tbiParcela;
+    QFrame *rtgLateral, *rtgLateralAvancar;
+    TLabelClicavel* lblLateralAvancar;
+    QLabel *lblSubTotal, *lblDesconto, *lblTotal, *lblFreteDesp, *lblJuros, *lblImpostos;
+    QLabel *lblLateralReferencia, *lblLateralData, *lblLateralVendedor;
+
+    // ---- state ----
+    Currency TotalAtual, SubTotalAtual;
+
+    // ---- totals and wizard ----
+    Currency CalculoValorTotal(bool SomenteValores, bool IsReorganizar, bool IsReorganizarAlterarValor) override;
+    void lblLateralAvancarClick();
+    void MudarParaEmpresa();
+    void MudarParaProduto();
+    void MudarParaComplemento();
+    void MudarParaParcela();
+    // The customer (supplier) list's current row.
+    std::int32_t EmpresaAtual() const;
+
+    // ---- edit cycle ----
+    void AntesInserirAlterarVisualizar(bool Inserir, bool Alterar, bool Visualizar) override;
+    std::string ValidarAlteracao(bool isAlteracao, bool isExclusao) override;
+    std::string ValidarGravacao() override;
+    bool GravarInclusao() override;
+    bool GravarAlteracao() override;
+    bool ExcluirRegistro() override;
+    bool CancelarEdicao() override { return true; }
+    std::string RetornarFiltroTabela(const std::string& filtroServidor, const std::string& tipo) override;
+    void AtualizarDados() override;
+    void btnGravarDocumentoClick();
+    // Builds and sends the document; false after a message when it was not stored.
+    bool Gravar();
+    // The document's key of the list's current row (its first installment's).
+    std::int32_t DocumentoAtual() const;
+
+protected:
+    void keyReleaseEvent(QKeyEvent* e) override;
+    TDmOrdemCompraCompleto& DmOrdemCompra() const;
+
+private:
+    void montarTela();
+    bool carregarDocumento(std::int32_t ref);
+    void carregarEmpresa(std::int32_t referencia);
+    void mostrarAba(QWidget* aba);
+
+    std::unique_ptr<TDmOrcamentoCompleto> DmOrcamento_;
+    std::unique_ptr<TDmOrdemCompraCompleto> DmOrdemCompra_;
+};
+
+class TfrmOrcamentoCompleto : public TfrmDocumentoCompleto {
+    Q_OBJECT
+public:
+    explicit TfrmOrcamentoCompleto(QWidget* owner = nullptr);
+};
+
+class TfrmOrdemCompraCompleto : public TfrmDocumentoCompleto {
+    Q_OBJECT
+public:
+    explicit TfrmOrdemCompraCompleto(QWidget* owner = nullptr);
+    ~TfrmOrdemCompraCompleto() override;
+
+    QFrame *btnExecutarOrdemCompra, *btnRecuperarOrdemCompra;
+    TLabelClicavel *lblbtnExecutarOrdemCompra, *lblRecuperarOrdemCompra;
+
+    // Executes the list's current order into a purchase on the record screen.
+    void lblbtnExecutarOrdemCompraClick();
+    // Takes back the execution of the current order once its records may go.
+    void lblRecuperarOrdemCompraClick();
+
+    // The record screen that executes orders (created hidden on first use); tests reach it.
+    TfrmRegistroCompleto* TelaRegistro();
+
+private:
+    QPointer<TfrmRegistroCompleto> fFrmRegistroCompleto;
+    std::unique_ptr<TDmRegistroCompleto> DmRegistroCompleto;
+};
+
+// Registers both screens with the main menu ("Orçamentos", "Ordem de Compra") and the quote
+// import of the record screen. Called once at program start.
+void RegistrarTelasDocumentos();
