@@ -34,6 +34,9 @@
 #ifdef QUORVEL_TELAS_RETAGUARDA
 #include "uFrmCheque.h"
 #include "uFrmRegistroCompleto.h"
+#ifdef QUORVEL_TELAS_RETAGUARDA
+#include "uFrmDocumentoCompleto.h"
+#endif
 #include "uSeletorTabela.h"
 #include "uTelasCobranca.h"
 #include "uTelasFinanceiro.h"
@@ -188,6 +191,7 @@ int main(int argc, char** argv)
     RegistrarTelasComanda();
     RegistrarTelasClientes();
     RegistrarTelasRegistros();
+    RegistrarTelasDocumentos();   // quotes and purchase orders, and the record screen's quote import
     // The record screen issues, mails and prints its invoices through the fiscal module.
     InstalarEmissaoFiscalRegistro();
     RegistrarTelasFiscais();

@@ -58,8 +58,8 @@ const char* campoModelo(TTipoDocumento t) { return t == TTipoDocumento::OrdemCom
 
 // ---------------------------------------------------------------- set-up
 
-TfrmDocumentoCompleto::TfrmDocumentoCompleto(TTipoDocumento tipo, QWidget* owner)
-    : TfrmGridPadrao(owner, TModoCriacao::Create), Tipo(tipo)
+TfrmDocumentoCompleto::TfrmDocumentoCompleto(TTipoDocumento tipo, QWidget* owner, TModoCriacao modo)
+    : TfrmGridPadrao(owner, modo), Tipo(tipo)
 {
     const bool compra = EhOrdemCompra();
     setObjectName(compra ? QStringLiteral("frmOrdemCompraCompleto") : QStringLiteral("frmOrcamentoCompleto"));
@@ -642,7 +642,10 @@ void TfrmDocumentoCompleto::AtualizarDados()
 
 // ---------------------------------------------------------------- the two screens
 
-TfrmOrcamentoCompleto::TfrmOrcamentoCompleto(QWidget* owner) : TfrmDocumentoCompleto(TTipoDocumento::Orcamento, owner) {}
+TfrmOrcamentoCompleto::TfrmOrcamentoCompleto(QWidget* owner, TModoCriacao modo)
+    : TfrmDocumentoCompleto(TTipoDocumento::Orcamento, owner, modo)
+{
+}
 
 TfrmOrdemCompraCompleto::TfrmOrdemCompraCompleto(QWidget* owner) : TfrmDocumentoCompleto(TTipoDocumento::OrdemCompra, owner)
 {

@@ -34,7 +34,7 @@ class TfrmRegistroProduto;
 class TfrmDocumentoCompleto : public TfrmGridPadrao {
     Q_OBJECT
 public:
-    TfrmDocumentoCompleto(qv::documento::TTipoDocumento tipo, QWidget* owner);
+    TfrmDocumentoCompleto(qv::documento::TTipoDocumento tipo, QWidget* owner, TModoCriacao modo = TModoCriacao::Create);
     ~TfrmDocumentoCompleto() override;
 
     const qv::documento::TTipoDocumento Tipo;
@@ -100,7 +100,7 @@ private:
 class TfrmOrcamentoCompleto : public TfrmDocumentoCompleto {
     Q_OBJECT
 public:
-    explicit TfrmOrcamentoCompleto(QWidget* owner = nullptr);
+    explicit TfrmOrcamentoCompleto(QWidget* owner = nullptr, TModoCriacao modo = TModoCriacao::Create);
 };
 
 class TfrmOrdemCompraCompleto : public TfrmDocumentoCompleto {
@@ -125,6 +125,10 @@ private:
     std::unique_ptr<TDmRegistroCompleto> DmRegistroCompleto;
 };
 
+// The quote picker: the quote screen as a pick list; the chosen quote's key, 0 when none.
+std::int32_t EscolherOrcamento();
+
 // Registers both screens with the main menu ("Orçamentos", "Ordem de Compra") and the quote
-// import of the record screen. Called once at program start.
+// import of the record screen ("Importar Orçamento", through EscolherOrcamento). Called once at
+// program start.
 void RegistrarTelasDocumentos();

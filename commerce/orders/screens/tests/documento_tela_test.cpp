@@ -17,6 +17,7 @@
 #include "uFrmEmpresa.h"
 #include "uFrmRegistroComplemento.h"
 #include "uFrmRegistroCompleto.h"
+#include "uFrmPrincipal.h"
 #include "uHostAbasRegistro.h"
 
 namespace {
@@ -262,4 +263,32 @@ TEST_F(DocumentoTela, ScreenshotAndFitAt1280x720)
         QTest::qWait(50);
         EXPECT_TRUE(tela->grab().save(QString::fromStdString((pasta / (nome + "_lista.png")).string())));
     }
+}
+
+TEST_F(DocumentoTela, TheProgramStartOpensBothScreensFromTheMenuAndInstallsTheQuoteImport)
+{
+    RegistrarTelasDocumentos();
+    const auto& telas = TfrmPrincipal::TelasMenu();
+    struct Caso {
+        const char* botao;
+        bool compra;
+    };
+    for (const Caso& c : {Caso{"btnMenuOrcamentos", false}, Caso{"btnMenuOrdemCompra", true}}) {
+        const auto it = telas.find(QString::fromLatin1(c.botao));
+        ASSERT_NE(it, telas.end()) << c.botao;
+        std::unique_ptr<QWidget> criada(it->second.Classe.Criar(nullptr));
+        auto* tela = qobject_cast<TfrmDocumentoCompleto*>(criada.get());
+        ASSERT_NE(tela, nullptr) << c.botao;
+        EXPECT_EQ(tela->EhOrdemCompra(), c.compra);
+        EXPECT_EQ(qobject_cast<TfrmOrdemCompraCompleto*>(tela) != nullptr, c.compra);
+    }
+    // The record screen's "Importar Orçamento" now has its picker: the entry is offered on a new
+    // record where the edition allows it.
+    TfrmRegistroCompleto registro;
+    registro.resize(1280, 720);
+    registro.show();
+    ExecutarHandler(&registro, nullptr, [&] { registro.btnInserirRegistroClick(); });
+    ASSERT_TRUE(registro.isEmInsersao);
+    EXPECT_EQ(registro.rtgImportarOrcamento->isVisible(), registro.rtgImportarOrcamento->property("visivelEdicao").toBool());
+    RegistrarImportacaoOrcamento({});
 }
