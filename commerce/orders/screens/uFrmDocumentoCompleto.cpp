@@ -1,15 +1,24 @@
 #include "uFrmDocumentoCompleto.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include <filesystem>
+
+#include "classEmitirRelatorio.h"
 #include "classOrcamentoCompleto.h"
 #include "classOrdemCompraCompleto.h"
 #include "text.h"
 #include "uConfigG.h"
+#include "uDMProcesso.h"
+#include "uDmEmpresaEndereco.h"
+#include "uDmGerarRelatorio.h"
+#include "uDmMinhaEmpresa.h"
 #include "uDmOrcamentoCompleto.h"
 #include "uDmOrdemCompraCompleto.h"
 #include "uDmRegistroCompleto.h"
@@ -20,6 +29,8 @@
 #include "uFrmRegistroParcela.h"
 #include "uFrmRegistroProduto.h"
 #include "uFuncoesAdicionais.h"
+#include "uLoading.h"
+#include "uTiposRegistro.h"
 #include "uPainelRegistro.h"
 #include "uRegrasDocumento.h"
 #include "uTelaRegistro.h"
@@ -57,6 +68,9 @@ const char* campoModelo(TTipoDocumento t) { return t == TTipoDocumento::OrdemCom
 } // namespace
 
 // ---------------------------------------------------------------- set-up
+
+int TfrmDocumentoCompleto::IntervaloPrimeiraEsperaMs = 2000;
+int TfrmDocumentoCompleto::IntervaloEsperaMs = 5000;
 
 TfrmDocumentoCompleto::TfrmDocumentoCompleto(TTipoDocumento tipo, QWidget* owner, TModoCriacao modo)
     : TfrmGridPadrao(owner, modo), Tipo(tipo)
@@ -113,6 +127,29 @@ TfrmDocumentoCompleto::TfrmDocumentoCompleto(TTipoDocumento tipo, QWidget* owner
             if (l->text() == QStringLiteral("Vendedor")) l->setText(QStringLiteral("Comprador"));
     fRegistroComplemento->setProperty("telaHospedada", true);
     fEmpresa->lvwListagem->installEventFilter(this);
+
+    // Printing.
+    Relogio = [] {
+        static QElapsedTimer t;
+        if (!t.isValid()) t.start();
+        return t.elapsed();
+    };
+    DmGerarRelatorio_ = std::make_unique<TDmGerarRelatorio>();
+    ImprimirArquivoLocal = [this](const std::string& arquivo) { DmGerarRelatorio_->ImprimirRelatorioLocal(arquivo, false); };
+    {
+        auto b = CriarBotaoComando(pnlComandos, QStringLiteral("btnImprimir"), QStringLiteral("lblbtnImprimir"),
+                                   compra ? QStringLiteral("Imprimir Ordem de Compra (F3)") : QStringLiteral("Imprimir Orçamento (F3)"));
+        btnImprimir = b.rtg;
+        lblbtnImprimir = b.lbl;
+        lblbtnImprimir->setWordWrap(true);
+        AjustarBotaoComando(btnImprimir, true, 85);
+        btnImprimir->setMinimumHeight(52);
+        if (auto* vc = qobject_cast<QVBoxLayout*>(pnlComandos->layout())) vc->insertWidget(vc->count() - 1, btnImprimir);
+        connect(lblbtnImprimir, &TLabelClicavel::clicked, this, [this] { Executar(lblbtnImprimir, [&] { btnImprimirClick(); }); });
+    }
+    TimerEsperaProcesso = new QTimer(this);
+    TimerEsperaProcesso->setSingleShot(true);
+    connect(TimerEsperaProcesso, &QTimer::timeout, this, [this] { Executar(nullptr, [&] { TimerEsperaProcessoTimer(); }); });
 
     disconnect(lblbtnGravar, &TLabelClicavel::clicked, this, nullptr);
     connect(lblbtnGravar, &TLabelClicavel::clicked, this, [this] { Executar(nullptr, [&] { btnGravarDocumentoClick(); }); });
@@ -277,6 +314,7 @@ void TfrmDocumentoCompleto::keyReleaseEvent(QKeyEvent* e)
     TfrmGridPadrao::keyReleaseEvent(e);
     if (e->key() == Qt::Key_F2 && (isEmInsersao || isEmEdicao)) Executar(nullptr, [&] { lblLateralAvancarClick(); });
     else if (e->key() == Qt::Key_F1 && btnInserir->isEnabled()) Executar(lblbtnInserir, [&] { btnInserirClick(lblbtnInserir); });
+    else if (e->key() == Qt::Key_F3 && btnImprimir->isEnabled()) Executar(lblbtnImprimir, [&] { btnImprimirClick(); });
 }
 
 // ---------------------------------------------------------------- edit cycle
@@ -640,6 +678,132 @@ void TfrmDocumentoCompleto::AtualizarDados()
     }
 }
 
+// ---------------------------------------------------------------- printing
+
+qv::MemTable* TfrmDocumentoCompleto::LinhaValida()
+{
+    PosicionaTabelaPrincipal();
+    qv::MemTable* t = DataSet();
+    if (t && t->active() && !t->isEmpty() && InteiroCampo(t, "referencia") > 0) return t;
+    TExibirMensagem::Exibir(this, "Alerta#Selecione um registro válido para acessar esta função. Entrada Abortada.");
+    return nullptr;
+}
+
+void TfrmDocumentoCompleto::btnImprimirClick()
+{
+    qv::MemTable* t = LinhaValida();
+    if (!t) {
+        FEmail.clear();
+        return;
+    }
+    TConfigG* cfg = GetConfig();
+    const TEscolhaRelatorio escolha = EscolherRelatorio(Tipo, static_cast<std::int32_t>(InteiroCampo(t, "NumeroParcela")),
+                                                        TextoCampo(t, campoTipo(Tipo)), TextoCampo(t, campoModelo(Tipo)),
+                                                        cfg ? cfg->TipoImpressaoOrcamento : std::string());
+    if (!escolha.Recusa.empty()) {
+        TExibirMensagem::Exibir(this, escolha.Recusa);
+        FEmail.clear();
+        return;
+    }
+    TLoading::Show(parentWidget() ? parentWidget() : this, QString::fromStdString(escolha.TextoEspera));
+    btnImprimir->setEnabled(false);
+    auto falha = [this] {
+        EncerrarEsperaRelatorio();
+        TExibirMensagem::Exibir(this, "Alerta#Erro ao Emitir Relatório. Emissão Abortada");
+    };
+    TClassEmitirRelatorio o;
+    o.BaseDadosCliente = cfg ? cfg->RefCliente : 0;
+    RefRelatorio = escolha.Numero;
+    bool proprio = false;
+    try {
+        proprio = DmGerarRelatorio_->RetornoReferenciaRelatorio(escolha.Nome);
+    } catch (const std::exception&) {
+        proprio = false;
+    }
+    qv::MemTable& referencias = DmGerarRelatorio_->TabelaReferencia();
+    if (proprio && referencias.active() && !referencias.isEmpty()) {
+        RefRelatorio = static_cast<std::int32_t>(InteiroCampo(&referencias, "Referencia"));
+        o.Personalizado = TemCampo(&referencias, "Personalizado") && referencias.field("Personalizado").asBoolean();
+    }
+    o.Referencia_Ref = RefRelatorio;
+    o.versao = std::to_string(cfg ? cfg->ReferenciaLogin : 0) + "_" + std::to_string(cfg ? cfg->ReferenciaLocal : 0);
+    FVersao = o.versao;
+    const TFormatoRelatorio formato = FormatoRelatorio(Tipo, RefRelatorio, cfg && cfg->VisualizarPedidoPdf, FEmail);
+    o.Fr3 = formato.Fr3;
+    RefRelatorio = formato.NumeroResgate;
+    TDmProcesso processo;
+    try {
+        if (!processo.Buscar("novoProcesso=S")) return falha();
+    } catch (const std::exception&) {
+        return falha();
+    }
+    const TInicioProcesso inicio = processo.Linha();
+    if (qv::toUpperAscii(inicio.Conteudo).find("ERRO") != std::string::npos || inicio.Referencia < 1) return falha();
+    RefProcessoRelatorio = static_cast<std::int32_t>(inicio.Referencia);
+    o.Processo_Ref = RefProcessoRelatorio;
+    auto& tabela = o.ListaClassEmitirRelatorioTabela->Add();
+    tabela.Tabela = escolha.Tabela;
+    tabela.Filtro = "O.Referencia = " + TextoCampo(t, "referencia");
+    bool enviado = false;
+    try {
+        enviado = DmGerarRelatorio_->EmitirRelatorio(o);
+    } catch (const std::exception&) {
+        enviado = false;
+    }
+    if (!enviado) return falha();
+    FInicioEsperaRelatorio = Relogio();
+    TimerEsperaProcesso->start(IntervaloPrimeiraEsperaMs);
+}
+
+void TfrmDocumentoCompleto::EncerrarEsperaRelatorio()
+{
+    TLoading::Hide();
+    btnImprimir->setEnabled(true);
+    HabilitarPaineis(true);
+    TimerEsperaProcesso->stop();
+    RefProcessoRelatorio = 0;
+    FEmail.clear();
+    FEmpresaEmail.clear();
+    FNumeroOC.clear();
+}
+
+void TfrmDocumentoCompleto::TimerEsperaProcessoTimer()
+{
+    if (RefProcessoRelatorio == 0) return;
+    // A process that never finishes ends the wait after the data modules' process limit.
+    if (Relogio() - FInicioEsperaRelatorio > TDmBase::TempoMaximoProcessoMs) {
+        EncerrarEsperaRelatorio();
+        TExibirMensagem::Exibir(this, "Alerta#Erro ao Emitir Relatório. Emissão Abortada");
+        return;
+    }
+    TInicioProcesso linha;
+    const bool lido = TDmProcesso().Consultar(RefProcessoRelatorio, linha);
+    switch (qv::registro::AvaliarProcessoRelatorio(lido, linha.Conteudo, linha.Percentual)) {
+    case qv::registro::TEstadoProcessoRelatorio::Erro:
+        EncerrarEsperaRelatorio();
+        TExibirMensagem::Exibir(this, "Alerta#Erro ao Emitir Relatório. Emissão Abortada");
+        return;
+    case qv::registro::TEstadoProcessoRelatorio::Pronto: {
+        const std::string email = FEmail, empresa = FEmpresaEmail, numero = FNumeroOC;
+        const std::string arquivo = DmGerarRelatorio_->ResgatarRelatorio(RefRelatorio, FVersao);
+        std::error_code ec;
+        if (arquivo.empty() || !std::filesystem::exists(arquivo, ec)) {
+            EncerrarEsperaRelatorio();
+            TExibirMensagem::Exibir(this, "Alerta#Erro Resgate arquivo relatório.");
+            return;
+        }
+        if (!EhOrdemCompra()) EncerrarEsperaRelatorio();
+        if (EhOrdemCompra() && !qv::trim(email).empty()) DmOrdemCompra_->EnviarEmailOrdemCompra(arquivo, email, empresa, numero);
+        else if (qv::registro::ArquivoImpressaoLocal(arquivo)) ImprimirArquivoLocal(arquivo);
+        else TDmGerarRelatorio::AbrirArquivo(arquivo);
+        if (EhOrdemCompra()) EncerrarEsperaRelatorio();
+        return;
+    }
+    case qv::registro::TEstadoProcessoRelatorio::Aguardando: break;
+    }
+    if (!btnImprimir->isEnabled()) TimerEsperaProcesso->start(IntervaloEsperaMs);
+}
+
 // ---------------------------------------------------------------- the two screens
 
 TfrmOrcamentoCompleto::TfrmOrcamentoCompleto(QWidget* owner, TModoCriacao modo)
@@ -663,6 +827,8 @@ TfrmOrdemCompraCompleto::TfrmOrdemCompraCompleto(QWidget* owner) : TfrmDocumento
           "Executar Ordem de Compra");
     botao(btnRecuperarOrdemCompra, lblRecuperarOrdemCompra, "btnRecuperarOrdemCompra", "lblRecuperarOrdemCompra",
           "Recuperar Ordem de Compra");
+    botao(btnEnviarEmail, lblbtnEnviarEmail, "btnEnviarEmail", "lblbtnEnviarEmail", "Enviar Email Ordem de Compra");
+    connect(lblbtnEnviarEmail, &TLabelClicavel::clicked, this, [this] { Executar(lblbtnEnviarEmail, [&] { lblbtnEnviarEmailClick(); }); });
     connect(lblbtnExecutarOrdemCompra, &TLabelClicavel::clicked, this,
             [this] { Executar(lblbtnExecutarOrdemCompra, [&] { lblbtnExecutarOrdemCompraClick(); }); });
     connect(lblRecuperarOrdemCompra, &TLabelClicavel::clicked, this,
@@ -683,12 +849,8 @@ TfrmRegistroCompleto* TfrmOrdemCompraCompleto::TelaRegistro()
 
 void TfrmOrdemCompraCompleto::lblbtnExecutarOrdemCompraClick()
 {
-    PosicionaTabelaPrincipal();
-    qv::MemTable* t = DataSet();
-    if (!t || !t->active() || t->isEmpty() || InteiroCampo(t, "referencia") <= 0) {
-        TExibirMensagem::Exibir(this, "Alerta#Selecione um registro válido para acessar esta função. Entrada Abortada.");
-        return;
-    }
+    qv::MemTable* t = LinhaValida();
+    if (!t) return;
     AtualizarRegistroAtual();
     TConfigG* cfg = GetConfig();
     // The order's total: the sum of its installments as stored.
@@ -715,12 +877,8 @@ void TfrmOrdemCompraCompleto::lblbtnExecutarOrdemCompraClick()
 
 void TfrmOrdemCompraCompleto::lblRecuperarOrdemCompraClick()
 {
-    PosicionaTabelaPrincipal();
-    qv::MemTable* t = DataSet();
-    if (!t || !t->active() || t->isEmpty() || InteiroCampo(t, "referencia") < 1) {
-        TExibirMensagem::Exibir(this, "Alerta#Selecione um registro válido para acessar esta função. Entrada Abortada.");
-        return;
-    }
+    qv::MemTable* t = LinhaValida();
+    if (!t) return;
     AtualizarRegistroAtual();
     if (qv::toUpperAscii(TextoCampo(t, "Executado")) != "SIM") {
         TExibirMensagem::Exibir(this, "Alerta#<S1>", {"Ordem de Compra não executada!"});
@@ -758,5 +916,40 @@ void TfrmOrdemCompraCompleto::lblRecuperarOrdemCompraClick()
         AtualizarRegistroAtual();
     } else {
         TExibirMensagem::Exibir(this, "Alerta#<S1>", {"Erro ao recuperar a Ordem de Compra!"});
+    }
+}
+
+void TfrmOrdemCompraCompleto::lblbtnEnviarEmailClick()
+{
+    FEmail.clear();
+    FEmpresaEmail.clear();
+    FNumeroOC.clear();
+    qv::MemTable* t = LinhaValida();
+    if (!t) return;
+    AtualizarRegistroAtual();
+    if (TExibirMensagem::Exibir(this, "Confirma#Confirma o envio de Email da Ordem de Compra?") != mrSim) return;
+    try {
+        // The supplier's main address ("Principal"), else its first one.
+        TDmEmpresaEndereco enderecos;
+        if (enderecos.Buscar("codEmpresa=" + std::to_string(InteiroCampo(t, "Empresa_Ref")))) {
+            qv::MemTable& e = enderecos.Tabela();
+            if (e.active() && !e.isEmpty()) {
+                e.first();
+                std::string email = TextoCampo(&e, "Email");
+                for (; !e.eof(); e.next())
+                    if (qv::toUpperAscii(TextoCampo(&e, "Tipo")).rfind("PRINCIPAL", 0) == 0) {
+                        email = TextoCampo(&e, "Email");
+                        break;
+                    }
+                FEmail = email;
+            }
+        }
+        qv::MemTable& minha = DmOrdemCompra().DmMinhaEmpresa().Tabela();
+        FEmpresaEmail = minha.active() && !minha.isEmpty() ? TextoCampo(&minha, "RazaoSocial") : std::string();
+        FNumeroOC = TextoCampo(t, "Referencia");
+        btnImprimirClick();
+    } catch (const std::exception& ex) {
+        EncerrarEsperaRelatorio();
+        TExibirMensagem::Exibir(this, "Alerta#Erro no envio do email\r<S1>", {ex.what()});
     }
 }

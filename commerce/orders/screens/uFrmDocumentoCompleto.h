@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <cstdint>
 #include <functional>
@@ -22,6 +23,7 @@
 #include "uCalculoDocumento.h"
 #include "uFrmGridPadrao.h"
 
+class TDmGerarRelatorio;
 class TDmOrcamentoCompleto;
 class TDmOrdemCompraCompleto;
 class TDmRegistroCompleto;
@@ -54,8 +56,26 @@ public:
     QLabel *lblSubTotal, *lblDesconto, *lblTotal, *lblFreteDesp, *lblJuros, *lblImpostos;
     QLabel *lblLateralReferencia, *lblLateralData, *lblLateralVendedor;
 
+    QFrame* btnImprimir;
+    TLabelClicavel* lblbtnImprimir;
+    QTimer* TimerEsperaProcesso;
+
     // ---- state ----
     Currency TotalAtual, SubTotalAtual;
+    std::int32_t RefProcessoRelatorio = 0, RefRelatorio = 0;
+    std::string FVersao;
+    // A pending e-mail of the printout (purchase orders): recipients, own company, order number.
+    std::string FEmail, FEmpresaEmail, FNumeroOC;
+
+    // ---- printing: the server prints, the screen waits for the file ----
+    void btnImprimirClick();
+    void TimerEsperaProcessoTimer();
+    void EncerrarEsperaRelatorio();
+    static int IntervaloPrimeiraEsperaMs;   // 2000
+    static int IntervaloEsperaMs;           // 5000
+    std::function<qint64()> Relogio;        // monotonic ms; tests set it
+    // Prints a prepared report locally; opens any other file (tests replace them).
+    std::function<void(const std::string& arquivo)> ImprimirArquivoLocal;
 
     // ---- totals and wizard ----
     Currency CalculoValorTotal(bool SomenteValores, bool IsReorganizar, bool IsReorganizarAlterarValor) override;
@@ -86,6 +106,9 @@ public:
 protected:
     void keyReleaseEvent(QKeyEvent* e) override;
     TDmOrdemCompraCompleto& DmOrdemCompra() const;
+    // The list's current row when it is a stored document; otherwise nullptr after the
+    // "Selecione um registro válido..." message.
+    qv::MemTable* LinhaValida();
 
 private:
     void montarTela();
@@ -93,6 +116,8 @@ private:
     void carregarEmpresa(std::int32_t referencia);
     void mostrarAba(QWidget* aba);
 
+    qint64 FInicioEsperaRelatorio = 0;
+    std::unique_ptr<TDmGerarRelatorio> DmGerarRelatorio_;
     std::unique_ptr<TDmOrcamentoCompleto> DmOrcamento_;
     std::unique_ptr<TDmOrdemCompraCompleto> DmOrdemCompra_;
 };
@@ -109,13 +134,15 @@ public:
     explicit TfrmOrdemCompraCompleto(QWidget* owner = nullptr);
     ~TfrmOrdemCompraCompleto() override;
 
-    QFrame *btnExecutarOrdemCompra, *btnRecuperarOrdemCompra;
-    TLabelClicavel *lblbtnExecutarOrdemCompra, *lblRecuperarOrdemCompra;
+    QFrame *btnExecutarOrdemCompra, *btnRecuperarOrdemCompra, *btnEnviarEmail;
+    TLabelClicavel *lblbtnExecutarOrdemCompra, *lblRecuperarOrdemCompra, *lblbtnEnviarEmail;
 
     // Executes the list's current order into a purchase on the record screen.
     void lblbtnExecutarOrdemCompraClick();
     // Takes back the execution of the current order once its records may go.
     void lblRecuperarOrdemCompraClick();
+    // Prints the current order as a PDF and mails it to the supplier's main address.
+    void lblbtnEnviarEmailClick();
 
     // The record screen that executes orders (created hidden on first use); tests reach it.
     TfrmRegistroCompleto* TelaRegistro();

@@ -9,6 +9,11 @@
 #include <filesystem>
 
 #include "charges_routes.h"
+#include "customer_routes.h"
+#include "report_routes.h"
+#include "smtp_falso.h"
+#include "uDmGerarRelatorio.h"
+#include "uLoading.h"
 #include "uComponentes.h"
 #include "uConfigG.h"
 #include "uDmOrcamentoCompleto.h"
@@ -30,6 +35,8 @@ protected:
     {
         AbasRegistroTest::RegistrarRotas(s);
         qv::server::registerChargesRoutes(s);
+        qv::server::registerReportRoutes(s);
+        qv::server::registerCustomerRoutes(s);
     }
     void SetUp() override
     {
@@ -291,4 +298,71 @@ TEST_F(DocumentoTela, TheProgramStartOpensBothScreensFromTheMenuAndInstallsTheQu
     ASSERT_TRUE(registro.isEmInsersao);
     EXPECT_EQ(registro.rtgImportarOrcamento->isVisible(), registro.rtgImportarOrcamento->property("visivelEdicao").toBool());
     RegistrarImportacaoOrcamento({});
+}
+
+TEST_F(DocumentoTela, PrintingAnswersAPdfOrAPreparedReportAndAnOrderIsMailedAsAPdf)
+{
+    TfrmDocumentoCompleto::IntervaloPrimeiraEsperaMs = 10;
+    TfrmDocumentoCompleto::IntervaloEsperaMs = 10;
+    std::vector<std::string> abertos, impressos;
+    TDmGerarRelatorio::DefinirAbrirArquivo([&](const std::string& a) { abertos.push_back(a); });
+    TConfigG& cfg = *GetConfig();
+    auto esperarFim = [](TfrmDocumentoCompleto& tela) {
+        return QTest::qWaitFor([&] { return tela.btnImprimir->isEnabled() && tela.RefProcessoRelatorio == 0; }, 20000);
+    };
+
+    auto orcamento = Abrir<TfrmOrcamentoCompleto>();
+    orcamento->ImprimirArquivoLocal = [&](const std::string& a) { impressos.push_back(a); };
+    Digitar(*orcamento, 2, "0");
+    Gravar(*orcamento);
+    ASSERT_FALSE(orcamento->isEmInsersao) << Mensagens();
+    const auto refOrcamento = static_cast<std::int32_t>(linhas("Orcamento").at(0).at("parcela_Ref").get<std::int64_t>());
+    struct Caso {
+        bool pdf;
+        const char* extensao;
+    };
+    for (const Caso& c : {Caso{true, ".pdf"}, Caso{false, ".fp3"}}) {
+        SCOPED_TRACE(c.extensao);
+        cfg.VisualizarPedidoPdf = c.pdf;
+        abertos.clear();
+        impressos.clear();
+        ASSERT_TRUE(Selecionar(*orcamento, refOrcamento));
+        clicar(orcamento.get(), [&] { orcamento->btnImprimirClick(); });
+        ASSERT_TRUE(esperarFim(*orcamento)) << Mensagens();
+        const std::vector<std::string>& saida = c.pdf ? abertos : impressos;
+        ASSERT_EQ(saida.size(), 1u) << Mensagens();
+        EXPECT_EQ(std::filesystem::path(saida[0]).extension(), c.extensao);
+        EXPECT_EQ(orcamento->RefRelatorio, c.pdf ? 53 : 7000053);
+        EXPECT_FALSE(TLoading::Mostrado());
+    }
+    orcamento.reset();
+
+    // The order goes to the supplier's only address (a delivery one) as a PDF, even with prepared
+    // reports chosen for printing.
+    cfg.VisualizarPedidoPdf = false;
+    Inserir("empresa_endereco", {{"empresa_Ref", cliente}, {"tipo", "Entrega"}, {"email", "compras@zilda.com"}, {"status", "Ativo"}});
+    auto gravador = std::make_shared<EnvioGravador>();
+    DefinirEnvioEmail(gravador);
+    auto ordem = Abrir<TfrmOrdemCompraCompleto>();
+    Digitar(*ordem, 1, "0");
+    Gravar(*ordem);
+    ASSERT_FALSE(ordem->isEmInsersao) << Mensagens();
+    const auto refOrdem = static_cast<std::int32_t>(linhas("OrdemCompra").at(0).at("parcela_Ref").get<std::int64_t>());
+    ASSERT_TRUE(Selecionar(*ordem, refOrdem));
+    abertos.clear();
+    mensagens_->Limpar();
+    mensagens_->Responder(mrSim);
+    clicar(ordem.get(), [&] { ordem->lblbtnEnviarEmailClick(); });
+    ASSERT_TRUE(esperarFim(*ordem)) << Mensagens();
+    ASSERT_EQ(gravador->enviados.size(), 1u) << Mensagens();
+    const TMensagemEmail& m = gravador->enviados[0];
+    EXPECT_EQ(m.Destinatarios, std::vector<std::string>{"compras@zilda.com"});
+    EXPECT_NE(m.CorpoHtml.find(std::to_string(refOrdem)), std::string::npos) << m.CorpoHtml;
+    ASSERT_EQ(m.Anexos.size(), 1u);
+    EXPECT_EQ(std::filesystem::path(m.Anexos[0]).extension(), ".pdf");
+    EXPECT_TRUE(abertos.empty());
+    EXPECT_TRUE(Mostrou("Email enviado")) << Mensagens();
+    EXPECT_TRUE(ordem->FEmail.empty());
+    DefinirEnvioEmail(nullptr);
+    TDmGerarRelatorio::DefinirAbrirArquivo(nullptr);
 }
