@@ -1,6 +1,8 @@
 #include "uRegrasDocumento.h"
 
 #include "text.h"
+#include "uItensRegistro.h"
+#include "uValoresRegistro.h"
 
 namespace qv::documento {
 
@@ -122,6 +124,48 @@ std::string ValidarRecuperacaoOrdemCompra(const std::vector<TRegistroVinculado>&
         if (r.NotaFiscal_Ref >= 1) return "Alerta#Registro não pode ser excluído, pois existe uma NF emitida vinculada a ele.";
     }
     return {};
+}
+
+} // namespace qv::documento
+
+namespace qv::documento {
+
+namespace {
+Currency valorSugestao(Currency custo, double quantidade)
+{
+    return qv::registro::Arredondar2(custo.toDouble() * quantidade);
+}
+} // namespace
+
+void AdicionarSugestao(std::vector<TLinhaSugestao>& linhas, std::int32_t Referencia, const std::string& Descricao,
+                       double Estoque_Minimo, double Estoque, Currency Custo)
+{
+    if (qv::trim(Descricao).empty()) return;
+    TLinhaSugestao l;
+    l.Referencia = Referencia;
+    l.Descricao = Descricao;
+    l.Estoque_Minimo = Estoque_Minimo;
+    l.Estoque = Estoque;
+    l.Custo = Custo;
+    l.QuantidadePedido = Estoque_Minimo - Estoque;
+    l.ValorTotal = valorSugestao(Custo, l.QuantidadePedido);
+    linhas.push_back(l);
+}
+
+bool AlterarQuantidadeSugestao(TLinhaSugestao& linha, const std::string& texto)
+{
+    const std::optional<double> q = qv::registro::LerNumeroDigitado(texto);
+    if (!q) return false;
+    linha.QuantidadePedido = *q;
+    linha.ValorTotal = valorSugestao(linha.Custo, *q);
+    return true;
+}
+
+Currency TotalSugestao(const std::vector<TLinhaSugestao>& linhas)
+{
+    Currency t;
+    for (const TLinhaSugestao& l : linhas) t += l.ValorTotal;
+    return t;
 }
 
 } // namespace qv::documento

@@ -129,3 +129,24 @@ void PreencherParcela(TTipoDocumento tipo, const TParcelaTela& linha, const TCab
 }
 
 } // namespace qv::documento
+
+namespace qv::documento {
+
+// ---- purchase suggestion ----
+// One product of the supplier below its minimum, and what to order of it.
+struct TLinhaSugestao {
+    std::int32_t Referencia = 0;
+    std::string Descricao;
+    double Estoque_Minimo = 0, Estoque = 0;
+    Currency Custo;
+    double QuantidadePedido = 0;   // starts at minimum - stock
+    Currency ValorTotal;           // Custo x QuantidadePedido
+};
+// A row of the supplier's products; products without a description are left out.
+void AdicionarSugestao(std::vector<TLinhaSugestao>& linhas, std::int32_t Referencia, const std::string& Descricao,
+                       double Estoque_Minimo, double Estoque, Currency Custo);
+// Retypes a row's quantity; false (row unchanged) for a text that is not a number.
+bool AlterarQuantidadeSugestao(TLinhaSugestao& linha, const std::string& texto);
+Currency TotalSugestao(const std::vector<TLinhaSugestao>& linhas);
+
+} // namespace qv::documento

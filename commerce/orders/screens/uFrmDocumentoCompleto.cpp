@@ -33,6 +33,7 @@
 #include "uTiposRegistro.h"
 #include "uPainelRegistro.h"
 #include "uRegrasDocumento.h"
+#include "uFrmOrdemCompraSugestaoCompra.h"
 #include "uTelaRegistro.h"
 
 using namespace qv::documento;
@@ -828,6 +829,14 @@ TfrmOrdemCompraCompleto::TfrmOrdemCompraCompleto(QWidget* owner) : TfrmDocumento
     botao(btnRecuperarOrdemCompra, lblRecuperarOrdemCompra, "btnRecuperarOrdemCompra", "lblRecuperarOrdemCompra",
           "Recuperar Ordem de Compra");
     botao(btnEnviarEmail, lblbtnEnviarEmail, "btnEnviarEmail", "lblbtnEnviarEmail", "Enviar Email Ordem de Compra");
+    botao(btnGerarOCOrcamento, lblbtnGerarOCOrcamento, "btnGerarOCOrcamento", "lblbtnGerarOCOrcamento",
+          "Gerar Ordem de Compra de Orçamento");
+    botao(btnSugestaoCompra, lblbtnSugestaoCompra, "btnSugestaoCompra", "lblbtnSugestaoCompra", "Sugestão de Compra");
+    connect(lblbtnGerarOCOrcamento, &TLabelClicavel::clicked, this,
+            [this] { Executar(lblbtnGerarOCOrcamento, [&] { GerarOrdemCompraOrcamento(); }); });
+    connect(lblbtnSugestaoCompra, &TLabelClicavel::clicked, this,
+            [this] { Executar(lblbtnSugestaoCompra, [&] { lblbtnSugestaoCompraClick(); }); });
+    SugestaoCompra = [this](std::int32_t fornecedor, const std::string& razao) { return AbrirSugestaoCompra(this, fornecedor, razao); };
     connect(lblbtnEnviarEmail, &TLabelClicavel::clicked, this, [this] { Executar(lblbtnEnviarEmail, [&] { lblbtnEnviarEmailClick(); }); });
     connect(lblbtnExecutarOrdemCompra, &TLabelClicavel::clicked, this,
             [this] { Executar(lblbtnExecutarOrdemCompra, [&] { lblbtnExecutarOrdemCompraClick(); }); });
@@ -952,4 +961,60 @@ void TfrmOrdemCompraCompleto::lblbtnEnviarEmailClick()
         EncerrarEsperaRelatorio();
         TExibirMensagem::Exibir(this, "Alerta#Erro no envio do email\r<S1>", {ex.what()});
     }
+}
+
+void TfrmOrdemCompraCompleto::LancarItens(const std::vector<qv::registro::TItemQuantidade>& Itens)
+{
+    for (const qv::registro::TItemQuantidade& i : Itens) {
+        if (i.Quantidade <= 0) continue;
+        fProduto->AdicionarLinhaProduto();
+        fProduto->edtProduto->setText(QString::number(i.Produto_Ref));
+        // A product gone or inactive says so and leaves its line empty; the others go on.
+        fProduto->LocalizarProdutoLinha(false, i.Quantidade);
+    }
+    fProduto->AdicionarLinhaProduto();
+    CalculoValorTotal(true, true, true);
+}
+
+void TfrmOrdemCompraCompleto::GerarOrdemCompraOrcamento(std::int32_t Orcamento)
+{
+    const std::int32_t ref = Orcamento > 0 ? Orcamento : EscolherOrcamento();
+    if (ref <= 0) return;
+    TLoading::Show(parentWidget() ? parentWidget() : this, QStringLiteral("Recuperando Orçamento..."));
+    struct Fim {
+        ~Fim() { TLoading::Hide(); }
+    } fim;
+    TDmOrcamentoCompleto dm;
+    bool lido = false;
+    try {
+        lido = dm.Buscar("parcela_ref=" + std::to_string(ref)) && dm.BuscarItem("codorcamento=" + std::to_string(ref));
+    } catch (const std::exception&) {
+        lido = false;
+    }
+    if (!lido) {
+        TLoading::Hide();
+        TExibirMensagem::Exibir(this, "Aviso#<S1>", {"Erro ao importar o Orçamento!"});
+        FEmail.clear();
+        return;
+    }
+    btnInserirClick(lblbtnInserir);
+    qv::MemTable& cab = dm.Tabela();
+    if (!isEmInsersao || !cab.active() || cab.isEmpty()) return;
+    cab.first();
+    fRegistroComplemento->SetDescricao("Importação de Orçamento: " + TextoCampo(&cab, "Referencia"));
+    std::vector<qv::registro::TItemQuantidade> itens;
+    qv::MemTable& ti = dm.TabelaItem();
+    if (ti.active())
+        for (ti.first(); !ti.eof(); ti.next())
+            itens.push_back({static_cast<std::int32_t>(InteiroCampo(&ti, "Produto_Ref")), ti.field("Quantidade").asFloat()});
+    LancarItens(itens);
+}
+
+void TfrmOrdemCompraCompleto::lblbtnSugestaoCompraClick()
+{
+    if (!isEmInsersao && !isEmEdicao) return;
+    qv::MemTable* fe = fEmpresa ? fEmpresa->DataSet() : nullptr;
+    const std::string razao = fe && fe->active() && !fe->isEmpty() ? TextoCampo(fe, "RazaoSocial") : std::string();
+    if (!SugestaoCompra) return;
+    LancarItens(SugestaoCompra(EmpresaAtual(), razao));
 }

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "uCalculoDocumento.h"
+#include "uTiposRegistro.h"
 #include "uFrmGridPadrao.h"
 
 class TDmGerarRelatorio;
@@ -143,6 +144,18 @@ public:
     void lblRecuperarOrdemCompraClick();
     // Prints the current order as a PDF and mails it to the supplier's main address.
     void lblbtnEnviarEmailClick();
+    // A new order with the items of a quote (picked with EscolherOrcamento when Orcamento is 0),
+    // each product entered again and priced at its cost.
+    void GerarOrdemCompraOrcamento(std::int32_t Orcamento = 0);
+    // The purchase suggestion of the order's supplier; the confirmed lines are entered.
+    void lblbtnSugestaoCompraClick();
+    // Enters the products with their quantities as new lines (quantities of 0 or less skipped).
+    void LancarItens(const std::vector<qv::registro::TItemQuantidade>& Itens);
+    // The suggestion screen (tests answer it): fills and shows it; the rows to order when confirmed.
+    std::function<std::vector<qv::registro::TItemQuantidade>(std::int32_t Fornecedor, const std::string& Razao)>
+        SugestaoCompra;
+    QFrame *btnGerarOCOrcamento, *btnSugestaoCompra;
+    TLabelClicavel *lblbtnGerarOCOrcamento, *lblbtnSugestaoCompra;
 
     // The record screen that executes orders (created hidden on first use); tests reach it.
     TfrmRegistroCompleto* TelaRegistro();

@@ -320,3 +320,26 @@ TEST(RegrasDocumento, ExecutionLimitAndRecovery)
     EXPECT_EQ(ValidarRecuperacaoOrdemCompra({{"Não", 0}, {"Sim", 0}}), executado);
     EXPECT_EQ(ValidarRecuperacaoOrdemCompra({{"Não", 3}, {"Sim", 0}}), nota);
 }
+
+TEST(SugestaoCompra, SuggestedQuantitiesTotalsAndRetyping)
+{
+    std::vector<TLinhaSugestao> linhas;
+    AdicionarSugestao(linhas, 1, "CAFE", 10, 4, C("7.5"));    // 6 to order
+    AdicionarSugestao(linhas, 2, "ACUCAR", 5, 8, C("3"));     // above its minimum: -3, lowers the total
+    AdicionarSugestao(linhas, 3, "  ", 9, 0, C("1"));         // no description: left out
+    ASSERT_EQ(linhas.size(), 2u);
+    EXPECT_DOUBLE_EQ(linhas[0].QuantidadePedido, 6);
+    EXPECT_EQ(linhas[0].ValorTotal, C("45"));
+    EXPECT_EQ(linhas[1].ValorTotal, C("-9"));
+    EXPECT_EQ(TotalSugestao(linhas), C("36"));
+    struct Caso {
+        const char* texto;
+        bool aceito;
+        const char* total;
+    };
+    for (const Caso& c : std::vector<Caso>{{"0", true, "-9"}, {"2,5", true, "9.75"}, {"abc", false, "9.75"}, {"", false, "9.75"},
+                                           {"1.000,5", true, "7494.75"}}) {
+        EXPECT_EQ(AlterarQuantidadeSugestao(linhas[0], c.texto), c.aceito) << c.texto;
+        EXPECT_EQ(TotalSugestao(linhas), C(c.total)) << c.texto;
+    }
+}

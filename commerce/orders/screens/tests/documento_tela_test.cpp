@@ -19,6 +19,7 @@
 #include "uDmOrcamentoCompleto.h"
 #include "uDmOrdemCompraCompleto.h"
 #include "uFrmDocumentoCompleto.h"
+#include "uFrmOrdemCompraSugestaoCompra.h"
 #include "uFrmEmpresa.h"
 #include "uFrmRegistroComplemento.h"
 #include "uFrmRegistroCompleto.h"
@@ -365,4 +366,55 @@ TEST_F(DocumentoTela, PrintingAnswersAPdfOrAPreparedReportAndAnOrderIsMailedAsAP
     EXPECT_TRUE(ordem->FEmail.empty());
     DefinirEnvioEmail(nullptr);
     TDmGerarRelatorio::DefinirAbrirArquivo(nullptr);
+}
+
+TEST_F(DocumentoTela, AnOrderStartsFromAQuoteOrFromTheSuppliersSuggestionPricedAtCost)
+{
+    const auto rolo = ProdutoCompleto("ROLO DE LA", 10, 1, {{"estoque_Minimo", 5}});
+    ProdutoCompleto("LIXA 120", 2, 50, {{"estoque_Minimo", 10}});   // enough stock: not suggested
+    for (const auto p : {rolo, tinta})
+        Inserir("Produto_Fornecedor", {{"produto_Ref", p}, {"fornecedor_Ref", cliente}});
+
+    // A quote of 3 cans at the sale price (25,00).
+    auto orcamento = Abrir<TfrmOrcamentoCompleto>();
+    Digitar(*orcamento, 3, "0");
+    Gravar(*orcamento);
+    ASSERT_FALSE(orcamento->isEmInsersao) << Mensagens();
+    const auto refOrcamento = static_cast<std::int32_t>(linhas("Orcamento").at(0).at("parcela_Ref").get<std::int64_t>());
+    orcamento.reset();
+
+    auto ordem = Abrir<TfrmOrdemCompraCompleto>();
+    ordem->GerarOrdemCompraOrcamento(refOrcamento);
+    ASSERT_TRUE(ordem->isEmInsersao) << Mensagens();
+    EXPECT_EQ(ordem->fRegistroComplemento->RetornoDescricao().rfind("IMPORTAÇÃO DE ORÇAMENTO: ", 0), 0u);
+    EXPECT_EQ(ordem->fProduto->Totais().Produtos, M("37.5")) << "3 cans at their cost of 12,50";
+
+    // The supplier's suggestion: the roll (1 in stock, minimum 5) only; the confirmed quantity
+    // is entered at cost.
+    ordem->fEmpresa->DmEmpresa->Buscar("id=" + std::to_string(cliente));
+    ordem->fEmpresa->PreencherListView(ordem->fEmpresa->lvwListagem, ordem->fEmpresa->bdsPadrao);
+    ordem->fEmpresa->lvwListagem->Selecionar(ordem->fEmpresa->lvwListagem->item(0));
+    ordem->fEmpresa->PosicionaTabelaPrincipal();
+    std::vector<std::string> sugeridos;
+    ordem->SugestaoCompra = [&](std::int32_t fornecedor, const std::string& razao) {
+        TfrmOrdemCompraSugestaoCompra tela;
+        EXPECT_TRUE(tela.Preencher(fornecedor, razao));
+        EXPECT_EQ(tela.edtFornecedor->text().toStdString(), "Dona Zilda");
+        for (const auto& l : tela.Linhas) sugeridos.push_back(l.Descricao);
+        const auto rolos = std::find_if(tela.Linhas.begin(), tela.Linhas.end(), [&](const auto& l) { return l.Referencia == rolo; });
+        EXPECT_NE(rolos, tela.Linhas.end());
+        if (rolos == tela.Linhas.end()) return std::vector<qv::registro::TItemQuantidade>{};
+        const int linha = static_cast<int>(rolos - tela.Linhas.begin());
+        EXPECT_DOUBLE_EQ(rolos->QuantidadePedido, 4);
+        EXPECT_FALSE(tela.AlterarQuantidade(linha, "quatro"));
+        EXPECT_TRUE(tela.AlterarQuantidade(linha, "6"));
+        EXPECT_TRUE(tela.Itens().empty()) << "nothing before the confirmation";
+        tela.FIncluirSugestao = true;
+        return tela.Itens();
+    };
+    clicar(ordem.get(), [&] { ordem->lblbtnSugestaoCompraClick(); });
+    EXPECT_EQ(std::count(sugeridos.begin(), sugeridos.end(), "ROLO DE LA"), 1);
+    EXPECT_EQ(std::count(sugeridos.begin(), sugeridos.end(), "LIXA 120"), 0);
+    EXPECT_EQ(ordem->fProduto->Totais().Produtos, M("67.5")) << "plus 6 rolls at 5,00";
+    EXPECT_TRUE(Mostrou("Quantidade inválida")) << Mensagens();
 }
