@@ -4,27 +4,19 @@
 // most 1.5).
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-
 #include <chrono>
 #include <memory>
 
+#include "bench_ambiente.h"
 #include "classOrdemCompraCompleto.h"
 #include "commerce_routes.h"
 #include "finance_routes.h"
-#include "paths.h"
 #include "product_routes.h"
-#include "server.h"
-#include "uConfigG.h"
-#include "uDMPrincipal.h"
 #include "uDmOrdemCompraCompleto.h"
-#include "uExibirMensagem.h"
 #include "uFrmDocumentoCompleto.h"
 #include "uFrmRegistroComplemento.h"
 #include "uFrmRegistroParcela.h"
 #include "uFrmRegistroProduto.h"
-#include "uServidorStatus.h"
-#include "uTesteServidorLocal.h"
 
 namespace {
 
@@ -33,34 +25,17 @@ constexpr int kParcelas = 12;
 double tempoBase = 0;
 
 struct Ambiente {
-    qv::paths::ScopedPlacesOverride lugares;
-    std::unique_ptr<qv::server::Server> servidor;
-    TConfigG sessao;
-    std::unique_ptr<TDmPrincipal> principal;
-    std::unique_ptr<TApresentadorNoEscopo> escopo;
+    ServidorBench servidor{"bench_ordem_compra_gravar", [](qv::server::Server& s) {
+                               qv::server::registerProductRoutes(s);
+                               qv::server::registerCommerceRoutes(s);
+                               qv::server::registerFinanceRoutes(s);
+                           }};
     std::unique_ptr<TfrmOrdemCompraCompleto> tela;
 
     Ambiente()
     {
-        static int argc = 1;
-        static char nome[] = "bench_ordem_compra_gravar";
-        static char* argv[] = {nome, nullptr};
-        if (!QApplication::instance()) new QApplication(argc, argv);
-        servidor = ServidorTeste(lugares.root() / "servidor");
-        qv::server::registerProductRoutes(*servidor);
-        qv::server::registerCommerceRoutes(*servidor);
-        qv::server::registerFinanceRoutes(*servidor);
-        servidor->start();
-        const auto demo = servidor->demoCredentials();
-        PrimeiraSessao(sessao, demo);
-        DefinirConfig(&sessao);
-        principal = std::make_unique<TDmPrincipal>(ConfigServidorDe(*servidor));
-        escopo = std::make_unique<TApresentadorNoEscopo>(std::make_shared<TApresentadorGravador>());
-        qv::server::Author autor;
-        autor.company = demo.companyRef;
-        autor.user = demo.userRef;
-        servidor->records().insert(autor, *qv::server::findTable("TipoDocumento"),
-                                   {{"descricao", "Boleto"}, {"creditoDebito", "Débito"}, {"status", "Ativo"}});
+        servidor.servidor->records().insert(servidor.autor(), *qv::server::findTable("TipoDocumento"),
+                                            {{"descricao", "Boleto"}, {"creditoDebito", "Débito"}, {"status", "Ativo"}});
         tela = std::make_unique<TfrmOrdemCompraCompleto>();
         tela->AtualizarDados();
         // The order on screen: 1,000 lines, a header discount and freight, 12 installments.
@@ -82,11 +57,6 @@ struct Ambiente {
         tela->fParcela->btnReparcelarClick();
         tela->CalculoValorTotal(false, true, true);
     }
-    ~Ambiente()
-    {
-        tela.reset();
-        DefinirConfig(nullptr);
-    }
 };
 
 Ambiente& ambiente()
@@ -102,8 +72,8 @@ void PreencherAgregado(TClassOrdemCompraCompleto& o)
         TClassOrdemCompra& p = o.ListaClassOrdemCompra->Add();
         p.NumeroParcela = i;
         p.Valor = p.ValorTotal = Currency::parse("100");
-        p.TipoOrdemCompra = "D";
-        p.ModeloOrdemCompra = "IT";
+        p.TipoOrdemCompra = std::string("D");
+        p.ModeloOrdemCompra = std::string("IT");
     }
     for (int i = 1; i <= kLinhas; ++i) {
         TClassOrdemCompraItem& it = o.ListaClassOrdemCompraItem->Add();
