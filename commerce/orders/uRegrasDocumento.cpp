@@ -70,6 +70,13 @@ TResumoLateral ResumoLateral(TTipoDocumento tipo, std::int32_t ParcelaRef, const
     return r;
 }
 
+std::uint32_t CorValorTotal(TTipoDocumento tipo, const std::string& TipoDocumento)
+{
+    return compra(tipo) || TipoDocumento == "D" ? 0xFFFF0000u : 0xFF008000u;
+}
+
+int TamanhoFonteExecutado(const std::string& Executado) { return Executado == "Sim" ? 20 : 10; }
+
 TEscolhaRelatorio EscolherRelatorio(TTipoDocumento tipo, std::int32_t NumeroParcela, const std::string& Tipo,
                                     const std::string& Modelo, const std::string& TipoImpressaoOrcamento)
 {

@@ -34,6 +34,12 @@ struct TResumoLateral {
 TResumoLateral ResumoLateral(TTipoDocumento tipo, std::int32_t ParcelaRef, const std::string& dataEmissao,
                              const std::string& vendedor);
 
+// The list's colour of ValorTotal (opaque RGB): green on a quote unless its kind is "D", red on a
+// purchase order.
+std::uint32_t CorValorTotal(TTipoDocumento tipo, const std::string& TipoDocumento);
+// The list's font size of Executado: 20 points for "Sim", 10 otherwise.
+int TamanhoFonteExecutado(const std::string& Executado);
+
 // ---- printing ----
 struct TEscolhaRelatorio {
     std::string Recusa;           // "Alerta#..." when the row cannot be printed

@@ -668,6 +668,18 @@ std::string TfrmDocumentoCompleto::RetornarFiltroTabela(const std::string& filtr
     return qv::documento::RetornarFiltroTabela(Tipo, filtroServidor, tipo);
 }
 
+void TfrmDocumentoCompleto::AoPintarItemSelecionado(TListViewPadrao* lvw, QListWidgetItem* item, const std::string& lista)
+{
+    TfrmGridPadrao::AoPintarItemSelecionado(lvw, item, lista);
+    if (lista != "lvwListagem" || !item) return;
+    auto objeto = [&](const char* campo) { return Q(RetornarCampoGrid(campo, lista)); };
+    // The list does not show the kind: a quote's rows are painted as kind "C" (the only kind this
+    // screen stores).
+    if (const QString o = objeto("ValorTotal"); !o.isEmpty()) TListViewPadrao::SetCorObjeto(item, o, CorValorTotal(Tipo, "C"));
+    if (const QString o = objeto("Executado"); !o.isEmpty())
+        TListViewPadrao::SetFonteObjeto(item, o, TamanhoFonteExecutado(TListViewPadrao::ValorItem(item, o).toStdString()));
+}
+
 void TfrmDocumentoCompleto::AtualizarDados()
 {
     try {

@@ -97,6 +97,7 @@ public:
     bool ExcluirRegistro() override;
     bool CancelarEdicao() override { return true; }
     std::string RetornarFiltroTabela(const std::string& filtroServidor, const std::string& tipo) override;
+    void AoPintarItemSelecionado(TListViewPadrao* lvw, QListWidgetItem* item, const std::string& lista) override;
     void AtualizarDados() override;
     void btnGravarDocumentoClick();
     // Builds and sends the document; false after a message when it was not stored.

@@ -237,6 +237,12 @@ TEST(RegrasDocumento, FiltersAndLateralSummary)
                                            {O, "id", "DateTime", "dataCadastro"},
                                            {O, "obs", "String", "obs"}})
         EXPECT_EQ(RetornarFiltroTabela(c.tipo, c.filtro, c.tipoFiltro), c.campo) << c.filtro;
+    EXPECT_EQ(CorValorTotal(O, "C"), 0xFF008000u);
+    EXPECT_EQ(CorValorTotal(O, "D"), 0xFFFF0000u);
+    EXPECT_EQ(CorValorTotal(P, "C"), 0xFFFF0000u);
+    EXPECT_EQ(TamanhoFonteExecutado("Sim"), 20);
+    EXPECT_EQ(TamanhoFonteExecutado("SIM"), 10);
+    EXPECT_EQ(TamanhoFonteExecutado(""), 10);
     TResumoLateral o = ResumoLateral(O, 12, "18/12/2026", "Ana");
     EXPECT_EQ(o.Referencia, "Ref.Pedido : 12");
     EXPECT_EQ(o.Vendedor, "   Vendedor : Ana");
