@@ -843,7 +843,10 @@ TfrmOrdemCompraCompleto::TfrmOrdemCompraCompleto(QWidget* owner) : TfrmDocumento
     botao(btnEnviarEmail, lblbtnEnviarEmail, "btnEnviarEmail", "lblbtnEnviarEmail", "Enviar Email Ordem de Compra");
     botao(btnGerarOCOrcamento, lblbtnGerarOCOrcamento, "btnGerarOCOrcamento", "lblbtnGerarOCOrcamento",
           "Gerar Ordem de Compra de Orçamento");
+    botao(btnGerarOCPedido, lblbtnGerarOCPedido, "btnGerarOCPedido", "lblbtnGerarOCPedido", "Gerar Ordem de Compra de Pedido");
     botao(btnSugestaoCompra, lblbtnSugestaoCompra, "btnSugestaoCompra", "lblbtnSugestaoCompra", "Sugestão de Compra");
+    connect(lblbtnGerarOCPedido, &TLabelClicavel::clicked, this,
+            [this] { Executar(lblbtnGerarOCPedido, [&] { GerarOrdemCompraPedido(); }); });
     connect(lblbtnGerarOCOrcamento, &TLabelClicavel::clicked, this,
             [this] { Executar(lblbtnGerarOCOrcamento, [&] { GerarOrdemCompraOrcamento(); }); });
     connect(lblbtnSugestaoCompra, &TLabelClicavel::clicked, this,
@@ -988,38 +991,89 @@ void TfrmOrdemCompraCompleto::LancarItens(const std::vector<qv::registro::TItemQ
     CalculoValorTotal(true, true, true);
 }
 
-void TfrmOrdemCompraCompleto::GerarOrdemCompraOrcamento(std::int32_t Orcamento)
+namespace {
+
+// The item rows of a document as (product, quantity).
+std::vector<qv::registro::TItemQuantidade> itensDe(qv::MemTable& ti)
 {
-    const std::int32_t ref = Orcamento > 0 ? Orcamento : EscolherOrcamento();
-    if (ref <= 0) return;
-    TLoading::Show(parentWidget() ? parentWidget() : this, QStringLiteral("Recuperando Orçamento..."));
+    std::vector<qv::registro::TItemQuantidade> itens;
+    if (ti.active())
+        for (ti.first(); !ti.eof(); ti.next())
+            itens.push_back({static_cast<std::int32_t>(InteiroCampo(&ti, "Produto_Ref")), ti.field("Quantidade").asFloat()});
+    return itens;
+}
+
+} // namespace
+
+void TfrmOrdemCompraCompleto::gerarDe(const char* espera, const char* erro, const std::string& descricao,
+                                      const std::function<bool(std::vector<qv::registro::TItemQuantidade>&, std::string&)>& ler)
+{
+    TLoading::Show(parentWidget() ? parentWidget() : this, QString::fromUtf8(espera));
     struct Fim {
         ~Fim() { TLoading::Hide(); }
     } fim;
-    TDmOrcamentoCompleto dm;
+    std::vector<qv::registro::TItemQuantidade> itens;
+    std::string referencia;
     bool lido = false;
     try {
-        lido = dm.Buscar("parcela_ref=" + std::to_string(ref)) && dm.BuscarItem("codorcamento=" + std::to_string(ref));
+        lido = ler(itens, referencia);
     } catch (const std::exception&) {
         lido = false;
     }
     if (!lido) {
         TLoading::Hide();
-        TExibirMensagem::Exibir(this, "Aviso#<S1>", {"Erro ao importar o Orçamento!"});
+        TExibirMensagem::Exibir(this, "Aviso#<S1>", {erro});
         FEmail.clear();
         return;
     }
     btnInserirClick(lblbtnInserir);
-    qv::MemTable& cab = dm.Tabela();
-    if (!isEmInsersao || !cab.active() || cab.isEmpty()) return;
-    cab.first();
-    fRegistroComplemento->SetDescricao("Importação de Orçamento: " + TextoCampo(&cab, "Referencia"));
-    std::vector<qv::registro::TItemQuantidade> itens;
-    qv::MemTable& ti = dm.TabelaItem();
-    if (ti.active())
-        for (ti.first(); !ti.eof(); ti.next())
-            itens.push_back({static_cast<std::int32_t>(InteiroCampo(&ti, "Produto_Ref")), ti.field("Quantidade").asFloat()});
+    if (!isEmInsersao || referencia.empty()) return;
+    fRegistroComplemento->SetDescricao(descricao + referencia);
     LancarItens(itens);
+}
+
+void TfrmOrdemCompraCompleto::GerarOrdemCompraOrcamento(std::int32_t Orcamento)
+{
+    const std::int32_t ref = Orcamento > 0 ? Orcamento : EscolherOrcamento();
+    if (ref <= 0) return;
+    gerarDe("Recuperando Orçamento...", "Erro ao importar o Orçamento!", "Importação de Orçamento: ",
+            [ref](std::vector<qv::registro::TItemQuantidade>& itens, std::string& referencia) {
+                TDmOrcamentoCompleto dm;
+                if (!dm.Buscar("parcela_ref=" + std::to_string(ref)) || !dm.BuscarItem("codorcamento=" + std::to_string(ref)))
+                    return false;
+                if (dm.Tabela().active() && !dm.Tabela().isEmpty()) {
+                    dm.Tabela().first();
+                    referencia = TextoCampo(&dm.Tabela(), "Referencia");
+                }
+                itens = itensDe(dm.TabelaItem());
+                return true;
+            });
+}
+
+void TfrmOrdemCompraCompleto::GerarOrdemCompraPedido(std::int32_t Registro)
+{
+    std::int32_t ref = Registro;
+    if (ref <= 0) {
+        TfrmRegistroCompleto* picker = TelaRegistro();
+        picker->btnBuscarNovoClick(nullptr);
+        if (!picker->CarregarGridPadrao(false, true, "", "", "", "", false, false)) return;
+        qv::MemTable* t = picker->DataSet();
+        if (!t || !t->active() || t->isEmpty()) return;
+        ref = static_cast<std::int32_t>(InteiroCampo(t, "Parcela_Ref") > 0 ? InteiroCampo(t, "Parcela_Ref") : InteiroCampo(t, "Referencia"));
+    }
+    if (ref <= 0) return;
+    gerarDe("Recuperando Pedido...", "Erro ao importar o Pedido!", "Importação de Pedido: ",
+            [ref](std::vector<qv::registro::TItemQuantidade>& itens, std::string& referencia) {
+                TDmRegistroCompleto dm;
+                if (!dm.Buscar("parcela_ref=" + std::to_string(ref)) || !dm.BuscarItem("codregistro=" + std::to_string(ref)))
+                    return false;
+                if (dm.Tabela().active() && !dm.Tabela().isEmpty()) {
+                    dm.Tabela().first();
+                    referencia = TextoCampo(&dm.Tabela(), "Referencia");
+                }
+                itens = itensDe(dm.TabelaItem());
+                return true;
+            });
 }
 
 void TfrmOrdemCompraCompleto::lblbtnSugestaoCompraClick()

@@ -148,6 +148,8 @@ public:
     // A new order with the items of a quote (picked with EscolherOrcamento when Orcamento is 0),
     // each product entered again and priced at its cost.
     void GerarOrdemCompraOrcamento(std::int32_t Orcamento = 0);
+    // The same from a sale record (picked on the record screen when Registro is 0).
+    void GerarOrdemCompraPedido(std::int32_t Registro = 0);
     // The purchase suggestion of the order's supplier; the confirmed lines are entered.
     void lblbtnSugestaoCompraClick();
     // Enters the products with their quantities as new lines (quantities of 0 or less skipped).
@@ -155,13 +157,16 @@ public:
     // The suggestion screen (tests answer it): fills and shows it; the rows to order when confirmed.
     std::function<std::vector<qv::registro::TItemQuantidade>(std::int32_t Fornecedor, const std::string& Razao)>
         SugestaoCompra;
-    QFrame *btnGerarOCOrcamento, *btnSugestaoCompra;
-    TLabelClicavel *lblbtnGerarOCOrcamento, *lblbtnSugestaoCompra;
+    QFrame *btnGerarOCOrcamento, *btnGerarOCPedido, *btnSugestaoCompra;
+    TLabelClicavel *lblbtnGerarOCOrcamento, *lblbtnGerarOCPedido, *lblbtnSugestaoCompra;
 
     // The record screen that executes orders (created hidden on first use); tests reach it.
     TfrmRegistroCompleto* TelaRegistro();
 
 private:
+    // A new order with the items of a document read by `ler` (false: the read failed).
+    void gerarDe(const char* espera, const char* erro, const std::string& descricao,
+                 const std::function<bool(std::vector<qv::registro::TItemQuantidade>&, std::string&)>& ler);
     QPointer<TfrmRegistroCompleto> fFrmRegistroCompleto;
     std::unique_ptr<TDmRegistroCompleto> DmRegistroCompleto;
 };

@@ -389,6 +389,33 @@ TEST_F(DocumentoTela, AnOrderStartsFromAQuoteOrFromTheSuppliersSuggestionPricedA
     EXPECT_EQ(ordem->fRegistroComplemento->RetornoDescricao().rfind("IMPORTAÇÃO DE ORÇAMENTO: ", 0), 0u);
     EXPECT_EQ(ordem->fProduto->Totais().Produtos, M("37.5")) << "3 cans at their cost of 12,50";
 
+    // From a sale of 2 rolls: a new order, the rolls at their cost of 5,00.
+    const qv::server::Author autor{demo_.companyRef, demo_.userRef, "admin", demo_.userEmail, ""};
+    const auto venda = Inserir("registro", {{"tipoRegistro", "C"}, {"modeloRegistro", "IT"}, {"numeroParcela", 1},
+                                            {"empresa_Ref", cliente}, {"valorTotal", 20}, {"status", "Ativo"}});
+    servidor_->records().update(autor, *qv::server::findTable("registro"), venda, {{"parcela_Ref", venda}});
+    Inserir("registro_item", {{"registro_Ref", venda}, {"produto_Ref", rolo}, {"quantidade", 2}, {"valorUnitario", 10},
+                              {"valorTotal", 20}, {"status", "Ativo"}});
+    auto deVenda = Abrir<TfrmOrdemCompraCompleto>();
+    deVenda->GerarOrdemCompraPedido(static_cast<std::int32_t>(venda));
+    ASSERT_TRUE(deVenda->isEmInsersao) << Mensagens();
+    EXPECT_EQ(deVenda->fRegistroComplemento->RetornoDescricao(), "IMPORTAÇÃO DE PEDIDO: " + std::to_string(venda));
+    EXPECT_EQ(deVenda->fProduto->Totais().Produtos, M("10"));
+    // A sale whose items cannot be read: the notice, no new order.
+    qv::server::Fault f;
+    f.kind = qv::server::Fault::Kind::Status500;
+    f.method = "GET";
+    f.pathContains = "RegistroItem";
+    f.times = 0;
+    deVenda.reset();
+    deVenda = Abrir<TfrmOrdemCompraCompleto>();
+    servidor_->injectFault(f);
+    deVenda->GerarOrdemCompraPedido(static_cast<std::int32_t>(venda));
+    servidor_->clearFaults();
+    EXPECT_FALSE(deVenda->isEmInsersao);
+    EXPECT_TRUE(Mostrou("Erro ao importar o Pedido!")) << Mensagens();
+    deVenda.reset();
+
     // The supplier's suggestion: the roll (1 in stock, minimum 5) only; the confirmed quantity
     // is entered at cost.
     ordem->fEmpresa->DmEmpresa->Buscar("id=" + std::to_string(cliente));
