@@ -1003,6 +1003,22 @@ std::vector<qv::registro::TItemQuantidade> itensDe(qv::MemTable& ti)
     return itens;
 }
 
+// Reads a document (its installments by "parcela_ref=", its items by `chaveItens`): the first
+// installment's Referencia and the items; false when a read failed.
+template <class Dm>
+bool lerDocumento(std::int32_t ref, const std::string& chaveItens, std::vector<qv::registro::TItemQuantidade>& itens,
+                  std::string& referencia)
+{
+    Dm dm;
+    if (!dm.Buscar("parcela_ref=" + std::to_string(ref)) || !dm.BuscarItem(chaveItens + std::to_string(ref))) return false;
+    if (dm.Tabela().active() && !dm.Tabela().isEmpty()) {
+        dm.Tabela().first();
+        referencia = TextoCampo(&dm.Tabela(), "Referencia");
+    }
+    itens = itensDe(dm.TabelaItem());
+    return true;
+}
+
 } // namespace
 
 void TfrmOrdemCompraCompleto::gerarDe(const char* espera, const char* erro, const std::string& descricao,
@@ -1038,15 +1054,7 @@ void TfrmOrdemCompraCompleto::GerarOrdemCompraOrcamento(std::int32_t Orcamento)
     if (ref <= 0) return;
     gerarDe("Recuperando Orçamento...", "Erro ao importar o Orçamento!", "Importação de Orçamento: ",
             [ref](std::vector<qv::registro::TItemQuantidade>& itens, std::string& referencia) {
-                TDmOrcamentoCompleto dm;
-                if (!dm.Buscar("parcela_ref=" + std::to_string(ref)) || !dm.BuscarItem("codorcamento=" + std::to_string(ref)))
-                    return false;
-                if (dm.Tabela().active() && !dm.Tabela().isEmpty()) {
-                    dm.Tabela().first();
-                    referencia = TextoCampo(&dm.Tabela(), "Referencia");
-                }
-                itens = itensDe(dm.TabelaItem());
-                return true;
+                return lerDocumento<TDmOrcamentoCompleto>(ref, "codorcamento=", itens, referencia);
             });
 }
 
@@ -1064,15 +1072,7 @@ void TfrmOrdemCompraCompleto::GerarOrdemCompraPedido(std::int32_t Registro)
     if (ref <= 0) return;
     gerarDe("Recuperando Pedido...", "Erro ao importar o Pedido!", "Importação de Pedido: ",
             [ref](std::vector<qv::registro::TItemQuantidade>& itens, std::string& referencia) {
-                TDmRegistroCompleto dm;
-                if (!dm.Buscar("parcela_ref=" + std::to_string(ref)) || !dm.BuscarItem("codregistro=" + std::to_string(ref)))
-                    return false;
-                if (dm.Tabela().active() && !dm.Tabela().isEmpty()) {
-                    dm.Tabela().first();
-                    referencia = TextoCampo(&dm.Tabela(), "Referencia");
-                }
-                itens = itensDe(dm.TabelaItem());
-                return true;
+                return lerDocumento<TDmRegistroCompleto>(ref, "codregistro=", itens, referencia);
             });
 }
 
