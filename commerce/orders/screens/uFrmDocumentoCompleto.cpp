@@ -28,6 +28,7 @@
 #include "uFrmRegistroCompleto.h"
 #include "uFrmRegistroParcela.h"
 #include "uFrmRegistroProduto.h"
+#include "uFrmRegistroProdutoConsulta.h"
 #include "uFuncoesAdicionais.h"
 #include "uLoading.h"
 #include "uTiposRegistro.h"
@@ -980,6 +981,21 @@ void TfrmOrdemCompraCompleto::lblbtnEnviarEmailClick()
 
 void TfrmOrdemCompraCompleto::LancarItens(const std::vector<qv::registro::TItemQuantidade>& Itens)
 {
+    // The product look-up loads its lists after the screen opens; entering products meanwhile
+    // would read tables the load is replacing. The entry waits for the load (at most the data
+    // modules' process limit).
+    if (fProduto->fProdutoConsulta && fProduto->fProdutoConsulta->Carregando()) {
+        TLoading::Show(this, QStringLiteral("Carregando produtos..."));
+        QElapsedTimer espera;
+        espera.start();
+        while (fProduto->fProdutoConsulta && fProduto->fProdutoConsulta->Carregando() && espera.elapsed() < TDmBase::TempoMaximoProcessoMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        TLoading::Hide();
+        if (!fProduto->fProdutoConsulta || fProduto->fProdutoConsulta->Carregando()) {
+            TExibirMensagem::Exibir(this, "Alerta#<S1>", {"A consulta de produtos não terminou de carregar. Os itens não foram incluídos."});
+            return;
+        }
+    }
     for (const qv::registro::TItemQuantidade& i : Itens) {
         if (i.Quantidade <= 0) continue;
         fProduto->AdicionarLinhaProduto();
