@@ -64,6 +64,15 @@ void copiarColunas(qv::MemTable& origem, qv::MemTable& destino, const std::vecto
     }
 }
 
+// A command button whose text takes three short lines: a smaller font and the height for them.
+void AjustarComandoLongo(QFrame* botao, TLabelClicavel* rotulo)
+{
+    rotulo->setWordWrap(true);
+    rotulo->setStyleSheet(QStringLiteral("QLabel{color:white;font-size:8pt;}QLabel:disabled{color:#eeeeee;}"));
+    botao->setMinimumHeight(std::max(32, rotulo->heightForWidth(85) + 2));
+    AjustarBotaoComando(botao, true, 85);
+}
+
 const char* campoTipo(TTipoDocumento t) { return t == TTipoDocumento::OrdemCompra ? "TipoOrdemCompra" : "TipoOrcamento"; }
 const char* campoModelo(TTipoDocumento t) { return t == TTipoDocumento::OrdemCompra ? "ModeloOrdemCompra" : "ModeloOrcamento"; }
 
@@ -143,9 +152,7 @@ TfrmDocumentoCompleto::TfrmDocumentoCompleto(TTipoDocumento tipo, QWidget* owner
                                    compra ? QStringLiteral("Imprimir Ordem de Compra (F3)") : QStringLiteral("Imprimir Orçamento (F3)"));
         btnImprimir = b.rtg;
         lblbtnImprimir = b.lbl;
-        lblbtnImprimir->setWordWrap(true);
-        AjustarBotaoComando(btnImprimir, true, 85);
-        btnImprimir->setMinimumHeight(52);
+        AjustarComandoLongo(btnImprimir, lblbtnImprimir);
         if (auto* vc = qobject_cast<QVBoxLayout*>(pnlComandos->layout())) vc->insertWidget(vc->count() - 1, btnImprimir);
         connect(lblbtnImprimir, &TLabelClicavel::clicked, this, [this] { Executar(lblbtnImprimir, [&] { btnImprimirClick(); }); });
     }
@@ -832,9 +839,7 @@ TfrmOrdemCompraCompleto::TfrmOrdemCompraCompleto(QWidget* owner) : TfrmDocumento
         auto b = CriarBotaoComando(pnlComandos, QString::fromLatin1(nr), QString::fromLatin1(nl), QString::fromUtf8(texto));
         r = b.rtg;
         l = b.lbl;
-        l->setWordWrap(true);
-        AjustarBotaoComando(r, true, 85);
-        r->setMinimumHeight(52);
+        AjustarComandoLongo(r, l);
         if (vc) vc->insertWidget(vc->count() - 1, r);
     };
     botao(btnExecutarOrdemCompra, lblbtnExecutarOrdemCompra, "btnExecutarOrdemCompra", "lblbtnExecutarOrdemCompra",

@@ -269,6 +269,13 @@ TEST_F(DocumentoTela, ScreenshotAndFitAt1280x720)
         clicar(tela.get(), [&] { tela->btnCancelarClick(nullptr); });
         tela->btnBuscarClick(nullptr);
         QTest::qWait(50);
+        // The list with every command still fits the screen, each command's text whole.
+        EXPECT_LE(tela->height(), 720);
+        for (TLabelClicavel* l : tela->pnlComandos->findChildren<TLabelClicavel*>()) {
+            if (!l->isVisible() || !l->wordWrap()) continue;
+            EXPECT_GE(l->height(), l->heightForWidth(l->width())) << l->text().toStdString();
+            EXPECT_LE(l->mapTo(tela.get(), QPoint(0, l->height())).y(), tela->height()) << l->text().toStdString();
+        }
         EXPECT_TRUE(tela->grab().save(QString::fromStdString((pasta / (nome + "_lista.png")).string())));
     }
 }
