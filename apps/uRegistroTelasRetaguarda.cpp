@@ -5,6 +5,7 @@
 #include "uAbaNotaFiscalRegistro.h"
 #include "uEmissaoFiscalRegistro.h"
 #include "uFrmCheque.h"
+#include "uFrmDocumentoCompleto.h"
 #include "uFrmEmpresa.h"
 #include "uFrmRegistroCompleto.h"
 #include "uOfertaCfopEntradaAba.h"
@@ -50,6 +51,7 @@ void RegistrarTelasRetaguarda()
     RegistrarTelasComanda();
     RegistrarTelasClientes();
     RegistrarTelasRegistros();
+    RegistrarTelasDocumentos();   // quotes and purchase orders, and the record screen's quote import
     // The record screen issues, mails and prints its invoices through the fiscal module.
     InstalarEmissaoFiscalRegistro();
     // Its "Nota Fiscal" page.

@@ -2,6 +2,18 @@
 
 bool TDmProcesso::Buscar(const std::string& Filtro) { return Buscar01(1, 82, "Processo/" + Filtro, {}, {}, true, true); }
 
+bool TDmProcesso::Consultar(std::int64_t Referencia, TInicioProcesso& Processo)
+{
+    bool lido = false;
+    try {
+        lido = Buscar("id=" + std::to_string(Referencia));
+    } catch (const std::exception&) {
+        lido = false;
+    }
+    Processo = lido ? Linha() : TInicioProcesso{};
+    return lido;
+}
+
 TInicioProcesso LerInicioProcesso(qv::MemTable* Tabela)
 {
     TInicioProcesso r;

@@ -27,4 +27,7 @@ public:
     bool Buscar(const std::string& Filtro);
     // The row read by the last Buscar.
     TInicioProcesso Linha() { return LerInicioProcesso(RTabela(1, 82, true)); }
+    // Reads the process `Referencia` (its progress, as a report wait polls it); false when the
+    // read failed.
+    bool Consultar(std::int64_t Referencia, TInicioProcesso& Processo);
 };

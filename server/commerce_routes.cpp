@@ -516,6 +516,14 @@ void registerRecordListKeys(Server& server)
         conditions.push_back(std::move(c));
         return std::nullopt;
     });
+    // The records made from a purchase order (its recovery checks them).
+    server.addFilterKey("registro", "ordemcompraref", [](const std::string& v, std::vector<SqlFragment>& conditions) -> std::optional<std::string> {
+        const auto ref = positiveReference(qv::trim(v));
+        if (!ref)
+            return "referência inválida em ordemcompraref: " + v;
+        conditions.push_back(equalsInteger(memberOf(installments(), "ordemCompra_Ref"), *ref));
+        return std::nullopt;
+    });
     server.addFilterKey("registro", "vinculadoregistroref",
                         [](const std::string& v, std::vector<SqlFragment>& conditions) -> std::optional<std::string> {
                             const auto ref = positiveReference(qv::trim(v));

@@ -114,10 +114,15 @@ Reply productRead(RequestContext& ctx, bool summary)
     std::int64_t location = 1;
     std::optional<std::int64_t> supplier;
     bool suggested = false;
+    bool restock = false;
     for (const auto& [k, v] : ctx.filter(0)) {
         if (k == "tabelaprodutoref") {
             if (!toInt(v)) return Reply::readError("valor inválido para tabelaprodutoref: " + v);
-        } else if (k == "user" || k == "ressuprimento") {
+        } else if (k == "user") {
+        } else if (k == "ressuprimento") {
+            const std::string s = qv::toLowerAscii(qv::trim(v));
+            if (s != "true" && s != "false") return Reply::readError("valor inválido para ressuprimento: " + v);
+            restock = s == "true";
         } else if (k == "estoque_ref") {
             auto n = toInt(v);
             if (!n || *n < 0) return Reply::readError("Estoque invalido: " + v);
@@ -181,6 +186,15 @@ Reply productRead(RequestContext& ctx, bool summary)
         } else {
             row[mTotal] = principal;
         }
+    }
+    // The purchase suggestion: only the products whose stock (at the location asked) is below
+    // their minimum.
+    if (restock) {
+        const std::string& mMinimo = fieldMember(produto, "Estoque_Minimo");
+        Json kept = Json::array();
+        for (Json& row : *rows)
+            if (number(row, mEstoque) < number(row, mMinimo)) kept.push_back(std::move(row));
+        *rows = std::move(kept);
     }
     if (summary) {
         const TableInfo& resumo = table("ProdutoResumo");

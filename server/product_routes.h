@@ -4,7 +4,8 @@
 //        keys tabelaprodutoref (a number, accepted), user (accepted), estoque_ref (the balances
 //        of that location fill "estoque" and "estoqueTotal"; every row gets "estoqueBaseTotal",
 //        the sum over all locations), fornecedor_ref (products with a live supplier row of that
-//        company; ressuprimento accepted) and precosugerido=s (products with a suggested price).
+//        company), ressuprimento=true (only products whose stock is below their "estoque_Minimo") and
+//        precosugerido=s (products with a suggested price).
 //        The summary projects the rows onto its own fields.
 //   GET  ProdutoComplemento/, ProdutoFornecedor/, ProdutoPromocao/   with produtoref /
 //        codproduto standing for produto_Ref; descriptions, prices and supplier names filled

@@ -5,6 +5,8 @@
 
 #include "datetime.h"
 
+#include <set>
+
 namespace qv::server::testing {
 namespace {
 
@@ -27,6 +29,7 @@ TEST_F(ProductRoutes, BadInputGetsAReadError)
         "Produto/tabelaprodutoref=x",
         "Produto/fornecedor_ref=1a",
         "Produto/precosugerido=talvez",
+        "Produto/ressuprimento=sim",
         "Produto/campoInexistente=1",
         "ProdutoComplemento/produtoref=x",
         "EstoqueCache/PaginacaoPaginaAtual=0",
@@ -99,6 +102,40 @@ TEST_F(ProductRoutes, LocationsAndBalances)
     EXPECT_EQ(get("ProdutoEstoque/" + ps + "/7/" + c).status, 400);   // no such location
     Answer base = get("ProdutoConsultarEstoqueBases/" + ps + "/" + c);
     EXPECT_EQ(base.json()[0]["estoque"], 5.0);
+}
+
+// The purchase suggestion's read: a supplier's products whose stock is below their minimum.
+TEST_F(ProductRoutes, RestockAnswersTheSuppliersProductsBelowTheirMinimum)
+{
+    const std::int64_t fornecedor = insert("empresa", {{"razaoSocial", "Moinho"}, {"status", "Ativo"}});
+    const std::int64_t outro = insert("empresa", {{"razaoSocial", "Outro"}, {"status", "Ativo"}});
+    struct Produto {
+        const char* descricao;
+        double estoque, minimo;
+        std::int64_t fornecedor;
+        bool sugerido;
+    };
+    const Produto produtos[] = {{"ABAIXO", 1, 5, fornecedor, true},   {"IGUAL", 5, 5, fornecedor, false},
+                                {"ACIMA", 9, 5, fornecedor, false},   {"NEGATIVO", -2, 0, fornecedor, true},
+                                {"DE OUTRO", 0, 5, outro, false}};
+    for (const Produto& p : produtos) {
+        const std::int64_t ref = insert("produto", {{"descricao", p.descricao}, {"estoque", p.estoque},
+                                                    {"estoque_Minimo", p.minimo}, {"status", "Ativo"}});
+        insert("Produto_Fornecedor", {{"produto_Ref", ref}, {"fornecedor_Ref", p.fornecedor}});
+    }
+    auto descricoes = [&](const std::string& filtro) {
+        std::set<std::string> d;
+        Answer a = get("Produto/" + filtro);
+        EXPECT_EQ(a.status, 200) << a.body;
+        for (const auto& row : a.json())
+            for (const auto& [k, v] : row.items())
+                if (k == "descricao" || k == "Descricao") d.insert(v.get<std::string>());
+        return d;
+    };
+    const std::string f = "fornecedor_ref=" + std::to_string(fornecedor);
+    EXPECT_EQ(descricoes(f + "&ressuprimento=true"), (std::set<std::string>{"ABAIXO", "NEGATIVO"}));
+    EXPECT_EQ(descricoes(f + "&ressuprimento=false").size(), 4u);
+    EXPECT_EQ(descricoes(f).size(), 4u);
 }
 
 // A stored adjustment line sets the balance at its location (a back-dated one moves it by its

@@ -114,5 +114,18 @@ TEST_F(RecordListStock, ListKeysAndTheNamesOfEachRow)
     ASSERT_EQ(v.json().size(), 1u);
     EXPECT_EQ(v.json().at(0).at("tipoRegistro"), "D");
     EXPECT_NE(get("Registro/vinculadoregistroref=abc&").status, 200);
+
+    // The records made from a purchase order.
+    Json feita = row("D", "IT", "Não", 1);
+    feita["ordemCompra_Ref"] = 77;
+    const std::int64_t daOrdem = save("PUT", {feita}, 1);
+    Answer o = get("Registro/excluido=false&ordemcompraref=77&");
+    ASSERT_EQ(o.status, 200) << o.body;
+    ASSERT_EQ(o.json().size(), 1u);
+    EXPECT_EQ(o.json().at(0).at("referencia"), daOrdem);
+    Answer nenhum = get("Registro/excluido=false&ordemcompraref=78&");
+    EXPECT_EQ(nenhum.status, 200) << nenhum.body;
+    EXPECT_EQ(nenhum.json(), "Sem registros!");
+    EXPECT_NE(get("Registro/ordemcompraref=0&").status, 200);
     EXPECT_EQ(get("RegistroNotaFiscal/excluido=N&registroref=" + std::to_string(venda) + "&").status, 200);
 }

@@ -51,6 +51,7 @@ TEST_F(ProdutosTest, GravacoesDoProdutoESeusSatelites)
     p.Venda = Currency::fromDouble(12.5);
     p.Custo = Currency::fromDouble(6);
     p.PrecoSugerido = Currency::fromDouble(15);
+    p.Estoque_Minimo = 3;   // no stock: below its minimum, so the purchase suggestion lists it
     p.Status = "Ativo";
     ASSERT_TRUE(dm.Incluir(p));
     ASSERT_GT(p.Referencia, 0);

@@ -55,6 +55,9 @@ public:
     virtual void BuscarTabelaProduto(std::int32_t TabelaProdutoRef) = 0;
     virtual void AdicionarLinhaProduto() = 0;
     virtual void Focar() = 0;
+    // Copies the item rows of a quote (priced again, at cost) or of a purchase order into new
+    // lines; without an implementation nothing is copied.
+    virtual void ImportarItensDocumento(qv::MemTable& Itens, bool Orcamento) { (void)Itens, (void)Orcamento; }
 };
 
 // The installments tab as the record screen uses it.
@@ -89,6 +92,14 @@ public:
     // the first installment's Referencia.
     virtual bool Gravar(TClassRegistroCompleto& Registro) = 0;
     virtual void Focar() = 0;
+    // Writes the installment rows of a quote or purchase order (every row whose NumeroParcela is
+    // set) as the record's installments, the document's kind and model as the record's; without
+    // an implementation nothing is written.
+    virtual void ImportarParcelasDocumento(qv::MemTable& Parcelas, const std::string& CampoTipo,
+                                           const std::string& CampoModelo)
+    {
+        (void)Parcelas, (void)CampoTipo, (void)CampoModelo;
+    }
 };
 
 // Builds the two tabs for a record screen (its header tab given); nullptr leaves the tab out.

@@ -65,6 +65,11 @@ public:
     {
         if (tela_->edtProduto && tela_->edtProduto->isEnabled()) tela_->edtProduto->setFocus();
     }
+    void ImportarItensDocumento(qv::MemTable& itens, bool orcamento) override
+    {
+        if (orcamento) tela_->ImportarItensOrcamento(itens);
+        else tela_->ImportarItensOrdemCompra(itens);
+    }
 
 private:
     QPointer<TfrmRegistroProduto> tela_;
@@ -131,6 +136,29 @@ public:
     void Focar() override
     {
         if (tela_->cbxTipoDocumentoDescrIcao) tela_->cbxTipoDocumentoDescrIcao->setFocus();
+    }
+    void ImportarParcelasDocumento(qv::MemTable& origem, const std::string& campoTipo, const std::string& campoModelo) override
+    {
+        tela_->GarantirTabelaParcelas();
+        qv::MemTable& t = tela_->TabelaParcelas();
+        t.checkBrowseMode();
+        t.emptyTable();
+        if (origem.active())
+            for (origem.first(); !origem.eof(); origem.next()) {
+                const int numero = origem.fieldIndex("NumeroParcela");
+                if (numero < 0 || origem.value(numero).isNull()) continue;
+                t.append();
+                for (const char* c : {"ValorOriginal", "Valor", "Documento", "Vendedor_Ref", "NumeroParcela", "TipoDocumento_Ref",
+                                      "Vencimento", "TipoDocumento_Desc", "Empresa_Razao", "Vendedor_Nome", "Prazo", "Banco_Ref",
+                                      "Banco_Desc", "Transportadora_Ref", "Obs", "PlanoContas_Ref", "PlanoContas_Desc"}) {
+                    const int i = origem.fieldIndex(c);
+                    if (i >= 0 && t.fieldIndex(c) >= 0) t.field(c).setValue(origem.value(i));
+                }
+                if (origem.fieldIndex(campoTipo) >= 0) t.field("TipoRegistro").setAsString(origem.field(campoTipo).asString());
+                if (origem.fieldIndex(campoModelo) >= 0) t.field("ModeloRegistro").setAsString(origem.field(campoModelo).asString());
+                t.post();
+            }
+        tela_->AtualizarListaParcelas();
     }
 
 private:

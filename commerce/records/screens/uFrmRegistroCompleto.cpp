@@ -15,6 +15,8 @@
 #include "uConfigG.h"
 #include "uDmGerarRelatorio.h"
 #include "uDmMinhaEmpresa.h"
+#include "uDmOrcamentoCompleto.h"
+#include "uDmOrdemCompraCompleto.h"
 #include "uDmRegistroCompleto.h"
 #include "uExibirMensagem.h"
 #include "uFrmEmpresa.h"
@@ -25,6 +27,7 @@
 #include "uComandosRegistro.h"
 #include "uExecucaoProducao.h"
 #include "uLoading.h"
+#include "uPainelRegistro.h"
 #include "uRegistroEstoqueSelecao.h"
 
 using namespace qv::registro;
@@ -198,13 +201,7 @@ void TfrmRegistroCompleto::montarTela()
     h->setContentsMargins(0, 0, 0, 0);
     tbcDados = new QTabWidget(AreaEdicao());
     tbcDados->setObjectName(QStringLiteral("tbcDados"));
-    auto aba = [&](QWidget*& w, const char* nome, const QString& texto) {
-        w = new QWidget(tbcDados);
-        w->setObjectName(QString::fromLatin1(nome));
-        auto* l = new QVBoxLayout(w);
-        l->setContentsMargins(0, 0, 0, 0);
-        tbcDados->addTab(w, texto);
-    };
+    auto aba = [&](QWidget*& w, const char* nome, const QString& texto) { w = AdicionarAbaRegistro(tbcDados, nome, texto); };
     aba(tabEmpresa, "tabEmpresa", QStringLiteral("Cliente"));
     aba(tabProduto, "tabProduto", QStringLiteral("Produtos"));
     aba(tabComplemento, "tabComplemento", QStringLiteral("Complemento"));
@@ -245,10 +242,7 @@ void TfrmRegistroCompleto::montarLateral(QWidget* pai)
     auto* grade = new QGridLayout();
     int linha = 0;
     auto total = [&](QLabel*& l, const char* nome, const QString& texto) {
-        grade->addWidget(new QLabel(texto, rtgLateral), linha, 0);
-        l = rotulo(rtgLateral, nome, QStringLiteral("0,00"));
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        grade->addWidget(l, linha++, 1);
+        l = AdicionarTotalLateral(grade, linha, rtgLateral, nome, texto);
     };
     total(lblSubTotal, "lblSubTotal", QStringLiteral("Sub Total"));
     total(lblDesconto, "lblDesconto", QStringLiteral("Desconto"));
@@ -270,18 +264,8 @@ void TfrmRegistroCompleto::montarLateral(QWidget* pai)
         v->addWidget(*l);
     }
     v->addStretch();
-    rtgLateralAvancar = new QFrame(rtgLateral);
-    rtgLateralAvancar->setObjectName(QStringLiteral("rtgLateralAvancar"));
-    rtgLateralAvancar->setMinimumHeight(40);
-    rtgLateralAvancar->setStyleSheet(QStringLiteral("#rtgLateralAvancar { background: #2980B9; border-radius: 4px; }"));
-    auto* la = new QVBoxLayout(rtgLateralAvancar);
-    lblLateralAvancar = new TLabelClicavel(QStringLiteral("Avançar"), rtgLateralAvancar);
-    lblLateralAvancar->setObjectName(QStringLiteral("lblLateralAvancar"));
-    lblLateralAvancar->setAlignment(Qt::AlignCenter);
-    lblLateralAvancar->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
-    la->addWidget(lblLateralAvancar);
+    lblLateralAvancar = AdicionarBotaoAvancar(rtgLateral, rtgLateralAvancar, "#2980B9");
     connect(lblLateralAvancar, &TLabelClicavel::clicked, this, [this] { Executar(nullptr, [&] { lblLateralAvancarClick(); }); });
-    v->addWidget(rtgLateralAvancar);
 }
 
 void TfrmRegistroCompleto::montarComandos()
@@ -977,17 +961,7 @@ void TfrmRegistroCompleto::CalcularNotaFiscal55()
     }
 }
 
-void TfrmRegistroCompleto::carregarEmpresa(std::int32_t referencia)
-{
-    if (!fEmpresa) return;
-    try {
-        fEmpresa->DmEmpresa->Buscar("id=" + std::to_string(referencia > 0 ? referencia : 9999999));
-    } catch (const std::exception&) {
-        return;
-    }
-    fEmpresa->PreencherListView(fEmpresa->lvwListagem, fEmpresa->bdsPadrao);
-    if (fEmpresa->lvwListagem->count() > 0) fEmpresa->lvwListagem->Selecionar(fEmpresa->lvwListagem->item(0));
-}
+void TfrmRegistroCompleto::carregarEmpresa(std::int32_t referencia) { CarregarEmpresaRegistro(fEmpresa, referencia); }
 
 // ---------------------------------------------------------------- list
 

@@ -30,6 +30,8 @@
 
 class QPropertyAnimation;
 class TDmGerarRelatorio;
+class TDmOrcamentoCompleto;
+class TDmOrdemCompraCompleto;
 class TDmRegistroCompleto;
 class TfrmEmpresa;
 class TfrmRegistroComplemento;
@@ -52,6 +54,8 @@ public:
     virtual std::vector<qv::registro::TItemQuantidade> ItensOrdemCompra(std::int32_t OrdemCompraRef) = 0;
     // Releases the lock of a quote ("orcamento") or purchase order ("OrdemCompra").
     virtual void Liberar(const std::string& Tabela, std::int32_t Referencia) = 0;
+    // Locks one for its import; false after the lock's own message. By default the server lock.
+    virtual bool Bloquear(const std::string& Tabela, std::int32_t Referencia);
 };
 void DefinirExecucaoDocumentos(std::shared_ptr<IExecucaoDocumentos> execucao);   // nullptr: the default
 IExecucaoDocumentos& ExecucaoDocumentos();
@@ -175,6 +179,21 @@ public:
     bool AbaProdutosVisivel() const;
     bool AbaNotaFiscalVisivel() const;
 
+    // ---- records made from a quote or a purchase order ----
+    // Reads the quote (its installments, then its items) and fills the new record from it; a
+    // failed read says "Erro ao importar o Orçamento!", releases the quote and cancels. True.
+    bool CarregarOrcamento(std::int32_t OrcamentoRef);
+    void ImportarOrcamento();
+    // Locks the purchase order, shows the screen on a new purchase and loads the order into it.
+    bool ExecutarOrdemCompra(std::int32_t OrdemCompraRef);
+    bool CarregarOrdemCompra(std::int32_t OrdemCompraRef);
+    void ImportarOrdemCompra();
+    // The menu entry "Importar Orçamento" once a quote was picked: locks it and loads it.
+    void ImportarOrcamentoEscolhido(std::int32_t OrcamentoRef);
+    std::int32_t FOrcamentoRef_Temp = 0, FOrdemCompraRef_Temp = 0;
+    std::unique_ptr<TDmOrcamentoCompleto> DmOrcamentoCompleto;
+    std::unique_ptr<TDmOrdemCompraCompleto> DmOrdemCompraCompleto;
+
     // ---- save ----
     bool Gravar(bool Recarregar);
     std::unique_ptr<TClassRegistroCompleto> PreencherRegistroCompleto();
@@ -250,6 +269,10 @@ private:
     std::int32_t estoqueDestino() const;
     void iniciarEsperaRelatorio();
     void encerrarCalculoNota();
+    void importarDocumento(bool orcamento);
+    template <class Dm>
+    void carregarDocumento(Dm& dm, const char* chaveItens, std::int32_t Ref, bool orcamento);
+    void falhaImportacao(bool orcamento);
 
     bool FGravado = false;
     std::vector<QPropertyAnimation*> animacoes_;

@@ -742,14 +742,8 @@ void TfrmRegistroCompleto::TimerEsperaProcessoTimer()
         CancelarEsperaRelatorio("Alerta#Erro ao Emitir Relatório. Emissão Abortada");
         return;
     }
-    TDmProcesso processo;
-    bool lido = false;
-    try {
-        lido = processo.Buscar("id=" + std::to_string(RefProcessoRelatorio));
-    } catch (const std::exception&) {
-        lido = false;
-    }
-    const TInicioProcesso linha = lido ? processo.Linha() : TInicioProcesso{};
+    TInicioProcesso linha;
+    const bool lido = TDmProcesso().Consultar(RefProcessoRelatorio, linha);
     switch (AvaliarProcessoRelatorio(lido, linha.Conteudo, linha.Percentual)) {
     case TEstadoProcessoRelatorio::Erro:
         EncerrarEsperaRelatorio();

@@ -214,3 +214,64 @@ TEST_F(ServidorRelatorios, AComandaPrintsItsOpenItems)
     EXPECT_EQ(texto.find("PAO DE QUEIJO"), std::string::npos) << texto;   // closed item
     EXPECT_EQ(texto.find("SUCO"), std::string::npos) << texto;            // another comanda
 }
+
+// The quote and purchase-order printouts: the built-in reports by name and number, each filtered
+// on the chosen installment row, as a PDF or as a prepared report for local printing.
+TEST_F(ServidorRelatorios, QuotesAndPurchaseOrdersPrintTheirRowAndItems)
+{
+    const auto orcamento = Inserir("Orcamento", {{"numeroParcela", 1}, {"dataCadastro", "2024-05-02T10:00:00.000Z"},
+                          {"vencimento", "2024-05-02T10:00:00.000Z"}, {"empresa_Razao", "Dona Zilda"}, {"valor", 40},
+                          {"valorTotal", 40}, {"tipoOrcamento", "C"}, {"status", "Ativo"}});
+    Inserir("Orcamento_item", {{"orcamento_Ref", orcamento}, {"produto_Desc", "TINTA ACRILICA 18L"}, {"quantidade", 2},
+                               {"valorUnitario", 20}, {"valorTotal", 40}, {"status", "Ativo"}});
+    Inserir("Orcamento_item", {{"orcamento_Ref", orcamento + 100}, {"produto_Desc", "ROLO DE LA"}, {"quantidade", 1},
+                               {"valorUnitario", 9}, {"valorTotal", 9}, {"status", "Ativo"}});
+    const auto ordem = Inserir("OrdemCompra", {{"numeroParcela", 2}, {"dataCadastro", "2024-05-03T10:00:00.000Z"},
+                            {"vencimento", "2024-06-03T10:00:00.000Z"}, {"empresa_Razao", "Tintas Sul"}, {"valor", 300},
+                            {"valorTotal", 300}, {"tipoOrdemCompra", "D"}, {"status", "Ativo"}});
+    // Each document's installments point at the document (its first installment's key).
+    servidor->records().update({demo.companyRef, demo.userRef, "admin", demo.userEmail, ""}, *qv::server::findTable("Orcamento"),
+                               orcamento, {{"parcela_Ref", orcamento}});
+    servidor->records().update({demo.companyRef, demo.userRef, "admin", demo.userEmail, ""}, *qv::server::findTable("OrdemCompra"),
+                               ordem, {{"parcela_Ref", ordem}});
+    const std::string filtroOrcamento = "O.Referencia = " + std::to_string(orcamento);
+    const std::string filtroOrdem = "O.Referencia = " + std::to_string(ordem);
+    Inserir("OrdemCompra_item", {{"ordemCompra_Ref", ordem}, {"produto_Desc", "THINNER 5L"}, {"quantidade", 10},
+                                 {"valorUnitario", 30}, {"valorTotal", 300}, {"status", "Ativo"}});
+    struct Caso {
+        const char* nome;
+        int numero;
+        const char* tabela;
+        std::string filtro;
+        bool fr3;
+        std::vector<const char*> presentes, ausentes;
+    };
+    const Caso casos[] = {
+        {"Orcamento", 53, "Orcamento", filtroOrcamento, false, {"Dona Zilda", "TINTA ACRILICA 18L", "40,00"}, {"ROLO DE LA"}},
+        {"Orcamento_Termico", 54, "Orcamento", filtroOrcamento, true, {"Dona Zilda", "TINTA ACRILICA 18L"}, {"ROLO DE LA"}},
+        {"OrdemCompra", 113, "OrdemCompra", filtroOrdem, false, {"Tintas Sul", "THINNER 5L", "300,00"}, {"TINTA"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TDmGerarRelatorio dm;
+        ASSERT_TRUE(dm.RetornoReferenciaRelatorio(c.nome));
+        EXPECT_EQ(dm.TabelaReferencia().field("Referencia").asInteger(), c.numero);
+        TClassEmitirRelatorio o;
+        o.Referencia_Ref = c.numero;
+        o.Fr3 = c.fr3;
+        Tabela(o, c.tabela, c.filtro);
+        ASSERT_EQ(Gerar(dm, o), "ok") << conteudo;
+        std::string arquivo = dm.ResgatarRelatorio(c.numero + (c.fr3 ? 7000000 : 0), o.versao);
+        ASSERT_FALSE(arquivo.empty());
+        EXPECT_EQ(fs::path(arquivo).extension(), c.fr3 ? ".fp3" : ".pdf");
+        std::string pdf = arquivo;
+        if (c.fr3) {
+            TDmGerarRelatorio::DefinirAbrirArquivo([&](const std::string& a) { pdf = a; });
+            ASSERT_TRUE(dm.ImprimirRelatorioLocal(arquivo, true));
+            TDmGerarRelatorio::DefinirAbrirArquivo(nullptr);
+        }
+        std::string texto = printtest::run("pdftotext -layout " + printtest::quoted(pdf) + " -");
+        for (const char* p : c.presentes) EXPECT_NE(texto.find(p), std::string::npos) << p << "\n" << texto;
+        for (const char* a : c.ausentes) EXPECT_EQ(texto.find(a), std::string::npos) << a << "\n" << texto;
+    }
+}

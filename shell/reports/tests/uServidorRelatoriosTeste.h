@@ -35,10 +35,11 @@ public:
     }
 
     // A record of a table of the demo company, written by its administrator.
-    void Inserir(const char* tabela, const nlohmann::json& registro)
+    // Its key.
+    std::int64_t Inserir(const char* tabela, const nlohmann::json& registro)
     {
         qv::server::Author a{demo.companyRef, demo.userRef, "admin", demo.userEmail, ""};
-        servidor->records().insert(a, *qv::server::findTable(tabela), registro);
+        return servidor->records().insert(a, *qv::server::findTable(tabela), registro);
     }
 
     qv::paths::ScopedPlacesOverride lugares;

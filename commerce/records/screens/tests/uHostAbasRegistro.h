@@ -115,5 +115,16 @@ protected:
         return Inserir("TipoDocumento", r);
     }
 
+    // The live rows of a table of the demo company, as the stand-in stores them.
+    std::vector<nlohmann::json> LinhasServidor(const char* tabela)
+    {
+        qv::server::ReadQuery q;
+        q.deleted = false;
+        std::vector<nlohmann::json> r;
+        for (const std::string& s : servidor_->records().read(demo_.companyRef, *qv::server::findTable(tabela), q))
+            r.push_back(nlohmann::json::parse(s));
+        return r;
+    }
+
     std::unique_ptr<THostAbasRegistro> host;
 };
