@@ -30,6 +30,7 @@
 #include "fiscal_registry_routes.h"
 #include "import_routes.h"
 #include "integration_routes.h"
+#include "online_order_routes.h"
 #include "product_routes.h"
 #include "production_routes.h"
 #include "cash_offline_routes.h"
@@ -87,6 +88,7 @@ int main(int argc, char** argv)
         qv::server::Server server(options);
         qv::server::registerShellRoutes(server);
         qv::server::registerIntegrationRoutes(server);
+        qv::server::registerOnlineOrderRoutes(server);
         qv::server::registerDashboardRoutes(server);
         qv::server::registerFinanceRoutes(server);
         qv::server::registerFiscalRoutes(server);
