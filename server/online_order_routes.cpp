@@ -201,8 +201,12 @@ Reply OnlineOrderSimulator::handle(RequestContext& ctx, const std::string& route
         std::vector<Json> rows;
         for (const Stored& s : orders_) {
             if (std::find(own.begin(), own.end(), s.order.integration) == own.end()) continue;
-            if (s.order.paymentType > 0 && (s.order.status == "Entregue" || s.order.status == "Cancelado")) continue;
-            Json o = orderRows(s);
+            // The payment type is the record's: the shop sets it on the stored rows.
+            Stored copy = s;
+            if (auto rec = ctx.server.records().get(ctx.principal.company, dictionaryTable("registro"), s.key))
+                copy.order.paymentType = integer(*rec, "tipoDocumento_Ref");
+            if (copy.order.paymentType > 0 && (s.order.status == "Entregue" || s.order.status == "Cancelado")) continue;
+            Json o = orderRows(copy);
             const std::string origin = textNoCase(ctx.server.records().get(ctx.principal.company,
                                                                            dictionaryTable("Integracao"), s.order.integration)
                                                       .value_or(Json::object()),

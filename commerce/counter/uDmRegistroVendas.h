@@ -8,7 +8,6 @@
 #include "uDMBase.h"
 
 class TDmRegistroVendas : public TDmBase {
-    Q_OBJECT
 public:
     static constexpr int kTabelaVendas = 78;     // slot 1
     static constexpr int kTabelaVendasLog = 79;  // slot 2

@@ -236,6 +236,8 @@ void TfrmRegistroVenda::construirTela()
                                 "DataPrevisaoEntrega", "ValorTotal"});
     lvwVendas->setRootIsDecorated(false);
     lvwVendas->setMinimumWidth(560);
+    for (int c : {0, 1, 3}) lvwVendas->setColumnWidth(c, 90);
+    lvwVendas->setColumnWidth(2, 150);
     connect(lvwVendas, &QTreeWidget::itemClicked, this, [this] { ExecutarHandler(this, this, [this] { lvwVendasItemClick(); }); });
     connect(lvwVendas, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* it) {
         if (it) ExecutarHandler(this, this, [this, it] { AtualizarComandos(S(it->text(1))); });
@@ -317,6 +319,14 @@ void TfrmRegistroVenda::mostrarPainel(QFrame* painel)
 void TfrmRegistroVenda::esconderPaineis()
 {
     for (QFrame* p : {rtgLog, rtgApresentaMensagem, rtgAlerta, rtgCancelamento, rtgFinalizar, rtgOpcoes}) p->hide();
+    AlertaApresentado = -1;
+}
+
+bool TfrmRegistroVenda::PainelAberto() const
+{
+    for (QFrame* p : {rtgLog, rtgApresentaMensagem, rtgAlerta, rtgCancelamento, rtgFinalizar, rtgOpcoes})
+        if (!p->isHidden()) return true;
+    return false;
 }
 
 void TfrmRegistroVenda::ocupado(const QString& texto) { TLoading::Show(this, texto); }
@@ -366,7 +376,8 @@ void TfrmRegistroVenda::CarregarVendas()
     auto fim = [this] {
         if (FHabilitaTelaAposVenda) {
             FHabilitaTelaAposVenda = false;
-            HabilitarTela(true);
+            // An alert raised by this first read keeps the screen disabled until it is answered.
+            HabilitarTela(!PainelAberto());
         }
     };
     DmRegistroVendas->BuscarVendas(
@@ -484,20 +495,10 @@ void TfrmRegistroVenda::ApresentarAlerta()
     }
 }
 
-void TfrmRegistroVenda::lblbtnAlertaRetornoClick()
-{
-    const int i = AlertaApresentado;
-    rtgAlerta->hide();
-    AlertaApresentado = -1;
-    if (i >= 0 && i < static_cast<int>(ListaAlerta.size())) {
-        TAlerta& a = ListaAlerta[i];
-        a.Confirmado = true;
-        if (TStatusIntegracao* e = LocalizarIntegracao(a.NomeIntegracao, a.IntegracaoRef)) ResponderAlerta(*e, false, a);
-    }
-    HabilitarTela(true);
-}
+void TfrmRegistroVenda::lblbtnAlertaRetornoClick() { responder(false); }
+void TfrmRegistroVenda::lblbtnAlertaRetorno2Click() { responder(true); }
 
-void TfrmRegistroVenda::lblbtnAlertaRetorno2Click()
+void TfrmRegistroVenda::responder(bool segundoBotao)
 {
     const int i = AlertaApresentado;
     rtgAlerta->hide();
@@ -505,7 +506,7 @@ void TfrmRegistroVenda::lblbtnAlertaRetorno2Click()
     if (i >= 0 && i < static_cast<int>(ListaAlerta.size())) {
         TAlerta& a = ListaAlerta[i];
         a.Confirmado = true;
-        if (TStatusIntegracao* e = LocalizarIntegracao(a.NomeIntegracao, a.IntegracaoRef)) ResponderAlerta(*e, true, a);
+        if (TStatusIntegracao* e = LocalizarIntegracao(a.NomeIntegracao, a.IntegracaoRef)) ResponderAlerta(*e, segundoBotao, a);
     }
     HabilitarTela(true);
 }
@@ -812,12 +813,7 @@ TStatusIntegracao& TfrmRegistroVenda::CriarStatusIntegracao(const std::string& p
     e->TimerAposLogin = new QTimer(linha);
     e->TimerAposLogin->setSingleShot(true);
     e->TimerAposLogin->setInterval(5000);
-    connect(e->TimerAposLogin, &QTimer::timeout, this, [this, p] {
-        ExecutarHandler(this, this, [this, p] {
-            AtualizarStatusIntegracao(*p);
-            livre();
-        });
-    });
+    connect(e->TimerAposLogin, &QTimer::timeout, this, [this, p] { ExecutarHandler(this, this, [this, p] { AposLogin(*p); }); });
     CarregarFasesIntegracao(*e);
     ListaStatusIntegracao.push_back(std::move(e));
     return *p;
@@ -892,6 +888,13 @@ void TfrmRegistroVenda::AtivarIntegracao(TStatusIntegracao& e)
             else
                 livre();
         });
+}
+
+void TfrmRegistroVenda::AposLogin(TStatusIntegracao& e)
+{
+    e.TimerAposLogin->stop();
+    AtualizarStatusIntegracao(e);
+    livre();
 }
 
 void TfrmRegistroVenda::AtualizarStatusIntegracao(TStatusIntegracao& e)

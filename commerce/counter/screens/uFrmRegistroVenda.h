@@ -149,12 +149,15 @@ public:
     void SelecionarAba(bool detalhe);
     void CarregarTiposDocumento();
     std::int64_t VendaSelecionada() const;
+    bool PainelAberto() const;   // an overlay panel is up
     // ---- status panel
     void CarregarIntegracoes();
     TStatusIntegracao& CriarStatusIntegracao(const std::string& plataforma, const std::string& referencia);
     void CarregarFasesIntegracao(TStatusIntegracao& entrada);
     void AtivarIntegracao(TStatusIntegracao& entrada);
     void AtualizarStatusIntegracao(TStatusIntegracao& entrada);
+    // The end of the wait after a login (the entry's TimerAposLogin): the status read.
+    void AposLogin(TStatusIntegracao& entrada);
     void ConsultarPlataformas();
     TStatusIntegracao* LocalizarIntegracao(const std::string& texto, std::int64_t integracaoRef = 0);
     void ApresentarMensagens(TStatusIntegracao& entrada, int slot);
@@ -175,6 +178,7 @@ public:
 
 private:
     void construirTela();
+    void responder(bool segundoBotao);
     QFrame* criarPainel(const QString& nome, const QString& titulo, QLabel** rotulo);
     void mostrarPainel(QFrame* painel);
     void esconderPaineis();
