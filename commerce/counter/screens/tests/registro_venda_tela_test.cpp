@@ -11,6 +11,9 @@
 #include "commerce_routes.h"
 #include "integration_routes.h"
 #include "online_order_routes.h"
+#include "report_routes.h"
+#include "shell_routes.h"
+#include "uDmGerarRelatorio.h"
 #include "row_access.h"
 #include "uEncaixeTela.h"
 #include "uFrmRegistroVenda.h"
@@ -29,6 +32,8 @@ class RegistroVendaTest : public TesteDadosServidor {
 protected:
     void RegistrarRotas(qv::server::Server& s) override
     {
+        qv::server::registerShellRoutes(s);
+        qv::server::registerReportRoutes(s);
         qv::server::registerCommerceRoutes(s);
         qv::server::registerIntegrationRoutes(s);
         sim_ = qv::server::registerOnlineOrderRoutes(s);
@@ -37,6 +42,7 @@ protected:
     {
         TesteDadosServidor::SetUp();
         TfrmRegistroVenda::IniciarAoCriar = false;
+        TDmGerarRelatorio::DefinirAbrirArquivo([this](const std::string& a) { abertos_.push_back(a); });
         agora_ = QDateTime(QDate(2026, 3, 2), QTime(10, 0, 0));
     }
     void TearDown() override
@@ -44,6 +50,7 @@ protected:
         tela_.reset();
         if (TLoading::Mostrado()) TLoading::Hide();
         TfrmRegistroVenda::IniciarAoCriar = true;
+        TDmGerarRelatorio::DefinirAbrirArquivo({});
         TesteDadosServidor::TearDown();
     }
     std::int64_t Integracao(const std::string& nome)
@@ -114,6 +121,7 @@ protected:
     std::shared_ptr<qv::server::OnlineOrderSimulator> sim_;
     std::unique_ptr<TfrmRegistroVenda> tela_;
     QDateTime agora_;
+    std::vector<std::string> abertos_;
 };
 
 // An order row as the server lists it.
@@ -285,9 +293,11 @@ TEST_F(RegistroVendaTest, ComandosSeguemEstadoETipoDeEntrega)
     std::vector<Json> fases;
     const char* tipos[] = {"DELIVERY,TAKEOUT", "DELIVERY", "TAKEOUT", "DELIVERY,TAKEOUT", "DELIVERY,TAKEOUT",
                            "DELIVERY,TAKEOUT", "DELIVERY,TAKEOUT"};
-    for (int i = 0; i < 7; ++i)
-        fases.push_back({{"variavel", "SetarPedido"}, {"valor", "Fase " + std::to_string(i + 1)},
-                         {"funcao", "F" + std::to_string(i + 1)}, {"tipoEntregaPedido", tipos[i]}});
+    for (int i = 0; i < 7; ++i) {
+        const QString n = QString::number(i + 1);
+        fases.push_back({{"variavel", "SetarPedido"}, {"valor", ("Fase " + n).toStdString()},
+                         {"funcao", ("F" + n).toStdString()}, {"tipoEntregaPedido", tipos[i]}});
+    }
     fases.push_back({{"variavel", "Outra"}, {"valor", "ignorada"}, {"funcao", "X"}});
     sim_->setPhases(ifood, fases);
     Tela();
@@ -596,4 +606,52 @@ TEST_F(RegistroVendaTest, TelaCabeEm1280x720)
                                       : std::filesystem::path(QUORVEL_ARTIFACTS);
     std::filesystem::create_directories(pasta);
     ASSERT_TRUE(Tela().grab().save(QString::fromStdString((pasta / "tela_registro_venda.png").string())));
+}
+
+TEST_F(RegistroVendaTest, ImpressaoDoPedidoAbreOArquivoIgnoraSegundoPedidoEParaNoErro)
+{
+    const auto ifood = Integracao("IFOOD");
+    sim_->queueOrder(Pedido(ifood, "I1", {25, 5}));
+    Buscar(ifood, "IFOOD");
+    Ciclo();
+    Selecionar("Cliente I1");
+
+    // Whether the company's "Pedido Ifood" is found or not, the order is printed and opened.
+    for (const bool semModelo : {false, true}) {
+        if (semModelo) Responder("RelatorioReferencia", "\"Sem registros!\"");
+        abertos_.clear();
+        Tela().btnDetalheImprimir->click();
+        ASSERT_TRUE(Tela().isGerandoRelatorio) << Mensagens();
+        ASSERT_TRUE(Tela().TimerEsperaProcesso->isActive());
+        EXPECT_EQ(Tela().TimerEsperaProcesso->interval(), 2000);
+        const std::int64_t processo = Tela().RefProcessoRelatorio;
+        ASSERT_GT(processo, 0);
+        Tela().btnDetalheImprimir->click();   // a job is running: ignored
+        EXPECT_EQ(Tela().RefProcessoRelatorio, processo);
+        EXPECT_FALSE(servidor_->processes().row(demo_.companyRef, processo + 1).has_value());
+        for (int n = 0; n < 5 && Tela().isGerandoRelatorio; ++n) Tela().TimerEsperaProcessoTimer();
+        EXPECT_FALSE(Tela().isGerandoRelatorio) << Mensagens();
+        EXPECT_FALSE(TLoading::Mostrado());
+        ASSERT_EQ(abertos_.size(), 1u) << semModelo << Mensagens();
+        EXPECT_TRUE(std::filesystem::exists(abertos_[0])) << abertos_[0];
+    }
+
+    // a process that answers "ERRO" at the third poll ends the job with the message
+    Tela().btnDetalheImprimir->click();
+    ASSERT_TRUE(Tela().isGerandoRelatorio);
+    const std::string id = std::to_string(Tela().RefProcessoRelatorio);
+    Responder("Processo/id=" + id, "[{\"referencia\":" + id + ",\"conteudo\":\"Gerando\",\"percentual\":40}]", 2);
+    Responder("Processo/id=" + id, "[{\"referencia\":" + id + ",\"conteudo\":\"erro na consulta\",\"percentual\":0}]", 1);
+    mensagens_->Limpar();
+    for (int n = 1; n <= 2; ++n) {
+        Tela().TimerEsperaProcessoTimer();
+        EXPECT_TRUE(Tela().isGerandoRelatorio) << n;
+        EXPECT_TRUE(Tela().TimerEsperaProcesso->isActive()) << n;
+        EXPECT_EQ(Tela().TimerEsperaProcesso->interval(), 5000);
+    }
+    Tela().TimerEsperaProcessoTimer();
+    EXPECT_FALSE(Tela().isGerandoRelatorio);
+    EXPECT_FALSE(Tela().TimerEsperaProcesso->isActive());
+    EXPECT_FALSE(TLoading::Mostrado());
+    EXPECT_TRUE(Mostrou("Erro ao Emitir Relatório. Emissão Abortada")) << Mensagens();
 }
