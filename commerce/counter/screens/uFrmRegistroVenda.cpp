@@ -427,34 +427,46 @@ void TfrmRegistroVenda::PreencherListaVendas()
     lvwVendas->clear();
     qv::MemTable& t = DmRegistroVendas->Tabela();
     QList<QTreeWidgetItem*> itens;
-    QTreeWidgetItem* it = nullptr;
     QTreeWidgetItem* escolhido = nullptr;
-    std::int64_t anterior = 0;
-    Currency total;
+    // The item under construction shows its order's last row and whole total: its texts are
+    // written once, when the next order starts or the walk ends.
+    struct Pendente {
+        QTreeWidgetItem* it = nullptr;
+        std::int64_t parcela = 0;
+        Currency total;
+        std::string textos[6];
+    } p;
+    auto gravar = [&] {
+        if (!p.it) return;
+        p.it->setData(0, Qt::UserRole, static_cast<qlonglong>(p.parcela));
+        for (int c = 0; c < 6; ++c) p.it->setText(c, Q(p.textos[c]));
+        p.it->setText(6, Q("R$ " + Dinheiro(p.total.toDouble())));
+        if (p.parcela == selecionada && !escolhido) escolhido = p.it;
+    };
     if (!Vazia(t)) {
         const int cParcela = t.fieldIndex("Parcela_Ref"), cValor = t.fieldIndex("ValorTotal"), cAlerta = t.fieldIndex("Alerta");
+        const int cTexto[5] = {t.fieldIndex("StatusVenda"), t.fieldIndex("Origem"), t.fieldIndex("Empresa_Razao"),
+                               t.fieldIndex("Documento"), t.fieldIndex("TipoEntregaPedido")};
+        const int cData = t.fieldIndex("DataPrevisaoEntrega");
+        std::int64_t anterior = 0;
         for (t.first(); !t.eof(); t.next()) {
             const std::int64_t parcela = t.field(cParcela).asInteger();
             if (parcela != anterior) {
-                it = new QTreeWidgetItem;
-                itens.append(it);
-                total = Currency();
+                gravar();
+                p.it = new QTreeWidgetItem;
+                itens.append(p.it);
+                p.total = Currency();
                 anterior = parcela;
             }
-            total += t.field(cValor).asCurrency();
+            p.total += t.field(cValor).asCurrency();
             if (t.field(cAlerta).asBoolean()) AdicionarAlerta();
-            if (!it) continue;
-            it->setData(0, Qt::UserRole, static_cast<qlonglong>(parcela));
-            it->setText(0, Q(t.field("StatusVenda").asString()));
-            it->setText(1, Q(t.field("Origem").asString()));
-            it->setText(2, Q(t.field("Empresa_Razao").asString()));
-            it->setText(3, Q(t.field("Documento").asString()));
-            it->setText(4, Q(t.field("TipoEntregaPedido").asString()));
-            const std::string data = t.field("DataPrevisaoEntrega").asString();
-            it->setText(5, data.find("1899") == std::string::npos ? Q(data) : QString());
-            it->setText(6, Q("R$ " + Dinheiro(total.toDouble())));
-            if (parcela == selecionada && !escolhido) escolhido = it;
+            if (!p.it) continue;
+            p.parcela = parcela;
+            for (int c = 0; c < 5; ++c) p.textos[c] = t.field(cTexto[c]).asString();
+            std::string data = t.field(cData).asString();
+            p.textos[5] = data.find("1899") == std::string::npos ? std::move(data) : std::string();
         }
+        gravar();
     }
     lvwVendas->addTopLevelItems(itens);
     if (!escolhido && !itens.isEmpty()) escolhido = itens.first();
