@@ -308,6 +308,18 @@ void TfrmRegistroVenda::construirTela()
     rtgFinalizar->layout()->addWidget(btnFinalizarCancelar);
 }
 
+bool TfrmRegistroVenda::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == lvwFinalizar && e->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent*>(e)->key();
+        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+            ExecutarHandler(this, this, [this] { lblbtnFinalizarOKClick(); });
+            return true;
+        }
+    }
+    return TfrmPadrao::eventFilter(o, e);
+}
+
 void TfrmRegistroVenda::mostrarPainel(QFrame* painel)
 {
     const int w = std::min(620, width() - 40), h = std::min(420, height() - 40);

@@ -176,6 +176,10 @@ public:
     void ImprimirVenda(std::int64_t registroRef);
     void TimerEsperaProcessoTimer();
 
+protected:
+    // Enter in the payment-type list finalises, as the panel's button does.
+    bool eventFilter(QObject* o, QEvent* e) override;
+
 private:
     void construirTela();
     void responder(bool segundoBotao);

@@ -424,12 +424,13 @@ TEST_F(RegistroVendaTest, CancelamentoComMotivoOuRecusadoEFinalizacaoComFormaDeP
     EXPECT_TRUE(Tela().rtgCancelamento->isHidden());
     EXPECT_EQ(sim_->orderStatus("K2"), "Novo");
 
-    // finalising: the payment type lands on the order's record and "Finalizar" goes away
+    // finalising (Enter in the list): the payment type lands on the order's record and
+    // "Finalizar" goes away
     ASSERT_FALSE(Tela().btnComandoFaseFinalizar->isHidden());
     Tela().btnComandoFaseFinalizar->click();
     ASSERT_FALSE(Tela().rtgFinalizar->isHidden());
     ASSERT_EQ(Tela().lvwFinalizar->count(), 1);
-    Tela().btnFinalizarOK->click();
+    QTest::keyClick(Tela().lvwFinalizar, Qt::Key_Return);
     EXPECT_TRUE(Tela().rtgFinalizar->isHidden());
     auto registro = servidor_->records().get(demo_.companyRef, *qv::server::findTable("registro"), sim_->orderKey("K2"));
     ASSERT_TRUE(registro.has_value());
@@ -480,6 +481,23 @@ TEST_F(RegistroVendaTest, PainelDeStatusAtivacaoCadenciaEDesativacao)
     ASSERT_EQ(Tela().lvwApresentaMensagem->topLevelItemCount(), 1);
     EXPECT_EQ(Tela().lvwApresentaMensagem->topLevelItem(0)->text(0), "Loja : 1");
     EXPECT_EQ(Tela().lvwApresentaMensagem->topLevelItem(0)->text(3), "Sub : Desc");
+    Tela().btnApresentaMensagemRetorno->click();
+
+    // "Mensagens" and "Log Conexão" (the connection log the platform's answers left)
+    i.lbl[2]->click();
+    EXPECT_EQ(Tela().lblApresentaMensagem->text(), "Mensagens");
+    ASSERT_EQ(Tela().lvwApresentaMensagem->topLevelItemCount(), 1);
+    EXPECT_EQ(Tela().lvwApresentaMensagem->topLevelItem(0)->text(2), "Aberta");
+    EXPECT_FALSE(Tela().lvwVendas->isEnabled());
+    Tela().btnApresentaMensagemRetorno->click();
+    EXPECT_TRUE(Tela().lvwVendas->isEnabled());
+    i.lbl[4]->click();
+    EXPECT_EQ(Tela().lblApresentaMensagem->text(), "Log Conexão");
+    ASSERT_GE(Tela().lvwApresentaMensagem->topLevelItemCount(), 2);   // the login and the fetch
+    bool login = false;
+    for (int n = 0; n < Tela().lvwApresentaMensagem->topLevelItemCount(); ++n)
+        login = login || Tela().lvwApresentaMensagem->topLevelItem(n)->text(0).endsWith(" : Login");
+    EXPECT_TRUE(login);
     Tela().btnApresentaMensagemRetorno->click();
 
     // a cycle every 10 s, the platform asked once a minute
