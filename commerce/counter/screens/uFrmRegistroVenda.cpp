@@ -236,8 +236,8 @@ void TfrmRegistroVenda::construirTela()
                                 "DataPrevisaoEntrega", "ValorTotal"});
     lvwVendas->setRootIsDecorated(false);
     lvwVendas->setMinimumWidth(560);
-    for (int c : {0, 1, 3}) lvwVendas->setColumnWidth(c, 90);
-    lvwVendas->setColumnWidth(2, 150);
+    const int larguras[] = {80, 60, 150, 70, 90, 100};
+    for (int c = 0; c < 6; ++c) lvwVendas->setColumnWidth(c, larguras[c]);
     connect(lvwVendas, &QTreeWidget::itemClicked, this, [this] { ExecutarHandler(this, this, [this] { lvwVendasItemClick(); }); });
     connect(lvwVendas, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* it) {
         if (it) ExecutarHandler(this, this, [this, it] { AtualizarComandos(S(it->text(1))); });
@@ -271,6 +271,11 @@ void TfrmRegistroVenda::construirTela()
     lblAlertaDocumento = new QLabel(rtgAlerta);
     rtgAlerta->layout()->addWidget(lblAlertaTexto);
     rtgAlerta->layout()->addWidget(lblAlertaDocumento);
+    static_cast<QVBoxLayout*>(rtgAlerta->layout())->addStretch(1);
+    QFont negrito = lblAlertaTitulo->font();
+    negrito.setBold(true);
+    negrito.setPointSize(negrito.pointSize() + 2);
+    lblAlertaTitulo->setFont(negrito);
     btnAlertaRetorno = botao({}, rtgAlerta, [this] { lblbtnAlertaRetornoClick(); });
     btnAlertaRetorno2 = botao({}, rtgAlerta, [this] { lblbtnAlertaRetorno2Click(); });
     rtgAlerta->layout()->addWidget(btnAlertaRetorno);
@@ -813,13 +818,14 @@ TStatusIntegracao& TfrmRegistroVenda::CriarStatusIntegracao(const std::string& p
     e->lblInfo->setAlignment(Qt::AlignCenter);
     e->lblInfo->setWordWrap(true);
     l->addWidget(e->lblInfo, 1);
+    // Slot 1 is the outermost on the right.
     for (int s = 4; s >= 0; --s) {
         auto* b = new QPushButton(QString::fromUtf8(kSlot[s]), linha);
+        l->addWidget(b);
         b->setObjectName(Q(plataforma + "_lbl" + std::to_string(s + 1) + std::to_string(n)));
         b->setFixedSize(s == 4 ? 55 : 100, 45);
         PintarSlot(b, kLaranja);
         e->lbl[s] = b;
-        e->rtg[s] = nullptr;
         const int slot = s;
         connect(b, &QPushButton::clicked, this, [this, p, slot] {
             ExecutarHandler(this, this, [this, p, slot] {
@@ -830,9 +836,7 @@ TStatusIntegracao& TfrmRegistroVenda::CriarStatusIntegracao(const std::string& p
             });
         });
         if (s > 0) b->hide();
-        if ((s == 1 || s == 3) && plataforma != "IFOOD") b->setProperty("semBotao", true);
     }
-    for (int s = 4; s >= 0; --s) l->insertWidget(2, e->lbl[s]);
     rtgStatusIntegracoes->addWidget(linha);
     e->TimerAposLogin = new QTimer(linha);
     e->TimerAposLogin->setSingleShot(true);

@@ -56,7 +56,8 @@ struct TStatusIntegracao {
     std::string nome;
     std::string IntegracaoRef;
     bool Ativado = false;
-    QFrame* rtg[5] = {};
+    // The row's buttons by slot (1 "Ativar"/"Desativar", 2 "Reabertura", 3 "Mensagens",
+    // 4 "Interrupção", 5 "Log Conexão"), each bound to this entry.
     QPushButton* lbl[5] = {};
     QLabel* lblInfo = nullptr;
     std::unique_ptr<TDmIntegracaoExterno> DmIntegracaoExterno;

@@ -473,6 +473,11 @@ TEST_F(RegistroVendaTest, PainelDeStatusAtivacaoCadenciaEDesativacao)
     EXPECT_FALSE(i.lbl[2]->isHidden());
     EXPECT_FALSE(i.lbl[3]->isHidden());
     EXPECT_TRUE(i.lbl[1]->isHidden());
+    QApplication::processEvents();
+    // slot 1 outermost on the right, then 3 and 4 towards the info text
+    EXPECT_GT(i.lbl[0]->x(), i.lbl[2]->x());
+    EXPECT_GT(i.lbl[2]->x(), i.lbl[3]->x());
+    EXPECT_GT(i.lbl[3]->x(), i.lblInfo->x());
     EXPECT_EQ(i.IntervaloAcessoSegundos, 60);
 
     // "Interrupção" lists what "Mensagens" lists
@@ -624,6 +629,16 @@ TEST_F(RegistroVendaTest, TelaCabeEm1280x720)
                                       : std::filesystem::path(QUORVEL_ARTIFACTS);
     std::filesystem::create_directories(pasta);
     ASSERT_TRUE(Tela().grab().save(QString::fromStdString((pasta / "tela_registro_venda.png").string())));
+
+    // the alert panel over the screen
+    sim_->queueAlert("T2", "CANCELAMENTONEGARAPROVAR", "O cliente pediu o cancelamento do pedido T2");
+    Ciclo();
+    ASSERT_FALSE(Tela().rtgAlerta->isHidden());
+    const QRect painel = Tela().rtgAlerta->geometry();
+    EXPECT_TRUE(Tela().rect().contains(painel));
+    for (QWidget* b : {static_cast<QWidget*>(Tela().btnAlertaRetorno), static_cast<QWidget*>(Tela().btnAlertaRetorno2)})
+        EXPECT_GE(b->height(), b->minimumSizeHint().height());
+    ASSERT_TRUE(Tela().grab().save(QString::fromStdString((pasta / "tela_registro_venda_alerta.png").string())));
 }
 
 TEST_F(RegistroVendaTest, ImpressaoDoPedidoAbreOArquivoIgnoraSegundoPedidoEParaNoErro)
