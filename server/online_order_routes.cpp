@@ -309,6 +309,15 @@ Reply OnlineOrderSimulator::handle(RequestContext& ctx, const std::string& route
                 if (first == 0) first = ref;
                 store.update(ctx.author(), t, ref, {{"parcela_Ref", first}});
             }
+            for (const OnlineOrderItem& i : o.items)
+                store.insert(ctx.author(), dictionaryTable("registro_item"),
+                             {{"registro_Ref", first},
+                              {"produto_Ref", i.product},
+                              {"produto_Desc", i.description},
+                              {"quantidade", i.quantity},
+                              {"valorUnitario", money(i.unitPrice)},
+                              {"valorTotal", i.quantity * money(i.unitPrice)},
+                              {"obs", i.note}});
             std::lock_guard g(mutex_);
             s.order = std::move(o);
             s.key = first;

@@ -26,6 +26,15 @@ struct OnlineOrderPayment {
     std::int64_t freight = 0, expense = 0;
 };
 
+// One item of an order.
+struct OnlineOrderItem {
+    std::int64_t product = 0;
+    std::string description;
+    double quantity = 1;
+    std::int64_t unitPrice = 0;   // x 10,000
+    std::string note;
+};
+
 struct OnlineOrder {
     std::int64_t integration = 0;   // the integration the platform belongs to
     std::string platformOrderId;    // "idPedido"
@@ -36,6 +45,7 @@ struct OnlineOrder {
     std::string status = "Novo";    // "statusVenda"
     std::string note;
     std::vector<OnlineOrderPayment> payments;
+    std::vector<OnlineOrderItem> items;   // stored as the record's items
     std::string alertKind;          // raised when the order arrives ("" none)
     std::string alertText;
     std::int64_t paymentType = 0;   // "tipoDocumento_Ref"

@@ -190,6 +190,7 @@ void TfrmRegistroVenda::construirTela()
     lvwPagamentos = new QTreeWidget(tbiDetalheVenda);
     lvwPagamentos->setHeaderLabels({"Descricao", "Troco"});
     lvwPagamentos->setRootIsDecorated(false);
+    lvwPagamentos->setColumnWidth(0, 230);
     pag->addWidget(lvwPagamentos);
     pag->addWidget(new QLabel(QStringLiteral("Cupons"), tbiDetalheVenda));
     lvwCupons = new QListWidget(tbiDetalheVenda);

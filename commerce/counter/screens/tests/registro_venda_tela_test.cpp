@@ -582,6 +582,7 @@ TEST_F(RegistroVendaTest, DetalheDoPedidoComTresPagamentosELog)
     OnlineOrder o = Pedido(ifood, "D1", {});
     o.note = "Sem cebola";
     o.payments = {{"Dinheiro", 300000, 500000, 50000, 0}, {"Cartão", 200000, 0, 0, 10000}, {"Pix", 100000, 0, 0, 0}};
+    o.items = {{7, "Pizza grande", 2, 215000, "sem cebola"}, {8, "Refrigerante", 1.5, 80000, ""}};
     sim_->queueOrder(o);
     Buscar(ifood, "IFOOD");
     Ciclo();
@@ -598,6 +599,20 @@ TEST_F(RegistroVendaTest, DetalheDoPedidoComTresPagamentosELog)
     EXPECT_EQ(Tela().lblDespesa->text(), "Despesa R$ 1.00");
     EXPECT_EQ(Tela().lblSubTotal->text(), "SubTotal R$ 54.00");
     EXPECT_EQ(Tela().lvwCupons->count(), 0);
+    ASSERT_EQ(Tela().lvwItens->topLevelItemCount(), 2);
+    const QTreeWidgetItem* pizza = Tela().lvwItens->topLevelItem(0);
+    EXPECT_EQ(pizza->text(1), "Pizza grande");
+    EXPECT_EQ(pizza->text(2), "2.00");
+    EXPECT_EQ(pizza->text(3), "R$ 21.50");
+    EXPECT_EQ(pizza->text(4), "R$ 43.00");
+    EXPECT_EQ(pizza->text(5), "sem cebola");
+    EXPECT_EQ(Tela().lvwItens->topLevelItem(1)->text(4), "R$ 12.00");
+    // the detail page fits too
+    QApplication::processEvents();
+    for (const std::string& p : ProblemasEncaixe(&Tela())) ADD_FAILURE() << p;
+    const char* pasta = std::getenv("QUORVEL_ARTIFACTS_DIR");
+    Tela().grab().save(QString::fromStdString(
+        ((pasta ? std::filesystem::path(pasta) : std::filesystem::path(QUORVEL_ARTIFACTS)) / "tela_registro_venda_detalhe.png").string()));
     EXPECT_TRUE(Tela().lblCliente->text().startsWith("Cliente D1(Pedido D1)"));
     EXPECT_TRUE(Tela().lblObs->text().endsWith("Sem cebola"));
     Tela().btnDetalheRetornar->click();
