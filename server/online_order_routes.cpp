@@ -62,6 +62,46 @@ Reply rowsOrNone(const std::vector<Json>& rows)
 
 } // namespace
 
+void OnlineOrderSimulator::setDemo(bool on)
+{
+    std::lock_guard g(mutex_);
+    demo_ = on;
+}
+
+namespace {
+
+// The sample phases of the demonstration mode.
+std::vector<Json> samplePhases()
+{
+    std::vector<Json> r;
+    const char* phases[][3] = {{"Confirmar", "Confirmado", "DELIVERY,TAKEOUT"},
+                               {"Preparar", "Preparando", "DELIVERY,TAKEOUT"},
+                               {"Pronto", "Pronto para Coleta", "TAKEOUT"},
+                               {"Despachar", "Saiu para Entrega", "DELIVERY"},
+                               {"Entregar", "Entregue", "DELIVERY,TAKEOUT"}};
+    for (const auto& p : phases)
+        r.push_back({{"variavel", "SetarPedido"}, {"funcao", p[0]}, {"valor", p[1]}, {"tipoEntregaPedido", p[2]}});
+    return r;
+}
+
+OnlineOrder sampleOrder(std::int64_t integration, int n)
+{
+    OnlineOrder o;
+    o.integration = integration;
+    o.platformOrderId = "DEMO-" + std::to_string(integration) + "-" + std::to_string(n);
+    o.customer = "Cliente de demonstração " + std::to_string(n);
+    o.document = std::to_string(1000 + n);
+    o.deliveryType = n % 2 ? "DELIVERY" : "TAKEOUT";
+    o.note = "Pedido de demonstração do servidor local";
+    o.payments = {{"Cartão de crédito", 450000, 0, 50000, 0}, {"Dinheiro", 200000, 500000, 0, 0}};
+    o.items = {{0, "Pizza grande", 2, 215000, ""}, {0, "Refrigerante 2 l", 1, 120000, ""}};
+    o.alertKind = "CONFIRMAPEDIDO";
+    o.alertText = "Novo pedido " + o.platformOrderId + " aguardando confirmação";
+    return o;
+}
+
+} // namespace
+
 void OnlineOrderSimulator::queueOrder(OnlineOrder order)
 {
     std::lock_guard g(mutex_);
@@ -273,6 +313,7 @@ Reply OnlineOrderSimulator::handle(RequestContext& ctx, const std::string& route
     if (r == "buscarfasesintegracao") {
         std::lock_guard g(mutex_);
         auto p = phases_.find(integration);
+        if (p == phases_.end() && demo_) return rowsOrNone(samplePhases());
         return rowsOrNone(p == phases_.end() ? std::vector<Json>{} : p->second);
     }
     if (r == "integracaoopcaofases") {
@@ -290,6 +331,8 @@ Reply OnlineOrderSimulator::handle(RequestContext& ctx, const std::string& route
                                             [&](const OnlineOrder& o) { return o.integration != integration; });
             mine.assign(std::make_move_iterator(it), std::make_move_iterator(queued_.end()));
             queued_.erase(it, queued_.end());
+            const int n = ++fetches_[integration];
+            if (demo_ && mine.empty() && n % 10 == 1) mine.push_back(sampleOrder(integration, n / 10 + 1));
         }
         for (OnlineOrder& o : mine) {
             // The order becomes a sales record with one row per payment.
@@ -345,7 +388,8 @@ Reply OnlineOrderSimulator::handle(RequestContext& ctx, const std::string& route
     if (r == "setarpedidofaseintegracao") {
         const std::string function = value(ctx, "funcaointegracao");
         std::string caption = function;
-        for (const Json& p : phases_[integration])
+        const auto own = phases_.find(integration);
+        for (const Json& p : own != phases_.end() ? own->second : demo_ ? samplePhases() : std::vector<Json>{})
             if (textNoCase(p, "funcao") == function) caption = textNoCase(p, "valor");
         for (const auto& [key, rows] : options_)
             if (key.first == integration)

@@ -54,6 +54,11 @@ struct OnlineOrder {
 // The platforms behind the "Int" routes, and what tests queue for them.
 class OnlineOrderSimulator {
 public:
+    // Demonstration mode (the program, not the tests): a fetch of an integration with nothing
+    // queued hands over a sample order at the first fetch and then at every tenth, and an
+    // integration without phases of its own gets a sample phase list.
+    void setDemo(bool on);
+
     // ---- test interface
     void queueOrder(OnlineOrder order);
     // An alert on an order already fetched, by its platform order id; the new log row's key.
@@ -104,6 +109,8 @@ private:
     std::map<std::int64_t, std::string> validation_;
     std::vector<std::string> actions_;
     std::int64_t nextKey_ = 9000, nextRow_ = 50000, nextLog_ = 1;
+    bool demo_ = false;
+    std::map<std::int64_t, int> fetches_;
 };
 
 // Registers the order routes and the platform actions; the simulator stays with the server.

@@ -88,7 +88,8 @@ int main(int argc, char** argv)
         qv::server::Server server(options);
         qv::server::registerShellRoutes(server);
         qv::server::registerIntegrationRoutes(server);
-        qv::server::registerOnlineOrderRoutes(server);
+        // The simulated platforms hand sample orders to the program (nothing leaves the machine).
+        qv::server::registerOnlineOrderRoutes(server)->setDemo(true);
         qv::server::registerDashboardRoutes(server);
         qv::server::registerFinanceRoutes(server);
         qv::server::registerFiscalRoutes(server);

@@ -94,5 +94,24 @@ TEST_F(OnlineOrders, AnotherCompanysIntegrationAndOrdersAreNotReached)
     EXPECT_EQ(get("Vendas/").json()[0].at("alerta"), false);
 }
 
+TEST_F(OnlineOrders, DemonstrationModeHandsASampleOrderAtTheFirstAndEveryTenthFetch)
+{
+    sim_->setDemo(true);
+    std::vector<int> counts;
+    for (int n = 1; n <= 11; ++n) {
+        Answer f = get("ConsultaPedidosIntegracao/" + filter(ifood_), "Int");
+        ASSERT_EQ(f.status, 200) << f.body;
+        counts.push_back(std::stoi(f.json()[0].at("valor").get<std::string>()));
+    }
+    EXPECT_EQ(counts, (std::vector<int>{1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}));
+    const auto rows = get("Vendas/").json();
+    ASSERT_EQ(rows.size(), 4u);   // two orders of two payments
+    EXPECT_EQ(rows[0].at("acaoAlerta"), "CONFIRMAPEDIDO");
+    EXPECT_EQ(get("BuscarFasesIntegracao/" + filter(ifood_), "Int").json().size(), 5u);
+    // phases of its own win over the sample
+    sim_->setPhases(ifood_, {{{"variavel", "SetarPedido"}, {"funcao", "X"}, {"valor", "Própria"}}});
+    EXPECT_EQ(get("BuscarFasesIntegracao/" + filter(ifood_), "Int").json().size(), 1u);
+}
+
 } // namespace
 } // namespace qv::server::testing
