@@ -204,9 +204,9 @@ std::int64_t OnlineOrderSimulator::orderKey(const std::string& id) const
 Json OnlineOrderSimulator::orderRows(const Stored& s) const
 {
     Json rows = Json::array();
-    std::int64_t row = s.firstRow;
-    for (const OnlineOrderPayment& p : s.order.payments) {
-        rows.push_back({{"referencia", row++},
+    for (std::size_t n = 0; n < s.order.payments.size() && n < s.rows.size(); ++n) {
+        const OnlineOrderPayment& p = s.order.payments[n];
+        rows.push_back({{"referencia", s.rows[n]},
                         {"parcela_Ref", s.key},
                         {"statusVenda", s.order.status},
                         {"empresa_Razao", s.order.customer},
@@ -350,6 +350,7 @@ Reply OnlineOrderSimulator::handle(RequestContext& ctx, const std::string& route
                          {"obs", o.note},                {"executado", "Não"}};
                 const std::int64_t ref = store.insert(ctx.author(), t, row);
                 if (first == 0) first = ref;
+                s.rows.push_back(ref);
                 store.update(ctx.author(), t, ref, {{"parcela_Ref", first}});
             }
             for (const OnlineOrderItem& i : o.items)
@@ -364,7 +365,6 @@ Reply OnlineOrderSimulator::handle(RequestContext& ctx, const std::string& route
             std::lock_guard g(mutex_);
             s.order = std::move(o);
             s.key = first;
-            s.firstRow = first;
             orders_.push_back(std::move(s));
             Stored& stored = orders_.back();
             addLog(stored, stored.order.alertKind.empty() ? "Pedido recebido" : stored.order.alertText, stored.order.alertKind);

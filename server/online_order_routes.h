@@ -86,7 +86,7 @@ private:
     struct Stored {
         OnlineOrder order;
         std::int64_t key = 0;         // the order's record reference ("parcela_Ref")
-        std::int64_t firstRow = 0;    // the first payment row's reference
+        std::vector<std::int64_t> rows;   // the payment rows' references, in order
         std::int64_t alertLog = 0;    // the pending alert's log row (0 none)
         std::string alertKind, alertText;
     };
@@ -108,7 +108,7 @@ private:
     std::map<std::pair<std::int64_t, std::string>, std::vector<nlohmann::json>> options_;
     std::map<std::int64_t, std::string> validation_;
     std::vector<std::string> actions_;
-    std::int64_t nextKey_ = 9000, nextRow_ = 50000, nextLog_ = 1;
+    std::int64_t nextLog_ = 1;
     bool demo_ = false;
     std::map<std::int64_t, int> fetches_;
 };

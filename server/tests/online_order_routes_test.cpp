@@ -54,7 +54,9 @@ TEST_F(OnlineOrders, FetchStoresTheOrderAndTheListGroupsItsRows)
     // the rows are sales records of the company, keyed by the order
     Answer rec = get("registro/parcela_Ref=" + std::to_string(key));
     ASSERT_EQ(rec.status, 200) << rec.body;
-    EXPECT_EQ(rec.json().size(), 2u);
+    ASSERT_EQ(rec.json().size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i)   // each listed row is its stored payment row
+        EXPECT_EQ(rec.json()[i].at("referencia"), rows[i].at("referencia"));
 
     // confirming with the alert's log row, the id sent encoded
     const std::int64_t log = rows[0].at("logRef");
