@@ -36,6 +36,7 @@ const std::vector<Platform>& catalogue()
          {{"ClientId", "", ""}, {"ClientSecret", "", ""}, {"MerchantId", "", "ListarLojas"}, {"IntervaloPedidos", "30", "INTEIRO"}}},
         {2, "TRAY", "MarketPlace",
          {{"Loja", "", ""}, {"ConsumerKey", "", ""}, {"TabelaPreco", "", "ListarTabelasPreco"}, {"EstoqueMinimo", "0", "INTEIRO"}}},
+        {3, "PELMAR", "Clinica", {{"Usuario", "", ""}, {"Chave", "", ""}}},
     };
     return c;
 }

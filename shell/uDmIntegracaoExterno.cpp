@@ -4,21 +4,48 @@ TDmIntegracaoExterno::TDmIntegracaoExterno(QObject* parent) : TDmBase("Int", par
 
 qv::MemTable& TDmIntegracaoExterno::TabelaOpcao() { return *RTabela(1, kTabelaOpcao, true); }
 qv::MemTable& TDmIntegracaoExterno::TabelaResposta() { return *RTabela(2, kTabelaResposta, true); }
+qv::MemTable& TDmIntegracaoExterno::TabelaStatus() { return *RTabela(4, kTabelaStatus, true); }
+qv::MemTable& TDmIntegracaoExterno::TabelaLogin() { return *RTabela(5, kTabelaLogin, true); }
+qv::MemTable& TDmIntegracaoExterno::TabelaAcao() { return *RTabela(6, kTabelaAcao, true); }
 
 bool TDmIntegracaoExterno::acao(const std::string& rota, const std::string& Filtro)
 {
     return Buscar01(2, kTabelaResposta, rota + "/" + Filtro, {}, {}, true, true);
 }
 
-bool TDmIntegracaoExterno::IntegracaoLogin(const std::string& F) { return acao("IntegracaoLogin", F); }
-bool TDmIntegracaoExterno::IntegracaoStatus(const std::string& F) { return acao("IntegracaoStatus", F); }
-bool TDmIntegracaoExterno::ValidarIntegracao(const std::string& F) { return acao("IntegracaoValidar", F); }
-bool TDmIntegracaoExterno::ConsultaPedidosIntegracao(const std::string& F) { return acao("ConsultaPedidosIntegracao", F); }
-bool TDmIntegracaoExterno::BuscarFasesIntegracao(const std::string& F) { return acao("BuscarFasesIntegracao", F); }
-bool TDmIntegracaoExterno::BuscarOpcaoFase(const std::string& F) { return acao("IntegracaoOpcaoFases", F); }
-bool TDmIntegracaoExterno::SetarPedidoFaseIntegracao(const std::string& F) { return acao("SetarPedidoFaseIntegracao", F); }
-bool TDmIntegracaoExterno::CancelarPedidoIntegracao(const std::string& F) { return acao("CancelarPedidoIntegracao", F); }
-bool TDmIntegracaoExterno::ConfirmaPedidoIntegracao(const std::string& F) { return acao("ConfirmaPedidoIntegracao", F); }
+bool TDmIntegracaoExterno::ler(std::int32_t slot, std::int32_t tabela, const std::string& rota, const std::string& Filtro,
+                               TProc erro, TProc sucesso)
+{
+    return Buscar01(slot, tabela, rota + "/" + Filtro, std::move(sucesso), std::move(erro), true, true);
+}
+
+bool TDmIntegracaoExterno::IntegracaoLogin(const std::string& F, TProc erro, TProc sucesso)
+{
+    return ler(5, kTabelaLogin, "IntegracaoLogin", F, std::move(erro), std::move(sucesso));
+}
+bool TDmIntegracaoExterno::IntegracaoStatus(const std::string& F) { return ler(4, kTabelaStatus, "IntegracaoStatus", F); }
+bool TDmIntegracaoExterno::ValidarIntegracao(const std::string& F) { return ler(6, kTabelaAcao, "IntegracaoValidar", F); }
+bool TDmIntegracaoExterno::ConsultaPedidosIntegracao(const std::string& F)
+{
+    return ler(6, kTabelaAcao, "ConsultaPedidosIntegracao", F);
+}
+bool TDmIntegracaoExterno::BuscarFasesIntegracao(const std::string& F) { return ler(6, kTabelaAcao, "BuscarFasesIntegracao", F); }
+bool TDmIntegracaoExterno::BuscarOpcaoFase(const std::string& F, TProc erro, TProc sucesso)
+{
+    return ler(6, kTabelaAcao, "IntegracaoOpcaoFases", F, std::move(erro), std::move(sucesso));
+}
+bool TDmIntegracaoExterno::SetarPedidoFaseIntegracao(const std::string& F, TProc erro, TProc sucesso)
+{
+    return ler(6, kTabelaAcao, "SetarPedidoFaseIntegracao", F, std::move(erro), std::move(sucesso));
+}
+bool TDmIntegracaoExterno::CancelarPedidoIntegracao(const std::string& F, TProc erro, TProc sucesso)
+{
+    return ler(6, kTabelaAcao, "CancelarPedidoIntegracao", F, std::move(erro), std::move(sucesso));
+}
+bool TDmIntegracaoExterno::ConfirmaPedidoIntegracao(const std::string& F)
+{
+    return ler(6, kTabelaAcao, "ConfirmaPedidoIntegracao", F);
+}
 bool TDmIntegracaoExterno::SincronizarProduto(const std::string& F) { return acao("IntegracaoSincronizarProduto", F); }
 bool TDmIntegracaoExterno::IntegracaoAtualizaProduto(const std::string& F) { return acao("IntegracaoAtualizaProduto", F); }
 bool TDmIntegracaoExterno::IntegracaoInterrupcao(const std::string& F) { return acao("IntegracaoInterrupcao", F); }

@@ -30,6 +30,7 @@
 #include "fiscal_registry_routes.h"
 #include "import_routes.h"
 #include "integration_routes.h"
+#include "online_order_routes.h"
 #include "product_routes.h"
 #include "production_routes.h"
 #include "cash_offline_routes.h"
@@ -88,6 +89,8 @@ int main(int argc, char** argv)
         qv::server::Server server(options);
         qv::server::registerShellRoutes(server);
         qv::server::registerIntegrationRoutes(server);
+        // The simulated platforms hand sample orders to the program (nothing leaves the machine).
+        qv::server::registerOnlineOrderRoutes(server)->setDemo(true);
         qv::server::registerDashboardRoutes(server);
         qv::server::registerFinanceRoutes(server);
         qv::server::registerFiscalRoutes(server);

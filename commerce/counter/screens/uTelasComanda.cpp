@@ -4,6 +4,7 @@
 #include "uFrmComanda.h"
 #include "uFrmConfiguracao.h"
 #include "uFrmPrincipal.h"
+#include "uFrmRegistroVenda.h"
 #include "uFrmVenda.h"
 
 void RegistrarTelasComanda()
@@ -17,5 +18,8 @@ void RegistrarTelasComanda()
         {[](QWidget* dono) -> QWidget* { return new TfrmComanda(dono, TModoCriacao::CreateSemLinkDireto); },
          TModoTelaConfiguracao::Lista});
     TfrmPrincipal::DefinirTelaMenu(QStringLiteral("btnVendaVarejo"), TTelaMenu{ClasseTela<TfrmVenda>("uFrmVenda"), {}});
+    // The online-order monitor: created once and kept; its refresh cycle runs from its creation on.
+    TfrmPrincipal::DefinirTelaMenu(QStringLiteral("btnMenuVenda"),
+                                   TTelaMenu{ClasseTela<TfrmRegistroVenda>("uFrmRegistroVenda"), {}});
     InstalarComandaRegistro();
 }

@@ -52,7 +52,7 @@ protected:
 
         ASSERT_TRUE(t.rtgBase->isVisibleTo(&t));
         EXPECT_FALSE(t.btnGravar->isEnabled());
-        ASSERT_EQ(t.lvwBase->count(), 2);
+        ASSERT_EQ(t.lvwBase->count(), 3);   // IFOOD, TRAY, PELMAR
         for (int i = 0; i < t.lvwBase->count(); ++i)
             if (t.lvwBase->item(i)->text().startsWith(QString::fromLatin1(nome))) t.lvwBase->setCurrentRow(i);
         t.lblbtnBaseIncluirClick();
