@@ -67,7 +67,14 @@ protected:
         }
         for (;;) {
             std::shared_ptr<TSincronizacao> s;
-            if (!principal([&] { s = janela_.GetSincronizacao(); }) || !s) break;
+            // The queue found empty and the worker marked as gone in one step: a request queued
+            // between the two would find the worker running and never be served.
+            if (!principal([&] {
+                    s = janela_.GetSincronizacao();
+                    if (!s) janela_.EmSincronizacao(false);
+                }) ||
+                !s)
+                break;
             std::int32_t id = 0;
             principal([&] { id = janela_.ThreadEmAndamentoStatus(0, true, 100, 1); });
             bool resultado = false;
@@ -91,7 +98,6 @@ protected:
             });
             if (terminado_) break;
         }
-        principal([&] { janela_.EmSincronizacao(false); });
     }
 
 private:

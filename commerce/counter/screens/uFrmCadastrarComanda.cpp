@@ -206,6 +206,7 @@ void TfrmCadastrarComanda::edtProduto_RefxExit()
 {
     const std::string codigo = edtProduto_Refx->text().trimmed().toStdString();
     if (codigo.empty()) return;
+    TfrmRegistroProdutoConsulta::TLeitura leitura(*frmConsulta);   // the found row outlives the price read
     if (!edtDescricao_Itemx->text().isEmpty() && !VendaProduto.empty()) {
         // The code shown is the product found before (the look-up handed it back).
         qv::MemTable* p = frmConsulta->DmProduto->RTabela(1, TDmProduto::kTabelaProduto, false);

@@ -150,51 +150,97 @@ void TfrmRegistroProdutoConsulta::BuscarTabelaProduto(std::int32_t TabelaProduto
     FIsSaida = IsSaida;
     FIsPDV = isPDV;
     if (TabelaProduto_Ref >= 0) DmProduto->vTabelaProduto_Ref = std::to_string(TabelaProduto_Ref);
-    CarregarCadeia({});
+    // One load at a time: two chains would read the same tables at once and the first to end
+    // would replace the copy under the other. A request made meanwhile runs after the current
+    // load (any number of them run once: each load reads everything again).
+    if (FCarregando) {
+        FRecarregar = true;
+        return;
+    }
+    CarregarCadeia();
 }
 
 void TfrmRegistroProdutoConsulta::AtualizarDados() { BuscarTabelaProduto(-1, FIsSaida, FIsPDV); }
 
-void TfrmRegistroProdutoConsulta::CarregarCadeia(std::function<void()> aoFim)
+void TfrmRegistroProdutoConsulta::CarregarCadeia()
 {
     FCarregando = true;
     QPointer<TfrmRegistroProdutoConsulta> vivo(this);
-    // A failed step ends the chain quietly: the panel keeps what it had.
-    auto fim = [vivo, aoFim] {
-        if (!vivo) return;
-        vivo->FCarregando = false;
-        if (aoFim) aoFim();
+    auto falhou = [vivo] {
+        if (vivo) vivo->FimCadeia(true);
     };
-    auto passo4 = [vivo, fim] {
+    auto passo4 = [vivo] {
+        if (vivo) vivo->FimCadeia(false);
+    };
+    auto passo3 = [vivo, falhou, passo4] {
         if (!vivo) return;
         try {
-            vivo->SetEstoqueReferencia(vivo->FEstoqueReferencia);
-            vivo->AbrirTabelasPreco();
+            vivo->DmTabelaProduto_Item->Buscar("", falhou, passo4);
         } catch (const std::exception&) {
-        }
-        fim();
-    };
-    auto passo3 = [vivo, fim, passo4] {
-        if (!vivo) return;
-        try {
-            vivo->DmTabelaProduto_Item->Buscar("", fim, passo4);
-        } catch (const std::exception&) {
-            fim();
+            falhou();
         }
     };
-    auto passo2 = [vivo, fim, passo3] {
+    auto passo2 = [vivo, falhou, passo3] {
         if (!vivo) return;
         try {
-            vivo->DmTabelaProduto->Buscar("", fim, passo3);
+            vivo->DmTabelaProduto->Buscar("", falhou, passo3);
         } catch (const std::exception&) {
-            fim();
+            falhou();
         }
     };
     try {
-        DmProduto->Buscar("", fim, passo2);
+        DmProduto->Buscar("", falhou, passo2);
     } catch (const std::exception&) {
-        fim();
+        falhou();
     }
+}
+
+void TfrmRegistroProdutoConsulta::FimCadeia(bool falhou)
+{
+    // A failed read leaves the mirror's file as it was: the copy is made from it again. Without
+    // a mirror the module's table may hold a failed answer: the copy in use stays (one is made
+    // when there is none).
+    FAplicarCarga = !falhou || FTabelasLocais || !Copia();
+    if (FLeitores > 0) {
+        FTrocaAdiada = true;
+        return;
+    }
+    ConcluirCarga();
+}
+
+void TfrmRegistroProdutoConsulta::ConcluirCarga()
+{
+    FTrocaAdiada = false;
+    if (FAplicarCarga) {
+        try {
+            SetEstoqueReferencia(FEstoqueReferencia);
+            AbrirTabelasPreco();
+        } catch (const std::exception&) {
+            // The panel keeps what it had.
+        }
+    }
+    FAplicarCarga = false;
+    if (FRecarregar) {
+        FRecarregar = false;
+        CarregarCadeia();
+        return;
+    }
+    FCarregando = false;
+}
+
+TfrmRegistroProdutoConsulta::TLeitura::TLeitura(TfrmRegistroProdutoConsulta& painel) : painel_(&painel)
+{
+    ++painel.FLeitores;
+}
+
+TfrmRegistroProdutoConsulta::TLeitura::~TLeitura()
+{
+    if (!painel_ || --painel_->FLeitores > 0 || !painel_->FTrocaAdiada) return;
+    // Not from here: the reader's caller may still hold the row it read.
+    QPointer<TfrmRegistroProdutoConsulta> vivo = painel_;
+    QTimer::singleShot(0, vivo.data(), [vivo] {
+        if (vivo && vivo->FLeitores == 0 && vivo->FTrocaAdiada) vivo->ConcluirCarga();
+    });
 }
 
 void TfrmRegistroProdutoConsulta::AbrirTabelasPreco()
@@ -269,6 +315,7 @@ void TfrmRegistroProdutoConsulta::FiltroProduto(const std::string& txt)
 
 bool TfrmRegistroProdutoConsulta::LocalizaProduto(const std::string& CodigoProduto, bool ForcarConsultaReferencia)
 {
+    TLeitura leitura(*this);
     if (!edtProdutoConsulta->text().isEmpty()) edtProdutoConsulta->clear();
     FiltroProduto("");
     qv::MemTable* t = Copia();
@@ -281,6 +328,7 @@ bool TfrmRegistroProdutoConsulta::LocalizaProduto(const std::string& CodigoProdu
 
 double TfrmRegistroProdutoConsulta::BuscarPreco()
 {
+    TLeitura leitura(*this);   // the promotion read waits in the event loop
     qv::MemTable* t = DmProduto->RTabela(1, TDmProduto::kTabelaProduto, false);
     if (!t || !t->active() || t->recNo() == 0) return 0;
     const double venda = t->field("Venda").asFloat();
@@ -326,6 +374,7 @@ double TfrmRegistroProdutoConsulta::BuscarPreco()
 
 double TfrmRegistroProdutoConsulta::SaldoProdutoAtual()
 {
+    TLeitura leitura(*this);   // the balance read waits in the event loop
     qv::MemTable* t = Copia();
     if (!t || !t->active() || t->recNo() == 0) throw std::runtime_error("Produto nao selecionado.");
     TDmEstoque estoque;

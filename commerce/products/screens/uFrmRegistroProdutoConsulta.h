@@ -16,6 +16,7 @@
 #include <string>
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QTableView>
 #include <QTimer>
 
@@ -80,8 +81,26 @@ public:
 
     bool IsSaida() const { return FIsSaida; }
     bool IsPDV() const { return FIsPDV; }
-    // A load chain is running (its reads continue one another).
+    // A load is running or asked for: true from the first request until the last requested
+    // load has ended (a load asked for while one runs is run once, after it).
     bool Carregando() const { return FCarregando; }
+    // A load has its rows and waits for the readers of the working copy to let go.
+    bool TrocaAdiada() const { return FTrocaAdiada; }
+
+    // While one of these lives, a finished load replaces neither the working copy nor the price
+    // indexes: a caller that keeps a row of the copy across a synchronous server read (whose
+    // wait runs the event loop, where load answers arrive) keeps it valid. The replacement runs
+    // from the event loop once the last reader is gone.
+    class TLeitura {
+    public:
+        explicit TLeitura(TfrmRegistroProdutoConsulta& painel);
+        ~TLeitura();
+        TLeitura(const TLeitura&) = delete;
+        TLeitura& operator=(const TLeitura&) = delete;
+
+    private:
+        QPointer<TfrmRegistroProdutoConsulta> painel_;
+    };
     // The working copy's indexes and record filter.
     const TConsultaProdutos* Consulta() const { return FConsulta.get(); }
 
@@ -94,7 +113,9 @@ public:
     void imgConfiguracaoClick();
 
 private:
-    void CarregarCadeia(std::function<void()> aoFim);
+    void CarregarCadeia();
+    void FimCadeia(bool falhou);
+    void ConcluirCarga();
     void AbrirTabelasPreco();
     void IndexarCopia(qv::MemTable& copia);
     qv::MemTable* Copia() const { return DmProduto->ConsultaEstoque(); }
@@ -104,6 +125,10 @@ private:
     bool FIsPDV = false;
     bool FProdutoQuery = false;
     bool FCarregando = false;
+    bool FRecarregar = false;     // a load asked for while one runs
+    bool FTrocaAdiada = false;    // the ended load waits for the readers
+    bool FAplicarCarga = false;   // the ended load makes the copy again
+    int FLeitores = 0;
     bool FAtualizando = false;
     bool FTabelasLocais = false;
     TProcAdicionaProduto FProcAdicionaProdutoEditVenda;

@@ -824,6 +824,8 @@ bool TfrmRegistroProduto::LocalizarProdutoLinha(bool ForcarConsultaReferencia, d
         bool& b;
         ~TBalanca() { b = false; }
     } balanca{IsCodigoBalanca};
+    // The found row is read across server reads: a load ending meanwhile waits for this line.
+    TfrmRegistroProdutoConsulta::TLeitura leitura(*fProdutoConsulta);
     if (Quantidade == 0) Quantidade = 1;
     IsCodigoBalanca = false;
     qv::MemTable& t = TabelaItens();

@@ -2,6 +2,11 @@
 // server, with the local base installed the way the programs install it.
 #include "fixture_local.h"
 
+#include <functional>
+#include <utility>
+
+#include <QCoreApplication>
+
 #include "paths.h"
 #include "record_store.h"
 #include "uBaseLocalHook.h"
@@ -321,4 +326,64 @@ TEST_F(DmBaseEspelhoTest, PrincipalCriaABaseLocalDaEmpresaNaPastaDoUsuario)
     DesinstalarBaseLocal();
     EXPECT_EQ(GetBaseLocal(), nullptr);
     EXPECT_EQ(GetBaseLocalDados(), nullptr);
+}
+
+namespace {
+
+// The main window's queue, which runs `aoEsvaziar` (posted to the event loop) the first time the
+// worker finds it empty: a read asked for right as the worker runs out of requests.
+class TFilaComPedidoNoFim : public IJanelaSincronizacao {
+public:
+    TFilaComPedidoNoFim(TFilaSincronizacao& fila, std::function<void()> aoEsvaziar)
+        : fila_(fila), aoEsvaziar_(std::move(aoEsvaziar))
+    {
+    }
+    bool AddSincronizacao(std::int32_t DmTabela, std::int32_t DefDBTabela, const std::string& resource, TProc sucesso,
+                          TProc erro, bool Refazer, bool IncluirBaseCliente) override
+    {
+        return fila_.AddSincronizacao(DmTabela, DefDBTabela, resource, std::move(sucesso), std::move(erro), Refazer,
+                                      IncluirBaseCliente);
+    }
+    std::shared_ptr<TSincronizacao> GetSincronizacao() override
+    {
+        auto s = fila_.GetSincronizacao();
+        if (!s && aoEsvaziar_) QMetaObject::invokeMethod(qApp, std::exchange(aoEsvaziar_, {}), Qt::QueuedConnection);
+        return s;
+    }
+    void ConcluirSincronizacao(const std::shared_ptr<TSincronizacao>& s) override { fila_.ConcluirSincronizacao(s); }
+    void EmSincronizacao(bool ativo) override { fila_.EmSincronizacao(ativo); }
+    std::int32_t ThreadEmAndamentoStatus(std::int32_t e, bool a, std::int32_t t, std::int32_t p) override
+    {
+        return fila_.ThreadEmAndamentoStatus(e, a, t, p);
+    }
+    void GuardarTrabalhador(std::unique_ptr<QThread> t) override { fila_.GuardarTrabalhador(std::move(t)); }
+
+private:
+    TFilaSincronizacao& fila_;
+    std::function<void()> aoEsvaziar_;
+};
+
+} // namespace
+
+// A background read asked for after the worker found the queue empty but before it ended is
+// still served (by a new worker): the worker is marked as gone in the same step that finds the
+// queue empty.
+TEST_F(DmBaseEspelhoTest, LeituraPedidaQuandoOTrabalhadorSeEsgotaEServida)
+{
+    inserir("tipocliente", {{"descricao", "Atacado"}, {"status", "Ativo"}});
+    TDmBase dm;
+    ASSERT_TRUE(dm.CriarTabelaLocal(kTipoCliente, 1, "Descricao", "ultalteracao", false));
+    int primeira = 0, segunda = 0;
+    TFilaComPedidoNoFim janela(fila_, [&] {
+        dm.Buscar01(1, kTipoCliente, "tipocliente/", [&] { ++segunda; }, [&] { --segunda; }, false, true);
+    });
+    DefinirJanelaSincronizacao(&janela);
+    dm.Buscar01(1, kTipoCliente, "tipocliente/", [&] { ++primeira; }, [&] { --primeira; }, false, true);
+    const bool servida = esperar([&] { return segunda != 0; }, 10000);
+    ASSERT_TRUE(esperar([&] { return !fila_.Sincronizando(); }));
+    DefinirJanelaSincronizacao(&fila_);
+    EXPECT_EQ(primeira, 1);
+    EXPECT_TRUE(servida);
+    EXPECT_EQ(segunda, 1);
+    EXPECT_EQ(fila_.Pendentes(), 0u);
 }

@@ -9,13 +9,9 @@
 
 namespace {
 
-class ConsultaTelaTest : public ProdutosTest {
+// The panel (made on first use) goes before the server and the local base.
+class ComPainelTest : public ProdutosTest {
 protected:
-    void SetUp() override
-    {
-        ProdutosTest::SetUp();
-        BaseLocal({"Quorvel", "Quorvel"});
-    }
     void TearDown() override
     {
         tela_.reset();
@@ -26,6 +22,17 @@ protected:
         if (!tela_) tela_ = std::make_unique<TfrmRegistroProdutoConsulta>();
         return *tela_;
     }
+
+    std::unique_ptr<TfrmRegistroProdutoConsulta> tela_;
+};
+
+class ConsultaTelaTest : public ComPainelTest {
+protected:
+    void SetUp() override
+    {
+        ProdutosTest::SetUp();
+        BaseLocal({"Quorvel", "Quorvel"});
+    }
     void Carregar(std::int32_t tabela, bool pdv = false)
     {
         Tela().BuscarTabelaProduto(tabela, true, pdv);
@@ -33,8 +40,6 @@ protected:
     }
     std::int64_t Atual() { return Tela().DmProduto->RTabela(1, 17, false)->field("Referencia").asInteger(); }
     int Linhas() { return Tela().lgdProduto->model()->rowCount(); }
-
-    std::unique_ptr<TfrmRegistroProdutoConsulta> tela_;
 };
 
 } // namespace
@@ -189,3 +194,99 @@ TEST_F(ConsultaTelaTest, GestosDoPainel)
     EXPECT_TRUE(Tela().rtgAguarde->isHidden());
     EXPECT_EQ(Linhas(), 2);
 }
+
+namespace {
+
+// Both roads of the product mirror: the back office reads the server into it, the point of sale
+// (its own program) reads it the same way while the server answers.
+class CargasSobrepostasTest : public ComPainelTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        ProdutosTest::SetUp();
+        if (GetParam()) BaseLocal();
+        else BaseLocal({"Quorvel", "Quorvel"});
+    }
+    bool Parada() { return !Tela().Carregando() && !fila_.Sincronizando(); }
+    qv::MemTable* Copia() { return Tela().DmProduto->RTabela(1, 17, false); }
+};
+
+} // namespace
+
+// Loads asked for before the previous one's answers are processed (a sale reset right after
+// another, a screen refreshed right after it opened): they run one after the other, and the
+// panel is loading until no read of theirs is outstanding.
+TEST_P(CargasSobrepostasTest, CargaPedidaDuranteOutraCorreDepoisDela)
+{
+    Produto("ARROZ", 10, 5, "7891");
+    Tela().BuscarTabelaProduto(0, true, GetParam());
+    Tela().BuscarTabelaProduto(0, true, GetParam());
+    ASSERT_TRUE(EsperarAte([&] { return !Tela().Carregando(); }, 30000));
+    EXPECT_EQ(fila_.Pendentes(), 0u);   // no read of the second load left behind
+    EXPECT_EQ(Tela().lgdProduto->model()->rowCount(), 1);
+    EXPECT_FALSE(Mostrou("Erro")) << Mensagens();
+}
+
+// A code typed while two loads overlap, with a product added between them: the row it found
+// stays valid (the first load's copy waits for the reader), the panel keeps loading, and once the
+// reader lets go it ends with what the second load read.
+TEST_P(CargasSobrepostasTest, ConsultaDuranteCargasSobrepostas)
+{
+    const auto arroz = Produto("ARROZ", 10, 5, "7891");
+    Tela().BuscarTabelaProduto(0, true, GetParam());
+    ASSERT_TRUE(EsperarAte([&] { return Parada(); }, 30000));
+    ASSERT_EQ(Tela().lgdProduto->model()->rowCount(), 1);
+
+    Tela().BuscarTabelaProduto(0, true, GetParam());
+    const auto feijao = Produto("FEIJAO", 8, 2, "7892");
+    Tela().BuscarTabelaProduto(0, true, GetParam());
+    Tela().BuscarTabelaProduto(-1, true, GetParam());   // a third request joins the second
+    {
+        TfrmRegistroProdutoConsulta::TLeitura leitura(Tela());
+        ASSERT_TRUE(Tela().LocalizaProduto("7891", false));
+        qv::MemTable* lida = Copia();
+        // The first load has all its rows while the code is being read: its copy waits.
+        ASSERT_TRUE(EsperarAte([&] { return Tela().TrocaAdiada(); }, 30000));
+        EXPECT_TRUE(Tela().Carregando());
+        EXPECT_EQ(Copia(), lida);
+        EXPECT_EQ(lida->field("Referencia").asInteger(), arroz);
+        EXPECT_DOUBLE_EQ(Tela().BuscarPreco(), 10);
+    }
+    EXPECT_TRUE(Tela().Carregando());   // the replacement and the second load are still to run
+    ASSERT_TRUE(EsperarAte([&] { return !Tela().Carregando(); }, 30000));
+    EXPECT_EQ(fila_.Pendentes(), 0u);
+    EXPECT_EQ(Tela().lgdProduto->model()->rowCount(), 2);
+    ASSERT_TRUE(Tela().LocalizaProduto("7892", false));
+    EXPECT_EQ(Copia()->field("Referencia").asInteger(), feijao);
+    EXPECT_DOUBLE_EQ(Tela().BuscarPreco(), 8);
+    EXPECT_FALSE(Mostrou("Erro")) << Mensagens();
+}
+
+// Loads whose reads fail (the server gone mid-session) still make the list from the mirror as it
+// is: rows another screen wrote into it since the panel's last load are listed.
+TEST_P(CargasSobrepostasTest, LeituraQueFalhaAindaListaOEspelho)
+{
+    Produto("ARROZ", 10, 5, "7891");
+    Tela().BuscarTabelaProduto(0, true, GetParam());
+    ASSERT_TRUE(EsperarAte([&] { return Parada(); }, 30000));
+    const auto feijao = Produto("FEIJAO", 8, 2, "7892");
+    {
+        TfrmRegistroProdutoConsulta outra;
+        outra.BuscarTabelaProduto(0, true, GetParam());
+        ASSERT_TRUE(EsperarAte([&] { return !outra.Carregando() && !fila_.Sincronizando(); }, 30000));
+        ASSERT_EQ(outra.lgdProduto->model()->rowCount(), 2);
+    }
+    ASSERT_EQ(Tela().lgdProduto->model()->rowCount(), 1);
+
+    ServidorFora();
+    Tela().BuscarTabelaProduto(0, true, GetParam());
+    Tela().BuscarTabelaProduto(0, true, GetParam());
+    ASSERT_TRUE(EsperarAte([&] { return Parada(); }, 30000));
+    ServidorDeVolta();
+    EXPECT_EQ(Tela().lgdProduto->model()->rowCount(), 2);
+    ASSERT_TRUE(Tela().LocalizaProduto("7892", false));
+    EXPECT_EQ(Copia()->field("Referencia").asInteger(), feijao);
+}
+
+INSTANTIATE_TEST_SUITE_P(Estradas, CargasSobrepostasTest, ::testing::Values(false, true),
+                         [](const auto& i) { return i.param ? std::string("PontoDeVenda") : std::string("Retaguarda"); });

@@ -6,6 +6,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <functional>
+#include <memory>
+
 #include "mem_table.h"
 #include "uComandaRegistro.h"
 #include "uHostAbasRegistro.h"
@@ -214,6 +217,63 @@ TEST_F(AbasRegistroTest, EstoqueNegativoCortaABloqueia)
     EXPECT_DOUBLE_EQ(tab.TabelaItens().field("Quantidade").asFloat(), 2);
     EXPECT_FALSE(Entrar(std::to_string(zerado)));
     EXPECT_TRUE(Mostrou("Produto com estoque negativo. Venda bloqueada."));
+    EXPECT_TRUE(tab.ConferirTotais());
+}
+
+namespace {
+
+// Shows a message as a modal box does: the event loop runs while it shows, here until `ate` holds.
+class TApresentadorModal : public IApresentadorMensagem {
+public:
+    TApresentadorModal(std::shared_ptr<TApresentadorGravador> gravador, std::function<bool()> ate)
+        : gravador_(std::move(gravador)), ate_(std::move(ate))
+    {
+    }
+    int Apresentar(const TMensagemPreparada& mensagem) override
+    {
+        const int r = gravador_->Apresentar(mensagem);
+        esperou = EsperarAte(ate_, 30000);
+        return r;
+    }
+    bool esperou = false;
+
+private:
+    std::shared_ptr<TApresentadorGravador> gravador_;
+    std::function<bool()> ate_;
+};
+
+} // namespace
+
+// A code entered while two loads of the look-up overlap, whose line shows a message (the stock
+// cut) while the first load gets all its rows: the line is made from the row the code found,
+// and the loads end afterwards with the product added between them.
+TEST_F(AbasRegistroTest, CodigoDigitadoDuranteCargasSobrepostas)
+{
+    sessao_.BloquearVendaEstoqueNegativo = "S";
+    const auto arroz = ProdutoCompleto("ARROZ", 10, 1, {{"codigoBarras", "7891"}});
+    auto& tab = Itens();
+    TfrmRegistroProdutoConsulta& consulta = *tab.fProdutoConsulta;
+    const auto feijao = ProdutoCompleto("FEIJAO", 8, 100, {{"codigoBarras", "7892"}});
+    tab.BuscarTabelaProduto(0, false);
+    tab.BuscarTabelaProduto(0, false);   // asked for before the first one's answers are processed
+    auto modal = std::make_shared<TApresentadorModal>(mensagens_, [&] { return consulta.TrocaAdiada(); });
+    {
+        TApresentadorNoEscopo noEscopo(modal);
+        ASSERT_TRUE(Entrar("7891", 3)) << Mensagens();   // 3 asked for, 1 in stock
+    }
+    EXPECT_TRUE(modal->esperou);
+    EXPECT_TRUE(Mostrou("Quantidade ajustada para o máximo permitido."));
+    qv::MemTable& t = tab.TabelaItens();
+    EXPECT_EQ(t.field("Produto_Ref").asInteger(), arroz);
+    EXPECT_EQ(t.field("Produto_Desc").asString(), "ARROZ");
+    EXPECT_DOUBLE_EQ(t.field("Quantidade").asFloat(), 1);
+    EXPECT_EQ(Campo(t, "ValorTotal"), M("10"));
+    EXPECT_TRUE(consulta.Carregando());
+
+    ASSERT_TRUE(EsperarAte([&] { return !consulta.Carregando(); }, 30000));
+    ASSERT_TRUE(Entrar("7892")) << Mensagens();
+    EXPECT_EQ(t.field("Produto_Ref").asInteger(), feijao);
+    EXPECT_EQ(t.field("Produto_Desc").asString(), "FEIJAO");
     EXPECT_TRUE(tab.ConferirTotais());
 }
 
