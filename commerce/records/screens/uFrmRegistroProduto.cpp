@@ -1504,6 +1504,9 @@ void TfrmRegistroProduto::PreencherTributacaoLinha()
     if (!lytEdicao->isEnabled()) return;   // view mode
     qv::MemTable& t = TabelaItens();
     if (t.recNo() < 1 || Inteiro(t, "Produto_Ref") < 1) return;
+    // The product row is read across the rule's read from the server: the look-up's copy stays
+    // in place until this ends.
+    TfrmRegistroProdutoConsulta::TLeitura leitura(*fProdutoConsulta);
     if (!fProdutoConsulta->LocalizaProduto(std::to_string(Inteiro(t, "Produto_Ref")), true)) return;
     qv::MemTable& p = *fProdutoConsulta->DmProduto->RTabela(1, TDmProduto::kTabelaProduto, false);
     const std::int32_t regra = static_cast<std::int32_t>(InteiroCampo(&p, "Tributacao_Ref"));
