@@ -144,12 +144,14 @@ void TfrmRegistroVenda::construirTela()
         btnFase[i]->setGeometry(kPosicaoFase[i], 5, 80, 30);
     }
     fase->addWidget(pnlFases);
+    // The time of the last read sits under the phase bar: beside the commands it did not fit a
+    // 1280x720 main window.
+    lblUltimaAtualizacao = new QLabel(QStringLiteral("Última Atualização de Pedidos"), rtgComando);
+    fase->addWidget(lblUltimaAtualizacao);
     cmd->addLayout(fase);
     btnComandoFaseFinalizar = botao(QStringLiteral("Finalizar"), rtgComando, [this] { lblbtnComandoFaseFinalizarClick(); });
     cmd->addWidget(btnComandoFaseFinalizar);
     cmd->addStretch(1);
-    lblUltimaAtualizacao = new QLabel(QStringLiteral("Última Atualização de Pedidos"), rtgComando);
-    cmd->addWidget(lblUltimaAtualizacao);
     btnComandoCancelamento = botao(QStringLiteral("Cancelar Pedido"), rtgComando, [this] { lblbtnComandoCancelamentoClick(); });
     btnComandoLogVenda = botao(QStringLiteral("Log Venda"), rtgComando, [this] { lblbtnComandoLogVendaClick(); });
     cmd->addWidget(btnComandoCancelamento);
