@@ -41,6 +41,7 @@
 #include "uTelasProdutos.h"
 #include "uTelasFiscais.h"
 #include "uTelasImportacao.h"
+#include "uFrmNotaFiscalCompleto.h"
 #include "uEmissaoFiscalRegistro.h"
 #include "uAbaNotaFiscalRegistro.h"
 #include "uOfertaCfopEntradaAba.h"
@@ -195,6 +196,8 @@ int main(int argc, char** argv)
     InstalarAbaNotaFiscalRegistro();
     RegistrarTelasFiscais();
     RegistrarTelasImportacao();
+    // The invoice list ("Nota Fiscal" in the menu) and the invoice look-up of other screens.
+    RegistrarTelaNotaFiscal();
     InstalarOfertaCfopEntradaAba();   // the purchase import's entry CFOPs from the invoice set-up
     RegistrarTelasMDFe();
     DefinirSeletorEmpresa(std::make_shared<TSeletorEmpresaClientes>());

@@ -1,0 +1,232 @@
+// The invoice list against the stand-in: the list and its read-only tabs, the commands as a user
+// runs them (DANFE, correction letter, cancellation through the reason dialog, range voiding),
+// the cancellation's questions and checks, and the screen at 1280x720.
+#include <QListWidget>
+
+#include "uEncaixeTela.h"
+#include "uFrmCancInutMotivoNF.h"
+#include "uFrmCartaCorrecao.h"
+#include "uFrmLogNFe.h"
+#include "uFrmNotaFiscalCompleto.h"
+#include "uFrmRegistroNotaFiscal.h"
+#include "uTesteNotaFiscalTelas.h"
+
+namespace {
+
+class NotaFiscalCompleto : public TesteNotaFiscalTelas {
+protected:
+    void SetUp() override
+    {
+        TesteNotaFiscalTelas::SetUp();
+        TfrmLogNFe::Mostrar() = [this](TfrmLogNFe& f) { logs_.push_back(f.ListaLogNFeFrame.size()); };
+    }
+    void TearDown() override
+    {
+        tela_.reset();
+        TfrmLogNFe::Mostrar() = [](TfrmLogNFe& f) { f.exec(); };
+        TesteNotaFiscalTelas::TearDown();
+    }
+    TfrmNotaFiscalCompleto& Tela()
+    {
+        if (!tela_) {
+            tela_ = std::make_unique<TfrmNotaFiscalCompleto>();
+            tela_->resize(1280, 720);
+            tela_->show();
+        }
+        tela_->ExecutarBusca();
+        EsperarLista();
+        EXPECT_GT(tela_->lvwListagem->count(), 0) << Mensagens();
+        return *tela_;
+    }
+    // A search (or the reload after a command) disables the search button until its page arrives.
+    void EsperarLista()
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return tela_->btnBuscar->isEnabled(); }, 10000)) << Mensagens();
+    }
+    // Selects the list item of the invoice.
+    void Selecionar(std::int64_t nota)
+    {
+        QListWidget* l = tela_->lvwListagem;
+        for (int i = 0; i < l->count(); ++i)
+            if (TListViewPadrao::TagItem(l->item(i)) == nota) {
+                tela_->lvwListagem->Selecionar(l->item(i));
+                return;
+            }
+        ADD_FAILURE() << "nota " << nota << " fora da lista";
+    }
+    nlohmann::json Nota(std::int64_t ref)
+    {
+        for (const auto& n : Linhas("notafiscal"))
+            if (n.value("referencia", 0LL) == ref) return n;
+        return {};
+    }
+    void Comando(const char* legenda)
+    {
+        QTest::mouseClick(tela_->Comandos.at(QString::fromUtf8(legenda)).lbl, Qt::LeftButton);
+        EsperarLista();
+    }
+    std::string Pdf() { return tela_->DmRegistroFiscal->ArquivoPDF(); }
+
+    std::unique_ptr<TfrmNotaFiscalCompleto> tela_;
+    std::vector<std::size_t> logs_;
+};
+
+void SalvarImagem(QWidget& w, const char* nome)
+{
+    const char* dir = std::getenv("QUORVEL_ARTIFACTS_DIR");
+    const std::string pasta = dir ? dir : std::string(QUORVEL_ARTIFACTS);
+    std::filesystem::create_directories(pasta);
+    EXPECT_TRUE(w.grab().save(QString::fromStdString(pasta + "/" + nome)));
+}
+
+std::string Problemas(QWidget* w)
+{
+    std::string texto;
+    for (const auto& p : ProblemasEncaixe(w)) texto += p + "\n";
+    return texto;
+}
+
+} // namespace
+
+TEST_F(NotaFiscalCompleto, AnIssuedInvoiceIsListedAndOpenedReadOnlyInTheRecordTabs)
+{
+    // The sale's items name products 101 and 102.
+    for (std::int64_t ref = 0; ref < 102;)
+        ref = Inserir("produto", {{"descricao", "Produto de teste " + std::to_string(ref + 1)}, {"unidade", "UN"}, {"ncm", "22021000"}});
+    const std::int64_t nota = Emitida();
+    TfrmNotaFiscalCompleto& t = Tela();
+    Selecionar(nota);
+    EXPECT_EQ(t.lvwListagem->Selecionado()->data(Qt::UserRole + 40).toInt(), 5);   // "Emitida"
+    // The screen's own parts (the kit's hidden edit commands aside) fit.
+    for (QWidget* parte : {static_cast<QWidget*>(t.pnlPesquisa), static_cast<QWidget*>(t.pnlAcessorio)})
+        EXPECT_EQ(Problemas(parte), "") << parte->objectName().toStdString();
+    SalvarImagem(t, "tela_nota_fiscal_lista.png");
+
+    t.btnVisualizaClick(t.lblbtnVisualizar);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !t.rtgEdicao->isHidden(); }, 10000)) << Mensagens();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return t.tbcDados->currentWidget() == t.tbiNotaFiscal; }, 5000));
+    EXPECT_TRUE(t.tbcDados->isTabVisible(t.tbcDados->indexOf(t.tbiProduto)));
+    EXPECT_EQ(t.fRegistroNotaFiscal->TabelaNF().field("Referencia").asInteger(), nota);
+    EXPECT_EQ(t.lblLateralAvancar->text(), "Retornar");
+    EXPECT_NE(t.lblTotal->text(), "0,00");
+    EXPECT_EQ(t.lblTotal->text(), t.lblSubTotal->text());
+    QApplication::processEvents();
+    EXPECT_EQ(Problemas(t.AreaEdicao()), "");
+    SalvarImagem(t, "tela_nota_fiscal_visualizar.png");
+    // "Avançar" walks on from the invoice to the customer.
+    t.lblLateralAvancarClick();
+    EXPECT_EQ(t.tbcDados->currentWidget(), t.tbiEmpresa);
+    EXPECT_EQ(t.lblLateralAvancar->text(), "Avançar");
+}
+
+TEST_F(NotaFiscalCompleto, FromTheListAUserPrintsCorrectsCancelsAndVoids)
+{
+    const std::int64_t nota = Emitida();
+    const nlohmann::json emitida = Nota(nota);
+    const std::string chave = emitida.value("chave", "");
+    ASSERT_EQ(chave.size(), 44u);
+    TfrmNotaFiscalCompleto& t = Tela();
+    Selecionar(nota);
+
+    // DANFE.
+    Comando("Imprimir Danfe");
+    ASSERT_TRUE(std::filesystem::exists(Pdf())) << Mensagens();
+    EXPECT_NE(Texto(Pdf()).find(emitida.value("protocolo", "")), std::string::npos);
+
+    // A correction letter typed in its screen: authorised and printed.
+    std::string pdfCarta;
+    NoProximoModal([&](QWidget* dialogo) {
+        auto* carta = t.findChild<TFrmCartaCorrecao*>();
+        ASSERT_NE(carta, nullptr);
+        carta->CheckBox[9]->setChecked(true);
+        carta->Edit[9]->setText(QStringLiteral("Endereço de entrega na Rua Sete, número 70"));
+        mensagens_->Responder(mrSim);
+        mensagens_->Responder(mrSim);
+        Clicar(dialogo, "lblbtnGravar");
+        pdfCarta = carta->DmRegistroFiscal->ArquivoPDF();
+        Clicar(dialogo, "lblbtnCancelar");
+    });
+    Comando("Carta de Correção");
+    ASSERT_FALSE(pdfCarta.empty()) << Mensagens();
+    EXPECT_NE(Texto(pdfCarta).find("Rua Sete"), std::string::npos);
+    ASSERT_EQ(Linhas("CartaCorrecao").size(), 1u);
+    EXPECT_EQ(Linhas("CartaCorrecao")[0].value("statusCorrecao", 0), 3);
+
+    // Cancelled through the reason dialog; the DANFE then prints it as cancelled.
+    t.Agora = [&] { return t.DataSet()->field("DHRecbto").asDateTime() + 1.0 / 24; };
+    NoProximoModal([](QWidget* m) {
+        auto* d = qobject_cast<TfrmCancInutMotivoNF*>(m);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->windowTitle(), "Motivo Cancelamento");
+        d->memMotivo->setPlainText(QStringLiteral("Cancelamento por erro na digitação do pedido"));
+        d->btnOkClick();
+    });
+    Comando("Cancelar NF-e");
+    EXPECT_TRUE(Viu("Alerta#Nota Fiscal Cancelada")) << Mensagens();
+    EXPECT_EQ(Nota(nota).value("status", ""), "Cancelada");
+    Selecionar(nota);   // the list was read again
+    EXPECT_EQ(t.lvwListagem->Selecionado()->data(Qt::UserRole + 40).toInt(), 8);
+    Comando("Imprimir Danfe");
+    EXPECT_NE(Texto(Pdf()).find("CANCELADA"), std::string::npos) << Mensagens();
+    // A cancelled invoice is not opened.
+    mensagens_->Limpar();
+    t.btnVisualizaClick(t.lblbtnVisualizar);
+    QApplication::processEvents();
+    EXPECT_TRUE(t.rtgEdicao->isHidden());
+    EXPECT_TRUE(Viu("Alerta#Não é possível visualizar NF Cancelada")) << Mensagens();
+
+    // A range over the issued number is refused by the authority (241) and the log opens.
+    const std::string numero = std::to_string(emitida.value("numero", 0));
+    NoProximoModal([&](QWidget* m) {
+        auto* d = qobject_cast<TfrmCancInutMotivoNF*>(m);
+        ASSERT_NE(d, nullptr);
+        EXPECT_TRUE(d->EmModoFaixa());
+        d->edtSerie->setText(QStringLiteral("1"));
+        d->edtNumeroIni->setText(QString::fromStdString(numero));
+        d->edtNumeroFin->setText(QString::fromStdString(numero));
+        d->memMotivo2->setPlainText(QStringLiteral("Numeração pulada"));
+        d->btnOkClick();
+    });
+    logs_.clear();
+    mensagens_->Limpar();
+    Comando("Inutilizar NF-e por Faixa");
+    EXPECT_TRUE(Viu("Alerta#Erro ao inutilizar a Nota Fiscal")) << Mensagens();
+    EXPECT_TRUE(Mostrou("241")) << Mensagens();
+    EXPECT_EQ(logs_.size(), 1u);
+}
+
+TEST_F(NotaFiscalCompleto, BadRangesAreRefusedBeforeAnyRequest)
+{
+    Emitida();
+    TfrmNotaFiscalCompleto& t = Tela();
+    t.lvwListagem->Selecionar(t.lvwListagem->item(0));
+    const std::pair<const char*, const char*> faixas[] = {{"12", "10"}, {"1x", "10"}, {"", "3"}};
+    for (const auto& [ini, fin] : faixas) {
+        SCOPED_TRACE(std::string(ini) + ".." + fin);
+        mensagens_->Limpar();
+        logs_.clear();
+        NoProximoModal([&](QWidget* m) {
+            auto* d = qobject_cast<TfrmCancInutMotivoNF*>(m);
+            ASSERT_NE(d, nullptr);
+            d->edtNumeroIni->setText(QString::fromLatin1(ini));
+            d->edtNumeroFin->setText(QString::fromLatin1(fin));
+            d->btnOkClick();
+        });
+        Comando("Inutilizar NF-e por Faixa");
+        EXPECT_TRUE(Viu("Alerta#N")) << Mensagens();
+        EXPECT_FALSE(Viu("Alerta#Erro ao inutilizar")) << Mensagens();
+        EXPECT_TRUE(logs_.empty());
+    }
+}
+
+TEST_F(NotaFiscalCompleto, TheExitDateCommandIsShownOnlyForCompaniesIssuingWithoutIt)
+{
+    Emitida();
+    {
+        TfrmNotaFiscalCompleto t;
+        EXPECT_FALSE(BotaoMostrado(t.Comandos.at(QStringLiteral("Registrar Data  Saida")).rtg));
+    }
+    Configurar("NaoPreencherDataSaida", "S");
+    TfrmNotaFiscalCompleto t;
+    EXPECT_TRUE(BotaoMostrado(t.Comandos.at(QStringLiteral("Registrar Data  Saida")).rtg));
+}
