@@ -52,7 +52,9 @@ protected:
                 tela_->lvwListagem->Selecionar(l->item(i));
                 return;
             }
-        ADD_FAILURE() << "nota " << nota << " fora da lista";
+        std::string lista;
+        for (int i = 0; i < l->count(); ++i) lista += std::to_string(TListViewPadrao::TagItem(l->item(i))) + " ";
+        ADD_FAILURE() << "nota " << nota << " fora da lista: " << lista << " notas " << Linhas("notafiscal").size() << " " << Mensagens();
     }
     nlohmann::json Nota(std::int64_t ref)
     {
@@ -217,6 +219,144 @@ TEST_F(NotaFiscalCompleto, BadRangesAreRefusedBeforeAnyRequest)
         EXPECT_FALSE(Viu("Alerta#Erro ao inutilizar")) << Mensagens();
         EXPECT_TRUE(logs_.empty());
     }
+}
+
+TEST_F(NotaFiscalCompleto, CancellationQuestionsSlipsAndMotives)
+{
+    enum class Boleto { Nenhum, EmCobranca, ViaApi, LeituraFalha };
+    const struct {
+        const char* caso;
+        double horas;   // since the authorisation
+        const char* modelo;
+        int resposta;   // to the late question (when asked)
+        Boleto boleto;
+        const char* motivo;   // nullptr: the dialog is not reached
+        const char* esperada;
+        const char* status;
+    } casos[] = {
+        {"NF-e 25 h, não", 25, "55", mrNao, Boleto::Nenhum, nullptr, "Confirma#Nota Fiscal Eletrônica (impressa) somente pode ser cancelada até 24 horas", "Emitida"},
+        {"NFC-e 31 min, não", 31.0 / 60, "65", mrNao, Boleto::Nenhum, nullptr, "Confirma#Nota Fiscal de Consumidor Eletrônica", "Emitida"},
+        {"NF-e 31 min", 31.0 / 60, "55", mrNao, Boleto::Nenhum, "Cancelamento por erro no pedido", "Alerta#Nota Fiscal Cancelada", "Cancelada"},
+        {"boleto em cobrança", 1, "55", mrNao, Boleto::EmCobranca, nullptr, "Alerta#Nota Fiscal não pode ser cancelada, pois a mesma possui boleto vinculado.", "Emitida"},
+        {"boleto por API", 1, "55", mrNao, Boleto::ViaApi, "Cancelamento por erro no pedido", "Alerta#Nota Fiscal Cancelada", "Cancelada"},
+        {"leitura falha", 1, "55", mrNao, Boleto::LeituraFalha, nullptr, "Alerta#Não foi possível verificar os boletos", "Emitida"},
+        {"motivo de 14", 1, "55", mrNao, Boleto::Nenhum, "Erro no pedido", "Alerta#O motivo do cancelamento deve ter no mínimo 15 caracteres.", "Emitida"},
+        {"motivo vazio", 1, "55", mrNao, Boleto::Nenhum, "", "Alerta#Erro ao cancelar a Nota Fiscal", "Emitida"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const std::int64_t nota = Emitida(c.modelo);
+        const std::int64_t registro = Nota(nota).value("registro_Ref", 0LL);
+        if (c.boleto == Boleto::EmCobranca || c.boleto == Boleto::ViaApi) {
+            std::int64_t parcela = 0;
+            for (const auto& r : Linhas("registro"))
+                if (r.value("parcela_Ref", 0LL) == registro) parcela = r.value("referencia", 0LL);
+            ASSERT_GT(parcela, 0);
+            Inserir("boleto", {{"registro_Ref", parcela},
+                               {"numeroRemessa_Cancelamento", c.boleto == Boleto::ViaApi ? -1 : 0},
+                               {"numeroRemessa_Cobranca", 3},
+                               {"clientID", c.boleto == Boleto::ViaApi ? "api-77" : ""}});
+        }
+        TfrmNotaFiscalCompleto& t = Tela();
+        Selecionar(nota);
+        t.Agora = [&t, h = c.horas] { return t.DataSet()->field("DHRecbto").asDateTime() + h / 24.0; };
+        if (c.boleto == Boleto::LeituraFalha) Falhar("GET", "Boleto");
+        mensagens_->Limpar();
+        logs_.clear();
+        mensagens_->Responder(c.resposta);
+        bool dialogo = false;
+        QPointer<QTimer> vigia = NoProximoModal([&](QWidget* m) {
+            auto* d = qobject_cast<TfrmCancInutMotivoNF*>(m);
+            ASSERT_NE(d, nullptr);
+            dialogo = true;
+            if (!c.motivo) return d->btnCancelarClick();
+            d->memMotivo->setPlainText(QString::fromUtf8(c.motivo));
+            d->btnOkClick();
+        });
+        Comando("Cancelar NF-e");
+        delete vigia.data();
+        servidor_->clearFaults();
+        EXPECT_EQ(dialogo, c.motivo != nullptr) << Mensagens();
+        EXPECT_TRUE(Viu(c.esperada)) << Mensagens();
+        EXPECT_EQ(Nota(nota).value("status", ""), c.status) << Mensagens();
+        if (c.motivo && !*c.motivo) {
+            // The empty motive went to the server, which refused it; its log is opened.
+            EXPECT_EQ(logs_.size(), 1u);
+            EXPECT_TRUE(Mostrou("215") || !Linhas("LogNFe").empty());
+        }
+        if (!c.motivo) {
+            // Nothing was asked of the server after the refusal.
+            EXPECT_FALSE(Viu("Alerta#Erro ao cancelar a Nota Fiscal"));
+        }
+    }
+}
+
+TEST_F(NotaFiscalCompleto, CommandsWorkOnTheSelectedItemAndFollowTheStatusRules)
+{
+    Configurar("NaoPreencherDataSaida", "S");   // the exit-date command shown
+    const std::int64_t a = Emitida();
+    const std::int64_t b = Emitida();
+    TfrmNotaFiscalCompleto& t = Tela();
+    Selecionar(b);
+    // The dataset's current row moved elsewhere (a repaint, a search panel): the command still
+    // takes the selected item.
+    MoverParaInteiro(t.DataSet(), "Referencia", a);
+    Comando("Imprimir Danfe");
+    ASSERT_TRUE(std::filesystem::exists(Pdf())) << Mensagens();
+    const std::string texto = Texto(Pdf());
+    EXPECT_NE(texto.find(Nota(b).value("protocolo", "")), std::string::npos);
+    EXPECT_EQ(texto.find(Nota(a).value("protocolo", "")), std::string::npos);
+
+    // Without a selected item nothing runs.
+    t.lvwListagem->setCurrentItem(nullptr);
+    mensagens_->Limpar();
+    Comando("Log NFe");
+    EXPECT_TRUE(Viu("Alerta#Selecione um registro válido para acessar esta função. Entrada Abortada.")) << Mensagens();
+    EXPECT_TRUE(logs_.empty());
+
+    // Statuses other than the issued one, set on the server.
+    const auto& tabela = *qv::server::findTable("notafiscal");
+    const struct {
+        const char *status, *modelo, *comando, *mensagem;
+    } casos[] = {
+        {"Pendente", "55", "Carta de Correção", "Alerta#Só é possível fazer carta de correção"},
+        {"Emitida", "SE", "Carta de Correção", "Alerta#Nota Fiscal de Serviço não possui carta de correção"},
+        {"Emitida", "65", "Registrar Data  Saida", "Alerta#Só é possível registrar data de saida"},
+        {"Emitida", "55", "Reenviar NF-e", "Alerta#Só é possível reenviar Nota Fiscal Pendente"},
+        {"Importada", "55", "Refazer Consulta Nota Fiscal", "Aviso#Não é possível fazer consulta de NF Importada"},
+        {"Emitida", "SE", "Refazer Consulta Nota Fiscal", "Aviso#Não é possível fazer consulta de NF de Serviço"},
+        {"Inutilizada", "55", "Imprimir Danfe", "Alerta#Nota Fiscal não pode ser impressa pois está Inutilizada"},
+        {"Offline", "55", "Cancelar NF-e", "Alerta#Nota Fiscal emitida offline não pode ser cancelada."},
+        {"Emitida", "55", "Inutilizar NF-e", "Alerta#Nota Fiscal não pode ser inutilizada pois já foi Emitida"},
+        {"Emitida", "55", "Exportar XML", "Alerta#Exportar XML ainda não está disponível nesta versão."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.status) + " " + c.modelo + " " + c.comando);
+        servidor_->records().update(autor_, tabela, a, {{"status", c.status}, {"modelo", c.modelo}});
+        Tela();
+        Selecionar(a);
+        mensagens_->Limpar();
+        Comando(c.comando);
+        EXPECT_TRUE(Viu(c.mensagem)) << Mensagens();
+        EXPECT_EQ(Nota(a).value("status", ""), c.status);   // "Refazer" on those changes nothing
+    }
+    // An issuer with a CPF outside Mato Grosso stops before the dialog; in Mato Grosso it goes on.
+    sessao_.CnpjCpf = "123.456.789-09";
+    sessao_.Uf = "SP";
+    servidor_->records().update(autor_, tabela, a, {{"status", "Pendente"}, {"modelo", "55"}});
+    Tela();
+    Selecionar(a);
+    mensagens_->Limpar();
+    Comando("Inutilizar NF-e");
+    EXPECT_TRUE(Viu("Alerta#Inutilização de NF utilizando CPF do emissor não permitida.")) << Mensagens();
+    sessao_.Uf = "MT";
+    bool dialogo = false;
+    NoProximoModal([&](QWidget* m) {
+        dialogo = true;
+        qobject_cast<TfrmCancInutMotivoNF*>(m)->btnCancelarClick();
+    });
+    Comando("Inutilizar NF-e");
+    EXPECT_TRUE(dialogo);
 }
 
 TEST_F(NotaFiscalCompleto, TheExitDateCommandIsShownOnlyForCompaniesIssuingWithoutIt)

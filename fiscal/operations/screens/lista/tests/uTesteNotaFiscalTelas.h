@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QPointer>
 #include <QTimer>
 #include <QTest>
 
@@ -53,7 +54,8 @@ protected:
     }
     // Runs `acao` on the next modal dialog as soon as it is open (checked on every turn of the
     // event loop, never after a fixed delay).
-    static void NoProximoModal(std::function<void(QWidget*)> acao)
+    // The returned watcher is stopped by its owner when no dialog is expected any more.
+    static QPointer<QTimer> NoProximoModal(std::function<void(QWidget*)> acao)
     {
         auto* t = new QTimer();
         t->setInterval(0);
@@ -65,6 +67,7 @@ protected:
             }
         });
         t->start();
+        return t;
     }
     // Whether a message was shown; a kind prefix ("Alerta#", "Confirma#", "Aviso#") is matched
     // against the message's kind.
