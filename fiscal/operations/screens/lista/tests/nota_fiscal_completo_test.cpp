@@ -3,6 +3,8 @@
 // the cancellation's questions and checks, and the screen at 1280x720.
 #include <QListWidget>
 
+#include "painter_canvas.h"
+#include "report_routes.h"
 #include "uEncaixeTela.h"
 #include "uFrmCancInutMotivoNF.h"
 #include "uFrmCartaCorrecao.h"
@@ -369,4 +371,28 @@ TEST_F(NotaFiscalCompleto, TheExitDateCommandIsShownOnlyForCompaniesIssuingWitho
     Configurar("NaoPreencherDataSaida", "S");
     TfrmNotaFiscalCompleto t;
     EXPECT_TRUE(BotaoMostrado(t.Comandos.at(QStringLiteral("Registrar Data  Saida")).rtg));
+}
+
+TEST_F(NotaFiscalCompleto, TheMirrorOfTheSelectedInvoiceIsPrepared)
+{
+    const std::int64_t nota = Emitida();
+    const std::int64_t outra = Emitida();
+    servidor_->records().update(autor_, *qv::server::findTable("notafiscal"), nota, {{"empresa_Ref", 1}});
+    std::vector<qv::print::PreparedReport> previas;
+    qv::print::setPreviewHandler([&](const qv::print::PreparedReport& r, const qv::print::PreviewOptions&) { previas.push_back(r); });
+    TfrmNotaFiscalCompleto& t = Tela();
+    // Without a customer the mirror is refused.
+    Selecionar(outra);
+    Comando("Imprimir Espelho NF");
+    EXPECT_TRUE(Viu("Alerta#Espelho de Nota Fiscal não pode ser impresso pois não possui empresa")) << Mensagens();
+    EXPECT_TRUE(previas.empty());
+    Selecionar(nota);
+    Comando("Imprimir Espelho NF");
+    qv::print::setPreviewHandler(nullptr);
+    ASSERT_EQ(previas.size(), 1u) << Mensagens();
+    const std::string json = previas[0].toJson();
+    const std::string numero = std::to_string(Nota(nota).value("numero", 0));
+    EXPECT_NE(json.find("Número: " + numero + " "), std::string::npos) << json.substr(0, 2000);
+    EXPECT_NE(json.find("Produto de teste 1"), std::string::npos);
+    (void)t;
 }

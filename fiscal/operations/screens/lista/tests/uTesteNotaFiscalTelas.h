@@ -15,6 +15,7 @@
 #include "customer_routes.h"
 #include "fiscal_registry_routes.h"
 #include "product_routes.h"
+#include "report_routes.h"
 #include "operacoes_fixture.h"
 
 class TesteNotaFiscalTelas : public OperacoesFiscais {
@@ -26,6 +27,7 @@ protected:
         qv::server::registerCustomerRoutes(s);
         qv::server::registerFiscalRegistryRoutes(s);
         qv::server::registerProductRoutes(s);
+        qv::server::registerReportRoutes(s);
     }
     std::vector<nlohmann::json> Linhas(const std::string& tabela)
     {
