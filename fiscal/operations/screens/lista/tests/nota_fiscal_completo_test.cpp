@@ -396,3 +396,50 @@ TEST_F(NotaFiscalCompleto, TheMirrorOfTheSelectedInvoiceIsPrepared)
     EXPECT_NE(json.find("Produto de teste 1"), std::string::npos);
     (void)t;
 }
+
+TEST_F(NotaFiscalCompleto, APendingInvoiceIsResentMailedAndPrintedOrItsLogOpened)
+{
+    const std::int64_t registro = Venda("55");
+    const std::int64_t nota = notas_[registro];
+    const std::int64_t registroRejeitado = Venda("55");
+    const std::int64_t rejeitada = notas_[registroRejeitado];
+    servidor_->records().update(autor_, *qv::server::findTable("notafiscal"), rejeitada, {{"obs", "Entrega [SEFAZ:539]"}});
+    TfrmNotaFiscalCompleto& t = Tela();
+    Selecionar(nota);
+    mensagens_->Responder(mrSim);   // print the DANFE
+    Comando("Reenviar NF-e");
+    EXPECT_EQ(Nota(nota).value("status", ""), "Emitida") << Mensagens();
+    EXPECT_TRUE(Viu("Confirma#Nota Fiscal Autorizada. Email enviado com sucesso\rDeseja imprimir o DANFE?")) << Mensagens();
+    ASSERT_TRUE(std::filesystem::exists(Pdf())) << Mensagens();
+    EXPECT_NE(Texto(Pdf()).find(Nota(nota).value("protocolo", "")), std::string::npos);
+
+    Selecionar(rejeitada);
+    logs_.clear();
+    mensagens_->Limpar();
+    Comando("Reenviar NF-e");
+    EXPECT_EQ(Nota(rejeitada).value("status", ""), "Rejeitada") << Mensagens();
+    EXPECT_TRUE(Viu("Alerta#Nota Fiscal não foi autorizada. Consulte o Log para mais detalhes.")) << Mensagens();
+    EXPECT_EQ(logs_.size(), 1u);
+
+    // E-mail: the invoice's own address, or one typed; nothing typed sends nothing.
+    Selecionar(nota);
+    mensagens_->Limpar();
+    Comando("Reenviar E-mail NF-e");
+    EXPECT_TRUE(Viu("Alerta#E-mail enviado com sucesso")) << Mensagens();
+    servidor_->records().update(autor_, *qv::server::findTable("notafiscal"), nota, {{"email", ""}});
+    int perguntas = 0;
+    TDmRegistroFiscal::DefinirPerguntarTexto([&](const std::string& titulo, const std::string&, std::string& valor) {
+        ++perguntas;
+        EXPECT_EQ(titulo, "Nota sem e-mail cadastrado");
+        valor = "";
+        return true;
+    });
+    Tela();
+    Selecionar(nota);
+    mensagens_->Limpar();
+    Comando("Reenviar E-mail NF-e");
+    TDmRegistroFiscal::DefinirPerguntarTexto(nullptr);
+    EXPECT_EQ(perguntas, 1);
+    EXPECT_FALSE(Viu("Alerta#E-mail")) << Mensagens();
+    (void)t;
+}
