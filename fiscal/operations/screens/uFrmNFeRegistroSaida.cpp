@@ -51,6 +51,13 @@ QLineEdit* placa(QWidget* pai, const QString& nome)
     return e;
 }
 
+// A hidden button takes no room and is not shown.
+void mostrarBotao(const TBotaoComando& b, bool mostrar)
+{
+    AjustarBotaoComando(b.rtg, mostrar, 160);
+    b.rtg->setVisible(mostrar);
+}
+
 } // namespace
 
 TFrmNFeRegistroSaida::TFrmNFeRegistroSaida(QWidget* owner) : TfrmPadrao(owner, TModoCriacao::CreateSemLinkDireto)
@@ -207,20 +214,20 @@ void TFrmNFeRegistroSaida::CarregarDataSaida(std::int32_t evento)
     case 3:
         PintarStatus(lblStatus, QStringLiteral("Autorizada"), 0xFF008000);
         HabilitarCampos(false);
-        AjustarBotaoComando(btnCancelarDataSaida.rtg, true, 160);
-        AjustarBotaoComando(btnGravar.rtg, false);
+        mostrarBotao(btnCancelarDataSaida, true);
+        mostrarBotao(btnGravar, false);
         break;
     case 4:
         PintarStatus(lblStatus, QStringLiteral("Cancelada"), 0xFFFF0000);
         HabilitarCampos(false);
-        AjustarBotaoComando(btnCancelarDataSaida.rtg, false);
-        AjustarBotaoComando(btnGravar.rtg, false);
+        mostrarBotao(btnCancelarDataSaida, false);
+        mostrarBotao(btnGravar, false);
         break;
     case 0:
         PintarStatus(lblStatus, QStringLiteral("Pendente"), 0xFFFF0000);
         HabilitarCampos(true);
-        AjustarBotaoComando(btnCancelarDataSaida.rtg, false);
-        AjustarBotaoComando(btnGravar.rtg, true, 160);
+        mostrarBotao(btnCancelarDataSaida, false);
+        mostrarBotao(btnGravar, true);
         break;
     default:
         PintarStatus(lblStatus, QString(), 0xFF000000);

@@ -41,7 +41,7 @@ namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QString& q) { return q.toStdString(); }
 std::string texto(std::int64_t n) { return std::to_string(n); }
-std::string dinheiro(Currency v) { return TFuncoesAdicionais::xFLOAT_STR(v.toDouble(), 12, 2); }
+std::string dinheiro(Currency v) { return comum::trim(TFuncoesAdicionais::xFLOAT_STR(v.toDouble(), 12, 2)); }
 
 QLabel* rotulo(QWidget* pai, const char* nome, const QString& t = {})
 {
@@ -427,6 +427,8 @@ void TfrmNotaFiscalCompleto::AntesInserirAlterarVisualizar(bool Inserir, bool Al
     TDmRegistroCompleto nota;
     if (nota.BuscarNotaFiscal("id=" + texto(inteiro("Referencia"))))
         fRegistroNotaFiscal->CarregarDadosNFGravada(&nota.TabelaNotaFiscal(), nullptr, nullptr);
+    // A stored invoice is issued again only through "Reenviar NF-e": this screen has no record save.
+    fRegistroNotaFiscal->rtgEmitirNF->setEnabled(false);
     const std::int32_t empresa = cliente.value_or(0);
     if (empresa != 0) {
         fEmpresa->lvwListagem->show();

@@ -4,6 +4,7 @@
 #include <QTimeEdit>
 
 #include "uDmNFeRegistroSaida.h"
+#include "uEncaixeTela.h"
 #include "uFrmCancInutMotivoNF.h"
 #include "uFrmCartaCorrecao.h"
 #include "uFrmNFeRegistroSaida.h"
@@ -343,5 +344,33 @@ TEST_F(Eventos, AFailedLetterOrItemWriteSendsNothing)
         ASSERT_EQ(itens.size(), 1u);
         EXPECT_EQ(itens[0].value("item", 0), 10);
         EXPECT_FALSE(Viu("Carta de Correção Autorizada"));
+    }
+}
+
+TEST_F(Eventos, TheEventScreensFitTheirDialogs)
+{
+    const std::int64_t nota = Emitida();
+    TFrmCartaCorrecao carta;
+    carta.Carregar("1", "Cliente Exemplo SA", static_cast<std::int32_t>(nota), "04/05/2026");
+    TFrmNFeRegistroSaida saida;
+    saida.Agora = [] { return kAgora; };
+    saida.Carregar("1", "Cliente Exemplo SA", "04/05/2026", static_cast<std::int32_t>(nota));
+    TfrmCancInutMotivoNF motivo;
+    motivo.ModoFaixa();
+    const std::tuple<QWidget*, QSize, const char*> telas[] = {{&carta, QSize(760, 520), "tela_carta_correcao.png"},
+                                                              {&saida, QSize(620, 330), "tela_data_saida.png"},
+                                                              {&motivo, QSize(420, 260), "tela_motivo_faixa.png"}};
+    for (const auto& [w, tamanho, arquivo] : telas) {
+        SCOPED_TRACE(arquivo);
+        w->resize(tamanho);
+        w->show();
+        QApplication::processEvents();
+        std::string problemas;
+        for (const auto& p : ProblemasEncaixe(w)) problemas += p + "\n";
+        EXPECT_EQ(problemas, "");
+        const char* dir = std::getenv("QUORVEL_ARTIFACTS_DIR");
+        const std::string pasta = dir ? dir : std::string(QUORVEL_ARTIFACTS);
+        std::filesystem::create_directories(pasta);
+        EXPECT_TRUE(w->grab().save(QString::fromStdString(pasta + "/" + arquivo)));
     }
 }

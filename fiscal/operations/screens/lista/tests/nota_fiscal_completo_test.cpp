@@ -4,6 +4,7 @@
 #include <QListWidget>
 
 #include "painter_canvas.h"
+#include "uAbasRegistro.h"
 #include "report_routes.h"
 #include "uEncaixeTela.h"
 #include "uFrmCancInutMotivoNF.h"
@@ -98,6 +99,10 @@ TEST_F(NotaFiscalCompleto, AnIssuedInvoiceIsListedAndOpenedReadOnlyInTheRecordTa
     for (std::int64_t ref = 0; ref < 102;)
         ref = Inserir("produto", {{"descricao", "Produto de teste " + std::to_string(ref + 1)}, {"unidade", "UN"}, {"ncm", "22021000"}});
     const std::int64_t nota = Emitida();
+    // The stored items carry their totals, as the record's save writes them.
+    for (const auto& item : Linhas("registro_item"))
+        servidor_->records().update(autor_, *qv::server::findTable("registro_item"), item.value("referencia", 0LL),
+                                    {{"valorTotal", item.value("quantidade", 0.0) * item.value("valorUnitario", 0.0)}});
     TfrmNotaFiscalCompleto& t = Tela();
     Selecionar(nota);
     EXPECT_EQ(t.lvwListagem->Selecionado()->data(Qt::UserRole + 40).toInt(), 5);   // "Emitida"
@@ -112,8 +117,11 @@ TEST_F(NotaFiscalCompleto, AnIssuedInvoiceIsListedAndOpenedReadOnlyInTheRecordTa
     EXPECT_TRUE(t.tbcDados->isTabVisible(t.tbcDados->indexOf(t.tbiProduto)));
     EXPECT_EQ(t.fRegistroNotaFiscal->TabelaNF().field("Referencia").asInteger(), nota);
     EXPECT_EQ(t.lblLateralAvancar->text(), "Retornar");
-    EXPECT_NE(t.lblTotal->text(), "0,00");
-    EXPECT_EQ(t.lblTotal->text(), t.lblSubTotal->text());
+    // Two items: 2 x 11,25 + 3 x 12,25.
+    EXPECT_EQ(t.lblSubTotal->text(), "59,25");
+    EXPECT_EQ(t.lblTotal->text(), "59,25");
+    EXPECT_EQ(t.lblDesconto->text(), "0,00");
+    EXPECT_FALSE(t.fRegistroNotaFiscal->rtgEmitirNF->isEnabled());
     QApplication::processEvents();
     EXPECT_EQ(Problemas(t.AreaEdicao()), "");
     SalvarImagem(t, "tela_nota_fiscal_visualizar.png");
