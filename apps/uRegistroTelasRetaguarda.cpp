@@ -5,6 +5,7 @@
 #include "uAbaNotaFiscalRegistro.h"
 #include "uEmissaoFiscalRegistro.h"
 #include "uFrmCheque.h"
+#include "uFrmNotaFiscalCompleto.h"
 #include "uFrmDocumentoCompleto.h"
 #include "uFrmEmpresa.h"
 #include "uFrmRegistroCompleto.h"
@@ -58,6 +59,8 @@ void RegistrarTelasRetaguarda()
     InstalarAbaNotaFiscalRegistro();
     RegistrarTelasFiscais();
     RegistrarTelasImportacao();
+    // The invoice list ("Nota Fiscal" in the menu) and the invoice look-up of other screens.
+    RegistrarTelaNotaFiscal();
     InstalarOfertaCfopEntradaAba();   // the purchase import's entry CFOPs from the invoice set-up
     RegistrarTelasMDFe();
     RegistrarTelasArquivosFiscais();

@@ -924,7 +924,8 @@ SqlFragment fieldCondition(const FieldInfo& f, const std::string& value)
         c.values.emplace_back("$." + f.member);
         c.values.emplace_back(value);
     } else {
-        // Text: contains, with the LIKE wild cards of the value taken literally.
+        // Text: contains, with the LIKE wild cards of the value taken literally. A row without
+        // the member reads as empty text, so an empty search text matches every row.
         std::string pattern = "%";
         for (char ch : value) {
             if (ch == '%' || ch == '_' || ch == '\\')
@@ -932,7 +933,7 @@ SqlFragment fieldCondition(const FieldInfo& f, const std::string& value)
             pattern += ch;
         }
         pattern += '%';
-        c.sql = "json_extract(data, ?) LIKE ? ESCAPE '\\'";
+        c.sql = "coalesce(json_extract(data, ?), '') LIKE ? ESCAPE '\\'";
         c.values.emplace_back("$." + f.member);
         c.values.emplace_back(pattern);
     }

@@ -77,6 +77,16 @@ void TDmRegistroFiscal::DefinirPerguntarTexto(TPerguntarTexto p)
     pergunta() = std::move(p);
 }
 
+bool TDmRegistroFiscal::PerguntarTexto(const std::string& titulo, const std::string& texto, std::string& valor)
+{
+    TPerguntarTexto perguntar;
+    {
+        std::lock_guard g(travaGanchos());
+        perguntar = pergunta();
+    }
+    return perguntar && perguntar(titulo, texto, valor);
+}
+
 std::string TDmRegistroFiscal::PastaImpressao()
 {
     return (qv::paths::userProfileDir() / ".Brenvik" / "NFCe" / "Arquivos").string();

@@ -114,6 +114,8 @@ public:
     // Opens an existing file through the installed opener (nothing without one).
     static void AbrirArquivo(const std::string& arquivo);
     static void DefinirPerguntarTexto(TPerguntarTexto p);
+    // Asks a text through the installed hook (false without one or when cancelled).
+    static bool PerguntarTexto(const std::string& titulo, const std::string& pergunta, std::string& valor);
     // The maker's web address printed in the credit line (a setting with this default).
     static std::string EnderecoFabricante;
 

@@ -76,6 +76,10 @@ TEST_F(Records, FieldFiltersAndAliases)
     // LIKE wild cards typed by the user are plain characters.
     EXPECT_EQ(get("produto/descricao=" + enc("%")).text(), "\"Sem registros!\"");
     EXPECT_EQ(get("produto/descricao=" + enc("_")).text(), "\"Sem registros!\"");
+    // An empty search text (the list's first search) finds rows without the member too.
+    insert("produto", {{"descricao", "Sem unidade"}});
+    EXPECT_EQ(refs(get("produto/unidade=&order=unidade")).size(), 7u);
+    EXPECT_EQ(refs(get("produto/unidade=UN")).size(), 5u);
     // Status compares whole values: "Ativo" does not find "Inativo".
     insert("produto", {{"descricao", "Velho"}, {"status", "Inativo"}});
     EXPECT_EQ(refs(get("produto/status=ativo")).size(), 5u);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "uDmRegistroFiscal.h"
+#include "uFrmCancInutMotivoNF.h"
 #include "uFrmGerarRelatorio.h"
 #include "uFrmLogNFe.h"
 #include "uFuncoesApoioTela.h"
@@ -50,6 +51,7 @@ void InstalarOperacoesFiscais()
     DefinirAvisoCertificado(std::make_shared<TAvisoCertificadoFiscal>());
     DefinirEmailTesteFiscal(std::make_shared<TEmailTesteFiscalServidor>());
     DefinirEmailAnexoFiscal(std::make_shared<TEmailAnexoFiscalServidor>());
+    InstalarMotivoCancelamentoNF();
     TfrmGerarRelatorio::DefinirEnvioEmail([](const std::vector<std::string>& arquivos, const std::string& tipo) {
         TDmRegistroFiscal dm;
         dm.GerarEmailAnexo(arquivos, tipo);

@@ -1,0 +1,6 @@
+// One QApplication for every test of the invoice list and its dialogs (headless: offscreen platform).
+#include "uAmbienteQtTeste.h"
+
+namespace {
+const auto* const registrado = ::testing::AddGlobalTestEnvironment(new AmbienteQtTeste("fiscal_operations_lista_tests"));
+} // namespace
