@@ -230,7 +230,9 @@ bool TDmBase::buscarSincrono(std::int32_t DmTabela, std::int32_t DefDBTabela, co
             detalhe.clear();
             erroCarga.clear();
             if (!r.Falhou) {
-                const std::string T = r.TextoJson();
+                // Classified on the body itself when it is JSON (its marks read the same as in the
+                // rewritten text, without parsing and writing a thousand rows once more); else empty.
+                const std::string_view T = r.TemJson() ? std::string_view(r.Corpo) : std::string_view();
                 TClasseLeitura classe = r.Status >= 500 ? TClasseLeitura::Falha : qv::resposta::ClassificarLeitura(T);
                 try {
                     qv::resposta::CarregarJsonEmTabela(classe == TClasseLeitura::Linhas ? std::string_view(r.Corpo)

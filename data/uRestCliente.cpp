@@ -127,7 +127,10 @@ std::string TRestResposta::TextoJson() const
 
 bool TRestResposta::TemJson() const
 {
-    return !qv::parseJsonOrDiscarded(Corpo).is_discarded();
+    // The same answer as a parse within the limits, without building the document.
+    const qv::JsonLimits limites;
+    if (Corpo.size() > limites.maxBytes || qv::jsonNestingDepth(Corpo, limites.maxDepth) > limites.maxDepth) return false;
+    return nlohmann::json::accept(Corpo.begin(), Corpo.end());
 }
 
 std::string TextoFalhaRede(int erroQt, bool tempoEsgotado, const std::string& detalhe)

@@ -202,9 +202,12 @@ std::int64_t RecordStore::nextRef(std::int32_t company, std::int32_t tableId)
 
 namespace {
 
-// The change log keeps "***" in place of every secret member that was set.
+// The change log keeps "***" in place of every secret member that was set. The image is the
+// record's own text: a table without secrets keeps it as it is, unparsed.
 std::string maskSecrets(const TableInfo& table, const std::string& image)
 {
+    if (!hasSecretMembers(table))
+        return image;
     nlohmann::json data = qv::parseJsonOrDiscarded(image);
     if (!data.is_object())
         return image;

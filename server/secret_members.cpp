@@ -38,6 +38,11 @@ bool isSecretMember(std::string_view table, std::string_view member)
     return s && s->count(qv::toLowerAscii(member)) > 0;
 }
 
+bool hasSecretMembers(const TableInfo& table)
+{
+    return secretsOf(table.name) != nullptr;
+}
+
 void removeSecretMembers(const TableInfo& table, nlohmann::json& row)
 {
     const auto* s = secretsOf(table.name);

@@ -16,6 +16,8 @@ namespace qv::server {
 
 // Whether the member (letter case ignored) of the table holds a secret.
 bool isSecretMember(std::string_view table, std::string_view member);
+// Whether the table has any secret member at all.
+bool hasSecretMembers(const TableInfo& table);
 // Removes the table's secret members from a row object.
 void removeSecretMembers(const TableInfo& table, nlohmann::json& row);
 // Puts "***" in place of every non-empty secret member of a row object.

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include <QMouseEvent>
+#include <QPainter>
+#include <QTextDocument>
 #include <QVariant>
 
 void Abort()
@@ -79,21 +81,58 @@ QString CorCss(QRgb argb)
         .arg(qRed(argb)).arg(qGreen(argb)).arg(qBlue(argb)).arg(qAlpha(argb));
 }
 
+void TLegendaComando::paintEvent(QPaintEvent* e)
+{
+    const bool rica = textFormat() == Qt::RichText || (textFormat() == Qt::AutoText && Qt::mightBeRichText(text()));
+    if (!styleSheet().isEmpty() || rica || !pixmap().isNull()) {
+        QLabel::paintEvent(e);
+        return;
+    }
+    QPainter p(this);
+    p.setFont(font());
+    p.setPen(isEnabled() ? QColor(Qt::white) : QColor(0xee, 0xee, 0xee));
+    const int m = margin();
+    p.drawText(contentsRect().adjusted(m, m, -m, -m), int(alignment()) | (wordWrap() ? Qt::TextWordWrap : 0), text());
+}
+
+TRetanguloComando::TRetanguloComando(QWidget* pai, QRgb cor) : QFrame(pai), cor_(cor) {}
+
+void TRetanguloComando::DefinirCor(QRgb cor)
+{
+    cor_ = cor;
+    update();
+}
+
+void TRetanguloComando::DefinirRaio(int raio)
+{
+    raio_ = raio;
+    update();
+}
+
+void TRetanguloComando::paintEvent(QPaintEvent* e)
+{
+    if (!styleSheet().isEmpty()) {
+        QFrame::paintEvent(e);
+        return;
+    }
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(Qt::NoPen);
+    // a command that cannot run now looks so (grey), instead of inviting a click that does nothing
+    p.setBrush(isEnabled() ? QColor::fromRgba(cor_) : QColor(0x9e, 0x9e, 0x9e));
+    p.drawRoundedRect(QRectF(rect()), raio_, raio_);
+}
+
 TBotaoComando CriarBotaoComando(QWidget* pai, const QString& nomeRetangulo, const QString& nomeLabel,
                                 const QString& texto, QRgb cor)
 {
     TBotaoComando b;
-    b.rtg = new QFrame(pai);
+    b.rtg = new TRetanguloComando(pai, cor);
     b.rtg->setObjectName(nomeRetangulo);
-    // a command that cannot run now looks so (grey), instead of inviting a click that does nothing
-    b.rtg->setStyleSheet(QStringLiteral("QFrame#%1{background:%2;border-radius:4px;}"
-                                        "QFrame#%1:disabled{background:#9e9e9e;}")
-                             .arg(nomeRetangulo, CorCss(cor)));
     b.rtg->setMinimumHeight(32);
-    b.lbl = new TLabelClicavel(texto, b.rtg);
+    b.lbl = new TLegendaComando(texto, b.rtg);
     b.lbl->setObjectName(nomeLabel);
     b.lbl->setAlignment(Qt::AlignCenter);
-    b.lbl->setStyleSheet(QStringLiteral("QLabel{color:white;}QLabel:disabled{color:#eeeeee;}"));
     b.lbl->setGeometry(0, 0, 85, 32);
     AjustarBotaoComando(b.rtg, true);
     return b;

@@ -47,6 +47,36 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
 };
 
+// The caption of a command button: white, light grey while it cannot run, drawn without a style
+// sheet of its own (as the rectangle); a style sheet set on it later takes its look over.
+class TLegendaComando : public TLabelClicavel {
+    Q_OBJECT
+public:
+    using TLabelClicavel::TLabelClicavel;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+};
+
+// The rectangle of a command button: painted in its colour with rounded corners, grey while it
+// cannot run, without a style sheet of its own (a sheet per button made every screen slow to
+// open); a style sheet set on it later takes its look over.
+class TRetanguloComando : public QFrame {
+    Q_OBJECT
+public:
+    TRetanguloComando(QWidget* pai, QRgb cor);
+    QRgb Cor() const { return cor_; }
+    void DefinirCor(QRgb cor);
+    void DefinirRaio(int raio);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    QRgb cor_;
+    int raio_ = 4;
+};
+
 // A command button: rectangle `btn<Nome>` holding label `lblbtn<Nome>` (names given whole).
 // Shown means width above 0 (a hidden command keeps its place with width 0).
 struct TBotaoComando {

@@ -4,9 +4,12 @@
 
 #include <QNetworkReply>
 
+#include <nlohmann/json.hpp>
+
 #include "uConfigG.h"
 #include "uDMBase.h"
 #include "uRespostaServidor.h"
+#include "json_limits.h"
 #include "uRestCliente.h"
 
 using namespace qv::resposta;
@@ -47,6 +50,38 @@ TEST(Classificacao, ReadAnswers)
     EXPECT_EQ(ClassificarLeitura("[]"), TClasseLeitura::Linhas);
     // "erro" inside a word is no error.
     EXPECT_EQ(ClassificarLeitura("\"Ferro e terror\""), TClasseLeitura::Linhas);
+}
+
+// A read is classified on the body itself when it holds JSON: the same class as on the body
+// rewritten as compact JSON, and no JSON (beyond the limits too) reads as empty.
+TEST(Classificacao, ReadOnTheBodyAsOnTheRewrittenText)
+{
+    const std::string fundo = std::string(70, '[') + std::string(70, ']');
+    const std::string casos[] = {"",
+                                 "  ",
+                                 "\"Sem registros!\"",
+                                 "  \"Sem registro(s)!\"\n",
+                                 "\"ErroSemMsg!\"",
+                                 "\"Erro: tabela desconhecida\"",
+                                 "\"Ferro e terror\"",
+                                 "\"\\u00e9rro de grafia\"",
+                                 "\"linha\\nerro\"",
+                                 "[ { \"descricao\" : \"Erro de grafia\" } ]",
+                                 "[]",
+                                 "null",
+                                 "{\"error\":\"recusado\"}",
+                                 "{",
+                                 "Erro puro",
+                                 "\"\xff\"",
+                                 fundo};
+    for (const std::string& corpo : casos) {
+        qv::rest::TRestResposta r;
+        r.Corpo = corpo;
+        const std::string reescrito = r.TextoJson();
+        EXPECT_EQ(r.TemJson(), !qv::parseJsonOrDiscarded(corpo).is_discarded()) << corpo;
+        const std::string_view lido = r.TemJson() ? std::string_view(r.Corpo) : std::string_view();
+        EXPECT_EQ(ClassificarLeitura(lido), ClassificarLeitura(reescrito)) << corpo;
+    }
 }
 
 TEST(Classificacao, WriteAnswersRefusedOnlyByErrorSignals)

@@ -143,7 +143,7 @@ TfrmLogin::TfrmLogin(QWidget* parent) : QWidget(parent, Qt::FramelessWindowHint)
     lvlbtnSair = sair.lbl;
     for (QFrame* b : {btnLogar, btnSair}) {
         b->setMinimumHeight(30);
-        b->setStyleSheet(b->styleSheet() + QStringLiteral(" QFrame { border-radius: 5px; }"));
+        static_cast<TRetanguloComando*>(b)->DefinirRaio(5);
         botoes->layout()->addWidget(b);
     }
     lc->addWidget(botoes);

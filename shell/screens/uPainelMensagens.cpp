@@ -17,11 +17,9 @@
 #include "uDmMensagem.h"
 #include "uDmUsuario.h"
 #include "uExibirMensagem.h"
-#include "uFrmMensagemAlertaFrame.h"
-#include "uFrmMensagemFrame.h"
-#include "uFrmMensagemTarefaFrame.h"
 #include "uFuncoesApoio.h"
 #include "uImagens.h"
+#include "uListaMensagens.h"
 
 namespace {
 
@@ -177,8 +175,9 @@ TPainelMensagens::TPainelMensagens(QWidget* janela, QWidget* cabecalho, TDmUsuar
     for (QComboBox* c : {cbxMensagemTarefaInserirUsuario, cbxMensagemInserirUsuario, cbxMensagemHistoricoFiltroUsuario,
                          cbxMensagemTarefaInserirRepeticao})
         c->installEventFilter(this);
-    lbMensagem->setStyleSheet(TMensagemFrameBase::EstiloLista());
-    lbHistorico->setStyleSheet(TMensagemFrameBase::EstiloLista());
+    // Both lists drawn item by item; a button's click closes (or switches) its record.
+    for (QListWidget* lista : {lbMensagem, lbHistorico})
+        new TDelegateMensagem(lista, [this](TClassMensagem& m, bool historico) { FecharMensagem(m, historico); });
     FMensagemListBox = lbMensagem;
     // The bell's sound: the per-user "som/sino.wav", played by the multimedia layer.
     TocarSom = [this](const std::string& arquivo) {
@@ -302,27 +301,9 @@ QString TPainelMensagens::nomeUsuario(std::int32_t ref) const
 
 void TPainelMensagens::adicionarItem(const TClassMensagem& m)
 {
-    auto* item = new QListWidgetItem(FMensagemListBox);
-    item->setFlags(Qt::ItemIsEnabled);
-    item->setData(Qt::UserRole, m.Referencia);
-    QWidget* frame = nullptr;
-    auto fechar = [this](TClassMensagem& msg, bool historico) { FecharMensagem(msg, historico); };
-    const std::string destino = nomeUsuario(m.Usuario_ref).toStdString(), criador = nomeUsuario(m.UsuarioCriador_ref).toStdString();
-    if (m.Tipo == "Alerta") {
-        auto* f = new TfrmMensagemAlertaFrame(FMensagemListBox);
-        f->Iniciar(FMensagemListBoxHistorico, m, fechar);
-        frame = f;
-    } else if (m.Tipo == "Mensagem") {
-        auto* f = new TfrmMensagemFrame(FMensagemListBox);
-        f->Iniciar(FMensagemListBoxHistorico, m, fechar, destino, criador);
-        frame = f;
-    } else {
-        auto* f = new TfrmMensagemTarefaFrame(FMensagemListBox);
-        f->Iniciar(FMensagemListBoxHistorico, m, fechar, destino, criador);
-        frame = f;
-    }
-    item->setSizeHint(frame->sizeHint());
-    FMensagemListBox->setItemWidget(item, frame);
+    FMensagemListBox->addItem(TDelegateMensagem::CriarItem(m, FMensagemListBoxHistorico,
+                                                           nomeUsuario(m.Usuario_ref).toStdString(),
+                                                           nomeUsuario(m.UsuarioCriador_ref).toStdString()));
 }
 
 void TPainelMensagens::mostrarContador(int n)
@@ -343,7 +324,8 @@ void TPainelMensagens::FuncaoSucessoBuscarMensagem()
     const std::int32_t eu = c ? c->RefUsuario : 0;
     int contagem = 0;
     bool adicionou = false;
-    std::set<int> lidas;
+    std::set<int> lidas, existentes;
+    for (int i = 0; i < lista->count(); ++i) existentes.insert(lista->item(i)->data(Qt::UserRole).toInt());
     lista->setUpdatesEnabled(false);
     qv::MemTable& t = DmMensagem->Tabela();
     if (t.active())
@@ -352,9 +334,7 @@ void TPainelMensagens::FuncaoSucessoBuscarMensagem()
             m.Referencia = static_cast<std::int32_t>(InteiroCampo(&t, "referencia"));
             if (m.Referencia < 1) continue;
             lidas.insert(m.Referencia);
-            bool existe = false;
-            for (int i = 0; i < lista->count() && !existe; ++i) existe = lista->item(i)->data(Qt::UserRole).toInt() == m.Referencia;
-            if (existe) {
+            if (existentes.count(m.Referencia)) {
                 ++contagem;
                 continue;
             }
@@ -371,6 +351,7 @@ void TPainelMensagens::FuncaoSucessoBuscarMensagem()
             }
             if (!TDmMensagem::Mostrar(m, eu, historico)) continue;
             adicionarItem(m);
+            existentes.insert(m.Referencia);
             ++contagem;
             adicionou = true;
         }

@@ -1,12 +1,14 @@
 // Messages, tasks and alerts: the records, the reads the panel sends against the stand-in, and the
 // rules of what is shown where.
+#include <QTest>
+
 #include <fstream>
 #include <list>
 #include <set>
 
 #include "message_routes.h"
 #include "uDmMensagem.h"
-#include "uFrmMensagemTarefaFrame.h"
+#include "uListaMensagens.h"
 #include "uPainelMensagens.h"
 #include "table_info.h"
 #include <nlohmann/json.hpp>
@@ -45,6 +47,71 @@ TEST(Mensagem, RegrasDeExibicaoEFechamento)
     EXPECT_EQ(TDmMensagem::FiltroLista(7, 3), "usuario=7&limitedataprogramacao=S&excluido=false&versaodb=3");
     EXPECT_EQ(TDmMensagem::FiltroHistorico(7, 9, true, false, true),
               "usuariocriador=7&usuariofiltro=9&alerta=S&tarefa=S&paginacaopaginaatual=1&paginacaonumeroregistros=100&");
+}
+
+// What each item's button says and shows, by kind, list and state.
+TEST(Mensagem, BotaoDoItem)
+{
+    struct Caso {
+        const char* tipo;
+        bool historico;
+        const char* repeticao;
+        const char* status;
+        const char* legenda;
+        const char* cor;
+        bool botao;
+    } casos[] = {
+        {"Alerta", false, "", "Ativo", "Fechar", "verde", true},
+        {"Alerta", true, "", "Ativo", "Fechar", "verde", false},
+        {"Mensagem", false, "", "Ativo", "Fechar", "verde", true},
+        {"Mensagem", true, "", "Ativo", "Fechar", "verde", false},
+        {"Tarefa", false, "Semanalmente", "Ativo", "Tarefa Executada", "verde", true},
+        {"Tarefa", true, "Sem Repetição", "Ativo", "Tarefa Executada", "verde", true},
+        {"Tarefa", true, "Semanalmente", "Ativo", "Desabilitar", "vermelho", true},
+        {"Tarefa", true, "Mensalmente", "Inativo", "Habilitar", "laranja", true},
+        {"Tarefa", true, "", "Excluido", "Tarefa Executada", "verde", false},
+    };
+    for (const Caso& c : casos) {
+        TClassMensagem m;
+        m.Tipo = c.tipo;
+        m.UsuarioCriador_ref = 3;
+        m.Usuario_ref = 7;
+        m.Tarefa = "contar o caixa";
+        m.Repeticao = c.repeticao;
+        m.Status = c.status;
+        const TItemMensagem it = DescreverMensagem(m, c.historico, "Caixa", "Gerente");
+        const std::string onde = std::string(c.tipo) + " " + c.repeticao + " " + c.status;
+        EXPECT_EQ(it.Titulo.toStdString(), c.tipo) << onde;
+        EXPECT_EQ(it.Legenda.toStdString(), c.legenda) << onde;
+        EXPECT_EQ(it.Cor.toStdString(), c.cor) << onde;
+        EXPECT_EQ(it.Botao, c.botao) << onde;
+        EXPECT_EQ(it.Texto.toStdString(), "contar o caixa");
+        EXPECT_EQ(it.Usuarios.toStdString(), std::string(c.tipo) == "Alerta" ? "" : "3:Gerente >> 7:Caixa") << onde;
+    }
+    // The item keeps the record it was made from (what the button's click sends).
+    TClassMensagem m;
+    m.Referencia = 42;
+    m.Tipo = "Tarefa";
+    m.DataCriacao = 46000.5;
+    m.DataProgramacao = 46001;
+    m.UsuarioCriador_ref = 3;
+    m.Usuario_ref = 7;
+    m.Tarefa = "conferir validade";
+    m.Repeticao = "Semanalmente";
+    m.Status = "Inativo";
+    QListWidget lista;
+    lista.addItem(TDelegateMensagem::CriarItem(m, true, "Caixa", "Gerente"));
+    TClassMensagem lido;
+    TDelegateMensagem::Registro(lista.model()->index(0, 0), lido);
+    EXPECT_EQ(lido.Referencia, 42);
+    EXPECT_EQ(lido.Tipo, "Tarefa");
+    EXPECT_EQ(lido.DataCriacao, 46000.5);
+    EXPECT_EQ(lido.DataProgramacao, 46001);
+    EXPECT_EQ(lido.UsuarioCriador_ref, 3);
+    EXPECT_EQ(lido.Usuario_ref, 7);
+    EXPECT_EQ(lido.Tarefa, "conferir validade");
+    EXPECT_EQ(lido.Repeticao, "Semanalmente");
+    EXPECT_EQ(lido.Status, "Inativo");
 }
 
 class MensagemServidor : public JanelaTeste {
@@ -165,14 +232,25 @@ TEST_F(MensagemServidor, PainelDaJanelaPrincipal)
     servidor->records().update(outro, *tabela, msg, {{"status", "Excluido"}});
     sondar();
     ASSERT_EQ(p->lbMensagem->count(), 1);
-    auto* alerta = qobject_cast<TMensagemFrameBase*>(p->lbMensagem->itemWidget(p->lbMensagem->item(0)));
-    ASSERT_NE(alerta, nullptr);
+    // The item's button, clicked with the mouse where it is drawn (the panel open).
+    p->btnMensagemClick();
+    QApplication::processEvents();
+    auto clicarBotao = [](QListWidget* lista, int linha) {
+        auto* d = qobject_cast<TDelegateMensagem*>(lista->itemDelegate());
+        if (!d) return false;
+        const QModelIndex idx = lista->model()->index(linha, 0);
+        const QRect b = d->RetanguloBotao(lista->visualRect(idx), idx);
+        if (b.isEmpty() || !lista->viewport()->rect().contains(b.center())) return false;
+        QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, b.center());
+        return true;
+    };
+    EXPECT_EQ(TDelegateMensagem::Item(p->lbMensagem->model()->index(0, 0)).Legenda.toStdString(), "Fechar");
     // A dismissal while a poll runs does nothing; otherwise the alert is closed on the server.
     p->TimerMensagem->stop();
-    alerta->btnFecharClick();
+    ASSERT_TRUE(clicarBotao(p->lbMensagem, 0));
     EXPECT_EQ(p->lbMensagem->count(), 1);
     p->TimerMensagem->start();
-    alerta->btnFecharClick();
+    ASSERT_TRUE(clicarBotao(p->lbMensagem, 0));
     EXPECT_EQ(p->lbMensagem->count(), 0) << mensagens();
     EXPECT_TRUE(p->lblCilMensagem->isHidden());
     EXPECT_TRUE(p->TimerMensagem->isActive());
@@ -190,12 +268,12 @@ TEST_F(MensagemServidor, PainelDaJanelaPrincipal)
     }
     sondar();
     EXPECT_EQ(p->lbMensagem->count(), 0);
-    p->btnMensagemClick();
     p->AbrirHistorico();
     ASSERT_TRUE(EsperarAte([&] { return p->lbHistorico->count() > 0; }, 30000)) << mensagens();
-    auto* tarefa = qobject_cast<TfrmMensagemTarefaFrame*>(p->lbHistorico->itemWidget(p->lbHistorico->item(0)));
-    ASSERT_NE(tarefa, nullptr);
-    EXPECT_EQ(tarefa->lblFechar->text().toStdString(), "Habilitar");
+    const TItemMensagem tarefa = TDelegateMensagem::Item(p->lbHistorico->model()->index(0, 0));
+    EXPECT_EQ(tarefa.Titulo.toStdString(), "Tarefa");
+    EXPECT_EQ(tarefa.Legenda.toStdString(), "Habilitar");
+    EXPECT_TRUE(tarefa.Botao);
     QApplication::processEvents();
     const std::filesystem::path pasta = QUORVEL_ARTIFACTS;
     std::error_code ec;
