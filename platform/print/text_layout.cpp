@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 
 namespace qv::print {
 
@@ -74,7 +75,56 @@ double textWidth(const std::string& utf8, const Font& font)
 
 double fontHeight(const Font& font) { return scaled(font).height(); }
 
+namespace {
+
+TextLayout layoutSemMemoria(const std::string& utf8, const TextStyle& style, double width);
+
+// Layouts already made: a report lays the same texts out many times (a band is measured when the
+// report is prepared and laid out again when it is drawn; item rows repeat units, codes and
+// amounts), and shaping text is most of a printout's time. The layout is a function of the text,
+// the font, the wrapping, the spacing and the width only. Bounded: emptied when full.
+struct MemoriaLayouts {
+    std::mutex mutex;
+    std::unordered_map<std::string, TextLayout> layouts;
+};
+
+constexpr std::size_t kMaxLayoutsGuardados = 20000;
+
+std::string chaveLayout(const std::string& utf8, const TextStyle& style, double width)
+{
+    const Font& f = style.font;
+    std::string k;
+    k.reserve(utf8.size() + f.family.size() + 48);
+    k += f.family;
+    k += '\x1f';
+    const double numeros[] = {f.size, style.lineSpacing, style.wrap ? width : -1.0};
+    k.append(reinterpret_cast<const char*>(numeros), sizeof numeros);
+    k += char('0' + (int(f.bold) | int(f.italic) << 1 | int(f.underline) << 2 | int(f.strikeOut) << 3 | int(style.wrap) << 4));
+    k += utf8;
+    return k;
+}
+
+} // namespace
+
 TextLayout layoutText(const std::string& utf8, const TextStyle& style, double width)
+{
+    static MemoriaLayouts memoria;
+    std::string chave = chaveLayout(utf8, style, width);
+    {
+        std::lock_guard lock(memoria.mutex);
+        auto it = memoria.layouts.find(chave);
+        if (it != memoria.layouts.end()) return it->second;
+    }
+    TextLayout feito = layoutSemMemoria(utf8, style, width);
+    std::lock_guard lock(memoria.mutex);
+    if (memoria.layouts.size() >= kMaxLayoutsGuardados) memoria.layouts.clear();
+    memoria.layouts.emplace(std::move(chave), feito);
+    return feito;
+}
+
+namespace {
+
+TextLayout layoutSemMemoria(const std::string& utf8, const TextStyle& style, double width)
 {
     const Scaled m = scaled(style.font);
     const Scaled* fm = &m;
@@ -129,6 +179,8 @@ TextLayout layoutText(const std::string& utf8, const TextStyle& style, double wi
     }
     return out;
 }
+
+} // namespace
 
 double wrappedHeight(const std::string& utf8, const TextStyle& style, double width)
 {
