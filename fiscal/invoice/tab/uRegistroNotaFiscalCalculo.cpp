@@ -130,8 +130,15 @@ TNotaFiscalClass& TRegistroNotaFiscal::MontarNotaFiscalCalculo(bool calcular)
     MemTable& itens = TabelaItens();
     std::int32_t contador = 0;
     if (itens.active()) {
+        // The items' products in row order, read from the server a block at a time.
+        std::vector<std::int64_t> produtos;
+        for (itens.first(); !itens.eof(); itens.next())
+            if (const std::int64_t p = Inteiro(&itens, "Produto_Ref"); p > 0) produtos.push_back(p);
+        bool emBlocos = true;
         for (itens.first(); !itens.eof(); itens.next()) {
             if (Inteiro(&itens, "Produto_Ref") <= 0) continue;
+            // A block read that failed is not tried again in this pass.
+            if (emBlocos) emBlocos = LerProdutosAdiante(produtos, static_cast<std::size_t>(contador));
             ++contador;
             if (Inteiro(&itens, "Referencia") == 0) GravarInteiro(itens, "Referencia", contador);
             MontarItensNotaFiscalCalculo(calcular, static_cast<std::int32_t>(Inteiro(&itens, "Referencia")), indice);
