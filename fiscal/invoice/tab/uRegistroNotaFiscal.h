@@ -29,6 +29,9 @@
 #include "uEstadoAbaNotaFiscal.h"
 #include "uHostNotaFiscal.h"
 
+namespace aba_nf {
+class TPosicoesColunas;
+}
 class TDmBase;
 class TDmRegistroCompleto;
 class TDmTributacao;
@@ -177,7 +180,9 @@ public:
 
     // ---- the calculation note
     TNotaFiscalClass& MontarNotaFiscalCalculo(bool calcular);
-    void MontarItensNotaFiscalCalculo(bool calcular, std::int32_t referencia, std::map<std::int32_t, std::size_t>& indice);
+    // `colunas`: the positions of the items table (TabelaItens()), on the item's row.
+    void MontarItensNotaFiscalCalculo(bool calcular, std::int32_t referencia, std::map<std::int32_t, std::size_t>& indice,
+                                      const aba_nf::TPosicoesColunas& colunas);
 
 private:
     qv::MemTable& tabelaMinhaEmpresa();
