@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 
 #include "currency.h"
 #include "mem_table.h"
@@ -30,10 +31,42 @@ inline qv::Value Valor(const qv::MemTable* t, const std::string& coluna)
     return i < 0 ? qv::Value() : t->value(i);
 }
 
-inline std::string Texto(const qv::MemTable* t, const std::string& coluna) { return Valor(t, coluna).asString(); }
+// A table's column positions by name, each name looked up once: for loops that read many columns
+// of every row. The table's columns must not change while it is in use.
+class TPosicoesColunas {
+public:
+    explicit TPosicoesColunas(const qv::MemTable* t) : t_(t) {}
+    const qv::MemTable* Tabela() const { return t_; }
+    int Posicao(const std::string& coluna) const
+    {
+        const auto [it, novo] = posicoes_.try_emplace(coluna, -1);
+        if (novo) it->second = t_->fieldIndex(coluna);
+        return it->second;
+    }
+
+private:
+    const qv::MemTable* t_;
+    mutable std::unordered_map<std::string, int> posicoes_;
+};
+
+// The same as Valor on the table, through its known positions.
+inline qv::Value Valor(const TPosicoesColunas& c, const std::string& coluna)
+{
+    if (!TemLinha(c.Tabela())) return {};
+    const int i = c.Posicao(coluna);
+    return i < 0 ? qv::Value() : c.Tabela()->value(i);
+}
+
+// Readers of a table (`const qv::MemTable*`) or of its known positions (`TPosicoesColunas`).
+template <class T>
+std::string Texto(const T& t, const std::string& coluna)
+{
+    return Valor(t, coluna).asString();
+}
 
 // Numbers: null, missing and unreadable texts read 0.
-inline double Numero(const qv::MemTable* t, const std::string& coluna)
+template <class T>
+double Numero(const T& t, const std::string& coluna)
 {
     try {
         return Valor(t, coluna).asDouble();
@@ -41,7 +74,8 @@ inline double Numero(const qv::MemTable* t, const std::string& coluna)
         return 0.0;
     }
 }
-inline Currency Moeda(const qv::MemTable* t, const std::string& coluna)
+template <class T>
+Currency Moeda(const T& t, const std::string& coluna)
 {
     try {
         return Valor(t, coluna).asCurrency();
@@ -49,7 +83,8 @@ inline Currency Moeda(const qv::MemTable* t, const std::string& coluna)
         return Currency();
     }
 }
-inline std::int64_t Inteiro(const qv::MemTable* t, const std::string& coluna)
+template <class T>
+std::int64_t Inteiro(const T& t, const std::string& coluna)
 {
     try {
         const qv::Value v = Valor(t, coluna);

@@ -2,6 +2,7 @@
 // tax registrations.
 #include "uRegistroNotaFiscal.h"
 
+#include <set>
 #include <stdexcept>
 
 #include "uCamposAba.h"
@@ -300,6 +301,25 @@ void TRegistroNotaFiscal::PosicionarProduto(const std::string& referencia)
     const MemTable* p = TabelaProduto();
     if (!p || !p->active() || p->isEmpty())
         throw Erro("Produto " + referencia + " nao encontrado na tabela local de produtos");
+}
+
+bool TRegistroNotaFiscal::LerProdutosAdiante(const std::vector<std::int64_t>& refs, std::size_t desde)
+{
+    constexpr std::size_t kProdutosPorLeitura = 50;   // keeps the request within the server's limits
+    if (baseLocal_ || desde >= refs.size()) return false;
+    MemTable& t = *dmProduto_->RTabela(1, TDmProduto::kTabelaProduto, true);
+    if (t.active() && !t.isEmpty() && t.locate("Referencia", Value::integer(refs[desde]))) return true;
+    std::set<std::int64_t> bloco;
+    std::string condicao;
+    for (std::size_t i = desde; i < refs.size() && bloco.size() < kProdutosPorLeitura; ++i)
+        if (refs[i] > 0 && bloco.insert(refs[i]).second)
+            condicao += (condicao.empty() ? "referencia=" : " or referencia=") + std::to_string(refs[i]);
+    if (bloco.size() < 2) return true;   // a single product is read by PosicionarProduto itself
+    // The range first: the server tests the list only on the rows within it.
+    condicao = "referencia between " + std::to_string(*bloco.begin()) + " and " + std::to_string(*bloco.rbegin()) +
+               " and (" + condicao + ")";
+    LerIgnorandoFalha([&] { dmProduto_->Buscar("filtroavancado=" + condicao + "&NaoApresentaMensagemErro=S"); });
+    return t.active() && !t.isEmpty() && t.locate("Referencia", Value::integer(refs[desde]));
 }
 
 void TRegistroNotaFiscal::PosicionarTributacao(const std::string& referencia, const std::string& uf)

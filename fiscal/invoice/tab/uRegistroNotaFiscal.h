@@ -29,6 +29,9 @@
 #include "uEstadoAbaNotaFiscal.h"
 #include "uHostNotaFiscal.h"
 
+namespace aba_nf {
+class TPosicoesColunas;
+}
 class TDmBase;
 class TDmRegistroCompleto;
 class TDmTributacao;
@@ -96,6 +99,11 @@ public:
     // and the column, else the rule row's. Throws "Campo de tributacao <F> nao encontrado para a UF <UF>".
     qv::Value CampoTributacao(const std::string& campo);
     void PosicionarProduto(const std::string& referencia);
+    // Server: the products of `refs` from `desde` on (up to a block of distinct ones) in one read,
+    // unless the table already holds the first; PosicionarProduto then finds them without a read
+    // each, and still reads alone a product the block missed. False when blocks are of no use in
+    // this pass: the mirrors, or a block read after which the table lacks the first product.
+    bool LerProdutosAdiante(const std::vector<std::int64_t>& refs, std::size_t desde);
     void PosicionarTributacao(const std::string& referencia, const std::string& uf);
     void PosicionarTributacaoItem(const std::string& referencia, const std::string& uf);
     bool LocalizarTributacaoItem(qv::MemTable& tabela, const std::string& referencia, const std::string& uf);
@@ -172,7 +180,9 @@ public:
 
     // ---- the calculation note
     TNotaFiscalClass& MontarNotaFiscalCalculo(bool calcular);
-    void MontarItensNotaFiscalCalculo(bool calcular, std::int32_t referencia, std::map<std::int32_t, std::size_t>& indice);
+    // `colunas`: the positions of the items table (TabelaItens()), on the item's row.
+    void MontarItensNotaFiscalCalculo(bool calcular, std::int32_t referencia, std::map<std::int32_t, std::size_t>& indice,
+                                      const aba_nf::TPosicoesColunas& colunas);
 
 private:
     qv::MemTable& tabelaMinhaEmpresa();

@@ -130,11 +130,19 @@ TNotaFiscalClass& TRegistroNotaFiscal::MontarNotaFiscalCalculo(bool calcular)
     MemTable& itens = TabelaItens();
     std::int32_t contador = 0;
     if (itens.active()) {
+        // The items' products in row order, read from the server a block at a time.
+        std::vector<std::int64_t> produtos;
+        for (itens.first(); !itens.eof(); itens.next())
+            if (const std::int64_t p = Inteiro(&itens, "Produto_Ref"); p > 0) produtos.push_back(p);
+        bool emBlocos = true;
+        const TPosicoesColunas colunas(&itens);
         for (itens.first(); !itens.eof(); itens.next()) {
             if (Inteiro(&itens, "Produto_Ref") <= 0) continue;
+            // A block read that failed is not tried again in this pass.
+            if (emBlocos) emBlocos = LerProdutosAdiante(produtos, static_cast<std::size_t>(contador));
             ++contador;
             if (Inteiro(&itens, "Referencia") == 0) GravarInteiro(itens, "Referencia", contador);
-            MontarItensNotaFiscalCalculo(calcular, static_cast<std::int32_t>(Inteiro(&itens, "Referencia")), indice);
+            MontarItensNotaFiscalCalculo(calcular, static_cast<std::int32_t>(Inteiro(&itens, "Referencia")), indice, colunas);
             GravarInteiro(itens, "ItemSequencial", contador);
             Postar(itens);
         }
@@ -214,90 +222,91 @@ TNotaFiscalClass& TRegistroNotaFiscal::MontarNotaFiscalCalculo(bool calcular)
 }
 
 void TRegistroNotaFiscal::MontarItensNotaFiscalCalculo(bool calcular, std::int32_t referencia,
-                                                       std::map<std::int32_t, std::size_t>& indice)
+                                                       std::map<std::int32_t, std::size_t>& indice,
+                                                       const TPosicoesColunas& colunas)
 {
     TNotaFiscalClass& nota = ObjNotaFiscalCalculoImposto;
-    MemTable& r = TabelaItens();
+    const TPosicoesColunas& r = colunas;
     const auto achado = referencia >= 1 ? indice.find(referencia) : indice.end();
     TItensNotaFiscalClass novo;
     TItensNotaFiscalClass& it = achado != indice.end() ? nota.Itens[achado->second] : novo;
 
-    PosicionarProduto(std::to_string(Inteiro(&r, "Produto_Ref")));
+    PosicionarProduto(std::to_string(Inteiro(r, "Produto_Ref")));
     const MemTable* produto = TabelaProduto();
 
-    it.Referencia = static_cast<std::int32_t>(Inteiro(&r, "referencia"));
-    it.Produto = Texto(&r, "Produto_Ref");
-    it.Descricao = Texto(&r, "Produto_Desc");
-    it.Unidade = !Aparar(Texto(&r, "Unidade")).empty() ? Texto(&r, "Unidade") : Texto(produto, "Unidade");
-    it.Quantidade = Numero(&r, "Quantidade");
-    it.Valor_Unitario = Numero(&r, "ValorUnitario");
-    it.Desconto = (Moeda(&r, "Desconto") + Moeda(&r, "DescontoItem")).toDouble();
-    it.NCM = Texto(&r, "Ncm");
-    it.CST = Texto(&r, "Cst_Icms");
-    it.ICMS = Numero(&r, "Icms");
-    it.CST_IPI = Texto(&r, "Cst_Ipi");
-    it.IPI = Texto(&r, "Ipi");
-    it.CEST = Texto(&r, "Cest");
-    it.MVA = Numero(&r, "Mva");
-    it.ICMS_ST = Numero(&r, "Icms_St");
-    it.Valor_Base_ICMS_ST_Pauta = Numero(&r, "Base_St_Pauta");
-    it.PrecoSugerido = Numero(&r, "PrecoSugerido");
-    it.Valor_ICMS_ST_Pauta = Numero(&r, "Valor_St_Pauta");
-    it.CST_PIS = Texto(&r, "Cst_Pis");
-    it.Valor_Base_PIS_COFINS = Numero(&r, "Valor_Base_PIS_COFINS");
-    it.PIS = Numero(&r, "Pis");
-    it.CST_COFINS = Texto(&r, "Cst_Cofins");
-    it.COFINS = Numero(&r, "Cofins");
-    it.Rateamento_Seguro = Numero(&r, "Rateio_Seguro");
-    it.Rateamento_Frete = Numero(&r, "Rateio_Frete");
-    it.Rateamento_Despesas_Acessorias = Numero(&r, "Rateio_Despesa");
-    it.FCP = Numero(&r, "Fcp");
-    it.FCP_ST = Numero(&r, "Fcp_St");
-    it.Valor_Base_ICMS_ST_Obs = Numero(&r, "bC_ST_Ret");
-    it.ICMS_ST_Obs = Numero(&r, "iCMS_ST_Ret");
-    it.ICMS_Obs = Numero(&r, "iCMS_Substituto");
-    it.Aliquota_ICMS_ST_Obs = Numero(&r, "aliq_ST_Ret");
-    it.Valor_Base_FCP_ST_Obs = Numero(&r, "bC_FCP_ST_Ret");
-    it.Aliq_FCP_ST_Obs = Numero(&r, "aliq_FCP_ST_Ret");
-    it.FCP_ST_Obs = Numero(&r, "fCP_ST_Ret");
-    it.ICMS_Efetivo = Numero(&r, "ICMS_Efetivo");
-    it.Reducao_Base = Numero(&r, "ReducaoBase");
-    it.Reducao_Base_ST = Numero(&r, "ReducaoBaseST");
-    it.EAN_NFe = Texto(&r, "Ean");
-    it.EAN_Trib_NFe = !Aparar(Texto(&r, "Ean_Tributado")).empty() ? Texto(&r, "Ean_Tributado") : Texto(&r, "Ean");
-    it.Codigo_ANP = Texto(&r, "codigo_ANP");
-    it.Percentual_GLP_Petroleo = Numero(&r, "percentual_GLP_Petroleo");
-    it.Percentual_GLP_GN_Nacional = Numero(&r, "percentual_GLP_GN_Nacional");
-    it.Percentual_GLP_GN_Importado = Numero(&r, "percentual_GLP_GN_Importado");
-    it.Valor_KG_GLP = Numero(&r, "valor_KG_GLP");
-    if (Numero(&r, "aliqAproveitamento") > 0) nota.Aliquota_Aproveitamento_Simples = Numero(&r, "aliqAproveitamento");
-    it.Beneficio_Fiscal = Texto(&r, "CBenef");
-    it.Diferimento_ICMS = Numero(&r, "Diferimento");
-    it.ISS = Numero(&r, "ISS");
-    it.INSS = Numero(&r, "INSS");
-    it.IR = Numero(&r, "IR");
-    it.CSLL = Numero(&r, "CSLL");
-    it.ValorUnit_IBS_MonoRet = Numero(&r, "ValorUnit_IBS_MonoRet");
-    it.ValorUnit_CBS_MonoRet = Numero(&r, "ValorUnit_CBS_MonoRet");
-    it.ClassTrib = Texto(&r, "ClassTrib");
-    it.Quantidade_MonoRet = Moeda(&r, "Quantidade_MonoRet");
-    it.Valor_IBS_MonoRet = Moeda(&r, "Valor_IBS_MonoRet");
-    it.Valor_CBS_MonoRet = Moeda(&r, "Valor_CBS_MonoRet");
-    it.AliquotaIBS_Estado = Moeda(&r, "AliquotaIBS_Estado");
-    it.ReducaoBaseIBS_Estado = Moeda(&r, "ReducaoBaseIBS_Estado");
-    it.DiferimentoIBS_Estado = Moeda(&r, "DiferimentoIBS_Estado");
-    it.AliquotaIBS_Municipio = Moeda(&r, "AliquotaIBS_Municipio");
-    it.ReducaoBaseIBS_Municipio = Moeda(&r, "ReducaoBaseIBS_Municipio");
-    it.DiferimentoIBS_Municipio = Moeda(&r, "DiferimentoIBS_Municipio");
-    it.Aliquota_CBS = Moeda(&r, "Aliquota_CBS");
-    it.ReducaoBase_CBS = Moeda(&r, "ReducaoBase_CBS");
-    it.Diferimento_CBS = Moeda(&r, "Diferimento_CBS");
-    it.Cst_IS = Texto(&r, "Cst_IS");
-    it.Aliquota_IS = Moeda(&r, "Aliquota_IS");
-    it.cIndOp = Texto(&r, "cIndOp");
+    it.Referencia = static_cast<std::int32_t>(Inteiro(r, "referencia"));
+    it.Produto = Texto(r, "Produto_Ref");
+    it.Descricao = Texto(r, "Produto_Desc");
+    it.Unidade = !Aparar(Texto(r, "Unidade")).empty() ? Texto(r, "Unidade") : Texto(produto, "Unidade");
+    it.Quantidade = Numero(r, "Quantidade");
+    it.Valor_Unitario = Numero(r, "ValorUnitario");
+    it.Desconto = (Moeda(r, "Desconto") + Moeda(r, "DescontoItem")).toDouble();
+    it.NCM = Texto(r, "Ncm");
+    it.CST = Texto(r, "Cst_Icms");
+    it.ICMS = Numero(r, "Icms");
+    it.CST_IPI = Texto(r, "Cst_Ipi");
+    it.IPI = Texto(r, "Ipi");
+    it.CEST = Texto(r, "Cest");
+    it.MVA = Numero(r, "Mva");
+    it.ICMS_ST = Numero(r, "Icms_St");
+    it.Valor_Base_ICMS_ST_Pauta = Numero(r, "Base_St_Pauta");
+    it.PrecoSugerido = Numero(r, "PrecoSugerido");
+    it.Valor_ICMS_ST_Pauta = Numero(r, "Valor_St_Pauta");
+    it.CST_PIS = Texto(r, "Cst_Pis");
+    it.Valor_Base_PIS_COFINS = Numero(r, "Valor_Base_PIS_COFINS");
+    it.PIS = Numero(r, "Pis");
+    it.CST_COFINS = Texto(r, "Cst_Cofins");
+    it.COFINS = Numero(r, "Cofins");
+    it.Rateamento_Seguro = Numero(r, "Rateio_Seguro");
+    it.Rateamento_Frete = Numero(r, "Rateio_Frete");
+    it.Rateamento_Despesas_Acessorias = Numero(r, "Rateio_Despesa");
+    it.FCP = Numero(r, "Fcp");
+    it.FCP_ST = Numero(r, "Fcp_St");
+    it.Valor_Base_ICMS_ST_Obs = Numero(r, "bC_ST_Ret");
+    it.ICMS_ST_Obs = Numero(r, "iCMS_ST_Ret");
+    it.ICMS_Obs = Numero(r, "iCMS_Substituto");
+    it.Aliquota_ICMS_ST_Obs = Numero(r, "aliq_ST_Ret");
+    it.Valor_Base_FCP_ST_Obs = Numero(r, "bC_FCP_ST_Ret");
+    it.Aliq_FCP_ST_Obs = Numero(r, "aliq_FCP_ST_Ret");
+    it.FCP_ST_Obs = Numero(r, "fCP_ST_Ret");
+    it.ICMS_Efetivo = Numero(r, "ICMS_Efetivo");
+    it.Reducao_Base = Numero(r, "ReducaoBase");
+    it.Reducao_Base_ST = Numero(r, "ReducaoBaseST");
+    it.EAN_NFe = Texto(r, "Ean");
+    it.EAN_Trib_NFe = !Aparar(Texto(r, "Ean_Tributado")).empty() ? Texto(r, "Ean_Tributado") : Texto(r, "Ean");
+    it.Codigo_ANP = Texto(r, "codigo_ANP");
+    it.Percentual_GLP_Petroleo = Numero(r, "percentual_GLP_Petroleo");
+    it.Percentual_GLP_GN_Nacional = Numero(r, "percentual_GLP_GN_Nacional");
+    it.Percentual_GLP_GN_Importado = Numero(r, "percentual_GLP_GN_Importado");
+    it.Valor_KG_GLP = Numero(r, "valor_KG_GLP");
+    if (Numero(r, "aliqAproveitamento") > 0) nota.Aliquota_Aproveitamento_Simples = Numero(r, "aliqAproveitamento");
+    it.Beneficio_Fiscal = Texto(r, "CBenef");
+    it.Diferimento_ICMS = Numero(r, "Diferimento");
+    it.ISS = Numero(r, "ISS");
+    it.INSS = Numero(r, "INSS");
+    it.IR = Numero(r, "IR");
+    it.CSLL = Numero(r, "CSLL");
+    it.ValorUnit_IBS_MonoRet = Numero(r, "ValorUnit_IBS_MonoRet");
+    it.ValorUnit_CBS_MonoRet = Numero(r, "ValorUnit_CBS_MonoRet");
+    it.ClassTrib = Texto(r, "ClassTrib");
+    it.Quantidade_MonoRet = Moeda(r, "Quantidade_MonoRet");
+    it.Valor_IBS_MonoRet = Moeda(r, "Valor_IBS_MonoRet");
+    it.Valor_CBS_MonoRet = Moeda(r, "Valor_CBS_MonoRet");
+    it.AliquotaIBS_Estado = Moeda(r, "AliquotaIBS_Estado");
+    it.ReducaoBaseIBS_Estado = Moeda(r, "ReducaoBaseIBS_Estado");
+    it.DiferimentoIBS_Estado = Moeda(r, "DiferimentoIBS_Estado");
+    it.AliquotaIBS_Municipio = Moeda(r, "AliquotaIBS_Municipio");
+    it.ReducaoBaseIBS_Municipio = Moeda(r, "ReducaoBaseIBS_Municipio");
+    it.DiferimentoIBS_Municipio = Moeda(r, "DiferimentoIBS_Municipio");
+    it.Aliquota_CBS = Moeda(r, "Aliquota_CBS");
+    it.ReducaoBase_CBS = Moeda(r, "ReducaoBase_CBS");
+    it.Diferimento_CBS = Moeda(r, "Diferimento_CBS");
+    it.Cst_IS = Texto(r, "Cst_IS");
+    it.Aliquota_IS = Moeda(r, "Aliquota_IS");
+    it.cIndOp = Texto(r, "cIndOp");
 
     // 4. Operation: an exit CFOP taken on an entry note becomes its entry counterpart; x405 -> x403.
-    std::string op = Texto(&r, "Operacao");
+    std::string op = Texto(r, "Operacao");
     if (nota.Entrada_ou_Saida == "Entrada" && !op.empty()) {
         if (op[0] == '5') op[0] = '1';
         else if (op[0] == '6') op[0] = '2';
@@ -310,29 +319,29 @@ void TRegistroNotaFiscal::MontarItensNotaFiscalCalculo(bool calcular, std::int32
 
     // 5. Not computing: the stored results, and the note's totals summed as money.
     if (!calcular) {
-        it.Valor_Base_ICMS = Numero(&r, "BaseCalculo_Icms");
-        it.Valor_ICMS = Numero(&r, "Valor_Icms");
-        it.Valor_Base_IPI = Numero(&r, "BaseCalculo_Ipi");
-        it.Valor_IPI = Numero(&r, "Valor_Ipi");
-        it.Valor_Base_ICMS_ST = Numero(&r, "BaseCalculo_Icms_St");
-        it.Valor_ICMS_ST = Numero(&r, "Valor_Icms_St");
-        it.Valor_Base_FCP = Numero(&r, "BaseCalculo_Fcp");
-        it.Valor_FCP = Numero(&r, "Valor_Fcp");
-        it.Valor_Base_FCP_ST = Numero(&r, "BaseCalculo_Fcp_St");
-        it.Valor_FCP_ST = Numero(&r, "Valor_Fcp_St");
-        it.Valor_Base_ISS = Numero(&r, "Valor_Base_ISS");
-        it.Valor_ISS = Numero(&r, "Valor_ISS");
-        it.Valor_Base_INSS = Numero(&r, "Valor_Base_INSS");
-        it.Valor_INSS = Numero(&r, "Valor_INSS");
-        it.Valor_Base_IR = Numero(&r, "Valor_Base_IR");
-        it.Valor_IR = Numero(&r, "Valor_IR");
-        it.Valor_Base_CSLL = Numero(&r, "Valor_Base_CSLL");
-        it.Valor_CSLL = Numero(&r, "Valor_CSLL");
-        it.Valor_Base_IBS_CBS = Moeda(&r, "Valor_Base_IBS_CBS");
-        it.Valor_IBS_Estado = Moeda(&r, "Valor_IBS_Estado");
-        it.Valor_IBS_Municipio = Moeda(&r, "Valor_IBS_Municipio");
-        it.Valor_CBS = Moeda(&r, "Valor_CBS");
-        it.Valor_IS = Moeda(&r, "Valor_IS");
+        it.Valor_Base_ICMS = Numero(r, "BaseCalculo_Icms");
+        it.Valor_ICMS = Numero(r, "Valor_Icms");
+        it.Valor_Base_IPI = Numero(r, "BaseCalculo_Ipi");
+        it.Valor_IPI = Numero(r, "Valor_Ipi");
+        it.Valor_Base_ICMS_ST = Numero(r, "BaseCalculo_Icms_St");
+        it.Valor_ICMS_ST = Numero(r, "Valor_Icms_St");
+        it.Valor_Base_FCP = Numero(r, "BaseCalculo_Fcp");
+        it.Valor_FCP = Numero(r, "Valor_Fcp");
+        it.Valor_Base_FCP_ST = Numero(r, "BaseCalculo_Fcp_St");
+        it.Valor_FCP_ST = Numero(r, "Valor_Fcp_St");
+        it.Valor_Base_ISS = Numero(r, "Valor_Base_ISS");
+        it.Valor_ISS = Numero(r, "Valor_ISS");
+        it.Valor_Base_INSS = Numero(r, "Valor_Base_INSS");
+        it.Valor_INSS = Numero(r, "Valor_INSS");
+        it.Valor_Base_IR = Numero(r, "Valor_Base_IR");
+        it.Valor_IR = Numero(r, "Valor_IR");
+        it.Valor_Base_CSLL = Numero(r, "Valor_Base_CSLL");
+        it.Valor_CSLL = Numero(r, "Valor_CSLL");
+        it.Valor_Base_IBS_CBS = Moeda(r, "Valor_Base_IBS_CBS");
+        it.Valor_IBS_Estado = Moeda(r, "Valor_IBS_Estado");
+        it.Valor_IBS_Municipio = Moeda(r, "Valor_IBS_Municipio");
+        it.Valor_CBS = Moeda(r, "Valor_CBS");
+        it.Valor_IS = Moeda(r, "Valor_IS");
 
         nota.Valor_Total_Base_ICMS = SomaMoeda(nota.Valor_Total_Base_ICMS, it.Valor_Base_ICMS);
         nota.Valor_Total_ICMS = SomaMoeda(nota.Valor_Total_ICMS, it.Valor_ICMS);

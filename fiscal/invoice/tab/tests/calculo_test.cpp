@@ -350,3 +350,50 @@ TEST_F(CalculoTeste, TransportadoraDaAoNotaSeuPrimeiroVeiculo)
     ASSERT_NO_THROW(a.ConfigurarEmpresa(kCliente, static_cast<std::int32_t>(transp))) << Mensagens();
     EXPECT_EQ(NF("Veiculo_Ref"), std::to_string(v1));
 }
+
+TEST_F(CalculoTeste, NotaNaoCalculadaComMuitosProdutosLeCadaItemDoSeuProduto)
+{
+    // Many distinct products, each on two lines in a scattered order: every line takes the unit
+    // and the weight of its own product, however the products are read from the server.
+    constexpr int kProdutos = 130;
+    auto Unidade = [](int n) { return std::string("U").append(std::to_string(n)); };
+    std::vector<std::int64_t> refs;
+    for (int n = 0; n < kProdutos; ++n)
+        refs.push_back(Inserir("produto", {{"descricao", "Produto " + std::to_string(n)}, {"unidade", Unidade(n)},
+                                           {"ncm", "22021000"}, {"peso", (n + 1) / 100.0}, {"status", "Ativo"}}));
+    NovoRegistro("C", "IT", 100);
+    std::vector<int> ordem;
+    for (int k = 0; k < 2 * kProdutos; ++k) ordem.push_back((k * 7) % kProdutos);
+    qv::MemTable& i = Registro().TabelaItem();
+    double peso = 0, quantidade = 0;
+    for (int k = 0; k < static_cast<int>(ordem.size()); ++k) {
+        i.append();
+        i["Produto_Ref"].setAsInteger(refs[ordem[k]]);
+        i["Quantidade"].setAsFloat(k % 3 + 1);
+        i["ValorUnitario"].setAsFloat(1);
+        i.post();
+        peso += (k % 3 + 1) * ((ordem[k] + 1) / 100.0);
+        quantidade += k % 3 + 1;
+    }
+    TRegistroNotaFiscal& a = Aba();
+    a.ConfigurarNotaFiscal("C", "IT", "55", "");
+    Direcao("C", "IT");
+    const TNotaFiscalClass& nota = a.MontarNotaFiscalCalculo(false);
+    ASSERT_EQ(nota.Itens.size(), ordem.size());
+    for (std::size_t k = 0; k < ordem.size(); ++k)
+        EXPECT_EQ(nota.Itens[k].Unidade, Unidade(ordem[k])) << "linha " << k + 1;
+    EXPECT_DOUBLE_EQ(a.Estado.PesoTotal, peso);
+    EXPECT_DOUBLE_EQ(a.Estado.QuantidadeTotal, quantidade);
+
+    // A line whose product is not on the server still stops the note naming that product.
+    i.append();
+    i["Produto_Ref"].setAsInteger(987654);
+    i["Quantidade"].setAsFloat(1);
+    i.post();
+    i.append();
+    i["Produto_Ref"].setAsInteger(refs[0]);
+    i["Quantidade"].setAsFloat(1);
+    i.post();
+    a.ObjNotaFiscalCalculoImposto = TNotaFiscalClass();
+    EXPECT_EQ(Erro([&] { a.MontarNotaFiscalCalculo(false); }), "Produto 987654 nao encontrado na tabela local de produtos");
+}
