@@ -1,4 +1,5 @@
 #include "uFrmNotaFiscalCompleto.h"
+#include "uFrmExportarXML.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -958,4 +959,5 @@ void RegistrarTelaNotaFiscal()
 {
     TfrmPrincipal::DefinirTelaMenu(QStringLiteral("btnMenuNotaFiscal"), {ClasseTela<TfrmNotaFiscalCompleto>("uFrmNotaFiscalCompleto"), nullptr});
     RegistrarSeletorTabela("NotaFiscal", SelecionarNotaFiscal);
+    RegistrarExportarXML();
 }
