@@ -1,5 +1,6 @@
 #include "uFrmNotaFiscalCompleto.h"
 #include "uFrmExportarXML.h"
+#include "ufrmCheckListNfe.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -960,4 +961,5 @@ void RegistrarTelaNotaFiscal()
     TfrmPrincipal::DefinirTelaMenu(QStringLiteral("btnMenuNotaFiscal"), {ClasseTela<TfrmNotaFiscalCompleto>("uFrmNotaFiscalCompleto"), nullptr});
     RegistrarSeletorTabela("NotaFiscal", SelecionarNotaFiscal);
     RegistrarExportarXML();
+    RegistrarCheckListNfe();
 }

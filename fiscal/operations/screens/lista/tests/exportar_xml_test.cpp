@@ -260,6 +260,7 @@ TEST_F(ExportarXml, TheInvoiceListCommandOpensTheExport)
             achou = true;
             c.Acao(nullptr);
         }
+    RegistrarComandoTela("NotaFiscal", {QStringLiteral("Exportar XML"), {}});   // other tests expect it absent
     EXPECT_TRUE(achou);
     EXPECT_EQ(mostrado, 1);
     TfrmExportarXML::Mostrar() = [](TfrmExportarXML& f) { f.exec(); };
