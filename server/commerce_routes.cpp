@@ -595,6 +595,8 @@ void registerCommerceRoutes(Server& server)
     });
     server.addRoute("GET", "RegistroCentroCusto", readCostCentreShares);
     server.addRoute("GET", "RegistroNotaFiscal", readInvoices);
+    // The invoices of a period ("datai=...&dataf=...", optionally "modelo=").
+    server.addRoute("GET", "RegistroNotaFiscalReferencia", readInvoices);
     server.addRoute("DELETE", "RegistroNotaFiscal", deleteInvoice);
     server.addRoute("GET", "Orcamento", [](RequestContext& ctx) { return readHeads(ctx, requiredTable("Orcamento")); });
     server.addRoute("GET", "OrdemCompra", [](RequestContext& ctx) { return readHeads(ctx, requiredTable("OrdemCompra")); });

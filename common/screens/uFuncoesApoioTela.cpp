@@ -169,23 +169,8 @@ std::string TFuncoesApoioTela::ServicoCep() { return servicoCep(); }
 
 void TFuncoesApoioTela::DefinirTempoLimiteCep(std::chrono::milliseconds tempo) { tempoLimiteCep() = tempo; }
 
-std::vector<std::string> TFuncoesApoioTela::BuscaCEP(const std::string& Cep)
+TFuncoesApoioTela::TRespostaHttp TFuncoesApoioTela::ObterHttp(const QUrl& url, std::chrono::milliseconds limite)
 {
-    std::string digitos;
-    for (char c : Cep)
-        if (c >= '0' && c <= '9') digitos += c;
-    if (digitos.empty()) throw std::invalid_argument("CEP inválido: \"" + Cep + "\" não tem dígitos.");
-
-    QString base = QString::fromStdString(servicoCep()).trimmed();
-    if (!base.endsWith(QLatin1Char('/'))) base += QLatin1Char('/');
-    QUrl url(base + QLatin1String("web_cep.php"), QUrl::StrictMode);
-    if (!enderecoWeb(url))
-        throw std::runtime_error("Endereço do serviço de CEP inválido: \"" + servicoCep() + "\".");
-    QUrlQuery consulta;
-    consulta.addQueryItem(QStringLiteral("cep"), QString::fromStdString(digitos));
-    consulta.addQueryItem(QStringLiteral("formato"), QStringLiteral("json"));
-    url.setQuery(consulta);
-
     QNetworkRequest req(url);
     req.setHeader(QNetworkRequest::UserAgentHeader,
                   QStringLiteral("Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1; SV2"));
@@ -208,28 +193,48 @@ std::vector<std::string> TFuncoesApoioTela::BuscaCEP(const std::string& Cep)
         resposta->abort();
     });
     QObject::connect(resposta, &QNetworkReply::finished, &espera, &QEventLoop::quit);
-    relogio.start(tempoLimiteCep());
+    relogio.start(limite);
     // The look-up answers synchronously; the user's input waits for it.
     if (!resposta->isFinished()) espera.exec(QEventLoop::ExcludeUserInputEvents);
     relogio.stop();
 
-    const std::string prefixo = "Busca de CEP " + digitos + ": ";
-    if (esgotado) {
-        resposta->deleteLater();
-        throw std::runtime_error(prefixo + "o serviço não respondeu a tempo.");
-    }
-    const int status = resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QNetworkReply::NetworkError erroRede = resposta->error();
-    const std::string textoErro = resposta->errorString().toStdString();
-    const QByteArray corpo = resposta->readAll();
-    const QString tipo = resposta->header(QNetworkRequest::ContentTypeHeader).toString();
+    TRespostaHttp r;
+    r.Esgotado = esgotado;
+    r.Status = resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    r.ErroRede = resposta->error() != QNetworkReply::NoError;
+    r.TextoErro = resposta->errorString().toStdString();
+    r.Corpo = resposta->readAll();
+    r.Tipo = resposta->header(QNetworkRequest::ContentTypeHeader).toString();
     resposta->deleteLater();
-    if (status != 0 && (status < 200 || status > 299))
-        throw std::runtime_error(prefixo + "o serviço respondeu HTTP " + std::to_string(status) + ".");
-    if (erroRede != QNetworkReply::NoError) throw std::runtime_error(prefixo + textoErro);
-    if (status == 0) throw std::runtime_error(prefixo + "o serviço não deu uma resposta HTTP.");
+    return r;
+}
 
-    const QString texto = decodificar(corpo, tipo);
+std::vector<std::string> TFuncoesApoioTela::BuscaCEP(const std::string& Cep)
+{
+    std::string digitos;
+    for (char c : Cep)
+        if (c >= '0' && c <= '9') digitos += c;
+    if (digitos.empty()) throw std::invalid_argument("CEP inválido: \"" + Cep + "\" não tem dígitos.");
+
+    QString base = QString::fromStdString(servicoCep()).trimmed();
+    if (!base.endsWith(QLatin1Char('/'))) base += QLatin1Char('/');
+    QUrl url(base + QLatin1String("web_cep.php"), QUrl::StrictMode);
+    if (!enderecoWeb(url))
+        throw std::runtime_error("Endereço do serviço de CEP inválido: \"" + servicoCep() + "\".");
+    QUrlQuery consulta;
+    consulta.addQueryItem(QStringLiteral("cep"), QString::fromStdString(digitos));
+    consulta.addQueryItem(QStringLiteral("formato"), QStringLiteral("json"));
+    url.setQuery(consulta);
+
+    const TRespostaHttp r = ObterHttp(url, tempoLimiteCep());
+    const std::string prefixo = "Busca de CEP " + digitos + ": ";
+    if (r.Esgotado) throw std::runtime_error(prefixo + "o serviço não respondeu a tempo.");
+    if (r.Status != 0 && (r.Status < 200 || r.Status > 299))
+        throw std::runtime_error(prefixo + "o serviço respondeu HTTP " + std::to_string(r.Status) + ".");
+    if (r.ErroRede) throw std::runtime_error(prefixo + r.TextoErro);
+    if (r.Status == 0) throw std::runtime_error(prefixo + "o serviço não deu uma resposta HTTP.");
+
+    const QString texto = decodificar(r.Corpo, r.Tipo);
     QJsonParseError erroJson{};
     const QJsonDocument doc = QJsonDocument::fromJson(texto.toUtf8(), &erroJson);
     if (erroJson.error != QJsonParseError::NoError || !doc.isObject())

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QByteArray>
 #include <QUrl>
 #include <QWidget>
 
@@ -74,6 +75,19 @@ public:
     // The opener; the default is QDesktopServices::openUrl. Tests set one that records the address.
     using TAbridorUrl = std::function<bool(const QUrl&)>;
     static void DefinirAbridorUrl(TAbridorUrl abridor);   // empty: the default
+
+    // A GET of an "http"/"https" address answered synchronously (user input waits): https with
+    // TLS 1.2 or later and certificate verification, redirects only to as safe a scheme; aborted
+    // after `limite`. The caller judges the answer.
+    struct TRespostaHttp {
+        bool Esgotado = false;     // no answer within the limit
+        int Status = 0;            // HTTP status, 0 without an HTTP answer
+        bool ErroRede = false;
+        std::string TextoErro;
+        QByteArray Corpo;
+        QString Tipo;              // Content-Type
+    };
+    static TRespostaHttp ObterHttp(const QUrl& url, std::chrono::milliseconds limite);
 
     // Postal-code look-up: GET <address>web_cep.php?cep=<digits of Cep>&formato=json; every "&" of
     // the answer becomes a line break and the lines are returned. https is used with TLS 1.2 or

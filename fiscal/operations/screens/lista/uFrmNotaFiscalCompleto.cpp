@@ -1,4 +1,6 @@
 #include "uFrmNotaFiscalCompleto.h"
+#include "uFrmExportarXML.h"
+#include "ufrmCheckListNfe.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -958,4 +960,6 @@ void RegistrarTelaNotaFiscal()
 {
     TfrmPrincipal::DefinirTelaMenu(QStringLiteral("btnMenuNotaFiscal"), {ClasseTela<TfrmNotaFiscalCompleto>("uFrmNotaFiscalCompleto"), nullptr});
     RegistrarSeletorTabela("NotaFiscal", SelecionarNotaFiscal);
+    RegistrarExportarXML();
+    RegistrarCheckListNfe();
 }

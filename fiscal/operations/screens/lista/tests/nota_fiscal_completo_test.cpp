@@ -9,6 +9,9 @@
 #include "uEncaixeTela.h"
 #include "uFrmCancInutMotivoNF.h"
 #include "uFrmCartaCorrecao.h"
+#include "uFrmExportarXML.h"
+#include "atomic_file.h"
+#include "uComandosTela.h"
 #include "uFrmLogNFe.h"
 #include "uFrmNotaFiscalCompleto.h"
 #include "uFrmRegistroNotaFiscal.h"
@@ -450,4 +453,35 @@ TEST_F(NotaFiscalCompleto, APendingInvoiceIsResentMailedAndPrintedOrItsLogOpened
     EXPECT_EQ(perguntas, 1);
     EXPECT_FALSE(Viu("Alerta#E-mail")) << Mensagens();
     (void)t;
+}
+
+TEST_F(NotaFiscalCompleto, TheListExportsTheSelectedIssuedInvoicesXml)
+{
+    const std::int64_t a = Emitida();
+    const std::int64_t b = Emitida();
+    TfrmNotaFiscalCompleto& t = Tela();
+    Selecionar(b);
+    MoverParaInteiro(t.DataSet(), "Referencia", a);
+    const std::filesystem::path pasta = lugares_.root() / "xml_lista";
+    std::filesystem::create_directories(pasta);
+    const std::string chave = Nota(b).value("chave", "");
+    ASSERT_EQ(chave.size(), 44u);
+    TfrmExportarXML::PerguntarArquivo() = [&](QWidget*, const QString& proposto) {
+        return QString::fromStdString((pasta / std::filesystem::path(proposto.toStdString()).filename()).string());
+    };
+    TfrmExportarXML::Mostrar() = [](TfrmExportarXML& f) { f.btnExportarClick(); };
+    RegistrarExportarXML();
+    Comando("Exportar XML");
+    RegistrarComandoTela("NotaFiscal", {QStringLiteral("Exportar XML"), {}});
+    TfrmExportarXML::Mostrar() = [](TfrmExportarXML& f) { f.exec(); };
+    TfrmExportarXML::PerguntarArquivo() = {};
+
+    std::string armazenado;
+    for (const auto& r : Linhas("repositorioxml"))
+        if (r.value("notaFiscal_Ref", 0LL) == b && r.value("tipo", "") == "Retorno_NFE") armazenado = r.value("xml", "");
+    ASSERT_FALSE(armazenado.empty());
+    ASSERT_TRUE(std::filesystem::exists(pasta / (chave + ".xml"))) << Mensagens();
+    EXPECT_EQ(qv::readWholeFile(pasta / (chave + ".xml")), TfrmExportarXML::ConteudoArquivo(armazenado));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(pasta), std::filesystem::directory_iterator()), 1);
+    EXPECT_TRUE(Viu("Aviso#Exportação concluída")) << Mensagens();
 }
