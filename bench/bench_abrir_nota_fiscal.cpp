@@ -7,6 +7,7 @@
 
 #include <chrono>
 
+#include "bench_ambiente.h"
 #include "charges_routes.h"
 #include "commerce_routes.h"
 #include "customer_routes.h"
@@ -31,46 +32,27 @@ namespace {
 constexpr int kItens = 990;
 constexpr std::int64_t kRegistro = 700;
 
-QApplication& aplicacao()
-{
-    static int argc = 1;
-    static char nome[] = "bench_abrir_nota_fiscal";
-    static char* argv[] = {nome, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
 class TSilencio : public IApresentadorMensagem {
 public:
     int Apresentar(const TMensagemPreparada&) override { return mrOk; }
 };
 
-struct Ambiente {
-    qv::paths::ScopedPlacesOverride lugares;
-    std::unique_ptr<qv::server::Server> servidor;
-    std::unique_ptr<TDmPrincipal> principal;
-    TConfigG sessao;
+struct Ambiente : ServidorBench {
     std::int64_t nota = 0;
 
     Ambiente()
+        : ServidorBench("bench_abrir_nota_fiscal", [](qv::server::Server& s) {
+              qv::server::registerShellRoutes(s);
+              qv::server::registerCommerceRoutes(s);
+              qv::server::registerFiscalRoutes(s);
+              qv::server::registerChargesRoutes(s);
+              qv::server::registerCustomerRoutes(s);
+              qv::server::registerFiscalRegistryRoutes(s);
+              qv::server::registerProductRoutes(s);
+          })
     {
-        servidor = ServidorTeste(lugares.root() / "servidor");
-        qv::server::registerShellRoutes(*servidor);
-        qv::server::registerCommerceRoutes(*servidor);
-        qv::server::registerFiscalRoutes(*servidor);
-        qv::server::registerChargesRoutes(*servidor);
-        qv::server::registerCustomerRoutes(*servidor);
-        qv::server::registerFiscalRegistryRoutes(*servidor);
-        qv::server::registerProductRoutes(*servidor);
-        servidor->start();
-        const auto demo = servidor->demoCredentials();
-        PrimeiraSessao(sessao, demo);
-        DefinirConfig(&sessao);
-        principal = std::make_unique<TDmPrincipal>(ConfigServidorDe(*servidor));
         TExibirMensagem::DefinirApresentador(std::make_shared<TSilencio>());
-        qv::server::Author autor;
-        autor.company = demo.companyRef;
-        autor.user = demo.userRef;
+        const qv::server::Author autor = this->autor();
         auto& registros = servidor->records();
         for (std::int64_t ref = 0; ref < 100 + kItens;)
             ref = registros.insert(autor, *qv::server::findTable("produto"),
@@ -111,7 +93,6 @@ void LeiturasSozinhas(std::int64_t nota)
 
 void BM_AbrirNotaDaListaContraLeituras990(benchmark::State& state)
 {
-    aplicacao();
     Ambiente& a = ambiente();
     TfrmNotaFiscalCompleto tela;
     tela.resize(1280, 720);

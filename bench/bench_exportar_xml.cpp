@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "bench_ambiente.h"
 #include "commerce_routes.h"
 #include "fiscal_routes.h"
 #include "paths.h"
@@ -26,41 +27,21 @@ namespace {
 
 constexpr int kNotas = 500;
 
-QApplication& aplicacao()
-{
-    static int argc = 1;
-    static char nome[] = "bench_exportar_xml";
-    static char* argv[] = {nome, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
 class TSilencio : public IApresentadorMensagem {
 public:
     int Apresentar(const TMensagemPreparada&) override { return mrOk; }
 };
 
-struct Ambiente {
-    qv::paths::ScopedPlacesOverride lugares;
-    std::unique_ptr<qv::server::Server> servidor;
-    std::unique_ptr<TDmPrincipal> principal;
-    TConfigG sessao;
-
+struct Ambiente : ServidorBench {
     Ambiente()
+        : ServidorBench("bench_exportar_xml", [](qv::server::Server& s) {
+              qv::server::registerShellRoutes(s);
+              qv::server::registerCommerceRoutes(s);
+              qv::server::registerFiscalRoutes(s);
+          })
     {
-        servidor = ServidorTeste(lugares.root() / "servidor");
-        qv::server::registerShellRoutes(*servidor);
-        qv::server::registerCommerceRoutes(*servidor);
-        qv::server::registerFiscalRoutes(*servidor);
-        servidor->start();
-        const auto demo = servidor->demoCredentials();
-        PrimeiraSessao(sessao, demo);
-        DefinirConfig(&sessao);
-        principal = std::make_unique<TDmPrincipal>(ConfigServidorDe(*servidor));
         TExibirMensagem::DefinirApresentador(std::make_shared<TSilencio>());
-        qv::server::Author autor;
-        autor.company = demo.companyRef;
-        autor.user = demo.userRef;
+        const qv::server::Author autor = this->autor();
         auto& r = servidor->records();
         std::string corpo;
         for (int i = 0; i < 60; ++i) corpo += "<det nItem=\"" + std::to_string(i) + "\"><prod><xProd>Produto</xProd></prod></det>\n";
@@ -107,7 +88,6 @@ void LeiturasSozinhas(const std::string& hoje)
 
 void BM_ExportarPeriodo500ContraLeituras(benchmark::State& state)
 {
-    aplicacao();
     static Ambiente* a = new Ambiente();
     const std::filesystem::path pasta = a->lugares.root() / "exportados";
     std::filesystem::create_directories(pasta);

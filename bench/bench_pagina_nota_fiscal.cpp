@@ -8,21 +8,13 @@
 
 #include <chrono>
 
+#include "bench_ambiente.h"
 #include "uAmbienteNotaFiscalBench.h"
 #include "uFrmRegistroNotaFiscal.h"
 
 namespace {
 
 using namespace bench_nota;
-
-QApplication& aplicacao()
-{
-    static int argc = 1;
-    static char nome[] = "bench_pagina_nota_fiscal";
-    static char* argv[] = {nome, nullptr};
-    static QApplication* app = new QApplication(argc, argv);   // offscreen unless the caller chose a platform
-    return *app;
-}
 
 double Segundos(std::chrono::steady_clock::time_point desde)
 {
@@ -42,7 +34,7 @@ void Configurar(TRegistroNotaFiscal& aba)
 // caches warm up for whichever runs first).
 void BM_PaginaDaNotaContraLogica990(benchmark::State& state)
 {
-    aplicacao();
+    AplicacaoBench("bench_pagina_nota_fiscal");
     ambiente();
     double logica = 0, pagina = 0;
     int rodadas = 0;
