@@ -5,6 +5,7 @@
 #include "uAbaNotaFiscalRegistro.h"
 #include "uEmissaoFiscalRegistro.h"
 #include "uFrmCheque.h"
+#include "uFrmNFEmissaoMultipla.h"
 #include "uFrmNotaFiscalCompleto.h"
 #include "uFrmDocumentoCompleto.h"
 #include "uFrmEmpresa.h"
@@ -61,6 +62,7 @@ void RegistrarTelasRetaguarda()
     RegistrarTelasImportacao();
     // The invoice list ("Nota Fiscal" in the menu) and the invoice look-up of other screens.
     RegistrarTelaNotaFiscal();
+    RegistrarEmissaoMultiplaNotaFiscal();   // the record screen's "Emissão Múltipla de Nota Fiscal"
     InstalarOfertaCfopEntradaAba();   // the purchase import's entry CFOPs from the invoice set-up
     RegistrarTelasMDFe();
     RegistrarTelasArquivosFiscais();

@@ -12,6 +12,7 @@
 #include "FscDFeConfiguracoes.h"
 #include "FscNFe.h"
 #include "fiscal_documents.h"
+#include "filter_expression.h"
 #include "hash.h"
 #include "row_access.h"
 #include "schema_validation.h"
@@ -407,6 +408,11 @@ private:
 
     Reply cancel(RequestContext& ctx, const Json& nf, const std::string& motive, const std::string& done);
     Reply issueService(RequestContext& ctx, bool asRows);
+    // The service invoice header of a record stored without one, as the record screen would have
+    // saved it ("SE", never sent, the customer as recipient), with the record's installment rows
+    // pointing to it; `made` stays empty, and the reason is answered, when the record is not a
+    // service record or does not exist (`known` false).
+    std::string serviceInvoiceForRecord(RequestContext& ctx, std::int64_t record, bool& known, std::optional<std::int64_t>& made);
     Reply cancelService(RequestContext& ctx);
     Reply voidRange(RequestContext& ctx, int model, int series, std::int64_t first, std::int64_t last,
                     const std::string& motive, std::optional<std::int64_t> invoice, bool asRows);
@@ -1321,6 +1327,19 @@ Reply Authority::issueService(RequestContext& ctx, bool asRows)
         return Reply::error(403, "Empresa não confere com as credenciais");
     auto record = positiveNumber(ctx.segments.empty() ? std::string() : ctx.segments[0]);
     std::optional<Json> found = record ? invoiceOfRecord(company, *record) : std::nullopt;
+    if (record && !found) {
+        // A record saved without an invoice: a service record gets its service invoice made here
+        // (and issued below, once); any other is refused, with the reason in the record's log.
+        std::optional<std::int64_t> made;
+        bool known = false;
+        const std::string why = serviceInvoiceForRecord(ctx, *record, known, made);
+        if (!made) {
+            log(ctx, known ? *record : 0, 217, why);
+            return refusal(217, why);
+        }
+        found = row(company, "notafiscal", *made);
+        *record = integer(*found, "registro_Ref");
+    }
     if (!found || !serviceModel(*found)) {
         log(ctx, found ? integer(*found, "referencia") : 0, 217, "Rejeição: Registro sem nota fiscal de serviço");
         return refusal(217, "Rejeição: Registro sem nota fiscal de serviço");
@@ -1372,6 +1391,62 @@ Reply Authority::issueService(RequestContext& ctx, bool asRows)
     } catch (const Rejection& r) {
         return refuse(r.cStat(), r.what(), true);
     }
+}
+
+bool serviceTaxation(const Json& row)
+{
+    const std::string kind = qv::toLowerAscii(trimmed(textNoCase(row, "tipoTributacao")));
+    return kind == "serviço" || kind == "servico";
+}
+
+std::string Authority::serviceInvoiceForRecord(RequestContext& ctx, std::int64_t record, bool& known, std::optional<std::int64_t>& made)
+{
+    const std::int32_t company = ctx.principal.company;
+    // The record is its installment rows' group; an installment of it names the same record.
+    std::int64_t key = record;
+    if (auto own = row(company, "registro", record); own && integer(*own, "parcela_Ref") > 0)
+        key = integer(*own, "parcela_Ref");
+    std::vector<Json> installments = rows(company, "registro", {equalsInteger("parcela_Ref", key)});
+    if (installments.empty())
+        if (auto own = row(company, "registro", key))
+            installments.push_back(*own);
+    known = !installments.empty();
+    if (!known)
+        return "Rejeição: Registro sem nota fiscal de serviço";
+    if (auto nf = invoiceOfRecord(company, key)) {
+        made = integer(*nf, "referencia");
+        return {};
+    }
+    const Json& head = installments.front();
+    if (!serviceTaxation(head))
+        return "Rejeição: Registro " + std::to_string(record) + " de produtos sem nota fiscal: emita a NF-e pelo registro";
+    Json nf{{"registro_Ref", key},
+            {"modelo", "SE"},
+            {"serie", ""},
+            {"status", ""},
+            {"tipoRegistro", textNoCase(head, "tipoRegistro")},
+            {"modeloRegistro", textNoCase(head, "modeloRegistro")},
+            {"empresa_Ref", integer(head, "empresa_Ref")},
+            {"dataCadastro", iso(now(company))}};
+    if (auto customer = row(company, "empresa", integer(head, "empresa_Ref"))) {
+        nf.update({{"empresa_Desc", textNoCase(*customer, "razaoSocial")},
+                   {"cnpj", textNoCase(*customer, "cnpj")},
+                   {"cpf", textNoCase(*customer, "cpf")},
+                   {"inscMunicipal", textNoCase(*customer, "inscricaoMunicipal")},
+                   {"logradouro", textNoCase(*customer, "endereco")},
+                   {"bairro", textNoCase(*customer, "bairro")},
+                   {"cidade", textNoCase(*customer, "cidade")},
+                   {"estado", textNoCase(*customer, "estado")},
+                   {"cep", textNoCase(*customer, "cep")},
+                   {"email", textNoCase(*customer, "email")},
+                   {"reterIss", textNoCase(*customer, "reterIss")}});
+    }
+    server_.records().batch([&] {
+        made = insert(ctx, "notafiscal", nf);
+        for (const Json& r : installments)
+            update(ctx, "registro", integer(r, "referencia"), {{"notaFiscal_Ref", *made}});
+    });
+    return {};
 }
 
 Reply Authority::cancelService(RequestContext& ctx)
@@ -1710,12 +1785,57 @@ void Authority::registerRoutes()
     server_.addRoute("GET", "EnviarNFeManifestacao", [self](RequestContext& ctx) { return self->manifest(ctx); }, rel);
 }
 
+// The keys of the list of sales waiting for their invoice, in the installments' reads (whatever
+// route reads them): "datapagti"/"datapagtf" (payment date from/to, "yyyy-mm-dd"),
+// "tipotributacao" ("S": service records, "P": the others) and "notafiscalref" (the invoice the
+// rows point to; "0": none). Values are bound, never written into the statement.
+void registerIssueListKeys(Server& server)
+{
+    const TableInfo& t = table("registro");
+    for (const char* key : {"datapagti", "datapagtf"}) {
+        const bool upper = std::string(key) == "datapagtf";
+        server.addFilterKey(t.name, key, [key, upper, &t](const std::string& v, std::vector<SqlFragment>& conditions) -> std::optional<std::string> {
+            const std::string d = trimmed(v);
+            bool ok = d.size() == 10 && d[4] == '-' && d[7] == '-';
+            for (std::size_t i = 0; ok && i < d.size(); ++i)
+                ok = i == 4 || i == 7 || (d[i] >= '0' && d[i] <= '9');
+            if (!ok)
+                return "data inválida em " + std::string(key) + ": " + v;
+            SqlFragment c = fieldExpression(*t.field("pagamento"));
+            c.sql += upper ? " <= ?" : " >= ?";
+            c.values.emplace_back(normaliseDateLiteral(d, upper));
+            conditions.push_back(std::move(c));
+            return std::nullopt;
+        });
+    }
+    const std::string kind = memberSql(dictionaryMember(t, "TipoTributacao"));
+    server.addFilterKey(t.name, "tipotributacao", [kind](const std::string& v, std::vector<SqlFragment>& conditions) -> std::optional<std::string> {
+        const std::string u = qv::toUpperAscii(trimmed(v));
+        if (u != "S" && u != "P")
+            return "valor inválido para tipotributacao: " + v;
+        SqlFragment c{"lower(trim(coalesce(" + kind + ", ''))) IN (?, ?)", {std::string("serviço"), std::string("servico")}};
+        if (u == "P")
+            c.sql = "NOT (" + c.sql + ")";
+        conditions.push_back(std::move(c));
+        return std::nullopt;
+    });
+    const std::string invoice = memberSql(dictionaryMember(t, "NotaFiscal_Ref"));
+    server.addFilterKey(t.name, "notafiscalref", [invoice](const std::string& v, std::vector<SqlFragment>& conditions) -> std::optional<std::string> {
+        const std::string d = trimmed(v);
+        if (d.empty() || d.size() > 18 || d.find_first_not_of("0123456789") != std::string::npos)
+            return "valor inválido para notafiscalref: " + v;
+        conditions.push_back(SqlFragment{"coalesce(" + invoice + ", 0) = ?", {static_cast<std::int64_t>(std::stoll(d))}});
+        return std::nullopt;
+    });
+}
+
 } // namespace
 
 std::shared_ptr<FiscalAuthority> registerFiscalRoutes(Server& server, FiscalOptions options)
 {
     auto authority = std::make_shared<Authority>(server, std::move(options));
     authority->registerRoutes();
+    registerIssueListKeys(server);
     return authority;
 }
 

@@ -1024,23 +1024,25 @@ Reply Server::readRecords(RequestContext& ctx, const TableInfo& table,
             c.values.emplace_back(v);
             q.conditions.push_back(c);
         } else {
-            const FieldInfo* f = table.field(key);
-            if (!f)
-                f = aliasField(table, key);
-            if (!f) {
-                FilterKeyHandler extra;
-                {
-                    std::lock_guard g(routesMutex_);
-                    auto it = filterKeys_.find({qv::toLowerAscii(table.name), key});
-                    if (it != filterKeys_.end())
-                        extra = it->second;
-                }
-                if (!extra)
-                    return Reply::readError("campo desconhecido no filtro: " + key);
+            // A key registered for the table means what its handler says, even where a column
+            // bears the same name (a column's plain "contains" would not).
+            FilterKeyHandler extra;
+            {
+                std::lock_guard g(routesMutex_);
+                auto it = filterKeys_.find({qv::toLowerAscii(table.name), key});
+                if (it != filterKeys_.end())
+                    extra = it->second;
+            }
+            if (extra) {
                 if (auto refused = extra(value, q.conditions))
                     return Reply::readError(*refused);
                 continue;
             }
+            const FieldInfo* f = table.field(key);
+            if (!f)
+                f = aliasField(table, key);
+            if (!f)
+                return Reply::readError("campo desconhecido no filtro: " + key);
             q.conditions.push_back(fieldCondition(*f, value));
         }
     }

@@ -75,6 +75,15 @@ QComboBox* CriarCombo(QWidget* pai, QFormLayout* form, const char* nome, const Q
     return c;
 }
 
+QDateEdit* CriarData(QWidget* pai, const char* nome)
+{
+    auto* d = new QDateEdit(QDate::currentDate(), pai);
+    d->setObjectName(QString::fromLatin1(nome));
+    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    d->setCalendarPopup(true);
+    return d;
+}
+
 bool SelecionarLinhaPorCodigo(const std::string& tabela, const std::string& descricao, QWidget* dono,
                               const std::string& digitado, bool mostrar, nlohmann::json& linha)
 {

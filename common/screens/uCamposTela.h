@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -26,6 +27,8 @@ QFormLayout* CriarFormulario(QWidget* pai);
 void SomenteLeitura(QLineEdit* e, const QString& dica = {});
 QLineEdit* CriarCampo(QWidget* pai, QFormLayout* form, const char* nome, const QString& rotulo, bool leitura = false);
 QComboBox* CriarCombo(QWidget* pai, QFormLayout* form, const char* nome, const QString& rotulo, const QStringList& itens);
+// A named date input showing today, written dd/mm/yyyy, with its calendar.
+QDateEdit* CriarData(QWidget* pai, const char* nome);
 
 // A row of `tabela` by its "referencia": with `mostrar` the table's picker is shown; otherwise the
 // typed code (digits only; blank, "0" or anything else finds nothing) is looked up without showing

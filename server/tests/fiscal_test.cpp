@@ -5,6 +5,7 @@
 #include "schema_check.h"
 
 #include <fstream>
+#include <set>
 
 #include "FscDFeUtil.h"
 #include "FscNFe.h"
@@ -463,6 +464,64 @@ TEST_F(FiscalTest, ServiceInvoiceInTheNationalLayout)
     EXPECT_NE(xmlOf(record, "Retorno_Cancelamento").find("<e101101>"), std::string::npos);
     EXPECT_NE(rel("EnviarNotaFiscalServicoServidor/" + std::to_string(record + 1000) + "/" + company).body.find("Erro: 217"),
               std::string::npos);
+}
+
+TEST_F(FiscalTest, SalesWithoutInvoiceAreListedByKindAndOnlyServiceOnesIssued)
+{
+    const std::string company = std::to_string(demo_.companyRef);
+    const std::int64_t customer = insert("empresa", {{"razaoSocial", "Cliente Exemplo SA"}, {"cnpj", "34.028.316/0001-03"},
+                                                     {"cidade", "Belo Horizonte"}, {"estado", "MG"}, {"status", "Ativo"}});
+    // A saved record of one installment (its own group) and one line.
+    auto sale = [&](const std::string& kind, const std::string& payment) {
+        const std::int64_t ref = insert("registro", {{"tipoRegistro", "C"}, {"modeloRegistro", "IT"}, {"tipoTributacao", kind},
+                                                     {"pagamento", payment + "T10:00:00.000"}, {"empresa_Ref", customer},
+                                                     {"valorTotal", 80.0}, {"status", "Ativo"}});
+        Author author;
+        author.company = demo_.companyRef;
+        author.user = demo_.userRef;
+        server_->records().update(author, *findTable("registro"), ref, Json{{"parcela_Ref", ref}});
+        insert("registro_item", {{"registro_Ref", ref}, {"itemSequencial", 1}, {"produto_Desc", "Instalacao"}, {"quantidade", 2.0},
+                                 {"valorUnitario", 40.0}, {"codigoListaServico", "14.01"}, {"iss", 5.0}, {"status", "Ativo"}});
+        return ref;
+    };
+    const std::int64_t service = sale("Serviço", "2026-03-12"), goods = sale("Produto", "2026-03-20");
+    auto refs = [&](const std::string& filter) {
+        std::set<std::int64_t> r;
+        const Json j = get("registro/" + filter).json();
+        if (j.is_array())
+            for (const Json& row : j) r.insert(row.value("referencia", 0LL));
+        return r;
+    };
+    EXPECT_EQ(refs("tipotributacao=S&notafiscalref=0"), std::set<std::int64_t>{service});
+    EXPECT_EQ(refs("tipotributacao=p&notafiscalref=0"), std::set<std::int64_t>{goods});
+    EXPECT_EQ(refs("datapagti=2026-03-15&datapagtf=2026-03-31"), std::set<std::int64_t>{goods});
+    EXPECT_EQ(refs("datapagti=2026-03-12&datapagtf=2026-03-12"), std::set<std::int64_t>{service});
+    for (const char* bad : {"tipotributacao=Servi%C3%A7o", "notafiscalref=-1", "notafiscalref=abc", "datapagti=12%2F03%2F2026",
+                            "datapagtf=2026-03-01%27%20OR%201%3D1"}) {
+        const Answer a = get(std::string("registro/") + bad);
+        EXPECT_EQ(a.status, 400) << bad << " " << a.body;
+    }
+
+    // The service sale gets its service invoice made and authorised, once.
+    const Answer issued = rel("EnviarNotaFiscalServicoServidor/" + std::to_string(service) + "/" + company);
+    EXPECT_EQ(issued.status, 200) << issued.body;
+    const Json nf = invoiceOf(service);
+    EXPECT_EQ(nf.value("modelo", ""), "SE");
+    EXPECT_EQ(nf.value("status", ""), "Emitida");
+    EXPECT_EQ(nf.value("empresa_Ref", 0LL), customer);
+    EXPECT_NE(xmlOf(service, "Retorno_NFSE").find("34028316000103"), std::string::npos);
+    EXPECT_EQ(refs("tipotributacao=S&notafiscalref=0"), std::set<std::int64_t>{}) << "the record now has its invoice";
+    EXPECT_EQ(refs("notafiscalref=" + std::to_string(nf.value("referencia", 0LL))), std::set<std::int64_t>{service});
+    EXPECT_NE(rel("EnviarNotaFiscalServicoServidor/" + std::to_string(service) + "/" + company).body.find("Erro: 204"), std::string::npos);
+    EXPECT_EQ(get("notafiscal/registro_Ref=" + std::to_string(service)).json().size(), 1u);
+
+    // A goods sale is refused: no invoice made, the reason in the record's log.
+    EXPECT_NE(rel("EnviarNotaFiscalServicoServidor/" + std::to_string(goods) + "/" + company).body.find("Erro: 217"), std::string::npos);
+    EXPECT_FALSE(get("notafiscal/registro_Ref=" + std::to_string(goods)).json().is_array());
+    const Json log = rel("LogNFeRegistro/id=" + std::to_string(goods)).json();
+    ASSERT_TRUE(log.is_array()) << log.dump();
+    EXPECT_NE(log.at(0).value("mensagem", "").find("de produtos sem nota fiscal"), std::string::npos) << log.dump();
+    EXPECT_EQ(refs("tipotributacao=P&notafiscalref=0"), std::set<std::int64_t>{goods});
 }
 
 TEST_F(FiscalTest, ReadinessMailAndPdf)

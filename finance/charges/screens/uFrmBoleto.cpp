@@ -1,5 +1,6 @@
 #include "uFrmBoleto.h"
 #include "uDialogoArquivo.h"
+#include "uCamposTela.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -74,14 +75,7 @@ QComboBox* combo(QWidget* pai, const char* nome)
     return c;
 }
 
-QDateEdit* novaData(QWidget* pai, const char* nome)
-{
-    auto* d = new QDateEdit(QDate::currentDate(), pai);
-    d->setObjectName(QString::fromLatin1(nome));
-    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    d->setCalendarPopup(true);
-    return d;
-}
+QDateEdit* novaData(QWidget* pai, const char* nome) { return CriarData(pai, nome); }
 
 } // namespace
 

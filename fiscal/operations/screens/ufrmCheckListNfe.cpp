@@ -11,14 +11,33 @@
 
 #include "uComandosTela.h"
 #include "uDmRegistroFiscal.h"
+#include "uFuncoesApoioSistema.h"
 #include "uFuncoesApoioTela.h"
 
 namespace {
 
-std::string& enderecoInternet()
+const char* const kEnderecoInternetPadrao = "https://www.nfe.fazenda.gov.br/";
+
+// Set by DefinirEnderecoInternet; empty: the setting is read.
+std::string& enderecoDefinido()
 {
-    static std::string e = "https://www.nfe.fazenda.gov.br/";
+    static std::string e;
     return e;
+}
+
+// The setting "NFE" / "EnderecoInternet" of this user's Configuracao.ini; blank: the default.
+std::string enderecoInternet()
+{
+    if (!enderecoDefinido().empty()) return enderecoDefinido();
+    std::string e;
+    try {
+        e = TFuncoesApoioSistema::ResgatarConfiguracao("NFE", "EnderecoInternet");
+    } catch (const std::exception&) {
+        e.clear();   // an unreadable settings file: the default
+    }
+    for (unsigned char c : e)
+        if (c > ' ') return e;
+    return kEnderecoInternetPadrao;
 }
 
 std::chrono::milliseconds& tempoLimiteInternet()
@@ -46,7 +65,7 @@ QString horaLocal(const QTime& t) { return t.toString(QStringLiteral("HH:mm:ss")
 
 } // namespace
 
-void TfrmCheckListNfe::DefinirEnderecoInternet(const std::string& endereco) { enderecoInternet() = endereco; }
+void TfrmCheckListNfe::DefinirEnderecoInternet(const std::string& endereco) { enderecoDefinido() = endereco; }
 std::string TfrmCheckListNfe::EnderecoInternet() { return enderecoInternet(); }
 void TfrmCheckListNfe::DefinirTempoLimiteInternet(std::chrono::milliseconds tempo) { tempoLimiteInternet() = tempo; }
 

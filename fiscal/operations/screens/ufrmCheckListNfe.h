@@ -49,7 +49,10 @@ public:
     static constexpr unsigned kAzul = 0xFF0000FF, kVerde = 0xFF008000, kVermelho = 0xFFFF0000;
     static unsigned CorTexto(const QLabel* l);
 
-    // The address the internet check asks (a setting; "http"/"https" with a host) and its time limit.
+    // The address the internet check asks ("http"/"https" with a host): the setting "NFE" /
+    // "EnderecoInternet" of this user's Configuracao.ini, "https://www.nfe.fazenda.gov.br/" when
+    // blank; DefinirEnderecoInternet puts another in its place (empty: the setting again). And its
+    // time limit.
     static void DefinirEnderecoInternet(const std::string& endereco);
     static std::string EnderecoInternet();
     static void DefinirTempoLimiteInternet(std::chrono::milliseconds tempo);

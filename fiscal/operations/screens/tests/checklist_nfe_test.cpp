@@ -9,6 +9,7 @@
 #include "shell_routes.h"
 #include "uEncaixeTela.h"
 #include "ufrmCheckListNfe.h"
+#include "uFuncoesApoioSistema.h"
 #include "uTesteDadosServidor.h"
 
 namespace {
@@ -22,7 +23,7 @@ protected:
     }
     void TearDown() override
     {
-        TfrmCheckListNfe::DefinirEnderecoInternet("https://www.nfe.fazenda.gov.br/");
+        TfrmCheckListNfe::DefinirEnderecoInternet("");   // back to the setting
         TesteDadosServidor::TearDown();
     }
     void Simular(qv::server::FiscalSimulation::Mode modo, const std::string& validade)
@@ -184,4 +185,26 @@ TEST_F(CheckListNfe, ServerAnswersDecideByTheirCodeAndAreShownAsPlainText)
     f.Open();
     EXPECT_EQ(mostrado, 2);
     TfrmCheckListNfe::Mostrar() = [](TfrmCheckListNfe& t) { t.exec(); };
+}
+
+TEST_F(CheckListNfe, TheInternetCheckAsksTheConfiguredAddress)
+{
+    TfrmCheckListNfe::DefinirEnderecoInternet("");
+    EXPECT_EQ(TfrmCheckListNfe::EnderecoInternet(), "https://www.nfe.fazenda.gov.br/");   // nothing configured
+    struct Caso {
+        std::string endereco;
+        bool conectada;
+    };
+    const Caso casos[] = {{servidor_->baseUrl("Adm"), true}, {"http://127.0.0.1:1/", false}};
+    for (const Caso& c : casos) {
+        TFuncoesApoioSistema::GravarConfiguracao("NFE", "EnderecoInternet", c.endereco);
+        EXPECT_EQ(TfrmCheckListNfe::EnderecoInternet(), c.endereco);
+        TfrmCheckListNfe f;
+        EXPECT_EQ(f.VerificarConexaoInternet(), c.conectada) << c.endereco;
+    }
+    TFuncoesApoioSistema::GravarConfiguracao("NFE", "EnderecoInternet", "  ");
+    EXPECT_EQ(TfrmCheckListNfe::EnderecoInternet(), "https://www.nfe.fazenda.gov.br/");
+    // A test's own address stands in front of the setting.
+    TfrmCheckListNfe::DefinirEnderecoInternet("http://127.0.0.1:2/");
+    EXPECT_EQ(TfrmCheckListNfe::EnderecoInternet(), "http://127.0.0.1:2/");
 }
