@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -1031,7 +1032,7 @@ bool TFrmNotaFiscalComplemento::GravarEmitirNota()
             nota = 0;
         }
         if (nota > 0) {
-            TfrmLogNFe log(this);
+            TfrmLogNFe log(FDialogo ? FDialogo : this);
             log.Open(static_cast<std::int32_t>(nota));
         }
     }
@@ -1040,8 +1041,12 @@ bool TFrmNotaFiscalComplemento::GravarEmitirNota()
 
 void TFrmNotaFiscalComplemento::lblEmitirNFClick()
 {
-    // What is being typed reaches its field before anything is read.
-    if (QWidget* f = QApplication::focusWidget(); f && isAncestorOf(f)) f->clearFocus();
+    // What is being typed reaches its field before anything is read: the input is left (the
+    // command is a label, which takes no focus).
+    if (QWidget* f = lytPrincipal->window()->focusWidget(); f && lytPrincipal->isAncestorOf(f)) {
+        QFocusEvent saida(QEvent::FocusOut, Qt::OtherFocusReason);
+        QApplication::sendEvent(f, &saida);
+    }
     if (edtEmpresa_Ref->text().trimmed().toLongLong() == 0) {
         TExibirMensagem::Exibir(this, "Alerta#Nota Fiscal referenciada não pode ser gerada pois não possui empresa.\r"
                                       "Inclua uma empresa para gerar a NF.");

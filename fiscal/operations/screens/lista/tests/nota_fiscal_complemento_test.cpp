@@ -27,6 +27,7 @@ protected:
     {
         TesteNotaFiscalTelas::SetUp();
         mostradas_ = 0;
+        padrao_ = TFrmNotaFiscalComplemento::Mostrar();
         TFrmNotaFiscalComplemento::Mostrar() = [this](TFrmNotaFiscalComplemento&) { ++mostradas_; };
         TfrmLogNFe::Mostrar() = [this](TfrmLogNFe& f) { logs_.push_back(f.ListaLogNFeFrame.size()); };
         for (const char* codigo : {"5.929-0", "6.929-0", "5.102-0", "6.102-0"})
@@ -39,7 +40,7 @@ protected:
     {
         tela_.reset();
         RegistrarSeletorTabela("Empresa", {});
-        TFrmNotaFiscalComplemento::Mostrar() = {};
+        TFrmNotaFiscalComplemento::Mostrar() = padrao_;
         TfrmLogNFe::Mostrar() = [](TfrmLogNFe& f) { f.exec(); };
         TesteNotaFiscalTelas::TearDown();
     }
@@ -124,6 +125,7 @@ protected:
     std::unique_ptr<TFrmNotaFiscalComplemento> tela_;
     std::map<std::string, std::int64_t> cfops_;
     int mostradas_ = 0;
+    std::function<void(TFrmNotaFiscalComplemento&)> padrao_;
     std::int64_t cliente_ = 0;
     std::vector<std::size_t> logs_;
 };
@@ -486,7 +488,7 @@ TEST_F(NotaComplemento, AnEMailAnswerArrivingAfterTheScreenClosedLeavesItAlone)
     }
 }
 
-TEST_F(NotaComplemento, TheListOpensOneScreenPerListAndTheKeysWalkTheItemInputs)
+TEST_F(NotaComplemento, TheListKeepsOneScreenShowsItModallyAndSearchesAgain)
 {
     const std::int64_t nfe = NFe();
     RegistrarNotaFiscalComplemento();
@@ -500,16 +502,45 @@ TEST_F(NotaComplemento, TheListOpensOneScreenPerListAndTheKeysWalkTheItemInputs)
     RegistrarComandoTela("NotaFiscal", {QStringLiteral("Nota Fiscal de Complemento"), {}});
     RegistrarComandoTela("NotaFiscal", {QStringLiteral("NFe Referenciada a NFCe"), {}});
     EXPECT_EQ(mostradas_, 2);
+    EXPECT_FALSE(lista.btnBuscar->isEnabled());   // the list searches again once the screen closed
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lista.btnBuscar->isEnabled(); }, 10000));
     const auto telas = lista.findChildren<TFrmNotaFiscalComplemento*>();
     ASSERT_EQ(telas.size(), 1);
     TFrmNotaFiscalComplemento& t = *telas.front();
     EXPECT_EQ(t.Cabecalho().field("Complemento_Ref").asInteger(), nfe);
 
-    // Enter walks the inputs; on the ICMS value it goes to the next line.
-    t.setParent(nullptr);
-    t.resize(1280, 720);
+    // Shown the program's way, in a modal dialog: a value typed and not yet left is saved, and
+    // the dialog closes once the record is saved.
+    TFrmNotaFiscalComplemento::Mostrar() = padrao_;
+    bool fechouSozinha = false;
+    QPointer<QTimer> vigia = NoProximoModal([&](QWidget* m) {
+        ComplementoDePreco(t);
+        t.edtItemValor_Ipi->setFocus();
+        t.edtItemValor_Ipi->selectAll();
+        QTest::keyClicks(t.edtItemValor_Ipi, QStringLiteral("0,75"));
+        mensagens_->Responder(mrSim);
+        mensagens_->Responder(mrNao);
+        QTest::mouseClick(t.lblEmitirNF, Qt::LeftButton);
+        fechouSozinha = !m->isVisible();
+        if (auto* d = qobject_cast<QDialog*>(m); d && d->isVisible()) d->reject();
+    });
+    ASSERT_TRUE(t.AbrirNFVinculada(static_cast<std::int32_t>(nfe)));
+    if (vigia) vigia->stop();
+    EXPECT_TRUE(fechouSozinha) << Mensagens();
+    const auto complementos = Complementos(nfe);
+    ASSERT_EQ(complementos.size(), 1u) << Mensagens();
+    EXPECT_EQ(complementos[0].value("valor_Total_IPI", 0.0), 0.75);
+    EXPECT_EQ(complementos[0].value("status", ""), "Emitida");
+}
+
+TEST_F(NotaComplemento, TheKeysWalkTheItemInputsAndTheScreenFits)
+{
+    const std::int64_t nfe = NFe();
+    TFrmNotaFiscalComplemento& t = Tela();
+    ASSERT_TRUE(t.AbrirNFVinculada(static_cast<std::int32_t>(nfe)));
     t.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&t));
+    // Enter walks the inputs; on the ICMS value it goes to the next line.
     t.Itens().first();
     struct Passo { QLineEdit* de; QWidget* para; };
     const Passo passos[] = {{t.edtItemQuantidade, t.edtItemValorUnitario},
@@ -562,5 +593,4 @@ TEST_F(NotaComplemento, TheListOpensOneScreenPerListAndTheKeysWalkTheItemInputs)
         EXPECT_TRUE(t.grab().save(QString::fromStdString(
             pasta + (auxiliar ? "/tela_nota_complemento_auxiliar.png" : "/tela_nota_complemento.png"))));
     }
-    t.setParent(&lista);
 }
