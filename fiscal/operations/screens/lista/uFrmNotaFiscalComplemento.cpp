@@ -366,7 +366,14 @@ TFrmNotaFiscalComplemento::TFrmNotaFiscalComplemento(QWidget* owner)
     VincularCamposEdicao(TDmRegistroCompleto::kTabelaItem, "Item", bdsPadraoAux);
     definirGridPadraoTGrid(kTabelaItemNota, lvwRegistroItem, bdsPadraoAux);
     AtivarDesativarFuncao(true);
-    edtObs->installEventFilter(this);
+    // The notes take at most 100 characters, typed or pasted.
+    connect(edtObs, &QPlainTextEdit::textChanged, this, [this] {
+        const QString texto = edtObs->toPlainText();
+        if (texto.size() <= 100) return;
+        const QSignalBlocker b(edtObs);
+        edtObs->setPlainText(texto.left(100));
+        edtObs->moveCursor(QTextCursor::End);
+    });
 
     connect(btnEditEmpresa_Ref, &QToolButton::clicked, this, [this] { Executar(btnEditEmpresa_Ref, [this] { btnEditEmpresa_RefClick(); }); });
     connect(lblEmitirNF, &TLabelClicavel::clicked, this, [this] { Executar(lblEmitirNF, [this] { lblEmitirNFClick(); }); });
@@ -896,11 +903,6 @@ bool TFrmNotaFiscalComplemento::eventFilter(QObject* o, QEvent* e)
         case QEvent::FocusOut: Executar(nullptr, [&] { edtItemExit(w); }); break;
         default: break;
         }
-    }
-    if (o == edtObs && e->type() == QEvent::KeyPress) {
-        // the notes take at most 100 characters
-        auto* k = static_cast<QKeyEvent*>(e);
-        if (!k->text().isEmpty() && k->text().at(0).isPrint() && edtObs->toPlainText().size() >= 100) return true;
     }
     return TfrmPadrao::eventFilter(o, e);
 }

@@ -570,6 +570,13 @@ TEST_F(NotaComplemento, TheKeysWalkTheItemInputsAndTheScreenFits)
         EXPECT_EQ(t.focusWidget(), para) << de->objectName().toStdString();
     }
 
+    // The notes keep at most 100 characters, pasted ones included; they are the header's notes.
+    t.edtObs->setFocus();
+    t.edtObs->insertPlainText(QString(130, QLatin1Char('x')));
+    EXPECT_EQ(t.edtObs->toPlainText().size(), 100);
+    t.edtItemQuantidade->setFocus();
+    EXPECT_EQ(t.Cabecalho().field("Obs").asString(), std::string(100, 'x'));
+
     // A value typed into an input reaches the line and the totals when the input is left.
     t.edtItemValor_Ipi->setFocus();
     t.edtItemValor_Ipi->selectAll();
