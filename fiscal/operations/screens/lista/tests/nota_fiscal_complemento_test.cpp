@@ -416,6 +416,38 @@ TEST_F(NotaComplemento, TheIssuedComplementNamesTheFirstInvoiceAndARefusalKeepsT
     EXPECT_EQ(logs_.size(), 1u);
 }
 
+TEST_F(NotaComplemento, AnNFCeSaleIsDocumentedByAnNFeThatNamesIt)
+{
+    const std::int64_t nfce = NFCe("SP");
+    servidor_->records().update(autor_, *qv::server::findTable("notafiscal"), nfce,
+                                {{"cpf", "529.982.247-25"}, {"empresa_Ref", Cliente()}, {"empresa_Desc", "Consumidor Identificado"},
+                                 {"logradouro", "Rua Um"}, {"endNumero", "10"}, {"bairro", "Centro"}, {"cidade", "São Paulo"},
+                                 {"cod_Munic", "3550308"}, {"cep", "01001-000"}});
+    const std::string chave = Nota(nfce).value("chave", "");
+    TFrmNotaFiscalComplemento& t = Tela();
+    ASSERT_TRUE(t.AbrirNFReferenciada(static_cast<std::int32_t>(nfce)));
+    t.show();
+    mensagens_->Responder(mrSim);
+    mensagens_->Responder(mrNao);
+    Clicar(&t, "lblEmitirNF");
+    const auto notas = Complementos(nfce);
+    ASSERT_EQ(notas.size(), 1u) << Mensagens();
+    EXPECT_EQ(notas[0].value("status", ""), "Emitida") << Mensagens();
+    EXPECT_EQ(notas[0].value("modelo", ""), "55");
+    const std::int64_t registro = notas[0].value("registro_Ref", 0LL);
+    std::string descricao;
+    for (const auto& r : Linhas("registro"))
+        if (r.value("parcela_Ref", 0LL) == registro) descricao = r.value("descricao", "");
+    EXPECT_EQ(descricao, "Nota Fiscal Referenciada a NFCe");
+    TDmRepositorioXML repositorio;
+    ASSERT_TRUE(repositorio.BuscarRegistro("id=" + std::to_string(registro) + "&tipo=Retorno_NFE"));
+    const std::string xml = repositorio.Tabela().field("Xml").asString();
+    EXPECT_NE(xml.find("<finNFe>2</finNFe>"), std::string::npos);
+    EXPECT_NE(xml.find("<NFref><refNFe>" + chave + "</refNFe></NFref>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<CFOP>5929</CFOP>"), std::string::npos);
+    EXPECT_EQ(ErrosEsquema(xml, "procNFe_v4.00.xsd"), "");
+}
+
 TEST_F(NotaComplemento, AnEMailAnswerArrivingAfterTheScreenClosedLeavesItAlone)
 {
     // The mail route waits until the test lets it answer.
