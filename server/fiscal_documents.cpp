@@ -667,6 +667,8 @@ NFeOutput buildNFe(const NFeInput& in)
         inf.leaf("dhCont", moment(in.contingencySince ? in.contingencySince : in.emission, is.uf))
             .leaf("xJust", layoutText(in.contingencyReason.empty() ? "Sem comunicacao com a SEFAZ (simulado)" : in.contingencyReason, 256));
     }
+    for (const std::string& referenced : in.referencedKeys)
+        inf.open("NFref").leaf("refNFe", referenced).close();
     inf.close();
 
     inf.open("emit");

@@ -82,6 +82,7 @@ struct NFeInput {
     TDateTime emission = 0;
     TDateTime contingencySince = 0;   // emissionType 9: when the contingency began
     std::string contingencyReason;
+    std::vector<std::string> referencedKeys;   // access keys of the invoices this one refers to (NFref)
 };
 
 struct NFeOutput {

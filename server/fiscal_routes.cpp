@@ -557,6 +557,17 @@ Reply Authority::issue(RequestContext& ctx, const std::string& recordText, Issue
         const Verdict verdict = verdictOf(sim, marker(nf));
         const bool contingency = kind == IssueKind::Offline || (verdict.kind == Verdict::Kind::NoAnswer && model == 65);
 
+        // An invoice made from another (a complement, an NF-e for an NFC-e sale) names it by
+        // its access key; only an authorised invoice can be referred to.
+        std::vector<std::string> referencedKeys;
+        if (const std::int64_t referenced = integer(nf, "complemento_Ref"); referenced > 0) {
+            auto other = row(company, "notafiscal", referenced);
+            const std::string key = other ? textNoCase(*other, "chave") : std::string();
+            if (!other || !statusIs(*other, "Emitida") || key.size() != 44 || fiscal::digitsOnly(key) != key)
+                throw Rejection(999, "Rejeição: NF-e referenciada não autorizada: " + std::to_string(referenced));
+            referencedKeys.push_back(key);
+        }
+
         fiscal::apportionHeaderAmounts(items, installments);
         fiscal::NFeInput in;
         in.issuer = is;
@@ -570,6 +581,7 @@ Reply Authority::issue(RequestContext& ctx, const std::string& recordText, Issue
         in.environment = environmentOf(nf, is, model);
         in.emission = now(is);
         in.emissionType = contingency && model == 65 ? 9 : 1;
+        in.referencedKeys = std::move(referencedKeys);
         const fiscal::NFeOutput out = fiscal::buildNFe(in);
         checkSigned(out.xml, "nfe_v4.00.xsd");
 

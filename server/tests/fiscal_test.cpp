@@ -411,6 +411,54 @@ TEST_F(FiscalTest, BadInputIsRefusedWithTheAuthorityTextAndALogRow)
     EXPECT_FALSE(std::filesystem::exists(authority_->outbox()));
 }
 
+TEST_F(FiscalTest, AnInvoiceMadeFromAnotherNamesItByItsKeyOnlyWhenAuthorised)
+{
+    const std::string company = std::to_string(demo_.companyRef);
+    auto issue = [&](std::int64_t record) { return rel("EnviarNotaFiscalFSC/" + std::to_string(record) + "/" + company).json(); };
+    const std::int64_t nfe = makeRecord("55"), nfce = makeRecord("65", 2, "", false), pending = makeRecord("55");
+    ASSERT_EQ(issue(nfe), "Nota Fiscal enviada com sucesso");
+    ASSERT_EQ(issue(nfce), "Nota Fiscal enviada com sucesso");
+    const Json first = invoiceOf(nfe), sale = invoiceOf(nfce), waiting = invoiceOf(pending);
+
+    struct Case {
+        std::int64_t referenced;
+        std::string key;   // empty: refused
+    };
+    const Case cases[] = {{first.value("referencia", 0LL), first.value("chave", "")},
+                          {sale.value("referencia", 0LL), sale.value("chave", "")},
+                          {waiting.value("referencia", 0LL), ""},
+                          {987654, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.referenced);
+        const std::int64_t record = makeRecord("55");
+        Json nf = invoiceOf(record);
+        ASSERT_EQ(post("notafiscal", {{"referencia", nf.value("referencia", 0LL)}, {"complemento_Ref", c.referenced},
+                                       {"finalidade", "2 - Complementar"}}).status, 200);
+        const std::string answer = issue(record).get<std::string>();
+        nf = invoiceOf(record);
+        if (!c.key.empty()) {
+            ASSERT_EQ(c.key.size(), 44u);
+            EXPECT_EQ(answer, "Nota Fiscal enviada com sucesso");
+            const std::string proc = xmlOf(record, "Retorno_NFE");
+            // In the identification, after the issuing program: one reference, the key.
+            EXPECT_NE(proc.find("<verProc>Quorvel</verProc><NFref><refNFe>" + c.key + "</refNFe></NFref></ide>"), std::string::npos)
+                << proc;
+            EXPECT_NE(proc.find("<finNFe>2</finNFe>"), std::string::npos);
+            EXPECT_EQ(schemaErrors(proc, "procNFe_v4.00.xsd"), "");
+        } else {
+            EXPECT_NE(answer.find("referenciada não autorizada"), std::string::npos) << answer;
+            EXPECT_EQ(nf.value("status", ""), "Rejeitada");
+            EXPECT_EQ(nf.value("numero", 0), 0);
+            EXPECT_EQ(xmlOf(record, ""), "");
+            const Json log = logOf(nf.value("referencia", 0));
+            ASSERT_TRUE(log.is_array());
+            EXPECT_NE(log.at(0).value("mensagem", "").find("referenciada não autorizada"), std::string::npos);
+        }
+    }
+    // An invoice that refers to none carries no reference.
+    EXPECT_EQ(xmlOf(nfe, "Retorno_NFE").find("<NFref>"), std::string::npos);
+}
+
 TEST_F(FiscalTest, ARefusedBuildConsumesNoNumber)
 {
     insert("cfop_seriemodelo", {{"descricao", "Serie 1"}, {"serie", "1"}, {"modelo", "55"}, {"numeracao_Nf", 7}, {"status", "Ativo"}});

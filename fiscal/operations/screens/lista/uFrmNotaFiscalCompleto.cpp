@@ -1,5 +1,6 @@
 #include "uFrmNotaFiscalCompleto.h"
 #include "uFrmExportarXML.h"
+#include "uFrmNotaFiscalComplemento.h"
 #include "ufrmCheckListNfe.h"
 
 #include <QHBoxLayout>
@@ -961,5 +962,6 @@ void RegistrarTelaNotaFiscal()
     TfrmPrincipal::DefinirTelaMenu(QStringLiteral("btnMenuNotaFiscal"), {ClasseTela<TfrmNotaFiscalCompleto>("uFrmNotaFiscalCompleto"), nullptr});
     RegistrarSeletorTabela("NotaFiscal", SelecionarNotaFiscal);
     RegistrarExportarXML();
+    RegistrarNotaFiscalComplemento();
     RegistrarCheckListNfe();
 }
