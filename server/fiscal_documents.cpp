@@ -639,6 +639,12 @@ NFeOutput buildNFe(const NFeInput& in)
     if (natOp.empty() || digitsOnly(natOp).size() == natOp.size())
         natOp = tpNF == 1 ? "VENDA" : "ENTRADA";
 
+    // The purpose: a blank one on an invoice that names another it complements is a complement.
+    int finNFe = std::clamp(firstDigit(textNoCase(nf, "finalidade"), 1), 1, 6);
+    if (qv::trim(textNoCase(nf, "finalidade")).empty() && !in.referencedKeys.empty())
+        finNFe = 2;
+    const bool complement = finNFe == 2;
+
     XmlWriter inf;
     inf.open("infNFe", {{"versao", "4.00"}, {"Id", id}});
     inf.open("ide")
@@ -658,7 +664,7 @@ NFeOutput buildNFe(const NFeInput& in)
         .leaf("tpEmis", std::to_string(in.emissionType))
         .leaf("cDV", out.key.substr(43))
         .leaf("tpAmb", std::to_string(in.environment))
-        .leaf("finNFe", std::to_string(std::clamp(firstDigit(textNoCase(nf, "finalidade"), 1), 1, 6)))
+        .leaf("finNFe", std::to_string(finNFe))
         .leaf("indFinal", nfce || firstDigit(textNoCase(nf, "tipoConsumidor"), 0) == 1 ? "1" : "0")
         .leaf("indPres", std::to_string(nfce ? 1 : firstDigit(textNoCase(nf, "presencaConsumidor"), 0)))
         .leaf("procEmi", "0")
@@ -743,7 +749,8 @@ NFeOutput buildNFe(const NFeInput& in)
         ++n;
         const double q = number(item, "quantidade");
         const double unit = number(item, "valorUnitario");
-        if (!(q > 0) || !(unit >= 0))
+        // A complement of tax alone carries its lines with no quantity.
+        if (!(q > 0 || (complement && q == 0)) || !(unit >= 0))
             throw Rejection(999, "Rejeição: Item " + std::to_string(n) + " com quantidade ou valor inválido");
         const Currency vProd = cents(Currency::fromDouble(q) * Currency::fromDouble(unit));
         const Currency vFrete = cents(moneyOf(item, "rateio_Frete"));

@@ -459,6 +459,41 @@ TEST_F(FiscalTest, AnInvoiceMadeFromAnotherNamesItByItsKeyOnlyWhenAuthorised)
     EXPECT_EQ(xmlOf(nfe, "Retorno_NFE").find("<NFref>"), std::string::npos);
 }
 
+TEST_F(FiscalTest, AComplementOfTaxAloneCarriesLinesWithoutQuantity)
+{
+    const std::string company = std::to_string(demo_.companyRef);
+    auto issue = [&](std::int64_t record) { return rel("EnviarNotaFiscalFSC/" + std::to_string(record) + "/" + company).json(); };
+    const std::int64_t original = makeRecord("55");
+    ASSERT_EQ(issue(original), "Nota Fiscal enviada com sucesso");
+    const Json first = invoiceOf(original);
+
+    // A line of ICMS only: no quantity, no price. The purpose is left blank, as the complement
+    // screen leaves it; naming the complemented invoice makes it a complement.
+    auto taxOnly = [&](std::int64_t referenced) {
+        const std::int64_t record = ++lastRecord_;
+        for (auto [table, row] : fiscalSaleRows(record, "55", 1, "", true)) {
+            if (table == "registro_item")
+                row.update({{"quantidade", 0}, {"valorUnitario", 0}, {"baseCalculo_Icms", 100.0}, {"valor_Icms", 18.0}});
+            if (table == "registro")
+                row["valorTotal"] = 0;   // the complement's total: ICMS ST + IPI + products
+            if (table == "notafiscal")
+                row.update({{"complemento_Ref", referenced}, {"finalidade", ""}});
+            insert(table, row);
+        }
+        return record;
+    };
+    const std::int64_t complement = taxOnly(first.value("referencia", 0LL));
+    EXPECT_EQ(issue(complement), "Nota Fiscal enviada com sucesso");
+    const std::string proc = xmlOf(complement, "Retorno_NFE");
+    EXPECT_NE(proc.find("<finNFe>2</finNFe>"), std::string::npos) << proc;
+    EXPECT_NE(proc.find("<qCom>0.0000</qCom>"), std::string::npos) << proc;
+    EXPECT_EQ(schemaErrors(proc, "procNFe_v4.00.xsd"), "");
+
+    // The same lines on an invoice that complements nothing stay refused.
+    const std::int64_t plain = taxOnly(0);
+    EXPECT_NE(issue(plain).get<std::string>().find("quantidade ou valor inválido"), std::string::npos);
+}
+
 TEST_F(FiscalTest, ARefusedBuildConsumesNoNumber)
 {
     insert("cfop_seriemodelo", {{"descricao", "Serie 1"}, {"serie", "1"}, {"modelo", "55"}, {"numeracao_Nf", 7}, {"status", "Ativo"}});
