@@ -329,7 +329,9 @@ void TcmdPadrao::definirGridPadraoTGrid(std::int32_t DefDBTabela, QTableView* lg
     auto* antigo = lgd->model();
     lgd->setModel(modelo);
     if (antigo && antigo->parent() == lgd) antigo->deleteLater();
-    for (std::size_t i = 0; i < larguras.size(); ++i) lgd->setColumnWidth(static_cast<int>(i), larguras[i]);
+    // A column is never narrower than its heading.
+    for (std::size_t i = 0; i < larguras.size(); ++i)
+        lgd->setColumnWidth(static_cast<int>(i), std::max(larguras[i], lgd->horizontalHeader()->sectionSizeHint(static_cast<int>(i))));
 }
 
 qv::MemTable* TcmdPadrao::RetornarDataSetLvw(TListViewPadrao* lvw)

@@ -3,6 +3,7 @@
 // the items), the item checks, the totals, the issue with the reference to the first invoice in
 // the issued document, its refusal, the e-mail answer arriving late, and the screen at 1280x720.
 #include <QApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 
 #include <atomic>
@@ -616,6 +617,12 @@ TEST_F(NotaComplemento, TheKeysWalkTheItemInputsAndTheScreenFits)
     t.edtObs->setFocus();
     EXPECT_EQ(t.Cabecalho().field("Valor_Total_IPI").asCurrency(), Currency::parse("4.50")) << Mensagens();
     EXPECT_EQ(t.Totais.at(QStringLiteral("Valor Ipi"))->text(), QStringLiteral("4,50"));
+
+    // Every item column shows its whole heading.
+    const QHeaderView* cabecalhos = t.lvwRegistroItem->horizontalHeader();
+    for (int c = 0; c < cabecalhos->count(); ++c)
+        EXPECT_GE(t.lvwRegistroItem->columnWidth(c), cabecalhos->sectionSizeHint(c))
+            << t.lvwRegistroItem->model()->headerData(c, Qt::Horizontal).toString().toStdString();
 
     // The screen at 1280x720, with and without the auxiliary panel.
     for (const bool auxiliar : {true, false}) {
