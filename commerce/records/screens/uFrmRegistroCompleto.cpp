@@ -311,8 +311,10 @@ void TfrmRegistroCompleto::montarComandos()
     acessorio("btnEmissaoMultiplaNF", "lblbtnEmissaoMultiplaNF", "Emissão Múltipla de Nota Fiscal");
     acessorio("btnImportarRegistrosClinica", "lblbtnEmissaoRegistroClinica", "Importar Registros Clínica");
     botao(btnEmitirNotaFiscal, lblbtnEmitirNotaFiscal, "btnEmitirNotaFiscal", "lblbtnEmitirNotaFiscal", "Emitir Nota Fiscal");
+    letraMenor(btnEmitirNotaFiscal, lblbtnEmitirNotaFiscal);
     acessorios.emplace_back("btnEmitirNotaFiscal", lblbtnEmitirNotaFiscal);
     botao(btnImprimir, lblbtnImprimir, "btnImprimir", "lblbtnImprimir", "Imprimir Pedido");
+    letraMenor(btnImprimir, lblbtnImprimir);
     connect(lblbtnImprimir, &TLabelClicavel::clicked, this, [this] { Executar(lblbtnImprimir, [&] { btnImprimirClick(); }); });
     for (auto [n, lbl] : acessorios) {
         const auto it = comandos().find(n);
