@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -161,17 +162,28 @@ void TNFSeRClass::ExigirNotaLida(qv::XmlNode raiz) const
 
 std::string TNFSeRClass::RemoverQuebrasDeLinha(std::string_view x)
 {
+    // The text between the characters that matter here is copied a run at a time.
+    static constexpr auto kMarca = [] {
+        std::array<bool, 256> m{};
+        for (unsigned char c : {'<', '>', '\n', '\r', '\t'}) m[c] = true;
+        return m;
+    }();
     std::string r;
     r.reserve(x.size());
     bool dentroDaTag = false;
-    for (char c : x) {
-        if (c == '<') dentroDaTag = true;
-        else if (c == '>') dentroDaTag = false;
-        if (c == '\n' || c == '\r' || c == '\t') {
-            if (dentroDaTag) r += ' ';
-        } else {
+    for (std::size_t i = 0; i < x.size();) {
+        std::size_t j = i;
+        while (j < x.size() && !kMarca[static_cast<unsigned char>(x[j])]) ++j;
+        r.append(x.substr(i, j - i));
+        if (j == x.size()) break;
+        const char c = x[j];
+        if (c == '<' || c == '>') {
+            dentroDaTag = c == '<';
             r += c;
+        } else if (dentroDaTag) {
+            r += ' ';
         }
+        i = j + 1;
     }
     return r;
 }

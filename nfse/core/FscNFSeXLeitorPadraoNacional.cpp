@@ -15,10 +15,29 @@ std::unique_ptr<TNFSeRClass> CriarLeitorPadraoNacional(std::shared_ptr<IFscNFSeX
 
 namespace {
 
-// Rebuilds the text only when it holds `de` (most documents hold none of the clean-ups' forms).
+// Rebuilds the text only when it holds `de`.
 void trocarTodos(std::string& s, std::string_view de, std::string_view para)
 {
     if (s.find(de) != std::string::npos) s = qv::replaceAll(s, de, para);
+}
+
+constexpr std::string_view kQuebrasBr[] = {"<br >", "<br>", "</br>"};
+constexpr std::string_view kReferenciasSobrando[] = {"&#xD;", "&#xd;", "&#13;", "&amp;lt;", "&amp;gt;"};
+
+// True when the text holds a "<br>" form or a leftover reference, looked for in one pass: most
+// documents hold none, and then no replacement can change them.
+bool temFormaDeLimpeza(std::string_view t)
+{
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        const char c = t[i];
+        if (c != '<' && c != '&') continue;
+        const std::string_view resto = t.substr(i);
+        for (std::string_view f : kQuebrasBr)
+            if (resto.starts_with(f)) return true;
+        for (std::string_view f : kReferenciasSobrando)
+            if (resto.starts_with(f)) return true;
+    }
+    return false;
 }
 
 // The clean-ups of the text before parsing: line breaks and tabs out (a blank inside a tag),
@@ -26,8 +45,11 @@ void trocarTodos(std::string& s, std::string_view de, std::string_view para)
 std::string limparTexto(const std::string& texto)
 {
     std::string r = TNFSeRClass::RemoverQuebrasDeLinha(texto);
-    for (const char* br : {"<br >", "<br>", "</br>"}) trocarTodos(r, br, ";");
-    for (const char* ref : {"&#xD;", "&#xd;", "&#13;", "&amp;lt;", "&amp;gt;"}) trocarTodos(r, ref, "");
+    if (temFormaDeLimpeza(r)) {
+        // One form after the other, each on what the one before left.
+        for (std::string_view br : kQuebrasBr) trocarTodos(r, br, ";");
+        for (std::string_view ref : kReferenciasSobrando) trocarTodos(r, ref, "");
+    }
     static constexpr std::string_view prefixos[] = {"ns1:", "ns2:", "ns3:", "ns4:", "ns5:", "tc:", "ii:", "p1:",
                                                     "nfse:", "m:", "s01:"};
     std::string s;

@@ -453,6 +453,14 @@ TEST(Leitores, QuebraDeLinhaDentroDaTagViraBranco)
         ASSERT_NE(quebrado, xml) << l.fixture;
         EXPECT_EQ(lerDump(l, quebrado), esperado) << l.fixture;
     }
+    const std::pair<const char*, const char*> casos[] = {
+        {"", ""},
+        {"\r\n\t", ""},
+        {"texto", "texto"},
+        {"<a\n\tb='1'>x\r\ny\t</a>\r\n<b\n/>", "<a  b='1'>xy</a><b />"},
+        {"a>\tb<c\n", "a>b<c "},
+    };
+    for (const auto& [texto, esperado] : casos) EXPECT_EQ(TNFSeRClass::RemoverQuebrasDeLinha(texto), esperado) << texto;
 }
 
 TEST(LeitorNacional, DPSQueCitaNFSeContinuaDPS)
