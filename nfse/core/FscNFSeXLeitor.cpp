@@ -16,6 +16,7 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <map>
@@ -162,6 +163,10 @@ void TNFSeRClass::ExigirNotaLida(qv::XmlNode raiz) const
 
 std::string TNFSeRClass::RemoverQuebrasDeLinha(std::string_view x)
 {
+    // Documents often come on one line: then there is nothing to take out.
+    if (x.empty()) return {};
+    auto tem = [x](char c) { return std::memchr(x.data(), c, x.size()) != nullptr; };
+    if (!tem('\n') && !tem('\r') && !tem('\t')) return std::string(x);
     // The text between the characters that matter here is copied a run at a time.
     static constexpr auto kMarca = [] {
         std::array<bool, 256> m{};

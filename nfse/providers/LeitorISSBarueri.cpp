@@ -7,6 +7,7 @@
 #include "text_values.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace nfse {
@@ -54,8 +55,16 @@ private:
         // A block of as many bytes as characters still wanted holds at most that many starts.
         while (caractere_ < n && byte_ < tamanho) {
             const std::size_t fim = std::min(tamanho, byte_ + (n - caractere_));
-            std::size_t inicios = 0;
-            for (std::size_t i = byte_; i < fim; ++i) inicios += (static_cast<unsigned char>(linha_[i]) & 0xC0) != 0x80;
+            std::size_t inicios = 0, i = byte_;
+            // Eight bytes at a time: a continuation byte has its high bit set and the next one clear.
+            for (; i + 8 <= fim; i += 8) {
+                std::uint64_t w;
+                std::memcpy(&w, linha_.data() + i, 8);
+                // One bit per continuation byte, summed into the top byte.
+                const std::uint64_t continuacao = (w & ~(w << 1) & 0x8080808080808080ull) >> 7;
+                inicios += 8 - static_cast<std::size_t>((continuacao * 0x0101010101010101ull) >> 56);
+            }
+            for (; i < fim; ++i) inicios += (static_cast<unsigned char>(linha_[i]) & 0xC0) != 0x80;
             caractere_ += inicios;
             byte_ = fim;
         }
