@@ -652,7 +652,8 @@ private:
     std::string_view t_;
     std::vector<ItemLido>& itens_;
     std::size_t p_ = 0;
-    std::string chave_, texto_;
+    std::string_view chave_;
+    std::string chaveEscrita_, textoEscrito_;
 
     bool fim() const { return p_ >= t_.size(); }
     char atual() const { return t_[p_]; }
@@ -705,7 +706,7 @@ private:
         ++p_;   // '{'
         ItemLido item;
         if (!sequencia('}', [this, &item] {
-                if (!lerTexto(chave_) || !aceitar(':')) return false;
+                if (!lerTexto(chave_, chaveEscrita_) || !aceitar(':')) return false;
                 espacos();
                 return lerEscalar(&item);
             }))
@@ -714,14 +715,15 @@ private:
         return true;
     }
 
-    // A text at the read position, decoded into `destino`: valid UTF-8, no control character, the
-    // short escapes only.
-    bool lerTexto(std::string& destino)
+    // A text at the read position: valid UTF-8, no control character, the short escapes only. Its
+    // value is a view of the list itself, or of `escrita` when an escape had to be decoded; valid
+    // until the next text read into the same `escrita`.
+    bool lerTexto(std::string_view& valor, std::string& escrita)
     {
         if (fim() || atual() != '"') return false;
         ++p_;
-        destino.clear();
         std::size_t inicio = p_;
+        bool decodificado = false;
         while (true) {
             if (fim()) return false;
             const unsigned char c = static_cast<unsigned char>(atual());
@@ -737,23 +739,30 @@ private:
                 ++p_;
                 continue;
             }
-            destino.append(t_.substr(inicio, p_ - inicio));
+            if (!decodificado) escrita.clear();
+            decodificado = true;
+            escrita.append(t_.substr(inicio, p_ - inicio));
             if (p_ + 1 >= t_.size()) return false;
             switch (t_[p_ + 1]) {
-            case '"': destino += '"'; break;
-            case '\\': destino += '\\'; break;
-            case '/': destino += '/'; break;
-            case 'b': destino += '\b'; break;
-            case 'f': destino += '\f'; break;
-            case 'n': destino += '\n'; break;
-            case 'r': destino += '\r'; break;
-            case 't': destino += '\t'; break;
+            case '"': escrita += '"'; break;
+            case '\\': escrita += '\\'; break;
+            case '/': escrita += '/'; break;
+            case 'b': escrita += '\b'; break;
+            case 'f': escrita += '\f'; break;
+            case 'n': escrita += '\n'; break;
+            case 'r': escrita += '\r'; break;
+            case 't': escrita += '\t'; break;
             default: return false;
             }
             p_ += 2;
             inicio = p_;
         }
-        destino.append(t_.substr(inicio, p_ - inicio));
+        if (decodificado) {
+            escrita.append(t_.substr(inicio, p_ - inicio));
+            valor = escrita;
+        } else {
+            valor = t_.substr(inicio, p_ - inicio);
+        }
         ++p_;
         return true;
     }
@@ -771,10 +780,11 @@ private:
         if (fim()) return false;
         const char c = atual();
         if (c == '"') {
-            if (!lerTexto(texto_)) return false;
+            std::string_view texto;
+            if (!lerTexto(texto, textoEscrito_)) return false;
             if (item)
-                item->atribuir(chave_, [this] { return texto_; },
-                               [this] { return qv::xmlvalue::toCurrency(texto_).value_or(Currency()); });
+                item->atribuir(chave_, [texto] { return std::string(texto); },
+                               [texto] { return qv::xmlvalue::toCurrency(texto).value_or(Currency()); });
             return true;
         }
         if (c == 't' || c == 'f') {
@@ -958,9 +968,9 @@ void TNFSeRClass::LerDiscriminacao(const std::string& discriminacao)
     const Currency cem = Currency::fromRaw(100 * Currency::kScale);
     // Items of a list mostly share their service code: each code is normalised and looked up once.
     std::map<std::string, std::pair<std::string, std::string>, std::less<>> codigos;
-    for (const ItemLido& i : itens) {
+    for (ItemLido& i : itens) {
         auto& item = NFSe.Servico.ItemServico.New();
-        item.Descricao = i.descricao;
+        item.Descricao = std::move(i.descricao);
         const std::string& codigo = i.itemServico.empty() ? NFSe.Servico.ItemListaServico : i.itemServico;
         auto c = codigos.find(codigo);
         if (c == codigos.end()) {
