@@ -6,6 +6,8 @@
 #include "FscNFSeXProvider.h"
 #include "text.h"
 
+#include <span>
+
 namespace nfse {
 
 std::unique_ptr<TNFSeRClass> CriarLeitorPadraoNacional(std::shared_ptr<IFscNFSeXProvider> provedor, TNFSe& nfse)
@@ -28,16 +30,13 @@ constexpr std::string_view kReferenciasSobrando[] = {"&#xD;", "&#xd;", "&#13;", 
 // documents hold none, and then no replacement can change them.
 bool temFormaDeLimpeza(std::string_view t)
 {
-    for (std::size_t i = 0; i < t.size(); ++i) {
-        const char c = t[i];
-        if (c != '<' && c != '&') continue;
-        const std::string_view resto = t.substr(i);
-        for (std::string_view f : kQuebrasBr)
-            if (resto.starts_with(f)) return true;
-        for (std::string_view f : kReferenciasSobrando)
-            if (resto.starts_with(f)) return true;
-    }
-    return false;
+    auto alguma = [t](char inicial, std::span<const std::string_view> formas) {
+        for (std::size_t i = t.find(inicial); i != std::string_view::npos; i = t.find(inicial, i + 1))
+            for (std::string_view f : formas)
+                if (i + 1 < t.size() && t[i + 1] == f[1] && t.substr(i).starts_with(f)) return true;
+        return false;
+    };
+    return alguma('<', kQuebrasBr) || alguma('&', kReferenciasSobrando);
 }
 
 // The clean-ups of the text before parsing: line breaks and tabs out (a blank inside a tag),
