@@ -113,7 +113,11 @@ void TNFSeRClass::CarregarDocumentoNFSe()
     };
     if (doctype(Arquivo))
         throw dfe::EFscDFeException("Arquivo xml com declaração de tipo de documento (DOCTYPE) não é aceito.");
-    Arquivo = TextoUtf8(Arquivo);
+    // Most texts are UTF-8 already, without a byte-order mark and declaring no other encoding:
+    // then they stay as they are, without a copy.
+    const bool jaUtf8 = dfe::SemBOM(Arquivo).size() == Arquivo.size() &&
+                        dfe::LerDeclaracaoXml(Arquivo) != dfe::TDeclaracaoXml::Outra && qv::isValidUtf8(Arquivo);
+    if (!jaUtf8) Arquivo = TextoUtf8(Arquivo);
     CarregarDocumento();
 }
 
@@ -151,7 +155,7 @@ void TNFSeRClass::ExigirNotaLida(qv::XmlNode raiz) const
     };
     std::string achado = "sem elemento";
     if (raiz) {
-        achado = "\"" + std::string(raiz.localName()) + "\"";
+        achado.assign("\"").append(raiz.localName()).append("\"");
         for (const char* nome : {"CompNfse", "tcCompNfse", "NFSe", "Nfse"})
             if (int quantos = contar(nome)) {
                 achado += " com " + std::to_string(quantos) + " \"" + nome + "\"";
@@ -845,7 +849,12 @@ private:
             expoente10 += menos ? -e : e;
         }
         // What may follow a value; anything else is left to the streaming reader.
-        if (!fim() && std::string_view(" \t\n\r,]}").find(atual()) == std::string_view::npos) return false;
+        if (!fim()) {
+            switch (atual()) {
+            case ' ': case '\t': case '\n': case '\r': case ',': case ']': case '}': break;
+            default: return false;
+            }
+        }
         if (inteiro) {
             if (digitos > 18) return false;
             const std::int64_t v = negativo ? -static_cast<std::int64_t>(mantissa) : static_cast<std::int64_t>(mantissa);
