@@ -28,6 +28,12 @@ public:
         while (linha_.size() >= 8 && std::memcmp(linha_.data() + linha_.size() - 8, "        ", 8) == 0) linha_.remove_suffix(8);
         while (!linha_.empty() && static_cast<unsigned char>(linha_.back()) <= ' ') linha_.remove_suffix(1);
         linha = linha_;
+        while (ascii_ + 8 <= linha.size()) {
+            std::uint64_t w;
+            std::memcpy(&w, linha.data() + ascii_, 8);
+            if (w & 0x8080808080808080ull) break;
+            ascii_ += 8;
+        }
         while (ascii_ < linha.size() && static_cast<unsigned char>(linha[ascii_]) < 0x80) ++ascii_;
         caractere_ = byte_ = ascii_;
     }
@@ -206,7 +212,8 @@ void TNFSeR_ISSBarueri::LerRegistroNFSe(std::string_view texto)
 {
     LinhaFixa l(texto);
     NFSe.Numero = l.Campo(7, 12);
-    TDateTime emissao = DataPadrao(l.Campo(13, 20), posicoes(2, 13, 20), "YYYYMMDD");
+    static const std::string kPosicoesEmissao = posicoes(2, 13, 20);
+    TDateTime emissao = DataPadrao(l.Campo(13, 20), kPosicoesEmissao, "YYYYMMDD");
     if (!l.Campo(21, 26).empty()) {
         const std::string partes[3] = {l.Campo(21, 22), l.Campo(23, 24), l.Campo(25, 26)};
         const int limites[3] = {24, 60, 60};
