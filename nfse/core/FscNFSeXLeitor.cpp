@@ -13,7 +13,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdio>
@@ -709,13 +708,15 @@ private:
     bool lerItem()
     {
         ++p_;   // '{'
-        // Filled in place: a list that fails is cut back by Ler.
-        ItemLido& item = itens_.emplace_back();
-        return sequencia('}', [this, &item] {
-            if (!lerTexto(chave_, chaveEscrita_) || !aceitar(':')) return false;
-            espacos();
-            return lerEscalar(&item);
-        });
+        ItemLido item;
+        if (!sequencia('}', [this, &item] {
+                if (!lerTexto(chave_, chaveEscrita_) || !aceitar(':')) return false;
+                espacos();
+                return lerEscalar(&item);
+            }))
+            return false;
+        itens_.push_back(std::move(item));
+        return true;
     }
 
     // A text at the read position: valid UTF-8, no control character, the short escapes only. Its
@@ -910,8 +911,6 @@ void TNFSeRClass::LerDiscriminacao(const std::string& discriminacao)
         // JSON: bounded in size and nesting, so that a hostile text cannot exhaust the stack;
         // a list that does not parse leaves the description as plain text.
         if (lista.size() > kMaxLista) return;
-        // Room for the items at once: one per object, up to a bound a hostile text cannot inflate.
-        itens.reserve(std::min<std::size_t>(static_cast<std::size_t>(std::count(lista.begin(), lista.end(), '{')), 4096));
         switch (LerListaJson(lista, itens)) {
         case LeituraLista::Lida: break;
         case LeituraLista::Recusada: return;
