@@ -229,13 +229,14 @@ qv::XmlNode TNFSeRClass::CarregarRaiz()
     return raiz;
 }
 
-std::string TNFSeRClass::QuebrasParaCRLF(const std::string& texto) const
+std::string TNFSeRClass::QuebrasParaCRLF(std::string texto) const
 {
-    if (FpQuebradeLinha.empty()) return texto;
+    // A text without the sign is given back as it came (moved, for a text the caller made).
+    std::size_t p = FpQuebradeLinha.empty() ? std::string::npos : texto.find(FpQuebradeLinha);
+    if (p == std::string::npos) return texto;
     std::string r;
     std::size_t i = 0;
-    while (true) {
-        std::size_t p = texto.find(FpQuebradeLinha, i);
+    for (;; p = texto.find(FpQuebradeLinha, i)) {
         if (p == std::string::npos) break;
         r.append(texto, i, p - i);
         r += "\r\n";

@@ -155,7 +155,7 @@ protected:
     static std::string CpfOuCnpj(qv::XmlNode grupo);
 
     // The line-break sequence of the provider replaced by CR LF.
-    std::string QuebrasParaCRLF(const std::string& texto) const;
+    std::string QuebrasParaCRLF(std::string texto) const;
 
     std::shared_ptr<IFscNFSeXProvider> FpAOwner;
     std::string FpQuebradeLinha;
