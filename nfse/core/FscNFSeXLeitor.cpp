@@ -218,7 +218,7 @@ void TNFSeRClass::PrepararTextoXml()
     if (Arquivo.size() > Limites.maxBytes)
         throw dfe::EFscDFeException("Arquivo xml maior que o limite de " + std::to_string(Limites.maxBytes) + " bytes.");
     CarregarIniParamsTab(true);
-    Arquivo = NormatizarXml(Arquivo);
+    Arquivo = NormatizarXml(std::move(Arquivo));
 }
 
 qv::XmlNode TNFSeRClass::CarregarRaiz()

@@ -91,7 +91,7 @@ bool TNFSeR_PadraoNacional::LerXml()
     FpVersaoNT = StrToVersaoNTPadraoNacional(
         ok, FpAOwner->ConfigGeral().Ambiente == dfe::TFscTipoAmbiente::taProducao ? w.Producao.VersaoNT : w.Homologacao.VersaoNT);
 
-    Arquivo = limparTexto(NormatizarXml(Arquivo));
+    Arquivo = limparTexto(NormatizarXml(std::move(Arquivo)));
     CarregarDocumentoNFSe();
     qv::XmlNode raiz = FDocument.root();
     if (!raiz) throw dfe::EFscDFeException("Arquivo xml vazio.");
