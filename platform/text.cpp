@@ -193,7 +193,13 @@ bool isValidUtf8(std::string_view text)
     std::size_t pos = 0;
     bool valid = true;
     while (pos < text.size() && valid) {
-        // Runs of ASCII, eight bytes at a time.
+        // Runs of ASCII, 32 and then eight bytes at a time.
+        while (pos + 32 <= text.size()) {
+            std::uint64_t w[4];
+            std::memcpy(w, text.data() + pos, 32);
+            if ((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080ull) break;
+            pos += 32;
+        }
         while (pos + 8 <= text.size()) {
             std::uint64_t w;
             std::memcpy(&w, text.data() + pos, 8);

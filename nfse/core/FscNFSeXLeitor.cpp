@@ -13,8 +13,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <map>
@@ -111,7 +113,11 @@ void TNFSeRClass::CarregarDocumentoNFSe()
     };
     if (doctype(Arquivo))
         throw dfe::EFscDFeException("Arquivo xml com declaração de tipo de documento (DOCTYPE) não é aceito.");
-    Arquivo = TextoUtf8(Arquivo);
+    // Most texts are UTF-8 already, without a byte-order mark and declaring no other encoding:
+    // then they stay as they are, without a copy.
+    const bool jaUtf8 = dfe::SemBOM(Arquivo).size() == Arquivo.size() &&
+                        dfe::LerDeclaracaoXml(Arquivo) != dfe::TDeclaracaoXml::Outra && qv::isValidUtf8(Arquivo);
+    if (!jaUtf8) Arquivo = TextoUtf8(Arquivo);
     CarregarDocumento();
 }
 
@@ -149,7 +155,7 @@ void TNFSeRClass::ExigirNotaLida(qv::XmlNode raiz) const
     };
     std::string achado = "sem elemento";
     if (raiz) {
-        achado = "\"" + std::string(raiz.localName()) + "\"";
+        achado.assign("\"").append(raiz.localName()).append("\"");
         for (const char* nome : {"CompNfse", "tcCompNfse", "NFSe", "Nfse"})
             if (int quantos = contar(nome)) {
                 achado += " com " + std::to_string(quantos) + " \"" + nome + "\"";
@@ -161,17 +167,32 @@ void TNFSeRClass::ExigirNotaLida(qv::XmlNode raiz) const
 
 std::string TNFSeRClass::RemoverQuebrasDeLinha(std::string_view x)
 {
+    // Documents often come on one line: then there is nothing to take out.
+    if (x.empty()) return {};
+    auto tem = [x](char c) { return std::memchr(x.data(), c, x.size()) != nullptr; };
+    if (!tem('\n') && !tem('\r') && !tem('\t')) return std::string(x);
+    // The text between the characters that matter here is copied a run at a time.
+    static constexpr auto kMarca = [] {
+        std::array<bool, 256> m{};
+        for (unsigned char c : {'<', '>', '\n', '\r', '\t'}) m[c] = true;
+        return m;
+    }();
     std::string r;
     r.reserve(x.size());
     bool dentroDaTag = false;
-    for (char c : x) {
-        if (c == '<') dentroDaTag = true;
-        else if (c == '>') dentroDaTag = false;
-        if (c == '\n' || c == '\r' || c == '\t') {
-            if (dentroDaTag) r += ' ';
-        } else {
+    for (std::size_t i = 0; i < x.size();) {
+        std::size_t j = i;
+        while (j < x.size() && !kMarca[static_cast<unsigned char>(x[j])]) ++j;
+        r.append(x.substr(i, j - i));
+        if (j == x.size()) break;
+        const char c = x[j];
+        if (c == '<' || c == '>') {
+            dentroDaTag = c == '<';
             r += c;
+        } else if (dentroDaTag) {
+            r += ' ';
         }
+        i = j + 1;
     }
     return r;
 }
@@ -197,7 +218,7 @@ void TNFSeRClass::PrepararTextoXml()
     if (Arquivo.size() > Limites.maxBytes)
         throw dfe::EFscDFeException("Arquivo xml maior que o limite de " + std::to_string(Limites.maxBytes) + " bytes.");
     CarregarIniParamsTab(true);
-    Arquivo = NormatizarXml(Arquivo);
+    Arquivo = NormatizarXml(std::move(Arquivo));
 }
 
 qv::XmlNode TNFSeRClass::CarregarRaiz()
@@ -208,13 +229,14 @@ qv::XmlNode TNFSeRClass::CarregarRaiz()
     return raiz;
 }
 
-std::string TNFSeRClass::QuebrasParaCRLF(const std::string& texto) const
+std::string TNFSeRClass::QuebrasParaCRLF(std::string texto) const
 {
-    if (FpQuebradeLinha.empty()) return texto;
+    // A text without the sign is given back as it came (moved, for a text the caller made).
+    std::size_t p = FpQuebradeLinha.empty() ? std::string::npos : texto.find(FpQuebradeLinha);
+    if (p == std::string::npos) return texto;
     std::string r;
     std::size_t i = 0;
-    while (true) {
-        std::size_t p = texto.find(FpQuebradeLinha, i);
+    for (;; p = texto.find(FpQuebradeLinha, i)) {
         if (p == std::string::npos) break;
         r.append(texto, i, p - i);
         r += "\r\n";
@@ -507,6 +529,14 @@ struct ItemLido {
         if (chave == "Descricao") return &descricao;
         return nullptr;
     }
+    // A value of the item under `chave`: its text or its amount, each made only for the key that
+    // takes it.
+    template <class Texto, class Valor>
+    void atribuir(std::string_view chave, Texto texto, Valor valor)
+    {
+        if (std::string* t = this->texto(chave)) *t = texto();
+        else if (Currency* m = this->valor(chave)) *m = valor();
+    }
 };
 
 constexpr std::size_t kMaxLista = std::size_t(1) << 20;   // 1 MiB of list text
@@ -546,10 +576,7 @@ public:
     }
     bool string(string_t& v) override
     {
-        if (!noItem()) return true;
-        if (std::string* t = item_.texto(chave_)) *t = v;
-        else if (Currency* m = item_.valor(chave_)) *m = qv::xmlvalue::toCurrency(v).value_or(Currency());
-        return true;
+        return escalar([&v] { return v; }, [&v] { return qv::xmlvalue::toCurrency(v).value_or(Currency()); });
     }
     bool binary(binary_t&) override { return true; }
     bool start_object(std::size_t) override { return abrir(true); }
@@ -575,9 +602,7 @@ private:
     template <class Texto, class Valor>
     bool escalar(Texto texto, Valor valor)
     {
-        if (!noItem()) return true;
-        if (std::string* t = item_.texto(chave_)) *t = texto();
-        else if (Currency* m = item_.valor(chave_)) *m = valor();
+        if (noItem()) item_.atribuir(chave_, texto, valor);
         return true;
     }
     bool abrir(bool objeto)
@@ -608,8 +633,253 @@ private:
     }
 };
 
+// The list as documents mostly write it, read in one pass over its bytes: an array of objects
+// whose values are texts without \u escapes, numbers of at most 15 significant digits (18 for a
+// whole number) within the exact range of a double, true, false or null, and of such values
+// themselves. Each value is taken exactly as the streaming reader takes it (a number's double is
+// the nearest one, as the parser's conversion gives). Anything else (a container as a value or
+// inside an array item, \u escapes, longer numbers, a text that does not parse) answers false
+// with nothing kept: the streaming reader then reads the list, refusing it or reading it as it
+// always has.
+class LeitorListaSimples {
+public:
+    LeitorListaSimples(std::string_view t, std::vector<ItemLido>& itens) : t_(t), itens_(itens) {}
+
+    bool Ler()
+    {
+        const std::size_t antes = itens_.size();
+        if (lerLista()) return true;
+        itens_.resize(antes);
+        return false;
+    }
+
+private:
+    std::string_view t_;
+    std::vector<ItemLido>& itens_;
+    std::size_t p_ = 0;
+    std::string_view chave_;
+    std::string chaveEscrita_, textoEscrito_;
+
+    bool fim() const { return p_ >= t_.size(); }
+    char atual() const { return t_[p_]; }
+    void espacos()
+    {
+        while (p_ < t_.size() && (t_[p_] == ' ' || t_[p_] == '\t' || t_[p_] == '\n' || t_[p_] == '\r')) ++p_;
+    }
+    // Past `c` (after blanks) when it is next.
+    bool aceitar(char c)
+    {
+        espacos();
+        if (fim() || atual() != c) return false;
+        ++p_;
+        return true;
+    }
+
+    // Elements separated by commas up to the closing `fecha`, the opening bracket already read.
+    template <class Elemento>
+    bool sequencia(char fecha, Elemento elemento)
+    {
+        espacos();
+        if (!fim() && atual() == fecha) {
+            ++p_;
+            return true;
+        }
+        while (true) {
+            espacos();
+            if (!elemento()) return false;
+            espacos();
+            if (fim()) return false;
+            if (atual() == fecha) {
+                ++p_;
+                return true;
+            }
+            if (atual() != ',') return false;
+            ++p_;
+        }
+    }
+
+    bool lerLista()
+    {
+        if (!aceitar('[')) return false;
+        if (!sequencia(']', [this] { return !fim() && (atual() == '{' ? lerItem() : lerEscalar(nullptr)); })) return false;
+        espacos();
+        return fim();
+    }
+
+    bool lerItem()
+    {
+        ++p_;   // '{'
+        ItemLido item;
+        if (!sequencia('}', [this, &item] {
+                if (!lerTexto(chave_, chaveEscrita_) || !aceitar(':')) return false;
+                espacos();
+                return lerEscalar(&item);
+            }))
+            return false;
+        itens_.push_back(std::move(item));
+        return true;
+    }
+
+    // A text at the read position: valid UTF-8, no control character, the short escapes only. Its
+    // value is a view of the list itself, or of `escrita` when an escape had to be decoded; valid
+    // until the next text read into the same `escrita`.
+    bool lerTexto(std::string_view& valor, std::string& escrita)
+    {
+        if (fim() || atual() != '"') return false;
+        ++p_;
+        std::size_t inicio = p_;
+        bool decodificado = false;
+        while (true) {
+            if (fim()) return false;
+            const unsigned char c = static_cast<unsigned char>(atual());
+            if (c == '"') break;
+            if (c < 0x20) return false;
+            if (c >= 0x80) {
+                bool valido = true;
+                qv::nextCodePoint(t_, p_, &valido);
+                if (!valido) return false;
+                continue;
+            }
+            if (c != '\\') {
+                ++p_;
+                continue;
+            }
+            if (!decodificado) escrita.clear();
+            decodificado = true;
+            escrita.append(t_.substr(inicio, p_ - inicio));
+            if (p_ + 1 >= t_.size()) return false;
+            switch (t_[p_ + 1]) {
+            case '"': escrita += '"'; break;
+            case '\\': escrita += '\\'; break;
+            case '/': escrita += '/'; break;
+            case 'b': escrita += '\b'; break;
+            case 'f': escrita += '\f'; break;
+            case 'n': escrita += '\n'; break;
+            case 'r': escrita += '\r'; break;
+            case 't': escrita += '\t'; break;
+            default: return false;
+            }
+            p_ += 2;
+            inicio = p_;
+        }
+        if (decodificado) {
+            escrita.append(t_.substr(inicio, p_ - inicio));
+            valor = escrita;
+        } else {
+            valor = t_.substr(inicio, p_ - inicio);
+        }
+        ++p_;
+        return true;
+    }
+
+    bool literal(std::string_view palavra)
+    {
+        if (t_.substr(p_, palavra.size()) != palavra) return false;
+        p_ += palavra.size();
+        return true;
+    }
+
+    // A value that is no container; given to the item under the last key read when there is one.
+    bool lerEscalar(ItemLido* item)
+    {
+        if (fim()) return false;
+        const char c = atual();
+        if (c == '"') {
+            std::string_view texto;
+            if (!lerTexto(texto, textoEscrito_)) return false;
+            if (item)
+                item->atribuir(chave_, [texto] { return std::string(texto); },
+                               [texto] { return qv::xmlvalue::toCurrency(texto).value_or(Currency()); });
+            return true;
+        }
+        if (c == 't' || c == 'f') {
+            const bool v = c == 't';
+            if (!literal(v ? "true" : "false")) return false;
+            if (item) item->atribuir(chave_, [v] { return std::string(v ? "true" : "false"); }, [] { return Currency(); });
+            return true;
+        }
+        if (c == 'n') {
+            if (!literal("null")) return false;
+            if (item) item->atribuir(chave_, [] { return std::string(); }, [] { return Currency(); });
+            return true;
+        }
+        return lerNumero(item);
+    }
+
+    bool lerNumero(ItemLido* item)
+    {
+        const bool negativo = atual() == '-';
+        if (negativo) ++p_;
+        if (fim() || atual() < '0' || atual() > '9') return false;
+        std::uint64_t mantissa = 0;
+        int digitos = 0, significativos = 0, expoente10 = 0;
+        auto digito = [&](char d) {
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(d - '0');
+            ++digitos;
+            if (mantissa != 0) ++significativos;
+        };
+        if (atual() == '0') {
+            digito('0');
+            ++p_;
+        } else {
+            while (!fim() && atual() >= '0' && atual() <= '9' && digitos < 19) digito(t_[p_++]);
+        }
+        if (!fim() && atual() >= '0' && atual() <= '9') return false;   // too long, or a leading zero
+        bool inteiro = true;
+        if (!fim() && atual() == '.') {
+            inteiro = false;
+            ++p_;
+            if (fim() || atual() < '0' || atual() > '9') return false;
+            while (!fim() && atual() >= '0' && atual() <= '9') {
+                if (digitos >= 19) return false;
+                digito(t_[p_++]);
+                --expoente10;
+            }
+        }
+        if (!fim() && (atual() == 'e' || atual() == 'E')) {
+            inteiro = false;
+            ++p_;
+            bool menos = false;
+            if (!fim() && (atual() == '+' || atual() == '-')) menos = t_[p_++] == '-';
+            if (fim() || atual() < '0' || atual() > '9') return false;
+            int e = 0;
+            while (!fim() && atual() >= '0' && atual() <= '9') {
+                if (e > 1000) return false;
+                e = e * 10 + (t_[p_++] - '0');
+            }
+            expoente10 += menos ? -e : e;
+        }
+        // What may follow a value; anything else is left to the streaming reader.
+        if (!fim()) {
+            switch (atual()) {
+            case ' ': case '\t': case '\n': case '\r': case ',': case ']': case '}': break;
+            default: return false;
+            }
+        }
+        if (inteiro) {
+            if (digitos > 18) return false;
+            const std::int64_t v = negativo ? -static_cast<std::int64_t>(mantissa) : static_cast<std::int64_t>(mantissa);
+            if (item)
+                item->atribuir(chave_, [v] { return std::to_string(v); },
+                               [v] { return Currency::fromDouble(static_cast<double>(v)); });
+            return true;
+        }
+        // Exact when the digits and the power of ten are both exact doubles: one rounding.
+        static constexpr double kPotencias[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        if (significativos > 15 || expoente10 < -22 || expoente10 > 22) return false;
+        double v = static_cast<double>(mantissa);
+        v = expoente10 < 0 ? v / kPotencias[-expoente10] : v * kPotencias[expoente10];
+        if (negativo) v = -v;
+        if (item) item->atribuir(chave_, [v] { return nlohmann::json(v).dump(); }, [v] { return Currency::fromDouble(v); });
+        return true;
+    }
+};
+
 LeituraLista LerListaJson(std::string_view lista, std::vector<ItemLido>& itens)
 {
+    if (LeitorListaSimples(lista, itens).Ler()) return LeituraLista::Lida;
     LeitorListaJson leitor(itens);
     const bool ok = nlohmann::json::sax_parse(lista.begin(), lista.end(), &leitor);
     if (leitor.composta) return LeituraLista::Composta;
@@ -708,9 +978,9 @@ void TNFSeRClass::LerDiscriminacao(const std::string& discriminacao)
     const Currency cem = Currency::fromRaw(100 * Currency::kScale);
     // Items of a list mostly share their service code: each code is normalised and looked up once.
     std::map<std::string, std::pair<std::string, std::string>, std::less<>> codigos;
-    for (const ItemLido& i : itens) {
+    for (ItemLido& i : itens) {
         auto& item = NFSe.Servico.ItemServico.New();
-        item.Descricao = i.descricao;
+        item.Descricao = std::move(i.descricao);
         const std::string& codigo = i.itemServico.empty() ? NFSe.Servico.ItemListaServico : i.itemServico;
         auto c = codigos.find(codigo);
         if (c == codigos.end()) {

@@ -109,7 +109,7 @@ protected:
     // True for an authorised NFS-e: with the usual prefixes removed and in lower case, the text
     // holds "/infnfse>" or "/identificacaonfse>".
     virtual bool IdentificarNFSe(const std::string& xml);
-    virtual std::string NormatizarXml(const std::string& xml) { return xml; }
+    virtual std::string NormatizarXml(std::string xml) { return xml; }
     // The usual namespace prefixes ("ns1:" to "ns5:", "tc:", "ii:", "p1:", "nfse:", "m:", "s01:")
     // taken off every start and end tag, as replacing them one prefix after the other would.
     static std::string RemoverPrefixosUsuais(std::string_view xml);
@@ -155,7 +155,7 @@ protected:
     static std::string CpfOuCnpj(qv::XmlNode grupo);
 
     // The line-break sequence of the provider replaced by CR LF.
-    std::string QuebrasParaCRLF(const std::string& texto) const;
+    std::string QuebrasParaCRLF(std::string texto) const;
 
     std::shared_ptr<IFscNFSeXProvider> FpAOwner;
     std::string FpQuebradeLinha;

@@ -6,6 +6,8 @@
 #include "FscNFSeXProvider.h"
 #include "text.h"
 
+#include <span>
+
 namespace nfse {
 
 std::unique_ptr<TNFSeRClass> CriarLeitorPadraoNacional(std::shared_ptr<IFscNFSeXProvider> provedor, TNFSe& nfse)
@@ -15,10 +17,26 @@ std::unique_ptr<TNFSeRClass> CriarLeitorPadraoNacional(std::shared_ptr<IFscNFSeX
 
 namespace {
 
-// Rebuilds the text only when it holds `de` (most documents hold none of the clean-ups' forms).
+// Rebuilds the text only when it holds `de`.
 void trocarTodos(std::string& s, std::string_view de, std::string_view para)
 {
     if (s.find(de) != std::string::npos) s = qv::replaceAll(s, de, para);
+}
+
+constexpr std::string_view kQuebrasBr[] = {"<br >", "<br>", "</br>"};
+constexpr std::string_view kReferenciasSobrando[] = {"&#xD;", "&#xd;", "&#13;", "&amp;lt;", "&amp;gt;"};
+
+// True when the text holds a "<br>" form or a leftover reference, looked for in one pass: most
+// documents hold none, and then no replacement can change them.
+bool temFormaDeLimpeza(std::string_view t)
+{
+    auto alguma = [t](char inicial, std::span<const std::string_view> formas) {
+        for (std::size_t i = t.find(inicial); i != std::string_view::npos; i = t.find(inicial, i + 1))
+            for (std::string_view f : formas)
+                if (i + 1 < t.size() && t[i + 1] == f[1] && t.substr(i).starts_with(f)) return true;
+        return false;
+    };
+    return alguma('<', kQuebrasBr) || alguma('&', kReferenciasSobrando);
 }
 
 // The clean-ups of the text before parsing: line breaks and tabs out (a blank inside a tag),
@@ -26,8 +44,11 @@ void trocarTodos(std::string& s, std::string_view de, std::string_view para)
 std::string limparTexto(const std::string& texto)
 {
     std::string r = TNFSeRClass::RemoverQuebrasDeLinha(texto);
-    for (const char* br : {"<br >", "<br>", "</br>"}) trocarTodos(r, br, ";");
-    for (const char* ref : {"&#xD;", "&#xd;", "&#13;", "&amp;lt;", "&amp;gt;"}) trocarTodos(r, ref, "");
+    if (temFormaDeLimpeza(r)) {
+        // One form after the other, each on what the one before left.
+        for (std::string_view br : kQuebrasBr) trocarTodos(r, br, ";");
+        for (std::string_view ref : kReferenciasSobrando) trocarTodos(r, ref, "");
+    }
     static constexpr std::string_view prefixos[] = {"ns1:", "ns2:", "ns3:", "ns4:", "ns5:", "tc:", "ii:", "p1:",
                                                     "nfse:", "m:", "s01:"};
     std::string s;
@@ -70,7 +91,7 @@ bool TNFSeR_PadraoNacional::LerXml()
     FpVersaoNT = StrToVersaoNTPadraoNacional(
         ok, FpAOwner->ConfigGeral().Ambiente == dfe::TFscTipoAmbiente::taProducao ? w.Producao.VersaoNT : w.Homologacao.VersaoNT);
 
-    Arquivo = limparTexto(NormatizarXml(Arquivo));
+    Arquivo = limparTexto(NormatizarXml(std::move(Arquivo)));
     CarregarDocumentoNFSe();
     qv::XmlNode raiz = FDocument.root();
     if (!raiz) throw dfe::EFscDFeException("Arquivo xml vazio.");

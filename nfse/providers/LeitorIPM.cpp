@@ -263,9 +263,9 @@ void TNFSeR_IPM::LerParcela(qv::XmlNode parcelas)
     }
 }
 
-std::string TNFSeR_IPM204::NormatizarXml(const std::string& xml)
+std::string TNFSeR_IPM204::NormatizarXml(std::string xml)
 {
-    std::string t = qv::replaceAll(TNFSeR_ABRASFv2::NormatizarXml(xml), "&amp;#13;", "\r\n");
+    std::string t = qv::replaceAll(TNFSeR_ABRASFv2::NormatizarXml(std::move(xml)), "&amp;#13;", "\r\n");
     std::size_t a = 0, b = t.size();
     while (a < b && static_cast<unsigned char>(t[a]) <= ' ') ++a;
     while (b > a && static_cast<unsigned char>(t[b - 1]) <= ' ') --b;

@@ -53,7 +53,7 @@ public:
     std::string NomeClasse() const override { return "TNFSeR_IPM204"; }
 
 protected:
-    std::string NormatizarXml(const std::string& xml) override;
+    std::string NormatizarXml(std::string xml) override;
     bool LerXmlNfse(qv::XmlNode raiz) override;
 };
 

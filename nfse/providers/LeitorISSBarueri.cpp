@@ -7,6 +7,7 @@
 #include "text_values.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace nfse {
@@ -27,6 +28,12 @@ public:
         while (linha_.size() >= 8 && std::memcmp(linha_.data() + linha_.size() - 8, "        ", 8) == 0) linha_.remove_suffix(8);
         while (!linha_.empty() && static_cast<unsigned char>(linha_.back()) <= ' ') linha_.remove_suffix(1);
         linha = linha_;
+        while (ascii_ + 8 <= linha.size()) {
+            std::uint64_t w;
+            std::memcpy(&w, linha.data() + ascii_, 8);
+            if (w & 0x8080808080808080ull) break;
+            ascii_ += 8;
+        }
         while (ascii_ < linha.size() && static_cast<unsigned char>(linha[ascii_]) < 0x80) ++ascii_;
         caractere_ = byte_ = ascii_;
     }
@@ -54,8 +61,16 @@ private:
         // A block of as many bytes as characters still wanted holds at most that many starts.
         while (caractere_ < n && byte_ < tamanho) {
             const std::size_t fim = std::min(tamanho, byte_ + (n - caractere_));
-            std::size_t inicios = 0;
-            for (std::size_t i = byte_; i < fim; ++i) inicios += (static_cast<unsigned char>(linha_[i]) & 0xC0) != 0x80;
+            std::size_t inicios = 0, i = byte_;
+            // Eight bytes at a time: a continuation byte has its high bit set and the next one clear.
+            for (; i + 8 <= fim; i += 8) {
+                std::uint64_t w;
+                std::memcpy(&w, linha_.data() + i, 8);
+                // One bit per continuation byte, summed into the top byte.
+                const std::uint64_t continuacao = (w & ~(w << 1) & 0x8080808080808080ull) >> 7;
+                inicios += 8 - static_cast<std::size_t>((continuacao * 0x0101010101010101ull) >> 56);
+            }
+            for (; i < fim; ++i) inicios += (static_cast<unsigned char>(linha_[i]) & 0xC0) != 0x80;
             caractere_ += inicios;
             byte_ = fim;
         }
@@ -197,7 +212,8 @@ void TNFSeR_ISSBarueri::LerRegistroNFSe(std::string_view texto)
 {
     LinhaFixa l(texto);
     NFSe.Numero = l.Campo(7, 12);
-    TDateTime emissao = DataPadrao(l.Campo(13, 20), posicoes(2, 13, 20), "YYYYMMDD");
+    static const std::string kPosicoesEmissao = posicoes(2, 13, 20);
+    TDateTime emissao = DataPadrao(l.Campo(13, 20), kPosicoesEmissao, "YYYYMMDD");
     if (!l.Campo(21, 26).empty()) {
         const std::string partes[3] = {l.Campo(21, 22), l.Campo(23, 24), l.Campo(25, 26)};
         const int limites[3] = {24, 60, 60};

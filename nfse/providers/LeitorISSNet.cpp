@@ -34,19 +34,19 @@ std::string LimparQuebrasISSNet(std::string x)
     return x;
 }
 
-std::string TNFSeR_ISSNet::NormatizarXml(const std::string& xml)
+std::string TNFSeR_ISSNet::NormatizarXml(std::string xml)
 {
-    return LimparQuebrasISSNet(RemoverPrefixosUsuais(TNFSeR_ABRASFv1::NormatizarXml(xml)));
+    return LimparQuebrasISSNet(RemoverPrefixosUsuais(TNFSeR_ABRASFv1::NormatizarXml(std::move(xml))));
 }
 
-std::string TNFSeR_ISSNet204::NormatizarXml(const std::string& xml)
+std::string TNFSeR_ISSNet204::NormatizarXml(std::string xml)
 {
-    return LimparQuebrasISSNet(RemoverPrefixosUsuais(TNFSeR_ABRASFv2::NormatizarXml(xml)));
+    return LimparQuebrasISSNet(RemoverPrefixosUsuais(TNFSeR_ABRASFv2::NormatizarXml(std::move(xml))));
 }
 
-std::string TNFSeR_ISSNetAPIPropria::NormatizarXml(const std::string& xml)
+std::string TNFSeR_ISSNetAPIPropria::NormatizarXml(std::string xml)
 {
-    std::string x = TNFSeR_PadraoNacional::NormatizarXml(xml);
+    std::string x = TNFSeR_PadraoNacional::NormatizarXml(std::move(xml));
     x = qv::replaceAllIgnoreCase(x, "<br>", " ");
     x = qv::replaceAllIgnoreCase(x, "<br/>", " ");
     if (x.find(" & ") != std::string::npos) x = qv::replaceAll(x, " & ", " &amp; ");

@@ -19,7 +19,7 @@ public:
     std::string NomeClasse() const override { return "TNFSeR_ISSNet"; }
 
 protected:
-    std::string NormatizarXml(const std::string& xml) override;
+    std::string NormatizarXml(std::string xml) override;
 };
 
 class TNFSeR_ISSNet204 : public TNFSeR_ABRASFv2 {
@@ -28,7 +28,7 @@ public:
     std::string NomeClasse() const override { return "TNFSeR_ISSNet204"; }
 
 protected:
-    std::string NormatizarXml(const std::string& xml) override;
+    std::string NormatizarXml(std::string xml) override;
 };
 
 class TNFSeR_ISSNetAPIPropria : public TNFSeR_PadraoNacional {
@@ -37,7 +37,7 @@ public:
     std::string NomeClasse() const override { return "TNFSeR_ISSNetAPIPropria"; }
 
 protected:
-    std::string NormatizarXml(const std::string& xml) override;
+    std::string NormatizarXml(std::string xml) override;
     void LerEnderecoObra(qv::XmlNode no) override;
     void LerEnderecoExteriorObra(qv::XmlNode no) override;
     void LerEnderecoEvento(qv::XmlNode no) override;

@@ -32,7 +32,7 @@ double TNFSeR_NFSeBrasil::LerValor(std::string texto)
     return v ? static_cast<double>(*v) : 0.0;
 }
 
-std::string TNFSeR_NFSeBrasil::NormatizarXml(const std::string& xml)
+std::string TNFSeR_NFSeBrasil::NormatizarXml(std::string xml)
 {
     std::string_view texto = dfe::SemBOM(xml);
     const std::string corpo = dfe::TemInstrucao(texto) ? dfe::RemoverPrimeiraInstrucao(texto) : std::string(texto);

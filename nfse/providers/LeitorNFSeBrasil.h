@@ -21,7 +21,7 @@ public:
 protected:
     // UTF-8 decided by the bytes (valid UTF-8 stays, anything else is Windows-1252), the first
     // declaration replaced by the UTF-8 one.
-    std::string NormatizarXml(const std::string& xml) override;
+    std::string NormatizarXml(std::string xml) override;
     void LerInfNfse(qv::XmlNode no) override;
     void LerServico(qv::XmlNode no) override;
     void LerValores(qv::XmlNode no) override;

@@ -14,11 +14,11 @@ void TNFSeR_Thema::LerConstrucaoCivil(qv::XmlNode no)
     NFSe.ConstrucaoCivil.Art = Texto(c, "Art");
 }
 
-std::string TNFSeR_Sistemas4R200::NormatizarXml(const std::string& xml) { return qv::replaceAll(xml, "&", "&amp;"); }
+std::string TNFSeR_Sistemas4R200::NormatizarXml(std::string xml) { return qv::replaceAll(xml, "&", "&amp;"); }
 
-std::string TNFSeR_BHISS::NormatizarXml(const std::string& xml)
+std::string TNFSeR_BHISS::NormatizarXml(std::string xml)
 {
-    return qv::replaceAll(TNFSeR_ABRASFv1::NormatizarXml(xml), "&>", " ");
+    return qv::replaceAll(TNFSeR_ABRASFv1::NormatizarXml(std::move(xml)), "&>", " ");
 }
 
 void TNFSeR_Betha::LerCondicaoPagamento(qv::XmlNode infRps)

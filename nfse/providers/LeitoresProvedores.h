@@ -40,7 +40,7 @@ public:
     std::string NomeClasse() const override { return "TNFSeR_Sistemas4R200"; }
 
 protected:
-    std::string NormatizarXml(const std::string& xml) override;
+    std::string NormatizarXml(std::string xml) override;
 };
 
 // BHISS: every "&>" of the text becomes one blank before parsing (and in the text handed back).
@@ -50,7 +50,7 @@ public:
     std::string NomeClasse() const override { return "TNFSeR_BHISS"; }
 
 protected:
-    std::string NormatizarXml(const std::string& xml) override;
+    std::string NormatizarXml(std::string xml) override;
 };
 
 // Betha 1.x: an RPS may carry a payment condition with instalments ("CondicaoPagamento"), its

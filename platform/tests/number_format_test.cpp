@@ -1,6 +1,9 @@
 #include "number_format.h"
 
 #include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <string>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -35,6 +38,19 @@ TEST(NumberFormat, StrictParsing)
     EXPECT_DOUBLE_EQ(double(*parseNumber("1E+2")), 100);
     for (const char* bad : {"", "1.234,5", "12,5,1", "abc", "1E", "--1", ",", "+-1", "+"})
         EXPECT_FALSE(parseNumber(bad)) << bad;
+    // Every value is the long double nearest to the text, the sign of a zero kept.
+    for (const char* t : {"0,1", "-0,3", "1,", ",5", "-0", "123456789,0123456789", "9999999999999999999",
+                          "99999999999999999999", "0,000000000000000000000000001", "0,0000000000000000000000000001",
+                          "3,14159265358979323846", "1,5e-3"}) {
+        std::string ponto(t);
+        for (char& c : ponto)
+            if (c == ',') c = '.';
+        const long double esperado = std::strtold(ponto.c_str(), nullptr);
+        const auto lido = parseNumber(t);
+        ASSERT_TRUE(lido) << t;
+        EXPECT_EQ(*lido, esperado) << t;
+        EXPECT_EQ(std::signbit(*lido), std::signbit(esperado)) << t;
+    }
     EXPECT_EQ(*parseInt32("-2147483648"), INT32_MIN);
     EXPECT_FALSE(parseInt32("2147483648"));
     EXPECT_FALSE(parseInt32("1,5"));

@@ -287,6 +287,19 @@ TEST(LeitorBase, DiscriminacaoJsonValoresDeCadaTipo)
         {R"([1,"x",[{"Descricao":"dentro"}],{"Descricao":"fora","ValorServico":7,"Extra":{"ValorServico":8}}])",
          {{"fora", 7}}},
         {R"([{"ValorServico":1000000},{"Quantidade":-2,"ValorUnitario":3}])", {{"", 1e6}, {"", -6}}},
+        // Escapes, exponents, signed zeros and blanks between the tokens.
+        {R"([{"Descricao":"a\"b\\c\/d\te","ValorServico":1.5e1}])", {{"a\"b\\c/d\te", 15}}},
+        {R"([{"Descricao":"\u00e7\u00E3o","ValorServico":"3,5"}])", {{"ção", 3.5}}},
+        {R"([{"Descricao":1e2,"ValorServico":2.5E-1},{"Descricao":-0,"ValorServico":-0.0}])", {{"100.0", 0.25}, {"0", 0}}},
+        {"[ {\"Descricao\":\"Serviço\" ,\"ValorServico\":\t2 }\r\n]", {{"Serviço", 2}}},
+        // Texts that are no JSON: the list is refused.
+        {R"([{"Descricao":"x","ValorServico":01}])", {}},
+        {R"([{"Descricao":"x","ValorServico":1.}])", {}},
+        {R"([{"Descricao":"x","ValorServico":1e400}])", {}},
+        {R"([{"Descricao":"x","ValorServico":tru}])", {}},
+        {R"([{"Descricao":"x"},])", {}},
+        {"[{\"Descricao\":\"\xC3(\",\"ValorServico\":1}]", {}},
+        {"[{\"Descricao\":\"a\x01z\",\"ValorServico\":1}]", {}},
     };
     for (const Caso& c : casos) {
         Leitor l;
@@ -440,6 +453,14 @@ TEST(Leitores, QuebraDeLinhaDentroDaTagViraBranco)
         ASSERT_NE(quebrado, xml) << l.fixture;
         EXPECT_EQ(lerDump(l, quebrado), esperado) << l.fixture;
     }
+    const std::pair<const char*, const char*> casos[] = {
+        {"", ""},
+        {"\r\n\t", ""},
+        {"texto", "texto"},
+        {"<a\n\tb='1'>x\r\ny\t</a>\r\n<b\n/>", "<a  b='1'>xy</a><b />"},
+        {"a>\tb<c\n", "a>b<c "},
+    };
+    for (const auto& [texto, esperado] : casos) EXPECT_EQ(TNFSeRClass::RemoverQuebrasDeLinha(texto), esperado) << texto;
 }
 
 TEST(LeitorNacional, DPSQueCitaNFSeContinuaDPS)
