@@ -73,6 +73,16 @@ public:
     std::string text() const;
     // text() with blanks, line breaks and other control characters removed at both ends.
     std::string trimmedText() const;
+    // text() without a copy when the element holds a single text or CDATA node (the usual
+    // case), otherwise gathered into `scratch`; untrimmed. For values converted at once.
+    std::string_view textView(std::string& scratch) const;
+    // f applied to textView(): a conversion of the text that trims it itself.
+    template <class F>
+    auto withText(F f) const
+    {
+        std::string scratch;
+        return f(textView(scratch));
+    }
 
     bool hasAttribute(std::string_view name) const;
     // Attribute value by local name ("" when missing), untrimmed.

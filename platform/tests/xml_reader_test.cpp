@@ -167,6 +167,29 @@ TEST(XmlValues, DecimalsAcceptPointOrComma)
     EXPECT_FALSE(xmlvalue::toCurrency("99999999999999999999999"));
 }
 
+TEST(XmlValues, AmountsAreExactInEveryWrittenForm)
+{
+    // Short plain amounts and the rest (long, rounded, several separators, exponents) are read
+    // by different paths; both give the exact value.
+    struct Case {
+        const char* text;
+        std::optional<int64_t> raw;
+    };
+    const Case cases[] = {
+        {"-12,34", -123400}, {".5", 5000}, {"5.", 50000}, {"+0.0001", 1}, {"-0", 0}, {"\t 7 \n", 70000},
+        {"99999999999999.9999", 999999999999999999}, {"123456789012345.5", 1234567890123455000},
+        {"1.00005", 10000}, {"1.2.3", 123000}, {"-1,5e1", -150000}, {"-", std::nullopt}, {".", std::nullopt},
+        {"1 2", std::nullopt}, {"--1", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        auto v = xmlvalue::toCurrency(c.text);
+        ASSERT_EQ(v.has_value(), c.raw.has_value()) << c.text;
+        if (v) {
+            EXPECT_EQ(v->raw(), *c.raw) << c.text;
+        }
+    }
+}
+
 TEST(XmlValues, DatesTimesAndOffsets)
 {
     EXPECT_EQ(xmlvalue::toDate("2024-05-10"), encodeDate(2024, 5, 10));
