@@ -284,6 +284,67 @@ TDateTime XmlNode::readDateTime(std::string_view name) const { return child(name
 
 TDateTime XmlNode::readTime(std::string_view name) const { return child(name).withText(xmlvalue::toTime); }
 
+// ------------------------------------------------------------------------------ XmlChildren
+
+namespace {
+
+// Spreads the names of a group's fields well enough from their length and three letters.
+inline std::uint32_t nameHash(const char* s, std::size_t n)
+{
+    const auto c = [s](std::size_t i) { return std::uint32_t(static_cast<unsigned char>(s[i])); };
+    std::uint32_t h = std::uint32_t(n);
+    h = h * 31 + c(0);
+    h = h * 31 + c(n / 2);
+    h = h * 31 + c(n - 1);
+    return (h * 0x9E3779B1u) >> 16;
+}
+
+} // namespace
+
+XmlChildren::XmlChildren(XmlNode parent) : parent_(parent)
+{
+    if (!parent_) return;
+    std::size_t count = 0;
+    for (xmlNode* c = parent_.raw()->children; c; c = c->next)
+        if (c->type == XML_ELEMENT_NODE && ++count > kMaxSlots / 2) return;  // walked instead
+    std::size_t size = 8;
+    while (size < 2 * count) size *= 2;
+    for (std::size_t i = 0; i < size; ++i) slots_[i].node = nullptr;
+    mask_ = size - 1;
+    for (xmlNode* c = parent_.raw()->children; c; c = c->next) {
+        if (c->type != XML_ELEMENT_NODE || !c->name) continue;
+        const char* name = reinterpret_cast<const char*>(c->name);
+        const std::size_t length = std::strlen(name);
+        if (length == 0 || length > UINT32_MAX) continue;
+        const std::uint32_t hash = nameHash(name, length);
+        std::size_t i = hash & mask_;
+        while (slots_[i].node && !(slots_[i].hash == hash && slots_[i].length == length
+                                   && std::memcmp(slots_[i].name, name, length) == 0))
+            i = (i + 1) & mask_;
+        if (!slots_[i].node)  // a later namesake is not kept
+            slots_[i] = Slot{name, hash, std::uint32_t(length), c};
+    }
+}
+
+XmlNode XmlChildren::child(std::string_view name) const
+{
+    if (mask_ == 0 || name.empty()) return parent_.child(name);
+    const std::uint32_t hash = nameHash(name.data(), name.size());
+    for (std::size_t i = hash & mask_; slots_[i].node; i = (i + 1) & mask_) {
+        const Slot& s = slots_[i];
+        if (s.hash == hash && s.length == name.size() && std::memcmp(s.name, name.data(), name.size()) == 0)
+            return XmlNode(s.node);
+    }
+    return {};
+}
+
+std::vector<XmlNode> XmlChildren::children(std::string_view name) const
+{
+    // Most repeatable groups are absent: the table says so without a walk.
+    if (mask_ != 0 && !name.empty() && !child(name)) return {};
+    return parent_.children(name);
+}
+
 // ------------------------------------------------------------------------------ XmlDocument
 
 XmlDocument::XmlDocument() = default;
