@@ -193,9 +193,16 @@ bool calendarDay(int year, int month, int day)
     return day <= days[month - 1] + (month == 2 && leap ? 1 : 0);
 }
 
+// A date of the file as yyyy-mm-dd (empty when all zeros), held in place until a title takes it.
+struct IsoDate {
+    char text[10];
+    std::size_t size = 0;
+    std::string_view view() const { return {text, size}; }
+};
+
 // DDMMAAAA as yyyy-mm-dd; all zeros: empty.
 template <int From>
-std::string date(std::string_view l, int line, const char* name)
+IsoDate date(std::string_view l, int line, const char* name)
 {
     const std::string_view d = digits<From, From + 7>(l, line, name);
     const auto ddmmyyyy = static_cast<int>(eightDigitsValue(word(d.data())));
@@ -203,10 +210,7 @@ std::string date(std::string_view l, int line, const char* name)
         return {};
     if (!calendarDay(ddmmyyyy % 10000, ddmmyyyy / 10000 % 100, ddmmyyyy / 1000000))
         refuse(line, name, "data inválida (" + quoted(d) + ")");
-    std::string iso(10, '-');
-    iso[0] = d[4], iso[1] = d[5], iso[2] = d[6], iso[3] = d[7];
-    iso[5] = d[2], iso[6] = d[3], iso[8] = d[0], iso[9] = d[1];
-    return iso;
+    return {{d[4], d[5], d[6], d[7], '-', d[2], d[3], '-', d[0], d[1]}, 10};
 }
 
 // The file's lines (CR LF or LF, trailing empty lines dropped), at least `least` of them.
@@ -400,10 +404,7 @@ std::vector<CnabTitle> readCnab240Return(const std::string& text, const CnabAcco
             if (segment == 'T') {
                 if (pending)
                     refuse(n, "segmento", "segmento T sem o U do título anterior");
-                // Filled in place: a refused file drops the whole list anyway.
-                CnabTitle& t = titles.emplace_back();
-                t.line = n;
-                t.movement.assign(digits<16, 17>(l, n, "código de movimento"));
+                const std::string_view movement = digits<16, 17>(l, n, "código de movimento");
                 expectSame(field(l, 18, 22), agency, n, "agência");
                 expectSame(field(l, 24, 35), account, n, "conta");
                 // A detail that names no title (a bank tariff, a fee of the account) is kept with an
@@ -411,10 +412,17 @@ std::vector<CnabTitle> readCnab240Return(const std::string& text, const CnabAcco
                 const std::string_view ourNumber = withoutZeros(trimmed(field(l, 38, 57)));
                 if (!allDigits(ourNumber))
                     refuse(n, "nosso número", "não numérico (" + quoted(ourNumber) + ")");
-                t.ourNumber.assign(ourNumber);
-                t.dueDate = date<74>(l, n, "vencimento");
-                t.value = amount<82, 96>(l, n, "valor do título");
-                t.fee = amount<199, 213>(l, n, "tarifa");
+                const IsoDate due = date<74>(l, n, "vencimento");
+                const Currency value = amount<82, 96>(l, n, "valor do título");
+                const Currency fee = amount<199, 213>(l, n, "tarifa");
+                // A new title's texts are empty: appending to them is the cheaper call.
+                CnabTitle& t = titles.emplace_back();
+                t.line = n;
+                t.movement.append(movement);
+                t.ourNumber.append(ourNumber);
+                t.dueDate.append(due.view());
+                t.value = value;
+                t.fee = fee;
                 ++lotTitles;
                 lotSum += t.value;
                 pending = &t;
@@ -428,7 +436,7 @@ std::vector<CnabTitle> readCnab240Return(const std::string& text, const CnabAcco
                 // 78-92 is what the payer paid, gross; 93-107 what the bank credits, the fee taken.
                 digits<78, 92>(l, n, "valor pago");
                 pending->paid = amount<93, 107>(l, n, "valor líquido");
-                pending->paymentDate = date<138>(l, n, "data da ocorrência");
+                pending->paymentDate.append(date<138>(l, n, "data da ocorrência").view());
                 pending = nullptr;
             } else {
                 refuse(n, "segmento", std::string("desconhecido (\"") + segment + "\")");
