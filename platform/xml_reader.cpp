@@ -299,6 +299,14 @@ inline std::uint32_t nameHash(const char* s, std::size_t n)
     return (h * 0x9E3779B1u) >> 16;
 }
 
+// Names are short: compared here rather than through a call.
+inline bool sameChars(const char* a, const char* b, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 } // namespace
 
 XmlChildren::XmlChildren(XmlNode parent) : parent_(parent)
@@ -319,7 +327,7 @@ XmlChildren::XmlChildren(XmlNode parent) : parent_(parent)
         const std::uint32_t hash = nameHash(name, length);
         std::size_t i = hash & mask_;
         while (slots_[i].node && !(slots_[i].hash == hash && slots_[i].length == length
-                                   && std::memcmp(slots_[i].name, name, length) == 0))
+                                   && sameChars(slots_[i].name, name, length)))
             i = (i + 1) & mask_;
         if (!slots_[i].node)  // a later namesake is not kept
             slots_[i] = Slot{name, hash, std::uint32_t(length), c};
@@ -332,7 +340,7 @@ XmlNode XmlChildren::child(std::string_view name) const
     const std::uint32_t hash = nameHash(name.data(), name.size());
     for (std::size_t i = hash & mask_; slots_[i].node; i = (i + 1) & mask_) {
         const Slot& s = slots_[i];
-        if (s.hash == hash && s.length == name.size() && std::memcmp(s.name, name.data(), name.size()) == 0)
+        if (s.hash == hash && s.length == name.size() && sameChars(s.name, name.data(), name.size()))
             return XmlNode(s.node);
     }
     return {};
