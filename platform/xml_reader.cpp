@@ -12,12 +12,18 @@ namespace qv {
 
 namespace {
 
+// Compared character by character up to b's length, after which a must end: a look-up passes
+// over many siblings, most of them told apart by their first letters, so no name is measured
+// whole.
 inline bool sameName(const xmlChar* a, std::string_view b)
 {
     if (!a) return b.empty();
     const char* s = reinterpret_cast<const char*>(a);
-    size_t n = std::strlen(s);
-    return n == b.size() && std::memcmp(s, b.data(), n) == 0;
+    for (char c : b) {
+        if (*s != c || c == '\0') return false;
+        ++s;
+    }
+    return *s == '\0';
 }
 
 inline std::string_view view(const xmlChar* s)
@@ -205,6 +211,16 @@ std::string XmlNode::text() const
     return out;
 }
 
+std::string_view XmlNode::textView(std::string& scratch) const
+{
+    if (!node_) return {};
+    xmlNode* c = node_->children;
+    if (c && !c->next && (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE))
+        return view(c->content);
+    scratch = text();
+    return scratch;
+}
+
 std::string XmlNode::trimmedText() const
 {
     if (!node_) return {};
@@ -247,22 +263,95 @@ std::string XmlNode::outerXml() const
 
 std::string XmlNode::readText(std::string_view name) const { return child(name).trimmedText(); }
 
-int32_t XmlNode::readInt(std::string_view name) const { return xmlvalue::digitsToInt(readText(name)); }
+// The typed reads convert the text where the document holds it (the conversions trim it).
+int32_t XmlNode::readInt(std::string_view name) const { return child(name).withText(xmlvalue::digitsToInt); }
 
-int64_t XmlNode::readInt64(std::string_view name) const { return xmlvalue::digitsToInt64(readText(name)); }
+int64_t XmlNode::readInt64(std::string_view name) const { return child(name).withText(xmlvalue::digitsToInt64); }
 
-double XmlNode::readDouble(std::string_view name) const { return xmlvalue::toDouble(readText(name)).value_or(0.0); }
+double XmlNode::readDouble(std::string_view name) const
+{
+    return child(name).withText(xmlvalue::toDouble).value_or(0.0);
+}
 
 Currency XmlNode::readCurrency(std::string_view name) const
 {
-    return xmlvalue::toCurrency(readText(name)).value_or(Currency());
+    return child(name).withText(xmlvalue::toCurrency).value_or(Currency());
 }
 
-TDateTime XmlNode::readDate(std::string_view name) const { return xmlvalue::toDate(readText(name)); }
+TDateTime XmlNode::readDate(std::string_view name) const { return child(name).withText(xmlvalue::toDate); }
 
-TDateTime XmlNode::readDateTime(std::string_view name) const { return xmlvalue::toDateTime(readText(name)); }
+TDateTime XmlNode::readDateTime(std::string_view name) const { return child(name).withText(xmlvalue::toDateTime); }
 
-TDateTime XmlNode::readTime(std::string_view name) const { return xmlvalue::toTime(readText(name)); }
+TDateTime XmlNode::readTime(std::string_view name) const { return child(name).withText(xmlvalue::toTime); }
+
+// ------------------------------------------------------------------------------ XmlChildren
+
+namespace {
+
+// Spreads the names of a group's fields well enough from their length and three letters.
+inline std::uint32_t nameHash(const char* s, std::size_t n)
+{
+    const auto c = [s](std::size_t i) { return std::uint32_t(static_cast<unsigned char>(s[i])); };
+    std::uint32_t h = std::uint32_t(n);
+    h = h * 31 + c(0);
+    h = h * 31 + c(n / 2);
+    h = h * 31 + c(n - 1);
+    return (h * 0x9E3779B1u) >> 16;
+}
+
+// Names are short: compared here rather than through a call.
+inline bool sameChars(const char* a, const char* b, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
+} // namespace
+
+XmlChildren::XmlChildren(XmlNode parent) : parent_(parent)
+{
+    if (!parent_) return;
+    std::size_t count = 0;
+    for (xmlNode* c = parent_.raw()->children; c; c = c->next)
+        if (c->type == XML_ELEMENT_NODE && ++count > kMaxSlots / 2) return;  // walked instead
+    std::size_t size = 8;
+    while (size < 2 * count) size *= 2;
+    for (std::size_t i = 0; i < size; ++i) slots_[i].node = nullptr;
+    mask_ = size - 1;
+    for (xmlNode* c = parent_.raw()->children; c; c = c->next) {
+        if (c->type != XML_ELEMENT_NODE || !c->name) continue;
+        const char* name = reinterpret_cast<const char*>(c->name);
+        const std::size_t length = std::strlen(name);
+        if (length == 0 || length > UINT32_MAX) continue;
+        const std::uint32_t hash = nameHash(name, length);
+        std::size_t i = hash & mask_;
+        while (slots_[i].node && !(slots_[i].hash == hash && slots_[i].length == length
+                                   && sameChars(slots_[i].name, name, length)))
+            i = (i + 1) & mask_;
+        if (!slots_[i].node)  // a later namesake is not kept
+            slots_[i] = Slot{name, hash, std::uint32_t(length), c};
+    }
+}
+
+XmlNode XmlChildren::child(std::string_view name) const
+{
+    if (mask_ == 0 || name.empty()) return parent_.child(name);
+    const std::uint32_t hash = nameHash(name.data(), name.size());
+    for (std::size_t i = hash & mask_; slots_[i].node; i = (i + 1) & mask_) {
+        const Slot& s = slots_[i];
+        if (s.hash == hash && s.length == name.size() && sameChars(s.name, name.data(), name.size()))
+            return XmlNode(s.node);
+    }
+    return {};
+}
+
+std::vector<XmlNode> XmlChildren::children(std::string_view name) const
+{
+    // Most repeatable groups are absent: the table says so without a walk.
+    if (mask_ != 0 && !name.empty() && !child(name)) return {};
+    return parent_.children(name);
+}
 
 // ------------------------------------------------------------------------------ XmlDocument
 
@@ -402,13 +491,19 @@ std::string_view xmlRootLocalName(std::string_view t)
 
 namespace xmlvalue {
 
-std::string trim(std::string_view t)
+namespace {
+
+std::string_view trimmedView(std::string_view t)
 {
     size_t b = 0, e = t.size();
     while (b < e && static_cast<unsigned char>(t[b]) <= ' ') ++b;
     while (e > b && static_cast<unsigned char>(t[e - 1]) <= ' ') --e;
-    return std::string(t.substr(b, e - b));
+    return t.substr(b, e - b);
 }
+
+} // namespace
+
+std::string trim(std::string_view t) { return std::string(trimmedView(t)); }
 
 int64_t digitsToInt64(std::string_view t)
 {
@@ -434,9 +529,24 @@ int32_t digitsToInt(std::string_view t)
     return int32_t(v);
 }
 
-std::optional<double> toDouble(std::string_view text)
+namespace {
+
+// Whether the text has no "," and at most one ".", so that normaliseDecimal leaves it as it is.
+bool plainDecimal(std::string_view t)
 {
-    std::string t = normaliseDecimal(trim(text));
+    bool point = false;
+    for (char c : t) {
+        if (c == ',') return false;
+        if (c == '.') {
+            if (point) return false;
+            point = true;
+        }
+    }
+    return true;
+}
+
+std::optional<double> fromChars(std::string_view t)
+{
     if (t.empty()) return std::nullopt;
     const char* b = t.data();
     const char* e = b + t.size();
@@ -447,9 +557,51 @@ std::optional<double> toDouble(std::string_view text)
     return v;
 }
 
+// An amount written the usual way (an optional sign, at most 14 whole digits, one "." or "," and
+// at most four decimals), read exactly without copying the text; anything else is left to the
+// general reading, which gives the same value for these.
+std::optional<Currency> plainCurrency(std::string_view t)
+{
+    size_t i = 0;
+    const size_t n = t.size();
+    bool negative = false;
+    if (i < n && (t[i] == '-' || t[i] == '+')) negative = t[i++] == '-';
+    int64_t units = 0;
+    size_t whole = 0;
+    for (; i < n && t[i] >= '0' && t[i] <= '9'; ++i) {
+        if (++whole > 14) return std::nullopt;
+        units = units * 10 + (t[i] - '0');
+    }
+    int64_t frac = 0;
+    size_t decimals = 0;
+    if (i < n && (t[i] == '.' || t[i] == ',')) {
+        for (++i; i < n && t[i] >= '0' && t[i] <= '9'; ++i) {
+            if (++decimals > 4) return std::nullopt;
+            frac = frac * 10 + (t[i] - '0');
+        }
+    }
+    if (i != n || whole + decimals == 0) return std::nullopt;
+    static constexpr int64_t kScaleOf[] = {10000, 1000, 100, 10, 1};
+    const int64_t raw = units * Currency::kScale + frac * kScaleOf[decimals];
+    return Currency::fromRaw(negative ? -raw : raw);
+}
+
+} // namespace
+
+std::optional<double> toDouble(std::string_view text)
+{
+    const std::string_view trimmed = trimmedView(text);
+    // Most decimals have no separator to collapse and are read where they are.
+    if (plainDecimal(trimmed)) return fromChars(trimmed);
+    return fromChars(normaliseDecimal(trimmed));
+}
+
 std::optional<Currency> toCurrency(std::string_view text)
 {
-    std::string t = normaliseDecimal(trim(text));
+    const std::string_view trimmed = trimmedView(text);
+    if (trimmed.empty()) return std::nullopt;
+    if (auto plain = plainCurrency(trimmed)) return plain;
+    std::string t = normaliseDecimal(trimmed);
     if (t.empty()) return std::nullopt;
     try {
         return Currency::parse(t);

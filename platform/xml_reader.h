@@ -73,6 +73,16 @@ public:
     std::string text() const;
     // text() with blanks, line breaks and other control characters removed at both ends.
     std::string trimmedText() const;
+    // text() without a copy when the element holds a single text or CDATA node (the usual
+    // case), otherwise gathered into `scratch`; untrimmed. For values converted at once.
+    std::string_view textView(std::string& scratch) const;
+    // f applied to textView(): a conversion of the text that trims it itself.
+    template <class F>
+    auto withText(F f) const
+    {
+        std::string scratch;
+        return f(textView(scratch));
+    }
 
     bool hasAttribute(std::string_view name) const;
     // Attribute value by local name ("" when missing), untrimmed.
@@ -95,6 +105,41 @@ public:
 
 private:
     _xmlNode* node_ = nullptr;
+};
+
+// The child elements of one element gathered in a single pass over them, for a reader that
+// looks up many children of the same element by name (a group of a fiscal document asks for
+// dozens of optional fields, most of them absent): each look-up then probes a small table
+// instead of walking the siblings. As with XmlNode::child, the first child of a name is the one
+// found. An element with more children than the table holds is looked up by walking them.
+// Valid while its document lives; meant to live on the stack for the reading of one element.
+class XmlChildren {
+public:
+    explicit XmlChildren(XmlNode parent);
+    XmlChildren(const XmlChildren&) = delete;
+    XmlChildren& operator=(const XmlChildren&) = delete;
+
+    explicit operator bool() const { return bool(parent_); }
+    XmlNode node() const { return parent_; }
+    std::string_view localName() const { return parent_.localName(); }
+
+    XmlNode child(std::string_view name) const;
+    std::vector<XmlNode> children(std::string_view name) const;
+    std::string readText(std::string_view name) const { return child(name).trimmedText(); }
+
+private:
+    static constexpr std::size_t kMaxSlots = 64;  // at most half full: 32 distinct names
+
+    struct Slot {
+        const char* name;
+        std::uint32_t hash;
+        std::uint32_t length;
+        _xmlNode* node;  // null: free
+    };
+
+    XmlNode parent_;
+    std::size_t mask_ = 0;  // slots in use minus one; 0 when the children are walked instead
+    Slot slots_[kMaxSlots];
 };
 
 class XmlDocument {

@@ -1,9 +1,8 @@
 #include "cnab_return.h"
 
-#include <algorithm>
+#include <bit>
+#include <cstring>
 #include <string_view>
-
-#include "table_info.h"
 
 namespace qv::server {
 
@@ -30,11 +29,110 @@ std::string_view field(std::string_view l, int from, int to)
     return l.substr(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(to - from + 1));
 }
 
+// Fields of digits are checked and converted in place, eight characters at a time: a return
+// holds some eighty digits per title, and testing them one by one was most of a title's reading.
+
+// The eight characters at p as one word, the first character in the lowest byte.
+std::uint64_t word(const char* p)
+{
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    if constexpr (std::endian::native == std::endian::big)
+        w = __builtin_bswap64(w);
+    return w;
+}
+
+// Whether the eight characters of the word are all "0" to "9": each byte has 3 as its high
+// nibble, and still has it with 6 added (a byte that carries over has failed the first test).
+bool eightDigits(std::uint64_t w)
+{
+    constexpr std::uint64_t high = 0xF0F0F0F0F0F0F0F0u, threes = 0x3030303030303030u;
+    return (w & high) == threes && ((w + 0x0606060606060606u) & high) == threes;
+}
+
+// The value of eight digits (the first the most significant), pairs joined, then pairs of pairs.
+std::uint64_t eightDigitsValue(std::uint64_t w)
+{
+    w -= 0x3030303030303030u;
+    w = (w * 10 + (w >> 8)) & 0x00FF00FF00FF00FFu;
+    w = (w * 100 + (w >> 16)) & 0x0000FFFF0000FFFFu;
+    return (w * 10000 + (w >> 32)) & 0xFFFFFFFFu;
+}
+
+// Whether the text holds only digits, and its value (which wraps beyond 19 digits: the callers
+// bound the width first or refuse wider fields). Inlined where a field's width is fixed, so
+// that the width's tests and loops fold away.
+[[gnu::always_inline]] inline bool digitsValue(std::string_view d, std::uint64_t& value)
+{
+    const char* p = d.data();
+    const std::size_t n = d.size();
+    std::uint64_t v = 0;
+    std::size_t i = n % 8;
+    if (n < 8) {
+        for (std::size_t k = 0; k < n; ++k) {
+            const unsigned c = static_cast<unsigned>(static_cast<unsigned char>(p[k])) - '0';
+            if (c > 9)
+                return false;
+            v = v * 10 + c;
+        }
+        value = v;
+        return true;
+    }
+    if (i != 0) {
+        // The first i characters, read with the next ones and moved to the top of the word,
+        // the bytes below them filled with "0".
+        const unsigned shift = static_cast<unsigned>(8 - i) * 8;
+        const std::uint64_t w = (word(p) << shift) | (0x3030303030303030u >> (64 - shift));
+        if (!eightDigits(w))
+            return false;
+        v = eightDigitsValue(w);
+    }
+    for (; i < n; i += 8) {
+        const std::uint64_t w = word(p + i);
+        if (!eightDigits(w))
+            return false;
+        v = v * 100000000u + eightDigitsValue(w);
+    }
+    value = v;
+    return true;
+}
+
+[[gnu::always_inline]] inline bool allDigits(std::string_view d)
+{
+    std::uint64_t ignored;
+    return digitsValue(d, ignored);
+}
+
+[[noreturn, gnu::cold, gnu::noinline]] void notDigits(std::string_view s, int line, const char* name)
+{
+    refuse(line, name, "não numérico (" + quoted(s) + ")");
+}
+
 std::string_view digits(std::string_view l, int line, int from, int to, const char* name)
 {
     const std::string_view s = field(l, from, to);
-    if (!std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        refuse(line, name, "não numérico (" + quoted(s) + ")");
+    if (!allDigits(s))
+        notDigits(s, line, name);
+    return s;
+}
+
+// A field at positions fixed where it is read, so that its width is known there. The readers
+// check each line's width before reading its fields; a line too short for a field is refused.
+template <int From, int To>
+std::string_view fixedField(std::string_view l, int line, const char* name)
+{
+    static_assert(1 <= From && From <= To);
+    if (l.size() < static_cast<std::size_t>(To)) [[unlikely]]
+        refuse(line, name, "além do fim da linha");
+    return {l.data() + (From - 1), static_cast<std::size_t>(To - From + 1)};
+}
+
+template <int From, int To>
+std::string_view digits(std::string_view l, int line, const char* name)
+{
+    const std::string_view s = fixedField<From, To>(l, line, name);
+    if (!allDigits(s))
+        notDigits(s, line, name);
     return s;
 }
 
@@ -49,33 +147,41 @@ int number(std::string_view d)
 
 std::string_view withoutZeros(std::string_view s)
 {
-    const auto i = s.find_first_not_of('0');
-    return i == std::string_view::npos ? std::string_view() : s.substr(i);
+    std::size_t i = 0;
+    while (i < s.size() && s[i] == '0')
+        ++i;
+    return s.substr(i);
 }
 
 std::string_view trimmed(std::string_view s)
 {
-    const auto a = s.find_first_not_of(' ');
-    if (a == std::string_view::npos)
-        return {};
-    return s.substr(a, s.find_last_not_of(' ') - a + 1);
+    std::size_t a = 0, b = s.size();
+    while (a < b && s[a] == ' ')
+        ++a;
+    while (b > a && s[b - 1] == ' ')
+        --b;
+    return s.substr(a, b - a);
+}
+
+// Equal texts; short ones are compared in place, without a call.
+bool same(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
 // An amount with two implied decimals, read exactly. The layouts' amount fields have at most
 // 17 digits, so the sum cannot overflow while it is read; it is bounded once at the end.
-Currency amount(std::string_view l, int line, int from, int to, const char* name)
+template <int From, int To>
+Currency amount(std::string_view l, int line, const char* name)
 {
-    const std::string_view d = field(l, from, to);
-    std::int64_t cents = 0;
-    for (char c : d) {
-        const unsigned v = static_cast<unsigned>(static_cast<unsigned char>(c)) - '0';
-        if (v > 9)
-            digits(l, line, from, to, name);  // refuses naming the field
-        cents = cents * 10 + static_cast<std::int64_t>(v);
-    }
-    if (d.size() > 18 || cents > INT64_MAX / 10000)
+    static_assert(To - From + 1 <= 18, "wider amounts could overflow while read");
+    const std::string_view d = fixedField<From, To>(l, line, name);
+    std::uint64_t cents = 0;
+    if (!digitsValue(d, cents))
+        notDigits(d, line, name);
+    if (cents > static_cast<std::uint64_t>(INT64_MAX / 10000))
         refuse(line, name, "valor fora do limite");
-    return Currency::fromRaw(cents * 100);
+    return Currency::fromRaw(static_cast<std::int64_t>(cents) * 100);
 }
 
 bool calendarDay(int year, int month, int day)
@@ -87,17 +193,24 @@ bool calendarDay(int year, int month, int day)
     return day <= days[month - 1] + (month == 2 && leap ? 1 : 0);
 }
 
+// A date of the file as yyyy-mm-dd (empty when all zeros), held in place until a title takes it.
+struct IsoDate {
+    char text[10];
+    std::size_t size = 0;
+    std::string_view view() const { return {text, size}; }
+};
+
 // DDMMAAAA as yyyy-mm-dd; all zeros: empty.
-std::string date(std::string_view l, int line, int from, const char* name)
+template <int From>
+IsoDate date(std::string_view l, int line, const char* name)
 {
-    const std::string_view d = digits(l, line, from, from + 7, name);
-    if (d == "00000000")
+    const std::string_view d = digits<From, From + 7>(l, line, name);
+    const auto ddmmyyyy = static_cast<int>(eightDigitsValue(word(d.data())));
+    if (ddmmyyyy == 0)
         return {};
-    const int day = number(d.substr(0, 2)), month = number(d.substr(2, 2));
-    if (!calendarDay(number(d.substr(4, 4)), month, day))
+    if (!calendarDay(ddmmyyyy % 10000, ddmmyyyy / 10000 % 100, ddmmyyyy / 1000000))
         refuse(line, name, "data inválida (" + quoted(d) + ")");
-    const char iso[10] = {d[4], d[5], d[6], d[7], '-', d[2], d[3], '-', d[0], d[1]};
-    return std::string(iso, sizeof iso);
+    return {{d[4], d[5], d[6], d[7], '-', d[2], d[3], '-', d[0], d[1]}, 10};
 }
 
 // The file's lines (CR LF or LF, trailing empty lines dropped), at least `least` of them.
@@ -125,9 +238,10 @@ std::vector<std::string_view> splitLines(const std::string& text, std::size_t wi
 }
 
 // DDMMAA as yyyy-mm-dd (years 00-69 are 2000-2069, 70-99 are 1970-1999); all zeros: empty.
-std::string shortDate(std::string_view l, int line, int from, const char* name)
+template <int From>
+std::string shortDate(std::string_view l, int line, const char* name)
 {
-    const std::string_view d = digits(l, line, from, from + 5, name);
+    const std::string_view d = digits<From, From + 5>(l, line, name);
     if (d == "000000")
         return {};
     const int day = number(d.substr(0, 2)), month = number(d.substr(2, 2)), year = number(d.substr(4, 2));
@@ -137,12 +251,20 @@ std::string shortDate(std::string_view l, int line, int from, const char* name)
            std::string(d.substr(0, 2));
 }
 
-void expectSame(std::string_view got, const std::string& wanted, int line, const char* name)
+// A code the account expects (empty: not checked), its leading zeros dropped once per file
+// rather than at every line that names it.
+struct Expected {
+    explicit Expected(const std::string& w) : wanted(w), significant(withoutZeros(w)) {}
+    const std::string& wanted;
+    std::string_view significant;
+};
+
+void expectSame(std::string_view got, const Expected& e, int line, const char* name)
 {
-    if (wanted.empty())
+    if (e.wanted.empty())
         return;
-    if (withoutZeros(got) != withoutZeros(wanted))
-        refuse(line, name, quoted(trimmed(got)) + " não é o da conta (" + quoted(wanted) + ")");
+    if (!same(withoutZeros(got), e.significant))
+        refuse(line, name, quoted(trimmed(got)) + " não é o da conta (" + quoted(e.wanted) + ")");
 }
 
 } // namespace
@@ -222,6 +344,7 @@ bool cnab400WriteOff(const std::string& bank, const std::string& m)
 std::vector<CnabTitle> readCnab240Return(const std::string& text, const CnabAccount& expected)
 {
     const std::vector<std::string_view> lines = splitLines(text, 240, 4);
+    const Expected agency(expected.agency), account(expected.account);
 
     std::vector<CnabTitle> titles;
     titles.reserve(lines.size() / 2);
@@ -238,8 +361,8 @@ std::vector<CnabTitle> readCnab240Return(const std::string& text, const CnabAcco
             refuse(n, "registro", "tamanho " + std::to_string(l.size()) + " (esperado 240)");
         if (trailerSeen)
             refuse(n, "registro", "linha depois do trailer do arquivo");
-        const std::string_view bank = digits(l, n, 1, 3, "banco");
-        if (!expected.bank.empty() && bank != expected.bank)
+        const std::string_view bank = digits<1, 3>(l, n, "banco");
+        if (!expected.bank.empty() && !same(bank, expected.bank))
             refuse(n, "banco", quoted(bank) + " não é o banco da conta (\"" + expected.bank + "\")");
         const char type = l[7];
         if (!headerSeen && type != '0')
@@ -251,15 +374,15 @@ std::vector<CnabTitle> readCnab240Return(const std::string& text, const CnabAcco
             headerSeen = true;
             if (l[142] != '2')
                 refuse(n, "código remessa/retorno", "não é um arquivo de retorno");
-            digits(l, n, 19, 32, "inscrição da empresa");
-            expectSame(field(l, 53, 57), expected.agency, n, "agência");
-            expectSame(field(l, 59, 70), expected.account, n, "conta");
+            digits<19, 32>(l, n, "inscrição da empresa");
+            expectSame(field(l, 53, 57), agency, n, "agência");
+            expectSame(field(l, 59, 70), account, n, "conta");
             if (!expected.beneficiary.empty()) {
                 const std::string_view code = trimmed(field(l, 33, 52));
                 if (withoutZeros(code) != withoutZeros(expected.beneficiary))
                     refuse(n, "código do beneficiário", quoted(code) + " não é o da conta");
             }
-            date(l, n, 144, "data de geração");
+            date<144>(l, n, "data de geração");
             break;
         case '1':
             if (inLot)
@@ -276,39 +399,44 @@ std::vector<CnabTitle> readCnab240Return(const std::string& text, const CnabAcco
             if (!inLot)
                 refuse(n, "tipo de registro", "detalhe fora de lote");
             ++lotLines;
-            digits(l, n, 9, 13, "sequencial");
+            digits<9, 13>(l, n, "sequencial");
             const char segment = l[13];
             if (segment == 'T') {
                 if (pending)
                     refuse(n, "segmento", "segmento T sem o U do título anterior");
-                // Filled in place: a refused file drops the whole list anyway.
-                CnabTitle& t = titles.emplace_back();
-                t.line = n;
-                t.movement = std::string(digits(l, n, 16, 17, "código de movimento"));
-                expectSame(field(l, 18, 22), expected.agency, n, "agência");
-                expectSame(field(l, 24, 35), expected.account, n, "conta");
+                const std::string_view movement = digits<16, 17>(l, n, "código de movimento");
+                expectSame(field(l, 18, 22), agency, n, "agência");
+                expectSame(field(l, 24, 35), account, n, "conta");
                 // A detail that names no title (a bank tariff, a fee of the account) is kept with an
                 // empty nosso número: it settles nothing, and the file's titles are still read.
-                t.ourNumber = std::string(withoutZeros(trimmed(field(l, 38, 57))));
-                if (!std::all_of(t.ourNumber.begin(), t.ourNumber.end(), isAsciiDigit))
-                    refuse(n, "nosso número", "não numérico (\"" + t.ourNumber + "\")");
-                t.dueDate = date(l, n, 74, "vencimento");
-                t.value = amount(l, n, 82, 96, "valor do título");
-                t.fee = amount(l, n, 199, 213, "tarifa");
+                const std::string_view ourNumber = withoutZeros(trimmed(field(l, 38, 57)));
+                if (!allDigits(ourNumber))
+                    refuse(n, "nosso número", "não numérico (" + quoted(ourNumber) + ")");
+                const IsoDate due = date<74>(l, n, "vencimento");
+                const Currency value = amount<82, 96>(l, n, "valor do título");
+                const Currency fee = amount<199, 213>(l, n, "tarifa");
+                // A new title's texts are empty: appending to them is the cheaper call.
+                CnabTitle& t = titles.emplace_back();
+                t.line = n;
+                t.movement.append(movement);
+                t.ourNumber.append(ourNumber);
+                t.dueDate.append(due.view());
+                t.value = value;
+                t.fee = fee;
                 ++lotTitles;
                 lotSum += t.value;
                 pending = &t;
             } else if (segment == 'U') {
                 if (!pending)
                     refuse(n, "segmento", "segmento U sem o T do título");
-                if (digits(l, n, 16, 17, "código de movimento") != pending->movement)
+                if (!same(digits<16, 17>(l, n, "código de movimento"), pending->movement))
                     refuse(n, "código de movimento", "diferente do segmento T");
-                pending->interest = amount(l, n, 18, 32, "juros/multa");
-                pending->discount = amount(l, n, 33, 47, "desconto");
+                pending->interest = amount<18, 32>(l, n, "juros/multa");
+                pending->discount = amount<33, 47>(l, n, "desconto");
                 // 78-92 is what the payer paid, gross; 93-107 what the bank credits, the fee taken.
-                digits(l, n, 78, 92, "valor pago");
-                pending->paid = amount(l, n, 93, 107, "valor líquido");
-                pending->paymentDate = date(l, n, 138, "data da ocorrência");
+                digits<78, 92>(l, n, "valor pago");
+                pending->paid = amount<93, 107>(l, n, "valor líquido");
+                pending->paymentDate.append(date<138>(l, n, "data da ocorrência").view());
                 pending = nullptr;
             } else {
                 refuse(n, "segmento", std::string("desconhecido (\"") + segment + "\")");
@@ -321,10 +449,10 @@ std::vector<CnabTitle> readCnab240Return(const std::string& text, const CnabAcco
             if (pending)
                 refuse(n, "segmento", "título sem segmento U");
             ++lotLines;
-            if (number(digits(l, n, 18, 23, "quantidade de registros do lote")) != lotLines)
+            if (number(digits<18, 23>(l, n, "quantidade de registros do lote")) != lotLines)
                 refuse(n, "quantidade de registros do lote", "não confere (" + std::to_string(lotLines) + " no lote)");
-            const int count = number(digits(l, n, 24, 29, "quantidade de títulos"));
-            const Currency sum = amount(l, n, 30, 46, "valor total dos títulos");
+            const int count = number(digits<24, 29>(l, n, "quantidade de títulos"));
+            const Currency sum = amount<30, 46>(l, n, "valor total dos títulos");
             // Some banks leave the totals zero; when given, they must agree.
             if ((count != 0 || sum != Currency()) && (count != lotTitles || sum != lotSum))
                 refuse(n, "totais do lote", "não conferem com os títulos do lote");
@@ -334,9 +462,9 @@ std::vector<CnabTitle> readCnab240Return(const std::string& text, const CnabAcco
         case '9':
             if (inLot)
                 refuse(n, "tipo de registro", "trailer do arquivo com lote aberto");
-            if (number(digits(l, n, 18, 23, "quantidade de lotes")) != lots)
+            if (number(digits<18, 23>(l, n, "quantidade de lotes")) != lots)
                 refuse(n, "quantidade de lotes", "não confere (" + std::to_string(lots) + " no arquivo)");
-            if (number(digits(l, n, 24, 29, "quantidade de registros")) != n)
+            if (number(digits<24, 29>(l, n, "quantidade de registros")) != n)
                 refuse(n, "quantidade de registros", "não confere (" + std::to_string(n) + " no arquivo)");
             trailerSeen = true;
             break;
@@ -352,6 +480,7 @@ std::vector<CnabTitle> readCnab240Return(const std::string& text, const CnabAcco
 std::vector<CnabTitle> readCnab400Return(const std::string& text, const CnabAccount& expected)
 {
     const std::vector<std::string_view> lines = splitLines(text, 400, 2);
+    const Expected agency(expected.agency), account(expected.account);
     std::vector<CnabTitle> titles;
     titles.reserve(lines.size());
     std::string bankOfFile;
@@ -365,7 +494,7 @@ std::vector<CnabTitle> readCnab400Return(const std::string& text, const CnabAcco
             refuse(n, "registro", "tamanho " + std::to_string(l.size()) + " (esperado 400)");
         if (trailerSeen)
             refuse(n, "registro", "linha depois do trailer do arquivo");
-        if (number(digits(l, n, 395, 400, "número sequencial")) != n)
+        if (number(digits<395, 400>(l, n, "número sequencial")) != n)
             refuse(n, "número sequencial", quoted(field(l, 395, 400)) + " fora de ordem");
         const char type = l[0];
         if (n == 1 && type != '0')
@@ -378,7 +507,7 @@ std::vector<CnabTitle> readCnab400Return(const std::string& text, const CnabAcco
                 refuse(n, "identificação do arquivo", "não é um arquivo de retorno");
             if (field(l, 10, 11) != "01")
                 refuse(n, "código do serviço", quoted(field(l, 10, 11)) + " não é cobrança");
-            bankOfFile = std::string(digits(l, n, 77, 79, "banco"));
+            bankOfFile = std::string(digits<77, 79>(l, n, "banco"));
             if (bankOfFile != "237" && bankOfFile != "341")
                 refuse(n, "banco", quoted(bankOfFile) + " sem layout de 400 posições");
             if (!expected.bank.empty() && bankOfFile != expected.bank)
@@ -386,37 +515,37 @@ std::vector<CnabTitle> readCnab400Return(const std::string& text, const CnabAcco
             bradesco = bankOfFile == "237";
             if (bradesco) {
                 if (!expected.beneficiary.empty() &&
-                    withoutZeros(digits(l, n, 27, 46, "código da empresa")) != withoutZeros(expected.beneficiary))
+                    withoutZeros(digits<27, 46>(l, n, "código da empresa")) != withoutZeros(expected.beneficiary))
                     refuse(n, "código da empresa", quoted(field(l, 27, 46)) + " não é o da conta");
             } else {
-                expectSame(digits(l, n, 27, 30, "agência"), expected.agency, n, "agência");
-                expectSame(digits(l, n, 33, 37, "conta"), expected.account, n, "conta");
+                expectSame(digits<27, 30>(l, n, "agência"), agency, n, "agência");
+                expectSame(digits<33, 37>(l, n, "conta"), account, n, "conta");
             }
-            shortDate(l, n, 95, "data de gravação");
+            shortDate<95>(l, n, "data de gravação");
             break;
         }
         case '1': {
             CnabTitle t;
             t.line = n;
             if (bradesco) {
-                expectSame(digits(l, n, 25, 29, "agência"), expected.agency, n, "agência");
-                expectSame(digits(l, n, 30, 36, "conta"), expected.account, n, "conta");
-                t.ourNumber = std::string(withoutZeros(digits(l, n, 71, 81, "nosso número")));
+                expectSame(digits<25, 29>(l, n, "agência"), agency, n, "agência");
+                expectSame(digits<30, 36>(l, n, "conta"), account, n, "conta");
+                t.ourNumber = std::string(withoutZeros(digits<71, 81>(l, n, "nosso número")));
             } else {
-                expectSame(digits(l, n, 18, 21, "agência"), expected.agency, n, "agência");
-                expectSame(digits(l, n, 24, 28, "conta"), expected.account, n, "conta");
-                t.ourNumber = std::string(withoutZeros(digits(l, n, 63, 70, "nosso número")));
+                expectSame(digits<18, 21>(l, n, "agência"), agency, n, "agência");
+                expectSame(digits<24, 28>(l, n, "conta"), account, n, "conta");
+                t.ourNumber = std::string(withoutZeros(digits<63, 70>(l, n, "nosso número")));
             }
             if (t.ourNumber.empty())
                 refuse(n, "nosso número", "vazio");
-            t.movement = std::string(digits(l, n, 109, 110, "código de ocorrência"));
-            t.paymentDate = shortDate(l, n, 111, "data da ocorrência");
-            t.dueDate = shortDate(l, n, 147, "vencimento");
-            t.value = amount(l, n, 153, 165, "valor do título");
-            t.fee = amount(l, n, 176, 188, "tarifa");
-            t.discount = amount(l, n, 241, 253, "desconto");
-            t.paid = amount(l, n, 254, 266, "valor pago");
-            t.interest = amount(l, n, 267, 279, "juros de mora");
+            t.movement = std::string(digits<109, 110>(l, n, "código de ocorrência"));
+            t.paymentDate = shortDate<111>(l, n, "data da ocorrência");
+            t.dueDate = shortDate<147>(l, n, "vencimento");
+            t.value = amount<153, 165>(l, n, "valor do título");
+            t.fee = amount<176, 188>(l, n, "tarifa");
+            t.discount = amount<241, 253>(l, n, "desconto");
+            t.paid = amount<254, 266>(l, n, "valor pago");
+            t.interest = amount<267, 279>(l, n, "juros de mora");
             if (t.movement == "02")
                 ++entries;
             else if (t.movement == "06")
@@ -430,7 +559,7 @@ std::vector<CnabTitle> readCnab400Return(const std::string& text, const CnabAcco
         case '9': {
             if (l[1] != '2' || field(l, 3, 4) != "01")
                 refuse(n, "identificação do trailer", "não é o trailer de um retorno de cobrança");
-            if (digits(l, n, 5, 7, "banco") != bankOfFile)
+            if (digits<5, 7>(l, n, "banco") != bankOfFile)
                 refuse(n, "banco", quoted(field(l, 5, 7)) + " diferente do header");
             // Totals left zero are not checked; when given, they must agree with the details.
             auto agree = [&](int from, int to, const char* name, int counted) {
@@ -444,7 +573,7 @@ std::vector<CnabTitle> readCnab400Return(const std::string& text, const CnabAcco
                 agree(104, 108, "quantidade de baixas", writeOffs);
             } else {
                 agree(213, 220, "quantidade de detalhes", static_cast<int>(titles.size()));
-                const Currency given = amount(l, n, 221, 234, "valor total informado");
+                const Currency given = amount<221, 234>(l, n, "valor total informado");
                 if (given != Currency() && given != sum)
                     refuse(n, "valor total informado", "não confere com os títulos do arquivo");
             }

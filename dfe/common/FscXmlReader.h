@@ -27,16 +27,21 @@ public:
 
     // Values of an element (missing element: "", 0 or date 0).
     static std::string ObterTexto(qv::XmlNode el) { return el.trimmedText(); }
-    static int ObterInteiro(qv::XmlNode el) { return qv::xmlvalue::digitsToInt(el.trimmedText()); }
-    static int64_t ObterInteiro64(qv::XmlNode el) { return qv::xmlvalue::digitsToInt64(el.trimmedText()); }
-    static double ObterDecimal(qv::XmlNode el) { return qv::xmlvalue::toDouble(el.trimmedText()).value_or(0.0); }
+    // An absent element is answered at once; the conversions trim the text themselves and read
+    // it where the document holds it.
+    static int ObterInteiro(qv::XmlNode el) { return el ? el.withText(qv::xmlvalue::digitsToInt) : 0; }
+    static int64_t ObterInteiro64(qv::XmlNode el) { return el ? el.withText(qv::xmlvalue::digitsToInt64) : 0; }
+    static double ObterDecimal(qv::XmlNode el)
+    {
+        return el ? el.withText(qv::xmlvalue::toDouble).value_or(0.0) : 0.0;
+    }
     static Currency ObterMoeda(qv::XmlNode el)
     {
-        return qv::xmlvalue::toCurrency(el.trimmedText()).value_or(Currency());
+        return el ? el.withText(qv::xmlvalue::toCurrency).value_or(Currency()) : Currency();
     }
-    static TDateTime ObterData(qv::XmlNode el) { return qv::xmlvalue::toDate(el.trimmedText()); }
-    static TDateTime ObterDataHora(qv::XmlNode el) { return qv::xmlvalue::toDateTime(el.trimmedText()); }
-    static TDateTime ObterHora(qv::XmlNode el) { return qv::xmlvalue::toTime(el.trimmedText()); }
+    static TDateTime ObterData(qv::XmlNode el) { return el ? el.withText(qv::xmlvalue::toDate) : 0; }
+    static TDateTime ObterDataHora(qv::XmlNode el) { return el ? el.withText(qv::xmlvalue::toDateTime) : 0; }
+    static TDateTime ObterHora(qv::XmlNode el) { return el ? el.withText(qv::xmlvalue::toTime) : 0; }
     // The text of the child "CNPJ", or of "CPF" when that is empty.
     static std::string ObterCNPJCPF(qv::XmlNode pai);
     // URI, digest, signature value and certificate of a "Signature" element.

@@ -8,18 +8,20 @@ namespace {
 
 using qv::XmlNode;
 
-inline std::string T(XmlNode n, std::string_view k) { return n.readText(k); }
-inline int I(XmlNode n, std::string_view k) { return TFscXmlReader::ObterInteiro(n.child(k)); }
-inline Currency C(XmlNode n, std::string_view k) { return TFscXmlReader::ObterMoeda(n.child(k)); }
-inline double D(XmlNode n, std::string_view k) { return TFscXmlReader::ObterDecimal(n.child(k)); }
-inline TDateTime Dt(XmlNode n, std::string_view k) { return TFscXmlReader::ObterData(n.child(k)); }
-inline TDateTime DH(XmlNode n, std::string_view k) { return TFscXmlReader::ObterDataHora(n.child(k)); }
+// Values of a child by its name, from the element itself or from its children gathered once
+// (qv::XmlChildren) where a group asks for many of them.
+template <class N> std::string T(const N& n, std::string_view k) { return n.readText(k); }
+template <class N> int I(const N& n, std::string_view k) { return TFscXmlReader::ObterInteiro(n.child(k)); }
+template <class N> Currency C(const N& n, std::string_view k) { return TFscXmlReader::ObterMoeda(n.child(k)); }
+template <class N> double D(const N& n, std::string_view k) { return TFscXmlReader::ObterDecimal(n.child(k)); }
+template <class N> TDateTime Dt(const N& n, std::string_view k) { return TFscXmlReader::ObterData(n.child(k)); }
+template <class N> TDateTime DH(const N& n, std::string_view k) { return TFscXmlReader::ObterDataHora(n.child(k)); }
 inline std::string Nome(XmlNode n, std::string_view k) { return qv::xmlvalue::decodeReferences(n.readText(k)); }
 
 // A code of one of the code tables: a refusal names the element and says it is missing or gives
 // the value it holds.
-template <class F>
-auto Codigo(XmlNode n, std::string_view k, F decodificar)
+template <class N, class F>
+auto Codigo(const N& n, std::string_view k, F decodificar)
 {
     const std::string valor = T(n, k);
     try {
@@ -123,9 +125,10 @@ void TNFeXmlReader::Ler_infNFe(XmlNode n, TNFe& nfe)
     Ler_agropecuario(n.child("agropecuario"), nfe);
 }
 
-void TNFeXmlReader::Ler_ide(XmlNode n, TNFe& nfe)
+void TNFeXmlReader::Ler_ide(XmlNode no, TNFe& nfe)
 {
-    if (!n) return;
+    if (!no) return;
+    const qv::XmlChildren n(no);
     TIde& ide = nfe.Ide;
     ide.cUF = I(n, "cUF");
     ide.cNF = I(n, "cNF");
@@ -310,9 +313,10 @@ void TNFeXmlReader::Ler_det(XmlNode n, TNFe& nfe)
     Ler_DFeReferenciado(n.child("DFeReferenciado"), item.DFeReferenciado);
 }
 
-void TNFeXmlReader::Ler_prod(XmlNode n, TNFe&, TProd& p)
+void TNFeXmlReader::Ler_prod(XmlNode no, TNFe&, TProd& p)
 {
-    if (!n) return;
+    if (!no) return;
+    const qv::XmlChildren n(no);
     p.cProd = T(n, "cProd");
     p.cEAN = T(n, "cEAN");
     p.cBarra = T(n, "cBarra");
@@ -533,11 +537,13 @@ void TNFeXmlReader::Ler_obsItem(XmlNode n, TDetCollectionItem& item)
 
 // --------------------------------------------------------------------------------- taxes
 
-void TNFeXmlReader::Ler_imposto(XmlNode n, TNFe& nfe, TImposto& imp)
+void TNFeXmlReader::Ler_imposto(XmlNode no, TNFe& nfe, TImposto& imp)
 {
-    if (!n) return;
+    if (!no) return;
+    const qv::XmlChildren n(no);
     imp.vTotTrib = C(n, "vTotTrib");
-    if (XmlNode icms = n.child("ICMS")) {
+    if (XmlNode grupo = n.child("ICMS")) {
+        const qv::XmlChildren icms(grupo);
         static constexpr std::string_view kVariantes[] = {
             "ICMS00", "ICMS02", "ICMS10", "ICMS15", "ICMS20", "ICMS30", "ICMS40", "ICMS51", "ICMS53", "ICMS60",
             "ICMS61", "ICMS70", "ICMS90", "ICMSSN101", "ICMSSN102", "ICMSSN201", "ICMSSN202", "ICMSSN500",
@@ -681,8 +687,9 @@ void TNFeXmlReader::Ler_imposto(XmlNode n, TNFe& nfe, TImposto& imp)
     Ler_IBSCBS(n.child("IBSCBS"), imp.IBSCBS);
 }
 
-void TNFeXmlReader::Ler_ICMS(XmlNode n, TICMS& i)
+void TNFeXmlReader::Ler_ICMS(XmlNode no, TICMS& i)
 {
+    const qv::XmlChildren n(no);
     i.orig = QV_CODIGO(n, "orig", DecodificarOrigemMercadoria);
     i.CST = QV_CODIGO(n, "CST", DecodificarCSTIcms);
     i.CSOSN = QV_CODIGO(n, "CSOSN", DecodificarCSOSNIcms);
@@ -757,7 +764,8 @@ void TNFeXmlReader::Ler_total(XmlNode n, TNFe& nfe)
 {
     if (!n) return;
     TTotal& t = nfe.Total;
-    if (XmlNode g = n.child("ICMSTot")) {
+    if (XmlNode grupo = n.child("ICMSTot")) {
+        const qv::XmlChildren g(grupo);
         auto& i = t.ICMSTot;
         i.vBC = C(g, "vBC");
         i.vICMS = C(g, "vICMS");

@@ -59,6 +59,37 @@ TEST(XmlReader, LooksUpByLocalNameWhateverThePrefix)
     EXPECT_EQ(dets[1].parent().localName(), "infNFe");
 }
 
+TEST(XmlReader, ChildrenGatheredOnceAnswerAsTheElementDoes)
+{
+    // Namesakes (the first one is found), comments and text between them, names that share
+    // their first letters, and an element with more children than the gathering table holds.
+    std::string many = "<g>";
+    for (int i = 0; i < 40; ++i) many += "<f" + std::to_string(i % 35) + ">" + std::to_string(i) + "</f" + std::to_string(i % 35) + ">";
+    many += "</g>";
+    const std::string texts[] = {
+        "<g><vBC>1</vBC><!-- c --><vBCST>2</vBCST> x <vBC>3</vBC><pICMS>4</pICMS><p:vICMS xmlns:p=\"u\">5</p:vICMS></g>",
+        "<g/>",
+        many,
+    };
+    const std::string_view names[] = {"vBC", "vBCST", "pICMS", "vICMS", "vICMSST", "v", "", "f0", "f3", "f34", "f35"};
+    for (const std::string& text : texts) {
+        auto doc = XmlDocument::parse(text);
+        const XmlNode g = doc.root();
+        const XmlChildren gathered(g);
+        for (std::string_view name : names) {
+            EXPECT_EQ(gathered.child(name).raw(), g.child(name).raw()) << text << " " << name;
+            const auto a = gathered.children(name), b = g.children(name);
+            ASSERT_EQ(a.size(), b.size()) << text << " " << name;
+            for (std::size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i].raw(), b[i].raw());
+        }
+    }
+    auto doc = XmlDocument::parse(texts[0]);
+    const XmlChildren gathered(doc.root());
+    EXPECT_EQ(gathered.readText("vBC"), "1");
+    EXPECT_EQ(gathered.readText("vICMS"), "5");
+    EXPECT_FALSE(XmlChildren(XmlNode()).child("vBC"));
+}
+
 TEST(XmlReader, TextIsTrimmedAndIncludesDescendants)
 {
     auto doc = XmlDocument::parse("<a> <b>x</b>\t<c> y </c>\n</a>");
@@ -165,6 +196,29 @@ TEST(XmlValues, DecimalsAcceptPointOrComma)
     EXPECT_EQ(xmlvalue::toCurrency("1e2")->raw(), 1000000);
     EXPECT_FALSE(xmlvalue::toCurrency("x"));
     EXPECT_FALSE(xmlvalue::toCurrency("99999999999999999999999"));
+}
+
+TEST(XmlValues, AmountsAreExactInEveryWrittenForm)
+{
+    // Short plain amounts and the rest (long, rounded, several separators, exponents) are read
+    // by different paths; both give the exact value.
+    struct Case {
+        const char* text;
+        std::optional<int64_t> raw;
+    };
+    const Case cases[] = {
+        {"-12,34", -123400}, {".5", 5000}, {"5.", 50000}, {"+0.0001", 1}, {"-0", 0}, {"\t 7 \n", 70000},
+        {"99999999999999.9999", 999999999999999999}, {"123456789012345.5", 1234567890123455000},
+        {"1.00005", 10000}, {"1.2.3", 123000}, {"-1,5e1", -150000}, {"-", std::nullopt}, {".", std::nullopt},
+        {"1 2", std::nullopt}, {"--1", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        auto v = xmlvalue::toCurrency(c.text);
+        ASSERT_EQ(v.has_value(), c.raw.has_value()) << c.text;
+        if (v) {
+            EXPECT_EQ(v->raw(), *c.raw) << c.text;
+        }
+    }
 }
 
 TEST(XmlValues, DatesTimesAndOffsets)
