@@ -13,6 +13,16 @@ namespace {
     throw CnabError("Linha " + std::to_string(line) + ", campo " + field + ": " + why);
 }
 
+// The titles' total of a lot or file; a sum beyond what an amount holds is the file's fault.
+void addToSum(Currency& sum, const Currency& value, int line)
+{
+    try {
+        sum += value;
+    } catch (const CurrencyOverflow&) {
+        refuse(line, "valor do título", "soma dos títulos além do limite de valores");
+    }
+}
+
 // A field's text between double quotes, for the refusals.
 std::string quoted(std::string_view s)
 {
@@ -424,7 +434,7 @@ std::vector<CnabTitle> readCnab240Return(const std::string& text, const CnabAcco
                 t.value = value;
                 t.fee = fee;
                 ++lotTitles;
-                lotSum += t.value;
+                addToSum(lotSum, t.value, n);
                 pending = &t;
             } else if (segment == 'U') {
                 if (!pending)
@@ -552,7 +562,7 @@ std::vector<CnabTitle> readCnab400Return(const std::string& text, const CnabAcco
                 ++liquidations;
             else if (t.movement == "09" || t.movement == "10")
                 ++writeOffs;
-            sum += t.value;
+            addToSum(sum, t.value, n);
             titles.push_back(std::move(t));
             break;
         }

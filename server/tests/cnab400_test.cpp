@@ -330,3 +330,22 @@ TEST(RetornoCnab400, TheFuzzTargetsSeedsAreGoodReturns)
         EXPECT_EQ(readCnab400Return(s.str(), conta).size(), 3u) << nome;
     }
 }
+
+TEST(RetornoCnab400, TitlesSummingBeyondAnyAmountAreRefusedAsTheFilesFault)
+{
+    Retorno r;
+    r.totais = false;
+    for (int i = 0; i < 9300; ++i) {
+        TituloRetorno t;
+        t.ocorrencia = "02";
+        t.nossoNumero = std::to_string(1000 + i);
+        t.valor = 9999999999999;   // the field's largest value
+        r.titulos.push_back(t);
+    }
+    try {
+        readCnab400Return(Texto(LinhasRetorno(r)), kBradesco);
+        ADD_FAILURE() << "accepted";
+    } catch (const CnabError& e) {
+        EXPECT_NE(std::string(e.what()).find("campo valor do título: soma dos títulos além do limite"), std::string::npos) << e.what();
+    }
+}

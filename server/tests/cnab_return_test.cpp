@@ -336,3 +336,24 @@ TEST(RemessaCnab240, AccountChargesAsTheSlipComputesThem)
         EXPECT_EQ(t.discountPerDay, c.porDia);
     }
 }
+
+TEST(RetornoCnab240, TitlesSummingBeyondAnyAmountAreRefusedAsTheFilesFault)
+{
+    // Each title near the largest amount read: a lot of 110 adds up beyond what an amount holds.
+    Arquivo a;
+    a.totaisNoTrailer = false;
+    for (int i = 0; i < 110; ++i) {
+        Titulo t;
+        t.nossoNumero = std::to_string(1000 + i);
+        t.valorCentavos = 900000000000000;
+        t.pagamento = "00000000";
+        t.movimento = "02";
+        a.titulos.push_back(t);
+    }
+    try {
+        readCnab240Return(Texto(Linhas(a)), kConta);
+        ADD_FAILURE() << "accepted";
+    } catch (const CnabError& e) {
+        EXPECT_NE(std::string(e.what()).find("campo valor do título: soma dos títulos além do limite"), std::string::npos) << e.what();
+    }
+}
