@@ -135,8 +135,57 @@ private:
     bool negativo_ = false;
 };
 
+constexpr uint64_t kPotencias10[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+
+// Appends the number v * 10^-casas (v already rounded): sign, integer digits without leading
+// zeros, and exactly `casas` decimals after a comma.
+void anexarFixo(std::string& out, bool negativo, uint64_t v, int casas)
+{
+    char buf[32];
+    char* fim = buf + sizeof buf;
+    char* p = fim;
+    for (int i = 0; i < casas; ++i, v /= 10)
+        *--p = static_cast<char>('0' + v % 10);
+    if (casas > 0)
+        *--p = ',';
+    do {
+        *--p = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    if (negativo)
+        *--p = '-';
+    out.append(p, static_cast<std::size_t>(fim - p));
+}
+
+// v * 10^-escala rounded to `casas` (< escala) decimals, halves away from zero.
+uint64_t arredondarFixo(uint64_t v, int escala, int casas)
+{
+    const uint64_t div = kPotencias10[escala - casas];
+    return v / div + (v % div >= div / 2 ? 1 : 0);
+}
+
+// Millionths of |valor| when its shortest decimal text has at most six decimals. Below 2^32
+// two decimals of six places are more than one unit in the last place of a double apart, so
+// the one that reads back as `valor` is the shortest text itself.
+bool milionesimos(double valor, uint64_t& v)
+{
+    const double a = std::fabs(valor);
+    if (!(a < 4294967296.0))
+        return false;
+    v = static_cast<uint64_t>(std::nearbyint(a * 1e6));
+    return static_cast<double>(v) / 1e6 == a;
+}
+
 void anexarDecimal(std::string& out, Currency valor, int casas)
 {
+    casas = std::max(casas, 0);
+    if (casas <= 4) {
+        const int64_t raw = valor.raw();
+        const uint64_t mag = raw < 0 ? uint64_t(0) - uint64_t(raw) : uint64_t(raw);
+        const uint64_t v = casas == 4 ? mag : arredondarFixo(mag, 4, casas);
+        anexarFixo(out, raw < 0 && v != 0, v, casas);
+        return;
+    }
     Decimal d = Decimal::deCurrency(valor);
     d.arredondar(casas, false);
     d.anexar(out);
@@ -144,6 +193,14 @@ void anexarDecimal(std::string& out, Currency valor, int casas)
 
 void anexarDecimal(std::string& out, double valor, int casas)
 {
+    casas = std::max(casas, 0);
+    uint64_t v;
+    if (casas <= 6 && milionesimos(valor, v)) {
+        if (casas < 6)
+            v = arredondarFixo(v, 6, casas);
+        anexarFixo(out, std::signbit(valor) && v != 0, v, casas);
+        return;
+    }
     Decimal d = Decimal::deDouble(valor);
     d.arredondar(casas, false);
     d.anexar(out);
@@ -151,6 +208,21 @@ void anexarDecimal(std::string& out, double valor, int casas)
 
 void anexarMascara(std::string& out, double valor, int casas)
 {
+    casas = std::max(casas, 0);
+    uint64_t v;
+    if (casas <= 6 && milionesimos(valor, v)) {
+        int escala = 6;
+        if (casas < 4) {
+            // Four decimals first, halves to even.
+            const uint64_t q = v / 100, r = v % 100;
+            v = q + ((r > 50 || (r == 50 && (q & 1) != 0)) ? 1 : 0);
+            escala = 4;
+        }
+        if (casas < escala)
+            v = arredondarFixo(v, escala, casas);
+        anexarFixo(out, std::signbit(valor) && v != 0, v, casas);
+        return;
+    }
     Decimal d = Decimal::deDouble(valor);
     if (casas < 4)
         d.arredondar(4, true);
