@@ -19,9 +19,21 @@ const char* const kSemValorNumerico = "Parâmetro \"Value\" não possui um valor
 
 bool ehBranco(unsigned char c) { return c <= ' '; }
 
-bool soAscii(const std::string& s)
+bool soAscii(std::string_view s)
 {
-    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    // Eight bytes at a time: any byte with its high bit set.
+    const char* p = s.data();
+    std::size_t n = s.size(), i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        if (w & 0x8080808080808080ULL)
+            return false;
+    }
+    for (; i < n; ++i)
+        if (static_cast<unsigned char>(p[i]) >= 0x80)
+            return false;
+    return true;
 }
 
 // A decimal number as digits in a fixed buffer (sign, integer digits, fraction digits), rounded
@@ -420,20 +432,30 @@ bool ChecarCodMunicipio(int codigo)
 
 // ------------------------------------------------------------------------------- LinhaEfd
 
-LinhaEfd::LinhaEfd(const TFscTXTClass& dono, const char* registro) : dono_(dono)
+LinhaEfd::LinhaEfd(const TFscTXTClass& dono, const char* registro)
+    : dono_(dono), delimitador_(dono.Delimitador.size() == 1 ? dono.Delimitador[0] : 0),
+      delimitadorSimples_(dono.Delimitador.size() == 1)
 {
-    texto_.reserve(128);
-    texto_ += dono_.Delimitador;
+    texto_.swap(dono_.reserva_);
+    texto_.clear();
+    texto_.reserve(256);
+    delimitar();
     texto_ += registro;
+}
+
+LinhaEfd::~LinhaEfd()
+{
+    if (texto_.capacity() > dono_.reserva_.capacity())
+        texto_.swap(dono_.reserva_);
 }
 
 void LinhaEfd::Campo(const std::string& texto)
 {
-    texto_ += dono_.Delimitador;
+    delimitar();
     texto_ += texto;
 }
 
-void LinhaEfd::CampoVazio() { texto_ += dono_.Delimitador; }
+void LinhaEfd::CampoVazio() { delimitar(); }
 
 void LinhaEfd::C(const std::string& texto)
 {
@@ -449,7 +471,7 @@ void LinhaEfd::C(const std::string& texto)
             while (fim > ini && ehBranco(static_cast<unsigned char>(texto[fim - 1])))
                 --fim;
         }
-        texto_ += dono_.Delimitador;
+        delimitar();
         texto_.append(texto, ini, fim - ini);
         return;
     }
@@ -466,7 +488,7 @@ void LinhaEfd::C(const std::string& texto, int largura)
 {
     std::string aparado;
     const std::string& t = dono_.TrimString ? (aparado = efd::Trim(texto)) : texto;
-    texto_ += dono_.Delimitador;
+    delimitar();
     std::size_t n = efd::contarCaracteres(t);
     if (n >= static_cast<std::size_t>(largura)) {
         texto_.append(t, 0, efd::offsetCaractere(t, largura));
@@ -488,7 +510,7 @@ void LinhaEfd::N(long long valor, int largura)
 {
     char buf[24];
     std::size_t n = static_cast<std::size_t>(std::to_chars(buf, buf + sizeof buf, valor).ptr - buf);
-    texto_ += dono_.Delimitador;
+    delimitar();
     // Digits and sign are one byte each: the width counts bytes.
     if (largura > 0 && n < static_cast<std::size_t>(largura))
         texto_.append(largura - n, '0');
@@ -509,7 +531,7 @@ void LinhaEfd::V(Currency valor, int casas, Vazio vazio)
 {
     if (vazio == Vazio::VazioSeZero && valor == Currency(0))
         return CampoVazio();
-    texto_ += dono_.Delimitador;
+    delimitar();
     anexarDecimal(texto_, valor, casas < 0 ? dono_.CasasMascara() : casas);
 }
 
@@ -517,7 +539,7 @@ void LinhaEfd::V(double valor, int casas, Vazio vazio)
 {
     if (vazio == Vazio::VazioSeZero && valor == 0)
         return CampoVazio();
-    texto_ += dono_.Delimitador;
+    delimitar();
     if (casas < 0)
         anexarMascara(texto_, valor, dono_.CasasMascara());
     else
@@ -546,7 +568,7 @@ void LinhaEfd::V(const MoedaOpcional& valor, int casas, Vazio vazio)
 
 void LinhaEfd::D(TDateTime data)
 {
-    texto_ += dono_.Delimitador;
+    delimitar();
     anexarData(texto_, data);
 }
 
@@ -562,28 +584,26 @@ int TFscTXTClass::CasasMascara() const
     return static_cast<int>(CurMascara.size() - p - 1);
 }
 
-int TFscTXTClass::Add(const LinhaEfd& linha) { return Add(linha.texto(), true); }
+int TFscTXTClass::Add(const LinhaEfd& linha) { return adicionar(linha.texto(), true); }
 
-int TFscTXTClass::Add(LinhaEfd&& linha) { return Add(std::move(linha).tirarTexto(), true); }
+int TFscTXTClass::Add(LinhaEfd&& linha) { return adicionar(linha.texto(), true); }
 
-int TFscTXTClass::Add(std::string linha, bool addDelimiter)
+int TFscTXTClass::Add(std::string linha, bool addDelimiter) { return adicionar(linha, addDelimiter); }
+
+int TFscTXTClass::adicionar(std::string_view linha, bool addDelimiter)
 {
     if (TrimString) {
-        // Trimmed in place: the line keeps its buffer.
         std::size_t fim = linha.size();
         while (fim > 0 && ehBranco(static_cast<unsigned char>(linha[fim - 1])))
             --fim;
-        linha.erase(fim);
         std::size_t ini = 0;
-        while (ini < linha.size() && ehBranco(static_cast<unsigned char>(linha[ini])))
+        while (ini < fim && ehBranco(static_cast<unsigned char>(linha[ini])))
             ++ini;
-        linha.erase(0, ini);
+        linha = linha.substr(ini, fim - ini);
     }
     if (linha.empty())
         return -1;
-    if (addDelimiter)
-        linha += Delimitador;
-    Conteudo.push_back(std::move(linha));
+    Conteudo.push_back(linha, addDelimiter ? std::string_view(Delimitador) : std::string_view());
     int indice = static_cast<int>(Conteudo.size()) - 1;
     if (linhasBuffer_ > 0 && static_cast<int>(Conteudo.size()) >= linhasBuffer_)
         WriteBuffer();
@@ -614,19 +634,21 @@ void TFscTXTClass::WriteBuffer()
 {
     if (nomeArquivo_.empty())
         throw EFscTXTClassErro("\"NomeArquivo\" não especificado");
-    std::string bytes;
-    std::size_t total = 0;
-    for (const auto& l : Conteudo)
-        total += l.size() + 2;
-    bytes.reserve(total);
-    for (const auto& l : Conteudo) {
-        // Plain ASCII is the same in both encodings.
-        if (soAscii(l))
-            bytes += l;
-        else
-            bytes += qv::utf8ToCp1252(l);
-        bytes += "\r\n";
+    // Plain ASCII is the same in both encodings: the usual buffer is written as it is.
+    const std::string& texto = Conteudo.texto();
+    std::string convertido;
+    if (!soAscii(texto)) {
+        convertido.reserve(texto.size());
+        for (std::size_t i = 0; i < Conteudo.size(); ++i) {
+            std::string_view l = Conteudo[i];
+            if (soAscii(l))
+                convertido += l;
+            else
+                convertido += qv::utf8ToCp1252(l);
+            convertido += "\r\n";
+        }
     }
+    const std::string& bytes = convertido.empty() ? texto : convertido;
     std::FILE* f = std::fopen(nomeArquivo_.c_str(), "ab");
     if (!f)
         throw std::runtime_error("Não foi possível abrir o arquivo \"" + nomeArquivo_ + "\" para gravação");

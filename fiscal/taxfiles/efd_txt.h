@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // When a decimal field is written empty.
@@ -42,12 +43,52 @@ public:
     void Campo(const std::string& texto);
     void CampoVazio();
 
+    LinhaEfd(LinhaEfd&&) noexcept = default;
+    LinhaEfd(const LinhaEfd&) = default;
+    // Hands the line's storage back to its writer for the next line.
+    ~LinhaEfd();
+
     const std::string& texto() const { return texto_; }
     std::string tirarTexto() && { return std::move(texto_); }
 
 private:
+    void delimitar();
+
     const TFscTXTClass& dono_;
     std::string texto_;
+    char delimitador_ = 0;
+    bool delimitadorSimples_ = false;
+};
+
+// The lines built and not yet written, one after another in one text (UTF-8, each followed by
+// CR LF there); line i reads without its line break.
+class LinhasEfd {
+public:
+    std::size_t size() const { return fins_.size(); }
+    bool empty() const { return fins_.empty(); }
+    std::string_view operator[](std::size_t i) const
+    {
+        const std::size_t ini = i == 0 ? 0 : fins_[i - 1];
+        return std::string_view(texto_).substr(ini, fins_[i] - ini - 2);
+    }
+    void clear()
+    {
+        texto_.clear();
+        fins_.clear();
+    }
+    void push_back(std::string_view linha, std::string_view final = {})
+    {
+        texto_.append(linha);
+        texto_.append(final);
+        texto_.append("\r\n", 2);
+        fins_.push_back(texto_.size());
+    }
+    // Every line, each followed by CR LF.
+    const std::string& texto() const { return texto_; }
+
+private:
+    std::string texto_;
+    std::vector<std::size_t> fins_;
 };
 
 class TFscTXTClass {
@@ -71,7 +112,7 @@ public:
     std::function<void(const std::string&)> OnError;
 
     // Lines built and not yet written (UTF-8, without line break).
-    std::vector<std::string> Conteudo;
+    LinhasEfd Conteudo;
 
     LinhaEfd NovaLinha(const char* registro) const { return LinhaEfd(*this, registro); }
     // Appends one line (the final delimiter is added); returns its index or -1 when the line,
@@ -95,9 +136,22 @@ public:
     int CasasMascara() const;
 
 private:
+    friend class LinhaEfd;
+    int adicionar(std::string_view linha, bool addDelimiter);
+
     int linhasBuffer_ = 0;
     std::string nomeArquivo_;
+    // The storage of the last line added, handed to the next line built.
+    mutable std::string reserva_;
 };
+
+inline void LinhaEfd::delimitar()
+{
+    if (delimitadorSimples_)
+        texto_ += delimitador_;
+    else
+        texto_ += dono_.Delimitador;
+}
 
 // Base of every block writer.
 class TFscSPED : public TFscTXTClass {
