@@ -2,6 +2,7 @@
 #include "FscDFeUtil.h"
 
 #include "encoding.h"
+#include "text.h"
 
 #include <algorithm>
 #include <array>
@@ -19,22 +20,7 @@ const char* const kSemValorNumerico = "Parâmetro \"Value\" não possui um valor
 
 bool ehBranco(unsigned char c) { return c <= ' '; }
 
-bool soAscii(std::string_view s)
-{
-    // Eight bytes at a time: any byte with its high bit set.
-    const char* p = s.data();
-    std::size_t n = s.size(), i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t w;
-        std::memcpy(&w, p + i, 8);
-        if (w & 0x8080808080808080ULL)
-            return false;
-    }
-    for (; i < n; ++i)
-        if (static_cast<unsigned char>(p[i]) >= 0x80)
-            return false;
-    return true;
-}
+bool soAscii(std::string_view s) { return qv::asciiRunEnd(s) == s.size(); }
 
 // A decimal number as digits in a fixed buffer (sign, integer digits, fraction digits), rounded
 // and appended to a line without allocating. Two slots are kept in front for a carry; zeros
@@ -634,21 +620,14 @@ void TFscTXTClass::WriteBuffer()
 {
     if (nomeArquivo_.empty())
         throw EFscTXTClassErro("\"NomeArquivo\" não especificado");
-    // Plain ASCII is the same in both encodings: the usual buffer is written as it is.
+    // Plain ASCII is the same in both encodings: the usual buffer is written as it is. Line
+    // breaks never belong to a UTF-8 sequence, so the buffer converts as a whole.
     const std::string& texto = Conteudo.texto();
     std::string convertido;
-    if (!soAscii(texto)) {
-        convertido.reserve(texto.size());
-        for (std::size_t i = 0; i < Conteudo.size(); ++i) {
-            std::string_view l = Conteudo[i];
-            if (soAscii(l))
-                convertido += l;
-            else
-                convertido += qv::utf8ToCp1252(l);
-            convertido += "\r\n";
-        }
-    }
-    const std::string& bytes = convertido.empty() ? texto : convertido;
+    const bool ascii = soAscii(texto);
+    if (!ascii)
+        convertido = qv::utf8ToCp1252(texto);
+    const std::string& bytes = ascii ? texto : convertido;
     std::FILE* f = std::fopen(nomeArquivo_.c_str(), "ab");
     if (!f)
         throw std::runtime_error("Não foi possível abrir o arquivo \"" + nomeArquivo_ + "\" para gravação");
