@@ -1,6 +1,7 @@
 #include "efd_importar.h"
 
 #include "encoding.h"
+#include "text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -98,12 +99,20 @@ void utf8(char32_t cp, std::string& out)
     }
 }
 
-bool soAscii(const char* p, std::size_t n)
+// The first CR or LF of p[i..n) (n when there is none), eight bytes at a time.
+std::size_t fimDeLinha(const char* p, std::size_t i, std::size_t n)
 {
-    for (std::size_t i = 0; i < n; ++i)
-        if (static_cast<unsigned char>(p[i]) >= 0x80)
-            return false;
-    return true;
+    constexpr uint64_t uns = 0x0101010101010101ULL, altos = 0x8080808080808080ULL;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        const uint64_t lf = w ^ (uns * '\n'), cr = w ^ (uns * '\r');
+        if (((lf - uns) & ~lf & altos) | ((cr - uns) & ~cr & altos))
+            break;
+    }
+    while (i < n && p[i] != '\n' && p[i] != '\r')
+        ++i;
+    return i;
 }
 } // namespace
 
@@ -113,21 +122,20 @@ void TLeitorArquivoEfd::decodificar(const char* p, std::size_t n, std::string& l
     case Codificacao::Utf8:
         linha.assign(p, n);
         return;
-    case Codificacao::Windows1252:
-        if (soAscii(p, n)) {
-            linha.assign(p, n);
-            return;
-        }
-        // Into the line's own storage: ASCII bytes as they are, the others through the table.
-        linha.clear();
-        for (std::size_t i = 0; i < n; ++i) {
-            auto b = static_cast<unsigned char>(p[i]);
-            if (b < 0x80)
-                linha.push_back(p[i]);
-            else
-                utf8(qv::charsetToCodePoint(b, qv::Charset::Windows1252), linha);
+    case Codificacao::Windows1252: {
+        // Into the line's own storage: runs of ASCII bytes as they are, the others through the
+        // table.
+        std::string_view bytes(p, n);
+        std::size_t i = qv::asciiRunEnd(bytes);
+        linha.assign(p, i);
+        while (i < n) {
+            utf8(qv::charsetToCodePoint(static_cast<unsigned char>(p[i]), qv::Charset::Windows1252), linha);
+            std::size_t j = qv::asciiRunEnd(bytes, ++i);
+            linha.append(p + i, j - i);
+            i = j;
         }
         return;
+    }
     default:
         break;
     }
@@ -158,9 +166,7 @@ bool TLeitorArquivoEfd::ProximaLinha(std::string& linha)
     bool terminador = false;
     for (;;) {
         if (u == 1) {
-            const char* p = buf_.data();
-            while (i < fim_ && p[i] != '\n' && p[i] != '\r')
-                ++i;
+            i = fimDeLinha(buf_.data(), i, fim_);
         } else {
             while (i + u <= fim_) {
                 unsigned c = unidadeEm(i);
@@ -254,6 +260,26 @@ LeituraMoeda moedaDeTexto(std::string_view t, int64_t& raw)
     std::string_view frac = virgula == std::string_view::npos ? std::string_view() : t.substr(virgula + 1);
     if (inteira.empty() && frac.empty())
         return LeituraMoeda::Invalida;
+    if (inteira.size() <= 14 && frac.size() <= 4) {
+        // The usual amount: exact in a 64-bit whole number, nothing to round.
+        int64_t v = 0;
+        for (char c : inteira) {
+            const unsigned d = static_cast<unsigned>(c - '0');
+            if (d > 9)
+                return LeituraMoeda::Invalida;
+            v = v * 10 + d;
+        }
+        for (char c : frac) {
+            const unsigned d = static_cast<unsigned>(c - '0');
+            if (d > 9)
+                return LeituraMoeda::Invalida;
+            v = v * 10 + d;
+        }
+        for (std::size_t casas = frac.size(); casas < 4; ++casas)
+            v *= 10;
+        raw = neg ? -v : v;
+        return LeituraMoeda::Ok;
+    }
     // Far beyond any amount Currency holds, yet far from the limit of the wider type.
     constexpr __int128 teto = __int128(1) << 80;
     __int128 v = 0;
@@ -525,18 +551,17 @@ bool TFscSpedPCImportar::ImportarLinha(TFscSPEDPisCofins& destino, std::string& 
         return false;
     }
     campos_.clear();
-    std::string_view s(linha);
+    const char* texto = linha.data();
+    const std::size_t tamanho = linha.size();
     std::size_t ini = 0;
-    for (;;) {
-        std::size_t p = s.find('|', ini);
-        if (p == std::string_view::npos) {
-            if (ini < s.size())
-                campos_.push_back(s.substr(ini));
-            break;
+    for (std::size_t i = 0; i < tamanho; ++i) {
+        if (texto[i] == '|') {
+            campos_.emplace_back(texto + ini, i - ini);
+            ini = i + 1;
         }
-        campos_.push_back(s.substr(ini, p - ini));
-        ini = p + 1;
     }
+    if (ini < tamanho)
+        campos_.emplace_back(texto + ini, tamanho - ini);
     if (campos_.size() < 2)
         return false;
     std::string_view cod = campos_[1];
