@@ -533,6 +533,16 @@ bool ignoradoDeProposito(std::string_view codigo)
 
 const char* const kSingulares[] = {"0000", "0001", "0110", "0111", "A001", "C001", "D001", "F001",
                                    "I001", "M001", "P001", "1001", "M200", "M350", "M600"};
+
+bool singular(std::string_view codigo)
+{
+    if (codigo.size() != 4)
+        return false;
+    for (const char* s : kSingulares)
+        if (std::memcmp(s, codigo.data(), 4) == 0)
+            return true;
+    return false;
+}
 } // namespace
 
 bool TFscSpedPCImportar::ImportarLinha(TFscSPEDPisCofins& destino, std::string& linha, long LinhaI,
@@ -627,10 +637,9 @@ void TFscSpedPCImportar::Importar()
     std::string linha, codigo;
     while (leitor.ProximaLinha(linha)) {
         bool lido = ImportarLinha(rascunho, linha, leitor.NumeroLinha(), &codigo);
-        if (lido && std::find(std::begin(kSingulares), std::end(kSingulares), codigo) != std::end(kSingulares) &&
-            std::find(singulares.begin(), singulares.end(), codigo) == singulares.end())
+        if (lido && singular(codigo) && std::find(singulares.begin(), singulares.end(), codigo) == singulares.end())
             singulares.push_back(codigo);
-        if (codigo == "9999")
+        if (codigo.size() == 4 && std::memcmp(codigo.data(), "9999", 4) == 0)
             break;
     }
     efd::AnexarArvore(*FscSpedPisCofins, rascunho, singulares);
