@@ -379,6 +379,8 @@ std::string_view TFscSpedPCImportar_Base::proximoTexto()
 
 std::string TFscSpedPCImportar_Base::ProximoCampo() { return std::string(proximoTexto()); }
 
+void TFscSpedPCImportar_Base::ProximoCampo(std::string& destino) { destino.assign(proximoTexto()); }
+
 TDateTime TFscSpedPCImportar_Base::ProximoCampoData()
 {
     std::string_view t = proximoTexto();

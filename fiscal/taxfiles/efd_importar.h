@@ -91,6 +91,8 @@ public:
 
     std::string CodigoRegistro() const;
     std::string ProximoCampo();
+    // The same text, copied into `destino`.
+    void ProximoCampo(std::string& destino);
     // ddmmyyyy; empty gives 0.
     TDateTime ProximoCampoData();
     // Decimal whole number; empty gives 0.
