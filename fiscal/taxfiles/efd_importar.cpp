@@ -245,10 +245,53 @@ std::string_view aparar(std::string_view s)
 
 enum class LeituraMoeda { Ok, Invalida, ForaDoLimite };
 
+// A field of digits with at most one decimal comma and nothing else ("1234,56", ",5", "7"), of
+// at most eighteen characters: its digits as one whole number and how many follow the comma.
+// Anything else (blanks, a sign, longer texts) is left to the general readings.
+struct DecimalSimples {
+    uint64_t digitos = 0;
+    std::size_t inteiros = 0;
+    std::size_t casas = 0;
+};
+
+bool decimalSimples(std::string_view t, DecimalSimples& d)
+{
+    const std::size_t n = t.size();
+    if (n == 0 || n > 18)
+        return false;
+    uint64_t v = 0;
+    std::size_t i = 0;
+    for (; i < n && static_cast<unsigned>(t[i] - '0') <= 9; ++i)
+        v = v * 10 + static_cast<unsigned>(t[i] - '0');
+    d.inteiros = i;
+    d.casas = 0;
+    if (i < n) {
+        if (t[i] != ',')
+            return false;
+        const std::size_t virgula = i++;
+        for (; i < n && static_cast<unsigned>(t[i] - '0') <= 9; ++i)
+            v = v * 10 + static_cast<unsigned>(t[i] - '0');
+        if (i < n)
+            return false;
+        d.casas = i - virgula - 1;
+    }
+    d.digitos = v;
+    return d.inteiros + d.casas > 0;
+}
+
+constexpr int64_t kPot10Inteiro[] = {1, 10, 100, 1000, 10000};
+constexpr double kPot10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
 // Exact decimal text (optional sign, digits, decimal comma) to ten-thousandths, halves to even.
 // The bound is checked on the scaled and rounded value, the one that must fit in Currency.
 LeituraMoeda moedaDeTexto(std::string_view t, int64_t& raw)
 {
+    DecimalSimples d;
+    if (decimalSimples(t, d) && d.inteiros <= 14 && d.casas <= 4) {
+        // The usual amount: exact in a 64-bit whole number, nothing to round.
+        raw = static_cast<int64_t>(d.digitos) * kPot10Inteiro[4 - d.casas];
+        return LeituraMoeda::Ok;
+    }
     t = aparar(t);
     bool neg = false;
     if (!t.empty() && (t.front() == '-' || t.front() == '+')) {
@@ -326,6 +369,13 @@ LeituraMoeda moedaDeTexto(std::string_view t, int64_t& raw)
 
 bool numeroDeTexto(std::string_view t, double& valor)
 {
+    DecimalSimples d;
+    if (decimalSimples(t, d) && d.inteiros + d.casas <= 15) {
+        // Digits and the power of ten are both exact doubles: one division rounds the exact
+        // quotient to the nearest double, as reading the text does.
+        valor = static_cast<double>(d.digitos) / kPot10[d.casas];
+        return true;
+    }
     t = aparar(t);
     if (t.empty() || t.size() > 64)
         return false;

@@ -274,7 +274,8 @@ TEST_F(EfdImportar, ConversoesDeCampo)
 }
 
 // Amounts of every length read the same way: exact to four decimals (halves to even beyond),
-// blanks around and a sign allowed, anything else in the text refused naming the field.
+// blanks around and a sign allowed, anything else in the text refused naming the field. Rates
+// and quantities likewise, as the nearest double.
 TEST(EfdLeituraDeValores, ValoresDeTodosOsTamanhos)
 {
     struct Caso {
@@ -309,6 +310,38 @@ TEST(EfdLeituraDeValores, ValoresDeTodosOsTamanhos)
             EXPECT_THROW(b.ProximoCampoMoeda(), EFscException) << c.texto;
         } else {
             EXPECT_EQ(b.ProximoCampoMoeda().raw(), c.raw) << c.texto;
+        }
+    }
+    // Rates and quantities: the double nearest to the text, short or long.
+    struct CasoNumero {
+        const char* texto;
+        double valor;  // ignored when invalido
+        bool invalido;
+    };
+    const CasoNumero numeros[] = {
+        {"1,65", 1.65, false},
+        {"0,1", 0.1, false},
+        {"123456789012345", 123456789012345.0, false},
+        {"1234567890123456", 1234567890123456.0, false},
+        {"0,000000000000001", 1e-15, false},
+        {"9,99999999999999999", 9.99999999999999999, false},
+        {"1,5e2", 150.0, false},
+        {"-1,5", -1.5, false},
+        {" 2,5 ", 2.5, false},
+        {",5", 0.5, false},
+        {"5,", 5.0, false},
+        {"1.5", 0, true},
+        {"1,2,3", 0, true},
+        {"x", 0, true},
+    };
+    for (const auto& c : numeros) {
+        std::vector<std::string_view> campos = {"", "X999", c.texto};
+        TFscSpedPCImportar_Base b;
+        b.AnalisaRegistro(campos);
+        if (c.invalido) {
+            EXPECT_THROW(b.ProximoCampoOpcional(), EFscException) << c.texto;
+        } else {
+            EXPECT_EQ(b.ProximoCampoOpcional(), NumeroOpcional(c.valor)) << c.texto;
         }
     }
 }
