@@ -135,31 +135,62 @@ private:
 
 constexpr uint64_t kPotencias10[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
 
-// Appends the number v * 10^-casas (v already rounded): sign, integer digits without leading
-// zeros, and exactly `casas` decimals after a comma.
-void anexarFixo(std::string& out, bool negativo, uint64_t v, int casas)
+// q = v / 10^e and r = v % 10^e (e <= 6), with constant divisors.
+template <int E>
+void dividirPor(uint64_t v, uint64_t& q, uint64_t& r)
 {
-    char buf[32];
-    char* fim = buf + sizeof buf;
-    char* p = fim;
-    for (int i = 0; i < casas; ++i, v /= 10)
-        *--p = static_cast<char>('0' + v % 10);
-    if (casas > 0)
-        *--p = ',';
-    do {
-        *--p = static_cast<char>('0' + v % 10);
-        v /= 10;
-    } while (v != 0);
+    constexpr uint64_t d = kPotencias10[E];
+    q = v / d;
+    r = v % d;
+}
+
+void dividir(uint64_t v, int e, uint64_t& q, uint64_t& r)
+{
+    switch (e) {
+    case 0: q = v; r = 0; return;
+    case 1: return dividirPor<1>(v, q, r);
+    case 2: return dividirPor<2>(v, q, r);
+    case 3: return dividirPor<3>(v, q, r);
+    case 4: return dividirPor<4>(v, q, r);
+    case 5: return dividirPor<5>(v, q, r);
+    default: return dividirPor<6>(v, q, r);
+    }
+}
+
+// Longest text of the short forms below: sign, 19 digits, comma, 6 decimals.
+constexpr std::size_t kDecimalCurtoMax = 32;
+
+// Writes the number v * 10^-casas (v already rounded, casas <= 6) at p: sign, integer digits
+// without leading zeros, and exactly `casas` decimals after a comma. Returns the end.
+char* escreverFixo(char* p, bool negativo, uint64_t v, int casas)
+{
     if (negativo)
-        *--p = '-';
-    out.append(p, static_cast<std::size_t>(fim - p));
+        *p++ = '-';
+    uint64_t inteiro, fracao;
+    dividir(v, casas, inteiro, fracao);
+    char digitos[20];
+    int n = 0;
+    do {
+        digitos[n++] = static_cast<char>('0' + inteiro % 10);
+        inteiro /= 10;
+    } while (inteiro != 0);
+    while (n > 0)
+        *p++ = digitos[--n];
+    if (casas > 0) {
+        *p++ = ',';
+        for (int i = casas - 1; i >= 0; --i, fracao /= 10)
+            p[i] = static_cast<char>('0' + fracao % 10);
+        p += casas;
+    }
+    return p;
 }
 
 // v * 10^-escala rounded to `casas` (< escala) decimals, halves away from zero.
 uint64_t arredondarFixo(uint64_t v, int escala, int casas)
 {
-    const uint64_t div = kPotencias10[escala - casas];
-    return v / div + (v % div >= div / 2 ? 1 : 0);
+    uint64_t q, r;
+    dividir(v, escala - casas, q, r);
+    return q + (r >= kPotencias10[escala - casas] / 2 ? 1 : 0);
 }
 
 // Millionths of |valor| when its shortest decimal text has at most six decimals. Below 2^32
@@ -174,58 +205,97 @@ bool milionesimos(double valor, uint64_t& v)
     return static_cast<double>(v) / 1e6 == a;
 }
 
-void anexarDecimal(std::string& out, Currency valor, int casas)
+// The short forms: the text written at p (room for kDecimalCurtoMax) and its end, or nullptr
+// when the value needs the digit-by-digit rounding of Decimal.
+char* decimalCurto(char* p, Currency valor, int casas)
 {
     casas = std::max(casas, 0);
-    if (casas <= 4) {
-        const int64_t raw = valor.raw();
-        const uint64_t mag = raw < 0 ? uint64_t(0) - uint64_t(raw) : uint64_t(raw);
-        const uint64_t v = casas == 4 ? mag : arredondarFixo(mag, 4, casas);
-        anexarFixo(out, raw < 0 && v != 0, v, casas);
-        return;
+    if (casas > 4)
+        return nullptr;
+    const int64_t raw = valor.raw();
+    const uint64_t mag = raw < 0 ? uint64_t(0) - uint64_t(raw) : uint64_t(raw);
+    const uint64_t v = casas == 4 ? mag : arredondarFixo(mag, 4, casas);
+    return escreverFixo(p, raw < 0 && v != 0, v, casas);
+}
+
+char* decimalCurto(char* p, double valor, int casas)
+{
+    casas = std::max(casas, 0);
+    uint64_t v;
+    if (casas > 6 || !milionesimos(valor, v))
+        return nullptr;
+    if (casas < 6)
+        v = arredondarFixo(v, 6, casas);
+    return escreverFixo(p, std::signbit(valor) && v != 0, v, casas);
+}
+
+char* mascaraCurta(char* p, double valor, int casas)
+{
+    casas = std::max(casas, 0);
+    uint64_t v;
+    if (casas > 6 || !milionesimos(valor, v))
+        return nullptr;
+    int escala = 6;
+    if (casas < 4) {
+        // Four decimals first, halves to even.
+        uint64_t q, r;
+        dividirPor<2>(v, q, r);
+        v = q + ((r > 50 || (r == 50 && (q & 1) != 0)) ? 1 : 0);
+        escala = 4;
     }
+    if (casas < escala)
+        v = arredondarFixo(v, escala, casas);
+    return escreverFixo(p, std::signbit(valor) && v != 0, v, casas);
+}
+
+void decimalGeral(std::string& out, Currency valor, int casas)
+{
     Decimal d = Decimal::deCurrency(valor);
     d.arredondar(casas, false);
     d.anexar(out);
 }
 
-void anexarDecimal(std::string& out, double valor, int casas)
+void decimalGeral(std::string& out, double valor, int casas)
 {
-    casas = std::max(casas, 0);
-    uint64_t v;
-    if (casas <= 6 && milionesimos(valor, v)) {
-        if (casas < 6)
-            v = arredondarFixo(v, 6, casas);
-        anexarFixo(out, std::signbit(valor) && v != 0, v, casas);
-        return;
-    }
     Decimal d = Decimal::deDouble(valor);
     d.arredondar(casas, false);
     d.anexar(out);
 }
 
-void anexarMascara(std::string& out, double valor, int casas)
+void mascaraGeral(std::string& out, double valor, int casas)
 {
-    casas = std::max(casas, 0);
-    uint64_t v;
-    if (casas <= 6 && milionesimos(valor, v)) {
-        int escala = 6;
-        if (casas < 4) {
-            // Four decimals first, halves to even.
-            const uint64_t q = v / 100, r = v % 100;
-            v = q + ((r > 50 || (r == 50 && (q & 1) != 0)) ? 1 : 0);
-            escala = 4;
-        }
-        if (casas < escala)
-            v = arredondarFixo(v, escala, casas);
-        anexarFixo(out, std::signbit(valor) && v != 0, v, casas);
-        return;
-    }
     Decimal d = Decimal::deDouble(valor);
     if (casas < 4)
         d.arredondar(4, true);
     d.arredondar(casas, false);
     d.anexar(out);
+}
+
+void anexarDecimal(std::string& out, Currency valor, int casas)
+{
+    char buf[kDecimalCurtoMax];
+    if (char* fim = decimalCurto(buf, valor, casas))
+        out.append(buf, fim);
+    else
+        decimalGeral(out, valor, casas);
+}
+
+void anexarDecimal(std::string& out, double valor, int casas)
+{
+    char buf[kDecimalCurtoMax];
+    if (char* fim = decimalCurto(buf, valor, casas))
+        out.append(buf, fim);
+    else
+        decimalGeral(out, valor, casas);
+}
+
+void anexarMascara(std::string& out, double valor, int casas)
+{
+    char buf[kDecimalCurtoMax];
+    if (char* fim = mascaraCurta(buf, valor, casas))
+        out.append(buf, fim);
+    else
+        mascaraGeral(out, valor, casas);
 }
 
 // ddmmyyyy; nothing for the empty date.
@@ -423,10 +493,9 @@ LinhaEfd::LinhaEfd(const TFscTXTClass& dono, const char* registro)
       delimitadorSimples_(dono.Delimitador.size() == 1)
 {
     texto_.swap(dono_.reserva_);
-    texto_.clear();
-    texto_.reserve(256);
+    texto_.resize(std::max<std::size_t>(texto_.capacity(), 256));
     delimitar();
-    texto_ += registro;
+    anexar(registro, std::strlen(registro));
 }
 
 LinhaEfd::~LinhaEfd()
@@ -435,10 +504,30 @@ LinhaEfd::~LinhaEfd()
         texto_.swap(dono_.reserva_);
 }
 
+void LinhaEfd::crescer(std::size_t n) { texto_.resize(std::max(texto_.size() * 2, usado_ + n + 64)); }
+
+void LinhaEfd::anexar(const char* p, std::size_t n)
+{
+    std::memcpy(reservar(n), p, n);
+    usado_ += n;
+}
+
+void LinhaEfd::anexar(const std::string& t) { anexar(t.data(), t.size()); }
+
+void LinhaEfd::delimitar()
+{
+    if (delimitadorSimples_) {
+        *reservar(1) = delimitador_;
+        ++usado_;
+    } else {
+        anexar(dono_.Delimitador);
+    }
+}
+
 void LinhaEfd::Campo(const std::string& texto)
 {
     delimitar();
-    texto_ += texto;
+    anexar(texto);
 }
 
 void LinhaEfd::CampoVazio() { delimitar(); }
@@ -458,7 +547,7 @@ void LinhaEfd::C(const std::string& texto)
                 --fim;
         }
         delimitar();
-        texto_.append(texto, ini, fim - ini);
+        anexar(texto.data() + ini, fim - ini);
         return;
     }
     std::string t = texto;
@@ -470,6 +559,12 @@ void LinhaEfd::C(const std::string& texto)
     Campo(dono_.TrimString ? efd::Trim(t) : t);
 }
 
+void LinhaEfd::zeros(std::size_t n)
+{
+    std::memset(reservar(n), '0', n);
+    usado_ += n;
+}
+
 void LinhaEfd::C(const std::string& texto, int largura)
 {
     std::string aparado;
@@ -477,10 +572,10 @@ void LinhaEfd::C(const std::string& texto, int largura)
     delimitar();
     std::size_t n = efd::contarCaracteres(t);
     if (n >= static_cast<std::size_t>(largura)) {
-        texto_.append(t, 0, efd::offsetCaractere(t, largura));
+        anexar(t.data(), efd::offsetCaractere(t, largura));
     } else {
-        texto_.append(largura - n, '0');
-        texto_ += t;
+        zeros(largura - n);
+        anexar(t);
     }
 }
 
@@ -499,10 +594,10 @@ void LinhaEfd::N(long long valor, int largura)
     delimitar();
     // Digits and sign are one byte each: the width counts bytes.
     if (largura > 0 && n < static_cast<std::size_t>(largura))
-        texto_.append(largura - n, '0');
+        zeros(largura - n);
     else if (largura > 0)
         n = static_cast<std::size_t>(largura);
-    texto_.append(buf, n);
+    anexar(buf, n);
 }
 
 void LinhaEfd::Nq(long long valor, int largura)
@@ -513,12 +608,27 @@ void LinhaEfd::Nq(long long valor, int largura)
         N(valor, largura);
 }
 
+int LinhaEfd::casasMascara()
+{
+    if (casasMascara_ < 0)
+        casasMascara_ = dono_.CasasMascara();
+    return casasMascara_;
+}
+
 void LinhaEfd::V(Currency valor, int casas, Vazio vazio)
 {
     if (vazio == Vazio::VazioSeZero && valor == Currency(0))
         return CampoVazio();
     delimitar();
-    anexarDecimal(texto_, valor, casas < 0 ? dono_.CasasMascara() : casas);
+    if (casas < 0)
+        casas = casasMascara();
+    if (char* fim = decimalCurto(reservar(kDecimalCurtoMax), valor, casas)) {
+        usado_ = static_cast<std::size_t>(fim - texto_.data());
+        return;
+    }
+    std::string t;
+    decimalGeral(t, valor, casas);
+    anexar(t);
 }
 
 void LinhaEfd::V(double valor, int casas, Vazio vazio)
@@ -526,10 +636,20 @@ void LinhaEfd::V(double valor, int casas, Vazio vazio)
     if (vazio == Vazio::VazioSeZero && valor == 0)
         return CampoVazio();
     delimitar();
-    if (casas < 0)
-        anexarMascara(texto_, valor, dono_.CasasMascara());
+    const bool mascara = casas < 0;
+    if (mascara)
+        casas = casasMascara();
+    char* p = reservar(kDecimalCurtoMax);
+    if (char* fim = mascara ? mascaraCurta(p, valor, casas) : decimalCurto(p, valor, casas)) {
+        usado_ = static_cast<std::size_t>(fim - texto_.data());
+        return;
+    }
+    std::string t;
+    if (mascara)
+        mascaraGeral(t, valor, casas);
     else
-        anexarDecimal(texto_, valor, casas);
+        decimalGeral(t, valor, casas);
+    anexar(t);
 }
 
 void LinhaEfd::V(const NumeroOpcional& valor, int casas, Vazio vazio)
@@ -555,7 +675,25 @@ void LinhaEfd::V(const MoedaOpcional& valor, int casas, Vazio vazio)
 void LinhaEfd::D(TDateTime data)
 {
     delimitar();
-    anexarData(texto_, data);
+    if (data == 0)
+        return;
+    qv::DateParts p = qv::decodeDate(data);
+    if (p.day < 1 || p.day > 31 || p.month < 1 || p.month > 12 || p.year < 0 || p.year > 9999) {
+        std::string t;
+        anexarData(t, data);
+        anexar(t);
+        return;
+    }
+    char* d = reservar(8);
+    d[0] = char('0' + p.day / 10);
+    d[1] = char('0' + p.day % 10);
+    d[2] = char('0' + p.month / 10);
+    d[3] = char('0' + p.month % 10);
+    d[4] = char('0' + p.year / 1000);
+    d[5] = char('0' + p.year / 100 % 10);
+    d[6] = char('0' + p.year / 10 % 10);
+    d[7] = char('0' + p.year % 10);
+    usado_ += 8;
 }
 
 // ------------------------------------------------------------------------------- TFscTXTClass

@@ -48,16 +48,39 @@ public:
     // Hands the line's storage back to its writer for the next line.
     ~LinhaEfd();
 
-    const std::string& texto() const { return texto_; }
-    std::string tirarTexto() && { return std::move(texto_); }
+    const std::string& texto() const
+    {
+        texto_.resize(usado_);
+        return texto_;
+    }
+    std::string tirarTexto() &&
+    {
+        texto_.resize(usado_);
+        return std::move(texto_);
+    }
 
 private:
     void delimitar();
+    // Room for n more bytes after the line, written in place; usado_ then moves past them.
+    char* reservar(std::size_t n)
+    {
+        if (texto_.size() - usado_ < n)
+            crescer(n);
+        return texto_.data() + usado_;
+    }
+    void crescer(std::size_t n);
+    void anexar(const char* p, std::size_t n);
+    void anexar(const std::string& t);
+    void zeros(std::size_t n);
+    int casasMascara();
 
     const TFscTXTClass& dono_;
-    std::string texto_;
+    // The line is its first usado_ bytes; the rest is room for the next fields.
+    mutable std::string texto_;
+    std::size_t usado_ = 0;
     char delimitador_ = 0;
     bool delimitadorSimples_ = false;
+    int casasMascara_ = -1;
 };
 
 // The lines built and not yet written, one after another in one text (UTF-8, each followed by
@@ -144,14 +167,6 @@ private:
     // The storage of the last line added, handed to the next line built.
     mutable std::string reserva_;
 };
-
-inline void LinhaEfd::delimitar()
-{
-    if (delimitadorSimples_)
-        texto_ += delimitador_;
-    else
-        texto_ += dono_.Delimitador;
-}
 
 // Base of every block writer.
 class TFscSPED : public TFscTXTClass {
