@@ -271,31 +271,34 @@ void mascaraGeral(std::string& out, double valor, int casas)
     d.anexar(out);
 }
 
-void anexarDecimal(std::string& out, Currency valor, int casas)
+// The text of a number: its short form when it has one, else the general one.
+template <class Curto, class Geral>
+std::string textoNumero(Curto curto, Geral geral)
 {
     char buf[kDecimalCurtoMax];
-    if (char* fim = decimalCurto(buf, valor, casas))
-        out.append(buf, fim);
-    else
-        decimalGeral(out, valor, casas);
+    if (char* fim = curto(buf))
+        return std::string(buf, fim);
+    std::string out;
+    geral(out);
+    return out;
 }
 
-void anexarDecimal(std::string& out, double valor, int casas)
+bool dataComum(const qv::DateParts& p)
 {
-    char buf[kDecimalCurtoMax];
-    if (char* fim = decimalCurto(buf, valor, casas))
-        out.append(buf, fim);
-    else
-        decimalGeral(out, valor, casas);
+    return p.day >= 1 && p.day <= 31 && p.month >= 1 && p.month <= 12 && p.year >= 0 && p.year <= 9999;
 }
 
-void anexarMascara(std::string& out, double valor, int casas)
+// ddmmyyyy of a date of the usual range (dataComum), written at p.
+void escreverData(char* d, const qv::DateParts& p)
 {
-    char buf[kDecimalCurtoMax];
-    if (char* fim = mascaraCurta(buf, valor, casas))
-        out.append(buf, fim);
-    else
-        mascaraGeral(out, valor, casas);
+    d[0] = char('0' + p.day / 10);
+    d[1] = char('0' + p.day % 10);
+    d[2] = char('0' + p.month / 10);
+    d[3] = char('0' + p.month % 10);
+    d[4] = char('0' + p.year / 1000);
+    d[5] = char('0' + p.year / 100 % 10);
+    d[6] = char('0' + p.year / 10 % 10);
+    d[7] = char('0' + p.year % 10);
 }
 
 // ddmmyyyy; nothing for the empty date.
@@ -304,16 +307,14 @@ void anexarData(std::string& out, TDateTime data)
     if (data == 0)
         return;
     qv::DateParts p = qv::decodeDate(data);
-    if (p.day < 1 || p.day > 31 || p.month < 1 || p.month > 12 || p.year < 0 || p.year > 9999) {
+    if (!dataComum(p)) {
         char buf[48];
         std::snprintf(buf, sizeof buf, "%02d%02d%04d", p.day, p.month, p.year);
         out += buf;
         return;
     }
-    char buf[8] = {char('0' + p.day / 10),          char('0' + p.day % 10),
-                   char('0' + p.month / 10),        char('0' + p.month % 10),
-                   char('0' + p.year / 1000),       char('0' + p.year / 100 % 10),
-                   char('0' + p.year / 10 % 10),    char('0' + p.year % 10)};
+    char buf[8];
+    escreverData(buf, p);
     out.append(buf, sizeof buf);
 }
 
@@ -323,23 +324,20 @@ namespace efd {
 
 std::string FormatarDecimal(Currency valor, int casas)
 {
-    std::string s;
-    anexarDecimal(s, valor, casas);
-    return s;
+    return textoNumero([&](char* p) { return decimalCurto(p, valor, casas); },
+                       [&](std::string& out) { decimalGeral(out, valor, casas); });
 }
 
 std::string FormatarDecimal(double valor, int casas)
 {
-    std::string s;
-    anexarDecimal(s, valor, casas);
-    return s;
+    return textoNumero([&](char* p) { return decimalCurto(p, valor, casas); },
+                       [&](std::string& out) { decimalGeral(out, valor, casas); });
 }
 
 std::string FormatarMascara(double valor, int casas)
 {
-    std::string s;
-    anexarMascara(s, valor, casas);
-    return s;
+    return textoNumero([&](char* p) { return mascaraCurta(p, valor, casas); },
+                       [&](std::string& out) { mascaraGeral(out, valor, casas); });
 }
 
 std::string FormatarData(TDateTime data)
@@ -615,41 +613,39 @@ int LinhaEfd::casasMascara()
     return casasMascara_;
 }
 
-void LinhaEfd::V(Currency valor, int casas, Vazio vazio)
+template <class Curto, class Geral>
+void LinhaEfd::numero(Curto curto, Geral geral)
 {
-    if (vazio == Vazio::VazioSeZero && valor == Currency(0))
-        return CampoVazio();
     delimitar();
-    if (casas < 0)
-        casas = casasMascara();
-    if (char* fim = decimalCurto(reservar(kDecimalCurtoMax), valor, casas)) {
+    if (char* fim = curto(reservar(kDecimalCurtoMax))) {
         usado_ = static_cast<std::size_t>(fim - texto_.data());
         return;
     }
     std::string t;
-    decimalGeral(t, valor, casas);
+    geral(t);
     anexar(t);
+}
+
+void LinhaEfd::V(Currency valor, int casas, Vazio vazio)
+{
+    if (vazio == Vazio::VazioSeZero && valor == Currency(0))
+        return CampoVazio();
+    if (casas < 0)
+        casas = casasMascara();
+    numero([&](char* p) { return decimalCurto(p, valor, casas); },
+           [&](std::string& out) { decimalGeral(out, valor, casas); });
 }
 
 void LinhaEfd::V(double valor, int casas, Vazio vazio)
 {
     if (vazio == Vazio::VazioSeZero && valor == 0)
         return CampoVazio();
-    delimitar();
-    const bool mascara = casas < 0;
-    if (mascara)
-        casas = casasMascara();
-    char* p = reservar(kDecimalCurtoMax);
-    if (char* fim = mascara ? mascaraCurta(p, valor, casas) : decimalCurto(p, valor, casas)) {
-        usado_ = static_cast<std::size_t>(fim - texto_.data());
-        return;
-    }
-    std::string t;
-    if (mascara)
-        mascaraGeral(t, valor, casas);
-    else
-        decimalGeral(t, valor, casas);
-    anexar(t);
+    if (casas >= 0)
+        return numero([&](char* p) { return decimalCurto(p, valor, casas); },
+                      [&](std::string& out) { decimalGeral(out, valor, casas); });
+    casas = casasMascara();
+    numero([&](char* p) { return mascaraCurta(p, valor, casas); },
+           [&](std::string& out) { mascaraGeral(out, valor, casas); });
 }
 
 void LinhaEfd::V(const NumeroOpcional& valor, int casas, Vazio vazio)
@@ -678,21 +674,13 @@ void LinhaEfd::D(TDateTime data)
     if (data == 0)
         return;
     qv::DateParts p = qv::decodeDate(data);
-    if (p.day < 1 || p.day > 31 || p.month < 1 || p.month > 12 || p.year < 0 || p.year > 9999) {
+    if (!dataComum(p)) {
         std::string t;
         anexarData(t, data);
         anexar(t);
         return;
     }
-    char* d = reservar(8);
-    d[0] = char('0' + p.day / 10);
-    d[1] = char('0' + p.day % 10);
-    d[2] = char('0' + p.month / 10);
-    d[3] = char('0' + p.month % 10);
-    d[4] = char('0' + p.year / 1000);
-    d[5] = char('0' + p.year / 100 % 10);
-    d[6] = char('0' + p.year / 10 % 10);
-    d[7] = char('0' + p.year % 10);
+    escreverData(reservar(8), p);
     usado_ += 8;
 }
 

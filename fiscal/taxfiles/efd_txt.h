@@ -73,6 +73,9 @@ private:
     void anexar(const std::string& t);
     void zeros(std::size_t n);
     int casasMascara();
+    // A decimal field: its short form written in place, else the general text appended.
+    template <class Curto, class Geral>
+    void numero(Curto curto, Geral geral);
 
     const TFscTXTClass& dono_;
     // The line is its first usado_ bytes; the rest is room for the next fields.
