@@ -139,15 +139,20 @@ constexpr uint64_t kPotencias10[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
 template <int E>
 void dividirPor(uint64_t v, uint64_t& q, uint64_t& r)
 {
-    constexpr uint64_t d = kPotencias10[E];
-    q = v / d;
-    r = v % d;
+    if constexpr (E == 0) {
+        q = v;
+        r = 0;
+    } else {
+        constexpr uint64_t d = kPotencias10[E];
+        q = v / d;
+        r = v % d;
+    }
 }
 
 void dividir(uint64_t v, int e, uint64_t& q, uint64_t& r)
 {
     switch (e) {
-    case 0: q = v; r = 0; return;
+    case 0: return dividirPor<0>(v, q, r);
     case 1: return dividirPor<1>(v, q, r);
     case 2: return dividirPor<2>(v, q, r);
     case 3: return dividirPor<3>(v, q, r);
@@ -160,29 +165,47 @@ void dividir(uint64_t v, int e, uint64_t& q, uint64_t& r)
 // Longest text of the short forms below: sign, 19 digits, comma, 6 decimals.
 constexpr std::size_t kDecimalCurtoMax = 32;
 
-// Writes the number v * 10^-casas (v already rounded, casas <= 6) at p: sign, integer digits
-// without leading zeros, and exactly `casas` decimals after a comma. Returns the end.
-char* escreverFixo(char* p, bool negativo, uint64_t v, int casas)
+// Writes the number v * 10^-CASAS (v already rounded) at p: sign, integer digits without
+// leading zeros, and exactly CASAS decimals after a comma. Returns the end.
+template <int CASAS>
+char* escreverFixoEm(char* p, bool negativo, uint64_t v)
 {
     if (negativo)
         *p++ = '-';
     uint64_t inteiro, fracao;
-    dividir(v, casas, inteiro, fracao);
-    char digitos[20];
-    int n = 0;
-    do {
-        digitos[n++] = static_cast<char>('0' + inteiro % 10);
-        inteiro /= 10;
-    } while (inteiro != 0);
-    while (n > 0)
-        *p++ = digitos[--n];
-    if (casas > 0) {
+    dividirPor<CASAS>(v, inteiro, fracao);
+    if (inteiro < 10) {
+        *p++ = static_cast<char>('0' + inteiro);
+    } else {
+        char digitos[20];
+        int n = 0;
+        do {
+            digitos[n++] = static_cast<char>('0' + inteiro % 10);
+            inteiro /= 10;
+        } while (inteiro != 0);
+        while (n > 0)
+            *p++ = digitos[--n];
+    }
+    if constexpr (CASAS > 0) {
         *p++ = ',';
-        for (int i = casas - 1; i >= 0; --i, fracao /= 10)
+        for (int i = CASAS - 1; i >= 0; --i, fracao /= 10)
             p[i] = static_cast<char>('0' + fracao % 10);
-        p += casas;
+        p += CASAS;
     }
     return p;
+}
+
+char* escreverFixo(char* p, bool negativo, uint64_t v, int casas)
+{
+    switch (casas) {
+    case 0: return escreverFixoEm<0>(p, negativo, v);
+    case 1: return escreverFixoEm<1>(p, negativo, v);
+    case 2: return escreverFixoEm<2>(p, negativo, v);
+    case 3: return escreverFixoEm<3>(p, negativo, v);
+    case 4: return escreverFixoEm<4>(p, negativo, v);
+    case 5: return escreverFixoEm<5>(p, negativo, v);
+    default: return escreverFixoEm<6>(p, negativo, v);
+    }
 }
 
 // v * 10^-escala rounded to `casas` (< escala) decimals, halves away from zero.
@@ -207,15 +230,30 @@ bool milionesimos(double valor, uint64_t& v)
 
 // The short forms: the text written at p (room for kDecimalCurtoMax) and its end, or nullptr
 // when the value needs the digit-by-digit rounding of Decimal.
+// Money (ten-thousandths) with CASAS <= 4 decimals.
+template <int CASAS>
+char* moedaEm(char* p, int64_t raw)
+{
+    const uint64_t mag = raw < 0 ? uint64_t(0) - uint64_t(raw) : uint64_t(raw);
+    uint64_t v = mag;
+    if constexpr (CASAS < 4) {
+        uint64_t r;
+        dividirPor<4 - CASAS>(mag, v, r);
+        v += r >= kPotencias10[4 - CASAS] / 2 ? 1 : 0;
+    }
+    return escreverFixoEm<CASAS>(p, raw < 0 && v != 0, v);
+}
+
 char* decimalCurto(char* p, Currency valor, int casas)
 {
-    casas = std::max(casas, 0);
-    if (casas > 4)
-        return nullptr;
-    const int64_t raw = valor.raw();
-    const uint64_t mag = raw < 0 ? uint64_t(0) - uint64_t(raw) : uint64_t(raw);
-    const uint64_t v = casas == 4 ? mag : arredondarFixo(mag, 4, casas);
-    return escreverFixo(p, raw < 0 && v != 0, v, casas);
+    switch (std::max(casas, 0)) {
+    case 0: return moedaEm<0>(p, valor.raw());
+    case 1: return moedaEm<1>(p, valor.raw());
+    case 2: return moedaEm<2>(p, valor.raw());
+    case 3: return moedaEm<3>(p, valor.raw());
+    case 4: return moedaEm<4>(p, valor.raw());
+    default: return nullptr;
+    }
 }
 
 char* decimalCurto(char* p, double valor, int casas)
@@ -512,15 +550,7 @@ void LinhaEfd::anexar(const char* p, std::size_t n)
 
 void LinhaEfd::anexar(const std::string& t) { anexar(t.data(), t.size()); }
 
-void LinhaEfd::delimitar()
-{
-    if (delimitadorSimples_) {
-        *reservar(1) = delimitador_;
-        ++usado_;
-    } else {
-        anexar(dono_.Delimitador);
-    }
-}
+void LinhaEfd::delimitarTexto() { anexar(dono_.Delimitador); }
 
 void LinhaEfd::Campo(const std::string& texto)
 {

@@ -60,7 +60,14 @@ public:
     }
 
 private:
-    void delimitar();
+    void delimitar()
+    {
+        if (!delimitadorSimples_)
+            return delimitarTexto();
+        *reservar(1) = delimitador_;
+        ++usado_;
+    }
+    void delimitarTexto();
     // Room for n more bytes after the line, written in place; usado_ then moves past them.
     char* reservar(std::size_t n)
     {
