@@ -4,6 +4,7 @@
 #include "text.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -616,12 +617,28 @@ bool TFscSpedPCImportar::ImportarLinha(TFscSPEDPisCofins& destino, std::string& 
     const char* texto = linha.data();
     const std::size_t tamanho = linha.size();
     std::size_t ini = 0;
-    for (std::size_t i = 0; i < tamanho; ++i) {
-        if (texto[i] == '|') {
-            campos_.emplace_back(texto + ini, i - ini);
-            ini = i + 1;
+    auto campo = [&](std::size_t i) {
+        campos_.emplace_back(texto + ini, i - ini);
+        ini = i + 1;
+    };
+    // Eight bytes at a time: a bit set at the top of every byte that is "|".
+    constexpr uint64_t baixos = 0x7F7F7F7F7F7F7F7FULL, barras = 0x7C7C7C7C7C7C7C7CULL;
+    std::size_t i = 0;
+    for (; i + 8 <= tamanho; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, texto + i, 8);
+        if constexpr (std::endian::native == std::endian::big)
+            w = __builtin_bswap64(w);  // byte i + k at bits 8k..8k+7, as below
+        w ^= barras;
+        uint64_t zeros = ~(((w & baixos) + baixos) | w | baixos);
+        while (zeros != 0) {
+            campo(i + static_cast<std::size_t>(std::countr_zero(zeros)) / 8);
+            zeros &= zeros - 1;
         }
     }
+    for (; i < tamanho; ++i)
+        if (texto[i] == '|')
+            campo(i);
     if (ini < tamanho)
         campos_.emplace_back(texto + ini, tamanho - ini);
     if (campos_.size() < 2)
