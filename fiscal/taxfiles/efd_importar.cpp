@@ -415,14 +415,8 @@ std::string TFscSpedPCImportar_Base::CodigoRegistro() const
     return Delimitador && Delimitador->size() > 1 ? std::string((*Delimitador)[1]) : std::string();
 }
 
-std::string_view TFscSpedPCImportar_Base::proximoTexto()
+std::string_view TFscSpedPCImportar_Base::antesDeInserir(std::string_view texto)
 {
-    ++Indice;
-    std::string_view texto;
-    if (Delimitador && static_cast<std::size_t>(Indice) < Delimitador->size())
-        texto = (*Delimitador)[Indice];
-    if (!AntesInserirValor)
-        return texto;
     campo_.assign(texto);
     AntesInserirValor(campo_, Indice);
     return campo_;
