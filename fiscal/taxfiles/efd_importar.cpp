@@ -261,23 +261,20 @@ bool decimalSimples(std::string_view t, DecimalSimples& d)
     if (n == 0 || n > 18)
         return false;
     uint64_t v = 0;
-    std::size_t i = 0;
-    for (; i < n && static_cast<unsigned>(t[i] - '0') <= 9; ++i)
-        v = v * 10 + static_cast<unsigned>(t[i] - '0');
-    d.inteiros = i;
-    d.casas = 0;
-    if (i < n) {
-        if (t[i] != ',')
+    std::size_t virgula = n;
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned digito = static_cast<unsigned>(t[i] - '0');
+        if (digito <= 9)
+            v = v * 10 + digito;
+        else if (t[i] == ',' && virgula == n)
+            virgula = i;
+        else
             return false;
-        const std::size_t virgula = i++;
-        for (; i < n && static_cast<unsigned>(t[i] - '0') <= 9; ++i)
-            v = v * 10 + static_cast<unsigned>(t[i] - '0');
-        if (i < n)
-            return false;
-        d.casas = i - virgula - 1;
     }
     d.digitos = v;
-    return d.inteiros + d.casas > 0;
+    d.inteiros = virgula;
+    d.casas = virgula == n ? 0 : n - virgula - 1;
+    return n > 1 || virgula == n;
 }
 
 constexpr int64_t kPot10Inteiro[] = {1, 10, 100, 1000, 10000};
