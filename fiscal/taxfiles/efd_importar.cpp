@@ -665,7 +665,9 @@ bool TFscSpedPCImportar::ImportarLinha(TFscSPEDPisCofins& destino, std::string& 
         return false;
     }
     leitor->FscSpedPisCofins = &destino;
-    leitor->AntesInserirValor = AntesDeInserirColuna;
+    // Copied only when there is a hook to hand over or to take away.
+    if (AntesDeInserirColuna || leitor->AntesInserirValor)
+        leitor->AntesInserirValor = AntesDeInserirColuna;
     try {
         leitor->AnalisaRegistro(campos_);
     } catch (const std::exception& e) {
