@@ -40,8 +40,7 @@ std::string toUtf8(std::string_view bytes, Charset source)
     std::size_t pos = 0;
     while (pos < bytes.size()) {
         // Runs of ASCII are the same bytes in UTF-8: copy them whole.
-        std::size_t ascii = pos;
-        while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80) ++ascii;
+        std::size_t ascii = asciiRunEnd(bytes, pos);
         out.append(bytes.data() + pos, ascii - pos);
         pos = ascii;
         if (pos < bytes.size()) appendUtf8(out, charsetToCodePoint(static_cast<unsigned char>(bytes[pos++]), source));
@@ -56,8 +55,7 @@ std::string fromUtf8(std::string_view utf8, Charset target, Unmappable policy)
     std::size_t pos = 0;
     while (pos < utf8.size()) {
         // Runs of ASCII are the same bytes in both single-byte sets: copy them whole.
-        std::size_t ascii = pos;
-        while (ascii < utf8.size() && static_cast<unsigned char>(utf8[ascii]) < 0x80) ++ascii;
+        std::size_t ascii = asciiRunEnd(utf8, pos);
         if (ascii > pos) {
             out.append(utf8.data() + pos, ascii - pos);
             pos = ascii;

@@ -188,29 +188,32 @@ char32_t nextCodePoint(std::string_view s, std::size_t& pos, bool* valid)
     return cp;
 }
 
+std::size_t asciiRunEnd(std::string_view text, std::size_t pos)
+{
+    // 32 and then eight bytes at a time, then byte by byte.
+    while (pos + 32 <= text.size()) {
+        std::uint64_t w[4];
+        std::memcpy(w, text.data() + pos, 32);
+        if ((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080ull) break;
+        pos += 32;
+    }
+    while (pos + 8 <= text.size()) {
+        std::uint64_t w;
+        std::memcpy(&w, text.data() + pos, 8);
+        if (w & 0x8080808080808080ull) break;
+        pos += 8;
+    }
+    while (pos < text.size() && static_cast<unsigned char>(text[pos]) < 0x80) ++pos;
+    return pos;
+}
+
 bool isValidUtf8(std::string_view text)
 {
     std::size_t pos = 0;
     bool valid = true;
     while (pos < text.size() && valid) {
-        // Runs of ASCII, 32 and then eight bytes at a time.
-        while (pos + 32 <= text.size()) {
-            std::uint64_t w[4];
-            std::memcpy(w, text.data() + pos, 32);
-            if ((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080ull) break;
-            pos += 32;
-        }
-        while (pos + 8 <= text.size()) {
-            std::uint64_t w;
-            std::memcpy(&w, text.data() + pos, 8);
-            if (w & 0x8080808080808080ull) break;
-            pos += 8;
-        }
+        pos = asciiRunEnd(text, pos);
         if (pos >= text.size()) break;
-        if (static_cast<unsigned char>(text[pos]) < 0x80) {
-            ++pos;
-            continue;
-        }
         nextCodePoint(text, pos, &valid);
     }
     return valid;

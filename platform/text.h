@@ -27,6 +27,9 @@ bool equalsIgnoreCasePt(std::string_view a, std::string_view b);
 std::string removeAccents(std::string_view utf8);
 
 bool isValidUtf8(std::string_view text);
+// The end of the run of ASCII bytes (below 0x80) of `text` that starts at `pos` (text.size()
+// when the rest is all ASCII).
+std::size_t asciiRunEnd(std::string_view text, std::size_t pos = 0);
 
 // Every occurrence of `from` replaced by `to`, left to right, in one pass (an empty `from`
 // leaves the text unchanged).

@@ -25,7 +25,10 @@ std::optional<long> numero(const std::string& codigo)
             return std::nullopt;
     if (codigo.size() > 9)
         return std::nullopt;
-    return std::strtol(codigo.c_str(), nullptr, 10);
+    long n = 0;
+    for (char c : codigo)
+        n = n * 10 + (c - '0');
+    return n;
 }
 
 std::string formatar(const char* mensagem, const std::string& codigo)
@@ -60,8 +63,10 @@ E porOrdinal(const std::string& codigo, int quantidade, const char* nome, int de
 template <std::size_t N>
 int procurar(const std::string& codigo, const char* const (&tabela)[N])
 {
+    // The first character rules out most entries before a whole comparison.
+    const char primeiro = codigo.c_str()[0];
     for (std::size_t i = 0; i < N; ++i)
-        if (codigo == tabela[i])
+        if (tabela[i][0] == primeiro && codigo == tabela[i])
             return static_cast<int>(i);
     return -1;
 }

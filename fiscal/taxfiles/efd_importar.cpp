@@ -1,8 +1,10 @@
 #include "efd_importar.h"
 
 #include "encoding.h"
+#include "text.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -98,12 +100,20 @@ void utf8(char32_t cp, std::string& out)
     }
 }
 
-bool soAscii(const char* p, std::size_t n)
+// The first CR or LF of p[i..n) (n when there is none), eight bytes at a time.
+std::size_t fimDeLinha(const char* p, std::size_t i, std::size_t n)
 {
-    for (std::size_t i = 0; i < n; ++i)
-        if (static_cast<unsigned char>(p[i]) >= 0x80)
-            return false;
-    return true;
+    constexpr uint64_t uns = 0x0101010101010101ULL, altos = 0x8080808080808080ULL;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        const uint64_t lf = w ^ (uns * '\n'), cr = w ^ (uns * '\r');
+        if (((lf - uns) & ~lf & altos) | ((cr - uns) & ~cr & altos))
+            break;
+    }
+    while (i < n && p[i] != '\n' && p[i] != '\r')
+        ++i;
+    return i;
 }
 } // namespace
 
@@ -113,21 +123,20 @@ void TLeitorArquivoEfd::decodificar(const char* p, std::size_t n, std::string& l
     case Codificacao::Utf8:
         linha.assign(p, n);
         return;
-    case Codificacao::Windows1252:
-        if (soAscii(p, n)) {
-            linha.assign(p, n);
-            return;
-        }
-        // Into the line's own storage: ASCII bytes as they are, the others through the table.
-        linha.clear();
-        for (std::size_t i = 0; i < n; ++i) {
-            auto b = static_cast<unsigned char>(p[i]);
-            if (b < 0x80)
-                linha.push_back(p[i]);
-            else
-                utf8(qv::charsetToCodePoint(b, qv::Charset::Windows1252), linha);
+    case Codificacao::Windows1252: {
+        // Into the line's own storage: runs of ASCII bytes as they are, the others through the
+        // table.
+        std::string_view bytes(p, n);
+        std::size_t i = qv::asciiRunEnd(bytes);
+        linha.assign(p, i);
+        while (i < n) {
+            utf8(qv::charsetToCodePoint(static_cast<unsigned char>(p[i]), qv::Charset::Windows1252), linha);
+            std::size_t j = qv::asciiRunEnd(bytes, ++i);
+            linha.append(p + i, j - i);
+            i = j;
         }
         return;
+    }
     default:
         break;
     }
@@ -158,9 +167,7 @@ bool TLeitorArquivoEfd::ProximaLinha(std::string& linha)
     bool terminador = false;
     for (;;) {
         if (u == 1) {
-            const char* p = buf_.data();
-            while (i < fim_ && p[i] != '\n' && p[i] != '\r')
-                ++i;
+            i = fimDeLinha(buf_.data(), i, fim_);
         } else {
             while (i + u <= fim_) {
                 unsigned c = unidadeEm(i);
@@ -239,10 +246,50 @@ std::string_view aparar(std::string_view s)
 
 enum class LeituraMoeda { Ok, Invalida, ForaDoLimite };
 
+// A field of digits with at most one decimal comma and nothing else ("1234,56", ",5", "7"), of
+// at most eighteen characters: its digits as one whole number and how many follow the comma.
+// Anything else (blanks, a sign, longer texts) is left to the general readings.
+struct DecimalSimples {
+    uint64_t digitos = 0;
+    std::size_t inteiros = 0;
+    std::size_t casas = 0;
+};
+
+bool decimalSimples(std::string_view t, DecimalSimples& d)
+{
+    const std::size_t n = t.size();
+    if (n == 0 || n > 18)
+        return false;
+    uint64_t v = 0;
+    std::size_t virgula = n;
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned digito = static_cast<unsigned>(t[i] - '0');
+        if (digito <= 9)
+            v = v * 10 + digito;
+        else if (t[i] == ',' && virgula == n)
+            virgula = i;
+        else
+            return false;
+    }
+    d.digitos = v;
+    d.inteiros = virgula;
+    d.casas = virgula == n ? 0 : n - virgula - 1;
+    return n > 1 || virgula == n;
+}
+
+constexpr int64_t kPot10Inteiro[] = {1, 10, 100, 1000, 10000};
+constexpr double kPot10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
 // Exact decimal text (optional sign, digits, decimal comma) to ten-thousandths, halves to even.
 // The bound is checked on the scaled and rounded value, the one that must fit in Currency.
 LeituraMoeda moedaDeTexto(std::string_view t, int64_t& raw)
 {
+    DecimalSimples d;
+    if (decimalSimples(t, d) && d.inteiros <= 14 && d.casas <= 4) {
+        // The usual amount: exact in a 64-bit whole number, nothing to round.
+        raw = static_cast<int64_t>(d.digitos) * kPot10Inteiro[4 - d.casas];
+        return LeituraMoeda::Ok;
+    }
     t = aparar(t);
     bool neg = false;
     if (!t.empty() && (t.front() == '-' || t.front() == '+')) {
@@ -254,6 +301,26 @@ LeituraMoeda moedaDeTexto(std::string_view t, int64_t& raw)
     std::string_view frac = virgula == std::string_view::npos ? std::string_view() : t.substr(virgula + 1);
     if (inteira.empty() && frac.empty())
         return LeituraMoeda::Invalida;
+    if (inteira.size() <= 14 && frac.size() <= 4) {
+        // The usual amount: exact in a 64-bit whole number, nothing to round.
+        int64_t v = 0;
+        for (char c : inteira) {
+            const unsigned d = static_cast<unsigned>(c - '0');
+            if (d > 9)
+                return LeituraMoeda::Invalida;
+            v = v * 10 + d;
+        }
+        for (char c : frac) {
+            const unsigned d = static_cast<unsigned>(c - '0');
+            if (d > 9)
+                return LeituraMoeda::Invalida;
+            v = v * 10 + d;
+        }
+        for (std::size_t casas = frac.size(); casas < 4; ++casas)
+            v *= 10;
+        raw = neg ? -v : v;
+        return LeituraMoeda::Ok;
+    }
     // Far beyond any amount Currency holds, yet far from the limit of the wider type.
     constexpr __int128 teto = __int128(1) << 80;
     __int128 v = 0;
@@ -300,6 +367,13 @@ LeituraMoeda moedaDeTexto(std::string_view t, int64_t& raw)
 
 bool numeroDeTexto(std::string_view t, double& valor)
 {
+    DecimalSimples d;
+    if (decimalSimples(t, d) && d.inteiros + d.casas <= 15) {
+        // Digits and the power of ten are both exact doubles: one division rounds the exact
+        // quotient to the nearest double, as reading the text does.
+        valor = static_cast<double>(d.digitos) / kPot10[d.casas];
+        return true;
+    }
     t = aparar(t);
     if (t.empty() || t.size() > 64)
         return false;
@@ -338,20 +412,16 @@ std::string TFscSpedPCImportar_Base::CodigoRegistro() const
     return Delimitador && Delimitador->size() > 1 ? std::string((*Delimitador)[1]) : std::string();
 }
 
-std::string_view TFscSpedPCImportar_Base::proximoTexto()
+std::string_view TFscSpedPCImportar_Base::antesDeInserir(std::string_view texto)
 {
-    ++Indice;
-    std::string_view texto;
-    if (Delimitador && static_cast<std::size_t>(Indice) < Delimitador->size())
-        texto = (*Delimitador)[Indice];
-    if (!AntesInserirValor)
-        return texto;
     campo_.assign(texto);
     AntesInserirValor(campo_, Indice);
     return campo_;
 }
 
 std::string TFscSpedPCImportar_Base::ProximoCampo() { return std::string(proximoTexto()); }
+
+void TFscSpedPCImportar_Base::ProximoCampo(std::string& destino) { destino.assign(proximoTexto()); }
 
 TDateTime TFscSpedPCImportar_Base::ProximoCampoData()
 {
@@ -507,6 +577,16 @@ bool ignoradoDeProposito(std::string_view codigo)
 
 const char* const kSingulares[] = {"0000", "0001", "0110", "0111", "A001", "C001", "D001", "F001",
                                    "I001", "M001", "P001", "1001", "M200", "M350", "M600"};
+
+bool singular(std::string_view codigo)
+{
+    if (codigo.size() != 4)
+        return false;
+    for (const char* s : kSingulares)
+        if (std::memcmp(s, codigo.data(), 4) == 0)
+            return true;
+    return false;
+}
 } // namespace
 
 bool TFscSpedPCImportar::ImportarLinha(TFscSPEDPisCofins& destino, std::string& linha, long LinhaI,
@@ -525,18 +605,33 @@ bool TFscSpedPCImportar::ImportarLinha(TFscSPEDPisCofins& destino, std::string& 
         return false;
     }
     campos_.clear();
-    std::string_view s(linha);
+    const char* texto = linha.data();
+    const std::size_t tamanho = linha.size();
     std::size_t ini = 0;
-    for (;;) {
-        std::size_t p = s.find('|', ini);
-        if (p == std::string_view::npos) {
-            if (ini < s.size())
-                campos_.push_back(s.substr(ini));
-            break;
+    auto campo = [&](std::size_t i) {
+        campos_.emplace_back(texto + ini, i - ini);
+        ini = i + 1;
+    };
+    // Eight bytes at a time: a bit set at the top of every byte that is "|".
+    constexpr uint64_t baixos = 0x7F7F7F7F7F7F7F7FULL, barras = 0x7C7C7C7C7C7C7C7CULL;
+    std::size_t i = 0;
+    for (; i + 8 <= tamanho; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, texto + i, 8);
+        if constexpr (std::endian::native == std::endian::big)
+            w = __builtin_bswap64(w);  // byte i + k at bits 8k..8k+7, as below
+        w ^= barras;
+        uint64_t zeros = ~(((w & baixos) + baixos) | w | baixos);
+        while (zeros != 0) {
+            campo(i + static_cast<std::size_t>(std::countr_zero(zeros)) / 8);
+            zeros &= zeros - 1;
         }
-        campos_.push_back(s.substr(ini, p - ini));
-        ini = p + 1;
     }
+    for (; i < tamanho; ++i)
+        if (texto[i] == '|')
+            campo(i);
+    if (ini < tamanho)
+        campos_.emplace_back(texto + ini, tamanho - ini);
     if (campos_.size() < 2)
         return false;
     std::string_view cod = campos_[1];
@@ -570,7 +665,9 @@ bool TFscSpedPCImportar::ImportarLinha(TFscSPEDPisCofins& destino, std::string& 
         return false;
     }
     leitor->FscSpedPisCofins = &destino;
-    leitor->AntesInserirValor = AntesDeInserirColuna;
+    // Copied only when there is a hook to hand over or to take away.
+    if (AntesDeInserirColuna || leitor->AntesInserirValor)
+        leitor->AntesInserirValor = AntesDeInserirColuna;
     try {
         leitor->AnalisaRegistro(campos_);
     } catch (const std::exception& e) {
@@ -602,10 +699,9 @@ void TFscSpedPCImportar::Importar()
     std::string linha, codigo;
     while (leitor.ProximaLinha(linha)) {
         bool lido = ImportarLinha(rascunho, linha, leitor.NumeroLinha(), &codigo);
-        if (lido && std::find(std::begin(kSingulares), std::end(kSingulares), codigo) != std::end(kSingulares) &&
-            std::find(singulares.begin(), singulares.end(), codigo) == singulares.end())
+        if (lido && singular(codigo) && std::find(singulares.begin(), singulares.end(), codigo) == singulares.end())
             singulares.push_back(codigo);
-        if (codigo == "9999")
+        if (codigo.size() == 4 && std::memcmp(codigo.data(), "9999", 4) == 0)
             break;
     }
     efd::AnexarArvore(*FscSpedPisCofins, rascunho, singulares);

@@ -91,6 +91,8 @@ public:
 
     std::string CodigoRegistro() const;
     std::string ProximoCampo();
+    // The same text, copied into `destino`.
+    void ProximoCampo(std::string& destino);
     // ddmmyyyy; empty gives 0.
     TDateTime ProximoCampoData();
     // Decimal whole number; empty gives 0.
@@ -133,7 +135,15 @@ protected:
 
 private:
     // The next field's text: a view into the line, or into campo_ once AntesInserirValor ran.
-    std::string_view proximoTexto();
+    std::string_view proximoTexto()
+    {
+        ++Indice;
+        std::string_view texto;
+        if (Delimitador && static_cast<std::size_t>(Indice) < Delimitador->size())
+            texto = (*Delimitador)[static_cast<std::size_t>(Indice)];
+        return AntesInserirValor ? antesDeInserir(texto) : texto;
+    }
+    std::string_view antesDeInserir(std::string_view texto);
     Currency moeda(std::string_view texto) const;
     [[noreturn]] void codigoInvalido(const std::string& texto, const char* mensagem) const;
     std::string campo_;

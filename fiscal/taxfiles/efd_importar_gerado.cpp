@@ -13,14 +13,14 @@ void Reg0000(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->COD_VER = b.ProximoCampoCodigo(DecodificarFscVersaoLeiauteSPEDContribuicoes);
     r->TIPO_ESCRIT = b.ProximoCampoCodigo(DecodificarFscTipoEscrit);
     r->IND_SIT_ESP = b.ProximoCampoCodigo(DecodificarFscIndSitEsp);
-    r->NUM_REC_ANTERIOR = b.ProximoCampo();
+    b.ProximoCampo(r->NUM_REC_ANTERIOR);
     r->DT_INI = b.ProximoCampoData();
     r->DT_FIN = b.ProximoCampoData();
-    r->NOME = b.ProximoCampo();
-    r->CNPJ = b.ProximoCampo();
-    r->UF = b.ProximoCampo();
+    b.ProximoCampo(r->NOME);
+    b.ProximoCampo(r->CNPJ);
+    b.ProximoCampo(r->UF);
     r->COD_MUN = b.ProximoCampoInteiro();
-    r->SUFRAMA = b.ProximoCampo();
+    b.ProximoCampo(r->SUFRAMA);
     r->IND_NAT_PJ = b.ProximoCampoCodigo(DecodificarFscIndNatPJ);
     r->IND_ATIV = b.ProximoCampoCodigo(DecodificarFscIndAtiv);
 }
@@ -34,26 +34,26 @@ void Reg0001(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void Reg0035(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistro0035* r = c.Bloco_0.Registro0035New();
-    r->COD_SCP = b.ProximoCampo();
-    r->DESC_SCP = b.ProximoCampo();
-    r->INF_COMP = b.ProximoCampo();
+    b.ProximoCampo(r->COD_SCP);
+    b.ProximoCampo(r->DESC_SCP);
+    b.ProximoCampo(r->INF_COMP);
 }
 
 void Reg0100(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistro0100* r = c.Bloco_0.Registro0100New();
-    r->NOME = b.ProximoCampo();
-    r->CPF = b.ProximoCampo();
-    r->CRC = b.ProximoCampo();
-    r->CNPJ = b.ProximoCampo();
-    r->CEP = b.ProximoCampo();
-    r->ENDERECO = b.ProximoCampo();
-    r->NUM = b.ProximoCampo();
-    r->COMPL = b.ProximoCampo();
-    r->BAIRRO = b.ProximoCampo();
-    r->FONE = b.ProximoCampo();
-    r->FAX = b.ProximoCampo();
-    r->EMAIL = b.ProximoCampo();
+    b.ProximoCampo(r->NOME);
+    b.ProximoCampo(r->CPF);
+    b.ProximoCampo(r->CRC);
+    b.ProximoCampo(r->CNPJ);
+    b.ProximoCampo(r->CEP);
+    b.ProximoCampo(r->ENDERECO);
+    b.ProximoCampo(r->NUM);
+    b.ProximoCampo(r->COMPL);
+    b.ProximoCampo(r->BAIRRO);
+    b.ProximoCampo(r->FONE);
+    b.ProximoCampo(r->FAX);
+    b.ProximoCampo(r->EMAIL);
     r->COD_MUN = b.ProximoCampoInteiro();
 }
 
@@ -79,108 +79,108 @@ void Reg0111(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void Reg0120(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistro0120* r = c.Bloco_0.Registro0120New();
-    r->MES_DISPENSA = b.ProximoCampo();
-    r->INF_COMP = b.ProximoCampo();
+    b.ProximoCampo(r->MES_DISPENSA);
+    b.ProximoCampo(r->INF_COMP);
 }
 
 void Reg0140(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistro0140* r = c.Bloco_0.Registro0140New();
-    r->COD_EST = b.ProximoCampo();
-    r->NOME = b.ProximoCampo();
-    r->CNPJ = b.ProximoCampo();
-    r->UF = b.ProximoCampo();
-    r->IE = b.ProximoCampo();
+    b.ProximoCampo(r->COD_EST);
+    b.ProximoCampo(r->NOME);
+    b.ProximoCampo(r->CNPJ);
+    b.ProximoCampo(r->UF);
+    b.ProximoCampo(r->IE);
     r->COD_MUN = b.ProximoCampoInteiro();
-    r->IM = b.ProximoCampo();
-    r->SUFRAMA = b.ProximoCampo();
+    b.ProximoCampo(r->IM);
+    b.ProximoCampo(r->SUFRAMA);
 }
 
 void Reg0145(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistro0145* r = c.Bloco_0.Registro0145New();
-    r->COD_INC_TRIB = b.ProximoCampo();
+    b.ProximoCampo(r->COD_INC_TRIB);
     r->VL_REC_TOT = b.ProximoCampoMoeda();
     r->VL_REC_ATIV = b.ProximoCampoMoeda();
     r->VL_REC_DEMAIS_ATIV = b.ProximoCampoMoeda();
-    r->INFO_COMPL = b.ProximoCampo();
+    b.ProximoCampo(r->INFO_COMPL);
 }
 
 void Reg0150(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistro0150* r = c.Bloco_0.Registro0150New();
-    r->COD_PART = b.ProximoCampo();
-    r->NOME = b.ProximoCampo();
-    r->COD_PAIS = b.ProximoCampo();
-    r->CNPJ = b.ProximoCampo();
-    r->CPF = b.ProximoCampo();
-    r->IE = b.ProximoCampo();
+    b.ProximoCampo(r->COD_PART);
+    b.ProximoCampo(r->NOME);
+    b.ProximoCampo(r->COD_PAIS);
+    b.ProximoCampo(r->CNPJ);
+    b.ProximoCampo(r->CPF);
+    b.ProximoCampo(r->IE);
     r->COD_MUN = b.ProximoCampoInteiro();
-    r->SUFRAMA = b.ProximoCampo();
-    r->ENDERECO = b.ProximoCampo();
-    r->NUM = b.ProximoCampo();
-    r->COMPL = b.ProximoCampo();
-    r->BAIRRO = b.ProximoCampo();
+    b.ProximoCampo(r->SUFRAMA);
+    b.ProximoCampo(r->ENDERECO);
+    b.ProximoCampo(r->NUM);
+    b.ProximoCampo(r->COMPL);
+    b.ProximoCampo(r->BAIRRO);
 }
 
 void Reg0190(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistro0190* r = c.Bloco_0.Registro0190New();
-    r->UNID = b.ProximoCampo();
-    r->DESCR = b.ProximoCampo();
+    b.ProximoCampo(r->UNID);
+    b.ProximoCampo(r->DESCR);
 }
 
 void Reg0200(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistro0200* r = c.Bloco_0.Registro0200New();
-    r->COD_ITEM = b.ProximoCampo();
-    r->DESCR_ITEM = b.ProximoCampo();
-    r->COD_BARRA = b.ProximoCampo();
-    r->COD_ANT_ITEM = b.ProximoCampo();
-    r->UNID_INV = b.ProximoCampo();
+    b.ProximoCampo(r->COD_ITEM);
+    b.ProximoCampo(r->DESCR_ITEM);
+    b.ProximoCampo(r->COD_BARRA);
+    b.ProximoCampo(r->COD_ANT_ITEM);
+    b.ProximoCampo(r->UNID_INV);
     r->TIPO_ITEM = b.ProximoCampoCodigo(DecodificarFscTipoItem);
-    r->COD_NCM = b.ProximoCampo();
-    r->EX_IPI = b.ProximoCampo();
-    r->COD_GEN = b.ProximoCampo();
-    r->COD_LST = b.ProximoCampo();
+    b.ProximoCampo(r->COD_NCM);
+    b.ProximoCampo(r->EX_IPI);
+    b.ProximoCampo(r->COD_GEN);
+    b.ProximoCampo(r->COD_LST);
     r->ALIQ_ICMS = b.ProximoCampoOpcional();
 }
 
 void Reg0205(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistro0205* r = c.Bloco_0.Registro0205New();
-    r->DESCR_ANT_ITEM = b.ProximoCampo();
+    b.ProximoCampo(r->DESCR_ANT_ITEM);
     r->DT_INI = b.ProximoCampoData();
     r->DT_FIM = b.ProximoCampoData();
-    r->COD_ANT_ITEM = b.ProximoCampo();
+    b.ProximoCampo(r->COD_ANT_ITEM);
 }
 
 void Reg0206(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistro0206* r = c.Bloco_0.Registro0206New();
-    r->COD_COMB = b.ProximoCampo();
+    b.ProximoCampo(r->COD_COMB);
 }
 
 void Reg0208(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistro0208* r = c.Bloco_0.Registro0208New();
     r->COD_TAB = b.ProximoCampoCodigo(DecodificarFscIndCodIncidencia);
-    r->COD_GRU = b.ProximoCampo();
-    r->MARCA_COM = b.ProximoCampo();
+    b.ProximoCampo(r->COD_GRU);
+    b.ProximoCampo(r->MARCA_COM);
 }
 
 void Reg0400(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistro0400* r = c.Bloco_0.Registro0400New();
-    r->COD_NAT = b.ProximoCampo();
-    r->DESCR_NAT = b.ProximoCampo();
+    b.ProximoCampo(r->COD_NAT);
+    b.ProximoCampo(r->DESCR_NAT);
 }
 
 void Reg0450(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistro0450* r = c.Bloco_0.Registro0450New();
-    r->COD_INF = b.ProximoCampo();
-    r->TXT = b.ProximoCampo();
+    b.ProximoCampo(r->COD_INF);
+    b.ProximoCampo(r->TXT);
 }
 
 void Reg0500(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -189,19 +189,19 @@ void Reg0500(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->DT_ALT = b.ProximoCampoData();
     r->COD_NAT_CC = b.ProximoCampoCodigo(DecodificarFscNaturezaConta);
     r->IND_CTA = b.ProximoCampoCodigo(DecodificarFscIndCTA);
-    r->NIVEL = b.ProximoCampo();
-    r->COD_CTA = b.ProximoCampo();
-    r->NOME_CTA = b.ProximoCampo();
-    r->COD_CTA_REF = b.ProximoCampo();
-    r->CNPJ_EST = b.ProximoCampo();
+    b.ProximoCampo(r->NIVEL);
+    b.ProximoCampo(r->COD_CTA);
+    b.ProximoCampo(r->NOME_CTA);
+    b.ProximoCampo(r->COD_CTA_REF);
+    b.ProximoCampo(r->CNPJ_EST);
 }
 
 void Reg0600(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistro0600* r = c.Bloco_0.Registro0600New();
     r->DT_ALT = b.ProximoCampoData();
-    r->COD_CCUS = b.ProximoCampo();
-    r->CCUS = b.ProximoCampo();
+    b.ProximoCampo(r->COD_CCUS);
+    b.ProximoCampo(r->CCUS);
 }
 
 void Reg0900(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -232,7 +232,7 @@ void RegA001(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void RegA010(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroA010* r = c.Bloco_A.RegistroA010New();
-    r->CNPJ = b.ProximoCampo();
+    b.ProximoCampo(r->CNPJ);
 }
 
 void RegA100(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -240,12 +240,12 @@ void RegA100(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     TRegistroA100* r = c.Bloco_A.RegistroA100New();
     r->IND_OPER = b.ProximoCampoCodigo(DecodificarFscIndOper);
     r->IND_EMIT = b.ProximoCampoCodigo(DecodificarFscIndEmit);
-    r->COD_PART = b.ProximoCampo();
+    b.ProximoCampo(r->COD_PART);
     r->COD_SIT = b.ProximoCampoCodigo(DecodificarFscCodSit);
-    r->SER = b.ProximoCampo();
-    r->SUB = b.ProximoCampo();
-    r->NUM_DOC = b.ProximoCampo();
-    r->CHV_NFSE = b.ProximoCampo();
+    b.ProximoCampo(r->SER);
+    b.ProximoCampo(r->SUB);
+    b.ProximoCampo(r->NUM_DOC);
+    b.ProximoCampo(r->CHV_NFSE);
     r->DT_DOC = b.ProximoCampoData();
     r->DT_EXE_SERV = b.ProximoCampoData();
     r->VL_DOC = MoedaOpcional(b.ProximoCampoMoeda());
@@ -263,14 +263,14 @@ void RegA100(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void RegA110(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroA110* r = c.Bloco_A.RegistroA110New();
-    r->COD_INF = b.ProximoCampo();
-    r->TXT_COMPL = b.ProximoCampo();
+    b.ProximoCampo(r->COD_INF);
+    b.ProximoCampo(r->TXT_COMPL);
 }
 
 void RegA111(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroA111* r = c.Bloco_A.RegistroA111New();
-    r->NUM_PROC = b.ProximoCampo();
+    b.ProximoCampo(r->NUM_PROC);
     r->IND_PROC = b.ProximoCampoCodigo(DecodificarFscOrigemProcesso);
 }
 
@@ -291,8 +291,8 @@ void RegA170(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroA170* r = c.Bloco_A.RegistroA170New();
     r->NUM_ITEM = b.ProximoCampoInteiro();
-    r->COD_ITEM = b.ProximoCampo();
-    r->DESCR_COMPL = b.ProximoCampo();
+    b.ProximoCampo(r->COD_ITEM);
+    b.ProximoCampo(r->DESCR_COMPL);
     r->VL_ITEM = MoedaOpcional(b.ProximoCampoMoeda());
     r->VL_DESC = MoedaOpcional(b.ProximoCampoMoeda());
     r->NAT_BC_CRED = b.ProximoCampoCodigo(DecodificarFscNatBcCred);
@@ -305,8 +305,8 @@ void RegA170(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->VL_BC_COFINS = MoedaOpcional(b.ProximoCampoMoeda());
     r->ALIQ_COFINS = NumeroOpcional(b.ProximoCampoMoedaNumero());
     r->VL_COFINS = MoedaOpcional(b.ProximoCampoMoeda());
-    r->COD_CTA = b.ProximoCampo();
-    r->COD_CCUS = b.ProximoCampo();
+    b.ProximoCampo(r->COD_CTA);
+    b.ProximoCampo(r->COD_CCUS);
 }
 
 void RegC001(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -318,7 +318,7 @@ void RegC001(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void RegC010(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC010* r = c.Bloco_C.RegistroC010New();
-    r->CNPJ = b.ProximoCampo();
+    b.ProximoCampo(r->CNPJ);
     r->IND_ESCRI = b.ProximoCampoCodigo(DecodificarFscIndEscrituracao);
 }
 
@@ -327,12 +327,12 @@ void RegC100(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     TRegistroC100* r = c.Bloco_C.RegistroC100New();
     r->IND_OPER = b.ProximoCampoCodigo(DecodificarFscIndTipoOper);
     r->IND_EMIT = b.ProximoCampoCodigo(DecodificarFscEmitente);
-    r->COD_PART = b.ProximoCampo();
-    r->COD_MOD = b.ProximoCampo();
+    b.ProximoCampo(r->COD_PART);
+    b.ProximoCampo(r->COD_MOD);
     r->COD_SIT = b.ProximoCampoCodigo(DecodificarFscCodSit);
-    r->SER = b.ProximoCampo();
-    r->NUM_DOC = b.ProximoCampo();
-    r->CHV_NFE = b.ProximoCampo();
+    b.ProximoCampo(r->SER);
+    b.ProximoCampo(r->NUM_DOC);
+    b.ProximoCampo(r->CHV_NFE);
     r->DT_DOC = b.ProximoCampoData();
     r->DT_E_S = b.ProximoCampoData();
     r->VL_DOC = b.ProximoCampoMoeda();
@@ -358,14 +358,14 @@ void RegC100(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void RegC110(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC110* r = c.Bloco_C.RegistroC110New();
-    r->COD_INF = b.ProximoCampo();
-    r->TXT_COMPL = b.ProximoCampo();
+    b.ProximoCampo(r->COD_INF);
+    b.ProximoCampo(r->TXT_COMPL);
 }
 
 void RegC111(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC111* r = c.Bloco_C.RegistroC111New();
-    r->NUM_PROC = b.ProximoCampo();
+    b.ProximoCampo(r->NUM_PROC);
     r->IND_PROC = b.ProximoCampoCodigo(DecodificarFscOrigemProcesso);
 }
 
@@ -373,26 +373,26 @@ void RegC120(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC120* r = c.Bloco_C.RegistroC120New();
     r->COD_DOC_IMP = b.ProximoCampoCodigo(DecodificarFscDoctoImporta);
-    r->NUM_DOC__IMP = b.ProximoCampo();
+    b.ProximoCampo(r->NUM_DOC__IMP);
     r->PIS_IMP = b.ProximoCampoMoeda();
     r->COFINS_IMP = b.ProximoCampoMoeda();
-    r->NUM_ACDRAW = b.ProximoCampo();
+    b.ProximoCampo(r->NUM_ACDRAW);
 }
 
 void RegC170(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC170* r = c.Bloco_C.RegistroC170New();
-    r->NUM_ITEM = b.ProximoCampo();
-    r->COD_ITEM = b.ProximoCampo();
-    r->DESCR_COMPL = b.ProximoCampo();
+    b.ProximoCampo(r->NUM_ITEM);
+    b.ProximoCampo(r->COD_ITEM);
+    b.ProximoCampo(r->DESCR_COMPL);
     r->QTD = b.ProximoCampoOpcional();
-    r->UNID = b.ProximoCampo();
+    b.ProximoCampo(r->UNID);
     r->VL_ITEM = b.ProximoCampoMoeda();
     r->VL_DESC = b.ProximoCampoMoeda();
     r->IND_MOV = b.ProximoCampoCodigo(DecodificarFscIndMovFisica);
     r->CST_ICMS = b.ProximoCampoCodigo(DecodificarFscCstIcms);
-    r->CFOP = b.ProximoCampo();
-    r->COD_NAT = b.ProximoCampo();
+    b.ProximoCampo(r->CFOP);
+    b.ProximoCampo(r->COD_NAT);
     r->VL_BC_ICMS = b.ProximoCampoMoeda();
     r->ALIQ_ICMS = b.ProximoCampoMoeda();
     r->VL_ICMS = b.ProximoCampoMoeda();
@@ -401,7 +401,7 @@ void RegC170(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->VL_ICMS_ST = b.ProximoCampoMoeda();
     r->IND_APUR = b.ProximoCampoCodigo(DecodificarFscApuracaoIPI);
     r->CST_IPI = b.ProximoCampoCodigo(DecodificarFscCstIpi);
-    r->COD_ENQ = b.ProximoCampo();
+    b.ProximoCampo(r->COD_ENQ);
     r->VL_BC_IPI = b.ProximoCampoMoeda();
     r->ALIQ_IPI = b.ProximoCampoMoeda();
     r->VL_IPI = b.ProximoCampoMoeda();
@@ -417,13 +417,13 @@ void RegC170(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->QUANT_BC_COFINS = b.ProximoCampoOpcional();
     r->ALIQ_COFINS_R = b.ProximoCampoOpcional();
     r->VL_COFINS = b.ProximoCampoValorOpcional();
-    r->COD_CTA = b.ProximoCampo();
+    b.ProximoCampo(r->COD_CTA);
 }
 
 void RegC175(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC175* r = c.Bloco_C.RegistroC175New();
-    r->CFOP = b.ProximoCampo();
+    b.ProximoCampo(r->CFOP);
     r->VL_OPR = b.ProximoCampoValorOpcional();
     r->VL_DESC = b.ProximoCampoValorOpcional();
     r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
@@ -438,19 +438,19 @@ void RegC175(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->QUANT_BC_COFINS = b.ProximoCampoOpcional();
     r->ALIQ_COFINS_QUANT = b.ProximoCampoOpcional();
     r->VL_COFINS = b.ProximoCampoValorOpcional();
-    r->COD_CTA = b.ProximoCampo();
-    r->INFO_COMPL = b.ProximoCampo();
+    b.ProximoCampo(r->COD_CTA);
+    b.ProximoCampo(r->INFO_COMPL);
 }
 
 void RegC180(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC180* r = c.Bloco_C.RegistroC180New();
-    r->COD_MOD = b.ProximoCampo();
+    b.ProximoCampo(r->COD_MOD);
     r->DT_DOC_INI = b.ProximoCampoData();
     r->DT_DOC_FIN = b.ProximoCampoData();
-    r->COD_ITEM = b.ProximoCampo();
-    r->COD_NCM = b.ProximoCampo();
-    r->EX_IPI = b.ProximoCampo();
+    b.ProximoCampo(r->COD_ITEM);
+    b.ProximoCampo(r->COD_NCM);
+    b.ProximoCampo(r->EX_IPI);
     r->VL_TOT_ITEM = b.ProximoCampoMoeda();
 }
 
@@ -458,7 +458,7 @@ void RegC181(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC181* r = c.Bloco_C.RegistroC181New();
     r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
-    r->CFOP = b.ProximoCampo();
+    b.ProximoCampo(r->CFOP);
     r->VL_ITEM = b.ProximoCampoMoeda();
     r->VL_DESC = b.ProximoCampoValorOpcional();
     r->VL_BC_PIS = b.ProximoCampoValorOpcional();
@@ -466,14 +466,14 @@ void RegC181(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->QUANT_BC_PIS = b.ProximoCampoOpcional();
     r->ALIQ_PIS_QUANT = b.ProximoCampoOpcional();
     r->VL_PIS = b.ProximoCampoValorOpcional();
-    r->COD_CTA = b.ProximoCampo();
+    b.ProximoCampo(r->COD_CTA);
 }
 
 void RegC185(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC185* r = c.Bloco_C.RegistroC185New();
     r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
-    r->CFOP = b.ProximoCampo();
+    b.ProximoCampo(r->CFOP);
     r->VL_ITEM = b.ProximoCampoMoeda();
     r->VL_DESC = b.ProximoCampoValorOpcional();
     r->VL_BC_COFINS = b.ProximoCampoValorOpcional();
@@ -481,32 +481,32 @@ void RegC185(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->QUANT_BC_COFINS = b.ProximoCampoOpcional();
     r->ALIQ_COFINS_QUANT = b.ProximoCampoOpcional();
     r->VL_COFINS = b.ProximoCampoValorOpcional();
-    r->COD_CTA = b.ProximoCampo();
+    b.ProximoCampo(r->COD_CTA);
 }
 
 void RegC188(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC188* r = c.Bloco_C.RegistroC188New();
-    r->NUM_PROC = b.ProximoCampo();
+    b.ProximoCampo(r->NUM_PROC);
     r->IND_PROC = b.ProximoCampoCodigo(DecodificarFscOrigemProcesso);
 }
 
 void RegC190(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC190* r = c.Bloco_C.RegistroC190New();
-    r->COD_MOD = b.ProximoCampo();
+    b.ProximoCampo(r->COD_MOD);
     r->DT_REF_INI = b.ProximoCampoData();
     r->DT_REF_FIN = b.ProximoCampoData();
-    r->COD_ITEM = b.ProximoCampo();
-    r->COD_NCM = b.ProximoCampo();
-    r->EX_IPI = b.ProximoCampo();
+    b.ProximoCampo(r->COD_ITEM);
+    b.ProximoCampo(r->COD_NCM);
+    b.ProximoCampo(r->EX_IPI);
     r->VL_TOT_ITEM = b.ProximoCampoMoeda();
 }
 
 void RegC191(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC191* r = c.Bloco_C.RegistroC191New();
-    r->CNPJ_CPF_PART = b.ProximoCampo();
+    b.ProximoCampo(r->CNPJ_CPF_PART);
     r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
     r->CFOP = b.ProximoCampoInteiro();
     r->VL_ITEM = b.ProximoCampoMoeda();
@@ -516,13 +516,13 @@ void RegC191(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->QUANT_BC_PIS = b.ProximoCampoOpcional();
     r->ALIQ_PIS_QUANT = b.ProximoCampoOpcional();
     r->VL_PIS = b.ProximoCampoValorOpcional();
-    r->COD_CTA = b.ProximoCampo();
+    b.ProximoCampo(r->COD_CTA);
 }
 
 void RegC195(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC195* r = c.Bloco_C.RegistroC195New();
-    r->CNPJ_CPF_PART = b.ProximoCampo();
+    b.ProximoCampo(r->CNPJ_CPF_PART);
     r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
     r->CFOP = b.ProximoCampoInteiro();
     r->VL_ITEM = b.ProximoCampoMoeda();
@@ -532,13 +532,13 @@ void RegC195(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->QUANT_BC_COFINS = b.ProximoCampoOpcional();
     r->ALIQ_COFINS_QUANT = b.ProximoCampoOpcional();
     r->VL_COFINS = b.ProximoCampoMoeda();
-    r->COD_CTA = b.ProximoCampo();
+    b.ProximoCampo(r->COD_CTA);
 }
 
 void RegC198(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC198* r = c.Bloco_C.RegistroC198New();
-    r->NUM_PROC = b.ProximoCampo();
+    b.ProximoCampo(r->NUM_PROC);
     r->IND_PROC = b.ProximoCampoCodigo(DecodificarFscOrigemProcesso);
 }
 
@@ -546,16 +546,16 @@ void RegC199(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC199* r = c.Bloco_C.RegistroC199New();
     r->COD_DOC_IMP = b.ProximoCampoCodigo(DecodificarFscDoctoImporta);
-    r->NUM_DOC__IMP = b.ProximoCampo();
+    b.ProximoCampo(r->NUM_DOC__IMP);
     r->VL_PIS_IMP = b.ProximoCampoMoeda();
     r->VL_COFINS_IMP = b.ProximoCampoMoeda();
-    r->NUM_ACDRAW = b.ProximoCampo();
+    b.ProximoCampo(r->NUM_ACDRAW);
 }
 
 void RegC380(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC380* r = c.Bloco_C.RegistroC380New();
-    r->COD_MOD = b.ProximoCampo();
+    b.ProximoCampo(r->COD_MOD);
     r->DT_DOC_INI = b.ProximoCampoData();
     r->DT_DOC_FIN = b.ProximoCampoData();
     r->NUM_DOC_INI = b.ProximoCampoInteiro();
@@ -568,38 +568,38 @@ void RegC381(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC381* r = c.Bloco_C.RegistroC381New();
     r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
-    r->COD_ITEM = b.ProximoCampo();
+    b.ProximoCampo(r->COD_ITEM);
     r->VL_ITEM = b.ProximoCampoMoeda();
     r->VL_BC_PIS = b.ProximoCampoValorOpcional();
     r->ALIQ_PIS = b.ProximoCampoOpcional();
     r->QUANT_BC_PIS = b.ProximoCampoOpcional();
     r->ALIQ_PIS_QUANT = b.ProximoCampoOpcional();
     r->VL_PIS = b.ProximoCampoValorOpcional();
-    r->COD_CTA = b.ProximoCampo();
+    b.ProximoCampo(r->COD_CTA);
 }
 
 void RegC385(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC385* r = c.Bloco_C.RegistroC385New();
     r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
-    r->COD_ITEM = b.ProximoCampo();
+    b.ProximoCampo(r->COD_ITEM);
     r->VL_ITEM = b.ProximoCampoMoeda();
     r->VL_BC_COFINS = b.ProximoCampoValorOpcional();
     r->ALIQ_COFINS = b.ProximoCampoOpcional();
     r->QUANT_BC_COFINS = b.ProximoCampoOpcional();
     r->ALIQ_COFINS_QUANT = b.ProximoCampoOpcional();
     r->VL_COFINS = b.ProximoCampoValorOpcional();
-    r->COD_CTA = b.ProximoCampo();
+    b.ProximoCampo(r->COD_CTA);
 }
 
 void RegC395(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC395* r = c.Bloco_C.RegistroC395New();
-    r->COD_MOD = b.ProximoCampo();
-    r->COD_PART = b.ProximoCampo();
-    r->SER = b.ProximoCampo();
-    r->SUB_SER = b.ProximoCampo();
-    r->NUM_DOC = b.ProximoCampo();
+    b.ProximoCampo(r->COD_MOD);
+    b.ProximoCampo(r->COD_PART);
+    b.ProximoCampo(r->SER);
+    b.ProximoCampo(r->SUB_SER);
+    b.ProximoCampo(r->NUM_DOC);
     r->DT_DOC = b.ProximoCampoData();
     r->VL_DOC = b.ProximoCampoMoeda();
 }
@@ -607,7 +607,7 @@ void RegC395(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void RegC396(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC396* r = c.Bloco_C.RegistroC396New();
-    r->COD_ITEM = b.ProximoCampo();
+    b.ProximoCampo(r->COD_ITEM);
     r->VL_ITEM = b.ProximoCampoMoeda();
     r->VL_DESC = b.ProximoCampoMoeda();
     r->NAT_BC_CRED = b.ProximoCampoCodigo(DecodificarFscNatBcCred);
@@ -619,15 +619,15 @@ void RegC396(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->VL_BC_COFINS = b.ProximoCampoMoeda();
     r->ALIQ_COFINS = b.ProximoCampoMoeda();
     r->VL_COFINS = b.ProximoCampoMoeda();
-    r->COD_CTA = b.ProximoCampo();
+    b.ProximoCampo(r->COD_CTA);
 }
 
 void RegC400(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC400* r = c.Bloco_C.RegistroC400New();
-    r->COD_MOD = b.ProximoCampo();
-    r->ECF_MOD = b.ProximoCampo();
-    r->ECF_FAB = b.ProximoCampo();
+    b.ProximoCampo(r->COD_MOD);
+    b.ProximoCampo(r->ECF_MOD);
+    b.ProximoCampo(r->ECF_FAB);
     r->ECF_CX = b.ProximoCampoInteiro();
 }
 
@@ -652,8 +652,8 @@ void RegC481(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->QUANT_BC_PIS = b.ProximoCampoOpcional();
     r->ALIQ_PIS_QUANT = b.ProximoCampoOpcional();
     r->VL_PIS = b.ProximoCampoValorOpcional();
-    r->COD_ITEM = b.ProximoCampo();
-    r->COD_CTA = b.ProximoCampo();
+    b.ProximoCampo(r->COD_ITEM);
+    b.ProximoCampo(r->COD_CTA);
 }
 
 void RegC485(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -666,14 +666,14 @@ void RegC485(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->QUANT_BC_COFINS = b.ProximoCampoOpcional();
     r->ALIQ_COFINS_QUANT = b.ProximoCampoOpcional();
     r->VL_COFINS = b.ProximoCampoValorOpcional();
-    r->COD_ITEM = b.ProximoCampo();
-    r->COD_CTA = b.ProximoCampo();
+    b.ProximoCampo(r->COD_ITEM);
+    b.ProximoCampo(r->COD_CTA);
 }
 
 void RegC489(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC489* r = c.Bloco_C.RegistroC489New();
-    r->NUM_PROC = b.ProximoCampo();
+    b.ProximoCampo(r->NUM_PROC);
     r->IND_PROC = b.ProximoCampoCodigo(DecodificarFscOrigemProcesso);
 }
 
@@ -682,13 +682,13 @@ void RegC490(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     TRegistroC490* r = c.Bloco_C.RegistroC490New();
     r->DT_DOC_INI = b.ProximoCampoData();
     r->DT_DOC_FIN = b.ProximoCampoData();
-    r->COD_MOD = b.ProximoCampo();
+    b.ProximoCampo(r->COD_MOD);
 }
 
 void RegC491(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC491* r = c.Bloco_C.RegistroC491New();
-    r->COD_ITEM = b.ProximoCampo();
+    b.ProximoCampo(r->COD_ITEM);
     r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
     r->CFOP = b.ProximoCampoInteiro();
     r->VL_ITEM = b.ProximoCampoMoeda();
@@ -697,13 +697,13 @@ void RegC491(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->QUANT_BC_PIS = b.ProximoCampoOpcional();
     r->ALIQ_PIS_QUANT = b.ProximoCampoOpcional();
     r->VL_PIS = b.ProximoCampoValorOpcional();
-    r->COD_CTA = b.ProximoCampo();
+    b.ProximoCampo(r->COD_CTA);
 }
 
 void RegC495(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC495* r = c.Bloco_C.RegistroC495New();
-    r->COD_ITEM = b.ProximoCampo();
+    b.ProximoCampo(r->COD_ITEM);
     r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
     r->CFOP = b.ProximoCampoInteiro();
     r->VL_ITEM = b.ProximoCampoMoeda();
@@ -712,33 +712,33 @@ void RegC495(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->QUANT_BC_COFINS = b.ProximoCampoOpcional();
     r->ALIQ_COFINS_QUANT = b.ProximoCampoOpcional();
     r->VL_COFINS = b.ProximoCampoValorOpcional();
-    r->COD_CTA = b.ProximoCampo();
+    b.ProximoCampo(r->COD_CTA);
 }
 
 void RegC499(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC499* r = c.Bloco_C.RegistroC499New();
-    r->NUM_PROC = b.ProximoCampo();
+    b.ProximoCampo(r->NUM_PROC);
     r->IND_PROC = b.ProximoCampoCodigo(DecodificarFscOrigemProcesso);
 }
 
 void RegC500(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC500* r = c.Bloco_C.RegistroC500New();
-    r->COD_PART = b.ProximoCampo();
-    r->COD_MOD = b.ProximoCampo();
+    b.ProximoCampo(r->COD_PART);
+    b.ProximoCampo(r->COD_MOD);
     r->COD_SIT = b.ProximoCampoCodigo(DecodificarFscCodSit);
-    r->SER = b.ProximoCampo();
+    b.ProximoCampo(r->SER);
     r->SUB = b.ProximoCampoInteiro();
     r->NUM_DOC = b.ProximoCampoInteiro();
     r->DT_DOC = b.ProximoCampoData();
     r->DT_ENT = b.ProximoCampoData();
     r->VL_DOC = b.ProximoCampoMoeda();
     r->VL_ICMS = b.ProximoCampoMoeda();
-    r->COD_INF = b.ProximoCampo();
+    b.ProximoCampo(r->COD_INF);
     r->VL_PIS = b.ProximoCampoMoeda();
     r->VL_COFINS = b.ProximoCampoMoeda();
-    r->CHV_DOCe = b.ProximoCampo();
+    b.ProximoCampo(r->CHV_DOCe);
 }
 
 void RegC501(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -750,7 +750,7 @@ void RegC501(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->VL_BC_PIS = b.ProximoCampoMoeda();
     r->ALIQ_PIS = b.ProximoCampoMoeda();
     r->VL_PIS = b.ProximoCampoMoeda();
-    r->COD_CTA = b.ProximoCampo();
+    b.ProximoCampo(r->COD_CTA);
 }
 
 void RegC505(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -762,22 +762,22 @@ void RegC505(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->VL_BC_COFINS = b.ProximoCampoMoeda();
     r->ALIQ_COFINS = b.ProximoCampoMoeda();
     r->VL_COFINS = b.ProximoCampoMoeda();
-    r->COD_CTA = b.ProximoCampo();
+    b.ProximoCampo(r->COD_CTA);
 }
 
 void RegC509(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC509* r = c.Bloco_C.RegistroC509New();
-    r->NUM_PROC = b.ProximoCampo();
+    b.ProximoCampo(r->NUM_PROC);
     r->IND_PROC = b.ProximoCampoCodigo(DecodificarFscOrigemProcesso);
 }
 
 void RegC600(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC600* r = c.Bloco_C.RegistroC600New();
-    r->COD_MOD = b.ProximoCampo();
+    b.ProximoCampo(r->COD_MOD);
     r->COD_MUN = b.ProximoCampoInteiro();
-    r->SER = b.ProximoCampo();
+    b.ProximoCampo(r->SER);
     r->SUB = b.ProximoCampoInteiro();
     r->COD_CONS = b.ProximoCampoInteiro();
     r->QTD_CONS = b.ProximoCampoInteiro();
@@ -806,7 +806,7 @@ void RegC601(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->VL_BC_PIS = b.ProximoCampoMoeda();
     r->ALIQ_PIS = b.ProximoCampoMoeda();
     r->VL_PIS = b.ProximoCampoMoeda();
-    r->COD_CTA = b.ProximoCampo();
+    b.ProximoCampo(r->COD_CTA);
 }
 
 void RegC605(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -817,29 +817,29 @@ void RegC605(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->VL_BC_COFINS = b.ProximoCampoMoeda();
     r->ALIQ_COFINS = b.ProximoCampoMoeda();
     r->VL_COFINS = b.ProximoCampoMoeda();
-    r->COD_CTA = b.ProximoCampo();
+    b.ProximoCampo(r->COD_CTA);
 }
 
 void RegC609(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC609* r = c.Bloco_C.RegistroC609New();
-    r->NUM_PROC = b.ProximoCampo();
+    b.ProximoCampo(r->NUM_PROC);
     r->IND_PROC = b.ProximoCampoCodigo(DecodificarFscOrigemProcesso);
 }
 
 void RegC800(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC800* r = c.Bloco_C.RegistroC800New();
-    r->COD_MOD = b.ProximoCampo();
+    b.ProximoCampo(r->COD_MOD);
     r->COD_SIT = b.ProximoCampoCodigo(DecodificarFscCodSit);
     r->NUM_CFE = b.ProximoCampoInteiro();
     r->DT_DOC = b.ProximoCampoData();
     r->VL_CFE = MoedaOpcional(b.ProximoCampoMoeda());
     r->VL_PIS = MoedaOpcional(b.ProximoCampoMoeda());
     r->VL_COFINS = MoedaOpcional(b.ProximoCampoMoeda());
-    r->CNPJ_CPF = b.ProximoCampo();
-    r->NR_SAT = b.ProximoCampo();
-    r->CHV_CFE = b.ProximoCampo();
+    b.ProximoCampo(r->CNPJ_CPF);
+    b.ProximoCampo(r->NR_SAT);
+    b.ProximoCampo(r->CHV_CFE);
     r->VL_DESC = MoedaOpcional(b.ProximoCampoMoeda());
     r->VL_MERC = MoedaOpcional(b.ProximoCampoMoeda());
     r->VL_OUT_DA = MoedaOpcional(b.ProximoCampoMoeda());
@@ -851,9 +851,9 @@ void RegC800(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void RegC810(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC810* r = c.Bloco_C.RegistroC810New();
-    r->CFOP = b.ProximoCampo();
+    b.ProximoCampo(r->CFOP);
     r->VL_ITEM = b.ProximoCampoMoeda();
-    r->COD_ITEM = b.ProximoCampo();
+    b.ProximoCampo(r->COD_ITEM);
     r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
     r->VL_BC_PIS = b.ProximoCampoValorOpcional();
     r->ALIQ_PIS = b.ProximoCampoOpcional();
@@ -862,15 +862,15 @@ void RegC810(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->VL_BC_COFINS = b.ProximoCampoValorOpcional();
     r->ALIQ_COFINS = b.ProximoCampoOpcional();
     r->VL_COFINS = b.ProximoCampoValorOpcional();
-    r->COD_CTA = b.ProximoCampo();
+    b.ProximoCampo(r->COD_CTA);
 }
 
 void RegC820(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC820* r = c.Bloco_C.RegistroC820New();
-    r->CFOP = b.ProximoCampo();
+    b.ProximoCampo(r->CFOP);
     r->VL_ITEM = b.ProximoCampoMoeda();
-    r->COD_ITEM = b.ProximoCampo();
+    b.ProximoCampo(r->COD_ITEM);
     r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
     r->QUANT_BC_PIS = b.ProximoCampoOpcional();
     r->ALIQ_PIS_QUANT = b.ProximoCampoOpcional();
@@ -879,20 +879,20 @@ void RegC820(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->QUANT_BC_COFINS = b.ProximoCampoOpcional();
     r->ALIQ_COFINS_QUANT = b.ProximoCampoOpcional();
     r->VL_COFINS = b.ProximoCampoValorOpcional();
-    r->COD_CTA = b.ProximoCampo();
+    b.ProximoCampo(r->COD_CTA);
 }
 
 void RegC830(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC830* r = c.Bloco_C.RegistroC830New();
-    r->NUM_PROC = b.ProximoCampo();
+    b.ProximoCampo(r->NUM_PROC);
     r->IND_PROC = b.ProximoCampoCodigo(DecodificarFscOrigemProcesso);
 }
 
 void RegC860(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC860* r = c.Bloco_C.RegistroC860New();
-    r->COD_MOD = b.ProximoCampo();
+    b.ProximoCampo(r->COD_MOD);
     r->NR_SAT = b.ProximoCampoInteiro();
     r->DT_DOC = b.ProximoCampoData();
     r->DOC_INI = b.ProximoCampoInteiro();
@@ -902,8 +902,8 @@ void RegC860(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void RegC870(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC870* r = c.Bloco_C.RegistroC870New();
-    r->COD_ITEM = b.ProximoCampo();
-    r->CFOP = b.ProximoCampo();
+    b.ProximoCampo(r->COD_ITEM);
+    b.ProximoCampo(r->CFOP);
     r->VL_ITEM = MoedaOpcional(b.ProximoCampoMoeda());
     r->VL_DESC = MoedaOpcional(b.ProximoCampoMoeda());
     r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
@@ -914,14 +914,14 @@ void RegC870(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->VL_BC_COFINS = b.ProximoCampoValorOpcional();
     r->ALIQ_COFINS = b.ProximoCampoOpcional();
     r->VL_COFINS = b.ProximoCampoValorOpcional();
-    r->COD_CTA = b.ProximoCampo();
+    b.ProximoCampo(r->COD_CTA);
 }
 
 void RegC880(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC880* r = c.Bloco_C.RegistroC880New();
-    r->COD_ITEM = b.ProximoCampo();
-    r->CFOP = b.ProximoCampo();
+    b.ProximoCampo(r->COD_ITEM);
+    b.ProximoCampo(r->CFOP);
     r->VL_ITEM = MoedaOpcional(b.ProximoCampoMoeda());
     r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
     r->QUANT_BC_PIS = b.ProximoCampoOpcional();
@@ -931,13 +931,13 @@ void RegC880(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->QUANT_BC_COFINS = b.ProximoCampoOpcional();
     r->ALIQ_COFINS_QUANT = b.ProximoCampoOpcional();
     r->VL_COFINS = b.ProximoCampoValorOpcional();
-    r->COD_CTA = b.ProximoCampo();
+    b.ProximoCampo(r->COD_CTA);
 }
 
 void RegC890(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC890* r = c.Bloco_C.RegistroC890New();
-    r->NUM_PROC = b.ProximoCampo();
+    b.ProximoCampo(r->NUM_PROC);
     r->IND_PROC = b.ProximoCampoCodigo(DecodificarFscOrigemProcesso);
 }
 
@@ -950,25 +950,25 @@ void RegD001(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void RegD010(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroD010* r = c.Bloco_D.RegistroD010New();
-    r->CNPJ = b.ProximoCampo();
+    b.ProximoCampo(r->CNPJ);
 }
 
 void RegD100(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroD100* r = c.Bloco_D.RegistroD100New();
-    r->IND_OPER = b.ProximoCampo();
+    b.ProximoCampo(r->IND_OPER);
     r->IND_EMIT = b.ProximoCampoCodigo(DecodificarFscIndEmit);
-    r->COD_PART = b.ProximoCampo();
-    r->COD_MOD = b.ProximoCampo();
+    b.ProximoCampo(r->COD_PART);
+    b.ProximoCampo(r->COD_MOD);
     r->COD_SIT = b.ProximoCampoCodigo(DecodificarFscCodSit);
-    r->SER = b.ProximoCampo();
-    r->SUB = b.ProximoCampo();
-    r->NUM_DOC = b.ProximoCampo();
-    r->CHV_CTE = b.ProximoCampo();
+    b.ProximoCampo(r->SER);
+    b.ProximoCampo(r->SUB);
+    b.ProximoCampo(r->NUM_DOC);
+    b.ProximoCampo(r->CHV_CTE);
     r->DT_DOC = b.ProximoCampoData();
     r->DT_A_P = b.ProximoCampoData();
-    r->TP_CT_e = b.ProximoCampo();
-    r->CHV_CTE_REF = b.ProximoCampo();
+    b.ProximoCampo(r->TP_CT_e);
+    b.ProximoCampo(r->CHV_CTE_REF);
     r->VL_DOC = b.ProximoCampoMoeda();
     r->VL_DESC = b.ProximoCampoMoeda();
     r->IND_FRT = b.ProximoCampoFreteD100(c);
@@ -976,8 +976,8 @@ void RegD100(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->VL_BC_ICMS = b.ProximoCampoMoeda();
     r->VL_ICMS = b.ProximoCampoMoeda();
     r->VL_NT = b.ProximoCampoMoeda();
-    r->COD_INF = b.ProximoCampo();
-    r->COD_CTA = b.ProximoCampo();
+    b.ProximoCampo(r->COD_INF);
+    b.ProximoCampo(r->COD_CTA);
 }
 
 void RegD101(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -990,7 +990,7 @@ void RegD101(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->VL_BC_PIS = b.ProximoCampoMoeda();
     r->ALIQ_PIS = b.ProximoCampoMoeda();
     r->VL_PIS = b.ProximoCampoMoeda();
-    r->COD_CTA = b.ProximoCampo();
+    b.ProximoCampo(r->COD_CTA);
 }
 
 void RegD105(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -1003,23 +1003,23 @@ void RegD105(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->VL_BC_COFINS = b.ProximoCampoMoeda();
     r->ALIQ_COFINS = b.ProximoCampoMoeda();
     r->VL_COFINS = b.ProximoCampoMoeda();
-    r->COD_CTA = b.ProximoCampo();
+    b.ProximoCampo(r->COD_CTA);
 }
 
 void RegD111(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroD111* r = c.Bloco_D.RegistroD111New();
-    r->NUM_PROC = b.ProximoCampo();
+    b.ProximoCampo(r->NUM_PROC);
     r->IND_PROC = b.ProximoCampoCodigo(DecodificarFscOrigemProcesso);
 }
 
 void RegD200(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroD200* r = c.Bloco_D.RegistroD200New();
-    r->COD_MOD = b.ProximoCampo();
+    b.ProximoCampo(r->COD_MOD);
     r->COD_SIT = b.ProximoCampoCodigo(DecodificarFscCodSit);
-    r->SER = b.ProximoCampo();
-    r->SUB = b.ProximoCampo();
+    b.ProximoCampo(r->SER);
+    b.ProximoCampo(r->SUB);
     r->NUM_DOC_INI = b.ProximoCampoInteiro();
     r->NUM_DOC_FIN = b.ProximoCampoInteiro();
     r->CFOP = b.ProximoCampoInteiro();
@@ -1036,7 +1036,7 @@ void RegD201(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->VL_BC_PIS = b.ProximoCampoMoeda();
     r->ALIQ_PIS = b.ProximoCampoMoeda();
     r->VL_PIS = b.ProximoCampoMoeda();
-    r->COD_CTA = b.ProximoCampo();
+    b.ProximoCampo(r->COD_CTA);
 }
 
 void RegD205(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -1047,21 +1047,21 @@ void RegD205(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->VL_BC_COFINS = b.ProximoCampoMoeda();
     r->ALIQ_COFINS = b.ProximoCampoMoeda();
     r->VL_COFINS = b.ProximoCampoMoeda();
-    r->COD_CTA = b.ProximoCampo();
+    b.ProximoCampo(r->COD_CTA);
 }
 
 void RegD209(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroD209* r = c.Bloco_D.RegistroD209New();
-    r->NUM_PROC = b.ProximoCampo();
+    b.ProximoCampo(r->NUM_PROC);
     r->IND_PROC = b.ProximoCampoCodigo(DecodificarFscOrigemProcesso);
 }
 
 void RegD300(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroD300* r = c.Bloco_D.RegistroD300New();
-    r->COD_MOD = b.ProximoCampo();
-    r->SER = b.ProximoCampo();
+    b.ProximoCampo(r->COD_MOD);
+    b.ProximoCampo(r->SER);
     r->SUB = b.ProximoCampoInteiro();
     r->NUM_DOC_INI = b.ProximoCampoInteiro();
     r->NUM_DOC_FIN = b.ProximoCampoInteiro();
@@ -1077,22 +1077,22 @@ void RegD300(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->VL_BC_COFINS = b.ProximoCampoMoeda();
     r->ALIQ_COFINS = b.ProximoCampoMoeda();
     r->VL_COFINS = b.ProximoCampoMoeda();
-    r->COD_CTA = b.ProximoCampo();
+    b.ProximoCampo(r->COD_CTA);
 }
 
 void RegD309(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroD309* r = c.Bloco_D.RegistroD309New();
-    r->NUM_PROC = b.ProximoCampo();
+    b.ProximoCampo(r->NUM_PROC);
     r->IND_PROC = b.ProximoCampoCodigo(DecodificarFscOrigemProcesso);
 }
 
 void RegD350(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroD350* r = c.Bloco_D.RegistroD350New();
-    r->COD_MOD = b.ProximoCampo();
-    r->ECF_MOD = b.ProximoCampo();
-    r->ECF_FAB = b.ProximoCampo();
+    b.ProximoCampo(r->COD_MOD);
+    b.ProximoCampo(r->ECF_MOD);
+    b.ProximoCampo(r->ECF_FAB);
     r->DT_DOC = b.ProximoCampoData();
     r->CRO = b.ProximoCampoInteiro();
     r->CRZ = b.ProximoCampoInteiro();
@@ -1111,13 +1111,13 @@ void RegD350(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->QUANT_BC_COFINS = b.ProximoCampoOpcional();
     r->ALIQ_COFINS_QUANT = b.ProximoCampoOpcional();
     r->VL_COFINS = b.ProximoCampoValorOpcional();
-    r->COD_CTA = b.ProximoCampo();
+    b.ProximoCampo(r->COD_CTA);
 }
 
 void RegD359(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroD359* r = c.Bloco_D.RegistroD359New();
-    r->NUM_PROC = b.ProximoCampo();
+    b.ProximoCampo(r->NUM_PROC);
     r->IND_PROC = b.ProximoCampoCodigo(DecodificarFscOrigemProcesso);
 }
 
@@ -1126,10 +1126,10 @@ void RegD500(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     TRegistroD500* r = c.Bloco_D.RegistroD500New();
     r->IND_OPER = b.ProximoCampoCodigo(DecodificarFscIndOper);
     r->IND_EMIT = b.ProximoCampoCodigo(DecodificarFscIndEmit);
-    r->COD_PART = b.ProximoCampo();
-    r->COD_MOD = b.ProximoCampo();
+    b.ProximoCampo(r->COD_PART);
+    b.ProximoCampo(r->COD_MOD);
     r->COD_SIT = b.ProximoCampoCodigo(DecodificarFscCodSit);
-    r->SER = b.ProximoCampo();
+    b.ProximoCampo(r->SER);
     r->SUB = b.ProximoCampoInteiro();
     r->NUM_DOC = b.ProximoCampoInteiro();
     r->DT_DOC = b.ProximoCampoData();
@@ -1142,10 +1142,10 @@ void RegD500(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->VL_DA = b.ProximoCampoMoeda();
     r->VL_BC_ICMS = b.ProximoCampoMoeda();
     r->VL_ICMS = b.ProximoCampoMoeda();
-    r->COD_INF = b.ProximoCampo();
+    b.ProximoCampo(r->COD_INF);
     r->VL_PIS = b.ProximoCampoMoeda();
     r->VL_COFINS = b.ProximoCampoMoeda();
-    r->CHV_DOC_E = b.ProximoCampo();
+    b.ProximoCampo(r->CHV_DOC_E);
 }
 
 void RegD501(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -1157,7 +1157,7 @@ void RegD501(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->VL_BC_PIS = b.ProximoCampoMoeda();
     r->ALIQ_PIS = b.ProximoCampoMoeda();
     r->VL_PIS = b.ProximoCampoMoeda();
-    r->COD_CTA = b.ProximoCampo();
+    b.ProximoCampo(r->COD_CTA);
 }
 
 void RegD505(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -1169,22 +1169,22 @@ void RegD505(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->VL_BC_COFINS = b.ProximoCampoMoeda();
     r->ALIQ_COFINS = b.ProximoCampoMoeda();
     r->VL_COFINS = b.ProximoCampoMoeda();
-    r->COD_CTA = b.ProximoCampo();
+    b.ProximoCampo(r->COD_CTA);
 }
 
 void RegD509(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroD509* r = c.Bloco_D.RegistroD509New();
-    r->NUM_PROC = b.ProximoCampo();
+    b.ProximoCampo(r->NUM_PROC);
     r->IND_PROC = b.ProximoCampoCodigo(DecodificarFscOrigemProcesso);
 }
 
 void RegD600(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroD600* r = c.Bloco_D.RegistroD600New();
-    r->COD_MOD = b.ProximoCampo();
+    b.ProximoCampo(r->COD_MOD);
     r->COD_MUN = b.ProximoCampoInteiro();
-    r->SER = b.ProximoCampo();
+    b.ProximoCampo(r->SER);
     r->SUB = b.ProximoCampoInteiro();
     r->IND_REC = b.ProximoCampoCodigo(DecodificarFscIndRec);
     r->QTD_CONS = b.ProximoCampoInteiro();
@@ -1212,7 +1212,7 @@ void RegD601(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->VL_BC_PIS = MoedaOpcional(b.ProximoCampoMoeda());
     r->ALIQ_PIS = NumeroOpcional(b.ProximoCampoMoedaNumero());
     r->VL_PIS = MoedaOpcional(b.ProximoCampoMoeda());
-    r->COD_CTA = b.ProximoCampo();
+    b.ProximoCampo(r->COD_CTA);
 }
 
 void RegD605(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -1225,13 +1225,13 @@ void RegD605(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->VL_BC_COFINS = MoedaOpcional(b.ProximoCampoMoeda());
     r->ALIQ_COFINS = NumeroOpcional(b.ProximoCampoMoedaNumero());
     r->VL_COFINS = MoedaOpcional(b.ProximoCampoMoeda());
-    r->COD_CTA = b.ProximoCampo();
+    b.ProximoCampo(r->COD_CTA);
 }
 
 void RegD609(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroD609* r = c.Bloco_D.RegistroD609New();
-    r->NUM_PROC = b.ProximoCampo();
+    b.ProximoCampo(r->NUM_PROC);
     r->IND_PROC = b.ProximoCampoCodigo(DecodificarFscOrigemProcesso);
 }
 
@@ -1244,15 +1244,15 @@ void RegF001(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void RegF010(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroF010* r = c.Bloco_F.RegistroF010New();
-    r->CNPJ = b.ProximoCampo();
+    b.ProximoCampo(r->CNPJ);
 }
 
 void RegF100(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroF100* r = c.Bloco_F.RegistroF100New();
     r->IND_OPER = b.ProximoCampoCodigo(DecodificarFscIndTpOperacaoReceita);
-    r->COD_PART = b.ProximoCampo();
-    r->COD_ITEM = b.ProximoCampo();
+    b.ProximoCampo(r->COD_PART);
+    b.ProximoCampo(r->COD_ITEM);
     r->DT_OPER = b.ProximoCampoData();
     r->VL_OPER = b.ProximoCampoMoeda();
     r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
@@ -1265,15 +1265,15 @@ void RegF100(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->VL_COFINS = b.ProximoCampoMoeda();
     r->NAT_BC_CRED = b.ProximoCampoCodigo(DecodificarFscNatBcCred);
     r->IND_ORIG_CRED = b.ProximoCampoCodigo(DecodificarFscIndOrigCred);
-    r->COD_CTA = b.ProximoCampo();
-    r->COD_CCUS = b.ProximoCampo();
-    r->DESC_DOC_OPER = b.ProximoCampo();
+    b.ProximoCampo(r->COD_CTA);
+    b.ProximoCampo(r->COD_CCUS);
+    b.ProximoCampo(r->DESC_DOC_OPER);
 }
 
 void RegF111(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroF111* r = c.Bloco_F.RegistroF111New();
-    r->NUM_PROC = b.ProximoCampo();
+    b.ProximoCampo(r->NUM_PROC);
     r->IND_PROC = b.ProximoCampoCodigo(DecodificarFscOrigemProcesso);
 }
 
@@ -1294,15 +1294,15 @@ void RegF120(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->VL_BC_COFINS = b.ProximoCampoMoeda();
     r->ALIQ_COFINS = b.ProximoCampoMoeda();
     r->VL_COFINS = b.ProximoCampoMoeda();
-    r->COD_CTA = b.ProximoCampo();
-    r->COD_CCUS = b.ProximoCampo();
-    r->DESC_BEM_IMOB = b.ProximoCampo();
+    b.ProximoCampo(r->COD_CTA);
+    b.ProximoCampo(r->COD_CCUS);
+    b.ProximoCampo(r->DESC_BEM_IMOB);
 }
 
 void RegF129(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroF129* r = c.Bloco_F.RegistroF129New();
-    r->NUM_PROC = b.ProximoCampo();
+    b.ProximoCampo(r->NUM_PROC);
     r->IND_PROC = b.ProximoCampoCodigo(DecodificarFscOrigemProcesso);
 }
 
@@ -1313,7 +1313,7 @@ void RegF130(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->IDENT_BEM_IMOB = b.ProximoCampoCodigo(DecodificarFscIdentBemImob);
     r->IND_ORIG_CRED = b.ProximoCampoCodigo(DecodificarFscIndOrigCred);
     r->IND_UTIL_BEM_IMOB = b.ProximoCampoCodigo(DecodificarFscIndUtilBemImob);
-    r->MES_OPER_AQUIS = b.ProximoCampo();
+    b.ProximoCampo(r->MES_OPER_AQUIS);
     r->VL_OPER_AQUIS = b.ProximoCampoMoeda();
     r->PARC_OPER_NAO_BC_CRED = b.ProximoCampoMoeda();
     r->VL_BC_CRED = b.ProximoCampoMoeda();
@@ -1326,15 +1326,15 @@ void RegF130(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->VL_BC_COFINS = b.ProximoCampoMoeda();
     r->ALIQ_COFINS = b.ProximoCampoMoeda();
     r->VL_COFINS = b.ProximoCampoMoeda();
-    r->COD_CTA = b.ProximoCampo();
-    r->COD_CCUS = b.ProximoCampo();
-    r->DESC_BEM_IMOB = b.ProximoCampo();
+    b.ProximoCampo(r->COD_CTA);
+    b.ProximoCampo(r->COD_CCUS);
+    b.ProximoCampo(r->DESC_BEM_IMOB);
 }
 
 void RegF139(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroF139* r = c.Bloco_F.RegistroF139New();
-    r->NUM_PROC = b.ProximoCampo();
+    b.ProximoCampo(r->NUM_PROC);
     r->IND_PROC = b.ProximoCampoCodigo(DecodificarFscOrigemProcesso);
 }
 
@@ -1352,19 +1352,19 @@ void RegF150(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
     r->ALIQ_COFINS = b.ProximoCampoMoeda();
     r->VL_CRED_COFINS = b.ProximoCampoMoeda();
-    r->DESC_EST = b.ProximoCampo();
-    r->COD_CTA = b.ProximoCampo();
+    b.ProximoCampo(r->DESC_EST);
+    b.ProximoCampo(r->COD_CTA);
 }
 
 void RegF200(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroF200* r = c.Bloco_F.RegistroF200New();
-    r->IND_OPER = b.ProximoCampo();
-    r->UNID_IMOB = b.ProximoCampo();
-    r->IDENT_EMP = b.ProximoCampo();
-    r->DESC_UNID_IMOB = b.ProximoCampo();
-    r->NUM_CONT = b.ProximoCampo();
-    r->CPF_CNPJ_ADQU = b.ProximoCampo();
+    b.ProximoCampo(r->IND_OPER);
+    b.ProximoCampo(r->UNID_IMOB);
+    b.ProximoCampo(r->IDENT_EMP);
+    b.ProximoCampo(r->DESC_UNID_IMOB);
+    b.ProximoCampo(r->NUM_CONT);
+    b.ProximoCampo(r->CPF_CNPJ_ADQU);
     r->DT_OPER = b.ProximoCampoData();
     r->VL_TOT_VEND = b.ProximoCampoMoeda();
     r->VL_REC_ACUM = b.ProximoCampoMoeda();
@@ -1378,8 +1378,8 @@ void RegF200(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->ALIQ_COFINS = b.ProximoCampoMoeda();
     r->VL_COFINS = b.ProximoCampoMoeda();
     r->PERC_REC_RECEB = b.ProximoCampoMoeda();
-    r->IND_NAT_EMP = b.ProximoCampo();
-    r->INF_COMP = b.ProximoCampo();
+    b.ProximoCampo(r->IND_NAT_EMP);
+    b.ProximoCampo(r->INF_COMP);
 }
 
 void RegF205(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -1422,7 +1422,7 @@ void RegF210(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void RegF211(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroF211* r = c.Bloco_F.RegistroF211New();
-    r->NUM_PROC = b.ProximoCampo();
+    b.ProximoCampo(r->NUM_PROC);
     r->IND_PROC = b.ProximoCampoCodigo(DecodificarFscOrigemProcesso);
 }
 
@@ -1440,16 +1440,16 @@ void RegF500(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->VL_BC_COFINS = b.ProximoCampoMoeda();
     r->ALIQ_COFINS = b.ProximoCampoMoeda();
     r->VL_COFINS = b.ProximoCampoMoeda();
-    r->COD_MOD = b.ProximoCampo();
+    b.ProximoCampo(r->COD_MOD);
     r->CFOP = b.ProximoCampoInteiro();
-    r->COD_CTA = b.ProximoCampo();
-    r->INFO_COMPL = b.ProximoCampo();
+    b.ProximoCampo(r->COD_CTA);
+    b.ProximoCampo(r->INFO_COMPL);
 }
 
 void RegF509(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroF509* r = c.Bloco_F.RegistroF509New();
-    r->NUM_PROC = b.ProximoCampo();
+    b.ProximoCampo(r->NUM_PROC);
     r->IND_PROC = b.ProximoCampoCodigo(DecodificarFscOrigemProcesso);
 }
 
@@ -1467,16 +1467,16 @@ void RegF510(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->QUANT_BC_COFINS = b.ProximoCampoMoeda();
     r->ALIQ_COFINS_QUANT = b.ProximoCampoMoeda();
     r->VL_COFINS = b.ProximoCampoMoeda();
-    r->COD_MOD = b.ProximoCampo();
+    b.ProximoCampo(r->COD_MOD);
     r->CFOP = b.ProximoCampoInteiro();
-    r->COD_CTA = b.ProximoCampo();
-    r->INFO_COMPL = b.ProximoCampo();
+    b.ProximoCampo(r->COD_CTA);
+    b.ProximoCampo(r->INFO_COMPL);
 }
 
 void RegF519(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroF519* r = c.Bloco_F.RegistroF519New();
-    r->NUM_PROC = b.ProximoCampo();
+    b.ProximoCampo(r->NUM_PROC);
     r->IND_PROC = b.ProximoCampoCodigo(DecodificarFscOrigemProcesso);
 }
 
@@ -1485,14 +1485,14 @@ void RegF525(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     TRegistroF525* r = c.Bloco_F.RegistroF525New();
     r->VL_REC = b.ProximoCampoMoeda();
     r->IND_REC = b.ProximoCampoCodigo(DecodificarFscInd_Rec);
-    r->CNPJ_CPF = b.ProximoCampo();
-    r->NUM_DOC = b.ProximoCampo();
-    r->COD_ITEM = b.ProximoCampo();
+    b.ProximoCampo(r->CNPJ_CPF);
+    b.ProximoCampo(r->NUM_DOC);
+    b.ProximoCampo(r->COD_ITEM);
     r->VL_REC_DET = b.ProximoCampoMoeda();
     r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
     r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
-    r->INFO_COMPL = b.ProximoCampo();
-    r->COD_CTA = b.ProximoCampo();
+    b.ProximoCampo(r->INFO_COMPL);
+    b.ProximoCampo(r->COD_CTA);
 }
 
 void RegF550(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -1509,16 +1509,16 @@ void RegF550(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->VL_BC_COFINS = b.ProximoCampoMoeda();
     r->ALIQ_COFINS = b.ProximoCampoMoeda();
     r->VL_COFINS = b.ProximoCampoMoeda();
-    r->COD_MOD = b.ProximoCampo();
+    b.ProximoCampo(r->COD_MOD);
     r->CFOP = b.ProximoCampoInteiro();
-    r->COD_CTA = b.ProximoCampo();
-    r->INFO_COMPL = b.ProximoCampo();
+    b.ProximoCampo(r->COD_CTA);
+    b.ProximoCampo(r->INFO_COMPL);
 }
 
 void RegF559(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroF559* r = c.Bloco_F.RegistroF559New();
-    r->NUM_PROC = b.ProximoCampo();
+    b.ProximoCampo(r->NUM_PROC);
     r->IND_PROC = b.ProximoCampoCodigo(DecodificarFscOrigemProcesso);
 }
 
@@ -1536,16 +1536,16 @@ void RegF560(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->QUANT_BC_COFINS = b.ProximoCampoMoeda();
     r->ALIQ_COFINS_QUANT = b.ProximoCampoMoeda();
     r->VL_COFINS = b.ProximoCampoMoeda();
-    r->COD_MOD = b.ProximoCampo();
+    b.ProximoCampo(r->COD_MOD);
     r->CFOP = b.ProximoCampoInteiro();
-    r->COD_CTA = b.ProximoCampo();
-    r->INFO_COMPL = b.ProximoCampo();
+    b.ProximoCampo(r->COD_CTA);
+    b.ProximoCampo(r->INFO_COMPL);
 }
 
 void RegF569(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroF569* r = c.Bloco_F.RegistroF569New();
-    r->NUM_PROC = b.ProximoCampo();
+    b.ProximoCampo(r->NUM_PROC);
     r->IND_PROC = b.ProximoCampoCodigo(DecodificarFscOrigemProcesso);
 }
 
@@ -1556,12 +1556,12 @@ void RegF600(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->DT_RET = b.ProximoCampoData();
     r->VL_BC_RET = b.ProximoCampoMoeda();
     r->VL_RET = b.ProximoCampoMoeda();
-    r->COD_REC = b.ProximoCampo();
+    b.ProximoCampo(r->COD_REC);
     r->IND_NAT_REC = b.ProximoCampoNumeroOuZero();
-    r->CNPJ = b.ProximoCampo();
+    b.ProximoCampo(r->CNPJ);
     r->VL_RET_PIS = b.ProximoCampoMoeda();
     r->VL_RET_COFINS = b.ProximoCampoMoeda();
-    r->IND_DEC = b.ProximoCampo();
+    b.ProximoCampo(r->IND_DEC);
 }
 
 void RegF700(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -1572,17 +1572,17 @@ void RegF700(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->VL_DED_PIS = b.ProximoCampoMoeda();
     r->VL_DED_COFINS = b.ProximoCampoMoeda();
     r->VL_BC_OPER = b.ProximoCampoMoeda();
-    r->CNPJ = b.ProximoCampo();
-    r->INF_COMP = b.ProximoCampo();
+    b.ProximoCampo(r->CNPJ);
+    b.ProximoCampo(r->INF_COMP);
 }
 
 void RegF800(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroF800* r = c.Bloco_F.RegistroF800New();
-    r->IND_NAT_EVEN = b.ProximoCampo();
+    b.ProximoCampo(r->IND_NAT_EVEN);
     r->DT_EVEN = b.ProximoCampoData();
-    r->CNPJ_SUCED = b.ProximoCampo();
-    r->PA_CONT_CRED = b.ProximoCampo();
+    b.ProximoCampo(r->CNPJ_SUCED);
+    b.ProximoCampo(r->PA_CONT_CRED);
     r->COD_CRED = b.ProximoCampoCodigo(DecodificarFscCodCred);
     r->VL_CRED_PIS = b.ProximoCampoMoeda();
     r->VL_CRED_COFINS = b.ProximoCampoMoeda();
@@ -1598,9 +1598,9 @@ void RegI001(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void RegI010(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroI010* r = c.Bloco_I.RegistroI010New();
-    r->CNPJ = b.ProximoCampo();
+    b.ProximoCampo(r->CNPJ);
     r->IND_ATIV = b.ProximoCampoInteiro();
-    r->INFO_COMPL = b.ProximoCampo();
+    b.ProximoCampo(r->INFO_COMPL);
 }
 
 void RegI100(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -1616,46 +1616,46 @@ void RegI100(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->VL_BC_COFINS = b.ProximoCampoMoedaNumero();
     r->ALIQ_COFINS = b.ProximoCampoMoedaNumero();
     r->VL_COFINS = b.ProximoCampoMoedaNumero();
-    r->INFO_COMPL = b.ProximoCampo();
+    b.ProximoCampo(r->INFO_COMPL);
 }
 
 void RegI199(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroI199* r = c.Bloco_I.RegistroI199New();
-    r->NUM_PROC = b.ProximoCampo();
+    b.ProximoCampo(r->NUM_PROC);
     r->IND_PROC = b.ProximoCampoCodigo(DecodificarFscOrigemProcesso);
 }
 
 void RegI200(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroI200* r = c.Bloco_I.RegistroI200New();
-    r->NUM_CAMPO = b.ProximoCampo();
-    r->COD_DET = b.ProximoCampo();
+    b.ProximoCampo(r->NUM_CAMPO);
+    b.ProximoCampo(r->COD_DET);
     r->DET_VALOR = b.ProximoCampoMoedaNumero();
-    r->COD_CTA = b.ProximoCampo();
-    r->INFO_COMPL = b.ProximoCampo();
+    b.ProximoCampo(r->COD_CTA);
+    b.ProximoCampo(r->INFO_COMPL);
 }
 
 void RegI299(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroI299* r = c.Bloco_I.RegistroI299New();
-    r->NUM_PROC = b.ProximoCampo();
+    b.ProximoCampo(r->NUM_PROC);
     r->IND_PROC = b.ProximoCampoCodigo(DecodificarFscOrigemProcesso);
 }
 
 void RegI300(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroI300* r = c.Bloco_I.RegistroI300New();
-    r->COD_COMP = b.ProximoCampo();
+    b.ProximoCampo(r->COD_COMP);
     r->DET_VALOR = b.ProximoCampoMoedaNumero();
-    r->COD_CTA = b.ProximoCampo();
-    r->INFO_COMPL = b.ProximoCampo();
+    b.ProximoCampo(r->COD_CTA);
+    b.ProximoCampo(r->INFO_COMPL);
 }
 
 void RegI399(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroI399* r = c.Bloco_I.RegistroI399New();
-    r->NUM_PROC = b.ProximoCampo();
+    b.ProximoCampo(r->NUM_PROC);
     r->IND_PROC = b.ProximoCampoCodigo(DecodificarFscOrigemProcesso);
 }
 
@@ -1668,7 +1668,7 @@ void RegM001(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void RegM100(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroM100* r = c.Bloco_M.RegistroM100New();
-    r->COD_CRED = b.ProximoCampo();
+    b.ProximoCampo(r->COD_CRED);
     r->IND_CRED_ORI = b.ProximoCampoCodigo(DecodificarFscIndCredOri);
     r->VL_BC_PIS = b.ProximoCampoValorOpcional();
     r->ALIQ_PIS = b.ProximoCampoOpcional();
@@ -1695,7 +1695,7 @@ void RegM105(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->VL_BC_PIS = b.ProximoCampoValorOpcional();
     r->QUANT_BC_PIS_TOT = b.ProximoCampoOpcional();
     r->QUANT_BC_PIS = b.ProximoCampoOpcional();
-    r->DESC_CRED = b.ProximoCampo();
+    b.ProximoCampo(r->DESC_CRED);
 }
 
 void RegM110(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -1704,8 +1704,8 @@ void RegM110(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->IND_AJ = b.ProximoCampoCodigo(DecodificarFscIndAJ);
     r->VL_AJ = b.ProximoCampoMoeda();
     r->COD_AJ = b.ProximoCampoCodigo(DecodificarFscCodAj);
-    r->NUM_DOC = b.ProximoCampo();
-    r->DESCR_AJ = b.ProximoCampo();
+    b.ProximoCampo(r->NUM_DOC);
+    b.ProximoCampo(r->DESCR_AJ);
     r->DT_REF = b.ProximoCampoData();
 }
 
@@ -1717,9 +1717,9 @@ void RegM115(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->DET_BC_CRED = b.ProximoCampoMoeda();
     r->DET_ALIQ = b.ProximoCampoMoeda();
     r->DT_OPER_AJ = b.ProximoCampoData();
-    r->DESC_AJ = b.ProximoCampo();
-    r->COD_CTA = b.ProximoCampo();
-    r->INFO_COMPL = b.ProximoCampo();
+    b.ProximoCampo(r->DESC_AJ);
+    b.ProximoCampo(r->COD_CTA);
+    b.ProximoCampo(r->INFO_COMPL);
 }
 
 void RegM200(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -1742,8 +1742,8 @@ void RegM200(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void RegM205(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroM205* r = c.Bloco_M.RegistroM205New();
-    r->NUM_CAMPO = b.ProximoCampo();
-    r->COD_REC = b.ProximoCampo();
+    b.ProximoCampo(r->NUM_CAMPO);
+    b.ProximoCampo(r->COD_REC);
     r->VL_DEBITO = b.ProximoCampoMoeda();
 }
 
@@ -1785,12 +1785,12 @@ void RegM215(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->IND_AJ_BC = b.ProximoCampoCodigo(DecodificarFscIndAJ);
     r->VL_AJ_BC = b.ProximoCampoMoeda();
     r->COD_AJ_BC = b.ProximoCampoCodigo(DecodificarFscTabCodAjBaseCalcContrib);
-    r->NUM_DOC = b.ProximoCampo();
-    r->DESCR_AJ_BC = b.ProximoCampo();
+    b.ProximoCampo(r->NUM_DOC);
+    b.ProximoCampo(r->DESCR_AJ_BC);
     r->DT_REF = b.ProximoCampoData();
-    r->COD_CTA = b.ProximoCampo();
-    r->CNPJ = b.ProximoCampo();
-    r->INFO_COMPL = b.ProximoCampo();
+    b.ProximoCampo(r->COD_CTA);
+    b.ProximoCampo(r->CNPJ);
+    b.ProximoCampo(r->INFO_COMPL);
 }
 
 void RegM220(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -1799,8 +1799,8 @@ void RegM220(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->IND_AJ = b.ProximoCampoCodigo(DecodificarFscIndAJ);
     r->VL_AJ = b.ProximoCampoMoeda();
     r->COD_AJ = b.ProximoCampoCodigo(DecodificarFscCodAj);
-    r->NUM_DOC = b.ProximoCampo();
-    r->DESCR_AJ = b.ProximoCampo();
+    b.ProximoCampo(r->NUM_DOC);
+    b.ProximoCampo(r->DESCR_AJ);
     r->DT_REF = b.ProximoCampoData();
 }
 
@@ -1812,20 +1812,20 @@ void RegM225(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->DET_BC_CRED = b.ProximoCampoMoeda();
     r->DET_ALIQ = b.ProximoCampoMoeda();
     r->DT_OPER_AJ = b.ProximoCampoData();
-    r->DESC_AJ = b.ProximoCampo();
-    r->COD_CTA = b.ProximoCampo();
-    r->INFO_COMPL = b.ProximoCampo();
+    b.ProximoCampo(r->DESC_AJ);
+    b.ProximoCampo(r->COD_CTA);
+    b.ProximoCampo(r->INFO_COMPL);
 }
 
 void RegM230(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroM230* r = c.Bloco_M.RegistroM230New();
-    r->CNPJ = b.ProximoCampo();
+    b.ProximoCampo(r->CNPJ);
     r->VL_VEND = b.ProximoCampoMoeda();
     r->VL_NAO_RECEB = b.ProximoCampoMoeda();
     r->VL_CONT_DIF = b.ProximoCampoMoeda();
     r->VL_CRED_DIF = b.ProximoCampoMoeda();
-    r->COD_CRED = b.ProximoCampo();
+    b.ProximoCampo(r->COD_CRED);
 }
 
 void RegM300(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -1836,7 +1836,7 @@ void RegM300(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->NAT_CRED_DESC = b.ProximoCampoCodigo(DecodificarFscNatCredDesc);
     r->VL_CRED_DESC_DIFER = b.ProximoCampoMoeda();
     r->VL_CONT_DIFER_ANT = b.ProximoCampoMoeda();
-    r->PER_APUR = b.ProximoCampo();
+    b.ProximoCampo(r->PER_APUR);
     r->DT_RECEB = b.ProximoCampoData();
 }
 
@@ -1855,23 +1855,23 @@ void RegM400(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     TRegistroM400* r = c.Bloco_M.RegistroM400New();
     r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
     r->VL_TOT_REC = b.ProximoCampoMoeda();
-    r->COD_CTA = b.ProximoCampo();
-    r->DESC_COMPL = b.ProximoCampo();
+    b.ProximoCampo(r->COD_CTA);
+    b.ProximoCampo(r->DESC_COMPL);
 }
 
 void RegM410(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroM410* r = c.Bloco_M.RegistroM410New();
-    r->NAT_REC = b.ProximoCampo();
+    b.ProximoCampo(r->NAT_REC);
     r->VL_REC = b.ProximoCampoMoeda();
-    r->COD_CTA = b.ProximoCampo();
-    r->DESC_COMPL = b.ProximoCampo();
+    b.ProximoCampo(r->COD_CTA);
+    b.ProximoCampo(r->DESC_COMPL);
 }
 
 void RegM500(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroM500* r = c.Bloco_M.RegistroM500New();
-    r->COD_CRED = b.ProximoCampo();
+    b.ProximoCampo(r->COD_CRED);
     r->IND_CRED_ORI = b.ProximoCampoCodigo(DecodificarFscIndCredOri);
     r->VL_BC_COFINS = b.ProximoCampoValorOpcional();
     r->ALIQ_COFINS = b.ProximoCampoOpcional();
@@ -1898,7 +1898,7 @@ void RegM505(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->VL_BC_COFINS = b.ProximoCampoValorOpcional();
     r->QUANT_BC_COFINS_TOT = b.ProximoCampoOpcional();
     r->QUANT_BC_COFINS = b.ProximoCampoOpcional();
-    r->DESC_CRED = b.ProximoCampo();
+    b.ProximoCampo(r->DESC_CRED);
 }
 
 void RegM510(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -1907,8 +1907,8 @@ void RegM510(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->IND_AJ = b.ProximoCampoCodigo(DecodificarFscIndAJ);
     r->VL_AJ = b.ProximoCampoMoeda();
     r->COD_AJ = b.ProximoCampoCodigo(DecodificarFscCodAj);
-    r->NUM_DOC = b.ProximoCampo();
-    r->DESCR_AJ = b.ProximoCampo();
+    b.ProximoCampo(r->NUM_DOC);
+    b.ProximoCampo(r->DESCR_AJ);
     r->DT_REF = b.ProximoCampoData();
 }
 
@@ -1920,9 +1920,9 @@ void RegM515(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->DET_BC_CRED = b.ProximoCampoMoeda();
     r->DET_ALIQ = b.ProximoCampoMoeda();
     r->DT_OPER_AJ = b.ProximoCampoData();
-    r->DESC_AJ = b.ProximoCampo();
-    r->COD_CTA = b.ProximoCampo();
-    r->INFO_COMPL = b.ProximoCampo();
+    b.ProximoCampo(r->DESC_AJ);
+    b.ProximoCampo(r->COD_CTA);
+    b.ProximoCampo(r->INFO_COMPL);
 }
 
 void RegM600(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -1945,8 +1945,8 @@ void RegM600(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void RegM605(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroM605* r = c.Bloco_M.RegistroM605New();
-    r->NUM_CAMPO = b.ProximoCampo();
-    r->COD_REC = b.ProximoCampo();
+    b.ProximoCampo(r->NUM_CAMPO);
+    b.ProximoCampo(r->COD_REC);
     r->VL_DEBITO = b.ProximoCampoMoeda();
 }
 
@@ -1988,12 +1988,12 @@ void RegM615(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->IND_AJ_BC = b.ProximoCampoCodigo(DecodificarFscIndAJ);
     r->VL_AJ_BC = b.ProximoCampoMoeda();
     r->COD_AJ_BC = b.ProximoCampoCodigo(DecodificarFscTabCodAjBaseCalcContrib);
-    r->NUM_DOC = b.ProximoCampo();
-    r->DESCR_AJ_BC = b.ProximoCampo();
+    b.ProximoCampo(r->NUM_DOC);
+    b.ProximoCampo(r->DESCR_AJ_BC);
     r->DT_REF = b.ProximoCampoData();
-    r->COD_CTA = b.ProximoCampo();
-    r->CNPJ = b.ProximoCampo();
-    r->INFO_COMPL = b.ProximoCampo();
+    b.ProximoCampo(r->COD_CTA);
+    b.ProximoCampo(r->CNPJ);
+    b.ProximoCampo(r->INFO_COMPL);
 }
 
 void RegM620(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -2002,8 +2002,8 @@ void RegM620(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->IND_AJ = b.ProximoCampoCodigo(DecodificarFscIndAJ);
     r->VL_AJ = b.ProximoCampoMoeda();
     r->COD_AJ = b.ProximoCampoCodigo(DecodificarFscCodAj);
-    r->NUM_DOC = b.ProximoCampo();
-    r->DESCR_AJ = b.ProximoCampo();
+    b.ProximoCampo(r->NUM_DOC);
+    b.ProximoCampo(r->DESCR_AJ);
     r->DT_REF = b.ProximoCampoData();
 }
 
@@ -2015,20 +2015,20 @@ void RegM625(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->DET_BC_CRED = b.ProximoCampoMoeda();
     r->DET_ALIQ = b.ProximoCampoMoeda();
     r->DT_OPER_AJ = b.ProximoCampoData();
-    r->DESC_AJ = b.ProximoCampo();
-    r->COD_CTA = b.ProximoCampo();
-    r->INFO_COMPL = b.ProximoCampo();
+    b.ProximoCampo(r->DESC_AJ);
+    b.ProximoCampo(r->COD_CTA);
+    b.ProximoCampo(r->INFO_COMPL);
 }
 
 void RegM630(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroM630* r = c.Bloco_M.RegistroM630New();
-    r->CNPJ = b.ProximoCampo();
+    b.ProximoCampo(r->CNPJ);
     r->VL_VEND = b.ProximoCampoMoeda();
     r->VL_NAO_RECEB = b.ProximoCampoMoeda();
     r->VL_CONT_DIF = b.ProximoCampoMoeda();
     r->VL_CRED_DIF = b.ProximoCampoMoeda();
-    r->COD_CRED = b.ProximoCampo();
+    b.ProximoCampo(r->COD_CRED);
 }
 
 void RegM700(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -2039,7 +2039,7 @@ void RegM700(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->NAT_CRED_DESC = b.ProximoCampoCodigo(DecodificarFscNatCredDesc);
     r->VL_CRED_DESC_DIFER = b.ProximoCampoMoeda();
     r->VL_CONT_DIFER_ANT = b.ProximoCampoMoeda();
-    r->PER_APUR = b.ProximoCampo();
+    b.ProximoCampo(r->PER_APUR);
     r->DT_RECEB = b.ProximoCampoData();
 }
 
@@ -2048,17 +2048,17 @@ void RegM800(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     TRegistroM800* r = c.Bloco_M.RegistroM800New();
     r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
     r->VL_TOT_REC = b.ProximoCampoMoeda();
-    r->COD_CTA = b.ProximoCampo();
-    r->DESC_COMPL = b.ProximoCampo();
+    b.ProximoCampo(r->COD_CTA);
+    b.ProximoCampo(r->DESC_COMPL);
 }
 
 void RegM810(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroM810* r = c.Bloco_M.RegistroM810New();
-    r->NAT_REC = b.ProximoCampo();
+    b.ProximoCampo(r->NAT_REC);
     r->VL_REC = b.ProximoCampoMoeda();
-    r->COD_CTA = b.ProximoCampo();
-    r->DESC_COMPL = b.ProximoCampo();
+    b.ProximoCampo(r->COD_CTA);
+    b.ProximoCampo(r->DESC_COMPL);
 }
 
 void RegP001(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -2070,7 +2070,7 @@ void RegP001(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void RegP010(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroP010* r = c.Bloco_P.RegistroP010New();
-    r->CNPJ = b.ProximoCampo();
+    b.ProximoCampo(r->CNPJ);
 }
 
 void RegP100(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -2079,51 +2079,51 @@ void RegP100(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->DT_INI = b.ProximoCampoData();
     r->DT_FIM = b.ProximoCampoData();
     r->VL_REC_TOT_EST = b.ProximoCampoMoeda();
-    r->COD_ATIV_ECON = b.ProximoCampo();
+    b.ProximoCampo(r->COD_ATIV_ECON);
     r->VL_REC_ATIV_ESTAB = b.ProximoCampoMoeda();
     r->VL_EXC = b.ProximoCampoMoeda();
     r->VL_BC_CONT = b.ProximoCampoMoeda();
     r->ALIQ_CONT = b.ProximoCampoMoeda();
     r->VL_CONT_APU = b.ProximoCampoMoeda();
-    r->COD_CTA = b.ProximoCampo();
-    r->INFO_COMPL = b.ProximoCampo();
+    b.ProximoCampo(r->COD_CTA);
+    b.ProximoCampo(r->INFO_COMPL);
 }
 
 void RegP110(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroP110* r = c.Bloco_P.RegistroP110New();
-    r->NUM_CAMPO = b.ProximoCampo();
-    r->COD_DET = b.ProximoCampo();
+    b.ProximoCampo(r->NUM_CAMPO);
+    b.ProximoCampo(r->COD_DET);
     r->DET_VALOR = b.ProximoCampoMoeda();
-    r->INF_COMPL = b.ProximoCampo();
+    b.ProximoCampo(r->INF_COMPL);
 }
 
 void RegP199(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroP199* r = c.Bloco_P.RegistroP199New();
-    r->NUM_PROC = b.ProximoCampo();
-    r->IND_PROC = b.ProximoCampo();
+    b.ProximoCampo(r->NUM_PROC);
+    b.ProximoCampo(r->IND_PROC);
 }
 
 void RegP200(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroP200* r = c.Bloco_P.RegistroP200New();
-    r->PER_REF = b.ProximoCampo();
+    b.ProximoCampo(r->PER_REF);
     r->VL_TOT_CONT_APU = b.ProximoCampoMoeda();
     r->VL_TOT_AJ_REDUC = b.ProximoCampoMoeda();
     r->VL_TOT_AJ_ACRES = b.ProximoCampoMoeda();
     r->VL_TOT_CONT_DEV = b.ProximoCampoMoeda();
-    r->COD_REC = b.ProximoCampo();
+    b.ProximoCampo(r->COD_REC);
 }
 
 void RegP210(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroP210* r = c.Bloco_P.RegistroP210New();
-    r->IND_AJ = b.ProximoCampo();
+    b.ProximoCampo(r->IND_AJ);
     r->VL_AJ = b.ProximoCampoMoeda();
-    r->COD_AJ = b.ProximoCampo();
-    r->NUM_DOC = b.ProximoCampo();
-    r->DESCR_AJ = b.ProximoCampo();
+    b.ProximoCampo(r->COD_AJ);
+    b.ProximoCampo(r->NUM_DOC);
+    b.ProximoCampo(r->DESCR_AJ);
     r->DT_REF = b.ProximoCampoData();
 }
 
@@ -2136,21 +2136,21 @@ void Reg1001(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void Reg1010(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistro1010* r = c.Bloco_1.Registro1010New();
-    r->NUM_PROC = b.ProximoCampo();
-    r->ID_SEC_JUD = b.ProximoCampo();
-    r->ID_VARA = b.ProximoCampo();
+    b.ProximoCampo(r->NUM_PROC);
+    b.ProximoCampo(r->ID_SEC_JUD);
+    b.ProximoCampo(r->ID_VARA);
     r->IND_NAT_ACAO = b.ProximoCampoInteiro();
-    r->DESC_DEC_JUD = b.ProximoCampo();
+    b.ProximoCampo(r->DESC_DEC_JUD);
     r->DT_SENT_JUD = b.ProximoCampoData();
 }
 
 void Reg1011(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistro1011* r = c.Bloco_1.Registro1011New();
-    r->REG_REF = b.ProximoCampo();
-    r->CHAVE_DOC = b.ProximoCampo();
-    r->COD_PART = b.ProximoCampo();
-    r->COD_ITEM = b.ProximoCampo();
+    b.ProximoCampo(r->REG_REF);
+    b.ProximoCampo(r->CHAVE_DOC);
+    b.ProximoCampo(r->COD_PART);
+    b.ProximoCampo(r->COD_ITEM);
     r->DT_OPER = b.ProximoCampoData();
     r->VL_OPER = b.ProximoCampoMoeda();
     r->CST_PIS = b.ProximoCampoInteiro();
@@ -2169,15 +2169,15 @@ void Reg1011(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->VL_BC_COFINS_SUSP = b.ProximoCampoValorOpcional();
     r->ALIQ_COFINS_SUSP = b.ProximoCampoOpcional();
     r->VL_COFINS_SUSP = b.ProximoCampoValorOpcional();
-    r->COD_CTA = b.ProximoCampo();
-    r->COD_CCUS = b.ProximoCampo();
-    r->DESC_DOC_OPER = b.ProximoCampo();
+    b.ProximoCampo(r->COD_CTA);
+    b.ProximoCampo(r->COD_CCUS);
+    b.ProximoCampo(r->DESC_DOC_OPER);
 }
 
 void Reg1020(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistro1020* r = c.Bloco_1.Registro1020New();
-    r->NUM_PROC = b.ProximoCampo();
+    b.ProximoCampo(r->NUM_PROC);
     r->IND_NAT_ACAO = b.ProximoCampoInteiro();
     r->DT_DEC_ADM = b.ProximoCampoData();
 }
@@ -2187,7 +2187,7 @@ void Reg1050(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     TRegistro1050* r = c.Bloco_1.Registro1050New();
     r->DT_REF = b.ProximoCampoData();
     r->IND_AJ_BC = b.ProximoCampoCodigo(DecodificarFscTabCodAjBaseCalcContrib);
-    r->CNPJ = b.ProximoCampo();
+    b.ProximoCampo(r->CNPJ);
     r->VL_AJ_TOT = b.ProximoCampoMoeda();
     r->VL_AJ_CST01 = b.ProximoCampoMoeda();
     r->VL_AJ_CST02 = b.ProximoCampoMoeda();
@@ -2201,8 +2201,8 @@ void Reg1050(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->VL_AJ_CST49 = b.ProximoCampoMoeda();
     r->VL_AJ_CST99 = b.ProximoCampoMoeda();
     r->IND_APROP = b.ProximoCampoCodigo(DecodificarFscIndicadorApropAjuste);
-    r->NUM_REC = b.ProximoCampo();
-    r->INFO_COMPL = b.ProximoCampo();
+    b.ProximoCampo(r->NUM_REC);
+    b.ProximoCampo(r->INFO_COMPL);
 }
 
 void Reg1100(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -2210,7 +2210,7 @@ void Reg1100(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     TRegistro1100* r = c.Bloco_1.Registro1100New();
     r->PER_APU_CRED = b.ProximoCampoInteiro();
     r->ORIG_CRED = b.ProximoCampoInteiro();
-    r->CNPJ_SUC = b.ProximoCampo();
+    b.ProximoCampo(r->CNPJ_SUC);
     r->COD_CRED = b.ProximoCampoInteiro();
     r->VL_CRED_APU = b.ProximoCampoMoeda();
     r->VL_CRED_EXT_APU = b.ProximoCampoMoeda();
@@ -2230,27 +2230,27 @@ void Reg1100(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void Reg1101(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistro1101* r = c.Bloco_1.Registro1101New();
-    r->COD_PART = b.ProximoCampo();
-    r->COD_ITEM = b.ProximoCampo();
-    r->COD_MOD = b.ProximoCampo();
-    r->SER = b.ProximoCampo();
-    r->SUB_SER = b.ProximoCampo();
+    b.ProximoCampo(r->COD_PART);
+    b.ProximoCampo(r->COD_ITEM);
+    b.ProximoCampo(r->COD_MOD);
+    b.ProximoCampo(r->SER);
+    b.ProximoCampo(r->SUB_SER);
     r->NUM_DOC = b.ProximoCampoInteiro();
     r->DT_OPER = b.ProximoCampoData();
-    r->CHV_NFE = b.ProximoCampo();
+    b.ProximoCampo(r->CHV_NFE);
     r->VL_OPER = b.ProximoCampoMoeda();
     r->CFOP = b.ProximoCampoInteiro();
-    r->NAT_BC_CRED = b.ProximoCampo();
+    b.ProximoCampo(r->NAT_BC_CRED);
     r->IND_ORIG_CRED = b.ProximoCampoInteiro();
     r->CST_PIS = b.ProximoCampoInteiro();
     r->VL_BC_PIS = b.ProximoCampoMoeda();
     r->ALIQ_PIS = b.ProximoCampoMoeda();
     r->VL_PIS = b.ProximoCampoMoeda();
-    r->COD_CTA = b.ProximoCampo();
-    r->COD_CCUS = b.ProximoCampo();
-    r->DESC_COMPL = b.ProximoCampo();
+    b.ProximoCampo(r->COD_CTA);
+    b.ProximoCampo(r->COD_CCUS);
+    b.ProximoCampo(r->DESC_COMPL);
     r->PER_ESCRIT = b.ProximoCampoInteiro();
-    r->CNPJ = b.ProximoCampo();
+    b.ProximoCampo(r->CNPJ);
 }
 
 void Reg1102(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -2265,7 +2265,7 @@ void Reg1200(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistro1200* r = c.Bloco_1.Registro1200New();
     r->PER_APUR_ANT = b.ProximoCampoInteiro();
-    r->NAT_CONT_REC = b.ProximoCampo();
+    b.ProximoCampo(r->NAT_CONT_REC);
     r->VL_CONT_APUR = b.ProximoCampoMoeda();
     r->VL_CRED_PIS_DESC = b.ProximoCampoMoeda();
     r->VL_CONT_DEV = b.ProximoCampoMoeda();
@@ -2279,16 +2279,16 @@ void Reg1200(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void Reg1210(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistro1210* r = c.Bloco_1.Registro1210New();
-    r->CNPJ = b.ProximoCampo();
+    b.ProximoCampo(r->CNPJ);
     r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
-    r->COD_PART = b.ProximoCampo();
+    b.ProximoCampo(r->COD_PART);
     r->DT_OPER = b.ProximoCampoData();
     r->VL_OPER = b.ProximoCampoMoeda();
     r->VL_BC_PIS = b.ProximoCampoMoeda();
     r->ALIQ_PIS = b.ProximoCampoMoeda();
     r->VL_PIS = b.ProximoCampoMoeda();
-    r->COD_CTA = b.ProximoCampo();
-    r->DESC_COMPL = b.ProximoCampo();
+    b.ProximoCampo(r->COD_CTA);
+    b.ProximoCampo(r->DESC_COMPL);
 }
 
 void Reg1220(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -2317,7 +2317,7 @@ void Reg1500(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     TRegistro1500* r = c.Bloco_1.Registro1500New();
     r->PER_APU_CRED = b.ProximoCampoInteiro();
     r->ORIG_CRED = b.ProximoCampoInteiro();
-    r->CNPJ_SUC = b.ProximoCampo();
+    b.ProximoCampo(r->CNPJ_SUC);
     r->COD_CRED = b.ProximoCampoInteiro();
     r->VL_CRED_APU = b.ProximoCampoMoeda();
     r->VL_CRED_EXT_APU = b.ProximoCampoMoeda();
@@ -2337,27 +2337,27 @@ void Reg1500(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void Reg1501(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistro1501* r = c.Bloco_1.Registro1501New();
-    r->COD_PART = b.ProximoCampo();
-    r->COD_ITEM = b.ProximoCampo();
-    r->COD_MOD = b.ProximoCampo();
-    r->SER = b.ProximoCampo();
-    r->SUB_SER = b.ProximoCampo();
+    b.ProximoCampo(r->COD_PART);
+    b.ProximoCampo(r->COD_ITEM);
+    b.ProximoCampo(r->COD_MOD);
+    b.ProximoCampo(r->SER);
+    b.ProximoCampo(r->SUB_SER);
     r->NUM_DOC = b.ProximoCampoInteiro();
     r->DT_OPER = b.ProximoCampoData();
-    r->CHV_NFE = b.ProximoCampo();
+    b.ProximoCampo(r->CHV_NFE);
     r->VL_OPER = b.ProximoCampoMoeda();
     r->CFOP = b.ProximoCampoInteiro();
-    r->NAT_BC_CRED = b.ProximoCampo();
+    b.ProximoCampo(r->NAT_BC_CRED);
     r->IND_ORIG_CRED = b.ProximoCampoInteiro();
     r->CST_COFINS = b.ProximoCampoInteiro();
     r->VL_BC_COFINS = b.ProximoCampoMoeda();
     r->ALIQ_COFINS = b.ProximoCampoMoeda();
     r->VL_COFINS = b.ProximoCampoMoeda();
-    r->COD_CTA = b.ProximoCampo();
-    r->COD_CCUS = b.ProximoCampo();
-    r->DESC_COMPL = b.ProximoCampo();
+    b.ProximoCampo(r->COD_CTA);
+    b.ProximoCampo(r->COD_CCUS);
+    b.ProximoCampo(r->DESC_COMPL);
     r->PER_ESCRIT = b.ProximoCampoInteiro();
-    r->CNPJ = b.ProximoCampo();
+    b.ProximoCampo(r->CNPJ);
 }
 
 void Reg1502(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -2372,7 +2372,7 @@ void Reg1600(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistro1600* r = c.Bloco_1.Registro1600New();
     r->PER_APUR_ANT = b.ProximoCampoInteiro();
-    r->NAT_CONT_REC = b.ProximoCampo();
+    b.ProximoCampo(r->NAT_CONT_REC);
     r->VL_CONT_APUR = b.ProximoCampoMoeda();
     r->VL_CRED_COFINS_DESC = b.ProximoCampoMoeda();
     r->VL_CONT_DEV = b.ProximoCampoMoeda();
@@ -2386,16 +2386,16 @@ void Reg1600(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void Reg1610(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistro1610* r = c.Bloco_1.Registro1610New();
-    r->CNPJ = b.ProximoCampo();
+    b.ProximoCampo(r->CNPJ);
     r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
-    r->COD_PART = b.ProximoCampo();
+    b.ProximoCampo(r->COD_PART);
     r->DT_OPER = b.ProximoCampoData();
     r->VL_OPER = b.ProximoCampoMoeda();
     r->VL_BC_COFINS = b.ProximoCampoMoeda();
     r->ALIQ_COFINS = b.ProximoCampoMoeda();
     r->VL_COFINS = b.ProximoCampoMoeda();
-    r->COD_CTA = b.ProximoCampo();
-    r->DESC_COMPL = b.ProximoCampo();
+    b.ProximoCampo(r->COD_CTA);
+    b.ProximoCampo(r->DESC_COMPL);
 }
 
 void Reg1620(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -2422,38 +2422,38 @@ void Reg1700(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void Reg1800(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistro1800* r = c.Bloco_1.Registro1800New();
-    r->INC_IMOB = b.ProximoCampo();
+    b.ProximoCampo(r->INC_IMOB);
     r->REC_RECEB_RET = b.ProximoCampoMoeda();
     r->REC_FIN_RET = b.ProximoCampoMoeda();
     r->BC_RET = b.ProximoCampoMoeda();
     r->ALIQ_RET = b.ProximoCampoMoeda();
     r->VL_REC_UNI = b.ProximoCampoMoeda();
     r->DT_REC_UNI = b.ProximoCampoData();
-    r->COD_REC = b.ProximoCampo();
+    b.ProximoCampo(r->COD_REC);
 }
 
 void Reg1809(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistro1809* r = c.Bloco_1.Registro1809New();
-    r->NUM_PROC = b.ProximoCampo();
+    b.ProximoCampo(r->NUM_PROC);
     r->IND_PROC = b.ProximoCampoCodigo(DecodificarFscOrigemProcesso);
 }
 
 void Reg1900(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistro1900* r = c.Bloco_1.Registro1900New();
-    r->CNPJ = b.ProximoCampo();
-    r->COD_MOD = b.ProximoCampo();
-    r->SER = b.ProximoCampo();
-    r->SUB_SER = b.ProximoCampo();
+    b.ProximoCampo(r->CNPJ);
+    b.ProximoCampo(r->COD_MOD);
+    b.ProximoCampo(r->SER);
+    b.ProximoCampo(r->SUB_SER);
     r->COD_SIT = b.ProximoCampoCodigo(DecodificarFscCodSitF);
     r->VL_TOT_REC = b.ProximoCampoMoeda();
     r->QUANT_DOC = b.ProximoCampoInteiro();
     r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
     r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
     r->CFOP = b.ProximoCampoInteiro();
-    r->INF_COMPL = b.ProximoCampo();
-    r->COD_CTA = b.ProximoCampo();
+    b.ProximoCampo(r->INF_COMPL);
+    b.ProximoCampo(r->COD_CTA);
 }
 
 struct Rotina {

@@ -2,6 +2,7 @@
 #include "FscDFeUtil.h"
 
 #include "encoding.h"
+#include "text.h"
 
 #include <algorithm>
 #include <array>
@@ -19,10 +20,7 @@ const char* const kSemValorNumerico = "Parâmetro \"Value\" não possui um valor
 
 bool ehBranco(unsigned char c) { return c <= ' '; }
 
-bool soAscii(const std::string& s)
-{
-    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
+bool soAscii(std::string_view s) { return qv::asciiRunEnd(s) == s.size(); }
 
 // A decimal number as digits in a fixed buffer (sign, integer digits, fraction digits), rounded
 // and appended to a line without allocating. Two slots are kept in front for a carry; zeros
@@ -135,21 +133,174 @@ private:
     bool negativo_ = false;
 };
 
-void anexarDecimal(std::string& out, Currency valor, int casas)
+constexpr uint64_t kPotencias10[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+
+// q = v / 10^e and r = v % 10^e (e <= 6), with constant divisors.
+template <int E>
+void dividirPor(uint64_t v, uint64_t& q, uint64_t& r)
+{
+    if constexpr (E == 0) {
+        q = v;
+        r = 0;
+    } else {
+        constexpr uint64_t d = kPotencias10[E];
+        q = v / d;
+        r = v % d;
+    }
+}
+
+void dividir(uint64_t v, int e, uint64_t& q, uint64_t& r)
+{
+    switch (e) {
+    case 0: return dividirPor<0>(v, q, r);
+    case 1: return dividirPor<1>(v, q, r);
+    case 2: return dividirPor<2>(v, q, r);
+    case 3: return dividirPor<3>(v, q, r);
+    case 4: return dividirPor<4>(v, q, r);
+    case 5: return dividirPor<5>(v, q, r);
+    default: return dividirPor<6>(v, q, r);
+    }
+}
+
+// Longest text of the short forms below: sign, 19 digits, comma, 6 decimals.
+constexpr std::size_t kDecimalCurtoMax = 32;
+
+// Writes the number v * 10^-CASAS (v already rounded) at p: sign, integer digits without
+// leading zeros, and exactly CASAS decimals after a comma. Returns the end.
+template <int CASAS>
+char* escreverFixoEm(char* p, bool negativo, uint64_t v)
+{
+    if (negativo)
+        *p++ = '-';
+    uint64_t inteiro, fracao;
+    dividirPor<CASAS>(v, inteiro, fracao);
+    if (inteiro < 10) {
+        *p++ = static_cast<char>('0' + inteiro);
+    } else {
+        char digitos[20];
+        int n = 0;
+        do {
+            digitos[n++] = static_cast<char>('0' + inteiro % 10);
+            inteiro /= 10;
+        } while (inteiro != 0);
+        while (n > 0)
+            *p++ = digitos[--n];
+    }
+    if constexpr (CASAS > 0) {
+        *p++ = ',';
+        for (int i = CASAS - 1; i >= 0; --i, fracao /= 10)
+            p[i] = static_cast<char>('0' + fracao % 10);
+        p += CASAS;
+    }
+    return p;
+}
+
+char* escreverFixo(char* p, bool negativo, uint64_t v, int casas)
+{
+    switch (casas) {
+    case 0: return escreverFixoEm<0>(p, negativo, v);
+    case 1: return escreverFixoEm<1>(p, negativo, v);
+    case 2: return escreverFixoEm<2>(p, negativo, v);
+    case 3: return escreverFixoEm<3>(p, negativo, v);
+    case 4: return escreverFixoEm<4>(p, negativo, v);
+    case 5: return escreverFixoEm<5>(p, negativo, v);
+    default: return escreverFixoEm<6>(p, negativo, v);
+    }
+}
+
+// v * 10^-escala rounded to `casas` (< escala) decimals, halves away from zero.
+uint64_t arredondarFixo(uint64_t v, int escala, int casas)
+{
+    uint64_t q, r;
+    dividir(v, escala - casas, q, r);
+    return q + (r >= kPotencias10[escala - casas] / 2 ? 1 : 0);
+}
+
+// Millionths of |valor| when its shortest decimal text has at most six decimals. Below 2^32
+// two decimals of six places are more than one unit in the last place of a double apart, so
+// the one that reads back as `valor` is the shortest text itself.
+bool milionesimos(double valor, uint64_t& v)
+{
+    const double a = std::fabs(valor);
+    if (!(a < 4294967296.0))
+        return false;
+    v = static_cast<uint64_t>(std::nearbyint(a * 1e6));
+    return static_cast<double>(v) / 1e6 == a;
+}
+
+// The short forms: the text written at p (room for kDecimalCurtoMax) and its end, or nullptr
+// when the value needs the digit-by-digit rounding of Decimal.
+// Money (ten-thousandths) with CASAS <= 4 decimals.
+template <int CASAS>
+char* moedaEm(char* p, int64_t raw)
+{
+    const uint64_t mag = raw < 0 ? uint64_t(0) - uint64_t(raw) : uint64_t(raw);
+    uint64_t v = mag;
+    if constexpr (CASAS < 4) {
+        uint64_t r;
+        dividirPor<4 - CASAS>(mag, v, r);
+        v += r >= kPotencias10[4 - CASAS] / 2 ? 1 : 0;
+    }
+    return escreverFixoEm<CASAS>(p, raw < 0 && v != 0, v);
+}
+
+char* decimalCurto(char* p, Currency valor, int casas)
+{
+    switch (std::max(casas, 0)) {
+    case 0: return moedaEm<0>(p, valor.raw());
+    case 1: return moedaEm<1>(p, valor.raw());
+    case 2: return moedaEm<2>(p, valor.raw());
+    case 3: return moedaEm<3>(p, valor.raw());
+    case 4: return moedaEm<4>(p, valor.raw());
+    default: return nullptr;
+    }
+}
+
+char* decimalCurto(char* p, double valor, int casas)
+{
+    casas = std::max(casas, 0);
+    uint64_t v;
+    if (casas > 6 || !milionesimos(valor, v))
+        return nullptr;
+    if (casas < 6)
+        v = arredondarFixo(v, 6, casas);
+    return escreverFixo(p, std::signbit(valor) && v != 0, v, casas);
+}
+
+char* mascaraCurta(char* p, double valor, int casas)
+{
+    casas = std::max(casas, 0);
+    uint64_t v;
+    if (casas > 6 || !milionesimos(valor, v))
+        return nullptr;
+    int escala = 6;
+    if (casas < 4) {
+        // Four decimals first, halves to even.
+        uint64_t q, r;
+        dividirPor<2>(v, q, r);
+        v = q + ((r > 50 || (r == 50 && (q & 1) != 0)) ? 1 : 0);
+        escala = 4;
+    }
+    if (casas < escala)
+        v = arredondarFixo(v, escala, casas);
+    return escreverFixo(p, std::signbit(valor) && v != 0, v, casas);
+}
+
+void decimalGeral(std::string& out, Currency valor, int casas)
 {
     Decimal d = Decimal::deCurrency(valor);
     d.arredondar(casas, false);
     d.anexar(out);
 }
 
-void anexarDecimal(std::string& out, double valor, int casas)
+void decimalGeral(std::string& out, double valor, int casas)
 {
     Decimal d = Decimal::deDouble(valor);
     d.arredondar(casas, false);
     d.anexar(out);
 }
 
-void anexarMascara(std::string& out, double valor, int casas)
+void mascaraGeral(std::string& out, double valor, int casas)
 {
     Decimal d = Decimal::deDouble(valor);
     if (casas < 4)
@@ -158,22 +309,50 @@ void anexarMascara(std::string& out, double valor, int casas)
     d.anexar(out);
 }
 
+// The text of a number: its short form when it has one, else the general one.
+template <class Curto, class Geral>
+std::string textoNumero(Curto curto, Geral geral)
+{
+    char buf[kDecimalCurtoMax];
+    if (char* fim = curto(buf))
+        return std::string(buf, fim);
+    std::string out;
+    geral(out);
+    return out;
+}
+
+bool dataComum(const qv::DateParts& p)
+{
+    return p.day >= 1 && p.day <= 31 && p.month >= 1 && p.month <= 12 && p.year >= 0 && p.year <= 9999;
+}
+
+// ddmmyyyy of a date of the usual range (dataComum), written at p.
+void escreverData(char* d, const qv::DateParts& p)
+{
+    d[0] = char('0' + p.day / 10);
+    d[1] = char('0' + p.day % 10);
+    d[2] = char('0' + p.month / 10);
+    d[3] = char('0' + p.month % 10);
+    d[4] = char('0' + p.year / 1000);
+    d[5] = char('0' + p.year / 100 % 10);
+    d[6] = char('0' + p.year / 10 % 10);
+    d[7] = char('0' + p.year % 10);
+}
+
 // ddmmyyyy; nothing for the empty date.
 void anexarData(std::string& out, TDateTime data)
 {
     if (data == 0)
         return;
     qv::DateParts p = qv::decodeDate(data);
-    if (p.day < 1 || p.day > 31 || p.month < 1 || p.month > 12 || p.year < 0 || p.year > 9999) {
+    if (!dataComum(p)) {
         char buf[48];
         std::snprintf(buf, sizeof buf, "%02d%02d%04d", p.day, p.month, p.year);
         out += buf;
         return;
     }
-    char buf[8] = {char('0' + p.day / 10),          char('0' + p.day % 10),
-                   char('0' + p.month / 10),        char('0' + p.month % 10),
-                   char('0' + p.year / 1000),       char('0' + p.year / 100 % 10),
-                   char('0' + p.year / 10 % 10),    char('0' + p.year % 10)};
+    char buf[8];
+    escreverData(buf, p);
     out.append(buf, sizeof buf);
 }
 
@@ -183,23 +362,20 @@ namespace efd {
 
 std::string FormatarDecimal(Currency valor, int casas)
 {
-    std::string s;
-    anexarDecimal(s, valor, casas);
-    return s;
+    return textoNumero([&](char* p) { return decimalCurto(p, valor, casas); },
+                       [&](std::string& out) { decimalGeral(out, valor, casas); });
 }
 
 std::string FormatarDecimal(double valor, int casas)
 {
-    std::string s;
-    anexarDecimal(s, valor, casas);
-    return s;
+    return textoNumero([&](char* p) { return decimalCurto(p, valor, casas); },
+                       [&](std::string& out) { decimalGeral(out, valor, casas); });
 }
 
 std::string FormatarMascara(double valor, int casas)
 {
-    std::string s;
-    anexarMascara(s, valor, casas);
-    return s;
+    return textoNumero([&](char* p) { return mascaraCurta(p, valor, casas); },
+                       [&](std::string& out) { mascaraGeral(out, valor, casas); });
 }
 
 std::string FormatarData(TDateTime data)
@@ -348,20 +524,41 @@ bool ChecarCodMunicipio(int codigo)
 
 // ------------------------------------------------------------------------------- LinhaEfd
 
-LinhaEfd::LinhaEfd(const TFscTXTClass& dono, const char* registro) : dono_(dono)
+LinhaEfd::LinhaEfd(const TFscTXTClass& dono, const char* registro)
+    : dono_(dono), delimitador_(dono.Delimitador.size() == 1 ? dono.Delimitador[0] : 0),
+      delimitadorSimples_(dono.Delimitador.size() == 1)
 {
-    texto_.reserve(128);
-    texto_ += dono_.Delimitador;
-    texto_ += registro;
+    texto_.swap(dono_.reserva_);
+    texto_.resize(std::max<std::size_t>(texto_.capacity(), 256));
+    delimitar();
+    anexar(registro, std::strlen(registro));
 }
+
+LinhaEfd::~LinhaEfd()
+{
+    if (texto_.capacity() > dono_.reserva_.capacity())
+        texto_.swap(dono_.reserva_);
+}
+
+void LinhaEfd::crescer(std::size_t n) { texto_.resize(std::max(texto_.size() * 2, usado_ + n + 64)); }
+
+void LinhaEfd::anexar(const char* p, std::size_t n)
+{
+    std::memcpy(reservar(n), p, n);
+    usado_ += n;
+}
+
+void LinhaEfd::anexar(const std::string& t) { anexar(t.data(), t.size()); }
+
+void LinhaEfd::delimitarTexto() { anexar(dono_.Delimitador); }
 
 void LinhaEfd::Campo(const std::string& texto)
 {
-    texto_ += dono_.Delimitador;
-    texto_ += texto;
+    delimitar();
+    anexar(texto);
 }
 
-void LinhaEfd::CampoVazio() { texto_ += dono_.Delimitador; }
+void LinhaEfd::CampoVazio() { delimitar(); }
 
 void LinhaEfd::C(const std::string& texto)
 {
@@ -377,8 +574,8 @@ void LinhaEfd::C(const std::string& texto)
             while (fim > ini && ehBranco(static_cast<unsigned char>(texto[fim - 1])))
                 --fim;
         }
-        texto_ += dono_.Delimitador;
-        texto_.append(texto, ini, fim - ini);
+        delimitar();
+        anexar(texto.data() + ini, fim - ini);
         return;
     }
     std::string t = texto;
@@ -390,17 +587,23 @@ void LinhaEfd::C(const std::string& texto)
     Campo(dono_.TrimString ? efd::Trim(t) : t);
 }
 
+void LinhaEfd::zeros(std::size_t n)
+{
+    std::memset(reservar(n), '0', n);
+    usado_ += n;
+}
+
 void LinhaEfd::C(const std::string& texto, int largura)
 {
     std::string aparado;
     const std::string& t = dono_.TrimString ? (aparado = efd::Trim(texto)) : texto;
-    texto_ += dono_.Delimitador;
+    delimitar();
     std::size_t n = efd::contarCaracteres(t);
     if (n >= static_cast<std::size_t>(largura)) {
-        texto_.append(t, 0, efd::offsetCaractere(t, largura));
+        anexar(t.data(), efd::offsetCaractere(t, largura));
     } else {
-        texto_.append(largura - n, '0');
-        texto_ += t;
+        zeros(largura - n);
+        anexar(t);
     }
 }
 
@@ -416,13 +619,13 @@ void LinhaEfd::N(long long valor, int largura)
 {
     char buf[24];
     std::size_t n = static_cast<std::size_t>(std::to_chars(buf, buf + sizeof buf, valor).ptr - buf);
-    texto_ += dono_.Delimitador;
+    delimitar();
     // Digits and sign are one byte each: the width counts bytes.
     if (largura > 0 && n < static_cast<std::size_t>(largura))
-        texto_.append(largura - n, '0');
+        zeros(largura - n);
     else if (largura > 0)
         n = static_cast<std::size_t>(largura);
-    texto_.append(buf, n);
+    anexar(buf, n);
 }
 
 void LinhaEfd::Nq(long long valor, int largura)
@@ -433,23 +636,46 @@ void LinhaEfd::Nq(long long valor, int largura)
         N(valor, largura);
 }
 
+int LinhaEfd::casasMascara()
+{
+    if (casasMascara_ < 0)
+        casasMascara_ = dono_.CasasMascara();
+    return casasMascara_;
+}
+
+template <class Curto, class Geral>
+void LinhaEfd::numero(Curto curto, Geral geral)
+{
+    delimitar();
+    if (char* fim = curto(reservar(kDecimalCurtoMax))) {
+        usado_ = static_cast<std::size_t>(fim - texto_.data());
+        return;
+    }
+    std::string t;
+    geral(t);
+    anexar(t);
+}
+
 void LinhaEfd::V(Currency valor, int casas, Vazio vazio)
 {
     if (vazio == Vazio::VazioSeZero && valor == Currency(0))
         return CampoVazio();
-    texto_ += dono_.Delimitador;
-    anexarDecimal(texto_, valor, casas < 0 ? dono_.CasasMascara() : casas);
+    if (casas < 0)
+        casas = casasMascara();
+    numero([&](char* p) { return decimalCurto(p, valor, casas); },
+           [&](std::string& out) { decimalGeral(out, valor, casas); });
 }
 
 void LinhaEfd::V(double valor, int casas, Vazio vazio)
 {
     if (vazio == Vazio::VazioSeZero && valor == 0)
         return CampoVazio();
-    texto_ += dono_.Delimitador;
-    if (casas < 0)
-        anexarMascara(texto_, valor, dono_.CasasMascara());
-    else
-        anexarDecimal(texto_, valor, casas);
+    if (casas >= 0)
+        return numero([&](char* p) { return decimalCurto(p, valor, casas); },
+                      [&](std::string& out) { decimalGeral(out, valor, casas); });
+    casas = casasMascara();
+    numero([&](char* p) { return mascaraCurta(p, valor, casas); },
+           [&](std::string& out) { mascaraGeral(out, valor, casas); });
 }
 
 void LinhaEfd::V(const NumeroOpcional& valor, int casas, Vazio vazio)
@@ -474,8 +700,18 @@ void LinhaEfd::V(const MoedaOpcional& valor, int casas, Vazio vazio)
 
 void LinhaEfd::D(TDateTime data)
 {
-    texto_ += dono_.Delimitador;
-    anexarData(texto_, data);
+    delimitar();
+    if (data == 0)
+        return;
+    qv::DateParts p = qv::decodeDate(data);
+    if (!dataComum(p)) {
+        std::string t;
+        anexarData(t, data);
+        anexar(t);
+        return;
+    }
+    escreverData(reservar(8), p);
+    usado_ += 8;
 }
 
 // ------------------------------------------------------------------------------- TFscTXTClass
@@ -490,28 +726,26 @@ int TFscTXTClass::CasasMascara() const
     return static_cast<int>(CurMascara.size() - p - 1);
 }
 
-int TFscTXTClass::Add(const LinhaEfd& linha) { return Add(linha.texto(), true); }
+int TFscTXTClass::Add(const LinhaEfd& linha) { return adicionar(linha.texto(), true); }
 
-int TFscTXTClass::Add(LinhaEfd&& linha) { return Add(std::move(linha).tirarTexto(), true); }
+int TFscTXTClass::Add(LinhaEfd&& linha) { return adicionar(linha.texto(), true); }
 
-int TFscTXTClass::Add(std::string linha, bool addDelimiter)
+int TFscTXTClass::Add(std::string linha, bool addDelimiter) { return adicionar(linha, addDelimiter); }
+
+int TFscTXTClass::adicionar(std::string_view linha, bool addDelimiter)
 {
     if (TrimString) {
-        // Trimmed in place: the line keeps its buffer.
         std::size_t fim = linha.size();
         while (fim > 0 && ehBranco(static_cast<unsigned char>(linha[fim - 1])))
             --fim;
-        linha.erase(fim);
         std::size_t ini = 0;
-        while (ini < linha.size() && ehBranco(static_cast<unsigned char>(linha[ini])))
+        while (ini < fim && ehBranco(static_cast<unsigned char>(linha[ini])))
             ++ini;
-        linha.erase(0, ini);
+        linha = linha.substr(ini, fim - ini);
     }
     if (linha.empty())
         return -1;
-    if (addDelimiter)
-        linha += Delimitador;
-    Conteudo.push_back(std::move(linha));
+    Conteudo.push_back(linha, addDelimiter ? std::string_view(Delimitador) : std::string_view());
     int indice = static_cast<int>(Conteudo.size()) - 1;
     if (linhasBuffer_ > 0 && static_cast<int>(Conteudo.size()) >= linhasBuffer_)
         WriteBuffer();
@@ -542,19 +776,14 @@ void TFscTXTClass::WriteBuffer()
 {
     if (nomeArquivo_.empty())
         throw EFscTXTClassErro("\"NomeArquivo\" não especificado");
-    std::string bytes;
-    std::size_t total = 0;
-    for (const auto& l : Conteudo)
-        total += l.size() + 2;
-    bytes.reserve(total);
-    for (const auto& l : Conteudo) {
-        // Plain ASCII is the same in both encodings.
-        if (soAscii(l))
-            bytes += l;
-        else
-            bytes += qv::utf8ToCp1252(l);
-        bytes += "\r\n";
-    }
+    // Plain ASCII is the same in both encodings: the usual buffer is written as it is. Line
+    // breaks never belong to a UTF-8 sequence, so the buffer converts as a whole.
+    const std::string& texto = Conteudo.texto();
+    std::string convertido;
+    const bool ascii = soAscii(texto);
+    if (!ascii)
+        convertido = qv::utf8ToCp1252(texto);
+    const std::string& bytes = ascii ? texto : convertido;
     std::FILE* f = std::fopen(nomeArquivo_.c_str(), "ab");
     if (!f)
         throw std::runtime_error("Não foi possível abrir o arquivo \"" + nomeArquivo_ + "\" para gravação");

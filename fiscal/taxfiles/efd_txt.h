@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // When a decimal field is written empty.
@@ -42,12 +43,85 @@ public:
     void Campo(const std::string& texto);
     void CampoVazio();
 
-    const std::string& texto() const { return texto_; }
-    std::string tirarTexto() && { return std::move(texto_); }
+    LinhaEfd(LinhaEfd&&) noexcept = default;
+    LinhaEfd(const LinhaEfd&) = default;
+    // Hands the line's storage back to its writer for the next line.
+    ~LinhaEfd();
+
+    const std::string& texto() const
+    {
+        texto_.resize(usado_);
+        return texto_;
+    }
+    std::string tirarTexto() &&
+    {
+        texto_.resize(usado_);
+        return std::move(texto_);
+    }
 
 private:
+    void delimitar()
+    {
+        if (!delimitadorSimples_)
+            return delimitarTexto();
+        *reservar(1) = delimitador_;
+        ++usado_;
+    }
+    void delimitarTexto();
+    // Room for n more bytes after the line, written in place; usado_ then moves past them.
+    char* reservar(std::size_t n)
+    {
+        if (texto_.size() - usado_ < n)
+            crescer(n);
+        return texto_.data() + usado_;
+    }
+    void crescer(std::size_t n);
+    void anexar(const char* p, std::size_t n);
+    void anexar(const std::string& t);
+    void zeros(std::size_t n);
+    int casasMascara();
+    // A decimal field: its short form written in place, else the general text appended.
+    template <class Curto, class Geral>
+    void numero(Curto curto, Geral geral);
+
     const TFscTXTClass& dono_;
+    // The line is its first usado_ bytes; the rest is room for the next fields.
+    mutable std::string texto_;
+    std::size_t usado_ = 0;
+    char delimitador_ = 0;
+    bool delimitadorSimples_ = false;
+    int casasMascara_ = -1;
+};
+
+// The lines built and not yet written, one after another in one text (UTF-8, each followed by
+// CR LF there); line i reads without its line break.
+class LinhasEfd {
+public:
+    std::size_t size() const { return fins_.size(); }
+    bool empty() const { return fins_.empty(); }
+    std::string_view operator[](std::size_t i) const
+    {
+        const std::size_t ini = i == 0 ? 0 : fins_[i - 1];
+        return std::string_view(texto_).substr(ini, fins_[i] - ini - 2);
+    }
+    void clear()
+    {
+        texto_.clear();
+        fins_.clear();
+    }
+    void push_back(std::string_view linha, std::string_view final = {})
+    {
+        texto_.append(linha);
+        texto_.append(final);
+        texto_.append("\r\n", 2);
+        fins_.push_back(texto_.size());
+    }
+    // Every line, each followed by CR LF.
+    const std::string& texto() const { return texto_; }
+
+private:
     std::string texto_;
+    std::vector<std::size_t> fins_;
 };
 
 class TFscTXTClass {
@@ -71,7 +145,7 @@ public:
     std::function<void(const std::string&)> OnError;
 
     // Lines built and not yet written (UTF-8, without line break).
-    std::vector<std::string> Conteudo;
+    LinhasEfd Conteudo;
 
     LinhaEfd NovaLinha(const char* registro) const { return LinhaEfd(*this, registro); }
     // Appends one line (the final delimiter is added); returns its index or -1 when the line,
@@ -95,8 +169,13 @@ public:
     int CasasMascara() const;
 
 private:
+    friend class LinhaEfd;
+    int adicionar(std::string_view linha, bool addDelimiter);
+
     int linhasBuffer_ = 0;
     std::string nomeArquivo_;
+    // The storage of the last line added, handed to the next line built.
+    mutable std::string reserva_;
 };
 
 // Base of every block writer.

@@ -52,6 +52,24 @@ TEST(Text, Utf8DecodingRejectsMalformedSequences)
     EXPECT_EQ(codePointsToUtf8(std::u32string{0xD800}), "\xEF\xBF\xBD");
 }
 
+// ASCII runs are scanned a word at a time: a non-ASCII byte in any position of a word, or
+// after it, ends the run exactly there; conversions keep the bytes on both sides.
+TEST(Text, AsciiRunEndsAtTheFirstHighByte)
+{
+    const std::string base = "0123456789abcdefghij";
+    for (std::size_t p = 0; p <= base.size(); ++p) {
+        std::string t = base;
+        t.insert(p, "\xC3\xA7");
+        EXPECT_EQ(asciiRunEnd(t), p) << p;
+        EXPECT_EQ(asciiRunEnd(t, p + 2), t.size()) << p;
+        EXPECT_EQ(utf8ToCp1252(t), base.substr(0, p) + "\xE7" + base.substr(p)) << p;
+        EXPECT_EQ(cp1252ToUtf8(utf8ToCp1252(t)), t) << p;
+    }
+    EXPECT_EQ(asciiRunEnd(base), base.size());
+    EXPECT_EQ(asciiRunEnd(base, base.size()), base.size());
+    EXPECT_EQ(asciiRunEnd(""), 0u);
+}
+
 TEST(Encoding, Cp1252AndLatin1RoundTrip)
 {
     EXPECT_EQ(utf8ToCp1252("Ação € “ok” – …"), "A\xE7\xE3o \x80 \x93ok\x94 \x96 \x85");

@@ -273,6 +273,79 @@ TEST_F(EfdImportar, ConversoesDeCampo)
     EXPECT_EQ(colunas.front(), 2);
 }
 
+// Amounts of every length read the same way: exact to four decimals (halves to even beyond),
+// blanks around and a sign allowed, anything else in the text refused naming the field. Rates
+// and quantities likewise, as the nearest double.
+TEST(EfdLeituraDeValores, ValoresDeTodosOsTamanhos)
+{
+    struct Caso {
+        const char* texto;
+        int64_t raw;  // ignored when invalido
+        bool invalido;
+    };
+    const Caso casos[] = {
+        {"99999999999999,9999", 999999999999999999LL, false},
+        {"99999999999999", 999999999999990000LL, false},
+        {"100000000000000,0001", 1000000000000000001LL, false},
+        {"-12345678901234,5678", -123456789012345678LL, false},
+        {"1,23455", 12346, false},
+        {"1,23465", 12346, false},
+        {"-0,00", 0, false},
+        {"+3", 30000, false},
+        {" 7,5\t", 75000, false},
+        {",5", 5000, false},
+        {"5,", 50000, false},
+        {"1,2a", 0, true},
+        {"1.5", 0, true},
+        {"1,2,3", 0, true},
+        {",", 0, true},
+        {"- 1", 0, true},
+        {"12345678901234567890,1", 0, true},
+    };
+    for (const auto& c : casos) {
+        std::vector<std::string_view> campos = {"", "X999", c.texto};
+        TFscSpedPCImportar_Base b;
+        b.AnalisaRegistro(campos);
+        if (c.invalido) {
+            EXPECT_THROW(b.ProximoCampoMoeda(), EFscException) << c.texto;
+        } else {
+            EXPECT_EQ(b.ProximoCampoMoeda().raw(), c.raw) << c.texto;
+        }
+    }
+    // Rates and quantities: the double nearest to the text, short or long.
+    struct CasoNumero {
+        const char* texto;
+        double valor;  // ignored when invalido
+        bool invalido;
+    };
+    const CasoNumero numeros[] = {
+        {"1,65", 1.65, false},
+        {"0,1", 0.1, false},
+        {"123456789012345", 123456789012345.0, false},
+        {"1234567890123456", 1234567890123456.0, false},
+        {"0,000000000000001", 1e-15, false},
+        {"9,99999999999999999", 9.99999999999999999, false},
+        {"1,5e2", 150.0, false},
+        {"-1,5", -1.5, false},
+        {" 2,5 ", 2.5, false},
+        {",5", 0.5, false},
+        {"5,", 5.0, false},
+        {"1.5", 0, true},
+        {"1,2,3", 0, true},
+        {"x", 0, true},
+    };
+    for (const auto& c : numeros) {
+        std::vector<std::string_view> campos = {"", "X999", c.texto};
+        TFscSpedPCImportar_Base b;
+        b.AnalisaRegistro(campos);
+        if (c.invalido) {
+            EXPECT_THROW(b.ProximoCampoOpcional(), EFscException) << c.texto;
+        } else {
+            EXPECT_EQ(b.ProximoCampoOpcional(), NumeroOpcional(c.valor)) << c.texto;
+        }
+    }
+}
+
 // Importing into a tree that already holds a file appends the new file's records and replaces
 // the one-of-a-kind records whose lines it has.
 TEST_F(EfdImportar, DoisArquivosNaMesmaArvore)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -137,6 +138,57 @@ TEST(EfdFormatos, CamposDoLeiaute)
                          "1,6500|||0,00|01032024||-2,68|1,24|São João");
     EXPECT_EQ(t.Add(t.NovaLinha("0190")), 0);
     EXPECT_EQ(t.Conteudo[0], "|0190|");
+}
+
+// Decimal fields round the shortest text of a number (2.675 is "2.675", not the binary value
+// below it), halves away from zero; the money mask first rounds to four decimals, halves to
+// even. A value that rounds to zero has no sign. Cases on both sides of the short forms.
+TEST(EfdFormatos, DecimaisExatosNasBordas)
+{
+    struct CasoNumero {
+        double valor;
+        int casas;
+        const char* decimal;
+        const char* mascara;
+    };
+    const CasoNumero numeros[] = {
+        {2.675, 2, "2,68", "2,68"},
+        {0.00495, 2, "0,00", "0,01"},
+        {0.00485, 2, "0,00", "0,00"},
+        {-0.004, 2, "0,00", "0,00"},
+        {-0.0, 2, "0,00", "0,00"},
+        {0.0000005, 6, "0,000001", "0,000001"},
+        {4294967296.125, 2, "4294967296,13", "4294967296,13"},
+        {4294967295.125, 2, "4294967295,13", "4294967295,13"},
+        {1.5, 0, "2", "2"},
+        {-2.5, 0, "-3", "-3"},
+        {0.1 + 0.2, 2, "0,30", "0,30"},
+        {0.1 + 0.2, 6, "0,300000", "0,300000"},
+        {123.456789, 8, "123,45678900", "123,45678900"},
+        {7.6, 4, "7,6000", "7,6000"},
+    };
+    for (const auto& c : numeros) {
+        EXPECT_EQ(efd::FormatarDecimal(c.valor, c.casas), c.decimal) << c.valor << " " << c.casas;
+        EXPECT_EQ(efd::FormatarMascara(c.valor, c.casas), c.mascara) << c.valor << " " << c.casas;
+    }
+    struct CasoMoeda {
+        int64_t raw;
+        int casas;
+        const char* texto;
+    };
+    const CasoMoeda moedas[] = {
+        {12345, 3, "1,235"},
+        {12345, 2, "1,23"},
+        {-12350, 2, "-1,24"},
+        {-49, 2, "0,00"},
+        {-50, 2, "-0,01"},
+        {15000, 0, "2"},
+        {INT64_MAX, 2, "922337203685477,58"},
+        {INT64_MIN, 2, "-922337203685477,58"},
+        {12345, 6, "1,234500"},
+    };
+    for (const auto& c : moedas)
+        EXPECT_EQ(efd::FormatarDecimal(Currency::fromRaw(c.raw), c.casas), c.texto) << c.raw << " " << c.casas;
 }
 
 TEST(EfdFormatos, ConversoesDeCodigo)

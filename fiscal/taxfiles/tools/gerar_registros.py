@@ -319,7 +319,11 @@ for r in lidos:
             if name == versioned[-1][0]:
                 c.append('    }')
             continue
-        c.append('    r->%s = %s;' % (name, reader(code, name, typ)))
+        if typ == 's':
+            # Text is copied straight into the field.
+            c.append('    b.ProximoCampo(r->%s);' % name)
+        else:
+            c.append('    r->%s = %s;' % (name, reader(code, name, typ)))
     c.append('}')
     c.append('')
 c.append('struct Rotina {')
