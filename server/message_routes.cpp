@@ -58,9 +58,20 @@ Reply readMessages(RequestContext& ctx)
             return Reply::readError("campo desconhecido " + key);
     }
     const std::string limit = today();
-    std::vector<Json> rows;
-    for (const std::string& text : ctx.server.records().read(ctx.principal.company, *table, {})) {
-        Json row = Json::parse(text, nullptr, false);
+    // Each kept row answers with its stored text (the store writes every row as the compact dump
+    // of its JSON, so parsing and dumping it again would give the same bytes); only the members the
+    // filter and the order look at are taken from the parsed row.
+    struct Kept {
+        std::string created;
+        std::int64_t reference;
+        std::size_t index;
+    };
+    std::vector<std::string> texts = ctx.server.records().read(ctx.principal.company, *table, {});
+    std::vector<Kept> rows;
+    rows.reserve(texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const std::string& text = texts[i];
+        const Json row = Json::parse(text.data(), text.data() + text.size(), nullptr, false);
         if (!row.is_object()) continue;
         const std::string kind = qv::toLowerAscii(textNoCase(row, "tipo"));
         if (to && number(row, "usuario_ref") != *to) continue;
@@ -69,21 +80,20 @@ Reply readMessages(RequestContext& ctx)
         if (dueOnly && textNoCase(row, "dataProgramacao").substr(0, 10) > limit) continue;
         if (liveOnly && qv::toLowerAscii(textNoCase(row, "status")) == "excluido") continue;
         if (!kinds.empty() && !kinds.count(kind)) continue;
-        rows.push_back(std::move(row));
+        rows.push_back({textNoCase(row, "dataCriacao"), number(row, "referencia"), i});
     }
-    std::stable_sort(rows.begin(), rows.end(), [](const Json& a, const Json& b) {
-        const std::string da = textNoCase(a, "dataCriacao"), db = textNoCase(b, "dataCriacao");
-        if (da != db) return da > db;
-        return number(a, "referencia") > number(b, "referencia");
+    std::stable_sort(rows.begin(), rows.end(), [](const Kept& a, const Kept& b) {
+        if (a.created != b.created) return a.created > b.created;
+        return a.reference > b.reference;
     });
+    std::size_t first = 0, last = rows.size();
     if (page > 0 && pageSize > 0) {
-        const auto first = static_cast<std::size_t>((page - 1) * pageSize);
-        if (first >= rows.size()) rows.clear();
-        else rows = std::vector<Json>(rows.begin() + static_cast<std::ptrdiff_t>(first),
-                                      rows.begin() + static_cast<std::ptrdiff_t>(std::min(rows.size(), first + static_cast<std::size_t>(pageSize))));
+        first = std::min(rows.size(), static_cast<std::size_t>((page - 1) * pageSize));
+        last = std::min(rows.size(), first + static_cast<std::size_t>(pageSize));
     }
     std::vector<std::string> out;
-    for (const Json& r : rows) out.push_back(r.dump());
+    out.reserve(last - first);
+    for (std::size_t k = first; k < last; ++k) out.push_back(std::move(texts[rows[k].index]));
     return Reply::rows(out);
 }
 
