@@ -291,7 +291,7 @@ void TPainelMensagens::TimerMensagemTimer()
 
 QString TPainelMensagens::nomeUsuario(std::int32_t ref) const
 {
-    const QString prefixo = QStringLiteral("%1:").arg(ref);
+    const QString prefixo = QString::number(ref) + QLatin1Char(':');
     for (int i = 0; i < cbxMensagemInserirUsuario->count(); ++i)
         if (cbxMensagemInserirUsuario->itemText(i).startsWith(prefixo))
             return cbxMensagemInserirUsuario->itemText(i).section(QLatin1Char(':'), 1);
