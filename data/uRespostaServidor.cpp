@@ -351,7 +351,7 @@ namespace {
 // skips elements of the array that are not objects, and stops when a row nests a value.
 class LeitorLinhas {
 public:
-    explicit LeitorLinhas(TCorpoLeitura::Lido& l) : l_(l) {}
+    LeitorLinhas(TCorpoLeitura::Lido& l, int nivelMaximo) : l_(l), nivelMaximo_(nivelMaximo) {}
 
     bool aninhou() const { return aninhou_; }
     bool dados() const { return topo_ == Topo::Lista || topo_ == Topo::Objeto; }
@@ -366,6 +366,7 @@ public:
 
     bool start_object(std::size_t)
     {
+        if (nivel_ == nivelMaximo_) return false;   // deeper than the limit: no JSON
         if (nivel_ == 0) {
             topo_ = Topo::Objeto;
             abrirLinha(1);
@@ -379,6 +380,7 @@ public:
     }
     bool start_array(std::size_t)
     {
+        if (nivel_ == nivelMaximo_) return false;
         if (nivel_ == 0) topo_ = Topo::Lista;
         else if (nivel_ == nivelLinha_) return aninhar();
         ++nivel_;
@@ -436,6 +438,7 @@ private:
 
     TCorpoLeitura::Lido& l_;
     std::unordered_map<std::string, int> chaves_;
+    const int nivelMaximo_;
     int nivel_ = 0;         // containers open
     int nivelLinha_ = -1;   // the level inside the row being read; -1 outside rows
     int chave_ = -1;
@@ -484,14 +487,17 @@ void carregarLido(const TCorpoLeitura::Lido& l, qv::MemTable& tabela)
 
 TCorpoLeitura::TCorpoLeitura(std::string_view corpo) : corpo_(corpo), lido_(std::make_unique<Lido>())
 {
-    if (!qv::jsonWithinLimits(corpo)) return;
-    LeitorLinhas leitor(*lido_);
+    // The limits of the parse within limits: the size first; the nesting as the reader goes (the
+    // same depth as counted on the text, for a text that is JSON).
+    const qv::JsonLimits limites;
+    if (corpo.size() > limites.maxBytes) return;
+    LeitorLinhas leitor(*lido_, limites.maxDepth);
     if (json::sax_parse(corpo.data(), corpo.data() + corpo.size(), &leitor)) {
         lido_->temJson = true;
         lido_->dados = leitor.dados();
     } else if (leitor.aninhou()) {
         Lido& l = *lido_;
-        l.documento = std::make_unique<json>(json::parse(corpo.data(), corpo.data() + corpo.size(), nullptr, false));
+        l.documento = std::make_unique<json>(qv::parseOrderedJsonOrDiscarded(corpo, limites));
         l.temJson = !l.documento->is_discarded();
     }
 }

@@ -225,6 +225,13 @@ TEST(Adaptador, RowsOfTheAnswerAsTheParsedDocumentGivesThem)
         CarregarJsonEmTabela(c.corpo, u);
         EXPECT_EQ(Descrever(u), esperado) << c.corpo;
     }
+    // The nesting limit holds as in a parse within limits, in a row's value too.
+    for (int nivel : {63, 64, 65, 70})
+        for (const std::string& corpo : {std::string(nivel, '[') + std::string(nivel, ']'),
+                                         "[{\"a\":" + std::string(nivel - 2, '[') + std::string(nivel - 2, ']') + "}]"}) {
+            EXPECT_EQ(TCorpoLeitura(corpo).TemJson(), nivel <= 64) << corpo;
+            EXPECT_EQ(TCorpoLeitura(corpo).TemJson(), !qv::parseJsonOrDiscarded(corpo).is_discarded()) << corpo;
+        }
     // A value that does not fit its column stops the load naming its member, after the rows before.
     qv::MemTable t;
     t.addField("n", qv::FieldType::Integer);
