@@ -232,12 +232,12 @@ bool TDmBase::buscarSincrono(std::int32_t DmTabela, std::int32_t DefDBTabela, co
             if (!r.Falhou) {
                 // Classified on the body itself when it is JSON (its marks read the same as in the
                 // rewritten text, without parsing and writing a thousand rows once more); else empty.
-                const std::string_view T = r.TemJson() ? std::string_view(r.Corpo) : std::string_view();
-                TClasseLeitura classe = r.Status >= 500 ? TClasseLeitura::Falha : qv::resposta::ClassificarLeitura(T);
+                // One parse gives both the class and the rows.
+                const qv::resposta::TCorpoLeitura corpo(r.Status >= 500 ? std::string_view() : std::string_view(r.Corpo));
+                const TClasseLeitura classe = corpo.Classe();
                 try {
-                    qv::resposta::CarregarJsonEmTabela(classe == TClasseLeitura::Linhas ? std::string_view(r.Corpo)
-                                                                                        : std::string_view(),
-                                                       *tabela);
+                    if (classe == TClasseLeitura::Linhas) corpo.CarregarEm(*tabela);
+                    else qv::resposta::CarregarJsonEmTabela({}, *tabela);
                 } catch (const std::exception& e) {
                     erroCarga = e.what();
                 }
@@ -310,12 +310,14 @@ void TDmBase::buscarAssincrono(std::int32_t DmTabela, std::int32_t DefDBTabela, 
                 if (sucesso) sucesso();
                 return;
             }
-            const std::string T = r.TextoJson();
-            TClasseLeitura classe = r.Status >= 500 ? TClasseLeitura::Falha : qv::resposta::ClassificarLeitura(T);
+            // As the synchronous read: classed on the body itself when it is JSON, one parse for the
+            // class and the rows.
+            const qv::resposta::TCorpoLeitura corpo(r.Status >= 500 ? std::string_view() : std::string_view(r.Corpo));
+            TClasseLeitura classe = corpo.Classe();
             if (classe == TClasseLeitura::Linhas || classe == TClasseLeitura::SemLinhas) {
                 try {
-                    qv::resposta::CarregarJsonEmTabela(
-                        classe == TClasseLeitura::Linhas ? std::string_view(r.Corpo) : std::string_view(), *tabela);
+                    if (classe == TClasseLeitura::Linhas) corpo.CarregarEm(*tabela);
+                    else qv::resposta::CarregarJsonEmTabela({}, *tabela);
                     AjusteTabelaBuscar(tabela);
                 } catch (const std::exception&) {
                     classe = TClasseLeitura::Falha;

@@ -279,10 +279,11 @@ std::optional<double> LerDataHoraJson(std::string_view s)
     return valor;
 }
 
-void CarregarJsonEmTabela(std::string_view corpo, qv::MemTable& tabela)
+namespace {
+
+void carregar(const json& j, qv::MemTable& tabela)
 {
     tabela.close();
-    json j = qv::parseOrderedJsonOrDiscarded(corpo);
     const bool dados = !j.is_discarded() && (j.is_array() || j.is_object());
     if (tabela.fieldCount() == 0 && dados) {
         auto definir = [&](const json& obj) {
@@ -328,6 +329,192 @@ void CarregarJsonEmTabela(std::string_view corpo, qv::MemTable& tabela)
         linha(j);
     tabela.first();
 }
+
+} // namespace
+
+// What one pass over an answer's text found: whether it is JSON and whether its value is an array
+// or an object; for an array of flat objects (or one flat object) every member of every row, in
+// the order of the text, with the names in the order they first appear. A row holding an object or
+// an array as a member value is kept as the parsed document instead.
+struct TCorpoLeitura::Lido {
+    bool temJson = false;
+    bool dados = false;
+    std::vector<std::string> nomes;
+    std::vector<std::pair<int, json>> membros;   // (index in nomes, value)
+    std::vector<std::size_t> linhas;             // where each row's members begin
+    std::unique_ptr<json> documento;             // the whole value, when a row nests one
+};
+
+namespace {
+
+// The reader of the rows, as the parser's event interface: it keeps each member value of a row,
+// skips elements of the array that are not objects, and stops when a row nests a value.
+class LeitorLinhas {
+public:
+    LeitorLinhas(TCorpoLeitura::Lido& l, int nivelMaximo) : l_(l), nivelMaximo_(nivelMaximo) {}
+
+    bool aninhou() const { return aninhou_; }
+    bool dados() const { return topo_ == Topo::Lista || topo_ == Topo::Objeto; }
+
+    bool null() { return valor(json(nullptr)); }
+    bool boolean(bool v) { return valor(json(v)); }
+    bool number_integer(json::number_integer_t v) { return valor(json(v)); }
+    bool number_unsigned(json::number_unsigned_t v) { return valor(json(v)); }
+    bool number_float(json::number_float_t v, const json::string_t&) { return valor(json(v)); }
+    bool string(json::string_t& v) { return valor(json(v)); }
+    bool binary(json::binary_t& v) { return valor(json(v)); }
+
+    bool start_object(std::size_t)
+    {
+        if (nivel_ == nivelMaximo_) return false;   // deeper than the limit: no JSON
+        if (nivel_ == 0) {
+            topo_ = Topo::Objeto;
+            abrirLinha(1);
+        } else if (nivel_ == 1 && topo_ == Topo::Lista) {
+            abrirLinha(2);
+        } else if (nivel_ == nivelLinha_) {
+            return aninhar();
+        }
+        ++nivel_;
+        return true;
+    }
+    bool start_array(std::size_t)
+    {
+        if (nivel_ == nivelMaximo_) return false;
+        if (nivel_ == 0) topo_ = Topo::Lista;
+        else if (nivel_ == nivelLinha_) return aninhar();
+        ++nivel_;
+        return true;
+    }
+    bool end_object()
+    {
+        if (nivel_-- == nivelLinha_) nivelLinha_ = -1;
+        return true;
+    }
+    bool end_array()
+    {
+        --nivel_;
+        return true;
+    }
+    bool key(json::string_t& nome)
+    {
+        if (nivel_ != nivelLinha_) return true;
+        auto [it, novo] = chaves_.try_emplace(nome, static_cast<int>(l_.nomes.size()));
+        if (novo) l_.nomes.push_back(nome);
+        chave_ = it->second;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+private:
+    enum class Topo { Nenhum, Escalar, Lista, Objeto };
+
+    void abrirLinha(int nivel)
+    {
+        nivelLinha_ = nivel;
+        l_.linhas.push_back(l_.membros.size());
+    }
+    bool aninhar()
+    {
+        aninhou_ = true;
+        return false;
+    }
+    bool valor(json&& v)
+    {
+        if (nivel_ == 0) {
+            topo_ = Topo::Escalar;
+        } else if (nivel_ == nivelLinha_) {
+            // A name given twice in a row keeps its first place and takes the last value, as in
+            // the document.
+            for (std::size_t i = l_.linhas.back(); i < l_.membros.size(); ++i)
+                if (l_.membros[i].first == chave_) {
+                    l_.membros[i].second = std::move(v);
+                    return true;
+                }
+            l_.membros.emplace_back(chave_, std::move(v));
+        }
+        return true;
+    }
+
+    TCorpoLeitura::Lido& l_;
+    std::unordered_map<std::string, int> chaves_;
+    const int nivelMaximo_;
+    int nivel_ = 0;         // containers open
+    int nivelLinha_ = -1;   // the level inside the row being read; -1 outside rows
+    int chave_ = -1;
+    bool aninhou_ = false;
+    Topo topo_ = Topo::Nenhum;
+};
+
+void carregarLido(const TCorpoLeitura::Lido& l, qv::MemTable& tabela)
+{
+    tabela.close();
+    if (tabela.fieldCount() == 0 && l.dados) {
+        std::vector<bool> visto(l.nomes.size(), false);
+        for (const auto& [chave, v] : l.membros) {
+            if (visto[static_cast<std::size_t>(chave)]) continue;
+            visto[static_cast<std::size_t>(chave)] = true;
+            const std::string& nome = l.nomes[static_cast<std::size_t>(chave)];
+            if (tabela.fieldIndex(nome) < 0) tabela.addField(nome, tipoDoMembro(v));
+        }
+    }
+    if (tabela.fieldCount() == 0) return;
+    tabela.open();
+    if (!l.dados) return;
+
+    std::vector<int> indices(l.nomes.size());
+    for (std::size_t k = 0; k < l.nomes.size(); ++k) indices[k] = tabela.fieldIndex(l.nomes[k]);
+    for (std::size_t r = 0; r < l.linhas.size(); ++r) {
+        const std::size_t fim = r + 1 < l.linhas.size() ? l.linhas[r + 1] : l.membros.size();
+        tabela.append();
+        for (std::size_t i = l.linhas[r]; i < fim; ++i) {
+            const auto& [chave, v] = l.membros[i];
+            const int idx = indices[static_cast<std::size_t>(chave)];
+            if (idx < 0) continue;
+            try {
+                tabela.setValue(idx, valorParaCampo(v, tabela.fieldDef(idx)));
+            } catch (const std::exception& e) {
+                tabela.cancel();
+                throw std::runtime_error("Membro \"" + l.nomes[static_cast<std::size_t>(chave)] + "\": " + e.what());
+            }
+        }
+        tabela.post();
+    }
+    tabela.first();
+}
+
+} // namespace
+
+TCorpoLeitura::TCorpoLeitura(std::string_view corpo) : corpo_(corpo), lido_(std::make_unique<Lido>())
+{
+    // The limits of the parse within limits: the size first; the nesting as the reader goes (the
+    // same depth as counted on the text, for a text that is JSON).
+    const qv::JsonLimits limites;
+    if (corpo.size() > limites.maxBytes) return;
+    LeitorLinhas leitor(*lido_, limites.maxDepth);
+    if (json::sax_parse(corpo.data(), corpo.data() + corpo.size(), &leitor)) {
+        lido_->temJson = true;
+        lido_->dados = leitor.dados();
+    } else if (leitor.aninhou()) {
+        Lido& l = *lido_;
+        l.documento = std::make_unique<json>(qv::parseOrderedJsonOrDiscarded(corpo, limites));
+        l.temJson = !l.documento->is_discarded();
+    }
+}
+
+TCorpoLeitura::~TCorpoLeitura() = default;
+
+bool TCorpoLeitura::TemJson() const { return lido_->temJson; }
+
+TClasseLeitura TCorpoLeitura::Classe() const { return ClassificarLeitura(TemJson() ? corpo_ : std::string_view()); }
+
+void TCorpoLeitura::CarregarEm(qv::MemTable& tabela) const
+{
+    if (lido_->documento) carregar(*lido_->documento, tabela);
+    else carregarLido(*lido_, tabela);
+}
+
+void CarregarJsonEmTabela(std::string_view corpo, qv::MemTable& tabela) { TCorpoLeitura(corpo).CarregarEm(tabela); }
 
 std::optional<double> LerNumeroTexto(std::string_view texto)
 {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,6 +60,29 @@ std::int32_t RetornoId(std::string_view T);
 // array or object leaves the table open and empty (or closed when it has no columns).
 // Throws std::runtime_error naming the member when a value does not fit its column.
 void CarregarJsonEmTabela(std::string_view corpo, qv::MemTable& tabela);
+
+// A read's answer body parsed once (within the JSON limits) for both its class and its rows, where
+// TemJson, ClassificarLeitura and CarregarJsonEmTabela would each go over it again. The rows of an
+// array of flat objects are read straight from the text, without building its document.
+class TCorpoLeitura {
+public:
+    explicit TCorpoLeitura(std::string_view corpo);
+    ~TCorpoLeitura();
+    TCorpoLeitura(const TCorpoLeitura&) = delete;
+    TCorpoLeitura& operator=(const TCorpoLeitura&) = delete;
+
+    bool TemJson() const;
+    // ClassificarLeitura of the body when it holds JSON, of an empty text otherwise.
+    TClasseLeitura Classe() const;
+    // CarregarJsonEmTabela of the body.
+    void CarregarEm(qv::MemTable& tabela) const;
+
+    struct Lido;
+
+private:
+    std::string_view corpo_;
+    std::unique_ptr<Lido> lido_;
+};
 
 // A number member sent as text, written with a full stop ("12.5", "-3", "1e3"), read the same
 // whatever the process locale; blanks around are allowed. Nothing when the text holds anything

@@ -128,8 +128,7 @@ std::string TRestResposta::TextoJson() const
 bool TRestResposta::TemJson() const
 {
     // The same answer as a parse within the limits, without building the document.
-    const qv::JsonLimits limites;
-    if (Corpo.size() > limites.maxBytes || qv::jsonNestingDepth(Corpo, limites.maxDepth) > limites.maxDepth) return false;
+    if (!qv::jsonWithinLimits(Corpo)) return false;
     return nlohmann::json::accept(Corpo.begin(), Corpo.end());
 }
 

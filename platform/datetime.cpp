@@ -186,9 +186,30 @@ TDateTime incMonth(TDateTime v, int months)
 TDateTime incDay(TDateTime v, int days) { return v + days; }
 
 namespace {
-std::string two(int v) { char b[8]; std::snprintf(b, sizeof b, "%02d", v); return b; }
-std::string four(int v) { char b[8]; std::snprintf(b, sizeof b, "%04d", v); return b; }
-std::string three(int v) { char b[8]; std::snprintf(b, sizeof b, "%03d", v); return b; }
+// v written with at least `width` digits, zeros in front ("%0*d"), appended to out.
+void appendPadded(std::string& out, int v, int width)
+{
+    if (v < 0) {
+        char b[16];
+        std::snprintf(b, sizeof b, "%0*d", width, v);
+        out += b;
+        return;
+    }
+    char b[12];
+    int n = 0;
+    do {
+        b[n++] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v > 0);
+    for (int k = n; k < width; ++k) out += '0';
+    while (n > 0) out += b[--n];
+}
+std::string two(int v)
+{
+    std::string s;
+    appendPadded(s, v, 2);
+    return s;
+}
 }
 
 std::string toIso8601(TDateTime value, bool toUtc)
@@ -278,16 +299,17 @@ std::string formatDateTime(const std::string& pattern, TDateTime value)
     DateParts d = decodeDate(value);
     TimeParts t = decodeTime(value);
     std::string out;
+    out.reserve(pattern.size() + 4);
     for (size_t i = 0; i < pattern.size();) {
         auto at = [&](const char* tok) { return pattern.compare(i, std::char_traits<char>::length(tok), tok) == 0; };
-        if (at("yyyy")) { out += four(d.year); i += 4; }
-        else if (at("yy")) { out += two(d.year % 100); i += 2; }
-        else if (at("mm")) { out += two(d.month); i += 2; }
-        else if (at("dd")) { out += two(d.day); i += 2; }
-        else if (at("hh")) { out += two(t.hour); i += 2; }
-        else if (at("nn")) { out += two(t.minute); i += 2; }
-        else if (at("ss")) { out += two(t.second); i += 2; }
-        else if (at("zzz")) { out += three(t.millisecond); i += 3; }
+        if (at("yyyy")) { appendPadded(out, d.year, 4); i += 4; }
+        else if (at("yy")) { appendPadded(out, d.year % 100, 2); i += 2; }
+        else if (at("mm")) { appendPadded(out, d.month, 2); i += 2; }
+        else if (at("dd")) { appendPadded(out, d.day, 2); i += 2; }
+        else if (at("hh")) { appendPadded(out, t.hour, 2); i += 2; }
+        else if (at("nn")) { appendPadded(out, t.minute, 2); i += 2; }
+        else if (at("ss")) { appendPadded(out, t.second, 2); i += 2; }
+        else if (at("zzz")) { appendPadded(out, t.millisecond, 3); i += 3; }
         else { out += pattern[i]; ++i; }
     }
     return out;

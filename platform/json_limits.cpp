@@ -26,6 +26,11 @@ int jsonNestingDepth(std::string_view t, int stopAbove)
     return deepest;
 }
 
+bool jsonWithinLimits(std::string_view text, const JsonLimits& limits)
+{
+    return text.size() <= limits.maxBytes && jsonNestingDepth(text, limits.maxDepth) <= limits.maxDepth;
+}
+
 nlohmann::json parseJsonLimited(std::string_view text, const JsonLimits& limits)
 {
     if (text.size() > limits.maxBytes)
@@ -41,14 +46,14 @@ nlohmann::json parseJsonLimited(std::string_view text, const JsonLimits& limits)
 
 nlohmann::json parseJsonOrDiscarded(std::string_view text, const JsonLimits& limits)
 {
-    if (text.size() > limits.maxBytes || jsonNestingDepth(text, limits.maxDepth) > limits.maxDepth)
+    if (!jsonWithinLimits(text, limits))
         return nlohmann::json(nlohmann::json::value_t::discarded);
     return nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
 }
 
 nlohmann::ordered_json parseOrderedJsonOrDiscarded(std::string_view text, const JsonLimits& limits)
 {
-    if (text.size() > limits.maxBytes || jsonNestingDepth(text, limits.maxDepth) > limits.maxDepth)
+    if (!jsonWithinLimits(text, limits))
         return nlohmann::ordered_json(nlohmann::ordered_json::value_t::discarded);
     return nlohmann::ordered_json::parse(text.begin(), text.end(), nullptr, false);
 }

@@ -24,6 +24,9 @@ struct JsonLimits {
 // Deepest nesting of "[" and "{" outside strings; counting stops once it exceeds `stopAbove`.
 int jsonNestingDepth(std::string_view text, int stopAbove);
 
+// The text is within both limits (its size, then its nesting).
+bool jsonWithinLimits(std::string_view text, const JsonLimits& limits = {});
+
 // Raises JsonLimitError: "Texto JSON maior que o limite de N bytes.", "Texto JSON com mais de N
 // níveis de aninhamento." or "Texto JSON inválido: <parser message>".
 nlohmann::json parseJsonLimited(std::string_view text, const JsonLimits& limits = {});

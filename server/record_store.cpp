@@ -279,7 +279,22 @@ std::vector<std::string> RecordStore::read(std::int32_t company, const TableInfo
         values.emplace_back((q.page > 1 ? q.page - 1 : 0) * q.pageSize);
     }
     std::lock_guard lock(mutex_);
-    auto st = db_.prepare(sql);
+    auto it = reads_.find(sql);
+    if (it == reads_.end()) {
+        if (reads_.size() >= 64)
+            reads_.clear();
+        it = reads_.emplace(sql, db_.prepare(sql)).first;
+    }
+    SqliteStatement& st = it->second;
+    // Reset and unbound after use too, so that a read that stops early holds nothing open.
+    struct Reset {
+        SqliteStatement& st;
+        ~Reset()
+        {
+            st.reset();
+            st.clearBindings();
+        }
+    } reset{st};
     bindValues(st, values, 1);
     std::vector<std::string> rows;
     while (st.step())

@@ -113,6 +113,9 @@ private:
     int batchDepth_ = 0;
     SqliteDatabase db_;
     std::map<const char*, SqliteStatement> statements_;   // by the address of their fixed text
+    // The statements of reads, by their text (the values are bound, so the texts repeat); emptied
+    // when it holds too many.
+    std::map<std::string, SqliteStatement, std::less<>> reads_;
 };
 
 // Binds fragment values starting at parameter `first`; returns the next free index.

@@ -41,9 +41,10 @@ std::string TDmConfiguracao::ObterConfiguracao(const std::string& Chave)
 {
     qv::MemTable& t = Tabela();
     if (!t.active() || t.isEmpty()) return {};
-    const std::string chave = maiusculas(Chave);
+    // The columns found once and each name compared in place (no upper-case copy per row).
+    const int descricao = t.field("descricao").index(), conteudo = t.field("conteudo").index();
     for (t.first(); !t.eof(); t.next())
-        if (maiusculas(t.field("descricao").asString()) == chave) return maiusculas(t.field("conteudo").asString());
+        if (qv::equalsIgnoreCasePt(t.value(descricao).asString(), Chave)) return maiusculas(t.value(conteudo).asString());
     return {};
 }
 

@@ -4,6 +4,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QTextDocument>
 #include <QVariant>
 
@@ -79,6 +80,36 @@ QString CorCss(QRgb argb)
 {
     return QStringLiteral("rgba(%1,%2,%3,%4)")
         .arg(qRed(argb)).arg(qGreen(argb)).arg(qBlue(argb)).arg(qAlpha(argb));
+}
+
+std::optional<QSize> TLegendaComando::tamanhoSimples() const
+{
+    ensurePolished();
+    const QString t = text();
+    const bool rica = textFormat() == Qt::RichText || (textFormat() == Qt::AutoText && Qt::mightBeRichText(t));
+    if (t.isEmpty() || rica || wordWrap() || !pixmap().isNull() || testAttribute(Qt::WA_StyleSheet) || margin() != 0 || indent() >= 0 ||
+        frameWidth() != 0 || t.contains(QLatin1Char('&')) ||
+        (textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::TextEditable)))
+        return std::nullopt;
+    if (!medida_ || medida_->texto != t || medida_->fonte != font() || medida_->alinhamento != alignment()) {
+        // Centring left out as the label leaves it out: only the size is wanted.
+        const int flags = int(QStyle::visualAlignment(layoutDirection(), alignment())) & ~int(Qt::AlignVCenter | Qt::AlignHCenter);
+        medida_ = Medida{t, font(), alignment(), fontMetrics().boundingRect(QRect(0, 0, 2000, 2000), flags, t).size()};
+    }
+    const QMargins m = contentsMargins();
+    return (medida_->tamanho + QSize(m.left() + m.right(), m.top() + m.bottom())).expandedTo(minimumSize());
+}
+
+QSize TLegendaComando::sizeHint() const
+{
+    const std::optional<QSize> t = tamanhoSimples();
+    return t ? *t : TLabelClicavel::sizeHint();
+}
+
+QSize TLegendaComando::minimumSizeHint() const
+{
+    const std::optional<QSize> t = tamanhoSimples();
+    return t ? *t : TLabelClicavel::minimumSizeHint();
 }
 
 void TLegendaComando::paintEvent(QPaintEvent* e)

@@ -5,9 +5,11 @@
 
 #include <exception>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include <QFont>
 #include <QFrame>
 #include <QLabel>
 #include <QString>
@@ -49,13 +51,31 @@ protected:
 
 // The caption of a command button: white, light grey while it cannot run, drawn without a style
 // sheet of its own (as the rectangle); a style sheet set on it later takes its look over.
+// Its size is measured with one text layout: a label measures a one-line plain text three times
+// over (at no width, at any width and at the widest), each time shaping it anew.
 class TLegendaComando : public TLabelClicavel {
     Q_OBJECT
 public:
     using TLabelClicavel::TLabelClicavel;
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     void paintEvent(QPaintEvent* e) override;
+
+private:
+    // The size of a one-line plain caption (not empty) without margin, indent, frame, shortcut
+    // or style sheet (the same at every width); nothing otherwise.
+    std::optional<QSize> tamanhoSimples() const;
+
+    struct Medida {
+        QString texto;
+        QFont fonte;
+        Qt::Alignment alinhamento;
+        QSize tamanho;
+    };
+    mutable std::optional<Medida> medida_;
 };
 
 // The rectangle of a command button: painted in its colour with rounded corners, grey while it

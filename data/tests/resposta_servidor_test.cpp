@@ -172,6 +172,78 @@ TEST(Adaptador, LoadsRowsByColumnNameAndType)
     EXPECT_FALSE(vazia.active());
 }
 
+// A table written out as "name:type,..." then one "value|value" per row ("~" for null); "fechada"
+// when the table is closed.
+std::string Descrever(qv::MemTable& t)
+{
+    if (!t.active()) return "fechada";
+    std::string s;
+    for (const auto& f : t.fieldDefs()) s += f.name + ":" + qv::fieldTypeName(f.type) + ",";
+    for (t.first(); !t.eof(); t.next()) {
+        s += "\n";
+        for (int i = 0; i < t.fieldCount(); ++i) {
+            if (i) s += '|';
+            s += t.value(i).isNull() ? std::string("~") : t.value(i).asString();
+        }
+    }
+    return s;
+}
+
+TEST(Adaptador, RowsOfTheAnswerAsTheParsedDocumentGivesThem)
+{
+    struct Caso {
+        const char* corpo;
+        bool json;
+        const char* tabela;
+    };
+    const std::string memo = qv::fieldTypeName(qv::FieldType::Memo), texto = qv::fieldTypeName(qv::FieldType::Text),
+                      inteiro = qv::fieldTypeName(qv::FieldType::Integer);
+    const Caso casos[] = {
+        // A name given twice keeps its first place and its last value (and the type of that value).
+        {R"([{"a":1,"b":"x","a":"y"}])", true, "a:T,b:T,\ny|x"},
+        // Elements that are no objects are skipped, nested ones included; rows may lack members.
+        {R"([1,{"a":1},[{"a":2}],null,{},{"a":3,"b":"z"}])", true, "a:I,b:T,\n1|~\n~|~\n3|z"},
+        // A row nesting a value: the value's compact text in a memo column.
+        {R"([{"a":{"x":[1, 2]},"b":2},{"a":"t"}])", true, "a:M,b:I,\n{\"x\":[1,2]}|2\nt|~"},
+        {R"([{"a":1},)", false, "fechada"},
+        {R"([{"a":1}] [])", false, "fechada"},
+        {R"("[{\"a\":1}]")", true, "fechada"},
+        {R"({"a":"só","b":-2})", true, "a:T,b:I,\nsó|-2"},
+    };
+    for (const Caso& c : casos) {
+        std::string esperado = c.tabela;
+        for (auto [curto, nome] : {std::pair{std::string(":T,"), ":" + texto + ","}, {":I,", ":" + inteiro + ","},
+                                   {":M,", ":" + memo + ","}})
+            for (std::size_t p; (p = esperado.find(curto)) != std::string::npos;) esperado.replace(p, curto.size(), nome);
+        const TCorpoLeitura corpo(c.corpo);
+        EXPECT_EQ(corpo.TemJson(), c.json) << c.corpo;
+        EXPECT_EQ(corpo.TemJson(), !qv::parseJsonOrDiscarded(c.corpo).is_discarded()) << c.corpo;
+        qv::MemTable t;
+        corpo.CarregarEm(t);
+        EXPECT_EQ(Descrever(t), esperado) << c.corpo;
+        qv::MemTable u;
+        CarregarJsonEmTabela(c.corpo, u);
+        EXPECT_EQ(Descrever(u), esperado) << c.corpo;
+    }
+    // The nesting limit holds as in a parse within limits, in a row's value too.
+    for (int nivel : {63, 64, 65, 70})
+        for (const std::string& corpo : {std::string(nivel, '[') + std::string(nivel, ']'),
+                                         "[{\"a\":" + std::string(nivel - 2, '[') + std::string(nivel - 2, ']') + "}]"}) {
+            EXPECT_EQ(TCorpoLeitura(corpo).TemJson(), nivel <= 64) << corpo;
+            EXPECT_EQ(TCorpoLeitura(corpo).TemJson(), !qv::parseJsonOrDiscarded(corpo).is_discarded()) << corpo;
+        }
+    // A value that does not fit its column stops the load naming its member, after the rows before.
+    qv::MemTable t;
+    t.addField("n", qv::FieldType::Integer);
+    try {
+        TCorpoLeitura(R"([{"n":1},{"n":"dois"}])").CarregarEm(t);
+        FAIL() << "sem erro";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("\"n\""), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(Descrever(t), "n:" + inteiro + ",\n1");
+}
+
 TEST(Rede, QtErrorsMapToTheTransportCodes)
 {
     EXPECT_NE(qv::rest::TextoFalhaRede(0, true, "").find("(12002)"), std::string::npos);

@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStringBuilder>
 
 #include "datetime.h"
 #include "uComponentes.h"
@@ -14,7 +15,9 @@ QString texto(const std::string& s) { return QString::fromStdString(s); }
 
 QString nomes(const TClassMensagem& m, const std::string& Destino, const std::string& Criador)
 {
-    return QStringLiteral("%1:%2 >> %3:%4").arg(m.UsuarioCriador_ref).arg(texto(Criador)).arg(m.Usuario_ref).arg(texto(Destino));
+    // Put together piece by piece: a name holding "%3" is shown as it is.
+    return QString::number(m.UsuarioCriador_ref) % QLatin1Char(':') % texto(Criador) % QLatin1String(" >> ") %
+           QString::number(m.Usuario_ref) % QLatin1Char(':') % texto(Destino);
 }
 
 QColor corBotao(const QString& cor)

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include "datetime.h"
@@ -291,7 +292,7 @@ void TPainelMensagens::TimerMensagemTimer()
 
 QString TPainelMensagens::nomeUsuario(std::int32_t ref) const
 {
-    const QString prefixo = QStringLiteral("%1:").arg(ref);
+    const QString prefixo = QString::number(ref) + QLatin1Char(':');
     for (int i = 0; i < cbxMensagemInserirUsuario->count(); ++i)
         if (cbxMensagemInserirUsuario->itemText(i).startsWith(prefixo))
             return cbxMensagemInserirUsuario->itemText(i).section(QLatin1Char(':'), 1);
@@ -299,11 +300,15 @@ QString TPainelMensagens::nomeUsuario(std::int32_t ref) const
     return c ? QString::fromStdString(c->NomeUsuario) : QString();
 }
 
-void TPainelMensagens::adicionarItem(const TClassMensagem& m)
+void TPainelMensagens::adicionarItem(const TClassMensagem& m, std::map<std::int32_t, std::string>& nomes)
 {
-    FMensagemListBox->addItem(TDelegateMensagem::CriarItem(m, FMensagemListBoxHistorico,
-                                                           nomeUsuario(m.Usuario_ref).toStdString(),
-                                                           nomeUsuario(m.UsuarioCriador_ref).toStdString()));
+    auto nome = [&](std::int32_t ref) -> const std::string& {
+        auto it = nomes.find(ref);
+        if (it == nomes.end()) it = nomes.emplace(ref, nomeUsuario(ref).toStdString()).first;
+        return it->second;
+    };
+    FMensagemListBox->addItem(
+        TDelegateMensagem::CriarItem(m, FMensagemListBoxHistorico, nome(m.Usuario_ref), nome(m.UsuarioCriador_ref)));
 }
 
 void TPainelMensagens::mostrarContador(int n)
@@ -325,6 +330,7 @@ void TPainelMensagens::FuncaoSucessoBuscarMensagem()
     int contagem = 0;
     bool adicionou = false;
     std::set<int> lidas, existentes;
+    std::map<std::int32_t, std::string> nomes;   // users' names looked up once per read
     for (int i = 0; i < lista->count(); ++i) existentes.insert(lista->item(i)->data(Qt::UserRole).toInt());
     lista->setUpdatesEnabled(false);
     qv::MemTable& t = DmMensagem->Tabela();
@@ -350,7 +356,7 @@ void TPainelMensagens::FuncaoSucessoBuscarMensagem()
                 (std::string(campo) == "dataCriacao" ? m.DataCriacao : m.DataProgramacao) = v;
             }
             if (!TDmMensagem::Mostrar(m, eu, historico)) continue;
-            adicionarItem(m);
+            adicionarItem(m, nomes);
             existentes.insert(m.Referencia);
             ++contagem;
             adicionou = true;

@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <map>
 #include <string>
 
 #include "classMensagem.h"
@@ -74,7 +75,7 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
-    void adicionarItem(const TClassMensagem& m);
+    void adicionarItem(const TClassMensagem& m, std::map<std::int32_t, std::string>& nomes);
     QString nomeUsuario(std::int32_t ref) const;
     void mostrarContador(int n);
     void religar();

@@ -80,3 +80,63 @@ TEST(EncaixeTela, AchaOQueSeVeErradoENaoOQueEstaEscondido)
     for (const char* quieto : {"Oculto", "Largo", "btnIcone", "btnEntrada", "lblEspaco"})
         EXPECT_FALSE(Contem(achados, quieto)) << todos;
 }
+
+// A command caption measures itself with one text layout; its sizes must stay those a label of
+// the same text, font, alignment and margins gives, and where the shortcut does not hold (rich
+// text, wrapping, a mnemonic, a style sheet, a margin) it is the label's own measure.
+TEST(EncaixeTela, LegendaDeComandoMedeComoUmRotulo)
+{
+    struct Caso {
+        QString texto;
+        Qt::Alignment alinhamento;
+        int pontos;
+        bool negrito;
+        QMargins margens;
+        QSize minimo;
+        const char* folha;
+        bool quebra;
+        int margem;
+    };
+    const Caso casos[] = {
+        {QStringLiteral("Gravar"), Qt::AlignCenter, 0, false, {}, {}, "", false, 0},
+        {QStringLiteral("Cadastro de Promoção"), Qt::AlignCenter, 11, true, {}, {}, "", false, 0},
+        {QStringLiteral("Liberar Registros Abertos"), Qt::AlignRight | Qt::AlignBottom, 13, false, {2, 3, 4, 5}, {}, "", false, 0},
+        {QStringLiteral("Fases\ndo Pedido"), Qt::AlignLeft | Qt::AlignTop, 9, false, {}, {}, "", false, 0},
+        {QStringLiteral("Ok"), Qt::AlignCenter, 0, false, {}, QSize(120, 40), "", false, 0},
+        {QString(), Qt::AlignCenter, 0, false, {}, {}, "", false, 0},
+        {QStringLiteral("<b>Rica</b> legenda"), Qt::AlignCenter, 0, false, {}, {}, "", false, 0},
+        {QStringLiteral("uma legenda que quebra em linhas"), Qt::AlignCenter, 0, false, {}, {}, "", true, 0},
+        {QStringLiteral("&Sair"), Qt::AlignCenter, 0, false, {}, {}, "", false, 0},
+        {QStringLiteral("Com folha"), Qt::AlignCenter, 0, false, {}, {}, "QLabel { padding: 6px; font-size: 17px; }", false, 0},
+        {QStringLiteral("Com margem"), Qt::AlignCenter, 0, false, {}, {}, "", false, 5},
+    };
+    QWidget tela;
+    for (const Caso& c : casos) {
+        auto* legenda = new TLegendaComando(c.texto, &tela);
+        auto* rotulo = new QLabel(c.texto, &tela);
+        for (QLabel* l : {static_cast<QLabel*>(legenda), rotulo}) {
+            QFont f = l->font();
+            if (c.pontos) f.setPointSize(c.pontos);
+            f.setBold(c.negrito);
+            l->setFont(f);
+            l->setAlignment(c.alinhamento);
+            l->setContentsMargins(c.margens);
+            if (c.minimo.isValid()) l->setMinimumSize(c.minimo);
+            l->setStyleSheet(QString::fromLatin1(c.folha));
+            l->setWordWrap(c.quebra);
+            l->setMargin(c.margem);
+        }
+        const std::string onde = c.texto.toStdString();
+        EXPECT_EQ(legenda->minimumSizeHint(), rotulo->minimumSizeHint()) << onde;
+        EXPECT_EQ(legenda->sizeHint(), rotulo->sizeHint()) << onde;
+        // A new text or font is measured again.
+        legenda->setText(c.texto + QStringLiteral(" mais"));
+        rotulo->setText(c.texto + QStringLiteral(" mais"));
+        EXPECT_EQ(legenda->minimumSizeHint(), rotulo->minimumSizeHint()) << onde;
+        QFont maior = rotulo->font();
+        maior.setPointSize(maior.pointSize() + 4);
+        legenda->setFont(maior);
+        rotulo->setFont(maior);
+        EXPECT_EQ(legenda->sizeHint(), rotulo->sizeHint()) << onde;
+    }
+}

@@ -88,6 +88,15 @@ TEST(Mensagem, BotaoDoItem)
         EXPECT_EQ(it.Texto.toStdString(), "contar o caixa");
         EXPECT_EQ(it.Usuarios.toStdString(), std::string(c.tipo) == "Alerta" ? "" : "3:Gerente >> 7:Caixa") << onde;
     }
+    {
+        // Names are shown as they are, placeholders and all.
+        TClassMensagem m;
+        m.Tipo = "Mensagem";
+        m.UsuarioCriador_ref = 3;
+        m.Usuario_ref = 7;
+        EXPECT_EQ(DescreverMensagem(m, true, "Caixa %3", "Ger%4ente").Usuarios.toStdString(),
+                  "3:Ger%4ente >> 7:Caixa %3");
+    }
     // The item keeps the record it was made from (what the button's click sends).
     TClassMensagem m;
     m.Referencia = 42;
