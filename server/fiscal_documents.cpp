@@ -173,14 +173,13 @@ void writeIcms(XmlWriter& w, const Json& item, int crt, Tax& tax)
     const Currency fcpBase = moneyOf(item, "baseCalculo_Fcp"), fcp = moneyOf(item, "valor_Fcp");
     const Currency stBase = moneyOf(item, "baseCalculo_Icms_St"), st = moneyOf(item, "valor_Icms_St");
     const Currency fcpStBase = moneyOf(item, "baseCalculo_Fcp_St"), fcpSt = moneyOf(item, "valor_Fcp_St");
-    const std::string rate = decimals(number(item, "icms"), 4), stRate = decimals(number(item, "icms_St"), 4);
-    const std::string fcpRate = decimals(number(item, "fcp"), 4), fcpStRate = decimals(number(item, "fcp_St"), 4);
-    const std::string reduction = decimals(number(item, "reducaoBase"), 4);
+    // A rate of the item as the layout writes it (formatted only where a group writes it).
+    auto rate = [&](const char* member) { return decimals(number(item, member), 4); };
     auto own = [&](bool withReduction) {
         w.leaf("modBC", "3");
         if (withReduction)
-            w.leaf("pRedBC", reduction);
-        w.leaf("vBC", money(base)).leaf("pICMS", rate).leaf("vICMS", money(value));
+            w.leaf("pRedBC", rate("reducaoBase"));
+        w.leaf("vBC", money(base)).leaf("pICMS", rate("icms")).leaf("vICMS", money(value));
         tax.vBC += base;
         tax.vICMS += value;
     };
@@ -189,7 +188,7 @@ void writeIcms(XmlWriter& w, const Json& item, int crt, Tax& tax)
             return;
         if (withBase)
             w.leaf("vBCFCP", money(fcpBase));
-        w.leaf("pFCP", fcpRate).leaf("vFCP", money(fcp));
+        w.leaf("pFCP", rate("fcp")).leaf("vFCP", money(fcp));
         tax.vFCP += fcp;
     };
     auto substitution = [&] {
@@ -199,11 +198,11 @@ void writeIcms(XmlWriter& w, const Json& item, int crt, Tax& tax)
             w.leaf("pMVAST", decimals(mva, 4));
         if (std::isfinite(stReduction) && stReduction > 0)
             w.leaf("pRedBCST", decimals(stReduction, 4));
-        w.leaf("vBCST", money(stBase)).leaf("pICMSST", stRate).leaf("vICMSST", money(st));
+        w.leaf("vBCST", money(stBase)).leaf("pICMSST", rate("icms_St")).leaf("vICMSST", money(st));
         tax.vBCST += stBase;
         tax.vST += st;
         if (positive(fcpSt)) {
-            w.leaf("vBCFCPST", money(fcpStBase)).leaf("pFCPST", fcpStRate).leaf("vFCPST", money(fcpSt));
+            w.leaf("vBCFCPST", money(fcpStBase)).leaf("pFCPST", rate("fcp_St")).leaf("vFCPST", money(fcpSt));
             tax.vFCPST += fcpSt;
         }
     };

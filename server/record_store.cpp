@@ -1,6 +1,7 @@
 #include "record_store.h"
 #include "secret_members.h"
 #include "json_limits.h"
+#include "json_text.h"
 
 #include <chrono>
 #include <ctime>
@@ -318,7 +319,7 @@ std::int64_t RecordStore::insert(const Author& author, const TableInfo& table, c
                                                                          it->get<std::string>().rfind("1899-12-30", 0) == 0)))
                 data[f->member] = now.record;
         }
-        std::string text = data.dump();
+        std::string text = qv::jsonText(data);
         auto& st = statement(kInsertRecord);
         st.bindAll(author.company, table.id, ref, changedAt, text);
         st.execute();
@@ -363,7 +364,7 @@ bool RecordStore::rewriteLive(const Author& author, const TableInfo& table, std:
         change(data);
         if (const FieldInfo* f = table.field("ultimaAlteracao"))
             data[f->member] = now.record;
-        std::string text = data.dump();
+        std::string text = qv::jsonText(data);
         auto st = db_.prepare("UPDATE records SET data = ?, changed_at = ?, deleted = ? WHERE company = ? AND table_id = ? AND ref = ?");
         st.bindAll(text, changedAt, deleted ? 1 : 0, author.company, table.id, ref);
         st.execute();
