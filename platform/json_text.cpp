@@ -1,5 +1,8 @@
 #include "json_text.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace qv {
 
 namespace {
@@ -37,11 +40,24 @@ std::size_t utf8Length(const unsigned char* p, const unsigned char* end)
 void appendText(std::string& out, const std::string& s)
 {
     static const char hex[] = "0123456789abcdef";
+    out.reserve(out.size() + s.size() + 2);
     out += '"';
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
     const auto* end = p + s.size();
     const auto* run = p;
     while (p < end) {
+        // Eight bytes at a time while none is a control character, '"', '\\' or above 0x7F.
+        constexpr std::uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+        while (end - p >= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p, 8);
+            const std::uint64_t quote = w ^ (ones * '"'), backslash = w ^ (ones * '\\');
+            const std::uint64_t special = ((w - ones * 0x20) & ~w) | ((quote - ones) & ~quote) |
+                                          ((backslash - ones) & ~backslash) | w;
+            if (special & highs) break;
+            p += 8;
+        }
+        if (p == end) break;
         const unsigned char c = *p;
         if (c >= 0x80) {
             p += utf8Length(p, end);
