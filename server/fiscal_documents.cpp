@@ -169,13 +169,11 @@ void writeIcms(XmlWriter& w, const Json& item, int crt, Tax& tax)
     }
     if (origin < 0 || origin > 8)
         origin = 0;
-    const Currency base = moneyOf(item, "baseCalculo_Icms"), value = moneyOf(item, "valor_Icms");
-    const Currency fcpBase = moneyOf(item, "baseCalculo_Fcp"), fcp = moneyOf(item, "valor_Fcp");
-    const Currency stBase = moneyOf(item, "baseCalculo_Icms_St"), st = moneyOf(item, "valor_Icms_St");
-    const Currency fcpStBase = moneyOf(item, "baseCalculo_Fcp_St"), fcpSt = moneyOf(item, "valor_Fcp_St");
-    // A rate of the item as the layout writes it (formatted only where a group writes it).
+    // Amounts and rates of the item, read where a group writes them.
+    auto amount = [&](const char* member) { return moneyOf(item, member); };
     auto rate = [&](const char* member) { return decimals(number(item, member), 4); };
     auto own = [&](bool withReduction) {
+        const Currency base = amount("baseCalculo_Icms"), value = amount("valor_Icms");
         w.leaf("modBC", "3");
         if (withReduction)
             w.leaf("pRedBC", rate("reducaoBase"));
@@ -184,14 +182,16 @@ void writeIcms(XmlWriter& w, const Json& item, int crt, Tax& tax)
         tax.vICMS += value;
     };
     auto ownFcp = [&](bool withBase) {
+        const Currency fcp = amount("valor_Fcp");
         if (!positive(fcp))
             return;
         if (withBase)
-            w.leaf("vBCFCP", money(fcpBase));
+            w.leaf("vBCFCP", money(amount("baseCalculo_Fcp")));
         w.leaf("pFCP", rate("fcp")).leaf("vFCP", money(fcp));
         tax.vFCP += fcp;
     };
     auto substitution = [&] {
+        const Currency stBase = amount("baseCalculo_Icms_St"), st = amount("valor_Icms_St");
         const double mva = number(item, "mva"), stReduction = number(item, "reducaoBaseST");
         w.leaf("modBCST", "4");
         if (std::isfinite(mva) && mva > 0)
@@ -201,8 +201,9 @@ void writeIcms(XmlWriter& w, const Json& item, int crt, Tax& tax)
         w.leaf("vBCST", money(stBase)).leaf("pICMSST", rate("icms_St")).leaf("vICMSST", money(st));
         tax.vBCST += stBase;
         tax.vST += st;
+        const Currency fcpSt = amount("valor_Fcp_St");
         if (positive(fcpSt)) {
-            w.leaf("vBCFCPST", money(fcpStBase)).leaf("pFCPST", rate("fcp_St")).leaf("vFCPST", money(fcpSt));
+            w.leaf("vBCFCPST", money(amount("baseCalculo_Fcp_St"))).leaf("pFCPST", rate("fcp_St")).leaf("vFCPST", money(fcpSt));
             tax.vFCPST += fcpSt;
         }
     };
@@ -223,7 +224,7 @@ void writeIcms(XmlWriter& w, const Json& item, int crt, Tax& tax)
             substitution();
             if (group == "ICMSSN201")
                 w.leaf("pCredSN", decimals(number(item, "aliqAproveitamento"), 4)).leaf("vCredICMSSN", money(Currency()));
-        } else if (group == "ICMSSN900" && positive(base)) {
+        } else if (group == "ICMSSN900" && positive(amount("baseCalculo_Icms"))) {
             own(false);
         }
         w.close();
@@ -251,18 +252,18 @@ void writeIcms(XmlWriter& w, const Json& item, int crt, Tax& tax)
         } else if (group == "ICMS30") {
             substitution();
         } else if (group == "ICMS51") {
-            if (positive(base))
+            if (positive(amount("baseCalculo_Icms")))
                 own(false);
         } else if (group == "ICMS70") {
             own(true);
             ownFcp(true);
             substitution();
         } else if (group == "ICMS90") {
-            if (positive(base)) {
+            if (positive(amount("baseCalculo_Icms"))) {
                 own(false);
                 ownFcp(true);
             }
-            if (positive(st))
+            if (positive(amount("valor_Icms_St")))
                 substitution();
         }
         w.close();

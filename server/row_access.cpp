@@ -9,12 +9,12 @@ using Json = nlohmann::json;
 
 Json* member(Json& obj, std::string_view name)
 {
-    return const_cast<Json*>(memberNoCase(obj, std::string(name)));
+    return const_cast<Json*>(memberNoCase(obj, name));
 }
 
 std::int64_t integer(const Json& obj, std::string_view name)
 {
-    const Json* m = memberNoCase(obj, std::string(name));
+    const Json* m = memberNoCase(obj, name);
     if (!m)
         return 0;
     if (m->is_number_integer())
@@ -30,13 +30,13 @@ std::int64_t integer(const Json& obj, std::string_view name)
 
 bool boolean(const Json& obj, std::string_view name)
 {
-    const Json* m = memberNoCase(obj, std::string(name));
+    const Json* m = memberNoCase(obj, name);
     return m && m->is_boolean() && m->get<bool>();
 }
 
 double number(const Json& obj, std::string_view name)
 {
-    const Json* m = memberNoCase(obj, std::string(name));
+    const Json* m = memberNoCase(obj, name);
     if (!m)
         return 0;
     if (m->is_number())
