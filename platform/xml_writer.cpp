@@ -142,4 +142,10 @@ const std::string& XmlWriter::str() const
     return out_;
 }
 
+std::string XmlWriter::release()
+{
+    str();
+    return std::move(out_);
+}
+
 } // namespace qv

@@ -85,8 +85,9 @@ std::string signedDocument(std::string_view name, const std::vector<std::pair<st
 {
     const std::string signature = signatureOf(id, namespaced(infXml, infTag, ns), digestOut);
     XmlWriter w;
+    w.reserve(infXml.size() + between.size() + signature.size() + 2 * name.size() + 256);
     w.open(name, attributes).raw(infXml).raw(between).raw(signature).close();
-    return w.str();
+    return w.release();
 }
 
 std::string pad(std::int64_t value, std::size_t width)
@@ -640,6 +641,7 @@ NFeOutput buildNFe(const NFeInput& in)
         natOp = tpNF == 1 ? "VENDA" : "ENTRADA";
 
     XmlWriter inf;
+    inf.reserve(4096 + 1024 * in.items.size());   // an item takes some 700 bytes
     inf.open("infNFe", {{"versao", "4.00"}, {"Id", id}});
     inf.open("ide")
         .leaf("cUF", std::to_string(is.cUF))
@@ -892,7 +894,7 @@ NFeOutput buildNFe(const NFeInput& in)
         inf.open("infAdic").leaf("infCpl", obs).close();
     inf.close();
 
-    const std::string infXml = inf.str();
+    const std::string infXml = inf.release();
     std::string supplement;
     if (nfce) {
         // The QR code needs the digest of the signed element, which the supplement does not change.
@@ -936,11 +938,11 @@ std::string protNFe(const Protocol& p)
 
 std::string nfeProc(const std::string& nfe, const std::string& prot)
 {
-    std::string nfeInner = nfe;
     // <NFe> keeps its namespace declaration; inside <nfeProc> it is the same namespace.
     XmlWriter w(true);
-    w.open("nfeProc", {{"xmlns", kNamespace}, {"versao", "4.00"}}).raw(nfeInner).raw(prot).close();
-    return w.str();
+    w.reserve(nfe.size() + prot.size() + 160);
+    w.open("nfeProc", {{"xmlns", kNamespace}, {"versao", "4.00"}}).raw(nfe).raw(prot).close();
+    return w.release();
 }
 
 EventOutput buildEvent(const EventInput& in, int cStat, const std::string& reason, const std::string& protocol,
