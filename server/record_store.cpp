@@ -365,8 +365,9 @@ bool RecordStore::rewriteLive(const Author& author, const TableInfo& table, std:
         if (!sel.step())
             return;
         found = true;
-        nlohmann::json data = nlohmann::json::parse(sel.columnText(0));
-        sel.reset();
+        const std::string stored = sel.columnText(0);
+        sel.reset();   // the read ends here, whatever follows
+        nlohmann::json data = nlohmann::json::parse(stored);
         change(data);
         if (const FieldInfo* f = table.field("ultimaAlteracao"))
             data[f->member] = now.record;
