@@ -1,5 +1,6 @@
 #include "row_access.h"
 
+#include "json_text.h"
 #include "table_info.h"
 #include "text.h"
 
@@ -101,7 +102,7 @@ std::vector<Json> liveRows(RecordStore& store, std::int32_t company, const Table
     q.conditions = std::move(conditions);
     std::vector<Json> out;
     for (const std::string& s : store.read(company, table, q))
-        out.push_back(Json::parse(s));
+        out.push_back(qv::jsonValue(s));
     return out;
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <random>
 #include <string>
 
@@ -88,5 +90,108 @@ TEST(JsonText, AgreesWithDumpOnArbitraryBytes)
         for (int i = length(gen); i > 0; --i)
             s += static_cast<char>(byte(gen) < 128 ? favoured[byte(gen) % sizeof favoured] : byte(gen));
         ASSERT_EQ(written(Json{{"k", s}}), dumped(Json{{"k", s}})) << n;
+    }
+}
+
+namespace {
+
+// The value as compact text with its types spelled out (1 and 1.0, 0 and -0.0 differ), or the
+// parser's error id.
+std::string typed(const Json& v)
+{
+    switch (v.type()) {
+    case Json::value_t::object: {
+        std::string s = "{";
+        for (auto it = v.begin(); it != v.end(); ++it) s += Json(it.key()).dump() + ":" + typed(it.value()) + ",";
+        return s + "}";
+    }
+    case Json::value_t::array: {
+        std::string s = "[";
+        for (const Json& e : v) s += typed(e) + ",";
+        return s + "]";
+    }
+    case Json::value_t::number_integer: return std::string(1, 'i').append(v.dump());
+    case Json::value_t::number_unsigned: return std::string(1, 'u').append(v.dump());
+    case Json::value_t::number_float: return std::string(1, 'f').append(v.dump());
+    default: return v.dump();
+    }
+}
+std::string readFast(const std::string& text)
+{
+    try {
+        return typed(qv::jsonValue(text));
+    } catch (const Json::exception& e) {
+        return "error " + std::to_string(e.id);
+    }
+}
+std::string readByParser(const std::string& text)
+{
+    try {
+        return typed(Json::parse(text));
+    } catch (const Json::exception& e) {
+        return "error " + std::to_string(e.id);
+    }
+}
+
+} // namespace
+
+TEST(JsonText, ReadsWhatTheParserReads)
+{
+    const std::string texts[] = {
+        R"({"referencia":12,"descricao":"Parafuso \"sextavado\"","venda":0.5,"ativo":true,"obs":null})",
+        R"( { "a" : [ 1 , -2 , 3.25 , -0.0 , 0.0 , 1e-05 , 2E+3 , 1.5e300 , -9007199254740993 ] } )",
+        R"({"x":1,"x":2,"y":{"x":[]},"z":{}})",   // a repeated name keeps the last value
+        R"(["\u00e9\u00E9 \ud83d\ude00 \/ \b\f\n\r\t \u0000 fim"])",
+        "{\"s\":\"S\xc3\xa3o Jos\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80\"}",
+        "123456789012345678", "1234567890123456789", "18446744073709551616", "-9223372036854775809",
+        "1e400", "1e-400", "4.9e-324", "2.2250738585072014e-308", "0.1", "-0", "0", "\"\"", "[]", "{}",
+        "true", "false", "null",
+        // not JSON, or read only by the parser
+        "", " ", "01", "1.", ".5", "+1", "1e", "[1,]", "{\"a\":1,}", "{\"a\" 1}", "[1 2]", "tru", "nul",
+        "\"\\x\"", "\"\\ud800\"", "\"\\udc00\"", "\"\\ud800\\u0041\"", "\"a\x01\"", "\"\xc3\"", "\"\xed\xa0\x80\"",
+        "\xef\xbb\xbf{\"a\":1}", "[1] x", "{\"a\":1}}", std::string(150, '[') + std::string(150, ']'),
+    };
+    for (const std::string& t : texts)
+        EXPECT_EQ(readFast(t), readByParser(t)) << t;
+}
+
+TEST(JsonText, ReadsBackWhatItWritesAndAgreesWithTheParserOnDamagedTexts)
+{
+    std::mt19937 gen(55);
+    std::uniform_int_distribution<int> pick(0, 9), small(0, 6), byte(0, 255);
+    std::uniform_real_distribution<double> real(-1e6, 1e6);
+    const char* pieces[] = {"a", "\"", "\\", "\n", "\x01", "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80", "\x7f", " "};
+    std::function<Json(int)> make = [&](int depth) -> Json {
+        switch (depth > 3 ? pick(gen) % 6 : pick(gen)) {
+        case 0: return nullptr;
+        case 1: return pick(gen) < 5;
+        case 2: return static_cast<std::int64_t>(gen()) - static_cast<std::int64_t>(gen()) * 4096;
+        case 3: return static_cast<std::uint64_t>(gen()) * 1000003ULL;
+        case 4: return pick(gen) < 3 ? std::ldexp(real(gen), small(gen) * 40 - 120) : real(gen);
+        case 5: {
+            std::string s;
+            for (int i = small(gen); i > 0; --i) s += pieces[pick(gen)];
+            return s;
+        }
+        case 6: case 7: {
+            Json a = Json::array();
+            for (int i = small(gen); i > 0; --i) a.push_back(make(depth + 1));
+            return a;
+        }
+        default: {
+            Json o = Json::object();
+            for (int i = small(gen); i > 0; --i) o[std::string(1, static_cast<char>('a' + pick(gen)))] = make(depth + 1);
+            return o;
+        }
+        }
+    };
+    for (int n = 0; n < 5000; ++n) {
+        const Json v = make(0);
+        const std::string text = v.dump();
+        ASSERT_EQ(readFast(text), typed(v)) << text;
+        std::string damaged = text;
+        for (int i = small(gen) % 3; i >= 0 && !damaged.empty(); --i)
+            damaged[static_cast<std::size_t>(gen() % damaged.size())] = static_cast<char>(byte(gen));
+        ASSERT_EQ(readFast(damaged), readByParser(damaged)) << damaged;
     }
 }
