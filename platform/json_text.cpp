@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "text.h"
+
 namespace qv {
 
 namespace {
@@ -235,25 +237,6 @@ private:
         p_ += 4;
         return u;
     }
-    static void appendUtf8(std::string& out, unsigned cp)
-    {
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    }
-
     // A string from its opening quote; runs without escapes are copied whole.
     void text(std::string& out)
     {
@@ -297,7 +280,7 @@ private:
                     if (low < 0xDC00 || low > 0xDFFF) throw NotPlain{};
                     cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
                 }
-                appendUtf8(out, cp);
+                appendUtf8(out, static_cast<char32_t>(cp));
                 break;
             }
             default: throw NotPlain{};
