@@ -160,7 +160,7 @@ TEST(JsonText, ReadsBackWhatItWritesAndAgreesWithTheParserOnDamagedTexts)
     std::mt19937 gen(55);
     std::uniform_int_distribution<int> pick(0, 9), small(0, 6), byte(0, 255);
     std::uniform_real_distribution<double> real(-1e6, 1e6);
-    const char* pieces[] = {"a", "\"", "\\", "\n", "\x01", "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80", "\x7f", " "};
+    const char* fragments[] = {"a", "\"", "\\", "\n", "\x01", "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80", "\x7f", " "};
     std::function<Json(int)> make = [&](int depth) -> Json {
         switch (depth > 3 ? pick(gen) % 6 : pick(gen)) {
         case 0: return nullptr;
@@ -170,7 +170,7 @@ TEST(JsonText, ReadsBackWhatItWritesAndAgreesWithTheParserOnDamagedTexts)
         case 4: return pick(gen) < 3 ? std::ldexp(real(gen), small(gen) * 40 - 120) : real(gen);
         case 5: {
             std::string s;
-            for (int i = small(gen); i > 0; --i) s += pieces[pick(gen)];
+            for (int i = small(gen); i > 0; --i) s += fragments[pick(gen)];
             return s;
         }
         case 6: case 7: {
