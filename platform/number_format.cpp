@@ -4,9 +4,11 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace qv {
 
@@ -42,6 +44,69 @@ std::string trim(const std::string& s)
     return s.substr(b, e - b);
 }
 
+// 10^d and 5^d for the decimals formatFixed takes (each 10^d is exact as a long double).
+constexpr long double kPow10[19] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L, 1e9L,
+                                    1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L};
+constexpr std::uint64_t kPow5[19] = {1ULL,           5ULL,           25ULL,          125ULL,          625ULL,
+                                     3125ULL,        15625ULL,       78125ULL,       390625ULL,       1953125ULL,
+                                     9765625ULL,     48828125ULL,    244140625ULL,   1220703125ULL,   6103515625ULL,
+                                     30517578125ULL, 152587890625ULL, 762939453125ULL, 3814697265625ULL};
+
+// formatFixed without printf, in integers: the long double is m * 2^e exactly (a 64-bit
+// mantissa), so value * 10^d is m * 5^d * 2^(e + d), which rounds to nearest in 128 bits. The
+// digits are those printf gives whenever the value is not on a tie; false (the printf path
+// decides) on a tie, where the scaled long double lands on one, and for magnitudes beyond
+// 128 bits or too small for the shift.
+bool fixedByIntegers(long double value, int decimals, char sep, std::string& out)
+{
+    if constexpr (std::numeric_limits<long double>::digits != 64) return false;
+    const long double scaled = value * kPow10[decimals];
+    if (std::fabs(scaled - std::trunc(scaled)) == 0.5L) return false;
+    int exp = 0;
+    const long double f = std::frexp(std::fabs(value), &exp);   // |value| = f * 2^exp, f in [0.5, 1)
+    unsigned __int128 q = 0;
+    if (f != 0) {
+        const auto m = static_cast<std::uint64_t>(std::ldexp(f, 64));
+        const unsigned __int128 n = static_cast<unsigned __int128>(m) * kPow5[decimals];   // below 2^106
+        const int shift = exp - 64 + decimals;
+        if (shift >= 0) {
+            if (shift > 21) return false;
+            q = n << shift;
+        } else {
+            if (shift < -120) return false;
+            const int right = -shift;
+            q = n >> right;
+            const unsigned __int128 rest = n - (q << right), half = static_cast<unsigned __int128>(1) << (right - 1);
+            if (rest == half) return false;
+            if (rest > half) ++q;
+        }
+    }
+    const bool zero = q == 0;
+    char digits[48];
+    char* end = digits + sizeof digits;
+    char* p = end;
+    while (q > std::numeric_limits<std::uint64_t>::max()) {
+        *--p = static_cast<char>('0' + static_cast<int>(q % 10));
+        q /= 10;
+    }
+    auto low = static_cast<std::uint64_t>(q);
+    do {
+        *--p = static_cast<char>('0' + static_cast<int>(low % 10));
+        low /= 10;
+    } while (low != 0);
+    while (end - p < decimals + 1) *--p = '0';
+    const bool negative = value < 0 && !zero;   // what rounds to zero prints without its sign
+    out.clear();
+    out.reserve(static_cast<std::size_t>(end - p) + 2);
+    if (negative) out += '-';
+    out.append(p, end - decimals);
+    if (decimals > 0) {
+        out += sep;
+        out.append(end - decimals, end);
+    }
+    return true;
+}
+
 } // namespace
 
 std::string formatFixed(long double value, int decimals, const NumberFormat& fmt)
@@ -50,6 +115,7 @@ std::string formatFixed(long double value, int decimals, const NumberFormat& fmt
     if (decimals > 18) decimals = 18;
     if (std::isnan(value)) return "NAN";
     if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+    if (std::string fast; fixedByIntegers(value, decimals, fmt.decimalSeparator, fast)) return fast;
     // printf rounds the exact binary value half to even; only an exact tie can differ from
     // half away from zero, so exact ties are rounded outward here.
     std::string s = toChars(value, std::chars_format::fixed, decimals);

@@ -104,8 +104,10 @@ std::string XmlSchemaValidator::validate(const std::string& xml, const std::stri
     }
     if (!c->schema) return c->error;
     std::string errors;
+    // The tree is only read by the check: short texts are kept inside their nodes (fewer
+    // allocations to make and free).
     xmlDocPtr doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "documento.xml", nullptr,
-                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT);
     if (!doc) return "XML malformado";
     xmlSchemaValidCtxtPtr vc = xmlSchemaNewValidCtxt(c->schema);
     xmlSchemaSetValidStructuredErrors(vc, collect, &errors);

@@ -10,23 +10,41 @@ XmlWriter::XmlWriter(bool declaration)
         out_ = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 }
 
+namespace {
+
+// Appends the text escaped: &, <, >, " and ' as references, the control characters XML 1.0 does
+// not allow dropped, runs of plain characters copied whole.
+void appendEscaped(std::string& out, std::string_view text)
+{
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const char* reference = nullptr;
+        switch (c) {
+        case '&': reference = "&amp;"; break;
+        case '<': reference = "&lt;"; break;
+        case '>': reference = "&gt;"; break;
+        case '"': reference = "&quot;"; break;
+        case '\'': reference = "&#39;"; break;
+        default:
+            if (static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\n' || c == '\r')
+                continue;
+        }
+        out.append(text.data() + run, i - run);
+        if (reference)
+            out += reference;
+        run = i + 1;
+    }
+    out.append(text.data() + run, text.size() - run);
+}
+
+} // namespace
+
 std::string XmlWriter::escape(std::string_view text)
 {
     std::string r;
     r.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '&': r += "&amp;"; break;
-        case '<': r += "&lt;"; break;
-        case '>': r += "&gt;"; break;
-        case '"': r += "&quot;"; break;
-        case '\'': r += "&#39;"; break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r')
-                break;
-            r += c;
-        }
-    }
+    appendEscaped(r, text);
     return r;
 }
 
@@ -67,7 +85,7 @@ XmlWriter& XmlWriter::open(std::string_view name, const std::vector<std::pair<st
         out_ += ' ';
         out_ += k;
         out_ += "=\"";
-        out_ += escape(v);
+        appendEscaped(out_, v);
         out_ += '"';
     }
     out_ += '>';
@@ -86,7 +104,17 @@ XmlWriter& XmlWriter::close()
     return *this;
 }
 
-XmlWriter& XmlWriter::leaf(std::string_view name, std::string_view value) { return element(name, escape(value)); }
+XmlWriter& XmlWriter::leaf(std::string_view name, std::string_view value)
+{
+    out_ += '<';
+    out_ += name;
+    out_ += '>';
+    appendEscaped(out_, value);
+    out_ += "</";
+    out_ += name;
+    out_ += '>';
+    return *this;
+}
 
 XmlWriter& XmlWriter::leafIfAny(std::string_view name, std::string_view value)
 {
@@ -97,7 +125,7 @@ XmlWriter& XmlWriter::leafIfAny(std::string_view name, std::string_view value)
 
 XmlWriter& XmlWriter::text(std::string_view value)
 {
-    out_ += escape(value);
+    appendEscaped(out_, value);
     return *this;
 }
 
@@ -112,6 +140,12 @@ const std::string& XmlWriter::str() const
     if (!open_.empty())
         throw std::logic_error("XmlWriter: element <" + open_.back() + "> left open");
     return out_;
+}
+
+std::string XmlWriter::release()
+{
+    str();
+    return std::move(out_);
 }
 
 } // namespace qv

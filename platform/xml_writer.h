@@ -31,6 +31,10 @@ public:
 
     // The text so far; every element must be closed.
     const std::string& str() const;
+    // The text, moved out (every element must be closed); the writer is left empty.
+    std::string release();
+    // Room for a text of about `bytes` (a document of known size is written without regrowing).
+    void reserve(std::size_t bytes) { out_.reserve(bytes); }
     std::size_t depth() const { return open_.size(); }
 
     // Escapes &, <, >, " and ' and drops the control characters XML 1.0 does not allow.

@@ -85,8 +85,9 @@ std::string signedDocument(std::string_view name, const std::vector<std::pair<st
 {
     const std::string signature = signatureOf(id, namespaced(infXml, infTag, ns), digestOut);
     XmlWriter w;
+    w.reserve(infXml.size() + between.size() + signature.size() + 2 * name.size() + 256);
     w.open(name, attributes).raw(infXml).raw(between).raw(signature).close();
-    return w.str();
+    return w.release();
 }
 
 std::string pad(std::int64_t value, std::size_t width)
@@ -169,41 +170,41 @@ void writeIcms(XmlWriter& w, const Json& item, int crt, Tax& tax)
     }
     if (origin < 0 || origin > 8)
         origin = 0;
-    const Currency base = moneyOf(item, "baseCalculo_Icms"), value = moneyOf(item, "valor_Icms");
-    const Currency fcpBase = moneyOf(item, "baseCalculo_Fcp"), fcp = moneyOf(item, "valor_Fcp");
-    const Currency stBase = moneyOf(item, "baseCalculo_Icms_St"), st = moneyOf(item, "valor_Icms_St");
-    const Currency fcpStBase = moneyOf(item, "baseCalculo_Fcp_St"), fcpSt = moneyOf(item, "valor_Fcp_St");
-    const std::string rate = decimals(number(item, "icms"), 4), stRate = decimals(number(item, "icms_St"), 4);
-    const std::string fcpRate = decimals(number(item, "fcp"), 4), fcpStRate = decimals(number(item, "fcp_St"), 4);
-    const std::string reduction = decimals(number(item, "reducaoBase"), 4);
+    // Amounts and rates of the item, read where a group writes them.
+    auto amount = [&](const char* member) { return moneyOf(item, member); };
+    auto rate = [&](const char* member) { return decimals(number(item, member), 4); };
     auto own = [&](bool withReduction) {
+        const Currency base = amount("baseCalculo_Icms"), value = amount("valor_Icms");
         w.leaf("modBC", "3");
         if (withReduction)
-            w.leaf("pRedBC", reduction);
-        w.leaf("vBC", money(base)).leaf("pICMS", rate).leaf("vICMS", money(value));
+            w.leaf("pRedBC", rate("reducaoBase"));
+        w.leaf("vBC", money(base)).leaf("pICMS", rate("icms")).leaf("vICMS", money(value));
         tax.vBC += base;
         tax.vICMS += value;
     };
     auto ownFcp = [&](bool withBase) {
+        const Currency fcp = amount("valor_Fcp");
         if (!positive(fcp))
             return;
         if (withBase)
-            w.leaf("vBCFCP", money(fcpBase));
-        w.leaf("pFCP", fcpRate).leaf("vFCP", money(fcp));
+            w.leaf("vBCFCP", money(amount("baseCalculo_Fcp")));
+        w.leaf("pFCP", rate("fcp")).leaf("vFCP", money(fcp));
         tax.vFCP += fcp;
     };
     auto substitution = [&] {
+        const Currency stBase = amount("baseCalculo_Icms_St"), st = amount("valor_Icms_St");
         const double mva = number(item, "mva"), stReduction = number(item, "reducaoBaseST");
         w.leaf("modBCST", "4");
         if (std::isfinite(mva) && mva > 0)
             w.leaf("pMVAST", decimals(mva, 4));
         if (std::isfinite(stReduction) && stReduction > 0)
             w.leaf("pRedBCST", decimals(stReduction, 4));
-        w.leaf("vBCST", money(stBase)).leaf("pICMSST", stRate).leaf("vICMSST", money(st));
+        w.leaf("vBCST", money(stBase)).leaf("pICMSST", rate("icms_St")).leaf("vICMSST", money(st));
         tax.vBCST += stBase;
         tax.vST += st;
+        const Currency fcpSt = amount("valor_Fcp_St");
         if (positive(fcpSt)) {
-            w.leaf("vBCFCPST", money(fcpStBase)).leaf("pFCPST", fcpStRate).leaf("vFCPST", money(fcpSt));
+            w.leaf("vBCFCPST", money(amount("baseCalculo_Fcp_St"))).leaf("pFCPST", rate("fcp_St")).leaf("vFCPST", money(fcpSt));
             tax.vFCPST += fcpSt;
         }
     };
@@ -224,7 +225,7 @@ void writeIcms(XmlWriter& w, const Json& item, int crt, Tax& tax)
             substitution();
             if (group == "ICMSSN201")
                 w.leaf("pCredSN", decimals(number(item, "aliqAproveitamento"), 4)).leaf("vCredICMSSN", money(Currency()));
-        } else if (group == "ICMSSN900" && positive(base)) {
+        } else if (group == "ICMSSN900" && positive(amount("baseCalculo_Icms"))) {
             own(false);
         }
         w.close();
@@ -252,18 +253,18 @@ void writeIcms(XmlWriter& w, const Json& item, int crt, Tax& tax)
         } else if (group == "ICMS30") {
             substitution();
         } else if (group == "ICMS51") {
-            if (positive(base))
+            if (positive(amount("baseCalculo_Icms")))
                 own(false);
         } else if (group == "ICMS70") {
             own(true);
             ownFcp(true);
             substitution();
         } else if (group == "ICMS90") {
-            if (positive(base)) {
+            if (positive(amount("baseCalculo_Icms"))) {
                 own(false);
                 ownFcp(true);
             }
-            if (positive(st))
+            if (positive(amount("valor_Icms_St")))
                 substitution();
         }
         w.close();
@@ -646,6 +647,7 @@ NFeOutput buildNFe(const NFeInput& in)
     const bool complement = finNFe == 2;
 
     XmlWriter inf;
+    inf.reserve(4096 + 1024 * in.items.size());   // an item takes some 700 bytes
     inf.open("infNFe", {{"versao", "4.00"}, {"Id", id}});
     inf.open("ide")
         .leaf("cUF", std::to_string(is.cUF))
@@ -901,7 +903,7 @@ NFeOutput buildNFe(const NFeInput& in)
         inf.open("infAdic").leaf("infCpl", obs).close();
     inf.close();
 
-    const std::string infXml = inf.str();
+    const std::string infXml = inf.release();
     std::string supplement;
     if (nfce) {
         // The QR code needs the digest of the signed element, which the supplement does not change.
@@ -945,11 +947,11 @@ std::string protNFe(const Protocol& p)
 
 std::string nfeProc(const std::string& nfe, const std::string& prot)
 {
-    std::string nfeInner = nfe;
     // <NFe> keeps its namespace declaration; inside <nfeProc> it is the same namespace.
     XmlWriter w(true);
-    w.open("nfeProc", {{"xmlns", kNamespace}, {"versao", "4.00"}}).raw(nfeInner).raw(prot).close();
-    return w.str();
+    w.reserve(nfe.size() + prot.size() + 160);
+    w.open("nfeProc", {{"xmlns", kNamespace}, {"versao", "4.00"}}).raw(nfe).raw(prot).close();
+    return w.release();
 }
 
 EventOutput buildEvent(const EventInput& in, int cStat, const std::string& reason, const std::string& protocol,

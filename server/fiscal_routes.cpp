@@ -541,13 +541,17 @@ Reply Authority::issue(RequestContext& ctx, const std::string& recordText, Issue
         } else if (pastVoided(company, model, series, number) != number) {
             throw fiscal::reject(206);   // a number given to the invoice that was voided before
         }
-        std::vector<Json> items;
+        // The live items in their sequence (each item's sequence read once).
+        std::vector<std::pair<std::int64_t, Json>> sequenced;
         for (Json& item : rows(company, "registro_item", {equalsInteger("registro_Ref", *record)}))
             if (!statusIs(item, "Excluido") && !statusIs(item, "Cancelado"))
-                items.push_back(std::move(item));
-        std::stable_sort(items.begin(), items.end(), [](const Json& a, const Json& b) {
-            return integer(a, "itemSequencial") < integer(b, "itemSequencial");
-        });
+                sequenced.emplace_back(integer(item, "itemSequencial"), std::move(item));
+        std::stable_sort(sequenced.begin(), sequenced.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<Json> items;
+        items.reserve(sequenced.size());
+        for (auto& s : sequenced)
+            items.push_back(std::move(s.second));
         std::vector<Json> installments;
         for (Json& r : rows(company, "registro", {equalsInteger("parcela_Ref", *record)}))
             if (!statusIs(r, "Excluido") && !statusIs(r, "Cancelado"))

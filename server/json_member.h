@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <string_view>
 
 #include "text.h"
 
@@ -12,7 +13,7 @@ namespace qv::server {
 
 // A member by name, letter case ignored (ASCII letters); nullptr when absent or when obj is not
 // an object. The exact name is looked up first.
-inline const nlohmann::json* memberNoCase(const nlohmann::json& obj, const std::string& name)
+inline const nlohmann::json* memberNoCase(const nlohmann::json& obj, std::string_view name)
 {
     if (!obj.is_object())
         return nullptr;
@@ -33,7 +34,7 @@ inline const nlohmann::json* memberNoCase(const nlohmann::json& obj, const std::
 }
 
 // A text member; empty when absent or not a text.
-inline std::string textNoCase(const nlohmann::json& obj, const std::string& name)
+inline std::string textNoCase(const nlohmann::json& obj, std::string_view name)
 {
     const nlohmann::json* m = memberNoCase(obj, name);
     return m && m->is_string() ? m->get<std::string>() : std::string();

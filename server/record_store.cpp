@@ -1,6 +1,7 @@
 #include "record_store.h"
 #include "secret_members.h"
 #include "json_limits.h"
+#include "json_text.h"
 
 #include <chrono>
 #include <ctime>
@@ -241,7 +242,10 @@ void RecordStore::writeLog(const Author& author, const TableInfo& table, std::in
     st.execute();
     static const char* const imageSql = "INSERT OR REPLACE INTO log_images (company, log_ref, image) VALUES (?, ?, ?)";
     auto& img = statement(imageSql);
-    img.bindAll(author.company, logRef, maskSecrets(table, image));
+    if (hasSecretMembers(table))
+        img.bindAll(author.company, logRef, maskSecrets(table, image));
+    else
+        img.bindAll(author.company, logRef, image);   // kept as written, not copied
     img.execute();
 }
 
@@ -333,7 +337,7 @@ std::int64_t RecordStore::insert(const Author& author, const TableInfo& table, c
                                                                          it->get<std::string>().rfind("1899-12-30", 0) == 0)))
                 data[f->member] = now.record;
         }
-        std::string text = data.dump();
+        std::string text = qv::jsonText(data);
         auto& st = statement(kInsertRecord);
         st.bindAll(author.company, table.id, ref, changedAt, text);
         st.execute();
@@ -369,17 +373,23 @@ bool RecordStore::rewriteLive(const Author& author, const TableInfo& table, std:
     std::lock_guard lock(mutex_);
     bool found = false;
     inTransaction([&] {
-        auto sel = db_.prepare("SELECT data FROM records WHERE company = ? AND table_id = ? AND ref = ? AND deleted = 0");
+        static const char* const selectSql =
+            "SELECT data FROM records WHERE company = ? AND table_id = ? AND ref = ? AND deleted = 0";
+        auto& sel = statement(selectSql);
         sel.bindAll(author.company, table.id, ref);
         if (!sel.step())
             return;
         found = true;
-        nlohmann::json data = nlohmann::json::parse(sel.columnText(0));
+        const std::string stored = sel.columnText(0);
+        sel.reset();   // the read ends here, whatever follows
+        nlohmann::json data = nlohmann::json::parse(stored);
         change(data);
         if (const FieldInfo* f = table.field("ultimaAlteracao"))
             data[f->member] = now.record;
-        std::string text = data.dump();
-        auto st = db_.prepare("UPDATE records SET data = ?, changed_at = ?, deleted = ? WHERE company = ? AND table_id = ? AND ref = ?");
+        std::string text = qv::jsonText(data);
+        static const char* const updateSql =
+            "UPDATE records SET data = ?, changed_at = ?, deleted = ? WHERE company = ? AND table_id = ? AND ref = ?";
+        auto& st = statement(updateSql);
         st.bindAll(text, changedAt, deleted ? 1 : 0, author.company, table.id, ref);
         st.execute();
         writeLog(author, table, ref, action, text, changedAt);

@@ -1,5 +1,6 @@
 #include "row_access.h"
 
+#include "json_text.h"
 #include "table_info.h"
 #include "text.h"
 
@@ -9,12 +10,12 @@ using Json = nlohmann::json;
 
 Json* member(Json& obj, std::string_view name)
 {
-    return const_cast<Json*>(memberNoCase(obj, std::string(name)));
+    return const_cast<Json*>(memberNoCase(obj, name));
 }
 
 std::int64_t integer(const Json& obj, std::string_view name)
 {
-    const Json* m = memberNoCase(obj, std::string(name));
+    const Json* m = memberNoCase(obj, name);
     if (!m)
         return 0;
     if (m->is_number_integer())
@@ -30,13 +31,13 @@ std::int64_t integer(const Json& obj, std::string_view name)
 
 bool boolean(const Json& obj, std::string_view name)
 {
-    const Json* m = memberNoCase(obj, std::string(name));
+    const Json* m = memberNoCase(obj, name);
     return m && m->is_boolean() && m->get<bool>();
 }
 
 double number(const Json& obj, std::string_view name)
 {
-    const Json* m = memberNoCase(obj, std::string(name));
+    const Json* m = memberNoCase(obj, name);
     if (!m)
         return 0;
     if (m->is_number())
@@ -101,7 +102,7 @@ std::vector<Json> liveRows(RecordStore& store, std::int32_t company, const Table
     q.conditions = std::move(conditions);
     std::vector<Json> out;
     for (const std::string& s : store.read(company, table, q))
-        out.push_back(Json::parse(s));
+        out.push_back(qv::jsonValue(s));
     return out;
 }
 

@@ -1,8 +1,10 @@
 #include "number_format.h"
 
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <gtest/gtest.h>
 
@@ -69,4 +71,54 @@ TEST(NumberFormat, IgnoresTheProcessLocale)
         EXPECT_DOUBLE_EQ(double(*parseNumber("12,5")), 12.5) << loc;
     }
     std::setlocale(LC_ALL, "C");
+}
+
+namespace {
+
+// Fixed notation as printf gives it (the exact binary value rounded half to even), exact ties
+// then taken away from zero and a negative zero printed without its sign: what formatFixed
+// promises, written the slow way.
+std::string fixedByPrintf(long double value, int decimals)
+{
+    char buf[512];
+    auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+    std::string s(buf, r.ptr);
+    const long double scaled = value * std::pow(10.0L, decimals);
+    if (std::fabs(scaled - std::trunc(scaled)) == 0.5L) {
+        const long double t = std::trunc(scaled) + (value < 0 ? -1 : 1);
+        r = std::to_chars(buf, buf + sizeof buf, t / std::pow(10.0L, decimals), std::chars_format::fixed, decimals);
+        s.assign(buf, r.ptr);
+    }
+    if (s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
+    for (char& c : s)
+        if (c == '.') c = ',';
+    return s;
+}
+
+} // namespace
+
+TEST(NumberFormat, FixedAgreesWithPrintfRoundingOnEveryKindOfValue)
+{
+    const long double fixed[] = {0.0L, -0.0L, 0.5L, -0.5L, 1.5L, 2.5L, 0.125L, -0.125L, 0.005L, 1.005L, 2.675L,
+                                 12.99L, 1.65L, 7.6L, 18.0L, 3.5L, 0.1L + 0.2L, 1e-30L, -1e-30L, 4.9e-324L,
+                                 123456789012345.678L, 9007199254740993.0L, 1e18L, 1e20L, 1e25L, -1e25L, 1e38L,
+                                 1e300L, 1.0L / 3, 2.0L / 3, 0.45L, 0.055L, 999999.995L};
+    for (long double v : fixed)
+        for (int d = 0; d <= 18; ++d)
+            ASSERT_EQ(formatFixed(v, d), fixedByPrintf(v, d)) << static_cast<double>(v) << " " << d;
+
+    std::mt19937_64 gen(55);
+    std::uniform_int_distribution<int> places(0, 18), exponent(-40, 70), cents(-1000000, 1000000);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    for (int n = 0; n < 200000; ++n) {
+        const int d = places(gen);
+        long double v;
+        switch (n % 4) {
+        case 0: v = std::ldexp(static_cast<long double>(unit(gen)), exponent(gen)); break;   // any magnitude
+        case 1: v = static_cast<double>(cents(gen)) / 100; break;                             // money as doubles
+        case 2: v = static_cast<long double>(cents(gen)) / 1000; break;                       // long double ties
+        default: v = std::ldexp(static_cast<long double>(cents(gen)), -places(gen)); break;  // exact binary ties
+        }
+        ASSERT_EQ(formatFixed(v, d), fixedByPrintf(v, d)) << static_cast<double>(v) << " " << d;
+    }
 }
