@@ -72,8 +72,9 @@ protected:
         frmLogin->btnLogarClick();
         ASSERT_TRUE(EsperarAte([] { return frmPrincipalBase && frmPrincipalBase->isVisible() && !TLoading::Mostrado(); }, 30000))
             << Mensagens();
-        if (online)
+        if (online) {
             ASSERT_TRUE(EsperarAte([] { return TLocalTablesConfig::PrimeiraCargaConcluida() && !TLocalTablesConfig::SincronizacaoAtiva(); }, 60000));
+        }
         Janela()->TimerEsperaProcesso->stop();
         Janela()->showNormal();
         Janela()->resize(1280, 720);
