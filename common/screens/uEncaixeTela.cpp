@@ -98,6 +98,16 @@ std::vector<std::string> ProblemasEncaixe(QWidget* tela)
             const int largura = l->fontMetrics().horizontalAdvance(l->text().split(QLatin1Char('\n')).first());
             if (largura > l->contentsRect().width()) r.push_back(Nome(w) + ": text cut (\"" + l->text().toStdString() + "\")");
         }
+        // A wrapped caption needs the height of all its lines.
+        if (auto* l = qobject_cast<QLabel*>(w); l && l->wordWrap() && l->textFormat() != Qt::RichText && !l->text().isEmpty() &&
+                                                 l->pixmap().isNull() && l->contentsRect().width() > 0) {
+            const QRect caixa = l->contentsRect();
+            const QRect precisa = l->fontMetrics().boundingRect(QRect(0, 0, caixa.width(), 100000),
+                                                                 static_cast<int>(l->alignment()) | Qt::TextWordWrap, l->text());
+            if (precisa.height() > caixa.height())
+                r.push_back(Nome(w) + ": text cut (\"" + l->text().toStdString() + "\", " + std::to_string(precisa.height()) +
+                            " px of lines in " + std::to_string(caixa.height()) + ")");
+        }
         if (!Visivel(w, tela).isEmpty()) vistos.push_back(w);
     }
     for (std::size_t i = 0; i < vistos.size(); ++i)
