@@ -7,7 +7,10 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <nlohmann/json.hpp>
+
 #include "base64.h"
+#include "json_limits.h"
 #include "uAvisoEspelho.h"
 #include "text.h"
 #include "uBaseLocalHook.h"
@@ -230,14 +233,15 @@ bool TDmBase::buscarSincrono(std::int32_t DmTabela, std::int32_t DefDBTabela, co
             detalhe.clear();
             erroCarga.clear();
             if (!r.Falhou) {
-                // Classified on the body itself when it is JSON (its marks read the same as in the
-                // rewritten text, without parsing and writing a thousand rows once more); else empty.
-                const std::string_view T = r.TemJson() ? std::string_view(r.Corpo) : std::string_view();
+                // The body is read once: classified on its own text when it is JSON (its marks
+                // read the same as in the rewritten text), else on an empty one; its rows come
+                // from the same document.
+                const nlohmann::ordered_json documento = qv::parseOrderedJsonOrDiscarded(r.Corpo);
+                const std::string_view T = documento.is_discarded() ? std::string_view() : std::string_view(r.Corpo);
                 TClasseLeitura classe = r.Status >= 500 ? TClasseLeitura::Falha : qv::resposta::ClassificarLeitura(T);
                 try {
-                    qv::resposta::CarregarJsonEmTabela(classe == TClasseLeitura::Linhas ? std::string_view(r.Corpo)
-                                                                                        : std::string_view(),
-                                                       *tabela);
+                    static const nlohmann::ordered_json semDados(nlohmann::ordered_json::value_t::discarded);
+                    qv::resposta::CarregarDocumentoEmTabela(classe == TClasseLeitura::Linhas ? documento : semDados, *tabela);
                 } catch (const std::exception& e) {
                     erroCarga = e.what();
                 }

@@ -281,8 +281,12 @@ std::optional<double> LerDataHoraJson(std::string_view s)
 
 void CarregarJsonEmTabela(std::string_view corpo, qv::MemTable& tabela)
 {
+    CarregarDocumentoEmTabela(qv::parseOrderedJsonOrDiscarded(corpo), tabela);
+}
+
+void CarregarDocumentoEmTabela(const json& j, qv::MemTable& tabela)
+{
     tabela.close();
-    json j = qv::parseOrderedJsonOrDiscarded(corpo);
     const bool dados = !j.is_discarded() && (j.is_array() || j.is_object());
     if (tabela.fieldCount() == 0 && dados) {
         auto definir = [&](const json& obj) {

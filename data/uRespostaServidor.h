@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "mem_table.h"
 
 namespace qv::resposta {
@@ -59,6 +61,9 @@ std::int32_t RetornoId(std::string_view T);
 // array or object leaves the table open and empty (or closed when it has no columns).
 // Throws std::runtime_error naming the member when a value does not fit its column.
 void CarregarJsonEmTabela(std::string_view corpo, qv::MemTable& tabela);
+// The same from an answer already read (qv::parseOrderedJsonOrDiscarded of the body): a
+// discarded value stands for a body that is no JSON.
+void CarregarDocumentoEmTabela(const nlohmann::ordered_json& documento, qv::MemTable& tabela);
 
 // A number member sent as text, written with a full stop ("12.5", "-3", "1e3"), read the same
 // whatever the process locale; blanks around are allowed. Nothing when the text holds anything
