@@ -3,25 +3,43 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace qv {
 
 int jsonNestingDepth(std::string_view t, int stopAbove)
 {
+    // Strings are skipped a run at a time, from escape to escape up to the closing quote.
+    const char* p = t.data();
+    const char* const end = p + t.size();
     int level = 0, deepest = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < t.size(); ++i) {
-        char c = t[i];
-        if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
-            continue;
+    while (p < end) {
+        const char c = *p++;
+        if (c == '"') {
+            // Each search starts past the previous one: linear whatever the escapes.
+            const char* quote = nullptr;
+            while (p < end) {
+                if (!quote || quote < p) {
+                    quote = static_cast<const char*>(std::memchr(p, '"', static_cast<std::size_t>(end - p)));
+                    if (!quote) {
+                        p = end;   // an unterminated string runs to the end
+                        break;
+                    }
+                }
+                const auto* escape = static_cast<const char*>(std::memchr(p, '\\', static_cast<std::size_t>(quote - p)));
+                if (!escape) {
+                    p = quote + 1;
+                    break;
+                }
+                p = escape + 2;   // the escaped character never closes the string
+            }
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++level);
+            if (deepest > stopAbove) break;
+        } else if (c == ']' || c == '}') {
+            --level;
         }
-        if (c == '"') inString = true;
-        else if (c == '[' || c == '{') deepest = std::max(deepest, ++level);
-        else if (c == ']' || c == '}') --level;
-        if (deepest > stopAbove) break;
     }
     return deepest;
 }

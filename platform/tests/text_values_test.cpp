@@ -159,6 +159,19 @@ TEST(JsonLimits, SizeAndNestingAreCheckedBeforeParsing)
 {
     EXPECT_EQ(parseJsonLimited(R"({"a":[1,{"b":"[{"}]})")["a"][1]["b"], "[{");   // brackets in strings do not count
     EXPECT_EQ(jsonNestingDepth(R"({"a":[1,{"b":"\"[{"}]})", 10), 3);
+    // Escapes: an escaped backslash ends before the quote, which closes the string; an escaped
+    // quote does not; an unterminated string hides what follows; long runs between escapes.
+    const struct {
+        std::string texto;
+        int profundidade;
+    } escapes[] = {
+        {R"(["\\",[[]]])", 3},
+        {R"(["\\\"[[",[]])", 2},
+        {R"(["[\)", 1},
+        {R"(["abc\"[[[)", 1},
+        {"[\"" + std::string(5000, 'x') + "\\\\" + std::string(5000, '{') + "\",{\"k\":[\"" + std::string(3000, '\\') + "\"]}]", 3},
+    };
+    for (const auto& c : escapes) EXPECT_EQ(jsonNestingDepth(c.texto, 10), c.profundidade) << c.texto.substr(0, 40);
 
     std::string fundo = std::string(65, '[') + std::string(65, ']');
     try {
