@@ -585,7 +585,8 @@ void registerCommerceRoutes(Server& server)
     server.addRoute("DELETE", "OrdemCompraCompleto",
                     [](RequestContext& ctx) { return deleteDocument(ctx, purchaseOrderShape(), "ordemcompra"); });
 
-    // Reads with the link keys of the screens.
+    // Reads with the link keys of the screens; a document's items are read by its key.
+    server.records().indexMember(requiredTable("registro_item"), memberOf(requiredTable("registro_item"), "registro_Ref"));
     server.addRoute("GET", "RegistroItem", [](RequestContext& ctx) {
         return ctx.server.readRecords(ctx, requiredTable("registro_item"), applyRules(ctx.filter(0), {{"codregistro", "registro_Ref"}}));
     });

@@ -1,6 +1,7 @@
 #include "record_store.h"
 #include "secret_members.h"
 #include "json_limits.h"
+#include "row_access.h"
 
 #include <chrono>
 #include <ctime>
@@ -123,6 +124,42 @@ std::vector<std::int64_t> RecordStore::liveRefsWhere(std::int32_t company, const
     while (st.step())
         refs.push_back(st.columnInt64(0));
     return refs;
+}
+
+namespace {
+
+// The index of a table's member (it holds memberSql's expression, the path as a literal, which
+// its reads name the same way).
+std::string memberIndexName(const TableInfo& table, const std::string& member)
+{
+    return "records_t" + std::to_string(table.id) + "_" + qv::toLowerAscii(member);
+}
+
+} // namespace
+
+void RecordStore::indexMember(const TableInfo& table, const std::string& member)
+{
+    // A partial index: only the table's own rows pay for it when written.
+    const std::string sql = "CREATE INDEX IF NOT EXISTS " + memberIndexName(table, member) + " ON records (company, " +
+                            memberSql(member) + ", ref) WHERE table_id = " + std::to_string(table.id);
+    std::lock_guard lock(mutex_);
+    db_.execute(sql.c_str());
+    memberIndexes_.emplace(table.id, qv::toLowerAscii(member));
+}
+
+std::optional<SqlFragment> RecordStore::indexedMemberCondition(std::int32_t company, const TableInfo& table,
+                                                               const std::string& member, std::int64_t value)
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (!memberIndexes_.count({table.id, qv::toLowerAscii(member)}))
+            return std::nullopt;
+    }
+    // The table named as a literal, as the partial index is written, so that the index serves.
+    return SqlFragment{"ref IN (SELECT ref FROM records INDEXED BY " + memberIndexName(table, member) +
+                           " WHERE company = ? AND table_id = " + std::to_string(table.id) + " AND " + memberSql(member) +
+                           " = ?)",
+                       {std::int64_t{company}, value}};
 }
 
 std::string RecordStore::nowKey() { return stampNow().key; }

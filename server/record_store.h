@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -83,6 +84,13 @@ public:
                                           const std::string& expression, const SqlValue& value);
     std::vector<std::int64_t> liveRefsWhere(std::int32_t company, const TableInfo& table, const std::string& member,
                                             std::int64_t value);
+    // An index of one table's rows (live and deleted) by a whole-number member, such as the key
+    // that links a document's items to it; `member` is a plain name of the table.
+    void indexMember(const TableInfo& table, const std::string& member);
+    // A condition of a read of the table (RecordStore::read) that keeps the company's rows whose
+    // member equals `value`, looked up in that index; nothing when the member has none.
+    std::optional<SqlFragment> indexedMemberCondition(std::int32_t company, const TableInfo& table,
+                                                      const std::string& member, std::int64_t value);
 
     // Runs work on the connection under the store's lock (for routes of later issues). Inside a
     // batch it runs within the batch's transaction.
@@ -113,6 +121,7 @@ private:
     int batchDepth_ = 0;
     SqliteDatabase db_;
     std::map<const char*, SqliteStatement> statements_;   // by the address of their fixed text
+    std::set<std::pair<std::int32_t, std::string>> memberIndexes_;   // table id, member (lower case)
 };
 
 // Binds fragment values starting at parameter `first`; returns the next free index.

@@ -1045,6 +1045,13 @@ Reply Server::readRecords(RequestContext& ctx, const TableInfo& table,
                 continue;
             }
             q.conditions.push_back(fieldCondition(*f, value));
+            // A member with its own index (a document's items by the document's key): the rows
+            // are first narrowed to those the index gives, instead of every row of the table
+            // being read to compare the member.
+            if (f->isInteger())
+                if (auto n = parseInteger(value))
+                    if (auto indexed = records_->indexedMemberCondition(ctx.principal.company, table, f->member, *n))
+                        q.conditions.push_back(*indexed);
         }
     }
     if (!ordered) {
