@@ -228,7 +228,7 @@ std::int64_t writeDocumentAggregate(RecordStore& store, const Author& author, co
             row[link] = key;
             if (const FieldInfo* r = t.field("referencia"))
                 row.erase(r->member);
-            store.insert(author, t, row);
+            store.insert(author, t, std::move(row));
         }
     }
     return key;
