@@ -103,9 +103,9 @@ Reply saveDocument(RequestContext& ctx, const AggregateShape& shape, bool withSa
         const Author author = authorOf(ctx, aggregate);
         std::int64_t ref = 0;
         if (withSaleKey) {
-            ref = storeRecordAggregate(store, author, aggregate, key).ref;
+            ref = storeRecordAggregate(store, author, std::move(aggregate), key).ref;
         } else {
-            store.batch([&] { ref = writeDocumentAggregate(store, author, aggregate, shape); });
+            store.batch([&] { ref = writeDocumentAggregate(store, author, std::move(aggregate), shape); });
         }
         ctx.server.locks().release(ctx.principal.company, findTableById(shape.headTable)->name, ref, ctx.principal.user);
         return Reply::text("{id:" + std::to_string(ref) + "}");
