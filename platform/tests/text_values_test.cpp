@@ -192,3 +192,25 @@ TEST(JsonLimits, SizeAndNestingAreCheckedBeforeParsing)
     }
     for (const char* ruim : {"{", "{\"a\":\"\xC3\"}", "{\"a\":1}x", ""}) EXPECT_THROW(parseJsonLimited(ruim), JsonLimitError) << ruim;
 }
+
+TEST(JsonLimits, OrderedParseKeepsTheTextsOrderAndTheLastValueOfARepeatedName)
+{
+    const struct {
+        const char* texto;
+        const char* lido;   // dumped; "" for a text that is not JSON
+    } casos[] = {
+        {R"({"z":1,"a":{"y":[1,{"k":null}],"b":"x"},"m":true})", R"({"z":1,"a":{"y":[1,{"k":null}],"b":"x"},"m":true})"},
+        {R"({"a":1,"b":2,"a":3})", R"({"a":3,"b":2})"},
+        {R"([{"a":{"x":1},"a":[2]},{"b":0,"c":1,"b":{"d":4}}])", R"([{"a":[2]},{"b":{"d":4},"c":1}])"},
+        {R"({"a":"\u0041","A":1,"\u0061":2})", R"({"a":2,"A":1})"},
+        {R"("texto")", R"("texto")"},
+        {R"({"a":1,})", ""},
+        {R"({"a":1} x)", ""},
+        {"", ""},
+    };
+    for (const auto& c : casos) {
+        const nlohmann::ordered_json lido = parseOrderedJsonOrDiscarded(c.texto);
+        EXPECT_EQ(lido.is_discarded() ? std::string() : lido.dump(), c.lido) << c.texto;
+        EXPECT_EQ(lido.is_discarded(), nlohmann::ordered_json::parse(c.texto, nullptr, false).is_discarded()) << c.texto;
+    }
+}
