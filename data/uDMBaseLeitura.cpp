@@ -7,7 +7,10 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <nlohmann/json.hpp>
+
 #include "base64.h"
+#include "json_limits.h"
 #include "uAvisoEspelho.h"
 #include "text.h"
 #include "uBaseLocalHook.h"
@@ -234,7 +237,7 @@ bool TDmBase::buscarSincrono(std::int32_t DmTabela, std::int32_t DefDBTabela, co
                 // rewritten text, without parsing and writing a thousand rows once more); else empty.
                 // One parse gives both the class and the rows.
                 const qv::resposta::TCorpoLeitura corpo(r.Status >= 500 ? std::string_view() : std::string_view(r.Corpo));
-                const TClasseLeitura classe = corpo.Classe();
+                const TClasseLeitura classe = r.Status >= 500 ? TClasseLeitura::Falha : corpo.Classe();
                 try {
                     if (classe == TClasseLeitura::Linhas) corpo.CarregarEm(*tabela);
                     else qv::resposta::CarregarJsonEmTabela({}, *tabela);

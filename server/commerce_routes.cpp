@@ -103,9 +103,9 @@ Reply saveDocument(RequestContext& ctx, const AggregateShape& shape, bool withSa
         const Author author = authorOf(ctx, aggregate);
         std::int64_t ref = 0;
         if (withSaleKey) {
-            ref = storeRecordAggregate(store, author, aggregate, key).ref;
+            ref = storeRecordAggregate(store, author, std::move(aggregate), key).ref;
         } else {
-            store.batch([&] { ref = writeDocumentAggregate(store, author, aggregate, shape); });
+            store.batch([&] { ref = writeDocumentAggregate(store, author, std::move(aggregate), shape); });
         }
         ctx.server.locks().release(ctx.principal.company, findTableById(shape.headTable)->name, ref, ctx.principal.user);
         return Reply::text("{id:" + std::to_string(ref) + "}");
@@ -585,7 +585,8 @@ void registerCommerceRoutes(Server& server)
     server.addRoute("DELETE", "OrdemCompraCompleto",
                     [](RequestContext& ctx) { return deleteDocument(ctx, purchaseOrderShape(), "ordemcompra"); });
 
-    // Reads with the link keys of the screens.
+    // Reads with the link keys of the screens; a document's items are read by its key.
+    server.records().indexMember(requiredTable("registro_item"), memberOf(requiredTable("registro_item"), "registro_Ref"));
     server.addRoute("GET", "RegistroItem", [](RequestContext& ctx) {
         return ctx.server.readRecords(ctx, requiredTable("registro_item"), applyRules(ctx.filter(0), {{"codregistro", "registro_Ref"}}));
     });

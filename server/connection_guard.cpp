@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -45,6 +46,21 @@ bool endpoints(int fd, int& localPort, std::string& peer)
     return false;
 }
 
+// Calls `visit` with each descriptor the process holds until it returns true.
+template <class Visit>
+void eachDescriptor(Visit visit)
+{
+    DIR* dir = ::opendir("/proc/self/fd");
+    if (!dir) return;
+    while (dirent* e = ::readdir(dir)) {
+        char* end = nullptr;
+        const long fd = std::strtol(e->d_name, &end, 10);
+        if (!end || *end != '\0' || end == e->d_name || fd == ::dirfd(dir)) continue;
+        if (visit(static_cast<int>(fd))) break;
+    }
+    ::closedir(dir);
+}
+
 } // namespace
 
 ConnectionGuard::ConnectionGuard(int port, std::chrono::milliseconds deadline, std::chrono::milliseconds period)
@@ -69,9 +85,59 @@ void ConnectionGuard::set(const std::string& address, int port, State state)
     progress_[key(address, port)] = Progress{state, std::chrono::steady_clock::now()};
 }
 
-void ConnectionGuard::headersRead(const std::string& address, int port) { set(address, port, State::Reading); }
+bool ConnectionGuard::headersRead(const std::string& address, int port)
+{
+    std::lock_guard g(mutex_);
+    return !progress_.insert_or_assign(key(address, port), Progress{State::Reading, std::chrono::steady_clock::now()}).second;
+}
 void ConnectionGuard::routeStarted(const std::string& address, int port) { set(address, port, State::Running); }
 void ConnectionGuard::routeEnded(const std::string& address, int port) { set(address, port, State::Reading); }
+
+// The descriptor of the server's connection to `peer`: the one met before, or found among the
+// process's sockets (and remembered as the watcher would); -1 when there is none.
+int ConnectionGuard::socketOf(const std::string& peer)
+{
+    int fd = -1;
+    {
+        std::lock_guard g(mutex_);
+        for (const auto& [f, s] : seen_)
+            if (s.peer == peer) {
+                fd = f;
+                break;
+            }
+    }
+    int localPort = 0;
+    std::string found;
+    if (fd >= 0 && endpoints(fd, localPort, found) && localPort == port_ && found == peer) return fd;
+    fd = -1;
+    eachDescriptor([&](int f) {
+        if (!endpoints(f, localPort, found) || localPort != port_ || found != peer) return false;
+        fd = f;
+        return true;
+    });
+    if (fd < 0) return -1;
+    std::lock_guard g(mutex_);
+    auto s = seen_.find(fd);
+    if (s == seen_.end() || s->second.peer != peer) {
+        if (s != seen_.end()) progress_.erase(s->second.peer);
+        seen_[fd] = Seen{peer, std::chrono::steady_clock::now()};
+    }
+    return fd;
+}
+
+void ConnectionGuard::acknowledgeNow(const std::string& address, int port)
+{
+#ifdef TCP_QUICKACK
+    // Called by the worker serving the connection, which stays open meanwhile.
+    const int fd = socketOf(key(address, port));
+    if (fd < 0) return;
+    int yes = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_QUICKACK, &yes, sizeof yes);
+#else
+    (void)address;
+    (void)port;
+#endif
+}
 
 std::uint64_t ConnectionGuard::cutConnections() const
 {
@@ -94,51 +160,46 @@ void ConnectionGuard::scan()
 {
     const auto now = std::chrono::steady_clock::now();
     std::set<int> present;
-    DIR* dir = ::opendir("/proc/self/fd");
-    if (!dir) return;
-    while (dirent* e = ::readdir(dir)) {
-        char* end = nullptr;
-        const long fd = std::strtol(e->d_name, &end, 10);
-        if (!end || *end != '\0' || end == e->d_name || fd == ::dirfd(dir)) continue;
+    eachDescriptor([&](int fd) {
         int localPort = 0;
         std::string peer;
-        if (!endpoints(static_cast<int>(fd), localPort, peer) || localPort != port_) continue;
-        present.insert(static_cast<int>(fd));
+        if (!endpoints(fd, localPort, peer) || localPort != port_) return false;
+        present.insert(fd);
         std::lock_guard g(mutex_);
-        auto s = seen_.find(static_cast<int>(fd));
+        auto s = seen_.find(fd);
         if (s == seen_.end() || s->second.peer != peer) {
             // A connection not met before (or a descriptor reused by another one, whose record
             // goes); what the server already said of this caller stays.
             if (s != seen_.end()) progress_.erase(s->second.peer);
-            seen_[static_cast<int>(fd)] = Seen{peer, now};
-            continue;
+            seen_[fd] = Seen{peer, now};
+            return false;
         }
         auto p = progress_.find(peer);
-        if (p != progress_.end() && p->second.state == State::Running) continue;
+        if (p != progress_.end() && p->second.state == State::Running) return false;
         // Bytes waiting unread: the connection waits for a worker (a worker reading it drains
         // them at once). Its time counts from when a worker takes it.
         // Bytes of an answer not yet taken by the caller: the answer is still going out (a large
         // page to a busy caller); that is not a slow request either.
         int pending = 0, unsent = 0;
-        if ((::ioctl(static_cast<int>(fd), FIONREAD, &pending) == 0 && pending > 0) ||
-            (::ioctl(static_cast<int>(fd), TIOCOUTQ, &unsent) == 0 && unsent > 0)) {
+        if ((::ioctl(fd, FIONREAD, &pending) == 0 && pending > 0) ||
+            (::ioctl(fd, TIOCOUTQ, &unsent) == 0 && unsent > 0)) {
             s->second.since = now;
             if (p != progress_.end()) p->second.since = now;
-            continue;
+            return false;
         }
         const auto since = p == progress_.end() ? s->second.since : std::max(s->second.since, p->second.since);
-        if (now - since < deadline_) continue;
+        if (now - since < deadline_) return false;
         // Still the same connection? Then it has held a worker too long without a whole request.
         int again = 0;
         std::string peerAgain;
-        if (endpoints(static_cast<int>(fd), again, peerAgain) && peerAgain == peer) {
-            ::shutdown(static_cast<int>(fd), SHUT_RDWR);
+        if (endpoints(fd, again, peerAgain) && peerAgain == peer) {
+            ::shutdown(fd, SHUT_RDWR);
             ++cut_;
-            seen_.erase(static_cast<int>(fd));
+            seen_.erase(fd);
             progress_.erase(peer);
         }
-    }
-    ::closedir(dir);
+        return false;
+    });
     std::lock_guard g(mutex_);
     for (auto it = seen_.begin(); it != seen_.end();) {
         if (!present.count(it->first)) {

@@ -74,21 +74,39 @@ void checkRow(const TableInfo& table, const nlohmann::json& row, const std::stri
 
 } // namespace
 
-nlohmann::json listItems(const nlohmann::json& parent, const std::string& member)
+namespace {
+
+// The array of a list member (nullptr for a list absent or null), as listItems reads it.
+const nlohmann::json* listArray(const nlohmann::json& parent, const std::string& member)
 {
     const nlohmann::json* m = findMember(parent, member);
     if (!m || m->is_null())
-        return nlohmann::json::array();
+        return nullptr;
     if (m->is_array())
-        return *m;
+        return m;
     if (m->is_object()) {
         const nlohmann::json* items = findMember(*m, "listHelper");
         if (!items || items->is_null())
-            return nlohmann::json::array();
+            return nullptr;
         if (items->is_array())
-            return *items;
+            return items;
     }
     throw AggregateError("Lista inválida: " + member);
+}
+
+// The same list taken out of an aggregate that is no longer needed, without copying its rows.
+nlohmann::json takeListItems(nlohmann::json& parent, const std::string& member)
+{
+    const nlohmann::json* items = listArray(parent, member);
+    return items ? std::move(*const_cast<nlohmann::json*>(items)) : nlohmann::json::array();
+}
+
+} // namespace
+
+nlohmann::json listItems(const nlohmann::json& parent, const std::string& member)
+{
+    const nlohmann::json* items = listArray(parent, member);
+    return items ? *items : nlohmann::json::array();
 }
 
 std::string textMember(const nlohmann::json& parent, const std::string& member)
@@ -136,27 +154,27 @@ const AggregateShape& purchaseOrderShape()
     return shape;
 }
 
-std::int64_t writeRecordAggregate(RecordStore& store, const Author& author, const nlohmann::json& aggregate)
+std::int64_t writeRecordAggregate(RecordStore& store, const Author& author, nlohmann::json aggregate)
 {
     // An update first takes back what the record as stored moved, then the record as given moves
     // its stock; all inside the caller's transaction.
-    const nlohmann::json rows = aggregate.is_object() ? listItems(aggregate, recordShape().headList) : nlohmann::json();
-    const std::int64_t stored = rows.is_array() && !rows.empty() && rows[0].is_object() ? integerMember(rows[0], "referencia") : 0;
+    const nlohmann::json* rows = aggregate.is_object() ? listArray(aggregate, recordShape().headList) : nullptr;
+    const std::int64_t stored = rows && !rows->empty() && (*rows)[0].is_object() ? integerMember((*rows)[0], "referencia") : 0;
     if (stored > 0)
         moveRecordStock(store, author, stored, -1);
-    const std::int64_t key = writeDocumentAggregate(store, author, aggregate, recordShape());
+    const std::int64_t key = writeDocumentAggregate(store, author, std::move(aggregate), recordShape());
     moveRecordStock(store, author, key, 1);
     return key;
 }
 
-std::int64_t writeDocumentAggregate(RecordStore& store, const Author& author, const nlohmann::json& aggregate,
+std::int64_t writeDocumentAggregate(RecordStore& store, const Author& author, nlohmann::json aggregate,
                                     const AggregateShape& shape)
 {
     if (!aggregate.is_object())
         throw AggregateError("Registro completo não é um objeto JSON");
     const TableInfo& installments = tableById(shape.headTable);
     const std::string headList = shape.headList;
-    nlohmann::json rows = listItems(aggregate, headList);
+    nlohmann::json rows = takeListItems(aggregate, headList);
     if (rows.empty())
         throw AggregateError("Registro completo sem parcelas: " + headList);
     for (std::size_t i = 0; i < rows.size(); ++i)
@@ -164,7 +182,7 @@ std::int64_t writeDocumentAggregate(RecordStore& store, const Author& author, co
     std::vector<nlohmann::json> children(shape.children.size());
     for (std::size_t c = 0; c < shape.children.size(); ++c) {
         const AggregateShape::Child& child = shape.children[c];
-        children[c] = listItems(aggregate, child.list);
+        children[c] = takeListItems(aggregate, child.list);
         for (std::size_t i = 0; i < children[c].size(); ++i)
             checkRow(tableById(child.table), children[c][i], child.list + "[" + std::to_string(i) + "]");
     }
@@ -228,7 +246,7 @@ std::int64_t writeDocumentAggregate(RecordStore& store, const Author& author, co
             row[link] = key;
             if (const FieldInfo* r = t.field("referencia"))
                 row.erase(r->member);
-            store.insert(author, t, row);
+            store.insert(author, t, std::move(row));
         }
     }
     return key;
@@ -302,7 +320,7 @@ void refuseRecordedInvoiceKey(RecordStore& store, const Author& author, const nl
     }
 }
 
-AggregateResult storeRecordAggregate(RecordStore& store, const Author& author, const nlohmann::json& aggregate,
+AggregateResult storeRecordAggregate(RecordStore& store, const Author& author, nlohmann::json aggregate,
                                      const std::string& key)
 {
     AggregateResult result;
@@ -315,7 +333,7 @@ AggregateResult storeRecordAggregate(RecordStore& store, const Author& author, c
                 return;
             }
         }
-        result.ref = writeRecordAggregate(store, author, aggregate);
+        result.ref = writeRecordAggregate(store, author, std::move(aggregate));
         if (!key.empty())
             keepImportKey(store, author, "registro", key, result.ref);
     });

@@ -56,11 +56,12 @@ const AggregateShape& purchaseOrderShape();   // a purchase order
 // their link. An aggregate whose first installment has a reference above 0 updates that
 // document: its rows are rewritten (only rows of that document), rows given without a reference
 // are added, rows stored before and not given are deleted, and the children stored before are
-// replaced by the ones given. Throws AggregateError for a malformed aggregate.
-std::int64_t writeDocumentAggregate(RecordStore& store, const Author& author, const nlohmann::json& aggregate,
+// replaced by the ones given. Throws AggregateError for a malformed aggregate. The aggregate is
+// taken by value: a caller done with it moves it in, and its rows go to the store uncopied.
+std::int64_t writeDocumentAggregate(RecordStore& store, const Author& author, nlohmann::json aggregate,
                                     const AggregateShape& shape);
 // The same for the commercial record.
-std::int64_t writeRecordAggregate(RecordStore& store, const Author& author, const nlohmann::json& aggregate);
+std::int64_t writeRecordAggregate(RecordStore& store, const Author& author, nlohmann::json aggregate);
 // Marks every live installment row of the document and its children deleted (call it inside
 // RecordStore::batch); returns the installment rows deleted (none: no such document).
 std::vector<std::int64_t> deleteDocumentAggregate(RecordStore& store, const Author& author, std::int64_t key,
@@ -78,7 +79,7 @@ struct AggregateResult {
 };
 // Stores the aggregate for the author's company in one transaction. With a key: a key the
 // company already used answers its first record and stores nothing; a new one is kept with it.
-AggregateResult storeRecordAggregate(RecordStore& store, const Author& author, const nlohmann::json& aggregate,
+AggregateResult storeRecordAggregate(RecordStore& store, const Author& author, nlohmann::json aggregate,
                                      const std::string& key);
 
 } // namespace qv::server

@@ -2,6 +2,7 @@
 #include "secret_members.h"
 #include "json_limits.h"
 #include "json_text.h"
+#include "row_access.h"
 
 #include <chrono>
 #include <ctime>
@@ -44,6 +45,21 @@ Stamp stampNow()
     Stamp s{buf, buf};
     s.record[10] = 'T';
     return s;
+}
+
+// The index of a table's member (it holds memberSql's expression, the path as a literal, which
+// its reads name the same way).
+std::string memberIndexName(const TableInfo& table, const std::string& member)
+{
+    return "records_t" + std::to_string(table.id) + "_" + qv::toLowerAscii(member);
+}
+
+// The references of the company's rows of the table whose member equals a value, through the
+// member's index (the table named as a literal, as the partial index is written, so that it serves).
+std::string indexedRefsSql(const TableInfo& table, const std::string& member)
+{
+    return "SELECT ref FROM records INDEXED BY " + memberIndexName(table, member) + " WHERE company = ? AND table_id = " +
+           std::to_string(table.id) + " AND " + memberSql(member) + " = ?";
 }
 
 } // namespace
@@ -117,6 +133,15 @@ std::vector<std::int64_t> RecordStore::liveRefsWhere(std::int32_t company, const
                                                     std::int64_t value)
 {
     std::lock_guard lock(mutex_);
+    if (memberIndexes_.count({table.id, member})) {
+        // Through the member's own index (see indexMember): the table's rows are not all read.
+        auto st = db_.prepare(indexedRefsSql(table, member) + " AND deleted = 0 ORDER BY ref");
+        st.bindAll(company, value);
+        std::vector<std::int64_t> refs;
+        while (st.step())
+            refs.push_back(st.columnInt64(0));
+        return refs;
+    }
     auto st = db_.prepare("SELECT ref FROM records WHERE company = ? AND table_id = ? AND deleted = 0"
                           " AND json_extract(data, ?) = ? ORDER BY ref");
     st.bindAll(company, table.id, "$." + member, value);
@@ -124,6 +149,27 @@ std::vector<std::int64_t> RecordStore::liveRefsWhere(std::int32_t company, const
     while (st.step())
         refs.push_back(st.columnInt64(0));
     return refs;
+}
+
+void RecordStore::indexMember(const TableInfo& table, const std::string& member)
+{
+    // A partial index: only the table's own rows pay for it when written.
+    const std::string sql = "CREATE INDEX IF NOT EXISTS " + memberIndexName(table, member) + " ON records (company, " +
+                            memberSql(member) + ", ref) WHERE table_id = " + std::to_string(table.id);
+    std::lock_guard lock(mutex_);
+    db_.execute(sql.c_str());
+    memberIndexes_.emplace(table.id, member);
+}
+
+std::optional<SqlFragment> RecordStore::indexedMemberCondition(std::int32_t company, const TableInfo& table,
+                                                               const std::string& member, std::int64_t value)
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (!memberIndexes_.count({table.id, member}))
+            return std::nullopt;
+    }
+    return SqlFragment{"ref IN (" + indexedRefsSql(table, member) + ")", {std::int64_t{company}, value}};
 }
 
 std::string RecordStore::nowKey() { return stampNow().key; }
@@ -176,6 +222,20 @@ nlohmann::json RecordStore::canonical(const TableInfo& table, const nlohmann::js
         if (!f)
             continue;
         out[f->member] = it.value();
+    }
+    return out;
+}
+
+nlohmann::json RecordStore::canonical(const TableInfo& table, nlohmann::json&& record) const
+{
+    if (!record.is_object())
+        return canonical(table, static_cast<const nlohmann::json&>(record));
+    nlohmann::json out = nlohmann::json::object();
+    for (auto it = record.begin(); it != record.end(); ++it) {
+        const FieldInfo* f = table.field(it.key());
+        if (!f)
+            continue;
+        out[f->member] = std::move(it.value());
     }
     return out;
 }
@@ -318,7 +378,16 @@ std::optional<nlohmann::json> RecordStore::get(std::int32_t company, const Table
 
 std::int64_t RecordStore::insert(const Author& author, const TableInfo& table, const nlohmann::json& record)
 {
-    nlohmann::json data = canonical(table, record);
+    return insertCanonical(author, table, canonical(table, record));
+}
+
+std::int64_t RecordStore::insert(const Author& author, const TableInfo& table, nlohmann::json&& record)
+{
+    return insertCanonical(author, table, canonical(table, std::move(record)));
+}
+
+std::int64_t RecordStore::insertCanonical(const Author& author, const TableInfo& table, nlohmann::json data)
+{
     const Stamp now = stampNow();
     const std::string& changedAt = now.key;
     std::lock_guard lock(mutex_);

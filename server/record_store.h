@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -51,6 +52,8 @@ public:
     // reduced to the table's fields under their dictionary names; the server sets "referencia"
     // and, when the table has them, "ultimaAlteracao" and "dataCadastro" (when empty).
     std::int64_t insert(const Author& author, const TableInfo& table, const nlohmann::json& record);
+    // The same taking the record's values over instead of copying them.
+    std::int64_t insert(const Author& author, const TableInfo& table, nlohmann::json&& record);
     // Replaces the fields given in the record; false when no such record exists.
     bool update(const Author& author, const TableInfo& table, std::int64_t ref, const nlohmann::json& record);
     // Marks the record deleted (its "status" becomes "Excluido" when the table has one);
@@ -83,6 +86,14 @@ public:
                                           const std::string& expression, const SqlValue& value);
     std::vector<std::int64_t> liveRefsWhere(std::int32_t company, const TableInfo& table, const std::string& member,
                                             std::int64_t value);
+    // An index of one table's rows (live and deleted) by a whole-number member, such as the key
+    // that links a document's items to it; `member` is named as the rows hold it (a plain name).
+    // liveRefsWhere on that member reads through it too.
+    void indexMember(const TableInfo& table, const std::string& member);
+    // A condition of a read of the table (RecordStore::read) that keeps the company's rows whose
+    // member equals `value`, looked up in that index; nothing when the member has none.
+    std::optional<SqlFragment> indexedMemberCondition(std::int32_t company, const TableInfo& table,
+                                                      const std::string& member, std::int64_t value);
 
     // Runs work on the connection under the store's lock (for routes of later issues). Inside a
     // batch it runs within the batch's transaction.
@@ -95,6 +106,8 @@ public:
 
 private:
     nlohmann::json canonical(const TableInfo& table, const nlohmann::json& record) const;
+    nlohmann::json canonical(const TableInfo& table, nlohmann::json&& record) const;
+    std::int64_t insertCanonical(const Author& author, const TableInfo& table, nlohmann::json data);
     std::int64_t nextRef(std::int32_t company, std::int32_t tableId);
     // Reads the live row, lets `change` edit its JSON, stamps ultimaAlteracao, writes it back
     // (as deleted when asked) and logs it, all in one transaction; false when no live row.
@@ -116,6 +129,7 @@ private:
     // The statements of reads, by their text (the values are bound, so the texts repeat); emptied
     // when it holds too many.
     std::map<std::string, SqliteStatement, std::less<>> reads_;
+    std::set<std::pair<std::int32_t, std::string>> memberIndexes_;   // table id, member as the rows hold it
 };
 
 // Binds fragment values starting at parameter `first`; returns the next free index.

@@ -517,7 +517,7 @@ void Server::start()
     const int workers = std::max(1, options_.workerThreads);
     http_->new_task_queue = [workers] { return new httplib::ThreadPool(static_cast<std::size_t>(workers)); };
     http_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-        if (guard_) guard_->headersRead(req.remote_addr, req.remote_port);
+        const bool kept = guard_ && guard_->headersRead(req.remote_addr, req.remote_port);
         const std::string target = req.target.empty() ? req.path : req.target;
         if (target.rfind("/api/", 0) != 0)
             return httplib::Server::HandlerResponse::Unhandled;
@@ -538,6 +538,9 @@ void Server::start()
                                 "application/json; charset=utf-8");
                 return httplib::Server::HandlerResponse::Handled;
             }
+            // The body follows: on a kept connection, let the client send the rest of it now (a
+            // new connection acknowledges at once by itself).
+            if (*n > 0 && kept) guard_->acknowledgeNow(req.remote_addr, req.remote_port);
         }
         return httplib::Server::HandlerResponse::Unhandled;
     });
@@ -1044,6 +1047,13 @@ Reply Server::readRecords(RequestContext& ctx, const TableInfo& table,
             if (!f)
                 return Reply::readError("campo desconhecido no filtro: " + key);
             q.conditions.push_back(fieldCondition(*f, value));
+            // A member with its own index (a document's items by the document's key): the rows
+            // are first narrowed to those the index gives, instead of every row of the table
+            // being read to compare the member.
+            if (f->isInteger())
+                if (auto n = parseInteger(value))
+                    if (auto indexed = records_->indexedMemberCondition(ctx.principal.company, table, f->member, *n))
+                        q.conditions.push_back(*indexed);
         }
     }
     if (!ordered) {

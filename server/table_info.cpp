@@ -42,7 +42,12 @@ std::optional<double> parseDecimal(std::string_view text)
 const FieldInfo* TableInfo::field(std::string_view wanted) const
 {
     if (!byLowerName.empty()) {
-        auto it = byLowerName.find(qv::toLowerAscii(wanted));
+        // The lower-case key is made in a buffer of the calling thread: no allocation per look-up.
+        thread_local std::string lower;
+        lower.assign(wanted);
+        for (char& c : lower)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        auto it = byLowerName.find(lower);
         return it == byLowerName.end() ? nullptr : it->second;
     }
     for (const FieldInfo& f : fields)

@@ -159,6 +159,19 @@ TEST(JsonLimits, SizeAndNestingAreCheckedBeforeParsing)
 {
     EXPECT_EQ(parseJsonLimited(R"({"a":[1,{"b":"[{"}]})")["a"][1]["b"], "[{");   // brackets in strings do not count
     EXPECT_EQ(jsonNestingDepth(R"({"a":[1,{"b":"\"[{"}]})", 10), 3);
+    // Escapes: an escaped backslash ends before the quote, which closes the string; an escaped
+    // quote does not; an unterminated string hides what follows; long runs between escapes.
+    const struct {
+        std::string texto;
+        int profundidade;
+    } escapes[] = {
+        {R"(["\\",[[]]])", 3},
+        {R"(["\\\"[[",[]])", 2},
+        {R"(["[\)", 1},
+        {R"(["abc\"[[[)", 1},
+        {"[\"" + std::string(5000, 'x') + "\\\\" + std::string(5000, '{') + "\",{\"k\":[\"" + std::string(3000, '\\') + "\"]}]", 3},
+    };
+    for (const auto& c : escapes) EXPECT_EQ(jsonNestingDepth(c.texto, 10), c.profundidade) << c.texto.substr(0, 40);
 
     std::string fundo = std::string(65, '[') + std::string(65, ']');
     try {
@@ -178,4 +191,26 @@ TEST(JsonLimits, SizeAndNestingAreCheckedBeforeParsing)
         EXPECT_STREQ(e.what(), "Texto JSON maior que o limite de 10 bytes.");
     }
     for (const char* ruim : {"{", "{\"a\":\"\xC3\"}", "{\"a\":1}x", ""}) EXPECT_THROW(parseJsonLimited(ruim), JsonLimitError) << ruim;
+}
+
+TEST(JsonLimits, OrderedParseKeepsTheTextsOrderAndTheLastValueOfARepeatedName)
+{
+    const struct {
+        const char* texto;
+        const char* lido;   // dumped; "" for a text that is not JSON
+    } casos[] = {
+        {R"({"z":1,"a":{"y":[1,{"k":null}],"b":"x"},"m":true})", R"({"z":1,"a":{"y":[1,{"k":null}],"b":"x"},"m":true})"},
+        {R"({"a":1,"b":2,"a":3})", R"({"a":3,"b":2})"},
+        {R"([{"a":{"x":1},"a":[2]},{"b":0,"c":1,"b":{"d":4}}])", R"([{"a":[2]},{"b":{"d":4},"c":1}])"},
+        {R"({"a":"\u0041","A":1,"\u0061":2})", R"({"a":2,"A":1})"},
+        {R"("texto")", R"("texto")"},
+        {R"({"a":1,})", ""},
+        {R"({"a":1} x)", ""},
+        {"", ""},
+    };
+    for (const auto& c : casos) {
+        const nlohmann::ordered_json lido = parseOrderedJsonOrDiscarded(c.texto);
+        EXPECT_EQ(lido.is_discarded() ? std::string() : lido.dump(), c.lido) << c.texto;
+        EXPECT_EQ(lido.is_discarded(), nlohmann::ordered_json::parse(c.texto, nullptr, false).is_discarded()) << c.texto;
+    }
 }

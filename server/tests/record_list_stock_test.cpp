@@ -129,3 +129,45 @@ TEST_F(RecordListStock, ListKeysAndTheNamesOfEachRow)
     EXPECT_NE(get("Registro/ordemcompraref=0&").status, 200);
     EXPECT_EQ(get("RegistroNotaFiscal/excluido=N&registroref=" + std::to_string(venda) + "&").status, 200);
 }
+
+TEST_F(RecordListStock, ARecordsItemsAreReadBackByItsKeyAmongOtherRecordsItems)
+{
+    auto salvar = [&](int itens) {
+        Json lista = Json::array();
+        for (int i = 1; i <= itens; ++i)
+            lista.push_back(Json{{"produto_Ref", produto}, {"quantidade", i}, {"valorTotal", 1.5 * i}});
+        Json aggregate{{"listaClassregistro", {{"ownsObjects", true}, {"listHelper", Json::array({row("C", "IT", "Não", 1)})}}},
+                       {"listaClassregistroItem", {{"ownsObjects", true}, {"listHelper", lista}}}};
+        Answer a = call("PUT", "Adm", "RegistroCompleto", aggregate.dump());
+        EXPECT_EQ(a.status, 200) << a.body;
+        const auto colon = a.body.find(':');
+        return std::stoll(a.body.substr(colon + 1, a.body.find('}') - colon - 1));
+    };
+    const std::int64_t tres = salvar(3), dois = salvar(2), um = salvar(1);
+    const struct {
+        std::string filtro;
+        std::int64_t registro;
+        std::size_t linhas;
+    } casos[] = {
+        {"codregistro=" + std::to_string(tres), tres, 3},
+        {"excluido=false&codregistro=" + std::to_string(dois), dois, 2},
+        {"codregistro=" + std::to_string(um) + "&excluido=false", um, 1},
+        {"registro_ref=" + std::to_string(dois), dois, 2},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.filtro);
+        Answer a = get("RegistroItem/" + c.filtro);
+        ASSERT_EQ(a.status, 200) << a.body;
+        ASSERT_EQ(a.json().size(), c.linhas);
+        for (const Json& item : a.json()) EXPECT_EQ(item.at("registro_Ref"), c.registro);
+        EXPECT_EQ(a.json().at(0).at("quantidade"), 1);   // in the order they were stored
+    }
+    EXPECT_EQ(get("RegistroItem/codregistro=" + std::to_string(um + 10)).json(), "Sem registros!");
+    EXPECT_NE(get("RegistroItem/codregistro=abc").status, 200);
+
+    // A deleted record's items are read as deleted ones, no longer as live ones.
+    ASSERT_EQ(del("RegistroCompletoProcesso/" + std::to_string(dois) + "/" + std::to_string(demo_.companyRef) + "/1").status, 200);
+    EXPECT_EQ(get("RegistroItem/excluido=false&codregistro=" + std::to_string(dois)).json(), "Sem registros!");
+    EXPECT_EQ(get("RegistroItem/excluido=true&codregistro=" + std::to_string(dois)).json().size(), 2u);
+    EXPECT_EQ(get("RegistroItem/excluido=false&codregistro=" + std::to_string(tres)).json().size(), 3u);
+}
