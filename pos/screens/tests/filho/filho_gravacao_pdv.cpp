@@ -81,8 +81,12 @@ int main(int argc, char** argv)
         };
         c.ServidorRespondeAgora = [modo] { return modo == 0; };
         TResultadoGravacaoVenda res = GravarVendaNosCaminhos(*v, modo != 1, c);
-        while (!res.Gravada && modo == 0 && (statusOnline == 0 || statusOnline >= 500))
+        while (!res.Gravada && modo == 0 && (statusOnline == 0 || statusOnline >= 500)) {
+            // Said on the test's output, so that a server that never answers shows why it waits.
+            const std::string aviso = "de novo " + marca + " (HTTP " + std::to_string(statusOnline) + ")\n";
+            (void)!write(STDERR_FILENO, aviso.data(), aviso.size());
             res = GravarVendaNosCaminhos(*v, true, c);
+        }
         if (!res.Gravada) {
             // Online refused while the server answers: a fault of the child's set-up.
             const std::string linha = "falhou " + marca + " " + res.Alerta + "\n";
