@@ -3,7 +3,10 @@
 // again and again at random moments. After each kill the local base passes the integrity check
 // and holds whole sales, each with one queue row; once the sender drained the queue, every sale
 // the child reported saved is on the server exactly once, and a sale it never reported at most
-// once. The verdict never depends on when a kill landed.
+// once. The verdict never depends on when a kill landed nor on how slow the machine is: every
+// child has a tag of its own for its sales' marks, a report line a kill cut short counts as not
+// reported, and the waits are on conditions (a child ready or ended, the paths taken, the queue
+// drained), never on a clock.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -61,16 +64,33 @@ TEST_F(MorteGravacaoPDV, MatarASalvarNuncaPerdeNemDuplicaUmaVenda)
         return {};
     };
 
+    int filhos = 0;   // children started; each one's tag is its number
     auto iniciarFilho = [&](TProcessoFilho& filho) {
         return filho.Iniciar({QV_FILHO_GRAVACAO, (pasta_ / "perfil").string(), std::to_string(c.companyRef),
-                              servidor->baseUrl("Adm"), c.companyDatabase, relatorio},
+                              servidor->baseUrl("Adm"), c.companyDatabase, relatorio, std::to_string(filhos++)},
                              {"QV_SENHA_TESTE=" + c.token});
+    };
+    // The whole lines of the report, mark -> path. A child writes "\n<mark> <path>\n" in one
+    // write; a kill in the middle of it leaves a line with a cut mark or path, which is no report
+    // (its sale may be on the server, at most once).
+    const std::set<std::string> kCaminhos{"online", "parado", "perdida"};
+    auto lerRelatorio = [&] {
+        std::map<std::string, std::string> linhas;
+        std::ifstream in(relatorio);
+        for (std::string linha; std::getline(in, linha);) {
+            std::istringstream ls(linha);
+            std::string marca, caminho, resto;
+            if (!(ls >> marca >> caminho) || (ls >> resto) || !kCaminhos.count(caminho)) continue;
+            const auto traco = marca.find('-');
+            if (traco == std::string::npos || traco == 0 || traco + 1 == marca.size()) continue;
+            EXPECT_TRUE(linhas.emplace(marca, caminho).second) << marca << " reportada duas vezes";
+        }
+        return linhas;
     };
     // The paths the children reported so far (a child turns online, stopped, lost, sale by sale).
     auto caminhosVistos = [&] {
         std::set<std::string> vistos;
-        std::ifstream in(relatorio);
-        for (std::string marca, caminho; in >> marca >> caminho;) vistos.insert(caminho);
+        for (const auto& [marca, caminho] : lerRelatorio()) vistos.insert(caminho);
         return vistos;
     };
 
@@ -86,23 +106,32 @@ TEST_F(MorteGravacaoPDV, MatarASalvarNuncaPerdeNemDuplicaUmaVenda)
     EXPECT_GE(mortes, 1);
     // On a slow machine the random kills may all land before a child got past its first sale:
     // one more child then runs until every path was taken (waited on, never assumed), and dies.
-    if (caminhosVistos().size() < 3) {
+    if (caminhosVistos().size() < kCaminhos.size()) {
         TProcessoFilho filho;
         ASSERT_EQ(iniciarFilho(filho), "");
-        const auto ate = Relogio::now() + std::chrono::seconds(120);
-        while (caminhosVistos().size() < 3 && Relogio::now() < ate)
+        while (caminhosVistos().size() < kCaminhos.size() && !filho.Terminou())
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         ASSERT_EQ(filho.Matar(), "");
         ASSERT_EQ(conferirBase(), "");
         ++mortes;
     }
 
-    // The queue drained by the sender.
+    // The queue drained by the sender. A round that stopped on a request the server did not
+    // answer in time leaves the row pending and the next round sends it again, with its key, as
+    // the program's sender does; only rounds that get nothing through, again and again, are a fault.
     QNetworkAccessManager rede;
     TAcessoServidor acesso{servidor->baseUrl("Adm"), c.companyDatabase, c.token, 5000, 15000};
-    const TResultadoEnvio r = EnviarFilaOffline(db(), rede, acesso, c.companyRef);
+    TResultadoEnvio r;
+    int recusados = 0;
+    for (int rodadasSemAvanco = 0; rodadasSemAvanco < 5;) {
+        r = EnviarFilaOffline(db(), rede, acesso, c.companyRef);
+        recusados += r.Recusados;
+        if (!r.Interrompido) break;
+        rodadasSemAvanco = r.Enviados + r.Recusados > 0 ? 0 : rodadasSemAvanco + 1;
+    }
     EXPECT_FALSE(r.Interrompido) << r.Erro;
-    EXPECT_EQ(r.Recusados, 0);
+    EXPECT_FALSE(r.Ocupado);
+    EXPECT_EQ(recusados, 0);
     EXPECT_EQ(Contar(db(), "SELECT COUNT(*) FROM OfflineSyncQueue WHERE status <> 'Sincronizado'"), 0);
 
     // Records on the server for each sale's mark (its first item's description).
@@ -112,19 +141,17 @@ TEST_F(MorteGravacaoPDV, MatarASalvarNuncaPerdeNemDuplicaUmaVenda)
         const std::string marca = j.value("produto_Desc", "");
         if (marca.find('-') != std::string::npos) noServidor[marca].insert(j.value("registro_Ref", std::int64_t(0)));
     }
-    std::ifstream in(relatorio);
     std::set<std::string> reportadas;
     std::map<std::string, int> porCaminho;
-    for (std::string linha; std::getline(in, linha);) {
-        std::istringstream ls(linha);
-        std::string marca, caminho;
-        ls >> marca >> caminho;
-        if (marca.empty()) continue;
+    for (const auto& [marca, caminho] : lerRelatorio()) {
         reportadas.insert(marca);
         ++porCaminho[caminho];
     }
+    // Every child was killed only once ready, that is after its first sale's line was whole.
+    EXPECT_EQ(filhos, mortes);
+    for (int f = 0; f < filhos; ++f) EXPECT_EQ(reportadas.count(std::to_string(f) + "-0"), 1u) << "filho " << f;
     EXPECT_GE(reportadas.size(), static_cast<std::size_t>(mortes));
-    for (const char* caminho : {"online", "parado", "perdida"}) EXPECT_GT(porCaminho[caminho], 0) << caminho;
+    for (const std::string& caminho : kCaminhos) EXPECT_GT(porCaminho[caminho], 0) << caminho;
     for (const std::string& m : reportadas) {
         auto it = noServidor.find(m);
         EXPECT_TRUE(it != noServidor.end() && it->second.size() == 1u)
