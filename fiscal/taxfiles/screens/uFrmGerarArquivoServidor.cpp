@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -16,6 +17,7 @@
 #include "uExibirMensagem.h"
 #include "uLoading.h"
 #include "uSubsistemasPendentes.h"
+#include "uTelasArquivosFiscais.h"
 #include "uTemporizadorEspera.h"
 
 namespace {
@@ -55,6 +57,22 @@ TfrmGerarArquivoServidor::TfrmGerarArquivoServidor(QWidget* owner, TTextosGeraca
 TfrmGerarArquivoServidor::~TfrmGerarArquivoServidor()
 {
     if (gerando_ || recalculando_) TLoading::Hide();
+}
+
+TfrmGerarArquivoServidor::TCorpoArquivo TfrmGerarArquivoServidor::CriarCorpoArquivo(const char* nome, const QString& janela,
+                                                                                     const QString& titulo)
+{
+    setObjectName(QString::fromLatin1(nome));
+    setWindowTitle(janela);
+    ApresentarTitulo(titulo);
+    TCorpoArquivo c;
+    c.corpo = new QWidget(lytPrincipal);
+    lytPrincipalLayout->addWidget(c.corpo, 1);
+    c.v = new QVBoxLayout(c.corpo);
+    c.h = new QHBoxLayout();
+    c.esquerda = new QWidget(c.corpo);
+    c.form = CriarFormularioArquivo(c.esquerda);
+    return c;
 }
 
 QWidget* TfrmGerarArquivoServidor::CriarRodape(QWidget* pai, const QString& textoBotao, const QString& nota,

@@ -25,6 +25,9 @@
 class TDmConfiguracao;
 class TDmRegistroCompleto;
 class QCloseEvent;
+class QFormLayout;
+class QHBoxLayout;
+class QVBoxLayout;
 
 // The texts of one kind of file.
 struct TTextosGeracao {
@@ -90,6 +93,16 @@ protected:
 
     void closeEvent(QCloseEvent* e) override;
     QWidget* CriarRodape(QWidget* pai, const QString& textoBotao, const QString& nota, TLabelClicavel*& botao);
+    // The request screen's names and body: a column (`v`) holding a row (`h`) whose left part
+    // (`esquerda`) carries the form of the request's fields; the screen adds the rest and the footer.
+    struct TCorpoArquivo {
+        QWidget* corpo;
+        QVBoxLayout* v;
+        QHBoxLayout* h;
+        QWidget* esquerda;
+        QFormLayout* form;
+    };
+    TCorpoArquivo CriarCorpoArquivo(const char* nome, const QString& janela, const QString& titulo);
 
 private:
     void IniciarRecalculoEstoque();

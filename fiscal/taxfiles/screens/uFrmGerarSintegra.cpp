@@ -19,16 +19,8 @@ TfrmGerarSintegra::TfrmGerarSintegra(QWidget* owner)
                                 "Confirma#Este Sintegra precisa do recálculo de estoque para ser gerado.",
                                 "Alerta#Data do inventário maior que a data do sintegra. Geração abortada."})
 {
-    setObjectName(QStringLiteral("frmGerarSintegra"));
-    setWindowTitle(QStringLiteral("Geração de Sintegra"));
-    ApresentarTitulo(QStringLiteral("Geração de Sintegra"));
-
-    auto* corpo = new QWidget(lytPrincipal);
-    lytPrincipalLayout->addWidget(corpo, 1);
-    auto* v = new QVBoxLayout(corpo);
-    auto* h = new QHBoxLayout();
-    auto* esquerda = new QWidget(corpo);
-    auto* form = CriarFormularioArquivo(esquerda);
+    const auto [corpo, v, h, esquerda, form] =
+        CriarCorpoArquivo("frmGerarSintegra", QStringLiteral("Geração de Sintegra"), QStringLiteral("Geração de Sintegra"));
     const QDate hoje = DataHojeArquivosFiscais();
     edtMesAno = CriarDataArquivo(esquerda, form, "edtMesAno", QStringLiteral("Mês/Ano"), QStringLiteral("MM/yyyy"),
                                  hoje.addMonths(-1));

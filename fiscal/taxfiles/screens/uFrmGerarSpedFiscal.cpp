@@ -17,16 +17,8 @@ TfrmGerarSpedFiscal::TfrmGerarSpedFiscal(QWidget* owner)
                                "Confirma#Este Sped precisa do recálculo de estoque para ser gerado.",
                                "Alerta#Data do inventário maior que a data do sped. Geração abortada."})
 {
-    setObjectName(QStringLiteral("frmGerarSpedFiscal"));
-    setWindowTitle(QStringLiteral("Geração de SpedFiscal"));
-    ApresentarTitulo(QStringLiteral("Geração de Sped Fiscal"));
-
-    auto* corpo = new QWidget(lytPrincipal);
-    lytPrincipalLayout->addWidget(corpo, 1);
-    auto* v = new QVBoxLayout(corpo);
-    auto* h = new QHBoxLayout();
-    auto* esquerda = new QWidget(corpo);
-    auto* form = CriarFormularioArquivo(esquerda);
+    const auto [corpo, v, h, esquerda, form] =
+        CriarCorpoArquivo("frmGerarSpedFiscal", QStringLiteral("Geração de SpedFiscal"), QStringLiteral("Geração de Sped Fiscal"));
     const QDate hoje = DataHojeArquivosFiscais();
     edtMesAno = CriarDataArquivo(esquerda, form, "edtMesAno", QStringLiteral("Mês/Ano"), QStringLiteral("MM/yyyy"),
                                  hoje.addMonths(-1));

@@ -15,16 +15,8 @@ TfrmGerarSpedPisCofins::TfrmGerarSpedPisCofins(QWidget* owner)
                   "SpedPisCofins", "Sped Contribuições",
                   "Alerta#Sped Contribuições gerado com sucesso. Arquivo disponível no diretório do app. (<S1>).", "", ""})
 {
-    setObjectName(QStringLiteral("frmGerarSpedPisCofins"));
-    setWindowTitle(QStringLiteral("Geração de SpedPisCofins"));
-    ApresentarTitulo(QStringLiteral("Geração de Sped Contribuições"));
-
-    auto* corpo = new QWidget(lytPrincipal);
-    lytPrincipalLayout->addWidget(corpo, 1);
-    auto* v = new QVBoxLayout(corpo);
-    auto* h = new QHBoxLayout();
-    auto* esquerda = new QWidget(corpo);
-    auto* form = CriarFormularioArquivo(esquerda);
+    const auto [corpo, v, h, esquerda, form] =
+        CriarCorpoArquivo("frmGerarSpedPisCofins", QStringLiteral("Geração de SpedPisCofins"), QStringLiteral("Geração de Sped Contribuições"));
     edtMesAno = CriarDataArquivo(esquerda, form, "edtMesAno", QStringLiteral("Mês/Ano"), QStringLiteral("MMMM/yyyy"),
                                  DataHojeArquivosFiscais().addMonths(-1));
     auto combo = [&](const char* nome, const char* rotulo, QStringList itens) {
