@@ -284,43 +284,24 @@ constexpr double kPot10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1
 // The bound is checked on the scaled and rounded value, the one that must fit in Currency.
 LeituraMoeda moedaDeTexto(std::string_view t, int64_t& raw)
 {
-    DecimalSimples d;
-    if (decimalSimples(t, d) && d.inteiros <= 14 && d.casas <= 4) {
-        // The usual amount: exact in a 64-bit whole number, nothing to round.
-        raw = static_cast<int64_t>(d.digitos) * kPot10Inteiro[4 - d.casas];
-        return LeituraMoeda::Ok;
-    }
     t = aparar(t);
     bool neg = false;
     if (!t.empty() && (t.front() == '-' || t.front() == '+')) {
         neg = t.front() == '-';
         t.remove_prefix(1);
     }
+    DecimalSimples d;
+    if (decimalSimples(t, d) && d.inteiros <= 14 && d.casas <= 4) {
+        // The usual amount: exact in a 64-bit whole number, nothing to round.
+        const int64_t v = static_cast<int64_t>(d.digitos) * kPot10Inteiro[4 - d.casas];
+        raw = neg ? -v : v;
+        return LeituraMoeda::Ok;
+    }
     auto virgula = t.find(',');
     std::string_view inteira = t.substr(0, virgula);
     std::string_view frac = virgula == std::string_view::npos ? std::string_view() : t.substr(virgula + 1);
     if (inteira.empty() && frac.empty())
         return LeituraMoeda::Invalida;
-    if (inteira.size() <= 14 && frac.size() <= 4) {
-        // The usual amount: exact in a 64-bit whole number, nothing to round.
-        int64_t v = 0;
-        for (char c : inteira) {
-            const unsigned d = static_cast<unsigned>(c - '0');
-            if (d > 9)
-                return LeituraMoeda::Invalida;
-            v = v * 10 + d;
-        }
-        for (char c : frac) {
-            const unsigned d = static_cast<unsigned>(c - '0');
-            if (d > 9)
-                return LeituraMoeda::Invalida;
-            v = v * 10 + d;
-        }
-        for (std::size_t casas = frac.size(); casas < 4; ++casas)
-            v *= 10;
-        raw = neg ? -v : v;
-        return LeituraMoeda::Ok;
-    }
     // Far beyond any amount Currency holds, yet far from the limit of the wider type.
     constexpr __int128 teto = __int128(1) << 80;
     __int128 v = 0;
