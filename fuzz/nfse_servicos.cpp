@@ -4,12 +4,38 @@
 // municipal conversion gives "-1" or seven digits.
 #include "apoio_fuzz.h"
 
+#include <string>
+#include <vector>
+
 #include <FscNFSeConversao.h>
 #include <FscNFSeXConfigProvider.h>
 #include <FscNFSeXServicos.h>
 
+namespace {
+
+// A few sections of each shape are enough to reach every branch of the readers; inputs the size
+// of the whole table (about 190 KB) would only make each run thousands of times slower.
+constexpr std::size_t kTamanhoMaximo = 4096;
+
+} // namespace
+
+// Unless the run names its own -max_len, libFuzzer makes no input longer than the cap.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    static std::vector<char*> argumentos(*argv, *argv + *argc);
+    static std::string limite = "-max_len=" + std::to_string(kTamanhoMaximo);
+    for (char* a : argumentos)
+        if (std::string_view(a).rfind("-max_len=", 0) == 0) return 0;
+    argumentos.push_back(limite.data());
+    argumentos.push_back(nullptr);
+    *argc = static_cast<int>(argumentos.size()) - 1;
+    *argv = argumentos.data();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, std::size_t tamanho)
 {
+    if (tamanho > kTamanhoMaximo) return 0;   // an older corpus may still hold longer inputs
     const std::string_view texto = fuzz::Texto(dados, tamanho);
     try {
         auto tabela = nfse::TTabelaServicosNFSe::Analisar(texto);
