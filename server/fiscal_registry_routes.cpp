@@ -337,6 +337,9 @@ void registerFiscalRegistryRoutes(Server& server)
     }
     server.addRoute("GET", "CopiarTributacao", copyRule, adm);
     setFilterFieldsFirst("Municipio", {"CodigoMunicipio", "NomeMunicipio", "Uf"});
+    // A municipality is looked up by its code or its state without every row being read.
+    const TableInfo& municipios = requiredTable("Municipio");
+    for (const char* f : {"CodigoMunicipio", "Uf"}) server.records().indexTextMember(municipios, member(municipios, f));
     setFilterFieldsFirst("NaturezaReceita", {"Codigo", "Cst", "Descricao"});
     setFilterFieldsFirst("Ncm", {"Codigo", "Descricao"});
     setFilterFieldsFirst("Cest", {"Codigo", "Ncm", "Descricao"});

@@ -192,7 +192,11 @@ private:
         const std::string wanted = plainName(city);
         if (!wanted.empty()) {
             if (const TableInfo* t = findTable("Municipio")) {
-                for (const Json& r : rows(company, *t))
+                // Only the rows that could be of the state are read (through the state's index).
+                std::vector<SqlFragment> ofState;
+                if (auto c = server_.records().indexedContainsCondition(company, *t, m(*t, "Uf"), uf))
+                    ofState.push_back(*c);
+                for (const Json& r : rows(company, *t, ofState))
                     if (plainName(textNoCase(r, "nomeMunicipio")) == wanted &&
                         qv::toUpperAscii(trimmed(textNoCase(r, "uf"))) == uf) {
                         const std::string code = fiscal::digitsOnly(textNoCase(r, "codigoMunicipio"));

@@ -62,6 +62,9 @@ std::string indexedRefsSql(const TableInfo& table, const std::string& member)
            std::to_string(table.id) + " AND " + memberSql(member) + " = ?";
 }
 
+// A text member as a list filter reads it: its text, empty when absent.
+std::string textSql(const std::string& member) { return "coalesce(" + memberSql(member) + ", '')"; }
+
 } // namespace
 
 int bindValues(SqliteStatement& st, const std::vector<SqlValue>& values, int first)
@@ -170,6 +173,44 @@ std::optional<SqlFragment> RecordStore::indexedMemberCondition(std::int32_t comp
             return std::nullopt;
     }
     return SqlFragment{"ref IN (" + indexedRefsSql(table, member) + ")", {std::int64_t{company}, value}};
+}
+
+void RecordStore::indexTextMember(const TableInfo& table, const std::string& member)
+{
+    // Partial indexes, as indexMember's: only the table's own rows pay for them when written.
+    const std::string name = memberIndexName(table, member);
+    const std::string where = " WHERE table_id = " + std::to_string(table.id);
+    const std::string byText =
+        "CREATE INDEX IF NOT EXISTS " + name + "_texto ON records (company, upper(" + textSql(member) + "), ref)" + where;
+    const std::string byLength =
+        "CREATE INDEX IF NOT EXISTS " + name + "_tamanho ON records (company, length(" + textSql(member) + "), ref)" + where;
+    std::lock_guard lock(mutex_);
+    db_.execute(byText.c_str());
+    db_.execute(byLength.c_str());
+    textIndexes_.emplace(table.id, member);
+}
+
+std::optional<SqlFragment> RecordStore::indexedContainsCondition(std::int32_t company, const TableInfo& table,
+                                                                 const std::string& member, const std::string& value)
+{
+    if (value.empty())
+        return std::nullopt;
+    {
+        std::lock_guard lock(mutex_);
+        if (!textIndexes_.count({table.id, member}))
+            return std::nullopt;
+    }
+    // A text that contains the value is as long as it, and then equal to it (upper() and LIKE
+    // both fold A-Z only), or longer. The table is named as a literal, as the partial indexes
+    // are written, so that they serve.
+    const std::string name = memberIndexName(table, member);
+    const std::string ofTable = " WHERE company = ? AND table_id = " + std::to_string(table.id) + " AND ";
+    SqlFragment c;
+    c.sql = "ref IN (SELECT ref FROM records INDEXED BY " + name + "_texto" + ofTable + "upper(" + textSql(member) +
+            ") = upper(?) UNION ALL SELECT ref FROM records INDEXED BY " + name + "_tamanho" + ofTable + "length(" +
+            textSql(member) + ") > length(?))";
+    c.values = {std::int64_t{company}, value, std::int64_t{company}, value};
+    return c;
 }
 
 std::string RecordStore::nowKey() { return stampNow().key; }

@@ -95,6 +95,18 @@ public:
     std::optional<SqlFragment> indexedMemberCondition(std::int32_t company, const TableInfo& table,
                                                       const std::string& member, std::int64_t value);
 
+    // Two indexes of one table's rows by a text member as list filters compare it (the member
+    // contains the value, the letter case of A-Z ignored): by the member's whole text upper-cased
+    // and by its length. `member` is named as the rows hold it (a plain name).
+    void indexTextMember(const TableInfo& table, const std::string& member);
+    // A condition of a read of the table that keeps, through those indexes, the company's rows
+    // whose member could contain `value`: those whose text equals it (A-Z case ignored) and those
+    // whose text is longer; the read's own "contains" condition then decides among them. A value
+    // as long as the member's texts (a whole code, a state) is so found without every row being
+    // read. Nothing when the member has no such indexes or the value is empty.
+    std::optional<SqlFragment> indexedContainsCondition(std::int32_t company, const TableInfo& table,
+                                                        const std::string& member, const std::string& value);
+
     // Runs work on the connection under the store's lock (for routes of later issues). Inside a
     // batch it runs within the batch's transaction.
     template <typename F>
@@ -130,6 +142,7 @@ private:
     // when it holds too many.
     std::map<std::string, SqliteStatement, std::less<>> reads_;
     std::set<std::pair<std::int32_t, std::string>> memberIndexes_;   // table id, member as the rows hold it
+    std::set<std::pair<std::int32_t, std::string>> textIndexes_;     // the same, of indexTextMember
 };
 
 // Binds fragment values starting at parameter `first`; returns the next free index.

@@ -1054,6 +1054,11 @@ Reply Server::readRecords(RequestContext& ctx, const TableInfo& table,
                 if (auto n = parseInteger(value))
                     if (auto indexed = records_->indexedMemberCondition(ctx.principal.company, table, f->member, *n))
                         q.conditions.push_back(*indexed);
+            // A text member with its own indexes (a code table's code or state): the rows that
+            // could contain the value are looked up first.
+            if (f->isText())
+                if (auto indexed = records_->indexedContainsCondition(ctx.principal.company, table, f->member, value))
+                    q.conditions.push_back(*indexed);
         }
     }
     if (!ordered) {

@@ -183,6 +183,65 @@ TEST_F(FiscalRegistryRoutes, EveryMunicipalityOfTheCodeTableIsSeeded)
     EXPECT_EQ(rio.size(), 92u);
 }
 
+TEST_F(FiscalRegistryRoutes, AMunicipalityLookUpByCodeOrStateAnswersAsAReadOfEveryRowWould)
+{
+    ASSERT_EQ(get("Municipio/uf=AC&").json().size(), 22u);   // the first read fills the table
+    // Rows typed by a user, of the shapes a keyed look-up could miss: a code or a state inside a
+    // longer text, a state in lower case.
+    const TableInfo& t = *findTable("Municipio");
+    Author author;
+    author.company = demo_.companyRef;
+    for (const auto& [code, uf] : {std::pair{"x3304557", " rj "}, std::pair{"9990001", "rj"}, std::pair{"", "RJx"}})
+        server_->records().insert(author, t, {{"codigoMunicipio", code}, {"nomeMunicipio", "Digitado"}, {"uf", uf}});
+    // What a read of every row finds: the member contains the value, A-Z in any case.
+    const nlohmann::json all = get("Municipio/").json();
+    ASSERT_EQ(all.size(), 5574u);
+    auto containing = [&](const std::string& member, const std::string& value) {
+        std::multiset<std::string> codes;
+        for (const auto& r : all)
+            if (qv::toUpperAscii(r.value(member, "")).find(qv::toUpperAscii(value)) != std::string::npos)
+                codes.insert(r.value("codigoMunicipio", ""));
+        return codes;
+    };
+    for (const auto& [member, value] :
+         {std::pair{"codigoMunicipio", "3304557"}, std::pair{"codigoMunicipio", "330455"},
+          std::pair{"codigoMunicipio", "x3304557"}, std::pair{"codigoMunicipio", "99900"}, std::pair{"uf", "RJ"},
+          std::pair{"uf", "rj"}, std::pair{"uf", "R"}, std::pair{"uf", "ZZ"},
+          std::pair{"uf", "%"}}) {
+        SCOPED_TRACE(std::string(member) + "=" + value);
+        std::multiset<std::string> codes;
+        const nlohmann::json rows = get(std::string("Municipio/") + member + "=" + enc(value) + "&").json();
+        for (const auto& r : rows)
+            if (r.is_object()) codes.insert(r.value("codigoMunicipio", ""));
+        EXPECT_EQ(codes, containing(member, value));
+    }
+}
+
+TEST_F(FiscalRegistryRoutes, AMunicipalityLookUpByCodeOrStateReadsThroughItsIndexes)
+{
+    const TableInfo& t = *findTable("Municipio");
+    for (const char* member : {"codigoMunicipio", "uf"}) {
+        SCOPED_TRACE(member);
+        const auto c = server_->records().indexedContainsCondition(demo_.companyRef, t, member, "RJ");
+        ASSERT_TRUE(c);
+        const std::string plan = server_->records().withDatabase([&](SqliteDatabase& db) {
+            auto st = db.prepare("EXPLAIN QUERY PLAN SELECT data FROM records WHERE company = ? AND table_id = ? AND (" +
+                                 c->sql + ") ORDER BY ref");
+            std::vector<SqlValue> values{std::int64_t{demo_.companyRef}, std::int64_t{t.id}};
+            values.insert(values.end(), c->values.begin(), c->values.end());
+            bindValues(st, values, 1);
+            std::string text;
+            while (st.step()) text += st.columnText(3) + "\n";
+            return text;
+        });
+        EXPECT_EQ(plan.find("SCAN"), std::string::npos) << plan;   // no row read that the look-up does not need
+        EXPECT_NE(plan.find("_texto"), std::string::npos) << plan;
+        EXPECT_NE(plan.find("_tamanho"), std::string::npos) << plan;
+    }
+    EXPECT_FALSE(server_->records().indexedContainsCondition(demo_.companyRef, t, "nomeMunicipio", "Rio"));
+    EXPECT_FALSE(server_->records().indexedContainsCondition(demo_.companyRef, t, "uf", ""));
+}
+
 TEST(MunicipalityList, TheCodeTableBecomesASeedListByIbgeCode)
 {
     const std::string list = municipalityListFromCodeTable("# comment\n0001,1100106,RO,Guajará-Mirim\r\n"
