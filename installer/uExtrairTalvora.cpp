@@ -126,12 +126,10 @@ void TExtrairTalvora::TimerTimer()
 
     const fs::path pasta = PastaInstalacao();
     std::error_code ec;
-    // The all-users folder of a new account may not exist yet: the whole path is made. A folder
-    // that cannot be made is reported by the unpacking below, which then cannot write into it.
-    fs::create_directories(pasta, ec);
-
     const fs::path arquivoTemporario = pasta / "Quorvel.zip";
     try {
+        // The all-users folder of a new account may not exist yet: the whole path is made.
+        CriarPastaInstalacao(pasta);
         TPacoteInstalador::Salvar(ArquivoInstalador, arquivoTemporario);
         if (Esperar) Esperar(2000);
         ExtrairArquivoZip(arquivoTemporario, pasta);

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <system_error>
+#include <utility>
 
 #include "appended_payload.h"
 #include "zip_extract.h"
@@ -46,9 +47,33 @@ std::string MensagemErroSistema(int erro, const fs::path& caminho, const fs::pat
     }
 }
 
+EPastaNaoCriada::EPastaNaoCriada(std::error_code erro, fs::path pasta, fs::path recusou)
+    : std::system_error(erro, "não foi possível criar " + pasta.string() + " em " + recusou.string()),
+      pasta_(std::move(pasta)),
+      recusou_(std::move(recusou))
+{
+}
+
+void CriarPastaInstalacao(const fs::path& pasta)
+{
+    std::error_code ec;
+    fs::create_directories(pasta, ec);
+    if (!ec) return;
+    // The nearest path that exists is what refused the next folder down: a folder that may not
+    // be written, or a file in the place of a folder.
+    fs::path recusou = pasta;
+    std::error_code ignorado;
+    while (!recusou.empty() && recusou != recusou.root_path() && !fs::exists(recusou, ignorado))
+        recusou = recusou.parent_path();
+    throw EPastaNaoCriada(ec, pasta, recusou.empty() ? pasta : recusou);
+}
+
 std::string MensagemFalhaInstalacao(const std::exception& e, const fs::path& pasta)
 {
     if (auto* f = dynamic_cast<const EFalhaInstalacao*>(&e)) return f->what();
+    if (auto* c = dynamic_cast<const EPastaNaoCriada*>(&e))
+        return "não foi possível criar a pasta " + c->pasta().string() + ": " +
+               MensagemErroSistema(c->code().value(), c->recusou(), c->pasta());
     if (auto* p = dynamic_cast<const qv::PayloadError*>(&e)) {
         switch (p->kind()) {
         case qv::PayloadError::Kind::Missing:

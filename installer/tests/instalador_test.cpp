@@ -415,6 +415,26 @@ TEST_F(Instalador, AReadOnlyInstallFolderKeepsTheEarlierInstallation)
     EXPECT_EQ(instalado("Quorvel"), "#!/bin/sh\necho retaguarda 1\n");
 }
 
+TEST_F(Instalador, AFirstInstallWhoseFolderCannotBeMadeSaysWhyAndWhoToAsk)
+{
+    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the super-user";
+    criarInstalador(arvore("1"));
+    // The folder above the install folder may not be written (a shared data folder of another user).
+    const fs::path acima = pasta().parent_path();
+    fs::create_directories(acima);
+    ::chmod(acima.c_str(), 0555);
+    instalar();
+    ::chmod(acima.c_str(), 0755);
+    ASSERT_EQ(apresentador->mensagens.size(), 1u);
+    EXPECT_EQ(apresentador->mensagens[0],
+              "erro:não foi possível criar a pasta " + pasta().string() + ": sem permissão para gravar em " +
+                  acima.string() +
+                  ": peça a quem administra o computador a permissão de gravar nessa pasta e execute o instalador "
+                  "novamente.");
+    EXPECT_FALSE(fs::exists(pasta()));
+    EXPECT_NE(lerLogs().find("erro:"), std::string::npos);
+}
+
 TEST(ExtracaoInstalacao, RemovesStagingLeftByACutOffInstallation)
 {
     qv::paths::ScopedPlacesOverride places;
@@ -508,6 +528,13 @@ TEST(InstaladorMensagens, EveryFailureSaysWhatToDoInPortuguese)
         {"somente leitura",
          [] { throw fs::filesystem_error("x", "/home/ana/.local/share/.Brenvik/Quorvel", std::error_code(EROFS, std::generic_category())); },
          "sem permissão para gravar em /home/ana/.local/share/.Brenvik/Quorvel"},
+        {"pasta não criada",
+         [] {
+             throw EPastaNaoCriada(std::error_code(EACCES, std::generic_category()), "/home/ana/.local/share/.Brenvik",
+                                   "/home/ana/.local/share");
+         },
+         "não foi possível criar a pasta /home/ana/.local/share/.Brenvik: sem permissão para gravar em "
+         "/home/ana/.local/share: peça a quem administra o computador"},
         {"pacote cortado", [] { throw qv::PayloadError(qv::PayloadError::Kind::Missing, "the file carries no payload"); },
          "o instalador não traz o pacote de instalação"},
         {"pacote danificado", [] { throw qv::PayloadError(qv::PayloadError::Kind::Damaged, "digest"); },
