@@ -80,6 +80,8 @@ function(quorvel_library name)
   if(test_srcs)
     add_executable(${name}_tests ${test_srcs})
     target_link_libraries(${name}_tests PRIVATE ${name} ${QL_TEST_DEPS} GTest::gtest GTest::gtest_main)
+    # Every test sees the shared limit of its waits (limite_espera.h).
+    target_include_directories(${name}_tests PRIVATE ${PROJECT_SOURCE_DIR}/platform/tests)
     target_compile_definitions(${name}_tests PRIVATE
         QUORVEL_FIXTURES="${QUORVEL_FIXTURES_DIR}"
         QUORVEL_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests"

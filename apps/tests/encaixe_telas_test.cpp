@@ -41,6 +41,7 @@
 #include "uJanelaTeste.h"
 #include "uRegistroTelas.h"
 #include "uSeletorTabela.h"
+#include "limite_espera.h"
 
 namespace {
 
@@ -131,17 +132,17 @@ TEST_F(EncaixeTelas, TelasDoMenuNaJanelaPrincipal)
         SCOPED_TRACE(botao.toStdString());
         gravador->Limpar();
         frmPrincipal->ClicarMenu(botao);
-        ASSERT_TRUE(EsperarAte([&] { return frmPrincipal->TelaAtiva() && !TLoading::Mostrado(); }, 30000))
+        ASSERT_TRUE(EsperarAte([&] { return frmPrincipal->TelaAtiva() && !TLoading::Mostrado(); }, qv::teste::kLimiteEsperaMs))
             << botao.toStdString() << " " << mensagens();
         // the first page of a list is read after the screen opens
-        EsperarAte([] { return !TLoading::Mostrado(); }, 5000);
+        EsperarAte([] { return !TLoading::Mostrado(); }, qv::teste::kLimiteEsperaMs);
         Conferir(botao.toStdString(), frmPrincipal);
         ++abertas;
         // a list screen's edit area, as "Inserir" shows it (a question it asks is answered no)
         auto* lista = qobject_cast<TfrmGridPadrao*>(frmPrincipal->TelaAtiva());
         if (lista && BotaoMostrado(lista->btnInserir) && lista->btnInserir->isEnabled()) {
             // after the list's first read (an insert begun while it runs is not what is looked at here)
-            ASSERT_TRUE(EsperarAte([&] { return lista->btnBuscar->isEnabled(); }, 30000));
+            ASSERT_TRUE(EsperarAte([&] { return lista->btnBuscar->isEnabled(); }, qv::teste::kLimiteEsperaMs));
             AoAbrirModal<QWidget> fechar([](QWidget* w) { w->close(); });
             ExecutarHandler(lista, nullptr, [&] { lista->btnInserirClick(nullptr); });
             if (EsperarAte([&] { return lista->isEmInsersao && !TLoading::Mostrado(); }, 10000)) {
@@ -149,7 +150,7 @@ TEST_F(EncaixeTelas, TelasDoMenuNaJanelaPrincipal)
                 Conferir(botao.toStdString() + "_inserir", lista->rtgEdicao);
                 gravador->Responder(mrSim);   // leave without saving
                 ExecutarHandler(lista, nullptr, [&] { lista->btnCancelarClick(nullptr); });
-                EsperarAte([&] { return !lista->isEmInsersao; }, 10000);
+                EsperarAte([&] { return !lista->isEmInsersao; }, qv::teste::kLimiteEsperaMs);
             }
         }
         // a dialog a screen left open (none should) would hide the next one
@@ -158,7 +159,7 @@ TEST_F(EncaixeTelas, TelasDoMenuNaJanelaPrincipal)
     EXPECT_GE(abertas, 15);
     // the menu expanded over the last screen: every entry's caption whole
     frmPrincipal->ExpandirMenu();
-    ASSERT_TRUE(EsperarAte([&] { return frmPrincipal->pnlMenuPrincipal->width() >= 245; }, 10000));   // animation over
+    ASSERT_TRUE(EsperarAte([&] { return frmPrincipal->pnlMenuPrincipal->width() >= 245; }, qv::teste::kLimiteEsperaMs));   // animation over
     Conferir("menu_expandido", frmPrincipal->pnlMenuPrincipal);
     EXPECT_TRUE(achados_.empty()) << Relatorio();
 }
@@ -179,7 +180,7 @@ TEST_F(EncaixeTelas, JanelasDasConfiguracoes)
         // a list opened as a picker waits for its answer: looked at, then closed
         bool vista = false;
         AoAbrirModal<QWidget> modal([&](QWidget* w) {
-            EsperarAte([] { return !TLoading::Mostrado(); }, 5000);
+            EsperarAte([] { return !TLoading::Mostrado(); }, qv::teste::kLimiteEsperaMs);
             Conferir(std::string("config_") + b.Botao, w);
             vista = true;
             w->close();
@@ -188,8 +189,8 @@ TEST_F(EncaixeTelas, JanelasDasConfiguracoes)
         if (!vista) {
             QWidget* w = config->TelaAberta(botao);
             ASSERT_NE(w, nullptr) << b.Botao;
-            ASSERT_TRUE(EsperarAte([&] { return w->isVisible(); }, 10000)) << b.Botao;
-            EsperarAte([] { return !TLoading::Mostrado(); }, 5000);
+            ASSERT_TRUE(EsperarAte([&] { return w->isVisible(); }, qv::teste::kLimiteEsperaMs)) << b.Botao;
+            EsperarAte([] { return !TLoading::Mostrado(); }, qv::teste::kLimiteEsperaMs);
             Conferir(std::string("config_") + b.Botao, w);
             w->close();
         }

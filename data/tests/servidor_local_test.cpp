@@ -14,11 +14,12 @@
 #include "uFuncoesApoio.h"
 #include "uServidorStatus.h"
 #include "uTesteServidorLocal.h"
+#include "limite_espera.h"
 
 namespace {
 
 // Runs the event loop until `pronto` or 5 s.
-bool esperar(const std::function<bool()>& pronto, int limiteMs = 30000) { return EsperarAte(pronto, limiteMs); }
+bool esperar(const std::function<bool()>& pronto, int limiteMs = qv::teste::kLimiteEsperaMs) { return EsperarAte(pronto, limiteMs); }
 
 // A fault for the in-process server; the fields left out keep their defaults.
 qv::server::Fault falha(qv::server::Fault::Kind kind, const std::string& metodo, const std::string& caminho, int vezes,

@@ -27,6 +27,7 @@
 #include "appended_payload.h"
 #include "zip_extract.h"
 #include "zip_write.h"
+#include "limite_espera.h"
 
 namespace fs = std::filesystem;
 
@@ -193,7 +194,7 @@ TEST_F(Instalador, FirstInstallUnpacksMakesTheShortcutsAndStartsTheBackOffice)
         if (!QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate")).isEmpty()) {
             QProcess validar;
             validar.start(QStringLiteral("desktop-file-validate"), {QString::fromStdString(atalho.string())});
-            ASSERT_TRUE(validar.waitForFinished(30000));
+            ASSERT_TRUE(validar.waitForFinished(qv::teste::kLimiteEsperaMs));
             EXPECT_EQ(validar.exitCode(), 0);
             const QByteArray saida = validar.readAllStandardOutput() + validar.readAllStandardError();
             EXPECT_TRUE(saida.trimmed().isEmpty()) << saida.toStdString();

@@ -9,6 +9,7 @@
 
 #include <sys/wait.h>
 #include <unistd.h>
+#include "limite_espera.h"
 
 using namespace std::chrono_literals;
 using qv::NamedMutex;
@@ -38,7 +39,7 @@ TEST(NamedMutex, AWaiterGetsTheLockWhenItIsReleasedInTime)
     std::atomic<bool> got{false};
     std::thread waiter([&] {
         NamedMutex m("fila");
-        NamedMutexLock lock(m, 5000ms);
+        NamedMutexLock lock(m, qv::teste::kLimiteEspera);
         got = lock.owns();
     });
     std::this_thread::sleep_for(30ms);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "uEnvioEmailSmtp.h"
+#include "limite_espera.h"
 
 // A sender that keeps the messages instead of sending them.
 struct EnvioGravador : IEnvioEmail {
@@ -57,7 +58,7 @@ public:
     std::atomic<bool> terminou{false};
 
     // Waits until the conversation is over (the client quit or went away); true when it quit.
-    bool Esperar(std::chrono::seconds limite)
+    bool Esperar(std::chrono::seconds limite = qv::teste::kLimiteEspera)
     {
         std::unique_lock<std::mutex> l(mutex_);
         fimCv_.wait_for(l, limite, [this] { return fim_; });

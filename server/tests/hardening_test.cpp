@@ -25,6 +25,7 @@
 #include "secret_members.h"
 #include "server_fixture.h"
 #include "shell_routes.h"
+#include "limite_espera.h"
 
 using namespace qv::server;
 using namespace qv::server::testing;
@@ -123,12 +124,12 @@ TEST_F(Hardening, ABodyWithoutCredentialsOrBeyondTheLimitIsAnsweredOnItsHeaders)
     // answering would fail on the missing bytes instead of giving these answers.
     httplib::Headers grande{{"Content-Length", std::to_string(std::size_t(200) << 20)}};
     httplib::Client cli(server_->host(), server_->port());
-    cli.set_read_timeout(std::chrono::seconds(60));
+    cli.set_read_timeout(qv::teste::kLimiteEspera);
     auto r = cli.Put("/api/Adm/produto", grande, std::string("{}"), "application/json");
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 401);
     httplib::Client autenticado(server_->host(), server_->port());
-    autenticado.set_read_timeout(std::chrono::seconds(60));
+    autenticado.set_read_timeout(qv::teste::kLimiteEspera);
     autenticado.set_basic_auth(demo_.companyDatabase, demo_.token);
     r = autenticado.Put("/api/Adm/produto", grande, std::string("{}"), "application/json");
     ASSERT_TRUE(r);
@@ -216,6 +217,7 @@ TEST_F(Hardening, ANulInAPathIsRefused)
     std::filesystem::create_directories(server_->filesDir() / "download");
     qv::writeFileAtomically(server_->filesDir() / "download" / "ok.txt", "texto");
     httplib::Client cli(server_->host(), server_->port());
+    cli.set_read_timeout(qv::teste::kLimiteEspera);
     auto r = cli.Get("/download/ok.txt%00.pdf");
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 400);
@@ -300,14 +302,14 @@ TEST(HardeningLentos, SlowCallersAreCutAndEveryoneElseIsServed)
     }
     // A normal caller is answered (before the guard it waited for the slow ones for ever).
     httplib::Client cli(server.host(), server.port());
-    cli.set_read_timeout(std::chrono::seconds(60));
+    cli.set_read_timeout(qv::teste::kLimiteEspera);
     cli.set_basic_auth(demo.companyDatabase, demo.token);
     auto r = cli.Get("/api/Adm/getDateServer");
     ASSERT_TRUE(r);
     EXPECT_NE(r->status, 0);
     // Each slow caller finds its connection closed by the server.
     for (int s : lentos) {
-        timeval t{60, 0};
+        timeval t{std::chrono::seconds(qv::teste::kLimiteEspera).count(), 0};
         ::setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &t, sizeof t);
         char c;
         ssize_t n;

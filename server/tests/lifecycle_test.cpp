@@ -11,6 +11,7 @@
 #include <httplib.h>
 
 #include "server.h"
+#include "limite_espera.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ TEST(ServerLifecycle, StopRightAfterStartReturnsAndTheNextStartServes)
         }
         done.set_value();
     });
-    if (finished.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+    if (finished.wait_for(qv::teste::kLimiteEspera) != std::future_status::ready) {
         worker.detach();   // hung in stop(): nothing better to do than report it
         FAIL() << "stop() right after start() did not return";
     }
@@ -41,6 +42,7 @@ TEST(ServerLifecycle, StopRightAfterStartReturnsAndTheNextStartServes)
     // Once start() has returned, the listener answers at once.
     server.start();
     httplib::Client cli(server.host(), server.port());
+    cli.set_read_timeout(qv::teste::kLimiteEspera);
     auto r = cli.Get("/api/Adm/produto/");
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 401);   // no credentials

@@ -2,6 +2,7 @@
 #include "base64.h"
 #include "hash.h"
 #include "server_fixture.h"
+#include "limite_espera.h"
 
 using namespace qv::server;
 using namespace qv::server::testing;
@@ -284,11 +285,11 @@ TEST_F(Routes, InjectedFaults)
     Fault slow;
     slow.kind = Fault::Kind::Delay;
     // Far longer than any load can stretch the client's 300 ms (stopping the server cuts it short).
-    slow.delay = std::chrono::seconds(60);
+    slow.delay = 2 * qv::teste::kLimiteEspera;
     server_->injectFault(slow);
     auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(call("GET", "Adm", "produto/", "", "", "", true, 300).status, 0);   // the client times out
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, qv::teste::kLimiteEspera);
 
     Fault forever;
     forever.kind = Fault::Kind::Status500;
@@ -312,6 +313,7 @@ TEST_F(Routes, RestartKeepsRecordsAndCredentials)
     EXPECT_FALSE(again.firstStart());
     EXPECT_EQ(again.demoCredentials().token, demo_.token);
     httplib::Client cli(again.host(), again.port());
+    cli.set_read_timeout(qv::teste::kLimiteEspera);
     cli.set_basic_auth(demo_.companyDatabase, demo_.token);
     auto r = cli.Get("/api/Adm/produto/descricao=Persistente");
     ASSERT_TRUE(r);

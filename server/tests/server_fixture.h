@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "server.h"
+#include "limite_espera.h"
 
 namespace qv::server::testing {
 
@@ -65,7 +66,8 @@ protected:
 
     Answer call(const std::string& method, const std::string& service, const std::string& path,
                 const std::string& body = "", const std::string& user = "", const std::string& password = "",
-                bool withAuth = true, int readTimeoutMs = 5000)
+                bool withAuth = true,
+                int readTimeoutMs = qv::teste::kLimiteEsperaMs)
     {
         httplib::Client cli(server_->host(), server_->port());
         cli.set_read_timeout(std::chrono::milliseconds(readTimeoutMs));

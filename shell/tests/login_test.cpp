@@ -24,10 +24,11 @@
 #include "uServidorStatus.h"
 #include "uTesteServidorLocal.h"
 #include "ucmdLogin.h"
+#include "limite_espera.h"
 
 namespace {
 
-bool esperar(const std::function<bool()>& pronto, int limiteMs = 30000) { return EsperarAte(pronto, limiteMs); }
+bool esperar(const std::function<bool()>& pronto, int limiteMs = qv::teste::kLimiteEsperaMs) { return EsperarAte(pronto, limiteMs); }
 
 enum class Fim { Nenhum, Sucesso, Erro };
 
@@ -94,6 +95,7 @@ protected:
     httplib::Result token(const std::string& email, const std::string* senha)
     {
         httplib::Client cli(servidor->host(), servidor->port());
+        cli.set_read_timeout(qv::teste::kLimiteEspera);
         cli.set_basic_auth(servidor->serviceAccount().user, servidor->serviceAccount().password);
         httplib::Headers h;
         if (senha) h.emplace("X-Prova-Senha", qv::base64Encode(*senha));
@@ -403,6 +405,7 @@ TEST_F(Login, RecusasDoServidor)
 
     // Another user's digest is never returned, not even to an administrator.
     httplib::Client cli(servidor->host(), servidor->port());
+    cli.set_read_timeout(qv::teste::kLimiteEspera);
     cli.set_basic_auth(demo.userEmail, demo.token);
     auto lista = cli.Get("/api/Adm/Usuario/excluido=false&");
     ASSERT_EQ(lista->status, 200) << lista->body;
@@ -417,6 +420,7 @@ TEST_F(Login, RecusasDoServidor)
     EXPECT_LE(comDigest, 1);
     // The service account reads no users at all.
     httplib::Client svc(servidor->host(), servidor->port());
+    svc.set_read_timeout(qv::teste::kLimiteEspera);
     svc.set_basic_auth(servidor->serviceAccount().user, servidor->serviceAccount().password);
     EXPECT_EQ(svc.Get("/api/Adm/Usuario/login=" + demo.userEmail)->status, 403);
 }

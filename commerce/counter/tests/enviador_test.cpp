@@ -14,6 +14,7 @@
 #include "uOfflineLocalQueue.h"
 #include "uTesteServidorLocal.h"
 #include "uVendaOffline.h"
+#include "limite_espera.h"
 
 namespace {
 
@@ -194,7 +195,7 @@ TEST_F(Enviador, RunsOnItsOwnThreadAndFollowsARoundAskedMeanwhile)
     enviador.Iniciar();
     EXPECT_TRUE(enviador.EmAndamento());
     enviador.Iniciar();
-    ASSERT_TRUE(EsperarAte([&] { return enviador.RodadasConcluidas() == 2 && !enviador.EmAndamento(); }, 20000));
+    ASSERT_TRUE(EsperarAte([&] { return enviador.RodadasConcluidas() == 2 && !enviador.EmAndamento(); }, qv::teste::kLimiteEsperaMs));
     EXPECT_EQ(enviados, (std::vector<int>{2, 0}));
     EXPECT_EQ(registrosNoServidor().size(), 2u);
 }

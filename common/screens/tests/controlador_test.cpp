@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
+#include "limite_espera.h"
 
 namespace {
 
@@ -520,9 +521,9 @@ TEST(ApresentadorQt, AvisoDaSaidaDoCampoEsperaAsTeclasJaDigitadas)
     lay->addWidget(descricao);
     janela.show();
     janela.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&janela, qv::teste::kLimiteEsperaMs));
     codigo->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return codigo->hasFocus(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return codigo->hasFocus(); }, qv::teste::kLimiteEsperaMs));
 
     TApresentadorMensagemQt apresentador(&janela);
     NaSaida saida([&] { apresentador.Apresentar(TExibirMensagem::Preparar(nullptr, "Alerta#Código inválido.")); });
@@ -536,7 +537,7 @@ TEST(ApresentadorQt, AvisoDaSaidaDoCampoEsperaAsTeclasJaDigitadas)
         QCoreApplication::postEvent(descricao, new QKeyEvent(QEvent::KeyPress, 0, Qt::NoModifier, QString(c)));
         QCoreApplication::postEvent(descricao, new QKeyEvent(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c)));
     }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return vigia.mostradas == 1 && !QApplication::activeModalWidget(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return vigia.mostradas == 1 && !QApplication::activeModalWidget(); }, qv::teste::kLimiteEsperaMs));
     EXPECT_EQ(vigia.textoAoMostrar, "Venda ");
     EXPECT_EQ(descricao->text(), "Venda ");
     EXPECT_EQ(vigia.focoAoMostrar, descricao);   // the focus change was over
@@ -544,9 +545,9 @@ TEST(ApresentadorQt, AvisoDaSaidaDoCampoEsperaAsTeclasJaDigitadas)
     // Left with the mouse (a click on another control), the warning comes at once: its dialog
     // takes the click, as a refused input must not let "Gravar" run past it.
     janela.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&janela, qv::teste::kLimiteEsperaMs));
     codigo->setFocus(Qt::OtherFocusReason);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return codigo->hasFocus(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return codigo->hasFocus(); }, qv::teste::kLimiteEsperaMs));
     const int antes = vigia.mostradas;
     descricao->setFocus(Qt::MouseFocusReason);
     EXPECT_EQ(vigia.mostradas, antes + 1);   // shown (and closed by the watcher) inside the focus change

@@ -12,6 +12,7 @@
 
 #include "uComponentes.h"
 #include "uEncaixeTela.h"
+#include "limite_espera.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ TEST(EncaixeTela, AchaOQueSeVeErradoENaoOQueEstaEscondido)
     espaco->setObjectName("lblEspaco");
     espaco->setGeometry(300, 160, 64, 6);
     tela.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tela));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tela, qv::teste::kLimiteEsperaMs));
 
     const auto achados = ProblemasEncaixe(&tela);
     std::string todos;

@@ -22,6 +22,7 @@
 #include "uLoading.h"
 #include "ufrmFiltroAvancado.h"
 #include "uTesteServidorLocal.h"
+#include "limite_espera.h"
 
 namespace {
 
@@ -64,14 +65,14 @@ protected:
         tela = std::make_unique<TfrmFreteTipo>(dm.get(), pagina);
         tela->resize(900, 600);
         tela->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(tela.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(tela.get(), qv::teste::kLimiteEsperaMs));
     }
 
     // New search from page 1, waiting for the asynchronous read.
     void buscar()
     {
         tela->btnBuscarNovoClick(nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return tela->btnBuscar->isEnabled(); }, 30000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tela->btnBuscar->isEnabled(); }, qv::teste::kLimiteEsperaMs));
     }
 
     QStringList itens() const
@@ -198,7 +199,7 @@ TEST_F(TelaFreteTipo, EditaComBloqueioGravaECancelaLiberando)
     ASSERT_EQ(tela->lvwListagem->count(), 1);
 
     clicar(tela->lblbtnAlterar);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->isEmEdicao; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->isEmEdicao; }, qv::teste::kLimiteEsperaMs));
     EXPECT_EQ(tela->edtDescricao->text(), "Retirada");
     EXPECT_FALSE(servidor->locks().isFree(demo.companyRef, "FreteTipo", ref, demo.userRef + 1000));
 
@@ -211,7 +212,7 @@ TEST_F(TelaFreteTipo, EditaComBloqueioGravaECancelaLiberando)
 
     // Edit again and cancel: the answer yes releases the lock; the text stays as saved.
     clicar(tela->lblbtnAlterar);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->isEmEdicao; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->isEmEdicao; }, qv::teste::kLimiteEsperaMs));
     digitar(tela->edtDescricao, "Descartado");
     gravador->Responder(mrSim);
     clicar(tela->lblbtnCancelar);
@@ -231,7 +232,7 @@ TEST_F(TelaFreteTipo, RegistroBloqueadoPorOutroUsuarioRecusaAlteracaoEExclusao)
     ASSERT_EQ(tela->lvwListagem->count(), 1);
 
     clicar(tela->lblbtnAlterar);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->lvwListagem->isEnabled(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->lvwListagem->isEnabled(); }, qv::teste::kLimiteEsperaMs));
     EXPECT_FALSE(tela->isEmEdicao);
     EXPECT_FALSE(tela->rtgEdicao->isVisible());
     EXPECT_TRUE(houve("sendo alterado por outro usuário"));   // the data module's refusal
@@ -274,18 +275,18 @@ TEST_F(TelaFreteTipo, PaginaParaFrenteEParaTras)
     buscar();
     EXPECT_EQ(itens(), (QStringList{"Frete 1", "Frete 2"}));
     clicar(tela->imgBotaoDireita);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->btnBuscar->isEnabled() && tela->FPaginacaoNumeroPagina == 2; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->btnBuscar->isEnabled() && tela->FPaginacaoNumeroPagina == 2; }, qv::teste::kLimiteEsperaMs));
     EXPECT_EQ(itens(), (QStringList{"Frete 3", "Frete 4"}));
     EXPECT_EQ(tela->lblPaginaNumero->text(), "2");
     clicar(tela->imgBotaoDireita);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->btnBuscar->isEnabled() && tela->FPaginacaoNumeroPagina == 3; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->btnBuscar->isEnabled() && tela->FPaginacaoNumeroPagina == 3; }, qv::teste::kLimiteEsperaMs));
     EXPECT_EQ(itens(), (QStringList{"Frete 5"}));
     clicar(tela->imgBotaoDireita);   // a short page: no next page
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->btnBuscar->isEnabled(); }, qv::teste::kLimiteEsperaMs));
     EXPECT_EQ(tela->FPaginacaoNumeroPagina, 3);
     clicar(tela->imgBotaoEsquerda);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->btnBuscar->isEnabled() && tela->FPaginacaoNumeroPagina == 2; }, 30000));
-    (void)QTest::qWaitFor([&] { return itens() == QStringList{"Frete 3", "Frete 4"}; }, 30000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->btnBuscar->isEnabled() && tela->FPaginacaoNumeroPagina == 2; }, qv::teste::kLimiteEsperaMs));
+    (void)QTest::qWaitFor([&] { return itens() == QStringList{"Frete 3", "Frete 4"}; }, qv::teste::kLimiteEsperaMs);
     EXPECT_EQ(itens(), (QStringList{"Frete 3", "Frete 4"}));
 }
 
@@ -306,7 +307,7 @@ TEST_F(TelaFreteTipo, PesquisaPeloCampoEscolhido)
     EXPECT_EQ(tela->MontarFiltroPesquisa(), "descricao=moto&order=descricao");
     EXPECT_TRUE(tela->PesquisaPendente);
     QTest::keyClick(edt, Qt::Key_Return);   // Enter searches from page 1
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !tela->PesquisaPendente; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tela->PesquisaPendente; }, qv::teste::kLimiteEsperaMs));
     EXPECT_EQ(itens(), (QStringList{"Moto comum", "Moto rapida"}));
     EXPECT_TRUE(tela->lblPesquisa->text().isEmpty());
 }
@@ -334,8 +335,8 @@ TEST_F(TelaFreteTipo, FiltroAvancadoAceitoPeloServidor)
     });
     clicar(tela->lblFiltroAvancado);
     EXPECT_EQ(tela->FFiltroAvancado, "1=1 and ValorServico Between 20.00 AND 60.00");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->btnBuscar->isEnabled(); }, 30000));
-    (void)QTest::qWaitFor([&] { return tela->lvwListagem->count() == 2; }, 30000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->btnBuscar->isEnabled(); }, qv::teste::kLimiteEsperaMs));
+    (void)QTest::qWaitFor([&] { return tela->lvwListagem->count() == 2; }, qv::teste::kLimiteEsperaMs);
     EXPECT_EQ(itens(), (QStringList{"Caminhao", "Van"}));
 
     // A text with a quote is a literal the server's grammar accepts.
@@ -348,16 +349,16 @@ TEST_F(TelaFreteTipo, FiltroAvancadoAceitoPeloServidor)
     });
     clicar(tela->lblFiltroAvancado);
     EXPECT_EQ(tela->FFiltroAvancado, "1=1 and Descricao like '%O''Neil%'");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->btnBuscar->isEnabled(); }, 30000));
-    (void)QTest::qWaitFor([&] { return tela->lvwListagem->count() == 1; }, 30000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->btnBuscar->isEnabled(); }, qv::teste::kLimiteEsperaMs));
+    (void)QTest::qWaitFor([&] { return tela->lvwListagem->count() == 1; }, qv::teste::kLimiteEsperaMs);
     EXPECT_EQ(itens(), (QStringList{"O'Neil frete"}));
     EXPECT_FALSE(houve("Erro"));
 
     // The Buscar label drops the advanced filter.
     clicar(tela->lblBtnBuscar);
     EXPECT_TRUE(tela->FFiltroAvancado.empty());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->btnBuscar->isEnabled(); }, 30000));
-    (void)QTest::qWaitFor([&] { return tela->lvwListagem->count() == 3; }, 30000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->btnBuscar->isEnabled(); }, qv::teste::kLimiteEsperaMs));
+    (void)QTest::qWaitFor([&] { return tela->lvwListagem->count() == 3; }, qv::teste::kLimiteEsperaMs);
     EXPECT_EQ(tela->lvwListagem->count(), 3);
 }
 

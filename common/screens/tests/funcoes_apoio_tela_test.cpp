@@ -31,6 +31,7 @@
 #include "uFuncoesAdicionaisTela.h"
 #include "uFuncoesApoioTela.h"
 #include "uScrollBox.h"
+#include "limite_espera.h"
 
 namespace {
 
@@ -392,11 +393,11 @@ TEST(FuncoesApoioTela, IsAppInBackgroundSegueAJanelaAtiva)
         janela.resize(200, 100);
         janela.show();
         janela.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
-        EXPECT_TRUE(QTest::qWaitFor([] { return !TFuncoesApoioTela::IsAppInBackground(); }, 30000));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&janela, qv::teste::kLimiteEsperaMs));
+        EXPECT_TRUE(QTest::qWaitFor([] { return !TFuncoesApoioTela::IsAppInBackground(); }, qv::teste::kLimiteEsperaMs));
     }
     // the program's only window is gone: nothing of ours is in the foreground
-    EXPECT_TRUE(QTest::qWaitFor([] { return TFuncoesApoioTela::IsAppInBackground(); }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return TFuncoesApoioTela::IsAppInBackground(); }, qv::teste::kLimiteEsperaMs));
 }
 
 class TFrameItemTeste : public QFrame {

@@ -17,6 +17,7 @@
 #include "uMascarasEdicao.h"
 #include "ufrmFiltroAvancado.h"
 #include "ufrmPosicaoCampos.h"
+#include "limite_espera.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ TEST(Loading, ToastSucessoVerdeESomeSozinho)
     ASSERT_NE(TLoading::ToastLabel(), nullptr);
     EXPECT_EQ(TLoading::ToastLabel()->text(), "Gravado");
     EXPECT_TRUE(TLoading::ToastRetangulo()->styleSheet().contains("rgba(34,197,94,255)"));
-    EXPECT_TRUE(QTest::qWaitFor([] { return TLoading::ToastLayout() == nullptr; }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return TLoading::ToastLayout() == nullptr; }, qv::teste::kLimiteEsperaMs));
     TLoading::ToastMessage(&f, "Aviso comum", TAlinhamentoToast::Bottom, 0xFF0000FF, 0xFFFFFFFF, 3);
     EXPECT_EQ(TLoading::ToastLabel()->text(), "Aviso comum");
     EXPECT_TRUE(TLoading::ToastRetangulo()->styleSheet().contains("rgba(0,0,255,255)"));

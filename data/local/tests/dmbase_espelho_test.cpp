@@ -20,6 +20,7 @@
 #include "uInstalarBaseLocal.h"
 #include "uLocalSyncThread.h"
 #include "uServidorStatus.h"
+#include "limite_espera.h"
 
 namespace {
 
@@ -379,7 +380,7 @@ TEST_F(DmBaseEspelhoTest, LeituraPedidaQuandoOTrabalhadorSeEsgotaEServida)
     });
     DefinirJanelaSincronizacao(&janela);
     dm.Buscar01(1, kTipoCliente, "tipocliente/", [&] { ++primeira; }, [&] { --primeira; }, false, true);
-    const bool servida = esperar([&] { return segunda != 0; }, 10000);
+    const bool servida = esperar([&] { return segunda != 0; }, qv::teste::kLimiteEsperaMs);
     ASSERT_TRUE(esperar([&] { return !fila_.Sincronizando(); }));
     DefinirJanelaSincronizacao(&fila_);
     EXPECT_EQ(primeira, 1);

@@ -15,9 +15,10 @@
 #include "uExibirMensagem.h"
 #include "uHttpLocal.h"
 #include "uTesteServidorLocal.h"
+#include "limite_espera.h"
 
 // Runs the event loop until `pronto` holds or the time runs out; returns `pronto()`.
-inline bool esperar(const std::function<bool()>& pronto, int ms = 30000) { return EsperarAte(pronto, ms); }
+inline bool esperar(const std::function<bool()>& pronto, int ms = qv::teste::kLimiteEsperaMs) { return EsperarAte(pronto, ms); }
 
 class LocalTest : public ::testing::Test {
 protected:

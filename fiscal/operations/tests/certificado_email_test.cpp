@@ -147,7 +147,7 @@ TEST_F(OperacoesFiscais, TheCompanyMailInsistsOnTlsBeforeItsPassword)
                           {"email_Password", "s3nhaSecreta"}, {"email_isSSL", true}, {"email", "loja@exemplo.com.br"}});
         TDmRegistroFiscal dm;
         EXPECT_FALSE(dm.GerarEmailAnexo({anexo.string()}, "Relatório"));
-        smtp.Esperar(std::chrono::seconds(30));
+        smtp.Esperar();
         EXPECT_NE(smtp.conversa.find("STARTTLS"), std::string::npos) << smtp.conversa;
         EXPECT_EQ(smtp.conversa.find("AUTH"), std::string::npos) << smtp.conversa;
         EXPECT_EQ(smtp.conversa.find("MAIL FROM"), std::string::npos) << smtp.conversa;

@@ -20,6 +20,7 @@
 #include "uVendaOffline.h"
 #include "uVendaPDV.h"
 #include "venda_exemplo.h"
+#include "limite_espera.h"
 
 namespace {
 
@@ -160,7 +161,7 @@ TEST_F(GravacaoPDV, OnlineGravaNoServidorImprimeOPedidoEZera)
     EXPECT_NE(v.ChaveVenda(), chave);
     EXPECT_FALSE(v.rtgFinalizacao->isVisible());
     // The order of that record, with the built-in order report as a prepared file (7,000,028).
-    ASSERT_TRUE(EsperarAte([&] { return !v.isGerandoRelatorio(); }, 30000));
+    ASSERT_TRUE(EsperarAte([&] { return !v.isGerandoRelatorio(); }, qv::teste::kLimiteEsperaMs));
     ASSERT_EQ(impressos_.size(), 1u) << Mensagens();
     EXPECT_TRUE(impressos_[0].preparado);
     EXPECT_EQ(v.Impressao->RefRelatorio, 7000028);
@@ -254,8 +255,7 @@ TEST_F(GravacaoPDV, RespostaPerdidaNuncaDuplicaAVenda)
         ServidorDeVolta();
         DefinirParametrosPing(1, 10, 1000);
         Janela()->TimerServidorTimer();
-        ASSERT_TRUE(EsperarAte([&] { return Contar("SELECT COUNT(*) FROM OfflineSyncQueue WHERE status = 'Sincronizado'") == 1; },
-                               30000));
+        ASSERT_TRUE(EsperarAte([&] { return Contar("SELECT COUNT(*) FROM OfflineSyncQueue WHERE status = 'Sincronizado'") == 1; }, qv::teste::kLimiteEsperaMs));
         EXPECT_EQ(VendasNoServidor(clienteFila).size(), 1u);
     }
 }
@@ -301,7 +301,7 @@ TEST_F(GravacaoPDV, ServidorParadoTresVendasOfflineEntreguesUmaVezCada)
         Tecla(Qt::Key_F2);
         ASSERT_EQ(v.tbcDados->currentWidget(), v.tbiEmpresa) << Mensagens();
         EXPECT_EQ(LinhasNaFila(), fila + 1);
-        ASSERT_TRUE(EsperarAte([&] { return !v.isGerandoRelatorio(); }, 30000));
+        ASSERT_TRUE(EsperarAte([&] { return !v.isGerandoRelatorio(); }, qv::teste::kLimiteEsperaMs));
         ASSERT_EQ(abertos_.size(), 1u) << Mensagens();
         const std::string texto = textoDoPdf(abertos_[0]);
         std::string totalTexto = c.total;
@@ -339,8 +339,7 @@ TEST_F(GravacaoPDV, ServidorParadoTresVendasOfflineEntreguesUmaVezCada)
 
     ServidorDeVolta();
     Janela()->TimerServidorTimer();
-    ASSERT_TRUE(EsperarAte([&] { return Contar("SELECT COUNT(*) FROM OfflineSyncQueue WHERE status <> 'Sincronizado'") == 0; },
-                           30000)) << Mensagens();
+    ASSERT_TRUE(EsperarAte([&] { return Contar("SELECT COUNT(*) FROM OfflineSyncQueue WHERE status <> 'Sincronizado'") == 0; }, qv::teste::kLimiteEsperaMs)) << Mensagens();
     // The offline customer reached the server first; its sale names the server's key.
     std::int64_t clienteServidor = 0;
     for (const std::string& linha : servidor_->records().read(demo_.companyRef, *qv::server::findTable("empresa"), {})) {
@@ -433,7 +432,7 @@ TEST_F(GravacaoPDV, ImpressaoDoPedido)
     TfrmPDV& v = NovaVenda();
     PrepararImpressao(v);
     TConfigG& sessao = *GetConfig();
-    auto esperarFim = [&] { return EsperarAte([&] { return !v.isGerandoRelatorio(); }, 30000); };
+    auto esperarFim = [&] { return EsperarAte([&] { return !v.isGerandoRelatorio(); }, qv::teste::kLimiteEsperaMs); };
 
     // Thermal kind in lower case: report 29, fetched as 7,000,029; pressed twice, printed once.
     sessao.TipoImpressaoPDV = "t";
@@ -559,7 +558,7 @@ TEST_F(GravacaoPDV, ImprimirComandaPeloMenu)
     gravador_->Limpar();
     Tecla(Qt::Key_Return);
     EXPECT_FALSE(v.rtgComanda->isVisible()) << Mensagens();
-    ASSERT_TRUE(EsperarAte([&] { return !v.isGerandoRelatorio(); }, 30000));
+    ASSERT_TRUE(EsperarAte([&] { return !v.isGerandoRelatorio(); }, qv::teste::kLimiteEsperaMs));
     ASSERT_EQ(impressos_.size(), 1u) << Mensagens();
     EXPECT_EQ(v.Impressao->RefRelatorio, 56);
 }
@@ -576,10 +575,10 @@ TEST_F(GravacaoPDV, ValorDigitadoSemSairDoCampoEntraNaVenda)
     PrepararImpressao(v);
     ASSERT_NO_FATAL_FAILURE(AteParcelas(v, cliente, {{"7841", 2}}));
     QApplication::setActiveWindow(Janela());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Janela()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Janela(), qv::teste::kLimiteEsperaMs));
     QLineEdit* valor = v.fRegistroParcela->edtValor;
     valor->setFocus();
-    ASSERT_TRUE(EsperarAte([&] { return valor->hasFocus(); }, 5000));
+    ASSERT_TRUE(EsperarAte([&] { return valor->hasFocus(); }, qv::teste::kLimiteEsperaMs));
     valor->setText(QStringLiteral("12,00"));
     Tecla(Qt::Key_F2);
     const auto vendas = VendasNoServidor(cliente);

@@ -4,6 +4,7 @@
 
 #include "uCadastrosComplemento.h"
 #include "uRegistroEstoqueSelecao.h"
+#include "limite_espera.h"
 
 namespace {
 
@@ -157,7 +158,7 @@ TEST_F(CaixoraPDV, VendaOfflineDoEspelhoAteGravar)
     DefinirGravacaoVendaPDV(gravacao);
     Janela()->btnMenuVendaClick();
     TfrmPDV& v = *Venda();
-    ASSERT_TRUE(EsperarAte([&] { return v.fEmpresa->lvwListagem->count() > 0; }, 30000)) << Mensagens();
+    ASSERT_TRUE(EsperarAte([&] { return v.fEmpresa->lvwListagem->count() > 0; }, qv::teste::kLimiteEsperaMs)) << Mensagens();
     ASSERT_TRUE(SelecionarCliente(v, cliente));
     Tecla(Qt::Key_F2);
     ASSERT_EQ(v.tbcDados->currentWidget(), v.tbiProduto) << Mensagens();

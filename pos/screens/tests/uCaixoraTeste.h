@@ -25,6 +25,7 @@
 #include "uInicioPrograma.h"
 #include "uListViewPadrao.h"
 #include "uLoading.h"
+#include "limite_espera.h"
 
 // A save that records what it was given (and may act while it runs).
 class TGravacaoGravador : public IGravacaoVendaPDV {
@@ -66,14 +67,14 @@ protected:
         CriarObjetosIniciais(config_, [] { return new qv::pdv::TfrmPrincipal(); });
         ASSERT_NE(frmSplash, nullptr);
         frmSplash->TimerTimer();
-        ASSERT_TRUE(EsperarAte([] { return frmLogin && frmLogin->isVisible(); }, 30000));
+        ASSERT_TRUE(EsperarAte([] { return frmLogin && frmLogin->isVisible(); }, qv::teste::kLimiteEsperaMs));
         frmLogin->cbxLogin->setEditText(QString::fromStdString(email.empty() ? demo_.userEmail : email));
         frmLogin->edtSenha->setText(QString::fromStdString(senha.empty() ? demo_.userPassword : senha));
         frmLogin->btnLogarClick();
-        ASSERT_TRUE(EsperarAte([] { return frmPrincipalBase && frmPrincipalBase->isVisible() && !TLoading::Mostrado(); }, 30000))
+        ASSERT_TRUE(EsperarAte([] { return frmPrincipalBase && frmPrincipalBase->isVisible() && !TLoading::Mostrado(); }, qv::teste::kLimiteEsperaMs))
             << Mensagens();
         if (online) {
-            ASSERT_TRUE(EsperarAte([] { return TLocalTablesConfig::PrimeiraCargaConcluida() && !TLocalTablesConfig::SincronizacaoAtiva(); }, 60000));
+            ASSERT_TRUE(EsperarAte([] { return TLocalTablesConfig::PrimeiraCargaConcluida() && !TLocalTablesConfig::SincronizacaoAtiva(); }, qv::teste::kLimiteEsperaMs));
         }
         Janela()->TimerEsperaProcesso->stop();
         Janela()->showNormal();
@@ -100,7 +101,7 @@ protected:
         TfrmPDV* v = Venda();
         EXPECT_NE(v, nullptr) << Mensagens();
         EXPECT_EQ(Janela()->TelaAtiva(), v);
-        EXPECT_TRUE(EsperarAte([v] { return v->fEmpresa->lvwListagem->count() > 0; }, 30000)) << Mensagens()
+        EXPECT_TRUE(EsperarAte([v] { return v->fEmpresa->lvwListagem->count() > 0; }, qv::teste::kLimiteEsperaMs)) << Mensagens()
             << " ds=" << (v->fEmpresa->DataSet() ? v->fEmpresa->DataSet()->active() : -1) << " n="
             << (v->fEmpresa->DataSet() && v->fEmpresa->DataSet()->active() ? v->fEmpresa->DataSet()->recordCount() : -1)
             << " local=" << v->fEmpresa->DmEmpresa->IsTabelaLocal;
@@ -125,7 +126,7 @@ protected:
     // After the items step opened: the look-up loaded for the customer's price table.
     void EsperarConsultaProdutos(TfrmPDV& v)
     {
-        ASSERT_TRUE(EsperarAte([&] { return !v.fRegistroProduto->fProdutoConsulta->Carregando(); }, 30000));
+        ASSERT_TRUE(EsperarAte([&] { return !v.fRegistroProduto->fProdutoConsulta->Carregando(); }, qv::teste::kLimiteEsperaMs));
     }
     bool EntrarProduto(TfrmPDV& v, const std::string& codigo, double quantidade = 1)
     {

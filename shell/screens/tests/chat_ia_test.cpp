@@ -12,6 +12,7 @@
 #include "uDmChatIA.h"
 #include "uFrmChatIA.h"
 #include "uJanelaTeste.h"
+#include "limite_espera.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ TEST_F(ChatIATela, PerguntasRespostasEConversasGuardadas)
         tela.SendQuestion();
         EXPECT_TRUE(tela.Ocupado());
         EXPECT_FALSE(tela.MemoQuestion->isEnabled());
-        EXPECT_TRUE(EsperarAte([&] { return !tela.Ocupado(); }, 30000));
+        EXPECT_TRUE(EsperarAte([&] { return !tela.Ocupado(); }, qv::teste::kLimiteEsperaMs));
         return tela.FMessages.empty() ? std::string() : tela.FMessages.back().Text;
     };
     EXPECT_EQ(perguntar(pergunta), "São quatro.");
@@ -154,7 +155,7 @@ TEST_F(ChatIATela, SemChaveNadaSaiDaMaquina)
     TFrmChatIA tela(frmPrincipal);
     tela.MemoQuestion->setPlainText(QStringLiteral("Olá"));
     tela.SendQuestion();
-    EXPECT_TRUE(EsperarAte([&] { return !tela.Ocupado(); }, 30000));
+    EXPECT_TRUE(EsperarAte([&] { return !tela.Ocupado(); }, qv::teste::kLimiteEsperaMs));
     EXPECT_EQ(ia.pedidos(), 0u);
     ASSERT_FALSE(tela.FMessages.empty());
     EXPECT_NE(tela.FMessages.back().Text.find("chave da API não está configurada"), std::string::npos);

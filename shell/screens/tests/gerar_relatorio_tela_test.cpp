@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <fstream>
+#include "limite_espera.h"
 
 namespace fs = std::filesystem;
 
@@ -82,7 +83,7 @@ TEST_F(TelaRelatorios, ListsFiltersEmitsAndOpensOrReportsTheFile)
     TfrmGerarRelatorio tela;
     tela.resize(1000, 700);
     tela.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tela.lbRelatorios->count() == 2; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela.lbRelatorios->count() == 2; }, qv::teste::kLimiteEsperaMs));
     EXPECT_EQ(tela.cbxFiltroRelatorio->itemText(0), "Todos");
     EXPECT_EQ(tela.cbxFiltroRelatorio->itemText(1), "Favoritos");
     EXPECT_EQ(tela.cbxFiltroRelatorio->count(), 4);  // and the two sections
@@ -135,7 +136,7 @@ TEST_F(TelaRelatorios, ListsFiltersEmitsAndOpensOrReportsTheFile)
 
     // Emitted as PDF: the wait ends with the file opened.
     clicar(tela.btnGerarRelatorioBase.lbl);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !aberto.empty(); }, 30000)) << (textos().empty() ? "" : textos().back());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !aberto.empty(); }, qv::teste::kLimiteEsperaMs)) << (textos().empty() ? "" : textos().back());
     EXPECT_EQ(fs::path(aberto).extension(), ".pdf");
     EXPECT_FALSE(tela.rtgGerarRelatorio->isVisible());
     EXPECT_TRUE(tela.lbRelatorios->isEnabled());
@@ -146,7 +147,7 @@ TEST_F(TelaRelatorios, ListsFiltersEmitsAndOpensOrReportsTheFile)
     escolher(tela, "Vendas por Período");
     tela.rbCSV->setChecked(true);
     clicar(tela.btnGerarRelatorioBase.lbl);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !textos().empty(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !textos().empty(); }, qv::teste::kLimiteEsperaMs));
     EXPECT_EQ(textos().back().rfind("Relatório gerado com sucesso. Arquivo disponível no diretório do app. (", 0), 0u)
         << textos().back();
     EXPECT_NE(textos().back().find(".csv"), std::string::npos);
@@ -163,17 +164,17 @@ TEST_F(TelaRelatorios, ListsFiltersEmitsAndOpensOrReportsTheFile)
 TEST_F(TelaRelatorios, FavouritesAndSectionsAreKeptOnThisMachine)
 {
     TfrmGerarRelatorio tela;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tela.lbRelatorios->count() == 2; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela.lbRelatorios->count() == 2; }, qv::teste::kLimiteEsperaMs));
     EXPECT_EQ(tela.cbxFiltroRelatorio->currentIndex(), 0);
     clicar(tela.ListaGerarRelatorioFrame[1].Frame->imgCheck);
     const std::int32_t ref = tela.ListaGerarRelatorioFrame[1].Referencia;
     EXPECT_EQ(TFuncoesApoioSistema::ResgatarConfiguracao("RELATORIO FAVORITO", std::to_string(ref)), "S");
     tela.cbxFiltroRelatorio->setCurrentIndex(1);
     tela.cbxFiltroRelatorioClosePopup();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tela.lbRelatorios->count() == 1; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela.lbRelatorios->count() == 1; }, qv::teste::kLimiteEsperaMs));
     EXPECT_EQ(TFuncoesApoioSistema::ResgatarConfiguracao("RELATORIO FAVORITO", "MARCADO"), "S");
     TfrmGerarRelatorio outra;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return outra.cbxFiltroRelatorio->count() == 4; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outra.cbxFiltroRelatorio->count() == 4; }, qv::teste::kLimiteEsperaMs));
     EXPECT_EQ(outra.cbxFiltroRelatorio->currentText(), "Favoritos");
     EXPECT_EQ(outra.lbRelatorios->count(), 1);
 }
@@ -213,7 +214,7 @@ TEST_F(TelaRelatorios, RelatorioEscolhidoSeDestaca)
     TfrmGerarRelatorio tela;
     tela.resize(1000, 700);
     tela.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tela.lbRelatorios->count() == 2; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela.lbRelatorios->count() == 2; }, qv::teste::kLimiteEsperaMs));
     TFrmGerarRelatorioFrame* linha = tela.ListaGerarRelatorioFrame[0].Frame;
     const QImage antes = linha->grab().toImage();
     linha->Alternar();

@@ -38,10 +38,11 @@
 #include "ucmdLogin.h"
 #include "uJanelaTeste.h"
 #include "uTesteServidorLocal.h"
+#include "limite_espera.h"
 
 namespace {
 
-bool esperar(const std::function<bool()>& pronto, int limiteMs = 30000) { return EsperarAte(pronto, limiteMs); }
+bool esperar(const std::function<bool()>& pronto, int limiteMs = qv::teste::kLimiteEsperaMs) { return EsperarAte(pronto, limiteMs); }
 
 class Inicio : public JanelaTeste {
 protected:
@@ -496,7 +497,7 @@ TEST_F(Inicio, OPainelDaPaginaInicialSomaOQueOServidorGuarda)
     // Today's sale of two installments, one received, both due today. The day must not turn
     // while the test runs: close to midnight, wait for the new day first.
     if (QTime::currentTime() > QTime(23, 58)) {
-        ASSERT_TRUE(esperar([] { return QTime::currentTime() < QTime(23, 0); }, 180000));
+        ASSERT_TRUE(esperar([] { return QTime::currentTime() < QTime(23, 0); }, qv::teste::kLimiteEsperaMs));
     }
     const std::string hoje = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString() + "T00:00:00";
     qv::server::Author a;

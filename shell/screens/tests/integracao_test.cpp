@@ -13,6 +13,7 @@
 #include "uFrmSincronizacaoIntegracao.h"
 #include "uJanelaTeste.h"
 #include "uTemporizadorEspera.h"
+#include "limite_espera.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ TEST_F(Integracoes, NovaIntegracaoDoCatalogoComParametros)
     }
     tela.lvwIntegracaoDados->setCurrentCell(linhaDe(tela, "TabelaPreco"), 0);
     tela.btnDadosBuscarClick();
-    ASSERT_TRUE(EsperarAte([&] { return tela.rtgOpcao->isVisibleTo(&tela); }, 30000)) << mensagens();
+    ASSERT_TRUE(EsperarAte([&] { return tela.rtgOpcao->isVisibleTo(&tela); }, qv::teste::kLimiteEsperaMs)) << mensagens();
     ASSERT_EQ(tela.lvwOpcao->count(), 2);
     EXPECT_FALSE(tela.btnGravar->isEnabled());
     tela.lvwOpcao->setCurrentRow(1);
@@ -166,7 +167,7 @@ TEST_F(Integracoes, SincronizacaoDeProdutos)
 
     TfrmSincronizacaoIntegracao tela(frmPrincipal);
     tela.btnBuscarClick(nullptr);
-    ASSERT_TRUE(EsperarAte([&] { return tela.lvwListagem->count() > 0; }, 30000)) << mensagens();
+    ASSERT_TRUE(EsperarAte([&] { return tela.lvwListagem->count() > 0; }, qv::teste::kLimiteEsperaMs)) << mensagens();
     tela.CarregarProdutos(static_cast<std::int32_t>(integracao));
     ASSERT_EQ(tela.Produtos.size(), 3u);
     EXPECT_TRUE(tela.Produtos[2].Marcado);   // already offered

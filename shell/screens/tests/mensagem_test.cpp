@@ -13,6 +13,7 @@
 #include "table_info.h"
 #include <nlohmann/json.hpp>
 #include "uJanelaTeste.h"
+#include "limite_espera.h"
 
 namespace {
 
@@ -223,14 +224,14 @@ TEST_F(MensagemServidor, PainelDaJanelaPrincipal)
     auto sondar = [&] {
         p->TimerMensagemTimer();
         EXPECT_FALSE(p->TimerMensagem->isActive());   // one poll at a time
-        EXPECT_TRUE(EsperarAte([&] { return p->TimerMensagem->isActive(); }, 30000));
+        EXPECT_TRUE(EsperarAte([&] { return p->TimerMensagem->isActive(); }, qv::teste::kLimiteEsperaMs));
     };
     sondar();
     EXPECT_EQ(p->lbMensagem->count(), 2) << mensagens();
     EXPECT_EQ(p->lblCilMensagem->text().toStdString(), "2");
     EXPECT_EQ(Tag(p->btnMensagem), 1);   // new items: the bell swings
     EXPECT_EQ(tocados.size(), 1u);
-    ASSERT_TRUE(EsperarAte([&] { return Tag(p->btnMensagem) == 0; }, 5000));
+    ASSERT_TRUE(EsperarAte([&] { return Tag(p->btnMensagem) == 0; }, qv::teste::kLimiteEsperaMs));
     // The same answer again: nothing added, no ring.
     sondar();
     EXPECT_EQ(p->lbMensagem->count(), 2);
@@ -278,7 +279,7 @@ TEST_F(MensagemServidor, PainelDaJanelaPrincipal)
     sondar();
     EXPECT_EQ(p->lbMensagem->count(), 0);
     p->AbrirHistorico();
-    ASSERT_TRUE(EsperarAte([&] { return p->lbHistorico->count() > 0; }, 30000)) << mensagens();
+    ASSERT_TRUE(EsperarAte([&] { return p->lbHistorico->count() > 0; }, qv::teste::kLimiteEsperaMs)) << mensagens();
     const TItemMensagem tarefa = TDelegateMensagem::Item(p->lbHistorico->model()->index(0, 0));
     EXPECT_EQ(tarefa.Titulo.toStdString(), "Tarefa");
     EXPECT_EQ(tarefa.Legenda.toStdString(), "Habilitar");

@@ -15,6 +15,7 @@
 #include "uFrmMinhaEmpresa.h"
 #include "uJanelaTeste.h"
 #include "table_info.h"
+#include "limite_espera.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ protected:
         if (regime)
             alterarEmpresa({{"regime", regime}});
         tela = new TfrmMinhaEmpresa(frmPrincipal);
-        ASSERT_TRUE(EsperarAte([this] { return !tela->tbcPrincipal->isHidden(); }, 30000)) << mensagens();
+        ASSERT_TRUE(EsperarAte([this] { return !tela->tbcPrincipal->isHidden(); }, qv::teste::kLimiteEsperaMs)) << mensagens();
     }
     // Fields of the own-company row changed on the server.
     void alterarEmpresa(const nlohmann::json& campos)
@@ -265,7 +266,7 @@ TEST_F(MinhaEmpresaTela, AmbienteNasQuatroGrafias)
         alterarEmpresa({{"ambiente_NFe", nfe}, {"ambiente_NFCe", nfce}});
         delete tela;
         tela = new TfrmMinhaEmpresa(frmPrincipal);
-        ASSERT_TRUE(EsperarAte([this] { return !tela->tbcPrincipal->isHidden(); }, 30000)) << mensagens();
+        ASSERT_TRUE(EsperarAte([this] { return !tela->tbcPrincipal->isHidden(); }, qv::teste::kLimiteEsperaMs)) << mensagens();
         const bool nfeProducao = std::string(nfe) == "1" || std::string(nfe) == "P";
         EXPECT_EQ(tela->cbxambiente_NFeX->currentText(), nfeProducao ? QStringLiteral("Produção") : QStringLiteral("Homologação"))
             << nfe;

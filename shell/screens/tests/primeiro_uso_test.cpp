@@ -17,6 +17,7 @@
 #include "uFrmInicio.h"
 #include "uFrmUsuario.h"
 #include "uJanelaTeste.h"
+#include "limite_espera.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ TEST_F(PrimeiroUso, ServidorForaEntrarRespondeLogo)
     frmLogin->edtSenha->setText(QStringLiteral("qualquer"));
     frmLogin->btnLogarClick();
     // The attempt ends (no overlay left behind) with a message that says what happened.
-    ASSERT_TRUE(EsperarAte([] { return !TLoading::Mostrado(); }, 30000));
+    ASSERT_TRUE(EsperarAte([] { return !TLoading::Mostrado(); }, qv::teste::kLimiteEsperaMs));
     EXPECT_NE(mensagens().find("Servidor indisponível"), std::string::npos) << mensagens();
     EXPECT_EQ(mensagens().find("Usuário ou senha inválidos"), std::string::npos) << mensagens();
     EXPECT_TRUE(frmLogin->isVisible());
@@ -46,7 +47,7 @@ TEST_F(PrimeiroUso, ServidorForaEntrarRespondeLogo)
     gravador->Limpar();
     internet.close();
     frmLogin->btnLogarClick();
-    ASSERT_TRUE(EsperarAte([] { return !TLoading::Mostrado(); }, 30000));
+    ASSERT_TRUE(EsperarAte([] { return !TLoading::Mostrado(); }, qv::teste::kLimiteEsperaMs));
     EXPECT_NE(mensagens().find("Servidor indisponível"), std::string::npos) << mensagens();
 
     // The login screen as it looks with a notice (picture for the README's readers).
@@ -176,7 +177,7 @@ TEST_F(PrimeiroUso, NovoUsuarioGuardaOQueMostra)
 
     gravador->Responder(mrSim);
     usuarios->btnGravarClick(usuarios->lblbtnGravar);
-    ASSERT_TRUE(EsperarAte([&] { return !usuarios->isEmInsersao && !TLoading::Mostrado(); }, 30000)) << mensagens();
+    ASSERT_TRUE(EsperarAte([&] { return !usuarios->isEmInsersao && !TLoading::Mostrado(); }, qv::teste::kLimiteEsperaMs)) << mensagens();
     bool achou = false;
     for (const std::string& s : servidor->records().read(demo.companyRef, *qv::server::findTable("usuario"), {})) {
         const auto j = nlohmann::json::parse(s);
@@ -245,7 +246,7 @@ TEST_F(PrimeiroUso, ResetarSenhaSempreResponde)
     frmLogin->cbxLogin->setEditText(QStringLiteral("caixa@loja.com"));
     frmLogin->edtSenha->setText(QString::fromStdString(senha));
     frmLogin->btnLogarClick();
-    EXPECT_TRUE(EsperarAte([] { return frmPrincipal->isVisible(); }, 30000)) << mensagens();
+    EXPECT_TRUE(EsperarAte([] { return frmPrincipal->isVisible(); }, qv::teste::kLimiteEsperaMs)) << mensagens();
 }
 
 namespace {
@@ -273,7 +274,7 @@ TEST_F(PrimeiroUso, MenuCabeEDesabilitadoPareceDesabilitado)
     for (bool expandido : {false, true}) {
         if (expandido) {
             frmPrincipal->ExpandirMenu();
-            ASSERT_TRUE(EsperarAte([] { return frmPrincipal->pnlMenuPrincipal->width() >= 245; }, 5000));
+            ASSERT_TRUE(EsperarAte([] { return frmPrincipal->pnlMenuPrincipal->width() >= 245; }, qv::teste::kLimiteEsperaMs));
         }
         QApplication::processEvents();
         // Everything, "Sair" included, is reachable without scrolling at 1000 px.
@@ -302,7 +303,7 @@ TEST_F(PrimeiroUso, AtualizacaoDeTabelasSegueOTrabalho)
     frmLogin->edtSenha->setText(QString::fromStdString(demo.userPassword));
     frmLogin->btnLogarClick();
     // The stand-in has nothing to refresh: the window is usable as soon as it shows.
-    ASSERT_TRUE(EsperarAte([] { return frmPrincipal->isVisible(); }, 30000)) << mensagens();
+    ASSERT_TRUE(EsperarAte([] { return frmPrincipal->isVisible(); }, qv::teste::kLimiteEsperaMs)) << mensagens();
     EXPECT_FALSE(TLoading::Mostrado());
     EXPECT_FALSE(frmPrincipal->AtualizandoTabelas);
     EXPECT_FALSE(frmPrincipal->TimerEsperaProcesso->isActive());

@@ -27,6 +27,7 @@
 #include "uLoading.h"
 #include "uServidorStatus.h"
 #include "uTesteServidorLocal.h"
+#include "limite_espera.h"
 
 class JanelaTeste : public ::testing::Test {
 protected:
@@ -61,7 +62,7 @@ protected:
         CriarObjetosIniciais(config);
         ASSERT_NE(frmSplash, nullptr);
         frmSplash->TimerTimer();
-        ASSERT_TRUE(EsperarAte([] { return frmLogin && frmLogin->isVisible(); }, 30000));
+        ASSERT_TRUE(EsperarAte([] { return frmLogin && frmLogin->isVisible(); }, qv::teste::kLimiteEsperaMs));
     }
     // Logs the demo administrator in and waits for a usable main window.
     void entrarComoDemo()
@@ -69,7 +70,7 @@ protected:
         frmLogin->cbxLogin->setEditText(QString::fromStdString(demo.userEmail));
         frmLogin->edtSenha->setText(QString::fromStdString(demo.userPassword));
         frmLogin->btnLogarClick();
-        ASSERT_TRUE(EsperarAte([] { return frmPrincipal && frmPrincipal->isVisible() && !TLoading::Mostrado(); }, 30000))
+        ASSERT_TRUE(EsperarAte([] { return frmPrincipal && frmPrincipal->isVisible() && !TLoading::Mostrado(); }, qv::teste::kLimiteEsperaMs))
             << mensagens();
     }
     // From the start to the users screen showing its first page (the demo administrator).
@@ -81,7 +82,7 @@ protected:
         auto* usuarios = qobject_cast<TfrmUsuario*>(frmPrincipal->TelaAtiva());
         EXPECT_NE(usuarios, nullptr) << mensagens();
         if (usuarios) {
-            EXPECT_TRUE(EsperarAte([&] { return usuarios->lvwListagem->count() > 0; }, 30000));
+            EXPECT_TRUE(EsperarAte([&] { return usuarios->lvwListagem->count() > 0; }, qv::teste::kLimiteEsperaMs));
         }
         return usuarios;
     }

@@ -9,6 +9,7 @@
 #include "uFrmSplash.h"
 #include "uInicioPrograma.h"
 #include "uLoading.h"
+#include "limite_espera.h"
 
 namespace {
 
@@ -19,14 +20,14 @@ protected:
         CriarObjetosIniciais(config_);
         ASSERT_NE(frmSplash, nullptr);
         frmSplash->TimerTimer();
-        ASSERT_TRUE(EsperarAte([] { return frmLogin && frmLogin->isVisible(); }, 30000));
+        ASSERT_TRUE(EsperarAte([] { return frmLogin && frmLogin->isVisible(); }, qv::teste::kLimiteEsperaMs));
     }
     void entrar(const std::string& email, const std::string& senha)
     {
         frmLogin->cbxLogin->setEditText(QString::fromStdString(email));
         frmLogin->edtSenha->setText(QString::fromStdString(senha));
         frmLogin->btnLogarClick();
-        ASSERT_TRUE(EsperarAte([] { return frmPrincipal && frmPrincipal->isVisible() && !TLoading::Mostrado(); }, 30000))
+        ASSERT_TRUE(EsperarAte([] { return frmPrincipal && frmPrincipal->isVisible() && !TLoading::Mostrado(); }, qv::teste::kLimiteEsperaMs))
             << mensagens();
     }
     // The program ends (its way out stops the load first) and the stand-in stops.
@@ -64,8 +65,7 @@ TEST_F(CaixoraInicio, OnlineCargaInicialDepoisServidorParadoEntraOfflineEVendeDo
     iniciarAteLogin();
     EXPECT_FALSE(frmLogin->lblErro->isVisible());
     entrar(demo_.userEmail, demo_.userPassword);
-    ASSERT_TRUE(EsperarAte([] { return TLocalTablesConfig::PrimeiraCargaConcluida() && !TLocalTablesConfig::SincronizacaoAtiva(); },
-                           60000));
+    ASSERT_TRUE(EsperarAte([] { return TLocalTablesConfig::PrimeiraCargaConcluida() && !TLocalTablesConfig::SincronizacaoAtiva(); }, qv::teste::kLimiteEsperaMs));
     ASSERT_NE(TLocalTablesConfig::ThreadAtual(), nullptr);
     EXPECT_TRUE(TLocalTablesConfig::ThreadAtual()->Erros().empty()) << TLocalTablesConfig::ThreadAtual()->Erros().front();
     const TConfigG online = *GetConfig();
@@ -96,7 +96,7 @@ TEST_F(CaixoraInicio, OnlineCargaInicialDepoisServidorParadoEntraOfflineEVendeDo
     EXPECT_GT(ClienteNaFila("Maria do Balcao", demo_.companyRef), 1000000000) << mensagens();
 
     // The picture of the point of sale working offline.
-    ASSERT_TRUE(EsperarAte([] { return !TLocalTablesConfig::SincronizacaoAtiva(); }, 60000));
+    ASSERT_TRUE(EsperarAte([] { return !TLocalTablesConfig::SincronizacaoAtiva(); }, qv::teste::kLimiteEsperaMs));
     frmPrincipal->showNormal();
     frmPrincipal->resize(1280, 720);
     frmPrincipal->TimerEsperaProcesso->stop();

@@ -58,6 +58,7 @@
 #include "uInicioPrograma.h"
 #include "uFrmPrincipalBase.h"
 #include "uFormulariosGlobais.h"
+#include "limite_espera.h"
 
 enum class Fim { Nenhum, Sucesso, Erro };
 
@@ -189,7 +190,7 @@ protected:
         empresas_.clear();
         cmd.VerificaAcessoSistema(
             usuario, senha, [&] { fim = Fim::Erro; }, [&] { fim = Fim::Sucesso; }, escolhida, empresas_);
-        EsperarAte([&] { return fim != Fim::Nenhum; }, 30000);
+        EsperarAte([&] { return fim != Fim::Nenhum; }, qv::teste::kLimiteEsperaMs);
         QCoreApplication::processEvents();
         selecionar_ = cmd.SelecionarCnpjCpf;
         if (fim == Fim::Sucesso && !selecionar_ && internet_) principal_->CriarBancoDadosLocal();
@@ -201,7 +202,7 @@ protected:
     {
         bool pronto = false;
         TLocalTablesConfig::IniciarSincronizacaoLeitura([&] { pronto = true; });
-        EsperarAte([&] { return pronto || !TLocalTablesConfig::SincronizacaoAtiva(); }, 60000);
+        EsperarAte([&] { return pronto || !TLocalTablesConfig::SincronizacaoAtiva(); }, qv::teste::kLimiteEsperaMs);
         QCoreApplication::processEvents();
         if (!pronto) {
             std::string erros;
@@ -258,7 +259,7 @@ inline std::string ProdutoDoEspelho(std::int64_t referencia)
     if (!produtos.CriarTabelaLocal(TDmProduto::kTabelaProduto, 1, "Descricao", "dataa", false)) return {};
     bool lido = false;
     produtos.Buscar("referencia=" + std::to_string(referencia) + "&", {}, [&] { lido = true; });
-    if (!EsperarAte([&] { return lido; }, 10000)) return {};
+    if (!EsperarAte([&] { return lido; }, qv::teste::kLimiteEsperaMs)) return {};
     qv::MemTable& t = *produtos.RTabela(1, TDmProduto::kTabelaProduto, false);
     if (!t.locate("referencia", qv::Value::integer(referencia))) return {};
     return t.field("descricao").asString();

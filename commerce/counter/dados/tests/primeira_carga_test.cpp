@@ -4,6 +4,7 @@
 
 #include "uBaseLocalHook.h"
 #include "uDmMinhaEmpresa.h"
+#include "limite_espera.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ protected:
         f.times = vezes;
         servidor_->injectFault(f);
     }
-    bool esperarFim(const std::function<bool()>& pronto) { return EsperarAte(pronto, 60000); }
+    bool esperarFim(const std::function<bool()>& pronto) { return EsperarAte(pronto, qv::teste::kLimiteEsperaMs); }
 
     std::vector<std::string> etapas_;
 };

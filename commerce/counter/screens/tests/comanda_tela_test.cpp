@@ -10,6 +10,7 @@
 #include "uFrmComanda.h"
 #include "uSeletorTabela.h"
 #include "uFrmRegistroProdutoConsulta.h"
+#include "limite_espera.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ protected:
             tela_->resize(1280, 720);
             tela_->show();
             tela_->AtualizarDados();
-            EXPECT_TRUE(EsperarAte([&] { return !tela_->frmConsulta->Carregando() && !fila_.Sincronizando(); }, 30000));
+            EXPECT_TRUE(EsperarAte([&] { return !tela_->frmConsulta->Carregando() && !fila_.Sincronizando(); }, qv::teste::kLimiteEsperaMs));
         }
         return *tela_;
     }
@@ -111,7 +112,7 @@ TEST_F(ComandaTest, GravarComFocoNaQuantidadeAdicionaALinhaPendenteENumeroVazioV
     Produto("ARROZ", 10, 5, "7891");
     Produto("FEIJAO", 8, 5, "7892");
     QApplication::setActiveWindow(&Tela());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&Tela()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Tela(), qv::teste::kLimiteEsperaMs));
     Numero("");   // an empty number still opens the products tab
     Digitar("7891", "2");
     Tela().edtProduto_Refx->setText("7892");
@@ -232,9 +233,9 @@ TEST_F(ComandaTest, AdministracaoEscolheOProdutoNaDescricaoDoItem)
     TfrmComandaAberta f;
     f.resize(1280, 720);
     f.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f, qv::teste::kLimiteEsperaMs));
     f.btnBuscarNovoClick(nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.btnBuscar->isEnabled(); }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.btnBuscar->isEnabled(); }, qv::teste::kLimiteEsperaMs));
     f.btnInserirClick(nullptr);
     ASSERT_TRUE(f.isEmInsersao);
     f.DataSet()->field("Numero_Comanda").setAsInteger(21);

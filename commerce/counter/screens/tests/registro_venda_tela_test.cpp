@@ -19,6 +19,7 @@
 #include "uFrmRegistroVenda.h"
 #include "uLoading.h"
 #include "uTesteDadosServidor.h"
+#include "limite_espera.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ using Json = nlohmann::json;
 using qv::server::OnlineOrder;
 using qv::server::OnlineOrderPayment;
 
-bool EsperarAte(const std::function<bool()>& f, int ms = 20000) { return QTest::qWaitFor(f, ms); }
+bool EsperarAte(const std::function<bool()>& f, int ms = qv::teste::kLimiteEsperaMs) { return QTest::qWaitFor(f, ms); }
 
 class RegistroVendaTest : public TesteDadosServidor {
 protected:

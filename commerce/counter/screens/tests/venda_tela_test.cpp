@@ -28,6 +28,7 @@
 #include "uFrmVenda.h"
 #include "uFuncoesApoioSistema.h"
 #include "uImpressaoVenda.h"
+#include "limite_espera.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ protected:
         // of the stand-in open until it does)
         EXPECT_TRUE(EsperarAte([&] {
             return !fila_.Sincronizando() && (!fila_.Trabalhador() || fila_.Trabalhador()->isFinished());
-        }, 120000));
+        }, qv::teste::kLimiteEsperaMs));
         tela_.reset();
         TDmBase::IntervaloProcessoMs = intervaloProcesso_;
         TfrmVenda::PastaConfiguracao.clear();
@@ -87,7 +88,7 @@ protected:
             tela_->show();
             tela_->AtualizarDados();
             QApplication::setActiveWindow(tela_.get());
-            EXPECT_TRUE(QTest::qWaitForWindowActive(tela_.get()));
+            EXPECT_TRUE(QTest::qWaitForWindowActive(tela_.get(), qv::teste::kLimiteEsperaMs));
             Esperar();
             // the payment forms come from the local mirror
             EXPECT_EQ(tela_->frmRegistroParcelaConsulta->ltbParcela->count(), 2) << Mensagens();
@@ -97,8 +98,7 @@ protected:
     }
     void Esperar()
     {
-        EXPECT_TRUE(EsperarAte([&] { return !tela_->frmRegistroProduto->fProdutoConsulta->Carregando() && !fila_.Sincronizando(); },
-                               180000));
+        EXPECT_TRUE(EsperarAte([&] { return !tela_->frmRegistroProduto->fProdutoConsulta->Carregando() && !fila_.Sincronizando(); }, qv::teste::kLimiteEsperaMs));
         QApplication::processEvents();
     }
     QLineEdit* Linha() { return Tela().edtVendaEdit; }
@@ -532,7 +532,7 @@ TEST_F(VendaTest, ImpressaoDaVendaReimpressaoEComanda)
     EXPECT_TRUE(Linha()->text().isEmpty());
     Tecla(Qt::Key_Return);
     EXPECT_EQ(Tela().PainelAtual(), Tela().tabVenda);
-    ASSERT_TRUE(EsperarAte([&] { return !impressos_.empty() || !Tela().Impressao->isGerandoRelatorio; }, 120000));
+    ASSERT_TRUE(EsperarAte([&] { return !impressos_.empty() || !Tela().Impressao->isGerandoRelatorio; }, qv::teste::kLimiteEsperaMs));
     ASSERT_EQ(impressos_.size(), 1u) << Mensagens();
     // the prepared file, fetched under the report number plus 7000000
     EXPECT_EQ(Tela().Impressao->RefRelatorio, 7000029);
@@ -542,7 +542,7 @@ TEST_F(VendaTest, ImpressaoDaVendaReimpressaoEComanda)
     // F10 reaches the reprint on the press and on the release: one printout
     Linha()->setFocus();
     Tecla(Qt::Key_F10);
-    ASSERT_TRUE(EsperarAte([&] { return !Tela().Impressao->isGerandoRelatorio; }, 120000));
+    ASSERT_TRUE(EsperarAte([&] { return !Tela().Impressao->isGerandoRelatorio; }, qv::teste::kLimiteEsperaMs));
     EXPECT_EQ(impressos_.size(), 2u) << Mensagens();
     EXPECT_FALSE(Tela().Impressao->TimerEsperaProcesso->isActive());
 
@@ -715,7 +715,7 @@ TEST_F(VendaTest, ClientePeloCPF)
     Teclar(QStringLiteral("52998224725"));
     EXPECT_EQ(Tela().edtCPF->text(), QStringLiteral("529.982.247-25"));
     Tecla(Qt::Key_Return);   // to the name input, leaving the CPF
-    ASSERT_TRUE(EsperarAte([&] { return Tela().FEmpresaCodigo > 0; }, 120000)) << Mensagens();
+    ASSERT_TRUE(EsperarAte([&] { return Tela().FEmpresaCodigo > 0; }, qv::teste::kLimiteEsperaMs)) << Mensagens();
     EXPECT_EQ(Tela().FEmpresaCodigo, ativo);
     EXPECT_EQ(Tela().edtNome->text(), QStringLiteral("MARIA DA SILVA"));
     Tecla(Qt::Key_Return);   // confirm

@@ -10,6 +10,7 @@
 #include "uFrmEmpresaImpPlanilha.h"
 #include "uSeletorTabela.h"
 #include "uTesteDadosServidor.h"
+#include "limite_espera.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ TEST_F(EmpresaImpPlanilhaTest, LinhasAceitasECelulasCruas)
     f.IntervaloEsperaMs = 1;
     f.edtPlanilha->setText(QString::fromStdString(arquivo.string()));
     f.btnImportarClick();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.PlanilhaConcluida; }, 30000)) << Mensagens();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.PlanilhaConcluida; }, qv::teste::kLimiteEsperaMs)) << Mensagens();
     EXPECT_TRUE(Mostrou("Fim da Importação")) << Mensagens();
     const auto empresas = Linhas("empresa");
     ASSERT_EQ(empresas.size(), 2u);
@@ -89,7 +90,7 @@ TEST_F(EmpresaImpPlanilhaTest, ExportaNomeadasOuComTipo)
     const auto arquivo = lugares_.root() / "empresas_exportadas.xlsx";
     f.EscolherArquivoSalvar = [&] { return QString::fromStdString(arquivo.string()); };
     f.btnExportarClick();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Mostrou("Fim da Exportação") || Mostrou("Erro"); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Mostrou("Fim da Exportação") || Mostrou("Erro"); }, qv::teste::kLimiteEsperaMs));
     ASSERT_TRUE(Mostrou("Fim da Exportação")) << Mensagens();
     const qv::Sheet s = qv::readFirstSheet(arquivo);
     EXPECT_EQ(s.rawText(1, 21), "Departamento");

@@ -21,6 +21,7 @@
 #include "datetime.h"
 #include "text.h"
 #include "uTesteDadosServidor.h"
+#include "limite_espera.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ protected:
     void Editar(TfrmEmpresa& tela, std::int64_t ref = 0)
     {
         tela.btnBuscarNovoClick(nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return tela.btnBuscar->isEnabled(); }, 30000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tela.btnBuscar->isEnabled(); }, qv::teste::kLimiteEsperaMs));
         if (ref == 0) {
             tela.btnInserirClick(nullptr);
             ASSERT_TRUE(tela.isEmInsersao);
@@ -69,13 +70,13 @@ protected:
         }
         tela.SelecionarItemPorReferencia(static_cast<std::int32_t>(ref));
         tela.btnAlterarClick(nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return tela.isEmEdicao; }, 30000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tela.isEmEdicao; }, qv::teste::kLimiteEsperaMs));
     }
     bool Gravar(TfrmEmpresa& tela)
     {
         mensagens_->Responder(mrSim);
         tela.btnGravarClick(nullptr);
-        (void)QTest::qWaitFor([&] { return !tela.isEmInsersao && !tela.isEmEdicao; }, 30000);
+        (void)QTest::qWaitFor([&] { return !tela.isEmInsersao && !tela.isEmEdicao; }, qv::teste::kLimiteEsperaMs);
         return !tela.isEmInsersao && !tela.isEmEdicao;
     }
     std::vector<std::string> Enderecos() const
@@ -405,7 +406,7 @@ TEST_F(EmpresaTelaTest, UsoEmbutidoECadastroRapido)
 
     mensagens_->Responder(mrSim);
     tela.lblbtnRGravarClick();
-    (void)QTest::qWaitFor([&] { return !tela.isEmInsersao; }, 30000);
+    (void)QTest::qWaitFor([&] { return !tela.isEmInsersao; }, qv::teste::kLimiteEsperaMs);
     EXPECT_TRUE(tela.rtgCadastroRapido->isHidden()) << Mensagens();
     const auto empresas = servidor_->records().read(demo_.companyRef, *qv::server::findTable("empresa"), {});
     ASSERT_EQ(empresas.size(), 1u);

@@ -10,6 +10,7 @@
 #include "uFrmGrupoFechamento.h"
 #include "uSeletorTabela.h"
 #include "uTesteDadosServidor.h"
+#include "limite_espera.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ protected:
     void Listar(TfrmGrupoFechamento& f)
     {
         f.btnBuscarNovoClick(nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return f.btnBuscar->isEnabled(); }, 15000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f.btnBuscar->isEnabled(); }, qv::teste::kLimiteEsperaMs));
     }
     static QStringList Itens(QComboBox* c)
     {
@@ -72,7 +73,7 @@ TEST_F(GrupoFechamentoTest, CombosEmpresaEFiltro)
     Listar(f);
     f.SelecionarItemPorReferencia(static_cast<std::int32_t>(g));
     f.btnAlterarClick(nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.isEmEdicao; }, 15000)) << Mensagens();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.isEmEdicao; }, qv::teste::kLimiteEsperaMs)) << Mensagens();
     // An inactive bank gives the first active one; an account no longer active "Efetiva" none.
     EXPECT_EQ(Itens(f.cbxBanco), (QStringList{"Banco A", "Banco Dup", "Banco Dup"}));
     EXPECT_EQ(f.cbxBanco->currentText(), "Banco A");
@@ -99,7 +100,7 @@ TEST_F(GrupoFechamentoTest, CombosEmpresaEFiltro)
 
     mensagens_->Responder(mrSim);
     f.btnGravarClick(nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.isEmEdicao; }, 15000)) << Mensagens();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.isEmEdicao; }, qv::teste::kLimiteEsperaMs)) << Mensagens();
     TDmGrupoFechamento dm;
     ASSERT_TRUE(dm.Buscar("id=" + std::to_string(g)));
     EXPECT_EQ(dm.Tabela().field("Banco_Ref").asInteger(), std::max(dup1, dup2));

@@ -14,6 +14,7 @@
 #include "uFrmEmpresaHistorico.h"
 #include "uSeletorTabela.h"
 #include "uTesteDadosServidor.h"
+#include "limite_espera.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ TEST_F(HistoricoCarrinhoTest, MovimentacaoCoresTotaisEPagamentoVazio)
 
     TfrmMovimentacaoEmpresa f;
     f.Open(std::to_string(e), false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.Lendo(); }, 15000)) << Mensagens();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.Lendo(); }, qv::teste::kLimiteEsperaMs)) << Mensagens();
     EXPECT_FALSE(f.lblAguarde->isVisible());
     ASSERT_EQ(f.lbReceber->count(), 4);
     // Every card in the answer's order (due date, then as stored): find each by its value.
@@ -108,7 +109,7 @@ TEST_F(HistoricoCarrinhoTest, MovimentacaoCoresTotaisEPagamentoVazio)
     // A company without titles: empty lists, totals 0.
     const auto vazia = Empresa("Sem titulos");
     f.Open(std::to_string(vazia), false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.Lendo(); }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.Lendo(); }, qv::teste::kLimiteEsperaMs));
     EXPECT_EQ(f.lbReceber->count(), 0);
     EXPECT_EQ(f.lbPagar->count(), 0);
     EXPECT_EQ(f.txtValorReceberTotal->text(), "0,00");
@@ -130,7 +131,7 @@ TEST_F(HistoricoCarrinhoTest, UltimasVendasNumeradasEmCartoes)
 
     TfrmEmpresaUltimasVendasItens f;
     f.Open(std::to_string(e), false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.Lendo(); }, 15000)) << Mensagens();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.Lendo(); }, qv::teste::kLimiteEsperaMs)) << Mensagens();
     ASSERT_EQ(f.lbVendas->count(), 2);
     QFrame* primeiro = Cartao(f.lbVendas, 0);
     EXPECT_EQ(primeiro->property("qvReferencia").toInt(), 1);
@@ -142,7 +143,7 @@ TEST_F(HistoricoCarrinhoTest, UltimasVendasNumeradasEmCartoes)
     EXPECT_EQ(Cartao(f.lbVendas, 1)->property("qvReferencia").toInt(), 2);
 
     f.Open(std::to_string(Empresa("Nova")), false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.Lendo(); }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.Lendo(); }, qv::teste::kLimiteEsperaMs));
     EXPECT_EQ(f.lbVendas->count(), 0);
     EXPECT_FALSE(f.lblAguarde->isVisible());
 }
@@ -168,7 +169,7 @@ TEST_F(HistoricoCarrinhoTest, CarrinhoDeUmDocumentoEEscolhaDoProduto)
     EXPECT_EQ(f.lvwListagem->count(), 0);
 
     f.Open("12345678901", false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.lvwListagem->count() == 2; }, 15000)) << Mensagens();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.lvwListagem->count() == 2; }, qv::teste::kLimiteEsperaMs)) << Mensagens();
     EXPECT_FALSE(f.cbxCampoPesquisa->isEnabled());
     EXPECT_FALSE(f.lblBtnBuscar->isEnabled());
 
@@ -198,13 +199,13 @@ TEST_F(HistoricoCarrinhoTest, CarrinhoDeUmDocumentoEEscolhaDoProduto)
     f.edtRefProdutoExit();
     mensagens_->Responder(mrSim);
     f.btnGravarClick(nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.isEmInsersao; }, 15000)) << Mensagens();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.isEmInsersao; }, qv::teste::kLimiteEsperaMs)) << Mensagens();
 
     // Another customer's cart: its own lines only, the search still locked.
     f.Open("1234567890", false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.lvwListagem->count() == 1; }, 15000)) << Mensagens();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.lvwListagem->count() == 1; }, qv::teste::kLimiteEsperaMs)) << Mensagens();
     f.Open("123.456.789-01", false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.lvwListagem->count() == 3; }, 15000)) << Mensagens();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.lvwListagem->count() == 3; }, qv::teste::kLimiteEsperaMs)) << Mensagens();
     EXPECT_FALSE(f.cbxCampoPesquisa->isEnabled());
 }
 
@@ -225,7 +226,7 @@ TEST_F(HistoricoCarrinhoTest, CarrinhoClientePeloDocumento)
     for (const Caso& c : casos) {
         const auto ref = Empresa(std::string("Cliente ") + c.cnpj + c.cpf, c.cnpj, c.cpf);
         tela.btnBuscarNovoClick(nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return tela.btnBuscar->isEnabled() && tela.lvwListagem->count() > 0; }, 15000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tela.btnBuscar->isEnabled() && tela.lvwListagem->count() > 0; }, qv::teste::kLimiteEsperaMs));
         tela.SelecionarItemPorReferencia(static_cast<std::int32_t>(ref));
         aberto.clear();
         mensagens_->Limpar();

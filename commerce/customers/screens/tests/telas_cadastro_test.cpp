@@ -12,6 +12,7 @@
 #include "uFrmTransportadora.h"
 #include "uFrmVendedor.h"
 #include "uTesteDadosServidor.h"
+#include "limite_espera.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ protected:
     void Editar(T& tela, std::int64_t ref = 0)
     {
         tela.btnBuscarNovoClick(nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return tela.btnBuscar->isEnabled(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tela.btnBuscar->isEnabled(); }, qv::teste::kLimiteEsperaMs));
         if (ref == 0) {
             tela.btnInserirClick(nullptr);
             ASSERT_TRUE(tela.isEmInsersao);
@@ -32,7 +33,7 @@ protected:
         }
         tela.SelecionarItemPorReferencia(static_cast<std::int32_t>(ref));
         tela.btnAlterarClick(nullptr);
-        (void)QTest::qWaitFor([&] { return tela.isEmEdicao; }, 5000);
+        (void)QTest::qWaitFor([&] { return tela.isEmEdicao; }, qv::teste::kLimiteEsperaMs);
     }
     // Saves with the confirmation answered yes; true when the screen left its edit mode.
     template <class T>
@@ -40,7 +41,7 @@ protected:
     {
         mensagens_->Responder(mrSim);
         tela.btnGravarClick(nullptr);
-        (void)QTest::qWaitFor([&] { return !tela.isEmInsersao && !tela.isEmEdicao; }, 5000);
+        (void)QTest::qWaitFor([&] { return !tela.isEmInsersao && !tela.isEmEdicao; }, qv::teste::kLimiteEsperaMs);
         return !tela.isEmInsersao && !tela.isEmEdicao;
     }
 };

@@ -210,7 +210,7 @@ TEST(EmailOrdemCompra, TheSmtpSenderDeliversTheMessageWithItsAttachment)
     std::string erro;
     ASSERT_TRUE(envio.Enviar(m, erro)) << erro;
     // No event loop here: the fake server says itself when the conversation is over.
-    EXPECT_TRUE(smtp.Esperar(std::chrono::seconds(30)));
+    EXPECT_TRUE(smtp.Esperar());
     EXPECT_NE(smtp.conversa.find("MAIL FROM:<compras@loja.com>"), std::string::npos);
     EXPECT_NE(smtp.conversa.find("RCPT TO:<a@x.com>"), std::string::npos);
     EXPECT_NE(smtp.conversa.find("RCPT TO:<b@y.com>"), std::string::npos);

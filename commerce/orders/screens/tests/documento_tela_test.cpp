@@ -25,6 +25,7 @@
 #include "uFrmRegistroCompleto.h"
 #include "uFrmPrincipal.h"
 #include "uHostAbasRegistro.h"
+#include "limite_espera.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ protected:
         tela.fEmpresa->PosicionaTabelaPrincipal();
         clicar(&tela, [&] { tela.lblLateralAvancarClick(); });
         ASSERT_EQ(tela.tbcDados->currentWidget(), tela.tbiProduto);
-        ASSERT_TRUE(EsperarAte([&] { return !tela.fProduto->fProdutoConsulta->Carregando() && !fila_.Sincronizando(); }, 30000));
+        ASSERT_TRUE(EsperarAte([&] { return !tela.fProduto->fProdutoConsulta->Carregando() && !fila_.Sincronizando(); }, qv::teste::kLimiteEsperaMs));
         tela.fProduto->AdicionarLinhaProduto();
         tela.fProduto->edtProduto->setText(QString::number(tinta));
         ASSERT_TRUE(tela.fProduto->LocalizarProdutoLinha(false, quantidade)) << Mensagens();
@@ -91,7 +92,7 @@ protected:
     {
         tela.lvwListagem->clear();
         tela.btnBuscarClick(nullptr);
-        if (!QTest::qWaitFor([&] { return tela.lvwListagem->count() > 0; }, 5000)) return false;
+        if (!QTest::qWaitFor([&] { return tela.lvwListagem->count() > 0; }, qv::teste::kLimiteEsperaMs)) return false;
         tela.SelecionarItemPorReferencia(ref);
         tela.PosicionaTabelaPrincipal();
         return tela.DocumentoAtual() == ref;
@@ -130,7 +131,7 @@ TEST_F(DocumentoTela, AQuoteTypedIntoTheWizardIsSavedReadBackAndOpenedAgain)
     // Opened again: the tabs hold what was saved; a second save updates the same rows.
     ASSERT_TRUE(Selecionar(*tela, ref));
     clicar(tela.get(), [&] { tela->btnAlterarClick(tela->lblbtnAlterar); });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->isEmEdicao; }, 5000)) << Mensagens();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->isEmEdicao; }, qv::teste::kLimiteEsperaMs)) << Mensagens();
     EXPECT_EQ(tela->fProduto->Totais().Produtos, M("75"));
     EXPECT_EQ(tela->fRegistroComplemento->RetornoDesconto(), M("10"));
     EXPECT_EQ(tela->TotalAtual, M("65"));
@@ -163,7 +164,7 @@ TEST_F(DocumentoTela, EditAndDeleteRefusals)
     mensagens_->Limpar();
     clicar(tela.get(), [&] { tela->btnAlterarClick(tela->lblbtnAlterar); });
     // The edit opens once the row was read again: wait for either end.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Mostrou("Não foi possível ler o Orçamento. Ele não foi aberto.") || tela->isEmEdicao; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Mostrou("Não foi possível ler o Orçamento. Ele não foi aberto.") || tela->isEmEdicao; }, qv::teste::kLimiteEsperaMs));
     servidor_->clearFaults();
     EXPECT_FALSE(tela->isEmEdicao);
     EXPECT_TRUE(Mostrou("Não foi possível ler o Orçamento. Ele não foi aberto.")) << Mensagens();
@@ -173,7 +174,7 @@ TEST_F(DocumentoTela, EditAndDeleteRefusals)
     ASSERT_TRUE(Selecionar(*tela, ref));
     mensagens_->Limpar();
     clicar(tela.get(), [&] { tela->btnAlterarClick(tela->lblbtnAlterar); });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Mostrou("Orçamento Executado.") || tela->isEmEdicao; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Mostrou("Orçamento Executado.") || tela->isEmEdicao; }, qv::teste::kLimiteEsperaMs));
     EXPECT_FALSE(tela->isEmEdicao);
     EXPECT_TRUE(Mostrou("Orçamento Executado. Não pode ser alterado ou visualizado.")) << Mensagens();
     mensagens_->Limpar();
@@ -217,7 +218,7 @@ TEST_F(DocumentoTela, APurchaseOrderIsExecutedWithinTheLimitAndRecoveredOnceItsR
             EXPECT_FALSE(registro->isEmInsersao);
             continue;
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return registro->FOrdemCompraRef == ref; }, 10000)) << Mensagens();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return registro->FOrdemCompraRef == ref; }, qv::teste::kLimiteEsperaMs)) << Mensagens();
         EXPECT_EQ(registro->TipoRegistroAtual(), "D");
         mensagens_->Responder(mrSim);
         ExecutarHandler(registro, nullptr, [&] { registro->btnGravarRegistroClick(); });
@@ -268,7 +269,7 @@ TEST_F(DocumentoTela, ScreenshotAndFitAt1280x720)
         EXPECT_TRUE(tela->grab().save(QString::fromStdString((pasta / (nome + ".png")).string())));
         clicar(tela.get(), [&] { tela->btnCancelarClick(nullptr); });
         tela->btnBuscarClick(nullptr);
-        QTest::qWait(50);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tela->btnBuscar->isEnabled(); }, qv::teste::kLimiteEsperaMs));
         // The list with every command still fits the screen, each command's text whole.
         EXPECT_LE(tela->height(), 720);
         for (TLabelClicavel* l : tela->pnlComandos->findChildren<TLabelClicavel*>()) {
@@ -316,7 +317,7 @@ TEST_F(DocumentoTela, PrintingAnswersAPdfOrAPreparedReportAndAnOrderIsMailedAsAP
     TDmGerarRelatorio::DefinirAbrirArquivo([&](const std::string& a) { abertos.push_back(a); });
     TConfigG& cfg = *GetConfig();
     auto esperarFim = [](TfrmDocumentoCompleto& tela) {
-        return QTest::qWaitFor([&] { return tela.btnImprimir->isEnabled() && tela.RefProcessoRelatorio == 0; }, 20000);
+        return QTest::qWaitFor([&] { return tela.btnImprimir->isEnabled() && tela.RefProcessoRelatorio == 0; }, qv::teste::kLimiteEsperaMs);
     };
 
     auto orcamento = Abrir<TfrmOrcamentoCompleto>();

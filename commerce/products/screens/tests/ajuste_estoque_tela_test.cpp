@@ -14,6 +14,7 @@
 #include "uFrmRegistroProdutoConsulta.h"
 #include "uSeletorTabela.h"
 #include "uTelasProdutos.h"
+#include "limite_espera.h"
 
 namespace {
 
@@ -40,14 +41,14 @@ protected:
     void Listar(TfrmProdutoAjusteEstoque& f)
     {
         f.btnBuscarNovoClick(nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return f.btnBuscar->isEnabled() && f.lvwListagem->count() > 0; }, 15000))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f.btnBuscar->isEnabled() && f.lvwListagem->count() > 0; }, qv::teste::kLimiteEsperaMs))
             << Mensagens();
     }
     void Pagina(TfrmProdutoAjusteEstoque& f, bool direita)
     {
         const int antes = f.lblPaginaNumero->text().toInt();
         direita ? f.imgBotaoDireitaClick() : f.imgBotaoEsquerdaClick();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return f.btnBuscar->isEnabled() && f.lblPaginaNumero->text().toInt() != antes; }, 15000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f.btnBuscar->isEnabled() && f.lblPaginaNumero->text().toInt() != antes; }, qv::teste::kLimiteEsperaMs));
     }
     // Selects the row of `produto` and types `texto` followed by Enter.
     void Digitar(TfrmProdutoAjusteEstoque& f, std::int64_t produto, const QString& texto)
@@ -177,7 +178,7 @@ TEST_F(AjusteEstoqueTelaTest, TrocaDeLocalSemPendenciasENadaAGravar)
     Listar(f);
     f.cbxEstoqueAjuste->setCurrentIndex(1);
     EXPECT_EQ(f.FEstoqueReferencia, loja.Referencia) << Mensagens();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.btnBuscar->isEnabled() && f.lvwListagem->count() == 2; }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.btnBuscar->isEnabled() && f.lvwListagem->count() == 2; }, qv::teste::kLimiteEsperaMs));
     EXPECT_EQ(f.edtEstoque->text(), "0");   // nothing at the new location yet
 
     // Nothing typed: OK stores nothing and says why.
@@ -254,7 +255,7 @@ TEST_F(AjusteEstoqueTelaTest, RecalculoConcluidoUsaOEstoqueNaData)
     EXPECT_FALSE(f.AguardandoRecalculo);
     EXPECT_TRUE(f.cbxEstoqueAjuste->isEnabled());
     EXPECT_FALSE(f.edtDataDoAjuste->isEnabled());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.btnBuscar->isEnabled() && f.lvwListagem->count() == 2; }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.btnBuscar->isEnabled() && f.lvwListagem->count() == 2; }, qv::teste::kLimiteEsperaMs));
 
     Digitar(f, p[0], "5");
     EXPECT_DOUBLE_EQ(f.Pendentes.Localizar(p[0])->EstoqueAtual, 7);   // not the current 10
@@ -340,15 +341,15 @@ TEST_F(AjusteEstoqueTelaTest, HistoricoMostraLinhasEInserirAbreOAjuste)
         return f.AtualizarTabela;
     };
     ExecutarHandler(&h, nullptr, [&] { h.btnInserirAjusteClick(); });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return h.btnBuscar->isEnabled() && h.lvwListagem->count() == 1; }, 15000)) << Mensagens();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return h.btnBuscar->isEnabled() && h.lvwListagem->count() == 1; }, qv::teste::kLimiteEsperaMs)) << Mensagens();
     ExecutarHandler(&h, nullptr, [&] { h.btnInserirAjusteClick(); });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return h.btnBuscar->isEnabled() && h.lvwListagem->count() == 2; }, 15000)) << Mensagens();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return h.btnBuscar->isEnabled() && h.lvwListagem->count() == 2; }, qv::teste::kLimiteEsperaMs)) << Mensagens();
 
     // Viewing a header lists its own lines only.
     h.SelecionarItemPorReferencia(static_cast<std::int32_t>(TListViewPadrao::TagItem(h.lvwListagem->item(0))));
     const std::int64_t cab = h.DataSet()->field("referencia").asInteger();
     h.btnVisualizaClick(nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return h.AntVisualiza || !h.rtgEdicao->isHidden(); }, 15000)) << Mensagens();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return h.AntVisualiza || !h.rtgEdicao->isHidden(); }, qv::teste::kLimiteEsperaMs)) << Mensagens();
     qv::MemTable& linhas = h.DmAjusteEstoque->Tabela();
     ASSERT_EQ(linhas.recordCount(), 1);
     EXPECT_EQ(linhas.field("AjusteEstoquePrincipal_Ref").asInteger(), cab);

@@ -10,6 +10,7 @@
 #include "uFrmProdutoPromocao.h"
 #include "uFrmTabelaProduto.h"
 #include "uSeletorTabela.h"
+#include "limite_espera.h"
 
 namespace {
 
@@ -49,9 +50,9 @@ protected:
         f = std::make_unique<T>();
         f->resize(1000, 700);
         f->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get(), qv::teste::kLimiteEsperaMs));
         f->btnBuscarNovoClick(nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return f->btnBuscar->isEnabled(); }, 15000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f->btnBuscar->isEnabled(); }, qv::teste::kLimiteEsperaMs));
     }
     std::vector<nlohmann::json> Ler(const char* tabela)
     {
@@ -71,10 +72,10 @@ protected:
     template <class T> void Editar(std::unique_ptr<T>& f, std::int64_t ref)
     {
         f->btnBuscarNovoClick(nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return f->lvwListagem->count() > 0; }, 15000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f->lvwListagem->count() > 0; }, qv::teste::kLimiteEsperaMs));
         f->SelecionarItemPorReferencia(static_cast<std::int32_t>(ref));
         f->btnAlterarClick(nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return f->isEmEdicao; }, 15000)) << Mensagens();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f->isEmEdicao; }, qv::teste::kLimiteEsperaMs)) << Mensagens();
     }
     std::int64_t escolhido_ = 0;
 };

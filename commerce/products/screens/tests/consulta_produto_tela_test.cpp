@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "uFrmRegistroProdutoConsulta.h"
+#include "limite_espera.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ protected:
     void Carregar(std::int32_t tabela, bool pdv = false)
     {
         Tela().BuscarTabelaProduto(tabela, true, pdv);
-        ASSERT_TRUE(EsperarAte([&] { return !Tela().Carregando() && !fila_.Sincronizando(); }, 30000));
+        ASSERT_TRUE(EsperarAte([&] { return !Tela().Carregando() && !fila_.Sincronizando(); }, qv::teste::kLimiteEsperaMs));
     }
     std::int64_t Atual() { return Tela().DmProduto->RTabela(1, 17, false)->field("Referencia").asInteger(); }
     int Linhas() { return Tela().lgdProduto->model()->rowCount(); }
@@ -188,9 +189,9 @@ TEST_F(ConsultaTelaTest, GestosDoPainel)
     Produto("FEIJAO", 8, 2, "2");
     Tela().FiltroProduto("");
     Tela().imgProdutoAtualizaClick();
-    ASSERT_TRUE(EsperarAte([&] { return !Tela().imgProdutoAtualiza->isEnabled(); }, 5000));
+    ASSERT_TRUE(EsperarAte([&] { return !Tela().imgProdutoAtualiza->isEnabled(); }, qv::teste::kLimiteEsperaMs));
     Tela().imgProdutoAtualizaClick();   // ignored while disabled
-    ASSERT_TRUE(EsperarAte([&] { return Tela().imgProdutoAtualiza->isEnabled() && !Tela().Carregando(); }, 30000));
+    ASSERT_TRUE(EsperarAte([&] { return Tela().imgProdutoAtualiza->isEnabled() && !Tela().Carregando(); }, qv::teste::kLimiteEsperaMs));
     EXPECT_TRUE(Tela().rtgAguarde->isHidden());
     EXPECT_EQ(Linhas(), 2);
 }
@@ -221,7 +222,7 @@ TEST_P(CargasSobrepostasTest, CargaPedidaDuranteOutraCorreDepoisDela)
     Produto("ARROZ", 10, 5, "7891");
     Tela().BuscarTabelaProduto(0, true, GetParam());
     Tela().BuscarTabelaProduto(0, true, GetParam());
-    ASSERT_TRUE(EsperarAte([&] { return !Tela().Carregando(); }, 30000));
+    ASSERT_TRUE(EsperarAte([&] { return !Tela().Carregando(); }, qv::teste::kLimiteEsperaMs));
     EXPECT_EQ(fila_.Pendentes(), 0u);   // no read of the second load left behind
     EXPECT_EQ(Tela().lgdProduto->model()->rowCount(), 1);
     EXPECT_FALSE(Mostrou("Erro")) << Mensagens();
@@ -234,7 +235,7 @@ TEST_P(CargasSobrepostasTest, ConsultaDuranteCargasSobrepostas)
 {
     const auto arroz = Produto("ARROZ", 10, 5, "7891");
     Tela().BuscarTabelaProduto(0, true, GetParam());
-    ASSERT_TRUE(EsperarAte([&] { return Parada(); }, 30000));
+    ASSERT_TRUE(EsperarAte([&] { return Parada(); }, qv::teste::kLimiteEsperaMs));
     ASSERT_EQ(Tela().lgdProduto->model()->rowCount(), 1);
 
     Tela().BuscarTabelaProduto(0, true, GetParam());
@@ -246,14 +247,14 @@ TEST_P(CargasSobrepostasTest, ConsultaDuranteCargasSobrepostas)
         ASSERT_TRUE(Tela().LocalizaProduto("7891", false));
         qv::MemTable* lida = Copia();
         // The first load has all its rows while the code is being read: its copy waits.
-        ASSERT_TRUE(EsperarAte([&] { return Tela().TrocaAdiada(); }, 30000));
+        ASSERT_TRUE(EsperarAte([&] { return Tela().TrocaAdiada(); }, qv::teste::kLimiteEsperaMs));
         EXPECT_TRUE(Tela().Carregando());
         EXPECT_EQ(Copia(), lida);
         EXPECT_EQ(lida->field("Referencia").asInteger(), arroz);
         EXPECT_DOUBLE_EQ(Tela().BuscarPreco(), 10);
     }
     EXPECT_TRUE(Tela().Carregando());   // the replacement and the second load are still to run
-    ASSERT_TRUE(EsperarAte([&] { return !Tela().Carregando(); }, 30000));
+    ASSERT_TRUE(EsperarAte([&] { return !Tela().Carregando(); }, qv::teste::kLimiteEsperaMs));
     EXPECT_EQ(fila_.Pendentes(), 0u);
     EXPECT_EQ(Tela().lgdProduto->model()->rowCount(), 2);
     ASSERT_TRUE(Tela().LocalizaProduto("7892", false));
@@ -268,12 +269,12 @@ TEST_P(CargasSobrepostasTest, LeituraQueFalhaAindaListaOEspelho)
 {
     Produto("ARROZ", 10, 5, "7891");
     Tela().BuscarTabelaProduto(0, true, GetParam());
-    ASSERT_TRUE(EsperarAte([&] { return Parada(); }, 30000));
+    ASSERT_TRUE(EsperarAte([&] { return Parada(); }, qv::teste::kLimiteEsperaMs));
     const auto feijao = Produto("FEIJAO", 8, 2, "7892");
     {
         TfrmRegistroProdutoConsulta outra;
         outra.BuscarTabelaProduto(0, true, GetParam());
-        ASSERT_TRUE(EsperarAte([&] { return !outra.Carregando() && !fila_.Sincronizando(); }, 30000));
+        ASSERT_TRUE(EsperarAte([&] { return !outra.Carregando() && !fila_.Sincronizando(); }, qv::teste::kLimiteEsperaMs));
         ASSERT_EQ(outra.lgdProduto->model()->rowCount(), 2);
     }
     ASSERT_EQ(Tela().lgdProduto->model()->rowCount(), 1);
@@ -281,7 +282,7 @@ TEST_P(CargasSobrepostasTest, LeituraQueFalhaAindaListaOEspelho)
     ServidorFora();
     Tela().BuscarTabelaProduto(0, true, GetParam());
     Tela().BuscarTabelaProduto(0, true, GetParam());
-    ASSERT_TRUE(EsperarAte([&] { return Parada(); }, 30000));
+    ASSERT_TRUE(EsperarAte([&] { return Parada(); }, qv::teste::kLimiteEsperaMs));
     ServidorDeVolta();
     EXPECT_EQ(Tela().lgdProduto->model()->rowCount(), 2);
     ASSERT_TRUE(Tela().LocalizaProduto("7892", false));

@@ -6,6 +6,7 @@
 #include "product_routes.h"
 #include "uFrmDepartamento.h"
 #include "uTesteDadosServidor.h"
+#include "limite_espera.h"
 
 namespace {
 class TelasCadastroTest : public TesteDadosServidor {
@@ -22,7 +23,7 @@ TEST_F(TelasCadastroTest, DepartamentoPaiNuncaOProprioEAlteracaoRecusada)
     const auto orfao = Inserir("Departamento", {{"descricao", "Orfao"}, {"departamentoPai", "Apagado"}, {"status", "Ativo"}});
     TfrmDepartamento tela;
     tela.btnBuscarNovoClick(nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tela.btnBuscar->isEnabled(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela.btnBuscar->isEnabled(); }, qv::teste::kLimiteEsperaMs));
 
     auto itens = [&] {
         QStringList r;

@@ -9,6 +9,7 @@
 #include "exchange_routes.h"
 #include "text.h"
 #include "uFrmImpPlanilha.h"
+#include "limite_espera.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ protected:
         f.edtPlanilha->setText(QString::fromStdString(arquivo.string()));
         f.PlanilhaConcluida = false;
         f.btnImportarClick();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return f.PlanilhaConcluida; }, 60000)) << Mensagens();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f.PlanilhaConcluida; }, qv::teste::kLimiteEsperaMs)) << Mensagens();
     }
     std::vector<nlohmann::json> Produtos()
     {
@@ -200,7 +201,7 @@ TEST_F(ImpPlanilhaTest, ExportacaoLidaDeVolta)
     const auto arquivo = lugares_.root() / "exportada";
     f.EscolherArquivoSalvar = [&] { return QString::fromStdString(arquivo.string()); };
     f.btnExportarClick();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Mostrou("Fim da Exportação") || Mostrou("Erro"); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Mostrou("Fim da Exportação") || Mostrou("Erro"); }, qv::teste::kLimiteEsperaMs));
     ASSERT_TRUE(Mostrou("Fim da Exportação")) << Mensagens();
     EXPECT_TRUE(f.pnlForm->isEnabled());
     const qv::Sheet s = qv::readFirstSheet(arquivo.string() + ".xlsx");
@@ -237,7 +238,7 @@ TEST_F(ImpPlanilhaTest, TelaNaoFechaNoMeioDaImportacao)
     f.IntervaloEsperaMs = 3600 * 1000;
     f.edtPlanilha->setText(QString::fromStdString(Planilha(Numeradas(250)).string()));
     f.btnImportarClick();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.ImportandoPlanilha; }, 30000)) << Mensagens();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.ImportandoPlanilha; }, qv::teste::kLimiteEsperaMs)) << Mensagens();
     // the block's process is first looked at the next turn of the event loop (a block often ends
     // with its answer: a fixed first wait would add itself to every block)
     EXPECT_TRUE(f.TimerEsperaProcesso->isActive());
@@ -247,7 +248,7 @@ TEST_F(ImpPlanilhaTest, TelaNaoFechaNoMeioDaImportacao)
     // The poll comes: the block ended well, the next one is sent, and so on to the end.
     f.IntervaloEsperaMs = 1;
     f.TimerEsperaProcessoTimer();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.PlanilhaConcluida; }, 30000)) << Mensagens();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.PlanilhaConcluida; }, qv::teste::kLimiteEsperaMs)) << Mensagens();
     std::multiset<std::string> esperadas;
     for (int l = 2; l <= 251; ++l) esperadas.insert("Produto " + std::to_string(l));
     EXPECT_EQ(Descricoes(), esperadas);
@@ -310,7 +311,7 @@ TEST_F(ImpPlanilhaTest, ExportarEditarImportarAtualiza)
     const auto exportada = lugares_.root() / "exportada";
     f.EscolherArquivoSalvar = [&] { return QString::fromStdString(exportada.string()); };
     f.btnExportarClick();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Mostrou("Fim da Exportação") || Mostrou("Erro"); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Mostrou("Fim da Exportação") || Mostrou("Erro"); }, qv::teste::kLimiteEsperaMs));
     ASSERT_TRUE(Mostrou("Fim da Exportação")) << Mensagens();
     const qv::Sheet s = qv::readFirstSheet(exportada.string() + ".xlsx");
     ASSERT_EQ(s.lastRow(), 3);

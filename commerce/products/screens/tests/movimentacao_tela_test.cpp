@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "uFrmMovimentacaoProduto.h"
+#include "limite_espera.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ protected:
     void Abrir(TfrmMovimentacaoProduto& f, std::int64_t produto)
     {
         f.Open(std::to_string(produto), false);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !f.Lendo(); }, 15000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !f.Lendo(); }, qv::teste::kLimiteEsperaMs));
     }
 };
 

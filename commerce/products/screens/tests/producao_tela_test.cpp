@@ -13,6 +13,7 @@
 #include "uFrmReceita.h"
 #include "uSeletorTabela.h"
 #include "uTelasProdutos.h"
+#include "limite_espera.h"
 
 namespace {
 
@@ -52,17 +53,17 @@ protected:
         f = std::make_unique<T>();
         f->resize(1280, 720);
         f->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get(), qv::teste::kLimiteEsperaMs));
         f->btnBuscarNovoClick(nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return f->btnBuscar->isEnabled(); }, 15000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f->btnBuscar->isEnabled(); }, qv::teste::kLimiteEsperaMs));
     }
     template <class T> void Editar(std::unique_ptr<T>& f, std::int64_t ref)
     {
         f->btnBuscarNovoClick(nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return f->lvwListagem->count() > 0; }, 15000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f->lvwListagem->count() > 0; }, qv::teste::kLimiteEsperaMs));
         f->SelecionarItemPorReferencia(static_cast<std::int32_t>(ref));
         f->btnAlterarClick(nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return f->isEmEdicao; }, 15000)) << Mensagens();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f->isEmEdicao; }, qv::teste::kLimiteEsperaMs)) << Mensagens();
     }
     std::vector<nlohmann::json> Ler(const char* tabela)
     {
@@ -198,7 +199,7 @@ TEST_F(ProducaoTest, ReceitaRendimentoQuantidadesEExclusaoQueFalhaMantemAReceita
     falha.skip = 1;
     servidor_->injectFault(falha);
     f->btnBuscarNovoClick(nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f->lvwListagem->count() > 0; }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f->lvwListagem->count() > 0; }, qv::teste::kLimiteEsperaMs));
     f->SelecionarItemPorReferencia(static_cast<std::int32_t>(receita));
     EXPECT_FALSE(f->ExcluirRegistro());
     EXPECT_EQ(Ler("Receita").size(), 1u);

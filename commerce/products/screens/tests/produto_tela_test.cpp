@@ -13,6 +13,7 @@
 #include "uLoading.h"
 #include "uRegistroEstoqueSelecao.h"
 #include "uSeletorTabela.h"
+#include "limite_espera.h"
 
 namespace {
 
@@ -67,14 +68,14 @@ protected:
         tela_ = std::make_unique<TelaProduto>();
         tela_->resize(1100, 700);
         tela_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(tela_.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(tela_.get(), qv::teste::kLimiteEsperaMs));
         tela_->AtualizarDados();
         Buscar();
     }
     void Buscar()
     {
         tela_->btnBuscarNovoClick(nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return tela_->btnBuscar->isEnabled(); }, 15000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tela_->btnBuscar->isEnabled(); }, qv::teste::kLimiteEsperaMs));
     }
     void Inserir()
     {

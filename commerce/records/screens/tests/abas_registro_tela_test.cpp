@@ -18,6 +18,7 @@
 #include <filesystem>
 
 #include "uHostAbasRegistro.h"
+#include "limite_espera.h"
 
 namespace {
 
@@ -193,7 +194,7 @@ TEST_F(AbasRegistroTest, PainelDeConsultaFiltraPeloTextoEEscolheComEnter)
     busca->setFocus();
     QTest::keyClicks(busca, "feij");
     // The filter runs when the timer ticks after the last key.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return grade->model()->rowCount() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grade->model()->rowCount() == 1; }, qv::teste::kLimiteEsperaMs));
     QTest::keyClick(busca, Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_FALSE(itens.rtgProdutoConsulta->isVisibleTo(itens.lytPrincipal));

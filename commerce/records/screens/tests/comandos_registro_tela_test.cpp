@@ -15,6 +15,7 @@
 #include "uFrmEntrega.h"
 #include "uLoading.h"
 #include "uTelaComandosTeste.h"
+#include "limite_espera.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ protected:
     {
         abrir(n);
         // The start's file update is not what these commands check: wait for it to end.
-        ASSERT_TRUE(EsperarAte([] { return DmPrincipal && DmPrincipal->AtualizacaoArquivosCompleta; }, 30000));
+        ASSERT_TRUE(EsperarAte([] { return DmPrincipal && DmPrincipal->AtualizacaoArquivosCompleta; }, qv::teste::kLimiteEsperaMs));
     }
     TComandosRegistro& cmd() { return TComandosRegistro::De(*tela); }
     void executarEm(QWidget& w, const std::function<void()>& corpo) { ExecutarHandler(&w, nullptr, corpo); }
@@ -419,7 +420,7 @@ TEST_F(ComandosRegistroTela, MultipleInvoiceIssueRunsTheInstalledScreenThenRefre
     executar([&] { cmd().lblbtnEmissaoMultiplaNFClick(); });
     DefinirEmissaoMultiplaNotaFiscal({});
     EXPECT_EQ(aberturas, 1);
-    EXPECT_TRUE(EsperarAte([&] { return tela->lvwListagem->count() > 0; }, 30000)) << "the whole list is searched again";
+    EXPECT_TRUE(EsperarAte([&] { return tela->lvwListagem->count() > 0; }, qv::teste::kLimiteEsperaMs)) << "the whole list is searched again";
 }
 
 TEST_F(ComandosRegistroTela, PanelsAndScreensFitAndArePictured)

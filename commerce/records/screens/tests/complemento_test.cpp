@@ -14,6 +14,7 @@
 #include "uDmRegistroCompleto.h"
 #include "uFrmRegistroComplemento.h"
 #include "uServidorRegistroTeste.h"
+#include "limite_espera.h"
 
 namespace {
 
@@ -337,11 +338,11 @@ TEST_F(Complemento, TheContentFillsASmallTabAndIsCentredInALargeOne)
     l->addWidget(tab->lytPrincipal);
     host.resize(900, 1000);
     host.show();
-    ASSERT_TRUE(EsperarAte([&] { return tab->lytPrincipal->height() >= 500; }, 5000));
-    EXPECT_TRUE(EsperarAte([&] { return tab->tbcComplemento->maximumSize() == QSize(544, 509); }, 5000));
+    ASSERT_TRUE(EsperarAte([&] { return tab->lytPrincipal->height() >= 500; }, qv::teste::kLimiteEsperaMs));
+    EXPECT_TRUE(EsperarAte([&] { return tab->tbcComplemento->maximumSize() == QSize(544, 509); }, qv::teste::kLimiteEsperaMs));
     host.resize(900, 300);
-    ASSERT_TRUE(EsperarAte([&] { return tab->lytPrincipal->height() < 500; }, 5000));
-    EXPECT_TRUE(EsperarAte([&] { return tab->tbcComplemento->maximumHeight() == QWIDGETSIZE_MAX; }, 5000));
+    ASSERT_TRUE(EsperarAte([&] { return tab->lytPrincipal->height() < 500; }, qv::teste::kLimiteEsperaMs));
+    EXPECT_TRUE(EsperarAte([&] { return tab->tbcComplemento->maximumHeight() == QWIDGETSIZE_MAX; }, qv::teste::kLimiteEsperaMs));
     l->removeWidget(tab->lytPrincipal);   // the layout goes back to its screen
     tab->lytPrincipal->setParent(tab->pnlForm);
 }
@@ -454,13 +455,13 @@ TEST_F(ComplementoServidor, BanksAndChartOfAccountsFillTheirCombosByKind)
         return r;
     };
     tab.AtualizarDados();
-    ASSERT_TRUE(EsperarAte([&] { return tab.cbxBanco->count() == 2 && tab.cbxClassificacaoConta->count() == 2; }, 10000));
+    ASSERT_TRUE(EsperarAte([&] { return tab.cbxBanco->count() == 2 && tab.cbxClassificacaoConta->count() == 2; }, qv::teste::kLimiteEsperaMs));
     EXPECT_EQ(lista(tab.cbxClassificacaoConta), (std::vector<std::string>{"Vendas", "Diversos"}));
     EXPECT_EQ(tab.RetornoPlanoContasDescricao(), "Vendas");
     EXPECT_EQ(lista(tab.cbxBanco), (std::vector<std::string>{"Caixa", "Banco do Brasil"}));
     EXPECT_EQ(tab.RetornoBancoDescricao(), "Caixa");
     tab.SetarFreteExterno("D", "IT", 0);
-    ASSERT_TRUE(EsperarAte([&] { return lista(tab.cbxClassificacaoConta).front() == "Fornecedores"; }, 10000));
+    ASSERT_TRUE(EsperarAte([&] { return lista(tab.cbxClassificacaoConta).front() == "Fornecedores"; }, qv::teste::kLimiteEsperaMs));
     EXPECT_EQ(lista(tab.cbxClassificacaoConta), (std::vector<std::string>{"Fornecedores", "Diversos"}));
     const std::int32_t ref = tab.RetornoPlanoContasRef();
     EXPECT_GT(ref, 0);

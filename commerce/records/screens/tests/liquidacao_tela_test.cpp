@@ -4,6 +4,7 @@
 
 
 #include "uTelaComandosTeste.h"
+#include "limite_espera.h"
 
 namespace {
 class LiquidacaoTela : public TelaComandosRegistro {};
@@ -137,7 +138,7 @@ TEST_F(LiquidacaoTela, AccountClosingAndItsRecovery)
     EXPECT_TRUE(tela->ListaRegistrosSelecionados.empty());
 
     // The closing row turns the button into its recovery.
-    ASSERT_TRUE(EsperarAte([&] { return tela->lvwListagem->count() >= 5; }, 30000));
+    ASSERT_TRUE(EsperarAte([&] { return tela->lvwListagem->count() >= 5; }, qv::teste::kLimiteEsperaMs));
     std::int32_t conta = 0;
     for (int i = 0; i < tela->lvwListagem->count(); ++i) {
         const std::int32_t r = TListViewPadrao::TagItem(tela->lvwListagem->item(i));

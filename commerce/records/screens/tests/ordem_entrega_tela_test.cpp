@@ -11,6 +11,7 @@
 #include "uFrmRegistroCompleto.h"
 #include "uJanelaTeste.h"
 #include "uTelaComandosTeste.h"
+#include "limite_espera.h"
 
 namespace {
 
@@ -40,11 +41,11 @@ protected:
     {
         tela->lvwListagem->clear();
         tela->btnBuscarClick(nullptr);
-        ASSERT_TRUE(EsperarAte([&] { return tela->lvwListagem->count() > 0; }, 30000));
+        ASSERT_TRUE(EsperarAte([&] { return tela->lvwListagem->count() > 0; }, qv::teste::kLimiteEsperaMs));
         tela->SelecionarItemPorReferencia(ref);
         tela->PosicionaTabelaPrincipal();
         clicar([&] { tela->btnAlterarClick(tela->lblbtnAlterar); });
-        ASSERT_TRUE(EsperarAte([&] { return tela->isEmEdicao; }, 30000)) << mensagens();
+        ASSERT_TRUE(EsperarAte([&] { return tela->isEmEdicao; }, qv::teste::kLimiteEsperaMs)) << mensagens();
     }
 
     qv::server::Author autor;

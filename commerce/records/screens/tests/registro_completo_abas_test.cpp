@@ -11,6 +11,7 @@
 #include "uFrmRegistroComplemento.h"
 #include "uFrmRegistroCompleto.h"
 #include "uHostAbasRegistro.h"
+#include "limite_espera.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ TEST_F(RegistroTelaAbas, ASaleThroughTheRealTabsIsSavedMovesStockOpensAgainAndIs
     tela.fEmpresa->PosicionaTabelaPrincipal();
     clicar([&] { tela.lblLateralAvancarClick(); });
     EXPECT_EQ(tela.tbcDados->currentWidget(), tela.tabProduto);
-    ASSERT_TRUE(EsperarAte([&] { return !produto->fProdutoConsulta->Carregando() && !fila_.Sincronizando(); }, 30000));
+    ASSERT_TRUE(EsperarAte([&] { return !produto->fProdutoConsulta->Carregando() && !fila_.Sincronizando(); }, qv::teste::kLimiteEsperaMs));
     produto->AdicionarLinhaProduto();
     produto->edtProduto->setText(QString::number(arroz));
     ASSERT_TRUE(produto->LocalizarProdutoLinha(false, 2)) << Mensagens();
@@ -85,11 +86,11 @@ TEST_F(RegistroTelaAbas, ASaleThroughTheRealTabsIsSavedMovesStockOpensAgainAndIs
     const auto ref = static_cast<std::int32_t>(salvas[0].at("referencia").get<std::int64_t>());
     tela.lvwListagem->clear();
     tela.btnBuscarClick(nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tela.lvwListagem->count() > 0; }, 5000));
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela.btnBuscar->isEnabled() && tela.lvwListagem->count() > 0; },
+                                qv::teste::kLimiteEsperaMs));
     tela.SelecionarItemPorReferencia(ref);
     clicar([&] { tela.btnAlterarClick(tela.lblbtnAlterar); });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tela.isEmEdicao; }, 5000)) << Mensagens();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela.isEmEdicao; }, qv::teste::kLimiteEsperaMs)) << Mensagens();
     EXPECT_TRUE(produto->AchouProduto);
     EXPECT_EQ(tela.TotalAtual, Currency::parse("49.8"));
     EXPECT_EQ(tela.lblFrmPadraoTitulo2->text().toStdString(), "- Venda");

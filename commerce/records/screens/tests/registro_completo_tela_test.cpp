@@ -26,6 +26,7 @@
 #include "uLoading.h"
 #include "uRegistroEstoqueSelecao.h"
 #include "uServidorRegistroTeste.h"
+#include "limite_espera.h"
 
 using namespace qv::registro;
 
@@ -347,8 +348,9 @@ protected:
     {
         tela->lvwListagem->clear();
         tela->btnBuscarClick(nullptr);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return tela->lvwListagem->count() > 0; }, 5000));
-        QTest::qWait(20);
+        // The search has ended (its button is enabled again) with rows.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return tela->btnBuscar->isEnabled() && tela->lvwListagem->count() > 0; },
+                                    qv::teste::kLimiteEsperaMs));
         tela->SelecionarItemPorReferencia(referencia);
         tela->PosicionaTabelaPrincipal();
     }
@@ -356,8 +358,13 @@ protected:
     bool alterar(std::int32_t referencia)
     {
         selecionarNaLista(referencia);
+        const std::size_t antes = gravador->Mensagens().size();
         clicar([&] { tela->btnAlterarClick(tela->lblbtnAlterar); });
-        return QTest::qWaitFor([&] { return tela->isEmEdicao; }, 5000);
+        // The record opens, or the screen says why it did not and drops its wait panel.
+        (void)QTest::qWaitFor(
+            [&] { return tela->isEmEdicao || (gravador->Mensagens().size() > antes && !tela->rtgAguarde->isVisible()); },
+            qv::teste::kLimiteEsperaMs);
+        return tela->isEmEdicao;
     }
 
     // The last message shown, with its kind ("Alerta#") as the screen wrote it.
@@ -470,7 +477,7 @@ TEST_F(RegistroTela, NineKindsFromStartToPrint)
         if (!*c.impressao) {
             EXPECT_EQ(ultimaMensagem(), "Alerta#Impressão está disponível somente para pedidos ou compras de mercadorias");
         } else {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return tela->btnImprimir->isEnabled(); }, 10000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return tela->btnImprimir->isEnabled(); }, qv::teste::kLimiteEsperaMs));
             const std::vector<std::string>& saida = std::string(c.impressao) == "pdf" ? abertos : impressos;
             ASSERT_EQ(saida.size(), 1u) << ultimaMensagem();
             EXPECT_TRUE(ArquivoImpressaoLocal(saida[0]) == (std::string(c.impressao) == "fp3")) << saida[0];
@@ -508,9 +515,9 @@ TEST_F(RegistroTela, WizardOrderByItemsAndInvoiceTabs)
         for (auto aba : c.ordem) {
             tela->lblLateralAvancarClick();
             if (tela->FTimerCalculoNFe55 && tela->FTimerCalculoNFe55->isActive()) {
-                EXPECT_TRUE(QTest::qWaitFor([&] { return !tela->FCalculandoNFe55; }, 2000));
+                EXPECT_TRUE(QTest::qWaitFor([&] { return !tela->FCalculandoNFe55; }, qv::teste::kLimiteEsperaMs));
             }
-            QTest::qWait(1);
+            (void)QTest::qWaitFor([&] { return tela->tbcDados->currentWidget() == (*tela).*aba; }, qv::teste::kLimiteEsperaMs);
             EXPECT_EQ(tela->tbcDados->currentWidget(), (*tela).*aba) << tela->tbcDados->currentWidget()->objectName().toStdString();
         }
         tela->btnCancelarClick(nullptr);
@@ -652,10 +659,7 @@ TEST_F(RegistroTela, EditAndDeleteRefusalsByRowState)
             clicar([&] { tela->btnExcluirClick(tela->lblbtnExcluir); });
             EXPECT_EQ(linhas("\"referencia\":" + std::to_string(ref) + ",").size(), 1u);
         } else {
-            selecionarNaLista(ref);
-            clicar([&] { tela->btnAlterarClick(tela->lblbtnAlterar); });
-            QTest::qWait(50);
-            EXPECT_FALSE(tela->isEmEdicao);
+            EXPECT_FALSE(alterar(ref));
         }
         EXPECT_EQ(ultimaMensagem(), c.mensagem);
     }
@@ -738,7 +742,7 @@ TEST_F(RegistroTela, NFe55SaveRefusedOfflineAndAfterAFailedComputation)
     tela->MudarParaNotaFiscal("55");
     EXPECT_TRUE(tela->FCalculandoNFe55);
     tela->MudarParaNotaFiscal("55");   // a second advance meanwhile does nothing
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !tela->FCalculandoNFe55; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tela->FCalculandoNFe55; }, qv::teste::kLimiteEsperaMs));
     EXPECT_EQ(nota->calculos, 1);
     EXPECT_TRUE(tela->FCalculoNFe55Falhou);
     EXPECT_EQ(tela->tbcDados->currentWidget(), tela->tabParcela);
@@ -747,14 +751,14 @@ TEST_F(RegistroTela, NFe55SaveRefusedOfflineAndAfterAFailedComputation)
     EXPECT_TRUE(tela->isEmInsersao);
     EXPECT_EQ(parcelas->gravacoes, 0);
     // (the save button's advance starts a new computation; it fails again)
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !tela->FCalculandoNFe55; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tela->FCalculandoNFe55; }, qv::teste::kLimiteEsperaMs));
     EXPECT_TRUE(tela->FCalculoNFe55Falhou);
 
     // Computed, but the server does not answer: refused before anything is built.
     nota->erroCalculo.clear();
     tela->tbcDados->setCurrentWidget(tela->tabParcela);
     tela->MudarParaNotaFiscal("55");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !tela->FCalculandoNFe55; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tela->FCalculandoNFe55; }, qv::teste::kLimiteEsperaMs));
     EXPECT_FALSE(tela->FCalculoNFe55Falhou);
     servidor->stop();
     gravador->Limpar();
@@ -826,7 +830,7 @@ TEST_F(RegistroTela, TheProgramStartRegistersTheMenuEntryAndTheEntryPoints)
     inserir("vendedor", {{"nome", "Ana"}, {"status", "Ativo"}});
     TfrmRegistroComplemento complemento;
     complemento.AtualizarDados();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return complemento.cbxVendedor->findText(QStringLiteral("Ana")) >= 0; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return complemento.cbxVendedor->findText(QStringLiteral("Ana")) >= 0; }, qv::teste::kLimiteEsperaMs));
     DefinirCadastrosComplemento(nullptr);
     TfrmRegistroCompleto::ProgressoTrabalhoEmAndamento = {};
 }
@@ -984,7 +988,7 @@ TEST_F(RegistroTela, AServiceInvoiceIsComputedOnTheInterfaceThreadWithoutBlockin
     EXPECT_FALSE(tela->FCalculandoNFe55);
     EXPECT_EQ(nota->calculos, 0) << "computed once the overlay is up";
     EXPECT_TRUE(TLoading::Mostrado());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return nota->calculos == 1; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return nota->calculos == 1; }, qv::teste::kLimiteEsperaMs));
     EXPECT_FALSE(TLoading::Mostrado());
     EXPECT_FALSE(tela->FCalculoNFe55Falhou);
     EXPECT_EQ(ultimaMensagem(), "Alerta#Erro ao calcular a nota fiscal: Serviço sem código");

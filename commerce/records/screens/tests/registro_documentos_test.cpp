@@ -15,6 +15,7 @@
 #include "uFrmRegistroCompleto.h"
 #include "uHostAbasRegistro.h"
 #include "uLoading.h"
+#include "limite_espera.h"
 
 namespace {
 
@@ -180,7 +181,7 @@ TEST_F(RegistroDocumentos, AQuoteWithThreeInstallmentsBecomesASaleExecutedAfterT
     clicar([&] { tela->btnInserirRegistroClick(); });
     ASSERT_TRUE(tela->isEmInsersao);
     tela->ImportarOrcamentoEscolhido(ref);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->FOrcamentoRef == ref; }, 10000)) << Mensagens();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->FOrcamentoRef == ref; }, qv::teste::kLimiteEsperaMs)) << Mensagens();
     EXPECT_EQ(execucao->bloqueados, std::vector<std::string>{"orcamento:" + std::to_string(ref)});
     EXPECT_FALSE(TLoading::Mostrado());
 
@@ -250,7 +251,7 @@ TEST_F(RegistroDocumentos, AFailedOrEmptyReadReleasesTheDocumentAndImportsNothin
         }
         tela->CarregarOrcamento(c.documento);
         const std::string liberado = "orcamento:" + std::to_string(c.documento);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !execucao->liberados.empty(); }, 10000)) << Mensagens();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !execucao->liberados.empty(); }, qv::teste::kLimiteEsperaMs)) << Mensagens();
         servidor_->clearFaults();
         EXPECT_EQ(execucao->liberados, std::vector<std::string>{liberado});
         EXPECT_EQ(tela->FOrcamentoRef, 0);
@@ -279,7 +280,7 @@ TEST_F(RegistroDocumentos, APurchaseOrderReceivedShortAsksAboutTheRest)
         Abrir();
         execucao->residuos.clear();
         ASSERT_TRUE(tela->ExecutarOrdemCompra(ref)) << Mensagens();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return tela->FOrdemCompraRef == ref; }, 10000)) << Mensagens();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tela->FOrdemCompraRef == ref; }, qv::teste::kLimiteEsperaMs)) << Mensagens();
         EXPECT_EQ(tela->TipoRegistroAtual(), "D");
         EXPECT_EQ(tela->fRegistroComplemento->RetornoDescricao(), "EXECUÇÃO DE ORDEM DE COMPRA");
         // Two of the three cans arrived.

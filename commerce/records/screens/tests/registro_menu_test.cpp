@@ -17,6 +17,7 @@
 #include "uFrmRegistroCompleto.h"
 #include "uFrmRegistroParcela.h"
 #include "uJanelaTeste.h"
+#include "limite_espera.h"
 
 namespace {
 
@@ -73,8 +74,9 @@ TEST_F(RegistroMenu, AReceivableFromTheMenuToTheList)
 
     tela->lvwListagem->clear();
     tela->btnBuscarClick(nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->lvwListagem->count() > 0; }, 10000)) << mensagens();
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->btnBuscar->isEnabled() && tela->lvwListagem->count() > 0; },
+                                qv::teste::kLimiteEsperaMs))
+        << mensagens();
     const QString razao = QString::fromStdString(tela->RetornarCampoGrid("Empresa_Razao", "lvwListagem"));
     EXPECT_EQ(TListViewPadrao::ValorItem(tela->lvwListagem->item(0), razao), QStringLiteral("Padaria Central"));
 }

@@ -12,6 +12,7 @@
 #include "mem_table.h"
 #include "uComandaRegistro.h"
 #include "uHostAbasRegistro.h"
+#include "limite_espera.h"
 
 namespace {
 
@@ -232,7 +233,7 @@ public:
     int Apresentar(const TMensagemPreparada& mensagem) override
     {
         const int r = gravador_->Apresentar(mensagem);
-        esperou = EsperarAte(ate_, 30000);
+        esperou = EsperarAte(ate_, qv::teste::kLimiteEsperaMs);
         return r;
     }
     bool esperou = false;
@@ -270,7 +271,7 @@ TEST_F(AbasRegistroTest, CodigoDigitadoDuranteCargasSobrepostas)
     EXPECT_EQ(Campo(t, "ValorTotal"), M("10"));
     EXPECT_TRUE(consulta.Carregando());
 
-    ASSERT_TRUE(EsperarAte([&] { return !consulta.Carregando(); }, 30000));
+    ASSERT_TRUE(EsperarAte([&] { return !consulta.Carregando(); }, qv::teste::kLimiteEsperaMs));
     ASSERT_TRUE(Entrar("7892")) << Mensagens();
     EXPECT_EQ(t.field("Produto_Ref").asInteger(), feijao);
     EXPECT_EQ(t.field("Produto_Desc").asString(), "FEIJAO");

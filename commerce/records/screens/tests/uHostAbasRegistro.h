@@ -18,6 +18,7 @@
 #include "uFrmRegistroParcela.h"
 #include "uFrmRegistroProduto.h"
 #include "uFrmRegistroProdutoConsulta.h"
+#include "limite_espera.h"
 
 class THostAbasRegistro : public TfrmPadrao {
 public:
@@ -87,7 +88,7 @@ protected:
             host->parcela->TipoRegistro = tipoRegistro;
             host->parcela->AtualizarDados();
             host->produto->BuscarTabelaProduto(0, false);
-            EXPECT_TRUE(EsperarAte([&] { return !host->produto->fProdutoConsulta->Carregando() && !fila_.Sincronizando(); }, 30000));
+            EXPECT_TRUE(EsperarAte([&] { return !host->produto->fProdutoConsulta->Carregando() && !fila_.Sincronizando(); }, qv::teste::kLimiteEsperaMs));
         }
         return *host;
     }

@@ -22,6 +22,7 @@
 #include "uComponentes.h"
 #include "uFrmRegistroCompleto.h"
 #include "uJanelaTeste.h"
+#include "limite_espera.h"
 
 // Every visible input under `raiz` keeps its minimum size and overlaps no sibling input; the
 // picture of `janela` goes to build/artifacts/<figura>.png.
@@ -108,13 +109,13 @@ protected:
         frmPrincipal->ClicarMenu(QStringLiteral("btnMenuRegistros"));
         tela = qobject_cast<TfrmRegistroCompleto*>(frmPrincipal->TelaAtiva());
         ASSERT_NE(tela, nullptr) << mensagens();
-        ASSERT_TRUE(EsperarAte([&] { return tela->lvwListagem->count() >= n; }, 30000)) << mensagens();
+        ASSERT_TRUE(EsperarAte([&] { return tela->lvwListagem->count() >= n; }, qv::teste::kLimiteEsperaMs)) << mensagens();
     }
     void recarregar()
     {
         tela->lvwListagem->clear();
         tela->btnBuscarClick(nullptr);
-        ASSERT_TRUE(EsperarAte([&] { return tela->lvwListagem->count() > 0; }, 30000));
+        ASSERT_TRUE(EsperarAte([&] { return tela->lvwListagem->count() > 0; }, qv::teste::kLimiteEsperaMs));
     }
     QListWidgetItem* item(std::int32_t ref)
     {

@@ -7,6 +7,7 @@
 #include "uFrmBancoMovimento.h"
 #include "uListViewPadrao.h"
 #include "uServidorFinanceiroTeste.h"
+#include "limite_espera.h"
 
 namespace {
 
@@ -49,9 +50,9 @@ protected:
         tela.reset(TfrmBancoMovimento::CreateBanco(nullptr, "Caixa loja", bancoA));
         tela->resize(1000, 700);
         tela->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(tela.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(tela.get(), qv::teste::kLimiteEsperaMs));
         tela->btnBuscarNovoClick(nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return tela->btnBuscar->isEnabled() && tela->lvwListagem->count() > 0; }, 15000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tela->btnBuscar->isEnabled() && tela->lvwListagem->count() > 0; }, qv::teste::kLimiteEsperaMs));
         tela->lvwListagem->setCurrentRow(0);
     }
     void clicar(TLabelClicavel* l) { QTest::mouseClick(l, Qt::LeftButton, {}, l->rect().center()); }
@@ -69,7 +70,7 @@ TEST_F(TelaMovimento, TransfersToAnotherAccountAndKeepsRecordMovementsLocked)
 
     // A movement from a commercial record: only its description may change.
     clicar(tela->lblbtnAlterar);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->isEmEdicao; }, 5000)) << testing::PrintToString(textos());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->isEmEdicao; }, qv::teste::kLimiteEsperaMs)) << testing::PrintToString(textos());
     EXPECT_TRUE(tela->isBloquearCamposX);
     EXPECT_FALSE(tela->edtValor->isEnabled());
     EXPECT_FALSE(tela->cbxCredito_Debito->isEnabled());
@@ -97,7 +98,7 @@ TEST_F(TelaMovimento, TransfersToAnotherAccountAndKeepsRecordMovementsLocked)
     EXPECT_EQ(bancos.SaldoDaConta(bancoB), Currency::parse("100.00"));
 
     // Transferred once, it cannot be transferred again.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->btnBuscar->isEnabled() && tela->lvwListagem->count() == 2; }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->btnBuscar->isEnabled() && tela->lvwListagem->count() == 2; }, qv::teste::kLimiteEsperaMs));
     for (int i = 0; i < tela->lvwListagem->count(); ++i)
         if (TListViewPadrao::TagItem(tela->lvwListagem->item(i)) == movimento) tela->lvwListagem->setCurrentRow(i);
     clicar(tela->btnCompensar.lbl);
@@ -109,7 +110,7 @@ TEST_F(TelaMovimento, ATypedValueThatIsNotANumberIsRefused)
 {
     abrir();
     clicar(tela->lblbtnInserir);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->isEmInsersao; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->isEmInsersao; }, qv::teste::kLimiteEsperaMs));
     tela->edtDescricao->setText("Ajuste");
     tela->edtValor->setText("12,3x");
     gravador->Responder(mrSim);

@@ -7,6 +7,7 @@
 #include "uFrmCheque.h"
 #include "uListViewPadrao.h"
 #include "uServidorFinanceiroTeste.h"
+#include "limite_espera.h"
 
 namespace {
 
@@ -22,9 +23,9 @@ protected:
         tela = std::make_unique<TfrmCheque>();
         tela->resize(900, 700);
         tela->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(tela.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(tela.get(), qv::teste::kLimiteEsperaMs));
         tela->btnBuscarNovoClick(nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return tela->btnBuscar->isEnabled(); }, 15000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tela->btnBuscar->isEnabled(); }, qv::teste::kLimiteEsperaMs));
     }
     void clicar(TLabelClicavel* l) { QTest::mouseClick(l, Qt::LeftButton, {}, l->rect().center()); }
     void digitar(QLineEdit* e, const QString& texto)
@@ -76,7 +77,7 @@ TEST_F(TelaCheque, ABatchOfOneCompanyIsSavedAndExecuted)
     gravador->Responder(mrSim);
     clicar(tela->lblbtnGravar);
     EXPECT_FALSE(tela->isEmInsersao) << testing::PrintToString(textos());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->lvwListagem->count() == 2; }, 15000)) << tela->lvwListagem->count();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->lvwListagem->count() == 2; }, qv::teste::kLimiteEsperaMs)) << tela->lvwListagem->count();
     TDmCheque dm;
     ASSERT_TRUE(dm.Buscar("order=numero"));
     ASSERT_EQ(dm.Tabela().recordCount(), 2);
@@ -100,7 +101,7 @@ TEST_F(TelaCheque, AnExecutedChequeOffersRecoveryAndRefusesEdits)
                                nlohmann::json{{"numero", "900001"}, {"agencia", "0001"}, {"valor", 20.0},
                                               {"executado", "Sim"}, {"status", "Ativo"}});
     abrir();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->lvwListagem->count() == 1; }, 15000)) << testing::PrintToString(textos());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->lvwListagem->count() == 1; }, qv::teste::kLimiteEsperaMs)) << testing::PrintToString(textos());
     tela->lvwListagem->setCurrentRow(0);
     ASSERT_TRUE(BotaoMostrado(tela->btnExecRecup.rtg));
     EXPECT_EQ(tela->btnExecRecup.lbl->text(), "Recuperar Cheque");

@@ -14,6 +14,7 @@
 #include "uFrmRegistroParcelaConsulta.h"
 #include "uLocalSyncThread.h"
 #include "uTesteDadosServidor.h"
+#include "limite_espera.h"
 
 namespace {
 
@@ -83,10 +84,10 @@ TEST_F(EscolhaEspelho, PontoDeVendaSegueAPrimeiraCargaTerminadaDepoisDaLista)
         },
         [] { return true; }, [&] { concluiu = true; });
     primeiraCarga.start();
-    ASSERT_TRUE(EsperarAte([&] { return concluiu; }, 120000));
+    ASSERT_TRUE(EsperarAte([&] { return concluiu; }, qv::teste::kLimiteEsperaMs));
     ASSERT_TRUE(primeiraCarga.Erros().empty()) << primeiraCarga.Erros().front();
     // nobody asks the list: the notice of the written mirror makes it again
-    EXPECT_TRUE(EsperarAte([&] { return tela.ltbParcela->count() == 2; }, 120000)) << Mensagens();
+    EXPECT_TRUE(EsperarAte([&] { return tela.ltbParcela->count() == 2; }, qv::teste::kLimiteEsperaMs)) << Mensagens();
     EXPECT_EQ(Referencias(tela), Ambas());
     EXPECT_EQ(tela.ltbParcela->currentRow(), 0);
     tela.AtualizarDados();
@@ -107,5 +108,5 @@ TEST_F(EscolhaEspelho, AreaMostradaVaziaLeDeNovo)
     QWidget dono;
     (new QVBoxLayout(&dono))->addWidget(tela.lytPrincipal);
     dono.show();
-    EXPECT_TRUE(EsperarAte([&] { return tela.ltbParcela->count() == 2; }, 60000)) << Mensagens();
+    EXPECT_TRUE(EsperarAte([&] { return tela.ltbParcela->count() == 2; }, qv::teste::kLimiteEsperaMs)) << Mensagens();
 }

@@ -7,6 +7,7 @@
 #include "uFrmPlanoContas.h"
 #include "uListViewPadrao.h"
 #include "uServidorFinanceiroTeste.h"
+#include "limite_espera.h"
 
 namespace {
 
@@ -17,12 +18,12 @@ protected:
         tela = std::make_unique<TfrmPlanoContas>();
         tela->resize(900, 600);
         tela->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(tela.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(tela.get(), qv::teste::kLimiteEsperaMs));
     }
     void buscar()
     {
         tela->btnBuscarNovoClick(nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return tela->btnBuscar->isEnabled(); }, 30000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tela->btnBuscar->isEnabled(); }, qv::teste::kLimiteEsperaMs));
     }
     void clicar(TLabelClicavel* l) { QTest::mouseClick(l, Qt::LeftButton, {}, l->rect().center()); }
     void digitar(QLineEdit* e, const QString& texto)
@@ -85,7 +86,7 @@ TEST_F(TelaPlanoContas, NewAccountsNominalLinkAndTheEffectivePicker)
 
     // The picker shows effective accounts only.
     tela->RestringirContasEfetivas();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->btnBuscar->isEnabled(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->btnBuscar->isEnabled(); }, qv::teste::kLimiteEsperaMs));
     EXPECT_EQ(descricoes(), QStringList{"ALUGUEL"});   // typed texts are written the session's way (upper case)
 }
 

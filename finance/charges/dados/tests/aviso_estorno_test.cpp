@@ -13,6 +13,7 @@
 #include "paths.h"
 #include "uAvisoEstornoRoravIdero.h"
 #include "uBoletosTeste.h"
+#include "limite_espera.h"
 
 namespace fs = std::filesystem;
 
@@ -107,7 +108,7 @@ TEST_F(AvisoEstorno, DeOutraThreadVaiParaAFilaDaInterface)
     std::thread t([] { AvisoEstornoRoravIdero().Avisar(501, "registro"); });
     t.join();
     EXPECT_TRUE(textos().empty());   // not shown on the calling thread
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !textos().empty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !textos().empty(); }, qv::teste::kLimiteEsperaMs));
     EXPECT_NE(textos()[0].find("O registro 501"), std::string::npos);
 }
 

@@ -16,6 +16,7 @@
 #include "uComponentes.h"
 #include "uFrmBanco.h"
 #include "uListViewPadrao.h"
+#include "limite_espera.h"
 
 namespace fs = std::filesystem;
 
@@ -51,15 +52,15 @@ protected:
         tela = std::make_unique<TfrmBanco>();
         tela->resize(1100, 700);
         tela->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(tela.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(tela.get(), qv::teste::kLimiteEsperaMs));
         tela->btnBuscarNovoClick(nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return tela->btnBuscar->isEnabled(); }, 30000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tela->btnBuscar->isEnabled(); }, qv::teste::kLimiteEsperaMs));
     }
     void editar(std::int64_t ref)
     {
         tela->SelecionarItemPorReferencia(static_cast<std::int32_t>(ref));
         clicar(tela->lblbtnAlterar);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return tela->isEmEdicao; }, 30000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tela->isEmEdicao; }, qv::teste::kLimiteEsperaMs));
         ASSERT_EQ(tela->DataSet()->field("referencia").asInteger(), ref);
     }
     void cancelar()
@@ -116,7 +117,7 @@ TEST_F(TelaBanco, AnAccountThatIssuedASlipKeepsItsIdentificationAndANewOneGetsIt
     cancelar();
 
     clicar(tela->lblbtnInserir);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->isEmInsersao; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->isEmInsersao; }, qv::teste::kLimiteEsperaMs));
     EXPECT_EQ(tela->DataSet()->field("status").asString(), "Ativo");
     EXPECT_EQ(tela->DataSet()->field("tipoEnvio").asString(), "Produção");
     EXPECT_GT(tela->DataSet()->field("dataCadastro").asDateTime(), qv::encodeDate(2020, 1, 1));
@@ -146,7 +147,7 @@ TEST_F(TelaBanco, CredentialsAreStoredAsTypedAndSlipSettingsAsTheirIndex)
     EXPECT_EQ(tela->DataSet()->field("modeloImpBoleto").asString(), "8");
     gravador->Responder(mrSim);
     clicar(tela->lblbtnGravar);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !tela->isEmEdicao; }, 30000)) << testing::PrintToString(textos());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tela->isEmEdicao; }, qv::teste::kLimiteEsperaMs)) << testing::PrintToString(textos());
     const nlohmann::json salvo = conta_(conta);
     EXPECT_EQ(salvo["clientID"], "  Meu Id  Com Espaço ");
     EXPECT_EQ(salvo["clientSecret"], "sEgReDo  x");

@@ -13,6 +13,7 @@
 #include "charges_routes.h"
 #include "uBoletosTeste.h"
 #include "uConfigMoedaForm.h"
+#include "limite_espera.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ protected:
     std::unique_ptr<TConfigMoedaForm> abrir()
     {
         auto f = std::make_unique<TConfigMoedaForm>(nullptr, "CAIXA-2", static_cast<std::int32_t>(conta));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !f->EmAndamento(); }, 20000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !f->EmAndamento(); }, qv::teste::kLimiteEsperaMs));
         return f;
     }
     static std::string status(TConfigMoedaForm& f) { return f.FStatus->text().toStdString(); }
@@ -43,7 +44,7 @@ TEST_F(ConfigMoeda, AtivaComCodigoELeDeVoltaAoReabrir)
     EXPECT_EQ(status(*f), "Validando a chave e o ponto de venda no servidor...");
     EXPECT_TRUE(f->FChave->text().isEmpty());
     EXPECT_TRUE(f->FCodigo->text().isEmpty());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !f->EmAndamento(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f->EmAndamento(); }, qv::teste::kLimiteEsperaMs));
     EXPECT_EQ(f->result(), QDialog::Accepted);
     const nlohmann::json t = qv::server::paymentTerminal(*servidor, conta, "CAIXA-2");
     ASSERT_TRUE(t.is_object());
@@ -73,14 +74,14 @@ TEST_F(ConfigMoeda, FalhaDeRedeNaAtivacaoDeixaSalvarHabilitado)
     f->FCodigo->setText(QStringLiteral("A1"));
     servidor->stop();
     f->Salvar();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !f->EmAndamento(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f->EmAndamento(); }, qv::teste::kLimiteEsperaMs));
     EXPECT_EQ(status(*f), "REDE: Falha de rede ao configurar. Consulte novamente antes de repetir a ativacao. Se a ativacao ocorreu, "
                           "recupere o ID no portal antes de tentar novamente.");
     EXPECT_TRUE(f->FSalvar->isEnabled());
     EXPECT_NE(f->result(), QDialog::Accepted);
     // A failed query keeps saving disabled.
     f->Consultar();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !f->EmAndamento(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f->EmAndamento(); }, qv::teste::kLimiteEsperaMs));
     EXPECT_FALSE(f->FSalvar->isEnabled());
 }
 

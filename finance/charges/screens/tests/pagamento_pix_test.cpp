@@ -25,6 +25,7 @@
 #include "uDmBoleto.h"
 #include "uFrmGerarPagamentoPix.h"
 #include "uRoravIderoRequest.h"
+#include "limite_espera.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -59,7 +60,7 @@ protected:
     {
         d.TimerAguardeTimer();
         ASSERT_TRUE(d.RequisicaoEmAndamento()) << "nenhuma requisicao iniciada";
-        ASSERT_TRUE(QTest::qWaitFor([&] { return d.RequisicaoConcluida(); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return d.RequisicaoConcluida(); }, qv::teste::kLimiteEsperaMs));
         d.TimerAguardeTimer();
         ASSERT_FALSE(d.RequisicaoEmAndamento());
     }
@@ -368,13 +369,13 @@ TEST_F(PagamentoPix, QRCodeLidoPorDecodificadorIgualAoPayload)
     ASSERT_TRUE(img.save(arquivo));
     QProcess z;
     z.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), arquivo});
-    ASSERT_TRUE(z.waitForFinished(30000));
+    ASSERT_TRUE(z.waitForFinished(qv::teste::kLimiteEsperaMs));
     EXPECT_EQ(QString::fromUtf8(z.readAllStandardOutput()).trimmed().toStdString(), d->FQRCode);
     // The payload is a BR Code whose last four characters are its CRC16.
     EXPECT_EQ(d->FQRCode.substr(d->FQRCode.size() - 8, 4), "6304");
     d->resize(1280 / 3, 560);
     d->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(d.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(d.get(), qv::teste::kLimiteEsperaMs));
     d->grab().save(QStringLiteral("artifacts/pagamento_pix.png"));
     gravador->Responder(mrNao);   // closing asks to cancel: "No"
 }
@@ -385,7 +386,7 @@ TEST_F(PagamentoPix, ErrosDoTrabalhadorViramObjetosErro)
     auto executar = [&](const std::string& acao) {
         TRoravIderoRequest w(rota, acao, "{\"chave\":\"k\"}");
         w.start();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return w.isFinished(); }, 20000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w.isFinished(); }, qv::teste::kLimiteEsperaMs));
         return json::parse(w.Resposta)["erro"];
     };
     qv::server::queuePaymentServiceAnswer(*servidor, 400, "{\"erro\":{\"codigo\":\"X\",\"mensagem\":\"m\",\"requestId\":\"q\"}}");

@@ -14,6 +14,7 @@
 #include "uBoletosTeste.h"
 #include "uComponentes.h"
 #include "uFrmTipoDocumento.h"
+#include "limite_espera.h"
 
 namespace fs = std::filesystem;
 
@@ -70,9 +71,9 @@ protected:
         tela = std::make_unique<TfrmTipoDocumento>();
         tela->resize(1280, 720);
         tela->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(tela.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(tela.get(), qv::teste::kLimiteEsperaMs));
         tela->btnBuscarNovoClick(nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return tela->btnBuscar->isEnabled(); }, 30000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tela->btnBuscar->isEnabled(); }, qv::teste::kLimiteEsperaMs));
     }
     void TearDown() override
     {
@@ -86,7 +87,7 @@ protected:
     void inserir()
     {
         clicar(tela->lblbtnInserir);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return tela->isEmInsersao; }, 30000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tela->isEmInsersao; }, qv::teste::kLimiteEsperaMs));
     }
     static void digitar(QLineEdit* e, const QString& texto)
     {
@@ -99,8 +100,13 @@ protected:
     bool gravar()
     {
         gravador->Responder(mrSim);
+        const std::size_t antes = textos().size();
         clicar(tela->lblbtnGravar);
-        return QTest::qWaitFor([&] { return !tela->isEmInsersao && !tela->isEmEdicao; }, 5000);
+        // Saved (the screen leaves its edit mode), or refused: the save has ended with a message.
+        const auto saiu = [&] { return !tela->isEmInsersao && !tela->isEmEdicao; };
+        (void)QTest::qWaitFor([&] { return saiu() || (Tag(tela->btnGravar) == 0 && textos().size() > antes); },
+                              qv::teste::kLimiteEsperaMs);
+        return saiu();
     }
     bool mostrou(const std::string& trecho) const
     {

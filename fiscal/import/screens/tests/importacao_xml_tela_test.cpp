@@ -35,6 +35,7 @@
 #include "uTelasImportacao.h"
 #include "uServidorImportacaoTeste.h"
 #include "ufrmImportacaoXmlFrame.h"
+#include "limite_espera.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ protected:
         tela = std::make_unique<TFrmImportacaoXml>();
         tela->resize(1280, 720);
         tela->show();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !tela->TiposDocumento.empty() && !tela->Contas.empty(); }, 30000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !tela->TiposDocumento.empty() && !tela->Contas.empty(); }, qv::teste::kLimiteEsperaMs));
     }
     TfrmImportacaoXmlFrame& linha(int i) { return *tela->ListaImportacaoXmlFrame.at(size_t(i)).Frame; }
     TFrmImportacaoXmlPagamentoFrame& parcela(int i) { return *tela->ListaImportacaoXmlPagamentoFrame.at(size_t(i)).Frame; }
@@ -276,7 +277,7 @@ TEST_F(TelaImportacaoXml, TwoScreensSavingOneFileGetOnePurchase)
 {
     abrir();
     auto segunda = std::make_unique<TFrmImportacaoXml>();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !segunda->TiposDocumento.empty() && !segunda->Contas.empty(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !segunda->TiposDocumento.empty() && !segunda->Contas.empty(); }, qv::teste::kLimiteEsperaMs));
     tela->ImportarXmlManifestacao(Arquivo("nfe_compra.xml"));
     segunda->ImportarXmlManifestacao(Arquivo("nfe_compra.xml"));   // both loaded before either saves
     ASSERT_EQ(segunda->ListaImportacaoXmlFrame.size(), 3u);

@@ -26,6 +26,7 @@
 #include "uFrmManifestacaoDestinatario.h"
 #include "uListViewPadrao.h"
 #include "uServidorImportacaoTeste.h"
+#include "limite_espera.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ protected:
     // The list is searched in the background: wait for its rows.
     bool esperarLinhas(int n)
     {
-        return QTest::qWaitFor([&] { return linhasLista() == n; }, 15000);
+        return QTest::qWaitFor([&] { return linhasLista() == n; }, qv::teste::kLimiteEsperaMs);
     }
     std::string situacao()
     {
@@ -157,7 +158,7 @@ TEST_F(ManifestacaoDestinatario, NsuConsultFindsTheDocumentAndContinuesFromTheNe
     // Reopening shows the last NSU from the settings; "Cancelar" gives the panels back.
     tela->FecharPainel(tela->rtgConsultarNSU);
     EXPECT_FALSE(tela->rtgConsultarNSU->isVisible());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return tela->pnlComandos->isEnabled(); }, 15000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tela->pnlComandos->isEnabled(); }, qv::teste::kLimiteEsperaMs));
     tela->lblbtnConsultarNSUClick();
     EXPECT_EQ(tela->edtConsultarNSUUltNSU->text(), QStringLiteral("000000000000001"));
 
@@ -225,7 +226,7 @@ TEST_F(ManifestacaoDestinatario, ASummaryIsRefusedByTheImportAndAfterAcknowledge
     tela->lblbtnEnviarManifestacaoEnviarClick();
     EXPECT_EQ(tela->lblEnviarManifestacaoStatus->text(), QStringLiteral("Status: 135")) << ::testing::PrintToString(textos());
     EXPECT_FALSE(tela->btnEnviarManifestacaoEnviar.rtg->isEnabled());   // until the type changes again
-    EXPECT_TRUE(QTest::qWaitFor([&] { return esperarLinhas(1) && qv::toLowerPt(situacao()).substr(0, 2) == "ci"; }, 15000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return esperarLinhas(1) && qv::toLowerPt(situacao()).substr(0, 2) == "ci"; }, qv::teste::kLimiteEsperaMs))
         << situacao();
     tela->cbxEnviarManifestacaoTipoManifestacao->setCurrentIndex(1);
     EXPECT_TRUE(tela->btnEnviarManifestacaoEnviar.rtg->isEnabled());

@@ -17,6 +17,7 @@
 #include "uFrmCfop_SerieModelo.h"
 #include "uFuncoesApoio.h"
 #include "uTesteDadosServidor.h"
+#include "limite_espera.h"
 
 namespace {
 
@@ -44,16 +45,16 @@ protected:
     {
         tela.resize(1000, 700);
         tela.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&tela));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&tela, qv::teste::kLimiteEsperaMs));
         tela.btnBuscarNovoClick(nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return tela.btnBuscar->isEnabled(); }, 30000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tela.btnBuscar->isEnabled(); }, qv::teste::kLimiteEsperaMs));
     }
     void AbrirCfop()
     {
         cfop_ = std::make_unique<TelaCfop>();
         Mostrar(*cfop_);
         // the fiscal checks start once the own company has been read
-        ASSERT_TRUE(QTest::qWaitFor([&] { return cfop_->FValidacaoFiscal != nullptr; }, 30000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return cfop_->FValidacaoFiscal != nullptr; }, qv::teste::kLimiteEsperaMs));
     }
     void Clicar(TLabelClicavel* l) { QTest::mouseClick(l, Qt::LeftButton, {}, l->rect().center()); }
     void Cfop(const std::string& codigo)
@@ -228,7 +229,7 @@ TEST_F(CfopTelaTest, SerieNaoBaixaONumeroEAutorizaComputadorSoComSenhaDeAdminist
 
     serie_->SelecionarItemPorReferencia(nfe);
     Clicar(serie_->lblbtnAlterar);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return serie_->isEmEdicao; }, 30000)) << Mensagens();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return serie_->isEmEdicao; }, qv::teste::kLimiteEsperaMs)) << Mensagens();
     EXPECT_EQ(serie_->NumeroSequencialAnterior, 10);
     serie_->DataSet()->field("Numeracao_Nf").setAsInteger(9);
     EXPECT_EQ(serie_->ValidarGravacao(),

@@ -31,6 +31,7 @@
 #include "uFrmRegistroProduto.h"
 #include "uFrmRegistroProdutoConsulta.h"
 #include "uTesteServidorLocal.h"
+#include "limite_espera.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ protected:
         tela_->fEmpresa->PosicionaTabelaPrincipal();
         clicar([&] { tela_->lblLateralAvancarClick(); });
         EXPECT_EQ(tela_->tbcDados->currentWidget(), tela_->tabProduto);
-        EXPECT_TRUE(EsperarAte([&] { return !produto->fProdutoConsulta->Carregando(); }, 30000));
+        EXPECT_TRUE(EsperarAte([&] { return !produto->fProdutoConsulta->Carregando(); }, qv::teste::kLimiteEsperaMs));
         for (const auto& [codigo, quantidade] : {std::pair{101, 2.0}, {102, 3.0}}) {
             produto->AdicionarLinhaProduto();
             produto->edtProduto->setText(QString::number(produtos_.at(codigo)));
@@ -125,7 +126,7 @@ protected:
     {
         clicar([&] { tela_->lblLateralAvancarClick(); });   // invoice
         EXPECT_EQ(tela_->tbcDados->currentWidget(), tela_->tabNotaFiscal);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !tela_->FCalculandoNFe55; }, 30000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !tela_->FCalculandoNFe55; }, qv::teste::kLimiteEsperaMs));
         TfrmRegistroNotaFiscal* nota_ = &nota;
         if (!obs.empty()) {
             // Typed in the observation panel of the page.
@@ -239,12 +240,12 @@ TEST_F(NotaFiscalPeloRegistro, VendaGravadaAbertaDaListaEmitidaPelaPaginaDaNota)
 
     tela_->lvwListagem->clear();
     tela_->btnBuscarClick(nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tela_->lvwListagem->count() > 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela_->lvwListagem->count() > 0; }, qv::teste::kLimiteEsperaMs));
     tela_->SelecionarItemPorReferencia(ref);
     tela_->PosicionaTabelaPrincipal();
     tela_->fRegistroNotaFiscal->Mostrar();
     clicar([&] { tela_->btnVisualizaClick(nullptr); });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return produto->AchouProduto; }, 5000)) << Mensagens();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return produto->AchouProduto; }, qv::teste::kLimiteEsperaMs)) << Mensagens();
     for (int i = 0; i < 4 && tela_->tbcDados->currentWidget() != tela_->tabParcela; ++i)
         clicar([&] { tela_->lblLateralAvancarClick(); });
     ASSERT_EQ(tela_->tbcDados->currentWidget(), tela_->tabParcela) << Mensagens();

@@ -10,6 +10,7 @@
 #include "fiscal_registry_routes.h"
 #include "uFrmTributacaoIBS.h"
 #include "uTesteDadosServidor.h"
+#include "limite_espera.h"
 
 namespace {
 
@@ -31,16 +32,16 @@ protected:
         tela_ = std::make_unique<TelaTributacaoIBS>();
         tela_->resize(1100, 800);
         tela_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(tela_.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(tela_.get(), qv::teste::kLimiteEsperaMs));
         tela_->btnBuscarNovoClick(nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return tela_->btnBuscar->isEnabled(); }, 30000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tela_->btnBuscar->isEnabled(); }, qv::teste::kLimiteEsperaMs));
     }
     void Clicar(TLabelClicavel* l) { QTest::mouseClick(l, Qt::LeftButton, {}, l->rect().center()); }
     void Alterar(std::int64_t ref)
     {
         tela_->SelecionarItemPorReferencia(static_cast<std::int32_t>(ref));
         Clicar(tela_->lblbtnAlterar);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return tela_->isEmEdicao; }, 30000)) << Mensagens();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tela_->isEmEdicao; }, qv::teste::kLimiteEsperaMs)) << Mensagens();
     }
     // A new row with these texts; answers its frame.
     TFrmTributacaoIBSEstadoFrame* Linha(const QString& uf, const QString& aliquota, const QString& reducao = "0",
@@ -193,7 +194,7 @@ TEST_F(TributacaoIBSTelaTest, VisualizacaoEBaseDeIntegracaoNaoEditam)
     Abrir();
     tela_->SelecionarItemPorReferencia(regra.Referencia);
     Clicar(tela_->lblbtnVisualizar);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tela_->rtgEdicao->isVisible(); }, 30000)) << Mensagens();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela_->rtgEdicao->isVisible(); }, qv::teste::kLimiteEsperaMs)) << Mensagens();
     EXPECT_FALSE(tela_->lblbtnFiscalTributacao_ItemInserir->isEnabled());
     EXPECT_FALSE(tela_->lblbtnFiscalTributacao_ItemExcluir->isEnabled());
     tela_.reset();

@@ -19,6 +19,7 @@
 #include "uTelasFiscais.h"
 #include "uListViewPadrao.h"
 #include "uTesteDadosServidor.h"
+#include "limite_espera.h"
 
 namespace {
 
@@ -41,13 +42,13 @@ protected:
         tela_ = std::make_unique<TelaTributacao>();
         tela_->resize(1100, 800);
         tela_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(tela_.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(tela_.get(), qv::teste::kLimiteEsperaMs));
         Buscar();
     }
     void Buscar()
     {
         tela_->btnBuscarNovoClick(nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return tela_->btnBuscar->isEnabled(); }, 30000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tela_->btnBuscar->isEnabled(); }, qv::teste::kLimiteEsperaMs));
     }
     void Clicar(TLabelClicavel* l) { QTest::mouseClick(l, Qt::LeftButton, {}, l->rect().center()); }
     void Inserir()
@@ -60,7 +61,7 @@ protected:
         tela_->SelecionarItemPorReferencia(static_cast<std::int32_t>(ref));
         Clicar(tela_->lblbtnAlterar);
         // the locked re-read answers asynchronously
-        ASSERT_TRUE(QTest::qWaitFor([&] { return tela_->isEmEdicao; }, 30000)) << Mensagens();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tela_->isEmEdicao; }, qv::teste::kLimiteEsperaMs)) << Mensagens();
     }
     // The item being edited gets these values (the inputs follow the table).
     void Item(const std::string& uf, const std::string& cst, double icms, const std::string& nc = "", double icmsNc = 0)
@@ -195,7 +196,7 @@ TEST_F(TributacaoTelaTest, RegraDeProdutoComDoisEstadosGravadaLidaPorEstadoEDupl
     Clicar(tela_->btnDuplicarTributacao);
     EXPECT_TRUE(Mostrou("Duplicação da tributação efetuada com sucesso")) << Mensagens();
     EXPECT_TRUE(MostrouComo("Duplicação da tributação efetuada com sucesso", TTipoMensagem::Informacao));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tela_->btnBuscar->isEnabled() && tela_->lvwListagem->count() == 2; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela_->btnBuscar->isEnabled() && tela_->lvwListagem->count() == 2; }, qv::teste::kLimiteEsperaMs));
     const std::int64_t selecionada = TListViewPadrao::TagItem(tela_->lvwListagem->currentItem());
     EXPECT_GT(selecionada, ref);
     EXPECT_EQ(EstadosNoServidor(selecionada), (std::set<std::string>{"MG", "SP"}));

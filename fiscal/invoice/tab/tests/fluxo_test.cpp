@@ -5,6 +5,7 @@
 #include "schema_check.h"
 #include "uAbaNotaFiscalTeste.h"
 #include "uCamposRegistro.h"
+#include "limite_espera.h"
 
 namespace {
 
@@ -167,7 +168,7 @@ TEST_F(AbaNotaFiscalTeste, VendaCalculadaEmitidaPeloServidorPassaNoEsquemaDaNFe)
 
     httplib::Client cli(servidor_->host(), servidor_->port());
     cli.set_basic_auth(demo_.companyDatabase, demo_.token);
-    cli.set_read_timeout(std::chrono::seconds(30));
+    cli.set_read_timeout(qv::teste::kLimiteEspera);
     auto r = cli.Get("/api/Rel/EnviarNotaFiscalFSC/" + std::to_string(registro) + "/" + std::to_string(demo_.companyRef));
     ASSERT_TRUE(r);
     ASSERT_EQ(r->body, "\"Nota Fiscal enviada com sucesso\"") << r->body;

@@ -21,6 +21,7 @@
 #include "uSeletorTabela.h"
 #include "uTesteDadosServidor.h"
 #include "ufrmMDFeCompleto.h"
+#include "limite_espera.h"
 
 namespace {
 
@@ -84,14 +85,14 @@ protected:
         tela_ = std::make_unique<TfrmMDFeCompleto>();
         tela_->resize(1280, 720);
         tela_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(tela_.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(tela_.get(), qv::teste::kLimiteEsperaMs));
         tela_->AbrirLog = [this](std::int32_t ref) { logs_.push_back(ref); };
         Buscar();
     }
     void Buscar()
     {
         tela_->btnBuscarNovoClick(nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return tela_->btnBuscar->isEnabled(); }, 30000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tela_->btnBuscar->isEnabled(); }, qv::teste::kLimiteEsperaMs));
     }
     void Clicar(TLabelClicavel* l) { QTest::mouseClick(l, Qt::LeftButton, {}, l->rect().center()); }
 
@@ -242,7 +243,7 @@ TEST_F(TelasMDFe, EdicaoRecusadaPorStatus)
             EXPECT_TRUE(Mostrou(k.mensagem)) << k.status << Mensagens();
             EXPECT_FALSE(tela_->isEmEdicao) << k.status;
         } else {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return tela_->isEmEdicao; }, 10000)) << "[" << Mensagens() << "]";
+            EXPECT_TRUE(QTest::qWaitFor([&] { return tela_->isEmEdicao; }, qv::teste::kLimiteEsperaMs)) << "[" << Mensagens() << "]";
             ASSERT_EQ(tela_->ListaMDFeTrajetosFrame.size(), 1u);
             EXPECT_EQ(tela_->ListaMDFeTrajetosFrame.front().Frame->cbxUf->currentText(), QStringLiteral("mg"));
             tela_->btnCancelarClick(nullptr);
@@ -397,11 +398,11 @@ TEST_F(TelasMDFe, CadastrosDeVeiculoEMotorista)
     TfrmMDFeVeiculo veiculos;
     veiculos.resize(1280, 720);
     veiculos.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&veiculos));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&veiculos, qv::teste::kLimiteEsperaMs));
     veiculos.btnBuscarNovoClick(nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return veiculos.btnBuscar->isEnabled(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return veiculos.btnBuscar->isEnabled(); }, qv::teste::kLimiteEsperaMs));
     Clicar(veiculos.lblbtnInserir);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return veiculos.isEmInsersao; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return veiculos.isEmInsersao; }, qv::teste::kLimiteEsperaMs));
     qv::MemTable* v = veiculos.DataSet();
     EXPECT_EQ(v->field("Status").asString(), "Ativo");
     EXPECT_EQ(veiculos.cbxUf->currentText(), QStringLiteral("MG"));
@@ -422,11 +423,11 @@ TEST_F(TelasMDFe, CadastrosDeVeiculoEMotorista)
 
     TfrmMDFeMotorista motoristas;
     motoristas.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&motoristas));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&motoristas, qv::teste::kLimiteEsperaMs));
     motoristas.btnBuscarNovoClick(nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return motoristas.btnBuscar->isEnabled(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return motoristas.btnBuscar->isEnabled(); }, qv::teste::kLimiteEsperaMs));
     Clicar(motoristas.lblbtnInserir);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return motoristas.isEmInsersao; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return motoristas.isEmInsersao; }, qv::teste::kLimiteEsperaMs));
     EXPECT_EQ(motoristas.DataSet()->field("Status").asString(), "Ativo");
     EXPECT_EQ(static_cast<int>(motoristas.DataSet()->field("DataCadastro").asDateTime()), static_cast<int>(qv::now()));
     mensagens_->Limpar();

@@ -10,6 +10,7 @@
 #include "uFrmGerarSpedPisCofins.h"
 #include "uFrmUnificarSped.h"
 #include "uArquivosFiscaisTeste.h"
+#include "limite_espera.h"
 
 namespace {
 
@@ -20,9 +21,9 @@ protected:
         tela->setWindowFlags(Qt::Window);
         tela->resize(1280, 720);
         tela->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(tela));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(tela, qv::teste::kLimiteEsperaMs));
         tela->resize(1280, 720);   // opening sized it to the main window; the size screens are used at
-        ASSERT_TRUE(QTest::qWaitFor([&] { return tela->size() == QSize(1280, 720); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tela->size() == QSize(1280, 720); }, qv::teste::kLimiteEsperaMs));
         QCoreApplication::processEvents();
         // Opened from a 1280x720 main window, a screen gets its size less 200 x 100.
         EXPECT_LE(tela->minimumSizeHint().width(), 1080) << arquivo;
@@ -45,12 +46,12 @@ protected:
 TEST_F(EncaixeArquivosFiscais, TelasEm1280x720)
 {
     TfrmGerarSpedFiscal fiscal;
-    ASSERT_TRUE(EsperarAte([&] { return fiscal.EmpresaCarregada(); }, 30000));
+    ASSERT_TRUE(EsperarAte([&] { return fiscal.EmpresaCarregada(); }, qv::teste::kLimiteEsperaMs));
     conferir(&fiscal, "tela_gerar_sped_fiscal.png");
     TfrmGerarSintegra sintegra;
     conferir(&sintegra, "tela_gerar_sintegra.png");
     TfrmGerarSpedPisCofins pis;
-    ASSERT_TRUE(EsperarAte([&] { return pis.EmpresaCarregada(); }, 30000));
+    ASSERT_TRUE(EsperarAte([&] { return pis.EmpresaCarregada(); }, qv::teste::kLimiteEsperaMs));
     conferir(&pis, "tela_gerar_sped_contribuicoes.png");
     TfrmUnificarSped unificar;
     conferir(&unificar, "tela_unificar_sped.png");

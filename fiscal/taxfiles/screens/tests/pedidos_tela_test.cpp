@@ -11,6 +11,7 @@
 #include "uFrmGerarSpedPisCofins.h"
 #include "uFrmUnificarSped.h"
 #include "uArquivosFiscaisTeste.h"
+#include "limite_espera.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ std::unique_ptr<T> abrir(QWidget* dono, bool esperarEmpresa = true)
     auto tela = std::make_unique<T>(dono);
     if constexpr (std::is_base_of_v<TfrmGerarArquivoEmpresa, T>) {
         if (esperarEmpresa) {
-            EXPECT_TRUE(EsperarAte([&] { return tela->EmpresaCarregada(); }, 30000));
+            EXPECT_TRUE(EsperarAte([&] { return tela->EmpresaCarregada(); }, qv::teste::kLimiteEsperaMs));
         }
     }
     return tela;
@@ -340,14 +341,14 @@ TEST_F(Pedidos, ContadorCepEGravacao)
     tela->setWindowFlags(Qt::Window);
     tela->show();
     tela->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(tela.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(tela.get(), qv::teste::kLimiteEsperaMs));
     auto digitar = [&](QLineEdit* e, const QString& texto) {
         e->setFocus();
         // leaving an input may run its look-up first: ask again until the focus has moved
         ASSERT_TRUE(QTest::qWaitFor([&] {
             if (!e->hasFocus()) e->setFocus();
             return e->hasFocus();
-        }, 5000)) << e->objectName().toStdString() << " " << mensagens();
+        }, qv::teste::kLimiteEsperaMs)) << e->objectName().toStdString() << " " << mensagens();
         e->selectAll();
         QTest::keyClicks(e, texto);
     };

@@ -19,6 +19,7 @@
 #include "uFrmNotaFiscalCompleto.h"
 #include "uSeletorTabela.h"
 #include "uTesteNotaFiscalTelas.h"
+#include "limite_espera.h"
 
 namespace {
 
@@ -488,11 +489,11 @@ TEST_F(NotaComplemento, AnEMailAnswerArrivingAfterTheScreenClosedLeavesItAlone)
         mensagens_->Responder(mrNao);
         Clicar(&t, "lblEmitirNF");
         EXPECT_FALSE(t.isVisible());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return recebidos == 1; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return recebidos == 1; }, qv::teste::kLimiteEsperaMs));
         // Opened again for another invoice while the first one's mail is still out.
         ASSERT_TRUE(t.AbrirNFVinculada(static_cast<std::int32_t>(segunda)));
         liberar();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Viu("Aviso#Email não enviado, consulte o Log para mais detalhes"); }, 10000))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Viu("Aviso#Email não enviado, consulte o Log para mais detalhes"); }, qv::teste::kLimiteEsperaMs))
             << Mensagens();
         EXPECT_EQ(t.Cabecalho().field("Complemento_Ref").asInteger(), segunda);
         EXPECT_EQ(t.Itens().recordCount(), 2);
@@ -512,10 +513,10 @@ TEST_F(NotaComplemento, AnEMailAnswerArrivingAfterTheScreenClosedLeavesItAlone)
         mensagens_->Responder(mrSim);
         mensagens_->Responder(mrNao);
         Clicar(&t, "lblEmitirNF");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return recebidos == 2; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return recebidos == 2; }, qv::teste::kLimiteEsperaMs));
         tela_.reset();
         liberar();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return respondidos == 2; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return respondidos == 2; }, qv::teste::kLimiteEsperaMs));
         QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
         EXPECT_FALSE(Viu("Email não enviado")) << Mensagens();
     }
@@ -528,7 +529,7 @@ TEST_F(NotaComplemento, TheListKeepsOneScreenShowsItModallyAndSearchesAgain)
     TfrmNotaFiscalCompleto lista;
     lista.resize(1280, 720);
     lista.ExecutarBusca();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return lista.btnBuscar->isEnabled() && lista.lvwListagem->count() > 0; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lista.btnBuscar->isEnabled() && lista.lvwListagem->count() > 0; }, qv::teste::kLimiteEsperaMs));
     ASSERT_TRUE(MoverParaInteiro(lista.DataSet(), "Referencia", nfe));
     lista.ExecutarComandoRegistrado(QStringLiteral("Nota Fiscal de Complemento"));
     lista.ExecutarComandoRegistrado(QStringLiteral("Nota Fiscal de Complemento"));
@@ -536,7 +537,7 @@ TEST_F(NotaComplemento, TheListKeepsOneScreenShowsItModallyAndSearchesAgain)
     RegistrarComandoTela("NotaFiscal", {QStringLiteral("NFe Referenciada a NFCe"), {}});
     EXPECT_EQ(mostradas_, 2);
     EXPECT_FALSE(lista.btnBuscar->isEnabled());   // the list searches again once the screen closed
-    ASSERT_TRUE(QTest::qWaitFor([&] { return lista.btnBuscar->isEnabled(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lista.btnBuscar->isEnabled(); }, qv::teste::kLimiteEsperaMs));
     const auto telas = lista.findChildren<TFrmNotaFiscalComplemento*>();
     ASSERT_EQ(telas.size(), 1);
     TFrmNotaFiscalComplemento& t = *telas.front();
@@ -572,7 +573,7 @@ TEST_F(NotaComplemento, TheKeysWalkTheItemInputsAndTheScreenFits)
     TFrmNotaFiscalComplemento& t = Tela();
     ASSERT_TRUE(t.AbrirNFVinculada(static_cast<std::int32_t>(nfe)));
     t.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&t));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&t, qv::teste::kLimiteEsperaMs));
     // Enter walks the inputs; on the ICMS value it goes to the next line.
     t.Itens().first();
     struct Passo { QLineEdit* de; QWidget* para; };

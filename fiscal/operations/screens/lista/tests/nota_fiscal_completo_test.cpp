@@ -16,6 +16,7 @@
 #include "uFrmNotaFiscalCompleto.h"
 #include "uFrmRegistroNotaFiscal.h"
 #include "uTesteNotaFiscalTelas.h"
+#include "limite_espera.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ protected:
     // A search (or the reload after a command) disables the search button until its page arrives.
     void EsperarLista()
     {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return tela_->btnBuscar->isEnabled(); }, 10000)) << Mensagens();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return tela_->btnBuscar->isEnabled(); }, qv::teste::kLimiteEsperaMs)) << Mensagens();
     }
     // Selects the list item of the invoice.
     void Selecionar(std::int64_t nota)
@@ -115,8 +116,8 @@ TEST_F(NotaFiscalCompleto, AnIssuedInvoiceIsListedAndOpenedReadOnlyInTheRecordTa
     SalvarImagem(t, "tela_nota_fiscal_lista.png");
 
     t.btnVisualizaClick(t.lblbtnVisualizar);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !t.rtgEdicao->isHidden(); }, 10000)) << Mensagens();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return t.tbcDados->currentWidget() == t.tbiNotaFiscal; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !t.rtgEdicao->isHidden(); }, qv::teste::kLimiteEsperaMs)) << Mensagens();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return t.tbcDados->currentWidget() == t.tbiNotaFiscal; }, qv::teste::kLimiteEsperaMs));
     EXPECT_TRUE(t.tbcDados->isTabVisible(t.tbcDados->indexOf(t.tbiProduto)));
     EXPECT_EQ(t.fRegistroNotaFiscal->TabelaNF().field("Referencia").asInteger(), nota);
     EXPECT_EQ(t.lblLateralAvancar->text(), "Retornar");
