@@ -976,28 +976,28 @@ static void registerInstallmentFilterKeys(Server& server)
 void registerChargesRoutes(Server& server)
 {
     registerInstallmentFilterKeys(server);
-    server.addRoute("GET", "Boleto", readTitles);
-    server.addRoute("POST", "BoletoRemessa", [](RequestContext& ctx) {
+    server.addRoute("GET", "Boleto", Callers::form("Registro", Right::Consult), readTitles);
+    server.addRoute("POST", "BoletoRemessa", Callers::form("Registro", Right::Update), [](RequestContext& ctx) {
         return updateTitle(ctx, {"numeroRemessa_Cobranca", "numeroRemessa_Cancelamento"});
     });
-    server.addRoute("POST", "BoletoRemessaAsaas", [](RequestContext& ctx) {
+    server.addRoute("POST", "BoletoRemessaAsaas", Callers::form("Registro", Right::Update), [](RequestContext& ctx) {
         return updateTitle(ctx, {"numeroRemessa_Cobranca", "numeroRemessa_Cancelamento"});
     });
     server.addRoute("POST", "BoletoNossoNumero",
-                    [](RequestContext& ctx) { return updateTitle(ctx, {"nossoNumero", "digitoNossoNumero"}); });
-    server.addRoute("GET", "GerarBoletoFSC", [](RequestContext& ctx) { return issueTitle(ctx, Issue::First); });
-    server.addRoute("GET", "GerarBoletoFSC2Via", [](RequestContext& ctx) { return issueTitle(ctx, Issue::SecondCopy); });
-    server.addRoute("GET", "GerarBoletoAsaas", [](RequestContext& ctx) { return issueTitle(ctx, Issue::Asaas); });
-    server.addRoute("POST", "ExecutarRetornoBoletoFSC", executeReturn);
-    server.addRoute("POST", "CancelarRetornoBoletoFSC", cancelReturn);
-    server.addRoute("GET", "EnviarEmailBoletoFSC", mailTitle);
-    server.addRoute("GET", "GerarRemessaBoletoFSC", makeRemittance);
-    server.addRoute("GET", "RepositorioRemessaBoleto", readRemittances);
-    server.addRoute("POST", "CarregarRetornoBoletoFSC", loadReturn);
-    server.addRoute("POST", "RoravIdero", paymentServiceRoute, RouteOptions{{"Adm"}, false});
-    server.addRoute("GET", "GerarPagamentoPixAsaas", asaasPixCharge);
-    server.addRoute("GET", "RetornoPagamentoPixAsaas", asaasPixReturn);
-    server.addRoute("GET", "GerarPagamentoCartaoAsaas", asaasCardLink);
+                    Callers::form("Registro", Right::Update), [](RequestContext& ctx) { return updateTitle(ctx, {"nossoNumero", "digitoNossoNumero"}); });
+    server.addRoute("GET", "GerarBoletoFSC", Callers::form("Registro", Right::Update), [](RequestContext& ctx) { return issueTitle(ctx, Issue::First); });
+    server.addRoute("GET", "GerarBoletoFSC2Via", Callers::form("Registro", Right::Update), [](RequestContext& ctx) { return issueTitle(ctx, Issue::SecondCopy); });
+    server.addRoute("GET", "GerarBoletoAsaas", Callers::form("Registro", Right::Update), [](RequestContext& ctx) { return issueTitle(ctx, Issue::Asaas); });
+    server.addRoute("POST", "ExecutarRetornoBoletoFSC", Callers::form("Registro", Right::Update), executeReturn);
+    server.addRoute("POST", "CancelarRetornoBoletoFSC", Callers::form("Registro", Right::Update), cancelReturn);
+    server.addRoute("GET", "EnviarEmailBoletoFSC", Callers::form("Registro", Right::Consult), mailTitle);
+    server.addRoute("GET", "GerarRemessaBoletoFSC", Callers::form("Registro", Right::Update), makeRemittance);
+    server.addRoute("GET", "RepositorioRemessaBoleto", Callers::form("Registro", Right::Consult), readRemittances);
+    server.addRoute("POST", "CarregarRetornoBoletoFSC", Callers::form("Registro", Right::Consult), loadReturn);
+    server.addRoute("POST", "RoravIdero", Callers::anyUser(), paymentServiceRoute, RouteOptions{{"Adm"}});
+    server.addRoute("GET", "GerarPagamentoPixAsaas", Callers::anyUser(), asaasPixCharge);
+    server.addRoute("GET", "RetornoPagamentoPixAsaas", Callers::anyUser(), asaasPixReturn);
+    server.addRoute("GET", "GerarPagamentoCartaoAsaas", Callers::form("Registro", Right::Update), asaasCardLink);
 }
 
 } // namespace qv::server

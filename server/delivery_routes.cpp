@@ -197,22 +197,22 @@ Reply deleteOrder(RequestContext& ctx)
 
 void registerDeliveryRoutes(Server& server)
 {
-    server.addRoute("GET", "Entrega", [](RequestContext& ctx) {
+    server.addRoute("GET", "Entrega", Callers::form("Registro", Right::Consult), [](RequestContext& ctx) {
         return ctx.server.readRecords(ctx, deliveries(), applyRules(ctx.filter(0), {{"registroref", "registro_Ref"}}));
     });
-    server.addRoute("GET", "EntregaItem", [](RequestContext& ctx) {
+    server.addRoute("GET", "EntregaItem", Callers::form("Registro", Right::Consult), [](RequestContext& ctx) {
         return ctx.server.readRecords(ctx, deliveredItems(), applyRules(ctx.filter(0), {{"codentrega", "entrega_Ref"}}));
     });
-    server.addRoute("PUT", "EntregaCompleto", saveDelivery);
-    server.addRoute("DELETE", "EntregaItem", deleteDeliveredItem);
-    server.addRoute("GET", "OrdemEntrega", [](RequestContext& ctx) { return ctx.server.readRecords(ctx, orders(), ctx.filter(0)); });
-    server.addRoute("GET", "OrdemEntregaItem", [](RequestContext& ctx) {
+    server.addRoute("PUT", "EntregaCompleto", Callers::form("Registro", Right::Update), saveDelivery);
+    server.addRoute("DELETE", "EntregaItem", Callers::form("Registro", Right::Update), deleteDeliveredItem);
+    server.addRoute("GET", "OrdemEntrega", Callers::form("OrdemEntrega", Right::Consult), [](RequestContext& ctx) { return ctx.server.readRecords(ctx, orders(), ctx.filter(0)); });
+    server.addRoute("GET", "OrdemEntregaItem", Callers::form("OrdemEntrega", Right::Consult), [](RequestContext& ctx) {
         return ctx.server.readRecords(ctx, orderItems(),
                                       applyRules(ctx.filter(0), {{"codordementrega", "ordemEntrega_Ref"}, {"codregistro", "registro_Ref"}}));
     });
-    server.addRoute("PUT", "OrdemEntregaCompleto", saveOrder);
-    server.addRoute("POST", "OrdemEntregaCompleto", saveOrder);
-    server.addRoute("DELETE", "OrdemEntregaCompleto", deleteOrder);
+    server.addRoute("PUT", "OrdemEntregaCompleto", Callers::form("OrdemEntrega"), saveOrder);
+    server.addRoute("POST", "OrdemEntregaCompleto", Callers::form("OrdemEntrega"), saveOrder);
+    server.addRoute("DELETE", "OrdemEntregaCompleto", Callers::form("OrdemEntrega"), deleteOrder);
     // The record picker of a delivery order: sales of goods ("ordementrega=s"), of a route ("rotaref").
     server.addFilterKey("registro", "ordementrega", [](const std::string& v, std::vector<SqlFragment>& conditions) -> std::optional<std::string> {
         if (qv::toUpperAscii(qv::trim(v)) != "S")

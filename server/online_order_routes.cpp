@@ -429,12 +429,19 @@ Reply OnlineOrderSimulator::handle(RequestContext& ctx, const std::string& route
 std::shared_ptr<OnlineOrderSimulator> registerOnlineOrderRoutes(Server& server)
 {
     auto sim = std::make_shared<OnlineOrderSimulator>();
-    for (const char* route : {"Vendas", "VendasLog", "IntegracaoValidar", "IntegracaoLogin", "IntegracaoStatus",
-                              "BuscarFasesIntegracao", "IntegracaoOpcaoFases", "ConsultaPedidosIntegracao",
-                              "ConfirmaPedidoIntegracao", "SetarPedidoFaseIntegracao", "CancelarPedidoIntegracao"})
-        server.addRoute("GET", route, [sim, route](RequestContext& ctx) { return sim->handle(ctx, route); });
+    // Reading the orders is the sales' consult right; acting on one changes a sale; bringing the
+    // platform's new orders in stores sales.
+    const Callers consult = Callers::form("Registro", Right::Consult);
+    const Callers update = Callers::form("Registro", Right::Update);
+    for (const auto& [route, callers] : std::initializer_list<std::pair<const char*, Callers>>{
+             {"Vendas", consult}, {"VendasLog", consult}, {"IntegracaoValidar", Callers::anyUser()},
+             {"IntegracaoLogin", Callers::anyUser()}, {"IntegracaoStatus", Callers::anyUser()},
+             {"BuscarFasesIntegracao", Callers::anyUser()}, {"IntegracaoOpcaoFases", Callers::anyUser()},
+             {"ConsultaPedidosIntegracao", Callers::form("Registro", Right::Insert)}, {"ConfirmaPedidoIntegracao", update},
+             {"SetarPedidoFaseIntegracao", update}, {"CancelarPedidoIntegracao", update}})
+        server.addRoute("GET", route, callers, [sim, route](RequestContext& ctx) { return sim->handle(ctx, route); });
     server.addRoute("DELETE", "VendasLogAlertaOk",
-                    [sim](RequestContext& ctx) { return sim->handle(ctx, "VendasLogAlertaOk"); });
+                    Callers::form("Registro", Right::Update), [sim](RequestContext& ctx) { return sim->handle(ctx, "VendasLogAlertaOk"); });
     return sim;
 }
 

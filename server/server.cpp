@@ -15,6 +15,7 @@
 #include "filter_expression.h"
 #include "ini_file.h"
 #include "paths.h"
+#include "row_access.h"
 
 namespace qv::server {
 
@@ -302,10 +303,88 @@ std::string Server::baseUrl(const std::string& service) const
     return "http://" + host + ":" + std::to_string(port_) + "/api/" + service + "/";
 }
 
-void Server::addRoute(const std::string& method, const std::string& name, RouteHandler handler, RouteOptions options)
+void Server::addRoute(const std::string& method, const std::string& name, Callers callers, RouteHandler handler,
+                      RouteOptions options)
 {
     std::lock_guard g(routesMutex_);
-    routes_[{method, qv::toLowerAscii(name)}] = Route{std::move(handler), std::move(options)};
+    Route& r = routes_[{method, qv::toLowerAscii(name)}];
+    // A route registered while serving is checked at once: it was not there when start() looked.
+    if (callers.kind == Callers::Kind::Undeclared && r.callers.kind == Callers::Kind::Undeclared && http_) {
+        routes_.erase({method, qv::toLowerAscii(name)});
+        throw std::logic_error("Rota sem declaração de quem pode chamá-la: " + method + " " + name);
+    }
+    if (callers.kind == Callers::Kind::Undeclared)
+        callers = r.callers;   // a replaced route keeps its callers
+    r = Route{std::move(handler), std::move(options), std::move(callers), name};
+}
+
+void Server::addRoute(const std::string& method, const std::string& name, RouteHandler handler, RouteOptions options)
+{
+    addRoute(method, name, Callers{}, std::move(handler), std::move(options));
+}
+
+std::vector<Server::RouteEntry> Server::routeList() const
+{
+    std::lock_guard g(routesMutex_);
+    std::vector<RouteEntry> out;
+    for (const auto& [key, r] : routes_)
+        out.push_back(RouteEntry{key.first, r.name, r.callers, r.options.services});
+    return out;
+}
+
+void Server::setTableCallers(const std::string& table, Callers callers)
+{
+    const TableInfo* t = findTable(table);
+    std::lock_guard g(routesMutex_);
+    tableCallers_[qv::toLowerAscii(t ? t->name : table)] = std::move(callers);
+}
+
+Callers Server::tableCallers(const std::string& table) const
+{
+    const TableInfo* t = findTable(table);
+    std::lock_guard g(routesMutex_);
+    auto it = tableCallers_.find(qv::toLowerAscii(t ? t->name : table));
+    return it == tableCallers_.end() ? Callers::anyUser() : it->second;
+}
+
+std::optional<std::string> Server::formOfTable(const std::string& table) const
+{
+    Callers c = tableCallers(table);
+    if (c.kind != Callers::Kind::Form)
+        return std::nullopt;
+    return c.formName;
+}
+
+Right Callers::rightOf(const std::string& method, const std::string& body)
+{
+    if (method == "GET")
+        return Right::Consult;
+    if (method == "DELETE")
+        return Right::Remove;
+    if (method != "PUT")
+        return Right::Update;
+    // A PUT of a stored record (a reference above 0) changes it.
+    const nlohmann::json json = qv::parseJsonOrDiscarded(body, bodyJsonLimits());
+    if (json.is_object())
+        for (auto it = json.begin(); it != json.end(); ++it)
+            if (qv::toLowerAscii(it.key()) == "referencia" &&
+                ((it->is_number_integer() && it->get<std::int64_t>() > 0) ||
+                 (it->is_number_unsigned() && it->get<std::uint64_t>() > 0)))
+                return Right::Update;
+    return Right::Insert;
+}
+
+std::string Callers::describe() const
+{
+    switch (kind) {
+    case Kind::Undeclared: return "ninguém declarado";
+    case Kind::ServiceAccount: return "conta de serviço e usuários";
+    case Kind::AnyUser: return "usuários da empresa";
+    case Kind::Administrators: return "administradores";
+    case Kind::Form: break;
+    }
+    static const char* names[] = {"consulta", "inclusão", "alteração", "exclusão"};
+    return "formulário " + formName + (right ? std::string(" (") + names[static_cast<int>(*right)] + ")" : std::string());
 }
 
 void Server::addFilterKey(const std::string& table, const std::string& key, FilterKeyHandler handler)
@@ -392,58 +471,78 @@ std::optional<RouteHandler> Server::route(const std::string& method, const std::
     return it->second.handler;
 }
 
-void Server::setRightsCheck(RightsCheck check)
+std::optional<nlohmann::json> Server::activeUser(std::int32_t company, const std::string& login) const
 {
-    std::lock_guard g(routesMutex_);
-    rightsCheck_ = std::move(check);
-}
-
-void Server::guardRoutes(const std::string& prefix, const std::string& form)
-{
-    std::lock_guard g(routesMutex_);
-    guardedPrefixes_[qv::toLowerAscii(prefix)] = form;
-}
-
-std::optional<std::string> Server::formOfRoute(const std::string& name) const
-{
-    std::lock_guard g(routesMutex_);
-    const std::string lower = qv::toLowerAscii(name);
-    const std::pair<const std::string, std::string>* best = nullptr;
-    for (const auto& entry : guardedPrefixes_)
-        if (lower.rfind(entry.first, 0) == 0 && (!best || entry.first.size() > best->first.size()))
-            best = &entry;
-    if (!best)
+    auto user = userByLogin(*records_, company, login);
+    if (!user || qv::toLowerAscii(qv::trim(textNoCase(*user, "status"))) == "inativo")
         return std::nullopt;
-    return best->second;
+    return user;
 }
 
-bool Server::allowed(const Principal& principal, const std::string& name, Right right) const
+bool Server::holdsRight(const Principal& principal, const std::string& form, Right right)
 {
-    const auto form = formOfRoute(name);
-    if (!form)
+    if (principal.serviceAccount)
+        return false;
+    auto user = activeUser(principal.company, principal.userEmail);
+    if (!user)
+        return false;
+    if (boolean(*user, "master"))
         return true;
-    RightsCheck check;
-    {
-        std::lock_guard g(routesMutex_);
-        check = rightsCheck_;
-    }
-    return !check || check(principal, *form, right);
+    const TableInfo* forms = findTable("PermissaoFormulario");
+    const TableInfo* perms = findTable("permissao_usuario");
+    if (!forms || !perms)
+        return false;
+    auto form_ = liveRows(*records_, principal.company, *forms, {equalsText("nome", form)});
+    if (form_.empty())
+        return false;
+    auto rows = liveRows(*records_, principal.company, *perms,
+                         {equalsInteger("usuario_Ref", integer(*user, "referencia")),
+                          equalsInteger("formulario_Ref", integer(form_.front(), "referencia"))});
+    if (rows.empty())
+        return false;   // no row: no right
+    static const char* members[] = {"permissao_Consultar", "permissao_Inserir", "permissao_Editar", "permissao_Excluir"};
+    return boolean(rows.front(), members[static_cast<int>(right)]);
 }
 
-bool Server::allowedEverywhere(const Principal& principal, Right right) const
+bool Server::isAdministrator(const Principal& principal)
+{
+    if (principal.serviceAccount)
+        return false;
+    auto user = activeUser(principal.company, principal.userEmail);
+    return user && qv::server::isAdministrator(*user);
+}
+
+bool Server::mayCall(const Principal& principal, const Callers& callers, const std::string& method, const std::string& body)
+{
+    switch (callers.kind) {
+    case Callers::Kind::Undeclared: return false;
+    case Callers::Kind::ServiceAccount: return true;
+    case Callers::Kind::AnyUser: return !principal.serviceAccount;
+    case Callers::Kind::Administrators: return isAdministrator(principal);
+    case Callers::Kind::Form: return holdsRight(principal, callers.formName, callers.right.value_or(Callers::rightOf(method, body)));
+    }
+    return false;
+}
+
+bool Server::allowed(const Principal& principal, const std::string& table, Right right)
+{
+    const Callers c = tableCallers(table);
+    if (c.kind == Callers::Kind::Form)
+        return holdsRight(principal, c.formName, c.right.value_or(right));
+    return mayCall(principal, c, "GET", "");
+}
+
+bool Server::allowedEverywhere(const Principal& principal, Right right)
 {
     std::set<std::string> forms;
-    RightsCheck check;
     {
         std::lock_guard g(routesMutex_);
-        for (const auto& entry : guardedPrefixes_)
-            forms.insert(entry.second);
-        check = rightsCheck_;
+        for (const auto& entry : tableCallers_)
+            if (entry.second.kind == Callers::Kind::Form)
+                forms.insert(entry.second.formName);
     }
-    if (!check)
-        return true;
     for (const std::string& form : forms)
-        if (!check(principal, form, right))
+        if (!holdsRight(principal, form, right))
             return false;
     return true;
 }
@@ -505,6 +604,17 @@ void Server::start()
 {
     if (http_)
         return;
+    {
+        // Every route says who may call it: one that does not is a mistake of its registration.
+        std::lock_guard g(routesMutex_);
+        std::string undeclared;
+        for (const auto& [key, r] : routes_)
+            if (r.callers.kind == Callers::Kind::Undeclared)
+                undeclared += (undeclared.empty() ? "" : ", ") + key.first + " " + r.name;
+        if (!undeclared.empty())
+            throw std::logic_error("Rotas sem declaração de quem pode chamá-las (declare com Callers no addRoute): " +
+                                   undeclared);
+    }
     {
         std::lock_guard lock(stopMutex_);
         stopping_ = false;
@@ -624,6 +734,9 @@ std::optional<Principal> Server::authenticate(const httplib::Request& req) const
     }
     auto entry = settings_->userForToken(user, password);
     if (!entry)
+        return std::nullopt;
+    // A deleted or inactive user's tokens end with it.
+    if (!activeUser(entry->company, entry->email))
         return std::nullopt;
     p.company = entry->company;
     p.user = entry->ref;
@@ -790,26 +903,6 @@ void Server::handle(const httplib::Request& req, httplib::Response& res)
                     }
         }
 
-        // The form rights of the data the route serves.
-        if (!principal->serviceAccount) {
-            Right right = req.method == "GET"    ? Right::Consult
-                          : req.method == "PUT"    ? Right::Insert
-                          : req.method == "DELETE" ? Right::Remove
-                                                   : Right::Update;
-            if (right == Right::Insert && formOfRoute(ctx.name)) {
-                // A PUT of a stored record (a reference above 0) changes it.
-                const nlohmann::json body = qv::parseJsonOrDiscarded(req.body, bodyJsonLimits());
-                if (body.is_object())
-                    for (auto it = body.begin(); it != body.end(); ++it)
-                        if (qv::toLowerAscii(it.key()) == "referencia" && it->is_number_integer() && it->get<std::int64_t>() > 0)
-                            right = Right::Update;
-            }
-            if (!allowed(*principal, ctx.name, right)) {
-                send(Reply::error(403, "Usuário sem permissão para esta operação"));
-                return;
-            }
-        }
-
         std::optional<Route> route;
         {
             std::lock_guard g(routesMutex_);
@@ -823,10 +916,19 @@ void Server::handle(const httplib::Request& req, httplib::Response& res)
                 send(Reply::error(404, "Rota desconhecida neste serviço"));
                 return;
             }
-            if (principal->serviceAccount && !route->options.allowServiceAccount) {
-                send(Reply::error(403, "Rota exige as credenciais de uma empresa"));
-                return;
-            }
+        }
+        // Who may call it, as the route (or, for the generic records, the table's form) declares.
+        const Callers callers = route ? route->callers : tableCallers(ctx.name);
+        if (principal->serviceAccount && callers.kind != Callers::Kind::ServiceAccount) {
+            send(Reply::error(403, "Rota exige as credenciais de uma empresa"));
+            return;
+        }
+        if (!mayCall(*principal, callers, req.method, req.body)) {
+            send(Reply::error(403, "Usuário sem permissão para esta operação (" + callers.describe() +
+                                       "): peça a liberação ao administrador"));
+            return;
+        }
+        if (route) {
             send(route->handler(ctx));
             return;
         }
@@ -834,10 +936,6 @@ void Server::handle(const httplib::Request& req, httplib::Response& res)
         const TableInfo* table = findTable(ctx.name);
         if (!table) {
             send(Reply::error(404, "Rota desconhecida: " + ctx.name));
-            return;
-        }
-        if (principal->serviceAccount) {
-            send(Reply::error(403, "Rota exige as credenciais de uma empresa"));
             return;
         }
         if (req.method == "GET") {

@@ -157,28 +157,11 @@ public:
 
     Rights rightsOf(const Principal& p, const std::string& form)
     {
-        Rights all;
-        if (p.serviceAccount) return Rights{false, false, false, false};
-        auto user = userByLogin(p.company, p.userEmail);
-        if (!user) return all;
-        if (boolean(*user, "master")) return all;
-        ensureForms(p.company);
-        auto forms = rows(p.company, "PermissaoFormulario", {equalsText("nome", form)});
-        if (forms.empty()) return all;
-        auto perms = rows(p.company, "permissao_usuario",
-                          {equalsInteger("usuario_Ref", integer(*user, "referencia")),
-                           equalsInteger("formulario_Ref", integer(forms.front(), "referencia"))});
-        if (perms.empty()) return all;
-        const Json& r = perms.front();
-        return Rights{boolean(r, "permissao_Consultar"), boolean(r, "permissao_Inserir"), boolean(r, "permissao_Editar"),
-                      boolean(r, "permissao_Excluir")};
+        return Rights{server_.holdsRight(p, form, Right::Consult), server_.holdsRight(p, form, Right::Insert),
+                      server_.holdsRight(p, form, Right::Update), server_.holdsRight(p, form, Right::Remove)};
     }
 
-    bool isAdministrator(const Principal& p)
-    {
-        if (p.serviceAccount) return false;
-        return userIsAdministrator(server_.records(), p.company, p.userEmail);
-    }
+    bool isAdministrator(const Principal& p) { return server_.isAdministrator(p); }
 
     static Reply refused() { return Reply::error(403, "Usuário sem permissão para esta operação"); }
 
@@ -606,32 +589,6 @@ public:
         return Reply::json(Json::array({Json{{"referencia", id}, {"descricao", description}, {"conteudo", "Iniciado"}, {"percentual", 0}}}));
     }
 
-    // Rights of a form on the generic records of its table.
-    void guardTable(const std::string& form, const std::string& tableName)
-    {
-        const TableInfo* t = findTable(tableName);
-        if (!t) return;
-        server_.addRoute("GET", tableName, [this, form, t](RequestContext& ctx) {
-            if (!rightsOf(ctx.principal, form).consult) return refused();
-            if (ctx.rawSegments.size() > 1) return Reply::readError("caminho inválido");
-            return server_.readRecords(ctx, *t, ctx.filter(0));
-        });
-        auto write = [this, form, t](RequestContext& ctx) {
-            Json body;
-            if (!ctx.jsonBody(body)) return RequestContext::notJsonBody();
-            Rights r = rightsOf(ctx.principal, form);
-            const bool update = ctx.method == "POST" || integer(body, "referencia") > 0;
-            if (update ? !r.update : !r.insert) return refused();
-            return server_.writeRecord(ctx, *t, false);
-        };
-        server_.addRoute("PUT", tableName, write);
-        server_.addRoute("POST", tableName, write);
-        server_.addRoute("DELETE", tableName, [this, form, t](RequestContext& ctx) {
-            if (!rightsOf(ctx.principal, form).remove) return refused();
-            return server_.deleteRecord(ctx, *t);
-        });
-    }
-
     Server& server_;
     ShellRouteOptions options_;
     std::mutex mutex_;
@@ -650,85 +607,91 @@ void registerShellRoutes(Server& server, ShellRouteOptions options)
     auto s = std::make_shared<ShellRoutes>(server, options);
     registerMessageRoutes(server);
     registerLookupRoutes(server);
-    RouteOptions serviceToo;
-    serviceToo.allowServiceAccount = true;
+    const Callers before = Callers::serviceAccount();   // also before a company is chosen
+    const Callers anyUser = Callers::anyUser();
+    const Callers administrators = Callers::administrators();
 
-    server.addRoute("GET", "getDateServer", [](RequestContext&) { return Reply::text(formatDateTimeBR(now())); },
-                    serviceToo);
-    server.addRoute("GET", "Token", [s](RequestContext& ctx) { return s->token(ctx); }, serviceToo);
-    server.addRoute("GET", "SetarLogin", [s](RequestContext& ctx) { return s->setLogin(ctx, true); }, serviceToo);
-    server.addRoute("GET", "LiberarLogin", [s](RequestContext& ctx) { return s->setLogin(ctx, false); }, serviceToo);
-    server.addRoute("POST", "ResetarSenha", [s](RequestContext& ctx) { return s->resetPassword(ctx); }, serviceToo);
-    server.addRoute("POST", "ValidarUsuarioMaster", [s](RequestContext& ctx) { return s->releaseBySupervisor(ctx); });
+    server.addRoute("GET", "getDateServer", before, [](RequestContext&) { return Reply::text(formatDateTimeBR(now())); });
+    server.addRoute("GET", "Token", before, [s](RequestContext& ctx) { return s->token(ctx); });
+    server.addRoute("GET", "SetarLogin", before, [s](RequestContext& ctx) { return s->setLogin(ctx, true); });
+    server.addRoute("GET", "LiberarLogin", before, [s](RequestContext& ctx) { return s->setLogin(ctx, false); });
+    server.addRoute("POST", "ResetarSenha", before, [s](RequestContext& ctx) { return s->resetPassword(ctx); });
+    server.addRoute("POST", "ValidarUsuarioMaster", anyUser, [s](RequestContext& ctx) { return s->releaseBySupervisor(ctx); });
 
-    // Forms whose tables go through the generic records: their rights are checked here.
-    for (const auto& [form, title] : kForms) {
-        (void)title;
-        std::string f = form;
-        if (f != "Usuario" && f != "Configuracao") s->guardTable(f, f);
-    }
+    // The generic records of the forms' tables need the form's right for the method; the tables
+    // of users' rights only administrators write.
+    for (const auto& [table, form] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"registro", "Registro"}, {"registro_item", "Registro"}, {"Registro_CupomDesconto", "Registro"},
+             {"Registro_EnderecoEntrega", "Registro"}, {"Registro_ParcelaNovo", "Registro"},
+             {"RegistroCentroCusto", "Registro"}, {"RegistroExecucaoPagamento", "Registro"},
+             {"RegistroVendas", "Registro"}, {"RegistroVendasLog", "Registro"}, {"Registro_Caixa", "Registro"},
+             {"produto", "Produto"}, {"Produto_Estoque", "Produto"}, {"Produto_Fornecedor", "Produto"},
+             {"Produto_Serie", "Produto"}, {"ProdutoPromocao", "Produto"}, {"ProdutoPromocaoHistorico", "Produto"},
+             {"produtoComplemento", "Produto"}, {"ProdutoRefIntegracao", "Produto"}, {"ProdutoImagens", "Produto"},
+             {"empresa", "Empresa"}, {"empresa_endereco", "Empresa"}, {"EmpresaRefIntegracao", "Empresa"},
+             {"banco", "Banco"}, {"BancoMovimento", "Banco"}, {"vendedor", "Vendedor"},
+             {"minhaempresa", "MinhaEmpresa"}, {"config", "Configuracao"}, {"transportadora", "Transportadora"},
+             {"transportadora_Veiculo", "Transportadora"}, {"notafiscal", "NotaFiscal"},
+             {"notafiscal_refprodcli", "NotaFiscal"}, {"repositorioxml", "NotaFiscal"},
+             {"Orcamento", "Orcamento"}, {"Orcamento_item", "Orcamento"}, {"Orcamento_ParcelaNovo", "Orcamento"},
+             {"OrdemCompra", "OrdemCompra"}, {"OrdemCompra_item", "OrdemCompra"},
+             {"OrdemCompra_ParcelaNovo", "OrdemCompra"}, {"MDFe", "MDFe"}, {"MDFeItem", "MDFe"},
+             {"MDFePercurso", "MDFe"}, {"MDFeCondutores", "MDFe"}, {"MDFeVeiculo", "MDFe"},
+             {"MDFeMotorista", "MDFe"}, {"RepositorioXmlMDFe", "MDFe"}, {"OrdemEntrega", "OrdemEntrega"},
+             {"OrdemEntrega_item", "OrdemEntrega"},
+             // An integration's token and its parameters' values are secrets of the company's set-up.
+             {"Integracao", "Configuracao"}, {"IntegracaoDados", "Configuracao"}})
+        server.setTableCallers(table, Callers::form(form));
+    for (const char* table : {"permissao_usuario", "PermissaoFormulario", "Usuario_Relatorios"})
+        server.setTableCallers(table, administrators);
 
-    // Every route family that serves a form's data checks that form's rights in the route table.
-    server.setRightsCheck([s](const Principal& p, const std::string& form, Server::Right right) {
-        const Rights r = s->rightsOf(p, form);
-        switch (right) {
-        case Server::Right::Consult: return r.consult;
-        case Server::Right::Insert: return r.insert;
-        case Server::Right::Update: return r.update;
-        case Server::Right::Remove: return r.remove;
-        }
-        return false;
-    });
-    for (const auto& [prefix, form] : {std::pair{"Produto", "Produto"}, {"Empresa", "Empresa"}, {"Cliente", "Empresa"},
-                                       {"NotaFiscal", "NotaFiscal"}, {"RepositorioXML", "NotaFiscal"}, {"Banco", "Banco"},
-                                       {"Vendedor", "Vendedor"}, {"Transportadora", "Transportadora"}, {"MDFe", "MDFe"},
-                                       {"Orcamento", "Orcamento"}, {"OrdemCompra", "OrdemCompra"},
-                                       {"OrdemEntrega", "OrdemEntrega"}, {"Registro", "Registro"}})
-        server.guardRoutes(prefix, form);
-
-    server.addRoute("GET", "Usuario", [s](RequestContext& ctx) { return s->readUsers(ctx); });
-    server.addRoute("PUT", "Usuario", [s](RequestContext& ctx) { return s->writeUser(ctx); });
-    server.addRoute("POST", "Usuario", [s](RequestContext& ctx) { return s->writeUser(ctx); });
-    server.addRoute("DELETE", "Usuario", [s](RequestContext& ctx) {
-        if (!s->rightsOf(ctx.principal, "Usuario").remove) return ShellRoutes::refused();
+    // Users: every user reads (the rows others may not see are left out) and changes its own row;
+    // the users form's rights decide the rest inside the routes.
+    server.addRoute("GET", "Usuario", anyUser, [s](RequestContext& ctx) { return s->readUsers(ctx); });
+    server.addRoute("PUT", "Usuario", anyUser, [s](RequestContext& ctx) { return s->writeUser(ctx); });
+    server.addRoute("POST", "Usuario", anyUser, [s](RequestContext& ctx) { return s->writeUser(ctx); });
+    server.addRoute("DELETE", "Usuario", Callers::form("Usuario", Right::Remove), [](RequestContext& ctx) {
         return ctx.server.deleteRecord(ctx, *findTable("usuario"));
     });
-    server.addRoute("DELETE", "ValidarEmailUsuario", [s](RequestContext& ctx) { return s->validateEmail(ctx); });
-    server.addRoute("GET", "UsuarioRelatorio", [s](RequestContext& ctx) {
+    server.addRoute("DELETE", "ValidarEmailUsuario", anyUser, [s](RequestContext& ctx) { return s->validateEmail(ctx); });
+    server.addRoute("GET", "UsuarioRelatorio", anyUser, [s](RequestContext& ctx) {
         return s->readRenamed(ctx, "Usuario_Relatorios", {{"usuarioref", "usuario_Ref"}});
     });
-    server.addRoute("POST", "UsuarioRelatorio", [s](RequestContext& ctx) { return s->writeReportRights(ctx); });
+    server.addRoute("POST", "UsuarioRelatorio", administrators, [s](RequestContext& ctx) { return s->writeReportRights(ctx); });
 
-    server.addRoute("GET", "PermissaoFormulario", [s](RequestContext& ctx) {
+    server.addRoute("GET", "PermissaoFormulario", anyUser, [s](RequestContext& ctx) {
         s->ensureForms(ctx.principal.company);
         return ctx.server.readRecords(ctx, *findTable("PermissaoFormulario"), ctx.filter(0));
     });
-    server.addRoute("GET", "PermissaoUsuario", [s](RequestContext& ctx) {
+    server.addRoute("GET", "PermissaoUsuario", anyUser, [s](RequestContext& ctx) {
         return s->readRenamed(ctx, "permissao_usuario", {{"idusuario", "usuario_Ref"}});
     });
-    server.addRoute("DELETE", "PermissaoUsuario", [s](RequestContext& ctx) {
-        if (!s->isAdministrator(ctx.principal)) return ShellRoutes::refused();
+    server.addRoute("DELETE", "PermissaoUsuario", administrators, [](RequestContext& ctx) {
         return ctx.server.deleteRecord(ctx, *findTable("permissao_usuario"));
     });
-    server.addRoute("PUT", "PermissaoUsuarioCompleto", [s](RequestContext& ctx) { return s->writePermissions(ctx); });
-    server.addRoute("POST", "PermissaoUsuarioCompleto", [s](RequestContext& ctx) { return s->writePermissions(ctx); });
+    server.addRoute("PUT", "PermissaoUsuarioCompleto", administrators, [s](RequestContext& ctx) { return s->writePermissions(ctx); });
+    server.addRoute("POST", "PermissaoUsuarioCompleto", administrators, [s](RequestContext& ctx) { return s->writePermissions(ctx); });
 
-    server.addRoute("GET", "Configuracao", [s](RequestContext& ctx) {
+    // The settings are read by every screen of every user; changing them is the settings form's.
+    server.addRoute("GET", "Configuracao", anyUser, [s](RequestContext& ctx) {
         s->ensureSettings(ctx.principal.company);
         return ctx.server.readRecords(ctx, *findTable("config"), ctx.filter(0));
     });
-    server.addRoute("POST", "Configuracao", [s](RequestContext& ctx) { return s->writeSetting(ctx); });
-    server.addRoute("PUT", "Configuracao", [s](RequestContext& ctx) { return s->writeSetting(ctx); });
+    server.addRoute("POST", "Configuracao", Callers::form("Configuracao", Right::Update),
+                    [s](RequestContext& ctx) { return s->writeSetting(ctx); });
+    server.addRoute("PUT", "Configuracao", Callers::form("Configuracao", Right::Update),
+                    [s](RequestContext& ctx) { return s->writeSetting(ctx); });
 
-    server.addRoute("POST", "MinhaEmpresaImagem", [s](RequestContext& ctx) { return s->writeCompanyPicture(ctx); });
+    server.addRoute("POST", "MinhaEmpresaImagem", Callers::form("MinhaEmpresa", Right::Update),
+                    [s](RequestContext& ctx) { return s->writeCompanyPicture(ctx); });
 
     // The stand-in's tables are never behind: the refresh has nothing to do, and says so at
     // once ("NAOEXECUTAR") instead of running a job the client would follow.
-    server.addRoute("GET", "AtualizaTabelas", [](RequestContext&) {
+    server.addRoute("GET", "AtualizaTabelas", anyUser, [](RequestContext&) {
         return Reply::json(Json::array(
             {Json{{"referencia", 0}, {"descricao", "Atualiza Tabelas"}, {"conteudo", "NAOEXECUTAR"}, {"percentual", 100}}}));
     });
-    server.addRoute("GET", "RecalcularEstoqueProcesso", [s](RequestContext& ctx) {
+    server.addRoute("GET", "RecalcularEstoqueProcesso", Callers::form("Produto", Right::Update), [s](RequestContext& ctx) {
         auto date = filterValue(ctx.filter(0), "datainventario");
         auto day = date ? parseDateBR(date->size() == 10 ? date->substr(8, 2) + "/" + date->substr(5, 2) + "/" + date->substr(0, 4) : "")
                         : std::nullopt;

@@ -89,7 +89,7 @@ void registerTaxFileRoutes(Server& server)
     };
     auto counter = std::make_shared<std::atomic<std::int64_t>>(0);
     for (const TaxFileKind& kind : kinds)
-        server.addRoute("GET", kind.route, [&server, &kind, counter](RequestContext& ctx) {
+        server.addRoute("GET", kind.route, Callers::form("NotaFiscal", Right::Consult), [&server, &kind, counter](RequestContext& ctx) {
             return startTaxFile(server, ctx, kind, *counter);
         });
 }

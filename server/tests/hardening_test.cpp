@@ -56,6 +56,14 @@ protected:
     Credentials clerkWithout(const std::vector<std::string>& forms)
     {
         Credentials c = server_->addUser(demo_.companyRef, "balcao@demo.local", "Balcao");
+        setRights(c, forms, false);
+        return c;
+    }
+
+    // Stores the user's permission rows of the forms, with the consult right given or not and the
+    // others refused.
+    void setRights(const Credentials& c, const std::vector<std::string>& forms, bool consult)
+    {
         get("PermissaoFormulario/");   // the form list is made on its first read
         auto& store = server_->records();
         Author a;
@@ -71,12 +79,11 @@ protected:
             store.insert(a, *findTable("permissao_usuario"),
                          {{"usuario_Ref", userRef},
                           {"formulario_Ref", j.value("referencia", 0)},
-                          {"permissao_Consultar", false},
+                          {"permissao_Consultar", consult},
                           {"permissao_Inserir", false},
                           {"permissao_Editar", false},
                           {"permissao_Excluir", false}});
         }
-        return c;
     }
 };
 
@@ -152,9 +159,13 @@ TEST_F(Hardening, AClerkWithoutRightsIsRefusedByEveryRouteFamilyOfThoseForms)
     }
     EXPECT_EQ(asClerk("PUT", "produto", R"({"descricao":"Nova"})").status, 403);
     EXPECT_EQ(asClerk("DELETE", "produto/1").status, 403);
-    // What the clerk may see stays open: a form without a permission row keeps every right.
+    // A form without a permission row grants nothing; the row's consult right opens its reads.
+    EXPECT_EQ(asClerk("GET", "Vendedor/").status, 403);
+    EXPECT_EQ(asClerk("GET", "Log/tabela=vendedor").status, 403);
+    setRights(clerk, {"Vendedor"}, true);
     EXPECT_EQ(asClerk("GET", "Vendedor/").status, 200);
     EXPECT_EQ(asClerk("GET", "Log/tabela=vendedor").status, 200);
+    EXPECT_EQ(asClerk("PUT", "Vendedor", R"({"nome":"Novo"})").status, 403);
     // The administrator reads them all.
     for (const char* path : {"produto/", "Cliente/", "BancoSaldo/", "Log/"}) EXPECT_EQ(get(path).status, 200) << path;
 }
