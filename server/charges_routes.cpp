@@ -801,6 +801,12 @@ Reply paymentServiceRoute(RequestContext& ctx)
     return Reply::json(paymentError("OPERACAO", "Operacao desconhecida."), 404);
 }
 
+// The key of a charge of the simulated Asaas: "asaas/<company>/<id>".
+std::string asaasKey(const RequestContext& ctx, const std::string& id)
+{
+    return "asaas/" + std::to_string(ctx.principal.company) + "/" + id;
+}
+
 // GET GerarPagamentoPixAsaas/<amount, pt-BR>/<account>/<company>: "<id>;<payload>".
 Reply asaasPixCharge(RequestContext& ctx)
 {
@@ -811,11 +817,18 @@ Reply asaasPixCharge(RequestContext& ctx)
         if (c == '.') continue;   // thousands groups
         digits += c == ',' ? '.' : c;
     }
-    const auto value = parseDecimal(digits);
+    // The amount in exact decimals, within what a charge may carry (beyond it: refused, not a
+    // failure of the server).
+    std::optional<Currency> amount;
+    try {
+        amount = Currency::parse(digits);
+    } catch (const std::exception&) {
+    }
+    const bool inRange = amount && *amount > Currency() && *amount <= Currency::parse("999999999.99");
     const auto bank = positiveReference(pathSegment(ctx, 1));
-    if (!value || *value <= 0 || !bank || !ctx.server.records().get(ctx.principal.company, requiredTable("banco"), *bank))
+    if (!inRange || !bank || !ctx.server.records().get(ctx.principal.company, requiredTable("banco"), *bank))
         return Reply::text("Erro: valor ou conta invalidos");
-    const std::int64_t cents = Currency::parse(digits).raw() / 100;
+    const std::int64_t cents = amount->raw() / 100;
     auto service = paymentService(ctx.server);
     std::lock_guard<std::mutex> lock(service->mutex);
     PaymentCharge ch;
@@ -824,7 +837,8 @@ Reply asaasPixCharge(RequestContext& ctx)
     ch.cents = cents;
     ch.status = "PENDENTE";
     ch.payload = pixPayload(ch.id, cents);
-    service->charges.emplace("asaas/" + ch.id, ch);
+    // Kept under the company that made it: another company asking for the same id finds nothing.
+    service->charges.emplace(asaasKey(ctx, ch.id), ch);
     saveCharges(*service);
     return Reply::text(ch.id + ";" + ch.payload);
 }
@@ -836,7 +850,7 @@ Reply asaasPixReturn(RequestContext& ctx)
         return Reply::error(403, kOtherCompany);
     auto service = paymentService(ctx.server);
     std::lock_guard<std::mutex> lock(service->mutex);
-    auto it = service->charges.find("asaas/" + pathSegment(ctx, 0));
+    auto it = service->charges.find(asaasKey(ctx, pathSegment(ctx, 0)));
     if (it == service->charges.end())
         return Reply::text("Erro: cobranca nao encontrada");
     return Reply::text(it->second.status == "PAGA" ? "SUCESSO" : "PENDENTE");
