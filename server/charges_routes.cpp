@@ -254,7 +254,7 @@ Reply mailTitle(RequestContext& ctx)
     if (!title)
         return Reply::readError("boleto ativo não encontrado para a parcela " + std::to_string(*installment));
     const std::filesystem::path folder = ctx.server.dataDir() / "email_saida";
-    std::filesystem::create_directories(folder);
+    createPrivateFolders(folder);
     const std::string name = "boleto_" + std::to_string(ctx.principal.company) + "_" + std::to_string(integer(*title, "referencia")) +
                              "_" + std::to_string(*installment) + ".json";
     writePrivateFile(folder / name, title->dump(2));
@@ -625,7 +625,7 @@ void saveCharges(PaymentService& s)
     for (const auto& [k, c] : s.charges)
         charges[k] = Json{{"chave", c.key}, {"id", c.id}, {"status", c.status}, {"valorCentavos", c.cents},
                           {"conteudo", c.payload}, {"expiraEm", c.expires}};
-    qv::writeFileAtomically(s.file, Json{{"cobrancas", charges}, {"proximo", s.next}}.dump());
+    writePrivateFile(s.file, Json{{"cobrancas", charges}, {"proximo", s.next}}.dump());
 }
 
 std::uint16_t crc16Ccitt(const std::string& data)

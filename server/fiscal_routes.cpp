@@ -1102,7 +1102,7 @@ Reply Authority::mail(RequestContext& ctx, const std::string& recordText, const 
         msg += qv::base64EncodeMime(attachment);
     }
     msg += "--" + boundary + "--\r\n";
-    std::filesystem::create_directories(options_.outbox);
+    createPrivateFolders(options_.outbox);
     const std::string name = qv::formatDateTime("yyyymmddhhnnsszzz", now(company)) + "_" + std::to_string(company) + "_" +
                              boundary.substr(10) + ".eml";
     writePrivateFile(options_.outbox / name, msg);

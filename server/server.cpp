@@ -15,6 +15,7 @@
 #include "filter_expression.h"
 #include "ini_file.h"
 #include "paths.h"
+#include "currency.h"
 #include "row_access.h"
 
 namespace qv::server {
@@ -58,6 +59,9 @@ Reply Reply::rows(const std::vector<std::string>& objects)
 // Request helpers
 
 namespace {
+
+// Bodies up to this size are read even when the request is refused on its headers.
+constexpr std::int64_t kSmallBodyBytes = 64 * 1024;
 
 int hexValue(char c)
 {
@@ -235,7 +239,7 @@ Server::Server(ServerOptions options) : options_(std::move(options))
                                  dataLock_->lockFile().string() + ")");
     settings_ = std::make_unique<Settings>(dataDir_);
     records_ = std::make_unique<RecordStore>(dataDir_ / "ServidorLocal.db");
-    std::filesystem::create_directories(filesDir());
+    createPrivateFolders(filesDir());
     host_ = options_.host.empty() ? settings_->host() : options_.host;
     port_ = options_.port < 0 ? settings_->port() : options_.port;
     if (settings_->createdNow()) {
@@ -631,21 +635,35 @@ void Server::start()
         const std::string target = req.target.empty() ? req.path : req.target;
         if (target.rfind("/api/", 0) != 0)
             return httplib::Server::HandlerResponse::Unhandled;
+        const std::string length = req.get_header_value("Content-Length");
+        const auto announced = length.empty() ? std::optional<std::int64_t>(0) : parseInteger(length);
+        const bool chunked = qv::toLowerAscii(req.get_header_value("Transfer-Encoding")).find("chunked") != std::string::npos;
+        // A refusal on the headers leaves the body unread: the connection is closed after the
+        // answer, so that what follows is never read as the next request.
+        auto refuseAndClose = [&res](int status, const std::string& message) {
+            res.status = status;
+            res.set_header("Connection", "close");
+            const std::string body = Reply::error(status, message).body;
+            res.set_content_provider(body.size(), "application/json; charset=utf-8",
+                                     [body](std::size_t, std::size_t, httplib::DataSink& sink) {
+                                         sink.write(body.data(), body.size());
+                                         return false;   // written whole: now end the connection
+                                     });
+        };
         if (!authenticate(req)) {
             res.set_header("WWW-Authenticate", "Basic realm=\"ServidorLocal\"");
-            res.status = 401;
-            res.set_content(Reply::error(401, "Credenciais inválidas").body, "application/json; charset=utf-8");
-            return httplib::Server::HandlerResponse::Handled;
+            // A small body is read and answered as usual (the route refuses it again); a large one
+            // is never read.
+            if (chunked || !announced || *announced > kSmallBodyBytes) {
+                refuseAndClose(401, "Credenciais inválidas");
+                return httplib::Server::HandlerResponse::Handled;
+            }
+            return httplib::Server::HandlerResponse::Unhandled;
         }
-        const std::string length = req.get_header_value("Content-Length");
         if (!length.empty()) {
-            auto n = parseInteger(length);
+            auto n = announced;
             if (!n || *n < 0 || static_cast<std::uint64_t>(*n) > kMaxBodyBytes) {
-                res.status = 413;
-                res.set_content(Reply::error(413, "Corpo da requisição maior que o limite de " +
-                                                      std::to_string(kMaxBodyBytes) + " bytes")
-                                    .body,
-                                "application/json; charset=utf-8");
+                refuseAndClose(413, "Corpo da requisição maior que o limite de " + std::to_string(kMaxBodyBytes) + " bytes");
                 return httplib::Server::HandlerResponse::Handled;
             }
             // The body follows: on a kept connection, let the client send the rest of it now (a
@@ -849,9 +867,12 @@ void Server::handle(const httplib::Request& req, httplib::Response& res)
             return;
         }
 
-        // A JSON body too deep or too large is refused, naming the limit, before any route reads it.
+        // A JSON body too deep or too large, naming a member twice or holding a NUL character in a
+        // text, is refused, naming the limit or the member, before any route reads it (a byte-order mark in front changes
+        // nothing: the routes' reader skips it too).
         if (!req.body.empty()) {
-            const std::size_t primeiro = req.body.find_first_not_of(" \t\r\n");
+            const std::size_t inicio = req.body.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
+            const std::size_t primeiro = req.body.find_first_not_of(" \t\r\n", inicio);
             if (primeiro != std::string::npos && (req.body[primeiro] == '{' || req.body[primeiro] == '[')) {
                 const qv::JsonLimits limites = bodyJsonLimits();
                 if (req.body.size() > limites.maxBytes) {
@@ -862,6 +883,10 @@ void Server::handle(const httplib::Request& req, httplib::Response& res)
                 if (qv::jsonNestingDepth(req.body, limites.maxDepth) > limites.maxDepth) {
                     send(Reply::error(400, "Corpo da requisição com mais de " + std::to_string(limites.maxDepth) +
                                                " níveis de aninhamento"));
+                    return;
+                }
+                if (auto falha = bodyFault(std::string_view(req.body).substr(inicio))) {
+                    send(Reply::error(400, *falha));
                     return;
                 }
             }
@@ -955,6 +980,9 @@ void Server::handle(const httplib::Request& req, httplib::Response& res)
         }
     } catch (const FilterError& e) {
         send(Reply::readError(e.what()));
+    } catch (const CurrencyOverflow&) {
+        // An amount beyond what money can hold is the caller's input, not a fault of the server.
+        send(Reply::error(400, "Valor acima do limite aceito (900.000.000.000.000,00): corrija o valor e envie de novo"));
     } catch (const std::exception& e) {
         send(Reply::error(500, std::string("Erro interno: ") + e.what()));
     }
@@ -962,6 +990,77 @@ void Server::handle(const httplib::Request& req, httplib::Response& res)
 
 // ---------------------------------------------------------------------------------------------
 // Generic records
+
+namespace {
+
+// The first member an object of the JSON text names twice, letter case ignored ("referencia" and
+// "Referencia" are one member to the routes, which read members by name in any case); nothing when
+// none is, or when the text is not JSON (the route refuses that itself).
+class RepeatedMemberFinder : public nlohmann::json::json_sax_t {
+public:
+    std::optional<std::string> repeated;
+    std::optional<std::string> withNul;   // the member whose text holds a NUL character
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t& text) override
+    {
+        if (text.find('\0') == std::string::npos)
+            return true;
+        withNul = lastKey_;
+        return false;
+    }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override
+    {
+        objects_.emplace_back();
+        return true;
+    }
+    bool key(string_t& k) override
+    {
+        lastKey_ = k;
+        if (k.find('\0') != std::string::npos) {
+            withNul = k;
+            return false;
+        }
+        if (!objects_.back().insert(qv::toLowerAscii(k)).second) {
+            repeated = k;
+            return false;   // one is enough
+        }
+        return true;
+    }
+    bool end_object() override
+    {
+        objects_.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+    std::vector<std::set<std::string>> objects_;
+    std::string lastKey_;
+};
+
+} // namespace
+
+std::optional<std::string> bodyFault(std::string_view json)
+{
+    RepeatedMemberFinder finder;
+    try {
+        nlohmann::json::sax_parse(json.begin(), json.end(), &finder);
+    } catch (const std::exception&) {
+    }
+    if (finder.repeated)
+        return "Corpo da requisição com o membro \"" + *finder.repeated +
+               "\" mais de uma vez (maiúsculas e minúsculas não distinguem): envie-o uma só vez";
+    if (finder.withNul)
+        return "Corpo da requisição com um caractere nulo no membro \"" + *finder.withNul + "\": retire-o e envie de novo";
+    return std::nullopt;
+}
 
 namespace {
 

@@ -43,10 +43,14 @@ const std::string& m(const char* field)
 Currency money(const Json& row, const std::string& name)
 {
     const Json* v = memberNoCase(row, name);
-    if (v && v->is_number())
-        return Currency::fromDouble(v->get<double>());
-    if (v && v->is_string() && !v->get<std::string>().empty())
-        return Currency::parse(v->get<std::string>());
+    try {
+        if (v && v->is_number())
+            return Currency::fromDouble(v->get<double>());
+        if (v && v->is_string() && !v->get<std::string>().empty())
+            return Currency::parse(v->get<std::string>());
+    } catch (const std::exception&) {
+        throw Refusal("Valor inválido em " + name + ": informe um número de até 900.000.000.000.000,00");
+    }
     return Currency();
 }
 

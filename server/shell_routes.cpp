@@ -276,7 +276,8 @@ public:
         }
         std::lock_guard g(mutex_);
         if (answer.empty()) {
-            countFailure(key);
+            // Only a wrong proof counts: a call without one proves nothing and locks nobody out.
+            if (proof && !proof->empty()) countFailure(key);
             return Reply::error(403, "Usuário ou senha inválidos");
         }
         failures_.erase(key);
@@ -361,9 +362,14 @@ public:
             if (!porEndereco || !porOrigem)
                 return Reply::error(429, "Muitos pedidos de nova senha. Aguarde alguns minutos e tente novamente.");
         }
+        // One user of one company: the company named, or (from the login screen, before a company
+        // is chosen) the first company the e-mail is a user of; never every company at once.
         std::vector<std::int32_t> companies;
         for (const CompanyEntry& c : server_.settings().companies())
-            if (company <= 0 || c.ref == company) companies.push_back(c.ref);
+            if (company <= 0 ? userByLogin(c.ref, login).has_value() : c.ref == company) {
+                companies.push_back(c.ref);
+                break;
+            }
         for (std::int32_t c : companies) {
             auto user = userByLogin(c, login);
             if (!user) continue;
@@ -477,28 +483,42 @@ public:
 
     Reply writePermissions(RequestContext& ctx)
     {
-        if (!isAdministrator(ctx.principal)) return refused();
         Json body;
         if (!ctx.jsonBody(body)) return RequestContext::notJsonBody();
         const TableInfo* t = findTable("permissao_usuario");
         Author a = authorOf(ctx);
-        std::int64_t last = 0;
-        for (Json& item : listItems(body, "listaClassPermissaoUsuario")) {
+        Json items = listItems(body, "listaClassPermissaoUsuario");
+        // Every row is checked before any is written: rights of a user or form the company does not
+        // have would wait for whoever gets that reference later.
+        ensureForms(ctx.principal.company);
+        for (Json& item : items) {
             std::int64_t user = userRef(ctx, integer(item, "usuario_Ref"));
             std::int64_t form = integer(item, "formulario_Ref");
             if (user <= 0 || form <= 0) return Reply::error(400, "Permissão sem usuário ou formulário");
-            Json row{{"usuario_Ref", user},
-                     {"formulario_Ref", form},
-                     {"permissao_Consultar", boolean(item, "permissao_Consultar")},
-                     {"permissao_Inserir", boolean(item, "permissao_Inserir")},
-                     {"permissao_Editar", boolean(item, "permissao_Editar")},
-                     {"permissao_Excluir", boolean(item, "permissao_Excluir")}};
-            auto existing = rows(ctx.principal.company, "permissao_usuario",
-                                 {equalsInteger("usuario_Ref", user), equalsInteger("formulario_Ref", form)});
-            if (existing.empty()) server_.records().insert(a, *t, row);
-            else server_.records().update(a, *t, integer(existing.front(), "referencia"), row);
-            last = user;
+            if (rows(ctx.principal.company, "usuario", {equalsInteger("referencia", user)}).empty())
+                return Reply::error(400, "Usuário " + std::to_string(user) + " não encontrado: escolha um usuário cadastrado");
+            if (rows(ctx.principal.company, "PermissaoFormulario", {equalsInteger("referencia", form)}).empty())
+                return Reply::error(400, "Formulário " + std::to_string(form) + " não encontrado: escolha um formulário da lista");
+            item["usuario_Ref"] = user;
         }
+        std::int64_t last = 0;
+        server_.records().batch([&] {
+            for (const Json& item : items) {
+                const std::int64_t user = integer(item, "usuario_Ref");
+                const std::int64_t form = integer(item, "formulario_Ref");
+                Json row{{"usuario_Ref", user},
+                         {"formulario_Ref", form},
+                         {"permissao_Consultar", boolean(item, "permissao_Consultar")},
+                         {"permissao_Inserir", boolean(item, "permissao_Inserir")},
+                         {"permissao_Editar", boolean(item, "permissao_Editar")},
+                         {"permissao_Excluir", boolean(item, "permissao_Excluir")}};
+                auto existing = rows(ctx.principal.company, "permissao_usuario",
+                                     {equalsInteger("usuario_Ref", user), equalsInteger("formulario_Ref", form)});
+                if (existing.empty()) server_.records().insert(a, *t, row);
+                else server_.records().update(a, *t, integer(existing.front(), "referencia"), row);
+                last = user;
+            }
+        });
         return Reply::text("{id:" + std::to_string(last) + "}");
     }
 

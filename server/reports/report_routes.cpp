@@ -95,7 +95,7 @@ public:
     // Files of a resource folder copied into a folder where missing (a file there is kept).
     static void install(const QString& resources, const fs::path& folder)
     {
-        fs::create_directories(folder);
+        createPrivateFolders(folder);
         QDirIterator it(resources);
         while (it.hasNext()) {
             const QString res = it.next();
@@ -417,7 +417,7 @@ public:
             bindValues(st, values, 1);
             data.emplace_back(name, tableFromQuery(st));
         }
-        fs::create_directories(outputDir(company));
+        createPrivateFolders(outputDir(company));
         // One result per key and version: older files of the same pair go.
         const std::string stem = "Relatorio_" + std::to_string(key) + "_" + r.version;
         std::error_code ec;
