@@ -4,6 +4,8 @@
 
 #include <httplib.h>
 
+#include "http_intake.h"
+
 #include <cctype>
 #include <chrono>
 
@@ -623,13 +625,13 @@ void Server::start()
         std::lock_guard lock(stopMutex_);
         stopping_ = false;
     }
-    http_ = std::make_unique<httplib::Server>();
+    // Workers serve whole requests only: a connection waits in the intake until its request is in.
+    const int workers = std::max(1, options_.workerThreads);
+    http_ = std::make_unique<IntakeServer>(static_cast<std::size_t>(workers));
     http_->set_payload_max_length(kMaxBodyBytes);
     // Credentials and the announced size are checked on the headers, before a body is read: a
     // caller without credentials, or announcing more than any route takes, is answered at once
     // and its body never fills memory.
-    const int workers = std::max(1, options_.workerThreads);
-    http_->new_task_queue = [workers] { return new httplib::ThreadPool(static_cast<std::size_t>(workers)); };
     http_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
         const bool kept = guard_ && guard_->headersRead(req.remote_addr, req.remote_port);
         const std::string target = req.target.empty() ? req.path : req.target;
@@ -699,6 +701,7 @@ void Server::start()
     }
     // Slow callers are cut once they hold a worker too long without a whole request.
     guard_ = std::make_unique<ConnectionGuard>(port_, options_.requestDeadline, options_.connectionCheckPeriod);
+    static_cast<IntakeServer&>(*http_).setGuard(guard_.get());
     // start() returns only once the listener runs: a stop() that came before the listening loop
     // had begun would find nothing to stop, and the loop would then serve for ever.
     auto ended = std::make_shared<std::atomic<bool>>(false);
@@ -728,6 +731,8 @@ void Server::stop()
         http_->stop();
     if (thread_.joinable())
         thread_.join();
+    if (http_)
+        static_cast<IntakeServer&>(*http_).stopIntake();
     guard_.reset();   // after the last route has ended
     http_.reset();
 }

@@ -298,13 +298,8 @@ TEST(HardeningLentos, SlowCallersAreCutAndEveryoneElseIsServed)
     // Twice as many callers as workers, each sending one header line and then nothing more.
     std::vector<int> lentos;
     for (int i = 0; i < 8; ++i) {
-        int s = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int s = connectLoopback(server.port());
         ASSERT_GE(s, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(static_cast<std::uint16_t>(server.port()));
-        ::inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
-        ASSERT_EQ(::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
         const std::string parte = "GET /api/Adm/produto/ HTTP/1.1\r\nHost: x\r\n";
         ASSERT_EQ(::send(s, parte.data(), parte.size(), 0), static_cast<ssize_t>(parte.size()));
         lentos.push_back(s);
@@ -328,6 +323,64 @@ TEST(HardeningLentos, SlowCallersAreCutAndEveryoneElseIsServed)
         ::close(s);
     }
     EXPECT_GE(server.cutConnections(), 8u);
+    server.stop();
+    std::filesystem::remove_all(pasta);
+}
+
+TEST(HardeningLentos, ConnectionsWithoutAWholeRequestHoldNoWorker)
+{
+    const std::filesystem::path pasta =
+        std::filesystem::temp_directory_path() / ("srv_ociosos_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(pasta);
+    ServerOptions o;
+    o.dataDir = pasta;
+    o.port = 0;
+    o.workerThreads = 4;
+    // Far longer than the test: no idle caller is cut while it runs, so only the workers being
+    // free lets the normal request through.
+    o.requestDeadline = std::chrono::minutes(30);
+    Server server(o);
+    registerShellRoutes(server);
+    server.start();
+    const Credentials demo = server.demoCredentials();
+
+    // Many times the workers: callers that send nothing, and callers that send half a request
+    // (its headers without the end, or the headers and part of the body they announce).
+    std::vector<int> ociosos;
+    for (int i = 0; i < 120; ++i) {
+        const int s = connectLoopback(server.port());
+        ASSERT_GE(s, 0);
+        const std::string parte = i % 3 == 0   ? std::string()
+                                  : i % 3 == 1 ? "GET /api/Adm/produto/ HTTP/1.1\r\nHost: x\r\n"
+                                               : "PUT /api/Adm/produto HTTP/1.1\r\nHost: x\r\nContent-Length: 7\r\n\r\n{\"a\":";
+        if (!parte.empty()) ASSERT_EQ(::send(s, parte.data(), parte.size(), 0), static_cast<ssize_t>(parte.size()));
+        ociosos.push_back(s);
+    }
+    // A normal caller, on new connections and on a kept one, is answered (the long read limit
+    // only ends a hung test).
+    httplib::Client cli(server.host(), server.port());
+    cli.set_read_timeout(std::chrono::minutes(2));
+    cli.set_keep_alive(true);
+    cli.set_basic_auth(demo.companyDatabase, demo.token);
+    for (int i = 0; i < 10; ++i) {
+        auto r = cli.Get("/api/Adm/getDateServer");
+        ASSERT_TRUE(r) << i;
+        EXPECT_EQ(r->status, 200);
+    }
+    auto put = cli.Put("/api/Adm/produto", R"({"descricao":"Servido"})", "application/json");
+    ASSERT_TRUE(put);
+    EXPECT_EQ(put->status, 200) << put->body;
+    // Half a request finished later is served too.
+    const std::string resto = "1}";
+    ASSERT_EQ(::send(ociosos[2], resto.data(), resto.size(), 0), 2);
+    std::string resposta;
+    char c;
+    timeval t{120, 0};
+    ::setsockopt(ociosos[2], SOL_SOCKET, SO_RCVTIMEO, &t, sizeof t);
+    while (resposta.find("\r\n\r\n") == std::string::npos && ::recv(ociosos[2], &c, 1, 0) == 1) resposta += c;
+    EXPECT_EQ(resposta.rfind("HTTP/1.1 401", 0), 0u) << resposta;   // it carries no credentials
+    for (int s : ociosos) ::close(s);
+    EXPECT_EQ(server.cutConnections(), 0u);
     server.stop();
     std::filesystem::remove_all(pasta);
 }
