@@ -758,8 +758,9 @@ std::optional<Principal> Server::authenticate(const httplib::Request& req) const
     auto entry = settings_->userForToken(user, password);
     if (!entry)
         return std::nullopt;
-    // A deleted or inactive user's tokens end with it.
-    if (!activeUser(entry->company, entry->email))
+    // A deleted user's tokens end with it (an inactive one is refused in handle(), which lets it
+    // read its own row only, so that the login can say why it may not enter).
+    if (!userByLogin(*records_, entry->company, entry->email))
         return std::nullopt;
     p.company = entry->company;
     p.user = entry->ref;
@@ -866,6 +867,12 @@ void Server::handle(const httplib::Request& req, httplib::Response& res)
         }
 
         auto principal = authenticate(req);
+        if (principal && !principal->serviceAccount && !activeUser(principal->company, principal->userEmail)) {
+            // An inactive user: nothing but the read of the users, which answers its own row only.
+            const std::string name = qv::toLowerAscii(percentDecode(routePath.substr(0, routePath.find('/'))));
+            if (req.method != "GET" || name != "usuario")
+                principal.reset();
+        }
         if (!principal) {
             res.set_header("WWW-Authenticate", "Basic realm=\"ServidorLocal\"");
             send(Reply::error(401, "Credenciais inválidas"));
@@ -1005,21 +1012,23 @@ class RepeatedMemberFinder : public nlohmann::json::json_sax_t {
 public:
     std::optional<std::string> repeated;
     std::optional<std::string> withNul;   // the member whose text holds a NUL character
-    bool null() override { return true; }
-    bool boolean(bool) override { return true; }
-    bool number_integer(number_integer_t) override { return true; }
-    bool number_unsigned(number_unsigned_t) override { return true; }
-    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool null() override { return value("null"); }
+    bool boolean(bool v) override { return value(v ? "true" : "false"); }
+    bool number_integer(number_integer_t v) override { return value(std::to_string(v)); }
+    bool number_unsigned(number_unsigned_t v) override { return value(std::to_string(v)); }
+    bool number_float(number_float_t, const string_t& text) override { return value(text); }
     bool string(string_t& text) override
     {
-        if (text.find('\0') == std::string::npos)
-            return true;
-        withNul = lastKey_;
-        return false;
+        if (text.find('\0') != std::string::npos) {
+            withNul = lastKey_;
+            return false;
+        }
+        return value("\"" + text);
     }
-    bool binary(binary_t&) override { return true; }
+    bool binary(binary_t&) override { return value("binary"); }
     bool start_object(std::size_t) override
     {
+        if (!value("{")) return false;
         objects_.emplace_back();
         return true;
     }
@@ -1030,10 +1039,7 @@ public:
             withNul = k;
             return false;
         }
-        if (!objects_.back().insert(qv::toLowerAscii(k)).second) {
-            repeated = k;
-            return false;   // one is enough
-        }
+        pending_ = qv::toLowerAscii(k);
         return true;
     }
     bool end_object() override
@@ -1041,12 +1047,28 @@ public:
         objects_.pop_back();
         return true;
     }
-    bool start_array(std::size_t) override { return true; }
+    bool start_array(std::size_t) override { return value("["); }
     bool end_array() override { return true; }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
 
 private:
-    std::vector<std::set<std::string>> objects_;
+    // A member's value as its object first held it: the same member again with the same plain
+    // value is harmless (a writer that sends a member twice); with another value, or an object or
+    // list, the routes could read either one.
+    bool value(const std::string& v)
+    {
+        if (!pending_ || objects_.empty())
+            return true;
+        auto [it, fresh] = objects_.back().emplace(*pending_, v);
+        pending_.reset();
+        if (!fresh && (it->second != v || v == "{" || v == "[")) {
+            repeated = lastKey_;
+            return false;
+        }
+        return true;
+    }
+    std::vector<std::map<std::string, std::string>> objects_;
+    std::optional<std::string> pending_;
     std::string lastKey_;
 };
 
@@ -1061,7 +1083,7 @@ std::optional<std::string> bodyFault(std::string_view json)
     }
     if (finder.repeated)
         return "Corpo da requisição com o membro \"" + *finder.repeated +
-               "\" mais de uma vez (maiúsculas e minúsculas não distinguem): envie-o uma só vez";
+               "\" mais de uma vez com valores diferentes (maiúsculas e minúsculas não distinguem): envie-o uma só vez";
     if (finder.withNul)
         return "Corpo da requisição com um caractere nulo no membro \"" + *finder.withNul + "\": retire-o e envie de novo";
     return std::nullopt;

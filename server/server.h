@@ -122,8 +122,8 @@ struct RequestContext {
 // packet is a few levels deep and far below the size.
 inline qv::JsonLimits bodyJsonLimits() { return qv::JsonLimits{std::size_t(16) << 20, 64}; }
 // Why a JSON request body is refused before any route reads it, naming the member: an object that
-// names a member twice (letter case ignored: the routes read members by name in any case), or a
-// NUL character in a text. Nothing for a sound body, or one that is not JSON (routes refuse that).
+// names a member twice with different values (letter case ignored: the routes read members by name
+// in any case), or a NUL character in a text. Nothing for a sound body, or one that is not JSON (routes refuse that).
 std::optional<std::string> bodyFault(std::string_view json);
 // The most any request body may carry (checked on the headers, before the body is read).
 constexpr std::size_t kMaxBodyBytes = std::size_t(16) << 20;

@@ -11,6 +11,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 
 #include "base64.h"
 #include "datetime.h"
@@ -121,10 +122,12 @@ public:
     void ensureForms(std::int32_t company)
     {
         std::lock_guard g(seedMutex_);
-        if (!rows(company, "PermissaoFormulario", {}).empty()) return;
         const TableInfo* t = findTable("PermissaoFormulario");
+        std::set<std::string> present;
+        for (const Json& row : rows(company, "PermissaoFormulario", {})) present.insert(textNoCase(row, "nome"));
         for (const auto& [nome, titulo] : kForms)
-            server_.records().insert(systemAuthor(company), *t, Json{{"nome", nome}, {"titulo", titulo}});
+            if (!present.count(nome))
+                server_.records().insert(systemAuthor(company), *t, Json{{"nome", nome}, {"titulo", titulo}});
     }
 
     void ensureSettings(std::int32_t company)
@@ -418,7 +421,23 @@ public:
         if (!body.is_object()) return Reply::error(400, "Corpo da requisição não é um objeto JSON");
         const bool update = ctx.method == "POST" || integer(body, "referencia") > 0;
         Rights r = rightsOf(ctx.principal, "Usuario");
-        if (update ? !r.update : !r.insert) return refused();
+        if (update && !r.update) {
+            // Without the users form's right a user changes its own row only, and only what is its
+            // own to change (never its rights, status or limits).
+            auto own = userByLogin(ctx.principal.company, ctx.principal.userEmail);
+            if (!own || integer(*own, "referencia") != integer(body, "referencia")) return refused();
+            static const std::set<std::string> personal{"referencia", "nome", "sobrenome", "senha", "login",
+                                                        "email", "telefone", "celular"};
+            for (auto it = body.begin(); it != body.end();) {
+                if (personal.count(qv::toLowerAscii(it.key()))) ++it;
+                else it = body.erase(it);
+            }
+            if (auto* login = member(body, "login"); login && login->is_string() &&
+                qv::toLowerAscii(trim(login->get<std::string>())) != qv::toLowerAscii(trim(ctx.principal.userEmail)))
+                return refused();
+        } else if (update ? !r.update : !r.insert) {
+            return refused();
+        }
         for (auto it = body.begin(); it != body.end();) {
             if (equalsIgnoreCase(it.key(), "senha")) {
                 std::string s = it.value().is_string() ? it.value().get<std::string>() : std::string();

@@ -292,10 +292,29 @@ TEST_F(DireitosDasRotas, ARightsRowGrantsWhatItSaysAndADeletedOrInactiveUserLose
     EXPECT_EQ(as(clerk, "PUT", "Adm", "permissao_usuario", rights["listaClassPermissaoUsuario"][0].dump()).status, 403);
     EXPECT_EQ(as(clerk, "PUT", "Adm", "banco", R"({"descricao":"Outra"})").status, 403);
 
-    // An inactive user is refused like wrong credentials; active again, it is served again.
+    // Without the users form's right a user changes its own name and password, never its rights,
+    // status or another user's row.
+    EXPECT_EQ(as(clerk, "POST", "Adm", "Usuario", Json{{"referencia", clerkRow}, {"nome", "Balcao Dois"}, {"master", true},
+                                                        {"administrador", true}}.dump()).status, 200);
+    {
+        const auto row = userByLogin(server_->records(), demo_.companyRef, clerk.userEmail);
+        ASSERT_TRUE(row);
+        EXPECT_EQ(textNoCase(*row, "nome"), "Balcao Dois");
+        EXPECT_FALSE(boolean(*row, "master"));
+        EXPECT_FALSE(boolean(*row, "administrador"));
+    }
+    EXPECT_EQ(as(clerk, "POST", "Adm", "Usuario", Json{{"referencia", 1}, {"nome", "Outro"}}.dump()).status, 403);
+
+    // An inactive user is refused like wrong credentials, but for the read of its own row (the login
+    // says why it may not enter); active again, it is served again.
     const std::string login = clerk.userEmail;
     ASSERT_EQ(post("Usuario", {{"referencia", clerkRow}, {"status", "Inativo"}}).status, 200);
     EXPECT_EQ(as(clerk, "GET", "Adm", "banco/").status, 401);
+    EXPECT_EQ(as(clerk, "POST", "Adm", "Usuario", Json{{"referencia", clerkRow}, {"status", "Ativo"}}.dump()).status, 401);
+    Answer own = as(clerk, "GET", "Adm", "Usuario/");
+    ASSERT_EQ(own.status, 200) << own.body;
+    ASSERT_EQ(own.json().size(), 1u);
+    EXPECT_EQ(own.json()[0].at("status"), "Inativo");
     ASSERT_EQ(post("Usuario", {{"referencia", clerkRow}, {"status", "Ativo"}}).status, 200);
     EXPECT_EQ(as(clerk, "GET", "Adm", "banco/").status, 200);
     // Deleted, its token ends with it.
@@ -356,8 +375,9 @@ TEST_F(DireitosDasRotas, MalformedBodiesAreRefusedNamingTheMemberAndChangeNothin
         EXPECT_NE(a.body.find(c.text), std::string::npos) << a.body;
         EXPECT_TRUE(dump(demo_.companyRef) == before) << "the demo company's rows changed";
     }
-    // The same bodies without the fault go through.
+    // The same bodies without the fault go through; a member sent twice with one value is harmless.
     EXPECT_EQ(put("produto", {{"descricao", "Uma vez"}}).status, 200);
+    EXPECT_EQ(call("PUT", "Adm", "produto", R"({"descricao":"Duas","Descricao":"Duas"})").status, 200);
     Answer entrega = call("PUT", "Adm", "EntregaCompleto",
                           R"({"listaClassEntrega":[{"registro_Ref":1}],"listaClassEntregaItem":[{"registroItem_Ref":1,"quantidade":2}]})");
     EXPECT_EQ(entrega.status, 200) << entrega.body;
