@@ -268,7 +268,7 @@ void resolvePendingCashLinks(RecordStore& store, const Author& author)
 
 void registerCashOfflineRoutes(Server& server)
 {
-    server.addRoute("POST", "SincronizarFechamentoCaixaOffline", synchroniseSession, {.services = {"Adm"}});
+    server.addRoute("POST", "SincronizarFechamentoCaixaOffline", Callers::anyUser(), synchroniseSession, {.services = {"Adm"}});
 }
 
 } // namespace qv::server

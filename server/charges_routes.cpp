@@ -254,7 +254,7 @@ Reply mailTitle(RequestContext& ctx)
     if (!title)
         return Reply::readError("boleto ativo não encontrado para a parcela " + std::to_string(*installment));
     const std::filesystem::path folder = ctx.server.dataDir() / "email_saida";
-    std::filesystem::create_directories(folder);
+    createPrivateFolders(folder);
     const std::string name = "boleto_" + std::to_string(ctx.principal.company) + "_" + std::to_string(integer(*title, "referencia")) +
                              "_" + std::to_string(*installment) + ".json";
     writePrivateFile(folder / name, title->dump(2));
@@ -625,7 +625,7 @@ void saveCharges(PaymentService& s)
     for (const auto& [k, c] : s.charges)
         charges[k] = Json{{"chave", c.key}, {"id", c.id}, {"status", c.status}, {"valorCentavos", c.cents},
                           {"conteudo", c.payload}, {"expiraEm", c.expires}};
-    qv::writeFileAtomically(s.file, Json{{"cobrancas", charges}, {"proximo", s.next}}.dump());
+    writePrivateFile(s.file, Json{{"cobrancas", charges}, {"proximo", s.next}}.dump());
 }
 
 std::uint16_t crc16Ccitt(const std::string& data)
@@ -801,6 +801,12 @@ Reply paymentServiceRoute(RequestContext& ctx)
     return Reply::json(paymentError("OPERACAO", "Operacao desconhecida."), 404);
 }
 
+// The key of a charge of the simulated Asaas: "asaas/<company>/<id>".
+std::string asaasKey(const RequestContext& ctx, const std::string& id)
+{
+    return "asaas/" + std::to_string(ctx.principal.company) + "/" + id;
+}
+
 // GET GerarPagamentoPixAsaas/<amount, pt-BR>/<account>/<company>: "<id>;<payload>".
 Reply asaasPixCharge(RequestContext& ctx)
 {
@@ -811,11 +817,18 @@ Reply asaasPixCharge(RequestContext& ctx)
         if (c == '.') continue;   // thousands groups
         digits += c == ',' ? '.' : c;
     }
-    const auto value = parseDecimal(digits);
+    // The amount in exact decimals, within what a charge may carry (beyond it: refused, not a
+    // failure of the server).
+    std::optional<Currency> amount;
+    try {
+        amount = Currency::parse(digits);
+    } catch (const std::exception&) {
+    }
+    const bool inRange = amount && *amount > Currency() && *amount <= Currency::parse("999999999.99");
     const auto bank = positiveReference(pathSegment(ctx, 1));
-    if (!value || *value <= 0 || !bank || !ctx.server.records().get(ctx.principal.company, requiredTable("banco"), *bank))
+    if (!inRange || !bank || !ctx.server.records().get(ctx.principal.company, requiredTable("banco"), *bank))
         return Reply::text("Erro: valor ou conta invalidos");
-    const std::int64_t cents = Currency::parse(digits).raw() / 100;
+    const std::int64_t cents = amount->raw() / 100;
     auto service = paymentService(ctx.server);
     std::lock_guard<std::mutex> lock(service->mutex);
     PaymentCharge ch;
@@ -824,7 +837,8 @@ Reply asaasPixCharge(RequestContext& ctx)
     ch.cents = cents;
     ch.status = "PENDENTE";
     ch.payload = pixPayload(ch.id, cents);
-    service->charges.emplace("asaas/" + ch.id, ch);
+    // Kept under the company that made it: another company asking for the same id finds nothing.
+    service->charges.emplace(asaasKey(ctx, ch.id), ch);
     saveCharges(*service);
     return Reply::text(ch.id + ";" + ch.payload);
 }
@@ -836,7 +850,7 @@ Reply asaasPixReturn(RequestContext& ctx)
         return Reply::error(403, kOtherCompany);
     auto service = paymentService(ctx.server);
     std::lock_guard<std::mutex> lock(service->mutex);
-    auto it = service->charges.find("asaas/" + pathSegment(ctx, 0));
+    auto it = service->charges.find(asaasKey(ctx, pathSegment(ctx, 0)));
     if (it == service->charges.end())
         return Reply::text("Erro: cobranca nao encontrada");
     return Reply::text(it->second.status == "PAGA" ? "SUCESSO" : "PENDENTE");
@@ -976,28 +990,28 @@ static void registerInstallmentFilterKeys(Server& server)
 void registerChargesRoutes(Server& server)
 {
     registerInstallmentFilterKeys(server);
-    server.addRoute("GET", "Boleto", readTitles);
-    server.addRoute("POST", "BoletoRemessa", [](RequestContext& ctx) {
+    server.addRoute("GET", "Boleto", Callers::form("Registro", Right::Consult), readTitles);
+    server.addRoute("POST", "BoletoRemessa", Callers::form("Registro", Right::Update), [](RequestContext& ctx) {
         return updateTitle(ctx, {"numeroRemessa_Cobranca", "numeroRemessa_Cancelamento"});
     });
-    server.addRoute("POST", "BoletoRemessaAsaas", [](RequestContext& ctx) {
+    server.addRoute("POST", "BoletoRemessaAsaas", Callers::form("Registro", Right::Update), [](RequestContext& ctx) {
         return updateTitle(ctx, {"numeroRemessa_Cobranca", "numeroRemessa_Cancelamento"});
     });
     server.addRoute("POST", "BoletoNossoNumero",
-                    [](RequestContext& ctx) { return updateTitle(ctx, {"nossoNumero", "digitoNossoNumero"}); });
-    server.addRoute("GET", "GerarBoletoFSC", [](RequestContext& ctx) { return issueTitle(ctx, Issue::First); });
-    server.addRoute("GET", "GerarBoletoFSC2Via", [](RequestContext& ctx) { return issueTitle(ctx, Issue::SecondCopy); });
-    server.addRoute("GET", "GerarBoletoAsaas", [](RequestContext& ctx) { return issueTitle(ctx, Issue::Asaas); });
-    server.addRoute("POST", "ExecutarRetornoBoletoFSC", executeReturn);
-    server.addRoute("POST", "CancelarRetornoBoletoFSC", cancelReturn);
-    server.addRoute("GET", "EnviarEmailBoletoFSC", mailTitle);
-    server.addRoute("GET", "GerarRemessaBoletoFSC", makeRemittance);
-    server.addRoute("GET", "RepositorioRemessaBoleto", readRemittances);
-    server.addRoute("POST", "CarregarRetornoBoletoFSC", loadReturn);
-    server.addRoute("POST", "RoravIdero", paymentServiceRoute, RouteOptions{{"Adm"}, false});
-    server.addRoute("GET", "GerarPagamentoPixAsaas", asaasPixCharge);
-    server.addRoute("GET", "RetornoPagamentoPixAsaas", asaasPixReturn);
-    server.addRoute("GET", "GerarPagamentoCartaoAsaas", asaasCardLink);
+                    Callers::form("Registro", Right::Update), [](RequestContext& ctx) { return updateTitle(ctx, {"nossoNumero", "digitoNossoNumero"}); });
+    server.addRoute("GET", "GerarBoletoFSC", Callers::form("Registro", Right::Update), [](RequestContext& ctx) { return issueTitle(ctx, Issue::First); });
+    server.addRoute("GET", "GerarBoletoFSC2Via", Callers::form("Registro", Right::Update), [](RequestContext& ctx) { return issueTitle(ctx, Issue::SecondCopy); });
+    server.addRoute("GET", "GerarBoletoAsaas", Callers::form("Registro", Right::Update), [](RequestContext& ctx) { return issueTitle(ctx, Issue::Asaas); });
+    server.addRoute("POST", "ExecutarRetornoBoletoFSC", Callers::form("Registro", Right::Update), executeReturn);
+    server.addRoute("POST", "CancelarRetornoBoletoFSC", Callers::form("Registro", Right::Update), cancelReturn);
+    server.addRoute("GET", "EnviarEmailBoletoFSC", Callers::form("Registro", Right::Consult), mailTitle);
+    server.addRoute("GET", "GerarRemessaBoletoFSC", Callers::form("Registro", Right::Update), makeRemittance);
+    server.addRoute("GET", "RepositorioRemessaBoleto", Callers::form("Registro", Right::Consult), readRemittances);
+    server.addRoute("POST", "CarregarRetornoBoletoFSC", Callers::form("Registro", Right::Consult), loadReturn);
+    server.addRoute("POST", "RoravIdero", Callers::anyUser(), paymentServiceRoute, RouteOptions{{"Adm"}});
+    server.addRoute("GET", "GerarPagamentoPixAsaas", Callers::anyUser(), asaasPixCharge);
+    server.addRoute("GET", "RetornoPagamentoPixAsaas", Callers::anyUser(), asaasPixReturn);
+    server.addRoute("GET", "GerarPagamentoCartaoAsaas", Callers::form("Registro", Right::Update), asaasCardLink);
 }
 
 } // namespace qv::server

@@ -572,55 +572,55 @@ void registerCommerceRoutes(Server& server)
     registerSettlementRoutes(server);
     registerDeliveryRoutes(server);
     // Whole documents.
-    server.addRoute("PUT", "RegistroCompleto", [](RequestContext& ctx) { return saveDocument(ctx, recordShape(), true); });
-    server.addRoute("POST", "RegistroCompleto", [](RequestContext& ctx) { return saveDocument(ctx, recordShape(), true); });
+    server.addRoute("PUT", "RegistroCompleto", Callers::form("Registro"), [](RequestContext& ctx) { return saveDocument(ctx, recordShape(), true); });
+    server.addRoute("POST", "RegistroCompleto", Callers::form("Registro"), [](RequestContext& ctx) { return saveDocument(ctx, recordShape(), true); });
     server.addRoute("DELETE", "RegistroCompletoProcesso",
-                    [](RequestContext& ctx) { return deleteDocument(ctx, recordShape(), "registro"); });
+                    Callers::form("Registro", Right::Remove), [](RequestContext& ctx) { return deleteDocument(ctx, recordShape(), "registro"); });
     for (const char* m : {"PUT", "POST"}) {
-        server.addRoute(m, "OrcamentoCompleto", [](RequestContext& ctx) { return saveDocument(ctx, quoteShape(), false); });
+        server.addRoute(m, "OrcamentoCompleto", Callers::form("Orcamento"), [](RequestContext& ctx) { return saveDocument(ctx, quoteShape(), false); });
         server.addRoute(m, "OrdemCompraCompleto",
-                        [](RequestContext& ctx) { return saveDocument(ctx, purchaseOrderShape(), false); });
+                        Callers::form("OrdemCompra"), [](RequestContext& ctx) { return saveDocument(ctx, purchaseOrderShape(), false); });
     }
-    server.addRoute("DELETE", "OrcamentoCompleto", [](RequestContext& ctx) { return deleteDocument(ctx, quoteShape(), "orcamento"); });
+    server.addRoute("DELETE", "OrcamentoCompleto", Callers::form("Orcamento"), [](RequestContext& ctx) { return deleteDocument(ctx, quoteShape(), "orcamento"); });
     server.addRoute("DELETE", "OrdemCompraCompleto",
-                    [](RequestContext& ctx) { return deleteDocument(ctx, purchaseOrderShape(), "ordemcompra"); });
+                    Callers::form("OrdemCompra"), [](RequestContext& ctx) { return deleteDocument(ctx, purchaseOrderShape(), "ordemcompra"); });
 
     // Reads with the link keys of the screens; a document's items are read by its key.
     server.records().indexMember(requiredTable("registro_item"), memberOf(requiredTable("registro_item"), "registro_Ref"));
-    server.addRoute("GET", "RegistroItem", [](RequestContext& ctx) {
+    server.addRoute("GET", "RegistroItem", Callers::form("Registro", Right::Consult), [](RequestContext& ctx) {
         return ctx.server.readRecords(ctx, requiredTable("registro_item"), applyRules(ctx.filter(0), {{"codregistro", "registro_Ref"}}));
     });
-    server.addRoute("GET", "RegistroCupomDesconto", [](RequestContext& ctx) {
+    server.addRoute("GET", "RegistroCupomDesconto", Callers::form("Registro", Right::Consult), [](RequestContext& ctx) {
         return ctx.server.readRecords(ctx, requiredTable("Registro_CupomDesconto"),
                                       applyRules(ctx.filter(0), {{"codregistro", "registro_Ref"}}));
     });
-    server.addRoute("GET", "RegistroCentroCusto", readCostCentreShares);
-    server.addRoute("GET", "RegistroNotaFiscal", readInvoices);
+    server.addRoute("GET", "RegistroCentroCusto", Callers::form("Registro", Right::Consult), readCostCentreShares);
+    server.addRoute("GET", "RegistroNotaFiscal", Callers::form("Registro", Right::Consult), readInvoices);
     // The invoices of a period ("datai=...&dataf=...", optionally "modelo=").
-    server.addRoute("GET", "RegistroNotaFiscalReferencia", readInvoices);
-    server.addRoute("DELETE", "RegistroNotaFiscal", deleteInvoice);
-    server.addRoute("GET", "Orcamento", [](RequestContext& ctx) { return readHeads(ctx, requiredTable("Orcamento")); });
-    server.addRoute("GET", "OrdemCompra", [](RequestContext& ctx) { return readHeads(ctx, requiredTable("OrdemCompra")); });
-    server.addRoute("GET", "OrcamentoItem", [](RequestContext& ctx) {
+    server.addRoute("GET", "RegistroNotaFiscalReferencia", Callers::form("Registro", Right::Consult), readInvoices);
+    server.addRoute("DELETE", "RegistroNotaFiscal", Callers::form("Registro", Right::Remove), deleteInvoice);
+    server.addRoute("GET", "Orcamento", Callers::form("Orcamento", Right::Consult), [](RequestContext& ctx) { return readHeads(ctx, requiredTable("Orcamento")); });
+    server.addRoute("GET", "OrdemCompra", Callers::form("OrdemCompra", Right::Consult), [](RequestContext& ctx) { return readHeads(ctx, requiredTable("OrdemCompra")); });
+    server.addRoute("GET", "OrcamentoItem", Callers::form("Orcamento", Right::Consult), [](RequestContext& ctx) {
         return ctx.server.readRecords(ctx, requiredTable("Orcamento_item"), applyRules(ctx.filter(0), {{"codorcamento", "orcamento_Ref"}}));
     });
-    server.addRoute("GET", "OrdemCompraItem", [](RequestContext& ctx) {
+    server.addRoute("GET", "OrdemCompraItem", Callers::form("OrdemCompra", Right::Consult), [](RequestContext& ctx) {
         return ctx.server.readRecords(ctx, requiredTable("OrdemCompra_item"),
                                       applyRules(ctx.filter(0), {{"codordemcompra", "ordemCompra_Ref"}}));
     });
 
     // Procedures on stored records.
-    server.addRoute("POST", "DuplicarRegistro", duplicateRecord);
-    server.addRoute("POST", "AlterarFormaPagamento", changePaymentForm);
-    server.addRoute("GET", "CreditoUtilizado", creditUsed);
-    server.addRoute("GET", "VerificarEmissaoNF", checkInvoiceIssue);
-    server.addRoute("GET", "VerificarEmissaoNFSTRetida", checkWithheldTax);
-    server.addRoute("GET", "AtualizarDadosNF", refreshInvoiceData);
+    server.addRoute("POST", "DuplicarRegistro", Callers::form("Registro", Right::Insert), duplicateRecord);
+    server.addRoute("POST", "AlterarFormaPagamento", Callers::form("Registro", Right::Update), changePaymentForm);
+    server.addRoute("GET", "CreditoUtilizado", Callers::form("Registro", Right::Consult), creditUsed);
+    server.addRoute("GET", "VerificarEmissaoNF", Callers::form("Registro", Right::Consult), checkInvoiceIssue);
+    server.addRoute("GET", "VerificarEmissaoNFSTRetida", Callers::form("Registro", Right::Consult), checkWithheldTax);
+    server.addRoute("GET", "AtualizarDadosNF", Callers::form("NotaFiscal", Right::Update), refreshInvoiceData);
     server.addRoute("PUT", "RegistroCaixa",
-                    [](RequestContext& ctx) { return ctx.server.writeRecord(ctx, requiredTable("Registro_Caixa"), true); });
-    server.addRoute("POST", "ExecutarOrcamento", executeQuote);
-    server.addRoute("POST", "ExecutarOrdemCompra", executePurchaseOrder);
-    server.addRoute("POST", "RecuperarOrdemCompra", recoverPurchaseOrder);
+                    Callers::form("Registro", Right::Insert), [](RequestContext& ctx) { return ctx.server.writeRecord(ctx, requiredTable("Registro_Caixa"), true); });
+    server.addRoute("POST", "ExecutarOrcamento", Callers::form("Orcamento", Right::Update), executeQuote);
+    server.addRoute("POST", "ExecutarOrdemCompra", Callers::form("OrdemCompra", Right::Update), executePurchaseOrder);
+    server.addRoute("POST", "RecuperarOrdemCompra", Callers::form("OrdemCompra", Right::Update), recoverPurchaseOrder);
 }
 
 } // namespace qv::server

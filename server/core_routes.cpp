@@ -515,30 +515,30 @@ void setFilterFieldsFirst(const std::string& table, std::vector<std::string> fie
 
 void registerCoreRoutes(Server& server)
 {
-    RouteOptions serviceToo;
-    serviceToo.allowServiceAccount = true;
+    const Callers before = Callers::serviceAccount();   // also before a company is chosen
+    const Callers anyUser = Callers::anyUser();
 
-    server.addRoute("GET", "Processo", processRoute);
-    server.addRoute("GET", "Filtro", filterRowsRoute);
-    server.addRoute("GET", "opcaoFiltro", [](RequestContext& ctx) {
+    server.addRoute("GET", "Processo", anyUser, processRoute);
+    server.addRoute("GET", "Filtro", anyUser, filterRowsRoute);
+    server.addRoute("GET", "opcaoFiltro", anyUser, [](RequestContext& ctx) {
         auto f = ctx.filter(0);
         return optionsReply(ctx, valueOf(f, "funcao"), valueOf(f, "restricao"));
     });
-    server.addRoute("GET", "funcaoOpcaoFiltro", [](RequestContext& ctx) {
+    server.addRoute("GET", "funcaoOpcaoFiltro", anyUser, [](RequestContext& ctx) {
         return optionsReply(ctx, valueOf(ctx.filter(0), "funcaoopcao"), "");
     });
-    server.addRoute("GET", "BloquearRegistro", lockRoute);
-    server.addRoute("GET", "LiberarRegistro", releaseRoute);
-    server.addRoute("GET", "LiberarRegistroTodos", releaseAllRoute);
-    server.addRoute("GET", "SetarLogin", [](RequestContext& ctx) { return sessionRoute(ctx, true); });
-    server.addRoute("GET", "LiberarLogin", [](RequestContext& ctx) { return sessionRoute(ctx, false); });
-    server.addRoute("POST", "PingOffline", pingRoute, serviceToo);
-    server.addRoute("POST", "ResetarSenha", resetPasswordRoute, serviceToo);
-    server.addRoute("GET", "VersaoSistema", versionRoute, serviceToo);
-    server.addRoute("GET", "AtualizaArquivo", fileRoute);
-    server.addRoute("GET", "AtualizaArquivoParcial", partialFileRoute);
-    server.addRoute("GET", "Log", logRoute);
-    server.addRoute("GET", "LogSistemaJson", logImageRoute);
+    server.addRoute("GET", "BloquearRegistro", anyUser, lockRoute);
+    server.addRoute("GET", "LiberarRegistro", anyUser, releaseRoute);
+    server.addRoute("GET", "LiberarRegistroTodos", anyUser, releaseAllRoute);
+    server.addRoute("GET", "SetarLogin", anyUser, [](RequestContext& ctx) { return sessionRoute(ctx, true); });
+    server.addRoute("GET", "LiberarLogin", anyUser, [](RequestContext& ctx) { return sessionRoute(ctx, false); });
+    server.addRoute("POST", "PingOffline", before, pingRoute);
+    server.addRoute("POST", "ResetarSenha", before, resetPasswordRoute);
+    server.addRoute("GET", "VersaoSistema", before, versionRoute);
+    server.addRoute("GET", "AtualizaArquivo", anyUser, fileRoute);
+    server.addRoute("GET", "AtualizaArquivoParcial", anyUser, partialFileRoute);
+    server.addRoute("GET", "Log", anyUser, logRoute);
+    server.addRoute("GET", "LogSistemaJson", anyUser, logImageRoute);
 }
 
 } // namespace qv::server

@@ -400,45 +400,45 @@ Reply addMissing(RequestContext& ctx)
 
 void registerCustomerRoutes(Server& s)
 {
-    const RouteOptions adm{{"Adm"}, false};
+    const RouteOptions adm{{"Adm"}};
     // The companies screen reads companies by number (the duplicate check) and addresses by
     // company: those reads go through indexes.
     for (const char* n : {"Cnpj", "Cpf"})
         s.records().indexExpression("empresa_" + qv::toLowerAscii(n), numberSql(fieldMember(table("empresa"), n)));
     s.records().indexExpression("empresa_ref", memberSql(fieldMember(table("empresa_endereco"), "Empresa_Ref")));
-    s.addRoute("GET", "Cliente", [](RequestContext& ctx) { return companyRead(ctx, false); }, adm);
-    s.addRoute("GET", "ClienteResumo", [](RequestContext& ctx) { return companyRead(ctx, true); }, adm);
-    s.addRoute("GET", "Endereco", [](RequestContext& ctx) {
+    s.addRoute("GET", "Cliente", Callers::form("Empresa", Right::Consult), [](RequestContext& ctx) { return companyRead(ctx, false); }, adm);
+    s.addRoute("GET", "ClienteResumo", Callers::form("Empresa", Right::Consult), [](RequestContext& ctx) { return companyRead(ctx, true); }, adm);
+    s.addRoute("GET", "Endereco", Callers::form("Empresa", Right::Consult), [](RequestContext& ctx) {
         return ctx.server.readRecords(ctx, table("empresa_endereco"),
                                       renamed(ctx.filter(0), {{"codempresa", "empresa_Ref"}}));
     }, adm);
     for (const char* method : {"PUT", "POST"}) {
-        s.addRoute(method, "ClienteCompleto", [](RequestContext& ctx) {
+        s.addRoute(method, "ClienteCompleto", Callers::form("Empresa"), [](RequestContext& ctx) {
             return writeWholeGuarded(ctx, "empresa", "listaClassEmpresa", "listaEmpresa", "empresa_endereco",
                                      "listaClassEmpresaEndereco", "listaEmpresaEndereco", "Empresa_Ref", "razaoSocial",
                                      "informe a razão social da empresa");
         }, adm);
-        s.addRoute(method, "TransportadoraCompleto", [](RequestContext& ctx) {
+        s.addRoute(method, "TransportadoraCompleto", Callers::form("Transportadora"), [](RequestContext& ctx) {
             return writeWholeGuarded(ctx, "transportadora", "listaClassTransportadora", nullptr, "transportadora_Veiculo",
                                      "listaClassTransportadoraVeiculo", nullptr, "Transportadora_Ref", "razaoSocial",
                                      "informe a razão social da transportadora");
         }, adm);
     }
-    s.addRoute("GET", "Veiculo", [](RequestContext& ctx) {
+    s.addRoute("GET", "Veiculo", Callers::form("Transportadora", Right::Consult), [](RequestContext& ctx) {
         return ctx.server.readRecords(ctx, table("transportadora_Veiculo"),
                                       renamed(ctx.filter(0), {{"codtransp", "transportadora_Ref"}}));
     }, adm);
-    s.addRoute("GET", "FreteBairro", [](RequestContext& ctx) {
+    s.addRoute("GET", "FreteBairro", Callers::anyUser(), [](RequestContext& ctx) {
         return ctx.server.readRecords(ctx, table("FreteBairro"), renamed(ctx.filter(0), {{"fretetiporef", "freteTipo_Ref"}}));
     }, adm);
-    s.addRoute("GET", "EmpresaRegistrosReceber", [](RequestContext& ctx) { return titlesRead(ctx, "C"); }, adm);
-    s.addRoute("GET", "EmpresaRegistrosPagar", [](RequestContext& ctx) { return titlesRead(ctx, "D"); }, adm);
-    s.addRoute("GET", "ConsultaFrete", [](RequestContext& ctx) { return freightRead(ctx, false); }, adm);
-    s.addRoute("GET", "ConsultaFreteValido", [](RequestContext& ctx) { return freightRead(ctx, true); }, adm);
-    s.addRoute("GET", "CheckListBairros", checkList, adm);
-    s.addRoute("GET", "CadastrarBairrosAusentes", addMissing, adm);
+    s.addRoute("GET", "EmpresaRegistrosReceber", Callers::form("Empresa", Right::Consult), [](RequestContext& ctx) { return titlesRead(ctx, "C"); }, adm);
+    s.addRoute("GET", "EmpresaRegistrosPagar", Callers::form("Empresa", Right::Consult), [](RequestContext& ctx) { return titlesRead(ctx, "D"); }, adm);
+    s.addRoute("GET", "ConsultaFrete", Callers::anyUser(), [](RequestContext& ctx) { return freightRead(ctx, false); }, adm);
+    s.addRoute("GET", "ConsultaFreteValido", Callers::anyUser(), [](RequestContext& ctx) { return freightRead(ctx, true); }, adm);
+    s.addRoute("GET", "CheckListBairros", Callers::anyUser(), checkList, adm);
+    s.addRoute("GET", "CadastrarBairrosAusentes", Callers::form("Empresa", Right::Update), addMissing, adm);
     // A customer's cart: "cpf_cnpj=<document>" is the whole document (punctuation aside), never a part of it.
-    s.addRoute("GET", "Carrinho", [](RequestContext& ctx) {
+    s.addRoute("GET", "Carrinho", Callers::anyUser(), [](RequestContext& ctx) {
         const TableInfo& carrinho = table("Carrinho");
         Pairs kept;
         std::vector<SqlFragment> extra;

@@ -170,7 +170,7 @@ Reply dashboard(RequestContext& ctx)
 
 void registerDashboardRoutes(Server& server)
 {
-    server.addRoute("GET", "dashboard", dashboard, {.services = {"Adm"}});
+    server.addRoute("GET", "dashboard", Callers::form("Registro", Right::Consult), dashboard, {.services = {"Adm"}});
 }
 
 } // namespace qv::server

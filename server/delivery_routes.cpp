@@ -1,10 +1,13 @@
 #include "delivery_routes.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <map>
 #include <stdexcept>
 #include <string>
 
+#include "currency.h"
 #include "json_member.h"
 #include "record_aggregate.h"
 #include "route_path.h"
@@ -27,8 +30,16 @@ const TableInfo& deliveries() { return requiredTable("Entrega"); }
 const TableInfo& deliveredItems() { return requiredTable("Entrega_item"); }
 const TableInfo& recordItems() { return requiredTable("registro_item"); }
 
-// Quantities compare at the third decimal (what the screens show).
-long long thousandths(double q) { return std::llround(q * 1000); }
+// Quantities as exact decimals (four places, beyond the three the screens show). A quantity outside
+// what a record item can hold is refused before any sum is made with it.
+constexpr double kMaxQuantity = 999999999.999;
+std::optional<Currency> exactQuantity(double q)
+{
+    if (!std::isfinite(q) || q < 0 || q > kMaxQuantity)
+        return std::nullopt;
+    return Currency::fromDouble(q);
+}
+Currency storedQuantity(const Json& row, const char* member) { return exactQuantity(number(row, member)).value_or(Currency()); }
 
 bool live(const Json& row) { return qv::toLowerAscii(textNoCase(row, "status")) != "excluido"; }
 
@@ -58,25 +69,26 @@ Reply saveDelivery(RequestContext& ctx)
                 throw Refusal("Entrega sem registro");
             head["status"] = "Ativo";
             key = store.insert(author, deliveries(), head);
-            std::map<std::int64_t, double> added;
+            std::map<std::int64_t, Currency> added;
             for (Json item : items) {
                 const std::int64_t line = integer(item, "registroItem_Ref");
-                const double q = number(item, "quantidade");
-                if (!(q > 0))
-                    throw Refusal("Quantidade a entregar deve ser maior que zero (item " + std::to_string(line) + ")");
+                const auto q = exactQuantity(number(item, "quantidade"));
+                if (!q || !(*q > Currency()))
+                    throw Refusal("Quantidade a entregar do item " + std::to_string(line) +
+                                  " deve ser um número maior que zero e até 999.999.999,999");
                 auto stored = store.get(author.company, recordItems(), line);
                 if (!stored || !live(*stored) || integer(*stored, "registro_Ref") != record)
                     throw Refusal("Item " + std::to_string(line) + " não pertence ao registro " + std::to_string(record));
-                const double sold = number(*stored, "quantidade");
-                const double delivered = number(*stored, "quantidade_Entregue") + added[line];
-                if (thousandths(q) > thousandths(sold - delivered))
+                const Currency sold = storedQuantity(*stored, "quantidade");
+                const Currency delivered = storedQuantity(*stored, "quantidade_Entregue") + added[line];
+                if (*q > sold - delivered)
                     throw Refusal("Quantidade a entregar do item " + std::to_string(line) + " maior que a pendente");
-                added[line] += q;
+                added[line] += *q;
                 item.erase("referencia");
                 item["entrega_Ref"] = key;
                 item["status"] = "Ativo";
                 store.insert(author, deliveredItems(), item);
-                store.update(author, recordItems(), line, Json{{"quantidade_Entregue", delivered + q}});
+                store.update(author, recordItems(), line, Json{{"quantidade_Entregue", (delivered + *q).toDouble()}});
             }
         });
     } catch (const Refusal& e) {
@@ -104,8 +116,9 @@ Reply deleteDeliveredItem(RequestContext& ctx)
             return;
         const std::int64_t line = integer(*item, "registroItem_Ref");
         if (auto stored = store.get(author.company, recordItems(), line)) {
-            const double left = std::max(0.0, number(*stored, "quantidade_Entregue") - number(*item, "quantidade"));
-            store.update(author, recordItems(), line, Json{{"quantidade_Entregue", left}});
+            const Currency left = std::max(Currency(), storedQuantity(*stored, "quantidade_Entregue") -
+                                                            storedQuantity(*item, "quantidade"));
+            store.update(author, recordItems(), line, Json{{"quantidade_Entregue", left.toDouble()}});
         }
         done = store.markDeleted(author, deliveredItems(), *ref);
     });
@@ -197,22 +210,22 @@ Reply deleteOrder(RequestContext& ctx)
 
 void registerDeliveryRoutes(Server& server)
 {
-    server.addRoute("GET", "Entrega", [](RequestContext& ctx) {
+    server.addRoute("GET", "Entrega", Callers::form("Registro", Right::Consult), [](RequestContext& ctx) {
         return ctx.server.readRecords(ctx, deliveries(), applyRules(ctx.filter(0), {{"registroref", "registro_Ref"}}));
     });
-    server.addRoute("GET", "EntregaItem", [](RequestContext& ctx) {
+    server.addRoute("GET", "EntregaItem", Callers::form("Registro", Right::Consult), [](RequestContext& ctx) {
         return ctx.server.readRecords(ctx, deliveredItems(), applyRules(ctx.filter(0), {{"codentrega", "entrega_Ref"}}));
     });
-    server.addRoute("PUT", "EntregaCompleto", saveDelivery);
-    server.addRoute("DELETE", "EntregaItem", deleteDeliveredItem);
-    server.addRoute("GET", "OrdemEntrega", [](RequestContext& ctx) { return ctx.server.readRecords(ctx, orders(), ctx.filter(0)); });
-    server.addRoute("GET", "OrdemEntregaItem", [](RequestContext& ctx) {
+    server.addRoute("PUT", "EntregaCompleto", Callers::form("Registro", Right::Update), saveDelivery);
+    server.addRoute("DELETE", "EntregaItem", Callers::form("Registro", Right::Update), deleteDeliveredItem);
+    server.addRoute("GET", "OrdemEntrega", Callers::form("OrdemEntrega", Right::Consult), [](RequestContext& ctx) { return ctx.server.readRecords(ctx, orders(), ctx.filter(0)); });
+    server.addRoute("GET", "OrdemEntregaItem", Callers::form("OrdemEntrega", Right::Consult), [](RequestContext& ctx) {
         return ctx.server.readRecords(ctx, orderItems(),
                                       applyRules(ctx.filter(0), {{"codordementrega", "ordemEntrega_Ref"}, {"codregistro", "registro_Ref"}}));
     });
-    server.addRoute("PUT", "OrdemEntregaCompleto", saveOrder);
-    server.addRoute("POST", "OrdemEntregaCompleto", saveOrder);
-    server.addRoute("DELETE", "OrdemEntregaCompleto", deleteOrder);
+    server.addRoute("PUT", "OrdemEntregaCompleto", Callers::form("OrdemEntrega"), saveOrder);
+    server.addRoute("POST", "OrdemEntregaCompleto", Callers::form("OrdemEntrega"), saveOrder);
+    server.addRoute("DELETE", "OrdemEntregaCompleto", Callers::form("OrdemEntrega"), deleteOrder);
     // The record picker of a delivery order: sales of goods ("ordementrega=s"), of a route ("rotaref").
     server.addFilterKey("registro", "ordementrega", [](const std::string& v, std::vector<SqlFragment>& conditions) -> std::optional<std::string> {
         if (qv::toUpperAscii(qv::trim(v)) != "S")

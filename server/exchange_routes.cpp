@@ -358,12 +358,12 @@ Reply importarEmpresas(RequestContext& ctx)
 
 void registerExchangeRoutes(Server& s)
 {
-    const RouteOptions adm{{"Adm"}, false};
-    s.addRoute("GET", "ProdutoExportarPlanilha", exportarProdutos, adm);
-    s.addRoute("PUT", "ProdutoImportarPlanilha", importarProdutos, adm);
-    s.addRoute("GET", "ProdutoUnidade", unidadesProduto, adm);
-    s.addRoute("GET", "EmpresaExportarPlanilha", exportarEmpresas, adm);
-    s.addRoute("PUT", "EmpresaImportarPlanilha", importarEmpresas, adm);
+    const RouteOptions adm{{"Adm"}};
+    s.addRoute("GET", "ProdutoExportarPlanilha", Callers::form("Produto", Right::Consult), exportarProdutos, adm);
+    s.addRoute("PUT", "ProdutoImportarPlanilha", Callers::form("Produto", Right::Insert), importarProdutos, adm);
+    s.addRoute("GET", "ProdutoUnidade", Callers::form("Produto", Right::Consult), unidadesProduto, adm);
+    s.addRoute("GET", "EmpresaExportarPlanilha", Callers::form("Empresa", Right::Consult), exportarEmpresas, adm);
+    s.addRoute("PUT", "EmpresaImportarPlanilha", Callers::form("Empresa", Right::Insert), importarEmpresas, adm);
 }
 
 } // namespace qv::server

@@ -589,18 +589,18 @@ Reply executeCardInstallment(RequestContext& ctx)
 
 void registerFinanceRoutes(Server& server)
 {
-    server.addRoute("GET", "FechamentoCartao", cardInstallments, {.services = {"Adm"}});
-    server.addRoute("GET", "FechamentoCartaoExecutar", executeCardInstallment, {.services = {"Adm"}});
-    server.addRoute("PUT", "FechamentoCaixaAbrirCaixa", openCash, {.services = {"Adm"}});
-    server.addRoute("POST", "FechamentoCaixaFecharCaixa", closeCash, {.services = {"Adm"}});
-    server.addRoute("GET", "FechamentoCaixaBuscarCaixa", findCash, {.services = {"Adm"}});
-    server.addRoute("GET", "DREConfiguracao", dreRead, {.services = {"Adm"}});
-    server.addRoute("PUT", "DREConfiguracao", dreWrite, {.services = {"Adm"}});
-    server.addRoute("GET", "BancoSaldo", bankBalance, {.services = {"Adm"}});
-    server.addRoute("GET", "BancoMovimento", movements, {.services = {"Adm"}});
-    server.addRoute("POST", "BancoMovimentoMarcarConferido", markReconciled, {.services = {"Adm"}});
-    server.addRoute("POST", "ExecutarCheque", [](RequestContext& ctx) { return chequeState(ctx, true); }, {.services = {"Adm"}});
-    server.addRoute("POST", "RecuperarCheque", [](RequestContext& ctx) { return chequeState(ctx, false); }, {.services = {"Adm"}});
+    server.addRoute("GET", "FechamentoCartao", Callers::form("Registro", Right::Consult), cardInstallments, {.services = {"Adm"}});
+    server.addRoute("GET", "FechamentoCartaoExecutar", Callers::form("Registro", Right::Update), executeCardInstallment, {.services = {"Adm"}});
+    server.addRoute("PUT", "FechamentoCaixaAbrirCaixa", Callers::anyUser(), openCash, {.services = {"Adm"}});
+    server.addRoute("POST", "FechamentoCaixaFecharCaixa", Callers::anyUser(), closeCash, {.services = {"Adm"}});
+    server.addRoute("GET", "FechamentoCaixaBuscarCaixa", Callers::anyUser(), findCash, {.services = {"Adm"}});
+    server.addRoute("GET", "DREConfiguracao", Callers::form("Configuracao", Right::Consult), dreRead, {.services = {"Adm"}});
+    server.addRoute("PUT", "DREConfiguracao", Callers::form("Configuracao", Right::Update), dreWrite, {.services = {"Adm"}});
+    server.addRoute("GET", "BancoSaldo", Callers::form("Banco", Right::Consult), bankBalance, {.services = {"Adm"}});
+    server.addRoute("GET", "BancoMovimento", Callers::form("Banco", Right::Consult), movements, {.services = {"Adm"}});
+    server.addRoute("POST", "BancoMovimentoMarcarConferido", Callers::form("Banco", Right::Update), markReconciled, {.services = {"Adm"}});
+    server.addRoute("POST", "ExecutarCheque", Callers::form("Registro", Right::Update), [](RequestContext& ctx) { return chequeState(ctx, true); }, {.services = {"Adm"}});
+    server.addRoute("POST", "RecuperarCheque", Callers::form("Registro", Right::Update), [](RequestContext& ctx) { return chequeState(ctx, false); }, {.services = {"Adm"}});
 }
 
 } // namespace qv::server

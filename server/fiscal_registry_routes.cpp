@@ -309,9 +309,9 @@ std::vector<std::vector<std::string>> parseSeedList(std::string_view text, std::
 
 void registerFiscalRegistryRoutes(Server& server)
 {
-    const RouteOptions adm{{"Adm"}, false};
+    const RouteOptions adm{{"Adm"}};
     for (const Seed& s : seeds)
-        server.addRoute("GET", s.table, [&s](RequestContext& ctx) {
+        server.addRoute("GET", s.table, Callers::anyUser(), [&s](RequestContext& ctx) {
             seed(ctx, s);
             const TableInfo& t = *findTable(s.table);
             // The code checks' tables are named exactly: "CST" is a prefix of the other two.
@@ -325,17 +325,17 @@ void registerFiscalRegistryRoutes(Server& server)
             }
             return ctx.server.readRecords(ctx, t, filter, exact);
         }, adm);
-    server.addRoute("GET", "Tributacao", [icms = icmsFields()](RequestContext& ctx) {
+    server.addRoute("GET", "Tributacao", Callers::anyUser(), [icms = icmsFields()](RequestContext& ctx) {
         return ruleRead(ctx, "Tributacao", "Tributacao_Item", "Tributacao_Ref", icms);
     }, adm);
-    server.addRoute("GET", "TributacaoIBS", [](RequestContext& ctx) {
+    server.addRoute("GET", "TributacaoIBS", Callers::anyUser(), [](RequestContext& ctx) {
         return ruleRead(ctx, "TributacaoIBS", "TributacaoIBS_Estado", "TributacaoIBS_Ref", ibsFields);
     }, adm);
     for (const char* method : {"PUT", "POST"}) {
-        server.addRoute(method, "Cfop", writeCfop, adm);
-        for (const char* name : {"CfopSMN", "Cfop_SerieModelo"}) server.addRoute(method, name, writeSeries, adm);
+        server.addRoute(method, "Cfop", Callers::anyUser(), writeCfop, adm);
+        for (const char* name : {"CfopSMN", "Cfop_SerieModelo"}) server.addRoute(method, name, Callers::anyUser(), writeSeries, adm);
     }
-    server.addRoute("GET", "CopiarTributacao", copyRule, adm);
+    server.addRoute("GET", "CopiarTributacao", Callers::anyUser(), copyRule, adm);
     setFilterFieldsFirst("Municipio", {"CodigoMunicipio", "NomeMunicipio", "Uf"});
     // A municipality is looked up by its code or its state without every row being read.
     const TableInfo& municipios = requiredTable("Municipio");

@@ -1102,7 +1102,7 @@ Reply Authority::mail(RequestContext& ctx, const std::string& recordText, const 
         msg += qv::base64EncodeMime(attachment);
     }
     msg += "--" + boundary + "--\r\n";
-    std::filesystem::create_directories(options_.outbox);
+    createPrivateFolders(options_.outbox);
     const std::string name = qv::formatDateTime("yyyymmddhhnnsszzz", now(company)) + "_" + std::to_string(company) + "_" +
                              boundary.substr(10) + ".eml";
     writePrivateFile(options_.outbox / name, msg);
@@ -1519,20 +1519,20 @@ void Authority::registerRoutes()
     auto segment = [](RequestContext& ctx, std::size_t i) { return i < ctx.segments.size() ? ctx.segments[i] : std::string(); };
     auto forbidden = [] { return Reply::error(403, "Empresa não confere com as credenciais"); };
 
-    server_.addRoute("GET", "EnviarNotaFiscalFSC", locked([self, segment, forbidden](RequestContext& ctx) {
+    server_.addRoute("GET", "EnviarNotaFiscalFSC", Callers::form("NotaFiscal", Right::Insert), locked([self, segment, forbidden](RequestContext& ctx) {
         if (!self->companyMatches(ctx, 1)) return forbidden();
         return self->issue(ctx, segment(ctx, 0), IssueKind::Normal, 0);
     }), rel);
-    server_.addRoute("GET", "EnviarNotaFiscalFSCProcesso", locked([self, segment, forbidden](RequestContext& ctx) {
+    server_.addRoute("GET", "EnviarNotaFiscalFSCProcesso", Callers::form("NotaFiscal", Right::Insert), locked([self, segment, forbidden](RequestContext& ctx) {
         if (!self->companyMatches(ctx, 1)) return forbidden();
         return self->issue(ctx, segment(ctx, 0), IssueKind::Normal, 0);
     }), rel);
-    server_.addRoute("GET", "EnviarNotaFiscalFSCOffLine", locked([self, segment, forbidden](RequestContext& ctx) {
+    server_.addRoute("GET", "EnviarNotaFiscalFSCOffLine", Callers::form("NotaFiscal", Right::Insert), locked([self, segment, forbidden](RequestContext& ctx) {
         if (!self->companyMatches(ctx, 2)) return forbidden();
         auto skip = positiveNumber(segment(ctx, 1));
         return self->issue(ctx, segment(ctx, 0), IssueKind::Offline, skip.value_or(0));
     }), rel);
-    server_.addRoute("GET", "ConfirmacaoOfflineFSC", locked([self](RequestContext& ctx) {
+    server_.addRoute("GET", "ConfirmacaoOfflineFSC", Callers::form("NotaFiscal", Right::Insert), locked([self](RequestContext& ctx) {
         const Filter f = ctx.filter(0);
         auto number = positiveNumber(filterValue(f, "numero").value_or(""));
         const std::string serie = fiscal::digitsOnly(filterValue(f, "serie").value_or(""));
@@ -1553,9 +1553,9 @@ void Authority::registerRoutes()
             return Reply::text(kSuccess);
         return refusal(108, fiscal::officialReason(108) + kSimulated);
     }), rel);
-    server_.addRoute("GET", "ConsultarNotaFiscalFSC", locked([self](RequestContext& ctx) { return self->consultPending(ctx); }), rel);
+    server_.addRoute("GET", "ConsultarNotaFiscalFSC", Callers::form("NotaFiscal", Right::Update), locked([self](RequestContext& ctx) { return self->consultPending(ctx); }), rel);
 
-    server_.addRoute("GET", "CancelarNotaFiscalFSC", locked([self](RequestContext& ctx) {
+    server_.addRoute("GET", "CancelarNotaFiscalFSC", Callers::form("NotaFiscal", Right::Remove), locked([self](RequestContext& ctx) {
         const Filter f = ctx.filter(0);
         auto record = positiveNumber(filterValue(f, "id").value_or(""));
         std::optional<Json> nf = record ? self->invoiceOfRecord(ctx.principal.company, *record) : std::nullopt;
@@ -1565,7 +1565,7 @@ void Authority::registerRoutes()
         }
         return self->cancel(ctx, *nf, filterValue(f, "motivo").value_or(""), "Nota Fiscal cancelada com sucesso");
     }), rel);
-    server_.addRoute("GET", "CancelarNotaFiscalFSCSubstituicao", locked([self](RequestContext& ctx) {
+    server_.addRoute("GET", "CancelarNotaFiscalFSCSubstituicao", Callers::form("NotaFiscal", Right::Remove), locked([self](RequestContext& ctx) {
         const Filter f = ctx.filter(0);
         auto number = positiveNumber(filterValue(f, "numero").value_or(""));
         const std::string serie = fiscal::digitsOnly(filterValue(f, "serie").value_or(""));
@@ -1579,7 +1579,7 @@ void Authority::registerRoutes()
         return self->cancel(ctx, *nf, "Cancelamento por substituicao de NFC-e", "Nota Fiscal cancelada com sucesso");
     }), rel);
 
-    server_.addRoute("GET", "InutilizarNotaFiscalFSC", locked([self](RequestContext& ctx) {
+    server_.addRoute("GET", "InutilizarNotaFiscalFSC", Callers::form("NotaFiscal", Right::Remove), locked([self](RequestContext& ctx) {
         const Filter f = ctx.filter(0);
         auto record = positiveNumber(filterValue(f, "id").value_or(""));
         std::optional<Json> nf = record ? self->invoiceOfRecord(ctx.principal.company, *record) : std::nullopt;
@@ -1591,7 +1591,7 @@ void Authority::registerRoutes()
         return self->voidRange(ctx, modelOf(*nf), seriesOf(*nf), n, n, filterValue(f, "motivo").value_or(""),
                                integer(*nf, "referencia"), false);
     }), rel);
-    server_.addRoute("GET", "InutilizarNotaFiscalFSCLista", locked([self](RequestContext& ctx) {
+    server_.addRoute("GET", "InutilizarNotaFiscalFSCLista", Callers::form("NotaFiscal", Right::Remove), locked([self](RequestContext& ctx) {
         const Filter f = ctx.filter(0);
         auto first = positiveNumber(filterValue(f, "idi").value_or(""));
         auto last = positiveNumber(filterValue(f, "idf").value_or(""));
@@ -1618,17 +1618,17 @@ void Authority::registerRoutes()
             invoice = integer(*nf, "referencia");
         return self->voidRange(ctx, 65, std::stoi(serie), *number, *number, motive, invoice, asRows);
     };
-    server_.addRoute("GET", "InutilizarNotaFiscalFSCSubstituicao", locked([voidNumber](RequestContext& ctx) {
+    server_.addRoute("GET", "InutilizarNotaFiscalFSCSubstituicao", Callers::form("NotaFiscal", Right::Remove), locked([voidNumber](RequestContext& ctx) {
         return voidNumber(ctx, "Inutilizacao por substituicao de NFC-e", false);
     }), rel);
-    server_.addRoute("GET", "InutilizarNotaFiscalFSCRejeicaoOffline", locked([voidNumber](RequestContext& ctx) {
+    server_.addRoute("GET", "InutilizarNotaFiscalFSCRejeicaoOffline", Callers::form("NotaFiscal", Right::Remove), locked([voidNumber](RequestContext& ctx) {
         std::string motive = "Rejeicao de NFC-e emitida offline: " + filterValue(ctx.filter(0), "msg").value_or("");
         return voidNumber(ctx, fiscal::layoutText(motive, 255), true);
     }), rel);
 
-    server_.addRoute("GET", "EnviarCartaCorrecaoFSC", locked([self](RequestContext& ctx) { return self->correctionLetter(ctx); }), rel);
-    server_.addRoute("GET", "EnviarNFeRegistroSaidaFSC", locked([self](RequestContext& ctx) { return self->exitDate(ctx, false); }), rel);
-    server_.addRoute("GET", "EnviarCancNFeRegistroSaidaFSC", locked([self](RequestContext& ctx) { return self->exitDate(ctx, true); }), rel);
+    server_.addRoute("GET", "EnviarCartaCorrecaoFSC", Callers::form("NotaFiscal", Right::Update), locked([self](RequestContext& ctx) { return self->correctionLetter(ctx); }), rel);
+    server_.addRoute("GET", "EnviarNFeRegistroSaidaFSC", Callers::form("NotaFiscal", Right::Update), locked([self](RequestContext& ctx) { return self->exitDate(ctx, false); }), rel);
+    server_.addRoute("GET", "EnviarCancNFeRegistroSaidaFSC", Callers::form("NotaFiscal", Right::Update), locked([self](RequestContext& ctx) { return self->exitDate(ctx, true); }), rel);
 
     // Reads of the event tables by the keys the screens send.
     auto renamedRead = [](const char* tableName, std::map<std::string, std::string> renames) {
@@ -1655,18 +1655,18 @@ void Authority::registerRoutes()
             return ctx.server.readRecords(ctx, table(tableName), f, extra);
         };
     };
-    server_.addRoute("GET", "CartaCorrecao", renamedRead("CartaCorrecao", {{"notafiscalref", "notaFiscal_Ref"}}));
-    server_.addRoute("GET", "CartaCorrecao_Item", renamedRead("CartaCorrecao_Item", {{"cartacorrecaoref", "cartaCorrecao_Ref"}}));
-    server_.addRoute("GET", "NFeRegistroSaida", renamedRead("NFeRegistroSaida", {{"notafiscalref", "notaFiscal_Ref"}}));
-    server_.addRoute("POST", "CartaCorrecaoStatus", [](RequestContext& ctx) {
+    server_.addRoute("GET", "CartaCorrecao", Callers::form("NotaFiscal", Right::Consult), renamedRead("CartaCorrecao", {{"notafiscalref", "notaFiscal_Ref"}}));
+    server_.addRoute("GET", "CartaCorrecao_Item", Callers::form("NotaFiscal", Right::Consult), renamedRead("CartaCorrecao_Item", {{"cartacorrecaoref", "cartaCorrecao_Ref"}}));
+    server_.addRoute("GET", "NFeRegistroSaida", Callers::form("NotaFiscal", Right::Consult), renamedRead("NFeRegistroSaida", {{"notafiscalref", "notaFiscal_Ref"}}));
+    server_.addRoute("POST", "CartaCorrecaoStatus", Callers::form("NotaFiscal", Right::Update), [](RequestContext& ctx) {
         return ctx.server.writeRecord(ctx, table("CartaCorrecao"), false);
     }, adm);
-    server_.addRoute("POST", "NFeRegistroSaidaStatus", [](RequestContext& ctx) {
+    server_.addRoute("POST", "NFeRegistroSaidaStatus", Callers::form("NotaFiscal", Right::Update), [](RequestContext& ctx) {
         return ctx.server.writeRecord(ctx, table("NFeRegistroSaida"), false);
     }, adm);
 
     // Invoice header and record maintenance.
-    server_.addRoute("GET", "AtualizarChave", locked([self](RequestContext& ctx) {
+    server_.addRoute("GET", "AtualizarChave", Callers::form("NotaFiscal", Right::Update), locked([self](RequestContext& ctx) {
         const Filter f = ctx.filter(0);
         const std::string key = trimmed(filterValue(f, "chnfe").value_or(""));
         auto record = positiveNumber(filterValue(f, "refreg").value_or(""));
@@ -1676,7 +1676,7 @@ void Authority::registerRoutes()
         self->update(ctx, "notafiscal", integer(*nf, "referencia"), {{"chave", key}});
         return Reply::text("Chave atualizada");
     }), rel);
-    server_.addRoute("GET", "AtualizarStatusNF", locked([self](RequestContext& ctx) {
+    server_.addRoute("GET", "AtualizarStatusNF", Callers::form("NotaFiscal", Right::Update), locked([self](RequestContext& ctx) {
         const Filter f = ctx.filter(0);
         const std::string status = fiscal::layoutText(filterValue(f, "status").value_or(""), 30);
         auto record = positiveNumber(filterValue(f, "refreg").value_or(""));
@@ -1688,7 +1688,7 @@ void Authority::registerRoutes()
     }), rel);
     // The invoices issued in the fiscal test environment deleted, then a job the client follows
     // to its end: "RegistroDeletarHomologacao/<company>/<user>".
-    server_.addRoute("GET", "RegistroDeletarHomologacao", locked([self, forbidden](RequestContext& ctx) {
+    server_.addRoute("GET", "RegistroDeletarHomologacao", Callers::form("Registro", Right::Remove), locked([self, forbidden](RequestContext& ctx) {
         if (!self->companyMatches(ctx, 0)) return forbidden();
         const std::int32_t company = ctx.principal.company;
         std::optional<fiscal::Issuer> is;
@@ -1714,7 +1714,7 @@ void Authority::registerRoutes()
         auto id = self->server_.processes().startTimed(company, "Apagar NF Homologação", plan, result);
         return Reply::json(Json::array({Json{{"referencia", id}, {"descricao", "Apagar NF Homologação"}, {"conteudo", "Iniciado"}, {"percentual", 0}}}));
     }), adm);
-    server_.addRoute("GET", "CancelarRegistroNFRefReg", locked([self, segment, forbidden](RequestContext& ctx) {
+    server_.addRoute("GET", "CancelarRegistroNFRefReg", Callers::form("NotaFiscal", Right::Remove), locked([self, segment, forbidden](RequestContext& ctx) {
         if (!self->companyMatches(ctx, 1)) return forbidden();
         auto record = positiveNumber(segment(ctx, 0));
         if (!record)
@@ -1726,7 +1726,7 @@ void Authority::registerRoutes()
             self->update(ctx, "registro", integer(r, "referencia"), {{"status", "Cancelado"}});
         return Reply::text("Registro cancelado");
     }), rel);
-    server_.addRoute("GET", "LimparReferenciaNFRefReg", locked([self, segment, forbidden](RequestContext& ctx) {
+    server_.addRoute("GET", "LimparReferenciaNFRefReg", Callers::form("NotaFiscal", Right::Update), locked([self, segment, forbidden](RequestContext& ctx) {
         if (!self->companyMatches(ctx, 1)) return forbidden();
         auto record = positiveNumber(segment(ctx, 0));
         if (!record)
@@ -1738,15 +1738,15 @@ void Authority::registerRoutes()
 
     // Repository and log.
     const RouteOptions both{.services = {"Rel", "Adm"}};
-    server_.addRoute("GET", "RepositorioXML", [self](RequestContext& ctx) { return self->repository(ctx, false); }, both);
-    server_.addRoute("GET", "RepositorioXMLRegistro", [self](RequestContext& ctx) { return self->repository(ctx, true); }, both);
-    server_.addRoute("GET", "LogNFe", [self](RequestContext& ctx) { return self->fiscalLog(ctx, false); }, both);
-    server_.addRoute("GET", "LogNFeRegistro", [self](RequestContext& ctx) { return self->fiscalLog(ctx, true); }, both);
-    server_.addRoute("GET", "RepositorioXMLEntrada", [self](RequestContext& ctx) { return self->incomingXml(ctx); }, both);
+    server_.addRoute("GET", "RepositorioXML", Callers::form("NotaFiscal", Right::Consult), [self](RequestContext& ctx) { return self->repository(ctx, false); }, both);
+    server_.addRoute("GET", "RepositorioXMLRegistro", Callers::form("NotaFiscal", Right::Consult), [self](RequestContext& ctx) { return self->repository(ctx, true); }, both);
+    server_.addRoute("GET", "LogNFe", Callers::form("NotaFiscal", Right::Consult), [self](RequestContext& ctx) { return self->fiscalLog(ctx, false); }, both);
+    server_.addRoute("GET", "LogNFeRegistro", Callers::form("NotaFiscal", Right::Consult), [self](RequestContext& ctx) { return self->fiscalLog(ctx, true); }, both);
+    server_.addRoute("GET", "RepositorioXMLEntrada", Callers::form("NotaFiscal", Right::Consult), [self](RequestContext& ctx) { return self->incomingXml(ctx); }, both);
 
     // Readiness.
     auto result = [](const std::string& t) { return Reply::json(Json::array({{{"resultado", t}}})); };
-    server_.addRoute("GET", "VerificarCertificado", [self, result](RequestContext& ctx) {
+    server_.addRoute("GET", "VerificarCertificado", Callers::anyUser(), [self, result](RequestContext& ctx) {
         const std::string expiry = trimmed(self->server_.fiscalSimulation(ctx.principal.company).certificateExpiry);
         auto date = qv::parseDateBR(expiry);
         if (!date)
@@ -1754,13 +1754,13 @@ void Authority::registerRoutes()
         return result("Certificado instalado corretamente. Data Vencimento: " + qv::formatDateBR(*date) +
                       " (certificado simulado do servidor local)");
     }, rel);
-    server_.addRoute("GET", "VerificarConexaoSEFAZ", [self, result](RequestContext& ctx) {
+    server_.addRoute("GET", "VerificarConexaoSEFAZ", Callers::anyUser(), [self, result](RequestContext& ctx) {
         const Verdict v = verdictOf(self->server_.fiscalSimulation(ctx.principal.company), std::nullopt);
         if (v.kind == Verdict::Kind::NoAnswer)
             return result("108 - " + fiscal::officialReason(108) + kSimulated);
         return result("107 - " + fiscal::officialReason(107) + kSimulated);
     }, rel);
-    server_.addRoute("GET", "VerificarCadastroSEFAZ", [result](RequestContext&) {
+    server_.addRoute("GET", "VerificarCadastroSEFAZ", Callers::anyUser(), [result](RequestContext&) {
         return result("111 - " + fiscal::officialReason(111) + kSimulated);
     }, rel);
 
@@ -1773,13 +1773,13 @@ void Authority::registerRoutes()
     for (const MailRoute& m : {MailRoute{"EnviarEmailNFeFSC", "nfe", false}, MailRoute{"EnviarEmailNFeFSCDigitado", "nfe", true},
                                MailRoute{"EnviarEmailNFSeFSC", "nfse", false}, MailRoute{"EnviarEmailNFSeFSCDigitado", "nfse", true},
                                MailRoute{"EnviarEmailTesteFSC", "teste", false}}) {
-        server_.addRoute("GET", m.name, [self, segment, forbidden, m](RequestContext& ctx) {
+        server_.addRoute("GET", m.name, Callers::form("NotaFiscal", Right::Consult), [self, segment, forbidden, m](RequestContext& ctx) {
             if (!self->companyMatches(ctx, m.typedAddress ? 2 : 1)) return forbidden();
             if (std::string(m.what) == "teste") return self->mail(ctx, "", segment(ctx, 0), m.what);
             return self->mail(ctx, segment(ctx, 0), m.typedAddress ? segment(ctx, 1) : "", m.what);
         }, rel);
     }
-    server_.addRoute("GET", "GerarPDFNotaFiscalFSC", [self](RequestContext& ctx) {
+    server_.addRoute("GET", "GerarPDFNotaFiscalFSC", Callers::form("NotaFiscal", Right::Consult), [self](RequestContext& ctx) {
         auto record = positiveNumber(filterValue(ctx.filter(0), "id").value_or(""));
         std::string token;
         if (record) {
@@ -1792,13 +1792,13 @@ void Authority::registerRoutes()
     }, rel);
 
     // Service invoices.
-    server_.addRoute("GET", "EnviarNotaFiscalServicoFSC_NFSeProcesso", locked([self](RequestContext& ctx) { return self->issueService(ctx, false); }), rel);
-    server_.addRoute("GET", "EnviarNotaFiscalServicoServidor", locked([self](RequestContext& ctx) { return self->issueService(ctx, true); }), rel);
-    server_.addRoute("GET", "CancelarNotaFiscalServicoFSC", locked([self](RequestContext& ctx) { return self->cancelService(ctx); }), rel);
+    server_.addRoute("GET", "EnviarNotaFiscalServicoFSC_NFSeProcesso", Callers::form("NotaFiscal", Right::Insert), locked([self](RequestContext& ctx) { return self->issueService(ctx, false); }), rel);
+    server_.addRoute("GET", "EnviarNotaFiscalServicoServidor", Callers::form("NotaFiscal", Right::Insert), locked([self](RequestContext& ctx) { return self->issueService(ctx, true); }), rel);
+    server_.addRoute("GET", "CancelarNotaFiscalServicoFSC", Callers::form("NotaFiscal", Right::Remove), locked([self](RequestContext& ctx) { return self->cancelService(ctx); }), rel);
 
     // Recipient manifestation.
-    server_.addRoute("GET", "BuscarNFeManifestacaoNsuChave", [self](RequestContext& ctx) { return self->distributionQuery(ctx); }, rel);
-    server_.addRoute("GET", "EnviarNFeManifestacao", [self](RequestContext& ctx) { return self->manifest(ctx); }, rel);
+    server_.addRoute("GET", "BuscarNFeManifestacaoNsuChave", Callers::form("NotaFiscal", Right::Update), [self](RequestContext& ctx) { return self->distributionQuery(ctx); }, rel);
+    server_.addRoute("GET", "EnviarNFeManifestacao", Callers::form("NotaFiscal", Right::Update), [self](RequestContext& ctx) { return self->manifest(ctx); }, rel);
 }
 
 // The keys of the list of sales waiting for their invoice, in the installments' reads (whatever

@@ -44,8 +44,8 @@ std::string decodeSupplierCode(std::string code)
 
 void registerImportRoutes(Server& server)
 {
-    server.addRoute("GET", "NotaFiscalRefProdCli", readLinks);
-    server.addRoute("PUT", "NotaFiscalRefProdCli", [](RequestContext& ctx) { return ctx.server.writeRecord(ctx, links(), false); });
+    server.addRoute("GET", "NotaFiscalRefProdCli", Callers::form("NotaFiscal", Right::Consult), readLinks);
+    server.addRoute("PUT", "NotaFiscalRefProdCli", Callers::form("NotaFiscal"), [](RequestContext& ctx) { return ctx.server.writeRecord(ctx, links(), false); });
 }
 
 } // namespace qv::server

@@ -94,12 +94,12 @@ std::optional<Json> linkOf(RequestContext& ctx, std::int64_t product, std::int64
 
 void registerIntegrationRoutes(Server& server)
 {
-    server.addRoute("GET", "IntegracaoBase", [](RequestContext&) {
+    server.addRoute("GET", "IntegracaoBase", Callers::anyUser(), [](RequestContext&) {
         Json rows = Json::array();
         for (const Platform& p : catalogue()) rows.push_back({{"referencia", p.ref}, {"nome", p.name}, {"tipo", p.type}});
         return Reply::json(rows);
     });
-    server.addRoute("GET", "IntegracaoDadosBase", [](RequestContext& ctx) {
+    server.addRoute("GET", "IntegracaoDadosBase", Callers::anyUser(), [](RequestContext& ctx) {
         const std::int64_t ref = integerKey(ctx, "integracao_ref");
         for (const Platform& p : catalogue()) {
             if (p.ref != ref) continue;
@@ -112,7 +112,7 @@ void registerIntegrationRoutes(Server& server)
         }
         return Reply::noRecords();
     });
-    server.addRoute("GET", "IntegracaoOpcao", [](RequestContext& ctx) {
+    server.addRoute("GET", "IntegracaoOpcao", Callers::anyUser(), [](RequestContext& ctx) {
         const std::string function = qv::toLowerAscii(filterValue(ctx.filter(0), "nomefuncao").value_or(""));
         auto f = optionFunctions().find(function);
         if (f == optionFunctions().end()) return Reply::noRecords();
@@ -122,10 +122,10 @@ void registerIntegrationRoutes(Server& server)
             rows.push_back({{"referencia", ++i}, {"valor", v}, {"funcao", function}, {"status", "Ativo"}});
         return Reply::json(rows);
     });
-    server.addRoute("GET", "IntegracaoLogin", [](RequestContext& ctx) { return simulate(ctx, "Login"); });
-    server.addRoute("GET", "IntegracaoStatus", [](RequestContext& ctx) { return simulate(ctx, "Status"); });
-    server.addRoute("GET", "IntegracaoValidar", [](RequestContext& ctx) { return simulate(ctx, "Validar"); });
-    server.addRoute("GET", "IntegracaoLog", [](RequestContext& ctx) {
+    server.addRoute("GET", "IntegracaoLogin", Callers::anyUser(), [](RequestContext& ctx) { return simulate(ctx, "Login"); });
+    server.addRoute("GET", "IntegracaoStatus", Callers::anyUser(), [](RequestContext& ctx) { return simulate(ctx, "Status"); });
+    server.addRoute("GET", "IntegracaoValidar", Callers::anyUser(), [](RequestContext& ctx) { return simulate(ctx, "Validar"); });
+    server.addRoute("GET", "IntegracaoLog", Callers::form("Configuracao", Right::Consult), [](RequestContext& ctx) {
         std::int64_t ref = integerKey(ctx, "integracaoref");
         if (ref == 0) ref = integerKey(ctx, "integracao_ref");
         if (ref <= 0) return Reply::readError("integracaoref inválida");
@@ -136,7 +136,7 @@ void registerIntegrationRoutes(Server& server)
         if (rows.size() > 100) rows.resize(100);
         return Reply::json(Json(rows));
     });
-    server.addRoute("GET", "SincronizacaoIntegracao", [](RequestContext& ctx) {
+    server.addRoute("GET", "SincronizacaoIntegracao", Callers::form("Produto", Right::Consult), [](RequestContext& ctx) {
         const std::int64_t integration = integerKey(ctx, "integracao_ref");
         if (integration <= 0) return Reply::readError("integracao_Ref inválida");
         Json rows = Json::array();
@@ -155,7 +155,7 @@ void registerIntegrationRoutes(Server& server)
         if (rows.empty()) return Reply::noRecords();
         return Reply::json(rows);
     });
-    server.addRoute("POST", "ProdutoRefIntegracaoAjustar", [](RequestContext& ctx) {
+    server.addRoute("POST", "ProdutoRefIntegracaoAjustar", Callers::form("Produto", Right::Update), [](RequestContext& ctx) {
         Json body;
         if (!ctx.jsonBody(body)) return RequestContext::notJsonBody();
         const std::int64_t process = integer(body, "processoRef");
@@ -190,7 +190,7 @@ void registerIntegrationRoutes(Server& server)
             ctx.server.processes().set(process, 100, std::to_string(changed) + " produto(s) ajustado(s)");
         return Reply::text("{id:" + std::to_string(process) + "}");
     });
-    server.addRoute("GET", "IntegracaoSincronizarProduto", [](RequestContext& ctx) {
+    server.addRoute("GET", "IntegracaoSincronizarProduto", Callers::form("Produto", Right::Update), [](RequestContext& ctx) {
         const std::int64_t integration = integerKey(ctx, "integracaoref");
         const std::int64_t process = integerKey(ctx, "processoref");
         if (integration <= 0 || process <= 0) return Reply::readError("integracaoref ou processoref inválido");

@@ -37,8 +37,8 @@ void registerLookupRoutes(Server& server)
 {
     RouteOptions intOnly;
     intOnly.services = {"Int"};
-    server.addRoute("GET", "ConsultaCep", [](RequestContext& ctx) { return lookup(ctx, "cep", "cep"); }, intOnly);
-    server.addRoute("GET", "ConsultaCnpj", [](RequestContext& ctx) { return lookup(ctx, "cnpj", "cnpj"); }, intOnly);
+    server.addRoute("GET", "ConsultaCep", Callers::anyUser(), [](RequestContext& ctx) { return lookup(ctx, "cep", "cep"); }, intOnly);
+    server.addRoute("GET", "ConsultaCnpj", Callers::anyUser(), [](RequestContext& ctx) { return lookup(ctx, "cnpj", "cnpj"); }, intOnly);
 }
 
 } // namespace qv::server

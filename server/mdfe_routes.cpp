@@ -790,10 +790,10 @@ Reply Manifests::consult(RequestContext& ctx)
 void Manifests::registerRoutes()
 {
     auto self = shared_from_this();
-    const RouteOptions adm{{"Adm"}, false};
-    const RouteOptions rel{{"Rel"}, false};
+    const RouteOptions adm{{"Adm"}};
+    const RouteOptions rel{{"Rel"}};
     for (const char* method : {"PUT", "POST"})
-        server_.addRoute(method, "MDFeCompleto", [self](RequestContext& ctx) {
+        server_.addRoute(method, "MDFeCompleto", Callers::form("MDFe"), [self](RequestContext& ctx) {
             try {
                 return self->saveWhole(ctx);
             } catch (const AggregateError& e) {
@@ -811,7 +811,7 @@ void Manifests::registerRoutes()
         });
     }
     // The log of a manifest: "id" names the manifest.
-    server_.addRoute("GET", "LogMDFe", [](RequestContext& ctx) {
+    server_.addRoute("GET", "LogMDFe", Callers::form("MDFe", Right::Consult), [](RequestContext& ctx) {
         const TableInfo& t = tLog();
         return ctx.server.readRecords(ctx, t, applyRules(ctx.filter(0), {{"id", m(t, "MDFe_Ref").c_str()}}));
     }, RouteOptions{});
@@ -835,12 +835,12 @@ void Manifests::registerRoutes()
         row[m(tDrivers(), "Nome")] = textNoCase(d.front(), "nome");
         row[m(tDrivers(), "Cpf")] = textNoCase(d.front(), "cpf");
     });
-    server_.addRoute("GET", "EnviarMDFeFSC", [self](RequestContext& ctx) { return self->issue(ctx); }, rel);
-    server_.addRoute("GET", "CancelarMDFeFSC", [self](RequestContext& ctx) { return self->event(ctx, 110111); }, rel);
-    server_.addRoute("GET", "EncerrarMDFeFSC", [self](RequestContext& ctx) { return self->event(ctx, 110112); }, rel);
-    server_.addRoute("GET", "ConsultarMDFeFSC", [self](RequestContext& ctx) { return self->consult(ctx); }, rel);
+    server_.addRoute("GET", "EnviarMDFeFSC", Callers::form("MDFe", Right::Update), [self](RequestContext& ctx) { return self->issue(ctx); }, rel);
+    server_.addRoute("GET", "CancelarMDFeFSC", Callers::form("MDFe", Right::Remove), [self](RequestContext& ctx) { return self->event(ctx, 110111); }, rel);
+    server_.addRoute("GET", "EncerrarMDFeFSC", Callers::form("MDFe", Right::Update), [self](RequestContext& ctx) { return self->event(ctx, 110112); }, rel);
+    server_.addRoute("GET", "ConsultarMDFeFSC", Callers::form("MDFe", Right::Update), [self](RequestContext& ctx) { return self->consult(ctx); }, rel);
     // The stand-in renders no DAMDFE: no file token.
-    server_.addRoute("GET", "GerarPDFMDFeFSC", [](RequestContext&) { return Reply::noRecords(); }, rel);
+    server_.addRoute("GET", "GerarPDFMDFeFSC", Callers::form("MDFe", Right::Consult), [](RequestContext&) { return Reply::noRecords(); }, rel);
 }
 
 } // namespace

@@ -197,7 +197,7 @@ Reply readMessages(RequestContext& ctx)
 
 } // namespace
 
-void registerMessageRoutes(Server& server) { server.addRoute("GET", "Mensagem", readMessages); }
+void registerMessageRoutes(Server& server) { server.addRoute("GET", "Mensagem", Callers::anyUser(), readMessages); }
 
 std::int64_t addAlert(Server& server, std::int32_t company, std::int32_t user, const std::string& text)
 {

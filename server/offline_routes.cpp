@@ -236,10 +236,10 @@ Reply lastNFCeNumber(RequestContext& ctx)
 
 void registerOfflineRoutes(Server& server)
 {
-    server.addRoute("POST", "ImportarNFCeOffline", importNFCe, {.services = {"Adm", "Rel"}});
-    server.addRoute("GET", "UltimaSequenciaNFCe", lastNFCeNumber, {.services = {"Adm", "Rel"}});
-    server.addRoute("PUT", "ImportarRegistroOffline", importRecord);
-    server.addRoute("PUT", "ImportarClienteOffline", importCustomer);
+    server.addRoute("POST", "ImportarNFCeOffline", Callers::form("Registro", Right::Insert), importNFCe, {.services = {"Adm", "Rel"}});
+    server.addRoute("GET", "UltimaSequenciaNFCe", Callers::anyUser(), lastNFCeNumber, {.services = {"Adm", "Rel"}});
+    server.addRoute("PUT", "ImportarRegistroOffline", Callers::form("Registro", Right::Insert), importRecord);
+    server.addRoute("PUT", "ImportarClienteOffline", Callers::form("Empresa", Right::Insert), importCustomer);
 }
 
 } // namespace qv::server

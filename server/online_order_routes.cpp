@@ -108,21 +108,22 @@ void OnlineOrderSimulator::queueOrder(OnlineOrder order)
     queued_.push_back(std::move(order));
 }
 
-OnlineOrderSimulator::Stored* OnlineOrderSimulator::find(const std::string& id)
+OnlineOrderSimulator::Stored* OnlineOrderSimulator::find(std::int32_t company, const std::string& id)
 {
     for (Stored& s : orders_)
-        if (s.order.platformOrderId == id) return &s;
+        if (s.order.platformOrderId == id && (company == 0 || s.company == company)) return &s;
     return nullptr;
 }
 
-const OnlineOrderSimulator::Stored* OnlineOrderSimulator::find(const std::string& id) const
+const OnlineOrderSimulator::Stored* OnlineOrderSimulator::find(std::int32_t company, const std::string& id) const
 {
-    return const_cast<OnlineOrderSimulator*>(this)->find(id);
+    return const_cast<OnlineOrderSimulator*>(this)->find(company, id);
 }
 
 std::int64_t OnlineOrderSimulator::addLog(Stored& s, const std::string& text, const std::string& kind)
 {
     LogRow l;
+    l.company = s.company;
     l.ref = nextLog_++;
     l.order = s.key;
     l.text = text;
@@ -141,7 +142,7 @@ std::int64_t OnlineOrderSimulator::addLog(Stored& s, const std::string& text, co
 std::int64_t OnlineOrderSimulator::queueAlert(const std::string& id, const std::string& kind, const std::string& text)
 {
     std::lock_guard g(mutex_);
-    Stored* s = find(id);
+    Stored* s = find(0, id);
     return s ? addLog(*s, text, kind) : 0;
 }
 
@@ -190,14 +191,14 @@ void OnlineOrderSimulator::clearActions()
 std::string OnlineOrderSimulator::orderStatus(const std::string& id) const
 {
     std::lock_guard g(mutex_);
-    const Stored* s = find(id);
+    const Stored* s = find(0, id);
     return s ? s->order.status : std::string();
 }
 
 std::int64_t OnlineOrderSimulator::orderKey(const std::string& id) const
 {
     std::lock_guard g(mutex_);
-    const Stored* s = find(id);
+    const Stored* s = find(0, id);
     return s ? s->key : 0;
 }
 
@@ -240,6 +241,7 @@ Reply OnlineOrderSimulator::handle(RequestContext& ctx, const std::string& route
         std::lock_guard g(mutex_);
         std::vector<Json> rows;
         for (const Stored& s : orders_) {
+            if (s.company != ctx.principal.company) continue;
             if (std::find(own.begin(), own.end(), s.order.integration) == own.end()) continue;
             // The payment type is the record's: the shop sets it on the stored rows.
             Stored copy = s;
@@ -263,7 +265,7 @@ Reply OnlineOrderSimulator::handle(RequestContext& ctx, const std::string& route
         std::lock_guard g(mutex_);
         std::vector<Json> rows;
         for (const LogRow& l : log_)
-            if (l.order == order)
+            if (l.company == ctx.principal.company && l.order == order)
                 rows.push_back({{"referencia", l.ref}, {"registro_Ref", l.order}, {"descricao", l.text},
                                 {"statusVenda", l.status}, {"usuario_Nome", "Plataforma"}, {"horaMovimento", l.when},
                                 {"alerta", !l.kind.empty()}, {"acaoAlerta", l.kind}});
@@ -275,7 +277,8 @@ Reply OnlineOrderSimulator::handle(RequestContext& ctx, const std::string& route
         const auto own = ownIntegrations(ctx);
         std::lock_guard g(mutex_);
         for (Stored& s : orders_)
-            if (s.alertLog == *id && std::find(own.begin(), own.end(), s.order.integration) != own.end()) {
+            if (s.company == ctx.principal.company && s.alertLog == *id &&
+                std::find(own.begin(), own.end(), s.order.integration) != own.end()) {
                 s.alertLog = 0;
                 return Reply::text("Registro excluído");
             }
@@ -327,8 +330,9 @@ Reply OnlineOrderSimulator::handle(RequestContext& ctx, const std::string& route
         std::vector<OnlineOrder> mine;
         {
             std::lock_guard g(mutex_);
-            auto it = std::stable_partition(queued_.begin(), queued_.end(),
-                                            [&](const OnlineOrder& o) { return o.integration != integration; });
+            auto it = std::stable_partition(queued_.begin(), queued_.end(), [&](const OnlineOrder& o) {
+                return o.integration != integration || (o.company != 0 && o.company != ctx.principal.company);
+            });
             mine.assign(std::make_move_iterator(it), std::make_move_iterator(queued_.end()));
             queued_.erase(it, queued_.end());
             const int n = ++fetches_[integration];
@@ -363,6 +367,7 @@ Reply OnlineOrderSimulator::handle(RequestContext& ctx, const std::string& route
                               {"valorTotal", i.quantity * money(i.unitPrice)},
                               {"obs", i.note}});
             std::lock_guard g(mutex_);
+            s.company = ctx.principal.company;
             s.order = std::move(o);
             s.key = first;
             orders_.push_back(std::move(s));
@@ -376,7 +381,7 @@ Reply OnlineOrderSimulator::handle(RequestContext& ctx, const std::string& route
     // The calls on one order.
     const std::string id = value(ctx, "idpedido");
     std::lock_guard g(mutex_);
-    Stored* s = find(id);
+    Stored* s = find(ctx.principal.company, id);
     if (!s || s->order.integration != integration) return Reply::readError("pedido não encontrado: " + id);
     if (r == "confirmapedidointegracao") {
         if (s->alertLog != integerValue(ctx, "logref")) return Reply::readError("alerta não confere");
@@ -429,12 +434,19 @@ Reply OnlineOrderSimulator::handle(RequestContext& ctx, const std::string& route
 std::shared_ptr<OnlineOrderSimulator> registerOnlineOrderRoutes(Server& server)
 {
     auto sim = std::make_shared<OnlineOrderSimulator>();
-    for (const char* route : {"Vendas", "VendasLog", "IntegracaoValidar", "IntegracaoLogin", "IntegracaoStatus",
-                              "BuscarFasesIntegracao", "IntegracaoOpcaoFases", "ConsultaPedidosIntegracao",
-                              "ConfirmaPedidoIntegracao", "SetarPedidoFaseIntegracao", "CancelarPedidoIntegracao"})
-        server.addRoute("GET", route, [sim, route](RequestContext& ctx) { return sim->handle(ctx, route); });
+    // Reading the orders is the sales' consult right; acting on one changes a sale; bringing the
+    // platform's new orders in stores sales.
+    const Callers consult = Callers::form("Registro", Right::Consult);
+    const Callers update = Callers::form("Registro", Right::Update);
+    for (const auto& [route, callers] : std::initializer_list<std::pair<const char*, Callers>>{
+             {"Vendas", consult}, {"VendasLog", consult}, {"IntegracaoValidar", Callers::anyUser()},
+             {"IntegracaoLogin", Callers::anyUser()}, {"IntegracaoStatus", Callers::anyUser()},
+             {"BuscarFasesIntegracao", Callers::anyUser()}, {"IntegracaoOpcaoFases", Callers::anyUser()},
+             {"ConsultaPedidosIntegracao", Callers::form("Registro", Right::Insert)}, {"ConfirmaPedidoIntegracao", update},
+             {"SetarPedidoFaseIntegracao", update}, {"CancelarPedidoIntegracao", update}})
+        server.addRoute("GET", route, callers, [sim, route](RequestContext& ctx) { return sim->handle(ctx, route); });
     server.addRoute("DELETE", "VendasLogAlertaOk",
-                    [sim](RequestContext& ctx) { return sim->handle(ctx, "VendasLogAlertaOk"); });
+                    Callers::form("Registro", Right::Update), [sim](RequestContext& ctx) { return sim->handle(ctx, "VendasLogAlertaOk"); });
     return sim;
 }
 

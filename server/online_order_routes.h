@@ -37,6 +37,7 @@ struct OnlineOrderItem {
 
 struct OnlineOrder {
     std::int64_t integration = 0;   // the integration the platform belongs to
+    std::int32_t company = 0;       // whose integration (0: the first company fetching that integration)
     std::string platformOrderId;    // "idPedido"
     std::string customer;           // "empresa_Razao"
     std::int64_t customerRef = 0;
@@ -83,7 +84,10 @@ public:
     Reply handle(RequestContext& ctx, const std::string& route);
 
 private:
+    // Every order and log row belongs to the company that fetched it: integration references are
+    // per company, so another company's integration of the same number never reaches them.
     struct Stored {
+        std::int32_t company = 0;
         OnlineOrder order;
         std::int64_t key = 0;         // the order's record reference ("parcela_Ref")
         std::vector<std::int64_t> rows;   // the payment rows' references, in order
@@ -91,12 +95,14 @@ private:
         std::string alertKind, alertText;
     };
     struct LogRow {
+        std::int32_t company = 0;
         std::int64_t ref = 0, order = 0;
         std::string text, status, kind;
         std::string when;
     };
-    Stored* find(const std::string& id);
-    const Stored* find(const std::string& id) const;
+    // The order of that platform id; a company of 0 (the test interface) finds any company's.
+    Stored* find(std::int32_t company, const std::string& id);
+    const Stored* find(std::int32_t company, const std::string& id) const;
     std::int64_t addLog(Stored& s, const std::string& text, const std::string& kind);
     nlohmann::json orderRows(const Stored& s) const;
 

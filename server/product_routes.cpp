@@ -880,59 +880,59 @@ Reply adjustmentLineWrite(RequestContext& ctx)
 
 void registerProductRoutes(Server& s)
 {
-    const RouteOptions adm{{"Adm"}, false};
+    const RouteOptions adm{{"Adm"}};
     // The departments' look-up searches its identifier by the first field.
     setFilterFieldsFirst("Departamento", {"Referencia", "Descricao"});
-    s.addRoute("GET", "Produto", [](RequestContext& ctx) { return productRead(ctx, false); }, adm);
-    s.addRoute("PUT", "Produto", productWrite, adm);
-    s.addRoute("GET", "TabelaProduto_Item", [](RequestContext& ctx) {
+    s.addRoute("GET", "Produto", Callers::form("Produto"), [](RequestContext& ctx) { return productRead(ctx, false); }, adm);
+    s.addRoute("PUT", "Produto", Callers::form("Produto"), productWrite, adm);
+    s.addRoute("GET", "TabelaProduto_Item", Callers::form("Produto"), [](RequestContext& ctx) {
         return ctx.server.readRecords(ctx, table("TabelaProduto_Item"),
                                       applyRules(ctx.filter(0), {{"tabelaprodutoref", "tabelaProduto_Ref"}}));
     }, adm);
     for (const char* m : {"PUT", "POST"}) {
-        s.addRoute(m, "TabelaProduto_Item", [](RequestContext& ctx) {
+        s.addRoute(m, "TabelaProduto_Item", Callers::form("Produto"), [](RequestContext& ctx) {
             return writeNaming(ctx, "TabelaProduto_Item", "produto_Ref", "Item da tabela de preço sem produto.");
         }, adm);
-        s.addRoute(m, "KitProduto_Item", [](RequestContext& ctx) {
+        s.addRoute(m, "KitProduto_Item", Callers::form("Produto"), [](RequestContext& ctx) {
             return writeNaming(ctx, "KitProduto_Item", "kitProduto_Ref", "Item de kit sem kit.");
         }, adm);
     }
-    s.addRoute("GET", "KitProduto_Item", [](RequestContext& ctx) {
+    s.addRoute("GET", "KitProduto_Item", Callers::form("Produto"), [](RequestContext& ctx) {
         return ctx.server.readRecords(ctx, table("KitProduto_Item"),
                                       applyRules(ctx.filter(0), {{"kitprodutoref", "kitProduto_Ref"}}));
     }, adm);
-    s.addRoute("GET", "KitProdutoVerificaLancamento", kitUsageCheck, adm);
-    s.addRoute("GET", "ListaCompra", shoppingListRead, adm);
-    s.addRoute("GET", "AtualizaPreco", priceUpdateRead, adm);
-    s.addRoute("GET", "AjusteEstoque", [](RequestContext& ctx) {
+    s.addRoute("GET", "KitProdutoVerificaLancamento", Callers::form("Produto", Right::Consult), kitUsageCheck, adm);
+    s.addRoute("GET", "ListaCompra", Callers::form("Produto", Right::Consult), shoppingListRead, adm);
+    s.addRoute("GET", "AtualizaPreco", Callers::form("Produto", Right::Consult), priceUpdateRead, adm);
+    s.addRoute("GET", "AjusteEstoque", Callers::form("Produto", Right::Consult), [](RequestContext& ctx) {
         return ctx.server.readRecords(ctx, table("AjusteEstoque"),
                                       applyRules(ctx.filter(0), {{"codproduto", "produto_Ref"},
                                                                  {"ajusteestoqueprincipalref", "ajusteEstoquePrincipal_Ref"}}));
     }, adm);
-    s.addRoute("PUT", "AjusteEstoque", adjustmentLineWrite, adm);
-    s.addRoute("GET", "ProdutoAjusteEstoque", adjustmentProductsRead, adm);
-    s.addRoute("POST", "AtualizaPreco", [](RequestContext& ctx) { return priceUpdateApply(ctx, false); }, adm);
-    s.addRoute("POST", "AtualizaUltimoCusto", [](RequestContext& ctx) { return priceUpdateApply(ctx, true); }, adm);
-    s.addRoute("DELETE", "ApagarListaCompra", shoppingListClear, adm);
-    s.addRoute("POST", "Produto", productWrite, adm);
-    s.addRoute("GET", "ProdutoResumo", [](RequestContext& ctx) { return productRead(ctx, true); }, adm);
-    s.addRoute("GET", "ProdutoComplemento", complementRead, adm);
-    s.addRoute("GET", "ProdutoFornecedor", supplierRead, adm);
-    s.addRoute("GET", "ProdutoPromocao", promotionRead, adm);
-    s.addRoute("GET", "ProdutoConsultarEstoqueBases", baseBalances, adm);
+    s.addRoute("PUT", "AjusteEstoque", Callers::form("Produto", Right::Update), adjustmentLineWrite, adm);
+    s.addRoute("GET", "ProdutoAjusteEstoque", Callers::form("Produto", Right::Consult), adjustmentProductsRead, adm);
+    s.addRoute("POST", "AtualizaPreco", Callers::form("Produto", Right::Update), [](RequestContext& ctx) { return priceUpdateApply(ctx, false); }, adm);
+    s.addRoute("POST", "AtualizaUltimoCusto", Callers::form("Produto", Right::Update), [](RequestContext& ctx) { return priceUpdateApply(ctx, true); }, adm);
+    s.addRoute("DELETE", "ApagarListaCompra", Callers::form("Produto", Right::Update), shoppingListClear, adm);
+    s.addRoute("POST", "Produto", Callers::form("Produto"), productWrite, adm);
+    s.addRoute("GET", "ProdutoResumo", Callers::form("Produto", Right::Consult), [](RequestContext& ctx) { return productRead(ctx, true); }, adm);
+    s.addRoute("GET", "ProdutoComplemento", Callers::form("Produto", Right::Consult), complementRead, adm);
+    s.addRoute("GET", "ProdutoFornecedor", Callers::form("Produto", Right::Consult), supplierRead, adm);
+    s.addRoute("GET", "ProdutoPromocao", Callers::form("Produto", Right::Consult), promotionRead, adm);
+    s.addRoute("GET", "ProdutoConsultarEstoqueBases", Callers::form("Produto", Right::Consult), baseBalances, adm);
     for (const Kind& k : kinds)
-        s.addRoute("GET", k.route, [&k](RequestContext& ctx) {
+        s.addRoute("GET", k.route, Callers::form("Produto", Right::Consult), [&k](RequestContext& ctx) {
             if (ctx.segments.size() < 2) return Reply::readError(std::string("use ") + k.route + "/<produto>/<empresa>");
             return movementRead(ctx, k);
         }, adm);
-    s.addRoute("GET", "ProdutoUltimasVendasItens", [](RequestContext& ctx) {
+    s.addRoute("GET", "ProdutoUltimasVendasItens", Callers::form("Produto", Right::Consult), [](RequestContext& ctx) {
         if (ctx.segments.size() < 2) return Reply::readError("use ProdutoUltimasVendasItens/<empresa>/<cliente>");
         if (!sameCompany(ctx, 1)) return wrongCompany();
         auto company = toInt(ctx.segments[0]);
         if (!company) return Reply::readError("empresa inválida: " + ctx.segments[0]);
         return companySalesRead(ctx, *company, false);
     }, adm);
-    s.addRoute("GET", "ClienteItensVendidos", [](RequestContext& ctx) {
+    s.addRoute("GET", "ClienteItensVendidos", Callers::form("Empresa", Right::Consult), [](RequestContext& ctx) {
         std::optional<std::int64_t> company;
         for (const auto& [k, v] : ctx.filter(0)) {
             if (k == "databasecliente" || k == "versaodb" || k == "referencialogin") continue;
@@ -944,16 +944,16 @@ void registerProductRoutes(Server& s)
         if (!company) return Reply::readError("informe a empresa (codempresa=<n>)");
         return companySalesRead(ctx, *company, true);
     }, adm);
-    s.addRoute("GET", "CopiarProduto", copyProduct, adm);
-    s.addRoute("PUT", "ProdutoRef", insertProductRef, adm);
-    s.addRoute("POST", "ProdutoAlterarCusto", changeCost, adm);
-    s.addRoute("GET", "ProdutoEstoquePorData", stockByDate, adm);
-    s.addRoute("GET", "Estoque", locationsRead, adm);
-    s.addRoute("PUT", "Estoque", locationWrite, adm);
-    s.addRoute("GET", "ProdutoEstoque", balanceRead, adm);
-    s.addRoute("GET", "EstoqueCache", [](RequestContext& ctx) { return cacheRead(ctx, "Estoque", false); }, adm);
-    s.addRoute("GET", "ProdutoEstoqueCache", [](RequestContext& ctx) { return cacheRead(ctx, "Produto_Estoque", true); }, adm);
-    s.addRoute("GET", "ProdutoSerieCache", [](RequestContext& ctx) { return cacheRead(ctx, "Produto_Serie", false); }, adm);
+    s.addRoute("GET", "CopiarProduto", Callers::form("Produto", Right::Insert), copyProduct, adm);
+    s.addRoute("PUT", "ProdutoRef", Callers::form("Produto", Right::Insert), insertProductRef, adm);
+    s.addRoute("POST", "ProdutoAlterarCusto", Callers::form("Produto", Right::Update), changeCost, adm);
+    s.addRoute("GET", "ProdutoEstoquePorData", Callers::form("Produto", Right::Consult), stockByDate, adm);
+    s.addRoute("GET", "Estoque", Callers::form("Produto", Right::Consult), locationsRead, adm);
+    s.addRoute("PUT", "Estoque", Callers::form("Produto", Right::Update), locationWrite, adm);
+    s.addRoute("GET", "ProdutoEstoque", Callers::form("Produto", Right::Consult), balanceRead, adm);
+    s.addRoute("GET", "EstoqueCache", Callers::form("Produto", Right::Consult), [](RequestContext& ctx) { return cacheRead(ctx, "Estoque", false); }, adm);
+    s.addRoute("GET", "ProdutoEstoqueCache", Callers::form("Produto", Right::Consult), [](RequestContext& ctx) { return cacheRead(ctx, "Produto_Estoque", true); }, adm);
+    s.addRoute("GET", "ProdutoSerieCache", Callers::form("Produto", Right::Consult), [](RequestContext& ctx) { return cacheRead(ctx, "Produto_Serie", false); }, adm);
 }
 
 } // namespace qv::server

@@ -161,30 +161,30 @@ Reply recipeCost(RequestContext& ctx)
 
 void registerProductionRoutes(Server& s)
 {
-    const RouteOptions adm{{"Adm"}, false};
-    s.addRoute("GET", "Comanda", [](RequestContext& ctx) {
+    const RouteOptions adm{{"Adm"}};
+    s.addRoute("GET", "Comanda", Callers::anyUser(), [](RequestContext& ctx) {
         return ctx.server.readRecords(ctx, dictionaryTable("Comanda"),
                                       applyRules(ctx.filter(0), {{"status", "status_Item"}, {"numero_comanda", "numero_Comanda"}}));
     }, adm);
-    s.addRoute("POST", "RetirarItensComanda", closeComanda, adm);
+    s.addRoute("POST", "RetirarItensComanda", Callers::anyUser(), closeComanda, adm);
     for (const char* method : {"PUT", "POST"}) {
-        s.addRoute(method, "DesmembramentoCompleto", [](RequestContext& ctx) {
+        s.addRoute(method, "DesmembramentoCompleto", Callers::form("Produto"), [](RequestContext& ctx) {
             return writeAggregate(ctx, "Desmembramento", "listaDesmembramento", "Desmembramento_Item",
                                   "listaDesmembramentoItem", "Desmembramento_Ref");
         }, adm);
-        s.addRoute(method, "ReceitaCompleto", [](RequestContext& ctx) {
+        s.addRoute(method, "ReceitaCompleto", Callers::form("Produto"), [](RequestContext& ctx) {
             return writeAggregate(ctx, "Receita", "listaReceita", "Receita_Item", "listaReceitaItem", "Receita_Ref");
         }, adm);
     }
-    s.addRoute("GET", "DesmembramentoItem", [](RequestContext& ctx) {
+    s.addRoute("GET", "DesmembramentoItem", Callers::form("Produto", Right::Consult), [](RequestContext& ctx) {
         return ctx.server.readRecords(ctx, dictionaryTable("Desmembramento_Item"),
                                       applyRules(ctx.filter(0), {{"coddesmembramento", "desmembramento_Ref"}}));
     }, adm);
-    s.addRoute("GET", "ReceitaItem", [](RequestContext& ctx) {
+    s.addRoute("GET", "ReceitaItem", Callers::form("Produto", Right::Consult), [](RequestContext& ctx) {
         return ctx.server.readRecords(ctx, dictionaryTable("Receita_Item"),
                                       applyRules(ctx.filter(0), {{"codreceita", "receita_Ref"}}));
     }, adm);
-    s.addRoute("GET", "ReceitaAtualizarCusto", recipeCost, adm);
+    s.addRoute("GET", "ReceitaAtualizarCusto", Callers::form("Produto", Right::Update), recipeCost, adm);
     s.addRowCompleter("Desmembramento", [](RequestContext& ctx, Json& row) { fillHead(ctx, dictionaryTable("Desmembramento"), row); });
     s.addRowCompleter("Desmembramento_Item",
                       [](RequestContext& ctx, Json& row) { fillItem(ctx, dictionaryTable("Desmembramento_Item"), row); });

@@ -4,6 +4,8 @@
 
 #include <httplib.h>
 
+#include "http_intake.h"
+
 #include <cctype>
 #include <chrono>
 
@@ -15,6 +17,8 @@
 #include "filter_expression.h"
 #include "ini_file.h"
 #include "paths.h"
+#include "currency.h"
+#include "row_access.h"
 
 namespace qv::server {
 
@@ -57,6 +61,9 @@ Reply Reply::rows(const std::vector<std::string>& objects)
 // Request helpers
 
 namespace {
+
+// Bodies up to this size are read even when the request is refused on its headers.
+constexpr std::int64_t kSmallBodyBytes = 64 * 1024;
 
 int hexValue(char c)
 {
@@ -234,7 +241,7 @@ Server::Server(ServerOptions options) : options_(std::move(options))
                                  dataLock_->lockFile().string() + ")");
     settings_ = std::make_unique<Settings>(dataDir_);
     records_ = std::make_unique<RecordStore>(dataDir_ / "ServidorLocal.db");
-    std::filesystem::create_directories(filesDir());
+    createPrivateFolders(filesDir());
     host_ = options_.host.empty() ? settings_->host() : options_.host;
     port_ = options_.port < 0 ? settings_->port() : options_.port;
     if (settings_->createdNow()) {
@@ -302,10 +309,88 @@ std::string Server::baseUrl(const std::string& service) const
     return "http://" + host + ":" + std::to_string(port_) + "/api/" + service + "/";
 }
 
-void Server::addRoute(const std::string& method, const std::string& name, RouteHandler handler, RouteOptions options)
+void Server::addRoute(const std::string& method, const std::string& name, Callers callers, RouteHandler handler,
+                      RouteOptions options)
 {
     std::lock_guard g(routesMutex_);
-    routes_[{method, qv::toLowerAscii(name)}] = Route{std::move(handler), std::move(options)};
+    Route& r = routes_[{method, qv::toLowerAscii(name)}];
+    // A route registered while serving is checked at once: it was not there when start() looked.
+    if (callers.kind == Callers::Kind::Undeclared && r.callers.kind == Callers::Kind::Undeclared && http_) {
+        routes_.erase({method, qv::toLowerAscii(name)});
+        throw std::logic_error("Rota sem declaração de quem pode chamá-la: " + method + " " + name);
+    }
+    if (callers.kind == Callers::Kind::Undeclared)
+        callers = r.callers;   // a replaced route keeps its callers
+    r = Route{std::move(handler), std::move(options), std::move(callers), name};
+}
+
+void Server::addRoute(const std::string& method, const std::string& name, RouteHandler handler, RouteOptions options)
+{
+    addRoute(method, name, Callers{}, std::move(handler), std::move(options));
+}
+
+std::vector<Server::RouteEntry> Server::routeList() const
+{
+    std::lock_guard g(routesMutex_);
+    std::vector<RouteEntry> out;
+    for (const auto& [key, r] : routes_)
+        out.push_back(RouteEntry{key.first, r.name, r.callers, r.options.services});
+    return out;
+}
+
+void Server::setTableCallers(const std::string& table, Callers callers)
+{
+    const TableInfo* t = findTable(table);
+    std::lock_guard g(routesMutex_);
+    tableCallers_[qv::toLowerAscii(t ? t->name : table)] = std::move(callers);
+}
+
+Callers Server::tableCallers(const std::string& table) const
+{
+    const TableInfo* t = findTable(table);
+    std::lock_guard g(routesMutex_);
+    auto it = tableCallers_.find(qv::toLowerAscii(t ? t->name : table));
+    return it == tableCallers_.end() ? Callers::anyUser() : it->second;
+}
+
+std::optional<std::string> Server::formOfTable(const std::string& table) const
+{
+    Callers c = tableCallers(table);
+    if (c.kind != Callers::Kind::Form)
+        return std::nullopt;
+    return c.formName;
+}
+
+Right Callers::rightOf(const std::string& method, const std::string& body)
+{
+    if (method == "GET")
+        return Right::Consult;
+    if (method == "DELETE")
+        return Right::Remove;
+    if (method != "PUT")
+        return Right::Update;
+    // A PUT of a stored record (a reference above 0) changes it.
+    const nlohmann::json json = qv::parseJsonOrDiscarded(body, bodyJsonLimits());
+    if (json.is_object())
+        for (auto it = json.begin(); it != json.end(); ++it)
+            if (qv::toLowerAscii(it.key()) == "referencia" &&
+                ((it->is_number_integer() && it->get<std::int64_t>() > 0) ||
+                 (it->is_number_unsigned() && it->get<std::uint64_t>() > 0)))
+                return Right::Update;
+    return Right::Insert;
+}
+
+std::string Callers::describe() const
+{
+    switch (kind) {
+    case Kind::Undeclared: return "ninguém declarado";
+    case Kind::ServiceAccount: return "conta de serviço e usuários";
+    case Kind::AnyUser: return "usuários da empresa";
+    case Kind::Administrators: return "administradores";
+    case Kind::Form: break;
+    }
+    static const char* names[] = {"consulta", "inclusão", "alteração", "exclusão"};
+    return "formulário " + formName + (right ? std::string(" (") + names[static_cast<int>(*right)] + ")" : std::string());
 }
 
 void Server::addFilterKey(const std::string& table, const std::string& key, FilterKeyHandler handler)
@@ -392,58 +477,78 @@ std::optional<RouteHandler> Server::route(const std::string& method, const std::
     return it->second.handler;
 }
 
-void Server::setRightsCheck(RightsCheck check)
+std::optional<nlohmann::json> Server::activeUser(std::int32_t company, const std::string& login) const
 {
-    std::lock_guard g(routesMutex_);
-    rightsCheck_ = std::move(check);
-}
-
-void Server::guardRoutes(const std::string& prefix, const std::string& form)
-{
-    std::lock_guard g(routesMutex_);
-    guardedPrefixes_[qv::toLowerAscii(prefix)] = form;
-}
-
-std::optional<std::string> Server::formOfRoute(const std::string& name) const
-{
-    std::lock_guard g(routesMutex_);
-    const std::string lower = qv::toLowerAscii(name);
-    const std::pair<const std::string, std::string>* best = nullptr;
-    for (const auto& entry : guardedPrefixes_)
-        if (lower.rfind(entry.first, 0) == 0 && (!best || entry.first.size() > best->first.size()))
-            best = &entry;
-    if (!best)
+    auto user = userByLogin(*records_, company, login);
+    if (!user || qv::toLowerAscii(qv::trim(textNoCase(*user, "status"))) == "inativo")
         return std::nullopt;
-    return best->second;
+    return user;
 }
 
-bool Server::allowed(const Principal& principal, const std::string& name, Right right) const
+bool Server::holdsRight(const Principal& principal, const std::string& form, Right right)
 {
-    const auto form = formOfRoute(name);
-    if (!form)
+    if (principal.serviceAccount)
+        return false;
+    auto user = activeUser(principal.company, principal.userEmail);
+    if (!user)
+        return false;
+    if (boolean(*user, "master"))
         return true;
-    RightsCheck check;
-    {
-        std::lock_guard g(routesMutex_);
-        check = rightsCheck_;
-    }
-    return !check || check(principal, *form, right);
+    const TableInfo* forms = findTable("PermissaoFormulario");
+    const TableInfo* perms = findTable("permissao_usuario");
+    if (!forms || !perms)
+        return false;
+    auto form_ = liveRows(*records_, principal.company, *forms, {equalsText("nome", form)});
+    if (form_.empty())
+        return false;
+    auto rows = liveRows(*records_, principal.company, *perms,
+                         {equalsInteger("usuario_Ref", integer(*user, "referencia")),
+                          equalsInteger("formulario_Ref", integer(form_.front(), "referencia"))});
+    if (rows.empty())
+        return false;   // no row: no right
+    static const char* members[] = {"permissao_Consultar", "permissao_Inserir", "permissao_Editar", "permissao_Excluir"};
+    return boolean(rows.front(), members[static_cast<int>(right)]);
 }
 
-bool Server::allowedEverywhere(const Principal& principal, Right right) const
+bool Server::isAdministrator(const Principal& principal)
+{
+    if (principal.serviceAccount)
+        return false;
+    auto user = activeUser(principal.company, principal.userEmail);
+    return user && qv::server::isAdministrator(*user);
+}
+
+bool Server::mayCall(const Principal& principal, const Callers& callers, const std::string& method, const std::string& body)
+{
+    switch (callers.kind) {
+    case Callers::Kind::Undeclared: return false;
+    case Callers::Kind::ServiceAccount: return true;
+    case Callers::Kind::AnyUser: return !principal.serviceAccount;
+    case Callers::Kind::Administrators: return isAdministrator(principal);
+    case Callers::Kind::Form: return holdsRight(principal, callers.formName, callers.right.value_or(Callers::rightOf(method, body)));
+    }
+    return false;
+}
+
+bool Server::allowed(const Principal& principal, const std::string& table, Right right)
+{
+    const Callers c = tableCallers(table);
+    if (c.kind == Callers::Kind::Form)
+        return holdsRight(principal, c.formName, c.right.value_or(right));
+    return mayCall(principal, c, "GET", "");
+}
+
+bool Server::allowedEverywhere(const Principal& principal, Right right)
 {
     std::set<std::string> forms;
-    RightsCheck check;
     {
         std::lock_guard g(routesMutex_);
-        for (const auto& entry : guardedPrefixes_)
-            forms.insert(entry.second);
-        check = rightsCheck_;
+        for (const auto& entry : tableCallers_)
+            if (entry.second.kind == Callers::Kind::Form)
+                forms.insert(entry.second.formName);
     }
-    if (!check)
-        return true;
     for (const std::string& form : forms)
-        if (!check(principal, form, right))
+        if (!holdsRight(principal, form, right))
             return false;
     return true;
 }
@@ -506,36 +611,61 @@ void Server::start()
     if (http_)
         return;
     {
+        // Every route says who may call it: one that does not is a mistake of its registration.
+        std::lock_guard g(routesMutex_);
+        std::string undeclared;
+        for (const auto& [key, r] : routes_)
+            if (r.callers.kind == Callers::Kind::Undeclared)
+                undeclared += (undeclared.empty() ? "" : ", ") + key.first + " " + r.name;
+        if (!undeclared.empty())
+            throw std::logic_error("Rotas sem declaração de quem pode chamá-las (declare com Callers no addRoute): " +
+                                   undeclared);
+    }
+    {
         std::lock_guard lock(stopMutex_);
         stopping_ = false;
     }
-    http_ = std::make_unique<httplib::Server>();
+    // Workers serve whole requests only: a connection waits in the intake until its request is in.
+    const int workers = std::max(1, options_.workerThreads);
+    http_ = std::make_unique<IntakeServer>(static_cast<std::size_t>(workers));
     http_->set_payload_max_length(kMaxBodyBytes);
     // Credentials and the announced size are checked on the headers, before a body is read: a
     // caller without credentials, or announcing more than any route takes, is answered at once
     // and its body never fills memory.
-    const int workers = std::max(1, options_.workerThreads);
-    http_->new_task_queue = [workers] { return new httplib::ThreadPool(static_cast<std::size_t>(workers)); };
     http_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
         const bool kept = guard_ && guard_->headersRead(req.remote_addr, req.remote_port);
         const std::string target = req.target.empty() ? req.path : req.target;
         if (target.rfind("/api/", 0) != 0)
             return httplib::Server::HandlerResponse::Unhandled;
+        const std::string length = req.get_header_value("Content-Length");
+        const auto announced = length.empty() ? std::optional<std::int64_t>(0) : parseInteger(length);
+        const bool chunked = qv::toLowerAscii(req.get_header_value("Transfer-Encoding")).find("chunked") != std::string::npos;
+        // A refusal on the headers leaves the body unread: the connection is closed after the
+        // answer, so that what follows is never read as the next request.
+        auto refuseAndClose = [&res](int status, const std::string& message) {
+            res.status = status;
+            res.set_header("Connection", "close");
+            const std::string body = Reply::error(status, message).body;
+            res.set_content_provider(body.size(), "application/json; charset=utf-8",
+                                     [body](std::size_t, std::size_t, httplib::DataSink& sink) {
+                                         sink.write(body.data(), body.size());
+                                         return false;   // written whole: now end the connection
+                                     });
+        };
         if (!authenticate(req)) {
             res.set_header("WWW-Authenticate", "Basic realm=\"ServidorLocal\"");
-            res.status = 401;
-            res.set_content(Reply::error(401, "Credenciais inválidas").body, "application/json; charset=utf-8");
-            return httplib::Server::HandlerResponse::Handled;
+            // A small body is read and answered as usual (the route refuses it again); a large one
+            // is never read.
+            if (chunked || !announced || *announced > kSmallBodyBytes) {
+                refuseAndClose(401, "Credenciais inválidas");
+                return httplib::Server::HandlerResponse::Handled;
+            }
+            return httplib::Server::HandlerResponse::Unhandled;
         }
-        const std::string length = req.get_header_value("Content-Length");
         if (!length.empty()) {
-            auto n = parseInteger(length);
+            auto n = announced;
             if (!n || *n < 0 || static_cast<std::uint64_t>(*n) > kMaxBodyBytes) {
-                res.status = 413;
-                res.set_content(Reply::error(413, "Corpo da requisição maior que o limite de " +
-                                                      std::to_string(kMaxBodyBytes) + " bytes")
-                                    .body,
-                                "application/json; charset=utf-8");
+                refuseAndClose(413, "Corpo da requisição maior que o limite de " + std::to_string(kMaxBodyBytes) + " bytes");
                 return httplib::Server::HandlerResponse::Handled;
             }
             // The body follows: on a kept connection, let the client send the rest of it now (a
@@ -571,6 +701,7 @@ void Server::start()
     }
     // Slow callers are cut once they hold a worker too long without a whole request.
     guard_ = std::make_unique<ConnectionGuard>(port_, options_.requestDeadline, options_.connectionCheckPeriod);
+    static_cast<IntakeServer&>(*http_).setGuard(guard_.get());
     // start() returns only once the listener runs: a stop() that came before the listening loop
     // had begun would find nothing to stop, and the loop would then serve for ever.
     auto ended = std::make_shared<std::atomic<bool>>(false);
@@ -600,6 +731,8 @@ void Server::stop()
         http_->stop();
     if (thread_.joinable())
         thread_.join();
+    if (http_)
+        static_cast<IntakeServer&>(*http_).stopIntake();
     guard_.reset();   // after the last route has ended
     http_.reset();
 }
@@ -624,6 +757,10 @@ std::optional<Principal> Server::authenticate(const httplib::Request& req) const
     }
     auto entry = settings_->userForToken(user, password);
     if (!entry)
+        return std::nullopt;
+    // A deleted user's tokens end with it (an inactive one is refused in handle(), which lets it
+    // read its own row only, so that the login can say why it may not enter).
+    if (!userByLogin(*records_, entry->company, entry->email))
         return std::nullopt;
     p.company = entry->company;
     p.user = entry->ref;
@@ -730,15 +867,24 @@ void Server::handle(const httplib::Request& req, httplib::Response& res)
         }
 
         auto principal = authenticate(req);
+        if (principal && !principal->serviceAccount && !activeUser(principal->company, principal->userEmail)) {
+            // An inactive user: nothing but the read of the users, which answers its own row only.
+            const std::string name = qv::toLowerAscii(percentDecode(routePath.substr(0, routePath.find('/'))));
+            if (req.method != "GET" || name != "usuario")
+                principal.reset();
+        }
         if (!principal) {
             res.set_header("WWW-Authenticate", "Basic realm=\"ServidorLocal\"");
             send(Reply::error(401, "Credenciais inválidas"));
             return;
         }
 
-        // A JSON body too deep or too large is refused, naming the limit, before any route reads it.
+        // A JSON body too deep or too large, naming a member twice or holding a NUL character in a
+        // text, is refused, naming the limit or the member, before any route reads it (a byte-order mark in front changes
+        // nothing: the routes' reader skips it too).
         if (!req.body.empty()) {
-            const std::size_t primeiro = req.body.find_first_not_of(" \t\r\n");
+            const std::size_t inicio = req.body.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
+            const std::size_t primeiro = req.body.find_first_not_of(" \t\r\n", inicio);
             if (primeiro != std::string::npos && (req.body[primeiro] == '{' || req.body[primeiro] == '[')) {
                 const qv::JsonLimits limites = bodyJsonLimits();
                 if (req.body.size() > limites.maxBytes) {
@@ -749,6 +895,10 @@ void Server::handle(const httplib::Request& req, httplib::Response& res)
                 if (qv::jsonNestingDepth(req.body, limites.maxDepth) > limites.maxDepth) {
                     send(Reply::error(400, "Corpo da requisição com mais de " + std::to_string(limites.maxDepth) +
                                                " níveis de aninhamento"));
+                    return;
+                }
+                if (auto falha = bodyFault(std::string_view(req.body).substr(inicio))) {
+                    send(Reply::error(400, *falha));
                     return;
                 }
             }
@@ -790,26 +940,6 @@ void Server::handle(const httplib::Request& req, httplib::Response& res)
                     }
         }
 
-        // The form rights of the data the route serves.
-        if (!principal->serviceAccount) {
-            Right right = req.method == "GET"    ? Right::Consult
-                          : req.method == "PUT"    ? Right::Insert
-                          : req.method == "DELETE" ? Right::Remove
-                                                   : Right::Update;
-            if (right == Right::Insert && formOfRoute(ctx.name)) {
-                // A PUT of a stored record (a reference above 0) changes it.
-                const nlohmann::json body = qv::parseJsonOrDiscarded(req.body, bodyJsonLimits());
-                if (body.is_object())
-                    for (auto it = body.begin(); it != body.end(); ++it)
-                        if (qv::toLowerAscii(it.key()) == "referencia" && it->is_number_integer() && it->get<std::int64_t>() > 0)
-                            right = Right::Update;
-            }
-            if (!allowed(*principal, ctx.name, right)) {
-                send(Reply::error(403, "Usuário sem permissão para esta operação"));
-                return;
-            }
-        }
-
         std::optional<Route> route;
         {
             std::lock_guard g(routesMutex_);
@@ -823,10 +953,19 @@ void Server::handle(const httplib::Request& req, httplib::Response& res)
                 send(Reply::error(404, "Rota desconhecida neste serviço"));
                 return;
             }
-            if (principal->serviceAccount && !route->options.allowServiceAccount) {
-                send(Reply::error(403, "Rota exige as credenciais de uma empresa"));
-                return;
-            }
+        }
+        // Who may call it, as the route (or, for the generic records, the table's form) declares.
+        const Callers callers = route ? route->callers : tableCallers(ctx.name);
+        if (principal->serviceAccount && callers.kind != Callers::Kind::ServiceAccount) {
+            send(Reply::error(403, "Rota exige as credenciais de uma empresa"));
+            return;
+        }
+        if (!mayCall(*principal, callers, req.method, req.body)) {
+            send(Reply::error(403, "Usuário sem permissão para esta operação (" + callers.describe() +
+                                       "): peça a liberação ao administrador"));
+            return;
+        }
+        if (route) {
             send(route->handler(ctx));
             return;
         }
@@ -834,10 +973,6 @@ void Server::handle(const httplib::Request& req, httplib::Response& res)
         const TableInfo* table = findTable(ctx.name);
         if (!table) {
             send(Reply::error(404, "Rota desconhecida: " + ctx.name));
-            return;
-        }
-        if (principal->serviceAccount) {
-            send(Reply::error(403, "Rota exige as credenciais de uma empresa"));
             return;
         }
         if (req.method == "GET") {
@@ -857,6 +992,9 @@ void Server::handle(const httplib::Request& req, httplib::Response& res)
         }
     } catch (const FilterError& e) {
         send(Reply::readError(e.what()));
+    } catch (const CurrencyOverflow&) {
+        // An amount beyond what money can hold is the caller's input, not a fault of the server.
+        send(Reply::error(400, "Valor acima do limite aceito (900.000.000.000.000,00): corrija o valor e envie de novo"));
     } catch (const std::exception& e) {
         send(Reply::error(500, std::string("Erro interno: ") + e.what()));
     }
@@ -864,6 +1002,92 @@ void Server::handle(const httplib::Request& req, httplib::Response& res)
 
 // ---------------------------------------------------------------------------------------------
 // Generic records
+
+namespace {
+
+// The first member an object of the JSON text names twice, letter case ignored ("referencia" and
+// "Referencia" are one member to the routes, which read members by name in any case); nothing when
+// none is, or when the text is not JSON (the route refuses that itself).
+class RepeatedMemberFinder : public nlohmann::json::json_sax_t {
+public:
+    std::optional<std::string> repeated;
+    std::optional<std::string> withNul;   // the member whose text holds a NUL character
+    bool null() override { return value("null"); }
+    bool boolean(bool v) override { return value(v ? "true" : "false"); }
+    bool number_integer(number_integer_t v) override { return value(std::to_string(v)); }
+    bool number_unsigned(number_unsigned_t v) override { return value(std::to_string(v)); }
+    bool number_float(number_float_t, const string_t& text) override { return value(text); }
+    bool string(string_t& text) override
+    {
+        if (text.find('\0') != std::string::npos) {
+            withNul = lastKey_;
+            return false;
+        }
+        return value("\"" + text);
+    }
+    bool binary(binary_t&) override { return value("binary"); }
+    bool start_object(std::size_t) override
+    {
+        if (!value("{")) return false;
+        objects_.emplace_back();
+        return true;
+    }
+    bool key(string_t& k) override
+    {
+        lastKey_ = k;
+        if (k.find('\0') != std::string::npos) {
+            withNul = k;
+            return false;
+        }
+        pending_ = qv::toLowerAscii(k);
+        return true;
+    }
+    bool end_object() override
+    {
+        objects_.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t) override { return value("["); }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+    // A member's value as its object first held it: the same member again with the same plain
+    // value is harmless (a writer that sends a member twice); with another value, or an object or
+    // list, the routes could read either one.
+    bool value(const std::string& v)
+    {
+        if (!pending_ || objects_.empty())
+            return true;
+        auto [it, fresh] = objects_.back().emplace(*pending_, v);
+        pending_.reset();
+        if (!fresh && (it->second != v || v == "{" || v == "[")) {
+            repeated = lastKey_;
+            return false;
+        }
+        return true;
+    }
+    std::vector<std::map<std::string, std::string>> objects_;
+    std::optional<std::string> pending_;
+    std::string lastKey_;
+};
+
+} // namespace
+
+std::optional<std::string> bodyFault(std::string_view json)
+{
+    RepeatedMemberFinder finder;
+    try {
+        nlohmann::json::sax_parse(json.begin(), json.end(), &finder);
+    } catch (const std::exception&) {
+    }
+    if (finder.repeated)
+        return "Corpo da requisição com o membro \"" + *finder.repeated +
+               "\" mais de uma vez com valores diferentes (maiúsculas e minúsculas não distinguem): envie-o uma só vez";
+    if (finder.withNul)
+        return "Corpo da requisição com um caractere nulo no membro \"" + *finder.withNul + "\": retire-o e envie de novo";
+    return std::nullopt;
+}
 
 namespace {
 

@@ -121,6 +121,10 @@ struct RequestContext {
 // The limits of a request body read as JSON: a record, a block of spreadsheet rows or an offline
 // packet is a few levels deep and far below the size.
 inline qv::JsonLimits bodyJsonLimits() { return qv::JsonLimits{std::size_t(16) << 20, 64}; }
+// Why a JSON request body is refused before any route reads it, naming the member: an object that
+// names a member twice with different values (letter case ignored: the routes read members by name
+// in any case), or a NUL character in a text. Nothing for a sound body, or one that is not JSON (routes refuse that).
+std::optional<std::string> bodyFault(std::string_view json);
 // The most any request body may carry (checked on the headers, before the body is read).
 constexpr std::size_t kMaxBodyBytes = std::size_t(16) << 20;
 
@@ -128,7 +132,37 @@ using RouteHandler = std::function<Reply(RequestContext&)>;
 
 struct RouteOptions {
     std::set<std::string> services;        // empty: all four
-    bool allowServiceAccount = false;      // answers the service account as well as companies
+};
+
+// What a request does with the data of a form, as a user's permission rows grant it.
+enum class Right { Consult, Insert, Update, Remove };
+
+// Who may call a route: part of every route's declaration (Server::addRoute). The server checks
+// it before the route runs; a refused caller gets 403 and the route never sees the request.
+struct Callers {
+    enum class Kind {
+        Undeclared,       // nobody said: the server refuses to start with such a route
+        ServiceAccount,   // the service account (before a company is chosen) and any user
+        AnyUser,          // any active user of the company
+        Form,             // a user holding the right on the form (master users hold every right)
+        Administrators,   // the company's administrators and master users
+    };
+    Kind kind = Kind::Undeclared;
+    std::string formName;
+    std::optional<Right> right;   // Form: empty takes it from the method (see rightOf)
+
+    static Callers serviceAccount() { return {Kind::ServiceAccount, {}, {}}; }
+    static Callers anyUser() { return {Kind::AnyUser, {}, {}}; }
+    static Callers administrators() { return {Kind::Administrators, {}, {}}; }
+    static Callers form(std::string form, std::optional<Right> right = std::nullopt)
+    {
+        return {Kind::Form, std::move(form), right};
+    }
+    // The right a method asks of a form: GET consults, PUT inserts (updates when the body names
+    // a stored record, "referencia" above 0), POST updates, DELETE removes.
+    static Right rightOf(const std::string& method, const std::string& body);
+    // "o formulário Registro (alteração)", "administradores", ... for messages.
+    std::string describe() const;
 };
 
 // How the simulated tax authority answers a company's fiscal requests (see fiscal_routes.h).
@@ -200,9 +234,30 @@ public:
     // Another user of a company (its own token; same Basic user name as the company's).
     Credentials addUser(std::int32_t companyRef, const std::string& email, const std::string& name = "Usuario");
 
-    // Routes of later issues: the first path segment `name` (letter case ignored) and the
-    // method; a registered route wins over the generic records of a table of the same name.
+    // Routes of later issues: the first path segment `name` (letter case ignored), the method and
+    // who may call it; a registered route wins over the generic records of a table of the same
+    // name.
+    void addRoute(const std::string& method, const std::string& name, Callers callers, RouteHandler handler,
+                  RouteOptions options = {});
+    // The same without saying who may call it: a route replacing another keeps the callers of the
+    // one it replaces; any other is undeclared, and start() refuses to serve (naming it).
     void addRoute(const std::string& method, const std::string& name, RouteHandler handler, RouteOptions options = {});
+    // Every registered route: method, name as registered, and who may call it.
+    struct RouteEntry {
+        std::string method;
+        std::string name;
+        Callers callers;
+        std::set<std::string> services;
+    };
+    std::vector<RouteEntry> routeList() const;
+    // Who may call the generic records of a table (its reads and writes without a route of their
+    // own), by the table's dictionary name or a name that stands for it; usually the form whose
+    // data the table is (Callers::form(f): the method's right on it). The other tables' generic
+    // records answer any user of the company.
+    void setTableCallers(const std::string& table, Callers callers);
+    Callers tableCallers(const std::string& table) const;
+    // The form whose data the table is, if one guards it.
+    std::optional<std::string> formOfTable(const std::string& table) const;
     // Writes (PUT and POST) of this resource are answered with a process that ends after the
     // plan (its result: the record's key; with an error text, the write is not kept).
     void runWritesAsProcess(const std::string& resource, ProcessPlan plan);
@@ -222,20 +277,17 @@ public:
     // The handler of a route (to wrap it), or nothing.
     std::optional<RouteHandler> route(const std::string& method, const std::string& name);
 
-    // Form rights, checked in one place for every route: the routes whose name starts with
-    // `prefix` (letter case ignored; the longest prefix wins) serve the data of `form`. A GET needs
-    // the form's consult right, a PUT its insert right, a POST its update right and a DELETE its
-    // delete right, as the rights check installed by the login routes answers.
-    enum class Right { Consult, Insert, Update, Remove };
-    using RightsCheck = std::function<bool(const Principal&, const std::string& form, Right)>;
-    void setRightsCheck(RightsCheck check);
-    void guardRoutes(const std::string& prefix, const std::string& form);
-    // The form guarding a route or table name, if any.
-    std::optional<std::string> formOfRoute(const std::string& name) const;
-    // Whether the caller holds the right on the form guarding `name` (true when none guards it).
-    bool allowed(const Principal& principal, const std::string& name, Right right) const;
-    // Whether the caller holds the right on every guarded form.
-    bool allowedEverywhere(const Principal& principal, Right right) const;
+    // Rights, from the stored rows: a master user holds every right; any other user holds what
+    // the permission row of the form grants ("permissao_usuario"), and nothing without one. The
+    // service account holds none.
+    using Right = qv::server::Right;
+    bool holdsRight(const Principal& principal, const std::string& form, Right right);
+    bool isAdministrator(const Principal& principal);
+    bool mayCall(const Principal& principal, const Callers& callers, const std::string& method, const std::string& body);
+    // Whether the caller may do `right` on the table's data, as its generic records declare.
+    bool allowed(const Principal& principal, const std::string& table, Right right);
+    // Whether the caller holds the right on every form that guards a table.
+    bool allowedEverywhere(const Principal& principal, Right right);
 
     // Filter keys that a table's reads understand besides its columns, in every read that goes
     // through readRecords (the generic records and the routes wrapping them, whose rights checks
@@ -283,12 +335,16 @@ private:
     struct Route {
         RouteHandler handler;
         RouteOptions options;
+        Callers callers;
+        std::string name;   // as registered
     };
 
     void handle(const httplib::Request& req, httplib::Response& res);
     Reply downloadReply(const std::string& name) const;
     std::optional<Fault> takeFault(const std::string& method, const std::string& path);
     std::optional<Principal> authenticate(const httplib::Request& req) const;
+    // The user's live, active row of the company, if any.
+    std::optional<nlohmann::json> activeUser(std::int32_t company, const std::string& login) const;
     bool sleepFor(std::chrono::milliseconds delay);
     void registerBuiltinRoutes();
     void seedCompany(const Credentials& c, const std::string& name);
@@ -312,8 +368,7 @@ private:
     std::map<std::string, ProcessPlan> processWrites_;              // lower-case resource
     std::map<std::string, OptionFunction> optionFunctions_;         // lower-case name
     std::map<std::string, FileSource> fileSources_;                 // lower-case key
-    std::map<std::string, std::string> guardedPrefixes_;            // lower-case prefix -> form
-    RightsCheck rightsCheck_;
+    std::map<std::string, Callers> tableCallers_;                   // lower-case dictionary table name
     std::map<std::pair<std::string, std::string>, FilterKeyHandler> filterKeys_;   // (lower-case table, key)
     std::map<std::string, RowCompleter> rowCompleters_;                           // lower-case table
 

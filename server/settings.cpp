@@ -1,6 +1,7 @@
 #include "settings.h"
 #include "text.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -41,6 +42,17 @@ void writePrivateFile(const std::filesystem::path& file, const std::string& byte
     ::chmod(file.c_str(), 0600);
     writeFileAtomically(file, bytes, 0600);
     ::chmod(file.c_str(), 0600);
+}
+
+void createPrivateFolders(const std::filesystem::path& folder)
+{
+    std::error_code ec;
+    if (folder.empty() || std::filesystem::is_directory(folder, ec))
+        return;
+    if (folder.has_parent_path() && folder.parent_path() != folder)
+        createPrivateFolders(folder.parent_path());
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        throw std::runtime_error("Não foi possível criar a pasta " + folder.string());
 }
 
 Settings::Settings(const std::filesystem::path& dataDir) : dir_(dataDir)

@@ -105,5 +105,7 @@ private:
 
 // Writes bytes to a file that only its owner can read (created 0600, written atomically).
 void writePrivateFile(const std::filesystem::path& file, const std::string& bytes);
+// Creates the folder and the missing folders above it, each one its owner's only (0700).
+void createPrivateFolders(const std::filesystem::path& folder);
 
 } // namespace qv::server

@@ -43,10 +43,14 @@ const std::string& m(const char* field)
 Currency money(const Json& row, const std::string& name)
 {
     const Json* v = memberNoCase(row, name);
-    if (v && v->is_number())
-        return Currency::fromDouble(v->get<double>());
-    if (v && v->is_string() && !v->get<std::string>().empty())
-        return Currency::parse(v->get<std::string>());
+    try {
+        if (v && v->is_number())
+            return Currency::fromDouble(v->get<double>());
+        if (v && v->is_string() && !v->get<std::string>().empty())
+            return Currency::parse(v->get<std::string>());
+    } catch (const std::exception&) {
+        throw Refusal("Valor inválido em " + name + ": informe um número de até 900.000.000.000.000,00");
+    }
     return Currency();
 }
 
@@ -537,13 +541,13 @@ Reply clinicPayment(RequestContext& ctx)
 
 void registerSettlementRoutes(Server& server)
 {
-    server.addRoute("GET", "ExecucaoPagamento", proposal);
-    server.addRoute("POST", "ExecucaoPagamento", execute);
-    server.addRoute("PUT", "FechamentoContaVerificarParcelas", checkClosing);
-    server.addRoute("POST", "FechamentoConta", close);
-    server.addRoute("DELETE", "FechamentoContaProcesso", undoClosing);
-    server.addRoute("POST", "GravarDataEntrega", deliveryDate);
-    server.addRoute("PUT", "GravarPagamentoPelmar", clinicPayment);
+    server.addRoute("GET", "ExecucaoPagamento", Callers::form("Registro", Right::Consult), proposal);
+    server.addRoute("POST", "ExecucaoPagamento", Callers::form("Registro", Right::Update), execute);
+    server.addRoute("PUT", "FechamentoContaVerificarParcelas", Callers::form("Registro", Right::Consult), checkClosing);
+    server.addRoute("POST", "FechamentoConta", Callers::form("Registro", Right::Update), close);
+    server.addRoute("DELETE", "FechamentoContaProcesso", Callers::form("Registro", Right::Update), undoClosing);
+    server.addRoute("POST", "GravarDataEntrega", Callers::form("Registro", Right::Update), deliveryDate);
+    server.addRoute("PUT", "GravarPagamentoPelmar", Callers::form("Registro", Right::Insert), clinicPayment);
 }
 
 } // namespace qv::server

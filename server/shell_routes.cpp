@@ -11,6 +11,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 
 #include "base64.h"
 #include "datetime.h"
@@ -121,10 +122,12 @@ public:
     void ensureForms(std::int32_t company)
     {
         std::lock_guard g(seedMutex_);
-        if (!rows(company, "PermissaoFormulario", {}).empty()) return;
         const TableInfo* t = findTable("PermissaoFormulario");
+        std::set<std::string> present;
+        for (const Json& row : rows(company, "PermissaoFormulario", {})) present.insert(textNoCase(row, "nome"));
         for (const auto& [nome, titulo] : kForms)
-            server_.records().insert(systemAuthor(company), *t, Json{{"nome", nome}, {"titulo", titulo}});
+            if (!present.count(nome))
+                server_.records().insert(systemAuthor(company), *t, Json{{"nome", nome}, {"titulo", titulo}});
     }
 
     void ensureSettings(std::int32_t company)
@@ -157,28 +160,11 @@ public:
 
     Rights rightsOf(const Principal& p, const std::string& form)
     {
-        Rights all;
-        if (p.serviceAccount) return Rights{false, false, false, false};
-        auto user = userByLogin(p.company, p.userEmail);
-        if (!user) return all;
-        if (boolean(*user, "master")) return all;
-        ensureForms(p.company);
-        auto forms = rows(p.company, "PermissaoFormulario", {equalsText("nome", form)});
-        if (forms.empty()) return all;
-        auto perms = rows(p.company, "permissao_usuario",
-                          {equalsInteger("usuario_Ref", integer(*user, "referencia")),
-                           equalsInteger("formulario_Ref", integer(forms.front(), "referencia"))});
-        if (perms.empty()) return all;
-        const Json& r = perms.front();
-        return Rights{boolean(r, "permissao_Consultar"), boolean(r, "permissao_Inserir"), boolean(r, "permissao_Editar"),
-                      boolean(r, "permissao_Excluir")};
+        return Rights{server_.holdsRight(p, form, Right::Consult), server_.holdsRight(p, form, Right::Insert),
+                      server_.holdsRight(p, form, Right::Update), server_.holdsRight(p, form, Right::Remove)};
     }
 
-    bool isAdministrator(const Principal& p)
-    {
-        if (p.serviceAccount) return false;
-        return userIsAdministrator(server_.records(), p.company, p.userEmail);
-    }
+    bool isAdministrator(const Principal& p) { return server_.isAdministrator(p); }
 
     static Reply refused() { return Reply::error(403, "Usuário sem permissão para esta operação"); }
 
@@ -293,7 +279,8 @@ public:
         }
         std::lock_guard g(mutex_);
         if (answer.empty()) {
-            countFailure(key);
+            // Only a wrong proof counts: a call without one proves nothing and locks nobody out.
+            if (proof && !proof->empty()) countFailure(key);
             return Reply::error(403, "Usuário ou senha inválidos");
         }
         failures_.erase(key);
@@ -378,9 +365,14 @@ public:
             if (!porEndereco || !porOrigem)
                 return Reply::error(429, "Muitos pedidos de nova senha. Aguarde alguns minutos e tente novamente.");
         }
+        // One user of one company: the company named, or (from the login screen, before a company
+        // is chosen) the first company the e-mail is a user of; never every company at once.
         std::vector<std::int32_t> companies;
         for (const CompanyEntry& c : server_.settings().companies())
-            if (company <= 0 || c.ref == company) companies.push_back(c.ref);
+            if (company <= 0 ? userByLogin(c.ref, login).has_value() : c.ref == company) {
+                companies.push_back(c.ref);
+                break;
+            }
         for (std::int32_t c : companies) {
             auto user = userByLogin(c, login);
             if (!user) continue;
@@ -429,7 +421,23 @@ public:
         if (!body.is_object()) return Reply::error(400, "Corpo da requisição não é um objeto JSON");
         const bool update = ctx.method == "POST" || integer(body, "referencia") > 0;
         Rights r = rightsOf(ctx.principal, "Usuario");
-        if (update ? !r.update : !r.insert) return refused();
+        if (update && !r.update) {
+            // Without the users form's right a user changes its own row only, and only what is its
+            // own to change (never its rights, status or limits).
+            auto own = userByLogin(ctx.principal.company, ctx.principal.userEmail);
+            if (!own || integer(*own, "referencia") != integer(body, "referencia")) return refused();
+            static const std::set<std::string> personal{"referencia", "nome", "sobrenome", "senha", "login",
+                                                        "email", "telefone", "celular"};
+            for (auto it = body.begin(); it != body.end();) {
+                if (personal.count(qv::toLowerAscii(it.key()))) ++it;
+                else it = body.erase(it);
+            }
+            if (auto* login = member(body, "login"); login && login->is_string() &&
+                qv::toLowerAscii(trim(login->get<std::string>())) != qv::toLowerAscii(trim(ctx.principal.userEmail)))
+                return refused();
+        } else if (update ? !r.update : !r.insert) {
+            return refused();
+        }
         for (auto it = body.begin(); it != body.end();) {
             if (equalsIgnoreCase(it.key(), "senha")) {
                 std::string s = it.value().is_string() ? it.value().get<std::string>() : std::string();
@@ -494,28 +502,42 @@ public:
 
     Reply writePermissions(RequestContext& ctx)
     {
-        if (!isAdministrator(ctx.principal)) return refused();
         Json body;
         if (!ctx.jsonBody(body)) return RequestContext::notJsonBody();
         const TableInfo* t = findTable("permissao_usuario");
         Author a = authorOf(ctx);
-        std::int64_t last = 0;
-        for (Json& item : listItems(body, "listaClassPermissaoUsuario")) {
+        Json items = listItems(body, "listaClassPermissaoUsuario");
+        // Every row is checked before any is written: rights of a user or form the company does not
+        // have would wait for whoever gets that reference later.
+        ensureForms(ctx.principal.company);
+        for (Json& item : items) {
             std::int64_t user = userRef(ctx, integer(item, "usuario_Ref"));
             std::int64_t form = integer(item, "formulario_Ref");
             if (user <= 0 || form <= 0) return Reply::error(400, "Permissão sem usuário ou formulário");
-            Json row{{"usuario_Ref", user},
-                     {"formulario_Ref", form},
-                     {"permissao_Consultar", boolean(item, "permissao_Consultar")},
-                     {"permissao_Inserir", boolean(item, "permissao_Inserir")},
-                     {"permissao_Editar", boolean(item, "permissao_Editar")},
-                     {"permissao_Excluir", boolean(item, "permissao_Excluir")}};
-            auto existing = rows(ctx.principal.company, "permissao_usuario",
-                                 {equalsInteger("usuario_Ref", user), equalsInteger("formulario_Ref", form)});
-            if (existing.empty()) server_.records().insert(a, *t, row);
-            else server_.records().update(a, *t, integer(existing.front(), "referencia"), row);
-            last = user;
+            if (rows(ctx.principal.company, "usuario", {equalsInteger("referencia", user)}).empty())
+                return Reply::error(400, "Usuário " + std::to_string(user) + " não encontrado: escolha um usuário cadastrado");
+            if (rows(ctx.principal.company, "PermissaoFormulario", {equalsInteger("referencia", form)}).empty())
+                return Reply::error(400, "Formulário " + std::to_string(form) + " não encontrado: escolha um formulário da lista");
+            item["usuario_Ref"] = user;
         }
+        std::int64_t last = 0;
+        server_.records().batch([&] {
+            for (const Json& item : items) {
+                const std::int64_t user = integer(item, "usuario_Ref");
+                const std::int64_t form = integer(item, "formulario_Ref");
+                Json row{{"usuario_Ref", user},
+                         {"formulario_Ref", form},
+                         {"permissao_Consultar", boolean(item, "permissao_Consultar")},
+                         {"permissao_Inserir", boolean(item, "permissao_Inserir")},
+                         {"permissao_Editar", boolean(item, "permissao_Editar")},
+                         {"permissao_Excluir", boolean(item, "permissao_Excluir")}};
+                auto existing = rows(ctx.principal.company, "permissao_usuario",
+                                     {equalsInteger("usuario_Ref", user), equalsInteger("formulario_Ref", form)});
+                if (existing.empty()) server_.records().insert(a, *t, row);
+                else server_.records().update(a, *t, integer(existing.front(), "referencia"), row);
+                last = user;
+            }
+        });
         return Reply::text("{id:" + std::to_string(last) + "}");
     }
 
@@ -606,32 +628,6 @@ public:
         return Reply::json(Json::array({Json{{"referencia", id}, {"descricao", description}, {"conteudo", "Iniciado"}, {"percentual", 0}}}));
     }
 
-    // Rights of a form on the generic records of its table.
-    void guardTable(const std::string& form, const std::string& tableName)
-    {
-        const TableInfo* t = findTable(tableName);
-        if (!t) return;
-        server_.addRoute("GET", tableName, [this, form, t](RequestContext& ctx) {
-            if (!rightsOf(ctx.principal, form).consult) return refused();
-            if (ctx.rawSegments.size() > 1) return Reply::readError("caminho inválido");
-            return server_.readRecords(ctx, *t, ctx.filter(0));
-        });
-        auto write = [this, form, t](RequestContext& ctx) {
-            Json body;
-            if (!ctx.jsonBody(body)) return RequestContext::notJsonBody();
-            Rights r = rightsOf(ctx.principal, form);
-            const bool update = ctx.method == "POST" || integer(body, "referencia") > 0;
-            if (update ? !r.update : !r.insert) return refused();
-            return server_.writeRecord(ctx, *t, false);
-        };
-        server_.addRoute("PUT", tableName, write);
-        server_.addRoute("POST", tableName, write);
-        server_.addRoute("DELETE", tableName, [this, form, t](RequestContext& ctx) {
-            if (!rightsOf(ctx.principal, form).remove) return refused();
-            return server_.deleteRecord(ctx, *t);
-        });
-    }
-
     Server& server_;
     ShellRouteOptions options_;
     std::mutex mutex_;
@@ -650,85 +646,91 @@ void registerShellRoutes(Server& server, ShellRouteOptions options)
     auto s = std::make_shared<ShellRoutes>(server, options);
     registerMessageRoutes(server);
     registerLookupRoutes(server);
-    RouteOptions serviceToo;
-    serviceToo.allowServiceAccount = true;
+    const Callers before = Callers::serviceAccount();   // also before a company is chosen
+    const Callers anyUser = Callers::anyUser();
+    const Callers administrators = Callers::administrators();
 
-    server.addRoute("GET", "getDateServer", [](RequestContext&) { return Reply::text(formatDateTimeBR(now())); },
-                    serviceToo);
-    server.addRoute("GET", "Token", [s](RequestContext& ctx) { return s->token(ctx); }, serviceToo);
-    server.addRoute("GET", "SetarLogin", [s](RequestContext& ctx) { return s->setLogin(ctx, true); }, serviceToo);
-    server.addRoute("GET", "LiberarLogin", [s](RequestContext& ctx) { return s->setLogin(ctx, false); }, serviceToo);
-    server.addRoute("POST", "ResetarSenha", [s](RequestContext& ctx) { return s->resetPassword(ctx); }, serviceToo);
-    server.addRoute("POST", "ValidarUsuarioMaster", [s](RequestContext& ctx) { return s->releaseBySupervisor(ctx); });
+    server.addRoute("GET", "getDateServer", before, [](RequestContext&) { return Reply::text(formatDateTimeBR(now())); });
+    server.addRoute("GET", "Token", before, [s](RequestContext& ctx) { return s->token(ctx); });
+    server.addRoute("GET", "SetarLogin", before, [s](RequestContext& ctx) { return s->setLogin(ctx, true); });
+    server.addRoute("GET", "LiberarLogin", before, [s](RequestContext& ctx) { return s->setLogin(ctx, false); });
+    server.addRoute("POST", "ResetarSenha", before, [s](RequestContext& ctx) { return s->resetPassword(ctx); });
+    server.addRoute("POST", "ValidarUsuarioMaster", anyUser, [s](RequestContext& ctx) { return s->releaseBySupervisor(ctx); });
 
-    // Forms whose tables go through the generic records: their rights are checked here.
-    for (const auto& [form, title] : kForms) {
-        (void)title;
-        std::string f = form;
-        if (f != "Usuario" && f != "Configuracao") s->guardTable(f, f);
-    }
+    // The generic records of the forms' tables need the form's right for the method; the tables
+    // of users' rights only administrators write.
+    for (const auto& [table, form] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"registro", "Registro"}, {"registro_item", "Registro"}, {"Registro_CupomDesconto", "Registro"},
+             {"Registro_EnderecoEntrega", "Registro"}, {"Registro_ParcelaNovo", "Registro"},
+             {"RegistroCentroCusto", "Registro"}, {"RegistroExecucaoPagamento", "Registro"},
+             {"RegistroVendas", "Registro"}, {"RegistroVendasLog", "Registro"}, {"Registro_Caixa", "Registro"},
+             {"produto", "Produto"}, {"Produto_Estoque", "Produto"}, {"Produto_Fornecedor", "Produto"},
+             {"Produto_Serie", "Produto"}, {"ProdutoPromocao", "Produto"}, {"ProdutoPromocaoHistorico", "Produto"},
+             {"produtoComplemento", "Produto"}, {"ProdutoRefIntegracao", "Produto"}, {"ProdutoImagens", "Produto"},
+             {"empresa", "Empresa"}, {"empresa_endereco", "Empresa"}, {"EmpresaRefIntegracao", "Empresa"},
+             {"banco", "Banco"}, {"BancoMovimento", "Banco"}, {"vendedor", "Vendedor"},
+             {"minhaempresa", "MinhaEmpresa"}, {"config", "Configuracao"}, {"transportadora", "Transportadora"},
+             {"transportadora_Veiculo", "Transportadora"}, {"notafiscal", "NotaFiscal"},
+             {"notafiscal_refprodcli", "NotaFiscal"}, {"repositorioxml", "NotaFiscal"},
+             {"Orcamento", "Orcamento"}, {"Orcamento_item", "Orcamento"}, {"Orcamento_ParcelaNovo", "Orcamento"},
+             {"OrdemCompra", "OrdemCompra"}, {"OrdemCompra_item", "OrdemCompra"},
+             {"OrdemCompra_ParcelaNovo", "OrdemCompra"}, {"MDFe", "MDFe"}, {"MDFeItem", "MDFe"},
+             {"MDFePercurso", "MDFe"}, {"MDFeCondutores", "MDFe"}, {"MDFeVeiculo", "MDFe"},
+             {"MDFeMotorista", "MDFe"}, {"RepositorioXmlMDFe", "MDFe"}, {"OrdemEntrega", "OrdemEntrega"},
+             {"OrdemEntrega_item", "OrdemEntrega"},
+             // An integration's token and its parameters' values are secrets of the company's set-up.
+             {"Integracao", "Configuracao"}, {"IntegracaoDados", "Configuracao"}})
+        server.setTableCallers(table, Callers::form(form));
+    for (const char* table : {"permissao_usuario", "PermissaoFormulario", "Usuario_Relatorios"})
+        server.setTableCallers(table, administrators);
 
-    // Every route family that serves a form's data checks that form's rights in the route table.
-    server.setRightsCheck([s](const Principal& p, const std::string& form, Server::Right right) {
-        const Rights r = s->rightsOf(p, form);
-        switch (right) {
-        case Server::Right::Consult: return r.consult;
-        case Server::Right::Insert: return r.insert;
-        case Server::Right::Update: return r.update;
-        case Server::Right::Remove: return r.remove;
-        }
-        return false;
-    });
-    for (const auto& [prefix, form] : {std::pair{"Produto", "Produto"}, {"Empresa", "Empresa"}, {"Cliente", "Empresa"},
-                                       {"NotaFiscal", "NotaFiscal"}, {"RepositorioXML", "NotaFiscal"}, {"Banco", "Banco"},
-                                       {"Vendedor", "Vendedor"}, {"Transportadora", "Transportadora"}, {"MDFe", "MDFe"},
-                                       {"Orcamento", "Orcamento"}, {"OrdemCompra", "OrdemCompra"},
-                                       {"OrdemEntrega", "OrdemEntrega"}, {"Registro", "Registro"}})
-        server.guardRoutes(prefix, form);
-
-    server.addRoute("GET", "Usuario", [s](RequestContext& ctx) { return s->readUsers(ctx); });
-    server.addRoute("PUT", "Usuario", [s](RequestContext& ctx) { return s->writeUser(ctx); });
-    server.addRoute("POST", "Usuario", [s](RequestContext& ctx) { return s->writeUser(ctx); });
-    server.addRoute("DELETE", "Usuario", [s](RequestContext& ctx) {
-        if (!s->rightsOf(ctx.principal, "Usuario").remove) return ShellRoutes::refused();
+    // Users: every user reads (the rows others may not see are left out) and changes its own row;
+    // the users form's rights decide the rest inside the routes.
+    server.addRoute("GET", "Usuario", anyUser, [s](RequestContext& ctx) { return s->readUsers(ctx); });
+    server.addRoute("PUT", "Usuario", anyUser, [s](RequestContext& ctx) { return s->writeUser(ctx); });
+    server.addRoute("POST", "Usuario", anyUser, [s](RequestContext& ctx) { return s->writeUser(ctx); });
+    server.addRoute("DELETE", "Usuario", Callers::form("Usuario", Right::Remove), [](RequestContext& ctx) {
         return ctx.server.deleteRecord(ctx, *findTable("usuario"));
     });
-    server.addRoute("DELETE", "ValidarEmailUsuario", [s](RequestContext& ctx) { return s->validateEmail(ctx); });
-    server.addRoute("GET", "UsuarioRelatorio", [s](RequestContext& ctx) {
+    server.addRoute("DELETE", "ValidarEmailUsuario", anyUser, [s](RequestContext& ctx) { return s->validateEmail(ctx); });
+    server.addRoute("GET", "UsuarioRelatorio", anyUser, [s](RequestContext& ctx) {
         return s->readRenamed(ctx, "Usuario_Relatorios", {{"usuarioref", "usuario_Ref"}});
     });
-    server.addRoute("POST", "UsuarioRelatorio", [s](RequestContext& ctx) { return s->writeReportRights(ctx); });
+    server.addRoute("POST", "UsuarioRelatorio", administrators, [s](RequestContext& ctx) { return s->writeReportRights(ctx); });
 
-    server.addRoute("GET", "PermissaoFormulario", [s](RequestContext& ctx) {
+    server.addRoute("GET", "PermissaoFormulario", anyUser, [s](RequestContext& ctx) {
         s->ensureForms(ctx.principal.company);
         return ctx.server.readRecords(ctx, *findTable("PermissaoFormulario"), ctx.filter(0));
     });
-    server.addRoute("GET", "PermissaoUsuario", [s](RequestContext& ctx) {
+    server.addRoute("GET", "PermissaoUsuario", anyUser, [s](RequestContext& ctx) {
         return s->readRenamed(ctx, "permissao_usuario", {{"idusuario", "usuario_Ref"}});
     });
-    server.addRoute("DELETE", "PermissaoUsuario", [s](RequestContext& ctx) {
-        if (!s->isAdministrator(ctx.principal)) return ShellRoutes::refused();
+    server.addRoute("DELETE", "PermissaoUsuario", administrators, [](RequestContext& ctx) {
         return ctx.server.deleteRecord(ctx, *findTable("permissao_usuario"));
     });
-    server.addRoute("PUT", "PermissaoUsuarioCompleto", [s](RequestContext& ctx) { return s->writePermissions(ctx); });
-    server.addRoute("POST", "PermissaoUsuarioCompleto", [s](RequestContext& ctx) { return s->writePermissions(ctx); });
+    server.addRoute("PUT", "PermissaoUsuarioCompleto", administrators, [s](RequestContext& ctx) { return s->writePermissions(ctx); });
+    server.addRoute("POST", "PermissaoUsuarioCompleto", administrators, [s](RequestContext& ctx) { return s->writePermissions(ctx); });
 
-    server.addRoute("GET", "Configuracao", [s](RequestContext& ctx) {
+    // The settings are read by every screen of every user; changing them is the settings form's.
+    server.addRoute("GET", "Configuracao", anyUser, [s](RequestContext& ctx) {
         s->ensureSettings(ctx.principal.company);
         return ctx.server.readRecords(ctx, *findTable("config"), ctx.filter(0));
     });
-    server.addRoute("POST", "Configuracao", [s](RequestContext& ctx) { return s->writeSetting(ctx); });
-    server.addRoute("PUT", "Configuracao", [s](RequestContext& ctx) { return s->writeSetting(ctx); });
+    server.addRoute("POST", "Configuracao", Callers::form("Configuracao", Right::Update),
+                    [s](RequestContext& ctx) { return s->writeSetting(ctx); });
+    server.addRoute("PUT", "Configuracao", Callers::form("Configuracao", Right::Update),
+                    [s](RequestContext& ctx) { return s->writeSetting(ctx); });
 
-    server.addRoute("POST", "MinhaEmpresaImagem", [s](RequestContext& ctx) { return s->writeCompanyPicture(ctx); });
+    server.addRoute("POST", "MinhaEmpresaImagem", Callers::form("MinhaEmpresa", Right::Update),
+                    [s](RequestContext& ctx) { return s->writeCompanyPicture(ctx); });
 
     // The stand-in's tables are never behind: the refresh has nothing to do, and says so at
     // once ("NAOEXECUTAR") instead of running a job the client would follow.
-    server.addRoute("GET", "AtualizaTabelas", [](RequestContext&) {
+    server.addRoute("GET", "AtualizaTabelas", anyUser, [](RequestContext&) {
         return Reply::json(Json::array(
             {Json{{"referencia", 0}, {"descricao", "Atualiza Tabelas"}, {"conteudo", "NAOEXECUTAR"}, {"percentual", 100}}}));
     });
-    server.addRoute("GET", "RecalcularEstoqueProcesso", [s](RequestContext& ctx) {
+    server.addRoute("GET", "RecalcularEstoqueProcesso", Callers::form("Produto", Right::Update), [s](RequestContext& ctx) {
         auto date = filterValue(ctx.filter(0), "datainventario");
         auto day = date ? parseDateBR(date->size() == 10 ? date->substr(8, 2) + "/" + date->substr(5, 2) + "/" + date->substr(0, 4) : "")
                         : std::nullopt;

@@ -8,12 +8,13 @@
 //
 // Login safety: a token row is given only to a request that proves the user's password (header
 // X-Prova-Senha: Base64 of the password); failed proofs of one login are counted and refused
-// for a while after `maxFailedLogins`; a user row's password digest is returned only to that
-// user; a password written to "usuario" is stored as its digest (the client's MD5String), never
-// in clear. Rights: a form's stored permission row of the caller decides reads (consult),
-// inserts, updates and deletes of the table of that form; no row means every right; master
-// users hold every right; only administrators and master users write permissions and report
-// rights.
+// for a while after `maxFailedLogins` (a call without a proof counts for nothing); a user row's
+// password digest is returned only to that user; a password written to "usuario" is stored as its
+// digest (the client's MD5String), never in clear. Rights (Server::holdsRight, checked by each
+// route's declared callers): a form's stored permission row of the caller decides reads
+// (consult), inserts, updates and deletes of the table of that form; no row means no right;
+// master users hold every right; only administrators and master users write permissions and
+// report rights. A password reset changes one user of one company.
 #pragma once
 
 #include <chrono>

@@ -2,12 +2,13 @@
 
 #include <atomic>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <memory>
 #include <vector>
 
 #include "process_table.h"
 #include "row_access.h"
+#include "settings.h"
 #include "table_info.h"
 
 namespace qv::server {
@@ -53,15 +54,16 @@ Reply startTaxFile(Server& server, RequestContext& ctx, const TaxFileKind& kind,
     const std::string name = std::string("SIMULADO_") + kind.filePrefix + "_" + safePart(*start) + "_" +
                              std::to_string(company) + "_" + std::to_string(++counter) + ".txt";
     const fs::path folder = server.dataDir() / "arquivos_fiscais" / std::to_string(company);
-    fs::create_directories(folder);
+    createPrivateFolders(folder);
     const fs::path path = folder / name;
     {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        std::ostringstream out;
         out << "ARQUIVO SIMULADO PELO SERVIDOR LOCAL - NAO E UM ARQUIVO PARA ENTREGA (" << kind.route << ")\r\n";
         out << "PERIODO=" << *start << " A " << *end << "\r\n";
         out << "PEDIDO " << (ctx.segments.empty() ? std::string() : ctx.segments.front()) << "\r\n";
         for (const auto& [k, v] : keys) out << "CHAVE " << k << "=" << v << "\r\n";
         for (const char* s : kind.settings) out << "CONFIGURACAO " << s << "=" << settingValue(server, company, s) << "\r\n";
+        writePrivateFile(path, out.str());
     }
     server.addFileSource(name, [path, company](RequestContext& c, std::int64_t, const std::string&) -> std::optional<fs::path> {
         if (c.principal.company != company) return std::nullopt;
@@ -89,7 +91,7 @@ void registerTaxFileRoutes(Server& server)
     };
     auto counter = std::make_shared<std::atomic<std::int64_t>>(0);
     for (const TaxFileKind& kind : kinds)
-        server.addRoute("GET", kind.route, [&server, &kind, counter](RequestContext& ctx) {
+        server.addRoute("GET", kind.route, Callers::form("NotaFiscal", Right::Consult), [&server, &kind, counter](RequestContext& ctx) {
             return startTaxFile(server, ctx, kind, *counter);
         });
 }

@@ -12,6 +12,7 @@
 
 #include <optional>
 #include <pthread.h>
+#include <sys/stat.h>
 #include <signal.h>
 
 #include <csignal>
@@ -51,6 +52,9 @@ void usage()
 
 int main(int argc, char** argv)
 {
+    // Every file and folder the server makes holds company data: its owner's only, whichever
+    // layer writes it.
+    ::umask(077);
     qv::server::ServerOptions options;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];

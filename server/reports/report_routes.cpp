@@ -95,7 +95,7 @@ public:
     // Files of a resource folder copied into a folder where missing (a file there is kept).
     static void install(const QString& resources, const fs::path& folder)
     {
-        fs::create_directories(folder);
+        createPrivateFolders(folder);
         QDirIterator it(resources);
         while (it.hasNext()) {
             const QString res = it.next();
@@ -417,7 +417,7 @@ public:
             bindValues(st, values, 1);
             data.emplace_back(name, tableFromQuery(st));
         }
-        fs::create_directories(outputDir(company));
+        createPrivateFolders(outputDir(company));
         // One result per key and version: older files of the same pair go.
         const std::string stem = "Relatorio_" + std::to_string(key) + "_" + r.version;
         std::error_code ec;
@@ -490,9 +490,9 @@ void registerReportRoutes(Server& server)
     auto s = std::make_shared<ReportService>(server);
     s->installBundled();
 
-    server.addRoute("GET", "GerarRelatorio", [s](RequestContext& ctx) { return s->catalogue(ctx); });
+    server.addRoute("GET", "GerarRelatorio", Callers::anyUser(), [s](RequestContext& ctx) { return s->catalogue(ctx); });
     auto previousFilter = server.route("GET", "Filtro");
-    server.addRoute("GET", "Filtro", [s, previousFilter](RequestContext& ctx) {
+    server.addRoute("GET", "Filtro", Callers::anyUser(), [s, previousFilter](RequestContext& ctx) {
         const auto f = ctx.filter(0);
         const std::string ref = valueOf(f, "relatorio_ref");
         if (ref.empty()) return previousFilter ? (*previousFilter)(ctx) : Reply::noRecords();
@@ -501,15 +501,15 @@ void registerReportRoutes(Server& server)
         if (!d) return Reply::noRecords();
         return Reply::json(s->filterRows(*d, valueOf(f, "tabela")));
     });
-    server.addRoute("GET", "FiltroRelatorio", [s](RequestContext& ctx) {
+    server.addRoute("GET", "FiltroRelatorio", Callers::anyUser(), [s](RequestContext& ctx) {
         const std::string name = ctx.segments.empty() ? "" : ctx.segments[0];
         for (const auto& d : s->definitions())
             if (equalsIgnoreCasePt(d.name, name) || equalsIgnoreCasePt(d.file.readString("Relatorio", "Descricao", ""), name))
                 return Reply::json(s->filterRows(d, ""));
         return Reply::noRecords();
     });
-    server.addRoute("GET", "RelatorioReferencia", [s](RequestContext& ctx) { return s->reference(ctx); });
-    server.addRoute("GET", "Relatorio", [s](RequestContext& ctx) {
+    server.addRoute("GET", "RelatorioReferencia", Callers::anyUser(), [s](RequestContext& ctx) { return s->reference(ctx); });
+    server.addRoute("GET", "Relatorio", Callers::anyUser(), [s](RequestContext& ctx) {
         if (!ctx.segments.empty() && equalsIgnoreCasePt(ctx.segments[0], "ListagemEmpresa")) {
             if (!ctx.server.allowed(ctx.principal, "Empresa", Server::Right::Consult))
                 return Reply::error(403, "Usuário sem permissão para esta operação");
@@ -517,8 +517,8 @@ void registerReportRoutes(Server& server)
         }
         return ctx.server.readRecords(ctx, *findTable("Relatorio"), ctx.filter(0));
     });
-    server.addRoute("POST", "EmitirRelatorio", [s](RequestContext& ctx) { return s->generateRoute(ctx, false); });
-    server.addRoute("POST", "EmitirRelatorioPDV", [s](RequestContext& ctx) { return s->generateRoute(ctx, true); });
+    server.addRoute("POST", "EmitirRelatorio", Callers::anyUser(), [s](RequestContext& ctx) { return s->generateRoute(ctx, false); });
+    server.addRoute("POST", "EmitirRelatorioPDV", Callers::anyUser(), [s](RequestContext& ctx) { return s->generateRoute(ctx, true); });
     server.addFileSource("RELATORIO", [s](RequestContext& ctx, std::int64_t ref, const std::string& version) {
         return s->generated(ctx, ref, version);
     });

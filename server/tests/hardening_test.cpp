@@ -57,6 +57,14 @@ protected:
     Credentials clerkWithout(const std::vector<std::string>& forms)
     {
         Credentials c = server_->addUser(demo_.companyRef, "balcao@demo.local", "Balcao");
+        setRights(c, forms, false);
+        return c;
+    }
+
+    // Stores the user's permission rows of the forms, with the consult right given or not and the
+    // others refused.
+    void setRights(const Credentials& c, const std::vector<std::string>& forms, bool consult)
+    {
         get("PermissaoFormulario/");   // the form list is made on its first read
         auto& store = server_->records();
         Author a;
@@ -72,12 +80,11 @@ protected:
             store.insert(a, *findTable("permissao_usuario"),
                          {{"usuario_Ref", userRef},
                           {"formulario_Ref", j.value("referencia", 0)},
-                          {"permissao_Consultar", false},
+                          {"permissao_Consultar", consult},
                           {"permissao_Inserir", false},
                           {"permissao_Editar", false},
                           {"permissao_Excluir", false}});
         }
-        return c;
     }
 };
 
@@ -153,9 +160,13 @@ TEST_F(Hardening, AClerkWithoutRightsIsRefusedByEveryRouteFamilyOfThoseForms)
     }
     EXPECT_EQ(asClerk("PUT", "produto", R"({"descricao":"Nova"})").status, 403);
     EXPECT_EQ(asClerk("DELETE", "produto/1").status, 403);
-    // What the clerk may see stays open: a form without a permission row keeps every right.
+    // A form without a permission row grants nothing; the row's consult right opens its reads.
+    EXPECT_EQ(asClerk("GET", "Vendedor/").status, 403);
+    EXPECT_EQ(asClerk("GET", "Log/tabela=vendedor").status, 403);
+    setRights(clerk, {"Vendedor"}, true);
     EXPECT_EQ(asClerk("GET", "Vendedor/").status, 200);
     EXPECT_EQ(asClerk("GET", "Log/tabela=vendedor").status, 200);
+    EXPECT_EQ(asClerk("PUT", "Vendedor", R"({"nome":"Novo"})").status, 403);
     // The administrator reads them all.
     for (const char* path : {"produto/", "Cliente/", "BancoSaldo/", "Log/"}) EXPECT_EQ(get(path).status, 200) << path;
 }
@@ -289,13 +300,8 @@ TEST(HardeningLentos, SlowCallersAreCutAndEveryoneElseIsServed)
     // Twice as many callers as workers, each sending one header line and then nothing more.
     std::vector<int> lentos;
     for (int i = 0; i < 8; ++i) {
-        int s = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int s = connectLoopback(server.port());
         ASSERT_GE(s, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(static_cast<std::uint16_t>(server.port()));
-        ::inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
-        ASSERT_EQ(::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
         const std::string parte = "GET /api/Adm/produto/ HTTP/1.1\r\nHost: x\r\n";
         ASSERT_EQ(::send(s, parte.data(), parte.size(), 0), static_cast<ssize_t>(parte.size()));
         lentos.push_back(s);
@@ -319,6 +325,64 @@ TEST(HardeningLentos, SlowCallersAreCutAndEveryoneElseIsServed)
         ::close(s);
     }
     EXPECT_GE(server.cutConnections(), 8u);
+    server.stop();
+    std::filesystem::remove_all(pasta);
+}
+
+TEST(HardeningLentos, ConnectionsWithoutAWholeRequestHoldNoWorker)
+{
+    const std::filesystem::path pasta =
+        std::filesystem::temp_directory_path() / ("srv_ociosos_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(pasta);
+    ServerOptions o;
+    o.dataDir = pasta;
+    o.port = 0;
+    o.workerThreads = 4;
+    // Far longer than the test: no idle caller is cut while it runs, so only the workers being
+    // free lets the normal request through.
+    o.requestDeadline = std::chrono::minutes(30);
+    Server server(o);
+    registerShellRoutes(server);
+    server.start();
+    const Credentials demo = server.demoCredentials();
+
+    // Many times the workers: callers that send nothing, and callers that send half a request
+    // (its headers without the end, or the headers and part of the body they announce).
+    std::vector<int> ociosos;
+    for (int i = 0; i < 120; ++i) {
+        const int s = connectLoopback(server.port());
+        ASSERT_GE(s, 0);
+        const std::string parte = i % 3 == 0   ? std::string()
+                                  : i % 3 == 1 ? "GET /api/Adm/produto/ HTTP/1.1\r\nHost: x\r\n"
+                                               : "PUT /api/Adm/produto HTTP/1.1\r\nHost: x\r\nContent-Length: 7\r\n\r\n{\"a\":";
+        if (!parte.empty()) ASSERT_EQ(::send(s, parte.data(), parte.size(), 0), static_cast<ssize_t>(parte.size()));
+        ociosos.push_back(s);
+    }
+    // A normal caller, on new connections and on a kept one, is answered (the long read limit
+    // only ends a hung test).
+    httplib::Client cli(server.host(), server.port());
+    cli.set_read_timeout(std::chrono::minutes(2));
+    cli.set_keep_alive(true);
+    cli.set_basic_auth(demo.companyDatabase, demo.token);
+    for (int i = 0; i < 10; ++i) {
+        auto r = cli.Get("/api/Adm/getDateServer");
+        ASSERT_TRUE(r) << i;
+        EXPECT_EQ(r->status, 200);
+    }
+    auto put = cli.Put("/api/Adm/produto", R"({"descricao":"Servido"})", "application/json");
+    ASSERT_TRUE(put);
+    EXPECT_EQ(put->status, 200) << put->body;
+    // Half a request finished later is served too.
+    const std::string resto = "1}";
+    ASSERT_EQ(::send(ociosos[2], resto.data(), resto.size(), 0), 2);
+    std::string resposta;
+    char c;
+    timeval t{120, 0};
+    ::setsockopt(ociosos[2], SOL_SOCKET, SO_RCVTIMEO, &t, sizeof t);
+    while (resposta.find("\r\n\r\n") == std::string::npos && ::recv(ociosos[2], &c, 1, 0) == 1) resposta += c;
+    EXPECT_EQ(resposta.rfind("HTTP/1.1 401", 0), 0u) << resposta;   // it carries no credentials
+    for (int s : ociosos) ::close(s);
+    EXPECT_EQ(server.cutConnections(), 0u);
     server.stop();
     std::filesystem::remove_all(pasta);
 }

@@ -3,6 +3,11 @@
 #pragma once
 
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <httplib.h>
 
 #include <filesystem>
@@ -32,6 +37,22 @@ inline std::string enc(const std::string& text)
         }
     }
     return out;
+}
+
+// A plain TCP connection to the server on the loopback address (-1 when it fails).
+inline int connectLoopback(int port)
+{
+    int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (s < 0) return -1;
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<std::uint16_t>(port));
+    ::inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
+    if (::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        ::close(s);
+        return -1;
+    }
+    return s;
 }
 
 struct Answer {

@@ -73,17 +73,23 @@ TEST_F(CaixoraPDV, ImportarVendaSegueALinhaDePermissaoDeRegistro)
         a.company = demo_.companyRef;
         const std::int64_t usuario = servidor_->records().insert(a, *qv::server::findTable("usuario"),
             {{"nome", "Caixa"}, {"login", login}, {"status", "Ativo"}, {"senha", TFuncoesApoio::MD5String("caixa123")}});
-        if (c.consultar >= 0) {
+        // A user holds only the rights its permission rows grant: every form the cashier's first load
+        // reads is granted; the sales form's row is the case's.
+        auto direito = [&](const std::string& nome, bool consultar) {
             std::int64_t form = 0;
             for (std::int32_t empresa : {demo_.companyRef, 0})
                 for (const std::string& s : servidor_->records().read(empresa, *qv::server::findTable("PermissaoFormulario"), {}))
-                    if (nlohmann::json::parse(s).value("nome", "") == "Registro") form = nlohmann::json::parse(s).value("referencia", 0);
-            if (form == 0) form = servidor_->records().insert(a, *qv::server::findTable("PermissaoFormulario"), {{"nome", "Registro"}, {"titulo", "Registro"}});
+                    if (nlohmann::json::parse(s).value("nome", "") == nome) form = nlohmann::json::parse(s).value("referencia", 0);
+            if (form == 0) form = servidor_->records().insert(a, *qv::server::findTable("PermissaoFormulario"), {{"nome", nome}, {"titulo", nome}});
             servidor_->records().insert(a, *qv::server::findTable("permissao_usuario"),
                                         {{"usuario_Ref", usuario}, {"formulario_Ref", form},
-                                         {"permissao_Consultar", c.consultar == 1}, {"permissao_Inserir", true},
+                                         {"permissao_Consultar", consultar}, {"permissao_Inserir", true},
                                          {"permissao_Editar", true}, {"permissao_Excluir", true}});
-        }
+        };
+        for (const char* nome : {"Produto", "Empresa", "Banco", "Vendedor", "MinhaEmpresa", "Usuario", "Configuracao",
+                                 "Transportadora", "NotaFiscal", "Orcamento", "OrdemCompra", "MDFe", "OrdemEntrega"})
+            direito(nome, true);
+        if (c.consultar >= 0) direito("Registro", c.consultar == 1);
         ASSERT_NO_FATAL_FAILURE(Iniciar(login, "caixa123"));
         EXPECT_EQ(Janela()->lbiMenuImportarVenda->isHidden(), !c.visivel) << Mensagens();
         EXPECT_FALSE(Janela()->lbiMenuVenda->isHidden());

@@ -240,9 +240,11 @@ protected:
     {
         qv::server::Author a;
         a.company = empresa;
+        // A master operator: the first load reads the tables of every form, and a user holds only
+        // the rights its permission rows grant.
         return servidor_->records().insert(a, *qv::server::findTable("usuario"),
                                            {{"nome", "Operador " + login}, {"login", login}, {"status", "Ativo"},
-                                            {"senha", TFuncoesApoio::MD5String(senha)}});
+                                            {"master", true}, {"senha", TFuncoesApoio::MD5String(senha)}});
     }
 
     std::vector<std::string> empresas_;

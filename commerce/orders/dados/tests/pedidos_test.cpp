@@ -116,8 +116,14 @@ TEST_F(Pedidos, PurchaseOrdersAreExecutedWithinTheUsersLimitAndTheRestBecomesANe
     const auto& usuarios = *qv::server::findTable("usuario");
     for (const std::string& s : servidor->records().read(demo.companyRef, usuarios, {})) {
         auto u = nlohmann::json::parse(s);
-        if (u["login"] == "compras@demo.local")
-            servidor->records().update(autor, usuarios, u["referencia"].get<std::int64_t>(), {{"limiteOrdemCompra", 50.0}});
+        if (u["login"] != "compras@demo.local") continue;
+        servidor->records().update(autor, usuarios, u["referencia"].get<std::int64_t>(), {{"limiteOrdemCompra", 50.0}});
+        // The purchase orders' rights: a user holds only what its permission rows grant.
+        const std::int64_t form = servidor->records().insert(autor, *qv::server::findTable("PermissaoFormulario"),
+                                                             {{"nome", "OrdemCompra"}, {"titulo", "Ordem de Compra"}});
+        servidor->records().insert(autor, *qv::server::findTable("permissao_usuario"),
+                                   {{"usuario_Ref", u["referencia"]}, {"formulario_Ref", form}, {"permissao_Consultar", true},
+                                    {"permissao_Inserir", true}, {"permissao_Editar", true}, {"permissao_Excluir", true}});
     }
     TConfigG sessaoComprador;
     PrimeiraSessao(sessaoComprador, comprador);

@@ -1,0 +1,296 @@
+#include "http_intake.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "connection_guard.h"
+#include "text.h"
+
+namespace qv::server {
+
+namespace {
+
+// What a request may carry before a worker takes it even though more is to come: a body larger
+// than this is read by the worker as it arrives.
+constexpr std::size_t kWholeRequestBytes = 256 * 1024;
+// How long a worker waits on a socket for the rest of a large body, or to send (the guard cuts a
+// connection that stalls for its deadline first).
+constexpr int kSocketWaitMs = 5000;
+
+// The accepting thread hands each socket to the intake at once.
+class HandOver : public httplib::TaskQueue {
+public:
+    void enqueue(std::function<void()> fn) override { fn(); }
+    void shutdown() override {}
+};
+
+// Whether a worker may take the request: its headers and the body their Content-Length announces
+// are in; or, for a body larger than what waits here (or a chunked one), its headers (the worker
+// answers a refusal on them at once, or reads the body as it comes).
+bool wholeRequest(const std::string& bytes)
+{
+    std::size_t end = bytes.find("\r\n\r\n");
+    std::size_t skip = 4;
+    const std::size_t lf = bytes.find("\n\n");
+    if (lf != std::string::npos && (end == std::string::npos || lf < end)) {
+        end = lf;
+        skip = 2;
+    }
+    if (end == std::string::npos)
+        return bytes.size() >= kWholeRequestBytes;
+    const std::string head = qv::toLowerAscii(bytes.substr(0, end));
+    if (head.find("transfer-encoding:") != std::string::npos)
+        return true;
+    std::size_t length = 0;
+    for (std::size_t at = head.find('\n'); at != std::string::npos; at = head.find('\n', at + 1)) {
+        const std::size_t lineEnd = head.find('\n', at + 1);
+        std::string line = head.substr(at + 1, lineEnd == std::string::npos ? std::string::npos : lineEnd - at - 1);
+        if (line.rfind("content-length:", 0) == 0) {
+            length = 0;
+            for (char ch : line.substr(15))
+                if (ch >= '0' && ch <= '9') {
+                    length = length * 10 + static_cast<std::size_t>(ch - '0');
+                    if (length > kWholeRequestBytes) break;
+                }
+        }
+    }
+    return length >= kWholeRequestBytes || bytes.size() >= end + skip + length;
+}
+
+// A request's bytes: first what the intake read, then the socket.
+class ConnectionStream : public httplib::Stream {
+public:
+    explicit ConnectionStream(IntakeServer::Connection& c) : c_(c) {}
+    bool is_readable() const override { return !c_.buffer.empty() || wait(POLLIN); }
+    bool is_writable() const override { return wait(POLLOUT); }
+    ssize_t read(char* ptr, std::size_t size) override
+    {
+        if (!c_.buffer.empty()) {
+            const std::size_t n = std::min(size, c_.buffer.size());
+            std::memcpy(ptr, c_.buffer.data(), n);
+            c_.buffer.erase(0, n);
+            return static_cast<ssize_t>(n);
+        }
+        if (!wait(POLLIN)) return -1;
+        ssize_t n;
+        do n = ::recv(c_.fd, ptr, size, 0);
+        while (n < 0 && errno == EINTR);
+        return n;
+    }
+    ssize_t write(const char* ptr, std::size_t size) override
+    {
+        if (!wait(POLLOUT)) return -1;
+        ssize_t n;
+        do n = ::send(c_.fd, ptr, size, MSG_NOSIGNAL);
+        while (n < 0 && errno == EINTR);
+        return n;
+    }
+    void get_remote_ip_and_port(std::string& ip, int& port) const override
+    {
+        ip = c_.address;
+        port = c_.port;
+    }
+    void get_local_ip_and_port(std::string& ip, int& port) const override
+    {
+        sockaddr_storage a{};
+        socklen_t n = sizeof a;
+        ip.clear();
+        port = 0;
+        if (::getsockname(c_.fd, reinterpret_cast<sockaddr*>(&a), &n) == 0) endpoint(a, ip, port);
+    }
+    socket_t socket() const override { return c_.fd; }
+
+    static void endpoint(const sockaddr_storage& a, std::string& ip, int& port)
+    {
+        char text[INET6_ADDRSTRLEN] = {};
+        if (a.ss_family == AF_INET) {
+            const auto* v4 = reinterpret_cast<const sockaddr_in*>(&a);
+            ::inet_ntop(AF_INET, &v4->sin_addr, text, sizeof text);
+            port = ntohs(v4->sin_port);
+        } else if (a.ss_family == AF_INET6) {
+            const auto* v6 = reinterpret_cast<const sockaddr_in6*>(&a);
+            ::inet_ntop(AF_INET6, &v6->sin6_addr, text, sizeof text);
+            port = ntohs(v6->sin6_port);
+        }
+        ip = text;
+    }
+
+private:
+    bool wait(short events) const
+    {
+        pollfd p{c_.fd, events, 0};
+        int r;
+        do r = ::poll(&p, 1, kSocketWaitMs);
+        while (r < 0 && errno == EINTR);
+        return r > 0 && (p.revents & (events | POLLHUP | POLLERR));
+    }
+    IntakeServer::Connection& c_;
+};
+
+} // namespace
+
+IntakeServer::IntakeServer(std::size_t workers) : pool_(std::make_unique<httplib::ThreadPool>(workers))
+{
+    new_task_queue = [] { return new HandOver; };
+    epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
+    wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (epoll_ < 0 || wake_ < 0) throw std::runtime_error("Não foi possível preparar a espera de conexões");
+    epoll_event e{};
+    e.events = EPOLLIN;
+    e.data.fd = wake_;
+    ::epoll_ctl(epoll_, EPOLL_CTL_ADD, wake_, &e);
+    watcher_ = std::thread([this] { watch(); });
+}
+
+IntakeServer::~IntakeServer()
+{
+    stopIntake();
+    if (epoll_ >= 0) ::close(epoll_);
+    if (wake_ >= 0) ::close(wake_);
+}
+
+void IntakeServer::setGuard(ConnectionGuard* guard) { guard_.store(guard); }
+
+void IntakeServer::stopIntake()
+{
+    std::map<int, std::shared_ptr<Connection>> waiting;
+    {
+        std::lock_guard g(mutex_);
+        if (stopping_ && !watcher_.joinable()) return;
+        stopping_ = true;
+        waiting.swap(waiting_);
+        for (int fd : serving_) ::shutdown(fd, SHUT_RDWR);   // a worker waiting on one wakes up
+    }
+    const std::uint64_t one = 1;
+    (void)!::write(wake_, &one, sizeof one);
+    if (watcher_.joinable()) watcher_.join();
+    for (auto& [fd, c] : waiting) close(c);
+    if (pool_) pool_->shutdown();
+}
+
+bool IntakeServer::process_and_close_socket(socket_t sock)
+{
+    auto c = std::make_shared<Connection>();
+    c->fd = sock;
+    sockaddr_storage a{};
+    socklen_t n = sizeof a;
+    if (::getpeername(sock, reinterpret_cast<sockaddr*>(&a), &n) == 0) ConnectionStream::endpoint(a, c->address, c->port);
+    admit(std::move(c));
+    return true;
+}
+
+void IntakeServer::admit(std::shared_ptr<Connection> c)
+{
+    std::lock_guard g(mutex_);
+    if (stopping_) {
+        ::shutdown(c->fd, SHUT_RDWR);
+        ::close(c->fd);
+        return;
+    }
+    epoll_event e{};
+    e.events = EPOLLIN | EPOLLRDHUP | EPOLLONESHOT;
+    e.data.fd = c->fd;
+    const int fd = c->fd;
+    waiting_[fd] = std::move(c);
+    if (::epoll_ctl(epoll_, EPOLL_CTL_MOD, fd, &e) != 0 && ::epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &e) != 0) {
+        auto it = waiting_.find(fd);
+        ::close(fd);
+        waiting_.erase(it);
+    }
+}
+
+void IntakeServer::dispatch(std::shared_ptr<Connection> c)
+{
+    // Queued for a worker: not a slow request (its time starts again when its answer is out).
+    if (ConnectionGuard* g = guard_.load()) g->routeStarted(c->address, c->port);
+    {
+        std::lock_guard g(mutex_);
+        if (stopping_) {
+            close(c);
+            return;
+        }
+        serving_.insert(c->fd);
+    }
+    pool_->enqueue([this, c] { serve(c); });
+}
+
+void IntakeServer::serve(std::shared_ptr<Connection> c)
+{
+    ConnectionStream stream(*c);
+    bool closed = false;
+    const bool served = process_request(stream, false, closed, nullptr);
+    if (ConnectionGuard* g = guard_.load()) g->routeEnded(c->address, c->port);
+    {
+        std::lock_guard g(mutex_);
+        serving_.erase(c->fd);
+    }
+    if (!served || closed) {
+        close(c);
+        return;
+    }
+    // The next request may already be here whole (sent right behind the last).
+    if (wholeRequest(c->buffer) && !c->buffer.empty())
+        dispatch(std::move(c));
+    else
+        admit(std::move(c));
+}
+
+void IntakeServer::close(const std::shared_ptr<Connection>& c)
+{
+    ::shutdown(c->fd, SHUT_RDWR);
+    ::close(c->fd);
+}
+
+void IntakeServer::watch()
+{
+    epoll_event events[64];
+    for (;;) {
+        const int n = ::epoll_wait(epoll_, events, 64, -1);
+        if (n < 0 && errno != EINTR) return;
+        for (int i = 0; i < n; ++i) {
+            const int fd = events[i].data.fd;
+            if (fd == wake_) return;
+            std::shared_ptr<Connection> c;
+            {
+                std::lock_guard g(mutex_);
+                auto it = waiting_.find(fd);
+                if (it == waiting_.end()) continue;
+                c = it->second;
+                waiting_.erase(it);
+            }
+            // Take what has come (never more than a whole request's worth before a worker takes
+            // over); the caller closing, or the guard cutting it, ends the connection.
+            bool ended = false;
+            char chunk[16384];
+            while (c->buffer.size() < kWholeRequestBytes) {
+                const ssize_t got = ::recv(fd, chunk, sizeof chunk, MSG_DONTWAIT);
+                if (got > 0) {
+                    c->buffer.append(chunk, static_cast<std::size_t>(got));
+                    continue;
+                }
+                if (got < 0 && errno == EINTR) continue;
+                ended = got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+                break;
+            }
+            if (ended && c->buffer.empty()) {
+                ::epoll_ctl(epoll_, EPOLL_CTL_DEL, fd, nullptr);
+                close(c);
+            } else if (wholeRequest(c->buffer) || ended) {
+                ::epoll_ctl(epoll_, EPOLL_CTL_DEL, fd, nullptr);
+                dispatch(std::move(c));   // a request cut short is refused by the worker
+            } else {
+                admit(std::move(c));
+            }
+        }
+    }
+}
+
+} // namespace qv::server
