@@ -60,7 +60,9 @@ void GanchoVersaoISSSaoPaulo(TFscNFSeXProvider& p) { p.AlteraVersao(p.Owner()->C
 
 std::vector<std::string> TFscNFSeProviderISSSaoPauloVersao::SepararNotas(const std::string& aXML)
 {
-    // A document type declaration is left to the reader, which refuses it.
+    // Only a consultation answer is taken apart (a note or an RPS is not parsed twice); a document
+    // type declaration is left to the reader, which refuses it.
+    if (aXML.find("RetornoConsulta") == std::string::npos) return {aXML};
     if (qv::toUpperAscii(aXML).find("<!DOCTYPE") != std::string::npos) return {aXML};
     qv::XmlDocument doc;
     try {
