@@ -345,6 +345,7 @@ TEST(DANFEModelos, ThePortraitTemplateKeepsWrappedCellsStampAndItemsInTheirPlace
     n.Dest.EnderDest.nro = "1234";
     n.Dest.EnderDest.xCpl = "Bloco B Apartamento 1203 Conjunto Residencial Jardim Primave";
     n.Dest.EnderDest.xBairro = "Vila Nova Esperanca Parque Industrial Jardim Branco Setor Oe";
+    n.Dest.CNPJCPF = "XT9CDVWJ000172";  // an alphanumeric CNPJ, masked with its letters
     TFscNFeDANFEFR danfe;
     danfe.AtribuirFscNFe(&nfe);
     danfe.dmDanfe().FastFile = modelo("DANFeRetrato.fr3");
@@ -361,6 +362,7 @@ TEST(DANFEModelos, ThePortraitTemplateKeepsWrappedCellsStampAndItemsInTheirPlace
     dentro(printtest::palavra(ps, "1234,", 1) ? printtest::palavra(ps, "1234,", 1) : printtest::palavra(ps, "1234", 1),
            printtest::palavra(ps, "ENDEREÇO", 1), municipio);
     dentro(printtest::palavra(ps, "Vila", 1), printtest::palavra(ps, "BAIRRO", 1), municipio);
+    EXPECT_NE(printtest::palavra(ps, "XT.9CD.VWJ/0001-72", 1), nullptr);
 
     // The stamp's words, and nothing else drawn over them.
     std::vector<const printtest::Palavra*> selo;

@@ -892,6 +892,7 @@ TEST(DANFeRetrato, ALongRecipientAddressKeepsItsStartInsideItsCell)
         n.Dest.EnderDest.xLgr = c.rua;
         n.Dest.EnderDest.nro = c.numero;
         n.Dest.EnderDest.xCpl = c.complemento;
+        n.Dest.CNPJCPF = "XT9CDVWJ000172";  // an alphanumeric CNPJ, masked with its letters
         TFscNFeDANFeRL d;
         const auto dir = printtest::tempDir();
         writePdf(preparar(d, n), dir / "danfe.pdf");
@@ -907,6 +908,7 @@ TEST(DANFeRetrato, ALongRecipientAddressKeepsItsStartInsideItsCell)
             EXPECT_LE(w->y1, abaixo->y0) << w->texto;
         }
         EXPECT_NEAR(inicio->x0, legenda->x0, 2);  // the start of the line, at the cell's left
+        EXPECT_NE(printtest::palavra(ps, "XT.9CD.VWJ/0001-72", 1), nullptr);
         if (c.ultimaVisivel) {
             const auto* fim = printtest::palavra(ps, c.ultimaVisivel, 1);
             ASSERT_NE(fim, nullptr);
