@@ -20,9 +20,9 @@ TDateTime TDFeRTCXmlReader::ObterMes(XmlNode el)
 void TDFeRTCXmlReader::Ler_IBSCBS(XmlNode n, TIBSCBS& a)
 {
     if (!n) return;
-    a.CST = DecodificarCSTIBSCBS(txt(n, "CST"));
+    a.CST = DFE_CODIGO(n, "CST", DecodificarCSTIBSCBS);
     a.cClassTrib = txt(n, "cClassTrib");
-    a.indDoacao = DecodificarIndicadorEx(txt(n, "indDoacao"));
+    a.indDoacao = DFE_CODIGO(n, "indDoacao", DecodificarIndicadorEx);
     Ler_gIBSCBS(n.child("gIBSCBS"), a.gIBSCBS);
     Ler_gTribSN(n.child("gTribSN"), a.gTribSN);
     Ler_gIBSCBSMono(n.child("gIBSCBSMono"), a.gIBSCBSMono);
@@ -104,8 +104,7 @@ void TDFeRTCXmlReader::Ler_gRed(XmlNode n, TgRed& a)
 void TDFeRTCXmlReader::Ler_gALCZFMCBS(XmlNode n, TgALCZFMCBS& a)
 {
     if (!n) return;
-    std::string tp = txt(n, "tpALCZFMCBS");
-    if (!tp.empty()) a.tpALCZFMCBS = DecodificarTpALCZFMCBS(tp);
+    if (!txt(n, "tpALCZFMCBS").empty()) a.tpALCZFMCBS = DFE_CODIGO(n, "tpALCZFMCBS", DecodificarTpALCZFMCBS);
     a.nProcSuframa = txt(n, "nProcSuframa");
     a.pAliqEfetRegCBS = dec(n, "pAliqEfetRegCBS");
     a.vTribRegCBS = dec(n, "vTribRegCBS");
@@ -114,7 +113,7 @@ void TDFeRTCXmlReader::Ler_gALCZFMCBS(XmlNode n, TgALCZFMCBS& a)
 void TDFeRTCXmlReader::Ler_gTribRegular(XmlNode n, TgTribRegular& a)
 {
     if (!n) return;
-    a.CSTReg = DecodificarCSTIBSCBS(txt(n, "CSTReg"));
+    a.CSTReg = DFE_CODIGO(n, "CSTReg", DecodificarCSTIBSCBS);
     a.cClassTribReg = txt(n, "cClassTribReg");
     a.pAliqEfetRegIBSUF = dec(n, "pAliqEfetRegIBSUF");
     a.vTribRegIBSUF = dec(n, "vTribRegIBSUF");
@@ -320,7 +319,7 @@ void TDFeRTCXmlReader::Ler_gCredPresOper(XmlNode n, TgCredPresOper& a)
 {
     if (!n) return;
     a.vBCCredPres = dec(n, "vBCCredPres");
-    a.cCredPres = DecodificarCCredPres(txt(n, "cCredPres"));
+    a.cCredPres = DFE_CODIGO(n, "cCredPres", DecodificarCCredPres);
     Ler_gIBSCredPres(n.child("gIBSCredPres"), a.gIBSCredPres);
     Ler_gCBSCredPres(n.child("gCBSCredPres"), a.gCBSCredPres);
 }
@@ -339,7 +338,7 @@ void TDFeRTCXmlReader::Ler_gCredPresIBSZFM(XmlNode n, TCredPresIBSZFM& a)
 {
     if (!n) return;
     a.competApur = ObterMes(n.child("competApur"));
-    a.tpCredPresIBSZFM = DecodificarTpCredPresIBSZFM(txt(n, "tpCredPresIBSZFM"));
+    a.tpCredPresIBSZFM = DFE_CODIGO(n, "tpCredPresIBSZFM", DecodificarTpCredPresIBSZFM);
     a.vCredPresIBSZFM = dec(n, "vCredPresIBSZFM");
 }
 
@@ -432,9 +431,9 @@ void TDFeRTCXmlReader::Ler_ISTot(XmlNode n, TISTot& a)
 void TDFeRTCXmlReader::Ler_gCompraGov(XmlNode n, TgCompraGov& a)
 {
     if (!n) return;
-    a.tpEnteGov = DecodificarTpEnteGov(txt(n, "tpEnteGov"));
+    a.tpEnteGov = DFE_CODIGO(n, "tpEnteGov", DecodificarTpEnteGov);
     a.pRedutor = dec(n, "pRedutor");
-    a.tpOperGov = DecodificarTpOperGov(txt(n, "tpOperGov"));
+    a.tpOperGov = DFE_CODIGO(n, "tpOperGov", DecodificarTpOperGov);
     a.refDFeAnt.Clear();
     for (XmlNode r : n.children("refDFeAnt")) a.refDFeAnt.New().refDFeChave = r.trimmedText();
 }
@@ -442,9 +441,9 @@ void TDFeRTCXmlReader::Ler_gCompraGov(XmlNode n, TgCompraGov& a)
 void TDFeRTCXmlReader::Ler_gCompraGovReduzido(XmlNode n, TgCompraGovReduzido& a)
 {
     if (!n) return;
-    a.tpEnteGov = DecodificarTpEnteGov(txt(n, "tpEnteGov"));
+    a.tpEnteGov = DFE_CODIGO(n, "tpEnteGov", DecodificarTpEnteGov);
     a.pRedutor = dec(n, "pRedutor");
-    a.tpOperGov = DecodificarTpOperGov(txt(n, "tpOperGov"));
+    a.tpOperGov = DFE_CODIGO(n, "tpOperGov", DecodificarTpOperGov);
     a.refDFe.Clear();
     for (XmlNode r : n.children("refDFeAnt")) a.refDFe.New().refDFeAnt = r.trimmedText();
 }
@@ -500,7 +499,7 @@ void TDFeRTCXmlReader::Ler_pgto(XmlNode n, TpgtoCollection& lista)
     bool inteiroValido = !nPag.empty() && nPag.size() <= 9;
     for (size_t i = 0; i < nPag.size() && inteiroValido; ++i)
         inteiroValido = (nPag[i] >= '0' && nPag[i] <= '9') || (i == 0 && (nPag[i] == '-' || nPag[i] == '+') && nPag.size() > 1);
-    if (!inteiroValido) throw qv::XmlValueError("'" + nPag + "' is not a valid integer value");
+    if (!inteiroValido) throw NumeroInvalido(nPag, "inteiro", CaminhoElemento(n, "nPag"), true);
     item.nPag = std::stoi(nPag);
     item.idTransacao = qv::xmlvalue::trim(n.attribute("idTransacao"));
     item.tpMeioPgto = txt(n, "tpMeioPgto");

@@ -1,5 +1,7 @@
 #include "FscDFeUtil.h"
 
+#include <cctype>
+
 #include "text.h"
 
 #include <algorithm>
@@ -55,6 +57,17 @@ std::string FormatarChaveAcesso(std::string_view chave)
         out += k.substr(i, 4);
     }
     return out;
+}
+
+std::string FormatarCNPJCPF(std::string_view texto)
+{
+    std::string s;
+    for (char c : texto)
+        if (std::isalnum(static_cast<unsigned char>(c))) s += c;
+    if (s.size() == 11) return s.substr(0, 3) + "." + s.substr(3, 3) + "." + s.substr(6, 3) + "-" + s.substr(9, 2);
+    if (s.size() == 14)
+        return s.substr(0, 2) + "." + s.substr(2, 3) + "." + s.substr(5, 3) + "/" + s.substr(8, 4) + "-" + s.substr(12, 2);
+    return std::string(texto);
 }
 
 std::string FormatarFone(std::string_view texto)

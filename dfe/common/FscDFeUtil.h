@@ -33,6 +33,10 @@ std::string CalcularDigitoMunicipio(std::string_view codigo);
 // "551912345678" -> "(19)1234-5678", "33933501" -> "3393-3501"; a service number 0800/0300/0500/
 // 0900 as "0800-123-4567". No digits give ""; any other count of digits is printed unmasked.
 std::string FormatarFone(std::string_view texto);
+// A CNPJ or CPF as every printout shows it: its letters and digits only (a CNPJ may hold
+// letters), 11 of them as ###.###.###-##, 14 as ##.###.###/####-##, letters kept as they are
+// ("XT9CDVWJ000172" -> "XT.9CD.VWJ/0001-72"); any other count is printed as given.
+std::string FormatarCNPJCPF(std::string_view texto);
 
 // True for a 44-digit access key.
 bool ChaveAcessoValida(std::string_view chave);

@@ -3,6 +3,7 @@
 // dates of the national layouts).
 #pragma once
 
+#include "FscDFeException.h"
 #include "ProcDFe.h"
 
 #include <currency.h>
@@ -39,9 +40,13 @@ public:
     {
         return el ? el.withText(qv::xmlvalue::toCurrency).value_or(Currency()) : Currency();
     }
-    static TDateTime ObterData(qv::XmlNode el) { return el ? el.withText(qv::xmlvalue::toDate) : 0; }
-    static TDateTime ObterDataHora(qv::XmlNode el) { return el ? el.withText(qv::xmlvalue::toDateTime) : 0; }
-    static TDateTime ObterHora(qv::XmlNode el) { return el ? el.withText(qv::xmlvalue::toTime) : 0; }
+    // A text that is no date refuses the document naming the element and what it held.
+    static TDateTime ObterData(qv::XmlNode el) { return Momento(el, qv::xmlvalue::toDate, "uma data válida"); }
+    static TDateTime ObterDataHora(qv::XmlNode el)
+    {
+        return Momento(el, qv::xmlvalue::toDateTime, "uma data e hora válida");
+    }
+    static TDateTime ObterHora(qv::XmlNode el) { return Momento(el, qv::xmlvalue::toTime, "uma hora válida"); }
     // The text of the child "CNPJ", or of "CPF" when that is empty.
     static std::string ObterCNPJCPF(qv::XmlNode pai);
     // URI, digest, signature value and certificate of a "Signature" element.
@@ -58,10 +63,57 @@ public:
     qv::XmlLimits Limites;
 
 protected:
+    template <class F>
+    static TDateTime Momento(qv::XmlNode el, F converter, const char* oQue)
+    {
+        if (!el) return 0;
+        try {
+            return el.withText(converter);
+        } catch (const qv::XmlValueError&) {
+            throw qv::XmlValueError("'" + el.trimmedText() + "' não é " + oQue + " (elemento " +
+                                    std::string(el.parent().localName()) + "/" + std::string(el.localName()) + ")");
+        }
+    }
+
     // Parses Arquivo into the document, replacing an earlier one (qv::XmlError when malformed).
     void CarregarDocumento() { FDocument = qv::XmlDocument::parse(Arquivo, Limites); }
 
     qv::XmlDocument FDocument;
 };
+
+// "<parent>/<name>", how a refusal names an element or attribute of a document.
+template <class N>
+std::string CaminhoElemento(const N& pai, std::string_view nome)
+{
+    return std::string(pai.localName()) + "/" + std::string(nome);
+}
+
+// A code of one of the code tables read from the child `k` of `n` (an element or its gathered
+// children): a refusal names the element and says it is missing, empty or what it held.
+template <class N, class F>
+auto LerCodigo(const N& n, std::string_view k, F decodificar)
+{
+    const std::string valor = n.readText(k);
+    try {
+        return decodificar(valor);
+    } catch (const EFscException& e) {
+        const std::string elemento = CaminhoElemento(n, k);
+        std::string m = e.what();
+        if (!n.child(k)) m += "elemento " + elemento + " ausente";
+        else if (valor.empty()) m += "elemento " + elemento + " vazio";
+        else m += " (elemento " + elemento + ")";
+        throw EFscException(m);
+    }
+}
+#define DFE_CODIGO(n, k, f) ::dfe::LerCodigo(n, k, [](const std::string& v_) { return f(v_); })
+
+// The refusal of a number that cannot be read: "'<text>' não é um valor <kind> válido (atributo
+// infNFe/versao)"; `kind` is "inteiro" or "numérico".
+inline qv::XmlValueError NumeroInvalido(const std::string& texto, const char* tipo, const std::string& caminho,
+                                        bool atributo = false)
+{
+    return qv::XmlValueError("'" + texto + "' não é um valor " + tipo + " válido (" +
+                             (atributo ? "atributo " : "elemento ") + caminho + ")");
+}
 
 } // namespace dfe

@@ -18,24 +18,6 @@ template <class N> TDateTime Dt(const N& n, std::string_view k) { return TFscXml
 template <class N> TDateTime DH(const N& n, std::string_view k) { return TFscXmlReader::ObterDataHora(n.child(k)); }
 inline std::string Nome(XmlNode n, std::string_view k) { return qv::xmlvalue::decodeReferences(n.readText(k)); }
 
-// A code of one of the code tables: a refusal names the element and says it is missing or gives
-// the value it holds.
-template <class N, class F>
-auto Codigo(const N& n, std::string_view k, F decodificar)
-{
-    const std::string valor = T(n, k);
-    try {
-        return decodificar(valor);
-    } catch (const dfe::EFscException& e) {
-        const std::string elemento = std::string(n.localName()) + "/" + std::string(k);
-        std::string m = e.what();
-        if (!n.child(k)) m += "elemento " + elemento + " ausente";
-        else if (valor.empty()) m += "elemento " + elemento + " vazio";
-        else m += " (elemento " + elemento + ")";
-        throw dfe::EFscException(m);
-    }
-}
-#define QV_CODIGO(n, k, f) Codigo(n, k, [](const std::string& v_) { return f(v_); })
 
 } // namespace
 
@@ -80,7 +62,7 @@ void TNFeXmlReader::Ler(TNFe& nfe)
     if (!inf.hasAttribute("versao")) throw ENFeXmlReader("Não encontrei o atributo: versao");
     std::string versao = qv::xmlvalue::trim(inf.attribute("versao"));
     auto numero = qv::xmlvalue::toDouble(versao);
-    if (!numero) throw qv::XmlValueError("'" + versao + "' is not a valid floating point value");
+    if (!numero) throw dfe::NumeroInvalido(versao, "numérico", dfe::CaminhoElemento(inf, "versao"), true);
     nfe.infNFe.ID = id;
     nfe.infNFe.Versao = *numero;
     FVersao = *numero;
@@ -134,7 +116,7 @@ void TNFeXmlReader::Ler_ide(XmlNode no, TNFe& nfe)
     ide.cNF = I(n, "cNF");
     if (ide.cNF == 0) ide.cNF = -2;
     ide.natOp = T(n, "natOp");
-    ide.indPag = QV_CODIGO(n, "indPag", DecodificarIndicadorPagamento);
+    ide.indPag = DFE_CODIGO(n, "indPag", DecodificarIndicadorPagamento);
     ide.modelo = I(n, "mod");
     ide.serie = I(n, "serie");
     ide.nNF = I(n, "nNF");
@@ -147,25 +129,25 @@ void TNFeXmlReader::Ler_ide(XmlNode no, TNFe& nfe)
         ide.dSaiEnt = DH(n, "dhSaiEnt");
     }
     ide.dPrevEntrega = Dt(n, "dPrevEntrega");
-    ide.tpNF = QV_CODIGO(n, "tpNF", DecodificarTipoNFe);
-    if (FVersao >= 3) ide.idDest = QV_CODIGO(n, "idDest", DecodificarDestinoOperacao);
+    ide.tpNF = DFE_CODIGO(n, "tpNF", DecodificarTipoNFe);
+    if (FVersao >= 3) ide.idDest = DFE_CODIGO(n, "idDest", DecodificarDestinoOperacao);
     ide.cMunFG = I(n, "cMunFG");
     ide.cMunFGIBS = I(n, "cMunFGIBS");
-    ide.tpImp = QV_CODIGO(n, "tpImp", DecodificarTipoImpressao);
-    ide.tpEmis = QV_CODIGO(n, "tpEmis", DecodificarTipoEmissao);
+    ide.tpImp = DFE_CODIGO(n, "tpImp", DecodificarTipoImpressao);
+    ide.tpEmis = DFE_CODIGO(n, "tpEmis", DecodificarTipoEmissao);
     ide.cDV = I(n, "cDV");
-    ide.tpAmb = QV_CODIGO(n, "tpAmb", DecodificarTipoAmbiente);
-    ide.finNFe = QV_CODIGO(n, "finNFe", DecodificarFinalidadeNFe);
+    ide.tpAmb = DFE_CODIGO(n, "tpAmb", DecodificarTipoAmbiente);
+    ide.finNFe = DFE_CODIGO(n, "finNFe", DecodificarFinalidadeNFe);
     if (FVersao >= 4) {
-        ide.tpNFDebito = QV_CODIGO(n, "tpNFDebito", DecodificarTpNFDebito);
-        ide.tpNFCredito = QV_CODIGO(n, "tpNFCredito", DecodificarTpNFCredito);
+        ide.tpNFDebito = DFE_CODIGO(n, "tpNFDebito", DecodificarTpNFDebito);
+        ide.tpNFCredito = DFE_CODIGO(n, "tpNFCredito", DecodificarTpNFCredito);
     }
     if (FVersao >= 3) {
-        ide.indFinal = QV_CODIGO(n, "indFinal", DecodificarConsumidorFinal);
-        ide.indPres = QV_CODIGO(n, "indPres", DecodificarPresencaComprador);
+        ide.indFinal = DFE_CODIGO(n, "indFinal", DecodificarConsumidorFinal);
+        ide.indPres = DFE_CODIGO(n, "indPres", DecodificarPresencaComprador);
     }
-    if (FVersao >= 4) ide.indIntermed = QV_CODIGO(n, "indIntermed", DecodificarIndIntermed);
-    ide.procEmi = QV_CODIGO(n, "procEmi", DecodificarProcessoEmissao);
+    if (FVersao >= 4) ide.indIntermed = DFE_CODIGO(n, "indIntermed", DecodificarIndIntermed);
+    ide.procEmi = DFE_CODIGO(n, "procEmi", DecodificarProcessoEmissao);
     ide.verProc = T(n, "verProc");
     ide.dhCont = DH(n, "dhCont");
     ide.xJust = T(n, "xJust");
@@ -199,7 +181,7 @@ void TNFeXmlReader::Ler_NFref(XmlNode n, TNFe& nfe)
     }
     r.refCTe = T(n, "refCTe");
     if (XmlNode e = n.child("refECF")) {
-        r.RefECF.modelo = QV_CODIGO(e, "mod", DecodificarECFModRef);
+        r.RefECF.modelo = DFE_CODIGO(e, "mod", DecodificarECFModRef);
         r.RefECF.nECF = T(e, "nECF");
         r.RefECF.nCOO = T(e, "nCOO");
     }
@@ -216,8 +198,8 @@ void TNFeXmlReader::Ler_emit(XmlNode n, TNFe& nfe)
     e.IEST = T(n, "IEST");
     e.IM = T(n, "IM");
     e.CNAE = T(n, "CNAE");
-    e.CRT = QV_CODIGO(n, "CRT", DecodificarCRT);
-    e.tpRegimeIBSCBS = QV_CODIGO(n, "tpRegimeIBSCBS", DecodificarTpRegimeIBSCBS);
+    e.CRT = DFE_CODIGO(n, "CRT", DecodificarCRT);
+    e.tpRegimeIBSCBS = DFE_CODIGO(n, "tpRegimeIBSCBS", DecodificarTpRegimeIBSCBS);
     e.ISUFEmit = T(n, "ISUFEmit");
     Ler_endereco(n.child("enderEmit"), e.EnderEmit);
 }
@@ -267,7 +249,7 @@ void TNFeXmlReader::Ler_dest(XmlNode n, TNFe& nfe)
     d.CNPJCPF = ObterCNPJCPF(n);
     if (FVersao >= 3) d.idEstrangeiro = T(n, "idEstrangeiro");
     d.xNome = Nome(n, "xNome");
-    if (FVersao >= 3) d.indIEDest = QV_CODIGO(n, "indIEDest", DecodificarIndIEDest);
+    if (FVersao >= 3) d.indIEDest = DFE_CODIGO(n, "indIEDest", DecodificarIndIEDest);
     d.IE = T(n, "IE");
     d.ISUF = T(n, "ISUF");
     if (FVersao >= 3) d.IM = T(n, "IM");
@@ -324,7 +306,7 @@ void TNFeXmlReader::Ler_prod(XmlNode no, TNFe&, TProd& p)
     p.NCM = T(n, "NCM");
     p.CEST = T(n, "CEST");
     if (FVersao >= 4) {
-        p.indEscala = QV_CODIGO(n, "indEscala", DecodificarIndEscala);
+        p.indEscala = DFE_CODIGO(n, "indEscala", DecodificarIndEscala);
         p.CNPJFab = T(n, "CNPJFab");
         p.cBenef = T(n, "cBenef");
         for (XmlNode g : n.children("gCred")) {
@@ -334,7 +316,7 @@ void TNFeXmlReader::Ler_prod(XmlNode no, TNFe&, TProd& p)
             c.vCredPresumido = D(g, "vCredPresumido");
         }
     }
-    p.tpCredPresIBSZFM = QV_CODIGO(n, "tpCredPresIBSZFM", DecodificarTpCredPresIBSZFM);
+    p.tpCredPresIBSZFM = DFE_CODIGO(n, "tpCredPresIBSZFM", DecodificarTpCredPresIBSZFM);
     p.EXTIPI = T(n, "EXTIPI");
     p.CFOP = T(n, "CFOP");
     p.uCom = T(n, "uCom");
@@ -352,13 +334,13 @@ void TNFeXmlReader::Ler_prod(XmlNode no, TNFe&, TProd& p)
     p.vSeg = C(n, "vSeg");
     p.vDesc = C(n, "vDesc");
     p.vOutro = C(n, "vOutro");
-    p.IndTot = QV_CODIGO(n, "indTot", DecodificarIndicadorTotal);
+    p.IndTot = DFE_CODIGO(n, "indTot", DecodificarIndicadorTotal);
     p.xPed = T(n, "xPed");
     p.nItemPed = T(n, "nItemPed");
     p.nRECOPI = T(n, "nRECOPI");
     p.nFCI = T(n, "nFCI");
-    p.indBemMovelUsado = QV_CODIGO(n, "indBemMovelUsado", DecodificarIndicadorEx);
-    p.cAtivSN = QV_CODIGO(n, "cAtivSN", DecodificarCAtivSN);
+    p.indBemMovelUsado = DFE_CODIGO(n, "indBemMovelUsado", DecodificarIndicadorEx);
+    p.cAtivSN = DFE_CODIGO(n, "cAtivSN", DecodificarCAtivSN);
 
     for (XmlNode v : n.children("NVE")) p.NVE.New().NVE = v.trimmedText();
     p.DI.Clear();
@@ -425,7 +407,7 @@ void TNFeXmlReader::Ler_veicProd(XmlNode n, TProd& p)
 {
     if (!n) return;
     TveicProd& v = p.veicProd;
-    v.tpOP = QV_CODIGO(n, "tpOp", DecodificarTipoOperacao);
+    v.tpOP = DFE_CODIGO(n, "tpOp", DecodificarTipoOperacao);
     v.chassi = T(n, "chassi");
     v.cCor = T(n, "cCor");
     v.xCor = T(n, "xCor");
@@ -444,7 +426,7 @@ void TNFeXmlReader::Ler_veicProd(XmlNode n, TProd& p)
     v.tpVeic = I(n, "tpVeic");
     v.espVeic = I(n, "espVeic");
     v.VIN = T(n, "VIN");
-    v.condVeic = QV_CODIGO(n, "condVeic", DecodificarCondicaoVeiculo);
+    v.condVeic = DFE_CODIGO(n, "condVeic", DecodificarCondicaoVeiculo);
     v.cMod = T(n, "cMod");
     v.cCorDENATRAN = T(n, "cCorDENATRAN");
     v.lota = I(n, "lota");
@@ -466,7 +448,7 @@ void TNFeXmlReader::Ler_med(XmlNode n, TProd& p)
 void TNFeXmlReader::Ler_arma(XmlNode n, TProd& p)
 {
     auto& a = p.arma.New();
-    a.tpArma = QV_CODIGO(n, "tpArma", DecodificarTipoArma);
+    a.tpArma = DFE_CODIGO(n, "tpArma", DecodificarTipoArma);
     a.nSerie = T(n, "nSerie");
     a.nCano = T(n, "nCano");
     a.descr = T(n, "descr");
@@ -502,7 +484,7 @@ void TNFeXmlReader::Ler_comb(XmlNode n, TProd& p)
     c.pBio = C(n, "pBio");
     for (XmlNode o : n.children("origComb")) {
         auto& oc = c.origComb.New();
-        oc.indImport = QV_CODIGO(o, "indImport", DecodificarIndImport);
+        oc.indImport = DFE_CODIGO(o, "indImport", DecodificarIndImport);
         oc.cUFOrig = I(o, "cUFOrig");
         oc.pOrig = C(o, "pOrig");
     }
@@ -582,14 +564,14 @@ void TNFeXmlReader::Ler_imposto(XmlNode no, TNFe& nfe, TImposto& imp)
         ipi.cEnq = T(g, "cEnq");
         ipi.CST = nfe.Ide.tpNF == TTipoNFe::tnEntrada ? TCstIpi::ipi53 : TCstIpi::ipi03;
         if (XmlNode t = g.child("IPITrib")) {
-            ipi.CST = QV_CODIGO(t, "CST", DecodificarCstIpi);
+            ipi.CST = DFE_CODIGO(t, "CST", DecodificarCstIpi);
             ipi.vBC = C(t, "vBC");
             ipi.qUnid = C(t, "qUnid");
             ipi.vUnid = C(t, "vUnid");
             ipi.pIPI = C(t, "pIPI");
             ipi.vIPI = C(t, "vIPI");
         }
-        if (XmlNode t = g.child("IPINT")) ipi.CST = QV_CODIGO(t, "CST", DecodificarCstIpi);
+        if (XmlNode t = g.child("IPINT")) ipi.CST = DFE_CODIGO(t, "CST", DecodificarCstIpi);
     }
     if (XmlNode g = n.child("II")) {
         imp.II.vBc = C(g, "vBC");
@@ -600,20 +582,20 @@ void TNFeXmlReader::Ler_imposto(XmlNode no, TNFe& nfe, TImposto& imp)
     if (XmlNode g = n.child("PIS")) {
         auto& pis = imp.PIS;
         if (XmlNode v = g.child("PISAliq")) {
-            pis.CST = QV_CODIGO(v, "CST", DecodificarCSTPis);
+            pis.CST = DFE_CODIGO(v, "CST", DecodificarCSTPis);
             pis.vBC = C(v, "vBC");
             pis.pPIS = C(v, "pPIS");
             pis.vPIS = C(v, "vPIS");
         }
         if (XmlNode v = g.child("PISQtde")) {
-            pis.CST = QV_CODIGO(v, "CST", DecodificarCSTPis);
+            pis.CST = DFE_CODIGO(v, "CST", DecodificarCSTPis);
             pis.qBCProd = C(v, "qBCProd");
             pis.vAliqProd = C(v, "vAliqProd");
             pis.vPIS = C(v, "vPIS");
         }
-        if (XmlNode v = g.child("PISNT")) pis.CST = QV_CODIGO(v, "CST", DecodificarCSTPis);
+        if (XmlNode v = g.child("PISNT")) pis.CST = DFE_CODIGO(v, "CST", DecodificarCSTPis);
         if (XmlNode v = g.child("PISOutr")) {
-            pis.CST = QV_CODIGO(v, "CST", DecodificarCSTPis);
+            pis.CST = DFE_CODIGO(v, "CST", DecodificarCSTPis);
             pis.vBC = C(v, "vBC");
             pis.pPIS = C(v, "pPIS");
             pis.qBCProd = C(v, "qBCProd");
@@ -628,25 +610,25 @@ void TNFeXmlReader::Ler_imposto(XmlNode no, TNFe& nfe, TImposto& imp)
         s.qBCProd = C(g, "qBCProd");
         s.vAliqProd = C(g, "vAliqProd");
         s.vPIS = C(g, "vPIS");
-        s.indSomaPISST = QV_CODIGO(g, "indSomaPISST", DecodificarIndSomaPISST);
+        s.indSomaPISST = DFE_CODIGO(g, "indSomaPISST", DecodificarIndSomaPISST);
     }
     if (XmlNode g = n.child("COFINS")) {
         auto& c = imp.COFINS;
         if (XmlNode v = g.child("COFINSAliq")) {
-            c.CST = QV_CODIGO(v, "CST", DecodificarCSTCofins);
+            c.CST = DFE_CODIGO(v, "CST", DecodificarCSTCofins);
             c.vBC = C(v, "vBC");
             c.pCOFINS = C(v, "pCOFINS");
             c.vCOFINS = C(v, "vCOFINS");
         }
         if (XmlNode v = g.child("COFINSQtde")) {
-            c.CST = QV_CODIGO(v, "CST", DecodificarCSTCofins);
+            c.CST = DFE_CODIGO(v, "CST", DecodificarCSTCofins);
             c.qBCProd = C(v, "qBCProd");
             c.vAliqProd = C(v, "vAliqProd");
             c.vCOFINS = C(v, "vCOFINS");
         }
-        if (XmlNode v = g.child("COFINSNT")) c.CST = QV_CODIGO(v, "CST", DecodificarCSTCofins);
+        if (XmlNode v = g.child("COFINSNT")) c.CST = DFE_CODIGO(v, "CST", DecodificarCSTCofins);
         if (XmlNode v = g.child("COFINSOutr")) {
-            c.CST = QV_CODIGO(v, "CST", DecodificarCSTCofins);
+            c.CST = DFE_CODIGO(v, "CST", DecodificarCSTCofins);
             c.vBC = C(v, "vBC");
             c.pCOFINS = C(v, "pCOFINS");
             c.qBCProd = C(v, "qBCProd");
@@ -661,7 +643,7 @@ void TNFeXmlReader::Ler_imposto(XmlNode no, TNFe& nfe, TImposto& imp)
         s.qBCProd = C(g, "qBCProd");
         s.vAliqProd = C(g, "vAliqProd");
         s.vCOFINS = C(g, "vCOFINS");
-        s.indSomaCOFINSST = QV_CODIGO(g, "indSomaCOFINSST", DecodificarIndSomaCOFINSST);
+        s.indSomaCOFINSST = DFE_CODIGO(g, "indSomaCOFINSST", DecodificarIndSomaCOFINSST);
     }
     if (XmlNode g = n.child("ISSQN")) {
         auto& s = imp.ISSQN;
@@ -670,18 +652,18 @@ void TNFeXmlReader::Ler_imposto(XmlNode no, TNFe& nfe, TImposto& imp)
         s.vISSQN = C(g, "vISSQN");
         s.cMunFG = I(g, "cMunFG");
         s.cListServ = T(g, "cListServ");
-        s.cSitTrib = QV_CODIGO(g, "cSitTrib", DecodificarISSQNcSitTrib);
+        s.cSitTrib = DFE_CODIGO(g, "cSitTrib", DecodificarISSQNcSitTrib);
         s.vDeducao = C(g, "vDeducao");
         s.vOutro = C(g, "vOutro");
         s.vDescIncond = C(g, "vDescIncond");
         s.vDescCond = C(g, "vDescCond");
         s.vISSRet = C(g, "vISSRet");
-        s.indISS = QV_CODIGO(g, "indISS", DecodificarIndISS);
+        s.indISS = DFE_CODIGO(g, "indISS", DecodificarIndISS);
         s.cServico = T(g, "cServico");
         s.cMun = I(g, "cMun");
         s.cPais = I(g, "cPais");
         s.nProcesso = T(g, "nProcesso");
-        s.indIncentivo = QV_CODIGO(g, "indIncentivo", DecodificarIndIncentivo);
+        s.indIncentivo = DFE_CODIGO(g, "indIncentivo", DecodificarIndIncentivo);
     }
     Ler_ISel(n.child("IS"), imp.ISel);
     Ler_IBSCBS(n.child("IBSCBS"), imp.IBSCBS);
@@ -690,10 +672,10 @@ void TNFeXmlReader::Ler_imposto(XmlNode no, TNFe& nfe, TImposto& imp)
 void TNFeXmlReader::Ler_ICMS(XmlNode no, TICMS& i)
 {
     const qv::XmlChildren n(no);
-    i.orig = QV_CODIGO(n, "orig", DecodificarOrigemMercadoria);
-    i.CST = QV_CODIGO(n, "CST", DecodificarCSTIcms);
-    i.CSOSN = QV_CODIGO(n, "CSOSN", DecodificarCSOSNIcms);
-    i.modBC = QV_CODIGO(n, "modBC", DecodificarDeterminacaoBaseIcms);
+    i.orig = DFE_CODIGO(n, "orig", DecodificarOrigemMercadoria);
+    i.CST = DFE_CODIGO(n, "CST", DecodificarCSTIcms);
+    i.CSOSN = DFE_CODIGO(n, "CSOSN", DecodificarCSOSNIcms);
+    i.modBC = DFE_CODIGO(n, "modBC", DecodificarDeterminacaoBaseIcms);
     i.pRedBC = C(n, "pRedBC");
     i.vBC = C(n, "vBC");
     i.pICMS = C(n, "pICMS");
@@ -704,7 +686,7 @@ void TNFeXmlReader::Ler_ICMS(XmlNode no, TICMS& i)
     i.vBCFCP = C(n, "vBCFCP");
     i.pFCP = C(n, "pFCP");
     i.vFCP = C(n, "vFCP");
-    i.modBCST = QV_CODIGO(n, "modBCST", DecodificarDeterminacaoBaseIcmsST);
+    i.modBCST = DFE_CODIGO(n, "modBCST", DecodificarDeterminacaoBaseIcmsST);
     i.pMVAST = C(n, "pMVAST");
     i.pRedBCST = C(n, "pRedBCST");
     i.vBCST = C(n, "vBCST");
@@ -722,7 +704,7 @@ void TNFeXmlReader::Ler_ICMS(XmlNode no, TICMS& i)
     i.pFCPSTRet = C(n, "pFCPSTRet");
     i.vFCPSTRet = C(n, "vFCPSTRet");
     i.pST = C(n, "pST");
-    i.motDesICMS = QV_CODIGO(n, "motDesICMS", DecodificarMotivoDesoneracaoICMS);
+    i.motDesICMS = DFE_CODIGO(n, "motDesICMS", DecodificarMotivoDesoneracaoICMS);
     i.pCredSN = C(n, "pCredSN");
     i.vCredICMSSN = C(n, "vCredICMSSN");
     i.vBCSTDest = C(n, "vBCSTDest");
@@ -733,7 +715,7 @@ void TNFeXmlReader::Ler_ICMS(XmlNode no, TICMS& i)
     i.vICMSEfet = C(n, "vICMSEfet");
     i.vICMSSubstituto = C(n, "vICMSSubstituto");
     i.vICMSSTDeson = C(n, "vICMSSTDeson");
-    i.motDesICMSST = QV_CODIGO(n, "motDesICMSST", DecodificarMotivoDesoneracaoICMS);
+    i.motDesICMSST = DFE_CODIGO(n, "motDesICMSST", DecodificarMotivoDesoneracaoICMS);
     i.pFCPDif = C(n, "pFCPDif");
     i.vFCPDif = C(n, "vFCPDif");
     i.vFCPEfet = C(n, "vFCPEfet");
@@ -747,7 +729,7 @@ void TNFeXmlReader::Ler_ICMS(XmlNode no, TICMS& i)
     i.qBCMono = C(n, "qBCMono");
     i.qBCMonoReten = C(n, "qBCMonoReten");
     i.pRedAdRem = C(n, "pRedAdRem");
-    if (i.pRedAdRem != Currency()) i.motRedAdRem = QV_CODIGO(n, "motRedAdRem", DecodificarMotRedAdRem);
+    if (i.pRedAdRem != Currency()) i.motRedAdRem = DFE_CODIGO(n, "motRedAdRem", DecodificarMotRedAdRem);
     i.qBCMonoRet = C(n, "qBCMonoRet");
     i.vICMSMonoOp = C(n, "vICMSMonoOp");
     i.qBCMonoDif = C(n, "qBCMonoDif");
@@ -835,7 +817,7 @@ void TNFeXmlReader::Ler_transp(XmlNode n, TNFe& nfe)
 {
     if (!n) return;
     TTransp& t = nfe.Transp;
-    t.modFrete = QV_CODIGO(n, "modFrete", DecodificarModalidadeFrete);
+    t.modFrete = DFE_CODIGO(n, "modFrete", DecodificarModalidadeFrete);
     t.vagao = T(n, "vagao");
     t.balsa = T(n, "balsa");
     if (XmlNode g = n.child("transporta")) {
@@ -911,17 +893,17 @@ void TNFeXmlReader::Ler_cobrPag(XmlNode inf, TNFe& nfe)
     }
     for (XmlNode p : pagamentos) {
         auto& item = nfe.pag.New();
-        item.indPag = QV_CODIGO(p, "indPag", DecodificarIndicadorPagamento);
-        item.tPag = QV_CODIGO(p, "tPag", DecodificarTipoPagamento);
+        item.indPag = DFE_CODIGO(p, "indPag", DecodificarIndicadorPagamento);
+        item.tPag = DFE_CODIGO(p, "tPag", DecodificarTipoPagamento);
         item.xPag = T(p, "xPag");
         item.vPag = C(p, "vPag");
         item.dPag = Dt(p, "dPag");
         item.CNPJPag = T(p, "CNPJPag");
         item.UFPag = T(p, "UFPag");
         if (XmlNode card = p.child("card")) {
-            item.tpIntegra = QV_CODIGO(card, "tpIntegra", DecodificarTpIntegra);
+            item.tpIntegra = DFE_CODIGO(card, "tpIntegra", DecodificarTpIntegra);
             item.CNPJ = T(card, "CNPJ");
-            item.tBand = QV_CODIGO(card, "tBand", DecodificarBandeiraCartao);
+            item.tBand = DFE_CODIGO(card, "tBand", DecodificarBandeiraCartao);
             item.cAut = T(card, "cAut");
             item.CNPJReceb = T(card, "CNPJReceb");
             item.idTermPag = T(card, "idTermPag");
@@ -958,8 +940,8 @@ void TNFeXmlReader::Ler_infAdic(XmlNode n, TNFe& nfe)
     for (XmlNode p : n.children("procRef")) {
         auto& i = a.procRef.New();
         i.nProc = T(p, "nProc");
-        i.indProc = QV_CODIGO(p, "indProc", DecodificarIndicadorProcesso);
-        i.tpAto = QV_CODIGO(p, "tpAto", DecodificarTpAto);
+        i.indProc = DFE_CODIGO(p, "indProc", DecodificarIndicadorProcesso);
+        i.tpAto = DFE_CODIGO(p, "tpAto", DecodificarTpAto);
     }
 }
 
@@ -998,7 +980,7 @@ void TNFeXmlReader::Ler_cana(XmlNode n, TNFe& nfe)
         std::string dia = qv::xmlvalue::trim(f.attribute("dia"));
         bool valido = !dia.empty() && dia.size() <= 9;
         for (char ch : dia) valido = valido && ch >= '0' && ch <= '9';
-        if (!valido) throw qv::XmlValueError("'" + dia + "' is not a valid integer value");
+        if (!valido) throw dfe::NumeroInvalido(dia, "inteiro", dfe::CaminhoElemento(f, "dia"), true);
         auto& item = c.fordia.New();
         item.dia = std::stoi(dia);
         item.qtde = C(f, "qtde");
@@ -1034,7 +1016,7 @@ void TNFeXmlReader::Ler_agropecuario(XmlNode n, TNFe& nfe)
     if (XmlNode g = n.child("guiaTransito")) {
         auto& gt = nfe.agropecuario.guiaTransito;
         gt.UFGuia = T(g, "UFGuia");
-        gt.tpGuia = QV_CODIGO(g, "tpGuia", DecodificarTpGuia);
+        gt.tpGuia = DFE_CODIGO(g, "tpGuia", DecodificarTpGuia);
         gt.serieGuia = T(g, "serieGuia");
         gt.nGuia = T(g, "nGuia");
     }

@@ -218,16 +218,7 @@ std::string TFscDFeDANFeReport::ManterInfAdFisco(const TNFe& ANFe) const
     return r;
 }
 
-std::string TFscDFeDANFeReport::FormatarCNPJCPF(const std::string& texto)
-{
-    std::string d;
-    for (char c : texto)
-        if (c >= '0' && c <= '9') d += c;
-    if (d.size() == 11) return d.substr(0, 3) + "." + d.substr(3, 3) + "." + d.substr(6, 3) + "-" + d.substr(9, 2);
-    if (d.size() == 14)
-        return d.substr(0, 2) + "." + d.substr(2, 3) + "." + d.substr(5, 3) + "/" + d.substr(8, 4) + "-" + d.substr(12, 2);
-    return texto;
-}
+std::string TFscDFeDANFeReport::FormatarCNPJCPF(const std::string& texto) { return dfe::FormatarCNPJCPF(texto); }
 
 std::string TFscDFeDANFeReport::TrataDocumento(const std::string& sCNPJCPF) const
 {

@@ -13,20 +13,21 @@ std::string Txt(Node pai, std::string_view nome) { return pai.readText(nome); }
 int Int(Node pai, std::string_view nome) { return xv::digitsToInt(pai.readText(nome)); }
 Currency Moeda(Node pai, std::string_view nome) { return xv::toCurrency(pai.readText(nome)).value_or(Currency()); }
 double Dec(Node pai, std::string_view nome) { return xv::toDouble(pai.readText(nome)).value_or(0.0); }
-TDateTime DataHora(Node pai, std::string_view nome) { return xv::toDateTime(pai.readText(nome)); }
-TDateTime Hora(Node pai, std::string_view nome) { return xv::toTime(pai.readText(nome)); }
+TDateTime DataHora(Node pai, std::string_view nome) { return dfe::TFscXmlReader::ObterDataHora(pai.child(nome)); }
+TDateTime Hora(Node pai, std::string_view nome) { return dfe::TFscXmlReader::ObterHora(pai.child(nome)); }
 std::string CNPJCPF(Node pai) { return dfe::TFscXmlReader::ObterCNPJCPF(pai); }
 
 // A whole number written as such (optional sign, digits); anything else is a conversion error.
-int InteiroInteiro(const std::string& texto)
+int InteiroInteiro(Node pai, std::string_view nome)
 {
+    const std::string texto = Txt(pai, nome);
     int v = 0;
     const char* b = texto.data();
     const char* e = b + texto.size();
     if (b != e && *b == '+') ++b;
     auto r = std::from_chars(b, e, v);
     if (texto.empty() || r.ec != std::errc() || r.ptr != e)
-        throw qv::XmlValueError("'" + texto + "' não é um valor inteiro válido");
+        throw dfe::NumeroInvalido(texto, "inteiro", dfe::CaminhoElemento(pai, nome));
     return v;
 }
 
@@ -73,7 +74,7 @@ void LerLacres(Node pai, std::string_view nome, TLacreCollection& lista)
 
 void LerUnidCarga(Node el, TinfUnidCargaCollectionItem& u)
 {
-    u.tpUnidCarga = dfe::DecodificarUnidCarga(Txt(el, "tpUnidCarga"));
+    u.tpUnidCarga = DFE_CODIGO(el, "tpUnidCarga", dfe::DecodificarUnidCarga);
     u.idUnidCarga = Txt(el, "idUnidCarga");
     u.qtdRat = Dec(el, "qtdRat");
     LerLacres(el, "lacUnidCarga", u.lacUnidCarga);
@@ -114,7 +115,7 @@ bool TCTeXmlReader::LerXml()
     if (!infCte.hasAttribute("versao")) throw EFscCTeException("Não encontrei o atributo: versão.");
     std::string versao = infCte.attribute("versao");
     auto numero = xv::toDouble(xv::trim(versao));
-    if (!numero) throw qv::XmlValueError("'" + versao + "' não é um valor numérico válido");
+    if (!numero) throw dfe::NumeroInvalido(versao, "numérico", dfe::CaminhoElemento(infCte, "versao"), true);
     FCTe->infCTe.versao = *numero;
 
     LerInfCte(infCte);
@@ -198,25 +199,25 @@ void TCTeXmlReader::LerIde(Node el)
     TIde& ide = FCTe->ide;
     ide.cUF = Int(el, "cUF");
     ide.cCT = Int(el, "cCT");
-    ide.CFOP = InteiroInteiro(Txt(el, "CFOP"));
+    ide.CFOP = InteiroInteiro(el, "CFOP");
     ide.natOp = Txt(el, "natOp");
-    ide.modelo = InteiroInteiro(Txt(el, "mod"));
-    ide.serie = InteiroInteiro(Txt(el, "serie"));
+    ide.modelo = InteiroInteiro(el, "mod");
+    ide.serie = InteiroInteiro(el, "serie");
     ide.nCT = Int(el, "nCT");
     ide.dhEmi = DataHora(el, "dhEmi");
-    ide.tpImp = dfe::DecodificarTipoImpressao(Txt(el, "tpImp"));
-    ide.tpEmis = dfe::DecodificarTipoEmissao(Txt(el, "tpEmis"));
+    ide.tpImp = DFE_CODIGO(el, "tpImp", dfe::DecodificarTipoImpressao);
+    ide.tpEmis = DFE_CODIGO(el, "tpEmis", dfe::DecodificarTipoEmissao);
     ide.cDV = Int(el, "cDV");
-    ide.tpAmb = dfe::DecodificarTipoAmbiente(Txt(el, "tpAmb"));
+    ide.tpAmb = DFE_CODIGO(el, "tpAmb", dfe::DecodificarTipoAmbiente);
     ide.tpCTe = Tabela(DecodificarTipoCTe, Txt(el, "tpCTe"));
-    if (std::string t = Txt(el, "procEmi"); !t.empty()) ide.procEmi = dfe::DecodificarProcessoEmissao(t);
+    if (!Txt(el, "procEmi").empty()) ide.procEmi = DFE_CODIGO(el, "procEmi", dfe::DecodificarProcessoEmissao);
     ide.verProc = Txt(el, "verProc");
     ide.indGlobalizado = Txt(el, "indGlobalizado") == "1" ? TIndicador::tiSim : TIndicador::tiNao;
     ide.refCTe = Txt(el, "refCTE");
     ide.cMunEnv = Int(el, "cMunEnv");
     ide.xMunEnv = Txt(el, "xMunEnv");
     ide.UFEnv = Txt(el, "UFEnv");
-    ide.modal = dfe::DecodificarModal(Txt(el, "modal"));
+    ide.modal = DFE_CODIGO(el, "modal", dfe::DecodificarModal);
     ide.tpServ = Tabela(DecodificarTipoServico, Txt(el, "tpServ"));
     ide.cMunIni = Int(el, "cMunIni");
     ide.xMunIni = Txt(el, "xMunIni");
@@ -228,10 +229,10 @@ void TCTeXmlReader::LerIde(Node el)
     ide.xDetRetira = Txt(el, "xDetRetira");
     ide.dhCont = DataHora(el, "dhCont");
     ide.xJust = Txt(el, "xJust");
-    if (std::string t = Txt(el, "indIEToma"); !t.empty()) ide.indIEToma = dfe::DecodificarIndIEDest(t);
+    if (!Txt(el, "indIEToma").empty()) ide.indIEToma = DFE_CODIGO(el, "indIEToma", dfe::DecodificarIndIEDest);
     ide.dhSaidaOrig = DataHora(el, "dhSaidaOrig");
     ide.dhChegadaDest = DataHora(el, "dhChegadaDest");
-    ide.tpPagAnt = dfe::DecodificarTpPagAnt(Txt(el, "tpPagAnt"));
+    ide.tpPagAnt = DFE_CODIGO(el, "tpPagAnt", dfe::DecodificarTpPagAnt);
     Ler_gCompraGovReduzido(el.child("gCompraGov"), ide.gCompraGov);
     Ler_gPagAntecipadoIde(el.child("gPagAntecipado"), ide.gPagAntecipado);
 
@@ -335,7 +336,7 @@ void TCTeXmlReader::LerEmit(Node el)
     e.CRT = Tabela(DecodificarCRT, Txt(el, "CRT"));
     e.ISUFEmit = Txt(el, "ISUFEmit");
     LerEnderEmit(el.child("enderEmit"), e.enderEmit);
-    e.tpRegimeIBSCBS = dfe::DecodificarTpRegimeIBSCBS(Txt(el, "tpRegimeIBSCBS"));
+    e.tpRegimeIBSCBS = DFE_CODIGO(el, "tpRegimeIBSCBS", dfe::DecodificarTpRegimeIBSCBS);
 }
 
 void TCTeXmlReader::LerRem(Node el)
@@ -399,7 +400,7 @@ void TCTeXmlReader::LerToma(Node el)
     r.fone = Txt(el, "fone");
     r.email = Txt(el, "email");
     if (std::string t = Txt(el, "toma"); !t.empty()) r.Toma = Tabela(DecodificarTomador, t);
-    if (std::string t = Txt(el, "indIEToma"); !t.empty()) r.indIEToma = dfe::DecodificarIndIEDest(t);
+    if (!Txt(el, "indIEToma").empty()) r.indIEToma = DFE_CODIGO(el, "indIEToma", dfe::DecodificarIndIEDest);
     LerEndereco(el.child("enderToma"), r.enderToma);
 }
 
@@ -426,7 +427,7 @@ void TCTeXmlReader::LerImp(Node el)
     imp.infAdFisco = Txt(el, "infAdFisco");
     if (Node icms = el.child("ICMS")) {
         TICMS& i = imp.ICMS;
-        auto cst = [](Node g) { return dfe::DecodificarCSTIcms(Txt(g, "CST")); };
+        auto cst = [](Node g) { return DFE_CODIGO(g, "CST", dfe::DecodificarCSTIcms); };
         if (Node g = icms.child("ICMS00")) {
             i.SituTrib = TCSTIcms::cst00;
             i.ICMS00.CST = cst(g);
@@ -650,7 +651,7 @@ void TCTeXmlReader::LerInfDoc(Node el)
         auto& item = d.infNF.New();
         item.nRoma = Txt(nf, "nRoma");
         item.nPed = Txt(nf, "nPed");
-        item.modelo = DecodificarModeloNF(Txt(nf, "mod"));
+        item.modelo = DFE_CODIGO(nf, "mod", DecodificarModeloNF);
         item.serie = Txt(nf, "serie");
         item.nDoc = Txt(nf, "nDoc");
         item.dEmi = DataHora(nf, "dEmi");
@@ -687,7 +688,7 @@ void TCTeXmlReader::LerUnidades(Node docEl, Doc& doc)
 {
     for (Node ut : docEl.children("infUnidTransp")) {
         auto& u = doc.infUnidTransp.New();
-        u.tpUnidTransp = dfe::DecodificarUnidTransp(Txt(ut, "tpUnidTransp"));
+        u.tpUnidTransp = DFE_CODIGO(ut, "tpUnidTransp", dfe::DecodificarUnidTransp);
         u.idUnidTransp = Txt(ut, "idUnidTransp");
         u.qtdRat = Dec(ut, "qtdRat");
         LerLacres(ut, "lacUnidTransp", u.lacUnidTransp);
@@ -774,8 +775,8 @@ void TCTeXmlReader::LerRodo(Node el, TRodo& rodo)
         item.capM3 = Int(v, "capM3");
         item.tpProp = Tabela(DecodificarTipoPropriedade, Txt(v, "tpProp"));
         item.tpVeic = Tabela(DecodificarTipoVeiculo, Txt(v, "tpVeic"));
-        item.tpRod = dfe::DecodificarTipoRodado(Txt(v, "tpRod"));
-        item.tpCar = dfe::DecodificarTipoCarroceria(Txt(v, "tpCar"));
+        item.tpRod = DFE_CODIGO(v, "tpRod", dfe::DecodificarTipoRodado);
+        item.tpCar = DFE_CODIGO(v, "tpCar", dfe::DecodificarTipoCarroceria);
         item.UF = Txt(v, "UF");
         if (Node p = v.child("prop")) {
             item.Prop.CNPJCPF = CNPJCPF(p);
@@ -783,7 +784,7 @@ void TCTeXmlReader::LerRodo(Node el, TRodo& rodo)
             item.Prop.xNome = Txt(p, "xNome");
             item.Prop.IE = Txt(p, "IE");
             item.Prop.UF = Txt(p, "UF");
-            item.Prop.tpProp = dfe::DecodificarTpProp(Txt(p, "tpProp"));
+            item.Prop.tpProp = DFE_CODIGO(p, "tpProp", dfe::DecodificarTpProp);
         }
     }
     rodo.lacRodo.Clear();
@@ -813,7 +814,7 @@ void TCTeXmlReader::LerRodoOS(Node el)
             prop.xNome = Txt(p, "xNome");
             prop.IE = Txt(p, "IE");
             prop.UF = Txt(p, "UF");
-            prop.tpProp = dfe::DecodificarTpProp(Txt(p, "tpProp"));
+            prop.tpProp = DFE_CODIGO(p, "tpProp", dfe::DecodificarTpProp);
         }
     }
     if (Node f = el.child("infFretamento")) {
@@ -865,7 +866,7 @@ void TCTeXmlReader::LerAquav(Node el, TAquav& a)
     a.prtEmb = Txt(el, "prtEmb");
     a.prtTrans = Txt(el, "prtTrans");
     a.prtDest = Txt(el, "prtDest");
-    if (std::string t = Txt(el, "tpNav"); !t.empty()) a.tpNav = dfe::DecodificarTipoNavegacao(t);
+    if (!Txt(el, "tpNav").empty()) a.tpNav = DFE_CODIGO(el, "tpNav", dfe::DecodificarTipoNavegacao);
     a.irin = Txt(el, "irin");
     a.balsa.Clear();
     for (Node b : el.children("balsa")) a.balsa.New().xBalsa = Txt(b, "xBalsa");
@@ -929,8 +930,8 @@ void TCTeXmlReader::LerDuto(Node el)
     d.vTar = Moeda(el, "vTar");
     d.dIni = DataHora(el, "dIni");
     d.dFim = DataHora(el, "dFim");
-    d.classDuto = DecodificarClassDuto(Txt(el, "classDuto"));
-    d.tpContratacao = DecodificarTpContratacao(Txt(el, "tpContratacao"));
+    d.classDuto = DFE_CODIGO(el, "classDuto", DecodificarClassDuto);
+    d.tpContratacao = DFE_CODIGO(el, "tpContratacao", DecodificarTpContratacao);
     d.codPontoEntrada = Txt(el, "codPontoEntrada");
     d.codPontoSaida = Txt(el, "codPontoSaida");
     d.nContrato = Txt(el, "nContrato");
@@ -962,7 +963,7 @@ void TCTeXmlReader::LerInfCarga(Node el, TInfCarga& c)
     for (Node q : el.children("infQ")) {
         auto& item = c.infQ.New();
         // The unit code is taken as the ordinal of the unit (the layout's codes are 00 to 05).
-        item.cUnid = TUnidMed(InteiroInteiro(Txt(q, "cUnid")));
+        item.cUnid = TUnidMed(InteiroInteiro(q, "cUnid"));
         item.tpMed = Txt(q, "tpMed");
         item.qCarga = Moeda(q, "qCarga");
     }
@@ -992,7 +993,7 @@ void TCTeXmlReader::LerInfCteSub(Node el, TInfCteSub& s)
     if (!el) return;
     s.chCte = Txt(el, "chCte");
     s.refCteAnu = Txt(el, "refCteAnu");
-    if (std::string t = Txt(el, "indAlteraToma"); !t.empty()) s.indAlteraToma = dfe::DecodificarIndicador(t);
+    if (!Txt(el, "indAlteraToma").empty()) s.indAlteraToma = DFE_CODIGO(el, "indAlteraToma", dfe::DecodificarIndicador);
     if (Node t = el.child("tomaICMS")) {
         s.tomaICMS.refNFe = Txt(t, "refNFe");
         s.tomaICMS.refCte = Txt(t, "refCte");

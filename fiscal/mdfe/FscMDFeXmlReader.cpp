@@ -43,7 +43,7 @@ void LerProp(Node p, Tprop& prop)
     prop.xNome = Txt(p, "xNome");
     prop.IE = Txt(p, "IE");
     prop.UF = Txt(p, "UF");
-    prop.tpProp = dfe::DecodificarTpProp(Txt(p, "tpProp"));
+    prop.tpProp = DFE_CODIGO(p, "tpProp", dfe::DecodificarTpProp);
 }
 
 void LerUnidades(Node docEl, TinfUnidTranspCTeCollection& lista)
@@ -51,13 +51,13 @@ void LerUnidades(Node docEl, TinfUnidTranspCTeCollection& lista)
     lista.Clear();
     for (Node ut : docEl.children("infUnidTransp")) {
         auto& u = lista.New();
-        u.tpUnidTransp = dfe::DecodificarUnidTransp(Txt(ut, "tpUnidTransp"));
+        u.tpUnidTransp = DFE_CODIGO(ut, "tpUnidTransp", dfe::DecodificarUnidTransp);
         u.idUnidTransp = Txt(ut, "idUnidTransp");
         LerLacres(ut, "lacUnidTransp", u.lacUnidTransp);
         u.infUnidCarga.Clear();
         for (Node uc : ut.children("infUnidCarga")) {
             auto& c = u.infUnidCarga.New();
-            c.tpUnidCarga = dfe::DecodificarUnidCarga(Txt(uc, "tpUnidCarga"));
+            c.tpUnidCarga = DFE_CODIGO(uc, "tpUnidCarga", dfe::DecodificarUnidCarga);
             c.idUnidCarga = Txt(uc, "idUnidCarga");
             LerLacres(uc, "lacUnidCarga", c.lacUnidCarga);
             c.qtdRat = Dec(uc, "qtdRat");
@@ -126,7 +126,7 @@ void LerInfPag(Node el, TinfPagCollectionItem& pag, bool prazosSoAPrazo)
     pag.vContrato = Dec(el, "vContrato");
     pag.indPag = Tabela(DecodificarIndPag, Txt(el, "indPag"));
     pag.vAdiant = Dec(el, "vAdiant");
-    if (std::string t = Txt(el, "indAntecipaAdiant"); !t.empty()) pag.indAntecipaAdiant = dfe::DecodificarIndicador(t);
+    if (!Txt(el, "indAntecipaAdiant").empty()) pag.indAntecipaAdiant = DFE_CODIGO(el, "indAntecipaAdiant", dfe::DecodificarIndicador);
     pag.tpAntecip = Tabela(DecodificarTpAntecip, Txt(el, "tpAntecip"));
     if (!prazosSoAPrazo) pag.indAltoDesemp = Tabela(DecodificarIndAltoDesemp, Txt(el, "indAltoDesemp"));
     for (Node c : el.children("Comp")) {
@@ -173,7 +173,7 @@ bool TMDFeXmlReader::LerXml()
     if (!inf.hasAttribute("versao")) throw EFscMDFeException("Não encontrei o atributo: versao");
     std::string versao = inf.attribute("versao");
     auto numero = xv::toDouble(xv::trim(versao));
-    if (!numero) throw qv::XmlValueError("'" + versao + "' não é um valor numérico válido");
+    if (!numero) throw dfe::NumeroInvalido(versao, "numérico", dfe::CaminhoElemento(inf, "versao"), true);
     FMDFe->infMDFe.versao = *numero;
 
     LerIde(inf.child("ide"));
@@ -220,7 +220,7 @@ void TMDFeXmlReader::LerIde(Node el)
     if (!el) return;
     TIde& ide = FMDFe->Ide;
     ide.cUF = Int(el, "cUF");
-    ide.tpAmb = dfe::DecodificarTipoAmbiente(Txt(el, "tpAmb"));
+    ide.tpAmb = DFE_CODIGO(el, "tpAmb", dfe::DecodificarTipoAmbiente);
     ide.tpEmit = Tabela(DecodificarTpEmitente, Txt(el, "tpEmit"));
     ide.tpTransp = Tabela(DecodificarTransportador, Txt(el, "tpTransp"));
     ide.modelo = std::to_string(Int(el, "mod"));
@@ -230,8 +230,8 @@ void TMDFeXmlReader::LerIde(Node el)
     ide.cDV = Int(el, "cDV");
     ide.modal = Tabela(DecodificarModal, Txt(el, "modal"));
     ide.dhEmi = Data(el, "dhEmi");
-    ide.tpEmis = dfe::DecodificarTipoEmissao(Txt(el, "tpEmis"));
-    ide.procEmi = dfe::DecodificarProcessoEmissao(Txt(el, "procEmi"));
+    ide.tpEmis = DFE_CODIGO(el, "tpEmis", dfe::DecodificarTipoEmissao);
+    ide.procEmi = DFE_CODIGO(el, "procEmi", dfe::DecodificarProcessoEmissao);
     ide.verProc = Txt(el, "verProc");
     ide.UFIni = Txt(el, "UFIni");
     ide.UFFim = Txt(el, "UFFim");
@@ -299,8 +299,8 @@ void TMDFeXmlReader::LerVeiculo(Node el, TveicTracao& v)
         item.xNome = Txt(c, "xNome");
         item.CPF = Txt(c, "CPF");
     }
-    v.tpRod = dfe::DecodificarTipoRodado(Txt(el, "tpRod"));
-    v.tpCar = dfe::DecodificarTipoCarroceria(Txt(el, "tpCar"));
+    v.tpRod = DFE_CODIGO(el, "tpRod", dfe::DecodificarTipoRodado);
+    v.tpCar = DFE_CODIGO(el, "tpCar", dfe::DecodificarTipoCarroceria);
     v.UF = Txt(el, "UF");
 }
 
@@ -323,7 +323,7 @@ void TMDFeXmlReader::LerRodo(Node el)
         item.capKG = Int(v, "capKG");
         item.capM3 = Int(v, "capM3");
         if (Node p = v.child("prop")) LerProp(p, item.prop);
-        item.tpCar = dfe::DecodificarTipoCarroceria(Txt(v, "tpCar"));
+        item.tpCar = DFE_CODIGO(v, "tpCar", dfe::DecodificarTipoCarroceria);
         item.UF = Txt(v, "UF");
     }
     if (Node vp = el.child("valePed")) {
@@ -403,7 +403,7 @@ void TMDFeXmlReader::LerAquav(Node el)
     a.cPrtEmb = Txt(el, "cPrtEmb");
     a.cPrtDest = Txt(el, "cPrtDest");
     a.prtTrans = Txt(el, "prtTrans");
-    if (std::string t = Txt(el, "tpNav"); !t.empty()) a.tpNav = dfe::DecodificarTipoNavegacao(t);
+    if (!Txt(el, "tpNav").empty()) a.tpNav = DFE_CODIGO(el, "tpNav", dfe::DecodificarTipoNavegacao);
     a.CNPJAgeNav = Txt(el, "CNPJAgeNav");
     a.MMSI = Txt(el, "MMSI");
     a.infTermCarreg.Clear();
@@ -428,13 +428,13 @@ void TMDFeXmlReader::LerAquav(Node el)
     for (Node t : el.children("infUnidCargaVazia")) {
         auto& item = a.infUnidCargaVazia.New();
         item.idUnidCargaVazia = Txt(t, "idUnidCargaVazia");
-        item.tpUnidCargaVazia = dfe::DecodificarUnidCarga(Txt(t, "tpUnidCargaVazia"));
+        item.tpUnidCargaVazia = DFE_CODIGO(t, "tpUnidCargaVazia", dfe::DecodificarUnidCarga);
     }
     a.infUnidTranspVazia.Clear();
     for (Node t : el.children("infUnidTranspVazia")) {
         auto& item = a.infUnidTranspVazia.New();
         item.idUnidTranspVazia = Txt(t, "idUnidTranspVazia");
-        item.tpUnidTranspVazia = dfe::DecodificarUnidTransp(Txt(t, "tpUnidTranspVazia"));
+        item.tpUnidTranspVazia = DFE_CODIGO(t, "tpUnidTranspVazia", dfe::DecodificarUnidTransp);
     }
 }
 
@@ -481,7 +481,7 @@ void TMDFeXmlReader::LerInfDoc(Node el)
                 item.infEntregaParcial.qtdTotal = Dec(p, "qtdTotal");
                 item.infEntregaParcial.qtdParcial = Dec(p, "qtdParcial");
             }
-            item.indPrestacaoParcial = dfe::DecodificarIndicadorEx(Txt(d, "indPrestacaoParcial"));
+            item.indPrestacaoParcial = DFE_CODIGO(d, "indPrestacaoParcial", dfe::DecodificarIndicadorEx);
             item.infNFePrestParcial.Clear();
             for (Node p : d.children("infNFePrestParcial")) item.infNFePrestParcial.New().chNFe = Txt(p, "chNFe");
         }
@@ -507,7 +507,7 @@ void TMDFeXmlReader::LerInfDoc(Node el)
             item.CNPJ = Txt(d, "CNPJ");
             item.UF = Txt(d, "UF");
             std::string nNF = Txt(d, "nNF");
-            if (!Numero(nNF, item.nNF)) throw qv::XmlValueError("'" + nNF + "' não é um valor inteiro válido");
+            if (!Numero(nNF, item.nNF)) throw dfe::NumeroInvalido(nNF, "inteiro", dfe::CaminhoElemento(d, "nNF"));
             item.serie = Int(d, "serie");
             item.dEmi = Data(d, "dEmi");
             item.vNF = Dec(d, "vNF");
@@ -574,7 +574,7 @@ void TMDFeXmlReader::LerTot(Node el)
     t.qNF = Int(el, "qNF");
     t.qMDFe = Int(el, "qMDFe");
     t.vCarga = Dec(el, "vCarga");
-    t.cUnid = dfe::DecodificarUnidMed(Txt(el, "cUnid"));
+    t.cUnid = DFE_CODIGO(el, "cUnid", dfe::DecodificarUnidMed);
     t.qCarga = Dec(el, "qCarga");
 }
 

@@ -3,6 +3,7 @@
 #include "registros_fiscais.h"
 
 #include "FscDFeConversao.h"
+#include "FscDFeUtil.h"
 #include "FscNFSeXClass.h"
 #include "number_format.h"
 #include "text.h"
@@ -42,16 +43,7 @@ std::string mascarar(const std::string& digitos, const std::string& mascara)
 
 } // namespace
 
-std::string CpfCnpj(std::string_view texto)
-{
-    std::string s;
-    for (char c : texto)
-        if (std::isalnum(static_cast<unsigned char>(c))) s += c;
-    if (s.size() == 11) return s.substr(0, 3) + "." + s.substr(3, 3) + "." + s.substr(6, 3) + "-" + s.substr(9, 2);
-    if (s.size() == 14)
-        return s.substr(0, 2) + "." + s.substr(2, 3) + "." + s.substr(5, 3) + "/" + s.substr(8, 4) + "-" + s.substr(12, 2);
-    return std::string(texto);
-}
+std::string CpfCnpj(std::string_view texto) { return dfe::FormatarCNPJCPF(texto); }
 
 std::string Cnpj(std::string_view texto)
 {
@@ -114,11 +106,18 @@ std::string Cep(std::string_view texto)
     return d.substr(0, 5) + "-" + d.substr(5, 3);
 }
 
-std::string MunicipioUF(const std::string& municipio, const std::string& uf)
+std::string Juntar(std::initializer_list<std::string> partes, const std::string& separador)
 {
-    const std::string m = qv::trim(municipio), u = qv::trim(uf);
-    return m.empty() || u.empty() ? m + u : m + "/" + u;
+    std::string r;
+    for (const std::string& p : partes) {
+        const std::string t = qv::trim(p);
+        if (t.empty()) continue;
+        r += (r.empty() ? "" : separador) + t;
+    }
+    return r;
 }
+
+std::string MunicipioUF(const std::string& municipio, const std::string& uf) { return Juntar({municipio, uf}, "/"); }
 
 std::string Data(TDateTime d) { return qv::formatDateBR(d); }
 

@@ -5,6 +5,7 @@
 
 #include "datetime.h"
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -38,6 +39,9 @@ std::string InscricaoEstadual(std::string_view texto, std::string_view uf);
 // Digits only, as #####-###: fewer than 5 digits are padded on the left to 5; 5 digits are padded
 // on the right to 8; other counts padded on the left to 8 or cut to the first 8.
 std::string Cep(std::string_view texto);
+// The parts that are not blank, trimmed, joined by the separator: a missing part never leaves a
+// lone separator ("São Vicente", "" -> "São Vicente").
+std::string Juntar(std::initializer_list<std::string> partes, const std::string& separador);
 // "<city>/<state>"; either part alone when the other is missing, "" when both are.
 std::string MunicipioUF(const std::string& municipio, const std::string& uf);
 // dd/mm/yyyy and dd/mm/yyyy hh:nn:ss.

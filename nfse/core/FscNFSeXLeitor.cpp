@@ -121,7 +121,7 @@ void TNFSeRClass::CarregarDocumentoNFSe()
     CarregarDocumento();
 }
 
-void TNFSeRClass::ExigirNotaLida(qv::XmlNode raiz) const
+void TNFSeRClass::ExigirNotaLida(qv::XmlNode raiz, const std::vector<std::string_view>& padroes) const
 {
     const TNFSe& n = NFSe;
     for (const std::string* t : {&n.Numero, &n.CodigoVerificacao, &n.ChaveAcesso, &n.IdentificacaoRps.Numero,
@@ -137,6 +137,7 @@ void TNFSeRClass::ExigirNotaLida(qv::XmlNode raiz) const
         bool padrao = false;
         for (std::string_view campo : {"tpXML =", "NaturezaOperacao =", "Servico.Valores.IssRetido =", "Link ="})
             padrao = padrao || linha.rfind(campo, 0) == 0;
+        for (std::string_view campo : padroes) padrao = padrao || linha.rfind(campo, 0) == 0;
         if (!padrao) return;
     }
     // Elements of that name below the root, those inside one of them not counted again.
@@ -156,7 +157,7 @@ void TNFSeRClass::ExigirNotaLida(qv::XmlNode raiz) const
     std::string achado = "sem elemento";
     if (raiz) {
         achado.assign("\"").append(raiz.localName()).append("\"");
-        for (const char* nome : {"CompNfse", "tcCompNfse", "NFSe", "Nfse"})
+        for (const char* nome : {"CompNfse", "tcCompNfse", "NFSe", "Nfse", "NFe", "nfse"})
             if (int quantos = contar(nome)) {
                 achado += " com " + std::to_string(quantos) + " \"" + nome + "\"";
                 break;

@@ -124,7 +124,9 @@ protected:
     // document) raises EFscDFeException naming its root element and the notes it holds, instead
     // of joining the list as an empty note. A note counts as read when any of its fields differs
     // from a note never read (its number, codes, parties, dates and value looked at first).
-    void ExigirNotaLida(qv::XmlNode raiz) const;
+    // `padroes` names further dump fields ("StatusRps =") that the family's reader sets on every
+    // document.
+    void ExigirNotaLida(qv::XmlNode raiz, const std::vector<std::string_view>& padroes = {}) const;
     // CarregarDocumentoNFSe, then the root; EFscDFeException "Arquivo xml vazio." without one.
     qv::XmlNode CarregarRaiz();
 

@@ -75,10 +75,18 @@ bool TNotasFiscais::LoadFromString(const std::string& AXMLString, bool /*AGerarN
     if (texto.substr(0, 3) == "\xEF\xBB\xBF") texto.remove_prefix(3);
     // UTF-8 stays as it is (no single-byte round trip); other text is read as Windows-1252.
     std::string utf8 = qv::isValidUtf8(texto) ? std::string(texto) : qv::cp1252ToUtf8(texto);
-    // The entry joins the list only when the read ends: an error leaves the list as it was.
-    auto nota = std::make_unique<TNotaFiscal>(FFscNFSe);
-    nota->LerXML(utf8);
-    Append(std::move(nota));
+    // The entries join the list only when every read ends: an error leaves the list as it was.
+    const auto& provedor = FFscNFSe->Provider();
+    std::vector<std::string> textos;
+    if (provedor) textos = provedor->SepararNotas(utf8);
+    else textos.push_back(std::move(utf8));
+    std::vector<std::unique_ptr<TNotaFiscal>> lidas;
+    for (const std::string& texto : textos) {
+        auto nota = std::make_unique<TNotaFiscal>(FFscNFSe);
+        nota->LerXML(texto);
+        lidas.push_back(std::move(nota));
+    }
+    for (auto& nota : lidas) Append(std::move(nota));
     return Count() > 0;
 }
 

@@ -75,6 +75,9 @@ public:
 
     // Reads one XML into aNFSe through a new reader of the layout (see TFscNFSeXProvider).
     virtual bool LerXML(const std::string& aXML, TNFSe& aNFSe, TtpXML& ATipo, std::string& aXmlTratado) = 0;
+    // The texts of the notes a text brings, each read on its own: the text itself, unless the
+    // layout's consultation answers carry several notes that the provider can take apart.
+    virtual std::vector<std::string> SepararNotas(const std::string& aXML) { return {aXML}; }
 
     virtual TConfigGeral& ConfigGeral() = 0;
     virtual TConfigWebServices& ConfigWebServices() = 0;

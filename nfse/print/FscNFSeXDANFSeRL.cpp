@@ -155,7 +155,7 @@ private:
         texto(b, "rllHomologacao", "NFS-e emitida em Homologação", 253, 34, 272, 12, true, HAlign::Center).visible =
             homologacao();
         ReportObject& m = memo(b, "rlmPrefeitura",
-                               "Município: " + Inf.xLocEmi + "/" + Inf.UFLocEmi + "\nAmbiente Gerador: " +
+                               "Município: " + fmt::MunicipioUF(Inf.xLocEmi, Inf.UFLocEmi) + "\nAmbiente Gerador: " +
                                    ambGerDescricao(Inf.ambGer) + "\nTipo Ambiente: " +
                                    (homologacao() ? "Homologação" : "Produção"),
                                540, 4, 204, 11);
@@ -212,7 +212,7 @@ private:
         campo(b, "rll" + p + "Telefone", "Telefone", 607, yIM < 0 ? y1 : yIM, 140, dfe::FormatarFone(c.Telefone));
         campo(b, "rll" + p + "Nome", "Nome / Nome Empresarial", 4, y2, 400, fmt::Encurtar(nome, 65));
         campo(b, "rll" + p + "Municipio", "Município / Sigla UF", 408, y2, 195, fmt::MunicipioUF(e.xMunicipio, e.UF));
-        campo(b, "rll" + p + "CEP", "Código IBGE / CEP", 607, y2, 140, codigoMunicipio + " / " + fmt::Cep(e.CEP));
+        campo(b, "rll" + p + "CEP", "Código IBGE / CEP", 607, y2, 140, fmt::Juntar({codigoMunicipio, fmt::Cep(e.CEP)}, " / "));
         campo(b, "rll" + p + "Endereco", "Endereço", 4, y3, 400,
               fmt::LinhaEndereco(e.Endereco, e.Numero, e.Complemento, e.Bairro));
         campo(b, "rll" + p + "Email", "E-mail", 408, y3, 340, c.Email);
@@ -269,7 +269,7 @@ private:
         campo(b, "rllDestNome", "Nome / Nome Empresarial", 4, 29, 400, fmt::Encurtar(d.xNome, 65));
         campo(b, "rllDestMunicipio", "Município / Sigla UF", 408, 29, 195, fmt::MunicipioUF(d.ender.DescricaoMunicipio, d.ender.endNac.UF));
         campo(b, "rllDestCEP", "Código IBGE / CEP", 607, 29, 140,
-              std::to_string(d.ender.endNac.cMun) + " / " + fmt::Cep(d.ender.endNac.CEP));
+              fmt::Juntar({d.ender.endNac.cMun > 0 ? std::to_string(d.ender.endNac.cMun) : std::string(), fmt::Cep(d.ender.endNac.CEP)}, " / "));
         campo(b, "rllDestEndereco", "Endereço", 4, 56, 400,
               fmt::LinhaEndereco(d.ender.xLgr, d.ender.nro, d.ender.xCpl, d.ender.xBairro));
         campo(b, "rllDestEmail", "E-mail", 409, 56, 340, d.email);
@@ -300,7 +300,7 @@ private:
         campo(b, "rllCodigoTrib", "Código de Tributação Nacional / Municípal", 170, 2, 235, codigo);
         campo(b, "rllCodigoNBS", "Código NBS", 408, 3, 128, s.CodigoNBS);
         campo(b, "rllLocalPrestacao", "Local da Prestação / Sigla UF / País", 539, 2, 210,
-              s.MunicipioPrestacaoServico + " / " + CodigoPaisToSiglaISO(s.CodigoPais));
+              fmt::Juntar({s.MunicipioPrestacaoServico, CodigoPaisToSiglaISO(s.CodigoPais)}, " / "));
         ReportObject& m = memo(b, "rlmCodTribNac", Inf.xTribMun.empty() ? Inf.xTribNac : Inf.xTribMun, 4, 29, 733, 9);
         m.style.wrap = true;
         // The description follows the code memo when that grows past its caption.
@@ -351,8 +351,8 @@ private:
                                                              : "Não Incidência");
         std::string incid = "Nenhum";
         if (!Inf.xLocIncid.empty()) {
-            incid = Inf.xLocIncid + " / " + Inf.UFLocIncid;
-            if (m.cPaisResult > 0) incid += " / " + CodigoPaisToSiglaISO(m.cPaisResult);
+            incid = fmt::Juntar({Inf.xLocIncid, Inf.UFLocIncid,
+                                 m.cPaisResult > 0 ? CodigoPaisToSiglaISO(m.cPaisResult) : std::string()}, " / ");
         }
         campo(b, "rllMunicipioIncidencia", "Município / Sigla UF / Pais de Incidência do ISSQN", 365, 2, 380, incid);
         std::string regime = "Nenhum";

@@ -173,6 +173,7 @@ bool TNFSeRProprioXml::LerXml()
     if (!raiz) throw dfe::EFscDFeException("Arquivo xml vazio.");
     NFSe.tpXML = tpXML;
     bool r = tpXML == TtpXML::txmlNFSe ? LerXmlNfse(raiz) : tpXML == TtpXML::txmlEspelho ? LerXmlEspelho(raiz) : LerXmlRps(raiz);
+    if (RecusaDocumentoSemNota()) ExigirNotaLida(FDocument.root(), CamposPadrao());
     LerDiscriminacao(NFSe.Servico.Discriminacao);
     FDocument = qv::XmlDocument();
     return r;

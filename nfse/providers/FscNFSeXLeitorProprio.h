@@ -30,6 +30,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace nfse {
 
@@ -107,6 +108,11 @@ protected:
     virtual qv::XmlNode NoInicial(qv::XmlNode raiz) { return raiz; }
     virtual bool LerXmlNfse(qv::XmlNode raiz) = 0;
     virtual bool LerXmlRps(qv::XmlNode raiz) = 0;
+    // True for a family whose web-service answers (errors, consultations) can reach the reader in
+    // place of a note: a document from which nothing was read is then refused (ExigirNotaLida).
+    virtual bool RecusaDocumentoSemNota() const { return false; }
+    // The dump fields the family's reader sets on every document, which do not make a note read.
+    virtual std::vector<std::string_view> CamposPadrao() const { return {}; }
     // A mirror of an NFS-e (a family whose IdentificarTipo answers txmlEspelho); the RPS reading
     // unless the family has one.
     virtual bool LerXmlEspelho(qv::XmlNode raiz) { return LerXmlRps(raiz); }

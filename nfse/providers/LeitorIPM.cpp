@@ -41,6 +41,7 @@ bool TNFSeR_IPM::LerXml()
     if (!raiz) throw dfe::EFscDFeException("Arquivo xml vazio.");
     NFSe.tpXML = tpXML;
     bool r = LerXmlNfse(raiz);
+    ExigirNotaLida(raiz);  // an error answer holds no note
     FDocument = qv::XmlDocument();
     return r;
 }

@@ -20,6 +20,13 @@ protected:
     TtpXML IdentificarTipo(const std::string& arquivo) override;
     bool LerXmlNfse(qv::XmlNode raiz) override;
     bool LerXmlRps(qv::XmlNode raiz) override;
+    bool RecusaDocumentoSemNota() const override { return true; }
+    std::vector<std::string_view> CamposPadrao() const override
+    {
+        // The RPS's and the note's defaults, and the moment a note is read.
+        return {"Intermediario.IssRetido =", "StatusRps =", "OptanteSimplesNacional =", "Servico.ItemListaServico = 000.01",
+                "Servico.Valores.tribFed.tpRetPisCofins =", "dhRecebimento ="};
+    }
 
     void LerIBSCBS(qv::XmlNode no, TIBSCBSDPS& destino) override;
     void LerDest(qv::XmlNode no, TDadosdaPessoa& destino) override;

@@ -1,6 +1,9 @@
 #include "ProvedorISSSaoPaulo.h"
 
 #include "FscNFSeX.h"
+#include "FscNFSeXLeitor.h"
+#include "text.h"
+#include "xml_reader.h"
 
 namespace nfse {
 
@@ -54,5 +57,25 @@ void TFscNFSeProviderISSSaoPauloVersao::ConfigurarMensagens()
 }
 
 void GanchoVersaoISSSaoPaulo(TFscNFSeXProvider& p) { p.AlteraVersao(p.Owner()->Configuracoes().Geral().Versao); }
+
+std::vector<std::string> TFscNFSeProviderISSSaoPauloVersao::SepararNotas(const std::string& aXML)
+{
+    // Only a consultation answer is taken apart (a note or an RPS is not parsed twice); a document
+    // type declaration is left to the reader, which refuses it.
+    if (aXML.find("RetornoConsulta") == std::string::npos) return {aXML};
+    if (qv::toUpperAscii(aXML).find("<!DOCTYPE") != std::string::npos) return {aXML};
+    qv::XmlDocument doc;
+    try {
+        doc = qv::XmlDocument::parse(TNFSeRClass::TextoUtf8(aXML));
+    } catch (const qv::XmlError&) {
+        return {aXML};
+    }
+    const qv::XmlNode raiz = doc.root();
+    if (!raiz || raiz.localName() == "NFe") return {aXML};
+    std::vector<std::string> notas;
+    for (qv::XmlNode n : raiz.children("NFe")) notas.push_back(n.outerXml());
+    if (notas.empty()) return {aXML};
+    return notas;
+}
 
 } // namespace nfse

@@ -21,6 +21,10 @@ public:
     void AlteraVersao(TVersaoNFSe AVersao) override;
     // Only 1.00 and 2.00.
     bool SuportaVersao(TVersaoNFSe AVersao) override;
+    // A consultation answer ("RetornoConsulta") brings its notes as "NFe" elements under its root:
+    // each is read on its own. A note, an RPS, any other text (or one the XML layer refuses) is
+    // read as it is.
+    std::vector<std::string> SepararNotas(const std::string& aXML) override;
 
 private:
     void ConfigurarSchemas();

@@ -194,10 +194,17 @@ void PainterCanvas::text(const Rect& box, const std::string& utf8, const TextSty
         painter_.setPen(toQColor(style.color));
         penDeLinha_ = false;
     }
+    // A text taller than its box keeps its start: it is drawn from the top whatever its vertical
+    // alignment, and a clipped one shows only the lines that fit whole (the first one always).
+    const bool transborda = lay.height() > h + 0.01;
+    std::size_t linhas = lay.lines.size();
+    if (transborda && style.clip)
+        linhas = std::max<std::size_t>(1, std::size_t((h + 0.01) / std::max(lay.lineHeight, 0.01)));
     double y = 0;
-    if (style.vAlign == VAlign::Center) y = (h - lay.height()) / 2;
-    else if (style.vAlign == VAlign::Bottom) y = h - lay.height();
-    for (const auto& l : lay.lines) {
+    if (!transborda && style.vAlign == VAlign::Center) y = (h - lay.height()) / 2;
+    else if (!transborda && style.vAlign == VAlign::Bottom) y = h - lay.height();
+    for (std::size_t i = 0; i < linhas && i < lay.lines.size(); ++i) {
+        const TextLine& l = lay.lines[i];
         double x = 0;
         if (style.hAlign == HAlign::Center) x = (w - l.width) / 2;
         else if (style.hAlign == HAlign::Right) x = w - l.width;

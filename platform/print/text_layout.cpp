@@ -202,4 +202,24 @@ std::size_t fittingPrefix(const std::string& utf8, const Font& font, double widt
     return std::size_t(s.left(lo).toUtf8().size());
 }
 
+std::pair<std::string, std::string> splitToFit(const std::string& texto, const TextStyle& estilo, double largura,
+                                               double altura)
+{
+    if (wrappedHeight(texto, estilo, largura) <= altura) return {texto, {}};
+    // The cut points (blanks and line breaks); a longer start never needs less height, so the
+    // last cut whose start fits is found by halving.
+    std::vector<std::size_t> cortes;
+    for (std::size_t i = 0; i < texto.size(); ++i)
+        if (texto[i] == ' ' || texto[i] == '\r' || texto[i] == '\n') cortes.push_back(i);
+    std::size_t lo = 0, hi = cortes.size();  // answer in [lo, hi): index of the last fitting cut + 1
+    while (lo < hi) {
+        const std::size_t mid = (lo + hi) / 2;
+        if (wrappedHeight(texto.substr(0, cortes[mid]), estilo, largura) <= altura) lo = mid + 1;
+        else hi = mid;
+    }
+    if (lo == 0) return {std::string(), texto};
+    const std::size_t corte = cortes[lo - 1];
+    return {texto.substr(0, corte), texto.substr(corte + 1)};
+}
+
 } // namespace qv::print

@@ -5,6 +5,7 @@
 #include "print_types.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qv::print {
@@ -33,6 +34,12 @@ TextLayout layoutText(const std::string& utf8, const TextStyle& style, double wi
 
 // Height the text needs in a box `width` wide.
 double wrappedHeight(const std::string& utf8, const TextStyle& style, double width);
+
+// The longest start of the text, cut at a blank or line break, that fits in a box `width` wide
+// and `height` tall, and the rest after that cut (the whole text and "" when it all fits; "" and
+// the whole text when not even its first word does).
+std::pair<std::string, std::string> splitToFit(const std::string& utf8, const TextStyle& style, double width,
+                                               double height);
 
 // How many bytes of the text's start fit on one line `width` wide (whole characters).
 std::size_t fittingPrefix(const std::string& utf8, const Font& font, double width);

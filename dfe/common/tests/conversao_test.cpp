@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 using namespace dfe;
 
@@ -118,6 +119,20 @@ TEST(CodigosComuns, TabelaUF)
     EXPECT_EQ(TabelaUF[24].Codigo, 35);
     EXPECT_EQ(PosicaoUF("sp"), -1);
     for (const auto& uf : TabelaUF) EXPECT_TRUE(ValidarCodigoUF(uf.Codigo)) << uf.Sigla;
+}
+
+TEST(Utilitarios, MascaraDeCnpjECpfDeTodosOsImpressos)
+{
+    const std::pair<const char*, const char*> casos[] = {
+        {"12345678000195", "12.345.678/0001-95"},
+        {"12.345.678/0001-95", "12.345.678/0001-95"},  // already masked
+        {"XT9CDVWJ000172", "XT.9CD.VWJ/0001-72"},      // alphanumeric CNPJ: letters kept
+        {"xt.9cd.vwj/0001-72", "xt.9cd.vwj/0001-72"},
+        {"12345678909", "123.456.789-09"},
+        {"123", "123"},                                // any other count as given
+        {"", ""},
+    };
+    for (const auto& [texto, esperado] : casos) EXPECT_EQ(FormatarCNPJCPF(texto), esperado) << texto;
 }
 
 TEST(Utilitarios, FormatacaoDeNumerosEChaves)

@@ -95,10 +95,15 @@ TEST(LeitorIBSCBS, ErrosNomeiamOTextoLido)
         l.Ler_IBSCBS(raiz(doc, "<IBSCBS><CST>999</CST></IBSCBS>"), g);
         FAIL();
     } catch (const EFscException& e) {
-        EXPECT_STREQ(e.what(), "Valor string inválido para TCSTIBSCBS: 999");
+        EXPECT_STREQ(e.what(), "Valor string inválido para TCSTIBSCBS: 999 (elemento IBSCBS/CST)");
     }
     TgALCZFMCBS z;
-    EXPECT_THROW(l.Ler_gALCZFMCBS(raiz(doc, "<g><tpALCZFMCBS>3</tpALCZFMCBS></g>"), z), EFscException);
+    try {
+        l.Ler_gALCZFMCBS(raiz(doc, "<g><tpALCZFMCBS>3</tpALCZFMCBS></g>"), z);
+        FAIL();
+    } catch (const EFscException& e) {
+        EXPECT_NE(std::string(e.what()).find(": 3 (elemento g/tpALCZFMCBS)"), std::string::npos) << e.what();
+    }
     TgAjusteCompet a;
     EXPECT_THROW(l.Ler_gAjusteCompet(raiz(doc, "<g><vIBS>1</vIBS></g>"), a), qv::XmlValueError);
     EXPECT_THROW(l.Ler_gAjusteCompet(raiz(doc, "<g><competApur>2026-13</competApur></g>"), a), qv::XmlValueError);

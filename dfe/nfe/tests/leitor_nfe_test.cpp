@@ -250,7 +250,7 @@ TEST(LeitorNFe, ErrosTemMensagemClara)
         {"raiz errada", "<CTe><infCte/></CTe>", "Arquivo xml incorreto."},
         {"sem Id", "<NFe><infNFe versao=\"4.00\"/></NFe>", "Não encontrei o atributo: Id"},
         {"sem versao", "<NFe><infNFe Id=\"NFe1\"/></NFe>", "Não encontrei o atributo: versao"},
-        {"versao inválida", "<NFe><infNFe Id=\"NFe1\" versao=\"x\"/></NFe>", "'x' is not a valid floating point value"},
+        {"versao inválida", "<NFe><infNFe Id=\"NFe1\" versao=\"x\"/></NFe>", "'x' não é um valor numérico válido (atributo infNFe/versao)"},
         {"tpAmb 3", documento("4.00", "", "").replace(documento("4.00", "", "").find("<tpAmb>2"), 8, "<tpAmb>3"),
          "Valor string inválido para TFscTipoAmbiente: 3 (elemento ide/tpAmb)"},
         {"sem tpNF", "<NFe><infNFe Id=\"NFe1\" versao=\"4.00\"><ide/></infNFe></NFe>", "Valor string inválido para TTipoNFe: elemento ide/tpNF ausente"},
@@ -265,9 +265,9 @@ TEST(LeitorNFe, ErrosTemMensagemClara)
         {"indIEDest vazio", documento("4.00", "", "<dest><indIEDest></indIEDest></dest>"),
          "Valor string inválido para TindIEDest: elemento dest/indIEDest vazio"},
         {"data impossível", documento("4.00", "<dhEmi>2026-02-30T10:00:00</dhEmi>", ""),
-         "'2026-02-30T10:00:00' is not a valid date and time"},
+         "'2026-02-30T10:00:00' não é uma data e hora válida (elemento ide/dhEmi)"},
         {"forDia sem dia", documento("4.00", "", "<cana><forDia><qtde>1</qtde></forDia></cana>"),
-         "'' is not a valid integer value"},
+         "'' não é um valor inteiro válido (atributo forDia/dia)"},
     };
     for (const auto& c : casos) {
         TNFe nfe;

@@ -573,7 +573,7 @@ struct Recibo {
         const TEmit& e = N.Emit;
         linha("lNomeFantasiaCanc", e.xFant, 11, true);
         linha("lRazaoSocialCanc", e.xNome, 7);
-        std::string doc = "CNPJ:" + e.CNPJCPF;
+        std::string doc = "CNPJ:" + cnpjcpf(e.CNPJCPF);
         if (!e.IE.empty()) doc += " IE:" + e.IE;
         if (!e.IM.empty()) doc += " IM:" + e.IM;
         linha("lEmitCNPJ_IE_IM_Camc", doc, 7);

@@ -39,21 +39,7 @@ enum Tag { tagOutro = 0, tagRecibo = 1, tagEmitente = 4, tagCaption = 10, tagMem
 std::pair<std::string, std::string> TfrlDANFeRLRetrato::DividirTexto(const std::string& texto, double largura,
                                                                      double altura, const TextStyle& estilo)
 {
-    if (wrappedHeight(texto, estilo, largura) <= altura) return {texto, {}};
-    // The cut points (blanks and line breaks); a longer start never needs less height, so the
-    // last cut whose start fits is found by halving.
-    std::vector<std::size_t> cortes;
-    for (std::size_t i = 0; i < texto.size(); ++i)
-        if (texto[i] == ' ' || texto[i] == '\r' || texto[i] == '\n') cortes.push_back(i);
-    std::size_t lo = 0, hi = cortes.size();  // answer in [lo, hi): index of the last fitting cut + 1
-    while (lo < hi) {
-        const std::size_t mid = (lo + hi) / 2;
-        if (wrappedHeight(texto.substr(0, cortes[mid]), estilo, largura) <= altura) lo = mid + 1;
-        else hi = mid;
-    }
-    if (lo == 0) return {std::string(), texto};
-    const std::size_t corte = cortes[lo - 1];
-    return {texto.substr(0, corte), texto.substr(corte + 1)};
+    return splitToFit(texto, estilo, largura, altura);
 }
 
 struct TfrlDANFeRLRetrato::Formulario {
@@ -153,12 +139,13 @@ struct TfrlDANFeRLRetrato::Formulario {
         double x0, x1;
         HAlign al = HAlign::Left;
     };
-    // One field row: captions 1 below the top, values on the bottom, dividers over the row.
+    // One field row: captions 1 below the top, values on the bottom, dividers over the row. A value
+    // may take the whole room under its caption, so that a long one wraps onto a second line there.
     void linha(Band& b, const std::string& prefixo, double topo, std::initializer_list<Celula> cels)
     {
         for (const Celula& c : cels) {
             caption(b, std::string(c.nome) + "_C", c.caption, c.x0 + 3, topo + 1, c.x1 - c.x0 - 4);
-            valor(b, c.nome, c.x0 + 3, topo + L - 13, c.x1 - c.x0 - 6, c.al);
+            valor(b, c.nome, c.x0 + 3, topo + 9, c.x1 - c.x0 - 6, c.al).box.h = L - 10;
             if (c.x0 > 0) vlinha(b, prefixo + "_D" + c.nome, c.x0, topo, L);
         }
     }
@@ -1074,7 +1061,7 @@ struct TfrlDANFeRLRetrato::Formulario {
         if (t.Vol.Count() == 0) return;
         auto v0 = valores(t.Vol.Items(0));
         for (int i = 0; i < 6; ++i) set(nomes[i], v0[std::size_t(i)]);
-        const double alt = obj(nomes[0]).box.h;
+        const double alt = 12;  // one text line of the value font per further volume
         for (int k = 1; k < t.Vol.Count(); ++k) {
             auto vk = valores(t.Vol.Items(k));
             for (int i = 0; i < 6; ++i) {

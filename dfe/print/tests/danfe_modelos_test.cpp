@@ -9,6 +9,7 @@
 #include <FscNFe.h>
 #include <FscNFeNotasFiscais.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 
@@ -327,4 +328,83 @@ TEST(DANFEModelos, ThePortraitTemplateArrangesItsBlocksByTheDocumentAndTheOption
     ASSERT_NE(p2.find("CanhotoSLinha"), nullptr);
     EXPECT_EQ(p2.find("CanhotoSLinha")->box.y - p2.find("CanhotoSMoldura")->box.y, 15);  // no summary
     EXPECT_EQ(p2.find("CanhotoSData")->box.y - p2.find("CanhotoSMoldura")->box.y, 18);
+}
+
+TEST(DANFEModelos, ThePortraitTemplateKeepsWrappedCellsStampAndItemsInTheirPlaces)
+{
+    // Read back from the PDF of a note in the test environment with 60-character street,
+    // complement and district: each cell shows its start, the status stamp covers no other word,
+    // and the last item ends above the additional data.
+    qv::paths::ScopedPlacesOverride lugares;
+    auto dir = printtest::tempDir();
+    TFscNFe nfe;
+    ASSERT_TRUE(nfe.NotasFiscais().LoadFromFile(fixture("nfe_autorizada.xml")));
+    TNFe& n = nfe.NotasFiscais().Items(0).NFe();
+    ASSERT_EQ(n.Ide.tpAmb, dfe::TFscTipoAmbiente::taHomologacao);
+    n.Dest.EnderDest.xLgr = "Avenida Governador Valadares Moreira da Silva Albuquerque Ne";
+    n.Dest.EnderDest.nro = "1234";
+    n.Dest.EnderDest.xCpl = "Bloco B Apartamento 1203 Conjunto Residencial Jardim Primave";
+    n.Dest.EnderDest.xBairro = "Vila Nova Esperanca Parque Industrial Jardim Branco Setor Oe";
+    n.Dest.CNPJCPF = "XT9CDVWJ000172";  // an alphanumeric CNPJ, masked with its letters
+    TFscNFeDANFEFR danfe;
+    danfe.AtribuirFscNFe(&nfe);
+    danfe.dmDanfe().FastFile = modelo("DANFeRetrato.fr3");
+    danfe.AtribuirPathPDF(dir.string());
+    danfe.ImprimirDANFEPDF(nullptr);
+    const auto ps = printtest::palavras(danfe.ArquivoPDF());
+    auto dentro = [](const printtest::Palavra* w, const printtest::Palavra* legenda, const printtest::Palavra* abaixo) {
+        ASSERT_TRUE(w && legenda && abaixo);
+        EXPECT_GE(w->y0, legenda->y1 - 0.5) << w->texto;
+        EXPECT_LE(w->y1, abaixo->y0) << w->texto;
+    };
+    const auto* municipio = printtest::palavra(ps, "MUNICÍPIO", 1);
+    dentro(printtest::palavra(ps, "Avenida", 1), printtest::palavra(ps, "ENDEREÇO", 1), municipio);
+    dentro(printtest::palavra(ps, "1234,", 1) ? printtest::palavra(ps, "1234,", 1) : printtest::palavra(ps, "1234", 1),
+           printtest::palavra(ps, "ENDEREÇO", 1), municipio);
+    dentro(printtest::palavra(ps, "Vila", 1), printtest::palavra(ps, "BAIRRO", 1), municipio);
+    EXPECT_NE(printtest::palavra(ps, "XT.9CD.VWJ/0001-72", 1), nullptr);
+
+    // The stamp's words, and nothing else drawn over them.
+    std::vector<const printtest::Palavra*> selo;
+    for (const char* t : {"SEM", "VALOR", "FISCAL"}) selo.push_back(printtest::palavra(ps, t, 1));
+    for (const auto* s : selo) {
+        ASSERT_NE(s, nullptr);
+        for (const auto& w : ps) {
+            if (w.pagina != 1 || &w == s || std::find(selo.begin(), selo.end(), &w) != selo.end()) continue;
+            const bool cruza = w.x0 < s->x1 && w.x1 > s->x0 && w.y0 < s->y1 && w.y1 > s->y0;
+            EXPECT_FALSE(cruza) << s->texto << " sobre " << w.texto;
+        }
+    }
+
+    // The last item's row ends before the additional data's title and its caption, whether the
+    // items end high on the first page, near its foot or on a later page.
+    for (int quantos : {2, 24, 27, 30, 33, 60}) {
+        SCOPED_TRACE(quantos);
+        const TDetCollectionItem modelo = n.Det.Items(0);
+        n.Det.Clear();
+        for (int i = 0; i < quantos; ++i) {
+            auto& d = n.Det.New();
+            d = modelo;
+            d.Prod.nItem = i + 1;
+            d.Prod.xProd = i + 1 == quantos ? "ULTIMO ITEM" : "PRODUTO " + std::to_string(i + 1) + " COM DESCRICAO LONGA QUE OCUPA DUAS LINHAS NA COLUNA";
+        }
+        danfe.ImprimirDANFEPDF(nullptr);
+        const auto todas = printtest::palavras(danfe.ArquivoPDF());
+        const printtest::Palavra* item = nullptr;
+        for (const auto& w : todas)
+            if (w.texto == "ULTIMO") item = &w;
+        ASSERT_NE(item, nullptr);
+        const auto* dados = printtest::palavra(todas, "ADICIONAIS", item->pagina);
+        const auto* informacoes = printtest::palavra(todas, "INFORMAÇÕES", item->pagina);
+        if (!dados) {  // no room left under the items: the additional data starts the next page
+            ASSERT_NE(printtest::palavra(todas, "ADICIONAIS", item->pagina + 1), nullptr);
+            continue;
+        }
+        ASSERT_NE(informacoes, nullptr);
+        EXPECT_LE(item->y1, dados->y0);
+        EXPECT_LT(dados->y1, informacoes->y0);
+        for (const auto& w : todas)
+            if (w.pagina == item->pagina && w.y0 > item->y0 - 0.5 && w.y0 < item->y1)
+                EXPECT_LE(w.y1, dados->y0) << w.texto;
+    }
 }

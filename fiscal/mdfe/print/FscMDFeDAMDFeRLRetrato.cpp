@@ -5,6 +5,7 @@
 #include "datetime.h"
 #include "number_format.h"
 #include "report.h"
+#include "text_layout.h"
 #include "text.h"
 
 #include <FscDFeUtil.h>
@@ -323,7 +324,11 @@ PreparedReport TfrlDAMDFeRLRetrato::Preparar()
     Band& b6 = R.addBand(BandKind::PageFooter, "rlb_6_Observacao", 152);
     b6.firstPageOnly = true;
     Texto(b6, "rllTituloObservacao", "Observação", {0, 0, W, 12}, 7, true);
-    Texto(b6, "rlmObservacao", TextoObservacao(M.infAdic.infCpl, D.CaractereQuebraDeLinha()), {0, 13, W, 60}, 7);
+    ReportObject& obs = Texto(b6, "rlmObservacao", "", {0, 13, W, 60}, 7);
+    // What does not fit in the first page's box goes on after everything else, on a page of its own.
+    const auto [inicio, resto] =
+        splitToFit(TextoObservacao(M.infAdic.infCpl, D.CaractereQuebraDeLinha()), obs.style, obs.box.w, obs.box.h);
+    obs.text = lit(inicio);
     const TMensagensDAMDFE msgs = MensagensDAMDFE(M, D.Cancelada, D.Encerrado);
     ReportObject& m1 = Texto(b6, "rllMsg1", msgs.Msg1, {0, 74, W, 30}, 20, true, HAlign::Center);
     m1.visible = !msgs.Msg1.empty();
@@ -333,6 +338,14 @@ PreparedReport TfrlDAMDFeRLRetrato::Preparar()
     if (!D.Usuario.empty()) impressao += " - " + D.Usuario;
     Texto(b6, "rllDataHoraImpressao", impressao, {0, 138, W / 2, 12}, 6);
     Texto(b6, "rllSistema", D.Sistema, {W / 2, 138, W / 2, 12}, 6, false, HAlign::Right);
+
+    if (!resto.empty()) {
+        Band& c = R.addBand(BandKind::ReportSummary, "rlbObservacaoContinuacao", 26);
+        c.stretch = true;
+        c.startNewPage = true;
+        Texto(c, "rllTituloObservacaoContinuacao", "Observação (continuação)", {0, 0, W, 12}, 7, true);
+        Texto(c, "rlmObservacaoContinuacao", resto, {0, 13, W, 12}, 7).stretch = true;
+    }
 
     return R.prepare();
 }

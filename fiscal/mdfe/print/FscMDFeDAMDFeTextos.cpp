@@ -4,6 +4,8 @@
 
 #include <FscDFeUtil.h>
 
+#include <cctype>
+
 namespace mdfe::damdfe {
 
 namespace {
@@ -38,25 +40,20 @@ std::string Rotulo(const char* r) { return std::string(r) + std::string(14 - std
 
 } // namespace
 
-std::string FormatarCPF(const std::string& s)
+// The letters and digits of a document padded on the left with zeros to n, in the printouts' mask.
+std::string Documento(const std::string& s, std::size_t n)
 {
-    const std::string d = ZerosEsquerda(Digitos(s), 11);
-    return d.substr(0, 3) + "." + d.substr(3, 3) + "." + d.substr(6, 3) + "-" + d.substr(9, 2);
+    std::string d;
+    for (char c : s)
+        if (std::isalnum(static_cast<unsigned char>(c))) d += c;
+    return dfe::FormatarCNPJCPF(ZerosEsquerda(d, n));
 }
 
-std::string FormatarCNPJ(const std::string& s)
-{
-    const std::string d = ZerosEsquerda(Digitos(s), 14);
-    return d.substr(0, 2) + "." + d.substr(2, 3) + "." + d.substr(5, 3) + "/" + d.substr(8, 4) + "-" + d.substr(12, 2);
-}
+std::string FormatarCPF(const std::string& s) { return Documento(s, 11); }
 
-std::string FormatarCNPJouCPF(const std::string& s)
-{
-    const std::string d = Digitos(s);
-    if (d.size() == 11) return FormatarCPF(d);
-    if (d.size() == 14) return FormatarCNPJ(d);
-    return s;
-}
+std::string FormatarCNPJ(const std::string& s) { return Documento(s, 14); }
+
+std::string FormatarCNPJouCPF(const std::string& s) { return dfe::FormatarCNPJCPF(s); }
 
 std::string FormatarCEP(int cep)
 {

@@ -9,11 +9,11 @@
 
 namespace mdfe::damdfe {
 
-// Digits padded on the left with zeros to 11: "999.999.999-99".
+// Letters and digits padded on the left with zeros to 11: "999.999.999-99".
 std::string FormatarCPF(const std::string& s);
-// Digits padded to 14: "99.999.999/9999-99".
+// Letters and digits padded to 14, letters kept: "99.999.999/9999-99", "XT.9CD.VWJ/0001-72".
 std::string FormatarCNPJ(const std::string& s);
-// 11 digits as CPF, 14 as CNPJ, any other length unchanged.
+// 11 letters and digits as CPF, 14 as CNPJ (letters kept), any other length unchanged.
 std::string FormatarCNPJouCPF(const std::string& s);
 // "99999-999": fewer than 5 digits padded left to 5, exactly 5 padded right to 8, else left to 8.
 std::string FormatarCEP(int cep);

@@ -218,12 +218,16 @@ TEST(MDFeLeitor, SeparacaoEErros)
         std::string texto, mensagem;
     };
     const Caso casos[] = {
-        {"tpAmb 3", MDFeMinimo("3.00", "<tpAmb>3</tpAmb>"), "Valor string inválido para TFscTipoAmbiente: 3"},
+        {"tpAmb 3", MDFeMinimo("3.00", "<tpAmb>3</tpAmb>"), "Valor string inválido para TFscTipoAmbiente: 3 (elemento ide/tpAmb)"},
+        {"tpProp -1", MDFeMinimo("3.00", "<tpAmb>2</tpAmb>", "<infModal><rodo><veicTracao><prop><tpProp>-1</tpProp></prop></veicTracao></rodo></infModal>"),
+         "Valor string inválido para TtpProp: -1 (elemento prop/tpProp)"},
+        {"versao não numérica", "<MDFe><infMDFe Id=\"MDFe1\" versao=\"x\"/></MDFe>",
+         "'x' não é um valor numérico válido (atributo infMDFe/versao)"},
         {"procMDFe como raiz", "<procMDFe><MDFe></MDFe></procMDFe>", "Arquivo xml incorreto."},
         {"sem Id", "<MDFe><infMDFe versao=\"3.00\"/></MDFe>", "Não encontrei o atributo: Id"},
         {"sem versao", "<MDFe><infMDFe Id=\"MDFe1\"/></MDFe>", "Não encontrei o atributo: versao"},
         {"nNF ausente", MDFeMinimo("3.00", "<tpAmb>2</tpAmb>", "<infDoc><infMunDescarga><infNF/></infMunDescarga></infDoc>"),
-         "'' não é um valor inteiro válido"},
+         "'' não é um valor inteiro válido (elemento infNF/nNF)"},
         {"malformado", "<MDFe><infMDFe></MDFe>", ""},
         {"entidade", "<!DOCTYPE MDFe [<!ENTITY a \"b\">]><MDFe><infMDFe Id=\"&a;\"/></MDFe>", ""},
     };

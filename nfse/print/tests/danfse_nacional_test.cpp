@@ -8,6 +8,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -353,4 +354,40 @@ TEST(DANFSeNacional, NomesDoArquivoEImpressaoQueFalha)
     EXPECT_NO_THROW(c.preparar());
     const auto* logo = c.preparar().pages[0].find("rliLogoNFSe");
     EXPECT_EQ(logo, nullptr);
+}
+
+TEST(DANFSeNacional, PartesAusentesNaoDeixamSeparadorSozinho)
+{
+    // Read back from the PDF: a missing state, place or country never leaves its "/" behind.
+    struct Caso {
+        const char* nome;
+        std::string municipio, uf, local;
+        int pais;
+        std::vector<std::string> esperadas;  // consecutive words that must print
+    } casos[] = {
+        {"sem UF", "São Vicente", "", "Santos", 1058, {"Município:", "São", "Vicente"}},
+        {"sem local", "São Vicente", "SP", "", 1058, {"São", "Vicente/SP"}},
+        {"completo", "São Vicente", "SP", "Santos", 1058, {"Santos", "/", "BR"}},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        Cenario c;
+        c.nota().infNFSe.xLocEmi = k.municipio;
+        c.nota().infNFSe.UFLocEmi = k.uf;
+        c.nota().Servico.MunicipioPrestacaoServico = k.local;
+        c.nota().Servico.CodigoPais = k.pais;
+        auto dir = printtest::tempDir();
+        qv::print::writePdf(c.preparar(), dir / "danfse.pdf");
+        const auto ps = printtest::palavras(dir / "danfse.pdf");
+        std::vector<std::string> t;
+        for (const auto& w : ps) t.push_back(w.texto);
+        EXPECT_NE(std::search(t.begin(), t.end(), k.esperadas.begin(), k.esperadas.end()), t.end());
+        for (std::size_t i = 0; i < t.size(); ++i) {
+            const bool sozinho = t[i] == "/" && (i == 0 || i + 1 == t.size() || ps[i - 1].y0 != ps[i].y0 ||
+                                                 ps[i + 1].y0 != ps[i].y0);
+            EXPECT_FALSE(sozinho) << "\"/\" at the end of a line after " << (i ? t[i - 1] : "");
+            const bool pagina = t[i].find_first_not_of("0123456789/") == std::string::npos;  // "1/ 1"
+            EXPECT_FALSE(t[i].size() > 1 && t[i].back() == '/' && !pagina) << t[i];
+        }
+    }
 }

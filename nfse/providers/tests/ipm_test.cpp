@@ -193,7 +193,9 @@ TEST(IPM, CasosDaLeitura)
                      {"<situacao>E</situacao><situacao_codigo_nfse>2</situacao_codigo_nfse>", TStatusNFSe::snCancelado},
                      {"<situacao>c</situacao><situacao_codigo_nfse>3</situacao_codigo_nfse>", TStatusNFSe::snSubstituido},
                      {"<situacao>E</situacao><situacao_codigo_nfse>1</situacao_codigo_nfse>", TStatusNFSe::snNormal}};
-    for (const auto& s : situacoes) EXPECT_EQ(a.Ler(doc("<nf>" + std::string(s.elementos) + "</nf>")).SituacaoNfse, s.valor) << s.elementos;
+    // (with a number: a document whose only datum is a normal situation holds no note and is refused)
+    for (const auto& s : situacoes)
+        EXPECT_EQ(a.Ler(doc("<nf><numero>7</numero>" + std::string(s.elementos) + "</nf>")).SituacaoNfse, s.valor) << s.elementos;
 
     // Without "numero" the note's own number, series and moment are read; the period falls back
     // to "data_fato".
@@ -244,4 +246,23 @@ TEST(IPM, RespostaDaEmissaoComNumeroNaRaiz)
         EXPECT_DOUBLE_EQ(n.DataEmissao, c.emissao) << c.xml;
     }
     EXPECT_EQ(a.Ler("<retorno>" + raiz + "</retorno>").Link, "https://nfse.exemplo/v?a=1&b=2");
+}
+
+TEST(IPM, RespostaDeErroRecusada)
+{
+    // An answer that brings only the web service's messages holds no note: refused saying what it
+    // holds, the list keeps nothing.
+    Ambiente a(kIPM);
+    auto& lista = a.componente->NotasFiscais();
+    const std::pair<std::string, std::string> casos[] = {
+        {"<retorno><mensagem><codigo>00133 - Nota fiscal nao encontrada</codigo></mensagem></retorno>",
+         "Nenhuma NFS-e ou RPS lida do documento: \"retorno\"."},
+        {"<retorno><mensagem><codigo>00001 - Erro</codigo></mensagem><nfse/></retorno>",
+         "Nenhuma NFS-e ou RPS lida do documento: \"retorno\" com 1 \"nfse\"."},
+    };
+    for (const auto& [xml, erro] : casos) {
+        lista.Clear();
+        EXPECT_EQ(mensagem([&] { lista.LoadFromString(xml); }), erro) << xml;
+        EXPECT_EQ(lista.Count(), 0);
+    }
 }

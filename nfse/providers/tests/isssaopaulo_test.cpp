@@ -174,7 +174,8 @@ TEST(ISSSaoPaulo, CasosDaNota)
         {"", TStatusNFSe::snNormal, 0, TnfseSituacaoTributaria::stRetencao, TnfseSimNao::snSim},
     };
     for (const auto& c : codigos) {
-        const TNFSe& n = a.Ler(nfe(c.elementos));
+        // With a number: an NFe from which nothing but defaults is read holds no note and is refused.
+        const TNFSe& n = a.Ler(nfe("<ChaveNFe><NumeroNFe>1</NumeroNFe></ChaveNFe>" + std::string(c.elementos)));
         EXPECT_EQ(n.SituacaoNfse, c.situacao) << c.elementos;
         EXPECT_DOUBLE_EQ(n.NfseCancelamento.DataHora, c.cancelamento) << c.elementos;
         EXPECT_EQ(n.Servico.Valores.IssRetido, c.retido) << c.elementos;
@@ -234,4 +235,54 @@ TEST(ISSSaoPaulo, CasosDoRps)
     EXPECT_EQ(a.Ler("<NFe xmlns=\"http://www.prefeitura.sp.gov.br/nfe\"><ChaveNFe><NumeroNFe>7</NumeroNFe></ChaveNFe></NFe>")
                   .tpXML,
               TtpXML::txmlNFSe);
+}
+
+TEST(ISSSaoPaulo, RespostasDoServicoRecusadasEConsultaComVariasNotas)
+{
+    Ambiente a(kSaoPaulo1);
+    auto& lista = a.componente->NotasFiscais();
+    std::string nota = qv::readWholeFile(std::string(QUORVEL_TEST_DATA) + "/dados/isssaopaulo_nfse.xml");
+    nota = nota.substr(nota.find("?>") + 2);
+    const std::string cabecalho = "<Cabecalho Versao=\"1\"><Sucesso>true</Sucesso></Cabecalho>";
+    auto consulta = [&](const std::string& dentro) {
+        return "<p1:RetornoConsulta xmlns:p1=\"http://www.prefeitura.sp.gov.br/nfe\">" + cabecalho + dentro + "</p1:RetornoConsulta>";
+    };
+    // Answers that hold no note are refused saying what they hold; the list keeps nothing.
+    struct Recusa {
+        const char* nome;
+        std::string xml, erro;
+    } recusas[] = {
+        {"erro do envio",
+         "<RetornoEnvioRPS xmlns=\"http://www.prefeitura.sp.gov.br/nfe\"><Cabecalho Versao=\"1\"><Sucesso>false</Sucesso>"
+         "</Cabecalho><Erro><Codigo>1057</Codigo><Descricao>Remetente nao autorizado</Descricao></Erro></RetornoEnvioRPS>",
+         "Nenhuma NFS-e ou RPS lida do documento: \"RetornoEnvioRPS\"."},
+        {"consulta sem nota", consulta(""), "Nenhuma NFS-e ou RPS lida do documento: \"RetornoConsulta\"."},
+        {"nota ilegível numa consulta de duas", consulta(nota + "<NFe><Outro>1</Outro></NFe>"),
+         "Nenhuma NFS-e ou RPS lida do documento: \"NFe\"."},
+    };
+    for (const auto& r : recusas) {
+        lista.Clear();
+        EXPECT_EQ(mensagem([&] { lista.LoadFromString(r.xml); }), r.erro) << r.nome;
+        EXPECT_EQ(lista.Count(), 0) << r.nome;
+    }
+
+    // A consultation answer with two notes reads as two notes, each as the note read alone.
+    const TNFSe sozinha = a.Ler(nota);
+    std::string outra = nota;
+    outra.replace(outra.find("<NumeroNFe>4105<"), 16, "<NumeroNFe>4106<");
+    lista.Clear();
+    ASSERT_TRUE(lista.LoadFromString(consulta(nota + outra)));
+    ASSERT_EQ(lista.Count(), 2);
+    const std::string numeros[] = {"4105", "4106"};
+    for (int i = 0; i < 2; ++i) {
+        const TNFSe& n = lista.Items(i).NFSe();
+        EXPECT_EQ(n.tpXML, TtpXML::txmlNFSe);
+        EXPECT_EQ(n.Numero, numeros[i]);
+        EXPECT_EQ(n.CodigoVerificacao, sozinha.CodigoVerificacao);
+        EXPECT_EQ(n.Servico.Valores.ValorServicos, sozinha.Servico.Valores.ValorServicos);
+        EXPECT_EQ(n.Prestador.IdentificacaoPrestador.CpfCnpj, sozinha.Prestador.IdentificacaoPrestador.CpfCnpj);
+        EXPECT_EQ(n.Tomador.RazaoSocial, sozinha.Tomador.RazaoSocial);
+    }
+    // One note in an answer reads as that note.
+    EXPECT_EQ(a.Ler(consulta(outra)).Numero, "4106");
 }

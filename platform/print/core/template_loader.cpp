@@ -198,6 +198,7 @@ private:
             o.style.rotation = integer("rotation", 0, 0, 270);
             if (o.style.rotation != 0 && o.style.rotation != 90 && o.style.rotation != 270) fail("rotação deve ser 0 ou 90");
             o.style.lineSpacing = number("line-spacing", 0);
+            o.style.minSize = number("min-size", 0);
             for (char c : n.attribute("frame")) {
                 if (c == 'l') o.frame |= FrameLeft;
                 else if (c == 't') o.frame |= FrameTop;

@@ -14,7 +14,7 @@
 //           row-count="1" master-field="" detail-field="" condition="expr" child="BandName" tag="0">
 //       <text name x y w h font="Arial" size="8" bold italic underline strikeout color="#000000"
 //             align="left|center|right|justify" valign="top|center|bottom" wrap clip rotation="0|90"
-//             line-spacing format="#,##0.00" frame="ltrb" frame-width frame-color fill stretch
+//             line-spacing min-size format="#,##0.00" frame="ltrb" frame-width frame-color fill stretch
 //             stretch-to-band hide-zero tag visible>Total: [frxDataSet_1.Valor]</text>
 //       <line name x y w h width color style="solid|dash|dot" stretch-to-band/>
 //       <rect name x y w h width color fill radius stretch-to-band/>

@@ -10,8 +10,11 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace printtest {
 
@@ -75,6 +78,53 @@ inline std::string quoted(const std::filesystem::path& p)
     s += p.string();
     s += '\'';
     return s;
+}
+
+// One word of a PDF page as `pdftotext -bbox` places it, in points from the page's top left.
+struct Palavra {
+    int pagina = 0;  // from 1
+    std::string texto;
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+// Every word of the PDF with its box, in reading order.
+inline std::vector<Palavra> palavras(const std::filesystem::path& pdf)
+{
+    const std::string html = run("pdftotext -bbox " + quoted(pdf) + " -");
+    std::vector<Palavra> r;
+    int pagina = 0;
+    auto numero = [](const std::string& tag, const char* nome) {
+        const std::string chave = std::string(nome) + "=\"";
+        const auto p = tag.find(chave);
+        return p == std::string::npos ? 0.0 : std::atof(tag.c_str() + p + chave.size());
+    };
+    for (std::size_t i = 0; (i = html.find('<', i)) != std::string::npos;) {
+        const std::size_t fim = html.find('>', i);
+        if (fim == std::string::npos) break;
+        const std::string tag = html.substr(i, fim - i + 1);
+        if (tag.rfind("<page", 0) == 0) ++pagina;
+        if (tag.rfind("<word", 0) == 0) {
+            const std::size_t fecha = html.find("</word>", fim);
+            Palavra w{pagina, html.substr(fim + 1, fecha - fim - 1), numero(tag, "xMin"), numero(tag, "yMin"),
+                      numero(tag, "xMax"), numero(tag, "yMax")};
+            for (auto [de, para] : {std::pair<const char*, const char*>{"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"},
+                                    {"&quot;", "\""}, {"&apos;", "'"}})
+                for (std::size_t p; (p = w.texto.find(de)) != std::string::npos;) w.texto.replace(p, std::strlen(de), para);
+            r.push_back(std::move(w));
+            i = fecha == std::string::npos ? fim : fecha;
+            continue;
+        }
+        i = fim;
+    }
+    return r;
+}
+
+// The first word that reads `texto` (on the page, when one is given), or nullptr.
+inline const Palavra* palavra(const std::vector<Palavra>& ps, const std::string& texto, int pagina = 0)
+{
+    for (const Palavra& p : ps)
+        if (p.texto == texto && (pagina == 0 || p.pagina == pagina)) return &p;
+    return nullptr;
 }
 
 } // namespace printtest

@@ -275,3 +275,76 @@ TEST_F(ServidorRelatorios, QuotesAndPurchaseOrdersPrintTheirRowAndItems)
         for (const char* a : c.ausentes) EXPECT_EQ(texto.find(a), std::string::npos) << a << "\n" << texto;
     }
 }
+
+// The sale record, the quote and the purchase order read back from their PDFs: every instalment
+// of the document whichever row was chosen, the document's total, unit values with their places,
+// the company's heading (a long name whole), the customer or supplier with document and address,
+// and the observations.
+TEST_F(ServidorRelatorios, RecordPrintoutsShowTheWholeDocumentAndItsParties)
+{
+    const std::string nomeLongo = "Comercio de Tintas e Materiais de Construcao Irmaos Albuquerque Figueiredo e Companhia Ltda";
+    const qv::server::Author admin{demo.companyRef, demo.userRef, "admin", demo.userEmail, ""};
+    const auto& minhaEmpresa = *qv::server::findTable("MinhaEmpresa");
+    const auto empresas = servidor->records().read(demo.companyRef, minhaEmpresa, qv::server::ReadQuery{});
+    ASSERT_EQ(empresas.size(), 1u);  // the demo company's own row
+    ASSERT_TRUE(servidor->records().update(admin, minhaEmpresa, nlohmann::json::parse(empresas[0]).value("referencia", std::int64_t(0)),
+        {{"razaoSocial", nomeLongo}, {"cnpjCpf", "XT.9CD.VWJ/0001-72"}, {"logradouro", "Rua das Acacias"}, {"numero", "45"},
+         {"bairro", "Centro"}, {"cidade", "Campinas"}, {"uf", "SP"}, {"telefone", "(19)3333-4444"}}));
+    const auto cliente = Inserir("Empresa", {{"razaoSocial", "Dona Zilda"}, {"cnpj", "12.345.678/0001-95"}, {"status", "Ativo"}});
+    Inserir("Empresa_Endereco", {{"empresa_Ref", cliente}, {"logradouro", "Avenida Brasil"}, {"numero", "900"},
+                                 {"bairro", "Gonzaga"}, {"cidade", "Santos"}, {"estado", "SP"}, {"status", "Ativo"}});
+    struct Caso {
+        const char* tabela;
+        const char* itens;
+        const char* ligacao;  // the item's member pointing at the document
+        const char* tipo;     // member and value of the document's kind
+        const char* valorTipo;
+        int numero;
+        const char* alias;
+        const char* parte;
+    } casos[] = {
+        {"Orcamento", "Orcamento_item", "orcamento_Ref", "tipoOrcamento", "C", 53, "O", "Cliente:"},
+        {"OrdemCompra", "OrdemCompra_item", "ordemCompra_Ref", "tipoOrdemCompra", "D", 113, "O", "Fornecedor:"},
+        {"Registro", "Registro_item", "registro_Ref", "tipoRegistro", "V", 28, "R", "Cliente:"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tabela);
+        std::vector<std::int64_t> parcelas;
+        for (int i = 1; i <= 2; ++i)
+            parcelas.push_back(Inserir(c.tabela, {{"numeroParcela", i}, {"dataCadastro", "2024-05-02T10:00:00.000Z"},
+                                                  {"vencimento", i == 1 ? "2024-06-02T10:00:00.000Z" : "2024-07-02T10:00:00.000Z"},
+                                                  {"empresa_Ref", cliente}, {"empresa_Razao", "Dona Zilda"}, {"valor", 50},
+                                                  {"valorTotal", 100}, {c.tipo, c.valorTipo}, {"obs", "Entregar pela manha no portao lateral"},
+                                                  {"status", "Ativo"}}));
+        for (auto p : parcelas)
+            servidor->records().update(admin, *qv::server::findTable(c.tabela), p, {{"parcela_Ref", parcelas[0]}});
+        Inserir(c.itens, {{c.ligacao, parcelas[0]}, {"produto_Desc", "PINCEL CONICO"}, {"quantidade", 12},
+                          {"valorUnitario", 8.3333}, {"valorTotal", 100}, {"status", "Ativo"}});
+        TDmGerarRelatorio dm;
+        TClassEmitirRelatorio o;
+        o.Referencia_Ref = c.numero;
+        // The screen asks for the row it shows: here the second instalment.
+        Tabela(o, c.tabela, std::string(c.alias) + ".Referencia = " + std::to_string(parcelas[1]));
+        ASSERT_EQ(Gerar(dm, o), "ok") << conteudo;
+        const std::string pdf = dm.ResgatarRelatorio(c.numero, o.versao);
+        ASSERT_FALSE(pdf.empty());
+        const auto ps = printtest::palavras(pdf);
+        std::string texto;
+        for (const auto& w : ps) texto += w.texto + " ";
+        for (const std::string& esperado : std::vector<std::string>{"8,3333", "100,00", "Total do documento: 100,00", "CNPJ/CPF: XT.9CD.VWJ/0001-72", "Fone: (19)3333-4444",
+              "Rua das Acacias, 45 - Centro - Campinas/SP", std::string(c.parte) + " Dona Zilda", "CNPJ: 12.345.678/0001-95",
+              "Avenida Brasil, 900 - Gonzaga - Santos/SP", "Observações Entregar pela manha no portao lateral"})
+            EXPECT_NE(texto.find(esperado), std::string::npos) << esperado << "\n" << texto;
+        // Both instalments with their due dates, each 50,00.
+        int instalments = 0;
+        for (const auto& w : ps) instalments += w.texto == "50,00";
+        EXPECT_EQ(instalments, 2) << texto;
+        EXPECT_NE(texto.find("02/06/2024"), std::string::npos);
+        EXPECT_NE(texto.find("02/07/2024"), std::string::npos);
+        // The long name whole, inside the heading's frame: its last word above the next line.
+        const auto* ultima = printtest::palavra(ps, "Ltda");
+        const auto* endereco = printtest::palavra(ps, "Acacias,");
+        ASSERT_TRUE(ultima && endereco);
+        EXPECT_LE(ultima->y1, endereco->y0 + 0.5);
+    }
+}

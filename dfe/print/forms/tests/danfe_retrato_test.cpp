@@ -454,7 +454,7 @@ TEST(DANFeRetrato, VolumesAddLinesAndTheFrameGrows)
         v.pesoB = Currency::fromDouble(1.5);
     }
     PreparedReport tres = preparar(d, n);
-    const double alt = op(tres.pages[0], "rllTransQTDE").box.h;
+    const double alt = 12;  // one line of the value font per further volume
     EXPECT_DOUBLE_EQ(op(tres.pages[0], "rlbTransp_M").box.h - op(um.pages[0], "rlbTransp_M").box.h, 2 * alt);
     EXPECT_DOUBLE_EQ(op(tres.pages[0], "rllTransEspecie2").box.y - op(tres.pages[0], "rllTransEspecie").box.y, 2 * alt);
     EXPECT_EQ(op(tres.pages[0], "rllTransEspecie2").text, "CAIXA3");
@@ -868,4 +868,52 @@ TEST(DANFeRetrato, ItemLineGrowsWithItsCellsAndTheUnitRule)
     EXPECT_GT(molduras[0]->box.h, 2.5 * molduras[1]->box.h);
     EXPECT_DOUBLE_EQ(divisores[0]->box.h, molduras[0]->box.h);
     EXPECT_DOUBLE_EQ(molduras[1]->box.h, 12);
+}
+
+TEST(DANFeRetrato, ALongRecipientAddressKeepsItsStartInsideItsCell)
+{
+    // Read back from the PDF: the street and number lead the first visible line, under the caption
+    // and above the next row; as much of the rest follows as fits in two lines.
+    const std::string rua60 = "Avenida Governador Valadares Moreira da Silva Albuquerque Ne";  // 60
+    const std::string cpl60 = "Bloco B Apartamento 1203 Conjunto Residencial Jardim Primave";  // 60
+    std::string cpl600;
+    while (cpl600.size() < 560) cpl600 += "Complemento muito longo " + std::to_string(cpl600.size()) + " ";
+    struct Caso {
+        const char* nome;
+        std::string rua, numero, complemento;
+        const char* ultimaVisivel;  // a word of the end that must show, or nullptr
+    } casos[] = {
+        {"no limite do leiaute", rua60, "1234", cpl60, "Primave"},
+        {"600 caracteres", "Alameda Doutor Zuquim", "1234", cpl600, nullptr},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TNFe n = notaBase();
+        n.Dest.EnderDest.xLgr = c.rua;
+        n.Dest.EnderDest.nro = c.numero;
+        n.Dest.EnderDest.xCpl = c.complemento;
+        n.Dest.CNPJCPF = "XT9CDVWJ000172";  // an alphanumeric CNPJ, masked with its letters
+        TFscNFeDANFeRL d;
+        const auto dir = printtest::tempDir();
+        writePdf(preparar(d, n), dir / "danfe.pdf");
+        const auto ps = printtest::palavras(dir / "danfe.pdf");
+        const auto* legenda = printtest::palavra(ps, "ENDEREÇO", 1);
+        const auto* abaixo = printtest::palavra(ps, "MUNICÍPIO", 1);
+        const std::string primeira = c.rua.substr(0, c.rua.find(' '));
+        const auto* inicio = printtest::palavra(ps, primeira, 1);
+        const auto* numero = printtest::palavra(ps, c.numero, 1);
+        ASSERT_TRUE(legenda && abaixo && inicio && numero);
+        for (const auto* w : {inicio, numero}) {
+            EXPECT_GE(w->y0, legenda->y1 - 0.5) << w->texto << " cut at its top";
+            EXPECT_LE(w->y1, abaixo->y0) << w->texto;
+        }
+        EXPECT_NEAR(inicio->x0, legenda->x0, 2);  // the start of the line, at the cell's left
+        EXPECT_NE(printtest::palavra(ps, "XT.9CD.VWJ/0001-72", 1), nullptr);
+        if (c.ultimaVisivel) {
+            const auto* fim = printtest::palavra(ps, c.ultimaVisivel, 1);
+            ASSERT_NE(fim, nullptr);
+            EXPECT_GT(fim->y0, inicio->y0);  // on the second line
+            EXPECT_LE(fim->y1, abaixo->y0);
+        }
+    }
 }

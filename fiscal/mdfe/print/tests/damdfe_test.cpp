@@ -3,6 +3,7 @@
 // its reviewed picture; the file name from the key and the print link of the MDF-e component.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "FscMDFe.h"
@@ -112,6 +113,9 @@ TEST(DAMDFETextos, FormatosDaTabela)
         {FormatarCNPJ("12345678000195"), "12.345.678/0001-95"},
         {FormatarCNPJouCPF("123"), "123"},
         {FormatarCNPJouCPF("12345678909"), "123.456.789-09"},
+        {FormatarCNPJ("XT9CDVWJ000172"), "XT.9CD.VWJ/0001-72"},  // a CNPJ keeps its letters
+        {FormatarCNPJouCPF("XT9CDVWJ000172"), "XT.9CD.VWJ/0001-72"},
+        {FormatarCNPJ("345678000195"), "00.345.678/0001-95"},
         {FormatarCEP(1234), "01234-000"},
         {FormatarCEP(30130), "30130-000"},
         {FormatarCEP(1310100), "01310-100"},
@@ -293,4 +297,53 @@ TEST_F(DAMDFETest, RelacaoLongaContinuaNasFolhasSeguintes)
     // The later pages repeat the manifest data but not the road band or the observation footer.
     EXPECT_EQ(t.find("Placa", t.find('\f')), std::string::npos);
     EXPECT_EQ(t.find("Observação", t.find('\f')), std::string::npos);
+}
+
+TEST_F(DAMDFETest, ObservacaoLongaContinuaECnpjComLetras)
+{
+    // Read back from the PDF: every word of a long observation printed once, the start on the
+    // first page and the rest after the manifest; the issuer's alphanumeric CNPJ masked with its letters.
+    std::string longa;
+    for (int i = 1; i <= 220; ++i) longa += "obs" + std::string(i < 10 ? "00" : i < 100 ? "0" : "") + std::to_string(i) + " ";
+    struct Caso {
+        const char* nome;
+        std::string infCpl, cnpj, cnpjImpresso;
+        int paginas;
+    } casos[] = {
+        {"curta", "obs001 obs002 obs003", "12345678000195", "12.345.678/0001-95", 1},
+        {"1.300 caracteres", longa, "XT9CDVWJ000172", "XT.9CD.VWJ/0001-72", 2},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TMDFe m;
+        Rodoviario(m);
+        m.infAdic.infCpl = c.infCpl;
+        m.emit.CNPJCPF = c.cnpj;
+        const auto ps = printtest::palavras(Pdf(m));
+        int ultimaPagina = 0;
+        std::vector<std::string> lidas;
+        for (const auto& w : ps) {
+            ultimaPagina = std::max(ultimaPagina, w.pagina);
+            if (w.texto.rfind("obs", 0) == 0) lidas.push_back(w.texto);
+        }
+        std::vector<std::string> esperadas;
+        for (std::size_t i = 0; i < c.infCpl.size();) {
+            const std::size_t fim = c.infCpl.find(' ', i);
+            esperadas.push_back(c.infCpl.substr(i, fim - i));
+            if (fim == std::string::npos || c.infCpl.find_first_not_of(' ', fim) == std::string::npos) break;
+            i = fim + 1;
+        }
+        EXPECT_EQ(lidas, esperadas);
+        EXPECT_EQ(ultimaPagina, c.paginas);
+        const auto* inicio = printtest::palavra(ps, "obs001");
+        ASSERT_NE(inicio, nullptr);
+        EXPECT_EQ(inicio->pagina, 1);
+        if (c.paginas > 1) {
+            const auto* fim = printtest::palavra(ps, esperadas.back());
+            ASSERT_NE(fim, nullptr);
+            EXPECT_EQ(fim->pagina, 2);
+            EXPECT_NE(printtest::palavra(ps, "(continuação)", 2), nullptr);
+        }
+        EXPECT_NE(printtest::palavra(ps, c.cnpjImpresso, 1), nullptr) << c.cnpjImpresso;
+    }
 }
