@@ -24,6 +24,7 @@
 #include "uFrmRegistroComplemento.h"
 #include "uFrmRegistroCompleto.h"
 #include "uFrmPrincipal.h"
+#include "uIdentidadePrograma.h"
 #include "uHostAbasRegistro.h"
 
 namespace {
@@ -451,4 +452,61 @@ TEST_F(DocumentoTela, AnOrderStartsFromAQuoteOrFromTheSuppliersSuggestionPricedA
     EXPECT_EQ(std::count(sugeridos.begin(), sugeridos.end(), "LIXA 120"), 0);
     EXPECT_EQ(ordem->fProduto->Totais().Produtos, M("67.5")) << "plus 6 rolls at 5,00";
     EXPECT_TRUE(Mostrou("Quantidade inválida")) << Mensagens();
+}
+
+// At the point of sale (its title names "PDV") the wizard's last step saves the quote for the
+// customer remembered at the first step, and the keys routed by its main window reach the screen.
+TEST_F(DocumentoTela, AtThePointOfSaleTheLastStepSavesTheQuoteForTheRememberedCustomer)
+{
+    const TIdentidadePrograma antes = IdentidadePrograma();
+    DefinirIdentidadePrograma({"Caixora", "Caixora PDV"});
+    struct Volta {
+        TIdentidadePrograma id;
+        ~Volta() { DefinirIdentidadePrograma(id); }
+    } volta{antes};
+    auto tela = Abrir<TfrmOrcamentoCompleto>();
+    ASSERT_TRUE(tela->ModoPDV);
+    ASSERT_TRUE(tela->TituloPDV);
+    Digitar(*tela, 2, "0");
+    EXPECT_EQ(tela->FEmpresaCodigo, cliente);
+    tela->FormKeyUp(Qt::Key_F2);
+    EXPECT_EQ(tela->tbcDados->currentWidget(), tela->tbiComplemento);
+    // The customer list moves on meanwhile: the remembered customer is the one saved.
+    const auto outro = Inserir("empresa", {{"razaoSocial", "Outro Cliente"}, {"status", "Ativo"}});
+    tela->fEmpresa->DmEmpresa->Buscar("id=" + std::to_string(outro));
+    tela->FormKeyUp(Qt::Key_F2);
+    ASSERT_EQ(tela->tbcDados->currentWidget(), tela->tbiParcela);
+    EXPECT_EQ(tela->lblLateralAvancar->text().toStdString(), "Gravar");
+    mensagens_->Responder(mrSim);
+    tela->FormKeyUp(Qt::Key_F2);
+    ASSERT_FALSE(tela->isEmInsersao) << Mensagens();
+    const auto parcelas = linhas("Orcamento");
+    ASSERT_EQ(parcelas.size(), 1u) << Mensagens();
+    EXPECT_EQ(parcelas[0].at("empresa_Ref"), cliente);
+}
+
+// A product-loss quote (model "PD") opens on its items, where "Avançar" does nothing; a sale
+// quote opened afterwards is a plain quote again.
+TEST_F(DocumentoTela, AProductLossQuoteOpensOnItsItemsAndAdvancesNowhere)
+{
+    const auto perda = Inserir("Orcamento", {{"numeroParcela", 1}, {"dataCadastro", "2024-05-02T10:00:00.000Z"},
+                                             {"vencimento", "2024-05-02T10:00:00.000Z"}, {"empresa_Ref", cliente},
+                                             {"valor", 0}, {"tipoOrcamento", "C"}, {"modeloOrcamento", "PD"},
+                                             {"executado", "Não"}, {"status", "Ativo"}});
+    Inserir("Orcamento_item", {{"orcamento_Ref", perda}, {"produto_Ref", tinta}, {"produto_Desc", "TINTA ACRILICA 18L"},
+                               {"quantidade", 1}, {"valorUnitario", 25}, {"valorTotal", 25}, {"status", "Ativo"}});
+    servidor_->records().update(autor_, *qv::server::findTable("Orcamento"), perda, {{"parcela_Ref", perda}});
+    auto tela = Abrir<TfrmOrcamentoCompleto>();
+    ASSERT_TRUE(Selecionar(*tela, static_cast<std::int32_t>(perda)));
+    clicar(tela.get(), [&] { tela->btnAlterarClick(tela->lblbtnAlterar); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->isEmEdicao; }, 5000)) << Mensagens();
+    EXPECT_TRUE(tela->isPerdaProduto);
+    EXPECT_EQ(tela->tbcDados->currentWidget(), tela->tbiProduto);
+    clicar(tela.get(), [&] { tela->lblLateralAvancarClick(); });
+    EXPECT_EQ(tela->tbcDados->currentWidget(), tela->tbiProduto);
+    clicar(tela.get(), [&] { tela->btnCancelarClick(tela->lblbtnCancelar); });
+
+    Digitar(*tela, 1, "0");
+    EXPECT_FALSE(tela->isPerdaProduto);
+    EXPECT_EQ(tela->tbcDados->currentWidget(), tela->tbiProduto);
 }
