@@ -67,15 +67,6 @@ void copiarColunas(qv::MemTable& origem, qv::MemTable& destino, const std::vecto
     }
 }
 
-// A command button whose text takes three short lines: a smaller font and the height for them.
-void AjustarComandoLongo(QFrame* botao, TLabelClicavel* rotulo)
-{
-    rotulo->setWordWrap(true);
-    rotulo->setStyleSheet(QStringLiteral("QLabel{color:white;font-size:8pt;}QLabel:disabled{color:#eeeeee;}"));
-    botao->setMinimumHeight(std::max(32, rotulo->heightForWidth(85) + 2));
-    AjustarBotaoComando(botao, true, 85);
-}
-
 const char* campoTipo(TTipoDocumento t) { return t == TTipoDocumento::OrdemCompra ? "TipoOrdemCompra" : "TipoOrcamento"; }
 const char* campoModelo(TTipoDocumento t) { return t == TTipoDocumento::OrdemCompra ? "ModeloOrdemCompra" : "ModeloOrcamento"; }
 

@@ -107,7 +107,7 @@ TFrmOrdemEntrega::TFrmOrdemEntrega(QWidget* owner)
                                    QStringLiteral("Imprimir Relatórios"));
         btnImprimirRelatorios = b.rtg;
         lblbtnImprimirRelatorios = b.lbl;
-        AjustarBotaoComando(btnImprimirRelatorios, true, 85);
+        AjustarComandoLongo(btnImprimirRelatorios, lblbtnImprimirRelatorios);
         if (auto* vc = qobject_cast<QVBoxLayout*>(pnlComandos->layout())) vc->insertWidget(vc->count() - 1, btnImprimirRelatorios);
         connect(lblbtnImprimirRelatorios, &TLabelClicavel::clicked, this,
                 [this] { Executar(lblbtnImprimirRelatorios, [&] { lblbtnImprimirRelatoriosClick(); }); });
