@@ -13,6 +13,7 @@
 #include "report_routes.h"
 #include "smtp_falso.h"
 #include "uDmGerarRelatorio.h"
+#include "uEmissaoRelatorioServidor.h"
 #include "uLoading.h"
 #include "uComponentes.h"
 #include "uConfigG.h"
@@ -509,4 +510,59 @@ TEST_F(DocumentoTela, AProductLossQuoteOpensOnItsItemsAndAdvancesNowhere)
     Digitar(*tela, 1, "0");
     EXPECT_FALSE(tela->isPerdaProduto);
     EXPECT_EQ(tela->tbcDados->currentWidget(), tela->tbiProduto);
+}
+
+// A delivery printed by the report service the way the delivery screens ask for it: the built-in
+// report found by name, a prepared report printed here (or a PDF opened when the setting asks for
+// one and the caller does not insist), the caller told once the request ends; a request the
+// server refuses ends with the alert and prints nothing.
+TEST_F(DocumentoTela, ADeliveryIsPrintedThroughTheReportServiceAndTheCallerToldWhenItEnds)
+{
+    TEmissaoRelatorioServidor::IntervaloPrimeiraEsperaMs = 10;
+    TEmissaoRelatorioServidor::IntervaloEsperaMs = 10;
+    const auto entrega = Inserir("Entrega", {{"descricao", "Primeira carga"}, {"registro_Ref", 1}, {"status", "Ativo"}});
+    Inserir("Entrega_item", {{"entrega_Ref", entrega}, {"produto_Desc", "CIMENTO"}, {"quantidade", 3}, {"status", "Ativo"}});
+    QWidget dono;
+    TEmissaoRelatorioServidor impressao(&dono);
+    std::vector<std::string> impressos, abertos;
+    int fins = 0;
+    impressao.ImprimirArquivoLocal = [&](const std::string& a) { impressos.push_back(a); };
+    impressao.AbrirArquivo = [&](const std::string& a) { abertos.push_back(a); };
+    impressao.Fim = [&] { ++fins; };
+    TEmissaoRelatorioServidor::TPedido pedido;
+    pedido.Nome = "Entrega";
+    pedido.ReferenciaPadrao = 114;
+    pedido.Tabela = "entrega";
+    pedido.Filtro = "E.Referencia = " + std::to_string(entrega);
+    pedido.ReferenciaLocal = 5;
+    struct Caso {
+        bool pdf, sempreArquivoLocal;
+        const char* extensao;
+    };
+    for (const Caso& c : {Caso{false, false, ".fp3"}, Caso{true, false, ".pdf"}, Caso{true, true, ".fp3"}}) {
+        SCOPED_TRACE(c.extensao);
+        GetConfig()->VisualizarPedidoPdf = c.pdf;
+        pedido.SempreArquivoLocal = c.sempreArquivoLocal;
+        impressos.clear();
+        abertos.clear();
+        fins = 0;
+        ASSERT_TRUE(impressao.Iniciar(pedido)) << Mensagens();
+        EXPECT_TRUE(impressao.EmAndamento());
+        EXPECT_FALSE(impressao.Iniciar(pedido));   // one request at a time
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fins > 0; }, 20000)) << Mensagens();
+        EXPECT_EQ(fins, 1);
+        EXPECT_FALSE(impressao.EmAndamento());
+        const std::vector<std::string>& feito = std::string(c.extensao) == ".fp3" ? impressos : abertos;
+        ASSERT_EQ(feito.size(), 1u) << Mensagens();
+        EXPECT_EQ(std::filesystem::path(feito[0]).extension(), c.extensao);
+        EXPECT_EQ(impressos.size() + abertos.size(), 1u);
+    }
+    GetConfig()->VisualizarPedidoPdf = false;
+    pedido.Tabela = "tabelaquenaoexiste";
+    fins = 0;
+    impressos.clear();
+    impressao.Iniciar(pedido);   // refused at once or by the process: the end comes either way
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fins > 0; }, 20000));
+    EXPECT_TRUE(impressos.empty());
+    EXPECT_NE(Mensagens().find("Erro ao Emitir Relatório. Emissão Abortada"), std::string::npos) << Mensagens();
 }
