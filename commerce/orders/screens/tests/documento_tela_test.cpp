@@ -478,6 +478,12 @@ TEST_F(DocumentoTela, AtThePointOfSaleTheLastStepSavesTheQuoteForTheRememberedCu
     tela->FormKeyUp(Qt::Key_F2);
     ASSERT_EQ(tela->tbcDados->currentWidget(), tela->tbiParcela);
     EXPECT_EQ(tela->lblLateralAvancar->text().toStdString(), "Gravar");
+    {
+        const std::filesystem::path pasta = std::getenv("QUORVEL_ARTIFACTS_DIR") ? std::getenv("QUORVEL_ARTIFACTS_DIR") : QUORVEL_ARTIFACTS;
+        std::error_code ec;
+        std::filesystem::create_directories(pasta, ec);
+        EXPECT_TRUE(tela->grab().save(QString::fromStdString((pasta / "tela_orcamento_pdv.png").string())));
+    }
     mensagens_->Responder(mrSim);
     tela->FormKeyUp(Qt::Key_F2);
     ASSERT_FALSE(tela->isEmInsersao) << Mensagens();
