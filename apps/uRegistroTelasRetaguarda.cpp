@@ -9,6 +9,9 @@
 #include "uFrmNotaFiscalCompleto.h"
 #include "uFrmDocumentoCompleto.h"
 #include "uFrmEmpresa.h"
+#include "uFrmImportacaoXml.h"
+#include "uFrmRegistroNotaFiscal.h"
+#include "uVerificacaoRegistro.h"
 #include "uFrmRegistroCompleto.h"
 #include "uOfertaCfopEntradaAba.h"
 #include "uSeletorTabela.h"
@@ -60,6 +63,15 @@ void RegistrarTelasRetaguarda()
     InstalarAbaNotaFiscalRegistro();
     RegistrarTelasFiscais();
     RegistrarTelasImportacao();
+    // The purchase import's check of a returned invoice's record: the invoice page's read.
+    TFrmImportacaoXml::RegistroExecutado() = [](std::int32_t Registro) -> std::optional<bool> {
+        switch (ExecucaoPagamentoRegistro().Executado(Registro)) {
+        case qv::registro::TLeitura::Sim: return true;
+        case qv::registro::TLeitura::Nao: return false;
+        case qv::registro::TLeitura::Falhou: break;
+        }
+        return std::nullopt;
+    };
     // The invoice list ("Nota Fiscal" in the menu) and the invoice look-up of other screens.
     RegistrarTelaNotaFiscal();
     RegistrarEmissaoMultiplaNotaFiscal();   // the record screen's "Emissão Múltipla de Nota Fiscal"

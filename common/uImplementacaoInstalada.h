@@ -18,6 +18,12 @@ public:
         std::lock_guard g(trava_);
         return atual_ ? *atual_ : static_cast<Interface&>(padrao_);
     }
+    // Whether an implementation other than the default is installed.
+    bool Instalada()
+    {
+        std::lock_guard g(trava_);
+        return atual_ != nullptr;
+    }
     void Definir(std::shared_ptr<Interface> implementacao)
     {
         std::lock_guard g(trava_);

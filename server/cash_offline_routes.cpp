@@ -111,7 +111,9 @@ std::optional<std::int64_t> saleOf(RecordStore& store, std::int32_t company, std
     return found;
 }
 
-void linkSale(RecordStore& store, const Author& author, std::int64_t session, std::int64_t sale)
+} // namespace
+
+void linkSaleToSession(RecordStore& store, const Author& author, std::int64_t session, std::int64_t sale)
 {
     const TableInfo& items = dictionaryTable("FechamentoCaixa_Itens");
     if (!liveRows(store, author.company, items,
@@ -122,6 +124,8 @@ void linkSale(RecordStore& store, const Author& author, std::int64_t session, st
     store.insert(author, items, Json{{"fechamentoCaixa_Ref", session}, {"cpr_Ref", sale}, {"status", "Ativo"},
                                      {"ultimaAlteracao", RecordStore::nowRecord()}});
 }
+
+namespace {
 
 Reply synchroniseSession(RequestContext& ctx)
 {
@@ -219,7 +223,7 @@ Reply synchroniseSession(RequestContext& ctx)
                 if (local <= 0)
                     continue;
                 if (auto sale = saleOf(store, company, login, local)) {
-                    linkSale(store, author, ref, *sale);
+                    linkSaleToSession(store, author, ref, *sale);
                     continue;
                 }
                 store.withDatabase([&](SqliteDatabase& db) {
@@ -257,7 +261,7 @@ void resolvePendingCashLinks(RecordStore& store, const Author& author)
         auto sale = saleOf(store, author.company, p.login, p.local);
         if (!sale)
             continue;
-        linkSale(store, author, p.session, *sale);
+        linkSaleToSession(store, author, p.session, *sale);
         store.withDatabase([&](SqliteDatabase& db) {
             auto st = db.prepare("DELETE FROM cash_pending_links WHERE company = ? AND session = ? AND login = ? AND local = ?");
             st.bindAll(author.company, p.session, p.login, p.local);

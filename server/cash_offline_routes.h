@@ -25,4 +25,7 @@ void registerCashOfflineRoutes(Server& server);
 // Makes the kept links whose sales have arrived (call inside RecordStore::batch).
 void resolvePendingCashLinks(RecordStore& store, const Author& author);
 
+// Links a sale (its first installment's reference) to a cash session, once.
+void linkSaleToSession(RecordStore& store, const Author& author, std::int64_t session, std::int64_t sale);
+
 } // namespace qv::server

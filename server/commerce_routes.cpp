@@ -1,5 +1,7 @@
 #include "commerce_routes.h"
 
+#include "finance_routes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -103,7 +105,17 @@ Reply saveDocument(RequestContext& ctx, const AggregateShape& shape, bool withSa
         const Author author = authorOf(ctx, aggregate);
         std::int64_t ref = 0;
         if (withSaleKey) {
-            ref = storeRecordAggregate(store, author, std::move(aggregate), key).ref;
+            // A new sale is taken by its author's open cash session (the cash number its first
+            // installment carries).
+            std::string cashNumber;
+            for (const Json& installment : listItems(aggregate, "listaClassregistro")) {
+                cashNumber = textNoCase(installment, "caixa_NFCe");
+                break;
+            }
+            const AggregateResult stored = storeRecordAggregate(store, author, std::move(aggregate), key);
+            ref = stored.ref;
+            if (ctx.method == "PUT" && !stored.repeated)
+                store.batch([&] { linkSaleToOpenSession(store, author, ref, cashNumber); });
         } else {
             store.batch([&] { ref = writeDocumentAggregate(store, author, std::move(aggregate), shape); });
         }

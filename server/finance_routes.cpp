@@ -12,7 +12,9 @@
 #include "currency.h"
 #include "json_member.h"
 #include "record_aggregate.h"
+#include "cash_offline_routes.h"
 #include "record_store.h"
+#include "row_access.h"
 #include "table_info.h"
 #include "text.h"
 
@@ -365,16 +367,66 @@ bool sameCashNumber(const std::string& a, const std::string& b)
     return qv::toUpperPt(cashNumber(a)) == qv::toUpperPt(cashNumber(b));
 }
 
-// The caller's open session of that cash number (the newest), when there is one.
-std::optional<Json> openSession(RequestContext& ctx, std::int64_t user, const std::string& number)
+// A user's open session of that cash number (the newest), when there is one.
+std::optional<Json> openSessionOf(RecordStore& store, std::int32_t company, std::int64_t user, const std::string& number)
 {
     std::optional<Json> found;
-    for (Json& row : liveRows(ctx, "FechamentoCaixa"))
+    for (Json& row : liveRows(store, company, tableNamed("FechamentoCaixa"), {}))
         if (qv::toUpperAscii(qv::trim(textNoCase(row, "aberto"))) == "S" && integer(row, "usuario_Ref") == user &&
             sameCashNumber(textNoCase(row, "numeroCaixa"), number) &&
             (!found || integer(row, "referencia") > integer(*found, "referencia")))
             found = std::move(row);
     return found;
+}
+
+std::optional<Json> openSession(RequestContext& ctx, std::int64_t user, const std::string& number)
+{
+    return openSessionOf(ctx.server.records(), ctx.principal.company, user, number);
+}
+
+std::int64_t openSessionRef(RecordStore& store, std::int32_t company, std::int64_t user, const std::string& number)
+{
+    auto session = openSessionOf(store, company, user, number);
+    return session ? integer(*session, "referencia") : 0;
+}
+
+// A stored moment as "yyyy-mm-ddThh:nn:ss" (empty when it is none), so that moments compare as text.
+std::string moment(const Json& row, const char* name)
+{
+    std::string t = qv::trim(textNoCase(row, name));
+    if (t.size() < 19 || t.compare(0, 4, "1900") < 0)
+        return {};
+    t = t.substr(0, 19);
+    t[10] = 'T';
+    return t;
+}
+
+// A cash movement ("Registro_Caixa"): a supply when its amount is positive, a withdrawal when negative.
+struct CashMovement {
+    std::int64_t user = 0;
+    std::string number, when;
+    Currency amount;
+};
+
+// The supplies and withdrawals of a session: the movements of its user and cash number made
+// between its opening and its closing (still open: up to now).
+std::pair<Currency, Currency> sessionMovements(const Json& session, const std::vector<CashMovement>& movements)
+{
+    Currency supplies, withdrawals;
+    const std::int64_t user = integer(session, "usuario_Ref");
+    const std::string number = textNoCase(session, "numeroCaixa");
+    const std::string opened = moment(session, "dataHoraAbertura");
+    const std::string closed = moment(session, "dataHoraFechamento");
+    for (const CashMovement& m : movements) {
+        if (m.user != user || !sameCashNumber(m.number, number) || m.when.empty() || m.when < opened ||
+            (!closed.empty() && m.when > closed))
+            continue;
+        if (m.amount > Currency())
+            supplies += m.amount;
+        else
+            withdrawals -= m.amount;
+    }
+    return {supplies, withdrawals};
 }
 
 // <user>/<company>/<number>: the user must be the caller, the company the caller's.
@@ -440,19 +492,37 @@ Reply findCash(RequestContext& ctx)
         else if (!ignored.count(key))
             return Reply::readError("campo desconhecido " + key);
     }
-    // The takings of each session: its items' records, by kind.
-    std::map<std::int64_t, std::map<std::string, Currency>> byKind;
-    const TableInfo& records = tableNamed("registro");
-    for (const Json& item : liveRows(ctx, "FechamentoCaixa_Itens")) {
-        auto r = ctx.server.records().get(ctx.principal.company, records, integer(item, "cpr_Ref"));
-        if (!r)
-            continue;
-        const std::string status = qv::toLowerAscii(qv::trim(textNoCase(*r, "status")));
+    // The takings of each session: its items' sales (every installment of a sale, which an item
+    // names by its first installment), by kind.
+    struct Sale {
+        std::string kind;
+        Currency total;
+    };
+    std::map<std::int64_t, Sale> sales;
+    for (const Json& r : liveRows(ctx, "registro")) {
+        const std::string status = qv::toLowerAscii(qv::trim(textNoCase(r, "status")));
         if (status == "excluido" || status == "cancelado")
             continue;
-        Currency& total = byKind[integer(item, "fechamentoCaixa_Ref")][qv::trim(textNoCase(*r, "tipoRegistro"))];
-        total += money(*r, "valor");
+        std::int64_t first = integer(r, "parcela_Ref");
+        if (first <= 0)
+            first = integer(r, "referencia");
+        Sale& sale = sales[first];
+        if (sale.kind.empty())
+            sale.kind = qv::trim(textNoCase(r, "tipoRegistro"));
+        sale.total += money(r, "valor");
     }
+    std::map<std::int64_t, std::map<std::string, Currency>> byKind;
+    std::set<std::pair<std::int64_t, std::int64_t>> counted;
+    for (const Json& item : liveRows(ctx, "FechamentoCaixa_Itens")) {
+        const std::int64_t session = integer(item, "fechamentoCaixa_Ref"), sale = integer(item, "cpr_Ref");
+        auto found = sales.find(sale);
+        if (found == sales.end() || !counted.insert({session, sale}).second)
+            continue;
+        byKind[session][found->second.kind] += found->second.total;
+    }
+    std::vector<CashMovement> movements;
+    for (const Json& m : liveRows(ctx, "Registro_Caixa"))
+        movements.push_back({integer(m, "usuario_Ref"), textNoCase(m, "caixa_NFCe"), moment(m, "dataCadastro"), money(m, "valor")});
     std::vector<Json> sessions;
     for (Json& row : liveRows(ctx, "FechamentoCaixa")) {
         if (user && integer(row, "usuario_Ref") != *user)
@@ -466,7 +536,10 @@ Reply findCash(RequestContext& ctx)
     std::sort(sessions.begin(), sessions.end(),
               [](const Json& a, const Json& b) { return integer(a, "referencia") > integer(b, "referencia"); });
     Json out = Json::array();
-    for (const Json& s : sessions) {
+    for (Json& s : sessions) {
+        const auto [supplies, withdrawals] = sessionMovements(s, movements);
+        s["suprimento"] = (money(s, "suprimento") + supplies).toDouble();
+        s["sangria"] = (money(s, "sangria") + withdrawals).toDouble();
         auto kinds = byKind.find(integer(s, "referencia"));
         if (kinds == byKind.end() || kinds->second.empty()) {
             Json row = s;
@@ -586,6 +659,14 @@ Reply executeCardInstallment(RequestContext& ctx)
 }
 
 } // namespace
+
+void linkSaleToOpenSession(RecordStore& store, const Author& author, std::int64_t sale, const std::string& cashNumber)
+{
+    if (sale <= 0)
+        return;
+    if (const std::int64_t session = openSessionRef(store, author.company, author.user, cashNumber); session > 0)
+        linkSaleToSession(store, author, session, sale);
+}
 
 void registerFinanceRoutes(Server& server)
 {

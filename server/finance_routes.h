@@ -14,7 +14,11 @@
 //   POST FechamentoCaixaFecharCaixa/<user>/<company>/<number|XXX>  closes it (400 when none is open)
 //   GET  FechamentoCaixaBuscarCaixa/usuario=U[&aberto=S][&numerocaixa=N]   the sessions, newest
 //                                        first, one row per kind of their takings ("tipoRegistro",
-//                                        "totalTipo": the records of the session's items, by kind)
+//                                        "totalTipo": the sales of the session's items, every
+//                                        installment, by kind); "suprimento" and "sangria" add the
+//                                        cash movements ("Registro_Caixa", positive: supply,
+//                                        negative: withdrawal) of the session's user and cash
+//                                        number made while it was open
 //   GET  FechamentoCartao/id=<group>[&emissaoi=&emissaof=|&vencimentoi=&vencimentof=]   the open card
 //                                        receivables ("registro", kind "C", not executed) whose
 //                                        payment form is of that closing group ("marcado" false)
@@ -31,5 +35,9 @@
 namespace qv::server {
 
 void registerFinanceRoutes(Server& server);
+
+// A sale stored online (its first installment's reference) becomes an item of its author's open
+// cash session of that cash number (empty: the session without a number), when one is open.
+void linkSaleToOpenSession(RecordStore& store, const Author& author, std::int64_t sale, const std::string& cashNumber);
 
 } // namespace qv::server

@@ -1,4 +1,6 @@
 #include "uSubsistemasPendentes.h"
+#include <typeinfo>
+#include "uCensoImplementacoes.h"
 
 #include <mutex>
 
@@ -93,3 +95,13 @@ void DefinirEmailAnexoFiscal(std::shared_ptr<IEmailAnexoFiscal> impl)
     std::lock_guard g(g_trava);
     g_emailAnexo = impl ? std::move(impl) : std::make_shared<TEmailAnexoIndisponivel>();
 }
+
+namespace {
+// The start-up check of installed implementations asks here.
+[[maybe_unused]] const bool kCenso0 = RegistrarGancho("DefinirLoginOffline", [] { return typeid(LoginOffline()) != typeid(TLoginOfflineIndisponivel); });
+[[maybe_unused]] const bool kCenso1 = RegistrarGancho("DefinirSincronizacaoLocal", [] { return typeid(SincronizacaoLocal()) != typeid(TSincronizacaoLocalInativa); });
+[[maybe_unused]] const bool kCenso2 = RegistrarGancho("DefinirAvisoCertificado", [] { return typeid(AvisoCertificado()) != typeid(TAvisoCertificadoInativo); });
+[[maybe_unused]] const bool kCenso3 = RegistrarGancho("DefinirApagarHomologacao", [] { return typeid(ApagarHomologacao()) != typeid(TApagarHomologacaoIndisponivel); });
+[[maybe_unused]] const bool kCenso4 = RegistrarGancho("DefinirEmailTesteFiscal", [] { return typeid(EmailTesteFiscal()) != typeid(TEmailTesteIndisponivel); });
+[[maybe_unused]] const bool kCenso5 = RegistrarGancho("DefinirEmailAnexoFiscal", [] { return typeid(EmailAnexoFiscal()) != typeid(TEmailAnexoIndisponivel); });
+} // namespace

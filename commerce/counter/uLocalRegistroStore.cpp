@@ -1,4 +1,5 @@
 #include "uLocalRegistroStore.h"
+#include "uCensoImplementacoes.h"
 
 #include <limits>
 #include <optional>
@@ -433,3 +434,8 @@ bool TLocalRegistroStore::SalvarRegistroCompleto(TClassRegistroCompleto* ARegist
     }
     return ok;
 }
+
+namespace {
+// The start-up check of installed implementations asks here.
+[[maybe_unused]] const bool kCenso0 = RegistrarGancho("DefinirVinculoVendaCaixaLocal", [] { return vinculoAtual != nullptr; });
+} // namespace

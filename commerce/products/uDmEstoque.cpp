@@ -127,6 +127,7 @@ std::function<TDateTime()> TDmEstoque::Relogio;
 bool AppNFCe() { return TextoPrograma().find("NFCE") != std::string::npos; }
 
 bool AppPDV() { return TextoPrograma().find("PDV") != std::string::npos; }
+bool TituloAplicacaoPDV() { return qv::toUpperAscii(IdentidadePrograma().TituloAplicacao).find("PDV") != std::string::npos; }
 
 TDmEstoque::TDmEstoque(QObject* parent) : TDmBase("Adm", parent) {}
 

@@ -23,6 +23,8 @@
 bool AppNFCe();
 // "PDV" in the program's title or file name.
 bool AppPDV();
+// The application title alone names the point of sale ("PDV").
+bool TituloAplicacaoPDV();
 
 class TDmEstoque : public TDmBase {
     Q_OBJECT

@@ -1,4 +1,5 @@
 #include "uComandaRegistro.h"
+#include "uCensoImplementacoes.h"
 
 #include "uImplementacaoInstalada.h"
 
@@ -12,3 +13,8 @@ TImplementacaoInstalada<IComandaRegistro, TComandaRegistroIndisponivel>& instala
 
 IComandaRegistro& ComandaRegistro() { return instalada().Atual(); }
 void DefinirComandaRegistro(std::shared_ptr<IComandaRegistro> implementacao) { instalada().Definir(std::move(implementacao)); }
+
+namespace {
+// The start-up check of installed implementations asks here.
+[[maybe_unused]] const bool kCenso0 = RegistrarGancho("DefinirComandaRegistro", [] { return instalada().Instalada(); });
+} // namespace

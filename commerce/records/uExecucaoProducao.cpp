@@ -1,4 +1,5 @@
 #include "uExecucaoProducao.h"
+#include "uCensoImplementacoes.h"
 
 #include "uImplementacaoInstalada.h"
 
@@ -13,3 +14,8 @@ TImplementacaoInstalada<IExecucaoProducao, TExecucaoProducaoIndisponivel>& insta
 IExecucaoProducao& ExecucaoProducao() { return instalada().Atual(); }
 void DefinirExecucaoProducao(std::shared_ptr<IExecucaoProducao> implementacao) { instalada().Definir(std::move(implementacao)); }
 bool ExecucaoProducaoInstalada() { return dynamic_cast<TExecucaoProducaoIndisponivel*>(&ExecucaoProducao()) == nullptr; }
+
+namespace {
+// The start-up check of installed implementations asks here.
+[[maybe_unused]] const bool kCenso0 = RegistrarGancho("DefinirExecucaoProducao", [] { return instalada().Instalada(); });
+} // namespace

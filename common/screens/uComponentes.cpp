@@ -219,3 +219,11 @@ std::string Std(const QString& s)
 {
     return s.toStdString();
 }
+
+void AjustarComandoLongo(QFrame* botao, TLabelClicavel* rotulo)
+{
+    rotulo->setWordWrap(true);
+    rotulo->setStyleSheet(QStringLiteral("QLabel{color:white;font-size:8pt;}QLabel:disabled{color:#eeeeee;}"));
+    botao->setMinimumHeight(std::max(32, rotulo->heightForWidth(85) + 2));
+    AjustarBotaoComando(botao, true, 85);
+}

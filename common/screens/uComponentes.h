@@ -106,6 +106,8 @@ struct TBotaoComando {
 TBotaoComando CriarBotaoComando(QWidget* pai, const QString& nomeRetangulo, const QString& nomeLabel,
                                 const QString& texto, QRgb cor = 0xFF2980B9);
 void AjustarBotaoComando(QWidget* botao, bool mostrar, int largura = 85);
+// A command button whose text takes up to three short lines: a smaller font and the height for them.
+void AjustarComandoLongo(QFrame* botao, TLabelClicavel* rotulo);
 bool BotaoMostrado(const QWidget* botao);
 
 // Every object under `raiz` (itself excluded), depth first in creation order.

@@ -1,4 +1,5 @@
 #include "uMotivoCancelamento.h"
+#include "uCensoImplementacoes.h"
 
 #include "uExibirMensagem.h"
 
@@ -28,3 +29,8 @@ IMotivoCancelamento& MotivoCancelamento()
     static TMotivoIndisponivel padrao;
     return instalado() ? *instalado() : padrao;
 }
+
+namespace {
+// The start-up check of installed implementations asks here.
+[[maybe_unused]] const bool kCenso0 = RegistrarGancho("DefinirMotivoCancelamento", [] { return instalado() != nullptr; });
+} // namespace

@@ -1,4 +1,6 @@
 #include "uSeletorMunicipio.h"
+#include <typeinfo>
+#include "uCensoImplementacoes.h"
 
 namespace {
 
@@ -23,3 +25,8 @@ void DefinirSeletorMunicipio(std::shared_ptr<ISeletorMunicipio> seletor)
     Seletor() = seletor ? std::move(seletor) : std::make_shared<TSeletorNenhum>();
 }
 ISeletorMunicipio& SeletorMunicipio() { return *Seletor(); }
+
+namespace {
+// The start-up check of installed implementations asks here.
+[[maybe_unused]] const bool kCenso0 = RegistrarGancho("DefinirSeletorMunicipio", [] { return typeid(*Seletor()) != typeid(TSeletorNenhum); });
+} // namespace

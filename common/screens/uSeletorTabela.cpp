@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "text.h"
+#include "uCensoImplementacoes.h"
 #include "uExibirMensagem.h"
 
 namespace {
@@ -44,6 +45,11 @@ std::vector<std::string> TabelasComSeletor()
     std::vector<std::string> r;
     for (const auto& [tabela, seletor] : seletores()) r.push_back(tabela);
     return r;
+}
+
+bool DeclararSeletorUsado(const std::string& tabela)
+{
+    return RegistrarGancho("RegistrarSeletorTabela(" + tabela + ")", [tabela] { return SeletorTabelaRegistrado(tabela); });
 }
 
 bool SelecionarLinhaTabela(const std::string& tabela, const std::string& descricao, QWidget* dono,

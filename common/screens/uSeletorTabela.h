@@ -24,6 +24,11 @@ bool SeletorTabelaRegistrado(const std::string& tabela);
 // The tables that have a picker (lower case, in order).
 std::vector<std::string> TabelasComSeletor();
 
+// Declares that a screen asks for the picker of `tabela`: the start-up check of installed
+// implementations then names the table while nobody registered its picker. Always true (for a
+// namespace-scope object of the asking unit).
+bool DeclararSeletorUsado(const std::string& tabela);
+
 // The pick. Without a registered picker: "Alerta#A pesquisa de <descricao> ainda não está
 // disponível nesta versão." and false.
 bool SelecionarLinhaTabela(const std::string& tabela, const std::string& descricao, QWidget* dono,

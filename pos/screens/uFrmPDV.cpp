@@ -1,5 +1,7 @@
 #include "uFrmPDV.h"
 
+#include <QTimer>
+
 #include <QApplication>
 #include <QEvent>
 #include <QGridLayout>
@@ -11,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "text.h"
+#include "uAbasRegistro.h"
 #include "uBindSource.h"
 #include "uConfigG.h"
 #include "classRegistroCompleto.h"
@@ -127,7 +130,12 @@ TfrmPDV::TfrmPDV(QWidget* owner) : TfrmPadrao(owner, TModoCriacao::Create)
     fRegistroComplemento->RepasseFrmRegistroParcela(fRegistroParcela);
     fRegistroParcela->RepasseFrmRegistroComplemento(fRegistroComplemento);
     fRegistroProduto->RepasseFrmRegistroComplemento(fRegistroComplemento);
-    // 7. The invoice tab is not part of the point of sale yet: the sale carries no invoice data.
+    // 7. invoice data, on its hidden tab
+    fRegistroNotaFiscal = CriarAbaNotaFiscal(this);
+    if (QWidget* nota = fRegistroNotaFiscal->Principal()) {
+        tbiNotaFiscal->layout()->addWidget(nota);
+        nota->setProperty("telaHospedada", true);
+    }
     // 8. header limits of the point of sale
     fRegistroComplemento->edtValor->setEnabled(false);
     fRegistroComplemento->edtStrJuros->setEnabled(false);
@@ -178,6 +186,8 @@ void TfrmPDV::Montar()
     tbiProduto = novaAba("tbiProduto", "Produto");
     tbiParcela = novaAba("tbiParcela", "Parcela");
     tbiComplemento = novaAba("tbiComplemento", "Pedido");
+    tbiNotaFiscal = novaAba("tbiNotaFiscal", "Nota Fiscal");
+    tbcDados->setTabVisible(tbcDados->indexOf(tbiNotaFiscal), false);
 
     lblEmpresaAdicionar = new TLabelClicavel(QStringLiteral("Click AQUI ou pressione ENTER para adicionar Empresa"), tbiEmpresa);
     lblEmpresaAdicionar->setObjectName(QStringLiteral("lblEmpresaAdicionar"));
@@ -290,17 +300,33 @@ void TfrmPDV::Montar()
     connect(lblLateralAvancar, &TLabelClicavel::clicked, this, [this] { lblLateralAvancarClick(lblLateralAvancar); });
     corpo->addWidget(rtgLateral);
 
+    // The save overlay: a layer over the whole sale screen (kept at its size and above whatever
+    // else is placed on it) with the message in a bordered box at its centre.
     rtgFinalizacao = new QFrame(lytPrincipal);
     rtgFinalizacao->setObjectName(QStringLiteral("rtgFinalizacao"));
+    rtgFinalizacao->setGeometry(lytPrincipal->rect());
     auto* lf = new QVBoxLayout(rtgFinalizacao);
-    lblFinalizacao = new QLabel(QStringLiteral("Finalizando Venda.. Aguarde."), rtgFinalizacao);
-    lf->addWidget(lblFinalizacao);
+    auto* caixa = new QFrame(rtgFinalizacao);
+    caixa->setObjectName(QStringLiteral("rtgFinalizacaoCaixa"));
+    auto* lc = new QVBoxLayout(caixa);
+    lc->setContentsMargins(40, 24, 40, 24);
+    lblFinalizacao = new QLabel(QStringLiteral("Finalizando Venda.. Aguarde."), caixa);
+    lblFinalizacao->setObjectName(QStringLiteral("lblFinalizacao"));
+    lblFinalizacao->setAlignment(Qt::AlignCenter);
+    QFont ff = lblFinalizacao->font();
+    ff.setPointSize(ff.pointSize() + 6);
+    ff.setBold(true);
+    lblFinalizacao->setFont(ff);
+    lc->addWidget(lblFinalizacao);
+    lf->addWidget(caixa, 0, Qt::AlignCenter);
     rtgFinalizacao->hide();
+    lytPrincipal->installEventFilter(this);
     MontarComanda();
 
     lytPrincipal->setStyleSheet(
         QStringLiteral("QFrame#rtgLateral { background: %1; }"
-                       "QFrame#rtgInformacao, QFrame#rtgFinalizacao { border: 2px solid %1; background: white; }"
+                       "QFrame#rtgInformacao, QFrame#rtgFinalizacaoCaixa { border: 2px solid %1; background: white; }"
+                       "QFrame#rtgFinalizacao { background: rgba(0, 0, 0, 90); }"
                        "QLabel[qv_faixa=\"true\"] { background: %1; color: #1F2D3A; font-weight: bold; padding: 4px 8px; }"
                        "QFrame#rtgLateral QLabel { color: #1F2D3A; }"
                        "QFrame#rtgLateral QLabel#lblLateralAvancar, QFrame#rtgLateral QLabel#lblLateralAvancarTecla { color: white; }")
@@ -323,9 +349,11 @@ void TfrmPDV::Zerar()
     FTotal = Currency();
     lblTotalValor->setText(QStringLiteral("0"));
     // 2.
+    fEmpresa->Zerar();
     fRegistroProduto->Zerar();
     fRegistroParcela->Zerar();
     fRegistroComplemento->Zerar();
+    fRegistroNotaFiscal->Zerar();
     // 3.
     fRegistroParcela->SetOrigem("PDV");
     fRegistroComplemento->SetDescricao("Venda PDV");
@@ -335,9 +363,11 @@ void TfrmPDV::Zerar()
     fRegistroProduto->TipoRegistro = kTipo;
     fRegistroProduto->ModeloRegistro = kModelo;
     // 4.
+    fEmpresa->SetVisualizar(false);
     fRegistroProduto->SetVisualizar(false);
     fRegistroParcela->SetVisualizar(false);
     fRegistroComplemento->SetVisualizar(false);
+    fRegistroNotaFiscal->SetVisualizar(false);
     // 5.
     MudarParaEmpresa();
     CalculoValorTotal(false, false, true);
@@ -529,8 +559,27 @@ void TfrmPDV::lvwEmpresaKeyUp(QObject* Sender, int Key)
     }
 }
 
+void TfrmPDV::MostrarFinalizacao(bool mostrar)
+{
+    if (!mostrar) {
+        rtgFinalizacao->hide();
+        return;
+    }
+    rtgFinalizacao->setGeometry(lytPrincipal->rect());
+    rtgFinalizacao->show();
+    rtgFinalizacao->raise();
+}
+
 bool TfrmPDV::eventFilter(QObject* o, QEvent* e)
 {
+    if (o == lytPrincipal && rtgFinalizacao) {
+        if (e->type() == QEvent::Resize) rtgFinalizacao->setGeometry(lytPrincipal->rect());
+        // Whatever is placed on the sale screen while the overlay shows goes under it.
+        else if (e->type() == QEvent::ChildAdded && rtgFinalizacao->isVisible())
+            QTimer::singleShot(0, rtgFinalizacao, [f = rtgFinalizacao] {
+                if (f->isVisible()) f->raise();
+            });
+    }
     if (fEmpresa && o == fEmpresa->lvwListagem && e->type() == QEvent::KeyRelease)
         lvwEmpresaKeyUp(o, static_cast<QKeyEvent*>(e)->key());
     return TfrmPadrao::eventFilter(o, e);

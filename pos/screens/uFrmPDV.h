@@ -31,6 +31,7 @@ class TDmRegistroCompleto;
 class TFuncoesAdicionais;
 class TClassRegistroCompleto;
 class TImpressaoVenda;
+class IAbaNotaFiscal;
 
 class TfrmPDV : public TfrmPadrao {
     Q_OBJECT
@@ -100,6 +101,9 @@ public:
     QLineEdit* edtComanda = nullptr;
     TLabelClicavel *lblComandaAborta = nullptr, *lblComandaImprimir = nullptr;
 
+    // The save overlay "Finalizando Venda.. Aguarde." over the whole sale screen, or hidden.
+    void MostrarFinalizacao(bool mostrar);
+
     // A field of the customer row selected in the first step ("" when none).
     std::string CampoCliente(const std::string& nome);
 
@@ -120,11 +124,13 @@ public:
     TfrmRegistroComplemento* fRegistroComplemento = nullptr;
     TfrmRegistroParcela* fRegistroParcela = nullptr;
     TfrmRegistroConsulta* fRegistroConsulta = nullptr;
+    // The invoice data that goes with the sale, on the hidden tab tbiNotaFiscal.
+    std::unique_ptr<IAbaNotaFiscal> fRegistroNotaFiscal;
     std::unique_ptr<TDmRegistroCompleto> DmRegistroCompletoValida;
 
     // ---- components ----
     QTabWidget* tbcDados;
-    QWidget *tbiEmpresa, *tbiProduto, *tbiParcela, *tbiComplemento;
+    QWidget *tbiEmpresa, *tbiProduto, *tbiParcela, *tbiComplemento, *tbiNotaFiscal;
     QWidget *lytTbiProduto, *lytTbiComplemento, *lytTbiParcela;
     TLabelClicavel* lblEmpresaAdicionar;   // "Click AQUI ou pressione ENTER para adicionar Empresa"
     TLabelClicavel *lblEmpresaProduto, *lblEmpresaComplemento, *lblEmpresaParcela;

@@ -1,4 +1,5 @@
 #include "uFrmPrincipalPDV.h"
+#include "uCensoImplementacoes.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -316,3 +317,9 @@ void TfrmPrincipal::keyReleaseEvent(QKeyEvent* e)
 }
 
 } // namespace qv::pdv
+
+namespace {
+// The start-up check of installed implementations asks here.
+[[maybe_unused]] const bool kCenso0 = RegistrarGancho("TfrmPrincipal::DefinirTelaOrcamento", [] { return static_cast<bool>(qv::pdv::telaOrcamento().Classe); });
+[[maybe_unused]] const bool kCenso1 = RegistrarGancho("TfrmPrincipal::DefinirImpressaoComanda", [] { return static_cast<bool>(qv::pdv::impressaoComanda()); });
+} // namespace

@@ -1,5 +1,8 @@
 #include "uGravacaoVendaPDV.h"
 
+#include "uAbasRegistro.h"
+#include "uCensoImplementacoes.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -88,11 +91,10 @@ public:
             TfrmPDV& v;
             explicit Sobreposicao(TfrmPDV& t) : v(t)
             {
-                v.rtgFinalizacao->show();
-                v.rtgFinalizacao->raise();
+                v.MostrarFinalizacao(true);
                 QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             }
-            ~Sobreposicao() { v.rtgFinalizacao->hide(); }
+            ~Sobreposicao() { v.MostrarFinalizacao(false); }
         } sobreposicao(v);
         try {
             return gravar(v);
@@ -172,6 +174,7 @@ private:
         }
         v.fRegistroParcela->PreencherRegistroParcela(*registro, v.fRegistroComplemento, v.FEmpresaCodigo,
                                                      v.fRegistroProduto->RetornoTipoTributacao());
+        if (v.fRegistroNotaFiscal) v.fRegistroNotaFiscal->PreencherRegistroNotaFiscal(*registro);
         registro->ReferenciaLocal = v.ReferenciaLocal();
         registro->ChaveVenda = v.ChaveVenda();
         // 5. discount, freight and expenses over the items of the record sent
@@ -282,3 +285,8 @@ void InstalarGravacaoVendaPDV()
     DefinirGravacaoVendaPDV(std::make_shared<TGravacaoVendaPDVReal>());
     qv::pdv::TfrmPrincipal::DefinirImpressaoComanda([](TfrmPDV& v) { v.ImprimirComanda(); });
 }
+
+namespace {
+// The start-up check of installed implementations asks here.
+[[maybe_unused]] const bool kCenso0 = RegistrarGancho("DefinirGravacaoVendaPDV", [] { return instalada() != nullptr; });
+} // namespace

@@ -4,6 +4,7 @@
 #include "server_fixture.h"
 
 #include "cash_offline_routes.h"
+#include "commerce_routes.h"
 #include "finance_routes.h"
 #include "offline_routes.h"
 
@@ -18,6 +19,7 @@ protected:
         registerFinanceRoutes(*server_);
         registerOfflineRoutes(*server_);
         registerCashOfflineRoutes(*server_);
+        registerCommerceRoutes(*server_);
         route_ = "SincronizarFechamentoCaixaOffline/" + std::to_string(demo_.companyRef);
     }
     nlohmann::json packet(std::int64_t serverRef = 0, const std::string& open = "S")
@@ -69,6 +71,48 @@ TEST_F(CashOfflineRoutes, ASessionIsStoredOnceAndUpdatedByItsServerReference)
     EXPECT_EQ(rows("FechamentoCaixa_Itens"), 1u);
     EXPECT_EQ(post(route_, packet(ref, "N")).status, 200);
     EXPECT_EQ(rows("FechamentoCaixa_Itens"), 1u);
+}
+
+// A sale saved online, a withdrawal and a supply while the session is open are its takings; a
+// sale of another cash number, a movement of another user and a sale saved after the closing
+// are not.
+TEST_F(CashOfflineRoutes, AnOnlineSaleAndTheCashMovementsOfAnOpenSessionAreItsTakings)
+{
+    const std::string user = std::to_string(demo_.userRef), company = std::to_string(demo_.companyRef);
+    ASSERT_EQ(put("FechamentoCaixaAbrirCaixa/" + user + "/" + company + "/XXX", nlohmann::json::object()).status, 200);
+    auto sale = [&](const std::string& key, double first, double second, const std::string& cash) {
+        nlohmann::json s = {{"chaveVenda", key}, {"baseDadosCliente", 0}};
+        s["listaClassregistro"] = nlohmann::json::array(
+            {{{"referencia", 0}, {"numeroParcela", 1}, {"valor", first}, {"tipoRegistro", "C"}, {"modeloRegistro", "IT"},
+              {"caixa_NFCe", cash}, {"vencimento", "2026-12-17T00:00:00.000Z"}},
+             {{"referencia", 0}, {"numeroParcela", 2}, {"valor", second}, {"tipoRegistro", "C"}, {"modeloRegistro", "IT"},
+              {"caixa_NFCe", cash}, {"vencimento", "2027-01-17T00:00:00.000Z"}}});
+        return put("RegistroCompleto", s);
+    };
+    ASSERT_EQ(sale("online-1", 100.0, 50.25, "").status, 200);
+    ASSERT_EQ(sale("online-1", 100.0, 50.25, "").status, 200);   // sent again: stored and counted once
+    ASSERT_EQ(sale("online-2", 7.0, 0, "02").status, 200);      // another cash number: not this session
+    auto movement = [&](double value, std::int64_t who) {
+        return put("RegistroCaixa", {{"descricao", value < 0 ? "Sangria" : "Suprimento"}, {"valor", value}, {"caixa_NFCe", ""},
+                                     {"usuario_Ref", who}, {"dataCadastro", RecordStore::nowRecord()}, {"status", "Ativo"}});
+    };
+    ASSERT_EQ(movement(-50.0, demo_.userRef).status, 200);
+    ASSERT_EQ(movement(20.0, demo_.userRef).status, 200);
+    ASSERT_EQ(movement(-9.0, demo_.userRef + 1000).status, 200);   // another user's
+
+    auto sessions = get("FechamentoCaixaBuscarCaixa/usuario=" + user + "&aberto=S").json();
+    ASSERT_EQ(sessions.size(), 1u) << sessions.dump();
+    EXPECT_EQ(sessions[0]["tipoRegistro"], "C");
+    EXPECT_DOUBLE_EQ(sessions[0]["totalTipo"].get<double>(), 150.25);
+    EXPECT_DOUBLE_EQ(sessions[0]["sangria"].get<double>(), 50.0);
+    EXPECT_DOUBLE_EQ(sessions[0]["suprimento"].get<double>(), 20.0);
+
+    // After the closing, a new sale belongs to no session.
+    ASSERT_EQ(post("FechamentoCaixaFecharCaixa/" + user + "/" + company + "/XXX", nlohmann::json::object()).status, 200);
+    ASSERT_EQ(sale("online-3", 40.0, 0, "").status, 200);
+    sessions = get("FechamentoCaixaBuscarCaixa/usuario=" + user).json();
+    ASSERT_EQ(sessions.size(), 1u);
+    EXPECT_DOUBLE_EQ(sessions[0]["totalTipo"].get<double>(), 150.25);
 }
 
 TEST_F(CashOfflineRoutes, AMalformedPacketIsRefusedNamingTheMemberAndNothingIsStored)

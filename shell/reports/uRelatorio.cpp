@@ -136,15 +136,16 @@ bool TRelatorio::Etiqueta_Produto(const std::string& Tipo, qv::MemTable* DSEtiqu
     return false;
 }
 
-void TRelatorio::FechamentoCaixa(qv::MemTable* DSFechamento)
+bool TRelatorio::FechamentoCaixa(qv::MemTable* DSFechamento)
 {
     vinculos_["frxDataSet_1"] = DSFechamento;
     try {
         auto r = CarregarRelatorioFr3("FechamentoCaixa");
-        if (r && mostrar(*r, "Fechamento de Caixa")) return;
+        if (r && mostrar(*r, "Fechamento de Caixa")) return true;
     } catch (const std::exception&) {
     }
     TExibirMensagem::Exibir(DmRelatorio, kSemArquivo);
+    return false;
 }
 
 // ---------------------------------------------------------------- non-fiscal printing

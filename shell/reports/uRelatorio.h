@@ -39,7 +39,8 @@ public:
     void Espelho(qv::MemTable* DSNf, qv::MemTable* DSItem, qv::MemTable* DSPag, qv::MemTable* DSTransp,
                  qv::MemTable* DSVeic, bool GerarPDF, const std::string& ArquivoPDF);
     bool Etiqueta_Produto(const std::string& Tipo, qv::MemTable* DSEtiqueta);
-    void FechamentoCaixa(qv::MemTable* DSFechamento);
+    // False after "Nenhum arquivo configurado..." when nothing was shown.
+    bool FechamentoCaixa(qv::MemTable* DSFechamento);
     void BuscarFiltros(const std::string& Relatorio);
     qv::MemTable& BuscarDadosCombobox(const std::string& Filtro);
 

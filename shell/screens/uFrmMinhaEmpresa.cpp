@@ -1059,3 +1059,8 @@ void TfrmMinhaEmpresa::btnEmailTesteClick()
     TExibirMensagem::Exibir(this, "Alerta#E-mail não foi enviado, consulte o log para mais detalhes");
     EmailTesteFiscal().AbrirLogFiscal();
 }
+
+namespace {
+// The pickers this screen asks for (named by the start-up check while none is registered).
+[[maybe_unused]] const bool kSeletorUsado0 = DeclararSeletorUsado("Empresa");
+} // namespace

@@ -1,4 +1,6 @@
 #include "uDmEmpresa.h"
+#include <typeinfo>
+#include "uCensoImplementacoes.h"
 
 #include "uConfigG.h"
 #include "uDMPrincipal.h"
@@ -166,3 +168,8 @@ bool TDmEmpresa::CNPJCPFCadastrado(const std::string& Filtro, const std::string&
         return true;
     }
 }
+
+namespace {
+// The start-up check of installed implementations asks here.
+[[maybe_unused]] const bool kCenso0 = RegistrarGancho("DefinirClienteOffline", [] { return typeid(*Offline()) != typeid(TClienteOfflineIndisponivel); });
+} // namespace

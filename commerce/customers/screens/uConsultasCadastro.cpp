@@ -1,4 +1,6 @@
 #include "uConsultasCadastro.h"
+#include <typeinfo>
+#include "uCensoImplementacoes.h"
 
 #include <stdexcept>
 
@@ -64,3 +66,8 @@ void DefinirConsultaCadastro(std::shared_ptr<IConsultaCadastro> consulta)
 }
 IConsultaCadastro& ConsultaCadastro() { return *Consulta(); }
 std::shared_ptr<IConsultaCadastro> NovaConsultaCadastroServidor() { return std::make_shared<TConsultaCadastroApi>(); }
+
+namespace {
+// The start-up check of installed implementations asks here.
+[[maybe_unused]] const bool kCenso0 = RegistrarGancho("DefinirConsultaCadastro", [] { return typeid(*Consulta()) != typeid(TConsultaIndisponivel); });
+} // namespace

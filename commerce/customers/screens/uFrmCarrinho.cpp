@@ -163,3 +163,8 @@ std::string TfrmCarrinho::RetornarFiltroTabela(const std::string& campo, const s
 {
     return tipo == "DateTime" ? "dataCadastro" : campo;
 }
+
+namespace {
+// The pickers this screen asks for (named by the start-up check while none is registered).
+[[maybe_unused]] const bool kSeletorUsado0 = DeclararSeletorUsado("Produto");
+} // namespace

@@ -1,4 +1,5 @@
 #include "uFrmEmpresa.h"
+#include "uCensoImplementacoes.h"
 #include "uFrmCarrinho.h"
 #include "uFrmEmpresaHistorico.h"
 #include "uFrmEmpresaImpPlanilha.h"
@@ -1577,6 +1578,7 @@ void RegistrarTelasClientes()
     TfrmPrincipal::DefinirTelaMenu(QStringLiteral("btnMenuGrupoFechamento"),
                                    {ClasseTela<TfrmGrupoFechamento>("uFrmGrupoFechamento"), nullptr});
     InstalarSeletorGrupoFechamento();
+    RegistrarSeletoresCadastrosSimples();
     // The settings screen's buttons.
     const auto lista = TModoTelaConfiguracao::Lista;
     TfrmConfiguracao::DefinirTelaConfiguracao(
@@ -1589,3 +1591,15 @@ void RegistrarTelasClientes()
         QStringLiteral("btnTipoCliente"),
         {[](QWidget* dono) -> QWidget* { return new TfrmTipoCliente(dono, TModoCriacao::CreateSemLinkDireto); }, lista});
 }
+
+namespace {
+// The start-up check of installed implementations asks here.
+[[maybe_unused]] const bool kCenso0 = RegistrarGancho("DefinirHistoricoEmpresa", [] { return historico().Instalada(); });
+[[maybe_unused]] const bool kCenso1 = RegistrarGancho("DefinirImportacaoPlanilhaEmpresa", [] { return static_cast<bool>(importacaoPlanilha()); });
+} // namespace
+
+namespace {
+// The pickers this screen asks for (named by the start-up check while none is registered).
+[[maybe_unused]] const bool kSeletorUsado0 = DeclararSeletorUsado("TabelaProduto");
+[[maybe_unused]] const bool kSeletorUsado1 = DeclararSeletorUsado("Empresa");
+} // namespace

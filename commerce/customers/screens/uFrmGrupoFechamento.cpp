@@ -278,3 +278,8 @@ private:
 } // namespace
 
 void InstalarSeletorGrupoFechamento() { DefinirSeletorGrupoFechamento(std::make_shared<TSeletorGrupoFechamento>()); }
+
+namespace {
+// The pickers this screen asks for (named by the start-up check while none is registered).
+[[maybe_unused]] const bool kSeletorUsado0 = DeclararSeletorUsado("Empresa");
+} // namespace

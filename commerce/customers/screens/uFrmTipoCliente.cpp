@@ -2,6 +2,8 @@
 
 #include "uBaseLocalHook.h"
 #include "uFuncoesAdicionais.h"
+#include "uSeletorCadastro.h"
+#include "uSeletorTabela.h"
 
 TfrmTipoCliente::TfrmTipoCliente(QWidget* owner, TModoCriacao modo)
     : TfrmCadastroSimples(owner, modo, std::make_unique<TDmTipoCliente>(),
@@ -54,4 +56,15 @@ TRetornoApoioCentroCusto TfrmCentroCusto::GetApoio(const std::string& Id, bool M
         r.Descricao = t->field("Descricao").asString();
     }
     return r;
+}
+
+void RegistrarSeletoresCadastrosSimples()
+{
+    RegistrarSeletorTabela("Rota", [](QWidget*, const std::string& campo, const std::string& valor, nlohmann::json& linha) {
+        return SelecionarCadastro<TfrmRota, TDmRota>(campo, valor, linha, "descricao", "Rota", {"Descricao"});
+    });
+    RegistrarSeletorTabela("CentroCusto", [](QWidget*, const std::string& campo, const std::string& valor, nlohmann::json& linha) {
+        return SelecionarCadastro<TfrmCentroCusto, TDmCentroCusto>(campo, valor, linha, "descricao", "Centro de Custo",
+                                                                    {"Codigo", "Descricao"});
+    });
 }

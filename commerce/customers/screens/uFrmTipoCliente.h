@@ -43,3 +43,6 @@ public:
 protected:
     std::unique_ptr<TClassBase> NovoRegistro() const override { return std::make_unique<TClassCentroCusto>(); }
 };
+
+// The pickers of routes ("Rota") and cost centres ("CentroCusto") by table name.
+void RegistrarSeletoresCadastrosSimples();

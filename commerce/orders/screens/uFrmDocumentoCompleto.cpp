@@ -17,6 +17,8 @@
 #include "uConfigG.h"
 #include "uDMProcesso.h"
 #include "uDmEmpresaEndereco.h"
+#include "uBindSource.h"
+#include "uDmEstoque.h"
 #include "uDmGerarRelatorio.h"
 #include "uDmMinhaEmpresa.h"
 #include "uDmOrcamentoCompleto.h"
@@ -30,6 +32,7 @@
 #include "uFrmRegistroProduto.h"
 #include "uFrmRegistroProdutoConsulta.h"
 #include "uFuncoesAdicionais.h"
+#include "uListViewPadrao.h"
 #include "uLoading.h"
 #include "uTiposRegistro.h"
 #include "uPainelRegistro.h"
@@ -64,15 +67,6 @@ void copiarColunas(qv::MemTable& origem, qv::MemTable& destino, const std::vecto
     }
 }
 
-// A command button whose text takes three short lines: a smaller font and the height for them.
-void AjustarComandoLongo(QFrame* botao, TLabelClicavel* rotulo)
-{
-    rotulo->setWordWrap(true);
-    rotulo->setStyleSheet(QStringLiteral("QLabel{color:white;font-size:8pt;}QLabel:disabled{color:#eeeeee;}"));
-    botao->setMinimumHeight(std::max(32, rotulo->heightForWidth(85) + 2));
-    AjustarBotaoComando(botao, true, 85);
-}
-
 const char* campoTipo(TTipoDocumento t) { return t == TTipoDocumento::OrdemCompra ? "TipoOrdemCompra" : "TipoOrcamento"; }
 const char* campoModelo(TTipoDocumento t) { return t == TTipoDocumento::OrdemCompra ? "ModeloOrdemCompra" : "ModeloOrcamento"; }
 
@@ -84,7 +78,8 @@ int TfrmDocumentoCompleto::IntervaloPrimeiraEsperaMs = 2000;
 int TfrmDocumentoCompleto::IntervaloEsperaMs = 5000;
 
 TfrmDocumentoCompleto::TfrmDocumentoCompleto(TTipoDocumento tipo, QWidget* owner, TModoCriacao modo)
-    : TfrmGridPadrao(owner, modo), Tipo(tipo)
+    : TfrmGridPadrao(owner, modo), Tipo(tipo), ModoPDV(tipo == TTipoDocumento::Orcamento && AppPDV()),
+      TituloPDV(tipo == TTipoDocumento::Orcamento && TituloAplicacaoPDV())
 {
     const bool compra = EhOrdemCompra();
     setObjectName(compra ? QStringLiteral("frmOrdemCompraCompleto") : QStringLiteral("frmOrcamentoCompleto"));
@@ -255,14 +250,54 @@ void TfrmDocumentoCompleto::carregarEmpresa(std::int32_t referencia)
     if (fEmpresa) fEmpresa->PosicionaTabelaPrincipal();
 }
 
-void TfrmDocumentoCompleto::mostrarAba(QWidget* aba)
+void TfrmDocumentoCompleto::mostrarAba(QWidget* aba, const QString& texto, const char* cor)
 {
     tbcDados->setCurrentWidget(aba);
-    lblLateralAvancar->setText(aba == tbiParcela ? QStringLiteral("Retornar") : QStringLiteral("Avançar"));
+    lblLateralAvancar->setText(texto);
+    rtgLateralAvancar->setStyleSheet(
+        QStringLiteral("#rtgLateralAvancar { background: %1; border-radius: 4px; }").arg(QString::fromLatin1(cor)));
+}
+
+void TfrmDocumentoCompleto::GuardarEmpresaSelecionada()
+{
+    qv::MemTable* fe = fEmpresa ? fEmpresa->DataSet() : nullptr;
+    if (!fe || !fe->active() || fe->isEmpty() || fe->recNo() <= 0) return;
+    std::int32_t escolhida = 0;
+    if (QListWidgetItem* item = fEmpresa->lvwListagem->currentItem()) {
+        escolhida = TListViewPadrao::TagItem(item);
+        if (escolhida <= 0) {
+            bool ok = false;
+            escolhida = TListViewPadrao::ValorItem(item, QStringLiteral("T01")).trimmed().toInt(&ok);
+            if (!ok) escolhida = 0;
+        }
+    }
+    if (escolhida > 0 && escolhida != InteiroCampo(fe, "Referencia"))
+        MoverParaInteiro(fe, "Referencia", escolhida);
+    FEmpresaCodigo = static_cast<std::int32_t>(InteiroCampo(fe, "Referencia"));
+}
+
+void TfrmDocumentoCompleto::RestaurarEmpresaSelecionada()
+{
+    qv::MemTable* fe = fEmpresa ? fEmpresa->DataSet() : nullptr;
+    if (FEmpresaCodigo <= 0 || !fe || !fe->active() || InteiroCampo(fe, "Referencia") == FEmpresaCodigo) return;
+    if (MoverParaInteiro(fe, "Referencia", FEmpresaCodigo)) return;
+    carregarEmpresa(FEmpresaCodigo);
+    fe = fEmpresa->DataSet();
+    if (fe && fe->active() && !fe->isEmpty()) MoverParaInteiro(fe, "Referencia", FEmpresaCodigo);
+}
+
+std::int32_t TfrmDocumentoCompleto::RetornarEmpresaCodigo() const
+{
+    return ModoPDV && FEmpresaCodigo > 0 ? FEmpresaCodigo : EmpresaAtual();
 }
 
 void TfrmDocumentoCompleto::lblLateralAvancarClick()
 {
+    if (ModoPDV) {
+        if (tbcDados->currentWidget() == tbiEmpresa) GuardarEmpresaSelecionada();
+        else RestaurarEmpresaSelecionada();
+    }
+    if (isPerdaProduto) return;
     const std::int32_t empresa = EmpresaAtual();
     qv::MemTable* fe = fEmpresa ? fEmpresa->DataSet() : nullptr;
     if (isEmInsersao || isEmEdicao) {
@@ -280,6 +315,7 @@ void TfrmDocumentoCompleto::lblLateralAvancarClick()
     if (atual == tbiEmpresa) MudarParaProduto();
     else if (atual == tbiProduto) MudarParaComplemento();
     else if (atual == tbiComplemento) MudarParaParcela();
+    else if (TituloPDV && atual == tbiParcela) btnGravarDocumentoClick();
     else MudarParaEmpresa();
 }
 
@@ -313,7 +349,8 @@ void TfrmDocumentoCompleto::MudarParaParcela()
 {
     qv::MemTable* fe = fEmpresa ? fEmpresa->DataSet() : nullptr;
     fParcela->SetNomeEmpresa(fe && fe->active() && !fe->isEmpty() ? TextoCampo(fe, "RazaoSocial") : std::string());
-    mostrarAba(tbiParcela);
+    if (TituloPDV) mostrarAba(tbiParcela, QStringLiteral("Gravar"), "#556B2F");
+    else mostrarAba(tbiParcela, QStringLiteral("Retornar"));
     fProduto->AdicionarLinhaProduto();
     if (fParcela->cbxTipoDocumentoDescrIcao) fParcela->cbxTipoDocumentoDescrIcao->setFocus();
 }
@@ -321,9 +358,14 @@ void TfrmDocumentoCompleto::MudarParaParcela()
 void TfrmDocumentoCompleto::keyReleaseEvent(QKeyEvent* e)
 {
     TfrmGridPadrao::keyReleaseEvent(e);
-    if (e->key() == Qt::Key_F2 && (isEmInsersao || isEmEdicao)) Executar(nullptr, [&] { lblLateralAvancarClick(); });
-    else if (e->key() == Qt::Key_F1 && btnInserir->isEnabled()) Executar(lblbtnInserir, [&] { btnInserirClick(lblbtnInserir); });
-    else if (e->key() == Qt::Key_F3 && btnImprimir->isEnabled()) Executar(lblbtnImprimir, [&] { btnImprimirClick(); });
+    FormKeyUp(e->key());
+}
+
+void TfrmDocumentoCompleto::FormKeyUp(int Key)
+{
+    if (Key == Qt::Key_F2 && (isEmInsersao || isEmEdicao)) Executar(nullptr, [&] { lblLateralAvancarClick(); });
+    else if (Key == Qt::Key_F1 && btnInserir->isEnabled()) Executar(lblbtnInserir, [&] { btnInserirClick(lblbtnInserir); });
+    else if (Key == Qt::Key_F3 && btnImprimir->isEnabled()) Executar(lblbtnImprimir, [&] { btnImprimirClick(); });
 }
 
 // ---------------------------------------------------------------- edit cycle
@@ -338,7 +380,11 @@ std::int32_t TfrmDocumentoCompleto::DocumentoAtual() const
 
 void TfrmDocumentoCompleto::AntesInserirAlterarVisualizar(bool Inserir, bool Alterar, bool Visualizar)
 {
-    lblLateralAvancar->setText(QStringLiteral("Avançar"));
+    mostrarAba(tbcDados->currentWidget());
+    if (Inserir) FEmpresaCodigo = 0;
+    // A new document, and every document until its model says otherwise, is a plain sale quote.
+    isPerdaProduto = false;
+    fProduto->ModeloRegistro = fParcela->ModeloRegistro = "IT";
     TotalAtual = SubTotalAtual = Currency();
     fEmpresa->Zerar();
     fProduto->Zerar();
@@ -373,6 +419,17 @@ void TfrmDocumentoCompleto::AntesInserirAlterarVisualizar(bool Inserir, bool Alt
         }
         CalculoValorTotal(false, false, false);
         tbcDados->setCurrentWidget(tbiEmpresa);
+        if (ModoPDV) {
+            FEmpresaCodigo = EmpresaAtual();
+            RestaurarEmpresaSelecionada();
+        }
+        // A product-loss quote opens on its items, where "Avançar" does nothing.
+        qv::MemTable* t = DataSet();
+        if (!compra && t && t->active() && !t->isEmpty() && qv::toUpperAscii(TextoCampo(t, campoModelo(Tipo))) == "PD") {
+            isPerdaProduto = true;
+            fProduto->ModeloRegistro = fParcela->ModeloRegistro = "PD";
+            MudarParaProduto();
+        }
     }
 }
 
@@ -482,7 +539,7 @@ std::string TfrmDocumentoCompleto::ValidarGravacao() { return qv::documento::Val
 
 void TfrmDocumentoCompleto::btnGravarDocumentoClick()
 {
-    if (isEmInsersao || isEmEdicao) {
+    if ((isEmInsersao || isEmEdicao) && !TituloPDV) {
         if (fEmpresa && fEmpresa->lvwListagem->currentItem()) fEmpresa->PosicionaTabelaPrincipal();
         if (!EhOrdemCompra()) lblLateralAvancarClick();
     }
@@ -616,7 +673,11 @@ bool montarDocumento(TTipoDocumento tipo, TfrmRegistroProduto& produto, TfrmRegi
 
 bool TfrmDocumentoCompleto::Gravar()
 {
-    const std::int32_t empresa = EmpresaAtual();
+    if (ModoPDV && isEmInsersao) {
+        if (tbcDados->currentWidget() == tbiEmpresa) GuardarEmpresaSelecionada();
+        else RestaurarEmpresaSelecionada();
+    }
+    const std::int32_t empresa = RetornarEmpresaCodigo();
     const std::int32_t documento = isEmInsersao ? 0 : DocumentoAtual();
     std::string recusa;
     std::int32_t referencia = 0;

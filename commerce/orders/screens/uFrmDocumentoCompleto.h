@@ -87,6 +87,21 @@ public:
     void MudarParaParcela();
     // The customer (supplier) list's current row.
     std::int32_t EmpresaAtual() const;
+    // Keys routed by the point of sale's main window (Qt key codes): F2, F1 and F3.
+    void FormKeyUp(int Key);
+
+    // ---- point-of-sale mode (a quote opened by the point of sale) ----
+    // The program is the point of sale (title and file name); the wizard's last step saves
+    // (title only) and the chosen customer is remembered between the steps.
+    const bool ModoPDV, TituloPDV;
+    std::int32_t FEmpresaCodigo = 0;
+    void GuardarEmpresaSelecionada();
+    void RestaurarEmpresaSelecionada();
+    // The customer the document is saved for: the remembered one at the point of sale, else the
+    // list's current row.
+    std::int32_t RetornarEmpresaCodigo() const;
+    // Product-loss mode: a quote of model "PD" is opened on its items and "Avançar" does nothing.
+    bool isPerdaProduto = false;
 
     // ---- edit cycle ----
     void AntesInserirAlterarVisualizar(bool Inserir, bool Alterar, bool Visualizar) override;
@@ -116,7 +131,7 @@ private:
     void montarTela();
     bool carregarDocumento(std::int32_t ref);
     void carregarEmpresa(std::int32_t referencia);
-    void mostrarAba(QWidget* aba);
+    void mostrarAba(QWidget* aba, const QString& texto = QStringLiteral("Avançar"), const char* cor = "#B8860B");
 
     qint64 FInicioEsperaRelatorio = 0;
     std::unique_ptr<TDmGerarRelatorio> DmGerarRelatorio_;

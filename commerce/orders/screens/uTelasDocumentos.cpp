@@ -6,6 +6,7 @@
 #include "uFrmDocumentoCompleto.h"
 #include "uFrmPrincipal.h"
 #include "uFrmRegistroCompleto.h"
+#include "uSeletorTabela.h"
 
 namespace {
 
@@ -36,4 +37,15 @@ void RegistrarTelasDocumentos()
     registrar<TfrmOrcamentoCompleto>("btnMenuOrcamentos", "uFrmOrcamentoCompleto");
     registrar<TfrmOrdemCompraCompleto>("btnMenuOrdemCompra", "uFrmOrdemCompraCompleto");
     RegistrarImportacaoOrcamento([](TfrmRegistroCompleto& tela) { tela.ImportarOrcamentoEscolhido(EscolherOrcamento()); });
+    // The purchase import's "Vincular Ordem de Compra": the order list shown for a pick.
+    RegistrarSeletorTabela("OrdemCompra", [](QWidget*, const std::string&, const std::string&, nlohmann::json& linha) {
+        static QPointer<TfrmOrdemCompraCompleto> picker;
+        if (!picker) picker = new TfrmOrdemCompraCompleto(nullptr);
+        picker->btnBuscarNovoClick(nullptr);
+        if (!picker->CarregarGridPadrao(false, true, "", "", "", "Ordem de Compra", false, false)) return false;
+        const std::int32_t ordem = picker->DocumentoAtual();
+        if (ordem <= 0) return false;
+        linha = {{"referencia", ordem}};
+        return true;
+    });
 }

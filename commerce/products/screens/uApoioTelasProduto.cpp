@@ -56,3 +56,8 @@ bool LerNumeroDigitado(QWidget* dono, const QString& texto, const QString& campo
                             {campo.toStdString(), texto.trimmed().toStdString()});
     return false;
 }
+
+namespace {
+// The pickers this screen asks for (named by the start-up check while none is registered).
+[[maybe_unused]] const bool kSeletorUsado0 = DeclararSeletorUsado("Produto");
+} // namespace

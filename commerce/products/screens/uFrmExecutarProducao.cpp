@@ -708,3 +708,9 @@ public:
 } // namespace
 
 void InstalarExecucaoProducao() { DefinirExecucaoProducao(std::make_shared<TExecucaoProducaoTelas>()); }
+
+namespace {
+// The pickers this screen asks for (named by the start-up check while none is registered).
+[[maybe_unused]] const bool kSeletorUsado0 = DeclararSeletorUsado("Desmembramento");
+[[maybe_unused]] const bool kSeletorUsado1 = DeclararSeletorUsado("Receita");
+} // namespace

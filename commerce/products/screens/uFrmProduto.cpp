@@ -1,4 +1,5 @@
 #include "uFrmProduto.h"
+#include "uCensoImplementacoes.h"
 #include "uDialogoArquivo.h"
 #include "uCamposTela.h"
 
@@ -1574,3 +1575,15 @@ void TfrmProduto::btnTransferirEstoqueClick()
     if (TAcaoBotaoProduto acao = acaoBotao("btnTransferirEstoque")) acao(*this, DmProduto->EstoqueReferencia());
     else TExibirMensagem::Exibir(this, "Alerta#A transferência de estoque ainda não está disponível nesta versão.");
 }
+
+namespace {
+// The start-up check of installed implementations asks here.
+[[maybe_unused]] const bool kCenso0 = RegistrarGancho("DefinirDadosFiscaisProduto", [] { return dadosFiscais().Instalada(); });
+} // namespace
+
+namespace {
+// The pickers this screen asks for (named by the start-up check while none is registered).
+[[maybe_unused]] const bool kSeletorUsado0 = DeclararSeletorUsado("Produto");
+[[maybe_unused]] const bool kSeletorUsado1 = DeclararSeletorUsado("Empresa");
+[[maybe_unused]] const bool kSeletorUsado2 = DeclararSeletorUsado("Departamento");
+} // namespace

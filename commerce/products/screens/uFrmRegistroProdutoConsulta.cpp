@@ -1,4 +1,6 @@
 #include "uFrmRegistroProdutoConsulta.h"
+#include <typeinfo>
+#include "uCensoImplementacoes.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -433,3 +435,8 @@ void TfrmRegistroProdutoConsulta::imgConfiguracaoClick()
         TExibirMensagem::Exibir(this,
                                 "Alerta#A configuração das colunas serão alteradas na proxima vez que acessar o sistema.");
 }
+
+namespace {
+// The start-up check of installed implementations asks here.
+[[maybe_unused]] const bool kCenso0 = RegistrarGancho("DefinirMovimentacaoProduto", [] { return typeid(*Movimentacao()) != typeid(TMovimentacaoIndisponivel); });
+} // namespace

@@ -1,4 +1,5 @@
 #include "uDmRegistroCompleto.h"
+#include "uCensoImplementacoes.h"
 #include "json_limits.h"
 
 #include <filesystem>
@@ -420,3 +421,9 @@ bool TDmRegistroCompleto::GravarDataEntrega(TClassRegistro& ORegistro)
 {
     return Alterar01(1, "Registro", "GravarDataEntrega", &ORegistro, {}, {});
 }
+
+namespace {
+// The start-up check of installed implementations asks here.
+[[maybe_unused]] const bool kCenso0 = RegistrarGancho("DefinirAvisoEstornoRoravIdero", [] { return avisoInstalado().Instalada(); });
+[[maybe_unused]] const bool kCenso1 = RegistrarGancho("DefinirCaixaLocalMovimento", [] { return caixaInstalado().Instalada(); });
+} // namespace

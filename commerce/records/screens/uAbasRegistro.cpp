@@ -1,4 +1,6 @@
 #include "uAbasRegistro.h"
+#include <typeinfo>
+#include "uCensoImplementacoes.h"
 
 namespace {
 
@@ -100,3 +102,10 @@ void DefinirItensOrdemEntrega(std::shared_ptr<IItensOrdemEntrega> itens)
     ordemEntrega() = itens ? std::move(itens) : std::make_shared<TSemOrdemEntrega>();
 }
 IItensOrdemEntrega& ItensOrdemEntrega() { return *ordemEntrega(); }
+
+namespace {
+// The start-up check of installed implementations asks here.
+[[maybe_unused]] const bool kCenso0 = RegistrarGancho("DefinirAbaNotaFiscal", [] { return static_cast<bool>(fabricaNota()); });
+[[maybe_unused]] const bool kCenso1 = RegistrarGancho("DefinirEmissaoFiscal", [] { return typeid(*emissao()) != typeid(TEmissaoFiscalIndisponivel); });
+[[maybe_unused]] const bool kCenso2 = RegistrarGancho("DefinirItensOrdemEntrega", [] { return typeid(*ordemEntrega()) != typeid(TSemOrdemEntrega); });
+} // namespace

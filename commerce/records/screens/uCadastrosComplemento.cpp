@@ -1,4 +1,5 @@
 #include "uCadastrosComplemento.h"
+#include "uCensoImplementacoes.h"
 
 #include "uExibirMensagem.h"
 #include "uImplementacaoInstalada.h"
@@ -35,3 +36,8 @@ TImplementacaoInstalada<ICadastrosComplemento, TCadastrosIndisponiveis>& instala
 
 ICadastrosComplemento& CadastrosComplemento() { return instalado().Atual(); }
 void DefinirCadastrosComplemento(std::shared_ptr<ICadastrosComplemento> c) { instalado().Definir(std::move(c)); }
+
+namespace {
+// The start-up check of installed implementations asks here.
+[[maybe_unused]] const bool kCenso0 = RegistrarGancho("DefinirCadastrosComplemento", [] { return instalado().Instalada(); });
+} // namespace

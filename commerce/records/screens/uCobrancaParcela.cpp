@@ -1,4 +1,5 @@
 #include "uCobrancaParcela.h"
+#include "uCensoImplementacoes.h"
 
 #include "uExibirMensagem.h"
 
@@ -34,3 +35,8 @@ ICobrancaParcela& CobrancaParcela()
 }
 
 void DefinirCobrancaParcela(std::shared_ptr<ICobrancaParcela> cobranca) { Instalada() = std::move(cobranca); }
+
+namespace {
+// The start-up check of installed implementations asks here.
+[[maybe_unused]] const bool kCenso0 = RegistrarGancho("DefinirCobrancaParcela", [] { return Instalada() != nullptr; });
+} // namespace

@@ -1,4 +1,5 @@
 #include "uComandosRegistro.h"
+#include "uCensoImplementacoes.h"
 
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -437,3 +438,8 @@ void RegistrarComandosRegistro()
     RegistrarComandoRegistro("btnImprimirEtiqueta",
                              [](TfrmRegistroCompleto& t) { TComandosRegistro::De(t).btnImprimirEtiquetaClick(); });
 }
+
+namespace {
+// The start-up check of installed implementations asks here.
+[[maybe_unused]] const bool kCenso0 = RegistrarGancho("DefinirEmissaoMultiplaNotaFiscal", [] { return static_cast<bool>(emissaoMultipla()); });
+} // namespace

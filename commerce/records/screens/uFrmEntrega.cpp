@@ -1,4 +1,6 @@
 #include "uFrmEntrega.h"
+#include "uLoading.h"
+#include "uEmissaoRelatorioServidor.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -60,6 +62,9 @@ TfrmEntrega::TfrmEntrega(QWidget* owner)
     b1->addStretch(1);
     lblRetornar = BotaoPainel(aEntregar, "lblRetornar", QStringLiteral("Retornar"), "#A01631");
     lblbtnEntregar = BotaoPainel(aEntregar, "lblbtnEntregar", QStringLiteral("Gravar Entrega"), "#16A085");
+    chkImprimir = new QCheckBox(QStringLiteral("Imprimir Entrega ao gravar"), aEntregar);
+    chkImprimir->setObjectName(QStringLiteral("chkImprimir"));
+    b1->insertWidget(0, chkImprimir);
     b1->addWidget(lblRetornar);
     b1->addWidget(lblbtnEntregar);
     v->addLayout(b1);
@@ -87,6 +92,8 @@ TfrmEntrega::TfrmEntrega(QWidget* owner)
         connect(r, &TLabelClicavel::clicked, this, [this, r] { Executar(r, [&] { lblRetornarClick(); }); });
     connect(edtDescricao, &QLineEdit::returnPressed, edtObs, [this] { edtObs->setFocus(); });
     connect(edtObs, &QLineEdit::returnPressed, this, [this] { SelecionarProximo(0); });
+    Impressao = new TEmissaoRelatorioServidor(this);
+    Impressao->Fim = [] { TLoading::Hide(); };
     resize(900, 560);
 }
 
@@ -279,7 +286,23 @@ void TfrmEntrega::lblbtnEntregarClick()
         i.Unidade = l.Unidade;
         i.RegistroItem_Ref = l.Referencia;
     }
-    if (DmEntrega->Incluir(e)) CarregarEntregas();
+    if (!DmEntrega->Incluir(e)) return;
+    CarregarEntregas();
+    const std::int32_t chave = DmEntrega->RefRetornoIncluir;
+    if (chkImprimir->isChecked() && chave > 0) ImprimirEntrega(std::to_string(chave));
+}
+
+void TfrmEntrega::ImprimirEntrega(const std::string& Chave)
+{
+    if (Impressao->EmAndamento()) return;
+    TLoading::Show(this, QStringLiteral("Gerando Relatório..."));
+    TEmissaoRelatorioServidor::TPedido pedido;
+    pedido.Nome = "Entrega";
+    pedido.ReferenciaPadrao = 114;
+    pedido.Tabela = "entrega";
+    pedido.Filtro = "E.Referencia = " + Chave;
+    pedido.ReferenciaLocal = DmRegistro->RetornarReferenciaLocal();
+    Impressao->Iniciar(pedido);
 }
 
 void TfrmEntrega::lblbtnApagarEntregaClick()

@@ -21,6 +21,7 @@ class QFrame;
 class TDmEntregaCompleto;
 class TDmRegistroCompleto;
 class TLabelClicavel;
+class TEmissaoRelatorioServidor;
 
 class TfrmEntrega : public TfrmPadrao {
     Q_OBJECT
@@ -55,6 +56,8 @@ public:
     QLineEdit *edtDescricao, *edtObs;
     QListWidget *lstEntregar, *lstEntregue;
     TLabelClicavel *lblbtnEntregar, *lblRetornar, *lblbtnApagarEntrega, *lblEntregasRealizadasRetornar;
+    QCheckBox* chkImprimir;   // "Imprimir Entrega ao gravar"
+    TEmissaoRelatorioServidor* Impressao = nullptr;
 
     // Loads the record's lines; false (nothing shown) for a reference of 0 or less.
     bool Carregar(std::int32_t Referencia);
@@ -66,6 +69,8 @@ public:
     bool edtQuantEntregarExit(TLinhaEntregar& linha);
     void SelecionarProximo(std::int32_t RefAnterior);
     void lblbtnEntregarClick();
+    // A saved delivery printed by the report service (report "Entrega", built-in 114).
+    void ImprimirEntrega(const std::string& Chave);
     void lblbtnApagarEntregaClick();
     void lblRetornarClick();
 

@@ -18,6 +18,8 @@
 #include "uPainelSobreposto.h"
 #include "uSeletorTabela.h"
 #include "uTelaRegistro.h"
+#include "uLoading.h"
+#include "uEmissaoRelatorioServidor.h"
 
 namespace {
 
@@ -98,6 +100,25 @@ TFrmOrdemEntrega::TFrmOrdemEntrega(QWidget* owner)
              {btnEditMotorista_Ref, &TFrmOrdemEntrega::btnEditMotorista_RefClick},
              {btnEditRota_Ref, &TFrmOrdemEntrega::btnEditRota_RefClick}})
         connect(b, &QPushButton::clicked, this, [this, b, f] { Executar(b, [&] { (this->*f)(); }); });
+
+    // Printing, from the accessory panel.
+    {
+        auto b = CriarBotaoComando(pnlComandos, QStringLiteral("btnImprimirRelatorios"), QStringLiteral("lblbtnImprimirRelatorios"),
+                                   QStringLiteral("Imprimir Relatórios"));
+        btnImprimirRelatorios = b.rtg;
+        lblbtnImprimirRelatorios = b.lbl;
+        AjustarComandoLongo(btnImprimirRelatorios, lblbtnImprimirRelatorios);
+        if (auto* vc = qobject_cast<QVBoxLayout*>(pnlComandos->layout())) vc->insertWidget(vc->count() - 1, btnImprimirRelatorios);
+        connect(lblbtnImprimirRelatorios, &TLabelClicavel::clicked, this,
+                [this] { Executar(lblbtnImprimirRelatorios, [&] { lblbtnImprimirRelatoriosClick(); }); });
+    }
+    Impressao = new TEmissaoRelatorioServidor(this);
+    Impressao->Fim = [this] {
+        TLoading::Hide();
+        btnImprimirRelatorios->setEnabled(true);
+        lblbtnImprimirRelatorios->setEnabled(true);
+        HabilitarPaineis(true);
+    };
 
     Configurar(DmOrdemEntregaCompleto.get(), TDmOrdemEntregaCompleto::kTabela, 1, "OrdemEntrega/excluido=false&", "OrdemEntrega");
     AtivarPaginacao(50);
@@ -365,6 +386,30 @@ void TFrmOrdemEntrega::mudarFase(const char* campo, const char* dataCampo, bool 
     AtualizarFase();
 }
 
+void TFrmOrdemEntrega::lblbtnImprimirRelatoriosClick()
+{
+    if (Impressao->EmAndamento()) return;
+    PosicionaTabelaPrincipal();
+    qv::MemTable* t = DataSet();
+    const std::int64_t ordem = t && t->active() && !t->isEmpty() ? InteiroCampo(t, "Referencia") : 0;
+    if (ordem <= 0) {
+        TExibirMensagem::Exibir(this, "Alerta#Selecione um registro válido para acessar esta função. Entrada Abortada.");
+        return;
+    }
+    QWidget* sobre = parentWidget() ? parentWidget() : this;
+    TLoading::Show(sobre, QStringLiteral("Gerando Relatório..."));
+    btnImprimirRelatorios->setEnabled(false);
+    lblbtnImprimirRelatorios->setEnabled(false);
+    TEmissaoRelatorioServidor::TPedido pedido;
+    pedido.Nome = "OrdemEntrega";
+    pedido.ReferenciaPadrao = 121;
+    pedido.Tabela = "OrdemEntrega";
+    pedido.Filtro = "E.Referencia = " + std::to_string(ordem);
+    pedido.ReferenciaLocal = DmOrdemEntregaCompleto->RetornarReferenciaLocal();
+    pedido.SempreArquivoLocal = true;
+    Impressao->Iniciar(pedido);
+}
+
 void TFrmOrdemEntrega::lblRepassarClick()
 {
     lblRepassar->setEnabled(false);
@@ -425,3 +470,10 @@ void RegistrarTelaOrdemEntrega()
                                              }});
     DefinirItensOrdemEntrega(std::make_shared<TItensOrdemEntregaServidor>());
 }
+
+namespace {
+// The pickers this screen asks for (named by the start-up check while none is registered).
+[[maybe_unused]] const bool kSeletorUsado0 = DeclararSeletorUsado("MDFeVeiculo");
+[[maybe_unused]] const bool kSeletorUsado1 = DeclararSeletorUsado("MDFeMotorista");
+[[maybe_unused]] const bool kSeletorUsado2 = DeclararSeletorUsado("Rota");
+} // namespace

@@ -18,6 +18,7 @@
 #include "uFrmGridPadrao.h"
 
 class TDmOrdemEntregaCompleto;
+class TEmissaoRelatorioServidor;
 
 class TFrmOrdemEntrega : public TfrmGridPadrao {
     Q_OBJECT
@@ -56,6 +57,12 @@ public:
     void btnEditRota_RefClick();
     void lblRepassarClick();
     void lblbtnEntregueClick();
+    // "Imprimir Relatórios": the list's current order printed by the report service (report
+    // "OrdemEntrega", built-in 121), always as a prepared report printed here.
+    void lblbtnImprimirRelatoriosClick();
+    QFrame* btnImprimirRelatorios = nullptr;
+    TLabelClicavel* lblbtnImprimirRelatorios = nullptr;
+    TEmissaoRelatorioServidor* Impressao = nullptr;
     // The items sent for the lines; a line whose forecast date cannot be read is refused naming it.
     bool MontarItens(class TClassOrdemEntregaCompleto& Ordem, std::string& Erro) const;
 

@@ -1,4 +1,5 @@
 #include "uFrmRegistroCompleto.h"
+#include "uCensoImplementacoes.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -1104,3 +1105,20 @@ void TfrmRegistroCompleto::AtualizarDados()
     } catch (const std::exception&) {
     }
 }
+
+namespace {
+// The start-up check of installed implementations asks for the command of every button the
+// screen shows among its commands.
+[[maybe_unused]] const bool kCensoComandos = [] {
+    for (const char* botao : {"btnFechamentoConta", "btnRemessaRetornoBoletos", "btnDuplicarRegistro", "btnDataEntrega",
+                              "btnImprimirEtiqueta", "btnExecutarDesmembramento", "btnExecutarReceita", "btnEntregaItens",
+                              "btnEmissaoMultiplaNF", "btnImportarRegistrosClinica", "btnEmitirNotaFiscal", "btnExecutarPgto"}) {
+        const std::string nome = botao;
+        RegistrarGancho("RegistrarComandoRegistro(" + nome + ")", [nome] {
+            const auto it = comandos().find(nome);
+            return it != comandos().end() && static_cast<bool>(it->second);
+        });
+    }
+    return true;
+}();
+} // namespace

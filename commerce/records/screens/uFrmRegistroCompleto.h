@@ -283,3 +283,7 @@ private:
 // screens (the product screen's stock transfer, the bank-slip screen's list refresh), and
 // installs what the header tab reads from the customers data. Called once at program start.
 void RegistrarTelasRegistros();
+// What the header tab reads from the customers data (salespeople, carriers, freight types,
+// addresses, the company and cost-centre picks); part of RegistrarTelasRegistros, and what the
+// point of sale's sale wizard installs for its "Pedido" step.
+void InstalarCadastrosComplemento();

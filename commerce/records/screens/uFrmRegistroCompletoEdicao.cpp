@@ -767,3 +767,4 @@ void TfrmRegistroCompleto::TimerEsperaProcessoTimer()
     }
     if (!btnImprimir->isEnabled()) TimerEsperaProcesso->start(IntervaloEsperaMs);
 }
+

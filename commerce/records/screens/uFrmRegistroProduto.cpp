@@ -703,9 +703,27 @@ TTotaisItens TfrmRegistroProduto::SomarLinhas()
 double TfrmRegistroProduto::RetornoRentabilidadeItem()
 {
     qv::MemTable& t = TabelaItens();
-    if (t.recNo() < 1 || Dinheiro(t, "Custo") <= Currency()) return 0;
-    const double custo = Dinheiro(t, "Custo").toDouble() * Numero(t, "Quantidade");
-    return custo > 0 ? (Dinheiro(t, "ValorTotal").toDouble() - custo) / custo * 100.0 : 0;
+    if (t.recNo() < 1) return 0;
+    const int iProduto = t.fieldIndex("Produto_Ref"), iCusto = t.fieldIndex("Custo"), iQtd = t.fieldIndex("Quantidade"),
+              iTotal = t.fieldIndex("ValorTotal");
+    if (iProduto < 0 || iCusto < 0 || iQtd < 0 || iTotal < 0) return 0;
+    // The empty entry line (a step adds one after the last item) is not an item: the item is
+    // then the last line with a product.
+    std::ptrdiff_t linha = t.currentStoredRow();
+    if (linha < 0 || t.storedValue(static_cast<std::size_t>(linha), iProduto).asInteger() < 1) {
+        linha = -1;
+        for (std::size_t r = t.storedRowCount(); r-- > 0;)
+            if (t.storedValue(r, iProduto).asInteger() > 0) {
+                linha = static_cast<std::ptrdiff_t>(r);
+                break;
+            }
+        if (linha < 0) return 0;
+    }
+    const auto r = static_cast<std::size_t>(linha);
+    const Currency custoUnitario = t.storedValue(r, iCusto).asCurrency();
+    if (custoUnitario <= Currency()) return 0;
+    const double custo = custoUnitario.toDouble() * t.storedValue(r, iQtd).asDouble();
+    return custo > 0 ? (t.storedValue(r, iTotal).asCurrency().toDouble() - custo) / custo * 100.0 : 0;
 }
 
 double TfrmRegistroProduto::RetornoRentabilidadeTotal() const { return Rentabilidade(FTotais.Produtos, FTotais.Custo); }

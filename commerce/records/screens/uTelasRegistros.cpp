@@ -181,5 +181,12 @@ void RegistrarTelasRegistros()
         if (TfrmRegistroCompleto* tela = telaRegistros()) tela->btnBuscarClick(nullptr);
     });
     TfrmRegistroCompleto::ProgressoTrabalhoEmAndamento = [] { return frmPrincipal ? frmPrincipal->IsThreadEmAndamento() : 0; };
-    DefinirCadastrosComplemento(std::make_shared<TCadastrosComplementoClientes>());
+    InstalarCadastrosComplemento();
 }
+
+void InstalarCadastrosComplemento() { DefinirCadastrosComplemento(std::make_shared<TCadastrosComplementoClientes>()); }
+
+namespace {
+// The pickers this screen asks for (named by the start-up check while none is registered).
+[[maybe_unused]] const bool kSeletorUsado0 = DeclararSeletorUsado("CentroCusto");
+} // namespace

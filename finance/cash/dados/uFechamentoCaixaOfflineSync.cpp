@@ -1,4 +1,5 @@
 #include "uFechamentoCaixaOfflineSync.h"
+#include "uCensoImplementacoes.h"
 
 #include "uImplementacaoInstalada.h"
 
@@ -34,3 +35,8 @@ TImplementacaoInstalada<IFechamentoCaixaOfflineSync, TFilaNenhuma>& fila()
 IFechamentoCaixaOfflineSync& FechamentoCaixaOfflineSync() { return fila().Atual(); }
 
 void DefinirFechamentoCaixaOfflineSync(std::shared_ptr<IFechamentoCaixaOfflineSync> f) { fila().Definir(std::move(f)); }
+
+namespace {
+// The start-up check of installed implementations asks here.
+[[maybe_unused]] const bool kCenso0 = RegistrarGancho("DefinirFechamentoCaixaOfflineSync", [] { return fila().Instalada(); });
+} // namespace

@@ -1,4 +1,5 @@
 #include "uFrmCheque.h"
+#include "uCensoImplementacoes.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -411,3 +412,8 @@ void TfrmCheque::edtEmpresa_RefExit(bool lote, bool mostrarPesquisa)
     edt->setText(achou ? QString::number(ref) : QString());
     (lote ? edtAuxEmpresa_Razao : edtEmpresa_Razao)->setText(QStr(achou ? razao : std::string()));
 }
+
+namespace {
+// The start-up check of installed implementations asks here.
+[[maybe_unused]] const bool kCenso0 = RegistrarGancho("DefinirSeletorEmpresa", [] { return seletor().Instalada(); });
+} // namespace

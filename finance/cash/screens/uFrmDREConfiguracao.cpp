@@ -1,4 +1,5 @@
 #include "uFrmDREConfiguracao.h"
+#include "uCensoImplementacoes.h"
 
 #include <QCloseEvent>
 #include <QFormLayout>
@@ -375,3 +376,8 @@ void TfrmDREConfiguracao::closeEvent(QCloseEvent* e)
     if (pode) e->accept();
     else e->ignore();
 }
+
+namespace {
+// The start-up check of installed implementations asks here.
+[[maybe_unused]] const bool kCenso0 = RegistrarGancho("DefinirConsultaVinculoDRE", [] { return consulta().Instalada(); });
+} // namespace

@@ -1,4 +1,5 @@
 #include "uFrmFechamentoCartao.h"
+#include "uCensoImplementacoes.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -288,3 +289,8 @@ void TFrmFechamentoCartao::btnExecutarRegistrosClick()
     }
     btnBuscarRegistrosClick();
 }
+
+namespace {
+// The start-up check of installed implementations asks here.
+[[maybe_unused]] const bool kCenso0 = RegistrarGancho("DefinirSeletorGrupoFechamento", [] { return seletor().Instalada(); });
+} // namespace

@@ -1,4 +1,5 @@
 #include "uImpressaoFechamentoCaixa.h"
+#include "uCensoImplementacoes.h"
 
 #include "uImplementacaoInstalada.h"
 
@@ -26,3 +27,8 @@ TImplementacaoInstalada<IImpressaoFechamentoCaixa, TImpressaoIndisponivel>& impr
 IImpressaoFechamentoCaixa& ImpressaoFechamentoCaixa() { return impressao().Atual(); }
 
 void DefinirImpressaoFechamentoCaixa(std::shared_ptr<IImpressaoFechamentoCaixa> i) { impressao().Definir(std::move(i)); }
+
+namespace {
+// The start-up check of installed implementations asks here.
+[[maybe_unused]] const bool kCenso0 = RegistrarGancho("DefinirImpressaoFechamentoCaixa", [] { return impressao().Instalada(); });
+} // namespace

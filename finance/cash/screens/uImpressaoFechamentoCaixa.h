@@ -1,6 +1,6 @@
 // The cash-closing printout ("FechamentoCaixa", from the session rows of the cash data module).
-// The report itself comes with the shell's report service; until that installs its
-// implementation the default refuses with a message, so a closing is never silently unprinted.
+// The program installs the shell's report service (RegistrarTelasFinanceiro); without it the
+// default refuses with a message, so a closing is never silently unprinted.
 #pragma once
 
 #include <memory>

@@ -7,9 +7,54 @@
 #include "uFrmFechamentoCartao.h"
 #include "uFrmPlanoContas.h"
 #include "uFrmPrincipal.h"
+#include "uImpressaoFechamentoCaixa.h"
+#include "uRelatorio.h"
+#include "uSeletorCadastro.h"
+#include "uSeletorTabela.h"
+
+namespace {
+
+// The DRE model's "Consultar": a product among the products, an effective account among the
+// chart of accounts.
+class TConsultaVinculoDRECadastros : public IConsultaVinculoDRE {
+public:
+    bool Consultar(QWidget* dono, const std::string& origem, std::int32_t& referencia) override
+    {
+        nlohmann::json linha;
+        if (origem == "Produto") {
+            if (!SelecionarLinhaTabela("Produto", "Produto", dono, "", "", linha)) return false;
+        } else {
+            TfrmPlanoContas tela(dono);
+            tela.RestringirContasEfetivas();
+            tela.vApoio = true;
+            if (!tela.CarregarGridPadrao(false, true, "", "", "", "Plano de Contas", false, false)) return false;
+            qv::MemTable* t = tela.DataSet();
+            if (!t || !t->active() || t->isEmpty() || t->recNo() <= 0) return false;
+            linha = {{"referencia", t->field("Referencia").asInteger()}};
+        }
+        const std::string ref = CampoLinhaTabela(linha, "referencia");
+        referencia = ref.empty() || ref.find_first_not_of("0123456789") != std::string::npos ? 0 : std::stoi(ref);
+        return referencia > 0;
+    }
+};
+
+// The cash-closing printout: the template "FechamentoCaixa" of the report service over the
+// session rows.
+class TImpressaoFechamentoCaixaRelatorio : public IImpressaoFechamentoCaixa {
+public:
+    bool Imprimir(qv::MemTable& sessao) override
+    {
+        TRelatorio relatorio(new TDmRelatorio);
+        return relatorio.FechamentoCaixa(&sessao);
+    }
+};
+
+} // namespace
 
 void RegistrarTelasFinanceiro()
 {
+    DefinirConsultaVinculoDRE(std::make_shared<TConsultaVinculoDRECadastros>());
+    DefinirImpressaoFechamentoCaixa(std::make_shared<TImpressaoFechamentoCaixaRelatorio>());
     TfrmPrincipal::DefinirTelaMenu(QStringLiteral("btnMenuCaixa"),
                                    TTelaMenu{ClasseTela<TfrmFechamentoCaixa>("uFrmFechamentoCaixa"), [](QWidget* tela) {
                                                  if (auto* caixa = qobject_cast<TfrmFechamentoCaixa*>(tela))

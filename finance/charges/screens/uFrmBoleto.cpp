@@ -846,3 +846,8 @@ void TFrmBoleto::closeEvent(QCloseEvent* e)
     AtualizarListaRegistros();
     TfrmPadrao::closeEvent(e);
 }
+
+namespace {
+// The pickers this screen asks for (named by the start-up check while none is registered).
+[[maybe_unused]] const bool kSeletorUsado0 = DeclararSeletorUsado("Empresa");
+} // namespace

@@ -1,4 +1,6 @@
 #include "uOfertaCfopEntrada.h"
+#include <typeinfo>
+#include "uCensoImplementacoes.h"
 
 namespace {
 
@@ -16,3 +18,8 @@ void DefinirOfertaCfopEntrada(std::shared_ptr<IOfertaCfopEntrada> Oferta)
 }
 
 IOfertaCfopEntrada& OfertaCfopEntrada() { return *Instalada(); }
+
+namespace {
+// The start-up check of installed implementations asks here.
+[[maybe_unused]] const bool kCenso0 = RegistrarGancho("DefinirOfertaCfopEntrada", [] { return typeid(*Instalada()) != typeid(TOfertaCfopEntradaVazia); });
+} // namespace

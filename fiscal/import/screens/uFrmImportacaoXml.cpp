@@ -37,6 +37,7 @@
 #include "uLoading.h"
 #include "uOfertaCfopEntrada.h"
 #include "uRegistroEstoqueSelecao.h"
+#include "uCensoImplementacoes.h"
 #include "uSeletorTabela.h"
 #include "ufrmImportacaoXmlFrame.h"
 
@@ -53,7 +54,7 @@ std::function<void(QWidget*, std::int32_t)>& TFrmImportacaoXml::AbrirAtualizacao
 
 std::function<std::optional<bool>(std::int32_t)>& TFrmImportacaoXml::RegistroExecutado()
 {
-    static std::function<std::optional<bool>(std::int32_t)> verificar = [](std::int32_t) { return std::optional<bool>(); };
+    static std::function<std::optional<bool>(std::int32_t)> verificar;
     return verificar;
 }
 
@@ -753,7 +754,8 @@ void TFrmImportacaoXml::BuscarCest()
 void TFrmImportacaoXml::BuscarTributacaoCadastro()
 {
     nlohmann::json l;
-    if (SelecionarLinhaTabela("Tributacao", "Tributação", this, "referencia", S(edtCadTributacao->text()), l))
+    // Shown for a pick (a code searches silently).
+    if (SelecionarLinhaTabela("Tributacao", "Tributação", this, "referencia", "", l))
         edtCadTributacao->setText(Q(CampoLinhaTabela(l, "referencia")));
 }
 
@@ -1422,9 +1424,9 @@ void TFrmImportacaoXml::ValidarNotaFiscalReferenciada()
     const std::optional<bool> executado =
         RegistroExecutado() ? RegistroExecutado()(std::int32_t(t.field("Registro_Ref").asInteger())) : std::nullopt;
     if (!executado) {
-        // Without the record commands the payment cannot be checked, so the invoice is not taken.
-        TExibirMensagem::Exibir(this, "Alerta#A verificação de pagamento do registro da NF vinculada ainda não está disponível "
-                                      "nesta versão. A NF não foi vinculada.");
+        // The payment could not be checked (the read said why), so the invoice is not taken.
+        TExibirMensagem::Exibir(this, "Alerta#Não foi possível verificar o pagamento do registro da NF vinculada. A NF não "
+                                      "foi vinculada; tente vinculá-la novamente.");
         edtDevolucao_Ref->clear();
     } else if (*executado) {
         TExibirMensagem::Exibir(this, "Alerta#Registro da NF vinculada se encontra executado. Para emitir Nota Fiscal de "
@@ -1432,3 +1434,18 @@ void TFrmImportacaoXml::ValidarNotaFiscalReferenciada()
         edtDevolucao_Ref->clear();
     }
 }
+
+namespace {
+// The pickers this screen asks for (named by the start-up check while none is registered).
+[[maybe_unused]] const bool kSeletorUsado0 = DeclararSeletorUsado("Ncm");
+[[maybe_unused]] const bool kSeletorUsado1 = DeclararSeletorUsado("Cest");
+[[maybe_unused]] const bool kSeletorUsado2 = DeclararSeletorUsado("Tributacao");
+[[maybe_unused]] const bool kSeletorUsado3 = DeclararSeletorUsado("OrdemCompra");
+[[maybe_unused]] const bool kSeletorUsado4 = DeclararSeletorUsado("NotaFiscal");
+} // namespace
+
+namespace {
+// The start-up check of installed implementations asks here.
+[[maybe_unused]] const bool kCensoExecutado =
+    RegistrarGancho("TFrmImportacaoXml::RegistroExecutado", [] { return static_cast<bool>(TFrmImportacaoXml::RegistroExecutado()); });
+} // namespace

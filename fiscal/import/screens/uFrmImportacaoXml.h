@@ -66,8 +66,9 @@ public:
     // Opens the price update of a saved purchase (the default shows TFrmAtualizaPreco modally).
     static std::function<void(QWidget* dono, std::int32_t Registro)>& AbrirAtualizacaoPreco();
     // Whether the record of a returned invoice is already paid ("Executado" of its payment
-    // execution, "ExecucaoPagamento/id=<record>"), as the record commands will read it: nothing
-    // while the program cannot read it (the default), and the referenced invoice is then refused.
+    // execution, "ExecucaoPagamento/id=<record>"), installed by the program with the invoice
+    // page's read: nothing when the read failed (or none is installed), and the referenced
+    // invoice is then not taken.
     static std::function<std::optional<bool>(std::int32_t Registro)>& RegistroExecutado();
     // Opens the import modally, as the invoice list's command does.
     static void AbrirImportacao(QWidget* dono);

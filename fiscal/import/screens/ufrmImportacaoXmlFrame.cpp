@@ -342,7 +342,8 @@ void TfrmImportacaoXmlFrame::BuscarTributacao(bool Mostrar)
     if (!FImportar) return;
     nlohmann::json l;
     if (Mostrar) {
-        if (!SelecionarLinhaTabela("Tributacao", "Tributação", this, "referencia", S(edtTributacao->text()), l)) return;
+        // Shown for a pick (a code searches silently).
+        if (!SelecionarLinhaTabela("Tributacao", "Tributação", this, "referencia", "", l)) return;
     } else if (!SelecionarLinhaPorCodigo("Tributacao", "Tributação", this, S(edtTributacao->text()), false, l)) {
         edtTributacao->clear();
         return;
@@ -413,3 +414,8 @@ bool TfrmImportacaoXmlFrame::eventFilter(QObject* o, QEvent* e)
     }
     return QFrame::eventFilter(o, e);
 }
+
+namespace {
+// The pickers this screen asks for (named by the start-up check while none is registered).
+[[maybe_unused]] const bool kSeletorUsado0 = DeclararSeletorUsado("Tributacao");
+} // namespace

@@ -1,4 +1,6 @@
 #include "uFrmRegistroNotaFiscal.h"
+#include <typeinfo>
+#include "uCensoImplementacoes.h"
 
 #include <algorithm>
 #include <cctype>
@@ -1147,3 +1149,13 @@ bool TfrmRegistroNotaFiscal::eventFilter(QObject* o, QEvent* e)
     }
     return TfrmPadrao::eventFilter(o, e);
 }
+
+namespace {
+// The start-up check of installed implementations asks here.
+[[maybe_unused]] const bool kCenso0 = RegistrarGancho("DefinirExecucaoPagamentoRegistro", [] { return typeid(*execucaoPagamento()) != typeid(TExecucaoPagamentoRecusada); });
+} // namespace
+
+namespace {
+// The pickers this screen asks for (named by the start-up check while none is registered).
+[[maybe_unused]] const bool kSeletorUsado0 = DeclararSeletorUsado("NotaFiscal");
+} // namespace

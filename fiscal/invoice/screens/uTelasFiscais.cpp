@@ -17,6 +17,8 @@
 #include "uFrmTributacao.h"
 #include "uFrmTributacaoIBS.h"
 #include "uRestCliente.h"
+#include "uSeletorCadastro.h"
+#include "uSeletorTabela.h"
 #include "uValidacaoFiscal.h"
 
 namespace {
@@ -132,9 +134,29 @@ private:
 
 std::shared_ptr<IDadosFiscaisProduto> NovosDadosFiscaisProduto() { return std::make_shared<TDadosFiscaisCadastro>(); }
 
+void RegistrarSeletoresFiscais()
+{
+    // NCM and CEST: shown, located on the typed code (CEST on the NCM's codes).
+    RegistrarSeletorTabela("Ncm", [](QWidget* dono, const std::string& campo, const std::string& valor, nlohmann::json& linha) {
+        TfrmNcm tela(dono, TModoCriacao::CreateSemLinkDiretoConsulta);
+        return EscolherLinhaTela(tela, campo, qv::trim(valor), "NCM", linha);
+    });
+    RegistrarSeletorTabela("Cest", [](QWidget* dono, const std::string& campo, const std::string& valor, nlohmann::json& linha) {
+        TfrmCest tela(dono, TModoCriacao::CreateSemLinkDiretoConsulta);
+        return EscolherLinhaTela(tela, campo, qv::trim(valor), "CEST", linha);
+    });
+    // Taxation: with a code, that rule found silently; without, the list shown for a pick.
+    RegistrarSeletorTabela("Tributacao", [](QWidget*, const std::string& campo, const std::string& valor, nlohmann::json& linha) {
+        return SelecionarCadastro<TfrmTributacao, TDmTributacao>(campo.empty() ? "referencia" : campo, qv::trim(valor), linha,
+                                                                "descricao", "Tributação",
+                                                                {"Descricao", "Cst_Pis_Ent", "Pis_Ent", "Cst_Cofins_Ent", "Cofins_Ent"});
+    });
+}
+
 void RegistrarTelasFiscais()
 {
     DefinirDadosFiscaisProduto(NovosDadosFiscaisProduto());
+    RegistrarSeletoresFiscais();
     // The settings screen's buttons.
     TfrmConfiguracao::DefinirTelaConfiguracao(
         QStringLiteral("btnTributacao"),

@@ -1,4 +1,5 @@
 #include "uHostNotaFiscal.h"
+#include "uCensoImplementacoes.h"
 
 namespace {
 class THostVazio : public IHostNotaFiscal {
@@ -30,3 +31,8 @@ bool GarantirEmitenteLocal(TDmMinhaEmpresa& dm)
     const TGarantirEmitenteLocal& f = funcaoGarantir();
     return f ? f(dm) : false;
 }
+
+namespace {
+// The start-up check of installed implementations asks here.
+[[maybe_unused]] const bool kCenso0 = RegistrarGancho("DefinirGarantirEmitenteLocal", [] { return static_cast<bool>(funcaoGarantir()); });
+} // namespace

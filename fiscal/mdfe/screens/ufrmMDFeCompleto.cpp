@@ -782,3 +782,10 @@ void TfrmMDFeCompleto::lblConsultarMDFeClick()
             TExibirMensagem::Exibir(this, "Aviso#<S1>", {"Erro na Consulta MDFe Pendente"});
     });
 }
+
+namespace {
+// The pickers this screen asks for (named by the start-up check while none is registered).
+[[maybe_unused]] const bool kSeletorUsado0 = DeclararSeletorUsado("NotaFiscal");
+[[maybe_unused]] const bool kSeletorUsado1 = DeclararSeletorUsado("MDFeMotorista");
+[[maybe_unused]] const bool kSeletorUsado2 = DeclararSeletorUsado("MDFeVeiculo");
+} // namespace

@@ -8,7 +8,7 @@
 
 namespace {
 
-// The header's salespeople (the registrations data the program does not install yet).
+// The header's salespeople, answered here instead of by the registrations data.
 struct TVendedoresTeste : ICadastrosComplemento {
     std::vector<TVendedorComplemento> vendedores;
     void Vendedores(QObject*, std::function<void(std::vector<TVendedorComplemento>)> p) override { p(vendedores); }
@@ -228,4 +228,39 @@ TEST_F(CaixoraPDV, TelaEm1280x720SemSobreposicao)
     Tecla(Qt::Key_F2);
     conferir("Parcela");
     Foto("caixora_parcela.png");
+}
+
+// A new sale resets all five hosted screens: the customer screen shows its quick registration,
+// "Movimento" and "Ult. Vendas"; the invoice data sits on a tab that is never shown. The save
+// overlay covers the whole sale screen and stays above what is placed on it afterwards.
+TEST_F(CaixoraPDV, NovaVendaZeraAsCincoTelasEASobreposicaoCobreAVenda)
+{
+    Cliente("Cliente Nova Venda");
+    ASSERT_NO_FATAL_FAILURE(Iniciar());
+    TfrmPDV& v = NovaVenda();
+    QApplication::processEvents();
+    for (QFrame* b : {v.fEmpresa->btnInserirR, v.fEmpresa->btnMovimento, v.fEmpresa->btnUltimasVendasR}) {
+        EXPECT_TRUE(b->isVisible()) << b->objectName().toStdString();
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+    }
+    ASSERT_NE(v.fRegistroNotaFiscal, nullptr);
+    const int aba = v.tbcDados->indexOf(v.tbiNotaFiscal);
+    ASSERT_GE(aba, 0);
+    EXPECT_FALSE(v.tbcDados->isTabVisible(aba));
+
+    v.MostrarFinalizacao(true);
+    QApplication::processEvents();
+    EXPECT_EQ(v.rtgFinalizacao->geometry(), v.lytPrincipal->rect());
+    EXPECT_GE(v.lblFinalizacao->width(), v.lblFinalizacao->sizeHint().width());
+    auto* depois = new QWidget(v.lytPrincipal);
+    depois->setGeometry(v.lytPrincipal->rect());
+    depois->show();
+    QApplication::processEvents();
+    const QPoint centro = v.lytPrincipal->rect().center();
+    QWidget* topo = v.lytPrincipal->childAt(centro);
+    EXPECT_TRUE(topo == v.rtgFinalizacao || v.rtgFinalizacao->isAncestorOf(topo));
+    Foto("caixora_finalizando.png");
+    v.MostrarFinalizacao(false);
+    delete depois;
+    EXPECT_FALSE(v.rtgFinalizacao->isVisible());
 }

@@ -192,6 +192,9 @@ TEST_F(CaixoraPDV, VendaCompletaAteGravarComTotaisEmCentavos)
     ASSERT_EQ(v.tbcDados->currentWidget(), v.tbiParcela);
     EXPECT_EQ(v.lblLateralAvancar->text().toStdString(), "Gravar");
     EXPECT_EQ(corAvancar(v).toStdString(), "#ff556b2f");
+    // The empty entry line the step adds is no item: "Rent. Item" stays the last item's (cost half
+    // the price).
+    EXPECT_EQ(v.lblRentItem->text().toStdString(), "Rent. Item : 100,00%");
     Currency parcelas;
     qv::MemTable& t = v.fRegistroParcela->TabelaParcelas();
     for (t.first(); !t.eof(); t.next()) parcelas += t.field("ValorTotal").asCurrency();

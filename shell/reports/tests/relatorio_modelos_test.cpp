@@ -2,11 +2,13 @@
 // data sets and the server listings bound, the label margins from the session.
 #include "print_test_support.h"
 
+#include "datetime.h"
 #include "painter_canvas.h"
 #include "uExibirMensagem.h"
 #include "uRelatorio.h"
 #include "uServidorRelatoriosTeste.h"
 
+#include <algorithm>
 #include <fstream>
 
 namespace {
@@ -43,14 +45,6 @@ protected:
     int vezes = 0;
 };
 
-const char* kFechamento = R"(<report format="quorvel-report" version="1" name="FechamentoCaixa">
-  <page width="302" height="0"/>
-  <band kind="MasterData" name="Tipos" height="16" dataset="frxDataSet_1">
-    <text name="Tipo" x="0" y="0" w="180" h="16">[frxDataSet_1.Tipo]</text>
-    <text name="Total" x="180" y="0" w="100" h="16" align="right" format="#,##0.00">[frxDataSet_1.TotalTipo]</text>
-  </band>
-</report>)";
-
 const char* kEtiqueta = R"(<report format="quorvel-report" version="1" name="Etiqueta">
   <page width="200" height="100" margin-left="7" margin-top="9"/>
   <band kind="MasterData" name="Etiquetas" height="30" dataset="frxDataSet_1">
@@ -63,24 +57,41 @@ const char* kEtiqueta = R"(<report format="quorvel-report" version="1" name="Eti
 
 TEST_F(RelatoriosModelo, CashClosingAndLabelsShowTheirTemplatesWithTheCallersData)
 {
-    Modelo("FechamentoCaixa", 900, kFechamento);
+    // The cash closing: the stand-in's own template over the session rows the cash screen read
+    // (one per kind of takings, each carrying the session's supplies and withdrawals).
     Modelo("ETIQUETA_PRODUTOB", 901, kEtiqueta);
     qv::MemTable caixa;
-    caixa.addField("Tipo", qv::FieldType::Text, 30);
+    caixa.addField("Nome", qv::FieldType::Text, 20);
+    caixa.addField("NumeroCaixa", qv::FieldType::Text, 3);
+    caixa.addField("DataHoraAbertura", qv::FieldType::DateTime);
+    caixa.addField("DataHoraFechamento", qv::FieldType::DateTime);
+    caixa.addField("TipoRegistro", qv::FieldType::Text, 5);
     caixa.addField("TotalTipo", qv::FieldType::Money);
+    caixa.addField("Suprimento", qv::FieldType::Money);
+    caixa.addField("Sangria", qv::FieldType::Money);
     caixa.open();
-    for (auto [t, v] : std::vector<std::pair<const char*, double>>{{"Dinheiro", 150.5}, {"Cartão", 1200}}) {
+    for (auto [t, v] : std::vector<std::pair<const char*, double>>{{"C", 1200}, {"D", 150.5}}) {
         caixa.append();
-        caixa.field("Tipo").setAsString(t);
+        caixa.field("Nome").setAsString("Ana");
+        caixa.field("NumeroCaixa").setAsString("01");
+        caixa.field("DataHoraAbertura").setAsDateTime(qv::encodeDateTime(2024, 5, 2, 8, 30, 0, 0));
+        caixa.field("DataHoraFechamento").setAsDateTime(qv::encodeDateTime(2024, 5, 2, 18, 5, 0, 0));
+        caixa.field("TipoRegistro").setAsString(t);
         caixa.field("TotalTipo").setAsCurrency(Currency::fromDouble(v));
+        caixa.field("Suprimento").setAsCurrency(Currency::fromDouble(20));
+        caixa.field("Sangria").setAsCurrency(Currency::fromDouble(50));
         caixa.post();
     }
     {
         TRelatorio r(new TDmRelatorio);
-        r.FechamentoCaixa(&caixa);
+        EXPECT_TRUE(r.FechamentoCaixa(&caixa));
     }
     ASSERT_EQ(vezes, 1) << (gravador->Mensagens().empty() ? "" : gravador->Mensagens().back().Texto);
-    EXPECT_EQ(mostrado.pages[0].texts(), (std::vector<std::string>{"Dinheiro", "150,50", "Cartão", "1.200,00"}));
+    EXPECT_EQ(titulo, "Fechamento de Caixa");
+    const std::vector<std::string> textos = mostrado.pages[0].texts();
+    for (const char* esperado : {"Caixa 01", "Usuário: Ana", "Abertura: 02/05/2024 08:30", "Fechamento: 02/05/2024 18:05", "C", "1.200,00", "D", "150,50",
+                                 "Suprimento: 20,00", "Sangria: 50,00"})
+        EXPECT_NE(std::find(textos.begin(), textos.end(), esperado), textos.end()) << esperado;
 
     qv::MemTable etiquetas;
     etiquetas.addField("Descricao", qv::FieldType::Text, 40);

@@ -59,6 +59,41 @@ protected:
         return x;
     }
 
+    // A built-in report found by its name and number, made for one filtered table as a PDF or as a
+    // prepared report printed here, and the texts it must and must not show.
+    struct CasoImpresso {
+        const char* nome;
+        int numero;
+        const char* tabela;
+        std::string filtro;
+        bool fr3;
+        std::vector<const char*> presentes, ausentes;
+    };
+    void Conferir(const CasoImpresso& c)
+    {
+        SCOPED_TRACE(c.nome);
+        TDmGerarRelatorio dm;
+        ASSERT_TRUE(dm.RetornoReferenciaRelatorio(c.nome));
+        EXPECT_EQ(dm.TabelaReferencia().field("Referencia").asInteger(), c.numero);
+        TClassEmitirRelatorio o;
+        o.Referencia_Ref = c.numero;
+        o.Fr3 = c.fr3;
+        Tabela(o, c.tabela, c.filtro);
+        ASSERT_EQ(Gerar(dm, o), "ok") << conteudo;
+        std::string arquivo = dm.ResgatarRelatorio(c.numero + (c.fr3 ? 7000000 : 0), o.versao);
+        ASSERT_FALSE(arquivo.empty());
+        EXPECT_EQ(fs::path(arquivo).extension(), c.fr3 ? ".fp3" : ".pdf");
+        std::string pdf = arquivo;
+        if (c.fr3) {
+            TDmGerarRelatorio::DefinirAbrirArquivo([&](const std::string& a) { pdf = a; });
+            ASSERT_TRUE(dm.ImprimirRelatorioLocal(arquivo, true));
+            TDmGerarRelatorio::DefinirAbrirArquivo(nullptr);
+        }
+        std::string texto = printtest::run("pdftotext -layout " + printtest::quoted(pdf) + " -");
+        for (const char* p : c.presentes) EXPECT_NE(texto.find(p), std::string::npos) << p << "\n" << texto;
+        for (const char* a : c.ausentes) EXPECT_EQ(texto.find(a), std::string::npos) << a << "\n" << texto;
+    }
+
     std::string conteudo;
 };
 
@@ -238,42 +273,44 @@ TEST_F(ServidorRelatorios, QuotesAndPurchaseOrdersPrintTheirRowAndItems)
     const std::string filtroOrdem = "O.Referencia = " + std::to_string(ordem);
     Inserir("OrdemCompra_item", {{"ordemCompra_Ref", ordem}, {"produto_Desc", "THINNER 5L"}, {"quantidade", 10},
                                  {"valorUnitario", 30}, {"valorTotal", 300}, {"status", "Ativo"}});
-    struct Caso {
-        const char* nome;
-        int numero;
-        const char* tabela;
-        std::string filtro;
-        bool fr3;
-        std::vector<const char*> presentes, ausentes;
-    };
-    const Caso casos[] = {
+    const CasoImpresso casos[] = {
         {"Orcamento", 53, "Orcamento", filtroOrcamento, false, {"Dona Zilda", "TINTA ACRILICA 18L", "40,00"}, {"ROLO DE LA"}},
         {"Orcamento_Termico", 54, "Orcamento", filtroOrcamento, true, {"Dona Zilda", "TINTA ACRILICA 18L"}, {"ROLO DE LA"}},
         {"OrdemCompra", 113, "OrdemCompra", filtroOrdem, false, {"Tintas Sul", "THINNER 5L", "300,00"}, {"TINTA"}},
     };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nome);
-        TDmGerarRelatorio dm;
-        ASSERT_TRUE(dm.RetornoReferenciaRelatorio(c.nome));
-        EXPECT_EQ(dm.TabelaReferencia().field("Referencia").asInteger(), c.numero);
-        TClassEmitirRelatorio o;
-        o.Referencia_Ref = c.numero;
-        o.Fr3 = c.fr3;
-        Tabela(o, c.tabela, c.filtro);
-        ASSERT_EQ(Gerar(dm, o), "ok") << conteudo;
-        std::string arquivo = dm.ResgatarRelatorio(c.numero + (c.fr3 ? 7000000 : 0), o.versao);
-        ASSERT_FALSE(arquivo.empty());
-        EXPECT_EQ(fs::path(arquivo).extension(), c.fr3 ? ".fp3" : ".pdf");
-        std::string pdf = arquivo;
-        if (c.fr3) {
-            TDmGerarRelatorio::DefinirAbrirArquivo([&](const std::string& a) { pdf = a; });
-            ASSERT_TRUE(dm.ImprimirRelatorioLocal(arquivo, true));
-            TDmGerarRelatorio::DefinirAbrirArquivo(nullptr);
-        }
-        std::string texto = printtest::run("pdftotext -layout " + printtest::quoted(pdf) + " -");
-        for (const char* p : c.presentes) EXPECT_NE(texto.find(p), std::string::npos) << p << "\n" << texto;
-        for (const char* a : c.ausentes) EXPECT_EQ(texto.find(a), std::string::npos) << a << "\n" << texto;
-    }
+    for (const CasoImpresso& c : casos) Conferir(c);
+}
+
+// The delivery and delivery-order printouts: the built-in reports by name and number, each
+// filtered on its one row, with the record's customer, the vehicle, driver and route by name.
+TEST_F(ServidorRelatorios, DeliveriesAndDeliveryOrdersPrintTheirRowAndItems)
+{
+    const auto registro = Inserir("Registro", {{"dataCadastro", "2024-06-03T10:00:00.000Z"}, {"descricao", "Venda obra"},
+                                               {"empresa_Razao", "Construtora Ipe"}, {"valor", 500}, {"numeroParcela", 1},
+                                               {"status", "Ativo"}});
+    const auto entrega = Inserir("Entrega", {{"dataCadastro", "2024-06-04T10:00:00.000Z"}, {"descricao", "Primeira carga"},
+                                             {"obs", "Portao lateral"}, {"registro_Ref", registro}, {"status", "Ativo"}});
+    Inserir("Entrega_item", {{"entrega_Ref", entrega}, {"produto_Ref", 31}, {"produto_Desc", "CIMENTO CP II 50KG"},
+                             {"unidade", "SC"}, {"quantidade", 12}, {"status", "Ativo"}});
+    Inserir("Entrega_item", {{"entrega_Ref", entrega + 100}, {"produto_Ref", 32}, {"produto_Desc", "AREIA MEDIA"},
+                             {"unidade", "M3"}, {"quantidade", 3}, {"status", "Ativo"}});
+    const auto rota = Inserir("Rota", {{"descricao", "Zona Norte"}, {"status", "Ativo"}});
+    const auto veiculo = Inserir("MDFeVeiculo", {{"descricao", "Caminhao Bau"}, {"placa", "ABC1D23"}, {"status", "Ativo"}});
+    const auto motorista = Inserir("MDFeMotorista", {{"nome", "Joao Batista"}, {"status", "Ativo"}});
+    const auto ordem = Inserir("OrdemEntrega", {{"dataCadastro", "2024-06-05T07:00:00.000Z"}, {"rota_Ref", rota},
+                                                {"veiculo_Ref", veiculo}, {"motorista_Ref", motorista}, {"status", "Ativo"}});
+    Inserir("OrdemEntrega_item", {{"ordemEntrega_Ref", ordem}, {"registro_Ref", registro}, {"endereco", "Rua das Flores, 10"},
+                                  {"volumes", 12}, {"peso", 600}, {"status", "Ativo"}});
+    Inserir("OrdemEntrega_item", {{"ordemEntrega_Ref", ordem + 100}, {"registro_Ref", registro}, {"endereco", "Rua Outra, 99"},
+                                  {"volumes", 1}, {"peso", 1}, {"status", "Ativo"}});
+    const CasoImpresso casos[] = {
+        {"Entrega", 114, "entrega", "E.Referencia = " + std::to_string(entrega), true,
+         {"Construtora Ipe", "Primeira carga", "Portao lateral", "CIMENTO CP II 50KG", "12,000"}, {"AREIA MEDIA"}},
+        {"OrdemEntrega", 121, "OrdemEntrega", "E.Referencia = " + std::to_string(ordem), true,
+         {"Caminhao Bau", "ABC1D23", "Joao Batista", "Zona Norte", "Construtora Ipe", "Rua das Flores, 10", "600,000"},
+         {"Rua Outra"}},
+    };
+    for (const CasoImpresso& c : casos) Conferir(c);
 }
 
 // The sale record, the quote and the purchase order read back from their PDFs: every instalment

@@ -11,6 +11,7 @@
 #include "uFrmTipoCliente.h"
 #include "uFrmTransportadora.h"
 #include "uFrmVendedor.h"
+#include "uSeletorTabela.h"
 #include "uTesteDadosServidor.h"
 #include "limite_espera.h"
 
@@ -244,4 +245,25 @@ TEST_F(TelasCadastroTest, FreteProprioComBairrosEListaDeConferencia)
     EXPECT_TRUE(lista.Label1->styleSheet().contains("#ff0000"));
     EXPECT_TRUE(lista.Label1->text().startsWith("Bairros do Cadastro - "));
     EXPECT_EQ(lista.lblStatus->text(), "Verificação Concluída");
+}
+
+// The pickers of routes and cost centres (the delivery order's "Rota", the record header's cost
+// centre): a reference is found silently with the fields the callers read; a deleted or unknown
+// one, or a value that is no reference, is not.
+TEST_F(TelasCadastroTest, SeletoresDeRotaECentroDeCustoAchamPelaReferencia)
+{
+    RegistrarSeletoresCadastrosSimples();
+    const std::int64_t rota = Inserir("Rota", {{"descricao", "Zona Norte"}, {"status", "Ativo"}});
+    const std::int64_t apagada = Inserir("Rota", {{"descricao", "Antiga"}, {"status", "Ativo"}});
+    servidor_->records().markDeleted(autor_, *qv::server::findTable("Rota"), apagada);
+    const std::int64_t centro = Inserir("CentroCusto", {{"codigo", "1.02"}, {"descricao", "Loja"}, {"status", "Ativo"}});
+    nlohmann::json linha;
+    ASSERT_TRUE(SelecionarLinhaTabela("Rota", "Rota", nullptr, "referencia", std::to_string(rota), linha));
+    EXPECT_EQ(CampoLinhaTabela(linha, "referencia"), std::to_string(rota));
+    EXPECT_EQ(CampoLinhaTabela(linha, "Descricao"), "Zona Norte");
+    ASSERT_TRUE(SelecionarLinhaTabela("CentroCusto", "Centro de Custo", nullptr, "referencia", std::to_string(centro), linha));
+    EXPECT_EQ(CampoLinhaTabela(linha, "Codigo"), "1.02");
+    EXPECT_EQ(CampoLinhaTabela(linha, "Descricao"), "Loja");
+    for (const std::string& valor : {std::to_string(apagada), std::to_string(rota + 100), std::string("1 or 1=1")})
+        EXPECT_FALSE(SelecionarLinhaTabela("Rota", "Rota", nullptr, "referencia", valor, linha)) << valor;
 }

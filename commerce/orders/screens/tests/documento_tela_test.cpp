@@ -13,6 +13,7 @@
 #include "report_routes.h"
 #include "smtp_falso.h"
 #include "uDmGerarRelatorio.h"
+#include "uEmissaoRelatorioServidor.h"
 #include "uLoading.h"
 #include "uComponentes.h"
 #include "uConfigG.h"
@@ -24,6 +25,7 @@
 #include "uFrmRegistroComplemento.h"
 #include "uFrmRegistroCompleto.h"
 #include "uFrmPrincipal.h"
+#include "uIdentidadePrograma.h"
 #include "uHostAbasRegistro.h"
 #include "limite_espera.h"
 
@@ -452,4 +454,122 @@ TEST_F(DocumentoTela, AnOrderStartsFromAQuoteOrFromTheSuppliersSuggestionPricedA
     EXPECT_EQ(std::count(sugeridos.begin(), sugeridos.end(), "LIXA 120"), 0);
     EXPECT_EQ(ordem->fProduto->Totais().Produtos, M("67.5")) << "plus 6 rolls at 5,00";
     EXPECT_TRUE(Mostrou("Quantidade inválida")) << Mensagens();
+}
+
+// At the point of sale (its title names "PDV") the wizard's last step saves the quote for the
+// customer remembered at the first step, and the keys routed by its main window reach the screen.
+TEST_F(DocumentoTela, AtThePointOfSaleTheLastStepSavesTheQuoteForTheRememberedCustomer)
+{
+    const TIdentidadePrograma antes = IdentidadePrograma();
+    DefinirIdentidadePrograma({"Caixora", "Caixora PDV"});
+    struct Volta {
+        TIdentidadePrograma id;
+        ~Volta() { DefinirIdentidadePrograma(id); }
+    } volta{antes};
+    auto tela = Abrir<TfrmOrcamentoCompleto>();
+    ASSERT_TRUE(tela->ModoPDV);
+    ASSERT_TRUE(tela->TituloPDV);
+    Digitar(*tela, 2, "0");
+    EXPECT_EQ(tela->FEmpresaCodigo, cliente);
+    tela->FormKeyUp(Qt::Key_F2);
+    EXPECT_EQ(tela->tbcDados->currentWidget(), tela->tbiComplemento);
+    // The customer list moves on meanwhile: the remembered customer is the one saved.
+    const auto outro = Inserir("empresa", {{"razaoSocial", "Outro Cliente"}, {"status", "Ativo"}});
+    tela->fEmpresa->DmEmpresa->Buscar("id=" + std::to_string(outro));
+    tela->FormKeyUp(Qt::Key_F2);
+    ASSERT_EQ(tela->tbcDados->currentWidget(), tela->tbiParcela);
+    EXPECT_EQ(tela->lblLateralAvancar->text().toStdString(), "Gravar");
+    {
+        const std::filesystem::path pasta = std::getenv("QUORVEL_ARTIFACTS_DIR") ? std::getenv("QUORVEL_ARTIFACTS_DIR") : QUORVEL_ARTIFACTS;
+        std::error_code ec;
+        std::filesystem::create_directories(pasta, ec);
+        EXPECT_TRUE(tela->grab().save(QString::fromStdString((pasta / "tela_orcamento_pdv.png").string())));
+    }
+    mensagens_->Responder(mrSim);
+    tela->FormKeyUp(Qt::Key_F2);
+    ASSERT_FALSE(tela->isEmInsersao) << Mensagens();
+    const auto parcelas = linhas("Orcamento");
+    ASSERT_EQ(parcelas.size(), 1u) << Mensagens();
+    EXPECT_EQ(parcelas[0].at("empresa_Ref"), cliente);
+}
+
+// A product-loss quote (model "PD") opens on its items, where "Avançar" does nothing; a sale
+// quote opened afterwards is a plain quote again.
+TEST_F(DocumentoTela, AProductLossQuoteOpensOnItsItemsAndAdvancesNowhere)
+{
+    const auto perda = Inserir("Orcamento", {{"numeroParcela", 1}, {"dataCadastro", "2024-05-02T10:00:00.000Z"},
+                                             {"vencimento", "2024-05-02T10:00:00.000Z"}, {"empresa_Ref", cliente},
+                                             {"valor", 0}, {"tipoOrcamento", "C"}, {"modeloOrcamento", "PD"},
+                                             {"executado", "Não"}, {"status", "Ativo"}});
+    Inserir("Orcamento_item", {{"orcamento_Ref", perda}, {"produto_Ref", tinta}, {"produto_Desc", "TINTA ACRILICA 18L"},
+                               {"quantidade", 1}, {"valorUnitario", 25}, {"valorTotal", 25}, {"status", "Ativo"}});
+    servidor_->records().update(autor_, *qv::server::findTable("Orcamento"), perda, {{"parcela_Ref", perda}});
+    auto tela = Abrir<TfrmOrcamentoCompleto>();
+    ASSERT_TRUE(Selecionar(*tela, static_cast<std::int32_t>(perda)));
+    clicar(tela.get(), [&] { tela->btnAlterarClick(tela->lblbtnAlterar); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->isEmEdicao; }, 5000)) << Mensagens();
+    EXPECT_TRUE(tela->isPerdaProduto);
+    EXPECT_EQ(tela->tbcDados->currentWidget(), tela->tbiProduto);
+    clicar(tela.get(), [&] { tela->lblLateralAvancarClick(); });
+    EXPECT_EQ(tela->tbcDados->currentWidget(), tela->tbiProduto);
+    clicar(tela.get(), [&] { tela->btnCancelarClick(tela->lblbtnCancelar); });
+
+    Digitar(*tela, 1, "0");
+    EXPECT_FALSE(tela->isPerdaProduto);
+    EXPECT_EQ(tela->tbcDados->currentWidget(), tela->tbiProduto);
+}
+
+// A delivery printed by the report service the way the delivery screens ask for it: the built-in
+// report found by name, a prepared report printed here (or a PDF opened when the setting asks for
+// one and the caller does not insist), the caller told once the request ends; a request the
+// server refuses ends with the alert and prints nothing.
+TEST_F(DocumentoTela, ADeliveryIsPrintedThroughTheReportServiceAndTheCallerToldWhenItEnds)
+{
+    TEmissaoRelatorioServidor::IntervaloPrimeiraEsperaMs = 10;
+    TEmissaoRelatorioServidor::IntervaloEsperaMs = 10;
+    const auto entrega = Inserir("Entrega", {{"descricao", "Primeira carga"}, {"registro_Ref", 1}, {"status", "Ativo"}});
+    Inserir("Entrega_item", {{"entrega_Ref", entrega}, {"produto_Desc", "CIMENTO"}, {"quantidade", 3}, {"status", "Ativo"}});
+    QWidget dono;
+    TEmissaoRelatorioServidor impressao(&dono);
+    std::vector<std::string> impressos, abertos;
+    int fins = 0;
+    impressao.ImprimirArquivoLocal = [&](const std::string& a) { impressos.push_back(a); };
+    impressao.AbrirArquivo = [&](const std::string& a) { abertos.push_back(a); };
+    impressao.Fim = [&] { ++fins; };
+    TEmissaoRelatorioServidor::TPedido pedido;
+    pedido.Nome = "Entrega";
+    pedido.ReferenciaPadrao = 114;
+    pedido.Tabela = "entrega";
+    pedido.Filtro = "E.Referencia = " + std::to_string(entrega);
+    pedido.ReferenciaLocal = 5;
+    struct Caso {
+        bool pdf, sempreArquivoLocal;
+        const char* extensao;
+    };
+    for (const Caso& c : {Caso{false, false, ".fp3"}, Caso{true, false, ".pdf"}, Caso{true, true, ".fp3"}}) {
+        SCOPED_TRACE(c.extensao);
+        GetConfig()->VisualizarPedidoPdf = c.pdf;
+        pedido.SempreArquivoLocal = c.sempreArquivoLocal;
+        impressos.clear();
+        abertos.clear();
+        fins = 0;
+        ASSERT_TRUE(impressao.Iniciar(pedido)) << Mensagens();
+        EXPECT_TRUE(impressao.EmAndamento());
+        EXPECT_FALSE(impressao.Iniciar(pedido));   // one request at a time
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fins > 0; }, 20000)) << Mensagens();
+        EXPECT_EQ(fins, 1);
+        EXPECT_FALSE(impressao.EmAndamento());
+        const std::vector<std::string>& feito = std::string(c.extensao) == ".fp3" ? impressos : abertos;
+        ASSERT_EQ(feito.size(), 1u) << Mensagens();
+        EXPECT_EQ(std::filesystem::path(feito[0]).extension(), c.extensao);
+        EXPECT_EQ(impressos.size() + abertos.size(), 1u);
+    }
+    GetConfig()->VisualizarPedidoPdf = false;
+    pedido.Tabela = "tabelaquenaoexiste";
+    fins = 0;
+    impressos.clear();
+    impressao.Iniciar(pedido);   // refused at once or by the process: the end comes either way
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fins > 0; }, 20000));
+    EXPECT_TRUE(impressos.empty());
+    EXPECT_NE(Mensagens().find("Erro ao Emitir Relatório. Emissão Abortada"), std::string::npos) << Mensagens();
 }

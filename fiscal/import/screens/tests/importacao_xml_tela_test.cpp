@@ -619,20 +619,25 @@ TEST_F(TelaImportacaoXml, AReturnsReferencedInvoiceIsTakenOnlyWhenItsRecordIsNot
         tela->ValidarNotaFiscalReferenciada();
         return tela->edtDevolucao_Ref->text();
     };
-    // Without the record commands the payment cannot be checked: refused.
+    // Without a payment check installed, or when its read fails, the payment is not known: refused.
+    TFrmImportacaoXml::RegistroExecutado() = nullptr;
     EXPECT_EQ(escolher(nota), "");
-    EXPECT_TRUE(houve("ainda não está disponível"));
+    EXPECT_TRUE(houve("Não foi possível verificar o pagamento do registro da NF vinculada."));
     std::vector<std::int32_t> perguntados;
-    bool pago = true;
+    std::optional<bool> pago;
     TFrmImportacaoXml::RegistroExecutado() = [&](std::int32_t r) {
         perguntados.push_back(r);
-        return std::optional<bool>(pago);
+        return pago;
     };
+    gravador->Limpar();
+    EXPECT_EQ(escolher(nota), "");
+    EXPECT_TRUE(houve("Não foi possível verificar o pagamento do registro da NF vinculada."));
+    pago = true;
     EXPECT_EQ(escolher(nota), "");
     EXPECT_TRUE(houve("Registro da NF vinculada se encontra executado."));
     pago = false;
     EXPECT_EQ(escolher(nota), QString::number(nota));
-    EXPECT_EQ(perguntados, (std::vector<std::int32_t>{55, 55}));
+    EXPECT_EQ(perguntados, (std::vector<std::int32_t>{55, 55, 55}));
     // An invoice without a record, or none at all.
     gravador->Limpar();
     EXPECT_EQ(escolher(nota + 1), "");

@@ -18,6 +18,8 @@
 #include "uFrmTributacao.h"
 #include "uTelasFiscais.h"
 #include "uListViewPadrao.h"
+#include "uCamposTela.h"
+#include "uSeletorTabela.h"
 #include "uTesteDadosServidor.h"
 #include "limite_espera.h"
 
@@ -467,4 +469,22 @@ TEST_F(TributacaoTelaTest, SeletoresDeNcmECestDoProduto)
     escolherPrimeira();
     ASSERT_TRUE(dados->SelecionarCest(nullptr, "22030000", cest)) << Mensagens();
     EXPECT_EQ(cest, "0302100");
+}
+
+// The taxation picker the program registers (the purchase import's "Tributação"): a code typed
+// in an item row is found silently with the rule's entry rates; a code that is no rule finds
+// nothing (and the row clears it).
+TEST_F(TributacaoTelaTest, OSeletorDeTributacaoAchaOCodigoDigitadoSemMostrarALista)
+{
+    RegistrarTelasFiscais();
+    const std::int64_t regra = TesteDadosServidor::Inserir("Tributacao", {{"descricao", "Revenda"}, {"tipoTributacao", "Produto"},
+                                                      {"cst_Pis_Ent", "50"}, {"pis_Ent", 1.65}, {"cst_Cofins_Ent", "50"},
+                                                      {"cofins_Ent", 7.6}, {"status", "Ativo"}});
+    nlohmann::json linha;
+    ASSERT_TRUE(SelecionarLinhaPorCodigo("Tributacao", "Tributação", nullptr, std::to_string(regra), false, linha)) << linha.dump();
+    EXPECT_EQ(CampoLinhaTabela(linha, "referencia"), std::to_string(regra));
+    EXPECT_EQ(CampoLinhaTabela(linha, "Cst_Pis_Ent"), "50");
+    EXPECT_EQ(CampoLinhaTabela(linha, "Cst_Cofins_Ent"), "50");
+    EXPECT_FALSE(SelecionarLinhaPorCodigo("Tributacao", "Tributação", nullptr, std::to_string(regra + 500), false, linha));
+    for (const char* tabela : {"Ncm", "Cest", "Tributacao"}) EXPECT_TRUE(SeletorTabelaRegistrado(tabela)) << tabela;
 }

@@ -1104,3 +1104,8 @@ void RegistrarNotaFiscalComplemento()
     RegistrarComandoTela("NotaFiscal", {QStringLiteral("Nota Fiscal de Complemento"), [](QWidget* dono) { AbrirComplemento(dono, false); }});
     RegistrarComandoTela("NotaFiscal", {QStringLiteral("NFe Referenciada a NFCe"), [](QWidget* dono) { AbrirComplemento(dono, true); }});
 }
+
+namespace {
+// The pickers this screen asks for (named by the start-up check while none is registered).
+[[maybe_unused]] const bool kSeletorUsado0 = DeclararSeletorUsado("Empresa");
+} // namespace
