@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
@@ -56,28 +57,79 @@ QMessageBox::Icon Icone(TTipoMensagem t)
     return QMessageBox::NoIcon;
 }
 
-int Mostrar(const TMensagemPreparada& m, QWidget* pai)
+// The box of one message: its text (line breaks "\r" as new lines), title, icon and buttons
+// with the system's own texts, whatever translations Qt has loaded.
+void Montar(QMessageBox& caixa, const TMensagemPreparada& m)
 {
-    QMessageBox caixa(pai);
     QString texto = QString::fromStdString(m.Texto);
     texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     texto.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     caixa.setText(texto);
     caixa.setWindowTitle(QString::fromStdString(m.Titulo));
     caixa.setIcon(Icone(m.Tipo));
-    // The buttons carry the system's own texts, whatever translations Qt has loaded.
     if (m.Botoes == TBotoesMensagem::SimNao) {
         caixa.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         caixa.button(QMessageBox::Yes)->setText(QStringLiteral("Sim"));
         caixa.button(QMessageBox::No)->setText(QStringLiteral("Não"));
         caixa.setDefaultButton(m.BotaoPadrao == mrSim ? QMessageBox::Yes : QMessageBox::No);
         caixa.setEscapeButton(QMessageBox::No);
-        return caixa.exec() == QMessageBox::Yes ? mrSim : mrNao;
+        return;
     }
     caixa.setStandardButtons(QMessageBox::Ok);
     caixa.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+}
+
+int Mostrar(const TMensagemPreparada& m, QWidget* pai)
+{
+    QMessageBox caixa(pai);
+    Montar(caixa, m);
+    if (m.Botoes == TBotoesMensagem::SimNao) return caixa.exec() == QMessageBox::Yes ? mrSim : mrNao;
     caixa.exec();
     return mrOk;
+}
+
+// A warning shown while the user goes on typing: it stays on screen until its "OK" is clicked,
+// but neither the window manager nor Qt gives it the keyboard, so the keys typed after it appears
+// still reach the input that has the focus (a modal box would take them, and a space or Enter
+// would close it unread).
+// Keeps the keyboard with the input that had it while the box it watches is up: a platform or
+// window manager that activates every window it shows gets the activation given back, and a key
+// that reaches the box before that is handed on to the input.
+class TDevolveTeclado : public QObject {
+public:
+    TDevolveTeclado(QObject* caixa, QWidget* foco) : QObject(caixa), foco_(foco) {}
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if ((e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) && foco_) {
+            auto* k = static_cast<QKeyEvent*>(e);
+            QKeyEvent copia(k->type(), k->key(), k->modifiers(), k->text(), k->isAutoRepeat(), static_cast<ushort>(k->count()));
+            QCoreApplication::sendEvent(foco_, &copia);
+            return true;
+        }
+        if (e->type() == QEvent::WindowActivate && foco_)
+            QMetaObject::invokeMethod(this, [f = foco_] {
+                if (!f) return;
+                f->window()->activateWindow();
+                f->setFocus(Qt::OtherFocusReason);
+            }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    QPointer<QWidget> foco_;
+};
+
+void MostrarSemTomarTeclado(const TMensagemPreparada& m, QWidget* pai)
+{
+    auto* caixa = new QMessageBox(pai);
+    caixa->installEventFilter(new TDevolveTeclado(caixa, QApplication::focusWidget()));
+    Montar(*caixa, m);
+    caixa->setWindowModality(Qt::NonModal);   // first: it sets the box's window flags anew
+    caixa->setAttribute(Qt::WA_DeleteOnClose);
+    caixa->setAttribute(Qt::WA_ShowWithoutActivating);
+    caixa->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+    for (QAbstractButton* b : caixa->buttons()) b->setFocusPolicy(Qt::NoFocus);
+    caixa->show();
 }
 
 } // namespace
@@ -91,14 +143,15 @@ int TApresentadorMensagemQt::Apresentar(const TMensagemPreparada& m)
 {
     if (!qApp) return mrNenhum;
     // A message with nothing to answer raised while the focus moves (an exit check) waits until
-    // the move is over and the keys already typed reached the next input: shown at once, the
-    // dialog would take them ("Venda " typed after Tab would press its button and be lost).
+    // the move is over and the keys already typed reached the next input, and then does not take
+    // the keyboard: a dialog would take the keys typed on ("Venda " typed after Tab would press
+    // its button and be lost), however fast it appeared.
     if (m.Botoes == TBotoesMensagem::Ok && Observador() && Observador()->mudando) {
         QPointer<QWidget> pai = pai_;
         QTimer::singleShot(0, qApp, [m, pai] {
             QCoreApplication::sendPostedEvents();
             QCoreApplication::processEvents();
-            Mostrar(m, pai);
+            MostrarSemTomarTeclado(m, pai);
         });
         return mrOk;
     }

@@ -560,3 +560,52 @@ TEST(ApresentadorQt, AvisoDaSaidaDoCampoEsperaAsTeclasJaDigitadas)
     qApp->removeEventFilter(&pergunta);
     EXPECT_EQ(pergunta.mostradas, 1);
 }
+
+// The warning of an exit check, once shown, does not take the keyboard: the keys typed after it
+// appears (a typist does not stop for it) still reach the next input, and the box stays on
+// screen until its "OK" is clicked.
+TEST(ApresentadorQt, AvisoDaSaidaDoCampoNaoTomaAsTeclasDigitadasDepois)
+{
+    QWidget janela;
+    auto* lay = new QVBoxLayout(&janela);
+    auto* codigo = new QLineEdit(&janela);
+    auto* descricao = new QLineEdit(&janela);
+    lay->addWidget(codigo);
+    lay->addWidget(descricao);
+    janela.show();
+    janela.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
+    codigo->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return codigo->hasFocus(); }));
+
+    TApresentadorMensagemQt apresentador(&janela);
+    NaSaida saida([&] { apresentador.Apresentar(TExibirMensagem::Preparar(nullptr, "Alerta#Código inválido.")); });
+    codigo->installEventFilter(&saida);
+    QTest::keyClick(codigo, Qt::Key_Tab);
+    codigo->removeEventFilter(&saida);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Ven"));
+    QMessageBox* caixa = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) caixa = b;
+        return caixa != nullptr;
+    }));
+    EXPECT_EQ(caixa->text(), QStringLiteral("Código inválido."));
+    // typed on while the box is up, as the keyboard does: to whatever has the focus (a platform
+    // that activated the box has given the keyboard back by the time the next key comes)
+    for (QChar c : QStringLiteral("da 1")) {
+        QApplication::processEvents();
+        QWidget* alvo = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+        ASSERT_NE(alvo, nullptr);
+        QTest::keyClick(alvo, c.toLatin1());
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(descricao->text(), QStringLiteral("Venda 1"));
+    EXPECT_EQ(QApplication::focusWidget(), descricao);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(caixa->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));   // the window manager gives it no keys
+    QPointer<QMessageBox> aberta = caixa;
+    EXPECT_TRUE(aberta->isVisible());
+    QTest::mouseClick(caixa->button(QMessageBox::Ok), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !aberta || !aberta->isVisible(); }));
+}
