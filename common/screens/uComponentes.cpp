@@ -1,5 +1,7 @@
 #include "uComponentes.h"
 
+#include <QMetaMethod>
+
 #include <algorithm>
 
 #include <QMouseEvent>
@@ -63,6 +65,12 @@ void ExecutarHandler(const TOrigemMensagem& origem, QObject* guarda, const std::
 }
 
 TLabelClicavel::TLabelClicavel(const QString& texto, QWidget* parent) : QLabel(texto, parent) {}
+
+bool TLabelClicavel::TemAcao() const
+{
+    return isSignalConnected(QMetaMethod::fromSignal(&TLabelClicavel::clicked)) ||
+           isSignalConnected(QMetaMethod::fromSignal(&TLabelClicavel::doubleClicked));
+}
 
 void TLabelClicavel::mouseReleaseEvent(QMouseEvent* e)
 {

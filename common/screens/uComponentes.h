@@ -41,6 +41,8 @@ class TLabelClicavel : public QLabel {
     Q_OBJECT
 public:
     explicit TLabelClicavel(const QString& texto = {}, QWidget* parent = nullptr);
+    // Something runs when it is clicked (a command, not a caption).
+    bool TemAcao() const;
 signals:
     void clicked();
     void doubleClicked();
