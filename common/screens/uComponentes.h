@@ -108,6 +108,9 @@ struct TBotaoComando {
 TBotaoComando CriarBotaoComando(QWidget* pai, const QString& nomeRetangulo, const QString& nomeLabel,
                                 const QString& texto, QRgb cor = 0xFF2980B9);
 void AjustarBotaoComando(QWidget* botao, bool mostrar, int largura = 85);
+// The search button beside an input (CNPJ, Cidade, Tabela de Preço...): a magnifier drawn by the
+// program itself (the fonts of a shop's machine may lack the symbol), with the hint "Pesquisar".
+void MostrarLupa(QLabel* botao);
 bool BotaoMostrado(const QWidget* botao);
 
 // Every object under `raiz` (itself excluded), depth first in creation order.

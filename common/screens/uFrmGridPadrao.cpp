@@ -112,6 +112,16 @@ QSize TfrmGridPadrao::sizeHint() const
     return s;
 }
 
+TLabelClicavel* TfrmGridPadrao::ComandoAcessorio(const QString& nome, const QString& texto)
+{
+    TBotaoComando b = CriarBotaoComando(pnlAcessorio, QStringLiteral("btn") + nome, QStringLiteral("lblbtn") + nome, texto);
+    b.rtg->setMaximumHeight(b.rtg->minimumHeight());   // a button's height, however tall the panel
+    if (!pnlAcessorio->layout()) new QVBoxLayout(pnlAcessorio);
+    if (auto* v = qobject_cast<QBoxLayout*>(pnlAcessorio->layout())) v->addWidget(b.rtg, 0, Qt::AlignTop);
+    else pnlAcessorio->layout()->addWidget(b.rtg);
+    return b.lbl;
+}
+
 void TfrmGridPadrao::ContarItensAcessorio()
 {
     if (FItensAcessorioContados) return;
