@@ -412,6 +412,9 @@ TEST_F(TributacaoTelaTest, CodigoIcmsSemOrigemCompletadoNaSaida)
         {"60", "060", ""},
         {"000", "000", ""},
         {"0102", "0102", "CST ICMS inválido para o Regime Tributário (origem seguida do CST, por exemplo 000)"},
+        // a Simples Nacional code in a normal-regime company: the same explanation, not a bare refusal
+        {"102", "102", "CST ICMS inválido: \"102\" não é um código do Regime Tributário da empresa (origem seguida do CST, "
+                       "por exemplo 000). O regime tributário é o da empresa em Minha Empresa."},
     };
     for (const Caso& c : casos) {
         mensagens_->Limpar();
