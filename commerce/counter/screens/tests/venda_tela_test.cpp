@@ -56,10 +56,12 @@ protected:
         Inserir("usuario", {{"login", "chefe"}, {"nome", "Chefe"}, {"senha", TFuncoesApoioSistema::MD5String("1234")},
                             {"operador_NFCe", "supervisor"}});
         sessao_.RefUsuario = static_cast<std::int32_t>(caixa_);
-        dinheiro_ = Inserir("TipoDocumento", {{"descricao", "Dinheiro"}, {"creditoDebito", "Crédito"}, {"status", "Ativo"},
-                                              {"forma_Pgto_NFe", "01"}});
-        cartao_ = Inserir("TipoDocumento", {{"descricao", "Cartao"}, {"creditoDebito", "Crédito"}, {"status", "Ativo"},
-                                            {"forma_Pgto_NFe", "03"}});
+        if (comFormas_) {
+            dinheiro_ = Inserir("TipoDocumento", {{"descricao", "Dinheiro"}, {"creditoDebito", "Crédito"}, {"status", "Ativo"},
+                                                  {"forma_Pgto_NFe", "01"}});
+            cartao_ = Inserir("TipoDocumento", {{"descricao", "Cartao"}, {"creditoDebito", "Crédito"}, {"status", "Ativo"},
+                                                {"forma_Pgto_NFe", "03"}});
+        }
         // the local mirror is made after the payment forms exist (its first load brings them)
         BaseLocal({"Quorvel", "Quorvel"});
     }
@@ -90,7 +92,7 @@ protected:
             EXPECT_TRUE(QTest::qWaitForWindowActive(tela_.get()));
             Esperar();
             // the payment forms come from the local mirror
-            EXPECT_EQ(tela_->frmRegistroParcelaConsulta->ltbParcela->count(), 2) << Mensagens();
+            EXPECT_EQ(tela_->frmRegistroParcelaConsulta->ltbParcela->count(), comFormas_ ? 2 : 0) << Mensagens();
             tela_->frmRegistroParcela->AtualizarDados();
         }
         return *tela_;
@@ -165,13 +167,41 @@ protected:
     }
 
     std::unique_ptr<TfrmVenda> tela_;
+    bool comFormas_ = true;   // the shop has registered its payment forms
     std::int64_t caixa_ = 0, dinheiro_ = 0, cartao_ = 0;
     int fechou_ = 0;
     int intervaloProcesso_ = 0;
     std::vector<std::pair<std::string, bool>> impressos_;
 };
 
+// A new shop that has not registered its payment forms yet.
+class VendaSemFormasTest : public VendaTest {
+protected:
+    void SetUp() override
+    {
+        comFormas_ = false;
+        VendaTest::SetUp();
+    }
+};
+
 } // namespace
+
+// "F Finalizar" with no payment form to choose: the shop is told to register one and where, and
+// the sale stays open for when it has.
+TEST_F(VendaSemFormasTest, FinalizarSemFormaDePagamentoDizOndeCadastrar)
+{
+    Produto("CESTA", 10, 50, "11");
+    Tela();
+    Item(QStringLiteral("11"));
+    ASSERT_EQ(Tela().lblTotal->text(), QStringLiteral("10,00")) << Mensagens();
+    Linha()->setFocus();
+    QTest::keyClick(Linha(), Qt::Key_F, Qt::ShiftModifier);
+    EXPECT_TRUE(Mostrou("Nenhuma forma de pagamento ativa cadastrada")) << Mensagens();
+    EXPECT_TRUE(Mostrou("Cadastre uma em Configurações > Formas de Pagamento")) << Mensagens();
+    EXPECT_EQ(Tela().PainelAtual(), Tela().tabVenda);
+    EXPECT_FALSE(Tela().isFinalizacao);
+    EXPECT_EQ(Tela().frmRegistroProduto->Totais().Quantidade, Currency(1));
+}
 
 TEST_F(VendaTest, LinhaDeEntradaQuantidadesKitsESubTotal)
 {
