@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTextEdit>
@@ -112,10 +113,24 @@ bool RolagemAlcanca(const QWidget* w, const QWidget* tela, const QRect& janela)
     return false;
 }
 
-// A style sheet that paints a shape (a background) behind the widget.
+const char* const kLigacao = "ligacaoNaoComando";
+
+// A style sheet that paints a shape (a background or a border) behind the widget.
 bool PintaFundo(const QWidget* w)
 {
-    return w->styleSheet().contains(QLatin1String("background"), Qt::CaseInsensitive);
+    const QString folha = w->styleSheet();
+    return folha.contains(QLatin1String("background"), Qt::CaseInsensitive) ||
+           folha.contains(QRegularExpression(QStringLiteral("border\\s*:\\s*[1-9]"), QRegularExpression::CaseInsensitiveOption));
+}
+
+// A caption of a symbol or two and no letter or digit (a menu's "☰", a list's "▲"): an icon.
+bool Simbolo(const QString& texto)
+{
+    const QString t = texto.trimmed();
+    if (t.size() > 2) return false;
+    for (QChar c : t)
+        if (c.isLetterOrNumber()) return false;
+    return true;
 }
 
 // A command the user clicks drawn as a caption or a link: a clickable label with a caption (a
@@ -125,16 +140,20 @@ bool PintaFundo(const QWidget* w)
 bool ComandoSemMoldura(const QWidget* w)
 {
     if (auto* l = qobject_cast<const TLabelClicavel*>(w)) {
-        if (!l->TemAcao() || l->text().trimmed().isEmpty() || !l->pixmap().isNull()) return false;
+        if (!l->TemAcao() || l->text().trimmed().isEmpty() || !l->pixmap().isNull() || Simbolo(l->text()) ||
+            l->property(kLigacao).toBool())
+            return false;
         for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
             if (qobject_cast<const TRetanguloComando*>(p)) return false;
         if (PintaFundo(l)) return false;
         const QWidget* pai = l->parentWidget();
         return !(pai && qobject_cast<const QFrame*>(pai) && PintaFundo(pai) && l->width() * 5 >= pai->width() * 4);
     }
-    if (auto* b = qobject_cast<const QPushButton*>(w)) return b->isFlat() && !b->text().isEmpty() && b->icon().isNull();
+    if (auto* b = qobject_cast<const QPushButton*>(w))
+        return b->isFlat() && !b->text().isEmpty() && b->icon().isNull() && !Simbolo(b->text()) && !PintaFundo(b);
     if (auto* b = qobject_cast<const QToolButton*>(w))
-        return b->autoRaise() && !b->text().isEmpty() && (b->icon().isNull() || b->toolButtonStyle() == Qt::ToolButtonTextOnly);
+        return b->autoRaise() && !b->text().isEmpty() && !Simbolo(b->text()) && !PintaFundo(b) &&
+               (b->icon().isNull() || b->toolButtonStyle() == Qt::ToolButtonTextOnly);
     return false;
 }
 
@@ -143,6 +162,11 @@ bool ComandoSemMoldura(const QWidget* w)
 void MarcarRolagemDeReserva(QScrollArea* area)
 {
     area->setProperty(kRolagemDeReserva, true);
+}
+
+void MarcarLigacao(QLabel* rotulo)
+{
+    rotulo->setProperty(kLigacao, true);
 }
 
 std::vector<std::string> ProblemasEncaixe(QWidget* tela)

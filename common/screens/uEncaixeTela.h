@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+class QLabel;
 class QScrollArea;
 class QWidget;
 
@@ -20,3 +21,7 @@ std::vector<std::string> ProblemasEncaixe(QWidget* tela);
 // content area): a control it alone can bring into view is reported as below the window. A
 // scroll area a screen shows on purpose (a long form, a list) brings its controls into view.
 void MarcarRolagemDeReserva(QScrollArea* area);
+
+// Marks a clickable caption that is no command: a link to a web address, the user's name in the
+// window's header, the caption of a list row that a click ticks. It is drawn as text on purpose.
+void MarcarLigacao(QLabel* rotulo);

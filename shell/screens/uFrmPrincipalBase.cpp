@@ -244,6 +244,7 @@ void TfrmPrincipalBase::montarCabecalho()
 
     Panel3 = painel(pnlTopo, "Panel3");
     lblUsuario = new TLabelClicavel(QString(), Panel3);
+    MarcarLigacao(lblUsuario);   // the user's name, which also answers a click
     lblUsuario->setObjectName(QStringLiteral("lblUsuario"));
     Panel3->layout()->addWidget(lblUsuario);
     lt->addWidget(Panel3);
