@@ -1,5 +1,6 @@
 #include "ufrmMDFeCompleto.h"
 
+#include <tuple>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -169,12 +170,12 @@ TfrmMDFeCompleto::TfrmMDFeCompleto(QWidget* owner, TModoCriacao modo) : TfrmGrid
         t->setStyleSheet(QStringLiteral("font-weight:bold;"));
         cab->addWidget(t);
         cab->addStretch(1);
-        inserir = Comando(w, QString::fromUtf8(textoInserir), nomeInserir);
-        excluir = Comando(w, QString::fromUtf8(textoExcluir), nomeExcluir);
-        inserir->setMinimumWidth(120);
-        excluir->setMinimumWidth(120);
-        cab->addWidget(inserir);
-        cab->addWidget(excluir);
+        for (auto [rotulo, texto, nome] : {std::tuple{&inserir, textoInserir, nomeInserir}, std::tuple{&excluir, textoExcluir, nomeExcluir}}) {
+            const TBotaoComando b = CriarBotaoComando(w, QStringLiteral("rtg") + QString::fromLatin1(nome), QString::fromLatin1(nome),
+                                                      QString::fromUtf8(texto));
+            *rotulo = b.lbl;
+            cab->addWidget(b.rtg);
+        }
         l->addLayout(cab);
         lista = new QListWidget(w);
         lista->setObjectName(QString::fromLatin1(nomeLista));
