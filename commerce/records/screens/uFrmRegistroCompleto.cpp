@@ -113,7 +113,7 @@ TfrmRegistroCompleto::TfrmRegistroCompleto(QWidget* owner) : TfrmGridPadrao(owne
     LimparEmpresaSelecionada();
     fRegistroComplemento = new TfrmRegistroComplemento(this);
     fRegistroComplemento->hide();
-    tabComplemento->layout()->addWidget(fRegistroComplemento->lytPrincipal);
+    HospedarRolavel(tabComplemento, fRegistroComplemento->lytPrincipal);
     fRegistroComplemento->lytPrincipal->setProperty("telaHospedada", true);
     fRegistroComplemento->setProperty("telaHospedada", true);
     fRegistroComplemento->RepasseFrmPadrao(this);

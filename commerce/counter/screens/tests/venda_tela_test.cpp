@@ -633,6 +633,22 @@ TEST_F(VendaTest, TelaEm1280x720)
         EXPECT_GE(e->height(), e->minimumSizeHint().height()) << e->objectName().toStdString();
     }
     EXPECT_TRUE(Tela().grab().save(dir + QStringLiteral("/tela_venda_varejo_cliente.png")));
+
+    // Hosted in the main window at 1280x720 the screen gets what is left under the window's title
+    // and header (about 630 px): both key rows, "F Finalizar" among them, still show whole.
+    Tela().MudarParaVenda();
+    EXPECT_LE(Tela().minimumSizeHint().height(), 630);
+    Tela().resize(1280, 630);
+    QCoreApplication::sendPostedEvents();
+    QApplication::processEvents();
+    for (int tecla : {Qt::Key_F3, Qt::Key_F8, Qt::Key_F9, Qt::Key_F11, Qt::Key_F}) {
+        TLabelClicavel* t = Tela().Teclas[tecla];
+        const QRect r(t->mapTo(&Tela(), QPoint(0, 0)), t->size());
+        EXPECT_TRUE(t->isVisible()) << t->text().toStdString();
+        EXPECT_LE(r.bottom(), Tela().height() - 1) << t->text().toStdString();
+        EXPECT_GE(r.height(), t->minimumSizeHint().height()) << t->text().toStdString();
+    }
+    EXPECT_TRUE(Tela().grab().save(dir + QStringLiteral("/tela_venda_varejo_hospedada.png")));
 }
 
 TEST_F(VendaTest, ImportarPedidoFicaComAPrimeiraParcela)
