@@ -1,5 +1,7 @@
 #include "uApresentadorMensagemQt.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
@@ -13,9 +15,9 @@ namespace {
 
 // Notes while a focus change made from the keyboard (Tab, Shift+Tab) is being delivered: an
 // application filter sees a widget's FocusOut before the widget's own handlers (where exit checks
-// run) and the change is over at the next FocusIn, or once the event loop turns when the focus
-// went nowhere. A change made with the mouse is left alone: its warning still comes at once and
-// takes the click that moved the focus (a "Gravar" clicked past a refused input does not save).
+// run) and the change is over at the next FocusIn. A change made with the mouse is left alone:
+// its warning still comes at once and takes the click that moved the focus (a "Gravar" clicked
+// past a refused input does not save).
 class TObservadorFoco : public QObject {
 public:
     explicit TObservadorFoco(QObject* pai) : QObject(pai) {}
@@ -26,12 +28,10 @@ public:
             const Qt::FocusReason r = static_cast<QFocusEvent*>(e)->reason();
             return r == Qt::TabFocusReason || r == Qt::BacktabFocusReason;
         };
-        if (e->type() == QEvent::FocusOut && o->isWidgetType() && teclado()) {
-            mudando = true;
-            QMetaObject::invokeMethod(this, [this] { mudando = false; }, Qt::QueuedConnection);
-        } else if (e->type() == QEvent::FocusIn && o->isWidgetType()) {
-            mudando = false;
-        }
+        // Over at the next FocusIn (or a click, when the focus went nowhere), not when the event
+        // loop turns: an exit check that waits for the server turns it inside the change.
+        if (e->type() == QEvent::FocusOut && o->isWidgetType() && teclado()) mudando = true;
+        else if ((e->type() == QEvent::FocusIn || e->type() == QEvent::MouseButtonPress) && o->isWidgetType()) mudando = false;
         return false;
     }
 };
@@ -119,17 +119,32 @@ private:
     QPointer<QWidget> foco_;
 };
 
+// Drawn inside the window the user types in, over its top (not a window of its own: no window
+// manager can give it the keyboard).
 void MostrarSemTomarTeclado(const TMensagemPreparada& m, QWidget* pai)
 {
-    auto* caixa = new QMessageBox(pai);
-    caixa->installEventFilter(new TDevolveTeclado(caixa, QApplication::focusWidget()));
+    QWidget* foco = QApplication::focusWidget();
+    QWidget* janela = foco ? foco->window() : (pai ? pai->window() : QApplication::activeWindow());
+    if (!janela) {
+        Mostrar(m, pai);
+        return;
+    }
+    auto* caixa = new QMessageBox(janela);
+    caixa->installEventFilter(new TDevolveTeclado(caixa, foco));
     Montar(*caixa, m);
     caixa->setWindowModality(Qt::NonModal);   // first: it sets the box's window flags anew
-    caixa->setAttribute(Qt::WA_DeleteOnClose);
-    caixa->setAttribute(Qt::WA_ShowWithoutActivating);
-    caixa->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+    caixa->setWindowFlags(Qt::Widget);
+    caixa->setObjectName(QStringLiteral("frmAvisoSaidaCampo"));
+    caixa->setAutoFillBackground(true);
+    caixa->setStyleSheet(QStringLiteral("QMessageBox#frmAvisoSaidaCampo { background: white; border: 2px solid #D4A017; }"));
+    caixa->setFocusPolicy(Qt::NoFocus);
     for (QAbstractButton* b : caixa->buttons()) b->setFocusPolicy(Qt::NoFocus);
+    QObject::connect(caixa, &QDialog::finished, caixa, &QObject::deleteLater);
+    caixa->adjustSize();
+    caixa->move(std::max(0, (janela->width() - caixa->width()) / 2), std::max(0, janela->height() / 4));
+    caixa->raise();
     caixa->show();
+    if (foco && QApplication::focusWidget() != foco) foco->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace

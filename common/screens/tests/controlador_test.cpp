@@ -579,15 +579,30 @@ TEST(ApresentadorQt, AvisoDaSaidaDoCampoNaoTomaAsTeclasDigitadasDepois)
     ASSERT_TRUE(QTest::qWaitFor([&] { return codigo->hasFocus(); }));
 
     TApresentadorMensagemQt apresentador(&janela);
-    NaSaida saida([&] { apresentador.Apresentar(TExibirMensagem::Preparar(nullptr, "Alerta#Código inválido.")); });
+    // the exit check waits for the server first (its own event loop turns) and then refuses
+    NaSaida saida([&] {
+        QCoreApplication::processEvents();
+        apresentador.Apresentar(TExibirMensagem::Preparar(nullptr, "Alerta#Código inválido."));
+    });
+    // a modal box (the fault) would wait for an answer: noted and closed so the test goes on
+    bool modal = false;
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        if (QWidget* m = QApplication::activeModalWidget()) {
+            modal = true;
+            m->close();
+        }
+    });
+    vigia.start(20);
     codigo->installEventFilter(&saida);
     QTest::keyClick(codigo, Qt::Key_Tab);
     codigo->removeEventFilter(&saida);
+    EXPECT_FALSE(modal);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Ven"));
     QMessageBox* caixa = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) caixa = b;
+        for (auto* b : janela.findChildren<QMessageBox*>())
+            if (b->isVisible()) caixa = b;
         return caixa != nullptr;
     }));
     EXPECT_EQ(caixa->text(), QStringLiteral("Código inválido."));
@@ -603,7 +618,7 @@ TEST(ApresentadorQt, AvisoDaSaidaDoCampoNaoTomaAsTeclasDigitadasDepois)
     EXPECT_EQ(descricao->text(), QStringLiteral("Venda 1"));
     EXPECT_EQ(QApplication::focusWidget(), descricao);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    EXPECT_TRUE(caixa->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));   // the window manager gives it no keys
+    EXPECT_FALSE(caixa->isWindow());   // drawn in the window: no window manager can give it the keys
     QPointer<QMessageBox> aberta = caixa;
     EXPECT_TRUE(aberta->isVisible());
     QTest::mouseClick(caixa->button(QMessageBox::Ok), Qt::LeftButton);
