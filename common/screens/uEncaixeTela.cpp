@@ -123,10 +123,12 @@ bool PintaFundo(const QWidget* w)
            folha.contains(QRegularExpression(QStringLiteral("border\\s*:\\s*[1-9]"), QRegularExpression::CaseInsensitiveOption));
 }
 
-// A caption of a symbol or two and no letter or digit (a menu's "☰", a list's "▲"): an icon.
+// A caption of a symbol or two and no letter or digit (a menu's "☰", a list's "▲"), or a tick
+// box drawn in text ("[ ]", "[X]"): an icon.
 bool Simbolo(const QString& texto)
 {
     const QString t = texto.trimmed();
+    if (t.size() == 3 && t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']'))) return true;
     if (t.size() > 2) return false;
     for (QChar c : t)
         if (c.isLetterOrNumber()) return false;

@@ -214,6 +214,11 @@ TEST(EncaixeTela, ComandoSemMolduraDeBotao)
         {"lblSoTexto", false, false, false},
         {"lblLupa", true, true, false},
     };
+    // a tick box drawn in text is an icon, not a command
+    auto* marca = new TLabelClicavel(QStringLiteral("[ ]"), &tela);
+    marca->setObjectName("imgMarca");
+    marca->setGeometry(10, 100, 30, 24);
+    QObject::connect(marca, &TLabelClicavel::clicked, marca, [] {});
     int y = 10;
     for (const Caso& c : casos) {
         auto* l = new TLabelClicavel(QStringLiteral("Movimento Empresa"), &tela);
@@ -257,5 +262,6 @@ TEST(EncaixeTela, ComandoSemMolduraDeBotao)
     EXPECT_TRUE(Contem(achados, "btnPlano: command without its button frame (\"Encerrar MDFe\")")) << todos;
     EXPECT_FALSE(Contem(achados, "Duplicar")) << todos;
     EXPECT_FALSE(Contem(achados, "lblPilula")) << todos;
+    EXPECT_FALSE(Contem(achados, "imgMarca")) << todos;
     EXPECT_FALSE(Contem(achados, "btnNormal")) << todos;
 }
