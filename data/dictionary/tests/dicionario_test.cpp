@@ -336,7 +336,8 @@ TEST(CabecalhoDoCampo, CabecalhoDadoEmPalavras)
     // as the lists get them
     for (const auto& [tabela, campo, esperado] : {std::tuple{18, "Data", "Data Cadastro"}, std::tuple{4, "Numeracao_Nf", "Numeração NF"}}) {
         bool viu = false;
-        for (const DefCampo& c : DefBancoDados(tabela, "").ListaCampos())
+        const DefBancoDados def(tabela, "");
+        for (const DefCampo& c : def.ListaCampos())
             if (c.NomeCampo == campo) {
                 viu = true;
                 EXPECT_EQ(c.Cabecalho, esperado) << campo;
