@@ -1,5 +1,6 @@
 #include "uFrmTributacao.h"
 
+#include <tuple>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -164,12 +165,14 @@ TfrmTributacao::TfrmTributacao(QWidget* owner, TModoCriacao modo) : TfrmGridPadr
     lvwTributacao_Item->setMinimumHeight(110);
     itens->addWidget(lvwTributacao_Item);
     auto* botoes = new QHBoxLayout();
-    lblbtnFiscalTributacao_ItemInserir = new TLabelClicavel(QStringLiteral("Inserir"), grupoItens);
-    lblbtnFiscalTributacao_ItemInserir->setObjectName(QStringLiteral("lblbtnFiscalTributacao_ItemInserir"));
-    lblbtnFiscalTributacao_ItemExcluir = new TLabelClicavel(QStringLiteral("Excluir"), grupoItens);
-    lblbtnFiscalTributacao_ItemExcluir->setObjectName(QStringLiteral("lblbtnFiscalTributacao_ItemExcluir"));
-    botoes->addWidget(lblbtnFiscalTributacao_ItemInserir);
-    botoes->addWidget(lblbtnFiscalTributacao_ItemExcluir);
+    // the state rows' commands, drawn as buttons
+    for (auto [rotulo, nome, texto] : {std::tuple{&lblbtnFiscalTributacao_ItemInserir, "FiscalTributacao_ItemInserir", "Inserir"},
+                                       std::tuple{&lblbtnFiscalTributacao_ItemExcluir, "FiscalTributacao_ItemExcluir", "Excluir"}}) {
+        const TBotaoComando b = CriarBotaoComando(grupoItens, QStringLiteral("btn") + QString::fromLatin1(nome),
+                                                  QStringLiteral("lblbtn") + QString::fromLatin1(nome), QString::fromLatin1(texto));
+        *rotulo = b.lbl;
+        botoes->addWidget(b.rtg);
+    }
     botoes->addStretch(1);
     itens->addLayout(botoes);
     auto* estado = new QHBoxLayout();
@@ -186,9 +189,10 @@ TfrmTributacao::TfrmTributacao(QWidget* owner, TModoCriacao modo) : TfrmGridPadr
     produto->addWidget(grupoItens);
     auto* grupoRegra = new QGroupBox(QStringLiteral("IPI, PIS e COFINS"), lytProduto);
     Grade(grupoRegra, camposProduto, "", 4);
-    SearchEditButton1 = new TLabelClicavel(QStringLiteral("Pesquisar"), grupoRegra);
-    SearchEditButton1->setObjectName(QStringLiteral("SearchEditButton1"));
-    if (auto* g = qobject_cast<QGridLayout*>(grupoRegra->layout())) g->addWidget(SearchEditButton1, g->rowCount(), 1);
+    const TBotaoComando pesquisar =
+        CriarBotaoComando(grupoRegra, QStringLiteral("rtgSearchEditButton1"), QStringLiteral("SearchEditButton1"), QStringLiteral("Pesquisar"));
+    SearchEditButton1 = pesquisar.lbl;
+    if (auto* g = qobject_cast<QGridLayout*>(grupoRegra->layout())) g->addWidget(pesquisar.rtg, g->rowCount(), 1);
     produto->addWidget(grupoRegra);
     raiz->addWidget(lytProduto);
     raiz->addStretch(1);

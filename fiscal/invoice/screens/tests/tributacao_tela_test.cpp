@@ -15,6 +15,7 @@
 #include "classTributacao_Item.h"
 #include "fiscal_registry_routes.h"
 #include "uFrmProduto.h"
+#include "uEncaixeTela.h"
 #include "uFrmTributacao.h"
 #include "uTelasFiscais.h"
 #include "uListViewPadrao.h"
@@ -469,4 +470,18 @@ TEST_F(TributacaoTelaTest, SeletoresDeNcmECestDoProduto)
     escolherPrimeira();
     ASSERT_TRUE(dados->SelecionarCest(nullptr, "22030000", cest)) << Mensagens();
     EXPECT_EQ(cest, "0302100");
+}
+
+// The rule's edit panel draws its commands as buttons ("Inserir" and "Excluir" of the state rows
+// were plain text).
+TEST_F(TributacaoTelaTest, ComandosDaEdicaoComoBotoes)
+{
+    Abrir();
+    Inserir();
+    QApplication::processEvents();
+    std::string achados;
+    for (const std::string& p : ProblemasEncaixe(tela_->rtgEdicao))
+        if (p.find("without its button frame") != std::string::npos) achados += p + "\n";
+    EXPECT_EQ(achados, "");
+    EXPECT_TRUE(tela_->lblbtnFiscalTributacao_ItemInserir->isVisible());
 }
