@@ -1,9 +1,12 @@
 #include "uApresentadorMensagemQt.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
@@ -12,9 +15,9 @@ namespace {
 
 // Notes while a focus change made from the keyboard (Tab, Shift+Tab) is being delivered: an
 // application filter sees a widget's FocusOut before the widget's own handlers (where exit checks
-// run) and the change is over at the next FocusIn, or once the event loop turns when the focus
-// went nowhere. A change made with the mouse is left alone: its warning still comes at once and
-// takes the click that moved the focus (a "Gravar" clicked past a refused input does not save).
+// run) and the change is over at the next FocusIn. A change made with the mouse is left alone:
+// its warning still comes at once and takes the click that moved the focus (a "Gravar" clicked
+// past a refused input does not save).
 class TObservadorFoco : public QObject {
 public:
     explicit TObservadorFoco(QObject* pai) : QObject(pai) {}
@@ -25,12 +28,10 @@ public:
             const Qt::FocusReason r = static_cast<QFocusEvent*>(e)->reason();
             return r == Qt::TabFocusReason || r == Qt::BacktabFocusReason;
         };
-        if (e->type() == QEvent::FocusOut && o->isWidgetType() && teclado()) {
-            mudando = true;
-            QMetaObject::invokeMethod(this, [this] { mudando = false; }, Qt::QueuedConnection);
-        } else if (e->type() == QEvent::FocusIn && o->isWidgetType()) {
-            mudando = false;
-        }
+        // Over at the next FocusIn (or a click, when the focus went nowhere), not when the event
+        // loop turns: an exit check that waits for the server turns it inside the change.
+        if (e->type() == QEvent::FocusOut && o->isWidgetType() && teclado()) mudando = true;
+        else if ((e->type() == QEvent::FocusIn || e->type() == QEvent::MouseButtonPress) && o->isWidgetType()) mudando = false;
         return false;
     }
 };
@@ -56,28 +57,94 @@ QMessageBox::Icon Icone(TTipoMensagem t)
     return QMessageBox::NoIcon;
 }
 
-int Mostrar(const TMensagemPreparada& m, QWidget* pai)
+// The box of one message: its text (line breaks "\r" as new lines), title, icon and buttons
+// with the system's own texts, whatever translations Qt has loaded.
+void Montar(QMessageBox& caixa, const TMensagemPreparada& m)
 {
-    QMessageBox caixa(pai);
     QString texto = QString::fromStdString(m.Texto);
     texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     texto.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     caixa.setText(texto);
     caixa.setWindowTitle(QString::fromStdString(m.Titulo));
     caixa.setIcon(Icone(m.Tipo));
-    // The buttons carry the system's own texts, whatever translations Qt has loaded.
     if (m.Botoes == TBotoesMensagem::SimNao) {
         caixa.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         caixa.button(QMessageBox::Yes)->setText(QStringLiteral("Sim"));
         caixa.button(QMessageBox::No)->setText(QStringLiteral("Não"));
         caixa.setDefaultButton(m.BotaoPadrao == mrSim ? QMessageBox::Yes : QMessageBox::No);
         caixa.setEscapeButton(QMessageBox::No);
-        return caixa.exec() == QMessageBox::Yes ? mrSim : mrNao;
+        return;
     }
     caixa.setStandardButtons(QMessageBox::Ok);
     caixa.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+}
+
+int Mostrar(const TMensagemPreparada& m, QWidget* pai)
+{
+    QMessageBox caixa(pai);
+    Montar(caixa, m);
+    if (m.Botoes == TBotoesMensagem::SimNao) return caixa.exec() == QMessageBox::Yes ? mrSim : mrNao;
     caixa.exec();
     return mrOk;
+}
+
+// A warning shown while the user goes on typing: it stays on screen until its "OK" is clicked,
+// but neither the window manager nor Qt gives it the keyboard, so the keys typed after it appears
+// still reach the input that has the focus (a modal box would take them, and a space or Enter
+// would close it unread).
+// Keeps the keyboard with the input that had it while the box it watches is up: a platform or
+// window manager that activates every window it shows gets the activation given back, and a key
+// that reaches the box before that is handed on to the input.
+class TDevolveTeclado : public QObject {
+public:
+    TDevolveTeclado(QObject* caixa, QWidget* foco) : QObject(caixa), foco_(foco) {}
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if ((e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) && foco_) {
+            auto* k = static_cast<QKeyEvent*>(e);
+            QKeyEvent copia(k->type(), k->key(), k->modifiers(), k->text(), k->isAutoRepeat(), static_cast<ushort>(k->count()));
+            QCoreApplication::sendEvent(foco_, &copia);
+            return true;
+        }
+        if (e->type() == QEvent::WindowActivate && foco_)
+            QMetaObject::invokeMethod(this, [f = foco_] {
+                if (!f) return;
+                f->window()->activateWindow();
+                f->setFocus(Qt::OtherFocusReason);
+            }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    QPointer<QWidget> foco_;
+};
+
+// Drawn inside the window the user types in, over its top (not a window of its own: no window
+// manager can give it the keyboard).
+void MostrarSemTomarTeclado(const TMensagemPreparada& m, QWidget* pai)
+{
+    QWidget* foco = QApplication::focusWidget();
+    QWidget* janela = foco ? foco->window() : (pai ? pai->window() : QApplication::activeWindow());
+    if (!janela) {
+        Mostrar(m, pai);
+        return;
+    }
+    auto* caixa = new QMessageBox(janela);
+    caixa->installEventFilter(new TDevolveTeclado(caixa, foco));
+    Montar(*caixa, m);
+    caixa->setWindowModality(Qt::NonModal);   // first: it sets the box's window flags anew
+    caixa->setWindowFlags(Qt::Widget);
+    caixa->setObjectName(QStringLiteral("frmAvisoSaidaCampo"));
+    caixa->setAutoFillBackground(true);
+    caixa->setStyleSheet(QStringLiteral("QMessageBox#frmAvisoSaidaCampo { background: white; border: 2px solid #D4A017; }"));
+    caixa->setFocusPolicy(Qt::NoFocus);
+    for (QAbstractButton* b : caixa->buttons()) b->setFocusPolicy(Qt::NoFocus);
+    QObject::connect(caixa, &QDialog::finished, caixa, &QObject::deleteLater);
+    caixa->adjustSize();
+    caixa->move(std::max(0, (janela->width() - caixa->width()) / 2), std::max(0, janela->height() / 4));
+    caixa->raise();
+    caixa->show();
+    if (foco && QApplication::focusWidget() != foco) foco->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace
@@ -91,14 +158,15 @@ int TApresentadorMensagemQt::Apresentar(const TMensagemPreparada& m)
 {
     if (!qApp) return mrNenhum;
     // A message with nothing to answer raised while the focus moves (an exit check) waits until
-    // the move is over and the keys already typed reached the next input: shown at once, the
-    // dialog would take them ("Venda " typed after Tab would press its button and be lost).
+    // the move is over and the keys already typed reached the next input, and then does not take
+    // the keyboard: a dialog would take the keys typed on ("Venda " typed after Tab would press
+    // its button and be lost), however fast it appeared.
     if (m.Botoes == TBotoesMensagem::Ok && Observador() && Observador()->mudando) {
         QPointer<QWidget> pai = pai_;
         QTimer::singleShot(0, qApp, [m, pai] {
             QCoreApplication::sendPostedEvents();
             QCoreApplication::processEvents();
-            Mostrar(m, pai);
+            MostrarSemTomarTeclado(m, pai);
         });
         return mrOk;
     }

@@ -1,8 +1,10 @@
 // The program's message presenter: a modal QMessageBox per message (the screens set it once
 // with TExibirMensagem::DefinirApresentador). Line breaks "\r" become new lines; a
 // confirmation offers Yes and No with No focused and answers mrSim or mrNao. A message with
-// nothing to answer raised during a focus change is shown once the change is over and the keys
-// already typed reached the next input.
+// nothing to answer raised during a focus change made from the keyboard is shown once the change
+// is over and the keys already typed reached the next input, in a box drawn inside that window
+// that stays until its "OK" is clicked and never takes the keyboard (the keys typed on keep
+// reaching the input).
 #pragma once
 
 #include <QWidget>

@@ -1,5 +1,6 @@
 #include "uCamposTela.h"
 
+#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -92,4 +93,21 @@ bool SelecionarLinhaPorCodigo(const std::string& tabela, const std::string& desc
         return false;
     return SelecionarLinhaTabela(tabela, descricao, dono, mostrar ? "" : "referencia", mostrar ? "" : codigo, linha) &&
            !CampoLinhaTabela(linha, "referencia").empty();
+}
+
+void SomenteDigitos(QLineEdit* e, int maximo)
+{
+    e->setMaxLength(maximo);
+    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(maximo)), e));
+}
+
+QScrollArea* HospedarRolavel(QWidget* destino, QWidget* conteudo)
+{
+    auto* area = new QScrollArea(destino);
+    area->setObjectName(conteudo->objectName() + QStringLiteral("Rolagem"));
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidget(conteudo);
+    destino->layout()->addWidget(area);
+    return area;
 }

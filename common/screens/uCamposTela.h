@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+class QScrollArea;
 class TfrmGridPadrao;
 
 // A tab control with the tab "Dados" in the screen's edit area; its form.
@@ -25,6 +26,12 @@ QFormLayout* CriarFormulario(QWidget* pai);
 // window's background so it does not look like it takes typing, with a hint saying where the figure
 // is changed when there is one.
 void SomenteLeitura(QLineEdit* e, const QString& dica = {});
+// Hosts another screen's layout (`conteudo`, its lytPrincipal) in `destino`'s layout inside a
+// scroll area of its own: however much room the hosted screen would want, the host keeps its own
+// size (its other tabs and commands stay in the window) and only the hosted part scrolls.
+QScrollArea* HospedarRolavel(QWidget* destino, QWidget* conteudo);
+// An input of a code made of digits (NCM, CEST...): up to `maximo` of them, nothing else typed.
+void SomenteDigitos(QLineEdit* e, int maximo);
 QLineEdit* CriarCampo(QWidget* pai, QFormLayout* form, const char* nome, const QString& rotulo, bool leitura = false);
 QComboBox* CriarCombo(QWidget* pai, QFormLayout* form, const char* nome, const QString& rotulo, const QStringList& itens);
 // A named date input showing today, written dd/mm/yyyy, with its calendar.

@@ -1,5 +1,7 @@
 #include "uComponentes.h"
 
+#include <QMetaMethod>
+
 #include <algorithm>
 
 #include <QMouseEvent>
@@ -63,6 +65,12 @@ void ExecutarHandler(const TOrigemMensagem& origem, QObject* guarda, const std::
 }
 
 TLabelClicavel::TLabelClicavel(const QString& texto, QWidget* parent) : QLabel(texto, parent) {}
+
+bool TLabelClicavel::TemAcao() const
+{
+    return isSignalConnected(QMetaMethod::fromSignal(&TLabelClicavel::clicked)) ||
+           isSignalConnected(QMetaMethod::fromSignal(&TLabelClicavel::doubleClicked));
+}
 
 void TLabelClicavel::mouseReleaseEvent(QMouseEvent* e)
 {
@@ -180,6 +188,32 @@ void AjustarBotaoComando(QWidget* botao, bool mostrar, int largura)
     botao->setFixedWidth(w);
     for (auto* filho : botao->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         filho->setGeometry(0, 0, w, botao->minimumHeight());
+}
+
+void MostrarLupa(QLabel* botao)
+{
+    const int lado = 18;
+    const qreal escala = botao->devicePixelRatioF();
+    QPixmap px(QSize(lado, lado) * escala);
+    px.setDevicePixelRatio(escala);
+    px.fill(Qt::transparent);
+    QPainter p(&px);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPen lente(QColor(0x2C, 0x3E, 0x50), 2.0);
+    p.setPen(lente);
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(2, 2, 10, 10));
+    lente.setWidthF(3.0);
+    lente.setCapStyle(Qt::RoundCap);
+    p.setPen(lente);
+    p.drawLine(QPointF(11.5, 11.5), QPointF(16, 16));
+    p.end();
+    botao->setText(QString());
+    botao->setPixmap(px);
+    botao->setAlignment(Qt::AlignCenter);
+    botao->setMinimumSize(lado + 4, lado + 4);
+    botao->setCursor(Qt::PointingHandCursor);
+    if (botao->toolTip().isEmpty()) botao->setToolTip(QStringLiteral("Pesquisar"));
 }
 
 bool BotaoMostrado(const QWidget* botao)

@@ -41,6 +41,8 @@ class TLabelClicavel : public QLabel {
     Q_OBJECT
 public:
     explicit TLabelClicavel(const QString& texto = {}, QWidget* parent = nullptr);
+    // Something runs when it is clicked (a command, not a caption).
+    bool TemAcao() const;
 signals:
     void clicked();
     void doubleClicked();
@@ -108,6 +110,9 @@ TBotaoComando CriarBotaoComando(QWidget* pai, const QString& nomeRetangulo, cons
 void AjustarBotaoComando(QWidget* botao, bool mostrar, int largura = 85);
 // A command button whose text takes up to three short lines: a smaller font and the height for them.
 void AjustarComandoLongo(QFrame* botao, TLabelClicavel* rotulo);
+// The search button beside an input (CNPJ, Cidade, Tabela de Preço...): a magnifier drawn by the
+// program itself (the fonts of a shop's machine may lack the symbol), with the hint "Pesquisar".
+void MostrarLupa(QLabel* botao);
 bool BotaoMostrado(const QWidget* botao);
 
 // Every object under `raiz` (itself excluded), depth first in creation order.

@@ -7,11 +7,18 @@
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTextEdit>
 #include <QToolButton>
+
+#include "uComponentes.h"
 
 namespace {
 
@@ -80,10 +87,93 @@ QRect Visivel(const QWidget* w, const QWidget* tela)
     return r;
 }
 
+const char* const kRolagemDeReserva = "rolagemDeReserva";
+
+// The part of the window the user can see, in `tela`'s coordinates: the window clipped to its
+// display (a window taller than the display shows only its top).
+QRect Janela(const QWidget* tela)
+{
+    const QWidget* janela = tela->window();
+    QRect r(tela->mapFromGlobal(janela->mapToGlobal(QPoint(0, 0))), janela->size());
+    if (const QScreen* s = janela->screen())
+        r &= QRect(tela->mapFromGlobal(s->availableGeometry().topLeft()), s->availableGeometry().size());
+    return r;
+}
+
+// A scroll area the screen shows on purpose, whose visible part lies within the window, holds `w`:
+// scrolling it, in view, brings `w` into view.
+bool RolagemAlcanca(const QWidget* w, const QWidget* tela, const QRect& janela)
+{
+    for (const QWidget* p = w->parentWidget(); p && p != tela; p = p->parentWidget()) {
+        const auto* area = qobject_cast<const QAbstractScrollArea*>(p);
+        if (!area || area->property(kRolagemDeReserva).toBool()) continue;
+        const QRect vista(area->viewport()->mapTo(tela, QPoint(0, 0)), area->viewport()->size());
+        if (vista.bottom() <= janela.bottom()) return true;
+    }
+    return false;
+}
+
+const char* const kLigacao = "ligacaoNaoComando";
+
+// A style sheet that paints a shape (a background or a border) behind the widget.
+bool PintaFundo(const QWidget* w)
+{
+    const QString folha = w->styleSheet();
+    return folha.contains(QLatin1String("background"), Qt::CaseInsensitive) ||
+           folha.contains(QRegularExpression(QStringLiteral("border\\s*:\\s*[1-9]"), QRegularExpression::CaseInsensitiveOption));
+}
+
+// A caption of a symbol or two and no letter or digit (a menu's "☰", a list's "▲"), or a tick
+// box drawn in text ("[ ]", "[X]"): an icon.
+bool Simbolo(const QString& texto)
+{
+    const QString t = texto.trimmed();
+    if (t.size() == 3 && t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']'))) return true;
+    if (t.size() > 2) return false;
+    for (QChar c : t)
+        if (c.isLetterOrNumber()) return false;
+    return true;
+}
+
+// A command the user clicks drawn as a caption or a link: a clickable label with a caption (a
+// picture is an icon, and needs no frame) outside every command rectangle and without a painted
+// shape of its own (its own background, or a frame with a background it fills), or a flat push
+// button or a raised-on-hover tool button with a caption and no icon.
+bool ComandoSemMoldura(const QWidget* w)
+{
+    if (auto* l = qobject_cast<const TLabelClicavel*>(w)) {
+        if (!l->TemAcao() || l->text().trimmed().isEmpty() || !l->pixmap().isNull() || Simbolo(l->text()) ||
+            l->property(kLigacao).toBool())
+            return false;
+        for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+            if (qobject_cast<const TRetanguloComando*>(p)) return false;
+        if (PintaFundo(l)) return false;
+        const QWidget* pai = l->parentWidget();
+        return !(pai && qobject_cast<const QFrame*>(pai) && PintaFundo(pai) && l->width() * 5 >= pai->width() * 4);
+    }
+    if (auto* b = qobject_cast<const QPushButton*>(w))
+        return b->isFlat() && !b->text().isEmpty() && b->icon().isNull() && !Simbolo(b->text()) && !PintaFundo(b);
+    if (auto* b = qobject_cast<const QToolButton*>(w))
+        return b->autoRaise() && !b->text().isEmpty() && !Simbolo(b->text()) && !PintaFundo(b) &&
+               (b->icon().isNull() || b->toolButtonStyle() == Qt::ToolButtonTextOnly);
+    return false;
+}
+
 } // namespace
+
+void MarcarRolagemDeReserva(QScrollArea* area)
+{
+    area->setProperty(kRolagemDeReserva, true);
+}
+
+void MarcarLigacao(QLabel* rotulo)
+{
+    rotulo->setProperty(kLigacao, true);
+}
 
 std::vector<std::string> ProblemasEncaixe(QWidget* tela)
 {
+    const QRect janela = Janela(tela);
     std::vector<std::string> r;
     std::vector<QWidget*> vistos;
     for (QWidget* w : tela->findChildren<QWidget*>()) {
@@ -107,6 +197,16 @@ std::vector<std::string> ProblemasEncaixe(QWidget* tela)
             if (precisa.height() > caixa.height())
                 r.push_back(Nome(w) + ": text cut (\"" + l->text().toStdString() + "\", " + std::to_string(precisa.height()) +
                             " px of lines in " + std::to_string(caixa.height()) + ")");
+        }
+        // Below the window, and only the reserve scrolling (or nothing) brings it into view.
+        const QRect onde(w->mapTo(tela, QPoint(0, 0)), w->size());
+        if (onde.bottom() > janela.bottom() && !RolagemAlcanca(w, tela, janela))
+            r.push_back(Nome(w) + ": bottom at " + std::to_string(onde.bottom() + 1 - janela.top()) + ", below the window (" +
+                        std::to_string(janela.height()) + ")");
+        if (ComandoSemMoldura(w)) {
+            const auto* b = qobject_cast<const QAbstractButton*>(w);
+            const QString texto = b ? b->text() : static_cast<const QLabel*>(w)->text();
+            r.push_back(Nome(w) + ": command without its button frame (\"" + texto.toStdString() + "\")");
         }
         if (!Visivel(w, tela).isEmpty()) vistos.push_back(w);
     }

@@ -22,6 +22,7 @@
 #include "uDMBase.h"
 #include "uDefBancoDados.h"
 #include "uFuncoesApoio.h"
+#include "uEncaixeTela.h"
 #include "uLoading.h"
 #include "ufrmFiltroAvancado.h"
 #include "ufrmPosicaoCampos.h"
@@ -50,6 +51,8 @@ public:
         setFrameShape(QFrame::NoFrame);
         setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
         viewport()->setAutoFillBackground(false);
+        // only for an edit area that does not fit: what needs it is reported by the fit check
+        MarcarRolagemDeReserva(this);
     }
     QSize sizeHint() const override
     {
@@ -61,6 +64,40 @@ public:
     QSize minimumSizeHint() const override { return {0, 0}; }
 };
 
+// A column of commands beside the list that scrolls upright when the window is too short for
+// all of them: as wide as its commands, as tall as the list lets it be; shown and hidden with
+// the panel it holds.
+class TRolagemColuna : public QScrollArea {
+public:
+    TRolagemColuna(QWidget* pai, QWidget* coluna) : QScrollArea(pai)
+    {
+        setObjectName(coluna->objectName() + QStringLiteral("Rolagem"));
+        setWidgetResizable(true);
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
+        viewport()->setAutoFillBackground(false);
+        setWidget(coluna);
+        coluna->installEventFilter(this);
+        setVisible(!coluna->isHidden());
+    }
+    QSize sizeHint() const override
+    {
+        const QSize s = widget() ? widget()->sizeHint() : QSize();
+        return {s.width() + verticalScrollBar()->sizeHint().width(), s.height()};
+    }
+    QSize minimumSizeHint() const override
+    {
+        return {widget() ? widget()->minimumSizeHint().width() + verticalScrollBar()->sizeHint().width() : 0, 0};
+    }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o == widget() && (e->type() == QEvent::ShowToParent || e->type() == QEvent::HideToParent))
+            setVisible(e->type() == QEvent::ShowToParent);
+        if (o == widget() && e->type() == QEvent::LayoutRequest) updateGeometry();
+        return QScrollArea::eventFilter(o, e);
+    }
+};
 
 void processar()
 {
@@ -110,6 +147,26 @@ QSize TfrmGridPadrao::sizeHint() const
         s = s.expandedTo(QSize(e.width() + 55 + std::max(0, width() - lytPrincipal->width()), e.height() + 55 + foraH));
     }
     return s;
+}
+
+TLabelClicavel* TfrmGridPadrao::ComandoAcessorio(const QString& nome, const QString& texto)
+{
+    TBotaoComando b = CriarBotaoComando(pnlAcessorio, QStringLiteral("btn") + nome, QStringLiteral("lblbtn") + nome, texto);
+    b.rtg->setMaximumHeight(b.rtg->minimumHeight());   // a button's height, however tall the panel
+    if (!pnlAcessorio->layout()) new QVBoxLayout(pnlAcessorio);
+    // one under the other from the top, the room left below them
+    if (auto* v = qobject_cast<QBoxLayout*>(pnlAcessorio->layout())) {
+        const int n = v->count();
+        if (n > 0 && v->itemAt(n - 1)->spacerItem()) {
+            v->insertWidget(n - 1, b.rtg);
+        } else {
+            v->addWidget(b.rtg);
+            v->addStretch(1);
+        }
+    } else {
+        pnlAcessorio->layout()->addWidget(b.rtg);
+    }
+    return b.lbl;
 }
 
 void TfrmGridPadrao::ContarItensAcessorio()
@@ -213,7 +270,7 @@ void TfrmGridPadrao::montarComponentes()
     botao(btnVisualizar, lblbtnVisualizar, "btnVisualizar", "lblbtnVisualizar", "Visualizar");
     botao(btnRetorna, lblbtnRetorna, "btnRetorna", "lblbtnRetorna", "Retornar");
     vc->addStretch();
-    hc->addWidget(pnlComandos);
+    hc->addWidget(new TRolagemColuna(corpo, pnlComandos));
 
     pnlDados = new QFrame(corpo);
     nome(pnlDados, "pnlDados");
@@ -223,7 +280,7 @@ void TfrmGridPadrao::montarComponentes()
     nome(pnlAcessorio, "pnlAcessorio");
     new QVBoxLayout(pnlAcessorio);
     pnlAcessorio->installEventFilter(this);
-    hd->addWidget(pnlAcessorio);
+    hd->addWidget(new TRolagemColuna(pnlDados, pnlAcessorio));
     rtgListagemCentro = new QFrame(pnlDados);
     nome(rtgListagemCentro, "rtgListagemCentro");
     auto* hl = new QHBoxLayout(rtgListagemCentro);

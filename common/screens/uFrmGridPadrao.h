@@ -185,6 +185,10 @@ protected:
     // Counts the accessory panel's commands once the screen is fully built (descendants add theirs
     // after the base constructor): with none the panel is hidden and the accessory flag cleared.
     void ContarItensAcessorio();
+    // A command of the accessory panel beside the list, drawn as a command button (rectangle
+    // "btn<nome>", caption "lblbtn<nome>") under the ones already there. Its caption is returned:
+    // its click runs the command; the rectangle (its parent) shows or hides it.
+    TLabelClicavel* ComandoAcessorio(const QString& nome, const QString& texto);
 
 private:
     bool FItensAcessorioContados = false;

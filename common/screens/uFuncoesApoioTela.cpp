@@ -209,6 +209,19 @@ TFuncoesApoioTela::TRespostaHttp TFuncoesApoioTela::ObterHttp(const QUrl& url, s
     return r;
 }
 
+void TFuncoesApoioTela::AvisarCepSemEndereco(const TOrigemMensagem& origem, const std::string& Cep)
+{
+    const std::string digitos = TFuncoesApoio::SoNumero(Cep);
+    if (digitos.size() == 8)
+        TExibirMensagem::Exibir(origem,
+                                "Alerta#CEP <S1> não encontrado na consulta de CEP. Preencha o endereço (logradouro, bairro, "
+                                "cidade e estado) à mão.",
+                                {digitos.substr(0, 5) + "-" + digitos.substr(5)});
+    else
+        TExibirMensagem::Exibir(origem, "Alerta#CEP Inválido. Informe os 8 dígitos do CEP, ou deixe-o em branco e preencha o "
+                                        "endereço à mão.");
+}
+
 std::vector<std::string> TFuncoesApoioTela::BuscaCEP(const std::string& Cep)
 {
     std::string digitos;

@@ -21,6 +21,7 @@
 #include <QUrl>
 #include <QWidget>
 
+#include "uExibirMensagem.h"
 #include "uFuncoesApoio.h"
 
 class QScrollArea;
@@ -95,6 +96,9 @@ public:
     // and std::runtime_error when the service cannot be reached, does not answer in time, answers
     // with an HTTP error or with something that is no JSON object.
     static std::vector<std::string> BuscaCEP(const std::string& Cep);
+    // The warning of a CEP the look-up gave no address for: one of eight digits exists and is only
+    // unknown to the look-up (the user types the address); a shorter or longer one is mistyped.
+    static void AvisarCepSemEndereco(const TOrigemMensagem& origem, const std::string& Cep);
     // The service's address (the folder of "web_cep.php") and the time allowed for its answer.
     static void DefinirServicoCep(const std::string& endereco);
     static std::string ServicoCep();

@@ -2,6 +2,7 @@
 
 #include "datetime.h"
 #include "number_format.h"
+#include "text.h"
 
 QString TextoExibicao(const qv::Value& v)
 {
@@ -18,6 +19,22 @@ QString TextoExibicao(const qv::Value& v)
     }
     default: return QString::fromStdString(v.asString());
     }
+}
+
+bool CampoDePreco(const std::string& campo)
+{
+    const std::string c = qv::toLowerAscii(campo);
+    for (const char* inicio : {"valor", "preco", "custo", "venda"})
+        if (c.rfind(inicio, 0) == 0) return true;
+    return false;
+}
+
+QString TextoPreco(double valor)
+{
+    const std::string geral = qv::formatGeneral(valor);
+    const std::size_t virgula = geral.find(',');
+    if (virgula != std::string::npos && geral.size() - virgula - 1 >= 2) return QString::fromStdString(geral);
+    return QString::fromStdString(qv::formatFixed(valor, 2));
 }
 
 TMemTableModel::TMemTableModel(TBindSource* fonte, QObject* parent) : QAbstractTableModel(parent), fonte_(fonte)
@@ -81,7 +98,9 @@ QVariant TMemTableModel::data(const QModelIndex& index, int role) const
         const std::size_t linha = linhas_[static_cast<std::size_t>(index.row())];
         const int campo = campos_[static_cast<std::size_t>(index.column())];
         if (campo < 0 || linha >= tabela_->storedRowCount()) return QString();
-        return TextoExibicao(tabela_->storedValue(linha, campo));
+        const qv::Value v = tabela_->storedValue(linha, campo);
+        if (v.kind() == qv::Value::Kind::Double && CampoDePreco(tabela_->fieldDef(campo).name)) return TextoPreco(v.asDouble());
+        return TextoExibicao(v);
     }
     if (role == Qt::ForegroundRole && corTexto_) {
         if (!tabela_ || tabela_ != fonte_->DataSet()) return {};

@@ -13,6 +13,11 @@
 
 #include "uBindSource.h"
 
+// A price kept as a plain number for its extra places (a unit price: "ValorUnitario", "PrecoCusto"):
+// shown with at least the two places of money ("27,90", "1,2345").
+bool CampoDePreco(const std::string& campo);
+QString TextoPreco(double valor);
+
 class TMemTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:

@@ -321,7 +321,8 @@ void TcmdPadrao::definirGridPadraoTGrid(std::int32_t DefDBTabela, QTableView* lg
     std::vector<int> larguras;
     for (const DefCampo& c : def.ListaCampos()) {
         if (!c.ApresentaGrid || c.TipoCampo == "ImagemAuxiliar" || c.TipoCampo == "CheckItem") continue;
-        cols.push_back({c.NomeNaClasse, QString::fromStdString(c.Cabecalho), c.TipoCampo == "Currency"});
+        cols.push_back({c.NomeNaClasse, QString::fromStdString(c.Cabecalho),
+                        c.TipoCampo == "Currency" || (c.TipoCampo == "Double" && CampoDePreco(c.NomeNaClasse))});
         larguras.push_back(c.TamanhoApresenta != 0 ? std::min(c.TamanhoApresenta, 200) * 8
                                                    : std::min(c.TamanhoCampo * 8, 240));
     }

@@ -120,10 +120,10 @@ DefBancoDados::DefBancoDados(std::int32_t tabela, const std::string& janela, con
     }
 }
 
-std::string CabecalhoDoNomeCampo(const std::string& nomeCampo)
-{
-    // words as people write them (the field names go without accents and in one piece)
-    static const std::pair<const char*, const char*> kPalavras[] = {
+namespace {
+
+// words as people write them (the field names go without accents and in one piece)
+const std::pair<const char*, const char*> kPalavras[] = {
         {"razao", "Razão"},         {"descricao", "Descrição"},   {"codigo", "Código"},       {"tributacao", "Tributação"},
         {"inscricao", "Inscrição"}, {"numero", "Número"},         {"observacao", "Observação"}, {"preco", "Preço"},
         {"situacao", "Situação"},   {"endereco", "Endereço"},     {"referencia", "Referência"}, {"municipio", "Município"},
@@ -132,8 +132,46 @@ std::string CabecalhoDoNomeCampo(const std::string& nomeCampo)
         {"servico", "Serviço"},     {"credito", "Crédito"},       {"debito", "Débito"},       {"balanca", "Balança"},
         {"ibs", "IBS"}, {"cbs", "CBS"}, {"cfop", "CFOP"}, {"ncm", "NCM"}, {"cest", "CEST"}, {"cst", "CST"},
         {"cnpj", "CNPJ"}, {"cpf", "CPF"}, {"uf", "UF"}, {"icms", "ICMS"}, {"ipi", "IPI"}, {"pis", "PIS"},
-        {"nfe", "NFe"}, {"nfce", "NFCe"},
+        {"nfe", "NFe"}, {"nfce", "NFCe"}, {"numeracao", "Numeração"}, {"unitario", "Unitário"},
+};
+
+// One piece written like a field name, its words joined by capitals ("DataCadastro").
+bool NumaPeca(const std::string& t)
+{
+    if (t.empty() || t.find(' ') != std::string::npos) return false;
+    for (std::size_t i = 1; i < t.size(); ++i)
+        if (t[i] >= 'A' && t[i] <= 'Z' && t[i - 1] >= 'a' && t[i - 1] <= 'z') return true;
+    return false;
+}
+
+} // namespace
+
+std::string CabecalhoEscrito(const std::string& cabecalho)
+{
+    if (NumaPeca(cabecalho)) return CabecalhoDoNomeCampo(cabecalho);
+    // each word written without its accent takes it; the rest is kept as given
+    std::string r, palavra;
+    auto fechar = [&] {
+        const std::string minuscula = qv::toLowerAscii(palavra);
+        for (const auto& [de, para] : kPalavras)
+            if (minuscula == de && std::string(para) != qv::toUpperAscii(palavra)) palavra = para;
+        r += palavra;
+        palavra.clear();
     };
+    for (char c : cabecalho) {
+        if (c == ' ') {
+            fechar();
+            r += c;
+        } else {
+            palavra += c;
+        }
+    }
+    fechar();
+    return r;
+}
+
+std::string CabecalhoDoNomeCampo(const std::string& nomeCampo)
+{
     std::string nome = nomeCampo;
     for (const char* fim : {"_Ref", "_ref", "_REF"})
         if (nome.size() > 4 && nome.compare(nome.size() - 4, 4, fim) == 0) nome.resize(nome.size() - 4);
@@ -173,7 +211,7 @@ DefCampo DefBancoDados::criar(const std::string& cabecalho, const std::string& n
     std::int32_t largura = std::max(tamanho, caracteres(cabecalho));
     if (largura < 10) largura = 10;
     DefCampo c;
-    c.Inicia(cabecalho.empty() ? CabecalhoDoNomeCampo(nomeCampo) : cabecalho, nomeCampo, tipoCampo, valorInicial, largura, tamanho,
+    c.Inicia(cabecalho.empty() ? CabecalhoDoNomeCampo(nomeCampo) : CabecalhoEscrito(cabecalho), nomeCampo, tipoCampo, valorInicial, largura, tamanho,
              apresentaGrid, primeiraLinhaGrid, nomeNaClasse, campoVirtual, std::move(fonte));
     return c;
 }

@@ -60,6 +60,10 @@ std::filesystem::path CaminhoTabelaIni();
 // ("RazaoSocial" -> "Razão Social", "Tributacao_Ref" -> "Tributação", "TipoTabelaProduto" ->
 // "Tipo Tabela Produto").
 std::string CabecalhoDoNomeCampo(const std::string& nomeCampo);
+// A caption the dictionary gives, as the lists show it: one written like a field name is put in
+// words ("DataCadastro" -> "Data Cadastro"), a word written without its accent takes it ("Numeracao
+// NF" -> "Numeração NF"), anything else stays as given.
+std::string CabecalhoEscrito(const std::string& cabecalho);
 
 class DefBancoDados {
 public:

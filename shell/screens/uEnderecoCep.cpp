@@ -6,6 +6,7 @@
 #include "uDmApiExterna.h"
 #include "uExibirMensagem.h"
 #include "uFuncoesApoio.h"
+#include "uFuncoesApoioTela.h"
 #include "uSeletorMunicipio.h"
 
 TEnderecoTela EnderecoTela(QWidget* tela, QLineEdit* cep, QLineEdit* logradouro, QLineEdit* bairro, QLineEdit* cidade,
@@ -54,7 +55,7 @@ void TratarCepEndereco(const TEnderecoTela& e, TDmApiExterna& api, const std::st
         } catch (const std::exception&) {
         }
         if (!valido) {
-            TExibirMensagem::Exibir(e.Tela, "Alerta#CEP Inválido.");
+            TFuncoesApoioTela::AvisarCepSemEndereco(e.Tela, Cep);
             digitos.clear();
         }
     }

@@ -1,5 +1,6 @@
 #include "uFrmChatIA.h"
 
+#include <tuple>
 #include <QApplication>
 #include <QClipboard>
 #include <QFontMetrics>
@@ -48,14 +49,13 @@ TFrmChatIA::TFrmChatIA(QWidget* owner) : TfrmPadrao(owner)
     esquerda->setFixedWidth(260);
     auto* le = new QVBoxLayout(esquerda);
     auto* botoes = new QHBoxLayout();
-    lblNovaConversa = new TLabelClicavel(QStringLiteral("+ Nova conversa"), esquerda);
-    lblNovaConversa->setObjectName(QStringLiteral("lblNovaConversa"));
-    lblAtualizar = new TLabelClicavel(QStringLiteral("Atualizar"), esquerda);
-    lblAtualizar->setObjectName(QStringLiteral("lblAtualizar"));
-    for (TLabelClicavel* b : {lblNovaConversa, lblAtualizar}) {
-        b->setCursor(Qt::PointingHandCursor);
-        b->setStyleSheet(QStringLiteral("QLabel { color: #2563EB; padding: 4px; } QLabel:disabled { color: #9CA3AF; }"));
-        botoes->addWidget(b);
+    for (auto [rotulo, nome, texto] : {std::tuple{&lblNovaConversa, "lblNovaConversa", "+ Nova conversa"},
+                                       std::tuple{&lblAtualizar, "lblAtualizar", "Atualizar"}}) {
+        const TBotaoComando b = CriarBotaoComando(esquerda, QStringLiteral("rtg") + QString::fromLatin1(nome) + QStringLiteral("Botao"),
+                                                  QString::fromLatin1(nome), QString::fromUtf8(texto));
+        *rotulo = b.lbl;
+        b.lbl->setCursor(Qt::PointingHandCursor);
+        botoes->addWidget(b.rtg);
     }
     le->addLayout(botoes);
     LstConversations = new QListWidget(esquerda);

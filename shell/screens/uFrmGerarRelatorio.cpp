@@ -2,6 +2,7 @@
 
 #include "number_format.h"
 #include "text.h"
+#include "uEncaixeTela.h"
 #include "uConfigG.h"
 #include "uDMProcesso.h"
 #include "uDmGerarRelatorio.h"
@@ -114,6 +115,9 @@ TFrmGerarRelatorioFrame::TFrmGerarRelatorioFrame(QWidget* parent) : QFrame(paren
     r->addWidget(edtNome_Relatorio, 1);
     r->addWidget(edtSubSessao);
     r->addWidget(imgBloq);
+    // a click on the row's captions ticks the row, as on its box: they stay captions
+    MarcarLigacao(edtNome_Relatorio);
+    MarcarLigacao(edtSubSessao);
     connect(imgCheck, &TLabelClicavel::clicked, this, [this] { imgCheckClick(); });
     connect(edtNome_Relatorio, &TLabelClicavel::clicked, this, [this] { Alternar(); });
     connect(edtSubSessao, &TLabelClicavel::clicked, this, [this] { Alternar(); });

@@ -97,10 +97,7 @@ TfrmIntegracao::TfrmIntegracao(QWidget* owner, TModoCriacao modo) : TfrmGridPadr
     v->addWidget(rtgBase);
     v->addWidget(rtgOpcao);
 
-    btnLogIntegracao = new TLabelClicavel(QStringLiteral("Log Integração"), pnlAcessorio);
-    btnLogIntegracao->setObjectName(QStringLiteral("btnLogIntegracao"));
-    if (pnlAcessorio->layout()) pnlAcessorio->layout()->addWidget(btnLogIntegracao);
-    else (new QHBoxLayout(pnlAcessorio))->addWidget(btnLogIntegracao);
+    btnLogIntegracao = ComandoAcessorio(QStringLiteral("LogIntegracao"), QStringLiteral("Log Integração"));
 
     btnGravar->installEventFilter(this);
     btnCancelar->installEventFilter(this);

@@ -16,6 +16,7 @@
 #include "uDmConfiguracao.h"
 #include "uDmPermissaoUsuario.h"
 #include "uDmUsuario.h"
+#include "uEncaixeTela.h"
 #include "uExibirMensagem.h"
 #include "uFormulariosGlobais.h"
 #include "uFrmGridPadrao.h"
@@ -243,6 +244,7 @@ void TfrmPrincipalBase::montarCabecalho()
 
     Panel3 = painel(pnlTopo, "Panel3");
     lblUsuario = new TLabelClicavel(QString(), Panel3);
+    MarcarLigacao(lblUsuario);   // the user's name, which also answers a click
     lblUsuario->setObjectName(QStringLiteral("lblUsuario"));
     Panel3->layout()->addWidget(lblUsuario);
     lt->addWidget(Panel3);
@@ -325,6 +327,7 @@ void TfrmPrincipalBase::montarCabecalho()
     scrConteudo->setObjectName(QStringLiteral("scrConteudo"));
     scrConteudo->setFrameShape(QFrame::NoFrame);
     scrConteudo->setWidgetResizable(true);
+    MarcarRolagemDeReserva(scrConteudo);
     lytPrincipal = new QWidget();
     lytPrincipal->setObjectName(QStringLiteral("lytPrincipal"));
     auto* lc = new QVBoxLayout(lytPrincipal);
@@ -556,8 +559,21 @@ bool TfrmPrincipalBase::AbrirFormulario(const TClasseTela& classe)
         bool recusado = false;
         if (fActiveForm) {
             if (auto* grid = qobject_cast<TfrmGridPadrao*>(fActiveForm.data())) {
-                grid->btnGravarClick(nullptr);
-                if (!grid->PermissaoAlterarFormulario()) {
+                // An unsaved insert or edit: one question whether to leave it (saving would run
+                // the save checks, each with its own dialog); no keeps the user in the edit.
+                if (grid->isEmInsersao || grid->isEmEdicao) {
+                    TLoading::Hide();
+                    if (TExibirMensagem::Exibir(this, "Confirma#Há um registro em edição nesta tela, ainda não gravado. Sair "
+                                                      "sem gravar? (Não volta à edição, para gravar ou cancelar.)") == mrSim) {
+                        grid->btnCancelarClick(nullptr);
+                        TLoading::Show(this, QStringLiteral("Carregando..."));
+                    } else {
+                        recusado = true;
+                    }
+                } else {
+                    grid->btnGravarClick(nullptr);
+                }
+                if (!recusado && !grid->PermissaoAlterarFormulario()) {
                     TLoading::Hide();
                     TExibirMensagem::Exibir(this, "Alerta#<S1>", {"Alteração de janela abortada."});
                     recusado = true;

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "uBindSource.h"
+#include "uEncaixeTela.h"
 #include "uDmConfiguracao.h"
 #include "uFuncoesApoio.h"
 #include "uFuncoesApoioTela.h"
@@ -21,6 +22,7 @@ TLabelClicavel* link(QWidget* pai, const char* nome, const QString& texto)
     l->setObjectName(QString::fromLatin1(nome));
     l->setCursor(Qt::PointingHandCursor);
     l->setStyleSheet(QStringLiteral("color: #2980B9; text-decoration: underline; font-weight: bold;"));
+    MarcarLigacao(l);   // a link to the support channels, drawn as one
     return l;
 }
 

@@ -16,6 +16,7 @@
 #include "mem_table.h"
 #include "number_format.h"
 #include "text.h"
+#include "uCamposTela.h"
 #include "uConfigG.h"
 #include "uDMBase.h"
 #include "uDmRegistroCompleto.h"
@@ -122,7 +123,7 @@ TfrmVenda::TfrmVenda(QWidget* owner) : TfrmPadrao(owner, TModoCriacao::CreateSem
     // are this screen's.
     frmEmpresa = new TfrmEmpresa(this, TModoCriacao::CreateSemLinkDiretoConsulta);
     frmEmpresa->hide();
-    lytEmpresaConsulta->layout()->addWidget(frmEmpresa->lytPrincipal);
+    HospedarRolavel(lytEmpresaConsulta, frmEmpresa->lytPrincipal);   // the list scrolls; the key rows keep the window
     frmEmpresa->lytPrincipal->setProperty("telaHospedada", true);
     frmEmpresa->setProperty("telaHospedada", true);
     frmEmpresa->lvwListagem->installEventFilter(this);
@@ -1099,8 +1100,14 @@ void TfrmVenda::FinalizarVenda()
         return;
     }
     if (totalItens() <= Currency() || isFinalizacao) return;
-    isFinalizacao = true;
     frmRegistroParcelaConsulta->AtualizarDados();
+    // no payment form to choose: the list would open empty and the sale could not be finished
+    if (frmRegistroParcelaConsulta->ltbParcela->count() == 0) {
+        alerta("Alerta#Nenhuma forma de pagamento ativa cadastrada: a venda não pode ser finalizada. Cadastre uma em "
+               "Configurações > Formas de Pagamento e finalize de novo.");
+        return;
+    }
+    isFinalizacao = true;
     mostrarPainel(lytFinalizador);
     if (frmRegistroParcelaConsulta->ltbParcela->count() > 0) frmRegistroParcelaConsulta->ltbParcela->setCurrentRow(0);
     frmRegistroParcelaConsulta->ltbParcela->setFocus();

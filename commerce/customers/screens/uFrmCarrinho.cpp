@@ -42,7 +42,8 @@ TfrmCarrinho::TfrmCarrinho(QWidget* owner, TModoCriacao modo) : TfrmGridPadrao(o
     edtRefProduto->setObjectName(QStringLiteral("edtRefProduto"));
     SetTag(edtRefProduto, 1);
     SetHint(edtRefProduto, QStringLiteral("Produto"));
-    btnEditProduto_Ref = new TLabelClicavel(QStringLiteral("\U0001F50D"), linha);
+    btnEditProduto_Ref = new TLabelClicavel(QString(), linha);
+    MostrarLupa(btnEditProduto_Ref);
     btnEditProduto_Ref->setObjectName(QStringLiteral("btnEditProduto_Ref"));
     h->addWidget(edtRefProduto, 1);
     h->addWidget(btnEditProduto_Ref);

@@ -26,6 +26,7 @@
 #include "uFrmVendedor.h"
 #include "uFuncoesAdicionais.h"
 #include "uFuncoesApoio.h"
+#include "uFuncoesApoioTela.h"
 #include "uFuncoesApoioSistema.h"
 #include "uImagens.h"
 #include "uImplementacaoInstalada.h"
@@ -140,7 +141,8 @@ TfrmEmpresa::TfrmEmpresa(QWidget* owner, TModoCriacao modo) : TfrmGridPadrao(own
     cbxStatus = Combo(dados, "cbxStatus", {"Ativo", "Inativo"}, "Status", true);
     cbxTipo = Combo(dados, "cbxTipo", {}, "Tipo", true);
     edtCnpj = Entrada(dados, "edtCnpj", "CNPJ");
-    btnConsultaCnpj = Botao(dados, "btnConsultaCnpj", QStringLiteral("\U0001F50D"));
+    btnConsultaCnpj = Botao(dados, "btnConsultaCnpj", QString());
+    MostrarLupa(btnConsultaCnpj);
     edtCpf = Entrada(dados, "edtCpf", "CPF");
     edtRg = Entrada(dados, "edtRg", "RG");
     edtRazaoSocial = Entrada(dados, "edtRazaoSocial", "Razão Social", true);
@@ -159,7 +161,8 @@ TfrmEmpresa::TfrmEmpresa(QWidget* owner, TModoCriacao modo) : TfrmGridPadrao(own
     edtEmpresaVinculada_Ref->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edtEmpresaVinculada_Ref));
     edtEmpresaVinculada_Desc = Entrada(dados, "edtEmpresaVinculada_Desc");
     edtEmpresaVinculada_Desc->setReadOnly(true);
-    btnEmpresaVinculada = Botao(dados, "btnEmpresaVinculada", QStringLiteral("\U0001F50D"));
+    btnEmpresaVinculada = Botao(dados, "btnEmpresaVinculada", QString());
+    MostrarLupa(btnEmpresaVinculada);
     edtUltimoReajuste = Entrada(dados, "edtUltimoReajuste", "Último Reajuste");
     edtUltimoReajuste->setEnabled(false);
     cbxMesBase = Combo(dados, "cbxMesBase", {"01", "02", "03", "04", "05", "06", "07", "08", "09", "10", "11", "12"}, "Mês Base");
@@ -190,7 +193,9 @@ TfrmEmpresa::TfrmEmpresa(QWidget* owner, TModoCriacao modo) : TfrmGridPadrao(own
     cbxReterPisCofins = Combo(dados, "cbxReterPisCofins", {"Não", "Sim"});
     cbxTipoDocumentoPadrao = Combo(dados, "cbxTipoDocumentoPadrao", {}, "Forma de Pagamento Padrão");
     edtObs = Entrada(dados, "edtObs", "Observação");
-    btnCarrinho = Botao(dados, "btnCarrinho", QStringLiteral("Carrinho Cliente"));
+    const TBotaoComando carrinho = CriarBotaoComando(dados, QStringLiteral("rtgCarrinho"), QStringLiteral("btnCarrinho"),
+                                                     QStringLiteral("Carrinho Cliente"));
+    btnCarrinho = carrinho.lbl;
     form->addRow(QStringLiteral("Referência"), edtReferencia);
     form->addRow(QStringLiteral("Data Cadastro"), edtDataCadastro);
     form->addRow(QStringLiteral("Status *"), cbxStatus);
@@ -207,9 +212,12 @@ TfrmEmpresa::TfrmEmpresa(QWidget* owner, TModoCriacao modo) : TfrmGridPadrao(own
     form->addRow(QStringLiteral("Data Nascimento"), edtDataNascimento);
     form->addRow(QStringLiteral("Email E-Commerce"), edtEmail);
     form->addRow(QStringLiteral("Senha E-Commerce"), edtSenha);
-    btnRota = Botao(dados, "btnRota", QStringLiteral("\U0001F50D"));
-    btnVendedor = Botao(dados, "btnVendedor", QStringLiteral("\U0001F50D"));
-    btnTabelaProduto = Botao(dados, "btnTabelaProduto", QStringLiteral("\U0001F50D"));
+    btnRota = Botao(dados, "btnRota", QString());
+    MostrarLupa(btnRota);
+    btnVendedor = Botao(dados, "btnVendedor", QString());
+    MostrarLupa(btnVendedor);
+    btnTabelaProduto = Botao(dados, "btnTabelaProduto", QString());
+    MostrarLupa(btnTabelaProduto);
     QWidget* linhaTabelaProduto = Linha(dados, {edtTabelaProduto_Ref, btnTabelaProduto, edtDescricaoTabelaProduto});
     form->addRow(QStringLiteral("Tabela de Preço"), linhaTabelaProduto);
     form->addRow(QStringLiteral("Limite de Crédito"), edtLimiteCredito);
@@ -227,7 +235,7 @@ TfrmEmpresa::TfrmEmpresa(QWidget* owner, TModoCriacao modo) : TfrmGridPadrao(own
     form->addRow(QStringLiteral("Parcelamento Padrão"), edtPrazoVencimentoPadrao);
     form->addRow(QStringLiteral("Forma de Pagamento Padrão"), cbxTipoDocumentoPadrao);
     form->addRow(QStringLiteral("Observação"), edtObs);
-    form->addRow(QString(), btnCarrinho);
+    form->addRow(QString(), Linha(dados, {btnCarrinho->parentWidget()}));
     // What the edition and the company show.
     {
         const bool pm = EdicaoSistema() == "PM";
@@ -266,7 +274,8 @@ TfrmEmpresa::TfrmEmpresa(QWidget* owner, TModoCriacao modo) : TfrmGridPadrao(own
             *entradas[i] = Entrada(aba, ("edt" + p + campos[i]).c_str(), rotulos[i], req);
             QWidget* w = *entradas[i];
             if (i == 5) {
-                cidade = Botao(aba, ("btn" + p + "Cidade").c_str(), QStringLiteral("\U0001F50D"));
+                cidade = Botao(aba, ("btn" + p + "Cidade").c_str(), QString());
+                MostrarLupa(cidade);
                 w = Linha(aba, {*entradas[i], cidade});
             }
             f->addRow(QString::fromUtf8(rotulos[i]) + (req ? QStringLiteral(" *") : QString()), w);
@@ -416,12 +425,10 @@ TfrmEmpresa::TfrmEmpresa(QWidget* owner, TModoCriacao modo) : TfrmGridPadrao(own
     CarregarFormasPagamento();
 
     // Accessory buttons beside the list; "Carrinho Cliente" on the data tab.
-    btnMovimentacaoEmpresa = Botao(pnlAcessorio, "btnMovimentacaoEmpresa", QStringLiteral("Movimento Empresa"));
-    btnImportarPlanilha = Botao(pnlAcessorio, "btnImportarPlanilha", QStringLiteral("Importar Planilha Empresa"));
-    btnUltimasVendas = Botao(pnlAcessorio, "btnUltimasVendas", QStringLiteral("Ultimas Vendas"));
-    if (auto* lay = pnlAcessorio->layout())
-        for (QWidget* b : {btnMovimentacaoEmpresa, btnImportarPlanilha, btnUltimasVendas}) lay->addWidget(b);
-    btnImportarPlanilha->setVisible(static_cast<bool>(importacaoPlanilha()));
+    btnMovimentacaoEmpresa = ComandoAcessorio(QStringLiteral("MovimentacaoEmpresa"), QStringLiteral("Movimento Empresa"));
+    btnImportarPlanilha = ComandoAcessorio(QStringLiteral("ImportarPlanilha"), QStringLiteral("Importar Planilha Empresa"));
+    btnUltimasVendas = ComandoAcessorio(QStringLiteral("UltimasVendas"), QStringLiteral("Ultimas Vendas"));
+    btnImportarPlanilha->parentWidget()->setVisible(static_cast<bool>(importacaoPlanilha()));
     if (modo == TModoCriacao::Create || modo == TModoCriacao::CreateSemLinkDireto) {
         pnlAcessorio->show();
         setIsAcessorio(true);
@@ -482,8 +489,10 @@ TfrmEmpresa::TfrmEmpresa(QWidget* owner, TModoCriacao modo) : TfrmGridPadrao(own
     lblbtnRGravar = Botao(rtgCadastroRapido, "lblbtnRGravar", QStringLiteral("Gravar"));
     lblbtnRCancelar = Botao(rtgCadastroRapido, "lblbtnRCancelar", QStringLiteral("Cancelar"));
     fr->addRow(QStringLiteral("Tipo"), cbxRTipo);
-    btnRConsultaCnpj = Botao(rtgCadastroRapido, "btnRConsultaCnpj", QStringLiteral("\U0001F50D"));
-    btnRCidade = Botao(rtgCadastroRapido, "btnRCidade", QStringLiteral("\U0001F50D"));
+    btnRConsultaCnpj = Botao(rtgCadastroRapido, "btnRConsultaCnpj", QString());
+    MostrarLupa(btnRConsultaCnpj);
+    btnRCidade = Botao(rtgCadastroRapido, "btnRCidade", QString());
+    MostrarLupa(btnRCidade);
     fr->addRow(QStringLiteral("CNPJ"), Linha(rtgCadastroRapido, {edtRCnpj, btnRConsultaCnpj}));
     fr->addRow(QStringLiteral("CPF"), edtRCpf);
     fr->addRow(QStringLiteral("Nome (Razão Social)"), edtRRazaoSocial);
@@ -679,7 +688,7 @@ void TfrmEmpresa::AntesInserirAlterarVisualizar(bool inserindo, bool editando, b
         t->field("DataCadastro").setAsDateTime(qv::now());
         t->field("Tipo").setAsString("Cliente");
         t->field("InscEstadual").setAsString("Isento");
-        t->field("DataNascimento").setAsDateTime(qv::now());
+        t->field("DataNascimento").setAsDateTime(qv::today());   // a date, no time of day
         t->field("MesBase").setAsString(qv::formatDateTime("mm", qv::now()));
         t->field("UltimoReajuste").setAsDateTime(qv::now());
         t->field("TipoConsumidor").setAsString(cbxTipoConsumidor->itemText(2).toStdString());
@@ -835,7 +844,7 @@ void TfrmEmpresa::ValidarCepGrupo(const TGrupoEndereco& g, const std::string& Ce
             EscreverGrupo(g, g.Cidade, "Cidade", TFuncoesApoio::TratarStringCompleto(e.Cidade));
             EstadoGrupo(g, e.Uf);
         } catch (const std::exception&) {
-            TExibirMensagem::Exibir(this, "Alerta#CEP Inválido.");
+            TFuncoesApoioTela::AvisarCepSemEndereco(this, Cep);
             temCep = false;
         }
     } else if (preencher) {
@@ -942,6 +951,9 @@ void TfrmEmpresa::edtCpfExit()
     try {
         qv::MemTable* t = DataSet();
         EmEdicao(*t);
+        // written to the row here: the combos' own change handlers would take the focus from the
+        // input the user is moving to (the name typed next would land in a combo)
+        const QSignalBlocker b1(cbxInscEstadual), b2(cbxTipoConsumidor);
         cbxInscEstadual->setCurrentIndex(2);
         t->field("InscEstadual").setAsString(cbxInscEstadual->itemText(2).toStdString());
         cbxTipoConsumidor->setCurrentIndex(1);

@@ -78,12 +78,8 @@ TfrmFreteTipo::TfrmFreteTipo(QWidget* owner, TModoCriacao modo) : TfrmGridPadrao
     le->addWidget(lvwFreteBairro, 1);
     lv->addWidget(pnlEndereco, 1);
 
-    btnCheckListFrete = Botao(pnlAcessorio, "btnCheckListFrete", QStringLiteral("Check List Frete"));
-    btnCadastrarBairrosAusentes = Botao(pnlAcessorio, "btnCadastrarBairrosAusentes", QStringLiteral("Cadastrar Bairros Ausentes"));
-    if (pnlAcessorio->layout()) {
-        pnlAcessorio->layout()->addWidget(btnCheckListFrete);
-        pnlAcessorio->layout()->addWidget(btnCadastrarBairrosAusentes);
-    }
+    btnCheckListFrete = ComandoAcessorio(QStringLiteral("CheckListFrete"), QStringLiteral("Check List Frete"));
+    btnCadastrarBairrosAusentes = ComandoAcessorio(QStringLiteral("CadastrarBairrosAusentes"), QStringLiteral("Cadastrar Bairros Ausentes"));
 
     DmFreteTipo = std::make_unique<TDmFreteTipo>();
     DmFreteBairro = std::make_unique<TDmFreteBairro>();

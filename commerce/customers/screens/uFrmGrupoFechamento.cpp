@@ -96,7 +96,8 @@ TfrmGrupoFechamento::TfrmGrupoFechamento(QWidget* owner, TModoCriacao modo) : Tf
     edtEmpresa_Ref->setMaxLength(9);
     edtEmpresa_Ref->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9+]*")), edtEmpresa_Ref));
     Obrigatorio(edtEmpresa_Ref, "Empresa");
-    btnEditEmpresa_Ref = new TLabelClicavel(QStringLiteral("\U0001F50D"), linha);
+    btnEditEmpresa_Ref = new TLabelClicavel(QString(), linha);
+    MostrarLupa(btnEditEmpresa_Ref);
     btnEditEmpresa_Ref->setObjectName(QStringLiteral("btnEditEmpresa_Ref"));
     edtEmpresa_Razao = new QLineEdit(linha);
     edtEmpresa_Razao->setObjectName(QStringLiteral("edtEmpresa_Razao"));

@@ -10,6 +10,7 @@
 #include "uExibirMensagem.h"
 #include "uFuncoesAdicionais.h"
 #include "uFuncoesApoio.h"
+#include "uFuncoesApoioTela.h"
 #include "uLoading.h"
 
 namespace {
@@ -75,9 +76,11 @@ TfrmTransportadora::TfrmTransportadora(QWidget* owner, TModoCriacao modo) : Tfrm
     edtContato = Entrada(dados, "edtContato");
     edtTelefone = Entrada(dados, "edtTelefone");
     edtEmail = Entrada(dados, "edtEmail");
-    SearchEditButton1 = new TLabelClicavel(QStringLiteral("\U0001F50D"), dados);
+    SearchEditButton1 = new TLabelClicavel(QString(), dados);
+    MostrarLupa(SearchEditButton1);
     SearchEditButton1->setObjectName(QStringLiteral("SearchEditButton1"));
-    SearchEditButton3 = new TLabelClicavel(QStringLiteral("\U0001F50D"), dados);
+    SearchEditButton3 = new TLabelClicavel(QString(), dados);
+    MostrarLupa(SearchEditButton3);
     SearchEditButton3->setObjectName(QStringLiteral("SearchEditButton3"));
     auto linha = [dados](QWidget* a, QWidget* b) {
         auto* w = new QWidget(dados);
@@ -273,7 +276,7 @@ void TfrmTransportadora::ValidarCep(const std::string& Cep, bool preencher)
             edtCidade->setText(QString::fromStdString(t->field("Cidade").asString()));
             SelecionarUf(e.Uf);
         } catch (const std::exception&) {
-            TExibirMensagem::Exibir(this, "Alerta#CEP Inválido.");
+            TFuncoesApoioTela::AvisarCepSemEndereco(this, Cep);
             temCep = false;
         }
     }

@@ -49,7 +49,8 @@ TfrmVendedor::TfrmVendedor(QWidget* owner, TModoCriacao modo) : TfrmGridPadrao(o
     cbxTipoComissao = new QComboBox(area);
     cbxTipoComissao->setObjectName(QStringLiteral("cbxTipoComissao"));
     cbxTipoComissao->addItems({QStringLiteral("Vendedor"), QStringLiteral("Produto")});
-    btnEditUsuario_Ref = new TLabelClicavel(QStringLiteral("\U0001F50D"), area);
+    btnEditUsuario_Ref = new TLabelClicavel(QString(), area);
+    MostrarLupa(btnEditUsuario_Ref);
     btnEditUsuario_Ref->setObjectName(QStringLiteral("btnEditUsuario_Ref"));
     auto* usuario = new QWidget(area);
     auto* lu = new QHBoxLayout(usuario);

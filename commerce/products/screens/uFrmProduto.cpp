@@ -444,13 +444,13 @@ void TfrmProduto::montarTributario()
     obrigatorio(cbxTributacao, "Tributação");
     cbxTributacaoIBS = g.add(new QComboBox(corpo), "Tributação IBS/CBS", "cbxTributacaoIBS");
     edtNcm = g.add(edt(corpo), "NCM", "edtNcm");
-    edtNcm->setMaxLength(8);
+    SomenteDigitos(edtNcm, 8);
     obrigatorio(edtNcm, "NCM");
     lblNcmObrigatorio = new QLabel(QStringLiteral("*"), corpo);
     lblNcmObrigatorio->setObjectName(QStringLiteral("lblNcmObrigatorio"));
     gl->addWidget(lblNcmObrigatorio, 1, 4);
     edtCest = g.add(edt(corpo), "CEST", "edtCest");
-    edtCest->setMaxLength(7);
+    SomenteDigitos(edtCest, 7);
     edtRegistroMapa = g.add(edt(corpo), "Registro MAPA", "edtRegistroMapa");
     btnTributarioNcm = CriarBotaoComando(corpo, "btnTributarioNcm", "lblbtnTributarioNcm", "NCM...");
     btnTributarioCest = CriarBotaoComando(corpo, "btnTributarioCest", "lblbtnTributarioCest", "CEST...");
@@ -482,7 +482,7 @@ void TfrmProduto::montarTributario()
     auto* anp = grupo(p, "grpANP", QStringLiteral("Dados ANP"), gg);
     TGrade ga{gg, 3};
     edtCodigo_Anp = ga.add(edt(anp), "Código ANP", "edtCodigo_Anp");
-    edtCodigo_Anp->setMaxLength(9);
+    SomenteDigitos(edtCodigo_Anp, 9);
     edtpercentual_GLP_Petroleo = ga.add(edt(anp), "% Derivado de Petroleo", "edtpercentual_GLP_Petroleo");
     edtpercentual_GLP_GN_Nacional = ga.add(edt(anp), "% de GÁS Natural Nacional", "edtpercentual_GLP_GN_Nacional");
     edtpercentual_GLP_GN_Importado = ga.add(edt(anp), "% de GÁS Natural Importado", "edtpercentual_GLP_GN_Importado");
@@ -846,6 +846,7 @@ void TfrmProduto::VincularCampos()
 
 void TfrmProduto::AntesInserirAlterarVisualizar(bool inserindo, bool editando, bool visualizando)
 {
+    tbcDados->setCurrentIndex(0);   // what is typed first goes to "Dados", whatever tab was used last
     qv::MemTable* t = DataSet();
     const TConfigG* c = GetConfig();
     grpPontos->setVisible(c && c->PlanoFidelidade);
@@ -1115,6 +1116,12 @@ std::string TfrmProduto::ValidarGravacao()
         if (e->text().contains(QLatin1Char('-')) || (TemCampo(t, campo) && t->field(campo).asFloat() < 0))
             negativo = "Campo " + Hint(e).toStdString() + " não aceita valor negativo.";
     AplicarTipoItem();
+    // No rule chosen: the rule's codes below would be empty and refused as a wrong ICMS code.
+    if (!edicaoPM() && Tag(cbxTributacao) == 1 && cbxTributacao->currentIndex() < 0)
+        return cbxTributacao->count() == 0
+                   ? "Alerta#Campo \"Tributação\" não informado: não há regra de tributação cadastrada para a UF da "
+                     "empresa. Cadastre uma em Configurações > Tributação e escolha-a na aba \"Tributário\" do produto."
+                   : "Alerta#Campo \"Tributação\" não informado: escolha a regra de tributação na aba \"Tributário\" do produto.";
     if (!edicaoPM()) {
         if (lytTributacaoProduto->isVisibleTo(tbiTributario)) {
             if (!ValidarDadosFiscais()) msg = "Verifique a digitação dos campos informados.";

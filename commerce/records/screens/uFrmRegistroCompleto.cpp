@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "text.h"
+#include "uCamposTela.h"
 #include "uConfigG.h"
 #include "uDmGerarRelatorio.h"
 #include "uDmMinhaEmpresa.h"
@@ -106,14 +107,14 @@ TfrmRegistroCompleto::TfrmRegistroCompleto(QWidget* owner) : TfrmGridPadrao(owne
     // The hosted screens, each created once; their layouts move into the tabs.
     fEmpresa = new TfrmEmpresa(this, TModoCriacao::CreateSemLinkDiretoConsulta);
     fEmpresa->hide();
-    tabEmpresa->layout()->addWidget(fEmpresa->lytPrincipal);
+    HospedarRolavel(tabEmpresa, fEmpresa->lytPrincipal);   // the customer list scrolls; the other tabs keep the window
     fEmpresa->lytPrincipal->setProperty("telaHospedada", true);
     fEmpresa->setProperty("telaHospedada", true);
     fEmpresa->lvwListagem->installEventFilter(this);
     LimparEmpresaSelecionada();
     fRegistroComplemento = new TfrmRegistroComplemento(this);
     fRegistroComplemento->hide();
-    tabComplemento->layout()->addWidget(fRegistroComplemento->lytPrincipal);
+    HospedarRolavel(tabComplemento, fRegistroComplemento->lytPrincipal);
     fRegistroComplemento->lytPrincipal->setProperty("telaHospedada", true);
     fRegistroComplemento->setProperty("telaHospedada", true);
     fRegistroComplemento->RepasseFrmPadrao(this);
@@ -504,15 +505,22 @@ void TfrmRegistroCompleto::AbrirMenuNovoRegistro()
     for (QPropertyAnimation* a : animacoes_) a->stop();
     qDeleteAll(animacoes_);
     animacoes_.clear();
-    int alvo = yPlus;
+    // The entries rise from the button in a column that stops at the top of the screen's own
+    // area (the window's header stays uncovered) and goes on in the next column to the right.
+    const int topo = std::clamp(lytPrincipal->mapTo(janela, QPoint(0, 0)).y(), 0, yPlus);
+    int alvo = yPlus, coluna = x;
     for (QFrame* f : EntradasMenu) {
         if (f == rtgImportarOrcamento && !orcamento) continue;
         alvo -= f->height() + 2;
+        if (alvo < topo && alvo + f->height() + 2 < yPlus) {
+            coluna += f->width() + 4;
+            alvo = yPlus - f->height() - 2;
+        }
         f->show();
         auto* a = new QPropertyAnimation(f, "pos", this);
         a->setDuration(200);
         a->setStartValue(QPoint(x, yPlus));
-        a->setEndValue(QPoint(x, std::max(0, alvo)));
+        a->setEndValue(QPoint(coluna, std::max(topo, alvo)));
         a->setEasingCurve(QEasingCurve::OutCubic);
         animacoes_.push_back(a);
     }

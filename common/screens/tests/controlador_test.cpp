@@ -561,3 +561,67 @@ TEST(ApresentadorQt, AvisoDaSaidaDoCampoEsperaAsTeclasJaDigitadas)
     qApp->removeEventFilter(&pergunta);
     EXPECT_EQ(pergunta.mostradas, 1);
 }
+
+// The warning of an exit check, once shown, does not take the keyboard: the keys typed after it
+// appears (a typist does not stop for it) still reach the next input, and the box stays on
+// screen until its "OK" is clicked.
+TEST(ApresentadorQt, AvisoDaSaidaDoCampoNaoTomaAsTeclasDigitadasDepois)
+{
+    QWidget janela;
+    auto* lay = new QVBoxLayout(&janela);
+    auto* codigo = new QLineEdit(&janela);
+    auto* descricao = new QLineEdit(&janela);
+    lay->addWidget(codigo);
+    lay->addWidget(descricao);
+    janela.show();
+    janela.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
+    codigo->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return codigo->hasFocus(); }));
+
+    TApresentadorMensagemQt apresentador(&janela);
+    // the exit check waits for the server first (its own event loop turns) and then refuses
+    NaSaida saida([&] {
+        QCoreApplication::processEvents();
+        apresentador.Apresentar(TExibirMensagem::Preparar(nullptr, "Alerta#Código inválido."));
+    });
+    // a modal box (the fault) would wait for an answer: noted and closed so the test goes on
+    bool modal = false;
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        if (QWidget* m = QApplication::activeModalWidget()) {
+            modal = true;
+            m->close();
+        }
+    });
+    vigia.start(20);
+    codigo->installEventFilter(&saida);
+    QTest::keyClick(codigo, Qt::Key_Tab);
+    codigo->removeEventFilter(&saida);
+    EXPECT_FALSE(modal);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Ven"));
+    QMessageBox* caixa = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (auto* b : janela.findChildren<QMessageBox*>())
+            if (b->isVisible()) caixa = b;
+        return caixa != nullptr;
+    }));
+    EXPECT_EQ(caixa->text(), QStringLiteral("Código inválido."));
+    // typed on while the box is up, as the keyboard does: to whatever has the focus (a platform
+    // that activated the box has given the keyboard back by the time the next key comes)
+    for (QChar c : QStringLiteral("da 1")) {
+        QApplication::processEvents();
+        QWidget* alvo = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+        ASSERT_NE(alvo, nullptr);
+        QTest::keyClick(alvo, c.toLatin1());
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(descricao->text(), QStringLiteral("Venda 1"));
+    EXPECT_EQ(QApplication::focusWidget(), descricao);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_FALSE(caixa->isWindow());   // drawn in the window: no window manager can give it the keys
+    QPointer<QMessageBox> aberta = caixa;
+    EXPECT_TRUE(aberta->isVisible());
+    QTest::mouseClick(caixa->button(QMessageBox::Ok), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !aberta || !aberta->isVisible(); }));
+}

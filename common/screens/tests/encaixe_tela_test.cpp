@@ -7,6 +7,9 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
 
@@ -140,4 +143,126 @@ TEST(EncaixeTela, LegendaDeComandoMedeComoUmRotulo)
         rotulo->setFont(maior);
         EXPECT_EQ(legenda->sizeHint(), rotulo->sizeHint()) << onde;
     }
+}
+
+// A control the user must scroll the whole screen to reach (the reserve scrolling of a screen
+// that does not fit, or no scrolling at all) is below the window; one inside a list or a long
+// form the screen shows whole is reached by scrolling that, and is not reported.
+TEST(EncaixeTela, ControleAbaixoDaJanelaSoQuandoNadaOTrazAVista)
+{
+    QWidget tela;
+    tela.resize(600, 300);
+    tela.move(0, 0);
+    auto* fora = new QLineEdit(&tela);
+    fora->setObjectName("edtFora");
+    fora->setGeometry(10, 290, 150, 24);   // its lower part past the window
+    auto montarRolagem = [&](const char* nomeArea, const char* nomeCampo, int x) {
+        auto* area = new QScrollArea(&tela);
+        area->setObjectName(nomeArea);
+        area->setGeometry(x, 10, 200, 250);
+        auto* conteudo = new QWidget;
+        conteudo->resize(180, 900);
+        auto* campo = new QLineEdit(conteudo);
+        campo->setObjectName(nomeCampo);
+        campo->setGeometry(10, 600, 150, 24);
+        area->setWidget(conteudo);
+        return area;
+    };
+    montarRolagem("scrFormulario", "edtNoFormulario", 180);
+    MarcarRolagemDeReserva(montarRolagem("scrReserva", "edtNaReserva", 390));
+    auto* dentro = new QLineEdit(&tela);
+    dentro->setObjectName("edtDentro");
+    dentro->setGeometry(10, 250, 150, 24);
+    tela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tela));
+
+    const auto achados = ProblemasEncaixe(&tela);
+    std::string todos;
+    for (const auto& s : achados) todos += s + "\n";
+    EXPECT_TRUE(Contem(achados, "edtFora: bottom at 314, below the window (300)")) << todos;
+    EXPECT_TRUE(Contem(achados, "edtNaReserva: bottom at")) << todos;
+    EXPECT_FALSE(Contem(achados, "edtNoFormulario")) << todos;
+    EXPECT_FALSE(Contem(achados, "edtDentro")) << todos;
+
+    // the same screen taller than its display: what lies past the display is below the window
+    QWidget alta;
+    const QRect tela1 = alta.screen()->availableGeometry();
+    alta.setGeometry(tela1.x(), tela1.y(), 300, tela1.height() + 200);
+    auto* rodape = new QLineEdit(&alta);
+    rodape->setObjectName("edtRodape");
+    rodape->setGeometry(10, tela1.height() + 100, 150, 24);
+    alta.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&alta));
+    EXPECT_TRUE(Contem(ProblemasEncaixe(&alta), "edtRodape: bottom at")) << "display " << tela1.height();
+}
+
+// A command is drawn as a button: a clickable caption outside a command rectangle, or a flat
+// button with only a caption, reads as text or a link. Captions nobody clicks, icons and the
+// kit's command buttons are fine.
+TEST(EncaixeTela, ComandoSemMolduraDeBotao)
+{
+    QWidget tela;
+    tela.resize(700, 300);
+    tela.move(0, 0);
+    struct Caso {
+        const char* nome;
+        bool comAcao;
+        bool icone;
+        bool relatado;
+    };
+    const Caso casos[] = {
+        {"lblMovimento", true, false, true},
+        {"lblSoTexto", false, false, false},
+        {"lblLupa", true, true, false},
+    };
+    // a tick box drawn in text is an icon, not a command
+    auto* marca = new TLabelClicavel(QStringLiteral("[ ]"), &tela);
+    marca->setObjectName("imgMarca");
+    marca->setGeometry(10, 100, 30, 24);
+    QObject::connect(marca, &TLabelClicavel::clicked, marca, [] {});
+    int y = 10;
+    for (const Caso& c : casos) {
+        auto* l = new TLabelClicavel(QStringLiteral("Movimento Empresa"), &tela);
+        l->setObjectName(c.nome);
+        l->setGeometry(10, y, 200, 24);
+        y += 30;
+        if (c.icone) {
+            QPixmap px(16, 16);
+            px.fill(Qt::black);
+            l->setPixmap(px);
+        }
+        if (c.comAcao) QObject::connect(l, &TLabelClicavel::clicked, l, [] {});
+    }
+    TBotaoComando botao = CriarBotaoComando(&tela, "btnDuplicar", "lblbtnDuplicar", QStringLiteral("Duplicar Tributação"));
+    botao.rtg->move(300, 10);
+    QObject::connect(botao.lbl, &TLabelClicavel::clicked, botao.lbl, [] {});
+    // a caption on a painted shape it fills (a menu's rounded entry) is a button too
+    auto* pilula = new QFrame(&tela);
+    pilula->setObjectName("rtgPilula");
+    pilula->setStyleSheet(QStringLiteral("QFrame#rtgPilula { background: #16A085; border-radius: 17px; }"));
+    pilula->setGeometry(300, 140, 230, 34);
+    auto* legenda = new TLabelClicavel(QStringLiteral("Nova Venda"), pilula);
+    legenda->setObjectName("lblPilula");
+    legenda->setGeometry(0, 0, 230, 34);
+    QObject::connect(legenda, &TLabelClicavel::clicked, legenda, [] {});
+    auto* plano = new QPushButton(QStringLiteral("Encerrar MDFe"), &tela);
+    plano->setObjectName("btnPlano");
+    plano->setFlat(true);
+    plano->setGeometry(300, 60, 200, 30);
+    auto* normal = new QPushButton(QStringLiteral("Cancelar MDF-e"), &tela);
+    normal->setObjectName("btnNormal");
+    normal->setGeometry(300, 100, 200, 30);
+    tela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tela));
+
+    const auto achados = ProblemasEncaixe(&tela);
+    std::string todos;
+    for (const auto& s : achados) todos += s + "\n";
+    for (const Caso& c : casos)
+        EXPECT_EQ(Contem(achados, std::string(c.nome) + ": command without its button frame"), c.relatado) << c.nome << "\n" << todos;
+    EXPECT_TRUE(Contem(achados, "btnPlano: command without its button frame (\"Encerrar MDFe\")")) << todos;
+    EXPECT_FALSE(Contem(achados, "Duplicar")) << todos;
+    EXPECT_FALSE(Contem(achados, "lblPilula")) << todos;
+    EXPECT_FALSE(Contem(achados, "imgMarca")) << todos;
+    EXPECT_FALSE(Contem(achados, "btnNormal")) << todos;
 }

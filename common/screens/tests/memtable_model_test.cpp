@@ -2,6 +2,8 @@
 // table stores, the table's cursor never moved, and a fresh view after each change.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "uBindSource.h"
 #include "uMemTableModel.h"
 
@@ -46,4 +48,32 @@ TEST(MemTableModel, LinhasVisiveisSemMoverOCursor)
     fonte.SetDataSet(nullptr);
     EXPECT_EQ(m.rowCount(), 0);
     EXPECT_FALSE(m.data(m.index(0, 0), Qt::DisplayRole).isValid());
+}
+
+// A unit price kept as a plain number shows the places of money ("27,90", not "27,9") and keeps
+// its extra ones; a quantity keeps its own form.
+TEST(MemTableModel, PrecoComAsCasasDoDinheiro)
+{
+    qv::MemTable t;
+    t.addField("ValorUnitario", qv::FieldType::Double);
+    t.addField("Quantidade", qv::FieldType::Double);
+    t.open();
+    const std::tuple<double, double, const char*, const char*> casos[] = {
+        {27.9, 1.5, "27,90", "1,5"}, {1.2345, 2, "1,2345", "2"}, {1500, 0.25, "1500,00", "0,25"}, {0, 1, "0,00", "1"}};
+    for (const auto& [preco, quantidade, p, q] : casos) {
+        t.append();
+        t.field("ValorUnitario").setAsFloat(preco);
+        t.field("Quantidade").setAsFloat(quantidade);
+        t.post();
+    }
+    TBindSource fonte;
+    fonte.SetDataSet(&t);
+    TMemTableModel m(&fonte);
+    m.DefinirColunas({{"ValorUnitario", "Valor Unitário", true}, {"Quantidade", "Quantidade"}});
+    int linha = 0;
+    for (const auto& [preco, quantidade, p, q] : casos) {
+        EXPECT_EQ(m.data(m.index(linha, 0), Qt::DisplayRole).toString().toStdString(), p) << preco;
+        EXPECT_EQ(m.data(m.index(linha, 1), Qt::DisplayRole).toString().toStdString(), q) << quantidade;
+        ++linha;
+    }
 }

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <tuple>
 #include <unistd.h>
 
 #include "uDefBancoDados.h"
@@ -315,4 +316,32 @@ TEST(CabecalhoDoCampo, NomeEmPalavras)
             EXPECT_EQ(c.Cabecalho, "Tributação");
         }
     EXPECT_TRUE(viu);
+}
+
+// A caption the dictionary gives is shown in words: written in one piece like a field name, or
+// with a word lacking its accent, it is mended; any other caption is kept exactly.
+TEST(CabecalhoDoCampo, CabecalhoDadoEmPalavras)
+{
+    const std::pair<const char*, const char*> casos[] = {
+        {"DataCadastro", "Data Cadastro"},
+        {"Numeracao NF", "Numeração NF"},
+        {"Valor Unitario", "Valor Unitário"},
+        {"% Aliquota ICMS Interna", "% Aliquota ICMS Interna"},
+        {"Data de Emissão", "Data de Emissão"},
+        {"CFOP", "CFOP"},
+        {"Descrição", "Descrição"},
+        {"Qtd.", "Qtd."},
+    };
+    for (const auto& [dado, esperado] : casos) EXPECT_EQ(CabecalhoEscrito(dado), esperado) << dado;
+    // as the lists get them
+    for (const auto& [tabela, campo, esperado] : {std::tuple{18, "Data", "Data Cadastro"}, std::tuple{4, "Numeracao_Nf", "Numeração NF"}}) {
+        bool viu = false;
+        const DefBancoDados def(tabela, "");
+        for (const DefCampo& c : def.ListaCampos())
+            if (c.NomeCampo == campo) {
+                viu = true;
+                EXPECT_EQ(c.Cabecalho, esperado) << campo;
+            }
+        EXPECT_TRUE(viu) << campo;
+    }
 }

@@ -1,5 +1,6 @@
 #include "uFrmTributacao.h"
 
+#include <tuple>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -164,12 +165,14 @@ TfrmTributacao::TfrmTributacao(QWidget* owner, TModoCriacao modo) : TfrmGridPadr
     lvwTributacao_Item->setMinimumHeight(110);
     itens->addWidget(lvwTributacao_Item);
     auto* botoes = new QHBoxLayout();
-    lblbtnFiscalTributacao_ItemInserir = new TLabelClicavel(QStringLiteral("Inserir"), grupoItens);
-    lblbtnFiscalTributacao_ItemInserir->setObjectName(QStringLiteral("lblbtnFiscalTributacao_ItemInserir"));
-    lblbtnFiscalTributacao_ItemExcluir = new TLabelClicavel(QStringLiteral("Excluir"), grupoItens);
-    lblbtnFiscalTributacao_ItemExcluir->setObjectName(QStringLiteral("lblbtnFiscalTributacao_ItemExcluir"));
-    botoes->addWidget(lblbtnFiscalTributacao_ItemInserir);
-    botoes->addWidget(lblbtnFiscalTributacao_ItemExcluir);
+    // the state rows' commands, drawn as buttons
+    for (auto [rotulo, nome, texto] : {std::tuple{&lblbtnFiscalTributacao_ItemInserir, "FiscalTributacao_ItemInserir", "Inserir"},
+                                       std::tuple{&lblbtnFiscalTributacao_ItemExcluir, "FiscalTributacao_ItemExcluir", "Excluir"}}) {
+        const TBotaoComando b = CriarBotaoComando(grupoItens, QStringLiteral("btn") + QString::fromLatin1(nome),
+                                                  QStringLiteral("lblbtn") + QString::fromLatin1(nome), QString::fromLatin1(texto));
+        *rotulo = b.lbl;
+        botoes->addWidget(b.rtg);
+    }
     botoes->addStretch(1);
     itens->addLayout(botoes);
     auto* estado = new QHBoxLayout();
@@ -186,17 +189,15 @@ TfrmTributacao::TfrmTributacao(QWidget* owner, TModoCriacao modo) : TfrmGridPadr
     produto->addWidget(grupoItens);
     auto* grupoRegra = new QGroupBox(QStringLiteral("IPI, PIS e COFINS"), lytProduto);
     Grade(grupoRegra, camposProduto, "", 4);
-    SearchEditButton1 = new TLabelClicavel(QStringLiteral("Pesquisar"), grupoRegra);
-    SearchEditButton1->setObjectName(QStringLiteral("SearchEditButton1"));
-    if (auto* g = qobject_cast<QGridLayout*>(grupoRegra->layout())) g->addWidget(SearchEditButton1, g->rowCount(), 1);
+    const TBotaoComando pesquisar =
+        CriarBotaoComando(grupoRegra, QStringLiteral("rtgSearchEditButton1"), QStringLiteral("SearchEditButton1"), QStringLiteral("Pesquisar"));
+    SearchEditButton1 = pesquisar.lbl;
+    if (auto* g = qobject_cast<QGridLayout*>(grupoRegra->layout())) g->addWidget(pesquisar.rtg, g->rowCount(), 1);
     produto->addWidget(grupoRegra);
     raiz->addWidget(lytProduto);
     raiz->addStretch(1);
 
-    btnDuplicarTributacao = new TLabelClicavel(QStringLiteral("Duplicar Tributação"), pnlAcessorio);
-    btnDuplicarTributacao->setObjectName(QStringLiteral("btnDuplicarTributacao"));
-    if (pnlAcessorio->layout()) pnlAcessorio->layout()->addWidget(btnDuplicarTributacao);
-    else (new QHBoxLayout(pnlAcessorio))->addWidget(btnDuplicarTributacao);
+    btnDuplicarTributacao = ComandoAcessorio(QStringLiteral("DuplicarTributacao"), QStringLiteral("Duplicar Tributação"));
 
     DmTributacao = std::make_unique<TDmTributacao>();
     DmTributacao_Item = std::make_unique<TDmTributacao_Item>();
@@ -206,7 +207,7 @@ TfrmTributacao::TfrmTributacao(QWidget* owner, TModoCriacao modo) : TfrmGridPadr
         // The products come from an integration base: consultation only.
         setIsIncluir(false);
         setIsAlterar(false);
-        btnDuplicarTributacao->hide();
+        btnDuplicarTributacao->parentWidget()->hide();
     }
     // the accessory panel was empty (and put away) when the base screen was built
     setIsAcessorio(!integracao);
@@ -375,13 +376,15 @@ bool TfrmTributacao::AjustarCamposTributarios(bool mostrar)
             if (itens.fieldIndex(campo) >= 0) itens.field(campo).setAsString(aceito);
         }
     const std::string cst = temItem ? texto("edtTributacao_ItemCst_Icms") : std::string();
+    // The form the company's regime expects, told with every refusal of an ICMS code.
+    const std::string forma = v.IsSimplesNacional ? "(Simples Nacional: origem seguida do CSOSN, por exemplo 0102)"
+                                                  : "(origem seguida do CST, por exemplo 000)";
+    const std::string regime = " O regime tributário é o da empresa em Minha Empresa.";
     if (!cst.empty()) {
-        if (!v.ValidarCST(cst)) return Alerta(mostrar, "CST ICMS inválido");
-        if (!v.ValidarCSTSimples(cst))
-            return Alerta(mostrar, v.IsSimplesNacional ? "CST ICMS inválido para o Regime Tributário (Simples Nacional: origem "
-                                                         "seguida do CSOSN, por exemplo 0102)"
-                                                       : "CST ICMS inválido para o Regime Tributário (origem seguida do CST, "
-                                                         "por exemplo 000)");
+        if (!v.ValidarCST(cst))
+            return Alerta(mostrar, "CST ICMS inválido: \"" + cst + "\" não é um código do Regime Tributário da empresa " + forma +
+                                       "." + regime);
+        if (!v.ValidarCSTSimples(cst)) return Alerta(mostrar, "CST ICMS inválido para o Regime Tributário " + forma + "." + regime);
         HabilitarTaxa("Icms", v.isICMS(cst), true);
         HabilitarTaxa("Fcp", v.isFCP(cst), true);
         const bool st = v.ValidarCST_ST(cst);
@@ -394,8 +397,11 @@ bool TfrmTributacao::AjustarCamposTributarios(bool mostrar)
     if (QLineEdit* e = Entrada(QStringLiteral("edtTributacao_ItemCBenef_Nao_Contribuinte"))) e->setEnabled(false);
     const std::string nc = temItem ? texto("edtTributacao_Itemcst_ICMS_Nao_Contribuinte") : std::string();
     if (!nc.empty()) {
-        if (!v.ValidarCST(nc)) return Alerta(mostrar, "CST ICMS Não Contribuinte inválido");
-        if (!v.ValidarCSTSimples(nc)) return Alerta(mostrar, "CST ICMS Não Contribuinte inválido para o Regime Tributário");
+        if (!v.ValidarCST(nc))
+            return Alerta(mostrar, "CST ICMS Não Contribuinte inválido: \"" + nc + "\" não é um código do Regime Tributário da "
+                                   "empresa " + forma + "." + regime);
+        if (!v.ValidarCSTSimples(nc))
+            return Alerta(mostrar, "CST ICMS Não Contribuinte inválido para o Regime Tributário " + forma + "." + regime);
         HabilitarTaxa("icms_Nao_Contribuinte", v.isICMS(nc), true);
         if (QLineEdit* e = Entrada(QStringLiteral("edtTributacao_ItemCBenef_Nao_Contribuinte"))) e->setEnabled(true);
     }

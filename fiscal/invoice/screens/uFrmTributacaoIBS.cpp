@@ -1,5 +1,6 @@
 #include "uFrmTributacaoIBS.h"
 
+#include <tuple>
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QGridLayout>
@@ -140,12 +141,14 @@ TfrmTributacaoIBS::TfrmTributacaoIBS(QWidget* owner, TModoCriacao modo) : TfrmGr
     auto* grupo = new QGroupBox(QStringLiteral("IBS por Estado"), lytPrincipalEdicao);
     auto* ge = new QVBoxLayout(grupo);
     auto* botoes = new QHBoxLayout();
-    lblbtnFiscalTributacao_ItemInserir = new TLabelClicavel(QStringLiteral("Inserir"), grupo);
-    lblbtnFiscalTributacao_ItemInserir->setObjectName(QStringLiteral("lblbtnFiscalTributacao_ItemInserir"));
-    lblbtnFiscalTributacao_ItemExcluir = new TLabelClicavel(QStringLiteral("Excluir"), grupo);
-    lblbtnFiscalTributacao_ItemExcluir->setObjectName(QStringLiteral("lblbtnFiscalTributacao_ItemExcluir"));
-    botoes->addWidget(lblbtnFiscalTributacao_ItemInserir);
-    botoes->addWidget(lblbtnFiscalTributacao_ItemExcluir);
+    // the state rows' commands, drawn as buttons
+    for (auto [rotulo, nome, texto] : {std::tuple{&lblbtnFiscalTributacao_ItemInserir, "FiscalTributacao_ItemInserir", "Inserir"},
+                                       std::tuple{&lblbtnFiscalTributacao_ItemExcluir, "FiscalTributacao_ItemExcluir", "Excluir"}}) {
+        const TBotaoComando b = CriarBotaoComando(grupo, QStringLiteral("btn") + QString::fromLatin1(nome),
+                                                  QStringLiteral("lblbtn") + QString::fromLatin1(nome), QString::fromLatin1(texto));
+        *rotulo = b.lbl;
+        botoes->addWidget(b.rtg);
+    }
     botoes->addStretch(1);
     ge->addLayout(botoes);
     lbxEstados = new QListWidget(grupo);

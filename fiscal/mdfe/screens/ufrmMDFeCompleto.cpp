@@ -1,5 +1,6 @@
 #include "ufrmMDFeCompleto.h"
 
+#include <tuple>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -115,10 +116,14 @@ TfrmMDFeCompleto::TfrmMDFeCompleto(QWidget* owner, TModoCriacao modo) : TfrmGrid
     for (const char* uf : kUfs) ufs << QString::fromLatin1(uf);
     cbxUf_Embarque = Combo(area, "cbxUf_Embarque", ufs);
     cbxUf_Despacho = Combo(area, "cbxUf_Despacho", ufs);
-    btnEditVeiculo_Ref = Comando(area, QStringLiteral("\U0001F50D"), "btnEditVeiculo_Ref");
-    btnEditVeiculo2_Ref = Comando(area, QStringLiteral("\U0001F50D"), "btnEditVeiculo2_Ref");
-    edtEditMunicipio_Embarque = Comando(area, QStringLiteral("\U0001F50D"), "edtEditMunicipio_Embarque");
-    edtEditMunicipio_Despacho = Comando(area, QStringLiteral("\U0001F50D"), "edtEditMunicipio_Despacho");
+    btnEditVeiculo_Ref = Comando(area, QString(), "btnEditVeiculo_Ref");
+    MostrarLupa(btnEditVeiculo_Ref);
+    btnEditVeiculo2_Ref = Comando(area, QString(), "btnEditVeiculo2_Ref");
+    MostrarLupa(btnEditVeiculo2_Ref);
+    edtEditMunicipio_Embarque = Comando(area, QString(), "edtEditMunicipio_Embarque");
+    MostrarLupa(edtEditMunicipio_Embarque);
+    edtEditMunicipio_Despacho = Comando(area, QString(), "edtEditMunicipio_Despacho");
+    MostrarLupa(edtEditMunicipio_Despacho);
     for (TLabelClicavel* b : {btnEditVeiculo_Ref, btnEditVeiculo2_Ref, edtEditMunicipio_Embarque, edtEditMunicipio_Despacho})
         b->setMinimumWidth(24);
     auto rotulo = [&](const char* t, int linha, int coluna) { g->addWidget(new QLabel(QString::fromUtf8(t), area), linha, coluna); };
@@ -165,12 +170,12 @@ TfrmMDFeCompleto::TfrmMDFeCompleto(QWidget* owner, TModoCriacao modo) : TfrmGrid
         t->setStyleSheet(QStringLiteral("font-weight:bold;"));
         cab->addWidget(t);
         cab->addStretch(1);
-        inserir = Comando(w, QString::fromUtf8(textoInserir), nomeInserir);
-        excluir = Comando(w, QString::fromUtf8(textoExcluir), nomeExcluir);
-        inserir->setMinimumWidth(120);
-        excluir->setMinimumWidth(120);
-        cab->addWidget(inserir);
-        cab->addWidget(excluir);
+        for (auto [rotulo, texto, nome] : {std::tuple{&inserir, textoInserir, nomeInserir}, std::tuple{&excluir, textoExcluir, nomeExcluir}}) {
+            const TBotaoComando b = CriarBotaoComando(w, QStringLiteral("rtg") + QString::fromLatin1(nome), QString::fromLatin1(nome),
+                                                      QString::fromUtf8(texto));
+            *rotulo = b.lbl;
+            cab->addWidget(b.rtg);
+        }
         l->addLayout(cab);
         lista = new QListWidget(w);
         lista->setObjectName(QString::fromLatin1(nomeLista));
@@ -199,15 +204,12 @@ TfrmMDFeCompleto::TfrmMDFeCompleto(QWidget* owner, TModoCriacao modo) : TfrmGrid
     v->addWidget(rtgEmitirNF);
 
     // The accessory panel's actions.
-    QLayout* pa = pnlAcessorio->layout();
-    lblImprimirDamdfe = Comando(pnlAcessorio, QStringLiteral("Imprimir Damdfe"), "lblImprimirDamdfe");
-    lblReenviarMDFe = Comando(pnlAcessorio, QStringLiteral("Reenviar MDF-e"), "lblReenviarMDFe");
-    lblCancelarMDFe = Comando(pnlAcessorio, QStringLiteral("Cancelar MDF-e"), "lblCancelarMDFe");
-    lblLogMDFe = Comando(pnlAcessorio, QStringLiteral("Log MDF-e"), "lblLogMDFe");
-    lblEncerrarMDFe = Comando(pnlAcessorio, QStringLiteral("Encerrar MDFe"), "lblEncerrarMDFe");
-    lblConsultarMDFe = Comando(pnlAcessorio, QStringLiteral("Consultar MDF-e Pendente"), "lblConsultarMDFe");
-    for (TLabelClicavel* b : {lblImprimirDamdfe, lblReenviarMDFe, lblCancelarMDFe, lblLogMDFe, lblEncerrarMDFe, lblConsultarMDFe})
-        pa->addWidget(b);
+    lblImprimirDamdfe = ComandoAcessorio(QStringLiteral("ImprimirDamdfe"), QStringLiteral("Imprimir Damdfe"));
+    lblReenviarMDFe = ComandoAcessorio(QStringLiteral("ReenviarMDFe"), QStringLiteral("Reenviar MDF-e"));
+    lblCancelarMDFe = ComandoAcessorio(QStringLiteral("CancelarMDFe"), QStringLiteral("Cancelar MDF-e"));
+    lblLogMDFe = ComandoAcessorio(QStringLiteral("LogMDFe"), QStringLiteral("Log MDF-e"));
+    lblEncerrarMDFe = ComandoAcessorio(QStringLiteral("EncerrarMDFe"), QStringLiteral("Encerrar MDFe"));
+    lblConsultarMDFe = ComandoAcessorio(QStringLiteral("ConsultarMDFe"), QStringLiteral("Consultar MDF-e Pendente"));
 
     DmMDFe = std::make_unique<TDmMDFe>();
     Configurar(DmMDFe.get(), TDmMDFe::kTabela, 1, "MDFe/excluido=false&", "MDFe", true, true, false, nullptr, true);

@@ -277,7 +277,7 @@ TEST_F(Inicio, AJanelaPrincipalAbreUsuariosUmaVezSo)
     EXPECT_TRUE(frmPrincipal->Botao(QStringLiteral("btnMenuInicio"))->isEnabled());
 }
 
-TEST_F(Inicio, TrocarDeTelaEmEdicaoERecusado)
+TEST_F(Inicio, TrocarDeTelaEmEdicaoPerguntaUmaVezSeSaiSemGravar)
 {
     iniciarAteLogin();
     entrar(demo.userEmail, demo.userPassword);
@@ -290,10 +290,29 @@ TEST_F(Inicio, TrocarDeTelaEmEdicaoERecusado)
     ASSERT_TRUE(usuarios->isEmInsersao);
     // A new user gets one full-access entry per form.
     EXPECT_GT(usuarios->ListaUsuarioPermissoesFrame.size(), 0u);
-    gravador->Responder(mrNao);   // the save question the window's switch asks: no
+    // One question whether to leave the edit; no keeps the screen in its edit, with no other
+    // dialog (no save checks, no refusal of the switch).
+    gravador->Limpar();
+    gravador->Responder(mrNao);
     frmPrincipal->ClicarMenu(QStringLiteral("btnMenuInicio"));
-    EXPECT_TRUE(mostrou("Alteração de janela abortada.")) << mensagens();
+    ASSERT_EQ(gravador->Mensagens().size(), 1u) << mensagens();
+    EXPECT_EQ(gravador->Mensagens()[0].Tipo, TTipoMensagem::Confirmacao) << mensagens();
+    EXPECT_TRUE(mostrou("Há um registro em edição nesta tela, ainda não gravado. Sair sem gravar?")) << mensagens();
     EXPECT_EQ(frmPrincipal->TelaAtiva(), usuarios);
+    EXPECT_TRUE(usuarios->isEmInsersao);
+    // Yes leaves it unsaved: the edit is cancelled and the other screen opens.
+    gravador->Limpar();
+    gravador->Responder(mrSim);
+    frmPrincipal->ClicarMenu(QStringLiteral("btnMenuInicio"));
+    EXPECT_EQ(gravador->Mensagens().size(), 1u) << mensagens();
+    EXPECT_NE(qobject_cast<TfrmInicio*>(frmPrincipal->TelaAtiva()), nullptr) << mensagens();
+    EXPECT_FALSE(usuarios->isEmInsersao);
+    EXPECT_TRUE(usuarios->rtgEdicao->isHidden());
+    // Back to the list: nothing in edit, no question.
+    gravador->Limpar();
+    frmPrincipal->ClicarMenu(QStringLiteral("btnMenuUsuarios"));
+    EXPECT_EQ(frmPrincipal->TelaAtiva(), usuarios);
+    EXPECT_TRUE(gravador->Mensagens().empty()) << mensagens();
 }
 
 TEST_F(Inicio, PermissaoSemConsultaEscondeAEntradaDoMenu)

@@ -112,7 +112,7 @@ TEST_F(MinhaEmpresaTela, CepImagensECertificado)
     EXPECT_EQ(tela->cbxUf->currentText(), QStringLiteral("SP"));
     EXPECT_FALSE(tela->edtLogradouro->isEnabled());
     tela->ValidarCep("99999-999", true);
-    EXPECT_NE(mensagens().find("CEP Inválido."), std::string::npos) << mensagens();
+    EXPECT_NE(mensagens().find("CEP 99999-999 não encontrado na consulta de CEP."), std::string::npos) << mensagens();
     EXPECT_EQ(campo("Cep"), "");
     EXPECT_TRUE(tela->edtLogradouro->isEnabled());
 

@@ -57,10 +57,12 @@ protected:
         Inserir("usuario", {{"login", "chefe"}, {"nome", "Chefe"}, {"senha", TFuncoesApoioSistema::MD5String("1234")},
                             {"operador_NFCe", "supervisor"}});
         sessao_.RefUsuario = static_cast<std::int32_t>(caixa_);
-        dinheiro_ = Inserir("TipoDocumento", {{"descricao", "Dinheiro"}, {"creditoDebito", "Crédito"}, {"status", "Ativo"},
-                                              {"forma_Pgto_NFe", "01"}});
-        cartao_ = Inserir("TipoDocumento", {{"descricao", "Cartao"}, {"creditoDebito", "Crédito"}, {"status", "Ativo"},
-                                            {"forma_Pgto_NFe", "03"}});
+        if (comFormas_) {
+            dinheiro_ = Inserir("TipoDocumento", {{"descricao", "Dinheiro"}, {"creditoDebito", "Crédito"}, {"status", "Ativo"},
+                                                  {"forma_Pgto_NFe", "01"}});
+            cartao_ = Inserir("TipoDocumento", {{"descricao", "Cartao"}, {"creditoDebito", "Crédito"}, {"status", "Ativo"},
+                                                {"forma_Pgto_NFe", "03"}});
+        }
         // the local mirror is made after the payment forms exist (its first load brings them)
         BaseLocal({"Quorvel", "Quorvel"});
     }
@@ -91,7 +93,7 @@ protected:
             EXPECT_TRUE(QTest::qWaitForWindowActive(tela_.get(), qv::teste::kLimiteEsperaMs));
             Esperar();
             // the payment forms come from the local mirror
-            EXPECT_EQ(tela_->frmRegistroParcelaConsulta->ltbParcela->count(), 2) << Mensagens();
+            EXPECT_EQ(tela_->frmRegistroParcelaConsulta->ltbParcela->count(), comFormas_ ? 2 : 0) << Mensagens();
             tela_->frmRegistroParcela->AtualizarDados();
         }
         return *tela_;
@@ -165,13 +167,41 @@ protected:
     }
 
     std::unique_ptr<TfrmVenda> tela_;
+    bool comFormas_ = true;   // the shop has registered its payment forms
     std::int64_t caixa_ = 0, dinheiro_ = 0, cartao_ = 0;
     int fechou_ = 0;
     int intervaloProcesso_ = 0;
     std::vector<std::pair<std::string, bool>> impressos_;
 };
 
+// A new shop that has not registered its payment forms yet.
+class VendaSemFormasTest : public VendaTest {
+protected:
+    void SetUp() override
+    {
+        comFormas_ = false;
+        VendaTest::SetUp();
+    }
+};
+
 } // namespace
+
+// "F Finalizar" with no payment form to choose: the shop is told to register one and where, and
+// the sale stays open for when it has.
+TEST_F(VendaSemFormasTest, FinalizarSemFormaDePagamentoDizOndeCadastrar)
+{
+    Produto("CESTA", 10, 50, "11");
+    Tela();
+    Item(QStringLiteral("11"));
+    ASSERT_EQ(Tela().lblTotal->text(), QStringLiteral("10,00")) << Mensagens();
+    Linha()->setFocus();
+    QTest::keyClick(Linha(), Qt::Key_F, Qt::ShiftModifier);
+    EXPECT_TRUE(Mostrou("Nenhuma forma de pagamento ativa cadastrada")) << Mensagens();
+    EXPECT_TRUE(Mostrou("Cadastre uma em Configurações > Formas de Pagamento")) << Mensagens();
+    EXPECT_EQ(Tela().PainelAtual(), Tela().tabVenda);
+    EXPECT_FALSE(Tela().isFinalizacao);
+    EXPECT_EQ(Tela().frmRegistroProduto->Totais().Quantidade, Currency(1));
+}
 
 TEST_F(VendaTest, LinhaDeEntradaQuantidadesKitsESubTotal)
 {
@@ -603,6 +633,22 @@ TEST_F(VendaTest, TelaEm1280x720)
         EXPECT_GE(e->height(), e->minimumSizeHint().height()) << e->objectName().toStdString();
     }
     EXPECT_TRUE(Tela().grab().save(dir + QStringLiteral("/tela_venda_varejo_cliente.png")));
+
+    // Hosted in the main window at 1280x720 the screen gets what is left under the window's title
+    // and header (about 630 px): both key rows, "F Finalizar" among them, still show whole.
+    Tela().MudarParaVenda();
+    EXPECT_LE(Tela().minimumSizeHint().height(), 630);
+    Tela().resize(1280, 630);
+    QCoreApplication::sendPostedEvents();
+    QApplication::processEvents();
+    for (int tecla : {Qt::Key_F3, Qt::Key_F8, Qt::Key_F9, Qt::Key_F11, Qt::Key_F}) {
+        TLabelClicavel* t = Tela().Teclas[tecla];
+        const QRect r(t->mapTo(&Tela(), QPoint(0, 0)), t->size());
+        EXPECT_TRUE(t->isVisible()) << t->text().toStdString();
+        EXPECT_LE(r.bottom(), Tela().height() - 1) << t->text().toStdString();
+        EXPECT_GE(r.height(), t->minimumSizeHint().height()) << t->text().toStdString();
+    }
+    EXPECT_TRUE(Tela().grab().save(dir + QStringLiteral("/tela_venda_varejo_hospedada.png")));
 }
 
 TEST_F(VendaTest, ImportarPedidoFicaComAPrimeiraParcela)

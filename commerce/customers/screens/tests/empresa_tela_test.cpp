@@ -245,11 +245,23 @@ TEST_F(EmpresaTelaTest, ConsultasDeCepECnpj)
     EXPECT_FALSE(tela.edtEnderecoCidade->isEnabled());
     EXPECT_TRUE(tela.edtEnderecoBairro->isEnabled());
     EXPECT_TRUE(tela.edtEnderecoLogradouro->isReadOnly());
-    // Unknown: the alert, and every input open again.
-    tela.ValidarCep("99999-999", true);
-    EXPECT_TRUE(Mostrou("CEP Inválido."));
-    EXPECT_TRUE(tela.edtEnderecoCidade->isEnabled());
-    EXPECT_FALSE(tela.edtEnderecoLogradouro->isReadOnly());
+    // Unknown to the look-up, or mistyped: the alert says which, and every input is open again
+    // for the address to be typed.
+    const std::pair<const char*, const char*> desconhecidos[] = {
+        {"99999-999", "CEP 99999-999 não encontrado na consulta de CEP. Preencha o endereço (logradouro, bairro, cidade e "
+                      "estado) à mão."},
+        {"9999-99", "CEP Inválido. Informe os 8 dígitos do CEP, ou deixe-o em branco e preencha o endereço à mão."},
+    };
+    for (const auto& [cep, aviso] : desconhecidos) {
+        tela.ValidarCep("13010-000", true);
+        ASSERT_FALSE(tela.edtEnderecoCidade->isEnabled());
+        mensagens_->Limpar();
+        tela.ValidarCep(cep, true);
+        EXPECT_TRUE(Mostrou(aviso)) << cep << "\n" << Mensagens();
+        EXPECT_TRUE(tela.edtEnderecoCidade->isEnabled()) << cep;
+        EXPECT_TRUE(tela.edtEnderecoLogradouro->isEnabled()) << cep;
+        EXPECT_FALSE(tela.edtEnderecoLogradouro->isReadOnly()) << cep;
+    }
 
     // The company number fills the names and the address, the postal code with its leading zero.
     tela.edtCnpj->setText("11.222.333/0001-81");
@@ -491,7 +503,7 @@ TEST_F(EmpresaTelaTest, CepCnpjECidadeDasEntregasEDoCadastroRapido)
         EXPECT_TRUE(g.cidade->isEnabled()) << g.nome;
         EXPECT_FALSE(g.logradouro->isReadOnly()) << g.nome;
         g.consultar("99999-999");
-        EXPECT_TRUE(Mostrou("CEP Inválido.")) << g.nome;
+        EXPECT_TRUE(Mostrou("CEP 99999-999 não encontrado na consulta de CEP.")) << g.nome;
         EXPECT_TRUE(g.estado->isEnabled()) << g.nome;
     }
 
@@ -717,6 +729,45 @@ TEST_F(EmpresaTelaTest, DataVaziaNaoApareceNaEntrada)
         if (!c.vazia) {
             EXPECT_TRUE(texto.contains(QStringLiteral("1985"))) << texto.toStdString();
         }
+        tela.btnCancelarClick(nullptr);
+    }
+}
+
+// A new customer typed as a user types it: the CPF, then straight into Razão Social (by a click
+// and by Tab from the inputs between), then on. What was typed after the CPF is kept in the
+// input and in the row, and the birth date a new customer starts with is a date, no time of day.
+TEST_F(EmpresaTelaTest, RazaoSocialDigitadaLogoAposOCpfFica)
+{
+    Empresa tela;
+    tela.resize(1280, 720);
+    tela.show();
+    QApplication::setActiveWindow(&tela);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&tela));
+    for (const bool porClique : {true, false}) {
+        SCOPED_TRACE(porClique ? "click" : "Tab");
+        Editar(tela);
+        const TDateTime nascimento = tela.DataSet()->field("DataNascimento").asDateTime();
+        EXPECT_EQ(nascimento, qv::today());
+        EXPECT_EQ(tela.edtDataNascimento->text().toStdString(), qv::formatDateBR(qv::today()));
+        tela.edtCpf->setFocus();
+        QTest::keyClicks(tela.edtCpf, QStringLiteral("12345678909"));
+        if (porClique) {
+            QTest::mouseClick(tela.edtRazaoSocial, Qt::LeftButton);
+        } else {
+            // Tab on from the CPF until the name, typing nothing in between
+            for (int i = 0; i < 5 && QApplication::focusWidget() != tela.edtRazaoSocial; ++i)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        ASSERT_EQ(QApplication::focusWidget(), tela.edtRazaoSocial)
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nenhum") << Mensagens();
+        QTest::keyClicks(tela.edtRazaoSocial, QStringLiteral("Maria da Silva"));
+        QTest::keyClick(tela.edtRazaoSocial, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_FALSE(tela.edtRazaoSocial->text().trimmed().isEmpty());
+        EXPECT_EQ(qv::toUpperAscii(tela.DataSet()->field("RazaoSocial").asString()), "MARIA DA SILVA");
+        EXPECT_EQ(tela.DataSet()->field("InscEstadual").asString(), "Não Contribuinte");   // the CPF's exit ran
+        EXPECT_EQ(tela.ValidarGravacao().find("Razão Social"), std::string::npos) << tela.ValidarGravacao();
+        mensagens_->Limpar();
         tela.btnCancelarClick(nullptr);
     }
 }

@@ -193,7 +193,7 @@ TEST_F(TelasCadastroTest, TransportadoraChecaInscricaoEGravaVeiculos)
     Editar(tela);
     tela.edtCep->setText("01310-100");
     tela.ValidarCep("01310-100", true);
-    EXPECT_TRUE(Mostrou("CEP Inválido."));
+    EXPECT_TRUE(Mostrou("CEP 01310-100 não encontrado na consulta de CEP. Preencha o endereço")) << Mensagens();
     EXPECT_TRUE(tela.edtLogradouro->isEnabled());
     EXPECT_TRUE(tela.DataSet()->field("Cep").asString().empty());
 }

@@ -30,6 +30,7 @@ class DadosFiscaisTeste : public IDadosFiscaisProduto {
 public:
     bool BuscarTributacoes(const std::string&, const std::string&, qv::MemTable& r) override
     {
+        if (!comRegra) return true;   // a new company: no rule registered yet
         r.append();
         r.field("referencia").setAsInteger(7);
         r.field("Descricao").setAsString("Tributado");
@@ -44,6 +45,7 @@ public:
     bool CstValidoRegime(const std::string& cst) override { return cst.size() == 3; }
     bool SelecionarNcm(QWidget*, std::string&) override { return false; }
     bool SelecionarCest(QWidget*, const std::string&, std::string&) override { return false; }
+    bool comRegra = true;
 };
 
 class ProdutoTelaTest : public ProdutosTest {
@@ -52,7 +54,7 @@ protected:
     {
         ProdutosTest::SetUp();
         TRegistroEstoqueSelecao::FonteEstoques = [this](QObject*) { return estoques_; };
-        DefinirDadosFiscaisProduto(std::make_shared<DadosFiscaisTeste>());
+        DefinirDadosFiscaisProduto(fiscais_);
     }
     void TearDown() override
     {
@@ -111,6 +113,7 @@ protected:
 
     nlohmann::json estoques_ = nlohmann::json::array({{{"Referencia", 1}, {"Descricao", "Principal"}, {"Status", "Ativo"}}});
     std::unique_ptr<TelaProduto> tela_;
+    std::shared_ptr<DadosFiscaisTeste> fiscais_ = std::make_shared<DadosFiscaisTeste>();
 };
 
 } // namespace
@@ -402,4 +405,64 @@ TEST_F(ProdutoTelaTest, EstoqueDoProdutoSoLeituraComoParece)
     const QString antes = tela_->edtEstoque->text();
     QTest::keyClicks(tela_->edtEstoque, "25");
     EXPECT_EQ(tela_->edtEstoque->text(), antes);
+}
+
+// A new company has no taxation rule: the save names the empty "Tributação" and says where rules
+// are made, instead of refusing the rule's (empty) ICMS code; with a rule the checks go on.
+TEST_F(ProdutoTelaTest, SemTributacaoDizQualCampoEOndeCadastrar)
+{
+    fiscais_->comRegra = false;
+    // a product otherwise complete
+    const auto completo = [&] {
+        T().edit();
+        T().field("Custo").setAsCurrency(Currency(5));
+        T().field("Venda").setAsCurrency(Currency(8));
+        T().field("Ncm").setAsString("12345678");
+    };
+    Abrir();
+    Inserir();
+    ASSERT_EQ(tela_->cbxTributacao->count(), 0);
+    completo();
+    mensagens_->Limpar();
+    const std::string m = tela_->ValidarGravacao();
+    EXPECT_NE(m.find("Campo \"Tributação\" não informado"), std::string::npos) << m;
+    EXPECT_NE(m.find("Cadastre uma em Configurações > Tributação"), std::string::npos) << m;
+    EXPECT_FALSE(Mostrou("CST ICMS inválido")) << Mensagens();
+    tela_->btnCancelarClick(nullptr);
+    fiscais_->comRegra = true;
+    Inserir();
+    ASSERT_EQ(tela_->cbxTributacao->count(), 1);
+    completo();
+    EXPECT_EQ(tela_->ValidarGravacao(), "");
+}
+
+// The edit panel opens on "Dados" whatever tab was used last (typing meant for the description
+// must not land in NCM), and the fiscal codes take digits only.
+TEST_F(ProdutoTelaTest, EdicaoAbreNaPrimeiraAbaECodigosSoDigitos)
+{
+    Abrir();
+    Inserir();
+    tela_->tbcDados->setCurrentWidget(tela_->tbiTributario);
+    tela_->btnCancelarClick(nullptr);
+    Inserir();
+    EXPECT_EQ(tela_->tbcDados->currentIndex(), 0);
+    tela_->tbcDados->setCurrentWidget(tela_->tbiTributario);
+    struct Caso {
+        QLineEdit* entrada;
+        const char* digitado;
+        const char* fica;
+    };
+    const Caso casos[] = {
+        {tela_->edtNcm, "2203.00-00", "22030000"},
+        {tela_->edtNcm, "ab12cd3456789", "12345678"},
+        {tela_->edtCest, "03.021.00", "0302100"},
+        {tela_->edtCodigo_Anp, "ANP 210203001", "210203001"},
+    };
+    for (const Caso& c : casos) {
+        c.entrada->clear();
+        c.entrada->setFocus();
+        QTest::keyClicks(c.entrada, QString::fromUtf8(c.digitado));
+        EXPECT_EQ(c.entrada->text().toStdString(), c.fica) << c.digitado;
+    }
+    tela_->btnCancelarClick(nullptr);
 }

@@ -2,6 +2,8 @@
 // saves a receivable through the real tabs; the list shows it with the customer's name.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QPropertyAnimation>
 #include <QTest>
 
 #include <cstdlib>
@@ -47,9 +49,30 @@ TEST_F(RegistroMenu, AReceivableFromTheMenuToTheList)
     ASSERT_NE(tela, nullptr) << mensagens();
     auto clicar = [&](const std::function<void()>& corpo) { ExecutarHandler(tela, nullptr, corpo); };
 
+    frmPrincipal->showNormal();
+    frmPrincipal->resize(1280, 720);
+    QApplication::processEvents();
     clicar([&] { tela->btnInserirRegistroClick(); });
     ASSERT_TRUE(tela->isEmInsersao) << mensagens();
     EXPECT_TRUE(tela->rtgMenuNovoRegistro->isVisible());
+    // The kinds, once risen, stand inside the screen's area at 1280x720: none over the window's
+    // header (the company and user) or past the window, none over another.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (auto* a : tela->findChildren<QPropertyAnimation*>())
+            if (a->state() != QAbstractAnimation::Stopped) return false;
+        return true;
+    }, 10000));
+    const QRect area(frmPrincipal->lytPrincipal->mapTo(frmPrincipal, QPoint(0, 0)), frmPrincipal->lytPrincipal->size());
+    std::vector<QRect> vistas;
+    for (QFrame* f : tela->EntradasMenu) {
+        if (!f->isVisible()) continue;
+        const QRect r(f->mapTo(frmPrincipal, QPoint(0, 0)), f->size());
+        EXPECT_GE(r.top(), area.top()) << f->objectName().toStdString();
+        EXPECT_TRUE(frmPrincipal->rect().contains(r)) << f->objectName().toStdString();
+        for (const QRect& outra : vistas) EXPECT_FALSE(outra.intersects(r)) << f->objectName().toStdString();
+        vistas.push_back(r);
+    }
+    EXPECT_GE(vistas.size(), 9u);
     clicar([&] { tela->NovoRegistro("Receber"); });
     EXPECT_FALSE(tela->rtgMenuNovoRegistro->isVisible());
     EXPECT_EQ(tela->lblFrmPadraoTitulo2->text().toStdString(), "- Conta a Receber");

@@ -15,6 +15,7 @@
 #include "classTributacao_Item.h"
 #include "fiscal_registry_routes.h"
 #include "uFrmProduto.h"
+#include "uEncaixeTela.h"
 #include "uFrmTributacao.h"
 #include "uTelasFiscais.h"
 #include "uListViewPadrao.h"
@@ -415,6 +416,9 @@ TEST_F(TributacaoTelaTest, CodigoIcmsSemOrigemCompletadoNaSaida)
         {"60", "060", ""},
         {"000", "000", ""},
         {"0102", "0102", "CST ICMS inválido para o Regime Tributário (origem seguida do CST, por exemplo 000)"},
+        // a Simples Nacional code in a normal-regime company: the same explanation, not a bare refusal
+        {"102", "102", "CST ICMS inválido: \"102\" não é um código do Regime Tributário da empresa (origem seguida do CST, "
+                       "por exemplo 000). O regime tributário é o da empresa em Minha Empresa."},
     };
     for (const Caso& c : casos) {
         mensagens_->Limpar();
@@ -487,4 +491,18 @@ TEST_F(TributacaoTelaTest, OSeletorDeTributacaoAchaOCodigoDigitadoSemMostrarALis
     EXPECT_EQ(CampoLinhaTabela(linha, "Cst_Cofins_Ent"), "50");
     EXPECT_FALSE(SelecionarLinhaPorCodigo("Tributacao", "Tributação", nullptr, std::to_string(regra + 500), false, linha));
     for (const char* tabela : {"Ncm", "Cest", "Tributacao"}) EXPECT_TRUE(SeletorTabelaRegistrado(tabela)) << tabela;
+}
+
+// The rule's edit panel draws its commands as buttons ("Inserir" and "Excluir" of the state rows
+// were plain text).
+TEST_F(TributacaoTelaTest, ComandosDaEdicaoComoBotoes)
+{
+    Abrir();
+    Inserir();
+    QApplication::processEvents();
+    std::string achados;
+    for (const std::string& p : ProblemasEncaixe(tela_->rtgEdicao))
+        if (p.find("without its button frame") != std::string::npos) achados += p + "\n";
+    EXPECT_EQ(achados, "");
+    EXPECT_TRUE(tela_->lblbtnFiscalTributacao_ItemInserir->isVisible());
 }

@@ -362,7 +362,7 @@ TEST_F(Pedidos, ContadorCepEGravacao)
     EXPECT_FALSE(tela->edtContador_Logradouro->isEnabled());
     digitar(tela->edtContador_CEP, QStringLiteral("99999999"));
     digitar(tela->edtContador_Numero, QStringLiteral("1000"));
-    EXPECT_EQ(vezes("CEP Inválido."), 1) << mensagens();
+    EXPECT_EQ(vezes("CEP 99999-999 não encontrado na consulta de CEP."), 1) << mensagens();
     EXPECT_TRUE(tela->edtContador_CEP->text().isEmpty());
     EXPECT_TRUE(tela->edtContador_Logradouro->isEnabled());
     EXPECT_FALSE(tela->edtContador_Logradouro->isReadOnly());
