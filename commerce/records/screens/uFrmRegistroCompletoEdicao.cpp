@@ -240,7 +240,7 @@ void TfrmRegistroCompleto::AntesInserirAlterarVisualizar(bool Inserir, bool Alte
     if (EhModoPdv()) LimparEmpresaSelecionada();
     if (Inserir) {
         if (!Visualizar) AbrirMenuNovoRegistro();
-        tbcDados->setCurrentWidget(tabEmpresa);
+        selecionarAba(tabEmpresa);
         if (fRegistroParcela) fRegistroParcela->SetOrigem("Desktop");
     }
     TotalAtual = SubTotalAtual = Currency();
@@ -306,7 +306,7 @@ void TfrmRegistroCompleto::AntesInserirAlterarVisualizar(bool Inserir, bool Alte
             carregarEmpresa(InteiroCampo(t, "Empresa_Ref") < 1 && InteiroCampo(t, "NotaFiscal_Ref") >= 1 ? 0 : *empresa);
             if (EhModoPdv()) GuardarEmpresaSelecionada();
             CalculoValorTotal(false, false, false);
-            tbcDados->setCurrentWidget(tabEmpresa);
+            selecionarAba(tabEmpresa);
             fRegistroComplemento->edtValor->setEnabled(!AbaProdutosVisivel());
             const std::int32_t tabela = static_cast<std::int32_t>(InteiroCampo(t, "TabelaProduto_Ref"));
             if (fRegistroProduto) fRegistroProduto->SetTabelaProdutoRef(*empresa, tabela, false);
