@@ -555,6 +555,13 @@ std::string TfrmTributacao::ValidarGravacao()
     ItensEmEdicao();
     if (!m.empty()) return m;
     if (!AjustarCamposTributarios(true)) return "Erro nos dados tributários";
+    // the sale's invoice takes its PIS and COFINS codes from these two: a rule without them
+    // would be refused only when the invoice is computed
+    for (const auto& [entrada, rotulo] : {std::pair{"edtCst_Pis_Sai", "Cst Pis Saída"}, {"edtCst_Cofins_Sai", "Cst Cofins Saída"}})
+        if (qv::trim(Entrada(QString::fromLatin1(entrada))->text().toStdString()).empty()) {
+            Entrada(QString::fromLatin1(entrada))->setFocus();
+            return std::string("Informe o ") + rotulo + " desta tributação: a nota fiscal de venda usa este código.";
+        }
     return ValidarTaxasItem();
 }
 
