@@ -753,7 +753,7 @@ TEnderecoTela TfrmMinhaEmpresa::endereco()
 {
     return EnderecoTela(this, edtCep, edtLogradouro, edtBairro, edtCidade, cbxUf, "", "Cep",
                         [this](const char* c) { return campo(c); },
-                        [this](const char* c, const std::string& v) { gravarCampo(c, v); });
+                        [this](const char* c, const std::string& v) { gravarCampo(c, v); }, "Cod_Munic");
 }
 
 void TfrmMinhaEmpresa::ValidarCep(const std::string& Cep, bool Preencher)

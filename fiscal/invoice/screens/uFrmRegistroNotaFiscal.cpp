@@ -932,6 +932,13 @@ void TfrmRegistroNotaFiscal::AdicionarRestricaoNF(const std::string& Texto)
     lvwRestricaoNF->setUpdatesEnabled(true);
 }
 
+void TfrmRegistroNotaFiscal::MostrarRecusa(const std::vector<std::string>& Linhas)
+{
+    lvwRestricaoNF->clear();
+    for (const std::string& l : Linhas) AdicionarRestricaoNF(l);
+    mostrarPainel(rtgRestricaoNF);
+}
+
 std::vector<std::string> TfrmRegistroNotaFiscal::LinhasRestricao() const
 {
     std::vector<std::string> r;

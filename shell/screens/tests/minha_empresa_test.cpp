@@ -108,6 +108,7 @@ TEST_F(MinhaEmpresaTela, CepImagensECertificado)
     EXPECT_EQ(campo("Logradouro"), "Avenida Paulista");
     EXPECT_EQ(campo("Cidade"), "São Paulo");
     EXPECT_EQ(campo("Uf"), "SP");
+    EXPECT_EQ(campo("Cod_Munic"), "3550308");   // the invoice's issuer municipality
     EXPECT_EQ(tela->cbxUf->currentText(), QStringLiteral("SP"));
     EXPECT_FALSE(tela->edtLogradouro->isEnabled());
     tela->ValidarCep("99999-999", true);
