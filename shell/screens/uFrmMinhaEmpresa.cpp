@@ -1030,6 +1030,11 @@ bool TfrmMinhaEmpresa::btnGravarClick()
         TExibirMensagem::Exibir(this, "Alerta#Erro ao alterar Dados. <S1>");
         return false;
     }
+    if (TConfigG* c = GetConfig()) {
+        // the session's copy of the company's state and regime, which the sale screens read
+        c->Uf = qv::toUpperAscii(qv::trim(campo("Uf")));
+        c->Regime = qv::trim(campo("Regime"));
+    }
     NotificarDadosEmpresaAlterados();   // the screens' cached company data are read again
     GravarCnpjCpfAutXml();
     GravarConfiguracoesNFSe();

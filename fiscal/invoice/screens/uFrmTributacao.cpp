@@ -216,8 +216,7 @@ TfrmTributacao::TfrmTributacao(QWidget* owner, TModoCriacao modo) : TfrmGridPadr
     CarregarItens(0);
     bdsPadraoAux->SetDataSet(&Itens());
     definirGridPadraoTGrid(TDmTributacao_Item::kTabela, lvwTributacao_Item, bdsPadraoAux);
-    FValidacaoFiscal = std::make_unique<TValidacaoFiscal>();
-    CarregarValidacaoFiscalEmpresa(*FValidacaoFiscal);
+    Validacao();
 
     connect(lblbtnFiscalTributacao_ItemInserir, &TLabelClicavel::clicked, this,
             [this] { Executar(lblbtnFiscalTributacao_ItemInserir, [this] { btnFiscalTributacao_ItemInserirClickClick(); }); });
@@ -346,15 +345,29 @@ void TfrmTributacao::HabilitarTaxa(const char* campo, bool habilitar, bool item)
         t->field(campo).setAsCurrency(Currency());
 }
 
+// The codes of the own company's regime, read again once the company was saved (the screen is
+// kept for the whole session).
+TValidacaoFiscal& TfrmTributacao::Validacao()
+{
+    const std::uint64_t geracao = GeracaoDadosEmpresa();
+    if (!FValidacaoFiscal || FGeracaoValidacao != geracao) {
+        auto v = std::make_unique<TValidacaoFiscal>();
+        CarregarValidacaoFiscalEmpresa(*v);
+        FValidacaoFiscal = std::move(v);
+        FGeracaoValidacao = geracao;
+    }
+    return *FValidacaoFiscal;
+}
+
 bool TfrmTributacao::AjustarCamposTributarios(bool mostrar)
 {
-    if (!FValidacaoFiscal || FAjustando) return true;
+    if (FAjustando) return true;
     FAjustando = true;
     struct Fim {
         bool& f;
         ~Fim() { f = false; }
     } fim{FAjustando};
-    const TValidacaoFiscal& v = *FValidacaoFiscal;
+    const TValidacaoFiscal& v = Validacao();
     ItensEmEdicao();
     auto texto = [this](const char* nome) {
         QLineEdit* e = Entrada(QString::fromLatin1(nome));
@@ -477,7 +490,7 @@ void TfrmTributacao::btnFiscalTributacao_ItemInserirClickClick()
     qv::MemTable& itens = Itens();
     if (itens.active() && itens.recNo() > 0) {
         const std::string m = qv::tributacao::ValidarItensTributacao(
-            LerItens(itens), [this](const std::string& c) { return FValidacaoFiscal->isICMS(c); });
+            LerItens(itens), [this](const std::string& c) { return Validacao().isICMS(c); });
         if (!m.empty()) {
             TExibirMensagem::Exibir(this, "Alerta#<S1>", {m});
             ItensEmEdicao();
@@ -551,7 +564,7 @@ std::string TfrmTributacao::ValidarGravacao()
     if (t->state() == qv::MemTable::State::Browse) t->edit();
     t->field("CEnq_IPI").setAsString(qv::tributacao::NormalizarCEnq(cEnq));
     m = qv::tributacao::ValidarItensTributacao(LerItens(Itens()),
-                                               [this](const std::string& c) { return FValidacaoFiscal->isICMS(c); });
+                                               [this](const std::string& c) { return Validacao().isICMS(c); });
     ItensEmEdicao();
     if (!m.empty()) return m;
     if (!AjustarCamposTributarios(true)) return "Erro nos dados tributários";

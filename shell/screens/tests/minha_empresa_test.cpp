@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "uConfigG.h"
 #include "uDmConfiguracao.h"
 #include "uDmMinhaEmpresa.h"
 #include "uSeletorMunicipio.h"
@@ -230,8 +231,14 @@ TEST_F(MinhaEmpresaTela, GravarGuardaChavesTelefonesEProvedor)
     EXPECT_EQ(campo("Regime"), "Lucro Real");
     tela->chkFortesReport->setChecked(true);
 
+    const std::uint64_t geracao = GeracaoDadosEmpresa();
     ASSERT_TRUE(tela->btnGravarClick()) << mensagens();
     EXPECT_NE(mensagens().find("Dados Cadastro de Empresa gravados com sucesso!"), std::string::npos);
+    // the session's copies of the regime and state follow the save, and every cache reads again
+    ASSERT_NE(GetConfig(), nullptr);
+    EXPECT_EQ(GetConfig()->Regime, "Lucro Real");
+    EXPECT_EQ(GetConfig()->Uf, campo("Uf"));
+    EXPECT_GT(GeracaoDadosEmpresa(), geracao);
     EXPECT_NE(mensagens().find("Regime Tributário alterado."), std::string::npos);
     EXPECT_EQ(mensagens().find(senha), std::string::npos);
     EXPECT_EQ(tela->cbxTipoEmail->currentText(), QStringLiteral("Outlook.com"));

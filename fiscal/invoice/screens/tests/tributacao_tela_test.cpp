@@ -472,6 +472,41 @@ TEST_F(TributacaoTelaTest, CodigoIcmsSemOrigemCompletadoNaSaida)
     }
 }
 
+// The screen stays open for the session: once the own company is saved with another regime, the
+// codes it asks for are those of the new regime, without opening it again.
+TEST_F(TributacaoTelaTest, RegimeDaEmpresaGravadoValeNaTelaJaAberta)
+{
+    Abrir();
+    auto digitarIcms = [&](const char* cst) {
+        mensagens_->Limpar();
+        Item("SP", cst, 0);
+        try {
+            tela_->edtTributacao_ItemCst_IcmsExit();
+        } catch (const EAbort&) {
+        }
+        return Mensagens();
+    };
+    Inserir();
+    Regra("Descricao", "Varejo");
+    EXPECT_EQ(digitarIcms("000"), "");
+    EXPECT_NE(digitarIcms("0102"), "");
+    tela_->btnCancelarClick(nullptr);
+
+    const auto& me = *qv::server::findTable("minhaempresa");
+    for (const std::string& linha : servidor_->records().read(demo_.companyRef, me, {})) {
+        const auto j = nlohmann::json::parse(linha);
+        ASSERT_TRUE(servidor_->records().update(autor_, me, j.at("referencia").get<std::int64_t>(),
+                                                {{"regime", "Simples Nacional"}}));
+    }
+    NotificarDadosEmpresaAlterados();   // what saving "Minha Empresa" does
+
+    Inserir();
+    Regra("Descricao", "Varejo Simples");
+    EXPECT_EQ(digitarIcms("0102"), "");
+    EXPECT_EQ(tela_->Itens().field("Cst_Icms").asString(), "0102");
+    EXPECT_TRUE(digitarIcms("000").find("CST ICMS inválido para o Regime Tributário") != std::string::npos) << Mensagens();
+}
+
 TEST_F(TributacaoTelaTest, BaseDeIntegracaoSoConsultaSemDuplicar)
 {
     SemearRegra("Importada", {{"MG", "Inativo"}});
