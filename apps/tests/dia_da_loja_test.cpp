@@ -33,6 +33,10 @@
 #include "uFrmGridPadrao.h"
 #include "uFrmMinhaEmpresa.h"
 #include "uFrmProduto.h"
+#include "uFrmRegistroCompleto.h"
+#include "uFrmRegistroProduto.h"
+#include "uFrmRegistroProdutoConsulta.h"
+#include "uListViewPadrao.h"
 #include "uFrmTributacao.h"
 #include "uJanelaTeste.h"
 #include "uRegistroTelas.h"
@@ -169,6 +173,22 @@ protected:
                 return;
             }
         FAIL() << "sem a aba " << rotulo.toStdString();
+    }
+    // A click on the row of a list whose shown values hold `texto`.
+    static void ClicarLinha(QListWidget* l, const QString& texto)
+    {
+        ASSERT_TRUE(EsperarAte([&] { return l->count() > 0; }, kLimite));
+        for (int i = 0; i < l->count(); ++i) {
+            QListWidgetItem* it = l->item(i);
+            QString valores = it->text();
+            for (const QVariant& v : it->data(TListViewPadrao::PapelValores).toMap()) valores += v.toString() + u' ';
+            if (!valores.contains(texto, Qt::CaseInsensitive)) continue;
+            l->scrollToItem(it);
+            QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(it).center());
+            ASSERT_TRUE(EsperarAte([&] { return l->currentItem() == it; }, kLimite));
+            return;
+        }
+        FAIL() << "nenhuma linha com " << texto.toStdString();
     }
     // A list screen's save, answered yes when it asks.
     void Gravar(TfrmGridPadrao* tela)
@@ -311,5 +331,46 @@ TEST_F(DiaDaLoja, DoCadastroDaEmpresaANotaEmitida)
                 EXPECT_EQ(Texto(e, "cod_Munic"), "3550308");
             }
         EXPECT_TRUE(endereco) << mensagens();
+    }
+
+    // 5. "Registros" → "Inserir" → "Nova Venda": the customer picked, "Avançar", the product by its
+    //    reference on one line and by its bar code on the next, as typed at the counter.
+    {
+        SCOPED_TRACE("Registros");
+        auto* registros = AbrirMenu<TfrmRegistroCompleto>("btnMenuRegistros");
+        ASSERT_NE(registros, nullptr);
+        ASSERT_TRUE(EsperarAte([&] { return registros->btnBuscar->isEnabled(); }, kLimite));
+        Clicar(registros->lblbtnInserir);
+        TLabelClicavel* novaVenda = nullptr;
+        ASSERT_TRUE(EsperarAte([&] {
+            novaVenda = frmPrincipal->findChild<TLabelClicavel*>(QStringLiteral("lblrtgNovaVenda"));
+            return novaVenda && novaVenda->isVisible();
+        }, kLimite)) << mensagens();
+        Clicar(novaVenda);
+        ASSERT_TRUE(EsperarAte([&] { return registros->isEmInsersao && !TLoading::Mostrado(); }, kLimite)) << mensagens();
+        ASSERT_EQ(registros->tbcDados->currentWidget(), registros->tabEmpresa);
+        ClicarLinha(registros->fEmpresa->lvwListagem, QStringLiteral("MARIA DA SILVA"));
+        Clicar(registros->lblLateralAvancar);
+        ASSERT_EQ(registros->tbcDados->currentWidget(), registros->tabProduto) << mensagens();
+        auto* itens = registros->findChild<TfrmRegistroProduto*>();
+        ASSERT_NE(itens, nullptr);
+        ASSERT_TRUE(EsperarAte([&] { return !itens->fProdutoConsulta->Carregando() && !TLoading::Mostrado(); }, kLimite));
+        const auto produtos = Linhas("produto");
+        ASSERT_EQ(produtos.size(), 1u);
+        const std::int64_t produto = produtos[0].at("referencia").get<std::int64_t>();
+        for (const QString& codigo : {QString::number(produto), QStringLiteral("7896006716112")}) {
+            SCOPED_TRACE(codigo.toStdString());
+            gravador->Limpar();
+            Digitar(itens->edtProduto, codigo);
+            Tab();
+            ASSERT_TRUE(EsperarAte([&] { return itens->edtQuantidade->hasFocus(); }, kLimite)) << mensagens();
+            EXPECT_EQ(mensagens().find("Produto não existe."), std::string::npos) << mensagens();
+            EXPECT_EQ(itens->TabelaItens().field("Produto_Ref").asInteger(), produto) << mensagens();
+            QTest::keyClick(itens->edtQuantidade, Qt::Key_Return);   // quantity 1, the product's price
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            if (itens->edtDescontoItem->hasFocus()) QTest::keyClick(itens->edtDescontoItem, Qt::Key_Return);
+            QApplication::processEvents();
+        }
+        EXPECT_EQ(registros->lblTotal->text(), QStringLiteral("55,80")) << mensagens();
     }
 }
