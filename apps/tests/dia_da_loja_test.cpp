@@ -14,20 +14,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "charges_routes.h"
-#include "commerce_routes.h"
-#include "customer_routes.h"
-#include "exchange_routes.h"
-#include "finance_routes.h"
-#include "fiscal_registry_routes.h"
-#include "fiscal_routes.h"
-#include "import_routes.h"
-#include "mdfe_routes.h"
-#include "message_routes.h"
-#include "offline_routes.h"
-#include "product_routes.h"
-#include "production_routes.h"
-#include "report_routes.h"
 #include "uFrmConfiguracao.h"
 #include "uFrmEmpresa.h"
 #include "uFrmGridPadrao.h"
@@ -39,6 +25,7 @@
 #include "uListViewPadrao.h"
 #include "uFrmTributacao.h"
 #include "uJanelaTeste.h"
+#include "uRotasRetaguardaTeste.h"
 #include "uRegistroTelas.h"
 
 namespace {
@@ -48,23 +35,7 @@ constexpr int kLimite = 120000;
 
 class DiaDaLoja : public JanelaTeste {
 protected:
-    void RegistrarRotas(qv::server::Server& s) override
-    {
-        qv::server::registerFinanceRoutes(s);
-        qv::server::registerFiscalRoutes(s);
-        qv::server::registerProductRoutes(s);
-        qv::server::registerProductionRoutes(s);
-        qv::server::registerReportRoutes(s);
-        qv::server::registerOfflineRoutes(s);
-        qv::server::registerCommerceRoutes(s);
-        qv::server::registerImportRoutes(s);
-        qv::server::registerChargesRoutes(s);
-        qv::server::registerCustomerRoutes(s);
-        qv::server::registerExchangeRoutes(s);
-        qv::server::registerFiscalRegistryRoutes(s);
-        qv::server::registerMDFeRoutes(s);
-        qv::server::registerMessageRoutes(s);
-    }
+    void RegistrarRotas(qv::server::Server& s) override { RegistrarRotasRetaguarda(s); }
     void Iniciar()
     {
         RegistrarTelasComuns();
