@@ -20,6 +20,8 @@
 #include "uFrmMinhaEmpresa.h"
 #include "uFrmProduto.h"
 #include "uFrmRegistroCompleto.h"
+#include "uFrmRegistroParcela.h"
+#include "uFrmTipoDocumento.h"
 #include "uFrmRegistroProduto.h"
 #include "uFrmRegistroProdutoConsulta.h"
 #include "uListViewPadrao.h"
@@ -161,6 +163,36 @@ protected:
         }
         FAIL() << "nenhuma linha com " << texto.toStdString();
     }
+    // A settings window opened from "Configurações" and worked while it is open (opening it
+    // waits until it is closed): `passos` runs on it, then it is closed.
+    template <class T>
+    void NaConfiguracao(const char* botao, const std::function<void(T*)>& passos)
+    {
+        auto* config = AbrirMenu<TfrmConfiguracao>("btnMenuConfig");
+        ASSERT_NE(config, nullptr);
+        bool feito = false;
+        QTimer vigia;
+        QObject::connect(&vigia, &QTimer::timeout, [&] {
+            T* tela = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* t = qobject_cast<T*>(w); t && t->isVisible()) tela = t;
+            if (!tela || feito) return;
+            feito = true;
+            vigia.stop();
+            struct Fechar {
+                QWidget* w;
+                ~Fechar() { w->close(); }
+            } fechar{tela};
+            ASSERT_TRUE(EsperarAte([&] { return tela->btnBuscar->isEnabled() && !TLoading::Mostrado(); }, kLimite));
+            tela->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(tela));
+            passos(tela);
+        });
+        vigia.start(20);
+        config->AbrirTelaConfiguracao(QString::fromLatin1(botao));
+        vigia.stop();
+        ASSERT_TRUE(feito) << botao;
+    }
     // A list screen's save, answered yes when it asks.
     void Gravar(TfrmGridPadrao* tela)
     {
@@ -173,7 +205,7 @@ protected:
 
 } // namespace
 
-TEST_F(DiaDaLoja, DoCadastroDaEmpresaANotaEmitida)
+TEST_F(DiaDaLoja, UmDiaPeloMenu)
 {
     Iniciar();
 
@@ -203,24 +235,7 @@ TEST_F(DiaDaLoja, DoCadastroDaEmpresaANotaEmitida)
     //    settings window is worked while it is open (opening it waits until it is closed).
     {
         SCOPED_TRACE("Tributação");
-        auto* config = AbrirMenu<TfrmConfiguracao>("btnMenuConfig");
-        ASSERT_NE(config, nullptr);
-        bool feito = false;
-        QTimer vigia;
-        QObject::connect(&vigia, &QTimer::timeout, [&] {
-            TfrmTributacao* regra = nullptr;
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* t = qobject_cast<TfrmTributacao*>(w); t && t->isVisible()) regra = t;
-            if (!regra || feito) return;
-            feito = true;
-            vigia.stop();
-            struct Fechar {
-                QWidget* w;
-                ~Fechar() { w->close(); }
-            } fechar{regra};
-            ASSERT_TRUE(EsperarAte([&] { return regra->btnBuscar->isEnabled() && !TLoading::Mostrado(); }, kLimite));
-            regra->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(regra));
+        NaConfiguracao<TfrmTributacao>("btnTributacao", [&](TfrmTributacao* regra) {
             Clicar(regra->lblbtnInserir);
             ASSERT_TRUE(EsperarAte([&] { return regra->isEmInsersao && !TLoading::Mostrado(); }, kLimite)) << mensagens();
             DigitarTab(regra->edtDescricao, "Revenda");
@@ -235,10 +250,6 @@ TEST_F(DiaDaLoja, DoCadastroDaEmpresaANotaEmitida)
             DigitarTab(regra->Entrada("edtTributacao_Itemcst_ICMS_Nao_Contribuinte"), "102");
             Gravar(regra);
         });
-        vigia.start(20);
-        config->AbrirTelaConfiguracao(QStringLiteral("btnTributacao"));
-        vigia.stop();
-        ASSERT_TRUE(feito);
         const auto regras = Linhas("tributacao");
         ASSERT_EQ(regras.size(), 1u) << mensagens();
         EXPECT_EQ(Texto(regras[0], "cst_Pis_Sai"), "49");
@@ -304,6 +315,21 @@ TEST_F(DiaDaLoja, DoCadastroDaEmpresaANotaEmitida)
         EXPECT_TRUE(endereco) << mensagens();
     }
 
+    // 4b. "Configurações" → "Formas de Pagamento": how the customer pays (a new shop has none).
+    {
+        SCOPED_TRACE("Formas de Pagamento");
+        NaConfiguracao<TfrmTipoDocumento>("btnTipoDocumento", [&](TfrmTipoDocumento* forma) {
+            Clicar(forma->lblbtnInserir);
+            ASSERT_TRUE(EsperarAte([&] { return forma->isEmInsersao && !TLoading::Mostrado(); }, kLimite)) << mensagens();
+            DigitarTab(forma->edtDescricao, "Boleto");
+            Escolher(forma->cbxCreditoDebito, QStringLiteral("Crédito"));
+            Gravar(forma);
+        });
+        bool achou = false;
+        for (const auto& f : Linhas("TipoDocumento")) achou = achou || Texto(f, "descricao") == "Boleto";
+        EXPECT_TRUE(achou) << mensagens();
+    }
+
     // 5. "Registros" → "Inserir" → "Nova Venda": the customer picked, "Avançar", the product by its
     //    reference on one line and by its bar code on the next, as typed at the counter.
     {
@@ -343,5 +369,14 @@ TEST_F(DiaDaLoja, DoCadastroDaEmpresaANotaEmitida)
             QApplication::processEvents();
         }
         EXPECT_EQ(registros->lblTotal->text(), QStringLiteral("55,80")) << mensagens();
+
+        // "Avançar" to the complement, "Avançar" to the installments, paid by "Boleto".
+        Clicar(registros->lblLateralAvancar);
+        ASSERT_EQ(registros->tbcDados->currentWidget(), registros->tabComplemento) << mensagens();
+        Clicar(registros->lblLateralAvancar);
+        ASSERT_EQ(registros->tbcDados->currentWidget(), registros->tabParcela) << mensagens();
+        auto* parcelas = registros->findChild<TfrmRegistroParcela*>();
+        ASSERT_NE(parcelas, nullptr);
+        Escolher(parcelas->cbxTipoDocumento_Desc, QStringLiteral("Boleto"));
     }
 }
