@@ -378,5 +378,15 @@ TEST_F(DiaDaLoja, UmDiaPeloMenu)
         auto* parcelas = registros->findChild<TfrmRegistroParcela*>();
         ASSERT_NE(parcelas, nullptr);
         Escolher(parcelas->cbxTipoDocumento_Desc, QStringLiteral("Boleto"));
+        DigitarTab(parcelas->edtTipoDocumentoNumParcela, "2");
+        Clicar(parcelas->btnReparcelar);
+        EXPECT_EQ(parcelas->QuantidadeParcelas(), 2) << mensagens();
+
+        // Saved: two installments of the record on the server.
+        Gravar(registros);
+        std::vector<nlohmann::json> venda;
+        for (const auto& r : Linhas("registro"))
+            if (Texto(r, "tipoRegistro") == "C") venda.push_back(r);
+        ASSERT_EQ(venda.size(), 2u) << mensagens();
     }
 }
