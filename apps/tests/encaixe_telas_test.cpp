@@ -21,25 +21,12 @@
 #include <map>
 #include <set>
 
-#include "charges_routes.h"
-#include "commerce_routes.h"
-#include "customer_routes.h"
-#include "exchange_routes.h"
-#include "finance_routes.h"
-#include "fiscal_registry_routes.h"
-#include "fiscal_routes.h"
-#include "import_routes.h"
-#include "mdfe_routes.h"
-#include "message_routes.h"
-#include "offline_routes.h"
-#include "product_routes.h"
-#include "production_routes.h"
-#include "report_routes.h"
 #include "uAmbienteQtTeste.h"
 #include "uEncaixeTela.h"
 #include "uFrmConfiguracao.h"
 #include "uFrmGridPadrao.h"
 #include "uJanelaTeste.h"
+#include "uRotasRetaguardaTeste.h"
 #include "uRegistroTelas.h"
 #include "uSeletorTabela.h"
 #include "limite_espera.h"
@@ -95,23 +82,7 @@ bool AindaAberto(const std::string& tela, const std::string& achado)
 
 class EncaixeTelas : public JanelaTeste {
 protected:
-    void RegistrarRotas(qv::server::Server& s) override
-    {
-        qv::server::registerFinanceRoutes(s);
-        qv::server::registerFiscalRoutes(s);
-        qv::server::registerProductRoutes(s);
-        qv::server::registerProductionRoutes(s);
-        qv::server::registerReportRoutes(s);
-        qv::server::registerOfflineRoutes(s);
-        qv::server::registerCommerceRoutes(s);
-        qv::server::registerImportRoutes(s);
-        qv::server::registerChargesRoutes(s);
-        qv::server::registerCustomerRoutes(s);
-        qv::server::registerExchangeRoutes(s);
-        qv::server::registerFiscalRegistryRoutes(s);
-        qv::server::registerMDFeRoutes(s);
-        qv::server::registerMessageRoutes(s);
-    }
+    void RegistrarRotas(qv::server::Server& s) override { RegistrarRotasRetaguarda(s); }
     // What does not fit on `w`, each finding prefixed with `nome`; its picture kept.
     void Conferir(const std::string& nome, QWidget* w)
     {

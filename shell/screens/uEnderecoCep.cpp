@@ -12,7 +12,8 @@
 TEnderecoTela EnderecoTela(QWidget* tela, QLineEdit* cep, QLineEdit* logradouro, QLineEdit* bairro, QLineEdit* cidade,
                            QComboBox* uf, const std::string& Prefixo, const std::string& CampoCep,
                            std::function<std::string(const char*)> ler,
-                           std::function<void(const char*, const std::string&)> gravar)
+                           std::function<void(const char*, const std::string&)> gravar,
+                           const std::string& CampoCodMunicipio)
 {
     TEnderecoTela e;
     e.Tela = tela;
@@ -26,6 +27,7 @@ TEnderecoTela EnderecoTela(QWidget* tela, QLineEdit* cep, QLineEdit* logradouro,
     e.CampoBairro = Prefixo + "Bairro";
     e.CampoCidade = Prefixo + "Cidade";
     e.CampoUf = Prefixo + "Uf";
+    e.CampoCodMunicipio = CampoCodMunicipio;
     e.Ler = std::move(ler);
     e.Gravar = std::move(gravar);
     return e;
@@ -45,6 +47,8 @@ void TratarCepEndereco(const TEnderecoTela& e, TDmApiExterna& api, const std::st
                     e.Gravar(e.CampoLogradouro.c_str(), TFuncoesApoio::TratarStringCompleto(m->Logradouro));
                     e.Gravar(e.CampoBairro.c_str(), TFuncoesApoio::TratarStringCompleto(m->Bairro));
                     e.Gravar(e.CampoCidade.c_str(), TFuncoesApoio::TratarStringCompleto(m->NomeMunicipio));
+                    if (!e.CampoCodMunicipio.empty())
+                        e.Gravar(e.CampoCodMunicipio.c_str(), qv::trim(TFuncoesApoio::SoNumero(m->CodigoMunicipio)));
                     const int i = e.Uf->findText(QString::fromStdString(m->Uf), Qt::MatchFixedString);
                     if (i >= 0) {
                         e.Uf->setCurrentIndex(i);

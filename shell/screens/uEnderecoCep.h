@@ -17,6 +17,7 @@ struct TEnderecoTela {
     QComboBox* Uf = nullptr;
     // The record's fields behind the inputs.
     std::string CampoCep, CampoLogradouro, CampoBairro, CampoCidade, CampoUf;
+    std::string CampoCodMunicipio;   // the municipality code the look-up gives (empty: not kept)
     std::function<std::string(const char* campo)> Ler;
     std::function<void(const char* campo, const std::string& valor)> Gravar;
 };
@@ -25,11 +26,12 @@ struct TEnderecoTela {
 TEnderecoTela EnderecoTela(QWidget* tela, QLineEdit* cep, QLineEdit* logradouro, QLineEdit* bairro, QLineEdit* cidade,
                            QComboBox* uf, const std::string& Prefixo, const std::string& CampoCep,
                            std::function<std::string(const char*)> ler,
-                           std::function<void(const char*, const std::string&)> gravar);
+                           std::function<void(const char*, const std::string&)> gravar,
+                           const std::string& CampoCodMunicipio = {});
 
 // A CEP left or loaded. With `Consultar` its address is looked up ("Alerta#CEP Inválido." when
 // nothing is found, and the CEP is then taken as empty) and, with `Preencher`, street, district,
-// city and state are filled from it. Then, while the CEP input is enabled: with a CEP the address
+// city, state and municipality code are filled from it. Then, while the CEP input is enabled: with a CEP the address
 // inputs are enabled only while empty (the street read-only when filled); without one they are
 // all editable and, with `LimparCep`, the record's CEP is emptied.
 void TratarCepEndereco(const TEnderecoTela& e, TDmApiExterna& api, const std::string& Cep, bool Consultar,

@@ -753,7 +753,7 @@ TEnderecoTela TfrmMinhaEmpresa::endereco()
 {
     return EnderecoTela(this, edtCep, edtLogradouro, edtBairro, edtCidade, cbxUf, "", "Cep",
                         [this](const char* c) { return campo(c); },
-                        [this](const char* c, const std::string& v) { gravarCampo(c, v); });
+                        [this](const char* c, const std::string& v) { gravarCampo(c, v); }, "Cod_Munic");
 }
 
 void TfrmMinhaEmpresa::ValidarCep(const std::string& Cep, bool Preencher)
@@ -1029,6 +1029,11 @@ bool TfrmMinhaEmpresa::btnGravarClick()
     if (!gravado) {
         TExibirMensagem::Exibir(this, "Alerta#Erro ao alterar Dados. <S1>");
         return false;
+    }
+    if (TConfigG* c = GetConfig()) {
+        // the session's copy of the company's state and regime, which the sale screens read
+        c->Uf = qv::toUpperAscii(qv::trim(campo("Uf")));
+        c->Regime = qv::trim(campo("Regime"));
     }
     NotificarDadosEmpresaAlterados();   // the screens' cached company data are read again
     GravarCnpjCpfAutXml();

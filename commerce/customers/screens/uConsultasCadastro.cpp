@@ -28,7 +28,7 @@ public:
         TDmApiExterna api;
         const auto m = api.ConsultaCEP(Cep);
         if (!m) return {};
-        return {m->Logradouro, m->Bairro, m->NomeMunicipio, m->Uf};
+        return {m->Logradouro, m->Bairro, m->NomeMunicipio, m->Uf, m->CodigoMunicipio};
     }
     TDadosCnpj ConsultarCnpj(const std::string& Cnpj) override
     {

@@ -15,6 +15,7 @@ class QWidget;
 
 struct TEnderecoCep {
     std::string Logradouro, Bairro, Cidade, Uf;
+    std::string CodigoMunicipio;   // the municipality's seven-digit code, when the look-up gives it
 };
 
 struct TDadosCnpj {

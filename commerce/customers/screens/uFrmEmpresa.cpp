@@ -843,6 +843,10 @@ void TfrmEmpresa::ValidarCepGrupo(const TGrupoEndereco& g, const std::string& Ce
             EscreverGrupo(g, g.Bairro, "Bairro", TFuncoesApoio::TratarStringCompleto(e.Bairro));
             EscreverGrupo(g, g.Cidade, "Cidade", TFuncoesApoio::TratarStringCompleto(e.Cidade));
             EstadoGrupo(g, e.Uf);
+            if (g.Linha && TemCampo(g.Linha, "Cod_Munic")) {
+                EmEdicao(*g.Linha);
+                g.Linha->field("Cod_Munic").setAsString(qv::trim(TFuncoesApoio::SoNumero(e.CodigoMunicipio)));
+            }
         } catch (const std::exception&) {
             TFuncoesApoioTela::AvisarCepSemEndereco(this, Cep);
             temCep = false;

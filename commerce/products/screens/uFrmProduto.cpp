@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QKeyEvent>
+#include <functional>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QScrollArea>
@@ -282,7 +283,11 @@ TfrmProduto::TfrmProduto(QWidget* owner, TModoCriacao modo) : TfrmGridPadrao(own
 
     montarBotoesLaterais();
 
+    // Installed once, here, before the binding installs its own on the same inputs: Qt runs the
+    // filter installed last first, so the bound input stores what was typed before this screen's
+    // exit handlers read the record (installing this one again would put it ahead).
     for (QWidget* w : {static_cast<QWidget*>(edtCusto), static_cast<QWidget*>(edtVenda),
+                       static_cast<QWidget*>(edtPrecoPromocao), static_cast<QWidget*>(edtComissao),
                        static_cast<QWidget*>(edtCodigoBarras), static_cast<QWidget*>(edtEstoque_Minimo),
                        static_cast<QWidget*>(edtEspecificacaoGeral), static_cast<QWidget*>(edtProduto_Ref_Substituto),
                        static_cast<QWidget*>(cbxTributacao), static_cast<QWidget*>(cbxTributacaoIBS)})
@@ -756,6 +761,23 @@ void TfrmProduto::AtualizarDados()
 
 // ================================================================ event filter
 
+namespace {
+
+// The key presses of the inputs it is installed on, handed to a function (true: taken).
+class TFiltroTeclas : public QObject {
+public:
+    TFiltroTeclas(QObject* dono, std::function<bool(QObject*, QKeyEvent*)> f) : QObject(dono), f_(std::move(f)) {}
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        return e->type() == QEvent::KeyPress && f_(o, static_cast<QKeyEvent*>(e));
+    }
+
+private:
+    std::function<bool(QObject*, QKeyEvent*)> f_;
+};
+
+} // namespace
+
 bool TfrmProduto::eventFilter(QObject* o, QEvent* e)
 {
     if (e->type() == QEvent::KeyPress && (o == cbxEstoqueConsulta || o == cbxTributacao || o == cbxTributacaoIBS)) {
@@ -769,15 +791,6 @@ bool TfrmProduto::eventFilter(QObject* o, QEvent* e)
                 if (w) w->setFocus();
             });
         }
-    }
-    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->text() == QStringLiteral("-")) {
-        // a money input takes no minus: say so instead of dropping it without a word
-        for (const auto& [entrada, campo] : CamposValor())
-            if (o == entrada) {
-                TLoading::ToastMessage(this, QStringLiteral("Campo %1 não aceita valor negativo.").arg(Hint(entrada)),
-                                       TAlinhamentoToast::Bottom, 0xFFB00020, 0xFFFFFFFF, 3);
-                return true;
-            }
     }
     if (e->type() == QEvent::FocusOut && (isEmInsersao || isEmEdicao)) {
         if (o == edtCusto || o == edtVenda) Executar(nullptr, [this] { edtCustoExit(); });
@@ -840,8 +853,23 @@ void TfrmProduto::VincularCampos()
     VincularCamposEdicao(TDmProduto::kTabelaProduto, "", bdsPadrao);
     VincularCamposEdicao(26, "Tributario", bdsPadraoAux);
     VincularCamposEdicao(159, "TributarioIBS", bdsPadraoAux2);
-    // this screen sees a minus typed in a money input before the bound input's key handler drops it
-    for (const auto& entrada : CamposValor()) entrada.first->installEventFilter(this);
+    // A money input takes no minus: say so instead of dropping it without a word. The key must be
+    // seen before the binding's key handler drops it, so this watcher is installed after the
+    // binding; it is an object of its own, which leaves the order of the screen's exit handlers
+    // (after the binding's) as it is.
+    if (!FAvisoNegativo) {
+        FAvisoNegativo = new TFiltroTeclas(this, [this](QObject* o, QKeyEvent* k) {
+            if (k->text() != QStringLiteral("-")) return false;
+            for (const auto& [entrada, campo] : CamposValor())
+                if (o == entrada) {
+                    TLoading::ToastMessage(this, QStringLiteral("Campo %1 não aceita valor negativo.").arg(Hint(entrada)),
+                                           TAlinhamentoToast::Bottom, 0xFFB00020, 0xFFFFFFFF, 3);
+                    return true;
+                }
+            return false;
+        });
+        for (const auto& entrada : CamposValor()) entrada.first->installEventFilter(FAvisoNegativo);
+    }
 }
 
 void TfrmProduto::AntesInserirAlterarVisualizar(bool inserindo, bool editando, bool visualizando)

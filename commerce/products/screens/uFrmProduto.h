@@ -141,6 +141,7 @@ public:
     void edtCustoExit();                 // and edtVenda: the margin
     // the money inputs and their fields (no negative amount)
     std::vector<std::pair<QLineEdit*, std::string>> CamposValor() const;
+    QObject* FAvisoNegativo = nullptr;   // sees a minus typed in a money input
     void ValidarCodigoBarras();          // on leaving the bar code, minimum stock or "Especificação Geral"
     void edtProduto_Ref_SubstitutoExit();
     void btnProduto_Ref_SubstitutoClick();

@@ -132,6 +132,8 @@ public:
     virtual bool NotaReferenciadaVisivel() const = 0;
     virtual std::int32_t NotaReferenciada() const = 0;
     virtual bool Emitir() const = 0;   // the issue option
+    // Why the issue was refused, as a red line of the page's restriction panel.
+    virtual void MostrarRecusa(const std::string&) {}
     // The computation, in this order: ConfigurarNotaFiscal, ConfigurarEmpresa,
     // ConfigurarTributacaoProduto, ConfigurarValorImpostos. Throws with the error's text.
     virtual void Calcular(const std::string& TipoRegistro, const std::string& ModeloRegistro, const std::string& ModeloNF,

@@ -210,6 +210,12 @@ void TfrmRegistroCompleto::montarTela()
     aba(tabParcela, "tabParcela", QStringLiteral("Parcelas"));
     aba(tabNotaFiscal, "tabNotaFiscal", QStringLiteral("Nota Fiscal"));
     h->addWidget(tbcDados, 1);
+    // A tab the user picks himself (a click on it, a key) is prepared as "Avançar" prepares it.
+    connect(tbcDados, &QTabWidget::currentChanged, this, [this](int) {
+        QWidget* anterior = FAbaAtual;
+        FAbaAtual = tbcDados->currentWidget();
+        if (!FMostrandoAba) Executar(nullptr, [&] { AbaEscolhida(anterior); });
+    });
     montarLateral(AreaEdicao());
     h->addWidget(rtgLateral);
     montarComandos();
@@ -787,9 +793,18 @@ void TfrmRegistroCompleto::aplicarRegraVendedor()
     }
 }
 
+void TfrmRegistroCompleto::selecionarAba(QWidget* aba)
+{
+    struct Guarda {
+        bool& b;
+        ~Guarda() { b = false; }
+    } guarda{FMostrandoAba = true};
+    tbcDados->setCurrentWidget(aba);
+}
+
 void TfrmRegistroCompleto::mostrarAba(QWidget* aba, const QString& rotulo)
 {
-    tbcDados->setCurrentWidget(aba);
+    selecionarAba(aba);
     rtgLateralAvancar->setStyleSheet(
         QStringLiteral("#rtgLateralAvancar { background: #B8860B; border: 2px solid white; border-radius: 4px; }"));
     lblLateralAvancar->setText(rotulo);
@@ -798,30 +813,8 @@ void TfrmRegistroCompleto::mostrarAba(QWidget* aba, const QString& rotulo)
 void TfrmRegistroCompleto::lblLateralAvancarClick()
 {
     if (FCalculandoNFe55) return;
-    if (EhModoPdv()) {
-        if (tbcDados->currentWidget() == tabEmpresa) GuardarEmpresaSelecionada();
-        else RestaurarEmpresaSelecionada();
-    }
-    const TEmpresaSelecionada e = EmpresaAtual();
-    const std::int32_t empresa = e.Referencia;
+    if (!AplicarEmpresaSelecionada(tbcDados->currentWidget() == tabEmpresa)) return;
     qv::MemTable* t = DataSet();
-    if (AbaNotaFiscalVisivel() || btnGravar->isEnabled()) {
-        if (t && t->active() && t->state() != qv::MemTable::State::Edit && t->state() != qv::MemTable::State::Insert) t->edit();
-        if (maiusculas(e.Status) == "INATIVO") {
-            TExibirMensagem::Exibir(this, "Alerta#Empresa Inativa!\rSomente empresas ativas podem ser utilizadas.");
-            return;
-        }
-        if (t && t->active() && empresa > 0 && TemCampo(t, "Empresa_Ref")) t->field("Empresa_Ref").setAsInteger(empresa);
-    } else {
-        const std::int32_t tabela = e.TabelaProduto_Ref;
-        const bool atualizar = fRegistroComplemento->SetTabelaProdutoRef(tabela);
-        if (fRegistroProduto) fRegistroProduto->SetTabelaProdutoRef(empresa, tabela, atualizar);
-    }
-    fRegistroComplemento->SetEmpresaRef(empresa);
-    aplicarRegraVendedor();
-    if (fRegistroParcela)
-        fRegistroParcela->SetEmpresa(e.RazaoSocial, e.TipoDocumentoPadrao, e.PrazoVencimentoPadrao, e.DiaVencimentoFiado);
-
     const bool itens = AbaProdutosVisivel(), nota = AbaNotaFiscalVisivel();
     QWidget* atual = tbcDados->currentWidget();
     const std::string modeloNota = !itens ? "SS" : TextoCampo(t, "TipoTributacao") == "Serviço" ? "SE" : "55";
@@ -839,6 +832,49 @@ void TfrmRegistroCompleto::lblLateralAvancarClick()
     } else {
         MudarParaEmpresa();
     }
+}
+
+void TfrmRegistroCompleto::AbaEscolhida(QWidget* anterior)
+{
+    if (!isEmInsersao && !isEmEdicao) return;
+    QWidget* aba = tbcDados->currentWidget();
+    if (anterior == tabEmpresa && aba != tabEmpresa && !AplicarEmpresaSelecionada(true)) {
+        MudarParaEmpresa();
+        return;
+    }
+    if (aba == tabEmpresa) MudarParaEmpresa();
+    else if (aba == tabProduto) MudarParaProduto();
+    else if (aba == tabComplemento) MudarParaComplemento();
+    else if (aba == tabParcela) MudarParaParcela();
+    // the invoice tab is only shown by its own computation, which has prepared it
+}
+
+bool TfrmRegistroCompleto::AplicarEmpresaSelecionada(bool saindoDaEmpresa)
+{
+    if (EhModoPdv()) {
+        if (saindoDaEmpresa) GuardarEmpresaSelecionada();
+        else RestaurarEmpresaSelecionada();
+    }
+    const TEmpresaSelecionada e = EmpresaAtual();
+    const std::int32_t empresa = e.Referencia;
+    qv::MemTable* t = DataSet();
+    if (AbaNotaFiscalVisivel() || btnGravar->isEnabled()) {
+        if (t && t->active() && t->state() != qv::MemTable::State::Edit && t->state() != qv::MemTable::State::Insert) t->edit();
+        if (maiusculas(e.Status) == "INATIVO") {
+            TExibirMensagem::Exibir(this, "Alerta#Empresa Inativa!\rSomente empresas ativas podem ser utilizadas.");
+            return false;
+        }
+        if (t && t->active() && empresa > 0 && TemCampo(t, "Empresa_Ref")) t->field("Empresa_Ref").setAsInteger(empresa);
+    } else {
+        const std::int32_t tabela = e.TabelaProduto_Ref;
+        const bool atualizar = fRegistroComplemento->SetTabelaProdutoRef(tabela);
+        if (fRegistroProduto) fRegistroProduto->SetTabelaProdutoRef(empresa, tabela, atualizar);
+    }
+    fRegistroComplemento->SetEmpresaRef(empresa);
+    aplicarRegraVendedor();
+    if (fRegistroParcela)
+        fRegistroParcela->SetEmpresa(e.RazaoSocial, e.TipoDocumentoPadrao, e.PrazoVencimentoPadrao, e.DiaVencimentoFiado);
+    return true;
 }
 
 void TfrmRegistroCompleto::MudarParaEmpresa()

@@ -262,6 +262,12 @@ private:
     void definirSufixo(const QString& sufixo);
     void definirAbaProdutos(bool visivel);
     void mostrarAba(QWidget* aba, const QString& rotulo);
+    void selecionarAba(QWidget* aba);   // set by the program: not a tab the user picked
+    // The selected company applied to the record and the tabs (false: refused, with its message).
+    bool AplicarEmpresaSelecionada(bool saindoDaEmpresa);
+    void AbaEscolhida(QWidget* anterior);
+    QWidget* FAbaAtual = nullptr;
+    bool FMostrandoAba = false;
     void carregarEmpresa(std::int32_t referencia);
     qv::registro::TLinhaRegistro linhaAtual() const;
     void mostrarTotais(const qv::registro::TResultadoTotalRegistro& r);

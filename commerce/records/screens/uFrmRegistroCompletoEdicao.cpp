@@ -240,7 +240,7 @@ void TfrmRegistroCompleto::AntesInserirAlterarVisualizar(bool Inserir, bool Alte
     if (EhModoPdv()) LimparEmpresaSelecionada();
     if (Inserir) {
         if (!Visualizar) AbrirMenuNovoRegistro();
-        tbcDados->setCurrentWidget(tabEmpresa);
+        selecionarAba(tabEmpresa);
         if (fRegistroParcela) fRegistroParcela->SetOrigem("Desktop");
     }
     TotalAtual = SubTotalAtual = Currency();
@@ -306,7 +306,7 @@ void TfrmRegistroCompleto::AntesInserirAlterarVisualizar(bool Inserir, bool Alte
             carregarEmpresa(InteiroCampo(t, "Empresa_Ref") < 1 && InteiroCampo(t, "NotaFiscal_Ref") >= 1 ? 0 : *empresa);
             if (EhModoPdv()) GuardarEmpresaSelecionada();
             CalculoValorTotal(false, false, false);
-            tbcDados->setCurrentWidget(tabEmpresa);
+            selecionarAba(tabEmpresa);
             fRegistroComplemento->edtValor->setEnabled(!AbaProdutosVisivel());
             const std::int32_t tabela = static_cast<std::int32_t>(InteiroCampo(t, "TabelaProduto_Ref"));
             if (fRegistroProduto) fRegistroProduto->SetTabelaProdutoRef(*empresa, tabela, false);
@@ -553,7 +553,13 @@ bool TfrmRegistroCompleto::Gravar(bool Recarregar)
                     if (TExibirMensagem::Exibir(this, "Confirma#Nota Fiscal Autorizada. <S1>\rDeseja imprimir o DANFE?", {""}) == mrSim)
                         EmissaoFiscal().GerarPDF(referencia, servico, erro);
                 } else {
-                    TExibirMensagem::Exibir(this, "Alerta#Nota Fiscal não foi autorizada. Consulte o Log para mais detalhes.");
+                    // the authority's reason, on the page and in the warning, not only in the log
+                    const std::string motivo = qv::trim(erro).empty() ? std::string("Nota Fiscal não foi autorizada.") : qv::trim(erro);
+                    fRegistroNotaFiscal->MostrarRecusa(motivo);
+                    TExibirMensagem::Exibir(this,
+                                            "Alerta#Nota Fiscal não foi autorizada. Consulte o Log para mais detalhes.\r<S1>\r"
+                                            "Corrija o que foi apontado e reenvie a nota em Nota Fiscal → \"Reenviar NF-e\".",
+                                            {motivo});
                     EmissaoFiscal().AbrirLogNFe(this, referencia);
                 }
             }

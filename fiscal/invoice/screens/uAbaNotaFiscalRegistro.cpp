@@ -53,6 +53,7 @@ public:
     bool NotaReferenciadaVisivel() const override { return tela_->Logica().Estado.NotaFiscalReferenciadaVisivel; }
     std::int32_t NotaReferenciada() const override { return static_cast<std::int32_t>(InteiroCampo(&nf(), "Devolucao_Ref")); }
     bool Emitir() const override { return tela_->isNFEmitir(); }
+    void MostrarRecusa(const std::string& Texto) override { tela_->MostrarRecusa({Texto}); }
     void Calcular(const std::string& TipoRegistro, const std::string& ModeloRegistro, const std::string& ModeloNF,
                   std::int32_t EmpresaRef, std::int32_t TransportadoraRef) override
     {

@@ -28,8 +28,10 @@
 #include "classRegistroCompleto.h"
 #include "uConfigG.h"
 #include "uDmCfop.h"
+#include "uComponentes.h"
 #include "uDmRegistroCompleto.h"
 #include "uExibirMensagem.h"
+#include "uFalhaCalculoNota.h"
 #include "uFrmEmpresa.h"
 #include "uFrmIntermediador.h"
 #include "uFrmRegistroComplemento.h"
@@ -741,10 +743,16 @@ void TfrmRegistroNotaFiscal::Calcular(const std::string& TipoRegistro, const std
         TfrmRegistroNotaFiscal* tela;
         ~Redesenho() { tela->MostrarEstado(); }
     } redesenho{this};
-    logica_->ConfigurarNotaFiscal(TipoRegistro, ModeloRegistro, Modelo, "");
-    logica_->ConfigurarEmpresa(EmpresaRef, TransportadoraRef);
-    logica_->ConfigurarTributacaoProduto();
-    logica_->ConfigurarValorImpostos();
+    try {
+        logica_->ConfigurarNotaFiscal(TipoRegistro, ModeloRegistro, Modelo, "");
+        logica_->ConfigurarEmpresa(EmpresaRef, TransportadoraRef);
+        logica_->ConfigurarTributacaoProduto();
+        logica_->ConfigurarValorImpostos();
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw std::runtime_error(ExplicarFalhaCalculoNota(e.what(), logica_->Estado.ListaCfopMensagem));
+    }
 }
 
 void TfrmRegistroNotaFiscal::CarregarDadosNFGravada(qv::MemTable* FDSNotaFiscal, qv::MemTable*, qv::MemTable*)
@@ -924,6 +932,13 @@ void TfrmRegistroNotaFiscal::AdicionarRestricaoNF(const std::string& Texto)
     auto* item = new QListWidgetItem(Q(Texto), lvwRestricaoNF);
     item->setForeground(QColor(0xFF, 0x00, 0x00));
     lvwRestricaoNF->setUpdatesEnabled(true);
+}
+
+void TfrmRegistroNotaFiscal::MostrarRecusa(const std::vector<std::string>& Linhas)
+{
+    lvwRestricaoNF->clear();
+    for (const std::string& l : Linhas) AdicionarRestricaoNF(l);
+    mostrarPainel(rtgRestricaoNF);
 }
 
 std::vector<std::string> TfrmRegistroNotaFiscal::LinhasRestricao() const

@@ -111,6 +111,8 @@ public:
     void ValidarNotaFiscalDevolucao();
     bool isCreditoReferenciado() const;
     void AdicionarRestricaoNF(const std::string& Texto);
+    // The lines in red in the restriction panel, which is shown (what was there before goes).
+    void MostrarRecusa(const std::vector<std::string>& Linhas);
     std::vector<std::string> LinhasRestricao() const;
 
     // ---- handlers

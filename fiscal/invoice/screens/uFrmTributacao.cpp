@@ -217,8 +217,7 @@ TfrmTributacao::TfrmTributacao(QWidget* owner, TModoCriacao modo) : TfrmGridPadr
     CarregarItens(0);
     bdsPadraoAux->SetDataSet(&Itens());
     definirGridPadraoTGrid(TDmTributacao_Item::kTabela, lvwTributacao_Item, bdsPadraoAux);
-    FValidacaoFiscal = std::make_unique<TValidacaoFiscal>();
-    CarregarValidacaoFiscalEmpresa(*FValidacaoFiscal);
+    Validacao();
 
     connect(lblbtnFiscalTributacao_ItemInserir, &TLabelClicavel::clicked, this,
             [this] { Executar(lblbtnFiscalTributacao_ItemInserir, [this] { btnFiscalTributacao_ItemInserirClickClick(); }); });
@@ -347,15 +346,29 @@ void TfrmTributacao::HabilitarTaxa(const char* campo, bool habilitar, bool item)
         t->field(campo).setAsCurrency(Currency());
 }
 
+// The codes of the own company's regime, read again once the company was saved (the screen is
+// kept for the whole session).
+TValidacaoFiscal& TfrmTributacao::Validacao()
+{
+    const std::uint64_t geracao = GeracaoDadosEmpresa();
+    if (!FValidacaoFiscal || FGeracaoValidacao != geracao) {
+        auto v = std::make_unique<TValidacaoFiscal>();
+        CarregarValidacaoFiscalEmpresa(*v);
+        FValidacaoFiscal = std::move(v);
+        FGeracaoValidacao = geracao;
+    }
+    return *FValidacaoFiscal;
+}
+
 bool TfrmTributacao::AjustarCamposTributarios(bool mostrar)
 {
-    if (!FValidacaoFiscal || FAjustando) return true;
+    if (FAjustando) return true;
     FAjustando = true;
     struct Fim {
         bool& f;
         ~Fim() { f = false; }
     } fim{FAjustando};
-    const TValidacaoFiscal& v = *FValidacaoFiscal;
+    const TValidacaoFiscal& v = Validacao();
     ItensEmEdicao();
     auto texto = [this](const char* nome) {
         QLineEdit* e = Entrada(QString::fromLatin1(nome));
@@ -483,7 +496,7 @@ void TfrmTributacao::btnFiscalTributacao_ItemInserirClickClick()
     qv::MemTable& itens = Itens();
     if (itens.active() && itens.recNo() > 0) {
         const std::string m = qv::tributacao::ValidarItensTributacao(
-            LerItens(itens), [this](const std::string& c) { return FValidacaoFiscal->isICMS(c); });
+            LerItens(itens), [this](const std::string& c) { return Validacao().isICMS(c); });
         if (!m.empty()) {
             TExibirMensagem::Exibir(this, "Alerta#<S1>", {m});
             ItensEmEdicao();
@@ -557,10 +570,17 @@ std::string TfrmTributacao::ValidarGravacao()
     if (t->state() == qv::MemTable::State::Browse) t->edit();
     t->field("CEnq_IPI").setAsString(qv::tributacao::NormalizarCEnq(cEnq));
     m = qv::tributacao::ValidarItensTributacao(LerItens(Itens()),
-                                               [this](const std::string& c) { return FValidacaoFiscal->isICMS(c); });
+                                               [this](const std::string& c) { return Validacao().isICMS(c); });
     ItensEmEdicao();
     if (!m.empty()) return m;
     if (!AjustarCamposTributarios(true)) return "Erro nos dados tributários";
+    // the sale's invoice takes its PIS and COFINS codes from these two: a rule without them
+    // would be refused only when the invoice is computed
+    for (const auto& [entrada, rotulo] : {std::pair{"edtCst_Pis_Sai", "Cst Pis Saída"}, {"edtCst_Cofins_Sai", "Cst Cofins Saída"}})
+        if (qv::trim(Entrada(QString::fromLatin1(entrada))->text().toStdString()).empty()) {
+            Entrada(QString::fromLatin1(entrada))->setFocus();
+            return std::string("Informe o ") + rotulo + " desta tributação: a nota fiscal de venda usa este código.";
+        }
     return ValidarTaxasItem();
 }
 

@@ -77,6 +77,9 @@ protected:
     }
 
 private:
+    // The ICMS/PIS/COFINS code checks of the own company's regime, read again once it was saved.
+    TValidacaoFiscal& Validacao();
+    std::uint64_t FGeracaoValidacao = 0;
     bool Servico() const;
     bool GravarTributacao();
     void CarregarItens(std::int64_t tributacao);

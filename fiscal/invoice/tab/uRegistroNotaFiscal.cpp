@@ -219,7 +219,9 @@ void TRegistroNotaFiscal::CarregarUfEmitente()
         CarregarDoEspelho(*dmMinhaEmpresa_, TDmMinhaEmpresa::kTabelaMinhaEmpresa, t);
         if (!ufValida() && ServidorResponde() && GarantirEmitenteLocal(*dmMinhaEmpresa_))
             LerIgnorandoFalha([&] { dmMinhaEmpresa_->Buscar(""); });
-    } else if (!t.active()) {
+    } else if (!t.active() || geracaoEmpresa_ != GeracaoDadosEmpresa()) {
+        // read again once the own company was saved: its regime, state and codes may have changed
+        geracaoEmpresa_ = GeracaoDadosEmpresa();
         LerIgnorandoFalha([&] { dmMinhaEmpresa_->Buscar(""); });
     }
     Estado.vUFEmpresaEmitente.clear();

@@ -201,6 +201,7 @@ private:
     std::unique_ptr<TDmCfopSMN> dmCfopSMN_;
     std::unique_ptr<TDmProduto> dmProduto_;
     std::unique_ptr<TDmMinhaEmpresa> dmMinhaEmpresa_;
+    std::uint64_t geracaoEmpresa_ = 0;   // the own-company data generation the row was read at
     std::unique_ptr<TDmEmpresaEndereco> dmEmpresaEndereco_;
     std::unique_ptr<TDmTransportadora> dmTransportadora_;
     std::unique_ptr<TDmTransportadoraVeiculo> dmTransportadoraVeiculo_;

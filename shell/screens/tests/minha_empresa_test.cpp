@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "uConfigG.h"
 #include "uDmConfiguracao.h"
 #include "uDmMinhaEmpresa.h"
 #include "uSeletorMunicipio.h"
@@ -109,6 +110,7 @@ TEST_F(MinhaEmpresaTela, CepImagensECertificado)
     EXPECT_EQ(campo("Logradouro"), "Avenida Paulista");
     EXPECT_EQ(campo("Cidade"), "São Paulo");
     EXPECT_EQ(campo("Uf"), "SP");
+    EXPECT_EQ(campo("Cod_Munic"), "3550308");   // the invoice's issuer municipality
     EXPECT_EQ(tela->cbxUf->currentText(), QStringLiteral("SP"));
     EXPECT_FALSE(tela->edtLogradouro->isEnabled());
     tela->ValidarCep("99999-999", true);
@@ -230,8 +232,14 @@ TEST_F(MinhaEmpresaTela, GravarGuardaChavesTelefonesEProvedor)
     EXPECT_EQ(campo("Regime"), "Lucro Real");
     tela->chkFortesReport->setChecked(true);
 
+    const std::uint64_t geracao = GeracaoDadosEmpresa();
     ASSERT_TRUE(tela->btnGravarClick()) << mensagens();
     EXPECT_NE(mensagens().find("Dados Cadastro de Empresa gravados com sucesso!"), std::string::npos);
+    // the session's copies of the regime and state follow the save, and every cache reads again
+    ASSERT_NE(GetConfig(), nullptr);
+    EXPECT_EQ(GetConfig()->Regime, "Lucro Real");
+    EXPECT_EQ(GetConfig()->Uf, campo("Uf"));
+    EXPECT_GT(GeracaoDadosEmpresa(), geracao);
     EXPECT_NE(mensagens().find("Regime Tributário alterado."), std::string::npos);
     EXPECT_EQ(mensagens().find(senha), std::string::npos);
     EXPECT_EQ(tela->cbxTipoEmail->currentText(), QStringLiteral("Outlook.com"));

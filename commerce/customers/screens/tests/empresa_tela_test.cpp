@@ -35,7 +35,7 @@ class TConsultaFixa : public IConsultaCadastro {
 public:
     TEnderecoCep BuscarCep(const std::string& Cep) override
     {
-        if (Cep.find("13010") != std::string::npos) return {"Rua Barão de Jaguara", "", "Campinas", "sp"};
+        if (Cep.find("13010") != std::string::npos) return {"Rua Barão de Jaguara", "", "Campinas", "sp", "3509502"};
         return {};
     }
     TDadosCnpj ConsultarCnpj(const std::string& Cnpj) override
@@ -230,6 +230,10 @@ TEST_F(EmpresaTelaTest, ConsultaDeCnpjPeloServidor)
         EXPECT_FALSE(Mostrou("Erro")) << Mensagens();
     }
     EXPECT_EQ(tela.Enderecos().field("Cep").asString(), "01310-100");
+    // the stand-in's postal-code look-up gives the municipality code with the address
+    tela.edtEnderecoCep->setText("01310-100");
+    tela.ValidarCep("01310-100", true);
+    EXPECT_EQ(tela.Enderecos().field("Cod_Munic").asString(), "3550308");
 }
 
 TEST_F(EmpresaTelaTest, ConsultasDeCepECnpj)
@@ -242,6 +246,7 @@ TEST_F(EmpresaTelaTest, ConsultasDeCepECnpj)
     tela.ValidarCep("13010-000", true);
     EXPECT_EQ(tela.Enderecos().field("Cidade").asString(), "CAMPINAS");
     EXPECT_EQ(tela.Enderecos().field("Estado").asString(), "SP");
+    EXPECT_EQ(tela.Enderecos().field("Cod_Munic").asString(), "3509502");   // the invoice's recipient municipality
     EXPECT_FALSE(tela.edtEnderecoCidade->isEnabled());
     EXPECT_TRUE(tela.edtEnderecoBairro->isEnabled());
     EXPECT_TRUE(tela.edtEnderecoLogradouro->isReadOnly());

@@ -137,6 +137,61 @@ TEST_F(ProdutoTelaTest, MargemSobreOCustoEZeroMantem)
     }
 }
 
+// The prices typed as a user types them: a click into the input, the figure over what it shows,
+// then the focus moves on. Whatever the order, each input keeps what was typed and the margin is
+// worked from both, also over a figure already stored.
+TEST_F(ProdutoTelaTest, PrecosDigitadosEmQualquerOrdemFicamEAMargemSegue)
+{
+    Abrir();
+    tela_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(tela_.get()));
+    auto digitar = [&](QLineEdit* e, const char* texto) {
+        QTest::mouseClick(e, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return e->hasFocus(); }, 60000)) << e->objectName().toStdString();
+        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(e, QString::fromUtf8(texto));
+    };
+    auto sair = [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); };
+    struct Caso {
+        const char* nome;
+        const char* custoGuardado;   // "" for a new product
+        bool vendaPrimeiro;
+        const char* custo;
+        const char* venda;
+        const char* margem;          // as the read-only input shows it
+        const char* margemGuardada;
+    };
+    const Caso casos[] = {
+        {"custo e depois venda", "", false, "18,50", "27,90", "50,81", "50.8108"},
+        {"venda e depois custo", "", true, "18,50", "27,90", "50,81", "50.8108"},
+        {"custo sobre um guardado", "18.50", false, "20,00", "27,90", "39,50", "39.5"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Inserir();
+        if (*c.custoGuardado) {
+            T().field("Custo").setAsCurrency(Currency::parse(c.custoGuardado));
+            T().field("Venda").setAsCurrency(Currency::parse("27.90"));
+            ASSERT_EQ(tela_->edtCusto->text(), "18,50");
+        }
+        if (c.vendaPrimeiro) {
+            digitar(tela_->edtVenda, c.venda);
+            digitar(tela_->edtCusto, c.custo);
+        } else {
+            digitar(tela_->edtCusto, c.custo);
+            digitar(tela_->edtVenda, c.venda);
+        }
+        sair();
+        EXPECT_EQ(tela_->edtCusto->text().toStdString(), c.custo);
+        EXPECT_EQ(tela_->edtVenda->text().toStdString(), c.venda);
+        EXPECT_EQ(tela_->edtMargemPreco->text().toStdString(), c.margem);
+        EXPECT_EQ(T().field("Custo").asCurrency(), Currency::parse(qv::replaceAll(c.custo, ",", ".")));
+        EXPECT_EQ(T().field("Venda").asCurrency(), Currency::parse(qv::replaceAll(c.venda, ",", ".")));
+        EXPECT_EQ(T().field("MargemPreco").asCurrency(), Currency::parse(c.margemGuardada));
+        tela_->btnCancelarClick(nullptr);
+    }
+}
+
 TEST_F(ProdutoTelaTest, CodigoDeBarrasDoProprioPassaDeOutroLimpa)
 {
     const auto outro = Produto("CAFE", 10, 0, "789100");

@@ -106,3 +106,81 @@ TEST_F(RegistroTelaAbas, ASaleThroughTheRealTabsIsSavedMovesStockOpensAgainAndIs
     EXPECT_TRUE(registros().empty()) << Mensagens();
     EXPECT_DOUBLE_EQ(estoque(arroz), 100.0);
 }
+
+// A sale typed by hand finds its product on the items tab by its reference and by its bar code,
+// whichever way the user came onto the tab: a click on the tab, "Avançar", or a stored sale
+// opened for editing and its tab clicked.
+TEST_F(RegistroTelaAbas, OProdutoEAchadoPorQualquerCaminhoAteAAbaDeItens)
+{
+    const auto produto = ProdutoCompleto("CAFE TORRADO 500G", 27.9, 100, {{"codigoBarras", "7896006716112"}});
+    Forma("Dinheiro", "Crédito");
+    const auto cliente = Inserir("empresa", {{"razaoSocial", "Cliente Balcão"}, {"status", "Ativo"}});
+    TfrmRegistroCompleto tela;
+    tela.resize(1280, 720);
+    tela.show();
+    tela.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&tela));
+    tela.AtualizarDados();
+    auto* itens = tela.findChild<TfrmRegistroProduto*>();
+    ASSERT_TRUE(itens);
+    auto clicar = [&](const std::function<void()>& corpo) { ExecutarHandler(&tela, nullptr, corpo); };
+    auto escolherCliente = [&] {
+        tela.fEmpresa->DmEmpresa->Buscar("id=" + std::to_string(cliente));
+        tela.fEmpresa->PreencherListView(tela.fEmpresa->lvwListagem, tela.fEmpresa->bdsPadrao);
+        tela.fEmpresa->lvwListagem->Selecionar(tela.fEmpresa->lvwListagem->item(0));
+    };
+    auto clicarAbaItens = [&] {
+        QTabBar* barra = tela.tbcDados->tabBar();
+        QTest::mouseClick(barra, Qt::LeftButton, {}, barra->tabRect(tela.tbcDados->indexOf(tela.tabProduto)).center());
+    };
+    // The code typed into the item's code box, then Tab, as at the counter.
+    auto digitarCodigo = [&](const std::string& codigo) {
+        ASSERT_EQ(tela.tbcDados->currentWidget(), tela.tabProduto);
+        ASSERT_TRUE(EsperarAte([&] { return !itens->fProdutoConsulta->Carregando() && !fila_.Sincronizando(); }, 120000));
+        itens->AdicionarLinhaProduto();
+        QTest::mouseClick(itens->edtProduto, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return itens->edtProduto->hasFocus(); }, 60000));
+        QTest::keyClicks(itens->edtProduto, QString::fromStdString(codigo));
+        QTest::keyClick(itens->edtProduto, Qt::Key_Tab);
+        EXPECT_FALSE(Mostrou("Produto não existe.")) << codigo;
+        EXPECT_EQ(itens->TabelaItens().field("Produto_Ref").asInteger(), produto) << codigo;
+    };
+    const std::string codigos[] = {std::to_string(produto), "7896006716112"};
+
+    struct Caminho {
+        const char* nome;
+        std::function<void()> ate;
+    };
+    const Caminho novos[] = {
+        {"clique na aba", [&] { clicarAbaItens(); }},
+        {"Avançar", [&] { clicar([&] { tela.lblLateralAvancarClick(); }); }},
+    };
+    for (const Caminho& c : novos) {
+        SCOPED_TRACE(c.nome);
+        mensagens_->Limpar();
+        clicar([&] { tela.btnInserirRegistroClick(); });
+        ASSERT_TRUE(tela.isEmInsersao);
+        tela.NovoRegistro("Venda");
+        escolherCliente();
+        c.ate();
+        for (const std::string& codigo : codigos) digitarCodigo(codigo);
+        mensagens_->Responder(mrSim);
+        clicar([&] { tela.btnGravarRegistroClick(); });
+        ASSERT_FALSE(tela.isEmInsersao) << Mensagens();
+    }
+
+    // A stored sale whose lines hold the product, opened again, its items tab clicked.
+    SCOPED_TRACE("venda guardada");
+    mensagens_->Limpar();
+    const auto salvas = LinhasServidor("registro");
+    ASSERT_EQ(salvas.size(), 2u) << Mensagens();
+    tela.lvwListagem->clear();
+    tela.btnBuscarClick(nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela.lvwListagem->count() > 0; }, 60000));
+    tela.SelecionarItemPorReferencia(static_cast<std::int32_t>(salvas[0].at("referencia").get<std::int64_t>()));
+    clicar([&] { tela.btnAlterarClick(tela.lblbtnAlterar); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela.isEmEdicao; }, 60000)) << Mensagens();
+    ASSERT_EQ(tela.tbcDados->currentWidget(), tela.tabEmpresa);
+    clicarAbaItens();
+    for (const std::string& codigo : codigos) digitarCodigo(codigo);
+}

@@ -204,6 +204,13 @@ TEST_F(NotaFiscalPeloRegistro, NotaRejeitadaAbreOLogFiscal)
     ASSERT_EQ(notas.size(), 1u) << Mensagens();
     EXPECT_EQ(notas[0].value("status", ""), "Rejeitada") << Mensagens();
     EXPECT_TRUE(Mostrou("Nota Fiscal não foi autorizada. Consulte o Log para mais detalhes.")) << Mensagens();
+    // the authority's reason is told, not only kept in the log: on the page, in red, and in the warning
+    const std::vector<std::string> linhas = nota.LinhasRestricao();
+    ASSERT_EQ(linhas.size(), 1u);
+    EXPECT_NE(linhas[0].find("Rejeição: Duplicidade de NF-e"), std::string::npos) << linhas[0];
+    EXPECT_EQ(nota.lvwRestricaoNF->item(0)->foreground().color(), QColor(0xFF, 0x00, 0x00));
+    EXPECT_TRUE(Mostrou(linhas[0])) << Mensagens();
+    EXPECT_TRUE(Mostrou("reenvie a nota em Nota Fiscal")) << Mensagens();
     EXPECT_EQ(logs_, 1);
     EXPECT_EQ(Emails(), 0);
     EXPECT_TRUE(pdfs_.empty());

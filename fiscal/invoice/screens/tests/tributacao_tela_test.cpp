@@ -88,6 +88,12 @@ protected:
         if (t->state() == qv::MemTable::State::Browse) t->edit();
         t->field(campo).setAsString(valor);
     }
+    // The exit codes of PIS and COFINS a goods rule is saved with.
+    void SaidaPisCofins()
+    {
+        Regra("Cst_Pis_Sai", "01");
+        Regra("Cst_Cofins_Sai", "01");
+    }
     void Gravar()
     {
         mensagens_->Responder(mrSim);
@@ -103,6 +109,7 @@ protected:
         t.Descricao = descricao;
         t.TipoTributacao = "Produto";
         t.Status = "Ativo";
+        t.Cst_Pis_Sai = t.Cst_Cofins_Sai = "01";
         EXPECT_TRUE(regras.Incluir(t));
         for (const auto& [uf, status] : itens) {
             TClassTributacao_Item i;
@@ -170,6 +177,7 @@ TEST_F(TributacaoTelaTest, RegraDeProdutoComDoisEstadosGravadaLidaPorEstadoEDupl
     EXPECT_EQ(tela_->Itens().recordCount(), 1);
 
     Regra("Descricao", "Revenda");
+    SaidaPisCofins();
     Regra("Cst_Ipi", "50");
     Item("MG", "000", 18);
     NovoItem("SP", "010", 12);
@@ -237,7 +245,8 @@ TEST_F(TributacaoTelaTest, ChecagensDaGravacao)
         Regra("Descricao", "Regra");
         Regra("Cst_Ipi", c.cstIpi);
         Regra("CEnq_IPI", c.cEnq);
-        Regra("Cst_Pis_Sai", c.pisSaida);
+        SaidaPisCofins();
+        if (!c.pisSaida.empty()) Regra("Cst_Pis_Sai", c.pisSaida);
         for (std::size_t k = 0; k < c.itens.size(); ++k) {
             const auto& [uf, cst, icms] = c.itens[k];
             if (k == 0) Item(uf, cst, std::stod(icms));
@@ -263,6 +272,39 @@ TEST_F(TributacaoTelaTest, ChecagensDaGravacao)
     // An empty description is refused first.
     Inserir();
     EXPECT_EQ(tela_->ValidarGravacao(), "Informe a descricao da tributacao.");
+}
+
+// A goods rule without the exit codes of PIS or COFINS would be refused only when the sale's
+// invoice is computed: the save names the code that is missing, and saves once both are there.
+TEST_F(TributacaoTelaTest, RegraDeProdutoSemCodigosDeSaidaDePisCofinsRecusadaNomeandoOCampo)
+{
+    Abrir();
+    struct Caso {
+        const char *pis, *cofins, *mensagem;
+    };
+    const Caso casos[] = {
+        {"", "", "Informe o Cst Pis Saída desta tributação: a nota fiscal de venda usa este código."},
+        {"01", "", "Informe o Cst Cofins Saída desta tributação: a nota fiscal de venda usa este código."},
+        {"", "01", "Informe o Cst Pis Saída desta tributação: a nota fiscal de venda usa este código."},
+    };
+    for (const Caso& c : casos) {
+        Inserir();
+        Regra("Descricao", "Revenda");
+        Regra("Cst_Pis_Sai", c.pis);
+        Regra("Cst_Cofins_Sai", c.cofins);
+        Item("SP", "000", 18);
+        EXPECT_EQ(tela_->ValidarGravacao(), c.mensagem) << c.pis << "/" << c.cofins;
+        tela_->btnCancelarClick(nullptr);
+        ASSERT_FALSE(tela_->isEmInsersao);
+    }
+    Inserir();
+    Regra("Descricao", "Revenda");
+    Regra("Cst_Pis_Sai", "49");
+    Regra("Cst_Cofins_Sai", "49");
+    Item("SP", "000", 18);
+    Gravar();
+    ASSERT_FALSE(tela_->isEmInsersao) << Mensagens();
+    EXPECT_EQ(RegrasNoServidor("Revenda"), 1);
 }
 
 TEST_F(TributacaoTelaTest, ExclusaoDeEstadoSoNaGravacaoECancelarDevolveOsEstados)
@@ -301,6 +343,7 @@ TEST_F(TributacaoTelaTest, FalhaAoGravarUmEstadoFicaEmEdicaoEGravarDeNovoConclui
     Abrir();
     Inserir();
     Regra("Descricao", "Atacado");
+    SaidaPisCofins();
     Item("MG", "000", 18);
     NovoItem("SP", "000", 12);
     qv::server::Fault f;
@@ -434,6 +477,41 @@ TEST_F(TributacaoTelaTest, CodigoIcmsSemOrigemCompletadoNaSaida)
         if (*c.mensagem) EXPECT_TRUE(Mostrou(c.mensagem)) << Mensagens();
         else EXPECT_EQ(Mensagens(), "") << c.digitado;
     }
+}
+
+// The screen stays open for the session: once the own company is saved with another regime, the
+// codes it asks for are those of the new regime, without opening it again.
+TEST_F(TributacaoTelaTest, RegimeDaEmpresaGravadoValeNaTelaJaAberta)
+{
+    Abrir();
+    auto digitarIcms = [&](const char* cst) {
+        mensagens_->Limpar();
+        Item("SP", cst, 0);
+        try {
+            tela_->edtTributacao_ItemCst_IcmsExit();
+        } catch (const EAbort&) {
+        }
+        return Mensagens();
+    };
+    Inserir();
+    Regra("Descricao", "Varejo");
+    EXPECT_EQ(digitarIcms("000"), "");
+    EXPECT_NE(digitarIcms("0102"), "");
+    tela_->btnCancelarClick(nullptr);
+
+    const auto& me = *qv::server::findTable("minhaempresa");
+    for (const std::string& linha : servidor_->records().read(demo_.companyRef, me, {})) {
+        const auto j = nlohmann::json::parse(linha);
+        ASSERT_TRUE(servidor_->records().update(autor_, me, j.at("referencia").get<std::int64_t>(),
+                                                {{"regime", "Simples Nacional"}}));
+    }
+    NotificarDadosEmpresaAlterados();   // what saving "Minha Empresa" does
+
+    Inserir();
+    Regra("Descricao", "Varejo Simples");
+    EXPECT_EQ(digitarIcms("0102"), "");
+    EXPECT_EQ(tela_->Itens().field("Cst_Icms").asString(), "0102");
+    EXPECT_TRUE(digitarIcms("000").find("CST ICMS inválido para o Regime Tributário") != std::string::npos) << Mensagens();
 }
 
 TEST_F(TributacaoTelaTest, BaseDeIntegracaoSoConsultaSemDuplicar)

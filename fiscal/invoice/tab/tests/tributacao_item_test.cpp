@@ -1,5 +1,6 @@
 // Classification of one item from the taxation rules, in server mode and on the local mirrors.
 #include "uAbaNotaFiscalTeste.h"
+#include "uConfigG.h"
 #include "uDmMinhaEmpresa.h"
 
 namespace {
@@ -273,4 +274,22 @@ TEST_F(TributacaoItemTeste, EmitenteSemUfNoEspelhoSincronizaPeloServidorOuPara)
     DefinirGarantirEmitenteLocal({});
     EXPECT_EQ(chamadas, 1);
     EXPECT_EQ(a.Estado.vUFEmpresaEmitente, "SP");
+}
+
+// The tab lives as long as the record screen: once the own company is saved, the next
+// computation reads its state and regime again instead of the row read before.
+TEST_F(TributacaoItemTeste, EmitenteLidoDeNovoDepoisDeGravadaAMinhaEmpresa)
+{
+    auto linhas = servidor_->records().read(demo_.companyRef, *qv::server::findTable("minhaempresa"), {});
+    const std::int64_t minha = Json::parse(linhas.at(0)).at("referencia").get<std::int64_t>();
+    TRegistroNotaFiscal& a = Aba();
+    ASSERT_NO_THROW(a.CarregarUfEmitente());
+    EXPECT_EQ(a.Estado.vUFEmpresaEmitente, "SP");
+    Atualizar("minhaempresa", minha, {{"uf", "MG"}, {"regime", "Simples Nacional"}});
+    ASSERT_NO_THROW(a.CarregarUfEmitente());
+    EXPECT_EQ(a.Estado.vUFEmpresaEmitente, "SP") << "the row read before stands until the company is saved";
+    NotificarDadosEmpresaAlterados();   // what saving "Minha Empresa" does
+    ASSERT_NO_THROW(a.CarregarUfEmitente());
+    EXPECT_EQ(a.Estado.vUFEmpresaEmitente, "MG");
+    EXPECT_EQ(a.DmMinhaEmpresa().Tabela().field("Regime").asString(), "Simples Nacional");
 }

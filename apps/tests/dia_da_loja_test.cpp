@@ -1,0 +1,392 @@
+// A new shop's day, done as its user does it: the program's own start, its menu and screens at
+// 1280x720, keys typed into the inputs in the order a user types them (Tab between them) and
+// clicks on the commands, against a fresh stand-in; each step's outcome is read on the server.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "uFrmConfiguracao.h"
+#include "uFrmEmpresa.h"
+#include "uFrmGridPadrao.h"
+#include "uFrmMinhaEmpresa.h"
+#include "uFrmProduto.h"
+#include "uFrmRegistroCompleto.h"
+#include "uFrmRegistroParcela.h"
+#include "uFrmTipoDocumento.h"
+#include "uFrmRegistroProduto.h"
+#include "uFrmRegistroProdutoConsulta.h"
+#include "uListViewPadrao.h"
+#include "uFrmTributacao.h"
+#include "uJanelaTeste.h"
+#include "uRotasRetaguardaTeste.h"
+#include "uRegistroTelas.h"
+
+namespace {
+
+// Minutes: a limit that only ends a hung step.
+constexpr int kLimite = 120000;
+
+class DiaDaLoja : public JanelaTeste {
+protected:
+    void RegistrarRotas(qv::server::Server& s) override { RegistrarRotasRetaguarda(s); }
+    void Iniciar()
+    {
+        RegistrarTelasComuns();
+        RegistrarTelasRetaguarda();
+        iniciarAteLogin();
+        entrarComoDemo();
+        frmPrincipal->showNormal();
+        frmPrincipal->resize(1280, 720);
+        frmPrincipal->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frmPrincipal));
+    }
+    template <class T>
+    T* AbrirMenu(const char* botao)
+    {
+        gravador->Limpar();
+        frmPrincipal->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(frmPrincipal));
+        frmPrincipal->ClicarMenu(QString::fromLatin1(botao));
+        EXPECT_TRUE(EsperarAte([&] { return qobject_cast<T*>(frmPrincipal->TelaAtiva()) && !TLoading::Mostrado(); }, kLimite))
+            << botao << " " << mensagens();
+        return qobject_cast<T*>(frmPrincipal->TelaAtiva());
+    }
+    // The tabs that hold `w` brought forward by a click on each, outermost first.
+    static void MostrarAbasDe(QWidget* w)
+    {
+        std::vector<std::pair<QTabWidget*, int>> abas;
+        for (QWidget* p = w; p && p->parentWidget(); p = p->parentWidget())
+            if (auto* t = qobject_cast<QTabWidget*>(p->parentWidget()->parentWidget()); t && t->indexOf(p) >= 0)
+                abas.insert(abas.begin(), {t, t->indexOf(p)});
+        for (const auto& [t, i] : abas)
+            if (t->currentIndex() != i) {
+                QTabBar* barra = t->tabBar();
+                QTest::mouseClick(barra, Qt::LeftButton, {}, barra->tabRect(i).center());
+                ASSERT_TRUE(EsperarAte([&, t = t, i = i] { return t->currentIndex() == i; }, kLimite));
+            }
+    }
+    // A click on the input, what was there selected, the text typed key by key.
+    static void Digitar(QLineEdit* e, const QString& texto)
+    {
+        MostrarAbasDe(e);
+        ASSERT_TRUE(e->isVisible() && e->isEnabled()) << e->objectName().toStdString();
+        QTest::mouseClick(e, Qt::LeftButton, {}, e->rect().center());
+        ASSERT_TRUE(EsperarAte([&] { return e->hasFocus(); }, kLimite)) << e->objectName().toStdString();
+        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(e, texto);
+    }
+    // Digitar, then Tab on to the next input.
+    static void DigitarTab(QLineEdit* e, const QString& texto)
+    {
+        Digitar(e, texto);
+        Tab();
+    }
+    static void Tab()
+    {
+        QWidget* w = QApplication::focusWidget();
+        ASSERT_NE(w, nullptr);
+        QTest::keyClick(w, Qt::Key_Tab);
+        QApplication::processEvents();
+    }
+    // A list picked by the keyboard: focus on it, the arrow keys down to the item (its text
+    // holding `item`), Tab on.
+    static void Escolher(QComboBox* c, const QString& item)
+    {
+        MostrarAbasDe(c);
+        ASSERT_TRUE(c->isVisible() && c->isEnabled()) << c->objectName().toStdString();
+        c->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(EsperarAte([&] { return c->hasFocus(); }, kLimite));
+        if (!c->currentText().contains(item)) {
+            QTest::keyClick(c, Qt::Key_Home);
+            for (int i = 0; i < c->count() && !c->currentText().contains(item); ++i) QTest::keyClick(c, Qt::Key_Down);
+        }
+        ASSERT_TRUE(c->currentText().contains(item)) << c->objectName().toStdString() << ": " << c->currentText().toStdString();
+        Tab();
+    }
+    static void Clicar(QWidget* w)
+    {
+        ASSERT_TRUE(w->isVisible() && w->isEnabled()) << w->objectName().toStdString();
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+        QApplication::processEvents();
+    }
+    // The live rows of a table of the demo company, as the stand-in stores them.
+    std::vector<nlohmann::json> Linhas(const char* tabela)
+    {
+        qv::server::ReadQuery q;
+        q.deleted = false;
+        std::vector<nlohmann::json> r;
+        for (const std::string& s : servidor->records().read(demo.companyRef, *qv::server::findTable(tabela), q))
+            r.push_back(nlohmann::json::parse(s));
+        return r;
+    }
+    static std::string Texto(const nlohmann::json& j, const char* campo)
+    {
+        for (auto it = j.begin(); it != j.end(); ++it)
+            if (QString::fromStdString(it.key()).compare(QLatin1String(campo), Qt::CaseInsensitive) == 0)
+                return it->is_string() ? it->get<std::string>() : it->dump();
+        return {};
+    }
+    // A click on the tab of that caption.
+    static void ClicarAba(QTabWidget* t, const QString& rotulo)
+    {
+        QTabBar* barra = t->tabBar();
+        for (int i = 0; i < t->count(); ++i)
+            if (t->tabText(i) == rotulo) {
+                QTest::mouseClick(barra, Qt::LeftButton, {}, barra->tabRect(i).center());
+                ASSERT_TRUE(EsperarAte([&] { return t->currentIndex() == i; }, kLimite)) << rotulo.toStdString();
+                return;
+            }
+        FAIL() << "sem a aba " << rotulo.toStdString();
+    }
+    // A click on the row of a list whose shown values hold `texto`.
+    static void ClicarLinha(QListWidget* l, const QString& texto)
+    {
+        ASSERT_TRUE(EsperarAte([&] { return l->count() > 0; }, kLimite));
+        for (int i = 0; i < l->count(); ++i) {
+            QListWidgetItem* it = l->item(i);
+            QString valores = it->text();
+            for (const QVariant& v : it->data(TListViewPadrao::PapelValores).toMap()) valores += v.toString() + u' ';
+            if (!valores.contains(texto, Qt::CaseInsensitive)) continue;
+            l->scrollToItem(it);
+            QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(it).center());
+            ASSERT_TRUE(EsperarAte([&] { return l->currentItem() == it; }, kLimite));
+            return;
+        }
+        FAIL() << "nenhuma linha com " << texto.toStdString();
+    }
+    // A settings window opened from "Configurações" and worked while it is open (opening it
+    // waits until it is closed): `passos` runs on it, then it is closed.
+    template <class T>
+    void NaConfiguracao(const char* botao, const std::function<void(T*)>& passos)
+    {
+        auto* config = AbrirMenu<TfrmConfiguracao>("btnMenuConfig");
+        ASSERT_NE(config, nullptr);
+        bool feito = false;
+        QTimer vigia;
+        QObject::connect(&vigia, &QTimer::timeout, [&] {
+            T* tela = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* t = qobject_cast<T*>(w); t && t->isVisible()) tela = t;
+            if (!tela || feito) return;
+            feito = true;
+            vigia.stop();
+            struct Fechar {
+                QWidget* w;
+                ~Fechar() { w->close(); }
+            } fechar{tela};
+            ASSERT_TRUE(EsperarAte([&] { return tela->btnBuscar->isEnabled() && !TLoading::Mostrado(); }, kLimite));
+            tela->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(tela));
+            passos(tela);
+        });
+        vigia.start(20);
+        config->AbrirTelaConfiguracao(QString::fromLatin1(botao));
+        vigia.stop();
+        ASSERT_TRUE(feito) << botao;
+    }
+    // A list screen's save, answered yes when it asks.
+    void Gravar(TfrmGridPadrao* tela)
+    {
+        gravador->Responder(mrSim);
+        Clicar(tela->lblbtnGravar);
+        EXPECT_TRUE(EsperarAte([&] { return !tela->isEmInsersao && !tela->isEmEdicao && !TLoading::Mostrado(); }, kLimite))
+            << mensagens();
+    }
+};
+
+} // namespace
+
+TEST_F(DiaDaLoja, UmDiaPeloMenu)
+{
+    Iniciar();
+
+    // 1. "Minha Empresa": the address from the CEP, the number, the regime, the state registration.
+    {
+        SCOPED_TRACE("Minha Empresa");
+        auto* empresa = AbrirMenu<TfrmMinhaEmpresa>("btnMenuMinhaEmpresa");
+        ASSERT_NE(empresa, nullptr);
+        ASSERT_TRUE(EsperarAte([&] { return !empresa->tbcPrincipal->isHidden(); }, kLimite)) << mensagens();
+        DigitarTab(empresa->edtCep, "01310100");
+        ASSERT_TRUE(EsperarAte([&] { return !empresa->edtLogradouro->text().isEmpty(); }, kLimite)) << mensagens();
+        DigitarTab(empresa->edtNumero, "1000");
+        Escolher(empresa->cbxRegime, "Simples Nacional");
+        DigitarTab(empresa->edtInscEstadual, "110.042.490.114");
+        Clicar(empresa->lblbtnGravar);
+        EXPECT_NE(mensagens().find("Dados Cadastro de Empresa gravados com sucesso!"), std::string::npos) << mensagens();
+        const auto linhas = Linhas("minhaempresa");
+        ASSERT_EQ(linhas.size(), 1u);
+        EXPECT_EQ(Texto(linhas[0], "regime"), "Simples Nacional");
+        EXPECT_EQ(Texto(linhas[0], "uf"), "SP");
+        EXPECT_EQ(Texto(linhas[0], "cod_Munic"), "3550308");
+        EXPECT_EQ(Texto(linhas[0], "numero"), "1000");
+    }
+
+    // 2. "Configurações" → "Tributação": the rule of the shop's resale in its state, in the
+    //    regime just saved (ICMS 102 typed, its origin completed), PIS and COFINS 49. The
+    //    settings window is worked while it is open (opening it waits until it is closed).
+    {
+        SCOPED_TRACE("Tributação");
+        NaConfiguracao<TfrmTributacao>("btnTributacao", [&](TfrmTributacao* regra) {
+            Clicar(regra->lblbtnInserir);
+            ASSERT_TRUE(EsperarAte([&] { return regra->isEmInsersao && !TLoading::Mostrado(); }, kLimite)) << mensagens();
+            DigitarTab(regra->edtDescricao, "Revenda");
+            DigitarTab(regra->Entrada("edtCst_Pis_Sai"), "49");
+            DigitarTab(regra->Entrada("edtCst_Cofins_Sai"), "49");
+            // the basic item a new rule starts with, then the shop's state
+            DigitarTab(regra->Entrada("edtTributacao_ItemCst_Icms"), "102");
+            DigitarTab(regra->Entrada("edtTributacao_Itemcst_ICMS_Nao_Contribuinte"), "102");
+            Clicar(regra->lblbtnFiscalTributacao_ItemInserir);
+            Escolher(regra->cbxTributacao_ItemEstado, "SP");
+            DigitarTab(regra->Entrada("edtTributacao_ItemCst_Icms"), "102");
+            DigitarTab(regra->Entrada("edtTributacao_Itemcst_ICMS_Nao_Contribuinte"), "102");
+            Gravar(regra);
+        });
+        const auto regras = Linhas("tributacao");
+        ASSERT_EQ(regras.size(), 1u) << mensagens();
+        EXPECT_EQ(Texto(regras[0], "cst_Pis_Sai"), "49");
+        bool sp = false;
+        for (const auto& i : Linhas("tributacao_item"))
+            if (Texto(i, "estado") == "SP") {
+                sp = true;
+                EXPECT_EQ(Texto(i, "cst_Icms"), "0102");
+            }
+        EXPECT_TRUE(sp) << mensagens();
+    }
+
+    // 3. "Produtos": the prices typed cost first, the NCM and the rule on the taxation tab.
+    {
+        SCOPED_TRACE("Produtos");
+        auto* produto = AbrirMenu<TfrmProduto>("btnMenuProdutos");
+        ASSERT_NE(produto, nullptr);
+        ASSERT_TRUE(EsperarAte([&] { return produto->btnBuscar->isEnabled(); }, kLimite));
+        Clicar(produto->lblbtnInserir);
+        ASSERT_TRUE(EsperarAte([&] { return produto->isEmInsersao && !TLoading::Mostrado(); }, kLimite)) << mensagens();
+        DigitarTab(produto->edtDescricao, "CAFE TORRADO 500G");
+        DigitarTab(produto->edtUnidade, "UN");
+        DigitarTab(produto->edtCodigoBarras, "7896006716112");
+        DigitarTab(produto->edtCusto, "18,50");
+        DigitarTab(produto->edtVenda, "27,90");
+        EXPECT_EQ(produto->edtVenda->text(), QStringLiteral("27,90"));
+        EXPECT_EQ(produto->edtMargemPreco->text(), QStringLiteral("50,81"));
+        DigitarTab(produto->edtNcm, "09012100");
+        Escolher(produto->cbxTributacao, "Revenda");
+        Gravar(produto);
+        const auto produtos = Linhas("produto");
+        ASSERT_EQ(produtos.size(), 1u) << mensagens();
+        EXPECT_EQ(Texto(produtos[0], "venda"), "27.9");
+        EXPECT_EQ(Texto(produtos[0], "custo"), "18.5");
+        EXPECT_EQ(Texto(produtos[0], "ncm"), "09012100");
+        EXPECT_EQ(Texto(produtos[0], "codigoBarras"), "7896006716112");
+    }
+
+    // 4. "Empresas": the customer, its address from the CEP.
+    {
+        SCOPED_TRACE("Empresas");
+        auto* cliente = AbrirMenu<TfrmEmpresa>("btnMenuEmpresas");
+        ASSERT_NE(cliente, nullptr);
+        ASSERT_TRUE(EsperarAte([&] { return cliente->btnBuscar->isEnabled(); }, kLimite));
+        Clicar(cliente->lblbtnInserir);
+        ASSERT_TRUE(EsperarAte([&] { return cliente->isEmInsersao && !TLoading::Mostrado(); }, kLimite)) << mensagens();
+        DigitarTab(cliente->edtRazaoSocial, "MARIA DA SILVA");
+        DigitarTab(cliente->edtCpf, "529.982.247-25");
+        DigitarTab(cliente->edtEnderecoCep, "01310100");
+        ASSERT_TRUE(EsperarAte([&] { return !cliente->edtEnderecoLogradouro->text().isEmpty(); }, kLimite)) << mensagens();
+        DigitarTab(cliente->edtEnderecoNumero, "20");
+        Gravar(cliente);
+        bool achou = false;
+        for (const auto& e : Linhas("empresa"))
+            if (Texto(e, "razaoSocial") == "MARIA DA SILVA") achou = true;
+        EXPECT_TRUE(achou) << mensagens();
+        bool endereco = false;
+        for (const auto& e : Linhas("empresa_endereco"))
+            if (Texto(e, "cep").find("01310") != std::string::npos) {
+                endereco = true;
+                EXPECT_EQ(Texto(e, "cod_Munic"), "3550308");
+            }
+        EXPECT_TRUE(endereco) << mensagens();
+    }
+
+    // 4b. "Configurações" → "Formas de Pagamento": how the customer pays (a new shop has none).
+    {
+        SCOPED_TRACE("Formas de Pagamento");
+        NaConfiguracao<TfrmTipoDocumento>("btnTipoDocumento", [&](TfrmTipoDocumento* forma) {
+            Clicar(forma->lblbtnInserir);
+            ASSERT_TRUE(EsperarAte([&] { return forma->isEmInsersao && !TLoading::Mostrado(); }, kLimite)) << mensagens();
+            DigitarTab(forma->edtDescricao, "Boleto");
+            Escolher(forma->cbxCreditoDebito, QStringLiteral("Crédito"));
+            Gravar(forma);
+        });
+        bool achou = false;
+        for (const auto& f : Linhas("TipoDocumento")) achou = achou || Texto(f, "descricao") == "Boleto";
+        EXPECT_TRUE(achou) << mensagens();
+    }
+
+    // 5. "Registros" → "Inserir" → "Nova Venda": the customer picked, "Avançar", the product by its
+    //    reference on one line and by its bar code on the next, as typed at the counter.
+    {
+        SCOPED_TRACE("Registros");
+        auto* registros = AbrirMenu<TfrmRegistroCompleto>("btnMenuRegistros");
+        ASSERT_NE(registros, nullptr);
+        ASSERT_TRUE(EsperarAte([&] { return registros->btnBuscar->isEnabled(); }, kLimite));
+        Clicar(registros->lblbtnInserir);
+        TLabelClicavel* novaVenda = nullptr;
+        ASSERT_TRUE(EsperarAte([&] {
+            novaVenda = frmPrincipal->findChild<TLabelClicavel*>(QStringLiteral("lblrtgNovaVenda"));
+            return novaVenda && novaVenda->isVisible();
+        }, kLimite)) << mensagens();
+        Clicar(novaVenda);
+        ASSERT_TRUE(EsperarAte([&] { return registros->isEmInsersao && !TLoading::Mostrado(); }, kLimite)) << mensagens();
+        ASSERT_EQ(registros->tbcDados->currentWidget(), registros->tabEmpresa);
+        ClicarLinha(registros->fEmpresa->lvwListagem, QStringLiteral("MARIA DA SILVA"));
+        Clicar(registros->lblLateralAvancar);
+        ASSERT_EQ(registros->tbcDados->currentWidget(), registros->tabProduto) << mensagens();
+        auto* itens = registros->findChild<TfrmRegistroProduto*>();
+        ASSERT_NE(itens, nullptr);
+        ASSERT_TRUE(EsperarAte([&] { return !itens->fProdutoConsulta->Carregando() && !TLoading::Mostrado(); }, kLimite));
+        const auto produtos = Linhas("produto");
+        ASSERT_EQ(produtos.size(), 1u);
+        const std::int64_t produto = produtos[0].at("referencia").get<std::int64_t>();
+        for (const QString& codigo : {QString::number(produto), QStringLiteral("7896006716112")}) {
+            SCOPED_TRACE(codigo.toStdString());
+            gravador->Limpar();
+            Digitar(itens->edtProduto, codigo);
+            Tab();
+            ASSERT_TRUE(EsperarAte([&] { return itens->edtQuantidade->hasFocus(); }, kLimite)) << mensagens();
+            EXPECT_EQ(mensagens().find("Produto não existe."), std::string::npos) << mensagens();
+            EXPECT_EQ(itens->TabelaItens().field("Produto_Ref").asInteger(), produto) << mensagens();
+            QTest::keyClick(itens->edtQuantidade, Qt::Key_Return);   // quantity 1, the product's price
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            if (itens->edtDescontoItem->hasFocus()) QTest::keyClick(itens->edtDescontoItem, Qt::Key_Return);
+            QApplication::processEvents();
+        }
+        EXPECT_EQ(registros->lblTotal->text(), QStringLiteral("55,80")) << mensagens();
+
+        // "Avançar" to the complement, "Avançar" to the installments, paid by "Boleto".
+        Clicar(registros->lblLateralAvancar);
+        ASSERT_EQ(registros->tbcDados->currentWidget(), registros->tabComplemento) << mensagens();
+        Clicar(registros->lblLateralAvancar);
+        ASSERT_EQ(registros->tbcDados->currentWidget(), registros->tabParcela) << mensagens();
+        auto* parcelas = registros->findChild<TfrmRegistroParcela*>();
+        ASSERT_NE(parcelas, nullptr);
+        Escolher(parcelas->cbxTipoDocumento_Desc, QStringLiteral("Boleto"));
+        DigitarTab(parcelas->edtTipoDocumentoNumParcela, "2");
+        Clicar(parcelas->btnReparcelar);
+        EXPECT_EQ(parcelas->QuantidadeParcelas(), 2) << mensagens();
+
+        // Saved: two installments of the record on the server.
+        Gravar(registros);
+        std::vector<nlohmann::json> venda;
+        for (const auto& r : Linhas("registro"))
+            if (Texto(r, "tipoRegistro") == "C") venda.push_back(r);
+        ASSERT_EQ(venda.size(), 2u) << mensagens();
+    }
+}
