@@ -5,7 +5,10 @@
 //  - building the working copy (SetEstoqueReferencia: the copy, its indexes and filter) against
 //    a plain SELECT * of the mirror into an in-memory table; target ratio <= 1.5;
 //  - one keystroke of the list filter over the 100,000 rows, grid refresh included; target under
-//    50 ms (printed in ms).
+//    50 ms (printed in ms);
+//  - the peak resident memory of the process ("pico_MB"), per product ("KB_por_produto") and
+//    against the size of the product rows as the mirror's file stores them
+//    ("ratio_pico_vs_linhas", target <= 4).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -14,6 +17,7 @@
 #include <random>
 
 #include "bench_ambiente.h"
+#include "bench_memoria.h"
 #include "uFrmRegistroProdutoConsulta.h"
 
 namespace {
@@ -120,6 +124,21 @@ void BM_CopiaDeTrabalho(benchmark::State& state)
     }
     tempoCopia = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / static_cast<double>(n);
     state.counters["ratio_vs_select"] = tempoSelect > 0 ? tempoCopia / tempoSelect : 0;
+    // The rows' size: the pages of the product table in the mirror's file (the whole file where
+    // the SQLite library cannot tell a table's pages).
+    double linhasMB = 0;
+    try {
+        auto st = a.base->Conexao().prepare("SELECT SUM(pgsize) FROM dbstat WHERE name = 'TabelaDef_17'");
+        if (st.step()) linhasMB = st.columnDouble(0) / (1024.0 * 1024.0);
+    } catch (const std::exception&) {
+        auto st = a.base->Conexao().prepare("SELECT page_count * page_size FROM pragma_page_count, pragma_page_size");
+        if (st.step()) linhasMB = st.columnDouble(0) / (1024.0 * 1024.0);
+    }
+    const double pico = PicoMemoriaMB();
+    state.counters["pico_MB"] = pico;
+    state.counters["KB_por_produto"] = pico * 1024 / kProdutos;
+    state.counters["linhas_MB"] = linhasMB;
+    state.counters["ratio_pico_vs_linhas"] = linhasMB > 0 ? pico / linhasMB : 0;
 }
 BENCHMARK(BM_CopiaDeTrabalho)->Unit(benchmark::kMillisecond);
 

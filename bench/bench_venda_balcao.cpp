@@ -5,7 +5,10 @@
 //    target ratio <= 1.5 and under 5 ms a code ("ms_por_codigo");
 //  - a sale of 20 items paid in two payments, from the last payment to the sale saved and the
 //    screen reset, against TDmRegistroCompleto::Incluir of an aggregate of the same shape (20
-//    item lines, two installments, its own sale key); target ratio <= 1.5.
+//    item lines, two installments, its own sale key); target ratio <= 1.5. A hundred sales one
+//    after the other, each followed by the look-up's load that its reset starts: the peak
+//    resident memory over them ("pico_MB") against the resident memory before the first
+//    ("antes_MB"), which must stay flat ("ratio_pico_vs_antes", target <= 1.1).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -17,6 +20,7 @@
 #include <random>
 
 #include "bench_ambiente.h"
+#include "bench_memoria.h"
 #include "classRegistroCompleto.h"
 #include "commerce_routes.h"
 #include "customer_routes.h"
@@ -197,6 +201,10 @@ void BM_UltimoPagamentoAteGravadaEZerada(benchmark::State& state)
     TfrmVenda& t = *a.tela;
     std::mt19937 rng(5);
     double segundos = 0;
+    if (t.TotalGeral != Currency() || t.TotalPago != Currency()) t.Zerar();
+    EsperarAte([&] { return !t.frmRegistroProduto->fProdutoConsulta->Carregando(); });
+    const double rssAntes = MemoriaMB();
+    ReiniciarPicoMemoria();
     for (auto _ : state) {
         state.PauseTiming();
         // the saved sale already reset the screen (a second reset while the first one's load
@@ -221,11 +229,16 @@ void BM_UltimoPagamentoAteGravadaEZerada(benchmark::State& state)
         segundos += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         if (t.UltimaReferenciaGerada == antes || t.TotalGeral != Currency()) state.SkipWithError("venda nao gravada");
     }
+    EsperarAte([&] { return !t.frmRegistroProduto->fProdutoConsulta->Carregando(); });
     const double porVenda = segundos / static_cast<double>(state.iterations());
     state.counters["ms"] = porVenda * 1000;
+    state.counters["antes_MB"] = rssAntes;
+    state.counters["pico_MB"] = PicoMemoriaMB();
+    state.counters["depois_MB"] = MemoriaMB();
+    state.counters["ratio_pico_vs_antes"] = rssAntes > 0 ? PicoMemoriaMB() / rssAntes : 0;
     state.counters["ratio_vs_incluir"] = tempoBaseVenda > 0 ? porVenda / tempoBaseVenda : 0;
 }
-BENCHMARK(BM_UltimoPagamentoAteGravadaEZerada)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UltimoPagamentoAteGravadaEZerada)->Unit(benchmark::kMillisecond)->Iterations(100);
 
 } // namespace
 

@@ -1,7 +1,9 @@
 #include "mem_table.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
 
 #include "number_format.h"
@@ -58,18 +60,83 @@ const char* fieldTypeName(FieldType t)
 
 // ---- Value ----
 
+Value::Value(Kind k, std::string_view v) : kind_(k)
+{
+    if (v.size() <= kInPlace) {
+        if (!v.empty()) std::memcpy(data_, v.data(), v.size());
+        inPlace_ = static_cast<std::uint8_t>(v.size());
+        return;
+    }
+    if (v.size() > UINT32_MAX) throw std::length_error("MemTable: a value of more than 4 GB");
+    char* p = new char[v.size()];
+    std::memcpy(p, v.data(), v.size());
+    const auto n = static_cast<std::uint32_t>(v.size());
+    std::memcpy(data_, &p, sizeof p);
+    std::memcpy(data_ + sizeof p, &n, sizeof n);
+    inPlace_ = kOnHeap;
+}
+
+std::string_view Value::textView() const
+{
+    if (!onHeap()) return {reinterpret_cast<const char*>(data_), inPlace_};
+    const char* p;
+    std::uint32_t n;
+    std::memcpy(&p, data_, sizeof p);
+    std::memcpy(&n, data_ + sizeof p, sizeof n);
+    return {p, n};
+}
+
+void Value::copyFrom(const Value& other)
+{
+    if (other.onHeap()) {
+        Value copia(other.kind_, other.textView());
+        takeFrom(copia);
+        return;
+    }
+    std::memcpy(data_, other.data_, sizeof data_);
+    kind_ = other.kind_;
+    inPlace_ = other.inPlace_;
+}
+
+void Value::release() noexcept
+{
+    if (onHeap()) {
+        char* p;
+        std::memcpy(&p, data_, sizeof p);
+        delete[] p;
+    }
+    kind_ = Kind::Null;
+    inPlace_ = 0;
+}
+
+bool Value::operator==(const Value& other) const
+{
+    if (kind_ != other.kind_) return false;
+    switch (kind_) {
+    case Kind::Null: return true;
+    case Kind::Integer:
+    case Kind::Money:
+    case Kind::Boolean: return whole() == other.whole();
+    case Kind::Double:
+    case Kind::DateTime: return real() == other.real();
+    case Kind::Text:
+    case Kind::Bytes: return textView() == other.textView();
+    }
+    return false;
+}
+
 std::int64_t Value::asInteger() const
 {
     switch (kind_) {
     case Kind::Null: return 0;
-    case Kind::Integer: return std::get<std::int64_t>(data_);
-    case Kind::Money: return std::llround(std::get<Currency>(data_).toDouble());
+    case Kind::Integer: return whole();
+    case Kind::Money: return std::llround(Currency::fromRaw(whole()).toDouble());
     case Kind::Double:
-    case Kind::DateTime: return std::llround(std::get<double>(data_));
-    case Kind::Boolean: return std::get<bool>(data_) ? 1 : 0;
+    case Kind::DateTime: return std::llround(real());
+    case Kind::Boolean: return whole() ? 1 : 0;
     case Kind::Text:
     case Kind::Bytes: {
-        const auto& s = std::get<std::string>(data_);
+        const std::string s(textView());
         if (auto n = parseInt64(s)) return *n;
         throw std::invalid_argument("'" + s + "' is not a valid integer");
     }
@@ -81,10 +148,10 @@ Currency Value::asCurrency() const
 {
     switch (kind_) {
     case Kind::Null: return Currency();
-    case Kind::Money: return std::get<Currency>(data_);
-    case Kind::Integer: return Currency::fromLongDouble(static_cast<long double>(std::get<std::int64_t>(data_)));
+    case Kind::Money: return Currency::fromRaw(whole());
+    case Kind::Integer: return Currency::fromLongDouble(static_cast<long double>(whole()));
     case Kind::Text:
-    case Kind::Bytes: return Currency::fromLongDouble(parseOrThrow(std::get<std::string>(data_)));
+    case Kind::Bytes: return Currency::fromLongDouble(parseOrThrow(std::string(textView())));
     default: return Currency::fromDouble(asDouble());
     }
 }
@@ -93,13 +160,13 @@ double Value::asDouble() const
 {
     switch (kind_) {
     case Kind::Null: return 0;
-    case Kind::Integer: return static_cast<double>(std::get<std::int64_t>(data_));
-    case Kind::Money: return std::get<Currency>(data_).toDouble();
+    case Kind::Integer: return static_cast<double>(whole());
+    case Kind::Money: return Currency::fromRaw(whole()).toDouble();
     case Kind::Double:
-    case Kind::DateTime: return std::get<double>(data_);
-    case Kind::Boolean: return std::get<bool>(data_) ? 1 : 0;
+    case Kind::DateTime: return real();
+    case Kind::Boolean: return whole() ? 1 : 0;
     case Kind::Text:
-    case Kind::Bytes: return static_cast<double>(parseOrThrow(std::get<std::string>(data_)));
+    case Kind::Bytes: return static_cast<double>(parseOrThrow(std::string(textView())));
     }
     return 0;
 }
@@ -108,13 +175,13 @@ bool Value::asBoolean() const
 {
     switch (kind_) {
     case Kind::Null: return false;
-    case Kind::Boolean: return std::get<bool>(data_);
+    case Kind::Boolean: return whole() != 0;
     case Kind::Text:
     case Kind::Bytes: {
-        std::string s = lowerText(std::get<std::string>(data_));
+        std::string s = lowerText(std::string(textView()));
         if (s == "true" || s == "t" || s == "1" || s == "s" || s == "sim") return true;
         if (s == "false" || s == "f" || s == "0" || s == "n" || s == "nao" || s == "não" || s.empty()) return false;
-        throw std::invalid_argument("'" + std::get<std::string>(data_) + "' is not a valid boolean");
+        throw std::invalid_argument("'" + std::string(textView()) + "' is not a valid boolean");
     }
     default: return asDouble() != 0;
     }
@@ -123,7 +190,7 @@ bool Value::asBoolean() const
 TDateTime Value::asDateTime() const
 {
     if (kind_ == Kind::Text || kind_ == Kind::Bytes) {
-        const auto& s = std::get<std::string>(data_);
+        const std::string s(textView());
         if (s.empty()) return 0;
         if (auto d = parseDateBR(s)) return *d;
         if (auto d = fromIso8601(s, true)) return *d;
@@ -136,16 +203,16 @@ std::string Value::asString() const
 {
     switch (kind_) {
     case Kind::Null: return {};
-    case Kind::Integer: return std::to_string(std::get<std::int64_t>(data_));
-    case Kind::Money: return formatGeneral(std::get<Currency>(data_).toDouble(), 15);
-    case Kind::Double: return formatGeneral(std::get<double>(data_), 15);
-    case Kind::Boolean: return std::get<bool>(data_) ? "True" : "False";
+    case Kind::Integer: return std::to_string(whole());
+    case Kind::Money: return formatGeneral(Currency::fromRaw(whole()).toDouble(), 15);
+    case Kind::Double: return formatGeneral(real(), 15);
+    case Kind::Boolean: return whole() ? "True" : "False";
     case Kind::DateTime: {
-        double v = std::get<double>(data_);
+        double v = real();
         return timeOf(v) == 0 ? formatDateBR(v) : formatDateTimeBR(v);
     }
     case Kind::Text:
-    case Kind::Bytes: return std::get<std::string>(data_);
+    case Kind::Bytes: return std::string(textView());
     }
     return {};
 }

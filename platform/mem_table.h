@@ -17,7 +17,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <variant>
+#include <cstring>
 #include <vector>
 
 #include "currency.h"
@@ -29,19 +29,39 @@ enum class FieldType { Integer, Text, Memo, Money, Double, Boolean, DateTime, Bl
 
 const char* fieldTypeName(FieldType type);
 
-// A cell value. Text and bytes both hold a std::string (bytes are binary-safe).
+// A cell value. Text and bytes both hold bytes (binary-safe).
 class Value {
 public:
-    enum class Kind { Null, Integer, Money, Double, Boolean, Text, Bytes, DateTime };
+    enum class Kind : std::uint8_t { Null, Integer, Money, Double, Boolean, Text, Bytes, DateTime };
 
     Value() = default;
     static Value integer(std::int64_t v) { return Value(Kind::Integer, v); }
-    static Value money(Currency v) { return Value(Kind::Money, v); }
+    static Value money(Currency v) { return Value(Kind::Money, v.raw()); }
     static Value number(double v) { return Value(Kind::Double, v); }
-    static Value boolean(bool v) { return Value(Kind::Boolean, v); }
-    static Value text(std::string v) { return Value(Kind::Text, std::move(v)); }
-    static Value bytes(std::string v) { return Value(Kind::Bytes, std::move(v)); }
+    static Value boolean(bool v) { return Value(Kind::Boolean, std::int64_t{v ? 1 : 0}); }
+    static Value text(std::string_view v) { return Value(Kind::Text, v); }
+    static Value bytes(std::string_view v) { return Value(Kind::Bytes, v); }
     static Value dateTime(TDateTime v) { return Value(Kind::DateTime, v); }
+
+    Value(const Value& other) { copyFrom(other); }
+    Value(Value&& other) noexcept { takeFrom(other); }
+    Value& operator=(const Value& other)
+    {
+        if (this != &other) {
+            release();
+            copyFrom(other);
+        }
+        return *this;
+    }
+    Value& operator=(Value&& other) noexcept
+    {
+        if (this != &other) {
+            release();
+            takeFrom(other);
+        }
+        return *this;
+    }
+    ~Value() { release(); }
 
     Kind kind() const { return kind_; }
     bool isNull() const { return kind_ == Kind::Null; }
@@ -55,14 +75,46 @@ public:
     TDateTime asDateTime() const;
     std::string asString() const;
 
-    bool operator==(const Value& other) const { return kind_ == other.kind_ && data_ == other.data_; }
+    bool operator==(const Value& other) const;
 
 private:
-    using Data = std::variant<std::monostate, std::int64_t, Currency, double, bool, std::string>;
-    template <class T> Value(Kind k, T v) : kind_(k), data_(std::move(v)) {}
+    // Sixteen bytes a value, since a table holds one per column of every row: a number, or a
+    // text of up to kInPlace bytes, in place; a longer text on the heap (pointer and length).
+    static constexpr std::size_t kInPlace = 14;
+    Value(Kind k, std::int64_t v) : kind_(k) { std::memcpy(data_, &v, sizeof v); }
+    Value(Kind k, double v) : kind_(k) { std::memcpy(data_, &v, sizeof v); }
+    Value(Kind k, std::string_view v);
+    std::int64_t whole() const
+    {
+        std::int64_t v;
+        std::memcpy(&v, data_, sizeof v);
+        return v;
+    }
+    double real() const
+    {
+        double v;
+        std::memcpy(&v, data_, sizeof v);
+        return v;
+    }
+    bool onHeap() const { return (kind_ == Kind::Text || kind_ == Kind::Bytes) && inPlace_ == kOnHeap; }
+    std::string_view textView() const;
+    void copyFrom(const Value& other);
+    void takeFrom(Value& other) noexcept
+    {
+        std::memcpy(data_, other.data_, sizeof data_);
+        kind_ = other.kind_;
+        inPlace_ = other.inPlace_;
+        other.kind_ = Kind::Null;
+        other.inPlace_ = 0;
+    }
+    void release() noexcept;
+
+    static constexpr std::uint8_t kOnHeap = 0xFF;
+    alignas(8) unsigned char data_[kInPlace] = {};
     Kind kind_ = Kind::Null;
-    Data data_;
+    std::uint8_t inPlace_ = 0;   // a text's length in place, or kOnHeap
 };
+static_assert(sizeof(Value) == 16);
 
 // Order of two values: null first, numbers (integer, money, double, date-time) by value, texts
 // and bytes by bytes, booleans false first; numbers before texts.

@@ -164,16 +164,23 @@ Reply productRead(RequestContext& ctx, bool summary)
         c.values.emplace_back("$." + fieldMember(produto, "PrecoSugerido"));
         extra.push_back(c);
     }
-    Reply r = ctx.server.readRecords(ctx, produto, kept, extra);
-    std::optional<Json> rows = replyRows(r);
-    if (!rows) return r;
+    // Row by row: a catalogue of a hundred thousand products is never held as one parsed answer.
+    std::vector<std::string> rows;
+    if (std::optional<Reply> refused = ctx.server.readRecordRows(ctx, produto, kept, rows, extra))
+        return std::move(*refused);
+    if (rows.empty()) return Reply::noRecords();
 
     const Balances b = balances(ctx);
     const std::string& mRef = fieldMember(produto, "Referencia");
     const std::string& mEstoque = fieldMember(produto, "Estoque");
     const std::string& mTotal = fieldMember(produto, "EstoqueTotal");
     const std::string& mBase = fieldMember(produto, "EstoqueBaseTotal");
-    for (Json& row : *rows) {
+    const std::string& mMinimo = fieldMember(produto, "Estoque_Minimo");
+    const TableInfo* resumo = summary ? &table("ProdutoResumo") : nullptr;
+    std::size_t out = 0;
+    for (std::string& texto : rows) {
+        Json row = Json::parse(texto, nullptr, false);
+        if (!row.is_object()) continue;
         const std::int64_t ref = integer(row, mRef);
         const double principal = number(row, mEstoque);
         auto other = b.others.find(ref);
@@ -186,30 +193,22 @@ Reply productRead(RequestContext& ctx, bool summary)
         } else {
             row[mTotal] = principal;
         }
-    }
-    // The purchase suggestion: only the products whose stock (at the location asked) is below
-    // their minimum.
-    if (restock) {
-        const std::string& mMinimo = fieldMember(produto, "Estoque_Minimo");
-        Json kept = Json::array();
-        for (Json& row : *rows)
-            if (number(row, mEstoque) < number(row, mMinimo)) kept.push_back(std::move(row));
-        *rows = std::move(kept);
-    }
-    if (summary) {
-        const TableInfo& resumo = table("ProdutoResumo");
-        Json projected = Json::array();
-        for (const Json& row : *rows) {
+        // The purchase suggestion: only the products whose stock (at the location asked) is
+        // below their minimum.
+        if (restock && !(number(row, mEstoque) < number(row, mMinimo))) continue;
+        if (resumo) {
             Json o = Json::object();
-            for (const FieldInfo& f : resumo.fields) {
+            for (const FieldInfo& f : resumo->fields) {
                 auto it = row.find(f.member);
                 o[f.member] = it == row.end() ? Json() : *it;
             }
-            projected.push_back(std::move(o));
+            row = std::move(o);
         }
-        return Reply::json(projected);
+        rows[out++] = row.dump(-1, ' ', false, Json::error_handler_t::replace);
     }
-    return Reply::json(*rows);
+    rows.resize(out);
+    if (rows.empty()) return Reply::json(Json::array());
+    return Reply::rows(rows);
 }
 
 Reply complementRead(RequestContext& ctx)

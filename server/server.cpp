@@ -1174,6 +1174,18 @@ Reply Server::readRecords(RequestContext& ctx, const TableInfo& table,
                           const std::vector<SqlFragment>& extraConditions,
                           const std::vector<std::string>& defaultOrder, bool descending)
 {
+    std::vector<std::string> rows;
+    if (std::optional<Reply> refused = readRecordRows(ctx, table, filter, rows, extraConditions, defaultOrder, descending))
+        return std::move(*refused);
+    return Reply::rows(rows);
+}
+
+std::optional<Reply> Server::readRecordRows(RequestContext& ctx, const TableInfo& table,
+                                            const std::vector<std::pair<std::string, std::string>>& filter,
+                                            std::vector<std::string>& rows,
+                                            const std::vector<SqlFragment>& extraConditions,
+                                            const std::vector<std::string>& defaultOrder, bool descending)
+{
     ReadQuery q;
     q.conditions = extraConditions;
     bool ordered = false;
@@ -1304,7 +1316,7 @@ Reply Server::readRecords(RequestContext& ctx, const TableInfo& table,
         if (!locks_.lock(ctx.principal.company, table.name, *lockId, ctx.principal.user, 0))
             return Reply::text("Sendo alterado por outro usuário.", 409);
     }
-    std::vector<std::string> rows = records_->read(ctx.principal.company, table, q);
+    rows = records_->read(ctx.principal.company, table, q);
     RowCompleter complete;
     {
         std::lock_guard g(routesMutex_);
@@ -1320,7 +1332,7 @@ Reply Server::readRecords(RequestContext& ctx, const TableInfo& table,
             complete(ctx, row);
             r = row.dump();
         }
-    return Reply::rows(rows);
+    return std::nullopt;
 }
 
 Reply Server::writeRecord(RequestContext& ctx, const TableInfo& table, bool insertOnly)

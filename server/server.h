@@ -328,6 +328,13 @@ public:
     Reply readRecords(RequestContext& ctx, const TableInfo& table, const std::vector<std::pair<std::string, std::string>>& filter,
                       const std::vector<SqlFragment>& extraConditions = {},
                       const std::vector<std::string>& defaultOrder = {}, bool descending = false);
+    // The same read with the rows handed back as their texts (for a route that completes them a
+    // row at a time rather than parsing the whole answer): a refusal comes back as its reply.
+    std::optional<Reply> readRecordRows(RequestContext& ctx, const TableInfo& table,
+                                        const std::vector<std::pair<std::string, std::string>>& filter,
+                                        std::vector<std::string>& rows,
+                                        const std::vector<SqlFragment>& extraConditions = {},
+                                        const std::vector<std::string>& defaultOrder = {}, bool descending = false);
     Reply writeRecord(RequestContext& ctx, const TableInfo& table, bool insertOnly);
     Reply deleteRecord(RequestContext& ctx, const TableInfo& table);
 

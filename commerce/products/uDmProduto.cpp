@@ -1,5 +1,13 @@
 #include "uDmProduto.h"
 
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
+#include <QPointer>
+
+#include "datetime.h"
+
 #include "number_format.h"
 #include "uBaseLocalHook.h"
 #include "uConfigG.h"
@@ -46,16 +54,146 @@ void TDmProduto::SetEstoqueReferencia(std::int32_t Estoque) { FEstoqueReferencia
 
 // ---- reads ------------------------------------------------------------------------------------
 
+std::string TDmProduto::FiltroProduto(const std::string& Filtro) const
+{
+    return PrefixoProduto("Produto") + DefinirChaveEstoque(Filtro, FEstoqueReferencia) + Usuario();
+}
+
 bool TDmProduto::Buscar(const std::string& Filtro, TProc FuncaoErroBusca, TProc FuncaoSucessoBusca)
 {
-    const std::string filtro = DefinirChaveEstoque(Filtro, FEstoqueReferencia) + Usuario();
-    return Buscar01(1, kTabelaProduto, PrefixoProduto("Produto") + filtro, std::move(FuncaoSucessoBusca),
-                    std::move(FuncaoErroBusca), true, true);
+    FLeituraInteira.clear();
+    return Buscar01(1, kTabelaProduto, FiltroProduto(Filtro), std::move(FuncaoSucessoBusca), std::move(FuncaoErroBusca),
+                    true, true);
+}
+
+namespace {
+
+// A margin under the moment of the last whole read: rows the server stamped around it (or a
+// clock a little off the server's) are asked for again, which only writes them once more.
+constexpr double kMargemAtualizacao = 2.0 / (24 * 60 * 60);
+
+std::string TextoMomentoFiltro(TDateTime m) { return qv::formatDateTime("yyyy-mm-ddThh:nn:ss", m); }
+
+} // namespace
+
+bool TDmProduto::BuscarAtualizacao(TProc FuncaoErroBusca, TProc FuncaoSucessoBusca)
+{
+    FAtualizacaoMudou = true;
+    if (IsTabelaLocal) return Buscar("", std::move(FuncaoErroBusca), std::move(FuncaoSucessoBusca));
+    const std::string filtro = FiltroProduto("");
+    const TDateTime agora = qv::now() + Sessao().DifDataHoraServidor;
+    qv::MemTable* atual = TDmBase::RTabela(1, kTabelaProduto, true);
+    if (filtro != FLeituraInteira || !atual || !atual->active() || atual->fieldIndex("Referencia") < 0) {
+        FLeituraInteira.clear();
+        ++FLeiturasInteiras;
+        QPointer<TDmProduto> vivo(this);
+        Buscar01(1, kTabelaProduto, filtro,
+                 [vivo, filtro, agora, sucesso = std::move(FuncaoSucessoBusca)] {
+                     if (!vivo) return;
+                     vivo->FLeituraInteira = filtro;
+                     vivo->FMomentoLeituraInteira = agora;
+                     if (sucesso) sucesso();
+                 },
+                 std::move(FuncaoErroBusca), true, true);
+        return false;
+    }
+    return LerAlterados(filtro, FMomentoLeituraInteira, std::move(FuncaoErroBusca),
+                        [vivo = QPointer<TDmProduto>(this), agora, sucesso = std::move(FuncaoSucessoBusca)] {
+                            if (!vivo) return;
+                            vivo->FMomentoLeituraInteira = agora;
+                            if (sucesso) sucesso();
+                        });
+}
+
+// The rows changed since `Desde`: the living ones, then the deleted ones, each read laid over
+// slot 1 as it arrives. A read that fails, or an answer that cannot be laid over, leaves slot 1
+// without a whole read (the next refresh reads it whole).
+bool TDmProduto::LerAlterados(const std::string& Filtro, TDateTime Desde, TProc FuncaoErroBusca, TProc FuncaoSucessoBusca)
+{
+    FAtualizacaoMudou = false;
+    const std::string desde = "dataa=" + TextoMomentoFiltro(Desde - kMargemAtualizacao) + "&";
+    std::string excluidos = Filtro;
+    if (const auto p = excluidos.find("excluido=false&"); p != std::string::npos) excluidos.replace(p, 15, "excluido=true&");
+    QPointer<TDmProduto> vivo(this);
+    auto falhou = [vivo, erro = FuncaoErroBusca] {
+        if (vivo) vivo->FLeituraInteira.clear();
+        if (erro) erro();
+    };
+    auto depoisExcluidos = [vivo, Filtro, falhou, sucesso = std::move(FuncaoSucessoBusca)] {
+        if (!vivo) return;
+        if (!vivo->AplicarAlterados(Filtro, true)) return falhou();
+        if (sucesso) sucesso();
+    };
+    auto depoisVivos = [vivo, Filtro, excluidos, desde, falhou, depoisExcluidos] {
+        if (!vivo) return;
+        if (!vivo->AplicarAlterados(Filtro, false)) return falhou();
+        vivo->Buscar01(9, kTabelaProduto, excluidos + desde, depoisExcluidos, falhou, true, true);
+    };
+    Buscar01(9, kTabelaProduto, Filtro + desde, depoisVivos, falhou, true, true);
+    return false;
+}
+
+bool TDmProduto::AplicarAlterados(const std::string& Filtro, bool Excluidos)
+{
+    qv::MemTable* base = TDmBase::RTabela(1, kTabelaProduto, true);
+    qv::MemTable* lidos = TDmBase::RTabela(9, kTabelaProduto, true);
+    // Slot 1 read again meanwhile by another filter: what came is not its refresh.
+    if (Filtro != FLeituraInteira || !base || !lidos || !base->active() || !lidos->active()) return false;
+    const int refBase = base->fieldIndex("Referencia"), refLido = lidos->fieldIndex("Referencia");
+    if (refBase < 0 || refLido < 0) return false;
+    try {
+        base->checkBrowseMode();
+        lidos->checkBrowseMode();
+        std::unordered_map<std::int64_t, std::size_t> linhaDe;
+        linhaDe.reserve(base->storedRowCount());
+        for (std::size_t i = 0; i < base->storedRowCount(); ++i) {
+            const qv::Value& v = base->storedValue(i, refBase);
+            if (!v.isNull()) linhaDe.emplace(v.asInteger(), i);
+        }
+        std::vector<std::size_t> remover;
+        std::vector<int> destino(static_cast<std::size_t>(lidos->fieldCount()), -1);
+        for (int c = 0; c < lidos->fieldCount(); ++c) destino[static_cast<std::size_t>(c)] = base->fieldIndex(lidos->fieldDef(c).name);
+        for (std::size_t i = 0; i < lidos->storedRowCount(); ++i) {
+            const qv::Value& ref = lidos->storedValue(i, refLido);
+            if (ref.isNull() || ref.asInteger() <= 0) continue;   // the blank row of an empty answer
+            const auto achado = linhaDe.find(ref.asInteger());
+            if (Excluidos) {
+                if (achado != linhaDe.end()) remover.push_back(achado->second);
+                continue;
+            }
+            if (achado != linhaDe.end()) {
+                if (!base->moveToStoredRow(achado->second)) return false;
+                base->edit();
+            } else {
+                base->append();
+            }
+            for (int c = 0; c < lidos->fieldCount(); ++c)
+                if (const int d = destino[static_cast<std::size_t>(c)]; d >= 0) base->setValue(d, lidos->storedValue(i, c));
+            base->post();
+            if (achado == linhaDe.end()) linhaDe.emplace(ref.asInteger(), base->storedRowCount() - 1);
+            FAtualizacaoMudou = true;
+        }
+        // From the last stored row down, so that the numbers still to remove hold.
+        std::sort(remover.rbegin(), remover.rend());
+        remover.erase(std::unique(remover.begin(), remover.end()), remover.end());
+        for (std::size_t linha : remover) {
+            if (!base->moveToStoredRow(linha)) return false;
+            base->remove();
+            FAtualizacaoMudou = true;
+        }
+        lidos->close();
+        base->first();
+        return true;
+    } catch (const std::exception&) {
+        if (base->state() != qv::MemTable::State::Browse && base->active()) base->cancel();
+        return false;
+    }
 }
 
 bool TDmProduto::BuscarProdutoResumo(const std::string& Filtro, TProc FuncaoErroBusca, TProc FuncaoSucessoBusca)
 {
     const std::string filtro = IsTabelaLocal ? DefinirChaveEstoque(Filtro, 1) : Filtro;
+    FLeituraInteira.clear();
     return Buscar01(1, kTabelaProdutoResumo, PrefixoProduto("ProdutoResumo") + filtro + Usuario(),
                     std::move(FuncaoSucessoBusca), std::move(FuncaoErroBusca), true, true);
 }

@@ -4,7 +4,8 @@
 // Slots: 1 products / product summary (17 / 89), 2 last purchases, 3 last sales, last sold
 // items and pictures (45), 4 incoming returns, 5 outgoing returns, 6 incoming transfers,
 // 7 outgoing transfers and suppliers (151), 8 spreadsheet rows and balances per base (143),
-// 9 spreadsheet import answer, 10 complements (105), 0 filter rows.
+// 9 spreadsheet import answer and the rows of a refresh (BuscarAtualizacao), 10 complements
+// (105), 0 filter rows.
 //
 // The product look-up installs a working copy of the product mirror with SetConsultaEstoque;
 // from then on RTabela(1, 0 or 17, false) answers that copy, so every reader of the product
@@ -41,6 +42,16 @@ public:
     // The filter gets the stock-location key of EstoqueReferencia (EEstoqueInvalido for a
     // negative one), then "&user=<database>&".
     bool Buscar(const std::string& Filtro, TProc FuncaoErroBusca = {}, TProc FuncaoSucessoBusca = {});
+    // The product table (slot 1) brought up to date, asynchronously: read whole (as Buscar with an
+    // empty filter) when it holds no whole read of the same filter; otherwise only the rows the
+    // server changed since that read are asked for and laid over it by "Referencia" (changed
+    // rows replaced, new ones appended, deleted ones taken out). With a local mirror the read is
+    // Buscar's, which asks the mirror's own changes. UltimaAtualizacaoMudou() then says whether
+    // any row changed.
+    bool BuscarAtualizacao(TProc FuncaoErroBusca, TProc FuncaoSucessoBusca);
+    bool UltimaAtualizacaoMudou() const { return FAtualizacaoMudou; }
+    // How many times BuscarAtualizacao had to ask for the whole table.
+    int LeiturasInteiras() const { return FLeiturasInteiras; }
     bool BuscarProdutoResumo(const std::string& Filtro, TProc FuncaoErroBusca = {}, TProc FuncaoSucessoBusca = {});
     bool BuscarComplemento(const std::string& Filtro, TProc FuncaoErroBusca = {}, TProc FuncaoSucessoBusca = {});
     bool BuscarFornecedor(const std::string& Filtro, TProc FuncaoErroBusca = {}, TProc FuncaoSucessoBusca = {});
@@ -107,6 +118,16 @@ private:
     std::int32_t TabelaProdutoRef() const;
     std::string PrefixoProduto(const std::string& Nome) const;
 
+    std::string FiltroProduto(const std::string& Filtro) const;
+    bool LerAlterados(const std::string& Filtro, TDateTime Desde, TProc FuncaoErroBusca, TProc FuncaoSucessoBusca);
+    bool AplicarAlterados(const std::string& Filtro, bool Excluidos);
+
     std::unique_ptr<qv::MemTable> FConsultaEstoque;
     std::int32_t FEstoqueReferencia = 1;
+    // The whole read that slot 1 holds: its resource and the server's moment when it was asked
+    // for (empty when the slot holds anything else).
+    std::string FLeituraInteira;
+    TDateTime FMomentoLeituraInteira = 0;
+    bool FAtualizacaoMudou = true;
+    int FLeiturasInteiras = 0;
 };

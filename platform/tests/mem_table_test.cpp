@@ -281,3 +281,54 @@ TEST(MemTableStoredRows, FilterSeesTheStoredNumberOfEachRow)
     t.setFilter([&](const qv::RowView& r) { return aceitas.at(r.storedRow()); });
     EXPECT_EQ(refs(t), (std::vector<std::int64_t>{10, 30}));
 }
+
+// Texts around the length kept in place and binary bytes keep every byte through copies, moves
+// and the table's rows; equality and order read the bytes, not the way they are kept.
+TEST(MemTableValue, TextsOfEveryLengthSurviveCopiesAndMoves)
+{
+    const std::string zeros("a\0b\0c", 5);
+    const std::vector<std::string> textos = {"", "x", std::string(13, 'm'), std::string(14, 'n'), std::string(15, 'o'),
+                                             std::string(100000, 'p'), zeros, std::string(30, '\0')};
+    for (const std::string& texto : textos) {
+        for (const Value& v : {Value::text(texto), Value::bytes(texto)}) {
+            Value copia = v;
+            EXPECT_EQ(copia.asString(), texto) << texto.size();
+            EXPECT_EQ(copia, v);
+            Value movido = std::move(copia);
+            EXPECT_EQ(movido.asString(), texto);
+            EXPECT_TRUE(copia.isNull());   // NOLINT: a moved-from value reads as null
+            Value outro = Value::integer(7);
+            outro = movido;
+            EXPECT_EQ(outro.asString(), texto);
+            outro = outro;   // self-assignment keeps the text
+            EXPECT_EQ(outro.asString(), texto);
+            outro = Value::text(texto + "!");
+            EXPECT_NE(outro, movido);
+            EXPECT_EQ(qv::compareValues(movido, outro), -1);
+        }
+    }
+    MemTable t;
+    shape(t);
+    for (std::size_t i = 0; i < textos.size(); ++i) {
+        t.append();
+        t["referencia"].setAsInteger(static_cast<std::int64_t>(i));
+        t["obs"].setValue(Value::text(textos[i]));
+        t["foto"].setValue(Value::bytes(textos[i]));
+        t.post();
+    }
+    MemTable c;
+    c.copyFrom(t);
+    std::size_t i = 0;
+    for (c.first(); !c.eof(); c.next(), ++i) {
+        EXPECT_EQ(c["obs"].asString(), textos[i]);
+        EXPECT_EQ(c["foto"].value(), Value::bytes(textos[i]));
+    }
+    EXPECT_EQ(i, textos.size());
+    // Numbers of every kind keep their value and kind.
+    EXPECT_EQ(Value::money(Currency::fromRaw(-123456789)).asCurrency().raw(), -123456789);
+    EXPECT_EQ(Value::integer(INT64_MIN).asInteger(), INT64_MIN);
+    EXPECT_DOUBLE_EQ(Value::number(-0.125).asDouble(), -0.125);
+    EXPECT_TRUE(Value::boolean(true).asBoolean());
+    EXPECT_NE(Value::integer(1), Value::boolean(true));
+    EXPECT_EQ(Value::dateTime(46000.5), Value::dateTime(46000.5));
+}

@@ -191,7 +191,8 @@ void TfrmRegistroProdutoConsulta::CarregarCadeia()
         }
     };
     try {
-        DmProduto->Buscar("", falhou, passo2);
+        // Only what changed since the module's last whole read is asked for again.
+        DmProduto->BuscarAtualizacao(falhou, passo2);
     } catch (const std::exception&) {
         falhou();
     }

@@ -291,3 +291,78 @@ TEST_P(CargasSobrepostasTest, LeituraQueFalhaAindaListaOEspelho)
 
 INSTANTIATE_TEST_SUITE_P(Estradas, CargasSobrepostasTest, ::testing::Values(false, true),
                          [](const auto& i) { return i.param ? std::string("PontoDeVenda") : std::string("Retaguarda"); });
+
+namespace {
+
+// The back office's road without a local base: the product table comes from the server itself.
+class ConsultaSemBaseLocalTest : public ComPainelTest {
+protected:
+    bool Carregar()
+    {
+        Tela().BuscarTabelaProduto(0, true, true);
+        return EsperarAte([&] { return !Tela().Carregando(); }, 120000);
+    }
+    int Linhas() { return Tela().lgdProduto->model()->rowCount(); }
+    double Preco(const std::string& codigo) { return Tela().LocalizaProduto(codigo, false) ? Tela().BuscarPreco() : -1; }
+};
+
+} // namespace
+
+// A sale's reset reloads the look-up: it asks only for the products changed since the last whole
+// read (a catalogue of any size is not read again per sale) and lays them over what it has:
+// changed rows take their new values, new products are listed, deleted ones leave the list.
+// Two resets in a row run one load after the other, and the panel ends loading.
+TEST_F(ConsultaSemBaseLocalTest, RecargaDepoisDaVendaLeSoOQueMudou)
+{
+    const auto arroz = Produto("ARROZ", 10, 5, "7891");
+    const auto feijao = Produto("FEIJAO", 8, 2, "7892");
+    Produto("CAFE", 20, 1, "7893");
+    ASSERT_TRUE(Carregar());
+    ASSERT_EQ(Linhas(), 3);
+    EXPECT_EQ(Tela().DmProduto->LeiturasInteiras(), 1);
+
+    ASSERT_TRUE(servidor_->records().update(autor_, *qv::server::findTable("produto"), feijao, {{"venda", 9.5}}));
+    ASSERT_TRUE(servidor_->records().markDeleted(autor_, *qv::server::findTable("produto"), arroz));
+    Produto("ACUCAR", 4, 3, "7894");
+    Tela().BuscarTabelaProduto(0, true, true);
+    ASSERT_TRUE(Carregar());
+    EXPECT_EQ(Tela().DmProduto->LeiturasInteiras(), 1);   // no second whole read
+    EXPECT_TRUE(Tela().DmProduto->UltimaAtualizacaoMudou());
+    EXPECT_EQ(Linhas(), 3);
+    EXPECT_DOUBLE_EQ(Preco("7892"), 9.5);
+    EXPECT_DOUBLE_EQ(Preco("7894"), 4);
+    EXPECT_DOUBLE_EQ(Preco("7893"), 20);
+    EXPECT_FALSE(Tela().LocalizaProduto("7891", false));
+
+    // Nothing changed: the next load brings nothing and lists the same products.
+    ASSERT_TRUE(Carregar());
+    EXPECT_EQ(Tela().DmProduto->LeiturasInteiras(), 1);
+    EXPECT_EQ(Linhas(), 3);
+
+    // Another stock location is another answer: read whole again.
+    Tela().DmProduto->SetEstoqueReferencia(2);
+    ASSERT_TRUE(Carregar());
+    EXPECT_EQ(Tela().DmProduto->LeiturasInteiras(), 2);
+    EXPECT_FALSE(Mostrou("Erro")) << Mensagens();
+}
+
+// A refresh whose read fails keeps the list, and the next load reads the whole table again
+// (what the failed read missed is not lost).
+TEST_F(ConsultaSemBaseLocalTest, RecargaQueFalhaLeTudoNaProxima)
+{
+    Produto("ARROZ", 10, 5, "7891");
+    ASSERT_TRUE(Carregar());
+    const auto feijao = Produto("FEIJAO", 8, 2, "7892");
+    qv::server::Fault f;
+    f.kind = qv::server::Fault::Kind::Status500;
+    f.method = "GET";
+    f.pathContains = "dataa=";
+    servidor_->injectFault(f);
+    ASSERT_TRUE(Carregar());
+    EXPECT_EQ(Linhas(), 1);
+    ASSERT_TRUE(Carregar());
+    EXPECT_EQ(Tela().DmProduto->LeiturasInteiras(), 2);
+    EXPECT_EQ(Linhas(), 2);
+    ASSERT_TRUE(Tela().LocalizaProduto("7892", false));
+    EXPECT_EQ(Tela().DmProduto->RTabela(1, 17, false)->field("Referencia").asInteger(), feijao);
+}
