@@ -1,5 +1,7 @@
 #include "xml_reader.h"
 
+#include "decimal.h"
+
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
@@ -557,33 +559,17 @@ std::optional<double> fromChars(std::string_view t)
     return v;
 }
 
-// An amount written the usual way (an optional sign, at most 14 whole digits, one "." or "," and
-// at most four decimals), read exactly without copying the text; anything else is left to the
-// general reading, which gives the same value for these.
-std::optional<Currency> plainCurrency(std::string_view t)
+// An amount written the usual way (an optional sign, digits and one "." or ","), read exactly
+// without copying the text; anything else is left to the general reading.
+std::optional<Currency> plainCurrency(std::string_view t, bool& outOfRange)
 {
-    size_t i = 0;
-    const size_t n = t.size();
-    bool negative = false;
-    if (i < n && (t[i] == '-' || t[i] == '+')) negative = t[i++] == '-';
-    int64_t units = 0;
-    size_t whole = 0;
-    for (; i < n && t[i] >= '0' && t[i] <= '9'; ++i) {
-        if (++whole > 14) return std::nullopt;
-        units = units * 10 + (t[i] - '0');
+    int64_t raw = 0;
+    switch (qv::readAmount(t, '.', ',', raw)) {
+    case qv::AmountRead::Ok: return Currency::fromRaw(raw);
+    case qv::AmountRead::OutOfRange: outOfRange = true; return std::nullopt;
+    case qv::AmountRead::Invalid: break;
     }
-    int64_t frac = 0;
-    size_t decimals = 0;
-    if (i < n && (t[i] == '.' || t[i] == ',')) {
-        for (++i; i < n && t[i] >= '0' && t[i] <= '9'; ++i) {
-            if (++decimals > 4) return std::nullopt;
-            frac = frac * 10 + (t[i] - '0');
-        }
-    }
-    if (i != n || whole + decimals == 0) return std::nullopt;
-    static constexpr int64_t kScaleOf[] = {10000, 1000, 100, 10, 1};
-    const int64_t raw = units * Currency::kScale + frac * kScaleOf[decimals];
-    return Currency::fromRaw(negative ? -raw : raw);
+    return std::nullopt;
 }
 
 } // namespace
@@ -591,7 +577,10 @@ std::optional<Currency> plainCurrency(std::string_view t)
 std::optional<double> toDouble(std::string_view text)
 {
     const std::string_view trimmed = trimmedView(text);
-    // Most decimals have no separator to collapse and are read where they are.
+    // Short plain decimals are read exactly by one division; the rest where they are, or
+    // after collapsing their separators.
+    qv::ShortDecimal d;
+    if (qv::readShortDecimal(trimmed, '.', d) && d.whole + d.places <= 15) return qv::shortDecimalToDouble(d);
     if (plainDecimal(trimmed)) return fromChars(trimmed);
     return fromChars(normaliseDecimal(trimmed));
 }
@@ -600,7 +589,9 @@ std::optional<Currency> toCurrency(std::string_view text)
 {
     const std::string_view trimmed = trimmedView(text);
     if (trimmed.empty()) return std::nullopt;
-    if (auto plain = plainCurrency(trimmed)) return plain;
+    bool outOfRange = false;
+    if (auto plain = plainCurrency(trimmed, outOfRange)) return plain;
+    if (outOfRange) return std::nullopt;
     std::string t = normaliseDecimal(trimmed);
     if (t.empty()) return std::nullopt;
     try {
