@@ -342,7 +342,44 @@ Currency percentOf(Currency amount, Currency ratePercent)
 
 Currency percentOf(double amount, double ratePercent)
 {
-    return (Decimal::ofDouble(amount) * Decimal::ofDouble(ratePercent)).percent().cents();
+    return percentOf(Currency::fromDouble(amount), Currency::fromDouble(ratePercent));
+}
+
+Currency percentOf(Currency amount, double ratePercent)
+{
+    return percentOf(amount, Currency::fromDouble(ratePercent));
+}
+
+Currency percentAsMoney(Currency amount, Currency ratePercent)
+{
+    return (Decimal::of(amount) * Decimal::of(ratePercent)).percent().toCurrency();
+}
+
+Currency shareCents(Currency total, Currency part, Currency whole)
+{
+    if (whole.raw() == 0)
+        throw std::domain_error("Rateio sobre total zero");
+    // total x part / whole in ten-thousandths is total.raw x part.raw / whole.raw; in cents, / 100 more.
+    i128 num;
+    if (__builtin_mul_overflow(i128(total.raw()), i128(part.raw()), &num))
+        throw CurrencyOverflow("Currency overflow");
+    i128 den = i128(whole.raw()) * 100;
+    if (den < 0) { den = -den; num = -num; }
+    const i128 mag = abs128(num);
+    i128 q = mag / den;
+    if ((mag % den) * 2 >= den) ++q;
+    return Currency::fromRaw(toInt64((num < 0 ? -q : q) * 100));
+}
+
+Currency divideCents(Currency amount, int64_t parts)
+{
+    if (parts <= 0)
+        throw std::invalid_argument("Divisao por quantidade nao positiva");
+    const i128 den = i128(parts) * 100;
+    const i128 mag = abs128(amount.raw());
+    i128 q = mag / den;
+    if ((mag % den) * 2 >= den) ++q;
+    return Currency::fromRaw(toInt64((amount.raw() < 0 ? -q : q) * 100));
 }
 
 Currency productCents(double a, double b) { return (Decimal::ofDouble(a) * Decimal::ofDouble(b)).cents(); }

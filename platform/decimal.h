@@ -97,10 +97,18 @@ private:
 Currency roundCents(Currency amount);
 // amount x rate% to cents, half away from zero, on the exact product.
 Currency percentOf(Currency amount, Currency ratePercent);
-// The same for amounts and rates held as doubles, each taken as the decimal it was meant to hold.
+Currency percentOf(Currency amount, double ratePercent);
+// The same for an amount and a rate held as doubles, each first held as money (four decimals,
+// ties to even), so that binary noise left by earlier sums (9.999999999999998 for 10) is gone.
 Currency percentOf(double amount, double ratePercent);
+// amount x rate% held as money (four decimals, ties to even), exact.
+Currency percentAsMoney(Currency amount, Currency ratePercent);
+// total x part / whole to cents, half away from zero, exact (a share of an apportioned total).
+Currency shareCents(Currency total, Currency part, Currency whole);
 // a x b to cents, half away from zero (quantity by unit price), exact.
 Currency productCents(double a, double b);
+// amount / parts to cents, half away from zero, exact (parts above zero).
+Currency divideCents(Currency amount, int64_t parts);
 // The two-decimal rounding of a double amount, on the decimal it was meant to hold.
 Currency roundCents(double amount);
 

@@ -1,6 +1,7 @@
 #include "decimal.h"
 
 #include <charconv>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
 #include <string>
@@ -80,10 +81,23 @@ TEST(DecimalExato, RoundingToCentsAndTheMoneyRangeEnds)
     EXPECT_EQ(qv::roundCents(1.005).toString(), "1.0100");
     EXPECT_EQ(qv::roundCents(-1.005).toString(), "-1.0100");
     EXPECT_EQ(qv::roundCents(0.1 + 0.2).toString(), "0.3000");
+    // An amount left just below 10 by earlier binary sums is still 10 for its tax.
+    EXPECT_EQ(qv::percentOf(std::nextafter(10.0, 0.0), 1.65).toString(), "0.1700");
     // A product past the range is refused, never wrapped.
     EXPECT_THROW(qv::percentOf(Currency::fromRaw(std::numeric_limits<int64_t>::max()), Currency(200)),
                  CurrencyOverflow);
     EXPECT_THROW(qv::roundCents(std::numeric_limits<double>::quiet_NaN()), std::invalid_argument);
+    // Shares of a total to the cent.
+    EXPECT_EQ(qv::divideCents(money("100.00"), 3).toString(), "33.3300");
+    EXPECT_EQ(qv::divideCents(money("0.05"), 2).toString(), "0.0300");   // 0.025
+    EXPECT_EQ(qv::divideCents(money("-0.05"), 2).toString(), "-0.0300");
+    EXPECT_THROW(qv::divideCents(money("1"), 0), std::invalid_argument);
+    // Apportioned shares: 100.00 x 1 / 3 and a tie of 0.025.
+    EXPECT_EQ(qv::shareCents(money("100.00"), money("1"), money("3")).toString(), "33.3300");
+    EXPECT_EQ(qv::shareCents(money("0.05"), money("1"), money("2")).toString(), "0.0300");
+    EXPECT_EQ(qv::shareCents(money("-0.05"), money("1"), money("2")).toString(), "-0.0300");
+    EXPECT_EQ(qv::percentAsMoney(money("10.00"), money("1.65")).toString(), "0.1650");
+    EXPECT_EQ(qv::percentAsMoney(money("0.01"), money("0.5")).toString(), "0.0000");  // 0.00005: ties to even
     // Quantity by unit price, each with more than four places.
     EXPECT_EQ(qv::productCents(3.0, 0.335).toString(), "1.0100");     // 1.005
     EXPECT_EQ(qv::productCents(1.5, 10.123456).toString(), "15.1900"); // 15.185184
