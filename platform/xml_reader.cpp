@@ -2,6 +2,7 @@
 
 #include "decimal.h"
 
+#include <libxml/c14n.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
@@ -261,6 +262,37 @@ std::string XmlNode::outerXml() const
     std::string out(reinterpret_cast<const char*>(xmlBufferContent(buf)), size_t(xmlBufferLength(buf)));
     xmlBufferFree(buf);
     return out;
+}
+
+namespace {
+
+// Whether a node of the document belongs to the canonicalised element: the element itself,
+// its attributes and namespaces, and everything below it. Namespace records carry their type in
+// the same place as nodes, and are judged by the element being written.
+int insideApex(void* apex, xmlNodePtr node, xmlNodePtr parent)
+{
+    xmlNodePtr n = (node && node->type != XML_NAMESPACE_DECL) ? node : parent;
+    for (; n; n = n->parent)
+        if (n == static_cast<xmlNodePtr>(apex)) return 1;
+    return 0;
+}
+
+} // namespace
+
+std::string XmlNode::canonicalXml() const
+{
+    if (!node_) return {};
+    xmlOutputBufferPtr out = xmlAllocOutputBuffer(nullptr);
+    if (!out) throw XmlError("out of memory canonicalising XML");
+    const int rc = xmlC14NExecute(node_->doc, insideApex, node_, XML_C14N_1_0, nullptr, 0, out);
+    std::string text;
+    if (rc >= 0) {
+        xmlBufPtr buf = out->buffer;
+        text.assign(reinterpret_cast<const char*>(xmlBufContent(buf)), xmlBufUse(buf));
+    }
+    xmlOutputBufferClose(out);
+    if (rc < 0) throw XmlError("XML element cannot be canonicalised");
+    return text;
 }
 
 std::string XmlNode::readText(std::string_view name) const { return child(name).trimmedText(); }

@@ -1,5 +1,7 @@
 #include "cnab_remittance.h"
 
+#include "decimal.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <stdexcept>
@@ -422,7 +424,7 @@ std::string writeCnab400Remittance(const CnabRemittance& r)
         put(d, 157, t.protestDays == 0 ? "0000" : bradesco ? "06" + days : "0900");
         put(d, 161, cents(t.interestPerDay, 13, who + ", juros por dia"));
         // The discount as an amount until its date (per day of anticipation where it is one).
-        const Currency discount = Currency::fromDouble(t.value.toDouble() * t.discountPercent.toDouble() / 100.0);
+        const Currency discount = qv::percentAsMoney(t.value, t.discountPercent);
         put(d, 174, t.discountPercent > Currency() ? shortDate(t.discountDate, who + ", data do desconto") : "000000");
         put(d, 180, cents(discount, 13, who + ", desconto"));
         put(d, 193, std::string(26, '0'));        // no IOF or abatement

@@ -362,11 +362,26 @@ private:
             update(ctx, "cfop_seriemodelo", integer(s, "referencia"), {{"numeracao_Nf", n}});
             return n;
         }
+        // A refused invoice used no number, whatever number it was typed with.
         std::int64_t highest = 0;
         for (const Json& nf : rows(company, "notafiscal"))
-            if (modelOf(nf) == model && seriesOf(nf) == series)
+            if (modelOf(nf) == model && seriesOf(nf) == series && !statusIs(nf, "Rejeitada"))
                 highest = std::max(highest, integer(nf, "numero"));
         return pastVoided(company, model, series, highest + std::max<std::int64_t>(1, skip));
+    }
+
+    // The authority refuses a number it has already authorised in the model and series: 204
+    // when the access key is that invoice's own, 539 when the key differs.
+    void refuseDuplicate(std::int32_t company, std::int64_t ref, int model, int series, std::int64_t number,
+                         const std::string& key)
+    {
+        for (const Json& other : rows(company, "notafiscal")) {
+            if (integer(other, "referencia") == ref || integer(other, "numero") != number || modelOf(other) != model
+                || seriesOf(other) != series)
+                continue;
+            if (statusIs(other, "Emitida") || statusIs(other, "Cancelada"))
+                throw fiscal::reject(textNoCase(other, "chave") == key ? 204 : 539);
+        }
     }
 
     // The event row (of the caller's company) named by the first segment, with its invoice's
@@ -588,6 +603,7 @@ Reply Authority::issue(RequestContext& ctx, const std::string& recordText, Issue
         in.referencedKeys = std::move(referencedKeys);
         const fiscal::NFeOutput out = fiscal::buildNFe(in);
         checkSigned(out.xml, "nfe_v4.00.xsd");
+        refuseDuplicate(company, ref, model, series, number, out.key);
 
         store(ctx, ref, "Assinada_NFE", out.xml, model, number, series);
         Json changes{{"chave", out.key}, {"CNf", in.cNF}, {"numero", number}};
