@@ -134,8 +134,9 @@ std::string cnabComposedOurNumber(const CnabSlipAccount& a, const std::string& o
         t.setCarteira(wallet);
         t.setNossoNumero(ourNumber);
         std::string composed = boleto.Banco().MontarCampoNossoNumero(t);
-        // The check digit follows the last hyphen where the bank prints one.
-        if (const std::size_t hyphen = composed.rfind('-'); hyphen != std::string::npos)
+        // The check digit follows the last hyphen where the bank prints one; Caixa's return
+        // layout keeps it as the number's last position.
+        if (const std::size_t hyphen = composed.rfind('-'); hyphen != std::string::npos && bank != "104")
             composed.erase(hyphen);
         return onlyDigits(composed);
     } catch (const std::exception&) {
