@@ -1006,6 +1006,38 @@ TEST_F(FiscalRulesTest, ANumberAlreadyAuthorisedIsRefusedAsADuplicate)
     }
 }
 
+// An invoice typed with a number ahead of its series row (as the complementary screen types the
+// row's number + 1) moves the row on when it is authorised, so that the next number read from the
+// row is a free one; a refused one leaves the row alone.
+TEST_F(FiscalRulesTest, AnAuthorisedTypedNumberIsTheSeriesCurrentNumber)
+{
+    insert("cfop_seriemodelo", {{"descricao", "Serie 1"}, {"serie", "1"}, {"modelo", "55"}, {"numeracao_Nf", 10}, {"status", "Ativo"}});
+    // A CFOP row carrying its own number of the series reports the same.
+    insert("cfop", {{"codigo", "5.929-0"}, {"descricao", "Complemento"}, {"modelo", "55"}, {"serie", "1"}, {"numeracao_Nf", 10},
+                    {"status", "Ativo"}});
+    const std::vector<Json> cash{{{"valorTotal", 27.96}}};
+    auto rowNumber = [&] {
+        const int cfop = get("cfop/").json().at(0).value("numeracao_Nf", 0);
+        const int row = get("cfop_seriemodelo/").json().at(0).value("numeracao_Nf", 0);
+        EXPECT_EQ(cfop, row);
+        return row;
+    };
+    const std::int64_t refused = recordWith("55", {}, cash);
+    changeInvoice(refused, {{"numero", 20}, {"obs", "Entrega [SEFAZ:539]"}});
+    EXPECT_EQ(issue(refused), fiscal::officialReason(539));
+    EXPECT_EQ(rowNumber(), 10);
+    for (int typed : {11, 12}) {   // each time the row's number + 1, as the screen writes it
+        const std::int64_t record = recordWith("55", {}, cash);
+        changeInvoice(record, {{"numero", rowNumber() + 1}});
+        ASSERT_EQ(issue(record), "Nota Fiscal enviada com sucesso");
+        EXPECT_EQ(invoiceOf(record).value("numero", 0), typed);
+        EXPECT_EQ(rowNumber(), typed);
+    }
+    const std::int64_t automatic = recordWith("55", {}, cash);
+    ASSERT_EQ(issue(automatic), "Nota Fiscal enviada com sucesso");
+    EXPECT_EQ(invoiceOf(automatic).value("numero", 0), 13);
+}
+
 // A refused invoice typed with a number far ahead uses no number: the automatic numbering
 // carries on from the highest number actually issued.
 TEST_F(FiscalRulesTest, ARefusedTypedNumberDoesNotMoveTheNumbering)
