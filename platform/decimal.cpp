@@ -282,6 +282,18 @@ Currency Decimal::cents() const
     return Currency::fromRaw(toInt64(i128(roundedUnits(2)) * 100));
 }
 
+Currency Decimal::centsTiesToEven() const
+{
+    i128 c;
+    if (places_ <= 2) {
+        if (!scaleUp(units_, 2 - places_, c))
+            throw CurrencyOverflow("Currency overflow");
+    } else {
+        c = shiftRoundEven(units_, places_ - 2);
+    }
+    return Currency::fromRaw(toInt64(i128(toInt64(c)) * 100));
+}
+
 Currency Decimal::toCurrency() const
 {
     if (places_ <= 4) {

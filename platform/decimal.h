@@ -71,6 +71,8 @@ public:
     int64_t roundedUnits(int places) const;
     // Rounded to whole cents, half away from zero, as money.
     Currency cents() const;
+    // Rounded to whole cents, an exact tie going to the even cent, as money.
+    Currency centsTiesToEven() const;
     // Held as money: four decimals, ties to even (the storing rule).
     Currency toCurrency() const;
     // The nearest double to the exact value.

@@ -98,6 +98,12 @@ TEST(DecimalExato, RoundingToCentsAndTheMoneyRangeEnds)
     EXPECT_EQ(qv::shareCents(money("-0.05"), money("1"), money("2")).toString(), "-0.0300");
     EXPECT_EQ(qv::percentAsMoney(money("10.00"), money("1.65")).toString(), "0.1650");
     EXPECT_EQ(qv::percentAsMoney(money("0.01"), money("0.5")).toString(), "0.0000");  // 0.00005: ties to even
+    // Exact ties to the even cent where a layout asks for it: 0.125, 0.375 and 1.015 (held below the tie).
+    EXPECT_EQ(Decimal::parse("0.125")->centsTiesToEven().toString(), "0.1200");
+    EXPECT_EQ(Decimal::parse("0.375")->centsTiesToEven().toString(), "0.3800");
+    EXPECT_EQ(Decimal::ofDouble(1.015).centsTiesToEven().toString(), "1.0200");
+    EXPECT_EQ(Decimal::parse("-0.125")->centsTiesToEven().toString(), "-0.1200");
+    EXPECT_EQ(Decimal::parse("0.1251")->centsTiesToEven().toString(), "0.1300");
     // Quantity by unit price, each with more than four places.
     EXPECT_EQ(qv::productCents(3.0, 0.335).toString(), "1.0100");     // 1.005
     EXPECT_EQ(qv::productCents(1.5, 10.123456).toString(), "15.1900"); // 15.185184
