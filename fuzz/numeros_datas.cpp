@@ -1,10 +1,12 @@
-// The pt-BR number and date parsers, the money reader and the typed reads of XML text.
+// The pt-BR number and date parsers, the money reader, the exact decimal readers and the typed
+// reads of XML text.
 // Promise: the optional readers never throw; the throwing ones raise only their documented
 // exceptions; what is read prints back to a text that reads to the same value.
 #include "apoio_fuzz.h"
 
 #include <currency.h>
 #include <datetime.h>
+#include <decimal.h>
 #include <number_format.h>
 #include <xml_reader.h>
 
@@ -29,6 +31,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, std::size_t tamanho)
         qv::xmlvalue::digitsToInt64(texto);
         if (auto c = qv::xmlvalue::toCurrency(texto))
             fuzz::Exigir(Currency::parse(c->toString()) == *c, "valor não volta igual: " + c->toString());
+    } catch (const std::exception& e) {
+        fuzz::ExcecaoInesperada(e);
+    }
+    try {
+        std::int64_t raw = 0;
+        if (qv::readAmount(texto, ',', raw) == qv::AmountRead::Ok) {
+            const std::string escrito = qv::Decimal::of(Currency::fromRaw(raw)).format(4, ',');
+            std::int64_t lido = 0;
+            fuzz::Exigir(qv::readAmount(escrito, ',', lido) == qv::AmountRead::Ok && lido == raw,
+                         "valor exato não volta igual: " + escrito);
+        }
+        qv::ShortDecimal curto;
+        if (qv::readShortDecimal(texto, ',', curto))
+            fuzz::Exigir(std::isfinite(static_cast<double>(qv::shortDecimalToLongDouble(curto))), "decimal curto não finito");
+        if (auto d = qv::Decimal::parse(texto)) {
+            try {
+                d->cents();
+                d->format(2);
+                (*d * *d).percent().toCurrency();
+            } catch (const CurrencyOverflow&) {
+            }
+        }
     } catch (const std::exception& e) {
         fuzz::ExcecaoInesperada(e);
     }

@@ -1,5 +1,7 @@
 #include "currency.h"
 
+#include "decimal.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -50,32 +52,16 @@ Currency Currency::fromDouble(double value)
 
 Currency Currency::parse(const std::string& text)
 {
-    size_t i = 0, n = text.size();
-    while (i < n && text[i] == ' ') ++i;
-    while (n > i && text[n - 1] == ' ') --n;
-    bool negative = false;
-    if (i < n && (text[i] == '-' || text[i] == '+')) { negative = text[i] == '-'; ++i; }
-    __int128 units = 0;
-    bool digits = false;
-    while (i < n && text[i] >= '0' && text[i] <= '9') {
-        units = units * 10 + (text[i] - '0');
-        if (units > (__int128(1) << 70)) throw CurrencyOverflow("Currency overflow");
-        ++i; digits = true;
+    std::string_view t(text);
+    while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+    while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+    int64_t raw = 0;
+    switch (qv::readAmount(t, '.', raw)) {
+    case qv::AmountRead::Ok: break;
+    case qv::AmountRead::Invalid: throw std::invalid_argument("Not a decimal number: \"" + text + "\"");
+    case qv::AmountRead::OutOfRange: throw CurrencyOverflow("Currency overflow");
     }
-    __int128 frac = 0;
-    __int128 fracScale = 1;
-    if (i < n && text[i] == '.') {
-        ++i;
-        while (i < n && text[i] >= '0' && text[i] <= '9') {
-            if (fracScale < (__int128(1) << 100)) { frac = frac * 10 + (text[i] - '0'); fracScale *= 10; }
-            ++i; digits = true;
-        }
-    }
-    if (!digits || i != n)
-        throw std::invalid_argument("Not a decimal number: \"" + text + "\"");
-    __int128 raw = units * kScale + divRoundEven(frac * kScale, fracScale);
-    if (negative) raw = -raw;
-    return fromRaw(checked(raw));
+    return fromRaw(raw);
 }
 
 std::string Currency::toString() const

@@ -1,5 +1,7 @@
 #include "number_format.h"
 
+#include "decimal.h"
+
 #include <cerrno>
 #include <charconv>
 #include <climits>
@@ -189,32 +191,21 @@ std::optional<long double> parseNumber(const std::string& text, const NumberForm
     // from_chars takes a leading '-' but no '+'.
     if (s[i] == '+') ++i;
     else if (s[i] == '-') c += s[i++];
+    // The usual form, digits with one separator and nothing after them, is read exactly.
+    qv::ShortDecimal exact;
+    if (readShortDecimal(std::string_view(s).substr(i), fmt.decimalSeparator, exact)) {
+        const long double v = shortDecimalToLongDouble(exact);
+        return c.empty() ? v : -v;
+    }
     bool digits = false, sep = false;
-    // The digits as a whole number and the count of them after the separator, for the exact case.
-    unsigned long long whole = 0;
-    int count = 0, decimals = 0;
     while (i < s.size()) {
         char ch = s[i];
-        if (ch >= '0' && ch <= '9') {
-            c += ch;
-            digits = true;
-            if (++count <= 19) whole = whole * 10 + static_cast<unsigned>(ch - '0');
-            if (sep) ++decimals;
-        }
+        if (ch >= '0' && ch <= '9') { c += ch; digits = true; }
         else if (ch == fmt.decimalSeparator && !sep) { c += '.'; sep = true; }
         else break;
         ++i;
     }
     if (!digits) return std::nullopt;
-    if (i == s.size() && count <= 19 && decimals <= 27) {
-        // Up to 19 digits are an exact long double, and so is a power of ten up to 10^27: their
-        // quotient, rounded once, is the nearest long double to the text, as the conversion below
-        // would give.
-        long double p = 1;
-        for (int k = 0; k < decimals; ++k) p *= 10;
-        const long double v = static_cast<long double>(whole) / p;
-        return c[0] == '-' ? -v : v;
-    }
     if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
         c += 'e';
         ++i;

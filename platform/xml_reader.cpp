@@ -1,5 +1,8 @@
 #include "xml_reader.h"
 
+#include "decimal.h"
+
+#include <libxml/c14n.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
@@ -259,6 +262,37 @@ std::string XmlNode::outerXml() const
     std::string out(reinterpret_cast<const char*>(xmlBufferContent(buf)), size_t(xmlBufferLength(buf)));
     xmlBufferFree(buf);
     return out;
+}
+
+namespace {
+
+// Whether a node of the document belongs to the canonicalised element: the element itself,
+// its attributes and namespaces, and everything below it. Namespace records carry their type in
+// the same place as nodes, and are judged by the element being written.
+int insideApex(void* apex, xmlNodePtr node, xmlNodePtr parent)
+{
+    xmlNodePtr n = (node && node->type != XML_NAMESPACE_DECL) ? node : parent;
+    for (; n; n = n->parent)
+        if (n == static_cast<xmlNodePtr>(apex)) return 1;
+    return 0;
+}
+
+} // namespace
+
+std::string XmlNode::canonicalXml() const
+{
+    if (!node_) return {};
+    xmlOutputBufferPtr out = xmlAllocOutputBuffer(nullptr);
+    if (!out) throw XmlError("out of memory canonicalising XML");
+    const int rc = xmlC14NExecute(node_->doc, insideApex, node_, XML_C14N_1_0, nullptr, 0, out);
+    std::string text;
+    if (rc >= 0) {
+        xmlBufPtr buf = out->buffer;
+        text.assign(reinterpret_cast<const char*>(xmlBufContent(buf)), xmlBufUse(buf));
+    }
+    xmlOutputBufferClose(out);
+    if (rc < 0) throw XmlError("XML element cannot be canonicalised");
+    return text;
 }
 
 std::string XmlNode::readText(std::string_view name) const { return child(name).trimmedText(); }
@@ -557,33 +591,17 @@ std::optional<double> fromChars(std::string_view t)
     return v;
 }
 
-// An amount written the usual way (an optional sign, at most 14 whole digits, one "." or "," and
-// at most four decimals), read exactly without copying the text; anything else is left to the
-// general reading, which gives the same value for these.
-std::optional<Currency> plainCurrency(std::string_view t)
+// An amount written the usual way (an optional sign, digits and one "." or ","), read exactly
+// without copying the text; anything else is left to the general reading.
+std::optional<Currency> plainCurrency(std::string_view t, bool& outOfRange)
 {
-    size_t i = 0;
-    const size_t n = t.size();
-    bool negative = false;
-    if (i < n && (t[i] == '-' || t[i] == '+')) negative = t[i++] == '-';
-    int64_t units = 0;
-    size_t whole = 0;
-    for (; i < n && t[i] >= '0' && t[i] <= '9'; ++i) {
-        if (++whole > 14) return std::nullopt;
-        units = units * 10 + (t[i] - '0');
+    int64_t raw = 0;
+    switch (qv::readAmount(t, '.', ',', raw)) {
+    case qv::AmountRead::Ok: return Currency::fromRaw(raw);
+    case qv::AmountRead::OutOfRange: outOfRange = true; return std::nullopt;
+    case qv::AmountRead::Invalid: break;
     }
-    int64_t frac = 0;
-    size_t decimals = 0;
-    if (i < n && (t[i] == '.' || t[i] == ',')) {
-        for (++i; i < n && t[i] >= '0' && t[i] <= '9'; ++i) {
-            if (++decimals > 4) return std::nullopt;
-            frac = frac * 10 + (t[i] - '0');
-        }
-    }
-    if (i != n || whole + decimals == 0) return std::nullopt;
-    static constexpr int64_t kScaleOf[] = {10000, 1000, 100, 10, 1};
-    const int64_t raw = units * Currency::kScale + frac * kScaleOf[decimals];
-    return Currency::fromRaw(negative ? -raw : raw);
+    return std::nullopt;
 }
 
 } // namespace
@@ -591,7 +609,10 @@ std::optional<Currency> plainCurrency(std::string_view t)
 std::optional<double> toDouble(std::string_view text)
 {
     const std::string_view trimmed = trimmedView(text);
-    // Most decimals have no separator to collapse and are read where they are.
+    // Short plain decimals are read exactly by one division; the rest where they are, or
+    // after collapsing their separators.
+    qv::ShortDecimal d;
+    if (qv::readShortDecimal(trimmed, '.', d) && d.whole + d.places <= 15) return qv::shortDecimalToDouble(d);
     if (plainDecimal(trimmed)) return fromChars(trimmed);
     return fromChars(normaliseDecimal(trimmed));
 }
@@ -600,7 +621,9 @@ std::optional<Currency> toCurrency(std::string_view text)
 {
     const std::string_view trimmed = trimmedView(text);
     if (trimmed.empty()) return std::nullopt;
-    if (auto plain = plainCurrency(trimmed)) return plain;
+    bool outOfRange = false;
+    if (auto plain = plainCurrency(trimmed, outOfRange)) return plain;
+    if (outOfRange) return std::nullopt;
     std::string t = normaliseDecimal(trimmed);
     if (t.empty()) return std::nullopt;
     try {

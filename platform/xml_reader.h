@@ -91,6 +91,10 @@ public:
 
     // The element and its content serialised as XML text.
     std::string outerXml() const;
+    // The element and its content in canonical form (XML canonicalization 1.0, comments
+    // left out) as a signature verifier digests a referenced element: the namespaces in scope
+    // declared on it, attributes in canonical order, empty elements written as start and end tags.
+    std::string canonicalXml() const;
 
     // Typed reads of a child element's trimmed text (see the free functions below). A
     // missing child reads as "" / 0 / date 0.

@@ -261,6 +261,15 @@ Reply mailTitle(RequestContext& ctx)
     return Reply::json(Json::array({Json{{"referencia", integer(*title, "referencia")}, {"resultado", "E-mail registrado"}}}));
 }
 
+// What the return row carries as received: the screens show it with the fee added back and
+// settle the title at that sum, so it is what the payer paid less the fee. Where the layout
+// states what the payer paid (240, segment U) that is the sum, whether the bank took its fee
+// from the credit or debits it apart (Caixa); elsewhere the credit is paid less the fee.
+Currency receivedLessFee(const CnabTitle& t)
+{
+    return t.payerPaid > Currency() ? t.payerPaid - t.fee : t.paid;
+}
+
 // POST CarregarRetornoBoletoFSC/ + {referencia: the account, arquivo: the return file in Base64}:
 // one row per paid or written-off title of the file, with what executing it would do. A file
 // that is not the account's, or not a well-formed return, is refused naming its line and field.
@@ -364,7 +373,7 @@ Reply loadReturn(RequestContext& ctx)
                             {"desconto", t.discount.toDouble()},
                             {"juros", t.interest.toDouble()},
                             {"taxa", t.fee.toDouble()},
-                            {"valorRecebido", t.paid.toDouble()},
+                            {"valorRecebido", receivedLessFee(t).toDouble()},
                             {"dataPagamento", t.paymentDate.empty() ? Json() : Json(t.paymentDate + "T00:00:00.000")},
                             {"dataVencimento", t.dueDate.empty() ? Json() : Json(t.dueDate + "T00:00:00.000")},
                             {"status", status},

@@ -1,5 +1,7 @@
 #include "cnab_remittance.h"
 
+#include "decimal.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <stdexcept>
@@ -132,8 +134,9 @@ std::string cnabComposedOurNumber(const CnabSlipAccount& a, const std::string& o
         t.setCarteira(wallet);
         t.setNossoNumero(ourNumber);
         std::string composed = boleto.Banco().MontarCampoNossoNumero(t);
-        // The check digit follows the last hyphen where the bank prints one.
-        if (const std::size_t hyphen = composed.rfind('-'); hyphen != std::string::npos)
+        // The check digit follows the last hyphen where the bank prints one; Caixa's return
+        // layout keeps it as the number's last position.
+        if (const std::size_t hyphen = composed.rfind('-'); hyphen != std::string::npos && bank != "104")
             composed.erase(hyphen);
         return onlyDigits(composed);
     } catch (const std::exception&) {
@@ -422,7 +425,7 @@ std::string writeCnab400Remittance(const CnabRemittance& r)
         put(d, 157, t.protestDays == 0 ? "0000" : bradesco ? "06" + days : "0900");
         put(d, 161, cents(t.interestPerDay, 13, who + ", juros por dia"));
         // The discount as an amount until its date (per day of anticipation where it is one).
-        const Currency discount = Currency::fromDouble(t.value.toDouble() * t.discountPercent.toDouble() / 100.0);
+        const Currency discount = qv::percentAsMoney(t.value, t.discountPercent);
         put(d, 174, t.discountPercent > Currency() ? shortDate(t.discountDate, who + ", data do desconto") : "000000");
         put(d, 180, cents(discount, 13, who + ", desconto"));
         put(d, 193, std::string(26, '0'));        // no IOF or abatement

@@ -76,8 +76,9 @@ struct CnabSlipAccount {
     std::string wallet;             // carteira, "<carteira>/<modalidade>" where the bank has one
 };
 
-// The title's nosso número as the bank composes it (Banco do Brasil puts the convênio in front,
-// Caixa the modality), digits only and without its check digit; empty when the account's settings
+// The title's nosso número as the bank writes it in its return files (Banco do Brasil puts the
+// convênio in front, Caixa the modality), digits only; without its check digit, except for Caixa,
+// whose layout keeps the digit as the number's last position; empty when the account's settings
 // do not let the bank's rules compose it.
 std::string cnabComposedOurNumber(const CnabSlipAccount& account, const std::string& ourNumber);
 

@@ -354,7 +354,10 @@ bool cnab400WriteOff(const std::string& bank, const std::string& m)
 std::vector<CnabTitle> readCnab240Return(const std::string& text, const CnabAccount& expected)
 {
     const std::vector<std::string_view> lines = splitLines(text, 240, 4);
-    const Expected agency(expected.agency), account(expected.account);
+    const Expected agency(expected.agency), account(expected.account), beneficiary(expected.beneficiary);
+    // Caixa writes its beneficiary code where the other banks write the account (header 59-64,
+    // segment T 24-29) and keeps 33-52 for itself.
+    const bool caixa = expected.bank == "104";
 
     std::vector<CnabTitle> titles;
     titles.reserve(lines.size() / 2);
@@ -386,6 +389,11 @@ std::vector<CnabTitle> readCnab240Return(const std::string& text, const CnabAcco
                 refuse(n, "código remessa/retorno", "não é um arquivo de retorno");
             digits<19, 32>(l, n, "inscrição da empresa");
             expectSame(field(l, 53, 57), agency, n, "agência");
+            if (caixa) {
+                expectSame(field(l, 59, 64), beneficiary, n, "código do beneficiário");
+                date<144>(l, n, "data de geração");
+                break;
+            }
             expectSame(field(l, 59, 70), account, n, "conta");
             if (!expected.beneficiary.empty()) {
                 const std::string_view code = trimmed(field(l, 33, 52));
@@ -416,7 +424,10 @@ std::vector<CnabTitle> readCnab240Return(const std::string& text, const CnabAcco
                     refuse(n, "segmento", "segmento T sem o U do título anterior");
                 const std::string_view movement = digits<16, 17>(l, n, "código de movimento");
                 expectSame(field(l, 18, 22), agency, n, "agência");
-                expectSame(field(l, 24, 35), account, n, "conta");
+                if (caixa)
+                    expectSame(field(l, 24, 29), beneficiary, n, "código do beneficiário");
+                else
+                    expectSame(field(l, 24, 35), account, n, "conta");
                 // A detail that names no title (a bank tariff, a fee of the account) is kept with an
                 // empty nosso número: it settles nothing, and the file's titles are still read.
                 const std::string_view ourNumber = withoutZeros(trimmed(field(l, 38, 57)));
@@ -443,8 +454,9 @@ std::vector<CnabTitle> readCnab240Return(const std::string& text, const CnabAcco
                     refuse(n, "código de movimento", "diferente do segmento T");
                 pending->interest = amount<18, 32>(l, n, "juros/multa");
                 pending->discount = amount<33, 47>(l, n, "desconto");
-                // 78-92 is what the payer paid, gross; 93-107 what the bank credits, the fee taken.
-                digits<78, 92>(l, n, "valor pago");
+                // 78-92 is what the payer paid, gross; 93-107 what the bank credits (most banks take
+                // their fee from it, Caixa credits the whole and debits the fee apart).
+                pending->payerPaid = amount<78, 92>(l, n, "valor pago");
                 pending->paid = amount<93, 107>(l, n, "valor líquido");
                 pending->paymentDate.append(date<138>(l, n, "data da ocorrência").view());
                 pending = nullptr;

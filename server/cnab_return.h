@@ -3,7 +3,8 @@
 // Bradesco (237) and Itaú (341) (header, one detail record per title, trailer), checked strictly:
 // every line has exactly its layout's positions and a known record type, numeric fields hold
 // digits, the records are numbered in order (400), the header and details name the expected bank,
-// agency, account and beneficiary code, and the trailers' counts and sums agree. A file that fails
+// agency, account and beneficiary code (Caixa's 240 files name the beneficiary code where the
+// others put the account, and no account), and the trailers' counts and sums agree. A file that fails
 // any check is refused naming its line and field; nothing of it is used. The banks' optional
 // records (Bradesco's and Itaú's PIX records of the 400 layouts) are passed over, and a 240 detail
 // that names no title (a bank tariff) is kept as such, so that the rest of the file is read.
@@ -41,6 +42,7 @@ struct CnabTitle {
     Currency interest;           // interest, fine and charges (segment U)
     Currency discount;
     Currency paid;               // amount credited to the account: what the payer paid less the bank fee
+    Currency payerPaid;          // what the payer paid (240: segment U 78-92; zero where the layout has no such field)
     std::string paymentDate;     // yyyy-mm-dd of the occurrence (empty when all zeros)
 };
 

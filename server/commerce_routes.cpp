@@ -1,5 +1,6 @@
 #include "commerce_routes.h"
 
+#include "decimal.h"
 #include "finance_routes.h"
 
 #include <algorithm>
@@ -59,12 +60,7 @@ Currency money(const Json& row, const std::string& name)
 
 std::string twoDecimals(Currency c)
 {
-    const std::int64_t cents = std::llround(c.toDouble() * 100);
-    const std::int64_t a = cents < 0 ? -cents : cents;
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%s%lld,%02lld", cents < 0 ? "-" : "", static_cast<long long>(a / 100),
-                  static_cast<long long>(a % 100));
-    return buf;
+    return qv::Decimal::of(c).format(2, ',');
 }
 
 Reply checkRow(const std::string& resultado)
@@ -481,7 +477,7 @@ Reply executePurchaseOrder(RequestContext& ctx)
                 if (missing <= 1e-9)
                     continue;
                 const double unit = number(item, "valorUnitario");
-                const Currency line = Currency::fromDouble(std::round(missing * unit * 100) / 100);
+                const Currency line = std::isfinite(unit) ? (qv::Decimal::of(Currency::fromDouble(missing)) * qv::Decimal::ofDouble(unit)).cents() : Currency();
                 eraseFields(item, it, {"referencia", "ordemCompra_Ref", "dataCadastro", "ultimaAlteracao"});
                 item[memberOf(it, "quantidade")] = missing;
                 item[memberOf(it, "valorTotal")] = line.toDouble();

@@ -7,6 +7,7 @@
 #include "FscDFeConfiguracoes.h"
 #include "FscNFe.h"
 #include "base64.h"
+#include "decimal.h"
 #include "hash.h"
 #include "number_format.h"
 #include "row_access.h"
@@ -32,10 +33,18 @@ const std::string& standInCertificate()
     return c;
 }
 
+// The digest a verifier computes over a signed element: SHA-1 of its canonical form, not of
+// the text as written (whose attributes, for one, are not in canonical order).
+std::string canonicalDigest(const std::string& signedXml)
+{
+    const qv::XmlDocument doc = qv::XmlDocument::parse(signedXml);
+    return qv::base64Encode(qv::digest(qv::HashAlgorithm::Sha1, doc.root().canonicalXml()));
+}
+
 // An XML-signature element over `signedXml`, the element whose Id is `id`.
 std::string signatureOf(const std::string& id, const std::string& signedXml, std::string* digestOut = nullptr)
 {
-    const std::string digest = qv::base64Encode(qv::digest(qv::HashAlgorithm::Sha1, signedXml));
+    const std::string digest = canonicalDigest(signedXml);
     if (digestOut)
         *digestOut = digest;
     const std::string value = qv::base64Encode(qv::digest(qv::HashAlgorithm::Sha256, "SIMULADO" + digest));
@@ -105,16 +114,7 @@ Currency moneyOf(const Json& row, std::string_view name)
 }
 
 // Rounds to whole cents, half away from zero.
-Currency cents(Currency v)
-{
-    std::int64_t raw = v.raw();
-    std::int64_t c = raw / 100, rest = raw % 100;
-    if (rest >= 50)
-        ++c;
-    else if (rest <= -50)
-        --c;
-    return Currency::fromRaw(c * 100);
-}
+Currency cents(Currency v) { return qv::roundCents(v); }
 
 bool positive(Currency v) { return v > Currency(); }
 
@@ -316,11 +316,8 @@ void writeContribution(XmlWriter& w, const Json& item, const std::string& tag, c
     cst = cst.substr(cst.size() - 2);
     const double rate = number(item, rateMember);
     const Currency base = moneyOf(item, "valor_Base_PIS_COFINS");
-    // Rounded once, to cents, from the whole product: the tax engine's rule.
-    const double baseValue = number(item, "valor_Base_PIS_COFINS");
-    const Currency value = std::isfinite(baseValue) && std::isfinite(rate)
-                               ? ::fiscal::ArredondarMoeda2(static_cast<long double>(baseValue) * rate / 100.0L)
-                               : Currency();
+    // Rounded once, to cents, from the exact product: the tax engine's rule.
+    const Currency value = std::isfinite(rate) ? qv::percentOf(base, rate) : Currency();
     w.open(tag);
     if (cst == "01" || cst == "02") {
         w.open(tag + "Aliq").leaf("CST", cst).leaf("vBC", money(base)).leaf("p" + tag, decimals(rate, 4))
@@ -561,6 +558,39 @@ std::string accessKey(int cUF, TDateTime emission, const std::string& document, 
     return k;
 }
 
+namespace {
+
+// The item's tax bases were computed before the header's discount, freight and expenses were
+// shared out to it: its shares now enter them as the tax engine puts them in. The ICMS base
+// loses the discount (as far as the base reduction keeps it) and gains the freight, and its ICMS
+// follows; the PIS/COFINS base gains freight and expenses and loses the discount, and also the
+// added ICMS when the stored base shows the ICMS taken out of it.
+void addSharesToBases(Json& item, Currency discount, Currency freight, Currency expenses)
+{
+    const Currency oldBase = moneyOf(item, "baseCalculo_Icms"), oldIcms = moneyOf(item, "valor_Icms");
+    Currency icms = oldIcms;
+    if (positive(oldBase)) {
+        const double reduction = number(item, "reducaoBase");
+        const Currency kept = Currency(100) - (std::isfinite(reduction) ? Currency::fromDouble(reduction) : Currency());
+        const Currency base = oldBase + freight - qv::percentOf(discount, kept);
+        const double rate = number(item, "icms");
+        icms = std::isfinite(rate) ? qv::percentOf(base, rate) : oldIcms;
+        item["baseCalculo_Icms"] = base.toDouble();
+        item["valor_Icms"] = icms.toDouble();
+    }
+    const Currency pisBase = moneyOf(item, "valor_Base_PIS_COFINS");
+    if (positive(pisBase)) {
+        const Currency gross = moneyOf(item, "valorTotal") + moneyOf(item, "rateio_Frete") + moneyOf(item, "rateio_Despesa");
+        const bool icmsTakenOut = positive(oldIcms) && pisBase + oldIcms == gross;
+        Currency base = pisBase + freight + expenses - discount;
+        if (icmsTakenOut)
+            base -= icms - oldIcms;
+        item["valor_Base_PIS_COFINS"] = std::max(base, Currency()).toDouble();
+    }
+}
+
+} // namespace
+
 void apportionHeaderAmounts(std::vector<Json>& items, const std::vector<Json>& installments)
 {
     qv::registro::TTotaisRateio header;
@@ -594,11 +624,14 @@ void apportionHeaderAmounts(std::vector<Json>& items, const std::vector<Json>& i
         line.DescontoItem = moneyOf(item, "descontoItem");
         line.ValorTotal = moneyOf(item, "valorTotal");
         if (line.ValorTotal == Currency() && std::isfinite(q) && std::isfinite(unit))
-            line.ValorTotal = ::fiscal::ArredondarMoeda2(static_cast<long double>(q) * unit) - line.Desconto - line.DescontoItem;
+            line.ValorTotal = qv::productCents(q, unit) - line.Desconto - line.DescontoItem;
     }
     qv::registro::RatearDescontoFreteDespesa(header, lines);
     for (std::size_t i = 0; i < items.size(); ++i) {
         const TClassRegistroItem& line = *lines[i];
+        addSharesToBases(items[i], line.Desconto - moneyOf(items[i], "desconto"),
+                         line.Rateio_Frete - moneyOf(items[i], "rateio_Frete"),
+                         line.Rateio_Despesa - moneyOf(items[i], "rateio_Despesa"));
         items[i]["desconto"] = line.Desconto.toDouble();
         items[i]["rateio_Frete"] = line.Rateio_Frete.toDouble();
         items[i]["rateio_Despesa"] = line.Rateio_Despesa.toDouble();
@@ -754,7 +787,7 @@ NFeOutput buildNFe(const NFeInput& in)
         // A complement of tax alone carries its lines with no quantity.
         if (!(q > 0 || (complement && q == 0)) || !(unit >= 0))
             throw Rejection(999, "Rejeição: Item " + std::to_string(n) + " com quantidade ou valor inválido");
-        const Currency vProd = cents(Currency::fromDouble(q) * Currency::fromDouble(unit));
+        const Currency vProd = qv::productCents(q, unit);
         const Currency vFrete = cents(moneyOf(item, "rateio_Frete"));
         const Currency vDesc = cents(moneyOf(item, "desconto") + moneyOf(item, "descontoItem"));
         const Currency vOutro = cents(moneyOf(item, "rateio_Despesa") + moneyOf(item, "acressimoItem"));
@@ -907,7 +940,7 @@ NFeOutput buildNFe(const NFeInput& in)
     std::string supplement;
     if (nfce) {
         // The QR code needs the digest of the signed element, which the supplement does not change.
-        out.digest = qv::base64Encode(qv::digest(qv::HashAlgorithm::Sha1, namespaced(infXml, "infNFe")));
+        out.digest = canonicalDigest(namespaced(infXml, "infNFe"));
         nfe::TFscNFe component;
         component.Configuracoes().Geral().SetModeloDF(nfe::TModeloDF::moNFCe);
         component.Configuracoes().WebServices().TimeZoneConf.ModoDeteccao = dfe::TTimeZoneModoDeteccao::tzManual;

@@ -348,25 +348,70 @@ private:
 
     // The next number of a series: its registration row when there is one, else one above the
     // highest number stored for that model and series; voided numbers are passed over.
-    std::int64_t numberFromSeries(RequestContext& ctx, int model, int series, std::int64_t skip)
+    // Whether a series or CFOP row names the model and series.
+    static bool namesSeries(const Json& row, int model, int series)
     {
-        const std::int32_t company = ctx.principal.company;
-        for (const Json& s : rows(company, "cfop_seriemodelo")) {
-            const std::string sd = fiscal::digitsOnly(textNoCase(s, "serie")), md = fiscal::digitsOnly(textNoCase(s, "modelo"));
-            if (sd.empty() || md.empty() || std::stoi(sd.substr(0, 3)) != series || std::stoi(md.substr(0, 2)) != model)
+        const std::string sd = fiscal::digitsOnly(textNoCase(row, "serie")), md = fiscal::digitsOnly(textNoCase(row, "modelo"));
+        return !sd.empty() && !md.empty() && std::stoi(sd.substr(0, 3)) == series && std::stoi(md.substr(0, 2)) == model;
+    }
+
+    // The active registration row of a model and series, if there is one.
+    std::optional<Json> seriesRow(std::int32_t company, int model, int series)
+    {
+        for (Json& s : rows(company, "cfop_seriemodelo")) {
+            if (!namesSeries(s, model, series))
                 continue;
             if (!trimmed(textNoCase(s, "status")).empty() && !statusIs(s, "Ativo"))
                 continue;
+            return std::move(s);
+        }
+        return std::nullopt;
+    }
+
+    // A number the authority took (an invoice typed with it) is the series' current number from
+    // then on, when the row was behind it: the screens that number from the row go on after it.
+    // The CFOP rows that carry a number of their own for the model and series report it too.
+    void catchUpSeries(RequestContext& ctx, int model, int series, std::int64_t number)
+    {
+        const std::int32_t company = ctx.principal.company;
+        if (auto s = seriesRow(company, model, series); s && integer(*s, "numeracao_Nf") < number)
+            update(ctx, "cfop_seriemodelo", integer(*s, "referencia"), {{"numeracao_Nf", number}});
+        for (const Json& c : rows(company, "cfop")) {
+            const std::int64_t own = integer(c, "numeracao_Nf");
+            if (namesSeries(c, model, series) && own > 0 && own < number)
+                update(ctx, "cfop", integer(c, "referencia"), {{"numeracao_Nf", number}});
+        }
+    }
+
+    std::int64_t numberFromSeries(RequestContext& ctx, int model, int series, std::int64_t skip)
+    {
+        const std::int32_t company = ctx.principal.company;
+        if (auto s = seriesRow(company, model, series)) {
             const std::int64_t n =
-                pastVoided(company, model, series, integer(s, "numeracao_Nf") + std::max<std::int64_t>(1, skip));
-            update(ctx, "cfop_seriemodelo", integer(s, "referencia"), {{"numeracao_Nf", n}});
+                pastVoided(company, model, series, integer(*s, "numeracao_Nf") + std::max<std::int64_t>(1, skip));
+            update(ctx, "cfop_seriemodelo", integer(*s, "referencia"), {{"numeracao_Nf", n}});
             return n;
         }
+        // A refused invoice used no number, whatever number it was typed with.
         std::int64_t highest = 0;
         for (const Json& nf : rows(company, "notafiscal"))
-            if (modelOf(nf) == model && seriesOf(nf) == series)
+            if (modelOf(nf) == model && seriesOf(nf) == series && !statusIs(nf, "Rejeitada"))
                 highest = std::max(highest, integer(nf, "numero"));
         return pastVoided(company, model, series, highest + std::max<std::int64_t>(1, skip));
+    }
+
+    // The authority refuses a number it has already authorised in the model and series: 204
+    // when the access key is that invoice's own, 539 when the key differs.
+    void refuseDuplicate(std::int32_t company, std::int64_t ref, int model, int series, std::int64_t number,
+                         const std::string& key)
+    {
+        for (const Json& other : rows(company, "notafiscal")) {
+            if (integer(other, "referencia") == ref || integer(other, "numero") != number || modelOf(other) != model
+                || seriesOf(other) != series)
+                continue;
+            if (statusIs(other, "Emitida") || statusIs(other, "Cancelada"))
+                throw fiscal::reject(textNoCase(other, "chave") == key ? 204 : 539);
+        }
     }
 
     // The event row (of the caller's company) named by the first segment, with its invoice's
@@ -588,6 +633,8 @@ Reply Authority::issue(RequestContext& ctx, const std::string& recordText, Issue
         in.referencedKeys = std::move(referencedKeys);
         const fiscal::NFeOutput out = fiscal::buildNFe(in);
         checkSigned(out.xml, "nfe_v4.00.xsd");
+        refuseDuplicate(company, ref, model, series, number, out.key);
+        catchUpSeries(ctx, model, series, number);
 
         store(ctx, ref, "Assinada_NFE", out.xml, model, number, series);
         Json changes{{"chave", out.key}, {"CNf", in.cNF}, {"numero", number}};

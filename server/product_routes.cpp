@@ -1,5 +1,7 @@
 #include "product_routes.h"
 
+#include "decimal.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -722,7 +724,7 @@ Reply priceUpdateRead(RequestContext& ctx)
         const double variacao = atual > 0 ? (novo - atual) * 100.0 / atual : 100.0;
         auto linha = [&](const std::string& nomeTabela, std::int64_t entradaRef, double preco) {
             const double sugerido = atual > 0 ? preco * novo / atual : preco;
-            const double centavos = std::round(sugerido * 100.0) / 100.0;
+            const double centavos = std::isfinite(sugerido) ? qv::roundCents(sugerido).toDouble() : 0.0;
             out.push_back({{"referencia", static_cast<std::int64_t>(out.size() + 1)}, {"tabelaProduto", nomeTabela},
                            {"produto_Ref", ref}, {"tabelaProdutoItem_Ref", entradaRef},
                            {"descricao", text(*p, member(produto, "Descricao"))}, {"custoAtual", atual}, {"custoNovo", novo},

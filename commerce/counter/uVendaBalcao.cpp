@@ -1,5 +1,7 @@
 #include "uVendaBalcao.h"
 
+#include "decimal.h"
+
 #include <algorithm>
 #include <cmath>
 #include <system_error>
@@ -114,7 +116,7 @@ Currency Centavos(Currency v) { return qv::registro::Arredondar2(v); }
 Currency ValorDoAjuste(TModoAjuste m, Currency base, Currency v)
 {
     if (!ModoPercentual(m)) return v;
-    return Centavos(Currency::fromLongDouble(base.toLongDouble() * v.toLongDouble() / 100.0L));
+    return Centavos(qv::percentAsMoney(base, v));
 }
 
 Currency MaximoDescontoItem(Currency V, Currency descontoTotal, Currency valorMinimoTotal, Currency valorMinimo)

@@ -1,5 +1,7 @@
 #include "uCalculoProducao.h"
 
+#include "decimal.h"
+
 #include <cmath>
 
 #include "text.h"
@@ -67,7 +69,7 @@ std::optional<std::int64_t> CustoReceitaCentesimos(Currency CustoTotal, double R
 {
     if (Rendimento <= 0) return std::nullopt;
     const double unitario = ArredondarDuasCasas(static_cast<double>(CustoTotal.toLongDouble() / static_cast<long double>(Rendimento)));
-    return static_cast<std::int64_t>(std::llround(unitario * 100.0));
+    return qv::roundCents(unitario).raw() / 100;
 }
 
 std::string TextoRentabilidade(Currency TotalVenda, Currency TotalCusto)

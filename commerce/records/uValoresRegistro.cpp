@@ -1,5 +1,7 @@
 #include "uValoresRegistro.h"
 
+#include "decimal.h"
+
 #include "uFuncoesAdicionais.h"
 
 namespace qv::registro {
@@ -8,9 +10,7 @@ Currency Arredondar2(double valor) { return Currency::fromDouble(ArredondarDuasC
 
 Currency Arredondar2(Currency valor)
 {
-    // Already whole cents: nothing to round (and no trip through text).
-    if (valor.raw() % 100 == 0) return valor;
-    return Arredondar2(valor.toDouble());
+    return qv::roundCents(valor);
 }
 
 double Arredondar5(double valor)

@@ -43,6 +43,9 @@ int TFscBancoBrasil::CalcularTamMaximoNossoNumero(const std::string& Carteira, c
     if (Convenio.empty()) throw EFscBoleto(fpNome + " requer que o Convênio do Cedente seja informado.");
     if (Carteira.empty()) throw EFscBoleto(fpNome + " requer que a carteira seja informada antes do Nosso Número.");
     const size_t L = T(Convenio).size();
+    if (L > 7)
+        throw EFscBoleto(fpNome + ": o Convênio do Cedente \"" + T(Convenio) + "\" tem " + std::to_string(L) +
+                         " dígitos, e o banco emite convênios de até 7 dígitos. Confira o Convênio do Cedente.");
     // The number's own digits decide, not the zeros it was padded with: with a 6-digit convênio
     // the short layout holds five digits, with a 7-digit one ten.
     const std::string sig = S(T(NossoNumero));

@@ -1,6 +1,7 @@
 // Default instruction texts of a title: protest, negative listing, rebate, discounts, late
 // interest, fine and payment limit, worded from the title's fields.
 #include "number_format.h"
+#include "decimal.h"
 #include "uFscBoleto.h"
 
 #include <cmath>
@@ -137,8 +138,7 @@ void TFscBoleto::AdicionarMensagensPadroes(TFscTitulo& Titulo, std::vector<std::
         const std::string quando = (t.DataMulta == 0 || t.DataMulta <= t.Vencimento())
                                        ? "após o vencimento"
                                        : "a partir de " + data(t.DataMulta);
-        const long double multa = std::round(static_cast<long double>(t.PercentualMulta) * 10000.0L) / 10000.0L;
-        const std::string valor = qv::formatNumber(multa, 2);
+        const std::string valor = qv::formatNumber(qv::roundCents(t.PercentualMulta).toLongDouble(), 2);
         if (t.MultaValorFixo)
             Mensagem.push_back("Cobrar multa de R$ " + valor + " para pagamento " + quando + ".");
         else

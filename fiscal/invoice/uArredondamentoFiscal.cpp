@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "decimal.h"
 #include "uFuncoesAdicionais.h"
 
 namespace fiscal {
@@ -17,22 +18,38 @@ double Arredondar2Curto(double valor)
     return Arredondar2(valor);
 }
 
-Currency ArredondarMoeda2(long double valor)
+double Arredondar2Aliquota(double base, double aliquota, double fator, double menos)
 {
-    if (!std::isfinite(valor))
-        throw std::invalid_argument("Valor nao numerico");
-    const long double cents = std::roundl(valor * 100.0L); // half away from zero
-    if (std::fabs(cents) >= 9.2e16L)
-        throw CurrencyOverflow("Currency overflow");
-    return Currency::fromRaw(int64_t(cents) * 100);
+    if (!std::isfinite(base) || !std::isfinite(aliquota) || !std::isfinite(fator) || !std::isfinite(menos))
+        return 0;
+    try {
+        const qv::Decimal produto = qv::Decimal::of(Currency::fromDouble(base)) * qv::Decimal::ofDouble(fator)
+                                    * qv::Decimal::of(Currency::fromDouble(aliquota));
+        return (produto.percent() - qv::Decimal::of(Currency::fromDouble(menos))).cents().toDouble();
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+double Arredondar2Aliquota(double base, double aliquota) { return Arredondar2Aliquota(base, aliquota, 1.0); }
+
+double Arredondar2Fator(double base, double fator) { return Arredondar2Aliquota(base, 100.0, fator); }
+
+double Arredondar2Produto(double quantidade, double preco, double menos)
+{
+    if (!std::isfinite(quantidade) || !std::isfinite(preco) || !std::isfinite(menos))
+        return 0;
+    try {
+        const qv::Decimal produto = qv::Decimal::ofDouble(quantidade) * qv::Decimal::ofDouble(preco);
+        return (produto - qv::Decimal::of(Currency::fromDouble(menos))).cents().toDouble();
+    } catch (const std::exception&) {
+        return 0;
+    }
 }
 
 Currency ArredondarMoeda2(Currency valor)
 {
-    const int64_t raw = valor.raw();
-    const int64_t mag = raw < 0 ? -raw : raw;
-    int64_t cents = (mag + 50) / 100;
-    return Currency::fromRaw((raw < 0 ? -cents : cents) * 100);
+    return qv::roundCents(valor);
 }
 
 Currency Moeda(long double valor)

@@ -18,9 +18,17 @@ double Arredondar2(double valor);
 // amounts. Amounts beyond that field are computed like Arredondar2 (widened, not cut).
 double Arredondar2Curto(double valor);
 
-// Two-decimal rounding of the value at full precision, half away from zero, as money.
-// Throws CurrencyOverflow / std::invalid_argument when the value does not fit a money amount.
-Currency ArredondarMoeda2(long double valor);
+// round2 of base x rate / 100 taken on the exact product, base and rate held as money (a
+// rate of 1.65 is 1.65, not the binary value just below it). Like round2, an amount that
+// cannot be held gives 0.
+// With a base factor (1 less a reduction, kept at its full decimals) and an amount taken off
+// before the rounding: round2(base x factor x rate / 100 - less).
+double Arredondar2Aliquota(double base, double aliquota, double fator, double menos = 0.0);
+double Arredondar2Aliquota(double base, double aliquota);
+// round2(base x factor), exact.
+double Arredondar2Fator(double base, double fator);
+// round2(quantity x price - less), exact, the quantity and price at their full decimals.
+double Arredondar2Produto(double quantidade, double preco, double menos = 0.0);
 
 // Money rounded to whole cents, half away from zero, exact on the four-decimal amount.
 Currency ArredondarMoeda2(Currency valor);

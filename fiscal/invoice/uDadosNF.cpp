@@ -5,11 +5,14 @@
 #include <stdexcept>
 
 #include "datetime.h"
+#include "decimal.h"
 #include "uArredondamentoFiscal.h"
 #include "uTextoFiscal.h"
 
 using fiscal::Arredondar2;
-using fiscal::Arredondar2Curto;
+using fiscal::Arredondar2Aliquota;
+using fiscal::Arredondar2Produto;
+using fiscal::Arredondar2Fator;
 using fiscal::texto::Aparar;
 using fiscal::texto::Maiusculas;
 
@@ -91,7 +94,7 @@ void CalcularServico(TNotaFiscalClass& nf, TItensNotaFiscalClass& it, Trabalho& 
 {
     if (it.Quantidade == 0)
         return;
-    const double base = Arredondar2(it.Valor_Unitario * it.Quantidade - it.Desconto)
+    const double base = Arredondar2Produto(it.Valor_Unitario, it.Quantidade, it.Desconto)
                         + it.Rateamento_Despesas_Acessorias;
     w.ValorProduto = base;
 
@@ -132,7 +135,7 @@ void BlocoFCPST(TItensNotaFiscalClass& it, Somas& s)
     if (it.FCP_ST > 0) {
         it.Valor_Base_FCP_ST = it.Valor_Base_ICMS_ST;
         s.BaseFCPST += it.Valor_Base_FCP_ST;
-        it.Valor_FCP_ST = Arredondar2Curto(it.Valor_Base_FCP_ST * it.FCP_ST / 100.0 - it.Valor_FCP);
+        it.Valor_FCP_ST = Arredondar2Aliquota(it.Valor_Base_FCP_ST, it.FCP_ST, 1.0, it.Valor_FCP);
         if (it.Valor_FCP_ST < 0) it.Valor_FCP_ST = 0.0;
         s.FCPST += it.Valor_FCP_ST;
     }
@@ -166,7 +169,7 @@ void CalcularProduto(const TNotaFiscalClass& nf, TItensNotaFiscalClass& it, cons
     // 4. Expenses, product value, kept fraction of the ICMS base.
     const double E = it.Rateamento_Despesas_Acessorias + it.Valor_II + it.Despesas_Aduaneiras
                      + it.Valor_IOF + it.Rateamento_Seguro;
-    const double V = Arredondar2(it.Valor_Unitario * it.Quantidade - it.Desconto);
+    const double V = Arredondar2Produto(it.Valor_Unitario, it.Quantidade, it.Desconto);
     w.ValorProduto = V;
     const double R = it.Reducao_Base;
     it.Reducao_Base = (100.0 - R) * V / 100.0;
@@ -187,7 +190,7 @@ void CalcularProduto(const TNotaFiscalClass& nf, TItensNotaFiscalClass& it, cons
         it.Valor_Base_IPI = 0;
     } else {
         const double aliquota = fiscal::LerNumero(it.IPI);
-        it.Valor_IPI = Arredondar2Curto(V * aliquota / 100.0);
+        it.Valor_IPI = Arredondar2Aliquota(V, aliquota);
         it.Valor_Base_IPI = V;
     }
     // 7./8. ICMS base.
@@ -227,18 +230,18 @@ void CalcularProduto(const TNotaFiscalClass& nf, TItensNotaFiscalClass& it, cons
     // 9. FCP.
     if (it.FCP > 0) {
         it.Valor_Base_FCP = it.Valor_Base_ICMS;
-        it.Valor_FCP = Arredondar2(it.Valor_Base_FCP * it.FCP / 100.0);
+        it.Valor_FCP = Arredondar2Aliquota(it.Valor_Base_FCP, it.FCP);
     }
     // 10. FEM amount.
     if (!(it.ICMS_ST > 0) && it.Calcular_FEM)
-        it.Valor_FEM = Arredondar2(it.Valor_Base_ICMS * it.Aliquota_FEM / 100.0);
+        it.Valor_FEM = Arredondar2Aliquota(it.Valor_Base_ICMS, it.Aliquota_FEM);
     // 11. ICMS and deferral.
-    it.Valor_ICMS = Arredondar2(it.Valor_Base_ICMS * it.ICMS / 100.0);
+    it.Valor_ICMS = Arredondar2Aliquota(it.Valor_Base_ICMS, it.ICMS);
     s.ICMS += it.Valor_ICMS;
     w.ICMSSomado += it.Valor_ICMS;
     w.ValorICMS = it.Valor_ICMS;
     if (it.Diferimento_ICMS > 0) {
-        const double d = Arredondar2(w.ValorICMS * it.Diferimento_ICMS / 100.0);
+        const double d = Arredondar2Aliquota(w.ValorICMS, it.Diferimento_ICMS);
         it.Valor_ICMS -= d;
         s.ICMS -= d;
         w.ICMSSomado -= d;
@@ -252,51 +255,51 @@ void CalcularProduto(const TNotaFiscalClass& nf, TItensNotaFiscalClass& it, cons
     it.Valor_ICMS_ST = 0;
     const double ipiConsumidorFinal = saidaConsumidorFinal ? it.Valor_IPI : 0.0;
     auto icmsProprioSimples = [&] {
-        return Arredondar2Curto((V + E + ipiConsumidorFinal) * it.ICMS / 100.0);
+        return Arredondar2Aliquota(V + E + ipiConsumidorFinal, it.ICMS);
     };
     auto icmsProprioMargem = [&] {
         if (nf.IsIncluirDespesaIcms)
-            return Arredondar2Curto((V + E) * K * it.ICMS / 100.0);
-        return Arredondar2Curto((V + ipiConsumidorFinal) * K * it.ICMS / 100.0);
+            return Arredondar2Aliquota(V + E, it.ICMS, K);
+        return Arredondar2Aliquota(V + ipiConsumidorFinal, it.ICMS, K);
     };
     auto reduzirBaseST = [&] {
         it.Valor_Base_ICMS_ST -= it.Valor_Base_ICMS_ST * it.Reducao_Base_ST / 100.0;
     };
 
     if (it.PrecoSugerido > 0) {
-        it.Valor_Base_ICMS_ST = Arredondar2Curto(it.Quantidade * it.PrecoSugerido);
+        it.Valor_Base_ICMS_ST = Arredondar2Produto(it.Quantidade, it.PrecoSugerido);
         reduzirBaseST();
         s.BaseICMSST += it.Valor_Base_ICMS_ST;
-        it.Valor_ICMS_ST = Arredondar2Curto(it.Valor_Base_ICMS_ST * it.ICMS_ST / 100.0) - icmsProprioSimples();
+        it.Valor_ICMS_ST = Arredondar2Aliquota(it.Valor_Base_ICMS_ST, it.ICMS_ST) - icmsProprioSimples();
         LiquidarST(it, s);
         BlocoFCPST(it, s);
     } else if (it.MVA > 0 || (it.ICMS_ST > 0 && it.Valor_Base_ICMS_ST_Pauta == 0)) {
         it.Valor_Base_ICMS_ST = it.Valor_Base_ICMS;
         if (c.ConsumidorNormal && c.Saida) it.Valor_Base_ICMS_ST += it.Valor_IPI;
-        it.Valor_Base_ICMS_ST = Arredondar2Curto(it.Valor_Base_ICMS_ST * it.MVA / 100.0) + it.Valor_Base_ICMS_ST;
-        it.Valor_Base_ICMS_ST = Arredondar2Curto(it.Valor_Base_ICMS_ST * K);
+        it.Valor_Base_ICMS_ST = Arredondar2Aliquota(it.Valor_Base_ICMS_ST, it.MVA) + it.Valor_Base_ICMS_ST;
+        it.Valor_Base_ICMS_ST = Arredondar2Fator(it.Valor_Base_ICMS_ST, K);
         reduzirBaseST();
         s.BaseICMSST += it.Valor_Base_ICMS_ST;
         BlocoFCPST(it, s);
         if (it.ICMS_ST > 0) {
-            it.Valor_ICMS_ST = Arredondar2Curto(it.Valor_Base_ICMS_ST * it.ICMS_ST / 100.0);
+            it.Valor_ICMS_ST = Arredondar2Aliquota(it.Valor_Base_ICMS_ST, it.ICMS_ST);
             if (it.Calcular_FEM)
-                it.Valor_FEM = Arredondar2Curto(it.Valor_Base_ICMS_ST * it.Aliquota_FEM / 100.0);
+                it.Valor_FEM = Arredondar2Aliquota(it.Valor_Base_ICMS_ST, it.Aliquota_FEM);
             it.Valor_ICMS_ST -= icmsProprioMargem();
         }
         LiquidarST(it, s);
     } else if (it.Valor_ICMS_ST_Pauta != 0) {
-        it.Valor_Base_ICMS_ST = Arredondar2Curto(it.Quantidade * it.Valor_Base_ICMS_ST_Pauta);
+        it.Valor_Base_ICMS_ST = Arredondar2Produto(it.Quantidade, it.Valor_Base_ICMS_ST_Pauta);
         reduzirBaseST();
         s.BaseICMSST += it.Valor_Base_ICMS_ST;
-        it.Valor_ICMS_ST = Arredondar2Curto(it.Quantidade * it.Valor_ICMS_ST_Pauta);
+        it.Valor_ICMS_ST = Arredondar2Produto(it.Quantidade, it.Valor_ICMS_ST_Pauta);
         LiquidarST(it, s);
         BlocoFCPST(it, s);
     } else if (it.Valor_Base_ICMS_ST_Pauta != 0) {
-        it.Valor_Base_ICMS_ST = Arredondar2Curto(it.Quantidade * it.Valor_Base_ICMS_ST_Pauta);
+        it.Valor_Base_ICMS_ST = Arredondar2Produto(it.Quantidade, it.Valor_Base_ICMS_ST_Pauta);
         reduzirBaseST();
         s.BaseICMSST += it.Valor_Base_ICMS_ST;
-        it.Valor_ICMS_ST = Arredondar2Curto(it.Valor_Base_ICMS_ST * it.ICMS_ST / 100.0) - icmsProprioSimples();
+        it.Valor_ICMS_ST = Arredondar2Aliquota(it.Valor_Base_ICMS_ST, it.ICMS_ST) - icmsProprioSimples();
         LiquidarST(it, s);
         BlocoFCPST(it, s);
     }
@@ -307,9 +310,9 @@ void CalcularIBSCBS(TNotaFiscalClass& nf, TItensNotaFiscalClass& it, const Conte
     // 1. Single-phase values retained earlier.
     if (isClassTrib620006(it.ClassTrib) && it.ValorUnit_IBS_MonoRet > 0 && it.ValorUnit_CBS_MonoRet > 0) {
         it.Valor_IBS_MonoRet = ArredondarValorMonofasico(
-            fiscal::Moeda(static_cast<long double>(it.ValorUnit_IBS_MonoRet) * it.Quantidade));
+            (qv::Decimal::ofDouble(it.ValorUnit_IBS_MonoRet) * qv::Decimal::ofDouble(it.Quantidade)).toCurrency());
         it.Valor_CBS_MonoRet = ArredondarValorMonofasico(
-            fiscal::Moeda(static_cast<long double>(it.ValorUnit_CBS_MonoRet) * it.Quantidade));
+            (qv::Decimal::ofDouble(it.ValorUnit_CBS_MonoRet) * qv::Decimal::ofDouble(it.Quantidade)).toCurrency());
         it.Quantidade_MonoRet = fiscal::Moeda(it.Quantidade);
     }
     // 2. Single-phase classification: no IBS, CBS or IS.
@@ -324,7 +327,7 @@ void CalcularIBSCBS(TNotaFiscalClass& nf, TItensNotaFiscalClass& it, const Conte
     Currency valorIS;
     if (elegivel) {
         TComponentesBaseIBSCBS comp;
-        comp.ValorBrutoProdutos = fiscal::ArredondarMoeda2(static_cast<long double>(it.Quantidade) * it.Valor_Unitario);
+        comp.ValorBrutoProdutos = qv::productCents(it.Quantidade, it.Valor_Unitario);
         comp.Frete = MoedaDe(it.Rateamento_Frete);
         comp.Seguro = MoedaDe(it.Rateamento_Seguro);
         comp.OutrasDespesas = MoedaDe(it.Rateamento_Despesas_Acessorias);
@@ -335,29 +338,30 @@ void CalcularIBSCBS(TNotaFiscalClass& nf, TItensNotaFiscalClass& it, const Conte
             comp.ICMSUFDestino = MoedaDe(it.PartilhaICMS->Valor_ICMS_UF_Destino);
             comp.FCPUFDestino = MoedaDe(it.PartilhaICMS->Valor_FCP_UF_Destino);
         }
-        comp.PIS = fiscal::ArredondarMoeda2(static_cast<long double>(it.Valor_Base_PIS_COFINS) * it.PIS / 100.0L);
-        comp.COFINS = fiscal::ArredondarMoeda2(static_cast<long double>(it.Valor_Base_PIS_COFINS) * it.COFINS / 100.0L);
+        comp.PIS = qv::percentOf(it.Valor_Base_PIS_COFINS, it.PIS);
+        comp.COFINS = qv::percentOf(it.Valor_Base_PIS_COFINS, it.COFINS);
         if (!Aparar(it.Cst_IS).empty()) {
             const Currency baseIS = CalcularBaseIBSCBS(uint16_t(c.Ano), comp);
-            comp.IS = fiscal::ArredondarMoeda2(baseIS.toLongDouble() * it.Aliquota_IS.toLongDouble() / 100.0L);
+            comp.IS = qv::percentOf(baseIS, it.Aliquota_IS);
         }
         valorIS = comp.IS;
         it.Valor_Base_IBS_CBS = CalcularBaseIBSCBS(uint16_t(c.Ano), comp);
     }
     // 5. State IBS, municipal IBS and CBS.
-    const long double B = it.Valor_Base_IBS_CBS.toLongDouble();
-    auto imposto = [B](Currency aliquota, Currency reducao, Currency diferimento) {
-        const long double a = aliquota.toLongDouble();
-        const long double b = reducao > Currency() ? B * (1.0L - reducao.toLongDouble() / 100.0L) : B;
-        const long double diferido = diferimento > Currency()
-            ? b * a / 100.0L * diferimento.toLongDouble() / 100.0L : 0.0L;
-        return fiscal::Moeda(b * a / 100.0L - diferido);
+    const qv::Decimal B = qv::Decimal::of(it.Valor_Base_IBS_CBS);
+    const qv::Decimal cem = qv::Decimal::ofInteger(100);
+    auto imposto = [&](Currency aliquota, Currency reducao, Currency diferimento) {
+        const qv::Decimal b = reducao > Currency() ? B * (cem - qv::Decimal::of(reducao)).percent() : B;
+        const qv::Decimal valor = (b * qv::Decimal::of(aliquota)).percent();
+        const qv::Decimal diferido = diferimento > Currency() ? (valor * qv::Decimal::of(diferimento)).percent()
+                                                              : qv::Decimal();
+        return (valor - diferido).toCurrency();
     };
     it.Valor_IBS_Estado = imposto(it.AliquotaIBS_Estado, it.ReducaoBaseIBS_Estado, it.DiferimentoIBS_Estado);
     it.Valor_IBS_Municipio = imposto(it.AliquotaIBS_Municipio, it.ReducaoBaseIBS_Municipio, it.DiferimentoIBS_Municipio);
     it.Valor_CBS = imposto(it.Aliquota_CBS, it.ReducaoBase_CBS, it.Diferimento_CBS);
     // 6. IS.
-    it.Valor_IS = elegivel ? valorIS : fiscal::Moeda(B * it.Aliquota_IS.toLongDouble() / 100.0L);
+    it.Valor_IS = elegivel ? valorIS : (B * qv::Decimal::of(it.Aliquota_IS)).percent().toCurrency();
     // 7. Note totals.
     nf.Valor_Total_Base_IBS_CBS += it.Valor_Base_IBS_CBS.toDouble();
     nf.Valor_Total_IBS_Estado += it.Valor_IBS_Estado.toDouble();
@@ -416,8 +420,8 @@ bool TDadosNF::CalcularDadosFiscais(TNotaFiscalClass& nf, const std::string& Mod
             }
             CalcularIBSCBS(nf, it, c, w);
 
-            s.PIS += Arredondar2(it.Valor_Base_PIS_COFINS * it.PIS / 100.0);
-            s.COFINS += Arredondar2(it.Valor_Base_PIS_COFINS * it.COFINS / 100.0);
+            s.PIS += Arredondar2Aliquota(it.Valor_Base_PIS_COFINS, it.PIS);
+            s.COFINS += Arredondar2Aliquota(it.Valor_Base_PIS_COFINS, it.COFINS);
             s.Produtos += w.ValorProduto;
             s.Descontos += it.Desconto;
             s.TotalNota += it.Valor_IPI + it.Valor_ICMS_ST + it.Valor_FCP_ST + it.Rateamento_Frete

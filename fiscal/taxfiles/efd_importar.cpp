@@ -1,5 +1,6 @@
 #include "efd_importar.h"
 
+#include "decimal.h"
 #include "encoding.h"
 #include "text.h"
 
@@ -246,113 +247,22 @@ std::string_view aparar(std::string_view s)
 
 enum class LeituraMoeda { Ok, Invalida, ForaDoLimite };
 
-// A field of digits with at most one decimal comma and nothing else ("1234,56", ",5", "7"), of
-// at most eighteen characters: its digits as one whole number and how many follow the comma.
-// Anything else (blanks, a sign, longer texts) is left to the general readings.
-struct DecimalSimples {
-    uint64_t digitos = 0;
-    std::size_t inteiros = 0;
-    std::size_t casas = 0;
-};
-
-bool decimalSimples(std::string_view t, DecimalSimples& d)
-{
-    const std::size_t n = t.size();
-    if (n == 0 || n > 18)
-        return false;
-    uint64_t v = 0;
-    std::size_t virgula = n;
-    for (std::size_t i = 0; i < n; ++i) {
-        const unsigned digito = static_cast<unsigned>(t[i] - '0');
-        if (digito <= 9)
-            v = v * 10 + digito;
-        else if (t[i] == ',' && virgula == n)
-            virgula = i;
-        else
-            return false;
-    }
-    d.digitos = v;
-    d.inteiros = virgula;
-    d.casas = virgula == n ? 0 : n - virgula - 1;
-    return n > 1 || virgula == n;
-}
-
-constexpr int64_t kPot10Inteiro[] = {1, 10, 100, 1000, 10000};
-constexpr double kPot10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-
 // Exact decimal text (optional sign, digits, decimal comma) to ten-thousandths, halves to even.
-// The bound is checked on the scaled and rounded value, the one that must fit in Currency.
 LeituraMoeda moedaDeTexto(std::string_view t, int64_t& raw)
 {
-    t = aparar(t);
-    bool neg = false;
-    if (!t.empty() && (t.front() == '-' || t.front() == '+')) {
-        neg = t.front() == '-';
-        t.remove_prefix(1);
+    switch (qv::readAmount(aparar(t), ',', raw)) {
+    case qv::AmountRead::Ok: return LeituraMoeda::Ok;
+    case qv::AmountRead::OutOfRange: return LeituraMoeda::ForaDoLimite;
+    case qv::AmountRead::Invalid: break;
     }
-    DecimalSimples d;
-    if (decimalSimples(t, d) && d.inteiros <= 14 && d.casas <= 4) {
-        // The usual amount: exact in a 64-bit whole number, nothing to round.
-        const int64_t v = static_cast<int64_t>(d.digitos) * kPot10Inteiro[4 - d.casas];
-        raw = neg ? -v : v;
-        return LeituraMoeda::Ok;
-    }
-    auto virgula = t.find(',');
-    std::string_view inteira = t.substr(0, virgula);
-    std::string_view frac = virgula == std::string_view::npos ? std::string_view() : t.substr(virgula + 1);
-    if (inteira.empty() && frac.empty())
-        return LeituraMoeda::Invalida;
-    // Far beyond any amount Currency holds, yet far from the limit of the wider type.
-    constexpr __int128 teto = __int128(1) << 80;
-    __int128 v = 0;
-    bool grande = false;
-    for (char c : inteira) {
-        if (c < '0' || c > '9')
-            return LeituraMoeda::Invalida;
-        if (!grande)
-            v = v * 10 + (c - '0');
-        grande = grande || v > teto;
-    }
-    int64_t f = 0;
-    int casas = 0;
-    int seguinte = -1;
-    bool restoNaoZero = false;
-    for (char c : frac) {
-        if (c < '0' || c > '9')
-            return LeituraMoeda::Invalida;
-        if (casas < 4) {
-            f = f * 10 + (c - '0');
-            ++casas;
-        } else if (seguinte < 0) {
-            seguinte = c - '0';
-        } else if (c != '0') {
-            restoNaoZero = true;
-        }
-    }
-    if (grande)
-        return LeituraMoeda::ForaDoLimite;
-    while (casas < 4) {
-        f *= 10;
-        ++casas;
-    }
-    __int128 r = v * 10000 + f;
-    if (seguinte > 5 || (seguinte == 5 && (restoNaoZero || (r % 2) != 0)))
-        ++r;
-    if (neg)
-        r = -r;
-    if (r > std::numeric_limits<int64_t>::max() || r < std::numeric_limits<int64_t>::min())
-        return LeituraMoeda::ForaDoLimite;
-    raw = static_cast<int64_t>(r);
-    return LeituraMoeda::Ok;
+    return LeituraMoeda::Invalida;
 }
 
 bool numeroDeTexto(std::string_view t, double& valor)
 {
-    DecimalSimples d;
-    if (decimalSimples(t, d) && d.inteiros + d.casas <= 15) {
-        // Digits and the power of ten are both exact doubles: one division rounds the exact
-        // quotient to the nearest double, as reading the text does.
-        valor = static_cast<double>(d.digitos) / kPot10[d.casas];
+    qv::ShortDecimal d;
+    if (qv::readShortDecimal(t, ',', d) && d.whole + d.places <= 15) {
+        valor = qv::shortDecimalToDouble(d);
         return true;
     }
     t = aparar(t);

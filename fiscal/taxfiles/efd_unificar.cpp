@@ -1,5 +1,7 @@
 #include "efd_unificar.h"
 
+#include "decimal.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -325,8 +327,7 @@ void repartir(std::vector<R*>& debitos, Currency alvo)
         soma += d->VL_DEBITO;
     Currency resto = alvo;
     for (std::size_t i = 0; i + 1 < debitos.size(); ++i) {
-        double parte = alvo.toDouble() * debitos[i]->VL_DEBITO.toDouble() / soma.toDouble();
-        Currency v = Currency::fromRaw(static_cast<int64_t>(std::llround(parte * 100.0)) * 100);
+        Currency v = qv::shareCents(alvo, debitos[i]->VL_DEBITO, soma);
         debitos[i]->VL_DEBITO = v;
         resto -= v;
     }

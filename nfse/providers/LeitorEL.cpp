@@ -2,6 +2,7 @@
 
 #include "FscNFSeXClass.h"
 #include "FscNFSeXProvider.h"
+#include "decimal.h"
 #include "text.h"
 #include "text_values.h"
 
@@ -151,8 +152,14 @@ void TNFSeR_EL::LerServicos(qv::XmlNode no)
         item.Descricao = TextoQuebras(i, "Descricao");
         item.Aliquota = Decimal(i, "Aliquota");
         item.ValorISS = Decimal(i, "ValorIssqn");
-        // Two decimal places, a tie going to the even hundredth.
-        item.ValorTotal = std::nearbyint(item.Quantidade * item.ValorUnitario * 100) / 100;
+        // Two decimal places, an exact tie going to the even hundredth.
+        try {
+            item.ValorTotal = (qv::Decimal::ofDouble(item.Quantidade) * qv::Decimal::ofDouble(item.ValorUnitario))
+                                  .centsTiesToEven()
+                                  .toDouble();
+        } catch (const std::exception&) {
+            item.ValorTotal = item.Quantidade * item.ValorUnitario;   // beyond an amount: left unrounded
+        }
     }
 }
 

@@ -268,3 +268,19 @@ TEST(XmlRootLocalName, ElementAfterWhatMayPrecedeIt)
     };
     for (const auto& [texto, nome] : casos) EXPECT_EQ(xmlRootLocalName(texto), nome) << texto;
 }
+
+// The canonical form of an element is what a signature verifier digests: the inherited default
+// namespace declared on it, attributes in canonical order (Id before versao), empty elements
+// as start and end tags, text escaped canonically, nothing outside the element.
+TEST(XmlReader, CanonicalFormOfAnElement)
+{
+    const std::string text = "<?xml version=\"1.0\"?>\n<NFe xmlns=\"urn:exemplo\"><infNFe versao=\"4.00\" Id=\"NFe1\">"
+                             "<ide><cUF>35</cUF><vazio/></ide><!-- nota --><obs a=\"x&amp;y\">1 &gt; 0 &lt; 2 \"q\"\r\n</obs>"
+                             "</infNFe><Signature xmlns=\"urn:assinatura\"><x/></Signature></NFe>";
+    auto doc = XmlDocument::parse(text);
+    EXPECT_EQ(doc.root().child("infNFe").canonicalXml(),
+              "<infNFe xmlns=\"urn:exemplo\" Id=\"NFe1\" versao=\"4.00\"><ide><cUF>35</cUF><vazio></vazio></ide>"
+              "<obs a=\"x&amp;y\">1 &gt; 0 &lt; 2 \"q\"\n</obs></infNFe>");
+    EXPECT_EQ(doc.root().child("Signature").canonicalXml(), "<Signature xmlns=\"urn:assinatura\"><x></x></Signature>");
+    EXPECT_EQ(XmlNode().canonicalXml(), "");
+}

@@ -186,7 +186,8 @@ TEST(RetornoCnab240, TheFuzzTargetsSeedIsAGoodReturn)
 TEST(RetornoCnab240, NossoNumeroAsTheBankComposesIt)
 {
     // As the banks write it in their returns: Banco do Brasil's seven-digit convênio in front of
-    // ten digits, Caixa's modality in front of fifteen; what cannot be composed gives nothing.
+    // ten digits, Caixa's modality in front of fifteen and its check digit last; what cannot be
+    // composed gives nothing.
     struct Caso {
         CnabSlipAccount conta;
         const char* nosso;
@@ -195,13 +196,42 @@ TEST(RetornoCnab240, NossoNumeroAsTheBankComposesIt)
         {{"001", "1234", "5", "56789", "0", "3294860", "", "17"}, "196", "32948600000000196"},
         {{"001", "1234", "5", "56789", "0", "3294860", "", "17/019"}, "0000000196", "32948600000000196"},
         {{"001", "1234", "5", "56789", "0", "329486", "", "17"}, "42", "32948600042"},
-        {{"104", "1234", "", "56789", "0", "", "123456", "RG"}, "196", "14000000000000196"},
+        {{"104", "1234", "", "56789", "0", "", "123456", "RG"}, "196", "140000000000001967"},
+        {{"104", "1234", "", "56789", "0", "", "123456", "SR"}, "11136997", "240000000111369979"},
         {{"001", "1234", "5", "56789", "0", "", "", "17"}, "196", ""},   // no convênio
         {{"104", "1234", "", "56789", "0", "", "123456", "XX"}, "196", ""},   // a wallet Caixa does not have
         {{"", "1234", "", "56789", "0", "", "", ""}, "196", ""},
     };
     for (const auto& c : casos)
         EXPECT_EQ(cnabComposedOurNumber(c.conta, c.nosso), c.esperado) << c.conta.bank << " " << c.conta.wallet;
+}
+
+// A Caixa return of the bank's own shape: the beneficiary code where other banks put the account,
+// the nosso número with its check digit in 40-57, the whole amount paid credited and the tariff
+// apart.
+TEST(RetornoCnab240, ACaixaFileOfTheBanksShape)
+{
+    std::ifstream f(std::string(QUORVEL_TEST_DATA) + "/dados/retorno_104.ret", std::ios::binary);
+    ASSERT_TRUE(f);
+    std::ostringstream s;
+    s << f.rdbuf();
+    const CnabAccount caixa{"104", "1234", "56789", "123456"};
+    const auto titulos = readCnab240Return(s.str(), caixa);
+    ASSERT_EQ(titulos.size(), 3u);
+    EXPECT_EQ(titulos[0].ourNumber, "140000000000001010");
+    EXPECT_EQ(titulos[0].payerPaid, Currency::parse("80.00"));
+    EXPECT_EQ(titulos[0].paid, Currency::parse("80.00"));   // credited whole
+    EXPECT_EQ(titulos[0].fee, Currency::parse("1.25"));
+    EXPECT_EQ(titulos[1].payerPaid, Currency::parse("153.25"));
+    EXPECT_EQ(titulos[1].interest, Currency::parse("2.50"));
+    EXPECT_EQ(titulos[2].movement, "02");
+    const CnabAccount outroCodigo{"104", "1234", "56789", "654321"};
+    try {
+        readCnab240Return(s.str(), outroCodigo);
+        ADD_FAILURE() << "accepted";
+    } catch (const CnabError& e) {
+        EXPECT_NE(std::string(e.what()).find("Linha 1, campo código do beneficiário"), std::string::npos) << e.what();
+    }
 }
 
 TEST(RemessaCnab240, WhatDoesNotFitTheLayoutIsRefusedNamingTheTitleAndField)

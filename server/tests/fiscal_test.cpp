@@ -3,6 +3,7 @@
 #include "server_fixture.h"
 
 #include "schema_check.h"
+#include "signature_check.h"
 
 #include <fstream>
 #include <set>
@@ -906,6 +907,19 @@ TEST_F(FiscalRulesTest, DocumentContentsFollowTheRowsAndTheLayout)
         // 27.96 x 7.6 % = 2.12496: one rounding gives 2.12.
         {"PIS e COFINS arredondados uma vez", "55", "", {}, {{{"valorTotal", 27.96}}}, true,
          {{"vPIS", "0.46"}, {"vCOFINS", "2.12"}}, {"<vPIS>0.46</vPIS><vCOFINS>2.12</vCOFINS><vOutro>"}, {}},
+        // Exact half cents round up: 10.00 x 1.65 % = 0.165, 150.00 x 1.65 % = 2.475, 106.25 x 7.6 % = 8.075.
+        {"PIS em meio centavo", "55", "",
+         {{"quantidade", 1}, {"valorUnitario", 10.0}, {"valorTotal", 10.0}, {"baseCalculo_Icms", 10.0}, {"valor_Icms", 1.8},
+          {"valor_Base_PIS_COFINS", 10.0}},
+         {{{"valorTotal", 10.0}}}, true, {{"vPIS", "0.17"}, {"vCOFINS", "0.76"}}, {"<vPIS>0.17</vPIS><vCOFINS>0.76</vCOFINS>"}, {}},
+        {"PIS de 150 em meio centavo", "55", "",
+         {{"quantidade", 1}, {"valorUnitario", 150.0}, {"valorTotal", 150.0}, {"baseCalculo_Icms", 150.0}, {"valor_Icms", 27.0},
+          {"valor_Base_PIS_COFINS", 150.0}},
+         {{{"valorTotal", 150.0}}}, true, {{"vPIS", "2.48"}, {"vCOFINS", "11.40"}}, {}, {}},
+        {"COFINS em meio centavo", "55", "",
+         {{"quantidade", 1}, {"valorUnitario", 106.25}, {"valorTotal", 106.25}, {"baseCalculo_Icms", 106.25}, {"valor_Icms", 19.13},
+          {"valor_Base_PIS_COFINS", 106.25}},
+         {{{"valorTotal", 106.25}}}, true, {{"vPIS", "1.75"}, {"vCOFINS", "8.08"}}, {"<vPIS>1.75</vPIS><vCOFINS>8.08</vCOFINS>"}, {}},
         {"ICMS 10 com MVA", "55", "",
          {{"cst_Icms", "010"}, {"mva", 40.0}, {"reducaoBaseST", 10.0}, {"icms_St", 18.0}, {"baseCalculo_Icms_St", 35.23},
           {"valor_Icms_St", 1.31}},
@@ -949,6 +963,143 @@ TEST_F(FiscalRulesTest, DocumentContentsFollowTheRowsAndTheLayout)
             EXPECT_NE(proc.find(text), std::string::npos) << text;
         for (const std::string& text : c.absent)
             EXPECT_EQ(proc.find(text), std::string::npos) << text;
+    }
+}
+
+// ---- the audit's invoices: a number authorised twice, a refused typed number that moved the
+// numbering, header freight and discount outside the tax bases, a digest of the text as written
+
+// The number of an authorised invoice is refused to any other invoice of the model and series:
+// 204 when the access key comes out the same (same month), 539 when it differs (a later month).
+TEST_F(FiscalRulesTest, ANumberAlreadyAuthorisedIsRefusedAsADuplicate)
+{
+    struct Case {
+        const char* name;
+        std::string model;
+        bool nextMonth;
+        int cStat;
+    };
+    const std::vector<Json> cash{{{"valorTotal", 27.96}}};
+    for (const Case& c : {Case{"NF-e, mesma chave", "55", false, 204}, Case{"NF-e, chave diferente", "55", true, 539},
+                          Case{"NFC-e, mesma chave", "65", false, 204}}) {
+        SCOPED_TRACE(c.name);
+        clock_ = qv::encodeDateTime(2026, 3, 10, 10, 0, 0, 0);
+        const std::int64_t first = recordWith(c.model, {}, cash, c.model == "55");
+        ASSERT_EQ(issue(first), "Nota Fiscal enviada com sucesso");
+        const Json authorised = invoiceOf(first);
+        const std::string firstProc = xmlOf(first, "Retorno_NFE");
+
+        if (c.nextMonth)
+            clock_ = qv::encodeDateTime(2026, 4, 2, 10, 0, 0, 0);
+        const std::int64_t typed = recordWith(c.model, {}, cash, c.model == "55");
+        changeInvoice(typed, {{"numero", authorised.value("numero", 0)}});
+        EXPECT_EQ(issue(typed), fiscal::officialReason(c.cStat));
+        const Json refused = invoiceOf(typed);
+        EXPECT_EQ(refused.value("status", ""), "Rejeitada");
+        EXPECT_EQ(refused.value("protocolo", ""), "");
+        EXPECT_EQ(xmlOf(typed, "Assinada_NFE"), "");   // nothing stored
+        EXPECT_EQ(xmlOf(typed, "Retorno_NFE"), "");
+        EXPECT_EQ(logOf(refused.value("referencia", 0)).back().value("cStat", 0), c.cStat);
+        // The authorised invoice is untouched.
+        EXPECT_EQ(invoiceOf(first).value("protocolo", ""), authorised.value("protocolo", ""));
+        EXPECT_EQ(xmlOf(first, "Retorno_NFE"), firstProc);
+    }
+}
+
+// An invoice typed with a number ahead of its series row (as the complementary screen types the
+// row's number + 1) moves the row on when it is authorised, so that the next number read from the
+// row is a free one; a refused one leaves the row alone.
+TEST_F(FiscalRulesTest, AnAuthorisedTypedNumberIsTheSeriesCurrentNumber)
+{
+    insert("cfop_seriemodelo", {{"descricao", "Serie 1"}, {"serie", "1"}, {"modelo", "55"}, {"numeracao_Nf", 10}, {"status", "Ativo"}});
+    // A CFOP row carrying its own number of the series reports the same.
+    insert("cfop", {{"codigo", "5.929-0"}, {"descricao", "Complemento"}, {"modelo", "55"}, {"serie", "1"}, {"numeracao_Nf", 10},
+                    {"status", "Ativo"}});
+    const std::vector<Json> cash{{{"valorTotal", 27.96}}};
+    auto rowNumber = [&] {
+        const int cfop = get("cfop/").json().at(0).value("numeracao_Nf", 0);
+        const int row = get("cfop_seriemodelo/").json().at(0).value("numeracao_Nf", 0);
+        EXPECT_EQ(cfop, row);
+        return row;
+    };
+    const std::int64_t refused = recordWith("55", {}, cash);
+    changeInvoice(refused, {{"numero", 20}, {"obs", "Entrega [SEFAZ:539]"}});
+    EXPECT_EQ(issue(refused), fiscal::officialReason(539));
+    EXPECT_EQ(rowNumber(), 10);
+    for (int typed : {11, 12}) {   // each time the row's number + 1, as the screen writes it
+        const std::int64_t record = recordWith("55", {}, cash);
+        changeInvoice(record, {{"numero", rowNumber() + 1}});
+        ASSERT_EQ(issue(record), "Nota Fiscal enviada com sucesso");
+        EXPECT_EQ(invoiceOf(record).value("numero", 0), typed);
+        EXPECT_EQ(rowNumber(), typed);
+    }
+    const std::int64_t automatic = recordWith("55", {}, cash);
+    ASSERT_EQ(issue(automatic), "Nota Fiscal enviada com sucesso");
+    EXPECT_EQ(invoiceOf(automatic).value("numero", 0), 13);
+}
+
+// A refused invoice typed with a number far ahead uses no number: the automatic numbering
+// carries on from the highest number actually issued.
+TEST_F(FiscalRulesTest, ARefusedTypedNumberDoesNotMoveTheNumbering)
+{
+    const std::vector<Json> cash{{{"valorTotal", 27.96}}};
+    const std::int64_t first = recordWith("55", {}, cash);
+    ASSERT_EQ(issue(first), "Nota Fiscal enviada com sucesso");
+    const int issued = invoiceOf(first).value("numero", 0);
+    const std::int64_t typed = recordWith("55", {}, cash);
+    changeInvoice(typed, {{"numero", issued + 49}, {"obs", "Entrega [SEFAZ:539]"}});
+    EXPECT_EQ(issue(typed), fiscal::officialReason(539));
+    EXPECT_EQ(invoiceOf(typed).value("status", ""), "Rejeitada");
+    const std::int64_t next = recordWith("55", {}, cash);
+    ASSERT_EQ(issue(next), "Nota Fiscal enviada com sucesso");
+    EXPECT_EQ(invoiceOf(next).value("numero", 0), issued + 1);
+}
+
+// Freight 10.00 and discount 5.00 on the installment, shared out by the stand-in over a taxed
+// item of 300.00 and an untaxed one of 200.00 (freight 6.12 and 3.88, discount 3.04 and 1.96):
+// the taxed item's ICMS base is 300 + 6.12 - 3.04 and the PIS/COFINS bases take the shares too.
+TEST_F(FiscalRulesTest, HeaderFreightAndDiscountEnterTheTaxBases)
+{
+    const std::int64_t record = recordWith(
+        "55",
+        {{"quantidade", 1}, {"valorUnitario", 300.0}, {"valorTotal", 300.0}, {"baseCalculo_Icms", 300.0}, {"valor_Icms", 54.0},
+         {"valor_Base_PIS_COFINS", 300.0}},
+        {{{"valorTotal", 505.0}, {"desconto", 5.0}, {"frete", 10.0}}});
+    insert("registro_item", {{"registro_Ref", record}, {"itemSequencial", 2}, {"produto_Ref", 8}, {"produto_Desc", "Livro"},
+                             {"quantidade", 1}, {"valorUnitario", 200.0}, {"valorTotal", 200.0}, {"unidade", "UN"},
+                             {"ncm", "49019900"}, {"operacao", "5.102"}, {"cst_Icms", "040"}, {"cst_Pis", "01"}, {"pis", 1.65},
+                             {"cst_Cofins", "01"}, {"cofins", 7.6}, {"valor_Base_PIS_COFINS", 200.0}});
+    ASSERT_EQ(issue(record), "Nota Fiscal enviada com sucesso");
+    const std::string proc = xmlOf(record, "Retorno_NFE");
+    EXPECT_EQ(schemaErrors(proc, "procNFe_v4.00.xsd"), "");
+    // First item: ICMS 18 % of 303.08 = 54.5544, PIS 5.00082, COFINS 23.03408. Second: PIS and
+    // COFINS on 200 + 3.88 - 1.96 = 201.92.
+    EXPECT_NE(proc.find("<vFrete>6.12</vFrete><vDesc>3.04</vDesc>"), std::string::npos);
+    EXPECT_NE(proc.find("<vBC>303.08</vBC><pICMS>18.0000</pICMS><vICMS>54.55</vICMS>"), std::string::npos);
+    EXPECT_NE(proc.find("<vBC>303.08</vBC><pPIS>1.6500</pPIS><vPIS>5.00</vPIS>"), std::string::npos);
+    EXPECT_NE(proc.find("<vBC>303.08</vBC><pCOFINS>7.6000</pCOFINS><vCOFINS>23.03</vCOFINS>"), std::string::npos);
+    EXPECT_NE(proc.find("<vBC>201.92</vBC><pPIS>1.6500</pPIS><vPIS>3.33</vPIS>"), std::string::npos);
+    EXPECT_NE(proc.find("<vBC>201.92</vBC><pCOFINS>7.6000</pCOFINS><vCOFINS>15.35</vCOFINS>"), std::string::npos);
+    const std::string totals = proc.substr(proc.find("<ICMSTot>"));
+    for (const auto& [tag, value] : std::vector<std::pair<std::string, std::string>>{
+             {"vBC", "303.08"}, {"vICMS", "54.55"}, {"vPIS", "8.33"}, {"vCOFINS", "38.38"},
+             {"vFrete", "10.00"}, {"vDesc", "5.00"}, {"vNF", "505.00"}})
+        EXPECT_EQ(firstText(totals, tag), value) << tag;
+}
+
+// The digest in the signature is the one a verifier computes: over the canonical form of the
+// signed element (whose attributes are written "versao" before "Id"), for NF-e and NFC-e alike.
+TEST_F(FiscalRulesTest, TheDigestIsTakenOverTheCanonicalForm)
+{
+    for (const std::string model : {"55", "65"}) {
+        SCOPED_TRACE(model);
+        const std::int64_t record = recordWith(model, {}, {{{"valorTotal", 27.96}}}, model == "55");
+        ASSERT_EQ(issue(record), "Nota Fiscal enviada com sucesso");
+        const std::string proc = xmlOf(record, "Retorno_NFE");
+        ASSERT_NE(proc.find("<infNFe versao=\"4.00\" Id=\"NFe"), std::string::npos);
+        expectCanonicalDigest(proc, "infNFe");
+        // The authorisation protocol carries the same digest.
+        EXPECT_EQ(firstText(proc, "digVal"), firstText(proc, "DigestValue"));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "server_fixture.h"
 
 #include "mdfe_routes.h"
+#include "signature_check.h"
 
 namespace qv::server::testing {
 namespace {
@@ -66,6 +67,13 @@ TEST_F(MDFeRoutesTest, SaveIssueAndCancelUnderTheirRules)
     EXPECT_EQ(h.value("status", ""), "Emitida");
     EXPECT_EQ(h.value("chave", "").size(), 44u);
     EXPECT_EQ(put("MDFeCompleto", manifest(ref, "RJ")).status, 400);   // an issued manifest is not changed
+    // The stored manifest's digest is the one a verifier computes over its canonical form.
+    std::string proc;
+    for (const Json& r : get("RepositorioXmlMDFe/codmdfe=" + std::to_string(ref)).json())
+        if (r.value("tipo", "") == "Retorno_MDFE")
+            proc = r.value("xml", "");
+    ASSERT_NE(proc.find("<infMDFe versao=\"3.00\" Id=\"MDFe"), std::string::npos);
+    expectCanonicalDigest(proc, "infMDFe");
 
     struct Case {
         double hours;

@@ -1,6 +1,8 @@
 #include "uFrmRegistroCompleto.h"
 #include "uCensoImplementacoes.h"
 
+#include "decimal.h"
+
 #include <QApplication>
 #include <QDateEdit>
 #include <QElapsedTimer>
@@ -653,7 +655,7 @@ Currency TfrmRegistroCompleto::CalculoValorTotal(bool SomenteValores, bool IsReo
     e.Produtos = itens ? fRegistroProduto->ValorTotalProdutos() : c.RetornoValor();
     if (itens) {
         // The header's value follows the items' sub total, in whole cents as shown.
-        c.SetValor(Currency::fromDouble(std::round(e.Produtos.toDouble() * 100) / 100));
+        c.SetValor(qv::roundCents(e.Produtos));
         c.SetValorMinimoTotal(fRegistroProduto->ValorMinimoTotal(), IsReorganizarAlterarValor);
     }
     e.Desconto = c.RetornoDesconto();

@@ -1,5 +1,7 @@
 #include "uFrmRegistroProduto.h"
 
+#include "decimal.h"
+
 #include <QDateEdit>
 #include <QEvent>
 #include <QFocusEvent>
@@ -1062,9 +1064,9 @@ void TfrmRegistroProduto::PreencherRegistroProduto(TClassRegistroCompleto& Class
             t.edit();
             if (tipo.empty() || tipo == "VENDEDOR") EscreverDinheiro(t, "ComissaoProduto", Currency::fromDouble(perc));
             if (tipoAux.empty() || tipoAux == "VENDEDOR") EscreverDinheiro(t, "ComissaoProdutoAuxiliar", Currency::fromDouble(percAux));
-            const double total = Dinheiro(t, "ValorTotal").toDouble();
-            EscreverDinheiro(t, "Comissao", Currency::fromDouble(total * Dinheiro(t, "ComissaoProduto").toDouble() / 100.0));
-            EscreverDinheiro(t, "ComissaoAuxiliar", Currency::fromDouble(total * Dinheiro(t, "ComissaoProdutoAuxiliar").toDouble() / 100.0));
+            const Currency total = Dinheiro(t, "ValorTotal");
+            EscreverDinheiro(t, "Comissao", qv::percentAsMoney(total, Dinheiro(t, "ComissaoProduto")));
+            EscreverDinheiro(t, "ComissaoAuxiliar", qv::percentAsMoney(total, Dinheiro(t, "ComissaoProdutoAuxiliar")));
             t.post();
         }
     }

@@ -53,6 +53,21 @@ TEST(BancoDoBrasil, ConvenioCarteiraEDigitoX)
     EXPECT_EQ(mensagemDe<EFscBoleto>([&] { s.t->setNossoNumero("12345678"); }), "Tamanho Máximo do Nosso Número é: 7");
 }
 
+TEST(BancoDoBrasil, ConvenioDeTamanhoQueOBancoNaoEmite)
+{
+    // An eight-digit convênio is named as such, not as a bar code of the wrong length.
+    const std::string msg = "Banco do Brasil: o Convênio do Cedente \"12345678\" tem 8 dígitos, e o banco emite "
+                            "convênios de até 7 dígitos. Confira o Convênio do Cedente.";
+    Slip s(TFscTipoCobranca::cobBancoDoBrasil);
+    s.c().Convenio = "12345678";
+    s.t->setCarteira("17");
+    EXPECT_EQ(mensagemDe<EFscBoleto>([&] { s.t->setNossoNumero("1"); }), msg);
+    EXPECT_EQ(mensagemDe<EFscBoleto>([&] { s.b().MontarCodigoBarras(*s.t); }), msg);
+    s.c().Convenio = "1234567";   // seven digits: the bar code is made
+    s.t->setNossoNumero("1");
+    EXPECT_EQ(s.b().MontarCodigoBarras(*s.t).size(), 44u);
+}
+
 TEST(Caixa, CarteiraInvalidaEModalidadeDoEmissor)
 {
     Slip s(TFscTipoCobranca::cobCaixaEconomica);

@@ -5,6 +5,7 @@
 
 #include "FscDFeConversao.h"
 #include "FscNFeConversao.h"
+#include "decimal.h"
 #include "number_format.h"
 #include "text.h"
 #include "uArredondamentoFiscal.h"
@@ -234,7 +235,7 @@ std::optional<int> LerNumeroParcelas(const std::string& Texto)
 std::vector<Currency> DividirTotal(Currency Total, int Quantidade)
 {
     if (Quantidade < 1) throw std::invalid_argument("Quantidade de parcelas inválida");
-    const Currency parte = fiscal::ArredondarMoeda2(static_cast<long double>(Total.raw()) / Currency::kScale / Quantidade);
+    const Currency parte = qv::divideCents(Total, Quantidade);
     std::vector<Currency> partes(std::size_t(Quantidade), parte);
     const Currency resto = Total - parte.mulInt(Quantidade);
     if (resto != Currency()) partes[0] = fiscal::ArredondarMoeda2(partes[0] + resto);
@@ -398,8 +399,8 @@ void MontarItem(TClassRegistroItem& it, const nfe::TDetCollectionItem& det, cons
     it.ValorUnitario = Numero(linha.ValorUnitario, "o valor unitário");
     it.ValorUnitario_Nota_Fiscal = p.vUnCom;
     it.Desconto = p.vDesc;
-    it.ValorTotal = fiscal::ArredondarMoeda2(static_cast<long double>(it.Quantidade.toDouble()) * it.ValorUnitario -
-                                             p.vDesc.toLongDouble());
+    it.ValorTotal = (qv::Decimal::of(it.Quantidade) * qv::Decimal::ofDouble(it.ValorUnitario) - qv::Decimal::of(p.vDesc))
+                        .cents();
     it.Serie = linha.Serie;
     if (!qv::trim(linha.Fabricacao).empty()) it.DataFabricacao = DataDoTexto(linha.Fabricacao, "a fabricação");
     if (!qv::trim(linha.Validade).empty()) it.DataValidade = DataDoTexto(linha.Validade, "a validade");

@@ -364,8 +364,8 @@ void TRegistroNotaFiscal::MontarItensNotaFiscalCalculo(bool calcular, std::int32
         nota.Valor_Total_IBS_Municipio = SomaMoeda(nota.Valor_Total_IBS_Municipio, it.Valor_IBS_Municipio.toDouble());
         nota.Valor_Total_CBS = SomaMoeda(nota.Valor_Total_CBS, it.Valor_CBS.toDouble());
         nota.Valor_Total_IS = SomaMoeda(nota.Valor_Total_IS, it.Valor_IS.toDouble());
-        nota.Valor_Total_PIS = SomaMoeda(nota.Valor_Total_PIS, fiscal::Arredondar2(it.Valor_Base_PIS_COFINS * it.PIS / 100));
-        nota.Valor_Total_COFINS = SomaMoeda(nota.Valor_Total_COFINS, fiscal::Arredondar2(it.Valor_Base_PIS_COFINS * it.COFINS / 100));
+        nota.Valor_Total_PIS = SomaMoeda(nota.Valor_Total_PIS, fiscal::Arredondar2Aliquota(it.Valor_Base_PIS_COFINS, it.PIS));
+        nota.Valor_Total_COFINS = SomaMoeda(nota.Valor_Total_COFINS, fiscal::Arredondar2Aliquota(it.Valor_Base_PIS_COFINS, it.COFINS));
         const double bruto = fiscal::Moeda(static_cast<long double>(it.Quantidade) * it.Valor_Unitario).toDouble();
         nota.Valor_Total_Produtos = SomaMoeda(nota.Valor_Total_Produtos, bruto);
         double total = SomaMoeda(bruto, -it.Desconto);
@@ -454,8 +454,7 @@ void TRegistroNotaFiscal::AtualizarTotaisNota(TNotaFiscalClass* nota)
             // The ICMS of a service-like model comes from the typed service base and rate.
             try {
                 const double base = Numero(&nf, "BaseCalculo_Icms_Servico");
-                const double icms = TFuncoesAdicionais::STR_FLOAT(
-                    TFuncoesAdicionais::xFLOAT_STR(Numero(&nf, "Aliquota_ICMS_Servico") * base / 100, 20, 2));
+                const double icms = fiscal::Arredondar2Aliquota(base, Numero(&nf, "Aliquota_ICMS_Servico"));
                 nota->Valor_Total_Base_ICMS = base;
                 nota->Valor_Total_ICMS = icms;
             } catch (...) {
@@ -526,7 +525,7 @@ void TRegistroNotaFiscal::AtualizarIcmsServico(const std::string& edtBaseCalculo
         const double base = TFuncoesAdicionais::STR_FLOAT(edtBaseCalculo_Icms_Servico);
         const double aliquota = TFuncoesAdicionais::STR_FLOAT(edtAliquota_ICMS_Servico);
         Estado.Totais["lblTValor_Total_Base_ICMS"] = Aparar(TFuncoesAdicionais::xFLOAT_STR(base, 20, 2));
-        Estado.Totais["lblTValor_Total_ICMS"] = Aparar(TFuncoesAdicionais::xFLOAT_STR(aliquota * base / 100, 20, 2));
+        Estado.Totais["lblTValor_Total_ICMS"] = Aparar(TFuncoesAdicionais::xFLOAT_STR(fiscal::Arredondar2Aliquota(base, aliquota), 20, 2));
     } catch (...) {
     }
 }

@@ -244,3 +244,49 @@ TEST(RateioSeguro, Erros)
     EXPECT_EQ(mensagem({Currency(1)}, p2, 10), "Parametros invalidos para rateio do seguro.");
     EXPECT_EQ(mensagem({Currency(1), Currency(1)}, p2, -1), "Parametros invalidos para rateio do seguro.");
 }
+
+// PIS and COFINS that land on an exact half cent round up, in the IBS/CBS base deductions of
+// 2026 and in the note totals alike (1.65 is held just below itself in binary).
+TEST(IbsCbs, PisECofinsEmMeioCentavo)
+{
+    struct {
+        double preco;
+        const char* pis;
+        const char* cofins;
+        const char* base;
+    } casos[] = {
+        {10.00, "0.17", "0.76", "9.07"},      // 0.165 and 0.76
+        {150.00, "2.48", "11.40", "136.12"},  // 2.475 and 11.40
+        {106.25, "1.75", "8.08", "96.42"},    // 1.753125 and 8.075
+    };
+    for (auto c : casos) {
+        auto nf = NotaReforma(2026);
+        auto& it = nf.Itens[0];
+        it.Quantidade = 1;
+        it.Valor_Unitario = c.preco;
+        it.Rateamento_Frete = it.Rateamento_Seguro = it.Rateamento_Despesas_Acessorias = it.Desconto = 0;
+        it.ICMS = it.FCP = 0;
+        it.PartilhaICMS.reset();
+        it.PIS = 1.65;
+        it.COFINS = 7.6;
+        ASSERT_TRUE(Calcular(nf)) << c.preco;
+        EXPECT_EQ(nf.Itens[0].Valor_Base_IBS_CBS, Currency::parse(c.base)) << c.preco;
+        EXPECT_EQ(Currency::fromDouble(nf.Valor_Total_PIS), Currency::parse(c.pis)) << c.preco;
+        EXPECT_EQ(Currency::fromDouble(nf.Valor_Total_COFINS), Currency::parse(c.cofins)) << c.preco;
+    }
+    // 990 such items: every cent is kept in the totals.
+    auto nf = NotaReforma(2026);
+    auto modelo = nf.Itens[0];
+    modelo.Quantidade = 1;
+    modelo.Valor_Unitario = 106.25;
+    modelo.Rateamento_Frete = modelo.Rateamento_Seguro = modelo.Rateamento_Despesas_Acessorias = modelo.Desconto = 0;
+    modelo.ICMS = modelo.FCP = 0;
+    modelo.PartilhaICMS.reset();
+    modelo.PIS = 1.65;
+    modelo.COFINS = 7.6;
+    nf.Itens.assign(990, modelo);
+    ASSERT_TRUE(Calcular(nf));
+    EXPECT_EQ(Currency::fromDouble(nf.Valor_Total_COFINS), Currency::parse("7999.20"));
+    EXPECT_EQ(Currency::fromDouble(nf.Valor_Total_PIS), Currency::parse("1732.50"));
+    EXPECT_EQ(Currency::fromDouble(nf.Valor_Total_Base_IBS_CBS), Currency::parse("95455.80"));
+}

@@ -77,7 +77,8 @@ TEST(EL, CasosDaLeitura)
     struct Total {
         const char *quantidade, *valor;
         double total;
-    } totais[] = {{"2", "10.50", 21}, {"1", "0.125", 0.12}, {"1", "0.375", 0.38}};
+    } totais[] = {{"2", "10.50", 21}, {"1", "0.125", 0.12}, {"1", "0.375", 0.38}, {"1", "1.015", 1.02}, {"3", "0.335", 1.00},
+                  {"7", "0.145", 1.02}};
     for (const auto& t : totais) {
         const TNFSe& n = a.Ler(notaEL(std::string("<Servicos><Servico><Quantidade>") + t.quantidade + "</Quantidade><ValorServico>" +
                                     t.valor + "</ValorServico></Servico></Servicos>"));

@@ -166,6 +166,32 @@ TEST_F(Boletos, AReturnFindsTitlesByTheBanksNumberAndListsWhatSettlesNothing)
     EXPECT_EQ(t.field("registro_Ref").asInteger(), 0);   // an unknown code settles nothing
 }
 
+TEST_F(Boletos, ACaixaReturnFindsTitlesWithTheirDigitAndSettlesAtWhatThePayerPaid)
+{
+    // Caixa writes the nosso número with its check digit last and credits the whole amount paid,
+    // debiting its tariff apart: the title is found, and what the row shows as received (with
+    // the fee added back) is what the payer paid, the fee beside it.
+    MudarConta({{"numero", "104"}, {"convenio", ""}, {"codigoNoBanco", "123456"}, {"carteira", "RG"}});
+    const std::int32_t a = parcela("80"), b = parcela("150.75"), c = parcela("20");
+    for (std::int32_t p : {a, b, c}) ASSERT_TRUE(dm.GerarBoletoFSC(p, false, 0, qv::encodeDate(2027, 2, 10)));   // 101, 102, 103
+    const std::string arquivo = std::string(QUORVEL_TEST_DATA) + "/../../../../server/tests/dados/retorno_104.ret";
+    ASSERT_TRUE(dm.CarregarRetornoBoletoFSC(arquivo, static_cast<std::int32_t>(conta), 0, 0)) << testing::PrintToString(textos());
+    qv::MemTable& t = dm.TabelaRetorno();
+    ASSERT_EQ(t.recordCount(), 2);   // the entry confirmation of 103 settles nothing
+    struct Linha {
+        std::int32_t registro;
+        const char *recebido, *taxa;
+    } esperado[] = {{a, "78.75", "1.25"}, {b, "152.00", "1.25"}};
+    t.first();
+    for (const Linha& l : esperado) {
+        EXPECT_EQ(t.field("status").asString(), "Boleto a executar");
+        EXPECT_EQ(t.field("registro_Ref").asInteger(), l.registro);
+        EXPECT_EQ(t.field("valorRecebido").asCurrency(), Currency::parse(l.recebido));
+        EXPECT_EQ(t.field("taxa").asCurrency(), Currency::parse(l.taxa));
+        t.next();
+    }
+}
+
 TEST_F(Boletos, RemittancesAreNumberedWrittenAndKept)
 {
     EXPECT_EQ(TDmBoleto::SelecaoRemessa({"10", "", " 11 ", "12"}, 5), "10;11;12;usuario=5;");

@@ -1,0 +1,117 @@
+// Exact decimal arithmetic for money and rates: reading decimal texts without binary rounding,
+// products of an amount by a rate or a quantity, two-decimal rounding half away from zero and
+// exact formatting. Every amount reader and every base-times-rate product goes through here.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "currency.h"
+
+namespace qv {
+
+// ---- reading ------------------------------------------------------------------------------
+
+// A text of digits with at most one decimal separator and nothing else ("1234,56", ",5", "7"),
+// at most 19 digits: its digits as one whole number and how many of them follow the separator.
+struct ShortDecimal {
+    uint64_t digits = 0;
+    int whole = 0;  // digits before the separator
+    int places = 0; // digits after it
+};
+
+// Reads a short decimal; false for a sign, blanks, a second separator, no digit or more than 19
+// digits (the caller's general reading takes those).
+bool readShortDecimal(std::string_view text, char separator, ShortDecimal& out);
+
+// The nearest double to a short decimal of at most 15 digits (one correctly rounded division of
+// two exact doubles), and the nearest long double to any short decimal.
+double shortDecimalToDouble(const ShortDecimal& d);
+long double shortDecimalToLongDouble(const ShortDecimal& d);
+
+enum class AmountRead { Ok, Invalid, OutOfRange };
+
+// Reads an optional sign, digits and at most one decimal separator (either of `sep1`, `sep2`)
+// with at least one digit, nothing else, as ten-thousandths: exact up to four decimals, further
+// decimals rounded half to even (the storing rule). Any length; OutOfRange when the amount does
+// not fit a Currency.
+AmountRead readAmount(std::string_view text, char sep1, char sep2, int64_t& raw);
+inline AmountRead readAmount(std::string_view text, char separator, int64_t& raw)
+{
+    return readAmount(text, separator, separator, raw);
+}
+
+// ---- exact values -------------------------------------------------------------------------
+
+// An exact decimal value: units / 10^places. Products are exact; rounding happens only when
+// asked for, on the exact value.
+class Decimal {
+public:
+    constexpr Decimal() = default;
+    static Decimal of(Currency amount) { return Decimal(amount.raw(), 4); }
+    static Decimal ofInteger(int64_t n) { return Decimal(n, 0); }
+    // The decimal that a double was meant to hold: its shortest text that reads back to it
+    // (1.65 is 1.65, not the binary value just below). Throws std::invalid_argument for a
+    // value that is not finite and CurrencyOverflow for one beyond 10^18.
+    static Decimal ofDouble(double value);
+    // An exact dot-decimal text ("-12.3456789"); nothing for anything else or too many digits.
+    static std::optional<Decimal> parse(std::string_view text, char separator = '.');
+
+    // Exact product; throws CurrencyOverflow when it leaves the exact range.
+    Decimal operator*(const Decimal& o) const;
+    Decimal operator+(const Decimal& o) const;
+    Decimal operator-(const Decimal& o) const;
+    Decimal operator-() const;
+    // The value divided by 100 (a percentage as a fraction), exact.
+    Decimal percent() const { return Decimal(units_, places_ + 2); }
+
+    // Rounded to `places` decimals (0..18) half away from zero: the value times 10^places.
+    int64_t roundedUnits(int places) const;
+    // Rounded to whole cents, half away from zero, as money.
+    Currency cents() const;
+    // Rounded to whole cents, an exact tie going to the even cent, as money.
+    Currency centsTiesToEven() const;
+    // Held as money: four decimals, ties to even (the storing rule).
+    Currency toCurrency() const;
+    // The nearest double to the exact value.
+    double toDouble() const;
+    // Fixed text with `places` decimals (0..18), half away from zero; "-" only when the rounded
+    // value is not zero.
+    std::string format(int places, char separator = '.') const;
+
+    int sign() const { return units_ > 0 ? 1 : units_ < 0 ? -1 : 0; }
+    friend bool operator==(const Decimal& a, const Decimal& b) { return a.compare(b) == 0; }
+    friend bool operator<(const Decimal& a, const Decimal& b) { return a.compare(b) < 0; }
+
+private:
+    constexpr Decimal(__int128 units, int places) : units_(units), places_(places) {}
+    int compare(const Decimal& o) const;
+    Decimal normalised() const;
+    __int128 units_ = 0;
+    int places_ = 0;
+};
+
+// ---- money helpers ------------------------------------------------------------------------
+
+// Money rounded to whole cents, half away from zero.
+Currency roundCents(Currency amount);
+// amount x rate% to cents, half away from zero, on the exact product.
+Currency percentOf(Currency amount, Currency ratePercent);
+Currency percentOf(Currency amount, double ratePercent);
+// The same for an amount and a rate held as doubles, each first held as money (four decimals,
+// ties to even), so that binary noise left by earlier sums (9.999999999999998 for 10) is gone.
+Currency percentOf(double amount, double ratePercent);
+// amount x rate% held as money (four decimals, ties to even), exact.
+Currency percentAsMoney(Currency amount, Currency ratePercent);
+// total x part / whole to cents, half away from zero, exact (a share of an apportioned total).
+Currency shareCents(Currency total, Currency part, Currency whole);
+// a x b to cents, half away from zero (quantity by unit price), exact.
+Currency productCents(double a, double b);
+// amount / parts to cents, half away from zero, exact (parts above zero).
+Currency divideCents(Currency amount, int64_t parts);
+// The two-decimal rounding of a double amount, on the decimal it was meant to hold.
+Currency roundCents(double amount);
+
+} // namespace qv

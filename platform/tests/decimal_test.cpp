@@ -1,0 +1,196 @@
+#include "decimal.h"
+
+#include <charconv>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+#include <string>
+
+using qv::Decimal;
+
+namespace {
+
+Currency money(const char* text) { return Currency::parse(text); }
+
+} // namespace
+
+// Products of an amount by a rate and their rounding to cents, half away from zero on the
+// exact product: amounts and rates given as money, and the same given as doubles (1.65 is held
+// just below itself in binary and must still count as 1.65).
+TEST(DecimalExato, ProductsOfAmountAndRateRoundHalfAwayFromZero)
+{
+    struct Case {
+        const char* amount;
+        const char* rate;
+        const char* expected;
+    } cases[] = {
+        // the audited products
+        {"10.00", "1.65", "0.1700"},
+        {"150.00", "1.65", "2.4800"},
+        {"106.25", "7.6", "8.0800"},
+        {"303.08", "1.65", "5.0000"},
+        // half-cent ties both ways, and just below a tie
+        {"1.00", "0.5", "0.0100"},
+        {"3.00", "0.5", "0.0200"},     // 0.015 up, not to even
+        {"2.50", "0.1", "0.0000"},     // 0.0025
+        {"4.99", "0.1", "0.0000"},     // 0.00499
+        {"-1.00", "0.5", "-0.0100"},
+        {"-150.00", "1.65", "-2.4800"},
+        {"-106.25", "7.6", "-8.0800"},
+        // rates with four places
+        {"1000.00", "0.6525", "6.5300"},  // 6.525
+        {"200.00", "1.2345", "2.4700"},   // 2.469
+        {"100.00", "1.2345", "1.2300"},   // 1.2345
+        {"1000.00", "0.0005", "0.0100"},  // 0.005
+        {"333.33", "18.1234", "60.4100"}, // 60.410729...
+        {"0.00", "7.6", "0.0000"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(qv::percentOf(money(c.amount), money(c.rate)).toString(), c.expected)
+            << c.amount << " x " << c.rate << "%";
+        EXPECT_EQ(qv::percentOf(std::stod(c.amount), std::stod(c.rate)).toString(), c.expected)
+            << c.amount << " x " << c.rate << "% as doubles";
+    }
+}
+
+// A 990-item document whose every COFINS is an exact half cent: rounding each item in binary
+// floating point loses 0.01 wherever the product lands just below the half.
+TEST(DecimalExato, SumOfManyTiedItemsLosesNoCent)
+{
+    Currency total;
+    for (int i = 0; i < 990; ++i)
+        total += qv::percentOf(106.25, 7.6);
+    EXPECT_EQ(total.toString(), "7999.2000"); // 990 x 8.08
+}
+
+TEST(DecimalExato, RoundingToCentsAndTheMoneyRangeEnds)
+{
+    struct Case {
+        int64_t raw;
+        int64_t cents;
+    } cases[] = {
+        {50, 100},        {-50, -100},   {49, 0},     {-49, 0},     {150, 200},  {250, 300},
+        {26750, 26800},   {-26750, -26800},
+        {std::numeric_limits<int64_t>::max(), 9223372036854775800},  // 922337203685477.5807
+        {std::numeric_limits<int64_t>::min(), -9223372036854775800}, // -922337203685477.5808
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(qv::roundCents(Currency::fromRaw(c.raw)).raw(), c.cents) << c.raw;
+    // Doubles taken as the decimal they were meant to hold: 2.675 and 1.005 are stored below the tie.
+    EXPECT_EQ(qv::roundCents(2.675).toString(), "2.6800");
+    EXPECT_EQ(qv::roundCents(1.005).toString(), "1.0100");
+    EXPECT_EQ(qv::roundCents(-1.005).toString(), "-1.0100");
+    EXPECT_EQ(qv::roundCents(0.1 + 0.2).toString(), "0.3000");
+    // An amount left just below 10 by earlier binary sums is still 10 for its tax.
+    EXPECT_EQ(qv::percentOf(std::nextafter(10.0, 0.0), 1.65).toString(), "0.1700");
+    // A product past the range is refused, never wrapped.
+    EXPECT_THROW(qv::percentOf(Currency::fromRaw(std::numeric_limits<int64_t>::max()), Currency(200)),
+                 CurrencyOverflow);
+    EXPECT_THROW(qv::roundCents(std::numeric_limits<double>::quiet_NaN()), std::invalid_argument);
+    // Shares of a total to the cent.
+    EXPECT_EQ(qv::divideCents(money("100.00"), 3).toString(), "33.3300");
+    EXPECT_EQ(qv::divideCents(money("0.05"), 2).toString(), "0.0300");   // 0.025
+    EXPECT_EQ(qv::divideCents(money("-0.05"), 2).toString(), "-0.0300");
+    EXPECT_THROW(qv::divideCents(money("1"), 0), std::invalid_argument);
+    // Apportioned shares: 100.00 x 1 / 3 and a tie of 0.025.
+    EXPECT_EQ(qv::shareCents(money("100.00"), money("1"), money("3")).toString(), "33.3300");
+    EXPECT_EQ(qv::shareCents(money("0.05"), money("1"), money("2")).toString(), "0.0300");
+    EXPECT_EQ(qv::shareCents(money("-0.05"), money("1"), money("2")).toString(), "-0.0300");
+    EXPECT_EQ(qv::percentAsMoney(money("10.00"), money("1.65")).toString(), "0.1650");
+    EXPECT_EQ(qv::percentAsMoney(money("0.01"), money("0.5")).toString(), "0.0000");  // 0.00005: ties to even
+    // Exact ties to the even cent where a layout asks for it: 0.125, 0.375 and 1.015 (held below the tie).
+    EXPECT_EQ(Decimal::parse("0.125")->centsTiesToEven().toString(), "0.1200");
+    EXPECT_EQ(Decimal::parse("0.375")->centsTiesToEven().toString(), "0.3800");
+    EXPECT_EQ(Decimal::ofDouble(1.015).centsTiesToEven().toString(), "1.0200");
+    EXPECT_EQ(Decimal::parse("-0.125")->centsTiesToEven().toString(), "-0.1200");
+    EXPECT_EQ(Decimal::parse("0.1251")->centsTiesToEven().toString(), "0.1300");
+    // Quantity by unit price, each with more than four places.
+    EXPECT_EQ(qv::productCents(3.0, 0.335).toString(), "1.0100");     // 1.005
+    EXPECT_EQ(qv::productCents(1.5, 10.123456).toString(), "15.1900"); // 15.185184
+}
+
+TEST(DecimalExato, ReadingAmountsExactly)
+{
+    struct Case {
+        const char* text;
+        qv::AmountRead status;
+        int64_t raw;
+    } cases[] = {
+        {"0", qv::AmountRead::Ok, 0},
+        {"1234,56", qv::AmountRead::Ok, 12345600},
+        {"-0,0001", qv::AmountRead::Ok, -1},
+        {"+7", qv::AmountRead::Ok, 70000},
+        {",5", qv::AmountRead::Ok, 5000},
+        {"5,", qv::AmountRead::Ok, 50000},
+        {"0,00005", qv::AmountRead::Ok, 0},  // beyond four places: ties to even
+        {"0,00015", qv::AmountRead::Ok, 2},
+        {"0,000050001", qv::AmountRead::Ok, 1},
+        {"-0,00015", qv::AmountRead::Ok, -2},
+        {"000000000000000000001,5", qv::AmountRead::Ok, 15000},
+        {"922337203685477,5807", qv::AmountRead::Ok, std::numeric_limits<int64_t>::max()},
+        {"-922337203685477,5808", qv::AmountRead::Ok, std::numeric_limits<int64_t>::min()},
+        {"922337203685477,5808", qv::AmountRead::OutOfRange, 0},
+        {"99999999999999999999", qv::AmountRead::OutOfRange, 0},
+        {"", qv::AmountRead::Invalid, 0},
+        {"-", qv::AmountRead::Invalid, 0},
+        {",", qv::AmountRead::Invalid, 0},
+        {"1,2,3", qv::AmountRead::Invalid, 0},
+        {"1.5", qv::AmountRead::Invalid, 0},
+        {" 1", qv::AmountRead::Invalid, 0},
+        {"1e5", qv::AmountRead::Invalid, 0},
+        {"99999999999999999999x", qv::AmountRead::Invalid, 0},
+    };
+    for (const Case& c : cases) {
+        int64_t raw = 0;
+        EXPECT_EQ(qv::readAmount(c.text, ',', raw), c.status) << c.text;
+        if (c.status == qv::AmountRead::Ok) {
+            EXPECT_EQ(raw, c.raw) << c.text;
+        }
+    }
+    int64_t raw = 0;
+    EXPECT_EQ(qv::readAmount("12.5", '.', ',', raw), qv::AmountRead::Ok);
+    EXPECT_EQ(raw, 125000);
+    EXPECT_EQ(qv::readAmount("12,5", '.', ',', raw), qv::AmountRead::Ok);
+    EXPECT_EQ(raw, 125000);
+}
+
+// Short decimals read to the nearest double, as a correctly rounded text reading gives.
+TEST(DecimalExato, ShortDecimalsReadToTheNearestDouble)
+{
+    for (const char* text : {"1.65", "0.1", "106.25", "123456789.012345", "0.000000000000001", "7", "5."}) {
+        qv::ShortDecimal d;
+        ASSERT_TRUE(qv::readShortDecimal(text, '.', d)) << text;
+        const std::string_view t(text);
+        double expected = 0;
+        std::from_chars(t.data(), t.data() + t.size(), expected);
+        EXPECT_EQ(qv::shortDecimalToDouble(d), expected) << text;
+        EXPECT_EQ(static_cast<double>(qv::shortDecimalToLongDouble(d)), expected) << text;
+    }
+    qv::ShortDecimal d;
+    for (const char* bad : {"", ".", "-1", "1.2.3", " 1", "12345678901234567890", "1e5"})
+        EXPECT_FALSE(qv::readShortDecimal(bad, '.', d)) << bad;
+}
+
+TEST(DecimalExato, FormattingAndParsingAreExact)
+{
+    struct Case {
+        const char* text;
+        int places;
+        const char* expected;
+    } cases[] = {
+        {"1234.565", 2, "1234,57"}, {"-1234.565", 2, "-1234,57"}, {"-0.004", 2, "0,00"},
+        {"-0.005", 2, "-0,01"},     {"0.5", 0, "1"},              {"-2.5", 0, "-3"},
+        {"0.0001", 4, "0,0001"},    {"12", 3, "12,000"},          {"0.123456789012345678", 18, "0,123456789012345678"},
+    };
+    for (const Case& c : cases) {
+        auto d = Decimal::parse(c.text);
+        ASSERT_TRUE(d) << c.text;
+        EXPECT_EQ(d->format(c.places, ','), c.expected) << c.text;
+    }
+    EXPECT_EQ(Decimal::parse("1,65", ',')->toDouble(), 1.65);
+    EXPECT_EQ(*Decimal::parse("1.650") * *Decimal::parse("2"), *Decimal::parse("3.3"));
+    EXPECT_EQ(Decimal::parse("0.00005")->toCurrency().raw(), 0); // the storing rule: ties to even
+    EXPECT_EQ(Decimal::parse("0.00015")->toCurrency().raw(), 2);
+    for (const char* bad : {"", "-", "1,5", "1.2.3", "abc", "1e5", "123456789012345678901234567890123456789012"})
+        EXPECT_FALSE(Decimal::parse(bad)) << bad;
+}
