@@ -12,6 +12,7 @@
 #include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include "uComponentes.h"
 #include "uEncaixeTela.h"
@@ -265,4 +266,48 @@ TEST(EncaixeTela, ComandoSemMolduraDeBotao)
     EXPECT_FALSE(Contem(achados, "lblPilula")) << todos;
     EXPECT_FALSE(Contem(achados, "imgMarca")) << todos;
     EXPECT_FALSE(Contem(achados, "btnNormal")) << todos;
+}
+
+// A column of commands where a screen puts some away (by edition, by what is installed): the
+// ones shown stand one under the other with no gap where a put-away one was, a command put back
+// takes its place again, and one the screen hid for its own reason stays hidden when its width
+// is set again.
+TEST(EncaixeTela, ComandoGuardadoNaoDeixaVaoNaColuna)
+{
+    QWidget coluna;
+    auto* v = new QVBoxLayout(&coluna);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(6);
+    std::vector<TBotaoComando> b;
+    for (const char* texto : {"Inserir", "Kit Produto", "Série", "Duplicar", "Movimentação"}) {
+        b.push_back(CriarBotaoComando(&coluna, QStringLiteral("btn") + QString::fromUtf8(texto),
+                                      QStringLiteral("lblbtn") + QString::fromUtf8(texto), QString::fromUtf8(texto)));
+        v->addWidget(b.back().rtg);
+    }
+    v->addStretch();
+    AjustarBotaoComando(b[1].rtg, false);   // before the column shows, as a screen's set-up does
+    coluna.resize(200, 400);
+    coluna.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&coluna, qv::teste::kLimiteEsperaMs));
+    const int passo = b[2].rtg->y() - b[0].rtg->y();
+    ASSERT_GT(passo, 0);
+    EXPECT_EQ(b[2].rtg->height() + v->spacing(), passo);
+
+    AjustarBotaoComando(b[2].rtg, false);   // and while it shows
+    coluna.layout()->activate();
+    EXPECT_FALSE(BotaoMostrado(b[1].rtg));
+    EXPECT_FALSE(b[1].rtg->isVisible());
+    EXPECT_EQ(b[3].rtg->y(), b[0].rtg->y() + passo);   // "Duplicar" right under "Inserir"
+    EXPECT_EQ(b[4].rtg->y(), b[0].rtg->y() + 2 * passo);
+
+    AjustarBotaoComando(b[2].rtg, true, 120);   // put back
+    coluna.layout()->activate();
+    EXPECT_TRUE(b[2].rtg->isVisible());
+    EXPECT_TRUE(BotaoMostrado(b[2].rtg));
+    EXPECT_EQ(b[2].rtg->y(), b[0].rtg->y() + passo);
+    EXPECT_EQ(b[3].rtg->y(), b[0].rtg->y() + 2 * passo);
+
+    b[4].rtg->hide();   // hidden by the screen itself
+    AjustarBotaoComando(b[4].rtg, true, 120);
+    EXPECT_TRUE(b[4].rtg->isHidden());
 }

@@ -23,6 +23,7 @@
 #include "table_info.h"
 #include "uAmbienteQtTeste.h"
 #include "uComandosTela.h"
+#include "uComponentes.h"
 #include "uConfigG.h"
 #include "uDMPrincipal.h"
 #include "uExibirMensagem.h"
@@ -657,14 +658,26 @@ TEST_F(TelaImportacaoXml, TheInvoiceListCommandIsRegisteredAtStart)
     }
     EXPECT_TRUE(achou);
     EXPECT_TRUE(manifestacao);
-    // The product list's "Importar Xml Produto" button is registered (unregistered ones stay hidden).
-    TfrmProduto produtos;
-    produtos.resize(1280, 720);
-    produtos.show();
-    QApplication::processEvents();
-    QWidget* botao = produtos.findChild<QWidget*>(QStringLiteral("btnImportarXmlProduto"));
-    ASSERT_TRUE(botao);
-    EXPECT_FALSE(botao->isHidden());
+    // The product list's "Importar Xml Produto" button is registered (unregistered ones stay hidden):
+    // shown where the settings ask for it, put away where they do not.
+    TConfigG* const anterior = GetConfig();
+    struct Restaurar {
+        TConfigG* c;
+        ~Restaurar() { DefinirConfig(c); }
+    } restaurar{anterior};
+    for (const bool exibir : {true, false}) {
+        TConfigG config = anterior ? *anterior : TConfigG{};
+        config.ExibirImportacaoXmlProduto = exibir;
+        DefinirConfig(&config);
+        TfrmProduto produtos;
+        produtos.resize(1280, 720);
+        produtos.show();
+        QApplication::processEvents();
+        QWidget* botao = produtos.findChild<QWidget*>(QStringLiteral("btnImportarXmlProduto"));
+        ASSERT_TRUE(botao);
+        EXPECT_EQ(BotaoMostrado(botao), exibir);
+        EXPECT_EQ(botao->isVisible(), exibir);
+    }
     TfrmComandosNotaFiscal painel;
     EXPECT_TRUE(painel.findChild<QWidget*>(QStringLiteral("lblbtnComando0")));
 }
