@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include <cstdlib>
 #include <filesystem>
@@ -56,30 +57,6 @@ std::filesystem::path Pasta()
     return p;
 }
 
-// Controls still below the window at 1280x720, reachable only by scrolling the whole screen: the
-// product and record lists (their command columns and list ends) and the product's edit panel,
-// whose screens ask more height than the window gives for a reason not found yet. Named one by
-// one so that any other screen, or another control of these, still fails; each line goes when
-// its screen fits.
-const std::set<std::pair<std::string, std::string>> kAindaAbaixoDaJanela = {
-    {"btnMenuProdutos", "btnFimGrid"},           {"btnMenuProdutos", "lblbtnAjusteEstoque"},
-    {"btnMenuProdutos", "lblbtnImportarPlanilha"}, {"btnMenuProdutos", "lblbtnMovimentacao"},
-    {"btnMenuProdutos_inserir", "lblbtnCancelar"}, {"btnMenuProdutos_inserir", "lblbtnGravar"},
-    {"btnMenuProdutos_inserir", "lblbtnExcluirComplemento"}, {"btnMenuProdutos_inserir", "lblbtnInserirComplemento"},
-    {"btnMenuRegistros", "btnFimGrid"},          {"btnMenuRegistros", "lblCredito"},
-    {"btnMenuRegistros", "lblDebito"},           {"btnMenuRegistros", "lblSaldo"},
-    {"btnMenuRegistros", "lblbtnEmissaoMultiplaNF"}, {"btnMenuRegistros", "lblbtnEmitirNotaFiscal"},
-    {"btnMenuRegistros", "lblbtnImprimir"},      {"btnMenuInicio", "tbiInicial"},
-    {"seletor_produto", "btnFimGrid"},
-};
-
-bool AindaAberto(const std::string& tela, const std::string& achado)
-{
-    const std::size_t p = achado.find(": bottom at ");
-    return p != std::string::npos && achado.find("below the window") != std::string::npos &&
-           kAindaAbaixoDaJanela.count({tela, achado.substr(0, p)}) > 0;
-}
-
 class EncaixeTelas : public JanelaTeste {
 protected:
     void RegistrarRotas(qv::server::Server& s) override { RegistrarRotasRetaguarda(s); }
@@ -88,8 +65,7 @@ protected:
     {
         QApplication::processEvents();
         w->grab().save(QString::fromStdString((Pasta() / (nome + ".png")).string()));
-        for (const std::string& p : ProblemasEncaixe(w))
-            if (!AindaAberto(nome, p)) achados_[nome].push_back(p);
+        for (const std::string& p : ProblemasEncaixe(w)) achados_[nome].push_back(p);
         // words a shop reported wrong, in any caption of the screen (other tabs included)
         static const char* const erradas[] = {"Sessão Relat", "Click Aqui", "Add Prod."};
         for (QWidget* c : w->findChildren<QWidget*>()) {
@@ -122,7 +98,11 @@ TEST_F(EncaixeTelas, TelasDoMenuNaJanelaPrincipal)
     iniciarAteLogin();
     entrarComoDemo();
     frmPrincipal->showNormal();
-    frmPrincipal->resize(1280, 720);
+    QApplication::processEvents();   // the window's restored size comes first
+    // as the program's maximized window stands: its frame within the display (the offscreen
+    // display draws a frame of a few pixels around the window)
+    const QMargins moldura = frmPrincipal->windowHandle()->frameMargins();
+    frmPrincipal->setGeometry(QGuiApplication::primaryScreen()->availableGeometry().marginsRemoved(moldura));
     int abertas = 0;
     for (const auto& [botao, tela] : TfrmPrincipal::TelasMenu()) {
         if (!tela.Classe) continue;
@@ -133,6 +113,7 @@ TEST_F(EncaixeTelas, TelasDoMenuNaJanelaPrincipal)
             << botao.toStdString() << " " << mensagens();
         // the first page of a list is read after the screen opens
         EsperarAte([] { return !TLoading::Mostrado(); }, qv::teste::kLimiteEsperaMs);
+        ASSERT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(frmPrincipal->frameGeometry()));
         Conferir(botao.toStdString(), frmPrincipal);
         ++abertas;
         // a list screen's edit area, as "Inserir" shows it (a question it asks is answered no)

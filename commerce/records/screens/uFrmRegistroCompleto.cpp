@@ -295,11 +295,13 @@ void TfrmRegistroCompleto::montarComandos()
     // Accessory commands other parts of the program bring: hidden until registered.
     std::vector<std::pair<std::string, TLabelClicavel*>> acessorios{{"btnGerarBoleto", lblbtnGerarBoleto},
                                                                      {"btnExecutarPgto", lblbtnExecutarPgto}};
-    // Captions of up to three lines ("Executar Pgto Multiplo", "Duplicar Registro Selecionado") fit the button.
+    // Captions of up to three lines ("Executar Pgto Multiplo", "Duplicar Registro Selecionado") fit the button;
+    // a button as tall as two of those lines, so that the commands and the page totals stand in the
+    // column of a 720-pixel screen.
     auto letraMenor = [](QFrame* r, TLabelClicavel* l) {
         l->setWordWrap(true);
         l->setStyleSheet(QStringLiteral("QLabel{color:white;font-size:9px;}QLabel:disabled{color:#eeeeee;}"));
-        r->setMinimumHeight(30);
+        r->setMinimumHeight(26);
     };
     letraMenor(btnGerarBoleto, lblbtnGerarBoleto);
     letraMenor(btnExecutarPgto, lblbtnExecutarPgto);
