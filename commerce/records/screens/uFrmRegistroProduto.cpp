@@ -381,16 +381,26 @@ void TfrmRegistroProduto::lytEdicaoResize()
     for (QWidget* w : std::initializer_list<QWidget*>{edtProduto, CornerButton1, btnExcluirEnd}) h = std::max(h, w->minimumSizeHint().height());
     QLineEdit* alternativo = edtCaminhao->isVisibleTo(lytEdicao) ? edtCaminhao : edtSerie;
     edtProduto->setGeometry(4, 21, 90, h);
-    if (largura >= 820) {
-        edtProduto_Desc->setGeometry(98, 21, 239, h);
-        edtQuantidade->setGeometry(341, 21, 80, h);
-        edtValorUnitario->setGeometry(425, 21, 82, h);
-        edtValorTotal->setGeometry(511, 21, 76, h);
-        alternativo->setGeometry(591, 21, 76, h);
-        edtDescontoItem->setGeometry(671, 21, 76, h);
-        const int incluir = std::max(110, CornerButton1->minimumSizeHint().width());
-        CornerButton1->setGeometry(751, 21, incluir, h);
-        btnExcluirEnd->setGeometry(755 + incluir, 21, std::max(110, btnExcluirEnd->minimumSizeHint().width()), h);
+    const int incluir = std::max(110, CornerButton1->minimumSizeHint().width());
+    const int excluir = std::max(110, btnExcluirEnd->minimumSizeHint().width());
+    // One row when every input shown and both buttons fit in the width, the description giving up
+    // room first (down to 120) so that "Excluir Produto" is never cut at the right edge; an input
+    // hidden leaves no gap.
+    const std::pair<QWidget*, int> aDireita[] = {{edtQuantidade, 80}, {edtValorUnitario, 82}, {edtValorTotal, 76},
+                                                 {alternativo, 76},   {edtDescontoItem, 76}, {CornerButton1, incluir},
+                                                 {btnExcluirEnd, excluir}};
+    int ocupado = 0;
+    for (const auto& [w, l] : aDireita)
+        if (!w->isHidden()) ocupado += 4 + l;
+    const int descricao = std::min(239, largura - 4 - 98 - ocupado);
+    if (largura >= 820 && descricao >= 120) {
+        edtProduto_Desc->setGeometry(98, 21, descricao, h);
+        int x = 98 + descricao;
+        for (const auto& [w, l] : aDireita) {
+            if (w->isHidden()) continue;
+            w->setGeometry(x + 4, 21, l, h);
+            x += 4 + l;
+        }
         lytEdicao->setFixedHeight(std::max(74, 21 + h + 8));
     } else {
         edtProduto_Desc->setGeometry(98, 21, std::max(120, largura - 102), h);
@@ -400,8 +410,6 @@ void TfrmRegistroProduto::lytEdicaoResize()
         alternativo->setGeometry(367, 79, 76, h);
         edtDescontoItem->setGeometry(447, 79, 76, h);
         // The buttons beside the discount when they fit, else on a row of their own.
-        const int incluir = std::max(110, CornerButton1->minimumSizeHint().width());
-        const int excluir = std::max(110, btnExcluirEnd->minimumSizeHint().width());
         if (527 + incluir + 4 + excluir <= largura) {
             CornerButton1->setGeometry(527, 79, incluir, h);
             btnExcluirEnd->setGeometry(527 + incluir + 4, 79, excluir, h);

@@ -86,7 +86,7 @@ TEST_F(AbasRegistroTest, AbasCabemEmCadaLarguraECapturas)
     parcelas.btnReparcelarClick();
     ASSERT_EQ(parcelas.QuantidadeParcelas(), 3);
 
-    for (int largura : {1280, 800, 600}) {
+    for (int largura : {1280, 1000, 900, 800, 600}) {
         h.resize(largura, 720);
         for (int aba : {1, 2}) {
             h.tbcAbas->setCurrentIndex(aba);
