@@ -188,16 +188,6 @@ void AjustarBotaoComando(QWidget* botao, bool mostrar, int largura)
     botao->setFixedWidth(w);
     for (auto* filho : botao->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         filho->setGeometry(0, 0, w, botao->minimumHeight());
-    // A command put away leaves no gap in its column or row: it is hidden too, and shown again only
-    // when it is put back (a command hidden for another reason stays hidden).
-    static const char* const kGuardado = "comandoGuardado";
-    if (!mostrar && !botao->isHidden()) {
-        botao->setProperty(kGuardado, true);
-        botao->hide();
-    } else if (mostrar && botao->property(kGuardado).toBool()) {
-        botao->setProperty(kGuardado, false);
-        botao->show();
-    }
 }
 
 void MostrarLupa(QLabel* botao)
@@ -224,6 +214,13 @@ void MostrarLupa(QLabel* botao)
     botao->setMinimumSize(lado + 4, lado + 4);
     botao->setCursor(Qt::PointingHandCursor);
     if (botao->toolTip().isEmpty()) botao->setToolTip(QStringLiteral("Pesquisar"));
+}
+
+void ExibirComando(QWidget* botao, bool mostrar, int largura)
+{
+    if (!botao) return;
+    AjustarBotaoComando(botao, mostrar, largura);
+    botao->setVisible(mostrar);
 }
 
 bool BotaoMostrado(const QWidget* botao)

@@ -108,6 +108,9 @@ struct TBotaoComando {
 TBotaoComando CriarBotaoComando(QWidget* pai, const QString& nomeRetangulo, const QString& nomeLabel,
                                 const QString& texto, QRgb cor = 0xFF2980B9);
 void AjustarBotaoComando(QWidget* botao, bool mostrar, int largura = 85);
+// A command of a column or row that a screen shows or puts away (by edition, by what is
+// installed): put away, it is hidden too and leaves no gap where it stood.
+void ExibirComando(QWidget* botao, bool mostrar, int largura = 85);
 // A command button whose text takes up to three short lines: a smaller font and the height for them.
 void AjustarComandoLongo(QFrame* botao, TLabelClicavel* rotulo);
 // The search button beside an input (CNPJ, Cidade, Tabela de Preço...): a magnifier drawn by the

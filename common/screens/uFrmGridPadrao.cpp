@@ -524,7 +524,7 @@ void TfrmGridPadrao::AlternarModoEdicao(bool aberto, bool visualizando, QTabWidg
     btnGravar->setEnabled(c.IsAlterar || c.IsIncluir);
     AjustarBotaoComando(btnCancelar, aberto || vApoio);
     btnCancelar->setEnabled(true);
-    AjustarBotaoComando(btnOk, vApoio && !aberto);
+    ExibirComando(btnOk, vApoio && !aberto);   // only a picker answers with "Ok": elsewhere no gap above the commands
     btnOk->setEnabled(true);
     AjustarBotaoComando(btnAlterar, !aberto && c.FOPcaoEditar);
     btnAlterar->setEnabled(c.IsAlterar);

@@ -694,7 +694,7 @@ void TfrmProduto::aplicarEdicao()
     const bool exibirSugerido = c && c->ExibirPrecoSugerido;
     auto mostrar = [&](const std::string& nome, bool sim) {
         auto it = BotoesLaterais.find(nome);
-        if (it != BotoesLaterais.end()) AjustarBotaoComando(it->second.rtg, sim, 120);
+        if (it != BotoesLaterais.end()) ExibirComando(it->second.rtg, sim, 120);
     };
     for (auto& [nome, b] : BotoesLaterais) {
         const bool proprio = nome == "btnDuplicar" || nome == "btnEstoqueTotal" || nome == "btnTransferirEstoque" ||
@@ -820,7 +820,7 @@ void TfrmProduto::CarregarEstoques()
     TRegistroEstoqueSelecao::Carregar(this, cbxEstoqueConsulta, lblEstoqueConsulta, DmProduto->EstoqueReferencia(), true);
     auto it = BotoesLaterais.find("btnTransferirEstoque");
     if (it != BotoesLaterais.end())
-        AjustarBotaoComando(it->second.rtg, TRegistroEstoqueSelecao::QuantidadeAtivos(cbxEstoqueConsulta) > 1, 120);
+        ExibirComando(it->second.rtg, TRegistroEstoqueSelecao::QuantidadeAtivos(cbxEstoqueConsulta) > 1, 120);
 }
 
 void TfrmProduto::cbxEstoqueConsultaChange()

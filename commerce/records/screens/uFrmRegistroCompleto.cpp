@@ -157,9 +157,9 @@ TfrmRegistroCompleto::TfrmRegistroCompleto(QWidget* owner) : TfrmGridPadrao(owne
                                   {"btnImportarRegistrosClinica", vis.ImportarClinica},
                                   {"btnEntregaItens", vis.ControleEntrega},
                                   {"btnEmissaoMultiplaNF", vis.EmissaoMultipla && EmissaoMultiplaNotaFiscalInstalada()}})
-        if (!visivel) AjustarBotaoComando(BotoesAcessorios[botao], false, 85);
+        if (!visivel) ExibirComando(BotoesAcessorios[botao], false, 85);
     // Issuing an invoice needs the invoice tab; without one the command stays hidden.
-    if (!fRegistroNotaFiscal->Principal()) AjustarBotaoComando(BotoesAcessorios["btnEmitirNotaFiscal"], false, 85);
+    if (!fRegistroNotaFiscal->Principal()) ExibirComando(BotoesAcessorios["btnEmitirNotaFiscal"], false, 85);
 
     // The save and insert of this screen run its own steps first.
     disconnect(lblbtnInserir, &TLabelClicavel::clicked, this, nullptr);
@@ -330,7 +330,7 @@ void TfrmRegistroCompleto::montarComandos()
     connect(lblbtnImprimir, &TLabelClicavel::clicked, this, [this] { Executar(lblbtnImprimir, [&] { btnImprimirClick(); }); });
     for (auto [n, lbl] : acessorios) {
         const auto it = comandos().find(n);
-        AjustarBotaoComando(BotoesAcessorios[n], it != comandos().end() && it->second, 85);
+        ExibirComando(BotoesAcessorios[n], it != comandos().end() && it->second, 85);
         connect(lbl, &TLabelClicavel::clicked, this, [this, n, lbl] {
             Executar(lbl, [&] {
                 const auto c = comandos().find(n);

@@ -269,9 +269,8 @@ TEST(EncaixeTela, ComandoSemMolduraDeBotao)
 }
 
 // A column of commands where a screen puts some away (by edition, by what is installed): the
-// ones shown stand one under the other with no gap where a put-away one was, a command put back
-// takes its place again, and one the screen hid for its own reason stays hidden when its width
-// is set again.
+// ones shown stand one under the other with no gap where a put-away one was, and a command put
+// back takes its place again.
 TEST(EncaixeTela, ComandoGuardadoNaoDeixaVaoNaColuna)
 {
     QWidget coluna;
@@ -285,7 +284,7 @@ TEST(EncaixeTela, ComandoGuardadoNaoDeixaVaoNaColuna)
         v->addWidget(b.back().rtg);
     }
     v->addStretch();
-    AjustarBotaoComando(b[1].rtg, false);   // before the column shows, as a screen's set-up does
+    ExibirComando(b[1].rtg, false);   // before the column shows, as a screen's set-up does
     coluna.resize(200, 400);
     coluna.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&coluna, qv::teste::kLimiteEsperaMs));
@@ -293,21 +292,17 @@ TEST(EncaixeTela, ComandoGuardadoNaoDeixaVaoNaColuna)
     ASSERT_GT(passo, 0);
     EXPECT_EQ(b[2].rtg->height() + v->spacing(), passo);
 
-    AjustarBotaoComando(b[2].rtg, false);   // and while it shows
+    ExibirComando(b[2].rtg, false);   // and while it shows
     coluna.layout()->activate();
     EXPECT_FALSE(BotaoMostrado(b[1].rtg));
     EXPECT_FALSE(b[1].rtg->isVisible());
     EXPECT_EQ(b[3].rtg->y(), b[0].rtg->y() + passo);   // "Duplicar" right under "Inserir"
     EXPECT_EQ(b[4].rtg->y(), b[0].rtg->y() + 2 * passo);
 
-    AjustarBotaoComando(b[2].rtg, true, 120);   // put back
+    ExibirComando(b[2].rtg, true, 120);   // put back
     coluna.layout()->activate();
     EXPECT_TRUE(b[2].rtg->isVisible());
     EXPECT_TRUE(BotaoMostrado(b[2].rtg));
     EXPECT_EQ(b[2].rtg->y(), b[0].rtg->y() + passo);
     EXPECT_EQ(b[3].rtg->y(), b[0].rtg->y() + 2 * passo);
-
-    b[4].rtg->hide();   // hidden by the screen itself
-    AjustarBotaoComando(b[4].rtg, true, 120);
-    EXPECT_TRUE(b[4].rtg->isHidden());
 }
