@@ -51,6 +51,12 @@ std::unique_ptr<qv::MemTable> TDmBase::AbrirConsultaLocal(
     return exigirBase("Base de dados local não aberta").AbrirConsultaLocal(DefDBTabela, igualdades, ordem, semLinhas);
 }
 
+std::unique_ptr<qv::MemTable> TDmBase::AbrirConsultaLocalEm(std::int32_t DefDBTabela, const std::string& coluna,
+                                                            const std::vector<qv::Value>& valores)
+{
+    return exigirBase("Base de dados local não aberta").AbrirConsultaLocalEm(DefDBTabela, coluna, valores);
+}
+
 int TDmBase::AtualizarColunaLocal(std::int32_t DefDBTabela, const std::string& coluna, const qv::Value& valor,
                                   const std::vector<std::pair<std::string, qv::Value>>& igualdades)
 {

@@ -1,6 +1,7 @@
 #include "uEspelhoLocal.h"
 #include "text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -314,6 +315,37 @@ void TEspelhoLocal::CarregarTabela(std::int32_t DefDBTabela, qv::MemTable& desti
     }
     destino.close();
     destino.open();
+    acrescentarLinhas(st, destino);
+    destino.first();
+}
+
+void TEspelhoLocal::CarregarTabelaEm(std::int32_t DefDBTabela, qv::MemTable& destino, const std::string& coluna,
+                                     const std::vector<qv::Value>& valores)
+{
+    // Blocks of bound values keep each statement within SQLite's limit of parameters.
+    constexpr std::size_t kValoresPorConsulta = 500;
+    const std::string base = "SELECT * FROM " + qv::quoteIdentifier(NomeTabelaLocal(DefDBTabela)) + "\nWHERE " +
+                             qv::quoteIdentifier(colunaDaTabela(DefDBTabela, coluna)) + " IN (";
+    if (destino.fieldCount() == 0) {
+        std::vector<std::string> msgs;
+        DefinirCampoMemTable(DefDBTabela, destino, msgs);
+    }
+    destino.close();
+    destino.open();
+    for (std::size_t desde = 0; desde < valores.size(); desde += kValoresPorConsulta) {
+        const std::size_t ate = std::min(valores.size(), desde + kValoresPorConsulta);
+        std::string sql = base;
+        for (std::size_t i = desde; i < ate; ++i) sql += i == desde ? "?" : ",?";
+        auto st = db_.prepare(sql + ")");
+        int p = 0;
+        for (std::size_t i = desde; i < ate; ++i) ligarValor(st, ++p, valores[i]);
+        acrescentarLinhas(st, destino);
+    }
+    destino.first();
+}
+
+void TEspelhoLocal::acrescentarLinhas(qv::SqliteStatement& st, qv::MemTable& destino)
+{
     std::vector<std::pair<int, int>> mapa;  // (result column, destination field)
     for (int c = 0; c < st.columnCount(); ++c) {
         int f = destino.fieldIndex(st.columnName(c));
@@ -324,7 +356,6 @@ void TEspelhoLocal::CarregarTabela(std::int32_t DefDBTabela, qv::MemTable& desti
         for (auto [c, f] : mapa) destino.setValue(f, lerColuna(st, c, destino.fieldDef(f).type));
         destino.post();
     }
-    destino.first();
 }
 
 void TEspelhoLocal::PercorrerColunas(std::int32_t DefDBTabela, const std::vector<std::string>& colunas,

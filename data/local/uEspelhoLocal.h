@@ -102,6 +102,11 @@ public:
     // an unknown column, no test or a database error.
     int AtualizarColuna(std::int32_t DefDBTabela, const std::string& coluna, const qv::Value& valor,
                         const std::vector<std::pair<std::string, qv::Value>>& igualdades);
+    // The rows whose column (a column of the table) holds one of `valores`, deleted rows
+    // included, in as few reads as SQLite's limit of bound values allows; stored order within
+    // each read. Throws like CarregarTabela.
+    void CarregarTabelaEm(std::int32_t DefDBTabela, qv::MemTable& destino, const std::string& coluna,
+                          const std::vector<qv::Value>& valores);
     // A new open table with the matching rows (see CarregarTabela, deleted rows included).
     std::unique_ptr<qv::MemTable> AbrirConsultaLocal(std::int32_t DefDBTabela,
                                                      const std::vector<std::pair<std::string, qv::Value>>& igualdades,
@@ -134,6 +139,7 @@ public:
     bool MarcarExcluido(std::int32_t DefDBTabela, std::int64_t referencia);
 
 private:
+    void acrescentarLinhas(qv::SqliteStatement& st, qv::MemTable& destino);
     struct Coluna {
         std::string nome;        // column
         std::string classe;      // NomeNaClasse: the page field

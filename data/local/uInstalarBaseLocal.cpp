@@ -92,6 +92,14 @@ public:
         return TEspelhoLocal(base().Conexao()).AbrirConsultaLocal(DefDBTabela, igualdades, ordem, semLinhas);
     }
 
+    std::unique_ptr<qv::MemTable> AbrirConsultaLocalEm(std::int32_t DefDBTabela, const std::string& coluna,
+                                                       const std::vector<qv::Value>& valores) override
+    {
+        auto t = std::make_unique<qv::MemTable>();
+        TEspelhoLocal(base().Conexao()).CarregarTabelaEm(DefDBTabela, *t, coluna, valores);
+        return t;
+    }
+
     int AtualizarColunaLocal(std::int32_t DefDBTabela, const std::string& coluna, const qv::Value& valor,
                              const std::vector<std::pair<std::string, qv::Value>>& igualdades) override
     {

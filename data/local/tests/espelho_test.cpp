@@ -2,6 +2,8 @@
 // deleted-rows filter.
 #include "fixture_local.h"
 
+#include <set>
+
 #include "uDMBase.h"
 #include "uDefinirCampoMemTable.h"
 #include "uEspelhoLocal.h"
@@ -300,4 +302,38 @@ TEST_F(EspelhoTest, AtualizarColunaSoNasLinhasEscolhidasEComColunasDaTabela)
                                    {{"referencia", qv::Value::integer(1)}}), std::invalid_argument);
     EXPECT_THROW(e.AtualizarColuna(kProduto, "descricao", qv::Value::text("x"),
                                    {{"1=1 OR referencia", qv::Value::integer(1)}}), std::invalid_argument);
+}
+
+TEST_F(EspelhoTest, ConsultaPorListaTrazAsLinhasDosValoresAlemDeUmBlocoDeValores)
+{
+    TEspelhoLocal e(db());
+    e.GarantirTabela(kProduto, "Descricao");
+    std::vector<Linha> linhas;
+    for (int r = 1; r <= 1200; ++r) linhas.push_back({r, "P" + std::to_string(r), 1.0 * r, dia(1)});
+    e.Sincronizar(*pagina(linhas), kProduto, 0, true, true);
+
+    // Values past one statement's block, repeated values, values with no row.
+    std::vector<qv::Value> valores;
+    for (int r = 1200; r >= 2; r -= 2) valores.push_back(qv::Value::integer(r));
+    valores.push_back(qv::Value::integer(4));
+    valores.push_back(qv::Value::integer(5000));
+    qv::MemTable t;
+    e.CarregarTabelaEm(kProduto, t, "Referencia", valores);
+    ASSERT_EQ(t.recordCount(), 600);
+    std::set<std::int64_t> lidas;
+    for (t.first(); !t.eof(); t.next()) {
+        const std::int64_t r = t.field("Referencia").asInteger();
+        EXPECT_EQ(r % 2, 0);
+        EXPECT_EQ(t.field("Descricao").asString(), "P" + std::to_string(r));
+        lidas.insert(r);
+    }
+    EXPECT_EQ(lidas.size(), 600u);
+
+    // A second read replaces the rows; an empty list gives none; an unknown column is refused.
+    e.CarregarTabelaEm(kProduto, t, "descricao", {qv::Value::text("P7")});
+    ASSERT_EQ(t.recordCount(), 1);
+    EXPECT_EQ(t.field("Referencia").asInteger(), 7);
+    e.CarregarTabelaEm(kProduto, t, "Referencia", {});
+    EXPECT_EQ(t.recordCount(), 0);
+    EXPECT_THROW(e.CarregarTabelaEm(kProduto, t, "1=1) OR (1", {qv::Value::integer(1)}), std::invalid_argument);
 }

@@ -13,6 +13,9 @@ struct TPasseConsultasLocais {
         aba.produtoLocal_ = aba.tributacaoLocal_ = aba.tributacaoItemLocal_ = aba.tributacaoIBSLocal_ =
             aba.tributacaoIBSEstadoLocal_ = nullptr;
         aba.consultasLocais_.clear();
+        aba.produtosDoPasse_.reset();
+        aba.linhaProdutoDoPasse_.clear();
+        aba.ibsEstadoLocalExiste_ = false;
         aba.cfopsLocaisCompativeis_.reset();
         aba.consultasDoPasse_ = ativo;
     }

@@ -293,7 +293,9 @@ void TRegistroNotaFiscal::PosicionarProduto(const std::string& referencia)
 {
     const std::int64_t ref = ParaInteiro(referencia);
     if (baseLocal_) {
-        produtoLocal_ = consultaLocal(*dmProduto_, TDmProduto::kTabelaProduto, {{"Referencia", Value::integer(ref)}}, false);
+        const auto lido = consultasDoPasse_ ? linhaProdutoDoPasse_.find(ref) : linhaProdutoDoPasse_.end();
+        if (lido != linhaProdutoDoPasse_.end() && produtosDoPasse_->moveTo(lido->second)) produtoLocal_ = produtosDoPasse_.get();
+        else produtoLocal_ = consultaLocal(*dmProduto_, TDmProduto::kTabelaProduto, {{"Referencia", Value::integer(ref)}}, false);
     } else {
         MemTable& t = *dmProduto_->RTabela(1, TDmProduto::kTabelaProduto, true);
         const bool jaLido = t.active() && !t.isEmpty() && t.locate("Referencia", Value::integer(ref));
@@ -303,6 +305,25 @@ void TRegistroNotaFiscal::PosicionarProduto(const std::string& referencia)
     const MemTable* p = TabelaProduto();
     if (!p || !p->active() || p->isEmpty())
         throw Erro("Produto " + referencia + " nao encontrado na tabela local de produtos");
+}
+
+void TRegistroNotaFiscal::LerProdutosDoPasse(const std::vector<std::int64_t>& refs)
+{
+    if (!baseLocal_ || !consultasDoPasse_ || produtosDoPasse_) return;
+    std::set<std::int64_t> distintos;
+    std::vector<Value> valores;
+    for (const std::int64_t r : refs)
+        if (r > 0 && distintos.insert(r).second) valores.push_back(Value::integer(r));
+    if (valores.size() < 2) return;   // a single product is read by PosicionarProduto itself
+    try {
+        produtosDoPasse_ = dmProduto_->AbrirConsultaLocalEm(TDmProduto::kTabelaProduto, "Referencia", valores);
+    } catch (const std::exception&) {
+        // Each item then asks alone and reports what it misses.
+        produtosDoPasse_ = std::make_unique<MemTable>();
+        return;
+    }
+    MemTable& t = *produtosDoPasse_;
+    for (t.first(); !t.eof(); t.next()) linhaProdutoDoPasse_.emplace(Inteiro(&t, "Referencia"), t.recNo());
 }
 
 bool TRegistroNotaFiscal::LerProdutosAdiante(const std::vector<std::int64_t>& refs, std::size_t desde)
@@ -585,7 +606,8 @@ void TRegistroNotaFiscal::AjustarDadosTributariosItem(std::int32_t Tributacao_Re
     if (ibsRef <= 0) return;
     const std::string ibs = std::to_string(ibsRef);
     const std::string ufIbs = modelo == "SE" ? Maiusc(Aparar(Estado.vUFEmpresaEmitente)) : ufCalculo;
-    if (baseLocal_ && !dmTributacaoIBS_->TabelaLocalExiste(TDmTributacaoIBS::kTabelaEstado))
+    if (baseLocal_ && !(consultasDoPasse_ && ibsEstadoLocalExiste_) &&
+        !(ibsEstadoLocalExiste_ = dmTributacaoIBS_->TabelaLocalExiste(TDmTributacaoIBS::kTabelaEstado)))
         throw Erro("Tabela local de tributacao IBS/CBS por UF nao foi inicializada.");
     PosicionarTributacaoIBS(ibs, ufIbs);
     GravarInteiro(item, "TributacaoIBS_Ref", ibsRef);

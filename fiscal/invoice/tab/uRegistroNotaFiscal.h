@@ -104,6 +104,9 @@ public:
     // each, and still reads alone a product the block missed. False when blocks are of no use in
     // this pass: the mirrors, or a block read after which the table lacks the first product.
     bool LerProdutosAdiante(const std::vector<std::int64_t>& refs, std::size_t desde);
+    // Local base mode, during a pass: the products of `refs` read from the mirror in one go, so
+    // that the items' look-ups find them there instead of asking one by one.
+    void LerProdutosDoPasse(const std::vector<std::int64_t>& refs);
     void PosicionarTributacao(const std::string& referencia, const std::string& uf);
     void PosicionarTributacaoItem(const std::string& referencia, const std::string& uf);
     bool LocalizarTributacaoItem(qv::MemTable& tabela, const std::string& referencia, const std::string& uf);
@@ -215,6 +218,10 @@ private:
     bool consultasDoPasse_ = false;
     // The registry CFOPs that fit the invoice, worked out once per pass (local base mode).
     std::optional<std::vector<std::string>> cfopsLocaisCompativeis_;
+    // The products read ahead for the pass and the row of each Referencia among them.
+    std::unique_ptr<qv::MemTable> produtosDoPasse_;
+    std::map<std::int64_t, int> linhaProdutoDoPasse_;
+    bool ibsEstadoLocalExiste_ = false;   // the mirror of IBS/CBS state rates, once found in the pass
     qv::MemTable* produtoLocal_ = nullptr;
     qv::MemTable* tributacaoLocal_ = nullptr;
     qv::MemTable* tributacaoItemLocal_ = nullptr;

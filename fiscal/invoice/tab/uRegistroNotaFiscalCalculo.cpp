@@ -134,6 +134,7 @@ TNotaFiscalClass& TRegistroNotaFiscal::MontarNotaFiscalCalculo(bool calcular)
         std::vector<std::int64_t> produtos;
         for (itens.first(); !itens.eof(); itens.next())
             if (const std::int64_t p = Inteiro(&itens, "Produto_Ref"); p > 0) produtos.push_back(p);
+        LerProdutosDoPasse(produtos);
         bool emBlocos = true;
         const TPosicoesColunas colunas(&itens);
         for (itens.first(); !itens.eof(); itens.next()) {

@@ -368,6 +368,10 @@ void TRegistroNotaFiscal::ConfigurarTributacaoProduto()
     try {
         std::vector<std::pair<std::string, int>> contagem;
         MemTable& cfops = TabelaCfop();
+        std::vector<std::int64_t> produtos;
+        for (itens.first(); !itens.eof(); itens.next())
+            if (Numero(&itens, "Quantidade") > 0) produtos.push_back(Inteiro(&itens, "Produto_Ref"));
+        LerProdutosDoPasse(produtos);
         for (itens.first(); !itens.eof(); itens.next()) {
             if (Numero(&itens, "Quantidade") <= 0) continue;
             const std::string produto = Texto(&itens, "Produto_Ref");
