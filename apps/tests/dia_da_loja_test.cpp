@@ -14,12 +14,16 @@
 #include <filesystem>
 #include <fstream>
 
+#include "uFrmCfop.h"
+#include "uFrmCfop_SerieModelo.h"
 #include "uFrmConfiguracao.h"
 #include "uFrmEmpresa.h"
 #include "uFrmGridPadrao.h"
 #include "uFrmMinhaEmpresa.h"
 #include "uFrmProduto.h"
+#include "uAbaNotaFiscalRegistro.h"
 #include "uFrmRegistroCompleto.h"
+#include "uFrmRegistroNotaFiscal.h"
 #include "uFrmRegistroParcela.h"
 #include "uFrmTipoDocumento.h"
 #include "uFrmRegistroProduto.h"
@@ -74,13 +78,31 @@ protected:
                 ASSERT_TRUE(EsperarAte([&, t = t, i = i] { return t->currentIndex() == i; }, kLimite));
             }
     }
+    // The window of `w` made the active one, as the user's click on it does under a window manager
+    // (a passing top-level, such as the waiting indicator, may leave none active when it hides).
+    static void Ativar(QWidget* w)
+    {
+        QWidget* janela = w->window();
+        if (janela->isActiveWindow()) return;
+        janela->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(janela)) << w->objectName().toStdString();
+    }
     // A click on the input, what was there selected, the text typed key by key.
     static void Digitar(QLineEdit* e, const QString& texto)
     {
+        Ativar(e);
         MostrarAbasDe(e);
         ASSERT_TRUE(e->isVisible() && e->isEnabled()) << e->objectName().toStdString();
         QTest::mouseClick(e, Qt::LeftButton, {}, e->rect().center());
-        ASSERT_TRUE(EsperarAte([&] { return e->hasFocus(); }, kLimite)) << e->objectName().toStdString();
+        // The click gives the focus once its window is the active one (see Ativar).
+        ASSERT_TRUE(EsperarAte([&] {
+            if (e->hasFocus()) return true;
+            if (QApplication::activeWindow() != e->window()) e->window()->activateWindow();
+            else e->setFocus(Qt::MouseFocusReason);
+            return e->hasFocus();
+        }, kLimite)) << e->objectName().toStdString() << " "
+                     << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "-") << " "
+                     << e->window()->objectName().toStdString();
         QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(e, texto);
     }
@@ -101,6 +123,7 @@ protected:
     // holding `item`), Tab on.
     static void Escolher(QComboBox* c, const QString& item)
     {
+        Ativar(c);
         MostrarAbasDe(c);
         ASSERT_TRUE(c->isVisible() && c->isEnabled()) << c->objectName().toStdString();
         c->setFocus(Qt::TabFocusReason);
@@ -193,6 +216,12 @@ protected:
         vigia.stop();
         ASSERT_TRUE(feito) << botao;
     }
+    // A list screen's "Inserir", waited until the new row is open.
+    void Inserir(TfrmGridPadrao* tela)
+    {
+        Clicar(tela->lblbtnInserir);
+        ASSERT_TRUE(EsperarAte([&] { return tela->isEmInsersao && !TLoading::Mostrado(); }, kLimite)) << mensagens();
+    }
     // A list screen's save, answered yes when it asks.
     void Gravar(TfrmGridPadrao* tela)
     {
@@ -236,8 +265,7 @@ TEST_F(DiaDaLoja, UmDiaPeloMenu)
     {
         SCOPED_TRACE("Tributação");
         NaConfiguracao<TfrmTributacao>("btnTributacao", [&](TfrmTributacao* regra) {
-            Clicar(regra->lblbtnInserir);
-            ASSERT_TRUE(EsperarAte([&] { return regra->isEmInsersao && !TLoading::Mostrado(); }, kLimite)) << mensagens();
+            Inserir(regra);
             DigitarTab(regra->edtDescricao, "Revenda");
             DigitarTab(regra->Entrada("edtCst_Pis_Sai"), "49");
             DigitarTab(regra->Entrada("edtCst_Cofins_Sai"), "49");
@@ -268,8 +296,7 @@ TEST_F(DiaDaLoja, UmDiaPeloMenu)
         auto* produto = AbrirMenu<TfrmProduto>("btnMenuProdutos");
         ASSERT_NE(produto, nullptr);
         ASSERT_TRUE(EsperarAte([&] { return produto->btnBuscar->isEnabled(); }, kLimite));
-        Clicar(produto->lblbtnInserir);
-        ASSERT_TRUE(EsperarAte([&] { return produto->isEmInsersao && !TLoading::Mostrado(); }, kLimite)) << mensagens();
+        Inserir(produto);
         DigitarTab(produto->edtDescricao, "CAFE TORRADO 500G");
         DigitarTab(produto->edtUnidade, "UN");
         DigitarTab(produto->edtCodigoBarras, "7896006716112");
@@ -294,8 +321,7 @@ TEST_F(DiaDaLoja, UmDiaPeloMenu)
         auto* cliente = AbrirMenu<TfrmEmpresa>("btnMenuEmpresas");
         ASSERT_NE(cliente, nullptr);
         ASSERT_TRUE(EsperarAte([&] { return cliente->btnBuscar->isEnabled(); }, kLimite));
-        Clicar(cliente->lblbtnInserir);
-        ASSERT_TRUE(EsperarAte([&] { return cliente->isEmInsersao && !TLoading::Mostrado(); }, kLimite)) << mensagens();
+        Inserir(cliente);
         DigitarTab(cliente->edtRazaoSocial, "MARIA DA SILVA");
         DigitarTab(cliente->edtCpf, "529.982.247-25");
         DigitarTab(cliente->edtEnderecoCep, "01310100");
@@ -319,8 +345,7 @@ TEST_F(DiaDaLoja, UmDiaPeloMenu)
     {
         SCOPED_TRACE("Formas de Pagamento");
         NaConfiguracao<TfrmTipoDocumento>("btnTipoDocumento", [&](TfrmTipoDocumento* forma) {
-            Clicar(forma->lblbtnInserir);
-            ASSERT_TRUE(EsperarAte([&] { return forma->isEmInsersao && !TLoading::Mostrado(); }, kLimite)) << mensagens();
+            Inserir(forma);
             DigitarTab(forma->edtDescricao, "Boleto");
             Escolher(forma->cbxCreditoDebito, QStringLiteral("Crédito"));
             Gravar(forma);
@@ -328,6 +353,37 @@ TEST_F(DiaDaLoja, UmDiaPeloMenu)
         bool achou = false;
         for (const auto& f : Linhas("TipoDocumento")) achou = achou || Texto(f, "descricao") == "Boleto";
         EXPECT_TRUE(achou) << mensagens();
+    }
+
+    // 4c. "Configurações" → "Série / Modelo / Número NF", then "CFOP": the shop's NF-e series and
+    //     its sale of goods bought for resale (5.102), bound to that series and to the rule.
+    {
+        SCOPED_TRACE("Série e CFOP");
+        NaConfiguracao<TfrmCfop_SerieModelo>("btnCfopSerieModelo", [&](TfrmCfop_SerieModelo* serie) {
+            Inserir(serie);
+            DigitarTab(serie->edtDescricao, "NF-e");
+            DigitarTab(serie->edtSerie, "1");
+            DigitarTab(serie->edtModelo, "55");
+            DigitarTab(serie->edtNumeracao_Nf, "1");
+            Gravar(serie);
+        });
+        const auto series = Linhas("cfop_seriemodelo");
+        ASSERT_EQ(series.size(), 1u) << mensagens();
+        EXPECT_EQ(Texto(series[0], "modelo"), "55");
+        const std::string serieRef = Texto(series[0], "referencia");
+        const std::string regraRef = Texto(Linhas("tributacao").at(0), "referencia");
+        NaConfiguracao<TfrmCfop>("btnCfop", [&](TfrmCfop* cfop) {
+            Inserir(cfop);
+            DigitarTab(cfop->edtCodigo, "5102");
+            DigitarTab(cfop->edtSerieModelo_Ref, QString::fromStdString(serieRef));
+            DigitarTab(cfop->edtTributacao_Ref, QString::fromStdString(regraRef));
+            Gravar(cfop);
+        });
+        const auto cfops = Linhas("cfop");
+        ASSERT_EQ(cfops.size(), 1u) << mensagens();
+        EXPECT_EQ(Texto(cfops[0], "codigo"), "5.102-1");
+        EXPECT_EQ(Texto(cfops[0], "serieModelo_Ref"), serieRef);
+        EXPECT_EQ(Texto(cfops[0], "tributacao_Ref"), regraRef);
     }
 
     // 5. "Registros" → "Inserir" → "Nova Venda": the customer picked, "Avançar", the product by its
@@ -388,5 +444,37 @@ TEST_F(DiaDaLoja, UmDiaPeloMenu)
         for (const auto& r : Linhas("registro"))
             if (Texto(r, "tipoRegistro") == "C") venda.push_back(r);
         ASSERT_EQ(venda.size(), 2u) << mensagens();
+
+        // 6. The saved sale picked on the list, "Emitir Nota Fiscal": its invoice page.
+        SCOPED_TRACE("Emitir Nota Fiscal");
+        gravador->Limpar();
+        ClicarLinha(registros->lvwListagem, QStringLiteral("MARIA DA SILVA"));
+        Clicar(registros->lblbtnEmitirNotaFiscal);
+        ASSERT_TRUE(EsperarAte([&] { return registros->rtgEdicao->isVisible() && !registros->rtgAguarde->isVisible() && !TLoading::Mostrado(); }, kLimite))
+            << mensagens();
+        ASSERT_TRUE(registros->fRegistroNotaFiscal->Visivel()) << mensagens();
+        // "Avançar" through the stored sale to the invoice page, computed without a refusal.
+        for (int i = 0; i < 4 && registros->tbcDados->currentWidget() != registros->tabNotaFiscal; ++i) {
+            Clicar(registros->lblLateralAvancar);
+            ASSERT_TRUE(EsperarAte([&] { return !registros->FCalculandoNFe55 && !TLoading::Mostrado(); }, kLimite)) << mensagens();
+        }
+        ASSERT_EQ(registros->tbcDados->currentWidget(), registros->tabNotaFiscal) << mensagens();
+        EXPECT_EQ(mensagens(), "");
+        TfrmRegistroNotaFiscal* nota = TelaAbaNotaFiscal(registros->fRegistroNotaFiscal.get());
+        ASSERT_NE(nota, nullptr);
+        EXPECT_EQ(nota->lblTValorTotal->text(), QStringLiteral("55,80")) << mensagens();
+
+        // 7. "Emitir NF", confirmed; the DANFE offered and declined: authorised by the stand-in.
+        SCOPED_TRACE("Emitir NF");
+        gravador->Responder(mrSim);
+        gravador->Responder(mrNao);
+        Clicar(nota->lblEmitirNF);
+        std::vector<nlohmann::json> notas;
+        ASSERT_TRUE(EsperarAte([&] { notas = Linhas("notafiscal"); return !notas.empty() && Texto(notas[0], "status") != "" && !TLoading::Mostrado(); }, kLimite)) << mensagens();
+        ASSERT_EQ(notas.size(), 1u) << mensagens();
+        EXPECT_EQ(Texto(notas[0], "status"), "Emitida") << mensagens();
+        EXPECT_EQ(Texto(notas[0], "chave").size(), 44u) << mensagens();
+        EXPECT_FALSE(Texto(notas[0], "protocolo").empty()) << mensagens();
+        EXPECT_EQ(Texto(notas[0], "registro_Ref"), Texto(venda[0], "referencia"));
     }
 }
