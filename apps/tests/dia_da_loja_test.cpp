@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "limite_espera.h"
 #include "uFrmCfop.h"
 #include "uFrmCfop_SerieModelo.h"
 #include "uFrmConfiguracao.h"
@@ -36,8 +37,8 @@
 
 namespace {
 
-// Minutes: a limit that only ends a hung step.
-constexpr int kLimite = 120000;
+// A limit that only ends a hung step.
+constexpr int kLimite = qv::teste::kLimiteEsperaMs;
 
 class DiaDaLoja : public JanelaTeste {
 protected:
@@ -51,14 +52,14 @@ protected:
         frmPrincipal->showNormal();
         frmPrincipal->resize(1280, 720);
         frmPrincipal->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(frmPrincipal));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frmPrincipal, kLimite));
     }
     template <class T>
     T* AbrirMenu(const char* botao)
     {
         gravador->Limpar();
         frmPrincipal->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(frmPrincipal));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(frmPrincipal, kLimite));
         frmPrincipal->ClicarMenu(QString::fromLatin1(botao));
         EXPECT_TRUE(EsperarAte([&] { return qobject_cast<T*>(frmPrincipal->TelaAtiva()) && !TLoading::Mostrado(); }, kLimite))
             << botao << " " << mensagens();
@@ -85,7 +86,7 @@ protected:
         QWidget* janela = w->window();
         if (janela->isActiveWindow()) return;
         janela->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(janela)) << w->objectName().toStdString();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(janela, kLimite)) << w->objectName().toStdString();
     }
     // A click on the input, what was there selected, the text typed key by key.
     static void Digitar(QLineEdit* e, const QString& texto)
@@ -208,7 +209,7 @@ protected:
             } fechar{tela};
             ASSERT_TRUE(EsperarAte([&] { return tela->btnBuscar->isEnabled() && !TLoading::Mostrado(); }, kLimite));
             tela->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(tela));
+            ASSERT_TRUE(QTest::qWaitForWindowActive(tela, kLimite));
             passos(tela);
         });
         vigia.start(20);

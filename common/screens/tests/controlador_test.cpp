@@ -575,9 +575,9 @@ TEST(ApresentadorQt, AvisoDaSaidaDoCampoNaoTomaAsTeclasDigitadasDepois)
     lay->addWidget(descricao);
     janela.show();
     janela.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&janela, qv::teste::kLimiteEsperaMs));
     codigo->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return codigo->hasFocus(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return codigo->hasFocus(); }, qv::teste::kLimiteEsperaMs));
 
     TApresentadorMensagemQt apresentador(&janela);
     // the exit check waits for the server first (its own event loop turns) and then refuses
@@ -605,7 +605,7 @@ TEST(ApresentadorQt, AvisoDaSaidaDoCampoNaoTomaAsTeclasDigitadasDepois)
         for (auto* b : janela.findChildren<QMessageBox*>())
             if (b->isVisible()) caixa = b;
         return caixa != nullptr;
-    }));
+    }, qv::teste::kLimiteEsperaMs));
     EXPECT_EQ(caixa->text(), QStringLiteral("Código inválido."));
     // typed on while the box is up, as the keyboard does: to whatever has the focus (a platform
     // that activated the box has given the keyboard back by the time the next key comes)
@@ -623,5 +623,5 @@ TEST(ApresentadorQt, AvisoDaSaidaDoCampoNaoTomaAsTeclasDigitadasDepois)
     QPointer<QMessageBox> aberta = caixa;
     EXPECT_TRUE(aberta->isVisible());
     QTest::mouseClick(caixa->button(QMessageBox::Ok), Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !aberta || !aberta->isVisible(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !aberta || !aberta->isVisible(); }, qv::teste::kLimiteEsperaMs));
 }

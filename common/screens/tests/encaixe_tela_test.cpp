@@ -175,7 +175,7 @@ TEST(EncaixeTela, ControleAbaixoDaJanelaSoQuandoNadaOTrazAVista)
     dentro->setObjectName("edtDentro");
     dentro->setGeometry(10, 250, 150, 24);
     tela.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tela));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tela, qv::teste::kLimiteEsperaMs));
 
     const auto achados = ProblemasEncaixe(&tela);
     std::string todos;
@@ -193,7 +193,7 @@ TEST(EncaixeTela, ControleAbaixoDaJanelaSoQuandoNadaOTrazAVista)
     rodape->setObjectName("edtRodape");
     rodape->setGeometry(10, tela1.height() + 100, 150, 24);
     alta.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&alta));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&alta, qv::teste::kLimiteEsperaMs));
     EXPECT_TRUE(Contem(ProblemasEncaixe(&alta), "edtRodape: bottom at")) << "display " << tela1.height();
 }
 
@@ -254,7 +254,7 @@ TEST(EncaixeTela, ComandoSemMolduraDeBotao)
     normal->setObjectName("btnNormal");
     normal->setGeometry(300, 100, 200, 30);
     tela.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tela));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tela, qv::teste::kLimiteEsperaMs));
 
     const auto achados = ProblemasEncaixe(&tela);
     std::string todos;

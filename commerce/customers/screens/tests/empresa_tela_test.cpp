@@ -747,7 +747,7 @@ TEST_F(EmpresaTelaTest, RazaoSocialDigitadaLogoAposOCpfFica)
     tela.resize(1280, 720);
     tela.show();
     QApplication::setActiveWindow(&tela);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&tela));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&tela, qv::teste::kLimiteEsperaMs));
     for (const bool porClique : {true, false}) {
         SCOPED_TRACE(porClique ? "click" : "Tab");
         Editar(tela);

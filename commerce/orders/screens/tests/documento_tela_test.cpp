@@ -507,7 +507,7 @@ TEST_F(DocumentoTela, AProductLossQuoteOpensOnItsItemsAndAdvancesNowhere)
     auto tela = Abrir<TfrmOrcamentoCompleto>();
     ASSERT_TRUE(Selecionar(*tela, static_cast<std::int32_t>(perda)));
     clicar(tela.get(), [&] { tela->btnAlterarClick(tela->lblbtnAlterar); });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->isEmEdicao; }, 5000)) << Mensagens();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela->isEmEdicao; }, qv::teste::kLimiteEsperaMs)) << Mensagens();
     EXPECT_TRUE(tela->isPerdaProduto);
     EXPECT_EQ(tela->tbcDados->currentWidget(), tela->tbiProduto);
     clicar(tela.get(), [&] { tela->lblLateralAvancarClick(); });
@@ -556,7 +556,7 @@ TEST_F(DocumentoTela, ADeliveryIsPrintedThroughTheReportServiceAndTheCallerToldW
         ASSERT_TRUE(impressao.Iniciar(pedido)) << Mensagens();
         EXPECT_TRUE(impressao.EmAndamento());
         EXPECT_FALSE(impressao.Iniciar(pedido));   // one request at a time
-        ASSERT_TRUE(QTest::qWaitFor([&] { return fins > 0; }, 20000)) << Mensagens();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fins > 0; }, qv::teste::kLimiteEsperaMs)) << Mensagens();
         EXPECT_EQ(fins, 1);
         EXPECT_FALSE(impressao.EmAndamento());
         const std::vector<std::string>& feito = std::string(c.extensao) == ".fp3" ? impressos : abertos;
@@ -569,7 +569,7 @@ TEST_F(DocumentoTela, ADeliveryIsPrintedThroughTheReportServiceAndTheCallerToldW
     fins = 0;
     impressos.clear();
     impressao.Iniciar(pedido);   // refused at once or by the process: the end comes either way
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fins > 0; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fins > 0; }, qv::teste::kLimiteEsperaMs));
     EXPECT_TRUE(impressos.empty());
     EXPECT_NE(Mensagens().find("Erro ao Emitir Relatório. Emissão Abortada"), std::string::npos) << Mensagens();
 }

@@ -144,10 +144,10 @@ TEST_F(ProdutoTelaTest, PrecosDigitadosEmQualquerOrdemFicamEAMargemSegue)
 {
     Abrir();
     tela_->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(tela_.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(tela_.get(), qv::teste::kLimiteEsperaMs));
     auto digitar = [&](QLineEdit* e, const char* texto) {
         QTest::mouseClick(e, Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return e->hasFocus(); }, 60000)) << e->objectName().toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return e->hasFocus(); }, qv::teste::kLimiteEsperaMs)) << e->objectName().toStdString();
         QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(e, QString::fromUtf8(texto));
     };

@@ -119,7 +119,7 @@ TEST_F(RegistroTelaAbas, OProdutoEAchadoPorQualquerCaminhoAteAAbaDeItens)
     tela.resize(1280, 720);
     tela.show();
     tela.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&tela));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&tela, qv::teste::kLimiteEsperaMs));
     tela.AtualizarDados();
     auto* itens = tela.findChild<TfrmRegistroProduto*>();
     ASSERT_TRUE(itens);
@@ -139,7 +139,7 @@ TEST_F(RegistroTelaAbas, OProdutoEAchadoPorQualquerCaminhoAteAAbaDeItens)
         ASSERT_TRUE(EsperarAte([&] { return !itens->fProdutoConsulta->Carregando() && !fila_.Sincronizando(); }, 120000));
         itens->AdicionarLinhaProduto();
         QTest::mouseClick(itens->edtProduto, Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return itens->edtProduto->hasFocus(); }, 60000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return itens->edtProduto->hasFocus(); }, qv::teste::kLimiteEsperaMs));
         QTest::keyClicks(itens->edtProduto, QString::fromStdString(codigo));
         QTest::keyClick(itens->edtProduto, Qt::Key_Tab);
         EXPECT_FALSE(Mostrou("Produto não existe.")) << codigo;
@@ -176,10 +176,10 @@ TEST_F(RegistroTelaAbas, OProdutoEAchadoPorQualquerCaminhoAteAAbaDeItens)
     ASSERT_EQ(salvas.size(), 2u) << Mensagens();
     tela.lvwListagem->clear();
     tela.btnBuscarClick(nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tela.lvwListagem->count() > 0; }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela.lvwListagem->count() > 0; }, qv::teste::kLimiteEsperaMs));
     tela.SelecionarItemPorReferencia(static_cast<std::int32_t>(salvas[0].at("referencia").get<std::int64_t>()));
     clicar([&] { tela.btnAlterarClick(tela.lblbtnAlterar); });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tela.isEmEdicao; }, 60000)) << Mensagens();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tela.isEmEdicao; }, qv::teste::kLimiteEsperaMs)) << Mensagens();
     ASSERT_EQ(tela.tbcDados->currentWidget(), tela.tabEmpresa);
     clicarAbaItens();
     for (const std::string& codigo : codigos) digitarCodigo(codigo);

@@ -61,7 +61,7 @@ TEST_F(RegistroMenu, AReceivableFromTheMenuToTheList)
         for (auto* a : tela->findChildren<QPropertyAnimation*>())
             if (a->state() != QAbstractAnimation::Stopped) return false;
         return true;
-    }, 10000));
+    }, qv::teste::kLimiteEsperaMs));
     const QRect area(frmPrincipal->lytPrincipal->mapTo(frmPrincipal, QPoint(0, 0)), frmPrincipal->lytPrincipal->size());
     std::vector<QRect> vistas;
     for (QFrame* f : tela->EntradasMenu) {
