@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
 #include "number_format.h"
@@ -14,12 +15,63 @@ namespace {
 
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool equalsNoCase(std::string_view a, std::string_view b)
+// Column names are compared and hashed eight bytes at a time, letter case ignored: bit 5 set on
+// every byte makes "A"-"Z" equal to "a"-"z" (names equal but for case hash alike). A name of eight
+// bytes or more ends with its last eight bytes (overlapping the chunk before), a shorter one is
+// read byte by byte.
+constexpr std::uint64_t kCaixa = 0x2020202020202020ull;
+
+std::uint64_t chunk(std::string_view s, std::size_t at)
+{
+    std::uint64_t w;
+    std::memcpy(&w, s.data() + at, 8);
+    return w;
+}
+
+std::uint64_t shortChunk(std::string_view s)
+{
+    std::uint64_t w = 0;
+    for (std::size_t k = 0; k < s.size(); ++k) w |= std::uint64_t(static_cast<unsigned char>(s[k])) << (8 * k);
+    return w;
+}
+
+std::size_t hashNoCase(std::string_view s)
+{
+    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ s.size();
+    if (s.size() < 8) {
+        h ^= shortChunk(s) | kCaixa;
+    } else {
+        for (std::size_t i = 0; i + 8 < s.size(); i += 8) {
+            h = (h ^ (chunk(s, i) | kCaixa)) * 0x9E3779B97F4A7C15ull;
+            h ^= h >> 32;
+        }
+        h ^= chunk(s, s.size() - 8) | kCaixa;
+    }
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ull;
+    h ^= h >> 33;
+    return static_cast<std::size_t>(h);
+}
+
+// Two chunks equal, letter case ignored: byte by byte only where they differ in bit 5 alone.
+bool sameChunk(std::uint64_t a, std::uint64_t b)
+{
+    if (a == b) return true;
+    if (((a ^ b) & ~kCaixa) != 0) return false;
+    for (int k = 0; k < 8; ++k)
+        if (lower(static_cast<char>(a >> (8 * k))) != lower(static_cast<char>(b >> (8 * k)))) return false;
+    return true;
+}
+
+bool sameName(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i])) return false;
-    return true;
+    if (a.size() < 8) return sameChunk(shortChunk(a), shortChunk(b));
+    for (std::size_t i = 0; i + 8 < a.size(); i += 8)
+        if (!sameChunk(chunk(a, i), chunk(b, i))) return false;
+    return sameChunk(chunk(a, a.size() - 8), chunk(b, b.size() - 8));
 }
 
 std::string lowerText(std::string s)
@@ -265,6 +317,8 @@ Field MemTable::addField(std::string name, FieldType type, int size, std::string
     if (name.empty()) throw std::invalid_argument("MemTable: a field needs a name");
     if (fieldIndex(name) >= 0) throw std::invalid_argument("MemTable: duplicate field '" + name + "'");
     fields_.push_back({std::move(name), type, size, std::move(displayLabel)});
+    if (fields_.size() * 2 > nameSlots_.size()) rebuildNameIndex();
+    else indexName(fieldCount() - 1);
     for (auto& r : rows_) r.emplace_back();
     notify(Change::Structure);
     return Field(*this, fieldCount() - 1);
@@ -274,6 +328,7 @@ void MemTable::clearFields()
 {
     if (state_ == State::Edit || state_ == State::Insert) cancel();
     fields_.clear();
+    nameSlots_.clear();
     rows_.clear();
     view_.clear();
     sort_.clear();
@@ -285,9 +340,29 @@ void MemTable::clearFields()
 
 int MemTable::fieldIndex(std::string_view name) const
 {
-    for (std::size_t i = 0; i < fields_.size(); ++i)
-        if (equalsNoCase(fields_[i].name, name)) return static_cast<int>(i);
-    return -1;
+    if (nameSlots_.empty()) return -1;
+    const std::size_t mask = nameSlots_.size() - 1;
+    for (std::size_t s = hashNoCase(name) & mask;; s = (s + 1) & mask) {
+        const int i = nameSlots_[s];
+        if (i < 0) return -1;
+        if (sameName(fields_[static_cast<std::size_t>(i)].name, name)) return i;
+    }
+}
+
+void MemTable::indexName(int field)
+{
+    const std::size_t mask = nameSlots_.size() - 1;
+    std::size_t s = hashNoCase(fields_[static_cast<std::size_t>(field)].name) & mask;
+    while (nameSlots_[s] >= 0) s = (s + 1) & mask;
+    nameSlots_[s] = field;
+}
+
+void MemTable::rebuildNameIndex()
+{
+    std::size_t slots = 16;
+    while (slots < fields_.size() * 2) slots *= 2;
+    nameSlots_.assign(slots, -1);
+    for (int i = 0; i < fieldCount(); ++i) indexName(i);
 }
 
 Field MemTable::field(std::string_view name)
@@ -758,6 +833,7 @@ void MemTable::copyFrom(const MemTable& source)
     buffer_.clear();
     modified_ = false;
     fields_ = source.fields_;
+    nameSlots_ = source.nameSlots_;
     rows_ = std::move(rows);
     notify(Change::Structure);
     open();

@@ -284,7 +284,13 @@ private:
     }
     void placeCursor(int visible);
 
+    // The columns' names, letter case folded, in an open-addressing table of column indices (-1
+    // for a free slot, at most half full), so that a look-up by name does not walk every column.
+    void indexName(int field);
+    void rebuildNameIndex();
+
     std::vector<FieldDef> fields_;
+    std::vector<int> nameSlots_;
     std::vector<Row> rows_;           // in sort order when sort fields are set
     std::vector<std::size_t> view_;   // visible rows (storage indices) when filtered
     std::function<bool(const RowView&)> filter_;

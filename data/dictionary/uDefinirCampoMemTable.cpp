@@ -1,5 +1,9 @@
 #include "uDefinirCampoMemTable.h"
 
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+
 bool TipoColunaDicionario(const std::string& t, qv::FieldType& tipo)
 {
     using qv::FieldType;
@@ -22,27 +26,70 @@ std::string NomeColunaDicionario(const DefCampo& campo)
     return n;
 }
 
-bool DefinirCampoMemTable(std::int32_t tabela, qv::MemTable& destino, std::vector<std::string>& mensagens,
-                          const ContextoDicionario& contexto)
+namespace {
+
+struct ColunaDicionario {
+    std::string nome;
+    qv::FieldType tipo;
+    int tamanho;
+};
+
+// A table's columns as the dictionary gives them, with the messages of its unknown field types.
+struct ColunasTabela {
+    bool definida = false;
+    std::vector<ColunaDicionario> colunas;
+    std::vector<std::string> mensagens;
+};
+
+ColunasTabela lerColunas(std::int32_t tabela)
 {
-    if (tabela == 0) return false;
-    DefBancoDados dicionario(tabela, "", contexto);
+    ColunasTabela r;
+    DefBancoDados dicionario(tabela, "", ContextoDicionario{});
     if (dicionario.ListaCampos().empty()) {
-        mensagens.push_back("Definição de Tabela desativada! Definição de banco da dados em branco. "
-                            "O Sistema será fechado!");
-        return false;
+        r.mensagens.push_back("Definição de Tabela desativada! Definição de banco da dados em branco. "
+                              "O Sistema será fechado!");
+        return r;
     }
+    r.definida = true;
     for (const DefCampo& c : dicionario.ListaCampos()) {
         qv::FieldType tipo;
         if (!TipoColunaDicionario(c.TipoCampo, tipo)) {
             if (c.TipoCampo != "ImagemAuxiliar")
-                mensagens.push_back("DefinirCampoMemTable em DmBase não definido : Tipo = " + c.TipoCampo +
-                                    "   Campo : " + c.NomeNaClasse);
+                r.mensagens.push_back("DefinirCampoMemTable em DmBase não definido : Tipo = " + c.TipoCampo +
+                                      "   Campo : " + c.NomeNaClasse);
             continue;
         }
-        std::string nome = NomeColunaDicionario(c);
-        if (destino.fieldIndex(nome) >= 0) continue;
-        destino.addField(nome, tipo, tipo == qv::FieldType::Text ? c.TamanhoDado : 0);
+        r.colunas.push_back({NomeColunaDicionario(c), tipo, tipo == qv::FieldType::Text ? c.TamanhoDado : 0});
     }
+    return r;
+}
+
+// Read once a table and kept: the dictionary is built into the program and never changes.
+const ColunasTabela& colunasDe(std::int32_t tabela)
+{
+    static std::mutex guarda;
+    static std::unordered_map<std::int32_t, std::unique_ptr<const ColunasTabela>> lidas;
+    std::lock_guard<std::mutex> trava(guarda);
+    auto& c = lidas[tabela];
+    if (!c) c = std::make_unique<const ColunasTabela>(lerColunas(tabela));
+    return *c;
+}
+
+} // namespace
+
+bool DefinirCampoMemTable(std::int32_t tabela, qv::MemTable& destino, std::vector<std::string>& mensagens)
+{
+    if (tabela == 0) return false;
+    const ColunasTabela& t = colunasDe(tabela);
+    mensagens.insert(mensagens.end(), t.mensagens.begin(), t.mensagens.end());
+    if (!t.definida) return false;
+    for (const ColunaDicionario& c : t.colunas)
+        if (destino.fieldIndex(c.nome) < 0) destino.addField(c.nome, c.tipo, c.tamanho);
     return true;
+}
+
+bool DefinirCampoMemTable(std::int32_t tabela, qv::MemTable& destino, std::vector<std::string>& mensagens,
+                          const ContextoDicionario&)
+{
+    return DefinirCampoMemTable(tabela, destino, mensagens);
 }

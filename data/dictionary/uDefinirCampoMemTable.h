@@ -20,6 +20,8 @@ std::string NomeColunaDicionario(const DefCampo& campo);
 // Table 0: false, nothing done. A table without fields: false, with the message
 // "Definição de Tabela desativada! ..." in `mensagens`. A field of an unknown type is skipped
 // with one message each; the others are still created. Columns already in `destino` with the
-// same name are left as they are.
+// same name are left as they are. The columns do not depend on the context (it only decides what
+// a list shows), so each table's columns are worked out once and kept for the process.
+bool DefinirCampoMemTable(std::int32_t tabela, qv::MemTable& destino, std::vector<std::string>& mensagens);
 bool DefinirCampoMemTable(std::int32_t tabela, qv::MemTable& destino, std::vector<std::string>& mensagens,
-                          const ContextoDicionario& contexto = ContextoDicionarioAtual());
+                          const ContextoDicionario& contexto);

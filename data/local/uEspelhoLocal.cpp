@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "uConfigG.h"
 #include "uDefBancoDados.h"
@@ -16,7 +19,17 @@ namespace {
 
 bool iguaisSemCaixa(const std::string& a, const std::string& b) { return qv::toLowerAscii(a) == qv::toLowerAscii(b); }
 
-std::vector<DefCampo> camposDe(std::int32_t id) { return DefBancoDados(id, "").ListaCampos(); }
+// A table's fields as the mirror uses them (names, types, sizes; nothing of what a list shows), read
+// once a table: the dictionary is built into the program and never changes.
+const std::vector<DefCampo>& camposDe(std::int32_t id)
+{
+    static std::mutex guarda;
+    static std::unordered_map<std::int32_t, std::unique_ptr<const std::vector<DefCampo>>> lidos;
+    std::lock_guard<std::mutex> trava(guarda);
+    auto& c = lidos[id];
+    if (!c) c = std::make_unique<const std::vector<DefCampo>>(DefBancoDados(id, "", ContextoDicionario{}).ListaCampos());
+    return *c;
+}
 
 // The column type of a dictionary type, at creation or when added later; "" for no column.
 // `conhecido` false: a type outside the mapping.
@@ -361,7 +374,7 @@ void TEspelhoLocal::acrescentarLinhas(qv::SqliteStatement& st, qv::MemTable& des
 void TEspelhoLocal::PercorrerColunas(std::int32_t DefDBTabela, const std::vector<std::string>& colunas,
                                      const std::function<bool(const std::vector<std::string>&)>& visitar)
 {
-    const auto campos = camposDe(DefDBTabela);
+    const auto& campos = camposDe(DefDBTabela);
     std::string sql = "SELECT ";
     for (std::size_t i = 0; i < colunas.size(); ++i) {
         std::string achada;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "mem_table.h"
 
 using qv::FieldType;
@@ -186,6 +188,49 @@ TEST(MemTable, SortFilterAndLocate)
     EXPECT_GE(t.recNo(), 1);
     t.clearFilter();
     EXPECT_EQ(t.recordCount(), 6);
+}
+
+// Column look-up by name on a wide table: every name found at its own position in any letter case,
+// names that differ only past their eighth byte or by one letter kept apart, others not found, also
+// after the columns are made again and in a copy.
+TEST(MemTable, ColumnsByNameOnAWideTable)
+{
+    auto nome = [](int i) {
+        std::string n = i % 3 == 0 ? "Cst_Icms_" : i % 3 == 1 ? "Valor_Unitario_Item_" : "Q";
+        return n + std::to_string(i);
+    };
+    auto maiusc = [](std::string s) {
+        for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return s;
+    };
+    auto conferir = [&](const MemTable& t, int colunas) {
+        for (int i = 0; i < colunas; ++i) {
+            ASSERT_EQ(t.fieldIndex(nome(i)), i) << nome(i);
+            ASSERT_EQ(t.fieldIndex(maiusc(nome(i))), i) << nome(i);
+            ASSERT_EQ(t.fieldIndex(nome(i) + "x"), -1) << nome(i);
+        }
+        EXPECT_EQ(t.fieldIndex(""), -1);
+        EXPECT_EQ(t.fieldIndex("Valor_Unitario_Item_"), -1);
+    };
+    MemTable t;
+    for (int i = 0; i < 300; ++i) t.addField(nome(i), FieldType::Integer);
+    conferir(t, 300);
+    EXPECT_THROW(t.addField(maiusc(nome(7)), FieldType::Text), std::invalid_argument);
+    t.open();
+    t.append();
+    t.field(maiusc(nome(299))).setAsInteger(5);
+    t.post();
+
+    MemTable copia;
+    copia.copyFrom(t);
+    conferir(copia, 300);
+    EXPECT_EQ(copia.field(nome(299)).asInteger(), 5);
+
+    t.clearFields();
+    EXPECT_EQ(t.fieldIndex(nome(0)), -1);
+    for (int i = 0; i < 20; ++i) t.addField(nome(i), FieldType::Integer);
+    conferir(t, 20);
+    EXPECT_EQ(t.fieldIndex(nome(20)), -1);
 }
 
 TEST(MemTable, TypedColumnsAndConversions)

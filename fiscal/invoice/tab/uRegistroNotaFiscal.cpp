@@ -263,9 +263,11 @@ std::string TRegistroNotaFiscal::DefinirUfCalculo()
 qv::Value TRegistroNotaFiscal::CampoTributacao(const std::string& campo)
 {
     const MemTable* item = TabelaTributacaoItem();
-    if (TemLinha(item) && item->fieldIndex(campo) >= 0) return Valor(item, campo);
+    if (TemLinha(item))
+        if (const int i = item->fieldIndex(campo); i >= 0) return item->value(i);
     const MemTable* regra = TabelaTributacao();
-    if (regra && regra->fieldIndex(campo) >= 0) return Valor(regra, campo);
+    if (regra)
+        if (const int i = regra->fieldIndex(campo); i >= 0) return TemLinha(regra) ? regra->value(i) : qv::Value();
     throw Erro("Campo de tributacao " + campo + " nao encontrado para a UF " + ufRegra_);
 }
 
