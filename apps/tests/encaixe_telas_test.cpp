@@ -17,6 +17,7 @@
 #include <QWindow>
 
 #include <cstdlib>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -41,8 +42,15 @@ struct TelaDe1280x720 {
     {
         const char* plataforma = std::getenv("QT_QPA_PLATFORM");
         if (plataforma && std::string(plataforma) != "offscreen") return;   // a real display: its own size
-        const std::filesystem::path arquivo = std::filesystem::temp_directory_path() / "quorvel_tela_1280x720.json";
-        std::ofstream(arquivo) << R"({"screens":[{"name":"tela","x":0,"y":0,"width":1280,"height":720,"logicalDpi":96}]})";
+        // Written whole under a name of this process's and then renamed: another run starting at the
+        // same time never reads it half written.
+        std::filesystem::path arquivo = std::filesystem::temp_directory_path() / "quorvel_tela_1280x720.json";
+        std::filesystem::path novo = arquivo;
+        novo += "." + std::to_string(getpid());
+        std::ofstream(novo) << R"({"screens":[{"name":"tela","x":0,"y":0,"width":1280,"height":720,"logicalDpi":96}]})";
+        std::error_code erro;
+        std::filesystem::rename(novo, arquivo, erro);
+        if (erro) arquivo = novo;
         setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + arquivo.string()).c_str(), 1);
     }
 } telaDe1280x720;

@@ -6,10 +6,13 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstdlib>
 #include <filesystem>
@@ -61,8 +64,8 @@ protected:
     T* AbrirMenu(const char* botao)
     {
         gravador->Limpar();
-        frmPrincipal->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(frmPrincipal, kLimite));
+        Ativar(frmPrincipal);
+        if (::testing::Test::HasFatalFailure()) return nullptr;
         frmPrincipal->ClicarMenu(QString::fromLatin1(botao));
         EXPECT_TRUE(EsperarAte([&] { return qobject_cast<T*>(frmPrincipal->TelaAtiva()) && !TLoading::Mostrado(); }, kLimite))
             << botao << " " << mensagens();
@@ -82,14 +85,23 @@ protected:
                 ASSERT_TRUE(EsperarAte([&, t = t, i = i] { return t->currentIndex() == i; }, kLimite));
             }
     }
+    // The name of the active window, for the failures' texts.
+    static std::string JanelaAtiva()
+    {
+        QWidget* a = QApplication::activeWindow();
+        return a ? a->metaObject()->className() : "nenhuma";
+    }
     // The window of `w` made the active one, as the user's click on it does under a window manager
-    // (a passing top-level, such as the waiting indicator, may leave none active when it hides).
+    // (the offscreen platform activates a window when it is shown, never when another one closes).
+    // The active window is the one Qt sends the keys to: a window whose owner is active counts as
+    // active for QWindow::isActive, so that is no proof.
     static void Ativar(QWidget* w)
     {
         QWidget* janela = w->window();
-        if (janela->isActiveWindow()) return;
+        if (QApplication::activeWindow() == janela) return;
         janela->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(janela, kLimite)) << w->objectName().toStdString();
+        ASSERT_TRUE(EsperarAte([&] { return QApplication::activeWindow() == janela; }, kLimite))
+            << w->objectName().toStdString() << " em " << janela->metaObject()->className() << ", ativa " << JanelaAtiva();
     }
     // A click on the input, what was there selected, the text typed key by key.
     static void Digitar(QLineEdit* e, const QString& texto)
@@ -98,15 +110,10 @@ protected:
         MostrarAbasDe(e);
         ASSERT_TRUE(e->isVisible() && e->isEnabled()) << e->objectName().toStdString();
         QTest::mouseClick(e, Qt::LeftButton, {}, e->rect().center());
-        // The click gives the focus once its window is the active one (see Ativar).
-        ASSERT_TRUE(EsperarAte([&] {
-            if (e->hasFocus()) return true;
-            if (QApplication::activeWindow() != e->window()) e->window()->activateWindow();
-            else e->setFocus(Qt::MouseFocusReason);
-            return e->hasFocus();
-        }, kLimite)) << e->objectName().toStdString() << " "
-                     << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "-") << " "
-                     << e->window()->objectName().toStdString();
+        // A click on an input of the active window gives it the focus.
+        ASSERT_TRUE(e->hasFocus()) << e->objectName().toStdString() << ": o foco em "
+                                   << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nada")
+                                   << ", ativa " << JanelaAtiva();
         QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(e, texto);
     }
@@ -191,34 +198,54 @@ protected:
         FAIL() << "nenhuma linha com " << texto.toStdString();
     }
     // A settings window opened from "Configurações" and worked while it is open (opening it
-    // waits until it is closed): `passos` runs on it, then it is closed.
+    // waits until it is closed): `passos` runs on it once its user can work it, then it is closed.
+    // The user can once the window is on screen (QWidget::isVisible holds from the start of its
+    // show, before that), is the active one (its show makes it so), its modality holds, its list
+    // is loaded, and the program waits for the user in that window's own wait, at the level it was
+    // opened from: a deeper level is one of the program's waits for the server, which take no keys
+    // or clicks.
     template <class T>
     void NaConfiguracao(const char* botao, const std::function<void(T*)>& passos)
     {
         auto* config = AbrirMenu<TfrmConfiguracao>("btnMenuConfig");
         ASSERT_NE(config, nullptr);
+        const int nivel = QThread::currentThread()->loopLevel();
         bool feito = false;
+        std::string estado;
+        QElapsedTimer desde;   // only ends a window that never becomes workable
+        desde.start();
         QTimer vigia;
         QObject::connect(&vigia, &QTimer::timeout, [&] {
             T* tela = nullptr;
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (auto* t = qobject_cast<T*>(w); t && t->isVisible()) tela = t;
-            if (!tela || feito) return;
-            feito = true;
+            QWindow* janela = tela ? tela->windowHandle() : nullptr;
+            const bool pronta = janela && janela->isVisible() && QApplication::activeWindow() == tela &&
+                                QGuiApplication::modalWindow() == janela && tela->btnBuscar->isEnabled() &&
+                                !TLoading::Mostrado() && QThread::currentThread()->loopLevel() == nivel;
+            if (!pronta) {
+                if (desde.elapsed() < kLimite) return;
+                vigia.stop();
+                estado = std::string(" não ficou pronta: ") + (tela ? "" : "não aberta ") +
+                         (janela && janela->isVisible() ? "" : "fora da tela ") + "ativa " + JanelaAtiva() +
+                         (janela && QGuiApplication::modalWindow() == janela ? "" : " sem modal") +
+                         (tela && tela->btnBuscar->isEnabled() ? "" : " lista carregando") + " nível " +
+                         std::to_string(QThread::currentThread()->loopLevel()) + "/" + std::to_string(nivel);
+                if (tela) tela->close();
+                return;
+            }
             vigia.stop();
+            feito = true;
             struct Fechar {
                 QWidget* w;
                 ~Fechar() { w->close(); }
             } fechar{tela};
-            ASSERT_TRUE(EsperarAte([&] { return tela->btnBuscar->isEnabled() && !TLoading::Mostrado(); }, kLimite));
-            tela->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(tela, kLimite));
             passos(tela);
         });
         vigia.start(20);
         config->AbrirTelaConfiguracao(QString::fromLatin1(botao));
         vigia.stop();
-        ASSERT_TRUE(feito) << botao;
+        ASSERT_TRUE(feito) << botao << estado;
     }
     // A list screen's "Inserir", waited until the new row is open.
     void Inserir(TfrmGridPadrao* tela)

@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 #include <cctype>
@@ -99,8 +100,15 @@ public:
     }
 };
 
-void processar()
+// The events waiting are handled so the screen is drawn before it goes on; not while its window is
+// being shown. Qt sends the show event before it puts the window on screen and makes its modality
+// hold: work handled there (a server's answer, a click on the window below) would run first and
+// keep the window off the screen until it ends.
+void processar(const QWidget* tela)
 {
+    const QWidget* janela = tela->window();
+    const QWindow* nativa = janela->windowHandle();
+    if (janela->isVisible() && !(nativa && nativa->isVisible())) return;
     QApplication::processEvents();
 }
 
@@ -557,7 +565,7 @@ void TfrmGridPadrao::AlternarModoEdicao(bool aberto, bool visualizando, QTabWidg
         }
     }
     c.AtivarDesativarFuncao(aberto);
-    processar();
+    processar(this);
 }
 
 void TfrmGridPadrao::HabilitarPaineis(bool habilitado)
@@ -805,7 +813,7 @@ void TfrmGridPadrao::btnExcluirClick(QObject*)
         }
     } saida{this};
     HabilitarPaineis(false);
-    processar();
+    processar(this);
     PosicionaTabelaPrincipal();
     if (!cmdPadrao->IsExcluir) {
         TExibirMensagem::Exibir(this, "Alerta#Exclusão não permitida para este usuário. Consulte o Administrador do sistema.");
@@ -849,7 +857,7 @@ void TfrmGridPadrao::RemoverRegistroExcluido()
         if (!t->isEmpty()) t->remove();
     }
     if (!lvwListagem->currentItem() && lvwListagem->count() > 0) lvwListagem->Selecionar(lvwListagem->item(lvwListagem->count() - 1));
-    processar();
+    processar(this);
     AoSelecionarItem(lvwListagem, lvwListagem->currentItem(), "lvwListagem");
 }
 
@@ -898,7 +906,7 @@ bool TfrmGridPadrao::gravarInclusaoConfirmada()
     }
     if (lvwListagem->count() > 0) lvwListagem->Selecionar(lvwListagem->item(lvwListagem->count() - 1));
     if (t->state() == qv::MemTable::State::Insert) t->post();
-    processar();
+    processar(this);
     PosicionaTabelaPrincipal();
     AoSelecionarItem(lvwListagem, lvwListagem->currentItem(), "lvwListagem");
     return true;
@@ -943,7 +951,7 @@ bool TfrmGridPadrao::gravarAlteracaoConfirmada()
             t->checkBrowseMode();
             PreencherListViewItem(lvwListagem, bdsPadrao, lvwListagem->currentItem());
         }
-        processar();
+        processar(this);
         PosicionaTabelaPrincipal();
         AoSelecionarItem(lvwListagem, lvwListagem->currentItem(), "lvwListagem");
     }
@@ -975,15 +983,15 @@ void TfrmGridPadrao::btnGravarClick(QObject* Sender)
         // Commit the focused input: its link and exit handlers run when it loses the focus
         // (sent by hand when the window is not active and the focus did not move).
         lvwListagem->setFocus();
-        processar();
+        processar(this);
         if (QApplication::focusWidget() == foco) {
             QFocusEvent saidaFoco(QEvent::FocusOut, Qt::TabFocusReason);
             QApplication::sendEvent(foco, &saidaFoco);
-            processar();
+            processar(this);
         }
     }
     lvwListagem->setFocus();
-    processar();
+    processar(this);
     std::string v = ValidarGravacao();
     if (!v.empty()) {
         TExibirMensagem::Exibir(this, "Alerta#<S1>", {v});
@@ -1130,7 +1138,7 @@ void TfrmGridPadrao::AtualizarRegistroAtual()
         t->checkBrowseMode();
         PreencherListViewItem(lvwListagem, bdsPadrao, lvwListagem->currentItem());
     }
-    processar();
+    processar(this);
     PosicionaTabelaPrincipal();
     AoSelecionarItem(lvwListagem, lvwListagem->currentItem(), "lvwListagem");
 }

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include "paths.h"
 #include "uApresentadorMensagemQt.h"
@@ -114,6 +115,43 @@ TEST_F(TelaLocal, DireitosRecusadosEVisualizacao)
     EXPECT_TRUE(tela->PermissaoAlterarFormulario());
     // the look-up entry: "0" searches nothing and answers false
     EXPECT_FALSE(tela->CarregarGridPadrao(true, false, "Referencia", "Referencia", "0", "Frete", false, true));
+}
+
+// A list opened as a window that waits until it is closed (a picker, a settings list): work
+// already waiting when it opens (a server's answer, a click on the window below) runs once the
+// window is on screen and its modality holds (clicks on the other windows are then refused),
+// never inside its show, before it appears.
+TEST_F(TelaLocal, JanelaNaTelaEModalAntesDoTrabalhoPendente)
+{
+    tela = std::make_unique<TfrmFreteTipo>(&dm, 50);
+    bool rodou = false, naTela = false, modal = false;
+    auto trabalho = [&] {
+        rodou = true;
+        QWindow* janela = tela->windowHandle();
+        naTela = janela && janela->isVisible();
+        modal = janela && QGuiApplication::modalWindow() == janela;
+    };
+    struct AoMostrar : QObject {
+        std::function<void()> f;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Show) f();
+            return false;
+        }
+    } aoMostrar;
+    aoMostrar.f = [&] { QMetaObject::invokeMethod(qApp, trabalho, Qt::QueuedConnection); };
+    tela->installEventFilter(&aoMostrar);
+    // closed as the user does once it is on screen and the waiting work ran
+    QTimer fechar;
+    QObject::connect(&fechar, &QTimer::timeout, [&] {
+        if (rodou && tela->windowHandle() && tela->windowHandle()->isVisible()) tela->close();
+    });
+    fechar.start(10);
+    tela->CarregarGridPadrao(false, true, "", "", "", "", false, true);
+    tela->removeEventFilter(&aoMostrar);
+    EXPECT_TRUE(rodou);
+    EXPECT_TRUE(naTela);
+    EXPECT_TRUE(modal);
 }
 
 TEST(ApresentadorQt, ConfirmacaoComNaoPorPadrao)
