@@ -198,7 +198,9 @@ void TComandosRegistro::btnEmitirBoletoClick()
     p.Despesa = moeda("Despesa");
     p.TipoDocumento_Desc = TextoCampo(t, "TipoDocumento_Desc");
     p.Vencimento = TemCampo(t, "Vencimento") ? t->field("Vencimento").asDateTime() : 0;
-    p.EmissaoBoletoAtiva = maiusculas(TextoCampo(t, "EmissaoBoletoAtiva")).rfind('S', 0) == 0;
+    // A yes/no column ("True"), or a "Sim"/"S" text.
+    const std::string ativa = maiusculas(TextoCampo(t, "EmissaoBoletoAtiva"));
+    p.EmissaoBoletoAtiva = ativa == "TRUE" || ativa.rfind('S', 0) == 0;
     p.LinkPagamento = TextoCampo(t, "Asaas_InvoiceUrl");
     bool atualizarTudo = false;
     {
