@@ -65,6 +65,18 @@ bool remittanceIn400(const Json& account)
 }
 const TableInfo& installments() { return requiredTable("registro"); }
 
+// The account an installment's slips go to: its own, or, when it was made before its payment form
+// had one, the payment form's account now (0: none).
+std::int64_t slipAccount(RecordStore& store, std::int32_t company, const Json& installment)
+{
+    const std::int64_t own = integer(installment, "banco_Ref");
+    if (own > 0)
+        return own;
+    const std::int64_t form = integer(installment, "tipoDocumento_Ref");
+    auto f = form > 0 ? store.get(company, requiredTable("tipodocumento"), form) : std::nullopt;
+    return f ? std::max<std::int64_t>(integer(*f, "banco_Ref"), 0) : 0;
+}
+
 Reply readTitles(RequestContext& ctx)
 {
     Pairs filter;
@@ -162,12 +174,15 @@ Reply issueTitle(RequestContext& ctx, Issue kind)
             refused = "A parcela já tem boleto ativo: emita a segunda via";
             return;
         }
-        const std::int64_t bank = integer(*row, "banco_Ref");
+        const std::int64_t bank = slipAccount(store, author.company, *row);
         auto account = bank > 0 ? store.get(author.company, requiredTable("banco"), bank) : std::nullopt;
         if (!account) {
             refused = "Parcela sem conta bancária para o boleto";
             return;
         }
+        if (integer(*row, "banco_Ref") != bank)   // the title's account becomes the installment's
+            store.update(author, installments(), *installment,
+                         Json{{"banco_Ref", bank}, {"banco_Desc", textNoCase(*account, "descricao")}});
         // The account's next "nosso número", taken in this transaction.
         const std::int64_t ourNumber = integer(*account, "nossoNumero") + 1;
         store.update(author, requiredTable("banco"), bank, Json{{"nossoNumero", ourNumber}});
@@ -989,7 +1004,7 @@ static void registerInstallmentFilterKeys(Server& server)
         return std::nullopt;
     });
     server.addRowCompleter("registro", [](RequestContext& ctx, Json& row) {
-        const std::int64_t bank = integer(row, "banco_Ref");
+        const std::int64_t bank = slipAccount(ctx.server.records(), ctx.principal.company, row);
         auto account = bank > 0 ? ctx.server.records().get(ctx.principal.company, requiredTable("banco"), bank) : std::nullopt;
         const Json* flag = account ? memberNoCase(*account, "emissaoBoletoAtiva") : nullptr;
         row["emissaoBoletoAtiva"] = flag && ((flag->is_boolean() && flag->get<bool>()) || (flag->is_number() && flag->get<double>() != 0));
