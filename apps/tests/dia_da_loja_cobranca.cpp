@@ -1,0 +1,315 @@
+// The shop's day: a bank slip of one installment of the sale, and a PIX charge of the other,
+// done from the menu as the user does them, each checked on the stand-in.
+#include "uDiaDaLoja.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QProcess>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include "charges_routes.h"
+#include "uConfigMoedaForm.h"
+#include "uDmGerarRelatorio.h"
+#include "uFrmBanco.h"
+#include "uFrmBoleto.h"
+#include "uFrmGerarPagamentoPix.h"
+
+namespace {
+
+// The places the charges write to (the slip's PDF, the terminal's PIX journal) kept in a folder
+// of the step's own, and the machine's name as a terminal knows it; put back afterwards.
+class PastasDaCobranca {
+public:
+    PastasDaCobranca()
+    {
+        for (const char* v : {"USERPROFILE", "LOCALAPPDATA", "COMPUTERNAME", "MOEDA_NOBRE_CAIXA"}) {
+            const char* antes = std::getenv(v);
+            antes_.emplace_back(v, antes ? std::optional<std::string>(antes) : std::nullopt);
+        }
+        ::setenv("USERPROFILE", pasta_.filePath(QStringLiteral("perfil")).toLocal8Bit().constData(), 1);
+        ::setenv("LOCALAPPDATA", pasta_.filePath(QStringLiteral("local")).toLocal8Bit().constData(), 1);
+        ::setenv("COMPUTERNAME", "CAIXA-LOJA", 1);
+        ::unsetenv("MOEDA_NOBRE_CAIXA");
+    }
+    ~PastasDaCobranca()
+    {
+        for (const auto& [v, antes] : antes_)
+            if (antes) ::setenv(v, antes->c_str(), 1);
+            else ::unsetenv(v);
+    }
+    PastasDaCobranca(const PastasDaCobranca&) = delete;
+    PastasDaCobranca& operator=(const PastasDaCobranca&) = delete;
+
+private:
+    QTemporaryDir pasta_;
+    std::vector<std::pair<const char*, std::optional<std::string>>> antes_;
+};
+
+// The text of a PDF as a reader extracts it.
+std::string TextoDoPdf(const std::string& arquivo)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QString::fromStdString(arquivo), QStringLiteral("-")});
+    if (!p.waitForFinished(kLimite)) return {};
+    return p.readAllStandardOutput().toStdString();
+}
+
+// Acts on the first visible top-level window of type T while `abrir` runs (a modal window's own
+// loop), then closes it; true when it was found.
+template <class T>
+bool NaJanela(const std::function<void()>& abrir, const std::function<void(T*)>& passos)
+{
+    bool feito = false;
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        T* tela = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* t = qobject_cast<T*>(w); t && t->isVisible()) tela = t;
+        if (!tela || feito) return;
+        feito = true;
+        vigia.stop();
+        passos(tela);
+        if (tela->isVisible()) tela->close();
+    });
+    vigia.start(20);
+    abrir();
+    vigia.stop();
+    return feito;
+}
+
+// The row of a list whose "referencia" is `ref` (other shown values may hold the same digits).
+QListWidgetItem* LinhaDaReferencia(QListWidget* l, std::int64_t ref)
+{
+    for (int i = 0; i < l->count(); ++i) {
+        const QVariantMap valores = l->item(i)->data(TListViewPadrao::PapelValores).toMap();
+        for (auto it = valores.begin(); it != valores.end(); ++it)
+            if (it.key().compare(QLatin1String("referencia"), Qt::CaseInsensitive) == 0 && it.value().toLongLong() == ref)
+                return l->item(i);
+    }
+    return nullptr;
+}
+
+// A click on that row of a list, waited until it is the current one.
+void ClicarItem(QListWidget* l, QListWidgetItem* it)
+{
+    ASSERT_NE(it, nullptr);
+    l->scrollToItem(it);
+    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(it).center());
+    ASSERT_TRUE(EsperarAte([&] { return l->currentItem() == it; }, kLimite));
+}
+
+} // namespace
+
+void DiaDaLoja::BoletoEPix()
+{
+    PastasDaCobranca pastas;
+    std::vector<std::string> abertos;
+    TDmGerarRelatorio::DefinirAbrirArquivo([&](const std::string& a) { abertos.push_back(a); });
+    struct Restaurar {
+        ~Restaurar() { TDmGerarRelatorio::DefinirAbrirArquivo(nullptr); }
+    } restaurar;
+
+    // The sale's installments, in their order.
+    std::vector<nlohmann::json> parcelas;
+    for (const auto& r : Linhas("registro"))
+        if (Texto(r, "tipoRegistro") == "C") parcelas.push_back(r);
+    ASSERT_EQ(parcelas.size(), 2u);
+    std::sort(parcelas.begin(), parcelas.end(),
+              [](const nlohmann::json& a, const nlohmann::json& b) { return Texto(a, "numeroParcela") < Texto(b, "numeroParcela"); });
+    const std::int64_t primeira = parcelas[0].at("referencia").get<std::int64_t>();
+    const std::int64_t segunda = parcelas[1].at("referencia").get<std::int64_t>();
+
+    // 8. "Registros": the first installment picked, "Gerar Boleto". A new shop has no account that
+    //    issues slips: the refusal says what to register and where.
+    {
+        SCOPED_TRACE("Gerar Boleto sem conta");
+        auto* registros = AbrirMenu<TfrmRegistroCompleto>("btnMenuRegistros");
+        ASSERT_NE(registros, nullptr);
+        ASSERT_TRUE(EsperarAte([&] { return registros->btnBuscar->isEnabled() && !TLoading::Mostrado(); }, kLimite));
+        ASSERT_TRUE(EsperarAte([&] { return LinhaDaReferencia(registros->lvwListagem, primeira); }, kLimite));
+        ClicarItem(registros->lvwListagem, LinhaDaReferencia(registros->lvwListagem, primeira));
+        const bool abriu = NaJanela<TFrmBoleto>([&] { Clicar(registros->lblbtnGerarBoleto); }, [&](TFrmBoleto* boleto) {
+            EXPECT_EQ(boleto->lbFiltro->count(), 0);
+        });
+        (void)abriu;
+        EXPECT_NE(mensagens().find("Bancos"), std::string::npos) << mensagens();
+        EXPECT_EQ(mensagens().find("Nenhum registro para emissão de boleto localizado."), std::string::npos) << mensagens();
+        EXPECT_TRUE(Linhas("boleto").empty());
+    }
+
+    // 9. "Bancos": the shop's account at Bradesco, its slips issued by the program (400 positions).
+    {
+        SCOPED_TRACE("Bancos");
+        auto* banco = AbrirMenu<TfrmBanco>("btnMenuBanco");
+        ASSERT_NE(banco, nullptr);
+        ASSERT_TRUE(EsperarAte([&] { return banco->btnBuscar->isEnabled() && !TLoading::Mostrado(); }, kLimite));
+        Inserir(banco);
+        DigitarTab(banco->edtNumero, "237");
+        DigitarTab(banco->edtDescricao, "BRADESCO LOJA");
+        DigitarTab(banco->edtAgencia, "1234");
+        DigitarTab(banco->edtDigitoAg, "5");
+        DigitarTab(banco->edtConta, "123456");
+        DigitarTab(banco->edtDigitoConta, "7");
+        Clicar(banco->chkEmissaoBoletoAtiva);
+        ASSERT_TRUE(banco->chkEmissaoBoletoAtiva->isChecked());
+        ClicarAba(banco->tbcDados, QStringLiteral("Boleto"));
+        DigitarTab(banco->edtCarteira, "09");
+        DigitarTab(banco->edtEspecieDocumento, "DM - DUPLICATA MERCANTIL");
+        Escolher(banco->EXcbxLayoutBoleto, QStringLiteral("CNAB 400"));
+        Gravar(banco);
+        const auto contas = Linhas("banco");
+        ASSERT_EQ(contas.size(), 1u) << mensagens();
+        EXPECT_EQ(Texto(contas[0], "numero"), "237");
+        EXPECT_EQ(Texto(contas[0], "carteira"), "09");
+        EXPECT_EQ(Texto(contas[0], "emissaoBoletoAtiva"), "true");
+    }
+    const std::string conta = Texto(Linhas("banco").at(0), "referencia");
+
+    // 10. "Configurações" → "Formas de Pagamento": the account the slips of "Boleto" go to.
+    {
+        SCOPED_TRACE("Forma Boleto com conta");
+        NaConfiguracao<TfrmTipoDocumento>("btnTipoDocumento", [&](TfrmTipoDocumento* forma) {
+            ClicarLinha(forma->lvwListagem, QStringLiteral("Boleto"));
+            Clicar(forma->lblbtnAlterar);
+            ASSERT_TRUE(EsperarAte([&] { return forma->isEmEdicao && !TLoading::Mostrado(); }, kLimite)) << mensagens();
+            DigitarTab(forma->edtBanco_Ref, QString::fromStdString(conta));
+            Gravar(forma);
+        });
+        for (const auto& f : Linhas("TipoDocumento")) {
+            if (Texto(f, "descricao") != "Boleto") continue;
+            EXPECT_EQ(Texto(f, "banco_Ref"), conta) << mensagens();
+        }
+    }
+
+    // 11. "Registros": the first installment's slip, issued and opened.
+    {
+        SCOPED_TRACE("Gerar Boleto");
+        auto* registros = AbrirMenu<TfrmRegistroCompleto>("btnMenuRegistros");
+        ASSERT_NE(registros, nullptr);
+        ASSERT_TRUE(EsperarAte([&] { return registros->btnBuscar->isEnabled() && !TLoading::Mostrado(); }, kLimite));
+        ASSERT_TRUE(EsperarAte([&] { return LinhaDaReferencia(registros->lvwListagem, primeira); }, kLimite));
+        ClicarItem(registros->lvwListagem, LinhaDaReferencia(registros->lvwListagem, primeira));
+        std::string resultado;
+        const bool abriu = NaJanela<TFrmBoleto>([&] { Clicar(registros->lblbtnGerarBoleto); }, [&](TFrmBoleto* boleto) {
+            ASSERT_EQ(boleto->ListaBoletoFrame.size(), 1u) << mensagens();
+            if (!boleto->chkAbrirBoleto->isChecked()) Clicar(boleto->chkAbrirBoleto);
+            Clicar(boleto->btnEmitirBoleto.lbl);
+            ASSERT_TRUE(EsperarAte([&] { return !boleto->ListaBoletoFrame.empty() && !boleto->ListaBoletoFrame[0].Frame->lblMensagem->text().isEmpty(); }, kLimite));
+            resultado = boleto->ListaBoletoFrame[0].Frame->lblMensagem->text().toStdString();
+        });
+        ASSERT_TRUE(abriu) << mensagens();
+        EXPECT_EQ(resultado, "Boleto Emitido") << mensagens();
+        const auto titulos = Linhas("boleto");
+        ASSERT_EQ(titulos.size(), 1u) << mensagens();
+        EXPECT_EQ(Texto(titulos[0], "registro_Ref"), std::to_string(primeira));
+        EXPECT_EQ(Texto(titulos[0], "banco_Ref"), conta);
+        EXPECT_EQ(Texto(titulos[0], "nossoNumero"), "1");
+        EXPECT_EQ(Currency::fromDouble(titulos[0].at("valor").get<double>()), Currency::parse("27.90"));
+        EXPECT_EQ(Texto(titulos[0], "vencimento").substr(0, 10), Texto(parcelas[0], "vencimento").substr(0, 10));
+        ASSERT_EQ(abertos.size(), 1u) << mensagens();
+        const std::string texto = TextoDoPdf(abertos[0]);
+        EXPECT_NE(texto.find("237-2"), std::string::npos) << texto;
+        EXPECT_NE(texto.find("27,90"), std::string::npos) << texto;
+    }
+
+    // 12. "Configurações" → "Formas de Pagamento": "PIX" through the payment service, received in
+    //     that account; this machine's terminal activated at the service ("Configurar Rorav Idero").
+    {
+        SCOPED_TRACE("Forma PIX");
+        NaConfiguracao<TfrmTipoDocumento>("btnTipoDocumento", [&](TfrmTipoDocumento* forma) {
+            Inserir(forma);
+            DigitarTab(forma->edtDescricao, "PIX");
+            Escolher(forma->cbxCreditoDebito, QStringLiteral("Crédito"));
+            Escolher(forma->cbxTipoControle, QStringLiteral("Rorav Idero"));
+            // Without the account that receives it, neither the terminal nor the form is accepted,
+            // and the user is told what is missing.
+            gravador->Limpar();
+            Clicar(forma->btnConfigurarRoravIdero);
+            EXPECT_NE(mensagens().find("Selecione Rorav Idero e informe a conta de recebimento."), std::string::npos) << mensagens();
+            gravador->Limpar();
+            Clicar(forma->lblbtnGravar);
+            EXPECT_NE(mensagens().find("Para utilizar a Rorav Idero e preciso definir a conta de recebimento."), std::string::npos)
+                << mensagens();
+            ASSERT_TRUE(forma->isEmInsersao);
+            DigitarTab(forma->edtBanco_Ref, QString::fromStdString(conta));
+            const bool configurou = NaJanela<TConfigMoedaForm>([&] { Clicar(forma->btnConfigurarRoravIdero); }, [&](TConfigMoedaForm* cfg) {
+                ASSERT_TRUE(EsperarAte([&] { return cfg->FSalvar->isEnabled(); }, kLimite)) << cfg->FStatus->text().toStdString();
+                EXPECT_NE(cfg->FStatus->text().toStdString().find("ainda nao esta configurado"), std::string::npos)
+                    << cfg->FStatus->text().toStdString();
+                Escolher(cfg->FAmbiente, QStringLiteral("TESTE"));
+                Digitar(cfg->FChave, QStringLiteral("chave-api-teste"));
+                Digitar(cfg->FCodigo, QStringLiteral("ATV-0001"));
+                Digitar(cfg->FNome, QStringLiteral("Caixa da loja"));
+                Clicar(cfg->FSalvar);
+                ASSERT_TRUE(EsperarAte([&] { return !cfg->isVisible(); }, kLimite)) << cfg->FStatus->text().toStdString();
+                EXPECT_EQ(cfg->result(), QDialog::Accepted) << cfg->FStatus->text().toStdString();
+            });
+            ASSERT_TRUE(configurou) << mensagens();
+            Gravar(forma);
+        });
+        bool achou = false;
+        for (const auto& f : Linhas("TipoDocumento")) {
+            if (Texto(f, "descricao") != "PIX") continue;
+            achou = true;
+            EXPECT_EQ(Texto(f, "tipoControle"), "Rorav Idero");
+            EXPECT_EQ(Texto(f, "banco_Ref"), conta);
+        }
+        EXPECT_TRUE(achou) << mensagens();
+        const nlohmann::json terminal = qv::server::paymentTerminal(*servidor, std::stoll(conta), "CAIXA-LOJA");
+        ASSERT_TRUE(terminal.is_object()) << mensagens();
+        EXPECT_EQ(Texto(terminal, "ambiente"), "TESTE");
+    }
+
+    // 13. "Registros": the second installment edited, paid by "PIX"; the save charges it: the QR
+    //     code and the copy-and-paste code shown, the payment made at the service, seen as paid.
+    {
+        SCOPED_TRACE("PIX da parcela");
+        auto* registros = AbrirMenu<TfrmRegistroCompleto>("btnMenuRegistros");
+        ASSERT_NE(registros, nullptr);
+        ASSERT_TRUE(EsperarAte([&] { return registros->btnBuscar->isEnabled() && !TLoading::Mostrado(); }, kLimite));
+        ASSERT_TRUE(EsperarAte([&] { return LinhaDaReferencia(registros->lvwListagem, segunda); }, kLimite));
+        ClicarItem(registros->lvwListagem, LinhaDaReferencia(registros->lvwListagem, segunda));
+        Clicar(registros->lblbtnAlterar);
+        ASSERT_TRUE(EsperarAte([&] { return registros->isEmEdicao && !TLoading::Mostrado(); }, kLimite)) << mensagens();
+        ClicarAba(registros->tbcDados, QStringLiteral("Parcelas"));
+        auto* abaParcelas = registros->findChild<TfrmRegistroParcela*>();
+        ASSERT_NE(abaParcelas, nullptr);
+        ASSERT_EQ(abaParcelas->QuantidadeParcelas(), 2) << mensagens();
+        QTableView* grade = abaParcelas->lvwParcela;
+        QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, grade->visualRect(grade->model()->index(1, 0)).center());
+        ASSERT_TRUE(EsperarAte([&] { return abaParcelas->TabelaParcelas().field("Referencia").asInteger() == segunda; }, kLimite));
+        Escolher(abaParcelas->cbxTipoDocumento_Desc, QStringLiteral("PIX"));
+        EXPECT_EQ(abaParcelas->TabelaParcelas().field("TipoDocumento_Desc").asString(), "PIX");
+
+        std::string codigo, chave;
+        bool qr = false;
+        const bool cobrou = NaJanela<TfrmGerarPagamentoPix>([&] { Gravar(registros); }, [&](TfrmGerarPagamentoPix* pix) {
+            ASSERT_TRUE(EsperarAte([&] { return !pix->edtQrCode->text().isEmpty(); }, kLimite)) << pix->lblAguarde->text().toStdString();
+            codigo = pix->edtQrCode->text().toStdString();
+            chave = pix->FChaveMoeda;
+            qr = !pix->imgQRCode->pixmap().isNull();
+            EXPECT_TRUE(pix->btnCopiarLink->isEnabled());
+            // The customer pays: the service has the charge paid.
+            ASSERT_TRUE(qv::server::setPaymentChargeStatus(*servidor, chave, "PAGA"));
+            ASSERT_TRUE(EsperarAte([&] { return !pix->isVisible(); }, kLimite)) << pix->lblAguarde->text().toStdString();
+            EXPECT_TRUE(pix->PagamentoConcluido);
+        });
+        ASSERT_TRUE(cobrou) << mensagens();
+        EXPECT_NE(codigo.find("br.gov.bcb.pix"), std::string::npos) << codigo;
+        EXPECT_NE(codigo.find("5405" "27.90"), std::string::npos) << codigo;
+        EXPECT_TRUE(qr);
+        const nlohmann::json cobrancas = qv::server::paymentCharges(*servidor);
+        ASSERT_EQ(cobrancas.size(), 1u);
+        EXPECT_EQ(cobrancas[0]["valorCentavos"], 2790);
+        EXPECT_EQ(cobrancas[0]["status"], "PAGA");
+        const auto parcela = servidor->records().get(demo.companyRef, *qv::server::findTable("registro"), segunda);
+        ASSERT_TRUE(parcela.has_value());
+        EXPECT_EQ(Texto(*parcela, "executado"), "Sim") << mensagens();
+        EXPECT_EQ(Texto(*parcela, "tipoDocumento_Desc"), "PIX");
+        EXPECT_EQ(Texto(*parcela, "roravIderoStatus"), "PAGA");
+        EXPECT_EQ(Texto(*parcela, "roravIderoCobrancaId"), cobrancas[0]["id"].get<std::string>());
+        // The slip of the first installment is still there.
+        EXPECT_EQ(Linhas("boleto").size(), 1u);
+    }
+}
