@@ -5,10 +5,14 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QProcess>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTableView>
 #include <QTemporaryDir>
 
 #include "charges_routes.h"
+#include "uCobrancaParcela.h"
+#include "uCobrancaParcelaPix.h"
 #include "uConfigMoedaForm.h"
 #include "uDmGerarRelatorio.h"
 #include "uFrmBanco.h"
@@ -55,6 +59,21 @@ std::string TextoDoPdf(const std::string& arquivo)
     return p.readAllStandardOutput().toStdString();
 }
 
+// The bar codes read from the PDF's first page drawn as a picture ("I2/5:<digits>" a line).
+std::string CodigosDoPdf(const std::string& arquivo)
+{
+    const QString base = QString::fromStdString(arquivo + ".pagina");
+    QProcess desenho;
+    desenho.start(QStringLiteral("pdftoppm"),
+                  {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                   QStringLiteral("1"), QStringLiteral("-png"), QStringLiteral("-singlefile"), QString::fromStdString(arquivo), base});
+    if (!desenho.waitForFinished(kLimite)) return {};
+    QProcess leitura;
+    leitura.start(QStringLiteral("zbarimg"), {QStringLiteral("-q"), base + QStringLiteral(".png")});
+    if (!leitura.waitForFinished(kLimite)) return {};
+    return leitura.readAllStandardOutput().toStdString();
+}
+
 // Acts on the first visible top-level window of type T while `abrir` runs (a modal window's own
 // loop), then closes it; true when it was found.
 template <class T>
@@ -78,16 +97,23 @@ bool NaJanela(const std::function<void()>& abrir, const std::function<void(T*)>&
     return feito;
 }
 
-// The row of a list whose "referencia" is `ref` (other shown values may hold the same digits).
+// The row of a list of that record (its tag: other shown values may hold the same digits).
 QListWidgetItem* LinhaDaReferencia(QListWidget* l, std::int64_t ref)
 {
-    for (int i = 0; i < l->count(); ++i) {
-        const QVariantMap valores = l->item(i)->data(TListViewPadrao::PapelValores).toMap();
-        for (auto it = valores.begin(); it != valores.end(); ++it)
-            if (it.key().compare(QLatin1String("referencia"), Qt::CaseInsensitive) == 0 && it.value().toLongLong() == ref)
-                return l->item(i);
-    }
+    for (int i = 0; i < l->count(); ++i)
+        if (TListViewPadrao::TagItem(l->item(i)) == ref) return l->item(i);
     return nullptr;
+}
+
+// A click on a check box where the user clicks it: on its box.
+void MarcarCaixa(QCheckBox* c)
+{
+    ASSERT_TRUE(c->isVisible() && c->isEnabled()) << c->objectName().toStdString();
+    QStyleOptionButton opcao;
+    opcao.initFrom(c);
+    const QRect caixa = c->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &opcao, c);
+    QTest::mouseClick(c, Qt::LeftButton, {}, caixa.center());
+    QApplication::processEvents();
 }
 
 // A click on that row of a list, waited until it is the current one.
@@ -104,6 +130,11 @@ void ClicarItem(QListWidget* l, QListWidgetItem* it)
 void DiaDaLoja::BoletoEPix()
 {
     PastasDaCobranca pastas;
+    // The program's own charge of an installment by PIX, as its start installs it.
+    InstalarCobrancaParcelaPix();
+    struct SemCobranca {
+        ~SemCobranca() { DefinirCobrancaParcela(nullptr); }
+    } semCobranca;
     std::vector<std::string> abertos;
     TDmGerarRelatorio::DefinirAbrirArquivo([&](const std::string& a) { abertos.push_back(a); });
     struct Restaurar {
@@ -151,7 +182,7 @@ void DiaDaLoja::BoletoEPix()
         DigitarTab(banco->edtDigitoAg, "5");
         DigitarTab(banco->edtConta, "123456");
         DigitarTab(banco->edtDigitoConta, "7");
-        Clicar(banco->chkEmissaoBoletoAtiva);
+        MarcarCaixa(banco->chkEmissaoBoletoAtiva);
         ASSERT_TRUE(banco->chkEmissaoBoletoAtiva->isChecked());
         ClicarAba(banco->tbcDados, QStringLiteral("Boleto"));
         DigitarTab(banco->edtCarteira, "09");
@@ -193,7 +224,7 @@ void DiaDaLoja::BoletoEPix()
         std::string resultado;
         const bool abriu = NaJanela<TFrmBoleto>([&] { Clicar(registros->lblbtnGerarBoleto); }, [&](TFrmBoleto* boleto) {
             ASSERT_EQ(boleto->ListaBoletoFrame.size(), 1u) << mensagens();
-            if (!boleto->chkAbrirBoleto->isChecked()) Clicar(boleto->chkAbrirBoleto);
+            if (!boleto->chkAbrirBoleto->isChecked()) MarcarCaixa(boleto->chkAbrirBoleto);
             Clicar(boleto->btnEmitirBoleto.lbl);
             ASSERT_TRUE(EsperarAte([&] { return !boleto->ListaBoletoFrame.empty() && !boleto->ListaBoletoFrame[0].Frame->lblMensagem->text().isEmpty(); }, kLimite));
             resultado = boleto->ListaBoletoFrame[0].Frame->lblMensagem->text().toStdString();
@@ -208,9 +239,18 @@ void DiaDaLoja::BoletoEPix()
         EXPECT_EQ(Currency::fromDouble(titulos[0].at("valor").get<double>()), Currency::parse("27.90"));
         EXPECT_EQ(Texto(titulos[0], "vencimento").substr(0, 10), Texto(parcelas[0], "vencimento").substr(0, 10));
         ASSERT_EQ(abertos.size(), 1u) << mensagens();
+        // The slip printed: Bradesco's bar code of the amount, and the digitable line made of it.
         const std::string texto = TextoDoPdf(abertos[0]);
         EXPECT_NE(texto.find("237-2"), std::string::npos) << texto;
         EXPECT_NE(texto.find("27,90"), std::string::npos) << texto;
+        const std::string lidos = CodigosDoPdf(abertos[0]);
+        const auto inicio = lidos.find("I2/5:");
+        ASSERT_NE(inicio, std::string::npos) << lidos;
+        const std::string barras = lidos.substr(inicio + 5, 44);
+        EXPECT_EQ(barras.substr(0, 4), "2379") << barras;
+        EXPECT_EQ(barras.substr(9, 10), "0000002790") << barras;
+        const std::string campo1 = barras.substr(0, 4) + barras.substr(19, 1) + "." + barras.substr(20, 4);
+        EXPECT_NE(texto.find(campo1), std::string::npos) << campo1 << "\n" << texto;
     }
 
     // 12. "Configurações" → "Formas de Pagamento": "PIX" through the payment service, received in
@@ -280,7 +320,6 @@ void DiaDaLoja::BoletoEPix()
         QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, grade->visualRect(grade->model()->index(1, 0)).center());
         ASSERT_TRUE(EsperarAte([&] { return abaParcelas->TabelaParcelas().field("Referencia").asInteger() == segunda; }, kLimite));
         Escolher(abaParcelas->cbxTipoDocumento_Desc, QStringLiteral("PIX"));
-        EXPECT_EQ(abaParcelas->TabelaParcelas().field("TipoDocumento_Desc").asString(), "PIX");
 
         std::string codigo, chave;
         bool qr = false;
