@@ -105,6 +105,21 @@ QListWidgetItem* LinhaDaReferencia(QListWidget* l, std::int64_t ref)
     return nullptr;
 }
 
+// Whether a command can be reached on a 1280x720 screen without scrolling: its window fits, and
+// the command is drawn whole inside it.
+::testing::AssertionResult Alcancavel(QWidget* w)
+{
+    QWidget* janela = w->window();
+    const QRect area(QPoint(0, 0), janela->size());
+    const QRect onde(w->mapTo(janela, QPoint(0, 0)), w->size());
+    if (janela->frameGeometry().width() > 1280 || janela->frameGeometry().height() > 720)
+        return ::testing::AssertionFailure() << janela->metaObject()->className() << " maior que 1280x720: " << janela->width()
+                                             << "x" << janela->height();
+    if (!w->isVisible() || !area.contains(onde) || w->visibleRegion().boundingRect() != w->rect())
+        return ::testing::AssertionFailure() << w->objectName().toStdString() << " fora da janela";
+    return ::testing::AssertionSuccess();
+}
+
 // A click on a check box where the user clicks it: on its box.
 void MarcarCaixa(QCheckBox* c)
 {
@@ -164,7 +179,8 @@ void DiaDaLoja::BoletoEPix()
             EXPECT_EQ(boleto->lbFiltro->count(), 0);
         });
         (void)abriu;
-        EXPECT_NE(mensagens().find("Bancos"), std::string::npos) << mensagens();
+        EXPECT_NE(mensagens().find("\"Bancos\""), std::string::npos) << mensagens();
+        EXPECT_NE(mensagens().find("\"Formas de Pagamento\""), std::string::npos) << mensagens();
         EXPECT_EQ(mensagens().find("Nenhum registro para emissão de boleto localizado."), std::string::npos) << mensagens();
         EXPECT_TRUE(Linhas("boleto").empty());
     }
@@ -224,6 +240,8 @@ void DiaDaLoja::BoletoEPix()
         std::string resultado;
         const bool abriu = NaJanela<TFrmBoleto>([&] { Clicar(registros->lblbtnGerarBoleto); }, [&](TFrmBoleto* boleto) {
             ASSERT_EQ(boleto->ListaBoletoFrame.size(), 1u) << mensagens();
+            EXPECT_TRUE(Alcancavel(boleto->btnEmitirBoleto.rtg));
+            EXPECT_TRUE(Alcancavel(boleto->chkAbrirBoleto));
             if (!boleto->chkAbrirBoleto->isChecked()) MarcarCaixa(boleto->chkAbrirBoleto);
             Clicar(boleto->btnEmitirBoleto.lbl);
             ASSERT_TRUE(EsperarAte([&] { return !boleto->ListaBoletoFrame.empty() && !boleto->ListaBoletoFrame[0].Frame->lblMensagem->text().isEmpty(); }, kLimite));
@@ -238,6 +256,10 @@ void DiaDaLoja::BoletoEPix()
         EXPECT_EQ(Texto(titulos[0], "nossoNumero"), "1");
         EXPECT_EQ(Currency::fromDouble(titulos[0].at("valor").get<double>()), Currency::parse("27.90"));
         EXPECT_EQ(Texto(titulos[0], "vencimento").substr(0, 10), Texto(parcelas[0], "vencimento").substr(0, 10));
+        const auto parcela = servidor->records().get(demo.companyRef, *qv::server::findTable("registro"), primeira);
+        ASSERT_TRUE(parcela.has_value());
+        EXPECT_EQ(Texto(*parcela, "boletoGerado"), "Sim");
+        EXPECT_EQ(Texto(*parcela, "banco_Ref"), conta);
         ASSERT_EQ(abertos.size(), 1u) << mensagens();
         // The slip printed: Bradesco's bar code of the amount, and the digitable line made of it.
         const std::string texto = TextoDoPdf(abertos[0]);
@@ -275,6 +297,7 @@ void DiaDaLoja::BoletoEPix()
             DigitarTab(forma->edtBanco_Ref, QString::fromStdString(conta));
             const bool configurou = NaJanela<TConfigMoedaForm>([&] { Clicar(forma->btnConfigurarRoravIdero); }, [&](TConfigMoedaForm* cfg) {
                 ASSERT_TRUE(EsperarAte([&] { return cfg->FSalvar->isEnabled(); }, kLimite)) << cfg->FStatus->text().toStdString();
+                EXPECT_TRUE(Alcancavel(cfg->FSalvar));
                 EXPECT_NE(cfg->FStatus->text().toStdString().find("ainda nao esta configurado"), std::string::npos)
                     << cfg->FStatus->text().toStdString();
                 Escolher(cfg->FAmbiente, QStringLiteral("TESTE"));
@@ -326,6 +349,8 @@ void DiaDaLoja::BoletoEPix()
         const bool cobrou = NaJanela<TfrmGerarPagamentoPix>([&] { Gravar(registros); }, [&](TfrmGerarPagamentoPix* pix) {
             ASSERT_TRUE(EsperarAte([&] { return !pix->edtQrCode->text().isEmpty(); }, kLimite)) << pix->lblAguarde->text().toStdString();
             codigo = pix->edtQrCode->text().toStdString();
+            EXPECT_TRUE(Alcancavel(pix->imgQRCode));
+            EXPECT_TRUE(Alcancavel(pix->btnCopiarLink));
             chave = pix->FChaveMoeda;
             qr = !pix->imgQRCode->pixmap().isNull();
             EXPECT_TRUE(pix->btnCopiarLink->isEnabled());
