@@ -637,6 +637,9 @@ std::shared_ptr<PaymentService> paymentService(const Server& server)
                 }
                 s->next = std::max<std::int64_t>(1, integer(saved, "proximo"));
             }
+            if (saved.is_object() && saved.contains("caixas") && saved["caixas"].is_object())
+                for (const auto& [k, t] : saved["caixas"].items())
+                    s->terminals.emplace(k, t);
         }
     }
     return s;
@@ -649,7 +652,13 @@ void saveCharges(PaymentService& s)
     for (const auto& [k, c] : s.charges)
         charges[k] = Json{{"chave", c.key}, {"id", c.id}, {"status", c.status}, {"valorCentavos", c.cents},
                           {"conteudo", c.payload}, {"expiraEm", c.expires}};
-    writePrivateFile(s.file, Json{{"cobrancas", charges}, {"proximo", s.next}}.dump());
+    Json terminals = Json::object();
+    for (const auto& [k, t] : s.terminals) {
+        Json kept = t;
+        kept.erase("chaveAPI");
+        terminals[k] = kept;
+    }
+    writePrivateFile(s.file, Json{{"cobrancas", charges}, {"caixas", terminals}, {"proximo", s.next}}.dump());
 }
 
 std::uint16_t crc16Ccitt(const std::string& data)
@@ -784,6 +793,7 @@ Reply paymentServiceRoute(RequestContext& ctx)
             return Reply::json(paymentError("ATIVACAO", "Informe o codigo de ativacao ou o ID do ponto de venda."), 400);
         service->terminals[prefix] = Json{{"configurado", true}, {"ambiente", env}, {"pontoDeVendaId", pdv},
                                           {"nome", textNoCase(body, "nome")}, {"chaveAPI", apiKey}};
+        saveCharges(*service);
         return Reply::json(Json{{"configurado", true}, {"ambiente", env}, {"pontoDeVendaId", pdv}});
     }
     const std::string key = textNoCase(body, "chave");
@@ -804,6 +814,17 @@ Reply paymentServiceRoute(RequestContext& ctx)
         ch.key = key;
         ch.cents = cents;
         ch.id = "ri_" + std::to_string(service->next++);
+        // A terminal the service has not activated charges nothing: the key ends unpaid, so the
+        // terminal's next charge finds it over and starts a new one.
+        if (auto t = service->terminals.find(prefix); t == service->terminals.end() || !t->second.value("configurado", false)) {
+            ch.status = "CANCELADA";
+            service->charges.emplace(prefix + "/" + key, ch);
+            saveCharges(*service);
+            return Reply::json(paymentError("CAIXA_NAO_ATIVADO", "Este caixa nao esta ativado na Rorav Idero. Ative-o em "
+                                                                 "Configuracoes > Formas de Pagamento > Configurar Rorav Idero "
+                                                                 "e cobre novamente."),
+                               409);
+        }
         ch.status = "PENDENTE";
         ch.payload = pixPayload(ch.id, cents);
         ch.expires = isoIn(std::chrono::minutes(10));
@@ -947,6 +968,14 @@ nlohmann::json paymentCharges(Server& server)
     for (const auto& [k, c] : service->charges)
         out.push_back(Json{{"chave", c.key}, {"valorCentavos", c.cents}, {"status", c.status}, {"id", c.id}});
     return out;
+}
+
+void activatePaymentTerminal(Server& server, std::int32_t company, std::int64_t account, const std::string& terminal)
+{
+    auto service = paymentService(server);
+    std::lock_guard<std::mutex> lock(service->mutex);
+    service->terminals[std::to_string(company) + "/" + std::to_string(account) + "/" + terminal] =
+        Json{{"configurado", true}, {"ambiente", "TESTE"}, {"pontoDeVendaId", "pdv_teste"}, {"nome", terminal}};
 }
 
 nlohmann::json paymentTerminal(Server& server, std::int64_t account, const std::string& terminal)
