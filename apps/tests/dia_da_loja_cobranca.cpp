@@ -276,7 +276,7 @@ void DiaDaLoja::BoletoEPix()
     }
 
     // 12. "Configurações" → "Formas de Pagamento": "PIX" through the payment service, received in
-    //     that account; this machine's terminal activated at the service ("Configurar Rorav Idero").
+    //     that account.
     {
         SCOPED_TRACE("Forma PIX");
         NaConfiguracao<TfrmTipoDocumento>("btnTipoDocumento", [&](TfrmTipoDocumento* forma) {
@@ -295,6 +295,76 @@ void DiaDaLoja::BoletoEPix()
                 << mensagens();
             ASSERT_TRUE(forma->isEmInsersao);
             DigitarTab(forma->edtBanco_Ref, QString::fromStdString(conta));
+            Gravar(forma);
+        });
+        bool achou = false;
+        for (const auto& f : Linhas("TipoDocumento")) {
+            if (Texto(f, "descricao") != "PIX") continue;
+            achou = true;
+            EXPECT_EQ(Texto(f, "tipoControle"), "Rorav Idero");
+            EXPECT_EQ(Texto(f, "banco_Ref"), conta);
+        }
+        EXPECT_TRUE(achou) << mensagens();
+    }
+
+    // "Registros": the second installment opened for edit, its payment form changed to "PIX".
+    auto parcelaNoPix = [&](TfrmRegistroCompleto*& registros) {
+        registros = AbrirMenu<TfrmRegistroCompleto>("btnMenuRegistros");
+        ASSERT_NE(registros, nullptr);
+        ASSERT_TRUE(EsperarAte([&] { return registros->btnBuscar->isEnabled() && !TLoading::Mostrado(); }, kLimite));
+        ASSERT_TRUE(EsperarAte([&] { return LinhaDaReferencia(registros->lvwListagem, segunda); }, kLimite));
+        ClicarItem(registros->lvwListagem, LinhaDaReferencia(registros->lvwListagem, segunda));
+        Clicar(registros->lblbtnAlterar);
+        ASSERT_TRUE(EsperarAte([&] { return registros->isEmEdicao && !TLoading::Mostrado(); }, kLimite)) << mensagens();
+        ClicarAba(registros->tbcDados, QStringLiteral("Parcelas"));
+        auto* abaParcelas = registros->findChild<TfrmRegistroParcela*>();
+        ASSERT_NE(abaParcelas, nullptr);
+        ASSERT_EQ(abaParcelas->QuantidadeParcelas(), 2) << mensagens();
+        QTableView* grade = abaParcelas->lvwParcela;
+        QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, grade->visualRect(grade->model()->index(1, 0)).center());
+        ASSERT_TRUE(EsperarAte([&] { return abaParcelas->TabelaParcelas().field("Referencia").asInteger() == segunda; }, kLimite));
+        Escolher(abaParcelas->cbxTipoDocumento_Desc, QStringLiteral("PIX"));
+    };
+
+    // 13. The save charges it, but this machine's terminal was never activated at the service: the
+    //     charge is refused with where to activate it; the user leaves the charge and the edit.
+    {
+        SCOPED_TRACE("PIX sem caixa ativado");
+        TfrmRegistroCompleto* registros = nullptr;
+        ASSERT_NO_FATAL_FAILURE(parcelaNoPix(registros));
+        gravador->Limpar();
+        const bool abriu = NaJanela<TfrmGerarPagamentoPix>([&] {
+            gravador->Responder(mrSim);   // "Deseja realmente gravar este registro?"
+            Clicar(registros->lblbtnGravar);
+        }, [&](TfrmGerarPagamentoPix* pix) {
+            ASSERT_TRUE(EsperarAte([&] { return mensagens().find("CAIXA_NAO_ATIVADO") != std::string::npos; }, kLimite))
+                << mensagens() << pix->lblAguarde->text().toStdString();
+            EXPECT_TRUE(pix->edtQrCode->text().isEmpty());
+            gravador->Responder(mrSim);   // "Cancelar a cobranca Rorav Idero?"
+            Clicar(pix->lblbtnFechar);
+            ASSERT_TRUE(EsperarAte([&] { return !pix->isVisible(); }, kLimite)) << mensagens();
+            EXPECT_FALSE(pix->PagamentoConcluido);
+        });
+        ASSERT_TRUE(abriu) << mensagens();
+        EXPECT_NE(mensagens().find("Configuracoes > Formas de Pagamento > Configurar Rorav Idero"), std::string::npos) << mensagens();
+        ASSERT_TRUE(EsperarAte([&] { return registros->isEmEdicao && !TLoading::Mostrado(); }, kLimite)) << mensagens();
+        gravador->Responder(mrSim);   // "Deseja realmente Cancelar a alteração/inclusão deste registro?"
+        Clicar(registros->lblbtnCancelar);
+        ASSERT_TRUE(EsperarAte([&] { return !registros->isEmEdicao && !TLoading::Mostrado(); }, kLimite)) << mensagens();
+        const auto parcela = servidor->records().get(demo.companyRef, *qv::server::findTable("registro"), segunda);
+        ASSERT_TRUE(parcela.has_value());
+        EXPECT_EQ(Texto(*parcela, "tipoDocumento_Desc"), "Boleto");
+        EXPECT_NE(Texto(*parcela, "executado"), "Sim");
+    }
+
+    // 14. "Formas de Pagamento" → "PIX" → "Configurar Rorav Idero": this machine's terminal
+    //     activated at the service (test environment, its API key and activation code).
+    {
+        SCOPED_TRACE("Configurar Rorav Idero");
+        NaConfiguracao<TfrmTipoDocumento>("btnTipoDocumento", [&](TfrmTipoDocumento* forma) {
+            ClicarLinha(forma->lvwListagem, QStringLiteral("PIX"));
+            Clicar(forma->lblbtnAlterar);
+            ASSERT_TRUE(EsperarAte([&] { return forma->isEmEdicao && !TLoading::Mostrado(); }, kLimite)) << mensagens();
             const bool configurou = NaJanela<TConfigMoedaForm>([&] { Clicar(forma->btnConfigurarRoravIdero); }, [&](TConfigMoedaForm* cfg) {
                 ASSERT_TRUE(EsperarAte([&] { return cfg->FSalvar->isEnabled(); }, kLimite)) << cfg->FStatus->text().toStdString();
                 EXPECT_TRUE(Alcancavel(cfg->FSalvar));
@@ -311,39 +381,18 @@ void DiaDaLoja::BoletoEPix()
             ASSERT_TRUE(configurou) << mensagens();
             Gravar(forma);
         });
-        bool achou = false;
-        for (const auto& f : Linhas("TipoDocumento")) {
-            if (Texto(f, "descricao") != "PIX") continue;
-            achou = true;
-            EXPECT_EQ(Texto(f, "tipoControle"), "Rorav Idero");
-            EXPECT_EQ(Texto(f, "banco_Ref"), conta);
-        }
-        EXPECT_TRUE(achou) << mensagens();
         const nlohmann::json terminal = qv::server::paymentTerminal(*servidor, std::stoll(conta), "CAIXA-LOJA");
         ASSERT_TRUE(terminal.is_object()) << mensagens();
         EXPECT_EQ(Texto(terminal, "ambiente"), "TESTE");
+        EXPECT_EQ(Texto(terminal, "configurado"), "true");
     }
 
-    // 13. "Registros": the second installment edited, paid by "PIX"; the save charges it: the QR
-    //     code and the copy-and-paste code shown, the payment made at the service, seen as paid.
+    // 15. The second installment paid by "PIX" again: the QR code and the copy-and-paste code
+    //     shown, the payment made at the service, the charge seen as paid and the save done.
     {
         SCOPED_TRACE("PIX da parcela");
-        auto* registros = AbrirMenu<TfrmRegistroCompleto>("btnMenuRegistros");
-        ASSERT_NE(registros, nullptr);
-        ASSERT_TRUE(EsperarAte([&] { return registros->btnBuscar->isEnabled() && !TLoading::Mostrado(); }, kLimite));
-        ASSERT_TRUE(EsperarAte([&] { return LinhaDaReferencia(registros->lvwListagem, segunda); }, kLimite));
-        ClicarItem(registros->lvwListagem, LinhaDaReferencia(registros->lvwListagem, segunda));
-        Clicar(registros->lblbtnAlterar);
-        ASSERT_TRUE(EsperarAte([&] { return registros->isEmEdicao && !TLoading::Mostrado(); }, kLimite)) << mensagens();
-        ClicarAba(registros->tbcDados, QStringLiteral("Parcelas"));
-        auto* abaParcelas = registros->findChild<TfrmRegistroParcela*>();
-        ASSERT_NE(abaParcelas, nullptr);
-        ASSERT_EQ(abaParcelas->QuantidadeParcelas(), 2) << mensagens();
-        QTableView* grade = abaParcelas->lvwParcela;
-        QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, grade->visualRect(grade->model()->index(1, 0)).center());
-        ASSERT_TRUE(EsperarAte([&] { return abaParcelas->TabelaParcelas().field("Referencia").asInteger() == segunda; }, kLimite));
-        Escolher(abaParcelas->cbxTipoDocumento_Desc, QStringLiteral("PIX"));
-
+        TfrmRegistroCompleto* registros = nullptr;
+        ASSERT_NO_FATAL_FAILURE(parcelaNoPix(registros));
         std::string codigo, chave;
         bool qr = false;
         const bool cobrou = NaJanela<TfrmGerarPagamentoPix>([&] { Gravar(registros); }, [&](TfrmGerarPagamentoPix* pix) {
@@ -363,17 +412,23 @@ void DiaDaLoja::BoletoEPix()
         EXPECT_NE(codigo.find("br.gov.bcb.pix"), std::string::npos) << codigo;
         EXPECT_NE(codigo.find("5405" "27.90"), std::string::npos) << codigo;
         EXPECT_TRUE(qr);
-        const nlohmann::json cobrancas = qv::server::paymentCharges(*servidor);
-        ASSERT_EQ(cobrancas.size(), 1u);
-        EXPECT_EQ(cobrancas[0]["valorCentavos"], 2790);
-        EXPECT_EQ(cobrancas[0]["status"], "PAGA");
+        nlohmann::json paga;
+        for (const auto& c : qv::server::paymentCharges(*servidor))
+            if (c["chave"] == chave) paga = c;
+        ASSERT_TRUE(paga.is_object()) << chave;
+        EXPECT_EQ(paga["valorCentavos"], 2790);
+        EXPECT_EQ(paga["status"], "PAGA");
         const auto parcela = servidor->records().get(demo.companyRef, *qv::server::findTable("registro"), segunda);
         ASSERT_TRUE(parcela.has_value());
         EXPECT_EQ(Texto(*parcela, "executado"), "Sim") << mensagens();
         EXPECT_EQ(Texto(*parcela, "tipoDocumento_Desc"), "PIX");
         EXPECT_EQ(Texto(*parcela, "roravIderoStatus"), "PAGA");
-        EXPECT_EQ(Texto(*parcela, "roravIderoCobrancaId"), cobrancas[0]["id"].get<std::string>());
-        // The slip of the first installment is still there.
+        EXPECT_EQ(Texto(*parcela, "roravIderoCobrancaId"), paga["id"].get<std::string>());
+        // The slip of the first installment is still there, the installment unchanged.
         EXPECT_EQ(Linhas("boleto").size(), 1u);
+        const auto primeiraDepois = servidor->records().get(demo.companyRef, *qv::server::findTable("registro"), primeira);
+        ASSERT_TRUE(primeiraDepois.has_value());
+        EXPECT_EQ(Texto(*primeiraDepois, "boletoGerado"), "Sim");
+        EXPECT_EQ(Texto(*primeiraDepois, "tipoDocumento_Desc"), "Boleto");
     }
 }
