@@ -166,15 +166,21 @@ void DiaDaLoja::BoletoEPix()
     const std::int64_t primeira = parcelas[0].at("referencia").get<std::int64_t>();
     const std::int64_t segunda = parcelas[1].at("referencia").get<std::int64_t>();
 
+    // "Registros" opened from the menu, the installment's row picked.
+    auto naLinha = [&](std::int64_t parcela, TfrmRegistroCompleto*& registros) {
+        registros = AbrirMenu<TfrmRegistroCompleto>("btnMenuRegistros");
+        ASSERT_NE(registros, nullptr);
+        ASSERT_TRUE(EsperarAte([&] { return registros->btnBuscar->isEnabled() && !TLoading::Mostrado(); }, kLimite));
+        ASSERT_TRUE(EsperarAte([&] { return LinhaDaReferencia(registros->lvwListagem, parcela); }, kLimite));
+        ClicarItem(registros->lvwListagem, LinhaDaReferencia(registros->lvwListagem, parcela));
+    };
+
     // 8. "Registros": the first installment picked, "Gerar Boleto". A new shop has no account that
     //    issues slips: the refusal says what to register and where.
     {
         SCOPED_TRACE("Gerar Boleto sem conta");
-        auto* registros = AbrirMenu<TfrmRegistroCompleto>("btnMenuRegistros");
-        ASSERT_NE(registros, nullptr);
-        ASSERT_TRUE(EsperarAte([&] { return registros->btnBuscar->isEnabled() && !TLoading::Mostrado(); }, kLimite));
-        ASSERT_TRUE(EsperarAte([&] { return LinhaDaReferencia(registros->lvwListagem, primeira); }, kLimite));
-        ClicarItem(registros->lvwListagem, LinhaDaReferencia(registros->lvwListagem, primeira));
+        TfrmRegistroCompleto* registros = nullptr;
+        ASSERT_NO_FATAL_FAILURE(naLinha(primeira, registros));
         const bool abriu = NaJanela<TFrmBoleto>([&] { Clicar(registros->lblbtnGerarBoleto); }, [&](TFrmBoleto* boleto) {
             EXPECT_EQ(boleto->lbFiltro->count(), 0);
         });
@@ -232,11 +238,8 @@ void DiaDaLoja::BoletoEPix()
     // 11. "Registros": the first installment's slip, issued and opened.
     {
         SCOPED_TRACE("Gerar Boleto");
-        auto* registros = AbrirMenu<TfrmRegistroCompleto>("btnMenuRegistros");
-        ASSERT_NE(registros, nullptr);
-        ASSERT_TRUE(EsperarAte([&] { return registros->btnBuscar->isEnabled() && !TLoading::Mostrado(); }, kLimite));
-        ASSERT_TRUE(EsperarAte([&] { return LinhaDaReferencia(registros->lvwListagem, primeira); }, kLimite));
-        ClicarItem(registros->lvwListagem, LinhaDaReferencia(registros->lvwListagem, primeira));
+        TfrmRegistroCompleto* registros = nullptr;
+        ASSERT_NO_FATAL_FAILURE(naLinha(primeira, registros));
         std::string resultado;
         const bool abriu = NaJanela<TFrmBoleto>([&] { Clicar(registros->lblbtnGerarBoleto); }, [&](TFrmBoleto* boleto) {
             ASSERT_EQ(boleto->ListaBoletoFrame.size(), 1u) << mensagens();
@@ -309,11 +312,7 @@ void DiaDaLoja::BoletoEPix()
 
     // "Registros": the second installment opened for edit, its payment form changed to "PIX".
     auto parcelaNoPix = [&](TfrmRegistroCompleto*& registros) {
-        registros = AbrirMenu<TfrmRegistroCompleto>("btnMenuRegistros");
-        ASSERT_NE(registros, nullptr);
-        ASSERT_TRUE(EsperarAte([&] { return registros->btnBuscar->isEnabled() && !TLoading::Mostrado(); }, kLimite));
-        ASSERT_TRUE(EsperarAte([&] { return LinhaDaReferencia(registros->lvwListagem, segunda); }, kLimite));
-        ClicarItem(registros->lvwListagem, LinhaDaReferencia(registros->lvwListagem, segunda));
+        ASSERT_NO_FATAL_FAILURE(naLinha(segunda, registros));
         Clicar(registros->lblbtnAlterar);
         ASSERT_TRUE(EsperarAte([&] { return registros->isEmEdicao && !TLoading::Mostrado(); }, kLimite)) << mensagens();
         ClicarAba(registros->tbcDados, QStringLiteral("Parcelas"));
