@@ -65,6 +65,18 @@ bool remittanceIn400(const Json& account)
 }
 const TableInfo& installments() { return requiredTable("registro"); }
 
+// The account an installment's slips go to: its own, or, when it was made before its payment form
+// had one, the payment form's account now (0: none).
+std::int64_t slipAccount(RecordStore& store, std::int32_t company, const Json& installment)
+{
+    const std::int64_t own = integer(installment, "banco_Ref");
+    if (own > 0)
+        return own;
+    const std::int64_t form = integer(installment, "tipoDocumento_Ref");
+    auto f = form > 0 ? store.get(company, requiredTable("tipodocumento"), form) : std::nullopt;
+    return f ? std::max<std::int64_t>(integer(*f, "banco_Ref"), 0) : 0;
+}
+
 Reply readTitles(RequestContext& ctx)
 {
     Pairs filter;
@@ -162,12 +174,15 @@ Reply issueTitle(RequestContext& ctx, Issue kind)
             refused = "A parcela já tem boleto ativo: emita a segunda via";
             return;
         }
-        const std::int64_t bank = integer(*row, "banco_Ref");
+        const std::int64_t bank = slipAccount(store, author.company, *row);
         auto account = bank > 0 ? store.get(author.company, requiredTable("banco"), bank) : std::nullopt;
         if (!account) {
             refused = "Parcela sem conta bancária para o boleto";
             return;
         }
+        if (integer(*row, "banco_Ref") != bank)   // the title's account becomes the installment's
+            store.update(author, installments(), *installment,
+                         Json{{"banco_Ref", bank}, {"banco_Desc", textNoCase(*account, "descricao")}});
         // The account's next "nosso número", taken in this transaction.
         const std::int64_t ourNumber = integer(*account, "nossoNumero") + 1;
         store.update(author, requiredTable("banco"), bank, Json{{"nossoNumero", ourNumber}});
@@ -622,6 +637,9 @@ std::shared_ptr<PaymentService> paymentService(const Server& server)
                 }
                 s->next = std::max<std::int64_t>(1, integer(saved, "proximo"));
             }
+            if (saved.is_object() && saved.contains("caixas") && saved["caixas"].is_object())
+                for (const auto& [k, t] : saved["caixas"].items())
+                    s->terminals.emplace(k, t);
         }
     }
     return s;
@@ -634,7 +652,13 @@ void saveCharges(PaymentService& s)
     for (const auto& [k, c] : s.charges)
         charges[k] = Json{{"chave", c.key}, {"id", c.id}, {"status", c.status}, {"valorCentavos", c.cents},
                           {"conteudo", c.payload}, {"expiraEm", c.expires}};
-    writePrivateFile(s.file, Json{{"cobrancas", charges}, {"proximo", s.next}}.dump());
+    Json terminals = Json::object();
+    for (const auto& [k, t] : s.terminals) {
+        Json kept = t;
+        kept.erase("chaveAPI");
+        terminals[k] = kept;
+    }
+    writePrivateFile(s.file, Json{{"cobrancas", charges}, {"caixas", terminals}, {"proximo", s.next}}.dump());
 }
 
 std::uint16_t crc16Ccitt(const std::string& data)
@@ -769,6 +793,7 @@ Reply paymentServiceRoute(RequestContext& ctx)
             return Reply::json(paymentError("ATIVACAO", "Informe o codigo de ativacao ou o ID do ponto de venda."), 400);
         service->terminals[prefix] = Json{{"configurado", true}, {"ambiente", env}, {"pontoDeVendaId", pdv},
                                           {"nome", textNoCase(body, "nome")}, {"chaveAPI", apiKey}};
+        saveCharges(*service);
         return Reply::json(Json{{"configurado", true}, {"ambiente", env}, {"pontoDeVendaId", pdv}});
     }
     const std::string key = textNoCase(body, "chave");
@@ -789,6 +814,17 @@ Reply paymentServiceRoute(RequestContext& ctx)
         ch.key = key;
         ch.cents = cents;
         ch.id = "ri_" + std::to_string(service->next++);
+        // A terminal the service has not activated charges nothing: the key ends unpaid, so the
+        // terminal's next charge finds it over and starts a new one.
+        if (auto t = service->terminals.find(prefix); t == service->terminals.end() || !t->second.value("configurado", false)) {
+            ch.status = "CANCELADA";
+            service->charges.emplace(prefix + "/" + key, ch);
+            saveCharges(*service);
+            return Reply::json(paymentError("CAIXA_NAO_ATIVADO", "Este caixa nao esta ativado na Rorav Idero. Ative-o em "
+                                                                 "Configuracoes > Formas de Pagamento > Configurar Rorav Idero "
+                                                                 "e cobre novamente."),
+                               409);
+        }
         ch.status = "PENDENTE";
         ch.payload = pixPayload(ch.id, cents);
         ch.expires = isoIn(std::chrono::minutes(10));
@@ -934,6 +970,14 @@ nlohmann::json paymentCharges(Server& server)
     return out;
 }
 
+void activatePaymentTerminal(Server& server, std::int32_t company, std::int64_t account, const std::string& terminal)
+{
+    auto service = paymentService(server);
+    std::lock_guard<std::mutex> lock(service->mutex);
+    service->terminals[std::to_string(company) + "/" + std::to_string(account) + "/" + terminal] =
+        Json{{"configurado", true}, {"ambiente", "TESTE"}, {"pontoDeVendaId", "pdv_teste"}, {"nome", terminal}};
+}
+
 nlohmann::json paymentTerminal(Server& server, std::int64_t account, const std::string& terminal)
 {
     auto service = paymentService(server);
@@ -989,7 +1033,7 @@ static void registerInstallmentFilterKeys(Server& server)
         return std::nullopt;
     });
     server.addRowCompleter("registro", [](RequestContext& ctx, Json& row) {
-        const std::int64_t bank = integer(row, "banco_Ref");
+        const std::int64_t bank = slipAccount(ctx.server.records(), ctx.principal.company, row);
         auto account = bank > 0 ? ctx.server.records().get(ctx.principal.company, requiredTable("banco"), bank) : std::nullopt;
         const Json* flag = account ? memberNoCase(*account, "emissaoBoletoAtiva") : nullptr;
         row["emissaoBoletoAtiva"] = flag && ((flag->is_boolean() && flag->get<bool>()) || (flag->is_number() && flag->get<double>() != 0));

@@ -3,9 +3,9 @@
 // or cancelling an installment from a bank's return, and the slip e-mail (recorded, not sent).
 //
 // Also the payment service of the PIX charges, simulated on the machine: "RoravIdero/<company>/
-// <account>/<terminal>/<operation>" (charges idempotent by key, terminal configuration, the
-// reversal check of a record) and the Asaas PIX and card operations of an installment. No
-// request leaves the machine.
+// <account>/<terminal>/<operation>" (charges idempotent by key, made only for a terminal its
+// configuration activated, kept with the charges across restarts; the reversal check of a record)
+// and the Asaas PIX and card operations of an installment. No request leaves the machine.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +29,9 @@ void queuePaymentServiceAnswer(Server& server, int status, const std::string& bo
                                int times = 1);
 // The charges the service holds (for checks): each {"chave","valorCentavos","status","id"}.
 nlohmann::json paymentCharges(Server& server);
+// The terminal of the company and account activated at the service, as "configurar" does (a
+// terminal that is not refuses to charge).
+void activatePaymentTerminal(Server& server, std::int32_t company, std::int64_t account, const std::string& terminal);
 // The configuration the service holds for a terminal (null when none).
 nlohmann::json paymentTerminal(Server& server, std::int64_t account, const std::string& terminal);
 // A PIX copy-and-paste payload (BR Code) for the amount, with its CRC16 check.

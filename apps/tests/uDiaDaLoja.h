@@ -47,6 +47,7 @@ protected:
     // The day's steps, in the order a shop makes them; each reads its outcome on the server.
     void CadastrosDaLoja();
     void VendaAteNotaEmitida();
+    void BoletoEPix();   // a bank slip of an installment, a PIX charge
 
     void RegistrarRotas(qv::server::Server& s) override { RegistrarRotasRetaguarda(s); }
     void Iniciar()

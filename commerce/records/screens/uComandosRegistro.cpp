@@ -178,6 +178,14 @@ void TComandosRegistro::btnEmitirBoletoClick()
     qv::MemTable* t = tela_.DataSet();
     const std::int32_t ref = static_cast<std::int32_t>(InteiroCampo(t, "Referencia"));
     if (!tela_.DmRegistroCompleto->BloquearRegistro("registro", ref, false)) return;
+    // The installment as it is now, read under the lock (its account may have been set up since
+    // the list was read).
+    tela_.AtualizarRegistroAtual();
+    t = tela_.DataSet();
+    if (!t || !t->active() || t->isEmpty() || InteiroCampo(t, "Referencia") != ref) {
+        tela_.DmRegistroCompleto->LiberarRegistro("registro", ref, true);
+        return;
+    }
     TParcelaBoleto p;
     p.Referencia = ref;
     p.Empresa_Ref = static_cast<std::int32_t>(InteiroCampo(t, "Empresa_Ref"));
@@ -198,7 +206,9 @@ void TComandosRegistro::btnEmitirBoletoClick()
     p.Despesa = moeda("Despesa");
     p.TipoDocumento_Desc = TextoCampo(t, "TipoDocumento_Desc");
     p.Vencimento = TemCampo(t, "Vencimento") ? t->field("Vencimento").asDateTime() : 0;
-    p.EmissaoBoletoAtiva = maiusculas(TextoCampo(t, "EmissaoBoletoAtiva")).rfind('S', 0) == 0;
+    // A yes/no column ("True"), or a "Sim"/"S" text.
+    const std::string ativa = maiusculas(TextoCampo(t, "EmissaoBoletoAtiva"));
+    p.EmissaoBoletoAtiva = ativa == "TRUE" || ativa.rfind('S', 0) == 0;
     p.LinkPagamento = TextoCampo(t, "Asaas_InvoiceUrl");
     bool atualizarTudo = false;
     {

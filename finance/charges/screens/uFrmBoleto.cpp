@@ -392,6 +392,22 @@ bool TFrmBoleto::qualifica(const TParcelaBoleto& p) const
     return p.TipoRegistro == "C" && p.ModeloRegistro != "PD" && p.EmissaoBoletoAtiva;
 }
 
+// Why an installment has no slip, in the words of the registration that is missing.
+std::string TFrmBoleto::MotivoSemBoleto(const TParcelaBoleto& p)
+{
+    if (p.TipoRegistro != "C" || p.ModeloRegistro == "PD" || p.EmissaoBoletoAtiva)
+        return "Nenhum registro para emissão de boleto localizado.";
+    if (p.Banco_Ref <= 0) {
+        const std::string forma = qv::trim(p.TipoDocumento_Desc).empty() ? std::string("da parcela")
+                                                                          : "\"" + qv::trim(p.TipoDocumento_Desc) + "\"";
+        return "A parcela não tem conta bancária que emita boleto. Cadastre a conta em \"Bancos\" com os dados de boleto "
+               "(marque \"Ativado Emissão Boleto Bancário\" e preencha a aba \"Boleto\") e informe-a no campo Banco da "
+               "forma de pagamento " + forma + " em \"Configurações\" → \"Formas de Pagamento\".";
+    }
+    return "A conta \"" + qv::trim(p.Banco_Desc) + "\" da parcela não emite boleto. Em \"Bancos\", marque "
+           "\"Ativado Emissão Boleto Bancário\" na conta e preencha a aba \"Boleto\".";
+}
+
 void TFrmBoleto::adicionarFrameEmissao(const TParcelaBoleto& p, bool checar)
 {
     TfrmBoletoFrame* f = adicionar(lbFiltro, ListaBoletoFrame, p.Referencia);
@@ -439,7 +455,7 @@ void TFrmBoleto::EmitirBoleto(const TParcelaBoleto& p, bool modal)
         adicionarFrameEmissao(p, true);
         isSegundaVia(std::to_string(ListaBoletoFrame.front().Frame->GetReferencia()));
     } else {
-        alerta(this, "Nenhum registro para emissão de boleto localizado.");
+        alerta(this, MotivoSemBoleto(p).c_str());
     }
     rtgFiltro->setEnabled(true);
     mostrarModal(modal);
@@ -453,7 +469,7 @@ void TFrmBoleto::GerarBoleto(const TParcelaBoleto& p)
         isSegundaVia(std::to_string(p.Referencia));
         ExecutarHandler(this, btnEmitirBoleto.lbl, [&] { btnEmitirBoletoClick(); });
     } else {
-        alerta(this, "Nenhum registro para emissão de boleto localizado.");
+        alerta(this, MotivoSemBoleto(p).c_str());
     }
     rtgFiltro->setEnabled(true);
     LimparListas();

@@ -79,6 +79,9 @@ public:
     void EmitirBoleto(const TParcelaBoleto& p, bool modal = true);
     void GerarBoleto(const TParcelaBoleto& p);
     bool GetAtualizarTelaTotal() const { return FAtualizaTelaTotal; }
+    // What the user is told when an installment does not qualify for a slip: the registration
+    // that is missing and where it is made.
+    static std::string MotivoSemBoleto(const TParcelaBoleto& p);
     void isSegundaVia(const std::string& registro);
 
     // ---- commands

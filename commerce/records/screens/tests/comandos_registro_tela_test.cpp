@@ -83,8 +83,13 @@ TEST_F(ComandosRegistroTela, InvoiceRestrictionsAreListedUntilClosed)
 
 TEST_F(ComandosRegistroTela, BankSlipCommandsRunUnderTheirLocks)
 {
-    const std::int32_t p = parcela(100, 0, 0, {{"valorIssRetido", 5.0}});
+    // The installment's account issues slips only once the list is shown: the command reads the
+    // installment as it is now, and the row says so (a yes/no column).
+    const std::int64_t banco = inserir("banco", {{"descricao", "Conta Boleto"}, {"numero", "237"}, {"status", "Ativo"},
+                                                 {"emissaoBoletoAtiva", false}});
+    const std::int32_t p = parcela(100, 0, 0, {{"valorIssRetido", 5.0}, {"banco_Ref", banco}});
     abrirPronto(1);
+    servidor->records().update(autor, *qv::server::findTable("banco"), banco, {{"emissaoBoletoAtiva", true}});
     ASSERT_TRUE(BotaoMostrado(tela->BotoesAcessorios["btnGerarBoleto"]));
     ASSERT_TRUE(BotaoMostrado(tela->BotoesAcessorios["btnRemessaRetornoBoletos"]));
     selecionar(p);
@@ -98,6 +103,8 @@ TEST_F(ComandosRegistroTela, BankSlipCommandsRunUnderTheirLocks)
     EXPECT_EQ(visto.Referencia, p) << mensagens();
     EXPECT_EQ(visto.Valor, Currency::parse("95")) << "the withheld ISS is not charged";
     EXPECT_EQ(visto.Empresa_Razao, "Padaria Central");
+    EXPECT_EQ(visto.Banco_Ref, banco);
+    EXPECT_TRUE(visto.EmissaoBoletoAtiva) << "the account issues slips";
     EXPECT_TRUE(travado);
     EXPECT_TRUE(livre(p));
 

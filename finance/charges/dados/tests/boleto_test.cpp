@@ -520,3 +520,36 @@ TEST_F(Boletos, TheInstallmentReadsTakeTheSlipFilterKeysAndRefuseBadValues)
     registros.Tabela().first();
     EXPECT_EQ(registros.Tabela().field("referencia").asInteger(), b);
 }
+
+// An installment made while its payment form had no account: once the form has one, the
+// installment reads as able to issue a slip, and the slip issued goes to that account, which
+// the installment then keeps. Without any account the issue is refused.
+TEST_F(Boletos, AnInstallmentWithoutAnAccountIssuesOnItsPaymentFormsAccount)
+{
+    MudarConta({{"emissaoBoletoAtiva", true}});
+    const auto& formas = *qv::server::findTable("tipodocumento");
+    const auto& registros = *qv::server::findTable("registro");
+    const std::int64_t forma = servidor->records().insert(autor, formas, {{"descricao", "Boleto"}, {"status", "Ativo"}});
+    const std::int32_t ref = parcela("80.10");
+    servidor->records().update(autor, registros, ref, {{"banco_Ref", 0}, {"tipoDocumento_Ref", forma}});
+    const TDateTime vencimento = qv::encodeDate(2027, 4, 1);
+    TDmRegistroCompleto leitura;
+    auto podeEmitir = [&] {
+        EXPECT_TRUE(leitura.Buscar("id=" + std::to_string(ref)));
+        return leitura.Tabela().field("emissaoBoletoAtiva").asBoolean();
+    };
+
+    EXPECT_FALSE(podeEmitir());
+    EXPECT_FALSE(dm.GerarBoletoFSC(ref, false, 0, vencimento));
+    EXPECT_EQ(registro(ref)["banco_Ref"], 0);
+
+    servidor->records().update(autor, formas, forma, {{"banco_Ref", conta}});
+    EXPECT_TRUE(podeEmitir());
+    ASSERT_TRUE(dm.GerarBoletoFSC(ref, false, 0, vencimento)) << testing::PrintToString(textos());
+    ASSERT_TRUE(dm.Buscar("registroref=" + std::to_string(ref)));
+    ASSERT_EQ(dm.Tabela().recordCount(), 1);
+    EXPECT_EQ(dm.Tabela().field("banco_Ref").asInteger(), conta);
+    EXPECT_EQ(dm.Tabela().field("nossoNumero").asString(), "101");
+    EXPECT_EQ(registro(ref)["banco_Ref"], conta);
+    EXPECT_EQ(registro(ref)["banco_Desc"], "Banco do Brasil");
+}

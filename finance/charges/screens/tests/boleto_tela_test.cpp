@@ -109,17 +109,40 @@ TEST_F(TelaBoleto, OneInstallmentIsIssuedThenGetsASecondCopyOrIsCancelled)
         EXPECT_EQ(mensagem(tela.ListaBoletoFrame[0].Frame), "Boleto Cancelado");
         EXPECT_FALSE(dm.isSegundaVia(ref));
     }
-    // What does not qualify: a debit, a "PD" record, a bank without slip issuing.
-    for (auto mudar : std::vector<std::function<void(TParcelaBoleto&)>>{[](TParcelaBoleto& p) { p.TipoRegistro.assign(1, 'D'); },
-                                                                        [](TParcelaBoleto& p) { p.ModeloRegistro.assign("PD", 2); },
-                                                                        [](TParcelaBoleto& p) { p.EmissaoBoletoAtiva = false; }}) {
+    // What does not qualify: a debit, a "PD" record; an installment without an account, or whose
+    // account does not issue slips, is told which registration is missing and where.
+    const std::string semConta =
+        "A parcela não tem conta bancária que emita boleto. Cadastre a conta em \"Bancos\" com os dados de boleto "
+        "(marque \"Ativado Emissão Boleto Bancário\" e preencha a aba \"Boleto\") e informe-a no campo Banco da forma "
+        "de pagamento \"Boleto\" em \"Configurações\" → \"Formas de Pagamento\".";
+    const struct {
+        std::function<void(TParcelaBoleto&)> mudar;
+        std::string mensagem;
+    } casos[] = {
+        {[](TParcelaBoleto& p) { p.TipoRegistro.assign(1, 'D'); }, "Nenhum registro para emissão de boleto localizado."},
+        {[](TParcelaBoleto& p) { p.ModeloRegistro.assign("PD", 2); }, "Nenhum registro para emissão de boleto localizado."},
+        {[](TParcelaBoleto& p) { p.EmissaoBoletoAtiva = false; },
+         "A conta \"Banco do Brasil\" da parcela não emite boleto. Em \"Bancos\", marque \"Ativado Emissão Boleto "
+         "Bancário\" na conta e preencha a aba \"Boleto\"."},
+        {[](TParcelaBoleto& p) {
+             p.EmissaoBoletoAtiva = false;
+             p.Banco_Ref = 0;
+             p.Banco_Desc.clear();
+             p.TipoDocumento_Desc = "Boleto";
+         },
+         semConta},
+    };
+    for (const auto& c : casos) {
         TParcelaBoleto p = parcelaDaTela(ref, "150.75");
-        mudar(p);
-        TFrmBoleto tela;
-        gravador->Limpar();
-        tela.EmitirBoleto(p, false);
-        EXPECT_TRUE(tela.ListaBoletoFrame.empty());
-        EXPECT_EQ(textos(), std::vector<std::string>{"Nenhum registro para emissão de boleto localizado."});
+        c.mudar(p);
+        for (bool gerar : {false, true}) {
+            TFrmBoleto tela;
+            gravador->Limpar();
+            if (gerar) tela.GerarBoleto(p);
+            else tela.EmitirBoleto(p, false);
+            EXPECT_TRUE(tela.ListaBoletoFrame.empty());
+            EXPECT_EQ(textos(), std::vector<std::string>{c.mensagem});
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "atomic_file.h"
 #include "charges_routes.h"
 #include "uBoletosTeste.h"
 #include "uConfigMoedaForm.h"
@@ -52,6 +53,10 @@ TEST_F(ConfigMoeda, AtivaComCodigoELeDeVoltaAoReabrir)
     EXPECT_EQ(t["chaveAPI"], "chave-teste");
     EXPECT_NE(t["pontoDeVendaId"], "pdv_antigo");
     EXPECT_EQ(t["nome"], "Caixa da frente");
+    // The activation is kept in the service's file for the next start, its API key is not.
+    const std::string guardado = qv::readWholeFile(servidor->dataDir() / "ServicoPagamento.json");
+    EXPECT_NE(guardado.find("CAIXA-2"), std::string::npos) << guardado;
+    EXPECT_EQ(guardado.find("chave-teste"), std::string::npos) << guardado;
 
     auto g = abrir();
     EXPECT_EQ(status(*g), "Configurado em TESTE. Altere os dados abaixo.");

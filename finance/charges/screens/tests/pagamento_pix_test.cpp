@@ -43,6 +43,7 @@ protected:
         BoletosTeste::SetUp();
         ::setenv("MOEDA_NOBRE_CAIXA", "CAIXA-01", 1);
         agora = QDateTime(QDate(2026, 12, 18), QTime(10, 0, 0));
+        qv::server::activatePaymentTerminal(*servidor, demo.companyRef, conta, "CAIXA-01");
     }
     void TearDown() override
     {
@@ -118,6 +119,40 @@ TEST_F(PagamentoPix, CriaConsultaERecebeComDiarioArquivado)
     const auto antes = gravador->Mensagens().size();
     d->lblbtnFecharClick();
     EXPECT_EQ(gravador->Mensagens().size(), antes);
+}
+
+// A terminal the service has not activated: the charge is refused with where to activate it, and
+// once activated the next charge of the terminal finds the refused one over and is made.
+TEST_F(PagamentoPix, CaixaNaoAtivadoRecusaDizOndeAtivarEDepoisCobra)
+{
+    ::setenv("MOEDA_NOBRE_CAIXA", "CAIXA-02", 1);
+    const fs::path diario2 = qv::paths::localAppDataDir() / "Talvora" / "RoravIdero" /
+                             NomeDiarioRoravIdero(demo.companyRef, static_cast<std::int32_t>(conta), "CAIXA-02");
+    std::string recusada;
+    {
+        auto d = dialogo();
+        ASSERT_TRUE(d->Preparar(15.00, static_cast<std::int32_t>(conta), true));
+        recusada = d->FChaveMoeda;
+        passo(*d);
+        EXPECT_TRUE(mostrou("CAIXA_NAO_ATIVADO: Este caixa nao esta ativado na Rorav Idero. Ative-o em Configuracoes > "
+                            "Formas de Pagamento > Configurar Rorav Idero e cobre novamente."))
+            << testing::PrintToString(textos());
+        EXPECT_FALSE(d->PagamentoConcluido);
+        EXPECT_TRUE(d->FQRCode.empty());
+        EXPECT_FALSE(d->TimerAguarde->isActive());
+    }
+    ASSERT_TRUE(fs::exists(diario2));
+    qv::server::activatePaymentTerminal(*servidor, demo.companyRef, conta, "CAIXA-02");
+    auto d = dialogo();
+    ASSERT_TRUE(d->Preparar(15.00, static_cast<std::int32_t>(conta), true));
+    passo(*d);   // the refused charge reconciled: over unpaid, archived; a new one is created
+    EXPECT_TRUE(fs::exists(diario2.string() + "." + recusada + ".CANCELADA"));
+    EXPECT_NE(d->FChaveMoeda, recusada);
+    passo(*d);
+    EXPECT_FALSE(d->FQRCode.empty());
+    ASSERT_TRUE(qv::server::setPaymentChargeStatus(*servidor, d->FChaveMoeda, "PAGA"));
+    passo(*d);
+    EXPECT_TRUE(d->PagamentoConcluido);
 }
 
 TEST_F(PagamentoPix, EstadosFinaisArquivamSemLiberarAVenda)
