@@ -125,10 +125,13 @@ std::string settingCode(Server& server, std::int32_t company, const char* key, c
 
 std::string spedFiscal(Server& server, std::int32_t company, const std::string& start, const std::string& end)
 {
+    // The own company as registered (a field it lacks stays empty in the file).
     auto own = liveRows(server.records(), company, dictionaryTable("MinhaEmpresa"), {});
-    if (own.empty()) throw fiscal::Rejection(999, "Empresa sem cadastro em Minha Empresa");
-    const Json& me = own.front();
-    const fiscal::Issuer is = fiscal::issuerOf(me);
+    const Json me = own.empty() ? Json::object() : own.front();
+    auto text = [&](const char* field) { return qv::trim(textNoCase(me, field)); };
+    auto digits = [&](const char* field) { return fiscal::digitsOnly(textNoCase(me, field)); };
+    const std::string document = digits("cnpjCpf");
+    const bool isCnpj = document.size() != 11;
     // The layout's version of the period's year (013 in 2019, one more each year).
     const int year = std::atoi(start.substr(0, 4).c_str());
     std::string version = std::to_string(std::max(1, year - 2006));
@@ -147,12 +150,13 @@ std::string spedFiscal(Server& server, std::int32_t company, const std::string& 
                      [](const Json& a, const Json& b) { return integer(a, "numero") < integer(b, "numero"); });
 
     EfdFile f;
-    f.line({"0000", version, settingCode(server, company, "SPED_COD_FIN", "0"), ddmmyyyy(start), ddmmyyyy(end), is.name,
-            is.cnpj, is.cnpj.empty() ? is.cpf : "", is.uf, fiscal::digitsOnly(is.ie), is.cityCode, is.im, "",
+    f.line({"0000", version, settingCode(server, company, "SPED_COD_FIN", "0"), ddmmyyyy(start), ddmmyyyy(end), text("razaoSocial"),
+            isCnpj ? document : "", isCnpj ? "" : document, qv::toUpperAscii(text("uf")), digits("inscEstadual"),
+            digits("cod_Munic"), text("inscMunicipal"), "",
             settingCode(server, company, "SPED_IND_PERFIL", "A"), settingCode(server, company, "SPED_IND_ATIV", "1")});
     f.open("0", true);
-    f.line({"0005", is.tradeName, is.cep, is.street, is.number, is.complement, is.district, is.phone, "",
-            textNoCase(me, "email")});
+    f.line({"0005", text("nomeFantasia"), digits("cep"), text("logradouro"), text("numero"), text("complemento"),
+            text("bairro"), digits("telefone"), "", text("email")});
     f.line({"0100", textNoCase(me, "contador_Nome"), fiscal::digitsOnly(textNoCase(me, "contador_Cpf")),
             textNoCase(me, "contador_Crc"), fiscal::digitsOnly(textNoCase(me, "contador_Cnpj")),
             fiscal::digitsOnly(textNoCase(me, "contador_Cep")), textNoCase(me, "contador_Logradouro"),
