@@ -15,13 +15,24 @@
 
 namespace {
 
-// The findings of the screen-fit check on `tela` that name one of `comandos`.
-std::vector<std::string> ProblemasDos(QWidget* tela, const std::vector<const char*>& comandos)
+// The findings of the screen-fit check on `tela` that name one of `comandos` (or the frame it
+// sits in): below its minimum, overlapped, below the window, drawn without its button frame.
+std::vector<std::string> ProblemasDos(QWidget* tela, const std::vector<QWidget*>& comandos)
 {
     std::vector<std::string> r;
     for (const std::string& p : ProblemasEncaixe(tela))
-        for (const char* c : comandos)
-            if (p.rfind(c, 0) == 0) r.push_back(p);
+        for (QWidget* c : comandos)
+            for (QWidget* w : {c, c->parentWidget()}) {
+                if (!w || w->objectName().isEmpty()) continue;
+                const std::string nome = w->objectName().toStdString();
+                for (std::size_t i = p.find(nome); i != std::string::npos; i = p.find(nome, i + 1)) {
+                    const char depois = i + nome.size() < p.size() ? p[i + nome.size()] : ' ';
+                    if ((i == 0 || p[i - 1] == ' ') && (depois == ':' || depois == ' ')) {
+                        r.push_back(p);
+                        break;
+                    }
+                }
+            }
     return r;
 }
 
@@ -47,11 +58,11 @@ void DiaDaLoja::MdfeDaNota()
     auto* mdfe = AbrirMenu<TfrmMDFeCompleto>("btnMenuMDFe");
     ASSERT_NE(mdfe, nullptr);
     ASSERT_TRUE(EsperarAte([&] { return mdfe->btnBuscar->isEnabled() && !TLoading::Mostrado(); }, kLimite)) << mensagens();
-    EXPECT_EQ(Juntar(ProblemasDos(frmPrincipal, {"lblEncerrarMDFe", "lblbtnInserir"})), "");
+    EXPECT_EQ(Juntar(ProblemasDos(frmPrincipal, {mdfe->lblEncerrarMDFe, mdfe->lblbtnInserir})), "");   // the list
     Inserir(mdfe);
     // The commands the manifest is made with: buttons, within the window at 1280x720.
-    EXPECT_EQ(Juntar(ProblemasDos(frmPrincipal, {"btnInserirDocumento", "btnInserirTrajeto", "btnInserirCondutor",
-                                                 "btnEditVeiculo_Ref", "lblEmitirNF", "rtgEmitirNF"})),
+    EXPECT_EQ(Juntar(ProblemasDos(mdfe->rtgEdicao, {mdfe->btnInserirDocumento, mdfe->btnInserirTrajeto, mdfe->btnInserirCondutor,
+                                                 mdfe->btnEditVeiculo_Ref, mdfe->lblEmitirNF})),
               "");
 
     // A window a command opens (a pick list), worked while it is open; a failed step closes it
