@@ -8,6 +8,8 @@ TEST_F(DiaDaLoja, UmDiaPeloMenu)
     ASSERT_NO_FATAL_FAILURE(CadastrosDaLoja());
     ASSERT_NO_FATAL_FAILURE(VendaAteNotaEmitida());
     ASSERT_NO_FATAL_FAILURE(BoletoEPix());
+    ASSERT_NO_FATAL_FAILURE(MdfeDaNota());
+    ASSERT_NO_FATAL_FAILURE(SpedFiscal());
 }
 
 // The registrations a new shop makes before its first sale.

@@ -48,6 +48,8 @@ protected:
     void CadastrosDaLoja();
     void VendaAteNotaEmitida();
     void BoletoEPix();   // a bank slip of an installment, a PIX charge
+    void MdfeDaNota();
+    void SpedFiscal();
 
     void RegistrarRotas(qv::server::Server& s) override { RegistrarRotasRetaguarda(s); }
     void Iniciar()

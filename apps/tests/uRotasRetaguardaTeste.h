@@ -17,6 +17,7 @@
 #include "production_routes.h"
 #include "report_routes.h"
 #include "server.h"
+#include "taxfile_routes.h"
 
 inline void RegistrarRotasRetaguarda(qv::server::Server& s)
 {
@@ -34,4 +35,5 @@ inline void RegistrarRotasRetaguarda(qv::server::Server& s)
     qv::server::registerFiscalRegistryRoutes(s);
     qv::server::registerMDFeRoutes(s);
     qv::server::registerMessageRoutes(s);
+    qv::server::registerTaxFileRoutes(s);
 }

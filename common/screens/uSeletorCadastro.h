@@ -19,10 +19,12 @@ bool EscolherLinhaTela(TfrmGridPadrao& tela, const std::string& campo, const std
 
 // The pick of a row of a registration screen `Tela` (its data module `Dm`): by "referencia" and a
 // value, found silently; else the screen as a pick list searched on `campoPesquisa`. The chosen
-// row's "referencia" and the named fields go into `linha`.
+// row's "referencia" and the named fields go into `linha`. A pick list created with `modo`
+// CreateSemLinkDireto also lets the user register a new row there ("Inserir") and pick it.
 template <class Tela, class Dm>
 bool SelecionarCadastro(const std::string& campo, const std::string& valor, nlohmann::json& linha,
-                        const char* campoPesquisa, const char* legenda, const std::vector<const char*>& campos)
+                        const char* campoPesquisa, const char* legenda, const std::vector<const char*>& campos,
+                        TModoCriacao modo = TModoCriacao::CreateSemLinkDiretoConsulta)
 {
     auto responder = [&](qv::MemTable* t) {
         if (!t || !t->active() || t->isEmpty() || t->field("Referencia").asInteger() <= 0) return false;
@@ -37,7 +39,7 @@ bool SelecionarCadastro(const std::string& campo, const std::string& valor, nloh
         return responder(&dm.Tabela());
     }
     static QPointer<Tela> picker;
-    if (!picker) picker = new Tela(nullptr, TModoCriacao::CreateSemLinkDiretoConsulta);
+    if (!picker) picker = new Tela(nullptr, modo);
     picker->btnBuscarNovoClick(nullptr);
     if (!picker->CarregarGridPadrao(false, true, "", campoPesquisa, "", legenda, false, false)) return false;
     return responder(picker->DataSet());

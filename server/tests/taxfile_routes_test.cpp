@@ -3,8 +3,12 @@
 // the settings; the file is served only to the company that asked for it.
 #include "server_fixture.h"
 
+#include <algorithm>
+#include <map>
+
 #include "base64.h"
 #include "process_table.h"
+#include "row_access.h"
 #include "table_info.h"
 #include "taxfile_routes.h"
 
@@ -20,6 +24,38 @@ protected:
         server_->processes().setClock([this] { return clock_; });
     }
     std::chrono::steady_clock::time_point clock_ = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+
+    Author autor() const
+    {
+        Author a;
+        a.company = demo_.companyRef;
+        a.user = demo_.userRef;
+        return a;
+    }
+    // The made file of a started job, once the job is over, segment after segment.
+    std::string Baixar(const Answer& inicio)
+    {
+        const std::int64_t ref = inicio.json()[0].value("referencia", std::int64_t(0));
+        EXPECT_GT(ref, 0) << inicio.body;
+        clock_ += std::chrono::seconds(1);
+        nlohmann::json row = get("Processo/id=" + std::to_string(ref)).json()[0];
+        EXPECT_EQ(row.value("percentual", -1), 100);
+        const std::string name = row.value("conteudo", std::string());
+        EXPECT_NE(name.find("SIMULADO"), std::string::npos) << name;
+        std::string bytes;
+        for (int n = 1; n < 1000; ++n) {
+            nlohmann::json seg = get("AtualizaArquivoParcial/" + name + "/" + std::to_string(ref) + "/" +
+                                     std::to_string(demo_.companyRef) + "/0/" + std::to_string(n))
+                                     .json();
+            if (!seg.is_object()) {
+                ADD_FAILURE() << seg.dump();
+                break;
+            }
+            bytes += base64Decode(seg.value("arquivo", std::string()));
+            if (seg.value("segmento", 0) == 0) break;
+        }
+        return bytes;
+    }
 };
 
 TEST_F(TaxFileRoutes, JobLeavesASimulatedFileForItsCompanyOnly)
@@ -65,6 +101,75 @@ TEST_F(TaxFileRoutes, JobLeavesASimulatedFileForItsCompanyOnly)
                              std::to_string(outra.companyRef) + "/0/1",
                          "", outra.companyDatabase, outra.token);
     EXPECT_EQ(alheio.text(), "\"Sem registros!\"") << alheio.status << " " << alheio.body;
+}
+
+// The SPED Fiscal file is an EFD ICMS/IPI text of the company and the period asked for: the
+// company in 0000, the period's NF-e in block C (a cancelled one by its key only, none of
+// another month), and every count of the blocks' closing records and of block 9 right.
+TEST_F(TaxFileRoutes, SpedFiscalDaEmpresaEDoPeriodo)
+{
+    const TableInfo& own = *findTable("MinhaEmpresa");
+    const nlohmann::json empresa{{"cnpjCpf", "11.222.333/0001-81"}, {"razaoSocial", "Loja Exemplo Ltda"},
+                                 {"inscEstadual", "110.042.490.114"}, {"logradouro", "Av Paulista"}, {"numero", "1000"},
+                                 {"bairro", "Bela Vista"}, {"cidade", "São Paulo"}, {"uf", "SP"}, {"cod_Munic", "3550308"},
+                                 {"cep", "01310-100"}};
+    auto linhas = liveRows(server_->records(), demo_.companyRef, own, {});
+    if (linhas.empty())
+        server_->records().insert(autor(), own, empresa);
+    else
+        server_->records().update(autor(), own, integer(linhas.front(), "referencia"), empresa);
+    server_->records().insert(autor(), *findTable("config"), {{"descricao", "SPED_IND_PERFIL"}, {"conteudo", "B - PERFIL B"}, {"status", "Ativo"}});
+    const std::string emitida = "35240311222333000181550010000000071000000071";
+    const std::string cancelada = "35240311222333000181550010000000081000000082";
+    const std::string outroMes = "35240411222333000181550010000000091000000093";
+    const TableInfo& nf = *findTable("notafiscal");
+    auto nota = [&](const std::string& chave, int numero, const char* status, const char* dia) {
+        server_->records().insert(autor(), nf,
+                                  {{"chave", chave}, {"numero", numero}, {"serie", "1"}, {"modelo", "55"}, {"status", status},
+                                   {"dataCadastro", dia}, {"valorTotal", 55.8}, {"empresa_Ref", 41},
+                                   {"empresa_Desc", "MARIA DA SILVA"}, {"cpf", "529.982.247-25"}, {"cod_Munic", "3550308"}});
+    };
+    nota(emitida, 7, "Emitida", "2024-03-05T10:00:00.000");
+    nota(cancelada, 8, "Cancelada", "2024-03-31T23:00:00.000");
+    nota(outroMes, 9, "Emitida", "2024-04-01T08:00:00.000");
+
+    const std::string texto = Baixar(get("GerarSpedFiscal/datai=2024-03-01&dataf=2024-03-31"));
+    std::vector<std::string> ls;
+    for (std::size_t p = 0, q; (q = texto.find("\r\n", p)) != std::string::npos; p = q + 2) ls.push_back(texto.substr(p, q - p));
+    ASSERT_FALSE(ls.empty()) << texto;
+    EXPECT_EQ(ls.front(), "|0000|018|0|01032024|31032024|Loja Exemplo Ltda|11222333000181||SP|110042490114|3550308|||B|1|");
+    auto com = [&](const std::string& inicio) {
+        std::vector<std::string> r;
+        for (const std::string& l : ls)
+            if (l.rfind(inicio, 0) == 0) r.push_back(l);
+        return r;
+    };
+    ASSERT_EQ(com("|C100|").size(), 2u) << texto;
+    EXPECT_EQ(com("|C100|")[0].rfind("|C100|1|0|41|55|00|1|7|" + emitida + "|05032024|05032024|55,80|", 0), 0u) << texto;
+    EXPECT_EQ(com("|C100|")[1], "|C100|1|0||55|02|1|8|" + cancelada + "|||||||||||||||||||||") << texto;
+    for (const std::string& l : com("|C100|")) EXPECT_EQ(std::count(l.begin(), l.end(), '|'), 30) << l;   // its 29 fields
+    EXPECT_EQ(com("|0150|").size(), 1u) << texto;
+    EXPECT_EQ(texto.find(outroMes), std::string::npos);
+    // Counts: each block's closing record counts its lines, block 9 each record and the file.
+    std::map<std::string, int> porRegistro;
+    std::map<char, int> porBloco;
+    for (const std::string& l : ls) {
+        const std::string reg = l.substr(1, 4);
+        ++porRegistro[reg];
+        ++porBloco[reg[0]];
+    }
+    for (const auto& [bloco, n] : porBloco) {
+        std::string fecho = "|";
+        fecho += bloco;
+        fecho += "990|";
+        const auto fim = com(fecho);
+        ASSERT_EQ(fim.size(), 1u) << bloco;
+        EXPECT_EQ(fim[0], fecho + std::to_string(n) + "|") << bloco;
+    }
+    EXPECT_EQ(com("|9900|").size(), porRegistro.size());
+    for (const auto& [reg, n] : porRegistro)
+        EXPECT_EQ(com("|9900|" + reg + "|").size() == 1 ? com("|9900|" + reg + "|")[0] : "", "|9900|" + reg + "|" + std::to_string(n) + "|");
+    EXPECT_EQ(ls.back(), "|9999|" + std::to_string(ls.size()) + "|");
 }
 
 } // namespace

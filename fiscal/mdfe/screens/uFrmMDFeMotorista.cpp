@@ -85,5 +85,6 @@ std::string TfrmMDFeMotorista::RetornarFiltroTabela(const std::string& campo, co
 
 bool SelecionarMDFeMotorista(QWidget*, const std::string& campo, const std::string& valor, nlohmann::json& linha)
 {
-    return ::SelecionarCadastro<TfrmMDFeMotorista, TDmMDFeMotorista>(campo, valor, linha, "nome", "Motorista", {"Nome", "Cpf"});
+    return ::SelecionarCadastro<TfrmMDFeMotorista, TDmMDFeMotorista>(campo, valor, linha, "nome", "Motorista", {"Nome", "Cpf"},
+                                                                      TModoCriacao::CreateSemLinkDireto);
 }

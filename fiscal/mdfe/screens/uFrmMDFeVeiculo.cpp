@@ -111,5 +111,6 @@ std::string TfrmMDFeVeiculo::RetornarFiltroTabela(const std::string& campo, cons
 
 bool SelecionarMDFeVeiculo(QWidget*, const std::string& campo, const std::string& valor, nlohmann::json& linha)
 {
-    return ::SelecionarCadastro<TfrmMDFeVeiculo, TDmMDFeVeiculo>(campo, valor, linha, "descricao", "Veiculo", {"Descricao", "Placa"});
+    return ::SelecionarCadastro<TfrmMDFeVeiculo, TDmMDFeVeiculo>(campo, valor, linha, "descricao", "Veiculo", {"Descricao", "Placa"},
+                                                                  TModoCriacao::CreateSemLinkDireto);
 }

@@ -330,6 +330,19 @@ std::string TfrmMDFeCompleto::ValidarGravacao()
         if (std::find(std::begin(kUfs), std::end(kUfs), uf) == std::end(kUfs))
             return "Trajeto " + std::to_string(i + 1) + ": estado \"" + uf + "\" inválido.";
     }
+    // A road manifest carries documents, a driver and a traction vehicle: without one the
+    // authority refuses it, so the user is told what to add and where a new one is registered.
+    auto preenchida = [](QLabel* l) { return !qv::trim(Texto(l)).empty(); };
+    if (std::none_of(ListaMDFeDocumentosFrame.begin(), ListaMDFeDocumentosFrame.end(),
+                     [&](const auto& l) { return preenchida(l.Frame->edtNumero); }))
+        return "Nenhum documento no MDF-e: clique em \"Inserir Documento\" e escolha a nota fiscal emitida da carga.";
+    if (std::none_of(ListaMDFeCondutoresFrame.begin(), ListaMDFeCondutoresFrame.end(),
+                     [&](const auto& l) { return preenchida(l.Frame->edtCodigo); }))
+        return "Nenhum condutor no MDF-e: clique em \"Inserir Condutor\" e escolha o motorista (um motorista novo se "
+               "cadastra com \"Inserir\" na lista que se abre).";
+    if (DataSet()->field("Veiculo_Ref").asInteger() <= 0)
+        return "Nenhum veículo no MDF-e: clique na lupa de \"Veiculo\" e escolha o veículo de tração (um veículo novo se "
+               "cadastra com \"Inserir\" na lista que se abre).";
     return {};
 }
 

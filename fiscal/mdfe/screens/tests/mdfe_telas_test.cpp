@@ -15,6 +15,7 @@
 #include "row_access.h"
 #include "uAmbienteQtTeste.h"
 #include "uFrmLogMDFe.h"
+#include "uLoading.h"
 #include "uFrmMDFeMotorista.h"
 #include "uFrmMDFeVeiculo.h"
 #include "uMotivoCancelamento.h"
@@ -435,6 +436,107 @@ TEST_F(TelasMDFe, CadastrosDeVeiculoEMotorista)
     Clicar(motoristas.lblbtnGravar);
     EXPECT_TRUE(Mostrou("Nome")) << Mensagens();
     EXPECT_TRUE(motoristas.isEmInsersao);
+}
+
+// A driver and a truck the shop has not registered yet: "Inserir Condutor" and the vehicle's
+// search open their lists, where "Inserir" registers them; picked with "Ok", they are the
+// manifest's.
+TEST_F(TelasMDFe, MotoristaEVeiculoNovosCadastradosNasListasDeEscolha)
+{
+    RegistrarSeletorTabela("MDFeMotorista", SelecionarMDFeMotorista);
+    RegistrarSeletorTabela("MDFeVeiculo", SelecionarMDFeVeiculo);
+    Abrir();
+    tela_->btnInserirClick(nullptr);
+    // In the pick list: "Inserir", the fields, "Gravar", the new row picked with "Ok".
+    auto cadastrarEEscolher = [&](TfrmGridPadrao* lista, const std::function<void()>& preencher, const char* tabela,
+                                  bool& escolheu) {
+        struct Fechar {
+            TfrmGridPadrao* l;
+            bool& feito;
+            ~Fechar()
+            {
+                if (!feito) l->close();
+            }
+        } fechar{lista, escolheu};
+        ASSERT_TRUE(QTest::qWaitFor([&] { return lista->btnBuscar->isEnabled() && !TLoading::Mostrado(); }, qv::teste::kLimiteEsperaMs));
+        ASSERT_TRUE(BotaoMostrado(lista->btnInserir) && lista->btnInserir->isEnabled()) << tabela;
+        Clicar(lista->lblbtnInserir);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return lista->isEmInsersao; }, qv::teste::kLimiteEsperaMs)) << tabela << Mensagens();
+        preencher();
+        mensagens_->Responder(mrSim);
+        Clicar(lista->lblbtnGravar);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !lista->isEmInsersao && !TLoading::Mostrado(); }, qv::teste::kLimiteEsperaMs))
+            << tabela << Mensagens();
+        auto novos = qv::server::liveRows(servidor_->records(), autor_.company, *qv::server::findTable(tabela), {});
+        ASSERT_EQ(novos.size(), 2u) << tabela << Mensagens();
+        lista->SelecionarItemPorReferencia(static_cast<std::int32_t>(qv::server::integer(novos.back(), "referencia")));
+        ASSERT_TRUE(BotaoMostrado(lista->btnOk)) << tabela;
+        escolheu = true;
+        Clicar(lista->lblbtnOk);
+    };
+    bool motorista = false;
+    {
+        AoAbrirModal<TfrmMDFeMotorista> lista([&](TfrmMDFeMotorista* m) {
+            cadastrarEEscolher(m, [&] {
+                m->DataSet()->field("Nome").setAsString("José Carlos Pereira");
+                m->DataSet()->field("Cpf").setAsString("111.444.777-35");
+            }, "MDFeMotorista", motorista);
+        });
+        Clicar(tela_->btnInserirCondutor);
+    }
+    ASSERT_TRUE(motorista) << Mensagens();
+    ASSERT_EQ(tela_->ListaMDFeCondutoresFrame.size(), 1u) << Mensagens();
+    EXPECT_EQ(tela_->ListaMDFeCondutoresFrame[0].Frame->edtNome->text(), QStringLiteral("José Carlos Pereira"));
+    bool veiculo = false;
+    {
+        AoAbrirModal<TfrmMDFeVeiculo> lista([&](TfrmMDFeVeiculo* v) {
+            cadastrarEEscolher(v, [&] {
+                v->DataSet()->field("Descricao").setAsString("Caminhão Baú");
+                v->DataSet()->field("Placa").setAsString("FRT4E21");
+            }, "MDFeVeiculo", veiculo);
+        });
+        Clicar(tela_->btnEditVeiculo_Ref);
+    }
+    ASSERT_TRUE(veiculo) << Mensagens();
+    EXPECT_EQ(tela_->edtVeiculo_Desc->text(), QStringLiteral("Caminhão Baú"));
+    RegistrarSeletorTabela("MDFeMotorista", {});
+}
+
+// What a road manifest cannot go without is refused before anything is sent, saying what to add
+// and where a new one is registered.
+TEST_F(TelasMDFe, SemDocumentoCondutorOuVeiculoDizOQueCadastrarEOnde)
+{
+    struct Caso {
+        const char* nome;
+        std::function<void(TfrmMDFeCompleto&)> mudar;
+        const char* mensagem;
+    };
+    const Caso casos[] = {
+        {"sem documento", [](TfrmMDFeCompleto& f) { f.LimparListas(); f.AdicionarCondutor(1, "1", "A"); },
+         "Nenhum documento no MDF-e: clique em \"Inserir Documento\" e escolha a nota fiscal emitida da carga."},
+        {"sem condutor", [](TfrmMDFeCompleto& f) {
+             f.LimparListas();
+             f.AdicionarDocumento(901, "1234", "35240512345678000195550010000012341000012345", "1", "1,00");
+         },
+         "Nenhum condutor no MDF-e: clique em \"Inserir Condutor\" e escolha o motorista (um motorista novo se "
+         "cadastra com \"Inserir\" na lista que se abre)."},
+        {"sem veículo", [](TfrmMDFeCompleto& f) { f.DataSet()->field("Veiculo_Ref").clear(); },
+         "Nenhum veículo no MDF-e: clique na lupa de \"Veiculo\" e escolha o veículo de tração (um veículo novo se "
+         "cadastra com \"Inserir\" na lista que se abre)."},
+    };
+    for (const Caso& k : casos) {
+        mensagens_->Limpar();
+        Abrir();
+        tela_->btnInserirClick(nullptr);
+        Preencher();
+        k.mudar(*tela_);
+        mensagens_->Responder(mrSim);
+        Clicar(tela_->lblEmitirNF);
+        EXPECT_TRUE(Mostrou(k.mensagem)) << k.nome << ": " << Mensagens();
+        EXPECT_FALSE(Mostrou("Deseja realmente incluir um novo registro?")) << k.nome;
+        EXPECT_TRUE(Manifestos().empty()) << k.nome;
+        tela_->btnCancelarClick(nullptr);
+    }
 }
 
 TEST_F(TelasMDFe, LogDoManifestoEmCartoes)
