@@ -44,6 +44,8 @@ protected:
     // The day's steps, in the order a shop makes them; each reads its outcome on the server.
     void CadastrosDaLoja();
     void VendaAteNotaEmitida();
+    void CartaCorrecaoEExportacao();
+    void CancelamentoDaNota();
 
     void RegistrarRotas(qv::server::Server& s) override { RegistrarRotasRetaguarda(s); }
     void Iniciar()
