@@ -110,8 +110,8 @@ void DiaDaLoja::CartaCorrecaoEExportacao()
     ASSERT_EQ(chave.size(), 44u);
     ASSERT_FALSE(protocolo.empty());
 
-    // 8. "Nota Fiscal", "Buscar": the invoice picked on the list, "Carta de Correção", a new letter with
-    //    one correction typed, stored and sent; authorised by the stand-in, not printed.
+    // "Nota Fiscal", "Buscar": the invoice picked on the list, "Carta de Correção", a new letter with
+    // one correction typed, stored and sent; authorised by the stand-in, not printed.
     SCOPED_TRACE("Carta de Correção");
     auto* lista = AbrirMenu<TfrmNotaFiscalCompleto>("btnMenuNotaFiscal");
     ASSERT_NE(lista, nullptr);
@@ -166,8 +166,8 @@ void DiaDaLoja::CartaCorrecaoEExportacao()
     EXPECT_NE(eventoCarta.find("<nProt>" + protocoloCarta + "</nProt>"), std::string::npos) << eventoCarta;
     EXPECT_EQ(Texto(Linhas("notafiscal").at(0), "status"), "Emitida");
 
-    // 9. "Exportar XML" of the invoice ("NF atual"): the file proposed under the access key,
-    //    saved in a folder the user types before the proposed name.
+    // "Exportar XML" of the invoice ("NF atual"): the file proposed under the access key,
+    // saved in a folder the user types before the proposed name.
     SCOPED_TRACE("Exportar XML");
     const std::filesystem::path pasta = lugares.root() / "xml exportados";
     std::filesystem::create_directories(pasta);
@@ -262,6 +262,13 @@ void DiaDaLoja::CancelamentoDaNota()
     // the authorisation's protocol in the request, the cancellation's own in the answer
     EXPECT_NE(evento.find("<nProt>" + Texto(depois[0], "protocolo") + "</nProt>"), std::string::npos) << evento;
     EXPECT_NE(evento.find("<cStat>135</cStat>"), std::string::npos) << evento;
+    const std::size_t resposta = evento.find("<retEvento");
+    ASSERT_NE(resposta, std::string::npos) << evento;
+    const std::size_t inicio = evento.find("<nProt>", resposta);
+    ASSERT_NE(inicio, std::string::npos) << evento;
+    const std::string protocoloCancelamento = evento.substr(inicio + 7, evento.find("</nProt>", inicio) - inicio - 7);
+    EXPECT_FALSE(protocoloCancelamento.empty());
+    EXPECT_NE(protocoloCancelamento, Texto(depois[0], "protocolo"));
     // The list, read again, shows the invoice cancelled.
     EXPECT_TRUE(EsperarAte([&] {
         for (int i = 0; i < lista->lvwListagem->count(); ++i)
