@@ -33,8 +33,9 @@ T* Mostrado()
 // `abrir` shows a modal window and returns once it is closed; while it is open, `passos` runs
 // once on the screen `achar` finds, its window made the active one first. A window the steps
 // leave open is closed after them, so that a failed step never leaves the day waiting on it.
+// False when no such window was shown.
 template <class T>
-void ComJanelaModal(const std::function<T*()>& achar, const std::function<void(T*)>& passos, const std::function<void()>& abrir)
+[[nodiscard]] bool ComJanelaModal(const std::function<T*()>& achar, const std::function<void(T*)>& passos, const std::function<void()>& abrir)
 {
     bool feito = false;
     QTimer vigia;
@@ -63,7 +64,7 @@ void ComJanelaModal(const std::function<T*()>& achar, const std::function<void(T
     vigia.start(20);
     abrir();
     vigia.stop();
-    ASSERT_TRUE(feito) << typeid(T).name();
+    return feito;
 }
 
 // A command of the list's side panel, scrolled into view as the user scrolls the panel to it; it
@@ -119,7 +120,7 @@ void DiaDaLoja::CartaCorrecaoEExportacao()
     ASSERT_NO_FATAL_FAILURE(Clicar(lista->lblBtnBuscar));
     ClicarLinha(lista->lvwListagem, QStringLiteral("MARIA DA SILVA"));
     const QString correcao = QStringLiteral("Endereço de entrega: Av. Paulista, 1000, conjunto 12");
-    ComJanelaModal<TFrmCartaCorrecao>(
+    ASSERT_TRUE(ComJanelaModal<TFrmCartaCorrecao>(
         [&]() -> TFrmCartaCorrecao* {
             auto* c = lista->findChild<TFrmCartaCorrecao*>();
             return c && c->lytPrincipal->isVisible() ? c : nullptr;
@@ -141,7 +142,7 @@ void DiaDaLoja::CartaCorrecaoEExportacao()
             EXPECT_EQ(carta->ListBox1->count(), 2);
             Clicar(carta->btnFechar.lbl);
         },
-        [&] { Clicar(Comando(lista, "Carta de Correção")); });
+        [&] { Clicar(Comando(lista, "Carta de Correção")); })) << mensagens();
     const auto cartas = Linhas("CartaCorrecao");
     ASSERT_EQ(cartas.size(), 1u) << mensagens();
     EXPECT_EQ(Texto(cartas[0], "notaFiscal_Ref"), nota);
@@ -173,11 +174,11 @@ void DiaDaLoja::CartaCorrecaoEExportacao()
     std::filesystem::create_directories(pasta);
     gravador->Limpar();
     ClicarLinha(lista->lvwListagem, QStringLiteral("MARIA DA SILVA"));
-    ComJanelaModal<TfrmExportarXML>(
+    ASSERT_TRUE(ComJanelaModal<TfrmExportarXML>(
         Mostrado<TfrmExportarXML>,
         [&](TfrmExportarXML* exportar) {
             EXPECT_EQ(exportar->cbxTipoExportacao->currentText(), QStringLiteral("NF atual"));
-            ComJanelaModal<QFileDialog>(
+            ASSERT_TRUE(ComJanelaModal<QFileDialog>(
                 Mostrado<QFileDialog>,
                 [&](QFileDialog* dialogo) {
                     auto* nome = dialogo->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
@@ -189,11 +190,11 @@ void DiaDaLoja::CartaCorrecaoEExportacao()
                     QTest::keyClicks(nome, QString::fromStdString(pasta.string()) + u'/');
                     QTest::keyClick(nome, Qt::Key_Return);
                 },
-                [&] { Clicar(exportar->btnExportar); });
+                [&] { Clicar(exportar->btnExportar); })) << mensagens();
             EXPECT_NE(mensagens().find("Exportação concluída"), std::string::npos) << mensagens();
             Clicar(exportar->btnCancelar);
         },
-        [&] { Clicar(Comando(lista, "Exportar XML")); });
+        [&] { Clicar(Comando(lista, "Exportar XML")); })) << mensagens();
     // The authorised XML under the key, the authorised letter beside it, nothing else.
     std::vector<std::string> escritos;
     for (const auto& e : std::filesystem::directory_iterator(pasta)) escritos.push_back(e.path().filename().string());
@@ -228,7 +229,7 @@ void DiaDaLoja::CancelamentoDaNota()
     const auto cancelar = [&](const QString& motivo) {
         gravador->Limpar();
         ClicarLinha(lista->lvwListagem, QStringLiteral("MARIA DA SILVA"));
-        ComJanelaModal<TfrmCancInutMotivoNF>(
+        ASSERT_TRUE(ComJanelaModal<TfrmCancInutMotivoNF>(
             Mostrado<TfrmCancInutMotivoNF>,
             [&](TfrmCancInutMotivoNF* dialogo) {
                 EXPECT_EQ(dialogo->windowTitle(), QStringLiteral("Motivo Cancelamento"));
@@ -237,7 +238,7 @@ void DiaDaLoja::CancelamentoDaNota()
                 Teclar(dialogo->memMotivo, motivo);
                 Clicar(dialogo->btnOk.lbl);
             },
-            [&] { Clicar(Comando(lista, "Cancelar NF-e")); });
+            [&] { Clicar(Comando(lista, "Cancelar NF-e")); })) << mensagens();
     };
 
     // A motive under 15 characters is refused in the shop's words; nothing reaches the server.
