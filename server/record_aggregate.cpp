@@ -4,9 +4,11 @@
 #include "record_stock.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "row_access.h"
+#include "text.h"
 #include "table_info.h"
 
 namespace qv::server {
@@ -30,6 +32,20 @@ const nlohmann::json* findMember(const nlohmann::json& parent, const std::string
         if (equalsIgnoreCase(m.key(), member))
             return &m.value();
     return nullptr;
+}
+
+// An invoice header the tax authority knows of (authorised, cancelled, voided, or issued in
+// contingency): a new save of its record neither deletes nor replaces it.
+bool invoiceIssued(const nlohmann::json& nf)
+{
+    const nlohmann::json* status = findMember(nf, "status");
+    if (!status || !status->is_string())
+        return false;
+    const std::string s = qv::trim(status->get<std::string>());
+    for (const char* issued : {"Emitida", "Cancelada", "Inutilizada", "Contingencia", "Offline", "Denegada"})
+        if (equalsIgnoreCase(s, issued))
+            return true;
+    return false;
 }
 
 const TableInfo& tableById(std::int32_t id)
@@ -194,6 +210,8 @@ std::int64_t writeDocumentAggregate(RecordStore& store, const Author& author, nl
     const std::int64_t key = updating ? firstRef : store.nextReference(author.company, installments);
 
     std::vector<std::int64_t> storedRows;
+    // An invoice already sent to the tax authority stays the record's, whatever the save holds.
+    std::int64_t issuedInvoice = 0;
     if (updating) {
         storedRows = store.liveRefsWhere(author.company, installments, groupMember, key);
         if (std::find(storedRows.begin(), storedRows.end(), key) == storedRows.end())
@@ -201,13 +219,22 @@ std::int64_t writeDocumentAggregate(RecordStore& store, const Author& author, nl
         // The children stored before give way to the ones given now.
         for (const AggregateShape::Child& c : shape.children) {
             const TableInfo& t = tableById(c.table);
-            for (std::int64_t ref : store.liveRefsWhere(author.company, t, memberOf(t, c.link.c_str()), key))
+            for (std::int64_t ref : store.liveRefsWhere(author.company, t, memberOf(t, c.link.c_str()), key)) {
+                if (c.list == shape.invoiceList && issuedInvoice == 0) {
+                    const std::optional<nlohmann::json> nf = store.get(author.company, t, ref);
+                    if (nf && invoiceIssued(*nf)) {
+                        issuedInvoice = ref;
+                        continue;
+                    }
+                }
                 store.markDeleted(author, t, ref);
+            }
         }
     }
-    // The new key of the invoice header the installments point to, when the shape has one.
-    std::int64_t invoiceKey = 0;
-    if (!shape.invoiceList.empty()) {
+    // The key of the invoice header the installments point to, when the shape has one: the issued
+    // invoice kept, else the new header's.
+    std::int64_t invoiceKey = issuedInvoice;
+    if (!shape.invoiceList.empty() && issuedInvoice == 0) {
         for (std::size_t c = 0; c < shape.children.size(); ++c)
             if (shape.children[c].list == shape.invoiceList && !children[c].empty())
                 invoiceKey = store.nextReference(author.company, tableById(shape.children[c].table));
@@ -240,6 +267,9 @@ std::int64_t writeDocumentAggregate(RecordStore& store, const Author& author, nl
         if (std::find(kept.begin(), kept.end(), ref) == kept.end())
             store.markDeleted(author, installments, ref);
     for (std::size_t c = 0; c < shape.children.size(); ++c) {
+        // the client's copy of an issued invoice changes nothing of it
+        if (issuedInvoice > 0 && shape.children[c].list == shape.invoiceList)
+            continue;
         const TableInfo& t = tableById(shape.children[c].table);
         const std::string& link = memberOf(t, shape.children[c].link.c_str());
         for (nlohmann::json& row : children[c]) {

@@ -7,9 +7,11 @@ TEST_F(DiaDaLoja, UmDiaPeloMenu)
     ASSERT_NO_FATAL_FAILURE(Iniciar());
     ASSERT_NO_FATAL_FAILURE(CadastrosDaLoja());
     ASSERT_NO_FATAL_FAILURE(VendaAteNotaEmitida());
+    ASSERT_NO_FATAL_FAILURE(CartaCorrecaoEExportacao());
     ASSERT_NO_FATAL_FAILURE(BoletoEPix());
     ASSERT_NO_FATAL_FAILURE(MdfeDaNota());
     ASSERT_NO_FATAL_FAILURE(SpedFiscal());
+    ASSERT_NO_FATAL_FAILURE(CancelamentoDaNota());
 }
 
 // The registrations a new shop makes before its first sale.

@@ -47,9 +47,11 @@ protected:
     // The day's steps, in the order a shop makes them; each reads its outcome on the server.
     void CadastrosDaLoja();
     void VendaAteNotaEmitida();
+    void CartaCorrecaoEExportacao();   // the invoice list: a correction letter, the XML export
     void BoletoEPix();   // a bank slip of an installment, a PIX charge
     void MdfeDaNota();
     void SpedFiscal();
+    void CancelamentoDaNota();   // the invoice list: the cancellation
 
     void RegistrarRotas(qv::server::Server& s) override { RegistrarRotasRetaguarda(s); }
     void Iniciar()

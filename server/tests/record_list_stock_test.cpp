@@ -171,3 +171,63 @@ TEST_F(RecordListStock, ARecordsItemsAreReadBackByItsKeyAmongOtherRecordsItems)
     EXPECT_EQ(get("RegistroItem/excluido=true&codregistro=" + std::to_string(dois)).json().size(), 2u);
     EXPECT_EQ(get("RegistroItem/excluido=false&codregistro=" + std::to_string(tres)).json().size(), 3u);
 }
+
+TEST_F(RecordListStock, ASaleSavedAgainKeepsItsIssuedInvoiceAndReplacesAPendingOne)
+{
+    qv::server::Author autor;
+    autor.company = demo_.companyRef;
+    autor.user = demo_.userRef;
+    const qv::server::TableInfo& notas = *qv::server::findTable("notafiscal");
+    const auto vivas = [&](std::int64_t registro) {
+        std::vector<Json> r;
+        qv::server::ReadQuery q;
+        q.deleted = false;
+        for (const std::string& s : server_->records().read(demo_.companyRef, notas, q)) {
+            Json nf = Json::parse(s);
+            if (nf.value("registro_Ref", 0LL) == registro) r.push_back(nf);
+        }
+        return r;
+    };
+    const auto salvar = [&](const std::string& metodo, Json parcela, std::optional<Json> nota) {
+        Json aggregate{{"listaClassregistro", {{"ownsObjects", true}, {"listHelper", Json::array({parcela})}}}};
+        if (nota) aggregate["listaClassRNotaFiscal"] = {{"ownsObjects", true}, {"listHelper", Json::array({*nota})}};
+        Answer a = call(metodo, "Adm", "RegistroCompleto", aggregate.dump());
+        EXPECT_EQ(a.status, 200) << a.body;
+        const auto colon = a.body.find(':');
+        return std::stoll(a.body.substr(colon + 1, a.body.find('}') - colon - 1));
+    };
+    struct Caso {
+        const char* status;
+        bool mantida;
+    };
+    for (const Caso c : {Caso{"Emitida", true}, Caso{"Cancelada", true}, Caso{"Inutilizada", true}, Caso{"Pendente", false}}) {
+        SCOPED_TRACE(c.status);
+        const Json pendente{{"modelo", "55"}, {"status", "Pendente"}, {"numero", 0}};
+        const std::int64_t registro = salvar("PUT", row("C", "IT", "Não", 1), pendente);
+        ASSERT_EQ(vivas(registro).size(), 1u);
+        const std::int64_t nota = vivas(registro)[0].at("referencia").get<std::int64_t>();
+        ASSERT_TRUE(server_->records().update(autor, notas, nota, Json{{"status", c.status}, {"numero", 7}}));
+        // Saved again from the record screen, once without its invoice and once with its copy.
+        for (const bool comCopia : {false, true}) {
+            SCOPED_TRACE(comCopia ? "com a cópia" : "sem a nota");
+            Json copia = pendente;
+            copia["status"] = c.status;
+            salvar("POST", row("C", "IT", "Não", 1, static_cast<int>(registro)), comCopia ? std::optional<Json>(copia) : std::nullopt);
+            const auto depois = vivas(registro);
+            const Json parcela = get("registro/id=" + std::to_string(registro)).json().at(0);
+            if (c.mantida) {
+                ASSERT_EQ(depois.size(), 1u);
+                EXPECT_EQ(depois[0].at("referencia").get<std::int64_t>(), nota);
+                EXPECT_EQ(depois[0].value("numero", 0), 7);
+                EXPECT_EQ(parcela.value("notaFiscal_Ref", 0LL), nota);
+            } else {
+                // a pending invoice is the record's draft: replaced by the copy, gone without one
+                ASSERT_EQ(depois.size(), comCopia ? 1u : 0u);
+                if (comCopia) {
+                    EXPECT_NE(depois[0].at("referencia").get<std::int64_t>(), nota);
+                    EXPECT_EQ(parcela.value("notaFiscal_Ref", 0LL), depois[0].at("referencia").get<std::int64_t>());
+                }
+            }
+        }
+    }
+}

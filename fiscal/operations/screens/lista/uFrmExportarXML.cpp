@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <stdexcept>
+#include <system_error>
 
 #include "atomic_file.h"
 #include "paths.h"
@@ -231,7 +233,13 @@ bool TfrmExportarXML::ChaveValida(const std::string& chave) { return chave.size(
 
 bool TfrmExportarXML::gravar(const std::filesystem::path& arquivo, const std::string& xml)
 {
-    qv::writeFileAtomically(arquivo, ConteudoArquivo(xml));
+    try {
+        qv::writeFileAtomically(arquivo, ConteudoArquivo(xml));
+    } catch (const std::system_error&) {
+        // The export stops here; the user is told which file and what to do.
+        throw std::runtime_error("Não foi possível gravar o arquivo " + arquivo.string() +
+                                 ". Verifique se a pasta escolhida existe e se o usuário pode gravar nela, e exporte de novo.");
+    }
     const std::string nome = arquivo.string();
     if (std::find(FListaArquivosEmail.begin(), FListaArquivosEmail.end(), nome) == FListaArquivosEmail.end())
         FListaArquivosEmail.push_back(nome);
@@ -300,8 +308,8 @@ void TfrmExportarXML::exportarNotaAtual(bool danfe)
         TExibirMensagem::Exibir(this, fimMensagem());
         return;
     }
-    const QString proposto = QString::fromStdString(
-        (qv::paths::dataDir() / (n.Chave + (n.Status == "Cancelada" ? "-Canc.xml" : ".xml"))).string());
+    // The name only: the folder is the one the dialog opens in, where the user picks another.
+    const QString proposto = QString::fromStdString(n.Chave + (n.Status == "Cancelada" ? "-Canc.xml" : ".xml"));
     const QString escolhido = PerguntarArquivo()(this, proposto);
     if (escolhido.isEmpty()) return;
     const std::filesystem::path arquivo = qv::paths::fromText(escolhido.toStdString());
@@ -315,8 +323,7 @@ void TfrmExportarXML::exportarNotaAtual(bool danfe)
 
 void TfrmExportarXML::exportarPeriodo(bool danfe)
 {
-    const QString escolhido =
-        PerguntarArquivo()(this, QString::fromStdString((qv::paths::dataDir() / "Arquivos.xml").string()));
+    const QString escolhido = PerguntarArquivo()(this, QStringLiteral("Arquivos.xml"));
     if (escolhido.isEmpty()) return;
     const std::filesystem::path pasta = qv::paths::fromText(escolhido.toStdString()).parent_path();
     const std::string datai = edtDataInicial->date().toString(QStringLiteral("yyyy-MM-dd")).toStdString();

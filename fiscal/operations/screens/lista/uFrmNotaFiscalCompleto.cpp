@@ -700,12 +700,16 @@ void TfrmNotaFiscalCompleto::btnCancelarNFClick()
     // A slip that cannot be checked is treated as one in collection: the cancellation waits.
     const TLeituraBoleto vinculado = BoletoVinculado(registro);
     if (vinculado == TLeituraBoleto::Sim) {
-        TExibirMensagem::Exibir(this, "Alerta#Nota Fiscal não pode ser cancelada, pois a mesma possui boleto vinculado.");
+        TExibirMensagem::Exibir(this, "Alerta#Nota Fiscal não pode ser cancelada, pois a mesma possui boleto vinculado.\r"
+                                      "Cancele antes o boleto (Registros, a parcela, \"Gerar Boleto\" → \"Cancelar Boleto\"), gere a "
+                                      "remessa de cancelamento se ele já foi enviado ao banco e cancele a nota de novo.");
         permitido = false;
     }
     const TLeituraBoleto pendente = RemessaCancelamentoPendente(registro);
     if (pendente == TLeituraBoleto::Sim) {
-        TExibirMensagem::Exibir(this, "Alerta#Nota Fiscal não pode ser cancelada, pois existe remessa de cancelamento do boleto não gerada.");
+        TExibirMensagem::Exibir(this, "Alerta#Nota Fiscal não pode ser cancelada, pois existe remessa de cancelamento do boleto não gerada.\r"
+                                      "Gere antes a remessa de cancelamento (\"Gerar Boleto\" → aba \"Gerar Arquivo Remessa\" → "
+                                      "\"Gerar Remessa\") e cancele a nota de novo.");
         permitido = false;
     }
     if (vinculado == TLeituraBoleto::Falhou || pendente == TLeituraBoleto::Falhou) {

@@ -2,6 +2,10 @@
 // byte for byte as stored (UTF-8 signature, CR LF), names only from valid keys and protocols,
 // the skipped invoices, the voided ranges, the e-mail list and the progress.
 #include <QDate>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
 
 #include <filesystem>
 #include <set>
@@ -33,6 +37,7 @@ protected:
         TesteNotaFiscalTelas::SetUp();
         pasta_ = lugares_.root() / "exportados";
         std::filesystem::create_directories(pasta_);
+        dialogoPrograma_ = TfrmExportarXML::PerguntarArquivo();
         TfrmExportarXML::PerguntarArquivo() = [this](QWidget*, const QString& proposto) {
             propostos_.push_back(proposto.toStdString());
             return escolha_.empty() ? QString() : QString::fromStdString((pasta_ / escolha_).string());
@@ -40,7 +45,7 @@ protected:
     }
     void TearDown() override
     {
-        TfrmExportarXML::PerguntarArquivo() = {};
+        TfrmExportarXML::PerguntarArquivo() = dialogoPrograma_;
         TesteNotaFiscalTelas::TearDown();
     }
     std::int64_t Nota(const std::string& status, const std::string& modelo, const std::string& chave,
@@ -70,6 +75,7 @@ protected:
     std::filesystem::path pasta_;
     std::string escolha_;
     std::vector<std::string> propostos_;
+    TfrmExportarXML::TPerguntarArquivo dialogoPrograma_;   // the program's save dialog
 };
 
 } // namespace
@@ -264,4 +270,39 @@ TEST_F(ExportarXml, TheInvoiceListCommandOpensTheExport)
     EXPECT_TRUE(achou);
     EXPECT_EQ(mostrado, 1);
     TfrmExportarXML::Mostrar() = [](TfrmExportarXML& f) { f.exec(); };
+}
+
+TEST_F(ExportarXml, TheSaveDialogProposesTheKeyAsTheNameAndAFolderThatCannotBeWrittenIsNamed)
+{
+    const std::int64_t emitida = Nota("Emitida", "55", kChaveA);
+    Xml(emitida, "Retorno_NFE", "<nfeProc/>");
+    TfrmExportarXML::PerguntarArquivo() = dialogoPrograma_;
+    // In the program's dialog the user keeps the proposed name and types, before it, a folder
+    // that does not exist.
+    const std::filesystem::path semPasta = pasta_ / "nao existe";
+    QString proposto;
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* nome = d ? d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+        if (!nome) return;
+        vigia.stop();
+        proposto = nome->text();
+        nome->setFocus();
+        QTest::keyClick(nome, Qt::Key_Home);
+        QTest::keyClicks(nome, QString::fromStdString(semPasta.string()) + u'/');
+        QTest::keyClick(nome, Qt::Key_Return);
+        if (d->isVisible()) d->reject();
+    });
+    vigia.start(20);
+    TfrmExportarXML f;
+    f.NotaSelecionada = {static_cast<std::int32_t>(emitida), "Emitida", "55", kChaveA, 0};
+    f.btnExportarClick();
+    vigia.stop();
+    EXPECT_EQ(proposto.toStdString(), kChaveA + ".xml");
+    EXPECT_TRUE(Mostrou("Não foi possível gravar o arquivo " + (semPasta / (kChaveA + ".xml")).string() +
+                        ". Verifique se a pasta escolhida existe")) << Mensagens();
+    for (const auto& m : mensagens_->Mensagens()) EXPECT_EQ(m.Texto.find("temporary"), std::string::npos) << m.Texto;
+    EXPECT_FALSE(std::filesystem::exists(semPasta));
+    EXPECT_TRUE(f.btnExportar->isEnabled());
 }

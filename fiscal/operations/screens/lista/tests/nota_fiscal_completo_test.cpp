@@ -237,7 +237,7 @@ TEST_F(NotaFiscalCompleto, BadRangesAreRefusedBeforeAnyRequest)
 
 TEST_F(NotaFiscalCompleto, CancellationQuestionsSlipsAndMotives)
 {
-    enum class Boleto { Nenhum, EmCobranca, ViaApi, LeituraFalha };
+    enum class Boleto { Nenhum, EmCobranca, ViaApi, CancelamentoNaoGerado, LeituraFalha };
     const struct {
         const char* caso;
         double horas;   // since the authorisation
@@ -251,7 +251,8 @@ TEST_F(NotaFiscalCompleto, CancellationQuestionsSlipsAndMotives)
         {"NF-e 25 h, não", 25, "55", mrNao, Boleto::Nenhum, nullptr, "Confirma#Nota Fiscal Eletrônica (impressa) somente pode ser cancelada até 24 horas", "Emitida"},
         {"NFC-e 31 min, não", 31.0 / 60, "65", mrNao, Boleto::Nenhum, nullptr, "Confirma#Nota Fiscal de Consumidor Eletrônica", "Emitida"},
         {"NF-e 31 min", 31.0 / 60, "55", mrNao, Boleto::Nenhum, "Cancelamento por erro no pedido", "Alerta#Nota Fiscal Cancelada", "Cancelada"},
-        {"boleto em cobrança", 1, "55", mrNao, Boleto::EmCobranca, nullptr, "Alerta#Nota Fiscal não pode ser cancelada, pois a mesma possui boleto vinculado.", "Emitida"},
+        {"boleto em cobrança", 1, "55", mrNao, Boleto::EmCobranca, nullptr, "Alerta#Nota Fiscal não pode ser cancelada, pois a mesma possui boleto vinculado.\rCancele antes o boleto (Registros, a parcela, \"Gerar Boleto\" → \"Cancelar Boleto\"), gere a remessa de cancelamento se ele já foi enviado ao banco e cancele a nota de novo.", "Emitida"},
+        {"boleto cancelado, remessa não gerada", 1, "55", mrNao, Boleto::CancelamentoNaoGerado, nullptr, "Alerta#Nota Fiscal não pode ser cancelada, pois existe remessa de cancelamento do boleto não gerada.\rGere antes a remessa de cancelamento (\"Gerar Boleto\" → aba \"Gerar Arquivo Remessa\" → \"Gerar Remessa\") e cancele a nota de novo.", "Emitida"},
         {"boleto por API", 1, "55", mrNao, Boleto::ViaApi, "Cancelamento por erro no pedido", "Alerta#Nota Fiscal Cancelada", "Cancelada"},
         {"leitura falha", 1, "55", mrNao, Boleto::LeituraFalha, nullptr, "Alerta#Não foi possível verificar os boletos", "Emitida"},
         {"motivo de 14", 1, "55", mrNao, Boleto::Nenhum, "Erro no pedido", "Alerta#O motivo do cancelamento deve ter no mínimo 15 caracteres.", "Emitida"},
@@ -261,13 +262,14 @@ TEST_F(NotaFiscalCompleto, CancellationQuestionsSlipsAndMotives)
         SCOPED_TRACE(c.caso);
         const std::int64_t nota = Emitida(c.modelo);
         const std::int64_t registro = Nota(nota).value("registro_Ref", 0LL);
-        if (c.boleto == Boleto::EmCobranca || c.boleto == Boleto::ViaApi) {
+        if (c.boleto == Boleto::EmCobranca || c.boleto == Boleto::ViaApi || c.boleto == Boleto::CancelamentoNaoGerado) {
             std::int64_t parcela = 0;
             for (const auto& r : Linhas("registro"))
                 if (r.value("parcela_Ref", 0LL) == registro) parcela = r.value("referencia", 0LL);
             ASSERT_GT(parcela, 0);
-            Inserir("boleto", {{"registro_Ref", parcela},
-                               {"numeroRemessa_Cancelamento", c.boleto == Boleto::ViaApi ? -1 : 0},
+            // a slip cancelled but its cancellation not yet sent is the record's own
+            Inserir("boleto", {{"registro_Ref", c.boleto == Boleto::CancelamentoNaoGerado ? registro : parcela},
+                               {"numeroRemessa_Cancelamento", c.boleto == Boleto::EmCobranca ? 0 : -1},
                                {"numeroRemessa_Cobranca", 3},
                                {"clientID", c.boleto == Boleto::ViaApi ? "api-77" : ""}});
         }
