@@ -681,10 +681,32 @@ Value MemTable::value(int field) const
     return rows_[storageIndex(cursor_)][static_cast<std::size_t>(field)];
 }
 
+namespace {
+
+// The kind a column of the type holds.
+Value::Kind kindOfField(FieldType type)
+{
+    switch (type) {
+    case FieldType::Integer: return Value::Kind::Integer;
+    case FieldType::Money: return Value::Kind::Money;
+    case FieldType::Double: return Value::Kind::Double;
+    case FieldType::Boolean: return Value::Kind::Boolean;
+    case FieldType::DateTime: return Value::Kind::DateTime;
+    case FieldType::Blob: return Value::Kind::Bytes;
+    case FieldType::Text:
+    case FieldType::Memo: break;
+    }
+    return Value::Kind::Text;
+}
+
+} // namespace
+
 Value MemTable::coerce(int field, const Value& v) const
 {
     if (v.isNull()) return v;
     const FieldDef& d = fields_[static_cast<std::size_t>(field)];
+    // A value of the column's kind converts to itself.
+    if (v.kind() == kindOfField(d.type)) return v;
     try {
         switch (d.type) {
         case FieldType::Integer: return Value::integer(v.asInteger());
@@ -709,6 +731,18 @@ void MemTable::setValue(int field, const Value& v)
         throw std::logic_error("Field '" + fields_[static_cast<std::size_t>(field)].name +
                                "': the table is not in edit or insert state");
     buffer_[static_cast<std::size_t>(field)] = coerce(field, v);
+    modified_ = true;
+    notify(Change::Data);
+}
+
+void MemTable::setValue(int field, Value&& v)
+{
+    if (field < 0 || field >= fieldCount()) throw std::out_of_range("Field index out of range");
+    const std::size_t f = static_cast<std::size_t>(field);
+    if (state_ != State::Edit && state_ != State::Insert)
+        throw std::logic_error("Field '" + fields_[f].name + "': the table is not in edit or insert state");
+    if (v.isNull() || v.kind() == kindOfField(fields_[f].type)) buffer_[f] = std::move(v);
+    else buffer_[f] = coerce(field, v);
     modified_ = true;
     notify(Change::Data);
 }

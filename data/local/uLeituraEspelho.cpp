@@ -62,6 +62,8 @@ protected:
                 QMetaObject::invokeMethod(this, [texto, subs] { TExibirMensagem::Exibir(TOrigemMensagem::Unidade("uDMBase"), texto, subs); }, Qt::QueuedConnection);
             };
             espelho->RelogioServidor = [s = sessao_] { return relogioServidor(s); };
+            // The table's moment is written after the last page.
+            espelho->PaginasSemEsperarDisco = true;
         } catch (const std::exception& e) {
             TFuncoesApoio::GravarLogLocal(std::string("Sincronização local: base local indisponível: ") + e.what());
         }
@@ -293,6 +295,8 @@ bool AgendarSincronizacaoInicial(TDmBase& dm, TBaseLocal& base, TLocalSyncThread
             if (!*espelhoJob) {
                 *espelhoJob = std::make_unique<TEspelhoLocal>(pbase->Conexao());
                 (*espelhoJob)->RelogioServidor = [] { return relogioServidor(TSessaoLeitura::Atual()); };
+                // The table's moment is written after the last batch.
+                (*espelhoJob)->PaginasSemEsperarDisco = true;
             }
             TEspelhoLocal& espelho = **espelhoJob;
             if (!fim) {
