@@ -777,6 +777,39 @@ bool MemTable::moveToStoredRow(std::size_t row)
     return true;
 }
 
+void MemTable::appendRowsOf(const MemTable& source, int firstRecNo, int count)
+{
+    requireActive();
+    if (&source == this) throw std::invalid_argument("Rows appended from the table itself");
+    if (source.fieldCount() != fieldCount())
+        throw std::invalid_argument("Rows appended from a table of other columns");
+    for (std::size_t f = 0; f < fields_.size(); ++f)
+        if (source.fields_[f].type != fields_[f].type)
+            throw std::invalid_argument("Field '" + fields_[f].name + "': rows appended from a column of another type");
+    checkBrowseMode();
+    const int total = source.active() ? source.recordCount() : 0;
+    const int ate = std::min(total, firstRecNo - 1 + count);
+    if (firstRecNo < 1 || firstRecNo > ate) return;
+    if (!sort_.empty()) {
+        for (int r = firstRecNo; r <= ate; ++r) {
+            append();
+            buffer_ = source.rows_[source.storageIndex(r - 1)];
+            modified_ = true;
+            post();
+        }
+        return;
+    }
+    rows_.reserve(rows_.size() + static_cast<std::size_t>(ate - firstRecNo + 1));
+    for (int r = firstRecNo; r <= ate; ++r) rows_.push_back(source.rows_[source.storageIndex(r - 1)]);
+    rebuildView();
+    int visible = visibleOf(rows_.size() - 1);
+    if (visible < 0) visible = recordCount() - 1;
+    placeCursor(visible);
+    if (cursor_ >= 0) bof_ = eof_ = false;
+    notify(Change::Data);
+    notify(Change::State);
+}
+
 void MemTable::copyFrom(const MemTable& source)
 {
     if (&source == this) return;

@@ -262,6 +262,11 @@ public:
     // their visible order) and opens the table on its first row. Filter and sort fields are
     // cleared; `source` is left as it was.
     void copyFrom(const MemTable& source);
+    // Appends copies of `count` visible rows of `source` from position `firstRecNo` (1-based; fewer
+    // when it has fewer) and makes the last one current, as appending and posting each would.
+    // `source` must have this table's column types in the same order (std::invalid_argument
+    // otherwise); its values are taken as they are.
+    void appendRowsOf(const MemTable& source, int firstRecNo, int count);
 
     // ---- values ----
     Value value(int field) const;

@@ -160,16 +160,11 @@ void TLocalSyncThread::ExecutarJob(TLocalSyncJob& job, QNetworkAccessManager& re
         for (const auto& f : job.Dados.fieldDefs()) lote.addField(f.name, f.type, f.size, f.displayLabel);
         lote.open();
         const int total = job.Dados.recordCount();
-        const int n = job.Dados.fieldCount();
         int linha = 1;
         while (linha <= total && !Terminated()) {
             lote.emptyTable();
-            for (int k = 0; k < TamanhoLote && linha <= total; ++k, ++linha) {
-                job.Dados.moveTo(linha);
-                lote.append();
-                for (int c = 0; c < n; ++c) lote.setValue(c, job.Dados.value(c));
-                lote.post();
-            }
+            lote.appendRowsOf(job.Dados, linha, TamanhoLote);
+            linha += TamanhoLote;
             lote.first();
             NaPrincipal([&] { job.Aplicar(&lote, false); });
             if (Terminated()) return;
