@@ -545,6 +545,9 @@ TDateTime TEspelhoLocal::Sincronizar(const qv::MemTable& pagina, std::int32_t De
         }
         qv::SqliteTransaction tx(db_);
         qv::SqliteStatement& st = *u.stmt;
+        // A statement keeps its bindings from one row to the next: a column whose value is null
+        // again keeps the zero bound for it (a null is written as its type's zero).
+        std::vector<char> zeroLigado(u.colunas.size(), 0);
         for (int r = 1; r <= total; ++r) {
             const std::size_t linha = tabela.storedRowOf(r);
             if (progresso) progresso(r, total);
@@ -558,9 +561,16 @@ TDateTime TEspelhoLocal::Sincronizar(const qv::MemTable& pagina, std::int32_t De
                 }
             }
             st.reset();
-            for (std::size_t i = 0; i < u.colunas.size(); ++i)
-                vincular(st, static_cast<int>(i + 1), u.colunas[i].vinculo,
-                         u.origem[i] >= 0 ? tabela.storedValue(linha, u.origem[i]) : nulo);
+            for (std::size_t i = 0; i < u.colunas.size(); ++i) {
+                const qv::Value& v = u.origem[i] >= 0 ? tabela.storedValue(linha, u.origem[i]) : nulo;
+                if (v.isNull()) {
+                    if (zeroLigado[i]) continue;
+                    zeroLigado[i] = 1;
+                } else {
+                    zeroLigado[i] = 0;
+                }
+                vincular(st, static_cast<int>(i + 1), u.colunas[i].vinculo, v);
+            }
             st.execute();
         }
         st.reset();

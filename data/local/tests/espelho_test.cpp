@@ -337,3 +337,24 @@ TEST_F(EspelhoTest, ConsultaPorListaTrazAsLinhasDosValoresAlemDeUmBlocoDeValores
     EXPECT_EQ(t.recordCount(), 0);
     EXPECT_THROW(e.CarregarTabelaEm(kProduto, t, "1=1) OR (1", {qv::Value::integer(1)}), std::invalid_argument);
 }
+
+// Nulls and values taking turns within a page: every null row stores its type's zero, never the
+// value of the row before it.
+TEST_F(EspelhoTest, NulosEValoresAlternadosNaPaginaGravamZeroNosNulos)
+{
+    TEspelhoLocal e(db());
+    e.GarantirTabela(kProduto, "Descricao");
+    const std::vector<std::optional<double>> vendas = {std::nullopt, 5.0, std::nullopt, std::nullopt, 3.0, std::nullopt};
+    std::vector<Linha> linhas;
+    for (std::size_t i = 0; i < vendas.size(); ++i)
+        linhas.push_back({static_cast<std::int64_t>(i + 1), "P", vendas[i], vendas[i] ? std::optional<TDateTime>(dia(2)) : std::nullopt});
+    e.Sincronizar(*pagina(linhas), kProduto, 0, true, false);
+    auto t = e.AbrirConsultaLocal(kProduto, {}, "referencia");
+    ASSERT_EQ(t->recordCount(), static_cast<int>(vendas.size()));
+    std::size_t i = 0;
+    for (t->first(); !t->eof(); t->next(), ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(t->field("venda").asCurrency(), Currency::fromDouble(vendas[i].value_or(0)));
+        EXPECT_DOUBLE_EQ(t->field("ultimaAlteracao").asDateTime(), vendas[i] ? dia(2) : 0.0);
+    }
+}
