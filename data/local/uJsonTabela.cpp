@@ -245,7 +245,7 @@ TRespostaJsonLida LerRespostaJsonEmTabela(qv::MemTable& tabela, std::string_view
     r.lista = r.temJson && j.is_array();
     r.objeto = r.temJson && j.is_object();
     r.listaVazia = r.lista && j.empty();
-    if (r.lista || r.objeto) {
+    if (r.temJson) {
         try {
             PreencherTabelaJson(tabela, j);
         } catch (...) {

@@ -29,8 +29,8 @@ struct TRespostaJsonLida {
     std::exception_ptr erro;   // what the refill raised; the table's rows are then incomplete
 };
 
-// Reads the answer text and, when it is an array or an object, refills `tabela` from it exactly
-// as PreencherTabelaJson refills it from the text's parse; the error of the refill is kept in the
-// result, not raised. A table with its fields, filled from an array of flat objects, is filled as
+// Reads the answer text and, when it is JSON, refills `tabela` from it exactly as
+// PreencherTabelaJson refills it from the text's parse; the error of the refill is kept in the
+// result, not raised (a text that is no JSON leaves the table's rows undefined). A table with its fields, filled from an array of flat objects, is filled as
 // the text is read, without building the document.
 TRespostaJsonLida LerRespostaJsonEmTabela(qv::MemTable& tabela, std::string_view texto);

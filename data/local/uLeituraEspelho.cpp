@@ -136,9 +136,9 @@ private:
             // A page that fails after others were applied: the moment stays where it was, or the
             // rows of the missing pages would never be asked for again.
             if (!linhas) return false;
-            nlohmann::json j = qv::parseJsonOrDiscarded(t);
-            if (j.is_discarded()) return false;
-            PreencherTabelaJson(pagina, j);
+            const TRespostaJsonLida lida = LerRespostaJsonEmTabela(pagina, t);
+            if (!lida.temJson) return false;
+            if (lida.erro) std::rethrow_exception(lida.erro);
             resultado = true;
             const int total = pagina.recordCount();
             auto progresso = [this, id](int pos, int tot) {

@@ -55,6 +55,7 @@ TEST(RespostaJsonEmTabela, EveryShapeOfAnswerFillsTheTableAsItsDocumentDoes)
         R"([{"referencia":10,"descricao":{"aninhado":true}}])",
         R"([{"referencia":11,"foto":"AAEC"},[1,2]])",
         R"("Sem registros!")",
+        "42",
         "Sem registros!",
         R"([{"referencia":12,)",
         "",
@@ -67,6 +68,12 @@ TEST(RespostaJsonEmTabela, EveryShapeOfAnswerFillsTheTableAsItsDocumentDoes)
         qv::MemTable lida, documento;
         campos(lida);
         campos(documento);
+        for (qv::MemTable* t : {&lida, &documento}) {   // rows of an earlier answer, which a refill drops
+            t->open();
+            t->append();
+            t->field("Referencia").setAsInteger(99);
+            t->post();
+        }
         const TRespostaJsonLida r = LerRespostaJsonEmTabela(lida, texto);
 
         const nlohmann::json j = qv::parseJsonOrDiscarded(texto);
@@ -75,7 +82,7 @@ TEST(RespostaJsonEmTabela, EveryShapeOfAnswerFillsTheTableAsItsDocumentDoes)
         EXPECT_EQ(r.objeto, !j.is_discarded() && j.is_object());
         EXPECT_EQ(r.listaVazia, !j.is_discarded() && j.is_array() && j.empty());
         bool recusou = false;
-        if (r.lista || r.objeto) {
+        if (r.temJson) {
             try {
                 PreencherTabelaJson(documento, j);
             } catch (const std::invalid_argument&) {
