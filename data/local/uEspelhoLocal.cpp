@@ -536,7 +536,7 @@ TDateTime TEspelhoLocal::Sincronizar(const qv::MemTable& pagina, std::int32_t De
         const int total = tabela.recordCount();
         const int posicaoOriginal = tabela.recNo();
         if (total > 0) tabela.checkBrowseMode();
-        if (PaginasSemEsperarDisco) {
+        if (PaginasSemEsperarDisco && !db_.inTransaction()) {   // never the level of a caller's own transaction
             auto nivel = db_.prepare("PRAGMA synchronous");
             if (nivel.step() && nivel.columnInt64(0) > 1) {
                 nivelConexao = nivel.columnInt64(0);
