@@ -2,7 +2,7 @@
 // stand-in, into a fresh local base (all 34 steps, the products' read on the job thread with its
 // batches applied on the user-interface thread), against its floor: one GET of the same product
 // resource, its JSON parsed and the rows inserted by one bare prepared statement in one
-// transaction. The counter "razao" is first-load time / floor time (goal: at most 3).
+// transaction. The counter "razao" is first-load time / floor time (goal: at most 2).
 // A second benchmark reports one offline password check (slow by design: 100-300 ms).
 #include <benchmark/benchmark.h>
 

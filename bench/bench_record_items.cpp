@@ -1,7 +1,7 @@
 // The items tab: 1,000 lines entered by code (entry, line computation, running totals and the
 // host's recalculation re-splitting 12 installments after each line) against appending the same
-// 1,000 rows to the item table directly. Counters: "ms" per round of 1,000 lines and "ratio" =
-// items tab / bare append (target at most 10).
+// 1,000 rows to the item table directly. Counters: "ms" per round of 1,000 lines, "ms_por_linha"
+// (one typed line, the wait a user sees) and "ratio" = items tab / bare append.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -165,6 +165,7 @@ void BM_EntrarLinhasPeloCodigo(benchmark::State& state)
     }
     const double t = total / static_cast<double>(state.iterations());
     state.counters["ms"] = t * 1000;
+    state.counters["ms_por_linha"] = t * 1000 / kLinhas;   // the wait after one typed code: target under 16 (a frame)
     if (tempoBase > 0) state.counters["ratio"] = t / tempoBase;
 }
 BENCHMARK(BM_EntrarLinhasPeloCodigo)->Unit(benchmark::kMillisecond)->Iterations(2);

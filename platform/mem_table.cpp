@@ -756,10 +756,32 @@ Value MemTable::value(int field) const
     return rows_[storageIndex(cursor_)][static_cast<std::size_t>(field)];
 }
 
+namespace {
+
+// The kind a column of the type holds.
+Value::Kind kindOfField(FieldType type)
+{
+    switch (type) {
+    case FieldType::Integer: return Value::Kind::Integer;
+    case FieldType::Money: return Value::Kind::Money;
+    case FieldType::Double: return Value::Kind::Double;
+    case FieldType::Boolean: return Value::Kind::Boolean;
+    case FieldType::DateTime: return Value::Kind::DateTime;
+    case FieldType::Blob: return Value::Kind::Bytes;
+    case FieldType::Text:
+    case FieldType::Memo: break;
+    }
+    return Value::Kind::Text;
+}
+
+} // namespace
+
 Value MemTable::coerce(int field, const Value& v) const
 {
     if (v.isNull()) return v;
     const FieldDef& d = fields_[static_cast<std::size_t>(field)];
+    // A value of the column's kind converts to itself.
+    if (v.kind() == kindOfField(d.type)) return v;
     try {
         switch (d.type) {
         case FieldType::Integer: return Value::integer(v.asInteger());
@@ -784,6 +806,18 @@ void MemTable::setValue(int field, const Value& v)
         throw std::logic_error("Field '" + fields_[static_cast<std::size_t>(field)].name +
                                "': the table is not in edit or insert state");
     buffer_[static_cast<std::size_t>(field)] = coerce(field, v);
+    modified_ = true;
+    notify(Change::Data);
+}
+
+void MemTable::setValue(int field, Value&& v)
+{
+    if (field < 0 || field >= fieldCount()) throw std::out_of_range("Field index out of range");
+    const std::size_t f = static_cast<std::size_t>(field);
+    if (state_ != State::Edit && state_ != State::Insert)
+        throw std::logic_error("Field '" + fields_[f].name + "': the table is not in edit or insert state");
+    if (v.isNull() || v.kind() == kindOfField(fields_[f].type)) buffer_[f] = std::move(v);
+    else buffer_[f] = coerce(field, v);
     modified_ = true;
     notify(Change::Data);
 }
@@ -816,6 +850,39 @@ bool MemTable::moveToStoredRow(std::size_t row)
     bof_ = eof_ = false;
     notify(Change::Cursor);
     return true;
+}
+
+void MemTable::appendRowsOf(const MemTable& source, int firstRecNo, int count)
+{
+    requireActive();
+    if (&source == this) throw std::invalid_argument("Rows appended from the table itself");
+    if (source.fieldCount() != fieldCount())
+        throw std::invalid_argument("Rows appended from a table of other columns");
+    for (std::size_t f = 0; f < fields_.size(); ++f)
+        if (source.fields_[f].type != fields_[f].type)
+            throw std::invalid_argument("Field '" + fields_[f].name + "': rows appended from a column of another type");
+    checkBrowseMode();
+    const int total = source.active() ? source.recordCount() : 0;
+    const int ate = std::min(total, firstRecNo - 1 + count);
+    if (firstRecNo < 1 || firstRecNo > ate) return;
+    if (!sort_.empty()) {
+        for (int r = firstRecNo; r <= ate; ++r) {
+            append();
+            buffer_ = source.rows_[source.storageIndex(r - 1)];
+            modified_ = true;
+            post();
+        }
+        return;
+    }
+    rows_.reserve(rows_.size() + static_cast<std::size_t>(ate - firstRecNo + 1));
+    for (int r = firstRecNo; r <= ate; ++r) rows_.push_back(source.rows_[source.storageIndex(r - 1)]);
+    rebuildView();
+    int visible = visibleOf(rows_.size() - 1);
+    if (visible < 0) visible = recordCount() - 1;
+    placeCursor(visible);
+    if (cursor_ >= 0) bof_ = eof_ = false;
+    notify(Change::Data);
+    notify(Change::State);
 }
 
 void MemTable::copyFrom(const MemTable& source)

@@ -74,6 +74,9 @@ public:
     bool asBoolean() const;
     TDateTime asDateTime() const;
     std::string asString() const;
+    // The bytes of a text or bytes value as they are held (no copy; valid while the value lives
+    // unchanged); empty for any other kind.
+    std::string_view textView() const;
 
     bool operator==(const Value& other) const;
 
@@ -97,7 +100,6 @@ private:
         return v;
     }
     bool onHeap() const { return (kind_ == Kind::Text || kind_ == Kind::Bytes) && inPlace_ == kOnHeap; }
-    std::string_view textView() const;
     void copyFrom(const Value& other);
     void takeFrom(Value& other) noexcept
     {
@@ -260,10 +262,16 @@ public:
     // their visible order) and opens the table on its first row. Filter and sort fields are
     // cleared; `source` is left as it was.
     void copyFrom(const MemTable& source);
+    // Appends copies of `count` visible rows of `source` from position `firstRecNo` (1-based; fewer
+    // when it has fewer) and makes the last one current, as appending and posting each would.
+    // `source` must have this table's column types in the same order (std::invalid_argument
+    // otherwise); its values are taken as they are.
+    void appendRowsOf(const MemTable& source, int firstRecNo, int count);
 
     // ---- values ----
     Value value(int field) const;
     void setValue(int field, const Value& v);
+    void setValue(int field, Value&& v);   // a value of the column's kind is kept as it is
 
     // Change notification (for views over the table): one handler, replaced by the next call.
     void setChangeHandler(std::function<void(Change)> handler) { onChange_ = std::move(handler); }

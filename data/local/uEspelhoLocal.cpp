@@ -53,24 +53,38 @@ std::string tipoColuna(const DefCampo& c, bool criacao, bool& conhecido)
 constexpr std::int32_t kMinhaEmpresa = 10;
 
 
+} // namespace
+
 // Binds one page value as its column's type; a null of any type but Blob is that type's zero.
-void vincular(qv::SqliteStatement& st, int indice, const std::string& tipo, const qv::Value& v)
+void TEspelhoLocal::vincular(qv::SqliteStatement& st, int indice, Vinculo tipo, const qv::Value& v)
 {
-    if (tipo == "Blob") {
+    switch (tipo) {
+    case Vinculo::Binario:
         if (v.isNull()) st.bind(indice, nullptr);
+        else if (v.kind() == qv::Value::Kind::Bytes || v.kind() == qv::Value::Kind::Text) st.bind(indice, qv::Blob{v.textView()});
         else {
-            std::string bytes = v.asString();
+            const std::string bytes = v.asString();
             st.bind(indice, qv::Blob{bytes});
         }
         return;
+    case Vinculo::Inteiro: st.bind(indice, v.isNull() ? std::int64_t{0} : v.asInteger()); return;
+    case Vinculo::Moeda: st.bind(indice, v.isNull() ? 0.0 : v.asCurrency().toDouble()); return;
+    case Vinculo::Real: st.bind(indice, v.isNull() ? 0.0 : v.asDouble()); return;
+    case Vinculo::Logico: st.bind(indice, v.isNull() ? false : v.asBoolean()); return;
+    case Vinculo::Momento: {
+        char texto[kTamanhoMomento];
+        st.bind(indice, std::string_view(texto, EscreverMomento(v.isNull() ? 0.0 : v.asDateTime(), texto)));
+        return;
     }
-    if (tipo == "Integer") st.bind(indice, v.isNull() ? std::int64_t{0} : v.asInteger());
-    else if (tipo == "Currency") st.bind(indice, v.isNull() ? 0.0 : v.asCurrency().toDouble());
-    else if (tipo == "Double") st.bind(indice, v.isNull() ? 0.0 : v.asDouble());
-    else if (tipo == "Boolean") st.bind(indice, v.isNull() ? false : v.asBoolean());
-    else if (tipo == "DateTime") st.bind(indice, TextoMomento(v.isNull() ? 0.0 : v.asDateTime()));
-    else st.bind(indice, v.isNull() ? std::string() : v.asString());
+    case Vinculo::Texto:
+        if (v.isNull()) st.bind(indice, std::string_view());
+        else if (v.kind() == qv::Value::Kind::Text) st.bind(indice, v.textView());
+        else st.bind(indice, v.asString());
+        return;
+    }
 }
+
+namespace {
 
 qv::Value lerColuna(const qv::SqliteStatement& st, int c, qv::FieldType tipo)
 {
@@ -110,14 +124,39 @@ std::string FiltroExcluido(std::int32_t DefDBTabela)
 
 TDateTime MomentoMinimo() { return qv::encodeDate(1900, 1, 1); }
 
+std::size_t EscreverMomento(TDateTime m, char (&texto)[kTamanhoMomento])
+{
+    const auto d = qv::decodeDate(m);
+    const auto t = qv::decodeTime(m);
+    if (d.year < 0 || d.year > 9999) {
+        const int n = std::snprintf(texto, sizeof texto, "%04d-%02d-%02d %02d:%02d:%02d.%03d", d.year, d.month, d.day,
+                                    t.hour, t.minute, t.second, t.millisecond);
+        return n < 0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(n), sizeof texto - 1);
+    }
+    auto digitos = [](char* p, int v, int n) {
+        for (int i = n - 1; i >= 0; --i, v /= 10) p[i] = static_cast<char>('0' + v % 10);
+    };
+    digitos(texto, d.year, 4);
+    texto[4] = '-';
+    digitos(texto + 5, d.month, 2);
+    texto[7] = '-';
+    digitos(texto + 8, d.day, 2);
+    texto[10] = ' ';
+    digitos(texto + 11, t.hour, 2);
+    texto[13] = ':';
+    digitos(texto + 14, t.minute, 2);
+    texto[16] = ':';
+    digitos(texto + 17, t.second, 2);
+    texto[19] = '.';
+    digitos(texto + 20, t.millisecond, 3);
+    texto[23] = '\0';
+    return 23;
+}
+
 std::string TextoMomento(TDateTime m)
 {
-    auto d = qv::decodeDate(m);
-    auto t = qv::decodeTime(m);
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03d", d.year, d.month, d.day, t.hour, t.minute,
-                  t.second, t.millisecond);
-    return buf;
+    char texto[kTamanhoMomento];
+    return std::string(texto, EscreverMomento(m, texto));
 }
 
 std::string TextoChaveAlteracao(TDateTime m) { return TextoMomento(m).substr(0, 19); }
@@ -421,6 +460,17 @@ std::unique_ptr<qv::MemTable> TEspelhoLocal::AbrirConsultaLocal(std::int32_t Def
 
 // ---------------------------------------------------------------------------------------------
 
+TEspelhoLocal::Vinculo TEspelhoLocal::VinculoDe(const std::string& tipo)
+{
+    if (tipo == "Blob") return Vinculo::Binario;
+    if (tipo == "Integer") return Vinculo::Inteiro;
+    if (tipo == "Currency") return Vinculo::Moeda;
+    if (tipo == "Double") return Vinculo::Real;
+    if (tipo == "Boolean") return Vinculo::Logico;
+    if (tipo == "DateTime") return Vinculo::Momento;
+    return Vinculo::Texto;
+}
+
 const std::vector<TEspelhoLocal::Coluna>& TEspelhoLocal::colunasSincronizadas(std::int32_t DefDBTabela)
 {
     auto it = colunas_.find(DefDBTabela);
@@ -430,7 +480,7 @@ const std::vector<TEspelhoLocal::Coluna>& TEspelhoLocal::colunasSincronizadas(st
         bool conhecido = true;
         if (tipoColuna(c, true, conhecido).empty()) continue;
         if (c.TipoCampo == "Blob" && DefDBTabela != kMinhaEmpresa) continue;
-        colunas.push_back({NomeColunaDicionario(c), c.NomeNaClasse, c.TipoCampo});
+        colunas.push_back({NomeColunaDicionario(c), c.NomeNaClasse, c.TipoCampo, VinculoDe(c.TipoCampo)});
     }
     return colunas_.emplace(DefDBTabela, std::move(colunas)).first->second;
 }
@@ -462,46 +512,86 @@ TDateTime TEspelhoLocal::Sincronizar(const qv::MemTable& pagina, std::int32_t De
                                      bool RetornarMomento, bool estrita, const std::function<void(int, int)>& progresso)
 {
     bool semUltimaAlteracao = false;
+    // The connection's durability level, when this page is committed without waiting for the disk.
+    std::optional<std::int64_t> nivelConexao;
+    auto restaurarNivel = [&] {
+        if (!nivelConexao) return;
+        const std::string sql = "PRAGMA synchronous = " + std::to_string(*nivelConexao);
+        nivelConexao.reset();
+        db_.execute(sql.c_str());
+    };
     try {
         if (!pagina.active()) throw std::runtime_error("Página de sincronização fechada");
         Upsert& u = upsert(DefDBTabela);
-        std::vector<int> origem;  // page field of each column, -1 when the page lacks it
-        for (const auto& c : u.colunas) origem.push_back(pagina.fieldIndex(c.classe));
-        const int iRef = pagina.fieldIndex("Referencia");
+        // The page field of each column, found again only when the page's fields differ from the last page's.
+        auto& tabela = const_cast<qv::MemTable&>(pagina);
+        bool mesmosCampos = static_cast<int>(u.camposPagina.size()) == tabela.fieldCount();
+        for (int f = 0; mesmosCampos && f < tabela.fieldCount(); ++f)
+            mesmosCampos = u.camposPagina[static_cast<std::size_t>(f)] == tabela.fieldDef(f).name;
+        if (!mesmosCampos) {
+            u.camposPagina.clear();
+            u.origem.clear();
+            for (const auto& c : u.colunas) u.origem.push_back(tabela.fieldIndex(c.classe));
+            u.iRef = tabela.fieldIndex("Referencia");
+            u.iAlt = tabela.fieldIndex("ultimaAlteracao");
+            for (int f = 0; f < tabela.fieldCount(); ++f) u.camposPagina.push_back(tabela.fieldDef(f).name);
+        }
+        const int iRef = u.iRef;
         if (iRef < 0) throw std::runtime_error("Página de sincronização sem o campo Referencia");
-        const int iAlt = pagina.fieldIndex("ultimaAlteracao");
+        const int iAlt = u.iAlt;
         semUltimaAlteracao = iAlt < 0;
         const TDateTime minimo = MomentoMinimo();
         TDateTime momento = M;
+        const qv::Value nulo;
 
-        // The page's rows, in page order and whatever its cursor or filter.
-        auto& tabela = const_cast<qv::MemTable&>(pagina);
+        // The page's rows, in page order and whatever its cursor or filter; a pending edit is
+        // posted first, as moving through the rows does.
         const int total = tabela.recordCount();
         const int posicaoOriginal = tabela.recNo();
+        if (total > 0) tabela.checkBrowseMode();
+        if (PaginasSemEsperarDisco && !db_.inTransaction()) {   // never the level of a caller's own transaction
+            auto nivel = db_.prepare("PRAGMA synchronous");
+            if (nivel.step() && nivel.columnInt64(0) > 1) {
+                nivelConexao = nivel.columnInt64(0);
+                db_.execute("PRAGMA synchronous = NORMAL");
+            }
+        }
         qv::SqliteTransaction tx(db_);
         qv::SqliteStatement& st = *u.stmt;
+        // A statement keeps its bindings from one row to the next: a column whose value is null
+        // again keeps the zero bound for it (a null is written as its type's zero).
+        std::vector<char> zeroLigado(u.colunas.size(), 0);
         for (int r = 1; r <= total; ++r) {
-            tabela.moveTo(r);
+            const std::size_t linha = tabela.storedRowOf(r);
             if (progresso) progresso(r, total);
-            const qv::Value ref = tabela.value(iRef);
+            const qv::Value& ref = tabela.storedValue(linha, iRef);
             if (ref.isNull() || ref.asInteger() <= 0 || ref.asInteger() >= kPrimeiraReferenciaLocal) continue;
             if (iAlt >= 0) {
-                qv::Value alt = tabela.value(iAlt);
+                const qv::Value& alt = tabela.storedValue(linha, iAlt);
                 if (!alt.isNull()) {
                     TDateTime d = alt.asDateTime();
                     if (d > minimo && d > momento) momento = d;
                 }
             }
             st.reset();
-            for (std::size_t i = 0; i < u.colunas.size(); ++i)
-                vincular(st, static_cast<int>(i + 1), u.colunas[i].tipo,
-                         origem[i] >= 0 ? tabela.value(origem[i]) : qv::Value());
+            for (std::size_t i = 0; i < u.colunas.size(); ++i) {
+                const qv::Value& v = u.origem[i] >= 0 ? tabela.storedValue(linha, u.origem[i]) : nulo;
+                if (v.isNull()) {
+                    if (zeroLigado[i]) continue;
+                    zeroLigado[i] = 1;
+                } else {
+                    zeroLigado[i] = 0;
+                }
+                vincular(st, static_cast<int>(i + 1), u.colunas[i].vinculo, v);
+            }
             st.execute();
         }
         st.reset();
         st.clearBindings();
         tx.commit();
+        restaurarNivel();
         if (posicaoOriginal > 0) tabela.moveTo(posicaoOriginal);
+        else if (total > 0) tabela.moveTo(total);
         M = momento;
     } catch (const std::exception& e) {
         if (auto it = upserts_.find(DefDBTabela); it != upserts_.end() && it->second.stmt) {
@@ -509,6 +599,10 @@ TDateTime TEspelhoLocal::Sincronizar(const qv::MemTable& pagina, std::int32_t De
                 it->second.stmt->reset();
             } catch (const std::exception&) {
             }
+        }
+        try {
+            restaurarNivel();
+        } catch (const std::exception&) {
         }
         if (estrita) throw;
         mensagem("Alerta#Erro sincronização base local : <S1>.", {e.what()});

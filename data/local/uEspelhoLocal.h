@@ -37,6 +37,9 @@ std::string FiltroExcluido(std::int32_t DefDBTabela);
 // Moments as the mirror stores them: "yyyy-mm-dd hh:nn:ss.zzz" (and read back from that, from
 // "yyyy-mm-dd[Thh:nn[:ss[.zzz]]]" with an optional zone, whose digits are kept as they stand).
 std::string TextoMomento(TDateTime momento);
+// The same text written into `texto` (with a closing NUL); its length.
+inline constexpr std::size_t kTamanhoMomento = 40;
+std::size_t EscreverMomento(TDateTime momento, char (&texto)[kTamanhoMomento]);
 std::optional<TDateTime> LerMomento(const std::string& texto);
 // "yyyy-mm-dd hh:nn:ss", the form of the change keys sent to the server.
 std::string TextoChaveAlteracao(TDateTime momento);
@@ -121,6 +124,13 @@ public:
     // the server's clock when none was met. `progresso` (position, total) is called per row.
     TDateTime Sincronizar(const qv::MemTable& pagina, std::int32_t DefDBTabela, TDateTime M, bool RetornarMomento,
                           bool estrita, const std::function<void(int, int)>& progresso = {});
+    // Pages of a read whose table moment is written only after its last page (the first load,
+    // the background read) may be committed without waiting for the disk: a power cut can then
+    // lose only the last pages of a read whose moment was not written, which the next read asks
+    // for again (the log keeps commits in order, so a moment never survives without its rows).
+    // The connection's own level is back in force after each page, and the next commit at that
+    // level (the moment's, a sale's) reaches the disk with every page before it.
+    bool PaginasSemEsperarDisco = false;
 
     // The control row of the table name, inserted when missing; nothing on any error.
     std::optional<TVersaoTabela> AbrirVersaoTabela(const std::string& NomeTabela);
@@ -140,14 +150,24 @@ public:
 
 private:
     void acrescentarLinhas(qv::SqliteStatement& st, qv::MemTable& destino);
+    // How a page value is bound, by the dictionary type of its column.
+    enum class Vinculo : std::uint8_t { Texto, Inteiro, Moeda, Real, Logico, Momento, Binario };
+    static Vinculo VinculoDe(const std::string& tipo);
+    static void vincular(qv::SqliteStatement& st, int indice, Vinculo tipo, const qv::Value& v);
     struct Coluna {
         std::string nome;        // column
         std::string classe;      // NomeNaClasse: the page field
         std::string tipo;        // dictionary type
+        Vinculo vinculo = Vinculo::Texto;
     };
     struct Upsert {
         std::vector<Coluna> colunas;
         std::unique_ptr<qv::SqliteStatement> stmt;
+        // The page fields of each column (-1 when the page lacks it), found for the last page's
+        // field names and kept while the pages keep them.
+        std::vector<std::string> camposPagina;
+        std::vector<int> origem;
+        int iRef = -1, iAlt = -1;
     };
     const std::vector<Coluna>& colunasSincronizadas(std::int32_t DefDBTabela);
     Upsert& upsert(std::int32_t DefDBTabela);

@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <unordered_map>
+#include <vector>
 
 #include "base64.h"
 #include "uEspelhoLocal.h"
@@ -101,4 +103,154 @@ void CarregarJsonArray(qv::MemTable& tabela, const std::string& texto)
     nlohmann::json j = qv::parseJsonOrDiscarded(texto);
     if (j.is_discarded() || !j.is_array()) throw std::invalid_argument("O texto não é um array JSON");
     PreencherTabelaJson(tabela, j);
+}
+
+namespace {
+
+// The rows of an array of flat objects, filled into a table with its fields as the parser reads
+// them. A member is converted as PreencherTabelaJson converts it; a field reached by several
+// names of a row takes the value of the last name in the document's order of names (the greatest
+// name; a name given twice, its last value), as the document's refill leaves it. Anything else
+// (an object alone, a nested value, an element that is an array) stops the reader: the caller
+// then refills from the document.
+class TLeitorLinhasPlanas {
+public:
+    explicit TLeitorLinhasPlanas(qv::MemTable& t) : t_(t), valores_(static_cast<std::size_t>(t.fieldCount())),
+                                                     nomes_(static_cast<std::size_t>(t.fieldCount()), nullptr) {}
+
+    bool outraForma() const { return outraForma_; }
+    bool lista() const { return lista_; }
+    bool vazia() const { return elementos_ == 0; }
+    std::exception_ptr erro() const { return erro_; }
+
+    bool null() { return valor(nlohmann::json(nullptr)); }
+    bool boolean(bool v) { return valor(nlohmann::json(v)); }
+    bool number_integer(nlohmann::json::number_integer_t v) { return valor(nlohmann::json(v)); }
+    bool number_unsigned(nlohmann::json::number_unsigned_t v) { return valor(nlohmann::json(v)); }
+    bool number_float(nlohmann::json::number_float_t v, const nlohmann::json::string_t&) { return valor(nlohmann::json(v)); }
+    bool string(nlohmann::json::string_t& v) { return valor(nlohmann::json(std::move(v))); }
+    bool binary(nlohmann::json::binary_t&) { return parar(); }
+
+    bool start_object(std::size_t)
+    {
+        if (nivel_ != 1) return parar();
+        ++elementos_;
+        nivel_ = 2;
+        return true;
+    }
+    bool end_object()
+    {
+        nivel_ = 1;
+        if (erro_) return true;
+        try {
+            t_.append();
+            for (const int f : tocados_) {
+                t_.setValue(f, std::move(valores_[static_cast<std::size_t>(f)]));
+                nomes_[static_cast<std::size_t>(f)] = nullptr;
+            }
+            t_.post();
+        } catch (...) {
+            erro_ = std::current_exception();
+        }
+        tocados_.clear();
+        return true;
+    }
+    bool start_array(std::size_t)
+    {
+        if (nivel_ != 0) return parar();
+        lista_ = true;
+        t_.close();
+        t_.open();
+        nivel_ = 1;
+        return true;
+    }
+    bool end_array()
+    {
+        nivel_ = 0;
+        return true;
+    }
+    bool key(nlohmann::json::string_t& nome)
+    {
+        auto it = indices_.find(nome);
+        if (it == indices_.end()) it = indices_.emplace(nome, t_.fieldIndex(nome)).first;
+        chave_ = &*it;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+private:
+    bool parar()
+    {
+        outraForma_ = true;
+        return false;
+    }
+    bool valor(nlohmann::json&& v)
+    {
+        if (nivel_ == 0) return parar();   // a value alone: the document decides
+        if (nivel_ == 1) {                 // an element that is no object: skipped, as the refill skips it
+            ++elementos_;
+            return true;
+        }
+        const int f = chave_->second;
+        if (f < 0 || erro_) return true;
+        const std::size_t i = static_cast<std::size_t>(f);
+        try {
+            qv::Value convertido = converter(v, t_.fieldDef(f).type, chave_->first);
+            if (!nomes_[i]) {
+                tocados_.push_back(f);
+            } else if (chave_->first < *nomes_[i]) {
+                return true;   // an earlier name in the document's order: its value is overwritten there
+            }
+            valores_[i] = std::move(convertido);
+            nomes_[i] = &chave_->first;
+        } catch (...) {
+            erro_ = std::current_exception();
+        }
+        return true;
+    }
+
+    qv::MemTable& t_;
+    std::unordered_map<std::string, int> indices_;   // member name -> field (-1: none)
+    const std::pair<const std::string, int>* chave_ = nullptr;
+    std::vector<qv::Value> valores_;                 // the row's value of each field
+    std::vector<const std::string*> nomes_;          // the name that gave it (null: none yet)
+    std::vector<int> tocados_;                       // the fields the row gave, in order
+    std::exception_ptr erro_;
+    int nivel_ = 0;
+    std::size_t elementos_ = 0;
+    bool lista_ = false;
+    bool outraForma_ = false;
+};
+
+} // namespace
+
+TRespostaJsonLida LerRespostaJsonEmTabela(qv::MemTable& tabela, std::string_view texto)
+{
+    TRespostaJsonLida r;
+    const qv::JsonLimits limites;
+    if (tabela.fieldCount() > 0 && texto.size() <= limites.maxBytes) {
+        TLeitorLinhasPlanas leitor(tabela);
+        const bool lido = nlohmann::json::sax_parse(texto.begin(), texto.end(), &leitor);
+        if (lido || !leitor.outraForma()) {
+            r.temJson = lido;
+            r.lista = lido && leitor.lista();
+            r.listaVazia = r.lista && leitor.vazia();
+            r.erro = leitor.erro();
+            if (r.lista && !r.erro) tabela.first();
+            return r;
+        }
+    }
+    const nlohmann::json j = qv::parseJsonOrDiscarded(texto);
+    r.temJson = !j.is_discarded();
+    r.lista = r.temJson && j.is_array();
+    r.objeto = r.temJson && j.is_object();
+    r.listaVazia = r.lista && j.empty();
+    if (r.temJson) {
+        try {
+            PreencherTabelaJson(tabela, j);
+        } catch (...) {
+            r.erro = std::current_exception();
+        }
+    }
+    return r;
 }

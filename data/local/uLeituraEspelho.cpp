@@ -62,6 +62,8 @@ protected:
                 QMetaObject::invokeMethod(this, [texto, subs] { TExibirMensagem::Exibir(TOrigemMensagem::Unidade("uDMBase"), texto, subs); }, Qt::QueuedConnection);
             };
             espelho->RelogioServidor = [s = sessao_] { return relogioServidor(s); };
+            // The table's moment is written after the last page.
+            espelho->PaginasSemEsperarDisco = true;
         } catch (const std::exception& e) {
             TFuncoesApoio::GravarLogLocal(std::string("Sincronização local: base local indisponível: ") + e.what());
         }
@@ -134,9 +136,9 @@ private:
             // A page that fails after others were applied: the moment stays where it was, or the
             // rows of the missing pages would never be asked for again.
             if (!linhas) return false;
-            nlohmann::json j = qv::parseJsonOrDiscarded(t);
-            if (j.is_discarded()) return false;
-            PreencherTabelaJson(pagina, j);
+            const TRespostaJsonLida lida = LerRespostaJsonEmTabela(pagina, t);
+            if (!lida.temJson) return false;
+            if (lida.erro) std::rethrow_exception(lida.erro);
             resultado = true;
             const int total = pagina.recordCount();
             auto progresso = [this, id](int pos, int tot) {
@@ -293,6 +295,8 @@ bool AgendarSincronizacaoInicial(TDmBase& dm, TBaseLocal& base, TLocalSyncThread
             if (!*espelhoJob) {
                 *espelhoJob = std::make_unique<TEspelhoLocal>(pbase->Conexao());
                 (*espelhoJob)->RelogioServidor = [] { return relogioServidor(TSessaoLeitura::Atual()); };
+                // The table's moment is written after the last batch.
+                (*espelhoJob)->PaginasSemEsperarDisco = true;
             }
             TEspelhoLocal& espelho = **espelhoJob;
             if (!fim) {

@@ -148,28 +148,24 @@ void TLocalSyncThread::ExecutarJob(TLocalSyncJob& job, QNetworkAccessManager& re
 
     const std::string& t = job.Response.Content;
     bool vazia = t.find("Sem registros!") != std::string::npos || t.find("Sem registro(s)!") != std::string::npos;
-    nlohmann::json j = qv::parseJsonOrDiscarded(t);
-    const bool temJson = !j.is_discarded();
-    if (temJson && j.is_array()) vazia = j.empty();
+    // The answer is read once, its rows going into the job's table as it is read; whether they
+    // are wanted is decided after, as from the parsed answer.
+    const TRespostaJsonLida lida = LerRespostaJsonEmTabela(job.Dados, t);
+    if (lida.lista) vazia = lida.listaVazia;
 
     qv::MemTable lote;
     if (!vazia) {
-        if (!temJson || !(j.is_array() || j.is_object())) throw ERespostaSemJson("Resposta sem JSON");
-        PreencherTabelaJson(job.Dados, j);
+        if (!lida.lista && !lida.objeto) throw ERespostaSemJson("Resposta sem JSON");
+        if (lida.erro) std::rethrow_exception(lida.erro);
         if (!job.Dados.active()) throw ERespostaSemJson("Resposta sem dataset");
         for (const auto& f : job.Dados.fieldDefs()) lote.addField(f.name, f.type, f.size, f.displayLabel);
         lote.open();
         const int total = job.Dados.recordCount();
-        const int n = job.Dados.fieldCount();
         int linha = 1;
         while (linha <= total && !Terminated()) {
             lote.emptyTable();
-            for (int k = 0; k < TamanhoLote && linha <= total; ++k, ++linha) {
-                job.Dados.moveTo(linha);
-                lote.append();
-                for (int c = 0; c < n; ++c) lote.setValue(c, job.Dados.value(c));
-                lote.post();
-            }
+            lote.appendRowsOf(job.Dados, linha, TamanhoLote);
+            linha += TamanhoLote;
             lote.first();
             NaPrincipal([&] { job.Aplicar(&lote, false); });
             if (Terminated()) return;

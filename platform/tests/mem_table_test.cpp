@@ -377,3 +377,49 @@ TEST(MemTableValue, TextsOfEveryLengthSurviveCopiesAndMoves)
     EXPECT_NE(Value::integer(1), Value::boolean(true));
     EXPECT_EQ(Value::dateTime(46000.5), Value::dateTime(46000.5));
 }
+
+// Rows appended from another table of the same columns: the visible rows asked for (fewer at the
+// end), values as they are, the last one current; a table of other columns is refused.
+TEST(MemTableStoredRows, RowsAppendedFromAnotherTableAreItsVisibleRowsFromThePositionGiven)
+{
+    MemTable src;
+    shape(src);
+    fill(src, {{1, "A", 1}, {2, "B", 2}, {3, "C", 3}, {4, "D", 4}, {5, "E", 5}});
+    src.setFilter([](const qv::RowView& r) { return r.value("referencia").asInteger() != 2; });   // 1 3 4 5
+    src.moveTo(1);
+    src.edit();
+    src["obs"].setAsString(std::string(40, 'l'));   // a text longer than those kept in place
+    src.post();
+    struct Caso {
+        int desde, quantos;
+        std::vector<std::int64_t> esperadas;
+    };
+    for (const Caso& c : std::vector<Caso>{{1, 2, {1, 3}}, {3, 50, {4, 5}}, {4, 1, {5}}, {5, 3, {}}, {0, 2, {}}}) {
+        MemTable lote;
+        shape(lote);
+        fill(lote, {{9, "Z", 9}});
+        lote.appendRowsOf(src, c.desde, c.quantos);
+        std::vector<std::int64_t> esperadas{9};
+        esperadas.insert(esperadas.end(), c.esperadas.begin(), c.esperadas.end());
+        EXPECT_EQ(lote["referencia"].asInteger(), esperadas.back()) << c.desde;   // the last one current
+        EXPECT_EQ(lote.state(), MemTable::State::Browse);
+        EXPECT_EQ(refs(lote), esperadas) << c.desde;
+    }
+    MemTable lote;
+    shape(lote);
+    lote.setSortFields("nome");
+    fill(lote, {{9, "BB", 9}});
+    lote.appendRowsOf(src, 1, 2);
+    EXPECT_EQ(refs(lote), (std::vector<std::int64_t>{1, 9, 3}));   // each row at its sort place
+    lote.first();
+    EXPECT_EQ(lote["obs"].asString(), std::string(40, 'l'));
+    EXPECT_EQ(lote["valor"].asCurrency(), Currency::fromDouble(1));
+    EXPECT_EQ(src.recordCount(), 4);
+
+    MemTable outra;
+    outra.addField("referencia", FieldType::Text);
+    outra.open();
+    EXPECT_THROW(outra.appendRowsOf(src, 1, 1), std::invalid_argument);
+    EXPECT_EQ(outra.recordCount(), 0);
+    EXPECT_THROW(src.appendRowsOf(src, 1, 1), std::invalid_argument);
+}

@@ -337,3 +337,52 @@ TEST_F(EspelhoTest, ConsultaPorListaTrazAsLinhasDosValoresAlemDeUmBlocoDeValores
     EXPECT_EQ(t.recordCount(), 0);
     EXPECT_THROW(e.CarregarTabelaEm(kProduto, t, "1=1) OR (1", {qv::Value::integer(1)}), std::invalid_argument);
 }
+
+// Nulls and values taking turns within a page: every null row stores its type's zero, never the
+// value of the row before it.
+TEST_F(EspelhoTest, NulosEValoresAlternadosNaPaginaGravamZeroNosNulos)
+{
+    TEspelhoLocal e(db());
+    e.GarantirTabela(kProduto, "Descricao");
+    const std::vector<std::optional<double>> vendas = {std::nullopt, 5.0, std::nullopt, std::nullopt, 3.0, std::nullopt};
+    std::vector<Linha> linhas;
+    for (std::size_t i = 0; i < vendas.size(); ++i)
+        linhas.push_back({static_cast<std::int64_t>(i + 1), "P", vendas[i], vendas[i] ? std::optional<TDateTime>(dia(2)) : std::nullopt});
+    e.Sincronizar(*pagina(linhas), kProduto, 0, true, false);
+    auto t = e.AbrirConsultaLocal(kProduto, {}, "referencia");
+    ASSERT_EQ(t->recordCount(), static_cast<int>(vendas.size()));
+    std::size_t i = 0;
+    for (t->first(); !t->eof(); t->next(), ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(t->field("venda").asCurrency(), Currency::fromDouble(vendas[i].value_or(0)));
+        EXPECT_DOUBLE_EQ(t->field("ultimaAlteracao").asDateTime(), vendas[i] ? dia(2) : 0.0);
+    }
+}
+
+// A page committed without waiting for the disk leaves the connection at its own level after it,
+// written or refused.
+TEST_F(EspelhoTest, PaginaSemEsperarDiscoDevolveONivelDaConexao)
+{
+    auto nivel = [&] {
+        auto st = db().prepare("PRAGMA synchronous");
+        st.step();
+        return st.columnInt64(0);
+    };
+    db().execute("PRAGMA synchronous = FULL");
+    TEspelhoLocal e(db());
+    e.PaginasSemEsperarDisco = true;
+    e.GarantirTabela(kProduto, "Descricao");
+    EXPECT_EQ(e.Sincronizar(*pagina({{1, "Arroz", 1.0, dia(1)}}), kProduto, 0, true, true), dia(1));
+    EXPECT_EQ(nivel(), 2);
+    db().execute("CREATE TRIGGER recusa BEFORE INSERT ON TabelaDef_17 WHEN NEW.referencia = 2 "
+                 "BEGIN SELECT RAISE(ABORT, 'linha recusada'); END");
+    EXPECT_THROW(e.Sincronizar(*pagina({{2, "Feijao", 1.0, dia(2)}}), kProduto, 0, true, true), qv::SqliteError);
+    EXPECT_EQ(nivel(), 2);
+    db().execute("DROP TRIGGER recusa");
+    // A connection at a higher level gets that level back.
+    db().execute("PRAGMA synchronous = EXTRA");
+    EXPECT_EQ(e.Sincronizar(*pagina({{3, "Sal", 1.0, dia(3)}}), kProduto, 0, true, true), dia(3));
+    EXPECT_EQ(nivel(), 3);
+    EXPECT_EQ(e.AbrirConsultaLocal(kProduto, {}, "")->recordCount(), 2);
+    db().execute("PRAGMA synchronous = FULL");
+}
