@@ -698,6 +698,9 @@ void TfrmEmpresa::AntesInserirAlterarVisualizar(bool inserindo, bool editando, b
         CarregarEnderecos(t->field("Referencia").asInteger());
     }
     CarregarTiposCliente();
+    tbcDados->setCurrentIndex(0);   // what is typed first goes to "Dados", whatever tab was used last
+    // The address inputs a look-up closed for the last record open again for this one's address.
+    if (!visualizando) ValidarCep(Enderecos().field("Cep").asString(), false);
     if (editando) {
         if (qv::trim(t->field("Status").asString()).empty()) t->field("Status").setAsString("Ativo");
         if (qv::trim(t->field("TipoConsumidor").asString()).empty())
