@@ -705,6 +705,14 @@ TEST_F(EmpresaTelaTest, DadosCabemEm1280x720)
     std::string texto;
     for (const auto& p : problemas) texto += p + "\n";
     EXPECT_TRUE(problemas.empty()) << texto;
+    // the address tabs too: their row commands drawn as buttons
+    for (int aba = 1; aba < tela.tbcDados->count(); ++aba) {
+        tela.tbcDados->setCurrentIndex(aba);
+        QApplication::processEvents();
+        for (const auto& p : ProblemasEncaixe(area)) ADD_FAILURE() << tela.tbcDados->tabText(aba).toStdString() << ": " << p;
+    }
+    tela.tbcDados->setCurrentIndex(0);
+    QApplication::processEvents();
     auto* rolagem = area->findChild<QScrollArea*>(QStringLiteral("tbiDadosRolagem"));
     ASSERT_NE(rolagem, nullptr);
     EXPECT_GT(rolagem->widget()->height(), rolagem->viewport()->height());   // longer than the window: it scrolls
