@@ -451,9 +451,13 @@ void TfrmProduto::montarTributario()
     edtNcm = g.add(edt(corpo), "NCM", "edtNcm");
     SomenteDigitos(edtNcm, 8);
     obrigatorio(edtNcm, "NCM");
+    // the "*" of a required NCM beside its caption, before the input (not after CEST's)
+    QLabel* rotuloNcm = g.ultimoRotulo;
     lblNcmObrigatorio = new QLabel(QStringLiteral("*"), corpo);
     lblNcmObrigatorio->setObjectName(QStringLiteral("lblNcmObrigatorio"));
-    gl->addWidget(lblNcmObrigatorio, 1, 4);
+    gl->removeWidget(rotuloNcm);
+    gl->addWidget(rotuloNcm, 1, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    gl->addWidget(lblNcmObrigatorio, 1, 0, Qt::AlignRight | Qt::AlignVCenter);
     edtCest = g.add(edt(corpo), "CEST", "edtCest");
     SomenteDigitos(edtCest, 7);
     edtRegistroMapa = g.add(edt(corpo), "Registro MAPA", "edtRegistroMapa");

@@ -539,6 +539,25 @@ TEST_F(ProdutoTelaTest, RegraSemIcmsDoEstadoDizOQueCadastrar)
     }
 }
 
+// The "*" of a required NCM stands between the NCM caption and its input, not after CEST's input.
+TEST_F(ProdutoTelaTest, AsteriscoDoNcmAoLadoDoNcm)
+{
+    Abrir();
+    Inserir();
+    tela_->tbcDados->setCurrentIndex(1);   // "Tributário"
+    QApplication::processEvents();
+    ASSERT_TRUE(tela_->lblNcmObrigatorio->isVisible());
+    QWidget* corpo = tela_->edtNcm->parentWidget();
+    const QRect estrela(tela_->lblNcmObrigatorio->mapTo(corpo, QPoint(0, 0)), tela_->lblNcmObrigatorio->size());
+    const QRect ncm(tela_->edtNcm->mapTo(corpo, QPoint(0, 0)), tela_->edtNcm->size());
+    EXPECT_LE(estrela.right(), ncm.left());
+    EXPECT_TRUE(estrela.top() < ncm.bottom() && estrela.bottom() > ncm.top()) << "same row";
+    auto* rotulo = corpo->findChild<QLabel*>(QStringLiteral("lbl_edtNcm"));
+    ASSERT_NE(rotulo, nullptr);
+    EXPECT_FALSE(QRect(rotulo->mapTo(corpo, QPoint(0, 0)), rotulo->size()).intersects(estrela));
+    tela_->btnCancelarClick(nullptr);
+}
+
 // The edit panel opens on "Dados" whatever tab was used last (typing meant for the description
 // must not land in NCM), and the fiscal codes take digits only.
 TEST_F(ProdutoTelaTest, EdicaoAbreNaPrimeiraAbaECodigosSoDigitos)
