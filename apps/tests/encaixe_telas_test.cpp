@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QTimer>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QWindow>
 
@@ -132,8 +133,21 @@ TEST_F(EncaixeTelas, TelasDoMenuNaJanelaPrincipal)
             AoAbrirModal<QWidget> fechar([](QWidget* w) { w->close(); });
             ExecutarHandler(lista, nullptr, [&] { lista->btnInserirClick(nullptr); });
             if (EsperarAte([&] { return lista->isEmInsersao && !TLoading::Mostrado(); }, 10000)) {
-                // the edit panel covers the list: what the user sees and types in is the panel
+                // the edit panel covers the list: what the user sees and types in is the panel,
+                // each of its tabs in turn (a command drawn as text on a later tab is as wrong)
                 Conferir(botao.toStdString() + "_inserir", lista->rtgEdicao);
+                for (QTabWidget* abas : lista->rtgEdicao->findChildren<QTabWidget*>()) {
+                    if (!abas->isVisible()) continue;
+                    const int inicial = abas->currentIndex();
+                    for (int i = 0; i < abas->count(); ++i) {
+                        if (i == inicial || !abas->isTabEnabled(i) || !abas->isTabVisible(i)) continue;
+                        abas->setCurrentIndex(i);
+                        Conferir(botao.toStdString() + "_inserir_" + abas->objectName().toStdString() + "_" +
+                                     abas->tabText(i).toStdString(),
+                                 lista->rtgEdicao);
+                    }
+                    abas->setCurrentIndex(inicial);
+                }
                 gravador->Responder(mrSim);   // leave without saving
                 ExecutarHandler(lista, nullptr, [&] { lista->btnCancelarClick(nullptr); });
                 EsperarAte([&] { return !lista->isEmInsersao; }, qv::teste::kLimiteEsperaMs);

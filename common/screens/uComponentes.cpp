@@ -1,4 +1,6 @@
 #include "uComponentes.h"
+#include <QFocusEvent>
+#include <QTimer>
 
 #include <QMetaMethod>
 
@@ -267,4 +269,56 @@ void AjustarComandoLongo(QFrame* botao, TLabelClicavel* rotulo)
     rotulo->setStyleSheet(QStringLiteral("QLabel{color:white;font-size:8pt;}QLabel:disabled{color:#eeeeee;}"));
     botao->setMinimumHeight(std::max(32, rotulo->heightForWidth(85) + 2));
     AjustarBotaoComando(botao, true, 85);
+}
+
+bool SaidaDaEntrada(const QWidget* entrada)
+{
+    if (!entrada) return false;
+    const QWidget* janela = entrada->window();
+    return entrada->hasFocus() || !janela || janela->focusWidget() != entrada;
+}
+
+namespace {
+
+// Waits for the next time the user leaves an input whose end of editing was seen while another
+// window held the keyboard, and runs its exit then (once the input's own exit handling is over).
+class TSaidaPendente : public QObject {
+public:
+    TSaidaPendente(QLineEdit* entrada, std::function<void()> saida) : QObject(entrada), saida_(std::move(saida)) {}
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::FocusOut) return false;
+        const Qt::FocusReason r = static_cast<QFocusEvent*>(e)->reason();
+        if (r == Qt::ActiveWindowFocusReason || r == Qt::PopupFocusReason) return false;
+        o->removeEventFilter(this);
+        const bool pendente = o->property(kPendente).toBool();
+        o->setProperty(kPendente, false);
+        if (pendente) QTimer::singleShot(0, o, saida_);
+        deleteLater();
+        return false;
+    }
+
+public:
+    static constexpr const char* kPendente = "qv_saidaPendente";
+
+private:
+    std::function<void()> saida_;
+};
+
+} // namespace
+
+void AoSairDaEntrada(QLineEdit* entrada, QObject* contexto, std::function<void()> saida)
+{
+    QObject::connect(entrada, &QLineEdit::editingFinished, contexto, [entrada, saida] {
+        if (SaidaDaEntrada(entrada)) {
+            entrada->setProperty(TSaidaPendente::kPendente, false);
+            saida();
+            return;
+        }
+        if (entrada->property(TSaidaPendente::kPendente).toBool()) return;
+        entrada->setProperty(TSaidaPendente::kPendente, true);
+        entrada->installEventFilter(new TSaidaPendente(entrada, saida));
+    });
 }

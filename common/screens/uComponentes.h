@@ -12,6 +12,7 @@
 #include <QFont>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QString>
 #include <QWidget>
 
@@ -117,6 +118,16 @@ void AjustarComandoLongo(QFrame* botao, TLabelClicavel* rotulo);
 // program itself (the fonts of a shop's machine may lack the symbol), with the hint "Pesquisar".
 void MostrarLupa(QLabel* botao);
 bool BotaoMostrado(const QWidget* botao);
+
+// An input's exit (its editing finished) that the user made: the focus moved on inside its window,
+// or Enter was pressed. False when it only lost the keyboard to another window (a question asked
+// by a command, a dialog), where the window's focus stays on it: its exit check waits until the
+// user really leaves it.
+bool SaidaDaEntrada(const QWidget* entrada);
+// Runs `saida` at each exit of `entrada` the user makes (see SaidaDaEntrada): an end of editing
+// seen while another window holds the keyboard is kept for the next time the user leaves the
+// input (the input reports the end of an edit only once).
+void AoSairDaEntrada(QLineEdit* entrada, QObject* contexto, std::function<void()> saida);
 
 // Every object under `raiz` (itself excluded), depth first in creation order.
 std::vector<QObject*> Descendentes(const QObject* raiz);

@@ -759,6 +759,12 @@ TEnderecoTela TfrmMinhaEmpresa::endereco()
 void TfrmMinhaEmpresa::ValidarCep(const std::string& Cep, bool Preencher)
 {
     TratarCepEndereco(endereco(), *DmApiExterna, Cep, true, Preencher, true);
+    // Tab from the postal code goes on past the inputs the look-up closes (to the state, then
+    // to "Responsável"): the number is what the user types next.
+    QWidget* foco = QApplication::focusWidget();
+    if (Preencher && !edtLogradouro->isEnabled() && edtNumero->isEnabled() &&
+        (foco == cbxUf || foco == edtResponsavel || foco == edtLogradouro || foco == edtBairro || foco == edtCidade))
+        edtNumero->setFocus(Qt::TabFocusReason);
 }
 
 std::string TfrmMinhaEmpresa::CarregarMunicipio(bool Mostrar)

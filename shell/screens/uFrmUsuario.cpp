@@ -37,14 +37,13 @@ QComboBox* lista(QWidget* pai, const char* nome, std::initializer_list<const cha
     return c;
 }
 
+// A command over a list of ticks ("Marcar Todos"), drawn as a button.
 TLabelClicavel* comando(QWidget* pai, QLayout* l, const char* nome, const char* texto)
 {
-    auto* b = new TLabelClicavel(QString::fromUtf8(texto), pai);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(QStringLiteral("color: #2980B9; text-decoration: underline;"));
-    l->addWidget(b);
-    return b;
+    const QString rotulo = QString::fromLatin1(nome);
+    const TBotaoComando b = CriarBotaoComando(pai, QStringLiteral("rtg") + rotulo.mid(3), rotulo, QString::fromUtf8(texto));
+    l->addWidget(b.rtg);
+    return b.lbl;
 }
 
 std::int32_t inteiro(qv::MemTable& t, const char* campo)

@@ -281,11 +281,16 @@ TfrmEmpresa::TfrmEmpresa(QWidget* owner, TModoCriacao modo) : TfrmGridPadrao(own
             f->addRow(QString::fromUtf8(rotulos[i]) + (req ? QStringLiteral(" *") : QString()), w);
         }
         f->addRow(QStringLiteral("Estado"), estado);
-        inserir = Botao(aba, nomeInserir, QStringLiteral("Inserir"));
-        excluir = Botao(aba, nomeExcluir, QStringLiteral("Excluir"));
+        // the address rows' commands, drawn as buttons
+        const TBotaoComando bi = CriarBotaoComando(aba, QStringLiteral("rtg") + QString::fromLatin1(nomeInserir),
+                                                   QString::fromLatin1(nomeInserir), QStringLiteral("Inserir"));
+        const TBotaoComando be = CriarBotaoComando(aba, QStringLiteral("rtg") + QString::fromLatin1(nomeExcluir),
+                                                   QString::fromLatin1(nomeExcluir), QStringLiteral("Excluir"));
+        inserir = bi.lbl;
+        excluir = be.lbl;
         auto* b = new QHBoxLayout();
-        b->addWidget(inserir);
-        b->addWidget(excluir);
+        b->addWidget(bi.rtg);
+        b->addWidget(be.rtg);
         b->addStretch(1);
         l->addWidget(lista, 1);
         l->addLayout(f);
@@ -698,6 +703,9 @@ void TfrmEmpresa::AntesInserirAlterarVisualizar(bool inserindo, bool editando, b
         CarregarEnderecos(t->field("Referencia").asInteger());
     }
     CarregarTiposCliente();
+    tbcDados->setCurrentIndex(0);   // what is typed first goes to "Dados", whatever tab was used last
+    // The address inputs a look-up closed for the last record open again for this one's address.
+    if (!visualizando) ValidarCep(Enderecos().field("Cep").asString(), false);
     if (editando) {
         if (qv::trim(t->field("Status").asString()).empty()) t->field("Status").setAsString("Ativo");
         if (qv::trim(t->field("TipoConsumidor").asString()).empty())

@@ -121,13 +121,16 @@ TfrmTransportadora::TfrmTransportadora(QWidget* owner, TModoCriacao modo) : Tfrm
     fv->addRow(QStringLiteral("UF"), edtVeiculoUf);
     fv->addRow(QStringLiteral("CNPJ"), edtVeiculoCnpj);
     fv->addRow(QStringLiteral("CPF"), edtVeiculoCpf);
-    btnVeiculoInserir = new TLabelClicavel(QStringLiteral("Inserir"), veiculos);
-    btnVeiculoInserir->setObjectName(QStringLiteral("btnVeiculoInserir"));
-    btnVeiculoExcluir = new TLabelClicavel(QStringLiteral("Excluir"), veiculos);
-    btnVeiculoExcluir->setObjectName(QStringLiteral("btnVeiculoExcluir"));
+    // the vehicle rows' commands, drawn as buttons
+    const TBotaoComando inserir = CriarBotaoComando(veiculos, QStringLiteral("rtgVeiculoInserir"),
+                                                    QStringLiteral("btnVeiculoInserir"), QStringLiteral("Inserir"));
+    const TBotaoComando excluir = CriarBotaoComando(veiculos, QStringLiteral("rtgVeiculoExcluir"),
+                                                    QStringLiteral("btnVeiculoExcluir"), QStringLiteral("Excluir"));
+    btnVeiculoInserir = inserir.lbl;
+    btnVeiculoExcluir = excluir.lbl;
     auto* botoes = new QHBoxLayout();
-    botoes->addWidget(btnVeiculoInserir);
-    botoes->addWidget(btnVeiculoExcluir);
+    botoes->addWidget(inserir.rtg);
+    botoes->addWidget(excluir.rtg);
     botoes->addStretch(1);
     lvwTransportadoraVeiculo = new QTableView(veiculos);
     lvwTransportadoraVeiculo->setObjectName(QStringLiteral("lvwTransportadoraVeiculo"));

@@ -451,9 +451,13 @@ void TfrmProduto::montarTributario()
     edtNcm = g.add(edt(corpo), "NCM", "edtNcm");
     SomenteDigitos(edtNcm, 8);
     obrigatorio(edtNcm, "NCM");
+    // the "*" of a required NCM beside its caption, before the input (not after CEST's)
+    QLabel* rotuloNcm = g.ultimoRotulo;
     lblNcmObrigatorio = new QLabel(QStringLiteral("*"), corpo);
     lblNcmObrigatorio->setObjectName(QStringLiteral("lblNcmObrigatorio"));
-    gl->addWidget(lblNcmObrigatorio, 1, 4);
+    gl->removeWidget(rotuloNcm);
+    gl->addWidget(rotuloNcm, 1, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    gl->addWidget(lblNcmObrigatorio, 1, 0, Qt::AlignRight | Qt::AlignVCenter);
     edtCest = g.add(edt(corpo), "CEST", "edtCest");
     SomenteDigitos(edtCest, 7);
     edtRegistroMapa = g.add(edt(corpo), "Registro MAPA", "edtRegistroMapa");
@@ -1062,6 +1066,22 @@ std::vector<std::pair<QLineEdit*, std::string>> TfrmProduto::CamposValor() const
     return {{edtCusto, "Custo"}, {edtVenda, "Venda"}, {edtPrecoPromocao, "PrecoPromocao"}, {edtComissao, "Comissao"}};
 }
 
+std::string TfrmProduto::RegraSemIcmsDoEstado()
+{
+    const TConfigG* c = GetConfig();
+    if (edicaoPM() || cbxTributacao->currentIndex() < 0 || !lytTributacaoProduto->isVisibleTo(tbiTributario) ||
+        (c && qv::toUpperAscii(qv::trim(c->PermitirProdutoSemDadosFiscais)) == "S") || !texto(edtTributarioCst_Icms).empty())
+        return {};
+    const std::string uf = c ? qv::toUpperAscii(qv::trim(c->Uf)) : std::string();
+    if (uf.empty())
+        return "O estado da empresa não está informado, e a regra de tributação traz o ICMS do estado da empresa. "
+               "Informe o estado em Minha Empresa e grave o produto de novo.";
+    const std::string regra = qv::trim(FTributacoes->field("Descricao").asString());
+    return "A regra de tributação \"" + regra + "\" não tem o ICMS do estado " + uf +
+           " (o da empresa). Inclua o estado " + uf + " nessa regra em Configurações > Tributação, ou escolha outra "
+           "regra na aba \"Tributário\" do produto.";
+}
+
 bool TfrmProduto::ValidarDadosFiscais()
 {
     const TConfigG* c = GetConfig();
@@ -1147,9 +1167,12 @@ std::string TfrmProduto::ValidarGravacao()
     // No rule chosen: the rule's codes below would be empty and refused as a wrong ICMS code.
     if (!edicaoPM() && Tag(cbxTributacao) == 1 && cbxTributacao->currentIndex() < 0)
         return cbxTributacao->count() == 0
-                   ? "Alerta#Campo \"Tributação\" não informado: não há regra de tributação cadastrada para a UF da "
+                   ? "Campo \"Tributação\" não informado: não há regra de tributação cadastrada para a UF da "
                      "empresa. Cadastre uma em Configurações > Tributação e escolha-a na aba \"Tributário\" do produto."
-                   : "Alerta#Campo \"Tributação\" não informado: escolha a regra de tributação na aba \"Tributário\" do produto.";
+                   : "Campo \"Tributação\" não informado: escolha a regra de tributação na aba \"Tributário\" do produto.";
+    // A goods rule holds its ICMS per state: chosen, it brings no ICMS code when it has no row for
+    // the company's state (or the company has no state), and that code is not "wrong".
+    if (const std::string falta = RegraSemIcmsDoEstado(); !falta.empty()) return falta;
     if (!edicaoPM()) {
         if (lytTributacaoProduto->isVisibleTo(tbiTributario)) {
             if (!ValidarDadosFiscais()) msg = "Verifique a digitação dos campos informados.";

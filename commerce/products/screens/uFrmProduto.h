@@ -180,6 +180,8 @@ public:
     void CarregarTributacoes();
     // The fiscal data check (shows its own messages).
     bool ValidarDadosFiscais();
+    // The refusal of a chosen goods rule without the ICMS of the company's state; empty otherwise.
+    std::string RegraSemIcmsDoEstado();
     bool ValidarNcm();
     bool ValidarCest();
     // The product chosen by a side button: its reference, or 0 after the selection message.

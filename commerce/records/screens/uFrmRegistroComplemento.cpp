@@ -1,5 +1,6 @@
 #include "uFrmRegistroComplemento.h"
 
+#include <algorithm>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
@@ -278,7 +279,9 @@ void TfrmRegistroComplemento::AjustarLayout()
         tbcComplemento->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         lytPrincipalLayout->setAlignment(tbcComplemento, Qt::Alignment());
     } else {
-        tbcComplemento->setMaximumSize(544, 509);
+        // 544 by 509, or what the form needs when its captions and lists take more in this font
+        const QSize precisa = tbcComplemento->minimumSizeHint();
+        tbcComplemento->setMaximumSize(std::max(544, precisa.width()), std::max(509, precisa.height()));
         lytPrincipalLayout->setAlignment(tbcComplemento, Qt::AlignCenter);
     }
 }

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <stdexcept>
 
+#include <QFont>
 #include <QAction>
 #include <QComboBox>
 #include <QStyle>
@@ -734,7 +735,17 @@ void TfrmRegistroNotaFiscal::HabilitarEmissaoNF(bool Habilitar)
 
 void TfrmRegistroNotaFiscal::SetNomeEmpresa(const std::string& Nome) { lblTitulo->setText(QStringLiteral("Nota Fiscal : ") + Q(Nome)); }
 
-void TfrmRegistroNotaFiscal::Rectangle1Resize() { rtgEmitirNF->setFixedWidth(Rectangle1->width() < 890 ? 50 : 163); }
+void TfrmRegistroNotaFiscal::Rectangle1Resize()
+{
+    const bool estreito = Rectangle1->width() < 890;
+    rtgEmitirNF->setFixedWidth(estreito ? 50 : 163);
+    // Narrowed, the caption takes two short lines in a smaller font, whole ("Emitir" over "NF").
+    if (lblEmitirNF->wordWrap() == estreito) return;
+    lblEmitirNF->setWordWrap(estreito);
+    QFont fonte = Rectangle1->font();
+    if (estreito) fonte.setPointSizeF(fonte.pointSizeF() * 0.85);
+    lblEmitirNF->setFont(fonte);
+}
 
 void TfrmRegistroNotaFiscal::Calcular(const std::string& TipoRegistro, const std::string& ModeloRegistro,
                                       const std::string& Modelo, std::int32_t EmpresaRef, std::int32_t TransportadoraRef)

@@ -234,7 +234,9 @@ TfrmTributacao::TfrmTributacao(QWidget* owner, TModoCriacao modo) : TfrmGridPadr
     connect(lvwTributacao_Item, &QTableView::clicked, this, [this](const QModelIndex& i) { SelecionarItem(i.row()); });
     for (const char* nome : entradasCodigo)
         if (QLineEdit* e = Entrada(QString::fromLatin1(nome)))
-            connect(e, &QLineEdit::editingFinished, this, [this] { Executar(nullptr, [this] { edtTributacao_ItemCst_IcmsExit(); }); });
+            // a question asked by a command (Cancelar) takes the keyboard: the code is checked
+            // when the user leaves the input, not then
+            AoSairDaEntrada(e, this, [this] { Executar(nullptr, [this] { edtTributacao_ItemCst_IcmsExit(); }); });
     cbxTipoTributacaoChangeTracking();
     CarregarFiltros("Tributacao", false, false);
 }

@@ -398,3 +398,27 @@ TEST_F(MinhaEmpresaTela, DocumentosInvalidosRecusadosComOCampo)
         }
     }
 }
+
+// The postal code typed and Tab: the look-up fills and closes the street, and the number typed
+// next lands in "Número" (not in an input further on, where the focus went when the street it
+// had reached was closed).
+TEST_F(MinhaEmpresaTela, NumeroDigitadoAposOCepFicaNoNumero)
+{
+    abrir();
+    QWidget* janela = tela->edtCep->window();
+    janela->show();
+    QApplication::setActiveWindow(janela);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(janela, qv::teste::kLimiteEsperaMs));
+    tela->tbcPrincipal->setCurrentIndex(0);
+    tela->edtCep->setFocus();
+    ASSERT_TRUE(EsperarAte([&] { return QApplication::focusWidget() == tela->edtCep; }, qv::teste::kLimiteEsperaMs));
+    QTest::keyClicks(tela->edtCep, QStringLiteral("01310100"));
+    QTest::keyClick(tela->edtCep, Qt::Key_Tab);
+    ASSERT_TRUE(EsperarAte([&] { return campo("Logradouro") == "Avenida Paulista"; }, qv::teste::kLimiteEsperaMs)) << mensagens();
+    QApplication::processEvents();
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), tela->edtNumero) << QApplication::focusWidget()->objectName().toStdString();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1000"));
+    EXPECT_EQ(tela->edtNumero->text(), QStringLiteral("1000"));
+    EXPECT_TRUE(tela->edtResponsavel->text().isEmpty());
+}

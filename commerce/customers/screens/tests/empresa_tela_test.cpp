@@ -705,6 +705,14 @@ TEST_F(EmpresaTelaTest, DadosCabemEm1280x720)
     std::string texto;
     for (const auto& p : problemas) texto += p + "\n";
     EXPECT_TRUE(problemas.empty()) << texto;
+    // the address tabs too: their row commands drawn as buttons
+    for (int aba = 1; aba < tela.tbcDados->count(); ++aba) {
+        tela.tbcDados->setCurrentIndex(aba);
+        QApplication::processEvents();
+        for (const auto& p : ProblemasEncaixe(area)) ADD_FAILURE() << tela.tbcDados->tabText(aba).toStdString() << ": " << p;
+    }
+    tela.tbcDados->setCurrentIndex(0);
+    QApplication::processEvents();
     auto* rolagem = area->findChild<QScrollArea*>(QStringLiteral("tbiDadosRolagem"));
     ASSERT_NE(rolagem, nullptr);
     EXPECT_GT(rolagem->widget()->height(), rolagem->viewport()->height());   // longer than the window: it scrolls
@@ -775,4 +783,28 @@ TEST_F(EmpresaTelaTest, RazaoSocialDigitadaLogoAposOCpfFica)
         mensagens_->Limpar();
         tela.btnCancelarClick(nullptr);
     }
+}
+
+// A new customer after an address was looked up and the edit left on "Endereços": the panel opens
+// on "Dados" (the CPF and name typed first land there) and the address inputs the look-up had
+// filled and closed are open again for an address typed by hand.
+TEST_F(EmpresaTelaTest, NovaEmpresaAbreEmDadosComEnderecoAberto)
+{
+    DefinirConsultaCadastro(std::make_shared<TConsultaFixa>());
+    Empresa tela;
+    Editar(tela);
+    tela.tbcDados->setCurrentIndex(1);   // "Endereços"
+    tela.edtEnderecoCep->setText("13010-000");
+    tela.ValidarCep("13010-000", true);
+    ASSERT_FALSE(tela.edtEnderecoCidade->isEnabled());
+    mensagens_->Limpar();
+    tela.btnCancelarClick(nullptr);
+    ASSERT_FALSE(tela.isEmInsersao);
+    Editar(tela);
+    EXPECT_EQ(tela.tbcDados->currentIndex(), 0);
+    EXPECT_TRUE(tela.edtEnderecoCep->text().trimmed().isEmpty());
+    for (QWidget* w : std::initializer_list<QWidget*>{tela.edtEnderecoLogradouro, tela.edtEnderecoBairro,
+                                                      tela.edtEnderecoCidade, tela.cbxEnderecoEstado})
+        EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+    EXPECT_FALSE(tela.edtEnderecoLogradouro->isReadOnly());
 }

@@ -491,6 +491,73 @@ TEST_F(ProdutoTelaTest, SemTributacaoDizQualCampoEOndeCadastrar)
     EXPECT_EQ(tela_->ValidarGravacao(), "");
 }
 
+// Refusals of the save are shown once, as warnings in the shop's words: the empty "Tributação"
+// and a chosen goods rule that holds no ICMS for the company's state (the rule's codes are per
+// state) name what to register and where, instead of a "wrong" empty ICMS code followed by
+// "Verifique a digitação dos campos informados.".
+TEST_F(ProdutoTelaTest, RegraSemIcmsDoEstadoDizOQueCadastrar)
+{
+    struct Caso {
+        bool comRegra;
+        const char* uf;
+        const char* cst;
+        const char* mostra;   // the one message shown, from its start; empty: the save goes on
+        const char* onde;
+    };
+    const Caso casos[] = {
+        {false, "SP", "000", "Campo \"Tributação\" não informado", "Configurações > Tributação"},
+        {true, "SP", "", "A regra de tributação \"Tributado\" não tem o ICMS do estado SP", "Configurações > Tributação"},
+        {true, "", "", "O estado da empresa não está informado", "Minha Empresa"},
+        {true, "SP", "000", "", ""},
+    };
+    Abrir();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.uf) + "/" + c.cst);
+        fiscais_->comRegra = c.comRegra;
+        sessao_.Uf = c.uf;
+        Inserir();
+        T().edit();
+        T().field("Descricao").setAsString("Café");
+        T().field("Unidade").setAsString("UN");
+        T().field("Custo").setAsCurrency(Currency(5));
+        T().field("Venda").setAsCurrency(Currency(8));
+        T().field("Ncm").setAsString("12345678");
+        if (c.comRegra) Cst(c.cst);
+        mensagens_->Limpar();
+        if (*c.mostra) {
+            tela_->btnGravarClick(nullptr);
+            ASSERT_EQ(mensagens_->Mensagens().size(), 1u) << Mensagens();
+            const auto m = mensagens_->Mensagens().front();   // a copy: the list is returned by value
+            EXPECT_EQ(m.Texto.rfind(c.mostra, 0), 0u) << m.Texto;
+            EXPECT_NE(m.Texto.find(c.onde), std::string::npos) << m.Texto;
+            EXPECT_EQ(m.Tipo, TTipoMensagem::Alerta) << m.Texto;
+            EXPECT_TRUE(tela_->isEmInsersao);
+        } else {
+            EXPECT_EQ(tela_->ValidarGravacao(), "");
+        }
+        tela_->btnCancelarClick(nullptr);
+    }
+}
+
+// The "*" of a required NCM stands between the NCM caption and its input, not after CEST's input.
+TEST_F(ProdutoTelaTest, AsteriscoDoNcmAoLadoDoNcm)
+{
+    Abrir();
+    Inserir();
+    tela_->tbcDados->setCurrentIndex(1);   // "Tributário"
+    QApplication::processEvents();
+    ASSERT_TRUE(tela_->lblNcmObrigatorio->isVisible());
+    QWidget* corpo = tela_->edtNcm->parentWidget();
+    const QRect estrela(tela_->lblNcmObrigatorio->mapTo(corpo, QPoint(0, 0)), tela_->lblNcmObrigatorio->size());
+    const QRect ncm(tela_->edtNcm->mapTo(corpo, QPoint(0, 0)), tela_->edtNcm->size());
+    EXPECT_LE(estrela.right(), ncm.left());
+    EXPECT_TRUE(estrela.top() < ncm.bottom() && estrela.bottom() > ncm.top()) << "same row";
+    auto* rotulo = corpo->findChild<QLabel*>(QStringLiteral("lbl_edtNcm"));
+    ASSERT_NE(rotulo, nullptr);
+    EXPECT_FALSE(QRect(rotulo->mapTo(corpo, QPoint(0, 0)), rotulo->size()).intersects(estrela));
+    tela_->btnCancelarClick(nullptr);
+}
+
 // The edit panel opens on "Dados" whatever tab was used last (typing meant for the description
 // must not land in NCM), and the fiscal codes take digits only.
 TEST_F(ProdutoTelaTest, EdicaoAbreNaPrimeiraAbaECodigosSoDigitos)

@@ -11,7 +11,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <QApplication>
 #include "uDmRegistroCompleto.h"
+#include "uEncaixeTela.h"
 #include "uFrmRegistroComplemento.h"
 #include "uServidorRegistroTeste.h"
 #include "limite_espera.h"
@@ -339,7 +341,14 @@ TEST_F(Complemento, TheContentFillsASmallTabAndIsCentredInALargeOne)
     host.resize(900, 1000);
     host.show();
     ASSERT_TRUE(EsperarAte([&] { return tab->lytPrincipal->height() >= 500; }, qv::teste::kLimiteEsperaMs));
-    EXPECT_TRUE(EsperarAte([&] { return tab->tbcComplemento->maximumSize() == QSize(544, 509); }, qv::teste::kLimiteEsperaMs));
+    // centred at 544 by 509, or at what its form needs when that is more: no caption or list cut
+    EXPECT_TRUE(EsperarAte([&] {
+        const QSize m = tab->tbcComplemento->maximumSize();
+        return m.width() >= 544 && m.height() >= 509 && m.width() < QWIDGETSIZE_MAX;
+    }, qv::teste::kLimiteEsperaMs));
+    QApplication::processEvents();
+    EXPECT_LE(tab->tbcComplemento->width(), std::max(544, tab->tbcComplemento->minimumSizeHint().width()));
+    for (const std::string& p : ProblemasEncaixe(tab->tbcComplemento)) ADD_FAILURE() << p;
     host.resize(900, 300);
     ASSERT_TRUE(EsperarAte([&] { return tab->lytPrincipal->height() < 500; }, qv::teste::kLimiteEsperaMs));
     EXPECT_TRUE(EsperarAte([&] { return tab->tbcComplemento->maximumHeight() == QWIDGETSIZE_MAX; }, qv::teste::kLimiteEsperaMs));

@@ -3,6 +3,7 @@
 // against the stand-in with the tax registrations of a shop in São Paulo.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include "uAbaNotaFiscalRegistro.h"
 #include "uAbaNotaFiscalTeste.h"
 #include "uConfigG.h"
+#include "uEncaixeTela.h"
 #include "uFrmRegistroComplemento.h"
 #include "uFrmRegistroNotaFiscal.h"
 
@@ -254,6 +256,22 @@ TEST_F(RegistroNotaFiscalTela, PainelDeObservacaoSubstituiAObservacaoDoComplemen
         t.Rectangle1->resize(largura, t.Rectangle1->height());
         t.Rectangle1Resize();
         EXPECT_EQ(t.rtgEmitirNF->width(), botao) << largura;
+    }
+}
+
+// However wide the page, "Emitir NF" shows its whole caption: narrowed to 50 it takes two short
+// lines (at 1280x720 the page beside the record's side panel is narrower than 890).
+TEST_F(RegistroNotaFiscalTela, EmitirNFComLegendaInteiraEmQualquerLargura)
+{
+    TfrmRegistroNotaFiscal& t = Tela();
+    t.show();
+    for (int largura : {1280, 880, 700, 1100}) {
+        t.resize(largura, 600);
+        QApplication::processEvents();
+        ASSERT_EQ(t.rtgEmitirNF->width(), t.Rectangle1->width() < 890 ? 50 : 163) << largura;
+        for (const std::string& p : ProblemasEncaixe(t.Rectangle1))
+            ADD_FAILURE() << largura << ": " << p;
+        EXPECT_TRUE(t.lblEmitirNF->text().contains(QStringLiteral("Emitir"))) << largura;
     }
 }
 

@@ -584,3 +584,35 @@ TEST_F(TributacaoTelaTest, ComandosDaEdicaoComoBotoes)
     EXPECT_EQ(achados, "");
     EXPECT_TRUE(tela_->lblbtnFiscalTributacao_ItemInserir->isVisible());
 }
+
+// A question a command asks (another window taking the keyboard) is no exit from the ICMS code:
+// it is not checked then, and a warning does not stack on the question; leaving the input for
+// the next one still checks it.
+TEST_F(TributacaoTelaTest, CodigoConferidoSoAoSairDaEntrada)
+{
+    Abrir();
+    QApplication::setActiveWindow(tela_.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(tela_.get(), qv::teste::kLimiteEsperaMs));
+    Inserir();
+    Regra("Descricao", "Varejo");
+    QLineEdit* cst = tela_->Entrada(QStringLiteral("edtTributacao_ItemCst_Icms"));
+    ASSERT_NE(cst, nullptr);
+    cst->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cst->hasFocus(); }, qv::teste::kLimiteEsperaMs));
+    QTest::keyClicks(cst, QStringLiteral("102"));
+    mensagens_->Limpar();
+    QWidget pergunta;
+    pergunta.resize(200, 100);
+    pergunta.show();
+    QApplication::setActiveWindow(&pergunta);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&pergunta, qv::teste::kLimiteEsperaMs));
+    QApplication::processEvents();
+    EXPECT_FALSE(Mostrou("CST ICMS inválido")) << Mensagens();
+    pergunta.hide();
+    QApplication::setActiveWindow(tela_.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(tela_.get(), qv::teste::kLimiteEsperaMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cst->hasFocus(); }, qv::teste::kLimiteEsperaMs));
+    QTest::keyClick(cst, Qt::Key_Tab);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Mostrou("CST ICMS inválido"); }, qv::teste::kLimiteEsperaMs)) << Mensagens();
+    tela_->btnCancelarClick(nullptr);
+}
