@@ -7,6 +7,7 @@ TEST_F(DiaDaLoja, UmDiaPeloMenu)
     ASSERT_NO_FATAL_FAILURE(Iniciar());
     ASSERT_NO_FATAL_FAILURE(CadastrosDaLoja());
     ASSERT_NO_FATAL_FAILURE(VendaAteNotaEmitida());
+    ASSERT_NO_FATAL_FAILURE(VendaVarejoEOrcamento());
 }
 
 // The registrations a new shop makes before its first sale.

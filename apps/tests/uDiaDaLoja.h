@@ -44,6 +44,7 @@ protected:
     // The day's steps, in the order a shop makes them; each reads its outcome on the server.
     void CadastrosDaLoja();
     void VendaAteNotaEmitida();
+    void VendaVarejoEOrcamento();   // editions that show them: counter sale, quote made into a record
 
     void RegistrarRotas(qv::server::Server& s) override { RegistrarRotasRetaguarda(s); }
     void Iniciar()
