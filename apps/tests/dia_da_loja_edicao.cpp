@@ -78,6 +78,8 @@ void DiaDaLoja::VendaVarejoEOrcamento()
             EXPECT_TRUE(t->isVisible()) << t->text().toStdString();
             EXPECT_LE(r.bottom(), frmPrincipal->height() - 1) << t->text().toStdString();
             EXPECT_GE(r.top(), 0) << t->text().toStdString();
+            // and whole: no scroll area or panel of the window cuts it off
+            EXPECT_EQ(t->visibleRegion().boundingRect(), t->rect()) << t->text().toStdString();
         }
         Digitar(pdv->edtVendaEdit, QStringLiteral("7896006716112"));
         QTest::keyClick(pdv->edtVendaEdit, Qt::Key_Return);
@@ -103,6 +105,7 @@ void DiaDaLoja::VendaVarejoEOrcamento()
         EXPECT_NE(pdv->TextoRecibo().find("PRÓXIMO POR FAVOR"), std::string::npos) << pdv->TextoRecibo();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         EXPECT_TRUE(EsperarAte([&] { return pdv->PainelAtual() == pdv->tabVenda; }, kLimite));
+        EXPECT_EQ(mensagens(), "");
         EXPECT_EQ(terminos, 0);   // ESC answered the question; it did not close the program
 
         // On the server: one sale record ("C", "IT") of the one payment, its item at the price.
@@ -155,6 +158,8 @@ void DiaDaLoja::VendaVarejoEOrcamento()
         ASSERT_EQ(tela->tbcDados->currentWidget(), tela->tbiParcela) << mensagens();
         Escolher(tela->fParcela->cbxTipoDocumento_Desc, QStringLiteral("Boleto"));
         Gravar(tela);
+        // The save's confirmation is all the user was shown.
+        EXPECT_EQ(mensagens(), "Deseja realmente incluir um novo registro? | ");
         const auto linhas = Linhas("Orcamento");
         ASSERT_EQ(linhas.size(), 1u) << mensagens();
         orcamento = Texto(linhas[0], "parcela_Ref");
@@ -205,6 +210,7 @@ void DiaDaLoja::VendaVarejoEOrcamento()
         }, kLimite)) << registros->lblTotal->text().toStdString() << " " << mensagens();
         ASSERT_EQ(registros->FOrcamentoRef, std::stoi(orcamento));
         Gravar(registros);
+        EXPECT_EQ(mensagens(), "Deseja realmente incluir um novo registro? | ");
 
         const auto novas = novosRegistros(antes);
         ASSERT_EQ(novas.size(), 1u) << mensagens();
