@@ -514,7 +514,6 @@ Reply recoverPurchaseOrder(RequestContext& ctx)
     return Reply::text("{id:" + std::to_string(*ref) + "}");
 }
 
-// The record list's own filter keys and the names each installment row is shown with.
 // Puts into a document row the names of the registrations it points to, for the fields of them
 // the table has.
 void completeNames(RequestContext& ctx, const TableInfo& table, Json& row)
@@ -552,6 +551,7 @@ void completeNames(RequestContext& ctx, const TableInfo& table, Json& row)
     }
 }
 
+// The record list's own filter keys and the names each installment row is shown with.
 void registerRecordListKeys(Server& server)
 {
     server.addFilterKey("registro", "tipo", [](const std::string& v, std::vector<SqlFragment>& conditions) -> std::optional<std::string> {
