@@ -514,6 +514,43 @@ Reply recoverPurchaseOrder(RequestContext& ctx)
     return Reply::text("{id:" + std::to_string(*ref) + "}");
 }
 
+// Puts into a document row the names of the registrations it points to, for the fields of them
+// the table has.
+void completeNames(RequestContext& ctx, const TableInfo& table, Json& row)
+{
+    struct Name {
+        const char* link;     // the row's reference member
+        const char* table;
+        const char* source;   // the member of the referenced row
+        const char* target;   // the row's field shown
+    };
+    static const Name names[] = {
+        {"empresa_Ref", "empresa", "razaoSocial", "Empresa_Razao"},
+        {"vendedor_Ref", "vendedor", "nome", "Vendedor_Nome"},
+        {"tipoDocumento_Ref", "tipodocumento", "descricao", "TipoDocumento_Desc"},
+        {"banco_Ref", "banco", "descricao", "Banco_Desc"},
+        {"planoContas_Ref", "planocontas", "descricao", "PlanoContas_Desc"},
+        {"notaFiscal_Ref", "notafiscal", "numero", "NotaFiscal_Numero"},
+        {"notaFiscal_Ref", "notafiscal", "status", "NotaFiscal_Status"},
+    };
+    for (const Name& n : names) {
+        const FieldInfo* target = table.field(n.target);
+        if (!target || !table.field(n.link))
+            continue;
+        const std::int64_t ref = integer(row, n.link);
+        if (ref <= 0)
+            continue;
+        const TableInfo* t = findTable(n.table);
+        if (!t)
+            continue;
+        auto linked = ctx.server.records().get(ctx.principal.company, *t, ref);
+        if (!linked)
+            continue;
+        if (const Json* v = memberNoCase(*linked, n.source); v && !v->is_null())
+            row[target->member] = *v;
+    }
+}
+
 // The record list's own filter keys and the names each installment row is shown with.
 void registerRecordListKeys(Server& server)
 {
@@ -540,36 +577,10 @@ void registerRecordListKeys(Server& server)
                             conditions.push_back(equalsInteger(memberOf(installments(), "vinculadoRegistro_Ref"), *ref));
                             return std::nullopt;
                         });
-    server.addRowCompleter("registro", [](RequestContext& ctx, Json& row) {
-        struct Name {
-            const char* link;     // the row's reference member
-            const char* table;
-            const char* source;   // the member of the referenced row
-            const char* target;   // the row's field shown
-        };
-        static const Name names[] = {
-            {"empresa_Ref", "empresa", "razaoSocial", "Empresa_Razao"},
-            {"vendedor_Ref", "vendedor", "nome", "Vendedor_Nome"},
-            {"tipoDocumento_Ref", "tipodocumento", "descricao", "TipoDocumento_Desc"},
-            {"banco_Ref", "banco", "descricao", "Banco_Desc"},
-            {"planoContas_Ref", "planocontas", "descricao", "PlanoContas_Desc"},
-            {"notaFiscal_Ref", "notafiscal", "numero", "NotaFiscal_Numero"},
-            {"notaFiscal_Ref", "notafiscal", "status", "NotaFiscal_Status"},
-        };
-        for (const Name& n : names) {
-            const std::int64_t ref = integer(row, n.link);
-            if (ref <= 0)
-                continue;
-            const TableInfo* t = findTable(n.table);
-            if (!t)
-                continue;
-            auto linked = ctx.server.records().get(ctx.principal.company, *t, ref);
-            if (!linked)
-                continue;
-            if (const Json* v = memberNoCase(*linked, n.source); v && !v->is_null())
-                row[memberOf(installments(), n.target)] = *v;
-        }
-    });
+    // The names each row of a record, a quote and a purchase order is listed with (the rows keep
+    // only the references).
+    for (const char* table : {"registro", "Orcamento", "OrdemCompra"})
+        server.addRowCompleter(table, [table](RequestContext& ctx, Json& row) { completeNames(ctx, requiredTable(table), row); });
 }
 
 } // namespace

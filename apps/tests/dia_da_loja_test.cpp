@@ -12,6 +12,7 @@ TEST_F(DiaDaLoja, UmDiaPeloMenu)
     ASSERT_NO_FATAL_FAILURE(MdfeDaNota());
     ASSERT_NO_FATAL_FAILURE(SpedFiscal());
     ASSERT_NO_FATAL_FAILURE(CancelamentoDaNota());
+    ASSERT_NO_FATAL_FAILURE(VendaVarejoEOrcamento());
 }
 
 // The registrations a new shop makes before its first sale.

@@ -52,6 +52,7 @@ protected:
     void MdfeDaNota();
     void SpedFiscal();
     void CancelamentoDaNota();   // the invoice list: the cancellation
+    void VendaVarejoEOrcamento();   // editions that show them: counter sale, quote made into a record
 
     void RegistrarRotas(qv::server::Server& s) override { RegistrarRotasRetaguarda(s); }
     void Iniciar()

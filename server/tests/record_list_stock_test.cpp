@@ -130,6 +130,35 @@ TEST_F(RecordListStock, ListKeysAndTheNamesOfEachRow)
     EXPECT_EQ(get("RegistroNotaFiscal/excluido=N&registroref=" + std::to_string(venda) + "&").status, 200);
 }
 
+// A quote and a purchase order are listed like a record: each row with the names of the
+// customer (supplier), the salesperson and the payment form it points to, so that a list or a
+// picker of them shows whose document each row is.
+TEST_F(RecordListStock, QuotesAndPurchaseOrdersAreListedWithTheNamesOfTheirRows)
+{
+    const std::int64_t forma = insert("TipoDocumento", {{"descricao", "Boleto"}, {"creditoDebito", "Crédito"}, {"status", "Ativo"}});
+    struct Caso {
+        const char* documento;   // the aggregate's route
+        const char* lista;       // its list of installments
+        const char* tabela;      // the list read
+    };
+    for (const Caso& c : {Caso{"OrcamentoCompleto", "listaClassOrcamento", "Orcamento"},
+                          Caso{"OrdemCompraCompleto", "listaClassOrdemCompra", "OrdemCompra"}}) {
+        SCOPED_TRACE(c.documento);
+        Json parcela{{"numeroParcela", 1}, {"valor", 30.0}, {"valorTotal", 30.0}, {"empresa_Ref", cliente},
+                     {"vendedor_Ref", vendedor}, {"tipoDocumento_Ref", forma}};
+        Json documento{{c.lista, {{"ownsObjects", true}, {"listHelper", Json::array({parcela})}}}};
+        Answer gravado = call("PUT", "Adm", c.documento, documento.dump());
+        ASSERT_EQ(gravado.status, 200) << gravado.body;
+        Answer lido = get(std::string(c.tabela) + "/excluido=false&resumido=S&");
+        ASSERT_EQ(lido.status, 200) << lido.body;
+        ASSERT_EQ(lido.json().size(), 1u) << lido.body;
+        const Json linha = lido.json().at(0);
+        EXPECT_EQ(linha.value("empresa_Razao", ""), "Cliente Um") << linha.dump();
+        EXPECT_EQ(linha.value("vendedor_Nome", ""), "Ana") << linha.dump();
+        EXPECT_EQ(linha.value("tipoDocumento_Desc", ""), "Boleto") << linha.dump();
+    }
+}
+
 TEST_F(RecordListStock, ARecordsItemsAreReadBackByItsKeyAmongOtherRecordsItems)
 {
     auto salvar = [&](int itens) {
