@@ -8,10 +8,13 @@
 #include "datetime.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -40,26 +43,165 @@ public:
     using EFscException::EFscException;
 };
 
+namespace efd {
+
+// The compact form of a record read from a file: its fields one after another (texts with their
+// length, whole numbers and amounts as variable-length integers, dates and other numbers as
+// their eight bytes, optional values behind a presence byte). A record type takes part when it
+// names its fields in order through `CamposEfd(registro, visitante)`; the form is exact, so a
+// record decoded from it equals the one that was encoded.
+template <class T>
+concept RegistroCompactavel = requires(T& r) { CamposEfd(r, [](auto&) {}); };
+
+class Compactador {
+public:
+    void inteiro(std::int64_t v)
+    {
+        std::uint64_t u = (static_cast<std::uint64_t>(v) << 1) ^ static_cast<std::uint64_t>(v >> 63);
+        while (u >= 0x80) {
+            buf_.push_back(static_cast<char>(u | 0x80));
+            u >>= 7;
+        }
+        buf_.push_back(static_cast<char>(u));
+    }
+    void bytes(const void* p, std::size_t n) { buf_.append(static_cast<const char*>(p), n); }
+
+    void operator()(const std::string& v)
+    {
+        inteiro(static_cast<std::int64_t>(v.size()));
+        buf_.append(v);
+    }
+    void operator()(const Currency& v) { inteiro(v.raw()); }
+    void operator()(const double& v) { bytes(&v, sizeof v); }
+    template <class E>
+        requires(std::is_enum_v<E> || std::is_integral_v<E>)
+    void operator()(const E& v)
+    {
+        inteiro(static_cast<std::int64_t>(v));
+    }
+    template <class V>
+    void operator()(const std::optional<V>& v)
+    {
+        buf_.push_back(v ? 1 : 0);
+        if (v)
+            (*this)(*v);
+    }
+
+    std::unique_ptr<char[]> tirar() const
+    {
+        auto p = std::make_unique_for_overwrite<char[]>(buf_.size());
+        std::memcpy(p.get(), buf_.data(), buf_.size());
+        return p;
+    }
+    void limpar() { buf_.clear(); }
+
+private:
+    std::string buf_;
+};
+
+class Descompactador {
+public:
+    explicit Descompactador(const char* p) : p_(p) {}
+
+    std::int64_t inteiro()
+    {
+        std::uint64_t u = 0;
+        for (int desloc = 0;; desloc += 7) {
+            const auto b = static_cast<unsigned char>(*p_++);
+            u |= static_cast<std::uint64_t>(b & 0x7f) << desloc;
+            if (b < 0x80)
+                break;
+        }
+        return static_cast<std::int64_t>((u >> 1) ^ (~(u & 1) + 1));
+    }
+
+    void operator()(std::string& v)
+    {
+        const auto n = static_cast<std::size_t>(inteiro());
+        v.assign(p_, n);
+        p_ += n;
+    }
+    void operator()(Currency& v) { v = Currency::fromRaw(inteiro()); }
+    void operator()(double& v)
+    {
+        std::memcpy(&v, p_, sizeof v);
+        p_ += sizeof v;
+    }
+    template <class E>
+        requires(std::is_enum_v<E> || std::is_integral_v<E>)
+    void operator()(E& v)
+    {
+        v = static_cast<E>(inteiro());
+    }
+    template <class V>
+    void operator()(std::optional<V>& v)
+    {
+        if (*p_++) {
+            V x{};
+            (*this)(x);
+            v = x;
+        } else {
+            v.reset();
+        }
+    }
+
+private:
+    const char* p_;
+};
+
+template <RegistroCompactavel T>
+std::unique_ptr<char[]> Compactar(const T& r)
+{
+    thread_local Compactador c;
+    c.limpar();
+    CamposEfd(r, [](const auto& campo) { c(campo); });
+    return c.tirar();
+}
+
+template <RegistroCompactavel T>
+void Descompactar(T& r, const char* dados)
+{
+    Descompactador d(dados);
+    CamposEfd(r, [&d](auto& campo) { d(campo); });
+}
+
+} // namespace efd
+
 // Owning list of records: New appends an empty record and returns it; indexed access outside
 // 0..Count()-1 throws std::out_of_range naming the index.
+// The records a file import adds (AdicionarCompacto) are kept in their compact form until they
+// are reached through GetItem, Last, [] or iteration, which decode them once into records of
+// their own (the pointer then stays valid like any other); ParaCada visits every record without
+// keeping the decoded ones, so a writer walks an imported list at the size of its compact form.
 template <class T>
 class TFscObjectList {
+    struct Item {
+        std::unique_ptr<T> registro;
+        std::unique_ptr<char[]> compacto;  // while registro is empty
+    };
+
 public:
     T* New()
     {
-        itens_.push_back(std::make_unique<T>());
-        return itens_.back().get();
+        itens_.push_back(Item{std::make_unique<T>(), nullptr});
+        return itens_.back().registro.get();
+    }
+    // Appends a copy of `r` kept in its compact form.
+    void AdicionarCompacto(const T& r)
+        requires efd::RegistroCompactavel<T>
+    {
+        itens_.push_back(Item{nullptr, efd::Compactar(r)});
     }
     int Count() const { return static_cast<int>(itens_.size()); }
     bool Vazia() const { return itens_.empty(); }
-    T* GetItem(int index) const { return itens_.at(checar(index)).get(); }
+    T* GetItem(int index) const { return vivo(checar(index)); }
     // Replaces (and frees) the record at index.
-    void SetItem(int index, std::unique_ptr<T> item) { itens_.at(checar(index)) = std::move(item); }
+    void SetItem(int index, std::unique_ptr<T> item) { itens_.at(checar(index)) = Item{std::move(item), nullptr}; }
     T* operator[](int index) const { return GetItem(index); }
     // The last record; throws std::out_of_range (index -1) when the list is empty.
     T* Last() const { return GetItem(Count() - 1); }
     // Removes and frees the record at index.
-    void Delete(int index) { itens_.erase(itens_.begin() + checar(index)); }
+    void Delete(int index) { itens_.erase(itens_.begin() + static_cast<std::ptrdiff_t>(checar(index))); }
     void Clear() { itens_.clear(); }
     // Appends every record of `outra` (in order) and leaves it empty.
     void MoverDe(TFscObjectList& outra)
@@ -74,8 +216,52 @@ public:
         outra.itens_.clear();
     }
 
-    auto begin() const { return itens_.begin(); }
-    auto end() const { return itens_.end(); }
+    // Calls f(T&) for every record in order; a record still in compact form is decoded into a
+    // scratch record for the call and stays compact (changes made to it are not kept).
+    template <class F>
+    void ParaCada(F&& f) const
+    {
+        if constexpr (efd::RegistroCompactavel<T>) {
+            std::unique_ptr<T> rascunho;
+            for (const Item& it : itens_) {
+                if (it.registro) {
+                    f(*it.registro);
+                    continue;
+                }
+                if (!rascunho)
+                    rascunho = std::make_unique<T>();
+                efd::Descompactar(*rascunho, it.compacto.get());
+                f(*rascunho);
+            }
+        } else {
+            for (const Item& it : itens_)
+                f(*it.registro);
+        }
+    }
+
+    class Iterador {
+    public:
+        Iterador(const TFscObjectList* lista, std::size_t i) : lista_(lista), i_(i) {}
+        const std::unique_ptr<T>& operator*() const
+        {
+            lista_->vivo(i_);
+            return lista_->itens_[i_].registro;
+        }
+        const std::unique_ptr<T>* operator->() const { return &**this; }
+        Iterador& operator++()
+        {
+            ++i_;
+            return *this;
+        }
+        bool operator==(const Iterador& o) const { return i_ == o.i_; }
+        bool operator!=(const Iterador& o) const { return i_ != o.i_; }
+
+    private:
+        const TFscObjectList* lista_;
+        std::size_t i_;
+    };
+    Iterador begin() const { return Iterador(this, 0); }
+    Iterador end() const { return Iterador(this, itens_.size()); }
 
 private:
     std::size_t checar(int index) const
@@ -84,7 +270,20 @@ private:
             throw std::out_of_range("Índice de lista fora dos limites (" + std::to_string(index) + ")");
         return static_cast<std::size_t>(index);
     }
-    std::vector<std::unique_ptr<T>> itens_;
+    T* vivo(std::size_t i) const
+    {
+        Item& it = itens_[i];
+        if constexpr (efd::RegistroCompactavel<T>) {
+            if (!it.registro) {
+                auto r = std::make_unique<T>();
+                efd::Descompactar(*r, it.compacto.get());
+                it.registro = std::move(r);
+                it.compacto.reset();
+            }
+        }
+        return it.registro.get();
+    }
+    mutable std::vector<Item> itens_;
 };
 
 // Base of every opening record (0001, A001, ..., 9001).

@@ -289,7 +289,9 @@ void RegA120(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 
 void RegA170(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
-    TRegistroA170* r = c.Bloco_A.RegistroA170New();
+    TRegistroA170List& lista = c.Bloco_A.RegistroA170Lista();
+    thread_local TRegistroA170 lido;
+    TRegistroA170* r = &lido;
     r->NUM_ITEM = b.ProximoCampoInteiro();
     b.ProximoCampo(r->COD_ITEM);
     b.ProximoCampo(r->DESCR_COMPL);
@@ -307,6 +309,7 @@ void RegA170(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->VL_COFINS = MoedaOpcional(b.ProximoCampoMoeda());
     b.ProximoCampo(r->COD_CTA);
     b.ProximoCampo(r->COD_CCUS);
+    lista.AdicionarCompacto(lido);
 }
 
 void RegC001(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -381,7 +384,9 @@ void RegC120(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 
 void RegC170(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
-    TRegistroC170* r = c.Bloco_C.RegistroC170New();
+    TRegistroC170List& lista = c.Bloco_C.RegistroC170Lista();
+    thread_local TRegistroC170 lido;
+    TRegistroC170* r = &lido;
     b.ProximoCampo(r->NUM_ITEM);
     b.ProximoCampo(r->COD_ITEM);
     b.ProximoCampo(r->DESCR_COMPL);
@@ -418,11 +423,14 @@ void RegC170(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->ALIQ_COFINS_R = b.ProximoCampoOpcional();
     r->VL_COFINS = b.ProximoCampoValorOpcional();
     b.ProximoCampo(r->COD_CTA);
+    lista.AdicionarCompacto(lido);
 }
 
 void RegC175(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
-    TRegistroC175* r = c.Bloco_C.RegistroC175New();
+    TRegistroC175List& lista = c.Bloco_C.RegistroC175Lista();
+    thread_local TRegistroC175 lido;
+    TRegistroC175* r = &lido;
     b.ProximoCampo(r->CFOP);
     r->VL_OPR = b.ProximoCampoValorOpcional();
     r->VL_DESC = b.ProximoCampoValorOpcional();
@@ -440,6 +448,7 @@ void RegC175(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->VL_COFINS = b.ProximoCampoValorOpcional();
     b.ProximoCampo(r->COD_CTA);
     b.ProximoCampo(r->INFO_COMPL);
+    lista.AdicionarCompacto(lido);
 }
 
 void RegC180(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -456,7 +465,9 @@ void RegC180(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 
 void RegC181(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
-    TRegistroC181* r = c.Bloco_C.RegistroC181New();
+    TRegistroC181List& lista = c.Bloco_C.RegistroC181Lista();
+    thread_local TRegistroC181 lido;
+    TRegistroC181* r = &lido;
     r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
     b.ProximoCampo(r->CFOP);
     r->VL_ITEM = b.ProximoCampoMoeda();
@@ -467,11 +478,14 @@ void RegC181(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->ALIQ_PIS_QUANT = b.ProximoCampoOpcional();
     r->VL_PIS = b.ProximoCampoValorOpcional();
     b.ProximoCampo(r->COD_CTA);
+    lista.AdicionarCompacto(lido);
 }
 
 void RegC185(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
-    TRegistroC185* r = c.Bloco_C.RegistroC185New();
+    TRegistroC185List& lista = c.Bloco_C.RegistroC185Lista();
+    thread_local TRegistroC185 lido;
+    TRegistroC185* r = &lido;
     r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
     b.ProximoCampo(r->CFOP);
     r->VL_ITEM = b.ProximoCampoMoeda();
@@ -482,6 +496,7 @@ void RegC185(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->ALIQ_COFINS_QUANT = b.ProximoCampoOpcional();
     r->VL_COFINS = b.ProximoCampoValorOpcional();
     b.ProximoCampo(r->COD_CTA);
+    lista.AdicionarCompacto(lido);
 }
 
 void RegC188(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -505,7 +520,9 @@ void RegC190(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 
 void RegC191(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
-    TRegistroC191* r = c.Bloco_C.RegistroC191New();
+    TRegistroC191List& lista = c.Bloco_C.RegistroC191Lista();
+    thread_local TRegistroC191 lido;
+    TRegistroC191* r = &lido;
     b.ProximoCampo(r->CNPJ_CPF_PART);
     r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
     r->CFOP = b.ProximoCampoInteiro();
@@ -517,11 +534,14 @@ void RegC191(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->ALIQ_PIS_QUANT = b.ProximoCampoOpcional();
     r->VL_PIS = b.ProximoCampoValorOpcional();
     b.ProximoCampo(r->COD_CTA);
+    lista.AdicionarCompacto(lido);
 }
 
 void RegC195(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
-    TRegistroC195* r = c.Bloco_C.RegistroC195New();
+    TRegistroC195List& lista = c.Bloco_C.RegistroC195Lista();
+    thread_local TRegistroC195 lido;
+    TRegistroC195* r = &lido;
     b.ProximoCampo(r->CNPJ_CPF_PART);
     r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
     r->CFOP = b.ProximoCampoInteiro();
@@ -533,6 +553,7 @@ void RegC195(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->ALIQ_COFINS_QUANT = b.ProximoCampoOpcional();
     r->VL_COFINS = b.ProximoCampoMoeda();
     b.ProximoCampo(r->COD_CTA);
+    lista.AdicionarCompacto(lido);
 }
 
 void RegC198(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -566,7 +587,9 @@ void RegC380(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 
 void RegC381(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
-    TRegistroC381* r = c.Bloco_C.RegistroC381New();
+    TRegistroC381List& lista = c.Bloco_C.RegistroC381Lista();
+    thread_local TRegistroC381 lido;
+    TRegistroC381* r = &lido;
     r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
     b.ProximoCampo(r->COD_ITEM);
     r->VL_ITEM = b.ProximoCampoMoeda();
@@ -576,11 +599,14 @@ void RegC381(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->ALIQ_PIS_QUANT = b.ProximoCampoOpcional();
     r->VL_PIS = b.ProximoCampoValorOpcional();
     b.ProximoCampo(r->COD_CTA);
+    lista.AdicionarCompacto(lido);
 }
 
 void RegC385(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
-    TRegistroC385* r = c.Bloco_C.RegistroC385New();
+    TRegistroC385List& lista = c.Bloco_C.RegistroC385Lista();
+    thread_local TRegistroC385 lido;
+    TRegistroC385* r = &lido;
     r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
     b.ProximoCampo(r->COD_ITEM);
     r->VL_ITEM = b.ProximoCampoMoeda();
@@ -590,6 +616,7 @@ void RegC385(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->ALIQ_COFINS_QUANT = b.ProximoCampoOpcional();
     r->VL_COFINS = b.ProximoCampoValorOpcional();
     b.ProximoCampo(r->COD_CTA);
+    lista.AdicionarCompacto(lido);
 }
 
 void RegC395(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -743,7 +770,9 @@ void RegC500(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 
 void RegC501(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
-    TRegistroC501* r = c.Bloco_C.RegistroC501New();
+    TRegistroC501List& lista = c.Bloco_C.RegistroC501Lista();
+    thread_local TRegistroC501 lido;
+    TRegistroC501* r = &lido;
     r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
     r->VL_ITEM = b.ProximoCampoMoeda();
     r->NAT_BC_CRED = b.ProximoCampoCodigo(DecodificarFscNatBcCred);
@@ -751,11 +780,14 @@ void RegC501(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->ALIQ_PIS = b.ProximoCampoMoeda();
     r->VL_PIS = b.ProximoCampoMoeda();
     b.ProximoCampo(r->COD_CTA);
+    lista.AdicionarCompacto(lido);
 }
 
 void RegC505(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
-    TRegistroC505* r = c.Bloco_C.RegistroC505New();
+    TRegistroC505List& lista = c.Bloco_C.RegistroC505Lista();
+    thread_local TRegistroC505 lido;
+    TRegistroC505* r = &lido;
     r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
     r->VL_ITEM = b.ProximoCampoMoeda();
     r->NAT_BC_CRED = b.ProximoCampoCodigo(DecodificarFscNatBcCred);
@@ -763,6 +795,7 @@ void RegC505(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->ALIQ_COFINS = b.ProximoCampoMoeda();
     r->VL_COFINS = b.ProximoCampoMoeda();
     b.ProximoCampo(r->COD_CTA);
+    lista.AdicionarCompacto(lido);
 }
 
 void RegC509(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -800,24 +833,30 @@ void RegC600(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 
 void RegC601(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
-    TRegistroC601* r = c.Bloco_C.RegistroC601New();
+    TRegistroC601List& lista = c.Bloco_C.RegistroC601Lista();
+    thread_local TRegistroC601 lido;
+    TRegistroC601* r = &lido;
     r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
     r->VL_ITEM = b.ProximoCampoMoeda();
     r->VL_BC_PIS = b.ProximoCampoMoeda();
     r->ALIQ_PIS = b.ProximoCampoMoeda();
     r->VL_PIS = b.ProximoCampoMoeda();
     b.ProximoCampo(r->COD_CTA);
+    lista.AdicionarCompacto(lido);
 }
 
 void RegC605(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
-    TRegistroC605* r = c.Bloco_C.RegistroC605New();
+    TRegistroC605List& lista = c.Bloco_C.RegistroC605Lista();
+    thread_local TRegistroC605 lido;
+    TRegistroC605* r = &lido;
     r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
     r->VL_ITEM = b.ProximoCampoMoeda();
     r->VL_BC_COFINS = b.ProximoCampoMoeda();
     r->ALIQ_COFINS = b.ProximoCampoMoeda();
     r->VL_COFINS = b.ProximoCampoMoeda();
     b.ProximoCampo(r->COD_CTA);
+    lista.AdicionarCompacto(lido);
 }
 
 void RegC609(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -850,7 +889,9 @@ void RegC800(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 
 void RegC810(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
-    TRegistroC810* r = c.Bloco_C.RegistroC810New();
+    TRegistroC810List& lista = c.Bloco_C.RegistroC810Lista();
+    thread_local TRegistroC810 lido;
+    TRegistroC810* r = &lido;
     b.ProximoCampo(r->CFOP);
     r->VL_ITEM = b.ProximoCampoMoeda();
     b.ProximoCampo(r->COD_ITEM);
@@ -863,11 +904,14 @@ void RegC810(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->ALIQ_COFINS = b.ProximoCampoOpcional();
     r->VL_COFINS = b.ProximoCampoValorOpcional();
     b.ProximoCampo(r->COD_CTA);
+    lista.AdicionarCompacto(lido);
 }
 
 void RegC820(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
-    TRegistroC820* r = c.Bloco_C.RegistroC820New();
+    TRegistroC820List& lista = c.Bloco_C.RegistroC820Lista();
+    thread_local TRegistroC820 lido;
+    TRegistroC820* r = &lido;
     b.ProximoCampo(r->CFOP);
     r->VL_ITEM = b.ProximoCampoMoeda();
     b.ProximoCampo(r->COD_ITEM);
@@ -880,6 +924,7 @@ void RegC820(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->ALIQ_COFINS_QUANT = b.ProximoCampoOpcional();
     r->VL_COFINS = b.ProximoCampoValorOpcional();
     b.ProximoCampo(r->COD_CTA);
+    lista.AdicionarCompacto(lido);
 }
 
 void RegC830(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -919,7 +964,9 @@ void RegC870(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 
 void RegC880(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
-    TRegistroC880* r = c.Bloco_C.RegistroC880New();
+    TRegistroC880List& lista = c.Bloco_C.RegistroC880Lista();
+    thread_local TRegistroC880 lido;
+    TRegistroC880* r = &lido;
     b.ProximoCampo(r->COD_ITEM);
     b.ProximoCampo(r->CFOP);
     r->VL_ITEM = MoedaOpcional(b.ProximoCampoMoeda());
@@ -932,6 +979,7 @@ void RegC880(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->ALIQ_COFINS_QUANT = b.ProximoCampoOpcional();
     r->VL_COFINS = b.ProximoCampoValorOpcional();
     b.ProximoCampo(r->COD_CTA);
+    lista.AdicionarCompacto(lido);
 }
 
 void RegC890(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -982,7 +1030,9 @@ void RegD100(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 
 void RegD101(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
-    TRegistroD101* r = c.Bloco_D.RegistroD101New();
+    TRegistroD101List& lista = c.Bloco_D.RegistroD101Lista();
+    thread_local TRegistroD101 lido;
+    TRegistroD101* r = &lido;
     r->IND_NAT_FRT = b.ProximoCampoCodigo(DecodificarFscNaturezaFrtContratado);
     r->VL_ITEM = b.ProximoCampoMoeda();
     r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
@@ -991,11 +1041,14 @@ void RegD101(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->ALIQ_PIS = b.ProximoCampoMoeda();
     r->VL_PIS = b.ProximoCampoMoeda();
     b.ProximoCampo(r->COD_CTA);
+    lista.AdicionarCompacto(lido);
 }
 
 void RegD105(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
-    TRegistroD105* r = c.Bloco_D.RegistroD105New();
+    TRegistroD105List& lista = c.Bloco_D.RegistroD105Lista();
+    thread_local TRegistroD105 lido;
+    TRegistroD105* r = &lido;
     r->IND_NAT_FRT = b.ProximoCampoCodigo(DecodificarFscNaturezaFrtContratado);
     r->VL_ITEM = b.ProximoCampoMoeda();
     r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
@@ -1004,6 +1057,7 @@ void RegD105(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->ALIQ_COFINS = b.ProximoCampoMoeda();
     r->VL_COFINS = b.ProximoCampoMoeda();
     b.ProximoCampo(r->COD_CTA);
+    lista.AdicionarCompacto(lido);
 }
 
 void RegD111(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -1030,24 +1084,30 @@ void RegD200(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 
 void RegD201(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
-    TRegistroD201* r = c.Bloco_D.RegistroD201New();
+    TRegistroD201List& lista = c.Bloco_D.RegistroD201Lista();
+    thread_local TRegistroD201 lido;
+    TRegistroD201* r = &lido;
     r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
     r->VL_ITEM = b.ProximoCampoMoeda();
     r->VL_BC_PIS = b.ProximoCampoMoeda();
     r->ALIQ_PIS = b.ProximoCampoMoeda();
     r->VL_PIS = b.ProximoCampoMoeda();
     b.ProximoCampo(r->COD_CTA);
+    lista.AdicionarCompacto(lido);
 }
 
 void RegD205(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
-    TRegistroD205* r = c.Bloco_D.RegistroD205New();
+    TRegistroD205List& lista = c.Bloco_D.RegistroD205Lista();
+    thread_local TRegistroD205 lido;
+    TRegistroD205* r = &lido;
     r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
     r->VL_ITEM = b.ProximoCampoMoeda();
     r->VL_BC_COFINS = b.ProximoCampoMoeda();
     r->ALIQ_COFINS = b.ProximoCampoMoeda();
     r->VL_COFINS = b.ProximoCampoMoeda();
     b.ProximoCampo(r->COD_CTA);
+    lista.AdicionarCompacto(lido);
 }
 
 void RegD209(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -1150,7 +1210,9 @@ void RegD500(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 
 void RegD501(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
-    TRegistroD501* r = c.Bloco_D.RegistroD501New();
+    TRegistroD501List& lista = c.Bloco_D.RegistroD501Lista();
+    thread_local TRegistroD501 lido;
+    TRegistroD501* r = &lido;
     r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
     r->VL_ITEM = b.ProximoCampoMoeda();
     r->NAT_BC_CRED = b.ProximoCampoCodigo(DecodificarFscNatBcCred);
@@ -1158,11 +1220,14 @@ void RegD501(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->ALIQ_PIS = b.ProximoCampoMoeda();
     r->VL_PIS = b.ProximoCampoMoeda();
     b.ProximoCampo(r->COD_CTA);
+    lista.AdicionarCompacto(lido);
 }
 
 void RegD505(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
-    TRegistroD505* r = c.Bloco_D.RegistroD505New();
+    TRegistroD505List& lista = c.Bloco_D.RegistroD505Lista();
+    thread_local TRegistroD505 lido;
+    TRegistroD505* r = &lido;
     r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
     r->VL_ITEM = b.ProximoCampoMoeda();
     r->NAT_BC_CRED = b.ProximoCampoCodigo(DecodificarFscNatBcCred);
@@ -1170,6 +1235,7 @@ void RegD505(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->ALIQ_COFINS = b.ProximoCampoMoeda();
     r->VL_COFINS = b.ProximoCampoMoeda();
     b.ProximoCampo(r->COD_CTA);
+    lista.AdicionarCompacto(lido);
 }
 
 void RegD509(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -1204,7 +1270,9 @@ void RegD600(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 
 void RegD601(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
-    TRegistroD601* r = c.Bloco_D.RegistroD601New();
+    TRegistroD601List& lista = c.Bloco_D.RegistroD601Lista();
+    thread_local TRegistroD601 lido;
+    TRegistroD601* r = &lido;
     r->COD_CLASS = b.ProximoCampoInteiro();
     r->VL_ITEM = MoedaOpcional(b.ProximoCampoMoeda());
     r->VL_DESC = MoedaOpcional(b.ProximoCampoMoeda());
@@ -1213,11 +1281,14 @@ void RegD601(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->ALIQ_PIS = NumeroOpcional(b.ProximoCampoMoedaNumero());
     r->VL_PIS = MoedaOpcional(b.ProximoCampoMoeda());
     b.ProximoCampo(r->COD_CTA);
+    lista.AdicionarCompacto(lido);
 }
 
 void RegD605(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
-    TRegistroD605* r = c.Bloco_D.RegistroD605New();
+    TRegistroD605List& lista = c.Bloco_D.RegistroD605Lista();
+    thread_local TRegistroD605 lido;
+    TRegistroD605* r = &lido;
     r->COD_CLASS = b.ProximoCampoInteiro();
     r->VL_ITEM = MoedaOpcional(b.ProximoCampoMoeda());
     r->VL_DESC = MoedaOpcional(b.ProximoCampoMoeda());
@@ -1226,6 +1297,7 @@ void RegD605(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->ALIQ_COFINS = NumeroOpcional(b.ProximoCampoMoedaNumero());
     r->VL_COFINS = MoedaOpcional(b.ProximoCampoMoeda());
     b.ProximoCampo(r->COD_CTA);
+    lista.AdicionarCompacto(lido);
 }
 
 void RegD609(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
