@@ -7,6 +7,7 @@
 #include "currency.h"
 #include "datetime.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -58,18 +59,24 @@ public:
     void inteiro(std::int64_t v)
     {
         std::uint64_t u = (static_cast<std::uint64_t>(v) << 1) ^ static_cast<std::uint64_t>(v >> 63);
+        char* p = reservar(10);
         while (u >= 0x80) {
-            buf_.push_back(static_cast<char>(u | 0x80));
+            *p++ = static_cast<char>(u | 0x80);
             u >>= 7;
         }
-        buf_.push_back(static_cast<char>(u));
+        *p++ = static_cast<char>(u);
+        usado_ = static_cast<std::size_t>(p - buf_.data());
     }
-    void bytes(const void* p, std::size_t n) { buf_.append(static_cast<const char*>(p), n); }
+    void bytes(const void* p, std::size_t n)
+    {
+        std::memcpy(reservar(n), p, n);
+        usado_ += n;
+    }
 
     void operator()(const std::string& v)
     {
         inteiro(static_cast<std::int64_t>(v.size()));
-        buf_.append(v);
+        bytes(v.data(), v.size());
     }
     void operator()(const Currency& v) { inteiro(v.raw()); }
     void operator()(const double& v) { bytes(&v, sizeof v); }
@@ -82,21 +89,30 @@ public:
     template <class V>
     void operator()(const std::optional<V>& v)
     {
-        buf_.push_back(v ? 1 : 0);
+        *reservar(1) = v ? 1 : 0;
+        ++usado_;
         if (v)
             (*this)(*v);
     }
 
     std::unique_ptr<char[]> tirar() const
     {
-        auto p = std::make_unique_for_overwrite<char[]>(buf_.size());
-        std::memcpy(p.get(), buf_.data(), buf_.size());
+        auto p = std::make_unique_for_overwrite<char[]>(usado_);
+        std::memcpy(p.get(), buf_.data(), usado_);
         return p;
     }
-    void limpar() { buf_.clear(); }
+    void limpar() { usado_ = 0; }
 
 private:
-    std::string buf_;
+    // Room for n more bytes after the ones written.
+    char* reservar(std::size_t n)
+    {
+        if (buf_.size() - usado_ < n)
+            buf_.resize(std::max<std::size_t>(2 * buf_.size(), usado_ + n + 256));
+        return buf_.data() + usado_;
+    }
+    std::vector<char> buf_;
+    std::size_t usado_ = 0;
 };
 
 class Descompactador {
