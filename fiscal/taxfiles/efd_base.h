@@ -15,6 +15,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -54,32 +55,34 @@ namespace efd {
 template <class T>
 concept RegistroCompactavel = requires(T& r) { CamposEfd(r, [](auto&) {}); };
 
+// Writes the compact form of one record, field by field, into a buffer kept for the next.
 class Compactador {
 public:
-    void inteiro(std::int64_t v)
+    Compactador() : buf_(4096) { limpar(); }
+    Compactador(const Compactador&) = delete;
+    Compactador& operator=(const Compactador&) = delete;
+
+    void limpar()
     {
-        std::uint64_t u = (static_cast<std::uint64_t>(v) << 1) ^ static_cast<std::uint64_t>(v >> 63);
-        char* p = reservar(10);
-        while (u >= 0x80) {
-            *p++ = static_cast<char>(u | 0x80);
-            u >>= 7;
-        }
-        *p++ = static_cast<char>(u);
-        usado_ = static_cast<std::size_t>(p - buf_.data());
-    }
-    void bytes(const void* p, std::size_t n)
-    {
-        std::memcpy(reservar(n), p, n);
-        usado_ += n;
+        p_ = buf_.data();
+        fim_ = buf_.data() + buf_.size();
     }
 
-    void operator()(const std::string& v)
+    void texto(std::string_view v)
     {
-        inteiro(static_cast<std::int64_t>(v.size()));
-        bytes(v.data(), v.size());
+        garantir(v.size() + 10);
+        varint(static_cast<std::int64_t>(v.size()));
+        std::memcpy(p_, v.data(), v.size());
+        p_ += v.size();
     }
+    void operator()(const std::string& v) { texto(v); }
     void operator()(const Currency& v) { inteiro(v.raw()); }
-    void operator()(const double& v) { bytes(&v, sizeof v); }
+    void operator()(const double& v)
+    {
+        garantir(sizeof v);
+        std::memcpy(p_, &v, sizeof v);
+        p_ += sizeof v;
+    }
     template <class E>
         requires(std::is_enum_v<E> || std::is_integral_v<E>)
     void operator()(const E& v)
@@ -89,37 +92,66 @@ public:
     template <class V>
     void operator()(const std::optional<V>& v)
     {
-        *reservar(1) = v ? 1 : 0;
-        ++usado_;
+        garantir(1);
+        *p_++ = v ? 1 : 0;
         if (v)
             (*this)(*v);
     }
 
     std::unique_ptr<char[]> tirar() const
     {
-        auto p = std::make_unique_for_overwrite<char[]>(usado_);
-        std::memcpy(p.get(), buf_.data(), usado_);
+        const auto n = static_cast<std::size_t>(p_ - buf_.data());
+        auto p = std::make_unique_for_overwrite<char[]>(n);
+        std::memcpy(p.get(), buf_.data(), n);
         return p;
     }
-    void limpar() { usado_ = 0; }
 
 private:
-    // Room for n more bytes after the ones written.
-    char* reservar(std::size_t n)
+    [[gnu::always_inline]] void inteiro(std::int64_t v)
     {
-        if (buf_.size() - usado_ < n)
-            buf_.resize(std::max<std::size_t>(2 * buf_.size(), usado_ + n + 256));
-        return buf_.data() + usado_;
+        garantir(10);
+        varint(v);
+    }
+    // Zigzag, then seven bits a byte, low first; room for ten bytes already there.
+    [[gnu::always_inline]] void varint(std::int64_t v)
+    {
+        std::uint64_t u = (static_cast<std::uint64_t>(v) << 1) ^ static_cast<std::uint64_t>(v >> 63);
+        while (u >= 0x80) {
+            *p_++ = static_cast<char>(u | 0x80);
+            u >>= 7;
+        }
+        *p_++ = static_cast<char>(u);
+    }
+    [[gnu::always_inline]] void garantir(std::size_t n)
+    {
+        if (static_cast<std::size_t>(fim_ - p_) < n) [[unlikely]]
+            crescer(n);
+    }
+    [[gnu::noinline]] void crescer(std::size_t n)
+    {
+        const auto usado = static_cast<std::size_t>(p_ - buf_.data());
+        buf_.resize(std::max(2 * buf_.size(), usado + n));
+        p_ = buf_.data() + usado;
+        fim_ = buf_.data() + buf_.size();
     }
     std::vector<char> buf_;
-    std::size_t usado_ = 0;
+    char* p_ = nullptr;
+    char* fim_ = nullptr;
 };
+
+// The compactor of the line being read (one per thread), emptied.
+inline Compactador& CompactadorDaLinha()
+{
+    thread_local Compactador c;
+    c.limpar();
+    return c;
+}
 
 class Descompactador {
 public:
     explicit Descompactador(const char* p) : p_(p) {}
 
-    std::int64_t inteiro()
+    [[gnu::always_inline]] std::int64_t inteiro()
     {
         std::uint64_t u = 0;
         for (int desloc = 0;; desloc += 7) {
@@ -166,15 +198,6 @@ private:
 };
 
 template <RegistroCompactavel T>
-std::unique_ptr<char[]> Compactar(const T& r)
-{
-    thread_local Compactador c;
-    c.limpar();
-    CamposEfd(r, [](const auto& campo) { c(campo); });
-    return c.tirar();
-}
-
-template <RegistroCompactavel T>
 void Descompactar(T& r, const char* dados)
 {
     Descompactador d(dados);
@@ -202,11 +225,12 @@ public:
         itens_.push_back(Item{std::make_unique<T>(), nullptr});
         return itens_.back().registro.get();
     }
-    // Appends a copy of `r` kept in its compact form.
-    void AdicionarCompacto(const T& r)
+    // Appends the record whose fields `c` holds in their compact form (in the order CamposEfd
+    // names them).
+    void AdicionarCompacto(const efd::Compactador& c)
         requires efd::RegistroCompactavel<T>
     {
-        itens_.push_back(Item{nullptr, efd::Compactar(r)});
+        itens_.push_back(Item{nullptr, c.tirar()});
     }
     int Count() const { return static_cast<int>(itens_.size()); }
     bool Vazia() const { return itens_.empty(); }

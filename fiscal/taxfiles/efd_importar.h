@@ -93,6 +93,8 @@ public:
     std::string ProximoCampo();
     // The same text, copied into `destino`.
     void ProximoCampo(std::string& destino);
+    // The same text, valid until the next field is taken.
+    std::string_view ProximoCampoTexto() { return proximoTexto(); }
     // ddmmyyyy; empty gives 0.
     TDateTime ProximoCampoData();
     // Decimal whole number; empty gives 0.

@@ -290,26 +290,25 @@ void RegA120(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void RegA170(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroA170List& lista = c.Bloco_A.RegistroA170Lista();
-    thread_local TRegistroA170 lido;
-    TRegistroA170* r = &lido;
-    r->NUM_ITEM = b.ProximoCampoInteiro();
-    b.ProximoCampo(r->COD_ITEM);
-    b.ProximoCampo(r->DESCR_COMPL);
-    r->VL_ITEM = MoedaOpcional(b.ProximoCampoMoeda());
-    r->VL_DESC = MoedaOpcional(b.ProximoCampoMoeda());
-    r->NAT_BC_CRED = b.ProximoCampoCodigo(DecodificarFscNatBcCred);
-    r->IND_ORIG_CRED = b.ProximoCampoCodigo(DecodificarFscIndOrigCred);
-    r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
-    r->VL_BC_PIS = MoedaOpcional(b.ProximoCampoMoeda());
-    r->ALIQ_PIS = NumeroOpcional(b.ProximoCampoMoedaNumero());
-    r->VL_PIS = MoedaOpcional(b.ProximoCampoMoeda());
-    r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
-    r->VL_BC_COFINS = MoedaOpcional(b.ProximoCampoMoeda());
-    r->ALIQ_COFINS = NumeroOpcional(b.ProximoCampoMoedaNumero());
-    r->VL_COFINS = MoedaOpcional(b.ProximoCampoMoeda());
-    b.ProximoCampo(r->COD_CTA);
-    b.ProximoCampo(r->COD_CCUS);
-    lista.AdicionarCompacto(lido);
+    efd::Compactador& k = efd::CompactadorDaLinha();
+    k(int(b.ProximoCampoInteiro()));
+    k.texto(b.ProximoCampoTexto());
+    k.texto(b.ProximoCampoTexto());
+    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
+    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
+    k(TFscNatBcCred(b.ProximoCampoCodigo(DecodificarFscNatBcCred)));
+    k(TFscIndOrigCred(b.ProximoCampoCodigo(DecodificarFscIndOrigCred)));
+    k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
+    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
+    k(NumeroOpcional(NumeroOpcional(b.ProximoCampoMoedaNumero())));
+    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
+    k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
+    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
+    k(NumeroOpcional(NumeroOpcional(b.ProximoCampoMoedaNumero())));
+    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
+    k.texto(b.ProximoCampoTexto());
+    k.texto(b.ProximoCampoTexto());
+    lista.AdicionarCompacto(k);
 }
 
 void RegC001(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -385,70 +384,68 @@ void RegC120(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void RegC170(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC170List& lista = c.Bloco_C.RegistroC170Lista();
-    thread_local TRegistroC170 lido;
-    TRegistroC170* r = &lido;
-    b.ProximoCampo(r->NUM_ITEM);
-    b.ProximoCampo(r->COD_ITEM);
-    b.ProximoCampo(r->DESCR_COMPL);
-    r->QTD = b.ProximoCampoOpcional();
-    b.ProximoCampo(r->UNID);
-    r->VL_ITEM = b.ProximoCampoMoeda();
-    r->VL_DESC = b.ProximoCampoMoeda();
-    r->IND_MOV = b.ProximoCampoCodigo(DecodificarFscIndMovFisica);
-    r->CST_ICMS = b.ProximoCampoCodigo(DecodificarFscCstIcms);
-    b.ProximoCampo(r->CFOP);
-    b.ProximoCampo(r->COD_NAT);
-    r->VL_BC_ICMS = b.ProximoCampoMoeda();
-    r->ALIQ_ICMS = b.ProximoCampoMoeda();
-    r->VL_ICMS = b.ProximoCampoMoeda();
-    r->VL_BC_ICMS_ST = b.ProximoCampoMoeda();
-    r->ALIQ_ST = b.ProximoCampoMoeda();
-    r->VL_ICMS_ST = b.ProximoCampoMoeda();
-    r->IND_APUR = b.ProximoCampoCodigo(DecodificarFscApuracaoIPI);
-    r->CST_IPI = b.ProximoCampoCodigo(DecodificarFscCstIpi);
-    b.ProximoCampo(r->COD_ENQ);
-    r->VL_BC_IPI = b.ProximoCampoMoeda();
-    r->ALIQ_IPI = b.ProximoCampoMoeda();
-    r->VL_IPI = b.ProximoCampoMoeda();
-    r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
-    r->VL_BC_PIS = b.ProximoCampoValorOpcional();
-    r->ALIQ_PIS_PERC = b.ProximoCampoOpcional();
-    r->QUANT_BC_PIS = b.ProximoCampoOpcional();
-    r->ALIQ_PIS_R = b.ProximoCampoOpcional();
-    r->VL_PIS = b.ProximoCampoValorOpcional();
-    r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
-    r->VL_BC_COFINS = b.ProximoCampoValorOpcional();
-    r->ALIQ_COFINS_PERC = b.ProximoCampoOpcional();
-    r->QUANT_BC_COFINS = b.ProximoCampoOpcional();
-    r->ALIQ_COFINS_R = b.ProximoCampoOpcional();
-    r->VL_COFINS = b.ProximoCampoValorOpcional();
-    b.ProximoCampo(r->COD_CTA);
-    lista.AdicionarCompacto(lido);
+    efd::Compactador& k = efd::CompactadorDaLinha();
+    k.texto(b.ProximoCampoTexto());
+    k.texto(b.ProximoCampoTexto());
+    k.texto(b.ProximoCampoTexto());
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k.texto(b.ProximoCampoTexto());
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(TFscIndMovFisica(b.ProximoCampoCodigo(DecodificarFscIndMovFisica)));
+    k(TFscCstIcms(b.ProximoCampoCodigo(DecodificarFscCstIcms)));
+    k.texto(b.ProximoCampoTexto());
+    k.texto(b.ProximoCampoTexto());
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(TFscApuracaoIPI(b.ProximoCampoCodigo(DecodificarFscApuracaoIPI)));
+    k(TFscCstIpi(b.ProximoCampoCodigo(DecodificarFscCstIpi)));
+    k.texto(b.ProximoCampoTexto());
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k.texto(b.ProximoCampoTexto());
+    lista.AdicionarCompacto(k);
 }
 
 void RegC175(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC175List& lista = c.Bloco_C.RegistroC175Lista();
-    thread_local TRegistroC175 lido;
-    TRegistroC175* r = &lido;
-    b.ProximoCampo(r->CFOP);
-    r->VL_OPR = b.ProximoCampoValorOpcional();
-    r->VL_DESC = b.ProximoCampoValorOpcional();
-    r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
-    r->VL_BC_PIS = b.ProximoCampoValorOpcional();
-    r->ALIQ_PIS = b.ProximoCampoOpcional();
-    r->QUANT_BC_PIS = b.ProximoCampoOpcional();
-    r->ALIQ_PIS_QUANT = b.ProximoCampoOpcional();
-    r->VL_PIS = b.ProximoCampoValorOpcional();
-    r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
-    r->VL_BC_COFINS = b.ProximoCampoValorOpcional();
-    r->ALIQ_COFINS = b.ProximoCampoOpcional();
-    r->QUANT_BC_COFINS = b.ProximoCampoOpcional();
-    r->ALIQ_COFINS_QUANT = b.ProximoCampoOpcional();
-    r->VL_COFINS = b.ProximoCampoValorOpcional();
-    b.ProximoCampo(r->COD_CTA);
-    b.ProximoCampo(r->INFO_COMPL);
-    lista.AdicionarCompacto(lido);
+    efd::Compactador& k = efd::CompactadorDaLinha();
+    k.texto(b.ProximoCampoTexto());
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k.texto(b.ProximoCampoTexto());
+    k.texto(b.ProximoCampoTexto());
+    lista.AdicionarCompacto(k);
 }
 
 void RegC180(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -466,37 +463,35 @@ void RegC180(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void RegC181(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC181List& lista = c.Bloco_C.RegistroC181Lista();
-    thread_local TRegistroC181 lido;
-    TRegistroC181* r = &lido;
-    r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
-    b.ProximoCampo(r->CFOP);
-    r->VL_ITEM = b.ProximoCampoMoeda();
-    r->VL_DESC = b.ProximoCampoValorOpcional();
-    r->VL_BC_PIS = b.ProximoCampoValorOpcional();
-    r->ALIQ_PIS = b.ProximoCampoOpcional();
-    r->QUANT_BC_PIS = b.ProximoCampoOpcional();
-    r->ALIQ_PIS_QUANT = b.ProximoCampoOpcional();
-    r->VL_PIS = b.ProximoCampoValorOpcional();
-    b.ProximoCampo(r->COD_CTA);
-    lista.AdicionarCompacto(lido);
+    efd::Compactador& k = efd::CompactadorDaLinha();
+    k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
+    k.texto(b.ProximoCampoTexto());
+    k(Currency(b.ProximoCampoMoeda()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k.texto(b.ProximoCampoTexto());
+    lista.AdicionarCompacto(k);
 }
 
 void RegC185(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC185List& lista = c.Bloco_C.RegistroC185Lista();
-    thread_local TRegistroC185 lido;
-    TRegistroC185* r = &lido;
-    r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
-    b.ProximoCampo(r->CFOP);
-    r->VL_ITEM = b.ProximoCampoMoeda();
-    r->VL_DESC = b.ProximoCampoValorOpcional();
-    r->VL_BC_COFINS = b.ProximoCampoValorOpcional();
-    r->ALIQ_COFINS = b.ProximoCampoOpcional();
-    r->QUANT_BC_COFINS = b.ProximoCampoOpcional();
-    r->ALIQ_COFINS_QUANT = b.ProximoCampoOpcional();
-    r->VL_COFINS = b.ProximoCampoValorOpcional();
-    b.ProximoCampo(r->COD_CTA);
-    lista.AdicionarCompacto(lido);
+    efd::Compactador& k = efd::CompactadorDaLinha();
+    k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
+    k.texto(b.ProximoCampoTexto());
+    k(Currency(b.ProximoCampoMoeda()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k.texto(b.ProximoCampoTexto());
+    lista.AdicionarCompacto(k);
 }
 
 void RegC188(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -521,39 +516,37 @@ void RegC190(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void RegC191(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC191List& lista = c.Bloco_C.RegistroC191Lista();
-    thread_local TRegistroC191 lido;
-    TRegistroC191* r = &lido;
-    b.ProximoCampo(r->CNPJ_CPF_PART);
-    r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
-    r->CFOP = b.ProximoCampoInteiro();
-    r->VL_ITEM = b.ProximoCampoMoeda();
-    r->VL_DESC = b.ProximoCampoValorOpcional();
-    r->VL_BC_PIS = b.ProximoCampoValorOpcional();
-    r->ALIQ_PIS = b.ProximoCampoOpcional();
-    r->QUANT_BC_PIS = b.ProximoCampoOpcional();
-    r->ALIQ_PIS_QUANT = b.ProximoCampoOpcional();
-    r->VL_PIS = b.ProximoCampoValorOpcional();
-    b.ProximoCampo(r->COD_CTA);
-    lista.AdicionarCompacto(lido);
+    efd::Compactador& k = efd::CompactadorDaLinha();
+    k.texto(b.ProximoCampoTexto());
+    k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
+    k(int(b.ProximoCampoInteiro()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k.texto(b.ProximoCampoTexto());
+    lista.AdicionarCompacto(k);
 }
 
 void RegC195(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC195List& lista = c.Bloco_C.RegistroC195Lista();
-    thread_local TRegistroC195 lido;
-    TRegistroC195* r = &lido;
-    b.ProximoCampo(r->CNPJ_CPF_PART);
-    r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
-    r->CFOP = b.ProximoCampoInteiro();
-    r->VL_ITEM = b.ProximoCampoMoeda();
-    r->VL_DESC = b.ProximoCampoValorOpcional();
-    r->VL_BC_COFINS = b.ProximoCampoValorOpcional();
-    r->ALIQ_COFINS = b.ProximoCampoOpcional();
-    r->QUANT_BC_COFINS = b.ProximoCampoOpcional();
-    r->ALIQ_COFINS_QUANT = b.ProximoCampoOpcional();
-    r->VL_COFINS = b.ProximoCampoMoeda();
-    b.ProximoCampo(r->COD_CTA);
-    lista.AdicionarCompacto(lido);
+    efd::Compactador& k = efd::CompactadorDaLinha();
+    k.texto(b.ProximoCampoTexto());
+    k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
+    k(int(b.ProximoCampoInteiro()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k.texto(b.ProximoCampoTexto());
+    lista.AdicionarCompacto(k);
 }
 
 void RegC198(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -588,35 +581,33 @@ void RegC380(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void RegC381(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC381List& lista = c.Bloco_C.RegistroC381Lista();
-    thread_local TRegistroC381 lido;
-    TRegistroC381* r = &lido;
-    r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
-    b.ProximoCampo(r->COD_ITEM);
-    r->VL_ITEM = b.ProximoCampoMoeda();
-    r->VL_BC_PIS = b.ProximoCampoValorOpcional();
-    r->ALIQ_PIS = b.ProximoCampoOpcional();
-    r->QUANT_BC_PIS = b.ProximoCampoOpcional();
-    r->ALIQ_PIS_QUANT = b.ProximoCampoOpcional();
-    r->VL_PIS = b.ProximoCampoValorOpcional();
-    b.ProximoCampo(r->COD_CTA);
-    lista.AdicionarCompacto(lido);
+    efd::Compactador& k = efd::CompactadorDaLinha();
+    k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
+    k.texto(b.ProximoCampoTexto());
+    k(Currency(b.ProximoCampoMoeda()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k.texto(b.ProximoCampoTexto());
+    lista.AdicionarCompacto(k);
 }
 
 void RegC385(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC385List& lista = c.Bloco_C.RegistroC385Lista();
-    thread_local TRegistroC385 lido;
-    TRegistroC385* r = &lido;
-    r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
-    b.ProximoCampo(r->COD_ITEM);
-    r->VL_ITEM = b.ProximoCampoMoeda();
-    r->VL_BC_COFINS = b.ProximoCampoValorOpcional();
-    r->ALIQ_COFINS = b.ProximoCampoOpcional();
-    r->QUANT_BC_COFINS = b.ProximoCampoOpcional();
-    r->ALIQ_COFINS_QUANT = b.ProximoCampoOpcional();
-    r->VL_COFINS = b.ProximoCampoValorOpcional();
-    b.ProximoCampo(r->COD_CTA);
-    lista.AdicionarCompacto(lido);
+    efd::Compactador& k = efd::CompactadorDaLinha();
+    k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
+    k.texto(b.ProximoCampoTexto());
+    k(Currency(b.ProximoCampoMoeda()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k.texto(b.ProximoCampoTexto());
+    lista.AdicionarCompacto(k);
 }
 
 void RegC395(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -771,31 +762,29 @@ void RegC500(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void RegC501(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC501List& lista = c.Bloco_C.RegistroC501Lista();
-    thread_local TRegistroC501 lido;
-    TRegistroC501* r = &lido;
-    r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
-    r->VL_ITEM = b.ProximoCampoMoeda();
-    r->NAT_BC_CRED = b.ProximoCampoCodigo(DecodificarFscNatBcCred);
-    r->VL_BC_PIS = b.ProximoCampoMoeda();
-    r->ALIQ_PIS = b.ProximoCampoMoeda();
-    r->VL_PIS = b.ProximoCampoMoeda();
-    b.ProximoCampo(r->COD_CTA);
-    lista.AdicionarCompacto(lido);
+    efd::Compactador& k = efd::CompactadorDaLinha();
+    k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(TFscNatBcCred(b.ProximoCampoCodigo(DecodificarFscNatBcCred)));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k.texto(b.ProximoCampoTexto());
+    lista.AdicionarCompacto(k);
 }
 
 void RegC505(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC505List& lista = c.Bloco_C.RegistroC505Lista();
-    thread_local TRegistroC505 lido;
-    TRegistroC505* r = &lido;
-    r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
-    r->VL_ITEM = b.ProximoCampoMoeda();
-    r->NAT_BC_CRED = b.ProximoCampoCodigo(DecodificarFscNatBcCred);
-    r->VL_BC_COFINS = b.ProximoCampoMoeda();
-    r->ALIQ_COFINS = b.ProximoCampoMoeda();
-    r->VL_COFINS = b.ProximoCampoMoeda();
-    b.ProximoCampo(r->COD_CTA);
-    lista.AdicionarCompacto(lido);
+    efd::Compactador& k = efd::CompactadorDaLinha();
+    k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(TFscNatBcCred(b.ProximoCampoCodigo(DecodificarFscNatBcCred)));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k.texto(b.ProximoCampoTexto());
+    lista.AdicionarCompacto(k);
 }
 
 void RegC509(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -834,29 +823,27 @@ void RegC600(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void RegC601(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC601List& lista = c.Bloco_C.RegistroC601Lista();
-    thread_local TRegistroC601 lido;
-    TRegistroC601* r = &lido;
-    r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
-    r->VL_ITEM = b.ProximoCampoMoeda();
-    r->VL_BC_PIS = b.ProximoCampoMoeda();
-    r->ALIQ_PIS = b.ProximoCampoMoeda();
-    r->VL_PIS = b.ProximoCampoMoeda();
-    b.ProximoCampo(r->COD_CTA);
-    lista.AdicionarCompacto(lido);
+    efd::Compactador& k = efd::CompactadorDaLinha();
+    k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k.texto(b.ProximoCampoTexto());
+    lista.AdicionarCompacto(k);
 }
 
 void RegC605(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC605List& lista = c.Bloco_C.RegistroC605Lista();
-    thread_local TRegistroC605 lido;
-    TRegistroC605* r = &lido;
-    r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
-    r->VL_ITEM = b.ProximoCampoMoeda();
-    r->VL_BC_COFINS = b.ProximoCampoMoeda();
-    r->ALIQ_COFINS = b.ProximoCampoMoeda();
-    r->VL_COFINS = b.ProximoCampoMoeda();
-    b.ProximoCampo(r->COD_CTA);
-    lista.AdicionarCompacto(lido);
+    efd::Compactador& k = efd::CompactadorDaLinha();
+    k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k.texto(b.ProximoCampoTexto());
+    lista.AdicionarCompacto(k);
 }
 
 void RegC609(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -890,41 +877,39 @@ void RegC800(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void RegC810(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC810List& lista = c.Bloco_C.RegistroC810Lista();
-    thread_local TRegistroC810 lido;
-    TRegistroC810* r = &lido;
-    b.ProximoCampo(r->CFOP);
-    r->VL_ITEM = b.ProximoCampoMoeda();
-    b.ProximoCampo(r->COD_ITEM);
-    r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
-    r->VL_BC_PIS = b.ProximoCampoValorOpcional();
-    r->ALIQ_PIS = b.ProximoCampoOpcional();
-    r->VL_PIS = b.ProximoCampoValorOpcional();
-    r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
-    r->VL_BC_COFINS = b.ProximoCampoValorOpcional();
-    r->ALIQ_COFINS = b.ProximoCampoOpcional();
-    r->VL_COFINS = b.ProximoCampoValorOpcional();
-    b.ProximoCampo(r->COD_CTA);
-    lista.AdicionarCompacto(lido);
+    efd::Compactador& k = efd::CompactadorDaLinha();
+    k.texto(b.ProximoCampoTexto());
+    k(Currency(b.ProximoCampoMoeda()));
+    k.texto(b.ProximoCampoTexto());
+    k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k.texto(b.ProximoCampoTexto());
+    lista.AdicionarCompacto(k);
 }
 
 void RegC820(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC820List& lista = c.Bloco_C.RegistroC820Lista();
-    thread_local TRegistroC820 lido;
-    TRegistroC820* r = &lido;
-    b.ProximoCampo(r->CFOP);
-    r->VL_ITEM = b.ProximoCampoMoeda();
-    b.ProximoCampo(r->COD_ITEM);
-    r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
-    r->QUANT_BC_PIS = b.ProximoCampoOpcional();
-    r->ALIQ_PIS_QUANT = b.ProximoCampoOpcional();
-    r->VL_PIS = b.ProximoCampoValorOpcional();
-    r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
-    r->QUANT_BC_COFINS = b.ProximoCampoOpcional();
-    r->ALIQ_COFINS_QUANT = b.ProximoCampoOpcional();
-    r->VL_COFINS = b.ProximoCampoValorOpcional();
-    b.ProximoCampo(r->COD_CTA);
-    lista.AdicionarCompacto(lido);
+    efd::Compactador& k = efd::CompactadorDaLinha();
+    k.texto(b.ProximoCampoTexto());
+    k(Currency(b.ProximoCampoMoeda()));
+    k.texto(b.ProximoCampoTexto());
+    k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k.texto(b.ProximoCampoTexto());
+    lista.AdicionarCompacto(k);
 }
 
 void RegC830(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -965,21 +950,20 @@ void RegC870(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void RegC880(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC880List& lista = c.Bloco_C.RegistroC880Lista();
-    thread_local TRegistroC880 lido;
-    TRegistroC880* r = &lido;
-    b.ProximoCampo(r->COD_ITEM);
-    b.ProximoCampo(r->CFOP);
-    r->VL_ITEM = MoedaOpcional(b.ProximoCampoMoeda());
-    r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
-    r->QUANT_BC_PIS = b.ProximoCampoOpcional();
-    r->ALIQ_PIS_QUANT = b.ProximoCampoOpcional();
-    r->VL_PIS = b.ProximoCampoValorOpcional();
-    r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
-    r->QUANT_BC_COFINS = b.ProximoCampoOpcional();
-    r->ALIQ_COFINS_QUANT = b.ProximoCampoOpcional();
-    r->VL_COFINS = b.ProximoCampoValorOpcional();
-    b.ProximoCampo(r->COD_CTA);
-    lista.AdicionarCompacto(lido);
+    efd::Compactador& k = efd::CompactadorDaLinha();
+    k.texto(b.ProximoCampoTexto());
+    k.texto(b.ProximoCampoTexto());
+    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
+    k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k.texto(b.ProximoCampoTexto());
+    lista.AdicionarCompacto(k);
 }
 
 void RegC890(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -1031,33 +1015,31 @@ void RegD100(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void RegD101(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroD101List& lista = c.Bloco_D.RegistroD101Lista();
-    thread_local TRegistroD101 lido;
-    TRegistroD101* r = &lido;
-    r->IND_NAT_FRT = b.ProximoCampoCodigo(DecodificarFscNaturezaFrtContratado);
-    r->VL_ITEM = b.ProximoCampoMoeda();
-    r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
-    r->NAT_BC_CRED = b.ProximoCampoCodigo(DecodificarFscNatBcCred);
-    r->VL_BC_PIS = b.ProximoCampoMoeda();
-    r->ALIQ_PIS = b.ProximoCampoMoeda();
-    r->VL_PIS = b.ProximoCampoMoeda();
-    b.ProximoCampo(r->COD_CTA);
-    lista.AdicionarCompacto(lido);
+    efd::Compactador& k = efd::CompactadorDaLinha();
+    k(TFscNaturezaFrtContratado(b.ProximoCampoCodigo(DecodificarFscNaturezaFrtContratado)));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
+    k(TFscNatBcCred(b.ProximoCampoCodigo(DecodificarFscNatBcCred)));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k.texto(b.ProximoCampoTexto());
+    lista.AdicionarCompacto(k);
 }
 
 void RegD105(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroD105List& lista = c.Bloco_D.RegistroD105Lista();
-    thread_local TRegistroD105 lido;
-    TRegistroD105* r = &lido;
-    r->IND_NAT_FRT = b.ProximoCampoCodigo(DecodificarFscNaturezaFrtContratado);
-    r->VL_ITEM = b.ProximoCampoMoeda();
-    r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
-    r->NAT_BC_CRED = b.ProximoCampoCodigo(DecodificarFscNatBcCred);
-    r->VL_BC_COFINS = b.ProximoCampoMoeda();
-    r->ALIQ_COFINS = b.ProximoCampoMoeda();
-    r->VL_COFINS = b.ProximoCampoMoeda();
-    b.ProximoCampo(r->COD_CTA);
-    lista.AdicionarCompacto(lido);
+    efd::Compactador& k = efd::CompactadorDaLinha();
+    k(TFscNaturezaFrtContratado(b.ProximoCampoCodigo(DecodificarFscNaturezaFrtContratado)));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
+    k(TFscNatBcCred(b.ProximoCampoCodigo(DecodificarFscNatBcCred)));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k.texto(b.ProximoCampoTexto());
+    lista.AdicionarCompacto(k);
 }
 
 void RegD111(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -1085,29 +1067,27 @@ void RegD200(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void RegD201(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroD201List& lista = c.Bloco_D.RegistroD201Lista();
-    thread_local TRegistroD201 lido;
-    TRegistroD201* r = &lido;
-    r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
-    r->VL_ITEM = b.ProximoCampoMoeda();
-    r->VL_BC_PIS = b.ProximoCampoMoeda();
-    r->ALIQ_PIS = b.ProximoCampoMoeda();
-    r->VL_PIS = b.ProximoCampoMoeda();
-    b.ProximoCampo(r->COD_CTA);
-    lista.AdicionarCompacto(lido);
+    efd::Compactador& k = efd::CompactadorDaLinha();
+    k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k.texto(b.ProximoCampoTexto());
+    lista.AdicionarCompacto(k);
 }
 
 void RegD205(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroD205List& lista = c.Bloco_D.RegistroD205Lista();
-    thread_local TRegistroD205 lido;
-    TRegistroD205* r = &lido;
-    r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
-    r->VL_ITEM = b.ProximoCampoMoeda();
-    r->VL_BC_COFINS = b.ProximoCampoMoeda();
-    r->ALIQ_COFINS = b.ProximoCampoMoeda();
-    r->VL_COFINS = b.ProximoCampoMoeda();
-    b.ProximoCampo(r->COD_CTA);
-    lista.AdicionarCompacto(lido);
+    efd::Compactador& k = efd::CompactadorDaLinha();
+    k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k.texto(b.ProximoCampoTexto());
+    lista.AdicionarCompacto(k);
 }
 
 void RegD209(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -1211,31 +1191,29 @@ void RegD500(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void RegD501(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroD501List& lista = c.Bloco_D.RegistroD501Lista();
-    thread_local TRegistroD501 lido;
-    TRegistroD501* r = &lido;
-    r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
-    r->VL_ITEM = b.ProximoCampoMoeda();
-    r->NAT_BC_CRED = b.ProximoCampoCodigo(DecodificarFscNatBcCred);
-    r->VL_BC_PIS = b.ProximoCampoMoeda();
-    r->ALIQ_PIS = b.ProximoCampoMoeda();
-    r->VL_PIS = b.ProximoCampoMoeda();
-    b.ProximoCampo(r->COD_CTA);
-    lista.AdicionarCompacto(lido);
+    efd::Compactador& k = efd::CompactadorDaLinha();
+    k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(TFscNatBcCred(b.ProximoCampoCodigo(DecodificarFscNatBcCred)));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k.texto(b.ProximoCampoTexto());
+    lista.AdicionarCompacto(k);
 }
 
 void RegD505(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroD505List& lista = c.Bloco_D.RegistroD505Lista();
-    thread_local TRegistroD505 lido;
-    TRegistroD505* r = &lido;
-    r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
-    r->VL_ITEM = b.ProximoCampoMoeda();
-    r->NAT_BC_CRED = b.ProximoCampoCodigo(DecodificarFscNatBcCred);
-    r->VL_BC_COFINS = b.ProximoCampoMoeda();
-    r->ALIQ_COFINS = b.ProximoCampoMoeda();
-    r->VL_COFINS = b.ProximoCampoMoeda();
-    b.ProximoCampo(r->COD_CTA);
-    lista.AdicionarCompacto(lido);
+    efd::Compactador& k = efd::CompactadorDaLinha();
+    k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(TFscNatBcCred(b.ProximoCampoCodigo(DecodificarFscNatBcCred)));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k.texto(b.ProximoCampoTexto());
+    lista.AdicionarCompacto(k);
 }
 
 void RegD509(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -1271,33 +1249,31 @@ void RegD600(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void RegD601(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroD601List& lista = c.Bloco_D.RegistroD601Lista();
-    thread_local TRegistroD601 lido;
-    TRegistroD601* r = &lido;
-    r->COD_CLASS = b.ProximoCampoInteiro();
-    r->VL_ITEM = MoedaOpcional(b.ProximoCampoMoeda());
-    r->VL_DESC = MoedaOpcional(b.ProximoCampoMoeda());
-    r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
-    r->VL_BC_PIS = MoedaOpcional(b.ProximoCampoMoeda());
-    r->ALIQ_PIS = NumeroOpcional(b.ProximoCampoMoedaNumero());
-    r->VL_PIS = MoedaOpcional(b.ProximoCampoMoeda());
-    b.ProximoCampo(r->COD_CTA);
-    lista.AdicionarCompacto(lido);
+    efd::Compactador& k = efd::CompactadorDaLinha();
+    k(int(b.ProximoCampoInteiro()));
+    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
+    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
+    k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
+    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
+    k(NumeroOpcional(NumeroOpcional(b.ProximoCampoMoedaNumero())));
+    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
+    k.texto(b.ProximoCampoTexto());
+    lista.AdicionarCompacto(k);
 }
 
 void RegD605(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroD605List& lista = c.Bloco_D.RegistroD605Lista();
-    thread_local TRegistroD605 lido;
-    TRegistroD605* r = &lido;
-    r->COD_CLASS = b.ProximoCampoInteiro();
-    r->VL_ITEM = MoedaOpcional(b.ProximoCampoMoeda());
-    r->VL_DESC = MoedaOpcional(b.ProximoCampoMoeda());
-    r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
-    r->VL_BC_COFINS = MoedaOpcional(b.ProximoCampoMoeda());
-    r->ALIQ_COFINS = NumeroOpcional(b.ProximoCampoMoedaNumero());
-    r->VL_COFINS = MoedaOpcional(b.ProximoCampoMoeda());
-    b.ProximoCampo(r->COD_CTA);
-    lista.AdicionarCompacto(lido);
+    efd::Compactador& k = efd::CompactadorDaLinha();
+    k(int(b.ProximoCampoInteiro()));
+    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
+    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
+    k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
+    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
+    k(NumeroOpcional(NumeroOpcional(b.ProximoCampoMoedaNumero())));
+    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
+    k.texto(b.ProximoCampoTexto());
+    lista.AdicionarCompacto(k);
 }
 
 void RegD609(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)

@@ -321,12 +321,20 @@ for r in lidos:
     c.append('void Reg%s(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)' % code)
     c.append('{')
     if code in COMPACTOS:
-        # Read into a record kept for the next line, then appended in compact form.
+        # Each field converted straight into the compact form, in the order of CamposEfd.
         assert not any((code, f[0]) in VERSIONED for f in r['fields']) and code != 'D100', code
         c.append('    TRegistro%sList& lista = c.Bloco_%s.Registro%sLista();' % (code, blk, code))
-        c.append('    thread_local TRegistro%s lido;' % code)
-        c.append('    TRegistro%s* r = &lido;' % code)
-    elif r['fields'] or r['open']:
+        c.append('    efd::Compactador& k = efd::CompactadorDaLinha();')
+        for name, typ, fmt in r['fields']:
+            if typ == 's':
+                c.append('    k.texto(b.ProximoCampoTexto());')
+            else:
+                c.append('    k(%s(%s));' % (ctype(typ, name), reader(code, name, typ)))
+        c.append('    lista.AdicionarCompacto(k);')
+        c.append('}')
+        c.append('')
+        continue
+    if r['fields'] or r['open']:
         c.append('    TRegistro%s* r = c.Bloco_%s.Registro%sNew();' % (code, blk, code))
     else:
         c.append('    c.Bloco_%s.Registro%sNew();' % (blk, code))
@@ -346,8 +354,6 @@ for r in lidos:
             c.append('    b.ProximoCampo(r->%s);' % name)
         else:
             c.append('    r->%s = %s;' % (name, reader(code, name, typ)))
-    if code in COMPACTOS:
-        c.append('    lista.AdicionarCompacto(lido);')
     c.append('}')
     c.append('')
 c.append('struct Rotina {')
