@@ -72,7 +72,8 @@ public:
     {
         garantir(v.size() + 10);
         varint(static_cast<std::int64_t>(v.size()));
-        std::memcpy(p_, v.data(), v.size());
+        if (!v.empty())  // a field past the end of the line is an empty view without storage
+            std::memcpy(p_, v.data(), v.size());
         p_ += v.size();
     }
     void operator()(const std::string& v) { texto(v); }
