@@ -213,6 +213,7 @@ void Descompactar(T& r, const char* dados)
 // are reached through GetItem, Last, [] or iteration, which decode them once into records of
 // their own (the pointer then stays valid like any other); ParaCada visits every record without
 // keeping the decoded ones, so a writer walks an imported list at the size of its compact form.
+// Decoding changes the list even through const access: one tree is read by one thread at a time.
 template <class T>
 class TFscObjectList {
     struct Item {
@@ -265,7 +266,7 @@ public:
         if constexpr (efd::RegistroCompactavel<T>) {
             std::unique_ptr<T> rascunho;
             for (const Item& it : itens_) {
-                if (it.registro) {
+                if (it.registro || !it.compacto) {
                     f(*it.registro);
                     continue;
                 }
@@ -315,7 +316,7 @@ private:
     {
         Item& it = itens_[i];
         if constexpr (efd::RegistroCompactavel<T>) {
-            if (!it.registro) {
+            if (!it.registro && it.compacto) {
                 auto r = std::make_unique<T>();
                 efd::Descompactar(*r, it.compacto.get());
                 it.registro = std::move(r);
