@@ -137,7 +137,7 @@ protected:
 
 private:
     // The next field's text: a view into the line, or into campo_ once AntesInserirValor ran.
-    std::string_view proximoTexto()
+    [[gnu::always_inline]] std::string_view proximoTexto()
     {
         ++Indice;
         std::string_view texto;
