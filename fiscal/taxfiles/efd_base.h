@@ -77,7 +77,7 @@ public:
         p_ += v.size();
     }
     void operator()(const std::string& v) { texto(v); }
-    void operator()(const Currency& v) { inteiro(v.raw()); }
+    [[gnu::always_inline]] void operator()(const Currency& v) { inteiro(v.raw()); }
     void operator()(const double& v)
     {
         garantir(sizeof v);
@@ -86,7 +86,7 @@ public:
     }
     template <class E>
         requires(std::is_enum_v<E> || std::is_integral_v<E>)
-    void operator()(const E& v)
+    [[gnu::always_inline]] void operator()(const E& v)
     {
         inteiro(static_cast<std::int64_t>(v));
     }
