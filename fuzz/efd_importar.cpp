@@ -1,6 +1,8 @@
 // EFD-Contribuições files: the line reader, the field conversions and every record's reader.
 // Promise: a file that cannot be read raises EFscSpedPCImportarErro naming its line and leaves
-// the tree as it was; nothing else escapes.
+// the tree as it was; nothing else escapes. A file that was read can be written again from the
+// tree (its item records still in their compact form), or the writer refuses it with a
+// message.
 #include "apoio_fuzz.h"
 
 #include <efd_importar.h>
@@ -37,6 +39,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, std::size_t tamanho)
         importador.Importar();
     } catch (const EFscSpedPCImportarErro&) {
         fuzz::Exigir(Lidos(sped) == 0, "um arquivo recusado deixou registros na árvore");
+        return 0;
+    } catch (const std::exception& e) {
+        fuzz::ExcecaoInesperada(e);
+    }
+    try {
+        sped.SetDT_INI(sped.Bloco_0.Registro0000->DT_INI);
+        sped.SetDT_FIN(sped.Bloco_0.Registro0000->DT_FIN);
+        sped.SetArquivo((fuzz::Pasta().Raiz() / "efd_gravado.txt").string());
+        sped.SaveFileTXT();
+    } catch (const std::runtime_error&) {
+        // A tree read from any file may lack what the writer demands (period, file name, parent
+        // records), which it refuses with a message; a fault of its own (an index outside a
+        // list, a bad cast) is a logic error and breaks the promise.
     } catch (const std::exception& e) {
         fuzz::ExcecaoInesperada(e);
     }

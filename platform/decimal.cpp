@@ -117,8 +117,48 @@ long double shortDecimalToLongDouble(const ShortDecimal& d)
     return static_cast<long double>(d.digits) / p;
 }
 
+namespace {
+
+// The usual amount: optional sign, 1 to 14 whole digits, at most four decimals. It needs
+// neither rounding nor a range check (below 10^14 units), so it is read in one pass; any other
+// text returns false and goes through the general reading.
+bool readPlainAmount(std::string_view t, char sep1, char sep2, int64_t& raw)
+{
+    const char* p = t.data();
+    const char* const end = p + t.size();
+    bool negative = false;
+    if (p != end && (*p == '-' || *p == '+')) negative = *p++ == '-';
+    const char* const start = p;
+    uint64_t whole = 0;
+    while (p != end && p - start < 14) {
+        const unsigned d = static_cast<unsigned>(*p - '0');
+        if (d > 9) break;
+        whole = whole * 10 + d;
+        ++p;
+    }
+    if (p == start) return false;
+    uint64_t frac = 0;
+    int places = 0;
+    if (p != end) {
+        if (*p != sep1 && *p != sep2) return false;
+        for (++p; p != end && places < 4; ++p, ++places) {
+            const unsigned d = static_cast<unsigned>(*p - '0');
+            if (d > 9) return false;
+            frac = frac * 10 + d;
+        }
+        if (p != end) return false;
+    }
+    static constexpr uint64_t kFill[] = {10000, 1000, 100, 10, 1};
+    const auto r = static_cast<int64_t>(whole * 10000 + frac * kFill[places]);
+    raw = negative ? -r : r;
+    return true;
+}
+
+} // namespace
+
 AmountRead readAmount(std::string_view t, char sep1, char sep2, int64_t& raw)
 {
+    if (readPlainAmount(t, sep1, sep2, raw)) return AmountRead::Ok;
     const std::size_t n = t.size();
     std::size_t i = 0;
     bool negative = false;

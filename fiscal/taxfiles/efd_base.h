@@ -7,11 +7,16 @@
 #include "currency.h"
 #include "datetime.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -40,26 +45,205 @@ public:
     using EFscException::EFscException;
 };
 
+namespace efd {
+
+// The compact form of a record read from a file: its fields one after another (texts with their
+// length, whole numbers and amounts as variable-length integers, dates and other numbers as
+// their eight bytes, optional values behind a presence byte). A record type takes part when it
+// names its fields in order through `CamposEfd(registro, visitante)`; the form is exact, so a
+// record decoded from it equals the one that was encoded.
+template <class T>
+concept RegistroCompactavel = requires(T& r) { CamposEfd(r, [](auto&) {}); };
+
+// Writes the compact form of one record, field by field, into a buffer kept for the next.
+class Compactador {
+public:
+    Compactador() : buf_(4096) { limpar(); }
+    Compactador(const Compactador&) = delete;
+    Compactador& operator=(const Compactador&) = delete;
+
+    void limpar()
+    {
+        p_ = buf_.data();
+        fim_ = buf_.data() + buf_.size();
+    }
+
+    void texto(std::string_view v)
+    {
+        garantir(v.size() + 10);
+        varint(static_cast<std::int64_t>(v.size()));
+        if (!v.empty())  // a field past the end of the line is an empty view without storage
+            std::memcpy(p_, v.data(), v.size());
+        p_ += v.size();
+    }
+    void operator()(const std::string& v) { texto(v); }
+    [[gnu::always_inline]] void operator()(const Currency& v) { inteiro(v.raw()); }
+    void operator()(const double& v)
+    {
+        garantir(sizeof v);
+        std::memcpy(p_, &v, sizeof v);
+        p_ += sizeof v;
+    }
+    template <class E>
+        requires(std::is_enum_v<E> || std::is_integral_v<E>)
+    [[gnu::always_inline]] void operator()(const E& v)
+    {
+        inteiro(static_cast<std::int64_t>(v));
+    }
+    template <class V>
+    void operator()(const std::optional<V>& v)
+    {
+        garantir(1);
+        *p_++ = v ? 1 : 0;
+        if (v)
+            (*this)(*v);
+    }
+
+    std::unique_ptr<char[]> tirar() const
+    {
+        const auto n = static_cast<std::size_t>(p_ - buf_.data());
+        auto p = std::make_unique_for_overwrite<char[]>(n);
+        std::memcpy(p.get(), buf_.data(), n);
+        return p;
+    }
+
+private:
+    [[gnu::always_inline]] void inteiro(std::int64_t v)
+    {
+        garantir(10);
+        varint(v);
+    }
+    // Zigzag, then seven bits a byte, low first; room for ten bytes already there.
+    [[gnu::always_inline]] void varint(std::int64_t v)
+    {
+        std::uint64_t u = (static_cast<std::uint64_t>(v) << 1) ^ static_cast<std::uint64_t>(v >> 63);
+        while (u >= 0x80) {
+            *p_++ = static_cast<char>(u | 0x80);
+            u >>= 7;
+        }
+        *p_++ = static_cast<char>(u);
+    }
+    [[gnu::always_inline]] void garantir(std::size_t n)
+    {
+        if (static_cast<std::size_t>(fim_ - p_) < n) [[unlikely]]
+            crescer(n);
+    }
+    [[gnu::noinline]] void crescer(std::size_t n)
+    {
+        const auto usado = static_cast<std::size_t>(p_ - buf_.data());
+        buf_.resize(std::max(2 * buf_.size(), usado + n));
+        p_ = buf_.data() + usado;
+        fim_ = buf_.data() + buf_.size();
+    }
+    std::vector<char> buf_;
+    char* p_ = nullptr;
+    char* fim_ = nullptr;
+};
+
+// The compactor of the line being read (one per thread), emptied.
+inline Compactador& CompactadorDaLinha()
+{
+    thread_local Compactador c;
+    c.limpar();
+    return c;
+}
+
+class Descompactador {
+public:
+    explicit Descompactador(const char* p) : p_(p) {}
+
+    [[gnu::always_inline]] std::int64_t inteiro()
+    {
+        std::uint64_t u = 0;
+        for (int desloc = 0;; desloc += 7) {
+            const auto b = static_cast<unsigned char>(*p_++);
+            u |= static_cast<std::uint64_t>(b & 0x7f) << desloc;
+            if (b < 0x80)
+                break;
+        }
+        return static_cast<std::int64_t>((u >> 1) ^ (~(u & 1) + 1));
+    }
+
+    void operator()(std::string& v)
+    {
+        const auto n = static_cast<std::size_t>(inteiro());
+        v.assign(p_, n);
+        p_ += n;
+    }
+    void operator()(Currency& v) { v = Currency::fromRaw(inteiro()); }
+    void operator()(double& v)
+    {
+        std::memcpy(&v, p_, sizeof v);
+        p_ += sizeof v;
+    }
+    template <class E>
+        requires(std::is_enum_v<E> || std::is_integral_v<E>)
+    void operator()(E& v)
+    {
+        v = static_cast<E>(inteiro());
+    }
+    template <class V>
+    void operator()(std::optional<V>& v)
+    {
+        if (*p_++) {
+            V x{};
+            (*this)(x);
+            v = x;
+        } else {
+            v.reset();
+        }
+    }
+
+private:
+    const char* p_;
+};
+
+template <RegistroCompactavel T>
+void Descompactar(T& r, const char* dados)
+{
+    Descompactador d(dados);
+    CamposEfd(r, [&d](auto& campo) { d(campo); });
+}
+
+} // namespace efd
+
 // Owning list of records: New appends an empty record and returns it; indexed access outside
 // 0..Count()-1 throws std::out_of_range naming the index.
+// The records a file import adds (AdicionarCompacto) are kept in their compact form until they
+// are reached through GetItem, Last, [] or iteration, which decode them once into records of
+// their own (the pointer then stays valid like any other); ParaCada visits every record without
+// keeping the decoded ones, so a writer walks an imported list at the size of its compact form.
+// Decoding changes the list even through const access: one tree is read by one thread at a time.
 template <class T>
 class TFscObjectList {
+    struct Item {
+        std::unique_ptr<T> registro;
+        std::unique_ptr<char[]> compacto;  // while registro is empty
+    };
+
 public:
     T* New()
     {
-        itens_.push_back(std::make_unique<T>());
-        return itens_.back().get();
+        itens_.push_back(Item{std::make_unique<T>(), nullptr});
+        return itens_.back().registro.get();
+    }
+    // Appends the record whose fields `c` holds in their compact form (in the order CamposEfd
+    // names them).
+    void AdicionarCompacto(const efd::Compactador& c)
+        requires efd::RegistroCompactavel<T>
+    {
+        itens_.push_back(Item{nullptr, c.tirar()});
     }
     int Count() const { return static_cast<int>(itens_.size()); }
     bool Vazia() const { return itens_.empty(); }
-    T* GetItem(int index) const { return itens_.at(checar(index)).get(); }
+    T* GetItem(int index) const { return vivo(checar(index)); }
     // Replaces (and frees) the record at index.
-    void SetItem(int index, std::unique_ptr<T> item) { itens_.at(checar(index)) = std::move(item); }
+    void SetItem(int index, std::unique_ptr<T> item) { itens_.at(checar(index)) = Item{std::move(item), nullptr}; }
     T* operator[](int index) const { return GetItem(index); }
     // The last record; throws std::out_of_range (index -1) when the list is empty.
     T* Last() const { return GetItem(Count() - 1); }
     // Removes and frees the record at index.
-    void Delete(int index) { itens_.erase(itens_.begin() + checar(index)); }
+    void Delete(int index) { itens_.erase(itens_.begin() + static_cast<std::ptrdiff_t>(checar(index))); }
     void Clear() { itens_.clear(); }
     // Appends every record of `outra` (in order) and leaves it empty.
     void MoverDe(TFscObjectList& outra)
@@ -74,8 +258,52 @@ public:
         outra.itens_.clear();
     }
 
-    auto begin() const { return itens_.begin(); }
-    auto end() const { return itens_.end(); }
+    // Calls f(T&) for every record in order; a record still in compact form is decoded into a
+    // scratch record for the call and stays compact (changes made to it are not kept).
+    template <class F>
+    void ParaCada(F&& f) const
+    {
+        if constexpr (efd::RegistroCompactavel<T>) {
+            std::unique_ptr<T> rascunho;
+            for (const Item& it : itens_) {
+                if (it.registro || !it.compacto) {
+                    f(*it.registro);
+                    continue;
+                }
+                if (!rascunho)
+                    rascunho = std::make_unique<T>();
+                efd::Descompactar(*rascunho, it.compacto.get());
+                f(*rascunho);
+            }
+        } else {
+            for (const Item& it : itens_)
+                f(*it.registro);
+        }
+    }
+
+    class Iterador {
+    public:
+        Iterador(const TFscObjectList* lista, std::size_t i) : lista_(lista), i_(i) {}
+        const std::unique_ptr<T>& operator*() const
+        {
+            lista_->vivo(i_);
+            return lista_->itens_[i_].registro;
+        }
+        const std::unique_ptr<T>* operator->() const { return &**this; }
+        Iterador& operator++()
+        {
+            ++i_;
+            return *this;
+        }
+        bool operator==(const Iterador& o) const { return i_ == o.i_; }
+        bool operator!=(const Iterador& o) const { return i_ != o.i_; }
+
+    private:
+        const TFscObjectList* lista_;
+        std::size_t i_;
+    };
+    Iterador begin() const { return Iterador(this, 0); }
+    Iterador end() const { return Iterador(this, itens_.size()); }
 
 private:
     std::size_t checar(int index) const
@@ -84,7 +312,20 @@ private:
             throw std::out_of_range("Índice de lista fora dos limites (" + std::to_string(index) + ")");
         return static_cast<std::size_t>(index);
     }
-    std::vector<std::unique_ptr<T>> itens_;
+    T* vivo(std::size_t i) const
+    {
+        Item& it = itens_[i];
+        if constexpr (efd::RegistroCompactavel<T>) {
+            if (!it.registro && it.compacto) {
+                auto r = std::make_unique<T>();
+                efd::Descompactar(*r, it.compacto.get());
+                it.registro = std::move(r);
+                it.compacto.reset();
+            }
+        }
+        return it.registro.get();
+    }
+    mutable std::vector<Item> itens_;
 };
 
 // Base of every opening record (0001, A001, ..., 9001).

@@ -75,7 +75,8 @@ public:
     TRegistroA110* RegistroA110New() { return ultimoA100()->RegistroA110.New(); }
     TRegistroA111* RegistroA111New() { return ultimoA100()->RegistroA111.New(); }
     TRegistroA120* RegistroA120New() { return ultimoA100()->RegistroA120.New(); }
-    TRegistroA170* RegistroA170New() { return ultimoA100()->RegistroA170.New(); }
+    TRegistroA170List& RegistroA170Lista() { return ultimoA100()->RegistroA170; }
+    TRegistroA170* RegistroA170New() { return RegistroA170Lista().New(); }
 
     // May be called several times for one file: each call writes what was added since.
     void WriteRegistroA001();
@@ -126,20 +127,28 @@ public:
     TRegistroC110* RegistroC110New() { return c010()->RegistroC100.Last()->RegistroC110.New(); }
     TRegistroC111* RegistroC111New() { return c010()->RegistroC100.Last()->RegistroC111.New(); }
     TRegistroC120* RegistroC120New() { return c010()->RegistroC100.Last()->RegistroC120.New(); }
-    TRegistroC170* RegistroC170New() { return c010()->RegistroC100.Last()->RegistroC170.New(); }
-    TRegistroC175* RegistroC175New() { return c010()->RegistroC100.Last()->RegistroC175.New(); }
+    TRegistroC170List& RegistroC170Lista() { return c010()->RegistroC100.Last()->RegistroC170; }
+    TRegistroC170* RegistroC170New() { return RegistroC170Lista().New(); }
+    TRegistroC175List& RegistroC175Lista() { return c010()->RegistroC100.Last()->RegistroC175; }
+    TRegistroC175* RegistroC175New() { return RegistroC175Lista().New(); }
     TRegistroC180* RegistroC180New() { return c010()->RegistroC180.New(); }
-    TRegistroC181* RegistroC181New() { return c010()->RegistroC180.Last()->RegistroC181.New(); }
-    TRegistroC185* RegistroC185New() { return c010()->RegistroC180.Last()->RegistroC185.New(); }
+    TRegistroC181List& RegistroC181Lista() { return c010()->RegistroC180.Last()->RegistroC181; }
+    TRegistroC181* RegistroC181New() { return RegistroC181Lista().New(); }
+    TRegistroC185List& RegistroC185Lista() { return c010()->RegistroC180.Last()->RegistroC185; }
+    TRegistroC185* RegistroC185New() { return RegistroC185Lista().New(); }
     TRegistroC188* RegistroC188New() { return c010()->RegistroC180.Last()->RegistroC188.New(); }
     TRegistroC190* RegistroC190New() { return c010()->RegistroC190.New(); }
-    TRegistroC191* RegistroC191New() { return c010()->RegistroC190.Last()->RegistroC191.New(); }
-    TRegistroC195* RegistroC195New() { return c010()->RegistroC190.Last()->RegistroC195.New(); }
+    TRegistroC191List& RegistroC191Lista() { return c010()->RegistroC190.Last()->RegistroC191; }
+    TRegistroC191* RegistroC191New() { return RegistroC191Lista().New(); }
+    TRegistroC195List& RegistroC195Lista() { return c010()->RegistroC190.Last()->RegistroC195; }
+    TRegistroC195* RegistroC195New() { return RegistroC195Lista().New(); }
     TRegistroC198* RegistroC198New() { return c010()->RegistroC190.Last()->RegistroC198.New(); }
     TRegistroC199* RegistroC199New() { return c010()->RegistroC190.Last()->RegistroC199.New(); }
     TRegistroC380* RegistroC380New() { return c010()->RegistroC380.New(); }
-    TRegistroC381* RegistroC381New() { return c010()->RegistroC380.Last()->RegistroC381.New(); }
-    TRegistroC385* RegistroC385New() { return c010()->RegistroC380.Last()->RegistroC385.New(); }
+    TRegistroC381List& RegistroC381Lista() { return c010()->RegistroC380.Last()->RegistroC381; }
+    TRegistroC381* RegistroC381New() { return RegistroC381Lista().New(); }
+    TRegistroC385List& RegistroC385Lista() { return c010()->RegistroC380.Last()->RegistroC385; }
+    TRegistroC385* RegistroC385New() { return RegistroC385Lista().New(); }
     TRegistroC395* RegistroC395New() { return c010()->RegistroC395.New(); }
     TRegistroC396* RegistroC396New() { return c010()->RegistroC395.Last()->RegistroC396.New(); }
     TRegistroC400* RegistroC400New() { return c010()->RegistroC400.New(); }
@@ -152,20 +161,27 @@ public:
     TRegistroC495* RegistroC495New() { return c010()->RegistroC490.Last()->RegistroC495.New(); }
     TRegistroC499* RegistroC499New() { return c010()->RegistroC490.Last()->RegistroC499.New(); }
     TRegistroC500* RegistroC500New() { return c010()->RegistroC500.New(); }
-    TRegistroC501* RegistroC501New() { return c010()->RegistroC500.Last()->RegistroC501.New(); }
-    TRegistroC505* RegistroC505New() { return c010()->RegistroC500.Last()->RegistroC505.New(); }
+    TRegistroC501List& RegistroC501Lista() { return c010()->RegistroC500.Last()->RegistroC501; }
+    TRegistroC501* RegistroC501New() { return RegistroC501Lista().New(); }
+    TRegistroC505List& RegistroC505Lista() { return c010()->RegistroC500.Last()->RegistroC505; }
+    TRegistroC505* RegistroC505New() { return RegistroC505Lista().New(); }
     TRegistroC509* RegistroC509New() { return c010()->RegistroC500.Last()->RegistroC509.New(); }
     TRegistroC600* RegistroC600New() { return c010()->RegistroC600.New(); }
-    TRegistroC601* RegistroC601New() { return c010()->RegistroC600.Last()->RegistroC601.New(); }
-    TRegistroC605* RegistroC605New() { return c010()->RegistroC600.Last()->RegistroC605.New(); }
+    TRegistroC601List& RegistroC601Lista() { return c010()->RegistroC600.Last()->RegistroC601; }
+    TRegistroC601* RegistroC601New() { return RegistroC601Lista().New(); }
+    TRegistroC605List& RegistroC605Lista() { return c010()->RegistroC600.Last()->RegistroC605; }
+    TRegistroC605* RegistroC605New() { return RegistroC605Lista().New(); }
     TRegistroC609* RegistroC609New() { return c010()->RegistroC600.Last()->RegistroC609.New(); }
     TRegistroC800* RegistroC800New() { return c010()->RegistroC800.New(); }
-    TRegistroC810* RegistroC810New() { return c010()->RegistroC800.Last()->RegistroC810.New(); }
-    TRegistroC820* RegistroC820New() { return c010()->RegistroC800.Last()->RegistroC820.New(); }
+    TRegistroC810List& RegistroC810Lista() { return c010()->RegistroC800.Last()->RegistroC810; }
+    TRegistroC810* RegistroC810New() { return RegistroC810Lista().New(); }
+    TRegistroC820List& RegistroC820Lista() { return c010()->RegistroC800.Last()->RegistroC820; }
+    TRegistroC820* RegistroC820New() { return RegistroC820Lista().New(); }
     TRegistroC830* RegistroC830New() { return c010()->RegistroC800.Last()->RegistroC830.New(); }
     TRegistroC860* RegistroC860New() { return c010()->RegistroC860.New(); }
     TRegistroC870* RegistroC870New() { return c010()->RegistroC860.Last()->RegistroC870.New(); }
-    TRegistroC880* RegistroC880New() { return c010()->RegistroC860.Last()->RegistroC880.New(); }
+    TRegistroC880List& RegistroC880Lista() { return c010()->RegistroC860.Last()->RegistroC880; }
+    TRegistroC880* RegistroC880New() { return RegistroC880Lista().New(); }
     TRegistroC890* RegistroC890New() { return c010()->RegistroC860.Last()->RegistroC890.New(); }
 
     // May be called several times for one file: each call writes what was added since, and
@@ -203,24 +219,32 @@ public:
     TRegistroD001* RegistroD001New() { return RegistroD001.get(); }
     TRegistroD010* RegistroD010New() { return RegistroD001->RegistroD010.New(); }
     TRegistroD100* RegistroD100New() { return d010()->RegistroD100.New(); }
-    TRegistroD101* RegistroD101New() { return d010()->RegistroD100.Last()->RegistroD101.New(); }
-    TRegistroD105* RegistroD105New() { return d010()->RegistroD100.Last()->RegistroD105.New(); }
+    TRegistroD101List& RegistroD101Lista() { return d010()->RegistroD100.Last()->RegistroD101; }
+    TRegistroD101* RegistroD101New() { return RegistroD101Lista().New(); }
+    TRegistroD105List& RegistroD105Lista() { return d010()->RegistroD100.Last()->RegistroD105; }
+    TRegistroD105* RegistroD105New() { return RegistroD105Lista().New(); }
     TRegistroD111* RegistroD111New() { return d010()->RegistroD100.Last()->RegistroD111.New(); }
     TRegistroD200* RegistroD200New() { return d010()->RegistroD200.New(); }
-    TRegistroD201* RegistroD201New() { return d010()->RegistroD200.Last()->RegistroD201.New(); }
-    TRegistroD205* RegistroD205New() { return d010()->RegistroD200.Last()->RegistroD205.New(); }
+    TRegistroD201List& RegistroD201Lista() { return d010()->RegistroD200.Last()->RegistroD201; }
+    TRegistroD201* RegistroD201New() { return RegistroD201Lista().New(); }
+    TRegistroD205List& RegistroD205Lista() { return d010()->RegistroD200.Last()->RegistroD205; }
+    TRegistroD205* RegistroD205New() { return RegistroD205Lista().New(); }
     TRegistroD209* RegistroD209New() { return d010()->RegistroD200.Last()->RegistroD209.New(); }
     TRegistroD300* RegistroD300New() { return d010()->RegistroD300.New(); }
     TRegistroD309* RegistroD309New() { return d010()->RegistroD300.Last()->RegistroD309.New(); }
     TRegistroD350* RegistroD350New() { return d010()->RegistroD350.New(); }
     TRegistroD359* RegistroD359New() { return d010()->RegistroD350.Last()->RegistroD359.New(); }
     TRegistroD500* RegistroD500New() { return d010()->RegistroD500.New(); }
-    TRegistroD501* RegistroD501New() { return d010()->RegistroD500.Last()->RegistroD501.New(); }
-    TRegistroD505* RegistroD505New() { return d010()->RegistroD500.Last()->RegistroD505.New(); }
+    TRegistroD501List& RegistroD501Lista() { return d010()->RegistroD500.Last()->RegistroD501; }
+    TRegistroD501* RegistroD501New() { return RegistroD501Lista().New(); }
+    TRegistroD505List& RegistroD505Lista() { return d010()->RegistroD500.Last()->RegistroD505; }
+    TRegistroD505* RegistroD505New() { return RegistroD505Lista().New(); }
     TRegistroD509* RegistroD509New() { return d010()->RegistroD500.Last()->RegistroD509.New(); }
     TRegistroD600* RegistroD600New() { return d010()->RegistroD600.New(); }
-    TRegistroD601* RegistroD601New() { return d010()->RegistroD600.Last()->RegistroD601.New(); }
-    TRegistroD605* RegistroD605New() { return d010()->RegistroD600.Last()->RegistroD605.New(); }
+    TRegistroD601List& RegistroD601Lista() { return d010()->RegistroD600.Last()->RegistroD601; }
+    TRegistroD601* RegistroD601New() { return RegistroD601Lista().New(); }
+    TRegistroD605List& RegistroD605Lista() { return d010()->RegistroD600.Last()->RegistroD605; }
+    TRegistroD605* RegistroD605New() { return RegistroD605Lista().New(); }
     TRegistroD609* RegistroD609New() { return d010()->RegistroD600.Last()->RegistroD609.New(); }
 
     void WriteRegistroD001();

@@ -10,11 +10,11 @@ namespace efd {
 template <class Lista, class Filhos>
 void EscreverLista(TFscTXTClass& t, const Lista& lista, int& contador, int& qtdLin, Filhos filhos)
 {
-    for (const auto& r : lista) {
-        EscreverLinha(t, *r);
-        filhos(*r);
+    lista.ParaCada([&](auto& r) {
+        EscreverLinha(t, r);
+        filhos(r);
         ++qtdLin;
-    }
+    });
     contador += lista.Count();
 }
 

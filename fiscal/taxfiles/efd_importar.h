@@ -93,6 +93,8 @@ public:
     std::string ProximoCampo();
     // The same text, copied into `destino`.
     void ProximoCampo(std::string& destino);
+    // The same text, valid until the next field is taken.
+    std::string_view ProximoCampoTexto() { return proximoTexto(); }
     // ddmmyyyy; empty gives 0.
     TDateTime ProximoCampoData();
     // Decimal whole number; empty gives 0.
@@ -135,7 +137,7 @@ protected:
 
 private:
     // The next field's text: a view into the line, or into campo_ once AntesInserirValor ran.
-    std::string_view proximoTexto()
+    [[gnu::always_inline]] std::string_view proximoTexto()
     {
         ++Indice;
         std::string_view texto;

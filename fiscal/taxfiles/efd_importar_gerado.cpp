@@ -289,24 +289,26 @@ void RegA120(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 
 void RegA170(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
-    TRegistroA170* r = c.Bloco_A.RegistroA170New();
-    r->NUM_ITEM = b.ProximoCampoInteiro();
-    b.ProximoCampo(r->COD_ITEM);
-    b.ProximoCampo(r->DESCR_COMPL);
-    r->VL_ITEM = MoedaOpcional(b.ProximoCampoMoeda());
-    r->VL_DESC = MoedaOpcional(b.ProximoCampoMoeda());
-    r->NAT_BC_CRED = b.ProximoCampoCodigo(DecodificarFscNatBcCred);
-    r->IND_ORIG_CRED = b.ProximoCampoCodigo(DecodificarFscIndOrigCred);
-    r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
-    r->VL_BC_PIS = MoedaOpcional(b.ProximoCampoMoeda());
-    r->ALIQ_PIS = NumeroOpcional(b.ProximoCampoMoedaNumero());
-    r->VL_PIS = MoedaOpcional(b.ProximoCampoMoeda());
-    r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
-    r->VL_BC_COFINS = MoedaOpcional(b.ProximoCampoMoeda());
-    r->ALIQ_COFINS = NumeroOpcional(b.ProximoCampoMoedaNumero());
-    r->VL_COFINS = MoedaOpcional(b.ProximoCampoMoeda());
-    b.ProximoCampo(r->COD_CTA);
-    b.ProximoCampo(r->COD_CCUS);
+    TRegistroA170List& lista = c.Bloco_A.RegistroA170Lista();
+    efd::Compactador& k = efd::CompactadorDaLinha();
+    k(int(b.ProximoCampoInteiro()));
+    k.texto(b.ProximoCampoTexto());
+    k.texto(b.ProximoCampoTexto());
+    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
+    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
+    k(TFscNatBcCred(b.ProximoCampoCodigo(DecodificarFscNatBcCred)));
+    k(TFscIndOrigCred(b.ProximoCampoCodigo(DecodificarFscIndOrigCred)));
+    k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
+    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
+    k(NumeroOpcional(NumeroOpcional(b.ProximoCampoMoedaNumero())));
+    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
+    k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
+    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
+    k(NumeroOpcional(NumeroOpcional(b.ProximoCampoMoedaNumero())));
+    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
+    k.texto(b.ProximoCampoTexto());
+    k.texto(b.ProximoCampoTexto());
+    lista.AdicionarCompacto(k);
 }
 
 void RegC001(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -381,65 +383,69 @@ void RegC120(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 
 void RegC170(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
-    TRegistroC170* r = c.Bloco_C.RegistroC170New();
-    b.ProximoCampo(r->NUM_ITEM);
-    b.ProximoCampo(r->COD_ITEM);
-    b.ProximoCampo(r->DESCR_COMPL);
-    r->QTD = b.ProximoCampoOpcional();
-    b.ProximoCampo(r->UNID);
-    r->VL_ITEM = b.ProximoCampoMoeda();
-    r->VL_DESC = b.ProximoCampoMoeda();
-    r->IND_MOV = b.ProximoCampoCodigo(DecodificarFscIndMovFisica);
-    r->CST_ICMS = b.ProximoCampoCodigo(DecodificarFscCstIcms);
-    b.ProximoCampo(r->CFOP);
-    b.ProximoCampo(r->COD_NAT);
-    r->VL_BC_ICMS = b.ProximoCampoMoeda();
-    r->ALIQ_ICMS = b.ProximoCampoMoeda();
-    r->VL_ICMS = b.ProximoCampoMoeda();
-    r->VL_BC_ICMS_ST = b.ProximoCampoMoeda();
-    r->ALIQ_ST = b.ProximoCampoMoeda();
-    r->VL_ICMS_ST = b.ProximoCampoMoeda();
-    r->IND_APUR = b.ProximoCampoCodigo(DecodificarFscApuracaoIPI);
-    r->CST_IPI = b.ProximoCampoCodigo(DecodificarFscCstIpi);
-    b.ProximoCampo(r->COD_ENQ);
-    r->VL_BC_IPI = b.ProximoCampoMoeda();
-    r->ALIQ_IPI = b.ProximoCampoMoeda();
-    r->VL_IPI = b.ProximoCampoMoeda();
-    r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
-    r->VL_BC_PIS = b.ProximoCampoValorOpcional();
-    r->ALIQ_PIS_PERC = b.ProximoCampoOpcional();
-    r->QUANT_BC_PIS = b.ProximoCampoOpcional();
-    r->ALIQ_PIS_R = b.ProximoCampoOpcional();
-    r->VL_PIS = b.ProximoCampoValorOpcional();
-    r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
-    r->VL_BC_COFINS = b.ProximoCampoValorOpcional();
-    r->ALIQ_COFINS_PERC = b.ProximoCampoOpcional();
-    r->QUANT_BC_COFINS = b.ProximoCampoOpcional();
-    r->ALIQ_COFINS_R = b.ProximoCampoOpcional();
-    r->VL_COFINS = b.ProximoCampoValorOpcional();
-    b.ProximoCampo(r->COD_CTA);
+    TRegistroC170List& lista = c.Bloco_C.RegistroC170Lista();
+    efd::Compactador& k = efd::CompactadorDaLinha();
+    k.texto(b.ProximoCampoTexto());
+    k.texto(b.ProximoCampoTexto());
+    k.texto(b.ProximoCampoTexto());
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k.texto(b.ProximoCampoTexto());
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(TFscIndMovFisica(b.ProximoCampoCodigo(DecodificarFscIndMovFisica)));
+    k(TFscCstIcms(b.ProximoCampoCodigo(DecodificarFscCstIcms)));
+    k.texto(b.ProximoCampoTexto());
+    k.texto(b.ProximoCampoTexto());
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(TFscApuracaoIPI(b.ProximoCampoCodigo(DecodificarFscApuracaoIPI)));
+    k(TFscCstIpi(b.ProximoCampoCodigo(DecodificarFscCstIpi)));
+    k.texto(b.ProximoCampoTexto());
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k.texto(b.ProximoCampoTexto());
+    lista.AdicionarCompacto(k);
 }
 
 void RegC175(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
-    TRegistroC175* r = c.Bloco_C.RegistroC175New();
-    b.ProximoCampo(r->CFOP);
-    r->VL_OPR = b.ProximoCampoValorOpcional();
-    r->VL_DESC = b.ProximoCampoValorOpcional();
-    r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
-    r->VL_BC_PIS = b.ProximoCampoValorOpcional();
-    r->ALIQ_PIS = b.ProximoCampoOpcional();
-    r->QUANT_BC_PIS = b.ProximoCampoOpcional();
-    r->ALIQ_PIS_QUANT = b.ProximoCampoOpcional();
-    r->VL_PIS = b.ProximoCampoValorOpcional();
-    r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
-    r->VL_BC_COFINS = b.ProximoCampoValorOpcional();
-    r->ALIQ_COFINS = b.ProximoCampoOpcional();
-    r->QUANT_BC_COFINS = b.ProximoCampoOpcional();
-    r->ALIQ_COFINS_QUANT = b.ProximoCampoOpcional();
-    r->VL_COFINS = b.ProximoCampoValorOpcional();
-    b.ProximoCampo(r->COD_CTA);
-    b.ProximoCampo(r->INFO_COMPL);
+    TRegistroC175List& lista = c.Bloco_C.RegistroC175Lista();
+    efd::Compactador& k = efd::CompactadorDaLinha();
+    k.texto(b.ProximoCampoTexto());
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k.texto(b.ProximoCampoTexto());
+    k.texto(b.ProximoCampoTexto());
+    lista.AdicionarCompacto(k);
 }
 
 void RegC180(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -456,32 +462,36 @@ void RegC180(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 
 void RegC181(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
-    TRegistroC181* r = c.Bloco_C.RegistroC181New();
-    r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
-    b.ProximoCampo(r->CFOP);
-    r->VL_ITEM = b.ProximoCampoMoeda();
-    r->VL_DESC = b.ProximoCampoValorOpcional();
-    r->VL_BC_PIS = b.ProximoCampoValorOpcional();
-    r->ALIQ_PIS = b.ProximoCampoOpcional();
-    r->QUANT_BC_PIS = b.ProximoCampoOpcional();
-    r->ALIQ_PIS_QUANT = b.ProximoCampoOpcional();
-    r->VL_PIS = b.ProximoCampoValorOpcional();
-    b.ProximoCampo(r->COD_CTA);
+    TRegistroC181List& lista = c.Bloco_C.RegistroC181Lista();
+    efd::Compactador& k = efd::CompactadorDaLinha();
+    k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
+    k.texto(b.ProximoCampoTexto());
+    k(Currency(b.ProximoCampoMoeda()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k.texto(b.ProximoCampoTexto());
+    lista.AdicionarCompacto(k);
 }
 
 void RegC185(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
-    TRegistroC185* r = c.Bloco_C.RegistroC185New();
-    r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
-    b.ProximoCampo(r->CFOP);
-    r->VL_ITEM = b.ProximoCampoMoeda();
-    r->VL_DESC = b.ProximoCampoValorOpcional();
-    r->VL_BC_COFINS = b.ProximoCampoValorOpcional();
-    r->ALIQ_COFINS = b.ProximoCampoOpcional();
-    r->QUANT_BC_COFINS = b.ProximoCampoOpcional();
-    r->ALIQ_COFINS_QUANT = b.ProximoCampoOpcional();
-    r->VL_COFINS = b.ProximoCampoValorOpcional();
-    b.ProximoCampo(r->COD_CTA);
+    TRegistroC185List& lista = c.Bloco_C.RegistroC185Lista();
+    efd::Compactador& k = efd::CompactadorDaLinha();
+    k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
+    k.texto(b.ProximoCampoTexto());
+    k(Currency(b.ProximoCampoMoeda()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k.texto(b.ProximoCampoTexto());
+    lista.AdicionarCompacto(k);
 }
 
 void RegC188(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -505,34 +515,38 @@ void RegC190(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 
 void RegC191(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
-    TRegistroC191* r = c.Bloco_C.RegistroC191New();
-    b.ProximoCampo(r->CNPJ_CPF_PART);
-    r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
-    r->CFOP = b.ProximoCampoInteiro();
-    r->VL_ITEM = b.ProximoCampoMoeda();
-    r->VL_DESC = b.ProximoCampoValorOpcional();
-    r->VL_BC_PIS = b.ProximoCampoValorOpcional();
-    r->ALIQ_PIS = b.ProximoCampoOpcional();
-    r->QUANT_BC_PIS = b.ProximoCampoOpcional();
-    r->ALIQ_PIS_QUANT = b.ProximoCampoOpcional();
-    r->VL_PIS = b.ProximoCampoValorOpcional();
-    b.ProximoCampo(r->COD_CTA);
+    TRegistroC191List& lista = c.Bloco_C.RegistroC191Lista();
+    efd::Compactador& k = efd::CompactadorDaLinha();
+    k.texto(b.ProximoCampoTexto());
+    k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
+    k(int(b.ProximoCampoInteiro()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k.texto(b.ProximoCampoTexto());
+    lista.AdicionarCompacto(k);
 }
 
 void RegC195(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
-    TRegistroC195* r = c.Bloco_C.RegistroC195New();
-    b.ProximoCampo(r->CNPJ_CPF_PART);
-    r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
-    r->CFOP = b.ProximoCampoInteiro();
-    r->VL_ITEM = b.ProximoCampoMoeda();
-    r->VL_DESC = b.ProximoCampoValorOpcional();
-    r->VL_BC_COFINS = b.ProximoCampoValorOpcional();
-    r->ALIQ_COFINS = b.ProximoCampoOpcional();
-    r->QUANT_BC_COFINS = b.ProximoCampoOpcional();
-    r->ALIQ_COFINS_QUANT = b.ProximoCampoOpcional();
-    r->VL_COFINS = b.ProximoCampoMoeda();
-    b.ProximoCampo(r->COD_CTA);
+    TRegistroC195List& lista = c.Bloco_C.RegistroC195Lista();
+    efd::Compactador& k = efd::CompactadorDaLinha();
+    k.texto(b.ProximoCampoTexto());
+    k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
+    k(int(b.ProximoCampoInteiro()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k.texto(b.ProximoCampoTexto());
+    lista.AdicionarCompacto(k);
 }
 
 void RegC198(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -566,30 +580,34 @@ void RegC380(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 
 void RegC381(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
-    TRegistroC381* r = c.Bloco_C.RegistroC381New();
-    r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
-    b.ProximoCampo(r->COD_ITEM);
-    r->VL_ITEM = b.ProximoCampoMoeda();
-    r->VL_BC_PIS = b.ProximoCampoValorOpcional();
-    r->ALIQ_PIS = b.ProximoCampoOpcional();
-    r->QUANT_BC_PIS = b.ProximoCampoOpcional();
-    r->ALIQ_PIS_QUANT = b.ProximoCampoOpcional();
-    r->VL_PIS = b.ProximoCampoValorOpcional();
-    b.ProximoCampo(r->COD_CTA);
+    TRegistroC381List& lista = c.Bloco_C.RegistroC381Lista();
+    efd::Compactador& k = efd::CompactadorDaLinha();
+    k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
+    k.texto(b.ProximoCampoTexto());
+    k(Currency(b.ProximoCampoMoeda()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k.texto(b.ProximoCampoTexto());
+    lista.AdicionarCompacto(k);
 }
 
 void RegC385(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
-    TRegistroC385* r = c.Bloco_C.RegistroC385New();
-    r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
-    b.ProximoCampo(r->COD_ITEM);
-    r->VL_ITEM = b.ProximoCampoMoeda();
-    r->VL_BC_COFINS = b.ProximoCampoValorOpcional();
-    r->ALIQ_COFINS = b.ProximoCampoOpcional();
-    r->QUANT_BC_COFINS = b.ProximoCampoOpcional();
-    r->ALIQ_COFINS_QUANT = b.ProximoCampoOpcional();
-    r->VL_COFINS = b.ProximoCampoValorOpcional();
-    b.ProximoCampo(r->COD_CTA);
+    TRegistroC385List& lista = c.Bloco_C.RegistroC385Lista();
+    efd::Compactador& k = efd::CompactadorDaLinha();
+    k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
+    k.texto(b.ProximoCampoTexto());
+    k(Currency(b.ProximoCampoMoeda()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k.texto(b.ProximoCampoTexto());
+    lista.AdicionarCompacto(k);
 }
 
 void RegC395(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -743,26 +761,30 @@ void RegC500(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 
 void RegC501(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
-    TRegistroC501* r = c.Bloco_C.RegistroC501New();
-    r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
-    r->VL_ITEM = b.ProximoCampoMoeda();
-    r->NAT_BC_CRED = b.ProximoCampoCodigo(DecodificarFscNatBcCred);
-    r->VL_BC_PIS = b.ProximoCampoMoeda();
-    r->ALIQ_PIS = b.ProximoCampoMoeda();
-    r->VL_PIS = b.ProximoCampoMoeda();
-    b.ProximoCampo(r->COD_CTA);
+    TRegistroC501List& lista = c.Bloco_C.RegistroC501Lista();
+    efd::Compactador& k = efd::CompactadorDaLinha();
+    k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(TFscNatBcCred(b.ProximoCampoCodigo(DecodificarFscNatBcCred)));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k.texto(b.ProximoCampoTexto());
+    lista.AdicionarCompacto(k);
 }
 
 void RegC505(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
-    TRegistroC505* r = c.Bloco_C.RegistroC505New();
-    r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
-    r->VL_ITEM = b.ProximoCampoMoeda();
-    r->NAT_BC_CRED = b.ProximoCampoCodigo(DecodificarFscNatBcCred);
-    r->VL_BC_COFINS = b.ProximoCampoMoeda();
-    r->ALIQ_COFINS = b.ProximoCampoMoeda();
-    r->VL_COFINS = b.ProximoCampoMoeda();
-    b.ProximoCampo(r->COD_CTA);
+    TRegistroC505List& lista = c.Bloco_C.RegistroC505Lista();
+    efd::Compactador& k = efd::CompactadorDaLinha();
+    k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(TFscNatBcCred(b.ProximoCampoCodigo(DecodificarFscNatBcCred)));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k.texto(b.ProximoCampoTexto());
+    lista.AdicionarCompacto(k);
 }
 
 void RegC509(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -800,24 +822,28 @@ void RegC600(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 
 void RegC601(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
-    TRegistroC601* r = c.Bloco_C.RegistroC601New();
-    r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
-    r->VL_ITEM = b.ProximoCampoMoeda();
-    r->VL_BC_PIS = b.ProximoCampoMoeda();
-    r->ALIQ_PIS = b.ProximoCampoMoeda();
-    r->VL_PIS = b.ProximoCampoMoeda();
-    b.ProximoCampo(r->COD_CTA);
+    TRegistroC601List& lista = c.Bloco_C.RegistroC601Lista();
+    efd::Compactador& k = efd::CompactadorDaLinha();
+    k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k.texto(b.ProximoCampoTexto());
+    lista.AdicionarCompacto(k);
 }
 
 void RegC605(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
-    TRegistroC605* r = c.Bloco_C.RegistroC605New();
-    r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
-    r->VL_ITEM = b.ProximoCampoMoeda();
-    r->VL_BC_COFINS = b.ProximoCampoMoeda();
-    r->ALIQ_COFINS = b.ProximoCampoMoeda();
-    r->VL_COFINS = b.ProximoCampoMoeda();
-    b.ProximoCampo(r->COD_CTA);
+    TRegistroC605List& lista = c.Bloco_C.RegistroC605Lista();
+    efd::Compactador& k = efd::CompactadorDaLinha();
+    k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k.texto(b.ProximoCampoTexto());
+    lista.AdicionarCompacto(k);
 }
 
 void RegC609(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -850,36 +876,40 @@ void RegC800(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 
 void RegC810(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
-    TRegistroC810* r = c.Bloco_C.RegistroC810New();
-    b.ProximoCampo(r->CFOP);
-    r->VL_ITEM = b.ProximoCampoMoeda();
-    b.ProximoCampo(r->COD_ITEM);
-    r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
-    r->VL_BC_PIS = b.ProximoCampoValorOpcional();
-    r->ALIQ_PIS = b.ProximoCampoOpcional();
-    r->VL_PIS = b.ProximoCampoValorOpcional();
-    r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
-    r->VL_BC_COFINS = b.ProximoCampoValorOpcional();
-    r->ALIQ_COFINS = b.ProximoCampoOpcional();
-    r->VL_COFINS = b.ProximoCampoValorOpcional();
-    b.ProximoCampo(r->COD_CTA);
+    TRegistroC810List& lista = c.Bloco_C.RegistroC810Lista();
+    efd::Compactador& k = efd::CompactadorDaLinha();
+    k.texto(b.ProximoCampoTexto());
+    k(Currency(b.ProximoCampoMoeda()));
+    k.texto(b.ProximoCampoTexto());
+    k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k.texto(b.ProximoCampoTexto());
+    lista.AdicionarCompacto(k);
 }
 
 void RegC820(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
-    TRegistroC820* r = c.Bloco_C.RegistroC820New();
-    b.ProximoCampo(r->CFOP);
-    r->VL_ITEM = b.ProximoCampoMoeda();
-    b.ProximoCampo(r->COD_ITEM);
-    r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
-    r->QUANT_BC_PIS = b.ProximoCampoOpcional();
-    r->ALIQ_PIS_QUANT = b.ProximoCampoOpcional();
-    r->VL_PIS = b.ProximoCampoValorOpcional();
-    r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
-    r->QUANT_BC_COFINS = b.ProximoCampoOpcional();
-    r->ALIQ_COFINS_QUANT = b.ProximoCampoOpcional();
-    r->VL_COFINS = b.ProximoCampoValorOpcional();
-    b.ProximoCampo(r->COD_CTA);
+    TRegistroC820List& lista = c.Bloco_C.RegistroC820Lista();
+    efd::Compactador& k = efd::CompactadorDaLinha();
+    k.texto(b.ProximoCampoTexto());
+    k(Currency(b.ProximoCampoMoeda()));
+    k.texto(b.ProximoCampoTexto());
+    k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k.texto(b.ProximoCampoTexto());
+    lista.AdicionarCompacto(k);
 }
 
 void RegC830(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -919,19 +949,21 @@ void RegC870(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 
 void RegC880(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
-    TRegistroC880* r = c.Bloco_C.RegistroC880New();
-    b.ProximoCampo(r->COD_ITEM);
-    b.ProximoCampo(r->CFOP);
-    r->VL_ITEM = MoedaOpcional(b.ProximoCampoMoeda());
-    r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
-    r->QUANT_BC_PIS = b.ProximoCampoOpcional();
-    r->ALIQ_PIS_QUANT = b.ProximoCampoOpcional();
-    r->VL_PIS = b.ProximoCampoValorOpcional();
-    r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
-    r->QUANT_BC_COFINS = b.ProximoCampoOpcional();
-    r->ALIQ_COFINS_QUANT = b.ProximoCampoOpcional();
-    r->VL_COFINS = b.ProximoCampoValorOpcional();
-    b.ProximoCampo(r->COD_CTA);
+    TRegistroC880List& lista = c.Bloco_C.RegistroC880Lista();
+    efd::Compactador& k = efd::CompactadorDaLinha();
+    k.texto(b.ProximoCampoTexto());
+    k.texto(b.ProximoCampoTexto());
+    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
+    k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k.texto(b.ProximoCampoTexto());
+    lista.AdicionarCompacto(k);
 }
 
 void RegC890(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -982,28 +1014,32 @@ void RegD100(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 
 void RegD101(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
-    TRegistroD101* r = c.Bloco_D.RegistroD101New();
-    r->IND_NAT_FRT = b.ProximoCampoCodigo(DecodificarFscNaturezaFrtContratado);
-    r->VL_ITEM = b.ProximoCampoMoeda();
-    r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
-    r->NAT_BC_CRED = b.ProximoCampoCodigo(DecodificarFscNatBcCred);
-    r->VL_BC_PIS = b.ProximoCampoMoeda();
-    r->ALIQ_PIS = b.ProximoCampoMoeda();
-    r->VL_PIS = b.ProximoCampoMoeda();
-    b.ProximoCampo(r->COD_CTA);
+    TRegistroD101List& lista = c.Bloco_D.RegistroD101Lista();
+    efd::Compactador& k = efd::CompactadorDaLinha();
+    k(TFscNaturezaFrtContratado(b.ProximoCampoCodigo(DecodificarFscNaturezaFrtContratado)));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
+    k(TFscNatBcCred(b.ProximoCampoCodigo(DecodificarFscNatBcCred)));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k.texto(b.ProximoCampoTexto());
+    lista.AdicionarCompacto(k);
 }
 
 void RegD105(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
-    TRegistroD105* r = c.Bloco_D.RegistroD105New();
-    r->IND_NAT_FRT = b.ProximoCampoCodigo(DecodificarFscNaturezaFrtContratado);
-    r->VL_ITEM = b.ProximoCampoMoeda();
-    r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
-    r->NAT_BC_CRED = b.ProximoCampoCodigo(DecodificarFscNatBcCred);
-    r->VL_BC_COFINS = b.ProximoCampoMoeda();
-    r->ALIQ_COFINS = b.ProximoCampoMoeda();
-    r->VL_COFINS = b.ProximoCampoMoeda();
-    b.ProximoCampo(r->COD_CTA);
+    TRegistroD105List& lista = c.Bloco_D.RegistroD105Lista();
+    efd::Compactador& k = efd::CompactadorDaLinha();
+    k(TFscNaturezaFrtContratado(b.ProximoCampoCodigo(DecodificarFscNaturezaFrtContratado)));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
+    k(TFscNatBcCred(b.ProximoCampoCodigo(DecodificarFscNatBcCred)));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k.texto(b.ProximoCampoTexto());
+    lista.AdicionarCompacto(k);
 }
 
 void RegD111(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -1030,24 +1066,28 @@ void RegD200(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 
 void RegD201(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
-    TRegistroD201* r = c.Bloco_D.RegistroD201New();
-    r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
-    r->VL_ITEM = b.ProximoCampoMoeda();
-    r->VL_BC_PIS = b.ProximoCampoMoeda();
-    r->ALIQ_PIS = b.ProximoCampoMoeda();
-    r->VL_PIS = b.ProximoCampoMoeda();
-    b.ProximoCampo(r->COD_CTA);
+    TRegistroD201List& lista = c.Bloco_D.RegistroD201Lista();
+    efd::Compactador& k = efd::CompactadorDaLinha();
+    k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k.texto(b.ProximoCampoTexto());
+    lista.AdicionarCompacto(k);
 }
 
 void RegD205(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
-    TRegistroD205* r = c.Bloco_D.RegistroD205New();
-    r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
-    r->VL_ITEM = b.ProximoCampoMoeda();
-    r->VL_BC_COFINS = b.ProximoCampoMoeda();
-    r->ALIQ_COFINS = b.ProximoCampoMoeda();
-    r->VL_COFINS = b.ProximoCampoMoeda();
-    b.ProximoCampo(r->COD_CTA);
+    TRegistroD205List& lista = c.Bloco_D.RegistroD205Lista();
+    efd::Compactador& k = efd::CompactadorDaLinha();
+    k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k.texto(b.ProximoCampoTexto());
+    lista.AdicionarCompacto(k);
 }
 
 void RegD209(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -1150,26 +1190,30 @@ void RegD500(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 
 void RegD501(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
-    TRegistroD501* r = c.Bloco_D.RegistroD501New();
-    r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
-    r->VL_ITEM = b.ProximoCampoMoeda();
-    r->NAT_BC_CRED = b.ProximoCampoCodigo(DecodificarFscNatBcCred);
-    r->VL_BC_PIS = b.ProximoCampoMoeda();
-    r->ALIQ_PIS = b.ProximoCampoMoeda();
-    r->VL_PIS = b.ProximoCampoMoeda();
-    b.ProximoCampo(r->COD_CTA);
+    TRegistroD501List& lista = c.Bloco_D.RegistroD501Lista();
+    efd::Compactador& k = efd::CompactadorDaLinha();
+    k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(TFscNatBcCred(b.ProximoCampoCodigo(DecodificarFscNatBcCred)));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k.texto(b.ProximoCampoTexto());
+    lista.AdicionarCompacto(k);
 }
 
 void RegD505(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
-    TRegistroD505* r = c.Bloco_D.RegistroD505New();
-    r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
-    r->VL_ITEM = b.ProximoCampoMoeda();
-    r->NAT_BC_CRED = b.ProximoCampoCodigo(DecodificarFscNatBcCred);
-    r->VL_BC_COFINS = b.ProximoCampoMoeda();
-    r->ALIQ_COFINS = b.ProximoCampoMoeda();
-    r->VL_COFINS = b.ProximoCampoMoeda();
-    b.ProximoCampo(r->COD_CTA);
+    TRegistroD505List& lista = c.Bloco_D.RegistroD505Lista();
+    efd::Compactador& k = efd::CompactadorDaLinha();
+    k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(TFscNatBcCred(b.ProximoCampoCodigo(DecodificarFscNatBcCred)));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k.texto(b.ProximoCampoTexto());
+    lista.AdicionarCompacto(k);
 }
 
 void RegD509(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -1204,28 +1248,32 @@ void RegD600(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 
 void RegD601(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
-    TRegistroD601* r = c.Bloco_D.RegistroD601New();
-    r->COD_CLASS = b.ProximoCampoInteiro();
-    r->VL_ITEM = MoedaOpcional(b.ProximoCampoMoeda());
-    r->VL_DESC = MoedaOpcional(b.ProximoCampoMoeda());
-    r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
-    r->VL_BC_PIS = MoedaOpcional(b.ProximoCampoMoeda());
-    r->ALIQ_PIS = NumeroOpcional(b.ProximoCampoMoedaNumero());
-    r->VL_PIS = MoedaOpcional(b.ProximoCampoMoeda());
-    b.ProximoCampo(r->COD_CTA);
+    TRegistroD601List& lista = c.Bloco_D.RegistroD601Lista();
+    efd::Compactador& k = efd::CompactadorDaLinha();
+    k(int(b.ProximoCampoInteiro()));
+    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
+    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
+    k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
+    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
+    k(NumeroOpcional(NumeroOpcional(b.ProximoCampoMoedaNumero())));
+    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
+    k.texto(b.ProximoCampoTexto());
+    lista.AdicionarCompacto(k);
 }
 
 void RegD605(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
-    TRegistroD605* r = c.Bloco_D.RegistroD605New();
-    r->COD_CLASS = b.ProximoCampoInteiro();
-    r->VL_ITEM = MoedaOpcional(b.ProximoCampoMoeda());
-    r->VL_DESC = MoedaOpcional(b.ProximoCampoMoeda());
-    r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
-    r->VL_BC_COFINS = MoedaOpcional(b.ProximoCampoMoeda());
-    r->ALIQ_COFINS = NumeroOpcional(b.ProximoCampoMoedaNumero());
-    r->VL_COFINS = MoedaOpcional(b.ProximoCampoMoeda());
-    b.ProximoCampo(r->COD_CTA);
+    TRegistroD605List& lista = c.Bloco_D.RegistroD605Lista();
+    efd::Compactador& k = efd::CompactadorDaLinha();
+    k(int(b.ProximoCampoInteiro()));
+    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
+    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
+    k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
+    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
+    k(NumeroOpcional(NumeroOpcional(b.ProximoCampoMoedaNumero())));
+    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
+    k.texto(b.ProximoCampoTexto());
+    lista.AdicionarCompacto(k);
 }
 
 void RegD609(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)

@@ -265,6 +265,28 @@ struct TRegistroA170 {
     std::string COD_CTA;
     std::string COD_CCUS;
 };
+template <class R, class F>
+    requires std::is_same_v<std::remove_const_t<R>, TRegistroA170>
+void CamposEfd(R& r, F&& f)
+{
+    f(r.NUM_ITEM);
+    f(r.COD_ITEM);
+    f(r.DESCR_COMPL);
+    f(r.VL_ITEM);
+    f(r.VL_DESC);
+    f(r.NAT_BC_CRED);
+    f(r.IND_ORIG_CRED);
+    f(r.CST_PIS);
+    f(r.VL_BC_PIS);
+    f(r.ALIQ_PIS);
+    f(r.VL_PIS);
+    f(r.CST_COFINS);
+    f(r.VL_BC_COFINS);
+    f(r.ALIQ_COFINS);
+    f(r.VL_COFINS);
+    f(r.COD_CTA);
+    f(r.COD_CCUS);
+}
 using TRegistroA170List = TFscObjectList<TRegistroA170>;
 
 struct TRegistroA100 {
@@ -370,6 +392,47 @@ struct TRegistroC170 {
     MoedaOpcional VL_COFINS;
     std::string COD_CTA;
 };
+template <class R, class F>
+    requires std::is_same_v<std::remove_const_t<R>, TRegistroC170>
+void CamposEfd(R& r, F&& f)
+{
+    f(r.NUM_ITEM);
+    f(r.COD_ITEM);
+    f(r.DESCR_COMPL);
+    f(r.QTD);
+    f(r.UNID);
+    f(r.VL_ITEM);
+    f(r.VL_DESC);
+    f(r.IND_MOV);
+    f(r.CST_ICMS);
+    f(r.CFOP);
+    f(r.COD_NAT);
+    f(r.VL_BC_ICMS);
+    f(r.ALIQ_ICMS);
+    f(r.VL_ICMS);
+    f(r.VL_BC_ICMS_ST);
+    f(r.ALIQ_ST);
+    f(r.VL_ICMS_ST);
+    f(r.IND_APUR);
+    f(r.CST_IPI);
+    f(r.COD_ENQ);
+    f(r.VL_BC_IPI);
+    f(r.ALIQ_IPI);
+    f(r.VL_IPI);
+    f(r.CST_PIS);
+    f(r.VL_BC_PIS);
+    f(r.ALIQ_PIS_PERC);
+    f(r.QUANT_BC_PIS);
+    f(r.ALIQ_PIS_R);
+    f(r.VL_PIS);
+    f(r.CST_COFINS);
+    f(r.VL_BC_COFINS);
+    f(r.ALIQ_COFINS_PERC);
+    f(r.QUANT_BC_COFINS);
+    f(r.ALIQ_COFINS_R);
+    f(r.VL_COFINS);
+    f(r.COD_CTA);
+}
 using TRegistroC170List = TFscObjectList<TRegistroC170>;
 
 struct TRegistroC175 {
@@ -391,6 +454,28 @@ struct TRegistroC175 {
     std::string COD_CTA;
     std::string INFO_COMPL;
 };
+template <class R, class F>
+    requires std::is_same_v<std::remove_const_t<R>, TRegistroC175>
+void CamposEfd(R& r, F&& f)
+{
+    f(r.CFOP);
+    f(r.VL_OPR);
+    f(r.VL_DESC);
+    f(r.CST_PIS);
+    f(r.VL_BC_PIS);
+    f(r.ALIQ_PIS);
+    f(r.QUANT_BC_PIS);
+    f(r.ALIQ_PIS_QUANT);
+    f(r.VL_PIS);
+    f(r.CST_COFINS);
+    f(r.VL_BC_COFINS);
+    f(r.ALIQ_COFINS);
+    f(r.QUANT_BC_COFINS);
+    f(r.ALIQ_COFINS_QUANT);
+    f(r.VL_COFINS);
+    f(r.COD_CTA);
+    f(r.INFO_COMPL);
+}
 using TRegistroC175List = TFscObjectList<TRegistroC175>;
 
 struct TRegistroC100 {
@@ -442,6 +527,21 @@ struct TRegistroC181 {
     MoedaOpcional VL_PIS;
     std::string COD_CTA;
 };
+template <class R, class F>
+    requires std::is_same_v<std::remove_const_t<R>, TRegistroC181>
+void CamposEfd(R& r, F&& f)
+{
+    f(r.CST_PIS);
+    f(r.CFOP);
+    f(r.VL_ITEM);
+    f(r.VL_DESC);
+    f(r.VL_BC_PIS);
+    f(r.ALIQ_PIS);
+    f(r.QUANT_BC_PIS);
+    f(r.ALIQ_PIS_QUANT);
+    f(r.VL_PIS);
+    f(r.COD_CTA);
+}
 using TRegistroC181List = TFscObjectList<TRegistroC181>;
 
 struct TRegistroC185 {
@@ -456,6 +556,21 @@ struct TRegistroC185 {
     MoedaOpcional VL_COFINS;
     std::string COD_CTA;
 };
+template <class R, class F>
+    requires std::is_same_v<std::remove_const_t<R>, TRegistroC185>
+void CamposEfd(R& r, F&& f)
+{
+    f(r.CST_COFINS);
+    f(r.CFOP);
+    f(r.VL_ITEM);
+    f(r.VL_DESC);
+    f(r.VL_BC_COFINS);
+    f(r.ALIQ_COFINS);
+    f(r.QUANT_BC_COFINS);
+    f(r.ALIQ_COFINS_QUANT);
+    f(r.VL_COFINS);
+    f(r.COD_CTA);
+}
 using TRegistroC185List = TFscObjectList<TRegistroC185>;
 
 struct TRegistroC188 {
@@ -491,6 +606,22 @@ struct TRegistroC191 {
     MoedaOpcional VL_PIS;
     std::string COD_CTA;
 };
+template <class R, class F>
+    requires std::is_same_v<std::remove_const_t<R>, TRegistroC191>
+void CamposEfd(R& r, F&& f)
+{
+    f(r.CNPJ_CPF_PART);
+    f(r.CST_PIS);
+    f(r.CFOP);
+    f(r.VL_ITEM);
+    f(r.VL_DESC);
+    f(r.VL_BC_PIS);
+    f(r.ALIQ_PIS);
+    f(r.QUANT_BC_PIS);
+    f(r.ALIQ_PIS_QUANT);
+    f(r.VL_PIS);
+    f(r.COD_CTA);
+}
 using TRegistroC191List = TFscObjectList<TRegistroC191>;
 
 struct TRegistroC195 {
@@ -506,6 +637,22 @@ struct TRegistroC195 {
     Currency VL_COFINS;
     std::string COD_CTA;
 };
+template <class R, class F>
+    requires std::is_same_v<std::remove_const_t<R>, TRegistroC195>
+void CamposEfd(R& r, F&& f)
+{
+    f(r.CNPJ_CPF_PART);
+    f(r.CST_COFINS);
+    f(r.CFOP);
+    f(r.VL_ITEM);
+    f(r.VL_DESC);
+    f(r.VL_BC_COFINS);
+    f(r.ALIQ_COFINS);
+    f(r.QUANT_BC_COFINS);
+    f(r.ALIQ_COFINS_QUANT);
+    f(r.VL_COFINS);
+    f(r.COD_CTA);
+}
 using TRegistroC195List = TFscObjectList<TRegistroC195>;
 
 struct TRegistroC198 {
@@ -549,6 +696,20 @@ struct TRegistroC381 {
     MoedaOpcional VL_PIS;
     std::string COD_CTA;
 };
+template <class R, class F>
+    requires std::is_same_v<std::remove_const_t<R>, TRegistroC381>
+void CamposEfd(R& r, F&& f)
+{
+    f(r.CST_PIS);
+    f(r.COD_ITEM);
+    f(r.VL_ITEM);
+    f(r.VL_BC_PIS);
+    f(r.ALIQ_PIS);
+    f(r.QUANT_BC_PIS);
+    f(r.ALIQ_PIS_QUANT);
+    f(r.VL_PIS);
+    f(r.COD_CTA);
+}
 using TRegistroC381List = TFscObjectList<TRegistroC381>;
 
 struct TRegistroC385 {
@@ -562,6 +723,20 @@ struct TRegistroC385 {
     MoedaOpcional VL_COFINS;
     std::string COD_CTA;
 };
+template <class R, class F>
+    requires std::is_same_v<std::remove_const_t<R>, TRegistroC385>
+void CamposEfd(R& r, F&& f)
+{
+    f(r.CST_COFINS);
+    f(r.COD_ITEM);
+    f(r.VL_ITEM);
+    f(r.VL_BC_COFINS);
+    f(r.ALIQ_COFINS);
+    f(r.QUANT_BC_COFINS);
+    f(r.ALIQ_COFINS_QUANT);
+    f(r.VL_COFINS);
+    f(r.COD_CTA);
+}
 using TRegistroC385List = TFscObjectList<TRegistroC385>;
 
 struct TRegistroC380 {
@@ -713,6 +888,18 @@ struct TRegistroC501 {
     Currency VL_PIS;
     std::string COD_CTA;
 };
+template <class R, class F>
+    requires std::is_same_v<std::remove_const_t<R>, TRegistroC501>
+void CamposEfd(R& r, F&& f)
+{
+    f(r.CST_PIS);
+    f(r.VL_ITEM);
+    f(r.NAT_BC_CRED);
+    f(r.VL_BC_PIS);
+    f(r.ALIQ_PIS);
+    f(r.VL_PIS);
+    f(r.COD_CTA);
+}
 using TRegistroC501List = TFscObjectList<TRegistroC501>;
 
 struct TRegistroC505 {
@@ -724,6 +911,18 @@ struct TRegistroC505 {
     Currency VL_COFINS;
     std::string COD_CTA;
 };
+template <class R, class F>
+    requires std::is_same_v<std::remove_const_t<R>, TRegistroC505>
+void CamposEfd(R& r, F&& f)
+{
+    f(r.CST_COFINS);
+    f(r.VL_ITEM);
+    f(r.NAT_BC_CRED);
+    f(r.VL_BC_COFINS);
+    f(r.ALIQ_COFINS);
+    f(r.VL_COFINS);
+    f(r.COD_CTA);
+}
 using TRegistroC505List = TFscObjectList<TRegistroC505>;
 
 struct TRegistroC509 {
@@ -761,6 +960,17 @@ struct TRegistroC601 {
     Currency VL_PIS;
     std::string COD_CTA;
 };
+template <class R, class F>
+    requires std::is_same_v<std::remove_const_t<R>, TRegistroC601>
+void CamposEfd(R& r, F&& f)
+{
+    f(r.CST_PIS);
+    f(r.VL_ITEM);
+    f(r.VL_BC_PIS);
+    f(r.ALIQ_PIS);
+    f(r.VL_PIS);
+    f(r.COD_CTA);
+}
 using TRegistroC601List = TFscObjectList<TRegistroC601>;
 
 struct TRegistroC605 {
@@ -771,6 +981,17 @@ struct TRegistroC605 {
     Currency VL_COFINS;
     std::string COD_CTA;
 };
+template <class R, class F>
+    requires std::is_same_v<std::remove_const_t<R>, TRegistroC605>
+void CamposEfd(R& r, F&& f)
+{
+    f(r.CST_COFINS);
+    f(r.VL_ITEM);
+    f(r.VL_BC_COFINS);
+    f(r.ALIQ_COFINS);
+    f(r.VL_COFINS);
+    f(r.COD_CTA);
+}
 using TRegistroC605List = TFscObjectList<TRegistroC605>;
 
 struct TRegistroC609 {
@@ -821,6 +1042,23 @@ struct TRegistroC810 {
     MoedaOpcional VL_COFINS;
     std::string COD_CTA;
 };
+template <class R, class F>
+    requires std::is_same_v<std::remove_const_t<R>, TRegistroC810>
+void CamposEfd(R& r, F&& f)
+{
+    f(r.CFOP);
+    f(r.VL_ITEM);
+    f(r.COD_ITEM);
+    f(r.CST_PIS);
+    f(r.VL_BC_PIS);
+    f(r.ALIQ_PIS);
+    f(r.VL_PIS);
+    f(r.CST_COFINS);
+    f(r.VL_BC_COFINS);
+    f(r.ALIQ_COFINS);
+    f(r.VL_COFINS);
+    f(r.COD_CTA);
+}
 using TRegistroC810List = TFscObjectList<TRegistroC810>;
 
 struct TRegistroC820 {
@@ -837,6 +1075,23 @@ struct TRegistroC820 {
     MoedaOpcional VL_COFINS;
     std::string COD_CTA;
 };
+template <class R, class F>
+    requires std::is_same_v<std::remove_const_t<R>, TRegistroC820>
+void CamposEfd(R& r, F&& f)
+{
+    f(r.CFOP);
+    f(r.VL_ITEM);
+    f(r.COD_ITEM);
+    f(r.CST_PIS);
+    f(r.QUANT_BC_PIS);
+    f(r.ALIQ_PIS_QUANT);
+    f(r.VL_PIS);
+    f(r.CST_COFINS);
+    f(r.QUANT_BC_COFINS);
+    f(r.ALIQ_COFINS_QUANT);
+    f(r.VL_COFINS);
+    f(r.COD_CTA);
+}
 using TRegistroC820List = TFscObjectList<TRegistroC820>;
 
 struct TRegistroC830 {
@@ -899,6 +1154,23 @@ struct TRegistroC880 {
     MoedaOpcional VL_COFINS;
     std::string COD_CTA;
 };
+template <class R, class F>
+    requires std::is_same_v<std::remove_const_t<R>, TRegistroC880>
+void CamposEfd(R& r, F&& f)
+{
+    f(r.COD_ITEM);
+    f(r.CFOP);
+    f(r.VL_ITEM);
+    f(r.CST_PIS);
+    f(r.QUANT_BC_PIS);
+    f(r.ALIQ_PIS_QUANT);
+    f(r.VL_PIS);
+    f(r.CST_COFINS);
+    f(r.QUANT_BC_COFINS);
+    f(r.ALIQ_COFINS_QUANT);
+    f(r.VL_COFINS);
+    f(r.COD_CTA);
+}
 using TRegistroC880List = TFscObjectList<TRegistroC880>;
 
 struct TRegistroC890 {
@@ -956,6 +1228,19 @@ struct TRegistroD101 {
     Currency VL_PIS;
     std::string COD_CTA;
 };
+template <class R, class F>
+    requires std::is_same_v<std::remove_const_t<R>, TRegistroD101>
+void CamposEfd(R& r, F&& f)
+{
+    f(r.IND_NAT_FRT);
+    f(r.VL_ITEM);
+    f(r.CST_PIS);
+    f(r.NAT_BC_CRED);
+    f(r.VL_BC_PIS);
+    f(r.ALIQ_PIS);
+    f(r.VL_PIS);
+    f(r.COD_CTA);
+}
 using TRegistroD101List = TFscObjectList<TRegistroD101>;
 
 struct TRegistroD105 {
@@ -968,6 +1253,19 @@ struct TRegistroD105 {
     Currency VL_COFINS;
     std::string COD_CTA;
 };
+template <class R, class F>
+    requires std::is_same_v<std::remove_const_t<R>, TRegistroD105>
+void CamposEfd(R& r, F&& f)
+{
+    f(r.IND_NAT_FRT);
+    f(r.VL_ITEM);
+    f(r.CST_COFINS);
+    f(r.NAT_BC_CRED);
+    f(r.VL_BC_COFINS);
+    f(r.ALIQ_COFINS);
+    f(r.VL_COFINS);
+    f(r.COD_CTA);
+}
 using TRegistroD105List = TFscObjectList<TRegistroD105>;
 
 struct TRegistroD111 {
@@ -1013,6 +1311,17 @@ struct TRegistroD201 {
     Currency VL_PIS;
     std::string COD_CTA;
 };
+template <class R, class F>
+    requires std::is_same_v<std::remove_const_t<R>, TRegistroD201>
+void CamposEfd(R& r, F&& f)
+{
+    f(r.CST_PIS);
+    f(r.VL_ITEM);
+    f(r.VL_BC_PIS);
+    f(r.ALIQ_PIS);
+    f(r.VL_PIS);
+    f(r.COD_CTA);
+}
 using TRegistroD201List = TFscObjectList<TRegistroD201>;
 
 struct TRegistroD205 {
@@ -1023,6 +1332,17 @@ struct TRegistroD205 {
     Currency VL_COFINS;
     std::string COD_CTA;
 };
+template <class R, class F>
+    requires std::is_same_v<std::remove_const_t<R>, TRegistroD205>
+void CamposEfd(R& r, F&& f)
+{
+    f(r.CST_COFINS);
+    f(r.VL_ITEM);
+    f(r.VL_BC_COFINS);
+    f(r.ALIQ_COFINS);
+    f(r.VL_COFINS);
+    f(r.COD_CTA);
+}
 using TRegistroD205List = TFscObjectList<TRegistroD205>;
 
 struct TRegistroD209 {
@@ -1119,6 +1439,18 @@ struct TRegistroD501 {
     Currency VL_PIS;
     std::string COD_CTA;
 };
+template <class R, class F>
+    requires std::is_same_v<std::remove_const_t<R>, TRegistroD501>
+void CamposEfd(R& r, F&& f)
+{
+    f(r.CST_PIS);
+    f(r.VL_ITEM);
+    f(r.NAT_BC_CRED);
+    f(r.VL_BC_PIS);
+    f(r.ALIQ_PIS);
+    f(r.VL_PIS);
+    f(r.COD_CTA);
+}
 using TRegistroD501List = TFscObjectList<TRegistroD501>;
 
 struct TRegistroD505 {
@@ -1130,6 +1462,18 @@ struct TRegistroD505 {
     Currency VL_COFINS;
     std::string COD_CTA;
 };
+template <class R, class F>
+    requires std::is_same_v<std::remove_const_t<R>, TRegistroD505>
+void CamposEfd(R& r, F&& f)
+{
+    f(r.CST_COFINS);
+    f(r.VL_ITEM);
+    f(r.NAT_BC_CRED);
+    f(r.VL_BC_COFINS);
+    f(r.ALIQ_COFINS);
+    f(r.VL_COFINS);
+    f(r.COD_CTA);
+}
 using TRegistroD505List = TFscObjectList<TRegistroD505>;
 
 struct TRegistroD509 {
@@ -1177,6 +1521,19 @@ struct TRegistroD601 {
     MoedaOpcional VL_PIS;
     std::string COD_CTA;
 };
+template <class R, class F>
+    requires std::is_same_v<std::remove_const_t<R>, TRegistroD601>
+void CamposEfd(R& r, F&& f)
+{
+    f(r.COD_CLASS);
+    f(r.VL_ITEM);
+    f(r.VL_DESC);
+    f(r.CST_PIS);
+    f(r.VL_BC_PIS);
+    f(r.ALIQ_PIS);
+    f(r.VL_PIS);
+    f(r.COD_CTA);
+}
 using TRegistroD601List = TFscObjectList<TRegistroD601>;
 
 struct TRegistroD605 {
@@ -1189,6 +1546,19 @@ struct TRegistroD605 {
     MoedaOpcional VL_COFINS;
     std::string COD_CTA;
 };
+template <class R, class F>
+    requires std::is_same_v<std::remove_const_t<R>, TRegistroD605>
+void CamposEfd(R& r, F&& f)
+{
+    f(r.COD_CLASS);
+    f(r.VL_ITEM);
+    f(r.VL_DESC);
+    f(r.CST_COFINS);
+    f(r.VL_BC_COFINS);
+    f(r.ALIQ_COFINS);
+    f(r.VL_COFINS);
+    f(r.COD_CTA);
+}
 using TRegistroD605List = TFscObjectList<TRegistroD605>;
 
 struct TRegistroD609 {

@@ -139,6 +139,15 @@ TEST(DecimalExato, ReadingAmountsExactly)
         {" 1", qv::AmountRead::Invalid, 0},
         {"1e5", qv::AmountRead::Invalid, 0},
         {"99999999999999999999x", qv::AmountRead::Invalid, 0},
+        // Either side of the short reading's limits (14 whole digits, four decimals).
+        {"99999999999999,9999", qv::AmountRead::Ok, 999999999999999999},
+        {"-12345678901234", qv::AmountRead::Ok, -123456789012340000},
+        {"123456789012345,6789", qv::AmountRead::Ok, 1234567890123456789},
+        {"1,23456", qv::AmountRead::Ok, 12346},
+        {"-1,23455", qv::AmountRead::Ok, -12346},
+        {"1,2x", qv::AmountRead::Invalid, 0},
+        {"12 ", qv::AmountRead::Invalid, 0},
+        {"+,", qv::AmountRead::Invalid, 0},
     };
     for (const Case& c : cases) {
         int64_t raw = 0;

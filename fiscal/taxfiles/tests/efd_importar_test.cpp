@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <sstream>
 
@@ -410,4 +411,177 @@ TEST_F(EfdImportar, FreteDoD100VoltaIgualEmCadaPeriodo)
         EXPECT_EQ(e.Linha(), 4);
         EXPECT_NE(std::string(e.what()).find("D100"), std::string::npos) << e.what();
     }
+}
+
+namespace {
+
+// One document of items built through the model, written, imported again and written again.
+struct ItensEscritos {
+    TFscSPEDPisCofins sped;
+    explicit ItensEscritos(const std::string& arquivo)
+    {
+        sped.SetArquivo(arquivo);
+        sped.SetDT_INI(qv::encodeDate(2024, 1, 1));
+        sped.SetDT_FIN(qv::encodeDate(2024, 1, 31));
+        auto* r0000 = sped.Bloco_0.Registro0000New();
+        r0000->NOME = "EMPRESA";
+        r0000->CNPJ = "11222333000181";
+        r0000->UF = "SP";
+        r0000->COD_MUN = 3550308;
+        sped.Bloco_C.RegistroC001New()->IND_MOV = imComDados;
+        sped.Bloco_C.RegistroC010New()->CNPJ = "11222333000181";
+        auto* c100 = sped.Bloco_C.RegistroC100New();
+        c100->COD_MOD = "55";
+        c100->NUM_DOC = "7";
+        c100->DT_DOC = qv::encodeDate(2024, 1, 9);
+    }
+};
+
+// Writes an imported tree to `arquivo` and returns the bytes.
+std::string gravar(TFscSPEDPisCofins& sped, const std::string& arquivo)
+{
+    sped.SetDT_INI(sped.Bloco_0.Registro0000->DT_INI);
+    sped.SetDT_FIN(sped.Bloco_0.Registro0000->DT_FIN);
+    sped.SetArquivo(arquivo);
+    sped.SaveFileTXT();
+    return lerBytes(arquivo);
+}
+
+} // namespace
+
+// Item records are kept in a compact form after an import: every kind of field value comes back
+// from it as it was read, through the writer and through the record itself.
+TEST_F(EfdImportar, ItensCompactosVoltamComCadaValor)
+{
+    const std::string longo = [] {
+        std::string s;
+        for (int i = 0; i < 40; ++i)
+            s += "AÇÃO ";  // past 127 bytes: a length of two bytes in the compact form
+        s += "FIM";
+        return s;
+    }();
+    const Currency maximo = Currency::fromRaw(std::numeric_limits<int64_t>::max() / 100 * 100);
+    const Currency minimo = Currency::fromRaw(-(std::numeric_limits<int64_t>::max() / 100 * 100));
+    struct Caso {
+        const char* nome;
+        std::function<void(TRegistroC170&)> preencher;
+        std::function<void(const TRegistroC170&)> conferir;
+    };
+    const std::vector<Caso> casos = {
+        {"textos vazios e ausentes", [](TRegistroC170& r) { r.NUM_ITEM = "1"; },
+         [](const TRegistroC170& r) {
+             EXPECT_EQ(r.COD_ITEM, "");
+             EXPECT_FALSE(r.QTD.has_value());
+             EXPECT_FALSE(r.VL_BC_PIS.has_value());
+             EXPECT_EQ(r.VL_PIS, MoedaOpcional(Currency()));
+         }},
+        {"texto longo com acentos",
+         [&](TRegistroC170& r) {
+             r.NUM_ITEM = "2";
+             r.DESCR_COMPL = longo;
+             r.COD_ITEM = "ÍTEM-ÜNICO";
+         },
+         [&](const TRegistroC170& r) {
+             EXPECT_EQ(r.DESCR_COMPL, longo);
+             EXPECT_EQ(r.COD_ITEM, "ÍTEM-ÜNICO");
+         }},
+        {"valores nas bordas do limite",
+         [&](TRegistroC170& r) {
+             r.NUM_ITEM = "3";
+             r.VL_ITEM = maximo;
+             r.VL_DESC = minimo;
+             r.VL_BC_PIS = Currency();
+             r.VL_COFINS = minimo;
+         },
+         [&](const TRegistroC170& r) {
+             EXPECT_EQ(r.VL_ITEM.raw(), maximo.raw());
+             EXPECT_EQ(r.VL_DESC.raw(), minimo.raw());
+             ASSERT_TRUE(r.VL_BC_PIS.has_value());
+             EXPECT_EQ(r.VL_BC_PIS->raw(), 0);
+             ASSERT_TRUE(r.VL_COFINS.has_value());
+             EXPECT_EQ(r.VL_COFINS->raw(), minimo.raw());
+         }},
+        {"números, taxas e códigos",
+         [](TRegistroC170& r) {
+             r.NUM_ITEM = "4";
+             r.QTD = 0.0;
+             r.ALIQ_PIS_PERC = 1.65;
+             r.QUANT_BC_COFINS = 123456.789;
+             r.IND_MOV = mfNao;
+             r.CST_ICMS = sticmsSimplesNacionalOutros;
+             r.CST_IPI = stipiOutrasSaidas;
+             r.CST_PIS = stpisOutrasOperacoes;
+             r.CST_COFINS = stcofinsOperAquiPorST;
+             r.CFOP = "5102";
+         },
+         [](const TRegistroC170& r) {
+             EXPECT_EQ(r.QTD, NumeroOpcional(0.0));
+             EXPECT_EQ(r.ALIQ_PIS_PERC, NumeroOpcional(1.65));
+             EXPECT_EQ(r.QUANT_BC_COFINS, NumeroOpcional(123456.789));
+             EXPECT_EQ(r.IND_MOV, mfNao);
+             EXPECT_EQ(r.CST_ICMS, sticmsSimplesNacionalOutros);
+             EXPECT_EQ(r.CST_IPI, stipiOutrasSaidas);
+             EXPECT_EQ(r.CST_PIS, stpisOutrasOperacoes);
+             EXPECT_EQ(r.CST_COFINS, stcofinsOperAquiPorST);
+         }},
+    };
+    ItensEscritos e(caminho("modelo.txt"));
+    for (const Caso& c : casos)
+        c.preencher(*e.sped.Bloco_C.RegistroC170New());
+    e.sped.SaveFileTXT();
+    const std::string escrito = lerBytes(caminho("modelo.txt"));
+
+    Importado a;
+    a.importar(caminho("modelo.txt"));
+    const auto& itens = a.sped.Bloco_C.RegistroC001->RegistroC010.Last()->RegistroC100.Last()->RegistroC170;
+    ASSERT_EQ(itens.Count(), static_cast<int>(casos.size()));
+    // Written before any record is reached, then again after each was.
+    EXPECT_EQ(gravar(a.sped, caminho("antes.txt")), escrito);
+
+    Importado b;
+    b.importar(caminho("modelo.txt"));
+    const auto& itensB = b.sped.Bloco_C.RegistroC001->RegistroC010.Last()->RegistroC100.Last()->RegistroC170;
+    for (std::size_t i = 0; i < casos.size(); ++i) {
+        SCOPED_TRACE(casos[i].nome);
+        const TRegistroC170* r = itensB.GetItem(static_cast<int>(i));
+        EXPECT_EQ(r->NUM_ITEM, std::to_string(i + 1));
+        casos[i].conferir(*r);
+        EXPECT_EQ(itensB.GetItem(static_cast<int>(i)), r) << "a record reached twice is the same record";
+    }
+    EXPECT_EQ(gravar(b.sped, caminho("depois.txt")), escrito);
+}
+
+// An imported item changed through the tree is written changed, next to compact ones and to
+// items added afterwards, in their order.
+TEST_F(EfdImportar, ItemImportadoAlteradoEscritoComAAlteracao)
+{
+    {
+        ItensEscritos e(caminho("modelo.txt"));
+        for (int i = 1; i <= 3; ++i) {
+            auto* r = e.sped.Bloco_C.RegistroC170New();
+            r->NUM_ITEM = std::to_string(i);
+            r->VL_ITEM = Currency(10 * i);
+        }
+        e.sped.SaveFileTXT();
+    }
+    Importado a;
+    a.importar(caminho("modelo.txt"));
+    auto& itens = a.sped.Bloco_C.RegistroC001->RegistroC010.Last()->RegistroC100.Last()->RegistroC170;
+    ASSERT_EQ(itens.Count(), 3);
+    itens.GetItem(1)->VL_ITEM = Currency(99);
+    itens.GetItem(1)->DESCR_COMPL = "ALTERADO";
+    itens.New()->NUM_ITEM = "4";
+    int vistos = 0;
+    for (const auto& r : itens)
+        vistos += r->NUM_ITEM.empty() ? 0 : 1;
+    EXPECT_EQ(vistos, 4);
+    std::vector<std::string> c170;
+    for (const std::string& l : linhas(gravar(a.sped, caminho("saida.txt"))))
+        if (l.rfind("|C170|", 0) == 0)
+            c170.push_back(l);
+    ASSERT_EQ(c170.size(), 4u);
+    const char* inicios[] = {"|C170|1|||||10,00|", "|C170|2||ALTERADO|||99,00|", "|C170|3|||||30,00|",
+                             "|C170|4|||||0,00|"};
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(c170[i].rfind(inicios[i], 0), 0u) << c170[i];
 }

@@ -117,6 +117,14 @@ for line in open(os.path.join(HERE, 'registros.txt'), encoding='utf-8'):
     records.append(rec)
 by_code = {r['code']: r for r in records}
 
+# The item records of documents, the bulk of a file: an import keeps them in their compact form
+# (efd_base.h). Each needs a block list getter Registro<code>Lista() and no children.
+COMPACTOS = ['A170', 'C170', 'C175', 'C181', 'C185', 'C191', 'C195', 'C381', 'C385', 'C501', 'C505',
+             'C601', 'C605', 'C810', 'C820', 'C880', 'D101', 'D105', 'D201', 'D205', 'D501', 'D505',
+             'D601', 'D605']
+for code in COMPACTOS:
+    assert not by_code[code]['children'] and not by_code[code]['open'] and not by_code[code]['custom'], code
+
 CTYPE = {'s': 'std::string', 'i': 'int', 'c': 'Currency', 'd': 'TDateTime', 'v': 'NumeroOpcional',
          'f': 'double', 'u': 'uint8_t'}
 INIT = {'s': '', 'i': ' = 0', 'c': '', 'd': ' = 0', 'v': '', 'f': ' = 0', 'u': ' = 0'}
@@ -192,6 +200,14 @@ for code in order:
         else:
             h.append('    std::unique_ptr<TRegistro%s> Registro%s;  // created on request' % (ch, ch))
     h.append('};')
+    if code in COMPACTOS:
+        h.append('template <class R, class F>')
+        h.append('    requires std::is_same_v<std::remove_const_t<R>, TRegistro%s>' % code)
+        h.append('void CamposEfd(R& r, F&& f)')
+        h.append('{')
+        for name, typ, fmt in r['fields']:
+            h.append('    f(r.%s);' % name)
+        h.append('}')
     h.append('using TRegistro%sList = TFscObjectList<TRegistro%s>;' % (code, code))
     h.append('')
 open(os.path.join(OUT, 'efd_registros_gerado.h'), 'w').write('\n'.join(h) + '\n')
@@ -304,6 +320,20 @@ for r in lidos:
     blk = code[0]
     c.append('void Reg%s(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)' % code)
     c.append('{')
+    if code in COMPACTOS:
+        # Each field converted straight into the compact form, in the order of CamposEfd.
+        assert not any((code, f[0]) in VERSIONED for f in r['fields']) and code != 'D100', code
+        c.append('    TRegistro%sList& lista = c.Bloco_%s.Registro%sLista();' % (code, blk, code))
+        c.append('    efd::Compactador& k = efd::CompactadorDaLinha();')
+        for name, typ, fmt in r['fields']:
+            if typ == 's':
+                c.append('    k.texto(b.ProximoCampoTexto());')
+            else:
+                c.append('    k(%s(%s));' % (ctype(typ, name), reader(code, name, typ)))
+        c.append('    lista.AdicionarCompacto(k);')
+        c.append('}')
+        c.append('')
+        continue
     if r['fields'] or r['open']:
         c.append('    TRegistro%s* r = c.Bloco_%s.Registro%sNew();' % (code, blk, code))
     else:
