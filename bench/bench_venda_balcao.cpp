@@ -1,8 +1,9 @@
 // The back office's keyboard checkout against the in-process stand-in with 100,000 products:
 //
-//  - one typed code (ENTER on the entry line: look-up, price, item line and receipt lines)
-//    against the look-up and price of the items tab's product panel alone, for the same codes;
-//    target ratio <= 1.5 and under 5 ms a code ("ms_por_codigo");
+//  - one typed code (ENTER on the entry line: look-up, price, item line and receipt lines, then
+//    the event loop's turn that paints them, "ms_pintura" of it) against the look-up and price
+//    of the items tab's product panel alone, for the same codes (and the same turn of the event
+//    loop, with nothing to paint); target ratio <= 1.5 and under 5 ms a code ("ms_por_codigo");
 //  - a sale of 20 items paid in two payments, from the last payment to the sale saved and the
 //    screen reset, against TDmRegistroCompleto::Incluir of an aggregate of the same shape (20
 //    item lines, two installments, its own sale key); target ratio <= 1.5. A hundred sales one
@@ -104,6 +105,9 @@ void Digitar(TfrmVenda& t, const std::string& linha)
     t.edtVendaEditKeyDown(Qt::Key_Return, QStringLiteral("\r"));
 }
 
+// What ENTER left to the event loop: the item line, the receipt lines and the totals painted.
+void Pintar() { QApplication::processEvents(); }
+
 double tempoLookup = 0, tempoBaseVenda = 0;
 
 void BM_LocalizaEPrecoSozinhos(benchmark::State& state)
@@ -116,6 +120,7 @@ void BM_LocalizaEPrecoSozinhos(benchmark::State& state)
         const std::string cod = codigo(rng);
         const auto t0 = std::chrono::steady_clock::now();
         if (c.LocalizaProduto(cod, false)) soma += c.BuscarPreco();
+        Pintar();
         segundos += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
     tempoLookup = segundos / static_cast<double>(state.iterations());
@@ -128,7 +133,7 @@ void BM_CodigoDigitadoNaVenda(benchmark::State& state)
     auto& a = ambiente();
     TfrmVenda& t = *a.tela;
     std::mt19937 rng(3);
-    double segundos = 0;
+    double segundos = 0, pintura = 0;
     int naVenda = 0;
     for (auto _ : state) {
         if (naVenda == kItensVenda) {   // a sale of 20 lines at most: the next one starts empty
@@ -141,11 +146,16 @@ void BM_CodigoDigitadoNaVenda(benchmark::State& state)
         const std::string cod = codigo(rng);
         const auto t0 = std::chrono::steady_clock::now();
         Digitar(t, cod);
-        segundos += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const auto t1 = std::chrono::steady_clock::now();
+        Pintar();
+        const auto t2 = std::chrono::steady_clock::now();
+        segundos += std::chrono::duration<double>(t2 - t0).count();
+        pintura += std::chrono::duration<double>(t2 - t1).count();
         ++naVenda;
     }
     const double porCodigo = segundos / static_cast<double>(state.iterations());
     state.counters["ms_por_codigo"] = porCodigo * 1000;
+    state.counters["ms_pintura"] = pintura / static_cast<double>(state.iterations()) * 1000;
     state.counters["ratio_vs_lookup"] = tempoLookup > 0 ? porCodigo / tempoLookup : 0;
     state.counters["linhas"] = static_cast<double>(t.frmRegistroProduto->Totais().Quantidade.toDouble());
 }

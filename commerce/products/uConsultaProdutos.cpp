@@ -1,5 +1,7 @@
 #include "uConsultaProdutos.h"
 
+#include <cmath>
+
 #include "number_format.h"
 #include "text.h"
 
@@ -123,6 +125,52 @@ void TIndicePrecos::IndexarPromocoes(const qv::MemTable& promocoes)
             }
     }
     promocoesIndexadas_ = true;
+}
+
+namespace {
+
+// A moment by the whole second, as the server compares its texts "yyyy-mm-ddThh:nn:ss".
+std::int64_t SegundoDe(TDateTime m) { return static_cast<std::int64_t>(std::floor(std::round(m * 86400000.0) / 1000.0)); }
+
+} // namespace
+
+void TIndicePrecos::IndexarPromocoesComVigencia(const qv::MemTable& promocoes)
+{
+    vigencias_.clear();
+    if (promocoes.active()) {
+        const int prod = promocoes.fieldIndex("Produto_Ref"), st = promocoes.fieldIndex("Status"),
+                  venda = promocoes.fieldIndex("Venda"), inicio = promocoes.fieldIndex("DataInicio"),
+                  fim = promocoes.fieldIndex("DataFim");
+        if (prod >= 0 && venda >= 0 && st >= 0)
+            for (std::size_t i = 0; i < promocoes.storedRowCount(); ++i) {
+                const qv::Value& produto = promocoes.storedValue(i, prod);
+                if (produto.isNull() || !IgualSemCaixa(promocoes.storedValue(i, st).asString(), "Ativo")) continue;
+                TVigencia v;
+                v.venda = promocoes.storedValue(i, venda).asDouble();
+                if (inicio >= 0 && !promocoes.storedValue(i, inicio).isNull())
+                    v.inicio = SegundoDe(promocoes.storedValue(i, inicio).asDateTime());
+                if (fim >= 0 && !promocoes.storedValue(i, fim).isNull())
+                    v.fim = SegundoDe(promocoes.storedValue(i, fim).asDateTime());
+                vigencias_[produto.asInteger()].push_back(v);
+            }
+    }
+    vigenciasIndexadas_ = true;
+}
+
+void TIndicePrecos::DescartarPromocoesComVigencia()
+{
+    vigencias_.clear();
+    vigenciasIndexadas_ = false;
+}
+
+std::optional<double> TIndicePrecos::PromocaoVigente(std::int64_t produto, TDateTime Momento) const
+{
+    auto it = vigencias_.find(produto);
+    if (it == vigencias_.end()) return std::nullopt;
+    const std::int64_t agora = SegundoDe(Momento);
+    for (const TVigencia& v : it->second)
+        if ((!v.inicio || *v.inicio <= agora) && (!v.fim || *v.fim >= agora)) return v.venda;
+    return std::nullopt;
 }
 
 const TTabelaPrecoAtiva* TIndicePrecos::Tabela(std::int64_t referencia) const

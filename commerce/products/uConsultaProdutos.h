@@ -61,12 +61,21 @@ public:
     // Promotions (146): the first row of a product whose "Status" is "Ativo" (letter case
     // ignored); a table without "Status" takes the first row of the product.
     void IndexarPromocoes(const qv::MemTable& promocoes);
+    // Every promotion row as the server keeps it, with its window: a product's promotion at a
+    // moment is then its first row whose "Status" is "Ativo" (letter case ignored) and whose
+    // window holds the moment ("DataInicio" to "DataFim" by the second, either one blank for no
+    // bound), as the server answers a product's current promotion.
+    void IndexarPromocoesComVigencia(const qv::MemTable& promocoes);
+    void DescartarPromocoesComVigencia();
     bool TabelasIndexadas() const { return tabelasIndexadas_; }
     bool PromocoesIndexadas() const { return promocoesIndexadas_; }
+    bool PromocoesComVigenciaIndexadas() const { return vigenciasIndexadas_; }
 
     const TTabelaPrecoAtiva* Tabela(std::int64_t referencia) const;
     std::optional<double> Entrada(std::int64_t tabela, std::int64_t produto) const;
     std::optional<double> Promocao(std::int64_t produto) const;
+    // `Momento` on the server's clock.
+    std::optional<double> PromocaoVigente(std::int64_t produto, TDateTime Momento) const;
 
 private:
     struct ParHash {
@@ -78,6 +87,12 @@ private:
     std::unordered_map<std::int64_t, TTabelaPrecoAtiva> tabelas_;
     std::unordered_map<std::pair<std::int64_t, std::int64_t>, double, ParHash> entradas_;
     std::unordered_map<std::int64_t, double> promocoes_;
+    struct TVigencia {
+        std::optional<std::int64_t> inicio, fim;   // seconds; none: no bound
+        double venda = 0;
+    };
+    std::unordered_map<std::int64_t, std::vector<TVigencia>> vigencias_;   // in the rows' order
+    bool vigenciasIndexadas_ = false;
     bool tabelasIndexadas_ = false;
     bool promocoesIndexadas_ = false;
 };

@@ -171,8 +171,11 @@ void TfrmRegistroProdutoConsulta::CarregarCadeia()
     auto falhou = [vivo] {
         if (vivo) vivo->FimCadeia(true);
     };
-    auto passo4 = [vivo] {
+    auto passo5 = [vivo] {
         if (vivo) vivo->FimCadeia(false);
+    };
+    auto passo4 = [vivo, passo5] {
+        if (vivo) vivo->LerPromocoes(passo5);
     };
     auto passo3 = [vivo, falhou, passo4] {
         if (!vivo) return;
@@ -193,6 +196,38 @@ void TfrmRegistroProdutoConsulta::CarregarCadeia()
     try {
         // Only what changed since the module's last whole read is asked for again.
         DmProduto->BuscarAtualizacao(falhou, passo2);
+    } catch (const std::exception&) {
+        falhou();
+    }
+}
+
+bool TfrmRegistroProdutoConsulta::PromocoesDaBaseLocal() const
+{
+    return TFuncoesAdicionais::AppBaseLocal() && BaseLocalAberta();
+}
+
+void TfrmRegistroProdutoConsulta::LerPromocoes(std::function<void()> Seguir)
+{
+    // The mirror's promotions are indexed on the first price after the load.
+    if (PromocoesDaBaseLocal()) return Seguir();
+    if (!DmPromocoesCarga) DmPromocoesCarga = std::make_unique<TDmProdutoPromocao>();
+    qv::MemTable& tabela = DmPromocoesCarga->Tabela();
+    if (tabela.active()) tabela.emptyTable();   // an answer without rows leaves the slot as it was
+    QPointer<TfrmRegistroProdutoConsulta> vivo(this);
+    // A failed read leaves the prices to ask each product's promotion; the products' load
+    // goes on either way.
+    auto falhou = [vivo, Seguir] {
+        if (!vivo) return;
+        vivo->FPrecos.DescartarPromocoesComVigencia();
+        Seguir();
+    };
+    auto leu = [vivo, Seguir] {
+        if (!vivo) return;
+        vivo->FPrecos.IndexarPromocoesComVigencia(vivo->DmPromocoesCarga->Tabela());
+        Seguir();
+    };
+    try {
+        DmPromocoesCarga->Buscar("", falhou, leu);
     } catch (const std::exception&) {
         falhou();
     }
@@ -345,7 +380,7 @@ double TfrmRegistroProdutoConsulta::BuscarPreco()
 
     if (!DmProdutoPromocao) {
         DmProdutoPromocao = std::make_unique<TDmProdutoPromocao>();
-        if (TFuncoesAdicionais::AppBaseLocal() && BaseLocalAberta())
+        if (PromocoesDaBaseLocal())
             FPromocaoLocal =
                 DmProdutoPromocao->CriarTabelaLocal(TDmProdutoPromocao::kTabela, 1, "Descricao", "ultalteracao", false);
     }
@@ -360,6 +395,9 @@ double TfrmRegistroProdutoConsulta::BuscarPreco()
             FPromocoesIndexadas = true;
         }
         promocao = FPrecos.Promocao(produto);
+    } else if (FPrecos.PromocoesComVigenciaIndexadas()) {
+        const TConfigG* c = GetConfig();
+        promocao = FPrecos.PromocaoVigente(produto, qv::now() + (c ? c->DifDataHoraServidor : 0.0));
     } else {
         try {
             if (DmProdutoPromocao->Buscar("codproduto=" + std::to_string(produto))) {

@@ -50,6 +50,9 @@ public:
     std::unique_ptr<TDmTabelaProduto> DmTabelaProduto;
     std::unique_ptr<TDmTabelaProduto_Item> DmTabelaProduto_Item;
     std::unique_ptr<TDmProdutoPromocao> DmProdutoPromocao;   // made on the first price request
+    // Every promotion, read with each load when there is no local base: a price then needs no
+    // server read of its own (a promotion changed meanwhile counts from the next load).
+    std::unique_ptr<TDmProdutoPromocao> DmPromocoesCarga;
 
     QLineEdit* edtProdutoConsulta;
     TLabelClicavel* imgProdutoAtualiza;
@@ -117,6 +120,8 @@ private:
     void FimCadeia(bool falhou);
     void ConcluirCarga();
     void AbrirTabelasPreco();
+    bool PromocoesDaBaseLocal() const;
+    void LerPromocoes(std::function<void()> Seguir);
     void IndexarCopia(qv::MemTable& copia);
     qv::MemTable* Copia() const { return DmProduto->ConsultaEstoque(); }
 

@@ -4,6 +4,7 @@
 
 #include "classProduto.h"
 #include "classTabelaProduto.h"
+#include "datetime.h"
 #include "uConsultaProdutos.h"
 #include "uDefinirCampoMemTable.h"
 #include "uJsonRegistro.h"
@@ -159,6 +160,52 @@ TEST(RegraPreco, IndicesSoDeLinhasAtivas)
     EXPECT_EQ(p.Entrada(1, 12), std::nullopt);
     EXPECT_EQ(p.Promocao(10), 4.0);
     EXPECT_EQ(p.Promocao(11), std::nullopt);
+}
+
+// A promotion's window holds both of its bounds, by the second, and a blank bound is no bound;
+// a product's first active row whose window holds the moment wins, the others do not count.
+TEST(RegraPreco, PromocaoPelaVigencia)
+{
+    qv::MemTable promocoes;
+    std::vector<std::string> msgs;
+    ASSERT_TRUE(DefinirCampoMemTable(146, promocoes, msgs));
+    promocoes.open();
+    const TDateTime inicio = qv::encodeDateTime(2026, 3, 10, 8, 0, 0, 0), fim = qv::encodeDateTime(2026, 3, 12, 18, 0, 0, 0);
+    auto promocao = [&](int prod, const char* status, double venda, std::optional<TDateTime> de, std::optional<TDateTime> ate) {
+        promocoes.append();
+        promocoes.field("Produto_Ref").setAsInteger(prod);
+        promocoes.field("Status").setAsString(status);
+        promocoes.field("Venda").setAsCurrency(Currency::fromDouble(venda));
+        if (de) promocoes.field("DataInicio").setAsDateTime(*de);
+        if (ate) promocoes.field("DataFim").setAsDateTime(*ate);
+        promocoes.post();
+    };
+    promocao(10, "Ativo", 4, inicio, fim);
+    promocao(11, "Inativo", 3, std::nullopt, std::nullopt);
+    promocao(11, "ativo", 5, std::nullopt, fim);
+    promocao(12, "Ativo", 6, inicio, std::nullopt);
+    promocao(12, "Ativo", 7, std::nullopt, std::nullopt);
+
+    TIndicePrecos p;
+    EXPECT_FALSE(p.PromocoesComVigenciaIndexadas());
+    p.IndexarPromocoesComVigencia(promocoes);
+    ASSERT_TRUE(p.PromocoesComVigenciaIndexadas());
+    const double segundo = 1.0 / 86400;
+    const struct {
+        int produto;
+        TDateTime momento;
+        std::optional<double> preco;
+    } casos[] = {
+        {10, inicio - segundo, std::nullopt}, {10, inicio, 4.0}, {10, fim, 4.0}, {10, fim + segundo, std::nullopt},
+        {10, fim + segundo / 2, 4.0},   // still the window's last second
+        {11, inicio - 30, 5.0},  {11, fim + segundo, std::nullopt},
+        {12, inicio - segundo, 7.0}, {12, inicio, 6.0},
+        {13, inicio, std::nullopt},
+    };
+    for (const auto& c : casos) EXPECT_EQ(p.PromocaoVigente(c.produto, c.momento), c.preco) << c.produto << " " << c.momento;
+    p.DescartarPromocoesComVigencia();
+    EXPECT_FALSE(p.PromocoesComVigenciaIndexadas());
+    EXPECT_EQ(p.PromocaoVigente(10, inicio), std::nullopt);
 }
 
 TEST(ConsultaProdutos, LocalizarPorCodigo)

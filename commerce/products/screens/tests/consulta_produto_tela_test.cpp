@@ -5,6 +5,9 @@
 #include <QApplication>
 #include <QTest>
 
+#include <tuple>
+#include <vector>
+
 #include "uFrmRegistroProdutoConsulta.h"
 #include "limite_espera.h"
 
@@ -365,4 +368,72 @@ TEST_F(ConsultaSemBaseLocalTest, RecargaQueFalhaLeTudoNaProxima)
     EXPECT_EQ(Linhas(), 2);
     ASSERT_TRUE(Tela().LocalizaProduto("7892", false));
     EXPECT_EQ(Tela().DmProduto->RTabela(1, 17, false)->field("Referencia").asInteger(), feijao);
+}
+
+// Without a local base each load reads every promotion with the products, and a price is then
+// worked out from what the load brought, window and status as the server decides a product's
+// current promotion: no server read per price. A promotion entered after the load counts from
+// the next load; a load whose promotion read fails still ends, and prices then ask each
+// product's promotion of the server.
+TEST_F(ConsultaSemBaseLocalTest, PromocoesLidasComACargaDecidemOPreco)
+{
+    const std::string ontem = qv::formatDateTime("yyyy-mm-ddThh:nn:ss", qv::now() - 1);
+    const std::string amanha = qv::formatDateTime("yyyy-mm-ddThh:nn:ss", qv::now() + 1);
+    const std::string semana = qv::formatDateTime("yyyy-mm-ddThh:nn:ss", qv::now() - 7);
+    struct Caso {
+        const char* codigo;
+        double venda;
+        std::vector<std::tuple<double, const char*, std::string, std::string>> promocoes;   // price, status, start, end
+        double preco;
+    };
+    const std::vector<Caso> casos = {
+        {"7801", 10, {{5, "Ativo", ontem, amanha}}, 5},                       // in its window
+        {"7802", 10, {{5, "Ativo", amanha, ""}}, 10},                         // not started
+        {"7803", 10, {{5, "Ativo", semana, ontem}}, 10},                      // ended
+        {"7804", 10, {{5, "Inativo", ontem, amanha}}, 10},                    // not active
+        {"7805", 10, {{6, "ATIVO", "", ""}}, 6},                              // no window, status in capitals
+        {"7806", 10, {{4, "Ativo", semana, ontem}, {7, "Ativo", ontem, ""}}, 7},   // the current one of two
+        {"7807", 10, {{0, "Ativo", ontem, amanha}}, 10},                      // price 0: the product's own
+        {"7808", 10, {}, 10},                                                 // none
+    };
+    for (const Caso& c : casos) {
+        const auto produto = Produto(std::string("P") + c.codigo, c.venda, 1, c.codigo);
+        for (const auto& [venda, status, inicio, fim] : c.promocoes) {
+            nlohmann::json f{{"produto_Ref", produto}, {"venda", venda}, {"status", status}};
+            if (!inicio.empty()) f["dataInicio"] = inicio;
+            if (!fim.empty()) f["dataFim"] = fim;
+            Inserir("ProdutoPromocao", f);
+        }
+    }
+    const auto semPromocao = Produto("APAGADA", 10, 1, "7809");
+    const auto apagada = Inserir("ProdutoPromocao", {{"produto_Ref", semPromocao}, {"venda", 3}, {"status", "Ativo"}});
+    ASSERT_TRUE(servidor_->records().markDeleted(autor_, *qv::server::findTable("ProdutoPromocao"), apagada));
+    ASSERT_TRUE(Carregar());
+
+    // Any promotion read from now on fails: the prices come from what the load read.
+    qv::server::Fault semLeitura;
+    semLeitura.kind = qv::server::Fault::Kind::Status500;
+    semLeitura.method = "GET";
+    semLeitura.pathContains = "ProdutoPromocao";
+    semLeitura.times = 0;
+    servidor_->injectFault(semLeitura);
+    for (const Caso& c : casos) EXPECT_DOUBLE_EQ(Preco(c.codigo), c.preco) << c.codigo;
+    EXPECT_DOUBLE_EQ(Preco("7809"), 10);
+    servidor_->clearFaults();
+
+    // Entered after the load: the next load brings it.
+    ASSERT_GT(Inserir("ProdutoPromocao", {{"produto_Ref", semPromocao}, {"venda", 2}, {"status", "Ativo"}}), 0);
+    EXPECT_DOUBLE_EQ(Preco("7809"), 10);
+    ASSERT_TRUE(Carregar());
+    EXPECT_DOUBLE_EQ(Preco("7809"), 2);
+
+    // The load's promotion read fails once: the load ends with its products, and each price
+    // asks its product's promotion.
+    semLeitura.times = 1;
+    servidor_->injectFault(semLeitura);
+    ASSERT_TRUE(Carregar());
+    EXPECT_EQ(Linhas(), static_cast<int>(casos.size()) + 1);
+    EXPECT_DOUBLE_EQ(Preco("7801"), 5);
+    EXPECT_DOUBLE_EQ(Preco("7806"), 7);
+    EXPECT_DOUBLE_EQ(Preco("7803"), 10);
 }
