@@ -113,6 +113,18 @@ TEST_F(Pedidos, PedidoDeMarcoBaixaOArquivo)
         std::string configuracao;
         std::string sucesso;
         std::string pasta;
+        std::string inicio = "ARQUIVO SIMULADO";   // how the made file starts
+        std::pair<std::string, std::string> gravada = {};   // a setting the request stored on the server
+    };
+    auto configGravada = [&](const std::string& chave) {
+        qv::server::ReadQuery q;
+        q.deleted = false;
+        std::string valor;
+        for (const std::string& r : servidor->records().read(demo.companyRef, *qv::server::findTable("config"), q)) {
+            const auto j = nlohmann::json::parse(r);
+            if (j.value("descricao", "") == chave) valor = j.value("conteudo", "");
+        }
+        return valor;
     };
     const Caso casos[] = {
         {"sped fiscal",
@@ -121,8 +133,10 @@ TEST_F(Pedidos, PedidoDeMarcoBaixaOArquivo)
              t->edtMesAno->setDate(QDate(2024, 3, 10));
              return std::unique_ptr<TfrmGerarArquivoServidor>(std::move(t));
          },
-         "PEDIDO datai=2024-03-01&dataf=2024-03-31", "CONFIGURACAO SPED_COD_REC=1206", "Sped Fiscal gerado com sucesso",
-         "SpedFiscal"},
+         // the stand-in makes the company's file of the period (its opening line names the period),
+         // the settings stored before it are read on the server
+         "|0000|018|0|01032024|31032024|", "", "Sped Fiscal gerado com sucesso", "SpedFiscal", "|0000|",
+         {"SPED_COD_REC", "1206"}},
         {"sintegra",
          [&] {
              auto t = abrir<TfrmGerarSintegra>(frmPrincipal);
@@ -168,10 +182,11 @@ TEST_F(Pedidos, PedidoDeMarcoBaixaOArquivo)
         const std::filesystem::path baixado(tela->ArquivoBaixado);
         EXPECT_EQ(baixado.parent_path().filename(), c.pasta) << c.nome;
         const std::string texto = ler(tela->ArquivoBaixado);
-        EXPECT_EQ(texto.rfind("ARQUIVO SIMULADO", 0), 0u) << c.nome;
+        EXPECT_EQ(texto.rfind(c.inicio, 0), 0u) << c.nome;
         EXPECT_NE(baixado.filename().string().find("SIMULADO"), std::string::npos) << c.nome;
         EXPECT_NE(texto.find(c.pedido), std::string::npos) << c.nome << "\n" << texto;
-        EXPECT_NE(texto.find(c.configuracao), std::string::npos) << c.nome << "\n" << texto;
+        if (!c.gravada.first.empty()) EXPECT_EQ(configGravada(c.gravada.first), c.gravada.second) << c.nome;
+        if (!c.configuracao.empty()) EXPECT_NE(texto.find(c.configuracao), std::string::npos) << c.nome << "\n" << texto;
         EXPECT_EQ(vezes(c.sucesso), 1) << c.nome << ": " << mensagens();
         EXPECT_EQ(vezes(tela->ArquivoBaixado), 1) << c.nome;
         EXPECT_EQ(vezes("e-mail"), 0) << c.nome;
