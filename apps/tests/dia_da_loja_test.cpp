@@ -6,6 +6,7 @@ TEST_F(DiaDaLoja, UmDiaPeloMenu)
 {
     ASSERT_NO_FATAL_FAILURE(Iniciar());
     ASSERT_NO_FATAL_FAILURE(CadastrosDaLoja());
+    ASSERT_NO_FATAL_FAILURE(EstoqueDoProduto());
     ASSERT_NO_FATAL_FAILURE(VendaAteNotaEmitida());
     ASSERT_NO_FATAL_FAILURE(CartaCorrecaoEExportacao());
     ASSERT_NO_FATAL_FAILURE(BoletoEPix());

@@ -46,6 +46,7 @@ class DiaDaLoja : public JanelaTeste {
 protected:
     // The day's steps, in the order a shop makes them; each reads its outcome on the server.
     void CadastrosDaLoja();
+    void EstoqueDoProduto();   // the product's opening stock ("Ajuste de Estoque")
     void VendaAteNotaEmitida();
     void CartaCorrecaoEExportacao();   // the invoice list: a correction letter, the XML export
     void BoletoEPix();   // a bank slip of an installment, a PIX charge
