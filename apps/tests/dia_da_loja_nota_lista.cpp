@@ -17,11 +17,13 @@
 
 namespace {
 
-// A command of the list's side panel, scrolled into view as the user scrolls the panel to it; it
-// lies inside the main window.
+// A command of the list's side panel, once the list is on screen and nothing loads, scrolled into
+// view as the user scrolls the panel to it; it lies inside the main window.
 TLabelClicavel* Comando(TfrmNotaFiscalCompleto* lista, const char* legenda)
 {
     const TBotaoComando& b = lista->Comandos.at(QString::fromUtf8(legenda));
+    EXPECT_TRUE(EsperarAte([&] { return b.lbl->isVisible() && b.lbl->isEnabled() && !TLoading::Mostrado(); }, kLimite))
+        << legenda << (lista->isVisible() ? "" : ": a lista fora da tela");
     lista->scrComandos->ensureWidgetVisible(b.rtg);
     QApplication::processEvents();
     QWidget* janela = b.lbl->window();
@@ -236,6 +238,8 @@ void DiaDaLoja::CancelamentoDaNota()
         ASSERT_NE(lista, nullptr);
         ASSERT_TRUE(EsperarAte([&] { return lista->btnBuscar->isEnabled() && !TLoading::Mostrado(); }, kLimite)) << mensagens();
         ASSERT_NO_FATAL_FAILURE(Clicar(lista->lblBtnBuscar));
+        ASSERT_TRUE(EsperarAte([&] { return lista->isVisible() && lista->btnBuscar->isEnabled() && !TLoading::Mostrado(); }, kLimite))
+            << mensagens();
     }
 
     // The invoice cancelled again, as the step does it: a motive under 15 characters is refused in
