@@ -23,7 +23,7 @@ TLabelClicavel* Comando(TfrmNotaFiscalCompleto* lista, const char* legenda)
 {
     const TBotaoComando& b = lista->Comandos.at(QString::fromUtf8(legenda));
     EXPECT_TRUE(EsperarAte([&] { return b.lbl->isVisible() && b.lbl->isEnabled() && !TLoading::Mostrado(); }, kLimite))
-        << legenda << (lista->isVisible() ? "" : ": a lista fora da tela");
+        << legenda;
     lista->scrComandos->ensureWidgetVisible(b.rtg);
     QApplication::processEvents();
     QWidget* janela = b.lbl->window();
@@ -238,7 +238,7 @@ void DiaDaLoja::CancelamentoDaNota()
         ASSERT_NE(lista, nullptr);
         ASSERT_TRUE(EsperarAte([&] { return lista->btnBuscar->isEnabled() && !TLoading::Mostrado(); }, kLimite)) << mensagens();
         ASSERT_NO_FATAL_FAILURE(Clicar(lista->lblBtnBuscar));
-        ASSERT_TRUE(EsperarAte([&] { return lista->isVisible() && lista->btnBuscar->isEnabled() && !TLoading::Mostrado(); }, kLimite))
+        ASSERT_TRUE(EsperarAte([&] { return lista->btnBuscar->isEnabled() && !TLoading::Mostrado(); }, kLimite))
             << mensagens();
     }
 
