@@ -11,8 +11,6 @@
 #include <QTemporaryDir>
 
 #include "charges_routes.h"
-#include "uCobrancaParcela.h"
-#include "uCobrancaParcelaPix.h"
 #include "uConfigMoedaForm.h"
 #include "uDmGerarRelatorio.h"
 #include "uFrmBanco.h"
@@ -74,37 +72,6 @@ std::string CodigosDoPdf(const std::string& arquivo)
     return leitura.readAllStandardOutput().toStdString();
 }
 
-// Acts on the first visible top-level window of type T while `abrir` runs (a modal window's own
-// loop), then closes it; true when it was found.
-template <class T>
-bool NaJanela(const std::function<void()>& abrir, const std::function<void(T*)>& passos)
-{
-    bool feito = false;
-    QTimer vigia;
-    QObject::connect(&vigia, &QTimer::timeout, [&] {
-        T* tela = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* t = qobject_cast<T*>(w); t && t->isVisible()) tela = t;
-        if (!tela || feito) return;
-        feito = true;
-        vigia.stop();
-        passos(tela);
-        if (tela->isVisible()) tela->close();
-    });
-    vigia.start(20);
-    abrir();
-    vigia.stop();
-    return feito;
-}
-
-// The row of a list of that record (its tag: other shown values may hold the same digits).
-QListWidgetItem* LinhaDaReferencia(QListWidget* l, std::int64_t ref)
-{
-    for (int i = 0; i < l->count(); ++i)
-        if (TListViewPadrao::TagItem(l->item(i)) == ref) return l->item(i);
-    return nullptr;
-}
-
 // Whether a command can be reached on a 1280x720 screen without scrolling: its window fits, and
 // the command is drawn whole inside it.
 ::testing::AssertionResult Alcancavel(QWidget* w)
@@ -131,25 +98,11 @@ void MarcarCaixa(QCheckBox* c)
     QApplication::processEvents();
 }
 
-// A click on that row of a list, waited until it is the current one.
-void ClicarItem(QListWidget* l, QListWidgetItem* it)
-{
-    ASSERT_NE(it, nullptr);
-    l->scrollToItem(it);
-    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(it).center());
-    ASSERT_TRUE(EsperarAte([&] { return l->currentItem() == it; }, kLimite));
-}
-
 } // namespace
 
 void DiaDaLoja::BoletoEPix()
 {
     PastasDaCobranca pastas;
-    // The program's own charge of an installment by PIX, as its start installs it.
-    InstalarCobrancaParcelaPix();
-    struct SemCobranca {
-        ~SemCobranca() { DefinirCobrancaParcela(nullptr); }
-    } semCobranca;
     std::vector<std::string> abertos;
     TDmGerarRelatorio::DefinirAbrirArquivo([&](const std::string& a) { abertos.push_back(a); });
     struct Restaurar {
@@ -166,24 +119,15 @@ void DiaDaLoja::BoletoEPix()
     const std::int64_t primeira = parcelas[0].at("referencia").get<std::int64_t>();
     const std::int64_t segunda = parcelas[1].at("referencia").get<std::int64_t>();
 
-    // "Registros" opened from the menu, the installment's row picked.
-    auto naLinha = [&](std::int64_t parcela, TfrmRegistroCompleto*& registros) {
-        registros = AbrirMenu<TfrmRegistroCompleto>("btnMenuRegistros");
-        ASSERT_NE(registros, nullptr);
-        ASSERT_TRUE(EsperarAte([&] { return registros->btnBuscar->isEnabled() && !TLoading::Mostrado(); }, kLimite));
-        ASSERT_TRUE(EsperarAte([&] { return LinhaDaReferencia(registros->lvwListagem, parcela); }, kLimite));
-        ClicarItem(registros->lvwListagem, LinhaDaReferencia(registros->lvwListagem, parcela));
-    };
-
     // 8. "Registros": the first installment picked, "Gerar Boleto". A new shop has no account that
     //    issues slips: the refusal says what to register and where.
     {
         SCOPED_TRACE("Gerar Boleto sem conta");
-        TfrmRegistroCompleto* registros = nullptr;
-        ASSERT_NO_FATAL_FAILURE(naLinha(primeira, registros));
+        TfrmRegistroCompleto* registros = RegistrosNaLinha(primeira);
+        ASSERT_NE(registros, nullptr);
         const bool abriu = NaJanela<TFrmBoleto>([&] { Clicar(registros->lblbtnGerarBoleto); }, [&](TFrmBoleto* boleto) {
             EXPECT_EQ(boleto->lbFiltro->count(), 0);
-        });
+        }, {.lacoProprio = false});
         (void)abriu;
         EXPECT_NE(mensagens().find("\"Bancos\""), std::string::npos) << mensagens();
         EXPECT_NE(mensagens().find("\"Formas de Pagamento\""), std::string::npos) << mensagens();
@@ -238,8 +182,8 @@ void DiaDaLoja::BoletoEPix()
     // 11. "Registros": the first installment's slip, issued and opened.
     {
         SCOPED_TRACE("Gerar Boleto");
-        TfrmRegistroCompleto* registros = nullptr;
-        ASSERT_NO_FATAL_FAILURE(naLinha(primeira, registros));
+        TfrmRegistroCompleto* registros = RegistrosNaLinha(primeira);
+        ASSERT_NE(registros, nullptr);
         std::string resultado;
         const bool abriu = NaJanela<TFrmBoleto>([&] { Clicar(registros->lblbtnGerarBoleto); }, [&](TFrmBoleto* boleto) {
             ASSERT_EQ(boleto->ListaBoletoFrame.size(), 1u) << mensagens();
@@ -249,7 +193,7 @@ void DiaDaLoja::BoletoEPix()
             Clicar(boleto->btnEmitirBoleto.lbl);
             ASSERT_TRUE(EsperarAte([&] { return !boleto->ListaBoletoFrame.empty() && !boleto->ListaBoletoFrame[0].Frame->lblMensagem->text().isEmpty(); }, kLimite));
             resultado = boleto->ListaBoletoFrame[0].Frame->lblMensagem->text().toStdString();
-        });
+        }, {.lacoProprio = false});
         ASSERT_TRUE(abriu) << mensagens();
         EXPECT_EQ(resultado, "Boleto Emitido") << mensagens();
         const auto titulos = Linhas("boleto");
@@ -312,7 +256,8 @@ void DiaDaLoja::BoletoEPix()
 
     // "Registros": the second installment opened for edit, its payment form changed to "PIX".
     auto parcelaNoPix = [&](TfrmRegistroCompleto*& registros) {
-        ASSERT_NO_FATAL_FAILURE(naLinha(segunda, registros));
+        registros = RegistrosNaLinha(segunda);
+        ASSERT_NE(registros, nullptr);
         Clicar(registros->lblbtnAlterar);
         ASSERT_TRUE(EsperarAte([&] { return registros->isEmEdicao && !TLoading::Mostrado(); }, kLimite)) << mensagens();
         ClicarAba(registros->tbcDados, QStringLiteral("Parcelas"));

@@ -2,76 +2,28 @@
 // letter, its XML exported to a folder the user picks, and at the end of the day its cancellation.
 #include "uDiaDaLoja.h"
 
-#include <QDialog>
 #include <QFileDialog>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QScrollArea>
 
 #include <iterator>
 
 #include "uFrmCancInutMotivoNF.h"
+#include "uFrmBoleto.h"
+#include "uFrmBoletoFrame.h"
 #include "uFrmCartaCorrecao.h"
 #include "uFrmExportarXML.h"
 #include "uFrmNotaFiscalCompleto.h"
 
 namespace {
 
-// The window a modal screen is shown in: its own, or the dialog that hosts its layout.
-QWidget* JanelaDe(QWidget* w) { return w->window(); }
-QWidget* JanelaDe(TFrmCartaCorrecao* c) { return c->lytPrincipal->window(); }
-
-// A window of that class on the screen.
-template <class T>
-T* Mostrado()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* t = qobject_cast<T*>(w); t && t->isVisible()) return t;
-    return nullptr;
-}
-
-// `abrir` shows a modal window and returns once it is closed; while it is open, `passos` runs
-// once on the screen `achar` finds, its window made the active one first. A window the steps
-// leave open is closed after them, so that a failed step never leaves the day waiting on it.
-// False when no such window was shown.
-template <class T>
-[[nodiscard]] bool ComJanelaModal(const std::function<T*()>& achar, const std::function<void(T*)>& passos, const std::function<void()>& abrir)
-{
-    bool feito = false;
-    QTimer vigia;
-    QObject::connect(&vigia, &QTimer::timeout, [&] {
-        T* tela = feito ? nullptr : achar();
-        if (!tela) return;
-        feito = true;
-        vigia.stop();
-        QPointer<QWidget> janela = JanelaDe(tela);
-        struct Fechar {
-            QPointer<QWidget>& w;
-            ~Fechar()
-            {
-                if (!w || !w->isVisible()) return;
-                if (auto* d = qobject_cast<QDialog*>(w.data())) d->reject();
-                else w->close();
-            }
-        } fechar{janela};
-        janela->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(janela, kLimite)) << janela->objectName().toStdString();
-        // Reachable at 1280x720: the window is not taller or wider than the main window.
-        EXPECT_LE(janela->frameGeometry().height(), 720) << janela->objectName().toStdString();
-        EXPECT_LE(janela->frameGeometry().width(), 1280) << janela->objectName().toStdString();
-        passos(tela);
-    });
-    vigia.start(20);
-    abrir();
-    vigia.stop();
-    return feito;
-}
-
-// A command of the list's side panel, scrolled into view as the user scrolls the panel to it; it
-// lies inside the main window.
+// A command of the list's side panel, once the list is on screen and nothing loads, scrolled into
+// view as the user scrolls the panel to it; it lies inside the main window.
 TLabelClicavel* Comando(TfrmNotaFiscalCompleto* lista, const char* legenda)
 {
     const TBotaoComando& b = lista->Comandos.at(QString::fromUtf8(legenda));
+    EXPECT_TRUE(EsperarAte([&] { return b.lbl->isVisible() && b.lbl->isEnabled() && !TLoading::Mostrado(); }, kLimite))
+        << legenda;
     lista->scrComandos->ensureWidgetVisible(b.rtg);
     QApplication::processEvents();
     QWidget* janela = b.lbl->window();
@@ -120,11 +72,8 @@ void DiaDaLoja::CartaCorrecaoEExportacao()
     ASSERT_NO_FATAL_FAILURE(Clicar(lista->lblBtnBuscar));
     ClicarLinha(lista->lvwListagem, QStringLiteral("MARIA DA SILVA"));
     const QString correcao = QStringLiteral("Endereço de entrega: Av. Paulista, 1000, conjunto 12");
-    ASSERT_TRUE(ComJanelaModal<TFrmCartaCorrecao>(
-        [&]() -> TFrmCartaCorrecao* {
-            auto* c = lista->findChild<TFrmCartaCorrecao*>();
-            return c && c->lytPrincipal->isVisible() ? c : nullptr;
-        },
+    ASSERT_TRUE(NaJanela<TFrmCartaCorrecao>(
+        [&] { Clicar(Comando(lista, "Carta de Correção")); },
         [&](TFrmCartaCorrecao* carta) {
             ASSERT_EQ(carta->ListBox1->count(), 1);   // "Nova Correção..." only
             EXPECT_EQ(carta->lblCliente->text(), QStringLiteral("MARIA DA SILVA"));
@@ -142,7 +91,12 @@ void DiaDaLoja::CartaCorrecaoEExportacao()
             EXPECT_EQ(carta->ListBox1->count(), 2);
             Clicar(carta->btnFechar.lbl);
         },
-        [&] { Clicar(Comando(lista, "Carta de Correção")); })) << mensagens();
+        {.achar = [&]() -> TFrmCartaCorrecao* {
+             auto* c = lista->findChild<TFrmCartaCorrecao*>();
+             return c && c->lytPrincipal->isVisible() ? c : nullptr;
+         },
+         // the dialog that hosts the letter's layout
+         .janela = [](TFrmCartaCorrecao* c) { return c->lytPrincipal->window(); }})) << mensagens();
     const auto cartas = Linhas("CartaCorrecao");
     ASSERT_EQ(cartas.size(), 1u) << mensagens();
     EXPECT_EQ(Texto(cartas[0], "notaFiscal_Ref"), nota);
@@ -174,12 +128,12 @@ void DiaDaLoja::CartaCorrecaoEExportacao()
     std::filesystem::create_directories(pasta);
     gravador->Limpar();
     ClicarLinha(lista->lvwListagem, QStringLiteral("MARIA DA SILVA"));
-    ASSERT_TRUE(ComJanelaModal<TfrmExportarXML>(
-        Mostrado<TfrmExportarXML>,
+    ASSERT_TRUE(NaJanela<TfrmExportarXML>(
+        [&] { Clicar(Comando(lista, "Exportar XML")); },
         [&](TfrmExportarXML* exportar) {
             EXPECT_EQ(exportar->cbxTipoExportacao->currentText(), QStringLiteral("NF atual"));
-            ASSERT_TRUE(ComJanelaModal<QFileDialog>(
-                Mostrado<QFileDialog>,
+            ASSERT_TRUE(NaJanela<QFileDialog>(
+                [&] { Clicar(exportar->btnExportar); },
                 [&](QFileDialog* dialogo) {
                     auto* nome = dialogo->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
                     ASSERT_NE(nome, nullptr);
@@ -189,12 +143,10 @@ void DiaDaLoja::CartaCorrecaoEExportacao()
                     QTest::keyClick(nome, Qt::Key_Home);
                     QTest::keyClicks(nome, QString::fromStdString(pasta.string()) + u'/');
                     QTest::keyClick(nome, Qt::Key_Return);
-                },
-                [&] { Clicar(exportar->btnExportar); })) << mensagens();
+                })) << mensagens();
             EXPECT_NE(mensagens().find("Exportação concluída"), std::string::npos) << mensagens();
             Clicar(exportar->btnCancelar);
-        },
-        [&] { Clicar(Comando(lista, "Exportar XML")); })) << mensagens();
+        })) << mensagens();
     // The authorised XML under the key, the authorised letter beside it, nothing else.
     std::vector<std::string> escritos;
     for (const auto& e : std::filesystem::directory_iterator(pasta)) escritos.push_back(e.path().filename().string());
@@ -229,19 +181,69 @@ void DiaDaLoja::CancelamentoDaNota()
     const auto cancelar = [&](const QString& motivo) {
         gravador->Limpar();
         ClicarLinha(lista->lvwListagem, QStringLiteral("MARIA DA SILVA"));
-        ASSERT_TRUE(ComJanelaModal<TfrmCancInutMotivoNF>(
-            Mostrado<TfrmCancInutMotivoNF>,
+        ASSERT_TRUE(NaJanela<TfrmCancInutMotivoNF>(
+            [&] { Clicar(Comando(lista, "Cancelar NF-e")); },
             [&](TfrmCancInutMotivoNF* dialogo) {
                 EXPECT_EQ(dialogo->windowTitle(), QStringLiteral("Motivo Cancelamento"));
                 QTest::mouseClick(dialogo->memMotivo->viewport(), Qt::LeftButton, {}, dialogo->memMotivo->viewport()->rect().center());
                 ASSERT_TRUE(EsperarAte([&] { return dialogo->memMotivo->hasFocus(); }, kLimite));
                 Teclar(dialogo->memMotivo, motivo);
                 Clicar(dialogo->btnOk.lbl);
-            },
-            [&] { Clicar(Comando(lista, "Cancelar NF-e")); })) << mensagens();
+            })) << mensagens();
     };
 
-    // A motive under 15 characters is refused in the shop's words; nothing reaches the server.
+    // The sale's first installment has its slip in collection: the cancellation is refused before
+    // the motive is asked, the user told how to go on (the two sentences on lines of their own).
+    {
+        SCOPED_TRACE("Boleto vinculado");
+        gravador->Limpar();
+        ClicarLinha(lista->lvwListagem, QStringLiteral("MARIA DA SILVA"));
+        EXPECT_FALSE(NaJanela<TfrmCancInutMotivoNF>([&] { Clicar(Comando(lista, "Cancelar NF-e")); }, [](TfrmCancInutMotivoNF*) {}))
+            << mensagens();
+        EXPECT_NE(mensagens().find("Nota Fiscal não pode ser cancelada, pois a mesma possui boleto vinculado.\rCancele antes o boleto "
+                                   "(Registros, a parcela, \"Gerar Boleto\" → \"Cancelar Boleto\")"),
+                  std::string::npos)
+            << mensagens();
+        EXPECT_EQ(Texto(Linhas("notafiscal").at(0), "status"), "Emitida");
+    }
+
+    // As the refusal says: "Registros", the installment, "Gerar Boleto", "Cancelar Boleto". The slip
+    // never went to the bank (no remittance of it), so no remittance of its cancellation is due.
+    {
+        SCOPED_TRACE("Cancelar Boleto");
+        const auto titulos = Linhas("boleto");
+        ASSERT_EQ(titulos.size(), 1u);
+        EXPECT_EQ(Texto(titulos[0], "numeroRemessa_Cobranca"), "0");
+        EXPECT_EQ(Texto(titulos[0], "numeroRemessa_Cancelamento"), "0");
+        TfrmRegistroCompleto* registros = RegistrosNaLinha(std::stoll(Texto(titulos[0], "registro_Ref")));
+        ASSERT_NE(registros, nullptr);
+        gravador->Limpar();
+        std::string resultado;
+        ASSERT_TRUE(NaJanela<TFrmBoleto>([&] { Clicar(registros->lblbtnGerarBoleto); }, [&](TFrmBoleto* boleto) {
+            ASSERT_EQ(boleto->ListaBoletoFrame.size(), 1u) << mensagens();
+            ASSERT_TRUE(boleto->btnCancelarBoleto.rtg->isVisible()) << mensagens();
+            gravador->Responder(mrSim);   // "Deseja realmente cancelar este boleto?"
+            Clicar(boleto->btnCancelarBoleto.lbl);
+            resultado = boleto->ListaBoletoFrame[0].Frame->lblMensagem->text().toStdString();
+        }, {.lacoProprio = false})) << mensagens();
+        EXPECT_NE(mensagens().find("Deseja realmente cancelar este boleto?"), std::string::npos) << mensagens();
+        EXPECT_EQ(mensagens().find("Selecione um boleto válido para processar."), std::string::npos) << mensagens();
+        EXPECT_EQ(resultado, "Boleto Cancelado") << mensagens();
+        const auto depois = Linhas("boleto");
+        ASSERT_EQ(depois.size(), 1u);
+        EXPECT_EQ(Texto(depois[0], "numeroRemessa_Cancelamento"), "-1") << mensagens();
+        EXPECT_EQ(Texto(depois[0], "numeroRemessa_Cobranca"), "0");
+        // back to "Nota Fiscal", the list searched again
+        lista = AbrirMenu<TfrmNotaFiscalCompleto>("btnMenuNotaFiscal");
+        ASSERT_NE(lista, nullptr);
+        ASSERT_TRUE(EsperarAte([&] { return lista->btnBuscar->isEnabled() && !TLoading::Mostrado(); }, kLimite)) << mensagens();
+        ASSERT_NO_FATAL_FAILURE(Clicar(lista->lblBtnBuscar));
+        ASSERT_TRUE(EsperarAte([&] { return lista->btnBuscar->isEnabled() && !TLoading::Mostrado(); }, kLimite))
+            << mensagens();
+    }
+
+    // The invoice cancelled again, as the step does it: a motive under 15 characters is refused in
+    // the shop's words; nothing reaches the server.
     ASSERT_NO_FATAL_FAILURE(cancelar(QStringLiteral("Erro na venda")));
     EXPECT_NE(mensagens().find("O motivo do cancelamento deve ter no mínimo 15 caracteres."), std::string::npos) << mensagens();
     EXPECT_EQ(Texto(Linhas("notafiscal").at(0), "status"), "Emitida");

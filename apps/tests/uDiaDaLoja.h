@@ -6,8 +6,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTabWidget>
 #include <QTest>
 #include <QThread>
@@ -16,6 +18,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "limite_espera.h"
@@ -37,7 +40,7 @@
 #include "uFrmTributacao.h"
 #include "uJanelaTeste.h"
 #include "uRotasRetaguardaTeste.h"
-#include "uRegistroTelas.h"
+#include "uInstalacoesPrograma.h"
 
 // A limit that only ends a hung step.
 constexpr int kLimite = qv::teste::kLimiteEsperaMs;
@@ -56,10 +59,11 @@ protected:
     void VendaVarejoEOrcamento();   // editions that show them: counter sale, quote made into a record
 
     void RegistrarRotas(qv::server::Server& s) override { RegistrarRotasRetaguarda(s); }
+    // The program started as its main block starts it: everything it installs before its first
+    // window, then its login.
     void Iniciar()
     {
-        RegistrarTelasComuns();
-        RegistrarTelasRetaguarda();
+        InstalarImplementacoesPrograma();
         iniciarAteLogin();
         entrarComoDemo();
         frmPrincipal->showNormal();
@@ -204,55 +208,124 @@ protected:
         }
         FAIL() << "nenhuma linha com " << texto.toStdString();
     }
-    // A settings window opened from "Configurações" and worked while it is open (opening it
-    // waits until it is closed): `passos` runs on it once its user can work it, then it is closed.
-    // The user can once the window is on screen (QWidget::isVisible holds from the start of its
-    // show, before that), is the active one (its show makes it so), its modality holds, its list
-    // is loaded, and the program waits for the user in that window's own wait, at the level it was
-    // opened from: a deeper level is one of the program's waits for the server, which take no keys
-    // or clicks.
+    // How a modal window of class T is found, when its user can work it, and how it waits for
+    // the user (see NaJanela).
     template <class T>
-    void NaConfiguracao(const char* botao, const std::function<void(T*)>& passos)
+    struct ComoAbre {
+        // The screen, once shown; by default the (last) visible top-level window of class T.
+        std::function<T*()> achar = {};
+        // The window the user works in: the screen's own by default (a screen whose layout a
+        // dialog hosts names that dialog).
+        std::function<QWidget*(T*)> janela = {};
+        // What else the user waits for before working it (a list loaded, a command enabled).
+        std::function<bool(T*)> pronta = {};
+        // True when the window waits in an event loop of its own (QDialog::exec, a QEventLoop),
+        // false when it processes the events of the loop it was opened from.
+        bool lacoProprio = true;
+    };
+    // `abrir` opens a modal window and returns once it is closed; while it is open, `passos` runs
+    // once on the screen, as soon as its user can work it, and then the window is closed (a
+    // failed step never leaves the day waiting on it). The user can once the window is on screen
+    // (QWidget::isVisible holds from the start of its show, before that), is Qt's modal window and
+    // the active one (a click on it makes it so), `pronta` holds, and the
+    // program waits for the user in that window's own wait: a deeper event loop is one of the
+    // program's waits for the server, which take no keys or clicks. The window must be reachable
+    // at 1280x720. False when no such window was shown; a window that never becomes workable is
+    // a failure.
+    template <class T>
+    [[nodiscard]] static bool NaJanela(const std::function<void()>& abrir, const std::function<void(T*)>& passos, const ComoAbre<T>& como = {})
     {
-        auto* config = AbrirMenu<TfrmConfiguracao>("btnMenuConfig");
-        ASSERT_NE(config, nullptr);
-        const int nivel = QThread::currentThread()->loopLevel();
-        bool feito = false;
+        const int nivel = QThread::currentThread()->loopLevel() + (como.lacoProprio ? 1 : 0);
+        bool visto = false, feito = false, ativando = false;
         std::string estado;
         QElapsedTimer desde;   // only ends a window that never becomes workable
-        desde.start();
         QTimer vigia;
         QObject::connect(&vigia, &QTimer::timeout, [&] {
             T* tela = nullptr;
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* t = qobject_cast<T*>(w); t && t->isVisible()) tela = t;
-            QWindow* janela = tela ? tela->windowHandle() : nullptr;
-            const bool pronta = janela && janela->isVisible() && QApplication::activeWindow() == tela &&
-                                QGuiApplication::modalWindow() == janela && tela->btnBuscar->isEnabled() &&
-                                !TLoading::Mostrado() && QThread::currentThread()->loopLevel() == nivel;
+            if (como.achar) tela = como.achar();
+            else
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* t = qobject_cast<T*>(w); t && t->isVisible()) tela = t;
+            if (!tela) return;
+            QPointer<QWidget> janela = como.janela ? como.janela(tela) : tela->window();
+            if (!visto) {
+                visto = true;
+                desde.start();
+            }
+            QWindow* handle = janela->windowHandle();
+            const bool naTela = handle && handle->isVisible();
+            const bool modal = naTela && QGuiApplication::modalWindow() == handle;
+            const int agora = QThread::currentThread()->loopLevel();
+            const bool esperaUsuario = agora == nivel;
+            const bool ativa = QApplication::activeWindow() == janela;
+            if (modal && esperaUsuario && !ativa && !ativando) {
+                ativando = true;   // the user's click on the window
+                janela->activateWindow();
+            }
+            const bool pronta = modal && esperaUsuario && ativa && (!como.pronta || como.pronta(tela));
             if (!pronta) {
                 if (desde.elapsed() < kLimite) return;
                 vigia.stop();
-                estado = std::string(" não ficou pronta: ") + (tela ? "" : "não aberta ") +
-                         (janela && janela->isVisible() ? "" : "fora da tela ") + "ativa " + JanelaAtiva() +
-                         (janela && QGuiApplication::modalWindow() == janela ? "" : " sem modal") +
-                         (tela && tela->btnBuscar->isEnabled() ? "" : " lista carregando") + " nível " +
-                         std::to_string(QThread::currentThread()->loopLevel()) + "/" + std::to_string(nivel);
-                if (tela) tela->close();
+                estado = std::string(tela->metaObject()->className()) + " não ficou pronta:" + (naTela ? "" : " fora da tela") +
+                         (modal ? "" : " sem modal") + " ativa " + JanelaAtiva() +
+                         (como.pronta && !como.pronta(tela) ? " sem o que a tela espera" : "") + " nível " + std::to_string(agora) + "/" +
+                         std::to_string(nivel);
+                janela->close();
                 return;
             }
             vigia.stop();
             feito = true;
             struct Fechar {
-                QWidget* w;
-                ~Fechar() { w->close(); }
-            } fechar{tela};
+                QPointer<QWidget>& w;
+                ~Fechar()
+                {
+                    if (!w || !w->isVisible()) return;
+                    if (auto* d = qobject_cast<QDialog*>(w.data())) d->reject();
+                    else w->close();
+                }
+            } fechar{janela};
+            EXPECT_LE(janela->frameGeometry().height(), 720) << janela->metaObject()->className();
+            EXPECT_LE(janela->frameGeometry().width(), 1280) << janela->metaObject()->className();
             passos(tela);
         });
         vigia.start(20);
-        config->AbrirTelaConfiguracao(QString::fromLatin1(botao));
+        abrir();
         vigia.stop();
-        ASSERT_TRUE(feito) << botao << estado;
+        EXPECT_TRUE(estado.empty()) << estado;
+        return feito;
+    }
+    // "Registros" opened from the menu, the row of that record (its tag: other shown values may
+    // hold the same digits) clicked.
+    TfrmRegistroCompleto* RegistrosNaLinha(std::int64_t referencia)
+    {
+        auto* registros = AbrirMenu<TfrmRegistroCompleto>("btnMenuRegistros");
+        if (!registros) return nullptr;
+        QListWidget* l = registros->lvwListagem;
+        const auto linha = [&]() -> QListWidgetItem* {
+            for (int i = 0; i < l->count(); ++i)
+                if (TListViewPadrao::TagItem(l->item(i)) == referencia) return l->item(i);
+            return nullptr;
+        };
+        EXPECT_TRUE(EsperarAte([&] { return registros->btnBuscar->isEnabled() && !TLoading::Mostrado() && linha(); }, kLimite))
+            << referencia << " " << mensagens();
+        QListWidgetItem* it = linha();
+        if (!it) return nullptr;
+        l->scrollToItem(it);
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(it).center());
+        EXPECT_TRUE(EsperarAte([&] { return l->currentItem() == it; }, kLimite)) << referencia;
+        return l->currentItem() == it ? registros : nullptr;
+    }
+    // A settings window opened from "Configurações" and worked while it is open (opening it
+    // waits until it is closed, processing the events of the menu's loop): `passos` runs on it
+    // once its list is loaded and nothing is loading, then it is closed.
+    template <class T>
+    void NaConfiguracao(const char* botao, const std::function<void(T*)>& passos)
+    {
+        auto* config = AbrirMenu<TfrmConfiguracao>("btnMenuConfig");
+        ASSERT_NE(config, nullptr);
+        ASSERT_TRUE(NaJanela<T>([&] { config->AbrirTelaConfiguracao(QString::fromLatin1(botao)); }, passos,
+                                {.pronta = [](T* t) { return t->btnBuscar->isEnabled() && !TLoading::Mostrado(); }, .lacoProprio = false}))
+            << botao;
     }
     // A list screen's "Inserir", waited until the new row is open.
     void Inserir(TfrmGridPadrao* tela)
