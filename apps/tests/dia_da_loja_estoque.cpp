@@ -8,54 +8,6 @@
 
 namespace {
 
-// A window of its own that `abrir` opens and waits on until it is closed: `passos` runs on it once
-// its user can work it, then it is closed. The user can once the window is on screen, is the
-// active one, its modality holds, its list is loaded, and the program waits for the user in that
-// window's own wait, at the level it was opened from (a deeper level is one of the program's waits
-// for the server, which take no keys or clicks).
-template <class T>
-void NaJanelaPropria(const std::function<void()>& abrir, const std::function<void(T*)>& passos)
-{
-    const int nivel = QThread::currentThread()->loopLevel();
-    bool feito = false;
-    std::string estado;
-    QElapsedTimer desde;   // only ends a window that never becomes workable
-    desde.start();
-    QTimer vigia;
-    QObject::connect(&vigia, &QTimer::timeout, [&] {
-        T* tela = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* t = qobject_cast<T*>(w); t && t->isVisible()) tela = t;
-        QWindow* janela = tela ? tela->windowHandle() : nullptr;
-        const bool pronta = janela && janela->isVisible() && QApplication::activeWindow() == tela &&
-                            QGuiApplication::modalWindow() == janela && tela->btnBuscar->isEnabled() &&
-                            !TLoading::Mostrado() && QThread::currentThread()->loopLevel() == nivel;
-        if (!pronta) {
-            if (desde.elapsed() < kLimite) return;
-            vigia.stop();
-            estado = std::string(" não ficou pronta: ") + (tela ? "" : "não aberta ") +
-                     (janela && janela->isVisible() ? "" : "fora da tela ") +
-                     (QApplication::activeWindow() == tela ? "" : "não ativa ") +
-                     (janela && QGuiApplication::modalWindow() == janela ? "" : " sem modal") +
-                     (tela && tela->btnBuscar->isEnabled() ? "" : " lista carregando") + " nível " +
-                     std::to_string(QThread::currentThread()->loopLevel()) + "/" + std::to_string(nivel);
-            if (tela) tela->close();
-            return;
-        }
-        vigia.stop();
-        feito = true;
-        struct Fechar {
-            QWidget* w;
-            ~Fechar() { w->close(); }
-        } fechar{tela};
-        passos(tela);
-    });
-    vigia.start(20);
-    abrir();
-    vigia.stop();
-    ASSERT_TRUE(feito) << T::staticMetaObject.className() << estado;
-}
-
 // What the list shows under the heading `cabecalho` on the row whose values hold `texto`: the
 // heading stands over its column's values (the same left edge, on the same line of the row).
 QString ValorNaColuna(TfrmGridPadrao* tela, const QString& texto, const QString& cabecalho)
@@ -102,10 +54,10 @@ void DiaDaLoja::EstoqueDoProduto()
     ASSERT_EQ(produtos.size(), 1u);
     const std::int64_t ref = produtos[0].at("referencia").get<std::int64_t>();
 
-    NaJanelaPropria<TfrmAjusteEstoqueHistorico>(
+    ASSERT_TRUE(NaJanelaLista<TfrmAjusteEstoqueHistorico>(
         [&] { Clicar(produto->BotoesLaterais.at("btnAjusteEstoque").lbl); },
         [&](TfrmAjusteEstoqueHistorico* historico) {
-            NaJanelaPropria<TfrmProdutoAjusteEstoque>(
+            ASSERT_TRUE(NaJanelaLista<TfrmProdutoAjusteEstoque>(
                 [&] { Clicar(historico->lblbtnInserir); },
                 [&](TfrmProdutoAjusteEstoque* ajuste) {
                     EXPECT_TRUE(ajuste->lblEstoqueAjuste->text().contains(QStringLiteral("1 - Principal")) ||
@@ -121,8 +73,8 @@ void DiaDaLoja::EstoqueDoProduto()
                     EXPECT_EQ(ajuste->Pendentes.Linhas().size(), 1u) << mensagens();
                     Clicar(ajuste->lblbtnOk);
                     EXPECT_TRUE(EsperarAte([&] { return !ajuste->isVisible() && !TLoading::Mostrado(); }, kLimite)) << mensagens();
-                });
-        });
+                })) << mensagens();
+        })) << mensagens();
     EXPECT_EQ(mensagens(), "");
 
     // On the server: the balance of location 1 is the product's own, the adjustment stored with its line.

@@ -323,9 +323,15 @@ protected:
     {
         auto* config = AbrirMenu<TfrmConfiguracao>("btnMenuConfig");
         ASSERT_NE(config, nullptr);
-        ASSERT_TRUE(NaJanela<T>([&] { config->AbrirTelaConfiguracao(QString::fromLatin1(botao)); }, passos,
-                                {.pronta = [](T* t) { return t->btnBuscar->isEnabled() && !TLoading::Mostrado(); }, .lacoProprio = false}))
-            << botao;
+        ASSERT_TRUE(NaJanelaLista<T>([&] { config->AbrirTelaConfiguracao(QString::fromLatin1(botao)); }, passos)) << botao;
+    }
+    // A list screen opened as a window of its own that `abrir` waits on (processing the events of
+    // the loop it was opened from): worked once its list is loaded and nothing loads.
+    template <class T>
+    [[nodiscard]] static bool NaJanelaLista(const std::function<void()>& abrir, const std::function<void(T*)>& passos)
+    {
+        return NaJanela<T>(abrir, passos,
+                           {.pronta = [](T* t) { return t->btnBuscar->isEnabled() && !TLoading::Mostrado(); }, .lacoProprio = false});
     }
     // A list screen's "Inserir", waited until the new row is open.
     void Inserir(TfrmGridPadrao* tela)
