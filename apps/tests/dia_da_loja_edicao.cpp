@@ -187,24 +187,23 @@ void DiaDaLoja::VendaVarejoEOrcamento()
             return importar && importar->isVisible();
         }, kLimite)) << mensagens();
         // The picker is a window of its own that waits until it is closed: it is worked while open.
-        bool escolhido = false;
-        QTimer vigia;
-        QObject::connect(&vigia, &QTimer::timeout, [&] {
-            TfrmOrcamentoCompleto* lista = nullptr;
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* t = qobject_cast<TfrmOrcamentoCompleto*>(w); t && t->isVisible() && t->btnRetorna->isVisible()) lista = t;
-            if (!lista || escolhido) return;
-            escolhido = true;
-            vigia.stop();
-            ASSERT_TRUE(EsperarAte([&] { return lista->lvwListagem->count() > 0 && !TLoading::Mostrado(); }, kLimite));
-            Ativar(lista);
-            ClicarLinha(lista->lvwListagem, QStringLiteral("MARIA DA SILVA"));
-            Clicar(lista->lblbtnOk);
-        });
-        vigia.start(20);
-        Clicar(importar);
-        vigia.stop();
-        ASSERT_TRUE(escolhido);
+        ASSERT_TRUE(NaJanela<TfrmOrcamentoCompleto>(
+            [&] { Clicar(importar); },
+            [&](TfrmOrcamentoCompleto* lista) {
+                ClicarLinha(lista->lvwListagem, QStringLiteral("MARIA DA SILVA"));
+                Clicar(lista->lblbtnOk);
+            },
+            {.achar =
+                 [] {
+                     TfrmOrcamentoCompleto* lista = nullptr;
+                     for (QWidget* w : QApplication::topLevelWidgets())
+                         if (auto* t = qobject_cast<TfrmOrcamentoCompleto*>(w); t && t->isVisible() && t->btnRetorna->isVisible())
+                             lista = t;
+                     return lista;
+                 },
+             .pronta = [](TfrmOrcamentoCompleto* l) { return l->lvwListagem->count() > 0 && !TLoading::Mostrado(); },
+             .lacoProprio = false}))
+            << mensagens();
         ASSERT_TRUE(EsperarAte([&] {
             return registros->isEmInsersao && !TLoading::Mostrado() && registros->lblTotal->text() == QStringLiteral("55,80");
         }, kLimite)) << registros->lblTotal->text().toStdString() << " " << mensagens();

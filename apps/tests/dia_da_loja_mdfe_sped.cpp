@@ -65,20 +65,10 @@ void DiaDaLoja::MdfeDaNota()
                                                  mdfe->btnEditVeiculo_Ref, mdfe->lblEmitirNF})),
               "");
 
-    // A window a command opens (a pick list), worked while it is open; a failed step closes it
-    // so the command returns.
+    // A pick list a command opens as a window of its own, worked while it is open.
     auto naLista = [&](auto* tipo, QWidget* comando, const auto& passos) {
         using T = std::remove_pointer_t<decltype(tipo)>;
-        bool visto = false;
-        {
-            AoAbrirModal<T> lista([&](T* l) {
-                visto = true;
-                passos(l);
-                if (::testing::Test::HasFatalFailure() && l->isVisible()) l->close();
-            });
-            Clicar(comando);
-        }
-        ASSERT_TRUE(visto) << comando->objectName().toStdString() << " " << mensagens();
+        ASSERT_TRUE(NaJanelaLista<T>([&] { Clicar(comando); }, passos)) << comando->objectName().toStdString() << " " << mensagens();
     };
     // "Emitir MDFe" refused before anything is sent, with the text that says what to add.
     auto recusado = [&](const char* texto) {
