@@ -8,6 +8,9 @@
 
 namespace {
 std::atomic<TBaseLocal*> baseAtual{nullptr};
+// Once copied into the base, a log that a long read made large is cut back to this size (bytes)
+// when it starts again, instead of keeping its largest size on the disk.
+constexpr const char* kLimiteLog = "PRAGMA journal_size_limit = 4194304";
 }
 
 TBaseLocal* GetBaseLocal() { return baseAtual.load(); }
@@ -48,6 +51,7 @@ void TBaseLocal::CriarBancoDadosLocal()
     db->enableWal();
     // A committed sale must survive a power cut, not only a crash of the program.
     db->execute("PRAGMA synchronous = FULL");
+    db->execute(kLimiteLog);
     if (nova || !db->tableExists("VersaoTabela"))
         db->execute("CREATE TABLE IF NOT EXISTS \"VersaoTabela\" (referencia INTEGER PRIMARY KEY, "
                     "tabela STRING (20), ultimaAtualizacao DATETIME, VersaoDB STRING (20))");
@@ -66,5 +70,6 @@ std::unique_ptr<qv::SqliteDatabase> TBaseLocal::NovaConexao() const
     auto db = std::make_unique<qv::SqliteDatabase>(arquivo_, qv::SqliteDatabase::Mode::ReadWrite);
     db->setBusyTimeout(5000);
     db->execute("PRAGMA synchronous = FULL");
+    db->execute(kLimiteLog);
     return db;
 }

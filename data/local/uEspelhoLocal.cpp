@@ -512,13 +512,20 @@ TDateTime TEspelhoLocal::Sincronizar(const qv::MemTable& pagina, std::int32_t De
                                      bool RetornarMomento, bool estrita, const std::function<void(int, int)>& progresso)
 {
     bool semUltimaAlteracao = false;
-    // The connection's durability level, when this page is committed without waiting for the disk.
-    std::optional<std::int64_t> nivelConexao;
+    // The connection's durability level and log copy threshold, when this page is committed
+    // without waiting for the disk.
+    std::optional<std::int64_t> nivelConexao, checkpointConexao;
     auto restaurarNivel = [&] {
-        if (!nivelConexao) return;
-        const std::string sql = "PRAGMA synchronous = " + std::to_string(*nivelConexao);
-        nivelConexao.reset();
-        db_.execute(sql.c_str());
+        if (nivelConexao) {
+            const std::string sql = "PRAGMA synchronous = " + std::to_string(*nivelConexao);
+            nivelConexao.reset();
+            db_.execute(sql.c_str());
+        }
+        if (checkpointConexao) {
+            const std::string sql = "PRAGMA wal_autocheckpoint = " + std::to_string(*checkpointConexao);
+            checkpointConexao.reset();
+            db_.execute(sql.c_str());
+        }
     };
     try {
         if (!pagina.active()) throw std::runtime_error("Página de sincronização fechada");
@@ -554,6 +561,13 @@ TDateTime TEspelhoLocal::Sincronizar(const qv::MemTable& pagina, std::int32_t De
             if (nivel.step() && nivel.columnInt64(0) > 1) {
                 nivelConexao = nivel.columnInt64(0);
                 db_.execute("PRAGMA synchronous = NORMAL");
+            }
+            // Nor does the page's commit copy the log into the base (each copy waits for the disk
+            // twice): the next commit at the connection's level does it once for every page.
+            auto ck = db_.prepare("PRAGMA wal_autocheckpoint");
+            if (ck.step() && ck.columnInt64(0) > 0) {
+                checkpointConexao = ck.columnInt64(0);
+                db_.execute("PRAGMA wal_autocheckpoint = 0");
             }
         }
         qv::SqliteTransaction tx(db_);

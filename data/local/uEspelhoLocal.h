@@ -129,7 +129,9 @@ public:
     // lose only the last pages of a read whose moment was not written, which the next read asks
     // for again (the log keeps commits in order, so a moment never survives without its rows).
     // The connection's own level is back in force after each page, and the next commit at that
-    // level (the moment's, a sale's) reaches the disk with every page before it.
+    // level (the moment's, a sale's) reaches the disk with every page before it. Such pages do
+    // not copy the log into the base either: the next commit at the connection's level copies
+    // it once for all of them.
     bool PaginasSemEsperarDisco = false;
 
     // The control row of the table name, inserted when missing; nothing on any error.

@@ -123,12 +123,19 @@ public:
     bool vazia() const { return elementos_ == 0; }
     std::exception_ptr erro() const { return erro_; }
 
-    bool null() { return valor(nlohmann::json(nullptr)); }
-    bool boolean(bool v) { return valor(nlohmann::json(v)); }
-    bool number_integer(nlohmann::json::number_integer_t v) { return valor(nlohmann::json(v)); }
-    bool number_unsigned(nlohmann::json::number_unsigned_t v) { return valor(nlohmann::json(v)); }
-    bool number_float(nlohmann::json::number_float_t v, const nlohmann::json::string_t&) { return valor(nlohmann::json(v)); }
-    bool string(nlohmann::json::string_t& v) { return valor(nlohmann::json(std::move(v))); }
+    bool null() { return valor([](qv::FieldType, const std::string&) { return qv::Value(); }); }
+    bool boolean(bool v) { return valorJson(nlohmann::json(v)); }
+    bool number_integer(nlohmann::json::number_integer_t v) { return valorJson(nlohmann::json(v)); }
+    bool number_unsigned(nlohmann::json::number_unsigned_t v) { return valorJson(nlohmann::json(v)); }
+    bool number_float(nlohmann::json::number_float_t v, const nlohmann::json::string_t&) { return valorJson(nlohmann::json(v)); }
+    bool string(nlohmann::json::string_t& v)
+    {
+        // A text into a text field is taken as it stands, without a document value between.
+        return valor([&v](qv::FieldType tipo, const std::string& campo) {
+            if (tipo == qv::FieldType::Text || tipo == qv::FieldType::Memo) return qv::Value::text(v);
+            return converter(nlohmann::json(std::move(v)), tipo, campo);
+        });
+    }
     bool binary(nlohmann::json::binary_t&) { return parar(); }
 
     bool start_object(std::size_t)
@@ -184,7 +191,14 @@ private:
         outraForma_ = true;
         return false;
     }
-    bool valor(nlohmann::json&& v)
+    bool valorJson(const nlohmann::json& v)
+    {
+        return valor([&v](qv::FieldType tipo, const std::string& campo) { return converter(v, tipo, campo); });
+    }
+    // `converterMembro` (field type, member name) gives the member's value, converted only when a
+    // field takes it.
+    template <class Conversao>
+    bool valor(Conversao&& converterMembro)
     {
         if (nivel_ == 0) return parar();   // a value alone: the document decides
         if (nivel_ == 1) {                 // an element that is no object: skipped, as the refill skips it
@@ -195,7 +209,7 @@ private:
         if (f < 0 || erro_) return true;
         const std::size_t i = static_cast<std::size_t>(f);
         try {
-            qv::Value convertido = converter(v, t_.fieldDef(f).type, chave_->first);
+            qv::Value convertido = converterMembro(t_.fieldDef(f).type, chave_->first);
             if (!nomes_[i]) {
                 tocados_.push_back(f);
             } else if (chave_->first < *nomes_[i]) {

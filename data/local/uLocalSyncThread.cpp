@@ -53,29 +53,30 @@ void TLocalSyncThread::Reter(std::shared_ptr<void> ADono)
 }
 
 namespace {
-struct Chamada {
+
+// One call posted to the user-interface thread; shared by the poster and the posted event.
+struct TChamadaPrincipal {
     std::mutex m;
     std::condition_variable cv;
     bool iniciada = false, feita = false, abandonada = false;
     std::exception_ptr erro;
+    std::function<void()> acao;
 };
-} // namespace
 
-bool ExecutarNaPrincipal(QObject* contexto, const std::atomic<bool>& terminado, const std::function<void()>& acao)
+// Posts the call's action to the thread of `contexto`. Nothing of the action runs once
+// `terminado` is set or the call was abandoned.
+void postarNaPrincipal(QObject* contexto, const std::atomic<bool>& terminado, const std::shared_ptr<TChamadaPrincipal>& c)
 {
-    if (terminado.load()) return false;
-    auto c = std::make_shared<Chamada>();
-    const std::function<void()>* pAcao = &acao;
     QMetaObject::invokeMethod(
         contexto,
-        [c, pAcao, &terminado] {
+        [c, &terminado] {
             {
                 std::lock_guard l(c->m);
                 if (c->abandonada) return;
                 c->iniciada = true;
             }
             try {
-                if (!terminado.load()) (*pAcao)();
+                if (!terminado.load()) c->acao();
             } catch (...) {
                 c->erro = std::current_exception();
             }
@@ -84,16 +85,44 @@ bool ExecutarNaPrincipal(QObject* contexto, const std::atomic<bool>& terminado, 
             c->cv.notify_all();
         },
         Qt::QueuedConnection);
-    std::unique_lock l(c->m);
-    while (!c->feita) {
-        c->cv.wait_for(l, std::chrono::milliseconds(50));
-        if (!c->iniciada && terminado.load()) {
-            c->abandonada = true;
+}
+
+// Waits for a posted call and raises its error; false when `terminado` was set before it began
+// (it is then abandoned and never begins).
+bool esperarChamada(TChamadaPrincipal& c, const std::atomic<bool>& terminado)
+{
+    std::unique_lock l(c.m);
+    while (!c.feita) {
+        c.cv.wait_for(l, std::chrono::milliseconds(50));
+        if (!c.iniciada && terminado.load()) {
+            c.abandonada = true;
             return false;
         }
     }
-    if (c->erro) std::rethrow_exception(c->erro);
+    if (c.erro) std::rethrow_exception(c.erro);
     return true;
+}
+
+// A posted call given up: one not begun never begins, one begun is waited for.
+void encerrarChamada(TChamadaPrincipal& c)
+{
+    std::unique_lock l(c.m);
+    if (!c.iniciada) {
+        c.abandonada = true;
+        return;
+    }
+    c.cv.wait(l, [&] { return c.feita; });
+}
+
+} // namespace
+
+bool ExecutarNaPrincipal(QObject* contexto, const std::atomic<bool>& terminado, const std::function<void()>& acao)
+{
+    if (terminado.load()) return false;
+    auto c = std::make_shared<TChamadaPrincipal>();
+    c->acao = [&acao] { acao(); };
+    postarNaPrincipal(contexto, terminado, c);
+    return esperarChamada(*c, terminado);
 }
 
 void TLocalSyncThread::NaPrincipal(const std::function<void()>& AAcao)
@@ -153,23 +182,61 @@ void TLocalSyncThread::ExecutarJob(TLocalSyncJob& job, QNetworkAccessManager& re
     const TRespostaJsonLida lida = LerRespostaJsonEmTabela(job.Dados, t);
     if (lida.lista) vazia = lida.listaVazia;
 
-    qv::MemTable lote;
     if (!vazia) {
         if (!lida.lista && !lida.objeto) throw ERespostaSemJson("Resposta sem JSON");
         if (lida.erro) std::rethrow_exception(lida.erro);
         if (!job.Dados.active()) throw ERespostaSemJson("Resposta sem dataset");
-        for (const auto& f : job.Dados.fieldDefs()) lote.addField(f.name, f.type, f.size, f.displayLabel);
-        lote.open();
+        // Two batches in turn: while the user-interface thread writes one, the next is copied
+        // and already waits in its queue, so that thread goes from batch to batch without
+        // waiting for this one. They are still applied one at a time and in order, and after a
+        // batch that raised, or once the run is terminated, no later batch is applied.
+        qv::MemTable lotes[2];
+        for (auto& lote : lotes) {
+            for (const auto& f : job.Dados.fieldDefs()) lote.addField(f.name, f.type, f.size, f.displayLabel);
+            lote.open();
+        }
+        auto parar = std::make_shared<bool>(false);   // read and set on the user-interface thread only
+        std::shared_ptr<TChamadaPrincipal> pendentes[2];
+        // On every way out, no posted batch outlives its table.
+        struct Encerrar {
+            std::shared_ptr<TChamadaPrincipal> (&p)[2];
+            ~Encerrar()
+            {
+                for (auto& c : p)
+                    if (c) encerrarChamada(*c);
+            }
+        } encerrar{pendentes};
         const int total = job.Dados.recordCount();
-        int linha = 1;
-        while (linha <= total && !Terminated()) {
+        int vez = 0;
+        auto esperarVez = [&] {
+            const auto anterior = std::move(pendentes[vez]);
+            return !anterior || (esperarChamada(*anterior, terminado_) && !Terminated());
+        };
+        for (int linha = 1; linha <= total && !Terminated(); linha += TamanhoLote, vez ^= 1) {
+            if (!esperarVez()) return;
+            qv::MemTable& lote = lotes[vez];
             lote.emptyTable();
             lote.appendRowsOf(job.Dados, linha, TamanhoLote);
-            linha += TamanhoLote;
             lote.first();
-            NaPrincipal([&] { job.Aplicar(&lote, false); });
-            if (Terminated()) return;
+            auto c = std::make_shared<TChamadaPrincipal>();
+            c->acao = [this, &job, &lote, parar] {
+                if (*parar) return;
+                if (FValido && !FValido()) {
+                    Terminar();
+                    return;
+                }
+                try {
+                    job.Aplicar(&lote, false);
+                } catch (...) {
+                    *parar = true;
+                    throw;
+                }
+            };
+            postarNaPrincipal(this, terminado_, c);
+            pendentes[vez] = std::move(c);
         }
+        for (int i = 0; i < 2; ++i, vez ^= 1)
+            if (!esperarVez()) return;
     }
     NaPrincipal([&] { job.Aplicar(nullptr, true); });
 }

@@ -56,7 +56,8 @@ class TLocalSyncThread : public QThread {
 
 public:
     // Made suspended (the maker calls start()) on the user-interface thread. Every callback runs
-    // there, one at a time, while the job thread waits.
+    // there, one at a time, while the job thread waits (between two batches of an answer it
+    // copies the next one meanwhile).
     TLocalSyncThread(std::function<void(TLocalSyncThread&)> APreparar, std::function<bool()> AValido,
                      std::function<void()> AConcluir, QObject* parent = nullptr);
     // Asks the run to stop and waits for it.

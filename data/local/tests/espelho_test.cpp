@@ -359,8 +359,8 @@ TEST_F(EspelhoTest, NulosEValoresAlternadosNaPaginaGravamZeroNosNulos)
     }
 }
 
-// A page committed without waiting for the disk leaves the connection at its own level after it,
-// written or refused.
+// A page committed without waiting for the disk (nor copying the log into the base) leaves the
+// connection at its own level and log copy threshold after it, written or refused.
 TEST_F(EspelhoTest, PaginaSemEsperarDiscoDevolveONivelDaConexao)
 {
     auto nivel = [&] {
@@ -368,21 +368,31 @@ TEST_F(EspelhoTest, PaginaSemEsperarDiscoDevolveONivelDaConexao)
         st.step();
         return st.columnInt64(0);
     };
+    auto copiaDoLog = [&] {
+        auto st = db().prepare("PRAGMA wal_autocheckpoint");
+        st.step();
+        return st.columnInt64(0);
+    };
     db().execute("PRAGMA synchronous = FULL");
+    db().execute("PRAGMA wal_autocheckpoint = 700");
     TEspelhoLocal e(db());
     e.PaginasSemEsperarDisco = true;
     e.GarantirTabela(kProduto, "Descricao");
     EXPECT_EQ(e.Sincronizar(*pagina({{1, "Arroz", 1.0, dia(1)}}), kProduto, 0, true, true), dia(1));
     EXPECT_EQ(nivel(), 2);
+    EXPECT_EQ(copiaDoLog(), 700);
     db().execute("CREATE TRIGGER recusa BEFORE INSERT ON TabelaDef_17 WHEN NEW.referencia = 2 "
                  "BEGIN SELECT RAISE(ABORT, 'linha recusada'); END");
     EXPECT_THROW(e.Sincronizar(*pagina({{2, "Feijao", 1.0, dia(2)}}), kProduto, 0, true, true), qv::SqliteError);
     EXPECT_EQ(nivel(), 2);
+    EXPECT_EQ(copiaDoLog(), 700);
     db().execute("DROP TRIGGER recusa");
     // A connection at a higher level gets that level back.
     db().execute("PRAGMA synchronous = EXTRA");
     EXPECT_EQ(e.Sincronizar(*pagina({{3, "Sal", 1.0, dia(3)}}), kProduto, 0, true, true), dia(3));
     EXPECT_EQ(nivel(), 3);
+    EXPECT_EQ(copiaDoLog(), 700);
     EXPECT_EQ(e.AbrirConsultaLocal(kProduto, {}, "")->recordCount(), 2);
     db().execute("PRAGMA synchronous = FULL");
+    db().execute("PRAGMA wal_autocheckpoint = 1000");
 }

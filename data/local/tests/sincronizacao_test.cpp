@@ -139,6 +139,58 @@ TEST_F(SincronizacaoTest, JobThreadEntregaLotesDe50ETrataErros)
     EXPECT_EQ(t.Erros()[0].rfind("b: HTTP 404, ", 0), 0u) << t.Erros()[0];
 }
 
+// The next batch is copied while one is written: a batch that raises, or a validity answer that
+// turns false, must still leave every later batch of the answer (and its end call) unapplied.
+TEST_F(SincronizacaoTest, JobThreadNaoAplicaLotesDepoisDeUmQueFalhaOuDaValidadeFalsa)
+{
+    for (int i = 1; i <= 260; ++i) inserir("tipocliente", {{"descricao", std::string("T").append(std::to_string(i))}});
+    struct Caso {
+        const char* nome;
+        bool falhaNoSegundo;   // else the validity answer turns false after the second batch
+        std::vector<std::string> esperado;
+        std::size_t erros;
+        bool terminada;
+    };
+    const Caso casos[] = {
+        {"lote que falha", true, {"a:50", "a:50", "b:50", "b:50", "b:50", "b:50", "b:50", "b:10", "b:fim"}, 1, false},
+        {"validade falsa", false, {"a:50", "a:50"}, 0, true},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        std::vector<std::string> chamadas;
+        int lotes = 0;
+        bool valido = true, concluiu = false;
+        auto job = [&](const std::string& nome, bool falhar) {
+            auto j = std::make_unique<TLocalSyncJob>();
+            j->Nome = nome;
+            j->Acesso = acesso_;
+            j->Recurso = "tipocliente/";
+            j->Aplicar = [&, nome, falhar](qv::MemTable* lote, bool fim) {
+                chamadas.push_back(nome + ":" + (fim ? std::string("fim") : std::to_string(lote->recordCount())));
+                if (fim) return;
+                if (++lotes == 2) {
+                    if (falhar) throw std::runtime_error("lote recusado");
+                    valido = false;
+                }
+            };
+            return j;
+        };
+        TLocalSyncThread t(
+            [&](TLocalSyncThread& th) {
+                th.Adicionar(job("a", caso.falhaNoSegundo));
+                th.Adicionar(job("b", false));
+            },
+            [&] { return valido; }, [&] { concluiu = true; });
+        t.start();
+        ASSERT_TRUE(esperar([&] { return concluiu; }));
+        EXPECT_EQ(chamadas, caso.esperado);
+        ASSERT_EQ(t.Erros().size(), caso.erros);
+        if (caso.erros) {
+            EXPECT_EQ(t.Erros()[0], "a: HTTP 200, std::runtime_error");
+        }
+        EXPECT_EQ(t.Terminated(), caso.terminada);
+    }
+}
 TEST_F(SincronizacaoTest, JobThreadSemServidorParaNoPrimeiroJobEValidadeFalsaInterrompe)
 {
     inserir("tipocliente", {{"descricao", "T"}});
