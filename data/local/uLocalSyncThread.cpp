@@ -103,6 +103,9 @@ bool esperarChamada(TChamadaPrincipal& c, const std::atomic<bool>& terminado)
     return true;
 }
 
+// Batches of an answer posted to the user-interface thread and not yet waited for, at most.
+constexpr int kLotesEmCurso = 4;
+
 // A posted call given up: one not begun never begins, one begun is waited for.
 void encerrarChamada(TChamadaPrincipal& c)
 {
@@ -186,20 +189,20 @@ void TLocalSyncThread::ExecutarJob(TLocalSyncJob& job, QNetworkAccessManager& re
         if (!lida.lista && !lida.objeto) throw ERespostaSemJson("Resposta sem JSON");
         if (lida.erro) std::rethrow_exception(lida.erro);
         if (!job.Dados.active()) throw ERespostaSemJson("Resposta sem dataset");
-        // Two batches in turn: while the user-interface thread writes one, the next is copied
-        // and already waits in its queue, so that thread goes from batch to batch without
+        // A few batches in turn: while the user-interface thread writes one, the next ones are
+        // copied and already wait in its queue, so that thread goes from batch to batch without
         // waiting for this one. They are still applied one at a time and in order, and after a
         // batch that raised, or once the run is terminated, no later batch is applied.
-        qv::MemTable lotes[2];
+        qv::MemTable lotes[kLotesEmCurso];
         for (auto& lote : lotes) {
             for (const auto& f : job.Dados.fieldDefs()) lote.addField(f.name, f.type, f.size, f.displayLabel);
             lote.open();
         }
         auto parar = std::make_shared<bool>(false);   // read and set on the user-interface thread only
-        std::shared_ptr<TChamadaPrincipal> pendentes[2];
+        std::shared_ptr<TChamadaPrincipal> pendentes[kLotesEmCurso];
         // On every way out, no posted batch outlives its table.
         struct Encerrar {
-            std::shared_ptr<TChamadaPrincipal> (&p)[2];
+            std::shared_ptr<TChamadaPrincipal> (&p)[kLotesEmCurso];
             ~Encerrar()
             {
                 for (auto& c : p)
@@ -212,7 +215,7 @@ void TLocalSyncThread::ExecutarJob(TLocalSyncJob& job, QNetworkAccessManager& re
             const auto anterior = std::move(pendentes[vez]);
             return !anterior || (esperarChamada(*anterior, terminado_) && !Terminated());
         };
-        for (int linha = 1; linha <= total && !Terminated(); linha += TamanhoLote, vez ^= 1) {
+        for (int linha = 1; linha <= total && !Terminated(); linha += TamanhoLote, vez = (vez + 1) % kLotesEmCurso) {
             if (!esperarVez()) return;
             qv::MemTable& lote = lotes[vez];
             lote.emptyTable();
@@ -235,7 +238,7 @@ void TLocalSyncThread::ExecutarJob(TLocalSyncJob& job, QNetworkAccessManager& re
             postarNaPrincipal(this, terminado_, c);
             pendentes[vez] = std::move(c);
         }
-        for (int i = 0; i < 2; ++i, vez ^= 1)
+        for (int i = 0; i < kLotesEmCurso; ++i, vez = (vez + 1) % kLotesEmCurso)
             if (!esperarVez()) return;
     }
     NaPrincipal([&] { job.Aplicar(nullptr, true); });
