@@ -99,8 +99,9 @@ public:
     // and the column, else the rule row's. Throws "Campo de tributacao <F> nao encontrado para a UF <UF>".
     qv::Value CampoTributacao(const std::string& campo);
     void PosicionarProduto(const std::string& referencia);
-    // Server: the products of `refs` from `desde` on (up to a block of distinct ones) in one read,
-    // unless the table already holds the first; PosicionarProduto then finds them without a read
+    // Server: the products of `refs` from `desde` on in one read, unless the table already holds
+    // the first: as a range of references while the products ahead are consecutive ones, else a
+    // list of up to a block of distinct ones. PosicionarProduto then finds them without a read
     // each, and still reads alone a product the block missed. False when blocks are of no use in
     // this pass: the mirrors, or a block read after which the table lacks the first product.
     bool LerProdutosAdiante(const std::vector<std::int64_t>& refs, std::size_t desde);
