@@ -301,9 +301,11 @@ void TRegistroNotaFiscal::PosicionarProduto(const std::string& referencia)
         else produtoLocal_ = consultaLocal(*dmProduto_, TDmProduto::kTabelaProduto, {{"Referencia", Value::integer(ref)}}, false);
     } else {
         MemTable& t = *dmProduto_->RTabela(1, TDmProduto::kTabelaProduto, true);
-        const bool jaLido = t.active() && !t.isEmpty() && t.locate("Referencia", Value::integer(ref));
-        if (!jaLido) LerIgnorandoFalha([&] { dmProduto_->Buscar("id=" + std::to_string(ref)); });
-        if (t.active() && !t.isEmpty() && !t.locate("Referencia", Value::integer(ref))) t.emptyTable();
+        if (!LocalizarProdutoLido(t, ref)) {
+            linhaProdutoLido_.clear();
+            LerIgnorandoFalha([&] { dmProduto_->Buscar("id=" + std::to_string(ref)); });
+            if (t.active() && !t.isEmpty() && !t.locate("Referencia", Value::integer(ref))) t.emptyTable();
+        }
     }
     const MemTable* p = TabelaProduto();
     if (!p || !p->active() || p->isEmpty())
@@ -335,7 +337,7 @@ bool TRegistroNotaFiscal::LerProdutosAdiante(const std::vector<std::int64_t>& re
     constexpr std::size_t kProdutosPorIntervalo = 1000;  // keeps one answer of a range within bounds
     if (baseLocal_ || desde >= refs.size()) return false;
     MemTable& t = *dmProduto_->RTabela(1, TDmProduto::kTabelaProduto, true);
-    if (t.active() && !t.isEmpty() && t.locate("Referencia", Value::integer(refs[desde]))) return true;
+    if (LocalizarProdutoLido(t, refs[desde])) return true;
     // The distinct products ahead, in item order, for as long as they fill a run of consecutive
     // references (items entered in the catalogue's order): that run is read as one range.
     std::set<std::int64_t> corrida;
@@ -356,8 +358,20 @@ bool TRegistroNotaFiscal::LerProdutosAdiante(const std::vector<std::int64_t>& re
                 condicao += (condicao.empty() ? "referencia=" : " or referencia=") + std::to_string(refs[i]);
         if (bloco.size() < 2) return true;   // a single product is read by PosicionarProduto itself
     }
+    linhaProdutoLido_.clear();
     LerIgnorandoFalha([&] { dmProduto_->Buscar("filtroavancado=" + condicao + "&NaoApresentaMensagemErro=S"); });
-    return t.active() && !t.isEmpty() && t.locate("Referencia", Value::integer(refs[desde]));
+    if (const int coluna = t.active() ? t.fieldIndex("Referencia") : -1; coluna >= 0)
+        for (std::size_t linha = 0; linha < t.storedRowCount(); ++linha)
+            linhaProdutoLido_.emplace(t.storedValue(linha, coluna).asInteger(), linha);
+    return LocalizarProdutoLido(t, refs[desde]);
+}
+
+bool TRegistroNotaFiscal::LocalizarProdutoLido(MemTable& t, std::int64_t ref)
+{
+    if (!t.active() || t.isEmpty()) return false;
+    const auto lido = linhaProdutoLido_.find(ref);
+    if (lido != linhaProdutoLido_.end() && t.moveToStoredRow(lido->second) && Inteiro(&t, "Referencia") == ref) return true;
+    return t.locate("Referencia", Value::integer(ref));
 }
 
 void TRegistroNotaFiscal::PosicionarTributacao(const std::string& referencia, const std::string& uf)

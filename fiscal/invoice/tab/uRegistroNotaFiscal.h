@@ -222,6 +222,10 @@ private:
     // The products read ahead for the pass and the row of each Referencia among them.
     std::unique_ptr<qv::MemTable> produtosDoPasse_;
     std::map<std::int64_t, int> linhaProdutoDoPasse_;
+    // Server: the stored row of each product of the last block read, checked against the row's
+    // Referencia when used (the table may have been read again since).
+    std::map<std::int64_t, std::size_t> linhaProdutoLido_;
+    bool LocalizarProdutoLido(qv::MemTable& t, std::int64_t ref);
     bool ibsEstadoLocalExiste_ = false;   // the mirror of IBS/CBS state rates, once found in the pass
     qv::MemTable* produtoLocal_ = nullptr;
     qv::MemTable* tributacaoLocal_ = nullptr;

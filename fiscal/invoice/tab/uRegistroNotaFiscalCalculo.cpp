@@ -1,6 +1,7 @@
 // The calculation note of the invoice tab's logic, the totals and item taxes copied back into
 // the record, and the interstate ICMS sharing.
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 #include "number_format.h"
@@ -135,6 +136,7 @@ TNotaFiscalClass& TRegistroNotaFiscal::MontarNotaFiscalCalculo(bool calcular)
         for (itens.first(); !itens.eof(); itens.next())
             if (const std::int64_t p = Inteiro(&itens, "Produto_Ref"); p > 0) produtos.push_back(p);
         LerProdutosDoPasse(produtos);
+        nota.Itens.reserve(nota.Itens.size() + produtos.size());
         bool emBlocos = true;
         const TPosicoesColunas colunas(&itens);
         for (itens.first(); !itens.eof(); itens.next()) {
@@ -229,8 +231,8 @@ void TRegistroNotaFiscal::MontarItensNotaFiscalCalculo(bool calcular, std::int32
     TNotaFiscalClass& nota = ObjNotaFiscalCalculoImposto;
     const TPosicoesColunas& r = colunas;
     const auto achado = referencia >= 1 ? indice.find(referencia) : indice.end();
-    TItensNotaFiscalClass novo;
-    TItensNotaFiscalClass& it = achado != indice.end() ? nota.Itens[achado->second] : novo;
+    std::optional<TItensNotaFiscalClass> novo;   // made only for an item the note lacks
+    TItensNotaFiscalClass& it = achado != indice.end() ? nota.Itens[achado->second] : novo.emplace();
 
     PosicionarProduto(std::to_string(Inteiro(r, "Produto_Ref")));
     const MemTable* produto = TabelaProduto();
@@ -381,8 +383,8 @@ void TRegistroNotaFiscal::MontarItensNotaFiscalCalculo(bool calcular, std::int32
     Estado.QuantidadeTotal += it.Quantidade;
 
     // 7. A new item joins the note and the index.
-    if (&it == &novo) {
-        nota.Itens.push_back(std::move(novo));
+    if (novo) {
+        nota.Itens.push_back(std::move(*novo));
         if (referencia > 0) indice.emplace(referencia, nota.Itens.size() - 1);
     }
 }
