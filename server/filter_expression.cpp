@@ -1,6 +1,7 @@
 #include "filter_expression.h"
 
 #include <cctype>
+#include <initializer_list>
 #include <optional>
 
 namespace qv::server {
@@ -104,11 +105,17 @@ struct Operand {
     SqlFragment sql;
     const FieldInfo* field = nullptr;   // set for a field operand
     std::optional<std::string> text;    // set for a string literal (kept to normalise dates)
+    bool wholeNumber = false;           // an integer literal
 };
 
 class Parser {
 public:
-    Parser(std::vector<Token> tokens, const TableInfo& table) : t_(std::move(tokens)), table_(table) {}
+    // `keyColumn`: the table's reference compared with whole numbers reads the key column
+    // (see compileStoredCondition).
+    Parser(std::vector<Token> tokens, const TableInfo& table, bool keyColumn)
+        : t_(std::move(tokens)), table_(table), reference_(keyColumn ? table.field("referencia") : nullptr)
+    {
+    }
 
     SqlFragment parse()
     {
@@ -214,6 +221,7 @@ private:
             else {
                 try {
                     o.sql.values.emplace_back(static_cast<std::int64_t>(std::stoll(tok.text)));
+                    o.wholeNumber = true;
                 } catch (const std::out_of_range&) {
                     o.sql.values.emplace_back(decimal(tok));
                 }
@@ -241,6 +249,17 @@ private:
         default:
             fail("esperado um campo ou valor", tok);
         }
+    }
+
+    // The reference field read from the key column when compared with whole numbers only.
+    void keyed(Operand& field, std::initializer_list<const Operand*> literals) const
+    {
+        if (!reference_ || field.field != reference_)
+            return;
+        for (const Operand* o : literals)
+            if (!o->wholeNumber)
+                return;
+        field.sql = SqlFragment{"ref", {}};
     }
 
     // A string literal compared with a date-time field takes the stored form.
@@ -304,6 +323,7 @@ private:
             bindLiteral(low, left, false);
             bindLiteral(high, left, true);
             bindLiteral(left, low, false);
+            keyed(left, {&low, &high});
             f.sql = "(";
             append(f, left.sql);
             f.sql += negate ? " NOT BETWEEN " : " BETWEEN ";
@@ -321,6 +341,8 @@ private:
             bool upper = op == "<=" ;
             bindLiteral(right, left, upper);
             bindLiteral(left, right, op == ">=");
+            keyed(left, {&right});
+            keyed(right, {&left});
             f.sql = "(";
             append(f, left.sql);
             f.sql += " " + op + " ";
@@ -334,7 +356,16 @@ private:
     std::vector<Token> t_;
     std::size_t p_ = 0;
     const TableInfo& table_;
+    const FieldInfo* reference_;
 };
+
+SqlFragment compile(std::string_view text, const TableInfo& table, bool keyColumn)
+{
+    if (text.size() > kMaxLength)
+        throw FilterError("Filtro avançado longo demais");
+    Parser parser(tokenize(text), table, keyColumn);
+    return parser.parse();
+}
 
 } // namespace
 
@@ -368,12 +399,8 @@ SqlFragment fieldExpression(const FieldInfo& field)
     return f;
 }
 
-SqlFragment compileCondition(std::string_view text, const TableInfo& table)
-{
-    if (text.size() > kMaxLength)
-        throw FilterError("Filtro avançado longo demais");
-    Parser parser(tokenize(text), table);
-    return parser.parse();
-}
+SqlFragment compileCondition(std::string_view text, const TableInfo& table) { return compile(text, table, false); }
+
+SqlFragment compileStoredCondition(std::string_view text, const TableInfo& table) { return compile(text, table, true); }
 
 } // namespace qv::server

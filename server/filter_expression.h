@@ -27,6 +27,13 @@ namespace qv::server {
 // Throws FilterError naming what is wrong and where.
 SqlFragment compileCondition(std::string_view text, const TableInfo& table);
 
+// The same over the record store's own rows, where every row's reference member equals its key
+// column `ref`: the table's reference compared with whole numbers ("referencia = 5", "referencia
+// between 1 and 50") reads that column, so that a read by a key range or a list of keys goes
+// through the key's index instead of testing every row. Any other use of the field is left as
+// compileCondition writes it.
+SqlFragment compileStoredCondition(std::string_view text, const TableInfo& table);
+
 // The SQL expression of one field over the record column `data`, with its path bound
 // (date-times compared by their first 19 characters, "yyyy-mm-ddThh:mm:ss").
 SqlFragment fieldExpression(const FieldInfo& field);

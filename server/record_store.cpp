@@ -352,8 +352,10 @@ void RecordStore::writeLog(const Author& author, const TableInfo& table, std::in
 
 std::vector<std::string> RecordStore::read(std::int32_t company, const TableInfo& table, const ReadQuery& q)
 {
-    std::string sql = "SELECT data FROM records WHERE company = ? AND table_id = ?";
-    std::vector<SqlValue> values{std::int64_t{company}, std::int64_t{table.id}};
+    // The table named as a literal, as the partial indexes are written: bound, it would make
+    // SQLite test those indexes against each binding and prepare the read again at every use.
+    std::string sql = "SELECT data FROM records WHERE company = ? AND table_id = " + std::to_string(table.id);
+    std::vector<SqlValue> values{std::int64_t{company}};
     if (q.id) {
         sql += " AND ref = ?";
         values.emplace_back(*q.id);
@@ -386,7 +388,7 @@ std::vector<std::string> RecordStore::read(std::int32_t company, const TableInfo
     std::lock_guard lock(mutex_);
     auto it = reads_.find(sql);
     if (it == reads_.end()) {
-        if (reads_.size() >= 64)
+        if (reads_.size() >= 256)
             reads_.clear();
         it = reads_.emplace(sql, db_.prepare(sql)).first;
     }

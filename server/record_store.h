@@ -138,7 +138,8 @@ private:
     int batchDepth_ = 0;
     SqliteDatabase db_;
     std::map<const char*, SqliteStatement> statements_;   // by the address of their fixed text
-    // The statements of reads, by their text (the values are bound, so the texts repeat); emptied
+    // The statements of reads, by their text (the values are bound and the table named, so the
+    // texts repeat for each table and shape of filter); emptied
     // when it holds too many.
     std::map<std::string, SqliteStatement, std::less<>> reads_;
     std::set<std::pair<std::int32_t, std::string>> memberIndexes_;   // table id, member as the rows hold it

@@ -1250,7 +1250,7 @@ std::optional<Reply> Server::readRecordRows(RequestContext& ctx, const TableInfo
             lockFor = ctx.principal.user;   // the lock goes to the caller, whatever user the value names
         } else if (key == "filtroavancado") {
             if (!value.empty())
-                q.conditions.push_back(compileCondition(value, table));
+                q.conditions.push_back(compileStoredCondition(value, table));
         } else if (key == "datai" || key == "dataf") {
             const FieldInfo* f = table.firstDateTime();
             if (!f)

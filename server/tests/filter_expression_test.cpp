@@ -93,3 +93,30 @@ TEST(FilterExpression, DateLiteralsTakeTheStoredForm)
     EXPECT_EQ(normaliseDateLiteral("2025-03-01T10:20:30.250Z", false), "2025-03-01T10:20:30");
     EXPECT_EQ(normaliseDateLiteral("abc", false), "abc");
 }
+
+TEST(FilterExpression, StoredConditionReadsTheReferenceFromTheKeyOnlyAgainstWholeNumbers)
+{
+    // Over the store's rows the reference compared with whole numbers is the key column; any
+    // other comparison of it keeps the member, and the plain compiler (whose conditions reports
+    // run over their own views, without that column) never names the key.
+    const std::pair<const char*, const char*> cases[] = {
+        {"referencia = 5", "(ref = ?)"},
+        {"7 < Referencia", "(? < ref)"},
+        {"referencia between 1 and 50", "(ref BETWEEN ? AND ?)"},
+        {"referencia not between -3 and 9", "(ref NOT BETWEEN ? AND ?)"},
+        {"referencia = '5'", "(json_extract(data, ?) = ?)"},
+        {"referencia = 5.5", "(json_extract(data, ?) = ?)"},
+        {"referencia between 1 and '9'", "(json_extract(data, ?) BETWEEN ? AND ?)"},
+        {"referencia = comprimento", "(json_extract(data, ?) = json_extract(data, ?))"},
+        {"referencia is null", "json_extract(data, ?) IS NULL"},
+        {"comprimento = 5", "(json_extract(data, ?) = ?)"},
+    };
+    for (const auto& [text, sql] : cases) {
+        EXPECT_EQ(compileStoredCondition(text, produto()).sql, sql) << text;
+        EXPECT_EQ(compileCondition(text, produto()).sql.find("ref"), std::string::npos) << text;
+    }
+    const SqlFragment range = compileStoredCondition("referencia between 1 and 50", produto());
+    ASSERT_EQ(range.values.size(), 2u);
+    EXPECT_EQ(std::get<std::int64_t>(range.values[0]), 1);
+    EXPECT_EQ(std::get<std::int64_t>(range.values[1]), 50);
+}

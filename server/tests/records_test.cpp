@@ -97,6 +97,19 @@ TEST_F(Records, AdvancedFilterAsTheListScreenSendsIt)
     EXPECT_EQ(refs(get("produto/filtroavancado=" + enc(dates))).size(), 5u);
     std::string none = "1=1 and DataCadastro Between '2000-01-01 00:00:00' AND '2000-12-31 23:59:59'";
     EXPECT_EQ(get("produto/filtroavancado=" + enc(none)).text(), "\"Sem registros!\"");
+    // Conditions on the reference (read through the record key) keep the same rows as on any
+    // other member, negated, combined and with other members alike.
+    const std::pair<const char*, std::vector<std::int64_t>> byReference[] = {
+        {"referencia between 2 and 4", {2, 3, 4}},
+        {"referencia=1 or referencia=5 or referencia=9", {1, 5}},
+        {"not referencia between 2 and 4", {1, 5}},
+        {"referencia > 4 or referencia <= 1", {1, 5}},
+        {"referencia <> 2 and referencia < 4 and Venda > 0", {1, 3}},
+        {"3 = referencia", {3}},
+        {"referencia between 2 and 4 and Descricao like '%a%'", {2, 3}},
+    };
+    for (const auto& [text, expected] : byReference)
+        EXPECT_EQ(refs(get("produto/filtroavancado=" + enc(text))), expected) << text;
 }
 
 TEST_F(Records, UpdateMergesFieldsAndDeleteMarksTheRecord)

@@ -2,6 +2,7 @@
 // tax registrations.
 #include "uRegistroNotaFiscal.h"
 
+#include <algorithm>
 #include <set>
 #include <stdexcept>
 
@@ -300,9 +301,11 @@ void TRegistroNotaFiscal::PosicionarProduto(const std::string& referencia)
         else produtoLocal_ = consultaLocal(*dmProduto_, TDmProduto::kTabelaProduto, {{"Referencia", Value::integer(ref)}}, false);
     } else {
         MemTable& t = *dmProduto_->RTabela(1, TDmProduto::kTabelaProduto, true);
-        const bool jaLido = t.active() && !t.isEmpty() && t.locate("Referencia", Value::integer(ref));
-        if (!jaLido) LerIgnorandoFalha([&] { dmProduto_->Buscar("id=" + std::to_string(ref)); });
-        if (t.active() && !t.isEmpty() && !t.locate("Referencia", Value::integer(ref))) t.emptyTable();
+        if (!LocalizarProdutoLido(t, ref)) {
+            linhaProdutoLido_.clear();
+            LerIgnorandoFalha([&] { dmProduto_->Buscar("id=" + std::to_string(ref)); });
+            if (t.active() && !t.isEmpty() && !t.locate("Referencia", Value::integer(ref))) t.emptyTable();
+        }
     }
     const MemTable* p = TabelaProduto();
     if (!p || !p->active() || p->isEmpty())
@@ -330,21 +333,45 @@ void TRegistroNotaFiscal::LerProdutosDoPasse(const std::vector<std::int64_t>& re
 
 bool TRegistroNotaFiscal::LerProdutosAdiante(const std::vector<std::int64_t>& refs, std::size_t desde)
 {
-    constexpr std::size_t kProdutosPorLeitura = 50;   // keeps the request within the server's limits
+    constexpr std::size_t kProdutosPorLista = 50;       // keeps a list within the server's limits
+    constexpr std::size_t kProdutosPorIntervalo = 1000;  // keeps one answer of a range within bounds
     if (baseLocal_ || desde >= refs.size()) return false;
     MemTable& t = *dmProduto_->RTabela(1, TDmProduto::kTabelaProduto, true);
-    if (t.active() && !t.isEmpty() && t.locate("Referencia", Value::integer(refs[desde]))) return true;
-    std::set<std::int64_t> bloco;
+    if (LocalizarProdutoLido(t, refs[desde])) return true;
+    // The distinct products ahead, in item order, for as long as they fill a run of consecutive
+    // references (items entered in the catalogue's order): that run is read as one range.
+    std::set<std::int64_t> corrida;
+    for (std::size_t i = desde; i < refs.size() && corrida.size() < kProdutosPorIntervalo; ++i) {
+        if (refs[i] <= 0 || corrida.count(refs[i])) continue;
+        const std::int64_t menor = corrida.empty() ? refs[i] : std::min(*corrida.begin(), refs[i]);
+        const std::int64_t maior = corrida.empty() ? refs[i] : std::max(*corrida.rbegin(), refs[i]);
+        if (maior - menor + 1 != static_cast<std::int64_t>(corrida.size()) + 1) break;
+        corrida.insert(refs[i]);
+    }
     std::string condicao;
-    for (std::size_t i = desde; i < refs.size() && bloco.size() < kProdutosPorLeitura; ++i)
-        if (refs[i] > 0 && bloco.insert(refs[i]).second)
-            condicao += (condicao.empty() ? "referencia=" : " or referencia=") + std::to_string(refs[i]);
-    if (bloco.size() < 2) return true;   // a single product is read by PosicionarProduto itself
-    // The range first: the server tests the list only on the rows within it.
-    condicao = "referencia between " + std::to_string(*bloco.begin()) + " and " + std::to_string(*bloco.rbegin()) +
-               " and (" + condicao + ")";
+    if (corrida.size() > kProdutosPorLista) {
+        condicao = "referencia between " + std::to_string(*corrida.begin()) + " and " + std::to_string(*corrida.rbegin());
+    } else {
+        std::set<std::int64_t> bloco;
+        for (std::size_t i = desde; i < refs.size() && bloco.size() < kProdutosPorLista; ++i)
+            if (refs[i] > 0 && bloco.insert(refs[i]).second)
+                condicao += (condicao.empty() ? "referencia=" : " or referencia=") + std::to_string(refs[i]);
+        if (bloco.size() < 2) return true;   // a single product is read by PosicionarProduto itself
+    }
+    linhaProdutoLido_.clear();
     LerIgnorandoFalha([&] { dmProduto_->Buscar("filtroavancado=" + condicao + "&NaoApresentaMensagemErro=S"); });
-    return t.active() && !t.isEmpty() && t.locate("Referencia", Value::integer(refs[desde]));
+    if (const int coluna = t.active() ? t.fieldIndex("Referencia") : -1; coluna >= 0)
+        for (std::size_t linha = 0; linha < t.storedRowCount(); ++linha)
+            linhaProdutoLido_.emplace(t.storedValue(linha, coluna).asInteger(), linha);
+    return LocalizarProdutoLido(t, refs[desde]);
+}
+
+bool TRegistroNotaFiscal::LocalizarProdutoLido(MemTable& t, std::int64_t ref)
+{
+    if (!t.active() || t.isEmpty()) return false;
+    const auto lido = linhaProdutoLido_.find(ref);
+    if (lido != linhaProdutoLido_.end() && t.moveToStoredRow(lido->second) && Inteiro(&t, "Referencia") == ref) return true;
+    return t.locate("Referencia", Value::integer(ref));
 }
 
 void TRegistroNotaFiscal::PosicionarTributacao(const std::string& referencia, const std::string& uf)

@@ -99,8 +99,9 @@ public:
     // and the column, else the rule row's. Throws "Campo de tributacao <F> nao encontrado para a UF <UF>".
     qv::Value CampoTributacao(const std::string& campo);
     void PosicionarProduto(const std::string& referencia);
-    // Server: the products of `refs` from `desde` on (up to a block of distinct ones) in one read,
-    // unless the table already holds the first; PosicionarProduto then finds them without a read
+    // Server: the products of `refs` from `desde` on in one read, unless the table already holds
+    // the first: as a range of references while the products ahead are consecutive ones, else a
+    // list of up to a block of distinct ones. PosicionarProduto then finds them without a read
     // each, and still reads alone a product the block missed. False when blocks are of no use in
     // this pass: the mirrors, or a block read after which the table lacks the first product.
     bool LerProdutosAdiante(const std::vector<std::int64_t>& refs, std::size_t desde);
@@ -221,6 +222,10 @@ private:
     // The products read ahead for the pass and the row of each Referencia among them.
     std::unique_ptr<qv::MemTable> produtosDoPasse_;
     std::map<std::int64_t, int> linhaProdutoDoPasse_;
+    // Server: the stored row of each product of the last block read, checked against the row's
+    // Referencia when used (the table may have been read again since).
+    std::map<std::int64_t, std::size_t> linhaProdutoLido_;
+    bool LocalizarProdutoLido(qv::MemTable& t, std::int64_t ref);
     bool ibsEstadoLocalExiste_ = false;   // the mirror of IBS/CBS state rates, once found in the pass
     qv::MemTable* produtoLocal_ = nullptr;
     qv::MemTable* tributacaoLocal_ = nullptr;

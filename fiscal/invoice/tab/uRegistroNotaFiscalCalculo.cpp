@@ -1,6 +1,7 @@
 // The calculation note of the invoice tab's logic, the totals and item taxes copied back into
 // the record, and the interstate ICMS sharing.
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 #include "number_format.h"
@@ -135,6 +136,7 @@ TNotaFiscalClass& TRegistroNotaFiscal::MontarNotaFiscalCalculo(bool calcular)
         for (itens.first(); !itens.eof(); itens.next())
             if (const std::int64_t p = Inteiro(&itens, "Produto_Ref"); p > 0) produtos.push_back(p);
         LerProdutosDoPasse(produtos);
+        nota.Itens.reserve(nota.Itens.size() + produtos.size());
         bool emBlocos = true;
         const TPosicoesColunas colunas(&itens);
         for (itens.first(); !itens.eof(); itens.next()) {
@@ -229,8 +231,8 @@ void TRegistroNotaFiscal::MontarItensNotaFiscalCalculo(bool calcular, std::int32
     TNotaFiscalClass& nota = ObjNotaFiscalCalculoImposto;
     const TPosicoesColunas& r = colunas;
     const auto achado = referencia >= 1 ? indice.find(referencia) : indice.end();
-    TItensNotaFiscalClass novo;
-    TItensNotaFiscalClass& it = achado != indice.end() ? nota.Itens[achado->second] : novo;
+    std::optional<TItensNotaFiscalClass> novo;   // made only for an item the note lacks
+    TItensNotaFiscalClass& it = achado != indice.end() ? nota.Itens[achado->second] : novo.emplace();
 
     PosicionarProduto(std::to_string(Inteiro(r, "Produto_Ref")));
     const MemTable* produto = TabelaProduto();
@@ -381,8 +383,8 @@ void TRegistroNotaFiscal::MontarItensNotaFiscalCalculo(bool calcular, std::int32
     Estado.QuantidadeTotal += it.Quantidade;
 
     // 7. A new item joins the note and the index.
-    if (&it == &novo) {
-        nota.Itens.push_back(std::move(novo));
+    if (novo) {
+        nota.Itens.push_back(std::move(*novo));
         if (referencia > 0) indice.emplace(referencia, nota.Itens.size() - 1);
     }
 }
@@ -403,45 +405,65 @@ bool TRegistroNotaFiscal::CopiarImpostosItens(const TNotaFiscalClass& nota)
             throw std::runtime_error("O item " + std::to_string(pos + 1) + " (produto " + Texto(&r, "Produto_Ref") +
                                      ") nao consta na nota calculada de " + std::to_string(nota.Itens.size()) + " itens.");
     }
+    // The columns written, each looked up once (a column the table lacks raises naming it), in
+    // the order they are written.
+    using Item = TItensNotaFiscalClass;
+    static const std::pair<const char*, double Item::*> kNumeros[] = {
+        {"ICMS", &Item::ICMS},
+        {"BaseCalculo_ICMS", &Item::Valor_Base_ICMS},
+        {"Valor_ICMS", &Item::Valor_ICMS},
+        {"BaseCalculo_IPI", &Item::Valor_Base_IPI},
+        {"Valor_IPI", &Item::Valor_IPI},
+        {"BaseCalculo_ICMS_ST", &Item::Valor_Base_ICMS_ST},
+        {"Valor_ICMS_ST", &Item::Valor_ICMS_ST},
+        {"BaseCalculo_FCP", &Item::Valor_Base_FCP},
+        {"Valor_FCP", &Item::Valor_FCP},
+        {"BaseCalculo_FCP_St", &Item::Valor_Base_FCP_ST},
+        {"Valor_FCP_St", &Item::Valor_FCP_ST},
+        {"Valor_Base_PIS_COFINS", &Item::Valor_Base_PIS_COFINS},
+        {"ISS", &Item::ISS},
+        {"Valor_Base_ISS", &Item::Valor_Base_ISS},
+        {"Valor_ISS", &Item::Valor_ISS},
+        {"INSS", &Item::INSS},
+        {"Valor_Base_INSS", &Item::Valor_Base_INSS},
+        {"Valor_INSS", &Item::Valor_INSS},
+        {"IR", &Item::IR},
+        {"Valor_Base_IR", &Item::Valor_Base_IR},
+        {"Valor_IR", &Item::Valor_IR},
+        {"CSLL", &Item::CSLL},
+        {"Valor_Base_CSLL", &Item::Valor_Base_CSLL},
+        {"Valor_CSLL", &Item::Valor_CSLL},
+        {"ValorUnit_IBS_MonoRet", &Item::ValorUnit_IBS_MonoRet},
+        {"ValorUnit_CBS_MonoRet", &Item::ValorUnit_CBS_MonoRet},
+    };
+    static const std::pair<const char*, Currency Item::*> kMonoRet[] = {
+        {"Quantidade_MonoRet", &Item::Quantidade_MonoRet},
+        {"Valor_IBS_MonoRet", &Item::Valor_IBS_MonoRet},
+        {"Valor_CBS_MonoRet", &Item::Valor_CBS_MonoRet},
+    };
+    static const std::pair<const char*, Currency Item::*> kIbsCbs[] = {
+        {"Valor_Base_IBS_CBS", &Item::Valor_Base_IBS_CBS},
+        {"Valor_IBS_Estado", &Item::Valor_IBS_Estado},
+        {"Valor_IBS_Municipio", &Item::Valor_IBS_Municipio},
+        {"Valor_CBS", &Item::Valor_CBS},
+        {"Valor_IS", &Item::Valor_IS},
+    };
+    auto posicoes = [&r](const auto& colunas) {
+        std::vector<int> p;
+        for (const auto& c : colunas) p.push_back(r.field(c.first).index());
+        return p;
+    };
+    const std::vector<int> numeros = posicoes(kNumeros), monoRet = posicoes(kMonoRet), ibsCbs = posicoes(kIbsCbs);
+    const int seguro = r.field("Rateio_Seguro").index();
     for (r.first(); !r.eof(); r.next()) {
         const std::int64_t pos = Inteiro(&r, "ItemSequencial") - 1;
         if (pos < 0 || Inteiro(&r, "Produto_Ref") < 1) continue;
         const TItensNotaFiscalClass& it = nota.Itens[static_cast<std::size_t>(pos)];
-        GravarNumero(r, "ICMS", it.ICMS);
-        GravarNumero(r, "BaseCalculo_ICMS", it.Valor_Base_ICMS);
-        GravarNumero(r, "Valor_ICMS", it.Valor_ICMS);
-        GravarNumero(r, "BaseCalculo_IPI", it.Valor_Base_IPI);
-        GravarNumero(r, "Valor_IPI", it.Valor_IPI);
-        GravarNumero(r, "BaseCalculo_ICMS_ST", it.Valor_Base_ICMS_ST);
-        GravarNumero(r, "Valor_ICMS_ST", it.Valor_ICMS_ST);
-        GravarNumero(r, "BaseCalculo_FCP", it.Valor_Base_FCP);
-        GravarNumero(r, "Valor_FCP", it.Valor_FCP);
-        GravarNumero(r, "BaseCalculo_FCP_St", it.Valor_Base_FCP_ST);
-        GravarNumero(r, "Valor_FCP_St", it.Valor_FCP_ST);
-        GravarNumero(r, "Valor_Base_PIS_COFINS", it.Valor_Base_PIS_COFINS);
-        GravarNumero(r, "ISS", it.ISS);
-        GravarNumero(r, "Valor_Base_ISS", it.Valor_Base_ISS);
-        GravarNumero(r, "Valor_ISS", it.Valor_ISS);
-        GravarNumero(r, "INSS", it.INSS);
-        GravarNumero(r, "Valor_Base_INSS", it.Valor_Base_INSS);
-        GravarNumero(r, "Valor_INSS", it.Valor_INSS);
-        GravarNumero(r, "IR", it.IR);
-        GravarNumero(r, "Valor_Base_IR", it.Valor_Base_IR);
-        GravarNumero(r, "Valor_IR", it.Valor_IR);
-        GravarNumero(r, "CSLL", it.CSLL);
-        GravarNumero(r, "Valor_Base_CSLL", it.Valor_Base_CSLL);
-        GravarNumero(r, "Valor_CSLL", it.Valor_CSLL);
-        GravarNumero(r, "ValorUnit_IBS_MonoRet", it.ValorUnit_IBS_MonoRet);
-        GravarNumero(r, "ValorUnit_CBS_MonoRet", it.ValorUnit_CBS_MonoRet);
-        GravarMoeda(r, "Quantidade_MonoRet", it.Quantidade_MonoRet);
-        GravarMoeda(r, "Valor_IBS_MonoRet", it.Valor_IBS_MonoRet);
-        GravarMoeda(r, "Valor_CBS_MonoRet", it.Valor_CBS_MonoRet);
-        GravarMoeda(r, "Rateio_Seguro", fiscal::Moeda(it.Rateamento_Seguro));
-        GravarMoeda(r, "Valor_Base_IBS_CBS", it.Valor_Base_IBS_CBS);
-        GravarMoeda(r, "Valor_IBS_Estado", it.Valor_IBS_Estado);
-        GravarMoeda(r, "Valor_IBS_Municipio", it.Valor_IBS_Municipio);
-        GravarMoeda(r, "Valor_CBS", it.Valor_CBS);
-        GravarMoeda(r, "Valor_IS", it.Valor_IS);
+        Editar(r);
+        for (std::size_t k = 0; k < numeros.size(); ++k) r.setValue(numeros[k], Value::number(it.*kNumeros[k].second));
+        for (std::size_t k = 0; k < monoRet.size(); ++k) r.setValue(monoRet[k], Value::money(it.*kMonoRet[k].second));
+        r.setValue(seguro, Value::money(fiscal::Moeda(it.Rateamento_Seguro)));
+        for (std::size_t k = 0; k < ibsCbs.size(); ++k) r.setValue(ibsCbs[k], Value::money(it.*kIbsCbs[k].second));
         r.post();
     }
     return false;

@@ -353,8 +353,9 @@ TEST_F(CalculoTeste, TransportadoraDaAoNotaSeuPrimeiroVeiculo)
 
 TEST_F(CalculoTeste, NotaNaoCalculadaComMuitosProdutosLeCadaItemDoSeuProduto)
 {
-    // Many distinct products, each on two lines in a scattered order: every line takes the unit
-    // and the weight of its own product, however the products are read from the server.
+    // Many distinct products, each on two lines, first in a scattered order, then in the
+    // catalogue's: every line takes the unit and the weight of its own product, however the
+    // products are read from the server (a list of them, or a range of consecutive ones).
     constexpr int kProdutos = 130;
     auto Unidade = [](int n) { return std::string("U").append(std::to_string(n)); };
     std::vector<std::int64_t> refs;
@@ -363,7 +364,8 @@ TEST_F(CalculoTeste, NotaNaoCalculadaComMuitosProdutosLeCadaItemDoSeuProduto)
                                            {"ncm", "22021000"}, {"peso", (n + 1) / 100.0}, {"status", "Ativo"}}));
     NovoRegistro("C", "IT", 100);
     std::vector<int> ordem;
-    for (int k = 0; k < 2 * kProdutos; ++k) ordem.push_back((k * 7) % kProdutos);
+    for (int k = 0; k < kProdutos; ++k) ordem.push_back((k * 7) % kProdutos);
+    for (int k = 0; k < kProdutos; ++k) ordem.push_back(k);
     qv::MemTable& i = Registro().TabelaItem();
     double peso = 0, quantidade = 0;
     for (int k = 0; k < static_cast<int>(ordem.size()); ++k) {
