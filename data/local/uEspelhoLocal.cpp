@@ -372,12 +372,15 @@ void TEspelhoLocal::CarregarTabela(std::int32_t DefDBTabela, qv::MemTable& desti
 }
 
 void TEspelhoLocal::CarregarTabelaEm(std::int32_t DefDBTabela, qv::MemTable& destino, const std::string& coluna,
-                                     const std::vector<qv::Value>& valores)
+                                     const std::vector<qv::Value>& valores,
+                                     const std::vector<std::pair<std::string, qv::Value>>& igualdades)
 {
     // Blocks of bound values keep each statement within SQLite's limit of parameters.
     constexpr std::size_t kValoresPorConsulta = 500;
     const std::string base = "SELECT * FROM " + qv::quoteIdentifier(NomeTabelaLocal(DefDBTabela)) + "\nWHERE " +
                              qv::quoteIdentifier(colunaDaTabela(DefDBTabela, coluna)) + " IN (";
+    std::string testes = ")";
+    for (const auto& [c, v] : igualdades) testes += " AND " + qv::quoteIdentifier(colunaDaTabela(DefDBTabela, c)) + " = ?";
     if (destino.fieldCount() == 0) {
         std::vector<std::string> msgs;
         DefinirCampoMemTable(DefDBTabela, destino, msgs);
@@ -388,9 +391,10 @@ void TEspelhoLocal::CarregarTabelaEm(std::int32_t DefDBTabela, qv::MemTable& des
         const std::size_t ate = std::min(valores.size(), desde + kValoresPorConsulta);
         std::string sql = base;
         for (std::size_t i = desde; i < ate; ++i) sql += i == desde ? "?" : ",?";
-        auto st = db_.prepare(sql + ")");
+        auto st = db_.prepare(sql + testes);
         int p = 0;
         for (std::size_t i = desde; i < ate; ++i) ligarValor(st, ++p, valores[i]);
+        for (const auto& [c, v] : igualdades) ligarValor(st, ++p, v);
         acrescentarLinhas(st, destino);
     }
     destino.first();

@@ -105,11 +105,13 @@ public:
     // an unknown column, no test or a database error.
     int AtualizarColuna(std::int32_t DefDBTabela, const std::string& coluna, const qv::Value& valor,
                         const std::vector<std::pair<std::string, qv::Value>>& igualdades);
-    // The rows whose column (a column of the table) holds one of `valores`, deleted rows
+    // The rows whose column (a column of the table) holds one of `valores` and that pass the
+    // `igualdades` (column = value tests joined by AND, as CarregarTabela's), deleted rows
     // included, in as few reads as SQLite's limit of bound values allows; stored order within
     // each read. Throws like CarregarTabela.
     void CarregarTabelaEm(std::int32_t DefDBTabela, qv::MemTable& destino, const std::string& coluna,
-                          const std::vector<qv::Value>& valores);
+                          const std::vector<qv::Value>& valores,
+                          const std::vector<std::pair<std::string, qv::Value>>& igualdades = {});
     // A new open table with the matching rows (see CarregarTabela, deleted rows included).
     std::unique_ptr<qv::MemTable> AbrirConsultaLocal(std::int32_t DefDBTabela,
                                                      const std::vector<std::pair<std::string, qv::Value>>& igualdades,

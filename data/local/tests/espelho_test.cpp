@@ -329,6 +329,18 @@ TEST_F(EspelhoTest, ConsultaPorListaTrazAsLinhasDosValoresAlemDeUmBlocoDeValores
     }
     EXPECT_EQ(lidas.size(), 600u);
 
+    // Tests of other columns hold in every block of values: a row of the first block, one of
+    // the second, and one whose value is not in the list.
+    for (const auto& [descricao, esperada] : {std::pair{"P1000", 1000}, std::pair{"p8", 0}, std::pair{"P8", 8}, std::pair{"P7", 0}}) {
+        e.CarregarTabelaEm(kProduto, t, "Referencia", valores, {{"descricao", qv::Value::text(descricao)}});
+        ASSERT_EQ(t.recordCount(), esperada ? 1 : 0) << descricao;
+        if (esperada) {
+            EXPECT_EQ(t.field("Referencia").asInteger(), esperada);
+        }
+    }
+    EXPECT_THROW(e.CarregarTabelaEm(kProduto, t, "Referencia", valores, {{"1=1 OR descricao", qv::Value::text("P8")}}),
+                 std::invalid_argument);
+
     // A second read replaces the rows; an empty list gives none; an unknown column is refused.
     e.CarregarTabelaEm(kProduto, t, "descricao", {qv::Value::text("P7")});
     ASSERT_EQ(t.recordCount(), 1);
