@@ -5,9 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
-#include <mutex>
 #include <stdexcept>
-#include <unordered_map>
 
 #include "uConfigG.h"
 #include "uDefBancoDados.h"
@@ -18,18 +16,6 @@
 namespace {
 
 bool iguaisSemCaixa(const std::string& a, const std::string& b) { return qv::toLowerAscii(a) == qv::toLowerAscii(b); }
-
-// A table's fields as the mirror uses them (names, types, sizes; nothing of what a list shows), read
-// once a table: the dictionary is built into the program and never changes.
-const std::vector<DefCampo>& camposDe(std::int32_t id)
-{
-    static std::mutex guarda;
-    static std::unordered_map<std::int32_t, std::unique_ptr<const std::vector<DefCampo>>> lidos;
-    std::lock_guard<std::mutex> trava(guarda);
-    auto& c = lidos[id];
-    if (!c) c = std::make_unique<const std::vector<DefCampo>>(DefBancoDados(id, "", ContextoDicionario{}).ListaCampos());
-    return *c;
-}
 
 // The column type of a dictionary type, at creation or when added later; "" for no column.
 // `conhecido` false: a type outside the mapping.
@@ -109,14 +95,14 @@ std::string NomeTabelaLocal(std::int32_t DefDBTabela) { return "TabelaDef_" + st
 
 bool TabelaPossuiCampo(std::int32_t DefDBTabela, const std::string& nome)
 {
-    for (const DefCampo& c : camposDe(DefDBTabela))
+    for (const DefCampo& c : CamposDicionario(DefDBTabela))
         if (!c.CampoVirtual && (iguaisSemCaixa(c.NomeNaClasse, nome) || iguaisSemCaixa(c.NomeCampo, nome))) return true;
     return false;
 }
 
 std::string FiltroExcluido(std::int32_t DefDBTabela)
 {
-    for (const DefCampo& c : camposDe(DefDBTabela))
+    for (const DefCampo& c : CamposDicionario(DefDBTabela))
         if (!c.CampoVirtual && (iguaisSemCaixa(c.NomeNaClasse, "Status") || iguaisSemCaixa(c.NomeCampo, "Status")))
             return "coalesce(" + qv::quoteIdentifier(NomeColunaDicionario(c)) + ", '') <> 'Excluido' COLLATE NOCASE";
     return {};
@@ -207,7 +193,7 @@ std::string TEspelhoLocal::SqlCriarTabela(std::int32_t DefDBTabela)
 {
     std::string sql = "CREATE TABLE " + qv::quoteIdentifier(NomeTabelaLocal(DefDBTabela)) + " (\r";
     bool primeira = true;
-    for (const DefCampo& c : camposDe(DefDBTabela)) {
+    for (const DefCampo& c : CamposDicionario(DefDBTabela)) {
         bool conhecido = true;
         std::string tipo = tipoColuna(c, true, conhecido);
         if (!conhecido) {
@@ -224,7 +210,7 @@ std::string TEspelhoLocal::SqlCriarTabela(std::int32_t DefDBTabela)
 
 bool TEspelhoLocal::CriarTabela(std::int32_t DefDBTabela, const std::string& /*IndexadoPor*/)
 {
-    if (camposDe(DefDBTabela).empty()) {
+    if (CamposDicionario(DefDBTabela).empty()) {
         mensagem("Definição de Tabela desativada! Definição de banco da dados em branco. O Sistema será fechado!");
         return false;
     }
@@ -246,7 +232,7 @@ bool TEspelhoLocal::CriarTabela(std::int32_t DefDBTabela, const std::string& /*I
 
 std::string TEspelhoLocal::SqlAlterarTabelaSQLite(std::int32_t DefDBTabela, const std::string& NomeNaClasse)
 {
-    for (const DefCampo& c : camposDe(DefDBTabela)) {
+    for (const DefCampo& c : CamposDicionario(DefDBTabela)) {
         if (c.NomeNaClasse != NomeNaClasse) continue;
         bool conhecido = true;
         std::string tipo = tipoColuna(c, false, conhecido);
@@ -272,7 +258,7 @@ void TEspelhoLocal::SqlAtualiza(std::int32_t DefDBTabela, const std::string& Nom
             while (st.step()) existentes.push_back(qv::toLowerAscii(st.columnText(st.columnIndex("name"))));
         }
         if (existentes.empty()) throw std::runtime_error("no such table: " + NomeTabela);
-        for (const DefCampo& c : camposDe(DefDBTabela)) {
+        for (const DefCampo& c : CamposDicionario(DefDBTabela)) {
             if (c.TipoCampo == "CheckItem" || c.TipoCampo == "ImagemAuxiliar") continue;
             std::string coluna = qv::toLowerAscii(NomeColunaDicionario(c));
             bool presente = false;
@@ -318,7 +304,7 @@ namespace {
 // The stored name of a column of the table (letter case ignored); throws for any other name.
 std::string colunaDaTabela(std::int32_t DefDBTabela, const std::string& nome)
 {
-    for (const DefCampo& c : camposDe(DefDBTabela)) {
+    for (const DefCampo& c : CamposDicionario(DefDBTabela)) {
         if (c.TipoCampo == "CheckItem" || c.TipoCampo == "ImagemAuxiliar") continue;
         if (iguaisSemCaixa(NomeColunaDicionario(c), nome)) return NomeColunaDicionario(c);
     }
@@ -417,7 +403,7 @@ void TEspelhoLocal::acrescentarLinhas(qv::SqliteStatement& st, qv::MemTable& des
 void TEspelhoLocal::PercorrerColunas(std::int32_t DefDBTabela, const std::vector<std::string>& colunas,
                                      const std::function<bool(const std::vector<std::string>&)>& visitar)
 {
-    const auto& campos = camposDe(DefDBTabela);
+    const auto& campos = CamposDicionario(DefDBTabela);
     std::string sql = "SELECT ";
     for (std::size_t i = 0; i < colunas.size(); ++i) {
         std::string achada;
@@ -480,7 +466,7 @@ const std::vector<TEspelhoLocal::Coluna>& TEspelhoLocal::colunasSincronizadas(st
     auto it = colunas_.find(DefDBTabela);
     if (it != colunas_.end()) return it->second;
     std::vector<Coluna> colunas;
-    for (const DefCampo& c : camposDe(DefDBTabela)) {
+    for (const DefCampo& c : CamposDicionario(DefDBTabela)) {
         bool conhecido = true;
         if (tipoColuna(c, true, conhecido).empty()) continue;
         if (c.TipoCampo == "Blob" && DefDBTabela != kMinhaEmpresa) continue;
@@ -700,7 +686,7 @@ void TEspelhoLocal::ConfirmarCacheLocal(std::int32_t DefDBTabela, TDateTime Mome
 bool TEspelhoLocal::MarcarExcluido(std::int32_t DefDBTabela, std::int64_t referencia)
 {
     std::string coluna;
-    for (const DefCampo& c : camposDe(DefDBTabela))
+    for (const DefCampo& c : CamposDicionario(DefDBTabela))
         if (!c.CampoVirtual && (iguaisSemCaixa(c.NomeNaClasse, "Status") || iguaisSemCaixa(c.NomeCampo, "Status")))
             coluna = NomeColunaDicionario(c);
     if (coluna.empty()) return false;
