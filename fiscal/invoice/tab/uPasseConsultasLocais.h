@@ -21,6 +21,7 @@ struct TPasseConsultasLocais {
         aba.linhaRegraDoPasse_.clear();
         aba.linhaEstadoDoPasse_.clear();
         aba.ufEstadosDoPasse_.reset();
+        aba.ibsDoPasse_.reset();
         aba.cfopsLocaisCompativeis_.reset();
         aba.consultasDoPasse_ = ativo;
     }

@@ -504,6 +504,10 @@ void TRegistroNotaFiscal::PosicionarTributacaoIBS(const std::string& referencia,
 {
     const std::int64_t ref = ParaInteiro(referencia);
     if (baseLocal_) {
+        // Items of the same IBS/CBS rule and state in a row keep the answers the first one found.
+        std::pair<std::int64_t, std::string> chave{ref, uf};
+        if (consultasDoPasse_ && ibsDoPasse_ == chave && tributacaoIBSLocal_ && tributacaoIBSEstadoLocal_) return;
+        ibsDoPasse_.reset();
         tributacaoIBSLocal_ = consultaLocal(*dmTributacaoIBS_, TDmTributacaoIBS::kTabela,
                                             {{"Referencia", Value::integer(ref)}, {"Estado", Value::text(uf)}}, false);
         if (tributacaoIBSLocal_->isEmpty())
@@ -511,6 +515,7 @@ void TRegistroNotaFiscal::PosicionarTributacaoIBS(const std::string& referencia,
                 consultaLocal(*dmTributacaoIBS_, TDmTributacaoIBS::kTabela, {{"Referencia", Value::integer(ref)}}, false);
         tributacaoIBSEstadoLocal_ = consultaLocal(*dmTributacaoIBS_, TDmTributacaoIBS::kTabelaEstado,
                                                   {{"TributacaoIBS_Ref", Value::integer(ref)}, {"Estado", Value::text(uf)}}, false);
+        if (consultasDoPasse_) ibsDoPasse_ = std::move(chave);
         return;
     }
     PosicionarRegraServidor(dmTributacaoIBS_->Tabela(), ref, uf, [&] { dmTributacaoIBS_->Buscar("uf=" + uf); });

@@ -232,6 +232,8 @@ private:
     std::unique_ptr<qv::MemTable> regrasDoPasse_, estadosDoPasse_;
     std::map<std::int64_t, int> linhaRegraDoPasse_, linhaEstadoDoPasse_;
     std::optional<std::string> ufEstadosDoPasse_;
+    // The IBS/CBS rule and state whose answers the pass's IBS/CBS tables hold.
+    std::optional<std::pair<std::int64_t, std::string>> ibsDoPasse_;
     qv::MemTable* produtoLocal_ = nullptr;
     qv::MemTable* tributacaoLocal_ = nullptr;
     qv::MemTable* tributacaoItemLocal_ = nullptr;
