@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -34,25 +35,31 @@ inline qv::Value Valor(const qv::MemTable* t, std::string_view coluna)
 }
 
 // A table's column positions by name, each name looked up once: for loops that read many columns
-// of every row. The table's columns must not change while it is in use.
+// of every row. The table's columns must not change while it is in use. Names are found by view
+// (no text built per read).
 class TPosicoesColunas {
 public:
     explicit TPosicoesColunas(const qv::MemTable* t) : t_(t) {}
     const qv::MemTable* Tabela() const { return t_; }
-    int Posicao(const std::string& coluna) const
+    int Posicao(std::string_view coluna) const
     {
-        const auto [it, novo] = posicoes_.try_emplace(coluna, -1);
-        if (novo) it->second = t_->fieldIndex(coluna);
-        return it->second;
+        if (const auto it = posicoes_.find(coluna); it != posicoes_.end()) return it->second;
+        const int p = t_->fieldIndex(coluna);
+        posicoes_.emplace(std::string(coluna), p);
+        return p;
     }
 
 private:
+    struct HashNome {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
     const qv::MemTable* t_;
-    mutable std::unordered_map<std::string, int> posicoes_;
+    mutable std::unordered_map<std::string, int, HashNome, std::equal_to<>> posicoes_;
 };
 
 // The same as Valor on the table, through its known positions.
-inline qv::Value Valor(const TPosicoesColunas& c, const std::string& coluna)
+inline qv::Value Valor(const TPosicoesColunas& c, std::string_view coluna)
 {
     if (!TemLinha(c.Tabela())) return {};
     const int i = c.Posicao(coluna);
