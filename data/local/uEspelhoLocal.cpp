@@ -81,11 +81,11 @@ qv::Value lerColuna(const qv::SqliteStatement& st, int c, qv::FieldType tipo)
     case qv::FieldType::Double: return qv::Value::number(st.columnDouble(c));
     case qv::FieldType::Boolean: return qv::Value::boolean(st.columnInt64(c) != 0);
     case qv::FieldType::DateTime: {
-        auto m = LerMomento(st.columnText(c));
+        auto m = LerMomento(st.columnTextView(c));
         return m ? qv::Value::dateTime(*m) : qv::Value();
     }
     case qv::FieldType::Blob: return qv::Value::bytes(st.columnBlob(c));
-    default: return qv::Value::text(st.columnText(c));
+    default: return qv::Value::text(st.columnTextView(c));
     }
 }
 
@@ -147,8 +147,26 @@ std::string TextoMomento(TDateTime m)
 
 std::string TextoChaveAlteracao(TDateTime m) { return TextoMomento(m).substr(0, 19); }
 
-std::optional<TDateTime> LerMomento(const std::string& texto)
+std::optional<TDateTime> LerMomento(std::string_view texto)
 {
+    // The form the mirror writes ("2024-05-31 13:45:00.250") read in place; any other, and a date
+    // or time out of range, through the ISO reader.
+    if (texto.size() == 23) {
+        const char* c = texto.data();
+        auto numero = [&](std::size_t desde, std::size_t n, int& v) {
+            v = 0;
+            for (std::size_t i = desde; i < desde + n; ++i) {
+                if (c[i] < '0' || c[i] > '9') return false;
+                v = v * 10 + (c[i] - '0');
+            }
+            return true;
+        };
+        int a, m, d, h, mi, se, ms;
+        if (c[4] == '-' && c[7] == '-' && c[10] == ' ' && c[13] == ':' && c[16] == ':' && c[19] == '.' &&
+            numero(0, 4, a) && numero(5, 2, m) && numero(8, 2, d) && numero(11, 2, h) && numero(14, 2, mi) &&
+            numero(17, 2, se) && numero(20, 3, ms) && qv::isValidDate(a, m, d) && qv::isValidTime(h, mi, se, ms))
+            return qv::encodeDateTime(a, m, d, h, mi, se, ms);
+    }
     std::string s = qv::trim(texto);
     if (s.empty()) return std::nullopt;
     if (s.size() > 10 && s[10] == ' ') s[10] = 'T';

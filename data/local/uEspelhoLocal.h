@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -40,7 +41,7 @@ std::string TextoMomento(TDateTime momento);
 // The same text written into `texto` (with a closing NUL); its length.
 inline constexpr std::size_t kTamanhoMomento = 40;
 std::size_t EscreverMomento(TDateTime momento, char (&texto)[kTamanhoMomento]);
-std::optional<TDateTime> LerMomento(const std::string& texto);
+std::optional<TDateTime> LerMomento(std::string_view texto);
 // "yyyy-mm-dd hh:nn:ss", the form of the change keys sent to the server.
 std::string TextoChaveAlteracao(TDateTime momento);
 // 1 January 1900: a moment after it counts as set.
