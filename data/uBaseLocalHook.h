@@ -49,9 +49,11 @@ public:
     virtual std::unique_ptr<qv::MemTable> AbrirConsultaLocal(
         std::int32_t DefDBTabela, const std::vector<std::pair<std::string, qv::Value>>& igualdades,
         const std::string& ordem, bool semLinhas) = 0;
-    // A new open table of the rows whose column holds one of `valores` (deleted rows included).
-    virtual std::unique_ptr<qv::MemTable> AbrirConsultaLocalEm(std::int32_t DefDBTabela, const std::string& coluna,
-                                                               const std::vector<qv::Value>& valores) = 0;
+    // A new open table of the rows whose column holds one of `valores` and that pass the
+    // column = value tests `igualdades` (deleted rows included).
+    virtual std::unique_ptr<qv::MemTable> AbrirConsultaLocalEm(
+        std::int32_t DefDBTabela, const std::string& coluna, const std::vector<qv::Value>& valores,
+        const std::vector<std::pair<std::string, qv::Value>>& igualdades) = 0;
     // Sets one column of the rows matching `igualdades` (at least one test) with bound values;
     // how many rows changed. Throws on an unknown column or a database error.
     virtual int AtualizarColunaLocal(std::int32_t DefDBTabela, const std::string& coluna, const qv::Value& valor,

@@ -158,10 +158,12 @@ public:
     std::unique_ptr<qv::MemTable> AbrirConsultaLocal(std::int32_t DefDBTabela,
                                                      const std::vector<std::pair<std::string, qv::Value>>& igualdades,
                                                      const std::string& ordem, bool semLinhas = false);
-    // A new open table of the mirror's rows whose column (of the table) holds one of `valores`,
-    // read in as few statements as the database allows. Throws like AbrirConsultaLocal.
+    // A new open table of the mirror's rows whose column (of the table) holds one of `valores`
+    // and that pass the column = value tests `igualdades`, read in as few statements as the
+    // database allows. Throws like AbrirConsultaLocal.
     std::unique_ptr<qv::MemTable> AbrirConsultaLocalEm(std::int32_t DefDBTabela, const std::string& coluna,
-                                                       const std::vector<qv::Value>& valores);
+                                                       const std::vector<qv::Value>& valores,
+                                                       const std::vector<std::pair<std::string, qv::Value>>& igualdades = {});
     // Sets one column of the mirror rows matching `igualdades` (at least one test) with bound
     // values; how many rows changed. Throws like AbrirConsultaLocal.
     int AtualizarColunaLocal(std::int32_t DefDBTabela, const std::string& coluna, const qv::Value& valor,

@@ -52,9 +52,10 @@ std::unique_ptr<qv::MemTable> TDmBase::AbrirConsultaLocal(
 }
 
 std::unique_ptr<qv::MemTable> TDmBase::AbrirConsultaLocalEm(std::int32_t DefDBTabela, const std::string& coluna,
-                                                            const std::vector<qv::Value>& valores)
+                                                            const std::vector<qv::Value>& valores,
+                                                            const std::vector<std::pair<std::string, qv::Value>>& igualdades)
 {
-    return exigirBase("Base de dados local não aberta").AbrirConsultaLocalEm(DefDBTabela, coluna, valores);
+    return exigirBase("Base de dados local não aberta").AbrirConsultaLocalEm(DefDBTabela, coluna, valores, igualdades);
 }
 
 int TDmBase::AtualizarColunaLocal(std::int32_t DefDBTabela, const std::string& coluna, const qv::Value& valor,

@@ -15,10 +15,10 @@ namespace {
 
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// Column names are compared and hashed eight bytes at a time, letter case ignored: bit 5 set on
-// every byte makes "A"-"Z" equal to "a"-"z" (names equal but for case hash alike). A name of eight
-// bytes or more ends with its last eight bytes (overlapping the chunk before), a shorter one is
-// read byte by byte.
+// Column names are compared eight bytes at a time, letter case ignored: bit 5 set on every byte
+// makes "A"-"Z" equal to "a"-"z" (names equal but for case hash alike). A name of eight bytes or
+// more ends with its last eight bytes (overlapping the chunk before); a shorter one is read in
+// two overlapping loads of four bytes (or, under four, by its first, middle and last bytes).
 constexpr std::uint64_t kCaixa = 0x2020202020202020ull;
 
 std::uint64_t chunk(std::string_view s, std::size_t at)
@@ -30,39 +30,51 @@ std::uint64_t chunk(std::string_view s, std::size_t at)
 
 std::uint64_t shortChunk(std::string_view s)
 {
-    std::uint64_t w = 0;
-    for (std::size_t k = 0; k < s.size(); ++k) w |= std::uint64_t(static_cast<unsigned char>(s[k])) << (8 * k);
-    return w;
+    const std::size_t n = s.size();
+    if (n >= 4) {
+        std::uint32_t inicio, fim;
+        std::memcpy(&inicio, s.data(), 4);
+        std::memcpy(&fim, s.data() + n - 4, 4);
+        return std::uint64_t(inicio) | (std::uint64_t(fim) << (8 * (n - 4)));
+    }
+    if (n == 0) return 0;
+    auto byte = [&](std::size_t k) { return std::uint64_t(static_cast<unsigned char>(s[k])) << (8 * k); };
+    return byte(0) | byte(n / 2) | byte(n - 1);
 }
 
+// The hash of a name for the column index: its length, first and last eight bytes (the middle
+// of a long name only tells apart names that share both ends, which the probe then compares).
 std::size_t hashNoCase(std::string_view s)
 {
-    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ s.size();
+    std::uint64_t a, b;
     if (s.size() < 8) {
-        h ^= shortChunk(s) | kCaixa;
+        a = shortChunk(s) | kCaixa;
+        b = 0;
     } else {
-        for (std::size_t i = 0; i + 8 < s.size(); i += 8) {
-            h = (h ^ (chunk(s, i) | kCaixa)) * 0x9E3779B97F4A7C15ull;
-            h ^= h >> 32;
-        }
-        h ^= chunk(s, s.size() - 8) | kCaixa;
+        a = chunk(s, 0) | kCaixa;
+        b = chunk(s, s.size() - 8) | kCaixa;
     }
-    h ^= h >> 33;
-    h *= 0xff51afd7ed558ccdull;
-    h ^= h >> 33;
-    h *= 0xc4ceb9fe1a85ec53ull;
-    h ^= h >> 33;
+    std::uint64_t h = (a ^ (0x9E3779B97F4A7C15ull * (s.size() + 1))) * 0xff51afd7ed558ccdull;
+    h ^= (b ^ (h >> 32)) * 0xc4ceb9fe1a85ec53ull;
+    h ^= h >> 29;
     return static_cast<std::size_t>(h);
 }
 
-// Two chunks equal, letter case ignored: byte by byte only where they differ in bit 5 alone.
+// Two chunks equal, letter case ignored: where they differ in bit 5 alone, each such byte must be
+// a letter "A"-"Z"/"a"-"z" (as `lower` folds them). All eight bytes are tested at once: with the
+// high bit forced on, subtracting "a" (or one past "z") from every byte borrows nothing across
+// bytes and leaves a byte's high bit set when the byte is at least that letter.
 bool sameChunk(std::uint64_t a, std::uint64_t b)
 {
     if (a == b) return true;
-    if (((a ^ b) & ~kCaixa) != 0) return false;
-    for (int k = 0; k < 8; ++k)
-        if (lower(static_cast<char>(a >> (8 * k))) != lower(static_cast<char>(b >> (8 * k)))) return false;
-    return true;
+    const std::uint64_t diferenca = a ^ b;
+    if ((diferenca & ~kCaixa) != 0) return false;
+    constexpr std::uint64_t kAlto = 0x8080808080808080ull;
+    const std::uint64_t x = a | kCaixa;
+    const std::uint64_t desdeA = (x | kAlto) - 0x6161616161616161ull;
+    const std::uint64_t depoisZ = (x | kAlto) - 0x7B7B7B7B7B7B7B7Bull;
+    const std::uint64_t letras = desdeA & ~depoisZ & ~x & kAlto;
+    return ((diferenca << 2) & ~letras) == 0;
 }
 
 bool sameName(std::string_view a, std::string_view b)

@@ -291,6 +291,13 @@ std::string SqliteStatement::columnText(int c) const
     int n = sqlite3_column_bytes(stmt_, c);
     return t ? std::string(reinterpret_cast<const char*>(t), static_cast<std::size_t>(n)) : std::string();
 }
+std::string_view SqliteStatement::columnTextView(int c) const
+{
+    checkColumn(c);
+    const unsigned char* t = sqlite3_column_text(stmt_, c);
+    int n = sqlite3_column_bytes(stmt_, c);
+    return t ? std::string_view(reinterpret_cast<const char*>(t), static_cast<std::size_t>(n)) : std::string_view();
+}
 std::string SqliteStatement::columnBlob(int c) const
 {
     checkColumn(c);

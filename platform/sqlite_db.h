@@ -133,6 +133,8 @@ public:
     double columnDouble(int column) const;
     bool columnBool(int column) const;
     std::string columnText(int column) const;      // NULL reads as ""
+    // The same bytes without a copy: valid until the next step, reset or read of that column.
+    std::string_view columnTextView(int column) const;
     std::string columnBlob(int column) const;      // bytes
     std::optional<std::int64_t> columnOptionalInt64(int column) const;
     std::optional<double> columnOptionalDouble(int column) const;

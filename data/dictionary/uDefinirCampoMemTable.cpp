@@ -34,24 +34,24 @@ struct ColunaDicionario {
     int tamanho;
 };
 
-// A table's columns as the dictionary gives them, with the messages of its unknown field types.
-struct ColunasTabela {
-    bool definida = false;
+// A table's fields as the dictionary gives them, the columns made of them and the messages of
+// its unknown field types.
+struct CamposTabela {
+    std::vector<DefCampo> campos;
     std::vector<ColunaDicionario> colunas;
     std::vector<std::string> mensagens;
 };
 
-ColunasTabela lerColunas(std::int32_t tabela)
+CamposTabela lerCampos(std::int32_t tabela)
 {
-    ColunasTabela r;
-    DefBancoDados dicionario(tabela, "", ContextoDicionario{});
-    if (dicionario.ListaCampos().empty()) {
+    CamposTabela r;
+    r.campos = DefBancoDados(tabela, "", ContextoDicionario{}).ListaCampos();
+    if (r.campos.empty()) {
         r.mensagens.push_back("Definição de Tabela desativada! Definição de banco da dados em branco. "
                               "O Sistema será fechado!");
         return r;
     }
-    r.definida = true;
-    for (const DefCampo& c : dicionario.ListaCampos()) {
+    for (const DefCampo& c : r.campos) {
         qv::FieldType tipo;
         if (!TipoColunaDicionario(c.TipoCampo, tipo)) {
             if (c.TipoCampo != "ImagemAuxiliar")
@@ -65,24 +65,26 @@ ColunasTabela lerColunas(std::int32_t tabela)
 }
 
 // Read once a table and kept: the dictionary is built into the program and never changes.
-const ColunasTabela& colunasDe(std::int32_t tabela)
+const CamposTabela& camposTabela(std::int32_t tabela)
 {
     static std::mutex guarda;
-    static std::unordered_map<std::int32_t, std::unique_ptr<const ColunasTabela>> lidas;
+    static std::unordered_map<std::int32_t, std::unique_ptr<const CamposTabela>> lidas;
     std::lock_guard<std::mutex> trava(guarda);
     auto& c = lidas[tabela];
-    if (!c) c = std::make_unique<const ColunasTabela>(lerColunas(tabela));
+    if (!c) c = std::make_unique<const CamposTabela>(lerCampos(tabela));
     return *c;
 }
 
 } // namespace
 
+const std::vector<DefCampo>& CamposDicionario(std::int32_t tabela) { return camposTabela(tabela).campos; }
+
 bool DefinirCampoMemTable(std::int32_t tabela, qv::MemTable& destino, std::vector<std::string>& mensagens)
 {
     if (tabela == 0) return false;
-    const ColunasTabela& t = colunasDe(tabela);
+    const CamposTabela& t = camposTabela(tabela);
     mensagens.insert(mensagens.end(), t.mensagens.begin(), t.mensagens.end());
-    if (!t.definida) return false;
+    if (t.campos.empty()) return false;
     for (const ColunaDicionario& c : t.colunas)
         if (destino.fieldIndex(c.nome) < 0) destino.addField(c.nome, c.tipo, c.tamanho);
     return true;

@@ -5,9 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
-#include <mutex>
 #include <stdexcept>
-#include <unordered_map>
 
 #include "uConfigG.h"
 #include "uDefBancoDados.h"
@@ -18,18 +16,6 @@
 namespace {
 
 bool iguaisSemCaixa(const std::string& a, const std::string& b) { return qv::toLowerAscii(a) == qv::toLowerAscii(b); }
-
-// A table's fields as the mirror uses them (names, types, sizes; nothing of what a list shows), read
-// once a table: the dictionary is built into the program and never changes.
-const std::vector<DefCampo>& camposDe(std::int32_t id)
-{
-    static std::mutex guarda;
-    static std::unordered_map<std::int32_t, std::unique_ptr<const std::vector<DefCampo>>> lidos;
-    std::lock_guard<std::mutex> trava(guarda);
-    auto& c = lidos[id];
-    if (!c) c = std::make_unique<const std::vector<DefCampo>>(DefBancoDados(id, "", ContextoDicionario{}).ListaCampos());
-    return *c;
-}
 
 // The column type of a dictionary type, at creation or when added later; "" for no column.
 // `conhecido` false: a type outside the mapping.
@@ -95,11 +81,11 @@ qv::Value lerColuna(const qv::SqliteStatement& st, int c, qv::FieldType tipo)
     case qv::FieldType::Double: return qv::Value::number(st.columnDouble(c));
     case qv::FieldType::Boolean: return qv::Value::boolean(st.columnInt64(c) != 0);
     case qv::FieldType::DateTime: {
-        auto m = LerMomento(st.columnText(c));
+        auto m = LerMomento(st.columnTextView(c));
         return m ? qv::Value::dateTime(*m) : qv::Value();
     }
     case qv::FieldType::Blob: return qv::Value::bytes(st.columnBlob(c));
-    default: return qv::Value::text(st.columnText(c));
+    default: return qv::Value::text(st.columnTextView(c));
     }
 }
 
@@ -109,14 +95,14 @@ std::string NomeTabelaLocal(std::int32_t DefDBTabela) { return "TabelaDef_" + st
 
 bool TabelaPossuiCampo(std::int32_t DefDBTabela, const std::string& nome)
 {
-    for (const DefCampo& c : camposDe(DefDBTabela))
+    for (const DefCampo& c : CamposDicionario(DefDBTabela))
         if (!c.CampoVirtual && (iguaisSemCaixa(c.NomeNaClasse, nome) || iguaisSemCaixa(c.NomeCampo, nome))) return true;
     return false;
 }
 
 std::string FiltroExcluido(std::int32_t DefDBTabela)
 {
-    for (const DefCampo& c : camposDe(DefDBTabela))
+    for (const DefCampo& c : CamposDicionario(DefDBTabela))
         if (!c.CampoVirtual && (iguaisSemCaixa(c.NomeNaClasse, "Status") || iguaisSemCaixa(c.NomeCampo, "Status")))
             return "coalesce(" + qv::quoteIdentifier(NomeColunaDicionario(c)) + ", '') <> 'Excluido' COLLATE NOCASE";
     return {};
@@ -161,8 +147,26 @@ std::string TextoMomento(TDateTime m)
 
 std::string TextoChaveAlteracao(TDateTime m) { return TextoMomento(m).substr(0, 19); }
 
-std::optional<TDateTime> LerMomento(const std::string& texto)
+std::optional<TDateTime> LerMomento(std::string_view texto)
 {
+    // The form the mirror writes ("2024-05-31 13:45:00.250") read in place; any other, and a date
+    // or time out of range, through the ISO reader.
+    if (texto.size() == 23) {
+        const char* c = texto.data();
+        auto numero = [&](std::size_t desde, std::size_t n, int& v) {
+            v = 0;
+            for (std::size_t i = desde; i < desde + n; ++i) {
+                if (c[i] < '0' || c[i] > '9') return false;
+                v = v * 10 + (c[i] - '0');
+            }
+            return true;
+        };
+        int a, m, d, h, mi, se, ms;
+        if (c[4] == '-' && c[7] == '-' && c[10] == ' ' && c[13] == ':' && c[16] == ':' && c[19] == '.' &&
+            numero(0, 4, a) && numero(5, 2, m) && numero(8, 2, d) && numero(11, 2, h) && numero(14, 2, mi) &&
+            numero(17, 2, se) && numero(20, 3, ms) && qv::isValidDate(a, m, d) && qv::isValidTime(h, mi, se, ms))
+            return qv::encodeDateTime(a, m, d, h, mi, se, ms);
+    }
     std::string s = qv::trim(texto);
     if (s.empty()) return std::nullopt;
     if (s.size() > 10 && s[10] == ' ') s[10] = 'T';
@@ -207,7 +211,7 @@ std::string TEspelhoLocal::SqlCriarTabela(std::int32_t DefDBTabela)
 {
     std::string sql = "CREATE TABLE " + qv::quoteIdentifier(NomeTabelaLocal(DefDBTabela)) + " (\r";
     bool primeira = true;
-    for (const DefCampo& c : camposDe(DefDBTabela)) {
+    for (const DefCampo& c : CamposDicionario(DefDBTabela)) {
         bool conhecido = true;
         std::string tipo = tipoColuna(c, true, conhecido);
         if (!conhecido) {
@@ -224,7 +228,7 @@ std::string TEspelhoLocal::SqlCriarTabela(std::int32_t DefDBTabela)
 
 bool TEspelhoLocal::CriarTabela(std::int32_t DefDBTabela, const std::string& /*IndexadoPor*/)
 {
-    if (camposDe(DefDBTabela).empty()) {
+    if (CamposDicionario(DefDBTabela).empty()) {
         mensagem("Definição de Tabela desativada! Definição de banco da dados em branco. O Sistema será fechado!");
         return false;
     }
@@ -246,7 +250,7 @@ bool TEspelhoLocal::CriarTabela(std::int32_t DefDBTabela, const std::string& /*I
 
 std::string TEspelhoLocal::SqlAlterarTabelaSQLite(std::int32_t DefDBTabela, const std::string& NomeNaClasse)
 {
-    for (const DefCampo& c : camposDe(DefDBTabela)) {
+    for (const DefCampo& c : CamposDicionario(DefDBTabela)) {
         if (c.NomeNaClasse != NomeNaClasse) continue;
         bool conhecido = true;
         std::string tipo = tipoColuna(c, false, conhecido);
@@ -272,7 +276,7 @@ void TEspelhoLocal::SqlAtualiza(std::int32_t DefDBTabela, const std::string& Nom
             while (st.step()) existentes.push_back(qv::toLowerAscii(st.columnText(st.columnIndex("name"))));
         }
         if (existentes.empty()) throw std::runtime_error("no such table: " + NomeTabela);
-        for (const DefCampo& c : camposDe(DefDBTabela)) {
+        for (const DefCampo& c : CamposDicionario(DefDBTabela)) {
             if (c.TipoCampo == "CheckItem" || c.TipoCampo == "ImagemAuxiliar") continue;
             std::string coluna = qv::toLowerAscii(NomeColunaDicionario(c));
             bool presente = false;
@@ -318,7 +322,7 @@ namespace {
 // The stored name of a column of the table (letter case ignored); throws for any other name.
 std::string colunaDaTabela(std::int32_t DefDBTabela, const std::string& nome)
 {
-    for (const DefCampo& c : camposDe(DefDBTabela)) {
+    for (const DefCampo& c : CamposDicionario(DefDBTabela)) {
         if (c.TipoCampo == "CheckItem" || c.TipoCampo == "ImagemAuxiliar") continue;
         if (iguaisSemCaixa(NomeColunaDicionario(c), nome)) return NomeColunaDicionario(c);
     }
@@ -372,12 +376,15 @@ void TEspelhoLocal::CarregarTabela(std::int32_t DefDBTabela, qv::MemTable& desti
 }
 
 void TEspelhoLocal::CarregarTabelaEm(std::int32_t DefDBTabela, qv::MemTable& destino, const std::string& coluna,
-                                     const std::vector<qv::Value>& valores)
+                                     const std::vector<qv::Value>& valores,
+                                     const std::vector<std::pair<std::string, qv::Value>>& igualdades)
 {
     // Blocks of bound values keep each statement within SQLite's limit of parameters.
     constexpr std::size_t kValoresPorConsulta = 500;
     const std::string base = "SELECT * FROM " + qv::quoteIdentifier(NomeTabelaLocal(DefDBTabela)) + "\nWHERE " +
                              qv::quoteIdentifier(colunaDaTabela(DefDBTabela, coluna)) + " IN (";
+    std::string testes = ")";
+    for (const auto& [c, v] : igualdades) testes += " AND " + qv::quoteIdentifier(colunaDaTabela(DefDBTabela, c)) + " = ?";
     if (destino.fieldCount() == 0) {
         std::vector<std::string> msgs;
         DefinirCampoMemTable(DefDBTabela, destino, msgs);
@@ -388,9 +395,10 @@ void TEspelhoLocal::CarregarTabelaEm(std::int32_t DefDBTabela, qv::MemTable& des
         const std::size_t ate = std::min(valores.size(), desde + kValoresPorConsulta);
         std::string sql = base;
         for (std::size_t i = desde; i < ate; ++i) sql += i == desde ? "?" : ",?";
-        auto st = db_.prepare(sql + ")");
+        auto st = db_.prepare(sql + testes);
         int p = 0;
         for (std::size_t i = desde; i < ate; ++i) ligarValor(st, ++p, valores[i]);
+        for (const auto& [c, v] : igualdades) ligarValor(st, ++p, v);
         acrescentarLinhas(st, destino);
     }
     destino.first();
@@ -413,7 +421,7 @@ void TEspelhoLocal::acrescentarLinhas(qv::SqliteStatement& st, qv::MemTable& des
 void TEspelhoLocal::PercorrerColunas(std::int32_t DefDBTabela, const std::vector<std::string>& colunas,
                                      const std::function<bool(const std::vector<std::string>&)>& visitar)
 {
-    const auto& campos = camposDe(DefDBTabela);
+    const auto& campos = CamposDicionario(DefDBTabela);
     std::string sql = "SELECT ";
     for (std::size_t i = 0; i < colunas.size(); ++i) {
         std::string achada;
@@ -476,7 +484,7 @@ const std::vector<TEspelhoLocal::Coluna>& TEspelhoLocal::colunasSincronizadas(st
     auto it = colunas_.find(DefDBTabela);
     if (it != colunas_.end()) return it->second;
     std::vector<Coluna> colunas;
-    for (const DefCampo& c : camposDe(DefDBTabela)) {
+    for (const DefCampo& c : CamposDicionario(DefDBTabela)) {
         bool conhecido = true;
         if (tipoColuna(c, true, conhecido).empty()) continue;
         if (c.TipoCampo == "Blob" && DefDBTabela != kMinhaEmpresa) continue;
@@ -710,7 +718,7 @@ void TEspelhoLocal::ConfirmarCacheLocal(std::int32_t DefDBTabela, TDateTime Mome
 bool TEspelhoLocal::MarcarExcluido(std::int32_t DefDBTabela, std::int64_t referencia)
 {
     std::string coluna;
-    for (const DefCampo& c : camposDe(DefDBTabela))
+    for (const DefCampo& c : CamposDicionario(DefDBTabela))
         if (!c.CampoVirtual && (iguaisSemCaixa(c.NomeNaClasse, "Status") || iguaisSemCaixa(c.NomeCampo, "Status")))
             coluna = NomeColunaDicionario(c);
     if (coluna.empty()) return false;

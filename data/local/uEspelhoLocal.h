@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -40,7 +41,7 @@ std::string TextoMomento(TDateTime momento);
 // The same text written into `texto` (with a closing NUL); its length.
 inline constexpr std::size_t kTamanhoMomento = 40;
 std::size_t EscreverMomento(TDateTime momento, char (&texto)[kTamanhoMomento]);
-std::optional<TDateTime> LerMomento(const std::string& texto);
+std::optional<TDateTime> LerMomento(std::string_view texto);
 // "yyyy-mm-dd hh:nn:ss", the form of the change keys sent to the server.
 std::string TextoChaveAlteracao(TDateTime momento);
 // 1 January 1900: a moment after it counts as set.
@@ -105,11 +106,13 @@ public:
     // an unknown column, no test or a database error.
     int AtualizarColuna(std::int32_t DefDBTabela, const std::string& coluna, const qv::Value& valor,
                         const std::vector<std::pair<std::string, qv::Value>>& igualdades);
-    // The rows whose column (a column of the table) holds one of `valores`, deleted rows
+    // The rows whose column (a column of the table) holds one of `valores` and that pass the
+    // `igualdades` (column = value tests joined by AND, as CarregarTabela's), deleted rows
     // included, in as few reads as SQLite's limit of bound values allows; stored order within
     // each read. Throws like CarregarTabela.
     void CarregarTabelaEm(std::int32_t DefDBTabela, qv::MemTable& destino, const std::string& coluna,
-                          const std::vector<qv::Value>& valores);
+                          const std::vector<qv::Value>& valores,
+                          const std::vector<std::pair<std::string, qv::Value>>& igualdades = {});
     // A new open table with the matching rows (see CarregarTabela, deleted rows included).
     std::unique_ptr<qv::MemTable> AbrirConsultaLocal(std::int32_t DefDBTabela,
                                                      const std::vector<std::pair<std::string, qv::Value>>& igualdades,

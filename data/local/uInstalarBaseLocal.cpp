@@ -93,10 +93,11 @@ public:
     }
 
     std::unique_ptr<qv::MemTable> AbrirConsultaLocalEm(std::int32_t DefDBTabela, const std::string& coluna,
-                                                       const std::vector<qv::Value>& valores) override
+                                                       const std::vector<qv::Value>& valores,
+                                                       const std::vector<std::pair<std::string, qv::Value>>& igualdades) override
     {
         auto t = std::make_unique<qv::MemTable>();
-        TEspelhoLocal(base().Conexao()).CarregarTabelaEm(DefDBTabela, *t, coluna, valores);
+        TEspelhoLocal(base().Conexao()).CarregarTabelaEm(DefDBTabela, *t, coluna, valores, igualdades);
         return t;
     }
 

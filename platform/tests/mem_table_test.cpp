@@ -231,6 +231,17 @@ TEST(MemTable, ColumnsByNameOnAWideTable)
     for (int i = 0; i < 20; ++i) t.addField(nome(i), FieldType::Integer);
     conferir(t, 20);
     EXPECT_EQ(t.fieldIndex(nome(20)), -1);
+
+    // Bytes that differ in the letter-case bit but are no letters keep names apart.
+    MemTable sinais;
+    for (const char* n : {"Campo[1]_x", "Campo{1}_x", "A@b", "A`b", "Aliq_Fcp_St@", "Aliq_Fcp_St`"}) sinais.addField(n, FieldType::Text);
+    EXPECT_EQ(sinais.fieldIndex("CAMPO[1]_X"), 0);
+    EXPECT_EQ(sinais.fieldIndex("campo{1}_X"), 1);
+    EXPECT_EQ(sinais.fieldIndex("a`B"), 3);
+    EXPECT_EQ(sinais.fieldIndex("ALIQ_FCP_ST@"), 4);
+    EXPECT_EQ(sinais.fieldIndex("Campo{1}_x"), 1);
+    EXPECT_EQ(sinais.fieldIndex("Campo[1]_x"), 0);
+
 }
 
 TEST(MemTable, TypedColumnsAndConversions)

@@ -105,6 +105,25 @@ TEST_F(EspelhoTest, TabelaSemCamposAvisaERegistroSegueVerdadeiro)
     EXPECT_NE(mensagens_->Mensagens()[0].Texto.find("Definição de Tabela desativada!"), std::string::npos);
 }
 
+// Moments read back from the form the mirror writes and from the other forms it accepts; a date
+// or time out of range, or a stray character, reads as none.
+TEST(MomentoEspelho, LidoDaFormaGravadaEDasOutrasFormas)
+{
+    const TDateTime m = qv::encodeDateTime(2024, 5, 31, 13, 45, 7, 250);
+    for (const char* t : {"2024-05-31 13:45:07.250", " 2024-05-31 13:45:07.250 ", "2024-05-31T13:45:07.250",
+                          "2024-05-31 13:45:07.25"}) {
+        const auto lido = LerMomento(t);
+        ASSERT_TRUE(lido.has_value()) << t;
+        EXPECT_EQ(*lido, m) << t;
+    }
+    EXPECT_EQ(LerMomento("2024-05-31 13:45"), qv::encodeDateTime(2024, 5, 31, 13, 45, 0, 0));
+    for (const TDateTime v : {m, qv::encodeDateTime(2024, 2, 29, 0, 0, 0, 0), qv::encodeDateTime(1999, 12, 31, 23, 59, 59, 999)})
+        EXPECT_EQ(TextoMomento(LerMomento(TextoMomento(v)).value_or(0)), TextoMomento(v));
+    for (const char* t : {"2023-02-29 10:00:00.000", "2024-04-31 10:00:00.000", "2024-05-31 24:00:00.000",
+                          "2024-05-31 13:60:00.000", "2024-05-3x 13:45:07.250", "2024-05-31 13:45:07,25x", ""})
+        EXPECT_FALSE(LerMomento(t).has_value()) << t;
+}
+
 TEST_F(EspelhoTest, PaginaInsereAtualizaEGuardaOMomentoMaisRecente)
 {
     TEspelhoLocal e(db());
@@ -328,6 +347,18 @@ TEST_F(EspelhoTest, ConsultaPorListaTrazAsLinhasDosValoresAlemDeUmBlocoDeValores
         lidas.insert(r);
     }
     EXPECT_EQ(lidas.size(), 600u);
+
+    // Tests of other columns hold in every block of values: a row of the first block, one of
+    // the second, and one whose value is not in the list.
+    for (const auto& [descricao, esperada] : {std::pair{"P1000", 1000}, std::pair{"p8", 0}, std::pair{"P8", 8}, std::pair{"P7", 0}}) {
+        e.CarregarTabelaEm(kProduto, t, "Referencia", valores, {{"descricao", qv::Value::text(descricao)}});
+        ASSERT_EQ(t.recordCount(), esperada ? 1 : 0) << descricao;
+        if (esperada) {
+            EXPECT_EQ(t.field("Referencia").asInteger(), esperada);
+        }
+    }
+    EXPECT_THROW(e.CarregarTabelaEm(kProduto, t, "Referencia", valores, {{"1=1 OR descricao", qv::Value::text("P8")}}),
+                 std::invalid_argument);
 
     // A second read replaces the rows; an empty list gives none; an unknown column is refused.
     e.CarregarTabelaEm(kProduto, t, "descricao", {qv::Value::text("P7")});

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "currency.h"
@@ -24,7 +26,8 @@ inline bool TemLinha(const qv::MemTable* t)
 }
 
 // The column's value; null when the table is absent or closed, has no current row or no such column.
-inline qv::Value Valor(const qv::MemTable* t, const std::string& coluna)
+// Names are taken as views, so that a name written in the code costs no text built per read.
+inline qv::Value Valor(const qv::MemTable* t, std::string_view coluna)
 {
     if (!TemLinha(t)) return {};
     const int i = t->fieldIndex(coluna);
@@ -32,41 +35,48 @@ inline qv::Value Valor(const qv::MemTable* t, const std::string& coluna)
 }
 
 // A table's column positions by name, each name looked up once: for loops that read many columns
-// of every row. The table's columns must not change while it is in use.
+// of every row. The table's columns must not change while it is in use. Names are found by view
+// (no text built per read).
 class TPosicoesColunas {
 public:
     explicit TPosicoesColunas(const qv::MemTable* t) : t_(t) {}
     const qv::MemTable* Tabela() const { return t_; }
-    int Posicao(const std::string& coluna) const
+    int Posicao(std::string_view coluna) const
     {
-        const auto [it, novo] = posicoes_.try_emplace(coluna, -1);
-        if (novo) it->second = t_->fieldIndex(coluna);
-        return it->second;
+        if (const auto it = posicoes_.find(coluna); it != posicoes_.end()) return it->second;
+        const int p = t_->fieldIndex(coluna);
+        posicoes_.emplace(std::string(coluna), p);
+        return p;
     }
 
 private:
+    struct HashNome {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
     const qv::MemTable* t_;
-    mutable std::unordered_map<std::string, int> posicoes_;
+    mutable std::unordered_map<std::string, int, HashNome, std::equal_to<>> posicoes_;
 };
 
 // The same as Valor on the table, through its known positions.
-inline qv::Value Valor(const TPosicoesColunas& c, const std::string& coluna)
+inline qv::Value Valor(const TPosicoesColunas& c, std::string_view coluna)
 {
     if (!TemLinha(c.Tabela())) return {};
     const int i = c.Posicao(coluna);
     return i < 0 ? qv::Value() : c.Tabela()->value(i);
 }
 
-// Readers of a table (`const qv::MemTable*`) or of its known positions (`TPosicoesColunas`).
-template <class T>
-std::string Texto(const T& t, const std::string& coluna)
+// Readers of a table (`const qv::MemTable*`) or of its known positions (`TPosicoesColunas`); the
+// name is passed on as it was given.
+template <class T, class N>
+std::string Texto(const T& t, const N& coluna)
 {
     return Valor(t, coluna).asString();
 }
 
 // Numbers: null, missing and unreadable texts read 0.
-template <class T>
-double Numero(const T& t, const std::string& coluna)
+template <class T, class N>
+double Numero(const T& t, const N& coluna)
 {
     try {
         return Valor(t, coluna).asDouble();
@@ -74,8 +84,8 @@ double Numero(const T& t, const std::string& coluna)
         return 0.0;
     }
 }
-template <class T>
-Currency Moeda(const T& t, const std::string& coluna)
+template <class T, class N>
+Currency Moeda(const T& t, const N& coluna)
 {
     try {
         return Valor(t, coluna).asCurrency();
@@ -83,16 +93,19 @@ Currency Moeda(const T& t, const std::string& coluna)
         return Currency();
     }
 }
-template <class T>
-std::int64_t Inteiro(const T& t, const std::string& coluna)
+inline std::int64_t Inteiro(const qv::Value& v)
 {
     try {
-        const qv::Value v = Valor(t, coluna);
         if (v.kind() == qv::Value::Kind::Text) return std::stoll(qv::trim(v.asString()));
         return v.asInteger();
     } catch (const std::exception&) {
         return 0;
     }
+}
+template <class T, class N>
+std::int64_t Inteiro(const T& t, const N& coluna)
+{
+    return Inteiro(Valor(t, coluna));
 }
 
 // Puts the row in edit state (a first row when the table is empty), unless already editing.
@@ -103,15 +116,15 @@ inline void Editar(qv::MemTable& t)
 }
 
 // Writes the column of the row in edit; a column the table lacks raises naming it.
-inline void Gravar(qv::MemTable& t, const std::string& coluna, const qv::Value& v)
+inline void Gravar(qv::MemTable& t, std::string_view coluna, const qv::Value& v)
 {
     Editar(t);
     t.field(coluna).setValue(v);
 }
-inline void GravarTexto(qv::MemTable& t, const std::string& c, const std::string& v) { Gravar(t, c, qv::Value::text(v)); }
-inline void GravarNumero(qv::MemTable& t, const std::string& c, double v) { Gravar(t, c, qv::Value::number(v)); }
-inline void GravarMoeda(qv::MemTable& t, const std::string& c, Currency v) { Gravar(t, c, qv::Value::money(v)); }
-inline void GravarInteiro(qv::MemTable& t, const std::string& c, std::int64_t v) { Gravar(t, c, qv::Value::integer(v)); }
+inline void GravarTexto(qv::MemTable& t, std::string_view c, std::string_view v) { Gravar(t, c, qv::Value::text(v)); }
+inline void GravarNumero(qv::MemTable& t, std::string_view c, double v) { Gravar(t, c, qv::Value::number(v)); }
+inline void GravarMoeda(qv::MemTable& t, std::string_view c, Currency v) { Gravar(t, c, qv::Value::money(v)); }
+inline void GravarInteiro(qv::MemTable& t, std::string_view c, std::int64_t v) { Gravar(t, c, qv::Value::integer(v)); }
 
 inline void Postar(qv::MemTable& t)
 {

@@ -16,6 +16,12 @@ struct TPasseConsultasLocais {
         aba.produtosDoPasse_.reset();
         aba.linhaProdutoDoPasse_.clear();
         aba.ibsEstadoLocalExiste_ = false;
+        aba.regrasDoPasse_.reset();
+        aba.estadosDoPasse_.reset();
+        aba.linhaRegraDoPasse_.clear();
+        aba.linhaEstadoDoPasse_.clear();
+        aba.ufEstadosDoPasse_.reset();
+        aba.ibsDoPasse_.reset();
         aba.cfopsLocaisCompativeis_.reset();
         aba.consultasDoPasse_ = ativo;
     }

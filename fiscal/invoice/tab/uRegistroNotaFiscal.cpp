@@ -261,7 +261,7 @@ std::string TRegistroNotaFiscal::DefinirUfCalculo()
     return uf;
 }
 
-qv::Value TRegistroNotaFiscal::CampoTributacao(const std::string& campo)
+qv::Value TRegistroNotaFiscal::CampoTributacao(std::string_view campo)
 {
     const MemTable* item = TabelaTributacaoItem();
     if (TemLinha(item))
@@ -269,7 +269,7 @@ qv::Value TRegistroNotaFiscal::CampoTributacao(const std::string& campo)
     const MemTable* regra = TabelaTributacao();
     if (regra)
         if (const int i = regra->fieldIndex(campo); i >= 0) return TemLinha(regra) ? regra->value(i) : qv::Value();
-    throw Erro("Campo de tributacao " + campo + " nao encontrado para a UF " + ufRegra_);
+    throw Erro("Campo de tributacao " + std::string(campo) + " nao encontrado para a UF " + ufRegra_);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -331,6 +331,64 @@ void TRegistroNotaFiscal::LerProdutosDoPasse(const std::vector<std::int64_t>& re
     for (t.first(); !t.eof(); t.next()) linhaProdutoDoPasse_.emplace(Inteiro(&t, "Referencia"), t.recNo());
 }
 
+std::vector<Value> TRegistroNotaFiscal::RegrasDosProdutosDoPasse() const
+{
+    std::vector<Value> regras;
+    if (!produtosDoPasse_ || !produtosDoPasse_->active()) return regras;
+    const MemTable& t = *produtosDoPasse_;
+    const int coluna = t.fieldIndex("Tributacao_Ref");
+    if (coluna < 0) return regras;
+    // Read by stored row: the products' cursor stays on the item's product.
+    std::set<std::int64_t> distintas;
+    for (std::size_t r = 0; r < t.storedRowCount(); ++r)
+        if (const std::int64_t ref = Inteiro(t.storedValue(r, coluna)); ref > 0 && distintas.insert(ref).second)
+            regras.push_back(Value::integer(ref));
+    return regras;
+}
+
+void TRegistroNotaFiscal::LerRegrasDoPasse()
+{
+    regrasDoPasse_ = std::make_unique<MemTable>();
+    const std::vector<Value> regras = RegrasDosProdutosDoPasse();
+    if (regras.size() < 2) return;   // a single rule is asked alone
+    try {
+        regrasDoPasse_ = dmTributacao_->AbrirConsultaLocalEm(TDmTributacao::kTabela, "Referencia", regras);
+    } catch (const std::exception&) {
+        regrasDoPasse_ = std::make_unique<MemTable>();
+        return;
+    }
+    MemTable& t = *regrasDoPasse_;
+    for (t.first(); !t.eof(); t.next()) linhaRegraDoPasse_.emplace(Inteiro(&t, "Referencia"), t.recNo());
+}
+
+void TRegistroNotaFiscal::LerEstadosDoPasse(const std::string& uf)
+{
+    ufEstadosDoPasse_ = uf;
+    estadosDoPasse_ = std::make_unique<MemTable>();
+    linhaEstadoDoPasse_.clear();
+    const std::vector<Value> regras = RegrasDosProdutosDoPasse();
+    if (regras.size() < 2) return;
+    try {
+        estadosDoPasse_ = dmTributacaoItem_->AbrirConsultaLocalEm(TDmTributacao_Item::kTabela, "Tributacao_Ref", regras,
+                                                                  {{"Estado", Value::text(uf)}});
+    } catch (const std::exception&) {
+        estadosDoPasse_ = std::make_unique<MemTable>();
+        return;
+    }
+    // Per rule, its live row of highest Referencia, as a query of the rule alone keeps.
+    MemTable& t = *estadosDoPasse_;
+    std::map<std::int64_t, std::int64_t> maior;
+    for (t.first(); !t.eof(); t.next()) {
+        if (IgualSemCaixa(Aparar(Texto(&t, "Status")), "Excluido")) continue;
+        const std::int64_t regra = Inteiro(&t, "Tributacao_Ref"), ref = Inteiro(&t, "Referencia");
+        const auto [it, nova] = maior.try_emplace(regra, ref);
+        if (nova || ref > it->second) {
+            it->second = ref;
+            linhaEstadoDoPasse_[regra] = t.recNo();
+        }
+    }
+}
+
 bool TRegistroNotaFiscal::LerProdutosAdiante(const std::vector<std::int64_t>& refs, std::size_t desde)
 {
     constexpr std::size_t kProdutosPorLista = 50;       // keeps a list within the server's limits
@@ -378,6 +436,14 @@ void TRegistroNotaFiscal::PosicionarTributacao(const std::string& referencia, co
 {
     const std::int64_t ref = ParaInteiro(referencia);
     if (baseLocal_) {
+        if (consultasDoPasse_) {
+            if (!regrasDoPasse_) LerRegrasDoPasse();
+            const auto lida = linhaRegraDoPasse_.find(ref);
+            if (lida != linhaRegraDoPasse_.end() && regrasDoPasse_->moveTo(lida->second)) {
+                tributacaoLocal_ = regrasDoPasse_.get();
+                return;
+            }
+        }
         tributacaoLocal_ = consultaLocal(*dmTributacao_, TDmTributacao::kTabela, {{"Referencia", Value::integer(ref)}}, false);
         return;
     }
@@ -430,6 +496,14 @@ void TRegistroNotaFiscal::PosicionarTributacaoItem(const std::string& referencia
 {
     const std::int64_t ref = ParaInteiro(referencia);
     if (baseLocal_) {
+        if (consultasDoPasse_) {
+            if (ufEstadosDoPasse_ != uf) LerEstadosDoPasse(uf);
+            const auto lida = linhaEstadoDoPasse_.find(ref);
+            if (lida != linhaEstadoDoPasse_.end() && estadosDoPasse_->moveTo(lida->second)) {
+                tributacaoItemLocal_ = estadosDoPasse_.get();
+                return;
+            }
+        }
         // Bound equalities only; the live row of highest Referencia is kept.
         tributacaoItemLocal_ = consultaLocal(*dmTributacaoItem_, TDmTributacao_Item::kTabela,
                                              {{"Tributacao_Ref", Value::integer(ref)}, {"Estado", Value::text(uf)}}, true);
@@ -457,6 +531,10 @@ void TRegistroNotaFiscal::PosicionarTributacaoIBS(const std::string& referencia,
 {
     const std::int64_t ref = ParaInteiro(referencia);
     if (baseLocal_) {
+        // Items of the same IBS/CBS rule and state in a row keep the answers the first one found.
+        std::pair<std::int64_t, std::string> chave{ref, uf};
+        if (consultasDoPasse_ && ibsDoPasse_ == chave && tributacaoIBSLocal_ && tributacaoIBSEstadoLocal_) return;
+        ibsDoPasse_.reset();
         tributacaoIBSLocal_ = consultaLocal(*dmTributacaoIBS_, TDmTributacaoIBS::kTabela,
                                             {{"Referencia", Value::integer(ref)}, {"Estado", Value::text(uf)}}, false);
         if (tributacaoIBSLocal_->isEmpty())
@@ -464,6 +542,7 @@ void TRegistroNotaFiscal::PosicionarTributacaoIBS(const std::string& referencia,
                 consultaLocal(*dmTributacaoIBS_, TDmTributacaoIBS::kTabela, {{"Referencia", Value::integer(ref)}}, false);
         tributacaoIBSEstadoLocal_ = consultaLocal(*dmTributacaoIBS_, TDmTributacaoIBS::kTabelaEstado,
                                                   {{"TributacaoIBS_Ref", Value::integer(ref)}, {"Estado", Value::text(uf)}}, false);
+        if (consultasDoPasse_) ibsDoPasse_ = std::move(chave);
         return;
     }
     PosicionarRegraServidor(dmTributacaoIBS_->Tabela(), ref, uf, [&] { dmTributacaoIBS_->Buscar("uf=" + uf); });
@@ -532,15 +611,15 @@ void TRegistroNotaFiscal::AjustarDadosTributariosItem(std::int32_t Tributacao_Re
         if (saida && Aparar(CampoTributacao("Cst_Cofins_Sai").asString()).empty())
             throw Erro("Tributacao " + regra + " sem Cst_Cofins_Sai na base local");
     }
-    auto R = [&](const std::string& c) { return CampoTributacao(c); };
-    auto Rn = [&](const std::string& c) {
+    auto R = [&](std::string_view c) { return CampoTributacao(c); };
+    auto Rn = [&](std::string_view c) {
         try {
             return R(c).asDouble();
         } catch (const std::invalid_argument&) {
             return 0.0;
         }
     };
-    auto Rt = [&](const std::string& c) { return R(c).asString(); };
+    auto Rt = [&](std::string_view c) { return R(c).asString(); };
 
     // 7. Product and quantity copies.
     GravarTexto(item, "Ncm", Texto(produto, "Ncm"));

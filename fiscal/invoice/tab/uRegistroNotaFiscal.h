@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "classFiscais.h"
@@ -97,7 +98,7 @@ public:
     std::string DefinirUfCalculo();
     // The rule value of a column: the per-state row's column when that table has a current row
     // and the column, else the rule row's. Throws "Campo de tributacao <F> nao encontrado para a UF <UF>".
-    qv::Value CampoTributacao(const std::string& campo);
+    qv::Value CampoTributacao(std::string_view campo);
     void PosicionarProduto(const std::string& referencia);
     // Server: the products of `refs` from `desde` on in one read, unless the table already holds
     // the first: as a range of references while the products ahead are consecutive ones, else a
@@ -227,6 +228,17 @@ private:
     std::map<std::int64_t, std::size_t> linhaProdutoLido_;
     bool LocalizarProdutoLido(qv::MemTable& t, std::int64_t ref);
     bool ibsEstadoLocalExiste_ = false;   // the mirror of IBS/CBS state rates, once found in the pass
+    // The rules of the pass's products, and their per-state rows of one state, each read in one
+    // go when the first item asks; the row of each rule among them, and of its live per-state row
+    // of highest Referencia. A rule they lack is asked alone, as outside a pass.
+    std::vector<qv::Value> RegrasDosProdutosDoPasse() const;
+    void LerRegrasDoPasse();
+    void LerEstadosDoPasse(const std::string& uf);
+    std::unique_ptr<qv::MemTable> regrasDoPasse_, estadosDoPasse_;
+    std::map<std::int64_t, int> linhaRegraDoPasse_, linhaEstadoDoPasse_;
+    std::optional<std::string> ufEstadosDoPasse_;
+    // The IBS/CBS rule and state whose answers the pass's IBS/CBS tables hold.
+    std::optional<std::pair<std::int64_t, std::string>> ibsDoPasse_;
     qv::MemTable* produtoLocal_ = nullptr;
     qv::MemTable* tributacaoLocal_ = nullptr;
     qv::MemTable* tributacaoItemLocal_ = nullptr;

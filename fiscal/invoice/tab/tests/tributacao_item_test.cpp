@@ -22,6 +22,8 @@ protected:
                                     {"status", "Ativo"}});
         Inserir("tributacao_Item", {{"tributacao_Ref", trib000_}, {"estado", "PR"}, {"cst_Icms", "000"}, {"icms", 99},
                                     {"status", " excluido "}});
+        Inserir("tributacao_Item", {{"tributacao_Ref", trib060_}, {"estado", "PR"}, {"cst_Icms", "060"}, {"icms", 0},
+                                    {"status", "Ativo"}});
         // GO: the state row's CST left blank overrides the rule's "000".
         Inserir("tributacao_Item", {{"tributacao_Ref", trib000_}, {"estado", "GO"}, {"cst_Icms", ""}, {"icms", 17},
                                     {"status", "Ativo"}});
@@ -152,6 +154,12 @@ TEST_F(TributacaoItemTeste, DuasLinhasVivasVenceAMaiorEExcluidaNuncaEscolhidaNos
         ASSERT_NO_THROW(a.AjustarDadosTributariosItem(0, 0));
         EXPECT_DOUBLE_EQ(ItemNumero(1, "Icms"), 15);
         a.FIndiceTributacaoItem.reset();
+        // The same in a whole pass over items of two rules, whose rules and state rows the
+        // mirrors give at once.
+        Item(103, 1, 10);
+        ASSERT_NO_THROW(a.ConfigurarTributacaoProduto()) << Mensagens();
+        EXPECT_DOUBLE_EQ(ItemNumero(1, "Icms"), 15);
+        EXPECT_EQ(ItemTexto(2, "Cst_Icms"), "060");
     }
 }
 
@@ -164,7 +172,7 @@ TEST_F(TributacaoItemTeste, EspelhoLocalUsaValoresLigadosNaoTextoColadoNoSql)
     // The quote is a value of the comparison: no row, the Part's message, the mirror intact.
     EXPECT_EQ(Erro([&] { a.AjustarDadosTributariosItem(0, 0); }),
               "Tributacao " + std::to_string(trib000_) + " sem configuracao ativa para a UF '1");
-    EXPECT_EQ(a.DmTributacaoItem().AbrirConsultaLocal(73, {}, "")->recordCount(), 10);
+    EXPECT_EQ(a.DmTributacaoItem().AbrirConsultaLocal(73, {}, "")->recordCount(), 11);
     qv::MemTable& nf = Registro().TabelaNotaFiscal();
     nf.edit();
     nf["Estado"].setAsString("BA");
