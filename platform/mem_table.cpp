@@ -302,7 +302,12 @@ int compareValues(const Value& a, const Value& b)
 namespace {
 
 const Value kNull;
-const Value kTrue = Value::boolean(true);
+
+const Value& trueValue()
+{
+    static const Value v = Value::boolean(true);
+    return v;
+}
 
 // The kind a column of the type holds.
 Value::Kind kindOfField(FieldType type)
@@ -445,7 +450,7 @@ const Value& MemTable::Row::at(std::size_t column, FieldType type) const noexcep
     switch ((codes[w] >> shift) & 3) {
     case kNullCode: return kNull;
     case kEmptyCode: return emptyOf(type);
-    case kTrueCode: return kTrue;
+    case kTrueCode: return trueValue();
     default: break;
     }
     std::size_t at = bitsSet(keptIn(codes[w]) & ((std::uint64_t{1} << shift) - 1));
@@ -464,7 +469,7 @@ void MemTable::Row::unpack(std::vector<Value>& cells, const std::vector<FieldDef
         switch ((codes[c / 32] >> (2 * (c % 32))) & 3) {
         case kNullCode: break;
         case kEmptyCode: cells[c] = emptyOf(fields[c].type); break;
-        case kTrueCode: cells[c] = kTrue; break;
+        case kTrueCode: cells[c] = trueValue(); break;
         default: cells[c] = *in++; break;
         }
     }
