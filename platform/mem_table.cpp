@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -325,26 +326,28 @@ Value::Kind kindOfField(FieldType type)
     return Value::Kind::Text;
 }
 
+// Two bits a column, 32 columns a word.
+constexpr std::uint64_t kNullCode = 0, kKeptCode = 1, kEmptyCode = 2, kTrueCode = 3;
+constexpr std::uint64_t kLowBits = 0x5555555555555555ull;
+
 // The empty value of a column of the type: zero, false or an empty text.
 const Value& emptyOf(FieldType type)
 {
-    static const Value empties[] = {Value::integer(0), Value::text(""),   Value::text(""), Value::money(Currency()),
+    static const Value empties[] = {Value::integer(0), Value::text(""),       Value::text(""),    Value::money(Currency()),
                                     Value::number(0),  Value::boolean(false), Value::dateTime(0), Value::bytes("")};
     static_assert(static_cast<int>(FieldType::Blob) == 7);
     return empties[static_cast<int>(type)];
 }
 
-// Two bits a column, 32 columns a word.
-constexpr std::uint64_t kNullCode = 0, kKeptCode = 1, kEmptyCode = 2, kTrueCode = 3;
-constexpr std::uint64_t kLowBits = 0x5555555555555555ull;
-
+// The code of a value in a column of the type.
 std::uint64_t codeOf(const Value& v, FieldType type)
 {
-    if (v.isNull()) return kNullCode;
-    if (v.kind() != kindOfField(type)) return kKeptCode;
-    switch (v.kind()) {
-    case Value::Kind::Integer:
-    case Value::Kind::Money: return v == emptyOf(type) ? kEmptyCode : kKeptCode;
+    const Value::Kind k = v.kind();
+    if (k == Value::Kind::Null) return kNullCode;
+    if (k != kindOfField(type)) return kKeptCode;
+    switch (k) {
+    case Value::Kind::Integer: return v.asInteger() == 0 ? kEmptyCode : kKeptCode;
+    case Value::Kind::Money: return v.asCurrency().raw() == 0 ? kEmptyCode : kKeptCode;
     case Value::Kind::Boolean: return v.asBoolean() ? kTrueCode : kEmptyCode;
     case Value::Kind::Double:
     case Value::Kind::DateTime: {
@@ -396,10 +399,24 @@ struct MemTable::Row::Block {
 MemTable::Row MemTable::Row::take(std::vector<Value>& cells, const std::vector<FieldDef>& fields)
 {
     const std::size_t columns = std::min(cells.size(), fields.size());
+    // The codes, worked out once: on the stack for tables of up to 512 columns.
+    constexpr std::size_t kOnStack = 16;
+    std::uint64_t onStack[kOnStack];
+    std::vector<std::uint64_t> onHeap;
+    std::uint64_t* codes = onStack;
+    const std::size_t most = (columns + 31) / 32;
+    if (most > kOnStack) {
+        onHeap.assign(most, 0);
+        codes = onHeap.data();
+    } else {
+        std::fill(onStack, onStack + most, 0);
+    }
     std::size_t kept = 0, end = 0;
     for (std::size_t c = 0; c < columns; ++c) {
         const std::uint64_t code = codeOf(cells[c], fields[c].type);
-        if (code != kNullCode) end = c + 1;
+        if (code == kNullCode) continue;
+        codes[c / 32] |= code << (2 * (c % 32));
+        end = c + 1;
         if (code == kKeptCode) ++kept;
     }
     Row row;
@@ -410,14 +427,11 @@ MemTable::Row MemTable::Row::take(std::vector<Value>& cells, const std::vector<F
     Block* b = new (raw) Block;
     b->holders.store(1, std::memory_order_relaxed);
     b->words = static_cast<std::uint32_t>(words);
-    std::uint64_t* codes = b->codes();
-    for (std::size_t w = 0; w < words; ++w) codes[w] = 0;
+    std::memcpy(b->codes(), codes, words * sizeof(std::uint64_t));
     Value* out = b->cells();
-    for (std::size_t c = 0; c < end; ++c) {
-        const std::uint64_t code = codeOf(cells[c], fields[c].type);
-        codes[c / 32] |= code << (2 * (c % 32));
-        if (code == kKeptCode) new (out++) Value(std::move(cells[c]));
-    }
+    for (std::size_t w = 0; w < words; ++w)
+        for (std::uint64_t m = keptIn(codes[w]); m; m &= m - 1)
+            new (out++) Value(std::move(cells[w * 32 + static_cast<std::size_t>(std::countr_zero(m)) / 2]));
     row.block_ = b;
     return row;
 }
@@ -460,7 +474,8 @@ const Value& MemTable::Row::at(std::size_t column, FieldType type) const noexcep
 
 void MemTable::Row::unpack(std::vector<Value>& cells, const std::vector<FieldDef>& fields) const
 {
-    cells.assign(fields.size(), Value());
+    cells.clear();
+    cells.resize(fields.size());
     if (!block_) return;
     const std::uint64_t* codes = block_->codes();
     const Value* in = block_->cells();
