@@ -330,37 +330,24 @@ Value::Kind kindOfField(FieldType type)
 constexpr std::uint64_t kNullCode = 0, kKeptCode = 1, kEmptyCode = 2, kTrueCode = 3;
 constexpr std::uint64_t kLowBits = 0x5555555555555555ull;
 
-// The empty value of a column of the type: zero, false or an empty text.
-const Value& emptyOf(FieldType type)
+// The empty values of the columns' types (zero, false or an empty text), by type.
+const Value* emptyValues()
 {
     static const Value empties[] = {Value::integer(0), Value::text(""),       Value::text(""),    Value::money(Currency()),
                                     Value::number(0),  Value::boolean(false), Value::dateTime(0), Value::bytes("")};
     static_assert(static_cast<int>(FieldType::Blob) == 7);
-    return empties[static_cast<int>(type)];
+    return empties;
 }
+const Value& emptyOf(FieldType type) { return emptyValues()[static_cast<int>(type)]; }
 
-// The code of a value in a column of the type.
-std::uint64_t codeOf(const Value& v, FieldType type)
+// The code of a value in a column whose empty value is `empty`. A value is compared with the
+// empty one and with true byte for byte: every value is built with its unused bytes zero, so an
+// equal value is the same value (a negative zero differs in its sign bit and is kept).
+std::uint64_t codeOf(const Value& v, const Value& empty, const Value& truth)
 {
-    const Value::Kind k = v.kind();
-    if (k == Value::Kind::Null) return kNullCode;
-    if (k != kindOfField(type)) return kKeptCode;
-    switch (k) {
-    case Value::Kind::Integer: return v.asInteger() == 0 ? kEmptyCode : kKeptCode;
-    case Value::Kind::Money: return v.asCurrency().raw() == 0 ? kEmptyCode : kKeptCode;
-    case Value::Kind::Boolean: return v.asBoolean() ? kTrueCode : kEmptyCode;
-    case Value::Kind::Double:
-    case Value::Kind::DateTime: {
-        // Only a positive zero: a negative one keeps its sign.
-        const double d = v.asDouble();
-        std::uint64_t bits;
-        std::memcpy(&bits, &d, sizeof bits);
-        return bits == 0 ? kEmptyCode : kKeptCode;
-    }
-    case Value::Kind::Text:
-    case Value::Kind::Bytes: return v.textView().empty() ? kEmptyCode : kKeptCode;
-    case Value::Kind::Null: break;
-    }
+    if (v.isNull()) return kNullCode;
+    if (std::memcmp(&v, &empty, sizeof(Value)) == 0) return kEmptyCode;
+    if (std::memcmp(&v, &truth, sizeof(Value)) == 0) return kTrueCode;
     return kKeptCode;
 }
 
@@ -412,8 +399,10 @@ MemTable::Row MemTable::Row::take(std::vector<Value>& cells, const std::vector<F
         std::fill(onStack, onStack + most, 0);
     }
     std::size_t kept = 0, end = 0;
+    const Value* empties = emptyValues();
+    const Value& truth = trueValue();
     for (std::size_t c = 0; c < columns; ++c) {
-        const std::uint64_t code = codeOf(cells[c], fields[c].type);
+        const std::uint64_t code = codeOf(cells[c], empties[static_cast<int>(fields[c].type)], truth);
         if (code == kNullCode) continue;
         codes[c / 32] |= code << (2 * (c % 32));
         end = c + 1;
