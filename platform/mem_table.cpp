@@ -1,10 +1,13 @@
 #include "mem_table.h"
 
 #include <algorithm>
+#include <atomic>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 
 #include "number_format.h"
@@ -307,11 +310,198 @@ int compareValues(const Value& a, const Value& b)
     return rank(a.kind()) < rank(b.kind()) ? -1 : 1;
 }
 
+// ---- stored rows ----
+
+namespace {
+
+const Value kNull;
+
+const Value& trueValue()
+{
+    static const Value v = Value::boolean(true);
+    return v;
+}
+
+// The kind a column of the type holds.
+Value::Kind kindOfField(FieldType type)
+{
+    switch (type) {
+    case FieldType::Integer: return Value::Kind::Integer;
+    case FieldType::Money: return Value::Kind::Money;
+    case FieldType::Double: return Value::Kind::Double;
+    case FieldType::Boolean: return Value::Kind::Boolean;
+    case FieldType::DateTime: return Value::Kind::DateTime;
+    case FieldType::Blob: return Value::Kind::Bytes;
+    case FieldType::Text:
+    case FieldType::Memo: break;
+    }
+    return Value::Kind::Text;
+}
+
+// Two bits a column, 32 columns a word.
+constexpr std::uint64_t kNullCode = 0, kKeptCode = 1, kEmptyCode = 2, kTrueCode = 3;
+constexpr std::uint64_t kLowBits = 0x5555555555555555ull;
+
+// The empty values of the columns' types (zero, false or an empty text), by type.
+const Value* emptyValues()
+{
+    static const Value empties[] = {Value::integer(0), Value::text(""),       Value::text(""),    Value::money(Currency()),
+                                    Value::number(0),  Value::boolean(false), Value::dateTime(0), Value::bytes("")};
+    static_assert(static_cast<int>(FieldType::Blob) == 7);
+    return empties;
+}
+const Value& emptyOf(FieldType type) { return emptyValues()[static_cast<int>(type)]; }
+
+// The code of a value in a column whose empty value is `empty`. A value is compared with the
+// empty one and with true byte for byte: every value is built with its unused bytes zero, so an
+// equal value is the same value (a negative zero differs in its sign bit and is kept).
+std::uint64_t codeOf(const Value& v, const Value& empty, const Value& truth)
+{
+    if (v.isNull()) return kNullCode;
+    if (std::memcmp(&v, &empty, sizeof(Value)) == 0) return kEmptyCode;
+    if (std::memcmp(&v, &truth, sizeof(Value)) == 0) return kTrueCode;
+    return kKeptCode;
+}
+
+// Bits set in a word (the compiler's own count is a library call where the processor's
+// instruction is not assumed).
+std::size_t bitsSet(std::uint64_t w)
+{
+    w = w - ((w >> 1) & kLowBits);
+    w = (w & 0x3333333333333333ull) + ((w >> 2) & 0x3333333333333333ull);
+    w = (w + (w >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return static_cast<std::size_t>((w * 0x0101010101010101ull) >> 56);
+}
+
+// The columns of a word of codes whose value is kept in the cells, one bit each.
+std::uint64_t keptIn(std::uint64_t codes) { return codes & ~(codes >> 1) & kLowBits; }
+
+} // namespace
+
+// The block: its count of holders, the codes' length in words, the codes, then the kept values.
+struct MemTable::Row::Block {
+    std::atomic<std::uint32_t> holders;
+    std::uint32_t words;
+
+    std::uint64_t* codes() { return reinterpret_cast<std::uint64_t*>(this + 1); }
+    const std::uint64_t* codes() const { return reinterpret_cast<const std::uint64_t*>(this + 1); }
+    Value* cells() { return reinterpret_cast<Value*>(codes() + words); }
+    const Value* cells() const { return reinterpret_cast<const Value*>(codes() + words); }
+    std::size_t cellCount() const
+    {
+        std::size_t n = 0;
+        for (std::uint32_t w = 0; w < words; ++w) n += bitsSet(keptIn(codes()[w]));
+        return n;
+    }
+};
+
+MemTable::Row MemTable::Row::take(std::vector<Value>& cells, const std::vector<FieldDef>& fields)
+{
+    const std::size_t columns = std::min(cells.size(), fields.size());
+    // The codes, worked out once: on the stack for tables of up to 512 columns.
+    constexpr std::size_t kOnStack = 16;
+    std::uint64_t onStack[kOnStack];
+    std::vector<std::uint64_t> onHeap;
+    std::uint64_t* codes = onStack;
+    const std::size_t most = (columns + 31) / 32;
+    if (most > kOnStack) {
+        onHeap.assign(most, 0);
+        codes = onHeap.data();
+    } else {
+        std::fill(onStack, onStack + most, 0);
+    }
+    std::size_t kept = 0, end = 0;
+    const Value* empties = emptyValues();
+    const Value& truth = trueValue();
+    for (std::size_t c = 0; c < columns; ++c) {
+        const std::uint64_t code = codeOf(cells[c], empties[static_cast<int>(fields[c].type)], truth);
+        if (code == kNullCode) continue;
+        codes[c / 32] |= code << (2 * (c % 32));
+        end = c + 1;
+        if (code == kKeptCode) ++kept;
+    }
+    Row row;
+    if (end == 0) return row;
+    const std::size_t words = (end + 31) / 32;
+    if (words > UINT32_MAX) throw std::length_error("MemTable: too many columns");
+    void* raw = ::operator new(sizeof(Block) + words * sizeof(std::uint64_t) + kept * sizeof(Value));
+    Block* b = new (raw) Block;
+    b->holders.store(1, std::memory_order_relaxed);
+    b->words = static_cast<std::uint32_t>(words);
+    std::memcpy(b->codes(), codes, words * sizeof(std::uint64_t));
+    Value* out = b->cells();
+    for (std::size_t w = 0; w < words; ++w)
+        for (std::uint64_t m = keptIn(codes[w]); m; m &= m - 1)
+            new (out++) Value(std::move(cells[w * 32 + static_cast<std::size_t>(std::countr_zero(m)) / 2]));
+    row.block_ = b;
+    return row;
+}
+
+void MemTable::Row::hold() const noexcept
+{
+    if (block_) block_->holders.fetch_add(1, std::memory_order_relaxed);
+}
+
+void MemTable::Row::drop() noexcept
+{
+    if (!block_) return;
+    if (block_->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        Value* cells = block_->cells();
+        const std::size_t n = block_->cellCount();
+        for (std::size_t i = 0; i < n; ++i) cells[i].~Value();
+        block_->~Block();
+        ::operator delete(static_cast<void*>(block_));
+    }
+    block_ = nullptr;
+}
+
+const Value& MemTable::Row::at(std::size_t column, FieldType type) const noexcept
+{
+    if (!block_) return kNull;
+    const std::size_t w = column / 32;
+    if (w >= block_->words) return kNull;
+    const std::uint64_t* codes = block_->codes();
+    const unsigned shift = static_cast<unsigned>(2 * (column % 32));
+    switch ((codes[w] >> shift) & 3) {
+    case kNullCode: return kNull;
+    case kEmptyCode: return emptyOf(type);
+    case kTrueCode: return trueValue();
+    default: break;
+    }
+    std::size_t at = bitsSet(keptIn(codes[w]) & ((std::uint64_t{1} << shift) - 1));
+    for (std::size_t k = 0; k < w; ++k) at += bitsSet(keptIn(codes[k]));
+    return block_->cells()[at];
+}
+
+void MemTable::Row::unpack(std::vector<Value>& cells, const std::vector<FieldDef>& fields) const
+{
+    cells.clear();
+    cells.resize(fields.size());
+    if (!block_) return;
+    const std::uint64_t* codes = block_->codes();
+    const Value* in = block_->cells();
+    const std::size_t end = std::min(fields.size(), std::size_t{block_->words} * 32);
+    for (std::size_t c = 0; c < end; ++c) {
+        switch ((codes[c / 32] >> (2 * (c % 32))) & 3) {
+        case kNullCode: break;
+        case kEmptyCode: cells[c] = emptyOf(fields[c].type); break;
+        case kTrueCode: cells[c] = trueValue(); break;
+        default: cells[c] = *in++; break;
+        }
+    }
+}
+
 // ---- Field / RowView ----
 
 const FieldDef& Field::def() const { return table_->fieldDef(index_); }
 Value Field::value() const { return table_->value(index_); }
 void Field::setValue(const Value& v) { table_->setValue(index_, v); }
+
+const Value& RowView::value(int field) const
+{
+    if (field < 0 || field >= table_->fieldCount()) return kNull;
+    return table_->cell(table_->rows_[row_], static_cast<std::size_t>(field));
+}
 
 const Value& RowView::value(std::string_view field) const
 {
@@ -331,7 +521,6 @@ Field MemTable::addField(std::string name, FieldType type, int size, std::string
     fields_.push_back({std::move(name), type, size, std::move(displayLabel)});
     if (fields_.size() * 2 > nameSlots_.size()) rebuildNameIndex();
     else indexName(fieldCount() - 1);
-    for (auto& r : rows_) r.emplace_back();
     notify(Change::Structure);
     return Field(*this, fieldCount() - 1);
 }
@@ -440,7 +629,7 @@ void MemTable::rebuildView()
     view_.clear();
     if (!filter_) return;
     for (std::size_t i = 0; i < rows_.size(); ++i)
-        if (filter_(RowView(*this, rows_[i]))) view_.push_back(i);
+        if (filter_(RowView(*this, i))) view_.push_back(i);
 }
 
 void MemTable::placeCursor(int visible)
@@ -531,7 +720,7 @@ void MemTable::edit()
         append();
         return;
     }
-    buffer_ = rows_[storageIndex(cursor_)];
+    rows_[storageIndex(cursor_)].unpack(buffer_, fields_);
     modified_ = false;
     state_ = State::Edit;
     notify(Change::State);
@@ -564,7 +753,7 @@ void MemTable::append()
 bool MemTable::lessBySort(const Row& a, const Row& b) const
 {
     for (int f : sort_) {
-        int c = compareValues(a[static_cast<std::size_t>(f)], b[static_cast<std::size_t>(f)]);
+        int c = compareValues(cell(a, static_cast<std::size_t>(f)), cell(b, static_cast<std::size_t>(f)));
         if (c != 0) return c < 0;
     }
     return false;
@@ -580,21 +769,21 @@ std::size_t MemTable::sortedPosition(const Row& row) const
 void MemTable::post()
 {
     requireActive();
+    if (state_ != State::Insert && state_ != State::Edit) return;
+    Row row = Row::take(buffer_, fields_);
     std::size_t at;
     if (state_ == State::Insert) {
-        at = sort_.empty() ? std::min(insertAt_, rows_.size()) : sortedPosition(buffer_);
-        rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(at), std::move(buffer_));
-    } else if (state_ == State::Edit) {
+        at = sort_.empty() ? std::min(insertAt_, rows_.size()) : sortedPosition(row);
+        rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(at), std::move(row));
+    } else {
         at = storageIndex(cursor_);
         if (!sort_.empty()) {
             rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(at));
-            at = sortedPosition(buffer_);
-            rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(at), std::move(buffer_));
+            at = sortedPosition(row);
+            rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(at), std::move(row));
         } else {
-            rows_[at] = std::move(buffer_);
+            rows_[at] = std::move(row);
         }
-    } else {
-        return;
     }
     buffer_.clear();
     modified_ = false;
@@ -688,7 +877,6 @@ void MemTable::setSortFields(const std::string& fields)
     checkBrowseMode();
     std::size_t current = cursor_ >= 0 ? storageIndex(cursor_) : 0;
     bool had = cursor_ >= 0;
-    Row keep = had ? rows_[current] : Row();
     sort_ = std::move(idx);
     sortText_ = fields;
     if (!sort_.empty()) {
@@ -747,7 +935,7 @@ bool MemTable::locate(const std::vector<std::string>& names, const std::vector<V
     for (int v = 0; v < recordCount(); ++v) {
         const Row& r = rows_[storageIndex(v)];
         bool ok = true;
-        for (std::size_t k = 0; k < idx.size() && ok; ++k) ok = matches(r[static_cast<std::size_t>(idx[k])], keys[k]);
+        for (std::size_t k = 0; k < idx.size() && ok; ++k) ok = matches(cell(r, static_cast<std::size_t>(idx[k])), keys[k]);
         if (ok) {
             cursor_ = v;
             bof_ = eof_ = false;
@@ -765,28 +953,8 @@ Value MemTable::value(int field) const
     if (field < 0 || field >= fieldCount()) throw std::out_of_range("Field index out of range");
     if (state_ == State::Edit || state_ == State::Insert) return buffer_[static_cast<std::size_t>(field)];
     if (cursor_ < 0) return Value();
-    return rows_[storageIndex(cursor_)][static_cast<std::size_t>(field)];
+    return cell(rows_[storageIndex(cursor_)], static_cast<std::size_t>(field));
 }
-
-namespace {
-
-// The kind a column of the type holds.
-Value::Kind kindOfField(FieldType type)
-{
-    switch (type) {
-    case FieldType::Integer: return Value::Kind::Integer;
-    case FieldType::Money: return Value::Kind::Money;
-    case FieldType::Double: return Value::Kind::Double;
-    case FieldType::Boolean: return Value::Kind::Boolean;
-    case FieldType::DateTime: return Value::Kind::DateTime;
-    case FieldType::Blob: return Value::Kind::Bytes;
-    case FieldType::Text:
-    case FieldType::Memo: break;
-    }
-    return Value::Kind::Text;
-}
-
-} // namespace
 
 Value MemTable::coerce(int field, const Value& v) const
 {
@@ -838,11 +1006,10 @@ void MemTable::setValue(int field, Value&& v)
 
 namespace qv {
 
-std::size_t RowView::storedRow() const { return static_cast<std::size_t>(row_ - table_->rows_.data()); }
-
 const Value& MemTable::storedValue(std::size_t row, int field) const
 {
-    return rows_.at(row).at(static_cast<std::size_t>(field));
+    if (field < 0 || field >= fieldCount()) throw std::out_of_range("Field index out of range");
+    return cell(rows_.at(row), static_cast<std::size_t>(field));
 }
 
 std::ptrdiff_t MemTable::currentStoredRow() const
@@ -880,7 +1047,7 @@ void MemTable::appendRowsOf(const MemTable& source, int firstRecNo, int count)
     if (!sort_.empty()) {
         for (int r = firstRecNo; r <= ate; ++r) {
             append();
-            buffer_ = source.rows_[source.storageIndex(r - 1)];
+            source.rows_[source.storageIndex(r - 1)].unpack(buffer_, fields_);
             modified_ = true;
             post();
         }

@@ -162,18 +162,19 @@ private:
     int index_;
 };
 
-// Read-only view of one row, given to filters.
+// Read-only view of one stored row, given to filters.
 class RowView {
 public:
-    RowView(const MemTable& table, const std::vector<Value>& row) : table_(&table), row_(&row) {}
-    const Value& value(int field) const { return (*row_)[static_cast<std::size_t>(field)]; }
+    const Value& value(int field) const;
     const Value& value(std::string_view field) const;
     // The row's stored number (see MemTable::storedRowCount).
-    std::size_t storedRow() const;
+    std::size_t storedRow() const { return row_; }
 
 private:
+    friend class MemTable;
+    RowView(const MemTable& table, std::size_t row) : table_(&table), row_(row) {}
     const MemTable* table_;
-    const std::vector<Value>* row_;
+    std::size_t row_;
 };
 
 struct LocateOptions {
@@ -278,7 +279,47 @@ public:
 
 private:
     friend class RowView;
-    using Row = std::vector<Value>;
+
+    // A stored row keeps two bits a column up to its last non-null one (a column past them is
+    // null): null, an empty value of the column's type (zero, false, an empty text), true, or a
+    // value kept in the row's cells, which hold only those values, in column order. Codes and
+    // cells share one heap block; a row of nulls has none. A stored row never changes (posting
+    // an edit stores a new one), so copies of a table share their rows' blocks, counted, instead
+    // of copying every value.
+    class Row {
+    public:
+        Row() noexcept = default;
+        // The row of `cells` (one per column of `fields`), its kept values moved out of them.
+        static Row take(std::vector<Value>& cells, const std::vector<FieldDef>& fields);
+        Row(const Row& other) noexcept : block_(other.block_) { hold(); }
+        Row(Row&& other) noexcept : block_(other.block_) { other.block_ = nullptr; }
+        Row& operator=(const Row& other) noexcept
+        {
+            Row copy(other);
+            std::swap(block_, copy.block_);
+            return *this;
+        }
+        Row& operator=(Row&& other) noexcept
+        {
+            std::swap(block_, other.block_);
+            return *this;
+        }
+        ~Row() { drop(); }
+
+        // The value of a column of type `type` (a reference to a shared constant for null and
+        // empty values).
+        const Value& at(std::size_t column, FieldType type) const noexcept;
+        // Every cell of the columns of `fields` into `cells`.
+        void unpack(std::vector<Value>& cells, const std::vector<FieldDef>& fields) const;
+
+    private:
+        struct Block;
+        void hold() const noexcept;
+        void drop() noexcept;
+        Block* block_ = nullptr;
+    };
+    const Value& cell(const Row& row, std::size_t field) const { return row.at(field, fields_[field].type); }
+
     std::size_t storageIndex(int visible) const;
     void rebuildView();
     int visibleOf(std::size_t storage) const;
@@ -307,7 +348,7 @@ private:
     State state_ = State::Inactive;
     int cursor_ = -1;                 // visible position; -1 when none
     bool eof_ = true, bof_ = true;
-    Row buffer_;
+    std::vector<Value> buffer_;       // every cell of the row being edited or inserted
     bool modified_ = false;
     std::size_t insertAt_ = 0;        // storage position of a row being inserted (unsorted tables)
     std::function<void(Change)> onChange_;

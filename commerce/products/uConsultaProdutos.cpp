@@ -195,28 +195,108 @@ std::optional<double> TIndicePrecos::Promocao(std::int64_t produto) const
 
 // ---- the working copy -----------------------------------------------------------------------
 
+namespace {
+
+std::size_t HashReferencia(std::int64_t r)
+{
+    std::uint64_t h = static_cast<std::uint64_t>(r) + 0x9E3779B97F4A7C15ull;
+    h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
+    h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
+    return static_cast<std::size_t>(h ^ (h >> 31));
+}
+
+std::size_t HashCodigo(std::string_view c) { return std::hash<std::string_view>{}(c); }
+
+// Open-addressing slots for `linhas` rows, at most half full.
+std::vector<std::uint32_t> SlotsPara(std::size_t linhas)
+{
+    std::size_t n = 16;
+    while (n < linhas * 2) n *= 2;
+    return std::vector<std::uint32_t>(n, 0);
+}
+
+void Inserir(std::vector<std::uint32_t>& slots, std::size_t hash, std::size_t linha)
+{
+    const std::size_t mascara = slots.size() - 1;
+    std::size_t s = hash & mascara;
+    while (slots[s] != 0) s = (s + 1) & mascara;
+    slots[s] = static_cast<std::uint32_t>(linha + 1);
+}
+
+template <class Igual>
+bool Sondar(const std::vector<std::uint32_t>& slots, std::size_t hash, Igual igual, const std::function<bool(std::size_t)>& visitar)
+{
+    if (slots.empty()) return false;
+    const std::size_t mascara = slots.size() - 1;
+    for (std::size_t s = hash & mascara; slots[s] != 0; s = (s + 1) & mascara) {
+        const std::size_t linha = slots[s] - 1;
+        if (igual(linha) && visitar(linha)) return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void TConsultaProdutos::Indexar(const qv::MemTable& copia)
 {
     linhas_.clear();
-    porReferencia_.clear();
-    porCodigoBarras_.clear();
+    textos_.clear();
+    referencias_.clear();
+    slotsReferencia_.clear();
+    slotsCodigoBarras_.clear();
     const int ref = copia.fieldIndex("Referencia"), desc = copia.fieldIndex("Descricao"),
               cb = copia.fieldIndex("CodigoBarras"), st = copia.fieldIndex("Status"), tipo = copia.fieldIndex("TipoProduto");
     const std::size_t n = copia.active() ? copia.storedRowCount() : 0;
+    if (n >= UINT32_MAX) throw std::length_error("Produtos demais para a consulta.");
     linhas_.resize(n);
-    porReferencia_.reserve(n);
-    porCodigoBarras_.reserve(n);
+    if (ref >= 0) referencias_.resize(n);
     static const qv::Value nulo;
+    auto acrescentar = [this](std::string_view texto) {
+        if (textos_.size() + texto.size() >= UINT32_MAX) throw std::length_error("Produtos demais para a consulta.");
+        textos_.append(texto);
+        return static_cast<std::uint32_t>(textos_.size());
+    };
+    // A column's text as the rows' asString reads it, without a copy for a text.
+    std::string lido;
+    auto texto = [&](std::size_t i, int f) -> std::string_view {
+        if (f < 0) return {};
+        const qv::Value& v = copia.storedValue(i, f);
+        if (v.kind() == qv::Value::Kind::Text || v.kind() == qv::Value::Kind::Bytes) return v.textView();
+        lido = v.asString();
+        return lido;
+    };
     for (std::size_t i = 0; i < n; ++i) {
         Linha& l = linhas_[i];
-        const std::string codigo = cb >= 0 ? copia.storedValue(i, cb).asString() : std::string();
-        l.descricao = desc >= 0 ? qv::toUpperAscii(copia.storedValue(i, desc).asString()) : std::string();
-        l.codigoBarras = qv::toUpperAscii(codigo);
+        l.descricao = static_cast<std::uint32_t>(textos_.size());
+        l.codigoBarras = acrescentar(qv::toUpperAscii(texto(i, desc)));
+        const std::string_view codigo = texto(i, cb);
+        l.codigoExato = acrescentar(qv::toUpperAscii(codigo));
+        l.fim = acrescentar(codigo);
         l.ativo = StatusAtivo(st >= 0 ? copia.storedValue(i, st) : nulo);
         l.tipoPDV = TipoPDV(tipo >= 0 ? copia.storedValue(i, tipo) : nulo);
-        if (ref >= 0) porReferencia_[copia.storedValue(i, ref).asInteger()].push_back(i);
-        porCodigoBarras_[codigo].push_back(i);
+        if (ref >= 0) referencias_[i] = copia.storedValue(i, ref).asInteger();
     }
+    textos_.shrink_to_fit();
+    if (ref >= 0) {
+        slotsReferencia_ = SlotsPara(n);
+        for (std::size_t i = 0; i < n; ++i) Inserir(slotsReferencia_, HashReferencia(referencias_[i]), i);
+    }
+    slotsCodigoBarras_ = SlotsPara(n);
+    for (std::size_t i = 0; i < n; ++i)
+        Inserir(slotsCodigoBarras_, HashCodigo(Texto(linhas_[i].codigoExato, linhas_[i].fim)), i);
+}
+
+bool TConsultaProdutos::PorReferencia(std::int64_t referencia, const std::function<bool(std::size_t)>& visitar) const
+{
+    return Sondar(
+        slotsReferencia_, HashReferencia(referencia), [&](std::size_t i) { return referencias_[i] == referencia; }, visitar);
+}
+
+bool TConsultaProdutos::PorCodigoBarras(std::string_view codigo, const std::function<bool(std::size_t)>& visitar) const
+{
+    return Sondar(
+        slotsCodigoBarras_, HashCodigo(codigo),
+        [&](std::size_t i) { return Texto(linhas_[i].codigoExato, linhas_[i].fim) == codigo; }, visitar);
 }
 
 bool TConsultaProdutos::DefinirTexto(const std::string& txt)
@@ -235,7 +315,8 @@ bool TConsultaProdutos::Aceita(const qv::RowView& linha) const
         if (!l.ativo) return false;
         if (pdv_ && !l.tipoPDV) return false;
         if (texto_.empty()) return true;
-        return l.descricao.find(texto_) != std::string::npos || l.codigoBarras.find(texto_) != std::string::npos;
+        return Texto(l.descricao, l.codigoBarras).find(texto_) != std::string_view::npos ||
+               Texto(l.codigoBarras, l.codigoExato).find(texto_) != std::string_view::npos;
     }
     // A row the index does not know (never the case for a copy indexed after it was made).
     if (!StatusAtivo(linha.value("Status"))) return false;
@@ -247,20 +328,12 @@ bool TConsultaProdutos::Aceita(const qv::RowView& linha) const
 
 bool TConsultaProdutos::LocalizarReferencia(qv::MemTable& copia, std::int64_t referencia) const
 {
-    auto it = porReferencia_.find(referencia);
-    if (it == porReferencia_.end()) return false;
-    for (std::size_t linha : it->second)
-        if (copia.moveToStoredRow(linha)) return true;
-    return false;
+    return PorReferencia(referencia, [&](std::size_t linha) { return copia.moveToStoredRow(linha); });
 }
 
 bool TConsultaProdutos::LocalizarCodigoBarras(qv::MemTable& copia, const std::string& codigo) const
 {
-    auto it = porCodigoBarras_.find(codigo);
-    if (it == porCodigoBarras_.end()) return false;
-    for (std::size_t linha : it->second)
-        if (copia.moveToStoredRow(linha)) return true;
-    return false;
+    return PorCodigoBarras(codigo, [&](std::size_t linha) { return copia.moveToStoredRow(linha); });
 }
 
 bool TConsultaProdutos::Localizar(qv::MemTable& copia, const std::string& codigo, bool forcar,

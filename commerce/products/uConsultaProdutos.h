@@ -5,7 +5,9 @@
 // Every look-up here is a hash probe: codes by "Referencia" and "CodigoBarras", price-table
 // entries by (table, product), promotions by product. The working copy keeps, per row, its
 // description and bar code upper-cased (letters a to z only), so a keystroke filter compares
-// prepared texts and never converts a row twice.
+// prepared texts and never converts a row twice. The copy's indexes are sized for a catalogue of
+// a hundred thousand products held twice while a new copy replaces the old: the texts of all rows
+// in one string, the codes in open-addressing tables of row numbers.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +16,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -130,15 +133,24 @@ public:
     bool LocalizarCodigoBarras(qv::MemTable& copia, const std::string& codigo) const;
 
 private:
+    // A row's texts in textos_: its description and bar code upper-cased (a to z), then its bar
+    // code as it is, one after the other from `descricao` to `fim`.
     struct Linha {
-        std::string descricao;      // upper-cased a to z
-        std::string codigoBarras;   // upper-cased a to z
+        std::uint32_t descricao = 0, codigoBarras = 0, codigoExato = 0, fim = 0;
         bool ativo = false;
         bool tipoPDV = false;
     };
+    std::string_view Texto(std::uint32_t de, std::uint32_t ate) const { return std::string_view(textos_).substr(de, ate - de); }
+    // The rows of a code, visited in row order until `visitar` accepts one; true when one was.
+    bool PorReferencia(std::int64_t referencia, const std::function<bool(std::size_t)>& visitar) const;
+    bool PorCodigoBarras(std::string_view codigo, const std::function<bool(std::size_t)>& visitar) const;
+
     std::vector<Linha> linhas_;
-    std::unordered_map<std::int64_t, std::vector<std::size_t>> porReferencia_;
-    std::unordered_map<std::string, std::vector<std::size_t>> porCodigoBarras_;
+    std::string textos_;
+    std::vector<std::int64_t> referencias_;   // each row's "Referencia"; empty without the column
+    // Row number + 1 a slot (0 free), at most half full; the rows of one code lie along its
+    // probe path in row order.
+    std::vector<std::uint32_t> slotsReferencia_, slotsCodigoBarras_;
     std::string texto_;
     bool pdv_ = false;
 };

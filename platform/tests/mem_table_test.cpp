@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cmath>
+#include <functional>
 
 #include "mem_table.h"
 
@@ -433,4 +435,129 @@ TEST(MemTableStoredRows, RowsAppendedFromAnotherTableAreItsVisibleRowsFromThePos
     EXPECT_THROW(outra.appendRowsOf(src, 1, 1), std::invalid_argument);
     EXPECT_EQ(outra.recordCount(), 0);
     EXPECT_THROW(src.appendRowsOf(src, 1, 1), std::invalid_argument);
+}
+
+// A stored row keeps apart null, the empty value of each type (zero, false, an empty text), true
+// and any other value, in every column of a wide table (past the first 32 and 64 columns too):
+// read at the cursor, by stored number and by filters, after edits that turn one into another,
+// and in copies, which share their rows but never each other's edits.
+TEST(MemTableStoredRows, WideRowsKeepNullsEmptiesAndValuesOfEveryTypeApart)
+{
+    const FieldType tipos[] = {FieldType::Integer, FieldType::Text,     FieldType::Memo, FieldType::Money,
+                               FieldType::Double,  FieldType::Boolean, FieldType::DateTime, FieldType::Blob};
+    constexpr int kColunas = 150;
+    auto tipoDe = [&](int c) { return tipos[c % 8]; };
+    // The value of column c in a row of pattern p: null, empty, another value, or (Double and
+    // DateTime) a negative zero.
+    auto valor = [&](int p, int c) -> Value {
+        switch ((p + c) % 4) {
+        case 0: return Value();
+        case 1:
+            switch (tipoDe(c)) {
+            case FieldType::Integer: return Value::integer(0);
+            case FieldType::Money: return Value::money(Currency());
+            case FieldType::Double: return Value::number(0);
+            case FieldType::Boolean: return Value::boolean(false);
+            case FieldType::DateTime: return Value::dateTime(0);
+            case FieldType::Blob: return Value::bytes("");
+            default: return Value::text("");
+            }
+        case 2:
+            switch (tipoDe(c)) {
+            case FieldType::Integer: return Value::integer(-c - 1);
+            case FieldType::Money: return Value::money(Currency::fromRaw(c * 10001 + p));
+            case FieldType::Double: return Value::number(c + 0.25);
+            case FieldType::Boolean: return Value::boolean(true);
+            case FieldType::DateTime: return Value::dateTime(46000.5 + c);
+            case FieldType::Blob: {
+                std::string b("\0b", 2);
+                b += std::to_string(c);
+                return Value::bytes(b);
+            }
+            default: return Value::text(std::string(static_cast<std::size_t>(c % 40), 'x') + std::to_string(p));
+            }
+        default:
+            if (tipoDe(c) == FieldType::Double) return Value::number(-0.0);
+            if (tipoDe(c) == FieldType::DateTime) return Value::dateTime(-0.0);
+            if (tipoDe(c) == FieldType::Integer) return Value::integer(1);
+            return Value();
+        }
+    };
+    auto mesmo = [](const Value& lido, const Value& esperado) {
+        if (!(lido == esperado)) return false;
+        if (esperado.kind() == Value::Kind::Double || esperado.kind() == Value::Kind::DateTime)
+            return std::signbit(lido.asDouble()) == std::signbit(esperado.asDouble());
+        return true;
+    };
+    MemTable t;
+    for (int c = 0; c < kColunas; ++c) {
+        std::string nome = "c";
+        nome += std::to_string(c);
+        t.addField(nome, tipoDe(c));
+    }
+    t.open();
+    constexpr int kLinhas = 8;
+    for (int p = 0; p < kLinhas; ++p) {
+        t.append();
+        for (int c = 0; c < kColunas; ++c) t.field(c).setValue(valor(p, c));
+        t.post();
+    }
+    t.append();   // a row of nulls but its last column
+    t.field(kColunas - 1).setValue(valor(2, kColunas - 1));
+    t.post();
+
+    auto conferir = [&](MemTable& m, const std::function<Value(int, int)>& esperado) {
+        ASSERT_EQ(m.recordCount(), kLinhas + 1);
+        for (int p = 0; p <= kLinhas; ++p) {
+            m.moveTo(p + 1);
+            for (int c = 0; c < kColunas; ++c) {
+                const Value e = esperado(p, c);
+                ASSERT_TRUE(mesmo(m.field(c).value(), e)) << "linha " << p << " coluna " << c;
+                ASSERT_TRUE(mesmo(m.storedValue(static_cast<std::size_t>(p), c), e)) << "linha " << p << " coluna " << c;
+            }
+        }
+        int vistas = 0;
+        m.setFilter([&](const qv::RowView& r) {
+            for (int c = 0; c < kColunas; ++c)
+                if (!mesmo(r.value(c), esperado(static_cast<int>(r.storedRow()), c))) return false;
+            ++vistas;
+            return true;
+        });
+        EXPECT_EQ(m.recordCount(), kLinhas + 1);
+        EXPECT_EQ(vistas, kLinhas + 1);
+        m.clearFilter();
+    };
+    auto inicial = [&](int p, int c) { return p < kLinhas ? valor(p, c) : (c == kColunas - 1 ? valor(2, c) : Value()); };
+    conferir(t, inicial);
+
+    MemTable copia;
+    copia.copyFrom(t);
+    conferir(copia, inicial);
+    // Each value of row 3 turned into the next pattern's, in the copy only.
+    copia.moveTo(4);
+    copia.edit();
+    for (int c = 0; c < kColunas; ++c) copia.field(c).setValue(valor(4, c));
+    copia.post();
+    auto editada = [&](int p, int c) { return p == 3 ? valor(4, c) : inicial(p, c); };
+    conferir(copia, editada);
+    conferir(t, inicial);
+    // An edit of the source leaves the copy as it was.
+    t.moveTo(1);
+    t.edit();
+    t.field(kColunas - 1).clear();
+    t.post();
+    conferir(copia, editada);
+    EXPECT_TRUE(t.storedValue(0, kColunas - 1).isNull());
+
+    // A column added later reads null in every row until a row is given a value in it.
+    copia.addField("nova", FieldType::Money);
+    copia.moveTo(kLinhas + 1);
+    EXPECT_TRUE(copia.field("nova").isNull());
+    copia.edit();
+    copia.field("nova").setAsCurrency(Currency::fromRaw(5));
+    copia.post();
+    EXPECT_EQ(copia.field("nova").asCurrency().raw(), 5);
+    EXPECT_TRUE(mesmo(copia.field(kColunas - 1).value(), valor(2, kColunas - 1)));
+    copia.moveTo(1);
+    EXPECT_TRUE(copia.field("nova").isNull());
 }

@@ -215,7 +215,12 @@ TEST(ConsultaProdutos, LocalizarPorCodigo)
                    {789, "FEIJAO", "0001"},
                    {5, "INATIVO", "555", "Inativo"},
                    {6, "SAL", "00123"},
-                   {7, "OLEO", "abc"}});
+                   {7, "OLEO", "abc"},
+                   {8, "ACUCAR VELHO", "999", "Inativo"},
+                   {9, "ACUCAR", "999"},
+                   {10, "ACUCAR MASCAVO", "999"},
+                   {11, "CAFE VELHO", "x11", "Inativo"},
+                   {11, "CAFE", "x12"}});
     TConsultaProdutos c;
     c.Indexar(t);
     t.setFilter(c.Filtro());
@@ -238,6 +243,9 @@ TEST(ConsultaProdutos, LocalizarPorCodigo)
         {"ABC", false, true, std::nullopt},   // bar codes match exactly, letter case included
         {"abc", false, true, 7},
         {" 789", false, true, 789},   // untrimmed: no bar code " 789"; the number reads 789
+        {"999", false, true, 9},      // a bar code of three rows: the first one listed
+        {"11", true, false, 11},      // a reference of two rows, the first one not listed
+        {"x11", false, true, std::nullopt},
     };
     for (const Caso& k : casos) {
         t.first();
@@ -245,6 +253,7 @@ TEST(ConsultaProdutos, LocalizarPorCodigo)
         EXPECT_EQ(achou, k.achado.has_value()) << "'" << k.codigo << "'";
         if (achou && k.achado) {
             EXPECT_EQ(t.field("Referencia").asInteger(), *k.achado) << "'" << k.codigo << "'";
+            EXPECT_EQ(t.field("Status").asString(), "Ativo") << "'" << k.codigo << "'";
         }
     }
 }
