@@ -480,27 +480,14 @@ bool singular(std::string_view codigo)
 }
 } // namespace
 
-bool TFscSpedPCImportar::ImportarLinha(TFscSPEDPisCofins& destino, std::string& linha, long LinhaI,
-                                      std::string* codigo)
+void efd::DividirCampos(std::string_view linha, std::vector<std::string_view>& campos)
 {
-    if (codigo)
-        codigo->clear();
-    if (linha.empty() || (linha.front() != '|' && linha.back() != '|'))
-        return false;
-    if (AntesDeInserirLinha)
-        AntesDeInserirLinha(linha, static_cast<int>(LinhaI));
-    if (linha.empty())
-        return false;
-    if (linha.front() != '|') {
-        aviso(LinhaI, "linha ignorada: não começa com \"|\"");
-        return false;
-    }
-    campos_.clear();
+    campos.clear();
     const char* texto = linha.data();
     const std::size_t tamanho = linha.size();
     std::size_t ini = 0;
     auto campo = [&](std::size_t i) {
-        campos_.emplace_back(texto + ini, i - ini);
+        campos.emplace_back(texto + ini, i - ini);
         ini = i + 1;
     };
     // Eight bytes at a time: a bit set at the top of every byte that is "|".
@@ -522,7 +509,125 @@ bool TFscSpedPCImportar::ImportarLinha(TFscSPEDPisCofins& destino, std::string& 
         if (texto[i] == '|')
             campo(i);
     if (ini < tamanho)
-        campos_.emplace_back(texto + ini, tamanho - ini);
+        campos.emplace_back(texto + ini, tamanho - ini);
+}
+
+void efd::CompactarLinha(std::string_view linha, CamposCompactos campos, Compactador& k)
+{
+    thread_local std::vector<std::string_view> partes;
+    DividirCampos(linha, partes);
+    TFscSpedPCImportar_Base b;
+    b.AnalisaRegistro(partes);
+    k.limpar();
+    bool comoEscrita = false;
+    LinhaEscrita n;
+    campos(b, k, comoEscrita, n);
+}
+
+void efd::LinhaEscrita::trocar(std::string_view campo, std::string_view novo)
+{
+    if (!trocou_) {
+        saida_.clear();
+        trocou_ = true;
+    }
+    saida_.append(copiado_, campo.data());
+    saida_.append(novo);
+    copiado_ = campo.data() + campo.size();
+}
+
+bool efd::LinhaEscrita::Moeda(std::string_view campo, Currency valor, int casas, Vazio vazio, bool vazioLeZero)
+{
+    if (vazio == Vazio::VazioSeZero && valor == Currency(0)) {
+        if (!vazioLeZero)
+            return false;
+        trocar(campo, {});
+        return true;
+    }
+    static constexpr std::int64_t kUnidade[] = {10000, 1000, 100, 10, 1};
+    if (casas < 0 || casas > 4 || valor.raw() % kUnidade[casas] != 0)
+        return false;  // the writer's rounding would change it
+    trocar(campo, FormatarDecimal(valor, casas));
+    return true;
+}
+
+bool efd::ComoEscritoLargura(std::string_view t, int largura, bool vazio)
+{
+    if (t.empty())
+        return vazio && largura > 0;
+    if (!ComoEscritoTexto(t))
+        return false;
+    std::size_t n = 0;
+    for (unsigned char c : t)
+        if ((c & 0xC0) != 0x80)
+            ++n;
+    return n == static_cast<std::size_t>(largura);
+}
+
+bool efd::ComoEscritoInteiro(std::string_view t, long long valor, int largura, bool zeroVazio)
+{
+    if (valor == 0 && zeroVazio)
+        return t.empty();
+    char buf[24];
+    std::size_t n = static_cast<std::size_t>(std::to_chars(buf, buf + sizeof buf, valor).ptr - buf);
+    if (largura <= 0)
+        return t == std::string_view(buf, n);
+    // Zeros in front up to the width; a longer number is cut to it.
+    const auto w = static_cast<std::size_t>(largura);
+    if (t.size() != w)
+        return false;
+    if (n >= w)
+        return t == std::string_view(buf, w);
+    return t.substr(w - n) == std::string_view(buf, n) &&
+           t.find_first_not_of('0') >= w - n;
+}
+
+bool efd::ComoEscritoDecimal(std::string_view t, int casas, int maxInteiros, bool vazio, bool zeroVazio)
+{
+    if (t.empty())
+        return vazio;
+    std::size_t i = 0;
+    const bool negativo = t[0] == '-';
+    if (negativo)
+        ++i;
+    const std::size_t iniInteiros = i;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9')
+        ++i;
+    const std::size_t inteiros = i - iniInteiros;
+    if (inteiros == 0 || inteiros > static_cast<std::size_t>(maxInteiros) || (inteiros > 1 && t[iniInteiros] == '0'))
+        return false;
+    bool zero = inteiros == 1 && t[iniInteiros] == '0';
+    if (casas > 0) {
+        if (t.size() - i != static_cast<std::size_t>(casas) + 1 || t[i] != ',')
+            return false;
+        for (std::size_t j = i + 1; j < t.size(); ++j) {
+            if (t[j] < '0' || t[j] > '9')
+                return false;
+            zero = zero && t[j] == '0';
+        }
+    } else if (i != t.size()) {
+        return false;
+    }
+    if (zero)
+        return !negativo && !zeroVazio;
+    return true;
+}
+
+bool TFscSpedPCImportar::ImportarLinha(TFscSPEDPisCofins& destino, std::string& linha, long LinhaI,
+                                      std::string* codigo)
+{
+    if (codigo)
+        codigo->clear();
+    if (linha.empty() || (linha.front() != '|' && linha.back() != '|'))
+        return false;
+    if (AntesDeInserirLinha)
+        AntesDeInserirLinha(linha, static_cast<int>(LinhaI));
+    if (linha.empty())
+        return false;
+    if (linha.front() != '|') {
+        aviso(LinhaI, "linha ignorada: não começa com \"|\"");
+        return false;
+    }
+    efd::DividirCampos(linha, campos_);
     if (campos_.size() < 2)
         return false;
     std::string_view cod = campos_[1];
@@ -559,6 +664,7 @@ bool TFscSpedPCImportar::ImportarLinha(TFscSPEDPisCofins& destino, std::string& 
     // Copied only when there is a hook to hand over or to take away.
     if (AntesDeInserirColuna || leitor->AntesInserirValor)
         leitor->AntesInserirValor = AntesDeInserirColuna;
+    leitor->Linha = linha;
     try {
         leitor->AnalisaRegistro(campos_);
     } catch (const std::exception& e) {

@@ -132,6 +132,19 @@ public:
 
     int Indice = 1;
 
+    // The whole line the field list was split from, when the caller gives it (ImportarLinha
+    // does); empty otherwise.
+    std::string_view Linha;
+    // The text of the field taken last, as it was converted.
+    std::string_view UltimoTexto() const { return ultimo_; }
+    // Whether the line may be the writer's own text of a record of `campos` fields: the line is
+    // known, ends with the delimiter, has exactly that many fields and no hook changes them.
+    bool LinhaComoEscrita(std::size_t campos) const
+    {
+        return !Linha.empty() && Linha.back() == '|' && Delimitador && Delimitador->size() == campos + 2 &&
+               !AntesInserirValor;
+    }
+
 protected:
     const std::vector<std::string_view>* Delimitador = nullptr;
 
@@ -143,8 +156,10 @@ private:
         std::string_view texto;
         if (Delimitador && static_cast<std::size_t>(Indice) < Delimitador->size())
             texto = (*Delimitador)[static_cast<std::size_t>(Indice)];
-        return AntesInserirValor ? antesDeInserir(texto) : texto;
+        ultimo_ = AntesInserirValor ? antesDeInserir(texto) : texto;
+        return ultimo_;
     }
+    std::string_view ultimo_;
     std::string_view antesDeInserir(std::string_view texto);
     Currency moeda(std::string_view texto) const;
     [[noreturn]] void codigoInvalido(const std::string& texto, const char* mensagem) const;
@@ -220,6 +235,77 @@ private:
 };
 
 namespace efd {
+
+// Splits a line at every "|": item 0 is the text before the first one; a text after the last
+// one is the final item.
+void DividirCampos(std::string_view linha, std::vector<std::string_view>& campos);
+
+// The writer's text of a line being read, with its usual settings: the line itself while every
+// field's text is the writer's, else the line with the fields the writer gives another text
+// replaced (only where that text reads back as the same value).
+class LinhaEscrita {
+public:
+    void iniciar(std::string_view linha)
+    {
+        linha_ = linha;
+        copiado_ = linha.data();
+        trocou_ = false;
+    }
+    // An amount whose text is not the writer's: its text replaced by the writer's when that reads
+    // back as the same value (vazioLeZero: an empty field reads as zero).
+    bool Moeda(std::string_view campo, Currency valor, int casas, Vazio vazio, bool vazioLeZero);
+    bool Moeda(std::string_view campo, const MoedaOpcional& valor, int casas, Vazio vazio, bool vazioLeZero)
+    {
+        return valor && Moeda(campo, *valor, casas, vazio, vazioLeZero);
+    }
+    // The writer's text of the whole line.
+    std::string_view texto()
+    {
+        if (!trocou_)
+            return linha_;
+        saida_.append(copiado_, linha_.data() + linha_.size());
+        copiado_ = linha_.data() + linha_.size();
+        return saida_;
+    }
+
+private:
+    void trocar(std::string_view campo, std::string_view novo);
+    std::string_view linha_;
+    const char* copiado_ = nullptr;  // the line up to here is in saida_
+    bool trocou_ = false;
+    std::string saida_;
+};
+
+// The reading routine of a record kept in compact form: its fields, in line order, converted
+// into `k`; `comoEscrita` stays true while every field's text is the writer's text of the value
+// read with its usual settings, or is replaced by it in `n`.
+using CamposCompactos = void (*)(TFscSpedPCImportar_Base& b, Compactador& k, bool& comoEscrita, LinhaEscrita& n);
+// Reads a line kept by the import (one that was read without error) into `k`, emptied first.
+void CompactarLinha(std::string_view linha, CamposCompactos campos, Compactador& k);
+
+// Whether a field's text is the one the writer gives the value read from it, with the writer's
+// usual settings. Text fields (trimmed by the writer) and fixed widths in characters (the
+// writer pads or cuts to the width; a width field may be empty when vazio):
+inline bool ComoEscritoTexto(std::string_view t)
+{
+    return t.empty() ||
+           (static_cast<unsigned char>(t.front()) > ' ' && static_cast<unsigned char>(t.back()) > ' ');
+}
+bool ComoEscritoLargura(std::string_view t, int largura, bool vazio);
+// A code of a code table, written as its table entry (a width, when given, is the entry's).
+inline bool ComoEscritoCodigo(std::string_view t, const char* codigo, int largura = 0)
+{
+    return t == codigo && (largura <= 0 || t.size() == static_cast<std::size_t>(largura));
+}
+// A whole number: its digits, padded with zeros to the width; zero is empty when zeroVazio.
+bool ComoEscritoInteiro(std::string_view t, long long valor, int largura, bool zeroVazio);
+// A decimal field read exactly (amounts to four decimals; rates and quantities as the nearest
+// double of up to nine whole digits): the plain text with exactly `casas` decimals, no leading
+// zeros, no "+" and no "-" on zero. vazio: an empty text is written back empty; zeroVazio: a
+// zero is written empty (so written zeros are never kept).
+bool ComoEscritoDecimal(std::string_view t, int casas, int maxInteiros, bool vazio, bool zeroVazio);
+// A date read from ddmmyyyy (the writer gives an empty field for the empty date).
+inline bool ComoEscritaData(std::string_view t, TDateTime valor) { return t.empty() || valor != 0; }
 
 // The generated reading routine of a record code (false for a code without one).
 bool LerRegistro(std::string_view codigo, TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c);

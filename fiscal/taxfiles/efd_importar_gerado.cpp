@@ -287,28 +287,95 @@ void RegA120(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->LOC_EXE_SERV = b.ProximoCampoCodigo(DecodificarFscLocalExecServico);
 }
 
+void CamposA170(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::LinhaEscrita& n)
+{
+    {
+        const int v = b.ProximoCampoInteiro();
+        k(v);
+        e = e && efd::ComoEscritoInteiro(b.UltimoTexto(), v, 0, false);
+    }
+    k.texto(b.ProximoCampoTexto());
+    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
+    k.texto(b.ProximoCampoTexto());
+    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
+    {
+        const MoedaOpcional v = MoedaOpcional(b.ProximoCampoMoeda());
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
+    }
+    {
+        const MoedaOpcional v = MoedaOpcional(b.ProximoCampoMoeda());
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
+    }
+    {
+        const TFscNatBcCred v = b.ProximoCampoCodigo(DecodificarFscNatBcCred);
+        k(v);
+        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscNatBcCredCodigos[v], 0);
+    }
+    {
+        const TFscIndOrigCred v = b.ProximoCampoCodigo(DecodificarFscIndOrigCred);
+        k(v);
+        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscIndOrigCredCodigos[v], 0);
+    }
+    {
+        const TFscCstPis v = b.ProximoCampoCodigo(DecodificarFscCstPis);
+        k(v);
+        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstPisCodigos[v], 0);
+    }
+    {
+        const MoedaOpcional v = MoedaOpcional(b.ProximoCampoMoeda());
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
+    }
+    {
+        const NumeroOpcional v = NumeroOpcional(b.ProximoCampoMoedaNumero());
+        k(v);
+        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 9, false, false);
+    }
+    {
+        const MoedaOpcional v = MoedaOpcional(b.ProximoCampoMoeda());
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
+    }
+    {
+        const TFscCstCofins v = b.ProximoCampoCodigo(DecodificarFscCstCofins);
+        k(v);
+        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstCofinsCodigos[v], 0);
+    }
+    {
+        const MoedaOpcional v = MoedaOpcional(b.ProximoCampoMoeda());
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
+    }
+    {
+        const NumeroOpcional v = NumeroOpcional(b.ProximoCampoMoedaNumero());
+        k(v);
+        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 9, false, false);
+    }
+    {
+        const MoedaOpcional v = MoedaOpcional(b.ProximoCampoMoeda());
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
+    }
+    k.texto(b.ProximoCampoTexto());
+    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
+    k.texto(b.ProximoCampoTexto());
+    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
+}
+
 void RegA170(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroA170List& lista = c.Bloco_A.RegistroA170Lista();
     efd::Compactador& k = efd::CompactadorDaLinha();
-    k(int(b.ProximoCampoInteiro()));
-    k.texto(b.ProximoCampoTexto());
-    k.texto(b.ProximoCampoTexto());
-    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
-    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
-    k(TFscNatBcCred(b.ProximoCampoCodigo(DecodificarFscNatBcCred)));
-    k(TFscIndOrigCred(b.ProximoCampoCodigo(DecodificarFscIndOrigCred)));
-    k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
-    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
-    k(NumeroOpcional(NumeroOpcional(b.ProximoCampoMoedaNumero())));
-    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
-    k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
-    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
-    k(NumeroOpcional(NumeroOpcional(b.ProximoCampoMoedaNumero())));
-    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
-    k.texto(b.ProximoCampoTexto());
-    k.texto(b.ProximoCampoTexto());
-    lista.AdicionarCompacto(k);
+    bool e = b.LinhaComoEscrita(17);
+    thread_local efd::LinhaEscrita n;
+    n.iniciar(b.Linha);
+    CamposA170(b, k, e, n);
+    if (e)
+        lista.AdicionarLinha(n.texto());
+    else
+        lista.AdicionarCompacto(k);
 }
 
 void RegC001(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -381,71 +448,272 @@ void RegC120(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     b.ProximoCampo(r->NUM_ACDRAW);
 }
 
+void CamposC170(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::LinhaEscrita& n)
+{
+    k.texto(b.ProximoCampoTexto());
+    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
+    k.texto(b.ProximoCampoTexto());
+    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
+    k.texto(b.ProximoCampoTexto());
+    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
+    {
+        const NumeroOpcional v = b.ProximoCampoOpcional();
+        k(v);
+        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 5, 9, true, false);
+    }
+    k.texto(b.ProximoCampoTexto());
+    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
+    {
+        const Currency v = b.ProximoCampoMoeda();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
+    }
+    {
+        const Currency v = b.ProximoCampoMoeda();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
+    }
+    {
+        const TFscIndMovFisica v = b.ProximoCampoCodigo(DecodificarFscIndMovFisica);
+        k(v);
+        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscIndMovFisicaCodigos[v], 0);
+    }
+    {
+        const TFscCstIcms v = b.ProximoCampoCodigo(DecodificarFscCstIcms);
+        k(v);
+        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstIcmsCodigos[v], 0);
+    }
+    k.texto(b.ProximoCampoTexto());
+    e = e && efd::ComoEscritoLargura(b.UltimoTexto(), 4, false);
+    k.texto(b.ProximoCampoTexto());
+    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
+    {
+        const Currency v = b.ProximoCampoMoeda();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
+    }
+    {
+        const Currency v = b.ProximoCampoMoeda();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
+    }
+    {
+        const Currency v = b.ProximoCampoMoeda();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
+    }
+    {
+        const Currency v = b.ProximoCampoMoeda();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
+    }
+    {
+        const Currency v = b.ProximoCampoMoeda();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
+    }
+    {
+        const Currency v = b.ProximoCampoMoeda();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
+    }
+    {
+        const TFscApuracaoIPI v = b.ProximoCampoCodigo(DecodificarFscApuracaoIPI);
+        k(v);
+        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscApuracaoIPICodigos[v], 0);
+    }
+    {
+        const TFscCstIpi v = b.ProximoCampoCodigo(DecodificarFscCstIpi);
+        k(v);
+        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstIpiCodigos[v], 0);
+    }
+    k.texto(b.ProximoCampoTexto());
+    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
+    {
+        const Currency v = b.ProximoCampoMoeda();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, true, true) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeZero, true));
+    }
+    {
+        const Currency v = b.ProximoCampoMoeda();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, true, true) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeZero, true));
+    }
+    {
+        const Currency v = b.ProximoCampoMoeda();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, true, true) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeZero, true));
+    }
+    {
+        const TFscCstPis v = b.ProximoCampoCodigo(DecodificarFscCstPis);
+        k(v);
+        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstPisCodigos[v], 0);
+    }
+    {
+        const MoedaOpcional v = b.ProximoCampoValorOpcional();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, true, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeAusente, false));
+    }
+    {
+        const NumeroOpcional v = b.ProximoCampoOpcional();
+        k(v);
+        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 9, true, false);
+    }
+    {
+        const NumeroOpcional v = b.ProximoCampoOpcional();
+        k(v);
+        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 3, 9, true, false);
+    }
+    {
+        const NumeroOpcional v = b.ProximoCampoOpcional();
+        k(v);
+        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 9, true, false);
+    }
+    {
+        const MoedaOpcional v = b.ProximoCampoValorOpcional();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, false));
+    }
+    {
+        const TFscCstCofins v = b.ProximoCampoCodigo(DecodificarFscCstCofins);
+        k(v);
+        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstCofinsCodigos[v], 0);
+    }
+    {
+        const MoedaOpcional v = b.ProximoCampoValorOpcional();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, true, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeAusente, false));
+    }
+    {
+        const NumeroOpcional v = b.ProximoCampoOpcional();
+        k(v);
+        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 9, true, false);
+    }
+    {
+        const NumeroOpcional v = b.ProximoCampoOpcional();
+        k(v);
+        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 3, 9, true, false);
+    }
+    {
+        const NumeroOpcional v = b.ProximoCampoOpcional();
+        k(v);
+        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 9, true, false);
+    }
+    {
+        const MoedaOpcional v = b.ProximoCampoValorOpcional();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, false));
+    }
+    k.texto(b.ProximoCampoTexto());
+    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
+}
+
 void RegC170(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC170List& lista = c.Bloco_C.RegistroC170Lista();
     efd::Compactador& k = efd::CompactadorDaLinha();
+    bool e = b.LinhaComoEscrita(36);
+    thread_local efd::LinhaEscrita n;
+    n.iniciar(b.Linha);
+    CamposC170(b, k, e, n);
+    if (e)
+        lista.AdicionarLinha(n.texto());
+    else
+        lista.AdicionarCompacto(k);
+}
+
+void CamposC175(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::LinhaEscrita& n)
+{
     k.texto(b.ProximoCampoTexto());
+    e = e && efd::ComoEscritoLargura(b.UltimoTexto(), 4, false);
+    {
+        const MoedaOpcional v = b.ProximoCampoValorOpcional();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, true, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeAusente, false));
+    }
+    {
+        const MoedaOpcional v = b.ProximoCampoValorOpcional();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, true, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeAusente, false));
+    }
+    {
+        const TFscCstPis v = b.ProximoCampoCodigo(DecodificarFscCstPis);
+        k(v);
+        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstPisCodigos[v], 0);
+    }
+    {
+        const MoedaOpcional v = b.ProximoCampoValorOpcional();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, true, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeAusente, false));
+    }
+    {
+        const NumeroOpcional v = b.ProximoCampoOpcional();
+        k(v);
+        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 9, true, false);
+    }
+    {
+        const NumeroOpcional v = b.ProximoCampoOpcional();
+        k(v);
+        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 3, 9, true, false);
+    }
+    {
+        const NumeroOpcional v = b.ProximoCampoOpcional();
+        k(v);
+        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 9, true, false);
+    }
+    {
+        const MoedaOpcional v = b.ProximoCampoValorOpcional();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, true, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeAusente, false));
+    }
+    {
+        const TFscCstCofins v = b.ProximoCampoCodigo(DecodificarFscCstCofins);
+        k(v);
+        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstCofinsCodigos[v], 0);
+    }
+    {
+        const MoedaOpcional v = b.ProximoCampoValorOpcional();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, true, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeAusente, false));
+    }
+    {
+        const NumeroOpcional v = b.ProximoCampoOpcional();
+        k(v);
+        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 9, true, false);
+    }
+    {
+        const NumeroOpcional v = b.ProximoCampoOpcional();
+        k(v);
+        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 3, 9, true, false);
+    }
+    {
+        const NumeroOpcional v = b.ProximoCampoOpcional();
+        k(v);
+        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 9, true, false);
+    }
+    {
+        const MoedaOpcional v = b.ProximoCampoValorOpcional();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, true, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeAusente, false));
+    }
     k.texto(b.ProximoCampoTexto());
+    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
     k.texto(b.ProximoCampoTexto());
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k.texto(b.ProximoCampoTexto());
-    k(Currency(b.ProximoCampoMoeda()));
-    k(Currency(b.ProximoCampoMoeda()));
-    k(TFscIndMovFisica(b.ProximoCampoCodigo(DecodificarFscIndMovFisica)));
-    k(TFscCstIcms(b.ProximoCampoCodigo(DecodificarFscCstIcms)));
-    k.texto(b.ProximoCampoTexto());
-    k.texto(b.ProximoCampoTexto());
-    k(Currency(b.ProximoCampoMoeda()));
-    k(Currency(b.ProximoCampoMoeda()));
-    k(Currency(b.ProximoCampoMoeda()));
-    k(Currency(b.ProximoCampoMoeda()));
-    k(Currency(b.ProximoCampoMoeda()));
-    k(Currency(b.ProximoCampoMoeda()));
-    k(TFscApuracaoIPI(b.ProximoCampoCodigo(DecodificarFscApuracaoIPI)));
-    k(TFscCstIpi(b.ProximoCampoCodigo(DecodificarFscCstIpi)));
-    k.texto(b.ProximoCampoTexto());
-    k(Currency(b.ProximoCampoMoeda()));
-    k(Currency(b.ProximoCampoMoeda()));
-    k(Currency(b.ProximoCampoMoeda()));
-    k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
-    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
-    k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
-    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
-    k.texto(b.ProximoCampoTexto());
-    lista.AdicionarCompacto(k);
+    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
 }
 
 void RegC175(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC175List& lista = c.Bloco_C.RegistroC175Lista();
     efd::Compactador& k = efd::CompactadorDaLinha();
-    k.texto(b.ProximoCampoTexto());
-    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
-    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
-    k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
-    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
-    k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
-    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
-    k.texto(b.ProximoCampoTexto());
-    k.texto(b.ProximoCampoTexto());
-    lista.AdicionarCompacto(k);
+    bool e = b.LinhaComoEscrita(17);
+    thread_local efd::LinhaEscrita n;
+    n.iniciar(b.Linha);
+    CamposC175(b, k, e, n);
+    if (e)
+        lista.AdicionarLinha(n.texto());
+    else
+        lista.AdicionarCompacto(k);
 }
 
 void RegC180(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -460,38 +728,128 @@ void RegC180(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->VL_TOT_ITEM = b.ProximoCampoMoeda();
 }
 
+void CamposC181(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::LinhaEscrita& n)
+{
+    {
+        const TFscCstPis v = b.ProximoCampoCodigo(DecodificarFscCstPis);
+        k(v);
+        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstPisCodigos[v], 0);
+    }
+    k.texto(b.ProximoCampoTexto());
+    e = e && efd::ComoEscritoLargura(b.UltimoTexto(), 4, false);
+    {
+        const Currency v = b.ProximoCampoMoeda();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
+    }
+    {
+        const MoedaOpcional v = b.ProximoCampoValorOpcional();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, true, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeAusente, false));
+    }
+    {
+        const MoedaOpcional v = b.ProximoCampoValorOpcional();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, true, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeAusente, false));
+    }
+    {
+        const NumeroOpcional v = b.ProximoCampoOpcional();
+        k(v);
+        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 9, true, false);
+    }
+    {
+        const NumeroOpcional v = b.ProximoCampoOpcional();
+        k(v);
+        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 3, 9, true, false);
+    }
+    {
+        const NumeroOpcional v = b.ProximoCampoOpcional();
+        k(v);
+        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 9, true, false);
+    }
+    {
+        const MoedaOpcional v = b.ProximoCampoValorOpcional();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, true, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeAusente, false));
+    }
+    k.texto(b.ProximoCampoTexto());
+    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
+}
+
 void RegC181(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC181List& lista = c.Bloco_C.RegistroC181Lista();
     efd::Compactador& k = efd::CompactadorDaLinha();
-    k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
+    bool e = b.LinhaComoEscrita(10);
+    thread_local efd::LinhaEscrita n;
+    n.iniciar(b.Linha);
+    CamposC181(b, k, e, n);
+    if (e)
+        lista.AdicionarLinha(n.texto());
+    else
+        lista.AdicionarCompacto(k);
+}
+
+void CamposC185(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::LinhaEscrita& n)
+{
+    {
+        const TFscCstCofins v = b.ProximoCampoCodigo(DecodificarFscCstCofins);
+        k(v);
+        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstCofinsCodigos[v], 0);
+    }
     k.texto(b.ProximoCampoTexto());
-    k(Currency(b.ProximoCampoMoeda()));
-    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
-    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    e = e && efd::ComoEscritoLargura(b.UltimoTexto(), 4, false);
+    {
+        const Currency v = b.ProximoCampoMoeda();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
+    }
+    {
+        const MoedaOpcional v = b.ProximoCampoValorOpcional();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, true, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeAusente, false));
+    }
+    {
+        const MoedaOpcional v = b.ProximoCampoValorOpcional();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, true, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeAusente, false));
+    }
+    {
+        const NumeroOpcional v = b.ProximoCampoOpcional();
+        k(v);
+        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 9, true, false);
+    }
+    {
+        const NumeroOpcional v = b.ProximoCampoOpcional();
+        k(v);
+        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 3, 9, true, false);
+    }
+    {
+        const NumeroOpcional v = b.ProximoCampoOpcional();
+        k(v);
+        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 9, true, false);
+    }
+    {
+        const MoedaOpcional v = b.ProximoCampoValorOpcional();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, true, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeAusente, false));
+    }
     k.texto(b.ProximoCampoTexto());
-    lista.AdicionarCompacto(k);
+    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
 }
 
 void RegC185(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC185List& lista = c.Bloco_C.RegistroC185Lista();
     efd::Compactador& k = efd::CompactadorDaLinha();
-    k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
-    k.texto(b.ProximoCampoTexto());
-    k(Currency(b.ProximoCampoMoeda()));
-    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
-    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
-    k.texto(b.ProximoCampoTexto());
-    lista.AdicionarCompacto(k);
+    bool e = b.LinhaComoEscrita(10);
+    thread_local efd::LinhaEscrita n;
+    n.iniciar(b.Linha);
+    CamposC185(b, k, e, n);
+    if (e)
+        lista.AdicionarLinha(n.texto());
+    else
+        lista.AdicionarCompacto(k);
 }
 
 void RegC188(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -513,40 +871,138 @@ void RegC190(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->VL_TOT_ITEM = b.ProximoCampoMoeda();
 }
 
+void CamposC191(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::LinhaEscrita& n)
+{
+    k.texto(b.ProximoCampoTexto());
+    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
+    {
+        const TFscCstPis v = b.ProximoCampoCodigo(DecodificarFscCstPis);
+        k(v);
+        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstPisCodigos[v], 0);
+    }
+    {
+        const int v = b.ProximoCampoInteiro();
+        k(v);
+        e = e && efd::ComoEscritoInteiro(b.UltimoTexto(), v, 4, false);
+    }
+    {
+        const Currency v = b.ProximoCampoMoeda();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
+    }
+    {
+        const MoedaOpcional v = b.ProximoCampoValorOpcional();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, true, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeAusente, false));
+    }
+    {
+        const MoedaOpcional v = b.ProximoCampoValorOpcional();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, true, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeAusente, false));
+    }
+    {
+        const NumeroOpcional v = b.ProximoCampoOpcional();
+        k(v);
+        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 9, true, false);
+    }
+    {
+        const NumeroOpcional v = b.ProximoCampoOpcional();
+        k(v);
+        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 3, 9, true, false);
+    }
+    {
+        const NumeroOpcional v = b.ProximoCampoOpcional();
+        k(v);
+        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 9, true, false);
+    }
+    {
+        const MoedaOpcional v = b.ProximoCampoValorOpcional();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, true, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeAusente, false));
+    }
+    k.texto(b.ProximoCampoTexto());
+    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
+}
+
 void RegC191(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC191List& lista = c.Bloco_C.RegistroC191Lista();
     efd::Compactador& k = efd::CompactadorDaLinha();
+    bool e = b.LinhaComoEscrita(11);
+    thread_local efd::LinhaEscrita n;
+    n.iniciar(b.Linha);
+    CamposC191(b, k, e, n);
+    if (e)
+        lista.AdicionarLinha(n.texto());
+    else
+        lista.AdicionarCompacto(k);
+}
+
+void CamposC195(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::LinhaEscrita& n)
+{
     k.texto(b.ProximoCampoTexto());
-    k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
-    k(int(b.ProximoCampoInteiro()));
-    k(Currency(b.ProximoCampoMoeda()));
-    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
-    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
+    {
+        const TFscCstCofins v = b.ProximoCampoCodigo(DecodificarFscCstCofins);
+        k(v);
+        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstCofinsCodigos[v], 0);
+    }
+    {
+        const int v = b.ProximoCampoInteiro();
+        k(v);
+        e = e && efd::ComoEscritoInteiro(b.UltimoTexto(), v, 4, false);
+    }
+    {
+        const Currency v = b.ProximoCampoMoeda();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
+    }
+    {
+        const MoedaOpcional v = b.ProximoCampoValorOpcional();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, true, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeAusente, false));
+    }
+    {
+        const MoedaOpcional v = b.ProximoCampoValorOpcional();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, true, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeAusente, false));
+    }
+    {
+        const NumeroOpcional v = b.ProximoCampoOpcional();
+        k(v);
+        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 9, true, false);
+    }
+    {
+        const NumeroOpcional v = b.ProximoCampoOpcional();
+        k(v);
+        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 3, 9, true, false);
+    }
+    {
+        const NumeroOpcional v = b.ProximoCampoOpcional();
+        k(v);
+        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 9, true, false);
+    }
+    {
+        const Currency v = b.ProximoCampoMoeda();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
+    }
     k.texto(b.ProximoCampoTexto());
-    lista.AdicionarCompacto(k);
+    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
 }
 
 void RegC195(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC195List& lista = c.Bloco_C.RegistroC195Lista();
     efd::Compactador& k = efd::CompactadorDaLinha();
-    k.texto(b.ProximoCampoTexto());
-    k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
-    k(int(b.ProximoCampoInteiro()));
-    k(Currency(b.ProximoCampoMoeda()));
-    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
-    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(Currency(b.ProximoCampoMoeda()));
-    k.texto(b.ProximoCampoTexto());
-    lista.AdicionarCompacto(k);
+    bool e = b.LinhaComoEscrita(11);
+    thread_local efd::LinhaEscrita n;
+    n.iniciar(b.Linha);
+    CamposC195(b, k, e, n);
+    if (e)
+        lista.AdicionarLinha(n.texto());
+    else
+        lista.AdicionarCompacto(k);
 }
 
 void RegC198(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -578,36 +1034,118 @@ void RegC380(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->VL_DOC_CANC = b.ProximoCampoMoeda();
 }
 
+void CamposC381(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::LinhaEscrita& n)
+{
+    {
+        const TFscCstPis v = b.ProximoCampoCodigo(DecodificarFscCstPis);
+        k(v);
+        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstPisCodigos[v], 0);
+    }
+    k.texto(b.ProximoCampoTexto());
+    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
+    {
+        const Currency v = b.ProximoCampoMoeda();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
+    }
+    {
+        const MoedaOpcional v = b.ProximoCampoValorOpcional();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, true, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeAusente, false));
+    }
+    {
+        const NumeroOpcional v = b.ProximoCampoOpcional();
+        k(v);
+        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 9, true, false);
+    }
+    {
+        const NumeroOpcional v = b.ProximoCampoOpcional();
+        k(v);
+        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 3, 9, true, false);
+    }
+    {
+        const NumeroOpcional v = b.ProximoCampoOpcional();
+        k(v);
+        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 9, true, false);
+    }
+    {
+        const MoedaOpcional v = b.ProximoCampoValorOpcional();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, true, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeAusente, false));
+    }
+    k.texto(b.ProximoCampoTexto());
+    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
+}
+
 void RegC381(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC381List& lista = c.Bloco_C.RegistroC381Lista();
     efd::Compactador& k = efd::CompactadorDaLinha();
-    k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
+    bool e = b.LinhaComoEscrita(9);
+    thread_local efd::LinhaEscrita n;
+    n.iniciar(b.Linha);
+    CamposC381(b, k, e, n);
+    if (e)
+        lista.AdicionarLinha(n.texto());
+    else
+        lista.AdicionarCompacto(k);
+}
+
+void CamposC385(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::LinhaEscrita& n)
+{
+    {
+        const TFscCstCofins v = b.ProximoCampoCodigo(DecodificarFscCstCofins);
+        k(v);
+        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstCofinsCodigos[v], 0);
+    }
     k.texto(b.ProximoCampoTexto());
-    k(Currency(b.ProximoCampoMoeda()));
-    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
+    {
+        const Currency v = b.ProximoCampoMoeda();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
+    }
+    {
+        const MoedaOpcional v = b.ProximoCampoValorOpcional();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, true, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeAusente, false));
+    }
+    {
+        const NumeroOpcional v = b.ProximoCampoOpcional();
+        k(v);
+        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 9, true, false);
+    }
+    {
+        const NumeroOpcional v = b.ProximoCampoOpcional();
+        k(v);
+        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 3, 9, true, false);
+    }
+    {
+        const NumeroOpcional v = b.ProximoCampoOpcional();
+        k(v);
+        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 9, true, false);
+    }
+    {
+        const MoedaOpcional v = b.ProximoCampoValorOpcional();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, true, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeAusente, false));
+    }
     k.texto(b.ProximoCampoTexto());
-    lista.AdicionarCompacto(k);
+    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
 }
 
 void RegC385(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC385List& lista = c.Bloco_C.RegistroC385Lista();
     efd::Compactador& k = efd::CompactadorDaLinha();
-    k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
-    k.texto(b.ProximoCampoTexto());
-    k(Currency(b.ProximoCampoMoeda()));
-    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
-    k.texto(b.ProximoCampoTexto());
-    lista.AdicionarCompacto(k);
+    bool e = b.LinhaComoEscrita(9);
+    thread_local efd::LinhaEscrita n;
+    n.iniciar(b.Linha);
+    CamposC385(b, k, e, n);
+    if (e)
+        lista.AdicionarLinha(n.texto());
+    else
+        lista.AdicionarCompacto(k);
 }
 
 void RegC395(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -759,32 +1297,104 @@ void RegC500(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     b.ProximoCampo(r->CHV_DOCe);
 }
 
+void CamposC501(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::LinhaEscrita& n)
+{
+    {
+        const TFscCstPis v = b.ProximoCampoCodigo(DecodificarFscCstPis);
+        k(v);
+        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstPisCodigos[v], 0);
+    }
+    {
+        const Currency v = b.ProximoCampoMoeda();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
+    }
+    {
+        const TFscNatBcCred v = b.ProximoCampoCodigo(DecodificarFscNatBcCred);
+        k(v);
+        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscNatBcCredCodigos[v], 0);
+    }
+    {
+        const Currency v = b.ProximoCampoMoeda();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
+    }
+    {
+        const Currency v = b.ProximoCampoMoeda();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 4, Vazio::Sempre, true));
+    }
+    {
+        const Currency v = b.ProximoCampoMoeda();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
+    }
+    k.texto(b.ProximoCampoTexto());
+    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
+}
+
 void RegC501(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC501List& lista = c.Bloco_C.RegistroC501Lista();
     efd::Compactador& k = efd::CompactadorDaLinha();
-    k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
-    k(Currency(b.ProximoCampoMoeda()));
-    k(TFscNatBcCred(b.ProximoCampoCodigo(DecodificarFscNatBcCred)));
-    k(Currency(b.ProximoCampoMoeda()));
-    k(Currency(b.ProximoCampoMoeda()));
-    k(Currency(b.ProximoCampoMoeda()));
+    bool e = b.LinhaComoEscrita(7);
+    thread_local efd::LinhaEscrita n;
+    n.iniciar(b.Linha);
+    CamposC501(b, k, e, n);
+    if (e)
+        lista.AdicionarLinha(n.texto());
+    else
+        lista.AdicionarCompacto(k);
+}
+
+void CamposC505(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::LinhaEscrita& n)
+{
+    {
+        const TFscCstCofins v = b.ProximoCampoCodigo(DecodificarFscCstCofins);
+        k(v);
+        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstCofinsCodigos[v], 0);
+    }
+    {
+        const Currency v = b.ProximoCampoMoeda();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
+    }
+    {
+        const TFscNatBcCred v = b.ProximoCampoCodigo(DecodificarFscNatBcCred);
+        k(v);
+        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscNatBcCredCodigos[v], 0);
+    }
+    {
+        const Currency v = b.ProximoCampoMoeda();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
+    }
+    {
+        const Currency v = b.ProximoCampoMoeda();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 4, Vazio::Sempre, true));
+    }
+    {
+        const Currency v = b.ProximoCampoMoeda();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
+    }
     k.texto(b.ProximoCampoTexto());
-    lista.AdicionarCompacto(k);
+    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
 }
 
 void RegC505(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC505List& lista = c.Bloco_C.RegistroC505Lista();
     efd::Compactador& k = efd::CompactadorDaLinha();
-    k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
-    k(Currency(b.ProximoCampoMoeda()));
-    k(TFscNatBcCred(b.ProximoCampoCodigo(DecodificarFscNatBcCred)));
-    k(Currency(b.ProximoCampoMoeda()));
-    k(Currency(b.ProximoCampoMoeda()));
-    k(Currency(b.ProximoCampoMoeda()));
-    k.texto(b.ProximoCampoTexto());
-    lista.AdicionarCompacto(k);
+    bool e = b.LinhaComoEscrita(7);
+    thread_local efd::LinhaEscrita n;
+    n.iniciar(b.Linha);
+    CamposC505(b, k, e, n);
+    if (e)
+        lista.AdicionarLinha(n.texto());
+    else
+        lista.AdicionarCompacto(k);
 }
 
 void RegC509(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -820,30 +1430,94 @@ void RegC600(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->VL_COFINS = b.ProximoCampoMoeda();
 }
 
+void CamposC601(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::LinhaEscrita& n)
+{
+    {
+        const TFscCstPis v = b.ProximoCampoCodigo(DecodificarFscCstPis);
+        k(v);
+        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstPisCodigos[v], 0);
+    }
+    {
+        const Currency v = b.ProximoCampoMoeda();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
+    }
+    {
+        const Currency v = b.ProximoCampoMoeda();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
+    }
+    {
+        const Currency v = b.ProximoCampoMoeda();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 4, Vazio::Sempre, true));
+    }
+    {
+        const Currency v = b.ProximoCampoMoeda();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
+    }
+    k.texto(b.ProximoCampoTexto());
+    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
+}
+
 void RegC601(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC601List& lista = c.Bloco_C.RegistroC601Lista();
     efd::Compactador& k = efd::CompactadorDaLinha();
-    k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
-    k(Currency(b.ProximoCampoMoeda()));
-    k(Currency(b.ProximoCampoMoeda()));
-    k(Currency(b.ProximoCampoMoeda()));
-    k(Currency(b.ProximoCampoMoeda()));
+    bool e = b.LinhaComoEscrita(6);
+    thread_local efd::LinhaEscrita n;
+    n.iniciar(b.Linha);
+    CamposC601(b, k, e, n);
+    if (e)
+        lista.AdicionarLinha(n.texto());
+    else
+        lista.AdicionarCompacto(k);
+}
+
+void CamposC605(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::LinhaEscrita& n)
+{
+    {
+        const TFscCstCofins v = b.ProximoCampoCodigo(DecodificarFscCstCofins);
+        k(v);
+        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstCofinsCodigos[v], 0);
+    }
+    {
+        const Currency v = b.ProximoCampoMoeda();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
+    }
+    {
+        const Currency v = b.ProximoCampoMoeda();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
+    }
+    {
+        const Currency v = b.ProximoCampoMoeda();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 4, Vazio::Sempre, true));
+    }
+    {
+        const Currency v = b.ProximoCampoMoeda();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
+    }
     k.texto(b.ProximoCampoTexto());
-    lista.AdicionarCompacto(k);
+    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
 }
 
 void RegC605(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC605List& lista = c.Bloco_C.RegistroC605Lista();
     efd::Compactador& k = efd::CompactadorDaLinha();
-    k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
-    k(Currency(b.ProximoCampoMoeda()));
-    k(Currency(b.ProximoCampoMoeda()));
-    k(Currency(b.ProximoCampoMoeda()));
-    k(Currency(b.ProximoCampoMoeda()));
-    k.texto(b.ProximoCampoTexto());
-    lista.AdicionarCompacto(k);
+    bool e = b.LinhaComoEscrita(6);
+    thread_local efd::LinhaEscrita n;
+    n.iniciar(b.Linha);
+    CamposC605(b, k, e, n);
+    if (e)
+        lista.AdicionarLinha(n.texto());
+    else
+        lista.AdicionarCompacto(k);
 }
 
 void RegC609(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -874,42 +1548,142 @@ void RegC800(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->VL_COFINS_ST = MoedaOpcional(b.ProximoCampoMoeda());
 }
 
+void CamposC810(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::LinhaEscrita& n)
+{
+    k.texto(b.ProximoCampoTexto());
+    e = e && efd::ComoEscritoLargura(b.UltimoTexto(), 4, false);
+    {
+        const Currency v = b.ProximoCampoMoeda();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
+    }
+    k.texto(b.ProximoCampoTexto());
+    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
+    {
+        const TFscCstPis v = b.ProximoCampoCodigo(DecodificarFscCstPis);
+        k(v);
+        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstPisCodigos[v], 0);
+    }
+    {
+        const MoedaOpcional v = b.ProximoCampoValorOpcional();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, true, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeAusente, false));
+    }
+    {
+        const NumeroOpcional v = b.ProximoCampoOpcional();
+        k(v);
+        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 9, true, false);
+    }
+    {
+        const MoedaOpcional v = b.ProximoCampoValorOpcional();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, true, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeAusente, false));
+    }
+    {
+        const TFscCstCofins v = b.ProximoCampoCodigo(DecodificarFscCstCofins);
+        k(v);
+        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstCofinsCodigos[v], 0);
+    }
+    {
+        const MoedaOpcional v = b.ProximoCampoValorOpcional();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, true, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeAusente, false));
+    }
+    {
+        const NumeroOpcional v = b.ProximoCampoOpcional();
+        k(v);
+        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 9, true, false);
+    }
+    {
+        const MoedaOpcional v = b.ProximoCampoValorOpcional();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, true, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeAusente, false));
+    }
+    k.texto(b.ProximoCampoTexto());
+    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
+}
+
 void RegC810(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC810List& lista = c.Bloco_C.RegistroC810Lista();
     efd::Compactador& k = efd::CompactadorDaLinha();
+    bool e = b.LinhaComoEscrita(12);
+    thread_local efd::LinhaEscrita n;
+    n.iniciar(b.Linha);
+    CamposC810(b, k, e, n);
+    if (e)
+        lista.AdicionarLinha(n.texto());
+    else
+        lista.AdicionarCompacto(k);
+}
+
+void CamposC820(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::LinhaEscrita& n)
+{
     k.texto(b.ProximoCampoTexto());
-    k(Currency(b.ProximoCampoMoeda()));
+    e = e && efd::ComoEscritoLargura(b.UltimoTexto(), 4, false);
+    {
+        const Currency v = b.ProximoCampoMoeda();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
+    }
     k.texto(b.ProximoCampoTexto());
-    k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
-    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
-    k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
-    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
+    {
+        const TFscCstPis v = b.ProximoCampoCodigo(DecodificarFscCstPis);
+        k(v);
+        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstPisCodigos[v], 0);
+    }
+    {
+        const NumeroOpcional v = b.ProximoCampoOpcional();
+        k(v);
+        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 3, 9, true, false);
+    }
+    {
+        const NumeroOpcional v = b.ProximoCampoOpcional();
+        k(v);
+        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 9, true, false);
+    }
+    {
+        const MoedaOpcional v = b.ProximoCampoValorOpcional();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, true, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeAusente, false));
+    }
+    {
+        const TFscCstCofins v = b.ProximoCampoCodigo(DecodificarFscCstCofins);
+        k(v);
+        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstCofinsCodigos[v], 0);
+    }
+    {
+        const NumeroOpcional v = b.ProximoCampoOpcional();
+        k(v);
+        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 3, 9, true, false);
+    }
+    {
+        const NumeroOpcional v = b.ProximoCampoOpcional();
+        k(v);
+        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 9, true, false);
+    }
+    {
+        const MoedaOpcional v = b.ProximoCampoValorOpcional();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, true, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeAusente, false));
+    }
     k.texto(b.ProximoCampoTexto());
-    lista.AdicionarCompacto(k);
+    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
 }
 
 void RegC820(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC820List& lista = c.Bloco_C.RegistroC820Lista();
     efd::Compactador& k = efd::CompactadorDaLinha();
-    k.texto(b.ProximoCampoTexto());
-    k(Currency(b.ProximoCampoMoeda()));
-    k.texto(b.ProximoCampoTexto());
-    k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
-    k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
-    k.texto(b.ProximoCampoTexto());
-    lista.AdicionarCompacto(k);
+    bool e = b.LinhaComoEscrita(12);
+    thread_local efd::LinhaEscrita n;
+    n.iniciar(b.Linha);
+    CamposC820(b, k, e, n);
+    if (e)
+        lista.AdicionarLinha(n.texto());
+    else
+        lista.AdicionarCompacto(k);
 }
 
 void RegC830(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -947,23 +1721,73 @@ void RegC870(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     b.ProximoCampo(r->COD_CTA);
 }
 
+void CamposC880(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::LinhaEscrita& n)
+{
+    k.texto(b.ProximoCampoTexto());
+    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
+    k.texto(b.ProximoCampoTexto());
+    e = e && efd::ComoEscritoLargura(b.UltimoTexto(), 4, false);
+    {
+        const MoedaOpcional v = MoedaOpcional(b.ProximoCampoMoeda());
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
+    }
+    {
+        const TFscCstPis v = b.ProximoCampoCodigo(DecodificarFscCstPis);
+        k(v);
+        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstPisCodigos[v], 0);
+    }
+    {
+        const NumeroOpcional v = b.ProximoCampoOpcional();
+        k(v);
+        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 3, 9, false, false);
+    }
+    {
+        const NumeroOpcional v = b.ProximoCampoOpcional();
+        k(v);
+        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 9, false, false);
+    }
+    {
+        const MoedaOpcional v = b.ProximoCampoValorOpcional();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, false));
+    }
+    {
+        const TFscCstCofins v = b.ProximoCampoCodigo(DecodificarFscCstCofins);
+        k(v);
+        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstCofinsCodigos[v], 0);
+    }
+    {
+        const NumeroOpcional v = b.ProximoCampoOpcional();
+        k(v);
+        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 3, 9, false, false);
+    }
+    {
+        const NumeroOpcional v = b.ProximoCampoOpcional();
+        k(v);
+        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 9, false, false);
+    }
+    {
+        const MoedaOpcional v = b.ProximoCampoValorOpcional();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, false));
+    }
+    k.texto(b.ProximoCampoTexto());
+    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
+}
+
 void RegC880(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC880List& lista = c.Bloco_C.RegistroC880Lista();
     efd::Compactador& k = efd::CompactadorDaLinha();
-    k.texto(b.ProximoCampoTexto());
-    k.texto(b.ProximoCampoTexto());
-    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
-    k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
-    k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
-    k.texto(b.ProximoCampoTexto());
-    lista.AdicionarCompacto(k);
+    bool e = b.LinhaComoEscrita(12);
+    thread_local efd::LinhaEscrita n;
+    n.iniciar(b.Linha);
+    CamposC880(b, k, e, n);
+    if (e)
+        lista.AdicionarLinha(n.texto());
+    else
+        lista.AdicionarCompacto(k);
 }
 
 void RegC890(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -1012,34 +1836,114 @@ void RegD100(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     b.ProximoCampo(r->COD_CTA);
 }
 
+void CamposD101(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::LinhaEscrita& n)
+{
+    {
+        const TFscNaturezaFrtContratado v = b.ProximoCampoCodigo(DecodificarFscNaturezaFrtContratado);
+        k(v);
+        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscNaturezaFrtContratadoCodigos[v], 0);
+    }
+    {
+        const Currency v = b.ProximoCampoMoeda();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
+    }
+    {
+        const TFscCstPis v = b.ProximoCampoCodigo(DecodificarFscCstPis);
+        k(v);
+        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstPisCodigos[v], 0);
+    }
+    {
+        const TFscNatBcCred v = b.ProximoCampoCodigo(DecodificarFscNatBcCred);
+        k(v);
+        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscNatBcCredCodigos[v], 0);
+    }
+    {
+        const Currency v = b.ProximoCampoMoeda();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
+    }
+    {
+        const Currency v = b.ProximoCampoMoeda();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 4, Vazio::Sempre, true));
+    }
+    {
+        const Currency v = b.ProximoCampoMoeda();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
+    }
+    k.texto(b.ProximoCampoTexto());
+    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
+}
+
 void RegD101(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroD101List& lista = c.Bloco_D.RegistroD101Lista();
     efd::Compactador& k = efd::CompactadorDaLinha();
-    k(TFscNaturezaFrtContratado(b.ProximoCampoCodigo(DecodificarFscNaturezaFrtContratado)));
-    k(Currency(b.ProximoCampoMoeda()));
-    k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
-    k(TFscNatBcCred(b.ProximoCampoCodigo(DecodificarFscNatBcCred)));
-    k(Currency(b.ProximoCampoMoeda()));
-    k(Currency(b.ProximoCampoMoeda()));
-    k(Currency(b.ProximoCampoMoeda()));
+    bool e = b.LinhaComoEscrita(8);
+    thread_local efd::LinhaEscrita n;
+    n.iniciar(b.Linha);
+    CamposD101(b, k, e, n);
+    if (e)
+        lista.AdicionarLinha(n.texto());
+    else
+        lista.AdicionarCompacto(k);
+}
+
+void CamposD105(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::LinhaEscrita& n)
+{
+    {
+        const TFscNaturezaFrtContratado v = b.ProximoCampoCodigo(DecodificarFscNaturezaFrtContratado);
+        k(v);
+        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscNaturezaFrtContratadoCodigos[v], 0);
+    }
+    {
+        const Currency v = b.ProximoCampoMoeda();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
+    }
+    {
+        const TFscCstCofins v = b.ProximoCampoCodigo(DecodificarFscCstCofins);
+        k(v);
+        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstCofinsCodigos[v], 0);
+    }
+    {
+        const TFscNatBcCred v = b.ProximoCampoCodigo(DecodificarFscNatBcCred);
+        k(v);
+        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscNatBcCredCodigos[v], 0);
+    }
+    {
+        const Currency v = b.ProximoCampoMoeda();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
+    }
+    {
+        const Currency v = b.ProximoCampoMoeda();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 4, Vazio::Sempre, true));
+    }
+    {
+        const Currency v = b.ProximoCampoMoeda();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
+    }
     k.texto(b.ProximoCampoTexto());
-    lista.AdicionarCompacto(k);
+    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
 }
 
 void RegD105(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroD105List& lista = c.Bloco_D.RegistroD105Lista();
     efd::Compactador& k = efd::CompactadorDaLinha();
-    k(TFscNaturezaFrtContratado(b.ProximoCampoCodigo(DecodificarFscNaturezaFrtContratado)));
-    k(Currency(b.ProximoCampoMoeda()));
-    k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
-    k(TFscNatBcCred(b.ProximoCampoCodigo(DecodificarFscNatBcCred)));
-    k(Currency(b.ProximoCampoMoeda()));
-    k(Currency(b.ProximoCampoMoeda()));
-    k(Currency(b.ProximoCampoMoeda()));
-    k.texto(b.ProximoCampoTexto());
-    lista.AdicionarCompacto(k);
+    bool e = b.LinhaComoEscrita(8);
+    thread_local efd::LinhaEscrita n;
+    n.iniciar(b.Linha);
+    CamposD105(b, k, e, n);
+    if (e)
+        lista.AdicionarLinha(n.texto());
+    else
+        lista.AdicionarCompacto(k);
 }
 
 void RegD111(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -1064,30 +1968,94 @@ void RegD200(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->VL_DESC = b.ProximoCampoMoeda();
 }
 
+void CamposD201(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::LinhaEscrita& n)
+{
+    {
+        const TFscCstPis v = b.ProximoCampoCodigo(DecodificarFscCstPis);
+        k(v);
+        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstPisCodigos[v], 0);
+    }
+    {
+        const Currency v = b.ProximoCampoMoeda();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
+    }
+    {
+        const Currency v = b.ProximoCampoMoeda();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
+    }
+    {
+        const Currency v = b.ProximoCampoMoeda();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 4, Vazio::Sempre, true));
+    }
+    {
+        const Currency v = b.ProximoCampoMoeda();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
+    }
+    k.texto(b.ProximoCampoTexto());
+    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
+}
+
 void RegD201(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroD201List& lista = c.Bloco_D.RegistroD201Lista();
     efd::Compactador& k = efd::CompactadorDaLinha();
-    k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
-    k(Currency(b.ProximoCampoMoeda()));
-    k(Currency(b.ProximoCampoMoeda()));
-    k(Currency(b.ProximoCampoMoeda()));
-    k(Currency(b.ProximoCampoMoeda()));
+    bool e = b.LinhaComoEscrita(6);
+    thread_local efd::LinhaEscrita n;
+    n.iniciar(b.Linha);
+    CamposD201(b, k, e, n);
+    if (e)
+        lista.AdicionarLinha(n.texto());
+    else
+        lista.AdicionarCompacto(k);
+}
+
+void CamposD205(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::LinhaEscrita& n)
+{
+    {
+        const TFscCstCofins v = b.ProximoCampoCodigo(DecodificarFscCstCofins);
+        k(v);
+        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstCofinsCodigos[v], 0);
+    }
+    {
+        const Currency v = b.ProximoCampoMoeda();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
+    }
+    {
+        const Currency v = b.ProximoCampoMoeda();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
+    }
+    {
+        const Currency v = b.ProximoCampoMoeda();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 4, Vazio::Sempre, true));
+    }
+    {
+        const Currency v = b.ProximoCampoMoeda();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
+    }
     k.texto(b.ProximoCampoTexto());
-    lista.AdicionarCompacto(k);
+    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
 }
 
 void RegD205(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroD205List& lista = c.Bloco_D.RegistroD205Lista();
     efd::Compactador& k = efd::CompactadorDaLinha();
-    k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
-    k(Currency(b.ProximoCampoMoeda()));
-    k(Currency(b.ProximoCampoMoeda()));
-    k(Currency(b.ProximoCampoMoeda()));
-    k(Currency(b.ProximoCampoMoeda()));
-    k.texto(b.ProximoCampoTexto());
-    lista.AdicionarCompacto(k);
+    bool e = b.LinhaComoEscrita(6);
+    thread_local efd::LinhaEscrita n;
+    n.iniciar(b.Linha);
+    CamposD205(b, k, e, n);
+    if (e)
+        lista.AdicionarLinha(n.texto());
+    else
+        lista.AdicionarCompacto(k);
 }
 
 void RegD209(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -1188,32 +2156,104 @@ void RegD500(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     b.ProximoCampo(r->CHV_DOC_E);
 }
 
+void CamposD501(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::LinhaEscrita& n)
+{
+    {
+        const TFscCstPis v = b.ProximoCampoCodigo(DecodificarFscCstPis);
+        k(v);
+        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstPisCodigos[v], 0);
+    }
+    {
+        const Currency v = b.ProximoCampoMoeda();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
+    }
+    {
+        const TFscNatBcCred v = b.ProximoCampoCodigo(DecodificarFscNatBcCred);
+        k(v);
+        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscNatBcCredCodigos[v], 0);
+    }
+    {
+        const Currency v = b.ProximoCampoMoeda();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
+    }
+    {
+        const Currency v = b.ProximoCampoMoeda();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 4, Vazio::Sempre, true));
+    }
+    {
+        const Currency v = b.ProximoCampoMoeda();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
+    }
+    k.texto(b.ProximoCampoTexto());
+    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
+}
+
 void RegD501(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroD501List& lista = c.Bloco_D.RegistroD501Lista();
     efd::Compactador& k = efd::CompactadorDaLinha();
-    k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
-    k(Currency(b.ProximoCampoMoeda()));
-    k(TFscNatBcCred(b.ProximoCampoCodigo(DecodificarFscNatBcCred)));
-    k(Currency(b.ProximoCampoMoeda()));
-    k(Currency(b.ProximoCampoMoeda()));
-    k(Currency(b.ProximoCampoMoeda()));
+    bool e = b.LinhaComoEscrita(7);
+    thread_local efd::LinhaEscrita n;
+    n.iniciar(b.Linha);
+    CamposD501(b, k, e, n);
+    if (e)
+        lista.AdicionarLinha(n.texto());
+    else
+        lista.AdicionarCompacto(k);
+}
+
+void CamposD505(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::LinhaEscrita& n)
+{
+    {
+        const TFscCstCofins v = b.ProximoCampoCodigo(DecodificarFscCstCofins);
+        k(v);
+        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstCofinsCodigos[v], 0);
+    }
+    {
+        const Currency v = b.ProximoCampoMoeda();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
+    }
+    {
+        const TFscNatBcCred v = b.ProximoCampoCodigo(DecodificarFscNatBcCred);
+        k(v);
+        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscNatBcCredCodigos[v], 0);
+    }
+    {
+        const Currency v = b.ProximoCampoMoeda();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
+    }
+    {
+        const Currency v = b.ProximoCampoMoeda();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 4, Vazio::Sempre, true));
+    }
+    {
+        const Currency v = b.ProximoCampoMoeda();
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
+    }
     k.texto(b.ProximoCampoTexto());
-    lista.AdicionarCompacto(k);
+    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
 }
 
 void RegD505(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroD505List& lista = c.Bloco_D.RegistroD505Lista();
     efd::Compactador& k = efd::CompactadorDaLinha();
-    k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
-    k(Currency(b.ProximoCampoMoeda()));
-    k(TFscNatBcCred(b.ProximoCampoCodigo(DecodificarFscNatBcCred)));
-    k(Currency(b.ProximoCampoMoeda()));
-    k(Currency(b.ProximoCampoMoeda()));
-    k(Currency(b.ProximoCampoMoeda()));
-    k.texto(b.ProximoCampoTexto());
-    lista.AdicionarCompacto(k);
+    bool e = b.LinhaComoEscrita(7);
+    thread_local efd::LinhaEscrita n;
+    n.iniciar(b.Linha);
+    CamposD505(b, k, e, n);
+    if (e)
+        lista.AdicionarLinha(n.texto());
+    else
+        lista.AdicionarCompacto(k);
 }
 
 void RegD509(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -1246,34 +2286,114 @@ void RegD600(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->VL_COFINS = b.ProximoCampoMoeda();
 }
 
+void CamposD601(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::LinhaEscrita& n)
+{
+    {
+        const int v = b.ProximoCampoInteiro();
+        k(v);
+        e = e && efd::ComoEscritoInteiro(b.UltimoTexto(), v, 4, false);
+    }
+    {
+        const MoedaOpcional v = MoedaOpcional(b.ProximoCampoMoeda());
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeAusente, true));
+    }
+    {
+        const MoedaOpcional v = MoedaOpcional(b.ProximoCampoMoeda());
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeAusente, true));
+    }
+    {
+        const TFscCstPis v = b.ProximoCampoCodigo(DecodificarFscCstPis);
+        k(v);
+        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstPisCodigos[v], 0);
+    }
+    {
+        const MoedaOpcional v = MoedaOpcional(b.ProximoCampoMoeda());
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeAusente, true));
+    }
+    {
+        const NumeroOpcional v = NumeroOpcional(b.ProximoCampoMoedaNumero());
+        k(v);
+        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 9, false, false);
+    }
+    {
+        const MoedaOpcional v = MoedaOpcional(b.ProximoCampoMoeda());
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
+    }
+    k.texto(b.ProximoCampoTexto());
+    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
+}
+
 void RegD601(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroD601List& lista = c.Bloco_D.RegistroD601Lista();
     efd::Compactador& k = efd::CompactadorDaLinha();
-    k(int(b.ProximoCampoInteiro()));
-    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
-    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
-    k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
-    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
-    k(NumeroOpcional(NumeroOpcional(b.ProximoCampoMoedaNumero())));
-    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
+    bool e = b.LinhaComoEscrita(8);
+    thread_local efd::LinhaEscrita n;
+    n.iniciar(b.Linha);
+    CamposD601(b, k, e, n);
+    if (e)
+        lista.AdicionarLinha(n.texto());
+    else
+        lista.AdicionarCompacto(k);
+}
+
+void CamposD605(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::LinhaEscrita& n)
+{
+    {
+        const int v = b.ProximoCampoInteiro();
+        k(v);
+        e = e && efd::ComoEscritoInteiro(b.UltimoTexto(), v, 4, false);
+    }
+    {
+        const MoedaOpcional v = MoedaOpcional(b.ProximoCampoMoeda());
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeAusente, true));
+    }
+    {
+        const MoedaOpcional v = MoedaOpcional(b.ProximoCampoMoeda());
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeAusente, true));
+    }
+    {
+        const TFscCstCofins v = b.ProximoCampoCodigo(DecodificarFscCstCofins);
+        k(v);
+        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstCofinsCodigos[v], 0);
+    }
+    {
+        const MoedaOpcional v = MoedaOpcional(b.ProximoCampoMoeda());
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeAusente, true));
+    }
+    {
+        const NumeroOpcional v = NumeroOpcional(b.ProximoCampoMoedaNumero());
+        k(v);
+        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 9, false, false);
+    }
+    {
+        const MoedaOpcional v = MoedaOpcional(b.ProximoCampoMoeda());
+        k(v);
+        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeAusente, true));
+    }
     k.texto(b.ProximoCampoTexto());
-    lista.AdicionarCompacto(k);
+    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
 }
 
 void RegD605(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroD605List& lista = c.Bloco_D.RegistroD605Lista();
     efd::Compactador& k = efd::CompactadorDaLinha();
-    k(int(b.ProximoCampoInteiro()));
-    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
-    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
-    k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
-    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
-    k(NumeroOpcional(NumeroOpcional(b.ProximoCampoMoedaNumero())));
-    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
-    k.texto(b.ProximoCampoTexto());
-    lista.AdicionarCompacto(k);
+    bool e = b.LinhaComoEscrita(8);
+    thread_local efd::LinhaEscrita n;
+    n.iniciar(b.Linha);
+    CamposD605(b, k, e, n);
+    if (e)
+        lista.AdicionarLinha(n.texto());
+    else
+        lista.AdicionarCompacto(k);
 }
 
 void RegD609(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -2720,6 +3840,174 @@ const Rotina* procurarRotina(std::string_view codigo)
 }
 
 } // namespace
+
+void LerLinhaEfd(TRegistroA170& r, std::string_view linha)
+{
+    thread_local efd::Compactador k;
+    efd::CompactarLinha(linha, CamposA170, k);
+    efd::Descompactar(r, k.dados());
+}
+
+void LerLinhaEfd(TRegistroC170& r, std::string_view linha)
+{
+    thread_local efd::Compactador k;
+    efd::CompactarLinha(linha, CamposC170, k);
+    efd::Descompactar(r, k.dados());
+}
+
+void LerLinhaEfd(TRegistroC175& r, std::string_view linha)
+{
+    thread_local efd::Compactador k;
+    efd::CompactarLinha(linha, CamposC175, k);
+    efd::Descompactar(r, k.dados());
+}
+
+void LerLinhaEfd(TRegistroC181& r, std::string_view linha)
+{
+    thread_local efd::Compactador k;
+    efd::CompactarLinha(linha, CamposC181, k);
+    efd::Descompactar(r, k.dados());
+}
+
+void LerLinhaEfd(TRegistroC185& r, std::string_view linha)
+{
+    thread_local efd::Compactador k;
+    efd::CompactarLinha(linha, CamposC185, k);
+    efd::Descompactar(r, k.dados());
+}
+
+void LerLinhaEfd(TRegistroC191& r, std::string_view linha)
+{
+    thread_local efd::Compactador k;
+    efd::CompactarLinha(linha, CamposC191, k);
+    efd::Descompactar(r, k.dados());
+}
+
+void LerLinhaEfd(TRegistroC195& r, std::string_view linha)
+{
+    thread_local efd::Compactador k;
+    efd::CompactarLinha(linha, CamposC195, k);
+    efd::Descompactar(r, k.dados());
+}
+
+void LerLinhaEfd(TRegistroC381& r, std::string_view linha)
+{
+    thread_local efd::Compactador k;
+    efd::CompactarLinha(linha, CamposC381, k);
+    efd::Descompactar(r, k.dados());
+}
+
+void LerLinhaEfd(TRegistroC385& r, std::string_view linha)
+{
+    thread_local efd::Compactador k;
+    efd::CompactarLinha(linha, CamposC385, k);
+    efd::Descompactar(r, k.dados());
+}
+
+void LerLinhaEfd(TRegistroC501& r, std::string_view linha)
+{
+    thread_local efd::Compactador k;
+    efd::CompactarLinha(linha, CamposC501, k);
+    efd::Descompactar(r, k.dados());
+}
+
+void LerLinhaEfd(TRegistroC505& r, std::string_view linha)
+{
+    thread_local efd::Compactador k;
+    efd::CompactarLinha(linha, CamposC505, k);
+    efd::Descompactar(r, k.dados());
+}
+
+void LerLinhaEfd(TRegistroC601& r, std::string_view linha)
+{
+    thread_local efd::Compactador k;
+    efd::CompactarLinha(linha, CamposC601, k);
+    efd::Descompactar(r, k.dados());
+}
+
+void LerLinhaEfd(TRegistroC605& r, std::string_view linha)
+{
+    thread_local efd::Compactador k;
+    efd::CompactarLinha(linha, CamposC605, k);
+    efd::Descompactar(r, k.dados());
+}
+
+void LerLinhaEfd(TRegistroC810& r, std::string_view linha)
+{
+    thread_local efd::Compactador k;
+    efd::CompactarLinha(linha, CamposC810, k);
+    efd::Descompactar(r, k.dados());
+}
+
+void LerLinhaEfd(TRegistroC820& r, std::string_view linha)
+{
+    thread_local efd::Compactador k;
+    efd::CompactarLinha(linha, CamposC820, k);
+    efd::Descompactar(r, k.dados());
+}
+
+void LerLinhaEfd(TRegistroC880& r, std::string_view linha)
+{
+    thread_local efd::Compactador k;
+    efd::CompactarLinha(linha, CamposC880, k);
+    efd::Descompactar(r, k.dados());
+}
+
+void LerLinhaEfd(TRegistroD101& r, std::string_view linha)
+{
+    thread_local efd::Compactador k;
+    efd::CompactarLinha(linha, CamposD101, k);
+    efd::Descompactar(r, k.dados());
+}
+
+void LerLinhaEfd(TRegistroD105& r, std::string_view linha)
+{
+    thread_local efd::Compactador k;
+    efd::CompactarLinha(linha, CamposD105, k);
+    efd::Descompactar(r, k.dados());
+}
+
+void LerLinhaEfd(TRegistroD201& r, std::string_view linha)
+{
+    thread_local efd::Compactador k;
+    efd::CompactarLinha(linha, CamposD201, k);
+    efd::Descompactar(r, k.dados());
+}
+
+void LerLinhaEfd(TRegistroD205& r, std::string_view linha)
+{
+    thread_local efd::Compactador k;
+    efd::CompactarLinha(linha, CamposD205, k);
+    efd::Descompactar(r, k.dados());
+}
+
+void LerLinhaEfd(TRegistroD501& r, std::string_view linha)
+{
+    thread_local efd::Compactador k;
+    efd::CompactarLinha(linha, CamposD501, k);
+    efd::Descompactar(r, k.dados());
+}
+
+void LerLinhaEfd(TRegistroD505& r, std::string_view linha)
+{
+    thread_local efd::Compactador k;
+    efd::CompactarLinha(linha, CamposD505, k);
+    efd::Descompactar(r, k.dados());
+}
+
+void LerLinhaEfd(TRegistroD601& r, std::string_view linha)
+{
+    thread_local efd::Compactador k;
+    efd::CompactarLinha(linha, CamposD601, k);
+    efd::Descompactar(r, k.dados());
+}
+
+void LerLinhaEfd(TRegistroD605& r, std::string_view linha)
+{
+    thread_local efd::Compactador k;
+    efd::CompactarLinha(linha, CamposD605, k);
+    efd::Descompactar(r, k.dados());
+}
 
 bool efd::LerRegistro(std::string_view codigo, TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {

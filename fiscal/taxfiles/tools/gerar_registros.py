@@ -208,6 +208,8 @@ for code in order:
         for name, typ, fmt in r['fields']:
             h.append('    f(r.%s);' % name)
         h.append('}')
+        h.append('// Reads a line kept by a file import back into the record.')
+        h.append('void LerLinhaEfd(TRegistro%s& r, std::string_view linha);' % code)
     h.append('using TRegistro%sList = TFscObjectList<TRegistro%s>;' % (code, code))
     h.append('')
 open(os.path.join(OUT, 'efd_registros_gerado.h'), 'w').write('\n'.join(h) + '\n')
@@ -300,6 +302,66 @@ def reader(code, name, typ):
     return {'s': 'b.ProximoCampo()', 'i': 'b.ProximoCampoInteiro()', 'd': 'b.ProximoCampoData()',
             'f': 'b.ProximoCampoMoedaNumero()', 'u': 'b.ProximoCampoNumeroOuZero()'}[typ]
 
+# Enumerations whose code is not their table entry.
+CODE_NOT_TABLE = {'TFscOrigemProcesso', 'TFscVersaoLeiauteSPEDContribuicoes'}
+
+# The condition under which a field's text t = b.UltimoTexto() is the writer's text of the value
+# read (with the writer's usual settings: "|" between fields, two decimals for the money mask).
+def as_written(code, name, typ, fmt, v):
+    t = 'b.UltimoTexto()'
+    if fmt == '-':
+        return 'false'
+    if typ == 's':
+        if fmt == 'C':
+            return 'efd::ComoEscritoTexto(%s)' % t
+        m = re.fullmatch(r'C(\d+)(\??)', fmt)
+        if m:
+            return 'efd::ComoEscritoLargura(%s, %s, %s)' % (t, m.group(1), 'true' if m.group(2) else 'false')
+        return 'false'
+    if typ in enum_names:
+        m = re.fullmatch(r'E(\d*)', fmt)
+        if not m or typ in CODE_NOT_TABLE:
+            return 'false'
+        return 'efd::ComoEscritoCodigo(%s, k%sCodigos[%s], %s)' % (t, typ[1:], v, m.group(1) or '0')
+    if typ == 'i':
+        m = re.fullmatch(r'N(\d*)(\??)', fmt)
+        if not m:
+            return 'false'
+        return 'efd::ComoEscritoInteiro(%s, %s, %s, %s)' % (t, v, m.group(1) or '0', 'true' if m.group(2) else 'false')
+    if typ == 'd':
+        return 'efd::ComoEscritaData(%s, %s)' % (t, v) if fmt == 'D' else 'false'
+    if typ == 'u':
+        return '(%s == "0" || %s == "1")' % (t, t) if fmt == 'U' else 'false'
+    m = re.fullmatch(r'V(\d*)([?*]?)', fmt)
+    if not m:
+        return 'false'
+    casas = int(m.group(1)) if m.group(1) else 2
+    kind = {'': 'Sempre', '?': 'VazioSeZero', '*': 'VazioSeAusente'}[m.group(2)]
+    if typ == 'c':
+        empty_absent, exact_money, double = False, True, False
+    elif typ == 'f':
+        empty_absent, exact_money, double = False, True, True
+    else:  # 'v'
+        variant = (code, None) in MONEY_VARIANT or (code, name) in MONEY_VARIANT
+        empty_absent = not variant
+        exact_money = variant or amount(name)
+        double = not amount(name)
+    if exact_money and casas > 4:
+        return 'false'  # read to four decimals only
+    if casas > 6:
+        return 'false'
+    zero_empty = kind == 'VazioSeZero'
+    empty_kept = (kind != 'Sempre') if empty_absent else zero_empty
+    check = 'efd::ComoEscritoDecimal(%s, %d, %d, %s, %s)' % (t, casas, 9 if double else 14,
+                                                            'true' if empty_kept else 'false',
+                                                            'true' if zero_empty else 'false')
+    if double:
+        return check
+    # An exact amount in another text (a zero the writer leaves empty, other decimals): the
+    # writer's text where it reads back as the same value.
+    return '(%s || n.Moeda(%s, %s, %d, Vazio::%s, %s))' % (check, t, v, casas, kind,
+                                                          'false' if empty_absent else 'true')
+
 depth = {}
 def set_depth(code, d):
     depth[code] = d
@@ -321,16 +383,38 @@ for r in lidos:
     c.append('void Reg%s(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)' % code)
     c.append('{')
     if code in COMPACTOS:
-        # Each field converted straight into the compact form, in the order of CamposEfd.
+        # Each field converted straight into the compact form, in the order of CamposEfd, and
+        # checked against the writer's text of the value read.
         assert not any((code, f[0]) in VERSIONED for f in r['fields']) and code != 'D100', code
-        c.append('    TRegistro%sList& lista = c.Bloco_%s.Registro%sLista();' % (code, blk, code))
-        c.append('    efd::Compactador& k = efd::CompactadorDaLinha();')
+        assert not r['last'], code
+        c.pop()
+        c.pop()
+        c.append('void Campos%s(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::LinhaEscrita& n)' % code)
+        c.append('{')
         for name, typ, fmt in r['fields']:
             if typ == 's':
                 c.append('    k.texto(b.ProximoCampoTexto());')
+                c.append('    e = e && %s;' % as_written(code, name, typ, fmt, None))
             else:
-                c.append('    k(%s(%s));' % (ctype(typ, name), reader(code, name, typ)))
-        c.append('    lista.AdicionarCompacto(k);')
+                c.append('    {')
+                c.append('        const %s v = %s;' % (ctype(typ, name), reader(code, name, typ)))
+                c.append('        k(v);')
+                c.append('        e = e && %s;' % as_written(code, name, typ, fmt, 'v'))
+                c.append('    }')
+        c.append('}')
+        c.append('')
+        c.append('void Reg%s(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)' % code)
+        c.append('{')
+        c.append('    TRegistro%sList& lista = c.Bloco_%s.Registro%sLista();' % (code, blk, code))
+        c.append('    efd::Compactador& k = efd::CompactadorDaLinha();')
+        c.append('    bool e = b.LinhaComoEscrita(%d);' % len(r['fields']))
+        c.append('    thread_local efd::LinhaEscrita n;')
+        c.append('    n.iniciar(b.Linha);')
+        c.append('    Campos%s(b, k, e, n);' % code)
+        c.append('    if (e)')
+        c.append('        lista.AdicionarLinha(n.texto());')
+        c.append('    else')
+        c.append('        lista.AdicionarCompacto(k);')
         c.append('}')
         c.append('')
         continue
@@ -386,6 +470,14 @@ c.append('}')
 c.append('')
 c.append('} // namespace')
 c.append('')
+for code in COMPACTOS:
+    c.append('void LerLinhaEfd(TRegistro%s& r, std::string_view linha)' % code)
+    c.append('{')
+    c.append('    thread_local efd::Compactador k;')
+    c.append('    efd::CompactarLinha(linha, Campos%s, k);' % code)
+    c.append('    efd::Descompactar(r, k.dados());')
+    c.append('}')
+    c.append('')
 c.append('bool efd::LerRegistro(std::string_view codigo, TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)')
 c.append('{')
 c.append('    const Rotina* r = procurarRotina(codigo);')
