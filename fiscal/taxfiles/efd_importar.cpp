@@ -358,15 +358,14 @@ Currency TFscSpedPCImportar_Base::moeda(std::string_view t) const
     return Currency::fromRaw(raw);
 }
 
-Currency TFscSpedPCImportar_Base::ProximoCampoMoeda()
-{
-    std::string_view t = proximoTexto();
-    return t.empty() ? Currency() : moeda(t);
-}
+Currency TFscSpedPCImportar_Base::ProximoCampoMoeda() { return MoedaDe(proximoTexto()); }
 
-NumeroOpcional TFscSpedPCImportar_Base::ProximoCampoOpcional()
+Currency TFscSpedPCImportar_Base::MoedaDe(std::string_view t) const { return t.empty() ? Currency() : moeda(t); }
+
+NumeroOpcional TFscSpedPCImportar_Base::ProximoCampoOpcional() { return OpcionalDe(proximoTexto()); }
+
+NumeroOpcional TFscSpedPCImportar_Base::OpcionalDe(std::string_view t) const
 {
-    std::string_view t = proximoTexto();
     if (t.empty())
         return std::nullopt;
     double v = 0;
@@ -375,9 +374,10 @@ NumeroOpcional TFscSpedPCImportar_Base::ProximoCampoOpcional()
     return v;
 }
 
-MoedaOpcional TFscSpedPCImportar_Base::ProximoCampoValorOpcional()
+MoedaOpcional TFscSpedPCImportar_Base::ProximoCampoValorOpcional() { return ValorOpcionalDe(proximoTexto()); }
+
+MoedaOpcional TFscSpedPCImportar_Base::ValorOpcionalDe(std::string_view t) const
 {
-    std::string_view t = proximoTexto();
     if (t.empty())
         return std::nullopt;
     return moeda(t);
@@ -583,32 +583,45 @@ bool efd::ComoEscritoInteiro(std::string_view t, long long valor, int largura, b
 
 bool efd::ComoEscritoDecimal(std::string_view t, int casas, int maxInteiros, bool vazio, bool zeroVazio)
 {
-    if (t.empty())
+    DecimalEscrito d;
+    return LerComoEscrito(t, casas, maxInteiros, vazio, zeroVazio, d);
+}
+
+bool efd::LerComoEscrito(std::string_view t, int casas, int maxInteiros, bool vazio, bool zeroVazio,
+                         DecimalEscrito& d)
+{
+    d = DecimalEscrito{};
+    if (t.empty()) {
+        d.vazio = true;
         return vazio;
-    std::size_t i = 0;
-    const bool negativo = t[0] == '-';
-    if (negativo)
-        ++i;
-    const std::size_t iniInteiros = i;
-    while (i < t.size() && t[i] >= '0' && t[i] <= '9')
-        ++i;
-    const std::size_t inteiros = i - iniInteiros;
-    if (inteiros == 0 || inteiros > static_cast<std::size_t>(maxInteiros) || (inteiros > 1 && t[iniInteiros] == '0'))
+    }
+    const char* p = t.data();
+    const char* const fim = p + t.size();
+    d.negativo = *p == '-';
+    if (d.negativo)
+        ++p;
+    const char* const iniInteiros = p;
+    std::uint64_t v = 0;
+    while (p < fim && static_cast<unsigned>(*p - '0') <= 9)
+        v = v * 10 + static_cast<unsigned>(*p++ - '0');
+    const auto inteiros = p - iniInteiros;
+    if (inteiros == 0 || inteiros > maxInteiros || (inteiros > 1 && *iniInteiros == '0'))
         return false;
-    bool zero = inteiros == 1 && t[iniInteiros] == '0';
     if (casas > 0) {
-        if (t.size() - i != static_cast<std::size_t>(casas) + 1 || t[i] != ',')
+        if (fim - p != casas + 1 || *p != ',')
             return false;
-        for (std::size_t j = i + 1; j < t.size(); ++j) {
-            if (t[j] < '0' || t[j] > '9')
+        for (++p; p < fim; ++p) {
+            const auto digito = static_cast<unsigned>(*p - '0');
+            if (digito > 9)
                 return false;
-            zero = zero && t[j] == '0';
+            v = v * 10 + digito;
         }
-    } else if (i != t.size()) {
+    } else if (p != fim) {
         return false;
     }
-    if (zero)
-        return !negativo && !zeroVazio;
+    d.digitos = v;
+    if (v == 0)
+        return !d.negativo && !zeroVazio;
     return true;
 }
 

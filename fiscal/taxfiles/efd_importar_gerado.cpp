@@ -299,14 +299,28 @@ void CamposA170(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::L
     k.texto(b.ProximoCampoTexto());
     e = e && efd::ComoEscritoTexto(b.UltimoTexto());
     {
-        const MoedaOpcional v = MoedaOpcional(b.ProximoCampoMoeda());
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        MoedaOpcional v;
+        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
+            v = d.moeda(2);
+        } else {
+            v = b.MoedaDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
     }
     {
-        const MoedaOpcional v = MoedaOpcional(b.ProximoCampoMoeda());
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        MoedaOpcional v;
+        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
+            v = d.moeda(2);
+        } else {
+            v = b.MoedaDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
     }
     {
         const TFscNatBcCred v = b.ProximoCampoCodigo(DecodificarFscNatBcCred);
@@ -324,19 +338,40 @@ void CamposA170(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::L
         e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstPisCodigos[v], 0);
     }
     {
-        const MoedaOpcional v = MoedaOpcional(b.ProximoCampoMoeda());
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        MoedaOpcional v;
+        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
+            v = d.moeda(2);
+        } else {
+            v = b.MoedaDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
     }
     {
-        const NumeroOpcional v = NumeroOpcional(b.ProximoCampoMoedaNumero());
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        NumeroOpcional v;
+        if (e && efd::LerComoEscrito(t, 4, 9, false, false, d)) {
+            v = d.moeda(4).toDouble();
+        } else {
+            v = b.MoedaDe(t).toDouble();
+            e = false;
+        }
         k(v);
-        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 9, false, false);
     }
     {
-        const MoedaOpcional v = MoedaOpcional(b.ProximoCampoMoeda());
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        MoedaOpcional v;
+        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
+            v = d.moeda(2);
+        } else {
+            v = b.MoedaDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
     }
     {
         const TFscCstCofins v = b.ProximoCampoCodigo(DecodificarFscCstCofins);
@@ -344,19 +379,40 @@ void CamposA170(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::L
         e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstCofinsCodigos[v], 0);
     }
     {
-        const MoedaOpcional v = MoedaOpcional(b.ProximoCampoMoeda());
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        MoedaOpcional v;
+        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
+            v = d.moeda(2);
+        } else {
+            v = b.MoedaDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
     }
     {
-        const NumeroOpcional v = NumeroOpcional(b.ProximoCampoMoedaNumero());
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        NumeroOpcional v;
+        if (e && efd::LerComoEscrito(t, 4, 9, false, false, d)) {
+            v = d.moeda(4).toDouble();
+        } else {
+            v = b.MoedaDe(t).toDouble();
+            e = false;
+        }
         k(v);
-        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 9, false, false);
     }
     {
-        const MoedaOpcional v = MoedaOpcional(b.ProximoCampoMoeda());
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        MoedaOpcional v;
+        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
+            v = d.moeda(2);
+        } else {
+            v = b.MoedaDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
     }
     k.texto(b.ProximoCampoTexto());
     e = e && efd::ComoEscritoTexto(b.UltimoTexto());
@@ -457,21 +513,42 @@ void CamposC170(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::L
     k.texto(b.ProximoCampoTexto());
     e = e && efd::ComoEscritoTexto(b.UltimoTexto());
     {
-        const NumeroOpcional v = b.ProximoCampoOpcional();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        NumeroOpcional v;
+        if (e && efd::LerComoEscrito(t, 5, 9, true, false, d)) {
+            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(5));
+        } else {
+            v = b.OpcionalDe(t);
+            e = false;
+        }
         k(v);
-        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 5, 9, true, false);
     }
     k.texto(b.ProximoCampoTexto());
     e = e && efd::ComoEscritoTexto(b.UltimoTexto());
     {
-        const Currency v = b.ProximoCampoMoeda();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        Currency v;
+        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
+            v = d.moeda(2);
+        } else {
+            v = b.MoedaDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
     }
     {
-        const Currency v = b.ProximoCampoMoeda();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        Currency v;
+        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
+            v = d.moeda(2);
+        } else {
+            v = b.MoedaDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
     }
     {
         const TFscIndMovFisica v = b.ProximoCampoCodigo(DecodificarFscIndMovFisica);
@@ -488,34 +565,76 @@ void CamposC170(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::L
     k.texto(b.ProximoCampoTexto());
     e = e && efd::ComoEscritoTexto(b.UltimoTexto());
     {
-        const Currency v = b.ProximoCampoMoeda();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        Currency v;
+        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
+            v = d.moeda(2);
+        } else {
+            v = b.MoedaDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
     }
     {
-        const Currency v = b.ProximoCampoMoeda();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        Currency v;
+        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
+            v = d.moeda(2);
+        } else {
+            v = b.MoedaDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
     }
     {
-        const Currency v = b.ProximoCampoMoeda();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        Currency v;
+        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
+            v = d.moeda(2);
+        } else {
+            v = b.MoedaDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
     }
     {
-        const Currency v = b.ProximoCampoMoeda();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        Currency v;
+        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
+            v = d.moeda(2);
+        } else {
+            v = b.MoedaDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
     }
     {
-        const Currency v = b.ProximoCampoMoeda();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        Currency v;
+        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
+            v = d.moeda(2);
+        } else {
+            v = b.MoedaDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
     }
     {
-        const Currency v = b.ProximoCampoMoeda();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        Currency v;
+        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
+            v = d.moeda(2);
+        } else {
+            v = b.MoedaDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
     }
     {
         const TFscApuracaoIPI v = b.ProximoCampoCodigo(DecodificarFscApuracaoIPI);
@@ -530,19 +649,40 @@ void CamposC170(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::L
     k.texto(b.ProximoCampoTexto());
     e = e && efd::ComoEscritoTexto(b.UltimoTexto());
     {
-        const Currency v = b.ProximoCampoMoeda();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        Currency v;
+        if (e && efd::LerComoEscrito(t, 2, 14, true, true, d)) {
+            v = d.moeda(2);
+        } else {
+            v = b.MoedaDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::VazioSeZero, true);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, true, true) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeZero, true));
     }
     {
-        const Currency v = b.ProximoCampoMoeda();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        Currency v;
+        if (e && efd::LerComoEscrito(t, 2, 14, true, true, d)) {
+            v = d.moeda(2);
+        } else {
+            v = b.MoedaDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::VazioSeZero, true);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, true, true) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeZero, true));
     }
     {
-        const Currency v = b.ProximoCampoMoeda();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        Currency v;
+        if (e && efd::LerComoEscrito(t, 2, 14, true, true, d)) {
+            v = d.moeda(2);
+        } else {
+            v = b.MoedaDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::VazioSeZero, true);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, true, true) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeZero, true));
     }
     {
         const TFscCstPis v = b.ProximoCampoCodigo(DecodificarFscCstPis);
@@ -550,29 +690,64 @@ void CamposC170(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::L
         e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstPisCodigos[v], 0);
     }
     {
-        const MoedaOpcional v = b.ProximoCampoValorOpcional();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        MoedaOpcional v;
+        if (e && efd::LerComoEscrito(t, 2, 14, true, false, d)) {
+            v = d.vazio ? MoedaOpcional() : MoedaOpcional(d.moeda(2));
+        } else {
+            v = b.ValorOpcionalDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::VazioSeAusente, false);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, true, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeAusente, false));
     }
     {
-        const NumeroOpcional v = b.ProximoCampoOpcional();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        NumeroOpcional v;
+        if (e && efd::LerComoEscrito(t, 4, 9, true, false, d)) {
+            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(4));
+        } else {
+            v = b.OpcionalDe(t);
+            e = false;
+        }
         k(v);
-        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 9, true, false);
     }
     {
-        const NumeroOpcional v = b.ProximoCampoOpcional();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        NumeroOpcional v;
+        if (e && efd::LerComoEscrito(t, 3, 9, true, false, d)) {
+            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(3));
+        } else {
+            v = b.OpcionalDe(t);
+            e = false;
+        }
         k(v);
-        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 3, 9, true, false);
     }
     {
-        const NumeroOpcional v = b.ProximoCampoOpcional();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        NumeroOpcional v;
+        if (e && efd::LerComoEscrito(t, 4, 9, true, false, d)) {
+            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(4));
+        } else {
+            v = b.OpcionalDe(t);
+            e = false;
+        }
         k(v);
-        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 9, true, false);
     }
     {
-        const MoedaOpcional v = b.ProximoCampoValorOpcional();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        MoedaOpcional v;
+        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
+            v = d.vazio ? MoedaOpcional() : MoedaOpcional(d.moeda(2));
+        } else {
+            v = b.ValorOpcionalDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::Sempre, false);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, false));
     }
     {
         const TFscCstCofins v = b.ProximoCampoCodigo(DecodificarFscCstCofins);
@@ -580,29 +755,64 @@ void CamposC170(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::L
         e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstCofinsCodigos[v], 0);
     }
     {
-        const MoedaOpcional v = b.ProximoCampoValorOpcional();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        MoedaOpcional v;
+        if (e && efd::LerComoEscrito(t, 2, 14, true, false, d)) {
+            v = d.vazio ? MoedaOpcional() : MoedaOpcional(d.moeda(2));
+        } else {
+            v = b.ValorOpcionalDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::VazioSeAusente, false);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, true, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeAusente, false));
     }
     {
-        const NumeroOpcional v = b.ProximoCampoOpcional();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        NumeroOpcional v;
+        if (e && efd::LerComoEscrito(t, 4, 9, true, false, d)) {
+            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(4));
+        } else {
+            v = b.OpcionalDe(t);
+            e = false;
+        }
         k(v);
-        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 9, true, false);
     }
     {
-        const NumeroOpcional v = b.ProximoCampoOpcional();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        NumeroOpcional v;
+        if (e && efd::LerComoEscrito(t, 3, 9, true, false, d)) {
+            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(3));
+        } else {
+            v = b.OpcionalDe(t);
+            e = false;
+        }
         k(v);
-        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 3, 9, true, false);
     }
     {
-        const NumeroOpcional v = b.ProximoCampoOpcional();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        NumeroOpcional v;
+        if (e && efd::LerComoEscrito(t, 4, 9, true, false, d)) {
+            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(4));
+        } else {
+            v = b.OpcionalDe(t);
+            e = false;
+        }
         k(v);
-        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 9, true, false);
     }
     {
-        const MoedaOpcional v = b.ProximoCampoValorOpcional();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        MoedaOpcional v;
+        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
+            v = d.vazio ? MoedaOpcional() : MoedaOpcional(d.moeda(2));
+        } else {
+            v = b.ValorOpcionalDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::Sempre, false);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, false));
     }
     k.texto(b.ProximoCampoTexto());
     e = e && efd::ComoEscritoTexto(b.UltimoTexto());
@@ -627,14 +837,28 @@ void CamposC175(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::L
     k.texto(b.ProximoCampoTexto());
     e = e && efd::ComoEscritoLargura(b.UltimoTexto(), 4, false);
     {
-        const MoedaOpcional v = b.ProximoCampoValorOpcional();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        MoedaOpcional v;
+        if (e && efd::LerComoEscrito(t, 2, 14, true, false, d)) {
+            v = d.vazio ? MoedaOpcional() : MoedaOpcional(d.moeda(2));
+        } else {
+            v = b.ValorOpcionalDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::VazioSeAusente, false);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, true, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeAusente, false));
     }
     {
-        const MoedaOpcional v = b.ProximoCampoValorOpcional();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        MoedaOpcional v;
+        if (e && efd::LerComoEscrito(t, 2, 14, true, false, d)) {
+            v = d.vazio ? MoedaOpcional() : MoedaOpcional(d.moeda(2));
+        } else {
+            v = b.ValorOpcionalDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::VazioSeAusente, false);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, true, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeAusente, false));
     }
     {
         const TFscCstPis v = b.ProximoCampoCodigo(DecodificarFscCstPis);
@@ -642,29 +866,64 @@ void CamposC175(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::L
         e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstPisCodigos[v], 0);
     }
     {
-        const MoedaOpcional v = b.ProximoCampoValorOpcional();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        MoedaOpcional v;
+        if (e && efd::LerComoEscrito(t, 2, 14, true, false, d)) {
+            v = d.vazio ? MoedaOpcional() : MoedaOpcional(d.moeda(2));
+        } else {
+            v = b.ValorOpcionalDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::VazioSeAusente, false);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, true, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeAusente, false));
     }
     {
-        const NumeroOpcional v = b.ProximoCampoOpcional();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        NumeroOpcional v;
+        if (e && efd::LerComoEscrito(t, 4, 9, true, false, d)) {
+            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(4));
+        } else {
+            v = b.OpcionalDe(t);
+            e = false;
+        }
         k(v);
-        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 9, true, false);
     }
     {
-        const NumeroOpcional v = b.ProximoCampoOpcional();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        NumeroOpcional v;
+        if (e && efd::LerComoEscrito(t, 3, 9, true, false, d)) {
+            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(3));
+        } else {
+            v = b.OpcionalDe(t);
+            e = false;
+        }
         k(v);
-        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 3, 9, true, false);
     }
     {
-        const NumeroOpcional v = b.ProximoCampoOpcional();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        NumeroOpcional v;
+        if (e && efd::LerComoEscrito(t, 4, 9, true, false, d)) {
+            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(4));
+        } else {
+            v = b.OpcionalDe(t);
+            e = false;
+        }
         k(v);
-        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 9, true, false);
     }
     {
-        const MoedaOpcional v = b.ProximoCampoValorOpcional();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        MoedaOpcional v;
+        if (e && efd::LerComoEscrito(t, 2, 14, true, false, d)) {
+            v = d.vazio ? MoedaOpcional() : MoedaOpcional(d.moeda(2));
+        } else {
+            v = b.ValorOpcionalDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::VazioSeAusente, false);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, true, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeAusente, false));
     }
     {
         const TFscCstCofins v = b.ProximoCampoCodigo(DecodificarFscCstCofins);
@@ -672,29 +931,64 @@ void CamposC175(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::L
         e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstCofinsCodigos[v], 0);
     }
     {
-        const MoedaOpcional v = b.ProximoCampoValorOpcional();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        MoedaOpcional v;
+        if (e && efd::LerComoEscrito(t, 2, 14, true, false, d)) {
+            v = d.vazio ? MoedaOpcional() : MoedaOpcional(d.moeda(2));
+        } else {
+            v = b.ValorOpcionalDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::VazioSeAusente, false);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, true, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeAusente, false));
     }
     {
-        const NumeroOpcional v = b.ProximoCampoOpcional();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        NumeroOpcional v;
+        if (e && efd::LerComoEscrito(t, 4, 9, true, false, d)) {
+            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(4));
+        } else {
+            v = b.OpcionalDe(t);
+            e = false;
+        }
         k(v);
-        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 9, true, false);
     }
     {
-        const NumeroOpcional v = b.ProximoCampoOpcional();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        NumeroOpcional v;
+        if (e && efd::LerComoEscrito(t, 3, 9, true, false, d)) {
+            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(3));
+        } else {
+            v = b.OpcionalDe(t);
+            e = false;
+        }
         k(v);
-        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 3, 9, true, false);
     }
     {
-        const NumeroOpcional v = b.ProximoCampoOpcional();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        NumeroOpcional v;
+        if (e && efd::LerComoEscrito(t, 4, 9, true, false, d)) {
+            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(4));
+        } else {
+            v = b.OpcionalDe(t);
+            e = false;
+        }
         k(v);
-        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 9, true, false);
     }
     {
-        const MoedaOpcional v = b.ProximoCampoValorOpcional();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        MoedaOpcional v;
+        if (e && efd::LerComoEscrito(t, 2, 14, true, false, d)) {
+            v = d.vazio ? MoedaOpcional() : MoedaOpcional(d.moeda(2));
+        } else {
+            v = b.ValorOpcionalDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::VazioSeAusente, false);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, true, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeAusente, false));
     }
     k.texto(b.ProximoCampoTexto());
     e = e && efd::ComoEscritoTexto(b.UltimoTexto());
@@ -738,39 +1032,88 @@ void CamposC181(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::L
     k.texto(b.ProximoCampoTexto());
     e = e && efd::ComoEscritoLargura(b.UltimoTexto(), 4, false);
     {
-        const Currency v = b.ProximoCampoMoeda();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        Currency v;
+        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
+            v = d.moeda(2);
+        } else {
+            v = b.MoedaDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
     }
     {
-        const MoedaOpcional v = b.ProximoCampoValorOpcional();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        MoedaOpcional v;
+        if (e && efd::LerComoEscrito(t, 2, 14, true, false, d)) {
+            v = d.vazio ? MoedaOpcional() : MoedaOpcional(d.moeda(2));
+        } else {
+            v = b.ValorOpcionalDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::VazioSeAusente, false);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, true, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeAusente, false));
     }
     {
-        const MoedaOpcional v = b.ProximoCampoValorOpcional();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        MoedaOpcional v;
+        if (e && efd::LerComoEscrito(t, 2, 14, true, false, d)) {
+            v = d.vazio ? MoedaOpcional() : MoedaOpcional(d.moeda(2));
+        } else {
+            v = b.ValorOpcionalDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::VazioSeAusente, false);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, true, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeAusente, false));
     }
     {
-        const NumeroOpcional v = b.ProximoCampoOpcional();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        NumeroOpcional v;
+        if (e && efd::LerComoEscrito(t, 4, 9, true, false, d)) {
+            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(4));
+        } else {
+            v = b.OpcionalDe(t);
+            e = false;
+        }
         k(v);
-        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 9, true, false);
     }
     {
-        const NumeroOpcional v = b.ProximoCampoOpcional();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        NumeroOpcional v;
+        if (e && efd::LerComoEscrito(t, 3, 9, true, false, d)) {
+            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(3));
+        } else {
+            v = b.OpcionalDe(t);
+            e = false;
+        }
         k(v);
-        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 3, 9, true, false);
     }
     {
-        const NumeroOpcional v = b.ProximoCampoOpcional();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        NumeroOpcional v;
+        if (e && efd::LerComoEscrito(t, 4, 9, true, false, d)) {
+            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(4));
+        } else {
+            v = b.OpcionalDe(t);
+            e = false;
+        }
         k(v);
-        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 9, true, false);
     }
     {
-        const MoedaOpcional v = b.ProximoCampoValorOpcional();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        MoedaOpcional v;
+        if (e && efd::LerComoEscrito(t, 2, 14, true, false, d)) {
+            v = d.vazio ? MoedaOpcional() : MoedaOpcional(d.moeda(2));
+        } else {
+            v = b.ValorOpcionalDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::VazioSeAusente, false);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, true, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeAusente, false));
     }
     k.texto(b.ProximoCampoTexto());
     e = e && efd::ComoEscritoTexto(b.UltimoTexto());
@@ -800,39 +1143,88 @@ void CamposC185(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::L
     k.texto(b.ProximoCampoTexto());
     e = e && efd::ComoEscritoLargura(b.UltimoTexto(), 4, false);
     {
-        const Currency v = b.ProximoCampoMoeda();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        Currency v;
+        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
+            v = d.moeda(2);
+        } else {
+            v = b.MoedaDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
     }
     {
-        const MoedaOpcional v = b.ProximoCampoValorOpcional();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        MoedaOpcional v;
+        if (e && efd::LerComoEscrito(t, 2, 14, true, false, d)) {
+            v = d.vazio ? MoedaOpcional() : MoedaOpcional(d.moeda(2));
+        } else {
+            v = b.ValorOpcionalDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::VazioSeAusente, false);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, true, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeAusente, false));
     }
     {
-        const MoedaOpcional v = b.ProximoCampoValorOpcional();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        MoedaOpcional v;
+        if (e && efd::LerComoEscrito(t, 2, 14, true, false, d)) {
+            v = d.vazio ? MoedaOpcional() : MoedaOpcional(d.moeda(2));
+        } else {
+            v = b.ValorOpcionalDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::VazioSeAusente, false);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, true, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeAusente, false));
     }
     {
-        const NumeroOpcional v = b.ProximoCampoOpcional();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        NumeroOpcional v;
+        if (e && efd::LerComoEscrito(t, 4, 9, true, false, d)) {
+            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(4));
+        } else {
+            v = b.OpcionalDe(t);
+            e = false;
+        }
         k(v);
-        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 9, true, false);
     }
     {
-        const NumeroOpcional v = b.ProximoCampoOpcional();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        NumeroOpcional v;
+        if (e && efd::LerComoEscrito(t, 3, 9, true, false, d)) {
+            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(3));
+        } else {
+            v = b.OpcionalDe(t);
+            e = false;
+        }
         k(v);
-        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 3, 9, true, false);
     }
     {
-        const NumeroOpcional v = b.ProximoCampoOpcional();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        NumeroOpcional v;
+        if (e && efd::LerComoEscrito(t, 4, 9, true, false, d)) {
+            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(4));
+        } else {
+            v = b.OpcionalDe(t);
+            e = false;
+        }
         k(v);
-        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 9, true, false);
     }
     {
-        const MoedaOpcional v = b.ProximoCampoValorOpcional();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        MoedaOpcional v;
+        if (e && efd::LerComoEscrito(t, 2, 14, true, false, d)) {
+            v = d.vazio ? MoedaOpcional() : MoedaOpcional(d.moeda(2));
+        } else {
+            v = b.ValorOpcionalDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::VazioSeAusente, false);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, true, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeAusente, false));
     }
     k.texto(b.ProximoCampoTexto());
     e = e && efd::ComoEscritoTexto(b.UltimoTexto());
@@ -886,39 +1278,88 @@ void CamposC191(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::L
         e = e && efd::ComoEscritoInteiro(b.UltimoTexto(), v, 4, false);
     }
     {
-        const Currency v = b.ProximoCampoMoeda();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        Currency v;
+        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
+            v = d.moeda(2);
+        } else {
+            v = b.MoedaDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
     }
     {
-        const MoedaOpcional v = b.ProximoCampoValorOpcional();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        MoedaOpcional v;
+        if (e && efd::LerComoEscrito(t, 2, 14, true, false, d)) {
+            v = d.vazio ? MoedaOpcional() : MoedaOpcional(d.moeda(2));
+        } else {
+            v = b.ValorOpcionalDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::VazioSeAusente, false);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, true, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeAusente, false));
     }
     {
-        const MoedaOpcional v = b.ProximoCampoValorOpcional();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        MoedaOpcional v;
+        if (e && efd::LerComoEscrito(t, 2, 14, true, false, d)) {
+            v = d.vazio ? MoedaOpcional() : MoedaOpcional(d.moeda(2));
+        } else {
+            v = b.ValorOpcionalDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::VazioSeAusente, false);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, true, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeAusente, false));
     }
     {
-        const NumeroOpcional v = b.ProximoCampoOpcional();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        NumeroOpcional v;
+        if (e && efd::LerComoEscrito(t, 4, 9, true, false, d)) {
+            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(4));
+        } else {
+            v = b.OpcionalDe(t);
+            e = false;
+        }
         k(v);
-        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 9, true, false);
     }
     {
-        const NumeroOpcional v = b.ProximoCampoOpcional();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        NumeroOpcional v;
+        if (e && efd::LerComoEscrito(t, 3, 9, true, false, d)) {
+            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(3));
+        } else {
+            v = b.OpcionalDe(t);
+            e = false;
+        }
         k(v);
-        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 3, 9, true, false);
     }
     {
-        const NumeroOpcional v = b.ProximoCampoOpcional();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        NumeroOpcional v;
+        if (e && efd::LerComoEscrito(t, 4, 9, true, false, d)) {
+            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(4));
+        } else {
+            v = b.OpcionalDe(t);
+            e = false;
+        }
         k(v);
-        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 9, true, false);
     }
     {
-        const MoedaOpcional v = b.ProximoCampoValorOpcional();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        MoedaOpcional v;
+        if (e && efd::LerComoEscrito(t, 2, 14, true, false, d)) {
+            v = d.vazio ? MoedaOpcional() : MoedaOpcional(d.moeda(2));
+        } else {
+            v = b.ValorOpcionalDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::VazioSeAusente, false);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, true, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeAusente, false));
     }
     k.texto(b.ProximoCampoTexto());
     e = e && efd::ComoEscritoTexto(b.UltimoTexto());
@@ -953,39 +1394,88 @@ void CamposC195(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::L
         e = e && efd::ComoEscritoInteiro(b.UltimoTexto(), v, 4, false);
     }
     {
-        const Currency v = b.ProximoCampoMoeda();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        Currency v;
+        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
+            v = d.moeda(2);
+        } else {
+            v = b.MoedaDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
     }
     {
-        const MoedaOpcional v = b.ProximoCampoValorOpcional();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        MoedaOpcional v;
+        if (e && efd::LerComoEscrito(t, 2, 14, true, false, d)) {
+            v = d.vazio ? MoedaOpcional() : MoedaOpcional(d.moeda(2));
+        } else {
+            v = b.ValorOpcionalDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::VazioSeAusente, false);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, true, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeAusente, false));
     }
     {
-        const MoedaOpcional v = b.ProximoCampoValorOpcional();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        MoedaOpcional v;
+        if (e && efd::LerComoEscrito(t, 2, 14, true, false, d)) {
+            v = d.vazio ? MoedaOpcional() : MoedaOpcional(d.moeda(2));
+        } else {
+            v = b.ValorOpcionalDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::VazioSeAusente, false);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, true, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeAusente, false));
     }
     {
-        const NumeroOpcional v = b.ProximoCampoOpcional();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        NumeroOpcional v;
+        if (e && efd::LerComoEscrito(t, 4, 9, true, false, d)) {
+            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(4));
+        } else {
+            v = b.OpcionalDe(t);
+            e = false;
+        }
         k(v);
-        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 9, true, false);
     }
     {
-        const NumeroOpcional v = b.ProximoCampoOpcional();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        NumeroOpcional v;
+        if (e && efd::LerComoEscrito(t, 3, 9, true, false, d)) {
+            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(3));
+        } else {
+            v = b.OpcionalDe(t);
+            e = false;
+        }
         k(v);
-        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 3, 9, true, false);
     }
     {
-        const NumeroOpcional v = b.ProximoCampoOpcional();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        NumeroOpcional v;
+        if (e && efd::LerComoEscrito(t, 4, 9, true, false, d)) {
+            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(4));
+        } else {
+            v = b.OpcionalDe(t);
+            e = false;
+        }
         k(v);
-        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 9, true, false);
     }
     {
-        const Currency v = b.ProximoCampoMoeda();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        Currency v;
+        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
+            v = d.moeda(2);
+        } else {
+            v = b.MoedaDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
     }
     k.texto(b.ProximoCampoTexto());
     e = e && efd::ComoEscritoTexto(b.UltimoTexto());
@@ -1044,34 +1534,76 @@ void CamposC381(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::L
     k.texto(b.ProximoCampoTexto());
     e = e && efd::ComoEscritoTexto(b.UltimoTexto());
     {
-        const Currency v = b.ProximoCampoMoeda();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        Currency v;
+        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
+            v = d.moeda(2);
+        } else {
+            v = b.MoedaDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
     }
     {
-        const MoedaOpcional v = b.ProximoCampoValorOpcional();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        MoedaOpcional v;
+        if (e && efd::LerComoEscrito(t, 2, 14, true, false, d)) {
+            v = d.vazio ? MoedaOpcional() : MoedaOpcional(d.moeda(2));
+        } else {
+            v = b.ValorOpcionalDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::VazioSeAusente, false);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, true, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeAusente, false));
     }
     {
-        const NumeroOpcional v = b.ProximoCampoOpcional();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        NumeroOpcional v;
+        if (e && efd::LerComoEscrito(t, 4, 9, true, false, d)) {
+            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(4));
+        } else {
+            v = b.OpcionalDe(t);
+            e = false;
+        }
         k(v);
-        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 9, true, false);
     }
     {
-        const NumeroOpcional v = b.ProximoCampoOpcional();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        NumeroOpcional v;
+        if (e && efd::LerComoEscrito(t, 3, 9, true, false, d)) {
+            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(3));
+        } else {
+            v = b.OpcionalDe(t);
+            e = false;
+        }
         k(v);
-        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 3, 9, true, false);
     }
     {
-        const NumeroOpcional v = b.ProximoCampoOpcional();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        NumeroOpcional v;
+        if (e && efd::LerComoEscrito(t, 4, 9, true, false, d)) {
+            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(4));
+        } else {
+            v = b.OpcionalDe(t);
+            e = false;
+        }
         k(v);
-        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 9, true, false);
     }
     {
-        const MoedaOpcional v = b.ProximoCampoValorOpcional();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        MoedaOpcional v;
+        if (e && efd::LerComoEscrito(t, 2, 14, true, false, d)) {
+            v = d.vazio ? MoedaOpcional() : MoedaOpcional(d.moeda(2));
+        } else {
+            v = b.ValorOpcionalDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::VazioSeAusente, false);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, true, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeAusente, false));
     }
     k.texto(b.ProximoCampoTexto());
     e = e && efd::ComoEscritoTexto(b.UltimoTexto());
@@ -1101,34 +1633,76 @@ void CamposC385(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::L
     k.texto(b.ProximoCampoTexto());
     e = e && efd::ComoEscritoTexto(b.UltimoTexto());
     {
-        const Currency v = b.ProximoCampoMoeda();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        Currency v;
+        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
+            v = d.moeda(2);
+        } else {
+            v = b.MoedaDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
     }
     {
-        const MoedaOpcional v = b.ProximoCampoValorOpcional();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        MoedaOpcional v;
+        if (e && efd::LerComoEscrito(t, 2, 14, true, false, d)) {
+            v = d.vazio ? MoedaOpcional() : MoedaOpcional(d.moeda(2));
+        } else {
+            v = b.ValorOpcionalDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::VazioSeAusente, false);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, true, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeAusente, false));
     }
     {
-        const NumeroOpcional v = b.ProximoCampoOpcional();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        NumeroOpcional v;
+        if (e && efd::LerComoEscrito(t, 4, 9, true, false, d)) {
+            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(4));
+        } else {
+            v = b.OpcionalDe(t);
+            e = false;
+        }
         k(v);
-        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 9, true, false);
     }
     {
-        const NumeroOpcional v = b.ProximoCampoOpcional();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        NumeroOpcional v;
+        if (e && efd::LerComoEscrito(t, 3, 9, true, false, d)) {
+            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(3));
+        } else {
+            v = b.OpcionalDe(t);
+            e = false;
+        }
         k(v);
-        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 3, 9, true, false);
     }
     {
-        const NumeroOpcional v = b.ProximoCampoOpcional();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        NumeroOpcional v;
+        if (e && efd::LerComoEscrito(t, 4, 9, true, false, d)) {
+            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(4));
+        } else {
+            v = b.OpcionalDe(t);
+            e = false;
+        }
         k(v);
-        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 9, true, false);
     }
     {
-        const MoedaOpcional v = b.ProximoCampoValorOpcional();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        MoedaOpcional v;
+        if (e && efd::LerComoEscrito(t, 2, 14, true, false, d)) {
+            v = d.vazio ? MoedaOpcional() : MoedaOpcional(d.moeda(2));
+        } else {
+            v = b.ValorOpcionalDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::VazioSeAusente, false);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, true, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeAusente, false));
     }
     k.texto(b.ProximoCampoTexto());
     e = e && efd::ComoEscritoTexto(b.UltimoTexto());
@@ -1305,9 +1879,16 @@ void CamposC501(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::L
         e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstPisCodigos[v], 0);
     }
     {
-        const Currency v = b.ProximoCampoMoeda();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        Currency v;
+        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
+            v = d.moeda(2);
+        } else {
+            v = b.MoedaDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
     }
     {
         const TFscNatBcCred v = b.ProximoCampoCodigo(DecodificarFscNatBcCred);
@@ -1315,19 +1896,40 @@ void CamposC501(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::L
         e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscNatBcCredCodigos[v], 0);
     }
     {
-        const Currency v = b.ProximoCampoMoeda();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        Currency v;
+        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
+            v = d.moeda(2);
+        } else {
+            v = b.MoedaDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
     }
     {
-        const Currency v = b.ProximoCampoMoeda();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        Currency v;
+        if (e && efd::LerComoEscrito(t, 4, 14, false, false, d)) {
+            v = d.moeda(4);
+        } else {
+            v = b.MoedaDe(t);
+            e = e && n.Moeda(t, v, 4, Vazio::Sempre, true);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 4, Vazio::Sempre, true));
     }
     {
-        const Currency v = b.ProximoCampoMoeda();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        Currency v;
+        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
+            v = d.moeda(2);
+        } else {
+            v = b.MoedaDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
     }
     k.texto(b.ProximoCampoTexto());
     e = e && efd::ComoEscritoTexto(b.UltimoTexto());
@@ -1355,9 +1957,16 @@ void CamposC505(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::L
         e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstCofinsCodigos[v], 0);
     }
     {
-        const Currency v = b.ProximoCampoMoeda();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        Currency v;
+        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
+            v = d.moeda(2);
+        } else {
+            v = b.MoedaDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
     }
     {
         const TFscNatBcCred v = b.ProximoCampoCodigo(DecodificarFscNatBcCred);
@@ -1365,19 +1974,40 @@ void CamposC505(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::L
         e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscNatBcCredCodigos[v], 0);
     }
     {
-        const Currency v = b.ProximoCampoMoeda();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        Currency v;
+        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
+            v = d.moeda(2);
+        } else {
+            v = b.MoedaDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
     }
     {
-        const Currency v = b.ProximoCampoMoeda();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        Currency v;
+        if (e && efd::LerComoEscrito(t, 4, 14, false, false, d)) {
+            v = d.moeda(4);
+        } else {
+            v = b.MoedaDe(t);
+            e = e && n.Moeda(t, v, 4, Vazio::Sempre, true);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 4, Vazio::Sempre, true));
     }
     {
-        const Currency v = b.ProximoCampoMoeda();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        Currency v;
+        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
+            v = d.moeda(2);
+        } else {
+            v = b.MoedaDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
     }
     k.texto(b.ProximoCampoTexto());
     e = e && efd::ComoEscritoTexto(b.UltimoTexto());
@@ -1438,24 +2068,52 @@ void CamposC601(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::L
         e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstPisCodigos[v], 0);
     }
     {
-        const Currency v = b.ProximoCampoMoeda();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        Currency v;
+        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
+            v = d.moeda(2);
+        } else {
+            v = b.MoedaDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
     }
     {
-        const Currency v = b.ProximoCampoMoeda();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        Currency v;
+        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
+            v = d.moeda(2);
+        } else {
+            v = b.MoedaDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
     }
     {
-        const Currency v = b.ProximoCampoMoeda();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        Currency v;
+        if (e && efd::LerComoEscrito(t, 4, 14, false, false, d)) {
+            v = d.moeda(4);
+        } else {
+            v = b.MoedaDe(t);
+            e = e && n.Moeda(t, v, 4, Vazio::Sempre, true);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 4, Vazio::Sempre, true));
     }
     {
-        const Currency v = b.ProximoCampoMoeda();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        Currency v;
+        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
+            v = d.moeda(2);
+        } else {
+            v = b.MoedaDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
     }
     k.texto(b.ProximoCampoTexto());
     e = e && efd::ComoEscritoTexto(b.UltimoTexto());
@@ -1483,24 +2141,52 @@ void CamposC605(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::L
         e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstCofinsCodigos[v], 0);
     }
     {
-        const Currency v = b.ProximoCampoMoeda();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        Currency v;
+        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
+            v = d.moeda(2);
+        } else {
+            v = b.MoedaDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
     }
     {
-        const Currency v = b.ProximoCampoMoeda();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        Currency v;
+        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
+            v = d.moeda(2);
+        } else {
+            v = b.MoedaDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
     }
     {
-        const Currency v = b.ProximoCampoMoeda();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        Currency v;
+        if (e && efd::LerComoEscrito(t, 4, 14, false, false, d)) {
+            v = d.moeda(4);
+        } else {
+            v = b.MoedaDe(t);
+            e = e && n.Moeda(t, v, 4, Vazio::Sempre, true);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 4, Vazio::Sempre, true));
     }
     {
-        const Currency v = b.ProximoCampoMoeda();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        Currency v;
+        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
+            v = d.moeda(2);
+        } else {
+            v = b.MoedaDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
     }
     k.texto(b.ProximoCampoTexto());
     e = e && efd::ComoEscritoTexto(b.UltimoTexto());
@@ -1553,9 +2239,16 @@ void CamposC810(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::L
     k.texto(b.ProximoCampoTexto());
     e = e && efd::ComoEscritoLargura(b.UltimoTexto(), 4, false);
     {
-        const Currency v = b.ProximoCampoMoeda();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        Currency v;
+        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
+            v = d.moeda(2);
+        } else {
+            v = b.MoedaDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
     }
     k.texto(b.ProximoCampoTexto());
     e = e && efd::ComoEscritoTexto(b.UltimoTexto());
@@ -1565,19 +2258,40 @@ void CamposC810(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::L
         e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstPisCodigos[v], 0);
     }
     {
-        const MoedaOpcional v = b.ProximoCampoValorOpcional();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        MoedaOpcional v;
+        if (e && efd::LerComoEscrito(t, 2, 14, true, false, d)) {
+            v = d.vazio ? MoedaOpcional() : MoedaOpcional(d.moeda(2));
+        } else {
+            v = b.ValorOpcionalDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::VazioSeAusente, false);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, true, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeAusente, false));
     }
     {
-        const NumeroOpcional v = b.ProximoCampoOpcional();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        NumeroOpcional v;
+        if (e && efd::LerComoEscrito(t, 4, 9, true, false, d)) {
+            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(4));
+        } else {
+            v = b.OpcionalDe(t);
+            e = false;
+        }
         k(v);
-        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 9, true, false);
     }
     {
-        const MoedaOpcional v = b.ProximoCampoValorOpcional();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        MoedaOpcional v;
+        if (e && efd::LerComoEscrito(t, 2, 14, true, false, d)) {
+            v = d.vazio ? MoedaOpcional() : MoedaOpcional(d.moeda(2));
+        } else {
+            v = b.ValorOpcionalDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::VazioSeAusente, false);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, true, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeAusente, false));
     }
     {
         const TFscCstCofins v = b.ProximoCampoCodigo(DecodificarFscCstCofins);
@@ -1585,19 +2299,40 @@ void CamposC810(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::L
         e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstCofinsCodigos[v], 0);
     }
     {
-        const MoedaOpcional v = b.ProximoCampoValorOpcional();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        MoedaOpcional v;
+        if (e && efd::LerComoEscrito(t, 2, 14, true, false, d)) {
+            v = d.vazio ? MoedaOpcional() : MoedaOpcional(d.moeda(2));
+        } else {
+            v = b.ValorOpcionalDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::VazioSeAusente, false);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, true, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeAusente, false));
     }
     {
-        const NumeroOpcional v = b.ProximoCampoOpcional();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        NumeroOpcional v;
+        if (e && efd::LerComoEscrito(t, 4, 9, true, false, d)) {
+            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(4));
+        } else {
+            v = b.OpcionalDe(t);
+            e = false;
+        }
         k(v);
-        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 9, true, false);
     }
     {
-        const MoedaOpcional v = b.ProximoCampoValorOpcional();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        MoedaOpcional v;
+        if (e && efd::LerComoEscrito(t, 2, 14, true, false, d)) {
+            v = d.vazio ? MoedaOpcional() : MoedaOpcional(d.moeda(2));
+        } else {
+            v = b.ValorOpcionalDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::VazioSeAusente, false);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, true, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeAusente, false));
     }
     k.texto(b.ProximoCampoTexto());
     e = e && efd::ComoEscritoTexto(b.UltimoTexto());
@@ -1622,9 +2357,16 @@ void CamposC820(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::L
     k.texto(b.ProximoCampoTexto());
     e = e && efd::ComoEscritoLargura(b.UltimoTexto(), 4, false);
     {
-        const Currency v = b.ProximoCampoMoeda();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        Currency v;
+        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
+            v = d.moeda(2);
+        } else {
+            v = b.MoedaDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
     }
     k.texto(b.ProximoCampoTexto());
     e = e && efd::ComoEscritoTexto(b.UltimoTexto());
@@ -1634,19 +2376,40 @@ void CamposC820(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::L
         e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstPisCodigos[v], 0);
     }
     {
-        const NumeroOpcional v = b.ProximoCampoOpcional();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        NumeroOpcional v;
+        if (e && efd::LerComoEscrito(t, 3, 9, true, false, d)) {
+            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(3));
+        } else {
+            v = b.OpcionalDe(t);
+            e = false;
+        }
         k(v);
-        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 3, 9, true, false);
     }
     {
-        const NumeroOpcional v = b.ProximoCampoOpcional();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        NumeroOpcional v;
+        if (e && efd::LerComoEscrito(t, 4, 9, true, false, d)) {
+            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(4));
+        } else {
+            v = b.OpcionalDe(t);
+            e = false;
+        }
         k(v);
-        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 9, true, false);
     }
     {
-        const MoedaOpcional v = b.ProximoCampoValorOpcional();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        MoedaOpcional v;
+        if (e && efd::LerComoEscrito(t, 2, 14, true, false, d)) {
+            v = d.vazio ? MoedaOpcional() : MoedaOpcional(d.moeda(2));
+        } else {
+            v = b.ValorOpcionalDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::VazioSeAusente, false);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, true, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeAusente, false));
     }
     {
         const TFscCstCofins v = b.ProximoCampoCodigo(DecodificarFscCstCofins);
@@ -1654,19 +2417,40 @@ void CamposC820(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::L
         e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstCofinsCodigos[v], 0);
     }
     {
-        const NumeroOpcional v = b.ProximoCampoOpcional();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        NumeroOpcional v;
+        if (e && efd::LerComoEscrito(t, 3, 9, true, false, d)) {
+            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(3));
+        } else {
+            v = b.OpcionalDe(t);
+            e = false;
+        }
         k(v);
-        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 3, 9, true, false);
     }
     {
-        const NumeroOpcional v = b.ProximoCampoOpcional();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        NumeroOpcional v;
+        if (e && efd::LerComoEscrito(t, 4, 9, true, false, d)) {
+            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(4));
+        } else {
+            v = b.OpcionalDe(t);
+            e = false;
+        }
         k(v);
-        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 9, true, false);
     }
     {
-        const MoedaOpcional v = b.ProximoCampoValorOpcional();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        MoedaOpcional v;
+        if (e && efd::LerComoEscrito(t, 2, 14, true, false, d)) {
+            v = d.vazio ? MoedaOpcional() : MoedaOpcional(d.moeda(2));
+        } else {
+            v = b.ValorOpcionalDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::VazioSeAusente, false);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, true, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeAusente, false));
     }
     k.texto(b.ProximoCampoTexto());
     e = e && efd::ComoEscritoTexto(b.UltimoTexto());
@@ -1728,9 +2512,16 @@ void CamposC880(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::L
     k.texto(b.ProximoCampoTexto());
     e = e && efd::ComoEscritoLargura(b.UltimoTexto(), 4, false);
     {
-        const MoedaOpcional v = MoedaOpcional(b.ProximoCampoMoeda());
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        MoedaOpcional v;
+        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
+            v = d.moeda(2);
+        } else {
+            v = b.MoedaDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
     }
     {
         const TFscCstPis v = b.ProximoCampoCodigo(DecodificarFscCstPis);
@@ -1738,19 +2529,40 @@ void CamposC880(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::L
         e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstPisCodigos[v], 0);
     }
     {
-        const NumeroOpcional v = b.ProximoCampoOpcional();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        NumeroOpcional v;
+        if (e && efd::LerComoEscrito(t, 3, 9, false, false, d)) {
+            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(3));
+        } else {
+            v = b.OpcionalDe(t);
+            e = false;
+        }
         k(v);
-        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 3, 9, false, false);
     }
     {
-        const NumeroOpcional v = b.ProximoCampoOpcional();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        NumeroOpcional v;
+        if (e && efd::LerComoEscrito(t, 4, 9, false, false, d)) {
+            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(4));
+        } else {
+            v = b.OpcionalDe(t);
+            e = false;
+        }
         k(v);
-        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 9, false, false);
     }
     {
-        const MoedaOpcional v = b.ProximoCampoValorOpcional();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        MoedaOpcional v;
+        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
+            v = d.vazio ? MoedaOpcional() : MoedaOpcional(d.moeda(2));
+        } else {
+            v = b.ValorOpcionalDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::Sempre, false);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, false));
     }
     {
         const TFscCstCofins v = b.ProximoCampoCodigo(DecodificarFscCstCofins);
@@ -1758,19 +2570,40 @@ void CamposC880(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::L
         e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstCofinsCodigos[v], 0);
     }
     {
-        const NumeroOpcional v = b.ProximoCampoOpcional();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        NumeroOpcional v;
+        if (e && efd::LerComoEscrito(t, 3, 9, false, false, d)) {
+            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(3));
+        } else {
+            v = b.OpcionalDe(t);
+            e = false;
+        }
         k(v);
-        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 3, 9, false, false);
     }
     {
-        const NumeroOpcional v = b.ProximoCampoOpcional();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        NumeroOpcional v;
+        if (e && efd::LerComoEscrito(t, 4, 9, false, false, d)) {
+            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(4));
+        } else {
+            v = b.OpcionalDe(t);
+            e = false;
+        }
         k(v);
-        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 9, false, false);
     }
     {
-        const MoedaOpcional v = b.ProximoCampoValorOpcional();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        MoedaOpcional v;
+        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
+            v = d.vazio ? MoedaOpcional() : MoedaOpcional(d.moeda(2));
+        } else {
+            v = b.ValorOpcionalDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::Sempre, false);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, false));
     }
     k.texto(b.ProximoCampoTexto());
     e = e && efd::ComoEscritoTexto(b.UltimoTexto());
@@ -1844,9 +2677,16 @@ void CamposD101(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::L
         e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscNaturezaFrtContratadoCodigos[v], 0);
     }
     {
-        const Currency v = b.ProximoCampoMoeda();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        Currency v;
+        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
+            v = d.moeda(2);
+        } else {
+            v = b.MoedaDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
     }
     {
         const TFscCstPis v = b.ProximoCampoCodigo(DecodificarFscCstPis);
@@ -1859,19 +2699,40 @@ void CamposD101(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::L
         e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscNatBcCredCodigos[v], 0);
     }
     {
-        const Currency v = b.ProximoCampoMoeda();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        Currency v;
+        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
+            v = d.moeda(2);
+        } else {
+            v = b.MoedaDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
     }
     {
-        const Currency v = b.ProximoCampoMoeda();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        Currency v;
+        if (e && efd::LerComoEscrito(t, 4, 14, false, false, d)) {
+            v = d.moeda(4);
+        } else {
+            v = b.MoedaDe(t);
+            e = e && n.Moeda(t, v, 4, Vazio::Sempre, true);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 4, Vazio::Sempre, true));
     }
     {
-        const Currency v = b.ProximoCampoMoeda();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        Currency v;
+        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
+            v = d.moeda(2);
+        } else {
+            v = b.MoedaDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
     }
     k.texto(b.ProximoCampoTexto());
     e = e && efd::ComoEscritoTexto(b.UltimoTexto());
@@ -1899,9 +2760,16 @@ void CamposD105(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::L
         e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscNaturezaFrtContratadoCodigos[v], 0);
     }
     {
-        const Currency v = b.ProximoCampoMoeda();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        Currency v;
+        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
+            v = d.moeda(2);
+        } else {
+            v = b.MoedaDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
     }
     {
         const TFscCstCofins v = b.ProximoCampoCodigo(DecodificarFscCstCofins);
@@ -1914,19 +2782,40 @@ void CamposD105(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::L
         e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscNatBcCredCodigos[v], 0);
     }
     {
-        const Currency v = b.ProximoCampoMoeda();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        Currency v;
+        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
+            v = d.moeda(2);
+        } else {
+            v = b.MoedaDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
     }
     {
-        const Currency v = b.ProximoCampoMoeda();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        Currency v;
+        if (e && efd::LerComoEscrito(t, 4, 14, false, false, d)) {
+            v = d.moeda(4);
+        } else {
+            v = b.MoedaDe(t);
+            e = e && n.Moeda(t, v, 4, Vazio::Sempre, true);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 4, Vazio::Sempre, true));
     }
     {
-        const Currency v = b.ProximoCampoMoeda();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        Currency v;
+        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
+            v = d.moeda(2);
+        } else {
+            v = b.MoedaDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
     }
     k.texto(b.ProximoCampoTexto());
     e = e && efd::ComoEscritoTexto(b.UltimoTexto());
@@ -1976,24 +2865,52 @@ void CamposD201(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::L
         e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstPisCodigos[v], 0);
     }
     {
-        const Currency v = b.ProximoCampoMoeda();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        Currency v;
+        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
+            v = d.moeda(2);
+        } else {
+            v = b.MoedaDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
     }
     {
-        const Currency v = b.ProximoCampoMoeda();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        Currency v;
+        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
+            v = d.moeda(2);
+        } else {
+            v = b.MoedaDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
     }
     {
-        const Currency v = b.ProximoCampoMoeda();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        Currency v;
+        if (e && efd::LerComoEscrito(t, 4, 14, false, false, d)) {
+            v = d.moeda(4);
+        } else {
+            v = b.MoedaDe(t);
+            e = e && n.Moeda(t, v, 4, Vazio::Sempre, true);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 4, Vazio::Sempre, true));
     }
     {
-        const Currency v = b.ProximoCampoMoeda();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        Currency v;
+        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
+            v = d.moeda(2);
+        } else {
+            v = b.MoedaDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
     }
     k.texto(b.ProximoCampoTexto());
     e = e && efd::ComoEscritoTexto(b.UltimoTexto());
@@ -2021,24 +2938,52 @@ void CamposD205(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::L
         e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstCofinsCodigos[v], 0);
     }
     {
-        const Currency v = b.ProximoCampoMoeda();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        Currency v;
+        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
+            v = d.moeda(2);
+        } else {
+            v = b.MoedaDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
     }
     {
-        const Currency v = b.ProximoCampoMoeda();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        Currency v;
+        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
+            v = d.moeda(2);
+        } else {
+            v = b.MoedaDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
     }
     {
-        const Currency v = b.ProximoCampoMoeda();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        Currency v;
+        if (e && efd::LerComoEscrito(t, 4, 14, false, false, d)) {
+            v = d.moeda(4);
+        } else {
+            v = b.MoedaDe(t);
+            e = e && n.Moeda(t, v, 4, Vazio::Sempre, true);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 4, Vazio::Sempre, true));
     }
     {
-        const Currency v = b.ProximoCampoMoeda();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        Currency v;
+        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
+            v = d.moeda(2);
+        } else {
+            v = b.MoedaDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
     }
     k.texto(b.ProximoCampoTexto());
     e = e && efd::ComoEscritoTexto(b.UltimoTexto());
@@ -2164,9 +3109,16 @@ void CamposD501(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::L
         e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstPisCodigos[v], 0);
     }
     {
-        const Currency v = b.ProximoCampoMoeda();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        Currency v;
+        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
+            v = d.moeda(2);
+        } else {
+            v = b.MoedaDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
     }
     {
         const TFscNatBcCred v = b.ProximoCampoCodigo(DecodificarFscNatBcCred);
@@ -2174,19 +3126,40 @@ void CamposD501(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::L
         e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscNatBcCredCodigos[v], 0);
     }
     {
-        const Currency v = b.ProximoCampoMoeda();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        Currency v;
+        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
+            v = d.moeda(2);
+        } else {
+            v = b.MoedaDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
     }
     {
-        const Currency v = b.ProximoCampoMoeda();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        Currency v;
+        if (e && efd::LerComoEscrito(t, 4, 14, false, false, d)) {
+            v = d.moeda(4);
+        } else {
+            v = b.MoedaDe(t);
+            e = e && n.Moeda(t, v, 4, Vazio::Sempre, true);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 4, Vazio::Sempre, true));
     }
     {
-        const Currency v = b.ProximoCampoMoeda();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        Currency v;
+        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
+            v = d.moeda(2);
+        } else {
+            v = b.MoedaDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
     }
     k.texto(b.ProximoCampoTexto());
     e = e && efd::ComoEscritoTexto(b.UltimoTexto());
@@ -2214,9 +3187,16 @@ void CamposD505(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::L
         e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstCofinsCodigos[v], 0);
     }
     {
-        const Currency v = b.ProximoCampoMoeda();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        Currency v;
+        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
+            v = d.moeda(2);
+        } else {
+            v = b.MoedaDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
     }
     {
         const TFscNatBcCred v = b.ProximoCampoCodigo(DecodificarFscNatBcCred);
@@ -2224,19 +3204,40 @@ void CamposD505(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::L
         e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscNatBcCredCodigos[v], 0);
     }
     {
-        const Currency v = b.ProximoCampoMoeda();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        Currency v;
+        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
+            v = d.moeda(2);
+        } else {
+            v = b.MoedaDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
     }
     {
-        const Currency v = b.ProximoCampoMoeda();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        Currency v;
+        if (e && efd::LerComoEscrito(t, 4, 14, false, false, d)) {
+            v = d.moeda(4);
+        } else {
+            v = b.MoedaDe(t);
+            e = e && n.Moeda(t, v, 4, Vazio::Sempre, true);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 4, Vazio::Sempre, true));
     }
     {
-        const Currency v = b.ProximoCampoMoeda();
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        Currency v;
+        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
+            v = d.moeda(2);
+        } else {
+            v = b.MoedaDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
     }
     k.texto(b.ProximoCampoTexto());
     e = e && efd::ComoEscritoTexto(b.UltimoTexto());
@@ -2294,14 +3295,28 @@ void CamposD601(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::L
         e = e && efd::ComoEscritoInteiro(b.UltimoTexto(), v, 4, false);
     }
     {
-        const MoedaOpcional v = MoedaOpcional(b.ProximoCampoMoeda());
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        MoedaOpcional v;
+        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
+            v = d.moeda(2);
+        } else {
+            v = b.MoedaDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::VazioSeAusente, true);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeAusente, true));
     }
     {
-        const MoedaOpcional v = MoedaOpcional(b.ProximoCampoMoeda());
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        MoedaOpcional v;
+        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
+            v = d.moeda(2);
+        } else {
+            v = b.MoedaDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::VazioSeAusente, true);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeAusente, true));
     }
     {
         const TFscCstPis v = b.ProximoCampoCodigo(DecodificarFscCstPis);
@@ -2309,19 +3324,40 @@ void CamposD601(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::L
         e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstPisCodigos[v], 0);
     }
     {
-        const MoedaOpcional v = MoedaOpcional(b.ProximoCampoMoeda());
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        MoedaOpcional v;
+        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
+            v = d.moeda(2);
+        } else {
+            v = b.MoedaDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::VazioSeAusente, true);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeAusente, true));
     }
     {
-        const NumeroOpcional v = NumeroOpcional(b.ProximoCampoMoedaNumero());
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        NumeroOpcional v;
+        if (e && efd::LerComoEscrito(t, 4, 9, false, false, d)) {
+            v = d.moeda(4).toDouble();
+        } else {
+            v = b.MoedaDe(t).toDouble();
+            e = false;
+        }
         k(v);
-        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 9, false, false);
     }
     {
-        const MoedaOpcional v = MoedaOpcional(b.ProximoCampoMoeda());
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        MoedaOpcional v;
+        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
+            v = d.moeda(2);
+        } else {
+            v = b.MoedaDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::Sempre, true));
     }
     k.texto(b.ProximoCampoTexto());
     e = e && efd::ComoEscritoTexto(b.UltimoTexto());
@@ -2349,14 +3385,28 @@ void CamposD605(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::L
         e = e && efd::ComoEscritoInteiro(b.UltimoTexto(), v, 4, false);
     }
     {
-        const MoedaOpcional v = MoedaOpcional(b.ProximoCampoMoeda());
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        MoedaOpcional v;
+        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
+            v = d.moeda(2);
+        } else {
+            v = b.MoedaDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::VazioSeAusente, true);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeAusente, true));
     }
     {
-        const MoedaOpcional v = MoedaOpcional(b.ProximoCampoMoeda());
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        MoedaOpcional v;
+        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
+            v = d.moeda(2);
+        } else {
+            v = b.MoedaDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::VazioSeAusente, true);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeAusente, true));
     }
     {
         const TFscCstCofins v = b.ProximoCampoCodigo(DecodificarFscCstCofins);
@@ -2364,19 +3414,40 @@ void CamposD605(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::L
         e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstCofinsCodigos[v], 0);
     }
     {
-        const MoedaOpcional v = MoedaOpcional(b.ProximoCampoMoeda());
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        MoedaOpcional v;
+        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
+            v = d.moeda(2);
+        } else {
+            v = b.MoedaDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::VazioSeAusente, true);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeAusente, true));
     }
     {
-        const NumeroOpcional v = NumeroOpcional(b.ProximoCampoMoedaNumero());
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        NumeroOpcional v;
+        if (e && efd::LerComoEscrito(t, 4, 9, false, false, d)) {
+            v = d.moeda(4).toDouble();
+        } else {
+            v = b.MoedaDe(t).toDouble();
+            e = false;
+        }
         k(v);
-        e = e && efd::ComoEscritoDecimal(b.UltimoTexto(), 4, 9, false, false);
     }
     {
-        const MoedaOpcional v = MoedaOpcional(b.ProximoCampoMoeda());
+        const std::string_view t = b.ProximoCampoTexto();
+        efd::DecimalEscrito d;
+        MoedaOpcional v;
+        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
+            v = d.moeda(2);
+        } else {
+            v = b.MoedaDe(t);
+            e = e && n.Moeda(t, v, 2, Vazio::VazioSeAusente, true);
+        }
         k(v);
-        e = e && (efd::ComoEscritoDecimal(b.UltimoTexto(), 2, 14, false, false) || n.Moeda(b.UltimoTexto(), v, 2, Vazio::VazioSeAusente, true));
     }
     k.texto(b.ProximoCampoTexto());
     e = e && efd::ComoEscritoTexto(b.UltimoTexto());

@@ -332,9 +332,24 @@ def as_written(code, name, typ, fmt, v):
         return 'efd::ComoEscritaData(%s, %s)' % (t, v) if fmt == 'D' else 'false'
     if typ == 'u':
         return '(%s == "0" || %s == "1")' % (t, t) if fmt == 'U' else 'false'
-    m = re.fullmatch(r'V(\d*)([?*]?)', fmt)
-    if not m:
+    parts = decimal_parts(code, name, typ, fmt)
+    if parts is None:
         return 'false'
+    casas, max_whole, empty_kept, zero_empty, fix = parts
+    check = 'efd::ComoEscritoDecimal(%s, %d, %d, %s, %s)' % (t, casas, max_whole, cpp_bool(empty_kept),
+                                                            cpp_bool(zero_empty))
+    return '(%s || %s)' % (check, fix % (t, v)) if fix else check
+
+def cpp_bool(b):
+    return 'true' if b else 'false'
+
+# How the writer gives a decimal field: (decimals, most whole digits kept exactly, an empty text
+# written empty, a zero written empty, the call that puts the writer's text of another text in
+# the line or None), or None when a line with the field is never kept.
+def decimal_parts(code, name, typ, fmt):
+    m = re.fullmatch(r'V(\d*)([?*]?)', fmt)
+    if not m or typ not in ('c', 'f', 'v'):
+        return None
     casas = int(m.group(1)) if m.group(1) else 2
     kind = {'': 'Sempre', '?': 'VazioSeZero', '*': 'VazioSeAusente'}[m.group(2)]
     if typ == 'c':
@@ -347,20 +362,50 @@ def as_written(code, name, typ, fmt, v):
         exact_money = variant or amount(name)
         double = not amount(name)
     if exact_money and casas > 4:
-        return 'false'  # read to four decimals only
+        return None  # read to four decimals only
     if casas > 6:
-        return 'false'
+        return None
     zero_empty = kind == 'VazioSeZero'
     empty_kept = (kind != 'Sempre') if empty_absent else zero_empty
-    check = 'efd::ComoEscritoDecimal(%s, %d, %d, %s, %s)' % (t, casas, 9 if double else 14,
-                                                            'true' if empty_kept else 'false',
-                                                            'true' if zero_empty else 'false')
-    if double:
-        return check
     # An exact amount in another text (a zero the writer leaves empty, other decimals): the
     # writer's text where it reads back as the same value.
-    return '(%s || n.Moeda(%s, %s, %d, Vazio::%s, %s))' % (check, t, v, casas, kind,
-                                                          'false' if empty_absent else 'true')
+    fix = None if double else 'n.Moeda(%%s, %%s, %d, Vazio::%s, %s)' % (casas, kind, cpp_bool(not empty_absent))
+    return casas, 9 if double else 14, empty_kept, zero_empty, fix
+
+# A decimal field read and checked in one pass when its text is the writer's: the lines of a
+# reading routine, or None for the other fields.
+def fused_decimal(code, name, typ, fmt):
+    if (code, name) in OPT_TO_MONEY:
+        return None
+    parts = decimal_parts(code, name, typ, fmt)
+    if parts is None:
+        return None
+    casas, max_whole, empty_kept, zero_empty, fix = parts
+    variant = (code, None) in MONEY_VARIANT or (code, name) in MONEY_VARIANT
+    if typ == 'c':
+        fast, slow = 'd.moeda(%d)' % casas, 'b.MoedaDe(t)'
+    elif typ == 'f':
+        fast, slow = 'd.moeda(%d).toDouble()' % casas, 'b.MoedaDe(t).toDouble()'
+    elif variant:
+        fast = ('d.moeda(%d)' if amount(name) else 'd.moeda(%d).toDouble()') % casas
+        slow = 'b.MoedaDe(t)' if amount(name) else 'b.MoedaDe(t).toDouble()'
+    elif amount(name):
+        fast, slow = 'd.vazio ? MoedaOpcional() : MoedaOpcional(d.moeda(%d))' % casas, 'b.ValorOpcionalDe(t)'
+    else:
+        fast, slow = 'd.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(%d))' % casas, 'b.OpcionalDe(t)'
+    return ['    {',
+            '        const std::string_view t = b.ProximoCampoTexto();',
+            '        efd::DecimalEscrito d;',
+            '        %s v;' % ctype(typ, name),
+            '        if (e && efd::LerComoEscrito(t, %d, %d, %s, %s, d)) {' % (casas, max_whole, cpp_bool(empty_kept),
+                                                                           cpp_bool(zero_empty)),
+            '            v = %s;' % fast,
+            '        } else {',
+            '            v = %s;' % slow,
+            '            e = %s;' % ('e && ' + fix % ('t', 'v') if fix else 'false'),
+            '        }',
+            '        k(v);',
+            '    }']
 
 depth = {}
 def set_depth(code, d):
@@ -395,6 +440,8 @@ for r in lidos:
             if typ == 's':
                 c.append('    k.texto(b.ProximoCampoTexto());')
                 c.append('    e = e && %s;' % as_written(code, name, typ, fmt, None))
+            elif fused_decimal(code, name, typ, fmt):
+                c.extend(fused_decimal(code, name, typ, fmt))
             else:
                 c.append('    {')
                 c.append('        const %s v = %s;' % (ctype(typ, name), reader(code, name, typ)))
