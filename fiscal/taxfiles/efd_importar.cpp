@@ -519,9 +519,7 @@ void efd::CompactarLinha(std::string_view linha, CamposCompactos campos, Compact
     TFscSpedPCImportar_Base b;
     b.AnalisaRegistro(partes);
     k.limpar();
-    bool comoEscrita = false;
-    LinhaEscrita n;
-    campos(b, k, comoEscrita, n);
+    campos(b, k);
 }
 
 void efd::LinhaEscrita::trocar(std::string_view campo, std::string_view novo)
@@ -583,27 +581,17 @@ bool efd::ComoEscritoInteiro(std::string_view t, long long valor, int largura, b
 
 bool efd::ComoEscritoDecimal(std::string_view t, int casas, int maxInteiros, bool vazio, bool zeroVazio)
 {
-    DecimalEscrito d;
-    return LerComoEscrito(t, casas, maxInteiros, vazio, zeroVazio, d);
-}
-
-bool efd::LerComoEscrito(std::string_view t, int casas, int maxInteiros, bool vazio, bool zeroVazio,
-                         DecimalEscrito& d)
-{
-    d = DecimalEscrito{};
-    if (t.empty()) {
-        d.vazio = true;
+    if (t.empty())
         return vazio;
-    }
     const char* p = t.data();
     const char* const fim = p + t.size();
-    d.negativo = *p == '-';
-    if (d.negativo)
+    const bool negativo = *p == '-';
+    if (negativo)
         ++p;
     const char* const iniInteiros = p;
-    std::uint64_t v = 0;
-    while (p < fim && static_cast<unsigned>(*p - '0') <= 9)
-        v = v * 10 + static_cast<unsigned>(*p++ - '0');
+    bool zero = true;
+    for (; p < fim && static_cast<unsigned>(*p - '0') <= 9; ++p)
+        zero = zero && *p == '0';
     const auto inteiros = p - iniInteiros;
     if (inteiros == 0 || inteiros > maxInteiros || (inteiros > 1 && *iniInteiros == '0'))
         return false;
@@ -611,17 +599,15 @@ bool efd::LerComoEscrito(std::string_view t, int casas, int maxInteiros, bool va
         if (fim - p != casas + 1 || *p != ',')
             return false;
         for (++p; p < fim; ++p) {
-            const auto digito = static_cast<unsigned>(*p - '0');
-            if (digito > 9)
+            if (static_cast<unsigned>(*p - '0') > 9)
                 return false;
-            v = v * 10 + digito;
+            zero = zero && *p == '0';
         }
     } else if (p != fim) {
         return false;
     }
-    d.digitos = v;
-    if (v == 0)
-        return !d.negativo && !zeroVazio;
+    if (zero)
+        return !negativo && !zeroVazio;
     return true;
 }
 

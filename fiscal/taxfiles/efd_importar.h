@@ -282,9 +282,8 @@ private:
 };
 
 // The reading routine of a record kept in compact form: its fields, in line order, converted
-// into `k`; `comoEscrita` stays true while every field's text is the writer's text of the value
-// read with its usual settings, or is replaced by it in `n`.
-using CamposCompactos = void (*)(TFscSpedPCImportar_Base& b, Compactador& k, bool& comoEscrita, LinhaEscrita& n);
+// into `k`.
+using CamposCompactos = void (*)(TFscSpedPCImportar_Base& b, Compactador& k);
 // Reads a line kept by the import (one that was read without error) into `k`, emptied first.
 void CompactarLinha(std::string_view linha, CamposCompactos campos, Compactador& k);
 
@@ -309,28 +308,6 @@ bool ComoEscritoInteiro(std::string_view t, long long valor, int largura, bool z
 // zeros, no "+" and no "-" on zero. vazio: an empty text is written back empty; zeroVazio: a
 // zero is written empty (so written zeros are never kept).
 bool ComoEscritoDecimal(std::string_view t, int casas, int maxInteiros, bool vazio, bool zeroVazio);
-// The value of a decimal field whose text is the writer's (as ComoEscritoDecimal tells, with
-// the same arguments), read in the same pass: false for any other text.
-struct DecimalEscrito {
-    std::uint64_t digitos = 0;  // without the decimal comma
-    bool negativo = false;
-    bool vazio = false;
-    Currency moeda(int casas) const
-    {
-        static constexpr std::int64_t kFator[] = {10000, 1000, 100, 10, 1};
-        const auto raw = static_cast<std::int64_t>(digitos) * kFator[casas];
-        return Currency::fromRaw(negativo ? -raw : raw);
-    }
-    // The nearest double, as the number reader gives it (up to 15 digits).
-    double numero(int casas) const
-    {
-        static constexpr double kPot[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
-        const double v = static_cast<double>(digitos) / kPot[casas];
-        return negativo ? -v : v;
-    }
-};
-bool LerComoEscrito(std::string_view t, int casas, int maxInteiros, bool vazio, bool zeroVazio, DecimalEscrito& d);
-
 // A date read from ddmmyyyy (the writer gives an empty field for the empty date).
 inline bool ComoEscritaData(std::string_view t, TDateTime valor) { return t.empty() || valor != 0; }
 

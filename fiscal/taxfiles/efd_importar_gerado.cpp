@@ -287,151 +287,134 @@ void RegA120(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->LOC_EXE_SERV = b.ProximoCampoCodigo(DecodificarFscLocalExecServico);
 }
 
-void CamposA170(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::LinhaEscrita& n)
+void CamposA170(TFscSpedPCImportar_Base& b, efd::Compactador& k)
+{
+    k(int(b.ProximoCampoInteiro()));
+    k.texto(b.ProximoCampoTexto());
+    k.texto(b.ProximoCampoTexto());
+    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
+    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
+    k(TFscNatBcCred(b.ProximoCampoCodigo(DecodificarFscNatBcCred)));
+    k(TFscIndOrigCred(b.ProximoCampoCodigo(DecodificarFscIndOrigCred)));
+    k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
+    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
+    k(NumeroOpcional(NumeroOpcional(b.ProximoCampoMoedaNumero())));
+    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
+    k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
+    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
+    k(NumeroOpcional(NumeroOpcional(b.ProximoCampoMoedaNumero())));
+    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
+    k.texto(b.ProximoCampoTexto());
+    k.texto(b.ProximoCampoTexto());
+}
+
+bool EscritaA170(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
 {
     {
         const int v = b.ProximoCampoInteiro();
-        k(v);
-        e = e && efd::ComoEscritoInteiro(b.UltimoTexto(), v, 0, false);
+        if (!efd::ComoEscritoInteiro(b.UltimoTexto(), v, 0, false))
+            return false;
     }
-    k.texto(b.ProximoCampoTexto());
-    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
-    k.texto(b.ProximoCampoTexto());
-    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        MoedaOpcional v;
-        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
-            v = d.moeda(2);
-        } else {
-            v = b.MoedaDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        MoedaOpcional v;
-        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
-            v = d.moeda(2);
-        } else {
-            v = b.MoedaDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
         }
-        k(v);
     }
     {
         const TFscNatBcCred v = b.ProximoCampoCodigo(DecodificarFscNatBcCred);
-        k(v);
-        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscNatBcCredCodigos[v], 0);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscNatBcCredCodigos[v], 0))
+            return false;
     }
     {
         const TFscIndOrigCred v = b.ProximoCampoCodigo(DecodificarFscIndOrigCred);
-        k(v);
-        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscIndOrigCredCodigos[v], 0);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscIndOrigCredCodigos[v], 0))
+            return false;
     }
     {
         const TFscCstPis v = b.ProximoCampoCodigo(DecodificarFscCstPis);
-        k(v);
-        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstPisCodigos[v], 0);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstPisCodigos[v], 0))
+            return false;
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        MoedaOpcional v;
-        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
-            v = d.moeda(2);
-        } else {
-            v = b.MoedaDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        NumeroOpcional v;
-        if (e && efd::LerComoEscrito(t, 4, 9, false, false, d)) {
-            v = d.moeda(4).toDouble();
-        } else {
-            v = b.MoedaDe(t).toDouble();
-            e = false;
+        if (!efd::ComoEscritoDecimal(t, 4, 9, false, false)) {
+            return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        MoedaOpcional v;
-        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
-            v = d.moeda(2);
-        } else {
-            v = b.MoedaDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
         }
-        k(v);
     }
     {
         const TFscCstCofins v = b.ProximoCampoCodigo(DecodificarFscCstCofins);
-        k(v);
-        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstCofinsCodigos[v], 0);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstCofinsCodigos[v], 0))
+            return false;
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        MoedaOpcional v;
-        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
-            v = d.moeda(2);
-        } else {
-            v = b.MoedaDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        NumeroOpcional v;
-        if (e && efd::LerComoEscrito(t, 4, 9, false, false, d)) {
-            v = d.moeda(4).toDouble();
-        } else {
-            v = b.MoedaDe(t).toDouble();
-            e = false;
+        if (!efd::ComoEscritoDecimal(t, 4, 9, false, false)) {
+            return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        MoedaOpcional v;
-        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
-            v = d.moeda(2);
-        } else {
-            v = b.MoedaDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
         }
-        k(v);
     }
-    k.texto(b.ProximoCampoTexto());
-    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
-    k.texto(b.ProximoCampoTexto());
-    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
+    return true;
 }
 
 void RegA170(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroA170List& lista = c.Bloco_A.RegistroA170Lista();
+    if (b.LinhaComoEscrita(17)) {
+        thread_local efd::LinhaEscrita n;
+        n.iniciar(b.Linha);
+        if (EscritaA170(b, n)) {
+            lista.AdicionarLinha(n.texto());
+            return;
+        }
+        b.Indice = 1;  // read again from the first field
+    }
     efd::Compactador& k = efd::CompactadorDaLinha();
-    bool e = b.LinhaComoEscrita(17);
-    thread_local efd::LinhaEscrita n;
-    n.iniciar(b.Linha);
-    CamposA170(b, k, e, n);
-    if (e)
-        lista.AdicionarLinha(n.texto());
-    else
-        lista.AdicionarCompacto(k);
+    CamposA170(b, k);
+    lista.AdicionarCompacto(k);
 }
 
 void RegC001(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -504,510 +487,396 @@ void RegC120(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     b.ProximoCampo(r->NUM_ACDRAW);
 }
 
-void CamposC170(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::LinhaEscrita& n)
+void CamposC170(TFscSpedPCImportar_Base& b, efd::Compactador& k)
 {
     k.texto(b.ProximoCampoTexto());
-    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
     k.texto(b.ProximoCampoTexto());
-    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
     k.texto(b.ProximoCampoTexto());
-    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k.texto(b.ProximoCampoTexto());
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(TFscIndMovFisica(b.ProximoCampoCodigo(DecodificarFscIndMovFisica)));
+    k(TFscCstIcms(b.ProximoCampoCodigo(DecodificarFscCstIcms)));
+    k.texto(b.ProximoCampoTexto());
+    k.texto(b.ProximoCampoTexto());
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(TFscApuracaoIPI(b.ProximoCampoCodigo(DecodificarFscApuracaoIPI)));
+    k(TFscCstIpi(b.ProximoCampoCodigo(DecodificarFscCstIpi)));
+    k.texto(b.ProximoCampoTexto());
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k.texto(b.ProximoCampoTexto());
+}
+
+bool EscritaC170(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
+{
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        NumeroOpcional v;
-        if (e && efd::LerComoEscrito(t, 5, 9, true, false, d)) {
-            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(5));
-        } else {
-            v = b.OpcionalDe(t);
-            e = false;
+        if (!efd::ComoEscritoDecimal(t, 5, 9, true, false)) {
+            return false;
         }
-        k(v);
     }
-    k.texto(b.ProximoCampoTexto());
-    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        Currency v;
-        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
-            v = d.moeda(2);
-        } else {
-            v = b.MoedaDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        Currency v;
-        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
-            v = d.moeda(2);
-        } else {
-            v = b.MoedaDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
         }
-        k(v);
     }
     {
         const TFscIndMovFisica v = b.ProximoCampoCodigo(DecodificarFscIndMovFisica);
-        k(v);
-        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscIndMovFisicaCodigos[v], 0);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscIndMovFisicaCodigos[v], 0))
+            return false;
     }
     {
         const TFscCstIcms v = b.ProximoCampoCodigo(DecodificarFscCstIcms);
-        k(v);
-        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstIcmsCodigos[v], 0);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstIcmsCodigos[v], 0))
+            return false;
     }
-    k.texto(b.ProximoCampoTexto());
-    e = e && efd::ComoEscritoLargura(b.UltimoTexto(), 4, false);
-    k.texto(b.ProximoCampoTexto());
-    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
+    if (!efd::ComoEscritoLargura(b.ProximoCampoTexto(), 4, false))
+        return false;
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        Currency v;
-        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
-            v = d.moeda(2);
-        } else {
-            v = b.MoedaDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        Currency v;
-        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
-            v = d.moeda(2);
-        } else {
-            v = b.MoedaDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        Currency v;
-        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
-            v = d.moeda(2);
-        } else {
-            v = b.MoedaDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        Currency v;
-        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
-            v = d.moeda(2);
-        } else {
-            v = b.MoedaDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        Currency v;
-        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
-            v = d.moeda(2);
-        } else {
-            v = b.MoedaDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        Currency v;
-        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
-            v = d.moeda(2);
-        } else {
-            v = b.MoedaDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
         }
-        k(v);
     }
     {
         const TFscApuracaoIPI v = b.ProximoCampoCodigo(DecodificarFscApuracaoIPI);
-        k(v);
-        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscApuracaoIPICodigos[v], 0);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscApuracaoIPICodigos[v], 0))
+            return false;
     }
     {
         const TFscCstIpi v = b.ProximoCampoCodigo(DecodificarFscCstIpi);
-        k(v);
-        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstIpiCodigos[v], 0);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstIpiCodigos[v], 0))
+            return false;
     }
-    k.texto(b.ProximoCampoTexto());
-    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        Currency v;
-        if (e && efd::LerComoEscrito(t, 2, 14, true, true, d)) {
-            v = d.moeda(2);
-        } else {
-            v = b.MoedaDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::VazioSeZero, true);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, true, true)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::VazioSeZero, true))
+                return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        Currency v;
-        if (e && efd::LerComoEscrito(t, 2, 14, true, true, d)) {
-            v = d.moeda(2);
-        } else {
-            v = b.MoedaDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::VazioSeZero, true);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, true, true)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::VazioSeZero, true))
+                return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        Currency v;
-        if (e && efd::LerComoEscrito(t, 2, 14, true, true, d)) {
-            v = d.moeda(2);
-        } else {
-            v = b.MoedaDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::VazioSeZero, true);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, true, true)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::VazioSeZero, true))
+                return false;
         }
-        k(v);
     }
     {
         const TFscCstPis v = b.ProximoCampoCodigo(DecodificarFscCstPis);
-        k(v);
-        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstPisCodigos[v], 0);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstPisCodigos[v], 0))
+            return false;
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        MoedaOpcional v;
-        if (e && efd::LerComoEscrito(t, 2, 14, true, false, d)) {
-            v = d.vazio ? MoedaOpcional() : MoedaOpcional(d.moeda(2));
-        } else {
-            v = b.ValorOpcionalDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::VazioSeAusente, false);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
+            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+                return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        NumeroOpcional v;
-        if (e && efd::LerComoEscrito(t, 4, 9, true, false, d)) {
-            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(4));
-        } else {
-            v = b.OpcionalDe(t);
-            e = false;
+        if (!efd::ComoEscritoDecimal(t, 4, 9, true, false)) {
+            return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        NumeroOpcional v;
-        if (e && efd::LerComoEscrito(t, 3, 9, true, false, d)) {
-            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(3));
-        } else {
-            v = b.OpcionalDe(t);
-            e = false;
+        if (!efd::ComoEscritoDecimal(t, 3, 9, true, false)) {
+            return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        NumeroOpcional v;
-        if (e && efd::LerComoEscrito(t, 4, 9, true, false, d)) {
-            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(4));
-        } else {
-            v = b.OpcionalDe(t);
-            e = false;
+        if (!efd::ComoEscritoDecimal(t, 4, 9, true, false)) {
+            return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        MoedaOpcional v;
-        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
-            v = d.vazio ? MoedaOpcional() : MoedaOpcional(d.moeda(2));
-        } else {
-            v = b.ValorOpcionalDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::Sempre, false);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::Sempre, false))
+                return false;
         }
-        k(v);
     }
     {
         const TFscCstCofins v = b.ProximoCampoCodigo(DecodificarFscCstCofins);
-        k(v);
-        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstCofinsCodigos[v], 0);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstCofinsCodigos[v], 0))
+            return false;
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        MoedaOpcional v;
-        if (e && efd::LerComoEscrito(t, 2, 14, true, false, d)) {
-            v = d.vazio ? MoedaOpcional() : MoedaOpcional(d.moeda(2));
-        } else {
-            v = b.ValorOpcionalDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::VazioSeAusente, false);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
+            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+                return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        NumeroOpcional v;
-        if (e && efd::LerComoEscrito(t, 4, 9, true, false, d)) {
-            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(4));
-        } else {
-            v = b.OpcionalDe(t);
-            e = false;
+        if (!efd::ComoEscritoDecimal(t, 4, 9, true, false)) {
+            return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        NumeroOpcional v;
-        if (e && efd::LerComoEscrito(t, 3, 9, true, false, d)) {
-            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(3));
-        } else {
-            v = b.OpcionalDe(t);
-            e = false;
+        if (!efd::ComoEscritoDecimal(t, 3, 9, true, false)) {
+            return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        NumeroOpcional v;
-        if (e && efd::LerComoEscrito(t, 4, 9, true, false, d)) {
-            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(4));
-        } else {
-            v = b.OpcionalDe(t);
-            e = false;
+        if (!efd::ComoEscritoDecimal(t, 4, 9, true, false)) {
+            return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        MoedaOpcional v;
-        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
-            v = d.vazio ? MoedaOpcional() : MoedaOpcional(d.moeda(2));
-        } else {
-            v = b.ValorOpcionalDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::Sempre, false);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::Sempre, false))
+                return false;
         }
-        k(v);
     }
-    k.texto(b.ProximoCampoTexto());
-    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
+    return true;
 }
 
 void RegC170(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC170List& lista = c.Bloco_C.RegistroC170Lista();
+    if (b.LinhaComoEscrita(36)) {
+        thread_local efd::LinhaEscrita n;
+        n.iniciar(b.Linha);
+        if (EscritaC170(b, n)) {
+            lista.AdicionarLinha(n.texto());
+            return;
+        }
+        b.Indice = 1;  // read again from the first field
+    }
     efd::Compactador& k = efd::CompactadorDaLinha();
-    bool e = b.LinhaComoEscrita(36);
-    thread_local efd::LinhaEscrita n;
-    n.iniciar(b.Linha);
-    CamposC170(b, k, e, n);
-    if (e)
-        lista.AdicionarLinha(n.texto());
-    else
-        lista.AdicionarCompacto(k);
+    CamposC170(b, k);
+    lista.AdicionarCompacto(k);
 }
 
-void CamposC175(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::LinhaEscrita& n)
+void CamposC175(TFscSpedPCImportar_Base& b, efd::Compactador& k)
 {
     k.texto(b.ProximoCampoTexto());
-    e = e && efd::ComoEscritoLargura(b.UltimoTexto(), 4, false);
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k.texto(b.ProximoCampoTexto());
+    k.texto(b.ProximoCampoTexto());
+}
+
+bool EscritaC175(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
+{
+    if (!efd::ComoEscritoLargura(b.ProximoCampoTexto(), 4, false))
+        return false;
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        MoedaOpcional v;
-        if (e && efd::LerComoEscrito(t, 2, 14, true, false, d)) {
-            v = d.vazio ? MoedaOpcional() : MoedaOpcional(d.moeda(2));
-        } else {
-            v = b.ValorOpcionalDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::VazioSeAusente, false);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
+            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+                return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        MoedaOpcional v;
-        if (e && efd::LerComoEscrito(t, 2, 14, true, false, d)) {
-            v = d.vazio ? MoedaOpcional() : MoedaOpcional(d.moeda(2));
-        } else {
-            v = b.ValorOpcionalDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::VazioSeAusente, false);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
+            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+                return false;
         }
-        k(v);
     }
     {
         const TFscCstPis v = b.ProximoCampoCodigo(DecodificarFscCstPis);
-        k(v);
-        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstPisCodigos[v], 0);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstPisCodigos[v], 0))
+            return false;
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        MoedaOpcional v;
-        if (e && efd::LerComoEscrito(t, 2, 14, true, false, d)) {
-            v = d.vazio ? MoedaOpcional() : MoedaOpcional(d.moeda(2));
-        } else {
-            v = b.ValorOpcionalDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::VazioSeAusente, false);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
+            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+                return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        NumeroOpcional v;
-        if (e && efd::LerComoEscrito(t, 4, 9, true, false, d)) {
-            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(4));
-        } else {
-            v = b.OpcionalDe(t);
-            e = false;
+        if (!efd::ComoEscritoDecimal(t, 4, 9, true, false)) {
+            return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        NumeroOpcional v;
-        if (e && efd::LerComoEscrito(t, 3, 9, true, false, d)) {
-            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(3));
-        } else {
-            v = b.OpcionalDe(t);
-            e = false;
+        if (!efd::ComoEscritoDecimal(t, 3, 9, true, false)) {
+            return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        NumeroOpcional v;
-        if (e && efd::LerComoEscrito(t, 4, 9, true, false, d)) {
-            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(4));
-        } else {
-            v = b.OpcionalDe(t);
-            e = false;
+        if (!efd::ComoEscritoDecimal(t, 4, 9, true, false)) {
+            return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        MoedaOpcional v;
-        if (e && efd::LerComoEscrito(t, 2, 14, true, false, d)) {
-            v = d.vazio ? MoedaOpcional() : MoedaOpcional(d.moeda(2));
-        } else {
-            v = b.ValorOpcionalDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::VazioSeAusente, false);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
+            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+                return false;
         }
-        k(v);
     }
     {
         const TFscCstCofins v = b.ProximoCampoCodigo(DecodificarFscCstCofins);
-        k(v);
-        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstCofinsCodigos[v], 0);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstCofinsCodigos[v], 0))
+            return false;
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        MoedaOpcional v;
-        if (e && efd::LerComoEscrito(t, 2, 14, true, false, d)) {
-            v = d.vazio ? MoedaOpcional() : MoedaOpcional(d.moeda(2));
-        } else {
-            v = b.ValorOpcionalDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::VazioSeAusente, false);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
+            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+                return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        NumeroOpcional v;
-        if (e && efd::LerComoEscrito(t, 4, 9, true, false, d)) {
-            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(4));
-        } else {
-            v = b.OpcionalDe(t);
-            e = false;
+        if (!efd::ComoEscritoDecimal(t, 4, 9, true, false)) {
+            return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        NumeroOpcional v;
-        if (e && efd::LerComoEscrito(t, 3, 9, true, false, d)) {
-            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(3));
-        } else {
-            v = b.OpcionalDe(t);
-            e = false;
+        if (!efd::ComoEscritoDecimal(t, 3, 9, true, false)) {
+            return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        NumeroOpcional v;
-        if (e && efd::LerComoEscrito(t, 4, 9, true, false, d)) {
-            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(4));
-        } else {
-            v = b.OpcionalDe(t);
-            e = false;
+        if (!efd::ComoEscritoDecimal(t, 4, 9, true, false)) {
+            return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        MoedaOpcional v;
-        if (e && efd::LerComoEscrito(t, 2, 14, true, false, d)) {
-            v = d.vazio ? MoedaOpcional() : MoedaOpcional(d.moeda(2));
-        } else {
-            v = b.ValorOpcionalDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::VazioSeAusente, false);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
+            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+                return false;
         }
-        k(v);
     }
-    k.texto(b.ProximoCampoTexto());
-    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
-    k.texto(b.ProximoCampoTexto());
-    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
+    return true;
 }
 
 void RegC175(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC175List& lista = c.Bloco_C.RegistroC175Lista();
+    if (b.LinhaComoEscrita(17)) {
+        thread_local efd::LinhaEscrita n;
+        n.iniciar(b.Linha);
+        if (EscritaC175(b, n)) {
+            lista.AdicionarLinha(n.texto());
+            return;
+        }
+        b.Indice = 1;  // read again from the first field
+    }
     efd::Compactador& k = efd::CompactadorDaLinha();
-    bool e = b.LinhaComoEscrita(17);
-    thread_local efd::LinhaEscrita n;
-    n.iniciar(b.Linha);
-    CamposC175(b, k, e, n);
-    if (e)
-        lista.AdicionarLinha(n.texto());
-    else
-        lista.AdicionarCompacto(k);
+    CamposC175(b, k);
+    lista.AdicionarCompacto(k);
 }
 
 void RegC180(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -1022,226 +891,186 @@ void RegC180(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->VL_TOT_ITEM = b.ProximoCampoMoeda();
 }
 
-void CamposC181(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::LinhaEscrita& n)
+void CamposC181(TFscSpedPCImportar_Base& b, efd::Compactador& k)
+{
+    k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
+    k.texto(b.ProximoCampoTexto());
+    k(Currency(b.ProximoCampoMoeda()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k.texto(b.ProximoCampoTexto());
+}
+
+bool EscritaC181(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
 {
     {
         const TFscCstPis v = b.ProximoCampoCodigo(DecodificarFscCstPis);
-        k(v);
-        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstPisCodigos[v], 0);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstPisCodigos[v], 0))
+            return false;
     }
-    k.texto(b.ProximoCampoTexto());
-    e = e && efd::ComoEscritoLargura(b.UltimoTexto(), 4, false);
+    if (!efd::ComoEscritoLargura(b.ProximoCampoTexto(), 4, false))
+        return false;
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        Currency v;
-        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
-            v = d.moeda(2);
-        } else {
-            v = b.MoedaDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        MoedaOpcional v;
-        if (e && efd::LerComoEscrito(t, 2, 14, true, false, d)) {
-            v = d.vazio ? MoedaOpcional() : MoedaOpcional(d.moeda(2));
-        } else {
-            v = b.ValorOpcionalDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::VazioSeAusente, false);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
+            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+                return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        MoedaOpcional v;
-        if (e && efd::LerComoEscrito(t, 2, 14, true, false, d)) {
-            v = d.vazio ? MoedaOpcional() : MoedaOpcional(d.moeda(2));
-        } else {
-            v = b.ValorOpcionalDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::VazioSeAusente, false);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
+            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+                return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        NumeroOpcional v;
-        if (e && efd::LerComoEscrito(t, 4, 9, true, false, d)) {
-            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(4));
-        } else {
-            v = b.OpcionalDe(t);
-            e = false;
+        if (!efd::ComoEscritoDecimal(t, 4, 9, true, false)) {
+            return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        NumeroOpcional v;
-        if (e && efd::LerComoEscrito(t, 3, 9, true, false, d)) {
-            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(3));
-        } else {
-            v = b.OpcionalDe(t);
-            e = false;
+        if (!efd::ComoEscritoDecimal(t, 3, 9, true, false)) {
+            return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        NumeroOpcional v;
-        if (e && efd::LerComoEscrito(t, 4, 9, true, false, d)) {
-            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(4));
-        } else {
-            v = b.OpcionalDe(t);
-            e = false;
+        if (!efd::ComoEscritoDecimal(t, 4, 9, true, false)) {
+            return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        MoedaOpcional v;
-        if (e && efd::LerComoEscrito(t, 2, 14, true, false, d)) {
-            v = d.vazio ? MoedaOpcional() : MoedaOpcional(d.moeda(2));
-        } else {
-            v = b.ValorOpcionalDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::VazioSeAusente, false);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
+            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+                return false;
         }
-        k(v);
     }
-    k.texto(b.ProximoCampoTexto());
-    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
+    return true;
 }
 
 void RegC181(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC181List& lista = c.Bloco_C.RegistroC181Lista();
+    if (b.LinhaComoEscrita(10)) {
+        thread_local efd::LinhaEscrita n;
+        n.iniciar(b.Linha);
+        if (EscritaC181(b, n)) {
+            lista.AdicionarLinha(n.texto());
+            return;
+        }
+        b.Indice = 1;  // read again from the first field
+    }
     efd::Compactador& k = efd::CompactadorDaLinha();
-    bool e = b.LinhaComoEscrita(10);
-    thread_local efd::LinhaEscrita n;
-    n.iniciar(b.Linha);
-    CamposC181(b, k, e, n);
-    if (e)
-        lista.AdicionarLinha(n.texto());
-    else
-        lista.AdicionarCompacto(k);
+    CamposC181(b, k);
+    lista.AdicionarCompacto(k);
 }
 
-void CamposC185(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::LinhaEscrita& n)
+void CamposC185(TFscSpedPCImportar_Base& b, efd::Compactador& k)
+{
+    k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
+    k.texto(b.ProximoCampoTexto());
+    k(Currency(b.ProximoCampoMoeda()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k.texto(b.ProximoCampoTexto());
+}
+
+bool EscritaC185(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
 {
     {
         const TFscCstCofins v = b.ProximoCampoCodigo(DecodificarFscCstCofins);
-        k(v);
-        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstCofinsCodigos[v], 0);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstCofinsCodigos[v], 0))
+            return false;
     }
-    k.texto(b.ProximoCampoTexto());
-    e = e && efd::ComoEscritoLargura(b.UltimoTexto(), 4, false);
+    if (!efd::ComoEscritoLargura(b.ProximoCampoTexto(), 4, false))
+        return false;
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        Currency v;
-        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
-            v = d.moeda(2);
-        } else {
-            v = b.MoedaDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        MoedaOpcional v;
-        if (e && efd::LerComoEscrito(t, 2, 14, true, false, d)) {
-            v = d.vazio ? MoedaOpcional() : MoedaOpcional(d.moeda(2));
-        } else {
-            v = b.ValorOpcionalDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::VazioSeAusente, false);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
+            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+                return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        MoedaOpcional v;
-        if (e && efd::LerComoEscrito(t, 2, 14, true, false, d)) {
-            v = d.vazio ? MoedaOpcional() : MoedaOpcional(d.moeda(2));
-        } else {
-            v = b.ValorOpcionalDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::VazioSeAusente, false);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
+            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+                return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        NumeroOpcional v;
-        if (e && efd::LerComoEscrito(t, 4, 9, true, false, d)) {
-            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(4));
-        } else {
-            v = b.OpcionalDe(t);
-            e = false;
+        if (!efd::ComoEscritoDecimal(t, 4, 9, true, false)) {
+            return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        NumeroOpcional v;
-        if (e && efd::LerComoEscrito(t, 3, 9, true, false, d)) {
-            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(3));
-        } else {
-            v = b.OpcionalDe(t);
-            e = false;
+        if (!efd::ComoEscritoDecimal(t, 3, 9, true, false)) {
+            return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        NumeroOpcional v;
-        if (e && efd::LerComoEscrito(t, 4, 9, true, false, d)) {
-            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(4));
-        } else {
-            v = b.OpcionalDe(t);
-            e = false;
+        if (!efd::ComoEscritoDecimal(t, 4, 9, true, false)) {
+            return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        MoedaOpcional v;
-        if (e && efd::LerComoEscrito(t, 2, 14, true, false, d)) {
-            v = d.vazio ? MoedaOpcional() : MoedaOpcional(d.moeda(2));
-        } else {
-            v = b.ValorOpcionalDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::VazioSeAusente, false);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
+            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+                return false;
         }
-        k(v);
     }
-    k.texto(b.ProximoCampoTexto());
-    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
+    return true;
 }
 
 void RegC185(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC185List& lista = c.Bloco_C.RegistroC185Lista();
+    if (b.LinhaComoEscrita(10)) {
+        thread_local efd::LinhaEscrita n;
+        n.iniciar(b.Linha);
+        if (EscritaC185(b, n)) {
+            lista.AdicionarLinha(n.texto());
+            return;
+        }
+        b.Indice = 1;  // read again from the first field
+    }
     efd::Compactador& k = efd::CompactadorDaLinha();
-    bool e = b.LinhaComoEscrita(10);
-    thread_local efd::LinhaEscrita n;
-    n.iniciar(b.Linha);
-    CamposC185(b, k, e, n);
-    if (e)
-        lista.AdicionarLinha(n.texto());
-    else
-        lista.AdicionarCompacto(k);
+    CamposC185(b, k);
+    lista.AdicionarCompacto(k);
 }
 
 void RegC188(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -1263,236 +1092,198 @@ void RegC190(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->VL_TOT_ITEM = b.ProximoCampoMoeda();
 }
 
-void CamposC191(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::LinhaEscrita& n)
+void CamposC191(TFscSpedPCImportar_Base& b, efd::Compactador& k)
 {
     k.texto(b.ProximoCampoTexto());
-    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
+    k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
+    k(int(b.ProximoCampoInteiro()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k.texto(b.ProximoCampoTexto());
+}
+
+bool EscritaC191(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
+{
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
     {
         const TFscCstPis v = b.ProximoCampoCodigo(DecodificarFscCstPis);
-        k(v);
-        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstPisCodigos[v], 0);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstPisCodigos[v], 0))
+            return false;
     }
     {
         const int v = b.ProximoCampoInteiro();
-        k(v);
-        e = e && efd::ComoEscritoInteiro(b.UltimoTexto(), v, 4, false);
+        if (!efd::ComoEscritoInteiro(b.UltimoTexto(), v, 4, false))
+            return false;
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        Currency v;
-        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
-            v = d.moeda(2);
-        } else {
-            v = b.MoedaDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        MoedaOpcional v;
-        if (e && efd::LerComoEscrito(t, 2, 14, true, false, d)) {
-            v = d.vazio ? MoedaOpcional() : MoedaOpcional(d.moeda(2));
-        } else {
-            v = b.ValorOpcionalDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::VazioSeAusente, false);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
+            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+                return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        MoedaOpcional v;
-        if (e && efd::LerComoEscrito(t, 2, 14, true, false, d)) {
-            v = d.vazio ? MoedaOpcional() : MoedaOpcional(d.moeda(2));
-        } else {
-            v = b.ValorOpcionalDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::VazioSeAusente, false);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
+            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+                return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        NumeroOpcional v;
-        if (e && efd::LerComoEscrito(t, 4, 9, true, false, d)) {
-            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(4));
-        } else {
-            v = b.OpcionalDe(t);
-            e = false;
+        if (!efd::ComoEscritoDecimal(t, 4, 9, true, false)) {
+            return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        NumeroOpcional v;
-        if (e && efd::LerComoEscrito(t, 3, 9, true, false, d)) {
-            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(3));
-        } else {
-            v = b.OpcionalDe(t);
-            e = false;
+        if (!efd::ComoEscritoDecimal(t, 3, 9, true, false)) {
+            return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        NumeroOpcional v;
-        if (e && efd::LerComoEscrito(t, 4, 9, true, false, d)) {
-            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(4));
-        } else {
-            v = b.OpcionalDe(t);
-            e = false;
+        if (!efd::ComoEscritoDecimal(t, 4, 9, true, false)) {
+            return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        MoedaOpcional v;
-        if (e && efd::LerComoEscrito(t, 2, 14, true, false, d)) {
-            v = d.vazio ? MoedaOpcional() : MoedaOpcional(d.moeda(2));
-        } else {
-            v = b.ValorOpcionalDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::VazioSeAusente, false);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
+            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+                return false;
         }
-        k(v);
     }
-    k.texto(b.ProximoCampoTexto());
-    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
+    return true;
 }
 
 void RegC191(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC191List& lista = c.Bloco_C.RegistroC191Lista();
+    if (b.LinhaComoEscrita(11)) {
+        thread_local efd::LinhaEscrita n;
+        n.iniciar(b.Linha);
+        if (EscritaC191(b, n)) {
+            lista.AdicionarLinha(n.texto());
+            return;
+        }
+        b.Indice = 1;  // read again from the first field
+    }
     efd::Compactador& k = efd::CompactadorDaLinha();
-    bool e = b.LinhaComoEscrita(11);
-    thread_local efd::LinhaEscrita n;
-    n.iniciar(b.Linha);
-    CamposC191(b, k, e, n);
-    if (e)
-        lista.AdicionarLinha(n.texto());
-    else
-        lista.AdicionarCompacto(k);
+    CamposC191(b, k);
+    lista.AdicionarCompacto(k);
 }
 
-void CamposC195(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::LinhaEscrita& n)
+void CamposC195(TFscSpedPCImportar_Base& b, efd::Compactador& k)
 {
     k.texto(b.ProximoCampoTexto());
-    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
+    k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
+    k(int(b.ProximoCampoInteiro()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k.texto(b.ProximoCampoTexto());
+}
+
+bool EscritaC195(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
+{
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
     {
         const TFscCstCofins v = b.ProximoCampoCodigo(DecodificarFscCstCofins);
-        k(v);
-        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstCofinsCodigos[v], 0);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstCofinsCodigos[v], 0))
+            return false;
     }
     {
         const int v = b.ProximoCampoInteiro();
-        k(v);
-        e = e && efd::ComoEscritoInteiro(b.UltimoTexto(), v, 4, false);
+        if (!efd::ComoEscritoInteiro(b.UltimoTexto(), v, 4, false))
+            return false;
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        Currency v;
-        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
-            v = d.moeda(2);
-        } else {
-            v = b.MoedaDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        MoedaOpcional v;
-        if (e && efd::LerComoEscrito(t, 2, 14, true, false, d)) {
-            v = d.vazio ? MoedaOpcional() : MoedaOpcional(d.moeda(2));
-        } else {
-            v = b.ValorOpcionalDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::VazioSeAusente, false);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
+            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+                return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        MoedaOpcional v;
-        if (e && efd::LerComoEscrito(t, 2, 14, true, false, d)) {
-            v = d.vazio ? MoedaOpcional() : MoedaOpcional(d.moeda(2));
-        } else {
-            v = b.ValorOpcionalDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::VazioSeAusente, false);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
+            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+                return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        NumeroOpcional v;
-        if (e && efd::LerComoEscrito(t, 4, 9, true, false, d)) {
-            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(4));
-        } else {
-            v = b.OpcionalDe(t);
-            e = false;
+        if (!efd::ComoEscritoDecimal(t, 4, 9, true, false)) {
+            return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        NumeroOpcional v;
-        if (e && efd::LerComoEscrito(t, 3, 9, true, false, d)) {
-            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(3));
-        } else {
-            v = b.OpcionalDe(t);
-            e = false;
+        if (!efd::ComoEscritoDecimal(t, 3, 9, true, false)) {
+            return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        NumeroOpcional v;
-        if (e && efd::LerComoEscrito(t, 4, 9, true, false, d)) {
-            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(4));
-        } else {
-            v = b.OpcionalDe(t);
-            e = false;
+        if (!efd::ComoEscritoDecimal(t, 4, 9, true, false)) {
+            return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        Currency v;
-        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
-            v = d.moeda(2);
-        } else {
-            v = b.MoedaDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
         }
-        k(v);
     }
-    k.texto(b.ProximoCampoTexto());
-    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
+    return true;
 }
 
 void RegC195(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC195List& lista = c.Bloco_C.RegistroC195Lista();
+    if (b.LinhaComoEscrita(11)) {
+        thread_local efd::LinhaEscrita n;
+        n.iniciar(b.Linha);
+        if (EscritaC195(b, n)) {
+            lista.AdicionarLinha(n.texto());
+            return;
+        }
+        b.Indice = 1;  // read again from the first field
+    }
     efd::Compactador& k = efd::CompactadorDaLinha();
-    bool e = b.LinhaComoEscrita(11);
-    thread_local efd::LinhaEscrita n;
-    n.iniciar(b.Linha);
-    CamposC195(b, k, e, n);
-    if (e)
-        lista.AdicionarLinha(n.texto());
-    else
-        lista.AdicionarCompacto(k);
+    CamposC195(b, k);
+    lista.AdicionarCompacto(k);
 }
 
 void RegC198(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -1524,202 +1315,170 @@ void RegC380(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->VL_DOC_CANC = b.ProximoCampoMoeda();
 }
 
-void CamposC381(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::LinhaEscrita& n)
+void CamposC381(TFscSpedPCImportar_Base& b, efd::Compactador& k)
+{
+    k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
+    k.texto(b.ProximoCampoTexto());
+    k(Currency(b.ProximoCampoMoeda()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k.texto(b.ProximoCampoTexto());
+}
+
+bool EscritaC381(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
 {
     {
         const TFscCstPis v = b.ProximoCampoCodigo(DecodificarFscCstPis);
-        k(v);
-        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstPisCodigos[v], 0);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstPisCodigos[v], 0))
+            return false;
     }
-    k.texto(b.ProximoCampoTexto());
-    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        Currency v;
-        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
-            v = d.moeda(2);
-        } else {
-            v = b.MoedaDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        MoedaOpcional v;
-        if (e && efd::LerComoEscrito(t, 2, 14, true, false, d)) {
-            v = d.vazio ? MoedaOpcional() : MoedaOpcional(d.moeda(2));
-        } else {
-            v = b.ValorOpcionalDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::VazioSeAusente, false);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
+            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+                return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        NumeroOpcional v;
-        if (e && efd::LerComoEscrito(t, 4, 9, true, false, d)) {
-            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(4));
-        } else {
-            v = b.OpcionalDe(t);
-            e = false;
+        if (!efd::ComoEscritoDecimal(t, 4, 9, true, false)) {
+            return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        NumeroOpcional v;
-        if (e && efd::LerComoEscrito(t, 3, 9, true, false, d)) {
-            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(3));
-        } else {
-            v = b.OpcionalDe(t);
-            e = false;
+        if (!efd::ComoEscritoDecimal(t, 3, 9, true, false)) {
+            return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        NumeroOpcional v;
-        if (e && efd::LerComoEscrito(t, 4, 9, true, false, d)) {
-            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(4));
-        } else {
-            v = b.OpcionalDe(t);
-            e = false;
+        if (!efd::ComoEscritoDecimal(t, 4, 9, true, false)) {
+            return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        MoedaOpcional v;
-        if (e && efd::LerComoEscrito(t, 2, 14, true, false, d)) {
-            v = d.vazio ? MoedaOpcional() : MoedaOpcional(d.moeda(2));
-        } else {
-            v = b.ValorOpcionalDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::VazioSeAusente, false);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
+            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+                return false;
         }
-        k(v);
     }
-    k.texto(b.ProximoCampoTexto());
-    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
+    return true;
 }
 
 void RegC381(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC381List& lista = c.Bloco_C.RegistroC381Lista();
+    if (b.LinhaComoEscrita(9)) {
+        thread_local efd::LinhaEscrita n;
+        n.iniciar(b.Linha);
+        if (EscritaC381(b, n)) {
+            lista.AdicionarLinha(n.texto());
+            return;
+        }
+        b.Indice = 1;  // read again from the first field
+    }
     efd::Compactador& k = efd::CompactadorDaLinha();
-    bool e = b.LinhaComoEscrita(9);
-    thread_local efd::LinhaEscrita n;
-    n.iniciar(b.Linha);
-    CamposC381(b, k, e, n);
-    if (e)
-        lista.AdicionarLinha(n.texto());
-    else
-        lista.AdicionarCompacto(k);
+    CamposC381(b, k);
+    lista.AdicionarCompacto(k);
 }
 
-void CamposC385(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::LinhaEscrita& n)
+void CamposC385(TFscSpedPCImportar_Base& b, efd::Compactador& k)
+{
+    k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
+    k.texto(b.ProximoCampoTexto());
+    k(Currency(b.ProximoCampoMoeda()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k.texto(b.ProximoCampoTexto());
+}
+
+bool EscritaC385(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
 {
     {
         const TFscCstCofins v = b.ProximoCampoCodigo(DecodificarFscCstCofins);
-        k(v);
-        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstCofinsCodigos[v], 0);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstCofinsCodigos[v], 0))
+            return false;
     }
-    k.texto(b.ProximoCampoTexto());
-    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        Currency v;
-        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
-            v = d.moeda(2);
-        } else {
-            v = b.MoedaDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        MoedaOpcional v;
-        if (e && efd::LerComoEscrito(t, 2, 14, true, false, d)) {
-            v = d.vazio ? MoedaOpcional() : MoedaOpcional(d.moeda(2));
-        } else {
-            v = b.ValorOpcionalDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::VazioSeAusente, false);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
+            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+                return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        NumeroOpcional v;
-        if (e && efd::LerComoEscrito(t, 4, 9, true, false, d)) {
-            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(4));
-        } else {
-            v = b.OpcionalDe(t);
-            e = false;
+        if (!efd::ComoEscritoDecimal(t, 4, 9, true, false)) {
+            return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        NumeroOpcional v;
-        if (e && efd::LerComoEscrito(t, 3, 9, true, false, d)) {
-            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(3));
-        } else {
-            v = b.OpcionalDe(t);
-            e = false;
+        if (!efd::ComoEscritoDecimal(t, 3, 9, true, false)) {
+            return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        NumeroOpcional v;
-        if (e && efd::LerComoEscrito(t, 4, 9, true, false, d)) {
-            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(4));
-        } else {
-            v = b.OpcionalDe(t);
-            e = false;
+        if (!efd::ComoEscritoDecimal(t, 4, 9, true, false)) {
+            return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        MoedaOpcional v;
-        if (e && efd::LerComoEscrito(t, 2, 14, true, false, d)) {
-            v = d.vazio ? MoedaOpcional() : MoedaOpcional(d.moeda(2));
-        } else {
-            v = b.ValorOpcionalDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::VazioSeAusente, false);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
+            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+                return false;
         }
-        k(v);
     }
-    k.texto(b.ProximoCampoTexto());
-    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
+    return true;
 }
 
 void RegC385(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC385List& lista = c.Bloco_C.RegistroC385Lista();
+    if (b.LinhaComoEscrita(9)) {
+        thread_local efd::LinhaEscrita n;
+        n.iniciar(b.Linha);
+        if (EscritaC385(b, n)) {
+            lista.AdicionarLinha(n.texto());
+            return;
+        }
+        b.Indice = 1;  // read again from the first field
+    }
     efd::Compactador& k = efd::CompactadorDaLinha();
-    bool e = b.LinhaComoEscrita(9);
-    thread_local efd::LinhaEscrita n;
-    n.iniciar(b.Linha);
-    CamposC385(b, k, e, n);
-    if (e)
-        lista.AdicionarLinha(n.texto());
-    else
-        lista.AdicionarCompacto(k);
+    CamposC385(b, k);
+    lista.AdicionarCompacto(k);
 }
 
 void RegC395(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -1871,160 +1630,150 @@ void RegC500(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     b.ProximoCampo(r->CHV_DOCe);
 }
 
-void CamposC501(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::LinhaEscrita& n)
+void CamposC501(TFscSpedPCImportar_Base& b, efd::Compactador& k)
+{
+    k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(TFscNatBcCred(b.ProximoCampoCodigo(DecodificarFscNatBcCred)));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k.texto(b.ProximoCampoTexto());
+}
+
+bool EscritaC501(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
 {
     {
         const TFscCstPis v = b.ProximoCampoCodigo(DecodificarFscCstPis);
-        k(v);
-        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstPisCodigos[v], 0);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstPisCodigos[v], 0))
+            return false;
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        Currency v;
-        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
-            v = d.moeda(2);
-        } else {
-            v = b.MoedaDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
         }
-        k(v);
     }
     {
         const TFscNatBcCred v = b.ProximoCampoCodigo(DecodificarFscNatBcCred);
-        k(v);
-        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscNatBcCredCodigos[v], 0);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscNatBcCredCodigos[v], 0))
+            return false;
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        Currency v;
-        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
-            v = d.moeda(2);
-        } else {
-            v = b.MoedaDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        Currency v;
-        if (e && efd::LerComoEscrito(t, 4, 14, false, false, d)) {
-            v = d.moeda(4);
-        } else {
-            v = b.MoedaDe(t);
-            e = e && n.Moeda(t, v, 4, Vazio::Sempre, true);
+        if (!efd::ComoEscritoDecimal(t, 4, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 4, Vazio::Sempre, true))
+                return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        Currency v;
-        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
-            v = d.moeda(2);
-        } else {
-            v = b.MoedaDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
         }
-        k(v);
     }
-    k.texto(b.ProximoCampoTexto());
-    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
+    return true;
 }
 
 void RegC501(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC501List& lista = c.Bloco_C.RegistroC501Lista();
+    if (b.LinhaComoEscrita(7)) {
+        thread_local efd::LinhaEscrita n;
+        n.iniciar(b.Linha);
+        if (EscritaC501(b, n)) {
+            lista.AdicionarLinha(n.texto());
+            return;
+        }
+        b.Indice = 1;  // read again from the first field
+    }
     efd::Compactador& k = efd::CompactadorDaLinha();
-    bool e = b.LinhaComoEscrita(7);
-    thread_local efd::LinhaEscrita n;
-    n.iniciar(b.Linha);
-    CamposC501(b, k, e, n);
-    if (e)
-        lista.AdicionarLinha(n.texto());
-    else
-        lista.AdicionarCompacto(k);
+    CamposC501(b, k);
+    lista.AdicionarCompacto(k);
 }
 
-void CamposC505(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::LinhaEscrita& n)
+void CamposC505(TFscSpedPCImportar_Base& b, efd::Compactador& k)
+{
+    k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(TFscNatBcCred(b.ProximoCampoCodigo(DecodificarFscNatBcCred)));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k.texto(b.ProximoCampoTexto());
+}
+
+bool EscritaC505(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
 {
     {
         const TFscCstCofins v = b.ProximoCampoCodigo(DecodificarFscCstCofins);
-        k(v);
-        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstCofinsCodigos[v], 0);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstCofinsCodigos[v], 0))
+            return false;
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        Currency v;
-        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
-            v = d.moeda(2);
-        } else {
-            v = b.MoedaDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
         }
-        k(v);
     }
     {
         const TFscNatBcCred v = b.ProximoCampoCodigo(DecodificarFscNatBcCred);
-        k(v);
-        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscNatBcCredCodigos[v], 0);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscNatBcCredCodigos[v], 0))
+            return false;
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        Currency v;
-        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
-            v = d.moeda(2);
-        } else {
-            v = b.MoedaDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        Currency v;
-        if (e && efd::LerComoEscrito(t, 4, 14, false, false, d)) {
-            v = d.moeda(4);
-        } else {
-            v = b.MoedaDe(t);
-            e = e && n.Moeda(t, v, 4, Vazio::Sempre, true);
+        if (!efd::ComoEscritoDecimal(t, 4, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 4, Vazio::Sempre, true))
+                return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        Currency v;
-        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
-            v = d.moeda(2);
-        } else {
-            v = b.MoedaDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
         }
-        k(v);
     }
-    k.texto(b.ProximoCampoTexto());
-    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
+    return true;
 }
 
 void RegC505(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC505List& lista = c.Bloco_C.RegistroC505Lista();
+    if (b.LinhaComoEscrita(7)) {
+        thread_local efd::LinhaEscrita n;
+        n.iniciar(b.Linha);
+        if (EscritaC505(b, n)) {
+            lista.AdicionarLinha(n.texto());
+            return;
+        }
+        b.Indice = 1;  // read again from the first field
+    }
     efd::Compactador& k = efd::CompactadorDaLinha();
-    bool e = b.LinhaComoEscrita(7);
-    thread_local efd::LinhaEscrita n;
-    n.iniciar(b.Linha);
-    CamposC505(b, k, e, n);
-    if (e)
-        lista.AdicionarLinha(n.texto());
-    else
-        lista.AdicionarCompacto(k);
+    CamposC505(b, k);
+    lista.AdicionarCompacto(k);
 }
 
 void RegC509(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -2060,150 +1809,138 @@ void RegC600(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->VL_COFINS = b.ProximoCampoMoeda();
 }
 
-void CamposC601(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::LinhaEscrita& n)
+void CamposC601(TFscSpedPCImportar_Base& b, efd::Compactador& k)
+{
+    k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k.texto(b.ProximoCampoTexto());
+}
+
+bool EscritaC601(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
 {
     {
         const TFscCstPis v = b.ProximoCampoCodigo(DecodificarFscCstPis);
-        k(v);
-        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstPisCodigos[v], 0);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstPisCodigos[v], 0))
+            return false;
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        Currency v;
-        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
-            v = d.moeda(2);
-        } else {
-            v = b.MoedaDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        Currency v;
-        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
-            v = d.moeda(2);
-        } else {
-            v = b.MoedaDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        Currency v;
-        if (e && efd::LerComoEscrito(t, 4, 14, false, false, d)) {
-            v = d.moeda(4);
-        } else {
-            v = b.MoedaDe(t);
-            e = e && n.Moeda(t, v, 4, Vazio::Sempre, true);
+        if (!efd::ComoEscritoDecimal(t, 4, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 4, Vazio::Sempre, true))
+                return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        Currency v;
-        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
-            v = d.moeda(2);
-        } else {
-            v = b.MoedaDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
         }
-        k(v);
     }
-    k.texto(b.ProximoCampoTexto());
-    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
+    return true;
 }
 
 void RegC601(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC601List& lista = c.Bloco_C.RegistroC601Lista();
+    if (b.LinhaComoEscrita(6)) {
+        thread_local efd::LinhaEscrita n;
+        n.iniciar(b.Linha);
+        if (EscritaC601(b, n)) {
+            lista.AdicionarLinha(n.texto());
+            return;
+        }
+        b.Indice = 1;  // read again from the first field
+    }
     efd::Compactador& k = efd::CompactadorDaLinha();
-    bool e = b.LinhaComoEscrita(6);
-    thread_local efd::LinhaEscrita n;
-    n.iniciar(b.Linha);
-    CamposC601(b, k, e, n);
-    if (e)
-        lista.AdicionarLinha(n.texto());
-    else
-        lista.AdicionarCompacto(k);
+    CamposC601(b, k);
+    lista.AdicionarCompacto(k);
 }
 
-void CamposC605(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::LinhaEscrita& n)
+void CamposC605(TFscSpedPCImportar_Base& b, efd::Compactador& k)
+{
+    k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k.texto(b.ProximoCampoTexto());
+}
+
+bool EscritaC605(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
 {
     {
         const TFscCstCofins v = b.ProximoCampoCodigo(DecodificarFscCstCofins);
-        k(v);
-        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstCofinsCodigos[v], 0);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstCofinsCodigos[v], 0))
+            return false;
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        Currency v;
-        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
-            v = d.moeda(2);
-        } else {
-            v = b.MoedaDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        Currency v;
-        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
-            v = d.moeda(2);
-        } else {
-            v = b.MoedaDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        Currency v;
-        if (e && efd::LerComoEscrito(t, 4, 14, false, false, d)) {
-            v = d.moeda(4);
-        } else {
-            v = b.MoedaDe(t);
-            e = e && n.Moeda(t, v, 4, Vazio::Sempre, true);
+        if (!efd::ComoEscritoDecimal(t, 4, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 4, Vazio::Sempre, true))
+                return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        Currency v;
-        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
-            v = d.moeda(2);
-        } else {
-            v = b.MoedaDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
         }
-        k(v);
     }
-    k.texto(b.ProximoCampoTexto());
-    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
+    return true;
 }
 
 void RegC605(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC605List& lista = c.Bloco_C.RegistroC605Lista();
+    if (b.LinhaComoEscrita(6)) {
+        thread_local efd::LinhaEscrita n;
+        n.iniciar(b.Linha);
+        if (EscritaC605(b, n)) {
+            lista.AdicionarLinha(n.texto());
+            return;
+        }
+        b.Indice = 1;  // read again from the first field
+    }
     efd::Compactador& k = efd::CompactadorDaLinha();
-    bool e = b.LinhaComoEscrita(6);
-    thread_local efd::LinhaEscrita n;
-    n.iniciar(b.Linha);
-    CamposC605(b, k, e, n);
-    if (e)
-        lista.AdicionarLinha(n.texto());
-    else
-        lista.AdicionarCompacto(k);
+    CamposC605(b, k);
+    lista.AdicionarCompacto(k);
 }
 
 void RegC609(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -2234,240 +1971,204 @@ void RegC800(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->VL_COFINS_ST = MoedaOpcional(b.ProximoCampoMoeda());
 }
 
-void CamposC810(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::LinhaEscrita& n)
+void CamposC810(TFscSpedPCImportar_Base& b, efd::Compactador& k)
 {
     k.texto(b.ProximoCampoTexto());
-    e = e && efd::ComoEscritoLargura(b.UltimoTexto(), 4, false);
+    k(Currency(b.ProximoCampoMoeda()));
+    k.texto(b.ProximoCampoTexto());
+    k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k.texto(b.ProximoCampoTexto());
+}
+
+bool EscritaC810(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
+{
+    if (!efd::ComoEscritoLargura(b.ProximoCampoTexto(), 4, false))
+        return false;
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        Currency v;
-        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
-            v = d.moeda(2);
-        } else {
-            v = b.MoedaDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
         }
-        k(v);
     }
-    k.texto(b.ProximoCampoTexto());
-    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
     {
         const TFscCstPis v = b.ProximoCampoCodigo(DecodificarFscCstPis);
-        k(v);
-        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstPisCodigos[v], 0);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstPisCodigos[v], 0))
+            return false;
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        MoedaOpcional v;
-        if (e && efd::LerComoEscrito(t, 2, 14, true, false, d)) {
-            v = d.vazio ? MoedaOpcional() : MoedaOpcional(d.moeda(2));
-        } else {
-            v = b.ValorOpcionalDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::VazioSeAusente, false);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
+            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+                return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        NumeroOpcional v;
-        if (e && efd::LerComoEscrito(t, 4, 9, true, false, d)) {
-            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(4));
-        } else {
-            v = b.OpcionalDe(t);
-            e = false;
+        if (!efd::ComoEscritoDecimal(t, 4, 9, true, false)) {
+            return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        MoedaOpcional v;
-        if (e && efd::LerComoEscrito(t, 2, 14, true, false, d)) {
-            v = d.vazio ? MoedaOpcional() : MoedaOpcional(d.moeda(2));
-        } else {
-            v = b.ValorOpcionalDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::VazioSeAusente, false);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
+            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+                return false;
         }
-        k(v);
     }
     {
         const TFscCstCofins v = b.ProximoCampoCodigo(DecodificarFscCstCofins);
-        k(v);
-        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstCofinsCodigos[v], 0);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstCofinsCodigos[v], 0))
+            return false;
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        MoedaOpcional v;
-        if (e && efd::LerComoEscrito(t, 2, 14, true, false, d)) {
-            v = d.vazio ? MoedaOpcional() : MoedaOpcional(d.moeda(2));
-        } else {
-            v = b.ValorOpcionalDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::VazioSeAusente, false);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
+            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+                return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        NumeroOpcional v;
-        if (e && efd::LerComoEscrito(t, 4, 9, true, false, d)) {
-            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(4));
-        } else {
-            v = b.OpcionalDe(t);
-            e = false;
+        if (!efd::ComoEscritoDecimal(t, 4, 9, true, false)) {
+            return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        MoedaOpcional v;
-        if (e && efd::LerComoEscrito(t, 2, 14, true, false, d)) {
-            v = d.vazio ? MoedaOpcional() : MoedaOpcional(d.moeda(2));
-        } else {
-            v = b.ValorOpcionalDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::VazioSeAusente, false);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
+            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+                return false;
         }
-        k(v);
     }
-    k.texto(b.ProximoCampoTexto());
-    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
+    return true;
 }
 
 void RegC810(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC810List& lista = c.Bloco_C.RegistroC810Lista();
+    if (b.LinhaComoEscrita(12)) {
+        thread_local efd::LinhaEscrita n;
+        n.iniciar(b.Linha);
+        if (EscritaC810(b, n)) {
+            lista.AdicionarLinha(n.texto());
+            return;
+        }
+        b.Indice = 1;  // read again from the first field
+    }
     efd::Compactador& k = efd::CompactadorDaLinha();
-    bool e = b.LinhaComoEscrita(12);
-    thread_local efd::LinhaEscrita n;
-    n.iniciar(b.Linha);
-    CamposC810(b, k, e, n);
-    if (e)
-        lista.AdicionarLinha(n.texto());
-    else
-        lista.AdicionarCompacto(k);
+    CamposC810(b, k);
+    lista.AdicionarCompacto(k);
 }
 
-void CamposC820(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::LinhaEscrita& n)
+void CamposC820(TFscSpedPCImportar_Base& b, efd::Compactador& k)
 {
     k.texto(b.ProximoCampoTexto());
-    e = e && efd::ComoEscritoLargura(b.UltimoTexto(), 4, false);
+    k(Currency(b.ProximoCampoMoeda()));
+    k.texto(b.ProximoCampoTexto());
+    k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k.texto(b.ProximoCampoTexto());
+}
+
+bool EscritaC820(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
+{
+    if (!efd::ComoEscritoLargura(b.ProximoCampoTexto(), 4, false))
+        return false;
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        Currency v;
-        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
-            v = d.moeda(2);
-        } else {
-            v = b.MoedaDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
         }
-        k(v);
     }
-    k.texto(b.ProximoCampoTexto());
-    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
     {
         const TFscCstPis v = b.ProximoCampoCodigo(DecodificarFscCstPis);
-        k(v);
-        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstPisCodigos[v], 0);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstPisCodigos[v], 0))
+            return false;
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        NumeroOpcional v;
-        if (e && efd::LerComoEscrito(t, 3, 9, true, false, d)) {
-            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(3));
-        } else {
-            v = b.OpcionalDe(t);
-            e = false;
+        if (!efd::ComoEscritoDecimal(t, 3, 9, true, false)) {
+            return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        NumeroOpcional v;
-        if (e && efd::LerComoEscrito(t, 4, 9, true, false, d)) {
-            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(4));
-        } else {
-            v = b.OpcionalDe(t);
-            e = false;
+        if (!efd::ComoEscritoDecimal(t, 4, 9, true, false)) {
+            return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        MoedaOpcional v;
-        if (e && efd::LerComoEscrito(t, 2, 14, true, false, d)) {
-            v = d.vazio ? MoedaOpcional() : MoedaOpcional(d.moeda(2));
-        } else {
-            v = b.ValorOpcionalDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::VazioSeAusente, false);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
+            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+                return false;
         }
-        k(v);
     }
     {
         const TFscCstCofins v = b.ProximoCampoCodigo(DecodificarFscCstCofins);
-        k(v);
-        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstCofinsCodigos[v], 0);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstCofinsCodigos[v], 0))
+            return false;
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        NumeroOpcional v;
-        if (e && efd::LerComoEscrito(t, 3, 9, true, false, d)) {
-            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(3));
-        } else {
-            v = b.OpcionalDe(t);
-            e = false;
+        if (!efd::ComoEscritoDecimal(t, 3, 9, true, false)) {
+            return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        NumeroOpcional v;
-        if (e && efd::LerComoEscrito(t, 4, 9, true, false, d)) {
-            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(4));
-        } else {
-            v = b.OpcionalDe(t);
-            e = false;
+        if (!efd::ComoEscritoDecimal(t, 4, 9, true, false)) {
+            return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        MoedaOpcional v;
-        if (e && efd::LerComoEscrito(t, 2, 14, true, false, d)) {
-            v = d.vazio ? MoedaOpcional() : MoedaOpcional(d.moeda(2));
-        } else {
-            v = b.ValorOpcionalDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::VazioSeAusente, false);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
+            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+                return false;
         }
-        k(v);
     }
-    k.texto(b.ProximoCampoTexto());
-    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
+    return true;
 }
 
 void RegC820(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC820List& lista = c.Bloco_C.RegistroC820Lista();
+    if (b.LinhaComoEscrita(12)) {
+        thread_local efd::LinhaEscrita n;
+        n.iniciar(b.Linha);
+        if (EscritaC820(b, n)) {
+            lista.AdicionarLinha(n.texto());
+            return;
+        }
+        b.Indice = 1;  // read again from the first field
+    }
     efd::Compactador& k = efd::CompactadorDaLinha();
-    bool e = b.LinhaComoEscrita(12);
-    thread_local efd::LinhaEscrita n;
-    n.iniciar(b.Linha);
-    CamposC820(b, k, e, n);
-    if (e)
-        lista.AdicionarLinha(n.texto());
-    else
-        lista.AdicionarCompacto(k);
+    CamposC820(b, k);
+    lista.AdicionarCompacto(k);
 }
 
 void RegC830(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -2505,122 +2206,103 @@ void RegC870(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     b.ProximoCampo(r->COD_CTA);
 }
 
-void CamposC880(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::LinhaEscrita& n)
+void CamposC880(TFscSpedPCImportar_Base& b, efd::Compactador& k)
 {
     k.texto(b.ProximoCampoTexto());
-    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
     k.texto(b.ProximoCampoTexto());
-    e = e && efd::ComoEscritoLargura(b.UltimoTexto(), 4, false);
+    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
+    k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k.texto(b.ProximoCampoTexto());
+}
+
+bool EscritaC880(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
+{
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
+    if (!efd::ComoEscritoLargura(b.ProximoCampoTexto(), 4, false))
+        return false;
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        MoedaOpcional v;
-        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
-            v = d.moeda(2);
-        } else {
-            v = b.MoedaDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
         }
-        k(v);
     }
     {
         const TFscCstPis v = b.ProximoCampoCodigo(DecodificarFscCstPis);
-        k(v);
-        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstPisCodigos[v], 0);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstPisCodigos[v], 0))
+            return false;
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        NumeroOpcional v;
-        if (e && efd::LerComoEscrito(t, 3, 9, false, false, d)) {
-            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(3));
-        } else {
-            v = b.OpcionalDe(t);
-            e = false;
+        if (!efd::ComoEscritoDecimal(t, 3, 9, false, false)) {
+            return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        NumeroOpcional v;
-        if (e && efd::LerComoEscrito(t, 4, 9, false, false, d)) {
-            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(4));
-        } else {
-            v = b.OpcionalDe(t);
-            e = false;
+        if (!efd::ComoEscritoDecimal(t, 4, 9, false, false)) {
+            return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        MoedaOpcional v;
-        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
-            v = d.vazio ? MoedaOpcional() : MoedaOpcional(d.moeda(2));
-        } else {
-            v = b.ValorOpcionalDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::Sempre, false);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::Sempre, false))
+                return false;
         }
-        k(v);
     }
     {
         const TFscCstCofins v = b.ProximoCampoCodigo(DecodificarFscCstCofins);
-        k(v);
-        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstCofinsCodigos[v], 0);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstCofinsCodigos[v], 0))
+            return false;
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        NumeroOpcional v;
-        if (e && efd::LerComoEscrito(t, 3, 9, false, false, d)) {
-            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(3));
-        } else {
-            v = b.OpcionalDe(t);
-            e = false;
+        if (!efd::ComoEscritoDecimal(t, 3, 9, false, false)) {
+            return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        NumeroOpcional v;
-        if (e && efd::LerComoEscrito(t, 4, 9, false, false, d)) {
-            v = d.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(4));
-        } else {
-            v = b.OpcionalDe(t);
-            e = false;
+        if (!efd::ComoEscritoDecimal(t, 4, 9, false, false)) {
+            return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        MoedaOpcional v;
-        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
-            v = d.vazio ? MoedaOpcional() : MoedaOpcional(d.moeda(2));
-        } else {
-            v = b.ValorOpcionalDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::Sempre, false);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::Sempre, false))
+                return false;
         }
-        k(v);
     }
-    k.texto(b.ProximoCampoTexto());
-    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
+    return true;
 }
 
 void RegC880(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC880List& lista = c.Bloco_C.RegistroC880Lista();
+    if (b.LinhaComoEscrita(12)) {
+        thread_local efd::LinhaEscrita n;
+        n.iniciar(b.Linha);
+        if (EscritaC880(b, n)) {
+            lista.AdicionarLinha(n.texto());
+            return;
+        }
+        b.Indice = 1;  // read again from the first field
+    }
     efd::Compactador& k = efd::CompactadorDaLinha();
-    bool e = b.LinhaComoEscrita(12);
-    thread_local efd::LinhaEscrita n;
-    n.iniciar(b.Linha);
-    CamposC880(b, k, e, n);
-    if (e)
-        lista.AdicionarLinha(n.texto());
-    else
-        lista.AdicionarCompacto(k);
+    CamposC880(b, k);
+    lista.AdicionarCompacto(k);
 }
 
 void RegC890(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -2669,170 +2351,162 @@ void RegD100(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     b.ProximoCampo(r->COD_CTA);
 }
 
-void CamposD101(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::LinhaEscrita& n)
+void CamposD101(TFscSpedPCImportar_Base& b, efd::Compactador& k)
+{
+    k(TFscNaturezaFrtContratado(b.ProximoCampoCodigo(DecodificarFscNaturezaFrtContratado)));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
+    k(TFscNatBcCred(b.ProximoCampoCodigo(DecodificarFscNatBcCred)));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k.texto(b.ProximoCampoTexto());
+}
+
+bool EscritaD101(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
 {
     {
         const TFscNaturezaFrtContratado v = b.ProximoCampoCodigo(DecodificarFscNaturezaFrtContratado);
-        k(v);
-        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscNaturezaFrtContratadoCodigos[v], 0);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscNaturezaFrtContratadoCodigos[v], 0))
+            return false;
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        Currency v;
-        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
-            v = d.moeda(2);
-        } else {
-            v = b.MoedaDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
         }
-        k(v);
     }
     {
         const TFscCstPis v = b.ProximoCampoCodigo(DecodificarFscCstPis);
-        k(v);
-        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstPisCodigos[v], 0);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstPisCodigos[v], 0))
+            return false;
     }
     {
         const TFscNatBcCred v = b.ProximoCampoCodigo(DecodificarFscNatBcCred);
-        k(v);
-        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscNatBcCredCodigos[v], 0);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscNatBcCredCodigos[v], 0))
+            return false;
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        Currency v;
-        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
-            v = d.moeda(2);
-        } else {
-            v = b.MoedaDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        Currency v;
-        if (e && efd::LerComoEscrito(t, 4, 14, false, false, d)) {
-            v = d.moeda(4);
-        } else {
-            v = b.MoedaDe(t);
-            e = e && n.Moeda(t, v, 4, Vazio::Sempre, true);
+        if (!efd::ComoEscritoDecimal(t, 4, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 4, Vazio::Sempre, true))
+                return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        Currency v;
-        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
-            v = d.moeda(2);
-        } else {
-            v = b.MoedaDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
         }
-        k(v);
     }
-    k.texto(b.ProximoCampoTexto());
-    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
+    return true;
 }
 
 void RegD101(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroD101List& lista = c.Bloco_D.RegistroD101Lista();
+    if (b.LinhaComoEscrita(8)) {
+        thread_local efd::LinhaEscrita n;
+        n.iniciar(b.Linha);
+        if (EscritaD101(b, n)) {
+            lista.AdicionarLinha(n.texto());
+            return;
+        }
+        b.Indice = 1;  // read again from the first field
+    }
     efd::Compactador& k = efd::CompactadorDaLinha();
-    bool e = b.LinhaComoEscrita(8);
-    thread_local efd::LinhaEscrita n;
-    n.iniciar(b.Linha);
-    CamposD101(b, k, e, n);
-    if (e)
-        lista.AdicionarLinha(n.texto());
-    else
-        lista.AdicionarCompacto(k);
+    CamposD101(b, k);
+    lista.AdicionarCompacto(k);
 }
 
-void CamposD105(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::LinhaEscrita& n)
+void CamposD105(TFscSpedPCImportar_Base& b, efd::Compactador& k)
+{
+    k(TFscNaturezaFrtContratado(b.ProximoCampoCodigo(DecodificarFscNaturezaFrtContratado)));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
+    k(TFscNatBcCred(b.ProximoCampoCodigo(DecodificarFscNatBcCred)));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k.texto(b.ProximoCampoTexto());
+}
+
+bool EscritaD105(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
 {
     {
         const TFscNaturezaFrtContratado v = b.ProximoCampoCodigo(DecodificarFscNaturezaFrtContratado);
-        k(v);
-        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscNaturezaFrtContratadoCodigos[v], 0);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscNaturezaFrtContratadoCodigos[v], 0))
+            return false;
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        Currency v;
-        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
-            v = d.moeda(2);
-        } else {
-            v = b.MoedaDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
         }
-        k(v);
     }
     {
         const TFscCstCofins v = b.ProximoCampoCodigo(DecodificarFscCstCofins);
-        k(v);
-        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstCofinsCodigos[v], 0);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstCofinsCodigos[v], 0))
+            return false;
     }
     {
         const TFscNatBcCred v = b.ProximoCampoCodigo(DecodificarFscNatBcCred);
-        k(v);
-        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscNatBcCredCodigos[v], 0);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscNatBcCredCodigos[v], 0))
+            return false;
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        Currency v;
-        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
-            v = d.moeda(2);
-        } else {
-            v = b.MoedaDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        Currency v;
-        if (e && efd::LerComoEscrito(t, 4, 14, false, false, d)) {
-            v = d.moeda(4);
-        } else {
-            v = b.MoedaDe(t);
-            e = e && n.Moeda(t, v, 4, Vazio::Sempre, true);
+        if (!efd::ComoEscritoDecimal(t, 4, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 4, Vazio::Sempre, true))
+                return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        Currency v;
-        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
-            v = d.moeda(2);
-        } else {
-            v = b.MoedaDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
         }
-        k(v);
     }
-    k.texto(b.ProximoCampoTexto());
-    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
+    return true;
 }
 
 void RegD105(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroD105List& lista = c.Bloco_D.RegistroD105Lista();
+    if (b.LinhaComoEscrita(8)) {
+        thread_local efd::LinhaEscrita n;
+        n.iniciar(b.Linha);
+        if (EscritaD105(b, n)) {
+            lista.AdicionarLinha(n.texto());
+            return;
+        }
+        b.Indice = 1;  // read again from the first field
+    }
     efd::Compactador& k = efd::CompactadorDaLinha();
-    bool e = b.LinhaComoEscrita(8);
-    thread_local efd::LinhaEscrita n;
-    n.iniciar(b.Linha);
-    CamposD105(b, k, e, n);
-    if (e)
-        lista.AdicionarLinha(n.texto());
-    else
-        lista.AdicionarCompacto(k);
+    CamposD105(b, k);
+    lista.AdicionarCompacto(k);
 }
 
 void RegD111(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -2857,150 +2531,138 @@ void RegD200(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->VL_DESC = b.ProximoCampoMoeda();
 }
 
-void CamposD201(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::LinhaEscrita& n)
+void CamposD201(TFscSpedPCImportar_Base& b, efd::Compactador& k)
+{
+    k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k.texto(b.ProximoCampoTexto());
+}
+
+bool EscritaD201(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
 {
     {
         const TFscCstPis v = b.ProximoCampoCodigo(DecodificarFscCstPis);
-        k(v);
-        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstPisCodigos[v], 0);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstPisCodigos[v], 0))
+            return false;
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        Currency v;
-        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
-            v = d.moeda(2);
-        } else {
-            v = b.MoedaDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        Currency v;
-        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
-            v = d.moeda(2);
-        } else {
-            v = b.MoedaDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        Currency v;
-        if (e && efd::LerComoEscrito(t, 4, 14, false, false, d)) {
-            v = d.moeda(4);
-        } else {
-            v = b.MoedaDe(t);
-            e = e && n.Moeda(t, v, 4, Vazio::Sempre, true);
+        if (!efd::ComoEscritoDecimal(t, 4, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 4, Vazio::Sempre, true))
+                return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        Currency v;
-        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
-            v = d.moeda(2);
-        } else {
-            v = b.MoedaDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
         }
-        k(v);
     }
-    k.texto(b.ProximoCampoTexto());
-    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
+    return true;
 }
 
 void RegD201(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroD201List& lista = c.Bloco_D.RegistroD201Lista();
+    if (b.LinhaComoEscrita(6)) {
+        thread_local efd::LinhaEscrita n;
+        n.iniciar(b.Linha);
+        if (EscritaD201(b, n)) {
+            lista.AdicionarLinha(n.texto());
+            return;
+        }
+        b.Indice = 1;  // read again from the first field
+    }
     efd::Compactador& k = efd::CompactadorDaLinha();
-    bool e = b.LinhaComoEscrita(6);
-    thread_local efd::LinhaEscrita n;
-    n.iniciar(b.Linha);
-    CamposD201(b, k, e, n);
-    if (e)
-        lista.AdicionarLinha(n.texto());
-    else
-        lista.AdicionarCompacto(k);
+    CamposD201(b, k);
+    lista.AdicionarCompacto(k);
 }
 
-void CamposD205(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::LinhaEscrita& n)
+void CamposD205(TFscSpedPCImportar_Base& b, efd::Compactador& k)
+{
+    k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k.texto(b.ProximoCampoTexto());
+}
+
+bool EscritaD205(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
 {
     {
         const TFscCstCofins v = b.ProximoCampoCodigo(DecodificarFscCstCofins);
-        k(v);
-        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstCofinsCodigos[v], 0);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstCofinsCodigos[v], 0))
+            return false;
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        Currency v;
-        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
-            v = d.moeda(2);
-        } else {
-            v = b.MoedaDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        Currency v;
-        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
-            v = d.moeda(2);
-        } else {
-            v = b.MoedaDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        Currency v;
-        if (e && efd::LerComoEscrito(t, 4, 14, false, false, d)) {
-            v = d.moeda(4);
-        } else {
-            v = b.MoedaDe(t);
-            e = e && n.Moeda(t, v, 4, Vazio::Sempre, true);
+        if (!efd::ComoEscritoDecimal(t, 4, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 4, Vazio::Sempre, true))
+                return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        Currency v;
-        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
-            v = d.moeda(2);
-        } else {
-            v = b.MoedaDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
         }
-        k(v);
     }
-    k.texto(b.ProximoCampoTexto());
-    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
+    return true;
 }
 
 void RegD205(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroD205List& lista = c.Bloco_D.RegistroD205Lista();
+    if (b.LinhaComoEscrita(6)) {
+        thread_local efd::LinhaEscrita n;
+        n.iniciar(b.Linha);
+        if (EscritaD205(b, n)) {
+            lista.AdicionarLinha(n.texto());
+            return;
+        }
+        b.Indice = 1;  // read again from the first field
+    }
     efd::Compactador& k = efd::CompactadorDaLinha();
-    bool e = b.LinhaComoEscrita(6);
-    thread_local efd::LinhaEscrita n;
-    n.iniciar(b.Linha);
-    CamposD205(b, k, e, n);
-    if (e)
-        lista.AdicionarLinha(n.texto());
-    else
-        lista.AdicionarCompacto(k);
+    CamposD205(b, k);
+    lista.AdicionarCompacto(k);
 }
 
 void RegD209(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -3101,160 +2763,150 @@ void RegD500(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     b.ProximoCampo(r->CHV_DOC_E);
 }
 
-void CamposD501(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::LinhaEscrita& n)
+void CamposD501(TFscSpedPCImportar_Base& b, efd::Compactador& k)
+{
+    k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(TFscNatBcCred(b.ProximoCampoCodigo(DecodificarFscNatBcCred)));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k.texto(b.ProximoCampoTexto());
+}
+
+bool EscritaD501(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
 {
     {
         const TFscCstPis v = b.ProximoCampoCodigo(DecodificarFscCstPis);
-        k(v);
-        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstPisCodigos[v], 0);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstPisCodigos[v], 0))
+            return false;
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        Currency v;
-        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
-            v = d.moeda(2);
-        } else {
-            v = b.MoedaDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
         }
-        k(v);
     }
     {
         const TFscNatBcCred v = b.ProximoCampoCodigo(DecodificarFscNatBcCred);
-        k(v);
-        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscNatBcCredCodigos[v], 0);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscNatBcCredCodigos[v], 0))
+            return false;
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        Currency v;
-        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
-            v = d.moeda(2);
-        } else {
-            v = b.MoedaDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        Currency v;
-        if (e && efd::LerComoEscrito(t, 4, 14, false, false, d)) {
-            v = d.moeda(4);
-        } else {
-            v = b.MoedaDe(t);
-            e = e && n.Moeda(t, v, 4, Vazio::Sempre, true);
+        if (!efd::ComoEscritoDecimal(t, 4, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 4, Vazio::Sempre, true))
+                return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        Currency v;
-        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
-            v = d.moeda(2);
-        } else {
-            v = b.MoedaDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
         }
-        k(v);
     }
-    k.texto(b.ProximoCampoTexto());
-    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
+    return true;
 }
 
 void RegD501(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroD501List& lista = c.Bloco_D.RegistroD501Lista();
+    if (b.LinhaComoEscrita(7)) {
+        thread_local efd::LinhaEscrita n;
+        n.iniciar(b.Linha);
+        if (EscritaD501(b, n)) {
+            lista.AdicionarLinha(n.texto());
+            return;
+        }
+        b.Indice = 1;  // read again from the first field
+    }
     efd::Compactador& k = efd::CompactadorDaLinha();
-    bool e = b.LinhaComoEscrita(7);
-    thread_local efd::LinhaEscrita n;
-    n.iniciar(b.Linha);
-    CamposD501(b, k, e, n);
-    if (e)
-        lista.AdicionarLinha(n.texto());
-    else
-        lista.AdicionarCompacto(k);
+    CamposD501(b, k);
+    lista.AdicionarCompacto(k);
 }
 
-void CamposD505(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::LinhaEscrita& n)
+void CamposD505(TFscSpedPCImportar_Base& b, efd::Compactador& k)
+{
+    k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(TFscNatBcCred(b.ProximoCampoCodigo(DecodificarFscNatBcCred)));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda()));
+    k.texto(b.ProximoCampoTexto());
+}
+
+bool EscritaD505(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
 {
     {
         const TFscCstCofins v = b.ProximoCampoCodigo(DecodificarFscCstCofins);
-        k(v);
-        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstCofinsCodigos[v], 0);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstCofinsCodigos[v], 0))
+            return false;
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        Currency v;
-        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
-            v = d.moeda(2);
-        } else {
-            v = b.MoedaDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
         }
-        k(v);
     }
     {
         const TFscNatBcCred v = b.ProximoCampoCodigo(DecodificarFscNatBcCred);
-        k(v);
-        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscNatBcCredCodigos[v], 0);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscNatBcCredCodigos[v], 0))
+            return false;
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        Currency v;
-        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
-            v = d.moeda(2);
-        } else {
-            v = b.MoedaDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        Currency v;
-        if (e && efd::LerComoEscrito(t, 4, 14, false, false, d)) {
-            v = d.moeda(4);
-        } else {
-            v = b.MoedaDe(t);
-            e = e && n.Moeda(t, v, 4, Vazio::Sempre, true);
+        if (!efd::ComoEscritoDecimal(t, 4, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 4, Vazio::Sempre, true))
+                return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        Currency v;
-        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
-            v = d.moeda(2);
-        } else {
-            v = b.MoedaDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
         }
-        k(v);
     }
-    k.texto(b.ProximoCampoTexto());
-    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
+    return true;
 }
 
 void RegD505(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroD505List& lista = c.Bloco_D.RegistroD505Lista();
+    if (b.LinhaComoEscrita(7)) {
+        thread_local efd::LinhaEscrita n;
+        n.iniciar(b.Linha);
+        if (EscritaD505(b, n)) {
+            lista.AdicionarLinha(n.texto());
+            return;
+        }
+        b.Indice = 1;  // read again from the first field
+    }
     efd::Compactador& k = efd::CompactadorDaLinha();
-    bool e = b.LinhaComoEscrita(7);
-    thread_local efd::LinhaEscrita n;
-    n.iniciar(b.Linha);
-    CamposD505(b, k, e, n);
-    if (e)
-        lista.AdicionarLinha(n.texto());
-    else
-        lista.AdicionarCompacto(k);
+    CamposD505(b, k);
+    lista.AdicionarCompacto(k);
 }
 
 void RegD509(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -3287,184 +2939,164 @@ void RegD600(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->VL_COFINS = b.ProximoCampoMoeda();
 }
 
-void CamposD601(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::LinhaEscrita& n)
+void CamposD601(TFscSpedPCImportar_Base& b, efd::Compactador& k)
+{
+    k(int(b.ProximoCampoInteiro()));
+    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
+    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
+    k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
+    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
+    k(NumeroOpcional(NumeroOpcional(b.ProximoCampoMoedaNumero())));
+    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
+    k.texto(b.ProximoCampoTexto());
+}
+
+bool EscritaD601(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
 {
     {
         const int v = b.ProximoCampoInteiro();
-        k(v);
-        e = e && efd::ComoEscritoInteiro(b.UltimoTexto(), v, 4, false);
+        if (!efd::ComoEscritoInteiro(b.UltimoTexto(), v, 4, false))
+            return false;
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        MoedaOpcional v;
-        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
-            v = d.moeda(2);
-        } else {
-            v = b.MoedaDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::VazioSeAusente, true);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::VazioSeAusente, true))
+                return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        MoedaOpcional v;
-        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
-            v = d.moeda(2);
-        } else {
-            v = b.MoedaDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::VazioSeAusente, true);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::VazioSeAusente, true))
+                return false;
         }
-        k(v);
     }
     {
         const TFscCstPis v = b.ProximoCampoCodigo(DecodificarFscCstPis);
-        k(v);
-        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstPisCodigos[v], 0);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstPisCodigos[v], 0))
+            return false;
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        MoedaOpcional v;
-        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
-            v = d.moeda(2);
-        } else {
-            v = b.MoedaDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::VazioSeAusente, true);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::VazioSeAusente, true))
+                return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        NumeroOpcional v;
-        if (e && efd::LerComoEscrito(t, 4, 9, false, false, d)) {
-            v = d.moeda(4).toDouble();
-        } else {
-            v = b.MoedaDe(t).toDouble();
-            e = false;
+        if (!efd::ComoEscritoDecimal(t, 4, 9, false, false)) {
+            return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        MoedaOpcional v;
-        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
-            v = d.moeda(2);
-        } else {
-            v = b.MoedaDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::Sempre, true);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
         }
-        k(v);
     }
-    k.texto(b.ProximoCampoTexto());
-    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
+    return true;
 }
 
 void RegD601(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroD601List& lista = c.Bloco_D.RegistroD601Lista();
+    if (b.LinhaComoEscrita(8)) {
+        thread_local efd::LinhaEscrita n;
+        n.iniciar(b.Linha);
+        if (EscritaD601(b, n)) {
+            lista.AdicionarLinha(n.texto());
+            return;
+        }
+        b.Indice = 1;  // read again from the first field
+    }
     efd::Compactador& k = efd::CompactadorDaLinha();
-    bool e = b.LinhaComoEscrita(8);
-    thread_local efd::LinhaEscrita n;
-    n.iniciar(b.Linha);
-    CamposD601(b, k, e, n);
-    if (e)
-        lista.AdicionarLinha(n.texto());
-    else
-        lista.AdicionarCompacto(k);
+    CamposD601(b, k);
+    lista.AdicionarCompacto(k);
 }
 
-void CamposD605(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::LinhaEscrita& n)
+void CamposD605(TFscSpedPCImportar_Base& b, efd::Compactador& k)
+{
+    k(int(b.ProximoCampoInteiro()));
+    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
+    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
+    k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
+    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
+    k(NumeroOpcional(NumeroOpcional(b.ProximoCampoMoedaNumero())));
+    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
+    k.texto(b.ProximoCampoTexto());
+}
+
+bool EscritaD605(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
 {
     {
         const int v = b.ProximoCampoInteiro();
-        k(v);
-        e = e && efd::ComoEscritoInteiro(b.UltimoTexto(), v, 4, false);
+        if (!efd::ComoEscritoInteiro(b.UltimoTexto(), v, 4, false))
+            return false;
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        MoedaOpcional v;
-        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
-            v = d.moeda(2);
-        } else {
-            v = b.MoedaDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::VazioSeAusente, true);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::VazioSeAusente, true))
+                return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        MoedaOpcional v;
-        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
-            v = d.moeda(2);
-        } else {
-            v = b.MoedaDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::VazioSeAusente, true);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::VazioSeAusente, true))
+                return false;
         }
-        k(v);
     }
     {
         const TFscCstCofins v = b.ProximoCampoCodigo(DecodificarFscCstCofins);
-        k(v);
-        e = e && efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstCofinsCodigos[v], 0);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstCofinsCodigos[v], 0))
+            return false;
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        MoedaOpcional v;
-        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
-            v = d.moeda(2);
-        } else {
-            v = b.MoedaDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::VazioSeAusente, true);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::VazioSeAusente, true))
+                return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        NumeroOpcional v;
-        if (e && efd::LerComoEscrito(t, 4, 9, false, false, d)) {
-            v = d.moeda(4).toDouble();
-        } else {
-            v = b.MoedaDe(t).toDouble();
-            e = false;
+        if (!efd::ComoEscritoDecimal(t, 4, 9, false, false)) {
+            return false;
         }
-        k(v);
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
-        efd::DecimalEscrito d;
-        MoedaOpcional v;
-        if (e && efd::LerComoEscrito(t, 2, 14, false, false, d)) {
-            v = d.moeda(2);
-        } else {
-            v = b.MoedaDe(t);
-            e = e && n.Moeda(t, v, 2, Vazio::VazioSeAusente, true);
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::VazioSeAusente, true))
+                return false;
         }
-        k(v);
     }
-    k.texto(b.ProximoCampoTexto());
-    e = e && efd::ComoEscritoTexto(b.UltimoTexto());
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
+    return true;
 }
 
 void RegD605(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroD605List& lista = c.Bloco_D.RegistroD605Lista();
+    if (b.LinhaComoEscrita(8)) {
+        thread_local efd::LinhaEscrita n;
+        n.iniciar(b.Linha);
+        if (EscritaD605(b, n)) {
+            lista.AdicionarLinha(n.texto());
+            return;
+        }
+        b.Indice = 1;  // read again from the first field
+    }
     efd::Compactador& k = efd::CompactadorDaLinha();
-    bool e = b.LinhaComoEscrita(8);
-    thread_local efd::LinhaEscrita n;
-    n.iniciar(b.Linha);
-    CamposD605(b, k, e, n);
-    if (e)
-        lista.AdicionarLinha(n.texto());
-    else
-        lista.AdicionarCompacto(k);
+    CamposD605(b, k);
+    lista.AdicionarCompacto(k);
 }
 
 void RegD609(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)

@@ -372,8 +372,8 @@ def decimal_parts(code, name, typ, fmt):
     fix = None if double else 'n.Moeda(%%s, %%s, %d, Vazio::%s, %s)' % (casas, kind, cpp_bool(not empty_absent))
     return casas, 9 if double else 14, empty_kept, zero_empty, fix
 
-# A decimal field read and checked in one pass when its text is the writer's: the lines of a
-# reading routine, or None for the other fields.
+# The check of a decimal field, its text taken once: the lines of a checking routine, or None
+# for the other fields.
 def fused_decimal(code, name, typ, fmt):
     if (code, name) in OPT_TO_MONEY:
         return None
@@ -381,31 +381,20 @@ def fused_decimal(code, name, typ, fmt):
     if parts is None:
         return None
     casas, max_whole, empty_kept, zero_empty, fix = parts
+    # The value is needed only to put the writer's text of an amount in the line.
     variant = (code, None) in MONEY_VARIANT or (code, name) in MONEY_VARIANT
-    if typ == 'c':
-        fast, slow = 'd.moeda(%d)' % casas, 'b.MoedaDe(t)'
-    elif typ == 'f':
-        fast, slow = 'd.moeda(%d).toDouble()' % casas, 'b.MoedaDe(t).toDouble()'
-    elif variant:
-        fast = ('d.moeda(%d)' if amount(name) else 'd.moeda(%d).toDouble()') % casas
-        slow = 'b.MoedaDe(t)' if amount(name) else 'b.MoedaDe(t).toDouble()'
-    elif amount(name):
-        fast, slow = 'd.vazio ? MoedaOpcional() : MoedaOpcional(d.moeda(%d))' % casas, 'b.ValorOpcionalDe(t)'
+    slow = 'b.ValorOpcionalDe(t)' if typ == 'v' and not variant else 'b.MoedaDe(t)'
+    lines = ['    {',
+             '        const std::string_view t = b.ProximoCampoTexto();',
+             '        if (!efd::ComoEscritoDecimal(t, %d, %d, %s, %s)) {' % (casas, max_whole, cpp_bool(empty_kept),
+                                                                         cpp_bool(zero_empty))]
+    if fix:
+        lines += ['            if (!%s)' % (fix % ('t', slow)),
+                  '                return false;']
     else:
-        fast, slow = 'd.vazio ? NumeroOpcional() : NumeroOpcional(d.numero(%d))' % casas, 'b.OpcionalDe(t)'
-    return ['    {',
-            '        const std::string_view t = b.ProximoCampoTexto();',
-            '        efd::DecimalEscrito d;',
-            '        %s v;' % ctype(typ, name),
-            '        if (e && efd::LerComoEscrito(t, %d, %d, %s, %s, d)) {' % (casas, max_whole, cpp_bool(empty_kept),
-                                                                           cpp_bool(zero_empty)),
-            '            v = %s;' % fast,
-            '        } else {',
-            '            v = %s;' % slow,
-            '            e = %s;' % ('e && ' + fix % ('t', 'v') if fix else 'false'),
-            '        }',
-            '        k(v);',
-            '    }']
+        lines += ['            return false;']
+    lines += ['        }', '    }']
+    return lines
 
 depth = {}
 def set_depth(code, d):
@@ -428,40 +417,54 @@ for r in lidos:
     c.append('void Reg%s(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)' % code)
     c.append('{')
     if code in COMPACTOS:
-        # Each field converted straight into the compact form, in the order of CamposEfd, and
-        # checked against the writer's text of the value read.
         assert not any((code, f[0]) in VERSIONED for f in r['fields']) and code != 'D100', code
         assert not r['last'], code
         c.pop()
         c.pop()
-        c.append('void Campos%s(TFscSpedPCImportar_Base& b, efd::Compactador& k, bool& e, efd::LinhaEscrita& n)' % code)
+        # Each field converted straight into the compact form, in the order of CamposEfd.
+        c.append('void Campos%s(TFscSpedPCImportar_Base& b, efd::Compactador& k)' % code)
         c.append('{')
         for name, typ, fmt in r['fields']:
             if typ == 's':
                 c.append('    k.texto(b.ProximoCampoTexto());')
-                c.append('    e = e && %s;' % as_written(code, name, typ, fmt, None))
+            else:
+                c.append('    k(%s(%s));' % (ctype(typ, name), reader(code, name, typ)))
+        c.append('}')
+        c.append('')
+        # Whether every field's text is the writer's text of its value (or is replaced by it in
+        # n); false at the first that is not, whose line is then read into the compact form.
+        c.append('bool Escrita%s(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)' % code)
+        c.append('{')
+        for name, typ, fmt in r['fields']:
+            if typ == 's':
+                c.append('    if (!%s)' % as_written(code, name, typ, fmt, None).replace('b.UltimoTexto()', 'b.ProximoCampoTexto()'))
+                c.append('        return false;')
             elif fused_decimal(code, name, typ, fmt):
                 c.extend(fused_decimal(code, name, typ, fmt))
             else:
                 c.append('    {')
                 c.append('        const %s v = %s;' % (ctype(typ, name), reader(code, name, typ)))
-                c.append('        k(v);')
-                c.append('        e = e && %s;' % as_written(code, name, typ, fmt, 'v'))
+                c.append('        if (!%s)' % as_written(code, name, typ, fmt, 'v'))
+                c.append('            return false;')
                 c.append('    }')
+        c.append('    return true;')
         c.append('}')
         c.append('')
         c.append('void Reg%s(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)' % code)
         c.append('{')
         c.append('    TRegistro%sList& lista = c.Bloco_%s.Registro%sLista();' % (code, blk, code))
+        c.append('    if (b.LinhaComoEscrita(%d)) {' % len(r['fields']))
+        c.append('        thread_local efd::LinhaEscrita n;')
+        c.append('        n.iniciar(b.Linha);')
+        c.append('        if (Escrita%s(b, n)) {' % code)
+        c.append('            lista.AdicionarLinha(n.texto());')
+        c.append('            return;')
+        c.append('        }')
+        c.append('        b.Indice = 1;  // read again from the first field')
+        c.append('    }')
         c.append('    efd::Compactador& k = efd::CompactadorDaLinha();')
-        c.append('    bool e = b.LinhaComoEscrita(%d);' % len(r['fields']))
-        c.append('    thread_local efd::LinhaEscrita n;')
-        c.append('    n.iniciar(b.Linha);')
-        c.append('    Campos%s(b, k, e, n);' % code)
-        c.append('    if (e)')
-        c.append('        lista.AdicionarLinha(n.texto());')
-        c.append('    else')
-        c.append('        lista.AdicionarCompacto(k);')
+        c.append('    Campos%s(b, k);' % code)
+        c.append('    lista.AdicionarCompacto(k);')
         c.append('}')
         c.append('')
         continue
