@@ -82,25 +82,6 @@ unsigned TLeitorArquivoEfd::unidadeEm(std::size_t i) const
 }
 
 namespace {
-void utf8(char32_t cp, std::string& out)
-{
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
-
 // The first CR or LF of p[i..n) (n when there is none), eight bytes at a time.
 std::size_t fimDeLinha(const char* p, std::size_t i, std::size_t n)
 {
@@ -131,7 +112,7 @@ void TLeitorArquivoEfd::decodificar(const char* p, std::size_t n, std::string& l
         std::size_t i = qv::asciiRunEnd(bytes);
         linha.assign(p, i);
         while (i < n) {
-            utf8(qv::charsetToCodePoint(static_cast<unsigned char>(p[i]), qv::Charset::Windows1252), linha);
+            qv::appendUtf8(linha, qv::charsetToCodePoint(static_cast<unsigned char>(p[i]), qv::Charset::Windows1252));
             std::size_t j = qv::asciiRunEnd(bytes, ++i);
             linha.append(p + i, j - i);
             i = j;
@@ -152,12 +133,12 @@ void TLeitorArquivoEfd::decodificar(const char* p, std::size_t n, std::string& l
         if (u >= 0xD800 && u <= 0xDBFF && i + 3 < n) {
             char32_t v = unid(i + 2);
             if (v >= 0xDC00 && v <= 0xDFFF) {
-                utf8(0x10000 + ((u - 0xD800) << 10) + (v - 0xDC00), linha);
+                qv::appendUtf8(linha, 0x10000 + ((u - 0xD800) << 10) + (v - 0xDC00));
                 i += 2;
                 continue;
             }
         }
-        utf8(u >= 0xD800 && u <= 0xDFFF ? char32_t(0xFFFD) : u, linha);
+        qv::appendUtf8(linha, u);  // a lone surrogate gives U+FFFD
     }
 }
 
@@ -581,32 +562,30 @@ bool efd::ComoEscritoInteiro(std::string_view t, long long valor, int largura, b
 
 bool efd::ComoEscritoDecimal(std::string_view t, int casas, int maxInteiros, bool vazio, bool zeroVazio)
 {
-    if (t.empty())
+    const std::size_t n = t.size();
+    if (n == 0)
         return vazio;
     const char* p = t.data();
-    const char* const fim = p + t.size();
-    const bool negativo = *p == '-';
-    if (negativo)
-        ++p;
-    const char* const iniInteiros = p;
-    bool zero = true;
-    for (; p < fim && static_cast<unsigned>(*p - '0') <= 9; ++p)
-        zero = zero && *p == '0';
-    const auto inteiros = p - iniInteiros;
-    if (inteiros == 0 || inteiros > maxInteiros || (inteiros > 1 && *iniInteiros == '0'))
+    const bool negativo = p[0] == '-';
+    const std::size_t ini = negativo ? 1 : 0;
+    // The comma, when there are decimals, is where their count puts it.
+    const std::size_t decimais = casas > 0 ? static_cast<std::size_t>(casas) + 1 : 0;
+    if (n < ini + decimais + 1 || (decimais > 0 && p[n - decimais] != ','))
         return false;
-    if (casas > 0) {
-        if (fim - p != casas + 1 || *p != ',')
-            return false;
-        for (++p; p < fim; ++p) {
-            if (static_cast<unsigned>(*p - '0') > 9)
-                return false;
-            zero = zero && *p == '0';
-        }
-    } else if (p != fim) {
+    const std::size_t inteiros = n - ini - decimais;
+    if (inteiros > static_cast<std::size_t>(maxInteiros) || (inteiros > 1 && p[ini] == '0'))
         return false;
+    unsigned todos = 0, foraDosDigitos = 0;
+    for (std::size_t i = ini; i < n; ++i) {
+        if (i == n - decimais)
+            continue;
+        const unsigned d = static_cast<unsigned char>(p[i]) - unsigned('0');
+        foraDosDigitos |= d > 9 ? 1u : 0u;
+        todos |= d;
     }
-    if (zero)
+    if (foraDosDigitos)
+        return false;
+    if (todos == 0)  // zero
         return !negativo && !zeroVazio;
     return true;
 }

@@ -94,7 +94,7 @@ public:
     // The same text, copied into `destino`.
     void ProximoCampo(std::string& destino);
     // The same text, valid until the next field is taken.
-    std::string_view ProximoCampoTexto() { return proximoTexto(); }
+    [[gnu::always_inline]] std::string_view ProximoCampoTexto() { return proximoTexto(); }
     // ddmmyyyy; empty gives 0.
     TDateTime ProximoCampoData();
     // Decimal whole number; empty gives 0.
