@@ -560,36 +560,6 @@ bool efd::ComoEscritoInteiro(std::string_view t, long long valor, int largura, b
            t.find_first_not_of('0') >= w - n;
 }
 
-bool efd::ComoEscritoDecimal(std::string_view t, int casas, int maxInteiros, bool vazio, bool zeroVazio)
-{
-    const std::size_t n = t.size();
-    if (n == 0)
-        return vazio;
-    const char* p = t.data();
-    const bool negativo = p[0] == '-';
-    const std::size_t ini = negativo ? 1 : 0;
-    // The comma, when there are decimals, is where their count puts it.
-    const std::size_t decimais = casas > 0 ? static_cast<std::size_t>(casas) + 1 : 0;
-    if (n < ini + decimais + 1 || (decimais > 0 && p[n - decimais] != ','))
-        return false;
-    const std::size_t inteiros = n - ini - decimais;
-    if (inteiros > static_cast<std::size_t>(maxInteiros) || (inteiros > 1 && p[ini] == '0'))
-        return false;
-    unsigned todos = 0, foraDosDigitos = 0;
-    for (std::size_t i = ini; i < n; ++i) {
-        if (i == n - decimais)
-            continue;
-        const unsigned d = static_cast<unsigned char>(p[i]) - unsigned('0');
-        foraDosDigitos |= d > 9 ? 1u : 0u;
-        todos |= d;
-    }
-    if (foraDosDigitos)
-        return false;
-    if (todos == 0)  // zero
-        return !negativo && !zeroVazio;
-    return true;
-}
-
 bool TFscSpedPCImportar::ImportarLinha(TFscSPEDPisCofins& destino, std::string& linha, long LinhaI,
                                       std::string* codigo)
 {

@@ -120,11 +120,11 @@ public:
     template <class Decodificar>
     auto ProximoCampoCodigo(Decodificar decodificar)
     {
-        std::string t = ProximoCampo();
+        codigo_.assign(proximoTexto());  // a text of its own: the hook's text is campo_
         try {
-            return decodificar(t);
+            return decodificar(static_cast<const std::string&>(codigo_));
         } catch (const EFscException& e) {
-            codigoInvalido(t, e.what());
+            codigoInvalido(codigo_, e.what());
         }
     }
     // A decimal whole number 0..255; anything else gives 0.
@@ -169,6 +169,7 @@ private:
     Currency moeda(std::string_view texto) const;
     [[noreturn]] void codigoInvalido(const std::string& texto, const char* mensagem) const;
     std::string campo_;
+    std::string codigo_;
 };
 
 // The block readers: each reads the lines of its block (by the first character of the record
@@ -307,7 +308,37 @@ bool ComoEscritoInteiro(std::string_view t, long long valor, int largura, bool z
 // double of up to nine whole digits): the plain text with exactly `casas` decimals, no leading
 // zeros, no "+" and no "-" on zero. vazio: an empty text is written back empty; zeroVazio: a
 // zero is written empty (so written zeros are never kept).
-bool ComoEscritoDecimal(std::string_view t, int casas, int maxInteiros, bool vazio, bool zeroVazio);
+// Inline: the callers give constant arguments.
+[[gnu::always_inline]] inline bool ComoEscritoDecimal(std::string_view t, int casas, int maxInteiros, bool vazio,
+                                                      bool zeroVazio)
+{
+    const std::size_t n = t.size();
+    if (n == 0)
+        return vazio;
+    const char* p = t.data();
+    const bool negativo = p[0] == '-';
+    const std::size_t ini = negativo ? 1 : 0;
+    // The comma, when there are decimals, is where their count puts it.
+    const std::size_t decimais = casas > 0 ? static_cast<std::size_t>(casas) + 1 : 0;
+    if (n < ini + decimais + 1 || (decimais > 0 && p[n - decimais] != ','))
+        return false;
+    const std::size_t inteiros = n - ini - decimais;
+    if (inteiros > static_cast<std::size_t>(maxInteiros) || (inteiros > 1 && p[ini] == '0'))
+        return false;
+    unsigned todos = 0, foraDosDigitos = 0;
+    for (std::size_t i = ini; i < n; ++i) {
+        if (i == n - decimais)
+            continue;
+        const unsigned d = static_cast<unsigned char>(p[i]) - unsigned('0');
+        foraDosDigitos |= d > 9 ? 1u : 0u;
+        todos |= d;
+    }
+    if (foraDosDigitos)
+        return false;
+    if (todos == 0)  // zero
+        return !negativo && !zeroVazio;
+    return true;
+}
 // A date read from ddmmyyyy (the writer gives an empty field for the empty date).
 inline bool ComoEscritaData(std::string_view t, TDateTime valor) { return t.empty() || valor != 0; }
 
