@@ -509,8 +509,8 @@ void efd::LinhaEscrita::trocar(std::string_view campo, std::string_view novo)
         saida_.clear();
         trocou_ = true;
     }
-    saida_.append(copiado_, campo.data());
-    saida_.append(novo);
+    saida_.append(copiado_, static_cast<std::size_t>(campo.data() - copiado_));
+    saida_.append(novo.data(), novo.size());
     copiado_ = campo.data() + campo.size();
 }
 

@@ -269,7 +269,7 @@ public:
     {
         if (!trocou_)
             return linha_;
-        saida_.append(copiado_, linha_.data() + linha_.size());
+        saida_.append(copiado_, static_cast<std::size_t>(linha_.data() + linha_.size() - copiado_));
         copiado_ = linha_.data() + linha_.size();
         return saida_;
     }
@@ -300,7 +300,11 @@ bool ComoEscritoLargura(std::string_view t, int largura, bool vazio);
 // A code of a code table, written as its table entry (a width, when given, is the entry's).
 inline bool ComoEscritoCodigo(std::string_view t, const char* codigo, int largura = 0)
 {
-    return t == codigo && (largura <= 0 || t.size() == static_cast<std::size_t>(largura));
+    // Codes are a few characters: compared in place, the code's end by its terminator.
+    for (std::size_t i = 0; i < t.size(); ++i)
+        if (codigo[i] == '\0' || codigo[i] != t[i])
+            return false;
+    return codigo[t.size()] == '\0' && (largura <= 0 || t.size() == static_cast<std::size_t>(largura));
 }
 // A whole number: its digits, padded with zeros to the width; zero is empty when zeroVazio.
 bool ComoEscritoInteiro(std::string_view t, long long valor, int largura, bool zeroVazio);
