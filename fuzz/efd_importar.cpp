@@ -1,8 +1,8 @@
 // EFD-Contribuições files: the line reader, the field conversions and every record's reader.
 // Promise: a file that cannot be read raises EFscSpedPCImportarErro naming its line and leaves
 // the tree as it was; nothing else escapes. A file that was read can be written again from the
-// tree (its item records still in their compact form), or the writer refuses it with a
-// message.
+// tree (its item records still in their compact form or kept as their lines), or the writer
+// refuses it with a message.
 #include "apoio_fuzz.h"
 
 #include <efd_importar.h>

@@ -1,5 +1,7 @@
 #include "text.h"
 
+#include <bit>
+
 #include <cstdint>
 #include <cstring>
 
@@ -200,7 +202,12 @@ std::size_t asciiRunEnd(std::string_view text, std::size_t pos)
     while (pos + 8 <= text.size()) {
         std::uint64_t w;
         std::memcpy(&w, text.data() + pos, 8);
-        if (w & 0x8080808080808080ull) break;
+        // The first byte with its top bit set ends the run, found in the word itself.
+        if (const std::uint64_t altos = w & 0x8080808080808080ull) {
+            const int bit = std::endian::native == std::endian::little ? std::countr_zero(altos)
+                                                                        : std::countl_zero(altos);
+            return pos + static_cast<std::size_t>(bit) / 8;
+        }
         pos += 8;
     }
     while (pos < text.size() && static_cast<unsigned char>(text[pos]) < 0x80) ++pos;
@@ -231,21 +238,29 @@ std::u32string utf8ToCodePoints(std::string_view utf8)
 void appendUtf8(std::string& out, char32_t cp)
 {
     if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = kReplacement;
+    // The bytes built first and appended at once.
+    char b[4];
+    std::size_t n;
     if (cp < 0x80) {
-        out += static_cast<char>(cp);
+        b[0] = static_cast<char>(cp);
+        n = 1;
     } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
+        b[0] = static_cast<char>(0xC0 | (cp >> 6));
+        b[1] = static_cast<char>(0x80 | (cp & 0x3F));
+        n = 2;
     } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
+        b[0] = static_cast<char>(0xE0 | (cp >> 12));
+        b[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        b[2] = static_cast<char>(0x80 | (cp & 0x3F));
+        n = 3;
     } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
+        b[0] = static_cast<char>(0xF0 | (cp >> 18));
+        b[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        b[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        b[3] = static_cast<char>(0x80 | (cp & 0x3F));
+        n = 4;
     }
+    out.append(b, n);
 }
 
 std::string codePointsToUtf8(std::u32string_view cps)

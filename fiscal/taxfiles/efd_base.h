@@ -99,13 +99,9 @@ public:
             (*this)(*v);
     }
 
-    std::unique_ptr<char[]> tirar() const
-    {
-        const auto n = static_cast<std::size_t>(p_ - buf_.data());
-        auto p = std::make_unique_for_overwrite<char[]>(n);
-        std::memcpy(p.get(), buf_.data(), n);
-        return p;
-    }
+    // The bytes written since the last limpar.
+    const char* dados() const { return buf_.data(); }
+    std::size_t tamanho() const { return static_cast<std::size_t>(p_ - buf_.data()); }
 
 private:
     [[gnu::always_inline]] void inteiro(std::int64_t v)
@@ -205,14 +201,54 @@ void Descompactar(T& r, const char* dados)
     CamposEfd(r, [&d](auto& campo) { d(campo); });
 }
 
+// How a record read from a file is kept: the first byte of its storage tells its fields in the
+// compact form from the line itself. A line is kept when the writer, with its usual settings (a
+// "|" between fields, two decimals for the money mask), would write the record it reads back as
+// exactly the same text; decoding it reads the line again (LerLinhaEfd of the record type).
+enum class FormaGuardada : char { Campos = 0, Linha = 1 };
+
+inline std::unique_ptr<char[]> Guardar(FormaGuardada forma, const char* p, std::size_t n)
+{
+    const std::size_t cabeca = forma == FormaGuardada::Linha ? 1 + sizeof(std::uint32_t) : 1;
+    auto g = std::make_unique_for_overwrite<char[]>(cabeca + n);
+    g[0] = static_cast<char>(forma);
+    if (forma == FormaGuardada::Linha) {
+        const auto tam = static_cast<std::uint32_t>(n);
+        std::memcpy(g.get() + 1, &tam, sizeof tam);
+    }
+    if (n != 0)
+        std::memcpy(g.get() + cabeca, p, n);
+    return g;
+}
+
+// The kept line of a storage in the line form; an empty view for the compact form.
+inline std::string_view LinhaGuardada(const char* g)
+{
+    if (static_cast<FormaGuardada>(g[0]) != FormaGuardada::Linha)
+        return {};
+    std::uint32_t tam;
+    std::memcpy(&tam, g + 1, sizeof tam);
+    return {g + 1 + sizeof tam, tam};
+}
+
+template <RegistroCompactavel T>
+void Restaurar(T& r, const char* g)
+{
+    if (static_cast<FormaGuardada>(g[0]) == FormaGuardada::Linha)
+        LerLinhaEfd(r, LinhaGuardada(g));
+    else
+        Descompactar(r, g + 1);
+}
+
 } // namespace efd
 
 // Owning list of records: New appends an empty record and returns it; indexed access outside
 // 0..Count()-1 throws std::out_of_range naming the index.
-// The records a file import adds (AdicionarCompacto) are kept in their compact form until they
-// are reached through GetItem, Last, [] or iteration, which decode them once into records of
-// their own (the pointer then stays valid like any other); ParaCada visits every record without
-// keeping the decoded ones, so a writer walks an imported list at the size of its compact form.
+// The records a file import adds (AdicionarCompacto, AdicionarLinha) are kept in their compact
+// form or as their line until they are reached through GetItem, Last, [] or iteration, which
+// decode them once into records of their own (the pointer then stays valid like any other);
+// ParaCada visits every record without keeping the decoded ones, so a writer walks an imported
+// list at the size of its compact form, and can copy the kept lines as they are.
 // Decoding changes the list even through const access: one tree is read by one thread at a time.
 template <class T>
 class TFscObjectList {
@@ -232,7 +268,14 @@ public:
     void AdicionarCompacto(const efd::Compactador& c)
         requires efd::RegistroCompactavel<T>
     {
-        itens_.push_back(Item{nullptr, c.tirar()});
+        itens_.push_back(Item{nullptr, efd::Guardar(efd::FormaGuardada::Campos, c.dados(), c.tamanho())});
+    }
+    // Appends the record of a line read from a file that the writer, with its usual settings,
+    // would write as exactly this text (the final delimiter included); the line is kept.
+    void AdicionarLinha(std::string_view linha)
+        requires efd::RegistroCompactavel<T>
+    {
+        itens_.push_back(Item{nullptr, efd::Guardar(efd::FormaGuardada::Linha, linha.data(), linha.size())});
     }
     int Count() const { return static_cast<int>(itens_.size()); }
     bool Vazia() const { return itens_.empty(); }
@@ -263,6 +306,13 @@ public:
     template <class F>
     void ParaCada(F&& f) const
     {
+        ParaCada(f, [](std::string_view) {}, false);
+    }
+    // The same walk; a record kept as its line is handed to linha(std::string_view) instead
+    // when usarLinhas.
+    template <class F, class L>
+    void ParaCada(F&& f, L&& linha, bool usarLinhas) const
+    {
         if constexpr (efd::RegistroCompactavel<T>) {
             std::unique_ptr<T> rascunho;
             for (const Item& it : itens_) {
@@ -270,9 +320,15 @@ public:
                     f(*it.registro);
                     continue;
                 }
+                if (usarLinhas) {
+                    if (std::string_view l = efd::LinhaGuardada(it.compacto.get()); !l.empty()) {
+                        linha(l);
+                        continue;
+                    }
+                }
                 if (!rascunho)
                     rascunho = std::make_unique<T>();
-                efd::Descompactar(*rascunho, it.compacto.get());
+                efd::Restaurar(*rascunho, it.compacto.get());
                 f(*rascunho);
             }
         } else {
@@ -318,7 +374,7 @@ private:
         if constexpr (efd::RegistroCompactavel<T>) {
             if (!it.registro && it.compacto) {
                 auto r = std::make_unique<T>();
-                efd::Descompactar(*r, it.compacto.get());
+                efd::Restaurar(*r, it.compacto.get());
                 it.registro = std::move(r);
                 it.compacto.reset();
             }

@@ -18,10 +18,22 @@ void EscreverLista(TFscTXTClass& t, const Lista& lista, int& contador, int& qtdL
     contador += lista.Count();
 }
 
+// A list without children: the lines an import kept, which are the writer's own text of their
+// records with its usual settings, are copied as they are when the writer has those settings.
 template <class Lista>
 void EscreverLista(TFscTXTClass& t, const Lista& lista, int& contador, int& qtdLin)
 {
-    EscreverLista(t, lista, contador, qtdLin, [](const auto&) {});
+    lista.ParaCada(
+        [&](auto& r) {
+            EscreverLinha(t, r);
+            ++qtdLin;
+        },
+        [&](std::string_view linha) {
+            t.AddLinhaPronta(linha);
+            ++qtdLin;
+        },
+        t.ConfiguracaoUsual());
+    contador += lista.Count();
 }
 
 inline void EscreverAbertura(TFscTXTClass& t, const char* registro, const TOpenBlocos& abertura)

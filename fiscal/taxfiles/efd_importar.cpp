@@ -82,25 +82,6 @@ unsigned TLeitorArquivoEfd::unidadeEm(std::size_t i) const
 }
 
 namespace {
-void utf8(char32_t cp, std::string& out)
-{
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
-
 // The first CR or LF of p[i..n) (n when there is none), eight bytes at a time.
 std::size_t fimDeLinha(const char* p, std::size_t i, std::size_t n)
 {
@@ -131,7 +112,7 @@ void TLeitorArquivoEfd::decodificar(const char* p, std::size_t n, std::string& l
         std::size_t i = qv::asciiRunEnd(bytes);
         linha.assign(p, i);
         while (i < n) {
-            utf8(qv::charsetToCodePoint(static_cast<unsigned char>(p[i]), qv::Charset::Windows1252), linha);
+            qv::appendUtf8(linha, qv::charsetToCodePoint(static_cast<unsigned char>(p[i]), qv::Charset::Windows1252));
             std::size_t j = qv::asciiRunEnd(bytes, ++i);
             linha.append(p + i, j - i);
             i = j;
@@ -152,12 +133,12 @@ void TLeitorArquivoEfd::decodificar(const char* p, std::size_t n, std::string& l
         if (u >= 0xD800 && u <= 0xDBFF && i + 3 < n) {
             char32_t v = unid(i + 2);
             if (v >= 0xDC00 && v <= 0xDFFF) {
-                utf8(0x10000 + ((u - 0xD800) << 10) + (v - 0xDC00), linha);
+                qv::appendUtf8(linha, 0x10000 + ((u - 0xD800) << 10) + (v - 0xDC00));
                 i += 2;
                 continue;
             }
         }
-        utf8(u >= 0xD800 && u <= 0xDFFF ? char32_t(0xFFFD) : u, linha);
+        qv::appendUtf8(linha, u);  // a lone surrogate gives U+FFFD
     }
 }
 
@@ -358,15 +339,14 @@ Currency TFscSpedPCImportar_Base::moeda(std::string_view t) const
     return Currency::fromRaw(raw);
 }
 
-Currency TFscSpedPCImportar_Base::ProximoCampoMoeda()
-{
-    std::string_view t = proximoTexto();
-    return t.empty() ? Currency() : moeda(t);
-}
+Currency TFscSpedPCImportar_Base::ProximoCampoMoeda() { return MoedaDe(proximoTexto()); }
 
-NumeroOpcional TFscSpedPCImportar_Base::ProximoCampoOpcional()
+Currency TFscSpedPCImportar_Base::MoedaDe(std::string_view t) const { return t.empty() ? Currency() : moeda(t); }
+
+NumeroOpcional TFscSpedPCImportar_Base::ProximoCampoOpcional() { return OpcionalDe(proximoTexto()); }
+
+NumeroOpcional TFscSpedPCImportar_Base::OpcionalDe(std::string_view t) const
 {
-    std::string_view t = proximoTexto();
     if (t.empty())
         return std::nullopt;
     double v = 0;
@@ -375,9 +355,10 @@ NumeroOpcional TFscSpedPCImportar_Base::ProximoCampoOpcional()
     return v;
 }
 
-MoedaOpcional TFscSpedPCImportar_Base::ProximoCampoValorOpcional()
+MoedaOpcional TFscSpedPCImportar_Base::ProximoCampoValorOpcional() { return ValorOpcionalDe(proximoTexto()); }
+
+MoedaOpcional TFscSpedPCImportar_Base::ValorOpcionalDe(std::string_view t) const
 {
-    std::string_view t = proximoTexto();
     if (t.empty())
         return std::nullopt;
     return moeda(t);
@@ -480,27 +461,14 @@ bool singular(std::string_view codigo)
 }
 } // namespace
 
-bool TFscSpedPCImportar::ImportarLinha(TFscSPEDPisCofins& destino, std::string& linha, long LinhaI,
-                                      std::string* codigo)
+void efd::DividirCampos(std::string_view linha, std::vector<std::string_view>& campos)
 {
-    if (codigo)
-        codigo->clear();
-    if (linha.empty() || (linha.front() != '|' && linha.back() != '|'))
-        return false;
-    if (AntesDeInserirLinha)
-        AntesDeInserirLinha(linha, static_cast<int>(LinhaI));
-    if (linha.empty())
-        return false;
-    if (linha.front() != '|') {
-        aviso(LinhaI, "linha ignorada: não começa com \"|\"");
-        return false;
-    }
-    campos_.clear();
+    campos.clear();
     const char* texto = linha.data();
     const std::size_t tamanho = linha.size();
     std::size_t ini = 0;
     auto campo = [&](std::size_t i) {
-        campos_.emplace_back(texto + ini, i - ini);
+        campos.emplace_back(texto + ini, i - ini);
         ini = i + 1;
     };
     // Eight bytes at a time: a bit set at the top of every byte that is "|".
@@ -522,7 +490,92 @@ bool TFscSpedPCImportar::ImportarLinha(TFscSPEDPisCofins& destino, std::string& 
         if (texto[i] == '|')
             campo(i);
     if (ini < tamanho)
-        campos_.emplace_back(texto + ini, tamanho - ini);
+        campos.emplace_back(texto + ini, tamanho - ini);
+}
+
+void efd::CompactarLinha(std::string_view linha, CamposCompactos campos, Compactador& k)
+{
+    thread_local std::vector<std::string_view> partes;
+    DividirCampos(linha, partes);
+    TFscSpedPCImportar_Base b;
+    b.AnalisaRegistro(partes);
+    k.limpar();
+    campos(b, k);
+}
+
+void efd::LinhaEscrita::trocar(std::string_view campo, std::string_view novo)
+{
+    if (!trocou_) {
+        saida_.clear();
+        trocou_ = true;
+    }
+    saida_.append(copiado_, static_cast<std::size_t>(campo.data() - copiado_));
+    saida_.append(novo.data(), novo.size());
+    copiado_ = campo.data() + campo.size();
+}
+
+bool efd::LinhaEscrita::Moeda(std::string_view campo, Currency valor, int casas, Vazio vazio, bool vazioLeZero)
+{
+    if (vazio == Vazio::VazioSeZero && valor == Currency(0)) {
+        if (!vazioLeZero)
+            return false;
+        trocar(campo, {});
+        return true;
+    }
+    static constexpr std::int64_t kUnidade[] = {10000, 1000, 100, 10, 1};
+    if (casas < 0 || casas > 4 || valor.raw() % kUnidade[casas] != 0)
+        return false;  // the writer's rounding would change it
+    trocar(campo, FormatarDecimal(valor, casas));
+    return true;
+}
+
+bool efd::ComoEscritoLargura(std::string_view t, int largura, bool vazio)
+{
+    if (t.empty())
+        return vazio && largura > 0;
+    if (!ComoEscritoTexto(t))
+        return false;
+    std::size_t n = 0;
+    for (unsigned char c : t)
+        if ((c & 0xC0) != 0x80)
+            ++n;
+    return n == static_cast<std::size_t>(largura);
+}
+
+bool efd::ComoEscritoInteiro(std::string_view t, long long valor, int largura, bool zeroVazio)
+{
+    if (valor == 0 && zeroVazio)
+        return t.empty();
+    char buf[24];
+    std::size_t n = static_cast<std::size_t>(std::to_chars(buf, buf + sizeof buf, valor).ptr - buf);
+    if (largura <= 0)
+        return t == std::string_view(buf, n);
+    // Zeros in front up to the width; a longer number is cut to it.
+    const auto w = static_cast<std::size_t>(largura);
+    if (t.size() != w)
+        return false;
+    if (n >= w)
+        return t == std::string_view(buf, w);
+    return t.substr(w - n) == std::string_view(buf, n) &&
+           t.find_first_not_of('0') >= w - n;
+}
+
+bool TFscSpedPCImportar::ImportarLinha(TFscSPEDPisCofins& destino, std::string& linha, long LinhaI,
+                                      std::string* codigo)
+{
+    if (codigo)
+        codigo->clear();
+    if (linha.empty() || (linha.front() != '|' && linha.back() != '|'))
+        return false;
+    if (AntesDeInserirLinha)
+        AntesDeInserirLinha(linha, static_cast<int>(LinhaI));
+    if (linha.empty())
+        return false;
+    if (linha.front() != '|') {
+        aviso(LinhaI, "linha ignorada: não começa com \"|\"");
+        return false;
+    }
+    efd::DividirCampos(linha, campos_);
     if (campos_.size() < 2)
         return false;
     std::string_view cod = campos_[1];
@@ -559,6 +612,7 @@ bool TFscSpedPCImportar::ImportarLinha(TFscSPEDPisCofins& destino, std::string& 
     // Copied only when there is a hook to hand over or to take away.
     if (AntesDeInserirColuna || leitor->AntesInserirValor)
         leitor->AntesInserirValor = AntesDeInserirColuna;
+    leitor->Linha = linha;
     try {
         leitor->AnalisaRegistro(campos_);
     } catch (const std::exception& e) {

@@ -94,7 +94,7 @@ public:
     // The same text, copied into `destino`.
     void ProximoCampo(std::string& destino);
     // The same text, valid until the next field is taken.
-    std::string_view ProximoCampoTexto() { return proximoTexto(); }
+    [[gnu::always_inline]] std::string_view ProximoCampoTexto() { return proximoTexto(); }
     // ddmmyyyy; empty gives 0.
     TDateTime ProximoCampoData();
     // Decimal whole number; empty gives 0.
@@ -108,6 +108,11 @@ public:
     NumeroOpcional ProximoCampoOpcional();
     // Money kept as a number (rounded to four decimals); empty gives 0.
     double ProximoCampoMoedaNumero();
+    // The readings of ProximoCampoMoeda, ProximoCampoValorOpcional and ProximoCampoOpcional of a
+    // text already taken (ProximoCampoTexto), failures naming the field taken last.
+    Currency MoedaDe(std::string_view texto) const;
+    MoedaOpcional ValorOpcionalDe(std::string_view texto) const;
+    NumeroOpcional OpcionalDe(std::string_view texto) const;
     // An amount that must be present.
     Currency ProximoCampoOpcionalMoeda();
     // A code of a code table, decoded by `decodificar`; a code outside the table names the field
@@ -115,11 +120,11 @@ public:
     template <class Decodificar>
     auto ProximoCampoCodigo(Decodificar decodificar)
     {
-        std::string t = ProximoCampo();
+        codigo_.assign(proximoTexto());  // a text of its own: the hook's text is campo_
         try {
-            return decodificar(t);
+            return decodificar(static_cast<const std::string&>(codigo_));
         } catch (const EFscException& e) {
-            codigoInvalido(t, e.what());
+            codigoInvalido(codigo_, e.what());
         }
     }
     // A decimal whole number 0..255; anything else gives 0.
@@ -132,6 +137,19 @@ public:
 
     int Indice = 1;
 
+    // The whole line the field list was split from, when the caller gives it (ImportarLinha
+    // does); empty otherwise.
+    std::string_view Linha;
+    // The text of the field taken last, as it was converted.
+    std::string_view UltimoTexto() const { return ultimo_; }
+    // Whether the line may be the writer's own text of a record of `campos` fields: the line is
+    // known, ends with the delimiter, has exactly that many fields and no hook changes them.
+    bool LinhaComoEscrita(std::size_t campos) const
+    {
+        return !Linha.empty() && Linha.back() == '|' && Delimitador && Delimitador->size() == campos + 2 &&
+               !AntesInserirValor;
+    }
+
 protected:
     const std::vector<std::string_view>* Delimitador = nullptr;
 
@@ -143,12 +161,15 @@ private:
         std::string_view texto;
         if (Delimitador && static_cast<std::size_t>(Indice) < Delimitador->size())
             texto = (*Delimitador)[static_cast<std::size_t>(Indice)];
-        return AntesInserirValor ? antesDeInserir(texto) : texto;
+        ultimo_ = AntesInserirValor ? antesDeInserir(texto) : texto;
+        return ultimo_;
     }
+    std::string_view ultimo_;
     std::string_view antesDeInserir(std::string_view texto);
     Currency moeda(std::string_view texto) const;
     [[noreturn]] void codigoInvalido(const std::string& texto, const char* mensagem) const;
     std::string campo_;
+    std::string codigo_;
 };
 
 // The block readers: each reads the lines of its block (by the first character of the record
@@ -220,6 +241,110 @@ private:
 };
 
 namespace efd {
+
+// Splits a line at every "|": item 0 is the text before the first one; a text after the last
+// one is the final item.
+void DividirCampos(std::string_view linha, std::vector<std::string_view>& campos);
+
+// The writer's text of a line being read, with its usual settings: the line itself while every
+// field's text is the writer's, else the line with the fields the writer gives another text
+// replaced (only where that text reads back as the same value).
+class LinhaEscrita {
+public:
+    void iniciar(std::string_view linha)
+    {
+        linha_ = linha;
+        copiado_ = linha.data();
+        trocou_ = false;
+    }
+    // An amount whose text is not the writer's: its text replaced by the writer's when that reads
+    // back as the same value (vazioLeZero: an empty field reads as zero).
+    bool Moeda(std::string_view campo, Currency valor, int casas, Vazio vazio, bool vazioLeZero);
+    bool Moeda(std::string_view campo, const MoedaOpcional& valor, int casas, Vazio vazio, bool vazioLeZero)
+    {
+        return valor && Moeda(campo, *valor, casas, vazio, vazioLeZero);
+    }
+    // The writer's text of the whole line.
+    std::string_view texto()
+    {
+        if (!trocou_)
+            return linha_;
+        saida_.append(copiado_, static_cast<std::size_t>(linha_.data() + linha_.size() - copiado_));
+        copiado_ = linha_.data() + linha_.size();
+        return saida_;
+    }
+
+private:
+    void trocar(std::string_view campo, std::string_view novo);
+    std::string_view linha_;
+    const char* copiado_ = nullptr;  // the line up to here is in saida_
+    bool trocou_ = false;
+    std::string saida_;
+};
+
+// The reading routine of a record kept in compact form: its fields, in line order, converted
+// into `k`.
+using CamposCompactos = void (*)(TFscSpedPCImportar_Base& b, Compactador& k);
+// Reads a line kept by the import (one that was read without error) into `k`, emptied first.
+void CompactarLinha(std::string_view linha, CamposCompactos campos, Compactador& k);
+
+// Whether a field's text is the one the writer gives the value read from it, with the writer's
+// usual settings. Text fields (trimmed by the writer) and fixed widths in characters (the
+// writer pads or cuts to the width; a width field may be empty when vazio):
+inline bool ComoEscritoTexto(std::string_view t)
+{
+    return t.empty() ||
+           (static_cast<unsigned char>(t.front()) > ' ' && static_cast<unsigned char>(t.back()) > ' ');
+}
+bool ComoEscritoLargura(std::string_view t, int largura, bool vazio);
+// A code of a code table, written as its table entry (a width, when given, is the entry's).
+inline bool ComoEscritoCodigo(std::string_view t, const char* codigo, int largura = 0)
+{
+    // Codes are a few characters: compared in place, the code's end by its terminator.
+    for (std::size_t i = 0; i < t.size(); ++i)
+        if (codigo[i] == '\0' || codigo[i] != t[i])
+            return false;
+    return codigo[t.size()] == '\0' && (largura <= 0 || t.size() == static_cast<std::size_t>(largura));
+}
+// A whole number: its digits, padded with zeros to the width; zero is empty when zeroVazio.
+bool ComoEscritoInteiro(std::string_view t, long long valor, int largura, bool zeroVazio);
+// A decimal field read exactly (amounts to four decimals; rates and quantities as the nearest
+// double of up to nine whole digits): the plain text with exactly `casas` decimals, no leading
+// zeros, no "+" and no "-" on zero. vazio: an empty text is written back empty; zeroVazio: a
+// zero is written empty (so written zeros are never kept).
+// Inline: the callers give constant arguments.
+[[gnu::always_inline]] inline bool ComoEscritoDecimal(std::string_view t, int casas, int maxInteiros, bool vazio,
+                                                      bool zeroVazio)
+{
+    const std::size_t n = t.size();
+    if (n == 0)
+        return vazio;
+    const char* p = t.data();
+    const bool negativo = p[0] == '-';
+    const std::size_t ini = negativo ? 1 : 0;
+    // The comma, when there are decimals, is where their count puts it.
+    const std::size_t decimais = casas > 0 ? static_cast<std::size_t>(casas) + 1 : 0;
+    if (n < ini + decimais + 1 || (decimais > 0 && p[n - decimais] != ','))
+        return false;
+    const std::size_t inteiros = n - ini - decimais;
+    if (inteiros > static_cast<std::size_t>(maxInteiros) || (inteiros > 1 && p[ini] == '0'))
+        return false;
+    unsigned todos = 0, foraDosDigitos = 0;
+    for (std::size_t i = ini; i < n; ++i) {
+        if (i == n - decimais)
+            continue;
+        const unsigned d = static_cast<unsigned char>(p[i]) - unsigned('0');
+        foraDosDigitos |= d > 9 ? 1u : 0u;
+        todos |= d;
+    }
+    if (foraDosDigitos)
+        return false;
+    if (todos == 0)  // zero
+        return !negativo && !zeroVazio;
+    return true;
+}
+// A date read from ddmmyyyy (the writer gives an empty field for the empty date).
+inline bool ComoEscritaData(std::string_view t, TDateTime valor) { return t.empty() || valor != 0; }
 
 // The generated reading routine of a record code (false for a code without one).
 bool LerRegistro(std::string_view codigo, TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c);

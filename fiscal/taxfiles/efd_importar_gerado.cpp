@@ -287,10 +287,8 @@ void RegA120(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->LOC_EXE_SERV = b.ProximoCampoCodigo(DecodificarFscLocalExecServico);
 }
 
-void RegA170(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
+void CamposA170(TFscSpedPCImportar_Base& b, efd::Compactador& k)
 {
-    TRegistroA170List& lista = c.Bloco_A.RegistroA170Lista();
-    efd::Compactador& k = efd::CompactadorDaLinha();
     k(int(b.ProximoCampoInteiro()));
     k.texto(b.ProximoCampoTexto());
     k.texto(b.ProximoCampoTexto());
@@ -308,6 +306,114 @@ void RegA170(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
     k.texto(b.ProximoCampoTexto());
     k.texto(b.ProximoCampoTexto());
+}
+
+bool EscritaA170(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
+{
+    {
+        const int v = b.ProximoCampoInteiro();
+        if (!efd::ComoEscritoInteiro(b.UltimoTexto(), v, 0, false))
+            return false;
+    }
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
+        }
+    }
+    {
+        const TFscNatBcCred v = b.ProximoCampoCodigo(DecodificarFscNatBcCred);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscNatBcCredCodigos[v], 0))
+            return false;
+    }
+    {
+        const TFscIndOrigCred v = b.ProximoCampoCodigo(DecodificarFscIndOrigCred);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscIndOrigCredCodigos[v], 0))
+            return false;
+    }
+    {
+        const TFscCstPis v = b.ProximoCampoCodigo(DecodificarFscCstPis);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstPisCodigos[v], 0))
+            return false;
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 4, 9, false, false)) {
+            return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
+        }
+    }
+    {
+        const TFscCstCofins v = b.ProximoCampoCodigo(DecodificarFscCstCofins);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstCofinsCodigos[v], 0))
+            return false;
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 4, 9, false, false)) {
+            return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
+        }
+    }
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
+    return true;
+}
+
+void RegA170(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
+{
+    TRegistroA170List& lista = c.Bloco_A.RegistroA170Lista();
+    if (b.LinhaComoEscrita(17)) {
+        thread_local efd::LinhaEscrita n;
+        n.iniciar(b.Linha);
+        if (EscritaA170(b, n)) {
+            lista.AdicionarLinha(n.texto());
+            return;
+        }
+        b.Indice = 1;  // read again from the first field
+    }
+    efd::Compactador& k = efd::CompactadorDaLinha();
+    CamposA170(b, k);
     lista.AdicionarCompacto(k);
 }
 
@@ -381,10 +487,8 @@ void RegC120(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     b.ProximoCampo(r->NUM_ACDRAW);
 }
 
-void RegC170(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
+void CamposC170(TFscSpedPCImportar_Base& b, efd::Compactador& k)
 {
-    TRegistroC170List& lista = c.Bloco_C.RegistroC170Lista();
-    efd::Compactador& k = efd::CompactadorDaLinha();
     k.texto(b.ProximoCampoTexto());
     k.texto(b.ProximoCampoTexto());
     k.texto(b.ProximoCampoTexto());
@@ -421,13 +525,225 @@ void RegC170(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     k(NumeroOpcional(b.ProximoCampoOpcional()));
     k(MoedaOpcional(b.ProximoCampoValorOpcional()));
     k.texto(b.ProximoCampoTexto());
+}
+
+bool EscritaC170(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
+{
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 5, 9, true, false)) {
+            return false;
+        }
+    }
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
+        }
+    }
+    {
+        const TFscIndMovFisica v = b.ProximoCampoCodigo(DecodificarFscIndMovFisica);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscIndMovFisicaCodigos[v], 0))
+            return false;
+    }
+    {
+        const TFscCstIcms v = b.ProximoCampoCodigo(DecodificarFscCstIcms);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstIcmsCodigos[v], 0))
+            return false;
+    }
+    if (!efd::ComoEscritoLargura(b.ProximoCampoTexto(), 4, false))
+        return false;
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
+        }
+    }
+    {
+        const TFscApuracaoIPI v = b.ProximoCampoCodigo(DecodificarFscApuracaoIPI);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscApuracaoIPICodigos[v], 0))
+            return false;
+    }
+    {
+        const TFscCstIpi v = b.ProximoCampoCodigo(DecodificarFscCstIpi);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstIpiCodigos[v], 0))
+            return false;
+    }
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, true, true)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::VazioSeZero, true))
+                return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, true, true)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::VazioSeZero, true))
+                return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, true, true)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::VazioSeZero, true))
+                return false;
+        }
+    }
+    {
+        const TFscCstPis v = b.ProximoCampoCodigo(DecodificarFscCstPis);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstPisCodigos[v], 0))
+            return false;
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
+            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+                return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 4, 9, true, false)) {
+            return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 3, 9, true, false)) {
+            return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 4, 9, true, false)) {
+            return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::Sempre, false))
+                return false;
+        }
+    }
+    {
+        const TFscCstCofins v = b.ProximoCampoCodigo(DecodificarFscCstCofins);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstCofinsCodigos[v], 0))
+            return false;
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
+            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+                return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 4, 9, true, false)) {
+            return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 3, 9, true, false)) {
+            return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 4, 9, true, false)) {
+            return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::Sempre, false))
+                return false;
+        }
+    }
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
+    return true;
+}
+
+void RegC170(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
+{
+    TRegistroC170List& lista = c.Bloco_C.RegistroC170Lista();
+    if (b.LinhaComoEscrita(36)) {
+        thread_local efd::LinhaEscrita n;
+        n.iniciar(b.Linha);
+        if (EscritaC170(b, n)) {
+            lista.AdicionarLinha(n.texto());
+            return;
+        }
+        b.Indice = 1;  // read again from the first field
+    }
+    efd::Compactador& k = efd::CompactadorDaLinha();
+    CamposC170(b, k);
     lista.AdicionarCompacto(k);
 }
 
-void RegC175(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
+void CamposC175(TFscSpedPCImportar_Base& b, efd::Compactador& k)
 {
-    TRegistroC175List& lista = c.Bloco_C.RegistroC175Lista();
-    efd::Compactador& k = efd::CompactadorDaLinha();
     k.texto(b.ProximoCampoTexto());
     k(MoedaOpcional(b.ProximoCampoValorOpcional()));
     k(MoedaOpcional(b.ProximoCampoValorOpcional()));
@@ -445,6 +761,121 @@ void RegC175(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     k(MoedaOpcional(b.ProximoCampoValorOpcional()));
     k.texto(b.ProximoCampoTexto());
     k.texto(b.ProximoCampoTexto());
+}
+
+bool EscritaC175(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
+{
+    if (!efd::ComoEscritoLargura(b.ProximoCampoTexto(), 4, false))
+        return false;
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
+            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+                return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
+            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+                return false;
+        }
+    }
+    {
+        const TFscCstPis v = b.ProximoCampoCodigo(DecodificarFscCstPis);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstPisCodigos[v], 0))
+            return false;
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
+            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+                return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 4, 9, true, false)) {
+            return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 3, 9, true, false)) {
+            return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 4, 9, true, false)) {
+            return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
+            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+                return false;
+        }
+    }
+    {
+        const TFscCstCofins v = b.ProximoCampoCodigo(DecodificarFscCstCofins);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstCofinsCodigos[v], 0))
+            return false;
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
+            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+                return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 4, 9, true, false)) {
+            return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 3, 9, true, false)) {
+            return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 4, 9, true, false)) {
+            return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
+            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+                return false;
+        }
+    }
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
+    return true;
+}
+
+void RegC175(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
+{
+    TRegistroC175List& lista = c.Bloco_C.RegistroC175Lista();
+    if (b.LinhaComoEscrita(17)) {
+        thread_local efd::LinhaEscrita n;
+        n.iniciar(b.Linha);
+        if (EscritaC175(b, n)) {
+            lista.AdicionarLinha(n.texto());
+            return;
+        }
+        b.Indice = 1;  // read again from the first field
+    }
+    efd::Compactador& k = efd::CompactadorDaLinha();
+    CamposC175(b, k);
     lista.AdicionarCompacto(k);
 }
 
@@ -460,10 +891,8 @@ void RegC180(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->VL_TOT_ITEM = b.ProximoCampoMoeda();
 }
 
-void RegC181(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
+void CamposC181(TFscSpedPCImportar_Base& b, efd::Compactador& k)
 {
-    TRegistroC181List& lista = c.Bloco_C.RegistroC181Lista();
-    efd::Compactador& k = efd::CompactadorDaLinha();
     k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
     k.texto(b.ProximoCampoTexto());
     k(Currency(b.ProximoCampoMoeda()));
@@ -474,13 +903,87 @@ void RegC181(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     k(NumeroOpcional(b.ProximoCampoOpcional()));
     k(MoedaOpcional(b.ProximoCampoValorOpcional()));
     k.texto(b.ProximoCampoTexto());
+}
+
+bool EscritaC181(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
+{
+    {
+        const TFscCstPis v = b.ProximoCampoCodigo(DecodificarFscCstPis);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstPisCodigos[v], 0))
+            return false;
+    }
+    if (!efd::ComoEscritoLargura(b.ProximoCampoTexto(), 4, false))
+        return false;
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
+            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+                return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
+            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+                return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 4, 9, true, false)) {
+            return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 3, 9, true, false)) {
+            return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 4, 9, true, false)) {
+            return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
+            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+                return false;
+        }
+    }
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
+    return true;
+}
+
+void RegC181(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
+{
+    TRegistroC181List& lista = c.Bloco_C.RegistroC181Lista();
+    if (b.LinhaComoEscrita(10)) {
+        thread_local efd::LinhaEscrita n;
+        n.iniciar(b.Linha);
+        if (EscritaC181(b, n)) {
+            lista.AdicionarLinha(n.texto());
+            return;
+        }
+        b.Indice = 1;  // read again from the first field
+    }
+    efd::Compactador& k = efd::CompactadorDaLinha();
+    CamposC181(b, k);
     lista.AdicionarCompacto(k);
 }
 
-void RegC185(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
+void CamposC185(TFscSpedPCImportar_Base& b, efd::Compactador& k)
 {
-    TRegistroC185List& lista = c.Bloco_C.RegistroC185Lista();
-    efd::Compactador& k = efd::CompactadorDaLinha();
     k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
     k.texto(b.ProximoCampoTexto());
     k(Currency(b.ProximoCampoMoeda()));
@@ -491,6 +994,82 @@ void RegC185(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     k(NumeroOpcional(b.ProximoCampoOpcional()));
     k(MoedaOpcional(b.ProximoCampoValorOpcional()));
     k.texto(b.ProximoCampoTexto());
+}
+
+bool EscritaC185(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
+{
+    {
+        const TFscCstCofins v = b.ProximoCampoCodigo(DecodificarFscCstCofins);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstCofinsCodigos[v], 0))
+            return false;
+    }
+    if (!efd::ComoEscritoLargura(b.ProximoCampoTexto(), 4, false))
+        return false;
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
+            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+                return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
+            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+                return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 4, 9, true, false)) {
+            return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 3, 9, true, false)) {
+            return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 4, 9, true, false)) {
+            return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
+            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+                return false;
+        }
+    }
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
+    return true;
+}
+
+void RegC185(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
+{
+    TRegistroC185List& lista = c.Bloco_C.RegistroC185Lista();
+    if (b.LinhaComoEscrita(10)) {
+        thread_local efd::LinhaEscrita n;
+        n.iniciar(b.Linha);
+        if (EscritaC185(b, n)) {
+            lista.AdicionarLinha(n.texto());
+            return;
+        }
+        b.Indice = 1;  // read again from the first field
+    }
+    efd::Compactador& k = efd::CompactadorDaLinha();
+    CamposC185(b, k);
     lista.AdicionarCompacto(k);
 }
 
@@ -513,10 +1092,8 @@ void RegC190(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->VL_TOT_ITEM = b.ProximoCampoMoeda();
 }
 
-void RegC191(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
+void CamposC191(TFscSpedPCImportar_Base& b, efd::Compactador& k)
 {
-    TRegistroC191List& lista = c.Bloco_C.RegistroC191Lista();
-    efd::Compactador& k = efd::CompactadorDaLinha();
     k.texto(b.ProximoCampoTexto());
     k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
     k(int(b.ProximoCampoInteiro()));
@@ -528,13 +1105,92 @@ void RegC191(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     k(NumeroOpcional(b.ProximoCampoOpcional()));
     k(MoedaOpcional(b.ProximoCampoValorOpcional()));
     k.texto(b.ProximoCampoTexto());
+}
+
+bool EscritaC191(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
+{
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
+    {
+        const TFscCstPis v = b.ProximoCampoCodigo(DecodificarFscCstPis);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstPisCodigos[v], 0))
+            return false;
+    }
+    {
+        const int v = b.ProximoCampoInteiro();
+        if (!efd::ComoEscritoInteiro(b.UltimoTexto(), v, 4, false))
+            return false;
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
+            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+                return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
+            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+                return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 4, 9, true, false)) {
+            return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 3, 9, true, false)) {
+            return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 4, 9, true, false)) {
+            return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
+            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+                return false;
+        }
+    }
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
+    return true;
+}
+
+void RegC191(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
+{
+    TRegistroC191List& lista = c.Bloco_C.RegistroC191Lista();
+    if (b.LinhaComoEscrita(11)) {
+        thread_local efd::LinhaEscrita n;
+        n.iniciar(b.Linha);
+        if (EscritaC191(b, n)) {
+            lista.AdicionarLinha(n.texto());
+            return;
+        }
+        b.Indice = 1;  // read again from the first field
+    }
+    efd::Compactador& k = efd::CompactadorDaLinha();
+    CamposC191(b, k);
     lista.AdicionarCompacto(k);
 }
 
-void RegC195(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
+void CamposC195(TFscSpedPCImportar_Base& b, efd::Compactador& k)
 {
-    TRegistroC195List& lista = c.Bloco_C.RegistroC195Lista();
-    efd::Compactador& k = efd::CompactadorDaLinha();
     k.texto(b.ProximoCampoTexto());
     k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
     k(int(b.ProximoCampoInteiro()));
@@ -546,6 +1202,87 @@ void RegC195(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     k(NumeroOpcional(b.ProximoCampoOpcional()));
     k(Currency(b.ProximoCampoMoeda()));
     k.texto(b.ProximoCampoTexto());
+}
+
+bool EscritaC195(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
+{
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
+    {
+        const TFscCstCofins v = b.ProximoCampoCodigo(DecodificarFscCstCofins);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstCofinsCodigos[v], 0))
+            return false;
+    }
+    {
+        const int v = b.ProximoCampoInteiro();
+        if (!efd::ComoEscritoInteiro(b.UltimoTexto(), v, 4, false))
+            return false;
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
+            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+                return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
+            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+                return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 4, 9, true, false)) {
+            return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 3, 9, true, false)) {
+            return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 4, 9, true, false)) {
+            return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
+        }
+    }
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
+    return true;
+}
+
+void RegC195(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
+{
+    TRegistroC195List& lista = c.Bloco_C.RegistroC195Lista();
+    if (b.LinhaComoEscrita(11)) {
+        thread_local efd::LinhaEscrita n;
+        n.iniciar(b.Linha);
+        if (EscritaC195(b, n)) {
+            lista.AdicionarLinha(n.texto());
+            return;
+        }
+        b.Indice = 1;  // read again from the first field
+    }
+    efd::Compactador& k = efd::CompactadorDaLinha();
+    CamposC195(b, k);
     lista.AdicionarCompacto(k);
 }
 
@@ -578,10 +1315,8 @@ void RegC380(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->VL_DOC_CANC = b.ProximoCampoMoeda();
 }
 
-void RegC381(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
+void CamposC381(TFscSpedPCImportar_Base& b, efd::Compactador& k)
 {
-    TRegistroC381List& lista = c.Bloco_C.RegistroC381Lista();
-    efd::Compactador& k = efd::CompactadorDaLinha();
     k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
     k.texto(b.ProximoCampoTexto());
     k(Currency(b.ProximoCampoMoeda()));
@@ -591,13 +1326,80 @@ void RegC381(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     k(NumeroOpcional(b.ProximoCampoOpcional()));
     k(MoedaOpcional(b.ProximoCampoValorOpcional()));
     k.texto(b.ProximoCampoTexto());
+}
+
+bool EscritaC381(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
+{
+    {
+        const TFscCstPis v = b.ProximoCampoCodigo(DecodificarFscCstPis);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstPisCodigos[v], 0))
+            return false;
+    }
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
+            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+                return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 4, 9, true, false)) {
+            return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 3, 9, true, false)) {
+            return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 4, 9, true, false)) {
+            return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
+            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+                return false;
+        }
+    }
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
+    return true;
+}
+
+void RegC381(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
+{
+    TRegistroC381List& lista = c.Bloco_C.RegistroC381Lista();
+    if (b.LinhaComoEscrita(9)) {
+        thread_local efd::LinhaEscrita n;
+        n.iniciar(b.Linha);
+        if (EscritaC381(b, n)) {
+            lista.AdicionarLinha(n.texto());
+            return;
+        }
+        b.Indice = 1;  // read again from the first field
+    }
+    efd::Compactador& k = efd::CompactadorDaLinha();
+    CamposC381(b, k);
     lista.AdicionarCompacto(k);
 }
 
-void RegC385(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
+void CamposC385(TFscSpedPCImportar_Base& b, efd::Compactador& k)
 {
-    TRegistroC385List& lista = c.Bloco_C.RegistroC385Lista();
-    efd::Compactador& k = efd::CompactadorDaLinha();
     k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
     k.texto(b.ProximoCampoTexto());
     k(Currency(b.ProximoCampoMoeda()));
@@ -607,6 +1409,75 @@ void RegC385(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     k(NumeroOpcional(b.ProximoCampoOpcional()));
     k(MoedaOpcional(b.ProximoCampoValorOpcional()));
     k.texto(b.ProximoCampoTexto());
+}
+
+bool EscritaC385(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
+{
+    {
+        const TFscCstCofins v = b.ProximoCampoCodigo(DecodificarFscCstCofins);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstCofinsCodigos[v], 0))
+            return false;
+    }
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
+            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+                return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 4, 9, true, false)) {
+            return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 3, 9, true, false)) {
+            return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 4, 9, true, false)) {
+            return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
+            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+                return false;
+        }
+    }
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
+    return true;
+}
+
+void RegC385(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
+{
+    TRegistroC385List& lista = c.Bloco_C.RegistroC385Lista();
+    if (b.LinhaComoEscrita(9)) {
+        thread_local efd::LinhaEscrita n;
+        n.iniciar(b.Linha);
+        if (EscritaC385(b, n)) {
+            lista.AdicionarLinha(n.texto());
+            return;
+        }
+        b.Indice = 1;  // read again from the first field
+    }
+    efd::Compactador& k = efd::CompactadorDaLinha();
+    CamposC385(b, k);
     lista.AdicionarCompacto(k);
 }
 
@@ -759,10 +1630,8 @@ void RegC500(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     b.ProximoCampo(r->CHV_DOCe);
 }
 
-void RegC501(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
+void CamposC501(TFscSpedPCImportar_Base& b, efd::Compactador& k)
 {
-    TRegistroC501List& lista = c.Bloco_C.RegistroC501Lista();
-    efd::Compactador& k = efd::CompactadorDaLinha();
     k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
     k(Currency(b.ProximoCampoMoeda()));
     k(TFscNatBcCred(b.ProximoCampoCodigo(DecodificarFscNatBcCred)));
@@ -770,13 +1639,72 @@ void RegC501(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     k(Currency(b.ProximoCampoMoeda()));
     k(Currency(b.ProximoCampoMoeda()));
     k.texto(b.ProximoCampoTexto());
+}
+
+bool EscritaC501(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
+{
+    {
+        const TFscCstPis v = b.ProximoCampoCodigo(DecodificarFscCstPis);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstPisCodigos[v], 0))
+            return false;
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
+        }
+    }
+    {
+        const TFscNatBcCred v = b.ProximoCampoCodigo(DecodificarFscNatBcCred);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscNatBcCredCodigos[v], 0))
+            return false;
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 4, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 4, Vazio::Sempre, true))
+                return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
+        }
+    }
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
+    return true;
+}
+
+void RegC501(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
+{
+    TRegistroC501List& lista = c.Bloco_C.RegistroC501Lista();
+    if (b.LinhaComoEscrita(7)) {
+        thread_local efd::LinhaEscrita n;
+        n.iniciar(b.Linha);
+        if (EscritaC501(b, n)) {
+            lista.AdicionarLinha(n.texto());
+            return;
+        }
+        b.Indice = 1;  // read again from the first field
+    }
+    efd::Compactador& k = efd::CompactadorDaLinha();
+    CamposC501(b, k);
     lista.AdicionarCompacto(k);
 }
 
-void RegC505(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
+void CamposC505(TFscSpedPCImportar_Base& b, efd::Compactador& k)
 {
-    TRegistroC505List& lista = c.Bloco_C.RegistroC505Lista();
-    efd::Compactador& k = efd::CompactadorDaLinha();
     k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
     k(Currency(b.ProximoCampoMoeda()));
     k(TFscNatBcCred(b.ProximoCampoCodigo(DecodificarFscNatBcCred)));
@@ -784,6 +1712,67 @@ void RegC505(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     k(Currency(b.ProximoCampoMoeda()));
     k(Currency(b.ProximoCampoMoeda()));
     k.texto(b.ProximoCampoTexto());
+}
+
+bool EscritaC505(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
+{
+    {
+        const TFscCstCofins v = b.ProximoCampoCodigo(DecodificarFscCstCofins);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstCofinsCodigos[v], 0))
+            return false;
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
+        }
+    }
+    {
+        const TFscNatBcCred v = b.ProximoCampoCodigo(DecodificarFscNatBcCred);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscNatBcCredCodigos[v], 0))
+            return false;
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 4, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 4, Vazio::Sempre, true))
+                return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
+        }
+    }
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
+    return true;
+}
+
+void RegC505(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
+{
+    TRegistroC505List& lista = c.Bloco_C.RegistroC505Lista();
+    if (b.LinhaComoEscrita(7)) {
+        thread_local efd::LinhaEscrita n;
+        n.iniciar(b.Linha);
+        if (EscritaC505(b, n)) {
+            lista.AdicionarLinha(n.texto());
+            return;
+        }
+        b.Indice = 1;  // read again from the first field
+    }
+    efd::Compactador& k = efd::CompactadorDaLinha();
+    CamposC505(b, k);
     lista.AdicionarCompacto(k);
 }
 
@@ -820,29 +1809,137 @@ void RegC600(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->VL_COFINS = b.ProximoCampoMoeda();
 }
 
-void RegC601(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
+void CamposC601(TFscSpedPCImportar_Base& b, efd::Compactador& k)
 {
-    TRegistroC601List& lista = c.Bloco_C.RegistroC601Lista();
-    efd::Compactador& k = efd::CompactadorDaLinha();
     k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
     k(Currency(b.ProximoCampoMoeda()));
     k(Currency(b.ProximoCampoMoeda()));
     k(Currency(b.ProximoCampoMoeda()));
     k(Currency(b.ProximoCampoMoeda()));
     k.texto(b.ProximoCampoTexto());
+}
+
+bool EscritaC601(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
+{
+    {
+        const TFscCstPis v = b.ProximoCampoCodigo(DecodificarFscCstPis);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstPisCodigos[v], 0))
+            return false;
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 4, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 4, Vazio::Sempre, true))
+                return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
+        }
+    }
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
+    return true;
+}
+
+void RegC601(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
+{
+    TRegistroC601List& lista = c.Bloco_C.RegistroC601Lista();
+    if (b.LinhaComoEscrita(6)) {
+        thread_local efd::LinhaEscrita n;
+        n.iniciar(b.Linha);
+        if (EscritaC601(b, n)) {
+            lista.AdicionarLinha(n.texto());
+            return;
+        }
+        b.Indice = 1;  // read again from the first field
+    }
+    efd::Compactador& k = efd::CompactadorDaLinha();
+    CamposC601(b, k);
     lista.AdicionarCompacto(k);
 }
 
-void RegC605(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
+void CamposC605(TFscSpedPCImportar_Base& b, efd::Compactador& k)
 {
-    TRegistroC605List& lista = c.Bloco_C.RegistroC605Lista();
-    efd::Compactador& k = efd::CompactadorDaLinha();
     k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
     k(Currency(b.ProximoCampoMoeda()));
     k(Currency(b.ProximoCampoMoeda()));
     k(Currency(b.ProximoCampoMoeda()));
     k(Currency(b.ProximoCampoMoeda()));
     k.texto(b.ProximoCampoTexto());
+}
+
+bool EscritaC605(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
+{
+    {
+        const TFscCstCofins v = b.ProximoCampoCodigo(DecodificarFscCstCofins);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstCofinsCodigos[v], 0))
+            return false;
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 4, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 4, Vazio::Sempre, true))
+                return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
+        }
+    }
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
+    return true;
+}
+
+void RegC605(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
+{
+    TRegistroC605List& lista = c.Bloco_C.RegistroC605Lista();
+    if (b.LinhaComoEscrita(6)) {
+        thread_local efd::LinhaEscrita n;
+        n.iniciar(b.Linha);
+        if (EscritaC605(b, n)) {
+            lista.AdicionarLinha(n.texto());
+            return;
+        }
+        b.Indice = 1;  // read again from the first field
+    }
+    efd::Compactador& k = efd::CompactadorDaLinha();
+    CamposC605(b, k);
     lista.AdicionarCompacto(k);
 }
 
@@ -874,10 +1971,8 @@ void RegC800(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->VL_COFINS_ST = MoedaOpcional(b.ProximoCampoMoeda());
 }
 
-void RegC810(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
+void CamposC810(TFscSpedPCImportar_Base& b, efd::Compactador& k)
 {
-    TRegistroC810List& lista = c.Bloco_C.RegistroC810Lista();
-    efd::Compactador& k = efd::CompactadorDaLinha();
     k.texto(b.ProximoCampoTexto());
     k(Currency(b.ProximoCampoMoeda()));
     k.texto(b.ProximoCampoTexto());
@@ -890,25 +1985,189 @@ void RegC810(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     k(NumeroOpcional(b.ProximoCampoOpcional()));
     k(MoedaOpcional(b.ProximoCampoValorOpcional()));
     k.texto(b.ProximoCampoTexto());
+}
+
+bool EscritaC810(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
+{
+    if (!efd::ComoEscritoLargura(b.ProximoCampoTexto(), 4, false))
+        return false;
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
+        }
+    }
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
+    {
+        const TFscCstPis v = b.ProximoCampoCodigo(DecodificarFscCstPis);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstPisCodigos[v], 0))
+            return false;
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
+            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+                return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 4, 9, true, false)) {
+            return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
+            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+                return false;
+        }
+    }
+    {
+        const TFscCstCofins v = b.ProximoCampoCodigo(DecodificarFscCstCofins);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstCofinsCodigos[v], 0))
+            return false;
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
+            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+                return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 4, 9, true, false)) {
+            return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
+            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+                return false;
+        }
+    }
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
+    return true;
+}
+
+void RegC810(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
+{
+    TRegistroC810List& lista = c.Bloco_C.RegistroC810Lista();
+    if (b.LinhaComoEscrita(12)) {
+        thread_local efd::LinhaEscrita n;
+        n.iniciar(b.Linha);
+        if (EscritaC810(b, n)) {
+            lista.AdicionarLinha(n.texto());
+            return;
+        }
+        b.Indice = 1;  // read again from the first field
+    }
+    efd::Compactador& k = efd::CompactadorDaLinha();
+    CamposC810(b, k);
     lista.AdicionarCompacto(k);
+}
+
+void CamposC820(TFscSpedPCImportar_Base& b, efd::Compactador& k)
+{
+    k.texto(b.ProximoCampoTexto());
+    k(Currency(b.ProximoCampoMoeda()));
+    k.texto(b.ProximoCampoTexto());
+    k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k.texto(b.ProximoCampoTexto());
+}
+
+bool EscritaC820(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
+{
+    if (!efd::ComoEscritoLargura(b.ProximoCampoTexto(), 4, false))
+        return false;
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
+        }
+    }
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
+    {
+        const TFscCstPis v = b.ProximoCampoCodigo(DecodificarFscCstPis);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstPisCodigos[v], 0))
+            return false;
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 3, 9, true, false)) {
+            return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 4, 9, true, false)) {
+            return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
+            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+                return false;
+        }
+    }
+    {
+        const TFscCstCofins v = b.ProximoCampoCodigo(DecodificarFscCstCofins);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstCofinsCodigos[v], 0))
+            return false;
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 3, 9, true, false)) {
+            return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 4, 9, true, false)) {
+            return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
+            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+                return false;
+        }
+    }
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
+    return true;
 }
 
 void RegC820(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC820List& lista = c.Bloco_C.RegistroC820Lista();
+    if (b.LinhaComoEscrita(12)) {
+        thread_local efd::LinhaEscrita n;
+        n.iniciar(b.Linha);
+        if (EscritaC820(b, n)) {
+            lista.AdicionarLinha(n.texto());
+            return;
+        }
+        b.Indice = 1;  // read again from the first field
+    }
     efd::Compactador& k = efd::CompactadorDaLinha();
-    k.texto(b.ProximoCampoTexto());
-    k(Currency(b.ProximoCampoMoeda()));
-    k.texto(b.ProximoCampoTexto());
-    k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
-    k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
-    k.texto(b.ProximoCampoTexto());
+    CamposC820(b, k);
     lista.AdicionarCompacto(k);
 }
 
@@ -947,10 +2206,8 @@ void RegC870(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     b.ProximoCampo(r->COD_CTA);
 }
 
-void RegC880(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
+void CamposC880(TFscSpedPCImportar_Base& b, efd::Compactador& k)
 {
-    TRegistroC880List& lista = c.Bloco_C.RegistroC880Lista();
-    efd::Compactador& k = efd::CompactadorDaLinha();
     k.texto(b.ProximoCampoTexto());
     k.texto(b.ProximoCampoTexto());
     k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
@@ -963,6 +2220,88 @@ void RegC880(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     k(NumeroOpcional(b.ProximoCampoOpcional()));
     k(MoedaOpcional(b.ProximoCampoValorOpcional()));
     k.texto(b.ProximoCampoTexto());
+}
+
+bool EscritaC880(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
+{
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
+    if (!efd::ComoEscritoLargura(b.ProximoCampoTexto(), 4, false))
+        return false;
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
+        }
+    }
+    {
+        const TFscCstPis v = b.ProximoCampoCodigo(DecodificarFscCstPis);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstPisCodigos[v], 0))
+            return false;
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 3, 9, false, false)) {
+            return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 4, 9, false, false)) {
+            return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::Sempre, false))
+                return false;
+        }
+    }
+    {
+        const TFscCstCofins v = b.ProximoCampoCodigo(DecodificarFscCstCofins);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstCofinsCodigos[v], 0))
+            return false;
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 3, 9, false, false)) {
+            return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 4, 9, false, false)) {
+            return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::Sempre, false))
+                return false;
+        }
+    }
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
+    return true;
+}
+
+void RegC880(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
+{
+    TRegistroC880List& lista = c.Bloco_C.RegistroC880Lista();
+    if (b.LinhaComoEscrita(12)) {
+        thread_local efd::LinhaEscrita n;
+        n.iniciar(b.Linha);
+        if (EscritaC880(b, n)) {
+            lista.AdicionarLinha(n.texto());
+            return;
+        }
+        b.Indice = 1;  // read again from the first field
+    }
+    efd::Compactador& k = efd::CompactadorDaLinha();
+    CamposC880(b, k);
     lista.AdicionarCompacto(k);
 }
 
@@ -1012,10 +2351,8 @@ void RegD100(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     b.ProximoCampo(r->COD_CTA);
 }
 
-void RegD101(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
+void CamposD101(TFscSpedPCImportar_Base& b, efd::Compactador& k)
 {
-    TRegistroD101List& lista = c.Bloco_D.RegistroD101Lista();
-    efd::Compactador& k = efd::CompactadorDaLinha();
     k(TFscNaturezaFrtContratado(b.ProximoCampoCodigo(DecodificarFscNaturezaFrtContratado)));
     k(Currency(b.ProximoCampoMoeda()));
     k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
@@ -1024,13 +2361,77 @@ void RegD101(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     k(Currency(b.ProximoCampoMoeda()));
     k(Currency(b.ProximoCampoMoeda()));
     k.texto(b.ProximoCampoTexto());
+}
+
+bool EscritaD101(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
+{
+    {
+        const TFscNaturezaFrtContratado v = b.ProximoCampoCodigo(DecodificarFscNaturezaFrtContratado);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscNaturezaFrtContratadoCodigos[v], 0))
+            return false;
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
+        }
+    }
+    {
+        const TFscCstPis v = b.ProximoCampoCodigo(DecodificarFscCstPis);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstPisCodigos[v], 0))
+            return false;
+    }
+    {
+        const TFscNatBcCred v = b.ProximoCampoCodigo(DecodificarFscNatBcCred);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscNatBcCredCodigos[v], 0))
+            return false;
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 4, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 4, Vazio::Sempre, true))
+                return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
+        }
+    }
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
+    return true;
+}
+
+void RegD101(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
+{
+    TRegistroD101List& lista = c.Bloco_D.RegistroD101Lista();
+    if (b.LinhaComoEscrita(8)) {
+        thread_local efd::LinhaEscrita n;
+        n.iniciar(b.Linha);
+        if (EscritaD101(b, n)) {
+            lista.AdicionarLinha(n.texto());
+            return;
+        }
+        b.Indice = 1;  // read again from the first field
+    }
+    efd::Compactador& k = efd::CompactadorDaLinha();
+    CamposD101(b, k);
     lista.AdicionarCompacto(k);
 }
 
-void RegD105(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
+void CamposD105(TFscSpedPCImportar_Base& b, efd::Compactador& k)
 {
-    TRegistroD105List& lista = c.Bloco_D.RegistroD105Lista();
-    efd::Compactador& k = efd::CompactadorDaLinha();
     k(TFscNaturezaFrtContratado(b.ProximoCampoCodigo(DecodificarFscNaturezaFrtContratado)));
     k(Currency(b.ProximoCampoMoeda()));
     k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
@@ -1039,6 +2440,72 @@ void RegD105(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     k(Currency(b.ProximoCampoMoeda()));
     k(Currency(b.ProximoCampoMoeda()));
     k.texto(b.ProximoCampoTexto());
+}
+
+bool EscritaD105(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
+{
+    {
+        const TFscNaturezaFrtContratado v = b.ProximoCampoCodigo(DecodificarFscNaturezaFrtContratado);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscNaturezaFrtContratadoCodigos[v], 0))
+            return false;
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
+        }
+    }
+    {
+        const TFscCstCofins v = b.ProximoCampoCodigo(DecodificarFscCstCofins);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstCofinsCodigos[v], 0))
+            return false;
+    }
+    {
+        const TFscNatBcCred v = b.ProximoCampoCodigo(DecodificarFscNatBcCred);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscNatBcCredCodigos[v], 0))
+            return false;
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 4, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 4, Vazio::Sempre, true))
+                return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
+        }
+    }
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
+    return true;
+}
+
+void RegD105(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
+{
+    TRegistroD105List& lista = c.Bloco_D.RegistroD105Lista();
+    if (b.LinhaComoEscrita(8)) {
+        thread_local efd::LinhaEscrita n;
+        n.iniciar(b.Linha);
+        if (EscritaD105(b, n)) {
+            lista.AdicionarLinha(n.texto());
+            return;
+        }
+        b.Indice = 1;  // read again from the first field
+    }
+    efd::Compactador& k = efd::CompactadorDaLinha();
+    CamposD105(b, k);
     lista.AdicionarCompacto(k);
 }
 
@@ -1064,29 +2531,137 @@ void RegD200(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->VL_DESC = b.ProximoCampoMoeda();
 }
 
-void RegD201(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
+void CamposD201(TFscSpedPCImportar_Base& b, efd::Compactador& k)
 {
-    TRegistroD201List& lista = c.Bloco_D.RegistroD201Lista();
-    efd::Compactador& k = efd::CompactadorDaLinha();
     k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
     k(Currency(b.ProximoCampoMoeda()));
     k(Currency(b.ProximoCampoMoeda()));
     k(Currency(b.ProximoCampoMoeda()));
     k(Currency(b.ProximoCampoMoeda()));
     k.texto(b.ProximoCampoTexto());
+}
+
+bool EscritaD201(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
+{
+    {
+        const TFscCstPis v = b.ProximoCampoCodigo(DecodificarFscCstPis);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstPisCodigos[v], 0))
+            return false;
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 4, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 4, Vazio::Sempre, true))
+                return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
+        }
+    }
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
+    return true;
+}
+
+void RegD201(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
+{
+    TRegistroD201List& lista = c.Bloco_D.RegistroD201Lista();
+    if (b.LinhaComoEscrita(6)) {
+        thread_local efd::LinhaEscrita n;
+        n.iniciar(b.Linha);
+        if (EscritaD201(b, n)) {
+            lista.AdicionarLinha(n.texto());
+            return;
+        }
+        b.Indice = 1;  // read again from the first field
+    }
+    efd::Compactador& k = efd::CompactadorDaLinha();
+    CamposD201(b, k);
     lista.AdicionarCompacto(k);
 }
 
-void RegD205(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
+void CamposD205(TFscSpedPCImportar_Base& b, efd::Compactador& k)
 {
-    TRegistroD205List& lista = c.Bloco_D.RegistroD205Lista();
-    efd::Compactador& k = efd::CompactadorDaLinha();
     k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
     k(Currency(b.ProximoCampoMoeda()));
     k(Currency(b.ProximoCampoMoeda()));
     k(Currency(b.ProximoCampoMoeda()));
     k(Currency(b.ProximoCampoMoeda()));
     k.texto(b.ProximoCampoTexto());
+}
+
+bool EscritaD205(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
+{
+    {
+        const TFscCstCofins v = b.ProximoCampoCodigo(DecodificarFscCstCofins);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstCofinsCodigos[v], 0))
+            return false;
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 4, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 4, Vazio::Sempre, true))
+                return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
+        }
+    }
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
+    return true;
+}
+
+void RegD205(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
+{
+    TRegistroD205List& lista = c.Bloco_D.RegistroD205Lista();
+    if (b.LinhaComoEscrita(6)) {
+        thread_local efd::LinhaEscrita n;
+        n.iniciar(b.Linha);
+        if (EscritaD205(b, n)) {
+            lista.AdicionarLinha(n.texto());
+            return;
+        }
+        b.Indice = 1;  // read again from the first field
+    }
+    efd::Compactador& k = efd::CompactadorDaLinha();
+    CamposD205(b, k);
     lista.AdicionarCompacto(k);
 }
 
@@ -1188,10 +2763,8 @@ void RegD500(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     b.ProximoCampo(r->CHV_DOC_E);
 }
 
-void RegD501(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
+void CamposD501(TFscSpedPCImportar_Base& b, efd::Compactador& k)
 {
-    TRegistroD501List& lista = c.Bloco_D.RegistroD501Lista();
-    efd::Compactador& k = efd::CompactadorDaLinha();
     k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
     k(Currency(b.ProximoCampoMoeda()));
     k(TFscNatBcCred(b.ProximoCampoCodigo(DecodificarFscNatBcCred)));
@@ -1199,13 +2772,72 @@ void RegD501(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     k(Currency(b.ProximoCampoMoeda()));
     k(Currency(b.ProximoCampoMoeda()));
     k.texto(b.ProximoCampoTexto());
+}
+
+bool EscritaD501(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
+{
+    {
+        const TFscCstPis v = b.ProximoCampoCodigo(DecodificarFscCstPis);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstPisCodigos[v], 0))
+            return false;
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
+        }
+    }
+    {
+        const TFscNatBcCred v = b.ProximoCampoCodigo(DecodificarFscNatBcCred);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscNatBcCredCodigos[v], 0))
+            return false;
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 4, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 4, Vazio::Sempre, true))
+                return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
+        }
+    }
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
+    return true;
+}
+
+void RegD501(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
+{
+    TRegistroD501List& lista = c.Bloco_D.RegistroD501Lista();
+    if (b.LinhaComoEscrita(7)) {
+        thread_local efd::LinhaEscrita n;
+        n.iniciar(b.Linha);
+        if (EscritaD501(b, n)) {
+            lista.AdicionarLinha(n.texto());
+            return;
+        }
+        b.Indice = 1;  // read again from the first field
+    }
+    efd::Compactador& k = efd::CompactadorDaLinha();
+    CamposD501(b, k);
     lista.AdicionarCompacto(k);
 }
 
-void RegD505(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
+void CamposD505(TFscSpedPCImportar_Base& b, efd::Compactador& k)
 {
-    TRegistroD505List& lista = c.Bloco_D.RegistroD505Lista();
-    efd::Compactador& k = efd::CompactadorDaLinha();
     k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
     k(Currency(b.ProximoCampoMoeda()));
     k(TFscNatBcCred(b.ProximoCampoCodigo(DecodificarFscNatBcCred)));
@@ -1213,6 +2845,67 @@ void RegD505(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     k(Currency(b.ProximoCampoMoeda()));
     k(Currency(b.ProximoCampoMoeda()));
     k.texto(b.ProximoCampoTexto());
+}
+
+bool EscritaD505(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
+{
+    {
+        const TFscCstCofins v = b.ProximoCampoCodigo(DecodificarFscCstCofins);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstCofinsCodigos[v], 0))
+            return false;
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
+        }
+    }
+    {
+        const TFscNatBcCred v = b.ProximoCampoCodigo(DecodificarFscNatBcCred);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscNatBcCredCodigos[v], 0))
+            return false;
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 4, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 4, Vazio::Sempre, true))
+                return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
+        }
+    }
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
+    return true;
+}
+
+void RegD505(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
+{
+    TRegistroD505List& lista = c.Bloco_D.RegistroD505Lista();
+    if (b.LinhaComoEscrita(7)) {
+        thread_local efd::LinhaEscrita n;
+        n.iniciar(b.Linha);
+        if (EscritaD505(b, n)) {
+            lista.AdicionarLinha(n.texto());
+            return;
+        }
+        b.Indice = 1;  // read again from the first field
+    }
+    efd::Compactador& k = efd::CompactadorDaLinha();
+    CamposD505(b, k);
     lista.AdicionarCompacto(k);
 }
 
@@ -1246,10 +2939,8 @@ void RegD600(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->VL_COFINS = b.ProximoCampoMoeda();
 }
 
-void RegD601(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
+void CamposD601(TFscSpedPCImportar_Base& b, efd::Compactador& k)
 {
-    TRegistroD601List& lista = c.Bloco_D.RegistroD601Lista();
-    efd::Compactador& k = efd::CompactadorDaLinha();
     k(int(b.ProximoCampoInteiro()));
     k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
     k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
@@ -1258,13 +2949,78 @@ void RegD601(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     k(NumeroOpcional(NumeroOpcional(b.ProximoCampoMoedaNumero())));
     k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
     k.texto(b.ProximoCampoTexto());
+}
+
+bool EscritaD601(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
+{
+    {
+        const int v = b.ProximoCampoInteiro();
+        if (!efd::ComoEscritoInteiro(b.UltimoTexto(), v, 4, false))
+            return false;
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::VazioSeAusente, true))
+                return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::VazioSeAusente, true))
+                return false;
+        }
+    }
+    {
+        const TFscCstPis v = b.ProximoCampoCodigo(DecodificarFscCstPis);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstPisCodigos[v], 0))
+            return false;
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::VazioSeAusente, true))
+                return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 4, 9, false, false)) {
+            return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+                return false;
+        }
+    }
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
+    return true;
+}
+
+void RegD601(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
+{
+    TRegistroD601List& lista = c.Bloco_D.RegistroD601Lista();
+    if (b.LinhaComoEscrita(8)) {
+        thread_local efd::LinhaEscrita n;
+        n.iniciar(b.Linha);
+        if (EscritaD601(b, n)) {
+            lista.AdicionarLinha(n.texto());
+            return;
+        }
+        b.Indice = 1;  // read again from the first field
+    }
+    efd::Compactador& k = efd::CompactadorDaLinha();
+    CamposD601(b, k);
     lista.AdicionarCompacto(k);
 }
 
-void RegD605(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
+void CamposD605(TFscSpedPCImportar_Base& b, efd::Compactador& k)
 {
-    TRegistroD605List& lista = c.Bloco_D.RegistroD605Lista();
-    efd::Compactador& k = efd::CompactadorDaLinha();
     k(int(b.ProximoCampoInteiro()));
     k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
     k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
@@ -1273,6 +3029,73 @@ void RegD605(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     k(NumeroOpcional(NumeroOpcional(b.ProximoCampoMoedaNumero())));
     k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
     k.texto(b.ProximoCampoTexto());
+}
+
+bool EscritaD605(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
+{
+    {
+        const int v = b.ProximoCampoInteiro();
+        if (!efd::ComoEscritoInteiro(b.UltimoTexto(), v, 4, false))
+            return false;
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::VazioSeAusente, true))
+                return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::VazioSeAusente, true))
+                return false;
+        }
+    }
+    {
+        const TFscCstCofins v = b.ProximoCampoCodigo(DecodificarFscCstCofins);
+        if (!efd::ComoEscritoCodigo(b.UltimoTexto(), kFscCstCofinsCodigos[v], 0))
+            return false;
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::VazioSeAusente, true))
+                return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 4, 9, false, false)) {
+            return false;
+        }
+    }
+    {
+        const std::string_view t = b.ProximoCampoTexto();
+        if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
+            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::VazioSeAusente, true))
+                return false;
+        }
+    }
+    if (!efd::ComoEscritoTexto(b.ProximoCampoTexto()))
+        return false;
+    return true;
+}
+
+void RegD605(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
+{
+    TRegistroD605List& lista = c.Bloco_D.RegistroD605Lista();
+    if (b.LinhaComoEscrita(8)) {
+        thread_local efd::LinhaEscrita n;
+        n.iniciar(b.Linha);
+        if (EscritaD605(b, n)) {
+            lista.AdicionarLinha(n.texto());
+            return;
+        }
+        b.Indice = 1;  // read again from the first field
+    }
+    efd::Compactador& k = efd::CompactadorDaLinha();
+    CamposD605(b, k);
     lista.AdicionarCompacto(k);
 }
 
@@ -2720,6 +4543,174 @@ const Rotina* procurarRotina(std::string_view codigo)
 }
 
 } // namespace
+
+void LerLinhaEfd(TRegistroA170& r, std::string_view linha)
+{
+    thread_local efd::Compactador k;
+    efd::CompactarLinha(linha, CamposA170, k);
+    efd::Descompactar(r, k.dados());
+}
+
+void LerLinhaEfd(TRegistroC170& r, std::string_view linha)
+{
+    thread_local efd::Compactador k;
+    efd::CompactarLinha(linha, CamposC170, k);
+    efd::Descompactar(r, k.dados());
+}
+
+void LerLinhaEfd(TRegistroC175& r, std::string_view linha)
+{
+    thread_local efd::Compactador k;
+    efd::CompactarLinha(linha, CamposC175, k);
+    efd::Descompactar(r, k.dados());
+}
+
+void LerLinhaEfd(TRegistroC181& r, std::string_view linha)
+{
+    thread_local efd::Compactador k;
+    efd::CompactarLinha(linha, CamposC181, k);
+    efd::Descompactar(r, k.dados());
+}
+
+void LerLinhaEfd(TRegistroC185& r, std::string_view linha)
+{
+    thread_local efd::Compactador k;
+    efd::CompactarLinha(linha, CamposC185, k);
+    efd::Descompactar(r, k.dados());
+}
+
+void LerLinhaEfd(TRegistroC191& r, std::string_view linha)
+{
+    thread_local efd::Compactador k;
+    efd::CompactarLinha(linha, CamposC191, k);
+    efd::Descompactar(r, k.dados());
+}
+
+void LerLinhaEfd(TRegistroC195& r, std::string_view linha)
+{
+    thread_local efd::Compactador k;
+    efd::CompactarLinha(linha, CamposC195, k);
+    efd::Descompactar(r, k.dados());
+}
+
+void LerLinhaEfd(TRegistroC381& r, std::string_view linha)
+{
+    thread_local efd::Compactador k;
+    efd::CompactarLinha(linha, CamposC381, k);
+    efd::Descompactar(r, k.dados());
+}
+
+void LerLinhaEfd(TRegistroC385& r, std::string_view linha)
+{
+    thread_local efd::Compactador k;
+    efd::CompactarLinha(linha, CamposC385, k);
+    efd::Descompactar(r, k.dados());
+}
+
+void LerLinhaEfd(TRegistroC501& r, std::string_view linha)
+{
+    thread_local efd::Compactador k;
+    efd::CompactarLinha(linha, CamposC501, k);
+    efd::Descompactar(r, k.dados());
+}
+
+void LerLinhaEfd(TRegistroC505& r, std::string_view linha)
+{
+    thread_local efd::Compactador k;
+    efd::CompactarLinha(linha, CamposC505, k);
+    efd::Descompactar(r, k.dados());
+}
+
+void LerLinhaEfd(TRegistroC601& r, std::string_view linha)
+{
+    thread_local efd::Compactador k;
+    efd::CompactarLinha(linha, CamposC601, k);
+    efd::Descompactar(r, k.dados());
+}
+
+void LerLinhaEfd(TRegistroC605& r, std::string_view linha)
+{
+    thread_local efd::Compactador k;
+    efd::CompactarLinha(linha, CamposC605, k);
+    efd::Descompactar(r, k.dados());
+}
+
+void LerLinhaEfd(TRegistroC810& r, std::string_view linha)
+{
+    thread_local efd::Compactador k;
+    efd::CompactarLinha(linha, CamposC810, k);
+    efd::Descompactar(r, k.dados());
+}
+
+void LerLinhaEfd(TRegistroC820& r, std::string_view linha)
+{
+    thread_local efd::Compactador k;
+    efd::CompactarLinha(linha, CamposC820, k);
+    efd::Descompactar(r, k.dados());
+}
+
+void LerLinhaEfd(TRegistroC880& r, std::string_view linha)
+{
+    thread_local efd::Compactador k;
+    efd::CompactarLinha(linha, CamposC880, k);
+    efd::Descompactar(r, k.dados());
+}
+
+void LerLinhaEfd(TRegistroD101& r, std::string_view linha)
+{
+    thread_local efd::Compactador k;
+    efd::CompactarLinha(linha, CamposD101, k);
+    efd::Descompactar(r, k.dados());
+}
+
+void LerLinhaEfd(TRegistroD105& r, std::string_view linha)
+{
+    thread_local efd::Compactador k;
+    efd::CompactarLinha(linha, CamposD105, k);
+    efd::Descompactar(r, k.dados());
+}
+
+void LerLinhaEfd(TRegistroD201& r, std::string_view linha)
+{
+    thread_local efd::Compactador k;
+    efd::CompactarLinha(linha, CamposD201, k);
+    efd::Descompactar(r, k.dados());
+}
+
+void LerLinhaEfd(TRegistroD205& r, std::string_view linha)
+{
+    thread_local efd::Compactador k;
+    efd::CompactarLinha(linha, CamposD205, k);
+    efd::Descompactar(r, k.dados());
+}
+
+void LerLinhaEfd(TRegistroD501& r, std::string_view linha)
+{
+    thread_local efd::Compactador k;
+    efd::CompactarLinha(linha, CamposD501, k);
+    efd::Descompactar(r, k.dados());
+}
+
+void LerLinhaEfd(TRegistroD505& r, std::string_view linha)
+{
+    thread_local efd::Compactador k;
+    efd::CompactarLinha(linha, CamposD505, k);
+    efd::Descompactar(r, k.dados());
+}
+
+void LerLinhaEfd(TRegistroD601& r, std::string_view linha)
+{
+    thread_local efd::Compactador k;
+    efd::CompactarLinha(linha, CamposD601, k);
+    efd::Descompactar(r, k.dados());
+}
+
+void LerLinhaEfd(TRegistroD605& r, std::string_view linha)
+{
+    thread_local efd::Compactador k;
+    efd::CompactarLinha(linha, CamposD605, k);
+    efd::Descompactar(r, k.dados());
+}
 
 bool efd::LerRegistro(std::string_view codigo, TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {

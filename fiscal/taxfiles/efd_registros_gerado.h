@@ -287,6 +287,8 @@ void CamposEfd(R& r, F&& f)
     f(r.COD_CTA);
     f(r.COD_CCUS);
 }
+// Reads a line kept by a file import back into the record.
+void LerLinhaEfd(TRegistroA170& r, std::string_view linha);
 using TRegistroA170List = TFscObjectList<TRegistroA170>;
 
 struct TRegistroA100 {
@@ -433,6 +435,8 @@ void CamposEfd(R& r, F&& f)
     f(r.VL_COFINS);
     f(r.COD_CTA);
 }
+// Reads a line kept by a file import back into the record.
+void LerLinhaEfd(TRegistroC170& r, std::string_view linha);
 using TRegistroC170List = TFscObjectList<TRegistroC170>;
 
 struct TRegistroC175 {
@@ -476,6 +480,8 @@ void CamposEfd(R& r, F&& f)
     f(r.COD_CTA);
     f(r.INFO_COMPL);
 }
+// Reads a line kept by a file import back into the record.
+void LerLinhaEfd(TRegistroC175& r, std::string_view linha);
 using TRegistroC175List = TFscObjectList<TRegistroC175>;
 
 struct TRegistroC100 {
@@ -542,6 +548,8 @@ void CamposEfd(R& r, F&& f)
     f(r.VL_PIS);
     f(r.COD_CTA);
 }
+// Reads a line kept by a file import back into the record.
+void LerLinhaEfd(TRegistroC181& r, std::string_view linha);
 using TRegistroC181List = TFscObjectList<TRegistroC181>;
 
 struct TRegistroC185 {
@@ -571,6 +579,8 @@ void CamposEfd(R& r, F&& f)
     f(r.VL_COFINS);
     f(r.COD_CTA);
 }
+// Reads a line kept by a file import back into the record.
+void LerLinhaEfd(TRegistroC185& r, std::string_view linha);
 using TRegistroC185List = TFscObjectList<TRegistroC185>;
 
 struct TRegistroC188 {
@@ -622,6 +632,8 @@ void CamposEfd(R& r, F&& f)
     f(r.VL_PIS);
     f(r.COD_CTA);
 }
+// Reads a line kept by a file import back into the record.
+void LerLinhaEfd(TRegistroC191& r, std::string_view linha);
 using TRegistroC191List = TFscObjectList<TRegistroC191>;
 
 struct TRegistroC195 {
@@ -653,6 +665,8 @@ void CamposEfd(R& r, F&& f)
     f(r.VL_COFINS);
     f(r.COD_CTA);
 }
+// Reads a line kept by a file import back into the record.
+void LerLinhaEfd(TRegistroC195& r, std::string_view linha);
 using TRegistroC195List = TFscObjectList<TRegistroC195>;
 
 struct TRegistroC198 {
@@ -710,6 +724,8 @@ void CamposEfd(R& r, F&& f)
     f(r.VL_PIS);
     f(r.COD_CTA);
 }
+// Reads a line kept by a file import back into the record.
+void LerLinhaEfd(TRegistroC381& r, std::string_view linha);
 using TRegistroC381List = TFscObjectList<TRegistroC381>;
 
 struct TRegistroC385 {
@@ -737,6 +753,8 @@ void CamposEfd(R& r, F&& f)
     f(r.VL_COFINS);
     f(r.COD_CTA);
 }
+// Reads a line kept by a file import back into the record.
+void LerLinhaEfd(TRegistroC385& r, std::string_view linha);
 using TRegistroC385List = TFscObjectList<TRegistroC385>;
 
 struct TRegistroC380 {
@@ -900,6 +918,8 @@ void CamposEfd(R& r, F&& f)
     f(r.VL_PIS);
     f(r.COD_CTA);
 }
+// Reads a line kept by a file import back into the record.
+void LerLinhaEfd(TRegistroC501& r, std::string_view linha);
 using TRegistroC501List = TFscObjectList<TRegistroC501>;
 
 struct TRegistroC505 {
@@ -923,6 +943,8 @@ void CamposEfd(R& r, F&& f)
     f(r.VL_COFINS);
     f(r.COD_CTA);
 }
+// Reads a line kept by a file import back into the record.
+void LerLinhaEfd(TRegistroC505& r, std::string_view linha);
 using TRegistroC505List = TFscObjectList<TRegistroC505>;
 
 struct TRegistroC509 {
@@ -971,6 +993,8 @@ void CamposEfd(R& r, F&& f)
     f(r.VL_PIS);
     f(r.COD_CTA);
 }
+// Reads a line kept by a file import back into the record.
+void LerLinhaEfd(TRegistroC601& r, std::string_view linha);
 using TRegistroC601List = TFscObjectList<TRegistroC601>;
 
 struct TRegistroC605 {
@@ -992,6 +1016,8 @@ void CamposEfd(R& r, F&& f)
     f(r.VL_COFINS);
     f(r.COD_CTA);
 }
+// Reads a line kept by a file import back into the record.
+void LerLinhaEfd(TRegistroC605& r, std::string_view linha);
 using TRegistroC605List = TFscObjectList<TRegistroC605>;
 
 struct TRegistroC609 {
@@ -1059,6 +1085,8 @@ void CamposEfd(R& r, F&& f)
     f(r.VL_COFINS);
     f(r.COD_CTA);
 }
+// Reads a line kept by a file import back into the record.
+void LerLinhaEfd(TRegistroC810& r, std::string_view linha);
 using TRegistroC810List = TFscObjectList<TRegistroC810>;
 
 struct TRegistroC820 {
@@ -1092,6 +1120,8 @@ void CamposEfd(R& r, F&& f)
     f(r.VL_COFINS);
     f(r.COD_CTA);
 }
+// Reads a line kept by a file import back into the record.
+void LerLinhaEfd(TRegistroC820& r, std::string_view linha);
 using TRegistroC820List = TFscObjectList<TRegistroC820>;
 
 struct TRegistroC830 {
@@ -1171,6 +1201,8 @@ void CamposEfd(R& r, F&& f)
     f(r.VL_COFINS);
     f(r.COD_CTA);
 }
+// Reads a line kept by a file import back into the record.
+void LerLinhaEfd(TRegistroC880& r, std::string_view linha);
 using TRegistroC880List = TFscObjectList<TRegistroC880>;
 
 struct TRegistroC890 {
@@ -1241,6 +1273,8 @@ void CamposEfd(R& r, F&& f)
     f(r.VL_PIS);
     f(r.COD_CTA);
 }
+// Reads a line kept by a file import back into the record.
+void LerLinhaEfd(TRegistroD101& r, std::string_view linha);
 using TRegistroD101List = TFscObjectList<TRegistroD101>;
 
 struct TRegistroD105 {
@@ -1266,6 +1300,8 @@ void CamposEfd(R& r, F&& f)
     f(r.VL_COFINS);
     f(r.COD_CTA);
 }
+// Reads a line kept by a file import back into the record.
+void LerLinhaEfd(TRegistroD105& r, std::string_view linha);
 using TRegistroD105List = TFscObjectList<TRegistroD105>;
 
 struct TRegistroD111 {
@@ -1322,6 +1358,8 @@ void CamposEfd(R& r, F&& f)
     f(r.VL_PIS);
     f(r.COD_CTA);
 }
+// Reads a line kept by a file import back into the record.
+void LerLinhaEfd(TRegistroD201& r, std::string_view linha);
 using TRegistroD201List = TFscObjectList<TRegistroD201>;
 
 struct TRegistroD205 {
@@ -1343,6 +1381,8 @@ void CamposEfd(R& r, F&& f)
     f(r.VL_COFINS);
     f(r.COD_CTA);
 }
+// Reads a line kept by a file import back into the record.
+void LerLinhaEfd(TRegistroD205& r, std::string_view linha);
 using TRegistroD205List = TFscObjectList<TRegistroD205>;
 
 struct TRegistroD209 {
@@ -1451,6 +1491,8 @@ void CamposEfd(R& r, F&& f)
     f(r.VL_PIS);
     f(r.COD_CTA);
 }
+// Reads a line kept by a file import back into the record.
+void LerLinhaEfd(TRegistroD501& r, std::string_view linha);
 using TRegistroD501List = TFscObjectList<TRegistroD501>;
 
 struct TRegistroD505 {
@@ -1474,6 +1516,8 @@ void CamposEfd(R& r, F&& f)
     f(r.VL_COFINS);
     f(r.COD_CTA);
 }
+// Reads a line kept by a file import back into the record.
+void LerLinhaEfd(TRegistroD505& r, std::string_view linha);
 using TRegistroD505List = TFscObjectList<TRegistroD505>;
 
 struct TRegistroD509 {
@@ -1534,6 +1578,8 @@ void CamposEfd(R& r, F&& f)
     f(r.VL_PIS);
     f(r.COD_CTA);
 }
+// Reads a line kept by a file import back into the record.
+void LerLinhaEfd(TRegistroD601& r, std::string_view linha);
 using TRegistroD601List = TFscObjectList<TRegistroD601>;
 
 struct TRegistroD605 {
@@ -1559,6 +1605,8 @@ void CamposEfd(R& r, F&& f)
     f(r.VL_COFINS);
     f(r.COD_CTA);
 }
+// Reads a line kept by a file import back into the record.
+void LerLinhaEfd(TRegistroD605& r, std::string_view linha);
 using TRegistroD605List = TFscObjectList<TRegistroD605>;
 
 struct TRegistroD609 {

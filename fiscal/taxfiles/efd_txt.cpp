@@ -162,6 +162,12 @@ void dividir(uint64_t v, int e, uint64_t& q, uint64_t& r)
     }
 }
 
+// "00" to "99", two characters each.
+constexpr char kPares[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 // Longest text of the short forms below: sign, 19 digits, comma, 6 decimals.
 constexpr std::size_t kDecimalCurtoMax = 32;
 
@@ -177,19 +183,31 @@ char* escreverFixoEm(char* p, bool negativo, uint64_t v)
     if (inteiro < 10) {
         *p++ = static_cast<char>('0' + inteiro);
     } else {
+        // Two digits at a time from the back of a buffer.
         char digitos[20];
-        int n = 0;
-        do {
-            digitos[n++] = static_cast<char>('0' + inteiro % 10);
-            inteiro /= 10;
-        } while (inteiro != 0);
-        while (n > 0)
-            *p++ = digitos[--n];
+        char* d = digitos + sizeof digitos;
+        while (inteiro >= 100) {
+            d -= 2;
+            std::memcpy(d, kPares + 2 * (inteiro % 100), 2);
+            inteiro /= 100;
+        }
+        if (inteiro >= 10) {
+            d -= 2;
+            std::memcpy(d, kPares + 2 * inteiro, 2);
+        } else {
+            *--d = static_cast<char>('0' + inteiro);
+        }
+        const auto n = static_cast<std::size_t>(digitos + sizeof digitos - d);
+        std::memcpy(p, d, n);
+        p += n;
     }
     if constexpr (CASAS > 0) {
         *p++ = ',';
-        for (int i = CASAS - 1; i >= 0; --i, fracao /= 10)
-            p[i] = static_cast<char>('0' + fracao % 10);
+        int i = CASAS;
+        for (; i >= 2; i -= 2, fracao /= 100)
+            std::memcpy(p + i - 2, kPares + 2 * (fracao % 100), 2);
+        if (i == 1)
+            p[0] = static_cast<char>('0' + fracao % 10);
         p += CASAS;
     }
     return p;
@@ -562,6 +580,21 @@ void LinhaEfd::CampoVazio() { delimitar(); }
 
 void LinhaEfd::C(const std::string& texto)
 {
+    if (delimitadorSimples_ && !dono_.ReplaceDelimitador) {
+        // The usual field: trimmed in place, written after its delimiter at once.
+        std::size_t ini = 0, fim = texto.size();
+        if (dono_.TrimString) {
+            while (ini < fim && ehBranco(static_cast<unsigned char>(texto[ini])))
+                ++ini;
+            while (fim > ini && ehBranco(static_cast<unsigned char>(texto[fim - 1])))
+                --fim;
+        }
+        char* p = reservar(1 + fim - ini);
+        *p = delimitador_;
+        std::memcpy(p + 1, texto.data() + ini, fim - ini);
+        usado_ += 1 + fim - ini;
+        return;
+    }
     const bool tirarDelimitador = dono_.ReplaceDelimitador && !dono_.Delimitador.empty();
     if (!dono_.TrimString && !tirarDelimitador)
         return Campo(texto);
@@ -662,6 +695,12 @@ void LinhaEfd::V(Currency valor, int casas, Vazio vazio)
         return CampoVazio();
     if (casas < 0)
         casas = casasMascara();
+    if (casas == 2 && delimitadorSimples_) {  // the usual amount: delimiter and text in one place
+        char* p = reservar(1 + kDecimalCurtoMax);
+        *p++ = delimitador_;
+        usado_ = static_cast<std::size_t>(moedaEm<2>(p, valor.raw()) - texto_.data());
+        return;
+    }
     numero([&](char* p) { return decimalCurto(p, valor, casas); },
            [&](std::string& out) { decimalGeral(out, valor, casas); });
 }

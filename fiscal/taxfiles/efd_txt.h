@@ -153,6 +153,11 @@ public:
     int Add(const LinhaEfd& linha);
     int Add(LinhaEfd&& linha);
     int Add(std::string linha, bool addDelimiter = true);
+    // Appends a line already in its final form (its last delimiter included).
+    int AddLinhaPronta(std::string_view linha) { return adicionar(linha, false); }
+    // The usual settings: "|" between fields and two decimals for the money mask (blanks
+    // trimmed or not: a kept line has none at the ends of its fields).
+    bool ConfiguracaoUsual() const { return Delimitador == "|" && CasasMascara() == 2; }
 
     // Reports a failed check to OnError; never stops the writing. The message may hold "%s"
     // placeholders, replaced by the arguments in order.

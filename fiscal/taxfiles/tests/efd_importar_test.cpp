@@ -585,3 +585,89 @@ TEST_F(EfdImportar, ItemImportadoAlteradoEscritoComAAlteracao)
     for (std::size_t i = 0; i < 4; ++i)
         EXPECT_EQ(c170[i].rfind(inicios[i], 0), 0u) << c170[i];
 }
+
+// Item lines of every form, in the writer's own text or not, come out of an import and a write
+// as the records read from them are written, with the usual settings and with another money
+// mask; the reference goes through the fields alone (a column hook keeps no line).
+TEST_F(EfdImportar, LinhasDeItensEscritasComoSeusCampos)
+{
+    const std::vector<std::string> c170 = {
+        "1", "ITEM0", "PRODUTO COM DESCRIÇÃO", "1,50000", "UN", "10,25", "0,00", "0", "000", "5102", "",
+        "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0", "50", "", "", "", "", "01", "10,25", "1,6500", "",
+        "", "0,17", "01", "10,25", "7,6000", "", "", "0,78", ""};
+    ASSERT_EQ(c170.size(), 36u);
+    struct Variante {
+        std::size_t campo;  // 1 = NUM_ITEM; 0 = the line as it is
+        const char* texto;
+    };
+    const Variante variantes[] = {
+        {0, ""},        {21, "0,00"},   {22, "0"},        {23, "0,0000"}, {6, "10,2"},     {6, "10,255"},
+        {6, "010,25"},  {6, "+10,25"},  {6, " 10,25"},    {6, "-0,00"},   {6, "-3,10"},    {6, ""},
+        {7, "0"},       {4, "1,5"},     {4, ""},          {4, "-0,00000"}, {4, "1234567890,00000"},
+        {25, ""},       {25, "0,00"},   {29, ""},         {29, "0,170"},  {26, "1,65"},    {1, " 1"},
+        {2, "ITEM0 "},  {10, "510"},    {10, "51020"},    {10, ""},       {8, "00"},       {12, "12,3456"},
+        {21, "1,00"},   {31, ""},       {35, "-0,78"},    {36, "CONTA"},
+    };
+    std::string itens;
+    int n = 0;
+    for (const Variante& v : variantes) {
+        std::vector<std::string> f = c170;
+        f[0] = std::to_string(++n);
+        if (v.campo > 0)
+            f[v.campo - 1] = v.texto;
+        std::string l = "|C170";
+        for (const std::string& x : f)
+            l += "|" + x;
+        itens += l + "|\r\n";
+    }
+    // Lines whose fields do not match the record: one more, one less, no final delimiter.
+    itens += "|C170|90|A||||1,00|0,00|0|000|5102||0,00|0,00|0,00|0,00|0,00|0,00|0|50|||||01|||||0,00|01|||||0,00||X|\r\n";
+    itens += "|C170|91|A||||1,00|0,00|0|000|5102||0,00|0,00|0,00|0,00|0,00|0,00|0|50|||||01|||||0,00|01|||||0,00|\r\n";
+    itens += "|C170|92|A||||1,00|0,00|0|000|5102||0,00|0,00|0,00|0,00|0,00|0,00|0|50|||||01|||||0,00|01|||||0,00||\r\n";
+    itens += "|C170|93|A||||1,00|0,00|0|000|5102||0,00|0,00|0,00|0,00|0,00|0,00|0|50|||||01|||||0,00|01|||||0,00|\r\n";
+    itens += "|C175|5102|100,00|0,00|01|100,00|1,6500|||1,65|01|100,00|7,6000|||7,60|||\r\n";
+    itens += "|C175|5102|100|||100,00|1,6500|||1,65|01|100,00|7,6000|||7,60|C|INFO|\r\n";
+    {
+        ItensEscritos e(caminho("modelo.txt"));
+        e.sped.SaveFileTXT();
+    }
+    std::string arquivo = lerBytes(caminho("modelo.txt"));
+    const std::size_t c100 = arquivo.find("|C100|");
+    ASSERT_NE(c100, std::string::npos);
+    arquivo.insert(arquivo.find("\r\n", c100) + 2, itens);
+    gravarBytes(caminho("entrada.txt"), arquivo);
+
+    for (const char* mascara : {"#0.00", "#0.0000"}) {
+        SCOPED_TRACE(mascara);
+        auto escrever = [&](bool soCampos, bool alcancarTodos, const std::string& saida) {
+            Importado a;
+            if (soCampos)
+                a.imp.AntesDeInserirColuna = [](std::string&, int) {};
+            a.importar(caminho("entrada.txt"));
+            EXPECT_EQ(a.imp.AvisosTotal(), 0);
+            const auto& doc = *a.sped.Bloco_C.RegistroC001->RegistroC010.Last()->RegistroC100.Last();
+            EXPECT_EQ(doc.RegistroC170.Count(), static_cast<int>(std::size(variantes)) + 4);
+            if (alcancarTodos)
+                for (int i = 0; i < doc.RegistroC170.Count(); ++i)
+                    doc.RegistroC170.GetItem(i);
+            a.sped.SetCurMascara(mascara);
+            return gravar(a.sped, caminho(saida));
+        };
+        const std::string referencia = escrever(true, false, "campos.txt");
+        const auto esperadas = linhas(referencia);
+        for (bool alcancar : {false, true}) {
+            SCOPED_TRACE(alcancar ? "records reached before the write" : "written from the import");
+            const auto escritas = linhas(escrever(false, alcancar, "linhas.txt"));
+            ASSERT_EQ(escritas.size(), esperadas.size());
+            for (std::size_t i = 0; i < esperadas.size(); ++i)
+                EXPECT_EQ(escritas[i], esperadas[i]) << "linha " << i + 1;
+        }
+        // The usual settings give the kept lines back with the writer's text of what it changes.
+        if (std::string(mascara) == "#0.00") {
+            EXPECT_NE(referencia.find("|C170|2|ITEM0|PRODUTO COM DESCRIÇÃO|1,50000|UN|10,25|0,00|0|000|5102||0,00|"
+                                      "0,00|0,00|0,00|0,00|0,00|0|50|||||01|"),
+                      std::string::npos);
+            EXPECT_NE(referencia.find("|C170|6|ITEM0|PRODUTO COM DESCRIÇÃO|1,50000|UN|10,26|"), std::string::npos);
+        }
+    }
+}

@@ -208,6 +208,8 @@ for code in order:
         for name, typ, fmt in r['fields']:
             h.append('    f(r.%s);' % name)
         h.append('}')
+        h.append('// Reads a line kept by a file import back into the record.')
+        h.append('void LerLinhaEfd(TRegistro%s& r, std::string_view linha);' % code)
     h.append('using TRegistro%sList = TFscObjectList<TRegistro%s>;' % (code, code))
     h.append('')
 open(os.path.join(OUT, 'efd_registros_gerado.h'), 'w').write('\n'.join(h) + '\n')
@@ -300,6 +302,100 @@ def reader(code, name, typ):
     return {'s': 'b.ProximoCampo()', 'i': 'b.ProximoCampoInteiro()', 'd': 'b.ProximoCampoData()',
             'f': 'b.ProximoCampoMoedaNumero()', 'u': 'b.ProximoCampoNumeroOuZero()'}[typ]
 
+# Enumerations whose code is not their table entry.
+CODE_NOT_TABLE = {'TFscOrigemProcesso', 'TFscVersaoLeiauteSPEDContribuicoes'}
+
+# The condition under which a field's text t = b.UltimoTexto() is the writer's text of the value
+# read (with the writer's usual settings: "|" between fields, two decimals for the money mask).
+def as_written(code, name, typ, fmt, v):
+    t = 'b.UltimoTexto()'
+    if fmt == '-':
+        return 'false'
+    if typ == 's':
+        if fmt == 'C':
+            return 'efd::ComoEscritoTexto(%s)' % t
+        m = re.fullmatch(r'C(\d+)(\??)', fmt)
+        if m:
+            return 'efd::ComoEscritoLargura(%s, %s, %s)' % (t, m.group(1), 'true' if m.group(2) else 'false')
+        return 'false'
+    if typ in enum_names:
+        m = re.fullmatch(r'E(\d*)', fmt)
+        if not m or typ in CODE_NOT_TABLE:
+            return 'false'
+        return 'efd::ComoEscritoCodigo(%s, k%sCodigos[%s], %s)' % (t, typ[1:], v, m.group(1) or '0')
+    if typ == 'i':
+        m = re.fullmatch(r'N(\d*)(\??)', fmt)
+        if not m:
+            return 'false'
+        return 'efd::ComoEscritoInteiro(%s, %s, %s, %s)' % (t, v, m.group(1) or '0', 'true' if m.group(2) else 'false')
+    if typ == 'd':
+        return 'efd::ComoEscritaData(%s, %s)' % (t, v) if fmt == 'D' else 'false'
+    if typ == 'u':
+        return '(%s == "0" || %s == "1")' % (t, t) if fmt == 'U' else 'false'
+    parts = decimal_parts(code, name, typ, fmt)
+    if parts is None:
+        return 'false'
+    casas, max_whole, empty_kept, zero_empty, fix = parts
+    check = 'efd::ComoEscritoDecimal(%s, %d, %d, %s, %s)' % (t, casas, max_whole, cpp_bool(empty_kept),
+                                                            cpp_bool(zero_empty))
+    return '(%s || %s)' % (check, fix % (t, v)) if fix else check
+
+def cpp_bool(b):
+    return 'true' if b else 'false'
+
+# How the writer gives a decimal field: (decimals, most whole digits kept exactly, an empty text
+# written empty, a zero written empty, the call that puts the writer's text of another text in
+# the line or None), or None when a line with the field is never kept.
+def decimal_parts(code, name, typ, fmt):
+    m = re.fullmatch(r'V(\d*)([?*]?)', fmt)
+    if not m or typ not in ('c', 'f', 'v'):
+        return None
+    casas = int(m.group(1)) if m.group(1) else 2
+    kind = {'': 'Sempre', '?': 'VazioSeZero', '*': 'VazioSeAusente'}[m.group(2)]
+    if typ == 'c':
+        empty_absent, exact_money, double = False, True, False
+    elif typ == 'f':
+        empty_absent, exact_money, double = False, True, True
+    else:  # 'v'
+        variant = (code, None) in MONEY_VARIANT or (code, name) in MONEY_VARIANT
+        empty_absent = not variant
+        exact_money = variant or amount(name)
+        double = not amount(name)
+    if exact_money and casas > 4:
+        return None  # read to four decimals only
+    if casas > 6:
+        return None
+    zero_empty = kind == 'VazioSeZero'
+    empty_kept = (kind != 'Sempre') if empty_absent else zero_empty
+    # An exact amount in another text (a zero the writer leaves empty, other decimals): the
+    # writer's text where it reads back as the same value.
+    fix = None if double else 'n.Moeda(%%s, %%s, %d, Vazio::%s, %s)' % (casas, kind, cpp_bool(not empty_absent))
+    return casas, 9 if double else 14, empty_kept, zero_empty, fix
+
+# The check of a decimal field, its text taken once: the lines of a checking routine, or None
+# for the other fields.
+def fused_decimal(code, name, typ, fmt):
+    if (code, name) in OPT_TO_MONEY:
+        return None
+    parts = decimal_parts(code, name, typ, fmt)
+    if parts is None:
+        return None
+    casas, max_whole, empty_kept, zero_empty, fix = parts
+    # The value is needed only to put the writer's text of an amount in the line.
+    variant = (code, None) in MONEY_VARIANT or (code, name) in MONEY_VARIANT
+    slow = 'b.ValorOpcionalDe(t)' if typ == 'v' and not variant else 'b.MoedaDe(t)'
+    lines = ['    {',
+             '        const std::string_view t = b.ProximoCampoTexto();',
+             '        if (!efd::ComoEscritoDecimal(t, %d, %d, %s, %s)) {' % (casas, max_whole, cpp_bool(empty_kept),
+                                                                         cpp_bool(zero_empty))]
+    if fix:
+        lines += ['            if (!%s)' % (fix % ('t', slow)),
+                  '                return false;']
+    else:
+        lines += ['            return false;']
+    lines += ['        }', '    }']
+    return lines
+
 depth = {}
 def set_depth(code, d):
     depth[code] = d
@@ -321,15 +417,53 @@ for r in lidos:
     c.append('void Reg%s(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)' % code)
     c.append('{')
     if code in COMPACTOS:
-        # Each field converted straight into the compact form, in the order of CamposEfd.
         assert not any((code, f[0]) in VERSIONED for f in r['fields']) and code != 'D100', code
-        c.append('    TRegistro%sList& lista = c.Bloco_%s.Registro%sLista();' % (code, blk, code))
-        c.append('    efd::Compactador& k = efd::CompactadorDaLinha();')
+        assert not r['last'], code
+        c.pop()
+        c.pop()
+        # Each field converted straight into the compact form, in the order of CamposEfd.
+        c.append('void Campos%s(TFscSpedPCImportar_Base& b, efd::Compactador& k)' % code)
+        c.append('{')
         for name, typ, fmt in r['fields']:
             if typ == 's':
                 c.append('    k.texto(b.ProximoCampoTexto());')
             else:
                 c.append('    k(%s(%s));' % (ctype(typ, name), reader(code, name, typ)))
+        c.append('}')
+        c.append('')
+        # Whether every field's text is the writer's text of its value (or is replaced by it in
+        # n); false at the first that is not, whose line is then read into the compact form.
+        c.append('bool Escrita%s(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)' % code)
+        c.append('{')
+        for name, typ, fmt in r['fields']:
+            if typ == 's':
+                c.append('    if (!%s)' % as_written(code, name, typ, fmt, None).replace('b.UltimoTexto()', 'b.ProximoCampoTexto()'))
+                c.append('        return false;')
+            elif fused_decimal(code, name, typ, fmt):
+                c.extend(fused_decimal(code, name, typ, fmt))
+            else:
+                c.append('    {')
+                c.append('        const %s v = %s;' % (ctype(typ, name), reader(code, name, typ)))
+                c.append('        if (!%s)' % as_written(code, name, typ, fmt, 'v'))
+                c.append('            return false;')
+                c.append('    }')
+        c.append('    return true;')
+        c.append('}')
+        c.append('')
+        c.append('void Reg%s(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)' % code)
+        c.append('{')
+        c.append('    TRegistro%sList& lista = c.Bloco_%s.Registro%sLista();' % (code, blk, code))
+        c.append('    if (b.LinhaComoEscrita(%d)) {' % len(r['fields']))
+        c.append('        thread_local efd::LinhaEscrita n;')
+        c.append('        n.iniciar(b.Linha);')
+        c.append('        if (Escrita%s(b, n)) {' % code)
+        c.append('            lista.AdicionarLinha(n.texto());')
+        c.append('            return;')
+        c.append('        }')
+        c.append('        b.Indice = 1;  // read again from the first field')
+        c.append('    }')
+        c.append('    efd::Compactador& k = efd::CompactadorDaLinha();')
+        c.append('    Campos%s(b, k);' % code)
         c.append('    lista.AdicionarCompacto(k);')
         c.append('}')
         c.append('')
@@ -386,6 +520,14 @@ c.append('}')
 c.append('')
 c.append('} // namespace')
 c.append('')
+for code in COMPACTOS:
+    c.append('void LerLinhaEfd(TRegistro%s& r, std::string_view linha)' % code)
+    c.append('{')
+    c.append('    thread_local efd::Compactador k;')
+    c.append('    efd::CompactarLinha(linha, Campos%s, k);' % code)
+    c.append('    efd::Descompactar(r, k.dados());')
+    c.append('}')
+    c.append('')
 c.append('bool efd::LerRegistro(std::string_view codigo, TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)')
 c.append('{')
 c.append('    const Rotina* r = procurarRotina(codigo);')
