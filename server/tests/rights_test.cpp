@@ -44,6 +44,13 @@ using Json = nlohmann::json;
 
 const std::string kMarca = "MARCA-DA-EMPRESA-UM";
 
+Author autorDa(std::int32_t empresa)
+{
+    Author autor;
+    autor.company = empresa;
+    return autor;
+}
+
 int modeOf(const std::filesystem::path& p)
 {
     struct stat st {};
@@ -121,7 +128,7 @@ protected:
                                            {"empresa_Razao", kMarca}, {"valor", 10}, {"valorTotal", 10},
                                            {"executado", "Não"}, {"movimentaFinanceiro", "Sim"}, {"banco_Ref", 1},
                                            {"vencimento", "2026-01-10T00:00:00.000"}, {"status", "Ativo"}});
-        server_->records().update(Author{c}, *findTable("registro"), record, {{"parcela_Ref", record}});
+        server_->records().update(autorDa(c), *findTable("registro"), record, {{"parcela_Ref", record}});
         store(c, "registro_item", {{"registro_Ref", record}, {"produto_Ref", 1}, {"produto_Desc", kMarca},
                                    {"quantidade", 2}, {"quantidade_Entregue", 0}, {"status", "Ativo"}});
         store(c, "Orcamento", {{"tipoRegistro", "C"}, {"empresa_Razao", kMarca}, {"executado", "Não"}, {"parcela_Ref", 1}, {"status", "Ativo"}});
@@ -201,7 +208,7 @@ TEST_F(DireitosDasRotas, EveryRouteRefusesWhomItsDeclarationRefusesAndAnotherCom
     // route with the demo company's references: nothing of the demo company is answered or changed.
     const Credentials other = server_->addCompany("Outra", "admin@outra.local");
     const Credentials walker = server_->addUser(other.companyRef, "walker@outra.local", "Walker");
-    server_->records().update(Author{other.companyRef}, *findTable("usuario"), userRow(other.companyRef, walker.userEmail),
+    server_->records().update(autorDa(other.companyRef), *findTable("usuario"), userRow(other.companyRef, walker.userEmail),
                               {{"master", true}});
     store(other.companyRef, "Integracao", {{"nome", "IFOOD"}, {"status", "Ativo"}});
     store(other.companyRef, "banco", {{"descricao", "Conta da outra"}, {"status", "Ativo"}});

@@ -327,8 +327,13 @@ TEST_F(EspelhoTest, ConsultaPorListaTrazAsLinhasDosValoresAlemDeUmBlocoDeValores
 {
     TEspelhoLocal e(db());
     e.GarantirTabela(kProduto, "Descricao");
+    const auto descricao = [](std::int64_t r) {
+        std::string d = "P";
+        d += std::to_string(r);
+        return d;
+    };
     std::vector<Linha> linhas;
-    for (int r = 1; r <= 1200; ++r) linhas.push_back({r, "P" + std::to_string(r), 1.0 * r, dia(1)});
+    for (int r = 1; r <= 1200; ++r) linhas.push_back({r, descricao(r), 1.0 * r, dia(1)});
     e.Sincronizar(*pagina(linhas), kProduto, 0, true, true);
 
     // Values past one statement's block, repeated values, values with no row.
@@ -343,7 +348,7 @@ TEST_F(EspelhoTest, ConsultaPorListaTrazAsLinhasDosValoresAlemDeUmBlocoDeValores
     for (t.first(); !t.eof(); t.next()) {
         const std::int64_t r = t.field("Referencia").asInteger();
         EXPECT_EQ(r % 2, 0);
-        EXPECT_EQ(t.field("Descricao").asString(), "P" + std::to_string(r));
+        EXPECT_EQ(t.field("Descricao").asString(), descricao(r));
         lidas.insert(r);
     }
     EXPECT_EQ(lidas.size(), 600u);

@@ -403,8 +403,10 @@ TEST(DANFEModelos, ThePortraitTemplateKeepsWrappedCellsStampAndItemsInTheirPlace
         ASSERT_NE(informacoes, nullptr);
         EXPECT_LE(item->y1, dados->y0);
         EXPECT_LT(dados->y1, informacoes->y0);
-        for (const auto& w : todas)
-            if (w.pagina == item->pagina && w.y0 > item->y0 - 0.5 && w.y0 < item->y1)
+        for (const auto& w : todas) {
+            if (w.pagina == item->pagina && w.y0 > item->y0 - 0.5 && w.y0 < item->y1) {
                 EXPECT_LE(w.y1, dados->y0) << w.texto;
+            }
+        }
     }
 }

@@ -185,8 +185,12 @@ TEST_F(Pedidos, PedidoDeMarcoBaixaOArquivo)
         EXPECT_EQ(texto.rfind(c.inicio, 0), 0u) << c.nome;
         EXPECT_NE(baixado.filename().string().find("SIMULADO"), std::string::npos) << c.nome;
         EXPECT_NE(texto.find(c.pedido), std::string::npos) << c.nome << "\n" << texto;
-        if (!c.gravada.first.empty()) EXPECT_EQ(configGravada(c.gravada.first), c.gravada.second) << c.nome;
-        if (!c.configuracao.empty()) EXPECT_NE(texto.find(c.configuracao), std::string::npos) << c.nome << "\n" << texto;
+        if (!c.gravada.first.empty()) {
+            EXPECT_EQ(configGravada(c.gravada.first), c.gravada.second) << c.nome;
+        }
+        if (!c.configuracao.empty()) {
+            EXPECT_NE(texto.find(c.configuracao), std::string::npos) << c.nome << "\n" << texto;
+        }
         EXPECT_EQ(vezes(c.sucesso), 1) << c.nome << ": " << mensagens();
         EXPECT_EQ(vezes(tela->ArquivoBaixado), 1) << c.nome;
         EXPECT_EQ(vezes("e-mail"), 0) << c.nome;
