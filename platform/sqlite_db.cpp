@@ -284,13 +284,7 @@ double SqliteStatement::columnDouble(int c) const
     return sqlite3_column_double(stmt_, c);
 }
 bool SqliteStatement::columnBool(int c) const { return columnInt64(c) != 0; }
-std::string SqliteStatement::columnText(int c) const
-{
-    checkColumn(c);
-    const unsigned char* t = sqlite3_column_text(stmt_, c);
-    int n = sqlite3_column_bytes(stmt_, c);
-    return t ? std::string(reinterpret_cast<const char*>(t), static_cast<std::size_t>(n)) : std::string();
-}
+std::string SqliteStatement::columnText(int c) const { return std::string(columnTextView(c)); }
 std::string_view SqliteStatement::columnTextView(int c) const
 {
     checkColumn(c);
