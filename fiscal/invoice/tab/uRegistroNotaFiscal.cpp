@@ -56,6 +56,9 @@ std::int64_t ParaInteiro(const std::string& texto)
     }
 }
 
+// The current row is marked deleted ("Excluido" in its Status).
+bool LinhaExcluida(const MemTable* t) { return IgualSemCaixa(Aparar(Texto(t, "Status")), "Excluido"); }
+
 // Leaves the current row of a mirror answer on its live row of highest Referencia; empties
 // the answer when it has none.
 void ManterLinhaAtivaMaisRecente(MemTable& t)
@@ -64,7 +67,7 @@ void ManterLinhaAtivaMaisRecente(MemTable& t)
     int linhaMelhor = 0;
     for (int i = 1; i <= t.recordCount(); ++i) {
         t.moveTo(i);
-        if (IgualSemCaixa(Aparar(Texto(&t, "Status")), "Excluido")) continue;
+        if (LinhaExcluida(&t)) continue;
         const std::int64_t ref = Inteiro(&t, "Referencia");
         if (linhaMelhor == 0 || ref > melhor) {
             melhor = ref;
@@ -379,7 +382,7 @@ void TRegistroNotaFiscal::LerEstadosDoPasse(const std::string& uf)
     MemTable& t = *estadosDoPasse_;
     std::map<std::int64_t, std::int64_t> maior;
     for (t.first(); !t.eof(); t.next()) {
-        if (IgualSemCaixa(Aparar(Texto(&t, "Status")), "Excluido")) continue;
+        if (LinhaExcluida(&t)) continue;
         const std::int64_t regra = Inteiro(&t, "Tributacao_Ref"), ref = Inteiro(&t, "Referencia");
         const auto [it, nova] = maior.try_emplace(regra, ref);
         if (nova || ref > it->second) {
@@ -455,7 +458,7 @@ void TRegistroNotaFiscal::IndexarTributacaoItem(qv::MemTable& tabela)
     if (!FIndiceTributacaoItem) return;
     FIndiceTributacaoItem->clear();
     for (tabela.first(); !tabela.eof(); tabela.next()) {
-        if (IgualSemCaixa(Aparar(Texto(&tabela, "Status")), "Excluido")) continue;
+        if (LinhaExcluida(&tabela)) continue;
         const std::string chave =
             std::to_string(Inteiro(&tabela, "Tributacao_Ref")) + ":" + Maiusc(Aparar(Texto(&tabela, "Estado")));
         const std::int64_t ref = Inteiro(&tabela, "Referencia");
@@ -482,7 +485,7 @@ bool TRegistroNotaFiscal::LocalizarTributacaoItem(qv::MemTable& tabela, const st
         for (tabela.first(); !tabela.eof(); tabela.next()) {
             if (Inteiro(&tabela, "Tributacao_Ref") != ref) continue;
             if (!IgualSemCaixa(Aparar(Texto(&tabela, "Estado")), estado)) continue;
-            if (IgualSemCaixa(Aparar(Texto(&tabela, "Status")), "Excluido")) continue;
+            if (LinhaExcluida(&tabela)) continue;
             const std::int64_t r = Inteiro(&tabela, "Referencia");
             if (!achou || r > alvo) alvo = r;
             achou = true;
@@ -523,7 +526,7 @@ void TRegistroNotaFiscal::PosicionarTributacaoItem(const std::string& referencia
             throw Erro("Tributacao " + referencia + " sem configuracao ativa para a UF " + uf);
     }
     const MemTable* t = TabelaTributacaoItem();
-    if (TemLinha(t) && IgualSemCaixa(Aparar(Texto(t, "Status")), "Excluido"))
+    if (TemLinha(t) && LinhaExcluida(t))
         throw Erro("Tributacao " + referencia + " possui configuracao excluida para a UF " + uf);
 }
 
