@@ -131,9 +131,15 @@ bool ExecutarNaPrincipal(QObject* contexto, const std::atomic<bool>& terminado, 
 void TLocalSyncThread::NaPrincipal(const std::function<void()>& AAcao)
 {
     ExecutarNaPrincipal(this, terminado_, [&] {
-        if (FValido && !FValido()) Terminar();
-        else AAcao();
+        if (ValidoNaPrincipal()) AAcao();
     });
+}
+
+bool TLocalSyncThread::ValidoNaPrincipal()
+{
+    if (!FValido || FValido()) return true;
+    Terminar();
+    return false;
 }
 
 void TLocalSyncThread::run()
@@ -223,11 +229,7 @@ void TLocalSyncThread::ExecutarJob(TLocalSyncJob& job, QNetworkAccessManager& re
             lote.first();
             auto c = std::make_shared<TChamadaPrincipal>();
             c->acao = [this, &job, &lote, parar] {
-                if (*parar) return;
-                if (FValido && !FValido()) {
-                    Terminar();
-                    return;
-                }
+                if (*parar || !ValidoNaPrincipal()) return;
                 try {
                     job.Aplicar(&lote, false);
                 } catch (...) {

@@ -87,6 +87,8 @@ protected:
 
 private:
     void NaPrincipal(const std::function<void()>& AAcao);
+    // On the user-interface thread: false, with the run terminated, once its validity check fails.
+    bool ValidoNaPrincipal();
     void ExecutarJob(TLocalSyncJob& AJob, class QNetworkAccessManager& rede);
     void AoTerminar();
 
