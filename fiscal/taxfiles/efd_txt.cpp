@@ -162,7 +162,7 @@ void dividir(uint64_t v, int e, uint64_t& q, uint64_t& r)
     }
 }
 
-// "00" to "99", two characters each.
+// "00" to "99", two characters each: the decimals written two at a time.
 constexpr char kPares[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
@@ -180,27 +180,7 @@ char* escreverFixoEm(char* p, bool negativo, uint64_t v)
         *p++ = '-';
     uint64_t inteiro, fracao;
     dividirPor<CASAS>(v, inteiro, fracao);
-    if (inteiro < 10) {
-        *p++ = static_cast<char>('0' + inteiro);
-    } else {
-        // Two digits at a time from the back of a buffer.
-        char digitos[20];
-        char* d = digitos + sizeof digitos;
-        while (inteiro >= 100) {
-            d -= 2;
-            std::memcpy(d, kPares + 2 * (inteiro % 100), 2);
-            inteiro /= 100;
-        }
-        if (inteiro >= 10) {
-            d -= 2;
-            std::memcpy(d, kPares + 2 * inteiro, 2);
-        } else {
-            *--d = static_cast<char>('0' + inteiro);
-        }
-        const auto n = static_cast<std::size_t>(digitos + sizeof digitos - d);
-        std::memcpy(p, d, n);
-        p += n;
-    }
+    p = std::to_chars(p, p + 20, inteiro).ptr;
     if constexpr (CASAS > 0) {
         *p++ = ',';
         int i = CASAS;
