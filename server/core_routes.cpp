@@ -457,6 +457,9 @@ Reply logRoute(RequestContext& ctx)
     std::string table;
     for (const auto& [k, v] : in)
         if (k == "tabela") table = v;
+    // Rows name their table by its dictionary name: another name matches none.
+    if (!table.empty() && !findTable(table))
+        return Reply::noRecords();
     if (!table.empty() ? !ctx.server.allowed(ctx.principal, table, Server::Right::Consult)
                        : !ctx.server.allowedEverywhere(ctx.principal, Server::Right::Consult))
         return Reply::error(403, "Usuário sem permissão para esta operação");

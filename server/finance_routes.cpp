@@ -680,8 +680,8 @@ void registerFinanceRoutes(Server& server)
     server.addRoute("GET", "BancoSaldo", Callers::form("Banco", Right::Consult), bankBalance, {.services = {"Adm"}});
     server.addRoute("GET", "BancoMovimento", Callers::form("Banco", Right::Consult), movements, {.services = {"Adm"}});
     server.addRoute("POST", "BancoMovimentoMarcarConferido", Callers::form("Banco", Right::Update), markReconciled, {.services = {"Adm"}});
-    server.addRoute("POST", "ExecutarCheque", Callers::form("Registro", Right::Update), [](RequestContext& ctx) { return chequeState(ctx, true); }, {.services = {"Adm"}});
-    server.addRoute("POST", "RecuperarCheque", Callers::form("Registro", Right::Update), [](RequestContext& ctx) { return chequeState(ctx, false); }, {.services = {"Adm"}});
+    server.addRoute("POST", "ExecutarCheque", Callers::form("Cheque", Right::Update), [](RequestContext& ctx) { return chequeState(ctx, true); }, {.services = {"Adm"}});
+    server.addRoute("POST", "RecuperarCheque", Callers::form("Cheque", Right::Update), [](RequestContext& ctx) { return chequeState(ctx, false); }, {.services = {"Adm"}});
 }
 
 } // namespace qv::server

@@ -5,9 +5,11 @@
 #include "row_access.h"
 
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "text.h"
@@ -419,6 +421,76 @@ std::optional<nlohmann::json> RecordStore::get(std::int32_t company, const Table
     return nlohmann::json::parse(st.columnText(0));
 }
 
+namespace {
+
+std::string lowerName(std::string_view s) { return qv::toLowerAscii(std::string(s)); }
+
+// A number member: quantities, stock balances, volumes and weights; the other numbers are amounts.
+bool isQuantityMember(const std::string& lower)
+{
+    for (const char* word : {"quantidade", "estoque", "volumes", "peso", "rendimento"})
+        if (lower.find(word) != std::string::npos) return true;
+    return false;
+}
+
+// Lines whose quantities are never negative, whatever document they belong to.
+bool linesNeverNegative(const std::string& table)
+{
+    static const std::set<std::string> tables{"orcamento_item", "ordemcompra_item", "entrega_item", "carrinho",
+                                              "comanda",        "cadastrarcomanda", "listacompra",  "kitproduto_item",
+                                              "receita_item"};
+    return tables.count(table) > 0;
+}
+
+// A number as the member holds it (a text of a dot-decimal number too); nothing for other values.
+std::optional<double> numberOf(const nlohmann::json& v)
+{
+    if (v.is_number()) return v.get<double>();
+    if (v.is_string()) return parseDecimal(v.get<std::string>());
+    return std::nullopt;
+}
+
+std::string quantityText() { return "999.999.999,999"; }
+
+} // namespace
+
+void RecordStore::checkValues(std::int32_t company, const TableInfo& table, const nlohmann::json& row,
+                              const nlohmann::json* stored)
+{
+    if (!row.is_object()) return;
+    const std::string name = lowerName(table.name);
+    std::optional<bool> negativeAllowed;   // looked up once, for a record's line
+    for (auto it = row.begin(); it != row.end(); ++it) {
+        const FieldInfo* f = table.field(it.key());
+        if (!f || !f->isNumber()) continue;
+        const std::optional<double> n = numberOf(it.value());
+        if (!n) continue;
+        const std::string member = lowerName(f->member);
+        const bool quantity = f->type == "Double" && isQuantityMember(member);
+        const std::string where = "Campo \"" + f->member + "\" de " + table.name;
+        if (!std::isfinite(*n) || std::fabs(*n) > (quantity ? kMaxRecordQuantity : kMaxRecordAmount))
+            throw RefusedValue(where + (quantity ? " fora do limite aceito (de -" + quantityText() + " a " + quantityText() + ")"
+                                                 : std::string(" fora do limite aceito (900.000.000.000.000,00)")) +
+                               ": corrija o valor e envie de novo");
+        if (!quantity || *n >= 0 || member.find("quantidade") == std::string::npos) continue;
+        if (!negativeAllowed) {
+            negativeAllowed = !linesNeverNegative(name);
+            if (name == "registro_item") {
+                // The record's kind decides: its rows are found by the line's record key.
+                const nlohmann::json* key = memberNoCase(row, "registro_Ref");
+                if (!key && stored) key = memberNoCase(*stored, "registro_Ref");
+                std::optional<nlohmann::json> record;
+                if (const TableInfo* records = findTable("registro"); records && key && key->is_number_integer())
+                    record = get(company, *records, key->get<std::int64_t>());
+                const std::string model = record ? qv::toUpperAscii(qv::trim(textNoCase(*record, "modeloRegistro"))) : "";
+                negativeAllowed = model != "IT" && model != "DV";
+            }
+        }
+        if (!*negativeAllowed)
+            throw RefusedValue(where + " negativo: a quantidade de um item não pode ser menor que zero");
+    }
+}
+
 std::int64_t RecordStore::insert(const Author& author, const TableInfo& table, const nlohmann::json& record)
 {
     return insertCanonical(author, table, canonical(table, record));
@@ -434,6 +506,7 @@ std::int64_t RecordStore::insertCanonical(const Author& author, const TableInfo&
     const Stamp now = stampNow();
     const std::string& changedAt = now.key;
     std::lock_guard lock(mutex_);
+    checkValues(author.company, table, data, nullptr);
     std::int64_t ref = 0;
     inTransaction([&] {
         ref = nextRef(author.company, table.id);
@@ -463,6 +536,7 @@ bool RecordStore::update(const Author& author, const TableInfo& table, std::int6
 {
     const nlohmann::json changes = canonical(table, record);
     return rewriteLive(author, table, ref, "alterar", false, [&](nlohmann::json& data) {
+        checkValues(author.company, table, changes, &data);
         for (auto it = changes.begin(); it != changes.end(); ++it)
             data[it.key()] = it.value();
         data[table.field("referencia") ? table.field("referencia")->member : "referencia"] = ref;

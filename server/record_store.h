@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <mutex>
+#include <stdexcept>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,6 +41,19 @@ struct ReadQuery {
     std::vector<SqlFragment> conditions;         // ANDed
 };
 
+// A value a record cannot hold (an amount beyond the money range, a quantity beyond the stated
+// range, a negative quantity on a line that may not have one): the write is refused, naming the
+// member, and nothing of it is kept. The server answers it with 400 and the message.
+class RefusedValue : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The largest amount a record holds (what the exact money core adds without overflow) and the
+// largest quantity (a line's, a stock balance).
+constexpr double kMaxRecordAmount = 900000000000000.0;   // 900.000.000.000.000,00
+constexpr double kMaxRecordQuantity = 999999999.999;     // 999.999.999,999
+
 class RecordStore {
 public:
     explicit RecordStore(const std::filesystem::path& file);
@@ -50,7 +64,8 @@ public:
 
     // Stores a new record under the next reference of the table and returns it. Members are
     // reduced to the table's fields under their dictionary names; the server sets "referencia"
-    // and, when the table has them, "ultimaAlteracao" and "dataCadastro" (when empty).
+    // and, when the table has them, "ultimaAlteracao" and "dataCadastro" (when empty). Inserts and
+    // updates throw RefusedValue for a value out of range (checkValues).
     std::int64_t insert(const Author& author, const TableInfo& table, const nlohmann::json& record);
     // The same taking the record's values over instead of copying them.
     std::int64_t insert(const Author& author, const TableInfo& table, nlohmann::json&& record);
@@ -115,6 +130,14 @@ public:
         std::lock_guard lock(mutex_);
         return work(db_);
     }
+
+    // Throws RefusedValue when a member of the (canonical) row is out of range: amounts (money
+    // members, and numbers that are neither quantities nor weights) within kMaxRecordAmount,
+    // quantities, stock balances, volumes and weights within kMaxRecordQuantity, and no negative
+    // quantity on the lines of quotes, purchase orders, deliveries, carts, comandas, the shopping
+    // list and kits, nor on a sale's, purchase's or return's lines (a transfer's line may be
+    // negative: a production enters its product so).
+    void checkValues(std::int32_t company, const TableInfo& table, const nlohmann::json& row, const nlohmann::json* stored);
 
 private:
     nlohmann::json canonical(const TableInfo& table, const nlohmann::json& record) const;

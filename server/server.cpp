@@ -19,6 +19,8 @@
 #include "paths.h"
 #include "currency.h"
 #include "row_access.h"
+#include "table_rights.h"
+#include "secret_members.h"
 
 namespace qv::server {
 
@@ -250,6 +252,7 @@ Server::Server(ServerOptions options) : options_(std::move(options))
                 seedCompany(*creds, c.name);
     }
     registerCoreRoutes(*this);
+    declareTableCallers(*this);
 }
 
 Server::~Server() { stop(); }
@@ -338,19 +341,27 @@ std::vector<Server::RouteEntry> Server::routeList() const
     return out;
 }
 
-void Server::setTableCallers(const std::string& table, Callers callers)
+void Server::setTableCallers(const std::string& table, Callers writers, std::optional<Callers> readers)
 {
     const TableInfo* t = findTable(table);
     std::lock_guard g(routesMutex_);
-    tableCallers_[qv::toLowerAscii(t ? t->name : table)] = std::move(callers);
+    Callers r = readers ? std::move(*readers) : writers;
+    tableCallers_[qv::toLowerAscii(t ? t->name : table)] = TableCallers{std::move(writers), std::move(r)};
 }
 
 Callers Server::tableCallers(const std::string& table) const
 {
+    return tableCallers(table, "PUT");
+}
+
+Callers Server::tableCallers(const std::string& table, const std::string& method) const
+{
     const TableInfo* t = findTable(table);
     std::lock_guard g(routesMutex_);
     auto it = tableCallers_.find(qv::toLowerAscii(t ? t->name : table));
-    return it == tableCallers_.end() ? Callers::anyUser() : it->second;
+    if (it == tableCallers_.end())
+        return Callers{};
+    return method == "GET" ? it->second.readers : it->second.writers;
 }
 
 std::optional<std::string> Server::formOfTable(const std::string& table) const
@@ -387,6 +398,7 @@ std::string Callers::describe() const
     case Kind::ServiceAccount: return "conta de serviço e usuários";
     case Kind::AnyUser: return "usuários da empresa";
     case Kind::Administrators: return "administradores";
+    case Kind::ServerOnly: return "somente o próprio servidor";
     case Kind::Form: break;
     }
     static const char* names[] = {"consulta", "inclusão", "alteração", "exclusão"};
@@ -522,6 +534,7 @@ bool Server::mayCall(const Principal& principal, const Callers& callers, const s
 {
     switch (callers.kind) {
     case Callers::Kind::Undeclared: return false;
+    case Callers::Kind::ServerOnly: return false;
     case Callers::Kind::ServiceAccount: return true;
     case Callers::Kind::AnyUser: return !principal.serviceAccount;
     case Callers::Kind::Administrators: return isAdministrator(principal);
@@ -532,7 +545,7 @@ bool Server::mayCall(const Principal& principal, const Callers& callers, const s
 
 bool Server::allowed(const Principal& principal, const std::string& table, Right right)
 {
-    const Callers c = tableCallers(table);
+    const Callers c = tableCallers(table, right == Right::Consult ? "GET" : "PUT");
     if (c.kind == Callers::Kind::Form)
         return holdsRight(principal, c.formName, c.right.value_or(right));
     return mayCall(principal, c, "GET", "");
@@ -544,8 +557,9 @@ bool Server::allowedEverywhere(const Principal& principal, Right right)
     {
         std::lock_guard g(routesMutex_);
         for (const auto& entry : tableCallers_)
-            if (entry.second.kind == Callers::Kind::Form)
-                forms.insert(entry.second.formName);
+            for (const Callers* c : {&entry.second.writers, &entry.second.readers})
+                if (c->kind == Callers::Kind::Form)
+                    forms.insert(c->formName);
     }
     for (const std::string& form : forms)
         if (!holdsRight(principal, form, right))
@@ -620,6 +634,18 @@ void Server::start()
         if (!undeclared.empty())
             throw std::logic_error("Rotas sem declaração de quem pode chamá-las (declare com Callers no addRoute): " +
                                    undeclared);
+    }
+    {
+        // The same for the generic records of every table of the dictionary.
+        std::string undeclared;
+        for (const TableInfo* t : allTables())
+            if (tableCallers(t->name).kind == Callers::Kind::Undeclared ||
+                tableCallers(t->name, "GET").kind == Callers::Kind::Undeclared)
+                if (undeclared.find(" " + t->name + ",") == std::string::npos)
+                    undeclared += " " + t->name + ",";
+        if (!undeclared.empty())
+            throw std::logic_error("Tabelas sem declaração de quem pode ler e gravar seus registros (declare com "
+                                   "setTableCallers):" + undeclared.substr(0, undeclared.size() - 1));
     }
     {
         std::lock_guard lock(stopMutex_);
@@ -954,10 +980,20 @@ void Server::handle(const httplib::Request& req, httplib::Response& res)
                 return;
             }
         }
-        // Who may call it, as the route (or, for the generic records, the table's form) declares.
-        const Callers callers = route ? route->callers : tableCallers(ctx.name);
+        const TableInfo* table = route ? nullptr : findTable(ctx.name);
+        if (!route && !table) {
+            send(Reply::error(404, "Rota desconhecida: " + ctx.name));
+            return;
+        }
+        // Who may call it, as the route (or, for the generic records, the table) declares.
+        const Callers callers = route ? route->callers : tableCallers(table->name, req.method);
         if (principal->serviceAccount && callers.kind != Callers::Kind::ServiceAccount) {
             send(Reply::error(403, "Rota exige as credenciais de uma empresa"));
+            return;
+        }
+        if (callers.kind == Callers::Kind::ServerOnly) {
+            send(Reply::error(403, "Os registros de " + ctx.name +
+                                       " são gravados somente pelo servidor: faça a operação pela tela que a executa"));
             return;
         }
         if (!mayCall(*principal, callers, req.method, req.body)) {
@@ -969,12 +1005,11 @@ void Server::handle(const httplib::Request& req, httplib::Response& res)
             send(route->handler(ctx));
             return;
         }
-
-        const TableInfo* table = findTable(ctx.name);
-        if (!table) {
-            send(Reply::error(404, "Rota desconhecida: " + ctx.name));
-            return;
-        }
+        if (req.method != "GET")
+            if (std::optional<Reply> refused = refusedTableWrite(ctx, *table)) {
+                send(*refused);
+                return;
+            }
         if (req.method == "GET") {
             if (ctx.rawSegments.size() > 1) {
                 send(Reply::readError("caminho inválido"));
@@ -992,6 +1027,9 @@ void Server::handle(const httplib::Request& req, httplib::Response& res)
         }
     } catch (const FilterError& e) {
         send(Reply::readError(e.what()));
+    } catch (const RefusedValue& e) {
+        // A member out of range: nothing of the write was kept.
+        send(Reply::error(400, e.what()));
     } catch (const CurrencyOverflow&) {
         // An amount beyond what money can hold is the caller's input, not a fault of the server.
         send(Reply::error(400, "Valor acima do limite aceito (900.000.000.000.000,00): corrija o valor e envie de novo"));
@@ -1317,6 +1355,12 @@ std::optional<Reply> Server::readRecordRows(RequestContext& ctx, const TableInfo
             return Reply::text("Sendo alterado por outro usuário.", 409);
     }
     rows = records_->read(ctx.principal.company, table, q);
+    // A listing never carries secrets: only the read of the record itself (its "id"), which the
+    // screen that edits it makes, does. The users' read answers the caller's own row with its
+    // digest and blanks the others' itself.
+    if (!q.id && hasSecretMembers(table) && !equalsIgnoreCase(table.name, "usuario"))
+        for (std::string& r : rows)
+            r = withoutSecretMembers(table, r);
     RowCompleter complete;
     {
         std::lock_guard g(routesMutex_);

@@ -146,6 +146,7 @@ struct Callers {
         AnyUser,          // any active user of the company
         Form,             // a user holding the right on the form (master users hold every right)
         Administrators,   // the company's administrators and master users
+        ServerOnly,       // nobody: the server writes these rows itself (the change log, tokens, processes)
     };
     Kind kind = Kind::Undeclared;
     std::string formName;
@@ -154,6 +155,7 @@ struct Callers {
     static Callers serviceAccount() { return {Kind::ServiceAccount, {}, {}}; }
     static Callers anyUser() { return {Kind::AnyUser, {}, {}}; }
     static Callers administrators() { return {Kind::Administrators, {}, {}}; }
+    static Callers serverOnly() { return {Kind::ServerOnly, {}, {}}; }
     static Callers form(std::string form, std::optional<Right> right = std::nullopt)
     {
         return {Kind::Form, std::move(form), right};
@@ -251,12 +253,16 @@ public:
     };
     std::vector<RouteEntry> routeList() const;
     // Who may call the generic records of a table (its reads and writes without a route of their
-    // own), by the table's dictionary name or a name that stands for it; usually the form whose
-    // data the table is (Callers::form(f): the method's right on it). The other tables' generic
-    // records answer any user of the company.
-    void setTableCallers(const std::string& table, Callers callers);
+    // own), by the table's dictionary name or a name that stands for it: `writers` for PUT, POST
+    // and DELETE, `readers` for GET (by default the writers: Callers::form(f) then asks the
+    // consult right). Every dictionary table is declared when the server is made (table_rights.h);
+    // start() refuses to serve while one is not, naming it.
+    void setTableCallers(const std::string& table, Callers writers, std::optional<Callers> readers = std::nullopt);
+    // Who may write the table's generic records (Undeclared for a table nobody declared).
     Callers tableCallers(const std::string& table) const;
-    // The form whose data the table is, if one guards it.
+    // Who may call them with this method (GET: the readers).
+    Callers tableCallers(const std::string& table, const std::string& method) const;
+    // The form whose data the table is, if one guards its writes.
     std::optional<std::string> formOfTable(const std::string& table) const;
     // Writes (PUT and POST) of this resource are answered with a process that ends after the
     // plan (its result: the record's key; with an error text, the write is not kept).
@@ -284,7 +290,8 @@ public:
     bool holdsRight(const Principal& principal, const std::string& form, Right right);
     bool isAdministrator(const Principal& principal);
     bool mayCall(const Principal& principal, const Callers& callers, const std::string& method, const std::string& body);
-    // Whether the caller may do `right` on the table's data, as its generic records declare.
+    // Whether the caller may do `right` on the table's data, as its generic records declare
+    // (Consult: as its readers).
     bool allowed(const Principal& principal, const std::string& table, Right right);
     // Whether the caller holds the right on every form that guards a table.
     bool allowedEverywhere(const Principal& principal, Right right);
@@ -375,7 +382,11 @@ private:
     std::map<std::string, ProcessPlan> processWrites_;              // lower-case resource
     std::map<std::string, OptionFunction> optionFunctions_;         // lower-case name
     std::map<std::string, FileSource> fileSources_;                 // lower-case key
-    std::map<std::string, Callers> tableCallers_;                   // lower-case dictionary table name
+    struct TableCallers {
+        Callers writers;
+        Callers readers;
+    };
+    std::map<std::string, TableCallers> tableCallers_;              // lower-case dictionary table name
     std::map<std::pair<std::string, std::string>, FilterKeyHandler> filterKeys_;   // (lower-case table, key)
     std::map<std::string, RowCompleter> rowCompleters_;                           // lower-case table
 

@@ -3,6 +3,7 @@
 #include "lookup_routes.h"
 
 #include "row_access.h"
+#include "table_rights.h"
 
 #include <openssl/crypto.h>
 
@@ -56,17 +57,6 @@ struct Rights {
 struct Failure {
     int count = 0;
     std::chrono::steady_clock::time_point first;
-};
-
-// The forms whose access can be restricted, as the permission rows name them.
-const std::pair<const char*, const char*> kForms[] = {
-    {"Registro", "Registros"},           {"Produto", "Produtos"},
-    {"Empresa", "Empresas"},             {"Banco", "Bancos"},
-    {"Vendedor", "Vendedores"},          {"MinhaEmpresa", "Minha Empresa"},
-    {"Usuario", "Usuários"},             {"Configuracao", "Configurações"},
-    {"Transportadora", "Transportadoras"}, {"NotaFiscal", "Nota Fiscal"},
-    {"Orcamento", "Orçamentos"},         {"OrdemCompra", "Ordem de Compra"},
-    {"MDFe", "MDF-e"},                   {"OrdemEntrega", "Ordem de Entrega"},
 };
 
 // Settings every new company starts with.
@@ -125,9 +115,9 @@ public:
         const TableInfo* t = findTable("PermissaoFormulario");
         std::set<std::string> present;
         for (const Json& row : rows(company, "PermissaoFormulario", {})) present.insert(textNoCase(row, "nome"));
-        for (const auto& [nome, titulo] : kForms)
-            if (!present.count(nome))
-                server_.records().insert(systemAuthor(company), *t, Json{{"nome", nome}, {"titulo", titulo}});
+        for (const RightsForm& f : rightsForms())
+            if (!present.count(f.name))
+                server_.records().insert(systemAuthor(company), *t, Json{{"nome", f.name}, {"titulo", f.title}});
     }
 
     void ensureSettings(std::int32_t company)
@@ -656,33 +646,6 @@ void registerShellRoutes(Server& server, ShellRouteOptions options)
     server.addRoute("GET", "LiberarLogin", before, [s](RequestContext& ctx) { return s->setLogin(ctx, false); });
     server.addRoute("POST", "ResetarSenha", before, [s](RequestContext& ctx) { return s->resetPassword(ctx); });
     server.addRoute("POST", "ValidarUsuarioMaster", anyUser, [s](RequestContext& ctx) { return s->releaseBySupervisor(ctx); });
-
-    // The generic records of the forms' tables need the form's right for the method; the tables
-    // of users' rights only administrators write.
-    for (const auto& [table, form] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"registro", "Registro"}, {"registro_item", "Registro"}, {"Registro_CupomDesconto", "Registro"},
-             {"Registro_EnderecoEntrega", "Registro"}, {"Registro_ParcelaNovo", "Registro"},
-             {"RegistroCentroCusto", "Registro"}, {"RegistroExecucaoPagamento", "Registro"},
-             {"RegistroVendas", "Registro"}, {"RegistroVendasLog", "Registro"}, {"Registro_Caixa", "Registro"},
-             {"produto", "Produto"}, {"Produto_Estoque", "Produto"}, {"Produto_Fornecedor", "Produto"},
-             {"Produto_Serie", "Produto"}, {"ProdutoPromocao", "Produto"}, {"ProdutoPromocaoHistorico", "Produto"},
-             {"produtoComplemento", "Produto"}, {"ProdutoRefIntegracao", "Produto"}, {"ProdutoImagens", "Produto"},
-             {"empresa", "Empresa"}, {"empresa_endereco", "Empresa"}, {"EmpresaRefIntegracao", "Empresa"},
-             {"banco", "Banco"}, {"BancoMovimento", "Banco"}, {"vendedor", "Vendedor"},
-             {"minhaempresa", "MinhaEmpresa"}, {"config", "Configuracao"}, {"transportadora", "Transportadora"},
-             {"transportadora_Veiculo", "Transportadora"}, {"notafiscal", "NotaFiscal"},
-             {"notafiscal_refprodcli", "NotaFiscal"}, {"repositorioxml", "NotaFiscal"},
-             {"Orcamento", "Orcamento"}, {"Orcamento_item", "Orcamento"}, {"Orcamento_ParcelaNovo", "Orcamento"},
-             {"OrdemCompra", "OrdemCompra"}, {"OrdemCompra_item", "OrdemCompra"},
-             {"OrdemCompra_ParcelaNovo", "OrdemCompra"}, {"MDFe", "MDFe"}, {"MDFeItem", "MDFe"},
-             {"MDFePercurso", "MDFe"}, {"MDFeCondutores", "MDFe"}, {"MDFeVeiculo", "MDFe"},
-             {"MDFeMotorista", "MDFe"}, {"RepositorioXmlMDFe", "MDFe"}, {"OrdemEntrega", "OrdemEntrega"},
-             {"OrdemEntrega_item", "OrdemEntrega"},
-             // An integration's token and its parameters' values are secrets of the company's set-up.
-             {"Integracao", "Configuracao"}, {"IntegracaoDados", "Configuracao"}})
-        server.setTableCallers(table, Callers::form(form));
-    for (const char* table : {"permissao_usuario", "PermissaoFormulario", "Usuario_Relatorios"})
-        server.setTableCallers(table, administrators);
 
     // Users: every user reads (the rows others may not see are left out) and changes its own row;
     // the users form's rights decide the rest inside the routes.

@@ -135,6 +135,14 @@ const TableInfo* findTableById(std::int32_t id)
     return it == c.byId.end() ? nullptr : it->second;
 }
 
+std::vector<const TableInfo*> allTables()
+{
+    std::vector<const TableInfo*> out;
+    for (const auto& [id, table] : catalogue().byId)
+        out.push_back(table);
+    return out;
+}
+
 const TableInfo& dictionaryTable(std::string_view name)
 {
     const TableInfo* t = findTable(name);

@@ -41,6 +41,8 @@ struct TableInfo {
 // By resource name (letter case ignored; the lowest id wins for a name used twice).
 const TableInfo* findTable(std::string_view name);
 const TableInfo* findTableById(std::int32_t id);
+// Every table of the dictionary, by id.
+std::vector<const TableInfo*> allTables();
 
 // A table, and a field's JSON member, that the dictionary must hold: a route naming one it
 // lacks is a programming fault, raised as std::logic_error naming it.

@@ -26,6 +26,7 @@
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <mutex>
 #include <regex>
 
@@ -277,6 +278,10 @@ public:
         if (!def) return Reply::error(400, "Relatório não encontrado: " + std::to_string(r.ref));
         if (!def->internal() && !mayRun(ctx.principal, baseRef))
             return Reply::error(403, "Relatório bloqueado para este usuário");
+        // The report shows a table's rows: the user needs that table's consult right too.
+        if (auto table = tableRefused(ctx.principal, *def))
+            return Reply::error(403, "Relatório lê a tabela " + *table +
+                                         ", que este usuário não pode consultar: peça a liberação ao administrador");
         (void)pdv;
         try {
             fs::path out = generate(ctx.principal.company, *def, r, keyOf(r, baseRef));
@@ -344,17 +349,37 @@ public:
         return " ORDER BY " + alias + "." + quoteIdentifier(info->field(column)->column);
     }
 
+    // The dictionary tables a query reads (named as whole words), each once.
+    static std::vector<const TableInfo*> tablesNamed(const std::string& sql)
+    {
+        std::vector<const TableInfo*> out;
+        const QString text = QString::fromStdString(sql);
+        for (const TableInfo* info : allTables()) {
+            if (std::find(out.begin(), out.end(), findTable(info->name)) != out.end()) continue;
+            QRegularExpression word("\\b" + QRegularExpression::escape(QString::fromStdString(info->name)) + "\\b",
+                                    QRegularExpression::CaseInsensitiveOption);
+            if (word.match(text).hasMatch()) out.push_back(findTable(info->name));
+        }
+        return out;
+    }
+
+    // The first table the report reads that the user may not consult, if any. The own company's
+    // row heads every printout (its secret members never reach a report) and is not asked for.
+    std::optional<std::string> tableRefused(const Principal& p, const Definition& d)
+    {
+        std::string all;
+        for (const std::string& name : d.file.keys("ListaDB")) all += d.file.readString("ListaDB", name, "") + "\n";
+        for (const TableInfo* t : tablesNamed(all))
+            if (!equalsIgnoreCasePt(t->name, "minhaempresa") && !server_.allowed(p, t->name, Server::Right::Consult))
+                return t->name;
+        return std::nullopt;
+    }
+
     void createViews(SqliteDatabase& db, std::int32_t company, const std::string& sql, std::set<std::string>& made)
     {
-        const auto* tables = dicionario::Tabelas();
-        for (std::size_t i = 0; i < dicionario::QuantidadeTabelas(); ++i) {
-            const std::string name = tables[i].nome;
+        for (const TableInfo* info : tablesNamed(sql)) {
+            const std::string name = info->name;
             if (made.count(toLowerAscii(name))) continue;
-            QRegularExpression word("\\b" + QRegularExpression::escape(QString::fromStdString(name)) + "\\b",
-                                    QRegularExpression::CaseInsensitiveOption);
-            if (!word.match(QString::fromStdString(sql)).hasMatch()) continue;
-            const TableInfo* info = findTable(name);
-            if (!info) continue;
             // Secret members never reach a report: their columns read NULL and the whole-row
             // column leaves them out.
             std::string whole = "data";

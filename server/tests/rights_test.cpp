@@ -11,7 +11,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <regex>
+#include <map>
 #include <set>
+#include <tuple>
 
 #include "base64.h"
 #include "cash_offline_routes.h"
@@ -32,6 +35,8 @@
 #include "product_routes.h"
 #include "production_routes.h"
 #include "row_access.h"
+#include "secret_members.h"
+#include "table_info.h"
 #include "server_fixture.h"
 #include "settlement_routes.h"
 #include "shell_routes.h"
@@ -331,9 +336,19 @@ TEST_F(DireitosDasRotas, ARightsRowGrantsWhatItSaysAndADeletedOrInactiveUserLose
     (void)login;
 }
 
+// A sale of one item of product 2 (stock 96 at location 1) with the quantity as written.
+std::string venda(const std::string& quantidade)
+{
+    return R"({"listaClassregistro":{"ownsObjects":true,"listHelper":[{"numeroParcela":1,"tipoRegistro":"C",)"
+           R"("modeloRegistro":"IT","movimentaEstoque":"Sim","estoque_Ref":1,"valor":10,"valorTotal":10,"empresa_Ref":1,)"
+           R"("executado":"Não"}]},"listaClassregistroItem":{"ownsObjects":true,"listHelper":[{"produto_Ref":2,"quantidade":)" +
+           quantidade + R"(,"valorTotal":10}]}})";
+}
+
 TEST_F(DireitosDasRotas, MalformedBodiesAreRefusedNamingTheMemberAndChangeNothing)
 {
     seedCompanyOne();
+    store(demo_.companyRef, "produto", {{"descricao", "Com estoque"}, {"estoque", 96.0}, {"status", "Ativo"}});
     const std::string bom = "\xEF\xBB\xBF";
     std::string deep = "{\"modelo\":";
     for (int i = 0; i < 100; ++i) deep += "[";
@@ -372,6 +387,24 @@ TEST_F(DireitosDasRotas, MalformedBodiesAreRefusedNamingTheMemberAndChangeNothin
          R"({"listaClassPermissaoUsuario":[{"usuario_Ref":999,"formulario_Ref":1,"permissao_Consultar":true}]})", 400,
          "Usuário 999 não encontrado"},
         {"GET", "GerarPagamentoPixAsaas/99999999999999999999,99/1/" + c1_, "", 200, "Erro: valor ou conta invalidos"},
+        // Quantities and amounts beyond what a record holds, and negative quantities on a sale.
+        {"PUT", "RegistroCompleto", venda("1e308"), 400, R"(quantidade\" de registro_item fora do limite)"},
+        {"PUT", "RegistroCompleto", venda("-1e308"), 400, R"(quantidade\" de registro_item fora do limite)"},
+        {"PUT", "RegistroCompleto", venda("9223372036854775808"), 400, R"(quantidade\" de registro_item fora do limite)"},
+        {"PUT", "RegistroCompleto", venda("18446744073709551616"), 400, R"(quantidade\" de registro_item fora do limite)"},
+        {"PUT", "RegistroCompleto", venda("1e20"), 400, R"(quantidade\" de registro_item fora do limite)"},
+        {"PUT", "RegistroCompleto", venda("1000000000"), 400, "999.999.999,999"},
+        {"PUT", "RegistroCompleto", venda("-5"), 400, R"(quantidade\" de registro_item negativo)"},
+        {"PUT", "OrcamentoCompleto",
+         R"({"listaClassOrcamento":[{"numeroParcela":1,"tipoRegistro":"C","empresa_Ref":1,"valor":10,"valorTotal":10}],)"
+         R"("listaClassOrcamentoItem":[{"produto_Ref":2,"quantidade":-1}]})",
+         400, R"(quantidade\" de Orcamento_item negativo)"},
+        {"PUT", "produto", R"({"descricao":"Caro","venda":1e308})", 400, R"(venda\" de produto fora do limite aceito (900.000.000.000.000,00))"},
+        {"PUT", "produto", R"({"descricao":"Caro","venda":"9e15"})", 400, R"(venda\" de produto fora do limite)"},
+        {"PUT", "Produto", R"({"descricao":"Caro","estoque":1e12})", 400, R"(estoque\" de produto fora do limite)"},
+        {"PUT", "registro", R"({"tipoRegistro":"C","modeloRegistro":"PR","valor":1e308})", 400, R"(valor\" de registro fora do limite)"},
+        {"POST", "registro", R"({"referencia":1,"valorTotal":-1e16})", 400, R"(valorTotal\" de registro fora do limite)"},
+        {"PUT", "BancoMovimento", R"({"banco_Ref":1,"valor":1e308})", 400, R"(valor\" de BancoMovimento fora do limite)"},
     };
     ASSERT_EQ(get("PermissaoFormulario/").status, 200);   // the form list is made on its first read
     for (const Case& c : cases) {
@@ -388,6 +421,17 @@ TEST_F(DireitosDasRotas, MalformedBodiesAreRefusedNamingTheMemberAndChangeNothin
     Answer entrega = call("PUT", "Adm", "EntregaCompleto",
                           R"({"listaClassEntrega":[{"registro_Ref":1}],"listaClassEntregaItem":[{"registroItem_Ref":1,"quantidade":2}]})");
     EXPECT_EQ(entrega.status, 200) << entrega.body;
+    // A sale within the range moves the stock; a transfer's line may be negative (a production
+    // enters its product so), and the largest amount and quantity are taken.
+    Answer vendida = call("PUT", "Adm", "RegistroCompleto", venda("999999999.999"));
+    EXPECT_EQ(vendida.status, 200) << vendida.body;
+    Answer transferida = call("PUT", "Adm", "RegistroCompleto",
+                              std::regex_replace(venda("-3"), std::regex("\"IT\""), "\"TR\""));
+    EXPECT_EQ(transferida.status, 200) << transferida.body;
+    const auto product = server_->records().get(demo_.companyRef, *findTable("produto"), 2);
+    ASSERT_TRUE(product);
+    EXPECT_DOUBLE_EQ(number(*product, "estoque"), 96.0 - 999999999.999 + 3);
+    EXPECT_EQ(put("produto", {{"descricao", "No limite"}, {"venda", 900000000000000.0}}).status, 200);
 }
 
 TEST_F(DireitosDasRotas, AResetChangesOneUserOfOneCompanyAndCallsWithoutAProofLockNobodyOut)
@@ -465,6 +509,243 @@ TEST_F(DireitosDasRotas, FilesTheServerWritesAreItsOwnersOnly)
     EXPECT_EQ(modeOf(server_->filesDir()), 0700);
 }
 
+// The generic records of every table the dictionary lists, walked with each method by each kind
+// of user: the administrator, a clerk without rights, a clerk holding every right of the form the
+// table declares (and of no other) and the master user of another company. What each may do comes
+// from the table's declaration; what happened is read from the stored rows.
+class DireitosDasTabelas : public DireitosDasRotas {
+protected:
+    // A clerk holding the four rights of one form only (made once per form).
+    Credentials clerkOf(const std::string& form)
+    {
+        auto it = formClerks_.find(form);
+        if (it != formClerks_.end()) return it->second;
+        const Credentials c = server_->addUser(demo_.companyRef, "form." + qv::toLowerAscii(form) + "@demo.local", form);
+        Answer forms = get("PermissaoFormulario/nome=" + form);
+        EXPECT_EQ(forms.status, 200) << form << ": " << forms.body;
+        std::int64_t ref = 0;
+        for (const Json& row : forms.json())
+            if (row.at("nome") == form) ref = row.at("referencia").get<std::int64_t>();
+        EXPECT_GT(ref, 0) << "the form list lacks " << form;
+        Json rights = {{"listaClassPermissaoUsuario",
+                        {{{"usuario_Ref", userRow(demo_.companyRef, c.userEmail)}, {"formulario_Ref", ref},
+                          {"permissao_Consultar", true}, {"permissao_Inserir", true}, {"permissao_Editar", true},
+                          {"permissao_Excluir", true}}}}};
+        EXPECT_EQ(put("PermissaoUsuarioCompleto", rights).status, 200);
+        return formClerks_.emplace(form, c).first->second;
+    }
+
+    // What the company's stored rows are, in brief: every write through the store adds a change-log
+    // row and stamps what it wrote, so any write changes it.
+    std::string fingerprint(std::int32_t company)
+    {
+        return server_->records().withDatabase([company](auto& db) {
+            auto st = db.prepare("SELECT count(*), total(length(data)), max(changed_at), total(deleted) FROM records WHERE company = ?");
+            st.bind(1, std::int64_t{company});
+            st.step();
+            return st.columnText(0) + "|" + st.columnText(1) + "|" + st.columnText(2) + "|" + st.columnText(3);
+        });
+    }
+
+    bool hasRoute(const std::string& method, const std::string& name) const
+    {
+        for (const auto& r : routes_)
+            if (r.method == method && qv::toLowerAscii(r.name) == qv::toLowerAscii(name)) return true;
+        return false;
+    }
+
+    std::vector<Server::RouteEntry> routes_;
+    std::map<std::string, Credentials> formClerks_;
+};
+
+// Whether the user kind passes the callers (the users of the walk: 0 administrator, 1 clerk
+// without rights, 2 clerk with the rights of `form`).
+bool passes(const Callers& c, int kind, const std::string& form)
+{
+    switch (c.kind) {
+    case Callers::Kind::AnyUser: return true;
+    case Callers::Kind::Administrators: return kind == 0;
+    case Callers::Kind::Form: return kind == 0 || (kind == 2 && c.formName == form);
+    default: return false;
+    }
+}
+
+TEST_F(DireitosDasTabelas, EveryTableAnswersEachMethodOnlyToWhomItsDeclarationAllowsAndAnotherCompanyNever)
+{
+    routes_ = server_->routeList();
+    const Credentials none = server_->addUser(demo_.companyRef, "sem.direitos@demo.local", "Sem direitos");
+    const Credentials other = server_->addCompany("Outra", "admin@outra.local");
+    const std::int32_t c1 = demo_.companyRef;
+    std::set<std::string> walked;
+    std::size_t requests = 0;
+    for (const TableInfo* table : allTables()) {
+        const TableInfo& t = *findTable(table->name);
+        if (!walked.insert(qv::toLowerAscii(t.name)).second) continue;
+        const Callers writers = server_->tableCallers(t.name);
+        const Callers readers = server_->tableCallers(t.name, "GET");
+        ASSERT_NE(writers.kind, Callers::Kind::Undeclared) << t.name;
+        ASSERT_NE(readers.kind, Callers::Kind::Undeclared) << t.name;
+        const std::string form = writers.kind == Callers::Kind::Form ? writers.formName : readers.formName;
+        // A text member to write the mark into (none: the write still leaves its log row).
+        std::string textMember;
+        for (const FieldInfo& f : t.fields)
+            if (f.isText() && !isSecretMember(t.name, f.member) && qv::toLowerAscii(f.member) != "status" && textMember.empty())
+                textMember = f.member;
+        struct Who {
+            int kind;
+            Credentials credentials;
+        };
+        std::vector<Who> users{{0, demo_}, {1, none}};
+        if (!form.empty()) users.push_back({2, clerkOf(form)});
+        users.push_back({3, other});
+        for (const Who& who : users) {
+            SCOPED_TRACE(t.name + " as user kind " + std::to_string(who.kind));
+            const std::string mark = "MARCA-" + t.name + "-" + std::to_string(who.kind);
+            Json seed = Json::object();
+            if (!textMember.empty()) seed[textMember] = mark;
+            const std::int64_t ref = store(c1, t.name.c_str(), seed);
+            auto expectEffect = [&](const std::string& method, const Answer& a, const std::string& before) {
+                const bool mayCall = who.kind != 3 && passes(method == "GET" ? readers : writers, who.kind, form);
+                const bool changed = !(fingerprint(c1) == before);
+                ++requests;
+                if (who.kind == 3) {
+                    // Another company's master user: the demo company's rows are neither answered nor changed.
+                    EXPECT_FALSE(changed) << method << ": " << a.body.substr(0, 200);
+                    EXPECT_EQ(a.body.find(mark), std::string::npos) << method;
+                } else if (!mayCall) {
+                    EXPECT_EQ(a.status, 403) << method << ": " << a.body.substr(0, 200);
+                    EXPECT_FALSE(changed) << method;
+                    EXPECT_EQ(a.body.find(mark), std::string::npos) << method;
+                } else if (method == "GET") {
+                    EXPECT_EQ(a.status, 200) << a.body.substr(0, 200);
+                    if (!textMember.empty()) EXPECT_NE(a.body.find(mark), std::string::npos) << a.body.substr(0, 200);
+                } else {
+                    EXPECT_EQ(a.status, 200) << method << ": " << a.body.substr(0, 200);
+                    EXPECT_TRUE(changed) << method << ": nothing stored";
+                }
+            };
+            if (!hasRoute("GET", t.name)) {
+                const std::string before = fingerprint(c1);
+                expectEffect("GET", as(who.credentials, "GET", "Adm", t.name + "/"), before);
+            }
+            if (!hasRoute("PUT", t.name)) {
+                const std::string before = fingerprint(c1);
+                Json body = Json::object();
+                if (!textMember.empty()) body[textMember] = "NOVO-" + mark;
+                expectEffect("PUT", as(who.credentials, "PUT", "Adm", t.name, body.dump()), before);
+            }
+            if (!hasRoute("POST", t.name)) {
+                const std::string before = fingerprint(c1);
+                Json body{{"referencia", ref}};
+                if (!textMember.empty()) body[textMember] = "ALTERADO-" + mark;
+                expectEffect("POST", as(who.credentials, "POST", "Adm", t.name, body.dump()), before);
+            }
+            if (!hasRoute("DELETE", t.name)) {
+                const std::string before = fingerprint(c1);
+                expectEffect("DELETE",
+                             as(who.credentials, "DELETE", "Adm", t.name + "/" + std::to_string(ref) + "/" +
+                                                                     std::to_string(who.kind == 3 ? other.companyRef : c1)),
+                             before);
+            }
+        }
+    }
+    EXPECT_GT(walked.size(), 150u);
+    EXPECT_GT(requests, 2000u);
+}
+
+TEST_F(DireitosDasTabelas, TheServersOwnRowsTheScreensFormsAndOnlyTheOwnMessagesOpenToAnyUser)
+{
+    // The change log, tokens and processes: no user writes them, the administrator neither.
+    for (const char* table : {"Log", "Token", "Processo", "LogSistemaJson"}) {
+        EXPECT_EQ(server_->tableCallers(table).kind, Callers::Kind::ServerOnly) << table;
+        Answer a = call("POST", "Adm", table, R"({"referencia":1,"descricao":"reescrito"})");
+        EXPECT_EQ(a.status, 403) << table << ": " << a.body;
+        EXPECT_EQ(call("DELETE", "Adm", std::string(table) + "/1/" + c1_).status, 403) << table;
+    }
+    // The forms the screens ask their rights under guard their tables, and the users screen lists
+    // them, so that their rights can be given and taken away.
+    Answer forms = get("PermissaoFormulario/");
+    ASSERT_EQ(forms.status, 200) << forms.body;
+    std::set<std::string> listed;
+    for (const Json& row : forms.json()) listed.insert(row.at("nome").get<std::string>());
+    for (const auto& [table, form] : std::vector<std::pair<std::string, std::string>>{
+             {"Cheque", "Cheque"}, {"planocontas", "PlanoContas"}, {"PlanoContasContabil", "PlanoContasContabil"},
+             {"GrupoFechamento", "GrupoFechamento"}, {"tipodocumento", "TipoDocumento"}, {"Carrinho", "Carrinho"},
+             {"cfop", "Cfop"}, {"tributacao", "Tributacao"}, {"boleto", "Registro"}, {"FechamentoCaixa", "Registro"}}) {
+        EXPECT_EQ(server_->formOfTable(table), form) << table;
+        EXPECT_TRUE(listed.count(form)) << form;
+    }
+    for (const TableInfo* t : allTables()) {
+        const Callers c = server_->tableCallers(t->name);
+        if (c.kind == Callers::Kind::Form) EXPECT_TRUE(listed.count(c.formName)) << t->name << ": " << c.formName;
+        if (c.kind == Callers::Kind::AnyUser) {
+            static const std::set<std::string> own{"mensagem", "atendimento", "atendimentomensagem", "atendimentoconections",
+                                                   "ia_conversas", "ia_mensagens"};
+            EXPECT_TRUE(own.count(qv::toLowerAscii(t->name))) << t->name << " is written by any user";
+        }
+    }
+}
+
+TEST_F(DireitosDasTabelas, AnOpenCashSessionChangesOnlyThroughItsRoutesOrByItsOwnUser)
+{
+    const Credentials clerk = clerkOf("Registro");
+    const std::string admin = std::to_string(demo_.userRef);
+    Answer opened = call("PUT", "Adm", "FechamentoCaixaAbrirCaixa/" + admin + "/" + c1_ + "/1");
+    ASSERT_EQ(opened.status, 200) << opened.body;
+    const std::string session = opened.body.substr(opened.body.find(':') + 1, opened.body.find('}') - opened.body.find(':') - 1);
+    const std::string before = dump(demo_.companyRef);
+    const std::string clerkRef = std::to_string(clerk.userRef);
+    for (const auto& [method, path, body] : std::vector<std::tuple<std::string, std::string, std::string>>{
+             {"POST", "FechamentoCaixa", R"({"referencia":)" + session + R"(,"aberto":"N"})"},
+             {"POST", "FechamentoCaixa", R"({"referencia":)" + session + R"(,"usuario_Ref":)" + clerkRef + "}"},
+             {"PUT", "FechamentoCaixa", R"({"referencia":)" + session + R"(,"sangria":500})"},
+             {"DELETE", "FechamentoCaixa/" + session + "/" + c1_, ""},
+             {"PUT", "FechamentoCaixa", R"({"aberto":"S","usuario_Ref":)" + admin + R"(,"numeroCaixa":"2"})"},
+             {"PUT", "FechamentoCaixa_Itens", R"({"fechamentoCaixa_Ref":)" + session + R"(,"cpr_Ref":1})"},
+             {"POST", "FechamentoCaixaFecharCaixa/" + admin + "/" + c1_ + "/1", ""},
+         }) {
+        Answer a = as(clerk, method, "Adm", path, body);
+        EXPECT_EQ(a.status, 403) << method << " " << path << " " << body << ": " << a.body;
+    }
+    EXPECT_TRUE(dump(demo_.companyRef) == before) << "the administrator's session changed";
+    // The clerk's own session and the administrator's own writes go through.
+    Answer own = as(clerk, "PUT", "Adm", "FechamentoCaixaAbrirCaixa/" + clerkRef + "/" + c1_ + "/1");
+    ASSERT_EQ(own.status, 200) << own.body;
+    const std::string ownSession = own.body.substr(own.body.find(':') + 1, own.body.find('}') - own.body.find(':') - 1);
+    EXPECT_EQ(as(clerk, "POST", "Adm", "FechamentoCaixa", R"({"referencia":)" + ownSession + R"(,"sangria":5})").status, 200);
+    EXPECT_EQ(as(clerk, "PUT", "Adm", "FechamentoCaixa_Itens", R"({"fechamentoCaixa_Ref":)" + ownSession + "}").status, 200);
+    EXPECT_EQ(call("POST", "Adm", "FechamentoCaixa", R"({"referencia":)" + session + R"(,"sangria":1})").status, 200);
+}
+
+TEST_F(DireitosDasTabelas, AListingNeverCarriesSecretsTheReadOfTheRecordItselfDoes)
+{
+    registerCustomerRoutes(*server_);
+    const std::int64_t bank = store(demo_.companyRef, "banco", {{"descricao", "Conta"}, {"clientSecret", kMarca}, {"status", "Ativo"}});
+    const std::int64_t customer =
+        store(demo_.companyRef, "empresa", {{"razaoSocial", "Cliente"}, {"senha", kMarca}, {"status", "Ativo"}});
+    const Credentials banks = clerkOf("Banco");
+    const Credentials companies = clerkOf("Empresa");
+    struct Case {
+        const Credentials* who;
+        std::string path;
+        bool secret;   // the record itself: its secret comes with it
+    } cases[] = {
+        {&banks, "banco/", false},
+        {&banks, "Banco/excluido=false&", false},
+        {&banks, "banco/id=" + std::to_string(bank), true},
+        {&companies, "Cliente/excluido=false&", false},
+        {&companies, "empresa/razaoSocial=Cli", false},
+        {&companies, "Cliente/excluido=false&id=" + std::to_string(customer), true},
+        {&demo_, "banco/", false},
+    };
+    for (const Case& c : cases) {
+        Answer a = as(*c.who, "GET", "Adm", c.path);
+        ASSERT_EQ(a.status, 200) << c.path << ": " << a.body;
+        EXPECT_NE(a.body.find(c.path.find("anco") != std::string::npos ? "Conta" : "Cliente"), std::string::npos) << c.path;
+        EXPECT_EQ(a.body.find(kMarca) != std::string::npos, c.secret) << c.path << ": " << a.body.substr(0, 300);
+    }
+}
+
 TEST(DireitosDeclarados, ARouteWithoutCallersKeepsTheServerFromStartingAndIsNamed)
 {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("srv_decl_" + std::to_string(::getpid()));
@@ -491,6 +772,29 @@ TEST(DireitosDeclarados, ARouteWithoutCallersKeepsTheServerFromStartingAndIsName
         EXPECT_EQ(it->callers.kind, Callers::Kind::Administrators);
         // A new route registered while serving is refused at once.
         EXPECT_THROW(s.addRoute("GET", "OutraRota", [](RequestContext&) { return Reply::text("OK"); }), std::logic_error);
+        s.stop();
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(DireitosDeclarados, ATableWithoutCallersKeepsTheServerFromStartingAndIsNamed)
+{
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("srv_tab_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    ServerOptions o;
+    o.dataDir = dir;
+    o.port = 0;
+    {
+        Server s(o);
+        s.setTableCallers("Cheque", Callers{});
+        try {
+            s.start();
+            ADD_FAILURE() << "started with an undeclared table";
+        } catch (const std::logic_error& e) {
+            EXPECT_NE(std::string(e.what()).find("Cheque"), std::string::npos) << e.what();
+        }
+        s.setTableCallers("Cheque", Callers::form("Cheque"));
+        s.start();
         s.stop();
     }
     std::filesystem::remove_all(dir);

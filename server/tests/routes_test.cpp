@@ -15,6 +15,10 @@ protected:
     {
         ServerTest::SetUp();
         second_ = server_->addUser(demo_.companyRef, "caixa@demo.local", "Caixa");
+        // The second user holds every right: what these tests look at is who holds a lock.
+        qv::server::Author a;
+        a.company = demo_.companyRef;
+        server_->records().update(a, *findTable("usuario"), second_.userRef, {{"master", true}});
         insert("OrdemCompra", {{"status", "Aberta"}});
     }
     Answer asSecond(const std::string& method, const std::string& service, const std::string& path,

@@ -194,6 +194,37 @@ TEST_F(ServidorRelatorios, ConditionsOutsideTheGrammarOrTheTableAreRefused)
     TExibirMensagem::DefinirApresentador(anterior);
 }
 
+TEST_F(ServidorRelatorios, AReportOverATableNeedsThatTablesConsultRight)
+{
+    Inserir("produto", {{"descricao", "Parafuso sextavado"}, {"status", "Ativo"}, {"venda", 2.5}});
+    auto balcao = servidor->addUser(demo.companyRef, "balcao@demo.local", "Balcao");
+    EntrarNaSessao(sessao, balcao);
+    auto apresentador = std::make_shared<TApresentadorGravador>();
+    auto anterior = TExibirMensagem::DefinirApresentador(apresentador);
+    TDmGerarRelatorio dm;
+    std::string versao;
+    auto produtos = [&] {
+        TClassEmitirRelatorio o;
+        o.Referencia_Ref = 2;   // "Produtos Cadastrados": no report right stored, so the report's own right holds
+        o.Csv = true;
+        Tabela(o, "produto", "1=1");
+        const std::string r = Gerar(dm, o);
+        versao = o.versao;
+        return r;
+    };
+    // Without the products' consult right the catalogue is not made.
+    EXPECT_EQ(produtos(), "recusado");
+    EXPECT_TRUE(dm.ResgatarRelatorio(2 + 9000000, versao).empty());
+    // With it, the same request makes the file.
+    const auto formulario = Inserir("PermissaoFormulario", {{"nome", "Produto"}, {"titulo", "Produtos"}});
+    Inserir("permissao_usuario", {{"usuario_Ref", balcao.userRef}, {"formulario_Ref", formulario}, {"permissao_Consultar", true}});
+    ASSERT_EQ(produtos(), "ok") << conteudo;
+    std::stringstream s;
+    s << std::ifstream(dm.ResgatarRelatorio(2 + 9000000, versao)).rdbuf();
+    EXPECT_NE(s.str().find("Parafuso sextavado"), std::string::npos) << s.str();
+    TExibirMensagem::DefinirApresentador(anterior);
+}
+
 TEST_F(ServidorRelatorios, AnOrderAsAPreparedReportPrintsHereAndTemplatesDownload)
 {
     TDmGerarRelatorio dm;

@@ -1,0 +1,346 @@
+#include "table_rights.h"
+
+#include "row_access.h"
+
+namespace qv::server {
+
+namespace {
+
+using Json = nlohmann::json;
+
+// How a table's generic records are guarded.
+enum class Guard {
+    Form,             // reads and writes: the form's right of the method
+    Lookup,           // writes: the form's right; reads: any user (other screens look the rows up)
+    Administrators,   // reads and writes: administrators
+    AdminWrites,      // writes: administrators; reads: any user
+    AnyUser,          // any user of the company (a user's own messages and conversations)
+    ServerOwn,        // writes: the server only; reads: the form's consult right (none: nobody)
+};
+
+struct Declaration {
+    const char* table;
+    Guard guard;
+    const char* form;
+};
+
+// Every table of the dictionary (an alias of a table stands for it).
+const Declaration kTables[] = {
+    // Sales, purchases and finance records, and what is made from them.
+    {"registro", Guard::Form, "Registro"},
+    {"registro_item", Guard::Form, "Registro"},
+    {"Registro_CupomDesconto", Guard::Form, "Registro"},
+    {"Registro_EnderecoEntrega", Guard::Form, "Registro"},
+    {"Registro_ParcelaNovo", Guard::Form, "Registro"},
+    {"RegistroCentroCusto", Guard::Form, "Registro"},
+    {"RegistroExecucaoPagamento", Guard::Form, "Registro"},
+    {"RegistroVendas", Guard::Form, "Registro"},
+    {"RegistroVendasLog", Guard::Form, "Registro"},
+    {"Registro_Caixa", Guard::Form, "Registro"},
+    {"entradasaida", Guard::Form, "Registro"},
+    {"Cpr", Guard::Form, "Registro"},
+    {"boleto", Guard::Form, "Registro"},
+    {"BoletoRemessa", Guard::Form, "Registro"},
+    {"BoletoRetorno", Guard::Form, "Registro"},
+    {"repositorioremessaboleto", Guard::Form, "Registro"},
+    {"FechamentoCaixa", Guard::Form, "Registro"},
+    {"FechamentoCaixa_Itens", Guard::Form, "Registro"},
+    {"FechamentoCartao", Guard::Form, "Registro"},
+    {"Entrega", Guard::Form, "Registro"},
+    {"Entrega_item", Guard::Form, "Registro"},
+    {"Grafico", Guard::ServerOwn, "Registro"},
+    {"TotGeral", Guard::ServerOwn, "Registro"},
+    {"DashBoard", Guard::ServerOwn, "Registro"},
+    {"EmpresaReceber", Guard::ServerOwn, "Registro"},
+    {"EmpresaPagar", Guard::ServerOwn, "Registro"},
+    {"Verificar", Guard::ServerOwn, "Registro"},
+    {"UltimosRegistrosBrenvik", Guard::ServerOwn, "Registro"},
+    {"Cheque", Guard::Form, "Cheque"},
+    {"banco", Guard::Form, "Banco"},
+    {"BancoMovimento", Guard::Form, "Banco"},
+    {"MensagemEmail", Guard::Form, "Banco"},
+    {"planocontas", Guard::Lookup, "PlanoContas"},
+    {"PlanoContasContabil", Guard::Lookup, "PlanoContasContabil"},
+    {"CentroCusto", Guard::Lookup, "CentroCusto"},
+    {"tipodocumento", Guard::Lookup, "TipoDocumento"},
+    {"GrupoFechamento", Guard::Lookup, "GrupoFechamento"},
+    {"Orcamento", Guard::Form, "Orcamento"},
+    {"Orcamento_item", Guard::Form, "Orcamento"},
+    {"Orcamento_ParcelaNovo", Guard::Form, "Orcamento"},
+    {"OrdemCompra", Guard::Form, "OrdemCompra"},
+    {"OrdemCompra_item", Guard::Form, "OrdemCompra"},
+    {"OrdemCompra_ParcelaNovo", Guard::Form, "OrdemCompra"},
+    {"SugestaoCompra", Guard::Form, "OrdemCompra"},
+    {"OrdemEntrega", Guard::Form, "OrdemEntrega"},
+    {"OrdemEntrega_item", Guard::Form, "OrdemEntrega"},
+    {"Carrinho", Guard::Form, "Carrinho"},
+    {"Comanda", Guard::Lookup, "Comanda"},
+    {"CadastrarComanda", Guard::Lookup, "Comanda"},
+    {"dre_modelo", Guard::Form, "Configuracao"},
+    {"dre_linha", Guard::Form, "Configuracao"},
+    {"dre_linha_vinculo", Guard::Form, "Configuracao"},
+    {"dre_linha_composicao", Guard::Form, "Configuracao"},
+
+    // Products and stock.
+    {"produto", Guard::Form, "Produto"},
+    {"Produto_Estoque", Guard::Form, "Produto"},
+    {"Estoque", Guard::Form, "Produto"},
+    {"Produto_Fornecedor", Guard::Form, "Produto"},
+    {"produtoFornecedorRefIntegracao", Guard::Form, "Produto"},
+    {"Produto_Serie", Guard::Form, "Produto"},
+    {"ProdutoPromocao", Guard::Form, "Produto"},
+    {"ProdutoPromocaoHistorico", Guard::Form, "Produto"},
+    {"produtoComplemento", Guard::Form, "Produto"},
+    {"produtoComplementoRefIntegracao", Guard::Form, "Produto"},
+    {"ProdutoRefIntegracao", Guard::Form, "Produto"},
+    {"ImagensProduto", Guard::Form, "Produto"},
+    {"AtualizaPreco", Guard::Form, "Produto"},
+    {"Etiqueta", Guard::Form, "Produto"},
+    {"ProdutoAjusteEstoque", Guard::Form, "Produto"},
+    {"AjusteEstoque", Guard::Form, "Produto"},
+    {"AjusteEstoquePrincipal", Guard::Form, "Produto"},
+    {"AjusteEstoqueMovimento", Guard::Form, "Produto"},
+    {"ProdutoVendas", Guard::ServerOwn, "Produto"},
+    {"ProdutoCompras", Guard::ServerOwn, "Produto"},
+    {"ProdutoResumo", Guard::ServerOwn, "Produto"},
+    {"ProdutoEstoqueTotal", Guard::ServerOwn, "Produto"},
+    {"ProdutoVendasItens", Guard::ServerOwn, "Produto"},
+    {"ControleRecalculoEstoque", Guard::ServerOwn, "Produto"},
+    {"ListaCompra", Guard::Form, "ListaCompra"},
+    {"KitProduto", Guard::Lookup, "KitProduto"},
+    {"KitProduto_Item", Guard::Lookup, "KitProduto"},
+    {"TabelaProduto", Guard::Lookup, "TabelaProduto"},
+    {"TabelaProduto_Item", Guard::Lookup, "TabelaProduto"},
+    {"Departamento", Guard::Lookup, "Departamento"},
+    {"DepartamentoRefIntegracao", Guard::Lookup, "Departamento"},
+    {"Desmembramento", Guard::Form, "Desmembramento"},
+    {"Desmembramento_Item", Guard::Form, "Desmembramento"},
+    {"DesmembramentoItemExecutar", Guard::Form, "Desmembramento"},
+    {"Receita", Guard::Form, "Receita"},
+    {"Receita_Item", Guard::Form, "Receita"},
+    {"ReceitaItemExecutar", Guard::Form, "Receita"},
+
+    // Companies, sellers, carriers and the look-ups of their screens.
+    {"empresa", Guard::Form, "Empresa"},
+    {"empresa_endereco", Guard::Form, "Empresa"},
+    {"EmpresaRefIntegracao", Guard::Form, "Empresa"},
+    {"empresaConsultaCnpj", Guard::Form, "Empresa"},
+    {"CadastroUnico", Guard::Lookup, "Empresa"},
+    {"EmpresaResumo", Guard::ServerOwn, "Empresa"},
+    {"EmpresaItensVendidos", Guard::ServerOwn, "Empresa"},
+    {"tipocliente", Guard::Lookup, "TipoCliente"},
+    {"Rota", Guard::Lookup, "Rota"},
+    {"vendedor", Guard::Form, "Vendedor"},
+    {"transportadora", Guard::Form, "Transportadora"},
+    {"transportadora_Veiculo", Guard::Form, "Transportadora"},
+    {"FreteTipo", Guard::Lookup, "FreteTipo"},
+    {"FreteBairro", Guard::Lookup, "FreteTipo"},
+    {"FreteValor", Guard::Lookup, "FreteTipo"},
+
+    // Invoices, their rules and registers, transport manifests.
+    {"notafiscal", Guard::Form, "NotaFiscal"},
+    {"notafiscal_refprodcli", Guard::Form, "NotaFiscal"},
+    {"repositorioxml", Guard::Form, "NotaFiscal"},
+    {"CartaCorrecao", Guard::Form, "NotaFiscal"},
+    {"CartaCorrecao_Item", Guard::Form, "NotaFiscal"},
+    {"NFeRegistroSaida", Guard::Form, "NotaFiscal"},
+    {"LogNFe", Guard::Form, "NotaFiscal"},
+    {"ManifestacaoDestinatario", Guard::Form, "ManifestacaoDestinatario"},
+    {"cfop", Guard::Lookup, "Cfop"},
+    {"Operacao", Guard::Lookup, "Cfop"},
+    {"cfop_seriemodelo", Guard::Lookup, "Cfop_SerieModelo"},
+    {"tributacao", Guard::Lookup, "Tributacao"},
+    {"tributacao_Item", Guard::Lookup, "Tributacao"},
+    {"CstVerificacao", Guard::Lookup, "Tributacao"},
+    {"TributacaoIBS", Guard::Lookup, "TributacaoIBS"},
+    {"TributacaoIBS_Estado", Guard::Lookup, "TributacaoIBS"},
+    {"TributacaoIBS_Municipio", Guard::Lookup, "TributacaoIBS"},
+    {"Intermediador", Guard::Lookup, "Intermediador"},
+    {"ObsNF", Guard::Lookup, "ObsNF"},
+    {"Ncm", Guard::Lookup, "Ncm"},
+    {"Cest", Guard::Lookup, "Cest"},
+    {"NaturezaReceita", Guard::Lookup, "NaturezaReceita"},
+    {"Municipio", Guard::Lookup, "Municipio"},
+    {"MDFe", Guard::Form, "MDFe"},
+    {"MDFeItem", Guard::Form, "MDFe"},
+    {"MDFePercurso", Guard::Form, "MDFe"},
+    {"MDFeCondutores", Guard::Form, "MDFe"},
+    {"MDFeVeiculo", Guard::Form, "MDFe"},
+    {"MDFeMotorista", Guard::Form, "MDFe"},
+    {"RepositorioXmlMDFe", Guard::Form, "MDFe"},
+    {"LogMDFe", Guard::ServerOwn, "MDFe"},
+
+    // The company's own data, settings and integrations (their tokens and values are secrets).
+    {"minhaempresa", Guard::Form, "MinhaEmpresa"},
+    {"TelefoneSuporte", Guard::Lookup, "MinhaEmpresa"},
+    {"config", Guard::Form, "Configuracao"},
+    {"DadosGatewayPagamento", Guard::Form, "Configuracao"},
+    {"Integracao", Guard::Form, "Configuracao"},
+    {"IntegracaoDados", Guard::Form, "Configuracao"},
+    {"IntegracaoOpcao", Guard::Lookup, "Configuracao"},
+    {"SincronizacaoIntegracao", Guard::Lookup, "Configuracao"},
+    {"IntegracaoLogin", Guard::Lookup, "Configuracao"},
+    {"IntegracaoStatus", Guard::Lookup, "Configuracao"},
+    {"IntegracaoInterrupcao", Guard::Lookup, "Configuracao"},
+    {"IntegracaoMsgRecebida", Guard::Lookup, "Configuracao"},
+    {"IntegracaoLog", Guard::ServerOwn, "Configuracao"},
+
+    // Users and their rights, the report catalogue, the system's own rows.
+    {"usuario", Guard::Form, "Usuario"},
+    {"permissao_usuario", Guard::Administrators, nullptr},
+    {"PermissaoFormulario", Guard::Administrators, nullptr},
+    {"Usuario_Relatorios", Guard::Administrators, nullptr},
+    {"DuplicacaoBase", Guard::Administrators, nullptr},
+    {"Gtar_Users", Guard::Administrators, nullptr},
+    {"Filas", Guard::Administrators, nullptr},
+    {"Gtar_Users_Filas", Guard::Administrators, nullptr},
+    {"Tasks", Guard::Administrators, nullptr},
+    {"Comments", Guard::Administrators, nullptr},
+    {"Attachments", Guard::Administrators, nullptr},
+    {"Task_Types", Guard::Administrators, nullptr},
+    {"Leads", Guard::Administrators, nullptr},
+    {"Relatorio", Guard::AdminWrites, nullptr},
+    {"MaterialSuporte", Guard::AdminWrites, nullptr},
+    {"Mensagem", Guard::AnyUser, nullptr},
+    {"Atendimento", Guard::AnyUser, nullptr},
+    {"AtendimentoMensagem", Guard::AnyUser, nullptr},
+    {"atendimentoconections", Guard::AnyUser, nullptr},
+    {"IA_Conversas", Guard::AnyUser, nullptr},
+    {"IA_Mensagens", Guard::AnyUser, nullptr},
+    {"Log", Guard::ServerOwn, nullptr},
+    {"LogItem", Guard::ServerOwn, nullptr},
+    {"LogSistemaJson", Guard::ServerOwn, nullptr},
+    {"Token", Guard::ServerOwn, nullptr},
+    {"Processo", Guard::ServerOwn, nullptr},
+    {"controletabelas", Guard::ServerOwn, nullptr},
+};
+
+bool isOpen(const Json& session)
+{
+    const Json* open = memberNoCase(session, "aberto");
+    if (open && open->is_boolean()) return open->get<bool>();
+    return qv::toUpperAscii(qv::trim(textNoCase(session, "aberto"))) == "S";
+}
+
+// The session as the write would leave it: the stored row with the body's members over it.
+Json after(const std::optional<Json>& stored, const Json& body)
+{
+    Json out = stored ? *stored : Json::object();
+    if (body.is_object())
+        for (auto it = body.begin(); it != body.end(); ++it)
+            for (const char* name : {"aberto", "usuario_Ref"})
+                if (equalsIgnoreCase(it.key(), name)) out[name] = it.value();
+    return out;
+}
+
+Reply othersSession(std::int64_t ref)
+{
+    return Reply::error(403, "O caixa " + std::to_string(ref) +
+                                 " está aberto por outro usuário: só ele o altera; feche-o pela tela de fechamento de caixa");
+}
+
+} // namespace
+
+const std::vector<RightsForm>& rightsForms()
+{
+    static const std::vector<RightsForm> forms = {
+        {"Registro", "Registros"},
+        {"Produto", "Produtos"},
+        {"Empresa", "Empresas"},
+        {"Banco", "Bancos"},
+        {"Vendedor", "Vendedores"},
+        {"MinhaEmpresa", "Minha Empresa"},
+        {"Usuario", "Usuários"},
+        {"Configuracao", "Configurações"},
+        {"Transportadora", "Transportadoras"},
+        {"NotaFiscal", "Nota Fiscal"},
+        {"Orcamento", "Orçamentos"},
+        {"OrdemCompra", "Ordem de Compra"},
+        {"MDFe", "MDF-e"},
+        {"OrdemEntrega", "Ordem de Entrega"},
+        {"Cheque", "Cheques"},
+        {"PlanoContas", "Plano de Contas"},
+        {"PlanoContasContabil", "Plano de Contas Contábil"},
+        {"CentroCusto", "Centros de Custo"},
+        {"TipoDocumento", "Formas de Pagamento"},
+        {"GrupoFechamento", "Grupos de Fechamento"},
+        {"Carrinho", "Carrinho"},
+        {"Comanda", "Comandas"},
+        {"ListaCompra", "Lista de Compras"},
+        {"KitProduto", "Kits de Produto"},
+        {"TabelaProduto", "Tabelas de Preço"},
+        {"Departamento", "Departamentos"},
+        {"Desmembramento", "Desmembramentos"},
+        {"Receita", "Receitas"},
+        {"TipoCliente", "Tipos de Cliente"},
+        {"Rota", "Rotas"},
+        {"FreteTipo", "Tipos de Frete"},
+        {"Cfop", "CFOP"},
+        {"Cfop_SerieModelo", "Séries e Modelos"},
+        {"Tributacao", "Tributação"},
+        {"TributacaoIBS", "Tributação IBS/CBS"},
+        {"Intermediador", "Intermediadores"},
+        {"ObsNF", "Observações da Nota Fiscal"},
+        {"ManifestacaoDestinatario", "Manifestação do Destinatário"},
+        {"Ncm", "NCM"},
+        {"Cest", "CEST"},
+        {"NaturezaReceita", "Natureza da Receita"},
+        {"Municipio", "Municípios"},
+    };
+    return forms;
+}
+
+void declareTableCallers(Server& server)
+{
+    for (const Declaration& d : kTables) {
+        switch (d.guard) {
+        case Guard::Form: server.setTableCallers(d.table, Callers::form(d.form)); break;
+        case Guard::Lookup: server.setTableCallers(d.table, Callers::form(d.form), Callers::anyUser()); break;
+        case Guard::Administrators: server.setTableCallers(d.table, Callers::administrators()); break;
+        case Guard::AdminWrites: server.setTableCallers(d.table, Callers::administrators(), Callers::anyUser()); break;
+        case Guard::AnyUser: server.setTableCallers(d.table, Callers::anyUser()); break;
+        case Guard::ServerOwn:
+            server.setTableCallers(d.table, Callers::serverOnly(),
+                                   d.form ? Callers::form(d.form, Right::Consult) : Callers::serverOnly());
+            break;
+        }
+    }
+}
+
+std::optional<Reply> refusedTableWrite(RequestContext& ctx, const TableInfo& table)
+{
+    const bool sessions = equalsIgnoreCase(table.name, "FechamentoCaixa");
+    if (!sessions && !equalsIgnoreCase(table.name, "FechamentoCaixa_Itens")) return std::nullopt;
+    Json body = Json::object();
+    if (ctx.method != "DELETE" && !ctx.jsonBody(body)) return std::nullopt;   // the write refuses it
+    std::int64_t ref = 0;
+    if (ctx.method == "DELETE") {
+        if (!ctx.segments.empty())
+            if (auto n = parseDecimal(ctx.segments[0])) ref = static_cast<std::int64_t>(*n);
+    } else {
+        ref = integer(body, "referencia");
+    }
+    RecordStore& store = ctx.server.records();
+    const std::int32_t company = ctx.principal.company;
+    const std::optional<Json> stored = ref > 0 ? store.get(company, table, ref) : std::nullopt;
+    auto othersOpen = [&](const Json& session) { return isOpen(session) && integer(session, "usuario_Ref") != ctx.principal.user; };
+    if (sessions) {
+        // Neither a session another user holds open nor one the write would leave open for another.
+        if ((stored && othersOpen(*stored)) || (ctx.method != "DELETE" && othersOpen(after(stored, body))))
+            return othersSession(ref);
+        return std::nullopt;
+    }
+    // The takings of a session: neither the stored line's session nor the one it is moved to may be
+    // another user's open session.
+    const TableInfo& sessionTable = dictionaryTable("FechamentoCaixa");
+    const Json* lines[] = {stored ? &*stored : nullptr, ctx.method == "DELETE" ? nullptr : &body};
+    for (const Json* line : lines) {
+        if (!line) continue;
+        const std::int64_t session = integer(*line, "fechamentoCaixa_Ref");
+        if (session <= 0) continue;
+        if (auto s = store.get(company, sessionTable, session); s && othersOpen(*s)) return othersSession(session);
+    }
+    return std::nullopt;
+}
+
+} // namespace qv::server
