@@ -1357,8 +1357,11 @@ std::optional<Reply> Server::readRecordRows(RequestContext& ctx, const TableInfo
     rows = records_->read(ctx.principal.company, table, q);
     // A listing never carries secrets: only the read of the record itself (its "id"), which the
     // screen that edits it makes, does. The users' read answers the caller's own row with its
-    // digest and blanks the others' itself.
-    if (!q.id && hasSecretMembers(table) && !equalsIgnoreCase(table.name, "usuario"))
+    // digest and blanks the others' itself; the own company's single row and the integrations'
+    // settings are read whole by the programs that send e-mail, sign documents and talk to the
+    // platforms (their form's right guards them).
+    static const std::set<std::string> readWhole{"usuario", "minhaempresa", "integracao", "integracaodados"};
+    if (!q.id && hasSecretMembers(table) && !readWhole.count(qv::toLowerAscii(table.name)))
         for (std::string& r : rows)
             r = withoutSecretMembers(table, r);
     RowCompleter complete;
