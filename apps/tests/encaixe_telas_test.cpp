@@ -32,6 +32,7 @@
 #include "uRotasRetaguardaTeste.h"
 #include "uRegistroTelas.h"
 #include "uSeletorTabela.h"
+#include "table_rights.h"
 #include "limite_espera.h"
 
 namespace {
@@ -113,6 +114,7 @@ TEST_F(EncaixeTelas, TelasDoMenuNaJanelaPrincipal)
     const QMargins moldura = frmPrincipal->windowHandle()->frameMargins();
     frmPrincipal->setGeometry(QGuiApplication::primaryScreen()->availableGeometry().marginsRemoved(moldura));
     int abertas = 0;
+    std::map<std::string, std::string> formularios;   // form name: the menu entry that asked for it
     for (const auto& [botao, tela] : TfrmPrincipal::TelasMenu()) {
         if (!tela.Classe) continue;
         SCOPED_TRACE(botao.toStdString());
@@ -125,6 +127,9 @@ TEST_F(EncaixeTelas, TelasDoMenuNaJanelaPrincipal)
         ASSERT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(frmPrincipal->frameGeometry()));
         Conferir(botao.toStdString(), frmPrincipal);
         ++abertas;
+        // the form the screen asks its rights under: one the users screen can give and take away
+        if (auto* padrao = qobject_cast<TfrmPadrao*>(frmPrincipal->TelaAtiva()))
+            if (!padrao->Controlador()->FNomeTabela.empty()) formularios[padrao->Controlador()->FNomeTabela] = botao.toStdString();
         // a list screen's edit area, as "Inserir" shows it (a question it asks is answered no)
         auto* lista = qobject_cast<TfrmGridPadrao*>(frmPrincipal->TelaAtiva());
         if (lista && BotaoMostrado(lista->btnInserir) && lista->btnInserir->isEnabled()) {
@@ -157,6 +162,12 @@ TEST_F(EncaixeTelas, TelasDoMenuNaJanelaPrincipal)
         ASSERT_EQ(QApplication::activeModalWidget(), nullptr) << botao.toStdString();
     }
     EXPECT_GE(abertas, 15);
+    std::set<std::string> listados;
+    for (const qv::server::RightsForm& f : qv::server::rightsForms()) listados.insert(f.name);
+    EXPECT_GE(formularios.size(), 10u);
+    for (const auto& [formulario, botao] : formularios)
+        EXPECT_TRUE(listados.count(formulario)) << botao << " asks the rights of \"" << formulario
+                                                << "\", which the users screen does not list";
     // the menu expanded over the last screen: every entry's caption whole
     frmPrincipal->ExpandirMenu();
     ASSERT_TRUE(EsperarAte([&] { return frmPrincipal->pnlMenuPrincipal->width() >= 245; }, qv::teste::kLimiteEsperaMs));   // animation over
