@@ -1,4 +1,5 @@
 #include "uVendaOffline.h"
+#include "uBaseLocal.h"
 
 #include <cstdio>
 #include <mutex>
@@ -6,6 +7,7 @@
 #include <stdexcept>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include "random.h"
 #include "uConfigG.h"
@@ -33,10 +35,15 @@ constexpr TabelaVenda kTabelas[] = {
 std::mutex preparadasMutex;
 std::set<std::string> preparadas;   // files whose structure this run already made
 
+// The file of the connection, told apart from a new file made later at the same path (a damaged
+// base made anew): its path and its inode.
 std::string arquivoDe(qv::SqliteDatabase& db)
 {
     const char* f = sqlite3_db_filename(db.handle(), "main");
-    return f ? f : "";
+    if (!f || !*f) return "";
+    struct stat st {};
+    if (::stat(f, &st) != 0) return "";
+    return std::string(f) + "#" + std::to_string(static_cast<unsigned long long>(st.st_ino));
 }
 
 } // namespace
@@ -191,8 +198,10 @@ bool TVendaOffline::Salvar(TClassRegistroCompleto* ARegistro, std::int32_t& ARef
         tx.commit();
         return true;
     } catch (const std::exception& e) {
-        if (AErro.empty()) AErro = e.what();
+        if (AErro.empty()) AErro = TextoFalhaBaseLocal(e);
     }
+    // A full disk: the cashier is told the sale is still on the screen and how to save it.
+    if (AErro == kTextoDiscoCheio) AErro = kTextoVendaDiscoCheio;
     qv::registro::CopiarRegistro(original, *ARegistro);
     AReferencia = 0;
     return false;
