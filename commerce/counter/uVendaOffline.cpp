@@ -7,7 +7,6 @@
 #include <stdexcept>
 
 #include <sqlite3.h>
-#include <sys/stat.h>
 
 #include "random.h"
 #include "uConfigG.h"
@@ -35,15 +34,17 @@ constexpr TabelaVenda kTabelas[] = {
 std::mutex preparadasMutex;
 std::set<std::string> preparadas;   // files whose structure this run already made
 
-// The file of the connection, told apart from a new file made later at the same path (a damaged
-// base made anew): its path and its inode.
 std::string arquivoDe(qv::SqliteDatabase& db)
 {
     const char* f = sqlite3_db_filename(db.handle(), "main");
-    if (!f || !*f) return "";
-    struct stat st {};
-    if (::stat(f, &st) != 0) return "";
-    return std::string(f) + "#" + std::to_string(static_cast<unsigned long long>(st.st_ino));
+    return f ? f : "";
+}
+
+// Whether the file is still the one prepared: a base made anew at the same path (a damaged one
+// replaced) has no sale table yet and is prepared again.
+bool estruturaPresente(qv::SqliteDatabase& db)
+{
+    return db.tableExists(NomeTabelaLocal(TLocalRegistroStore::kRegistro)) && db.tableExists("OfflineSyncQueue");
 }
 
 } // namespace
@@ -53,7 +54,7 @@ void PrepararEstruturaLocalVenda(qv::SqliteDatabase& conexao)
     const std::string arquivo = arquivoDe(conexao);
     {
         std::lock_guard g(preparadasMutex);
-        if (!arquivo.empty() && preparadas.count(arquivo)) return;
+        if (!arquivo.empty() && preparadas.count(arquivo) && estruturaPresente(conexao)) return;
     }
     TEspelhoLocal espelho(conexao);
     std::string falha;
