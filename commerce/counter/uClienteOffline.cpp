@@ -84,13 +84,13 @@ bool haArquivosNaFila(const std::filesystem::path& pasta)
     return false;
 }
 
-void criarMapa(qv::SqliteDatabase& db)
+} // namespace
+
+void CriarMapaClientesOffline(qv::SqliteDatabase& db)
 {
     db.execute("CREATE TABLE IF NOT EXISTS ClienteOfflineMapa (numero INTEGER PRIMARY KEY,"
                " referenciaservidor INTEGER NOT NULL, datacadastro DATETIME)");
 }
-
-} // namespace
 
 std::filesystem::path PastaFilaClientes()
 {
@@ -219,7 +219,7 @@ void GravarCacheClienteLocal(TClassBase& ACliente)
 
 std::int32_t TEnvioClientesOffline::ChaveServidor(qv::SqliteDatabase& conexao, std::int64_t numero)
 {
-    criarMapa(conexao);
+    CriarMapaClientesOffline(conexao);
     auto st = conexao.prepare("SELECT referenciaservidor FROM ClienteOfflineMapa WHERE numero = ?");
     st.bind(1, numero);
     return st.step() ? static_cast<std::int32_t>(st.columnInt64(0)) : 0;
@@ -227,10 +227,11 @@ std::int32_t TEnvioClientesOffline::ChaveServidor(qv::SqliteDatabase& conexao, s
 
 bool TEnvioClientesOffline::EnviarAntes(qv::SqliteDatabase& conexao, QNetworkAccessManager& rede,
                                         const TAcessoServidor& acesso, std::int32_t refCliente,
-                                        TResultadoEnvio& resultado, std::string& erro)
+                                        TResultadoEnvio& resultado, std::string& erro,
+                                        const std::atomic<bool>* parar)
 {
     const std::filesystem::path pasta = pasta_.empty() ? PastaFilaClientes(refCliente) : pasta_;
-    criarMapa(conexao);
+    CriarMapaClientesOffline(conexao);
     // Not while a customer is being queued: its sales wait for a later round.
     std::unique_ptr<qv::NamedMutex> trava;
     try {
@@ -244,6 +245,10 @@ bool TEnvioClientesOffline::EnviarAntes(qv::SqliteDatabase& conexao, QNetworkAcc
         if (const std::int64_t n = numeroDoArquivo(e.path()); n > 0) arquivos.emplace_back(n, e.path());
     std::sort(arquivos.begin(), arquivos.end());
     for (const auto& [n, arquivo] : arquivos) {
+        if (parar && parar->load()) {
+            erro = kTextoRequisicaoInterrompida;
+            return false;
+        }
         // A customer whose key is kept already: only its file was left behind.
         if (ChaveServidor(conexao, n) > 0) {
             std::filesystem::remove(arquivo);
@@ -256,7 +261,7 @@ bool TEnvioClientesOffline::EnviarAntes(qv::SqliteDatabase& conexao, QNetworkAcc
             for (auto it = agregado.begin(); it != agregado.end(); ++it)
                 if (qv::toLowerAscii(it.key()) == "referencialogin" && it->is_number_integer()) login = it->get<std::int64_t>();
         const std::string chave = std::to_string(login) + "-" + std::to_string(n);
-        const TRespostaHttp r = ExecutarRequisicao(rede, acesso, "PUT", "ImportarClienteOffline/" + chave, corpo);
+        const TRespostaHttp r = ExecutarRequisicao(rede, acesso, "PUT", "ImportarClienteOffline/" + chave, corpo, parar);
         const std::int32_t referencia = r.Status == 200 && !qv::resposta::RespostaRecusada(r.Conteudo)
                                             ? qv::resposta::ChaveInclusao(r.Conteudo)
                                             : 0;

@@ -46,6 +46,9 @@ bool GravarClienteOffline(TClassBase* ACliente, std::int32_t& AReferencia, std::
 // raises "Cadastro local invalido ou de outra empresa." or the store's error.
 void GravarCacheClienteLocal(TClassBase& ACliente);
 
+// The map local customer number -> server key ("ClienteOfflineMapa"), when missing.
+void CriarMapaClientesOffline(qv::SqliteDatabase& db);
+
 // What the sender does first in each round: the company's queued customers, in number order,
 // each sent once ("ImportarClienteOffline/<login>-<number>"); the map local number -> server key
 // kept in the local base ("ClienteOfflineMapa") before the file is removed; and each sale's local
@@ -57,7 +60,8 @@ public:
     // `pasta`: the queue folder; empty: the company's (PastaFilaClientes of the round's company).
     explicit TEnvioClientesOffline(std::filesystem::path pasta) : pasta_(std::move(pasta)) {}
     bool EnviarAntes(qv::SqliteDatabase& conexao, QNetworkAccessManager& rede, const TAcessoServidor& acesso,
-                     std::int32_t refCliente, TResultadoEnvio& resultado, std::string& erro) override;
+                     std::int32_t refCliente, TResultadoEnvio& resultado, std::string& erro,
+                     const std::atomic<bool>* parar) override;
     void PrepararVenda(qv::SqliteDatabase& conexao, std::string& registroCompletoJson) override;
 
     // The server's key of a local customer number; 0 when it has none yet.

@@ -76,8 +76,9 @@ std::string TextoRespostaEnvio(const TRespostaHttp& r)
 }
 
 TResultadoEnvio EnviarFilaOffline(qv::SqliteDatabase& conexao, QNetworkAccessManager& rede, const TAcessoServidor& acesso,
-                                  std::int32_t refCliente, IEnvioAntesDasVendas* antes)
+                                  std::int32_t refCliente, IEnvioAntesDasVendas* antes, const std::atomic<bool>* parar)
 {
+    auto parado = [parar] { return parar && parar->load(); };
     TResultadoEnvio resultado;
     qv::NamedMutex mutex("EnviadorFilaOffline_" + std::to_string(refCliente));
     qv::NamedMutexLock trava(mutex, std::chrono::milliseconds(0));
@@ -89,12 +90,12 @@ TResultadoEnvio EnviarFilaOffline(qv::SqliteDatabase& conexao, QNetworkAccessMan
         PrepararEstruturaLocalVenda(conexao);
         TOfflineLocalQueue fila(conexao);
         fila.RetomarEnviando();
-        if (antes && !antes->EnviarAntes(conexao, rede, acesso, refCliente, resultado, resultado.Erro)) {
+        if (antes && !antes->EnviarAntes(conexao, rede, acesso, refCliente, resultado, resultado.Erro, parar)) {
             resultado.Interrompido = true;
             return resultado;
         }
         TOfflineQueueItem item;
-        while (fila.ProximoPendente(item, kTabelaRegistroOffline)) {
+        while (!parado() && fila.ProximoPendente(item, kTabelaRegistroOffline)) {
             fila.MarcarEnviando(item.IdLocal);
             TOfflineRegistroPackage pacote;
             try {
@@ -110,7 +111,8 @@ TResultadoEnvio EnviarFilaOffline(qv::SqliteDatabase& conexao, QNetworkAccessMan
                 ++resultado.Recusados;
                 continue;
             }
-            const TRespostaHttp r = ExecutarRequisicao(rede, acesso, "PUT", "ImportarRegistroOffline", pacote.ParaJson());
+            const TRespostaHttp r =
+                ExecutarRequisicao(rede, acesso, "PUT", "ImportarRegistroOffline", pacote.ParaJson(), parar);
             if (falhaPassageira(r)) {
                 resultado.Erro = r.Status == 0 ? (r.Erro.empty() ? "Servidor sem resposta" : r.Erro) : TextoRespostaEnvio(r);
                 fila.DevolverPendente(item.IdLocal, resultado.Erro);
@@ -138,6 +140,10 @@ TResultadoEnvio EnviarFilaOffline(qv::SqliteDatabase& conexao, QNetworkAccessMan
         resultado.Erro = e.what();
         resultado.Interrompido = true;
     }
+    if (parado() && !resultado.Interrompido) {
+        resultado.Interrompido = true;
+        resultado.Erro = kTextoRequisicaoInterrompida;
+    }
     return resultado;
 }
 
@@ -151,6 +157,7 @@ TEnviadorFilaOffline::TEnviadorFilaOffline(TAbrirConexao abrirConexao, TAcesso a
 
 TEnviadorFilaOffline::~TEnviadorFilaOffline()
 {
+    parar_->store(true);
     if (thread_) {
         thread_->wait();
         delete thread_;
@@ -177,11 +184,12 @@ void TEnviadorFilaOffline::Iniciar()
     emCurso_ = resultado;
     TAbrirConexao abrir = abrir_;
     IEnvioAntesDasVendas* antes = Antes;
-    thread_ = QThread::create([abrir, acesso, ref, antes, resultado] {
+    std::shared_ptr<std::atomic<bool>> parar = parar_;
+    thread_ = QThread::create([abrir, acesso, ref, antes, resultado, parar] {
         try {
             std::unique_ptr<qv::SqliteDatabase> db = abrir();
             QNetworkAccessManager rede;
-            *resultado = EnviarFilaOffline(*db, rede, acesso, ref, antes);
+            *resultado = EnviarFilaOffline(*db, rede, acesso, ref, antes, parar.get());
         } catch (const std::exception& e) {
             resultado->Erro = e.what();
             resultado->Interrompido = true;

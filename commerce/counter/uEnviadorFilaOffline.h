@@ -48,9 +48,11 @@ public:
 class IEnvioAntesDasVendas {
 public:
     virtual ~IEnvioAntesDasVendas() = default;
-    // Sends what must precede the sales; false stops the round (error in `erro`).
+    // Sends what must precede the sales; false stops the round (error in `erro`). Once `parar`
+    // is set (when given) nothing more is sent and a request in flight is aborted.
     virtual bool EnviarAntes(qv::SqliteDatabase& conexao, QNetworkAccessManager& rede, const TAcessoServidor& acesso,
-                             std::int32_t refCliente, TResultadoEnvio& resultado, std::string& erro) = 0;
+                             std::int32_t refCliente, TResultadoEnvio& resultado, std::string& erro,
+                             const std::atomic<bool>* parar) = 0;
     // Rewrites the sale aggregate's JSON before it is sent (for example local customer keys).
     virtual void PrepararVenda(qv::SqliteDatabase& conexao, std::string& registroCompletoJson) = 0;
 };
@@ -59,9 +61,12 @@ public:
 // the body as it came (the transport error when there is none).
 std::string TextoRespostaEnvio(const TRespostaHttp& r);
 
-// One round on the calling thread.
+// One round on the calling thread. Once `parar` is set (when given) the round ends: the request
+// in flight is aborted and its row goes back to "Pendente" (a sale the server took meanwhile is
+// recognised by its key when it is sent again).
 TResultadoEnvio EnviarFilaOffline(qv::SqliteDatabase& conexao, QNetworkAccessManager& rede, const TAcessoServidor& acesso,
-                                  std::int32_t refCliente, IEnvioAntesDasVendas* antes = nullptr);
+                                  std::int32_t refCliente, IEnvioAntesDasVendas* antes = nullptr,
+                                  const std::atomic<bool>* parar = nullptr);
 
 class TEnviadorFilaOffline : public QObject {
 public:
@@ -72,6 +77,7 @@ public:
     // `acesso` gives where and as whom to reach the server (read on the user-interface thread).
     TEnviadorFilaOffline(TAbrirConexao abrirConexao, TAcesso acesso, std::int32_t refCliente,
                          QObject* parent = nullptr);
+    // Stops a round in progress (the request in flight aborted) and waits for its thread.
     ~TEnviadorFilaOffline() override;
 
     // Starts a round on the sender's thread; while one runs, another follows it. User-interface
@@ -96,6 +102,7 @@ private:
     int rodadas_ = 0;
     TResultadoEnvio ultimo_;
     std::shared_ptr<TResultadoEnvio> emCurso_;
+    std::shared_ptr<std::atomic<bool>> parar_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 // The program's sender: started at program start (and by the main window's server-status timer

@@ -1,4 +1,5 @@
 #include "uLocalRegistroStore.h"
+#include "uBaseLocal.h"
 #include "uCensoImplementacoes.h"
 
 #include <limits>
@@ -423,7 +424,7 @@ bool TLocalRegistroStore::SalvarRegistroCompleto(TClassRegistroCompleto* ARegist
         ok = salvarDentro(*ARegistro, AReferenciaGerada, AErro);
         if (ok) unidade.confirmar();
     } catch (const std::exception& e) {
-        AErro = e.what();
+        AErro = TextoFalhaBaseLocal(e);
         ok = false;
     }
     if (!ok) {

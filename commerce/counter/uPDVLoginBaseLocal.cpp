@@ -300,7 +300,7 @@ bool AbrirBaseLocal(std::int32_t ARefCliente, std::string& AErro)
         if (!local) throw std::runtime_error("base local nao instalada");
         local->CriarBancoDadosLocal(arquivo.parent_path(), ARefCliente);
     } catch (const std::exception& e) {
-        AErro = "Erro ao abrir a base local " + std::to_string(ARefCliente) + ": " + e.what();
+        AErro = "Erro ao abrir a base local " + std::to_string(ARefCliente) + ": " + TextoFalhaBaseLocal(e);
         return false;
     }
     // Only a base that opened becomes the session's company: a broken file must not capture
@@ -330,13 +330,13 @@ bool ResolverBaseLocalLogin(const std::string& AUsuario, const std::string& ACnp
                 ". Entre uma vez com o servidor ativo para recria-lo.";
         return false;
     } catch (const std::exception& e) {
-        AErro = std::string("Erro ao ler o indice local de login: ") + e.what();
+        AErro = "Erro ao ler o indice local de login: " + TextoFalhaBaseLocal(e);
         return false;
     }
     try {
         if (ProcurarBaseNosArquivos(AUsuario, cnpj, ARefCliente)) return AbrirBaseLocal(ARefCliente, AErro);
     } catch (const std::exception& e) {
-        AErro = std::string("Erro ao procurar as bases locais: ") + e.what();
+        AErro = "Erro ao procurar as bases locais: " + TextoFalhaBaseLocal(e);
         return false;
     }
     AErro = "Dados locais de login nao encontrados. Entre uma vez com o servidor ativo para gravar o indice local de "
@@ -424,7 +424,7 @@ TSenhaOffline VerificarSenhaOffline(const std::string& AUsuario, std::int32_t AR
                 ". Entre uma vez com o servidor ativo para recria-lo.";
         return TSenhaOffline::ErroLeitura;
     } catch (const std::exception& e) {
-        AErro = std::string("Erro ao ler o indice local de login: ") + e.what();
+        AErro = "Erro ao ler o indice local de login: " + TextoFalhaBaseLocal(e);
         return TSenhaOffline::ErroLeitura;
     }
 }

@@ -1,4 +1,5 @@
 #include "uVendaOffline.h"
+#include "uBaseLocal.h"
 
 #include <cstdio>
 #include <mutex>
@@ -39,6 +40,13 @@ std::string arquivoDe(qv::SqliteDatabase& db)
     return f ? f : "";
 }
 
+// Whether the file is still the one prepared: a base made anew at the same path (a damaged one
+// replaced) has no sale table yet and is prepared again.
+bool estruturaPresente(qv::SqliteDatabase& db)
+{
+    return db.tableExists(NomeTabelaLocal(TLocalRegistroStore::kRegistro)) && db.tableExists("OfflineSyncQueue");
+}
+
 } // namespace
 
 void PrepararEstruturaLocalVenda(qv::SqliteDatabase& conexao)
@@ -46,7 +54,7 @@ void PrepararEstruturaLocalVenda(qv::SqliteDatabase& conexao)
     const std::string arquivo = arquivoDe(conexao);
     {
         std::lock_guard g(preparadasMutex);
-        if (!arquivo.empty() && preparadas.count(arquivo)) return;
+        if (!arquivo.empty() && preparadas.count(arquivo) && estruturaPresente(conexao)) return;
     }
     TEspelhoLocal espelho(conexao);
     std::string falha;
@@ -191,8 +199,10 @@ bool TVendaOffline::Salvar(TClassRegistroCompleto* ARegistro, std::int32_t& ARef
         tx.commit();
         return true;
     } catch (const std::exception& e) {
-        if (AErro.empty()) AErro = e.what();
+        if (AErro.empty()) AErro = TextoFalhaBaseLocal(e);
     }
+    // A full disk: the cashier is told the sale is still on the screen and how to save it.
+    if (AErro == kTextoDiscoCheio) AErro = kTextoVendaDiscoCheio;
     qv::registro::CopiarRegistro(original, *ARegistro);
     AReferencia = 0;
     return false;

@@ -14,6 +14,11 @@
 // from the table dictionary once per base and run). Raises the first database error.
 void PrepararEstruturaLocalVenda(qv::SqliteDatabase& conexao);
 
+// Why an offline save failed when the disk has no room left.
+inline constexpr const char* kTextoVendaDiscoCheio =
+    "disco cheio: não há mais espaço no disco deste computador. A venda continua na tela e ainda não foi gravada: "
+    "libere espaço no disco (apague arquivos que não são mais usados ou esvazie a lixeira) e grave a venda de novo.";
+
 // A new sale key (a random UUID, lower-case hexadecimal with hyphens).
 std::string NovaChaveVenda();
 

@@ -1,13 +1,45 @@
 #include "uBaseLocal.h"
 
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <limits>
 #include <stdexcept>
+
+#include "uFuncoesApoio.h"
 
 namespace {
 std::atomic<TBaseLocal*> baseAtual{nullptr};
+
+std::mutex travaGanchos;
+TResgatarBaseLocal& resgateInstalado()
+{
+    static TResgatarBaseLocal r;
+    return r;
+}
+std::function<TDateTime()>& relogio()
+{
+    static std::function<TDateTime()> r;
+    return r;
+}
+
+// Below this much free space an input/output error of the disk is taken for a full disk.
+constexpr std::uintmax_t kPoucoEspacoLivre = 8u * 1024 * 1024;
+
+// "DadosLocal_1_2026-12-19_16-54-00.db" for the moment given.
+std::string nomeGuardado(std::int32_t refCliente, TDateTime momento)
+{
+    const qv::DateParts d = qv::decodeDate(momento);
+    const qv::TimeParts t = qv::decodeTime(momento);
+    char b[64];
+    std::snprintf(b, sizeof b, "DadosLocal_%d_%04d-%02d-%02d_%02d-%02d-%02d", static_cast<int>(refCliente), d.year,
+                  d.month, d.day, t.hour, t.minute, t.second);
+    return b;
+}
 // Once copied into the base, a log that a long read made large is cut back to this size (bytes)
 // when it starts again, instead of keeping its largest size on the disk.
 constexpr const char* kLimiteLog = "PRAGMA journal_size_limit = 4194304";
@@ -37,10 +69,79 @@ void RestringirAoDono(const std::filesystem::path& arquivo)
     }
 }
 
-void TBaseLocal::CriarBancoDadosLocal()
+void DefinirResgateBaseLocal(TResgatarBaseLocal resgate)
 {
-    std::filesystem::create_directories(pasta_);
-    const bool nova = !std::filesystem::exists(arquivo_);
+    std::lock_guard l(travaGanchos);
+    resgateInstalado() = std::move(resgate);
+}
+
+void TBaseLocal::DefinirRelogio(std::function<TDateTime()> r)
+{
+    std::lock_guard l(travaGanchos);
+    relogio() = std::move(r);
+}
+
+bool ErroDeBaseDanificada(const std::exception& e)
+{
+    const auto* s = dynamic_cast<const qv::SqliteError*>(&e);
+    if (!s) return false;
+    const int primario = s->code() & 0xff;
+    return primario == SQLITE_CORRUPT || primario == SQLITE_NOTADB;
+}
+
+bool ErroDeDiscoCheio(const std::exception& e, std::uintmax_t bytesLivres)
+{
+    const auto* s = dynamic_cast<const qv::SqliteError*>(&e);
+    if (!s) return false;
+    const int primario = s->code() & 0xff;
+    // The shared-memory file that cannot grow is a full disk whatever the free space says.
+    if (primario == SQLITE_FULL || s->code() == SQLITE_IOERR_SHMSIZE) return true;
+    return primario == SQLITE_IOERR && bytesLivres < kPoucoEspacoLivre;
+}
+
+bool ErroDeDiscoCheio(const std::exception& e, const std::filesystem::path& pasta)
+{
+    std::error_code ec;
+    const std::filesystem::space_info espaco = std::filesystem::space(pasta, ec);
+    // Free space unknown: only what SQLite itself calls a full disk counts.
+    return ErroDeDiscoCheio(e, ec ? std::numeric_limits<std::uintmax_t>::max() : espaco.available);
+}
+
+std::string TextoFalhaBaseLocal(const std::exception& e)
+{
+    return ErroDeDiscoCheio(e, TFuncoesApoio::PastaUsuario()) ? kTextoDiscoCheio : e.what();
+}
+
+std::string TextoBaseRefeita(const TBaseRefeita& r)
+{
+    std::string t = "A base local deste caixa estava danificada e foi refeita.";
+    const int n = r.ComResgate ? r.Resgate.VendasRecuperadas : 0;
+    if (n == 1) {
+        t += " 1 venda feita sem o servidor e ainda não enviada foi recuperada e será enviada ao servidor assim que "
+             "ele responder.";
+    } else if (n > 1) {
+        t += " ";
+        t += std::to_string(n);
+        t += " vendas feitas sem o servidor e ainda não enviadas foram recuperadas e serão enviadas ao servidor "
+             "assim que ele responder.";
+    } else if (r.ComResgate && r.Resgate.Completo) {
+        t += " Nenhuma venda feita sem o servidor esperava envio.";
+    }
+    if (!r.ComResgate || !r.Resgate.Completo) {
+        if (r.ComResgate)
+            t += n > 0 ? " Parte das vendas guardadas não pôde ser lida."
+                       : " Não foi possível ler as vendas feitas sem o servidor que esperavam envio.";
+        t += " O arquivo danificado foi guardado em \"";
+        t += r.Guardada.string();
+        t += "\": não o apague e entregue-o ao suporte para recuperar o que faltar.";
+    }
+    t += " As tabelas locais são carregadas de novo do servidor: com o servidor ativo, venda normalmente. "
+         "Para vender sem o servidor, entre antes uma vez com o servidor ativo.";
+    return t;
+}
+
+std::unique_ptr<qv::SqliteDatabase> TBaseLocal::abrir(bool nova)
+{
     if (nova) {
         // Made owner-only before SQLite opens it: its log and shared-memory files take its mode.
         const int fd = ::open(arquivo_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
@@ -56,7 +157,77 @@ void TBaseLocal::CriarBancoDadosLocal()
         db->execute("CREATE TABLE IF NOT EXISTS \"VersaoTabela\" (referencia INTEGER PRIMARY KEY, "
                     "tabela STRING (20), ultimaAtualizacao DATETIME, VersaoDB STRING (20))");
     RestringirAoDono(arquivo_);
-    conexao_ = std::move(db);
+    return db;
+}
+
+void TBaseLocal::CriarBancoDadosLocal()
+{
+    std::filesystem::create_directories(pasta_);
+    refeita_.reset();
+    if (!std::filesystem::exists(arquivo_)) {
+        conexao_ = abrir(true);
+        return;
+    }
+    std::string dano;
+    try {
+        auto db = abrir(false);
+        // Every page of every table and index read once (about a second for 100 MB); the full
+        // integrity check, which also compares every index with its table, is far slower.
+        auto st = db->prepare("PRAGMA quick_check(1)");
+        const std::string r = st.step() ? st.columnText(0) : std::string("sem resposta");
+        if (r != "ok") dano = r;
+        else conexao_ = std::move(db);
+    } catch (const std::exception& e) {
+        if (!ErroDeBaseDanificada(e)) throw;
+        dano = e.what();
+    }
+    if (!dano.empty()) refazer(dano);
+}
+
+void TBaseLocal::refazer(const std::string& motivo)
+{
+    conexao_.reset();
+    TBaseRefeita r;
+    r.Motivo = motivo;
+    TResgatarBaseLocal resgate;
+    std::function<TDateTime()> agora;
+    {
+        std::lock_guard l(travaGanchos);
+        resgate = resgateInstalado();
+        agora = relogio();
+    }
+    const std::filesystem::path pastaGuardadas = pasta_ / "BasesDanificadas";
+    std::filesystem::create_directories(pastaGuardadas);
+    std::filesystem::permissions(pastaGuardadas, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
+    const std::string nome = nomeGuardado(refCliente_, agora ? agora() : qv::now());
+    r.Guardada = pastaGuardadas / (nome + ".db");
+    for (int n = 2; std::filesystem::exists(r.Guardada); ++n)
+        r.Guardada = pastaGuardadas / (nome + "_" + std::to_string(n) + ".db");
+    // The log files go with it: committed work may still be only there.
+    std::filesystem::rename(arquivo_, r.Guardada);
+    for (const char* sufixo : {"-wal", "-shm"}) {
+        const std::filesystem::path companheiro(arquivo_.string() + sufixo);
+        if (std::filesystem::exists(companheiro))
+            std::filesystem::rename(companheiro, std::filesystem::path(r.Guardada.string() + sufixo));
+    }
+    RestringirAoDono(r.Guardada);
+    conexao_ = abrir(true);
+    if (resgate) {
+        r.ComResgate = true;
+        try {
+            r.Resgate = resgate(r.Guardada, *conexao_);
+        } catch (const std::exception& e) {
+            // Nothing could be read: the kept file is all there is, and the message says where.
+            r.Resgate = TResgateBaseLocal{0, false};
+            TFuncoesApoio::GravarLogLocal("Base local danificada: resgate impossivel: " + std::string(e.what()));
+        }
+    }
+    TFuncoesApoio::GravarLogLocal("Base local danificada (" + motivo + "): " + arquivo_.string() + " guardada em " +
+                                  r.Guardada.string() + "; vendas recuperadas: " +
+                                  std::to_string(r.Resgate.VendasRecuperadas) +
+                                  (r.Resgate.Completo ? "" : " (leitura incompleta)"));
+    refeita_ = std::move(r);
 }
 
 qv::SqliteDatabase& TBaseLocal::Conexao()

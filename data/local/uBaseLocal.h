@@ -8,10 +8,54 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "datetime.h"
 #include "sqlite_db.h"
+
+// What was carried from a damaged base into the new one.
+struct TResgateBaseLocal {
+    int VendasRecuperadas = 0;   // queued sales (not yet on the server) now queued in the new base
+    bool Completo = true;        // false: part of what waited in the damaged file could not be read
+};
+
+// Carries the work still waiting in a damaged base (kept at `guardada`, never written) into the
+// new base. Installed by the point of sale's offline base; raises when the kept file cannot be
+// read at all.
+using TResgatarBaseLocal = std::function<TResgateBaseLocal(const std::filesystem::path& guardada, qv::SqliteDatabase& nova)>;
+void DefinirResgateBaseLocal(TResgatarBaseLocal resgate);
+
+// A base found damaged when it was opened and made anew.
+struct TBaseRefeita {
+    std::filesystem::path Guardada;   // where the damaged file was kept
+    std::string Motivo;               // what the check said
+    bool ComResgate = false;          // a rescue was installed and ran
+    TResgateBaseLocal Resgate;
+};
+
+// What the cashier is told about a base made anew: what happened, the sales rescued, and where
+// the kept file is when something could not be read.
+std::string TextoBaseRefeita(const TBaseRefeita& r);
+
+// Whether a database error means the file is damaged (malformed, not a database), as opposed
+// to a file that is busy, locked, missing or on a full disk.
+bool ErroDeBaseDanificada(const std::exception& e);
+
+// Whether a database error comes from a disk with no room left: "database or disk is full", or
+// an input/output error while the disk holding `pasta` has (almost) no free space.
+bool ErroDeDiscoCheio(const std::exception& e, const std::filesystem::path& pasta);
+// The same with the free bytes given (tests).
+bool ErroDeDiscoCheio(const std::exception& e, std::uintmax_t bytesLivres);
+// The cashier's words for a full disk.
+inline constexpr const char* kTextoDiscoCheio =
+    "disco cheio: não há mais espaço no disco deste computador. Libere espaço no disco (apague arquivos que não "
+    "são mais usados ou esvazie a lixeira) e tente de novo.";
+// The text of a failure to read or write a local database: a full disk in the cashier's words
+// (kTextoDiscoCheio; the per-user folder's disk is the one looked at), anything else as it came.
+std::string TextoFalhaBaseLocal(const std::exception& e);
 
 class TBaseLocal {
 public:
@@ -19,10 +63,18 @@ public:
     // parents when missing.
     TBaseLocal(std::filesystem::path pasta, std::int32_t refCliente);
 
-    // Creates the file with an empty "VersaoTabela" when it does not exist, otherwise only
-    // opens it. Throws (std::filesystem::filesystem_error, qv::SqliteError) when the folder or the
-    // file cannot be made or opened.
+    // Creates the file with an empty "VersaoTabela" when it does not exist, otherwise opens it
+    // and checks it (SQLite's quick check). A damaged file is moved aside, under a dated name in
+    // "BasesDanificadas" of the folder (with its log files), a new base is made in its place, the
+    // rescue (DefinirResgateBaseLocal) carries the work still waiting into it, and Refeita()
+    // tells what happened. Throws (std::filesystem::filesystem_error, qv::SqliteError) when the
+    // folder or the file cannot be made or opened for any other reason (busy, locked, disk full):
+    // such a file is left where it is.
     void CriarBancoDadosLocal();
+    // Set when CriarBancoDadosLocal made the base anew from a damaged file.
+    const std::optional<TBaseRefeita>& Refeita() const { return refeita_; }
+    // The clock of the kept file's name (tests); empty: the local clock.
+    static void DefinirRelogio(std::function<TDateTime()> relogio);
 
     // "DadosLocal_<company>.db".
     static std::string NomeArquivo(std::int32_t refCliente);
@@ -36,10 +88,14 @@ public:
     std::unique_ptr<qv::SqliteDatabase> NovaConexao() const;
 
 private:
+    std::unique_ptr<qv::SqliteDatabase> abrir(bool nova);
+    void refazer(const std::string& motivo);
+
     std::filesystem::path pasta_;
     std::filesystem::path arquivo_;
     std::int32_t refCliente_;
     std::unique_ptr<qv::SqliteDatabase> conexao_;
+    std::optional<TBaseRefeita> refeita_;
 };
 
 // Makes a database file and its write-ahead log and shared-memory companions (those that

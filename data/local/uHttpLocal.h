@@ -3,6 +3,7 @@
 // (everything but unreserved characters and "/", "&", "=" of the filter's structure).
 #pragma once
 
+#include <atomic>
 #include <string>
 
 class QNetworkAccessManager;
@@ -24,6 +25,12 @@ struct TRespostaHttp {
 
 std::string CodificarRecurso(const std::string& recurso);
 
-// Runs the request and waits for it (a local event loop on the calling thread).
+// The error of a request given up because its caller was asked to stop.
+inline constexpr const char* kTextoRequisicaoInterrompida = "Requisição interrompida: a tarefa foi encerrada.";
+
+// Runs the request and waits for it (a local event loop on the calling thread). Once `parar` is
+// set (by any thread) the request in flight is aborted and the call returns with no answer
+// (status 0): a stop never waits for the server.
 TRespostaHttp ExecutarRequisicao(QNetworkAccessManager& rede, const TAcessoServidor& acesso, const std::string& metodo,
-                                 const std::string& recurso, const std::string& corpo = {});
+                                 const std::string& recurso, const std::string& corpo = {},
+                                 const std::atomic<bool>* parar = nullptr);

@@ -60,6 +60,8 @@ public:
         nova->CriarBancoDadosLocal();
         DefinirBaseLocal(nova.get());
         propria_ = std::move(nova);   // the previous company's base, when it was ours, closes here
+        if (const auto& refeita = propria_->Refeita())
+            TExibirMensagem::Exibir(nullptr, "Alerta#<S1>", {TextoBaseRefeita(*refeita)});
     }
 
     bool Aberta() const override

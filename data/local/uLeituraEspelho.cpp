@@ -123,8 +123,9 @@ private:
         for (int n = 1; !terminado_; ++n) {
             const std::string recurso = base + "&PaginacaoPaginaAtual=" + std::to_string(n) +
                                         "&PaginacaoNumeroRegistros=500&order=referencia";
-            TRespostaHttp r = ExecutarRequisicao(rede, acesso_, "GET", recurso);
-            if (r.Status == 0 && s.Refazer && !terminado_) r = ExecutarRequisicao(rede, acesso_, "GET", recurso);
+            TRespostaHttp r = ExecutarRequisicao(rede, acesso_, "GET", recurso, {}, &terminado_);
+            if (r.Status == 0 && s.Refazer && !terminado_)
+                r = ExecutarRequisicao(rede, acesso_, "GET", recurso, {}, &terminado_);
             const std::string& t = r.Conteudo;
             const bool semRegistros = contem(t, "Sem registros!") || contem(t, "Sem registro(s)!");
             const bool linhas = r.Status >= 200 && r.Status < 300 && !qv::trim(t).empty() && !semRegistros &&

@@ -173,7 +173,9 @@ void TLocalSyncThread::run()
 
 void TLocalSyncThread::ExecutarJob(TLocalSyncJob& job, QNetworkAccessManager& rede)
 {
-    TRespostaHttp r = ExecutarRequisicao(rede, job.Acesso, job.Metodo, job.Recurso);
+    // A stop aborts the request in flight: the job then ends without an answer and without any
+    // callback, and its table keeps the moment it had, so the next load reads it again.
+    TRespostaHttp r = ExecutarRequisicao(rede, job.Acesso, job.Metodo, job.Recurso, {}, &terminado_);
     job.Response.StatusCode = r.Status;
     job.Response.Content = r.Conteudo;
     if (Terminated()) return;

@@ -14,6 +14,7 @@
 #include "uFuncoesApoio.h"
 #include "uLocalTablesConfig.h"
 #include "uPDVLoginBaseLocal.h"
+#include "uResgateBaseLocal.h"
 #include "uServidorStatus.h"
 #include "ucmdLogin.h"
 
@@ -209,6 +210,8 @@ void InstalarBaseOfflinePDV(std::function<bool()> JanelaAtiva)
     DefinirLoginOffline(std::make_shared<TLoginOfflineLocal>());
     DefinirSincronizacaoLocal(std::make_shared<TSincronizacaoLocalPDV>());
     DefinirClienteOffline(std::make_shared<TClienteOfflinePDV>());
+    // A damaged local base is made anew with the sales that still wait for the server.
+    DefinirResgateBaseLocal(ResgatarFilaOffline);
 }
 
 void DesinstalarBaseOfflinePDV()
@@ -218,4 +221,5 @@ void DesinstalarBaseOfflinePDV()
     DefinirLoginOffline(nullptr);
     DefinirSincronizacaoLocal(nullptr);
     DefinirClienteOffline(nullptr);
+    DefinirResgateBaseLocal({});
 }

@@ -12,6 +12,7 @@
 #include "uClienteOffline.h"
 #include "uEnviadorFilaOffline.h"
 #include "uOfflineLocalQueue.h"
+#include "uServidorMudo.h"
 #include "uTesteServidorLocal.h"
 #include "uVendaOffline.h"
 #include "limite_espera.h"
@@ -197,6 +198,30 @@ TEST_F(Enviador, RunsOnItsOwnThreadAndFollowsARoundAskedMeanwhile)
     enviador.Iniciar();
     ASSERT_TRUE(EsperarAte([&] { return enviador.RodadasConcluidas() == 2 && !enviador.EmAndamento(); }, qv::teste::kLimiteEsperaMs));
     EXPECT_EQ(enviados, (std::vector<int>{2, 0}));
+    EXPECT_EQ(registrosNoServidor().size(), 2u);
+}
+
+// The program ends while a round waits for a server that took the sale and stays silent: the
+// sender gives the request up at once (its connection closed) and the sale stays queued.
+TEST_F(Enviador, EndingWhileARequestGoesUnansweredStopsTheRound)
+{
+    vender(2);
+    ServidorMudo mudo;
+    TAcessoServidor mudoAcesso = acesso_;
+    mudoAcesso.BaseUrl = mudo.Endereco();
+    // Days: only the stop can end this request.
+    mudoAcesso.TempoConexaoMs = mudoAcesso.TempoLeituraMs = 1'000'000'000;
+    auto enviador = std::make_unique<TEnviadorFilaOffline>([this] { return base_->NovaConexao(); },
+                                                           [mudoAcesso] { return mudoAcesso; }, 0);
+    enviador->Iniciar();
+    ASSERT_TRUE(EsperarAte([&] { return mudo.RequisicoesRetidas() == 1; }, qv::teste::kLimiteEsperaMs));
+    enviador.reset();
+    EXPECT_EQ(mudo.RequisicoesRetidas(), 1);
+    EXPECT_TRUE(EsperarAte([&] { return mudo.ConexoesFechadas() == 1; }, qv::teste::kLimiteEsperaMs));
+    // Nothing was taken: both sales wait for the next round, which delivers them.
+    EXPECT_EQ(Contar(db(), "SELECT COUNT(*) FROM OfflineSyncQueue WHERE status = 'Pendente'"), 2);
+    const TResultadoEnvio r = rodada();
+    EXPECT_EQ(r.Enviados, 2) << r.Erro;
     EXPECT_EQ(registrosNoServidor().size(), 2u);
 }
 

@@ -149,6 +149,8 @@ TEST_F(Store, StructureFaultsRollEverythingBack)
         const char* sql;
         const char* erro;
         bool cobranca;
+        // What frees the way again (nullptr: the structure is put back); the same sale then saves.
+        const char* desfazer = nullptr;
     };
     const Caso casos[] = {
         {"DROP TABLE TabelaDef_102", "TabelaDef_102", false},
@@ -156,6 +158,9 @@ TEST_F(Store, StructureFaultsRollEverythingBack)
          "Registro local sem campos Rorav Idero. Atualize a estrutura; nao repita o pagamento confirmado.", true},
         {"ALTER TABLE TabelaDef_18 DROP COLUMN estoque_Ref",
          "Tabela local Registro sem Estoque_Ref. Atualize a estrutura antes de gravar.", false},
+        // The disk full: the base may not grow by a single page (SQLite keeps the limit at the
+        // size the file already has).
+        {"PRAGMA max_page_count = 1", kTextoVendaDiscoCheio, false, "PRAGMA max_page_count = 1073741823"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.sql);
@@ -175,6 +180,11 @@ TEST_F(Store, StructureFaultsRollEverythingBack)
         EXPECT_EQ((*v->ListaRegistro)[0]->Referencia, 0);
         EXPECT_EQ(Contar(db(), "SELECT COUNT(*) FROM OfflineSyncQueue"), 1);
         EXPECT_EQ(vendaInteira(), linhasAntes - (std::string(c.sql).find("102") != std::string::npos ? 1 : 0));
+        if (c.desfazer) {
+            db().execute(c.desfazer);
+            EXPECT_TRUE(SalvarRegistroOfflinePDV(db(), v.get(), ref, erro)) << erro;
+            EXPECT_EQ(Contar(db(), "SELECT COUNT(*) FROM OfflineSyncQueue"), 2);
+        }
         // Put the structure back for the next case.
         TearDown();
         SetUp();

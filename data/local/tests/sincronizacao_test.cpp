@@ -8,6 +8,9 @@
 #include "uLeituraEspelho.h"
 #include "uLocalSyncThread.h"
 #include "uTabelaLocalEspelho.h"
+#include "uServidorMudo.h"
+
+#include <QDeadlineTimer>
 
 namespace {
 constexpr std::int32_t kProduto = 17, kTipoCliente = 22, kMinhaEmpresa = 10, kCheque = 113;
@@ -221,6 +224,38 @@ TEST_F(SincronizacaoTest, JobThreadSemServidorParaNoPrimeiroJobEValidadeFalsaInt
     ASSERT_EQ(t.Erros().size(), 1u);
     EXPECT_EQ(t.Erros()[0], "x: HTTP 0, EHttpJob");
     EXPECT_EQ(aplicados, 0);
+}
+
+// A stop while a job waits for a server that took the request and stays silent: the request is
+// given up at once (its connection closed), not when the reply would time out.
+TEST_F(SincronizacaoTest, ParadaDuranteUmaRequisicaoSemRespostaEncerraOJob)
+{
+    ServidorMudo mudo;
+    int aplicados = 0;
+    bool concluiu = false;
+    TLocalSyncThread t(
+        [&](TLocalSyncThread& th) {
+            auto j = std::make_unique<TLocalSyncJob>();
+            j->Nome = "TabelaDef_38";
+            j->Acesso = acesso_;
+            j->Acesso.BaseUrl = mudo.Endereco();
+            // Days: only the stop can end this request.
+            j->Acesso.TempoConexaoMs = j->Acesso.TempoLeituraMs = 1'000'000'000;
+            j->Recurso = "Ncm/";
+            j->Aplicar = [&](qv::MemTable*, bool) { ++aplicados; };
+            th.Adicionar(std::move(j));
+        },
+        [] { return true; }, [&] { concluiu = true; });
+    t.start();
+    ASSERT_TRUE(esperar([&] { return mudo.RequisicoesRetidas() == 1; }));
+    t.Terminar();
+    // The server still holds the request, unanswered, while the job ends.
+    ASSERT_TRUE(t.wait(QDeadlineTimer(qv::teste::kLimiteEsperaMs)));
+    EXPECT_EQ(mudo.RequisicoesRetidas(), 1);
+    EXPECT_TRUE(esperar([&] { return mudo.ConexoesFechadas() == 1; }));
+    ASSERT_TRUE(esperar([&] { return concluiu; }));
+    EXPECT_EQ(aplicados, 0);
+    EXPECT_TRUE(t.Erros().empty()) << t.Erros().front();
 }
 
 TEST_F(SincronizacaoTest, LeituraEmSegundoPlanoCargaEDepoisSoAsAlteracoes)

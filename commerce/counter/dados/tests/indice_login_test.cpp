@@ -128,7 +128,11 @@ TEST_F(IndiceLogin, ForaDoModoBaseLocalRecusaAntesDeTocarArquivos)
 
 TEST_F(IndiceLogin, BaseQueNaoAbreNaoPrendeAEmpresaDaSessao)
 {
-    std::ofstream(ArquivoBaseLocal(4)) << std::string(4096, 'x');
+    // Another program holds the base locked: it cannot be opened now (and is no damaged base).
+    base(ArquivoBaseLocal(4), {{"ana", "1"}});
+    qv::SqliteDatabase outro(ArquivoBaseLocal(4), qv::SqliteDatabase::Mode::ReadWrite);
+    outro.execute("PRAGMA locking_mode = EXCLUSIVE");
+    outro.execute("BEGIN EXCLUSIVE");
     GravarIndiceLogin("ana", "1", 4, true, ArquivoBaseLocal(4).string(), "Quatro");
     std::int32_t ref = 0;
     std::string erro;
@@ -144,6 +148,14 @@ TEST_F(IndiceLogin, BaseQueNaoAbreNaoPrendeAEmpresaDaSessao)
     EXPECT_FALSE(AbrirBaseLocal(3, erro));
     EXPECT_EQ(erro, "Arquivo da base local nao encontrado: " + ArquivoBaseLocal(3).string());
     EXPECT_EQ(sessao_.RefCliente, 0);
+    outro.execute("ROLLBACK");
+
+    // A file that is not a database is a damaged base: kept aside and made anew, it opens.
+    std::ofstream(ArquivoBaseLocal(5)) << std::string(4096, 'x');
+    EXPECT_TRUE(AbrirBaseLocal(5, erro)) << erro;
+    EXPECT_EQ(sessao_.RefCliente, 5);
+    EXPECT_TRUE(GetBaseLocal() && GetBaseLocal()->Refeita());
+    EXPECT_TRUE(Mostrou("A base local deste caixa estava danificada e foi refeita.")) << Mensagens();
 }
 
 TEST_F(IndiceLogin, IndiceQueNaoEBaseRecusadoERefeitoNoProximoLoginOnline)
