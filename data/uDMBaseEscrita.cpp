@@ -77,7 +77,7 @@ TRestRequisicao requisicao(TMetodo m, const std::string& recurso, TClassBase* o)
 void mensagemFalha(TDmBase* dm, const TRestResposta& r, const std::string& passoTempo, const std::string& passoOutro)
 {
     if (TempoEsgotado(r)) TExibirMensagem::Exibir(dm, kMsgRespostaPerdida, {passoTempo});
-    else TExibirMensagem::Exibir(dm, kMsgInternet, {passoOutro});
+    else AvisarFalha(dm, r, passoOutro);
 }
 
 [[noreturn]] void estoqueEmAndamento(TDmBase* dm)
@@ -656,7 +656,7 @@ bool TDmBase::BloquearRegistro(const std::string& Tabela, std::int32_t Ref, bool
         return true;
     }
     if (TFuncoesAdicionais::AppBaseLocal()) return true;
-    TExibirMensagem::Exibir(this, kMsgInternet, {TempoEsgotado(r) ? "Bloqueio Registro(07)" : "Bloqueio Registro(06)"});
+    AvisarFalha(this, r, TempoEsgotado(r) ? "Bloqueio Registro(07)" : "Bloqueio Registro(06)");
     return false;
 }
 
@@ -680,7 +680,7 @@ bool TDmBase::liberacao(const std::string& recurso, bool Refazer, const std::str
             Pausa(100);
             continue;
         }
-        TExibirMensagem::Exibir(this, kMsgInternet, {TempoEsgotado(r) ? passoTempo : passoOutro});
+        AvisarFalha(this, r, TempoEsgotado(r) ? passoTempo : passoOutro);
         return false;
     }
 }
@@ -730,7 +730,7 @@ bool TDmBase::sessao(const std::string& recurso, bool Refazer, const std::string
             Pausa(100);
             continue;
         }
-        TExibirMensagem::Exibir(this, kMsgInternet, {passo});
+        AvisarFalha(this, r, passo);
         return false;
     }
 }

@@ -64,6 +64,40 @@ std::string SemAspas(std::string s)
     return r;
 }
 
+std::string MotivoDoServidor(const qv::rest::TRestResposta& r)
+{
+    constexpr std::size_t kLimite = 200;
+    auto curto = [](std::string t) {
+        t = Aparar(t);
+        const std::u32string letras = qv::utf8ToCodePoints(t);
+        if (letras.size() > kLimite) t = qv::codePointsToUtf8(letras.substr(0, kLimite)) + "...";
+        return t;
+    };
+    const std::string corpo = Aparar(r.Corpo);
+    if (!corpo.empty() && (corpo.front() == '{' || corpo.front() == '"')) {
+        try {
+            const auto j = nlohmann::json::parse(corpo);
+            if (j.is_string()) return curto(j.get<std::string>());
+            for (const char* chave : {"error", "erro", "message", "mensagem"})
+                if (j.is_object() && j.contains(chave) && j[chave].is_string()) return curto(j[chave].get<std::string>());
+        } catch (const nlohmann::json::exception&) {
+            // not JSON after all: said below as an answer the system does not read
+        }
+    }
+    const std::string http = "HTTP " + std::to_string(r.Status);
+    if (corpo.empty()) return "resposta vazia (" + http + ")";
+    if (corpo.front() == '<') return "resposta que não é do sistema (" + http + ")";
+    return curto(corpo) + " (" + http + ")";
+}
+
+void AvisarFalha(const TOrigemMensagem& origem, const qv::rest::TRestResposta& r, const std::string& passo)
+{
+    // A network failure (no answer, or one broken in the middle) is the server not answering.
+    const bool respondeu = r.Status > 0 && !(r.Falhou && r.ClasseFalha == "ERestRede");
+    if (respondeu) TExibirMensagem::Exibir(origem, kMsgServidorComErro, {MotivoDoServidor(r), passo});
+    else TExibirMensagem::Exibir(origem, kMsgServidorSemResposta, {passo});
+}
+
 void Pausa(int ms)
 {
     QEventLoop laco;
@@ -251,7 +285,7 @@ bool TDmBase::buscarSincrono(std::int32_t DmTabela, std::int32_t DefDBTabela, co
                 } else {
                     detalhe = detalheHttp(r);
                     if (!Refazer && apresenta && !IsTabelaLocal)
-                        TExibirMensagem::Exibir(this, kMsgInternet, {"Consulta : Retorno Erro!(03)"});
+                        AvisarFalha(this, r, "Consulta : Retorno Erro!(03)");
                 }
             } else {
                 detalhe = r.DetalheFalha();
@@ -260,7 +294,7 @@ bool TDmBase::buscarSincrono(std::int32_t DmTabela, std::int32_t DefDBTabela, co
                     Pausa(100);
                 } else if (s.RefCliente > 0 && apresenta && !IsTabelaLocal && !offline) {
                     if (TempoEsgotado(r)) TExibirMensagem::Exibir(this, kMsgNaoAtualizados, {"Consulta (SemLinkDireto)"});
-                    else TExibirMensagem::Exibir(this, kMsgInternet, {"Consulta (SemLinkDireto)(04)"});
+                    else AvisarFalha(this, r, "Consulta (SemLinkDireto)(04)");
                 }
             }
             if (resultado || !Refazer) break;
@@ -334,7 +368,7 @@ void TDmBase::buscarAssincrono(std::int32_t DmTabela, std::int32_t DefDBTabela, 
                 qv::resposta::CarregarJsonEmTabela({}, *tabela);
                 AjusteTabelaBuscar(tabela);
             } else if (s.RefCliente > 0 && apresenta && !IsTabelaLocal) {
-                TExibirMensagem::Exibir(this, kMsgInternet, {"Consulta : Retorno Erro!(01)"});
+                AvisarFalha(this, r, "Consulta : Retorno Erro!(01)");
             }
             if (erro) erro();
             return;
@@ -348,7 +382,7 @@ void TDmBase::buscarAssincrono(std::int32_t DmTabela, std::int32_t DefDBTabela, 
         }
         if (s.RefCliente > 0 && apresenta && !IsTabelaLocal && !TFuncoesAdicionais::AppBaseLocal()) {
             if (TempoEsgotado(r)) TExibirMensagem::Exibir(this, kMsgNaoAtualizados, {"Consulta (LinkDireto)"});
-            else TExibirMensagem::Exibir(this, kMsgInternet, {"Consulta (LinkDireto)(02)"});
+            else AvisarFalha(this, r, "Consulta (LinkDireto)(02)");
         }
         if (erro) erro();
     });
@@ -436,7 +470,7 @@ bool TDmBase::Buscar02(const std::string& resource, const std::string& MsgErro, 
             continue;
         }
         if (Sessao().RefCliente > 0 && !TFuncoesAdicionais::AppBaseLocal())
-            TExibirMensagem::Exibir(this, kMsgInternet, {"Consulta(05)"});
+            AvisarFalha(this, r, "Consulta(05)");
         return false;
     }
 }

@@ -12,6 +12,21 @@ std::string Invalido(const std::string& produto, const std::string& texto)
     return "Estoque novo \"" + texto + "\" do produto " + produto + " não é um número.";
 }
 
+// A counted stock is what is on the shelf: never below zero.
+std::string Negativo(const std::string& produto, const std::string& texto)
+{
+    return "Estoque novo \"" + texto + "\" do produto " + produto +
+           " é negativo. Digite a quantidade contada na prateleira (zero ou mais).";
+}
+
+void ConferirContagem(const std::string& produto, const std::string& texto)
+{
+    if (texto.empty()) return;
+    const auto n = TAjustesPendentes::LerEstoque(texto);
+    if (!n) throw EAjusteEstoqueInvalido(Invalido(produto, texto));
+    if (*n < 0) throw EAjusteEstoqueInvalido(Negativo(produto, texto));
+}
+
 } // namespace
 
 std::optional<double> TAjustesPendentes::LerEstoque(const std::string& texto)
@@ -26,7 +41,7 @@ void TAjustesPendentes::Registrar(const std::string& produto, double estoqueAtua
     const std::string p = qv::trim(produto), novo = qv::trim(estoqueNovo);
     const auto chave = qv::parseInt32(p);
     if (!chave) throw EAjusteEstoqueInvalido("Produto do ajuste inválido: \"" + p + "\".");
-    if (!novo.empty() && !LerEstoque(novo)) throw EAjusteEstoqueInvalido(Invalido(p, novo));
+    ConferirContagem(p, novo);
     auto it = FIndice.find(*chave);
     if (it != FIndice.end()) {
         TLinhaAjustePendente& l = FLinhas[it->second];
@@ -78,7 +93,7 @@ void TAjustesPendentes::Reaplicar(qv::MemTable& lista) const
 bool TAjustesPendentes::Gravar(TDmAjusteEstoque& dm, const TDadosAjusteEstoque& dados)
 {
     for (const TLinhaAjustePendente& l : FLinhas)
-        if (!l.EstoqueNovo.empty() && !LerEstoque(l.EstoqueNovo)) throw EAjusteEstoqueInvalido(Invalido(l.Produto, l.EstoqueNovo));
+        ConferirContagem(l.Produto, l.EstoqueNovo);
     bool algum = FRefPrincipal > 0;
     for (TLinhaAjustePendente& l : FLinhas) {
         if (l.Produto.empty() || l.EstoqueNovo.empty() || l.Gravada) continue;

@@ -7,31 +7,83 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QAbstractSpinBox>
+#include <QTextEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
 
 namespace {
 
-// Notes while a focus change made from the keyboard (Tab, Shift+Tab) is being delivered: an
+// Notes while a focus change made by the user (Tab, Shift+Tab or a click) is being delivered: an
 // application filter sees a widget's FocusOut before the widget's own handlers (where exit checks
-// run) and the change is over at the next FocusIn. A change made with the mouse is left alone:
-// its warning still comes at once and takes the click that moved the focus (a "Gravar" clicked
-// past a refused input does not save).
+// run) and the change is over at the next FocusIn. A warning raised inside a change made with the
+// mouse does not take the keyboard either (the keys typed into the clicked input stay there), but
+// the click that moved the focus past the refused input only reaches an input: a command clicked
+// there ("Gravar") does not run past it.
 class TObservadorFoco : public QObject {
 public:
     explicit TObservadorFoco(QObject* pai) : QObject(pai) {}
     bool mudando = false;
+    bool porClique = false;   // the change underway was made with the mouse
+    // Set by a warning raised inside a change made with the mouse: the press being delivered
+    // (the one that moved the focus) is held back unless it lands in an input.
+    void AvisoNoClique()
+    {
+        if (!porClique) return;
+        segurarClique = true;
+        // the press that moved the focus is delivered right after the change; nothing later
+        QTimer::singleShot(0, this, [this] { segurarClique = false; });
+    }
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        const auto teclado = [e] {
+        if (!o->isWidgetType()) return false;
+        switch (e->type()) {
+        case QEvent::FocusOut: {
             const Qt::FocusReason r = static_cast<QFocusEvent*>(e)->reason();
-            return r == Qt::TabFocusReason || r == Qt::BacktabFocusReason;
-        };
+            if (r == Qt::TabFocusReason || r == Qt::BacktabFocusReason || r == Qt::MouseFocusReason) {
+                mudando = true;
+                porClique = r == Qt::MouseFocusReason;
+            }
+            break;
+        }
         // Over at the next FocusIn (or a click, when the focus went nowhere), not when the event
         // loop turns: an exit check that waits for the server turns it inside the change.
-        if (e->type() == QEvent::FocusOut && o->isWidgetType() && teclado()) mudando = true;
-        else if ((e->type() == QEvent::FocusIn || e->type() == QEvent::MouseButtonPress) && o->isWidgetType()) mudando = false;
+        case QEvent::FocusIn: mudando = false; break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            mudando = false;
+            if (segurarClique) {
+                segurarClique = false;
+                if (!EntradaDeTexto(static_cast<QWidget*>(o))) {
+                    segurarSoltura = true;
+                    return true;
+                }
+            }
+            break;
+        case QEvent::MouseButtonRelease:
+            if (segurarSoltura) {
+                segurarSoltura = false;
+                return true;
+            }
+            break;
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    bool segurarClique = false;
+    bool segurarSoltura = false;
+    // An input where a click only places the cursor (its own viewport included).
+    static bool EntradaDeTexto(QWidget* w)
+    {
+        for (int nivel = 0; w && nivel < 2; ++nivel, w = w->parentWidget())
+            if (qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QPlainTextEdit*>(w) ||
+                qobject_cast<QTextEdit*>(w))
+                return true;
         return false;
     }
 };
@@ -162,6 +214,7 @@ int TApresentadorMensagemQt::Apresentar(const TMensagemPreparada& m)
     // the keyboard: a dialog would take the keys typed on ("Venda " typed after Tab would press
     // its button and be lost), however fast it appeared.
     if (m.Botoes == TBotoesMensagem::Ok && Observador() && Observador()->mudando) {
+        Observador()->AvisoNoClique();
         QPointer<QWidget> pai = pai_;
         QTimer::singleShot(0, qApp, [m, pai] {
             QCoreApplication::sendPostedEvents();

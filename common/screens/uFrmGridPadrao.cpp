@@ -992,6 +992,12 @@ void TfrmGridPadrao::btnGravarClick(QObject* Sender)
     }
     lvwListagem->setFocus();
     processar(this);
+    std::string ilegivel;
+    if (QWidget* e = cmdPadrao->EntradaIlegivel(ilegivel)) {
+        TExibirMensagem::Exibir(this, ilegivel);
+        e->setFocus();
+        return;
+    }
     std::string v = ValidarGravacao();
     if (!v.empty()) {
         TExibirMensagem::Exibir(this, "Alerta#<S1>", {v});

@@ -1,4 +1,8 @@
 #include "ucmdPadrao.h"
+
+#include <optional>
+
+#include <QFormLayout>
 #include "text.h"
 
 #include <QApplication>
@@ -42,8 +46,48 @@ bool iguaisSemCaixa(const std::string& a, const std::string& b)
 
 const TOrigemMensagem origem = TOrigemMensagem::Unidade("ufrmPadrao");
 
+// A date as the user types it into an input bound to a date field: nothing (no date),
+// "dd/mm/aaaa" (or with a two-digit year, or a time after it) or the eight digits "ddmmaaaa";
+// nullopt for a text that is no real date ("31/02/1990").
+std::optional<qv::Value> dataDigitada(const QString& texto)
+{
+    std::string t = texto.trimmed().toStdString();
+    if (t.empty()) return qv::Value();
+    if (t.size() == 8 && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        t = t.substr(0, 2) + "/" + t.substr(2, 2) + "/" + t.substr(4);
+    if (auto d = qv::parseDateBR(t)) return qv::Value::dateTime(*d);
+    return std::nullopt;
+}
+
+// The words the screen shows beside an input: its hint, else the label its form row gives it.
+std::string legendaEntrada(QWidget* w)
+{
+    std::string h = Hint(w).toStdString();
+    if (!qv::trim(h).empty()) return h;
+    for (QWidget* p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget())
+        if (auto* form = qobject_cast<QFormLayout*>(p->layout()))
+            if (auto* rotulo = qobject_cast<QLabel*>(form->labelForField(w)))
+                return rotulo->text().remove(QLatin1Char('*')).trimmed().toStdString();
+    return w ? w->objectName().toStdString() : std::string();
+}
+
+// The refusal of a text its bound field cannot keep, naming the input as the screen shows it;
+// empty when the text can be kept.
+std::string recusaDoTexto(const std::string& tipo, QWidget* w, const QString& texto)
+{
+    if (tipo == "DateTime") {
+        if (dataDigitada(texto)) return {};
+        return "Alerta#Data inválida em \"" + legendaEntrada(w) + "\": \"" + texto.trimmed().toStdString() +
+               "\". Digite a data como dd/mm/aaaa (por exemplo 28/02/1990) ou deixe o campo vazio.";
+    }
+    return {};
+}
+
 qv::Value valorDeTexto(const std::string& tipo, const QString& texto)
 {
+    if (tipo == "DateTime") {
+        if (auto d = dataDigitada(texto)) return *d;
+    }
     std::string t = texto.trimmed().toStdString();
     if (tipo == "Integer") {
         std::string d = TFuncoesApoio::SoNumero(t);
@@ -821,16 +865,50 @@ void TcmdPadrao::GravarLigacao(const TLigacao& l)
             else t.setValue(i, qv::Value::dateTime(qv::encodeDate(q.year(), q.month(), q.day())));
         } else {
             QString s = QString::fromStdString(TFuncoesApoioTela::Texto(w));
+            // A text the field cannot keep stays in the input, as typed, and is refused in the
+            // shop's words; the save refuses it again (EntradaIlegivel) until it is mended.
+            const std::string recusa = recusaDoTexto(l.tipo, w, s);
+            if (!recusa.empty()) {
+                TExibirMensagem::Exibir(origem, recusa);
+                return;
+            }
             qv::Value v = valorDeTexto(l.tipo, s);
             if (!(t.value(i) == v)) t.setValue(i, v);
         }
     });
 }
 
+QWidget* TcmdPadrao::EntradaIlegivel(std::string& recusa) const
+{
+    for (const TLigacao& l : ligacoes_) {
+        auto* e = qobject_cast<QLineEdit*>(l.controle.data());
+        if (!e || !e->isEnabled() || e->isReadOnly()) continue;
+        TDefinicaoFuncao* d = RetornarDefinicaoFuncao(e->objectName());
+        if (!d || !d->ativo) continue;
+        recusa = recusaDoTexto(l.tipo, e, e->text());
+        if (!recusa.empty()) return e;
+    }
+    recusa.clear();
+    return nullptr;
+}
+
 void TcmdPadrao::AtualizarLigacoes(TBindSource* bds)
 {
     for (auto& l : ligacoes_)
-        if (l.bds == bds) MostrarCampo(l);
+        if (l.bds == bds && !GuardaTextoRecusado(l)) MostrarCampo(l);
+}
+
+// While a record is edited, an input holding a text its field refused keeps it when another
+// input writes to the record: the user mends what was typed, it is not replaced unseen.
+bool TcmdPadrao::GuardaTextoRecusado(const TLigacao& l) const
+{
+    auto* e = qobject_cast<QLineEdit*>(l.controle.data());
+    if (!e || !l.bds || !l.bds->DataSet()) return false;
+    TDefinicaoFuncao* d = RetornarDefinicaoFuncao(e->objectName());
+    using S = qv::MemTable::State;
+    const S estado = l.bds->DataSet()->state();
+    if (!d || !d->ativo || (estado != S::Edit && estado != S::Insert)) return false;
+    return !recusaDoTexto(l.tipo, e, e->text()).empty();
 }
 
 void TcmdPadrao::AtivarDesativarFuncao(bool DefinicaoFuncao)

@@ -119,6 +119,9 @@ public:
     static int LarguraColuna(std::int32_t TamanhoApresenta, std::int32_t TamanhoCampo, std::int32_t TamanhoFonte);
 
     // ---- input fields ----
+    // The first bound input, open for editing, whose text its field cannot keep (a date that is
+    // no date), with the refusal that names it; nullptr when every input can be kept.
+    QWidget* EntradaIlegivel(std::string& recusa) const;
     void VincularDBEdit(const std::string& Campo, QWidget* edt, TBindSource* bds, const std::string& TipoCampo,
                         std::int32_t TamanhoCampo);
     void AtivarDesativarFuncao(bool DefinicaoFuncao);
@@ -197,6 +200,7 @@ private:
     void MostrarCampo(const TLigacao& l);
     void GravarLigacao(const TLigacao& l);
     void AtualizarLigacoes(TBindSource* bds);
+    bool GuardaTextoRecusado(const TLigacao& l) const;
     void DefinirValorItem(QListWidgetItem* it, const std::string& objeto, const QString& valor);
     void MascaraDigitacao(QWidget* s, int Key, QChar KeyChar, const std::function<std::string(const std::string&)>& mascara);
     void ValidarTextoNumero(QString& Text);

@@ -227,11 +227,14 @@ TEST_F(ServidorLocal, NetworkFaultsAndTheirMessages)
          "Registros não atualizados!! Click em \"Buscar\" (Desktop) para visualizar o registro. Consulta (SemLinkDireto)."},
         {"dropped once: retried", falha(K::DropConnection, "GET", "Produto", 1), ""},
         {"dropped twice", falha(K::DropConnection, "GET", "Produto", 2),
-         "Opa!! Não consigo acessar a internet. Consulta (SemLinkDireto)(04)."},
+         "Opa!! O servidor não respondeu. Verifique a internet deste computador e se o servidor está no ar, e tente de "
+         "novo. Consulta (SemLinkDireto)(04)."},
         {"status 500", falha(K::Status500, "GET", "Produto", 2),
-         "Opa!! Não consigo acessar a internet. Consulta : Retorno Erro!(03)."},
+         "O servidor respondeu com um erro: Falha simulada do servidor. Tente de novo; se o erro continuar, fale com o "
+         "suporte. Consulta : Retorno Erro!(03)."},
         {"not JSON", falha(K::Answer, "GET", "Produto", 2, {}, 200, "<html>gateway</html>"),
-         "Opa!! Não consigo acessar a internet. Consulta : Retorno Erro!(03)."},
+         "O servidor respondeu com um erro: resposta que não é do sistema (HTTP 200). Tente de novo; se o erro "
+         "continuar, fale com o suporte. Consulta : Retorno Erro!(03)."},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -254,7 +257,7 @@ TEST_F(ServidorLocal, NetworkFaultsAndTheirMessages)
     } escritas[] = {
         {falha(K::Delay, "PUT", "Produto", 1, atrasado),
          "Resposta do servidor Perdida!! Click em \"Buscar\" (Desktop) para visualizar o registro. Inclusão."},
-        {falha(K::DropConnection, "PUT", "Produto", 1), "Opa!! Não consigo acessar a internet. Inclusão(15)."},
+        {falha(K::DropConnection, "PUT", "Produto", 1), "Opa!! O servidor não respondeu. Verifique a internet deste computador e se o servidor está no ar, e tente de novo. Inclusão(15)."},
         {falha(K::Status500, "PUT", "Produto", 1), "Erro ao Incluir Registro. "},
     };
     for (const auto& c : escritas) {

@@ -1,4 +1,6 @@
 #include "uFrmProduto.h"
+
+#include "uValidadorValor.h"
 #include "uCensoImplementacoes.h"
 #include "uDialogoArquivo.h"
 #include "uCamposTela.h"
@@ -176,11 +178,11 @@ QComboBox* cbx(QWidget* pai, const QStringList& itens)
     return c;
 }
 
-// Amount inputs take only digits and "," (the balance figures also "-").
+// Amount inputs take only digits and "," (the balance figures also "-"); a pasted amount keeps
+// its value without its thousands full stops.
 void somenteValor(QLineEdit* e, bool negativo = false)
 {
-    e->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(negativo ? QStringLiteral("[-0-9,]*") : QStringLiteral("[0-9,]*")), e));
+    e->setValidator(new TValidadorValor(e, negativo));
 }
 
 std::string aparado(const QString& s) { return qv::trim(s.toStdString()); }

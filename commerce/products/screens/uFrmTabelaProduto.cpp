@@ -1,5 +1,7 @@
 #include "uFrmTabelaProduto.h"
 
+#include "uValidadorValor.h"
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -35,7 +37,7 @@ TfrmTabelaProduto::TfrmTabelaProduto(QWidget* owner, TModoCriacao modo) : TfrmGr
     SetTag(cbxTipoTabelaProduto, 1);
     SetHint(cbxTipoTabelaProduto, QStringLiteral("Tipo"));
     edtMultiplicador = CriarCampo(aba, form, "edtMultiplicador", QStringLiteral("Multiplicador"));
-    edtMultiplicador->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9,]*")), edtMultiplicador));
+    edtMultiplicador->setValidator(new TValidadorValor(edtMultiplicador));
 
     auto* linhaProduto = new QWidget(aba);
     auto* hp = new QHBoxLayout(linhaProduto);
@@ -50,7 +52,7 @@ TfrmTabelaProduto::TfrmTabelaProduto(QWidget* owner, TModoCriacao modo) : TfrmGr
     form->addRow(QStringLiteral("Produto"), linhaProduto);
     edtItemDescricao = CriarCampo(aba, form, "edtItemDescricao", QStringLiteral("Descrição Produto"), true);
     edtItemVenda = CriarCampo(aba, form, "edtItemVenda", QStringLiteral("Venda"));
-    edtItemVenda->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9,]*")), edtItemVenda));
+    edtItemVenda->setValidator(new TValidadorValor(edtItemVenda));
     lvwTabelaProdutoItem = new QTableView(aba);
     lvwTabelaProdutoItem->setObjectName(QStringLiteral("lvwTabelaProdutoItem"));
     lvwTabelaProdutoItem->setMinimumHeight(160);

@@ -88,6 +88,18 @@ TEST_F(ProdutosTest, LinhasPendentesDoAjuste)
     }
     EXPECT_EQ(p.Localizar(cafe)->EstoqueNovo, "2,5");
     EXPECT_THROW(p.Registrar("x1", 0, "1"), EAjusteEstoqueInvalido);
+    // A count below zero is no count: refused naming the product, saying what to type.
+    for (const char* negativo : {"-5", "-0,5"}) {
+        try {
+            p.Registrar(cafe, 7, negativo);
+            ADD_FAILURE() << negativo;
+        } catch (const EAjusteEstoqueInvalido& e) {
+            const std::string m = e.what();
+            EXPECT_NE(m.find("produto " + cafe), std::string::npos) << m;
+            EXPECT_NE(m.find("negativo"), std::string::npos) << m;
+        }
+    }
+    EXPECT_EQ(p.Localizar(cafe)->EstoqueNovo, "2,5");
 
     // Each page shown again gets its pending new stocks back; rows without one stay blank.
     TDmProdutoAjusteEstoque lista;

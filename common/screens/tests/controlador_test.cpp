@@ -18,9 +18,13 @@
 #include "uFrmFreteTipoExemplo.h"
 #include "uFrmPadrao.h"
 #include "uApresentadorMensagemQt.h"
+#include "uValidadorValor.h"
+#include <QClipboard>
+#include <QGuiApplication>
 
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -542,17 +546,50 @@ TEST(ApresentadorQt, AvisoDaSaidaDoCampoEsperaAsTeclasJaDigitadas)
     EXPECT_EQ(descricao->text(), "Venda ");
     EXPECT_EQ(vigia.focoAoMostrar, descricao);   // the focus change was over
 
-    // Left with the mouse (a click on another control), the warning comes at once: its dialog
-    // takes the click, as a refused input must not let "Gravar" run past it.
-    janela.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&janela, qv::teste::kLimiteEsperaMs));
-    codigo->setFocus(Qt::OtherFocusReason);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return codigo->hasFocus(); }, qv::teste::kLimiteEsperaMs));
-    const int antes = vigia.mostradas;
-    descricao->setFocus(Qt::MouseFocusReason);
-    EXPECT_EQ(vigia.mostradas, antes + 1);   // shown (and closed by the watcher) inside the focus change
     codigo->removeEventFilter(&saida);
     qApp->removeEventFilter(&vigia);
+
+    // Left with the mouse: a click into the next input keeps the keys typed after it there (the
+    // warning does not take them), and a command clicked past the refused input does not run.
+    auto* gravar = new QPushButton(QStringLiteral("Gravar"), &janela);
+    lay->addWidget(gravar);
+    int gravados = 0;
+    QObject::connect(gravar, &QPushButton::clicked, [&] { ++gravados; });
+    QApplication::processEvents();
+    const auto avisosVisiveis = [&] {
+        int n = 0;
+        for (auto* b : janela.findChildren<QMessageBox*>())
+            if (b->isVisible()) ++n;
+        return n;
+    };
+    const auto fecharAvisos = [&] {
+        for (auto* b : janela.findChildren<QMessageBox*>())
+            if (b->isVisible()) b->accept();
+        QApplication::processEvents();
+    };
+    codigo->installEventFilter(&saida);
+    descricao->clear();
+    codigo->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return codigo->hasFocus(); }, qv::teste::kLimiteEsperaMs));
+    QTest::mouseClick(descricao, Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), descricao);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Maria "));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return avisosVisiveis() == 1; }, qv::teste::kLimiteEsperaMs));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Silva"));
+    EXPECT_EQ(descricao->text(), QStringLiteral("Maria Silva"));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    fecharAvisos();
+
+    codigo->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return codigo->hasFocus(); }, qv::teste::kLimiteEsperaMs));
+    QTest::mouseClick(gravar, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return avisosVisiveis() == 1; }, qv::teste::kLimiteEsperaMs));
+    EXPECT_EQ(gravados, 0);   // held back: the warning was raised by the click that reached it
+    fecharAvisos();
+    codigo->removeEventFilter(&saida);
+    QTest::mouseClick(gravar, Qt::LeftButton);   // with nothing refused, the next click runs it
+    EXPECT_EQ(gravados, 1);
 
     // a question still waits for its answer where it is asked
     VigiaCaixa pergunta(descricao);
@@ -624,4 +661,41 @@ TEST(ApresentadorQt, AvisoDaSaidaDoCampoNaoTomaAsTeclasDigitadasDepois)
     EXPECT_TRUE(aberta->isVisible());
     QTest::mouseClick(caixa->button(QMessageBox::Ok), Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !aberta || !aberta->isVisible(); }, qv::teste::kLimiteEsperaMs));
+}
+
+// An amount input takes digits and one comma as keys; a pasted amount with its thousands full
+// stops is kept (the bound field reads it without them); anything else pasted is refused and the
+// input keeps what it held. The sign only where the figure may be negative.
+TEST(ValidadorValor, DigitadoEColado)
+{
+    struct Caso {
+        bool negativo;
+        const char* antes;
+        const char* colado;
+        const char* depois;
+    };
+    for (const Caso& c : {Caso{false, "", "1.234,56", "1.234,56"}, Caso{false, "", "1234,56", "1234,56"},
+                          Caso{false, "", "12.345.678,9", "12.345.678,9"}, Caso{false, "7", "abc", "7"},
+                          Caso{false, "", "1.23,4", ""}, Caso{false, "", "-5", ""}, Caso{true, "", "-1.000,50", "-1.000,50"},
+                          Caso{false, "", "1,2,3", ""}, Caso{false, "", "R$ 10", ""}}) {
+        SCOPED_TRACE(c.colado);
+        QLineEdit e;
+        e.setValidator(new TValidadorValor(&e, c.negativo));
+        e.setText(QString::fromLatin1(c.antes));
+        e.end(false);
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(c.colado));
+        e.paste();
+        EXPECT_EQ(e.text().toStdString(), c.depois);
+    }
+    QLineEdit e;
+    e.setValidator(new TValidadorValor(&e));
+    QTest::keyClicks(&e, QStringLiteral("1.2,3,4x5"));
+    EXPECT_EQ(e.text().toStdString(), "12,345");   // a typed "." is no amount key; one comma only
+    // an amount the screen wrote with its full stops can still be corrected with the keys
+    e.setText(QStringLiteral("1.500,00"));
+    EXPECT_EQ(e.text().toStdString(), "1.500,00");
+    e.end(false);
+    QTest::keyClick(&e, Qt::Key_Backspace);
+    QTest::keyClicks(&e, QStringLiteral("5"));
+    EXPECT_EQ(e.text().toStdString(), "1.500,05");
 }

@@ -1,4 +1,6 @@
 #include "uFrmImportacaoXml.h"
+
+#include "uValidadorValor.h"
 #include "uDialogoArquivo.h"
 #include "uApoioTelasImportacao.h"
 
@@ -632,7 +634,7 @@ void TFrmImportacaoXml::criarCadastro(QWidget* pai, QVBoxLayout* layout)
     campo(edtCadCusto, "edtCadCusto", QStringLiteral("Custo"), 1);
     campo(edtCadVenda, "edtCadVenda", QStringLiteral("Venda"), 1);
     for (QLineEdit* e : {edtCadCusto, edtCadVenda})
-        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9,]*")), e));
+        e->setValidator(new TValidadorValor(e));
     g->addWidget(new QLabel(QStringLiteral("Tipo Item Produto"), rtgEdicao), 1, coluna, 1, 3);
     cbxCadTipoItemSped = new QComboBox(rtgEdicao);
     cbxCadTipoItemSped->setObjectName(QStringLiteral("cbxCadTipoItemSped"));

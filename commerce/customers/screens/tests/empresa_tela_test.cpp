@@ -808,3 +808,46 @@ TEST_F(EmpresaTelaTest, NovaEmpresaAbreEmDadosComEnderecoAberto)
         EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
     EXPECT_FALSE(tela.edtEnderecoLogradouro->isReadOnly());
 }
+
+// A birth date that is no date is refused in the shop's words, naming the input as the screen
+// shows it, and stays in the input as typed until it is mended; the save refuses it too. A date
+// typed as eight digits is read as dd/mm/aaaa.
+TEST_F(EmpresaTelaTest, DataNascimentoInvalidaRecusadaSemPerderODigitado)
+{
+    Empresa tela;
+    tela.resize(1280, 720);
+    tela.show();
+    QApplication::setActiveWindow(&tela);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&tela, qv::teste::kLimiteEsperaMs));
+    Editar(tela);
+    struct Caso {
+        const char* digitado;
+        const char* gravada;   // nullptr: refused
+    };
+    for (const Caso& c : {Caso{"31/02/1990", nullptr}, Caso{"31021990", nullptr}, Caso{"1990-02-28x", nullptr},
+                          Caso{"28021990", "28/02/1990"}, Caso{"04/05/1990", "04/05/1990"}}) {
+        SCOPED_TRACE(c.digitado);
+        mensagens_->Limpar();
+        tela.edtDataNascimento->setFocus();
+        tela.edtDataNascimento->selectAll();
+        QTest::keyClicks(tela.edtDataNascimento, QString::fromLatin1(c.digitado));
+        QTest::keyClick(tela.edtDataNascimento, Qt::Key_Tab);
+        QApplication::processEvents();
+        if (!c.gravada) {
+            EXPECT_TRUE(Mostrou("Data inválida em \"Data Nascimento\": \"" + std::string(c.digitado) + "\"")) << Mensagens();
+            EXPECT_TRUE(Mostrou("dd/mm/aaaa")) << Mensagens();
+            EXPECT_FALSE(Mostrou("Field")) << Mensagens();
+            EXPECT_EQ(tela.edtDataNascimento->text().toStdString(), c.digitado);
+            // the save stops on it, the record still open with what was typed
+            mensagens_->Limpar();
+            tela.btnGravarClick(nullptr);
+            EXPECT_TRUE(Mostrou("Data inválida em \"Data Nascimento\"")) << Mensagens();
+            EXPECT_TRUE(tela.isEmInsersao);
+            EXPECT_EQ(tela.edtDataNascimento->text().toStdString(), c.digitado);
+        } else {
+            EXPECT_FALSE(Mostrou("Data inválida")) << Mensagens();
+            EXPECT_EQ(qv::formatDateBR(tela.DataSet()->field("DataNascimento").asDateTime()), c.gravada);
+        }
+    }
+    tela.btnCancelarClick(nullptr);
+}
