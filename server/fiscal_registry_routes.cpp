@@ -292,16 +292,25 @@ std::vector<std::string> words(std::string_view text)
 
 } // namespace
 
+std::vector<std::string_view> textLines(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
 std::string municipalityListFromCodeTable(std::string_view table)
 {
     std::string out = "codigo;nome;uf\n";
-    std::size_t start = 0;
-    while (start < table.size()) {
-        std::size_t end = table.find('\n', start);
-        if (end == std::string_view::npos) end = table.size();
-        std::string_view line = table.substr(start, end - start);
-        start = end + 1;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    for (std::string_view line : textLines(table)) {
         if (line.empty() || line.front() == '#') continue;
         const std::vector<std::string_view> f = splitAt(line, ',');
         if (f.size() != 4) continue;

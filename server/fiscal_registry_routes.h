@@ -28,6 +28,9 @@ namespace qv::server {
 
 void registerFiscalRegistryRoutes(Server& server);
 
+// The lines of a text, without their line ends ("\n" or "\r\n").
+std::vector<std::string_view> textLines(std::string_view text);
+
 // The fields of one line of a seed list, split at ";" and trimmed; a field written in quotes
 // ("a; b", a doubled quote for a quote) may hold ";".
 std::vector<std::string> splitSeedLine(std::string_view line);

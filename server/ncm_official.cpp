@@ -70,13 +70,7 @@ std::string ncmListFromOfficialTable(std::string_view table)
         inForce = dateKey(table.substr(at + 11, 10));
     std::map<std::string, std::string> levels;   // digits of a level above the items -> description
     std::vector<std::pair<std::string, std::string>> items;
-    std::size_t start = 0;
-    while (start < table.size()) {
-        std::size_t end = table.find('\n', start);
-        if (end == std::string_view::npos) end = table.size();
-        std::string_view line = table.substr(start, end - start);
-        start = end + 1;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    for (std::string_view line : textLines(table)) {
         const std::vector<std::string> f = splitSeedLine(line);
         if (f.size() < 4) continue;
         const std::string code = digitsOf(f[0]);
