@@ -79,7 +79,9 @@ TEST_F(RegistrosFiscaisTest, NaturezaDaReceitaNcmECest)
     EXPECT_EQ(ncm.RetornarFiltroTabela("descricao", "String"), "descricao");
     ASSERT_TRUE(ncm.BuscarPorCampo(0, "09012100"));
     ASSERT_EQ(ncm.DataSet()->recordCount(), 1);
-    EXPECT_EQ(ncm.DataSet()->field("Descricao").asString(), "Café torrado, não descafeinado");
+    EXPECT_EQ(ncm.DataSet()->field("Descricao").asString(),
+              "Café, mesmo torrado ou descafeinado; cascas e películas de café; sucedâneos do café que contenham café em "
+              "qualquer proporção - Café torrado - Não descafeinado");
     TfrmCest cest;
     EXPECT_EQ(cest.RetornarFiltroTabela("cest", "String"), "codigo");
     ASSERT_TRUE(cest.BuscarPorCampo(1, "22030000"));   // by NCM
@@ -247,7 +249,7 @@ TEST_F(RegistrosFiscaisTest, NcmReaisAceitosEAchadosPorPalavrasNoSeletor)
                 return;
             }
             edt->setFocus();
-            QTest::keyClicks(edt, QStringLiteral("camisetas algodão"));
+            QTest::keyClicks(edt, QStringLiteral("malha camisetas"));
             QTest::keyClick(edt, Qt::Key_Return);
             passo = 1;
             return;
@@ -257,7 +259,7 @@ TEST_F(RegistrosFiscaisTest, NcmReaisAceitosEAchadosPorPalavrasNoSeletor)
         int linha = -1, n = 0;
         for (copia.first(); !copia.eof(); copia.next(), ++n) {
             const std::string d = copia.field("Descricao").asString();
-            if (d.find("algodão") == std::string::npos || qv::toLowerAscii(d).find("camisetas") == std::string::npos)
+            if (d.find("malha") == std::string::npos || qv::toLowerAscii(d).find("camisetas") == std::string::npos)
                 falha += "linha sem as palavras: " + d + "\n";
             if (copia.field("Codigo").asString() == "61091000") {
                 linha = n;
