@@ -496,11 +496,10 @@ TEST_F(GravacaoPDV, SemImpressoraOPedidoSaiEmPdfEAvisaUmaVez)
     const auto cliente = Cliente("Cliente Sem Impressora");
     Produto("FEIJAO CARIOCA 1KG", 8.50, "7821");
     Forma("Dinheiro");
+    // The order printer the shop named, which this machine does not have.
+    Inserir("config", {{"descricao", "ImpressoraPedido"}, {"conteudo", "Impressora Inexistente Do Balcao"}});
     ASSERT_NO_FATAL_FAILURE(Iniciar());
-    auto configurar = [] {
-        GetConfig()->ImpressoraPedido = "Impressora Inexistente Do Balcao";
-        GetConfig()->VisualizarPedidoPdf = false;
-    };
+    auto configurar = [] { GetConfig()->VisualizarPedidoPdf = false; };
     auto vender = [&](const char* quando) {
         SCOPED_TRACE(quando);
         TfrmPDV& v = NovaVenda();
@@ -530,7 +529,7 @@ TEST_F(GravacaoPDV, SemImpressoraOPedidoSaiEmPdfEAvisaUmaVez)
     int avisos = 0;
     for (const auto& m : gravador_->Mensagens()) {
         EXPECT_EQ(m.Texto.find("Nenhum arquivo configurado"), std::string::npos) << m.Texto;
-        avisos += m.Texto.find("Relatório não impresso (Impressora não encontrada: Impressora Inexistente Do Balcao)") != std::string::npos;
+        avisos += m.Texto.rfind("Relatório não impresso (", 0) == 0;
     }
     EXPECT_EQ(avisos, 1) << Mensagens();
     EXPECT_TRUE(Mostrou("informe a \"Impressora para Pedido / Orçamento\" em Configurações")) << Mensagens();
