@@ -496,10 +496,13 @@ TEST_F(GravacaoPDV, SemImpressoraOPedidoSaiEmPdfEAvisaUmaVez)
     const auto cliente = Cliente("Cliente Sem Impressora");
     Produto("FEIJAO CARIOCA 1KG", 8.50, "7821");
     Forma("Dinheiro");
-    // The order printer the shop named, which this machine does not have.
-    Inserir("config", {{"descricao", "ImpressoraPedido"}, {"conteudo", "Impressora Inexistente Do Balcao"}});
     ASSERT_NO_FATAL_FAILURE(Iniciar());
-    auto configurar = [] { GetConfig()->VisualizarPedidoPdf = false; };
+    // No printer here (the test machines have none): an order printer that does not exist is
+    // asked for, and the session's settings may put the default printer back.
+    auto configurar = [] {
+        GetConfig()->ImpressoraPedido = "Impressora Inexistente Do Balcao";
+        GetConfig()->VisualizarPedidoPdf = false;
+    };
     auto vender = [&](const char* quando) {
         SCOPED_TRACE(quando);
         TfrmPDV& v = NovaVenda();
