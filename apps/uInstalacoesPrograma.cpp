@@ -4,6 +4,7 @@
 #include "uAvisoEstornoRoravIdero.h"
 #include "uCobrancaParcelaPix.h"
 #include "uDmComanda.h"
+#include "uGanchosRelatorios.h"
 #include "uInstalarFiscalOffline.h"
 #include "uRegistroTelas.h"
 #ifdef QUORVEL_VENDA_OFFLINE
@@ -16,6 +17,9 @@
 void InstalarImplementacoesPrograma()
 {
     nfse::RegistrarProvedoresNFSe();
+    // The print preview, the template choice and the opener of generated PDFs, from the start:
+    // the cash closing and the other previewed printouts come before any report screen opens.
+    InstalarGanchosRelatorios();
     RegistrarTelasComuns();
     // The back office's screens, pickers and commands. The point of sale carries the same
     // screens behind its own (the quote screen, the customer screen's history, the product and

@@ -264,24 +264,89 @@ std::vector<std::string_view> splitAt(std::string_view line, char separator)
     }
 }
 
+// A code as typed, without the dots and blanks of its printed form.
+std::string withoutDots(std::string_view code)
+{
+    std::string out;
+    for (char c : code)
+        if (c != '.' && c != ' ') out += c;
+    return out;
+}
+
+// The words of a search text (an empty text gives one empty word: every row).
+std::vector<std::string> words(std::string_view text)
+{
+    std::vector<std::string> out;
+    std::string w;
+    for (char c : text) {
+        if (c == ' ' || c == '\t') {
+            if (!w.empty()) out.push_back(std::move(w));
+            w.clear();
+        } else {
+            w += c;
+        }
+    }
+    if (!w.empty() || out.empty()) out.push_back(std::move(w));
+    return out;
+}
+
 } // namespace
+
+std::vector<std::string_view> textLines(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        lines.push_back(line);
+    }
+    return lines;
+}
 
 std::string municipalityListFromCodeTable(std::string_view table)
 {
     std::string out = "codigo;nome;uf\n";
-    std::size_t start = 0;
-    while (start < table.size()) {
-        std::size_t end = table.find('\n', start);
-        if (end == std::string_view::npos) end = table.size();
-        std::string_view line = table.substr(start, end - start);
-        start = end + 1;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    for (std::string_view line : textLines(table)) {
         if (line.empty() || line.front() == '#') continue;
         const std::vector<std::string_view> f = splitAt(line, ',');
         if (f.size() != 4) continue;
         out.append(f[1]).append(";").append(f[3]).append(";").append(f[2]).append("\n");
     }
     return out;
+}
+
+std::vector<std::string> splitSeedLine(std::string_view line)
+{
+    std::vector<std::string> fields;
+    std::size_t p = 0;
+    for (;;) {
+        while (p < line.size() && (line[p] == ' ' || line[p] == '\t')) ++p;
+        std::string field;
+        if (p < line.size() && line[p] == '"') {
+            // Quoted: up to the closing quote, a doubled quote standing for one.
+            for (++p; p < line.size(); ++p) {
+                if (line[p] != '"') field += line[p];
+                else if (p + 1 < line.size() && line[p + 1] == '"') field += line[++p];
+                else {
+                    ++p;
+                    break;
+                }
+            }
+            const std::size_t q = line.find(';', p);
+            fields.push_back(qv::trim(field));
+            if (q == std::string_view::npos) return fields;
+            p = q + 1;
+            continue;
+        }
+        const std::size_t q = line.find(';', p);
+        fields.push_back(qv::trim(line.substr(p, q == std::string_view::npos ? std::string_view::npos : q - p)));
+        if (q == std::string_view::npos) return fields;
+        p = q + 1;
+    }
 }
 
 std::vector<std::vector<std::string>> parseSeedList(std::string_view text, std::size_t fields)
@@ -298,8 +363,7 @@ std::vector<std::vector<std::string>> parseSeedList(std::string_view text, std::
             header = false;
             continue;
         }
-        std::vector<std::string> f;
-        for (std::string_view part : splitAt(line, ';')) f.push_back(qv::trim(part));
+        std::vector<std::string> f = splitSeedLine(line);
         if (f.size() < fields || f[0].empty()) continue;
         f.resize(fields);
         rows.push_back(std::move(f));
@@ -317,9 +381,14 @@ void registerFiscalRegistryRoutes(Server& server)
             // The code checks' tables are named exactly: "CST" is a prefix of the other two.
             std::vector<std::pair<std::string, std::string>> filter;
             std::vector<SqlFragment> exact;
+            const bool ncm = std::string_view(s.table) == "Ncm";
             for (auto& [k, v] : ctx.filter(0)) {
                 if (k == "campo" && t.field("Campo"))
                     exact.push_back(SqlFragment{"json_extract(data, '$." + member(t, "Campo") + "') = ?", {qv::trim(v)}});
+                else if (ncm && k == "codigo")
+                    filter.emplace_back(k, withoutDots(v));   // "6109.10.00" as printed on an invoice
+                else if (ncm && k == "descricao")
+                    for (std::string& word : words(v)) filter.emplace_back(k, std::move(word));   // every word, anywhere
                 else
                     filter.emplace_back(k, v);
             }

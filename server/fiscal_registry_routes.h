@@ -1,8 +1,9 @@
 // The tax registrations' shared code tables on the stand-in server ("Adm"): NCM, CEST, revenue
 // natures, municipalities and the tax code checks' tables ("CstVerificacao"). Each company's
-// table is filled, on its first read, from a small demo list: `<data folder>/tabelas/<name>.csv`
-// when present (the full official lists go there), else the lists checked in beside the server (server/dados). Files are UTF-8, one row a line,
-// fields separated by ";", a header line first:
+// table is filled, on its first read, from a list: `<data folder>/tabelas/<name>.csv` when
+// present, else the lists checked in beside the server (server/dados: the whole official NCM
+// table, converted by ncm_official.h; small demo lists for the others). Files are UTF-8, one row
+// a line, fields separated by ";" (a field holding ";" in double quotes), a header line first:
 //
 //   ncm.csv               codigo;descricao
 //   cest.csv              codigo;descricao;ncm
@@ -27,7 +28,14 @@ namespace qv::server {
 
 void registerFiscalRegistryRoutes(Server& server);
 
-// The rows of a seed list: the lines after the header, split at ";" and trimmed; lines with
+// The lines of a text, without their line ends ("\n" or "\r\n").
+std::vector<std::string_view> textLines(std::string_view text);
+
+// The fields of one line of a seed list, split at ";" and trimmed; a field written in quotes
+// ("a; b", a doubled quote for a quote) may hold ";".
+std::vector<std::string> splitSeedLine(std::string_view line);
+
+// The rows of a seed list: the lines after the header, split by splitSeedLine; lines with
 // fewer than `fields` fields or a blank first field are skipped.
 std::vector<std::vector<std::string>> parseSeedList(std::string_view text, std::size_t fields);
 

@@ -42,11 +42,11 @@ const std::set<std::string>& Esperados()
 #ifdef QUORVEL_VENDA_OFFLINE
     static const std::set<std::string> e = {"DefinirGravacaoVendaPDV", "DefinirGarantirEmitenteLocal",
                                             "DefinirMovimentacaoProduto", "DefinirCadastrosComplemento",
-                                            "TfrmPrincipal::DefinirTelaOrcamento"};
+                                            "TfrmPrincipal::DefinirTelaOrcamento", "InstalarGanchosRelatorios"};
 #else
     static const std::set<std::string> e = {"DefinirImpressaoFechamentoCaixa", "DefinirConsultaVinculoDRE",
                                             "DefinirCadastrosComplemento", "RegistrarSeletorTabela(Ncm)",
-                                            "RegistrarComandoRegistro(btnEmitirNotaFiscal)"};
+                                            "RegistrarComandoRegistro(btnEmitirNotaFiscal)", "InstalarGanchosRelatorios"};
 #endif
     return e;
 }

@@ -313,17 +313,20 @@ QImage renderPage(const PreparedReport& report, std::size_t page, double dpi)
     return img;
 }
 
+std::string printerUnavailable(const std::string& printer)
+{
+    if (!printer.empty())
+        return QPrinterInfo::printerInfo(QString::fromStdString(printer)).isNull() ? "Impressora não encontrada: " + printer
+                                                                                   : std::string();
+    return QPrinterInfo::defaultPrinter().isNull() ? "Nenhuma impressora padrão configurada." : std::string();
+}
+
 void printReport(const PreparedReport& report, const PrintOptions& options)
 {
     if (report.pages.empty()) throw PrintError("Relatório sem páginas.");
     QPrinter printer(QPrinter::HighResolution);
-    if (!options.printer.empty()) {
-        QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromStdString(options.printer));
-        if (info.isNull()) throw PrintError("Impressora não encontrada: " + options.printer);
-        printer.setPrinterName(info.printerName());
-    } else if (QPrinterInfo::defaultPrinter().isNull()) {
-        throw PrintError("Nenhuma impressora padrão configurada.");
-    }
+    if (const std::string falta = printerUnavailable(options.printer); !falta.empty()) throw PrintError(falta);
+    if (!options.printer.empty()) printer.setPrinterName(QPrinterInfo::printerInfo(QString::fromStdString(options.printer)).printerName());
     printer.setCopyCount(std::max(1, options.copies));
     printer.setDuplex(QPrinter::DuplexNone);
     printer.setFullPage(true);
@@ -349,6 +352,8 @@ void printFile(const std::filesystem::path& file, const std::string& printer, co
 }
 
 void setPreviewHandler(PreviewHandler handler) { previewHandler() = std::move(handler); }
+
+bool hasPreviewHandler() { return static_cast<bool>(previewHandler()); }
 
 bool showPreview(const PreparedReport& report, const PreviewOptions& options)
 {

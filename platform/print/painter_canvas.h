@@ -73,6 +73,11 @@ struct PrintOptions {
 // Prints on a CUPS printer (duplex off). Throws PrintError when the printer cannot be used.
 void printReport(const PreparedReport& report, const PrintOptions& options);
 
+// Why a printout for `printer` (empty: the default printer) cannot be printed here, in the
+// shop's words ("Nenhuma impressora padrão configurada.", "Impressora não encontrada: X");
+// empty when the spooler knows that printer.
+std::string printerUnavailable(const std::string& printer);
+
 // A ready document file (PDF, text) straight to a CUPS printer (empty: the default one) as one
 // job; no shell command is involved. Throws PrintError when there is no such printer or the
 // spooler refuses the job.
@@ -88,5 +93,6 @@ struct PreviewOptions {
 using PreviewHandler = std::function<void(const PreparedReport&, const PreviewOptions&)>;
 void setPreviewHandler(PreviewHandler handler);
 bool showPreview(const PreparedReport& report, const PreviewOptions& options = {});
+bool hasPreviewHandler();
 
 } // namespace qv::print

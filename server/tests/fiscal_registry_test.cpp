@@ -4,8 +4,11 @@
 #include "server_fixture.h"
 
 #include "fiscal_registry_routes.h"
+#include "ncm_official.h"
+#include "atomic_file.h"
 #include "text.h"
 
+#include <filesystem>
 #include <set>
 #include <tuple>
 
@@ -250,6 +253,94 @@ TEST(MunicipalityList, TheCodeTableBecomesASeedListByIbgeCode)
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0], (std::vector<std::string>{"1100106", "Guajará-Mirim", "RO"}));
     EXPECT_EQ(rows[1], (std::vector<std::string>{"3550308", "São Paulo", "SP"}));
+}
+
+TEST(SeedLines, QuotedFieldsHoldSeparatorsAndQuotes)
+{
+    const struct {
+        const char* line;
+        std::vector<std::string> fields;
+    } cases[] = {
+        {"a; b ;c", {"a", "b", "c"}},
+        {"0901;\"Café; cascas\";x", {"0901", "Café; cascas", "x"}},
+        {"1;\"dito \"\"assim\"\"\"", {"1", "dito \"assim\""}},
+        {"1;\"aberto; sem fim", {"1", "aberto; sem fim"}},
+        {"", {""}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(splitSeedLine(c.line), c.fields) << c.line;
+}
+
+// The official table's layout in a few lines: heading lines, every level, a quoted heading,
+// an item whose end date passed, and a chapter (left out of the descriptions).
+TEST(NcmOfficialTable, ItemsInForceWithTheirDescriptionsJoinedFromTheLevelsAbove)
+{
+    const std::string table =
+        "\xEF\xBB\xBFTabela NCM;;;;;;\r\n(Vigente em 03/02/2026);;;;;;\r\n;;;;;;\r\n"
+        "Código;Descrição;Data Início;Data Fim;Ato Legal Início;Número;Ano\r\n"
+        "09;Café, chá, mate e especiarias.;01/04/2022;31/12/9999;Res Camex;272;2021\r\n"
+        "09.01;\"Café, mesmo torrado; cascas e películas de café.\";01/04/2022;31/12/9999;Res Camex;272;2021\r\n"
+        "0901.2;- Café torrado:;01/04/2022;31/12/9999;Res Camex;272;2021\r\n"
+        "0901.21.00;-- Não descafeinado;01/04/2022;31/12/9999;Res Camex;272;2021\r\n"
+        "0102.29;-- Outros;01/04/2022;31/12/9999;Res Camex;272;2021\r\n"
+        "01.02;Animais vivos da espécie bovina.;01/04/2022;31/12/9999;Res Camex;272;2021\r\n"
+        "0102.29.1;Para reprodução;01/04/2022;31/12/9999;Res Camex;272;2021\r\n"
+        "0102.29.11;Prenhes ou com cria ao pé;01/04/2022;31/12/9999;Res Camex;272;2021\r\n"
+        "0102.29.90;Outros;01/04/2022;31/01/2026;Res Camex;272;2021\r\n"
+        "61.09;Camisetas (T-shirts), de malha.;01/04/2022;31/12/9999;Res Camex;272;2021\r\n"
+        "6109.10.00;- De algodão;01/04/2022;31/12/9999;Res Camex;272;2021\r\n";
+    const std::string list = ncmListFromOfficialTable(table);
+    const auto rows = parseSeedList(list, 2);
+    const std::vector<std::vector<std::string>> expected = {
+        {"09012100", "Café, mesmo torrado; cascas e películas de café - Café torrado - Não descafeinado"},
+        {"01022911", "Animais vivos da espécie bovina - Outros - Para reprodução - Prenhes ou com cria ao pé"},
+        {"61091000", "Camisetas (T-shirts), de malha - De algodão"},
+    };
+    EXPECT_EQ(rows, expected) << list;
+    EXPECT_EQ(list.substr(0, 17), "codigo;descricao\n");
+}
+
+// The list checked in beside the server is the official table converted: run again whenever
+// the shared fixtures are here.
+TEST(NcmOfficialTable, TheCheckedInListIsAFreshConversionOfTheOfficialTable)
+{
+    const std::filesystem::path official = std::filesystem::path(QUORVEL_FIXTURES) / "ncm" / "Tabela_NCM_Vigente.csv";
+    if (std::string(QUORVEL_FIXTURES).empty() || !std::filesystem::exists(official))
+        GTEST_SKIP() << "tabela NCM oficial ausente";
+    const std::string converted = ncmListFromOfficialTable(qv::readWholeFile(official));
+    const std::string checkedIn = qv::readWholeFile(std::filesystem::path(QUORVEL_TEST_DATA) / ".." / "dados" / "ncm.csv");
+    EXPECT_TRUE(converted == checkedIn) << "server/dados/ncm.csv difere da tabela oficial: rode scripts/converter-ncm";
+    const auto rows = parseSeedList(checkedIn, 2);
+    EXPECT_EQ(rows.size(), 10515u);
+    for (const auto& r : rows) {
+        ASSERT_EQ(r[0].size(), 8u) << r[0];
+        ASSERT_FALSE(r[1].empty()) << r[0];
+    }
+}
+
+// The NCM list as the product screen and its picker read it: a real code found with or without
+// its dots, and a description by words in any order.
+TEST_F(FiscalRegistryRoutes, NcmFoundByCodeAsPrintedAndByWords)
+{
+    const struct {
+        const char* filter;
+        std::set<std::string> codes;   // every code answered (empty: none)
+    } cases[] = {
+        {"codigo=61091000&", {"61091000"}},
+        {"codigo=6109.10.00&", {"61091000"}},
+        // T-shirts, and the men's undershirts of the heading that also names "camisetas interiores".
+        {"descricao=algod%C3%A3o%20camisetas&", {"61091000", "62071100", "62072100", "62079100"}},
+        {"descricao=camisetas%20algod%C3%A3o&codigo=6109&", {"61091000"}},
+        {"descricao=malha%20t-shirts%20mat%C3%A9rias&", {"61099000"}},
+        {"codigo=87654321&", {}},
+    };
+    for (const auto& c : cases) {
+        Answer a = get(std::string("Ncm/") + c.filter);
+        ASSERT_EQ(a.status, 200) << c.filter << " " << a.body;
+        std::set<std::string> codes;
+        if (a.body != "\"Sem registros!\"")
+            for (const auto& row : a.json()) codes.insert(row.value("codigo", ""));
+        EXPECT_EQ(codes, c.codes) << c.filter;
+    }
 }
 
 } // namespace

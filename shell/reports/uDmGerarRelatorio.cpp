@@ -15,7 +15,9 @@
 #include <QUrl>
 
 #include <filesystem>
+#include <mutex>
 #include <set>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -107,26 +109,62 @@ bool TDmGerarRelatorio::RetornoReferenciaRelatorio(const std::string& NomeRel)
     return ok;
 }
 
+// A printing fault is said once a session: the counter prints after every sale, and the same
+// cause (no printer on this machine) would otherwise interrupt every one of them.
+void AvisarImpressaoUmaVez(QObject* dono, const std::string& texto, const std::vector<std::string>& valores)
+{
+    static std::mutex m;
+    static std::set<std::string> ditos;
+    std::string chave = texto;
+    for (const std::string& v : valores) chave += "|" + v;
+    bool novo;
+    {
+        std::lock_guard g(m);
+        novo = ditos.insert(chave).second;
+    }
+    if (novo) TExibirMensagem::Exibir(dono, texto, valores);
+    else TFuncoesApoioSistema::GravarLogLocal("Impressão: " + chave);
+}
+
 bool TDmGerarRelatorio::ImprimirRelatorioLocal(const std::string& Nome, bool isGerarPDF)
 {
+    qv::print::PreparedReport r;
     try {
-        qv::print::PreparedReport r = qv::print::PreparedReport::load(Nome);
-        if (isGerarPDF) {
-            const std::string pdf = NomePdfDoRelatorio(Nome);
-            qv::print::writePdf(r, pdf);  // replaces an older PDF of that name
-            if (fs::exists(pdf)) AbrirArquivo(pdf);
-            return true;
-        }
+        r = qv::print::PreparedReport::load(Nome);
+    } catch (const std::exception& e) {
+        AvisarImpressaoUmaVez(this, "Alerta#O relatório <S1> não pôde ser aberto para impressão: <S2> Emita-o de novo; se continuar, atualize os arquivos do sistema.",
+                     {fs::path(Nome).filename().string(), e.what()});
+        return false;
+    }
+    if (!isGerarPDF) {
         TConfigG* c = GetConfig();
         qv::print::PrintOptions o;
         o.printer = c ? qv::trim(c->ImpressoraPedido) : std::string();
         o.jobName = fs::path(Nome).stem().string();
-        qv::print::printReport(r, o);
-        return true;
-    } catch (const std::exception&) {
-        TExibirMensagem::Exibir(this, "Alerta#Nenhum arquivo configurado para o relatório escolhido");
+        std::string falta = qv::print::printerUnavailable(o.printer);
+        if (falta.empty()) {
+            try {
+                qv::print::printReport(r, o);
+                return true;
+            } catch (const std::exception& e) {
+                falta = e.what();
+            }
+        }
+        // Not printed: the printout still comes out, as a PDF opened on this machine.
+        while (!falta.empty() && (falta.back() == '.' || falta.back() == ' ')) falta.pop_back();
+        AvisarImpressaoUmaVez(this, "Aviso#Relatório não impresso (<S1>): ele foi gravado em PDF e aberto. Para imprimir direto, instale uma impressora padrão neste computador ou informe a \"Impressora para Pedido / Orçamento\" em Configurações.",
+                     {falta});
+    }
+    const std::string pdf = NomePdfDoRelatorio(Nome);
+    try {
+        qv::print::writePdf(r, pdf);  // replaces an older PDF of that name
+    } catch (const std::exception& e) {
+        AvisarImpressaoUmaVez(this, "Alerta#O PDF do relatório não pôde ser gravado: <S1> Verifique o espaço livre e a permissão da pasta <S2>.",
+                     {e.what(), fs::path(pdf).parent_path().string()});
         return false;
     }
+    AbrirArquivo(pdf);
+    return true;
 }
 
 void TDmGerarRelatorio::DefinirEscolhaRelatorio(TEscolherRelatorio e) { escolha() = std::move(e); }

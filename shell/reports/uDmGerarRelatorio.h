@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 #include <string>
 
 class TDmGerarRelatorio : public TDmBase {
@@ -41,6 +42,8 @@ public:
 
     // Prints a prepared report on the order printer (else the default one), or with isGerarPDF
     // writes "<same name>.pdf" beside it and opens it. Failures show their message.
+    // Without a printer (or when it refuses) the PDF is written and opened all the same, and the
+    // cause and what to do are said once a session.
     bool ImprimirRelatorioLocal(const std::string& Nome, bool isGerarPDF);
 
     // The choice dialog (installed by the screens; without it the first template is taken).
@@ -60,3 +63,7 @@ public:
 
 // "<path>.fp3" -> "<path>.pdf": only the extension changes (letter case of the folder kept).
 std::string NomePdfDoRelatorio(const std::string& Nome);
+
+// A printing fault said once a session (the counter prints after every sale); the same text
+// with the same values again goes to the local log only.
+void AvisarImpressaoUmaVez(QObject* dono, const std::string& texto, const std::vector<std::string>& valores);

@@ -154,8 +154,14 @@ void TImprimirPdf::ImprimirNaoFiscal(const std::string& Arquivo)
 {
     try {
         qv::print::printFile(Arquivo);
-    } catch (const std::exception&) {
+        return;
+    } catch (const std::exception& e) {
+        std::string causa = e.what();
+        while (!causa.empty() && (causa.back() == '.' || causa.back() == ' ')) causa.pop_back();
+        AvisarImpressaoUmaVez(nullptr, "Aviso#Relatório não impresso (<S1>): ele foi aberto em PDF. Para imprimir direto, instale uma impressora padrão neste computador.",
+                              {causa});
     }
+    TDmGerarRelatorio::AbrirArquivo(Arquivo);
 }
 
 void TImprimirPdf::ImprimirNaoFiscal_57(const std::string& Arquivo) { ImprimirNaoFiscal(Arquivo); }
@@ -180,7 +186,8 @@ void TImprimirPdf::ImprimirNaoFiscalTXT(const std::string& Texto)
 {
     try {
         qv::print::printReport(RelatorioTexto(Texto, 78), {});
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        AvisarImpressaoUmaVez(nullptr, "Alerta#Comprovante não impresso: <S1> Instale uma impressora padrão neste computador.", {e.what()});
     }
 }
 
@@ -188,6 +195,7 @@ void TImprimirPdf::ImprimirNaoFiscalTXT_57(const std::string& Texto)
 {
     try {
         qv::print::printReport(RelatorioTexto(Texto, 57), {});
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        AvisarImpressaoUmaVez(nullptr, "Alerta#Comprovante não impresso: <S1> Instale uma impressora padrão neste computador.", {e.what()});
     }
 }

@@ -1,6 +1,7 @@
 #include "uGanchosRelatorios.h"
 
 #include "painter_canvas.h"
+#include "uCensoImplementacoes.h"
 #include "uDmGerarRelatorio.h"
 #include "uFrmSelecionarRelatorio.h"
 #include "uFuncoesApoioTela.h"
@@ -8,6 +9,13 @@
 #include <QApplication>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+
+namespace {
+
+// Without the preview every previewed printout (the cash closing among them) has nowhere to go.
+[[maybe_unused]] const bool kCenso = RegistrarGancho("InstalarGanchosRelatorios", [] { return qv::print::hasPreviewHandler(); });
+
+} // namespace
 
 void InstalarGanchosRelatorios()
 {

@@ -80,6 +80,10 @@ QCheckBox* Marca(QWidget* pai, const char* nome, const char* texto)
 
 std::string Inicio(const QString& texto, int n) { return texto.left(n).toStdString(); }
 
+// The NF-e payment means that carry the card group: credit and debit cards and the dynamic PIX.
+// A static PIX ("20") is paid to a key, with no acquirer, brand or integration to declare.
+bool MeioComCartao(const std::string& codigo) { return codigo == "03" || codigo == "04" || codigo == "17"; }
+
 // The item whose first `n` characters are `valor`; -1 when none.
 int ItemPorInicio(QComboBox* c, const std::string& valor, int n)
 {
@@ -244,7 +248,7 @@ void TfrmTipoDocumento::AoAlterarModoEdicao(bool aberto)
     // The base enables every input when the edit opens: the card group and the origins follow
     // their own rules again.
     const std::string codigo = Inicio(cbxformaPgtoNFe->currentText(), 2);
-    gbxCartao->setEnabled(codigo == "03" || codigo == "04" || codigo == "17" || codigo == "20");
+    gbxCartao->setEnabled(MeioComCartao(codigo));
     chkBaixa_AutomaticaChange();
 }
 
@@ -291,7 +295,7 @@ void TfrmTipoDocumento::cbxformaPgtoNFeChange()
     if (sincronizando_) return;
     const std::string codigo = Inicio(cbxformaPgtoNFe->currentText(), 2);
     Escrever("forma_Pgto_NFe", codigo);
-    const bool cartao = codigo == "03" || codigo == "04" || codigo == "17" || codigo == "20";
+    const bool cartao = MeioComCartao(codigo);
     gbxCartao->setEnabled(cartao);
     gbxCartao->setTitle(cartao ? QStringLiteral("Cartão *") : QStringLiteral("Cartão"));
     SetTag(cbxtipoIntegracaoCartao, cartao ? 1 : 0);
@@ -313,7 +317,9 @@ void TfrmTipoDocumento::cbxtipoIntegracaoCartaoChange()
     if (sincronizando_) return;
     const std::string integ = Inicio(cbxtipoIntegracaoCartao->currentText(), 1);
     Escrever("tipo_Integracao_Cartao", integ);
-    cnpjObrigatorio_ = gbxCartao->isEnabled() && integ != "1";
+    // The acquirer's CNPJ goes with an integrated payment ("1"); the NF-e leaves it optional for
+    // a payment not integrated ("2"), taken on a terminal of its own.
+    cnpjObrigatorio_ = gbxCartao->isEnabled() && integ == "1";
     SetTag(edtcnpj_Credenciadora, cnpjObrigatorio_ ? 1 : 0);
 }
 

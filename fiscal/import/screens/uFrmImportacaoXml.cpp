@@ -1,5 +1,7 @@
 #include "uFrmImportacaoXml.h"
 
+#include <algorithm>
+
 #include "uValidadorValor.h"
 #include "uDialogoArquivo.h"
 #include "uApoioTelasImportacao.h"
@@ -363,6 +365,7 @@ void TFrmImportacaoXml::ImportarXmlManifestacao(const std::string& Arquivo)
         return;
     if (passo([this] { return CarregarItens(); })) return;
     if (passo([this] { return CarregarParcelas(); })) return;
+    CfopsPedidos.clear();
     if (passo([this] { return PreencherCfopItens(-1, false); })) return;
     CarregarEstoques();
     ExibirAbas(true);
@@ -828,7 +831,22 @@ bool TFrmImportacaoXml::PreencherCfopItens(int Item, bool isTipoOperacao)
                 contexto.CfopAtual = S(f.cbxCfop->currentText());
                 const TResultadoCfop r = CfopRespectivo(cst, anp, qv::trim(S(f.cbxTipoItem->currentText())), produto, tipoNF,
                                                         tipoOperacao(), st, contexto, ListaCfopMensagem);
-                for (const std::string& alerta : r.Alertas) TExibirMensagem::Exibir(this, alerta);
+                for (const std::string& alerta : r.Alertas) {
+                    TExibirMensagem::Exibir(this, alerta);
+                    // "CFOP correspondente (2.403;) não existe...": the codes the row asked for.
+                    const std::string marca = "CFOP correspondente (";
+                    if (const auto p = alerta.find(marca); p != std::string::npos) {
+                        const auto fim = alerta.find(')', p);
+                        std::string lista = alerta.substr(p + marca.size(), fim == std::string::npos ? 0 : fim - p - marca.size());
+                        for (std::size_t a = 0, b; a < lista.size(); a = b + 1) {
+                            b = lista.find(';', a);
+                            if (b == std::string::npos) b = lista.size();
+                            const std::string codigo = qv::trim(lista.substr(a, b - a));
+                            if (!codigo.empty() && std::find(CfopsPedidos.begin(), CfopsPedidos.end(), codigo) == CfopsPedidos.end())
+                                CfopsPedidos.push_back(codigo);
+                        }
+                    }
+                }
                 if (Item >= 0) f.SetarCfop(r.Cfop);
                 else f.cbxCfop->setEditText(Q(r.Cfop)), f.setProperty("cfopDerivado", Q(r.Cfop));
             }
@@ -879,8 +897,12 @@ bool TFrmImportacaoXml::PreencherCfopItens(int Item, bool isTipoOperacao)
         FAntCfop = S(cbxCfopDescricao->currentText());
         if (Documento.IsNFe()) {
             const bool variantes = importacao::CfopRepetido(FAntCfop, entradas);
-            cbxCfopDescricao->setEnabled(variantes);
-            lblCfopDescricao->setEnabled(variantes);
+            // With no entry CFOP at all the choice is not hidden away disabled: it says so, and
+            // the save names what to register.
+            cbxCfopDescricao->setEnabled(variantes || entradas.empty());
+            lblCfopDescricao->setEnabled(variantes || entradas.empty());
+            cbxCfopDescricao->setPlaceholderText(entradas.empty() ? QStringLiteral("Nenhum CFOP de entrada cadastrado") : QString());
+            if (entradas.empty() && Item < 0 && FAvisarSemCfop) TExibirMensagem::Exibir(this, MensagemSemCfopEntrada());
         }
         if (cbxTipoOperacao->currentIndex() >= cbxTipoOperacao->count()) {
             cbxTipoOperacao->blockSignals(true);
@@ -892,6 +914,38 @@ bool TFrmImportacaoXml::PreencherCfopItens(int Item, bool isTipoOperacao)
         throw;
     } catch (const std::exception&) {
         return true;
+    }
+}
+
+std::string TFrmImportacaoXml::MensagemSemCfopEntrada() const
+{
+    std::string codigos;
+    for (const std::string& c : CfopsPedidos) codigos += (codigos.empty() ? "" : ", ") + c;
+    return "Alerta#Nenhum CFOP de entrada cadastrado serve a esta nota (" + qv::trim(S(cbxTipoNotaFiscal->currentText())) +
+           ", modelo " + (Documento.IsNFe() ? std::string("55") : std::to_string(Documento.CTe().ide.modelo)) + ")" +
+           (codigos.empty() ? std::string() : ": os itens pedem " + codigos) +
+           ". Cadastre o CFOP de entrada em Configurações, botão \"CFOP\" (com a série do modelo da nota), e clique em \"Gravar\" de novo.";
+}
+
+void TFrmImportacaoXml::RelerCadastrosVazios()
+{
+    bool releu = false;
+    if (TiposDocumento.empty() && Ler([&] { return DmTipoDocumento->Buscar(""); })) {
+        PreencherTiposDocumento();
+        releu = true;
+    }
+    if (Contas.empty() && Ler([&] { return DmPlanoContas->Buscar("tipoconta=Efetiva&"); })) {
+        PreencherPlanoContas();
+        releu = true;
+    }
+    if (releu)
+        for (const auto& e : ListaImportacaoXmlPagamentoFrame) e.Frame->DefinirListas(Contas, TiposDocumento);
+    if (cbxCfopDescricao->count() == 0 && !ListaImportacaoXmlFrame.empty()) {
+        // The messages already shown and the codes asked for stay: only the registrations are new.
+        isAtualizacaoCfopEntrada = false;
+        FAvisarSemCfop = false;
+        PreencherCfopItens(-1, false);
+        FAvisarSemCfop = true;
     }
 }
 
@@ -912,6 +966,7 @@ void TFrmImportacaoXml::cbxCfopDescricaoChange()
 void TFrmImportacaoXml::cbxTipoOperacaoChange()
 {
     ListaCfopMensagem.clear();
+    CfopsPedidos.clear();
     PreencherCfopItens(-1, true);
 }
 
@@ -920,6 +975,7 @@ void TFrmImportacaoXml::cbxTipoNotaFiscalClosePopup()
     TCarregando carregando(this, QStringLiteral("Atualizando..."));
     try {
         ListaCfopMensagem.clear();
+        CfopsPedidos.clear();
         PreencherCfopItens(-1, false);
     } catch (const EAbort&) {
         throw;
@@ -1201,16 +1257,27 @@ void TFrmImportacaoXml::btnGravarNFClick()
         ~TFim() { f = false; }
     } fim{FGravando};
     TCarregando carregando(this, QStringLiteral("Gravando..."));
+    RelerCadastrosVazios();
     if (MovimentaFinanceiro()) {
         if (ParcelasDiferentesTotal()) return;
         if (ParcelaSemFormaPagamento()) {
-            TExibirMensagem::Exibir(this, "Alerta#Exite(m) parcela(s) sem forma de pagamento");
+            if (TiposDocumento.empty())
+                TExibirMensagem::Exibir(this, "Alerta#Nenhuma forma de pagamento de débito cadastrada para as parcelas. Cadastre-a em Configurações, botão \"Formas de Pagamento\" (Crédito/Débito \"Débito\" ou \"Todos\"), e clique em \"Gravar\" de novo.");
+            else
+                TExibirMensagem::Exibir(this, "Alerta#Exite(m) parcela(s) sem forma de pagamento: escolha o \"Tipo Documento\" de cada parcela em vermelho.");
             return;
         }
         if (ParcelaSemConta()) {
-            TExibirMensagem::Exibir(this, "Alerta#Exite(m) parcela(s) sem classificação de conta");
+            if (Contas.empty())
+                TExibirMensagem::Exibir(this, "Alerta#Nenhuma classificação de conta de pagamento cadastrada para as parcelas. Cadastre uma conta Efetiva do tipo Pagar em Configurações, botão \"Classificação de Conta\", e clique em \"Gravar\" de novo.");
+            else
+                TExibirMensagem::Exibir(this, "Alerta#Exite(m) parcela(s) sem classificação de conta: escolha a \"Classificação de Conta\" de cada parcela em vermelho.");
             return;
         }
+    }
+    if (Documento.IsNFe() && cbxCfopDescricao->count() == 0) {
+        TExibirMensagem::Exibir(this, MensagemSemCfopEntrada());
+        return;
     }
     if (ItemSemCfop()) {
         TExibirMensagem::Exibir(this, "Alerta#Exite(m) Cfop(s) não definidos nos produtos");

@@ -134,6 +134,14 @@ public:
     bool ParcelaSemConta() const;
     void PreencherTiposDocumento();
     void PreencherPlanoContas();
+    // The screen is created once: a list left empty (a new shop registers its accounts, payment
+    // forms and entry CFOPs while it stays open) is read again before a save refuses for it.
+    void RelerCadastrosVazios();
+    // What a new shop does when no entry CFOP serves the invoice ("Alerta#..."), naming the
+    // codes its rows asked for.
+    std::string MensagemSemCfopEntrada() const;
+    std::vector<std::string> CfopsPedidos;   // entry CFOPs derived for the rows but not registered
+    bool FAvisarSemCfop = true;              // the load says so; a save's re-read leaves it to the save
     Currency PagValorTotal;
 
     // ---- saving

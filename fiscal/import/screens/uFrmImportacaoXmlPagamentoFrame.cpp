@@ -62,11 +62,35 @@ void TFrmImportacaoXmlPagamentoFrame::Iniciar(int Referencia, int NumeroParcela,
     };
     preencher(cbxPagTipoDocumento, TiposDocumento, TipoDocumento);
     preencher(cbxPagClassificacaoConta, Contas, Conta);
+    IndicarOndeCadastrar();
     FReferencia = Referencia;
     edtPagNumeroParcela->setText(QString::number(NumeroParcela));
     edtPagVencimento->setText(QString::fromStdString(qv::formatDateBR(Vencimento)));
     edtPagValor->setText(QString::fromStdString(Valor));
     SetPreenchido();
+}
+
+void TFrmImportacaoXmlPagamentoFrame::DefinirListas(const std::vector<std::string>& Contas, const std::vector<std::string>& TiposDocumento)
+{
+    auto trocar = [](QComboBox* c, const std::vector<std::string>& itens) {
+        const QString atual = c->currentText();
+        c->clear();
+        for (const std::string& i : itens) c->addItem(QString::fromStdString(i));
+        c->setCurrentIndex(atual.isEmpty() ? -1 : c->findText(atual));
+    };
+    trocar(cbxPagClassificacaoConta, Contas);
+    trocar(cbxPagTipoDocumento, TiposDocumento);
+    IndicarOndeCadastrar();
+    SetPreenchido();
+}
+
+void TFrmImportacaoXmlPagamentoFrame::IndicarOndeCadastrar()
+{
+    // An empty list says where its entries are made.
+    cbxPagTipoDocumento->setPlaceholderText(cbxPagTipoDocumento->count() == 0 ? QStringLiteral("Configurações > Formas de Pagamento")
+                                                                            : QString());
+    cbxPagClassificacaoConta->setPlaceholderText(
+        cbxPagClassificacaoConta->count() == 0 ? QStringLiteral("Configurações > Classificação de Conta") : QString());
 }
 
 void TFrmImportacaoXmlPagamentoFrame::SetPreenchido()

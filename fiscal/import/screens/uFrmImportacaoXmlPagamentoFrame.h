@@ -22,7 +22,10 @@ public:
                  const std::vector<std::string>& TiposDocumento, const std::string& Conta, const std::string& TipoDocumento,
                  const std::string& Valor, TDateTime Vencimento);
     int GetReferencia() const { return FReferencia; }
+    // New entries for both lists (read again), keeping what each shows when still there.
+    void DefinirListas(const std::vector<std::string>& Contas, const std::vector<std::string>& TiposDocumento);
     void SetPreenchido();
+    void IndicarOndeCadastrar();
 
     QLineEdit *edtPagNumeroParcela, *edtPagVencimento, *edtPagValor;
     QComboBox *cbxPagTipoDocumento, *cbxPagClassificacaoConta;

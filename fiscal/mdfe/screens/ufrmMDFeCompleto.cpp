@@ -445,11 +445,29 @@ void TfrmMDFeCompleto::CarregarFilhos(std::int32_t Referencia)
     }
 }
 
+std::string RecusaDocumentoMDFe(const std::string& Numero, const std::string& Status)
+{
+    // Only an authorised invoice travels: issued here or imported with its authorisation.
+    const std::string s = qv::trim(Status);
+    const std::string chave = qv::toUpperPt(s);
+    if (chave == "EMITIDA" || chave == "IMPORTADA") return {};
+    if (chave == "CANCELADA" || chave == "INUTILIZADA" || chave == "DENEGADA")
+        return "Alerta#A Nota Fiscal " + Numero + " está " + s +
+               " e não pode ser transportada num MDF-e. Escolha uma nota fiscal autorizada (Emitida).";
+    return "Alerta#A Nota Fiscal " + Numero + " ainda não foi autorizada" + (s.empty() ? std::string() : " (situação " + s + ")") +
+           ": um MDF-e só leva notas fiscais autorizadas. Emita a nota antes ou escolha outra.";
+}
+
 void TfrmMDFeCompleto::btnInserirDocumentoClick()
 {
     nlohmann::json linha;
     if (!SelecionarLinhaTabela("NotaFiscal", "Nota Fiscal", this, "numero", "", linha)) return;
     const std::string chave = CampoLinhaTabela(linha, "Chave");
+    if (const std::string recusa = RecusaDocumentoMDFe(CampoLinhaTabela(linha, "numero"), CampoLinhaTabela(linha, "status"));
+        !recusa.empty()) {
+        TExibirMensagem::Exibir(this, recusa);
+        return;
+    }
     for (const auto& l : ListaMDFeDocumentosFrame)
         if (Texto(l.Frame->edtChave) == chave) {
             TExibirMensagem::Exibir(this, "Alerta#Documento já inserido, selecione outro para inserir.");

@@ -23,6 +23,10 @@ class TfrmMunicipio;
 // Whole hours between two moments, truncated (24 h 59 min counts as 24).
 std::int64_t HorasEntre(TDateTime a, TDateTime b);
 
+// Why an invoice of that number and status cannot go into a manifest ("Alerta#..."); empty
+// when it can (authorised: "Emitida", or "Importada" with its authorisation).
+std::string RecusaDocumentoMDFe(const std::string& Numero, const std::string& Status);
+
 class TfrmMDFeCompleto : public TfrmGridPadrao {
     Q_OBJECT
 public:

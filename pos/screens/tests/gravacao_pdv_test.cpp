@@ -387,6 +387,50 @@ TEST_F(GravacaoPDV, ImpressaoDoPedido)
     }
 }
 
+// A counter without a printer: the order after each sale comes out as a PDF, the sale itself
+// saved, and the cause (with what to do) is said once, not after every sale.
+TEST_F(GravacaoPDV, SemImpressoraOPedidoSaiEmPdfEAvisaUmaVez)
+{
+    const auto cliente = Cliente("Cliente Sem Impressora");
+    Produto("FEIJAO CARIOCA 1KG", 8.50, "7821");
+    Forma("Dinheiro");
+    ASSERT_NO_FATAL_FAILURE(Iniciar());
+    // No printer here (the test machines have none): an order printer that does not exist is
+    // asked for, and the session's settings may put the default printer back.
+    auto configurar = [] {
+        GetConfig()->ImpressoraPedido = "Impressora Inexistente Do Balcao";
+        GetConfig()->VisualizarPedidoPdf = false;
+    };
+    auto vender = [&](const char* quando) {
+        SCOPED_TRACE(quando);
+        TfrmPDV& v = NovaVenda();
+        v.Impressao->IntervaloInicial = 0;
+        v.Impressao->IntervaloEspera = 10;
+        abertos_.clear();
+        ASSERT_NO_FATAL_FAILURE(AteParcelas(v, cliente, {{"7821", 1}}));
+        Tecla(Qt::Key_F2);
+        ASSERT_EQ(v.tbcDados->currentWidget(), v.tbiEmpresa) << Mensagens();
+        ASSERT_TRUE(EsperarAte([&] { return !v.isGerandoRelatorio(); }, qv::teste::kLimiteEsperaMs));
+        ASSERT_EQ(abertos_.size(), 1u) << Mensagens();
+        EXPECT_EQ(std::filesystem::path(abertos_[0]).extension(), ".pdf");
+        const std::string texto = textoDoPdf(abertos_[0]);
+        EXPECT_NE(texto.find("FEIJAO CARIOCA 1KG"), std::string::npos) << texto;
+        EXPECT_NE(texto.find("8,50"), std::string::npos) << texto;
+    };
+    configurar();
+    vender("online 1");
+    vender("online 2");
+    vender("online 3");
+    EXPECT_EQ(VendasNoServidor(cliente).size(), 3u);
+    int avisos = 0;
+    for (const auto& m : gravador_->Mensagens()) {
+        EXPECT_EQ(m.Texto.find("Nenhum arquivo configurado"), std::string::npos) << m.Texto;
+        avisos += m.Texto.rfind("Relatório não impresso (", 0) == 0;
+    }
+    EXPECT_EQ(avisos, 1) << Mensagens();
+    EXPECT_TRUE(Mostrou("informe a \"Impressora para Pedido / Orçamento\" em Configurações")) << Mensagens();
+}
+
 // "Imprimir Comanda": the prompt over the sale screen (a new sale opened first when another
 // screen or none is active), Enter printing an open comanda, Esc closing it; a comanda with no
 // quantity or a number that is no number is "not found" and the prompt stays.

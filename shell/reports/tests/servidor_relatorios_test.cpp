@@ -7,6 +7,7 @@
 #include "uExibirMensagem.h"
 #include "uServidorRelatoriosTeste.h"
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -96,6 +97,8 @@ protected:
 
     std::string conteudo;
 };
+
+using ServidorRelatoriosSemImpressora = ServidorRelatorios;
 
 } // namespace
 
@@ -415,4 +418,125 @@ TEST_F(ServidorRelatorios, RecordPrintoutsShowTheWholeDocumentAndItsParties)
         ASSERT_TRUE(ultima && endereco);
         EXPECT_LE(ultima->y1, endereco->y0 + 0.5);
     }
+}
+
+// The thermal quote and order on the 80 mm roll, printed from the row of the last instalment:
+// every instalment with its own amount (never the document's total in its place), the company's
+// and the customer's long names whole, and a unit value with its four places.
+TEST_F(ServidorRelatorios, ThermalQuoteAndOrderShowEveryInstalmentAndWholeNames)
+{
+    const std::string empresaLonga = "Comercio de Tintas e Materiais de Construcao Irmaos Albuquerque Figueiredo Ltda";
+    const std::string clienteLongo = "Maria Aparecida dos Santos Figueiredo de Albuquerque Cavalcanti Junqueira";
+    const qv::server::Author admin{demo.companyRef, demo.userRef, "admin", demo.userEmail, ""};
+    const auto& minhaEmpresa = *qv::server::findTable("MinhaEmpresa");
+    const auto empresas = servidor->records().read(demo.companyRef, minhaEmpresa, qv::server::ReadQuery{});
+    ASSERT_EQ(empresas.size(), 1u);
+    ASSERT_TRUE(servidor->records().update(admin, minhaEmpresa,
+                                           nlohmann::json::parse(empresas[0]).value("referencia", std::int64_t(0)),
+                                           {{"razaoSocial", empresaLonga}}));
+    struct Caso {
+        const char* nome;
+        int numero;
+        const char* tabela;
+        const char* itens;
+        const char* ligacao;
+        const char* data;
+        const char* alias;
+    } casos[] = {
+        {"Orcamento_Termico", 54, "Orcamento", "Orcamento_item", "orcamento_Ref", "dataCadastro", "O"},
+        {"Pedido_Termico", 29, "Registro", "Registro_item", "registro_Ref", "data", "R"},
+    };
+    const char* valores[] = {"1000.01", "1000.01", "1000.00"};
+    const char* vencimentos[] = {"2025-01-10T12:00:00.000Z", "2025-02-10T12:00:00.000Z", "2025-03-10T12:00:00.000Z"};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        std::vector<std::int64_t> parcelas;
+        for (int i = 0; i < 3; ++i)
+            parcelas.push_back(Inserir(c.tabela, {{"numeroParcela", i + 1}, {c.data, "2025-01-02T10:00:00.000Z"},
+                                                  {"vencimento", vencimentos[i]}, {"empresa_Razao", clienteLongo},
+                                                  {"valor", nlohmann::json::parse(valores[i])},
+                                                  {"valorTotal", 3000.02}, {"status", "Ativo"}}));
+        for (auto p : parcelas) servidor->records().update(admin, *qv::server::findTable(c.tabela), p, {{"parcela_Ref", parcelas[0]}});
+        Inserir(c.itens, {{c.ligacao, parcelas[0]}, {"produto_Desc", "VERNIZ MARITIMO"}, {"unidade", "LT"}, {"quantidade", 1},
+                          {"valorUnitario", 12.3456}, {"valorTotal", 12.35}, {"status", "Ativo"}});
+        TDmGerarRelatorio dm;
+        TClassEmitirRelatorio o;
+        o.Referencia_Ref = c.numero;
+        Tabela(o, c.tabela, std::string(c.alias) + ".Referencia = " + std::to_string(parcelas[2]));
+        ASSERT_EQ(Gerar(dm, o), "ok") << conteudo;
+        const std::string pdf = dm.ResgatarRelatorio(c.numero, o.versao);
+        ASSERT_FALSE(pdf.empty());
+        const auto ps = printtest::palavras(pdf);
+        std::string texto;
+        for (const auto& w : ps) texto += w.texto + " ";
+        for (const std::string& esperado : {std::string("x 12,3456"), empresaLonga, "Cliente: " + clienteLongo})
+            EXPECT_NE(texto.find(esperado), std::string::npos) << esperado << "\n" << texto;
+        // Each instalment's due date with its own amount on its line.
+        const std::pair<const char*, const char*> linhas[] = {
+            {"10/01/2025", "1.000,01"}, {"10/02/2025", "1.000,01"}, {"10/03/2025", "1.000,00"}};
+        for (const auto& [vencimento, valor] : linhas) {
+            const auto* data = printtest::palavra(ps, vencimento);
+            ASSERT_TRUE(data) << vencimento << "\n" << texto;
+            bool achou = false;
+            for (const auto& w : ps) achou = achou || (w.texto == valor && std::abs(w.y0 - data->y0) < 2);
+            EXPECT_TRUE(achou) << vencimento << " " << valor << "\n" << texto;
+        }
+        EXPECT_EQ(texto.find("3.000,02"), std::string::npos) << texto;
+        // The names' last words above what follows them: nothing drawn over a second line.
+        const auto* fimEmpresa = printtest::palavra(ps, "Ltda");
+        const auto* fimCliente = printtest::palavra(ps, "Junqueira");
+        const auto* item = printtest::palavra(ps, "VERNIZ");
+        ASSERT_TRUE(fimEmpresa && fimCliente && item);
+        const auto* titulo = printtest::palavra(ps, c.numero == 54 ? "Orçamento" : "Pedido");
+        ASSERT_TRUE(titulo);
+        EXPECT_LE(fimEmpresa->y1, titulo->y0 + 0.5);
+        EXPECT_LE(fimCliente->y1, item->y0 + 0.5);
+    }
+}
+
+// A prepared report on a machine whose order printer does not exist: it comes out as a PDF,
+// opened, and the cause with what to do is said once however many printouts follow; a prepared
+// file that cannot be read says why instead of blaming the configuration.
+TEST_F(ServidorRelatoriosSemImpressora, APreparedReportComesOutAsAPdfAndTheCauseIsSaidOnce)
+{
+    TDmGerarRelatorio dm;
+    TClassEmitirRelatorio o;
+    o.Referencia_Ref = 28;
+    o.Fr3 = true;
+    Tabela(o, "registro", "R.Referencia = 1");
+    ASSERT_EQ(Gerar(dm, o, true), "ok") << conteudo;
+    const std::string fp3 = dm.ResgatarRelatorio(7000028, o.versao);
+    ASSERT_FALSE(fp3.empty());
+    sessao.ImpressoraPedido = "Impressora Que Nao Existe Aqui";
+    auto apresentador = std::make_shared<TApresentadorGravador>();
+    auto anterior = TExibirMensagem::DefinirApresentador(apresentador);
+    std::vector<std::string> abertos;
+    TDmGerarRelatorio::DefinirAbrirArquivo([&](const std::string& a) { abertos.push_back(a); });
+    for (int vez = 0; vez < 3; ++vez) EXPECT_TRUE(dm.ImprimirRelatorioLocal(fp3, false)) << vez;
+    ASSERT_EQ(abertos.size(), 3u);
+    const std::string texto = printtest::run("pdftotext -layout " + printtest::quoted(abertos.back()) + " -");
+    EXPECT_NE(texto.find("Cliente: Ana O'Brien"), std::string::npos) << texto;
+    ASSERT_EQ(apresentador->Mensagens().size(), 1u);
+    EXPECT_EQ(apresentador->Mensagens()[0].Texto,
+              "Relatório não impresso (Impressora não encontrada: Impressora Que Nao Existe Aqui): ele foi gravado em PDF e aberto. "
+              "Para imprimir direto, instale uma impressora padrão neste computador ou informe a \"Impressora para Pedido / "
+              "Orçamento\" em Configurações.");
+
+    // A prepared file that is no report: its own cause, once.
+    const fs::path estragado = fs::path(fp3).parent_path() / "estragado.fp3";
+    {
+        std::ofstream f(estragado, std::ios::binary);
+        f << "isto nao e um relatorio";
+    }
+    abertos.clear();
+    apresentador->Limpar();
+    EXPECT_FALSE(dm.ImprimirRelatorioLocal(estragado.string(), false));
+    EXPECT_FALSE(dm.ImprimirRelatorioLocal(estragado.string(), true));
+    EXPECT_TRUE(abertos.empty());
+    ASSERT_EQ(apresentador->Mensagens().size(), 1u);
+    EXPECT_EQ(apresentador->Mensagens()[0].Texto.rfind("O relatório estragado.fp3 não pôde ser aberto para impressão: ", 0), 0u)
+        << apresentador->Mensagens()[0].Texto;
+    EXPECT_EQ(apresentador->Mensagens()[0].Texto.find("Nenhum arquivo configurado"), std::string::npos);
+    TDmGerarRelatorio::DefinirAbrirArquivo(nullptr);
+    TExibirMensagem::DefinirApresentador(anterior);
 }

@@ -138,11 +138,11 @@ TEST_F(TelaTipoDocumento, NovaFormaComPadroesECartaoSeguindoOCodigoNFe)
     tela->cbxformaPgtoNFe->setCurrentIndex(tela->cbxformaPgtoNFe->findText(QStringLiteral("17"), Qt::MatchStartsWith));
     EXPECT_EQ(t->field("forma_Pgto_NFe").asString(), "17");
     EXPECT_TRUE(tela->gbxCartao->isEnabled());
-    tela->cbxtipoIntegracaoCartao->setCurrentIndex(1);   // "2": not integrated
+    tela->cbxtipoIntegracaoCartao->setCurrentIndex(1);   // "2": not integrated, the CNPJ optional
     EXPECT_EQ(t->field("tipo_Integracao_Cartao").asString(), "2");
-    EXPECT_TRUE(tela->CnpjObrigatorio());
-    tela->cbxtipoIntegracaoCartao->setCurrentIndex(0);   // "1": integrated
     EXPECT_FALSE(tela->CnpjObrigatorio());
+    tela->cbxtipoIntegracaoCartao->setCurrentIndex(0);   // "1": integrated, the acquirer named
+    EXPECT_TRUE(tela->CnpjObrigatorio());
     tela->cbxbandeiraOperadora->setCurrentIndex(2);
     EXPECT_EQ(t->field("bandeira_Operadora").asString(), "02");
     tela->edtcnpj_Credenciadora->setText(QStringLiteral("11.222.333/0001-81"));
@@ -185,6 +185,57 @@ TEST_F(TelaTipoDocumento, NovaFormaComPadroesECartaoSeguindoOCodigoNFe)
     const fs::path pasta = std::getenv("QUORVEL_ARTIFACTS_DIR") ? fs::path(std::getenv("QUORVEL_ARTIFACTS_DIR")) : fs::path(QUORVEL_ARTIFACTS);
     fs::create_directories(pasta);
     EXPECT_TRUE(tela->grab().save(QString::fromStdString((pasta / "tela_tipo_documento.png").string())));
+}
+
+// A payment form typed as a shop does it: the description, the NF-e means picked with the arrow
+// keys, the integration likewise, and "Gravar". A static PIX carries no card data at all; a
+// dynamic PIX or a card paid on a terminal of its own ("2") needs no acquirer CNPJ; an integrated
+// one does, and a card needs its integration.
+TEST_F(TelaTipoDocumento, PixECartaoNaoIntegradoGravamSemDadosQueANotaNaoPede)
+{
+    struct Caso {
+        const char* codigo;
+        int integracao;   // times Down is pressed in "Integração" (0: left empty)
+        bool grava;
+        const char* recusa;
+    } casos[] = {
+        {"20", 0, true, ""},
+        {"17", 2, true, ""},
+        {"04", 2, true, ""},
+        {"17", 1, false, "CNPJ Credenciadora"},
+        {"03", 0, false, "Integração Cartão"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.codigo);
+        const int antes = formasGravadas();
+        gravador->Limpar();
+        inserir();
+        tela->edtDescricao->setFocus();
+        QTest::keyClicks(tela->edtDescricao, QStringLiteral("Forma %1").arg(QString::fromLatin1(c.codigo)));
+        tela->cbxformaPgtoNFe->setFocus();
+        for (int i = 0; i < 20 && !tela->cbxformaPgtoNFe->currentText().startsWith(QString::fromLatin1(c.codigo)); ++i)
+            QTest::keyClick(tela->cbxformaPgtoNFe, Qt::Key_Down);
+        ASSERT_TRUE(tela->cbxformaPgtoNFe->currentText().startsWith(QString::fromLatin1(c.codigo)));
+        EXPECT_EQ(tela->gbxCartao->isEnabled(), std::string(c.codigo) != "20");
+        if (c.integracao > 0) {
+            tela->cbxtipoIntegracaoCartao->setFocus();
+            for (int i = 0; i < c.integracao; ++i) QTest::keyClick(tela->cbxtipoIntegracaoCartao, Qt::Key_Down);
+        }
+        EXPECT_EQ(gravar(), c.grava) << testing::PrintToString(textos());
+        if (c.grava) {
+            ASSERT_EQ(formasGravadas(), antes + 1);
+            const auto linhas = servidor->records().read(demo.companyRef, *qv::server::findTable("tipodocumento"), {});
+            const nlohmann::json gravada = nlohmann::json::parse(linhas.back());
+            EXPECT_EQ(gravada.value("forma_Pgto_NFe", ""), c.codigo);
+            EXPECT_EQ(gravada.value("cnpj_Credenciadora", ""), "");
+        } else {
+            EXPECT_TRUE(mostrou(std::string("Campo \"") + c.recusa + "\" é obrigatório")) << testing::PrintToString(textos());
+            EXPECT_EQ(formasGravadas(), antes);
+            gravador->Responder(mrSim);
+            clicar(tela->lblbtnCancelar);
+            ASSERT_FALSE(tela->isEmInsersao);
+        }
+    }
 }
 
 TEST_F(TelaTipoDocumento, LinkCartaoSoComAsaasLidoDaContaGravada)

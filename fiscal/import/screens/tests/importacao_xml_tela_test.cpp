@@ -775,3 +775,49 @@ TEST_F(TelaImportacaoXmlOfertaAba, AReturnIsOfferedTheReturnCfopsAndAnotherState
         EXPECT_FALSE(oferta.TiposOperacao(d).empty()) << c.tipo;
     }
 }
+
+// A new shop: no entry CFOP of model 55 and no account to pay from. The import says what to
+// register and where, leaves no required choice disabled, and once both are registered (in
+// Configurações, while the import stays open) "Gravar" reads them again (the shop's only account
+// is offered on the installment) and the purchase is saved with the registered entry CFOPs.
+TEST_F(TelaImportacaoXmlOfertaAba, ANewShopIsToldWhereToRegisterAndFinishesWithoutReopening)
+{
+    const qv::server::TableInfo* cfop = qv::server::findTable("cfop");
+    for (std::int64_t ref = 1; ref <= 3; ++ref) servidor->records().update(autor, *cfop, ref, {{"modelo", "65"}});
+    const qv::server::TableInfo* plano = qv::server::findTable("planocontas");
+    for (const auto& c : linhas("planocontas")) servidor->records().markDeleted(autor, *plano, c.at("referencia").get<std::int64_t>());
+    tela = std::make_unique<TFrmImportacaoXml>();
+    tela->resize(1280, 720);
+    tela->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tela->TiposDocumento.empty(); }, qv::teste::kLimiteEsperaMs));
+    tela->ImportarXmlManifestacao(Arquivo("nfe_compra.xml"));
+    ASSERT_EQ(tela->ListaImportacaoXmlFrame.size(), 3u) << ::testing::PrintToString(textos());
+    // The entry CFOP: empty, but not disabled, and the shop is told where to register it.
+    EXPECT_EQ(tela->cbxCfopDescricao->count(), 0);
+    EXPECT_TRUE(tela->cbxCfopDescricao->isEnabled());
+    EXPECT_EQ(tela->cbxCfopDescricao->placeholderText(), QStringLiteral("Nenhum CFOP de entrada cadastrado"));
+    EXPECT_TRUE(houve("Nenhum CFOP de entrada cadastrado serve a esta nota (Compra, modelo 55): os itens pedem 1.102")) << ::testing::PrintToString(textos());
+    EXPECT_TRUE(houve("Cadastre o CFOP de entrada em Configurações, botão \"CFOP\"")) << ::testing::PrintToString(textos());
+    EXPECT_EQ(parcela(0).cbxPagClassificacaoConta->placeholderText(), QStringLiteral("Configurações > Classificação de Conta"));
+
+    // The payment form chosen with the keyboard; the save names the missing account and where.
+    parcela(0).cbxPagTipoDocumento->setFocus();
+    QTest::keyClick(parcela(0).cbxPagTipoDocumento, Qt::Key_Down);
+    ASSERT_EQ(parcela(0).cbxPagTipoDocumento->currentIndex(), 0);
+    tela->btnGravarNFClick();
+    EXPECT_FALSE(tela->Gravado);
+    EXPECT_TRUE(houve("Nenhuma classificação de conta de pagamento cadastrada para as parcelas. Cadastre uma conta Efetiva do tipo "
+                      "Pagar em Configurações, botão \"Classificação de Conta\""))
+        << ::testing::PrintToString(textos());
+
+    // Registered elsewhere meanwhile: the account and the purchase CFOPs of model 55.
+    inserir("planocontas", {{"descricao", "Fornecedores"}, {"tipoConta", "Efetiva"}, {"tipo", "Pagar"}, {"status", "Ativo"}});
+    for (std::int64_t ref = 1; ref <= 3; ++ref)
+        servidor->records().update(autor, *cfop, ref, {{"modelo", "55"}, {"tipoNotaFiscal", "Compra;"}});
+    for (int i = 1; i < 3; ++i) linha(i).edtTributacao->setText(QString::number(tributacao));
+    tela->btnGravarNFClick();
+    ASSERT_TRUE(tela->Gravado) << ::testing::PrintToString(textos());
+    std::vector<std::string> operacoes;
+    for (const auto& it : linhas("registro_item")) operacoes.push_back(it.value("operacao", ""));
+    EXPECT_EQ(operacoes, (std::vector<std::string>{"1.102", "1.403", "1.403"}));
+}

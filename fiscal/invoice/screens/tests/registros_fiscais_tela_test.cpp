@@ -5,6 +5,8 @@
 #include <set>
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 
 #include "fiscal_registry_routes.h"
@@ -17,6 +19,7 @@
 #include "uDmTributacao.h"
 #include "uDmCfop.h"
 #include "uValidacaoFiscal.h"
+#include "text.h"
 #include "uTesteDadosServidor.h"
 
 namespace {
@@ -76,7 +79,9 @@ TEST_F(RegistrosFiscaisTest, NaturezaDaReceitaNcmECest)
     EXPECT_EQ(ncm.RetornarFiltroTabela("descricao", "String"), "descricao");
     ASSERT_TRUE(ncm.BuscarPorCampo(0, "09012100"));
     ASSERT_EQ(ncm.DataSet()->recordCount(), 1);
-    EXPECT_EQ(ncm.DataSet()->field("Descricao").asString(), "Café torrado, não descafeinado");
+    EXPECT_EQ(ncm.DataSet()->field("Descricao").asString(),
+              "Café, mesmo torrado ou descafeinado; cascas e películas de café; sucedâneos do café que contenham café em "
+              "qualquer proporção - Café torrado - Não descafeinado");
     TfrmCest cest;
     EXPECT_EQ(cest.RetornarFiltroTabela("cest", "String"), "codigo");
     ASSERT_TRUE(cest.BuscarPorCampo(1, "22030000"));   // by NCM
@@ -211,4 +216,65 @@ TEST_F(RegistrosFiscaisTest, SeletorDeNcmDevolveALinhaEscolhida)
         EXPECT_FALSE(esperado.empty());
         EXPECT_EQ(codigo, esperado) << "picked row " << escolha;
     }
+}
+
+// The NCM list is the official table in force: real codes are accepted on the product (a code
+// no table holds is not), and the picker finds a code by words typed into its search, the row
+// carrying the description joined from the levels above it.
+TEST_F(RegistrosFiscaisTest, NcmReaisAceitosEAchadosPorPalavrasNoSeletor)
+{
+    auto dados = NovosDadosFiscaisProduto();
+    const struct {
+        const char* ncm;
+        bool aceito;
+    } casos[] = {{"61091000", true}, {"09012100", true}, {"01012100", true}, {"97069000", true},
+                 {"87654321", false}, {"61091001", false}};
+    for (const auto& c : casos) EXPECT_EQ(dados->NcmCadastrado(c.ncm), c.aceito) << c.ncm;
+
+    std::string codigo, descricao, falha;
+    int passo = 0;
+    auto* timer = new QTimer();
+    QObject::connect(timer, &QTimer::timeout, timer, [&, timer] {
+        auto* tela = qobject_cast<TfrmNcm*>(QApplication::activeModalWidget());
+        if (!tela || !tela->btnBuscar->isEnabled() || tela->PesquisaPendente) return;
+        if (passo == 0) {
+            const int campo = tela->cbxCampoPesquisa->findText("Descricao", Qt::MatchFixedString);
+            if (campo < 0) return;   // the search fields have not arrived yet
+            tela->cbxCampoPesquisa->setCurrentIndex(campo);
+            tela->CriarCamposPesquisa(1);
+            auto* edt = tela->findChild<QLineEdit*>("edtLocalizar");
+            if (!edt) {
+                falha = "sem campo de pesquisa";
+                timer->deleteLater();
+                return;
+            }
+            edt->setFocus();
+            QTest::keyClicks(edt, QStringLiteral("malha camisetas"));
+            QTest::keyClick(edt, Qt::Key_Return);
+            passo = 1;
+            return;
+        }
+        qv::MemTable copia;
+        copia.copyFrom(*tela->DataSet());
+        int linha = -1, n = 0;
+        for (copia.first(); !copia.eof(); copia.next(), ++n) {
+            const std::string d = copia.field("Descricao").asString();
+            if (d.find("malha") == std::string::npos || qv::toLowerAscii(d).find("camisetas") == std::string::npos)
+                falha += "linha sem as palavras: " + d + "\n";
+            if (copia.field("Codigo").asString() == "61091000") {
+                linha = n;
+                descricao = d;
+            }
+        }
+        if (linha < 0) falha += "61091000 não listado";
+        else tela->lvwListagem->Selecionar(tela->lvwListagem->item(linha));
+        emit tela->lblbtnOk->clicked();
+        timer->deleteLater();
+    });
+    timer->start(20);
+    ASSERT_TRUE(dados->SelecionarNcm(nullptr, codigo)) << falha;
+    EXPECT_TRUE(falha.empty()) << falha;
+    EXPECT_EQ(codigo, "61091000");
+    EXPECT_EQ(descricao, "Camisetas (T-shirts), camisetas interiores (camisolas interiores*), e artigos semelhantes, de malha - "
+                         "De algodão");
 }

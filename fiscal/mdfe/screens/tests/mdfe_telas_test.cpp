@@ -338,13 +338,45 @@ TEST_F(TelasMDFe, CancelamentoVinteEQuatroHorasEMotivo)
     }
 }
 
+// "Inserir Documento" with the invoice the list shows as cancelled (or voided, or never
+// authorised): refused, saying why, and no card added; an authorised one goes in.
+TEST_F(TelasMDFe, SoNotaAutorizadaEntraNoManifesto)
+{
+    Abrir();
+    tela_->btnInserirClick(nullptr);
+    struct Caso {
+        const char* status;
+        const char* mensagem;   // "" when the invoice goes in
+    } casos[] = {
+        {"Cancelada", "A Nota Fiscal 2 está Cancelada e não pode ser transportada num MDF-e."},
+        {"Inutilizada", "A Nota Fiscal 2 está Inutilizada e não pode ser transportada num MDF-e."},
+        {"Rejeitada", "A Nota Fiscal 2 ainda não foi autorizada (situação Rejeitada)"},
+        {"Pendente", "A Nota Fiscal 2 ainda não foi autorizada (situação Pendente)"},
+        {"Emitida", ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.status);
+        mensagens_->Limpar();
+        RegistrarSeletorTabela("NotaFiscal", [&c](QWidget*, const std::string&, const std::string&, Json& linha) {
+            linha = {{"Referencia", 902}, {"numero", 2}, {"Chave", "35240512345678000195550010000000021000000028"},
+                     {"Vol_PesoBruto", "3"}, {"ValorTotal", "150"}, {"status", c.status}};
+            return true;
+        });
+        Clicar(tela_->btnInserirDocumento);
+        const bool entra = std::string(c.mensagem).empty();
+        EXPECT_EQ(tela_->ListaMDFeDocumentosFrame.size(), entra ? 1u : 0u) << Mensagens();
+        if (!entra) EXPECT_TRUE(Mostrou(c.mensagem)) << Mensagens();
+        else EXPECT_TRUE(mensagens_->Mensagens().empty()) << Mensagens();
+    }
+}
+
 TEST_F(TelasMDFe, LinhasDuplicadasERemocao)
 {
     Abrir();
     tela_->btnInserirClick(nullptr);
     RegistrarSeletorTabela("NotaFiscal", [](QWidget*, const std::string&, const std::string&, Json& linha) {
         linha = {{"Referencia", 901}, {"numero", 1234}, {"Chave", "35240512345678000195550010000012341000012345"},
-                 {"Vol_PesoBruto", "10.5"}, {"ValorTotal", "99.9"}};
+                 {"Vol_PesoBruto", "10.5"}, {"ValorTotal", "99.9"}, {"status", "Emitida"}};
         return true;
     });
     Clicar(tela_->btnInserirDocumento);
