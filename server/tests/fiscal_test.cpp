@@ -1072,17 +1072,20 @@ TEST_F(FiscalRulesTest, HeaderFreightAndDiscountEnterTheTaxBases)
     ASSERT_EQ(issue(record), "Nota Fiscal enviada com sucesso");
     const std::string proc = xmlOf(record, "Retorno_NFE");
     EXPECT_EQ(schemaErrors(proc, "procNFe_v4.00.xsd"), "");
-    // First item: ICMS 18 % of 303.08 = 54.5544, PIS 5.00082, COFINS 23.03408. Second: PIS and
-    // COFINS on 200 + 3.88 - 1.96 = 201.92.
-    EXPECT_NE(proc.find("<vFrete>6.12</vFrete><vDesc>3.04</vDesc>"), std::string::npos);
-    EXPECT_NE(proc.find("<vBC>303.08</vBC><pICMS>18.0000</pICMS><vICMS>54.55</vICMS>"), std::string::npos);
-    EXPECT_NE(proc.find("<vBC>303.08</vBC><pPIS>1.6500</pPIS><vPIS>5.00</vPIS>"), std::string::npos);
-    EXPECT_NE(proc.find("<vBC>303.08</vBC><pCOFINS>7.6000</pCOFINS><vCOFINS>23.03</vCOFINS>"), std::string::npos);
-    EXPECT_NE(proc.find("<vBC>201.92</vBC><pPIS>1.6500</pPIS><vPIS>3.33</vPIS>"), std::string::npos);
-    EXPECT_NE(proc.find("<vBC>201.92</vBC><pCOFINS>7.6000</pCOFINS><vCOFINS>15.35</vCOFINS>"), std::string::npos);
+    // The discount 5.00 by the items' 500.00: 3.00 and 2.00; the freight 10.00 by the 495.00
+    // left: 6.00 and 4.00 (never by the installments' 505.00, which hold the freight). First
+    // item: ICMS 18 % of 303.00 = 54.54, PIS 4.9995, COFINS 23.028. Second: PIS and COFINS on
+    // 200 + 4.00 - 2.00 = 202.00.
+    EXPECT_NE(proc.find("<vFrete>6.00</vFrete><vDesc>3.00</vDesc>"), std::string::npos);
+    EXPECT_NE(proc.find("<vFrete>4.00</vFrete><vDesc>2.00</vDesc>"), std::string::npos);
+    EXPECT_NE(proc.find("<vBC>303.00</vBC><pICMS>18.0000</pICMS><vICMS>54.54</vICMS>"), std::string::npos);
+    EXPECT_NE(proc.find("<vBC>303.00</vBC><pPIS>1.6500</pPIS><vPIS>5.00</vPIS>"), std::string::npos);
+    EXPECT_NE(proc.find("<vBC>303.00</vBC><pCOFINS>7.6000</pCOFINS><vCOFINS>23.03</vCOFINS>"), std::string::npos);
+    EXPECT_NE(proc.find("<vBC>202.00</vBC><pPIS>1.6500</pPIS><vPIS>3.33</vPIS>"), std::string::npos);
+    EXPECT_NE(proc.find("<vBC>202.00</vBC><pCOFINS>7.6000</pCOFINS><vCOFINS>15.35</vCOFINS>"), std::string::npos);
     const std::string totals = proc.substr(proc.find("<ICMSTot>"));
     for (const auto& [tag, value] : std::vector<std::pair<std::string, std::string>>{
-             {"vBC", "303.08"}, {"vICMS", "54.55"}, {"vPIS", "8.33"}, {"vCOFINS", "38.38"},
+             {"vBC", "303.00"}, {"vICMS", "54.54"}, {"vPIS", "8.33"}, {"vCOFINS", "38.38"},
              {"vFrete", "10.00"}, {"vDesc", "5.00"}, {"vNF", "505.00"}})
         EXPECT_EQ(firstText(totals, tag), value) << tag;
 }
