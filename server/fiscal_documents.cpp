@@ -15,6 +15,7 @@
 #include "uRateioRegistro.h"
 #include "uArredondamentoFiscal.h"
 #include "uAmbienteFiscal.h"
+#include "uPartilhaIcms.h"
 #include "xml_reader.h"
 #include "xml_writer.h"
 
@@ -144,7 +145,44 @@ int firstDigit(const std::string& text, int fallback)
 
 struct Tax {
     Currency vBC, vICMS, vFCP, vBCST, vST, vFCPST, vIPI, vPIS, vCOFINS;
+    Currency vFCPUFDest, vICMSUFDest, vICMSUFRemet;
+    bool sharing = false;   // some item carries the group ICMSUFDest
 };
+
+// The item's sharing of the ICMS with the destination state (group ICMSUFDest), from the
+// sharing the invoice computation wrote into the item row. An item without it is refused, as
+// the authority refuses it, unless it is one the sharing never applies to (an untaxed
+// situation, a CFOP without DIFAL): that one goes without the group.
+void writeSharing(XmlWriter& w, const Json& item, int nItem, const std::string& cfop, Tax& tax)
+{
+    if (qv::toLowerAscii(qv::trim(textNoCase(item, "isICMSPartilhaItem"))) != "sim") {
+        TItemPartilhaIcms semGrupo;
+        semGrupo.Cst_Icms = qv::trim(textNoCase(item, "cst_Icms"));
+        semGrupo.Operacao = cfop.substr(0, 1) + "." + cfop.substr(1);
+        semGrupo.CODIGO_ANP = qv::trim(textNoCase(item, "codigo_ANP"));
+        if (isItemSemPartilha(semGrupo))
+            return;
+        throw Rejection(694, officialReason(694) + " [nItem:" + std::to_string(nItem) + "]");
+    }
+    auto amount = [&](const char* member) { return cents(moneyOf(item, member)); };
+    auto rate = [&](const char* member) { return decimals(number(item, member), 4); };
+    const Currency base = amount("bC_UF_DESTINO"), fcp = amount("vALOR_FCP_UF_DESTINO"),
+                   dest = amount("vALOR_ICMS_UF_DESTINO"), remet = amount("vALOR_ICMS_UF_REMETENTE");
+    const bool withFcp = positive(moneyOf(item, "fCP_UF_DESTINO"));
+    w.open("ICMSUFDest").leaf("vBCUFDest", money(base));
+    if (withFcp)
+        w.leaf("vBCFCPUFDest", money(base)).leaf("pFCPUFDest", rate("fCP_UF_DESTINO"));
+    w.leaf("pICMSUFDest", rate("iCMS_UF_DESTINO"))
+        .leaf("pICMSInter", decimals(number(item, "iCMS_INTERESTADUAL"), 2))
+        .leaf("pICMSInterPart", rate("pERCENTUAL_PARTILHA"));
+    if (withFcp)
+        w.leaf("vFCPUFDest", money(fcp));
+    w.leaf("vICMSUFDest", money(dest)).leaf("vICMSUFRemet", money(remet)).close();
+    tax.vFCPUFDest += fcp;
+    tax.vICMSUFDest += dest;
+    tax.vICMSUFRemet += remet;
+    tax.sharing = true;
+}
 
 void writeIcms(XmlWriter& w, const Json& item, int crt, Tax& tax)
 {
@@ -385,6 +423,7 @@ const std::map<int, std::string>& reasons()
         {580, "Rejeição: O evento exige uma NF-e autorizada"},
         {594, "Rejeição: O número de sequência do evento informado é maior que o permitido"},
         {596, "Rejeição: Evento apresentado após o prazo permitido para o evento"},
+        {694, "Rejeição: Não informado o grupo de ICMS para a UF de destino"},
         {999, "Rejeição: Erro não catalogado"},
     };
     return r;
@@ -664,7 +703,15 @@ NFeOutput buildNFe(const NFeInput& in)
         throw reject(208);
     const std::string destUf = qv::toUpperAscii(layoutText(textNoCase(nf, "estado"), 2));
     const std::string cfopText = digitsOnly(textNoCase(nf, "cfop_Desc")).substr(0, 4);
-    const int idDest = !hasRecipient || destUf.empty() || destUf == is.uf || nfce ? 1 : destUf == "EX" ? 3 : 2;
+    // A buyer at the shop (presence 1, or 5 outside it) buys inside the issuer's state: the
+    // operation is an internal one wherever the buyer lives.
+    const int presence = nfce ? 1 : firstDigit(textNoCase(nf, "presencaConsumidor"), 0);
+    const bool buyerPresent = presence == 1 || presence == 5;
+    const int idDest = !hasRecipient || destUf.empty() || destUf == is.uf || nfce ? 1
+                       : destUf == "EX"                                         ? 3
+                       : buyerPresent                                           ? 1
+                                                                                : 2;
+    const bool finalConsumer = nfce || firstDigit(textNoCase(nf, "tipoConsumidor"), 0) == 1;
     const int tpNF = !cfopText.empty() && cfopText[0] >= '1' && cfopText[0] <= '3' ? 0 : 1;
     std::string natOp = textNoCase(nf, "cfop_Desc");
     if (auto dash = natOp.find(" - "); dash != std::string::npos)
@@ -700,8 +747,8 @@ NFeOutput buildNFe(const NFeInput& in)
         .leaf("cDV", out.key.substr(43))
         .leaf("tpAmb", std::to_string(in.environment))
         .leaf("finNFe", std::to_string(finNFe))
-        .leaf("indFinal", nfce || firstDigit(textNoCase(nf, "tipoConsumidor"), 0) == 1 ? "1" : "0")
-        .leaf("indPres", std::to_string(nfce ? 1 : firstDigit(textNoCase(nf, "presencaConsumidor"), 0)))
+        .leaf("indFinal", finalConsumer ? "1" : "0")
+        .leaf("indPres", std::to_string(presence))
         .leaf("procEmi", "0")
         .leaf("verProc", "Quorvel");
     if (in.emissionType != 1) {
@@ -733,6 +780,7 @@ NFeOutput buildNFe(const NFeInput& in)
     }
     inf.leaf("CRT", std::to_string(is.crt)).close();
 
+    int indIEDest = 9;
     if (hasRecipient) {
         inf.open("dest");
         if (cnpj.size() == 14)
@@ -767,16 +815,19 @@ NFeOutput buildNFe(const NFeInput& in)
             inf.close();
         }
         const std::string ie = digitsOnly(textNoCase(nf, "inscEstadual"));
-        if (nfce || ie.empty())
-            inf.leaf("indIEDest", "9");
-        else
-            inf.leaf("indIEDest", "1").leaf("IE", ie);
+        indIEDest = nfce ? 9 : !ie.empty() ? 1 : qv::toUpperAscii(qv::trim(textNoCase(nf, "inscEstadual"))) == "ISENTO" ? 2 : 9;
+        inf.leaf("indIEDest", std::to_string(indIEDest));
+        if (indIEDest == 1)
+            inf.leaf("IE", ie);
         const std::string email = layoutText(textNoCase(nf, "email"), 60);
         if (email.find('@') != std::string::npos && email.find(' ') == std::string::npos)
             inf.leaf("email", email);
         inf.close();
     }
 
+    // A sale to a final consumer of another state who pays no ICMS: every item carries the
+    // sharing of the ICMS with the destination state (its DIFAL and FCP).
+    const bool interstateToConsumer = idDest == 2 && finalConsumer && indIEDest == 9 && tpNF == 1 && finNFe == 1;
     Tax tax;
     Currency vProdT, vFreteT, vDescT, vOutroT;
     int n = 0;
@@ -837,6 +888,8 @@ NFeOutput buildNFe(const NFeInput& in)
             writeIpi(inf, item, tax);
         writeContribution(inf, item, "PIS", "cst_Pis", "pis", tax.vPIS);
         writeContribution(inf, item, "COFINS", "cst_Cofins", "cofins", tax.vCOFINS);
+        if (interstateToConsumer)
+            writeSharing(inf, item, n, cfop, tax);
         inf.close();
         const std::string note = layoutText(textNoCase(item, "obs"), 500);
         inf.leafIfAny("infAdProd", note);
@@ -849,8 +902,11 @@ NFeOutput buildNFe(const NFeInput& in)
     const Currency vNF = vProdT - vDescT + tax.vST + tax.vFCPST + vFreteT + vOutroT + tax.vIPI;
     out.total = vNF;
     inf.open("total").open("ICMSTot")
-        .leaf("vBC", money(tax.vBC)).leaf("vICMS", money(tax.vICMS)).leaf("vICMSDeson", "0.00")
-        .leaf("vFCP", money(tax.vFCP)).leaf("vBCST", money(tax.vBCST)).leaf("vST", money(tax.vST))
+        .leaf("vBC", money(tax.vBC)).leaf("vICMS", money(tax.vICMS)).leaf("vICMSDeson", "0.00");
+    if (tax.sharing)
+        inf.leaf("vFCPUFDest", money(tax.vFCPUFDest)).leaf("vICMSUFDest", money(tax.vICMSUFDest))
+            .leaf("vICMSUFRemet", money(tax.vICMSUFRemet));
+    inf.leaf("vFCP", money(tax.vFCP)).leaf("vBCST", money(tax.vBCST)).leaf("vST", money(tax.vST))
         .leaf("vFCPST", money(tax.vFCPST)).leaf("vFCPSTRet", "0.00").leaf("vProd", money(vProdT))
         .leaf("vFrete", money(vFreteT)).leaf("vSeg", "0.00").leaf("vDesc", money(vDescT)).leaf("vII", "0.00")
         .leaf("vIPI", money(tax.vIPI)).leaf("vIPIDevol", "0.00").leaf("vPIS", money(tax.vPIS))

@@ -1,6 +1,7 @@
 #include "uRateioRegistro.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "uValoresRegistro.h"
 
@@ -52,22 +53,27 @@ TResultadoRateio RatearDescontoFreteDespesa(const TListaObjetos<TClassRegistro>&
 TResultadoRateio RatearDescontoFreteDespesa(const TTotaisRateio& totais, TListaObjetos<TClassRegistroItem>& itens)
 {
     Currency D = totais.Desconto, Fr = totais.Frete, De = totais.Despesa;
-    const Currency V = totais.ValorTotal + D;  // the installments' value before the discount
     if (D < kZero) D = kZero;
     if (De < kZero) De = kZero;
     if (Fr < kZero) Fr = kZero;
 
-    double rD = 0, rF = 0, rDe = 0;
-    if (V != kZero) {
-        rF = Arredondar5(Fr.toDouble() / V.toDouble());
-        rDe = Arredondar5(De.toDouble() / V.toDouble());
-        rD = Arredondar5(D.toDouble() / V.toDouble());
-    }
+    // The lines that take part, fixed before any share changes their values.
+    std::vector<TClassRegistroItem*> linhas;
+    for (std::size_t i = 0; i < itens.Count(); ++i)
+        if (TClassRegistroItem* item = itens[i]; item && participa(*item)) linhas.push_back(item);
 
-    // First pass: proportional shares.
-    for (std::size_t i = 0; i < itens.Count(); ++i) {
-        TClassRegistroItem* item = itens[i];
-        if (!item || !participa(*item)) continue;
+    // The ratios divide by the lines' own values, never by the installments' total (which
+    // already holds the freight and the expenses): the discount by the values the lines come
+    // with, freight and expenses by the values left after the discount.
+    auto razao = [](Currency parte, Currency base) {
+        return base > kZero ? Arredondar5(parte.toDouble() / base.toDouble()) : 0.0;
+    };
+    Currency valores;
+    for (const TClassRegistroItem* item : linhas) valores += item->ValorTotal;
+    const double rD = razao(D, valores);
+
+    // First pass: proportional shares, the discount first.
+    for (TClassRegistroItem* item : linhas) {
         if (D > kZero) {
             Currency s = limitar(parteDe(item->ValorTotal, rD), item->ValorTotal - UmCentavo, D);
             item->Desconto = s;
@@ -76,6 +82,11 @@ TResultadoRateio RatearDescontoFreteDespesa(const TTotaisRateio& totais, TListaO
             item->Desconto = kZero;
         }
         item->ValorTotal = valorLinha(*item);
+    }
+    Currency liquidos;
+    for (const TClassRegistroItem* item : linhas) liquidos += item->ValorTotal;
+    const double rF = razao(Fr, liquidos), rDe = razao(De, liquidos);
+    for (TClassRegistroItem* item : linhas) {
         if (Fr > kZero) {
             Currency s = limitar(parteDe(item->ValorTotal, rF), item->ValorTotal - UmCentavo, Fr);
             item->Rateio_Frete = s;

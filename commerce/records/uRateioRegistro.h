@@ -3,7 +3,9 @@
 // Rateio_Frete and Rateio_Despesa, and its ValorTotal is recomputed net of the discount as
 // round2(Quantidade x ValorUnitario) - Desconto - DescontoItem (the line surcharge takes no part).
 //
-// Shares are proportional to the line values (ratios of five decimals, shares of two decimals);
+// Shares are proportional to the line values (ratios of five decimals, shares of two decimals):
+// the discount to the values the lines come with, freight and expenses to the values left after
+// the discount, so that freight 10,00 over lines of 300,00 and 200,00 is 6,00 and 4,00;
 // a line is never discounted or charged a share up to its whole value (a margin of 0.01) on the
 // first two passes. The rounding remainders go to the first lines that can take them. All
 // arithmetic is on money, so the shares add up exactly to the totals.
@@ -23,7 +25,9 @@ struct TTotaisRateio {
     Currency Desconto;   // sum of the rows' Desconto
     Currency Frete;      // sum of the rows' Frete
     Currency Despesa;    // sum of the rows' Despesa
-    Currency ValorTotal; // sum of the rows' ValorTotal (net of the discount)
+    Currency ValorTotal; // sum of the rows' ValorTotal (what the installments charge); the ratios
+                         // divide by the lines' own values instead, as this total already holds
+                         // the freight and the expenses
 };
 
 TTotaisRateio TotaisRateioDasParcelas(const TListaObjetos<TClassRegistro>& parcelas);

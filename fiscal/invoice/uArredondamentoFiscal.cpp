@@ -18,20 +18,40 @@ double Arredondar2Curto(double valor)
     return Arredondar2(valor);
 }
 
-double Arredondar2Aliquota(double base, double aliquota, double fator, double menos)
+namespace {
+
+// round2(((base x factor) + added) x rate / 100 - less), exact. A figure the decimals cannot hold
+// (not finite, or beyond their range) gives no amount, as every rounding of this file does.
+double Arredondar2Base(double base, double fator, double somado, double aliquota, double menos)
 {
-    if (!std::isfinite(base) || !std::isfinite(aliquota) || !std::isfinite(fator) || !std::isfinite(menos))
+    if (!std::isfinite(base) || !std::isfinite(aliquota) || !std::isfinite(fator) || !std::isfinite(somado) ||
+        !std::isfinite(menos))
         return 0;
     try {
-        const qv::Decimal produto = qv::Decimal::of(Currency::fromDouble(base)) * qv::Decimal::ofDouble(fator)
-                                    * qv::Decimal::of(Currency::fromDouble(aliquota));
-        return (produto.percent() - qv::Decimal::of(Currency::fromDouble(menos))).cents().toDouble();
+        const qv::Decimal b = qv::Decimal::of(Currency::fromDouble(base)) * qv::Decimal::ofDouble(fator)
+                              + qv::Decimal::of(Currency::fromDouble(somado));
+        return ((b * qv::Decimal::of(Currency::fromDouble(aliquota))).percent()
+                - qv::Decimal::of(Currency::fromDouble(menos)))
+            .cents()
+            .toDouble();
     } catch (const std::exception&) {
         return 0;
     }
 }
 
+} // namespace
+
+double Arredondar2Aliquota(double base, double aliquota, double fator, double menos)
+{
+    return Arredondar2Base(base, fator, 0.0, aliquota, menos);
+}
+
 double Arredondar2Aliquota(double base, double aliquota) { return Arredondar2Aliquota(base, aliquota, 1.0); }
+
+double Arredondar2AliquotaSomada(double base, double fator, double somado, double aliquota)
+{
+    return Arredondar2Base(base, fator, somado, aliquota, 0.0);
+}
 
 double Arredondar2Fator(double base, double fator) { return Arredondar2Aliquota(base, 100.0, fator); }
 

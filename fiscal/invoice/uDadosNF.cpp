@@ -11,6 +11,7 @@
 
 using fiscal::Arredondar2;
 using fiscal::Arredondar2Aliquota;
+using fiscal::Arredondar2AliquotaSomada;
 using fiscal::Arredondar2Produto;
 using fiscal::Arredondar2Fator;
 using fiscal::texto::Aparar;
@@ -253,14 +254,16 @@ void CalcularProduto(const TNotaFiscalClass& nf, TItensNotaFiscalClass& it, cons
     // 13. ICMS-ST.
     it.Valor_Base_ICMS_ST = 0;
     it.Valor_ICMS_ST = 0;
+    // The own ICMS the ST deducts is the operation's own: on its own base, with the freight
+    // the buyer is charged (the item's freight share), as the NF-e rule of ST has it.
     const double ipiConsumidorFinal = saidaConsumidorFinal ? it.Valor_IPI : 0.0;
     auto icmsProprioSimples = [&] {
-        return Arredondar2Aliquota(V + E + ipiConsumidorFinal, it.ICMS);
+        return Arredondar2AliquotaSomada(V + E + ipiConsumidorFinal, 1.0, it.Rateamento_Frete, it.ICMS);
     };
     auto icmsProprioMargem = [&] {
         if (nf.IsIncluirDespesaIcms)
-            return Arredondar2Aliquota(V + E, it.ICMS, K);
-        return Arredondar2Aliquota(V + ipiConsumidorFinal, it.ICMS, K);
+            return Arredondar2AliquotaSomada(V + E, K, it.Rateamento_Frete, it.ICMS);
+        return Arredondar2AliquotaSomada(V + ipiConsumidorFinal, K, it.Rateamento_Frete, it.ICMS);
     };
     auto reduzirBaseST = [&] {
         it.Valor_Base_ICMS_ST -= it.Valor_Base_ICMS_ST * it.Reducao_Base_ST / 100.0;

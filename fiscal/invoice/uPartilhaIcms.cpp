@@ -56,17 +56,22 @@ Currency AliquotaInterestadual(const std::string& emit, const std::string& dest)
     return Currency();
 }
 
-bool isDifalItem(const TContextoPartilhaIcms& c, const TItemPartilhaIcms& it)
+bool isItemSemPartilha(const TItemPartilhaIcms& it)
 {
     const std::string cst = Aparar(it.Cst_Icms.size() > 1 ? it.Cst_Icms.substr(1, 3) : std::string());
     if (NaLista(kCstSemDifal, cst))
-        return false;
+        return true;
     const std::string cfop5 = Aparar(it.Operacao.substr(0, 5));
     if (NaLista(kCfopSemDifal1, cfop5) || NaLista(kCfopSemDifal2, cfop5))
-        return false;
+        return true;
     const std::string anp = Aparar(it.CODIGO_ANP);
-    if (!anp.empty() && !NaLista(kAnpComDifal, anp)
-        && NaLista(kCfopCombustivel, SoDigitos(it.Operacao.substr(0, 5))))
+    return !anp.empty() && !NaLista(kAnpComDifal, anp)
+        && NaLista(kCfopCombustivel, SoDigitos(it.Operacao.substr(0, 5)));
+}
+
+bool isDifalItem(const TContextoPartilhaIcms& c, const TItemPartilhaIcms& it)
+{
+    if (isItemSemPartilha(it))
         return false;
     if (Primeiro(it.Operacao) == '5')
         return false;

@@ -54,6 +54,10 @@ bool isPartilhaAplicavel(const TContextoPartilhaIcms& Contexto);
 // Interstate rate for the pair of states: 7, 12, or 0 for a state on no list.
 Currency AliquotaInterestadual(const std::string& UFEmitente, const std::string& UFDestinatario);
 
+// The item never carries the sharing, whoever buys it: an untaxed situation, a CFOP without
+// DIFAL, or a fuel outside the list of those with it.
+bool isItemSemPartilha(const TItemPartilhaIcms& Item);
+
 // The item may carry the sharing (situation, CFOP, fuel, registration and consumer checks).
 bool isDifalItem(const TContextoPartilhaIcms& Contexto, const TItemPartilhaIcms& Item);
 

@@ -1072,19 +1072,98 @@ TEST_F(FiscalRulesTest, HeaderFreightAndDiscountEnterTheTaxBases)
     ASSERT_EQ(issue(record), "Nota Fiscal enviada com sucesso");
     const std::string proc = xmlOf(record, "Retorno_NFE");
     EXPECT_EQ(schemaErrors(proc, "procNFe_v4.00.xsd"), "");
-    // First item: ICMS 18 % of 303.08 = 54.5544, PIS 5.00082, COFINS 23.03408. Second: PIS and
-    // COFINS on 200 + 3.88 - 1.96 = 201.92.
-    EXPECT_NE(proc.find("<vFrete>6.12</vFrete><vDesc>3.04</vDesc>"), std::string::npos);
-    EXPECT_NE(proc.find("<vBC>303.08</vBC><pICMS>18.0000</pICMS><vICMS>54.55</vICMS>"), std::string::npos);
-    EXPECT_NE(proc.find("<vBC>303.08</vBC><pPIS>1.6500</pPIS><vPIS>5.00</vPIS>"), std::string::npos);
-    EXPECT_NE(proc.find("<vBC>303.08</vBC><pCOFINS>7.6000</pCOFINS><vCOFINS>23.03</vCOFINS>"), std::string::npos);
-    EXPECT_NE(proc.find("<vBC>201.92</vBC><pPIS>1.6500</pPIS><vPIS>3.33</vPIS>"), std::string::npos);
-    EXPECT_NE(proc.find("<vBC>201.92</vBC><pCOFINS>7.6000</pCOFINS><vCOFINS>15.35</vCOFINS>"), std::string::npos);
+    // The discount 5.00 by the items' 500.00: 3.00 and 2.00; the freight 10.00 by the 495.00
+    // left: 6.00 and 4.00 (never by the installments' 505.00, which hold the freight). First
+    // item: ICMS 18 % of 303.00 = 54.54, PIS 4.9995, COFINS 23.028. Second: PIS and COFINS on
+    // 200 + 4.00 - 2.00 = 202.00.
+    EXPECT_NE(proc.find("<vFrete>6.00</vFrete><vDesc>3.00</vDesc>"), std::string::npos);
+    EXPECT_NE(proc.find("<vFrete>4.00</vFrete><vDesc>2.00</vDesc>"), std::string::npos);
+    EXPECT_NE(proc.find("<vBC>303.00</vBC><pICMS>18.0000</pICMS><vICMS>54.54</vICMS>"), std::string::npos);
+    EXPECT_NE(proc.find("<vBC>303.00</vBC><pPIS>1.6500</pPIS><vPIS>5.00</vPIS>"), std::string::npos);
+    EXPECT_NE(proc.find("<vBC>303.00</vBC><pCOFINS>7.6000</pCOFINS><vCOFINS>23.03</vCOFINS>"), std::string::npos);
+    EXPECT_NE(proc.find("<vBC>202.00</vBC><pPIS>1.6500</pPIS><vPIS>3.33</vPIS>"), std::string::npos);
+    EXPECT_NE(proc.find("<vBC>202.00</vBC><pCOFINS>7.6000</pCOFINS><vCOFINS>15.35</vCOFINS>"), std::string::npos);
     const std::string totals = proc.substr(proc.find("<ICMSTot>"));
     for (const auto& [tag, value] : std::vector<std::pair<std::string, std::string>>{
-             {"vBC", "303.08"}, {"vICMS", "54.55"}, {"vPIS", "8.33"}, {"vCOFINS", "38.38"},
+             {"vBC", "303.00"}, {"vICMS", "54.54"}, {"vPIS", "8.33"}, {"vCOFINS", "38.38"},
              {"vFrete", "10.00"}, {"vDesc", "5.00"}, {"vNF", "505.00"}})
         EXPECT_EQ(firstText(totals, tag), value) << tag;
+}
+
+// A sale to a final consumer of another state who pays no ICMS carries, item by item, the
+// sharing of the ICMS with the destination state; the authority refuses it without the group.
+// A buyer at the shop, or an exempt contributor, makes no such sale.
+TEST_F(FiscalRulesTest, InterstateSaleToANonContributingConsumerNeedsTheSharingGroup)
+{
+    // 55.00 at 12 % to RJ: DIFAL (20 - 12) % = 4.40, FCP 2 % = 1.10.
+    const Json sharing{{"isICMSPartilhaItem", "Sim"}, {"pERCENTUAL_PARTILHA", 100}, {"iCMS_INTERESTADUAL", 12},
+                       {"bC_UF_DESTINO", 55.0}, {"fCP_UF_DESTINO", 2}, {"iCMS_UF_DESTINO", 20},
+                       {"vALOR_FCP_UF_DESTINO", 1.1}, {"vALOR_ICMS_UF_DESTINO", 4.4}, {"vALOR_ICMS_UF_REMETENTE", 0}};
+    const Json noSharing{{"isICMSPartilhaItem", "Não"}};
+    struct Case {
+        const char* name;
+        Json item;
+        const char* presence;
+        const char* ie;
+        const char* answer;   // "" authorised
+        const char* idDest;
+        const char* indIEDest;
+    };
+    const std::string refused = fiscal::officialReason(694) + " [nItem:1]";
+    const Case cases[] = {
+        {"sem o grupo", noSharing, "2 - Operação não presencial, pela Internet", "Não Contribuinte", refused.c_str(), "", ""},
+        {"sem a partilha marcada", Json::object(), "9 - Operação não presencial, outros", "", refused.c_str(), "", ""},
+        {"com o grupo", sharing, "2 - Operação não presencial, pela Internet", "Não Contribuinte", "", "2", "9"},
+        {"comprador presente", noSharing, "1 - Operação presencial", "Não Contribuinte", "", "1", "9"},
+        {"presente fora da loja", noSharing, "5 - Operação presencial, fora do estabelecimento", "", "", "1", "9"},
+        {"contribuinte isento", noSharing, "2 - Operação não presencial, pela Internet", "Isento", "", "2", "2"},
+        // An exempt item (situation 40) never shares: it goes without the group.
+        {"item isento", {{"isICMSPartilhaItem", "Não"}, {"cst_Icms", "040"}, {"baseCalculo_Icms", 0}, {"valor_Icms", 0}},
+         "2 - Operação não presencial, pela Internet", "Não Contribuinte", "", "2", "9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json item{{"quantidade", 1}, {"valorUnitario", 49.90}, {"valorTotal", 45.0}, {"desconto", 4.9}, {"rateio_Frete", 10.0},
+                  {"operacao", c.idDest == std::string("1") ? "5.102" : "6.108"}, {"icms", 12.0},
+                  {"baseCalculo_Icms", 55.0}, {"valor_Icms", 6.6}, {"valor_Base_PIS_COFINS", 55.0}};
+        item.update(c.item);
+        const std::int64_t record = recordWith("55", item, {{{"valorTotal", 27.5}, {"desconto", 2.45}, {"frete", 5.0}},
+                                                            {{"valorTotal", 27.5}, {"desconto", 2.45}, {"frete", 5.0}}});
+        changeInvoice(record, {{"cnpj", ""}, {"cpf", "529.982.247-25"}, {"inscEstadual", c.ie}, {"estado", "RJ"},
+                               {"cidade", "Rio de Janeiro"}, {"cod_Munic", "3304557"}, {"cep", "20010-000"},
+                               {"tipoConsumidor", "1 - Consumidor Final"}, {"presencaConsumidor", c.presence},
+                               {"cfop_Desc", std::string(c.idDest) == "1" ? "5.102 - Venda" : "6.108 - Venda"}});
+        const std::string answer = issue(record);
+        const Json nf = invoiceOf(record);
+        if (*c.answer) {
+            EXPECT_EQ(answer, c.answer);
+            EXPECT_EQ(nf.value("status", ""), "Rejeitada");
+            EXPECT_EQ(nf.value("numero", 0), 0);
+            EXPECT_EQ(logOf(nf.value("referencia", 0)).at(0).value("cStat", 0), 694);
+            continue;
+        }
+        ASSERT_EQ(answer, "Nota Fiscal enviada com sucesso");
+        const std::string proc = xmlOf(record, "Retorno_NFE");
+        EXPECT_EQ(schemaErrors(proc, "procNFe_v4.00.xsd"), "");
+        EXPECT_EQ(firstText(proc, "idDest"), c.idDest);
+        EXPECT_EQ(firstText(proc, "indFinal"), "1");
+        EXPECT_EQ(firstText(proc, "indIEDest"), c.indIEDest);
+        if (c.item.empty() || c.item.value("isICMSPartilhaItem", "") != "Sim") {
+            EXPECT_EQ(proc.find("ICMSUFDest"), std::string::npos);
+            EXPECT_EQ(proc.find("vICMSUFRemet"), std::string::npos);
+            continue;
+        }
+        EXPECT_NE(proc.find("<ICMSUFDest><vBCUFDest>55.00</vBCUFDest><vBCFCPUFDest>55.00</vBCFCPUFDest>"
+                            "<pFCPUFDest>2.0000</pFCPUFDest><pICMSUFDest>20.0000</pICMSUFDest><pICMSInter>12.00</pICMSInter>"
+                            "<pICMSInterPart>100.0000</pICMSInterPart><vFCPUFDest>1.10</vFCPUFDest>"
+                            "<vICMSUFDest>4.40</vICMSUFDest><vICMSUFRemet>0.00</vICMSUFRemet></ICMSUFDest>"),
+                  std::string::npos)
+            << proc;
+        EXPECT_NE(proc.find("<vICMSDeson>0.00</vICMSDeson><vFCPUFDest>1.10</vFCPUFDest><vICMSUFDest>4.40</vICMSUFDest>"
+                            "<vICMSUFRemet>0.00</vICMSUFRemet>"),
+                  std::string::npos)
+            << proc;
+    }
 }
 
 // The digest in the signature is the one a verifier computes: over the canonical form of the

@@ -18,6 +18,12 @@ inline std::string Aparar(const std::string& s) { return qv::trim(s); }
 inline std::string Maiusc(const std::string& s) { return qv::toUpperPt(s); }
 inline bool IgualSemCaixa(const std::string& a, const std::string& b) { return qv::equalsIgnoreCasePt(a, b); }
 inline std::string Primeiros(const std::string& s, std::size_t n) { return s.substr(0, std::min(n, s.size())); }
+// The buyer is at the shop: presence indicator "1" (at the shop) or "5" (in person, outside it).
+inline bool Presencial(const std::string& presenca)
+{
+    const std::string c = Primeiros(presenca, 1);
+    return c == "1" || c == "5";
+}
 
 inline bool TemLinha(const qv::MemTable* t)
 {

@@ -256,6 +256,11 @@ std::string TRegistroNotaFiscal::DefinirUfCalculo()
                 Estado.vUFEmpresaEmissor = uf;
             }
         }
+    } else if (Presencial(Estado.cbxPresencaConsumidor.Texto()) && Maiusc(Estado.TipoRegistro) != "D" &&
+               Aparar(Estado.vUFEmpresaEmitente).size() == 2) {
+        // A buyer at the shop buys inside the issuer's state, wherever the buyer lives: the
+        // sale is an internal one (its CFOPs are those of the state too), taxed at home.
+        uf = Maiusc(Aparar(Estado.vUFEmpresaEmitente));
     } else {
         if (nf.active() && nf.fieldIndex("Estado") >= 0) uf = Maiusc(Aparar(Texto(&nf, "Estado")));
         if (uf.empty()) uf = Maiusc(Aparar(Estado.vUFEmpresaEmissor));

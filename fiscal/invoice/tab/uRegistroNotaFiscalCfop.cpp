@@ -22,12 +22,6 @@ const char* const kModelosServico = "06;07;08;09;10;11;21;22;26;27;28;29;57;66;6
 
 bool Contem(const std::string& texto, const std::string& parte) { return texto.find(parte) != std::string::npos; }
 
-bool Presencial(const std::string& presenca)
-{
-    const std::string c = Primeiros(presenca, 1);
-    return c == "1" || c == "5";
-}
-
 std::vector<std::string> OperacoesDoTipo(const std::string& tipo, const std::string& tipoRegistroNF)
 {
     std::vector<std::string> v{"000 - Normal"};

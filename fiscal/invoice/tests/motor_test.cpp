@@ -204,6 +204,7 @@ TEST(MotorProduto, SubstituicaoTributariaPorMetodo)
         std::string consumidor;
         double precoSugerido, mva, icmsSt, pautaValor, pautaBase, reducaoSt;
         double baseSt, valorSt;
+        double frete = 0;   // the item's share of the freight charged to the buyer
     };
     const Caso casos[] = {
         // V = 100, ICMS 18 %, IPI 10 %.
@@ -217,6 +218,14 @@ TEST(MotorProduto, SubstituicaoTributariaPorMetodo)
         {"valor de pauta", "0 - Normal", 0, 0, 0, 2.5, 14, 0, 140, 25},
         {"base de pauta", "0 - Normal", 0, 0, 18, 0, 14, 0, 140, 7.2},
         {"nenhum metodo", "0 - Normal", 0, 0, 0, 0, 0, 0, 0, 0},
+        // Freight 5 charged to the buyer enters the own ICMS the ST deducts: own base 105,
+        // own ICMS 18,90; ST base (105 + IPI 10) x 1,40 = 161, ST 28,98 - 18,90.
+        {"margem com frete, comprador normal", "0 - Normal", 0, 40, 18, 0, 0, 0, 161, 10.08, 5},
+        // Final consumer: own base 100 + IPI 10 + freight 5 = 115, own ICMS 20,70; ST base
+        // 115 x 1,40 = 161, ST 28,98 - 20,70.
+        {"margem com frete, consumidor final", "1 - Consumidor Final", 0, 40, 18, 0, 0, 0, 161, 8.28, 5},
+        // Suggested price 15 x 10 = 150, ST 27,00 less the own 18 % of 105.
+        {"preco sugerido com frete", "0 - Normal", 15, 0, 18, 0, 0, 0, 150, 8.1, 5},
     };
     for (const Caso& c : casos) {
         auto nf = NotaSaida();
@@ -229,6 +238,7 @@ TEST(MotorProduto, SubstituicaoTributariaPorMetodo)
         it.Valor_ICMS_ST_Pauta = c.pautaValor;
         it.Valor_Base_ICMS_ST_Pauta = c.pautaBase;
         it.Reducao_Base_ST = c.reducaoSt;
+        it.Rateamento_Frete = c.frete;
         nf.Itens.push_back(it);
         ASSERT_TRUE(Calcular(nf, c.consumidor)) << c.nome;
         EXPECT_DOUBLE_EQ(nf.Itens[0].Valor_Base_ICMS_ST, c.baseSt) << c.nome;

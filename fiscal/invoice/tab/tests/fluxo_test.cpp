@@ -1,11 +1,7 @@
 // The whole set-up of an invoice, in server mode and on the local mirrors, and a computed sale
 // issued by the stand-in.
-#include <httplib.h>
-
 #include "schema_check.h"
 #include "uAbaNotaFiscalTeste.h"
-#include "uCamposRegistro.h"
-#include "limite_espera.h"
 
 namespace {
 
@@ -118,26 +114,6 @@ TEST_F(AbaNotaFiscalTeste, BaseLocalDaOMesmoResultadoQueOServidor)
 }
 
 // A computed sale, stored as the record's rows on the stand-in and issued there, is a valid NF-e.
-namespace {
-// The row as record JSON (member names of the dictionary, numbers as numbers).
-Json LinhaJson(qv::MemTable& t)
-{
-    Json j = Json::object();
-    for (int c = 0; c < t.fieldCount(); ++c) {
-        const qv::Value v = t.field(c).value();
-        const std::string nome = qv::registro::NomeJson(t.fieldDef(c).name);
-        if (nome == "referencia" || v.isNull()) continue;
-        switch (v.kind()) {
-        case qv::Value::Kind::Integer: j[nome] = v.asInteger(); break;
-        case qv::Value::Kind::Money:
-        case qv::Value::Kind::Double: j[nome] = v.asDouble(); break;
-        case qv::Value::Kind::Text: j[nome] = v.asString(); break;
-        default: break;
-        }
-    }
-    return j;
-}
-}  // namespace
 
 TEST_F(AbaNotaFiscalTeste, VendaCalculadaEmitidaPeloServidorPassaNoEsquemaDaNFe)
 {
@@ -150,31 +126,13 @@ TEST_F(AbaNotaFiscalTeste, VendaCalculadaEmitidaPeloServidorPassaNoEsquemaDaNFe)
     ASSERT_NO_THROW(VenderNFe()) << Mensagens();
 
     const std::int64_t registro = 900;
-    qv::MemTable& itens = Registro().TabelaItem();
-    for (itens.first(); !itens.eof(); itens.next()) {
-        Json j = LinhaJson(itens);
-        j["registro_Ref"] = registro;
-        Inserir("registro_item", j);
-    }
-    Json parcela = LinhaJson(Registro().Tabela());
-    parcela["parcela_Ref"] = registro;
-    parcela["valorTotal"] = Registro().TabelaNotaFiscal().field("ValorTotal").asFloat();
-    parcela["tipoDocumento_Desc"] = "Dinheiro";
-    Inserir("registro", parcela);
-    Json nf = LinhaJson(Registro().TabelaNotaFiscal());
-    nf["registro_Ref"] = registro;
-    nf["status"] = "";
-    Inserir("notafiscal", nf);
-
-    httplib::Client cli(servidor_->host(), servidor_->port());
-    cli.set_basic_auth(demo_.companyDatabase, demo_.token);
-    cli.set_read_timeout(qv::teste::kLimiteEspera);
-    auto r = cli.Get("/api/Rel/EnviarNotaFiscalFSC/" + std::to_string(registro) + "/" + std::to_string(demo_.companyRef));
-    ASSERT_TRUE(r);
-    ASSERT_EQ(r->body, "\"Nota Fiscal enviada com sucesso\"") << r->body;
-    auto x = cli.Get("/api/Rel/RepositorioXMLRegistro/id=" + std::to_string(registro) + "&tipo=Retorno_NFE");
-    ASSERT_TRUE(x);
-    const std::string xml = Json::parse(x->body).at(0).at("xml").get<std::string>();
+    const double total = Registro().TabelaNotaFiscal().field("ValorTotal").asFloat();
+    GravarNoServidor(registro, [&](Json& parcela) {
+        parcela["valorTotal"] = total;
+        parcela["tipoDocumento_Desc"] = "Dinheiro";
+    });
+    const auto [resposta, xml] = EmitirNoServidor(registro);
+    ASSERT_EQ(resposta, "\"Nota Fiscal enviada com sucesso\"") << resposta;
     EXPECT_EQ(qv::server::testing::schemaErrors(xml, "procNFe_v4.00.xsd"), "");
     EXPECT_NE(xml.find("<CFOP>6102</CFOP>"), std::string::npos);
     EXPECT_NE(xml.find("<nNF>42</nNF>"), std::string::npos);

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -15,6 +17,7 @@
 #include "customer_routes.h"
 #include "fiscal_registry_routes.h"
 #include "fiscal_routes.h"
+#include "limite_espera.h"
 #include "product_routes.h"
 #include "shell_routes.h"
 #include "uDmCfop.h"
@@ -23,10 +26,31 @@
 #include "uDmRegistroCompleto.h"
 #include "uDmTributacao.h"
 #include "uDmTributacaoIBS.h"
+#include "uCamposRegistro.h"
 #include "uRegistroNotaFiscal.h"
 #include "uTesteDadosServidor.h"
 
 using Json = nlohmann::json;
+
+// The row as the record travels: the member of a field is its name with the record classes'
+// "F" in front, in JSON form (so "FCP_UF_DESTINO" is "fCP_UF_DESTINO"); numbers as numbers.
+inline Json LinhaJson(qv::MemTable& t)
+{
+    Json j = Json::object();
+    for (int c = 0; c < t.fieldCount(); ++c) {
+        const qv::Value v = t.field(c).value();
+        const std::string nome = qv::registro::NomeJson("F" + t.fieldDef(c).name);
+        if (nome == "referencia" || v.isNull()) continue;
+        switch (v.kind()) {
+        case qv::Value::Kind::Integer: j[nome] = v.asInteger(); break;
+        case qv::Value::Kind::Money:
+        case qv::Value::Kind::Double: j[nome] = v.asDouble(); break;
+        case qv::Value::Kind::Text: j[nome] = v.asString(); break;
+        default: break;
+        }
+    }
+    return j;
+}
 
 // The customer tab: rows by reference.
 class TClientesTeste : public IHostNotaFiscal {
@@ -256,6 +280,46 @@ protected:
         return i.field(coluna).asFloat();
     }
     std::string NF(const std::string& coluna) { return Registro().TabelaNotaFiscal().field(coluna).asString(); }
+
+    // The computed record stored on the stand-in as record `registro`: its items, its
+    // installments (each as `parcela` leaves it) and its invoice, not yet sent.
+    void GravarNoServidor(std::int64_t registro, const std::function<void(Json&)>& parcela = {})
+    {
+        qv::MemTable& itens = Registro().TabelaItem();
+        for (itens.first(); !itens.eof(); itens.next()) {
+            Json j = LinhaJson(itens);
+            j["registro_Ref"] = registro;
+            Inserir("registro_item", j);
+        }
+        qv::MemTable& p = Registro().Tabela();
+        for (p.first(); !p.eof(); p.next()) {
+            Json j = LinhaJson(p);
+            j["parcela_Ref"] = registro;
+            if (parcela) parcela(j);
+            Inserir("registro", j);
+        }
+        Json nf = LinhaJson(Registro().TabelaNotaFiscal());
+        nf["registro_Ref"] = registro;
+        nf["status"] = "";
+        Inserir("notafiscal", nf);
+    }
+    // "EnviarNotaFiscalFSC" of the stored record: the stand-in's answer and the authorised XML
+    // ("" when there is none).
+    std::pair<std::string, std::string> EmitirNoServidor(std::int64_t registro)
+    {
+        httplib::Client cli(servidor_->host(), servidor_->port());
+        cli.set_basic_auth(demo_.companyDatabase, demo_.token);
+        cli.set_read_timeout(qv::teste::kLimiteEspera);
+        auto r = cli.Get("/api/Rel/EnviarNotaFiscalFSC/" + std::to_string(registro) + "/" + std::to_string(demo_.companyRef));
+        if (!r) return {"sem resposta do servidor", ""};
+        auto x = cli.Get("/api/Rel/RepositorioXMLRegistro/id=" + std::to_string(registro) + "&tipo=Retorno_NFE");
+        std::string xml;
+        if (x && x->status == 200) {
+            const Json j = Json::parse(x->body, nullptr, false);
+            if (j.is_array() && !j.empty() && j.at(0).is_object()) xml = j.at(0).value("xml", "");
+        }
+        return {r->body, xml};
+    }
 
     TClientesTeste clientes_;
     std::unique_ptr<TDmRegistroCompleto> registro_;

@@ -1,0 +1,251 @@
+// The shop's money on its invoices: a sale record as the user types it (items, the header's
+// discount and freight on the installments), shared over the items as the record's
+// save shares them, computed on its invoice page, stored and issued by the stand-in; the
+// authorised XML must carry the amounts worked by hand from the NF-e rules.
+#include <tuple>
+
+#include "decimal.h"
+#include "schema_check.h"
+#include "uAbaNotaFiscalTeste.h"
+#include "uRateioRegistro.h"
+
+namespace {
+
+// What one item of the authorised XML must show ("" where the tag must be absent).
+struct ItemEsperado {
+    const char* vBC;
+    const char* vICMS;
+    const char* vICMSUFDest;
+    const char* vFCPUFDest;
+    const char* vICMSUFRemet;
+    const char* vST;
+    const char* vFrete;
+};
+
+struct LinhaItem {
+    std::int32_t produto;
+    double quantidade, unitario;
+};
+
+// The customer as the customer screen stores one: a person with a CPF is "Não Contribuinte"
+// and "1 - Consumidor Final", its presence left at "0 - Não se aplica".
+struct Cliente {
+    std::int32_t referencia;
+    const char* estado;
+    const char* cidade;
+    const char* codMunic;
+    const char* cpf;
+    const char* cnpj;
+    const char* inscEstadual;
+    const char* tipoConsumidor;
+    const char* presenca;
+};
+
+struct Caso {
+    const char* nome;
+    Cliente cliente;
+    std::vector<LinhaItem> itens;
+    const char* desconto;   // the record's header amounts, on its installments
+    const char* frete;
+    const char* idDest;
+    const char* cfop;
+    std::vector<ItemEsperado> esperado;
+};
+
+// The text of the first <tag> in `xml` ("" when there is none).
+std::string Tag(const std::string& xml, const std::string& tag)
+{
+    const std::string abre = "<" + tag + ">";
+    const auto i = xml.find(abre);
+    if (i == std::string::npos) return "";
+    const auto f = xml.find("</" + tag + ">", i);
+    return f == std::string::npos ? "" : xml.substr(i + abre.size(), f - i - abre.size());
+}
+
+// The <det> of item n.
+std::string Det(const std::string& xml, int n)
+{
+    const auto i = xml.find("<det nItem=\"" + std::to_string(n) + "\">");
+    if (i == std::string::npos) return "";
+    return xml.substr(i, xml.find("</det>", i) - i);
+}
+
+class DinheiroDaLoja : public AbaNotaFiscalTeste {
+protected:
+    void SetUp() override
+    {
+        AbaNotaFiscalTeste::SetUp();
+        // The shop's resale rule: ICMS 18 % at home; to RJ 12 % interstate, RJ's internal rate
+        // 20 % and its FCP 2 %.
+        const Json pisCofins{{"cst_Pis_Sai", "49"}, {"cst_Cofins_Sai", "49"}, {"cst_Pis_Ent", "98"},
+                             {"cst_Cofins_Ent", "98"}, {"cst_Ipi", "53"}, {"ipi", 0}, {"cEnq_IPI", "999"},
+                             {"status", "Ativo"}};
+        Json revenda = pisCofins;
+        revenda.update({{"descricao", "Revenda"}, {"cst_Icms", "000"}, {"icms", 18}, {"estado", "SP"}});
+        const std::int64_t r = Inserir("tributacao", revenda);
+        Inserir("tributacao_Item", {{"tributacao_Ref", r}, {"estado", "SP"}, {"cst_Icms", "000"}, {"icms", 18},
+                                    {"aliquota_Icms_Interna", 18}, {"status", "Ativo"}});
+        Inserir("tributacao_Item", {{"tributacao_Ref", r}, {"estado", "RJ"}, {"cst_Icms", "000"}, {"icms", 12},
+                                    {"aliquota_Icms_Interna", 20}, {"aliquota_Fcp_Interna", 2}, {"status", "Ativo"}});
+        // The substitute's rule: ICMS 18 %, IPI 10 %, MVA 40 %, ST 18 %.
+        Json st = pisCofins;
+        st.update({{"descricao", "Substituto"}, {"cst_Icms", "010"}, {"icms", 18}, {"mva", 40}, {"icms_St", 18},
+                   {"cst_Ipi", "50"}, {"ipi", 10}, {"estado", "SP"}});
+        const std::int64_t s = Inserir("tributacao", st);
+        Inserir("tributacao_Item", {{"tributacao_Ref", s}, {"estado", "SP"}, {"cst_Icms", "010"}, {"icms", 18},
+                                    {"mva", 40}, {"icms_St", 18}, {"aliquota_Icms_Interna", 18}, {"status", "Ativo"}});
+        // The shop's products, without an IBS/CBS rule (the sale is of 2025's rules).
+        for (const auto& [codigo, descricao, regra] : {std::tuple{201, "Cafeteira", r}, std::tuple{202, "Liquidificador", r},
+                                                         std::tuple{203, "Pneu aro 14", s}}) {
+            Produto(codigo, descricao, regra, 1);
+            Atualizar("produto", produtos_.at(codigo), {{"tributacaoIBS_Ref", 0}});
+        }
+        Cfop("5.401", "Venda de producao com ST", "Venda;");
+        Cfop("5.403", "Venda de mercadoria com ST", "Venda;");
+    }
+
+    void Cadastrar(const Cliente& c)
+    {
+        Inserir("empresa_endereco", {{"empresa_Ref", c.referencia}, {"tipo", "Principal"}, {"logradouro", "Rua Um"},
+                                     {"numero", "5"}, {"bairro", "Centro"}, {"cidade", c.cidade}, {"cod_Munic", c.codMunic},
+                                     {"estado", c.estado}, {"cep", "20010-000"}});
+        TClienteNotaFiscal n;
+        n.referencia = c.referencia;
+        n.RazaoSocial = "Cliente da loja";
+        n.Cpf = c.cpf;
+        n.Cnpj = c.cnpj;
+        n.InscEstadual = c.inscEstadual;
+        n.TipoConsumidor = c.tipoConsumidor;
+        n.PresencaConsumidor = c.presenca;
+        clientes_.Linhas[c.referencia] = n;
+    }
+
+    // The record as typed: its items, and two "Boleto" installments carrying the header's
+    // discount and freight (half each); then the shares the record's save gives the items.
+    void Digitar(const Caso& c)
+    {
+        NovoRegistro("C", "IT", 0);
+        Currency bruto;
+        for (const LinhaItem& l : c.itens) {
+            Item(l.produto, l.quantidade, l.unitario);
+            bruto += qv::productCents(l.quantidade, l.unitario);
+        }
+        const Currency desconto = Currency::parse(c.desconto), frete = Currency::parse(c.frete);
+        const Currency total = bruto - desconto + frete;
+        qv::MemTable& p = Registro().Tabela();
+        p.emptyTable();
+        TListaObjetos<TClassRegistro> parcelas;
+        // The first installment takes half, to the cent; the second what is left.
+        auto parteDe = [](Currency valor, int n) {
+            const Currency metade = qv::roundCents(Currency::fromRaw(valor.raw() / 2));
+            return n == 1 ? metade : valor - metade;
+        };
+        for (int n = 1; n <= 2; ++n) {
+            const Currency parte = parteDe(total, n), d = parteDe(desconto, n), f = parteDe(frete, n);
+            p.append();
+            p["NumeroParcela"].setAsInteger(n);
+            p["TipoRegistro"].setAsString("C");
+            p["ModeloRegistro"].setAsString("IT");
+            p["TipoDocumento_Desc"].setAsString("Boleto");
+            p["Valor"].setAsFloat((parte + d).toDouble());
+            p["Desconto"].setAsFloat(d.toDouble());
+            p["Frete"].setAsFloat(f.toDouble());
+            p["ValorTotal"].setAsFloat(parte.toDouble());
+            p.post();
+            TClassRegistro& r = parcelas.Add();
+            r.Desconto = d;
+            r.Frete = f;
+            r.ValorTotal = parte;
+        }
+        // The save's apportioning over the item lines, written back into the item rows.
+        qv::MemTable& i = Registro().TabelaItem();
+        TListaObjetos<TClassRegistroItem> linhas;
+        for (i.first(); !i.eof(); i.next()) {
+            TClassRegistroItem& l = linhas.Add();
+            l.Produto_Ref = static_cast<std::int32_t>(i["Produto_Ref"].asInteger());
+            l.Quantidade = Currency::fromDouble(i["Quantidade"].asFloat());
+            l.ValorUnitario = i["ValorUnitario"].asFloat();
+            l.ValorTotal = qv::productCents(i["Quantidade"].asFloat(), l.ValorUnitario);
+        }
+        ASSERT_TRUE(qv::registro::RatearDescontoFreteDespesa(parcelas, linhas).Completo());
+        std::size_t n = 0;
+        for (i.first(); !i.eof(); i.next(), ++n) {
+            i.edit();
+            i["Desconto"].setAsFloat(linhas[n]->Desconto.toDouble());
+            i["Rateio_Frete"].setAsFloat(linhas[n]->Rateio_Frete.toDouble());
+            i["ValorTotal"].setAsFloat(linhas[n]->ValorTotal.toDouble());
+            i.post();
+        }
+    }
+};
+
+const Cliente kConsumidorRJ{31, "RJ", "Rio de Janeiro", "3304557", "529.982.247-25", "", "Não Contribuinte",
+                            "1 - Consumidor Final", "0 - Não se aplica"};
+Cliente Presente(Cliente c)
+{
+    c.referencia = 32;
+    c.presenca = "1 - Operação presencial";
+    return c;
+}
+const Cliente kRevendedorSP{33, "SP", "São Paulo", "3550308", "", "34.028.316/0001-03", "110.042.490.114",
+                            "0 - Normal", "0 - Não se aplica"};
+
+} // namespace
+
+TEST_F(DinheiroDaLoja, NotaDaVendaMostraOsValoresDaLei)
+{
+    if (std::string(QUORVEL_FIXTURES).empty()) GTEST_SKIP() << "fixtures ausentes";
+    const Caso casos[] = {
+        // 49,90 - 4,90 + 10,00 = 55,00 at the interstate 12 %: 6,60; RJ is owed (20 - 12) % of
+        // 55,00 = 4,40 and its FCP 2 % = 1,10; nothing is left to SP.
+        {"consumidor do RJ que nao esta na loja", kConsumidorRJ, {{201, 1, 49.90}}, "4.90", "10", "2", "6102",
+         {{"55.00", "6.60", "4.40", "1.10", "0.00", "", "10.00"}}},
+        // At the shop the sale is an internal one: SP's 18 % of 55,00 = 9,90, no sharing.
+        {"consumidor do RJ presente na loja", Presente(kConsumidorRJ), {{201, 1, 49.90}}, "4.90", "10", "1", "5102",
+         {{"55.00", "9.90", "", "", "", "", "10.00"}}},
+        // Freight 10,00 over 300,00 and 200,00: 6,00 and 4,00. Bases 306,00 and 204,00; 12 %:
+        // 36,72 and 24,48; DIFAL 8 %: 24,48 and 16,32; FCP 2 %: 6,12 and 4,08.
+        {"frete do cabecalho pelos valores dos itens", kConsumidorRJ, {{201, 1, 300}, {202, 1, 200}}, "0", "10", "2",
+         "6102",
+         {{"306.00", "36.72", "24.48", "6.12", "0.00", "", "6.00"},
+          {"204.00", "24.48", "16.32", "4.08", "0.00", "", "4.00"}}},
+        // Discount 50,00 by the items' 500,00 (30,00 and 20,00), then freight 10,00 by the 450,00
+        // left (6,00 and 4,00): bases 276,00 and 184,00; 12 %: 33,12 and 22,08; DIFAL 8 %: 22,08
+        // and 14,72; FCP 2 %: 5,52 and 3,68.
+        {"desconto e frete do cabecalho", kConsumidorRJ, {{201, 1, 300}, {202, 1, 200}}, "50", "10", "2", "6102",
+         {{"276.00", "33.12", "22.08", "5.52", "0.00", "", "6.00"},
+          {"184.00", "22.08", "14.72", "3.68", "0.00", "", "4.00"}}},
+        // 10 x 100,00 with freight 50,00: own base 1.050,00, ICMS 18 % = 189,00; ST base
+        // (1.050,00 + IPI 100,00) x 1,40 = 1.610,00, ST 18 % = 289,80 less the own 189,00 = 100,80.
+        {"ST com frete", kRevendedorSP, {{203, 10, 100}}, "0", "50", "1", "5403",
+         {{"1050.00", "189.00", "", "", "", "100.80", "50.00"}}},
+    };
+    std::int64_t registro = 950;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Cadastrar(c.cliente);
+        ASSERT_NO_FATAL_FAILURE(Digitar(c));
+        aba_.reset();
+        ASSERT_NO_THROW(VenderNFe(c.cliente.referencia)) << Mensagens();
+        GravarNoServidor(++registro);
+        const auto [resposta, xml] = EmitirNoServidor(registro);
+        ASSERT_EQ(resposta, "\"Nota Fiscal enviada com sucesso\"") << resposta << Mensagens();
+        EXPECT_EQ(qv::server::testing::schemaErrors(xml, "procNFe_v4.00.xsd"), "");
+        EXPECT_EQ(Tag(xml, "idDest"), c.idDest);
+        ASSERT_EQ(Det(xml, static_cast<int>(c.esperado.size()) + 1), "");
+        for (std::size_t n = 0; n < c.esperado.size(); ++n) {
+            SCOPED_TRACE(n + 1);
+            const std::string det = Det(xml, static_cast<int>(n) + 1);
+            ASSERT_FALSE(det.empty()) << xml;
+            const ItemEsperado& e = c.esperado[n];
+            EXPECT_EQ(Tag(det, "CFOP"), c.cfop);
+            EXPECT_EQ(Tag(det, "vBC"), e.vBC);
+            EXPECT_EQ(Tag(det, "vICMS"), e.vICMS);
+            EXPECT_EQ(Tag(det, "vICMSUFDest"), e.vICMSUFDest);
+            EXPECT_EQ(Tag(det, "vFCPUFDest"), e.vFCPUFDest);
+            EXPECT_EQ(Tag(det, "vICMSUFRemet"), e.vICMSUFRemet);
+            EXPECT_EQ(Tag(det, "vICMSST"), e.vST);
+            EXPECT_EQ(Tag(det, "vFrete"), e.vFrete);
+        }
+    }
+}
