@@ -1,9 +1,14 @@
 // The PIX charge dialog in the payment-service mode: from Preparar (terminal, journal written,
 // lock) through the worker thread's "criar" to the QR code shown, against a bare POST of the
 // same "criar" to the same stand-in route in the same run (counter "ratio_vs_post"; target 3 or
-// less). Headless (QT_QPA_PLATFORM=offscreen unless set).
+// less). The terminal is activated first as a shop does it, through the configuration dialog (a
+// terminal never activated gets no charge). Headless (QT_QPA_PLATFORM=offscreen unless set).
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QThread>
 #include <QUuid>
 
@@ -11,10 +16,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 
 #include "charges_routes.h"
 #include "table_info.h"
 #include "bench_ambiente.h"
+#include "uConfigMoedaForm.h"
 #include "uDiarioRoravIdero.h"
 #include "uFrmGerarPagamentoPix.h"
 #include "uRestCliente.h"
@@ -23,6 +30,33 @@ namespace {
 
 using Relogio = std::chrono::steady_clock;
 
+// Waits for the dialog's request to end and lets it take the answer; false after minutes (a hung
+// stand-in).
+bool AguardarConfiguracao(TConfigMoedaForm& f)
+{
+    const auto limite = Relogio::now() + std::chrono::minutes(2);
+    while (f.EmAndamento() && !f.Concluido()) {
+        if (Relogio::now() > limite) return false;
+        QCoreApplication::processEvents();
+        QThread::yieldCurrentThread();
+    }
+    f.Tick();
+    return !f.EmAndamento();
+}
+
+// The terminal activated at the payment service through the configuration dialog: its first read
+// of the configuration, then the API key and an activation code saved.
+void AtivarCaixa(std::int64_t conta, const std::string& caixa)
+{
+    TConfigMoedaForm f(nullptr, caixa, static_cast<std::int32_t>(conta));
+    if (!AguardarConfiguracao(f)) throw std::runtime_error("a configuracao do caixa nao respondeu");
+    f.FChave->setText(QStringLiteral("chave-bench"));
+    f.FCodigo->setText(QStringLiteral("ATIVA-BENCH"));
+    f.Salvar();
+    if (!AguardarConfiguracao(f) || f.result() != QDialog::Accepted)
+        throw std::runtime_error("o caixa nao foi ativado: " + f.FStatus->text().toStdString());
+}
+
 struct Ambiente : ServidorBench {
     std::int64_t conta = 0;
 
@@ -30,6 +64,7 @@ struct Ambiente : ServidorBench {
     {
         setenv("MOEDA_NOBRE_CAIXA", "BENCH-1", 1);
         conta = servidor->records().insert(autor(), *qv::server::findTable("banco"), {{"descricao", "Conta"}, {"numero", "461"}, {"status", "Ativo"}});
+        AtivarCaixa(conta, "BENCH-1");
     }
 };
 

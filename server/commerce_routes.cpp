@@ -606,6 +606,8 @@ void registerCommerceRoutes(Server& server)
 
     // Reads with the link keys of the screens; a document's items are read by its key.
     server.records().indexMember(requiredTable("registro_item"), memberOf(requiredTable("registro_item"), "registro_Ref"));
+    // The records list searched by customer reads that customer's rows only, however long the history.
+    server.records().indexMember(requiredTable("registro"), memberOf(requiredTable("registro"), "empresa_Ref"));
     server.addRoute("GET", "RegistroItem", Callers::form("Registro", Right::Consult), [](RequestContext& ctx) {
         return ctx.server.readRecords(ctx, requiredTable("registro_item"), applyRules(ctx.filter(0), {{"codregistro", "registro_Ref"}}));
     });

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 #include "connection_guard.h"
 #include "text.h"
@@ -39,7 +40,8 @@ bool wholeRequest(const std::string& bytes)
 {
     std::size_t end = bytes.find("\r\n\r\n");
     std::size_t skip = 4;
-    const std::size_t lf = bytes.find("\n\n");
+    // A bare blank line counts only before the CRLF one (the body after it is not searched).
+    const std::size_t lf = std::string_view(bytes).substr(0, end == std::string::npos ? bytes.size() : end + 2).find("\n\n");
     if (lf != std::string::npos && (end == std::string::npos || lf < end)) {
         end = lf;
         skip = 2;
@@ -65,18 +67,29 @@ bool wholeRequest(const std::string& bytes)
     return length >= kWholeRequestBytes || bytes.size() >= end + skip + length;
 }
 
-// A request's bytes: first what the intake read, then the socket.
+// A request's bytes: first what the intake read, then the socket. What the request takes of the
+// intake's bytes is counted, not cut off at each read (the headers are read a byte at a time, and
+// cutting the front of a large body off each time moved the rest of it once a byte); it is cut
+// off once, when the request is done, so the next request on the connection starts after it.
 class ConnectionStream : public httplib::Stream {
 public:
     explicit ConnectionStream(IntakeServer::Connection& c) : c_(c) {}
-    bool is_readable() const override { return !c_.buffer.empty() || wait(POLLIN); }
+    ~ConnectionStream() override { c_.buffer.erase(0, taken_); }
+    ConnectionStream(const ConnectionStream&) = delete;
+    ConnectionStream& operator=(const ConnectionStream&) = delete;
+    bool is_readable() const override { return taken_ < c_.buffer.size() || wait(POLLIN); }
     bool is_writable() const override { return wait(POLLOUT); }
     ssize_t read(char* ptr, std::size_t size) override
     {
-        if (!c_.buffer.empty()) {
-            const std::size_t n = std::min(size, c_.buffer.size());
-            std::memcpy(ptr, c_.buffer.data(), n);
-            c_.buffer.erase(0, n);
+        if (taken_ < c_.buffer.size()) {
+            const std::size_t n = std::min(size, c_.buffer.size() - taken_);
+            std::memcpy(ptr, c_.buffer.data() + taken_, n);
+            taken_ += n;
+            if (taken_ == c_.buffer.size()) {
+                // All taken: the memory goes at once, not when the request ends.
+                std::string().swap(c_.buffer);
+                taken_ = 0;
+            }
             return static_cast<ssize_t>(n);
         }
         if (!wait(POLLIN)) return -1;
@@ -133,6 +146,7 @@ private:
         return r > 0 && (p.revents & (events | POLLHUP | POLLERR));
     }
     IntakeServer::Connection& c_;
+    std::size_t taken_ = 0;   // bytes of c_.buffer the request has read
 };
 
 } // namespace
@@ -224,9 +238,12 @@ void IntakeServer::dispatch(std::shared_ptr<Connection> c)
 
 void IntakeServer::serve(std::shared_ptr<Connection> c)
 {
-    ConnectionStream stream(*c);
     bool closed = false;
-    const bool served = process_request(stream, false, closed, nullptr);
+    bool served = false;
+    {
+        ConnectionStream stream(*c);
+        served = process_request(stream, false, closed, nullptr);
+    }   // what the request read is cut off the buffer here
     if (ConnectionGuard* g = guard_.load()) g->routeEnded(c->address, c->port);
     {
         std::lock_guard g(mutex_);

@@ -6,6 +6,7 @@
 
 #include "http_intake.h"
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 
@@ -185,6 +186,11 @@ std::vector<std::pair<std::string, std::string>> RequestContext::filter(std::siz
 
 bool RequestContext::jsonBody(nlohmann::json& out) const
 {
+    if (parsedBody && parsedText && body == *parsedText) {
+        out = std::move(*parsedBody);   // taken once: a second read parses the body again
+        parsedBody.reset();
+        return true;
+    }
     try {
         out = qv::parseJsonLimited(body, bodyJsonLimits());
         return true;
@@ -202,6 +208,10 @@ Author RequestContext::author() const
     a.user = principal.user;
     a.userName = principal.userName;
     a.userEmail = principal.userEmail;
+    if (parsedText && body == *parsedText) {
+        a.systemVersion = parsedVersion.value_or(std::string());
+        return a;
+    }
     try {
         auto body = qv::parseJsonOrDiscarded(this->body, bodyJsonLimits());
         if (body.is_object() && body.contains("versaoSistema") && body["versaoSistema"].is_string())
@@ -374,6 +384,14 @@ std::optional<std::string> Server::formOfTable(const std::string& table) const
 
 Right Callers::rightOf(const std::string& method, const std::string& body)
 {
+    if (method != "PUT")
+        return rightOf(method, static_cast<const nlohmann::json*>(nullptr));
+    const nlohmann::json json = qv::parseJsonOrDiscarded(body, bodyJsonLimits());
+    return rightOf(method, &json);
+}
+
+Right Callers::rightOf(const std::string& method, const nlohmann::json* json)
+{
     if (method == "GET")
         return Right::Consult;
     if (method == "DELETE")
@@ -381,9 +399,8 @@ Right Callers::rightOf(const std::string& method, const std::string& body)
     if (method != "PUT")
         return Right::Update;
     // A PUT of a stored record (a reference above 0) changes it.
-    const nlohmann::json json = qv::parseJsonOrDiscarded(body, bodyJsonLimits());
-    if (json.is_object())
-        for (auto it = json.begin(); it != json.end(); ++it)
+    if (json && json->is_object())
+        for (auto it = json->begin(); it != json->end(); ++it)
             if (qv::toLowerAscii(it.key()) == "referencia" &&
                 ((it->is_number_integer() && it->get<std::int64_t>() > 0) ||
                  (it->is_number_unsigned() && it->get<std::uint64_t>() > 0)))
@@ -532,13 +549,24 @@ bool Server::isAdministrator(const Principal& principal)
 
 bool Server::mayCall(const Principal& principal, const Callers& callers, const std::string& method, const std::string& body)
 {
+    // The body is read only when the right depends on it.
+    if (callers.kind == Callers::Kind::Form && !callers.right && method == "PUT") {
+        const nlohmann::json json = qv::parseJsonOrDiscarded(body, bodyJsonLimits());
+        return mayCall(principal, callers, method, &json);
+    }
+    return mayCall(principal, callers, method, static_cast<const nlohmann::json*>(nullptr));
+}
+
+bool Server::mayCall(const Principal& principal, const Callers& callers, const std::string& method, const nlohmann::json* body)
+{
     switch (callers.kind) {
     case Callers::Kind::Undeclared: return false;
     case Callers::Kind::ServerOnly: return false;
     case Callers::Kind::ServiceAccount: return true;
     case Callers::Kind::AnyUser: return !principal.serviceAccount;
     case Callers::Kind::Administrators: return isAdministrator(principal);
-    case Callers::Kind::Form: return holdsRight(principal, callers.formName, callers.right.value_or(Callers::rightOf(method, body)));
+    case Callers::Kind::Form:
+        return holdsRight(principal, callers.formName, callers.right ? *callers.right : Callers::rightOf(method, body));
     }
     return false;
 }
@@ -908,6 +936,7 @@ void Server::handle(const httplib::Request& req, httplib::Response& res)
         // A JSON body too deep or too large, naming a member twice or holding a NUL character in a
         // text, is refused, naming the limit or the member, before any route reads it (a byte-order mark in front changes
         // nothing: the routes' reader skips it too).
+        std::shared_ptr<nlohmann::json> parsed;   // the body, when the check below parsed it
         if (!req.body.empty()) {
             const std::size_t inicio = req.body.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
             const std::size_t primeiro = req.body.find_first_not_of(" \t\r\n", inicio);
@@ -923,7 +952,7 @@ void Server::handle(const httplib::Request& req, httplib::Response& res)
                                                " níveis de aninhamento"));
                     return;
                 }
-                if (auto falha = bodyFault(std::string_view(req.body).substr(inicio))) {
+                if (auto falha = bodyFault(std::string_view(req.body).substr(inicio), parsed)) {
                     send(Reply::error(400, *falha));
                     return;
                 }
@@ -931,6 +960,13 @@ void Server::handle(const httplib::Request& req, httplib::Response& res)
         }
 
         RequestContext ctx{*this, service, req.method, "", {}, {}, {}, req.body, *principal, {}, req.remote_addr};
+        if (parsed) {
+            if (parsed->is_object())
+                if (auto v = parsed->find("versaoSistema"); v != parsed->end() && v->is_string())
+                    ctx.parsedVersion = v->get<std::string>();
+            ctx.parsedBody = std::move(parsed);
+            ctx.parsedText = &req.body;
+        }
         for (const auto& [k, v] : req.headers)
             ctx.headers.emplace(qv::toLowerAscii(k), v);
         std::vector<std::string> raw = split(routePath, '/');
@@ -996,7 +1032,8 @@ void Server::handle(const httplib::Request& req, httplib::Response& res)
                                        " são gravados somente pelo servidor: faça a operação pela tela que a executa"));
             return;
         }
-        if (!mayCall(*principal, callers, req.method, req.body)) {
+        if (!mayCall(*principal, callers, req.method,
+                     ctx.parsedBody ? ctx.parsedBody.get() : static_cast<const nlohmann::json*>(nullptr))) {
             send(Reply::error(403, "Usuário sem permissão para esta operação (" + callers.describe() +
                                        "): peça a liberação ao administrador"));
             return;
@@ -1043,87 +1080,181 @@ void Server::handle(const httplib::Request& req, httplib::Response& res)
 
 namespace {
 
-// The first member an object of the JSON text names twice, letter case ignored ("referencia" and
-// "Referencia" are one member to the routes, which read members by name in any case); nothing when
-// none is, or when the text is not JSON (the route refuses that itself).
-class RepeatedMemberFinder : public nlohmann::json::json_sax_t {
+// Builds the body's document in the same pass that looks for the first member an object names twice,
+// letter case ignored ("referencia" and "Referencia" are one member to the routes, which read members
+// by name in any case), and for a NUL character in a name or a text. The document is the one the
+// parser's own builder makes (a name given twice exactly keeps its last value). The same member again
+// with the same plain value is harmless (a writer that sends a member twice); with another value, or
+// an object or list, the routes could read either one.
+class CheckedBodyBuilder : public nlohmann::json::json_sax_t {
 public:
+    explicit CheckedBodyBuilder(nlohmann::json& root) : root_(root) {}
     std::optional<std::string> repeated;
     std::optional<std::string> withNul;   // the member whose text holds a NUL character
-    bool null() override { return value("null"); }
-    bool boolean(bool v) override { return value(v ? "true" : "false"); }
-    bool number_integer(number_integer_t v) override { return value(std::to_string(v)); }
-    bool number_unsigned(number_unsigned_t v) override { return value(std::to_string(v)); }
-    bool number_float(number_float_t, const string_t& text) override { return value(text); }
+
+    bool null() override { return put(nullptr); }
+    bool boolean(bool v) override { return put(v); }
+    bool number_integer(number_integer_t v) override { return put(v); }
+    bool number_unsigned(number_unsigned_t v) override { return put(v); }
+    bool number_float(number_float_t v, const string_t&) override { return put(v); }
     bool string(string_t& text) override
     {
         if (text.find('\0') != std::string::npos) {
-            withNul = lastKey_;
+            withNul = key_;
             return false;
         }
-        return value("\"" + text);
+        return put(std::move(text));
     }
-    bool binary(binary_t&) override { return value("binary"); }
+    bool binary(binary_t& b) override { return put(nlohmann::json::binary(std::move(b))); }
     bool start_object(std::size_t) override
     {
-        if (!value("{")) return false;
-        objects_.emplace_back();
+        nlohmann::json* o = place(nlohmann::json::object());
+        if (!o) return false;
+        stack_.push_back(o);
+        if (names_.size() < ++objects_) names_.emplace_back();
+        names_[objects_ - 1].clear();
         return true;
     }
     bool key(string_t& k) override
     {
-        lastKey_ = k;
+        key_ = k;
         if (k.find('\0') != std::string::npos) {
             withNul = k;
             return false;
         }
-        pending_ = qv::toLowerAscii(k);
+        auto& members = stack_.back()->get_ref<nlohmann::json::object_t&>();
+        auto [it, fresh] = members.try_emplace(k);
+        element_ = &it->second;
+        earlier_ = fresh ? nullptr : &it->second;
+        if (fresh) names_[objects_ - 1].push_back(Name{&it->first, &it->second, sequence_++});
         return true;
     }
     bool end_object() override
     {
-        objects_.pop_back();
+        stack_.pop_back();
+        return namesDiffer(names_[--objects_]);
+    }
+    bool start_array(std::size_t) override
+    {
+        nlohmann::json* a = place(nlohmann::json::array());
+        if (!a) return false;
+        stack_.push_back(a);
         return true;
     }
-    bool start_array(std::size_t) override { return value("["); }
-    bool end_array() override { return true; }
+    bool end_array() override
+    {
+        stack_.pop_back();
+        return true;
+    }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
 
 private:
-    // A member's value as its object first held it: the same member again with the same plain
-    // value is harmless (a writer that sends a member twice); with another value, or an object or
-    // list, the routes could read either one.
-    bool value(const std::string& v)
+    struct Name {
+        const std::string* text;      // the member's name and value in the object (nodes of the
+        const nlohmann::json* value;  // object's map stay where they are)
+        std::size_t order;            // where it came in the text
+    };
+
+    // Where the next value goes: the root, the end of a list or the member just named (null: it
+    // repeats a member with a container, or its earlier value was one).
+    nlohmann::json* place(nlohmann::json&& v)
     {
-        if (!pending_ || objects_.empty())
-            return true;
-        auto [it, fresh] = objects_.back().emplace(*pending_, v);
-        pending_.reset();
-        if (!fresh && (it->second != v || v == "{" || v == "[")) {
-            repeated = lastKey_;
-            return false;
+        if (stack_.empty()) {
+            root_ = std::move(v);
+            return &root_;
+        }
+        nlohmann::json& top = *stack_.back();
+        if (top.is_array()) {
+            top.get_ref<nlohmann::json::array_t&>().push_back(std::move(v));
+            return &top.get_ref<nlohmann::json::array_t&>().back();
+        }
+        if (earlier_ && !samePlain(*earlier_, v)) {
+            repeated = key_;
+            return nullptr;
+        }
+        earlier_ = nullptr;
+        *element_ = std::move(v);
+        return element_;
+    }
+    template <typename V>
+    bool put(V&& v)
+    {
+        return place(nlohmann::json(std::forward<V>(v))) != nullptr;
+    }
+
+    static char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+    static bool sameNoCase(const std::string& a, const std::string& b)
+    {
+        return a.size() == b.size() &&
+               std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
+    }
+    // Two values of one member that the routes could not tell apart: the same kind and value.
+    static bool samePlain(const nlohmann::json& a, const nlohmann::json& b)
+    {
+        return !a.is_structured() && !b.is_structured() && a.type() == b.type() && a == b;
+    }
+    // No two names of the finished object differ only in letter case with different values (the
+    // second in the text is the one named).
+    bool namesDiffer(std::vector<Name>& names)
+    {
+        if (names.size() < 2) return true;
+        auto lowerLess = [](const Name& a, const Name& b) {
+            const std::string &x = *a.text, &y = *b.text;
+            const std::size_t n = std::min(x.size(), y.size());
+            for (std::size_t i = 0; i < n; ++i) {
+                const char cx = lower(x[i]), cy = lower(y[i]);
+                if (cx != cy) return cx < cy;
+            }
+            if (x.size() != y.size()) return x.size() < y.size();
+            return a.order < b.order;
+        };
+        std::sort(names.begin(), names.end(), lowerLess);
+        for (std::size_t i = 1; i < names.size(); ++i) {
+            if (!sameNoCase(*names[i - 1].text, *names[i].text)) continue;
+            if (!samePlain(*names[i - 1].value, *names[i].value)) {
+                repeated = *names[i].text;
+                return false;
+            }
         }
         return true;
     }
-    std::vector<std::map<std::string, std::string>> objects_;
-    std::optional<std::string> pending_;
-    std::string lastKey_;
+    nlohmann::json& root_;
+    std::vector<nlohmann::json*> stack_;
+    nlohmann::json* element_ = nullptr;
+    const nlohmann::json* earlier_ = nullptr;
+    std::string key_;
+    std::vector<std::vector<Name>> names_;   // the names of each open object, by depth
+    std::size_t objects_ = 0;
+    std::size_t sequence_ = 0;
 };
 
 } // namespace
 
 std::optional<std::string> bodyFault(std::string_view json)
 {
-    RepeatedMemberFinder finder;
+    std::shared_ptr<nlohmann::json> unused;
+    return bodyFault(json, unused);
+}
+
+std::optional<std::string> bodyFault(std::string_view json, std::shared_ptr<nlohmann::json>& parsed)
+{
+    parsed.reset();
+    auto document = std::make_shared<nlohmann::json>();
+    CheckedBodyBuilder builder(*document);
+    bool sound = false;
     try {
-        nlohmann::json::sax_parse(json.begin(), json.end(), &finder);
+        sound = nlohmann::json::sax_parse(json.begin(), json.end(), &builder);
     } catch (const std::exception&) {
+        // A text the parser gives up on is not JSON: the route that reads it refuses it itself.
+        sound = false;
     }
-    if (finder.repeated)
-        return "Corpo da requisição com o membro \"" + *finder.repeated +
+    if (builder.repeated)
+        return "Corpo da requisição com o membro \"" + *builder.repeated +
                "\" mais de uma vez com valores diferentes (maiúsculas e minúsculas não distinguem): envie-o uma só vez";
-    if (finder.withNul)
-        return "Corpo da requisição com um caractere nulo no membro \"" + *finder.withNul + "\": retire-o e envie de novo";
+    if (builder.withNul)
+        return "Corpo da requisição com um caractere nulo no membro \"" + *builder.withNul + "\": retire-o e envie de novo";
+    if (sound)
+        parsed = std::move(document);
     return std::nullopt;
 }
 

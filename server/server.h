@@ -104,6 +104,14 @@ struct RequestContext {
     Principal principal;
     std::multimap<std::string, std::string> headers;   // request headers, names lower-cased
     std::string peer;                                  // the caller's network address
+    // The body as the server's check of a JSON body parsed it (that check parses every JSON body
+    // before a route runs), the text it parsed and its "versaoSistema" text member; null when the
+    // body is not a sound JSON text. While `body` is still that text (a route may write another
+    // body before handing the request on), the first jsonBody() takes the document instead of
+    // parsing the body again, and author() takes the version.
+    mutable std::shared_ptr<nlohmann::json> parsedBody = nullptr;
+    const std::string* parsedText = nullptr;
+    std::optional<std::string> parsedVersion = std::nullopt;
 
     // The key=value pairs of a filter segment ("a=1&b=2&"), keys lower-cased; values
     // percent-decoded and with the list screen's separator substitutes turned back
@@ -125,6 +133,9 @@ inline qv::JsonLimits bodyJsonLimits() { return qv::JsonLimits{std::size_t(16) <
 // names a member twice with different values (letter case ignored: the routes read members by name
 // in any case), or a NUL character in a text. Nothing for a sound body, or one that is not JSON (routes refuse that).
 std::optional<std::string> bodyFault(std::string_view json);
+// The same check, which also gives the parsed body in `parsed` when the text is sound JSON (one
+// pass over the text for both; `parsed` is left null otherwise).
+std::optional<std::string> bodyFault(std::string_view json, std::shared_ptr<nlohmann::json>& parsed);
 // The most any request body may carry (checked on the headers, before the body is read).
 constexpr std::size_t kMaxBodyBytes = std::size_t(16) << 20;
 
@@ -163,6 +174,8 @@ struct Callers {
     // The right a method asks of a form: GET consults, PUT inserts (updates when the body names
     // a stored record, "referencia" above 0), POST updates, DELETE removes.
     static Right rightOf(const std::string& method, const std::string& body);
+    // The same of a body already parsed (null: not JSON).
+    static Right rightOf(const std::string& method, const nlohmann::json* body);
     // "o formulário Registro (alteração)", "administradores", ... for messages.
     std::string describe() const;
 };
@@ -290,6 +303,8 @@ public:
     bool holdsRight(const Principal& principal, const std::string& form, Right right);
     bool isAdministrator(const Principal& principal);
     bool mayCall(const Principal& principal, const Callers& callers, const std::string& method, const std::string& body);
+    // The same with the body as the server's check parsed it (null: not JSON).
+    bool mayCall(const Principal& principal, const Callers& callers, const std::string& method, const nlohmann::json* body);
     // Whether the caller may do `right` on the table's data, as its generic records declare
     // (Consult: as its readers).
     bool allowed(const Principal& principal, const std::string& table, Right right);

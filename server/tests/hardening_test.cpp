@@ -386,3 +386,46 @@ TEST(HardeningLentos, ConnectionsWithoutAWholeRequestHoldNoWorker)
     server.stop();
     std::filesystem::remove_all(pasta);
 }
+
+// The body check of every JSON request: a member named twice (letter case ignored) with values the
+// routes could tell apart, or a NUL in a name or a text, is refused naming the member (the later of
+// the two); a sound body is handed on parsed, the same document the parser's own builder makes.
+TEST(CorpoJson, MembrosRepetidosENulosRecusadosEOCorpoSaoEntregueComoOParserOFaria)
+{
+    struct Caso {
+        std::string corpo;
+        std::string membro;   // empty: accepted
+    };
+    const std::vector<Caso> casos = {
+        {R"({"a":1,"b":"x","c":[1,{"a":2}],"d":{"a":3}})", ""},
+        {R"({"a":1,"a":1})", ""},                              // the same value again: harmless
+        {R"({"referencia":5,"Referencia":5})", ""},
+        {R"({"a":1,"a":2})", "a"},
+        {R"({"a":1,"a":"1"})", "a"},                           // another kind
+        {R"({"a":1,"a":1.0})", "a"},
+        {R"({"referencia":5,"Referencia":6})", "Referencia"},
+        {R"({"Referencia":6,"x":0,"referencia":5})", "referencia"},
+        {R"({"a":{"b":1},"a":{"b":1}})", "a"},                 // an object again: the routes could read either
+        {R"({"a":[1],"A":[1]})", "A"},
+        {R"([{"x":1},{"x":2},{"y":{"z":1,"Z":2}}])", "Z"},
+        {std::string("{\"a\":\"x\\u0000y\"}"), "a"},
+        {std::string("{\"a\\u0000\":1}"), std::string("a\0", 2)},
+    };
+    for (const Caso& c : casos) {
+        std::shared_ptr<nlohmann::json> lido;
+        const auto falha = bodyFault(c.corpo, lido);
+        if (c.membro.empty()) {
+            EXPECT_FALSE(falha) << c.corpo << ": " << falha.value_or("");
+            ASSERT_TRUE(lido) << c.corpo;
+            EXPECT_EQ(*lido, nlohmann::json::parse(c.corpo)) << c.corpo;
+        } else {
+            ASSERT_TRUE(falha) << c.corpo;
+            EXPECT_NE(falha->find("\"" + c.membro + "\""), std::string::npos) << c.corpo << ": " << *falha;
+            EXPECT_FALSE(lido) << c.corpo;
+        }
+    }
+    // Not JSON: no refusal here (the route says it is not JSON) and nothing parsed.
+    std::shared_ptr<nlohmann::json> lido;
+    EXPECT_FALSE(bodyFault(R"({"a":1,)", lido));
+    EXPECT_FALSE(lido);
+}
