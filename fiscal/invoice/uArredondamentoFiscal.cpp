@@ -23,7 +23,7 @@ double Arredondar2Aliquota(double base, double aliquota, double fator, double me
     if (!std::isfinite(base) || !std::isfinite(aliquota) || !std::isfinite(fator) || !std::isfinite(menos))
         return 0;
     try {
-        const qv::Decimal produto = qv::Decimal::of(Currency::fromDouble(base)) * qv::Decimal::ofDouble(fator)
+        const qv::Decimal produto = qv::Decimal::of(Currency::fromDouble(base)) * qv::Decimal::ofReadDouble(fator)
                                     * qv::Decimal::of(Currency::fromDouble(aliquota));
         return (produto.percent() - qv::Decimal::of(Currency::fromDouble(menos))).cents().toDouble();
     } catch (const std::exception&) {
@@ -40,7 +40,7 @@ double Arredondar2Produto(double quantidade, double preco, double menos)
     if (!std::isfinite(quantidade) || !std::isfinite(preco) || !std::isfinite(menos))
         return 0;
     try {
-        const qv::Decimal produto = qv::Decimal::ofDouble(quantidade) * qv::Decimal::ofDouble(preco);
+        const qv::Decimal produto = qv::Decimal::ofReadDouble(quantidade) * qv::Decimal::ofReadDouble(preco);
         return (produto - qv::Decimal::of(Currency::fromDouble(menos))).cents().toDouble();
     } catch (const std::exception&) {
         return 0;
