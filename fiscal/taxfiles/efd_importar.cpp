@@ -384,10 +384,13 @@ int TFscSpedPCImportar_Base::ProximoCampoInteiro()
 
 void TFscSpedPCImportar_Base::conferirCasas(std::string_view t, int casas) const
 {
+    const std::size_t virgula = t.find(',');
+    if (virgula == std::string_view::npos)
+        return;
+    const std::size_t decimais = t.size() - virgula - 1;
     if (casas == kCasasMascara)
         casas = FscSpedPisCofins ? FscSpedPisCofins->Bloco_0.CasasMascara() : 2;
-    const std::size_t virgula = t.find(',');
-    if (virgula == std::string_view::npos || t.size() - virgula - 1 <= static_cast<std::size_t>(casas))
+    if (decimais <= static_cast<std::size_t>(casas))
         return;
     for (std::size_t i = virgula + 1 + static_cast<std::size_t>(casas); i < t.size(); ++i)
         if (t[i] >= '1' && t[i] <= '9') {
