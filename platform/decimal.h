@@ -100,6 +100,9 @@ private:
 
 // Money rounded to whole cents, half away from zero.
 Currency roundCents(Currency amount);
+// A double is no money: it would reach the overload above through Currency(int), whole units.
+// Round it with roundCentsOfReadDouble (a double read from a text) or compute on Currency.
+Currency roundCents(double amount) = delete;
 // amount x rate% to cents, half away from zero, on the exact product.
 Currency percentOf(Currency amount, Currency ratePercent);
 Currency percentOf(Currency amount, double ratePercent);
