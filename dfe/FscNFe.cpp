@@ -1,4 +1,5 @@
 #include "FscNFe.h"
+#include "decimal.h"
 
 #include <FscDFeUtil.h>
 #include <hash.h>
@@ -19,10 +20,9 @@ std::string DoisDigitos(int v)
 // Two decimals with a point, rounded half away from zero.
 std::string Valor2(Currency v)
 {
-    int64_t raw = v.raw();
-    bool neg = raw < 0;
-    uint64_t a = neg ? uint64_t(0) - uint64_t(raw) : uint64_t(raw);
-    uint64_t centavos = (a + 50) / 100;
+    const int64_t raw = qv::roundCents(v).raw() / 100;
+    const bool neg = raw < 0;
+    const uint64_t centavos = neg ? uint64_t(0) - uint64_t(raw) : uint64_t(raw);
     std::string s = std::to_string(centavos / 100) + "." + DoisDigitos(int(centavos % 100));
     return neg && centavos ? "-" + s : s;
 }

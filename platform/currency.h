@@ -19,8 +19,10 @@ public:
     // Whole units (Currency(5) is 5.0000).
     constexpr Currency(int units) : raw_(int64_t(units) * kScale) {}
 
-    // Rounds value * 10,000 to the nearest integer, ties to even. Throws on NaN, infinity
-    // or a value outside the range.
+    // A double read from a text (a stored field, a JSON number, a typed box) held as money: value
+    // x 10,000 to the nearest integer, a tie of the decimal the double was meant to hold (its
+    // shortest text, 16.08425 for 16.08425) going to even, as storing that text does (16.0842).
+    // Throws on NaN, infinity or a value outside the range.
     static Currency fromDouble(double value);
     static Currency fromLongDouble(long double value);
     static constexpr Currency fromRaw(int64_t raw) { Currency c; c.raw_ = raw; return c; }

@@ -223,7 +223,7 @@ Decimal Decimal::normalised() const
     return Decimal(u, p);
 }
 
-Decimal Decimal::ofDouble(double value)
+Decimal Decimal::ofReadDouble(double value)
 {
     if (!std::isfinite(value))
         throw std::invalid_argument("Valor nao numerico");
@@ -434,8 +434,8 @@ Currency divideCents(Currency amount, int64_t parts)
     return Currency::fromRaw(toInt64((amount.raw() < 0 ? -q : q) * 100));
 }
 
-Currency productCents(double a, double b) { return (Decimal::ofDouble(a) * Decimal::ofDouble(b)).cents(); }
+Currency productCentsOfReadDoubles(double a, double b) { return (Decimal::ofReadDouble(a) * Decimal::ofReadDouble(b)).cents(); }
 
-Currency roundCents(double amount) { return Decimal::ofDouble(amount).cents(); }
+Currency roundCentsOfReadDouble(double amount) { return Decimal::ofReadDouble(amount).cents(); }
 
 } // namespace qv

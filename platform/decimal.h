@@ -52,10 +52,13 @@ public:
     constexpr Decimal() = default;
     static Decimal of(Currency amount) { return Decimal(amount.raw(), 4); }
     static Decimal ofInteger(int64_t n) { return Decimal(n, 0); }
-    // The decimal that a double was meant to hold: its shortest text that reads back to it
-    // (1.65 is 1.65, not the binary value just below). Throws std::invalid_argument for a
-    // value that is not finite and CurrencyOverflow for one beyond 10^18.
-    static Decimal ofDouble(double value);
+    // The decimal that a double read from a decimal text (a stored field, a JSON number, a typed
+    // box) was meant to hold: its shortest text that reads back to it (1.65 is 1.65, not the
+    // binary value just below). Only for such doubles: a double computed by a sum, product or
+    // quotient has no text of its own (3374.54 + 8386.205 + 715.89 is not 12476.635), so compute
+    // on Decimal or Currency instead. Throws std::invalid_argument for a value that is not finite
+    // and CurrencyOverflow for one beyond 10^18.
+    static Decimal ofReadDouble(double value);
     // An exact dot-decimal text ("-12.3456789"); nothing for anything else or too many digits.
     static std::optional<Decimal> parse(std::string_view text, char separator = '.');
 
@@ -97,21 +100,28 @@ private:
 
 // Money rounded to whole cents, half away from zero.
 Currency roundCents(Currency amount);
+// A double is no money: it would reach the overload above through Currency(int), whole units.
+// Round it with roundCentsOfReadDouble (a double read from a text) or compute on Currency.
+Currency roundCents(double amount) = delete;
 // amount x rate% to cents, half away from zero, on the exact product.
 Currency percentOf(Currency amount, Currency ratePercent);
 Currency percentOf(Currency amount, double ratePercent);
-// The same for an amount and a rate held as doubles, each first held as money (four decimals,
-// ties to even), so that binary noise left by earlier sums (9.999999999999998 for 10) is gone.
+// The same for an amount and a rate held as doubles read from texts, each first held as money
+// (Currency::fromDouble: four decimals of the decimal it was meant to hold, ties to even), so that
+// binary noise left by earlier sums (9.999999999999998 for 10) is gone.
 Currency percentOf(double amount, double ratePercent);
 // amount x rate% held as money (four decimals, ties to even), exact.
 Currency percentAsMoney(Currency amount, Currency ratePercent);
 // total x part / whole to cents, half away from zero, exact (a share of an apportioned total).
 Currency shareCents(Currency total, Currency part, Currency whole);
-// a x b to cents, half away from zero (quantity by unit price), exact.
-Currency productCents(double a, double b);
+// a x b to cents, half away from zero (quantity by unit price), exact on the decimals two doubles
+// read from texts were meant to hold (Decimal::ofReadDouble); not for computed doubles.
+Currency productCentsOfReadDoubles(double a, double b);
 // amount / parts to cents, half away from zero, exact (parts above zero).
 Currency divideCents(Currency amount, int64_t parts);
-// The two-decimal rounding of a double amount, on the decimal it was meant to hold.
-Currency roundCents(double amount);
+// The two-decimal rounding of an amount held as a double read from a text (a stored field, a
+// JSON number), on the decimal it was meant to hold. A computed double (a sum, a product, a
+// quotient) goes through Currency and the exact helpers above instead.
+Currency roundCentsOfReadDouble(double amount);
 
 } // namespace qv

@@ -76,8 +76,7 @@ std::string cents(Currency c, int width, const std::string& what)
     if (c < Currency())
         throw std::invalid_argument(what + ": valor negativo");
     // Amounts are kept with four decimals; the file carries two, rounded half away from zero.
-    const std::int64_t raw = c.raw();
-    return number((raw + 50) / 100, width, what);
+    return number(qv::roundCents(c).raw() / 100, width, what);
 }
 
 std::string blankLine(const CnabRemittance& r, const std::string& lot, char type)

@@ -111,7 +111,10 @@ Reply saveDocument(RequestContext& ctx, const AggregateShape& shape, bool withSa
             const AggregateResult stored = storeRecordAggregate(store, author, std::move(aggregate), key);
             ref = stored.ref;
             if (ctx.method == "PUT" && !stored.repeated)
-                store.batch([&] { linkSaleToOpenSession(store, author, ref, cashNumber); });
+                store.batch([&] {
+                    linkSaleToOpenSession(store, author, ref, cashNumber);
+                    settleAutomatically(store, author, ref);
+                });
         } else {
             store.batch([&] { ref = writeDocumentAggregate(store, author, std::move(aggregate), shape); });
         }
@@ -477,7 +480,7 @@ Reply executePurchaseOrder(RequestContext& ctx)
                 if (missing <= 1e-9)
                     continue;
                 const double unit = number(item, "valorUnitario");
-                const Currency line = std::isfinite(unit) ? (qv::Decimal::of(Currency::fromDouble(missing)) * qv::Decimal::ofDouble(unit)).cents() : Currency();
+                const Currency line = std::isfinite(unit) ? (qv::Decimal::of(Currency::fromDouble(missing)) * qv::Decimal::ofReadDouble(unit)).cents() : Currency();
                 eraseFields(item, it, {"referencia", "ordemCompra_Ref", "dataCadastro", "ultimaAlteracao"});
                 item[memberOf(it, "quantidade")] = missing;
                 item[memberOf(it, "valorTotal")] = line.toDouble();

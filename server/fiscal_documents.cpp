@@ -663,7 +663,7 @@ void apportionHeaderAmounts(std::vector<Json>& items, const std::vector<Json>& i
         line.DescontoItem = moneyOf(item, "descontoItem");
         line.ValorTotal = moneyOf(item, "valorTotal");
         if (line.ValorTotal == Currency() && std::isfinite(q) && std::isfinite(unit))
-            line.ValorTotal = qv::productCents(q, unit) - line.Desconto - line.DescontoItem;
+            line.ValorTotal = qv::productCentsOfReadDoubles(q, unit) - line.Desconto - line.DescontoItem;
     }
     qv::registro::RatearDescontoFreteDespesa(header, lines);
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -838,7 +838,7 @@ NFeOutput buildNFe(const NFeInput& in)
         // A complement of tax alone carries its lines with no quantity.
         if (!(q > 0 || (complement && q == 0)) || !(unit >= 0))
             throw Rejection(999, "Rejeição: Item " + std::to_string(n) + " com quantidade ou valor inválido");
-        const Currency vProd = qv::productCents(q, unit);
+        const Currency vProd = qv::productCentsOfReadDoubles(q, unit);
         const Currency vFrete = cents(moneyOf(item, "rateio_Frete"));
         const Currency vDesc = cents(moneyOf(item, "desconto") + moneyOf(item, "descontoItem"));
         const Currency vOutro = cents(moneyOf(item, "rateio_Despesa") + moneyOf(item, "acressimoItem"));

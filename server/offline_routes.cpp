@@ -6,6 +6,7 @@
 #include "cash_offline_routes.h"
 #include "record_aggregate.h"
 #include "row_access.h"
+#include "settlement_routes.h"
 #include "table_info.h"
 #include "text.h"
 #include "server.h"
@@ -40,8 +41,13 @@ Reply importRecord(RequestContext& ctx)
         if (key.empty())
             throw AggregateError("Chave da venda não informada: chaveVenda");
         AggregateResult r = storeRecordAggregate(ctx.server.records(), ctx.author(), aggregate, key);
-        // Links of cash sessions that arrived before this sale.
-        ctx.server.records().batch([&] { resolvePendingCashLinks(ctx.server.records(), ctx.author()); });
+        // Links of cash sessions that arrived before this sale; its payments settled as their
+        // forms ask.
+        ctx.server.records().batch([&] {
+            resolvePendingCashLinks(ctx.server.records(), ctx.author());
+            if (!r.repeated)
+                settleAutomatically(ctx.server.records(), ctx.author(), r.ref);
+        });
         return Reply::text("{id:" + std::to_string(r.ref) + "}");
     } catch (const AggregateError& e) {
         return Reply::error(400, e.what());
@@ -171,7 +177,10 @@ Reply importNFCe(RequestContext& ctx)
                 ref = *known;
                 return;
             }
-            ref = storeRecordAggregate(store, author, aggregate, saleKey).ref;
+            const AggregateResult stored = storeRecordAggregate(store, author, aggregate, saleKey);
+            ref = stored.ref;
+            if (!stored.repeated)
+                settleAutomatically(store, author, ref);
             const TableInfo& invoices = *findTableById(11);
             std::int64_t invoice = 0;
             for (const nlohmann::json& row : liveRows(store, author.company, invoices,

@@ -694,6 +694,15 @@ Reply shoppingListClear(RequestContext& ctx)
 
 // ---- price update after a purchase
 
+// The price that keeps the margin over a new cost: price x new / current to the cent, half away
+// from zero, exact; the price itself, in cents, while there is no current cost.
+Currency precoSugerido(double preco, double novo, double atual)
+{
+    const Currency p = Currency::fromDouble(preco);
+    if (atual <= 0) return qv::roundCents(p);
+    return qv::shareCents(p, Currency::fromDouble(novo), Currency::fromDouble(atual));
+}
+
 // One row per product of the purchase whose cost changed, and one more per price-table entry of
 // that product; the suggested price keeps the current margin over the cost.
 Reply priceUpdateRead(RequestContext& ctx)
@@ -723,8 +732,9 @@ Reply priceUpdateRead(RequestContext& ctx)
         if (std::abs(novo - atual) < 0.00005) continue;
         const double variacao = atual > 0 ? (novo - atual) * 100.0 / atual : 100.0;
         auto linha = [&](const std::string& nomeTabela, std::int64_t entradaRef, double preco) {
-            const double sugerido = atual > 0 ? preco * novo / atual : preco;
-            const double centavos = std::isfinite(sugerido) ? qv::roundCents(sugerido).toDouble() : 0.0;
+            // price x new cost / current cost to the cent, half away from zero, on the exact
+            // amounts (a binary quotient such as 120.525 lands below its tie).
+            const double centavos = precoSugerido(preco, novo, atual).toDouble();
             out.push_back({{"referencia", static_cast<std::int64_t>(out.size() + 1)}, {"tabelaProduto", nomeTabela},
                            {"produto_Ref", ref}, {"tabelaProdutoItem_Ref", entradaRef},
                            {"descricao", text(*p, member(produto, "Descricao"))}, {"custoAtual", atual}, {"custoNovo", novo},

@@ -8,6 +8,7 @@
 #include "currency.h"
 #include "datetime.h"
 #include "json_member.h"
+#include "number_format.h"
 #include "record_aggregate.h"
 #include "route_path.h"
 #include "row_access.h"
@@ -85,6 +86,34 @@ Json liveInstallment(RequestContext& ctx, std::int64_t ref)
 // What is still owed on an installment: value plus interest less discount.
 Currency owed(const Json& row) { return money(row, "valor") + money(row, "juros") - money(row, "desconto"); }
 
+// Freight and expenses an installment carries beside its value.
+Currency extras(const Json& row) { return money(row, "frete") + money(row, "despesa"); }
+
+// What settling an installment pays: its whole amount, freight and expenses included.
+Currency wholeOwed(const Json& row) { return owed(row) + extras(row); }
+
+// An installment whose invoice was cancelled is not executed (the same words the record screen
+// shows). The invoice is the one the row points to, else the newest of its record.
+void refuseCancelledInvoice(RequestContext& ctx, const Json& row)
+{
+    const TableInfo& invoices = requiredTable("notafiscal");
+    std::optional<Json> nf;
+    if (const std::int64_t ref = integer(row, "notaFiscal_Ref"); ref > 0)
+        nf = ctx.server.records().get(ctx.principal.company, invoices, ref);
+    if (!nf) {
+        const std::int64_t record = integer(row, "parcela_Ref");
+        if (record > 0) {
+            const auto found = liveRows(ctx.server.records(), ctx.principal.company, invoices,
+                                        {equalsInteger("registro_Ref", record)});
+            if (!found.empty())
+                nf = found.back();
+        }
+    }
+    if (nf && textNoCase(*nf, "status") == "Cancelada")
+        throw Refusal("Registros vinculados a uma nota fiscal cancelada não podem ser executados. (parcela " +
+                      std::to_string(integer(row, "referencia")) + ")");
+}
+
 // GET ExecucaoPagamento/id=<installment>: the proposal the payment panel starts from.
 Reply proposal(RequestContext& ctx)
 {
@@ -101,9 +130,9 @@ Reply proposal(RequestContext& ctx)
         return Reply::noRecords();
     const Json& r = *row;
     const bool executed = qv::toLowerAscii(textNoCase(r, "executado")) == "sim";
-    // What the panel pays: the installment's value with its interest and discount (freight and
-    // expenses travel apart, shown beside it).
-    const Currency total = owed(r);
+    // What the panel pays: the installment's whole amount (its value, freight and expenses with
+    // its interest and discount); freight and expenses also travel apart, shown beside it.
+    const Currency total = wholeOwed(r);
     const std::int64_t bank = integer(r, "banco_Ref");
     const std::int64_t account = integer(r, "planoContas_Ref");
     std::string bankName = textNoCase(r, "banco_Desc");
@@ -202,8 +231,14 @@ Currency executeRow(RecordStore& store, const Author& author, Json row, const Js
         change[m("tipoDocumento_Desc")] = textNoCase(body, "tipoDocumento_Desc");
     }
     if (rest > Currency()) {
-        // What the payment covered stays on the executed row; the remainder opens a new row.
-        change[m("valor")] = asNumber(paid - money(row, "juros") + money(row, "desconto"));
+        // What the payment covered stays on the executed row, with its freight and expenses;
+        // the remainder opens a new row.
+        const Currency covered = paid - money(row, "juros") + money(row, "desconto") - extras(row);
+        if (covered < Currency())
+            throw Refusal("Pagamento parcial da parcela " + std::to_string(ref) +
+                          " menor que seu frete e despesas (" + qv::formatNumber(extras(row).toLongDouble(), 2) +
+                          "): informe ao menos esse valor.");
+        change[m("valor")] = asNumber(covered);
         Json open = row;
         for (const char* f : {"referencia", "pagamento", "dataPagamento", "ultimaAlteracao", "dataCadastro"})
             open.erase(m(f));
@@ -277,6 +312,7 @@ Reply execute(RequestContext& ctx)
                 const Json row = liveInstallment(ctx, ref);
                 if (qv::toLowerAscii(textNoCase(row, "executado")) == "sim")
                     throw Refusal("Parcela " + std::to_string(ref) + " já executada");
+                refuseCancelledInvoice(ctx, row);
                 // The panel may add freight and expenses to the value, never more.
                 if (cents(money(body, "valor")) > cents(money(row, "valor") + money(row, "frete") + money(row, "despesa")))
                     throw Refusal("Valor maior que o da parcela " + std::to_string(ref));
@@ -294,7 +330,8 @@ Reply execute(RequestContext& ctx)
                 rows.push_back(liveInstallment(ctx, r));
                 if (qv::toLowerAscii(textNoCase(rows.back(), "executado")) == "sim")
                     throw Refusal("Parcela " + std::to_string(r) + " já executada");
-                due += cents(owed(rows.back()));
+                refuseCancelledInvoice(ctx, rows.back());
+                due += cents(wholeOwed(rows.back()));
             }
             if (cents(paid) > due)
                 throw Refusal("Valor de pagamento maior que total do registro");
@@ -302,7 +339,7 @@ Reply execute(RequestContext& ctx)
             for (const Json& row : rows) {
                 if (left <= Currency())
                     break;
-                const Currency rowDue = cents(owed(row));
+                const Currency rowDue = cents(wholeOwed(row));
                 const Currency part = left < rowDue ? left : rowDue;
                 executeRow(store, author, row, body, part, rowDue);
                 left -= part;
@@ -538,6 +575,30 @@ Reply clinicPayment(RequestContext& ctx)
 }
 
 } // namespace
+
+void settleAutomatically(RecordStore& store, const Author& author, std::int64_t record)
+{
+    const TableInfo& forms = requiredTable("tipodocumento");
+    for (const Json& row : liveRows(store, author.company, installments(), {equalsInteger(m("parcela_Ref"), record)})) {
+        if (qv::toUpperAscii(qv::trim(textNoCase(row, "tipoRegistro"))) != "C" || isYes(row, "executado"))
+            continue;
+        const std::optional<Json> form = store.get(author.company, forms, integer(row, "tipoDocumento_Ref"));
+        if (!form || !boolean(*form, "baixa_Automatica"))
+            continue;
+        const std::string origin = qv::toUpperAscii(qv::trim(textNoCase(row, "origem")));
+        const bool matches = ((origin == "PDV" || origin == "DESKTOP") && boolean(*form, "baixa_PDV")) ||
+                             ((origin == "NFE" || origin == "NFCE") && boolean(*form, "baixa_NFe")) ||
+                             (origin == "VENDA" && boolean(*form, "baixa_Venda"));
+        if (!matches)
+            continue;
+        const Currency whole = cents(wholeOwed(row));
+        if (whole <= Currency())
+            continue;
+        Json body{{"pagamento", todayRecord()}, {"banco_Ref", integer(row, "banco_Ref")},
+                  {"tipoDocumento_Desc", textNoCase(row, "tipoDocumento_Desc")}};
+        executeRow(store, author, row, body, whole, whole);
+    }
+}
 
 void registerSettlementRoutes(Server& server)
 {

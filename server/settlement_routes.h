@@ -5,9 +5,18 @@
 // record.
 #pragma once
 
+#include <cstdint>
+
 namespace qv::server {
 
 class Server;
+class RecordStore;
+struct Author;
+
+// The automatic settlement of a record just saved: each open sale installment whose payment form
+// has "Baixa Automática" for the record's origin ("Origem PDV/Desktop", "Origem NFe/NFCe",
+// "Origem Venda") is executed for its whole amount, paid today. Inside the caller's transaction.
+void settleAutomatically(RecordStore& store, const Author& author, std::int64_t record);
 
 // GET "ExecucaoPagamento/id=<row>"; POST "ExecucaoPagamento"; PUT "FechamentoContaVerificarParcelas";
 // POST "FechamentoConta"; DELETE "FechamentoContaProcesso/<row>/<company>/<user>";

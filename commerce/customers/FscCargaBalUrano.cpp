@@ -1,6 +1,7 @@
 // Urano, Urano (S) and Urano URF32. The Urano records are framed by a record-type character and
 // STX, and closed by a checksum and ETX.
 #include "FscCargaBalLeiautes.h"
+#include "decimal.h"
 
 #include "number_format.h"
 
@@ -28,9 +29,7 @@ char CodigoTipoVenda(const TFscCargaBalContexto& c, TFscCargaBalTipoVenda tipo, 
 // The amount in cents, rounded half away from zero.
 long long Centavos(Currency v)
 {
-    const long long raw = v.raw();
-    const long long a = (std::llabs(raw) + 50) / 100;
-    return raw < 0 ? -a : a;
+    return qv::roundCents(v).raw() / 100;
 }
 
 std::string ValorMontante(Currency v) { return qv::formatFixed(v.toLongDouble(), 2); }

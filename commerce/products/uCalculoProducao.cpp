@@ -69,7 +69,7 @@ std::optional<std::int64_t> CustoReceitaCentesimos(Currency CustoTotal, double R
 {
     if (Rendimento <= 0) return std::nullopt;
     const double unitario = ArredondarDuasCasas(static_cast<double>(CustoTotal.toLongDouble() / static_cast<long double>(Rendimento)));
-    return qv::roundCents(unitario).raw() / 100;
+    return qv::roundCentsOfReadDouble(unitario).raw() / 100;   // already two decimals, read back from their text
 }
 
 std::string TextoRentabilidade(Currency TotalVenda, Currency TotalCusto)

@@ -67,7 +67,7 @@ std::unique_ptr<TListaObjetos<TClassRegistroCentroCusto>> MontarCentrosCusto(con
         if (!p) throw std::invalid_argument(MensagemPercentualInvalido(i + 1, l.Percentual).substr(7));
         c->Percentual = *p;
         try {
-            c->Valor = (qv::Decimal::of(baseProdutos) * qv::Decimal::ofDouble(c->Percentual)).percent().toCurrency();
+            c->Valor = (qv::Decimal::of(baseProdutos) * qv::Decimal::ofReadDouble(c->Percentual)).percent().toCurrency();
         } catch (const std::exception&) {
             throw std::invalid_argument("Valor fora do limite no Centro de Custo da linha " + std::to_string(i + 1) + ".");
         }

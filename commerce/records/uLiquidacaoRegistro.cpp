@@ -27,6 +27,8 @@ const char* const kPerguntaFreteSemTransportadora =
     "Confirma#Pedido contém frete e está sem transportadora. Não será possível emitir Nota Fiscal sem a "
     "transportadora.\rDeseja realmente prosseguir?";
 const char* const kMsgErroRecuperarFechamento = "Alerta#Erro ao recuperad Fechamento de Conta.";
+const char* const kMsgNotaFiscalCancelada =
+    "Alerta#Registros vinculados a uma nota fiscal cancelada não podem ser executados.";
 
 TValoresExecucao& TValoresExecucao::operator+=(const TValoresExecucao& o)
 {
@@ -44,13 +46,21 @@ TDecisaoPagamento DecidirPagamento(bool haLinha, const TLinhaPagamento& linha, b
     if (!haLinha || linha.Referencia < 1)
         return {TAcaoPagamento::Recusar, "Alerta#Selecione um registro válido para acessar esta função. Entrada Abortada."};
     if (multiplo) return {TAcaoPagamento::Multiplo, {}};
-    // Case-sensitive, as the invoice screens write it.
-    if (linha.NotaFiscal_Status == "Cancelada")
-        return {TAcaoPagamento::Recusar, "Alerta#Registros vinculados a uma nota fiscal cancelada não podem ser executados."};
+    if (NotaFiscalCancelada(linha.NotaFiscal_Status)) return {TAcaoPagamento::Recusar, kMsgNotaFiscalCancelada};
     if (linha.Devolucao_Ref > 0 && primeiraLetra(linha.Executado) == "S")
         return {TAcaoPagamento::Recusar, "Alerta#Registros do tipo devolução não podem ser executados."};
     if (primeiraLetra(linha.Executado) == "N") return {TAcaoPagamento::Executar, {}};
     return {TAcaoPagamento::Recuperar, {}};
+}
+
+bool NotaFiscalCancelada(const std::string& NotaFiscal_Status) { return NotaFiscal_Status == "Cancelada"; }
+
+TValoresExecucao ValoresIniciaisExecucao(const TValoresExecucao& parcela)
+{
+    TValoresExecucao painel = parcela;
+    painel.Valor = parcela.Valor + parcela.Frete + parcela.Despesa;
+    painel.ValorTotal = painel.Valor + painel.Juros - painel.Desconto;
+    return painel;
 }
 
 TValoresExecucao RecalcularExecucao(TValoresExecucao painel, const TValoresExecucao& parcela, bool multiplo)

@@ -37,6 +37,17 @@ struct TValoresExecucao {
     TValoresExecucao& operator+=(const TValoresExecucao& o);
 };
 
+// The panel's amounts when it opens on an installment's proposal (or on the sums of the ticked
+// rows): the value is the installment's whole value, its freight and expenses included, as the
+// installment list shows it, and the total to execute what is owed on it (value + interest −
+// discount). Freight and expenses stay as read, for the label beside them.
+TValoresExecucao ValoresIniciaisExecucao(const TValoresExecucao& parcela);
+
+// Whether a list row's invoice was cancelled (case-sensitive, as the invoice screens write it):
+// such an installment is not executed, alone or ticked with others.
+bool NotaFiscalCancelada(const std::string& NotaFiscal_Status);
+extern const char* const kMsgNotaFiscalCancelada;
+
 // Leaving the value, interest or discount box. With no ticked rows the value is capped at the
 // installment's value plus freight and expenses, and raised to freight + expenses + 0,01 when
 // those already reach it; then the total is value + interest − discount.

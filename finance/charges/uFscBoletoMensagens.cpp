@@ -138,7 +138,7 @@ void TFscBoleto::AdicionarMensagensPadroes(TFscTitulo& Titulo, std::vector<std::
         const std::string quando = (t.DataMulta == 0 || t.DataMulta <= t.Vencimento())
                                        ? "após o vencimento"
                                        : "a partir de " + data(t.DataMulta);
-        const std::string valor = qv::formatNumber(qv::roundCents(t.PercentualMulta).toLongDouble(), 2);
+        const std::string valor = qv::formatNumber(qv::roundCentsOfReadDouble(t.PercentualMulta).toLongDouble(), 2);
         if (t.MultaValorFixo)
             Mensagem.push_back("Cobrar multa de R$ " + valor + " para pagamento " + quando + ".");
         else

@@ -28,7 +28,7 @@ double Arredondar2Base(double base, double fator, double somado, double aliquota
         !std::isfinite(menos))
         return 0;
     try {
-        const qv::Decimal b = qv::Decimal::of(Currency::fromDouble(base)) * qv::Decimal::ofDouble(fator)
+        const qv::Decimal b = qv::Decimal::of(Currency::fromDouble(base)) * qv::Decimal::ofReadDouble(fator)
                               + qv::Decimal::of(Currency::fromDouble(somado));
         return ((b * qv::Decimal::of(Currency::fromDouble(aliquota))).percent()
                 - qv::Decimal::of(Currency::fromDouble(menos)))
@@ -60,7 +60,7 @@ double Arredondar2Produto(double quantidade, double preco, double menos)
     if (!std::isfinite(quantidade) || !std::isfinite(preco) || !std::isfinite(menos))
         return 0;
     try {
-        const qv::Decimal produto = qv::Decimal::ofDouble(quantidade) * qv::Decimal::ofDouble(preco);
+        const qv::Decimal produto = qv::Decimal::ofReadDouble(quantidade) * qv::Decimal::ofReadDouble(preco);
         return (produto - qv::Decimal::of(Currency::fromDouble(menos))).cents().toDouble();
     } catch (const std::exception&) {
         return 0;

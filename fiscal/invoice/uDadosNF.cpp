@@ -313,9 +313,9 @@ void CalcularIBSCBS(TNotaFiscalClass& nf, TItensNotaFiscalClass& it, const Conte
     // 1. Single-phase values retained earlier.
     if (isClassTrib620006(it.ClassTrib) && it.ValorUnit_IBS_MonoRet > 0 && it.ValorUnit_CBS_MonoRet > 0) {
         it.Valor_IBS_MonoRet = ArredondarValorMonofasico(
-            (qv::Decimal::ofDouble(it.ValorUnit_IBS_MonoRet) * qv::Decimal::ofDouble(it.Quantidade)).toCurrency());
+            (qv::Decimal::ofReadDouble(it.ValorUnit_IBS_MonoRet) * qv::Decimal::ofReadDouble(it.Quantidade)).toCurrency());
         it.Valor_CBS_MonoRet = ArredondarValorMonofasico(
-            (qv::Decimal::ofDouble(it.ValorUnit_CBS_MonoRet) * qv::Decimal::ofDouble(it.Quantidade)).toCurrency());
+            (qv::Decimal::ofReadDouble(it.ValorUnit_CBS_MonoRet) * qv::Decimal::ofReadDouble(it.Quantidade)).toCurrency());
         it.Quantidade_MonoRet = fiscal::Moeda(it.Quantidade);
     }
     // 2. Single-phase classification: no IBS, CBS or IS.
@@ -330,7 +330,7 @@ void CalcularIBSCBS(TNotaFiscalClass& nf, TItensNotaFiscalClass& it, const Conte
     Currency valorIS;
     if (elegivel) {
         TComponentesBaseIBSCBS comp;
-        comp.ValorBrutoProdutos = qv::productCents(it.Quantidade, it.Valor_Unitario);
+        comp.ValorBrutoProdutos = qv::productCentsOfReadDoubles(it.Quantidade, it.Valor_Unitario);
         comp.Frete = MoedaDe(it.Rateamento_Frete);
         comp.Seguro = MoedaDe(it.Rateamento_Seguro);
         comp.OutrasDespesas = MoedaDe(it.Rateamento_Despesas_Acessorias);
@@ -515,8 +515,8 @@ Currency ArredondarValorMonofasico(Currency Valor)
     static const Currency kMaximo = Currency::fromRaw(99999999999999990LL); // 9,999,999,999,999.99
     if (Valor < Currency() || Valor > kMaximo)
         throw std::runtime_error("Valor monofasico fora do intervalo permitido.");
-    // Whole part of (amount x 100 + 0.5), exact on the four-decimal amount.
-    return Currency::fromRaw((Valor.raw() + 50) / 100 * 100);
+    // Half away from zero at the cent, exact on the four-decimal amount.
+    return qv::roundCents(Valor);
 }
 
 void RatearSeguroPorPeso(const std::vector<Currency>& Pesos, std::vector<int64_t>& Parcelas, int64_t Valor)

@@ -271,6 +271,61 @@ bool numeroDeTexto(std::string_view t, double& valor)
     return res.ec == std::errc() && res.ptr == tmp + n && std::isfinite(valor);
 }
 
+// The significant digits of a decimal text (its mantissa from the first non-zero digit to the
+// last one) and the power of ten of the first; nothing for a text that is zero.
+struct Significativos {
+    std::string digitos;
+    int expoente = 0;
+};
+
+Significativos significativos(std::string_view t)
+{
+    Significativos r;
+    int expoente = 0;
+    if (const std::size_t e = t.find_first_of("eE"); e != std::string_view::npos) {
+        std::string_view x = t.substr(e + 1);
+        if (!x.empty() && x.front() == '+')
+            x.remove_prefix(1);
+        std::from_chars(x.data(), x.data() + x.size(), expoente);
+        t = t.substr(0, e);
+    }
+    int inteiros = 0;
+    bool depois = false;
+    for (char c : t) {
+        if (c == ',' || c == '.')
+            depois = true;
+        else if (c >= '0' && c <= '9' && !depois)
+            ++inteiros;
+    }
+    int i = 0;
+    int primeiro = -1;
+    for (char c : t) {
+        if (c < '0' || c > '9')
+            continue;
+        if (primeiro < 0 && c != '0')
+            primeiro = i;
+        if (primeiro >= 0)
+            r.digitos += c;
+        ++i;
+    }
+    while (!r.digitos.empty() && r.digitos.back() == '0')
+        r.digitos.pop_back();
+    if (primeiro >= 0)
+        r.expoente = inteiros - 1 - primeiro + expoente;
+    return r;
+}
+
+// Whether a double read from a long text holds that text's value: its shortest decimal has the
+// text's significant digits at the same place (9007199254740993,001 is held as
+// 9007199254740992, 1234567890123456 exactly).
+bool duploGuardaOTexto(std::string_view t, double v)
+{
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
+    const Significativos texto = significativos(t), duplo = significativos(std::string_view(buf, std::size_t(res.ptr - buf)));
+    return texto.digitos == duplo.digitos && (texto.digitos.empty() || texto.expoente == duplo.expoente);
+}
+
 } // namespace
 
 void TFscSpedPCImportar_Base::AnalisaRegistro(const std::vector<std::string_view>& inDelimitador)
@@ -327,8 +382,26 @@ int TFscSpedPCImportar_Base::ProximoCampoInteiro()
     return valor;
 }
 
+void TFscSpedPCImportar_Base::conferirCasas(std::string_view t, int casas) const
+{
+    const std::size_t virgula = t.find(',');
+    if (virgula == std::string_view::npos)
+        return;
+    const std::size_t decimais = t.size() - virgula - 1;
+    if (casas == kCasasMascara)
+        casas = FscSpedPisCofins ? FscSpedPisCofins->Bloco_0.CasasMascara() : 2;
+    if (decimais <= static_cast<std::size_t>(casas))
+        return;
+    for (std::size_t i = virgula + 1 + static_cast<std::size_t>(casas); i < t.size(); ++i)
+        if (t[i] >= '1' && t[i] <= '9') {
+            const std::string oque = "valor com mais de " + std::to_string(casas) + " casas decimais (o campo é gravado com " +
+                                     std::to_string(casas) + "): corrija o arquivo";
+            invalido(Indice, t, oque.c_str());
+        }
+}
+
 // The money reading of one field's text, whose empty case the caller has settled.
-Currency TFscSpedPCImportar_Base::moeda(std::string_view t) const
+Currency TFscSpedPCImportar_Base::moeda(std::string_view t, int casas) const
 {
     int64_t raw = 0;
     switch (moedaDeTexto(t, raw)) {
@@ -336,42 +409,48 @@ Currency TFscSpedPCImportar_Base::moeda(std::string_view t) const
     case LeituraMoeda::Invalida: invalido(Indice, t, "valor numérico inválido");
     case LeituraMoeda::ForaDoLimite: invalido(Indice, t, "valor fora do limite de um valor monetário");
     }
+    if (casas < kSemLimite)
+        conferirCasas(t, casas);
     return Currency::fromRaw(raw);
 }
 
-Currency TFscSpedPCImportar_Base::ProximoCampoMoeda() { return MoedaDe(proximoTexto()); }
+Currency TFscSpedPCImportar_Base::ProximoCampoMoeda(int casas) { return MoedaDe(proximoTexto(), casas); }
 
-Currency TFscSpedPCImportar_Base::MoedaDe(std::string_view t) const { return t.empty() ? Currency() : moeda(t); }
+Currency TFscSpedPCImportar_Base::MoedaDe(std::string_view t, int casas) const { return t.empty() ? Currency() : moeda(t, casas); }
 
-NumeroOpcional TFscSpedPCImportar_Base::ProximoCampoOpcional() { return OpcionalDe(proximoTexto()); }
+NumeroOpcional TFscSpedPCImportar_Base::ProximoCampoOpcional(int casas) { return OpcionalDe(proximoTexto(), casas); }
 
-NumeroOpcional TFscSpedPCImportar_Base::OpcionalDe(std::string_view t) const
+NumeroOpcional TFscSpedPCImportar_Base::OpcionalDe(std::string_view t, int casas) const
 {
     if (t.empty())
         return std::nullopt;
     double v = 0;
     if (!numeroDeTexto(t, v))
         invalido(Indice, t, "valor numérico inválido");
+    if (t.size() > 15 && !duploGuardaOTexto(t, v))
+        invalido(Indice, t, "valor com mais algarismos significativos do que o campo guarda (até 15): corrija o arquivo");
+    if (casas < kSemLimite)
+        conferirCasas(t, casas);
     return v;
 }
 
-MoedaOpcional TFscSpedPCImportar_Base::ProximoCampoValorOpcional() { return ValorOpcionalDe(proximoTexto()); }
+MoedaOpcional TFscSpedPCImportar_Base::ProximoCampoValorOpcional(int casas) { return ValorOpcionalDe(proximoTexto(), casas); }
 
-MoedaOpcional TFscSpedPCImportar_Base::ValorOpcionalDe(std::string_view t) const
+MoedaOpcional TFscSpedPCImportar_Base::ValorOpcionalDe(std::string_view t, int casas) const
 {
     if (t.empty())
         return std::nullopt;
-    return moeda(t);
+    return moeda(t, casas);
 }
 
 double TFscSpedPCImportar_Base::ProximoCampoMoedaNumero() { return ProximoCampoMoeda().toDouble(); }
 
-Currency TFscSpedPCImportar_Base::ProximoCampoOpcionalMoeda()
+Currency TFscSpedPCImportar_Base::ProximoCampoOpcionalMoeda(int casas)
 {
     std::string_view t = proximoTexto();
     if (t.empty())
         invalido(Indice, "", "valor obrigatório ausente");
-    return moeda(t);
+    return moeda(t, casas);
 }
 
 std::uint8_t TFscSpedPCImportar_Base::ProximoCampoNumeroOuZero()

@@ -99,22 +99,30 @@ public:
     TDateTime ProximoCampoData();
     // Decimal whole number; empty gives 0.
     int ProximoCampoInteiro();
+    // The decimals an amount field is written with: `casas` of the field's layout, kCasasMascara
+    // for the file's money mask (two unless the writer's mask says otherwise), kSemLimite for a
+    // field that is not written back.
+    static constexpr int kCasasMascara = -1;
+    static constexpr int kSemLimite = 99;
     // An amount: decimal comma, four decimals kept (halves to even), in the money range; empty
-    // gives 0.
-    Currency ProximoCampoMoeda();
+    // gives 0. A text with a non-zero digit past the field's `casas` is refused (the file would
+    // be written back with a different amount).
+    Currency ProximoCampoMoeda(int casas = kSemLimite);
     // The same reading, or absent for an empty field.
-    MoedaOpcional ProximoCampoValorOpcional();
-    // A rate or quantity, or absent for an empty field.
-    NumeroOpcional ProximoCampoOpcional();
+    MoedaOpcional ProximoCampoValorOpcional(int casas = kSemLimite);
+    // A rate or quantity, or absent for an empty field; held as a double, so a text of more than
+    // 15 significant digits (which a double does not keep) is refused, and so is one with a
+    // non-zero digit past the field's `casas`.
+    NumeroOpcional ProximoCampoOpcional(int casas = kSemLimite);
     // Money kept as a number (rounded to four decimals); empty gives 0.
     double ProximoCampoMoedaNumero();
     // The readings of ProximoCampoMoeda, ProximoCampoValorOpcional and ProximoCampoOpcional of a
     // text already taken (ProximoCampoTexto), failures naming the field taken last.
-    Currency MoedaDe(std::string_view texto) const;
-    MoedaOpcional ValorOpcionalDe(std::string_view texto) const;
-    NumeroOpcional OpcionalDe(std::string_view texto) const;
+    Currency MoedaDe(std::string_view texto, int casas = kSemLimite) const;
+    MoedaOpcional ValorOpcionalDe(std::string_view texto, int casas = kSemLimite) const;
+    NumeroOpcional OpcionalDe(std::string_view texto, int casas = kSemLimite) const;
     // An amount that must be present.
-    Currency ProximoCampoOpcionalMoeda();
+    Currency ProximoCampoOpcionalMoeda(int casas = kSemLimite);
     // A code of a code table, decoded by `decodificar`; a code outside the table names the field
     // like every other conversion failure.
     template <class Decodificar>
@@ -166,7 +174,9 @@ private:
     }
     std::string_view ultimo_;
     std::string_view antesDeInserir(std::string_view texto);
-    Currency moeda(std::string_view texto) const;
+    Currency moeda(std::string_view texto, int casas) const;
+    // Refuses (naming the field) a text with a non-zero decimal past `casas`.
+    void conferirCasas(std::string_view texto, int casas) const;
     [[noreturn]] void codigoInvalido(const std::string& texto, const char* mensagem) const;
     std::string campo_;
     std::string codigo_;

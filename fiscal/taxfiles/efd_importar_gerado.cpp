@@ -69,11 +69,11 @@ void Reg0110(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void Reg0111(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistro0111* r = c.Bloco_0.Registro0111New();
-    r->REC_BRU_NCUM_TRIB_MI = b.ProximoCampoMoeda();
-    r->REC_BRU_NCUM_NT_MI = b.ProximoCampoMoeda();
-    r->REC_BRU_NCUM_EXP = b.ProximoCampoMoeda();
-    r->REC_BRU_CUM = b.ProximoCampoMoeda();
-    r->REC_BRU_TOTAL = b.ProximoCampoMoeda();
+    r->REC_BRU_NCUM_TRIB_MI = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->REC_BRU_NCUM_NT_MI = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->REC_BRU_NCUM_EXP = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->REC_BRU_CUM = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->REC_BRU_TOTAL = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
 }
 
 void Reg0120(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -100,9 +100,9 @@ void Reg0145(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistro0145* r = c.Bloco_0.Registro0145New();
     b.ProximoCampo(r->COD_INC_TRIB);
-    r->VL_REC_TOT = b.ProximoCampoMoeda();
-    r->VL_REC_ATIV = b.ProximoCampoMoeda();
-    r->VL_REC_DEMAIS_ATIV = b.ProximoCampoMoeda();
+    r->VL_REC_TOT = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_REC_ATIV = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_REC_DEMAIS_ATIV = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     b.ProximoCampo(r->INFO_COMPL);
 }
 
@@ -143,7 +143,7 @@ void Reg0200(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     b.ProximoCampo(r->EX_IPI);
     b.ProximoCampo(r->COD_GEN);
     b.ProximoCampo(r->COD_LST);
-    r->ALIQ_ICMS = b.ProximoCampoOpcional();
+    r->ALIQ_ICMS = b.ProximoCampoOpcional(TFscSpedPCImportar_Base::kCasasMascara);
 }
 
 void Reg0205(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -208,19 +208,19 @@ void Reg0900(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistro0900* r = c.Bloco_0.Registro0900New();
     r->REC_TOTAL_BLOCO_A = b.ProximoCampoMoedaNumero();
-    r->REC_NRB_BLOCO_A = b.ProximoCampoValorOpcional();
+    r->REC_NRB_BLOCO_A = b.ProximoCampoValorOpcional(2);
     r->REC_TOTAL_BLOCO_C = b.ProximoCampoMoedaNumero();
-    r->REC_NRB_BLOCO_C = b.ProximoCampoValorOpcional();
+    r->REC_NRB_BLOCO_C = b.ProximoCampoValorOpcional(2);
     r->REC_TOTAL_BLOCO_D = b.ProximoCampoMoedaNumero();
-    r->REC_NRB_BLOCO_D = b.ProximoCampoValorOpcional();
+    r->REC_NRB_BLOCO_D = b.ProximoCampoValorOpcional(2);
     r->REC_TOTAL_BLOCO_F = b.ProximoCampoMoedaNumero();
-    r->REC_NRB_BLOCO_F = b.ProximoCampoValorOpcional();
+    r->REC_NRB_BLOCO_F = b.ProximoCampoValorOpcional(2);
     r->REC_TOTAL_BLOCO_I = b.ProximoCampoMoedaNumero();
-    r->REC_NRB_BLOCO_I = b.ProximoCampoValorOpcional();
+    r->REC_NRB_BLOCO_I = b.ProximoCampoValorOpcional(2);
     r->REC_TOTAL_BLOCO_1 = b.ProximoCampoMoedaNumero();
-    r->REC_NRB_BLOCO_1 = b.ProximoCampoValorOpcional();
+    r->REC_NRB_BLOCO_1 = b.ProximoCampoValorOpcional(2);
     r->REC_TOTAL_PERIODO = b.ProximoCampoMoedaNumero();
-    r->REC_TOTAL_NRB_PERIODO = b.ProximoCampoValorOpcional();
+    r->REC_TOTAL_NRB_PERIODO = b.ProximoCampoValorOpcional(2);
 }
 
 void RegA001(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -248,16 +248,16 @@ void RegA100(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     b.ProximoCampo(r->CHV_NFSE);
     r->DT_DOC = b.ProximoCampoData();
     r->DT_EXE_SERV = b.ProximoCampoData();
-    r->VL_DOC = MoedaOpcional(b.ProximoCampoMoeda());
+    r->VL_DOC = MoedaOpcional(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara));
     r->IND_PGTO = b.ProximoCampoCodigo(DecodificarFscIndPgto);
-    r->VL_DESC = MoedaOpcional(b.ProximoCampoMoeda());
-    r->VL_BC_PIS = MoedaOpcional(b.ProximoCampoMoeda());
-    r->VL_PIS = MoedaOpcional(b.ProximoCampoMoeda());
-    r->VL_BC_COFINS = MoedaOpcional(b.ProximoCampoMoeda());
-    r->VL_COFINS = MoedaOpcional(b.ProximoCampoMoeda());
-    r->VL_PIS_RET = MoedaOpcional(b.ProximoCampoMoeda());
-    r->VL_COFINS_RET = MoedaOpcional(b.ProximoCampoMoeda());
-    r->VL_ISS = MoedaOpcional(b.ProximoCampoMoeda());
+    r->VL_DESC = MoedaOpcional(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara));
+    r->VL_BC_PIS = MoedaOpcional(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara));
+    r->VL_PIS = MoedaOpcional(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara));
+    r->VL_BC_COFINS = MoedaOpcional(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara));
+    r->VL_COFINS = MoedaOpcional(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara));
+    r->VL_PIS_RET = MoedaOpcional(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara));
+    r->VL_COFINS_RET = MoedaOpcional(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara));
+    r->VL_ISS = MoedaOpcional(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara));
 }
 
 void RegA110(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -277,12 +277,12 @@ void RegA111(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void RegA120(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroA120* r = c.Bloco_A.RegistroA120New();
-    r->VL_TOT_SERV = MoedaOpcional(b.ProximoCampoMoeda());
-    r->VL_BC_PIS = MoedaOpcional(b.ProximoCampoMoeda());
-    r->VL_PIS_IMP = MoedaOpcional(b.ProximoCampoMoeda());
+    r->VL_TOT_SERV = MoedaOpcional(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara));
+    r->VL_BC_PIS = MoedaOpcional(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara));
+    r->VL_PIS_IMP = MoedaOpcional(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara));
     r->DT_PAG_PIS = b.ProximoCampoData();
-    r->VL_BC_COFINS = MoedaOpcional(b.ProximoCampoMoeda());
-    r->VL_COFINS_IMP = MoedaOpcional(b.ProximoCampoMoeda());
+    r->VL_BC_COFINS = MoedaOpcional(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara));
+    r->VL_COFINS_IMP = MoedaOpcional(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara));
     r->DT_PAG_COFINS = b.ProximoCampoData();
     r->LOC_EXE_SERV = b.ProximoCampoCodigo(DecodificarFscLocalExecServico);
 }
@@ -292,18 +292,18 @@ void CamposA170(TFscSpedPCImportar_Base& b, efd::Compactador& k)
     k(int(b.ProximoCampoInteiro()));
     k.texto(b.ProximoCampoTexto());
     k.texto(b.ProximoCampoTexto());
-    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
-    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
+    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara))));
+    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara))));
     k(TFscNatBcCred(b.ProximoCampoCodigo(DecodificarFscNatBcCred)));
     k(TFscIndOrigCred(b.ProximoCampoCodigo(DecodificarFscIndOrigCred)));
     k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
-    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
+    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara))));
     k(NumeroOpcional(NumeroOpcional(b.ProximoCampoMoedaNumero())));
-    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
+    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara))));
     k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
-    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
+    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara))));
     k(NumeroOpcional(NumeroOpcional(b.ProximoCampoMoedaNumero())));
-    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
+    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara))));
     k.texto(b.ProximoCampoTexto());
     k.texto(b.ProximoCampoTexto());
 }
@@ -322,14 +322,14 @@ bool EscritaA170(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
-            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+            if (!n.Moeda(t, b.MoedaDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::Sempre, true))
                 return false;
         }
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
-            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+            if (!n.Moeda(t, b.MoedaDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::Sempre, true))
                 return false;
         }
     }
@@ -351,7 +351,7 @@ bool EscritaA170(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
-            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+            if (!n.Moeda(t, b.MoedaDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::Sempre, true))
                 return false;
         }
     }
@@ -364,7 +364,7 @@ bool EscritaA170(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
-            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+            if (!n.Moeda(t, b.MoedaDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::Sempre, true))
                 return false;
         }
     }
@@ -376,7 +376,7 @@ bool EscritaA170(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
-            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+            if (!n.Moeda(t, b.MoedaDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::Sempre, true))
                 return false;
         }
     }
@@ -389,7 +389,7 @@ bool EscritaA170(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
-            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+            if (!n.Moeda(t, b.MoedaDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::Sempre, true))
                 return false;
         }
     }
@@ -443,24 +443,24 @@ void RegC100(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     b.ProximoCampo(r->CHV_NFE);
     r->DT_DOC = b.ProximoCampoData();
     r->DT_E_S = b.ProximoCampoData();
-    r->VL_DOC = b.ProximoCampoMoeda();
+    r->VL_DOC = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     r->IND_PGTO = b.ProximoCampoCodigo(DecodificarFscIndPgto);
-    r->VL_DESC = b.ProximoCampoMoeda();
-    r->VL_ABAT_NT = b.ProximoCampoMoeda();
-    r->VL_MERC = b.ProximoCampoMoeda();
+    r->VL_DESC = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_ABAT_NT = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_MERC = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     r->IND_FRT = b.ProximoCampoCodigo(DecodificarFscIndFrt);
-    r->VL_FRT = b.ProximoCampoMoeda();
-    r->VL_SEG = b.ProximoCampoMoeda();
-    r->VL_OUT_DA = b.ProximoCampoMoeda();
-    r->VL_BC_ICMS = b.ProximoCampoMoeda();
-    r->VL_ICMS = b.ProximoCampoMoeda();
-    r->VL_BC_ICMS_ST = b.ProximoCampoMoeda();
-    r->VL_ICMS_ST = b.ProximoCampoMoeda();
-    r->VL_IPI = b.ProximoCampoMoeda();
-    r->VL_PIS = b.ProximoCampoMoeda();
-    r->VL_COFINS = b.ProximoCampoMoeda();
-    r->VL_PIS_ST = b.ProximoCampoMoeda();
-    r->VL_COFINS_ST = b.ProximoCampoMoeda();
+    r->VL_FRT = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_SEG = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_OUT_DA = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_BC_ICMS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_ICMS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_BC_ICMS_ST = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_ICMS_ST = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_IPI = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_PIS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_COFINS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_PIS_ST = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_COFINS_ST = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
 }
 
 void RegC110(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -482,8 +482,8 @@ void RegC120(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     TRegistroC120* r = c.Bloco_C.RegistroC120New();
     r->COD_DOC_IMP = b.ProximoCampoCodigo(DecodificarFscDoctoImporta);
     b.ProximoCampo(r->NUM_DOC__IMP);
-    r->PIS_IMP = b.ProximoCampoMoeda();
-    r->COFINS_IMP = b.ProximoCampoMoeda();
+    r->PIS_IMP = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->COFINS_IMP = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     b.ProximoCampo(r->NUM_ACDRAW);
 }
 
@@ -492,38 +492,38 @@ void CamposC170(TFscSpedPCImportar_Base& b, efd::Compactador& k)
     k.texto(b.ProximoCampoTexto());
     k.texto(b.ProximoCampoTexto());
     k.texto(b.ProximoCampoTexto());
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional(5)));
     k.texto(b.ProximoCampoTexto());
-    k(Currency(b.ProximoCampoMoeda()));
-    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara)));
+    k(Currency(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara)));
     k(TFscIndMovFisica(b.ProximoCampoCodigo(DecodificarFscIndMovFisica)));
     k(TFscCstIcms(b.ProximoCampoCodigo(DecodificarFscCstIcms)));
     k.texto(b.ProximoCampoTexto());
     k.texto(b.ProximoCampoTexto());
-    k(Currency(b.ProximoCampoMoeda()));
-    k(Currency(b.ProximoCampoMoeda()));
-    k(Currency(b.ProximoCampoMoeda()));
-    k(Currency(b.ProximoCampoMoeda()));
-    k(Currency(b.ProximoCampoMoeda()));
-    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara)));
+    k(Currency(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara)));
+    k(Currency(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara)));
+    k(Currency(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara)));
+    k(Currency(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara)));
+    k(Currency(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara)));
     k(TFscApuracaoIPI(b.ProximoCampoCodigo(DecodificarFscApuracaoIPI)));
     k(TFscCstIpi(b.ProximoCampoCodigo(DecodificarFscCstIpi)));
     k.texto(b.ProximoCampoTexto());
-    k(Currency(b.ProximoCampoMoeda()));
-    k(Currency(b.ProximoCampoMoeda()));
-    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara)));
+    k(Currency(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara)));
+    k(Currency(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara)));
     k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
-    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional(2)));
+    k(NumeroOpcional(b.ProximoCampoOpcional(4)));
+    k(NumeroOpcional(b.ProximoCampoOpcional(3)));
+    k(NumeroOpcional(b.ProximoCampoOpcional(4)));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional(TFscSpedPCImportar_Base::kCasasMascara)));
     k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
-    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional(2)));
+    k(NumeroOpcional(b.ProximoCampoOpcional(4)));
+    k(NumeroOpcional(b.ProximoCampoOpcional(3)));
+    k(NumeroOpcional(b.ProximoCampoOpcional(4)));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional(TFscSpedPCImportar_Base::kCasasMascara)));
     k.texto(b.ProximoCampoTexto());
 }
 
@@ -546,14 +546,14 @@ bool EscritaC170(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
-            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+            if (!n.Moeda(t, b.MoedaDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::Sempre, true))
                 return false;
         }
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
-            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+            if (!n.Moeda(t, b.MoedaDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::Sempre, true))
                 return false;
         }
     }
@@ -574,42 +574,42 @@ bool EscritaC170(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
-            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+            if (!n.Moeda(t, b.MoedaDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::Sempre, true))
                 return false;
         }
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
-            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+            if (!n.Moeda(t, b.MoedaDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::Sempre, true))
                 return false;
         }
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
-            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+            if (!n.Moeda(t, b.MoedaDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::Sempre, true))
                 return false;
         }
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
-            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+            if (!n.Moeda(t, b.MoedaDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::Sempre, true))
                 return false;
         }
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
-            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+            if (!n.Moeda(t, b.MoedaDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::Sempre, true))
                 return false;
         }
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
-            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+            if (!n.Moeda(t, b.MoedaDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::Sempre, true))
                 return false;
         }
     }
@@ -628,21 +628,21 @@ bool EscritaC170(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, true, true)) {
-            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::VazioSeZero, true))
+            if (!n.Moeda(t, b.MoedaDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::VazioSeZero, true))
                 return false;
         }
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, true, true)) {
-            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::VazioSeZero, true))
+            if (!n.Moeda(t, b.MoedaDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::VazioSeZero, true))
                 return false;
         }
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, true, true)) {
-            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::VazioSeZero, true))
+            if (!n.Moeda(t, b.MoedaDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::VazioSeZero, true))
                 return false;
         }
     }
@@ -654,7 +654,7 @@ bool EscritaC170(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
-            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+            if (!n.Moeda(t, b.ValorOpcionalDe(t, 2), 2, Vazio::VazioSeAusente, false))
                 return false;
         }
     }
@@ -679,7 +679,7 @@ bool EscritaC170(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
-            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::Sempre, false))
+            if (!n.Moeda(t, b.ValorOpcionalDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::Sempre, false))
                 return false;
         }
     }
@@ -691,7 +691,7 @@ bool EscritaC170(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
-            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+            if (!n.Moeda(t, b.ValorOpcionalDe(t, 2), 2, Vazio::VazioSeAusente, false))
                 return false;
         }
     }
@@ -716,7 +716,7 @@ bool EscritaC170(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
-            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::Sempre, false))
+            if (!n.Moeda(t, b.ValorOpcionalDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::Sempre, false))
                 return false;
         }
     }
@@ -745,20 +745,20 @@ void RegC170(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void CamposC175(TFscSpedPCImportar_Base& b, efd::Compactador& k)
 {
     k.texto(b.ProximoCampoTexto());
-    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
-    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional(TFscSpedPCImportar_Base::kCasasMascara)));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional(TFscSpedPCImportar_Base::kCasasMascara)));
     k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
-    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional(TFscSpedPCImportar_Base::kCasasMascara)));
+    k(NumeroOpcional(b.ProximoCampoOpcional(4)));
+    k(NumeroOpcional(b.ProximoCampoOpcional(3)));
+    k(NumeroOpcional(b.ProximoCampoOpcional(4)));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional(TFscSpedPCImportar_Base::kCasasMascara)));
     k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
-    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional(TFscSpedPCImportar_Base::kCasasMascara)));
+    k(NumeroOpcional(b.ProximoCampoOpcional(4)));
+    k(NumeroOpcional(b.ProximoCampoOpcional(3)));
+    k(NumeroOpcional(b.ProximoCampoOpcional(4)));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional(TFscSpedPCImportar_Base::kCasasMascara)));
     k.texto(b.ProximoCampoTexto());
     k.texto(b.ProximoCampoTexto());
 }
@@ -770,14 +770,14 @@ bool EscritaC175(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
-            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+            if (!n.Moeda(t, b.ValorOpcionalDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::VazioSeAusente, false))
                 return false;
         }
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
-            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+            if (!n.Moeda(t, b.ValorOpcionalDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::VazioSeAusente, false))
                 return false;
         }
     }
@@ -789,7 +789,7 @@ bool EscritaC175(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
-            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+            if (!n.Moeda(t, b.ValorOpcionalDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::VazioSeAusente, false))
                 return false;
         }
     }
@@ -814,7 +814,7 @@ bool EscritaC175(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
-            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+            if (!n.Moeda(t, b.ValorOpcionalDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::VazioSeAusente, false))
                 return false;
         }
     }
@@ -826,7 +826,7 @@ bool EscritaC175(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
-            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+            if (!n.Moeda(t, b.ValorOpcionalDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::VazioSeAusente, false))
                 return false;
         }
     }
@@ -851,7 +851,7 @@ bool EscritaC175(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
-            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+            if (!n.Moeda(t, b.ValorOpcionalDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::VazioSeAusente, false))
                 return false;
         }
     }
@@ -888,20 +888,20 @@ void RegC180(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     b.ProximoCampo(r->COD_ITEM);
     b.ProximoCampo(r->COD_NCM);
     b.ProximoCampo(r->EX_IPI);
-    r->VL_TOT_ITEM = b.ProximoCampoMoeda();
+    r->VL_TOT_ITEM = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
 }
 
 void CamposC181(TFscSpedPCImportar_Base& b, efd::Compactador& k)
 {
     k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
     k.texto(b.ProximoCampoTexto());
-    k(Currency(b.ProximoCampoMoeda()));
-    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
-    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(Currency(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara)));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional(TFscSpedPCImportar_Base::kCasasMascara)));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional(TFscSpedPCImportar_Base::kCasasMascara)));
+    k(NumeroOpcional(b.ProximoCampoOpcional(4)));
+    k(NumeroOpcional(b.ProximoCampoOpcional(3)));
+    k(NumeroOpcional(b.ProximoCampoOpcional(4)));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional(TFscSpedPCImportar_Base::kCasasMascara)));
     k.texto(b.ProximoCampoTexto());
 }
 
@@ -917,21 +917,21 @@ bool EscritaC181(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
-            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+            if (!n.Moeda(t, b.MoedaDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::Sempre, true))
                 return false;
         }
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
-            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+            if (!n.Moeda(t, b.ValorOpcionalDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::VazioSeAusente, false))
                 return false;
         }
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
-            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+            if (!n.Moeda(t, b.ValorOpcionalDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::VazioSeAusente, false))
                 return false;
         }
     }
@@ -956,7 +956,7 @@ bool EscritaC181(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
-            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+            if (!n.Moeda(t, b.ValorOpcionalDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::VazioSeAusente, false))
                 return false;
         }
     }
@@ -986,13 +986,13 @@ void CamposC185(TFscSpedPCImportar_Base& b, efd::Compactador& k)
 {
     k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
     k.texto(b.ProximoCampoTexto());
-    k(Currency(b.ProximoCampoMoeda()));
-    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
-    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(Currency(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara)));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional(TFscSpedPCImportar_Base::kCasasMascara)));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional(TFscSpedPCImportar_Base::kCasasMascara)));
+    k(NumeroOpcional(b.ProximoCampoOpcional(4)));
+    k(NumeroOpcional(b.ProximoCampoOpcional(3)));
+    k(NumeroOpcional(b.ProximoCampoOpcional(4)));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional(TFscSpedPCImportar_Base::kCasasMascara)));
     k.texto(b.ProximoCampoTexto());
 }
 
@@ -1008,21 +1008,21 @@ bool EscritaC185(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
-            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+            if (!n.Moeda(t, b.MoedaDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::Sempre, true))
                 return false;
         }
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
-            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+            if (!n.Moeda(t, b.ValorOpcionalDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::VazioSeAusente, false))
                 return false;
         }
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
-            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+            if (!n.Moeda(t, b.ValorOpcionalDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::VazioSeAusente, false))
                 return false;
         }
     }
@@ -1047,7 +1047,7 @@ bool EscritaC185(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
-            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+            if (!n.Moeda(t, b.ValorOpcionalDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::VazioSeAusente, false))
                 return false;
         }
     }
@@ -1089,7 +1089,7 @@ void RegC190(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     b.ProximoCampo(r->COD_ITEM);
     b.ProximoCampo(r->COD_NCM);
     b.ProximoCampo(r->EX_IPI);
-    r->VL_TOT_ITEM = b.ProximoCampoMoeda();
+    r->VL_TOT_ITEM = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
 }
 
 void CamposC191(TFscSpedPCImportar_Base& b, efd::Compactador& k)
@@ -1097,13 +1097,13 @@ void CamposC191(TFscSpedPCImportar_Base& b, efd::Compactador& k)
     k.texto(b.ProximoCampoTexto());
     k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
     k(int(b.ProximoCampoInteiro()));
-    k(Currency(b.ProximoCampoMoeda()));
-    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
-    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(Currency(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara)));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional(TFscSpedPCImportar_Base::kCasasMascara)));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional(TFscSpedPCImportar_Base::kCasasMascara)));
+    k(NumeroOpcional(b.ProximoCampoOpcional(4)));
+    k(NumeroOpcional(b.ProximoCampoOpcional(3)));
+    k(NumeroOpcional(b.ProximoCampoOpcional(4)));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional(TFscSpedPCImportar_Base::kCasasMascara)));
     k.texto(b.ProximoCampoTexto());
 }
 
@@ -1124,21 +1124,21 @@ bool EscritaC191(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
-            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+            if (!n.Moeda(t, b.MoedaDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::Sempre, true))
                 return false;
         }
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
-            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+            if (!n.Moeda(t, b.ValorOpcionalDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::VazioSeAusente, false))
                 return false;
         }
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
-            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+            if (!n.Moeda(t, b.ValorOpcionalDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::VazioSeAusente, false))
                 return false;
         }
     }
@@ -1163,7 +1163,7 @@ bool EscritaC191(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
-            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+            if (!n.Moeda(t, b.ValorOpcionalDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::VazioSeAusente, false))
                 return false;
         }
     }
@@ -1194,13 +1194,13 @@ void CamposC195(TFscSpedPCImportar_Base& b, efd::Compactador& k)
     k.texto(b.ProximoCampoTexto());
     k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
     k(int(b.ProximoCampoInteiro()));
-    k(Currency(b.ProximoCampoMoeda()));
-    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
-    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara)));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional(TFscSpedPCImportar_Base::kCasasMascara)));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional(TFscSpedPCImportar_Base::kCasasMascara)));
+    k(NumeroOpcional(b.ProximoCampoOpcional(4)));
+    k(NumeroOpcional(b.ProximoCampoOpcional(3)));
+    k(NumeroOpcional(b.ProximoCampoOpcional(4)));
+    k(Currency(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara)));
     k.texto(b.ProximoCampoTexto());
 }
 
@@ -1221,21 +1221,21 @@ bool EscritaC195(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
-            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+            if (!n.Moeda(t, b.MoedaDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::Sempre, true))
                 return false;
         }
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
-            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+            if (!n.Moeda(t, b.ValorOpcionalDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::VazioSeAusente, false))
                 return false;
         }
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
-            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+            if (!n.Moeda(t, b.ValorOpcionalDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::VazioSeAusente, false))
                 return false;
         }
     }
@@ -1260,7 +1260,7 @@ bool EscritaC195(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
-            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+            if (!n.Moeda(t, b.MoedaDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::Sempre, true))
                 return false;
         }
     }
@@ -1298,8 +1298,8 @@ void RegC199(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     TRegistroC199* r = c.Bloco_C.RegistroC199New();
     r->COD_DOC_IMP = b.ProximoCampoCodigo(DecodificarFscDoctoImporta);
     b.ProximoCampo(r->NUM_DOC__IMP);
-    r->VL_PIS_IMP = b.ProximoCampoMoeda();
-    r->VL_COFINS_IMP = b.ProximoCampoMoeda();
+    r->VL_PIS_IMP = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_COFINS_IMP = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     b.ProximoCampo(r->NUM_ACDRAW);
 }
 
@@ -1311,20 +1311,20 @@ void RegC380(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->DT_DOC_FIN = b.ProximoCampoData();
     r->NUM_DOC_INI = b.ProximoCampoInteiro();
     r->NUM_DOC_FIN = b.ProximoCampoInteiro();
-    r->VL_DOC = b.ProximoCampoMoeda();
-    r->VL_DOC_CANC = b.ProximoCampoMoeda();
+    r->VL_DOC = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_DOC_CANC = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
 }
 
 void CamposC381(TFscSpedPCImportar_Base& b, efd::Compactador& k)
 {
     k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
     k.texto(b.ProximoCampoTexto());
-    k(Currency(b.ProximoCampoMoeda()));
-    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(Currency(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara)));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional(TFscSpedPCImportar_Base::kCasasMascara)));
+    k(NumeroOpcional(b.ProximoCampoOpcional(4)));
+    k(NumeroOpcional(b.ProximoCampoOpcional(3)));
+    k(NumeroOpcional(b.ProximoCampoOpcional(4)));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional(TFscSpedPCImportar_Base::kCasasMascara)));
     k.texto(b.ProximoCampoTexto());
 }
 
@@ -1340,14 +1340,14 @@ bool EscritaC381(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
-            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+            if (!n.Moeda(t, b.MoedaDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::Sempre, true))
                 return false;
         }
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
-            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+            if (!n.Moeda(t, b.ValorOpcionalDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::VazioSeAusente, false))
                 return false;
         }
     }
@@ -1372,7 +1372,7 @@ bool EscritaC381(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
-            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+            if (!n.Moeda(t, b.ValorOpcionalDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::VazioSeAusente, false))
                 return false;
         }
     }
@@ -1402,12 +1402,12 @@ void CamposC385(TFscSpedPCImportar_Base& b, efd::Compactador& k)
 {
     k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
     k.texto(b.ProximoCampoTexto());
-    k(Currency(b.ProximoCampoMoeda()));
-    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(Currency(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara)));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional(TFscSpedPCImportar_Base::kCasasMascara)));
+    k(NumeroOpcional(b.ProximoCampoOpcional(4)));
+    k(NumeroOpcional(b.ProximoCampoOpcional(3)));
+    k(NumeroOpcional(b.ProximoCampoOpcional(4)));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional(TFscSpedPCImportar_Base::kCasasMascara)));
     k.texto(b.ProximoCampoTexto());
 }
 
@@ -1423,14 +1423,14 @@ bool EscritaC385(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
-            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+            if (!n.Moeda(t, b.MoedaDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::Sempre, true))
                 return false;
         }
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
-            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+            if (!n.Moeda(t, b.ValorOpcionalDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::VazioSeAusente, false))
                 return false;
         }
     }
@@ -1455,7 +1455,7 @@ bool EscritaC385(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
-            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+            if (!n.Moeda(t, b.ValorOpcionalDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::VazioSeAusente, false))
                 return false;
         }
     }
@@ -1490,24 +1490,24 @@ void RegC395(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     b.ProximoCampo(r->SUB_SER);
     b.ProximoCampo(r->NUM_DOC);
     r->DT_DOC = b.ProximoCampoData();
-    r->VL_DOC = b.ProximoCampoMoeda();
+    r->VL_DOC = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
 }
 
 void RegC396(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC396* r = c.Bloco_C.RegistroC396New();
     b.ProximoCampo(r->COD_ITEM);
-    r->VL_ITEM = b.ProximoCampoMoeda();
-    r->VL_DESC = b.ProximoCampoMoeda();
+    r->VL_ITEM = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_DESC = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     r->NAT_BC_CRED = b.ProximoCampoCodigo(DecodificarFscNatBcCred);
     r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
-    r->VL_BC_PIS = b.ProximoCampoMoeda();
-    r->ALIQ_PIS = b.ProximoCampoMoeda();
-    r->VL_PIS = b.ProximoCampoMoeda();
+    r->VL_BC_PIS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->ALIQ_PIS = b.ProximoCampoMoeda(4);
+    r->VL_PIS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
-    r->VL_BC_COFINS = b.ProximoCampoMoeda();
-    r->ALIQ_COFINS = b.ProximoCampoMoeda();
-    r->VL_COFINS = b.ProximoCampoMoeda();
+    r->VL_BC_COFINS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->ALIQ_COFINS = b.ProximoCampoMoeda(4);
+    r->VL_COFINS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     b.ProximoCampo(r->COD_CTA);
 }
 
@@ -1527,20 +1527,20 @@ void RegC405(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->CRO = b.ProximoCampoInteiro();
     r->CRZ = b.ProximoCampoInteiro();
     r->NUM_COO_FIN = b.ProximoCampoInteiro();
-    r->GT_FIN = b.ProximoCampoMoeda();
-    r->VL_BRT = b.ProximoCampoMoeda();
+    r->GT_FIN = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_BRT = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
 }
 
 void RegC481(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC481* r = c.Bloco_C.RegistroC481New();
     r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
-    r->VL_ITEM = b.ProximoCampoMoeda();
-    r->VL_BC_PIS = b.ProximoCampoValorOpcional();
+    r->VL_ITEM = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_BC_PIS = b.ProximoCampoValorOpcional(TFscSpedPCImportar_Base::kCasasMascara);
     r->ALIQ_PIS = b.ProximoCampoOpcional();
     r->QUANT_BC_PIS = b.ProximoCampoOpcional();
     r->ALIQ_PIS_QUANT = b.ProximoCampoOpcional();
-    r->VL_PIS = b.ProximoCampoValorOpcional();
+    r->VL_PIS = b.ProximoCampoValorOpcional(TFscSpedPCImportar_Base::kCasasMascara);
     b.ProximoCampo(r->COD_ITEM);
     b.ProximoCampo(r->COD_CTA);
 }
@@ -1549,12 +1549,12 @@ void RegC485(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroC485* r = c.Bloco_C.RegistroC485New();
     r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
-    r->VL_ITEM = b.ProximoCampoMoeda();
-    r->VL_BC_COFINS = b.ProximoCampoValorOpcional();
+    r->VL_ITEM = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_BC_COFINS = b.ProximoCampoValorOpcional(TFscSpedPCImportar_Base::kCasasMascara);
     r->ALIQ_COFINS = b.ProximoCampoOpcional();
     r->QUANT_BC_COFINS = b.ProximoCampoOpcional();
     r->ALIQ_COFINS_QUANT = b.ProximoCampoOpcional();
-    r->VL_COFINS = b.ProximoCampoValorOpcional();
+    r->VL_COFINS = b.ProximoCampoValorOpcional(TFscSpedPCImportar_Base::kCasasMascara);
     b.ProximoCampo(r->COD_ITEM);
     b.ProximoCampo(r->COD_CTA);
 }
@@ -1580,12 +1580,12 @@ void RegC491(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     b.ProximoCampo(r->COD_ITEM);
     r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
     r->CFOP = b.ProximoCampoInteiro();
-    r->VL_ITEM = b.ProximoCampoMoeda();
-    r->VL_BC_PIS = b.ProximoCampoValorOpcional();
+    r->VL_ITEM = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_BC_PIS = b.ProximoCampoValorOpcional(TFscSpedPCImportar_Base::kCasasMascara);
     r->ALIQ_PIS = b.ProximoCampoOpcional();
     r->QUANT_BC_PIS = b.ProximoCampoOpcional();
     r->ALIQ_PIS_QUANT = b.ProximoCampoOpcional();
-    r->VL_PIS = b.ProximoCampoValorOpcional();
+    r->VL_PIS = b.ProximoCampoValorOpcional(TFscSpedPCImportar_Base::kCasasMascara);
     b.ProximoCampo(r->COD_CTA);
 }
 
@@ -1595,12 +1595,12 @@ void RegC495(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     b.ProximoCampo(r->COD_ITEM);
     r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
     r->CFOP = b.ProximoCampoInteiro();
-    r->VL_ITEM = b.ProximoCampoMoeda();
-    r->VL_BC_COFINS = b.ProximoCampoValorOpcional();
+    r->VL_ITEM = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_BC_COFINS = b.ProximoCampoValorOpcional(TFscSpedPCImportar_Base::kCasasMascara);
     r->ALIQ_COFINS = b.ProximoCampoOpcional();
     r->QUANT_BC_COFINS = b.ProximoCampoOpcional();
     r->ALIQ_COFINS_QUANT = b.ProximoCampoOpcional();
-    r->VL_COFINS = b.ProximoCampoValorOpcional();
+    r->VL_COFINS = b.ProximoCampoValorOpcional(TFscSpedPCImportar_Base::kCasasMascara);
     b.ProximoCampo(r->COD_CTA);
 }
 
@@ -1622,22 +1622,22 @@ void RegC500(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->NUM_DOC = b.ProximoCampoInteiro();
     r->DT_DOC = b.ProximoCampoData();
     r->DT_ENT = b.ProximoCampoData();
-    r->VL_DOC = b.ProximoCampoMoeda();
-    r->VL_ICMS = b.ProximoCampoMoeda();
+    r->VL_DOC = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_ICMS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     b.ProximoCampo(r->COD_INF);
-    r->VL_PIS = b.ProximoCampoMoeda();
-    r->VL_COFINS = b.ProximoCampoMoeda();
+    r->VL_PIS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_COFINS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     b.ProximoCampo(r->CHV_DOCe);
 }
 
 void CamposC501(TFscSpedPCImportar_Base& b, efd::Compactador& k)
 {
     k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
-    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara)));
     k(TFscNatBcCred(b.ProximoCampoCodigo(DecodificarFscNatBcCred)));
-    k(Currency(b.ProximoCampoMoeda()));
-    k(Currency(b.ProximoCampoMoeda()));
-    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara)));
+    k(Currency(b.ProximoCampoMoeda(4)));
+    k(Currency(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara)));
     k.texto(b.ProximoCampoTexto());
 }
 
@@ -1651,7 +1651,7 @@ bool EscritaC501(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
-            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+            if (!n.Moeda(t, b.MoedaDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::Sempre, true))
                 return false;
         }
     }
@@ -1663,21 +1663,21 @@ bool EscritaC501(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
-            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+            if (!n.Moeda(t, b.MoedaDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::Sempre, true))
                 return false;
         }
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 4, 14, false, false)) {
-            if (!n.Moeda(t, b.MoedaDe(t), 4, Vazio::Sempre, true))
+            if (!n.Moeda(t, b.MoedaDe(t, 4), 4, Vazio::Sempre, true))
                 return false;
         }
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
-            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+            if (!n.Moeda(t, b.MoedaDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::Sempre, true))
                 return false;
         }
     }
@@ -1706,11 +1706,11 @@ void RegC501(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void CamposC505(TFscSpedPCImportar_Base& b, efd::Compactador& k)
 {
     k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
-    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara)));
     k(TFscNatBcCred(b.ProximoCampoCodigo(DecodificarFscNatBcCred)));
-    k(Currency(b.ProximoCampoMoeda()));
-    k(Currency(b.ProximoCampoMoeda()));
-    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara)));
+    k(Currency(b.ProximoCampoMoeda(4)));
+    k(Currency(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara)));
     k.texto(b.ProximoCampoTexto());
 }
 
@@ -1724,7 +1724,7 @@ bool EscritaC505(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
-            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+            if (!n.Moeda(t, b.MoedaDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::Sempre, true))
                 return false;
         }
     }
@@ -1736,21 +1736,21 @@ bool EscritaC505(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
-            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+            if (!n.Moeda(t, b.MoedaDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::Sempre, true))
                 return false;
         }
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 4, 14, false, false)) {
-            if (!n.Moeda(t, b.MoedaDe(t), 4, Vazio::Sempre, true))
+            if (!n.Moeda(t, b.MoedaDe(t, 4), 4, Vazio::Sempre, true))
                 return false;
         }
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
-            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+            if (!n.Moeda(t, b.MoedaDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::Sempre, true))
                 return false;
         }
     }
@@ -1794,28 +1794,28 @@ void RegC600(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->QTD_CONS = b.ProximoCampoInteiro();
     r->QTD_CANC = b.ProximoCampoInteiro();
     r->DT_DOC = b.ProximoCampoData();
-    r->VL_DOC = b.ProximoCampoMoeda();
-    r->VL_DESC = b.ProximoCampoMoeda();
+    r->VL_DOC = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_DESC = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     r->CONS = b.ProximoCampoInteiro();
-    r->VL_FORN = b.ProximoCampoMoeda();
-    r->VL_SERV_NT = b.ProximoCampoMoeda();
-    r->VL_TERC = b.ProximoCampoMoeda();
-    r->VL_DA = b.ProximoCampoMoeda();
-    r->VL_BC_ICMS = b.ProximoCampoMoeda();
-    r->VL_ICMS = b.ProximoCampoMoeda();
-    r->VL_BC_ICMS_ST = b.ProximoCampoMoeda();
-    r->VL_ICMS_ST = b.ProximoCampoMoeda();
-    r->VL_PIS = b.ProximoCampoMoeda();
-    r->VL_COFINS = b.ProximoCampoMoeda();
+    r->VL_FORN = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_SERV_NT = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_TERC = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_DA = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_BC_ICMS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_ICMS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_BC_ICMS_ST = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_ICMS_ST = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_PIS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_COFINS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
 }
 
 void CamposC601(TFscSpedPCImportar_Base& b, efd::Compactador& k)
 {
     k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
-    k(Currency(b.ProximoCampoMoeda()));
-    k(Currency(b.ProximoCampoMoeda()));
-    k(Currency(b.ProximoCampoMoeda()));
-    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara)));
+    k(Currency(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara)));
+    k(Currency(b.ProximoCampoMoeda(4)));
+    k(Currency(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara)));
     k.texto(b.ProximoCampoTexto());
 }
 
@@ -1829,28 +1829,28 @@ bool EscritaC601(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
-            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+            if (!n.Moeda(t, b.MoedaDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::Sempre, true))
                 return false;
         }
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
-            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+            if (!n.Moeda(t, b.MoedaDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::Sempre, true))
                 return false;
         }
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 4, 14, false, false)) {
-            if (!n.Moeda(t, b.MoedaDe(t), 4, Vazio::Sempre, true))
+            if (!n.Moeda(t, b.MoedaDe(t, 4), 4, Vazio::Sempre, true))
                 return false;
         }
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
-            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+            if (!n.Moeda(t, b.MoedaDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::Sempre, true))
                 return false;
         }
     }
@@ -1879,10 +1879,10 @@ void RegC601(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void CamposC605(TFscSpedPCImportar_Base& b, efd::Compactador& k)
 {
     k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
-    k(Currency(b.ProximoCampoMoeda()));
-    k(Currency(b.ProximoCampoMoeda()));
-    k(Currency(b.ProximoCampoMoeda()));
-    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara)));
+    k(Currency(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara)));
+    k(Currency(b.ProximoCampoMoeda(4)));
+    k(Currency(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara)));
     k.texto(b.ProximoCampoTexto());
 }
 
@@ -1896,28 +1896,28 @@ bool EscritaC605(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
-            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+            if (!n.Moeda(t, b.MoedaDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::Sempre, true))
                 return false;
         }
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
-            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+            if (!n.Moeda(t, b.MoedaDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::Sempre, true))
                 return false;
         }
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 4, 14, false, false)) {
-            if (!n.Moeda(t, b.MoedaDe(t), 4, Vazio::Sempre, true))
+            if (!n.Moeda(t, b.MoedaDe(t, 4), 4, Vazio::Sempre, true))
                 return false;
         }
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
-            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+            if (!n.Moeda(t, b.MoedaDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::Sempre, true))
                 return false;
         }
     }
@@ -1957,33 +1957,33 @@ void RegC800(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->COD_SIT = b.ProximoCampoCodigo(DecodificarFscCodSit);
     r->NUM_CFE = b.ProximoCampoInteiro();
     r->DT_DOC = b.ProximoCampoData();
-    r->VL_CFE = MoedaOpcional(b.ProximoCampoMoeda());
-    r->VL_PIS = MoedaOpcional(b.ProximoCampoMoeda());
-    r->VL_COFINS = MoedaOpcional(b.ProximoCampoMoeda());
+    r->VL_CFE = MoedaOpcional(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara));
+    r->VL_PIS = MoedaOpcional(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara));
+    r->VL_COFINS = MoedaOpcional(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara));
     b.ProximoCampo(r->CNPJ_CPF);
     b.ProximoCampo(r->NR_SAT);
     b.ProximoCampo(r->CHV_CFE);
-    r->VL_DESC = MoedaOpcional(b.ProximoCampoMoeda());
-    r->VL_MERC = MoedaOpcional(b.ProximoCampoMoeda());
-    r->VL_OUT_DA = MoedaOpcional(b.ProximoCampoMoeda());
-    r->VL_ICMS = MoedaOpcional(b.ProximoCampoMoeda());
-    r->VL_PIS_ST = MoedaOpcional(b.ProximoCampoMoeda());
-    r->VL_COFINS_ST = MoedaOpcional(b.ProximoCampoMoeda());
+    r->VL_DESC = MoedaOpcional(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara));
+    r->VL_MERC = MoedaOpcional(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara));
+    r->VL_OUT_DA = MoedaOpcional(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara));
+    r->VL_ICMS = MoedaOpcional(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara));
+    r->VL_PIS_ST = MoedaOpcional(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara));
+    r->VL_COFINS_ST = MoedaOpcional(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara));
 }
 
 void CamposC810(TFscSpedPCImportar_Base& b, efd::Compactador& k)
 {
     k.texto(b.ProximoCampoTexto());
-    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara)));
     k.texto(b.ProximoCampoTexto());
     k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
-    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional(TFscSpedPCImportar_Base::kCasasMascara)));
+    k(NumeroOpcional(b.ProximoCampoOpcional(4)));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional(TFscSpedPCImportar_Base::kCasasMascara)));
     k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
-    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional(TFscSpedPCImportar_Base::kCasasMascara)));
+    k(NumeroOpcional(b.ProximoCampoOpcional(4)));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional(TFscSpedPCImportar_Base::kCasasMascara)));
     k.texto(b.ProximoCampoTexto());
 }
 
@@ -1994,7 +1994,7 @@ bool EscritaC810(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
-            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+            if (!n.Moeda(t, b.MoedaDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::Sempre, true))
                 return false;
         }
     }
@@ -2008,7 +2008,7 @@ bool EscritaC810(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
-            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+            if (!n.Moeda(t, b.ValorOpcionalDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::VazioSeAusente, false))
                 return false;
         }
     }
@@ -2021,7 +2021,7 @@ bool EscritaC810(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
-            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+            if (!n.Moeda(t, b.ValorOpcionalDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::VazioSeAusente, false))
                 return false;
         }
     }
@@ -2033,7 +2033,7 @@ bool EscritaC810(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
-            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+            if (!n.Moeda(t, b.ValorOpcionalDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::VazioSeAusente, false))
                 return false;
         }
     }
@@ -2046,7 +2046,7 @@ bool EscritaC810(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
-            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+            if (!n.Moeda(t, b.ValorOpcionalDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::VazioSeAusente, false))
                 return false;
         }
     }
@@ -2075,16 +2075,16 @@ void RegC810(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void CamposC820(TFscSpedPCImportar_Base& b, efd::Compactador& k)
 {
     k.texto(b.ProximoCampoTexto());
-    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara)));
     k.texto(b.ProximoCampoTexto());
     k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional(3)));
+    k(NumeroOpcional(b.ProximoCampoOpcional(4)));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional(TFscSpedPCImportar_Base::kCasasMascara)));
     k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional(3)));
+    k(NumeroOpcional(b.ProximoCampoOpcional(4)));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional(TFscSpedPCImportar_Base::kCasasMascara)));
     k.texto(b.ProximoCampoTexto());
 }
 
@@ -2095,7 +2095,7 @@ bool EscritaC820(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
-            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+            if (!n.Moeda(t, b.MoedaDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::Sempre, true))
                 return false;
         }
     }
@@ -2121,7 +2121,7 @@ bool EscritaC820(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
-            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+            if (!n.Moeda(t, b.ValorOpcionalDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::VazioSeAusente, false))
                 return false;
         }
     }
@@ -2145,7 +2145,7 @@ bool EscritaC820(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, true, false)) {
-            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::VazioSeAusente, false))
+            if (!n.Moeda(t, b.ValorOpcionalDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::VazioSeAusente, false))
                 return false;
         }
     }
@@ -2193,16 +2193,16 @@ void RegC870(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     TRegistroC870* r = c.Bloco_C.RegistroC870New();
     b.ProximoCampo(r->COD_ITEM);
     b.ProximoCampo(r->CFOP);
-    r->VL_ITEM = MoedaOpcional(b.ProximoCampoMoeda());
-    r->VL_DESC = MoedaOpcional(b.ProximoCampoMoeda());
+    r->VL_ITEM = MoedaOpcional(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara));
+    r->VL_DESC = MoedaOpcional(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara));
     r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
-    r->VL_BC_PIS = b.ProximoCampoValorOpcional();
+    r->VL_BC_PIS = b.ProximoCampoValorOpcional(TFscSpedPCImportar_Base::kCasasMascara);
     r->ALIQ_PIS = b.ProximoCampoOpcional();
-    r->VL_PIS = b.ProximoCampoValorOpcional();
+    r->VL_PIS = b.ProximoCampoValorOpcional(TFscSpedPCImportar_Base::kCasasMascara);
     r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
-    r->VL_BC_COFINS = b.ProximoCampoValorOpcional();
+    r->VL_BC_COFINS = b.ProximoCampoValorOpcional(TFscSpedPCImportar_Base::kCasasMascara);
     r->ALIQ_COFINS = b.ProximoCampoOpcional();
-    r->VL_COFINS = b.ProximoCampoValorOpcional();
+    r->VL_COFINS = b.ProximoCampoValorOpcional(TFscSpedPCImportar_Base::kCasasMascara);
     b.ProximoCampo(r->COD_CTA);
 }
 
@@ -2210,15 +2210,15 @@ void CamposC880(TFscSpedPCImportar_Base& b, efd::Compactador& k)
 {
     k.texto(b.ProximoCampoTexto());
     k.texto(b.ProximoCampoTexto());
-    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
+    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara))));
     k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional(3)));
+    k(NumeroOpcional(b.ProximoCampoOpcional(4)));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional(TFscSpedPCImportar_Base::kCasasMascara)));
     k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(NumeroOpcional(b.ProximoCampoOpcional()));
-    k(MoedaOpcional(b.ProximoCampoValorOpcional()));
+    k(NumeroOpcional(b.ProximoCampoOpcional(3)));
+    k(NumeroOpcional(b.ProximoCampoOpcional(4)));
+    k(MoedaOpcional(b.ProximoCampoValorOpcional(TFscSpedPCImportar_Base::kCasasMascara)));
     k.texto(b.ProximoCampoTexto());
 }
 
@@ -2231,7 +2231,7 @@ bool EscritaC880(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
-            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+            if (!n.Moeda(t, b.MoedaDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::Sempre, true))
                 return false;
         }
     }
@@ -2255,7 +2255,7 @@ bool EscritaC880(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
-            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::Sempre, false))
+            if (!n.Moeda(t, b.ValorOpcionalDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::Sempre, false))
                 return false;
         }
     }
@@ -2279,7 +2279,7 @@ bool EscritaC880(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
-            if (!n.Moeda(t, b.ValorOpcionalDe(t), 2, Vazio::Sempre, false))
+            if (!n.Moeda(t, b.ValorOpcionalDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::Sempre, false))
                 return false;
         }
     }
@@ -2340,13 +2340,13 @@ void RegD100(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->DT_A_P = b.ProximoCampoData();
     b.ProximoCampo(r->TP_CT_e);
     b.ProximoCampo(r->CHV_CTE_REF);
-    r->VL_DOC = b.ProximoCampoMoeda();
-    r->VL_DESC = b.ProximoCampoMoeda();
+    r->VL_DOC = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_DESC = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     r->IND_FRT = b.ProximoCampoFreteD100(c);
-    r->VL_SERV = b.ProximoCampoMoeda();
-    r->VL_BC_ICMS = b.ProximoCampoMoeda();
-    r->VL_ICMS = b.ProximoCampoMoeda();
-    r->VL_NT = b.ProximoCampoMoeda();
+    r->VL_SERV = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_BC_ICMS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_ICMS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_NT = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     b.ProximoCampo(r->COD_INF);
     b.ProximoCampo(r->COD_CTA);
 }
@@ -2354,12 +2354,12 @@ void RegD100(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void CamposD101(TFscSpedPCImportar_Base& b, efd::Compactador& k)
 {
     k(TFscNaturezaFrtContratado(b.ProximoCampoCodigo(DecodificarFscNaturezaFrtContratado)));
-    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara)));
     k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
     k(TFscNatBcCred(b.ProximoCampoCodigo(DecodificarFscNatBcCred)));
-    k(Currency(b.ProximoCampoMoeda()));
-    k(Currency(b.ProximoCampoMoeda()));
-    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara)));
+    k(Currency(b.ProximoCampoMoeda(4)));
+    k(Currency(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara)));
     k.texto(b.ProximoCampoTexto());
 }
 
@@ -2373,7 +2373,7 @@ bool EscritaD101(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
-            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+            if (!n.Moeda(t, b.MoedaDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::Sempre, true))
                 return false;
         }
     }
@@ -2390,21 +2390,21 @@ bool EscritaD101(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
-            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+            if (!n.Moeda(t, b.MoedaDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::Sempre, true))
                 return false;
         }
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 4, 14, false, false)) {
-            if (!n.Moeda(t, b.MoedaDe(t), 4, Vazio::Sempre, true))
+            if (!n.Moeda(t, b.MoedaDe(t, 4), 4, Vazio::Sempre, true))
                 return false;
         }
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
-            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+            if (!n.Moeda(t, b.MoedaDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::Sempre, true))
                 return false;
         }
     }
@@ -2433,12 +2433,12 @@ void RegD101(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void CamposD105(TFscSpedPCImportar_Base& b, efd::Compactador& k)
 {
     k(TFscNaturezaFrtContratado(b.ProximoCampoCodigo(DecodificarFscNaturezaFrtContratado)));
-    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara)));
     k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
     k(TFscNatBcCred(b.ProximoCampoCodigo(DecodificarFscNatBcCred)));
-    k(Currency(b.ProximoCampoMoeda()));
-    k(Currency(b.ProximoCampoMoeda()));
-    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara)));
+    k(Currency(b.ProximoCampoMoeda(4)));
+    k(Currency(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara)));
     k.texto(b.ProximoCampoTexto());
 }
 
@@ -2452,7 +2452,7 @@ bool EscritaD105(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
-            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+            if (!n.Moeda(t, b.MoedaDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::Sempre, true))
                 return false;
         }
     }
@@ -2469,21 +2469,21 @@ bool EscritaD105(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
-            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+            if (!n.Moeda(t, b.MoedaDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::Sempre, true))
                 return false;
         }
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 4, 14, false, false)) {
-            if (!n.Moeda(t, b.MoedaDe(t), 4, Vazio::Sempre, true))
+            if (!n.Moeda(t, b.MoedaDe(t, 4), 4, Vazio::Sempre, true))
                 return false;
         }
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
-            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+            if (!n.Moeda(t, b.MoedaDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::Sempre, true))
                 return false;
         }
     }
@@ -2527,17 +2527,17 @@ void RegD200(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->NUM_DOC_FIN = b.ProximoCampoInteiro();
     r->CFOP = b.ProximoCampoInteiro();
     r->DT_REF = b.ProximoCampoData();
-    r->VL_DOC = b.ProximoCampoMoeda();
-    r->VL_DESC = b.ProximoCampoMoeda();
+    r->VL_DOC = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_DESC = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
 }
 
 void CamposD201(TFscSpedPCImportar_Base& b, efd::Compactador& k)
 {
     k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
-    k(Currency(b.ProximoCampoMoeda()));
-    k(Currency(b.ProximoCampoMoeda()));
-    k(Currency(b.ProximoCampoMoeda()));
-    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara)));
+    k(Currency(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara)));
+    k(Currency(b.ProximoCampoMoeda(4)));
+    k(Currency(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara)));
     k.texto(b.ProximoCampoTexto());
 }
 
@@ -2551,28 +2551,28 @@ bool EscritaD201(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
-            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+            if (!n.Moeda(t, b.MoedaDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::Sempre, true))
                 return false;
         }
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
-            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+            if (!n.Moeda(t, b.MoedaDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::Sempre, true))
                 return false;
         }
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 4, 14, false, false)) {
-            if (!n.Moeda(t, b.MoedaDe(t), 4, Vazio::Sempre, true))
+            if (!n.Moeda(t, b.MoedaDe(t, 4), 4, Vazio::Sempre, true))
                 return false;
         }
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
-            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+            if (!n.Moeda(t, b.MoedaDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::Sempre, true))
                 return false;
         }
     }
@@ -2601,10 +2601,10 @@ void RegD201(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void CamposD205(TFscSpedPCImportar_Base& b, efd::Compactador& k)
 {
     k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
-    k(Currency(b.ProximoCampoMoeda()));
-    k(Currency(b.ProximoCampoMoeda()));
-    k(Currency(b.ProximoCampoMoeda()));
-    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara)));
+    k(Currency(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara)));
+    k(Currency(b.ProximoCampoMoeda(4)));
+    k(Currency(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara)));
     k.texto(b.ProximoCampoTexto());
 }
 
@@ -2618,28 +2618,28 @@ bool EscritaD205(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
-            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+            if (!n.Moeda(t, b.MoedaDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::Sempre, true))
                 return false;
         }
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
-            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+            if (!n.Moeda(t, b.MoedaDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::Sempre, true))
                 return false;
         }
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 4, 14, false, false)) {
-            if (!n.Moeda(t, b.MoedaDe(t), 4, Vazio::Sempre, true))
+            if (!n.Moeda(t, b.MoedaDe(t, 4), 4, Vazio::Sempre, true))
                 return false;
         }
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
-            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+            if (!n.Moeda(t, b.MoedaDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::Sempre, true))
                 return false;
         }
     }
@@ -2682,16 +2682,16 @@ void RegD300(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->NUM_DOC_FIN = b.ProximoCampoInteiro();
     r->CFOP = b.ProximoCampoInteiro();
     r->DT_REF = b.ProximoCampoData();
-    r->VL_DOC = b.ProximoCampoMoeda();
-    r->VL_DESC = b.ProximoCampoMoeda();
+    r->VL_DOC = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_DESC = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
-    r->VL_BC_PIS = b.ProximoCampoMoeda();
-    r->ALIQ_PIS = b.ProximoCampoMoeda();
-    r->VL_PIS = b.ProximoCampoMoeda();
+    r->VL_BC_PIS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->ALIQ_PIS = b.ProximoCampoMoeda(4);
+    r->VL_PIS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
-    r->VL_BC_COFINS = b.ProximoCampoMoeda();
-    r->ALIQ_COFINS = b.ProximoCampoMoeda();
-    r->VL_COFINS = b.ProximoCampoMoeda();
+    r->VL_BC_COFINS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->ALIQ_COFINS = b.ProximoCampoMoeda(4);
+    r->VL_COFINS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     b.ProximoCampo(r->COD_CTA);
 }
 
@@ -2712,20 +2712,20 @@ void RegD350(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->CRO = b.ProximoCampoInteiro();
     r->CRZ = b.ProximoCampoInteiro();
     r->NUM_COO_FIN = b.ProximoCampoInteiro();
-    r->GT_FIN = b.ProximoCampoMoeda();
-    r->VL_BRT = b.ProximoCampoMoeda();
+    r->GT_FIN = b.ProximoCampoMoeda(2);
+    r->VL_BRT = b.ProximoCampoMoeda(2);
     r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
-    r->VL_BC_PIS = b.ProximoCampoValorOpcional();
-    r->ALIQ_PIS = b.ProximoCampoOpcional();
-    r->QUANT_BC_PIS = b.ProximoCampoOpcional();
-    r->ALIQ_PIS_QUANT = b.ProximoCampoOpcional();
-    r->VL_PIS = b.ProximoCampoValorOpcional();
+    r->VL_BC_PIS = b.ProximoCampoValorOpcional(TFscSpedPCImportar_Base::kCasasMascara);
+    r->ALIQ_PIS = b.ProximoCampoOpcional(4);
+    r->QUANT_BC_PIS = b.ProximoCampoOpcional(3);
+    r->ALIQ_PIS_QUANT = b.ProximoCampoOpcional(4);
+    r->VL_PIS = b.ProximoCampoValorOpcional(TFscSpedPCImportar_Base::kCasasMascara);
     r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
-    r->VL_BC_COFINS = b.ProximoCampoValorOpcional();
-    r->ALIQ_COFINS = b.ProximoCampoOpcional();
-    r->QUANT_BC_COFINS = b.ProximoCampoOpcional();
-    r->ALIQ_COFINS_QUANT = b.ProximoCampoOpcional();
-    r->VL_COFINS = b.ProximoCampoValorOpcional();
+    r->VL_BC_COFINS = b.ProximoCampoValorOpcional(TFscSpedPCImportar_Base::kCasasMascara);
+    r->ALIQ_COFINS = b.ProximoCampoOpcional(4);
+    r->QUANT_BC_COFINS = b.ProximoCampoOpcional(3);
+    r->ALIQ_COFINS_QUANT = b.ProximoCampoOpcional(4);
+    r->VL_COFINS = b.ProximoCampoValorOpcional(TFscSpedPCImportar_Base::kCasasMascara);
     b.ProximoCampo(r->COD_CTA);
 }
 
@@ -2749,28 +2749,28 @@ void RegD500(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->NUM_DOC = b.ProximoCampoInteiro();
     r->DT_DOC = b.ProximoCampoData();
     r->DT_A_P = b.ProximoCampoData();
-    r->VL_DOC = b.ProximoCampoMoeda();
-    r->VL_DESC = b.ProximoCampoMoeda();
-    r->VL_SERV = b.ProximoCampoMoeda();
-    r->VL_SERV_NT = b.ProximoCampoMoeda();
-    r->VL_TERC = b.ProximoCampoMoeda();
-    r->VL_DA = b.ProximoCampoMoeda();
-    r->VL_BC_ICMS = b.ProximoCampoMoeda();
-    r->VL_ICMS = b.ProximoCampoMoeda();
+    r->VL_DOC = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_DESC = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_SERV = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_SERV_NT = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_TERC = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_DA = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_BC_ICMS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_ICMS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     b.ProximoCampo(r->COD_INF);
-    r->VL_PIS = b.ProximoCampoMoeda();
-    r->VL_COFINS = b.ProximoCampoMoeda();
+    r->VL_PIS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_COFINS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     b.ProximoCampo(r->CHV_DOC_E);
 }
 
 void CamposD501(TFscSpedPCImportar_Base& b, efd::Compactador& k)
 {
     k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
-    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara)));
     k(TFscNatBcCred(b.ProximoCampoCodigo(DecodificarFscNatBcCred)));
-    k(Currency(b.ProximoCampoMoeda()));
-    k(Currency(b.ProximoCampoMoeda()));
-    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara)));
+    k(Currency(b.ProximoCampoMoeda(4)));
+    k(Currency(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara)));
     k.texto(b.ProximoCampoTexto());
 }
 
@@ -2784,7 +2784,7 @@ bool EscritaD501(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
-            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+            if (!n.Moeda(t, b.MoedaDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::Sempre, true))
                 return false;
         }
     }
@@ -2796,21 +2796,21 @@ bool EscritaD501(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
-            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+            if (!n.Moeda(t, b.MoedaDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::Sempre, true))
                 return false;
         }
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 4, 14, false, false)) {
-            if (!n.Moeda(t, b.MoedaDe(t), 4, Vazio::Sempre, true))
+            if (!n.Moeda(t, b.MoedaDe(t, 4), 4, Vazio::Sempre, true))
                 return false;
         }
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
-            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+            if (!n.Moeda(t, b.MoedaDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::Sempre, true))
                 return false;
         }
     }
@@ -2839,11 +2839,11 @@ void RegD501(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void CamposD505(TFscSpedPCImportar_Base& b, efd::Compactador& k)
 {
     k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
-    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara)));
     k(TFscNatBcCred(b.ProximoCampoCodigo(DecodificarFscNatBcCred)));
-    k(Currency(b.ProximoCampoMoeda()));
-    k(Currency(b.ProximoCampoMoeda()));
-    k(Currency(b.ProximoCampoMoeda()));
+    k(Currency(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara)));
+    k(Currency(b.ProximoCampoMoeda(4)));
+    k(Currency(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara)));
     k.texto(b.ProximoCampoTexto());
 }
 
@@ -2857,7 +2857,7 @@ bool EscritaD505(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
-            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+            if (!n.Moeda(t, b.MoedaDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::Sempre, true))
                 return false;
         }
     }
@@ -2869,21 +2869,21 @@ bool EscritaD505(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
-            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+            if (!n.Moeda(t, b.MoedaDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::Sempre, true))
                 return false;
         }
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 4, 14, false, false)) {
-            if (!n.Moeda(t, b.MoedaDe(t), 4, Vazio::Sempre, true))
+            if (!n.Moeda(t, b.MoedaDe(t, 4), 4, Vazio::Sempre, true))
                 return false;
         }
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
-            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+            if (!n.Moeda(t, b.MoedaDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::Sempre, true))
                 return false;
         }
     }
@@ -2927,27 +2927,27 @@ void RegD600(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->QTD_CONS = b.ProximoCampoInteiro();
     r->DT_DOC_INI = b.ProximoCampoData();
     r->DT_DOC_FIN = b.ProximoCampoData();
-    r->VL_DOC = b.ProximoCampoMoeda();
-    r->VL_DESC = b.ProximoCampoMoeda();
-    r->VL_SERV = b.ProximoCampoMoeda();
-    r->VL_SERV_NT = b.ProximoCampoMoeda();
-    r->VL_TERC = b.ProximoCampoMoeda();
-    r->VL_DA = b.ProximoCampoMoeda();
-    r->VL_BC_ICMS = b.ProximoCampoMoeda();
-    r->VL_ICMS = b.ProximoCampoMoeda();
-    r->VL_PIS = b.ProximoCampoMoeda();
-    r->VL_COFINS = b.ProximoCampoMoeda();
+    r->VL_DOC = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_DESC = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_SERV = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_SERV_NT = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_TERC = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_DA = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_BC_ICMS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_ICMS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_PIS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_COFINS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
 }
 
 void CamposD601(TFscSpedPCImportar_Base& b, efd::Compactador& k)
 {
     k(int(b.ProximoCampoInteiro()));
-    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
-    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
+    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara))));
+    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara))));
     k(TFscCstPis(b.ProximoCampoCodigo(DecodificarFscCstPis)));
-    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
+    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara))));
     k(NumeroOpcional(NumeroOpcional(b.ProximoCampoMoedaNumero())));
-    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
+    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara))));
     k.texto(b.ProximoCampoTexto());
 }
 
@@ -2961,14 +2961,14 @@ bool EscritaD601(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
-            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::VazioSeAusente, true))
+            if (!n.Moeda(t, b.MoedaDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::VazioSeAusente, true))
                 return false;
         }
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
-            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::VazioSeAusente, true))
+            if (!n.Moeda(t, b.MoedaDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::VazioSeAusente, true))
                 return false;
         }
     }
@@ -2980,7 +2980,7 @@ bool EscritaD601(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
-            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::VazioSeAusente, true))
+            if (!n.Moeda(t, b.MoedaDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::VazioSeAusente, true))
                 return false;
         }
     }
@@ -2993,7 +2993,7 @@ bool EscritaD601(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
-            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::Sempre, true))
+            if (!n.Moeda(t, b.MoedaDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::Sempre, true))
                 return false;
         }
     }
@@ -3022,12 +3022,12 @@ void RegD601(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void CamposD605(TFscSpedPCImportar_Base& b, efd::Compactador& k)
 {
     k(int(b.ProximoCampoInteiro()));
-    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
-    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
+    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara))));
+    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara))));
     k(TFscCstCofins(b.ProximoCampoCodigo(DecodificarFscCstCofins)));
-    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
+    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara))));
     k(NumeroOpcional(NumeroOpcional(b.ProximoCampoMoedaNumero())));
-    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda())));
+    k(MoedaOpcional(MoedaOpcional(b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara))));
     k.texto(b.ProximoCampoTexto());
 }
 
@@ -3041,14 +3041,14 @@ bool EscritaD605(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
-            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::VazioSeAusente, true))
+            if (!n.Moeda(t, b.MoedaDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::VazioSeAusente, true))
                 return false;
         }
     }
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
-            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::VazioSeAusente, true))
+            if (!n.Moeda(t, b.MoedaDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::VazioSeAusente, true))
                 return false;
         }
     }
@@ -3060,7 +3060,7 @@ bool EscritaD605(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
-            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::VazioSeAusente, true))
+            if (!n.Moeda(t, b.MoedaDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::VazioSeAusente, true))
                 return false;
         }
     }
@@ -3073,7 +3073,7 @@ bool EscritaD605(TFscSpedPCImportar_Base& b, efd::LinhaEscrita& n)
     {
         const std::string_view t = b.ProximoCampoTexto();
         if (!efd::ComoEscritoDecimal(t, 2, 14, false, false)) {
-            if (!n.Moeda(t, b.MoedaDe(t), 2, Vazio::VazioSeAusente, true))
+            if (!n.Moeda(t, b.MoedaDe(t, TFscSpedPCImportar_Base::kCasasMascara), 2, Vazio::VazioSeAusente, true))
                 return false;
         }
     }
@@ -3125,15 +3125,15 @@ void RegF100(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     b.ProximoCampo(r->COD_PART);
     b.ProximoCampo(r->COD_ITEM);
     r->DT_OPER = b.ProximoCampoData();
-    r->VL_OPER = b.ProximoCampoMoeda();
+    r->VL_OPER = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
-    r->VL_BC_PIS = b.ProximoCampoMoeda();
-    r->ALIQ_PIS = b.ProximoCampoMoeda();
-    r->VL_PIS = b.ProximoCampoMoeda();
+    r->VL_BC_PIS = b.ProximoCampoMoeda(4);
+    r->ALIQ_PIS = b.ProximoCampoMoeda(4);
+    r->VL_PIS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
-    r->VL_BC_COFINS = b.ProximoCampoMoeda();
-    r->ALIQ_COFINS = b.ProximoCampoMoeda();
-    r->VL_COFINS = b.ProximoCampoMoeda();
+    r->VL_BC_COFINS = b.ProximoCampoMoeda(4);
+    r->ALIQ_COFINS = b.ProximoCampoMoeda(4);
+    r->VL_COFINS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     r->NAT_BC_CRED = b.ProximoCampoCodigo(DecodificarFscNatBcCred);
     r->IND_ORIG_CRED = b.ProximoCampoCodigo(DecodificarFscIndOrigCred);
     b.ProximoCampo(r->COD_CTA);
@@ -3155,16 +3155,16 @@ void RegF120(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->IDENT_BEM_IMOB = b.ProximoCampoCodigo(DecodificarFscIdentBemImob);
     r->IND_ORIG_CRED = b.ProximoCampoCodigo(DecodificarFscIndOrigCred);
     r->IND_UTIL_BEM_IMOB = b.ProximoCampoCodigo(DecodificarFscIndUtilBemImob);
-    r->VL_OPER_DEP = b.ProximoCampoMoeda();
-    r->PARC_OPER_NAO_BC_CRED = b.ProximoCampoMoeda();
+    r->VL_OPER_DEP = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->PARC_OPER_NAO_BC_CRED = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
-    r->VL_BC_PIS = b.ProximoCampoMoeda();
-    r->ALIQ_PIS = b.ProximoCampoMoeda();
-    r->VL_PIS = b.ProximoCampoMoeda();
+    r->VL_BC_PIS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->ALIQ_PIS = b.ProximoCampoMoeda(4);
+    r->VL_PIS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
-    r->VL_BC_COFINS = b.ProximoCampoMoeda();
-    r->ALIQ_COFINS = b.ProximoCampoMoeda();
-    r->VL_COFINS = b.ProximoCampoMoeda();
+    r->VL_BC_COFINS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->ALIQ_COFINS = b.ProximoCampoMoeda(4);
+    r->VL_COFINS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     b.ProximoCampo(r->COD_CTA);
     b.ProximoCampo(r->COD_CCUS);
     b.ProximoCampo(r->DESC_BEM_IMOB);
@@ -3185,18 +3185,18 @@ void RegF130(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->IND_ORIG_CRED = b.ProximoCampoCodigo(DecodificarFscIndOrigCred);
     r->IND_UTIL_BEM_IMOB = b.ProximoCampoCodigo(DecodificarFscIndUtilBemImob);
     b.ProximoCampo(r->MES_OPER_AQUIS);
-    r->VL_OPER_AQUIS = b.ProximoCampoMoeda();
-    r->PARC_OPER_NAO_BC_CRED = b.ProximoCampoMoeda();
-    r->VL_BC_CRED = b.ProximoCampoMoeda();
+    r->VL_OPER_AQUIS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->PARC_OPER_NAO_BC_CRED = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_BC_CRED = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     r->IND_NR_PARC = b.ProximoCampoCodigo(DecodificarFscIndNrParc);
     r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
-    r->VL_BC_PIS = b.ProximoCampoMoeda();
-    r->ALIQ_PIS = b.ProximoCampoMoeda();
-    r->VL_PIS = b.ProximoCampoMoeda();
+    r->VL_BC_PIS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->ALIQ_PIS = b.ProximoCampoMoeda(4);
+    r->VL_PIS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
-    r->VL_BC_COFINS = b.ProximoCampoMoeda();
-    r->ALIQ_COFINS = b.ProximoCampoMoeda();
-    r->VL_COFINS = b.ProximoCampoMoeda();
+    r->VL_BC_COFINS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->ALIQ_COFINS = b.ProximoCampoMoeda(4);
+    r->VL_COFINS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     b.ProximoCampo(r->COD_CTA);
     b.ProximoCampo(r->COD_CCUS);
     b.ProximoCampo(r->DESC_BEM_IMOB);
@@ -3213,16 +3213,16 @@ void RegF150(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroF150* r = c.Bloco_F.RegistroF150New();
     r->NAT_BC_CRED = b.ProximoCampoCodigo(DecodificarFscNatBcCred);
-    r->VL_TOT_EST = b.ProximoCampoMoeda();
-    r->EST_IMP = b.ProximoCampoMoeda();
-    r->VL_BC_EST = b.ProximoCampoMoeda();
-    r->VL_BC_MEN_EST = b.ProximoCampoMoeda();
+    r->VL_TOT_EST = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->EST_IMP = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_BC_EST = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_BC_MEN_EST = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
-    r->ALIQ_PIS = b.ProximoCampoMoeda();
-    r->VL_CRED_PIS = b.ProximoCampoMoeda();
+    r->ALIQ_PIS = b.ProximoCampoMoeda(4);
+    r->VL_CRED_PIS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
-    r->ALIQ_COFINS = b.ProximoCampoMoeda();
-    r->VL_CRED_COFINS = b.ProximoCampoMoeda();
+    r->ALIQ_COFINS = b.ProximoCampoMoeda(4);
+    r->VL_CRED_COFINS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     b.ProximoCampo(r->DESC_EST);
     b.ProximoCampo(r->COD_CTA);
 }
@@ -3237,18 +3237,18 @@ void RegF200(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     b.ProximoCampo(r->NUM_CONT);
     b.ProximoCampo(r->CPF_CNPJ_ADQU);
     r->DT_OPER = b.ProximoCampoData();
-    r->VL_TOT_VEND = b.ProximoCampoMoeda();
-    r->VL_REC_ACUM = b.ProximoCampoMoeda();
-    r->VL_TOT_REC = b.ProximoCampoMoeda();
+    r->VL_TOT_VEND = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_REC_ACUM = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_TOT_REC = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
-    r->VL_BC_PIS = b.ProximoCampoMoeda();
-    r->ALIQ_PIS = b.ProximoCampoMoeda();
-    r->VL_PIS = b.ProximoCampoMoeda();
+    r->VL_BC_PIS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->ALIQ_PIS = b.ProximoCampoMoeda(4);
+    r->VL_PIS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
-    r->VL_BC_COFINS = b.ProximoCampoMoeda();
-    r->ALIQ_COFINS = b.ProximoCampoMoeda();
-    r->VL_COFINS = b.ProximoCampoMoeda();
-    r->PERC_REC_RECEB = b.ProximoCampoMoeda();
+    r->VL_BC_COFINS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->ALIQ_COFINS = b.ProximoCampoMoeda(4);
+    r->VL_COFINS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->PERC_REC_RECEB = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     b.ProximoCampo(r->IND_NAT_EMP);
     b.ProximoCampo(r->INF_COMP);
 }
@@ -3256,38 +3256,38 @@ void RegF200(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void RegF205(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroF205* r = c.Bloco_F.RegistroF205New();
-    r->VL_CUS_INC_ACUM_ANT = b.ProximoCampoMoeda();
-    r->VL_CUS_INC_PER_ESC = b.ProximoCampoMoeda();
-    r->VL_CUS_INC_ACUM = b.ProximoCampoMoeda();
-    r->VL_EXC_BC_CUS_INC_ACUM = b.ProximoCampoMoeda();
-    r->VL_BC_CUS_INC = b.ProximoCampoMoeda();
+    r->VL_CUS_INC_ACUM_ANT = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_CUS_INC_PER_ESC = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_CUS_INC_ACUM = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_EXC_BC_CUS_INC_ACUM = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_BC_CUS_INC = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
-    r->ALIQ_PIS = b.ProximoCampoMoeda();
-    r->VL_CRED_PIS_ACUM = b.ProximoCampoMoeda();
-    r->VL_CRED_PIS_DESC_ANT = b.ProximoCampoMoeda();
-    r->VL_CRED_PIS_DESC = b.ProximoCampoMoeda();
-    r->VL_CRED_PIS_DESC_FUT = b.ProximoCampoMoeda();
+    r->ALIQ_PIS = b.ProximoCampoMoeda(4);
+    r->VL_CRED_PIS_ACUM = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_CRED_PIS_DESC_ANT = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_CRED_PIS_DESC = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_CRED_PIS_DESC_FUT = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
-    r->ALIQ_COFINS = b.ProximoCampoMoeda();
-    r->VL_CRED_COFINS_ACUM = b.ProximoCampoMoeda();
-    r->VL_CRED_COFINS_DESC_ANT = b.ProximoCampoMoeda();
-    r->VL_CRED_COFINS_DESC = b.ProximoCampoMoeda();
-    r->VL_CRED_COFINS_DESC_FUT = b.ProximoCampoMoeda();
+    r->ALIQ_COFINS = b.ProximoCampoMoeda(4);
+    r->VL_CRED_COFINS_ACUM = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_CRED_COFINS_DESC_ANT = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_CRED_COFINS_DESC = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_CRED_COFINS_DESC_FUT = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
 }
 
 void RegF210(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroF210* r = c.Bloco_F.RegistroF210New();
-    r->VL_CUS_ORC = b.ProximoCampoMoeda();
-    r->VL_EXC = b.ProximoCampoMoeda();
-    r->VL_CUS_ORC_AJU = b.ProximoCampoMoeda();
-    r->VL_BC_CRED = b.ProximoCampoMoeda();
+    r->VL_CUS_ORC = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_EXC = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_CUS_ORC_AJU = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_BC_CRED = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
-    r->ALIQ_PIS = b.ProximoCampoMoeda();
-    r->VL_CRED_PIS_UTIL = b.ProximoCampoMoeda();
+    r->ALIQ_PIS = b.ProximoCampoMoeda(4);
+    r->VL_CRED_PIS_UTIL = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
-    r->ALIQ_COFINS = b.ProximoCampoMoeda();
-    r->VL_CRED_COFINS_UTIL = b.ProximoCampoMoeda();
+    r->ALIQ_COFINS = b.ProximoCampoMoeda(4);
+    r->VL_CRED_COFINS_UTIL = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
 }
 
 void RegF211(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -3300,17 +3300,17 @@ void RegF211(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void RegF500(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroF500* r = c.Bloco_F.RegistroF500New();
-    r->VL_REC_CAIXA = b.ProximoCampoMoeda();
+    r->VL_REC_CAIXA = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
-    r->VL_DESC_PIS = b.ProximoCampoMoeda();
-    r->VL_BC_PIS = b.ProximoCampoMoeda();
-    r->ALIQ_PIS = b.ProximoCampoMoeda();
-    r->VL_PIS = b.ProximoCampoMoeda();
+    r->VL_DESC_PIS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_BC_PIS = b.ProximoCampoMoeda(2);
+    r->ALIQ_PIS = b.ProximoCampoMoeda(4);
+    r->VL_PIS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
-    r->VL_DESC_COFINS = b.ProximoCampoMoeda();
-    r->VL_BC_COFINS = b.ProximoCampoMoeda();
-    r->ALIQ_COFINS = b.ProximoCampoMoeda();
-    r->VL_COFINS = b.ProximoCampoMoeda();
+    r->VL_DESC_COFINS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_BC_COFINS = b.ProximoCampoMoeda(2);
+    r->ALIQ_COFINS = b.ProximoCampoMoeda(4);
+    r->VL_COFINS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     b.ProximoCampo(r->COD_MOD);
     r->CFOP = b.ProximoCampoInteiro();
     b.ProximoCampo(r->COD_CTA);
@@ -3327,17 +3327,17 @@ void RegF509(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void RegF510(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroF510* r = c.Bloco_F.RegistroF510New();
-    r->VL_REC_CAIXA = b.ProximoCampoMoeda();
+    r->VL_REC_CAIXA = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
-    r->VL_DESC_PIS = b.ProximoCampoMoeda();
-    r->QUANT_BC_PIS = b.ProximoCampoMoeda();
-    r->ALIQ_PIS_QUANT = b.ProximoCampoMoeda();
-    r->VL_PIS = b.ProximoCampoMoeda();
+    r->VL_DESC_PIS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->QUANT_BC_PIS = b.ProximoCampoMoeda(3);
+    r->ALIQ_PIS_QUANT = b.ProximoCampoMoeda(4);
+    r->VL_PIS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
-    r->VL_DESC_COFINS = b.ProximoCampoMoeda();
-    r->QUANT_BC_COFINS = b.ProximoCampoMoeda();
-    r->ALIQ_COFINS_QUANT = b.ProximoCampoMoeda();
-    r->VL_COFINS = b.ProximoCampoMoeda();
+    r->VL_DESC_COFINS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->QUANT_BC_COFINS = b.ProximoCampoMoeda(3);
+    r->ALIQ_COFINS_QUANT = b.ProximoCampoMoeda(4);
+    r->VL_COFINS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     b.ProximoCampo(r->COD_MOD);
     r->CFOP = b.ProximoCampoInteiro();
     b.ProximoCampo(r->COD_CTA);
@@ -3354,12 +3354,12 @@ void RegF519(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void RegF525(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroF525* r = c.Bloco_F.RegistroF525New();
-    r->VL_REC = b.ProximoCampoMoeda();
+    r->VL_REC = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     r->IND_REC = b.ProximoCampoCodigo(DecodificarFscInd_Rec);
     b.ProximoCampo(r->CNPJ_CPF);
     b.ProximoCampo(r->NUM_DOC);
     b.ProximoCampo(r->COD_ITEM);
-    r->VL_REC_DET = b.ProximoCampoMoeda();
+    r->VL_REC_DET = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
     r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
     b.ProximoCampo(r->INFO_COMPL);
@@ -3369,17 +3369,17 @@ void RegF525(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void RegF550(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroF550* r = c.Bloco_F.RegistroF550New();
-    r->VL_REC_COMP = b.ProximoCampoMoeda();
+    r->VL_REC_COMP = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
-    r->VL_DESC_PIS = b.ProximoCampoMoeda();
-    r->VL_BC_PIS = b.ProximoCampoMoeda();
-    r->ALIQ_PIS = b.ProximoCampoMoeda();
-    r->VL_PIS = b.ProximoCampoMoeda();
+    r->VL_DESC_PIS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_BC_PIS = b.ProximoCampoMoeda(2);
+    r->ALIQ_PIS = b.ProximoCampoMoeda(4);
+    r->VL_PIS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
-    r->VL_DESC_COFINS = b.ProximoCampoMoeda();
-    r->VL_BC_COFINS = b.ProximoCampoMoeda();
-    r->ALIQ_COFINS = b.ProximoCampoMoeda();
-    r->VL_COFINS = b.ProximoCampoMoeda();
+    r->VL_DESC_COFINS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_BC_COFINS = b.ProximoCampoMoeda(2);
+    r->ALIQ_COFINS = b.ProximoCampoMoeda(4);
+    r->VL_COFINS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     b.ProximoCampo(r->COD_MOD);
     r->CFOP = b.ProximoCampoInteiro();
     b.ProximoCampo(r->COD_CTA);
@@ -3396,17 +3396,17 @@ void RegF559(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void RegF560(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroF560* r = c.Bloco_F.RegistroF560New();
-    r->VL_REC_COMP = b.ProximoCampoMoeda();
+    r->VL_REC_COMP = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
-    r->VL_DESC_PIS = b.ProximoCampoMoeda();
-    r->QUANT_BC_PIS = b.ProximoCampoMoeda();
-    r->ALIQ_PIS_QUANT = b.ProximoCampoMoeda();
-    r->VL_PIS = b.ProximoCampoMoeda();
+    r->VL_DESC_PIS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->QUANT_BC_PIS = b.ProximoCampoMoeda(3);
+    r->ALIQ_PIS_QUANT = b.ProximoCampoMoeda(4);
+    r->VL_PIS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
-    r->VL_DESC_COFINS = b.ProximoCampoMoeda();
-    r->QUANT_BC_COFINS = b.ProximoCampoMoeda();
-    r->ALIQ_COFINS_QUANT = b.ProximoCampoMoeda();
-    r->VL_COFINS = b.ProximoCampoMoeda();
+    r->VL_DESC_COFINS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->QUANT_BC_COFINS = b.ProximoCampoMoeda(3);
+    r->ALIQ_COFINS_QUANT = b.ProximoCampoMoeda(4);
+    r->VL_COFINS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     b.ProximoCampo(r->COD_MOD);
     r->CFOP = b.ProximoCampoInteiro();
     b.ProximoCampo(r->COD_CTA);
@@ -3425,13 +3425,13 @@ void RegF600(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     TRegistroF600* r = c.Bloco_F.RegistroF600New();
     r->IND_NAT_RET = b.ProximoCampoCodigo(DecodificarFscIndNatRetFonte);
     r->DT_RET = b.ProximoCampoData();
-    r->VL_BC_RET = b.ProximoCampoMoeda();
-    r->VL_RET = b.ProximoCampoMoeda();
+    r->VL_BC_RET = b.ProximoCampoMoeda(4);
+    r->VL_RET = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     b.ProximoCampo(r->COD_REC);
     r->IND_NAT_REC = b.ProximoCampoNumeroOuZero();
     b.ProximoCampo(r->CNPJ);
-    r->VL_RET_PIS = b.ProximoCampoMoeda();
-    r->VL_RET_COFINS = b.ProximoCampoMoeda();
+    r->VL_RET_PIS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_RET_COFINS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     b.ProximoCampo(r->IND_DEC);
 }
 
@@ -3440,9 +3440,9 @@ void RegF700(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     TRegistroF700* r = c.Bloco_F.RegistroF700New();
     r->IND_ORI_DED = b.ProximoCampoCodigo(DecodificarFscIndOrigemDiversas);
     r->IND_NAT_DED = b.ProximoCampoCodigo(DecodificarFscIndNatDeducao);
-    r->VL_DED_PIS = b.ProximoCampoMoeda();
-    r->VL_DED_COFINS = b.ProximoCampoMoeda();
-    r->VL_BC_OPER = b.ProximoCampoMoeda();
+    r->VL_DED_PIS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_DED_COFINS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_BC_OPER = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     b.ProximoCampo(r->CNPJ);
     b.ProximoCampo(r->INF_COMP);
 }
@@ -3455,9 +3455,9 @@ void RegF800(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     b.ProximoCampo(r->CNPJ_SUCED);
     b.ProximoCampo(r->PA_CONT_CRED);
     r->COD_CRED = b.ProximoCampoCodigo(DecodificarFscCodCred);
-    r->VL_CRED_PIS = b.ProximoCampoMoeda();
-    r->VL_CRED_COFINS = b.ProximoCampoMoeda();
-    r->PER_CRED_CIS = b.ProximoCampoMoeda();
+    r->VL_CRED_PIS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_CRED_COFINS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->PER_CRED_CIS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
 }
 
 void RegI001(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -3541,18 +3541,18 @@ void RegM100(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     TRegistroM100* r = c.Bloco_M.RegistroM100New();
     b.ProximoCampo(r->COD_CRED);
     r->IND_CRED_ORI = b.ProximoCampoCodigo(DecodificarFscIndCredOri);
-    r->VL_BC_PIS = b.ProximoCampoValorOpcional();
-    r->ALIQ_PIS = b.ProximoCampoOpcional();
-    r->QUANT_BC_PIS = b.ProximoCampoOpcional();
-    r->ALIQ_PIS_QUANT = b.ProximoCampoOpcional();
-    r->VL_CRED = b.ProximoCampoMoeda();
-    r->VL_AJUS_ACRES = b.ProximoCampoMoeda();
-    r->VL_AJUS_REDUC = b.ProximoCampoMoeda();
-    r->VL_CRED_DIF = b.ProximoCampoMoeda();
-    r->VL_CRED_DISP = b.ProximoCampoMoeda();
+    r->VL_BC_PIS = b.ProximoCampoValorOpcional(TFscSpedPCImportar_Base::kCasasMascara);
+    r->ALIQ_PIS = b.ProximoCampoOpcional(4);
+    r->QUANT_BC_PIS = b.ProximoCampoOpcional(3);
+    r->ALIQ_PIS_QUANT = b.ProximoCampoOpcional(4);
+    r->VL_CRED = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_AJUS_ACRES = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_AJUS_REDUC = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_CRED_DIF = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_CRED_DISP = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     r->IND_DESC_CRED = b.ProximoCampoCodigo(DecodificarFscIndDescCred);
-    r->VL_CRED_DESC = b.ProximoCampoValorOpcional();
-    r->SLD_CRED = b.ProximoCampoMoeda();
+    r->VL_CRED_DESC = b.ProximoCampoValorOpcional(TFscSpedPCImportar_Base::kCasasMascara);
+    r->SLD_CRED = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
 }
 
 void RegM105(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -3560,12 +3560,12 @@ void RegM105(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     TRegistroM105* r = c.Bloco_M.RegistroM105New();
     r->NAT_BC_CRED = b.ProximoCampoCodigo(DecodificarFscNatBcCred);
     r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
-    r->VL_BC_PIS_TOT = b.ProximoCampoValorOpcional();
-    r->VL_BC_PIS_CUM = b.ProximoCampoValorOpcional();
-    r->VL_BC_PIS_NC = b.ProximoCampoValorOpcional();
-    r->VL_BC_PIS = b.ProximoCampoValorOpcional();
-    r->QUANT_BC_PIS_TOT = b.ProximoCampoOpcional();
-    r->QUANT_BC_PIS = b.ProximoCampoOpcional();
+    r->VL_BC_PIS_TOT = b.ProximoCampoValorOpcional(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_BC_PIS_CUM = b.ProximoCampoValorOpcional(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_BC_PIS_NC = b.ProximoCampoValorOpcional(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_BC_PIS = b.ProximoCampoValorOpcional(TFscSpedPCImportar_Base::kCasasMascara);
+    r->QUANT_BC_PIS_TOT = b.ProximoCampoOpcional(3);
+    r->QUANT_BC_PIS = b.ProximoCampoOpcional(3);
     b.ProximoCampo(r->DESC_CRED);
 }
 
@@ -3573,7 +3573,7 @@ void RegM110(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroM110* r = c.Bloco_M.RegistroM110New();
     r->IND_AJ = b.ProximoCampoCodigo(DecodificarFscIndAJ);
-    r->VL_AJ = b.ProximoCampoMoeda();
+    r->VL_AJ = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     r->COD_AJ = b.ProximoCampoCodigo(DecodificarFscCodAj);
     b.ProximoCampo(r->NUM_DOC);
     b.ProximoCampo(r->DESCR_AJ);
@@ -3583,10 +3583,10 @@ void RegM110(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void RegM115(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroM115* r = c.Bloco_M.RegistroM115New();
-    r->DET_VALOR_AJ = b.ProximoCampoMoeda();
+    r->DET_VALOR_AJ = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
-    r->DET_BC_CRED = b.ProximoCampoMoeda();
-    r->DET_ALIQ = b.ProximoCampoMoeda();
+    r->DET_BC_CRED = b.ProximoCampoMoeda(3);
+    r->DET_ALIQ = b.ProximoCampoMoeda(4);
     r->DT_OPER_AJ = b.ProximoCampoData();
     b.ProximoCampo(r->DESC_AJ);
     b.ProximoCampo(r->COD_CTA);
@@ -3596,18 +3596,18 @@ void RegM115(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void RegM200(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroM200* r = c.Bloco_M.RegistroM200New();
-    r->VL_TOT_CONT_NC_PER = b.ProximoCampoMoeda();
-    r->VL_TOT_CRED_DESC = b.ProximoCampoMoeda();
-    r->VL_TOT_CRED_DESC_ANT = b.ProximoCampoMoeda();
-    r->VL_TOT_CONT_NC_DEV = b.ProximoCampoMoeda();
-    r->VL_RET_NC = b.ProximoCampoMoeda();
-    r->VL_OUT_DED_NC = b.ProximoCampoMoeda();
-    r->VL_CONT_NC_REC = b.ProximoCampoMoeda();
-    r->VL_TOT_CONT_CUM_PER = b.ProximoCampoMoeda();
-    r->VL_RET_CUM = b.ProximoCampoMoeda();
-    r->VL_OUT_DED_CUM = b.ProximoCampoMoeda();
-    r->VL_CONT_CUM_REC = b.ProximoCampoMoeda();
-    r->VL_TOT_CONT_REC = b.ProximoCampoMoeda();
+    r->VL_TOT_CONT_NC_PER = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_TOT_CRED_DESC = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_TOT_CRED_DESC_ANT = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_TOT_CONT_NC_DEV = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_RET_NC = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_OUT_DED_NC = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_CONT_NC_REC = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_TOT_CONT_CUM_PER = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_RET_CUM = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_OUT_DED_CUM = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_CONT_CUM_REC = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_TOT_CONT_REC = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
 }
 
 void RegM205(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -3615,46 +3615,46 @@ void RegM205(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     TRegistroM205* r = c.Bloco_M.RegistroM205New();
     b.ProximoCampo(r->NUM_CAMPO);
     b.ProximoCampo(r->COD_REC);
-    r->VL_DEBITO = b.ProximoCampoMoeda();
+    r->VL_DEBITO = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
 }
 
 void RegM210(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroM210* r = c.Bloco_M.RegistroM210New();
     r->COD_CONT = b.ProximoCampoCodigo(DecodificarFscCodCont);
-    r->VL_REC_BRT = b.ProximoCampoMoeda();
-    r->VL_BC_CONT = b.ProximoCampoMoeda();
+    r->VL_REC_BRT = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_BC_CONT = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     if (b.ComAjustesBase(c)) {
-        r->VL_AJUS_ACRES_BC_PIS = b.ProximoCampoMoeda();
-        r->VL_AJUS_REDUC_BC_PIS = b.ProximoCampoMoeda();
-        r->VL_BC_CONT_AJUS = b.ProximoCampoMoeda();
+        r->VL_AJUS_ACRES_BC_PIS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+        r->VL_AJUS_REDUC_BC_PIS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+        r->VL_BC_CONT_AJUS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     }
     r->ALIQ_PIS = b.ProximoCampoOpcional();
     r->QUANT_BC_PIS = b.ProximoCampoOpcional();
     r->ALIQ_PIS_QUANT = b.ProximoCampoOpcional();
-    r->VL_CONT_APUR = b.ProximoCampoMoeda();
-    r->VL_AJUS_ACRES = b.ProximoCampoMoeda();
-    r->VL_AJUS_REDUC = b.ProximoCampoMoeda();
-    r->VL_CONT_DIFER = b.ProximoCampoValorOpcional();
-    r->VL_CONT_DIFER_ANT = b.ProximoCampoValorOpcional();
-    r->VL_CONT_PER = b.ProximoCampoMoeda();
+    r->VL_CONT_APUR = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_AJUS_ACRES = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_AJUS_REDUC = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_CONT_DIFER = b.ProximoCampoValorOpcional(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_CONT_DIFER_ANT = b.ProximoCampoValorOpcional(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_CONT_PER = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
 }
 
 void RegM211(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroM211* r = c.Bloco_M.RegistroM211New();
     r->IND_TIP_COOP = b.ProximoCampoCodigo(DecodificarFscIndTipCoop);
-    r->VL_BC_CONT_ANT_EXC_COOP = b.ProximoCampoMoeda();
-    r->VL_EXC_COOP_GER = b.ProximoCampoMoeda();
-    r->VL_EXC_ESP_COOP = b.ProximoCampoMoeda();
-    r->VL_BC_CONT = b.ProximoCampoMoeda();
+    r->VL_BC_CONT_ANT_EXC_COOP = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_EXC_COOP_GER = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_EXC_ESP_COOP = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_BC_CONT = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
 }
 
 void RegM215(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroM215* r = c.Bloco_M.RegistroM215New();
     r->IND_AJ_BC = b.ProximoCampoCodigo(DecodificarFscIndAJ);
-    r->VL_AJ_BC = b.ProximoCampoMoeda();
+    r->VL_AJ_BC = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     r->COD_AJ_BC = b.ProximoCampoCodigo(DecodificarFscTabCodAjBaseCalcContrib);
     b.ProximoCampo(r->NUM_DOC);
     b.ProximoCampo(r->DESCR_AJ_BC);
@@ -3668,7 +3668,7 @@ void RegM220(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroM220* r = c.Bloco_M.RegistroM220New();
     r->IND_AJ = b.ProximoCampoCodigo(DecodificarFscIndAJ);
-    r->VL_AJ = b.ProximoCampoMoeda();
+    r->VL_AJ = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     r->COD_AJ = b.ProximoCampoCodigo(DecodificarFscCodAj);
     b.ProximoCampo(r->NUM_DOC);
     b.ProximoCampo(r->DESCR_AJ);
@@ -3678,10 +3678,10 @@ void RegM220(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void RegM225(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroM225* r = c.Bloco_M.RegistroM225New();
-    r->DET_VALOR_AJ = b.ProximoCampoMoeda();
+    r->DET_VALOR_AJ = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
-    r->DET_BC_CRED = b.ProximoCampoMoeda();
-    r->DET_ALIQ = b.ProximoCampoMoeda();
+    r->DET_BC_CRED = b.ProximoCampoMoeda(3);
+    r->DET_ALIQ = b.ProximoCampoMoeda(4);
     r->DT_OPER_AJ = b.ProximoCampoData();
     b.ProximoCampo(r->DESC_AJ);
     b.ProximoCampo(r->COD_CTA);
@@ -3692,10 +3692,10 @@ void RegM230(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroM230* r = c.Bloco_M.RegistroM230New();
     b.ProximoCampo(r->CNPJ);
-    r->VL_VEND = b.ProximoCampoMoeda();
-    r->VL_NAO_RECEB = b.ProximoCampoMoeda();
-    r->VL_CONT_DIF = b.ProximoCampoMoeda();
-    r->VL_CRED_DIF = b.ProximoCampoMoeda();
+    r->VL_VEND = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_NAO_RECEB = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_CONT_DIF = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_CRED_DIF = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     b.ProximoCampo(r->COD_CRED);
 }
 
@@ -3703,10 +3703,10 @@ void RegM300(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroM300* r = c.Bloco_M.RegistroM300New();
     r->COD_CONT = b.ProximoCampoCodigo(DecodificarFscCodCont);
-    r->VL_CONT_APUR_DIFER = b.ProximoCampoMoeda();
+    r->VL_CONT_APUR_DIFER = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     r->NAT_CRED_DESC = b.ProximoCampoCodigo(DecodificarFscNatCredDesc);
-    r->VL_CRED_DESC_DIFER = b.ProximoCampoMoeda();
-    r->VL_CONT_DIFER_ANT = b.ProximoCampoMoeda();
+    r->VL_CRED_DESC_DIFER = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_CONT_DIFER_ANT = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     b.ProximoCampo(r->PER_APUR);
     r->DT_RECEB = b.ProximoCampoData();
 }
@@ -3714,18 +3714,18 @@ void RegM300(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void RegM350(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroM350* r = c.Bloco_M.RegistroM350New();
-    r->VL_TOT_FOL = b.ProximoCampoMoeda();
-    r->VL_EXC_BC = b.ProximoCampoMoeda();
-    r->VL_TOT_BC = b.ProximoCampoMoeda();
-    r->ALIQ_PIS_FOL = b.ProximoCampoMoeda();
-    r->VL_TOT_CONT_FOL = b.ProximoCampoMoeda();
+    r->VL_TOT_FOL = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_EXC_BC = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_TOT_BC = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->ALIQ_PIS_FOL = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_TOT_CONT_FOL = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
 }
 
 void RegM400(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroM400* r = c.Bloco_M.RegistroM400New();
     r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
-    r->VL_TOT_REC = b.ProximoCampoMoeda();
+    r->VL_TOT_REC = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     b.ProximoCampo(r->COD_CTA);
     b.ProximoCampo(r->DESC_COMPL);
 }
@@ -3734,7 +3734,7 @@ void RegM410(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroM410* r = c.Bloco_M.RegistroM410New();
     b.ProximoCampo(r->NAT_REC);
-    r->VL_REC = b.ProximoCampoMoeda();
+    r->VL_REC = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     b.ProximoCampo(r->COD_CTA);
     b.ProximoCampo(r->DESC_COMPL);
 }
@@ -3744,18 +3744,18 @@ void RegM500(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     TRegistroM500* r = c.Bloco_M.RegistroM500New();
     b.ProximoCampo(r->COD_CRED);
     r->IND_CRED_ORI = b.ProximoCampoCodigo(DecodificarFscIndCredOri);
-    r->VL_BC_COFINS = b.ProximoCampoValorOpcional();
-    r->ALIQ_COFINS = b.ProximoCampoOpcional();
-    r->QUANT_BC_COFINS = b.ProximoCampoOpcional();
-    r->ALIQ_COFINS_QUANT = b.ProximoCampoOpcional();
-    r->VL_CRED = b.ProximoCampoMoeda();
-    r->VL_AJUS_ACRES = b.ProximoCampoMoeda();
-    r->VL_AJUS_REDUC = b.ProximoCampoMoeda();
-    r->VL_CRED_DIFER = b.ProximoCampoMoeda();
-    r->VL_CRED_DISP = b.ProximoCampoOpcionalMoeda();
+    r->VL_BC_COFINS = b.ProximoCampoValorOpcional(TFscSpedPCImportar_Base::kCasasMascara);
+    r->ALIQ_COFINS = b.ProximoCampoOpcional(4);
+    r->QUANT_BC_COFINS = b.ProximoCampoOpcional(3);
+    r->ALIQ_COFINS_QUANT = b.ProximoCampoOpcional(4);
+    r->VL_CRED = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_AJUS_ACRES = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_AJUS_REDUC = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_CRED_DIFER = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_CRED_DISP = b.ProximoCampoOpcionalMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     r->IND_DESC_CRED = b.ProximoCampoCodigo(DecodificarFscIndDescCred);
-    r->VL_CRED_DESC = b.ProximoCampoValorOpcional();
-    r->SLD_CRED = b.ProximoCampoMoeda();
+    r->VL_CRED_DESC = b.ProximoCampoValorOpcional(TFscSpedPCImportar_Base::kCasasMascara);
+    r->SLD_CRED = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
 }
 
 void RegM505(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -3763,12 +3763,12 @@ void RegM505(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     TRegistroM505* r = c.Bloco_M.RegistroM505New();
     r->NAT_BC_CRED = b.ProximoCampoCodigo(DecodificarFscNatBcCred);
     r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
-    r->VL_BC_COFINS_TOT = b.ProximoCampoValorOpcional();
-    r->VL_BC_COFINS_CUM = b.ProximoCampoValorOpcional();
-    r->VL_BC_COFINS_NC = b.ProximoCampoValorOpcional();
-    r->VL_BC_COFINS = b.ProximoCampoValorOpcional();
-    r->QUANT_BC_COFINS_TOT = b.ProximoCampoOpcional();
-    r->QUANT_BC_COFINS = b.ProximoCampoOpcional();
+    r->VL_BC_COFINS_TOT = b.ProximoCampoValorOpcional(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_BC_COFINS_CUM = b.ProximoCampoValorOpcional(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_BC_COFINS_NC = b.ProximoCampoValorOpcional(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_BC_COFINS = b.ProximoCampoValorOpcional(TFscSpedPCImportar_Base::kCasasMascara);
+    r->QUANT_BC_COFINS_TOT = b.ProximoCampoOpcional(3);
+    r->QUANT_BC_COFINS = b.ProximoCampoOpcional(3);
     b.ProximoCampo(r->DESC_CRED);
 }
 
@@ -3776,7 +3776,7 @@ void RegM510(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroM510* r = c.Bloco_M.RegistroM510New();
     r->IND_AJ = b.ProximoCampoCodigo(DecodificarFscIndAJ);
-    r->VL_AJ = b.ProximoCampoMoeda();
+    r->VL_AJ = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     r->COD_AJ = b.ProximoCampoCodigo(DecodificarFscCodAj);
     b.ProximoCampo(r->NUM_DOC);
     b.ProximoCampo(r->DESCR_AJ);
@@ -3786,10 +3786,10 @@ void RegM510(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void RegM515(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroM515* r = c.Bloco_M.RegistroM515New();
-    r->DET_VALOR_AJ = b.ProximoCampoMoeda();
+    r->DET_VALOR_AJ = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
-    r->DET_BC_CRED = b.ProximoCampoMoeda();
-    r->DET_ALIQ = b.ProximoCampoMoeda();
+    r->DET_BC_CRED = b.ProximoCampoMoeda(3);
+    r->DET_ALIQ = b.ProximoCampoMoeda(4);
     r->DT_OPER_AJ = b.ProximoCampoData();
     b.ProximoCampo(r->DESC_AJ);
     b.ProximoCampo(r->COD_CTA);
@@ -3799,18 +3799,18 @@ void RegM515(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void RegM600(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroM600* r = c.Bloco_M.RegistroM600New();
-    r->VL_TOT_CONT_NC_PER = b.ProximoCampoMoeda();
-    r->VL_TOT_CRED_DESC = b.ProximoCampoMoeda();
-    r->VL_TOT_CRED_DESC_ANT = b.ProximoCampoMoeda();
-    r->VL_TOT_CONT_NC_DEV = b.ProximoCampoMoeda();
-    r->VL_RET_NC = b.ProximoCampoMoeda();
-    r->VL_OUT_DED_NC = b.ProximoCampoMoeda();
-    r->VL_CONT_NC_REC = b.ProximoCampoMoeda();
-    r->VL_TOT_CONT_CUM_PER = b.ProximoCampoMoeda();
-    r->VL_RET_CUM = b.ProximoCampoMoeda();
-    r->VL_OUT_DED_CUM = b.ProximoCampoMoeda();
-    r->VL_CONT_CUM_REC = b.ProximoCampoMoeda();
-    r->VL_TOT_CONT_REC = b.ProximoCampoMoeda();
+    r->VL_TOT_CONT_NC_PER = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_TOT_CRED_DESC = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_TOT_CRED_DESC_ANT = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_TOT_CONT_NC_DEV = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_RET_NC = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_OUT_DED_NC = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_CONT_NC_REC = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_TOT_CONT_CUM_PER = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_RET_CUM = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_OUT_DED_CUM = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_CONT_CUM_REC = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_TOT_CONT_REC = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
 }
 
 void RegM605(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -3818,46 +3818,46 @@ void RegM605(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     TRegistroM605* r = c.Bloco_M.RegistroM605New();
     b.ProximoCampo(r->NUM_CAMPO);
     b.ProximoCampo(r->COD_REC);
-    r->VL_DEBITO = b.ProximoCampoMoeda();
+    r->VL_DEBITO = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
 }
 
 void RegM610(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroM610* r = c.Bloco_M.RegistroM610New();
     r->COD_CONT = b.ProximoCampoCodigo(DecodificarFscCodCont);
-    r->VL_REC_BRT = b.ProximoCampoMoeda();
-    r->VL_BC_CONT = b.ProximoCampoMoeda();
+    r->VL_REC_BRT = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_BC_CONT = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     if (b.ComAjustesBase(c)) {
-        r->VL_AJUS_ACRES_BC_COFINS = b.ProximoCampoMoeda();
-        r->VL_AJUS_REDUC_BC_COFINS = b.ProximoCampoMoeda();
-        r->VL_BC_CONT_AJUS = b.ProximoCampoMoeda();
+        r->VL_AJUS_ACRES_BC_COFINS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+        r->VL_AJUS_REDUC_BC_COFINS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+        r->VL_BC_CONT_AJUS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     }
     r->ALIQ_COFINS = b.ProximoCampoOpcional();
     r->QUANT_BC_COFINS = b.ProximoCampoOpcional();
     r->ALIQ_COFINS_QUANT = b.ProximoCampoOpcional();
-    r->VL_CONT_APUR = b.ProximoCampoMoeda();
-    r->VL_AJUS_ACRES = b.ProximoCampoMoeda();
-    r->VL_AJUS_REDUC = b.ProximoCampoMoeda();
-    r->VL_CONT_DIFER = b.ProximoCampoValorOpcional();
-    r->VL_CONT_DIFER_ANT = b.ProximoCampoValorOpcional();
-    r->VL_CONT_PER = b.ProximoCampoMoeda();
+    r->VL_CONT_APUR = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_AJUS_ACRES = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_AJUS_REDUC = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_CONT_DIFER = b.ProximoCampoValorOpcional(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_CONT_DIFER_ANT = b.ProximoCampoValorOpcional(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_CONT_PER = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
 }
 
 void RegM611(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroM611* r = c.Bloco_M.RegistroM611New();
     r->IND_TIP_COOP = b.ProximoCampoCodigo(DecodificarFscIndTipCoop);
-    r->VL_BC_CONT_ANT_EXC_COOP = b.ProximoCampoMoeda();
-    r->VL_EXC_COOP_GER = b.ProximoCampoMoeda();
-    r->VL_EXC_ESP_COOP = b.ProximoCampoMoeda();
-    r->VL_BC_CONT = b.ProximoCampoMoeda();
+    r->VL_BC_CONT_ANT_EXC_COOP = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_EXC_COOP_GER = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_EXC_ESP_COOP = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_BC_CONT = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
 }
 
 void RegM615(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroM615* r = c.Bloco_M.RegistroM615New();
     r->IND_AJ_BC = b.ProximoCampoCodigo(DecodificarFscIndAJ);
-    r->VL_AJ_BC = b.ProximoCampoMoeda();
+    r->VL_AJ_BC = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     r->COD_AJ_BC = b.ProximoCampoCodigo(DecodificarFscTabCodAjBaseCalcContrib);
     b.ProximoCampo(r->NUM_DOC);
     b.ProximoCampo(r->DESCR_AJ_BC);
@@ -3871,7 +3871,7 @@ void RegM620(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroM620* r = c.Bloco_M.RegistroM620New();
     r->IND_AJ = b.ProximoCampoCodigo(DecodificarFscIndAJ);
-    r->VL_AJ = b.ProximoCampoMoeda();
+    r->VL_AJ = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     r->COD_AJ = b.ProximoCampoCodigo(DecodificarFscCodAj);
     b.ProximoCampo(r->NUM_DOC);
     b.ProximoCampo(r->DESCR_AJ);
@@ -3881,10 +3881,10 @@ void RegM620(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void RegM625(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroM625* r = c.Bloco_M.RegistroM625New();
-    r->DET_VALOR_AJ = b.ProximoCampoMoeda();
+    r->DET_VALOR_AJ = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
-    r->DET_BC_CRED = b.ProximoCampoMoeda();
-    r->DET_ALIQ = b.ProximoCampoMoeda();
+    r->DET_BC_CRED = b.ProximoCampoMoeda(3);
+    r->DET_ALIQ = b.ProximoCampoMoeda(4);
     r->DT_OPER_AJ = b.ProximoCampoData();
     b.ProximoCampo(r->DESC_AJ);
     b.ProximoCampo(r->COD_CTA);
@@ -3895,10 +3895,10 @@ void RegM630(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroM630* r = c.Bloco_M.RegistroM630New();
     b.ProximoCampo(r->CNPJ);
-    r->VL_VEND = b.ProximoCampoMoeda();
-    r->VL_NAO_RECEB = b.ProximoCampoMoeda();
-    r->VL_CONT_DIF = b.ProximoCampoMoeda();
-    r->VL_CRED_DIF = b.ProximoCampoMoeda();
+    r->VL_VEND = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_NAO_RECEB = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_CONT_DIF = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_CRED_DIF = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     b.ProximoCampo(r->COD_CRED);
 }
 
@@ -3906,10 +3906,10 @@ void RegM700(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroM700* r = c.Bloco_M.RegistroM700New();
     r->COD_CONT = b.ProximoCampoCodigo(DecodificarFscCodCont);
-    r->VL_CONT_APUR_DIFER = b.ProximoCampoMoeda();
+    r->VL_CONT_APUR_DIFER = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     r->NAT_CRED_DESC = b.ProximoCampoCodigo(DecodificarFscNatCredDesc);
-    r->VL_CRED_DESC_DIFER = b.ProximoCampoMoeda();
-    r->VL_CONT_DIFER_ANT = b.ProximoCampoMoeda();
+    r->VL_CRED_DESC_DIFER = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_CONT_DIFER_ANT = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     b.ProximoCampo(r->PER_APUR);
     r->DT_RECEB = b.ProximoCampoData();
 }
@@ -3918,7 +3918,7 @@ void RegM800(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroM800* r = c.Bloco_M.RegistroM800New();
     r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
-    r->VL_TOT_REC = b.ProximoCampoMoeda();
+    r->VL_TOT_REC = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     b.ProximoCampo(r->COD_CTA);
     b.ProximoCampo(r->DESC_COMPL);
 }
@@ -3927,7 +3927,7 @@ void RegM810(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroM810* r = c.Bloco_M.RegistroM810New();
     b.ProximoCampo(r->NAT_REC);
-    r->VL_REC = b.ProximoCampoMoeda();
+    r->VL_REC = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     b.ProximoCampo(r->COD_CTA);
     b.ProximoCampo(r->DESC_COMPL);
 }
@@ -3949,13 +3949,13 @@ void RegP100(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     TRegistroP100* r = c.Bloco_P.RegistroP100New();
     r->DT_INI = b.ProximoCampoData();
     r->DT_FIM = b.ProximoCampoData();
-    r->VL_REC_TOT_EST = b.ProximoCampoMoeda();
+    r->VL_REC_TOT_EST = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     b.ProximoCampo(r->COD_ATIV_ECON);
-    r->VL_REC_ATIV_ESTAB = b.ProximoCampoMoeda();
-    r->VL_EXC = b.ProximoCampoMoeda();
-    r->VL_BC_CONT = b.ProximoCampoMoeda();
-    r->ALIQ_CONT = b.ProximoCampoMoeda();
-    r->VL_CONT_APU = b.ProximoCampoMoeda();
+    r->VL_REC_ATIV_ESTAB = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_EXC = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_BC_CONT = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->ALIQ_CONT = b.ProximoCampoMoeda(4);
+    r->VL_CONT_APU = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     b.ProximoCampo(r->COD_CTA);
     b.ProximoCampo(r->INFO_COMPL);
 }
@@ -3965,7 +3965,7 @@ void RegP110(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     TRegistroP110* r = c.Bloco_P.RegistroP110New();
     b.ProximoCampo(r->NUM_CAMPO);
     b.ProximoCampo(r->COD_DET);
-    r->DET_VALOR = b.ProximoCampoMoeda();
+    r->DET_VALOR = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     b.ProximoCampo(r->INF_COMPL);
 }
 
@@ -3980,10 +3980,10 @@ void RegP200(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroP200* r = c.Bloco_P.RegistroP200New();
     b.ProximoCampo(r->PER_REF);
-    r->VL_TOT_CONT_APU = b.ProximoCampoMoeda();
-    r->VL_TOT_AJ_REDUC = b.ProximoCampoMoeda();
-    r->VL_TOT_AJ_ACRES = b.ProximoCampoMoeda();
-    r->VL_TOT_CONT_DEV = b.ProximoCampoMoeda();
+    r->VL_TOT_CONT_APU = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_TOT_AJ_REDUC = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_TOT_AJ_ACRES = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_TOT_CONT_DEV = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     b.ProximoCampo(r->COD_REC);
 }
 
@@ -3991,7 +3991,7 @@ void RegP210(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistroP210* r = c.Bloco_P.RegistroP210New();
     b.ProximoCampo(r->IND_AJ);
-    r->VL_AJ = b.ProximoCampoMoeda();
+    r->VL_AJ = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     b.ProximoCampo(r->COD_AJ);
     b.ProximoCampo(r->NUM_DOC);
     b.ProximoCampo(r->DESCR_AJ);
@@ -4023,23 +4023,23 @@ void Reg1011(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     b.ProximoCampo(r->COD_PART);
     b.ProximoCampo(r->COD_ITEM);
     r->DT_OPER = b.ProximoCampoData();
-    r->VL_OPER = b.ProximoCampoMoeda();
+    r->VL_OPER = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     r->CST_PIS = b.ProximoCampoInteiro();
-    r->VL_BC_PIS = b.ProximoCampoValorOpcional();
-    r->ALIQ_PIS = b.ProximoCampoOpcional();
-    r->VL_PIS = b.ProximoCampoValorOpcional();
+    r->VL_BC_PIS = b.ProximoCampoValorOpcional(4);
+    r->ALIQ_PIS = b.ProximoCampoOpcional(4);
+    r->VL_PIS = b.ProximoCampoValorOpcional(2);
     r->CST_COFINS = b.ProximoCampoInteiro();
-    r->VL_BC_COFINS = b.ProximoCampoValorOpcional();
-    r->ALIQ_COFINS = b.ProximoCampoOpcional();
-    r->VL_COFINS = b.ProximoCampoValorOpcional();
+    r->VL_BC_COFINS = b.ProximoCampoValorOpcional(4);
+    r->ALIQ_COFINS = b.ProximoCampoOpcional(4);
+    r->VL_COFINS = b.ProximoCampoValorOpcional(2);
     r->CST_PIS_SUSP = b.ProximoCampoInteiro();
-    r->VL_BC_PIS_SUSP = b.ProximoCampoValorOpcional();
-    r->ALIQ_PIS_SUSP = b.ProximoCampoOpcional();
-    r->VL_PIS_SUSP = b.ProximoCampoValorOpcional();
+    r->VL_BC_PIS_SUSP = b.ProximoCampoValorOpcional(4);
+    r->ALIQ_PIS_SUSP = b.ProximoCampoOpcional(4);
+    r->VL_PIS_SUSP = b.ProximoCampoValorOpcional(2);
     r->CST_COFINS_SUSP = b.ProximoCampoInteiro();
-    r->VL_BC_COFINS_SUSP = b.ProximoCampoValorOpcional();
-    r->ALIQ_COFINS_SUSP = b.ProximoCampoOpcional();
-    r->VL_COFINS_SUSP = b.ProximoCampoValorOpcional();
+    r->VL_BC_COFINS_SUSP = b.ProximoCampoValorOpcional(4);
+    r->ALIQ_COFINS_SUSP = b.ProximoCampoOpcional(4);
+    r->VL_COFINS_SUSP = b.ProximoCampoValorOpcional(2);
     b.ProximoCampo(r->COD_CTA);
     b.ProximoCampo(r->COD_CCUS);
     b.ProximoCampo(r->DESC_DOC_OPER);
@@ -4059,18 +4059,18 @@ void Reg1050(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->DT_REF = b.ProximoCampoData();
     r->IND_AJ_BC = b.ProximoCampoCodigo(DecodificarFscTabCodAjBaseCalcContrib);
     b.ProximoCampo(r->CNPJ);
-    r->VL_AJ_TOT = b.ProximoCampoMoeda();
-    r->VL_AJ_CST01 = b.ProximoCampoMoeda();
-    r->VL_AJ_CST02 = b.ProximoCampoMoeda();
-    r->VL_AJ_CST03 = b.ProximoCampoMoeda();
-    r->VL_AJ_CST04 = b.ProximoCampoMoeda();
-    r->VL_AJ_CST05 = b.ProximoCampoMoeda();
-    r->VL_AJ_CST06 = b.ProximoCampoMoeda();
-    r->VL_AJ_CST07 = b.ProximoCampoMoeda();
-    r->VL_AJ_CST08 = b.ProximoCampoMoeda();
-    r->VL_AJ_CST09 = b.ProximoCampoMoeda();
-    r->VL_AJ_CST49 = b.ProximoCampoMoeda();
-    r->VL_AJ_CST99 = b.ProximoCampoMoeda();
+    r->VL_AJ_TOT = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_AJ_CST01 = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_AJ_CST02 = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_AJ_CST03 = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_AJ_CST04 = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_AJ_CST05 = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_AJ_CST06 = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_AJ_CST07 = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_AJ_CST08 = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_AJ_CST09 = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_AJ_CST49 = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_AJ_CST99 = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     r->IND_APROP = b.ProximoCampoCodigo(DecodificarFscIndicadorApropAjuste);
     b.ProximoCampo(r->NUM_REC);
     b.ProximoCampo(r->INFO_COMPL);
@@ -4083,19 +4083,19 @@ void Reg1100(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->ORIG_CRED = b.ProximoCampoInteiro();
     b.ProximoCampo(r->CNPJ_SUC);
     r->COD_CRED = b.ProximoCampoInteiro();
-    r->VL_CRED_APU = b.ProximoCampoMoeda();
-    r->VL_CRED_EXT_APU = b.ProximoCampoMoeda();
-    r->VL_TOT_CRED_APU = b.ProximoCampoMoeda();
-    r->VL_CRED_DESC_PA_ANT = b.ProximoCampoMoeda();
-    r->VL_CRED_PER_PA_ANT = b.ProximoCampoMoeda();
-    r->VL_CRED_DCOMP_PA_ANT = b.ProximoCampoMoeda();
-    r->SD_CRED_DISP_EFD = b.ProximoCampoMoeda();
-    r->VL_CRED_DESC_EFD = b.ProximoCampoMoeda();
-    r->VL_CRED_PER_EFD = b.ProximoCampoMoeda();
-    r->VL_CRED_DCOMP_EFD = b.ProximoCampoMoeda();
-    r->VL_CRED_TRANS = b.ProximoCampoMoeda();
-    r->VL_CRED_OUT = b.ProximoCampoMoeda();
-    r->SLD_CRED_FIM = b.ProximoCampoMoeda();
+    r->VL_CRED_APU = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_CRED_EXT_APU = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_TOT_CRED_APU = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_CRED_DESC_PA_ANT = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_CRED_PER_PA_ANT = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_CRED_DCOMP_PA_ANT = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->SD_CRED_DISP_EFD = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_CRED_DESC_EFD = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_CRED_PER_EFD = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_CRED_DCOMP_EFD = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_CRED_TRANS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_CRED_OUT = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->SLD_CRED_FIM = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
 }
 
 void Reg1101(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -4109,14 +4109,14 @@ void Reg1101(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->NUM_DOC = b.ProximoCampoInteiro();
     r->DT_OPER = b.ProximoCampoData();
     b.ProximoCampo(r->CHV_NFE);
-    r->VL_OPER = b.ProximoCampoMoeda();
+    r->VL_OPER = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     r->CFOP = b.ProximoCampoInteiro();
     b.ProximoCampo(r->NAT_BC_CRED);
     r->IND_ORIG_CRED = b.ProximoCampoInteiro();
     r->CST_PIS = b.ProximoCampoInteiro();
-    r->VL_BC_PIS = b.ProximoCampoMoeda();
-    r->ALIQ_PIS = b.ProximoCampoMoeda();
-    r->VL_PIS = b.ProximoCampoMoeda();
+    r->VL_BC_PIS = b.ProximoCampoMoeda(3);
+    r->ALIQ_PIS = b.ProximoCampoMoeda(4);
+    r->VL_PIS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     b.ProximoCampo(r->COD_CTA);
     b.ProximoCampo(r->COD_CCUS);
     b.ProximoCampo(r->DESC_COMPL);
@@ -4127,9 +4127,9 @@ void Reg1101(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void Reg1102(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistro1102* r = c.Bloco_1.Registro1102New();
-    r->VL_CRED_PIS_TRIB_MI = MoedaOpcional(b.ProximoCampoMoeda());
-    r->VL_CRED_PIS_NT_MI = MoedaOpcional(b.ProximoCampoMoeda());
-    r->VL_CRED_PIS_EXP = MoedaOpcional(b.ProximoCampoMoeda());
+    r->VL_CRED_PIS_TRIB_MI = MoedaOpcional(b.ProximoCampoMoeda(2));
+    r->VL_CRED_PIS_NT_MI = MoedaOpcional(b.ProximoCampoMoeda(2));
+    r->VL_CRED_PIS_EXP = MoedaOpcional(b.ProximoCampoMoeda(2));
 }
 
 void Reg1200(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -4137,13 +4137,13 @@ void Reg1200(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     TRegistro1200* r = c.Bloco_1.Registro1200New();
     r->PER_APUR_ANT = b.ProximoCampoInteiro();
     b.ProximoCampo(r->NAT_CONT_REC);
-    r->VL_CONT_APUR = b.ProximoCampoMoeda();
-    r->VL_CRED_PIS_DESC = b.ProximoCampoMoeda();
-    r->VL_CONT_DEV = b.ProximoCampoMoeda();
-    r->VL_OUT_DED = b.ProximoCampoMoeda();
-    r->VL_CONT_EXT = b.ProximoCampoMoeda();
-    r->VL_MUL = b.ProximoCampoMoeda();
-    r->VL_JUR = b.ProximoCampoMoeda();
+    r->VL_CONT_APUR = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_CRED_PIS_DESC = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_CONT_DEV = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_OUT_DED = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_CONT_EXT = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_MUL = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_JUR = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     r->DT_RECOL = b.ProximoCampoData();
 }
 
@@ -4154,10 +4154,10 @@ void Reg1210(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
     b.ProximoCampo(r->COD_PART);
     r->DT_OPER = b.ProximoCampoData();
-    r->VL_OPER = b.ProximoCampoMoeda();
-    r->VL_BC_PIS = b.ProximoCampoMoeda();
-    r->ALIQ_PIS = b.ProximoCampoMoeda();
-    r->VL_PIS = b.ProximoCampoMoeda();
+    r->VL_OPER = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_BC_PIS = b.ProximoCampoMoeda(3);
+    r->ALIQ_PIS = b.ProximoCampoMoeda(4);
+    r->VL_PIS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     b.ProximoCampo(r->COD_CTA);
     b.ProximoCampo(r->DESC_COMPL);
 }
@@ -4168,7 +4168,7 @@ void Reg1220(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->PER_APU_CRED = b.ProximoCampoInteiro();
     r->ORIG_CRED = b.ProximoCampoInteiro();
     r->COD_CRED = b.ProximoCampoInteiro();
-    r->VL_CRED = b.ProximoCampoMoeda();
+    r->VL_CRED = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
 }
 
 void Reg1300(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -4176,11 +4176,11 @@ void Reg1300(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     TRegistro1300* r = c.Bloco_1.Registro1300New();
     r->IND_NAT_RET = b.ProximoCampoInteiro();
     r->PR_REC_RET = b.ProximoCampoInteiro();
-    r->VL_RET_APU = b.ProximoCampoMoeda();
-    r->VL_RET_DED = b.ProximoCampoMoeda();
-    r->VL_RET_PER = b.ProximoCampoMoeda();
-    r->VL_RET_DCOMP = b.ProximoCampoMoeda();
-    r->SLD_RET = b.ProximoCampoMoeda();
+    r->VL_RET_APU = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_RET_DED = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_RET_PER = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_RET_DCOMP = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->SLD_RET = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
 }
 
 void Reg1500(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -4190,19 +4190,19 @@ void Reg1500(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->ORIG_CRED = b.ProximoCampoInteiro();
     b.ProximoCampo(r->CNPJ_SUC);
     r->COD_CRED = b.ProximoCampoInteiro();
-    r->VL_CRED_APU = b.ProximoCampoMoeda();
-    r->VL_CRED_EXT_APU = b.ProximoCampoMoeda();
-    r->VL_TOT_CRED_APU = b.ProximoCampoMoeda();
-    r->VL_CRED_DESC_PA_ANT = b.ProximoCampoMoeda();
-    r->VL_CRED_PER_PA_ANT = b.ProximoCampoMoeda();
-    r->VL_CRED_DCOMP_PA_ANT = b.ProximoCampoMoeda();
-    r->SD_CRED_DISP_EFD = b.ProximoCampoMoeda();
-    r->VL_CRED_DESC_EFD = b.ProximoCampoMoeda();
-    r->VL_CRED_PER_EFD = b.ProximoCampoMoeda();
-    r->VL_CRED_DCOMP_EFD = b.ProximoCampoMoeda();
-    r->VL_CRED_TRANS = b.ProximoCampoMoeda();
-    r->VL_CRED_OUT = b.ProximoCampoMoeda();
-    r->SLD_CRED_FIM = b.ProximoCampoMoeda();
+    r->VL_CRED_APU = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_CRED_EXT_APU = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_TOT_CRED_APU = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_CRED_DESC_PA_ANT = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_CRED_PER_PA_ANT = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_CRED_DCOMP_PA_ANT = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->SD_CRED_DISP_EFD = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_CRED_DESC_EFD = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_CRED_PER_EFD = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_CRED_DCOMP_EFD = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_CRED_TRANS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_CRED_OUT = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->SLD_CRED_FIM = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
 }
 
 void Reg1501(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -4216,14 +4216,14 @@ void Reg1501(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->NUM_DOC = b.ProximoCampoInteiro();
     r->DT_OPER = b.ProximoCampoData();
     b.ProximoCampo(r->CHV_NFE);
-    r->VL_OPER = b.ProximoCampoMoeda();
+    r->VL_OPER = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     r->CFOP = b.ProximoCampoInteiro();
     b.ProximoCampo(r->NAT_BC_CRED);
     r->IND_ORIG_CRED = b.ProximoCampoInteiro();
     r->CST_COFINS = b.ProximoCampoInteiro();
-    r->VL_BC_COFINS = b.ProximoCampoMoeda();
-    r->ALIQ_COFINS = b.ProximoCampoMoeda();
-    r->VL_COFINS = b.ProximoCampoMoeda();
+    r->VL_BC_COFINS = b.ProximoCampoMoeda(3);
+    r->ALIQ_COFINS = b.ProximoCampoMoeda(4);
+    r->VL_COFINS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     b.ProximoCampo(r->COD_CTA);
     b.ProximoCampo(r->COD_CCUS);
     b.ProximoCampo(r->DESC_COMPL);
@@ -4234,9 +4234,9 @@ void Reg1501(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 void Reg1502(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistro1502* r = c.Bloco_1.Registro1502New();
-    r->VL_CRED_COFINS_TRIB_MI = MoedaOpcional(b.ProximoCampoMoeda());
-    r->VL_CRED_COFINS_NT_MI = MoedaOpcional(b.ProximoCampoMoeda());
-    r->VL_CRED_COFINS_EXP = MoedaOpcional(b.ProximoCampoMoeda());
+    r->VL_CRED_COFINS_TRIB_MI = MoedaOpcional(b.ProximoCampoMoeda(2));
+    r->VL_CRED_COFINS_NT_MI = MoedaOpcional(b.ProximoCampoMoeda(2));
+    r->VL_CRED_COFINS_EXP = MoedaOpcional(b.ProximoCampoMoeda(2));
 }
 
 void Reg1600(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -4244,13 +4244,13 @@ void Reg1600(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     TRegistro1600* r = c.Bloco_1.Registro1600New();
     r->PER_APUR_ANT = b.ProximoCampoInteiro();
     b.ProximoCampo(r->NAT_CONT_REC);
-    r->VL_CONT_APUR = b.ProximoCampoMoeda();
-    r->VL_CRED_COFINS_DESC = b.ProximoCampoMoeda();
-    r->VL_CONT_DEV = b.ProximoCampoMoeda();
-    r->VL_OUT_DED = b.ProximoCampoMoeda();
-    r->VL_CONT_EXT = b.ProximoCampoMoeda();
-    r->VL_MUL = b.ProximoCampoMoeda();
-    r->VL_JUR = b.ProximoCampoMoeda();
+    r->VL_CONT_APUR = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_CRED_COFINS_DESC = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_CONT_DEV = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_OUT_DED = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_CONT_EXT = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_MUL = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_JUR = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     r->DT_RECOL = b.ProximoCampoData();
 }
 
@@ -4261,10 +4261,10 @@ void Reg1610(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);
     b.ProximoCampo(r->COD_PART);
     r->DT_OPER = b.ProximoCampoData();
-    r->VL_OPER = b.ProximoCampoMoeda();
-    r->VL_BC_COFINS = b.ProximoCampoMoeda();
-    r->ALIQ_COFINS = b.ProximoCampoMoeda();
-    r->VL_COFINS = b.ProximoCampoMoeda();
+    r->VL_OPER = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_BC_COFINS = b.ProximoCampoMoeda(3);
+    r->ALIQ_COFINS = b.ProximoCampoMoeda(4);
+    r->VL_COFINS = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     b.ProximoCampo(r->COD_CTA);
     b.ProximoCampo(r->DESC_COMPL);
 }
@@ -4275,7 +4275,7 @@ void Reg1620(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     r->PER_APU_CRED = b.ProximoCampoInteiro();
     r->ORIG_CRED = b.ProximoCampoInteiro();
     r->COD_CRED = b.ProximoCampoInteiro();
-    r->VL_CRED = b.ProximoCampoMoeda();
+    r->VL_CRED = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
 }
 
 void Reg1700(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
@@ -4283,22 +4283,22 @@ void Reg1700(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     TRegistro1700* r = c.Bloco_1.Registro1700New();
     r->IND_NAT_RET = b.ProximoCampoInteiro();
     r->PR_REC_RET = b.ProximoCampoInteiro();
-    r->VL_RET_APU = b.ProximoCampoMoeda();
-    r->VL_RET_DED = b.ProximoCampoMoeda();
-    r->VL_RET_PER = b.ProximoCampoMoeda();
-    r->VL_RET_DCOMP = b.ProximoCampoMoeda();
-    r->SLD_RET = b.ProximoCampoMoeda();
+    r->VL_RET_APU = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_RET_DED = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_RET_PER = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_RET_DCOMP = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->SLD_RET = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
 }
 
 void Reg1800(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
 {
     TRegistro1800* r = c.Bloco_1.Registro1800New();
     b.ProximoCampo(r->INC_IMOB);
-    r->REC_RECEB_RET = b.ProximoCampoMoeda();
-    r->REC_FIN_RET = b.ProximoCampoMoeda();
-    r->BC_RET = b.ProximoCampoMoeda();
-    r->ALIQ_RET = b.ProximoCampoMoeda();
-    r->VL_REC_UNI = b.ProximoCampoMoeda();
+    r->REC_RECEB_RET = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->REC_FIN_RET = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->BC_RET = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->ALIQ_RET = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
+    r->VL_REC_UNI = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     r->DT_REC_UNI = b.ProximoCampoData();
     b.ProximoCampo(r->COD_REC);
 }
@@ -4318,7 +4318,7 @@ void Reg1900(TFscSpedPCImportar_Base& b, TFscSPEDPisCofins& c)
     b.ProximoCampo(r->SER);
     b.ProximoCampo(r->SUB_SER);
     r->COD_SIT = b.ProximoCampoCodigo(DecodificarFscCodSitF);
-    r->VL_TOT_REC = b.ProximoCampoMoeda();
+    r->VL_TOT_REC = b.ProximoCampoMoeda(TFscSpedPCImportar_Base::kCasasMascara);
     r->QUANT_DOC = b.ProximoCampoInteiro();
     r->CST_PIS = b.ProximoCampoCodigo(DecodificarFscCstPis);
     r->CST_COFINS = b.ProximoCampoCodigo(DecodificarFscCstCofins);

@@ -154,7 +154,7 @@ void TNFSeR_EL::LerServicos(qv::XmlNode no)
         item.ValorISS = Decimal(i, "ValorIssqn");
         // Two decimal places, an exact tie going to the even hundredth.
         try {
-            item.ValorTotal = (qv::Decimal::ofDouble(item.Quantidade) * qv::Decimal::ofDouble(item.ValorUnitario))
+            item.ValorTotal = (qv::Decimal::ofReadDouble(item.Quantidade) * qv::Decimal::ofReadDouble(item.ValorUnitario))
                                   .centsTiesToEven()
                                   .toDouble();
         } catch (const std::exception&) {

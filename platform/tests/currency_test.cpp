@@ -1,17 +1,23 @@
 #include "currency.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
 #include <limits>
 
-TEST(Currency, FromDoubleRoundsToNearestOnTheBinaryValue)
+TEST(Currency, FromDoubleHoldsTheDecimalItWasMeantToHold)
 {
-    // 0.00005 is stored slightly above the half and 0.00015 slightly below it; the product
-    // is taken in extended precision, so neither is rounded by the multiplication.
+    // Away from a tie the nearest ten-thousandth of the value; at a tie of the fifth decimal the
+    // decimal the double was read from decides, ties to even as storing its text does (0.00005
+    // is held slightly above the half and 0.00015 slightly below it, 16.08425 above).
     struct Case { double in; int64_t raw; } cases[] = {
-        {1.0, 10000}, {0.00005, 1}, {0.00015, 1}, {-0.00015, -1}, {2.5, 25000}, {0.00025, 3},
-        {1234.56789, 12345679}, {-1234.56789, -12345679}, {0.1 + 0.2, 3000},
+        {1.0, 10000}, {2.5, 25000}, {1234.56789, 12345679}, {-1234.56789, -12345679}, {0.1 + 0.2, 3000},
+        {0.00005, 0}, {0.00015, 2}, {-0.00015, -2}, {0.00025, 2}, {0.000051, 1},
+        {16.08425, 160842}, {16.08435, 160844}, {-16.08425, -160842}, {1.00005, 10000}, {1.00015, 10002},
+        {99999999.99995, 1000000000000}, {std::nextafter(16.08425, 0.0), 160842}, {16.084251, 160843},
     };
     for (auto c : cases) EXPECT_EQ(Currency::fromDouble(c.in).raw(), c.raw) << c.in;
+    // Parsing the same text gives the same amount.
+    EXPECT_EQ(Currency::fromDouble(16.08425), Currency::parse("16.08425"));
 }
 
 TEST(Currency, ParseAndPrintRoundTrip)

@@ -77,16 +77,16 @@ TEST(DecimalExato, RoundingToCentsAndTheMoneyRangeEnds)
     for (const Case& c : cases)
         EXPECT_EQ(qv::roundCents(Currency::fromRaw(c.raw)).raw(), c.cents) << c.raw;
     // Doubles taken as the decimal they were meant to hold: 2.675 and 1.005 are stored below the tie.
-    EXPECT_EQ(qv::roundCents(2.675).toString(), "2.6800");
-    EXPECT_EQ(qv::roundCents(1.005).toString(), "1.0100");
-    EXPECT_EQ(qv::roundCents(-1.005).toString(), "-1.0100");
-    EXPECT_EQ(qv::roundCents(0.1 + 0.2).toString(), "0.3000");
+    EXPECT_EQ(qv::roundCentsOfReadDouble(2.675).toString(), "2.6800");
+    EXPECT_EQ(qv::roundCentsOfReadDouble(1.005).toString(), "1.0100");
+    EXPECT_EQ(qv::roundCentsOfReadDouble(-1.005).toString(), "-1.0100");
+    EXPECT_EQ(qv::roundCentsOfReadDouble(0.1 + 0.2).toString(), "0.3000");
     // An amount left just below 10 by earlier binary sums is still 10 for its tax.
     EXPECT_EQ(qv::percentOf(std::nextafter(10.0, 0.0), 1.65).toString(), "0.1700");
     // A product past the range is refused, never wrapped.
     EXPECT_THROW(qv::percentOf(Currency::fromRaw(std::numeric_limits<int64_t>::max()), Currency(200)),
                  CurrencyOverflow);
-    EXPECT_THROW(qv::roundCents(std::numeric_limits<double>::quiet_NaN()), std::invalid_argument);
+    EXPECT_THROW(qv::roundCentsOfReadDouble(std::numeric_limits<double>::quiet_NaN()), std::invalid_argument);
     // Shares of a total to the cent.
     EXPECT_EQ(qv::divideCents(money("100.00"), 3).toString(), "33.3300");
     EXPECT_EQ(qv::divideCents(money("0.05"), 2).toString(), "0.0300");   // 0.025
@@ -101,12 +101,36 @@ TEST(DecimalExato, RoundingToCentsAndTheMoneyRangeEnds)
     // Exact ties to the even cent where a layout asks for it: 0.125, 0.375 and 1.015 (held below the tie).
     EXPECT_EQ(Decimal::parse("0.125")->centsTiesToEven().toString(), "0.1200");
     EXPECT_EQ(Decimal::parse("0.375")->centsTiesToEven().toString(), "0.3800");
-    EXPECT_EQ(Decimal::ofDouble(1.015).centsTiesToEven().toString(), "1.0200");
+    EXPECT_EQ(Decimal::ofReadDouble(1.015).centsTiesToEven().toString(), "1.0200");
     EXPECT_EQ(Decimal::parse("-0.125")->centsTiesToEven().toString(), "-0.1200");
     EXPECT_EQ(Decimal::parse("0.1251")->centsTiesToEven().toString(), "0.1300");
     // Quantity by unit price, each with more than four places.
-    EXPECT_EQ(qv::productCents(3.0, 0.335).toString(), "1.0100");     // 1.005
-    EXPECT_EQ(qv::productCents(1.5, 10.123456).toString(), "15.1900"); // 15.185184
+    EXPECT_EQ(qv::productCentsOfReadDoubles(3.0, 0.335).toString(), "1.0100");     // 1.005
+    EXPECT_EQ(qv::productCentsOfReadDoubles(1.5, 10.123456).toString(), "15.1900"); // 15.185184
+}
+
+// Formulas computed on exact amounts round their true value; a double that was read from a text
+// rounds the decimal it was read from; a rate read from a text is held at four decimals by the
+// storing rule before it multiplies (worked by hand).
+TEST(DecimalExato, FormulasRoundTheirExactValue)
+{
+    struct Caso {
+        const char* caso;
+        Currency calculado;
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {"soma de três parcelas com meio centavo", (Decimal::of(money("3374.54")) + Decimal::of(money("8386.205")) + Decimal::of(money("715.89"))).cents(), "12476.6400"},
+        {"preço × custo novo ÷ custo atual", qv::shareCents(money("241.05"), money("405.90"), money("811.80")), "120.5300"},  // 120.525
+        {"preço × custo novo ÷ custo atual, outro meio centavo", qv::shareCents(money("3271.53"), money("1"), money("2")), "1635.7700"},  // 1635.765
+        {"negativo, meio centavo para longe do zero", (Decimal::of(money("-0.005"))).cents(), "-0.0100"},
+        {"double lido de um texto", qv::roundCentsOfReadDouble(8386.205), "8386.2100"},
+        {"produto de doubles lidos", qv::productCentsOfReadDoubles(2.0, 1635.7625), "3271.5300"},  // 3271.525
+        {"taxa com empate na quinta casa, como gravada", qv::percentOf(10000.0, 16.08425), "1608.4200"},  // 16.0842 %
+        {"taxa sem empate", qv::percentOf(10000.0, 16.08435), "1608.4400"},  // 16.0844 %
+        {"dinheiro × taxa lida", qv::percentOf(money("10000"), 16.08425), "1608.4200"},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(c.calculado.toString(), c.esperado) << c.caso;
 }
 
 TEST(DecimalExato, ReadingAmountsExactly)

@@ -50,6 +50,33 @@ TEST_F(ProductRoutes, BadInputGetsAReadError)
     EXPECT_EQ(put("Estoque/" + c, nlohmann::json{{"referencia", 1}, {"descricao", "P"}, {"status", "Inativo"}}).status, 400);
 }
 
+// After a purchase changes a cost, the suggested price keeps the margin: price x new / current
+// to the cent, half away from zero, on the exact amounts (worked by hand).
+TEST_F(ProductRoutes, SuggestedPriceAfterACostChangeRoundsTheExactQuotient)
+{
+    struct Caso {
+        double preco, atual, novo;
+        double sugerido;
+    };
+    const Caso casos[] = {
+        {241.05, 811.80, 405.90, 120.53},     // 120.525
+        {1635.765, 100.00, 100.0001, 1635.77}, // 1635.7666...
+        {3271.53, 2.00, 1.00, 1635.77},       // 1635.765
+        {10.00, 3.00, 1.00, 3.33},            // 3.333...
+        {50.00, 0, 20.00, 50.00},             // no current cost: the price itself
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.preco);
+        const std::int64_t produto = insert("produto", {{"descricao", "Item"}, {"custo", c.atual}, {"venda", c.preco}, {"status", "Ativo"}});
+        const std::int64_t compra = insert("registro", {{"tipoRegistro", "D"}, {"status", "Ativo"}});
+        insert("registro_item", {{"registro_Ref", compra}, {"produto_Ref", produto}, {"custo", c.novo}, {"quantidade", 1}, {"status", "Ativo"}});
+        Answer a = get("AtualizaPreco/parcelaref=" + std::to_string(compra));
+        ASSERT_EQ(a.status, 200) << a.body;
+        ASSERT_EQ(a.json().size(), 1u) << a.body;
+        EXPECT_DOUBLE_EQ(a.json()[0].at("precoSugerido").get<double>(), c.sugerido) << a.body;
+    }
+}
+
 TEST_F(ProductRoutes, CachePagesCarryEveryColumnInAscendingOrder)
 {
     const std::string c = company();

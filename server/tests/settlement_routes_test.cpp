@@ -191,6 +191,134 @@ TEST_F(Settlement, RefusedExecutionsChangeNothing)
     EXPECT_EQ(linha(p).at("executado"), "Sim");
 }
 
+// The sale's installment: 24,95 + 5,00 freight − 2,45 discount = 27,50, what the proposal offers and
+// what a payment executes, alone, in part or ticked with its sister installment.
+TEST_F(Settlement, InstallmentIsSettledWithItsFreightAndExpenses)
+{
+    const Json venda{{"frete", 5.0}, {"desconto", 2.45}, {"valorTotal", 27.5}};
+    const std::int64_t p = parcela(24.95, venda);
+    const Json j = proposta(p);
+    EXPECT_DOUBLE_EQ(j.at("valorTotal").get<double>(), 27.5);
+    EXPECT_DOUBLE_EQ(j.at("valor").get<double>(), 24.95) << "the value apart from its freight";
+
+    struct Caso {
+        const char* nome;
+        double pago;
+        double restante;
+        double valorExecutado;   // the executed row's value (freight and discount kept beside it)
+    };
+    for (const Caso c : {Caso{"inteira", 27.5, 0, 24.95}, Caso{"parcial", 20.0, 7.5, 17.45}}) {
+        SCOPED_TRACE(c.nome);
+        const std::int64_t r = parcela(24.95, venda);
+        Json e = execucao(r, 29.95, c.pago);
+        e["desconto"] = 2.45;
+        Answer a = post("ExecucaoPagamento", e);
+        ASSERT_EQ(a.status, 200) << a.body;
+        EXPECT_DOUBLE_EQ(linha(r).at("valorTotal").get<double>(), c.pago);
+        EXPECT_DOUBLE_EQ(linha(r).at("valor").get<double>(), c.valorExecutado);
+        const auto abertas = abertasDe(r);
+        ASSERT_EQ(abertas.size(), c.restante > 0 ? 1u : 0u);
+        if (c.restante > 0) {
+            EXPECT_DOUBLE_EQ(abertas[0].at("valorTotal").get<double>(), c.restante);
+        }
+        ASSERT_EQ(post("ExecucaoPagamento", Json{{"referencia", r}, {"executado", "Não"}}).status, 200);
+        EXPECT_DOUBLE_EQ(linha(r).at("valorTotal").get<double>(), 27.5) << "undone: whole again";
+        EXPECT_DOUBLE_EQ(linha(r).at("valor").get<double>(), 24.95);
+        EXPECT_TRUE(abertasDe(r).empty());
+    }
+
+    // A part that does not even cover the freight is refused.
+    Json pouco = execucao(p, 29.95, 2.0);
+    pouco["desconto"] = 2.45;
+    EXPECT_EQ(post("ExecucaoPagamento", pouco).status, 400);
+    EXPECT_EQ(linha(p).at("executado"), "Não");
+
+    const std::int64_t a = parcela(24.95, venda), b = parcela(24.95, venda);
+    Answer r = post("ExecucaoPagamento", execucao(a, 59.9, 55.0, itens({a, b})));
+    ASSERT_EQ(r.status, 200) << r.body;
+    for (std::int64_t x : {a, b}) {
+        EXPECT_EQ(linha(x).at("executado"), "Sim");
+        EXPECT_DOUBLE_EQ(linha(x).at("valorTotal").get<double>(), 27.5);
+        EXPECT_TRUE(abertasDe(x).empty());
+    }
+}
+
+// An installment whose invoice was cancelled is refused however it is sent; an issued one is paid.
+TEST_F(Settlement, InstallmentOfACancelledInvoiceIsRefused)
+{
+    auto comNota = [&](const char* status, bool ligada) {
+        const std::int64_t p = parcela(100.0);
+        const std::int64_t nf = insert("notafiscal", {{"status", status}, {"registro_Ref", p}, {"numero", 7}});
+        if (ligada) {
+            EXPECT_EQ(post("registro", Json{{"referencia", p}, {"notaFiscal_Ref", nf}}).status, 200);
+        }
+        return p;
+    };
+    const std::int64_t cancelada = comNota("Cancelada", true), semLigacao = comNota("Cancelada", false), livre = parcela(50.0);
+    struct Caso {
+        const char* nome;
+        Json corpo;
+    };
+    const Caso casos[] = {
+        {"sozinha", execucao(cancelada, 100.0, 100.0)},
+        {"parcial", execucao(cancelada, 100.0, 40.0)},
+        {"pela nota do registro", execucao(semLigacao, 100.0, 100.0)},
+        {"marcada com outra", execucao(livre, 150.0, 150.0, itens({livre, cancelada}))},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Answer a = post("ExecucaoPagamento", c.corpo);
+        EXPECT_EQ(a.status, 400) << a.body;
+        EXPECT_NE(a.body.find("nota fiscal cancelada"), std::string::npos) << a.body;
+        for (std::int64_t x : {cancelada, semLigacao, livre}) EXPECT_EQ(linha(x).at("executado"), "Não");
+    }
+    const std::int64_t emitida = comNota("Emitida", true);
+    EXPECT_EQ(post("ExecucaoPagamento", execucao(emitida, 100.0, 100.0)).status, 200);
+    EXPECT_EQ(linha(emitida).at("executado"), "Sim");
+}
+
+// A sale saved with a payment form that settles itself for the sale's origin is stored executed,
+// for its whole amount; any other stays open.
+TEST_F(Settlement, PaymentFormsThatSettleThemselvesExecuteTheSaleOnSave)
+{
+    const std::int64_t dinheiro =
+        insert("tipodocumento", {{"descricao", "Dinheiro"}, {"baixa_Automatica", true}, {"baixa_Venda", true}, {"status", "Ativo"}});
+    const std::int64_t boleto = insert("tipodocumento", {{"descricao", "Boleto"}, {"status", "Ativo"}});
+    const std::int64_t cartao =
+        insert("tipodocumento", {{"descricao", "Cartão"}, {"baixa_Automatica", true}, {"baixa_PDV", true}, {"status", "Ativo"}});
+    const std::int64_t desligada =
+        insert("tipodocumento", {{"descricao", "Vale"}, {"baixa_Automatica", false}, {"baixa_Venda", true}, {"status", "Ativo"}});
+    struct Caso {
+        const char* nome;
+        std::int64_t forma;
+        const char* origem;
+        const char* executado;
+    };
+    const Caso casos[] = {
+        {"dinheiro no balcão", dinheiro, "Venda", "Sim"},
+        {"boleto no balcão", boleto, "Venda", "Não"},
+        {"forma que se liquida só no PDV, no balcão", cartao, "Venda", "Não"},
+        {"forma que se liquida no PDV, no PDV", cartao, "PDV", "Sim"},
+        {"baixa automática desligada", desligada, "Venda", "Não"},
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Json venda{{"chaveVenda", "auto-" + std::to_string(++n)}, {"baseDadosCliente", 0}};
+        venda["listaClassregistro"] = Json::array(
+            {{{"referencia", 0}, {"numeroParcela", 1}, {"valor", 24.95}, {"frete", 5.0}, {"desconto", 2.45}, {"valorTotal", 27.5},
+              {"tipoRegistro", "C"}, {"modeloRegistro", "IT"}, {"tipoDocumento_Ref", c.forma}, {"origem", c.origem},
+              {"executado", "Não"}, {"empresa_Ref", cliente}, {"vencimento", "2026-12-17T00:00:00.000Z"}}});
+        Answer a = put("RegistroCompleto", venda);
+        ASSERT_EQ(a.status, 200) << a.body;
+        const std::int64_t ref = std::stoll(a.body.substr(a.body.find(':') + 1));
+        const Json l = linha(ref);
+        EXPECT_EQ(l.at("executado"), c.executado);
+        EXPECT_DOUBLE_EQ(l.at("valorTotal").get<double>(), 27.5);
+        EXPECT_TRUE(abertasDe(ref).empty());
+    }
+}
+
 TEST_F(Settlement, ClosingGathersInstallmentsAndIsUndone)
 {
     const std::int64_t a = parcela(100.0), b = parcela(50.0, {{"frete", 10.0}}), c = parcela(30.0);

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "classExecucaoPagamento.h"
+#include "number_format.h"
 #include "text.h"
 #include "uBindSource.h"
 #include "uComponentes.h"
@@ -437,7 +438,13 @@ void TLiquidacaoRegistro::btnExecRecupClick()
     const TDecisaoPagamento d = DecidirPagamento(haLinha, l, multiplo);
     switch (d.Acao) {
     case TAcaoPagamento::Recusar: alertar(&tela_, d.Mensagem); return;
-    case TAcaoPagamento::Multiplo: AbrirExecucaoPagamentoMultiplo(); return;
+    case TAcaoPagamento::Multiplo:
+        if (marcadaComNotaCancelada()) {
+            alertar(&tela_, kMsgNotaFiscalCancelada);
+            return;
+        }
+        AbrirExecucaoPagamentoMultiplo();
+        return;
     case TAcaoPagamento::Executar:
     case TAcaoPagamento::Recuperar: break;
     }
@@ -452,6 +459,23 @@ void TLiquidacaoRegistro::btnExecRecupClick()
     }
 }
 
+bool TLiquidacaoRegistro::marcadaComNotaCancelada()
+{
+    qv::MemTable* t = tela_.DataSet();
+    if (!t || !t->active() || tela_.ListaRegistrosSelecionados.empty()) return false;
+    const int atual = t->recNo();
+    bool cancelada = false;
+    for (const std::string& r : tela_.ListaRegistrosSelecionados) {
+        const auto ref = qv::parseInt64(r);
+        if (ref && t->locate("Referencia", qv::Value::integer(*ref)) && NotaFiscalCancelada(TextoCampo(t, "NotaFiscal_Status"))) {
+            cancelada = true;
+            break;
+        }
+    }
+    if (atual > 0) t->moveTo(atual);
+    return cancelada;
+}
+
 void TLiquidacaoRegistro::preencherPainelPagamento()
 {
     qv::MemTable& t = tela_.DmRegistroCompleto->TabelaExecucaoPagamento();
@@ -462,11 +486,12 @@ void TLiquidacaoRegistro::preencherPainelPagamento()
     edtExecucaoPagBanco_Ref->setText(banco > 0 ? QString::number(banco) : QString());
     edtExecucaoPagBanco_Desc->setText(Q(TextoCampo(&t, "Banco_Desc")));
     edtExecucaoPagDescricao->setText(Q(TextoCampo(&t, "Descricao")));
-    edtExecucaoPagValor->setText(moeda(FParcela.Valor));
-    edtExecucaoPagJuros->setText(moeda(FParcela.Juros));
-    edtExecucaoPagDesconto->setText(moeda(FParcela.Desconto));
-    edtExecucaoPagValorTotal->setText(moeda(FParcela.ValorTotal));
-    lblExecucaoPagTotalRegistro->setText(QStringLiteral("Total do Registro: ") + moeda(FParcela.ValorTotal));
+    const TValoresExecucao painel = ValoresIniciaisExecucao(FParcela);
+    edtExecucaoPagValor->setText(moeda(painel.Valor));
+    edtExecucaoPagJuros->setText(moeda(painel.Juros));
+    edtExecucaoPagDesconto->setText(moeda(painel.Desconto));
+    edtExecucaoPagValorTotal->setText(moeda(painel.ValorTotal));
+    lblExecucaoPagTotalRegistro->setText(QStringLiteral("Total do Registro: ") + moeda(painel.ValorTotal));
 }
 
 void TLiquidacaoRegistro::AbrirExecucaoPagamento()

@@ -105,6 +105,8 @@ private:
     void montarPainelFechamento();
     void mostrarPainel(QFrame* painel, bool mostrar);
     void preencherPainelPagamento();
+    // Whether a ticked row's invoice was cancelled (read on the list's rows).
+    bool marcadaComNotaCancelada();
     void preencherPainelFechamento();
     qv::registro::TValoresExecucao lerValoresPainel(bool& ok);
     void liberarRegistroAtual();

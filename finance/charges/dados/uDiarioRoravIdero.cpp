@@ -1,4 +1,5 @@
 #include "uDiarioRoravIdero.h"
+#include "decimal.h"
 
 #include <cstdlib>
 #include <stdexcept>
@@ -44,10 +45,7 @@ std::int64_t CentavosRoravIdero(double valor)
     const char* const kForaDaFaixa = "Valor Rorav Idero deve estar entre R$ 0,01 e R$ 99.999,99.";
     if (!(valor > -1e12 && valor < 1e12)) throw std::runtime_error(kForaDaFaixa);
     // Four decimals as money, then whole cents with ties to even.
-    const std::int64_t raw = Currency::fromDouble(valor).raw();
-    std::int64_t q = raw / 100, r = raw % 100;
-    if (r < 0) { r += 100; --q; }
-    if (r > 50 || (r == 50 && (q % 2 != 0))) ++q;
+    const std::int64_t q = qv::Decimal::of(Currency::fromDouble(valor)).centsTiesToEven().raw() / 100;
     if (q < 1 || q > 9999999) throw std::runtime_error(kForaDaFaixa);
     return q;
 }

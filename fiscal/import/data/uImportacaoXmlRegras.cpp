@@ -399,7 +399,7 @@ void MontarItem(TClassRegistroItem& it, const nfe::TDetCollectionItem& det, cons
     it.ValorUnitario = Numero(linha.ValorUnitario, "o valor unitário");
     it.ValorUnitario_Nota_Fiscal = p.vUnCom;
     it.Desconto = p.vDesc;
-    it.ValorTotal = (qv::Decimal::of(it.Quantidade) * qv::Decimal::ofDouble(it.ValorUnitario) - qv::Decimal::of(p.vDesc))
+    it.ValorTotal = (qv::Decimal::of(it.Quantidade) * qv::Decimal::ofReadDouble(it.ValorUnitario) - qv::Decimal::of(p.vDesc))
                         .cents();
     it.Serie = linha.Serie;
     if (!qv::trim(linha.Fabricacao).empty()) it.DataFabricacao = DataDoTexto(linha.Fabricacao, "a fabricação");

@@ -156,6 +156,57 @@ TEST_F(EfdImportar, LinhaInvalidaNaoMudaAArvore)
     }
 }
 
+// A value the file would be written back with a different text of is refused, naming its line
+// and field: an amount with a digit past the places it is written with, a quantity with more
+// significant digits than a double keeps. Such a value with zeros past those places, or within
+// 15 digits, is read and written back as the same number.
+TEST_F(EfdImportar, ValorQueMudariaAoGravarERecusado)
+{
+    const std::string a = std::string(kCabecalho) + "|A001|0|\r\n|A010|11222333000181|\r\n";
+    const std::string c = std::string(kCabecalho) + "|C001|0|\r\n|C010|11222333000181|2|\r\n|C180|55|01012024|31012024|IT|12345678||10,00|\r\n";
+    auto a100 = [](const char* vl) {
+        return std::string("|A100|1|1|P1|00|1||12||14012024|15012024|") + vl + "|1|0,00|0,00|0,00|0,00|0,00|0,00|0,00|0,00|";
+    };
+    auto c181 = [](const char* quant) {
+        return std::string("|C181|02|5102|10,00|0,00|10,00|1,6500|") + quant + "|0,0000|0,17|CTA|";
+    };
+    struct Caso {
+        std::string inicio, linha;
+        int numero;
+        const char* trecho;   // the refusal; nullptr when the line is read
+        std::string escrito;  // the line written back, when it is read
+    };
+    const Caso casos[] = {
+        {a, a100("1,234"), 4, "Linha 4, registro A100: campo 12 (\"1,234\"): valor com mais de 2 casas decimais", {}},
+        {a, a100("-0,001"), 4, "Linha 4, registro A100: campo 12 (\"-0,001\")", {}},
+        {a, a100("1,2300"), 4, nullptr, a100("1,23")},
+        {c, c181("9007199254740993,001"), 5, "Linha 5, registro C181: campo 8 (\"9007199254740993,001\"): valor com mais algarismos significativos do que o campo guarda", {}},
+        {c, c181("0,0000000000000001234"), 5, "Linha 5, registro C181: campo 8 (\"0,0000000000000001234\"): valor com mais de 3 casas", {}},
+        {c, c181("12,3456"), 5, "Linha 5, registro C181: campo 8 (\"12,3456\"): valor com mais de 3 casas", {}},
+        {c, "|C181|02|5102|10,005|0,00|10,00|1,6500|1,000|0,0000|0,17|CTA|", 5, "Linha 5, registro C181: campo 4 (\"10,005\"): valor com mais de 2 casas", {}},
+        {c, c181("123456789012,345"), 5, nullptr, c181("123456789012,345")},
+        {c, c181("7,5000"), 5, nullptr, c181("7,500")},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.linha);
+        const std::string entrada = caminho("entrada.txt");
+        gravarBytes(entrada, k.inicio + k.linha + "\r\n");
+        if (!k.trecho) {
+            const std::string gravado = importarEGravar(entrada, caminho("saida.txt"));
+            EXPECT_NE(gravado.find(k.escrito + "\r\n"), std::string::npos) << gravado;
+            continue;
+        }
+        Importado i;
+        try {
+            i.importar(entrada);
+            ADD_FAILURE() << k.linha << " foi aceita";
+        } catch (const EFscSpedPCImportarErro& e) {
+            EXPECT_EQ(e.Linha(), k.numero);
+            EXPECT_NE(std::string(e.what()).find(k.trecho), std::string::npos) << e.what();
+        }
+    }
+}
+
 // An optional amount at the edge of the money range comes back to the cent, not through a
 // binary fraction.
 TEST_F(EfdImportar, ValorOpcionalNoLimiteVoltaExato)
@@ -241,7 +292,7 @@ TEST_F(EfdImportar, ConversoesDeCampo)
     gravarBytes(caminho("a.txt"),
                 "|0000|004|0|0||01012024|31012024|E|11222333000181|SP|3550308||00|2|\r\n"
                 "|0001|0|\r\n|0140|E|N|11222333000181|SP||3550308|||\r\n|0200|IT|D|||UN|00|||||\r\n"
-                "|M001|0|\r\n|M200|1234,56|0,00005|0,00015|-1,5||||||||\r\n"
+                "|M001|0|\r\n|M200|1234,56|0,00|0,01|-1,5||||||||\r\n"
                 "|M210|01|100,00|90,00|1,6500|||1,49|0,00|0,00|||1,49|\r\n"
                 "|M100|101|0||1,65|||0,00|0,00|0,00|0,00||0||0,00|\r\n");
     std::vector<int> colunas;
@@ -249,18 +300,19 @@ TEST_F(EfdImportar, ConversoesDeCampo)
     a.importar(caminho("a.txt"));
     const TRegistroM200& m200 = a.sped.Bloco_M.RegistroM001->RegistroM200;
     EXPECT_EQ(m200.VL_TOT_CONT_NC_PER.raw(), 12345600);
-    EXPECT_EQ(m200.VL_TOT_CRED_DESC.raw(), 0);      // 0,00005 -> half to even -> 0,0000
-    EXPECT_EQ(m200.VL_TOT_CRED_DESC_ANT.raw(), 2);  // 0,00015 -> 0,0002
+    EXPECT_EQ(m200.VL_TOT_CRED_DESC.raw(), 0);
+    EXPECT_EQ(m200.VL_TOT_CRED_DESC_ANT.raw(), 100);
     EXPECT_EQ(m200.VL_TOT_CONT_NC_DEV.raw(), -15000);
-    // The largest amounts that fit are read exactly.
+    // The largest amounts a field of two decimals holds are read exactly (the four-decimal ends of
+    // the money range are the reader's own, below).
     Importado b;
     gravarBytes(caminho("b.txt"), std::string(kCabecalho) +
-                                      "|M001|0|\r\n|M200|922337203685477,5807|-922337203685477,5807|922337203685477,58065|\r\n");
+                                      "|M001|0|\r\n|M200|922337203685477,58|-922337203685477,58|922337203685477,5700|\r\n");
     b.importar(caminho("b.txt"));
     const TRegistroM200& limite = b.sped.Bloco_M.RegistroM001->RegistroM200;
-    EXPECT_EQ(limite.VL_TOT_CONT_NC_PER.raw(), std::numeric_limits<int64_t>::max());
-    EXPECT_EQ(limite.VL_TOT_CRED_DESC.raw(), -std::numeric_limits<int64_t>::max());
-    EXPECT_EQ(limite.VL_TOT_CRED_DESC_ANT.raw(), std::numeric_limits<int64_t>::max() - 1);  // ...,58065 -> ...,5806
+    EXPECT_EQ(limite.VL_TOT_CONT_NC_PER.raw(), 9223372036854775800LL);
+    EXPECT_EQ(limite.VL_TOT_CRED_DESC.raw(), -9223372036854775800LL);
+    EXPECT_EQ(limite.VL_TOT_CRED_DESC_ANT.raw(), 9223372036854775700LL);
     const TRegistroM210& m210 = *m200.RegistroM210[0];
     EXPECT_EQ(m210.VL_BC_CONT.raw(), 900000);
     EXPECT_EQ(m210.VL_BC_CONT_AJUS.raw(), 0);  // version 004: no base adjustments
@@ -286,6 +338,9 @@ TEST(EfdLeituraDeValores, ValoresDeTodosOsTamanhos)
     };
     const Caso casos[] = {
         {"99999999999999,9999", 999999999999999999LL, false},
+        {"922337203685477,5807", std::numeric_limits<int64_t>::max(), false},
+        {"-922337203685477,5807", -std::numeric_limits<int64_t>::max(), false},
+        {"922337203685477,58065", std::numeric_limits<int64_t>::max() - 1, false},   // ...,58065 -> ...,5806
         {"99999999999999", 999999999999990000LL, false},
         {"100000000000000,0001", 1000000000000000001LL, false},
         {"-12345678901234,5678", -123456789012345678LL, false},
@@ -325,7 +380,9 @@ TEST(EfdLeituraDeValores, ValoresDeTodosOsTamanhos)
         {"123456789012345", 123456789012345.0, false},
         {"1234567890123456", 1234567890123456.0, false},
         {"0,000000000000001", 1e-15, false},
-        {"9,99999999999999999", 9.99999999999999999, false},
+        {"9,99999999999999999", 0, true},   // held as 10: written back as another value
+        {"9007199254740993,001", 0, true},
+        {"123456789012,345", 123456789012.345, false},
         {"1,5e2", 150.0, false},
         {"-1,5", -1.5, false},
         {" 2,5 ", 2.5, false},
@@ -601,11 +658,11 @@ TEST_F(EfdImportar, LinhasDeItensEscritasComoSeusCampos)
         const char* texto;
     };
     const Variante variantes[] = {
-        {0, ""},        {21, "0,00"},   {22, "0"},        {23, "0,0000"}, {6, "10,2"},     {6, "10,255"},
+        {0, ""},        {21, "0,00"},   {22, "0"},        {23, "0,0000"}, {6, "10,2"},     {6, "10,250"},
         {6, "010,25"},  {6, "+10,25"},  {6, " 10,25"},    {6, "-0,00"},   {6, "-3,10"},    {6, ""},
         {7, "0"},       {4, "1,5"},     {4, ""},          {4, "-0,00000"}, {4, "1234567890,00000"},
         {25, ""},       {25, "0,00"},   {29, ""},         {29, "0,170"},  {26, "1,65"},    {1, " 1"},
-        {2, "ITEM0 "},  {10, "510"},    {10, "51020"},    {10, ""},       {8, "00"},       {12, "12,3456"},
+        {2, "ITEM0 "},  {10, "510"},    {10, "51020"},    {10, ""},       {8, "00"},       {12, "12,3400"},
         {21, "1,00"},   {31, ""},       {35, "-0,78"},    {36, "CONTA"},
     };
     std::string itens;
@@ -667,7 +724,7 @@ TEST_F(EfdImportar, LinhasDeItensEscritasComoSeusCampos)
             EXPECT_NE(referencia.find("|C170|2|ITEM0|PRODUTO COM DESCRIÇÃO|1,50000|UN|10,25|0,00|0|000|5102||0,00|"
                                       "0,00|0,00|0,00|0,00|0,00|0|50|||||01|"),
                       std::string::npos);
-            EXPECT_NE(referencia.find("|C170|6|ITEM0|PRODUTO COM DESCRIÇÃO|1,50000|UN|10,26|"), std::string::npos);
+            EXPECT_NE(referencia.find("|C170|6|ITEM0|PRODUTO COM DESCRIÇÃO|1,50000|UN|10,25|"), std::string::npos);
         }
     }
 }

@@ -283,7 +283,19 @@ VERSIONED = {('M210', 'VL_AJUS_ACRES_BC_PIS'), ('M210', 'VL_AJUS_REDUC_BC_PIS'),
              ('M610', 'VL_AJUS_ACRES_BC_COFINS'), ('M610', 'VL_AJUS_REDUC_BC_COFINS'),
              ('M610', 'VL_BC_CONT_AJUS')}
 
-def reader(code, name, typ):
+# The decimals a decimal field is written with, as the argument of its reading: "" for a field
+# not written back, the layout's places, or the file's money mask. A record built by hand in its
+# block writer writes its amounts with the mask and its rates and quantities as it chooses.
+def places_arg(fmt, custom=False, name=''):
+    if custom:
+        return 'TFscSpedPCImportar_Base::kCasasMascara' if amount(name) else ''
+    m = re.fullmatch(r'V(\d*)([?*]?)', fmt or '')
+    if not m:
+        return ''
+    return m.group(1) if m.group(1) else 'TFscSpedPCImportar_Base::kCasasMascara'
+
+def reader(code, name, typ, fmt=None, custom=False):
+    casas = places_arg(fmt, custom, name)
     if (code, name) == ('D100', 'IND_FRT'):
         # The code table depends on the file's period.
         return 'b.ProximoCampoFreteD100(c)'
@@ -292,13 +304,13 @@ def reader(code, name, typ):
     if typ == 'v':
         if (code, None) in MONEY_VARIANT or (code, name) in MONEY_VARIANT:
             if amount(name):
-                return 'MoedaOpcional(b.ProximoCampoMoeda())'
+                return 'MoedaOpcional(b.ProximoCampoMoeda(%s))' % casas
             return 'NumeroOpcional(b.ProximoCampoMoedaNumero())'
-        return 'b.ProximoCampoValorOpcional()' if amount(name) else 'b.ProximoCampoOpcional()'
+        return 'b.ProximoCampoValorOpcional(%s)' % casas if amount(name) else 'b.ProximoCampoOpcional(%s)' % casas
     if typ == 'c':
         if (code, name) in OPT_TO_MONEY:
-            return 'b.ProximoCampoOpcionalMoeda()'
-        return 'b.ProximoCampoMoeda()'
+            return 'b.ProximoCampoOpcionalMoeda(%s)' % casas
+        return 'b.ProximoCampoMoeda(%s)' % casas
     return {'s': 'b.ProximoCampo()', 'i': 'b.ProximoCampoInteiro()', 'd': 'b.ProximoCampoData()',
             'f': 'b.ProximoCampoMoedaNumero()', 'u': 'b.ProximoCampoNumeroOuZero()'}[typ]
 
@@ -383,7 +395,8 @@ def fused_decimal(code, name, typ, fmt):
     casas, max_whole, empty_kept, zero_empty, fix = parts
     # The value is needed only to put the writer's text of an amount in the line.
     variant = (code, None) in MONEY_VARIANT or (code, name) in MONEY_VARIANT
-    slow = 'b.ValorOpcionalDe(t)' if typ == 'v' and not variant else 'b.MoedaDe(t)'
+    casas_arg = places_arg(fmt)
+    slow = ('b.ValorOpcionalDe(t, %s)' if typ == 'v' and not variant else 'b.MoedaDe(t, %s)') % casas_arg
     lines = ['    {',
              '        const std::string_view t = b.ProximoCampoTexto();',
              '        if (!efd::ComoEscritoDecimal(t, %d, %d, %s, %s)) {' % (casas, max_whole, cpp_bool(empty_kept),
@@ -428,7 +441,7 @@ for r in lidos:
             if typ == 's':
                 c.append('    k.texto(b.ProximoCampoTexto());')
             else:
-                c.append('    k(%s(%s));' % (ctype(typ, name), reader(code, name, typ)))
+                c.append('    k(%s(%s));' % (ctype(typ, name), reader(code, name, typ, fmt, r['custom'])))
         c.append('}')
         c.append('')
         # Whether every field's text is the writer's text of its value (or is replaced by it in
@@ -443,7 +456,7 @@ for r in lidos:
                 c.extend(fused_decimal(code, name, typ, fmt))
             else:
                 c.append('    {')
-                c.append('        const %s v = %s;' % (ctype(typ, name), reader(code, name, typ)))
+                c.append('        const %s v = %s;' % (ctype(typ, name), reader(code, name, typ, fmt, r['custom'])))
                 c.append('        if (!%s)' % as_written(code, name, typ, fmt, 'v'))
                 c.append('            return false;')
                 c.append('    }')
@@ -479,7 +492,7 @@ for r in lidos:
         if (code, name) in VERSIONED:
             if name == versioned[0][0]:
                 c.append('    if (b.ComAjustesBase(c)) {')
-            c.append('        r->%s = %s;' % (name, reader(code, name, typ)))
+            c.append('        r->%s = %s;' % (name, reader(code, name, typ, fmt, r['custom'])))
             if name == versioned[-1][0]:
                 c.append('    }')
             continue
@@ -487,7 +500,7 @@ for r in lidos:
             # Text is copied straight into the field.
             c.append('    b.ProximoCampo(r->%s);' % name)
         else:
-            c.append('    r->%s = %s;' % (name, reader(code, name, typ)))
+            c.append('    r->%s = %s;' % (name, reader(code, name, typ, fmt, r['custom'])))
     c.append('}')
     c.append('')
 c.append('struct Rotina {')

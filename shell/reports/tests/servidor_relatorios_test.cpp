@@ -7,6 +7,7 @@
 #include "uExibirMensagem.h"
 #include "uServidorRelatoriosTeste.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -31,7 +32,7 @@ protected:
                       {"2024-02-01T09:00:00.000Z", "Venda fevereiro", "Carla", 99},
                       {"2024-03-01T09:00:00.000Z", "-3+cmd|' /C calc'!A0", "=HYPERLINK(\"http://x\";\"y\")", -5}};
         for (const auto& v : vendas)
-            Inserir("Registro", {{"dataCadastro", v.data}, {"descricao", v.descricao}, {"empresa_Razao", v.cliente},
+            Inserir("Registro", {{"dataCadastro", v.data}, {"descricao", v.descricao}, {"empresa_Razao", v.cliente}, {"tipoRegistro", "C"},
                                  {"valor", v.valor}, {"parcela_Ref", 0}, {"numeroParcela", 1}, {"vencimento", v.data},
                                  {"status", "Ativo"}});
     }
@@ -161,6 +162,60 @@ TEST_F(ServidorRelatorios, CatalogueFiltersPdfAndCsvOfAServerReport)
 
     // Filter rows of the report's table, and a table without filters.
     EXPECT_TRUE(dm.Buscar01(3, 0, "Filtro/tabela=registro&Relatorio_Ref=" + std::to_string(ref), {}, {}, true, true));
+}
+
+// The shop's sales of a day in "Vendas por Período": one line per sale with what it comes to
+// (49,90 − 4,90 + 10,00 freight = 55,00 in two installments of 24,95 + 5,00 − 2,45), the
+// counter's sale with the name of the customer its installments point to, no purchase.
+TEST_F(ServidorRelatorios, SalesReportListsEachSaleWithItsWholeAmountAndCustomer)
+{
+    const auto cliente = Inserir("Empresa", {{"razaoSocial", "MARIA DA SILVA"}, {"status", "Ativo"}});
+    struct Parcela {
+        std::int64_t venda;
+        const char *tipo, *cliente;
+        double valor, frete, desconto, total;
+    };
+    const Parcela parcelas[] = {
+        {501, "C", "MARIA DA SILVA", 24.95, 5.00, 2.45, 27.50},
+        {501, "C", "MARIA DA SILVA", 24.95, 5.00, 2.45, 27.50},
+        {502, "C", nullptr, 12.00, 0, 0, 12.00},   // the counter's: the customer by reference only
+        {503, "D", "FORNECEDOR", 300.00, 0, 0, 300.00},
+    };
+    for (const Parcela& p : parcelas) {
+        nlohmann::json r{{"dataCadastro", "2024-05-10T10:00:00.000Z"}, {"descricao", "Venda"}, {"tipoRegistro", p.tipo},
+                         {"parcela_Ref", p.venda}, {"empresa_Ref", cliente}, {"valor", p.valor}, {"frete", p.frete},
+                         {"desconto", p.desconto}, {"valorTotal", p.total}, {"status", "Ativo"}};
+        if (p.cliente) r["empresa_Razao"] = p.cliente;
+        Inserir("Registro", r);
+    }
+    TDmGerarRelatorio dm;
+    ASSERT_TRUE(dm.RetornoReferenciaRelatorio("Vendas por Período"));
+    TClassEmitirRelatorio c;
+    c.Referencia_Ref = std::int32_t(dm.TabelaReferencia().field("Referencia").asInteger());
+    c.Csv = true;
+    Tabela(c, "registro", "1=1  AND R.Data Between '2024-05-10 00:00:00' AND '2024-05-10 23:59:59'").Ordem = "R.Data";
+    ASSERT_EQ(Gerar(dm, c), "ok") << conteudo;
+    std::stringstream s;
+    s << std::ifstream(dm.ResgatarRelatorio(c.Referencia_Ref + 9000000, c.versao)).rdbuf();
+    const std::string csv = s.str();
+    EXPECT_NE(csv.find("501;"), std::string::npos) << csv;
+    EXPECT_NE(csv.find(";MARIA DA SILVA;55\r\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("502;"), std::string::npos) << csv;
+    EXPECT_NE(csv.find(";MARIA DA SILVA;12\r\n"), std::string::npos) << csv;
+    EXPECT_EQ(csv.find("24,95"), std::string::npos) << csv;
+    EXPECT_EQ(csv.find("FORNECEDOR"), std::string::npos) << csv;
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 3) << csv;   // the header and two sales
+
+    // Filtered by the customer's name, the counter's sale is found too.
+    TClassEmitirRelatorio n;
+    n.Referencia_Ref = c.Referencia_Ref;
+    n.Csv = true;
+    Tabela(n, "registro", "1=1  AND R.Empresa_Razao like '%MARIA%'");
+    ASSERT_EQ(Gerar(dm, n), "ok") << conteudo;
+    std::stringstream sn;
+    sn << std::ifstream(dm.ResgatarRelatorio(n.Referencia_Ref + 9000000, n.versao)).rdbuf();
+    EXPECT_NE(sn.str().find("502;"), std::string::npos) << sn.str();
+    EXPECT_NE(sn.str().find("501;"), std::string::npos) << sn.str();
 }
 
 TEST_F(ServidorRelatorios, ConditionsOutsideTheGrammarOrTheTableAreRefused)

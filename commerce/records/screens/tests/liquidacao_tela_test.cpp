@@ -167,7 +167,7 @@ TEST_F(LiquidacaoTela, PanelFitsTheScreenAndIsPictured)
     EXPECT_TRUE(tela->lytPrincipal->rect().contains(painel->geometry())) << "inside the screen";
     EXPECT_GE(painel->findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly).size(), 9) << "every box of the panel";
     ConferirEncaixe(painel, frmPrincipal, "tela_registro_pagamento");
-    EXPECT_EQ(liq().edtExecucaoPagValorTotal->text().toStdString(), "100,00") << "freight apart";
+    EXPECT_EQ(liq().edtExecucaoPagValorTotal->text().toStdString(), "110,00") << "the whole installment, its freight included";
     EXPECT_EQ(liq().Label29->text().toStdString(), "Frete + Despesas : R$ 10,00");
     clicar(liq().lblbtnExecucaoPagamentoCancela);
     EXPECT_FALSE(painel->isVisible());
