@@ -576,6 +576,18 @@ void TFuncoesApoioSistema::CreateShortcut(const std::string& FileName, const std
     ::chmod(arquivo.c_str(), 0755);   // desktops start only executable launchers
 }
 
+bool TFuncoesApoioSistema::RemoveShortcutOf(const std::string& FileName, const std::string& ShortcutName)
+{
+    recusarQuebra(ShortcutName, "the shortcut's name");
+    const fs::path arquivo = qv::paths::joinUnderOrThrow(qv::paths::desktopDir(), ShortcutName + ".desktop");
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::symlink_status(arquivo, ec))) return false;
+    const std::string exec = "\nExec=" + argumentoExec(qv::paths::fromText(FileName).string()) + "\n";
+    if (qv::readWholeFile(arquivo).find(exec) == std::string::npos) return false;
+    fs::remove(arquivo);
+    return true;
+}
+
 bool TFuncoesApoioSistema::UnZip(const std::string& ZipName, const std::string& Destination)
 {
     qv::extractZip(qv::paths::fromText(ZipName), qv::paths::fromText(Destination));

@@ -108,6 +108,14 @@ public:
     static void CreateShortcut(const std::string& FileName, const std::string& Parameters,
                                const std::string& InitialDir, const std::string& ShortcutName,
                                const std::string& ShortcutFolder, const std::string& Icone = {});
+    // Removes the desktop shortcut "<ShortcutName>.desktop" when it starts FileName with no
+    // parameters, as CreateShortcut writes it (the same program's shortcut under another name);
+    // a shortcut of that name that starts anything else is left alone. True when one was removed.
+    static bool RemoveShortcutOf(const std::string& FileName, const std::string& ShortcutName);
+    // The names of the shortcuts the installer writes for the back office and the point of sale;
+    // each program removes its installer shortcut once it has written its own.
+    static constexpr const char* kAtalhoInstaladorRetaguarda = "Desktop Quorvel";
+    static constexpr const char* kAtalhoInstaladorPDV = "PDV Quorvel";
     // Extracts every entry under Destination; true. A missing, damaged or unsafe archive raises
     // qv::ZipError.
     static bool UnZip(const std::string& ZipName, const std::string& Destination);

@@ -176,7 +176,7 @@ bool TNotasFiscais::LoadFromFile(const std::string& CaminhoArquivo, bool AGerarN
     std::error_code ec;
     if (!std::filesystem::is_regular_file(p, ec))
         throw std::runtime_error("Arquivo: " + CaminhoArquivo + " não encontrado.");
-    std::string bytes(dfe::SemBOM(qv::readWholeFile(p)));
+    std::string bytes(dfe::SemBOM(dfe::LerArquivoDocumento(p)));
     if (!dfe::TemInstrucao(bytes)) bytes = dfe::kDeclaracaoUTF8 + bytes;
     int antes = Count();
     bool ok = CarregarTexto(TextoDeBytes(bytes), CaminhoArquivo);

@@ -85,6 +85,8 @@ public:
     bool LoadFromString(const std::string& AXMLString, bool AGerarNFe = false);
     // File or stream bytes: UTF-8 when declared so or undeclared, else Windows-1252.
     bool LoadFromStream(const std::string& AStream, bool AGerarNFe = false);
+    // A file: std::runtime_error when it is missing, qv::FileTooLargeError (before any of it is
+    // read) above the XML layer's limit.
     bool LoadFromFile(const std::string& CaminhoArquivo, bool AGerarNFe = false);
     // Why the last load added no document ("Nenhuma NF-e encontrada no texto.", naming the file
     // for a file); "" after a load that added at least one. A text that is no NF-e (a CT-e, say)

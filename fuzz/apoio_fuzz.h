@@ -13,6 +13,7 @@
 #include <system_error>
 #include <typeinfo>
 #include <unistd.h>
+#include <vector>
 
 namespace fuzz {
 
@@ -32,6 +33,20 @@ inline void Exigir(bool condicao, std::string_view mensagem)
 [[noreturn]] inline void ExcecaoInesperada(const std::exception& e)
 {
     Falhar(std::string("exceção não documentada ") + typeid(e).name() + ": " + e.what());
+}
+
+// For LLVMFuzzerInitialize: unless the run names its own -max_len, libFuzzer makes no input
+// longer than `maximo` (a target whose inputs cost in proportion to their size stays fast).
+inline void LimitarTamanho(int* argc, char*** argv, std::size_t maximo)
+{
+    static std::vector<char*> argumentos(*argv, *argv + *argc);
+    static std::string limite = "-max_len=" + std::to_string(maximo);
+    for (char* a : argumentos)
+        if (std::string_view(a).rfind("-max_len=", 0) == 0) return;
+    argumentos.push_back(limite.data());
+    argumentos.push_back(nullptr);
+    *argc = static_cast<int>(argumentos.size()) - 1;
+    *argv = argumentos.data();
 }
 
 inline std::string_view Texto(const uint8_t* dados, std::size_t tamanho)

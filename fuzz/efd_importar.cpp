@@ -22,10 +22,21 @@ std::size_t Lidos(const TFscSPEDPisCofins& sped)
            std::size_t(sped.Bloco_M.RegistroM001->RegistroM200.RegistroM210.Count());
 }
 
+// A few records of each block reach every reader; inputs the size of a whole file would only
+// make each run slower.
+constexpr std::size_t kTamanhoMaximo = 4096;
+
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    fuzz::LimitarTamanho(argc, argv, kTamanhoMaximo);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, std::size_t tamanho)
 {
+    if (tamanho > kTamanhoMaximo) return 0;   // an older corpus may still hold longer inputs
     const std::string arquivo = (fuzz::Pasta().Raiz() / "efd.txt").string();
     {
         std::ofstream f(arquivo, std::ios::binary | std::ios::trunc);

@@ -19,17 +19,9 @@ constexpr std::size_t kTamanhoMaximo = 4096;
 
 } // namespace
 
-// Unless the run names its own -max_len, libFuzzer makes no input longer than the cap.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    static std::vector<char*> argumentos(*argv, *argv + *argc);
-    static std::string limite = "-max_len=" + std::to_string(kTamanhoMaximo);
-    for (char* a : argumentos)
-        if (std::string_view(a).rfind("-max_len=", 0) == 0) return 0;
-    argumentos.push_back(limite.data());
-    argumentos.push_back(nullptr);
-    *argc = static_cast<int>(argumentos.size()) - 1;
-    *argv = argumentos.data();
+    fuzz::LimitarTamanho(argc, argv, kTamanhoMaximo);
     return 0;
 }
 

@@ -4,46 +4,12 @@
 // the service up to the first line break, then the body.
 // Promise: every request gets an answer, and no answer is an internal error (an exception that
 // no route expected). The server keeps its data in a folder of the run.
-#include "apoio_fuzz.h"
+#include "apoio_servidor_fuzz.h"
 
 #include <dashboard_routes.h>
-#include <server.h>
 #include <shell_routes.h>
 
-#include <httplib.h>
-
-#include <memory>
-
 namespace {
-
-struct Ambiente {
-    std::unique_ptr<qv::server::Server> servidor;
-    std::unique_ptr<httplib::Client> cliente;
-    qv::server::Credentials demo;
-    qv::server::ServiceAccount servico;
-
-    Ambiente()
-    {
-        qv::server::ServerOptions opcoes;
-        opcoes.dataDir = fuzz::Pasta().Raiz() / "servidor";
-        opcoes.host = "127.0.0.1";
-        opcoes.port = 0;
-        servidor = std::make_unique<qv::server::Server>(opcoes);
-        qv::server::registerShellRoutes(*servidor);
-        qv::server::registerDashboardRoutes(*servidor);
-        servidor->start();
-        demo = servidor->demoCredentials();
-        servico = servidor->serviceAccount();
-        cliente = std::make_unique<httplib::Client>(servidor->host(), servidor->port());
-        cliente->set_keep_alive(true);
-        cliente->set_tcp_nodelay(true);
-    }
-    ~Ambiente()
-    {
-        cliente.reset();
-        servidor->stop();
-    }
-};
 
 // Bytes that cannot stand in a request line travel percent-encoded.
 std::string Caminho(std::string_view bruto)
@@ -66,7 +32,10 @@ std::string Caminho(std::string_view bruto)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, std::size_t tamanho)
 {
-    static Ambiente ambiente;
+    static fuzz::ServidorFuzz ambiente([](qv::server::Server& s) {
+        qv::server::registerShellRoutes(s);
+        qv::server::registerDashboardRoutes(s);
+    });
     if (tamanho < 3) return 0;
     static const char* const metodos[] = {"GET", "PUT", "POST", "DELETE"};
     static const char* const servicos[] = {"Adm", "Rel", "Int", "Cnf"};
@@ -79,30 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, std::size_t tamanho)
 
     httplib::Headers cabecalhos;
     switch (dados[2] % 3) {
-    case 0: cabecalhos.emplace(httplib::make_basic_authentication_header(ambiente.demo.companyDatabase, ambiente.demo.token)); break;
+    case 0: cabecalhos = ambiente.ComoDemo(); break;
     case 1: cabecalhos.emplace(httplib::make_basic_authentication_header(ambiente.servico.user, ambiente.servico.password)); break;
     default: cabecalhos.emplace("Authorization", "Basic " + Caminho(resto.substr(0, 16))); break;
     }
-    auto enviar = [&] {
-        return metodo == "GET"      ? ambiente.cliente->Get(caminho, cabecalhos)
-               : metodo == "DELETE" ? ambiente.cliente->Delete(caminho, cabecalhos, corpo, "application/json")
-               : metodo == "PUT"    ? ambiente.cliente->Put(caminho, cabecalhos, corpo, "application/json")
-                                    : ambiente.cliente->Post(caminho, cabecalhos, corpo, "application/json");
-    };
-    httplib::Result r = enviar();
-    if (!r) {
-        // The kept-alive connection can be closed by the server between two requests (its cap of
-        // requests per connection, its idle limit on a loaded machine): the same request once more
-        // on a new connection. A request the server never answers fails both times.
-        const std::string primeiro = httplib::to_string(r.error());
-        ambiente.cliente = std::make_unique<httplib::Client>(ambiente.servidor->host(), ambiente.servidor->port());
-        ambiente.cliente->set_keep_alive(true);
-        ambiente.cliente->set_tcp_nodelay(true);
-        r = enviar();
-        fuzz::Exigir(static_cast<bool>(r), "sem resposta para " + metodo + " " + caminho + " (" + primeiro + ", depois " +
-                                               httplib::to_string(r.error()) + ")");
-    }
-    fuzz::Exigir(r->status != 500 || r->body.find("Erro interno") == std::string::npos,
-                 metodo + " " + caminho + ": " + r->body);
+    fuzz::ServidorFuzz::ExigirSemErroInterno(ambiente.Enviar(metodo, caminho, cabecalhos, corpo), metodo + " " + caminho);
     return 0;
 }

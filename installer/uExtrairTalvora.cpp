@@ -7,6 +7,8 @@
 #include <QThread>
 
 #include "paths.h"
+#include "uConfigG.h"
+#include "uFrmPrincipalBase.h"
 #include "uExibirMensagem.h"
 #include "uExtracaoInstalacao.h"
 #include "uFuncoesApoioSistema.h"
@@ -140,8 +142,16 @@ void TExtrairTalvora::TimerTimer()
         TExibirMensagem::Exibir(this, "Erro#erro:" + MensagemFalhaInstalacao(e, pasta));
     }
 
+    // A shortcut only for a program that is installed (by this run or an earlier one): a failed
+    // first installation leaves the desktop as it was. Each program keeps one shortcut: the one it
+    // writes itself at its start gives way to the installer's, which the program replaces again.
     struct Atalho { fs::path programa; const char* nome; bool pontoVenda; };
-    for (const Atalho& a : {Atalho{RetaguardaInstalada(), "Desktop Quorvel", false}, Atalho{PdvInstalado(), "PDV Quorvel", true}}) {
+    for (const Atalho& a : {Atalho{RetaguardaInstalada(), TFuncoesApoioSistema::kAtalhoInstaladorRetaguarda, false},
+                            Atalho{PdvInstalado(), TFuncoesApoioSistema::kAtalhoInstaladorPDV, true}}) {
+        if (!fs::is_regular_file(a.programa, ec)) {
+            registrar(std::string("atalho \"") + a.nome + "\" não criado: " + a.programa.string() + " não está instalado");
+            continue;
+        }
         std::string icone;
         try {
             icone = TImagens::GravarIconePrograma(a.pontoVenda).string();
@@ -152,6 +162,14 @@ void TExtrairTalvora::TimerTimer()
             CreateShortcut(a.programa.string(), "", a.programa.parent_path().string(), a.nome, "", icone);
         } catch (const std::exception& e) {
             registrar(std::string("atalho \"") + a.nome + "\" não criado: " + e.what());
+            continue;
+        }
+        const std::string proprio = TfrmPrincipalBase::NomeAtalho(EdicaoSistema(), a.pontoVenda);
+        try {
+            TFuncoesApoioSistema::RemoveShortcutOf(a.programa.string(), proprio);
+        } catch (const std::exception& e) {
+            // Two shortcuts for the program until its next start, which removes this one.
+            registrar("atalho \"" + proprio + "\" não removido: " + e.what());
         }
     }
 

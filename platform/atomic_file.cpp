@@ -86,12 +86,32 @@ void writeFileAtomically(const fs::path& target, std::string_view bytes, unsigne
     }
 }
 
-std::string readWholeFile(const fs::path& file)
+namespace {
+
+// "64 MB", "1,5 MB", "900 bytes": a size as the user reads it; rounded up when `up`, so that a
+// file just over a limit never reads as the limit itself.
+std::string sizeText(std::uintmax_t bytes, bool up)
 {
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) fail("cannot open", file, errno);
+    constexpr std::uintmax_t mega = std::uintmax_t(1) << 20;
+    if (bytes < mega) return std::to_string(bytes) + " bytes";
+    const std::uintmax_t tenths = up ? (bytes * 10 + mega - 1) / mega : bytes * 10 / mega;
+    std::string text = std::to_string(tenths / 10);
+    if (tenths % 10 != 0) {
+        text += ',';
+        text += static_cast<char>('0' + tenths % 10);
+    }
+    return text + " MB";
+}
+
+std::string readOpen(const fs::path& file, int fd, std::uintmax_t maxBytes)
+{
     Fd f(fd);
+    struct stat st {};
+    if (::fstat(f.get(), &st) != 0) fail("cannot read", file, errno);
+    const auto size = static_cast<std::uintmax_t>(st.st_size);
+    if (size > maxBytes) throw FileTooLargeError(file, size, maxBytes);
     std::string out;
+    if (S_ISREG(st.st_mode)) out.reserve(static_cast<std::size_t>(size));
     char buf[65536];
     for (;;) {
         ssize_t n = ::read(f.get(), buf, sizeof buf);
@@ -100,9 +120,37 @@ std::string readWholeFile(const fs::path& file)
             fail("cannot read", file, errno);
         }
         if (n == 0) break;
+        if (static_cast<std::uintmax_t>(n) > maxBytes - out.size())
+            throw FileTooLargeError(file, out.size() + static_cast<std::uintmax_t>(n), maxBytes);
         out.append(buf, static_cast<std::size_t>(n));
     }
     return out;
+}
+
+int openForReading(const fs::path& file)
+{
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) fail("cannot open", file, errno);
+    return fd;
+}
+
+} // namespace
+
+FileTooLargeError::FileTooLargeError(const fs::path& file, std::uintmax_t size, std::uintmax_t limit)
+    : std::runtime_error("O arquivo " + file.string() + " tem " + sizeText(size, true) + " e passa do limite de " +
+                         sizeText(limit, false) + " para este tipo de arquivo: confira se escolheu o arquivo certo."),
+      size_(size), limit_(limit)
+{
+}
+
+std::string readWholeFile(const fs::path& file)
+{
+    return readOpen(file, openForReading(file), UINTMAX_MAX);
+}
+
+std::string readWholeFile(const fs::path& file, std::uintmax_t maxBytes)
+{
+    return readOpen(file, openForReading(file), maxBytes);
 }
 
 } // namespace qv

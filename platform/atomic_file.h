@@ -1,7 +1,9 @@
 // Whole-file reads and crash-safe whole-file writes.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -16,5 +18,22 @@ void writeFileAtomically(const std::filesystem::path& target, std::string_view b
 
 // The whole file as bytes; throws std::system_error when it cannot be opened or read.
 std::string readWholeFile(const std::filesystem::path& file);
+
+// A file refused for its size before any of it was read. The message, in the user's words, names
+// the file, its size and the limit.
+class FileTooLargeError : public std::runtime_error {
+public:
+    FileTooLargeError(const std::filesystem::path& file, std::uintmax_t size, std::uintmax_t limit);
+    std::uintmax_t size() const { return size_; }
+    std::uintmax_t limit() const { return limit_; }
+
+private:
+    std::uintmax_t size_, limit_;
+};
+
+// The whole file as bytes when it holds at most maxBytes: a larger one raises FileTooLargeError
+// from its size alone (also when it grows while it is read), so that no more than the limit is
+// ever held. Throws std::system_error when it cannot be opened or read.
+std::string readWholeFile(const std::filesystem::path& file, std::uintmax_t maxBytes);
 
 } // namespace qv

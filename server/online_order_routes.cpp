@@ -444,7 +444,7 @@ std::shared_ptr<OnlineOrderSimulator> registerOnlineOrderRoutes(Server& server)
              {"BuscarFasesIntegracao", Callers::anyUser()}, {"IntegracaoOpcaoFases", Callers::anyUser()},
              {"ConsultaPedidosIntegracao", Callers::form("Registro", Right::Insert)}, {"ConfirmaPedidoIntegracao", update},
              {"SetarPedidoFaseIntegracao", update}, {"CancelarPedidoIntegracao", update}})
-        server.addRoute("GET", route, callers, [sim, route](RequestContext& ctx) { return sim->handle(ctx, route); });
+        server.addRoute("GET", route, callers, [sim, name = route](RequestContext& ctx) { return sim->handle(ctx, name); });
     server.addRoute("DELETE", "VendasLogAlertaOk",
                     Callers::form("Registro", Right::Update), [sim](RequestContext& ctx) { return sim->handle(ctx, "VendasLogAlertaOk"); });
     return sim;

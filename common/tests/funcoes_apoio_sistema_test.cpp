@@ -162,6 +162,32 @@ TEST(FuncoesApoioSistemaSistema, DesktopShortcutWithIconIsWrittenOnlyWhenItChang
     EXPECT_NE(qv::readWholeFile(arquivo).find("/opt/r/Caixora"), std::string::npos);
 }
 
+TEST(FuncoesApoioSistemaSistema, AProgramsOtherShortcutIsRemovedOnlyWhenItStartsThatProgram)
+{
+    qv::paths::ScopedPlacesOverride places;
+    struct Case {
+        const char* name;
+        const char* written;   // the target of the shortcut on the desktop; nullptr: none
+        const char* parameters;
+        bool removed;
+    } cases[] = {
+        {"same program", "/opt/q/Caixora", "", true},
+        {"another installation", "/opt/r/Caixora", "", false},
+        {"a longer name", "/opt/q/Caixora2", "", false},
+        {"with parameters", "/opt/q/Caixora", "--modo caixa", false},
+        {"none there", nullptr, "", false},
+    };
+    const fs::path arquivo = qv::paths::desktopDir() / "PDV Quorvel.desktop";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(arquivo);
+        if (c.written) F::CreateShortcut(c.written, c.parameters, "/opt", "PDV Quorvel", "");
+        EXPECT_EQ(F::RemoveShortcutOf("/opt/q/Caixora", "PDV Quorvel"), c.removed);
+        EXPECT_EQ(fs::exists(arquivo), c.written && !c.removed);
+    }
+    EXPECT_THROW(F::RemoveShortcutOf("/opt/q/Caixora", "../fora"), std::invalid_argument);
+}
+
 TEST(FuncoesApoioSistemaSistema, UnZipExtractsOrRaises)
 {
     qv::paths::ScopedPlacesOverride places;

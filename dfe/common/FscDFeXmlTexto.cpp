@@ -1,7 +1,9 @@
 #include "FscDFeXmlTexto.h"
 
+#include <atomic_file.h>
 #include <encoding.h>
 #include <text.h>
+#include <xml_reader.h>
 
 namespace dfe {
 
@@ -154,6 +156,11 @@ std::vector<std::string_view> SepararDocumentos(std::string_view t, const TRegra
         while (pos < t.size() && Branco(t[pos])) ++pos;
     }
     return pecas;
+}
+
+std::string LerArquivoDocumento(const std::filesystem::path& arquivo)
+{
+    return qv::readWholeFile(arquivo, qv::XmlLimits().maxBytes);
 }
 
 std::string MotivoSemDocumento(std::string_view t, std::span<const std::string_view> elementos,

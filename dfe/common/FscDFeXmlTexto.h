@@ -4,6 +4,7 @@
 // piece begins) and passes them in as TRegrasSeparacao.
 #pragma once
 
+#include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,6 +13,11 @@
 namespace dfe {
 
 inline constexpr const char* kDeclaracaoUTF8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+
+// The bytes of a document file. A file above the XML layer's size limit is refused from its size
+// alone, before any of it is read (qv::FileTooLargeError, whose message names the file, its size
+// and the limit); std::system_error when it cannot be read.
+std::string LerArquivoDocumento(const std::filesystem::path& arquivo);
 
 // The text without a leading UTF-8 BOM (EF BB BF).
 std::string_view SemBOM(std::string_view texto);

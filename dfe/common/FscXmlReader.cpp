@@ -25,7 +25,7 @@ void TFscXmlReader::LerInfProt(qv::XmlNode p, TProcDFe& r, std::string_view tagC
     r.tpAmb = DecodificarTipoAmbiente(p.readText("tpAmb"));
     r.verAplic = p.readText("verAplic");
     r.chDFe = p.readText(tagChave);
-    r.dhRecbto = lerData(p.readText("dhRecbto"));
+    r.dhRecbto = Momento(p.child("dhRecbto"), lerData, "uma data e hora válida");
     r.nProt = p.readText("nProt");
     r.digVal = p.readText("digVal");
     r.cStat = qv::xmlvalue::digitsToInt(p.readText("cStat"));

@@ -62,7 +62,9 @@ public:
     // Largest text accepted by CarregarDocumento.
     qv::XmlLimits Limites;
 
-protected:
+    // A moment read from the element through `converter` (an absent element is 0): a text it
+    // refuses refuses the document, naming the element and what it held, "'<text>' não é <oQue>
+    // (elemento <parent>/<name>)".
     template <class F>
     static TDateTime Momento(qv::XmlNode el, F converter, const char* oQue)
     {
@@ -75,6 +77,7 @@ protected:
         }
     }
 
+protected:
     // Parses Arquivo into the document, replacing an earlier one (qv::XmlError when malformed).
     void CarregarDocumento() { FDocument = qv::XmlDocument::parse(Arquivo, Limites); }
 

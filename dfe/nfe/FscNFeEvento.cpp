@@ -101,7 +101,7 @@ TFscTipoEvento TipoEventoConhecido(const std::string& codigo, bool obrigatorio)
     if (codigo.empty() && !obrigatorio) return teNaoMapeado;
     bool ok = false;
     TFscTipoEvento tipo = DecodificarTipoEventoNFe(ok, codigo);
-    if (!ok || tipo == teNaoMapeado) throw std::runtime_error("Valor string inválido para TFscTipoEvento: " + codigo);
+    if (!ok || tipo == teNaoMapeado) throw dfe::EFscException("Valor string inválido para TFscTipoEvento: " + codigo);
     return tipo;
 }
 
@@ -279,7 +279,7 @@ void TRetEventoNFe::LerInfEvento(Node n)
     ev.CNPJ = ObterCNPJCPF(n);
     ev.chNFe = T(n, "chNFe");
     ev.dhEvento = DH(n, "dhEvento");
-    ev.tpEvento = TipoEventoConhecido(T(n, "tpEvento"), true);
+    ev.tpEvento = dfe::LerCodigo(n, "tpEvento", [](const std::string& v) { return TipoEventoConhecido(v, true); });
     ev.nSeqEvento = I(n, "nSeqEvento");
     ev.versaoEvento = T(n, "verEvento");
     LerDetEvento(n.child("detEvento"));
@@ -545,7 +545,7 @@ void TRetEventoNFe::LerRetInfEvento(Node n)
     r.cStat = I(n, "cStat");
     r.xMotivo = T(n, "xMotivo");
     r.chNFe = T(n, "chNFe");
-    r.tpEvento = TipoEventoConhecido(T(n, "tpEvento"), false);
+    r.tpEvento = dfe::LerCodigo(n, "tpEvento", [](const std::string& v) { return TipoEventoConhecido(v, false); });
     r.xEvento = T(n, "xEvento");
     r.nSeqEvento = I(n, "nSeqEvento");
     r.CNPJDest = T(n, "CNPJDest");

@@ -2,6 +2,7 @@
 
 #include <FscNFe.h>
 
+#include <arquivos_teste.h>
 #include <encoding.h>
 
 #include <gtest/gtest.h>
@@ -124,6 +125,12 @@ TEST_F(NotasFiscais, CargaSemDocumentoDizPorque)
     EXPECT_FALSE(col.LoadFromFile(caminho));
     EXPECT_EQ(col.Erro().rfind("Nenhuma NF-e encontrada no arquivo " + caminho + ": o elemento <nfe:nfeProc>", 0), 0u)
         << col.Erro();
+
+    // Files above the XML layer's limit are refused from their size, before any byte is read.
+    ASSERT_TRUE(col.LoadFromString(Proc(esp["chave_sp"])));
+    qv::teste::ConferirRecusasPorTamanho(
+        lugares.root(), "<nfeProc>", [&](const std::filesystem::path& a) { col.LoadFromFile(a.string()); },
+        [&] { return col.Count() == 1; });
 }
 
 TEST_F(NotasFiscais, ArquivosComBOMLatin1ESemDeclaracao)

@@ -107,7 +107,7 @@ bool TConhecimentos::Carregar(std::string_view bruto, std::string_view arquivo)
 
 bool TConhecimentos::LoadFromFile(const std::filesystem::path& arquivo, bool GerarXML)
 {
-    std::string bytes = qv::readWholeFile(arquivo);
+    std::string bytes = dfe::LerArquivoDocumento(arquivo);
     int antes = Count();
     (void)GerarXML;
     bool ok = Carregar(bytes, arquivo.string());

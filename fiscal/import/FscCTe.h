@@ -106,8 +106,9 @@ public:
     // document afterwards. A document that fails to read throws: the items read before it stay,
     // the failing one is taken out again. GerarXML is accepted for the caller's sake and unused.
     bool LoadFromString(std::string_view texto, bool GerarXML = false);
-    // The same for a file (std::system_error when it cannot be read); the items added get
-    // NomeArq = the path when the load succeeds.
+    // The same for a file (std::system_error when it cannot be read; qv::FileTooLargeError, before
+    // any of it is read, above the XML layer's limit); the items added get NomeArq = the path
+    // when the load succeeds.
     bool LoadFromFile(const std::filesystem::path& arquivo, bool GerarXML = false);
     // Why the last load added no document ("Nenhum CT-e encontrado no texto.", naming the file
     // for a file); "" after a load that added at least one.

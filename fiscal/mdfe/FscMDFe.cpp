@@ -86,7 +86,7 @@ bool TManifestos::Carregar(std::string_view bruto, std::string_view arquivo)
 
 bool TManifestos::LoadFromFile(const std::filesystem::path& arquivo, bool GerarXML)
 {
-    std::string bytes = qv::readWholeFile(arquivo);
+    std::string bytes = dfe::LerArquivoDocumento(arquivo);
     int antes = Count();
     (void)GerarXML;
     bool ok = Carregar(bytes, arquivo.string());

@@ -107,7 +107,8 @@ public:
     // Reads every manifest of the text; true when the list holds at least one afterwards. A
     // manifest that fails to read throws: earlier items stay, the failing one is taken out.
     bool LoadFromString(std::string_view texto, bool GerarXML = false);
-    // The same for a file (std::system_error when unreadable); sets NomeArq on the items added.
+    // The same for a file (std::system_error when unreadable; qv::FileTooLargeError, before any of
+    // it is read, above the XML layer's limit); sets NomeArq on the items added.
     bool LoadFromFile(const std::filesystem::path& arquivo, bool GerarXML = false);
     // Why the last load added no manifest ("Nenhum MDF-e encontrado no texto.", naming the file
     // for a file); "" after a load that added at least one.

@@ -15,7 +15,10 @@ namespace xv = qv::xmlvalue;
 
 std::string Txt(Node pai, std::string_view nome) { return pai.readText(nome); }
 int Int(Node pai, std::string_view nome) { return xv::digitsToInt(pai.readText(nome)); }
-TDateTime Data(Node pai, std::string_view nome) { return LerDataHoraMDFe(pai.readText(nome)); }
+TDateTime Data(Node pai, std::string_view nome)
+{
+    return dfe::TFscXmlReader::Momento(pai.child(nome), &LerDataHoraMDFe, "uma data válida");
+}
 
 constexpr std::string_view kNamespaceMDFe = "http://www.portalfiscal.inf.br/mdfe";
 
@@ -27,7 +30,7 @@ dfe::TFscTipoEvento TipoEvento(const std::string& t, bool obrigatorio)
     bool ok = false;
     dfe::TFscTipoEvento tipo = DecodificarTipoEventoMDFe(ok, t);
     if (!ok || tipo == dfe::TFscTipoEvento::teNaoMapeado)
-        throw std::runtime_error("Valor string inválido para TFscTipoEvento: " + t);
+        throw dfe::EFscException("Valor string inválido para TFscTipoEvento: " + t);
     return tipo;
 }
 
@@ -55,7 +58,7 @@ void LerEvento(Node el, TInfEvento& ev)
     ev.CNPJCPF = dfe::TFscXmlReader::ObterCNPJCPF(el);
     ev.chMDFe = Txt(el, "chMDFe");
     ev.dhEvento = Data(el, "dhEvento");
-    ev.tpEvento = TipoEvento(Txt(el, "tpEvento"), true);
+    ev.tpEvento = dfe::LerCodigo(el, "tpEvento", [](const std::string& v) { return TipoEvento(v, true); });
     ev.nSeqEvento = Int(el, "nSeqEvento");
     ev.versaoEvento = Txt(el, "verEvento");
     if (ev.chMDFe.empty()) throw std::runtime_error("Chave de acesso <chMDFe> ausente no evento.");
@@ -103,7 +106,7 @@ void LerResultado(Node el, TRetEventoMDFe& ret)
     r.cStat = Int(el, "cStat");
     r.xMotivo = Txt(el, "xMotivo");
     r.chMDFe = Txt(el, "chMDFe");
-    r.tpEvento = TipoEvento(Txt(el, "tpEvento"), false);
+    r.tpEvento = dfe::LerCodigo(el, "tpEvento", [](const std::string& v) { return TipoEvento(v, false); });
     r.xEvento = Txt(el, "xEvento");
     r.nSeqEvento = Int(el, "nSeqEvento");
     r.dhRegEvento = Data(el, "dhRegEvento");

@@ -13,7 +13,10 @@ namespace xv = qv::xmlvalue;
 std::string Txt(Node pai, std::string_view nome) { return pai.readText(nome); }
 int Int(Node pai, std::string_view nome) { return xv::digitsToInt(pai.readText(nome)); }
 double Dec(Node pai, std::string_view nome) { return xv::toDouble(pai.readText(nome)).value_or(0.0); }
-TDateTime Data(Node pai, std::string_view nome) { return LerDataHoraMDFe(pai.readText(nome)); }
+TDateTime Data(Node pai, std::string_view nome)
+{
+    return dfe::TFscXmlReader::Momento(pai.child(nome), &LerDataHoraMDFe, "uma data válida");
+}
 std::string CNPJCPF(Node pai) { return dfe::TFscXmlReader::ObterCNPJCPF(pai); }
 
 template <class E>

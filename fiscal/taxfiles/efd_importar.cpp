@@ -142,6 +142,15 @@ void TLeitorArquivoEfd::decodificar(const char* p, std::size_t n, std::string& l
     }
 }
 
+void TLeitorArquivoEfd::linhaLongaDemais() const
+{
+    static_assert(kMaxLinha == 1 << 20, "the message says 1 MB");
+    throw EFscSpedPCImportarErro("Linha " + std::to_string(numeroLinha_ + 2) +
+                                     ": linha longa demais (mais de 1 MB sem fim de linha): o arquivo não parece um "
+                                     "arquivo texto do EFD-Contribuições; confira se escolheu o arquivo certo.",
+                                 numeroLinha_ + 2);
+}
+
 bool TLeitorArquivoEfd::ProximaLinha(std::string& linha)
 {
     const std::size_t u = unidade();
@@ -170,10 +179,7 @@ bool TLeitorArquivoEfd::ProximaLinha(std::string& linha)
             break;
         }
         if (i - pos_ > kMaxLinha)
-            throw EFscSpedPCImportarErro("Linha " + std::to_string(numeroLinha_ + 2) +
-                                             ": linha longa demais (o arquivo não parece um arquivo texto do "
-                                             "EFD-Contribuições).",
-                                         numeroLinha_ + 2);
+            linhaLongaDemais();
         std::size_t desloc = i - pos_;
         bool mais = encher();
         i = pos_ + desloc;
@@ -182,6 +188,9 @@ bool TLeitorArquivoEfd::ProximaLinha(std::string& linha)
     }
     if (!terminador && pos_ >= fim_)
         return false;
+    // A line whose end was already in the buffer is held to the same limit.
+    if (i - pos_ > kMaxLinha) [[unlikely]]
+        linhaLongaDemais();
     inicioLinha_ = base_ + pos_;
     ++numeroLinha_;
     decodificar(buf_.data() + pos_, i - pos_, linha);

@@ -36,7 +36,9 @@ private:
 class TLeitorArquivoEfd {
 public:
     enum class Codificacao { Windows1252, Utf8, Utf16LE, Utf16BE };
-    // Longest line accepted; a longer one is an error (a file without line ends, binary data).
+    // Longest line accepted, far beyond what any record's layout makes; a longer one is refused
+    // by its number (a file without line ends, binary data), also when its end was read; the
+    // buffer never grows past twice the limit to find a line's end.
     static constexpr std::size_t kMaxLinha = 1 << 20;
 
     explicit TLeitorArquivoEfd(const std::string& arquivo);
@@ -58,6 +60,7 @@ public:
 
 private:
     bool encher();
+    [[noreturn]] void linhaLongaDemais() const;
     std::size_t unidade() const { return codificacao_ == Codificacao::Utf16LE || codificacao_ == Codificacao::Utf16BE ? 2 : 1; }
     unsigned unidadeEm(std::size_t i) const;
     void decodificar(const char* p, std::size_t n, std::string& linha) const;

@@ -728,7 +728,9 @@ void TUnificarSpedContribuicoes::Gerar(const std::string& destino)
                         std::string_view cod = codigoDe(linha);
                         if (!cod.empty() && cod[0] != bloco)
                             break;
-                        if (cod.substr(1) == "001" || cod.substr(1) == "990")
+                        // A line that is no record (no code) goes to the importer, which refuses
+                        // it by its number.
+                        if (cod.size() == 4 && (cod.substr(1) == "001" || cod.substr(1) == "990"))
                             continue;
                         if (parcelas && desdeParcela >= LinhasPorParcela && efd::NivelRegistro(cod) <= 3) {
                             if (bloco == 'A')

@@ -21,6 +21,7 @@
 #include "uExibirMensagem.h"
 #include "uExtracaoInstalacao.h"
 #include "uExtrairTalvora.h"
+#include "uFuncoesApoioSistema.h"
 #include "uMensagemInstalacao.h"
 #include "uOpcoesInstalador.h"
 #include "uPacoteInstalador.h"
@@ -374,16 +375,15 @@ TEST_F(Instalador, DamagedOrMissingPayloadIsNamed)
         }
     }
 
-    // Through the window: one message, no folder Quorvel, no temporary archive; shortcuts and
-    // the start all the same.
+    // Through the window: one message, no folder Quorvel, no temporary archive, and no shortcut
+    // to programs that were never installed.
     fs::remove(instalador());
     instalar();
     ASSERT_EQ(apresentador->mensagens.size(), 1u);
     EXPECT_EQ(apresentador->mensagens[0], "erro:não foi possível ler o instalador: baixe o instalador novamente e execute-o outra vez.");
     EXPECT_NE(lerLogs().find(instalador().string()), std::string::npos);   // the technical cause is logged
     EXPECT_TRUE(conteudo(pasta()).empty());
-    EXPECT_TRUE(fs::exists(qv::paths::desktopDir() / "PDV Quorvel.desktop"));
-    EXPECT_EQ(iniciados.size(), 1);
+    EXPECT_FALSE(fs::exists(qv::paths::desktopDir() / "PDV Quorvel.desktop"));
 }
 
 TEST_F(Instalador, AnInstallFolderThatCannotBeWrittenIsReported)
@@ -397,7 +397,106 @@ TEST_F(Instalador, AnInstallFolderThatCannotBeWrittenIsReported)
     EXPECT_NE(apresentador->mensagens[0].find(".Brenvik"), std::string::npos) << apresentador->mensagens[0];
     EXPECT_NE(apresentador->mensagens[0].find("execute o instalador novamente"), std::string::npos) << apresentador->mensagens[0];
     EXPECT_EQ(qv::readWholeFile(pasta()), "um arquivo");
-    EXPECT_TRUE(fs::exists(qv::paths::desktopDir() / "Desktop Quorvel.desktop"));
+    EXPECT_FALSE(fs::exists(qv::paths::desktopDir() / "Desktop Quorvel.desktop"));
+}
+
+// A first installation that fails installs nothing, so it writes no shortcut either (one to a
+// program that is not there, without its picture, is refused by the desktop), whatever failed.
+TEST_F(Instalador, AFailedFirstInstallWritesNoShortcut)
+{
+    const bool superusuario = ::geteuid() == 0;
+    struct Caso {
+        const char* nome;
+        bool precisaPermissoes;   // the row relies on permissions, which do not bind the super-user
+        std::function<void()> preparar, desfazer;
+        const char* causa;
+    } casos[] = {
+        {"instalador sem pacote", false, [this] { fs::remove(instalador()); }, [] {},
+         "não foi possível ler o instalador"},
+        {"pasta tomada por um arquivo", false,
+         [this] {
+             fs::create_directories(pasta().parent_path());
+             qv::writeFileAtomically(pasta(), "um arquivo");
+         },
+         [this] { fs::remove(pasta()); }, ".Brenvik"},
+        {"pasta acima sem permissão", true,
+         [this] {
+             fs::create_directories(pasta().parent_path());
+             ::chmod(pasta().parent_path().c_str(), 0555);
+         },
+         [this] { ::chmod(pasta().parent_path().c_str(), 0755); }, "peça a quem administra o computador"},
+        {"pasta de dados sem permissão (nem os ícones)", true,
+         [this] {
+             // The all-users folder and the icons live in the same data folder, which refuses writing.
+             qv::paths::Places p = places.places();
+             p.allUsersProfile = places.root() / "dados";
+             p.icons = places.root() / "dados" / "icons";
+             places.setPlaces(p);
+             fs::create_directories(p.allUsersProfile);
+             ::chmod(p.allUsersProfile.c_str(), 0555);
+         },
+         [this] { ::chmod((places.root() / "dados").c_str(), 0755); }, "peça a quem administra o computador"},
+        {"pasta de dados tomada por um arquivo (nem os ícones)", false,
+         [this] {
+             qv::paths::Places p = places.places();
+             p.allUsersProfile = places.root() / "arquivo_dados";
+             p.icons = places.root() / "arquivo_dados" / "icons";
+             places.setPlaces(p);
+             qv::writeFileAtomically(p.allUsersProfile, "um arquivo");
+         },
+         [] {}, "arquivo_dados"},
+    };
+    const qv::paths::Places original = places.places();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        if (c.precisaPermissoes && superusuario) continue;
+        places.setPlaces(original);
+        fs::remove_all(pasta());   // an empty install folder a failed row made
+        fs::remove_all(qv::paths::logDir());
+        criarInstalador(arvore("1"));
+        apresentador->mensagens.clear();
+        iniciados.clear();
+        c.preparar();
+        instalar();
+        c.desfazer();
+        ASSERT_EQ(apresentador->mensagens.size(), 1u);
+        EXPECT_NE(apresentador->mensagens[0].find(c.causa), std::string::npos) << apresentador->mensagens[0];
+        EXPECT_FALSE(fs::exists(pasta() / "Quorvel" / "Quorvel"));
+        EXPECT_TRUE(conteudo(qv::paths::desktopDir()).empty());
+        EXPECT_NE(lerLogs().find("atalho \"Desktop Quorvel\" não criado: " + (pasta() / "Quorvel" / "Quorvel").string() +
+                                 " não está instalado"),
+                  std::string::npos);
+    }
+    places.setPlaces(original);
+}
+
+// Each program keeps one shortcut: the installer's replaces the one a program wrote for itself at
+// its start (and the program's replaces the installer's, see the main window's tests); a shortcut
+// of that name that starts another installation's program is left alone.
+TEST_F(Instalador, EachProgramKeepsOneShortcut)
+{
+    const fs::path mesa = qv::paths::desktopDir();
+    const fs::path retaguarda = pasta() / "Quorvel" / "Quorvel", pdv = pasta() / "Quorvel" / "Caixora";
+    struct Caso {
+        const char* nome;
+        fs::path alvoDoAtalhoProprio;   // what the back office's own shortcut starts
+        std::vector<std::string> mesaDepois;
+    } casos[] = {
+        {"atalhos dos próprios programas", retaguarda, {"Desktop Quorvel.desktop", "PDV Quorvel.desktop"}},
+        {"atalho de outra instalação", "/opt/outra/Quorvel",
+         {"Desktop Quorvel.desktop", "PDV Quorvel.desktop", "Quorvel.desktop"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        fs::remove_all(mesa);
+        // What each program wrote at its first start.
+        TFuncoesApoioSistema::CreateShortcut(c.alvoDoAtalhoProprio.string(), "", c.alvoDoAtalhoProprio.parent_path().string(),
+                                             "Quorvel", "");
+        TFuncoesApoioSistema::CreateShortcut(pdv.string(), "", pdv.parent_path().string(), "PDV Quorvel Atalho", "");
+        criarInstalador(arvore("1"));
+        instalar();
+        EXPECT_EQ(conteudo(mesa), c.mesaDepois);
+    }
 }
 
 TEST_F(Instalador, AReadOnlyInstallFolderKeepsTheEarlierInstallation)

@@ -428,7 +428,7 @@ std::vector<std::string> LinhasTabServicos(const std::string& arquivo)
     std::string texto;
     std::error_code ec;
     if (!arquivo.empty() && std::filesystem::is_regular_file(arquivo, ec)) {
-        texto = qv::readWholeFile(arquivo);
+        texto = dfe::LerArquivoDocumento(arquivo);
         if (texto.compare(0, 3, "\xEF\xBB\xBF") == 0) texto.erase(0, 3);
         if (!qv::isValidUtf8(texto)) texto = qv::cp1252ToUtf8(texto);
     }

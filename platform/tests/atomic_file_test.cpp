@@ -41,3 +41,42 @@ TEST(AtomicFile, FailuresThrowAndKeepTheOldFile)
     for (auto& e : fs::directory_iterator(places.root())) (void)e, ++entries;
     EXPECT_EQ(entries, 1);
 }
+
+TEST(AtomicFile, ALimitRefusesAFileFromItsSizeBeforeReadingIt)
+{
+    paths::ScopedPlacesOverride places;
+    struct Case {
+        const char* name;
+        std::uintmax_t size, limit;
+        const char* message;   // after "O arquivo <path>"; empty: read whole
+    } cases[] = {
+        {"sparse 1 GiB", std::uintmax_t(1) << 30, std::uintmax_t(64) << 20, " tem 1024 MB e passa do limite de 64 MB"},
+        {"one byte over", (std::uintmax_t(64) << 20) + 1, std::uintmax_t(64) << 20, " tem 64,1 MB e passa do limite de 64 MB"},
+        {"small", 10, 9, " tem 10 bytes e passa do limite de 9 bytes"},
+        {"at the limit", 4096, 4096, ""},
+        {"empty", 0, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = places.root() / "arquivo.xml";
+        writeFileAtomically(file, "");
+        fs::resize_file(file, c.size);
+        if (*c.message == '\0') {
+            EXPECT_EQ(readWholeFile(file, c.limit), std::string(c.size, '\0'));
+            continue;
+        }
+        try {
+            readWholeFile(file, c.limit);
+            ADD_FAILURE() << "read";
+        } catch (const FileTooLargeError& e) {
+            EXPECT_EQ(std::string(e.what()), "O arquivo " + file.string() + c.message +
+                                                 " para este tipo de arquivo: confira se escolheu o arquivo certo.");
+            EXPECT_EQ(e.size(), c.size);
+            EXPECT_EQ(e.limit(), c.limit);
+        }
+    }
+    // A file whose size says nothing (a device that never ends) is stopped when the read passes
+    // the limit.
+    EXPECT_THROW(readWholeFile("/dev/zero", 100000), FileTooLargeError);
+    EXPECT_THROW(readWholeFile(places.root() / "nothing", 10), std::system_error);
+}

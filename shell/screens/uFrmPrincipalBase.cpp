@@ -114,17 +114,23 @@ std::string TfrmPrincipalBase::NomeAtalho(const std::string& edicao, bool pontoV
 
 void TfrmPrincipalBase::EscreverAtalho(bool pontoVenda)
 {
+    const std::string nome = NomeAtalho(EdicaoSistema(), pontoVenda);
     try {
         std::string icone;
         try {
             icone = TImagens::GravarIconePrograma(pontoVenda).string();
-        } catch (...) {
-            icone.clear();   // a shortcut without its picture still starts the program
+        } catch (const std::exception& e) {
+            // A shortcut without its picture still starts the program.
+            TFuncoesApoio::GravarLogLocal("ícone do atalho \"" + nome + "\" não gravado: " + e.what());
         }
         const std::filesystem::path programa = qv::paths::executablePath();
-        TFuncoesApoio::CreateShortcut(programa.string(), "", programa.parent_path().string(),
-                                      NomeAtalho(EdicaoSistema(), pontoVenda), "", icone);
-    } catch (...) {
+        TFuncoesApoio::CreateShortcut(programa.string(), "", programa.parent_path().string(), nome, "", icone);
+        // The installer's shortcut of this same program gives way to this one: one each.
+        TFuncoesApoio::RemoveShortcutOf(programa.string(), pontoVenda ? TFuncoesApoio::kAtalhoInstaladorPDV
+                                                                      : TFuncoesApoio::kAtalhoInstaladorRetaguarda);
+    } catch (const std::exception& e) {
+        // A desktop that cannot be written does not stop the program.
+        TFuncoesApoio::GravarLogLocal("atalho \"" + nome + "\" não criado: " + e.what());
     }
 }
 

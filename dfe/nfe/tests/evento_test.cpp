@@ -2,6 +2,7 @@
 #include "comum.h"
 
 #include <gtest/gtest.h>
+#include <arquivos_teste.h>
 
 using namespace nfe;
 
@@ -83,6 +84,32 @@ TEST(EventoNFe, LeituraNuncaLancaEDizSeLeuTudo)
     EXPECT_FALSE(parcial.LerXMLFromString("<evento><infEvento Id=\"ID9\"><cOrgao>91</cOrgao></infEvento></evento>"));
     EXPECT_EQ(parcial.Evento()[0].InfEvento.id, "ID9");
     EXPECT_EQ(parcial.Evento()[0].InfEvento.cOrgao(), 91);
+
+    // A real event with one field changed: the refusal names the element and what it held.
+    const std::string cce = lerArquivoTeste("evento_cce.xml");
+    const std::string tpEvento = "<tpEvento>110110</tpEvento><nSeqEvento>1</nSeqEvento><verEvento>";
+    struct Recusa {
+        const char* mensagem;
+        std::string xml;
+    };
+    const Recusa recusas[] = {
+        {"Valor string inválido para TFscTipoEvento: abc (elemento infEvento/tpEvento)",
+         qv::teste::Trocado(cce, tpEvento, "<tpEvento>abc</tpEvento><nSeqEvento>1</nSeqEvento><verEvento>")},
+        {"Valor string inválido para TFscTipoEvento: elemento infEvento/tpEvento vazio",
+         qv::teste::Trocado(cce, tpEvento, "<tpEvento></tpEvento><nSeqEvento>1</nSeqEvento><verEvento>")},
+        {"Valor string inválido para TFscTipoEvento: elemento infEvento/tpEvento ausente",
+         qv::teste::Trocado(cce, tpEvento, "<nSeqEvento>1</nSeqEvento><verEvento>")},
+        {"Valor string inválido para TFscTipoEvento: abc (elemento infEvento/tpEvento)",
+         qv::teste::Trocado(cce, "<tpEvento>110110</tpEvento><xEvento>", "<tpEvento>abc</tpEvento><xEvento>")},
+        {"'x' não é uma data e hora válida (elemento infEvento/dhEvento)",
+         qv::teste::Trocado(cce, "<dhEvento>2026-05-11T10:00:00-03:00</dhEvento>", "<dhEvento>x</dhEvento>")},
+    };
+    for (const auto& c : recusas) {
+        TRetEventoNFe leitor;
+        leitor.XmlRetorno = c.xml;
+        EXPECT_FALSE(leitor.LerXml()) << c.mensagem;
+        EXPECT_EQ(leitor.Erro, c.mensagem);
+    }
 
     TRetEventoNFe leitor;
     leitor.XmlRetorno = "<evento><infEvento><cOrgao>1</cOrgao></infEvento></evento>";

@@ -2,6 +2,7 @@
 #include "comum.h"
 
 #include <gtest/gtest.h>
+#include <arquivos_teste.h>
 
 using namespace nfe;
 
@@ -266,6 +267,10 @@ TEST(LeitorNFe, ErrosTemMensagemClara)
          "Valor string inválido para TindIEDest: elemento dest/indIEDest vazio"},
         {"data impossível", documento("4.00", "<dhEmi>2026-02-30T10:00:00</dhEmi>", ""),
          "'2026-02-30T10:00:00' não é uma data e hora válida (elemento ide/dhEmi)"},
+        {"dhRecbto sem data",
+         qv::teste::Trocado(lerArquivoTeste("nfe_autorizada.xml"), "<dhRecbto>2026-05-10T14:23:01-03:00</dhRecbto>",
+                            "<dhRecbto>x</dhRecbto>"),
+         "'x' não é uma data e hora válida (elemento infProt/dhRecbto)"},
         {"forDia sem dia", documento("4.00", "", "<cana><forDia><qtde>1</qtde></forDia></cana>"),
          "'' não é um valor inteiro válido (atributo forDia/dia)"},
     };

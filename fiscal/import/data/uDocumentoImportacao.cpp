@@ -1,5 +1,7 @@
 #include "uDocumentoImportacao.h"
 
+#include <atomic_file.h>
+
 #include <algorithm>
 #include <cctype>
 
@@ -43,7 +45,12 @@ std::string TDocumentoImportacao::Carregar(const std::string& Caminho)
     cte::TConhecimentos& conhecimentos = FscCTe_->Conhecimentos;
     notas.Clear();
     conhecimentos.Clear();
-    notas.LoadFromFile(Caminho, false);
+    try {
+        notas.LoadFromFile(Caminho, false);
+    } catch (const qv::FileTooLargeError& e) {
+        // No document of either kind is that large: neither loader reads any of it.
+        return std::string("Alerta#") + e.what();
+    }
     if (notas.Count() > 0) return {};
     const std::string erroNFe = notas.Erro();
     conhecimentos.LoadFromFile(qv::paths::fromText(Caminho), false);

@@ -7,6 +7,7 @@
 #include <xml_reader.h>
 
 #include <gtest/gtest.h>
+#include <arquivos_teste.h>
 
 #include <filesystem>
 #include <fstream>
@@ -339,6 +340,11 @@ TEST(CTeLeitor, CargaSemDocumentoDizPorque)
         << comp.Conhecimentos.Erro();
     ASSERT_TRUE(comp.Conhecimentos.LoadFromString(CTeMinimo()));
     EXPECT_EQ(comp.Conhecimentos.Erro(), "");
+
+    // Files above the XML layer's limit are refused from their size, before any byte is read.
+    qv::teste::ConferirRecusasPorTamanho(
+        lugares.root(), "<cteProc>", [&](const std::filesystem::path& a) { comp.Conhecimentos.LoadFromFile(a); },
+        [&] { return comp.Conhecimentos.Count() == 1; });
 }
 
 TEST(CTeLeitor, FixturesValidamNoPacotePublicado)

@@ -4,6 +4,7 @@
 #include <paths.h>
 #include <datetime.h>
 #include <xml_schema.h>
+#include <arquivos_teste.h>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,11 @@ std::string MDFeMinimo(const std::string& versao = "3.00", const std::string& id
     return "<MDFe><infMDFe Id=\"MDFe35240512345678000195580010000000451000000451\" versao=\"" + versao
            + "\"><ide><mod>58</mod><modal>1</modal><tpEmis>1</tpEmis><procEmi>0</procEmi>" + ide + "</ide>" + corpo
            + "</infMDFe></MDFe>";
+}
+
+std::string Trocado(const std::string& fixture, const std::string& de, const std::string& para)
+{
+    return qv::teste::Trocado(Dados(fixture), de, para);
 }
 
 std::string Erro(const std::string& texto)
@@ -228,6 +234,10 @@ TEST(MDFeLeitor, SeparacaoEErros)
         {"sem versao", "<MDFe><infMDFe Id=\"MDFe1\"/></MDFe>", "Não encontrei o atributo: versao"},
         {"nNF ausente", MDFeMinimo("3.00", "<tpAmb>2</tpAmb>", "<infDoc><infMunDescarga><infNF/></infMunDescarga></infDoc>"),
          "'' não é um valor inteiro válido (elemento infNF/nNF)"},
+        {"dhEmi sem data", Trocado("mdfe.xml", "<dhEmi>2024-05-10T10:20:30-03:00</dhEmi>", "<dhEmi>x</dhEmi>"),
+         "'x' não é uma data válida (elemento ide/dhEmi)"},
+        {"dhRecbto sem data", Trocado("mdfe.xml", "<dhRecbto>2024-05-10T10:21:00-03:00</dhRecbto>", "<dhRecbto>x</dhRecbto>"),
+         "'x' não é uma data e hora válida (elemento infProt/dhRecbto)"},
         {"malformado", "<MDFe><infMDFe></MDFe>", ""},
         {"entidade", "<!DOCTYPE MDFe [<!ENTITY a \"b\">]><MDFe><infMDFe Id=\"&a;\"/></MDFe>", ""},
     };
@@ -312,6 +322,34 @@ TEST(MDFeEvento, NuncaLancaEDizSeLeuTudo)
     EXPECT_EQ(ev.Evento.Items(8).InfEvento.detEvento.infPag.Items(0).infPrazo.Count(), 2);
 }
 
+TEST(MDFeEvento, RecusaNomeiaOElementoEOQueTinha)
+{
+    struct Caso {
+        const char* nome;
+        std::string texto, mensagem;
+    };
+    const Caso casos[] = {
+        {"dhEvento sem data",
+         Trocado("evento_cancelamento.xml", "<dhEvento>2024-05-11T09:00:00-03:00</dhEvento>", "<dhEvento>x</dhEvento>"),
+         "'x' não é uma data válida (elemento infEvento/dhEvento)"},
+        {"dtEnc impossível", Trocado("evento_encerramento.xml", "<dtEnc>2024-05-12</dtEnc>", "<dtEnc>2020-02-30</dtEnc>"),
+         "'2020-02-30' não é uma data válida (elemento evEncMDFe/dtEnc)"},
+        {"dhRegEvento sem data",
+         Trocado("evento_encerramento.xml", "<dhRegEvento>2024-05-12T18:30:10-03:00</dhRegEvento>", "<dhRegEvento>x</dhRegEvento>"),
+         "'x' não é uma data válida (elemento infEvento/dhRegEvento)"},
+        {"tpEvento fora da tabela", Trocado("evento_cancelamento.xml", "<tpEvento>110111</tpEvento>", "<tpEvento>abc</tpEvento>"),
+         "Valor string inválido para TFscTipoEvento: abc (elemento infEvento/tpEvento)"},
+    };
+    for (const Caso& c : casos) {
+        TRetEventoMDFe leitor;
+        leitor.XmlRetorno = c.texto;
+        EXPECT_FALSE(leitor.LerXml()) << c.nome;
+        EXPECT_EQ(leitor.Erro, c.mensagem) << c.nome;
+        TEventoMDFe ev;
+        EXPECT_FALSE(ev.LerXMLFromString(c.texto)) << c.nome;
+    }
+}
+
 TEST(MDFeLeitor, CargaSemDocumentoDizPorque)
 {
     std::string prefixado = MDFeMinimo();
@@ -341,6 +379,11 @@ TEST(MDFeLeitor, CargaSemDocumentoDizPorque)
         << comp.Manifestos.Erro();
     ASSERT_TRUE(comp.Manifestos.LoadFromString(MDFeMinimo()));
     EXPECT_EQ(comp.Manifestos.Erro(), "");
+
+    // Files above the XML layer's limit are refused from their size, before any byte is read.
+    qv::teste::ConferirRecusasPorTamanho(
+        lugares.root(), "<mdfeProc>", [&](const std::filesystem::path& a) { comp.Manifestos.LoadFromFile(a); },
+        [&] { return comp.Manifestos.Count() == 1; });
 }
 
 TEST(MDFeLeitor, FixturesValidamNoPacotePublicado)

@@ -110,10 +110,13 @@ struct Importado {
 TEST_F(EfdImportar, LinhaInvalidaNaoMudaAArvore)
 {
     struct Caso {
-        const char* linha;
+        std::string linha;
         const char* trecho;
     };
     const Caso casos[] = {
+        // Longer than any line a layout makes: refused by its number, whatever it holds.
+        {"|0450|1|" + std::string(TLeitorArquivoEfd::kMaxLinha, 'x') + "|",
+         "Linha 5: linha longa demais (mais de 1 MB sem fim de linha)"},
         {"|C100|0|1|P1|55|00|1|9||32022024|15012024|1,00|0|", "Linha 5, registro C100: campo 10 (\"32022024\")"},
         {"|C100|0|1|P1|55|00|1|9||15012024|15012024|1.000,00|0|", "Linha 5, registro C100: campo 12"},
         {"|C481|01|0,00|||||||", "Linha 5, registro C481"},  // no C405 above
@@ -204,6 +207,42 @@ TEST_F(EfdImportar, ValorQueMudariaAoGravarERecusado)
             EXPECT_EQ(e.Linha(), k.numero);
             EXPECT_NE(std::string(e.what()).find(k.trecho), std::string::npos) << e.what();
         }
+    }
+}
+
+// A file that holds no line end where a line should have ended (a disk image, a database, a
+// file of zero bytes) is refused by the number of the line, without reading the rest of it.
+TEST_F(EfdImportar, ArquivoSemFimDeLinhaRecusadoPelaLinha)
+{
+    const std::uintmax_t gib = std::uintmax_t(1) << 30;
+    const struct {
+        const char* nome;
+        std::string inicio;
+        long linha;
+    } casos[] = {
+        {"1 GiB de zeros", "", 1},
+        {"cabeçalho e depois zeros", std::string(kCabecalho) + "|C001|0|\r\n", 3},
+        {"marca de UTF-16 e depois zeros", "\xFF\xFE", 1},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Importado a;
+        const std::string primeiro = caminho("a.txt");
+        gravarBytes(primeiro, std::string(kCabecalho) + "|C001|0|\r\n|C010|11222333000181|2|\r\n");
+        a.importar(primeiro);
+        const std::string grande = caminho("grande.txt");
+        gravarBytes(grande, c.inicio);
+        fs::resize_file(grande, gib);
+        try {
+            a.importar(grande);
+            ADD_FAILURE() << "aceito";
+        } catch (const EFscSpedPCImportarErro& e) {
+            EXPECT_EQ(e.Linha(), c.linha);
+            EXPECT_EQ(std::string(e.what()).rfind("Linha " + std::to_string(c.linha) + ": linha longa demais", 0), 0u)
+                << e.what();
+        }
+        EXPECT_EQ(a.sped.Bloco_C.RegistroC001->RegistroC010.Count(), 1);
+        EXPECT_EQ(a.sped.Bloco_0.Registro0000->NOME, "EMPRESA");
     }
 }
 

@@ -150,23 +150,35 @@ TEST_F(Unificar, CreditosContraAContribuicaoBruta)
 // A merge that fails leaves the previous unified file as it was and names the file and line.
 TEST_F(Unificar, FalhaNaoTocaOArquivoAnterior)
 {
-    std::string filial = copiar("filial1.txt", "f1.txt");
-    TUnificarSpedContribuicoes u;
-    u.CarregarMatriz(dado("matriz.txt"));
-    u.CarregarFilial(filial);
-    std::string saida = caminho("unificado.txt");
-    std::ofstream(saida, std::ios::binary) << "anterior";
-    {
-        std::string t = lerBytes(filial);
-        std::ofstream(filial, std::ios::binary) << t.replace(t.find("|C170|1|IT1||1,00000"), 20, "|C170|1|IT1||1x00000");
+    const struct {
+        const char* de;
+        const char* para;
+        const char* trecho;
+    } casos[] = {
+        {"|C170|1|IT1||1,00000", "|C170|1|IT1||1x00000", "Linha 14, registro C170"},
+        // A line with no record code inside a block read after block 0 and M.
+        {"|D010|11222333000262|", "|D01|11222333000262|", "Linha 17"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.para);
+        std::string filial = copiar("filial1.txt", "f1.txt");
+        TUnificarSpedContribuicoes u;
+        u.CarregarMatriz(dado("matriz.txt"));
+        u.CarregarFilial(filial);
+        std::string saida = caminho("unificado.txt");
+        std::ofstream(saida, std::ios::binary) << "anterior";
+        {
+            std::string t = lerBytes(filial);
+            std::ofstream(filial, std::ios::binary) << t.replace(t.find(c.de), std::string(c.de).size(), c.para);
+        }
+        try {
+            u.Gerar(saida);
+            ADD_FAILURE() << "unificado";
+        } catch (const EFscSpedPCImportarErro& e) {
+            EXPECT_NE(std::string(e.what()).find(c.trecho), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(lerBytes(saida), "anterior");
+        EXPECT_FALSE(fs::exists(saida + ".tmp"));
+        EXPECT_EQ(u.SPEDPisCofins.Bloco_0.Registro0001->Registro0140.Count(), 0);
     }
-    try {
-        u.Gerar(saida);
-        FAIL();
-    } catch (const EFscSpedPCImportarErro& e) {
-        EXPECT_NE(std::string(e.what()).find("Linha 14, registro C170"), std::string::npos) << e.what();
-    }
-    EXPECT_EQ(lerBytes(saida), "anterior");
-    EXPECT_FALSE(fs::exists(saida + ".tmp"));
-    EXPECT_EQ(u.SPEDPisCofins.Bloco_0.Registro0001->Registro0140.Count(), 0);
 }

@@ -3,6 +3,7 @@
 #include "FscNFSeXLeitorABRASFv2.h"
 #include "FscNFSeXLeitorPadraoNacional.h"
 
+#include <arquivos_teste.h>
 #include <atomic_file.h>
 #include <datetime.h>
 #include <encoding.h>
@@ -171,6 +172,15 @@ TEST(LeitorBase, TabelaDeServicosLidaUmaVezERelidaQuandoOArquivoMuda)
     EXPECT_EQ(descricao(), "Primeira");
     qv::writeFileAtomically(arquivo, "[1401]\r\nDescricao=Segunda versao\r\n");
     EXPECT_EQ(descricao(), "Segunda versao");
+    // A replacement far beyond any table is refused from its size, before any of it is read.
+    qv::teste::ArquivoEsparso(arquivo, std::uintmax_t(1) << 30, "[1401]\r\nDescricao=Enorme\r\n");
+    try {
+        descricao();
+        ADD_FAILURE() << "tabela de 1 GiB lida";
+    } catch (const qv::FileTooLargeError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("O arquivo " + arquivo.string() + " tem 1024 MB e passa do limite de 64 MB", 0), 0u)
+            << e.what();
+    }
     std::filesystem::remove(arquivo);
     EXPECT_EQ(descricao().rfind("Lubrificação,", 0), 0u);
 }

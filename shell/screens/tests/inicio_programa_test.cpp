@@ -97,6 +97,10 @@ protected:
 
 TEST_F(Inicio, CriaNaOrdemEMostraOLoginDepoisDoSplash)
 {
+    // The installer's shortcut of this program (and one of the point of sale's name) on the desktop.
+    const std::filesystem::path programa = qv::paths::executablePath();
+    for (const char* nome : {"Desktop Quorvel", "PDV Quorvel"})
+        TFuncoesApoio::CreateShortcut(programa.string(), "", programa.parent_path().string(), nome, "");
     CriarObjetosIniciais(config);
     // Every long-lived object exists before the event loop runs; only the splash is shown.
     ASSERT_NE(frmSplash, nullptr);
@@ -125,6 +129,10 @@ TEST_F(Inicio, CriaNaOrdemEMostraOLoginDepoisDoSplash)
         EXPECT_TRUE(std::filesystem::is_regular_file(arquivoIcone)) << arquivoIcone;
         EXPECT_EQ(std::filesystem::path(arquivoIcone).filename(), "quorvel.png");
         EXPECT_FALSE(std::filesystem::exists(qv::paths::desktopDir() / "PDV Quorvel Atalho.desktop"));
+        // One shortcut for the program: the installer's gives way to its own; the point of sale's
+        // name is not the back office's to remove.
+        EXPECT_FALSE(std::filesystem::exists(qv::paths::desktopDir() / "Desktop Quorvel.desktop"));
+        EXPECT_TRUE(std::filesystem::exists(qv::paths::desktopDir() / "PDV Quorvel.desktop"));
     }
     // The settings file that will take the device token is readable by its owner only.
     std::error_code ec;

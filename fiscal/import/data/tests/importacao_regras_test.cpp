@@ -5,6 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <arquivos_teste.h>
+#include <paths.h>
+
 #include "uDmImportacaoXml.h"
 #include "uDocumentoImportacao.h"
 #include "uImportacaoXmlProduto.h"
@@ -25,6 +28,7 @@ TEST(DocumentoImportacao, LoadsSuppliersFilesAsTheyComeAndRefusesTheRest)
         const char* tipo;        // "NFe", "CTe" or "" (refused)
         const char* numero;
         const char* mensagem;    // text that the refusal message holds
+        std::uintmax_t esparso = 0;   // a sparse file of this size, named `arquivo`, in place of a fixture
     } casos[] = {
         {"nfe_compra.xml", "NFe", "456", ""},               // nfeProc, UTF-8 BOM, signature
         {"nfe_sem_protocolo.xml", "NFe", "459", ""},        // bare NFe declared ISO-8859-1
@@ -34,10 +38,17 @@ TEST(DocumentoImportacao, LoadsSuppliersFilesAsTheyComeAndRefusesTheRest)
         {"evento.xml", "", "", "Alerta#Este XML não é de uma NFe. Só é permitida a importação de NFe."},
         {"nao_xml.txt", "", "", "Alerta#Este XML não é de uma NFe. Só é permitida a importação de NFe."},
         {"nfe_prefixo.xml", "", "", "<nfe:NFe> está escrito com prefixo de namespace"},
+        // Refused from their size alone, before either loader reads a byte of them.
+        {"enorme.xml", "", "", "enorme.xml tem 1024 MB e passa do limite de 64 MB", std::uintmax_t(1) << 30},
+        {"por_um_byte.xml", "", "", "por_um_byte.xml tem 64,1 MB e passa do limite de 64 MB", (std::uintmax_t(64) << 20) + 1},
     };
+    qv::paths::ScopedPlacesOverride lugares;
     TDocumentoImportacao doc;
     for (const auto& c : casos) {
-        const std::string erro = doc.Carregar(Arquivo(c.arquivo));
+        const std::string caminho =
+            c.esparso ? qv::teste::ArquivoEsparso(lugares.root() / c.arquivo, c.esparso, "<?xml version=\"1.0\"?><cteProc>").string()
+                      : Arquivo(c.arquivo);
+        const std::string erro = doc.Carregar(caminho);
         SCOPED_TRACE(c.arquivo);
         if (std::string(c.tipo).empty()) {
             EXPECT_NE(erro.find(c.mensagem), std::string::npos) << erro;
