@@ -32,6 +32,7 @@
 #include "product_routes.h"
 #include "production_routes.h"
 #include "row_access.h"
+#include "ini_file.h"
 #include "server_fixture.h"
 #include "settlement_routes.h"
 #include "shell_routes.h"
@@ -411,9 +412,14 @@ TEST_F(DireitosDasRotas, AResetChangesOneUserOfOneCompanyAndCallsWithoutAProofLo
     EXPECT_EQ(tokenCall(same.userPassword, other.companyRef), 200);
     EXPECT_EQ(tokenCall(demo_.userPassword, demo_.companyRef), 200);
 
-    // A reset from the login screen (company 0) changes the first company's password only.
+    // A reset from the login screen (company 0) sends a new password for the first company only;
+    // the current one stays good until the new one is used.
     Answer reset = call("POST", "Adm", "ResetarSenha/" + enc(demo_.userEmail) + "/0", "", svc.user, svc.password);
     ASSERT_EQ(reset.status, 200) << reset.body;
+    EXPECT_EQ(tokenCall(demo_.userPassword, demo_.companyRef), 200);
+    const std::string nova = qv::IniFile::load(server_->credentialsFile()).readString("Empresa_1", "UsuarioSenha", "");
+    EXPECT_EQ(tokenCall(nova, other.companyRef), 403);
+    EXPECT_EQ(tokenCall(nova, demo_.companyRef), 200);
     EXPECT_EQ(tokenCall(demo_.userPassword, demo_.companyRef), 403);
     EXPECT_EQ(tokenCall(same.userPassword, other.companyRef), 200);
 }
