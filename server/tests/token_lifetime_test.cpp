@@ -83,7 +83,8 @@ protected:
         std::string request = method + " /api/Adm/" + path + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n";
         if (!user.empty()) request += "Authorization: Basic " + qv::base64Encode(user + ":" + password) + "\r\n";
         request += extraHeaders;
-        if (!body.empty()) request += "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
+        if (!body.empty() || method == "POST" || method == "PUT")
+            request += "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
         request += "\r\n" + body;
         (void)!::send(s, request.data(), request.size(), MSG_NOSIGNAL);
         std::string got;
