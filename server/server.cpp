@@ -695,7 +695,8 @@ void Server::start()
     // A refusal the HTTP layer makes by itself (a malformed request, a method without a handler)
     // says what it is, as every refusal of ours does.
     http_->set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
-        if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+        // An answer of ours (a body, or one written by a provider that then ends the connection) stays.
+        if (!res.body.empty() || res.content_provider_) return httplib::Server::HandlerResponse::Unhandled;
         const std::string message = res.status == 405 ? "Método não aceito: use GET, PUT, POST ou DELETE"
                                     : res.status == 414 ? "Endereço da requisição longo demais: encurte os filtros e envie de novo"
                                     : res.status == 413 ? "Corpo da requisição maior que o limite aceito: envie menos dados"

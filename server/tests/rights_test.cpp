@@ -216,6 +216,8 @@ TEST_F(DireitosDasRotas, EveryRouteRefusesWhomItsDeclarationRefusesAndAnotherCom
     const std::string own = std::to_string(other.companyRef);
     std::vector<std::string> failures;
     for (const auto& r : routes) {
+        // The logout ends the token it comes with: the walker would walk on without a session.
+        if (r.name == "LiberarLogin") continue;
         const std::string service = r.services.empty() ? "Adm" : *r.services.begin();
         for (const std::string& path : pathsFor(r.name, c1_, own, orderKey, alertLog_, pixId_)) {
             Answer a = as(walker, r.method, service, path, r.method == "PUT" || r.method == "POST" ? kWalkBody : "");
