@@ -639,6 +639,7 @@ void Server::start()
         const std::uint64_t bodyBytes =
             announced && *announced > 0 ? std::min<std::uint64_t>(static_cast<std::uint64_t>(*announced), kMaxBodyBytes) : 0;
         const bool kept = guard_ && guard_->headersRead(req.remote_addr, req.remote_port, bodyBytes);
+        headersRead_.fetch_add(1);
         const std::string target = req.target.empty() ? req.path : req.target;
         if (target.rfind("/api/", 0) != 0)
             return httplib::Server::HandlerResponse::Unhandled;

@@ -237,6 +237,8 @@ public:
     }
     // Connections taken from the listener so far (tests wait on it before driving the guard's clock).
     std::uint64_t acceptedConnections() const;
+    // Requests whose headers a worker has read so far.
+    std::uint64_t headersRead() const { return headersRead_.load(); }
     // The time of tokens, login delays and resets (ServerOptions::clock).
     std::chrono::system_clock::time_point now() const { return options_.clock ? options_.clock() : std::chrono::system_clock::now(); }
 
@@ -406,6 +408,7 @@ private:
     std::mutex faultsMutex_;
     std::vector<Fault> faults_;
 
+    std::atomic<std::uint64_t> headersRead_{0};
     std::mutex stopMutex_;
     std::condition_variable stopCv_;
     bool stopping_ = false;

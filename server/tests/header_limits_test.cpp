@@ -226,9 +226,13 @@ TEST_F(CabecalhoSemFim, ALargeBodySentSteadilyIsTakenAndOneTrickledIsCut)
         const std::string sufixo = "\"}";
         const std::string corpo = prefixo + std::string(c.corpo - prefixo.size() - sufixo.size(), 'x') + sufixo;
         const int s = connect();
+        const std::uint64_t lidos = server_->headersRead();
         ASSERT_TRUE(sendAll(s, "PUT /api/Adm/produto HTTP/1.1\r\nHost: x\r\nAuthorization: " + basic() +
                                    "\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: " +
                                    std::to_string(corpo.size()) + "\r\n\r\n"));
+        // The body's time counts from when a worker has read the headers.
+        const auto limite = std::chrono::steady_clock::now() + qv::teste::kLimiteEspera;
+        while (server_->headersRead() == lidos && std::chrono::steady_clock::now() < limite) std::this_thread::yield();
         server_->checkConnectionsNow();
         bool cortada = false;
         for (std::size_t at = 0; at < corpo.size(); at += c.pedaco) {
