@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 
@@ -63,8 +64,10 @@ void eachDescriptor(Visit visit)
 
 } // namespace
 
-ConnectionGuard::ConnectionGuard(int port, std::chrono::milliseconds deadline, std::chrono::milliseconds period)
-    : port_(port), deadline_(deadline), period_(period)
+ConnectionGuard::ConnectionGuard(int port, std::chrono::milliseconds deadline, std::chrono::milliseconds period,
+                                 std::uint64_t bodyBytesPerSecond, Clock clock)
+    : port_(port), deadline_(deadline), period_(period), bodyRate_(std::max<std::uint64_t>(1, bodyBytesPerSecond)),
+      clock_(std::move(clock))
 {
     thread_ = std::thread([this] { watch(); });
 }
@@ -82,13 +85,14 @@ ConnectionGuard::~ConnectionGuard()
 void ConnectionGuard::set(const std::string& address, int port, State state)
 {
     std::lock_guard g(mutex_);
-    progress_[key(address, port)] = Progress{state, std::chrono::steady_clock::now()};
+    progress_[key(address, port)] = Progress{state, now(), {}};
 }
 
-bool ConnectionGuard::headersRead(const std::string& address, int port)
+bool ConnectionGuard::headersRead(const std::string& address, int port, std::uint64_t bodyBytes)
 {
+    const std::chrono::milliseconds allowance{bodyBytes / bodyRate_ * 1000 + bodyBytes % bodyRate_ * 1000 / bodyRate_};
     std::lock_guard g(mutex_);
-    return !progress_.insert_or_assign(key(address, port), Progress{State::Reading, std::chrono::steady_clock::now()}).second;
+    return !progress_.insert_or_assign(key(address, port), Progress{State::Reading, now(), allowance}).second;
 }
 void ConnectionGuard::routeStarted(const std::string& address, int port) { set(address, port, State::Running); }
 void ConnectionGuard::routeEnded(const std::string& address, int port) { set(address, port, State::Reading); }
@@ -120,7 +124,7 @@ int ConnectionGuard::socketOf(const std::string& peer)
     auto s = seen_.find(fd);
     if (s == seen_.end() || s->second.peer != peer) {
         if (s != seen_.end()) progress_.erase(s->second.peer);
-        seen_[fd] = Seen{peer, std::chrono::steady_clock::now()};
+        seen_[fd] = Seen{peer, now()};
     }
     return fd;
 }
@@ -158,7 +162,7 @@ void ConnectionGuard::watch()
 
 void ConnectionGuard::scan()
 {
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = this->now();
     std::set<int> present;
     eachDescriptor([&](int fd) {
         int localPort = 0;
@@ -176,19 +180,18 @@ void ConnectionGuard::scan()
         }
         auto p = progress_.find(peer);
         if (p != progress_.end() && p->second.state == State::Running) return false;
-        // Bytes waiting unread: the connection waits for a worker (a worker reading it drains
-        // them at once). Its time counts from when a worker takes it.
         // Bytes of an answer not yet taken by the caller: the answer is still going out (a large
-        // page to a busy caller); that is not a slow request either.
-        int pending = 0, unsent = 0;
-        if ((::ioctl(fd, FIONREAD, &pending) == 0 && pending > 0) ||
-            (::ioctl(fd, TIOCOUTQ, &unsent) == 0 && unsent > 0)) {
+        // page to a busy caller); that is not a slow request. What the caller sends restarts
+        // nothing: a request is whole within its time, or cut.
+        int unsent = 0;
+        if (::ioctl(fd, TIOCOUTQ, &unsent) == 0 && unsent > 0) {
             s->second.since = now;
             if (p != progress_.end()) p->second.since = now;
             return false;
         }
         const auto since = p == progress_.end() ? s->second.since : std::max(s->second.since, p->second.since);
-        if (now - since < deadline_) return false;
+        const auto allowance = p == progress_.end() ? std::chrono::milliseconds(0) : p->second.allowance;
+        if (now - since < deadline_ + allowance) return false;
         // Still the same connection? Then it has held a worker too long without a whole request.
         int again = 0;
         std::string peerAgain;

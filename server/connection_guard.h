@@ -2,14 +2,18 @@
 // sending a request (its headers, or the body that follows them) within the deadline is cut,
 // while a request whose route is running is never touched. The server reports each request's
 // progress by the caller's address and port; a watcher thread looks at the process's own
-// sockets (/proc/self/fd) accepted on the server's port. A connection whose request waits unread
-// in the system's buffer is waiting for a worker, not holding one: its time starts when a worker
-// takes it; one whose answer is still going out is not waiting for a request either.
+// sockets (/proc/self/fd) accepted on the server's port. A request's time runs from when its
+// connection was met or its last answer went out, whatever the caller keeps sending meanwhile
+// (bytes trickled into an endless header restart nothing); once its headers are in, the body they
+// announce adds the time it takes at the least rate accepted, so a large body sent steadily is
+// still taken. A request queued for a worker or whose route runs is not waiting for its caller,
+// nor is a connection whose answer is still going out.
 #pragma once
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -19,14 +23,19 @@ namespace qv::server {
 
 class ConnectionGuard {
 public:
-    ConnectionGuard(int port, std::chrono::milliseconds deadline, std::chrono::milliseconds period);
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
+    // `bodyBytesPerSecond`: the least rate at which an announced body is expected to come;
+    // `clock` empty: the steady clock.
+    ConnectionGuard(int port, std::chrono::milliseconds deadline, std::chrono::milliseconds period,
+                    std::uint64_t bodyBytesPerSecond = 64 * 1024, Clock clock = {});
     ~ConnectionGuard();
     ConnectionGuard(const ConnectionGuard&) = delete;
     ConnectionGuard& operator=(const ConnectionGuard&) = delete;
 
-    // The request's headers are in; its body is being read. True when the caller's connection has
-    // carried a request before (a kept connection).
-    bool headersRead(const std::string& address, int port);
+    // The request's headers are in; the `bodyBytes` they announce are being read. True when the
+    // caller's connection has carried a request before (a kept connection).
+    bool headersRead(const std::string& address, int port, std::uint64_t bodyBytes = 0);
     // Acknowledges at once what the caller's connection has received so far. A client that writes
     // a request's head and its body in separate pieces holds the rest of a large body until the
     // head is acknowledged, and on a kept connection the system would delay that acknowledgement
@@ -38,12 +47,16 @@ public:
     void routeEnded(const std::string& address, int port);
 
     std::uint64_t cutConnections() const;
+    // Looks at the connections now (besides the watcher's own rounds), for tests that drive the
+    // clock.
+    void scanNow() { scan(); }
 
 private:
     enum class State { Reading, Running };
     struct Progress {
         State state = State::Reading;
         std::chrono::steady_clock::time_point since;
+        std::chrono::milliseconds allowance{0};   // the announced body's time, beyond the deadline
     };
     struct Seen {
         std::string peer;
@@ -53,10 +66,13 @@ private:
     void scan();
     void set(const std::string& address, int port, State state);
     int socketOf(const std::string& peer);
+    std::chrono::steady_clock::time_point now() const { return clock_ ? clock_() : std::chrono::steady_clock::now(); }
 
     const int port_;
     const std::chrono::milliseconds deadline_;
     const std::chrono::milliseconds period_;
+    const std::uint64_t bodyRate_;
+    const Clock clock_;
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     bool stopping_ = false;

@@ -287,10 +287,13 @@ Reply sessionRoute(RequestContext& ctx, bool open)
     if (open) {
         locks.openSession(ctx.principal.company, ctx.principal.user, l);
     } else {
-        // Login 0: only the user's open records are released; the session stays.
+        // Login 0: only the user's open records are released; the session stays. Otherwise the
+        // session ends, and the token it came with.
         locks.releaseAll(ctx.principal.company, ctx.principal.user, l);
-        if (l != 0)
+        if (l != 0) {
             locks.closeSession(ctx.principal.company, ctx.principal.user, l);
+            ctx.server.settings().endToken(ctx.principal.tokenSha256);
+        }
     }
     return Reply::text("OK");
 }

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "connection_guard.h"
 #include "text.h"
 
@@ -33,21 +35,30 @@ public:
     void shutdown() override {}
 };
 
-// Whether a worker may take the request: its headers and the body their Content-Length announces
-// are in; or, for a body larger than what waits here (or a chunked one), its headers (the worker
-// answers a refusal on them at once, or reads the body as it comes).
-bool wholeRequest(const std::string& bytes)
+// Where a request's head ends (the blank line) and how long the blank line is; npos: not yet.
+std::size_t headEnd(const std::string& bytes, std::size_t& skip)
 {
     std::size_t end = bytes.find("\r\n\r\n");
-    std::size_t skip = 4;
+    skip = 4;
     // A bare blank line counts only before the CRLF one (the body after it is not searched).
     const std::size_t lf = std::string_view(bytes).substr(0, end == std::string::npos ? bytes.size() : end + 2).find("\n\n");
     if (lf != std::string::npos && (end == std::string::npos || lf < end)) {
         end = lf;
         skip = 2;
     }
+    return end;
+}
+
+// Whether a worker may take the request: its headers and the body their Content-Length announces
+// are in; or, for a body larger than what waits here (or a chunked one), its headers (the worker
+// answers a refusal on them at once, or reads the body as it comes). A head without its end never
+// goes to a worker (oversizedHead refuses it first).
+bool wholeRequest(const std::string& bytes)
+{
+    std::size_t skip = 0;
+    const std::size_t end = headEnd(bytes, skip);
     if (end == std::string::npos)
-        return bytes.size() >= kWholeRequestBytes;
+        return false;
     const std::string head = qv::toLowerAscii(bytes.substr(0, end));
     if (head.find("transfer-encoding:") != std::string::npos)
         return true;
@@ -151,6 +162,17 @@ private:
 
 } // namespace
 
+int oversizedHead(const std::string& bytes)
+{
+    std::size_t skip = 0;
+    const std::size_t end = headEnd(bytes, skip);
+    const std::size_t head = end == std::string::npos ? bytes.size() : end;
+    if (head <= kMaxHeadBytes)
+        return 0;
+    const std::size_t line = bytes.find('\n');
+    return line == std::string::npos || line > kMaxHeadBytes ? 414 : 431;
+}
+
 IntakeServer::IntakeServer(std::size_t workers) : pool_(std::make_unique<httplib::ThreadPool>(workers))
 {
     new_task_queue = [] { return new HandOver; };
@@ -197,6 +219,7 @@ bool IntakeServer::process_and_close_socket(socket_t sock)
     sockaddr_storage a{};
     socklen_t n = sizeof a;
     if (::getpeername(sock, reinterpret_cast<sockaddr*>(&a), &n) == 0) ConnectionStream::endpoint(a, c->address, c->port);
+    accepted_.fetch_add(1);
     admit(std::move(c));
     return true;
 }
@@ -253,7 +276,9 @@ void IntakeServer::serve(std::shared_ptr<Connection> c)
         close(c);
         return;
     }
-    // The next request may already be here whole (sent right behind the last).
+    // The next request may already be here whole (sent right behind the last), or past the limit.
+    if (const int refusal = oversizedHead(c->buffer))
+        refuseHead(c, refusal);
     if (wholeRequest(c->buffer) && !c->buffer.empty())
         dispatch(std::move(c));
     else
@@ -264,6 +289,29 @@ void IntakeServer::close(const std::shared_ptr<Connection>& c)
 {
     ::shutdown(c->fd, SHUT_RDWR);
     ::close(c->fd);
+}
+
+// Answers a head past the limit at once and keeps the connection only to drop what follows (a
+// connection closed with unread bytes would reset, and the caller might never read the answer).
+void IntakeServer::refuseHead(const std::shared_ptr<Connection>& c, int status)
+{
+    const std::string limit = std::to_string(kMaxHeadBytes);
+    const std::string message =
+        status == 414 ? "Endereço da requisição maior que o limite de " + limit + " bytes: encurte o endereço ou os filtros e envie de novo"
+                      : "Cabeçalhos da requisição maiores que o limite de " + limit + " bytes: envie menos cabeçalhos e tente de novo";
+    const std::string body = nlohmann::json{{"error", message}}.dump();
+    const std::string answer = std::string("HTTP/1.1 ") + (status == 414 ? "414 URI Too Long" : "431 Request Header Fields Too Large") +
+                               "\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: " +
+                               std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    // A few hundred bytes into an empty send buffer: a caller that takes nothing loses the answer,
+    // not the server a thread.
+    ssize_t sent;
+    do sent = ::send(c->fd, answer.data(), answer.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    while (sent < 0 && errno == EINTR);
+    ::shutdown(c->fd, SHUT_WR);
+    c->buffer.clear();
+    c->buffer.shrink_to_fit();
+    c->draining = true;
 }
 
 void IntakeServer::watch()
@@ -296,6 +344,19 @@ void IntakeServer::watch()
                 if (got < 0 && errno == EINTR) continue;
                 ended = got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
                 break;
+            }
+            if (c->draining) {
+                c->buffer.clear();
+                if (!ended) {
+                    admit(std::move(c));
+                    continue;
+                }
+            } else if (const int refusal = oversizedHead(c->buffer)) {
+                refuseHead(c, refusal);
+                if (!ended) {
+                    admit(std::move(c));
+                    continue;
+                }
             }
             if (ended && c->buffer.empty()) {
                 ::epoll_ctl(epoll_, EPOLL_CTL_DEL, fd, nullptr);

@@ -335,7 +335,7 @@ Reply OnlineOrderSimulator::handle(RequestContext& ctx, const std::string& route
             });
             mine.assign(std::make_move_iterator(it), std::make_move_iterator(queued_.end()));
             queued_.erase(it, queued_.end());
-            const int n = ++fetches_[integration];
+            const int n = ++fetches_[{ctx.principal.company, integration}];
             if (demo_ && mine.empty() && n % 10 == 1) mine.push_back(sampleOrder(integration, n / 10 + 1));
         }
         for (OnlineOrder& o : mine) {

@@ -116,7 +116,7 @@ private:
     std::vector<std::string> actions_;
     std::int64_t nextLog_ = 1;
     bool demo_ = false;
-    std::map<std::int64_t, int> fetches_;
+    std::map<std::pair<std::int32_t, std::int64_t>, int> fetches_;   // fetches by (company, integration): the demo's pace
 };
 
 // Registers the order routes and the platform actions; the simulator stays with the server.

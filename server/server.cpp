@@ -16,6 +16,7 @@
 #include "atomic_file.h"
 #include "base64.h"
 #include "filter_expression.h"
+#include "hash.h"
 #include "ini_file.h"
 #include "paths.h"
 #include "currency.h"
@@ -251,7 +252,7 @@ Server::Server(ServerOptions options) : options_(std::move(options))
         throw std::runtime_error("A pasta de dados " + dataDir_.string() +
                                  " já está em uso por outro ServidorLocal (arquivo de trava " +
                                  dataLock_->lockFile().string() + ")");
-    settings_ = std::make_unique<Settings>(dataDir_);
+    settings_ = std::make_unique<Settings>(dataDir_, options_.clock);
     records_ = std::make_unique<RecordStore>(dataDir_ / "ServidorLocal.db");
     createPrivateFolders(filesDir());
     host_ = options_.host.empty() ? settings_->host() : options_.host;
@@ -687,12 +688,15 @@ void Server::start()
     // caller without credentials, or announcing more than any route takes, is answered at once
     // and its body never fills memory.
     http_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-        const bool kept = guard_ && guard_->headersRead(req.remote_addr, req.remote_port);
+        const std::string length = req.get_header_value("Content-Length");
+        const auto announced = length.empty() ? std::optional<std::int64_t>(0) : parseInteger(length);
+        const std::uint64_t bodyBytes =
+            announced && *announced > 0 ? std::min<std::uint64_t>(static_cast<std::uint64_t>(*announced), kMaxBodyBytes) : 0;
+        const bool kept = guard_ && guard_->headersRead(req.remote_addr, req.remote_port, bodyBytes);
+        headersRead_.fetch_add(1);
         const std::string target = req.target.empty() ? req.path : req.target;
         if (target.rfind("/api/", 0) != 0)
             return httplib::Server::HandlerResponse::Unhandled;
-        const std::string length = req.get_header_value("Content-Length");
-        const auto announced = length.empty() ? std::optional<std::int64_t>(0) : parseInteger(length);
         const bool chunked = qv::toLowerAscii(req.get_header_value("Transfer-Encoding")).find("chunked") != std::string::npos;
         // A refusal on the headers leaves the body unread: the connection is closed after the
         // answer, so that what follows is never read as the next request.
@@ -706,11 +710,17 @@ void Server::start()
                                          return false;   // written whole: now end the connection
                                      });
         };
+        // The methods of the contract only: PATCH is answered on its headers, its body unread.
+        if (req.method == "PATCH") {
+            res.set_header("Allow", "GET, PUT, POST, DELETE");
+            refuseAndClose(405, "Método PATCH não aceito: use GET, PUT, POST ou DELETE");
+            return httplib::Server::HandlerResponse::Handled;
+        }
         if (!authenticate(req)) {
-            res.set_header("WWW-Authenticate", "Basic realm=\"ServidorLocal\"");
-            // A small body is read and answered as usual (the route refuses it again); a large one
-            // is never read.
+            // A small body is read and answered as usual (the route refuses it again, with its
+            // challenge); a large one is never read.
             if (chunked || !announced || *announced > kSmallBodyBytes) {
+                res.set_header("WWW-Authenticate", "Basic realm=\"ServidorLocal\"");
                 refuseAndClose(401, "Credenciais inválidas");
                 return httplib::Server::HandlerResponse::Handled;
             }
@@ -737,6 +747,19 @@ void Server::start()
     // An answer goes out as headers and body in two writes: without this the body waits for the
     // client's delayed acknowledgement of the headers (tens of milliseconds per request).
     http_->set_tcp_nodelay(true);
+    // A refusal the HTTP layer makes by itself (a malformed request, a method without a handler)
+    // says what it is, as every refusal of ours does.
+    http_->set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
+        // An answer of ours (a body, or one written by a provider that then ends the connection) stays.
+        if (!res.body.empty() || res.content_provider_) return httplib::Server::HandlerResponse::Unhandled;
+        const std::string message = res.status == 405 ? "Método não aceito: use GET, PUT, POST ou DELETE"
+                                    : res.status == 414 ? "Endereço da requisição longo demais: encurte os filtros e envie de novo"
+                                    : res.status == 413 ? "Corpo da requisição maior que o limite aceito: envie menos dados"
+                                                        : "Requisição recusada (" + std::to_string(res.status) +
+                                                              "): confira o método, o endereço e os cabeçalhos e envie de novo";
+        res.set_content(Reply::error(res.status, message).body, "application/json; charset=utf-8");
+        return httplib::Server::HandlerResponse::Handled;
+    }));
     auto handler = [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); };
     http_->Get(".*", handler);
     http_->Put(".*", handler);
@@ -754,7 +777,8 @@ void Server::start()
                                  " (outro programa já a usa?)");
     }
     // Slow callers are cut once they hold a worker too long without a whole request.
-    guard_ = std::make_unique<ConnectionGuard>(port_, options_.requestDeadline, options_.connectionCheckPeriod);
+    guard_ = std::make_unique<ConnectionGuard>(port_, options_.requestDeadline, options_.connectionCheckPeriod,
+                                               options_.bodyBytesPerSecond, options_.connectionClock);
     static_cast<IntakeServer&>(*http_).setGuard(guard_.get());
     // start() returns only once the listener runs: a stop() that came before the listening loop
     // had begun would find nothing to stop, and the loop would then serve for ever.
@@ -791,6 +815,11 @@ void Server::stop()
     http_.reset();
 }
 
+std::uint64_t Server::acceptedConnections() const
+{
+    return http_ ? static_cast<const IntakeServer&>(*http_).accepted() : 0;
+}
+
 std::optional<Principal> Server::authenticate(const httplib::Request& req) const
 {
     std::string header = req.get_header_value("Authorization");
@@ -820,6 +849,7 @@ std::optional<Principal> Server::authenticate(const httplib::Request& req) const
     p.user = entry->ref;
     p.userName = entry->name;
     p.userEmail = entry->email;
+    p.tokenSha256 = sha256Hex(password);
     return p;
 }
 

@@ -62,6 +62,13 @@ struct ServerOptions {
     // and how often the connections are looked at; a route that runs is never cut.
     std::chrono::milliseconds requestDeadline{10000};
     std::chrono::milliseconds connectionCheckPeriod{500};
+    // The least rate a request body is expected to come at: a body of n bytes has n / rate more
+    // than the deadline.
+    std::uint64_t bodyBytesPerSecond = 64 * 1024;
+    // The clock the connection guard measures with (tests drive it; empty: the steady clock).
+    std::function<std::chrono::steady_clock::time_point()> connectionClock;
+    // The clock of tokens' lifetimes, login delays and password resets (empty: the system clock).
+    std::function<std::chrono::system_clock::time_point()> clock;
     int workerThreads = 64;          // connections served at once
 };
 
@@ -87,6 +94,7 @@ struct Principal {
     std::int32_t user = 0;
     std::string userName;
     std::string userEmail;
+    std::string tokenSha256;    // the digest of the token the request came with (a company session)
 };
 
 class Server;
@@ -236,6 +244,18 @@ public:
     const std::vector<std::string>& notices() const { return notices_; }
     // Connections cut for taking too long to send a request.
     std::uint64_t cutConnections() const { return guard_ ? guard_->cutConnections() : 0; }
+    // Looks at the connections at once, as the guard does every connectionCheckPeriod (tests that
+    // drive connectionClock).
+    void checkConnectionsNow()
+    {
+        if (guard_) guard_->scanNow();
+    }
+    // Connections taken from the listener so far (tests wait on it before driving the guard's clock).
+    std::uint64_t acceptedConnections() const;
+    // Requests whose headers a worker has read so far.
+    std::uint64_t headersRead() const { return headersRead_.load(); }
+    // The time of tokens, login delays and resets (ServerOptions::clock).
+    std::chrono::system_clock::time_point now() const { return options_.clock ? options_.clock() : std::chrono::system_clock::now(); }
 
     // True when this start made the settings, the demo company and its user.
     bool firstStart() const { return settings_->createdNow(); }
@@ -414,6 +434,7 @@ private:
     std::mutex faultsMutex_;
     std::vector<Fault> faults_;
 
+    std::atomic<std::uint64_t> headersRead_{0};
     std::mutex stopMutex_;
     std::condition_variable stopCv_;
     bool stopping_ = false;

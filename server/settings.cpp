@@ -1,6 +1,7 @@
 #include "settings.h"
 #include "text.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -55,7 +56,7 @@ void createPrivateFolders(const std::filesystem::path& folder)
         throw std::runtime_error("Não foi possível criar a pasta " + folder.string());
 }
 
-Settings::Settings(const std::filesystem::path& dataDir) : dir_(dataDir)
+Settings::Settings(const std::filesystem::path& dataDir, Clock clock) : dir_(dataDir), clock_(std::move(clock))
 {
     std::filesystem::create_directories(dir_);
     ::chmod(dir_.c_str(), 0700);
@@ -74,6 +75,23 @@ Settings::Settings(const std::filesystem::path& dataDir) : dir_(dataDir)
     addCompany("Empresa Demonstracao", "admin@demo.local");
 }
 
+std::int64_t Settings::nowSeconds() const
+{
+    const auto t = clock_ ? clock_() : std::chrono::system_clock::now();
+    return std::chrono::duration_cast<std::chrono::seconds>(t.time_since_epoch()).count();
+}
+
+bool Settings::leaseLive(const TokenLease& lease, std::int64_t now) const
+{
+    return now - lease.lastUse < std::chrono::duration_cast<std::chrono::seconds>(tokenLifetime_).count();
+}
+
+void Settings::addLease(std::int32_t userRef, const std::string& tokenSha256)
+{
+    const std::int64_t now = nowSeconds();
+    tokens_.push_back(TokenLease{tokenSha256, userRef, now, now});
+}
+
 std::string Settings::lowerToken(std::string text)
 {
     return qv::toLowerAscii(text);
@@ -89,7 +107,21 @@ void Settings::load()
     nfseSchemas_ = ini.readString("Servidor", "PastaEsquemasNFSe", "");
     serviceUser_ = ini.readString("ContaServico", "Usuario", "");
     serviceSha256_ = ini.readString("ContaServico", "SenhaSha256", "");
+    tokenLifetime_ = std::chrono::minutes(std::max(1LL, ini.readInteger("Servidor", "ValidadeTokenMinutos", tokenLifetime_.count())));
+    resetLifetime_ = std::chrono::minutes(std::max(1LL, ini.readInteger("Servidor", "ValidadeNovaSenhaMinutos", resetLifetime_.count())));
+    // Tokens of a settings file written before tokens ended (one per user, kept with the user):
+    // their time starts now.
+    std::vector<std::pair<std::int32_t, std::string>> older;
     for (const std::string& section : ini.sections()) {
+        if (section.rfind("Token_", 0) == 0) {
+            TokenLease t;
+            t.sha256 = ini.readString(section, "TokenSha256", "");
+            t.user = static_cast<std::int32_t>(ini.readInteger(section, "Usuario", 0));
+            t.lastUse = t.savedUse = ini.readInteger(section, "UltimoUso", 0);
+            if (!t.sha256.empty() && t.user > 0)
+                tokens_.push_back(t);
+            continue;
+        }
         if (section.rfind("Empresa_", 0) == 0) {
             CompanyEntry c;
             c.ref = static_cast<std::int32_t>(ini.readInteger(section, "Referencia", 0));
@@ -104,14 +136,23 @@ void Settings::load()
             u.email = ini.readString(section, "Email", "");
             u.name = ini.readString(section, "Nome", "");
             u.passwordSha256 = ini.readString(section, "SenhaSha256", "");
-            u.tokenSha256 = ini.readString(section, "TokenSha256", "");
-            if (u.ref > 0 && u.company > 0)
+            u.pendingPasswordSha256 = ini.readString(section, "SenhaNovaSha256", "");
+            u.pendingSince = ini.readInteger(section, "SenhaNovaDesde", 0);
+            const std::string token = ini.readString(section, "TokenSha256", "");
+            if (u.ref > 0 && u.company > 0) {
                 users_.push_back(u);
+                if (!token.empty()) older.emplace_back(u.ref, token);
+            }
         }
     }
+    for (const auto& [user, token] : older)
+        if (std::none_of(tokens_.begin(), tokens_.end(), [&](const TokenLease& t) { return t.sha256 == token; }))
+            addLease(user, token);
+    if (!older.empty())
+        save();
 }
 
-void Settings::save() const
+void Settings::save()
 {
     IniFile ini;
     if (std::filesystem::exists(settingsFile()))
@@ -119,6 +160,8 @@ void Settings::save() const
     ini.writeString("Servidor", "Endereco", host_);
     ini.writeInteger("Servidor", "Porta", port_);
     ini.writeString("Servidor", "VersaoSistema", version_);
+    ini.writeInteger("Servidor", "ValidadeTokenMinutos", tokenLifetime_.count());
+    ini.writeInteger("Servidor", "ValidadeNovaSenhaMinutos", resetLifetime_.count());
     ini.writeString("ContaServico", "Usuario", serviceUser_);
     ini.writeString("ContaServico", "SenhaSha256", serviceSha256_);
     for (const CompanyEntry& c : companies_) {
@@ -134,7 +177,28 @@ void Settings::save() const
         ini.writeString(s, "Email", u.email);
         ini.writeString(s, "Nome", u.name);
         ini.writeString(s, "SenhaSha256", u.passwordSha256);
-        ini.writeString(s, "TokenSha256", u.tokenSha256);
+        if (u.pendingPasswordSha256.empty()) {
+            ini.eraseKey(s, "SenhaNovaSha256");
+            ini.eraseKey(s, "SenhaNovaDesde");
+        } else {
+            ini.writeString(s, "SenhaNovaSha256", u.pendingPasswordSha256);
+            ini.writeInteger(s, "SenhaNovaDesde", u.pendingSince);
+        }
+        ini.eraseKey(s, "TokenSha256");   // tokens have sections of their own
+    }
+    // The live tokens only: an ended one leaves no trace.
+    for (const std::string& section : ini.sections())
+        if (section.rfind("Token_", 0) == 0)
+            ini.eraseSection(section);
+    const std::int64_t now = nowSeconds();
+    tokens_.erase(std::remove_if(tokens_.begin(), tokens_.end(), [&](const TokenLease& t) { return !leaseLive(t, now); }),
+                  tokens_.end());
+    for (TokenLease& t : tokens_) {
+        const std::string s = "Token_" + t.sha256.substr(0, 16);
+        ini.writeInteger(s, "Usuario", t.user);
+        ini.writeString(s, "TokenSha256", t.sha256);
+        ini.writeInteger(s, "UltimoUso", t.lastUse);
+        t.savedUse = t.lastUse;
     }
     writePrivateFile(settingsFile(), ini.toBytes());
 }
@@ -156,21 +220,100 @@ bool Settings::isServiceAccount(const std::string& user, const std::string& pass
     return !serviceUser_.empty() && user == serviceUser_ && sameDigest(sha256Hex(password), serviceSha256_);
 }
 
-std::optional<UserEntry> Settings::userForToken(const std::string& database, const std::string& token) const
+std::optional<UserEntry> Settings::userForToken(const std::string& database, const std::string& token)
 {
     std::lock_guard lock(mutex_);
     if (token.empty())
         return std::nullopt;
-    std::string digest = sha256Hex(token);
+    const std::string digest = sha256Hex(token);
+    auto lease = std::find_if(tokens_.begin(), tokens_.end(), [&](const TokenLease& t) { return sameDigest(digest, t.sha256); });
+    if (lease == tokens_.end())
+        return std::nullopt;
+    const std::int64_t now = nowSeconds();
+    if (!leaseLive(*lease, now)) {
+        tokens_.erase(lease);
+        save();
+        return std::nullopt;
+    }
     for (const CompanyEntry& c : companies_) {
         // The Basic user is the company's database name or the user's own e-mail (the login).
         const bool byDatabase = c.database == database;
-        for (const UserEntry& u : users_)
-            if (u.company == c.ref && (byDatabase || lowerToken(u.email) == lowerToken(database)) &&
-                sameDigest(digest, u.tokenSha256))
-                return u;
+        for (const UserEntry& u : users_) {
+            if (u.ref != lease->user || u.company != c.ref || !(byDatabase || lowerToken(u.email) == lowerToken(database)))
+                continue;
+            lease->lastUse = std::max(lease->lastUse, now);
+            // The file follows the uses often enough that a restart cannot end a token in use.
+            const std::int64_t step = std::max<std::int64_t>(60, std::chrono::duration_cast<std::chrono::seconds>(tokenLifetime_).count() / 20);
+            if (lease->lastUse - lease->savedUse >= step)
+                save();
+            return u;
+        }
     }
     return std::nullopt;
+}
+
+std::string Settings::issueToken(std::int32_t userRef)
+{
+    std::lock_guard lock(mutex_);
+    if (std::none_of(users_.begin(), users_.end(), [&](const UserEntry& u) { return u.ref == userRef; }))
+        return {};
+    std::string token = randomToken(40);
+    addLease(userRef, sha256Hex(token));
+    save();
+    return token;
+}
+
+void Settings::endToken(const std::string& tokenSha256)
+{
+    std::lock_guard lock(mutex_);
+    const auto before = tokens_.size();
+    tokens_.erase(std::remove_if(tokens_.begin(), tokens_.end(), [&](const TokenLease& t) { return t.sha256 == tokenSha256; }),
+                  tokens_.end());
+    if (tokens_.size() != before)
+        save();
+}
+
+void Settings::endTokens(std::int32_t userRef, const std::string& keep)
+{
+    std::lock_guard lock(mutex_);
+    tokens_.erase(std::remove_if(tokens_.begin(), tokens_.end(),
+                                 [&](const TokenLease& t) { return t.user == userRef && (keep.empty() || t.sha256 != keep); }),
+                  tokens_.end());
+    save();
+}
+
+bool Settings::takeResetPassword(std::int32_t userRef, const std::string& password)
+{
+    std::lock_guard lock(mutex_);
+    for (UserEntry& u : users_) {
+        if (u.ref != userRef || u.pendingPasswordSha256.empty())
+            continue;
+        if (nowSeconds() - u.pendingSince >= std::chrono::duration_cast<std::chrono::seconds>(resetLifetime_).count()) {
+            u.pendingPasswordSha256.clear();   // too late: the reset is asked again
+            u.pendingSince = 0;
+            save();
+            return false;
+        }
+        if (!sameDigest(sha256Hex(password), u.pendingPasswordSha256))
+            return false;
+        u.passwordSha256 = u.pendingPasswordSha256;
+        u.pendingPasswordSha256.clear();
+        u.pendingSince = 0;
+        endTokens(userRef);
+        return true;
+    }
+    return false;
+}
+
+void Settings::passwordChanged(std::int32_t userRef, const std::string& keep)
+{
+    std::lock_guard lock(mutex_);
+    for (UserEntry& u : users_)
+        if (u.ref == userRef) {
+            u.pendingPasswordSha256.clear();
+            u.pendingSince = 0;
+        }
+    endTokens(userRef, keep);
 }
 
 std::optional<CompanyEntry> Settings::company(std::int32_t ref) const
@@ -212,8 +355,8 @@ Credentials Settings::addCompany(const std::string& name, const std::string& use
     c.userEmail = userEmail;
     c.userPassword = randomToken(16);
     companies_.push_back(CompanyEntry{c.companyRef, c.companyDatabase, name});
-    users_.push_back(UserEntry{c.userRef, c.companyRef, userEmail, "Administrador", sha256Hex(c.userPassword),
-                               sha256Hex(c.token)});
+    users_.push_back(UserEntry{c.userRef, c.companyRef, userEmail, "Administrador", sha256Hex(c.userPassword), {}, 0});
+    addLease(c.userRef, sha256Hex(c.token));
     save();
     saveCredentials("Empresa_" + std::to_string(c.companyRef),
                     {{"Referencia", std::to_string(c.companyRef)},
@@ -244,7 +387,8 @@ std::optional<Credentials> Settings::addUser(std::int32_t companyRef, const std:
     c.token = randomToken(40);
     c.userEmail = email;
     c.userPassword = randomToken(16);
-    users_.push_back(UserEntry{c.userRef, companyRef, email, name, sha256Hex(c.userPassword), sha256Hex(c.token)});
+    users_.push_back(UserEntry{c.userRef, companyRef, email, name, sha256Hex(c.userPassword), {}, 0});
+    addLease(c.userRef, sha256Hex(c.token));
     save();
     saveCredentials("Usuario_" + std::to_string(c.userRef),
                     {{"Empresa", std::to_string(companyRef)},
@@ -263,7 +407,8 @@ std::string Settings::resetPassword(std::int32_t userRef)
         if (u.ref != userRef)
             continue;
         std::string password = randomToken(16);
-        u.passwordSha256 = sha256Hex(password);
+        u.pendingPasswordSha256 = sha256Hex(password);
+        u.pendingSince = nowSeconds();
         save();
         // The company's section holds its demo administrator; any other user gets a section of
         // their own so that one reset never overwrites another user's password.

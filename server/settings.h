@@ -6,8 +6,10 @@
 // user are created with fresh random secrets; nothing is built in.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -27,7 +29,20 @@ struct UserEntry {
     std::string email;
     std::string name;
     std::string passwordSha256;
-    std::string tokenSha256;
+    // A reset's new password, waiting for its first use (the current one stays good meanwhile),
+    // and when it was made (seconds since the epoch).
+    std::string pendingPasswordSha256;
+    std::int64_t pendingSince = 0;
+};
+
+// A token handed out (at a login, or made with the user): whose it is and when it was last used
+// (seconds since the epoch). It ends after `tokenLifetime` without use, at the logout that names
+// it, and when the user's password changes.
+struct TokenLease {
+    std::string sha256;
+    std::int32_t user = 0;
+    std::int64_t lastUse = 0;
+    std::int64_t savedUse = 0;   // the last use the settings file holds
 };
 
 // Clear credentials of one company and its user, as a test or a person uses them.
@@ -48,7 +63,9 @@ struct ServiceAccount {
 class Settings {
 public:
     // Loads <dataDir>/ServidorLocal.ini, creating it (and the credentials file) on first start.
-    explicit Settings(const std::filesystem::path& dataDir);
+    using Clock = std::function<std::chrono::system_clock::time_point()>;
+    // `clock`: the time of tokens and resets (empty: the system clock).
+    explicit Settings(const std::filesystem::path& dataDir, Clock clock = {});
 
     bool createdNow() const { return createdNow_; }
     std::filesystem::path settingsFile() const { return dir_ / "ServidorLocal.ini"; }
@@ -63,9 +80,29 @@ public:
     // The folder of the national NFS-e schemas ("[Servidor] PastaEsquemasNFSe"); empty: no checks.
     std::filesystem::path nfseSchemaFolder() const { return nfseSchemas_; }
 
+    // How long a token lasts without use ("[Servidor] ValidadeTokenMinutos", 1440 by default): each
+    // request made with it starts the time again, so a session in use never ends by itself.
+    std::chrono::minutes tokenLifetime() const { return tokenLifetime_; }
+    // How long a reset's new password waits for its first use ("[Servidor]
+    // ValidadeNovaSenhaMinutos", 1440 by default).
+    std::chrono::minutes resetLifetime() const { return resetLifetime_; }
+
     bool isServiceAccount(const std::string& user, const std::string& password) const;
-    // The user whose token this is, when the token belongs to the company named `database`.
-    std::optional<UserEntry> userForToken(const std::string& database, const std::string& token) const;
+    // The user whose live token this is, when the token belongs to the company named `database`;
+    // the use is counted (the token's time starts again).
+    std::optional<UserEntry> userForToken(const std::string& database, const std::string& token);
+    // A new token of the user (saved as its digest); empty when there is no such user.
+    std::string issueToken(std::int32_t userRef);
+    // Ends one token, by its digest (a logout).
+    void endToken(const std::string& tokenSha256);
+    // Ends every token of the user but the one whose digest is `keep` (a password changed by the
+    // session that holds it goes on).
+    void endTokens(std::int32_t userRef, const std::string& keep = {});
+    // Whether `password` is the user's reset password, still waiting and in time; if it is, it
+    // becomes the user's password and the user's earlier tokens end.
+    bool takeResetPassword(std::int32_t userRef, const std::string& password);
+    // The user's password changed on purpose: a waiting reset is dropped and the tokens but `keep` end.
+    void passwordChanged(std::int32_t userRef, const std::string& keep = {});
     std::optional<CompanyEntry> company(std::int32_t ref) const;
     std::optional<UserEntry> userByEmail(std::int32_t company, const std::string& email) const;
     std::vector<CompanyEntry> companies() const;
@@ -75,7 +112,8 @@ public:
     // Another user of an existing company, with its own token (empty result: no such company).
     std::optional<Credentials> addUser(std::int32_t companyRef, const std::string& email, const std::string& name);
     // A new random password for the user, saved (digest in the settings, clear text in the
-    // credentials file, which stands in for the e-mail the real server would send).
+    // credentials file, which stands in for the e-mail the real server would send). It waits for
+    // its first use (takeResetPassword): until then the current password stays good.
     // Answers the credentials file's section that holds it (empty: no such user).
     std::string resetPassword(std::int32_t userRef);
 
@@ -86,7 +124,11 @@ public:
 private:
     void load();
     static std::string lowerToken(std::string text);
-    void save() const;
+    void save();
+    std::int64_t nowSeconds() const;
+    bool leaseLive(const TokenLease& lease, std::int64_t now) const;
+    // A lease for the token digest (saved by the caller).
+    void addLease(std::int32_t userRef, const std::string& tokenSha256);
     void saveCredentials(const std::string& section, const std::vector<std::pair<std::string, std::string>>& values) const;
 
     std::filesystem::path dir_;
@@ -101,6 +143,10 @@ private:
     std::string serviceSha256_;
     std::vector<CompanyEntry> companies_;
     std::vector<UserEntry> users_;
+    std::vector<TokenLease> tokens_;
+    std::chrono::minutes tokenLifetime_{24 * 60};
+    std::chrono::minutes resetLifetime_{24 * 60};
+    Clock clock_;
 };
 
 // Writes bytes to a file that only its owner can read (created 0600, written atomically).

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -56,7 +57,7 @@ struct Rights {
 
 struct Failure {
     int count = 0;
-    std::chrono::steady_clock::time_point first;
+    std::chrono::system_clock::time_point first, last;
 };
 
 // Settings every new company starts with.
@@ -159,41 +160,58 @@ public:
     static Reply refused() { return Reply::error(403, "Usuário sem permissão para esta operação"); }
 
     // ---- login
-    std::string clearToken(const UserEntry& u)
-    {
-        IniFile ini = IniFile::load(server_.settings().credentialsFile());
-        std::string s = "Usuario_" + std::to_string(u.ref);
-        if (ini.hasSection(s)) return ini.readString(s, "Token", "");
-        s = "Empresa_" + std::to_string(u.company);
-        if (ini.readInteger(s, "UsuarioReferencia", 0) == u.ref) return ini.readString(s, "Token", "");
-        return {};
-    }
-
-    // Failed proofs per key (login and caller): refused once the count is reached, until the
-    // window passes. The caller of countFailure holds mutex_.
-    bool tooManyFailures(const std::string& key)
+    // Failed proofs per key (a login over every address, or a login on a device it entered from
+    // before): the first maxFailedLogins are free; after them each proof waits a delay that
+    // doubles with every further failure, up to the window, from the last failure. Failures are
+    // forgotten a window after the last. Answers how long the proof must still wait (nothing:
+    // it may be checked now).
+    std::optional<std::chrono::seconds> waitBeforeProof(const std::string& key)
     {
         std::lock_guard g(mutex_);
         auto it = failures_.find(key);
-        if (it != failures_.end() && std::chrono::steady_clock::now() - it->second.first > options_.failureWindow)
+        if (it == failures_.end()) return std::nullopt;
+        const auto now = server_.now();
+        if (now - it->second.last > options_.failureWindow) {
             failures_.erase(it);
-        it = failures_.find(key);
-        return it != failures_.end() && it->second.count >= options_.maxFailedLogins;
+            return std::nullopt;
+        }
+        if (it->second.count < options_.maxFailedLogins) return std::nullopt;
+        const int doublings = std::min(it->second.count - options_.maxFailedLogins, 30);
+        const auto delay = std::min<std::chrono::system_clock::duration>(options_.firstLoginDelay * (std::int64_t(1) << doublings),
+                                                                        options_.failureWindow);
+        const auto remaining = it->second.last + delay - now;
+        if (remaining <= std::chrono::system_clock::duration::zero()) return std::nullopt;
+        return std::chrono::ceil<std::chrono::seconds>(remaining);
     }
+    // The caller holds mutex_.
     void countFailure(const std::string& key)
     {
         Failure& fl = failures_[key];
-        if (fl.count == 0) fl.first = std::chrono::steady_clock::now();
+        fl.last = server_.now();
+        if (fl.count == 0) fl.first = fl.last;
         ++fl.count;
+    }
+    static Reply tooManyFailures(std::chrono::seconds wait)
+    {
+        Reply r = Reply::error(429, "Muitas tentativas de acesso sem sucesso para este usuário. Aguarde " +
+                                        std::to_string(wait.count()) + " segundos e tente novamente.");
+        r.headers.emplace_back("Retry-After", std::to_string(wait.count()));
+        return r;
     }
 
     // Whether the proof is the user's password; a row without a digest takes it from the
-    // server's own users (first login of a seeded user) and keeps its digest from then on.
+    // server's own users (first login of a seeded user) and keeps its digest from then on. The
+    // new password of a reset, used for the first time, becomes the password.
     bool passwordMatches(std::int32_t company, const Json& user, const std::string& login, const std::string& proof)
     {
+        auto entry = server_.settings().userByEmail(company, login);
+        if (entry && server_.settings().takeResetPassword(entry->ref, proof)) {
+            server_.records().update(systemAuthor(company), *findTable("usuario"), integer(user, "referencia"),
+                                     Json{{"senha", passwordDigest(proof)}});
+            return true;
+        }
         const std::string stored = textNoCase(user, "senha");
         if (!stored.empty()) return sameSecret(passwordDigest(proof), stored);
-        auto entry = server_.settings().userByEmail(company, login);
         if (!entry || !sameSecret(sha256Hex(proof), entry->passwordSha256)) return false;
         server_.records().update(systemAuthor(company), *findTable("usuario"), integer(user, "referencia"),
                                  Json{{"senha", passwordDigest(proof)}});
@@ -206,9 +224,6 @@ public:
         std::string login = trim(filterValue(f, "usuario").value_or(""));
         if (login.empty() && !ctx.principal.serviceAccount) login = ctx.principal.userEmail;
         if (login.empty()) return Reply::readError("usuario não informado");
-        // Failures count per login and caller: guesses from one machine never lock the user out
-        // of another.
-        const std::string key = qv::toLowerAscii(login) + "|" + ctx.peer;
         std::optional<std::int64_t> onlyCompany;
         if (auto id = filterValue(f, "id")) {
             try {
@@ -218,12 +233,20 @@ public:
             }
         }
         std::string device = trim(filterValue(f, "tokenequipamento").value_or(""));
+        // Failures count per login over every address, so guessing from many machines slows as
+        // from one; a device the login entered from before counts its own, so strangers' guesses
+        // never hold up the owner's computer.
+        const std::string who = qv::toLowerAscii(login);
+        std::string key = who;
+        {
+            std::lock_guard g(mutex_);
+            if (!device.empty() && trusted_.count(who + "|" + device)) key = who + "|" + device;
+        }
 
         auto header = ctx.headers.find("x-prova-senha");
         std::optional<std::string> proof;
         if (header != ctx.headers.end()) proof = tryBase64Decode(header->second);
-        if (tooManyFailures(key))
-            return Reply::error(429, "Muitas tentativas de acesso sem sucesso. Aguarde alguns minutos e tente novamente.");
+        if (auto wait = waitBeforeProof(key)) return tooManyFailures(*wait);
 
         Json answer = Json::array();
         if (proof && !proof->empty()) {
@@ -232,12 +255,10 @@ public:
                 auto user = userByLogin(c.ref, login);
                 if (!user || !passwordMatches(c.ref, *user, login, *proof)) continue;
                 auto entry = server_.settings().userByEmail(c.ref, login);
-                std::string token;
-                if (entry) {
-                    token = clearToken(*entry);
-                } else if (auto added = server_.settings().addUser(c.ref, login, textNoCase(*user, "nome"))) {
-                    token = added->token;   // a user made on the users screen logs in for the first time
-                }
+                if (!entry && server_.settings().addUser(c.ref, login, textNoCase(*user, "nome")))
+                    entry = server_.settings().userByEmail(c.ref, login);   // made on the users screen, first login
+                // Every login has a token of its own.
+                const std::string token = entry ? server_.settings().issueToken(entry->ref) : std::string();
                 if (token.empty()) continue;
                 Json profile = ensureProfile(c.ref, c.name);
                 ensureForms(c.ref);
@@ -271,10 +292,19 @@ public:
         if (answer.empty()) {
             // Only a wrong proof counts: a call without one proves nothing and locks nobody out.
             if (proof && !proof->empty()) countFailure(key);
-            return Reply::error(403, "Usuário ou senha inválidos");
+            return noStore(Reply::error(403, "Usuário ou senha inválidos"));
         }
         failures_.erase(key);
-        return Reply::json(answer);
+        trusted_.insert(who + "|" + device);
+        return noStore(Reply::json(answer));
+    }
+
+    // An answer with a token is kept by no cache.
+    static Reply noStore(Reply r)
+    {
+        r.headers.emplace_back("Cache-Control", "no-store");
+        r.headers.emplace_back("Pragma", "no-cache");
+        return r;
     }
 
     // A supervisor's release at the counter: the login and password come in the body, the answer
@@ -287,9 +317,8 @@ public:
         const std::string login = trim(textNoCase(body, "usuario"));
         const std::string password = textNoCase(body, "senha");
         if (login.empty() || trim(password).empty()) return Reply::error(403, "Usuário ou senha inválidos");
-        const std::string key = "master|" + qv::toLowerAscii(login) + "|" + ctx.peer;
-        if (tooManyFailures(key))
-            return Reply::error(429, "Muitas tentativas de acesso sem sucesso. Aguarde alguns minutos e tente novamente.");
+        const std::string key = "master|" + std::to_string(ctx.principal.company) + "|" + qv::toLowerAscii(login);
+        if (auto wait = waitBeforeProof(key)) return tooManyFailures(*wait);
         auto user = userByLogin(ctx.principal.company, login);
         const bool ok = user && passwordMatches(ctx.principal.company, *user, login, password);
         std::lock_guard g(mutex_);
@@ -299,30 +328,6 @@ public:
         }
         failures_.erase(key);
         return Reply::json(Json{{"operador_NFCe", textNoCase(*user, "operador_NFCe")}});
-    }
-
-    Reply setLogin(RequestContext& ctx, bool open)
-    {
-        // <user>/<company>/<login>/<edition>/<terminal>/<version>/<number>
-        if (ctx.principal.serviceAccount) return Reply::text("OK");   // no company chosen yet: nothing to register
-        auto seg = [&](std::size_t i) { return i < ctx.segments.size() ? ctx.segments[i] : std::string(); };
-        std::int64_t company = 0, login = 0;
-        try {
-            company = std::stoll(seg(1));
-            login = std::stoll(seg(2));
-        } catch (...) {
-            return Reply::text("{error:Login inválido}", 400);
-        }
-        if (company != ctx.principal.company) return Reply::text("{error:Empresa não confere com as credenciais}", 403);
-        auto& locks = server_.locks();
-        auto l = static_cast<std::int32_t>(login);
-        if (open) {
-            locks.openSession(ctx.principal.company, ctx.principal.user, l);
-        } else {
-            locks.releaseAll(ctx.principal.company, ctx.principal.user, l);
-            if (l != 0) locks.closeSession(ctx.principal.company, ctx.principal.user, l);
-        }
-        return Reply::text("OK");
     }
 
     Reply resetPassword(RequestContext& ctx)
@@ -340,20 +345,16 @@ public:
         if (!ctx.principal.serviceAccount && company != ctx.principal.company)
             return Reply::error(403, "Empresa não confere com as credenciais");
         const std::string login = trim(ctx.segments[0]);
-        // Resets are limited per address and per caller, and a known address answers as an
-        // unknown one does: the answer never tells which e-mails exist.
+        // A reset only sends a new password (the current one stays good until the new one is
+        // used), so nobody else's requests can lock the owner out. New passwords of one address
+        // are limited per window: past the limit the answer is the same and the last password
+        // sent stays the one to use. A known address answers as an unknown one does.
         {
             std::lock_guard g(mutex_);
-            const auto agora = std::chrono::steady_clock::now();
-            auto conta = [&](const std::string& chave, int limite) {
-                Failure& f = resets_[chave];
-                if (f.count == 0 || agora - f.first > options_.failureWindow) f = Failure{0, agora};
-                return ++f.count <= limite;
-            };
-            const bool porEndereco = conta("e|" + qv::toLowerAscii(login), options_.maxResetsPerAddress);
-            const bool porOrigem = conta("p|" + ctx.peer, options_.maxResetsPerPeer);
-            if (!porEndereco || !porOrigem)
-                return Reply::error(429, "Muitos pedidos de nova senha. Aguarde alguns minutos e tente novamente.");
+            const auto agora = server_.now();
+            Failure& f = resets_[qv::toLowerAscii(login)];
+            if (f.count == 0 || agora - f.first > options_.failureWindow) f = Failure{0, agora, agora};
+            if (++f.count > options_.maxResetsPerAddress) return passwordResetReply(server_);
         }
         // One user of one company: the company named, or (from the login screen, before a company
         // is chosen) the first company the e-mail is a user of; never every company at once.
@@ -372,8 +373,6 @@ public:
                 entry = server_.settings().userByEmail(c, login);
             if (!entry) continue;
             server_.settings().resetPassword(entry->ref);
-            // The new password is checked against the server's own users until the next login.
-            server_.records().update(systemAuthor(c), *findTable("usuario"), integer(*user, "referencia"), Json{{"senha", ""}});
         }
         return passwordResetReply(server_);
     }
@@ -441,8 +440,26 @@ public:
             }
             ++it;
         }
+        std::optional<Json> stored;
+        if (update) {
+            auto r = rows(ctx.principal.company, "usuario", {equalsInteger("referencia", integer(body, "referencia"))});
+            if (!r.empty()) stored = r.front();
+        }
+        if (stored) {
+            if (auto refusal = refusedUserChange(ctx, *stored, &body)) return *refusal;
+        }
         ctx.body = body.dump();
         Reply reply = server_.writeRecord(ctx, *findTable("usuario"), false);
+        // A new password ends the user's other tokens (the session that changed its own goes on)
+        // and any reset waiting for use.
+        if (stored && reply.status == 200) {
+            const Json* senha = member(body, "senha");
+            if (senha && senha->is_string() && senha->get<std::string>() != textNoCase(*stored, "senha"))
+                if (auto entry = server_.settings().userByEmail(ctx.principal.company, textNoCase(*stored, "login"))) {
+                    const bool own = equalsIgnoreCase(textNoCase(*stored, "login"), ctx.principal.userEmail);
+                    server_.settings().passwordChanged(entry->ref, own ? ctx.principal.tokenSha256 : std::string());
+                }
+        }
         if (!update && reply.status == 200) {
             try {
                 std::string t = Json::parse(reply.body).get<std::string>();
@@ -453,6 +470,58 @@ public:
             } catch (...) {
             }
         }
+        return reply;
+    }
+
+    static bool inactive(const Json& user)
+    {
+        const std::string st = qv::toLowerAscii(trim(textNoCase(user, "status")));
+        return st == "inativo" || st == "excluido";
+    }
+
+    // Why a change of a stored user row (`change` members over it; none: its deletion) is refused:
+    // nobody deletes or deactivates itself, and the company keeps one active master user at least,
+    // so that somebody can always enter and give rights.
+    std::optional<Reply> refusedUserChange(const RequestContext& ctx, const Json& stored, const Json* change)
+    {
+        const bool own = equalsIgnoreCase(trim(textNoCase(stored, "login")), ctx.principal.userEmail);
+        Json after = stored;
+        if (change) {
+            for (auto it = change->begin(); it != change->end(); ++it) {
+                if (Json* m = member(after, it.key())) *m = it.value();
+                else after[it.key()] = it.value();
+            }
+        }
+        const bool removed = !change || inactive(after);
+        if (own && !change)
+            return Reply::error(400, "Não é possível excluir o próprio usuário: peça a outro administrador que faça a exclusão.");
+        if (own && removed)
+            return Reply::error(400, "Não é possível desativar o próprio usuário: peça a outro administrador que faça a alteração.");
+        const bool wasMaster = boolean(stored, "master") && !inactive(stored);
+        if (!wasMaster || (!removed && boolean(after, "master"))) return std::nullopt;
+        for (const Json& u : rows(ctx.principal.company, "usuario", {}))
+            if (integer(u, "referencia") != integer(stored, "referencia") && boolean(u, "master") && !inactive(u))
+                return std::nullopt;
+        return Reply::error(400, "Este é o último usuário master da empresa: marque outro usuário como master antes de " +
+                                     std::string(change ? "alterar" : "excluir") + " este.");
+    }
+
+    Reply deleteUser(RequestContext& ctx)
+    {
+        std::int64_t ref = 0;
+        if (!ctx.segments.empty()) std::from_chars(ctx.segments[0].data(), ctx.segments[0].data() + ctx.segments[0].size(), ref);
+        std::optional<Json> stored;
+        if (ref > 0) {
+            auto r = rows(ctx.principal.company, "usuario", {equalsInteger("referencia", ref)});
+            if (!r.empty()) stored = r.front();
+        }
+        if (stored)
+            if (auto refusal = refusedUserChange(ctx, *stored, nullptr)) return *refusal;
+        Reply reply = server_.deleteRecord(ctx, *findTable("usuario"));
+        // A deleted user's tokens end with it.
+        if (stored && reply.status == 200)
+            if (auto entry = server_.settings().userByEmail(ctx.principal.company, textNoCase(*stored, "login")))
+                server_.settings().endTokens(entry->ref);
         return reply;
     }
 
@@ -624,6 +693,7 @@ public:
     std::recursive_mutex seedMutex_;
     std::map<std::string, Failure> failures_;
     std::map<std::string, Failure> resets_;
+    std::set<std::string> trusted_;   // "login|device" of the devices each login entered from
     std::int32_t nextLogin_ = 1;
     std::map<std::string, std::int32_t> devices_;
     std::map<std::pair<std::int32_t, std::int32_t>, std::int64_t> lastUser_;
@@ -642,8 +712,15 @@ void registerShellRoutes(Server& server, ShellRouteOptions options)
 
     server.addRoute("GET", "getDateServer", before, [](RequestContext&) { return Reply::text(formatDateTimeBR(now())); });
     server.addRoute("GET", "Token", before, [s](RequestContext& ctx) { return s->token(ctx); });
-    server.addRoute("GET", "SetarLogin", before, [s](RequestContext& ctx) { return s->setLogin(ctx, true); });
-    server.addRoute("GET", "LiberarLogin", before, [s](RequestContext& ctx) { return s->setLogin(ctx, false); });
+    // Before a company is chosen (a several-company login) there is no session to register yet;
+    // a company session goes to the core routes.
+    for (const char* name : {"SetarLogin", "LiberarLogin"}) {
+        auto core = server.route("GET", name);
+        if (!core) throw std::logic_error(std::string("Rota ") + name + " do núcleo não registrada");
+        server.addRoute("GET", name, before, [core = *core](RequestContext& ctx) {
+            return ctx.principal.serviceAccount ? Reply::text("OK") : core(ctx);
+        });
+    }
     server.addRoute("POST", "ResetarSenha", before, [s](RequestContext& ctx) { return s->resetPassword(ctx); });
     server.addRoute("POST", "ValidarUsuarioMaster", anyUser, [s](RequestContext& ctx) { return s->releaseBySupervisor(ctx); });
 
@@ -652,9 +729,7 @@ void registerShellRoutes(Server& server, ShellRouteOptions options)
     server.addRoute("GET", "Usuario", anyUser, [s](RequestContext& ctx) { return s->readUsers(ctx); });
     server.addRoute("PUT", "Usuario", anyUser, [s](RequestContext& ctx) { return s->writeUser(ctx); });
     server.addRoute("POST", "Usuario", anyUser, [s](RequestContext& ctx) { return s->writeUser(ctx); });
-    server.addRoute("DELETE", "Usuario", Callers::form("Usuario", Right::Remove), [](RequestContext& ctx) {
-        return ctx.server.deleteRecord(ctx, *findTable("usuario"));
-    });
+    server.addRoute("DELETE", "Usuario", Callers::form("Usuario", Right::Remove), [s](RequestContext& ctx) { return s->deleteUser(ctx); });
     server.addRoute("DELETE", "ValidarEmailUsuario", anyUser, [s](RequestContext& ctx) { return s->validateEmail(ctx); });
     server.addRoute("GET", "UsuarioRelatorio", anyUser, [s](RequestContext& ctx) {
         return s->readRenamed(ctx, "Usuario_Relatorios", {{"usuarioref", "usuario_Ref"}});

@@ -7,8 +7,13 @@
 // and the rights checks of the forms the permissions name.
 //
 // Login safety: a token row is given only to a request that proves the user's password (header
-// X-Prova-Senha: Base64 of the password); failed proofs of one login are counted and refused
-// for a while after `maxFailedLogins` (a call without a proof counts for nothing); a user row's
+// X-Prova-Senha: Base64 of the password), and each login has a token of its own; failed proofs of
+// one login are counted over every address and, after `maxFailedLogins`, each proof waits a delay
+// that doubles with every further failure (a call without a proof counts for nothing); a device
+// the login entered from before counts its own failures, so strangers' guesses never hold up the
+// owner's computer. A password reset sends a new password and leaves the current one good until
+// the new one is used; a user deletes or deactivates no one but others, and the last active
+// master user stays. A user row's
 // password digest is returned only to that user; a password written to "usuario" is stored as its
 // digest (the client's MD5String), never in clear. Rights (Server::holdsRight, checked by each
 // route's declared callers): a form's stored permission row of the caller decides reads
@@ -24,10 +29,10 @@
 namespace qv::server {
 
 struct ShellRouteOptions {
-    int maxFailedLogins = 5;                     // failed proofs of one login from one caller before it is refused
-    int maxResetsPerAddress = 3;                 // password resets of one e-mail within the window
-    int maxResetsPerPeer = 10;                   // password resets asked by one caller within the window
-    std::chrono::seconds failureWindow{15 * 60}; // how long failures count (and a refusal lasts)
+    int maxFailedLogins = 5;                     // failed proofs of one login checked without delay
+    std::chrono::seconds firstLoginDelay{1};     // the wait after those, doubling with each further failure
+    int maxResetsPerAddress = 3;                 // new passwords made for one e-mail within the window
+    std::chrono::seconds failureWindow{15 * 60}; // the longest wait; failures are forgotten this long after the last
     bool testEnvironment = true;                 // token rows' "ambienteTeste" (this is a test server)
 };
 

@@ -47,12 +47,15 @@ inline bool EsperarAte(const std::function<bool()>& pronto, int limiteMs)
 }
 
 // A stand-in server keeping its data in `pasta`, on any free port of this machine; not
-// started yet, so that routes can be registered first.
-inline std::unique_ptr<qv::server::Server> ServidorTeste(const std::filesystem::path& pasta)
+// started yet, so that routes can be registered first. `relogio`: the server's clock of tokens
+// and logins (empty: the computer's).
+inline std::unique_ptr<qv::server::Server> ServidorTeste(const std::filesystem::path& pasta,
+                                                         std::function<std::chrono::system_clock::time_point()> relogio = {})
 {
     qv::server::ServerOptions op;
     op.dataDir = pasta;
     op.port = 0;
+    op.clock = std::move(relogio);
     return std::make_unique<qv::server::Server>(op);
 }
 

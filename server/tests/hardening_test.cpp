@@ -17,6 +17,7 @@
 
 #include "atomic_file.h"
 #include "commerce_routes.h"
+#include "ini_file.h"
 #include "customer_routes.h"
 #include "exchange_routes.h"
 #include "finance_routes.h"
@@ -212,15 +213,17 @@ TEST_F(Hardening, PasswordResetsAreLimitedAndAnswerAlikeForUnknownAddresses)
     EXPECT_EQ(conhecido.status, 200);
     EXPECT_EQ(desconhecido.status, conhecido.status);
     EXPECT_EQ(desconhecido.body, conhecido.body);
-    // Three resets of one address within the window, the fourth refused.
+    // Past three new passwords of one address within the window the answer stays the same and
+    // nothing new is made: nobody's requests refuse the owner's.
     EXPECT_EQ(reset(demo_.userEmail).status, 200);
     EXPECT_EQ(reset(demo_.userEmail).status, 200);
-    EXPECT_EQ(reset(demo_.userEmail).status, 429);
-    // Other addresses from this machine until ten resets in all.
-    int aceitos = 0;
-    for (int i = 0; i < 10; ++i)
-        if (reset("pessoa" + std::to_string(i) + "@loja.com").status == 200) ++aceitos;
-    EXPECT_EQ(aceitos, 10 - 5);   // five were taken above (two addresses, four and one)
+    const std::string terceira = qv::IniFile::load(server_->credentialsFile()).readString("Empresa_1", "UsuarioSenha", "");
+    const Answer quarta = reset(demo_.userEmail);
+    EXPECT_EQ(quarta.status, 200);
+    EXPECT_EQ(quarta.body, conhecido.body);
+    EXPECT_EQ(qv::IniFile::load(server_->credentialsFile()).readString("Empresa_1", "UsuarioSenha", ""), terceira);
+    // Other addresses from this machine are answered too.
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(reset("pessoa" + std::to_string(i) + "@loja.com").status, 200) << i;
 }
 
 TEST_F(Hardening, ANulInAPathIsRefused)

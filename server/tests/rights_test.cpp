@@ -35,6 +35,7 @@
 #include "product_routes.h"
 #include "production_routes.h"
 #include "row_access.h"
+#include "ini_file.h"
 #include "secret_members.h"
 #include "table_info.h"
 #include "server_fixture.h"
@@ -220,6 +221,8 @@ TEST_F(DireitosDasRotas, EveryRouteRefusesWhomItsDeclarationRefusesAndAnotherCom
     const std::string own = std::to_string(other.companyRef);
     std::vector<std::string> failures;
     for (const auto& r : routes) {
+        // The logout ends the token it comes with: the walker would walk on without a session.
+        if (r.name == "LiberarLogin") continue;
         const std::string service = r.services.empty() ? "Adm" : *r.services.begin();
         for (const std::string& path : pathsFor(r.name, c1_, own, orderKey, alertLog_, pixId_)) {
             Answer a = as(walker, r.method, service, path, r.method == "PUT" || r.method == "POST" ? kWalkBody : "");
@@ -455,9 +458,14 @@ TEST_F(DireitosDasRotas, AResetChangesOneUserOfOneCompanyAndCallsWithoutAProofLo
     EXPECT_EQ(tokenCall(same.userPassword, other.companyRef), 200);
     EXPECT_EQ(tokenCall(demo_.userPassword, demo_.companyRef), 200);
 
-    // A reset from the login screen (company 0) changes the first company's password only.
+    // A reset from the login screen (company 0) sends a new password for the first company only;
+    // the current one stays good until the new one is used.
     Answer reset = call("POST", "Adm", "ResetarSenha/" + enc(demo_.userEmail) + "/0", "", svc.user, svc.password);
     ASSERT_EQ(reset.status, 200) << reset.body;
+    EXPECT_EQ(tokenCall(demo_.userPassword, demo_.companyRef), 200);
+    const std::string nova = qv::IniFile::load(server_->credentialsFile()).readString("Empresa_1", "UsuarioSenha", "");
+    EXPECT_EQ(tokenCall(nova, other.companyRef), 403);
+    EXPECT_EQ(tokenCall(nova, demo_.companyRef), 200);
     EXPECT_EQ(tokenCall(demo_.userPassword, demo_.companyRef), 403);
     EXPECT_EQ(tokenCall(same.userPassword, other.companyRef), 200);
 }

@@ -658,6 +658,10 @@ void TfrmPrincipalBase::TimerLoginTimer()
     const QDateTime agora = Relogio();
     const QDate hoje = agora.date();
     if (!PodeExecutarRotinaOnline()) return;
+    // The server ends a token left unused for its lifetime (a day by default): each tick uses the
+    // session's, so a window left open between sales, or overnight, keeps its session. The answer
+    // only refreshes the server status the window shows.
+    if (ConfigG && ConfigG->RefCliente > 0) ServidorOnline(ConfigG->RefCliente, true);
     if (!(FDataInicioApp.isValid() && FDataInicioApp < hoje)) return;
     if (FDataUltimaExecucao.isValid() && !(hoje > FDataUltimaExecucao)) return;
     if (agora.time() < FHorarioAlvo) return;

@@ -133,7 +133,9 @@ TEST_F(Login, SenhaCertaUmaEmpresaPreencheSessao)
     EXPECT_FALSE(cmd.SelecionarCnpjCpf);
     EXPECT_EQ(sessao.RefCliente, demo.companyRef);
     EXPECT_EQ(sessao.DataBase, qv::toUpperPt(demo.userEmail));
-    EXPECT_EQ(sessao.Token, demo.token);
+    // Each login has a token of its own.
+    EXPECT_FALSE(sessao.Token.empty());
+    EXPECT_NE(sessao.Token, demo.token);
     EXPECT_GT(sessao.RefUsuario, 0);
     EXPECT_EQ(sessao.NomeUsuario, "Administrador");
     EXPECT_TRUE(sessao.Administrador);
@@ -381,10 +383,11 @@ TEST_F(Login, RecusasDoServidor)
     EXPECT_EQ(r->status, 403);
     EXPECT_EQ(r->body.find(demo.token), std::string::npos);
 
-    // The right proof gives the caller's own token only.
+    // The right proof gives a new token of the caller's own.
     r = token(demo.userEmail, &demo.userPassword);
     ASSERT_EQ(r->status, 200) << r->body;
-    EXPECT_NE(r->body.find(demo.token), std::string::npos);
+    EXPECT_EQ(r->body.find(demo.token), std::string::npos);
+    EXPECT_NE(r->body.find("\"token\""), std::string::npos);
 
     // Rate limit: after three failures (this fixture's limit) even the right password waits.
     const std::string limite = "limite@loja.com";

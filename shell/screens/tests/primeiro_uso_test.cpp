@@ -332,6 +332,23 @@ TEST_F(PrimeiroUso, AtualizacaoDeTabelasSegueOTrabalho)
     EXPECT_FALSE(frmPrincipal->TimerEsperaProcesso->isActive());
 }
 
+TEST_F(PrimeiroUso, JanelaAbertaSemUsoMantemASessao)
+{
+    iniciarAteLogin();
+    entrarComoDemo();
+    ASSERT_TRUE(ServidorOnline(GetConfig()->RefCliente, true));
+    // Days with the window open and nobody working: each tick of the login timer uses the token.
+    const auto vida = std::chrono::duration_cast<std::chrono::seconds>(servidor->settings().tokenLifetime());
+    for (int i = 0; i < 3; ++i) {
+        avancoServidor.store(avancoServidor.load() + vida - std::chrono::minutes(10));
+        frmPrincipal->TimerLoginTimer();
+    }
+    EXPECT_TRUE(ServidorOnline(GetConfig()->RefCliente, true)) << mensagens();
+    // Without the ticks for longer than the lifetime, the server ends the token.
+    avancoServidor.store(avancoServidor.load() + vida + std::chrono::minutes(1));
+    EXPECT_FALSE(ServidorOnline(GetConfig()->RefCliente, true));
+}
+
 TEST_F(PrimeiroUso, PastaDeConfiguracaoSemGravacaoAvisaUmaVez)
 {
     // A file where the per-user folder should be: nothing can be written there (even by root).

@@ -6,6 +6,8 @@
 
 #include <QApplication>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -36,7 +38,8 @@ protected:
 
     void SetUp() override
     {
-        servidor = ServidorTeste(lugares.root() / "servidor");
+        servidor = ServidorTeste(lugares.root() / "servidor",
+                                 [this] { return std::chrono::system_clock::now() + avancoServidor.load(); });
         qv::server::registerShellRoutes(*servidor);
         qv::server::registerDashboardRoutes(*servidor);
         qv::server::registerIntegrationRoutes(*servidor);
@@ -105,6 +108,8 @@ protected:
     qv::paths::ScopedPlacesOverride lugares;
     std::shared_ptr<TApresentadorGravador> gravador = std::make_shared<TApresentadorGravador>();
     TApresentadorNoEscopo escopo{gravador};
+    // How far the server's clock of tokens and logins runs ahead of the computer's.
+    std::atomic<std::chrono::seconds> avancoServidor{std::chrono::seconds(0)};
     std::unique_ptr<qv::server::Server> servidor;
     qv::server::Credentials demo;
     TConfigServidor config;
