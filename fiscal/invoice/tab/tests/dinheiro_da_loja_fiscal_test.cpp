@@ -128,7 +128,7 @@ protected:
         Currency bruto;
         for (const LinhaItem& l : c.itens) {
             Item(l.produto, l.quantidade, l.unitario);
-            bruto += qv::productCents(l.quantidade, l.unitario);
+            bruto += qv::productCentsOfReadDoubles(l.quantidade, l.unitario);
         }
         const Currency desconto = Currency::parse(c.desconto), frete = Currency::parse(c.frete);
         const Currency total = bruto - desconto + frete;
@@ -165,7 +165,7 @@ protected:
             l.Produto_Ref = static_cast<std::int32_t>(i["Produto_Ref"].asInteger());
             l.Quantidade = Currency::fromDouble(i["Quantidade"].asFloat());
             l.ValorUnitario = i["ValorUnitario"].asFloat();
-            l.ValorTotal = qv::productCents(i["Quantidade"].asFloat(), l.ValorUnitario);
+            l.ValorTotal = qv::productCentsOfReadDoubles(i["Quantidade"].asFloat(), l.ValorUnitario);
         }
         ASSERT_TRUE(qv::registro::RatearDescontoFreteDespesa(parcelas, linhas).Completo());
         std::size_t n = 0;
