@@ -358,7 +358,9 @@ TEST(HardeningLentos, ConnectionsWithoutAWholeRequestHoldNoWorker)
         const std::string parte = i % 3 == 0   ? std::string()
                                   : i % 3 == 1 ? "GET /api/Adm/produto/ HTTP/1.1\r\nHost: x\r\n"
                                                : "PUT /api/Adm/produto HTTP/1.1\r\nHost: x\r\nContent-Length: 7\r\n\r\n{\"a\":";
-        if (!parte.empty()) ASSERT_EQ(::send(s, parte.data(), parte.size(), 0), static_cast<ssize_t>(parte.size()));
+        if (!parte.empty()) {
+            ASSERT_EQ(::send(s, parte.data(), parte.size(), 0), static_cast<ssize_t>(parte.size()));
+        }
         ociosos.push_back(s);
     }
     // A normal caller, on new connections and on a kept one, is answered (the long read limit

@@ -626,7 +626,9 @@ TEST_F(DireitosDasTabelas, EveryTableAnswersEachMethodOnlyToWhomItsDeclarationAl
                     EXPECT_EQ(a.body.find(mark), std::string::npos) << method;
                 } else if (method == "GET") {
                     EXPECT_EQ(a.status, 200) << a.body.substr(0, 200);
-                    if (!textMember.empty()) EXPECT_NE(a.body.find(mark), std::string::npos) << a.body.substr(0, 200);
+                    if (!textMember.empty()) {
+                        EXPECT_NE(a.body.find(mark), std::string::npos) << a.body.substr(0, 200);
+                    }
                 } else {
                     EXPECT_EQ(a.status, 200) << method << ": " << a.body.substr(0, 200);
                     EXPECT_TRUE(changed) << method << ": nothing stored";
@@ -685,7 +687,9 @@ TEST_F(DireitosDasTabelas, TheServersOwnRowsTheScreensFormsAndOnlyTheOwnMessages
     }
     for (const TableInfo* t : allTables()) {
         const Callers c = server_->tableCallers(t->name);
-        if (c.kind == Callers::Kind::Form) EXPECT_TRUE(listed.count(c.formName)) << t->name << ": " << c.formName;
+        if (c.kind == Callers::Kind::Form) {
+            EXPECT_TRUE(listed.count(c.formName)) << t->name << ": " << c.formName;
+        }
         if (c.kind == Callers::Kind::AnyUser) {
             static const std::set<std::string> own{"mensagem", "atendimento", "atendimentomensagem", "atendimentoconections",
                                                    "ia_conversas", "ia_mensagens"};

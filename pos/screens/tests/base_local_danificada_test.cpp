@@ -148,10 +148,14 @@ TEST_F(BaseLocalDanificada, CaixaAvisadoVendasDaFilaEnviadasUmaVezEVendaOnlineLo
 
         // The rescued sales wait in the new base; the others are in the kept file only.
         const std::set<std::string> resgatadas = ChavesNaFila();
-        if (c.recuperadas >= 0) EXPECT_EQ(static_cast<int>(resgatadas.size()), c.recuperadas);
+        if (c.recuperadas >= 0) {
+            EXPECT_EQ(static_cast<int>(resgatadas.size()), c.recuperadas);
+        }
         const std::string contagem = resgatadas.size() == 1 ? "1 venda feita sem o servidor"
                                                             : std::to_string(resgatadas.size()) + " vendas feitas sem o servidor";
-        if (!resgatadas.empty()) EXPECT_NE(aviso.find(contagem), std::string::npos) << aviso;
+        if (!resgatadas.empty()) {
+            EXPECT_NE(aviso.find(contagem), std::string::npos) << aviso;
+        }
         for (const std::string& chave : resgatadas) EXPECT_EQ(clienteDaChave.count(chave), 1u) << chave;
 
         // Selling with the server works at once.

@@ -65,7 +65,9 @@ TEST_F(CaminhosGravacao, CadaRespostaDoServidorLevaAoSeuCaminho)
         EXPECT_EQ(r.Offline, c.offline);
         EXPECT_EQ(r.Alerta, c.alerta);
         EXPECT_EQ(Contar(db(), "SELECT COUNT(*) FROM OfflineSyncQueue"), filaAntes + (c.offline ? 1 : 0));
-        if (c.gravada && !c.offline) EXPECT_EQ(r.Referencia, 555);
+        if (c.gravada && !c.offline) {
+            EXPECT_EQ(r.Referencia, 555);
+        }
         if (c.offline) {
             EXPECT_GT(r.Referencia, 0);
             // The queued sale carries the key the online attempt carried.
