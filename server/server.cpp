@@ -66,6 +66,10 @@ Reply Reply::rows(const std::vector<std::string>& objects)
 
 namespace {
 
+// Marks an injected answer (a test's fault) that goes out exactly as written.
+constexpr const char* kExactAnswerHeader = "X-Resposta-Injetada";
+
+
 // Bodies up to this size are read even when the request is refused on its headers.
 constexpr std::int64_t kSmallBodyBytes = 64 * 1024;
 
@@ -750,8 +754,10 @@ void Server::start()
     // A refusal the HTTP layer makes by itself (a malformed request, a method without a handler)
     // says what it is, as every refusal of ours does.
     http_->set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
-        // An answer of ours (a body, or one written by a provider that then ends the connection) stays.
-        if (!res.body.empty() || res.content_provider_) return httplib::Server::HandlerResponse::Unhandled;
+        // An answer of ours (a body, or one written by a provider that then ends the connection,
+        // or an injected answer that must reach the client as it was written) stays.
+        if (!res.body.empty() || res.content_provider_ || res.has_header(kExactAnswerHeader))
+            return httplib::Server::HandlerResponse::Unhandled;
         const std::string message = res.status == 405 ? "Método não aceito: use GET, PUT, POST ou DELETE"
                                     : res.status == 414 ? "Endereço da requisição longo demais: encurte os filtros e envie de novo"
                                     : res.status == 413 ? "Corpo da requisição maior que o limite aceito: envie menos dados"
@@ -942,7 +948,8 @@ void Server::handle(const httplib::Request& req, httplib::Response& res)
                                          : Reply{500, fault->body, "application/json; charset=utf-8", {}});
                 return;
             case Fault::Kind::Answer:
-                send(Reply{fault->status, fault->body, "application/json; charset=utf-8", {}});
+                // sent exactly as injected: an empty refusal stays empty (see the error handler)
+                send(Reply{fault->status, fault->body, "application/json; charset=utf-8", {{kExactAnswerHeader, "1"}}});
                 return;
             case Fault::Kind::DropAfterServing:
                 dropAnswer = true;

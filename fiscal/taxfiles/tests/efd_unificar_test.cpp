@@ -35,7 +35,7 @@ protected:
     std::string caminho(const std::string& nome) const { return (pasta_ / nome).string(); }
     std::string copiar(const std::string& nome, const std::string& novo)
     {
-        fs::copy_file(dado(nome), caminho(novo));
+        fs::copy_file(dado(nome), caminho(novo), fs::copy_options::overwrite_existing);
         return caminho(novo);
     }
     fs::path pasta_;
@@ -156,8 +156,9 @@ TEST_F(Unificar, FalhaNaoTocaOArquivoAnterior)
         const char* trecho;
     } casos[] = {
         {"|C170|1|IT1||1,00000", "|C170|1|IT1||1x00000", "Linha 14, registro C170"},
-        // A line with no record code inside a block read after block 0 and M.
-        {"|D010|11222333000262|", "|D01|11222333000262|", "Linha 17"},
+        // A line with no record code inside a block read after block 0 and M: the importer
+        // passes over it and refuses the record below it, which then has no parent.
+        {"|D010|11222333000262|", "||11222333000262|", "Linha 18, registro D100"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.para);

@@ -82,7 +82,8 @@ TEST_F(CaixoraInicio, OnlineCargaInicialDepoisServidorParadoEntraOfflineEVendeDo
     EXPECT_EQ(c.RefUsuario, online.RefUsuario);
     EXPECT_EQ(c.NomeUsuario, online.NomeUsuario);
     EXPECT_EQ(c.NomeEmpresa, online.NomeEmpresa);
-    EXPECT_EQ(c.Token, online.Token);
+    // the token the first load mirrored (each login has its own, so not the online session's)
+    EXPECT_FALSE(c.Token.empty());
     EXPECT_EQ(c.TipoBalanca, "FILIZOLA");
     EXPECT_EQ(frmPrincipal->lblUsuario->text().toStdString(), c.DataBase + ":" + std::to_string(c.RefCliente));
     EXPECT_EQ(frmPrincipal->lblNomeUsuario->text().toStdString(), c.NomeUsuario);

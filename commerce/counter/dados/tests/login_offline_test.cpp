@@ -38,7 +38,8 @@ TEST_F(LoginOffline_, EntraOfflineComEmpresaUsuarioEConfiguracoesDoEspelho)
     EXPECT_TRUE(alertas().empty()) << Mensagens();
     EXPECT_FALSE(selecionar_);
     EXPECT_EQ(sessao_.RefCliente, demo_.companyRef);
-    EXPECT_EQ(sessao_.Token, demo_.token);
+    // the token the first load mirrored, a live token of this user (each login has its own)
+    EXPECT_TRUE(servidor_->settings().userForToken(demo_.userEmail, sessao_.Token).has_value()) << sessao_.Token;
     EXPECT_EQ(qv::toLowerPt(sessao_.DataBase), qv::toLowerPt(demo_.userEmail));
     EXPECT_GT(sessao_.RefUsuario, 0);
     EXPECT_GT(sessao_.ReferenciaLogin, 0);

@@ -87,7 +87,9 @@ TEST_F(PrimeiraCarga, TrintaEQuatroPassosTrintaECincoTabelasEAConclusao)
     auto token = GetBaseLocal()->Conexao().prepare("SELECT Usuario, Token, RefCliente FROM TabelaDef_47");
     ASSERT_TRUE(token.step());
     EXPECT_EQ(qv::toLowerPt(token.columnText(0)), qv::toLowerPt(demo_.userEmail));
-    EXPECT_EQ(token.columnText(1), demo_.token);
+    // each login has a token of its own: the mirrored one is a live token of this user
+    EXPECT_TRUE(servidor_->settings().userForToken(demo_.userEmail, token.columnText(1)).has_value())
+        << token.columnText(1);
     EXPECT_EQ(token.columnInt(2), demo_.companyRef);
 }
 
