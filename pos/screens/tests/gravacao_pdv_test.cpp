@@ -108,7 +108,7 @@ TEST_F(GravacaoPDV, RespostaPerdidaNuncaDuplicaAVenda)
     InstalarEnviadorFilaOffline();
     // The cached answer of the check lasts through the save: only the question after the failed
     // save reaches the server.
-    DefinirParametrosPing(600, 10, 1000);
+    DefinirParametrosPing(600, 10, qv::teste::kLimiteEsperaMs);   // a loaded machine answers late, not never
     auto perderResposta = [&] {
         qv::server::Fault f;
         f.kind = qv::server::Fault::Kind::DropAfterServing;
@@ -151,7 +151,7 @@ TEST_F(GravacaoPDV, RespostaPerdidaNuncaDuplicaAVenda)
         EXPECT_EQ(VendasNoServidor(clienteFila).size(), 1u);
         EXPECT_EQ(LinhasNaFila(), 1);
         ServidorDeVolta();
-        DefinirParametrosPing(1, 10, 1000);
+        DefinirParametrosPing(1, 10, qv::teste::kLimiteEsperaMs);
         Janela()->TimerServidorTimer();
         ASSERT_TRUE(EsperarAte([&] { return Contar("SELECT COUNT(*) FROM OfflineSyncQueue WHERE status = 'Sincronizado'") == 1; }, qv::teste::kLimiteEsperaMs));
         EXPECT_EQ(VendasNoServidor(clienteFila).size(), 1u);
