@@ -145,9 +145,10 @@ void Settings::load()
             }
         }
     }
-    for (const auto& [user, token] : older)
-        if (std::none_of(tokens_.begin(), tokens_.end(), [&](const TokenLease& t) { return t.sha256 == token; }))
-            addLease(user, token);
+    // a pair, not a structured binding: a lambda may not capture a binding (clang refuses it)
+    for (const auto& antigo : older)
+        if (std::none_of(tokens_.begin(), tokens_.end(), [&](const TokenLease& t) { return t.sha256 == antigo.second; }))
+            addLease(antigo.first, antigo.second);
     if (!older.empty())
         save();
 }
