@@ -878,14 +878,23 @@ void TcmdPadrao::GravarLigacao(const TLigacao& l)
     });
 }
 
+// The refusal of the text a bound input holds while its definition is switched on (the record
+// is being edited); empty when the field can keep it or the input is no text input.
+std::string TcmdPadrao::RecusaDaLigacao(const TLigacao& l) const
+{
+    auto* e = qobject_cast<QLineEdit*>(l.controle.data());
+    if (!e) return {};
+    TDefinicaoFuncao* d = RetornarDefinicaoFuncao(e->objectName());
+    if (!d || !d->ativo) return {};
+    return recusaDoTexto(l.tipo, e, e->text());
+}
+
 QWidget* TcmdPadrao::EntradaIlegivel(std::string& recusa) const
 {
     for (const TLigacao& l : ligacoes_) {
         auto* e = qobject_cast<QLineEdit*>(l.controle.data());
         if (!e || !e->isEnabled() || e->isReadOnly()) continue;
-        TDefinicaoFuncao* d = RetornarDefinicaoFuncao(e->objectName());
-        if (!d || !d->ativo) continue;
-        recusa = recusaDoTexto(l.tipo, e, e->text());
+        recusa = RecusaDaLigacao(l);
         if (!recusa.empty()) return e;
     }
     recusa.clear();
@@ -902,13 +911,10 @@ void TcmdPadrao::AtualizarLigacoes(TBindSource* bds)
 // input writes to the record: the user mends what was typed, it is not replaced unseen.
 bool TcmdPadrao::GuardaTextoRecusado(const TLigacao& l) const
 {
-    auto* e = qobject_cast<QLineEdit*>(l.controle.data());
-    if (!e || !l.bds || !l.bds->DataSet()) return false;
-    TDefinicaoFuncao* d = RetornarDefinicaoFuncao(e->objectName());
+    if (!l.bds || !l.bds->DataSet()) return false;
     using S = qv::MemTable::State;
     const S estado = l.bds->DataSet()->state();
-    if (!d || !d->ativo || (estado != S::Edit && estado != S::Insert)) return false;
-    return !recusaDoTexto(l.tipo, e, e->text()).empty();
+    return (estado == S::Edit || estado == S::Insert) && !RecusaDaLigacao(l).empty();
 }
 
 void TcmdPadrao::AtivarDesativarFuncao(bool DefinicaoFuncao)

@@ -200,6 +200,7 @@ private:
     void MostrarCampo(const TLigacao& l);
     void GravarLigacao(const TLigacao& l);
     void AtualizarLigacoes(TBindSource* bds);
+    std::string RecusaDaLigacao(const TLigacao& l) const;
     bool GuardaTextoRecusado(const TLigacao& l) const;
     void DefinirValorItem(QListWidgetItem* it, const std::string& objeto, const QString& valor);
     void MascaraDigitacao(QWidget* s, int Key, QChar KeyChar, const std::function<std::string(const std::string&)>& mascara);
