@@ -10,6 +10,7 @@
 #include "uFrmFechamentoCaixa.h"
 #include "uFrmGridPadrao.h"
 #include "uFrmConsultaFiscal.h"
+#include "uFrmRegistroComplemento.h"
 #include "uFrmRegistroParcelaConsulta.h"
 #include "uFrmVenda.h"
 #include "uImpressaoVenda.h"
@@ -21,6 +22,7 @@ TEST_F(DiaDaLoja, SegundoDia)
     TDmGerarRelatorio::DefinirAbrirArquivo([this](const std::string& a) { abertos.push_back(a); });
     ASSERT_NO_FATAL_FAILURE(CadastrosDaLoja());
     ASSERT_NO_FATAL_FAILURE(ProdutoComNcmPorPalavras());
+    ASSERT_NO_FATAL_FAILURE(VendaInterestadualComDifal());
     ASSERT_NO_FATAL_FAILURE(VendaVarejoComRecibo());
     ASSERT_NO_FATAL_FAILURE(FormaPixSemCartao());
     TDmGerarRelatorio::DefinirAbrirArquivo(nullptr);
@@ -75,6 +77,188 @@ void DiaDaLoja::ProdutoComNcmPorPalavras()
         EXPECT_EQ(Currency::parse(Texto(p, "venda")), Currency::parse("24.95"));
     }
     EXPECT_TRUE(achou) << mensagens();
+}
+
+namespace {
+
+// The first tag's text in an XML document ("" when absent).
+std::string Tag(const std::string& xml, const std::string& tag)
+{
+    const auto a = xml.find("<" + tag + ">");
+    if (a == std::string::npos) return {};
+    const auto b = xml.find("</" + tag + ">", a);
+    return b == std::string::npos ? std::string() : xml.substr(a + tag.size() + 2, b - a - tag.size() - 2);
+}
+
+} // namespace
+
+// A sale to a final consumer in Rio de Janeiro, sent to her (not made at the counter): the rule's
+// item for RJ and the interstate CFOP registered first, the customer by her CEP, two T-shirts
+// with 10,00 of freight and 4,90 of discount in two instalments, the invoice issued. Worked by
+// hand: 2 x 24,95 = 49,90 - 4,90 + 10,00 = 55,00, the base of the sharing; RJ's internal 20 %
+// less the interstate 12 % of it is owed to RJ, 4,40, and its FCP 2 %, 1,10. Each instalment is
+// 27,50: 24,95 of goods, 5,00 of freight, 2,45 of discount.
+void DiaDaLoja::VendaInterestadualComDifal()
+{
+    {
+        SCOPED_TRACE("Tributação para o RJ");
+        NaConfiguracao<TfrmTributacao>("btnTributacao", [&](TfrmTributacao* regra) {
+            ClicarLinha(regra->lvwListagem, QStringLiteral("Revenda"));
+            Clicar(regra->lblbtnAlterar);
+            ASSERT_TRUE(EsperarAte([&] { return regra->isEmEdicao && !TLoading::Mostrado(); }, kLimite)) << mensagens();
+            Clicar(regra->lblbtnFiscalTributacao_ItemInserir);
+            Escolher(regra->cbxTributacao_ItemEstado, "RJ");
+            DigitarTab(regra->Entrada("edtTributacao_ItemCst_Icms"), "102");
+            DigitarTab(regra->Entrada("edtTributacao_Itemcst_ICMS_Nao_Contribuinte"), "102");
+            DigitarTab(regra->Entrada("edtTributacao_ItemAliquota_Icms_Interna"), "20");
+            DigitarTab(regra->Entrada("edtTributacao_ItemAliquota_Fcp_Interna"), "2");
+            Gravar(regra);
+        });
+        bool rj = false;
+        for (const auto& i : Linhas("tributacao_item")) {
+            if (Texto(i, "estado") != "RJ") continue;
+            rj = true;
+            EXPECT_EQ(Currency::parse(Texto(i, "aliquota_Icms_Interna")), Currency(20));
+            EXPECT_EQ(Currency::parse(Texto(i, "aliquota_Fcp_Interna")), Currency(2));
+        }
+        EXPECT_TRUE(rj) << mensagens();
+    }
+    {
+        SCOPED_TRACE("CFOP 6.102");
+        const std::string serieRef = Texto(Linhas("cfop_seriemodelo").at(0), "referencia");
+        const std::string regraRef = Texto(Linhas("tributacao").at(0), "referencia");
+        NaConfiguracao<TfrmCfop>("btnCfop", [&](TfrmCfop* cfop) {
+            Inserir(cfop);
+            DigitarTab(cfop->edtCodigo, "6102");
+            DigitarTab(cfop->edtSerieModelo_Ref, QString::fromStdString(serieRef));
+            DigitarTab(cfop->edtTributacao_Ref, QString::fromStdString(regraRef));
+            Gravar(cfop);
+        });
+        bool achou = false;
+        for (const auto& c : Linhas("cfop")) achou = achou || Texto(c, "codigo") == "6.102-1";
+        EXPECT_TRUE(achou) << mensagens();
+    }
+    {
+        SCOPED_TRACE("Cliente no RJ");
+        auto* cliente = AbrirMenu<TfrmEmpresa>("btnMenuEmpresas");
+        ASSERT_NE(cliente, nullptr);
+        ASSERT_TRUE(EsperarAte([&] { return cliente->btnBuscar->isEnabled(); }, kLimite));
+        Inserir(cliente);
+        DigitarTab(cliente->edtRazaoSocial, "JOANA PEREIRA");
+        DigitarTab(cliente->edtCpf, "111.444.777-35");
+        DigitarTab(cliente->edtEnderecoCep, "20040020");
+        ASSERT_TRUE(EsperarAte([&] { return !cliente->edtEnderecoLogradouro->text().isEmpty(); }, kLimite)) << mensagens();
+        DigitarTab(cliente->edtEnderecoNumero, "50");
+        Gravar(cliente);
+        bool rio = false;
+        for (const auto& e : Linhas("empresa_endereco")) rio = rio || Texto(e, "cod_Munic") == "3304557";
+        EXPECT_TRUE(rio) << mensagens();
+    }
+
+    SCOPED_TRACE("Venda para o RJ");
+    auto* registros = AbrirMenu<TfrmRegistroCompleto>("btnMenuRegistros");
+    ASSERT_NE(registros, nullptr);
+    ASSERT_TRUE(EsperarAte([&] { return registros->btnBuscar->isEnabled(); }, kLimite));
+    Clicar(registros->lblbtnInserir);
+    TLabelClicavel* novaVenda = nullptr;
+    ASSERT_TRUE(EsperarAte([&] {
+        novaVenda = frmPrincipal->findChild<TLabelClicavel*>(QStringLiteral("lblrtgNovaVenda"));
+        return novaVenda && novaVenda->isVisible();
+    }, kLimite)) << mensagens();
+    Clicar(novaVenda);
+    ASSERT_TRUE(EsperarAte([&] { return registros->isEmInsersao && !TLoading::Mostrado(); }, kLimite)) << mensagens();
+    ClicarLinha(registros->fEmpresa->lvwListagem, QStringLiteral("JOANA PEREIRA"));
+    Clicar(registros->lblLateralAvancar);
+    ASSERT_EQ(registros->tbcDados->currentWidget(), registros->tabProduto) << mensagens();
+    auto* itens = registros->findChild<TfrmRegistroProduto*>();
+    ASSERT_NE(itens, nullptr);
+    ASSERT_TRUE(EsperarAte([&] { return !itens->fProdutoConsulta->Carregando() && !TLoading::Mostrado(); }, kLimite));
+    Digitar(itens->edtProduto, QStringLiteral("7891234567895"));
+    Tab();
+    ASSERT_TRUE(EsperarAte([&] { return itens->edtQuantidade->hasFocus(); }, kLimite)) << mensagens();
+    Digitar(itens->edtQuantidade, QStringLiteral("2"));
+    QTest::keyClick(itens->edtQuantidade, Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    if (itens->edtDescontoItem->hasFocus()) QTest::keyClick(itens->edtDescontoItem, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(registros->lblTotal->text(), QStringLiteral("49,90")) << mensagens();
+    Clicar(registros->lblLateralAvancar);
+    ASSERT_EQ(registros->tbcDados->currentWidget(), registros->tabComplemento) << mensagens();
+    auto* complemento = registros->findChild<TfrmRegistroComplemento*>();
+    ASSERT_NE(complemento, nullptr);
+    DigitarTab(complemento->edtFrete, "10,00");
+    DigitarTab(complemento->edtStrDesconto, "4,90");
+    EXPECT_EQ(registros->lblTotal->text(), QStringLiteral("55,00")) << mensagens();
+    Clicar(registros->lblLateralAvancar);
+    ASSERT_EQ(registros->tbcDados->currentWidget(), registros->tabParcela) << mensagens();
+    auto* parcelas = registros->findChild<TfrmRegistroParcela*>();
+    ASSERT_NE(parcelas, nullptr);
+    Escolher(parcelas->cbxTipoDocumento_Desc, QStringLiteral("Boleto"));
+    DigitarTab(parcelas->edtTipoDocumentoNumParcela, "2");
+    Clicar(parcelas->btnReparcelar);
+    EXPECT_EQ(parcelas->QuantidadeParcelas(), 2) << mensagens();
+    // Saved, also past the warning of freight without a carrier if one is raised (the shop
+    // delivers by itself); no answer is left queued for what follows.
+    gravador->Responder(mrSim);
+    Gravar(registros);
+    gravador->Limpar();
+    std::string cliente;
+    for (const auto& e : Linhas("empresa"))
+        if (Texto(e, "razaoSocial") == "JOANA PEREIRA") cliente = Texto(e, "referencia");
+    std::vector<nlohmann::json> venda;
+    for (const auto& r : Linhas("registro"))
+        if (Texto(r, "empresa_Ref") == cliente && Texto(r, "tipoRegistro") == "C") venda.push_back(r);
+    ASSERT_EQ(venda.size(), 2u) << mensagens();
+    for (const auto& p : venda) {
+        EXPECT_EQ(Currency::parse(Texto(p, "valor")), Currency::parse("24.95")) << p.dump();
+        EXPECT_EQ(Currency::parse(Texto(p, "valorTotal")), Currency::parse("27.50")) << p.dump();
+        EXPECT_EQ(Currency::parse(Texto(p, "frete")), Currency::parse("5.00")) << p.dump();
+        EXPECT_EQ(Currency::parse(Texto(p, "desconto")), Currency::parse("2.45")) << p.dump();
+    }
+
+    SCOPED_TRACE("Nota da venda para o RJ");
+    gravador->Limpar();
+    ClicarLinha(registros->lvwListagem, QStringLiteral("JOANA PEREIRA"));
+    Clicar(registros->lblbtnEmitirNotaFiscal);
+    ASSERT_TRUE(EsperarAte([&] { return registros->rtgEdicao->isVisible() && !registros->rtgAguarde->isVisible() && !TLoading::Mostrado(); }, kLimite))
+        << mensagens();
+    for (int i = 0; i < 4 && registros->tbcDados->currentWidget() != registros->tabNotaFiscal; ++i) {
+        Clicar(registros->lblLateralAvancar);
+        ASSERT_TRUE(EsperarAte([&] { return !registros->FCalculandoNFe55 && !TLoading::Mostrado(); }, kLimite)) << mensagens();
+    }
+    ASSERT_EQ(registros->tbcDados->currentWidget(), registros->tabNotaFiscal) << mensagens();
+    TfrmRegistroNotaFiscal* nota = TelaAbaNotaFiscal(registros->fRegistroNotaFiscal.get());
+    ASSERT_NE(nota, nullptr);
+    // sent to her: not at the shop
+    Escolher(nota->cbxPresencaConsumidor, QStringLiteral("2"));
+    Escolher(nota->cbxTipoConsumidor, QStringLiteral("1"));
+    ASSERT_TRUE(EsperarAte([&] { return !registros->FCalculandoNFe55 && !TLoading::Mostrado(); }, kLimite)) << mensagens();
+    EXPECT_EQ(nota->lblTValorTotal->text(), QStringLiteral("55,00")) << mensagens();
+    const std::size_t notasAntes = Linhas("notafiscal").size();
+    // "Emitir", past the freight warning if raised; the DANFE offered and declined.
+    gravador->Responder(mrSim);
+    gravador->Responder(mrSim);
+    gravador->Responder(mrNao);
+    Clicar(nota->lblEmitirNF);
+    std::vector<nlohmann::json> notas;
+    ASSERT_TRUE(EsperarAte([&] {
+        notas = Linhas("notafiscal");
+        return notas.size() > notasAntes && Texto(notas.back(), "status") != "" && !TLoading::Mostrado();
+    }, kLimite)) << mensagens();
+    EXPECT_EQ(Texto(notas.back(), "status"), "Emitida") << mensagens();
+    gravador->Limpar();
+    std::string xml;
+    for (const auto& x : Linhas("repositorioxml"))
+        if (Texto(x, "notaFiscal_Ref") == Texto(notas.back(), "referencia") && Texto(x, "tipo") == "Retorno_NFE") xml = Texto(x, "xml");
+    ASSERT_FALSE(xml.empty()) << mensagens();
+    EXPECT_EQ(Tag(xml, "idDest"), "2");
+    EXPECT_EQ(Tag(xml, "indFinal"), "1");
+    EXPECT_EQ(Tag(xml, "CFOP"), "6102");
+    EXPECT_EQ(Tag(xml, "vBCUFDest"), "55.00") << xml;
+    EXPECT_EQ(Tag(xml, "pICMSInter"), "12.00");
+    EXPECT_EQ(Tag(xml, "vICMSUFDest"), "4.40") << xml;
+    EXPECT_EQ(Tag(xml, "vFCPUFDest"), "1.10") << xml;
+    EXPECT_EQ(Tag(xml, "vNF"), "55.00");
 }
 
 // "Venda Varejo": the T-shirt's bar code, "F Finalizar", the payment form, ENTER, and the print

@@ -60,6 +60,7 @@ protected:
     void VendaVarejoEOrcamento();   // editions that show them: counter sale, quote made into a record
     // The second day's steps.
     void ProdutoComNcmPorPalavras();
+    void VendaInterestadualComDifal();   // its first instalment settled with its freight
     void VendaVarejoComRecibo();   // editions with the counter checkout: the receipt printed
     void FormaPixSemCartao();
 
