@@ -6,6 +6,7 @@
 #include <QListWidget>
 
 #include "currency.h"
+#include "uComandosLiquidacao.h"
 #include "uDmGerarRelatorio.h"
 #include "uFrmFechamentoCaixa.h"
 #include "uFrmGridPadrao.h"
@@ -33,15 +34,8 @@ TEST_F(DiaDaLoja, SegundoDia)
 void DiaDaLoja::ProdutoComNcmPorPalavras()
 {
     SCOPED_TRACE("Produto com NCM pelo seletor");
-    auto* produto = AbrirMenu<TfrmProduto>("btnMenuProdutos");
-    ASSERT_NE(produto, nullptr);
-    ASSERT_TRUE(EsperarAte([&] { return produto->btnBuscar->isEnabled(); }, kLimite));
-    Inserir(produto);
-    DigitarTab(produto->edtDescricao, "CAMISETA ALGODAO BRANCA M");
-    DigitarTab(produto->edtUnidade, "UN");
-    DigitarTab(produto->edtCodigoBarras, "7891234567895");
-    DigitarTab(produto->edtCusto, "15,00");
-    DigitarTab(produto->edtVenda, "24,95");
+    TfrmProduto* produto = nullptr;
+    ASSERT_NO_FATAL_FAILURE(NovoProduto("CAMISETA ALGODAO BRANCA M", "7891234567895", "15,00", "24,95", produto));
     MostrarAbasDe(produto->edtNcm);
     std::string listada, falha;
     const bool escolheu = NaJanela<TfrmNcm>([&] { Clicar(produto->btnTributarioNcm.lbl); }, [&](TfrmNcm* ncm) {
@@ -125,54 +119,23 @@ void DiaDaLoja::VendaInterestadualComDifal()
     }
     {
         SCOPED_TRACE("CFOP 6.102");
-        const std::string serieRef = Texto(Linhas("cfop_seriemodelo").at(0), "referencia");
-        const std::string regraRef = Texto(Linhas("tributacao").at(0), "referencia");
-        NaConfiguracao<TfrmCfop>("btnCfop", [&](TfrmCfop* cfop) {
-            Inserir(cfop);
-            DigitarTab(cfop->edtCodigo, "6102");
-            DigitarTab(cfop->edtSerieModelo_Ref, QString::fromStdString(serieRef));
-            DigitarTab(cfop->edtTributacao_Ref, QString::fromStdString(regraRef));
-            Gravar(cfop);
-        });
+        ASSERT_NO_FATAL_FAILURE(NovoCfop("6102"));
         bool achou = false;
         for (const auto& c : Linhas("cfop")) achou = achou || Texto(c, "codigo") == "6.102-1";
         EXPECT_TRUE(achou) << mensagens();
     }
     {
         SCOPED_TRACE("Cliente no RJ");
-        auto* cliente = AbrirMenu<TfrmEmpresa>("btnMenuEmpresas");
-        ASSERT_NE(cliente, nullptr);
-        ASSERT_TRUE(EsperarAte([&] { return cliente->btnBuscar->isEnabled(); }, kLimite));
-        Inserir(cliente);
-        DigitarTab(cliente->edtRazaoSocial, "JOANA PEREIRA");
-        DigitarTab(cliente->edtCpf, "111.444.777-35");
-        DigitarTab(cliente->edtEnderecoCep, "20040020");
-        ASSERT_TRUE(EsperarAte([&] { return !cliente->edtEnderecoLogradouro->text().isEmpty(); }, kLimite)) << mensagens();
-        DigitarTab(cliente->edtEnderecoNumero, "50");
-        Gravar(cliente);
+        ASSERT_NO_FATAL_FAILURE(NovoCliente("JOANA PEREIRA", "111.444.777-35", "20040020", "50"));
         bool rio = false;
         for (const auto& e : Linhas("empresa_endereco")) rio = rio || Texto(e, "cod_Munic") == "3304557";
         EXPECT_TRUE(rio) << mensagens();
     }
 
     SCOPED_TRACE("Venda para o RJ");
-    auto* registros = AbrirMenu<TfrmRegistroCompleto>("btnMenuRegistros");
-    ASSERT_NE(registros, nullptr);
-    ASSERT_TRUE(EsperarAte([&] { return registros->btnBuscar->isEnabled(); }, kLimite));
-    Clicar(registros->lblbtnInserir);
-    TLabelClicavel* novaVenda = nullptr;
-    ASSERT_TRUE(EsperarAte([&] {
-        novaVenda = frmPrincipal->findChild<TLabelClicavel*>(QStringLiteral("lblrtgNovaVenda"));
-        return novaVenda && novaVenda->isVisible();
-    }, kLimite)) << mensagens();
-    Clicar(novaVenda);
-    ASSERT_TRUE(EsperarAte([&] { return registros->isEmInsersao && !TLoading::Mostrado(); }, kLimite)) << mensagens();
-    ClicarLinha(registros->fEmpresa->lvwListagem, QStringLiteral("JOANA PEREIRA"));
-    Clicar(registros->lblLateralAvancar);
-    ASSERT_EQ(registros->tbcDados->currentWidget(), registros->tabProduto) << mensagens();
-    auto* itens = registros->findChild<TfrmRegistroProduto*>();
-    ASSERT_NE(itens, nullptr);
-    ASSERT_TRUE(EsperarAte([&] { return !itens->fProdutoConsulta->Carregando() && !TLoading::Mostrado(); }, kLimite));
+    TfrmRegistroCompleto* registros = nullptr;
+    TfrmRegistroProduto* itens = nullptr;
+    ASSERT_NO_FATAL_FAILURE(NovaVendaAteItens(QStringLiteral("JOANA PEREIRA"), registros, itens));
     Digitar(itens->edtProduto, QStringLiteral("7891234567895"));
     Tab();
     ASSERT_TRUE(EsperarAte([&] { return itens->edtQuantidade->hasFocus(); }, kLimite)) << mensagens();
@@ -217,18 +180,8 @@ void DiaDaLoja::VendaInterestadualComDifal()
     }
 
     SCOPED_TRACE("Nota da venda para o RJ");
-    gravador->Limpar();
-    ClicarLinha(registros->lvwListagem, QStringLiteral("JOANA PEREIRA"));
-    Clicar(registros->lblbtnEmitirNotaFiscal);
-    ASSERT_TRUE(EsperarAte([&] { return registros->rtgEdicao->isVisible() && !registros->rtgAguarde->isVisible() && !TLoading::Mostrado(); }, kLimite))
-        << mensagens();
-    for (int i = 0; i < 4 && registros->tbcDados->currentWidget() != registros->tabNotaFiscal; ++i) {
-        Clicar(registros->lblLateralAvancar);
-        ASSERT_TRUE(EsperarAte([&] { return !registros->FCalculandoNFe55 && !TLoading::Mostrado(); }, kLimite)) << mensagens();
-    }
-    ASSERT_EQ(registros->tbcDados->currentWidget(), registros->tabNotaFiscal) << mensagens();
-    TfrmRegistroNotaFiscal* nota = TelaAbaNotaFiscal(registros->fRegistroNotaFiscal.get());
-    ASSERT_NE(nota, nullptr);
+    TfrmRegistroNotaFiscal* nota = nullptr;
+    ASSERT_NO_FATAL_FAILURE(PaginaDaNota(registros, QStringLiteral("JOANA PEREIRA"), nota));
     // sent to her: not at the shop
     Escolher(nota->cbxPresencaConsumidor, QStringLiteral("2"));
     Escolher(nota->cbxTipoConsumidor, QStringLiteral("1"));
@@ -259,6 +212,29 @@ void DiaDaLoja::VendaInterestadualComDifal()
     EXPECT_EQ(Tag(xml, "vICMSUFDest"), "4.40") << xml;
     EXPECT_EQ(Tag(xml, "vFCPUFDest"), "1.10") << xml;
     EXPECT_EQ(Tag(xml, "vNF"), "55.00");
+
+    // "Registros": the first instalment, "Executar Pgto": the whole instalment is paid, its
+    // share of the freight with it (24,95 + 5,00 - 2,45 = 27,50).
+    SCOPED_TRACE("Liquidação da primeira parcela");
+    std::int64_t primeira = 0;
+    for (const auto& p : venda) {
+        const std::int64_t ref = std::stoll(Texto(p, "referencia"));
+        if (primeira == 0 || ref < primeira) primeira = ref;
+    }
+    registros = RegistrosNaLinha(primeira);
+    ASSERT_NE(registros, nullptr);
+    gravador->Limpar();
+    Clicar(registros->lblbtnExecutarPgto);
+    TLiquidacaoRegistro& liquidacao = TLiquidacaoRegistro::De(*registros);
+    ASSERT_TRUE(EsperarAte([&] { return liquidacao.rtgExecucaoPagamento->isVisible() && !TLoading::Mostrado(); }, kLimite)) << mensagens();
+    EXPECT_EQ(liquidacao.edtExecucaoPagValorTotal->text(), QStringLiteral("27,50"));
+    EXPECT_EQ(liquidacao.Label29->text(), QStringLiteral("Frete + Despesas : R$ 5,00"));
+    Clicar(liquidacao.lblbtnExecucaoPagamentoOK);
+    ASSERT_TRUE(EsperarAte([&] { return !liquidacao.rtgExecucaoPagamento->isVisible() && !TLoading::Mostrado(); }, kLimite)) << mensagens();
+    const auto paga = servidor->records().get(demo.companyRef, *qv::server::findTable("registro"), primeira);
+    ASSERT_TRUE(paga.has_value());
+    EXPECT_EQ(Texto(*paga, "executado"), "Sim") << mensagens();
+    EXPECT_EQ(Currency::parse(Texto(*paga, "valorTotal")), Currency::parse("27.50")) << paga->dump();
 }
 
 // "Venda Varejo": the T-shirt's bar code, "F Finalizar", the payment form, ENTER, and the print

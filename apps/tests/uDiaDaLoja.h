@@ -58,6 +58,13 @@ protected:
     void SpedFiscal();
     void CancelamentoDaNota();   // the invoice list: the cancellation
     void VendaVarejoEOrcamento();   // editions that show them: counter sale, quote made into a record
+    // Steps both days take: a product, a customer, a CFOP of the shop's series and rule, a new sale up to its
+    // items, the invoice page of a saved sale.
+    void NovoProduto(const char* descricao, const char* barras, const char* custo, const char* venda, TfrmProduto*& produto);
+    void NovoCliente(const char* nome, const char* cpf, const char* cep, const char* numero);
+    void NovoCfop(const char* codigo);
+    void NovaVendaAteItens(const QString& cliente, TfrmRegistroCompleto*& registros, TfrmRegistroProduto*& itens);
+    void PaginaDaNota(TfrmRegistroCompleto* registros, const QString& cliente, TfrmRegistroNotaFiscal*& nota);
     // The second day's steps.
     void ProdutoComNcmPorPalavras();
     void VendaInterestadualComDifal();   // its first instalment settled with its freight
