@@ -3,11 +3,22 @@
 // printer, a static PIX payment form, the cash closing printed.
 #include "uDiaDaLoja.h"
 
+#include <QAction>
+#include <QDialogButtonBox>
+#include <QPrintDialog>
+#include <QPushButton>
 #include <QListWidget>
+#include <QPrintPreviewDialog>
+#include <QRadioButton>
+
+#include <algorithm>
+#include <sstream>
 
 #include "currency.h"
+#include "number_format.h"
 #include "uComandosLiquidacao.h"
 #include "uDmGerarRelatorio.h"
+#include "uFrmDocumentoCompleto.h"
 #include "uFrmFechamentoCaixa.h"
 #include "uFrmGridPadrao.h"
 #include "uFrmConsultaFiscal.h"
@@ -25,7 +36,9 @@ TEST_F(DiaDaLoja, SegundoDia)
     ASSERT_NO_FATAL_FAILURE(ProdutoComNcmPorPalavras());
     ASSERT_NO_FATAL_FAILURE(VendaInterestadualComDifal());
     ASSERT_NO_FATAL_FAILURE(VendaVarejoComRecibo());
+    ASSERT_NO_FATAL_FAILURE(OrcamentoTermicoEmTresParcelas());
     ASSERT_NO_FATAL_FAILURE(FormaPixSemCartao());
+    ASSERT_NO_FATAL_FAILURE(FechamentoDeCaixaImpresso());
     TDmGerarRelatorio::DefinirAbrirArquivo(nullptr);
 }
 
@@ -279,6 +292,117 @@ void DiaDaLoja::VendaVarejoComRecibo()
     EXPECT_EQ(Currency::parse(Texto(*gravada, "valorTotal")), Currency::parse("24.95"));
 }
 
+// "Configurações": quotes printed on the thermal roll; "Orçamentos" → "Inserir": two T-shirts at
+// 1.500,01 each, three instalments of "Boleto" (3.000,02 split to the cent: two of 1.000,01
+// and one of 1.000,00); "Imprimir Orçamento" on its first row: every instalment on the roll
+// with its own amount.
+void DiaDaLoja::OrcamentoTermicoEmTresParcelas()
+{
+    QFrame* entrada = frmPrincipal->Item(QStringLiteral("btnMenuOrcamentos"));
+    ASSERT_NE(entrada, nullptr);
+    if (entrada->isHidden()) return;   // an edition without quotes
+    {
+        SCOPED_TRACE("Impressão térmica do orçamento");
+        auto* config = AbrirMenu<TfrmConfiguracao>("btnMenuConfig");
+        ASSERT_NE(config, nullptr);
+        // the screen's content is hosted in the main window
+        auto* termica = frmPrincipal->findChild<QRadioButton*>(QStringLiteral("rbTermicaO"));
+        ASSERT_NE(termica, nullptr);
+        MostrarAbasDe(termica);
+        Ativar(termica);
+        termica->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(termica, Qt::Key_Space);
+        ASSERT_TRUE(termica->isChecked()) << termica->isVisible() << termica->isEnabled() << " " << mensagens();
+        gravador->Responder(mrSim);
+        Clicar(config->lblbtnGravar);
+        ASSERT_TRUE(EsperarAte([&] { return !TLoading::Mostrado(); }, kLimite));
+        gravador->Limpar();
+        bool gravada = false;
+        for (const auto& c : Linhas("config"))
+            gravada = gravada || (Texto(c, "descricao") == "TipoImpressaoOrcamento" && Texto(c, "conteudo") == "T");
+        EXPECT_TRUE(gravada) << mensagens();
+    }
+
+    SCOPED_TRACE("Orçamento térmico");
+    auto* tela = AbrirMenu<TfrmOrcamentoCompleto>("btnMenuOrcamentos");
+    ASSERT_NE(tela, nullptr);
+    ASSERT_TRUE(EsperarAte([&] { return tela->btnBuscar->isEnabled(); }, kLimite));
+    Inserir(tela);
+    ClicarLinha(tela->fEmpresa->lvwListagem, QStringLiteral("MARIA DA SILVA"));
+    Clicar(tela->lblLateralAvancar);
+    ASSERT_EQ(tela->tbcDados->currentWidget(), tela->tbiProduto) << mensagens();
+    auto* itens = tela->fProduto.data();
+    ASSERT_TRUE(EsperarAte([&] { return !itens->fProdutoConsulta->Carregando() && !TLoading::Mostrado(); }, kLimite));
+    Digitar(itens->edtProduto, QStringLiteral("7891234567895"));
+    Tab();
+    ASSERT_TRUE(EsperarAte([&] { return itens->edtQuantidade->hasFocus(); }, kLimite)) << mensagens();
+    Digitar(itens->edtQuantidade, QStringLiteral("2"));
+    QTest::keyClick(itens->edtQuantidade, Qt::Key_Return);
+    Digitar(itens->edtValorUnitario, QStringLiteral("1500,01"));
+    QTest::keyClick(itens->edtValorUnitario, Qt::Key_Return);
+    if (itens->edtDescontoItem->hasFocus()) QTest::keyClick(itens->edtDescontoItem, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(tela->lblTotal->text(), QStringLiteral("3.000,02")) << mensagens();
+    Clicar(tela->lblLateralAvancar);
+    ASSERT_EQ(tela->tbcDados->currentWidget(), tela->tbiComplemento) << mensagens();
+    Clicar(tela->lblLateralAvancar);
+    ASSERT_EQ(tela->tbcDados->currentWidget(), tela->tbiParcela) << mensagens();
+    Escolher(tela->fParcela->cbxTipoDocumento_Desc, QStringLiteral("Boleto"));
+    DigitarTab(tela->fParcela->edtTipoDocumentoNumParcela, "3");
+    Clicar(tela->fParcela->btnReparcelar);
+    EXPECT_EQ(tela->fParcela->QuantidadeParcelas(), 3) << mensagens();
+    Gravar(tela);
+    gravador->Limpar();
+    const std::vector<nlohmann::json> parcelas = Linhas("Orcamento");   // the day's only quote
+    ASSERT_EQ(parcelas.size(), 3u) << mensagens();
+    std::vector<Currency> valores;
+    for (const auto& o : parcelas) valores.push_back(Currency::parse(Texto(o, "valor")));
+    std::sort(valores.begin(), valores.end(), [](Currency a, Currency b) { return b < a; });
+    EXPECT_EQ(valores, (std::vector<Currency>{Currency::parse("1000.01"), Currency::parse("1000.01"), Currency::parse("1000.00")}));
+
+    // The first instalment's row, "Imprimir Orçamento": no printer here, so a PDF of the roll.
+    TfrmOrcamentoCompleto::IntervaloPrimeiraEsperaMs = 0;   // the server's printout polled at once
+    TfrmOrcamentoCompleto::IntervaloEsperaMs = 20;
+    std::int64_t primeira = 0;
+    for (const auto& o : parcelas)
+        if (Texto(o, "numeroParcela") == "1") primeira = std::stoll(Texto(o, "referencia"));
+    QListWidget* l = tela->lvwListagem;
+    QListWidgetItem* linha = nullptr;
+    ASSERT_TRUE(EsperarAte([&] {
+        for (int i = 0; i < l->count() && !linha; ++i)
+            if (TListViewPadrao::TagItem(l->item(i)) == primeira) linha = l->item(i);
+        return linha != nullptr;
+    }, kLimite)) << primeira;
+    l->scrollToItem(linha);
+    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(linha).center());
+    abertos.clear();
+    Clicar(tela->lblbtnImprimir);
+    ASSERT_TRUE(EsperarAte([&] { return !abertos.empty() && !TLoading::Mostrado(); }, kLimite)) << mensagens();
+    TfrmOrcamentoCompleto::IntervaloPrimeiraEsperaMs = 2000;
+    TfrmOrcamentoCompleto::IntervaloEsperaMs = 5000;
+    EXPECT_EQ(mensagens().find("Nenhum arquivo configurado"), std::string::npos) << mensagens();
+    ASSERT_EQ(abertos.size(), 1u) << mensagens();
+    const std::string texto = TextoDoPdf(abertos[0]);
+    EXPECT_NE(texto.find("CAMISETA ALGODAO BRANCA M"), std::string::npos) << texto;
+    EXPECT_NE(texto.find("1.500,01"), std::string::npos) << texto;
+    // each instalment on a line of its own ("<n> - <due date>") with its own amount as stored,
+    // never the quote's total
+    for (const auto& o : parcelas) {
+        const std::string numero = Texto(o, "numeroParcela") + " - ";
+        const std::string valor = qv::formatNumber(Currency::parse(Texto(o, "valor")).toLongDouble(), 2);
+        int achadas = 0;
+        std::istringstream linhas(texto);
+        for (std::string l; std::getline(linhas, l);) {
+            const auto inicio = l.find_first_not_of(' ');
+            if (inicio == std::string::npos || l.compare(inicio, numero.size(), numero) != 0) continue;
+            ++achadas;
+            EXPECT_NE(l.find(valor), std::string::npos) << valor << " em " << l;
+            EXPECT_EQ(l.find("3.000,02"), std::string::npos) << l;
+        }
+        EXPECT_EQ(achadas, 1) << numero << "\n" << texto;
+    }
+}
+
 // "Configurações" → "Formas de Pagamento": a static PIX ("20") saved with no card data.
 void DiaDaLoja::FormaPixSemCartao()
 {
@@ -301,4 +425,62 @@ void DiaDaLoja::FormaPixSemCartao()
         EXPECT_EQ(Texto(f, "cnpj_Credenciadora"), "");
     }
     EXPECT_TRUE(achou) << mensagens();
+}
+
+// "Controle de Caixa": the user's cash session (opened if the day has not opened it), "Fechar
+// Caixa", confirmed, its printout asked for: the preview shows it, and its "Print" on a machine
+// without a printer writes the PDF the user names.
+void DiaDaLoja::FechamentoDeCaixaImpresso()
+{
+    SCOPED_TRACE("Fechamento de caixa");
+    auto* caixa = AbrirMenu<TfrmFechamentoCaixa>("btnMenuCaixa");
+    ASSERT_NE(caixa, nullptr);
+    if (caixa->lblCaixa->text() == QStringLiteral("CAIXA FECHADO")) {
+        Clicar(caixa->btnAbrirCaixa.lbl);
+        ASSERT_TRUE(EsperarAte([&] { return caixa->lblCaixa->text() == QStringLiteral("CAIXA ABERTO") && !TLoading::Mostrado(); }, kLimite))
+            << mensagens();
+    }
+    const std::filesystem::path pdf = lugares.root() / "fechamento de caixa.pdf";
+    gravador->Limpar();
+    gravador->Responder(mrSim);   // "Deseja realmente fechar o caixa?"
+    gravador->Responder(mrSim);   // "Deseja imprimir o fechamento de caixa?"
+    bool gravou = false;
+    const bool previa = NaJanela<QPrintPreviewDialog>([&] { Clicar(caixa->btnFecharCaixa.lbl); }, [&](QPrintPreviewDialog* d) {
+        QAction* imprimir = nullptr;
+        for (QAction* a : d->findChildren<QAction*>())
+            if (a->text().contains(QStringLiteral("Print"), Qt::CaseInsensitive) || a->text().contains(QStringLiteral("Imprimir")))
+                if (!a->text().contains(QStringLiteral("Setup"), Qt::CaseInsensitive)) imprimir = a;
+        ASSERT_NE(imprimir, nullptr);
+        // the print dialog: "Print to File (PDF)" in the printer list, the file's name, OK
+        gravou = NaJanela<QPrintDialog>([&] { imprimir->trigger(); }, [&](QPrintDialog* dialogo) {
+            auto* impressoras = dialogo->findChild<QComboBox*>(QStringLiteral("printers"));
+            ASSERT_NE(impressoras, nullptr);
+            Escolher(impressoras, QStringLiteral("PDF"));
+            auto* nome = dialogo->findChild<QLineEdit*>(QStringLiteral("filename"));
+            ASSERT_NE(nome, nullptr);
+            Digitar(nome, QString::fromStdString(pdf.string()));
+            QPushButton* ok = nullptr;
+            for (auto* caixa : dialogo->findChildren<QDialogButtonBox*>())
+                for (QAbstractButton* b : caixa->buttons())
+                    if (caixa->buttonRole(b) == QDialogButtonBox::AcceptRole) ok = qobject_cast<QPushButton*>(b);
+            ASSERT_NE(ok, nullptr);
+            Clicar(ok);
+            ASSERT_TRUE(EsperarAte([&] { return !dialogo->isVisible(); }, kLimite));
+        });
+    });
+    ASSERT_TRUE(previa) << mensagens();
+    ASSERT_TRUE(gravou) << mensagens();
+    EXPECT_EQ(mensagens().find("Nenhum arquivo configurado"), std::string::npos) << mensagens();
+    ASSERT_TRUE(EsperarAte([&] { return caixa->lblCaixa->text() == QStringLiteral("CAIXA FECHADO") && !TLoading::Mostrado(); }, kLimite))
+        << mensagens();
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    const std::string texto = TextoDoPdf(pdf.string());
+    EXPECT_NE(texto.find("Fechamento"), std::string::npos) << texto;
+    // on the server the session is closed, with its closing moment
+    const auto sessoes = Linhas("FechamentoCaixa");
+    ASSERT_FALSE(sessoes.empty());
+    for (const auto& sessao : sessoes) {
+        EXPECT_EQ(Texto(sessao, "aberto"), "N") << sessao.dump();
+        EXPECT_FALSE(Texto(sessao, "dataHoraFechamento").empty()) << sessao.dump();
+    }
 }

@@ -69,7 +69,9 @@ protected:
     void ProdutoComNcmPorPalavras();
     void VendaInterestadualComDifal();   // its first instalment settled with its freight
     void VendaVarejoComRecibo();   // editions with the counter checkout: the receipt printed
+    void OrcamentoTermicoEmTresParcelas();   // editions with quotes
     void FormaPixSemCartao();
+    void FechamentoDeCaixaImpresso();
 
     void RegistrarRotas(qv::server::Server& s) override { RegistrarRotasRetaguarda(s); }
     // The files the printouts opened, in order (the second day captures them).
