@@ -111,7 +111,10 @@ function(quorvel_verificar_camadas raiz tabela)
     list(APPEND readmes ${readme})
     set(readme_de_${lib} ${readme})
   endforeach()
-  file(GLOB_RECURSE todos_readmes RELATIVE ${raiz} ${raiz}/README.md ${raiz}/*/README.md)
+  # Every README of the folders (four levels down, below the build trees' reach), so that a line
+  # in the wrong README or for a library without a row is found too.
+  file(GLOB todos_readmes RELATIVE ${raiz} ${raiz}/README.md ${raiz}/*/README.md ${raiz}/*/*/README.md
+       ${raiz}/*/*/*/README.md ${raiz}/*/*/*/*/README.md)
   list(FILTER todos_readmes EXCLUDE REGEX "^build/|/tests/")
   list(APPEND readmes ${todos_readmes})
   list(REMOVE_DUPLICATES readmes)

@@ -86,6 +86,14 @@ verificar(readme_diferente ESPERADO "baixa/README.md and cmake/camadas.txt diffe
 escrever_arvore(readme_sem_linha README_ALTA "# alta\n\nLinks baixa.\n")
 verificar(readme_sem_linha ESPERADO "alta/README.md has no line" "`alta`")
 
+escrever_arvore(linha_fora_do_lugar
+                README_ALTA "- Library `alta` links: `baixa`.\n- Library `baixa` links: none of ours.\n")
+verificar(linha_fora_do_lugar ESPERADO "the line of `baixa` belongs in baixa/README.md, not in alta/README.md")
+
+escrever_arvore(linha_sem_biblioteca
+                README_BAIXA "- Library `baixa` links: none of ours.\n- Library `fantasma` links: none of ours.\n")
+verificar(linha_sem_biblioteca ESPERADO "baixa/README.md has a line for `fantasma`, which has no row in cmake/camadas.txt")
+
 escrever_arvore(biblioteca_sem_linha EXTRA "quorvel_registrar_camada(nova alta/nova baixa)")
 verificar(biblioteca_sem_linha ESPERADO "library `nova` (alta/nova) has no row in cmake/camadas.txt")
 
