@@ -5,7 +5,8 @@
 # nearest README above it.
 #
 # At configuration, quorvel_verificar_camadas() fails on
-#   - a library that links one of ours its row does not allow,
+#   - a library that links one of ours its row does not allow, or no longer links one its row
+#     names (so that the rows stay what the libraries link),
 #   - a library without a row (or whose row names another folder),
 #   - a README line that differs from the table, or a row without its README line.
 # The test `camadas_inclusoes` runs quorvel_verificar_inclusoes() (this file in script mode,
@@ -100,6 +101,12 @@ function(quorvel_verificar_camadas raiz tabela)
     foreach(dep IN LISTS deps)
       if(dep IN_LIST nossas AND NOT dep IN_LIST QC_DEPS_${lib} AND NOT dep STREQUAL lib)
         list(APPEND erros "library `${lib}` links `${dep}`, which ${readme} does not allow: stop linking it (${pasta}/CMakeLists.txt), or add `${dep}` to the row of `${lib}` in ${tabela_rel} and to its line in ${readme}, saying why")
+      endif()
+    endforeach()
+    # A row says what the library links, no more: a link dropped leaves the row and README.
+    foreach(dep IN LISTS QC_DEPS_${lib})
+      if(NOT dep IN_LIST deps)
+        list(APPEND erros "library `${lib}` no longer links `${dep}`: take `${dep}` out of the row of `${lib}` in ${tabela_rel} and out of its line in ${readme}")
       endif()
     endforeach()
   endforeach()

@@ -80,6 +80,10 @@ escrever_arvore(link_para_cima LINKS_BAIXA alta)
 verificar(link_para_cima ESPERADO "library `baixa` links `alta`" "baixa/README.md does not allow"
           "baixa/CMakeLists.txt" "row of `baixa` in cmake/camadas.txt")
 
+# `alta` made without its link to `baixa`: its row (and README) would say more than it links.
+escrever_arvore(link_deixado EXTRA "set_property(GLOBAL PROPERTY QUORVEL_CAMADA_DEPS_alta Externa::Biblioteca)")
+verificar(link_deixado ESPERADO "library `alta` no longer links `baixa`" "row of `alta` in cmake/camadas.txt" "alta/README.md")
+
 escrever_arvore(readme_diferente README_BAIXA "- Library `baixa` links: `alta`.\n")
 verificar(readme_diferente ESPERADO "baixa/README.md and cmake/camadas.txt differ on `baixa`" "only in the README: alta")
 
