@@ -6,7 +6,6 @@
 
 namespace qv::documento {
 
-
 namespace {
 
 const Currency kZero;
