@@ -14,6 +14,7 @@
 #include "fiscal_documents.h"
 #include "filter_expression.h"
 #include "hash.h"
+#include "nfe_rules.h"
 #include "row_access.h"
 #include "schema_validation.h"
 #include "daily_log.h"
@@ -253,6 +254,7 @@ private:
                                   qv::logStamp(utcNow()) + " validação de " + schemaFile +
                                       " ignorada: pasta de esquemas não configurada");
             } catch (const std::exception&) {
+                // a log that cannot be written has nowhere else to go; the check is skipped either way
             }
             return;
         }
@@ -633,6 +635,7 @@ Reply Authority::issue(RequestContext& ctx, const std::string& recordText, Issue
         in.referencedKeys = std::move(referencedKeys);
         const fiscal::NFeOutput out = fiscal::buildNFe(in);
         checkSigned(out.xml, "nfe_v4.00.xsd");
+        fiscal::checkTotals(out.xml);
         refuseDuplicate(company, ref, model, series, number, out.key);
         catchUpSeries(ctx, model, series, number);
 

@@ -1,5 +1,6 @@
 #include "uFrmProduto.h"
 
+#include "uFuncoesApoioSistema.h"
 #include "uValidadorValor.h"
 #include "uCensoImplementacoes.h"
 #include "uDialogoArquivo.h"
@@ -847,6 +848,8 @@ void TfrmProduto::cbxEstoqueConsultaChange()
         try {
             CarregarEstoques();
         } catch (...) {
+            // the message below says what failed; the stock list stays as it was
+            TFuncoesApoioSistema::GravarLogFalha("TfrmProduto (estoques)");
         }
         TExibirMensagem::Exibir(this, "Aviso#<S1>", {ex.what()});
     }
@@ -984,6 +987,8 @@ void TfrmProduto::AplicarTipoItem()
         QSignalBlocker b(cbxTipoProduto);
         cbxTipoProduto->setCurrentIndex(i == 0 ? 0 : cbxTipoProduto->findText(QString::fromStdString(tipo)));
     } catch (const std::exception&) {
+        // the combo keeps its choice and the product its type
+        TFuncoesApoioSistema::GravarLogFalha("TfrmProduto (tipo do item)");
     }
 }
 
@@ -1388,6 +1393,8 @@ void TfrmProduto::CarregarImagens(const std::string& filtro)
             it->setData(Qt::UserRole, QVariant::fromValue<qlonglong>(im->field("Referencia").asInteger()));
         }
     } catch (...) {
+        // the images read so far stay; the others show on the next opening
+        TFuncoesApoioSistema::GravarLogFalha("TfrmProduto (imagens)");
     }
 }
 

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "number_format.h"
+#include "uFuncoesApoioSistema.h"
 #include "uArredondamentoFiscal.h"
 #include "uCamposAba.h"
 #include "uConfigG.h"
@@ -481,6 +482,8 @@ void TRegistroNotaFiscal::AtualizarTotaisNota(TNotaFiscalClass* nota)
                 nota->Valor_Total_Base_ICMS = base;
                 nota->Valor_Total_ICMS = icms;
             } catch (...) {
+                // the totals keep the figures the calculation gave
+                TFuncoesApoioSistema::GravarLogFalha("TRegistroNotaFiscal (ICMS do serviço)");
             }
         }
         GravarNumero(nf, "Valor_Total_Base_ICMS", nota->Valor_Total_Base_ICMS);
@@ -550,6 +553,8 @@ void TRegistroNotaFiscal::AtualizarIcmsServico(const std::string& edtBaseCalculo
         Estado.Totais["lblTValor_Total_Base_ICMS"] = Aparar(TFuncoesAdicionais::xFLOAT_STR(base, 20, 2));
         Estado.Totais["lblTValor_Total_ICMS"] = Aparar(TFuncoesAdicionais::xFLOAT_STR(fiscal::Arredondar2Aliquota(base, aliquota), 20, 2));
     } catch (...) {
+        // the totals shown stay as they were; the save calculates them again
+        TFuncoesApoioSistema::GravarLogFalha("TRegistroNotaFiscal.AtualizarIcmsServico");
     }
 }
 

@@ -95,8 +95,9 @@ TEST(MotorProduto, ExemploCompletoDeSaida)
 
 TEST(MotorProduto, ReducaoDeBaseDoIcms)
 {
-    struct { double reducao, base, reducaoSaida; } casos[] = {
-        {0, 100, 0}, {100, 100, 0}, {40, 60, 40}, {10, 90, 10},
+    // The ICMS worked by hand: 18 % of the reduced base, to the cent (66.67 x 18 % = 12.0006).
+    struct { double reducao, base, reducaoSaida, icms; } casos[] = {
+        {0, 100, 0, 18}, {100, 100, 0, 18}, {40, 60, 40, 10.8}, {10, 90, 10, 16.2}, {33.33, 66.67, 33.33, 12},
     };
     for (auto c : casos) {
         auto nf = NotaSaida();
@@ -107,7 +108,7 @@ TEST(MotorProduto, ReducaoDeBaseDoIcms)
         ASSERT_TRUE(Calcular(nf));
         EXPECT_DOUBLE_EQ(nf.Itens[0].Valor_Base_ICMS, c.base) << c.reducao;
         EXPECT_DOUBLE_EQ(nf.Itens[0].Reducao_Base, c.reducaoSaida) << c.reducao;
-        EXPECT_DOUBLE_EQ(nf.Itens[0].Valor_ICMS, fiscal::Arredondar2(c.base * 0.18)) << c.reducao;
+        EXPECT_DOUBLE_EQ(nf.Itens[0].Valor_ICMS, c.icms) << c.reducao;
     }
 }
 
