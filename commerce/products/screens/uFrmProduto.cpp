@@ -1,6 +1,8 @@
 #include "uFrmProduto.h"
 
 #include "uFuncoesApoioSistema.h"
+#include "decimal.h"
+
 #include "uValidadorValor.h"
 #include "uCensoImplementacoes.h"
 #include "uDialogoArquivo.h"
@@ -1212,11 +1214,21 @@ void TfrmProduto::edtCustoExit()
 {
     qv::MemTable* t = DataSet();
     if (!t || !t->active()) return;
-    const Currency custo = t->field("Custo").asCurrency();
+    // The cost and the sale price hold what their inputs show (two decimals, half away from
+    // zero, as the money mask writes them: a cost typed 20,125 is shown and kept as 20,13), so
+    // the margin shown is the one of the prices shown.
+    const Currency custo = qv::roundCents(t->field("Custo").asCurrency());
+    const Currency venda = qv::roundCents(t->field("Venda").asCurrency());
+    auto guardar = [t](const char* campo, Currency v) {
+        if (t->field(campo).asCurrency() == v) return;
+        t->edit();
+        t->field(campo).setAsCurrency(v);
+    };
+    if (!t->field("Custo").isNull()) guardar("Custo", custo);
+    if (!t->field("Venda").isNull()) guardar("Venda", venda);
     if (custo == Currency()) return;   // no margin over a zero cost: it keeps its value
     t->edit();
-    const long double margem = t->field("Venda").asCurrency().toLongDouble() * 100.0L / custo.toLongDouble() - 100.0L;
-    t->field("MargemPreco").setAsCurrency(Currency::fromLongDouble(margem));
+    t->field("MargemPreco").setAsCurrency(qv::percentOverAsMoney(venda, custo));
 }
 
 void TfrmProduto::ValidarCodigoBarras()

@@ -4,6 +4,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "decimal.h"
 #include "number_format.h"
 #include "uFuncoesApoioSistema.h"
 #include "uArredondamentoFiscal.h"
@@ -46,17 +47,7 @@ Currency LerMoedaDigitada(const std::string& texto, const std::string& campo)
 }
 
 // Cents of a money amount, ties to even.
-std::int64_t CentavosParEmpate(Currency c)
-{
-    const std::int64_t raw = c.raw();
-    std::int64_t q = raw / 100, r = raw % 100;
-    if (r < 0) {
-        r += 100;
-        --q;
-    }
-    if (r > 50 || (r == 50 && (q % 2 != 0))) ++q;
-    return q;
-}
+std::int64_t CentavosParEmpate(Currency c) { return qv::Decimal::of(c).centsTiesToEven().raw() / 100; }
 
 }  // namespace
 
@@ -219,7 +210,7 @@ TNotaFiscalClass& TRegistroNotaFiscal::MontarNotaFiscalCalculo(bool calcular)
         RatearSeguroPorPeso(pesos, parcelas, CentavosParEmpate(seguro));
         for (std::size_t i = 0; i < nota.Itens.size(); ++i) nota.Itens[i].Rateamento_Seguro = static_cast<double>(parcelas[i]) / 100.0;
         if (!fDadosNF.CalcularDadosFiscais(nota, Estado.ModeloNF, Estado.cbxTipoConsumidor.Texto(), true))
-            throw std::runtime_error("Falha no calculo fiscal dos itens.");
+            throw std::runtime_error("Falha no calculo fiscal dos itens. " + fDadosNF.Erro);
         Estado.edtSeguroNota.clear();
     }
     return nota;
