@@ -882,6 +882,7 @@ bool TfrmRegistroProduto::LocalizarProdutoLinha(bool ForcarConsultaReferencia, d
     TfrmRegistroProdutoConsulta::TLeitura leitura(*fProdutoConsulta);
     if (Quantidade == 0) Quantidade = 1;
     IsCodigoBalanca = false;
+    FCodigoLocalizado.clear();
     qv::MemTable& t = TabelaItens();
     if (t.recNo() < 1) {
         t.append();
@@ -999,6 +1000,7 @@ bool TfrmRegistroProduto::LocalizarProdutoLinha(bool ForcarConsultaReferencia, d
     PreencherTributacaoLinha();
     MostrarLinha();
     AtualizarLista();
+    FCodigoLocalizado = codigo;
     return true;
 }
 
