@@ -1,6 +1,9 @@
 # Shared build rules: dependencies found once, and one helper that turns a folder into
 # a static library plus, when it has a tests/ folder, one GoogleTest executable.
 
+# The table of which library may link which (checked once every folder is added).
+include(${CMAKE_CURRENT_LIST_DIR}/camadas.cmake)
+
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
@@ -74,6 +77,8 @@ function(quorvel_library name)
   endif()
   target_include_directories(${name} ${scope} ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} ${scope} ${QL_DEPS})
+  file(RELATIVE_PATH pasta ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  quorvel_registrar_camada(${name} ${pasta} ${QL_DEPS})
   target_compile_definitions(${name} ${scope} QUORVEL_EDICAO="${QUORVEL_EDICAO}")
 
   file(GLOB test_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)

@@ -1,5 +1,6 @@
 #include "uCensoImplementacoes.h"
 
+#include <filesystem>
 #include <map>
 #include <mutex>
 
@@ -11,18 +12,23 @@ std::mutex& trava()
     return m;
 }
 
-std::map<std::string, std::function<bool()>>& censo()
+struct TEntrada {
+    std::function<bool()> Instalado;
+    std::string Arquivo;
+};
+
+std::map<std::string, TEntrada>& censo()
 {
-    static std::map<std::string, std::function<bool()>> c;
+    static std::map<std::string, TEntrada> c;
     return c;
 }
 
 } // namespace
 
-bool RegistrarGancho(std::string nome, std::function<bool()> instalado)
+bool RegistrarGancho(std::string nome, std::function<bool()> instalado, std::source_location onde)
 {
     std::lock_guard g(trava());
-    censo().emplace(std::move(nome), std::move(instalado));
+    censo().emplace(std::move(nome), TEntrada{std::move(instalado), onde.file_name()});
     return true;
 }
 
@@ -30,6 +36,16 @@ std::vector<TGanchoInstalavel> GanchosRegistrados()
 {
     std::lock_guard g(trava());
     std::vector<TGanchoInstalavel> r;
-    for (const auto& [nome, instalado] : censo()) r.push_back({nome, instalado});
+    for (const auto& [nome, entrada] : censo()) r.push_back({nome, entrada.Instalado, entrada.Arquivo});
     return r;
+}
+
+std::string PastaDoGancho(const std::string& arquivo, const std::string& raiz, const std::string& compilacao)
+{
+    std::filesystem::path nome(arquivo);
+    if (nome.is_relative()) nome = std::filesystem::path(compilacao) / nome;
+    const std::filesystem::path pasta = nome.lexically_normal().parent_path();
+    const std::filesystem::path relativa = pasta.lexically_relative(std::filesystem::path(raiz).lexically_normal());
+    if (relativa.empty() || *relativa.begin() == "..") return pasta.generic_string();
+    return relativa.generic_string();
 }

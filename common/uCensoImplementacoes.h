@@ -7,19 +7,30 @@
 //                                                        [] { return impressao().Instalada(); });
 //
 // Register from a namespace-scope object of the unit that keeps the hook, so that the entry
-// exists as soon as the unit is part of the program.
+// exists as soon as the unit is part of the program. The census keeps the file that registered
+// the hook (the call's own place, or the one a registering helper passes on), so that the
+// programs' table can say in which folder each hook lives.
 #pragma once
 
 #include <functional>
+#include <source_location>
 #include <string>
 #include <vector>
 
 struct TGanchoInstalavel {
     std::string Nome;
     std::function<bool()> Instalado;
+    // The source file that registered it, as the compiler named it.
+    std::string Arquivo;
 };
 
 // Adds a hook (a name registered twice keeps its first question). Always true.
-bool RegistrarGancho(std::string nome, std::function<bool()> instalado);
+bool RegistrarGancho(std::string nome, std::function<bool()> instalado,
+                     std::source_location onde = std::source_location::current());
 // Every registered hook, in name order.
 std::vector<TGanchoInstalavel> GanchosRegistrados();
+// The folder of a registering file relative to the source tree's root `raiz` ("finance/cash/screens"
+// for "<raiz>/finance/cash/screens/uFrmCheque.cpp"). A relative file name is read from the
+// folder the compiler ran in, `compilacao` (the build tree's root, as Ninja names sources); a
+// file outside the tree gives its own folder as it is.
+std::string PastaDoGancho(const std::string& arquivo, const std::string& raiz, const std::string& compilacao);

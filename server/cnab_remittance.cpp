@@ -10,8 +10,7 @@
 #include "datetime.h"
 #include "table_info.h"
 #include "text.h"
-#include "uFscBoleto.h"
-#include "uFuncoesAdicionais.h"
+#include "slip_rules.h"
 
 namespace qv::server {
 
@@ -22,19 +21,10 @@ void put(std::string& line, int from, std::string_view text)
     std::copy(text.begin(), text.end(), line.begin() + (from - 1));
 }
 
-std::string onlyDigits(const std::string& s)
-{
-    std::string d;
-    for (char c : s)
-        if (isAsciiDigit(c))
-            d += c;
-    return d;
-}
-
 // A number right-aligned with zeros; too long for its field: refused.
 std::string number(const std::string& digits, int width, const std::string& what)
 {
-    const std::string d = onlyDigits(digits);
+    const std::string d = digitsOf(digits);
     if (static_cast<int>(d.size()) > width)
         throw std::invalid_argument(what + ": \"" + digits + "\" não cabe em " + std::to_string(width) + " posições");
     return std::string(static_cast<std::size_t>(width) - d.size(), '0') + d;
@@ -42,11 +32,16 @@ std::string number(const std::string& digits, int width, const std::string& what
 
 std::string number(std::int64_t v, int width, const std::string& what) { return number(std::to_string(v), width, what); }
 
-// Text in the layouts' alphabet: upper case without accents, anything but a letter or a digit as a
-// blank; cut or padded with blanks.
+// Text in the layouts' alphabet: upper case without accents, "&" as "E", what is left outside
+// printable ASCII dropped and the rest trimmed, anything but a letter or a digit as a blank; cut
+// or padded with blanks.
 std::string text(const std::string& s, int width)
 {
-    std::string t = qv::toUpperAscii(TFuncoesAdicionais::AjusteLinhaSemAcentos(s));
+    std::string folded;
+    for (char c : qv::removeAccents(s))
+        if ((static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7f) || c == '\r')
+            folded += c == '&' ? 'E' : c == '\r' ? ' ' : c;
+    std::string t = qv::toUpperAscii(qv::trim(folded));
     for (char& c : t)
         if (!((c >= 'A' && c <= 'Z') || isAsciiDigit(c)))
             c = ' ';
@@ -93,16 +88,9 @@ std::string blankLine(const CnabRemittance& r, const std::string& lot, char type
 std::string ourNumberDigit(const CnabRemittance& r, const std::string& ourNumber, const std::string& who)
 {
     try {
-        TFscBoleto boleto;
-        boleto.Banco().setTipoCobranca(r.bank == "237" ? TFscTipoCobranca::cobBradesco : TFscTipoCobranca::cobItau);
-        boleto.Cedente().setAgencia(r.agency);
-        boleto.Cedente().setConta(r.account);
-        boleto.Cedente().ContaDigito = r.accountDigit;
-        TFscTitulo& t = boleto.CriarTituloNaLista();
-        t.setCarteira(r.wallet);
-        t.setNossoNumero(ourNumber);
-        return boleto.Banco().CalcularDigitoVerificador(t);
-    } catch (const std::exception& e) {
+        return r.bank == "237" ? bradescoOurNumberDigit(r.wallet, ourNumber)
+                               : itauOurNumberDigit(r.agency, r.account, r.wallet, ourNumber);
+    } catch (const std::invalid_argument& e) {
         throw std::invalid_argument(who + ", nosso número: " + e.what());
     }
 }
@@ -114,32 +102,9 @@ bool cnab400Bank(const std::string& bank) { return bank == "237" || bank == "341
 std::string cnabComposedOurNumber(const CnabSlipAccount& a, const std::string& ourNumber)
 {
     try {
-        const std::string bank = onlyDigits(a.bank);
-        if (bank.empty() || bank.size() > 3)
-            return {};
-        const std::size_t slash = a.wallet.find('/');
-        const std::string wallet = a.wallet.substr(0, slash);
-        TFscBoleto boleto;
-        boleto.Banco().setTipoCobranca(TFscBoleto::GetTipoCobranca(std::stoi(bank), a.wallet));
-        TFscCedente& c = boleto.Cedente();
-        c.setAgencia(a.agency);
-        c.AgenciaDigito = a.agencyDigit;
-        c.setConta(a.account);
-        c.ContaDigito = a.accountDigit;
-        c.Convenio = a.agreement;
-        c.CodigoCedente = a.beneficiaryCode;
-        c.Modalidade = slash == std::string::npos ? std::string() : a.wallet.substr(slash + 1);
-        TFscTitulo& t = boleto.CriarTituloNaLista();
-        t.setCarteira(wallet);
-        t.setNossoNumero(ourNumber);
-        std::string composed = boleto.Banco().MontarCampoNossoNumero(t);
-        // The check digit follows the last hyphen where the bank prints one; Caixa's return
-        // layout keeps it as the number's last position.
-        if (const std::size_t hyphen = composed.rfind('-'); hyphen != std::string::npos && bank != "104")
-            composed.erase(hyphen);
-        return onlyDigits(composed);
-    } catch (const std::exception&) {
-        return {};
+        return bankComposedOurNumber(BankSlipAccount{a.bank, a.agreement, a.wallet}, ourNumber);
+    } catch (const std::invalid_argument&) {
+        return {};   // settings the bank's rules refuse compose nothing: the title is looked up as kept
     }
 }
 
@@ -156,26 +121,28 @@ void applyAccountCharges(CnabRemittanceTitle& t, const CnabAccountCharges& c)
         std::snprintf(s, sizeof s, "%04d-%02d-%02d", p.year, p.month, p.day);
         return std::string(s);
     };
-    TFscBoleto boleto;
-    TFscTitulo& slip = boleto.CriarTituloNaLista();
-    slip.setValorDocumento(t.value);
-    slip.setVencimento(fromIso(t.dueDate));
-    TFscEncargosConta e;
-    e.JurosMes = c.monthlyInterest;
-    e.Multa = c.fine;
-    e.DescontoMes = c.discount;
-    e.DiasJuros = c.interestDays;
-    e.DiasDesconto = c.discountDays;
-    e.TipoDesconto = c.discountKind;
-    slip.AplicarEncargosConta(e);
-    t.interestPerDay = Currency::fromDouble(slip.ValorMoraJuros);
-    t.interestDate = t.interestPerDay > Currency() ? toIso(slip.DataMoraJuros) : std::string();
-    t.finePercent = Currency::fromDouble(slip.PercentualMulta);
-    t.fineDate = t.finePercent > Currency() ? toIso(slip.DataMulta) : std::string();
-    const bool discount = slip.TipoDesconto != TFscTipoDesconto::tdNaoConcederDesconto;
-    t.discountPercent = discount ? slip.ValorDesconto : Currency();
-    t.discountPerDay = slip.TipoDesconto == TFscTipoDesconto::tdPercentualSobreValorNominalDiaCorrido;
-    t.discountDate = discount ? toIso(slip.DataDesconto) : std::string();
+    // The bank's monthly interest as an amount per day of delay (a month of 30 days), kept at the
+    // four decimals of money; interest and fine run from the day after the days of grace (at
+    // least one), the discount until as many days before the due date (at least one).
+    const TDateTime due = fromIso(t.dueDate);
+    const __int128 perDay = static_cast<__int128>(t.value.raw()) * c.monthlyInterest.raw();
+    const __int128 divisor = static_cast<__int128>(30) * 100 * 10000;
+    __int128 q = perDay / divisor, rest = perDay % divisor;
+    if (rest < 0) {
+        rest += divisor;
+        --q;
+    }
+    if (2 * rest > divisor || (2 * rest == divisor && q % 2 != 0))
+        ++q;
+    t.interestPerDay = Currency::fromRaw(static_cast<std::int64_t>(q));
+    const int graceDays = std::max(1, c.interestDays);
+    t.interestDate = t.interestPerDay > Currency() ? toIso(due + graceDays) : std::string();
+    t.finePercent = c.fine;
+    t.fineDate = t.finePercent > Currency() ? toIso(due + graceDays) : std::string();
+    const bool discount = c.discount > Currency() && (c.discountKind == 0 || c.discountKind == 1);
+    t.discountPercent = discount ? c.discount : Currency();
+    t.discountPerDay = discount && c.discountKind == 0;
+    t.discountDate = discount ? toIso(due - std::max(1, c.discountDays)) : std::string();
 }
 
 std::string writeCnab240Remittance(const CnabRemittance& r)
@@ -232,8 +199,8 @@ std::string writeCnab240Remittance(const CnabRemittance& r)
         put(p, 23, text(r.agencyDigit, 1));
         put(p, 24, number(r.account, 12, "conta"));
         put(p, 36, text(r.accountDigit, 1));
-        put(p, 38, text(onlyDigits(t.ourNumber), 20));
-        if (onlyDigits(t.ourNumber).empty() || onlyDigits(t.ourNumber).size() > 20)
+        put(p, 38, text(digitsOf(t.ourNumber), 20));
+        if (digitsOf(t.ourNumber).empty() || digitsOf(t.ourNumber).size() > 20)
             throw std::invalid_argument(who + ", nosso número: \"" + t.ourNumber + "\"");
         put(p, 58, text(r.wallet.empty() ? "1" : r.wallet, 1));
         put(p, 59, "1");   // registered title
@@ -275,7 +242,7 @@ std::string writeCnab240Remittance(const CnabRemittance& r)
         put(q, 9, number(++seq, 5, who));
         q[13] = 'Q';
         put(q, 16, movement);
-        const std::string doc = onlyDigits(t.payerDocument);
+        const std::string doc = digitsOf(t.payerDocument);
         if (doc.size() != 11 && doc.size() != 14)
             throw std::invalid_argument(who + ", CPF/CNPJ do pagador: \"" + t.payerDocument + "\"");
         q[17] = doc.size() == 11 ? '1' : '2';
@@ -346,7 +313,7 @@ std::string writeCnab400Remittance(const CnabRemittance& r)
     const std::string account = number(r.account, bradesco ? 7 : 5, "conta");
     const std::string accountDigit = number(r.accountDigit, 1, "dígito da conta");
     const std::string wallet = number(r.wallet, 3, "carteira");
-    if (onlyDigits(r.wallet).empty())
+    if (digitsOf(r.wallet).empty())
         throw std::invalid_argument("carteira: vazia");
 
     std::string h = record('0');
@@ -375,11 +342,11 @@ std::string writeCnab400Remittance(const CnabRemittance& r)
     for (std::size_t i = 0; i < r.titles.size(); ++i) {
         const CnabRemittanceTitle& t = r.titles[i];
         const std::string who = "título " + std::to_string(i + 1);
-        const std::string our = onlyDigits(t.ourNumber);
+        const std::string our = digitsOf(t.ourNumber);
         const int ourWidth = bradesco ? 11 : 8;
         if (our.empty() || static_cast<int>(our.size()) > ourWidth)
             throw std::invalid_argument(who + ", nosso número: \"" + t.ourNumber + "\"");
-        const std::string doc = onlyDigits(t.payerDocument);
+        const std::string doc = digitsOf(t.payerDocument);
         if (doc.size() != 11 && doc.size() != 14)
             throw std::invalid_argument(who + ", CPF/CNPJ do pagador: \"" + t.payerDocument + "\"");
         const std::string cep = number(t.payerPostcode, 8, who + ", CEP");
@@ -398,7 +365,7 @@ std::string writeCnab400Remittance(const CnabRemittance& r)
             put(d, 93, "2N");                     // the beneficiary issues the slip; no automatic debit
             put(d, 106, "2");
         } else {
-            put(d, 2, onlyDigits(r.companyDocument).size() == 11 ? "01" : "02");
+            put(d, 2, digitsOf(r.companyDocument).size() == 11 ? "01" : "02");
             put(d, 4, cnpj);
             put(d, 18, agency + "00" + account + accountDigit);
             put(d, 34, "0000");

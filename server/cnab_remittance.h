@@ -36,14 +36,17 @@ struct CnabRemittanceTitle {
     int protestDays = 0;            // calendar days after the due date; 0: not protested
 };
 
-// The account's charges as its slips state them (see TFscEncargosConta).
+// The account's charges as its slips state them.
 struct CnabAccountCharges {
     Currency monthlyInterest, fine, discount;   // percentages
-    int interestDays = 0, discountDays = 0, discountKind = 0;
+    int interestDays = 0, discountDays = 0;     // days of grace after, of anticipation before the due date
+    int discountKind = 0;                       // 0 per calendar day of anticipation, 1 until the date; else none
 };
 
-// Fills the title's interest, fine and discount as the slip's rules compute them from the
-// account's charges; its value and due date must be set.
+// Fills the title's interest, fine and discount from the account's charges, as its slip states
+// them: interest per day = value x monthly percentage / 30 / 100 (four decimals), from the due
+// date plus the days of grace (at least one), the fine from the same day, the discount until the
+// due date less its days (at least one); its value and due date must be set.
 void applyAccountCharges(CnabRemittanceTitle& t, const CnabAccountCharges& c);
 
 struct CnabRemittance {
@@ -77,9 +80,10 @@ struct CnabSlipAccount {
 };
 
 // The title's nosso número as the bank writes it in its return files (Banco do Brasil puts the
-// convênio in front, Caixa the modality), digits only; without its check digit, except for Caixa,
-// whose layout keeps the digit as the number's last position; empty when the account's settings
-// do not let the bank's rules compose it.
+// convênio in front, Caixa the modality, Bradesco and Itaú the carteira), digits only; without
+// its check digit, except for Caixa, whose layout keeps the digit as the number's last position;
+// empty when the account's settings do not let the bank's rules compose it, and for the other
+// banks (see bankComposedOurNumber in slip_rules.h).
 std::string cnabComposedOurNumber(const CnabSlipAccount& account, const std::string& ourNumber);
 
 } // namespace qv::server

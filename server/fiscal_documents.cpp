@@ -10,12 +10,10 @@
 #include "decimal.h"
 #include "hash.h"
 #include "number_format.h"
+#include "nfe_rules.h"
 #include "row_access.h"
 #include "text.h"
-#include "uRateioRegistro.h"
-#include "uArredondamentoFiscal.h"
 #include "uAmbienteFiscal.h"
-#include "uPartilhaIcms.h"
 #include "xml_reader.h"
 #include "xml_writer.h"
 
@@ -153,14 +151,11 @@ struct Tax {
 // sharing the invoice computation wrote into the item row. An item without it is refused, as
 // the authority refuses it, unless it is one the sharing never applies to (an untaxed
 // situation, a CFOP without DIFAL): that one goes without the group.
-void writeSharing(XmlWriter& w, const Json& item, int nItem, const std::string& cfop, Tax& tax)
+void writeSharing(XmlWriter& w, const Json& item, int nItem, const std::string& situation, const std::string& cfop,
+                  Tax& tax)
 {
     if (qv::toLowerAscii(qv::trim(textNoCase(item, "isICMSPartilhaItem"))) != "sim") {
-        TItemPartilhaIcms semGrupo;
-        semGrupo.Cst_Icms = qv::trim(textNoCase(item, "cst_Icms"));
-        semGrupo.Operacao = cfop.substr(0, 1) + "." + cfop.substr(1);
-        semGrupo.CODIGO_ANP = qv::trim(textNoCase(item, "codigo_ANP"));
-        if (isItemSemPartilha(semGrupo))
+        if (itemWithoutSharing(situation, cfop, textNoCase(item, "codigo_ANP")))
             return;
         throw Rejection(694, officialReason(694) + " [nItem:" + std::to_string(nItem) + "]");
     }
@@ -184,7 +179,14 @@ void writeSharing(XmlWriter& w, const Json& item, int nItem, const std::string& 
     tax.sharing = true;
 }
 
-void writeIcms(XmlWriter& w, const Json& item, int crt, Tax& tax)
+// The item's ICMS situation as the layout writes it (CST of two digits, or the CSOSN of three
+// under the Simples Nacional) and the goods' origin, from the stored code with or without the
+// origin digit in front.
+struct IcmsSituation {
+    std::string code;
+    int origin = 0;
+};
+IcmsSituation icmsSituationOf(const Json& item, int crt)
 {
     std::string code = digitsOnly(textNoCase(item, "cst_Icms"));
     const bool simples = crt == 1 || crt == 4;
@@ -208,6 +210,15 @@ void writeIcms(XmlWriter& w, const Json& item, int crt, Tax& tax)
     }
     if (origin < 0 || origin > 8)
         origin = 0;
+    return {code, origin};
+}
+
+void writeIcms(XmlWriter& w, const Json& item, int crt, Tax& tax)
+{
+    const bool simples = crt == 1 || crt == 4;
+    const IcmsSituation situation = icmsSituationOf(item, crt);
+    const std::string& code = situation.code;
+    const int origin = situation.origin;
     // Amounts and rates of the item, read where a group writes them.
     auto amount = [&](const char* member) { return moneyOf(item, member); };
     auto rate = [&](const char* member) { return decimals(number(item, member), 4); };
@@ -217,8 +228,8 @@ void writeIcms(XmlWriter& w, const Json& item, int crt, Tax& tax)
         if (withReduction)
             w.leaf("pRedBC", rate("reducaoBase"));
         w.leaf("vBC", money(base)).leaf("pICMS", rate("icms")).leaf("vICMS", money(value));
-        tax.vBC += base;
-        tax.vICMS += value;
+        tax.vBC += cents(base);
+        tax.vICMS += cents(value);
     };
     auto ownFcp = [&](bool withBase) {
         const Currency fcp = amount("valor_Fcp");
@@ -227,7 +238,7 @@ void writeIcms(XmlWriter& w, const Json& item, int crt, Tax& tax)
         if (withBase)
             w.leaf("vBCFCP", money(amount("baseCalculo_Fcp")));
         w.leaf("pFCP", rate("fcp")).leaf("vFCP", money(fcp));
-        tax.vFCP += fcp;
+        tax.vFCP += cents(fcp);
     };
     auto substitution = [&] {
         const Currency stBase = amount("baseCalculo_Icms_St"), st = amount("valor_Icms_St");
@@ -238,12 +249,12 @@ void writeIcms(XmlWriter& w, const Json& item, int crt, Tax& tax)
         if (std::isfinite(stReduction) && stReduction > 0)
             w.leaf("pRedBCST", decimals(stReduction, 4));
         w.leaf("vBCST", money(stBase)).leaf("pICMSST", rate("icms_St")).leaf("vICMSST", money(st));
-        tax.vBCST += stBase;
-        tax.vST += st;
+        tax.vBCST += cents(stBase);
+        tax.vST += cents(st);
         const Currency fcpSt = amount("valor_Fcp_St");
         if (positive(fcpSt)) {
             w.leaf("vBCFCPST", money(amount("baseCalculo_Fcp_St"))).leaf("pFCPST", rate("fcp_St")).leaf("vFCPST", money(fcpSt));
-            tax.vFCPST += fcpSt;
+            tax.vFCPST += cents(fcpSt);
         }
     };
     const std::string orig = std::to_string(origin);
@@ -335,7 +346,7 @@ void writeIpi(XmlWriter& w, const Json& item, Tax& tax)
             .leaf("pIPI", decimals(number(item, "ipi"), 4))
             .leaf("vIPI", money(value))
             .close();
-        tax.vIPI += value;
+        tax.vIPI += cents(value);
     } else {
         w.open("IPINT").leaf("CST", cst).close();
     }
@@ -417,7 +428,27 @@ const std::map<int, std::string>& reasons()
         {301, "Uso Denegado: Irregularidade fiscal do emitente"},
         {302, "Uso Denegado: Irregularidade fiscal do destinatário"},
         {501, "Rejeição: Prazo de cancelamento superior ao previsto na Legislação"},
+        {531, "Rejeição: Total da BC ICMS difere do somatório dos itens"},
+        {532, "Rejeição: Total do ICMS difere do somatório dos itens"},
+        {533, "Rejeição: Total da BC ICMS-ST difere do somatório dos itens"},
+        {534, "Rejeição: Total do ICMS-ST difere do somatório dos itens"},
+        {535, "Rejeição: Total do Frete difere do somatório dos itens"},
+        {536, "Rejeição: Total do Seguro difere do somatório dos itens"},
+        {537, "Rejeição: Total do Desconto difere do somatório dos itens"},
+        {538, "Rejeição: Total do IPI difere do somatório dos itens"},
         {539, "Rejeição: Duplicidade de NF-e, com diferença na Chave de Acesso"},
+        {564, "Rejeição: Total do Produto / Serviço difere do somatório dos itens"},
+        {601, "Rejeição: Total do II difere do somatório dos itens"},
+        {602, "Rejeição: Total do PIS difere do somatório dos itens sujeitos ao ICMS"},
+        {603, "Rejeição: Total do COFINS difere do somatório dos itens sujeitos ao ICMS"},
+        {604, "Rejeição: Total do vOutro difere do somatório dos itens"},
+        {610, "Rejeição: Total da NF difere do somatório dos Valores compõe o valor Total da NF."},
+        {629, "Rejeição: Valor do Produto difere do produto Valor Unitário de Comercialização e Quantidade Comercial"},
+        {795, "Rejeição: Total do ICMS desonerado difere do somatório dos itens"},
+        {861, "Rejeição: Total do FCP difere do somatório dos itens"},
+        {862, "Rejeição: Total do FCP ST difere do somatório dos itens"},
+        {863, "Rejeição: Total do FCP ST retido anteriormente difere do somatório dos itens"},
+        {864, "Rejeição: Total do IPI devolvido difere do somatório dos itens"},
         {866, "Rejeição: Ausência de troco quando o valor dos pagamentos informados for maior que o total da nota"},
         {573, "Rejeição: Duplicidade de Evento"},
         {580, "Rejeição: O evento exige uma NF-e autorizada"},
@@ -630,16 +661,29 @@ void addSharesToBases(Json& item, Currency discount, Currency freight, Currency 
 
 } // namespace
 
+namespace {
+
+// The record's discount, freight and other expenses, as its installment rows carry them.
+struct HeaderAmounts {
+    Currency discount, freight, expenses;
+};
+HeaderAmounts headerAmountsOf(const std::vector<Json>& installments)
+{
+    HeaderAmounts h;
+    for (const Json& row : installments) {
+        h.discount += moneyOf(row, "desconto");
+        h.freight += moneyOf(row, "frete");
+        h.expenses += moneyOf(row, "despesa");
+    }
+    return h;
+}
+
+} // namespace
+
 void apportionHeaderAmounts(std::vector<Json>& items, const std::vector<Json>& installments)
 {
-    qv::registro::TTotaisRateio header;
-    for (const Json& row : installments) {
-        header.Desconto += moneyOf(row, "desconto");
-        header.Frete += moneyOf(row, "frete");
-        header.Despesa += moneyOf(row, "despesa");
-        header.ValorTotal += moneyOf(row, "valorTotal");
-    }
-    if (!positive(header.Desconto) && !positive(header.Frete) && !positive(header.Despesa))
+    const HeaderAmounts header = headerAmountsOf(installments);
+    if (!positive(header.discount) && !positive(header.freight) && !positive(header.expenses))
         return;
     Currency discounted, freighted, charged;
     for (const Json& item : items) {
@@ -647,34 +691,46 @@ void apportionHeaderAmounts(std::vector<Json>& items, const std::vector<Json>& i
         freighted += moneyOf(item, "rateio_Frete");
         charged += moneyOf(item, "rateio_Despesa");
     }
-    const bool missing = (positive(header.Desconto) && discounted == Currency()) ||
-                         (positive(header.Frete) && freighted == Currency()) ||
-                         (positive(header.Despesa) && charged == Currency());
+    const bool missing = (positive(header.discount) && discounted == Currency()) ||
+                         (positive(header.freight) && freighted == Currency()) ||
+                         (positive(header.expenses) && charged == Currency());
     if (!missing)
         return;
-    TListaObjetos<TClassRegistroItem> lines;
-    for (const Json& item : items) {
-        TClassRegistroItem& line = lines.Add();
-        line.Produto_Ref = static_cast<std::int32_t>(integer(item, "produto_Ref"));
+    // A line of a product with a value takes part: the discount by the value it comes with
+    // (never all of it), freight and expenses by what is left after the discount.
+    const std::size_t n = items.size();
+    std::vector<Currency> gross(n), values(n), net(n);
+    std::vector<bool> takesPart(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const Json& item = items[i];
         const double q = number(item, "quantidade"), unit = number(item, "valorUnitario");
-        line.Quantidade = std::isfinite(q) ? Currency::fromDouble(q) : Currency();
-        line.ValorUnitario = std::isfinite(unit) ? unit : 0;
-        line.Desconto = moneyOf(item, "desconto");
-        line.DescontoItem = moneyOf(item, "descontoItem");
-        line.ValorTotal = moneyOf(item, "valorTotal");
-        if (line.ValorTotal == Currency() && std::isfinite(q) && std::isfinite(unit))
-            line.ValorTotal = qv::productCentsOfReadDoubles(q, unit) - line.Desconto - line.DescontoItem;
+        gross[i] = std::isfinite(q) && std::isfinite(unit) ? qv::productCentsOfReadDoubles(q, unit) : Currency();
+        values[i] = moneyOf(item, "valorTotal");
+        if (values[i] == Currency())
+            values[i] = gross[i] - moneyOf(item, "desconto") - moneyOf(item, "descontoItem");
+        takesPart[i] = integer(item, "produto_Ref") > 0 && positive(values[i]);
+        if (!takesPart[i])
+            values[i] = Currency();
     }
-    qv::registro::RatearDescontoFreteDespesa(header, lines);
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        const TClassRegistroItem& line = *lines[i];
-        addSharesToBases(items[i], line.Desconto - moneyOf(items[i], "desconto"),
-                         line.Rateio_Frete - moneyOf(items[i], "rateio_Frete"),
-                         line.Rateio_Despesa - moneyOf(items[i], "rateio_Despesa"));
-        items[i]["desconto"] = line.Desconto.toDouble();
-        items[i]["rateio_Frete"] = line.Rateio_Frete.toDouble();
-        items[i]["rateio_Despesa"] = line.Rateio_Despesa.toDouble();
-        items[i]["valorTotal"] = line.ValorTotal.toDouble();
+    const Currency oneCent = Currency::fromRaw(100);
+    std::vector<Currency> room(n);
+    for (std::size_t i = 0; i < n; ++i)
+        room[i] = takesPart[i] ? values[i] - oneCent : Currency();
+    const std::vector<Currency> discounts = apportionCents(std::max(header.discount, Currency()), values, &room);
+    for (std::size_t i = 0; i < n; ++i)
+        net[i] = takesPart[i] ? gross[i] - discounts[i] - moneyOf(items[i], "descontoItem") : Currency();
+    const std::vector<Currency> freights = apportionCents(header.freight, net);
+    const std::vector<Currency> expenses = apportionCents(std::max(header.expenses, Currency()), net);
+    for (std::size_t i = 0; i < n; ++i) {
+        Json& item = items[i];
+        if (!takesPart[i])
+            continue;
+        addSharesToBases(item, discounts[i] - moneyOf(item, "desconto"), freights[i] - moneyOf(item, "rateio_Frete"),
+                         expenses[i] - moneyOf(item, "rateio_Despesa"));
+        item["desconto"] = discounts[i].toDouble();
+        item["rateio_Frete"] = freights[i].toDouble();
+        item["rateio_Despesa"] = expenses[i].toDouble();
+        item["valorTotal"] = net[i].toDouble();
     }
 }
 
@@ -829,7 +885,7 @@ NFeOutput buildNFe(const NFeInput& in)
     // sharing of the ICMS with the destination state (its DIFAL and FCP).
     const bool interstateToConsumer = idDest == 2 && finalConsumer && indIEDest == 9 && tpNF == 1 && finNFe == 1;
     Tax tax;
-    Currency vProdT, vFreteT, vDescT, vOutroT;
+    Currency vProdT, vFreteT, vDescT, vOutroT, lineDiscounts, lineSurcharges;
     int n = 0;
     for (const Json& item : in.items) {
         ++n;
@@ -889,7 +945,7 @@ NFeOutput buildNFe(const NFeInput& in)
         writeContribution(inf, item, "PIS", "cst_Pis", "pis", tax.vPIS);
         writeContribution(inf, item, "COFINS", "cst_Cofins", "cofins", tax.vCOFINS);
         if (interstateToConsumer)
-            writeSharing(inf, item, n, cfop, tax);
+            writeSharing(inf, item, n, icmsSituationOf(item, is.crt).code, cfop, tax);
         inf.close();
         const std::string note = layoutText(textNoCase(item, "obs"), 500);
         inf.leafIfAny("infAdProd", note);
@@ -898,7 +954,19 @@ NFeOutput buildNFe(const NFeInput& in)
         vFreteT += vFrete;
         vDescT += vDesc;
         vOutroT += vOutro;
+        lineDiscounts += cents(moneyOf(item, "descontoItem"));
+        lineSurcharges += cents(moneyOf(item, "acressimoItem"));
     }
+    // The totals state what the record charges: its discount, freight and expenses as the
+    // installments carry them (with the lines' own discounts and surcharges), where it has any,
+    // so that the authority sees whether the lines' shares add up to them.
+    const HeaderAmounts header = headerAmountsOf(in.installments);
+    if (positive(header.freight))
+        vFreteT = cents(header.freight);
+    if (positive(header.discount))
+        vDescT = cents(header.discount) + lineDiscounts;
+    if (positive(header.expenses))
+        vOutroT = cents(header.expenses) + lineSurcharges;
     const Currency vNF = vProdT - vDescT + tax.vST + tax.vFCPST + vFreteT + vOutroT + tax.vIPI;
     out.total = vNF;
     inf.open("total").open("ICMSTot")

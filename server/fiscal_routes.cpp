@@ -14,6 +14,7 @@
 #include "fiscal_documents.h"
 #include "filter_expression.h"
 #include "hash.h"
+#include "nfe_rules.h"
 #include "row_access.h"
 #include "schema_validation.h"
 #include "daily_log.h"
@@ -633,6 +634,7 @@ Reply Authority::issue(RequestContext& ctx, const std::string& recordText, Issue
         in.referencedKeys = std::move(referencedKeys);
         const fiscal::NFeOutput out = fiscal::buildNFe(in);
         checkSigned(out.xml, "nfe_v4.00.xsd");
+        fiscal::checkTotals(out.xml);
         refuseDuplicate(company, ref, model, series, number, out.key);
         catchUpSeries(ctx, model, series, number);
 

@@ -7,6 +7,7 @@
 
 #include "currency.h"
 #include "datetime.h"
+#include "decimal.h"
 #include "json_member.h"
 #include "number_format.h"
 #include "record_aggregate.h"
@@ -14,7 +15,6 @@
 #include "row_access.h"
 #include "server.h"
 #include "table_info.h"
-#include "uValoresRegistro.h"
 #include "text.h"
 
 namespace qv::server {
@@ -57,8 +57,8 @@ Currency money(const Json& row, const std::string& name)
 
 double asNumber(Currency c) { return c.toDouble(); }
 
-// Two decimals by the shared rounding routine (the amounts the user sees and pays).
-Currency cents(Currency c) { return qv::registro::Arredondar2(c); }
+// Whole cents, half away from zero (the amounts the user sees and pays).
+Currency cents(Currency c) { return qv::roundCents(c); }
 
 bool isYes(const Json& row, const char* field) { return qv::toUpperAscii(qv::trim(textNoCase(row, field))).rfind("S", 0) == 0; }
 

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <cstdlib>
+#include <fstream>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <set>
@@ -12,6 +14,7 @@
 
 #include "uCensoImplementacoes.h"
 #include "uInstalacoesPrograma.h"
+#include "uTabelaCenso.h"
 
 namespace {
 
@@ -57,9 +60,8 @@ constexpr const char* kPrograma = "Caixora";
 constexpr const char* kPrograma = "Quorvel";
 #endif
 
-} // namespace
-
-TEST(ImplementacoesInstaladas, TodasReaisAposInicioDoPrograma)
+// The program's start-up installs, run once for the tests of this file.
+void InstalarUmaVez()
 {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     static int argc = 1;
@@ -67,8 +69,18 @@ TEST(ImplementacoesInstaladas, TodasReaisAposInicioDoPrograma)
     static char* argv[] = {nome, nullptr};
     static std::unique_ptr<QApplication> app =
         QApplication::instance() ? nullptr : std::make_unique<QApplication>(argc, argv);
+    static const bool instalado = [] {
+        InstalarImplementacoesPrograma();
+        return true;
+    }();
+    (void)instalado;
+}
 
-    InstalarImplementacoesPrograma();
+} // namespace
+
+TEST(ImplementacoesInstaladas, TodasReaisAposInicioDoPrograma)
+{
+    InstalarUmaVez();
 
     std::set<std::string> nomes;
     std::string faltando;
@@ -87,3 +99,80 @@ TEST(ImplementacoesInstaladas, TodasReaisAposInicioDoPrograma)
     for (const std::string& nome : Esperados())
         EXPECT_TRUE(nomes.count(nome)) << kPrograma << ": " << nome << " não está no levantamento";
 }
+
+// apps/README.md keeps one table of what each program installs; this program's column must be
+// what its census finds. On a difference the test prints the table to paste into the README.
+TEST(ImplementacoesInstaladas, TabelaDoReadmeIgualAoPrograma)
+{
+    InstalarUmaVez();
+    const std::string readme = std::string(QUORVEL_RAIZ) + "/apps/README.md";
+    std::ifstream in(readme, std::ios::binary);
+    ASSERT_TRUE(in) << "não abriu " << readme;
+    const std::string texto((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string erro;
+    const censo::TTabela lida = censo::LerTabela(texto, erro);
+    EXPECT_TRUE(erro.empty()) << readme << ": " << erro;
+
+    std::map<std::string, std::pair<std::string, std::string>> encontrado;
+    for (const TGanchoInstalavel& g : GanchosRegistrados())
+        encontrado[g.Nome] = {PastaDoGancho(g.Arquivo, QUORVEL_RAIZ, QUORVEL_COMPILACAO), g.Instalado() ? censo::kInstalada : censo::kPadrao};
+    ASSERT_FALSE(encontrado.empty());
+    const censo::TTabela nova = censo::ComColuna(lida, kPrograma, encontrado);
+    EXPECT_TRUE(censo::Iguais(lida, nova))
+        << "A coluna " << kPrograma << " da tabela de " << readme
+        << " difere do que o programa instala; a tabela certa (troque a do README por ela):\n"
+        << censo::Escrever(nova);
+}
+
+#ifndef QUORVEL_VENDA_OFFLINE
+// The table's reading and the merge of one program's column, on a small table.
+TEST(TabelaCenso, ColunaDeUmProgramaTrocadaSemTocarNasOutras)
+{
+    const std::string readme = std::string("texto antes\n") + censo::kInicio +
+                               "\n| Hook | Folder | Quorvel | Caixora |\n|---|---|---|---|\n"
+                               "| `DefinirA` | `common` | installed | installed |\n"
+                               "| `DefinirPdv` | `pos/screens` | — | installed |\n"
+                               "| `DefinirVelho` | `shell` | default | — |\n" +
+                               censo::kFim + "\ntexto depois\n";
+    std::string erro;
+    const censo::TTabela lida = censo::LerTabela(readme, erro);
+    ASSERT_TRUE(erro.empty()) << erro;
+    ASSERT_EQ(lida.size(), 3u);
+    EXPECT_EQ(lida.at("DefinirPdv").Pasta, "pos/screens");
+    EXPECT_EQ(lida.at("DefinirPdv").Programa.at("Caixora"), "installed");
+
+    using TEncontrado = std::map<std::string, std::pair<std::string, std::string>>;
+    struct TCaso {
+        const char* nome;
+        TEncontrado quorvel;
+        bool iguais;
+    };
+    const TCaso casos[] = {
+        {"o mesmo que a tabela", {{"DefinirA", {"common", "installed"}}, {"DefinirVelho", {"shell", "default"}}}, true},
+        {"outra pasta", {{"DefinirA", {"shell", "installed"}}, {"DefinirVelho", {"shell", "default"}}}, false},
+        {"passou a instalar", {{"DefinirA", {"common", "installed"}}, {"DefinirVelho", {"shell", "installed"}}}, false},
+        {"gancho a menos", {{"DefinirA", {"common", "installed"}}}, false},
+        {"gancho a mais",
+         {{"DefinirA", {"common", "installed"}}, {"DefinirVelho", {"shell", "default"}}, {"DefinirNovo", {"data", "installed"}}},
+         false},
+    };
+    for (const TCaso& c : casos) {
+        const censo::TTabela nova = censo::ComColuna(lida, "Quorvel", c.quorvel);
+        EXPECT_EQ(censo::Iguais(lida, nova), c.iguais) << c.nome;
+        // The other program's column is kept as it was.
+        EXPECT_EQ(nova.at("DefinirPdv").Programa.at("Caixora"), "installed") << c.nome;
+        EXPECT_EQ(nova.at("DefinirPdv").Programa.at("Quorvel"), censo::kAusente) << c.nome;
+        // What is printed reads back as the same table.
+        const censo::TTabela relida = censo::LerTabela(censo::Escrever(nova), erro);
+        EXPECT_TRUE(erro.empty()) << c.nome << ": " << erro;
+        EXPECT_TRUE(censo::Iguais(nova, relida)) << c.nome;
+    }
+    // A hook that only Quorvel had, and no longer has, leaves the table.
+    EXPECT_FALSE(censo::ComColuna(lida, "Quorvel", {{"DefinirA", {"common", "installed"}}}).count("DefinirVelho"));
+
+    EXPECT_TRUE(censo::LerTabela("sem tabela", erro).empty());
+    EXPECT_FALSE(erro.empty());
+    censo::LerTabela(std::string(censo::kInicio) + "\n| H | F | Q | C |\n|---|\n| `X` | `a` | installed |\n" + censo::kFim, erro);
+    EXPECT_NE(erro.find("colunas"), std::string::npos) << erro;
+}
+#endif

@@ -201,6 +201,10 @@ TEST(RetornoCnab240, NossoNumeroAsTheBankComposesIt)
         {{"001", "1234", "5", "56789", "0", "", "", "17"}, "196", ""},   // no convênio
         {{"104", "1234", "", "56789", "0", "", "123456", "XX"}, "196", ""},   // a wallet Caixa does not have
         {{"", "1234", "", "56789", "0", "", "", ""}, "196", ""},
+        // Bradesco and Itaú: the carteira in front, without the check digit.
+        {{"237", "1234", "", "56789", "0", "", "", "9"}, "196", "0900000000196"},
+        {{"341", "0057", "", "12345", "0", "", "", "109"}, "196", "10900000196"},
+        {{"237", "1234", "", "56789", "0", "", "", "09"}, "123456789012", ""},   // longer than the bank's size
     };
     for (const auto& c : casos)
         EXPECT_EQ(cnabComposedOurNumber(c.conta, c.nosso), c.esperado) << c.conta.bank << " " << c.conta.wallet;

@@ -1090,6 +1090,62 @@ TEST_F(FiscalRulesTest, HeaderFreightAndDiscountEnterTheTaxBases)
         EXPECT_EQ(firstText(totals, tag), value) << tag;
 }
 
+// The authority adds up what the items carry and refuses a document whose totals they do not
+// make: shares of the record's freight, discount or expenses that miss the installments' amount
+// by a cent are the client's fault, and no number is used for them.
+TEST_F(FiscalRulesTest, SharesThatMissTheRecordsAmountsAreRefused)
+{
+    struct Case {
+        const char* name;
+        Json item;
+        Json installment;
+        int cStat;   // 0: authorised
+    };
+    const Case cases[] = {
+        {"frete rateado um centavo a menos", {{"rateio_Frete", 4.99}}, {{"valorTotal", 32.96}, {"frete", 5.0}}, 535},
+        {"desconto rateado a mais", {{"desconto", 3.0}, {"valorTotal", 24.96}}, {{"valorTotal", 25.0}, {"desconto", 2.96}}, 537},
+        {"despesa rateada a menos", {{"rateio_Despesa", 1.0}}, {{"valorTotal", 29.46}, {"despesa", 1.5}}, 604},
+        {"frete rateado certo", {{"rateio_Frete", 5.0}}, {{"valorTotal", 32.96}, {"frete", 5.0}}, 0},
+        {"desconto do item e do registro", {{"desconto", 2.96}, {"descontoItem", 1.0}, {"valorTotal", 24.0}},
+         {{"valorTotal", 24.0}, {"desconto", 2.96}}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::int64_t record = recordWith("55", c.item, {c.installment});
+        const std::string answer = issue(record);
+        const Json nf = invoiceOf(record);
+        if (c.cStat == 0) {
+            ASSERT_EQ(answer, "Nota Fiscal enviada com sucesso");
+            EXPECT_EQ(schemaErrors(xmlOf(record, "Retorno_NFE"), "procNFe_v4.00.xsd"), "");
+            continue;
+        }
+        EXPECT_EQ(answer, fiscal::officialReason(c.cStat));
+        EXPECT_EQ(nf.value("status", ""), "Rejeitada");
+        EXPECT_EQ(nf.value("numero", 0), 0);
+        EXPECT_EQ(logOf(nf.value("referencia", 0)).at(0).value("cStat", 0), c.cStat);
+    }
+}
+
+// Amounts of half a cent are written rounded item by item, and the totals are the sums of what
+// the items say (never the rounding of the unrounded sum), so the authority takes them.
+TEST_F(FiscalRulesTest, TotalsAddTheItemsAmountsAsWritten)
+{
+    const Json halfCents{{"baseCalculo_Icms", 13.985}, {"valor_Icms", 2.5173}};
+    const std::int64_t record = recordWith("55", halfCents, {{{"valorTotal", 55.92}}});
+    Json second{{"registro_Ref", record}, {"itemSequencial", 2}, {"produto_Ref", 8}, {"produto_Desc", "Caixa grande"},
+                {"quantidade", 2}, {"valorUnitario", 13.98}, {"valorTotal", 27.96}, {"unidade", "UN"}, {"ncm", "48191000"},
+                {"operacao", "5.102"}, {"cst_Icms", "000"}, {"icms", 18.0}, {"cst_Pis", "01"}, {"pis", 1.65},
+                {"cst_Cofins", "01"}, {"cofins", 7.6}, {"valor_Base_PIS_COFINS", 27.96}};
+    second.update(halfCents);
+    insert("registro_item", second);
+    ASSERT_EQ(issue(record), "Nota Fiscal enviada com sucesso");
+    const std::string proc = xmlOf(record, "Retorno_NFE");
+    EXPECT_NE(proc.find("<vBC>13.99</vBC><pICMS>18.0000</pICMS><vICMS>2.52</vICMS>"), std::string::npos) << proc;
+    const std::string totals = proc.substr(proc.find("<ICMSTot>"));
+    EXPECT_EQ(firstText(totals, "vBC"), "27.98");
+    EXPECT_EQ(firstText(totals, "vICMS"), "5.04");
+}
+
 // A sale to a final consumer of another state who pays no ICMS carries, item by item, the
 // sharing of the ICMS with the destination state; the authority refuses it without the group.
 // A buyer at the shop, or an exempt contributor, makes no such sale.

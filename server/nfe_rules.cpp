@@ -1,0 +1,268 @@
+#include "nfe_rules.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <set>
+
+#include "decimal.h"
+#include "fiscal_documents.h"
+#include "xml_reader.h"
+
+namespace qv::server::fiscal {
+
+namespace {
+
+constexpr std::int64_t kRawPerCent = 100;   // Currency keeps four decimals
+
+std::int64_t wholeCents(Currency v) { return v.raw() / kRawPerCent; }
+Currency ofCents(std::int64_t cents) { return Currency::fromRaw(cents * kRawPerCent); }
+
+} // namespace
+
+std::vector<Currency> apportionCents(Currency total, const std::vector<Currency>& weights, const std::vector<Currency>* caps)
+{
+    const std::size_t n = weights.size();
+    std::vector<std::int64_t> shares(n, 0);
+    std::int64_t left = wholeCents(qv::roundCents(total));
+    std::vector<bool> open(n, false);
+    for (std::size_t i = 0; i < n; ++i)
+        open[i] = weights[i] > Currency() && (!caps || wholeCents((*caps)[i]) > 0);
+    auto capOf = [&](std::size_t i) { return caps ? std::max<std::int64_t>(wholeCents((*caps)[i]), 0) : INT64_MAX; };
+
+    // Lines whose proportional share would pass their cap take the cap and leave the rest to the
+    // others; repeated until no open line is over its cap.
+    while (left > 0) {
+        __int128 weightSum = 0;
+        for (std::size_t i = 0; i < n; ++i)
+            if (open[i])
+                weightSum += weights[i].raw();
+        if (weightSum == 0)
+            break;
+        bool capped = false;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!open[i])
+                continue;
+            const __int128 exact = static_cast<__int128>(left) * weights[i].raw();
+            if (exact > static_cast<__int128>(capOf(i)) * weightSum) {
+                shares[i] = capOf(i);
+                open[i] = false;
+                capped = true;
+            }
+        }
+        if (capped) {
+            left = wholeCents(qv::roundCents(total));
+            for (std::size_t i = 0; i < n; ++i)
+                if (!open[i])
+                    left -= shares[i];
+            continue;
+        }
+        // No open line passes its cap: cut every share to cents, then the largest fractions
+        // take the cents left, one each.
+        std::vector<std::pair<__int128, std::size_t>> fractions;
+        std::int64_t given = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!open[i])
+                continue;
+            const __int128 exact = static_cast<__int128>(left) * weights[i].raw();
+            shares[i] = static_cast<std::int64_t>(exact / weightSum);
+            given += shares[i];
+            fractions.emplace_back(exact % weightSum, i);
+        }
+        std::stable_sort(fractions.begin(), fractions.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (std::size_t k = 0; given < left && k < fractions.size(); ++k, ++given)
+            ++shares[fractions[k].second];
+        left = 0;
+    }
+
+    std::vector<Currency> out(n);
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = ofCents(shares[i]);
+    return out;
+}
+
+bool itemWithoutSharing(std::string_view icmsSituation, std::string_view cfop, std::string_view anpCode)
+{
+    auto digits = [](std::string_view text) {
+        std::string d;
+        for (char c : text)
+            if (c >= '0' && c <= '9')
+                d += c;
+        return d;
+    };
+    const std::string situation = digits(icmsSituation);
+    static const std::set<std::string> untaxed{"40", "41", "103", "300", "400"};
+    if (untaxed.count(situation))
+        return true;
+
+    const std::string operation = digits(cfop).substr(0, 4);
+    static const std::set<std::string> withoutDifal{
+        "6552", "6922", "6929", "6414", "6415", "6501", "6502", "6504", "6505", "6554", "6657", "6663", "6666",
+        "6901", "6904", "6905", "6908", "6910", "6911", "6912", "6914", "6915", "6917", "6920", "6923", "6924", "6934"};
+    if (withoutDifal.count(operation))
+        return true;
+
+    const std::string anp = digits(anpCode);
+    if (anp.empty())
+        return false;
+    static const std::set<std::string> fuelKeepingDifal{
+        "820101001", "820101010", "810102001", "810102004", "810102002", "810102003", "810101002", "810101001",
+        "810101003", "220101003", "220101004", "220101002", "220101001", "220101005", "220101006", "560101001"};
+    if (fuelKeepingDifal.count(anp))
+        return false;
+    // The fuel operations: 1651-1653, 1658-1664 and the same in 2xxx, 5651-5667, 6651-6667,
+    // 3651-3653, 7651, 7654, 7667.
+    static const std::set<std::string> fuelOperations = [] {
+        std::set<std::string> s;
+        for (const char* p : {"1", "2"}) {
+            for (int k : {651, 652, 653, 658, 659, 660, 661, 662, 663, 664})
+                s.insert(p + std::to_string(k));
+        }
+        for (const char* p : {"5", "6"})
+            for (int k = 651; k <= 667; ++k)
+                s.insert(p + std::to_string(k));
+        for (const char* c : {"3651", "3652", "3653", "7651", "7654", "7667"})
+            s.insert(c);
+        return s;
+    }();
+    return fuelOperations.count(operation) > 0;
+}
+
+namespace {
+
+// The amount of `name` in `group` (0 when the element is absent); an amount that is no number
+// is refused as the schema would.
+Currency amount(const XmlNode& group, std::string_view name)
+{
+    if (!group)
+        return Currency();
+    const XmlNode n = group.child(name);
+    if (!n)
+        return Currency();
+    const auto v = qv::xmlvalue::toCurrency(n.trimmedText());
+    if (!v)
+        throw reject(225);
+    return *v;
+}
+
+// The first child of `parent` whose name starts with `prefix` (the one group of ICMS, PIS, ...).
+XmlNode groupOf(const XmlNode& parent, std::string_view prefix)
+{
+    if (!parent)
+        return XmlNode();
+    for (XmlNode e = parent.firstElement(); e; e = e.nextElement())
+        if (e.localName().substr(0, prefix.size()) == prefix)
+            return e;
+    return XmlNode();
+}
+
+// The items' sums that ICMSTot states.
+struct Sums {
+    Currency vProd, vFrete, vSeg, vDesc, vOutro;
+    Currency vBC, vICMS, vICMSDeson, vFCP, vBCST, vST, vFCPST, vFCPSTRet;
+    Currency vIPI, vIPIDevol, vII, vPIS, vCOFINS;
+};
+
+void checkItem(const XmlNode& det, int nItem, Sums& s)
+{
+    const XmlNode prod = det.child("prod");
+    const Currency vProd = amount(prod, "vProd");
+    // vProd is qCom x vUnCom within one cent either way.
+    if (prod) {
+        const auto q = Decimal::parse(prod.readText("qCom")), unit = Decimal::parse(prod.readText("vUnCom"));
+        if (q && unit) {
+            const Currency expected = (*q * *unit).cents();
+            const Currency gap = expected > vProd ? expected - vProd : vProd - expected;
+            if (gap > Currency::fromRaw(kRawPerCent))
+                throw Rejection(629, officialReason(629) + " [nItem:" + std::to_string(nItem) + "]");
+        }
+    }
+    if (prod.readText("indTot") != "0")
+        s.vProd += vProd;
+    s.vFrete += amount(prod, "vFrete");
+    s.vSeg += amount(prod, "vSeg");
+    s.vDesc += amount(prod, "vDesc");
+    s.vOutro += amount(prod, "vOutro");
+
+    const XmlNode tax = det.child("imposto");
+    if (!tax)
+        return;
+    if (const XmlNode icms = groupOf(tax.child("ICMS"), "ICMS")) {
+        s.vBC += amount(icms, "vBC");
+        s.vICMS += amount(icms, "vICMS");
+        s.vICMSDeson += amount(icms, "vICMSDeson");
+        s.vFCP += amount(icms, "vFCP");
+        s.vBCST += amount(icms, "vBCST");
+        s.vST += amount(icms, "vICMSST");
+        s.vFCPST += amount(icms, "vFCPST");
+        s.vFCPSTRet += amount(icms, "vFCPSTRet");
+    }
+    if (const XmlNode ipi = tax.child("IPI"))
+        s.vIPI += amount(ipi.child("IPITrib"), "vIPI");
+    s.vII += amount(tax.child("II"), "vII");
+    s.vPIS += amount(groupOf(tax.child("PIS"), "PIS"), "vPIS");
+    s.vCOFINS += amount(groupOf(tax.child("COFINS"), "COFINS"), "vCOFINS");
+    if (const XmlNode returned = det.child("impostoDevol"))
+        s.vIPIDevol += amount(returned.child("IPI"), "vIPIDevol");
+}
+
+} // namespace
+
+void checkTotals(const XmlNode& document)
+{
+    const XmlNode inf = document.localName() == "infNFe" ? document : document.descendant("infNFe");
+    if (!inf)
+        throw reject(225);
+    Sums s;
+    int nItem = 0;
+    for (const XmlNode& det : inf.children("det"))
+        checkItem(det, ++nItem, s);
+
+    const XmlNode total = inf.child("total");
+    const XmlNode t = total ? total.child("ICMSTot") : XmlNode();
+    if (!t)
+        throw reject(225);
+    struct Rule {
+        const char* element;
+        Currency Sums::*sum;
+        int cStat;
+    };
+    static const std::array<Rule, 18> rules{{
+        {"vProd", &Sums::vProd, 564},
+        {"vBC", &Sums::vBC, 531},
+        {"vICMS", &Sums::vICMS, 532},
+        {"vICMSDeson", &Sums::vICMSDeson, 795},
+        {"vFCP", &Sums::vFCP, 861},
+        {"vBCST", &Sums::vBCST, 533},
+        {"vST", &Sums::vST, 534},
+        {"vFCPST", &Sums::vFCPST, 862},
+        {"vFCPSTRet", &Sums::vFCPSTRet, 863},
+        {"vFrete", &Sums::vFrete, 535},
+        {"vSeg", &Sums::vSeg, 536},
+        {"vDesc", &Sums::vDesc, 537},
+        {"vII", &Sums::vII, 601},
+        {"vIPI", &Sums::vIPI, 538},
+        {"vIPIDevol", &Sums::vIPIDevol, 864},
+        {"vPIS", &Sums::vPIS, 602},
+        {"vCOFINS", &Sums::vCOFINS, 603},
+        {"vOutro", &Sums::vOutro, 604},
+    }};
+    for (const Rule& r : rules)
+        if (amount(t, r.element) != s.*r.sum)
+            throw reject(r.cStat);
+
+    const Currency vServ = amount(total.child("ISSQNtot"), "vServ");
+    const Currency expected = amount(t, "vProd") - amount(t, "vDesc") + amount(t, "vST") + amount(t, "vFCPST") +
+                              amount(t, "vFrete") + amount(t, "vSeg") + amount(t, "vOutro") + amount(t, "vII") +
+                              amount(t, "vIPI") + amount(t, "vIPIDevol") + vServ;
+    if (amount(t, "vNF") != expected)
+        throw reject(610);
+}
+
+void checkTotals(const std::string& documentXml)
+{
+    const XmlDocument doc = XmlDocument::parse(documentXml);
+    checkTotals(doc.root());
+}
+
+} // namespace qv::server::fiscal

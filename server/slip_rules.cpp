@@ -1,0 +1,148 @@
+#include "slip_rules.h"
+
+#include <set>
+#include <stdexcept>
+
+#include "table_info.h"
+#include "text.h"
+
+namespace qv::server {
+
+std::string digitsOf(const std::string& s)
+{
+    std::string d;
+    for (char c : s)
+        if (isAsciiDigit(c))
+            d += c;
+    return d;
+}
+
+namespace {
+
+std::string zeros(const std::string& s, std::size_t width)
+{
+    return s.size() >= width ? s : std::string(width - s.size(), '0') + s;
+}
+
+// Zeros in front up to `width`; a longer text gives its first `width` characters.
+std::string fitted(const std::string& s, std::size_t width) { return s.size() >= width ? s.substr(0, width) : zeros(s, width); }
+
+// A field of the bank's size: a whole number above 0 is written with zeros in front, any
+// other text is kept as given.
+std::string sized(const std::string& value, std::size_t width)
+{
+    const std::string t = qv::trim(value);
+    const std::string d = digitsOf(t);
+    if (t.empty() || d.size() != t.size() || d.find_first_not_of('0') == std::string::npos)
+        return t;
+    return zeros(d.substr(d.find_first_not_of('0')), width);
+}
+
+// The number's digits in the bank's width; longer is refused.
+std::string ourNumberOf(const std::string& ourNumber, std::size_t width)
+{
+    const std::string d = digitsOf(ourNumber);
+    if (d.size() > width)
+        throw std::invalid_argument("Tamanho Máximo do Nosso Número é: " + std::to_string(width));
+    return zeros(d, width);
+}
+
+// Σ digit x weight, the weights running from `low` to `high` from the rightmost digit.
+int weightedSum(const std::string& digits, int low, int high)
+{
+    int sum = 0, weight = low;
+    for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
+        if (!isAsciiDigit(*it))
+            continue;
+        sum += (*it - '0') * weight;
+        weight = weight == high ? low : weight + 1;
+    }
+    return sum;
+}
+
+// Weights 9 down to 2 from the right, then 9 again; the remainder of 11 is the digit.
+int remainderNineToTwo(const std::string& digits)
+{
+    int sum = 0, weight = 9;
+    for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
+        sum += (*it - '0') * weight;
+        weight = weight == 2 ? 9 : weight - 1;
+    }
+    return sum % 11;
+}
+
+} // namespace
+
+std::string bradescoOurNumberDigit(const std::string& wallet, const std::string& ourNumber)
+{
+    const int r = weightedSum(sized(wallet, 2) + ourNumberOf(ourNumber, 11), 2, 7) % 11;
+    return r == 1 ? "P" : r == 0 ? "0" : std::to_string(11 - r);
+}
+
+std::string itauOurNumberDigit(const std::string& agency, const std::string& account, const std::string& wallet,
+                               const std::string& ourNumber)
+{
+    static const std::set<std::string> numberAlone{"116", "117", "119", "134", "135", "136", "104", "147", "105",
+                                                   "112", "212", "166", "113", "126", "131", "145", "150", "168"};
+    const std::string cart = sized(wallet, 3);
+    const std::string number = ourNumberOf(ourNumber, 8);
+    const std::string text = numberAlone.count(cart) ? cart + number : sized(agency, 4) + sized(account, 5) + cart + number;
+    int sum = 0, weight = 2;
+    for (auto it = text.rbegin(); it != text.rend(); ++it) {
+        if (!isAsciiDigit(*it))
+            continue;
+        const int p = (*it - '0') * weight;
+        sum += p / 10 + p % 10;
+        weight = weight == 2 ? 1 : 2;
+    }
+    return std::to_string((10 - sum % 10) % 10);
+}
+
+std::string bankComposedOurNumber(const BankSlipAccount& a, const std::string& ourNumber)
+{
+    const std::string bank = digitsOf(a.bank);
+    const std::size_t slash = a.wallet.find('/');
+    const std::string walletText = a.wallet.substr(0, slash);
+    if (bank == "001") {
+        const std::string agreement = qv::trim(a.agreement);
+        if (agreement.empty())
+            throw std::invalid_argument("Banco do Brasil requer que o Convênio do Cedente seja informado.");
+        const std::string cart = sized(walletText, 2);
+        if (cart.empty())
+            throw std::invalid_argument("Banco do Brasil requer que a carteira seja informada antes do Nosso Número.");
+        const std::size_t l = agreement.size();
+        const std::size_t n = qv::trim(digitsOf(ourNumber)).size();
+        const bool wide = cart == "16" || cart == "18";
+        const std::size_t width = n > 10 && ((l == 6 && wide) || (l == 7 && (cart == "17" || cart == "18"))) ? 17
+                                  : l <= 4                                                        ? 7
+                                  : l == 5                                                        ? 5
+                                  : l == 6 && (cart == "12" || cart == "15" || cart == "17" || cart == "18") ? 5
+                                  : l == 6                                                        ? 11
+                                                                                                  : 10;
+        const std::string number = ourNumberOf(ourNumber, width);
+        if (wide && l == 6 && width == 17)
+            return number;
+        if (l <= 4)
+            return digitsOf(fitted(agreement, 4) + fitted(number, 7));
+        if (l <= 6)
+            return digitsOf(fitted(agreement, 6) + fitted(number, 5));
+        if (l == 7)
+            return digitsOf(agreement + number.substr(number.size() > 10 ? number.size() - 10 : 0));
+        return number;
+    }
+    if (bank == "104") {
+        const std::string cart = qv::trim(walletText);
+        if (cart != "RG" && cart != "SR")
+            throw std::invalid_argument("Carteira Inválida.\r\nUtilize \"RG\" ou \"SR\"");
+        const std::string nn17 = (cart == "RG" ? "14" : "24") + ourNumberOf(ourNumber, 15);
+        const int r = remainderNineToTwo(nn17);
+        return nn17 + (r == 10 ? "0" : std::to_string(r));
+    }
+    if (bank == "237")
+        return sized(walletText, 2) + ourNumberOf(ourNumber, 11);
+    if (bank == "341")
+        return sized(walletText, 3) + ourNumberOf(ourNumber, 8);
+    return {};
+}
+
+} // namespace qv::server
