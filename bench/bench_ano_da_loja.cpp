@@ -321,7 +321,8 @@ private:
     static std::optional<std::string> answer(httplib::Result r, const std::string& caminho, std::string& erro)
     {
         if (r && r->status == 200) return std::move(r->body);
-        erro = "leitura recusada: " + caminho + (r ? " " + r->body.substr(0, 200) : std::string());
+        erro = "leitura recusada: " + caminho +
+               (r ? " (" + std::to_string(r->status) + ") " + r->body.substr(0, 200) : " (" + httplib::to_string(r.error()) + ")");
         return std::nullopt;
     }
 };
