@@ -200,8 +200,11 @@ void checkItem(const XmlNode& det, int nItem, Sums& s)
     if (const XmlNode ipi = tax.child("IPI"))
         s.vIPI += amount(ipi.child("IPITrib"), "vIPI");
     s.vII += amount(tax.child("II"), "vII");
-    s.vPIS += amount(groupOf(tax.child("PIS"), "PIS"), "vPIS");
-    s.vCOFINS += amount(groupOf(tax.child("COFINS"), "COFINS"), "vCOFINS");
+    // The totals of PIS and COFINS are those of the items subject to the ICMS (not to the ISSQN).
+    if (!tax.child("ISSQN")) {
+        s.vPIS += amount(groupOf(tax.child("PIS"), "PIS"), "vPIS");
+        s.vCOFINS += amount(groupOf(tax.child("COFINS"), "COFINS"), "vCOFINS");
+    }
     if (const XmlNode returned = det.child("impostoDevol"))
         s.vIPIDevol += amount(returned.child("IPI"), "vIPIDevol");
 }

@@ -98,6 +98,7 @@ struct Document {
     std::string vProd2 = "200.00", vFrete2 = "4.00", vDesc2 = "2.00", vBC2 = "202.00", vICMS2 = "36.36";
     std::string vBCST2 = "250.00", vST2 = "8.64", vPIS2 = "3.33";
     bool secondOutOfTotal = false;   // indTot 0
+    bool secondUnderIssqn = false;   // a service item: its PIS is not the ICMS items' total
     std::string tvBC = "232.96", tvICMS = "41.93", tvBCST = "250.00", tvST = "8.64", tvProd = "227.96";
     std::string tvFrete = "10.00", tvSeg = "0.00", tvDesc = "5.00", tvIPI = "1.00", tvPIS = "3.84", tvOutro = "0.00";
     std::string tvNF = "242.60";
@@ -116,7 +117,9 @@ struct Document {
                "</vProd><vFrete>" << vFrete2 << "</vFrete><vDesc>" << vDesc2 << "</vDesc><indTot>" << (secondOutOfTotal ? "0" : "1") <<
                "</indTot></prod><imposto><ICMS><ICMS10><orig>0</orig><CST>10</CST><vBC>" << vBC2 << "</vBC><vICMS>" <<
                vICMS2 << "</vICMS><vBCST>" << vBCST2 << "</vBCST><vICMSST>" << vST2 << "</vICMSST></ICMS10></ICMS>"
-               "<PIS><PISAliq><CST>01</CST><vPIS>" << vPIS2 << "</vPIS></PISAliq></PIS></imposto></det>"
+               "<PIS><PISAliq><CST>01</CST><vPIS>" << vPIS2 << "</vPIS></PISAliq></PIS>"
+          << (secondUnderIssqn ? "<ISSQN><vBC>200.00</vBC><vAliq>5.0000</vAliq><vISSQN>10.00</vISSQN></ISSQN>" : "")
+          << "</imposto></det>"
                "<total><ICMSTot><vBC>" << tvBC << "</vBC><vICMS>" << tvICMS << "</vICMS><vICMSDeson>0.00</vICMSDeson>"
                "<vFCP>0.00</vFCP><vBCST>" << tvBCST << "</vBCST><vST>" << tvST << "</vST><vFCPST>0.00</vFCPST>"
                "<vFCPSTRet>0.00</vFCPSTRet><vProd>" << tvProd << "</vProd><vFrete>" << tvFrete << "</vFrete><vSeg>" << tvSeg <<
@@ -169,6 +172,8 @@ TEST(NFeRules, TheAuthorityRefusesTotalsThatDisagreeWithTheItems)
         // qCom x vUnCom = 27.96: one cent either way is taken, two are not.
         {"vProd do item a um centavo", [](Document& d) { d.vProd1 = "27.97"; d.tvProd = "227.97"; d.tvNF = "242.61"; }, 0},
         {"vProd do item a dois centavos", [](Document& d) { d.vProd1 = "27.98"; d.tvProd = "227.98"; d.tvNF = "242.62"; }, 629},
+        {"PIS de item do ISSQN fora do total", [](Document& d) { d.secondUnderIssqn = true; }, 602},
+        {"PIS so dos itens do ICMS", [](Document& d) { d.secondUnderIssqn = true; d.tvPIS = "0.51"; }, 0},
         {"quantidade fracionada", [](Document& d) { d.qCom1 = "1.5000"; d.vUnCom1 = "18.6400"; }, 0},
     };
     for (const Case& c : cases) {
