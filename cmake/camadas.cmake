@@ -5,7 +5,8 @@
 # nearest README above it.
 #
 # At configuration, quorvel_verificar_camadas() fails on
-#   - a library that links one of ours its row does not allow,
+#   - a library that links one of ours its row does not allow, or no longer links one its row
+#     names (so that the rows stay what the libraries link),
 #   - a library without a row (or whose row names another folder),
 #   - a README line that differs from the table, or a row without its README line.
 # The test `camadas_inclusoes` runs quorvel_verificar_inclusoes() (this file in script mode,
@@ -102,6 +103,12 @@ function(quorvel_verificar_camadas raiz tabela)
         list(APPEND erros "library `${lib}` links `${dep}`, which ${readme} does not allow: stop linking it (${pasta}/CMakeLists.txt), or add `${dep}` to the row of `${lib}` in ${tabela_rel} and to its line in ${readme}, saying why")
       endif()
     endforeach()
+    # A row says what the library links, no more: a link dropped leaves the row and README.
+    foreach(dep IN LISTS QC_DEPS_${lib})
+      if(NOT dep IN_LIST deps)
+        list(APPEND erros "library `${lib}` no longer links `${dep}`: take `${dep}` out of the row of `${lib}` in ${tabela_rel} and out of its line in ${readme}")
+      endif()
+    endforeach()
   endforeach()
 
   # The READMEs say what the table says.
@@ -111,7 +118,10 @@ function(quorvel_verificar_camadas raiz tabela)
     list(APPEND readmes ${readme})
     set(readme_de_${lib} ${readme})
   endforeach()
-  file(GLOB_RECURSE todos_readmes RELATIVE ${raiz} ${raiz}/README.md ${raiz}/*/README.md)
+  # Every README of the folders (four levels down, below the build trees' reach), so that a line
+  # in the wrong README or for a library without a row is found too.
+  file(GLOB todos_readmes RELATIVE ${raiz} ${raiz}/README.md ${raiz}/*/README.md ${raiz}/*/*/README.md
+       ${raiz}/*/*/*/README.md ${raiz}/*/*/*/*/README.md)
   list(FILTER todos_readmes EXCLUDE REGEX "^build/|/tests/")
   list(APPEND readmes ${todos_readmes})
   list(REMOVE_DUPLICATES readmes)

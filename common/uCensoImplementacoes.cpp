@@ -25,10 +25,10 @@ std::map<std::string, TEntrada>& censo()
 
 } // namespace
 
-bool RegistrarGancho(std::string nome, std::function<bool()> instalado, std::source_location onde)
+bool RegistrarGancho(std::string nome, std::function<bool()> instalado, const char* arquivo)
 {
     std::lock_guard g(trava());
-    censo().emplace(std::move(nome), TEntrada{std::move(instalado), onde.file_name()});
+    censo().emplace(std::move(nome), TEntrada{std::move(instalado), arquivo ? arquivo : ""});
     return true;
 }
 

@@ -13,7 +13,6 @@
 #pragma once
 
 #include <functional>
-#include <source_location>
 #include <string>
 #include <vector>
 
@@ -24,9 +23,10 @@ struct TGanchoInstalavel {
     std::string Arquivo;
 };
 
-// Adds a hook (a name registered twice keeps its first question). Always true.
-bool RegistrarGancho(std::string nome, std::function<bool()> instalado,
-                     std::source_location onde = std::source_location::current());
+// Adds a hook (a name registered twice keeps its first question and file). Always true. The
+// file is the caller's (`__builtin_FILE()`, which GCC and clang both take at the call; the
+// standard's source location is missing from the clang of the fuzz build).
+bool RegistrarGancho(std::string nome, std::function<bool()> instalado, const char* arquivo = __builtin_FILE());
 // Every registered hook, in name order.
 std::vector<TGanchoInstalavel> GanchosRegistrados();
 // The folder of a registering file relative to the source tree's root `raiz` ("finance/cash/screens"

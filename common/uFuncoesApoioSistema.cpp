@@ -1,6 +1,7 @@
 #include "uFuncoesApoioSistema.h"
 
 #include <cerrno>
+#include <exception>
 #include <fstream>
 
 #include "atomic_file.h"
@@ -336,8 +337,23 @@ void TFuncoesApoioSistema::GravarLogLocal(const std::string& Erro)
         fs::path arquivo = qv::dailyLogPath(PastaLog(), "LogLocal_", momento);
         qv::appendLogLine(arquivo, juntar("'", qv::logStamp(momento), "'", Erro), qv::CreateFolder::Yes);
     } catch (...) {
-        // the local log never raises
+        // the local log never raises: a log that cannot be written has nowhere else to go
     }
+}
+
+void TFuncoesApoioSistema::GravarLogFalha(const std::string& Onde)
+{
+    std::string motivo = "falha sem exceção";
+    if (std::exception_ptr atual = std::current_exception()) {
+        try {
+            std::rethrow_exception(atual);
+        } catch (const std::exception& e) {
+            motivo = e.what();
+        } catch (...) {
+            motivo = "exceção sem mensagem";
+        }
+    }
+    GravarLogLocal(Onde + ": " + motivo);
 }
 
 void TFuncoesApoioSistema::GravarLogServidor(const std::string& Erro, const std::string& Prefixo)

@@ -62,6 +62,10 @@ public:
     // ---- local diagnostic logs (never raise)
     // "LogLocal_<yyyy_mm_dd>.txt": "'dd/mm/yyyy - hh:nn:ss'" + Erro.
     static void GravarLogLocal(const std::string& Erro);
+    // Inside a catch block: the local log line "<Onde>: <what the exception says>" (an exception
+    // that is not a std::exception is written as "exceção sem mensagem"). For failures where
+    // going on is right and the user has nothing to do.
+    static void GravarLogFalha(const std::string& Onde);
     // "<Prefixo>Log_<yyyy_mm_dd>_<program>.txt": "dd/mm/yyyy - hh:nn:ss'" + Erro. A failure is
     // written through GravarLogServidorThread with the prefix "Erro_".
     static void GravarLogServidor(const std::string& Erro, const std::string& Prefixo);

@@ -611,6 +611,8 @@ bool TDmBase::AtualizaRegistro(qv::MemTable& DtD, bool IsTabelaRegistro, bool Bl
                     qv::resposta::CarregarJsonEmTabela(r.Corpo, *origem);
                     ok = 2;
                 } catch (const std::exception&) {
+                    // an answer that does not fit the table is not applied; the log keeps why
+                    TFuncoesApoioSistema::GravarLogFalha("TDmBase (atualização da tabela)");
                 }
                 QPointer<TDmBase> vivo(this);
                 if (ok) ok = aplicarAtualizacao(*destino, IsTabelaRegistro, Bloquear, DmTabela, DefDBTabela, T, true,

@@ -171,6 +171,8 @@ bool TDmBase::Buscar01(std::int32_t DmTabela, std::int32_t DefDBTabela, const st
                 offline = true;
             }
         } catch (...) {
+            // a check that cannot run counts the server as online; the read itself then says what fails
+            TFuncoesApoioSistema::GravarLogFalha("TDmBase (servidor online)");
         }
     }
     if (Contem(resource, "databasecliente")) IncluirBaseCliente = false;
@@ -586,6 +588,8 @@ TFimProcesso TDmBase::AguardarProcesso(std::int32_t numero, std::string& conteud
         try {
             percentual = cPercentual >= 0 ? linha->value(cPercentual).asInteger() : 0;
         } catch (const std::exception&) {
+            // a percentage that cannot be read counts as 0
+            TFuncoesApoioSistema::GravarLogFalha("TDmBase (percentual do processo)");
         }
         const std::string maius = Maiusculas(conteudo);
         if (Contem(maius, "ERRO"))

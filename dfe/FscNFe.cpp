@@ -403,9 +403,7 @@ std::string TFscNFe::GerarChaveContingencia(const TNFe& n)
     k += contingencia ? dfe::CodificarTipoEmissao(te) : "0";
     k += exterior ? std::string(14, '0') : PadZeros(qv::trim(n.Dest.CNPJCPF), 14);
     // Cents, half to even.
-    int64_t raw = n.Total.ICMSTot.vNF.raw();
-    int64_t cent = raw / 100, resto = raw % 100;
-    if (resto > 50 || resto < -50 || ((resto == 50 || resto == -50) && (cent % 2 != 0))) cent += raw < 0 ? -1 : 1;
+    const int64_t cent = qv::Decimal::of(n.Total.ICMSTot.vNF).centsTiesToEven().raw() / 100;
     k += PadZeros(std::to_string(cent), 14);
     k += n.Total.ICMSTot.vICMS != Currency() ? "1" : "2";
     k += n.Total.ICMSTot.vST != Currency() ? "1" : "2";

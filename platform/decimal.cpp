@@ -298,6 +298,29 @@ Decimal Decimal::operator+(const Decimal& o) const
 Decimal Decimal::operator-() const { return Decimal(-units_, places_); }
 Decimal Decimal::operator-(const Decimal& o) const { return *this + (-o); }
 
+Decimal Decimal::dividedBy(const Decimal& divisor, int places, Rounding rounding) const
+{
+    if (places < 0 || places > 18)
+        throw std::invalid_argument("Casas decimais fora do limite");
+    const Decimal a = normalised(), b = divisor.normalised();
+    if (b.units_ == 0)
+        throw std::domain_error("Divisao por zero");
+    // a / b to `places` decimals: a.units x 10^(b.places + places) / (b.units x 10^a.places).
+    const int shift = b.places_ + places - a.places_;
+    i128 num = a.units_, den = b.units_;
+    if ((shift >= 0 && !scaleUp(num, shift, num)) || (shift < 0 && !scaleUp(den, -shift, den)))
+        throw CurrencyOverflow("Currency overflow");
+    if (den < 0) {
+        den = -den;
+        num = -num;
+    }
+    const i128 mag = abs128(num);
+    i128 q = mag / den;
+    const i128 twice = (mag % den) * 2; // the remainder is below den, far from the top of i128
+    if (twice > den || (twice == den && (rounding == Rounding::HalfAwayFromZero || q % 2 != 0))) ++q;
+    return Decimal(num < 0 ? -q : q, places);
+}
+
 int Decimal::compare(const Decimal& o) const
 {
     const Decimal d = *this - o;
@@ -432,6 +455,14 @@ Currency divideCents(Currency amount, int64_t parts)
     i128 q = mag / den;
     if ((mag % den) * 2 >= den) ++q;
     return Currency::fromRaw(toInt64((amount.raw() < 0 ? -q : q) * 100));
+}
+
+Currency percentOverAsMoney(Currency value, Currency base) { return percentOverAsMoney(Decimal::of(value), Decimal::of(base)); }
+
+Currency percentOverAsMoney(const Decimal& value, const Decimal& base)
+{
+    const Decimal excess = (value - base) * Decimal::ofInteger(100);
+    return excess.dividedBy(base, 4, Decimal::Rounding::HalfEven).toCurrency();
 }
 
 Currency productCentsOfReadDoubles(double a, double b) { return (Decimal::ofReadDouble(a) * Decimal::ofReadDouble(b)).cents(); }

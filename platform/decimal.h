@@ -70,6 +70,12 @@ public:
     // The value divided by 100 (a percentage as a fraction), exact.
     Decimal percent() const { return Decimal(units_, places_ + 2); }
 
+    enum class Rounding { HalfAwayFromZero, HalfEven };
+    // The quotient rounded to `places` decimals (0..18) on the exact remainder: a tie is a true
+    // tie, never one the binary value of a double made up. Throws std::domain_error for a zero
+    // divisor and CurrencyOverflow when the quotient leaves the exact range.
+    Decimal dividedBy(const Decimal& divisor, int places, Rounding rounding = Rounding::HalfAwayFromZero) const;
+
     // Rounded to `places` decimals (0..18) half away from zero: the value times 10^places.
     int64_t roundedUnits(int places) const;
     // Rounded to whole cents, half away from zero, as money.
@@ -119,6 +125,11 @@ Currency shareCents(Currency total, Currency part, Currency whole);
 Currency productCentsOfReadDoubles(double a, double b);
 // amount / parts to cents, half away from zero, exact (parts above zero).
 Currency divideCents(Currency amount, int64_t parts);
+// How far value lies above base, in percent of base: (value - base) x 100 / base, held as money
+// (four decimals, ties to even), exact (a price's margin over its cost: 49,90 over 20,13 is
+// 147.8887). Throws std::domain_error for a zero base.
+Currency percentOverAsMoney(Currency value, Currency base);
+Currency percentOverAsMoney(const Decimal& value, const Decimal& base);
 // The two-decimal rounding of an amount held as a double read from a text (a stored field, a
 // JSON number), on the decimal it was meant to hold. A computed double (a sum, a product, a
 // quotient) goes through Currency and the exact helpers above instead.

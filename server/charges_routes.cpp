@@ -868,6 +868,7 @@ Reply asaasPixCharge(RequestContext& ctx)
     try {
         amount = Currency::parse(digits);
     } catch (const std::exception&) {
+        // an amount that cannot be read is refused below as out of range
     }
     const bool inRange = amount && *amount > Currency() && *amount <= Currency::parse("999999999.99");
     const auto bank = positiveReference(pathSegment(ctx, 1));

@@ -254,6 +254,7 @@ private:
                                   qv::logStamp(utcNow()) + " validação de " + schemaFile +
                                       " ignorada: pasta de esquemas não configurada");
             } catch (const std::exception&) {
+                // a log that cannot be written has nowhere else to go; the check is skipped either way
             }
             return;
         }

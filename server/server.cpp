@@ -222,6 +222,7 @@ Author RequestContext::author() const
         if (body.is_object() && body.contains("versaoSistema") && body["versaoSistema"].is_string())
             a.systemVersion = body["versaoSistema"].get<std::string>();
     } catch (const std::exception&) {
+        // a body that is not JSON carries no system version
     }
     return a;
 }

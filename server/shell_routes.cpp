@@ -468,6 +468,7 @@ public:
                 std::lock_guard g(mutex_);
                 lastUser_[{ctx.principal.company, ctx.principal.user}] = id;
             } catch (...) {
+                // an answer without the new user's id leaves the last user as it was
             }
         }
         return reply;
@@ -542,6 +543,7 @@ public:
         try {
             ref = std::stoll(ctx.segments[0]);
         } catch (...) {
+            // a user segment that is not a number counts as no user (0)
         }
         auto other = userByLogin(ctx.principal.company, ctx.segments[1]);
         if (other && integer(*other, "referencia") != ref)

@@ -40,6 +40,7 @@ std::string textoErro(const std::string& corpo)
         if (j.is_object() && j.contains("error") && j["error"].is_string()) return j["error"].get<std::string>();
         if (j.is_string()) return j.get<std::string>();
     } catch (...) {
+        // an answer that is not JSON carries no error text of its own
     }
     return {};
 }
@@ -201,6 +202,8 @@ void TDmToken::AtualizarConfigLogin()
     try {
         LoginOffline().RegistrarLoginBaseLocal(c->DataBase, {});
     } catch (...) {
+        // the login goes on online; the offline login is registered at the next one
+        TFuncoesApoioSistema::GravarLogFalha("TDmToken.AtualizarConfigLogin (login local)");
     }
 }
 

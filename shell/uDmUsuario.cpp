@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "uFuncoesApoioSistema.h"
 #include "uConfigG.h"
 #include "uDMPrincipal.h"
 #include "uRestCliente.h"
@@ -110,5 +111,7 @@ void TDmUsuario::LiberarLoginNoFechamento(int Numero, bool /*Refazer*/, bool Som
                       std::to_string(Numero);
         DmPrincipal->RClient("Adm")->Executar(req);
     } catch (...) {
+        // the server ends the session by its own time-out when the release does not reach it
+        TFuncoesApoioSistema::GravarLogFalha("TDmUsuario.LiberarLogin");
     }
 }

@@ -126,6 +126,8 @@ void TCmdLogin::ConcluirLogin()
                 try {
                     if (!copiarEmpresa()) aceito = false;
                 } catch (...) {
+                    // the read showed its message; the login goes on with the settings the session has
+                    TFuncoesApoioSistema::GravarLogFalha("TCmdLogin.ConcluirLogin (configuração)");
                 }
                 break;
             }
@@ -150,6 +152,8 @@ void TCmdLogin::ConcluirLogin()
                 try {
                     if (!copiarEmpresa()) aceito = false;
                 } catch (...) {
+                    // the read showed its message; the login goes on with the settings the session has
+                    TFuncoesApoioSistema::GravarLogFalha("TCmdLogin.ConcluirLogin (configuração)");
                 }
             }
         }

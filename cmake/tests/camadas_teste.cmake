@@ -80,11 +80,23 @@ escrever_arvore(link_para_cima LINKS_BAIXA alta)
 verificar(link_para_cima ESPERADO "library `baixa` links `alta`" "baixa/README.md does not allow"
           "baixa/CMakeLists.txt" "row of `baixa` in cmake/camadas.txt")
 
+# `alta` made without its link to `baixa`: its row (and README) would say more than it links.
+escrever_arvore(link_deixado EXTRA "set_property(GLOBAL PROPERTY QUORVEL_CAMADA_DEPS_alta Externa::Biblioteca)")
+verificar(link_deixado ESPERADO "library `alta` no longer links `baixa`" "row of `alta` in cmake/camadas.txt" "alta/README.md")
+
 escrever_arvore(readme_diferente README_BAIXA "- Library `baixa` links: `alta`.\n")
 verificar(readme_diferente ESPERADO "baixa/README.md and cmake/camadas.txt differ on `baixa`" "only in the README: alta")
 
 escrever_arvore(readme_sem_linha README_ALTA "# alta\n\nLinks baixa.\n")
 verificar(readme_sem_linha ESPERADO "alta/README.md has no line" "`alta`")
+
+escrever_arvore(linha_fora_do_lugar
+                README_ALTA "- Library `alta` links: `baixa`.\n- Library `baixa` links: none of ours.\n")
+verificar(linha_fora_do_lugar ESPERADO "the line of `baixa` belongs in baixa/README.md, not in alta/README.md")
+
+escrever_arvore(linha_sem_biblioteca
+                README_BAIXA "- Library `baixa` links: none of ours.\n- Library `fantasma` links: none of ours.\n")
+verificar(linha_sem_biblioteca ESPERADO "baixa/README.md has a line for `fantasma`, which has no row in cmake/camadas.txt")
 
 escrever_arvore(biblioteca_sem_linha EXTRA "quorvel_registrar_camada(nova alta/nova baixa)")
 verificar(biblioteca_sem_linha ESPERADO "library `nova` (alta/nova) has no row in cmake/camadas.txt")

@@ -1,4 +1,5 @@
 #include "uLocalRegistroStore.h"
+#include "uFuncoesApoioSistema.h"
 #include "uBaseLocal.h"
 #include "uCensoImplementacoes.h"
 
@@ -73,6 +74,8 @@ public:
                 db_.execute("RELEASE gravar_registro_local");
             }
         } catch (const std::exception&) {
+            // the connection closes the transaction anyway; nothing of it is kept
+            TFuncoesApoioSistema::GravarLogFalha("TLocalRegistroStore (desfazer gravação)");
         }
     }
 

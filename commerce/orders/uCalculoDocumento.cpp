@@ -2,13 +2,9 @@
 
 #include <algorithm>
 
-#include "uValoresRegistro.h"
+#include "uRateioRegistro.h"
 
 namespace qv::documento {
-
-using qv::registro::Arredondar2;
-using qv::registro::Arredondar5;
-using qv::registro::UmCentavo;
 
 namespace {
 
@@ -17,16 +13,17 @@ const Currency kZero;
 bool participa(const TLinhaRateio& l) { return l.Produto_Ref > 0 && l.ValorTotal > kZero; }
 
 // Quantidade x ValorUnitario - Desconto, both factors at four decimals.
-Currency valorLinha(const TLinhaRateio& l) { return l.Quantidade * Currency::fromDouble(l.ValorUnitario) - l.Desconto; }
-
-// A line's share of what is left: round2(ValorTotal x ratio), never the line's whole value and
-// never more than is left.
-Currency parte(const TLinhaRateio& l, double razao, Currency falta)
+Currency valorLinha(const TLinhaRateio& l, Currency desconto)
 {
-    Currency s = Arredondar2(l.ValorTotal.toDouble() * razao);
-    if (s >= l.ValorTotal) s = l.ValorTotal - UmCentavo;
-    if (s > falta) s = falta;
-    return std::max(s, kZero);
+    return l.Quantidade * Currency::fromDouble(l.ValorUnitario) - desconto;
+}
+
+// What a taking-part line holds as Desconto once it has `parte` of the header's discount: on a
+// purchase order its own discount stays beside the share; on a quote the header's discount, when
+// there is one, takes the place of the line's.
+Currency descontoDaLinha(const TLinhaRateio& l, Currency parte, bool compra, bool comCabecalho)
+{
+    return compra ? parte + l.DescontoItem : comCabecalho ? parte : l.DescontoItem;
 }
 
 } // namespace
@@ -42,7 +39,6 @@ TResultadoRateio RatearDescontoFreteDespesa(TTipoDocumento tipo, const TSomasPar
 {
     const bool compra = tipo == TTipoDocumento::OrdemCompra;
     Currency D = somas.Desconto, F = somas.Frete, E = somas.Despesa;
-    const Currency T = somas.ValorTotal;
     if (compra) {
         for (const TLinhaRateio& l : linhas) {
             D -= l.DescontoItem;
@@ -53,70 +49,37 @@ TResultadoRateio RatearDescontoFreteDespesa(TTipoDocumento tipo, const TSomasPar
     if (E < kZero) E = kZero;
 
     TResultadoRateio r;
-    if (T <= kZero && (D > kZero || F > kZero || E > kZero)) {
+    if (somas.ValorTotal <= kZero && (D > kZero || F > kZero || E > kZero)) {
         r.Recusa = "O total das parcelas está zerado ou negativo: desconto, frete e despesas não podem ser rateados "
                    "entre os itens.";
         return r;
     }
-    double rD = 0, rF = 0, rE = 0;
-    if (T > kZero) {
-        rD = Arredondar5(D.toDouble() / T.toDouble());
-        rF = Arredondar5(F.toDouble() / T.toDouble());
-        rE = Arredondar5(E.toDouble() / T.toDouble());
-    }
 
-    // First pass: proportional shares.
+    // The record's rule, by the lines' own values.
+    const bool comCabecalho = D > kZero;
+    std::vector<TLinhaRateio*> rateadas;
+    std::vector<qv::registro::TLinhaRateada> partes;
     for (TLinhaRateio& l : linhas) {
         if (!participa(l)) continue;
-        if (D > kZero) {
-            Currency s = parte(l, rD, D);
-            l.Desconto = compra ? s + l.DescontoItem : s;
-            D -= s;
-        } else {
-            l.Desconto = l.DescontoItem;
-        }
-        l.ValorTotal = valorLinha(l);
-        if (F > kZero) {
-            Currency s = parte(l, rF, F);
-            l.Rateio_Frete = s;
-            F -= s;
-        } else {
-            l.Rateio_Frete = kZero;
-        }
-        if (E > kZero) {
-            Currency s = parte(l, rE, E);
-            l.Rateio_Despesa = compra ? s + l.AcressimoItem : s;
-            E -= s;
-        } else {
-            l.Rateio_Despesa = compra ? l.AcressimoItem : kZero;
-        }
+        TLinhaRateio* linha = &l;
+        rateadas.push_back(linha);
+        partes.push_back({l.ValorTotal,
+                          [linha, compra, comCabecalho](Currency parte) {
+                              return valorLinha(*linha, descontoDaLinha(*linha, parte, compra, comCabecalho));
+                          },
+                          {}, {}, {}});
     }
-
-    // Second pass: the rounding remainders, on the first lines that can take them.
-    if (D > kZero || F > kZero || E > kZero) {
-        for (TLinhaRateio& l : linhas) {
-            if (!participa(l)) continue;
-            if (D > kZero) {
-                Currency s = D;
-                if (s >= l.ValorTotal) s = l.ValorTotal - UmCentavo;
-                s = std::max(s, kZero);
-                l.Desconto += s;
-                D -= s;
-            }
-            l.ValorTotal = valorLinha(l);
-            if (F > kZero) {
-                l.Rateio_Frete += F;
-                F = kZero;
-            }
-            if (E > kZero) {
-                l.Rateio_Despesa += E;
-                E = kZero;
-            }
-        }
+    const qv::registro::TResultadoRateio feito = qv::registro::RatearEntreLinhas(D, F, E, partes);
+    for (std::size_t i = 0; i < partes.size(); ++i) {
+        TLinhaRateio& l = *rateadas[i];
+        l.Desconto = descontoDaLinha(l, partes[i].Desconto, compra, comCabecalho);
+        l.ValorTotal = partes[i].Valor;
+        l.Rateio_Frete = partes[i].Frete;
+        l.Rateio_Despesa = compra ? partes[i].Despesa + l.AcressimoItem : partes[i].Despesa;
     }
-    r.DescontoNaoRateado = std::max(D, kZero);
-    r.FreteNaoRateado = std::max(F, kZero);
-    r.DespesaNaoRateada = std::max(E, kZero);
+    r.DescontoNaoRateado = feito.DescontoNaoRateado;
+    r.FreteNaoRateado = feito.FreteNaoRateado;
+    r.DespesaNaoRateada = feito.DespesaNaoRateada;
     return r;
 }
 

@@ -2,9 +2,10 @@
 // discount, freight and expense over the item lines before a save, and the two forms of an
 // installment's Valor (the full amount while edited, the products share once stored).
 //
-// Every amount is Currency; ratios have five decimals and shares two, so the examples work out to
-// the cent: 10,00 over lines of 30,00 and 70,00 gives 3,33 and 6,67; 0,05 of freight over three
-// lines of 10,00 gives 0,02, 0,02 and 0,01.
+// Every amount is Currency; the spreading is the commercial record's (qv::registro::RatearEntreLinhas):
+// shares proportional to the lines' own values (ratios of five decimals, shares of two), never to
+// the installments' total that already holds the freight: freight 10,00 over lines of 300,00 and
+// 200,00 gives 6,00 and 4,00; 0,05 over three lines of 10,00 gives 0,02, 0,02 and 0,01.
 #pragma once
 
 #include <cstdint>

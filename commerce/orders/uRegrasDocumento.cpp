@@ -140,7 +140,7 @@ namespace qv::documento {
 namespace {
 Currency valorSugestao(Currency custo, double quantidade)
 {
-    return qv::registro::Arredondar2(custo.toDouble() * quantidade);
+    return qv::registro::ProdutoEmCentavos(custo, quantidade);
 }
 } // namespace
 

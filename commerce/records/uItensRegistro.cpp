@@ -1,5 +1,7 @@
 #include "uItensRegistro.h"
 
+#include "decimal.h"
+
 #include <cmath>
 #include <vector>
 
@@ -44,9 +46,12 @@ TValoresLinha ValoresLinha(double quantidade, double valorUnitario, Currency des
     TValoresLinha v;
     v.Quantidade = quantidade;
     v.ValorUnitario = valorUnitario;
-    v.ValorTotal = ArredondarLinha(quantidade * valorUnitario - descontoItem.toDouble() + acressimoItem.toDouble());
-    v.CustoTotal = ArredondarLinha(quantidade * custo.toDouble());
-    v.ValorMinimoTotal = ArredondarLinha(quantidade * valorMinimo.toDouble());
+    // Each line amount to cents, half away from zero, on the exact product of the quantity and
+    // the unit figure (both doubles read from texts).
+    const qv::Decimal q = qv::Decimal::ofReadDouble(quantidade);
+    v.ValorTotal = (q * qv::Decimal::ofReadDouble(valorUnitario) - qv::Decimal::of(descontoItem) + qv::Decimal::of(acressimoItem)).cents();
+    v.CustoTotal = (q * qv::Decimal::of(custo)).cents();
+    v.ValorMinimoTotal = (q * qv::Decimal::of(valorMinimo)).cents();
     v.QuantidadeTotal = Currency::fromDouble(quantidade);
     return v;
 }
@@ -210,7 +215,15 @@ void TTotaisItens::Ajustar(const std::string& tipo, const TValoresTotalizados& l
 double Rentabilidade(Currency valor, Currency custoTotal)
 {
     if (custoTotal <= Currency()) return 0;
-    return (valor - custoTotal).toDouble() / custoTotal.toDouble() * 100.0;
+    return qv::percentOverAsMoney(valor, custoTotal).toDouble();
+}
+
+double RentabilidadeItem(Currency valorTotal, Currency custo, double quantidade)
+{
+    if (custo <= Currency()) return 0;
+    const qv::Decimal custoLinha = qv::Decimal::of(custo) * qv::Decimal::ofReadDouble(quantidade);
+    if (custoLinha.sign() <= 0) return 0;
+    return qv::percentOverAsMoney(qv::Decimal::of(valorTotal), custoLinha).toDouble();
 }
 
 } // namespace qv::registro

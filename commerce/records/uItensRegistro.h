@@ -126,5 +126,8 @@ struct TTotaisItens {
 
 // Profitability in percent: 0 without a cost.
 double Rentabilidade(Currency valor, Currency custoTotal);
+// A line's profitability in percent: (ValorTotal - Custo x Quantidade) / (Custo x Quantidade) x 100
+// on the exact cost of the line, held as money; 0 when the cost is not above 0.
+double RentabilidadeItem(Currency valorTotal, Currency custo, double quantidade);
 
 } // namespace qv::registro

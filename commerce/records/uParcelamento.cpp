@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "decimal.h"
 #include "text.h"
 #include "uValoresRegistro.h"
 
@@ -38,7 +39,7 @@ TDivisaoValor DividirValor(Currency valor, int n)
 {
     if (n < 1) n = 1;
     TDivisaoValor d;
-    d.Parcela = Arredondar2(valor.toDouble() / n);
+    d.Parcela = qv::divideCents(valor, n);
     d.Resto = valor - d.Parcela.mulInt(n);
     return d;
 }
@@ -225,7 +226,7 @@ void ReorganizarParcelasImpostosNF(TListaParcelas& parcelas, Currency totDiferen
     for (std::size_t i = 0; i < parcelas.Count(); ++i) {
         TClassRegistro& p = *parcelas[i];
         const double peso = soma == zero() ? Arredondar5(1.0 / n) : Arredondar5(p.Valor.toDouble() / soma.toDouble());
-        const Currency parte = Arredondar2(totDiferenca.toDouble() * peso);
+        const Currency parte = ProdutoEmCentavos(totDiferenca, peso);
         p.RateamentoImpostos = parte;
         p.Valor += parte;
         p.ValorTotal += parte;

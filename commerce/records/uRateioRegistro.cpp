@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "decimal.h"
 #include "uValoresRegistro.h"
 
 namespace qv::registro {
@@ -13,9 +14,10 @@ const Currency kZero;
 
 bool participa(const TClassRegistroItem& item) { return item.Produto_Ref > 0 && item.ValorTotal > kZero; }
 
-Currency valorLinha(const TClassRegistroItem& item)
+// round2(Quantidade x ValorUnitario) - desconto - DescontoItem, the product exact.
+Currency valorLinha(const TClassRegistroItem& item, Currency desconto)
 {
-    return Arredondar2(item.Quantidade.toDouble() * item.ValorUnitario) - item.Desconto - item.DescontoItem;
+    return qv::productCentsOfReadDoubles(item.Quantidade.toDouble(), item.ValorUnitario) - desconto - item.DescontoItem;
 }
 
 // share, capped at teto and at what is left, never below 0
@@ -26,7 +28,7 @@ Currency limitar(Currency parte, Currency teto, Currency falta)
     return std::max(parte, kZero);
 }
 
-Currency parteDe(Currency valor, double razao) { return Arredondar2(valor.toDouble() * razao); }
+Currency parteDe(Currency valor, double razao) { return ProdutoEmCentavos(valor, razao); }
 
 } // namespace
 
@@ -52,15 +54,33 @@ TResultadoRateio RatearDescontoFreteDespesa(const TListaObjetos<TClassRegistro>&
 
 TResultadoRateio RatearDescontoFreteDespesa(const TTotaisRateio& totais, TListaObjetos<TClassRegistroItem>& itens)
 {
-    Currency D = totais.Desconto, Fr = totais.Frete, De = totais.Despesa;
-    if (D < kZero) D = kZero;
-    if (De < kZero) De = kZero;
-    if (Fr < kZero) Fr = kZero;
-
     // The lines that take part, fixed before any share changes their values.
-    std::vector<TClassRegistroItem*> linhas;
-    for (std::size_t i = 0; i < itens.Count(); ++i)
-        if (TClassRegistroItem* item = itens[i]; item && participa(*item)) linhas.push_back(item);
+    std::vector<TClassRegistroItem*> itensRateados;
+    std::vector<TLinhaRateada> linhas;
+    for (std::size_t i = 0; i < itens.Count(); ++i) {
+        TClassRegistroItem* item = itens[i];
+        if (!item || !participa(*item)) continue;
+        itensRateados.push_back(item);
+        linhas.push_back({item->ValorTotal, [item](Currency desconto) { return valorLinha(*item, desconto); }, {}, {}, {}});
+    }
+    const TResultadoRateio r = RatearEntreLinhas(totais.Desconto, totais.Frete, totais.Despesa, linhas);
+    for (std::size_t i = 0; i < linhas.size(); ++i) {
+        TClassRegistroItem& item = *itensRateados[i];
+        item.Desconto = linhas[i].Desconto;
+        item.ValorTotal = linhas[i].Valor;
+        item.Rateio_Frete = linhas[i].Frete;
+        item.Rateio_Despesa = linhas[i].Despesa;
+    }
+    return r;
+}
+
+TResultadoRateio RatearEntreLinhas(Currency desconto, Currency frete, Currency despesa, std::vector<TLinhaRateada>& linhas)
+{
+    Currency D = std::max(desconto, kZero), Fr = std::max(frete, kZero), De = std::max(despesa, kZero);
+    auto aplicarDesconto = [](TLinhaRateada& l, Currency d) {
+        l.Desconto = d;
+        l.Valor = l.ValorComDesconto(d);
+    };
 
     // The ratios divide by the lines' own values, never by the installments' total (which
     // already holds the freight and the expenses): the discount by the values the lines come
@@ -69,37 +89,30 @@ TResultadoRateio RatearDescontoFreteDespesa(const TTotaisRateio& totais, TListaO
         return base > kZero ? Arredondar5(parte.toDouble() / base.toDouble()) : 0.0;
     };
     Currency valores;
-    for (const TClassRegistroItem* item : linhas) valores += item->ValorTotal;
+    for (const TLinhaRateada& l : linhas) valores += l.Valor;
     const double rD = razao(D, valores);
 
     // First pass: proportional shares, the discount first.
-    for (TClassRegistroItem* item : linhas) {
+    for (TLinhaRateada& l : linhas) {
+        Currency s;
         if (D > kZero) {
-            Currency s = limitar(parteDe(item->ValorTotal, rD), item->ValorTotal - UmCentavo, D);
-            item->Desconto = s;
+            s = limitar(parteDe(l.Valor, rD), l.Valor - UmCentavo, D);
             D -= s;
-        } else {
-            item->Desconto = kZero;
         }
-        item->ValorTotal = valorLinha(*item);
+        aplicarDesconto(l, s);
     }
     Currency liquidos;
-    for (const TClassRegistroItem* item : linhas) liquidos += item->ValorTotal;
+    for (const TLinhaRateada& l : linhas) liquidos += l.Valor;
     const double rF = razao(Fr, liquidos), rDe = razao(De, liquidos);
-    for (TClassRegistroItem* item : linhas) {
+    for (TLinhaRateada& l : linhas) {
+        l.Frete = l.Despesa = kZero;
         if (Fr > kZero) {
-            Currency s = limitar(parteDe(item->ValorTotal, rF), item->ValorTotal - UmCentavo, Fr);
-            item->Rateio_Frete = s;
-            Fr -= s;
-        } else {
-            item->Rateio_Frete = kZero;
+            l.Frete = limitar(parteDe(l.Valor, rF), l.Valor - UmCentavo, Fr);
+            Fr -= l.Frete;
         }
         if (De > kZero) {
-            Currency s = limitar(parteDe(item->ValorTotal, rDe), item->ValorTotal - UmCentavo, De);
-            item->Rateio_Despesa = s;
-            De -= s;
-        } else {
-            item->Rateio_Despesa = kZero;
+            l.Despesa = limitar(parteDe(l.Valor, rDe), l.Valor - UmCentavo, De);
+            De -= l.Despesa;
         }
     }
 
@@ -107,38 +120,33 @@ TResultadoRateio RatearDescontoFreteDespesa(const TTotaisRateio& totais, TListaO
     if (D <= kZero && Fr <= kZero && De <= kZero) return r;
 
     // Second pass: the rounding remainders, to the first lines that can take them.
-    for (std::size_t i = 0; i < itens.Count(); ++i) {
-        TClassRegistroItem* item = itens[i];
-        if (!item || !participa(*item)) continue;
+    for (TLinhaRateada& l : linhas) {
+        if (l.Valor <= kZero) continue;
         if (D > kZero) {
-            Currency s = limitar(D, item->ValorTotal - UmCentavo, D);
-            item->Desconto += s;
+            const Currency s = limitar(D, l.Valor - UmCentavo, D);
+            aplicarDesconto(l, l.Desconto + s);
             D -= s;
         }
-        item->ValorTotal = valorLinha(*item);
         if (Fr > kZero) {
-            item->Rateio_Frete += Fr;
+            l.Frete += Fr;
             Fr = kZero;
         }
         if (De > kZero) {
-            item->Rateio_Despesa += De;
+            l.Despesa += De;
             De = kZero;
         }
     }
 
     // A discount remainder that the 0.01 margin keeps out is not dropped: lines then take up to
     // their whole value.
-    if (D > kZero) {
-        for (std::size_t i = 0; i < itens.Count() && D > kZero; ++i) {
-            TClassRegistroItem* item = itens[i];
-            if (!item || !participa(*item)) continue;
-            Currency s = limitar(D, item->ValorTotal, D);
-            if (s == kZero) continue;
-            item->Desconto += s;
-            D -= s;
-            item->ValorTotal = valorLinha(*item);
-            r.MargemDispensada = true;
-        }
+    for (TLinhaRateada& l : linhas) {
+        if (D <= kZero) break;
+        if (l.Valor <= kZero) continue;
+        const Currency s = limitar(D, l.Valor, D);
+        if (s == kZero) continue;
+        aplicarDesconto(l, l.Desconto + s);
+        D -= s;
+        r.MargemDispensada = true;
     }
 
     r.DescontoNaoRateado = D;

@@ -14,6 +14,9 @@
 // expense total, and a freight total not above 0, are not apportioned (their shares become 0).
 #pragma once
 
+#include <functional>
+#include <vector>
+
 #include "classRegistro.h"
 #include "classRegistroItem.h"
 #include "currency.h"
@@ -48,6 +51,18 @@ struct TResultadoRateio {
 };
 
 TResultadoRateio RatearDescontoFreteDespesa(const TTotaisRateio& totais, TListaObjetos<TClassRegistroItem>& itens);
+
+// One taking-part line of any document (record, quote, purchase order) as the apportioning above
+// sees it: its value, how that value is worked out again once the line holds a discount share,
+// and the shares it gets. The one apportioning rule of every document runs on these.
+struct TLinhaRateada {
+    Currency Valor;                                  // the line's value; the discount's base
+    std::function<Currency(Currency desconto)> ValorComDesconto;
+    Currency Desconto, Frete, Despesa;               // written: the line's shares
+};
+// The rule of the header comment over lines that all take part, in their order: Valor, Desconto,
+// Frete and Despesa are written. Negative totals are not apportioned.
+TResultadoRateio RatearEntreLinhas(Currency desconto, Currency frete, Currency despesa, std::vector<TLinhaRateada>& linhas);
 TResultadoRateio RatearDescontoFreteDespesa(const TListaObjetos<TClassRegistro>& parcelas,
                                             TListaObjetos<TClassRegistroItem>& itens);
 

@@ -6,7 +6,10 @@
 
 namespace qv::registro {
 
-Currency Arredondar2(double valor) { return Currency::fromDouble(ArredondarDuasCasas(valor)); }
+Currency ProdutoEmCentavos(Currency valor, double fator)
+{
+    return (qv::Decimal::of(valor) * qv::Decimal::ofReadDouble(fator)).cents();
+}
 
 Currency Arredondar2(Currency valor)
 {
@@ -18,16 +21,6 @@ double Arredondar5(double valor)
     return TFuncoesAdicionais::STR_FLOAT(TFuncoesAdicionais::xFLOAT_STR(valor, 12, 5));
 }
 
-std::int64_t CentavosPar(Currency valor)
-{
-    std::int64_t r = valor.raw();
-    std::int64_t q = r / 100, resto = r % 100;
-    if (resto < 0) {
-        resto += 100;
-        --q;
-    }
-    if (resto > 50 || (resto == 50 && (q & 1))) ++q;
-    return q;
-}
+std::int64_t CentavosPar(Currency valor) { return qv::Decimal::of(valor).centsTiesToEven().raw() / 100; }
 
 } // namespace qv::registro

@@ -1,4 +1,5 @@
 #include "uComponentes.h"
+#include "uFuncoesApoioSistema.h"
 #include <QFocusEvent>
 #include <QTimer>
 
@@ -52,15 +53,20 @@ void ExecutarHandler(const TOrigemMensagem& origem, QObject* guarda, const std::
     try {
         corpo();
     } catch (const EAbort&) {
+        // the silent abort: the check that raised it has already shown its message
     } catch (const std::exception& e) {
         try {
             TExibirMensagem::Exibir(origem, "Erro#<S1>", {e.what()});
         } catch (...) {
+            // no exception may leave a handler: a message that cannot be shown is logged
+            TFuncoesApoioSistema::GravarLogFalha("ExecutarHandler (mensagem não mostrada)");
         }
     } catch (...) {
         try {
             TExibirMensagem::Exibir(origem, "Erro#Erro desconhecido.");
         } catch (...) {
+            // no exception may leave a handler: a message that cannot be shown is logged
+            TFuncoesApoioSistema::GravarLogFalha("ExecutarHandler (mensagem não mostrada)");
         }
     }
     if (guarda) SetTag(guarda, 0);

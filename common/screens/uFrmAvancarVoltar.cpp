@@ -1,4 +1,5 @@
 #include "uFrmAvancarVoltar.h"
+#include "uFuncoesApoioSistema.h"
 
 #include <QHBoxLayout>
 
@@ -25,6 +26,8 @@ void TfrmAvancarVoltar::btnVoltarClick()
         if (Tab && Tab->currentIndex() > 0) Tab->setCurrentIndex(Tab->currentIndex() - 1);
         VerificarPosicao();
     } catch (...) {
+        // a page that cannot be turned leaves the tabs where they are
+        TFuncoesApoioSistema::GravarLogFalha("TfrmAvancarVoltar.btnVoltarClick");
     }
 }
 
@@ -34,6 +37,8 @@ void TfrmAvancarVoltar::btnAvancarClick()
         if (Tab && Tab->currentIndex() < Tab->count() - 1) Tab->setCurrentIndex(Tab->currentIndex() + 1);
         VerificarPosicao();
     } catch (...) {
+        // a page that cannot be turned leaves the tabs where they are
+        TFuncoesApoioSistema::GravarLogFalha("TfrmAvancarVoltar.btnAvancarClick");
     }
 }
 
@@ -46,6 +51,8 @@ void TfrmAvancarVoltar::VerificarPosicao()
         if (Tab->currentIndex() <= 1) btnVoltar->setEnabled(false);
         if (Tab->currentIndex() >= Tab->count() - 1) btnAvancar->setEnabled(false);
     } catch (...) {
+        // the buttons keep their state; the tabs still work by themselves
+        TFuncoesApoioSistema::GravarLogFalha("TfrmAvancarVoltar.VerificarPosicao");
     }
 }
 
@@ -64,5 +71,7 @@ void CarregarAvancarVoltar(QWidget* placeholder, QTabWidget* tab)
         frame->Tab = tab;
         frame->VerificarPosicao();
     } catch (...) {
+        // without the buttons the tabs are still reached by themselves
+        TFuncoesApoioSistema::GravarLogFalha("TfrmAvancarVoltar.Incorporar");
     }
 }

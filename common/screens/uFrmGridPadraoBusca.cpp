@@ -138,6 +138,8 @@ void TfrmGridPadrao::ExecutarBusca()
             if (t && !t->active()) t->open();
             PreencherListagem();
         } catch (...) {
+            // the list shows what it could fill; the next search fills it again
+            TFuncoesApoioSistema::GravarLogFalha("TfrmGridPadrao.btnBuscarClick (listagem)");
         }
         atualizarPagina();
         MarcarPesquisaPendente(false);
@@ -250,6 +252,7 @@ void TfrmGridPadrao::buscarLocal()
             long long v = std::stoll(busca, &pos);
             if (pos == busca.size()) alvo = v;
         } catch (...) {
+            // a text that is not a whole number looks for no number
         }
     }
     int tamanho = (FPaginacao && FPaginacaoNumeroRegistros > 0) ? FPaginacaoNumeroRegistros : 50;
@@ -375,6 +378,7 @@ bool TfrmGridPadrao::CarregarGridPadrao(bool localiza, bool Mostrar, const std::
                     long long v = std::stoll(valor, &pos);
                     if (pos == valor.size()) MoverParaInteiro(t, campo, v);
                 } catch (...) {
+                    // a text that is not a whole number moves to no row
                 }
             } else if (TemCampo(t, campo)) {
                 t->locate(campo, qv::Value::text(valor), {true, false});
@@ -471,6 +475,8 @@ void TfrmGridPadrao::CarregarFiltros(const std::string& tabela, bool comCallback
         try {
             a->Buscar01(0, 0, recurso, nullptr, nullptr, true, true);
         } catch (...) {
+            // the read showed its message; the search options are built from what the filter table holds
+            TFuncoesApoioSistema::GravarLogFalha("TfrmGridPadrao.CarregarFiltros");
         }
         CarregarCbxFiltros();
     }

@@ -4,6 +4,7 @@
 
 #include <QDir>
 
+#include "uFuncoesApoioSistema.h"
 #include "uExibirMensagem.h"
 
 #include <QDesktopServices>
@@ -157,7 +158,8 @@ void TFuncoesApoioTela::OpenWeb(const std::string& URL)
         else
             QDesktopServices::openUrl(u);
     } catch (...) {
-        // nothing is reported
+        // the screen stays as it was; the log says why no browser opened
+        TFuncoesApoioSistema::GravarLogFalha("TFuncoesApoioTela.OpenWeb");
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QVariantAnimation>
 
+#include "uFuncoesApoioSistema.h"
 #include "uComponentes.h"
 
 namespace {
@@ -174,6 +175,8 @@ void TLoading::Hide()
             liberar(s.layout);
         }
     } catch (...) {
+        // a best-effort clean-up: the state is cleared below either way
+        TFuncoesApoioSistema::GravarLogFalha("EsconderAguarde");
     }
     s.label.clear();
     s.rotacao.clear();

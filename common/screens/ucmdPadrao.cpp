@@ -939,6 +939,8 @@ void TcmdPadrao::AtivarDesativarFuncao(bool DefinicaoFuncao)
             if (cbx->currentIndex() != idx) cbx->setCurrentIndex(idx);
         }
     } catch (...) {
+        // the combo keeps its choice; the field keeps its value and is saved as it is
+        TFuncoesApoioSistema::GravarLogFalha("TcmdPadrao (combo do campo)");
     }
 }
 

@@ -29,7 +29,7 @@ TEST(CensoImplementacoes, GuardaOArquivoQueRegistrouEOPrimeiroRegistro)
     EXPECT_NE(g->Arquivo.find("censo_implementacoes_test.cpp"), std::string::npos) << g->Arquivo;
 
     // A second registration of the name keeps the first question and place.
-    RegistrarGancho("GanchoDoTesteDoCenso", [] { return false; }, std::source_location());
+    RegistrarGancho("GanchoDoTesteDoCenso", [] { return false; }, "outro/lugar.cpp");
     g = Achar("GanchoDoTesteDoCenso");
     ASSERT_NE(g, nullptr);
     EXPECT_TRUE(g->Instalado());

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace fs = std::filesystem;
 using F = TFuncoesApoioSistema;
 
@@ -59,6 +61,24 @@ TEST_F(FuncoesApoioSistemaLog, LocalLogLinesAndDailyFiles)
     F::GravarLogLocal("ação");
     EXPECT_EQ(ler("LogLocal_2026_12_16.txt"), "'16/12/2026 - 09:05:07'Servidor offline: HTTP 500\r\n");
     EXPECT_EQ(ler("LogLocal_2026_12_17.txt"), "'17/12/2026 - 00:00:00'ação\r\n");
+}
+
+TEST_F(FuncoesApoioSistemaLog, FailureLogNamesThePlaceAndWhatTheExceptionSays)
+{
+    try {
+        throw std::runtime_error("HTTP 500");
+    } catch (const std::exception&) {
+        F::GravarLogFalha("TfrmX.Carregar");
+    }
+    try {
+        throw 42;
+    } catch (...) {
+        F::GravarLogFalha("TfrmX.Zerar");
+    }
+    F::GravarLogFalha("fora de um catch");
+    EXPECT_EQ(ler("LogLocal_2026_12_16.txt"), "'16/12/2026 - 09:05:07'TfrmX.Carregar: HTTP 500\r\n"
+                                              "'16/12/2026 - 09:05:07'TfrmX.Zerar: exceção sem mensagem\r\n"
+                                              "'16/12/2026 - 09:05:07'fora de um catch: falha sem exceção\r\n");
 }
 
 TEST_F(FuncoesApoioSistemaLog, FallbackLogDoesNotCreateTheFolderAndHandsOver)

@@ -620,11 +620,15 @@ TDateTime TEspelhoLocal::Sincronizar(const qv::MemTable& pagina, std::int32_t De
             try {
                 it->second.stmt->reset();
             } catch (const std::exception&) {
+                // a best-effort clean-up before the message below
+                TFuncoesApoioSistema::GravarLogFalha("TEspelhoLocal (reiniciar comando)");
             }
         }
         try {
             restaurarNivel();
         } catch (const std::exception&) {
+            // a best-effort clean-up before the message below
+            TFuncoesApoioSistema::GravarLogFalha("TEspelhoLocal (restaurar nível)");
         }
         if (estrita) throw;
         mensagem("Alerta#Erro sincronização base local : <S1>.", {e.what()});

@@ -1,4 +1,5 @@
 #include "uLocalSyncThread.h"
+#include "uFuncoesApoioSistema.h"
 #include "json_limits.h"
 
 #include <chrono>
@@ -253,10 +254,14 @@ void TLocalSyncThread::AoTerminar()
     try {
         FJobs.clear();
     } catch (...) {
+        // the thread ends either way; what it held goes with it
+        TFuncoesApoioSistema::GravarLogFalha("TLocalSyncThread.AoTerminar (lotes)");
     }
     try {
         while (!FDonos.empty()) FDonos.pop_back();
     } catch (...) {
+        // the thread ends either way; what it held goes with it
+        TFuncoesApoioSistema::GravarLogFalha("TLocalSyncThread.AoTerminar (donos)");
     }
     concluida_ = true;
     if (FConcluir) FConcluir();

@@ -1,4 +1,5 @@
 #include "uFscBancoClass.h"
+#include "decimal.h"
 
 #include "uFscBoleto.h"
 
@@ -16,10 +17,7 @@ std::string TFscBancoClass::N3() const { return Z(std::to_string(fpNumero), 3); 
 std::string TFscBancoClass::ValorCodigoBarras(const TFscTitulo& Titulo)
 {
     // Cents, halves to even (the amount already has at most two decimals).
-    const int64_t raw = Titulo.ValorDocumento().raw();
-    int64_t q = raw / 100, r = raw % 100;
-    if (r < 0) { r += 100; --q; }
-    if (r > 50 || (r == 50 && (q % 2 != 0))) ++q;
+    const int64_t q = qv::Decimal::of(Titulo.ValorDocumento()).centsTiesToEven().raw() / 100;
     // The field has ten digits: a longer amount would be cut and the bar code would ask for a
     // different value.
     if (q > kMaiorValorCodigoBarras)

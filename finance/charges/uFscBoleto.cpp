@@ -1,4 +1,5 @@
 #include "uFscBoleto.h"
+#include "decimal.h"
 
 #include <algorithm>
 
@@ -110,13 +111,7 @@ void TFscTitulo::setCarteira(const std::string& valor)
 void TFscTitulo::setValorDocumento(Currency valor)
 {
     // ABNT NBR 5891: above a half up, below down, exactly a half to an even last digit.
-    int64_t raw = valor.raw();
-    const bool negativo = raw < 0;
-    if (negativo) raw = -raw;
-    int64_t centavos = raw / 100;
-    const int64_t resto = raw % 100;
-    if (resto > 50 || (resto == 50 && centavos % 2 != 0)) ++centavos;
-    fValorDocumento = Currency::fromRaw((negativo ? -centavos : centavos) * 100);
+    fValorDocumento = qv::Decimal::of(valor).centsTiesToEven();
 }
 
 void TFscTitulo::setDiasDeProtesto(int dias)

@@ -20,15 +20,7 @@ int64_t diasEntre(TDateTime a, TDateTime b)
 // A percentage of the amount, rounded to cents by ABNT NBR 5891 (exact integer arithmetic).
 Currency percentualDoValor(Currency valorDocumento, Currency percentual)
 {
-    __int128 produto = __int128(valorDocumento.raw()) * percentual.raw();  // units of 1e-8
-    const bool negativo = produto < 0;
-    if (negativo) produto = -produto;
-    const __int128 divisor = 100000000;  // 1e-8 -> cents: V * P / 100 in units of 0.01
-    __int128 centavos = produto / divisor;
-    const __int128 resto = produto % divisor;
-    if (resto * 2 > divisor || (resto * 2 == divisor && centavos % 2 != 0)) ++centavos;
-    const int64_t c = int64_t(negativo ? -centavos : centavos);
-    return Currency::fromRaw(c * 100);
+    return (qv::Decimal::of(valorDocumento) * qv::Decimal::of(percentual)).percent().centsTiesToEven();
 }
 
 bool ehPercentual(TFscTipoDesconto t)

@@ -1,6 +1,8 @@
 #include "uArredondamentoFiscal.h"
 
 #include <cmath>
+#include <stdexcept>
+#include <string_view>
 
 #include "decimal.h"
 #include "uFuncoesAdicionais.h"
@@ -80,6 +82,21 @@ Currency Moeda(long double valor)
 double LerNumero(const std::string& texto)
 {
     return TFuncoesAdicionais::STR_FLOAT(texto);
+}
+
+double LerAliquotaTexto(const std::string& texto, const std::string& campo)
+{
+    std::string_view t(texto);
+    while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
+    if (t.empty() || t == "*") return 0;
+    std::int64_t raw = 0;
+    if (t.front() != '-' && t.front() != '+' && qv::readAmount(t, ',', raw) == qv::AmountRead::Ok)
+        return Currency::fromRaw(raw).toDouble();
+    throw std::runtime_error(campo + " \"" + texto +
+                             "\" não pode ser lida com certeza: escreva a alíquota só com algarismos e vírgula "
+                             "decimal, sem ponto nem sinal (por exemplo 16,01), na tributação do produto, e "
+                             "calcule de novo.");
 }
 
 } // namespace fiscal

@@ -44,4 +44,10 @@ Currency Moeda(long double valor);
 // as 0.
 double LerNumero(const std::string& texto);
 
+// A rate kept as text (the item's IPI rate): digits with at most one decimal comma, blanks around
+// allowed; empty or the per-unit marker "*" is no rate (0). Anything else, a full stop above all
+// ("16.01": sixteen point zero one, or one thousand six hundred and one?), is refused with a
+// std::runtime_error that names the field (`campo`) and says how to write it.
+double LerAliquotaTexto(const std::string& texto, const std::string& campo);
+
 } // namespace fiscal

@@ -190,7 +190,9 @@ void CalcularProduto(const TNotaFiscalClass& nf, TItensNotaFiscalClass& it, cons
         it.IPI.assign(1, '*');
         it.Valor_Base_IPI = 0;
     } else {
-        const double aliquota = fiscal::LerNumero(it.IPI);
+        const double aliquota = fiscal::LerAliquotaTexto(
+            it.IPI, "A alíquota de IPI do item " + std::to_string(it.Referencia) +
+                        (it.Descricao.empty() ? std::string() : " (" + it.Descricao + ")"));
         it.Valor_IPI = Arredondar2Aliquota(V, aliquota);
         it.Valor_Base_IPI = V;
     }
@@ -378,6 +380,7 @@ void CalcularIBSCBS(TNotaFiscalClass& nf, TItensNotaFiscalClass& it, const Conte
 bool TDadosNF::CalcularDadosFiscais(TNotaFiscalClass& nf, const std::string& ModeloNF,
                                     const std::string& TipoConsumidor, bool RetirarIcmsBasePisCofins)
 {
+    Erro.clear();
     try {
         Contexto c;
         const char op = Primeiro(nf.Operacao);
@@ -459,7 +462,12 @@ bool TDadosNF::CalcularDadosFiscais(TNotaFiscalClass& nf, const std::string& Mod
         nf.Valor_Total_IR = Arredondar2(nf.Valor_Total_IR);
         nf.Valor_Total_CSLL = Arredondar2(nf.Valor_Total_CSLL);
         return true;
+    } catch (const std::exception& e) {
+        // the computation stops; the caller shows why
+        Erro = e.what();
+        return false;
     } catch (...) {
+        Erro = "Falha desconhecida no cálculo dos impostos.";
         return false;
     }
 }

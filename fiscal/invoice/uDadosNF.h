@@ -22,6 +22,8 @@ public:
     // the caller refilled them.
     bool CalcularDadosFiscais(TNotaFiscalClass& ObjNotaFiscal, const std::string& ModeloNF,
                               const std::string& TipoConsumidor, bool RetirarIcmsBasePisCofins);
+    // Why the last computation failed, in the shop's words (empty after one that succeeded).
+    std::string Erro;
 };
 
 // The thirteen amounts from which the IBS/CBS base of an item is made.

@@ -49,6 +49,8 @@ bool TDmLogNFe::BuscarLocal(const std::string& Filtro, bool APorRegistro)
         try {
             if (slot1.active()) slot1.emptyTable();
         } catch (...) {
+            // the failure is logged below and answered as no rows
+            TFuncoesApoioSistema::GravarLogFalha("TDmLogNFe.BuscarLocal (esvaziar)");
         }
         TFuncoesApoioSistema::GravarLogServidor(std::string("TDmLogNFe.BuscarLocal>>") + e.what(), "SV");
         return false;
@@ -64,6 +66,8 @@ bool TDmLogNFe::buscar(const std::string& rota, const std::string& Filtro, bool 
                 !Tabela().isEmpty())
                 return true;
         } catch (const ERestConsulta&) {
+            // the server's answer is not shown: the local base is read instead
+            TFuncoesApoioSistema::GravarLogFalha("TDmLogNFe.buscar");
         }
     }
     return BuscarLocal(Filtro, APorRegistro);

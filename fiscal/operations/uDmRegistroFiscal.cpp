@@ -523,6 +523,8 @@ void TDmRegistroFiscal::ConfigurarFSC(const std::string& Modelo)
     try {
         decimais = std::stoi(casas);
     } catch (...) {
+        // a number of decimals that cannot be read keeps 2
+        TFuncoesApoioSistema::GravarLogFalha("TDmRegistroFiscal.ConfigurarFSC (casas decimais)");
     }
     const bool nfce = Modelo == "65";
     nfe::TFscDFeDANFeReport* danfe = nullptr;
@@ -590,6 +592,8 @@ void TDmRegistroFiscal::ConfigurarFSC(const std::string& Modelo)
         if (FDmMinhaEmpresa->Tabela().isEmpty()) FDmMinhaEmpresa->Buscar("");
         danfe->Site = CampoTexto(FDmMinhaEmpresa->Tabela(), "Email");
     } catch (...) {
+        // the printout goes without the company's site
+        TFuncoesApoioSistema::GravarLogFalha("TDmRegistroFiscal.ConfigurarFSC (site)");
     }
 }
 
@@ -606,6 +610,8 @@ bool TDmRegistroFiscal::GerarPDFNotaFiscalFSC(const std::string& registro, bool 
             token = qv::trim(memTable01.field(0).asString());
         }
     } catch (...) {
+        // without a token no PDF is made, which the caller says
+        TFuncoesApoioSistema::GravarLogFalha("TDmRegistroFiscal.GerarPDFNotaFiscalFSC");
     }
     if (token.empty()) return false;
     // The token names a file and enters a route: a plain name only.
@@ -627,6 +633,8 @@ bool TDmRegistroFiscal::GerarPDFNotaFiscalFSCNovo(const std::string& registro, b
         FFscNFeP->NotasFiscais().Clear();
         FFscNFeP->EventoNFe().Evento().Clear();
     } catch (...) {
+        // the load below replaces the invoices either way
+        TFuncoesApoioSistema::GravarLogFalha("TDmRegistroFiscal.GerarPDFNotaFiscalFSCNovo (limpar)");
     }
     try {
         CarregarXMLNotaFiscalFSC(referenciaDe(registro));
@@ -654,6 +662,8 @@ bool TDmRegistroFiscal::GerarPDFNotaFiscalFSCNovo(const std::string& registro, b
                 }
             }
         } catch (...) {
+            // the printout goes with the departure the XML holds
+            TFuncoesApoioSistema::GravarLogFalha("TDmRegistroFiscal (saída da nota)");
         }
     }
     try {
@@ -690,6 +700,8 @@ bool TDmRegistroFiscal::GerarPDFCartaCorrecaoFSCNovo(const std::string& carta, b
         FFscNFeP->NotasFiscais().Clear();
         FFscNFeP->EventoNFe().Evento().Clear();
     } catch (...) {
+        // the load below replaces the invoices either way
+        TFuncoesApoioSistema::GravarLogFalha("TDmRegistroFiscal.GerarPDFCartaCorrecaoFSCNovo (limpar)");
     }
     try {
         CarregarXMLCartaCorrecaoFSC(referenciaDe(carta));

@@ -62,16 +62,22 @@ TDmRegistroFiscalServico::TDmRegistroFiscalServico(QObject* parent)
     try {
         DmMinhaEmpresa->Buscar("");
     } catch (...) {
+        // the read showed its message; the printout goes without the company's data
+        TFuncoesApoioSistema::GravarLogFalha("TDmRegistroFiscalServico (minha empresa)");
     }
     if (DmPrincipal) {
         try {
             DmPrincipal->BuscarArquivoResultado("Logomarca.jpg", "NFCe\\Arquivos", false, 0, "", "");
         } catch (...) {
+            // the printout goes without the logo
+            TFuncoesApoioSistema::GravarLogFalha("TDmRegistroFiscalServico (logomarca)");
         }
     }
     try {
         DmConfiguracao->Buscar("");
     } catch (...) {
+        // the read showed its message; the settings take their defaults
+        TFuncoesApoioSistema::GravarLogFalha("TDmRegistroFiscalServico (configuração)");
     }
     FisFortesReport = configuracao("UtilizarFortesReport") == "S";
 }
@@ -150,6 +156,8 @@ void TDmRegistroFiscalServico::ConfigurarFSC(const std::string&)
     try {
         if (!casas.empty()) decimais = std::stoi(casas);
     } catch (...) {
+        // a number of decimals that cannot be read keeps 2
+        TFuncoesApoioSistema::GravarLogFalha("TDmRegistroFiscalServico.ConfigurarFSC (casas decimais)");
     }
     qv::MemTable& e = DmMinhaEmpresa->Tabela();
     nfse::TFscNFSeXDANFSeClass* danfse = nullptr;
@@ -215,6 +223,8 @@ void TDmRegistroFiscalServico::ConfigurarFSC(const std::string&)
     try {
         codigo = std::stoi(digitos(campo(e, "Cod_Munic")));
     } catch (...) {
+        // a city code that cannot be read is sent as 0, which the provider refuses by name
+        TFuncoesApoioSistema::GravarLogFalha("TDmRegistroFiscalServico (código do município)");
     }
     g.SetCodigoMunicipio(codigo);
 }
@@ -296,6 +306,8 @@ bool TDmRegistroFiscalServico::GerarPDFNotaFiscalServicoFSCNovo(const std::strin
     try {
         ref = static_cast<std::int32_t>(std::stol(qv::trim(registro)));
     } catch (...) {
+        // a reference that cannot be read loads no XML, which is said below
+        TFuncoesApoioSistema::GravarLogFalha("TDmRegistroFiscalServico.GerarPDFNotaFiscalServicoFSCNovo");
     }
     try {
         if (!CarregarXMLNotaFiscalFSC(ref)) throw std::runtime_error("XML da NFS-e nao carregado.");

@@ -152,6 +152,8 @@ bool TDmRepositorioXML::BuscarLocal(const std::string& Filtro, bool APorRegistro
         try {
             if (slot1.active()) slot1.emptyTable();
         } catch (...) {
+            // the failure is logged below and answered as no rows
+            TFuncoesApoioSistema::GravarLogFalha("TDmRepositorioXML.BuscarLocal (esvaziar)");
         }
         TFuncoesApoioSistema::GravarLogServidor(std::string("TDmRepositorioXML.BuscarLocal>>") + e.what(), "SV");
         return false;

@@ -1,6 +1,7 @@
 #include "efd_txt.h"
 #include "FscDFeUtil.h"
 
+#include "decimal.h"
 #include "encoding.h"
 #include "text.h"
 
@@ -232,14 +233,9 @@ bool milionesimos(double valor, uint64_t& v)
 template <int CASAS>
 char* moedaEm(char* p, int64_t raw)
 {
-    const uint64_t mag = raw < 0 ? uint64_t(0) - uint64_t(raw) : uint64_t(raw);
-    uint64_t v = mag;
-    if constexpr (CASAS < 4) {
-        uint64_t r;
-        dividirPor<4 - CASAS>(mag, v, r);
-        v += r >= kPotencias10[4 - CASAS] / 2 ? 1 : 0;
-    }
-    return escreverFixoEm<CASAS>(p, raw < 0 && v != 0, v);
+    // halves away from zero, the rounding of every amount
+    const int64_t u = qv::Decimal::of(Currency::fromRaw(raw)).roundedUnits(CASAS);
+    return escreverFixoEm<CASAS>(p, u < 0, u < 0 ? uint64_t(0) - uint64_t(u) : uint64_t(u));
 }
 
 char* decimalCurto(char* p, Currency valor, int casas)

@@ -133,6 +133,59 @@ TEST(DecimalExato, FormulasRoundTheirExactValue)
     for (const Caso& c : casos) EXPECT_EQ(c.calculado.toString(), c.esperado) << c.caso;
 }
 
+// Quotients round on the exact remainder: a true tie goes away from zero or to the even digit as
+// asked, a quotient just off a tie goes to its nearer side, and a percentage over a base is held
+// as money (worked by hand).
+TEST(DecimalExato, QuotientsRoundOnTheExactRemainder)
+{
+    using R = Decimal::Rounding;
+    struct Caso {
+        const char* caso;
+        const char* dividendo;
+        const char* divisor;
+        int casas;
+        R arredondamento;
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {"empate, para longe do zero", "1", "8", 2, R::HalfAwayFromZero, "0.13"},     // 0.125
+        {"empate, para o par", "1", "8", 2, R::HalfEven, "0.12"},
+        {"empate negativo, para longe do zero", "-1", "8", 2, R::HalfAwayFromZero, "-0.13"},
+        {"empate negativo, para o par", "-3", "8", 2, R::HalfEven, "-0.38"},          // -0.375
+        {"divisor negativo", "1", "-8", 2, R::HalfAwayFromZero, "-0.13"},
+        {"dízima", "2", "3", 5, R::HalfAwayFromZero, "0.66667"},
+        {"quase empate fica abaixo", "1249999", "10000000", 2, R::HalfAwayFromZero, "0.12"},
+        {"divisor com casas", "49.9", "0.25", 0, R::HalfAwayFromZero, "200"},           // 199.6
+        {"mais casas no dividendo", "0.0005", "1", 3, R::HalfEven, "0.000"},
+    };
+    for (const Caso& c : casos) {
+        const Decimal q = Decimal::parse(c.dividendo)->dividedBy(*Decimal::parse(c.divisor), c.casas, c.arredondamento);
+        EXPECT_EQ(q.format(c.casas), c.esperado) << c.caso;
+    }
+    EXPECT_THROW(Decimal::ofInteger(1).dividedBy(Decimal(), 2), std::domain_error);
+
+    struct Margem {
+        const char* valor;
+        const char* base;
+        const char* esperado;
+    };
+    const Margem margens[] = {
+        {"49.90", "20.13", "147.8887"},   // 2977 / 20.13 = 147.888723...
+        {"49.90", "20.125", "147.9503"},  // 147.950310...
+        {"10", "8", "25.0000"},
+        {"27.90", "18.50", "50.8108"},
+        {"6", "8", "-25.0000"},
+        {"1", "16", "-93.7500"},
+        {"10", "3", "233.3333"},
+    };
+    for (const Margem& m : margens)
+        EXPECT_EQ(qv::percentOverAsMoney(money(m.valor), money(m.base)).toString(), m.esperado) << m.valor << " / " << m.base;
+    // a fifth-decimal tie is held by the storing rule, ties to even: 0.0001 over 200 is 0.00005 %
+    EXPECT_EQ(qv::percentOverAsMoney(money("200.0001"), money("200")).toString(), "0.0000");
+    EXPECT_EQ(qv::percentOverAsMoney(money("200.0003"), money("200")).toString(), "0.0002");
+    EXPECT_THROW(qv::percentOverAsMoney(money("1"), Currency()), std::domain_error);
+}
+
 TEST(DecimalExato, ReadingAmountsExactly)
 {
     struct Case {

@@ -436,6 +436,8 @@ void TfrmPDV::MudarParaProduto()
     try {
         AtualizarDados();
     } catch (...) {
+        // the sale's panels keep what they show; the product tab still works
+        TFuncoesApoioSistema::GravarLogFalha("TfrmPDV.MudarParaProduto");
     }
     DefinirAvancar(QStringLiteral("Avançar"), CorAvancar());
 }
@@ -553,10 +555,8 @@ void TfrmPDV::FormKeyUp(QObject* Sender, int Key)
 void TfrmPDV::lvwEmpresaKeyUp(QObject* Sender, int Key)
 {
     if (Key != Qt::Key_Return && Key != Qt::Key_Enter) return;
-    try {
-        lblLateralAvancarClick(Sender);
-    } catch (...) {
-    }
+    // Enter in the customer list advances, as the button does (its errors shown the same way).
+    Executar(nullptr, [&] { lblLateralAvancarClick(Sender); });
 }
 
 void TfrmPDV::MostrarFinalizacao(bool mostrar)
@@ -726,6 +726,8 @@ void TfrmPDV::cbxEstoquePDVChange()
             fRegistroProduto->SetEstoqueReferencia(antigo, false);
             CarregarEstoquePDV();
         } catch (...) {
+            // the message below says what failed; the stock list stays as it was
+            TFuncoesApoioSistema::GravarLogFalha("TfrmPDV (estoque)");
         }
         TExibirMensagem::Exibir(this, "Aviso#<S1>", {e.what()});
     }

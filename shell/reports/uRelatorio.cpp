@@ -1,5 +1,6 @@
 #include "uRelatorio.h"
 
+#include "uFuncoesApoioSistema.h"
 #include "painter_canvas.h"
 #include "template_loader.h"
 #include "text.h"
@@ -112,6 +113,8 @@ void TRelatorio::Espelho(qv::MemTable* DSNf, qv::MemTable* DSItem, qv::MemTable*
         auto r = CarregarRelatorioFr3("EspelhoNF");
         if (r && mostrar(*r, "Espelho da Nota Fiscal")) return;
     } catch (const std::exception&) {
+        // said below as a report without its file
+        TFuncoesApoioSistema::GravarLogFalha("TRelatorio (EspelhoNF)");
     }
     TExibirMensagem::Exibir(DmRelatorio, kSemArquivo);
 }
@@ -131,6 +134,8 @@ bool TRelatorio::Etiqueta_Produto(const std::string& Tipo, qv::MemTable* DSEtiqu
             if (mostrar(*r, "Etiquetas")) return true;
         }
     } catch (const std::exception&) {
+        // said below as a report without its file
+        TFuncoesApoioSistema::GravarLogFalha("TRelatorio (etiquetas)");
     }
     TExibirMensagem::Exibir(DmRelatorio, kSemArquivo);
     return false;
@@ -143,6 +148,8 @@ bool TRelatorio::FechamentoCaixa(qv::MemTable* DSFechamento)
         auto r = CarregarRelatorioFr3("FechamentoCaixa");
         if (r && mostrar(*r, "Fechamento de Caixa")) return true;
     } catch (const std::exception&) {
+        // said below as a report without its file
+        TFuncoesApoioSistema::GravarLogFalha("TRelatorio (FechamentoCaixa)");
     }
     TExibirMensagem::Exibir(DmRelatorio, kSemArquivo);
     return false;

@@ -62,6 +62,8 @@ std::vector<std::string> ColunasTabela(qv::SqliteDatabase& db, const std::string
         auto st = db.prepare("PRAGMA main.table_info(" + qv::quoteIdentifier(tabela) + ")");
         while (st.step()) out.push_back(st.columnText(st.columnIndex("name")));
     } catch (const std::exception&) {
+        // a table that cannot be read counts as one that does not exist
+        TFuncoesApoioSistema::GravarLogFalha("ColunasTabela");
     }
     return out;
 }
@@ -251,6 +253,8 @@ std::string TRelatorioLocalService::LocalizarArquivosRelatorio(const TClassEmiti
             if (!arq.empty() && arq != "." && arq != "..") nome = arq;
         }
     } catch (const std::exception&) {
+        // the report's default file name is used
+        TFuncoesApoioSistema::GravarLogFalha("TRelatorioLocalService (arquivo do relatório)");
     }
     if (qv::trim(nome).empty()) throw std::runtime_error("Nao foi possivel identificar o arquivo do relatorio local.");
     std::error_code ec;

@@ -57,6 +57,8 @@ void TratarCepEndereco(const TEnderecoTela& e, TDmApiExterna& api, const std::st
                 }
             }
         } catch (const std::exception&) {
+            // said below as a CEP without an address
+            TFuncoesApoioSistema::GravarLogFalha("TEnderecoCep (consulta do CEP)");
         }
         if (!valido) {
             TFuncoesApoioTela::AvisarCepSemEndereco(e.Tela, Cep);

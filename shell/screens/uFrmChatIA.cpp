@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "uFuncoesApoioSistema.h"
 #include "text.h"
 #include "uBindSource.h"
 #include "uConfigG.h"
@@ -202,6 +203,8 @@ void TFrmChatIA::guardarMensagem(const TChatMessage& m)
         r.Status = "Ativo";
         DMChatIA->IncluirMensagem(r);
     } catch (...) {
+        // a message that cannot be stored stays on the screen only
+        TFuncoesApoioSistema::GravarLogFalha("TfrmChatIA (gravar mensagem)");
     }
 }
 

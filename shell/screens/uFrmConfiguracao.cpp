@@ -18,6 +18,7 @@
 #include <exception>
 #include <utility>
 
+#include "uFuncoesApoioSistema.h"
 #include "text.h"
 #include "uConfiguracaoChaves.h"
 #include "uDmConfiguracao.h"
@@ -358,6 +359,8 @@ TfrmConfiguracao::TfrmConfiguracao(QWidget* owner) : TfrmPadrao(owner)
     try {
         DmMinhaEmpresa->Buscar("");
     } catch (const std::exception&) {
+        // the read showed its message; the company's controls stay as for an absent key
+        TFuncoesApoioSistema::GravarLogFalha("TfrmConfiguracao (minha empresa)");
     }
     CarregarChaves();
     if (QWidget* comanda = BotaoPorTexto(QStringLiteral("Administração Comanda"))) comanda->setVisible(getIsAcessorio());
@@ -799,6 +802,8 @@ void TfrmConfiguracao::lblbtnAtualizaTabelasClick()
     try {
         lido = DmConfiguracao->AtualizaTabelas("");
     } catch (const std::exception&) {
+        // a process that did not start is said below
+        TFuncoesApoioSistema::GravarLogFalha("TfrmConfiguracao.lblbtnAtualizaTabelasClick");
     }
     const TInicioProcesso inicio = lido ? LerInicioProcesso(&DmConfiguracao->TabelaProcesso()) : TInicioProcesso{};
     auto terminar = [this] {
@@ -860,6 +865,8 @@ void TfrmConfiguracao::lblbtnRecalculoOkClick()
     try {
         lido = DmConfiguracao->RecalcularEstoque("datainventario=" + data);
     } catch (const std::exception&) {
+        // a process that did not start is said below
+        TFuncoesApoioSistema::GravarLogFalha("TfrmConfiguracao (recalcular estoque)");
     }
     const TInicioProcesso inicio = lido ? LerInicioProcesso(&DmConfiguracao->TabelaProcesso()) : TInicioProcesso{};
     std::string erro;
@@ -937,6 +944,8 @@ void TfrmConfiguracao::btnApagarHomologacaoClick()
     try {
         lido = ApagarHomologacao().Iniciar(inicio);
     } catch (const std::exception&) {
+        // a process that did not start is said below
+        TFuncoesApoioSistema::GravarLogFalha("TfrmConfiguracao (apagar homologação)");
     }
     if (!lido || contem(inicio.Conteudo, "ERRO ") || !inicio.TemReferencia || inicio.Referencia <= 0) {
         TExibirMensagem::Exibir(this, "Alerta#Erro ao apagar Notas Fiscais em Homologação!", {inicio.Conteudo});

@@ -784,6 +784,8 @@ std::string TfrmGerarRelatorio::MontarFiltro(const QString& painel, const std::s
         try {
             DmGerarRelatorio->BuscarFiltroTabela(ExtrairNomeTabela(entrada), RelatorioEmEmissao);
         } catch (...) {
+            // the read showed its message; the panel is built from what the filter table holds
+            TFuncoesApoioSistema::GravarLogFalha("TfrmGerarRelatorio (filtros da tabela)");
         }
         QComboBox* c1 = painel == QStringLiteral("A") ? cbxCampoPesquisa1A : cbxCampoPesquisa1B;
         QComboBox* c2 = painel == QStringLiteral("A") ? cbxCampoPesquisa2A : cbxCampoPesquisa2B;
@@ -898,6 +900,8 @@ void TfrmGerarRelatorio::TimerEsperaProcessoTimer()
     try {
         lido = processo.Buscar("id=" + std::to_string(RefProcessoRelatorio));
     } catch (...) {
+        // an unread process is handled below as one without content
+        TFuncoesApoioSistema::GravarLogFalha("TfrmGerarRelatorio (processo do relatório)");
     }
     qv::MemTable& p = processo.memTable01;
     const std::string conteudo = lido ? campoTexto(p, "conteudo") : std::string();

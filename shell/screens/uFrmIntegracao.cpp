@@ -175,6 +175,8 @@ void TfrmIntegracao::AntesInserirAlterarVisualizar(bool inserindo, bool, bool)
             }
         }
     } catch (const std::exception&) {
+        // the read showed its message; the catalogue shows what was read
+        TFuncoesApoioSistema::GravarLogFalha("TfrmIntegracao (catálogo)");
     }
     rtgBase->show();
     // A new integration comes from the catalogue first: "Gravar" and "Cancelar" wait for the pick
@@ -198,6 +200,8 @@ void TfrmIntegracao::CarregarParametros(std::int32_t Integracao)
             }
         }
     } catch (const std::exception&) {
+        // the read showed its message; the parameters shown are those read
+        TFuncoesApoioSistema::GravarLogFalha("TfrmIntegracao (parâmetros)");
     }
     mostrarParametros();
 }
@@ -260,6 +264,8 @@ void TfrmIntegracao::lblbtnBaseIncluirClick()
                     Parametros.push_back({0, TextoCampo(&d, "Variavel"), TextoCampo(&d, "Valor"), TextoCampo(&d, "Funcao")});
         }
     } catch (const std::exception&) {
+        // the read showed its message; the parameters shown are those read
+        TFuncoesApoioSistema::GravarLogFalha("TfrmIntegracao (parâmetros do catálogo)");
     }
     mostrarParametros();
 }

@@ -373,6 +373,8 @@ void TfrmLogin::FuncaoSucessoLogin()
     try {
         GravarLoginLembrado();
     } catch (...) {
+        // the login goes on; the next one offers the list as it was
+        TFuncoesApoioSistema::GravarLogFalha("TfrmLogin.GravarLoginLembrado");
     }
     // 4.
     if (DmPrincipal) DmPrincipal->BaseCnpj = TFuncoesApoio::RetirarMascaraCnpjCpf(Std(cbxCnpjCpf->currentText()));

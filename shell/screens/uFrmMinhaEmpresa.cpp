@@ -81,6 +81,8 @@ std::string configuracao(const char* grupo, const std::string& chave, const char
     try {
         v = qv::trim(TFuncoesApoioSistema::ResgatarConfiguracao(grupo, chave));
     } catch (const std::exception&) {
+        // a setting that cannot be read takes its default
+        TFuncoesApoioSistema::GravarLogFalha("TfrmMinhaEmpresa (configuração)");
     }
     return v.empty() ? std::string(padrao) : v;
 }
@@ -472,6 +474,8 @@ TfrmMinhaEmpresa::TfrmMinhaEmpresa(QWidget* owner) : TfrmPadrao(owner)
     try {
         DmConfiguracao->Buscar("");
     } catch (const std::exception&) {
+        // the read showed its message; the controls show the defaults
+        TFuncoesApoioSistema::GravarLogFalha("TfrmMinhaEmpresa (configuração da empresa)");
     }
     DmApiExterna = new TDmApiExterna(this);
     DmToken = new TDmToken(this);
@@ -792,6 +796,7 @@ void TfrmMinhaEmpresa::CarregarEmpresa(bool Mostrar)
         try {
             ref = std::stoll(CampoLinhaTabela(escolhida, "referencia"));
         } catch (...) {
+            // a row without a whole reference clears the default company
         }
         t->field("EmpresaPadrao").setAsInteger(ref);
         t->field("EmpresaPadraoRazao").setAsString(CampoLinhaTabela(escolhida, "RazaoSocial"));
@@ -1052,6 +1057,8 @@ bool TfrmMinhaEmpresa::btnGravarClick()
             if (DmToken->Buscar("id=" + std::to_string(s->RefCliente), usuario, {}, {}, senha))
                 DmToken->AtualizarConfig(usuario, senha);
         } catch (const std::exception&) {
+            // the data are saved; the session's copy is refreshed at the next login
+            TFuncoesApoioSistema::GravarLogFalha("TfrmMinhaEmpresa (token)");
         }
     }
     TExibirMensagem::Exibir(this, "Aviso#Dados Cadastro de Empresa gravados com sucesso!");

@@ -373,6 +373,8 @@ void TfrmPrincipal::FormShow()
         try {
             AvisoCertificado().VerificarCertificado();
         } catch (...) {
+            // the certificate warning never stops the start
+            TFuncoesApoioSistema::GravarLogFalha("TfrmPrincipal.FormShow (aviso do certificado)");
         }
     }
 }

@@ -199,6 +199,8 @@ TfrmPrincipalBase::~TfrmPrincipalBase()
             DmUsuario->LiberarLoginNoFechamento(2, true, false);
         }
     } catch (...) {
+        // the server ends the session by its own time-out when the release does not reach it
+        TFuncoesApoioSistema::GravarLogFalha("TfrmPrincipalBase (liberar login)");
     }
     devolverConteudo();
     for (QWidget* w : ListaForm) delete w;
@@ -890,12 +892,16 @@ void TfrmPrincipalBase::FormClose()
     try {
         if (DmUsuario) DmUsuario->LiberarLoginNoFechamento(1, true, false);
     } catch (...) {
+        // the server ends the session by its own time-out when the release does not reach it
+        TFuncoesApoioSistema::GravarLogFalha("TfrmPrincipalBase (liberar login ao fechar)");
     }
     esperar(PausaFechamentoMs);
     for (QWidget* w : ListaForm) {
         try {
             if (auto* grid = qobject_cast<TfrmGridPadrao*>(w)) grid->close();
         } catch (...) {
+            // the program is closing: the next screens still close
+            TFuncoesApoioSistema::GravarLogFalha("TfrmPrincipalBase (fechar tela)");
         }
     }
     esperar(PausaFechamentoMs);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "uFuncoesApoioSistema.h"
 #include "text.h"
 #include "uConfigG.h"
 #include "uDMProcesso.h"
@@ -141,6 +142,8 @@ void TfrmSincronizacaoIntegracao::CarregarProdutos(std::int32_t Integracao)
             }
         }
     } catch (const std::exception&) {
+        // the read showed its message; the list shows what was read
+        TFuncoesApoioSistema::GravarLogFalha("TfrmSincronizacaoIntegracao (produtos)");
     }
     QSignalBlocker b(lvwListagemSincronizacaoIntegracao);
     lvwListagemSincronizacaoIntegracao->setRowCount(int(Produtos.size()));
@@ -182,6 +185,8 @@ bool TfrmSincronizacaoIntegracao::IniciarProcesso(const QString& texto)
     try {
         lido = dm.Buscar("novoProcesso=S");
     } catch (const std::exception&) {
+        // a process that did not start is said below
+        TFuncoesApoioSistema::GravarLogFalha("TfrmSincronizacaoIntegracao.IniciarProcesso");
     }
     if (!lido) {
         PararProcesso();
@@ -264,6 +269,8 @@ void TfrmSincronizacaoIntegracao::btnSincronizarIntegracaoClick()
     try {
         ok = DmIntegracaoExterno->SincronizarProduto(filtro);
     } catch (const std::exception&) {
+        // a synchronisation that did not start is said below
+        TFuncoesApoioSistema::GravarLogFalha("TfrmSincronizacaoIntegracao.btnSincronizarIntegracaoClick");
     }
     if (!ok) {
         PararProcesso();
@@ -281,6 +288,8 @@ void TfrmSincronizacaoIntegracao::TimerEsperaProcessoTimer()
     try {
         lido = dm.Buscar("id=" + std::to_string(RefProcessoIntegracao));
     } catch (const std::exception&) {
+        // an unread process is asked again at the next tick
+        TFuncoesApoioSistema::GravarLogFalha("TfrmSincronizacaoIntegracao.TimerEsperaProcessoTimer");
     }
     if (lido) {
         const TInicioProcesso p = dm.Linha();

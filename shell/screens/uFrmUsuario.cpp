@@ -323,6 +323,8 @@ void TfrmUsuario::CarregarPermissoes()
     try {
         DmPermissaoUsuario->Buscar("idusuario=" + std::to_string(TFuncoesAdicionais::STR_INT(std::to_string(usuario))));
     } catch (const ERestConsulta&) {
+        // the read showed its message; the permissions shown are those read
+        TFuncoesApoioSistema::GravarLogFalha("TfrmUsuario.CarregarPermissoes");
     }
     qv::MemTable& p = DmPermissaoUsuario->Tabela();
     if (p.active()) {

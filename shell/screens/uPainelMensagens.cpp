@@ -257,6 +257,8 @@ void TPainelMensagens::PrepararUsuarios(bool online)
                 }
             }
         } catch (...) {
+            // the read showed its message; the user lists keep what they had
+            TFuncoesApoioSistema::GravarLogFalha("TPainelMensagens (usuários)");
         }
     }
     for (QComboBox* cb : {cbxMensagemTarefaInserirUsuario, cbxMensagemInserirUsuario})

@@ -60,6 +60,8 @@ bool TLoginOfflineLocal::DadosLoginLocaisDisponiveis()
     try {
         TLocalTablesConfig::PrepararEstruturaLogin();
     } catch (...) {
+        // the read below finds no login tables and answers that none are available
+        TFuncoesApoioSistema::GravarLogFalha("TLoginOfflineLocal.DadosLoginLocaisDisponiveis");
     }
     try {
         TDmBase dm;

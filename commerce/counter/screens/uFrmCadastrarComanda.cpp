@@ -1,5 +1,7 @@
 #include "uFrmCadastrarComanda.h"
 
+#include "decimal.h"
+
 #include <QApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -20,11 +22,11 @@ namespace {
 
 constexpr int kTabelaEntrada = 58;
 
-// Rounded half away from zero at `casas` decimals, numerically.
+// Rounded half away from zero at `casas` decimals on the decimal a typed (or read) number holds:
+// 0,5005 is 0,501, although its binary value lies just below the half.
 double arredondar(double v, int casas)
 {
-    const double f = std::pow(10.0, casas);
-    return std::round(v * f) / f;
+    return static_cast<double>(qv::Decimal::ofReadDouble(v).roundedUnits(casas)) / std::pow(10.0, casas);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "uFuncoesApoioSistema.h"
 #include "classEmitirRelatorio.h"
 #include "uComponentes.h"
 #include "uConfigG.h"
@@ -1034,6 +1035,8 @@ void TfrmRegistroVenda::ApresentarMensagens(TStatusIntegracao& e, int slot)
                               t.field("Codigo").asString(), t.field("Tipo").asString(), t.field("Mensagem").asString());
             }
         } catch (const std::exception&) {
+            // the read showed its message; the log list shows what was read
+            TFuncoesApoioSistema::GravarLogFalha("TfrmRegistroVenda (log da integração)");
         }
     } else {
         const auto& lista = slot == 2 ? e.Reabertura : e.Mensagens;

@@ -1294,7 +1294,10 @@ void TfrmVenda::ImprimirVenda(std::int32_t Referencia)
 {
     try {
         Impressao->EmitirRelatorio("Venda:" + std::to_string(Referencia), Configuracao.Danfe57);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        TExibirMensagem::Exibir(this, "Alerta#<S1>",
+                                {std::string("A venda foi gravada, mas não foi impressa: ") + e.what() +
+                                 "\rVerifique a impressora e imprima a venda de novo."});
     }
 }
 

@@ -1,5 +1,6 @@
 #include "uDmFrete.h"
 
+#include "uFuncoesApoioSistema.h"
 #include "text.h"
 #include "uConfigG.h"
 #include "uExibirMensagem.h"
@@ -56,6 +57,8 @@ double TDmFreteValor::ConsultaFrete(const std::string& Cidade, const std::string
             if (valor >= 0) return valor;
         }
     } catch (const std::exception&) {
+        // said below as a place with no delivery
+        TFuncoesApoioSistema::GravarLogFalha("TDmFreteValor.ConsultaFrete");
     }
     TExibirMensagem::Exibir(this, kSemEntrega);
     return 0;

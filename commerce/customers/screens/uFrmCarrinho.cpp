@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <cmath>
 
+#include "uFuncoesApoioSistema.h"
 #include "classCarrinho.h"
 #include "datetime.h"
 #include "mem_table.h"
@@ -66,6 +67,8 @@ TfrmCarrinho::~TfrmCarrinho()
     try {
         if (isEmInsersao || isEmEdicao) btnCancelarClick(nullptr);
     } catch (...) {
+        // a destructor may not raise: the edit is dropped with the screen
+        TFuncoesApoioSistema::GravarLogFalha("~TfrmCarrinho");
     }
     bdsPadrao->SetDataSet(nullptr);
 }

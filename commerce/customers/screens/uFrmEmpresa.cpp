@@ -1166,6 +1166,8 @@ void TfrmEmpresa::SincronizarClienteGravado(std::int64_t referencia)
         try {
             lido = servidor.Buscar("id=" + id);
         } catch (const std::exception&) {
+            // raised below in the words of the step; the log keeps the read's own reason
+            TFuncoesApoioSistema::GravarLogFalha("SincronizarClienteGravado (consultar cliente)");
         }
         if (!lido) throw std::runtime_error("Falha ao consultar o cliente gravado.");
         qv::MemTable& c = servidor.Tabela();
@@ -1179,6 +1181,8 @@ void TfrmEmpresa::SincronizarClienteGravado(std::int64_t referencia)
         try {
             enderecosLidos = enderecos.Buscar("codEmpresa=" + id);
         } catch (const std::exception&) {
+            // raised below in the words of the step; the log keeps the read's own reason
+            TFuncoesApoioSistema::GravarLogFalha("SincronizarClienteGravado (consultar endereços)");
         }
         if (!enderecosLidos) throw std::runtime_error("Falha ao consultar os enderecos gravados.");
         etapa = "gravar enderecos no cache";

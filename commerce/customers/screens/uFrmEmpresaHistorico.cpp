@@ -15,7 +15,9 @@
 #include "uCartaoLista.h"
 #include "uConfigG.h"
 #include "uFrmEmpresa.h"
+#include "uExibirMensagem.h"
 #include "uFuncoesAdicionais.h"
+#include "uFuncoesApoioSistema.h"
 
 namespace {
 
@@ -147,6 +149,10 @@ void TfrmEmpresaUltimasVendasItens::PreencherVendas()
             t->first();
         }
     } catch (...) {
+        // Cards shown so far would look like all the sales: none stays, and the user is told.
+        TFuncoesApoioSistema::GravarLogFalha("TfrmEmpresaUltimasVendasItens.PreencherVendas");
+        Limpar(lbVendas);
+        TExibirMensagem::Exibir(this, "Alerta#As últimas vendas do cliente não puderam ser mostradas.\rFeche e abra o histórico de novo.");
     }
     EsconderAguarde();
 }

@@ -7,6 +7,7 @@
 #include <QTime>
 #include <QVBoxLayout>
 
+#include "uFuncoesApoioSistema.h"
 #include "text.h"
 #include "uExibirMensagem.h"
 
@@ -128,11 +129,15 @@ void TfrmFreteTipo::AntesInserirAlterarVisualizar(bool inserindo, bool, bool)
             b.edit();
             b.field("Status").setAsString("Ativo");
         } catch (const std::exception&) {
+            // the read showed its message; the new type starts with no districts
+            TFuncoesApoioSistema::GravarLogFalha("TfrmFreteTipo (bairros do novo tipo)");
         }
     } else {
         try {
             CarregarBairros(t->field("Referencia").asInteger());
         } catch (const std::exception&) {
+            // the read showed its message; the districts list stays empty
+            TFuncoesApoioSistema::GravarLogFalha("TfrmFreteTipo.CarregarBairros");
         }
     }
     pnlEndereco->setVisible(t->field("TipoFrete").asString() == "Próprio");

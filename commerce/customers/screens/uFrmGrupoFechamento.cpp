@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QRegularExpressionValidator>
 
+#include "uFuncoesApoioSistema.h"
 #include "classGrupoFechamento.h"
 #include "datetime.h"
 #include "mem_table.h"
@@ -118,6 +119,8 @@ TfrmGrupoFechamento::TfrmGrupoFechamento(QWidget* owner, TModoCriacao modo) : Tf
             CriarCamposPesquisa(1);
         }
     } catch (...) {
+        // the search keeps its first field when the filter rows cannot be used
+        TFuncoesApoioSistema::GravarLogFalha("TfrmGrupoFechamento (campo de pesquisa)");
     }
 
     connect(cbxBanco, &QComboBox::activated, this, [this](int) { Executar(nullptr, [this] { cbxBancoChange(); }); });
@@ -133,6 +136,8 @@ TfrmGrupoFechamento::~TfrmGrupoFechamento()
     try {
         if (isEmInsersao || isEmEdicao) btnCancelarClick(nullptr);
     } catch (...) {
+        // a destructor may not raise: the edit is dropped with the screen
+        TFuncoesApoioSistema::GravarLogFalha("~TfrmGrupoFechamento");
     }
     bdsPadrao->SetDataSet(nullptr);
 }

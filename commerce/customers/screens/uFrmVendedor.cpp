@@ -3,6 +3,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 
+#include "uFuncoesApoioSistema.h"
 #include "classVendedor.h"
 #include "datetime.h"
 #include "uConfigG.h"
@@ -180,6 +181,8 @@ void TfrmVendedor::edtUsuario_RefExit()
                 nome = usuarios.Tabela().field("nome").asString();
             }
         } catch (const std::exception&) {
+            // the read showed its message; the code is taken as no user
+            TFuncoesApoioSistema::GravarLogFalha("TfrmVendedor (usuário)");
         }
     }
     VincularUsuario(achado, nome);
@@ -239,5 +242,7 @@ void TfrmVendedor::AtualizarSessao()
     try {
         if (usuarios.Buscar("id=" + std::to_string(c->RefUsuario))) usuarios.AtualizarConfig();
     } catch (const std::exception&) {
+        // the session keeps the settings it has until the next login
+        TFuncoesApoioSistema::GravarLogFalha("TfrmVendedor.AtualizarSessao");
     }
 }

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 
+#include "uFuncoesApoioSistema.h"
 #include "classEmitirRelatorio.h"
 #include "classOrcamentoCompleto.h"
 #include "classOrdemCompraCompleto.h"
@@ -410,6 +411,8 @@ void TfrmDocumentoCompleto::AntesInserirAlterarVisualizar(bool Inserir, bool Alt
                 try {
                     a->LiberarRegistro(compra ? "OrdemCompra" : "Orcamento", ref, true);
                 } catch (const std::exception&) {
+                    // the lock ends with the session or its time-out; the refusal goes on
+                    TFuncoesApoioSistema::GravarLogFalha("TfrmDocumentoCompleto (liberar documento)");
                 }
             }
             HabilitarPaineis(true);

@@ -38,13 +38,25 @@ struct CasoRateio {
 TEST(RateioDocumento, SharesComeOutToTheCent)
 {
     const std::vector<CasoRateio> casos = {
+        // the ratios divide by the lines' 100, not by the installments' 90 (or 510, 505...)
         {"desconto 10 sobre 30 e 70", TTipoDocumento::Orcamento, {C("10"), C("0"), C("0"), C("90")},
-         {Linha(1, "1", 30), Linha(2, "1", 70)}, {"3.33", "6.67"}, {"0", "0"}, {"0", "0"}, {"26.67", "63.33"}},
+         {Linha(1, "1", 30), Linha(2, "1", 70)}, {"3", "7"}, {"0", "0"}, {"0", "0"}, {"27", "63"}},
+        {"frete 10 sobre 300 e 200", TTipoDocumento::Orcamento, {C("0"), C("10"), C("0"), C("510")},
+         {Linha(1, "1", 300), Linha(2, "1", 200)}, {"0", "0"}, {"6", "4"}, {"0", "0"}, {"300", "200"}},
+        {"ordem: frete 10 sobre 300 e 200", TTipoDocumento::OrdemCompra, {C("0"), C("10"), C("0"), C("510")},
+         {Linha(1, "1", 300), Linha(2, "1", 200)}, {"0", "0"}, {"6", "4"}, {"0", "0"}, {"300", "200"}},
+        {"despesas 5 sobre 300 e 200", TTipoDocumento::Orcamento, {C("0"), C("0"), C("5"), C("505")},
+         {Linha(1, "1", 300), Linha(2, "1", 200)}, {"0", "0"}, {"0", "0"}, {"3", "2"}, {"300", "200"}},
+        // the discount over the lines' 500, the freight over the 450 left after it
+        {"desconto e frete juntos", TTipoDocumento::Orcamento, {C("50"), C("10"), C("0"), C("460")},
+         {Linha(1, "1", 300), Linha(2, "1", 200)}, {"30", "20"}, {"6", "4"}, {"0", "0"}, {"270", "180"}},
         {"frete 0,05 sobre tres linhas", TTipoDocumento::Orcamento, {C("0"), C("0.05"), C("0"), C("30.05")},
          {Linha(1, "1", 10), Linha(2, "1", 10), Linha(3, "1", 10)}, {"0", "0", "0"}, {"0.02", "0.02", "0.01"},
          {"0", "0", "0"}, {"10", "10", "10"}},
-        {"linha de 0,01 nada leva na primeira passada, a sobra do frete vai inteira para a primeira", TTipoDocumento::Orcamento, {C("0"), C("1"), C("0"), C("11.01")},
-         {Linha(1, "1", 0.01), Linha(2, "1", 10)}, {"0", "0"}, {"0.09", "0.91"}, {"0", "0"}, {"0.01", "10"}},
+        // 10 / 300,01 = 0,03333: 3,33 on each line of 100, the cent left to the first line
+        {"linha de 0,01 nada leva na primeira passada, a sobra do frete vai inteira para a primeira", TTipoDocumento::Orcamento, {C("0"), C("10"), C("0"), C("310.01")},
+         {Linha(1, "1", 0.01), Linha(2, "1", 100), Linha(3, "1", 100), Linha(4, "1", 100)}, {"0", "0", "0", "0"},
+         {"0.01", "3.33", "3.33", "3.33"}, {"0", "0", "0", "0"}, {"0.01", "100", "100", "100"}},
         {"sem desconto no cabecalho a linha guarda o seu", TTipoDocumento::Orcamento, {C("0"), C("0"), C("0"), C("18")},
          {Linha(1, "2", 5, "1"), Linha(2, "1", 10, "1")}, {"1", "1"}, {"0", "0"}, {"0", "0"}, {"9", "9"}},
         {"frete negativo fica fora", TTipoDocumento::Orcamento, {C("0"), C("-5"), C("0"), C("15")},
@@ -57,9 +69,9 @@ TEST(RateioDocumento, SharesComeOutToTheCent)
         {"ordem: desconto igual aos descontos das linhas", TTipoDocumento::OrdemCompra, {C("3"), C("0"), C("0"), C("27")},
          {Linha(1, "1", 10, "1"), Linha(2, "1", 20, "2")}, {"1", "2"}, {"0", "0"}, {"0", "0"}, {"9", "18"}},
         {"ordem: desconto alem do das linhas", TTipoDocumento::OrdemCompra, {C("4"), C("0"), C("0"), C("26")},
-         {Linha(1, "1", 10, "1"), Linha(2, "1", 20, "2")}, {"1.35", "2.65"}, {"0", "0"}, {"0", "0"}, {"8.65", "17.35"}},
+         {Linha(1, "1", 10, "1"), Linha(2, "1", 20, "2")}, {"1.33", "2.67"}, {"0", "0"}, {"0", "0"}, {"8.67", "17.33"}},
         {"ordem: acrescimo das linhas fica na despesa", TTipoDocumento::OrdemCompra, {C("0"), C("0"), C("3"), C("33")},
-         {Linha(1, "1", 10, "0", "1"), Linha(2, "1", 20, "0", "1")}, {"0", "0"}, {"0", "0"}, {"1.39", "1.61"},
+         {Linha(1, "1", 10, "0", "1"), Linha(2, "1", 20, "0", "1")}, {"0", "0"}, {"0", "0"}, {"1.33", "1.67"},
          {"10", "20"}},
     };
     for (const CasoRateio& c : casos) {

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QRegularExpressionValidator>
 
+#include "uFuncoesApoioSistema.h"
 #include "text.h"
 #include "uApoioTelasProduto.h"
 #include "uBindSource.h"
@@ -220,6 +221,8 @@ void TfrmKitProduto::btnExcluirEndClick()
     try {
         i->remove();
     } catch (...) {
+        // the item is deleted on the server; the next read leaves it out
+        TFuncoesApoioSistema::GravarLogFalha("TfrmKitProduto.btnExcluirEndClick");
     }
     CalcularTotais();
 }

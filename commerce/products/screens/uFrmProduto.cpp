@@ -1,5 +1,8 @@
 #include "uFrmProduto.h"
 
+#include "uFuncoesApoioSistema.h"
+#include "decimal.h"
+
 #include "uValidadorValor.h"
 #include "uCensoImplementacoes.h"
 #include "uDialogoArquivo.h"
@@ -847,6 +850,8 @@ void TfrmProduto::cbxEstoqueConsultaChange()
         try {
             CarregarEstoques();
         } catch (...) {
+            // the message below says what failed; the stock list stays as it was
+            TFuncoesApoioSistema::GravarLogFalha("TfrmProduto (estoques)");
         }
         TExibirMensagem::Exibir(this, "Aviso#<S1>", {ex.what()});
     }
@@ -984,6 +989,8 @@ void TfrmProduto::AplicarTipoItem()
         QSignalBlocker b(cbxTipoProduto);
         cbxTipoProduto->setCurrentIndex(i == 0 ? 0 : cbxTipoProduto->findText(QString::fromStdString(tipo)));
     } catch (const std::exception&) {
+        // the combo keeps its choice and the product its type
+        TFuncoesApoioSistema::GravarLogFalha("TfrmProduto (tipo do item)");
     }
 }
 
@@ -1207,11 +1214,21 @@ void TfrmProduto::edtCustoExit()
 {
     qv::MemTable* t = DataSet();
     if (!t || !t->active()) return;
-    const Currency custo = t->field("Custo").asCurrency();
+    // The cost and the sale price hold what their inputs show (two decimals, half away from
+    // zero, as the money mask writes them: a cost typed 20,125 is shown and kept as 20,13), so
+    // the margin shown is the one of the prices shown.
+    const Currency custo = qv::roundCents(t->field("Custo").asCurrency());
+    const Currency venda = qv::roundCents(t->field("Venda").asCurrency());
+    auto guardar = [t](const char* campo, Currency v) {
+        if (t->field(campo).asCurrency() == v) return;
+        t->edit();
+        t->field(campo).setAsCurrency(v);
+    };
+    if (!t->field("Custo").isNull()) guardar("Custo", custo);
+    if (!t->field("Venda").isNull()) guardar("Venda", venda);
     if (custo == Currency()) return;   // no margin over a zero cost: it keeps its value
     t->edit();
-    const long double margem = t->field("Venda").asCurrency().toLongDouble() * 100.0L / custo.toLongDouble() - 100.0L;
-    t->field("MargemPreco").setAsCurrency(Currency::fromLongDouble(margem));
+    t->field("MargemPreco").setAsCurrency(qv::percentOverAsMoney(venda, custo));
 }
 
 void TfrmProduto::ValidarCodigoBarras()
@@ -1388,6 +1405,8 @@ void TfrmProduto::CarregarImagens(const std::string& filtro)
             it->setData(Qt::UserRole, QVariant::fromValue<qlonglong>(im->field("Referencia").asInteger()));
         }
     } catch (...) {
+        // the images read so far stay; the others show on the next opening
+        TFuncoesApoioSistema::GravarLogFalha("TfrmProduto (imagens)");
     }
 }
 

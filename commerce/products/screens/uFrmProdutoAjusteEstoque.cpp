@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
+#include "uFuncoesApoioSistema.h"
 #include "datetime.h"
 #include "mem_table.h"
 #include "text.h"
@@ -197,6 +198,8 @@ void TfrmProdutoAjusteEstoque::edtEstoqueNovoEnter()
     } catch (const EAbort&) {
         throw;
     } catch (...) {
+        // the line typed is kept; only the move to the next one failed
+        TFuncoesApoioSistema::GravarLogFalha("TfrmProdutoAjusteEstoque.edtEstoqueNovoEnter");
     }
 }
 
@@ -346,6 +349,8 @@ void TfrmProdutoAjusteEstoque::TimerEsperaProcesso2Timer()
     } catch (const EAbort&) {
         throw;
     } catch (...) {
+        // an unread process is handled below as one still running
+        TFuncoesApoioSistema::GravarLogFalha("TfrmProdutoAjusteEstoque (processo do recálculo)");
     }
     qv::MemTable* p = processo.RTabela(1, 82, false);
     if (!lido || !p || !p->active() || p->isEmpty()) {
@@ -365,6 +370,8 @@ void TfrmProdutoAjusteEstoque::TimerEsperaProcesso2Timer()
     try {
         percentual = p->field("percentual").asInteger();
     } catch (const std::exception&) {
+        // a percentage that cannot be read shows as 0
+        TFuncoesApoioSistema::GravarLogFalha("TfrmProdutoAjusteEstoque (percentual do recálculo)");
     }
     if (Maiusculas(conteudo).find("ERRO") != std::string::npos) {
         EncerrarEsperaRecalculo();
@@ -420,6 +427,8 @@ void TfrmProdutoAjusteEstoque::btnOkClick(QObject* Sender)
     try {
         edtEstoqueNovo->setFocus();
     } catch (...) {
+        // the focus only takes the last typed value; the save goes on with what is pending
+        TFuncoesApoioSistema::GravarLogFalha("TfrmProdutoAjusteEstoque.btnOkClick (foco)");
     }
     bool algum = Pendentes.RefPrincipal() > 0;
     for (const TLinhaAjustePendente& l : Pendentes.Linhas()) algum = algum || !l.EstoqueNovo.empty();

@@ -1,5 +1,6 @@
 #include "uFrmTabelaProduto.h"
 
+#include "uFuncoesApoioSistema.h"
 #include "uValidadorValor.h"
 
 #include <QEvent>
@@ -84,6 +85,8 @@ TfrmTabelaProduto::~TfrmTabelaProduto()
     try {
         if (isEmInsersao || isEmEdicao) btnCancelarClick(nullptr);
     } catch (...) {
+        // a destructor may not raise: the edit is dropped with the screen
+        TFuncoesApoioSistema::GravarLogFalha("~TfrmTabelaProduto");
     }
     bdsPadrao->SetDataSet(nullptr);
     bdsPadraoB->SetDataSet(nullptr);

@@ -17,6 +17,7 @@
 #include "uDmRegistroCompleto.h"
 #include "uExibirMensagem.h"
 #include "uFuncoesAdicionais.h"
+#include "uFuncoesApoioSistema.h"
 #include "uItensRegistro.h"
 #include "uPainelSobreposto.h"
 #include "uTelaRegistro.h"
@@ -128,6 +129,15 @@ void TfrmEntrega::limparListas()
     lstEntregue->clear();
 }
 
+// Inside a catch block: a list cut short would look complete, so none of it is shown, and the
+// user is told.
+void TfrmEntrega::listaIncompleta(QListWidget* lista, const char* parte, const char* aviso)
+{
+    lista->clear();
+    TFuncoesApoioSistema::GravarLogFalha(std::string("TfrmEntrega.CarregarEntregas (") + parte + ")");
+    TExibirMensagem::Exibir(this, std::string("Alerta#") + aviso + "\rFeche e abra o controle de entrega de novo.");
+}
+
 void TfrmEntrega::CarregarEntregas()
 {
     limparListas();
@@ -147,7 +157,8 @@ void TfrmEntrega::CarregarEntregas()
             }
         }
     } catch (const std::exception&) {
-        // The read showed its message; the list stays empty.
+        ListaEntregarFrame.clear();
+        listaIncompleta(lstEntregar, "itens", "Os produtos a entregar deste registro não puderam ser lidos e não são mostrados.");
     }
     try {
         if (DmEntrega->Buscar("registroref=" + std::to_string(FRegistroRef))) {
@@ -165,6 +176,8 @@ void TfrmEntrega::CarregarEntregas()
             }
         }
     } catch (const std::exception&) {
+        ListaEntregueFrame.clear();
+        listaIncompleta(lstEntregue, "entregas", "As entregas realizadas deste registro não puderam ser lidas por inteiro e não são mostradas.");
     }
 }
 

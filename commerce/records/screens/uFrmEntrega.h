@@ -76,6 +76,7 @@ public:
 
 private:
     void limparListas();
+    void listaIncompleta(QListWidget* lista, const char* parte, const char* aviso);
     void adicionarEntregar(TLinhaEntregar linha);
     void adicionarEntregue(std::int32_t referencia, const std::string& produto, const std::string& descricao,
                            const std::string& unidade, double quantidade, double data);

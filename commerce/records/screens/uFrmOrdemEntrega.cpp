@@ -15,6 +15,7 @@
 #include "uFrmPrincipal.h"
 #include "uFrmRegistroCompleto.h"
 #include "uFuncoesAdicionais.h"
+#include "uFuncoesApoioSistema.h"
 #include "uPainelSobreposto.h"
 #include "uSeletorTabela.h"
 #include "uTelaRegistro.h"
@@ -184,6 +185,7 @@ void TFrmOrdemEntrega::AntesInserirAlterarVisualizar(bool inserindo, bool editan
 {
     TfrmGridPadrao::AntesInserirAlterarVisualizar(inserindo, editando, visualizando);
     limparEntregas();
+    ItensLidos = true;
     qv::MemTable* t = DataSet();
     if (inserindo) {
         t->field("Status").setAsString("Ativo");
@@ -217,6 +219,7 @@ void TFrmOrdemEntrega::AtualizarFase()
 void TFrmOrdemEntrega::CarregarItensOrdem(std::int32_t Referencia)
 {
     limparEntregas();
+    ItensLidos = true;
     try {
         if (Referencia > 0 && DmOrdemEntregaCompleto->BuscarItem("codordementrega=" + std::to_string(Referencia))) {
             qv::MemTable& i = DmOrdemEntregaCompleto->TabelaItem();
@@ -234,7 +237,13 @@ void TFrmOrdemEntrega::CarregarItensOrdem(std::int32_t Referencia)
                 adicionarLinha(std::move(l));
             }
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // Lines read so far would look like the whole order: none is shown, and the user is told.
+        limparEntregas();
+        ItensLidos = false;
+        TFuncoesApoioSistema::GravarLogLocal(std::string("TFrmOrdemEntrega.CarregarItensOrdem: ") + e.what());
+        TExibirMensagem::Exibir(this, "Alerta#As entregas desta ordem não puderam ser lidas e não são mostradas."
+                                      "\rCancele e abra a ordem de novo antes de alterá-la.");
     }
     if (InteiroCampo(DataSet(), "Veiculo_Ref") <= 0) lblCapacidade->setText(QStringLiteral("0"));
     AtualizarPesos();
@@ -350,6 +359,11 @@ bool TFrmOrdemEntrega::MontarItens(TClassOrdemEntregaCompleto& o, std::string& E
 
 bool TFrmOrdemEntrega::gravar(bool inserindo)
 {
+    if (!ItensLidos) {
+        TExibirMensagem::Exibir(this, "Alerta#As entregas desta ordem não foram lidas; gravar agora as apagaria.\r"
+                                      "Cancele e abra a ordem de novo.");
+        return false;
+    }
     TClassOrdemEntregaCompleto o;
     TClassOrdemEntrega& c = o.ListaOrdemEntrega->Add();
     CarregarObjeto(c, TDmOrdemEntregaCompleto::kTabela, bdsPadrao);

@@ -35,6 +35,9 @@ public:
 
     std::unique_ptr<TDmOrdemEntregaCompleto> DmOrdemEntregaCompleto;
     std::vector<TLinhaEntrega> ListaEntregasFrame;
+    // False while the order's lines could not be read: the list is empty then, and saving it
+    // would delete the order's lines on the server, so saving is refused.
+    bool ItensLidos = true;
     QLineEdit *edtDataCadastro, *edtVeiculo_Ref, *edtVeiculo_Desc, *edtMotorista_Ref, *edtMotorista_Desc, *edtRota_Ref, *edtRota_Desc;
     QPushButton *btnEditVeiculo_Ref, *btnEditMotorista_Ref, *btnEditRota_Ref;
     QListWidget* lstEntregas;

@@ -423,11 +423,8 @@ bool TfrmRegistroCompleto::eventFilter(QObject* o, QEvent* e)
     if (o == pnlComandos && e->type() == QEvent::Resize) pnlComandosResize();
     if (fEmpresa && o == fEmpresa->lvwListagem && e->type() == QEvent::KeyRelease &&
         static_cast<QKeyEvent*>(e)->key() == Qt::Key_Return) {
-        // Enter in the customer list advances; its errors are ignored there.
-        try {
-            lblLateralAvancarClick();
-        } catch (...) {
-        }
+        // Enter in the customer list advances, as the button does (its errors shown the same way).
+        Executar(nullptr, [this] { lblLateralAvancarClick(); });
     }
     return TfrmGridPadrao::eventFilter(o, e);
 }
@@ -580,6 +577,8 @@ bool TfrmRegistroCompleto::IniciarTransferenciaEstoque(std::int32_t AEstoqueOrig
         try {
             ref = TRegistroEstoqueSelecao::Referencia(cbxEstoqueDestino);
         } catch (const std::exception&) {
+            // a choice without a stock reference is skipped
+            TFuncoesApoioSistema::GravarLogFalha("TfrmRegistroCompleto (estoque destino)");
         }
         if (ref != FEstoqueOrigemTransferencia) break;
     }
@@ -1151,6 +1150,8 @@ void TfrmRegistroCompleto::AtualizarDados()
                 EmpresaPadrao = static_cast<std::int32_t>(InteiroCampo(&t, "EmpresaPadrao"));
         }
     } catch (const std::exception&) {
+        // the read showed its message; the previous default customer stays
+        TFuncoesApoioSistema::GravarLogFalha("TfrmRegistroCompleto (empresa padrão)");
     }
 }
 

@@ -103,6 +103,8 @@ public:
         try {
             dm.LiberarRegistro(tabela, ref, true);
         } catch (const std::exception&) {
+            // the lock ends with the session or its time-out
+            TFuncoesApoioSistema::GravarLogFalha("Liberar");
         }
     }
 };
@@ -252,6 +254,8 @@ void TfrmRegistroCompleto::AntesInserirAlterarVisualizar(bool Inserir, bool Alte
     try {
         fRegistroNotaFiscal->Zerar();
     } catch (...) {
+        // the invoice tab is refilled when the record is opened; the record itself is cleared
+        TFuncoesApoioSistema::GravarLogFalha("TfrmRegistroCompleto (zerar nota fiscal)");
     }
     FOrcamentoRef = FOrdemCompraRef = 0;
     if (fEmpresa) fEmpresa->SetVisualizar(Visualizar);
@@ -261,6 +265,8 @@ void TfrmRegistroCompleto::AntesInserirAlterarVisualizar(bool Inserir, bool Alte
     try {
         fRegistroNotaFiscal->SetVisualizar(fRegistroNotaFiscal->Visivel() ? false : Visualizar);
     } catch (...) {
+        // the invoice tab keeps its state; the record's own panels are set
+        TFuncoesApoioSistema::GravarLogFalha("TfrmRegistroCompleto (visualizar nota fiscal)");
     }
     if (Inserir && fRegistroParcela) fRegistroParcela->SetOrigem("Desktop");
     qv::MemTable* t = DataSet();
@@ -283,6 +289,8 @@ void TfrmRegistroCompleto::AntesInserirAlterarVisualizar(bool Inserir, bool Alte
                     try {
                         a->LiberarRegistro("Registro", grupo, true);
                     } catch (const std::exception&) {
+                        // the lock ends with the session or its time-out; the refusal goes on
+                        TFuncoesApoioSistema::GravarLogFalha("TfrmRegistroCompleto (liberar registro)");
                     }
                 }
                 HabilitarPaineis(true);

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include "uFuncoesApoioSistema.h"
 #include "number_format.h"
 #include "text.h"
 #include "uFuncoesAdicionais.h"
@@ -106,6 +107,8 @@ TfrmRegistroEtiqueta::TfrmRegistroEtiqueta(QWidget* owner)
     try {
         DmConfiguracao->Buscar("");
     } catch (const std::exception&) {
+        // the read showed its message; the margins come from the session's settings
+        TFuncoesApoioSistema::GravarLogFalha("TfrmRegistroEtiqueta (configuração)");
     }
     if (const TConfigG* c = GetConfig()) {
         edtMargemSuperior->setText(Q(c->EtiquetaMargemSuperior));
@@ -196,6 +199,8 @@ void TfrmRegistroEtiqueta::edtQuantidadeExit()
             try {
                 if (TemCampo(&p, origem)) memItem.field(destino).setValue(p.field(origem).value());
             } catch (const std::exception&) {
+                // a field the product cannot give in the label's type is left empty
+                TFuncoesApoioSistema::GravarLogFalha("TfrmRegistroEtiqueta (campo da etiqueta)");
             }
         };
         for (int i = 0; i < quantidade; ++i) {

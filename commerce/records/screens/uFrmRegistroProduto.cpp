@@ -730,10 +730,8 @@ double TfrmRegistroProduto::RetornoRentabilidadeItem()
         if (linha < 0) return 0;
     }
     const auto r = static_cast<std::size_t>(linha);
-    const Currency custoUnitario = t.storedValue(r, iCusto).asCurrency();
-    if (custoUnitario <= Currency()) return 0;
-    const double custo = custoUnitario.toDouble() * t.storedValue(r, iQtd).asDouble();
-    return custo > 0 ? (t.storedValue(r, iTotal).asCurrency().toDouble() - custo) / custo * 100.0 : 0;
+    return RentabilidadeItem(t.storedValue(r, iTotal).asCurrency(), t.storedValue(r, iCusto).asCurrency(),
+                             t.storedValue(r, iQtd).asDouble());
 }
 
 double TfrmRegistroProduto::RetornoRentabilidadeTotal() const { return Rentabilidade(FTotais.Produtos, FTotais.Custo); }
@@ -1646,7 +1644,7 @@ double TfrmRegistroProduto::RetornoImpostos(std::int32_t Empresa_Ref)
         if (atual > 0) t.moveTo(atual);
         TDadosNF dados;
         if (!dados.CalcularDadosFiscais(nf, "55", nf.Tipo_Consumidor, false)) {
-            TExibirMensagem::Exibir(this, "Erro#Não foi possível estimar os impostos dos itens.");
+            TExibirMensagem::Exibir(this, "Erro#Não foi possível estimar os impostos dos itens. " + dados.Erro);
             return 0;
         }
         return nf.Valor_Total_ICMS_ST + nf.Valor_Total_IPI;

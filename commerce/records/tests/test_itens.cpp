@@ -31,6 +31,10 @@ TEST(LinhaItem, PisosArredondamentosEValores)
         {1, 2.346, "0", "0", "0", true, false, 1, 2.35, "2.35"},      // two decimals of price
         {1, 2.346, "0", "0", "0", true, true, 1, 2.346, "2.35"},      // unless the decimals are freed
         {3, 9.99, "2", "0.5", "0", true, false, 3, 9.99, "28.47"},    // 3 x 9,99 - 2,00 + 0,50
+        {3, 0.335, "0", "0", "0", true, true, 3, 0.335, "1.01"},      // 1,005: the half cent goes up
+        // 1,00499999999 is below the half cent, however close: a cut at the third decimal after
+        // a nudge took it for 1,005
+        {1, 1.00499999999, "0", "0", "0", true, true, 1, 1.00499999999, "1.00"},
     };
     for (const auto& c : casos) {
         TEntradaLinha e;
@@ -186,6 +190,31 @@ TEST(TotaisItens, EntraSaiEConfereComASoma)
     EXPECT_EQ(t.Quantidade, M("1.235"));
     EXPECT_DOUBLE_EQ(Rentabilidade(M("150"), M("100")), 50);
     EXPECT_DOUBLE_EQ(Rentabilidade(M("150"), Currency()), 0);
+}
+
+// The side panel's profitability lines, worked by hand: the item's on the line's exact cost
+// (Custo x Quantidade), the total's on the lines' rounded CustoTotal, both held as money.
+TEST(Rentabilidade, ItemSobreOCustoExatoETotalSobreOsCustosDasLinhas)
+{
+    struct Caso {
+        const char* nome;
+        const char* valorTotal;
+        const char* custo;
+        double quantidade;
+        double esperado;
+    };
+    const Caso itens[] = {
+        {"custo de duas casas", "49.90", "20.13", 1, 147.8887},
+        {"custo de tres casas", "49.90", "20.125", 1, 147.9503},
+        {"quantidade fracionada", "74.85", "20.125", 1.5, 147.9503},   // 44.6625 / 30.1875
+        {"abaixo do custo", "15", "20", 1, -25},
+        {"sem custo", "10", "0", 1, 0},
+        {"quantidade zero", "10", "5", 0, 0},
+    };
+    for (const Caso& c : itens)
+        EXPECT_DOUBLE_EQ(RentabilidadeItem(M(c.valorTotal), M(c.custo), c.quantidade), c.esperado) << c.nome;
+    EXPECT_DOUBLE_EQ(Rentabilidade(M("49.90"), M("20.13")), 147.8887);
+    EXPECT_DOUBLE_EQ(Rentabilidade(M("100"), M("300")), -66.6667);
 }
 
 TEST(ResumoParcelas, UmaEntradaPorForma)

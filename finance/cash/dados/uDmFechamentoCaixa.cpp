@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "uFuncoesApoioSistema.h"
 #include "text.h"
 #include "uConfigG.h"
 #include "uDefinirCampoMemTable.h"
@@ -163,6 +164,8 @@ void TDmFechamentoCaixa::consolidarLocais()
         std::string erro;
         FechamentoCaixaOfflineSync().ConsolidarDuplicadosLocais(refCliente(), erro);
     } catch (...) {
+        // the duplicates are merged at the next closing
+        TFuncoesApoioSistema::GravarLogFalha("TDmFechamentoCaixa.consolidarLocais");
     }
 }
 

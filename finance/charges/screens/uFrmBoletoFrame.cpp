@@ -1,5 +1,7 @@
 #include "uFrmBoletoFrame.h"
 
+#include "decimal.h"
+
 #include <cmath>
 
 #include "text.h"
@@ -120,14 +122,19 @@ void TfrmBoletoFrame::edtVencimentoChange()
         qv::MemTable& t = DmBanco->Tabela();
         if (t.active() && !t.isEmpty()) t.locate("referencia", qv::Value::integer(FBanco_Ref));
         const bool conta = t.active() && !t.isEmpty();
-        const double jurosMes = conta ? t.field("jurosMes").asCurrency().toDouble() : 0;
-        const double multa = conta ? t.field("multa").asCurrency().toDouble() : 0;
+        const Currency jurosMes = conta ? t.field("jurosMes").asCurrency() : Currency();
+        const Currency multa = conta ? t.field("multa").asCurrency() : Currency();
         const int diasJuros = conta ? static_cast<int>(t.field("diasJuros").asInteger()) : 0;
         const int dias = static_cast<int>(std::floor(v - v0));
-        const double valor = fValor.toDouble();
-        double juros = 0;
-        if (dias > diasJuros) juros = valor * multa / 100 + valor * (jurosMes / 30 / 100) * dias;
-        mostrarJuros(Currency::fromDouble(ArredondarDuasCasas(juros)));
+        // valor x multa / 100 + valor x (jurosMes / 30 / 100) x dias, that is
+        // valor x (multa x 30 + jurosMes x dias) / 3000, to cents on the exact value
+        Currency juros;
+        if (dias > diasJuros) {
+            using qv::Decimal;
+            const Decimal taxas = Decimal::of(multa) * Decimal::ofInteger(30) + Decimal::of(jurosMes) * Decimal::ofInteger(dias);
+            juros = (Decimal::of(fValor) * taxas).dividedBy(Decimal::ofInteger(3000), 2).cents();
+        }
+        mostrarJuros(juros);
         edtJurosMulta->setVisible(fJuros > Currency());
     }
     edtValorTotal->setVisible(edtJurosMulta->isVisible());

@@ -980,6 +980,8 @@ void TFrmImportacaoXml::cbxTipoNotaFiscalClosePopup()
     } catch (const EAbort&) {
         throw;
     } catch (const std::exception&) {
+        // the items keep the CFOPs they had; the save checks them again
+        TFuncoesApoioSistema::GravarLogFalha("TFrmImportacaoXml.cbxTipoNotaFiscalClosePopup");
     }
     const bool devolucao = cbxTipoNotaFiscal->currentText() == QStringLiteral("Devolução");
     lblDevolucao_Ref->setVisible(devolucao);

@@ -294,6 +294,7 @@ void TfrmImportacaoXmlFrame::cbxCfopChange()
         try {
             ref = std::stoi(cbxCfopTributacao[size_t(i)]);
         } catch (const std::exception&) {
+            // a taxation code that is not a number applies no taxation
         }
         AplicarTributacao(ref);
     } else {

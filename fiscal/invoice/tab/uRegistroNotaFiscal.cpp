@@ -6,6 +6,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "uFuncoesApoioSistema.h"
 #include "uCamposAba.h"
 #include "uConfigG.h"
 #include "uDmCfop.h"
@@ -44,6 +45,8 @@ void LerIgnorandoFalha(F&& ler)
     try {
         ler();
     } catch (...) {
+        // the table keeps what it had; the log keeps why the read failed
+        TFuncoesApoioSistema::GravarLogFalha("TRegistroNotaFiscal (leitura)");
     }
 }
 

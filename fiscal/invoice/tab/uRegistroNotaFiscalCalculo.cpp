@@ -4,7 +4,9 @@
 #include <optional>
 #include <stdexcept>
 
+#include "decimal.h"
 #include "number_format.h"
+#include "uFuncoesApoioSistema.h"
 #include "uArredondamentoFiscal.h"
 #include "uCamposAba.h"
 #include "uConfigG.h"
@@ -45,17 +47,7 @@ Currency LerMoedaDigitada(const std::string& texto, const std::string& campo)
 }
 
 // Cents of a money amount, ties to even.
-std::int64_t CentavosParEmpate(Currency c)
-{
-    const std::int64_t raw = c.raw();
-    std::int64_t q = raw / 100, r = raw % 100;
-    if (r < 0) {
-        r += 100;
-        --q;
-    }
-    if (r > 50 || (r == 50 && (q % 2 != 0))) ++q;
-    return q;
-}
+std::int64_t CentavosParEmpate(Currency c) { return qv::Decimal::of(c).centsTiesToEven().raw() / 100; }
 
 }  // namespace
 
@@ -218,7 +210,7 @@ TNotaFiscalClass& TRegistroNotaFiscal::MontarNotaFiscalCalculo(bool calcular)
         RatearSeguroPorPeso(pesos, parcelas, CentavosParEmpate(seguro));
         for (std::size_t i = 0; i < nota.Itens.size(); ++i) nota.Itens[i].Rateamento_Seguro = static_cast<double>(parcelas[i]) / 100.0;
         if (!fDadosNF.CalcularDadosFiscais(nota, Estado.ModeloNF, Estado.cbxTipoConsumidor.Texto(), true))
-            throw std::runtime_error("Falha no calculo fiscal dos itens.");
+            throw std::runtime_error("Falha no calculo fiscal dos itens. " + fDadosNF.Erro);
         Estado.edtSeguroNota.clear();
     }
     return nota;
@@ -481,6 +473,8 @@ void TRegistroNotaFiscal::AtualizarTotaisNota(TNotaFiscalClass* nota)
                 nota->Valor_Total_Base_ICMS = base;
                 nota->Valor_Total_ICMS = icms;
             } catch (...) {
+                // the totals keep the figures the calculation gave
+                TFuncoesApoioSistema::GravarLogFalha("TRegistroNotaFiscal (ICMS do serviço)");
             }
         }
         GravarNumero(nf, "Valor_Total_Base_ICMS", nota->Valor_Total_Base_ICMS);
@@ -550,6 +544,8 @@ void TRegistroNotaFiscal::AtualizarIcmsServico(const std::string& edtBaseCalculo
         Estado.Totais["lblTValor_Total_Base_ICMS"] = Aparar(TFuncoesAdicionais::xFLOAT_STR(base, 20, 2));
         Estado.Totais["lblTValor_Total_ICMS"] = Aparar(TFuncoesAdicionais::xFLOAT_STR(fiscal::Arredondar2Aliquota(base, aliquota), 20, 2));
     } catch (...) {
+        // the totals shown stay as they were; the save calculates them again
+        TFuncoesApoioSistema::GravarLogFalha("TRegistroNotaFiscal.AtualizarIcmsServico");
     }
 }
 

@@ -88,6 +88,8 @@ bool TRegistroNotaFiscal::LocalizarSerieModeloCfop(qv::MemTable& cfop)
     try {
         smn.BuscarSMN("id=" + std::to_string(ref) + "&NaoApresentaMensagemErro=S");
     } catch (...) {
+        // said below: a series that was not read is looked up in the local base or not found
+        TFuncoesApoioSistema::GravarLogFalha("TRegistroNotaFiscal.LocalizarSerieModeloCfop");
     }
     if (baseLocal_ && (!t.active() || t.isEmpty())) {
         t.close();
@@ -295,6 +297,8 @@ std::string TRegistroNotaFiscal::PrepararSerieNFe55(std::int32_t SerieModeloRef)
     try {
         online = cfg && ServidorOnline(cfg->RefCliente, false);
     } catch (...) {
+        // a check that cannot run counts as offline, which is refused below
+        TFuncoesApoioSistema::GravarLogFalha("TRegistroNotaFiscal.PrepararSerieNFe55");
     }
     if (!online) throw std::runtime_error("A NF-e modelo 55 exige conexao com o nosso servidor. Conecte e tente novamente.");
     if (SerieModeloRef <= 0) throw std::runtime_error("CFOP sem serie/modelo vinculado para preparar a NF-e 55.");
@@ -328,6 +332,8 @@ void GravarSelecao(MemTable& nf, const std::string& coluna, const TComboAba& com
     try {
         GravarTexto(nf, coluna, combo.Texto());
     } catch (...) {
+        // the invoice keeps its previous choice; the save checks it again
+        TFuncoesApoioSistema::GravarLogFalha("GravarSelecao");
     }
 }
 }  // namespace

@@ -88,6 +88,8 @@ void TRegistroNotaFiscal::ConfigurarNotaFiscal(const std::string& FTipoRegistro,
             registro_.BuscarNotaFiscalDevolucao("id=" + std::to_string(referencia));
             Estado.edtNotaFiscalReferenciada = Texto(&registro_.TabelaNotaFiscalDevolucao(), "Numero");
         } catch (...) {
+            // the referenced invoice's number stays blank; its reference is kept
+            TFuncoesApoioSistema::GravarLogFalha("TRegistroNotaFiscal (nota referenciada)");
         }
     }
 
@@ -275,6 +277,8 @@ void TRegistroNotaFiscal::ConfigurarEmpresa(std::int32_t FEmpresaRef, std::int32
                 GravarInteiro(nf, "Veiculo_Ref", Inteiro(&v, "Referencia"));
             }
         } catch (const ERestConsulta&) {
+            // the read showed its message; the invoice goes without the carrier's vehicle
+            TFuncoesApoioSistema::GravarLogFalha("TRegistroNotaFiscal (veículo da transportadora)");
         }
     }
 

@@ -6,6 +6,8 @@
 #include <limits>
 
 #include "datetime.h"
+#include "mem_table.h"
+#include "number_format.h"
 #include "uArredondamentoFiscal.h"
 #include "uDadosNF.h"
 
@@ -62,6 +64,51 @@ TEST(Arredondamento, LeituraDeTextoBrasileiro)
     EXPECT_EQ(fiscal::LerNumero("1E5"), 0);
 }
 
+// The IPI rate travels as text: what the writers put there (a money field's text, a number's
+// text) reads back as the same rate, and a text that could mean two rates is refused naming the
+// item, so that "16.01" never becomes 1601 % (or 1,601 %) on an invoice.
+TEST(MotorProduto, AliquotaDeIpiEmTextoLidaSemAmbiguidade)
+{
+    struct Caso {
+        const char* texto;
+        bool aceito;
+        double aliquota;
+    };
+    const Caso casos[] = {
+        {"10", true, 10},        {"16,01", true, 16.01},   {" 7,5 ", true, 7.5},  {",5", true, 0.5},
+        {"0,0001", true, 0.0001}, {"", true, 0},            {"*", true, 0},        {"0", true, 0},
+        {"16.01", false, 0},     {"1.601,00", false, 0},   {"16,01,0", false, 0}, {"-5", false, 0},
+        {"+5", false, 0},        {"1E1", false, 0},        {"dez", false, 0},     {"5%", false, 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.texto);
+        auto nf = NotaSaida();
+        auto it = Item(1, 100);
+        it.Referencia = 3;
+        it.Descricao = "PARAFUSO";
+        it.IPI = c.texto;
+        nf.Itens.push_back(it);
+        TDadosNF dados;
+        const bool ok = dados.CalcularDadosFiscais(nf, "55", "0 - Normal", true);
+        ASSERT_EQ(ok, c.aceito) << dados.Erro;
+        if (c.aceito) {
+            EXPECT_DOUBLE_EQ(nf.Itens[0].Valor_IPI, fiscal::Arredondar2(c.aliquota));  // on 100,00
+            EXPECT_TRUE(dados.Erro.empty());
+        } else {
+            EXPECT_NE(dados.Erro.find("alíquota de IPI do item 3 (PARAFUSO)"), std::string::npos) << dados.Erro;
+            EXPECT_NE(dados.Erro.find(std::string("\"") + c.texto + "\""), std::string::npos) << dados.Erro;
+            EXPECT_NE(dados.Erro.find("16,01"), std::string::npos) << dados.Erro;  // how to write it
+        }
+    }
+    // The writers: a money field's text and a number's text, as the invoice tab and the item
+    // tab's estimate build it, read back as the rate they came from.
+    for (const char* r : {"16.01", "0.0001", "7.5", "100", "12345.6789"}) {
+        const Currency taxa = Currency::parse(r);
+        EXPECT_DOUBLE_EQ(fiscal::LerAliquotaTexto(qv::Value::money(taxa).asString(), "IPI"), taxa.toDouble()) << r;
+        EXPECT_DOUBLE_EQ(fiscal::LerAliquotaTexto(qv::formatGeneral(taxa.toDouble()), "IPI"), taxa.toDouble()) << r;
+    }
+}
+
 // Exit note of 2025, one item with freight, IPI written as text, PIS/COFINS deducted.
 TEST(MotorProduto, ExemploCompletoDeSaida)
 {
@@ -95,8 +142,9 @@ TEST(MotorProduto, ExemploCompletoDeSaida)
 
 TEST(MotorProduto, ReducaoDeBaseDoIcms)
 {
-    struct { double reducao, base, reducaoSaida; } casos[] = {
-        {0, 100, 0}, {100, 100, 0}, {40, 60, 40}, {10, 90, 10},
+    // The ICMS worked by hand: 18 % of the reduced base, to the cent (66.67 x 18 % = 12.0006).
+    struct { double reducao, base, reducaoSaida, icms; } casos[] = {
+        {0, 100, 0, 18}, {100, 100, 0, 18}, {40, 60, 40, 10.8}, {10, 90, 10, 16.2}, {33.33, 66.67, 33.33, 12},
     };
     for (auto c : casos) {
         auto nf = NotaSaida();
@@ -107,7 +155,7 @@ TEST(MotorProduto, ReducaoDeBaseDoIcms)
         ASSERT_TRUE(Calcular(nf));
         EXPECT_DOUBLE_EQ(nf.Itens[0].Valor_Base_ICMS, c.base) << c.reducao;
         EXPECT_DOUBLE_EQ(nf.Itens[0].Reducao_Base, c.reducaoSaida) << c.reducao;
-        EXPECT_DOUBLE_EQ(nf.Itens[0].Valor_ICMS, fiscal::Arredondar2(c.base * 0.18)) << c.reducao;
+        EXPECT_DOUBLE_EQ(nf.Itens[0].Valor_ICMS, c.icms) << c.reducao;
     }
 }
 

@@ -196,6 +196,8 @@ bool TDmMDFeFiscal::GerarPDFMDFeFSCNovo(const std::string& Referencia, bool Abri
     try {
         FscMDFeP->Manifestos.Clear();
     } catch (...) {
+        // the load below replaces the manifests either way
+        TFuncoesApoioSistema::GravarLogFalha("TDmMDFeFiscal.GerarPDFMDFeFSCNovo (limpar)");
     }
     try {
         if (!CarregarXMLMDFeFSC(TFuncoesAdicionais::STR_INT(Referencia))) return false;

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "uFuncoesApoioSistema.h"
 #include "text.h"
 #include "uConfigG.h"
 #include "uDMPrincipal.h"
@@ -97,6 +98,8 @@ TUnidadeLocal::~TUnidadeLocal()
             db_.execute("RELEASE unidade_local");
         }
     } catch (const std::exception&) {
+        // the connection closes the transaction anyway; nothing of it is kept
+        TFuncoesApoioSistema::GravarLogFalha("TUnidadeLocal (desfazer)");
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "uFuncoesApoioSistema.h"
 #include "datetime.h"
 #include "text.h"
 #include "uBaseLocal.h"
@@ -74,6 +75,8 @@ void TNFCeLocalFiscalConnection::PrepararBaseCompatibilidade()
         try {
             FConn->execute(("DROP VIEW IF EXISTS " + q(m.NomeCompat)).c_str());
         } catch (const std::exception&) {
+            // a view that cannot be dropped is kept: the next statement makes it if missing
+            TFuncoesApoioSistema::GravarLogFalha("TNFCeLocalFiscalConnection (apagar visão)");
         }
         FConn->execute(("CREATE VIEW IF NOT EXISTS " + q(m.NomeCompat) + " AS SELECT * FROM " + q(m.NomeLocal)).c_str());
         criarGatilhos(m);
@@ -84,7 +87,8 @@ void TNFCeLocalFiscalConnection::PrepararBaseCompatibilidade()
             st.bind(1, arquivo.string());
             st.execute();
         } catch (const std::exception&) {
-            // already attached
+            // an alias already attached is the same file: the connection works with it
+            TFuncoesApoioSistema::GravarLogFalha("TNFCeLocalFiscalConnection (anexar base)");
         }
     }
 }

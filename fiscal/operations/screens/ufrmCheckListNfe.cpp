@@ -222,7 +222,8 @@ bool TfrmCheckListNfe::VerificarCertificado()
             return true;
         }
         falhaServidor(Label2, "Erro na validação do certificado.", r);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        falhaServidor(Label2, "Erro na validação do certificado.", e.what());
     }
     return false;
 }
@@ -236,7 +237,8 @@ bool TfrmCheckListNfe::VerificarConexaoSEFAZ()
             return true;
         }
         falhaServidor(Label3, "Não foi possível conectar na SEFAZ", r);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        falhaServidor(Label3, "Não foi possível conectar na SEFAZ", e.what());
     }
     return false;
 }
@@ -250,7 +252,8 @@ bool TfrmCheckListNfe::VerificarCadastro()
             return true;
         }
         falhaServidor(Label4, "Não foi possível conectar na SEFAZ", r);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        falhaServidor(Label4, "Não foi possível conectar na SEFAZ", e.what());
     }
     return false;
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "uFuncoesApoioSistema.h"
 #include "text.h"
 #include "uComponentes.h"
 #include "uExibirModal.h"
@@ -158,6 +159,8 @@ void TfrmGerarArquivoServidor::IniciarGeracao()
     try {
         lido = SolicitarGeracao(filtro);
     } catch (const std::exception&) {
+        // a request that did not start is said below
+        TFuncoesApoioSistema::GravarLogFalha("TfrmGerarArquivoServidor (gerar arquivo)");
     }
     const TInicioProcesso inicio = lido ? LerInicioProcesso(&DmRegistroCompleto->TabelaProcesso()) : TInicioProcesso{};
     std::string erro;
@@ -250,6 +253,8 @@ void TfrmGerarArquivoServidor::IniciarRecalculoEstoque()
         lido = DmConfiguracao->RecalcularEstoque(
             "datainventario=" + edtDataIventario->date().toString(QStringLiteral("yyyy-MM-dd")).toStdString());
     } catch (const std::exception&) {
+        // a recalculation that did not start is said below
+        TFuncoesApoioSistema::GravarLogFalha("TfrmGerarArquivoServidor.IniciarRecalculoEstoque");
     }
     const TInicioProcesso inicio = lido ? LerInicioProcesso(&DmConfiguracao->TabelaProcesso()) : TInicioProcesso{};
     std::string erro;

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "uFuncoesApoioSistema.h"
 #include "text.h"
 #include "uDmConfiguracao.h"
 #include "uDmRegistroCompleto.h"
@@ -69,6 +70,8 @@ TfrmGerarSintegra::TfrmGerarSintegra(QWidget* owner)
     try {
         DmConfiguracao->Buscar("");
     } catch (const std::exception&) {
+        // the read showed its message; the options take their defaults
+        TFuncoesApoioSistema::GravarLogFalha("TfrmGerarSintegra (configuração)");
     }
     EstoqueRecalculado = false;
     chkIncluirFcp->setChecked(qv::toUpperAscii(DmConfiguracao->ObterConfiguracao("Sintegra Incluir FCP ST Itens")) == "S");

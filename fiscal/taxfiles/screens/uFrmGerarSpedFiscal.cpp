@@ -82,6 +82,8 @@ TfrmGerarSpedFiscal::TfrmGerarSpedFiscal(QWidget* owner)
     try {
         DmConfiguracao->Buscar("");
     } catch (const std::exception&) {
+        // the read showed its message; the options take their defaults
+        TFuncoesApoioSistema::GravarLogFalha("TfrmGerarSpedFiscal (configuração)");
     }
     BuscarEmpresa();
 }

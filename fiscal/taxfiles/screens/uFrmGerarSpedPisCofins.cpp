@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "uFuncoesApoioSistema.h"
 #include "text.h"
 #include "uDmConfiguracao.h"
 #include "uDmRegistroCompleto.h"
@@ -70,6 +71,8 @@ TfrmGerarSpedPisCofins::TfrmGerarSpedPisCofins(QWidget* owner)
     try {
         DmConfiguracao->Buscar("");
     } catch (const std::exception&) {
+        // the read showed its message; the options take their defaults
+        TFuncoesApoioSistema::GravarLogFalha("TfrmGerarSpedPisCofins (configuração)");
     }
     BuscarEmpresa();
 }

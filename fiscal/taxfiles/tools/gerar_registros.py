@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Generates the record classes, enumerations and line builders of the EFD-Contribuicoes model
-from registros.txt and enums.txt. Run from this folder; it rewrites ../efd_*_gerado.* files."""
-import os, re
+from registros.txt and enums.txt. It rewrites the ../efd_*_gerado.* files, or writes them into the
+folder given as its argument (the suite's check compares such a fresh set with the checked-in one)."""
+import os, re, sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-OUT = os.path.dirname(HERE)
+OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(HERE)
+os.makedirs(OUT, exist_ok=True)
 
 # ---------------------------------------------------------------- enumerations
 enums = []  # (name, [(value, code)])

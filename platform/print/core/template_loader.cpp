@@ -110,6 +110,7 @@ private:
                 unsigned long c = std::stoul(v.substr(1), &used, 16);
                 if (used == v.size() - 1) return v.size() == 7 ? Argb(0xFF000000u | c) : Argb(c);
             } catch (const std::exception&) {
+                // a colour that is not hexadecimal is refused below, naming it
             }
         }
         fail("cor inválida em " + std::string(attr) + "=\"" + v + "\"");

@@ -84,7 +84,7 @@ TEST_F(ComandaTest, EntradaRecusaPrecoZeroQuantidadeZeroENumeroInvalido)
         const char* digitado;
         bool aceita;
         double guardada;
-    } casos[] = {{"0", false, 0}, {"1,2345", true, 1.235}, {"60,5,1", false, 0}, {"abc", false, 0}, {"1.000,5", true, 1000.5}};
+    } casos[] = {{"0", false, 0}, {"1,2345", true, 1.235}, {"0,5005", true, 0.501}, {"60,5,1", false, 0}, {"abc", false, 0}, {"1.000,5", true, 1000.5}};
     for (const Caso& c : casos) {
         const int antes = Tela().Itens().recordCount();
         mensagens_->Limpar();

@@ -158,13 +158,19 @@ TEST_F(ProdutoTelaTest, PrecosDigitadosEmQualquerOrdemFicamEAMargemSegue)
         bool vendaPrimeiro;
         const char* custo;
         const char* venda;
+        const char* custoMostrado;   // the inputs once left, and the prices the record keeps
+        const char* vendaMostrada;
         const char* margem;          // as the read-only input shows it
         const char* margemGuardada;
     };
     const Caso casos[] = {
-        {"custo e depois venda", "", false, "18,50", "27,90", "50,81", "50.8108"},
-        {"venda e depois custo", "", true, "18,50", "27,90", "50,81", "50.8108"},
-        {"custo sobre um guardado", "18.50", false, "20,00", "27,90", "39,50", "39.5"},
+        {"custo e depois venda", "", false, "18,50", "27,90", "18,50", "27,90", "50,81", "50.8108"},
+        {"venda e depois custo", "", true, "18,50", "27,90", "18,50", "27,90", "50,81", "50.8108"},
+        {"custo sobre um guardado", "18.50", false, "20,00", "27,90", "20,00", "27,90", "39,50", "39.5"},
+        // a third decimal typed: the input shows 20,13 and the margin is the one of 20,13
+        // (147,95 % would be the margin of 20,125)
+        {"custo com tres casas", "", false, "20,125", "49,90", "20,13", "49,90", "147,89", "147.8887"},
+        {"venda com tres casas depois do custo", "", true, "20,125", "49,895", "20,13", "49,90", "147,89", "147.8887"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -182,11 +188,11 @@ TEST_F(ProdutoTelaTest, PrecosDigitadosEmQualquerOrdemFicamEAMargemSegue)
             digitar(tela_->edtVenda, c.venda);
         }
         sair();
-        EXPECT_EQ(tela_->edtCusto->text().toStdString(), c.custo);
-        EXPECT_EQ(tela_->edtVenda->text().toStdString(), c.venda);
+        EXPECT_EQ(tela_->edtCusto->text().toStdString(), c.custoMostrado);
+        EXPECT_EQ(tela_->edtVenda->text().toStdString(), c.vendaMostrada);
         EXPECT_EQ(tela_->edtMargemPreco->text().toStdString(), c.margem);
-        EXPECT_EQ(T().field("Custo").asCurrency(), Currency::parse(qv::replaceAll(c.custo, ",", ".")));
-        EXPECT_EQ(T().field("Venda").asCurrency(), Currency::parse(qv::replaceAll(c.venda, ",", ".")));
+        EXPECT_EQ(T().field("Custo").asCurrency(), Currency::parse(qv::replaceAll(c.custoMostrado, ",", ".")));
+        EXPECT_EQ(T().field("Venda").asCurrency(), Currency::parse(qv::replaceAll(c.vendaMostrada, ",", ".")));
         EXPECT_EQ(T().field("MargemPreco").asCurrency(), Currency::parse(c.margemGuardada));
         tela_->btnCancelarClick(nullptr);
     }

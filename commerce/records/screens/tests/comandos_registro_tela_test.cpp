@@ -410,6 +410,57 @@ TEST_F(ComandosRegistroTela, DeliveriesAgainstPendingQuantities)
     EXPECT_DOUBLE_EQ(servidor->records().get(demo.companyRef, *qv::server::findTable("registro_item"), item)->value("quantidade_Entregue", -1.0), 4.0);
 }
 
+// A read that fails part-way leaves neither list looking complete: the list is emptied and the
+// user told, for the items to deliver and for the deliveries made.
+TEST_F(ComandosRegistroTela, DeliveryListsCutShortAreNotShownAsComplete)
+{
+    const std::int32_t venda = parcela(100);
+    inserir("registro_item", {{"registro_Ref", venda}, {"produto_Ref", 5}, {"produto_Desc", "Cimento"},
+                              {"quantidade", 10.0}, {"quantidade_Entregue", 4.0}, {"status", "Ativo"}});
+    for (const char* produto : {"Cimento", "Cal"}) {
+        const auto entrega = inserir("entrega", {{"registro_Ref", venda}, {"status", "Ativo"}});
+        inserir("entrega_item", {{"entrega_Ref", entrega}, {"produto_Ref", 5}, {"produto_Desc", produto}, {"quantidade", 2.0},
+                                 {"status", "Ativo"}});
+    }
+    abrirPronto(1);
+    TfrmEntrega entrega(tela);
+    ASSERT_TRUE(entrega.Carregar(venda));
+    ASSERT_EQ(entrega.ListaEntregueFrame.size(), 2u) << mensagens();
+    ASSERT_EQ(entrega.ListaEntregarFrame.size(), 1u);
+
+    struct Caso {
+        const char* rota;
+        int servidas;   // reads of the route answered before it fails
+        std::size_t entregar, entregues;
+        const char* aviso;
+    };
+    const Caso casos[] = {
+        {"EntregaItem", 1, 1, 0,
+         "As entregas realizadas deste registro não puderam ser lidas por inteiro e não são mostradas.\r"
+         "Feche e abra o controle de entrega de novo."},
+        {"RegistroItem", 0, 0, 2,
+         "Os produtos a entregar deste registro não puderam ser lidos e não são mostrados.\r"
+         "Feche e abra o controle de entrega de novo."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.rota);
+        qv::server::Fault f;
+        f.kind = qv::server::Fault::Kind::Status500;
+        f.method = "GET";
+        f.pathContains = c.rota;
+        f.skip = c.servidas;
+        f.times = 0;
+        servidor->injectFault(f);
+        ASSERT_TRUE(entrega.Carregar(venda));
+        servidor->clearFaults();
+        EXPECT_EQ(entrega.ListaEntregarFrame.size(), c.entregar) << mensagens();
+        EXPECT_EQ(entrega.lstEntregar->count(), static_cast<int>(c.entregar));
+        EXPECT_EQ(entrega.ListaEntregueFrame.size(), c.entregues);
+        EXPECT_EQ(entrega.lstEntregue->count(), static_cast<int>(c.entregues));
+        EXPECT_EQ(ultima(), c.aviso);
+    }
+}
+
 TEST_F(ComandosRegistroTela, MultipleInvoiceIssueRunsTheInstalledScreenThenRefreshes)
 {
     const std::int32_t p = parcela(10);

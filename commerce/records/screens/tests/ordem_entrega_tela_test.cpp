@@ -127,4 +127,27 @@ TEST_F(OrdemEntregaTela, AnOrderFromTheMenuThroughItsPhases)
     }
     EXPECT_EQ(ordem(ref).value("dataSaida", nlohmann::json()).is_null() || ordem(ref).value("dataSaida", "").rfind("1899", 0) == 0, true)
         << "stepping back clears the departure";
+
+    // Lines that cannot be read are not shown as an empty order, and the order is not saved
+    // without them (the save would delete them on the server).
+    qv::server::Fault f;
+    f.kind = qv::server::Fault::Kind::Status500;
+    f.method = "GET";
+    f.pathContains = "OrdemEntregaItem";
+    f.times = 0;
+    servidor->injectFault(f);
+    abrirOrdem(ref);
+    servidor->clearFaults();
+    EXPECT_TRUE(tela->ListaEntregasFrame.empty());
+    EXPECT_EQ(ultima(), "As entregas desta ordem não puderam ser lidas e não são mostradas.\r"
+                        "Cancele e abra a ordem de novo antes de alterá-la.");
+    gravador->Responder(mrSim);
+    clicar([&] { tela->btnGravarClick(nullptr); });
+    EXPECT_EQ(ultima(), "As entregas desta ordem não foram lidas; gravar agora as apagaria.\rCancele e abra a ordem de novo.");
+    ASSERT_TRUE(dm.BuscarItem("codregistro=" + std::to_string(venda)));
+    EXPECT_EQ(dm.TabelaItem().recordCount(), 1) << "the order keeps its line";
+    clicar([&] { tela->btnCancelarClick(nullptr); });
+    abrirOrdem(ref);
+    EXPECT_EQ(tela->ListaEntregasFrame.size(), 1u) << "opened again, the lines are read and shown";
+    clicar([&] { tela->btnCancelarClick(nullptr); });
 }

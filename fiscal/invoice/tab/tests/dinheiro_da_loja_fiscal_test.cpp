@@ -20,6 +20,7 @@ struct ItemEsperado {
     const char* vICMSUFRemet;
     const char* vST;
     const char* vFrete;
+    const char* vIPI = nullptr;   // checked when given
 };
 
 struct LinhaItem {
@@ -95,8 +96,15 @@ protected:
         Inserir("tributacao_Item", {{"tributacao_Ref", s}, {"estado", "SP"}, {"cst_Icms", "010"}, {"icms", 18},
                                     {"mva", 40}, {"icms_St", 18}, {"aliquota_Icms_Interna", 18}, {"status", "Ativo"}});
         // The shop's products, without an IBS/CBS rule (the sale is of 2025's rules).
+        // The maker's rule: ICMS 18 %, IPI 16,01 % (a rate with cents, carried as text to the tax engine).
+        Json industria = pisCofins;
+        industria.update({{"descricao", "Industrializado"}, {"cst_Icms", "000"}, {"icms", 18}, {"cst_Ipi", "50"},
+                          {"ipi", 16.01}, {"estado", "SP"}});
+        const std::int64_t ind = Inserir("tributacao", industria);
+        Inserir("tributacao_Item", {{"tributacao_Ref", ind}, {"estado", "SP"}, {"cst_Icms", "000"}, {"icms", 18},
+                                    {"aliquota_Icms_Interna", 18}, {"status", "Ativo"}});
         for (const auto& [codigo, descricao, regra] : {std::tuple{201, "Cafeteira", r}, std::tuple{202, "Liquidificador", r},
-                                                         std::tuple{203, "Pneu aro 14", s}}) {
+                                                         std::tuple{203, "Pneu aro 14", s}, std::tuple{204, "Motor", ind}}) {
             Produto(codigo, descricao, regra, 1);
             Atualizar("produto", produtos_.at(codigo), {{"tributacaoIBS_Ref", 0}});
         }
@@ -219,6 +227,10 @@ TEST_F(DinheiroDaLoja, NotaDaVendaMostraOsValoresDaLei)
         // (1.050,00 + IPI 100,00) x 1,40 = 1.610,00, ST 18 % = 289,80 less the own 189,00 = 100,80.
         {"ST com frete", kRevendedorSP, {{203, 10, 100}}, "0", "50", "1", "5403",
          {{"1050.00", "189.00", "", "", "", "100.80", "50.00"}}},
+        // 3 x 100,00 to a reseller: IPI 16,01 % of 300,00 = 48,03 (not 1.601 % nor 1,601 %),
+        // ICMS 18 % of 300,00 = 54,00.
+        {"IPI com centavos na aliquota", kRevendedorSP, {{204, 3, 100}}, "0", "0", "1", "5102",
+         {{"300.00", "54.00", "", "", "", "", "", "48.03"}}},
     };
     std::int64_t registro = 950;
     for (const Caso& c : casos) {
@@ -246,6 +258,7 @@ TEST_F(DinheiroDaLoja, NotaDaVendaMostraOsValoresDaLei)
             EXPECT_EQ(Tag(det, "vICMSUFRemet"), e.vICMSUFRemet);
             EXPECT_EQ(Tag(det, "vICMSST"), e.vST);
             EXPECT_EQ(Tag(det, "vFrete"), e.vFrete);
+            if (e.vIPI) EXPECT_EQ(Tag(det, "vIPI"), e.vIPI);
         }
     }
 }

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <functional>
 #include <map>
@@ -27,6 +26,7 @@
 #include "uDmTributacao.h"
 #include "uDmTributacaoIBS.h"
 #include "uCamposRegistro.h"
+#include "uPedidoServidorTeste.h"
 #include "uRegistroNotaFiscal.h"
 #include "uTesteDadosServidor.h"
 
@@ -307,18 +307,19 @@ protected:
     // ("" when there is none).
     std::pair<std::string, std::string> EmitirNoServidor(std::int64_t registro)
     {
-        httplib::Client cli(servidor_->host(), servidor_->port());
-        cli.set_basic_auth(demo_.companyDatabase, demo_.token);
-        cli.set_read_timeout(qv::teste::kLimiteEspera);
-        auto r = cli.Get("/api/Rel/EnviarNotaFiscalFSC/" + std::to_string(registro) + "/" + std::to_string(demo_.companyRef));
-        if (!r) return {"sem resposta do servidor", ""};
-        auto x = cli.Get("/api/Rel/RepositorioXMLRegistro/id=" + std::to_string(registro) + "&tipo=Retorno_NFE");
+        auto pedir = [&](const std::string& caminho) {
+            return qv::teste::PedirAoServidor(servidor_->host(), servidor_->port(), demo_.companyDatabase, demo_.token, caminho,
+                                              qv::teste::kLimiteEspera);
+        };
+        const auto r = pedir("/api/Rel/EnviarNotaFiscalFSC/" + std::to_string(registro) + "/" + std::to_string(demo_.companyRef));
+        if (!r.Respondeu) return {"sem resposta do servidor", ""};
+        const auto x = pedir("/api/Rel/RepositorioXMLRegistro/id=" + std::to_string(registro) + "&tipo=Retorno_NFE");
         std::string xml;
-        if (x && x->status == 200) {
-            const Json j = Json::parse(x->body, nullptr, false);
+        if (x.Respondeu && x.Status == 200) {
+            const Json j = Json::parse(x.Corpo, nullptr, false);
             if (j.is_array() && !j.empty() && j.at(0).is_object()) xml = j.at(0).value("xml", "");
         }
-        return {r->body, xml};
+        return {r.Corpo, xml};
     }
 
     TClientesTeste clientes_;
