@@ -103,7 +103,8 @@ std::vector<TResultadoPartilhaIcms> CalcularPartilhaIcms(const TContextoPartilha
             ? Currency(4) : interestadual;
 
         const Currency B = simples
-            ? fiscal::Moeda(it.Quantidade.toLongDouble() * it.ValorUnitario) - it.Desconto - it.DescontoItem
+            ? fiscal::Moeda(it.Quantidade.toLongDouble() * it.ValorUnitario) - it.Desconto - it.DescontoItem + it.Frete +
+                  it.Seguro + it.Despesas
             : it.BaseCalculo_Icms;
         const long double b = B.toLongDouble();
         r.BC_UF_DESTINO = Arredondado(r.PERCENTUAL_PARTILHA.toLongDouble() * b / 100.0L);
