@@ -425,7 +425,11 @@ std::string Callers::describe() const
     case Kind::Form: break;
     }
     static const char* names[] = {"consulta", "inclusão", "alteração", "exclusão"};
-    return "formulário " + formName + (right ? std::string(" (") + names[static_cast<int>(*right)] + ")" : std::string());
+    // The form as the users screen shows it, where the administrator gives the right.
+    std::string shown = formName;
+    for (const RightsForm& f : rightsForms())
+        if (equalsIgnoreCase(f.name, formName)) shown = f.title;
+    return "direito \"" + shown + "\"" + (right ? std::string(" (") + names[static_cast<int>(*right)] + ")" : std::string());
 }
 
 void Server::addFilterKey(const std::string& table, const std::string& key, FilterKeyHandler handler)
@@ -1070,9 +1074,12 @@ void Server::handle(const httplib::Request& req, httplib::Response& res)
                                        " são gravados somente pelo servidor: faça a operação pela tela que a executa"));
             return;
         }
-        if (!mayCall(*principal, callers, req.method,
-                     ctx.parsedBody ? ctx.parsedBody.get() : static_cast<const nlohmann::json*>(nullptr))) {
-            send(Reply::error(403, "Usuário sem permissão para esta operação (" + callers.describe() +
+        const nlohmann::json* bodyJson = ctx.parsedBody ? ctx.parsedBody.get() : static_cast<const nlohmann::json*>(nullptr);
+        if (!mayCall(*principal, callers, req.method, bodyJson)) {
+            // The refusal names the right this request asks for.
+            Callers asked = callers;
+            if (asked.kind == Callers::Kind::Form && !asked.right) asked.right = Callers::rightOf(req.method, bodyJson);
+            send(Reply::error(403, "Usuário sem permissão para esta operação (" + asked.describe() +
                                        "): peça a liberação ao administrador"));
             return;
         }

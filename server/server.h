@@ -184,7 +184,7 @@ struct Callers {
     static Right rightOf(const std::string& method, const std::string& body);
     // The same of a body already parsed (null: not JSON).
     static Right rightOf(const std::string& method, const nlohmann::json* body);
-    // "o formulário Registro (alteração)", "administradores", ... for messages.
+    // "direito \"Registros\" (alteração)" (the form as the users screen shows it), "administradores", ... for messages.
     std::string describe() const;
 };
 

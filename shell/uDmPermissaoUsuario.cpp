@@ -71,3 +71,12 @@ TPermissao TDmPermissaoUsuario::BuscarPermissao(const std::string& Formulario, c
     }
     return p;
 }
+
+std::string TDmPermissaoUsuario::TituloFormulario(const std::string& Formulario) const
+{
+    if (!DsFormulario || !DsFormulario->active()) return {};
+    const std::string nome = qv::toUpperAscii(Formulario);
+    for (DsFormulario->first(); !DsFormulario->eof(); DsFormulario->next())
+        if (qv::toUpperAscii(DsFormulario->field("nome").asString()) == nome) return DsFormulario->field("Titulo").asString();
+    return {};
+}

@@ -37,6 +37,9 @@ public:
     // The four rights of a form for the filled user: all true for a form the list lacks or a
     // form without a row of the user. `Usuario` is not used: the filled rows decide.
     TPermissao BuscarPermissao(const std::string& Formulario, const std::string& Usuario) const;
+    // The title the users screen shows for a form ("NotaFiscal" -> "Nota Fiscal"); empty for a
+    // form the filled list lacks.
+    std::string TituloFormulario(const std::string& Formulario) const;
 
     qv::MemTable& Tabela();  // slot 1
     qv::MemTable* DsFormulario = nullptr;

@@ -48,15 +48,6 @@ private:
     std::vector<std::pair<const char*, std::optional<std::string>>> antes_;
 };
 
-// The text of a PDF as a reader extracts it.
-std::string TextoDoPdf(const std::string& arquivo)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QString::fromStdString(arquivo), QStringLiteral("-")});
-    if (!p.waitForFinished(kLimite)) return {};
-    return p.readAllStandardOutput().toStdString();
-}
-
 // The bar codes read from the PDF's first page drawn as a picture ("I2/5:<digits>" a line).
 std::string CodigosDoPdf(const std::string& arquivo)
 {

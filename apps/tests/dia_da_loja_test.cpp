@@ -74,15 +74,8 @@ void DiaDaLoja::CadastrosDaLoja()
     // 3. "Produtos": the prices typed cost first, the NCM and the rule on the taxation tab.
     {
         SCOPED_TRACE("Produtos");
-        auto* produto = AbrirMenu<TfrmProduto>("btnMenuProdutos");
-        ASSERT_NE(produto, nullptr);
-        ASSERT_TRUE(EsperarAte([&] { return produto->btnBuscar->isEnabled(); }, kLimite));
-        Inserir(produto);
-        DigitarTab(produto->edtDescricao, "CAFE TORRADO 500G");
-        DigitarTab(produto->edtUnidade, "UN");
-        DigitarTab(produto->edtCodigoBarras, "7896006716112");
-        DigitarTab(produto->edtCusto, "18,50");
-        DigitarTab(produto->edtVenda, "27,90");
+        TfrmProduto* produto = nullptr;
+        ASSERT_NO_FATAL_FAILURE(NovoProduto("CAFE TORRADO 500G", "7896006716112", "18,50", "27,90", produto));
         EXPECT_EQ(produto->edtVenda->text(), QStringLiteral("27,90"));
         EXPECT_EQ(produto->edtMargemPreco->text(), QStringLiteral("50,81"));
         DigitarTab(produto->edtNcm, "09012100");
@@ -99,16 +92,7 @@ void DiaDaLoja::CadastrosDaLoja()
     // 4. "Empresas": the customer, its address from the CEP.
     {
         SCOPED_TRACE("Empresas");
-        auto* cliente = AbrirMenu<TfrmEmpresa>("btnMenuEmpresas");
-        ASSERT_NE(cliente, nullptr);
-        ASSERT_TRUE(EsperarAte([&] { return cliente->btnBuscar->isEnabled(); }, kLimite));
-        Inserir(cliente);
-        DigitarTab(cliente->edtRazaoSocial, "MARIA DA SILVA");
-        DigitarTab(cliente->edtCpf, "529.982.247-25");
-        DigitarTab(cliente->edtEnderecoCep, "01310100");
-        ASSERT_TRUE(EsperarAte([&] { return !cliente->edtEnderecoLogradouro->text().isEmpty(); }, kLimite)) << mensagens();
-        DigitarTab(cliente->edtEnderecoNumero, "20");
-        Gravar(cliente);
+        ASSERT_NO_FATAL_FAILURE(NovoCliente("MARIA DA SILVA", "529.982.247-25", "01310100", "20"));
         bool achou = false;
         for (const auto& e : Linhas("empresa"))
             if (Texto(e, "razaoSocial") == "MARIA DA SILVA") achou = true;
@@ -153,13 +137,7 @@ void DiaDaLoja::CadastrosDaLoja()
         EXPECT_EQ(Texto(series[0], "modelo"), "55");
         const std::string serieRef = Texto(series[0], "referencia");
         const std::string regraRef = Texto(Linhas("tributacao").at(0), "referencia");
-        NaConfiguracao<TfrmCfop>("btnCfop", [&](TfrmCfop* cfop) {
-            Inserir(cfop);
-            DigitarTab(cfop->edtCodigo, "5102");
-            DigitarTab(cfop->edtSerieModelo_Ref, QString::fromStdString(serieRef));
-            DigitarTab(cfop->edtTributacao_Ref, QString::fromStdString(regraRef));
-            Gravar(cfop);
-        });
+        ASSERT_NO_FATAL_FAILURE(NovoCfop("5102"));
         const auto cfops = Linhas("cfop");
         ASSERT_EQ(cfops.size(), 1u) << mensagens();
         EXPECT_EQ(Texto(cfops[0], "codigo"), "5.102-1");
@@ -175,24 +153,9 @@ void DiaDaLoja::VendaAteNotaEmitida()
     //    reference on one line and by its bar code on the next, as typed at the counter.
     {
         SCOPED_TRACE("Registros");
-        auto* registros = AbrirMenu<TfrmRegistroCompleto>("btnMenuRegistros");
-        ASSERT_NE(registros, nullptr);
-        ASSERT_TRUE(EsperarAte([&] { return registros->btnBuscar->isEnabled(); }, kLimite));
-        Clicar(registros->lblbtnInserir);
-        TLabelClicavel* novaVenda = nullptr;
-        ASSERT_TRUE(EsperarAte([&] {
-            novaVenda = frmPrincipal->findChild<TLabelClicavel*>(QStringLiteral("lblrtgNovaVenda"));
-            return novaVenda && novaVenda->isVisible();
-        }, kLimite)) << mensagens();
-        Clicar(novaVenda);
-        ASSERT_TRUE(EsperarAte([&] { return registros->isEmInsersao && !TLoading::Mostrado(); }, kLimite)) << mensagens();
-        ASSERT_EQ(registros->tbcDados->currentWidget(), registros->tabEmpresa);
-        ClicarLinha(registros->fEmpresa->lvwListagem, QStringLiteral("MARIA DA SILVA"));
-        Clicar(registros->lblLateralAvancar);
-        ASSERT_EQ(registros->tbcDados->currentWidget(), registros->tabProduto) << mensagens();
-        auto* itens = registros->findChild<TfrmRegistroProduto*>();
-        ASSERT_NE(itens, nullptr);
-        ASSERT_TRUE(EsperarAte([&] { return !itens->fProdutoConsulta->Carregando() && !TLoading::Mostrado(); }, kLimite));
+        TfrmRegistroCompleto* registros = nullptr;
+        TfrmRegistroProduto* itens = nullptr;
+        ASSERT_NO_FATAL_FAILURE(NovaVendaAteItens(QStringLiteral("MARIA DA SILVA"), registros, itens));
         const auto produtos = Linhas("produto");
         ASSERT_EQ(produtos.size(), 1u);
         const std::int64_t produto = produtos[0].at("referencia").get<std::int64_t>();
@@ -232,21 +195,9 @@ void DiaDaLoja::VendaAteNotaEmitida()
 
         // 6. The saved sale picked on the list, "Emitir Nota Fiscal": its invoice page.
         SCOPED_TRACE("Emitir Nota Fiscal");
-        gravador->Limpar();
-        ClicarLinha(registros->lvwListagem, QStringLiteral("MARIA DA SILVA"));
-        Clicar(registros->lblbtnEmitirNotaFiscal);
-        ASSERT_TRUE(EsperarAte([&] { return registros->rtgEdicao->isVisible() && !registros->rtgAguarde->isVisible() && !TLoading::Mostrado(); }, kLimite))
-            << mensagens();
-        ASSERT_TRUE(registros->fRegistroNotaFiscal->Visivel()) << mensagens();
-        // "Avançar" through the stored sale to the invoice page, computed without a refusal.
-        for (int i = 0; i < 4 && registros->tbcDados->currentWidget() != registros->tabNotaFiscal; ++i) {
-            Clicar(registros->lblLateralAvancar);
-            ASSERT_TRUE(EsperarAte([&] { return !registros->FCalculandoNFe55 && !TLoading::Mostrado(); }, kLimite)) << mensagens();
-        }
-        ASSERT_EQ(registros->tbcDados->currentWidget(), registros->tabNotaFiscal) << mensagens();
+        TfrmRegistroNotaFiscal* nota = nullptr;
+        ASSERT_NO_FATAL_FAILURE(PaginaDaNota(registros, QStringLiteral("MARIA DA SILVA"), nota));
         EXPECT_EQ(mensagens(), "");
-        TfrmRegistroNotaFiscal* nota = TelaAbaNotaFiscal(registros->fRegistroNotaFiscal.get());
-        ASSERT_NE(nota, nullptr);
         EXPECT_EQ(nota->lblTValorTotal->text(), QStringLiteral("55,80")) << mensagens();
 
         // 7. "Emitir NF", confirmed; the DANFE offered and declined: authorised by the stand-in.
@@ -262,4 +213,89 @@ void DiaDaLoja::VendaAteNotaEmitida()
         EXPECT_FALSE(Texto(notas[0], "protocolo").empty()) << mensagens();
         EXPECT_EQ(Texto(notas[0], "registro_Ref"), Texto(venda[0], "referencia"));
     }
+}
+
+// "Produtos" → "Inserir": the description, unit "UN", the bar code, the prices typed cost first.
+void DiaDaLoja::NovoProduto(const char* descricao, const char* barras, const char* custo, const char* venda, TfrmProduto*& produto)
+{
+    produto = AbrirMenu<TfrmProduto>("btnMenuProdutos");
+    ASSERT_NE(produto, nullptr);
+    ASSERT_TRUE(EsperarAte([&] { return produto->btnBuscar->isEnabled(); }, kLimite));
+    Inserir(produto);
+    DigitarTab(produto->edtDescricao, QString::fromUtf8(descricao));
+    DigitarTab(produto->edtUnidade, QStringLiteral("UN"));
+    DigitarTab(produto->edtCodigoBarras, QString::fromLatin1(barras));
+    DigitarTab(produto->edtCusto, QString::fromLatin1(custo));
+    DigitarTab(produto->edtVenda, QString::fromLatin1(venda));
+}
+
+// "Empresas" → "Inserir": a customer by CPF, the address from the CEP, the number.
+void DiaDaLoja::NovoCliente(const char* nome, const char* cpf, const char* cep, const char* numero)
+{
+    auto* cliente = AbrirMenu<TfrmEmpresa>("btnMenuEmpresas");
+    ASSERT_NE(cliente, nullptr);
+    ASSERT_TRUE(EsperarAte([&] { return cliente->btnBuscar->isEnabled(); }, kLimite));
+    Inserir(cliente);
+    DigitarTab(cliente->edtRazaoSocial, QString::fromUtf8(nome));
+    DigitarTab(cliente->edtCpf, QString::fromLatin1(cpf));
+    DigitarTab(cliente->edtEnderecoCep, QString::fromLatin1(cep));
+    ASSERT_TRUE(EsperarAte([&] { return !cliente->edtEnderecoLogradouro->text().isEmpty(); }, kLimite)) << mensagens();
+    DigitarTab(cliente->edtEnderecoNumero, QString::fromLatin1(numero));
+    Gravar(cliente);
+}
+
+// "Configurações" → "CFOP" → "Inserir": the code typed, bound to the shop's series and rule.
+void DiaDaLoja::NovoCfop(const char* codigo)
+{
+    const std::string serieRef = Texto(Linhas("cfop_seriemodelo").at(0), "referencia");
+    const std::string regraRef = Texto(Linhas("tributacao").at(0), "referencia");
+    NaConfiguracao<TfrmCfop>("btnCfop", [&](TfrmCfop* cfop) {
+        Inserir(cfop);
+        DigitarTab(cfop->edtCodigo, QString::fromLatin1(codigo));
+        DigitarTab(cfop->edtSerieModelo_Ref, QString::fromStdString(serieRef));
+        DigitarTab(cfop->edtTributacao_Ref, QString::fromStdString(regraRef));
+        Gravar(cfop);
+    });
+}
+
+// "Registros" → "Inserir" → "Nova Venda": the customer picked, "Avançar" to the items, loaded.
+void DiaDaLoja::NovaVendaAteItens(const QString& cliente, TfrmRegistroCompleto*& registros, TfrmRegistroProduto*& itens)
+{
+    registros = AbrirMenu<TfrmRegistroCompleto>("btnMenuRegistros");
+    ASSERT_NE(registros, nullptr);
+    ASSERT_TRUE(EsperarAte([&] { return registros->btnBuscar->isEnabled(); }, kLimite));
+    Clicar(registros->lblbtnInserir);
+    TLabelClicavel* novaVenda = nullptr;
+    ASSERT_TRUE(EsperarAte([&] {
+        novaVenda = frmPrincipal->findChild<TLabelClicavel*>(QStringLiteral("lblrtgNovaVenda"));
+        return novaVenda && novaVenda->isVisible();
+    }, kLimite)) << mensagens();
+    Clicar(novaVenda);
+    ASSERT_TRUE(EsperarAte([&] { return registros->isEmInsersao && !TLoading::Mostrado(); }, kLimite)) << mensagens();
+    ASSERT_EQ(registros->tbcDados->currentWidget(), registros->tabEmpresa);
+    ClicarLinha(registros->fEmpresa->lvwListagem, cliente);
+    Clicar(registros->lblLateralAvancar);
+    ASSERT_EQ(registros->tbcDados->currentWidget(), registros->tabProduto) << mensagens();
+    itens = registros->findChild<TfrmRegistroProduto*>();
+    ASSERT_NE(itens, nullptr);
+    ASSERT_TRUE(EsperarAte([&] { return !itens->fProdutoConsulta->Carregando() && !TLoading::Mostrado(); }, kLimite));
+}
+
+// The saved sale of that customer picked on the list, "Emitir Nota Fiscal", "Avançar" through
+// the stored sale to its invoice page, computed.
+void DiaDaLoja::PaginaDaNota(TfrmRegistroCompleto* registros, const QString& cliente, TfrmRegistroNotaFiscal*& nota)
+{
+    gravador->Limpar();
+    ClicarLinha(registros->lvwListagem, cliente);
+    Clicar(registros->lblbtnEmitirNotaFiscal);
+    ASSERT_TRUE(EsperarAte([&] { return registros->rtgEdicao->isVisible() && !registros->rtgAguarde->isVisible() && !TLoading::Mostrado(); }, kLimite))
+        << mensagens();
+    ASSERT_TRUE(registros->fRegistroNotaFiscal->Visivel()) << mensagens();
+    for (int i = 0; i < 4 && registros->tbcDados->currentWidget() != registros->tabNotaFiscal; ++i) {
+        Clicar(registros->lblLateralAvancar);
+        ASSERT_TRUE(EsperarAte([&] { return !registros->FCalculandoNFe55 && !TLoading::Mostrado(); }, kLimite)) << mensagens();
+    }
+    ASSERT_EQ(registros->tbcDados->currentWidget(), registros->tabNotaFiscal) << mensagens();
+    nota = TelaAbaNotaFiscal(registros->fRegistroNotaFiscal.get());
+    ASSERT_NE(nota, nullptr);
 }

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QTabWidget>
 #include <QTest>
 #include <QThread>
@@ -57,8 +58,24 @@ protected:
     void SpedFiscal();
     void CancelamentoDaNota();   // the invoice list: the cancellation
     void VendaVarejoEOrcamento();   // editions that show them: counter sale, quote made into a record
+    // Steps both days take: a product, a customer, a CFOP of the shop's series and rule, a new sale up to its
+    // items, the invoice page of a saved sale.
+    void NovoProduto(const char* descricao, const char* barras, const char* custo, const char* venda, TfrmProduto*& produto);
+    void NovoCliente(const char* nome, const char* cpf, const char* cep, const char* numero);
+    void NovoCfop(const char* codigo);
+    void NovaVendaAteItens(const QString& cliente, TfrmRegistroCompleto*& registros, TfrmRegistroProduto*& itens);
+    void PaginaDaNota(TfrmRegistroCompleto* registros, const QString& cliente, TfrmRegistroNotaFiscal*& nota);
+    // The second day's steps.
+    void ProdutoComNcmPorPalavras();
+    void VendaInterestadualComDifal();   // its first instalment settled with its freight
+    void VendaVarejoComRecibo();   // editions with the counter checkout: the receipt printed
+    void OrcamentoTermicoEmTresParcelas();   // editions with quotes
+    void FormaPixSemCartao();
+    void FechamentoDeCaixaImpresso();
 
     void RegistrarRotas(qv::server::Server& s) override { RegistrarRotasRetaguarda(s); }
+    // The files the printouts opened, in order (the second day captures them).
+    std::vector<std::string> abertos;
     // The program started as its main block starts it: everything it installs before its first
     // window, then its login.
     void Iniciar()
@@ -172,6 +189,14 @@ protected:
         for (const std::string& s : servidor->records().read(demo.companyRef, *qv::server::findTable(tabela), q))
             r.push_back(nlohmann::json::parse(s));
         return r;
+    }
+    // The text of a PDF as a reader extracts it.
+    static std::string TextoDoPdf(const std::string& arquivo)
+    {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QString::fromStdString(arquivo), QStringLiteral("-")});
+        if (!p.waitForFinished(kLimite)) return {};
+        return p.readAllStandardOutput().toStdString();
     }
     static std::string Texto(const nlohmann::json& j, const char* campo)
     {

@@ -39,6 +39,12 @@ TBuscarPermissao& buscarPermissao()
     return f;
 }
 
+TTituloFormulario& tituloFormulario()
+{
+    static TTituloFormulario f;
+    return f;
+}
+
 bool iguaisSemCaixa(const std::string& a, const std::string& b)
 {
     return qv::toUpperAscii(a) == qv::toUpperAscii(b);
@@ -144,6 +150,35 @@ void DefinirBuscarPermissao(TBuscarPermissao f)
     buscarPermissao() = std::move(f);
 }
 
+void DefinirTituloFormulario(TTituloFormulario f) { tituloFormulario() = std::move(f); }
+
+bool PossuiDireito(const std::string& formulario, TDireitoFormulario direito)
+{
+    if (!buscarPermissao()) return true;
+    const std::string usuario = GetConfig() ? std::to_string(GetConfig()->RefUsuario) : std::string("0");
+    try {
+        const std::int32_t p = buscarPermissao()(formulario, usuario);
+        return ((p >> (8 * static_cast<int>(direito))) & 0xFF) == 1;
+    } catch (const std::exception& e) {
+        // A look-up that fails grants nothing: the command stays refused, and the log says why.
+        TFuncoesApoio::GravarLogLocal("Consulta do direito de " + formulario + " falhou: " + e.what());
+        return false;
+    }
+}
+
+bool ConferirDireito(QWidget* tela, const std::string& formulario, TDireitoFormulario direito)
+{
+    if (PossuiDireito(formulario, direito)) return true;
+    static const char* nomes[] = {"consulta", "inclusão", "alteração", "exclusão"};
+    std::string titulo = tituloFormulario() ? tituloFormulario()(formulario) : std::string();
+    if (titulo.empty()) titulo = formulario;
+    TExibirMensagem::Exibir(tela,
+                            "Alerta#Seu usuário não tem o direito \"<S1>\" (<S2>). Peça ao administrador que o libere em "
+                            "Usuários, aba Permissões.",
+                            {titulo, nomes[static_cast<int>(direito)]});
+    return false;
+}
+
 TcmdPadrao::TcmdPadrao(QObject* parent) : QObject(parent) {}
 TcmdPadrao::~TcmdPadrao() = default;
 
@@ -178,25 +213,14 @@ void TcmdPadrao::PermissaoAcesso(const std::string& NomeTabela, QTabWidget* tbc,
     FOpcaoVisualizar = OpcaoVisualizar && !FForcarSoConsulta;
     FOPcaoEditar = OpcaoEditar && !FForcarSoConsulta;
     FOpcaoExcluir = OpcaoExcluir && !FForcarSoConsulta;
-    IsIncluir = IsAlterar = IsExcluir = true;
     FtbcDados = tbc;
     FNomeTabela = NomeTabela;
     FDefDBTabelaPrincipal = DefDBTabela;
     FDmTabelaPrincipal = DmTabela;
     FResourceBusca = ResourceBusca;
-    try {
-        if (buscarPermissao()) {
-            std::string usuario = GetConfig() ? std::to_string(GetConfig()->RefUsuario) : std::string("0");
-            std::int32_t p = buscarPermissao()(NomeTabela, usuario);
-            IsIncluir = ((p >> 8) & 0xFF) == 1;
-            p = buscarPermissao()(NomeTabela, usuario);
-            IsAlterar = ((p >> 16) & 0xFF) == 1;
-            p = buscarPermissao()(NomeTabela, usuario);
-            IsExcluir = ((p >> 24) & 0xFF) == 1;
-        }
-    } catch (...) {
-        IsIncluir = IsAlterar = IsExcluir = true;
-    }
+    IsIncluir = PossuiDireito(NomeTabela, TDireitoFormulario::Inserir);
+    IsAlterar = PossuiDireito(NomeTabela, TDireitoFormulario::Editar);
+    IsExcluir = PossuiDireito(NomeTabela, TDireitoFormulario::Excluir);
 }
 
 int TcmdPadrao::LarguraColuna(std::int32_t TamanhoApresenta, std::int32_t TamanhoCampo, std::int32_t TamanhoFonte)

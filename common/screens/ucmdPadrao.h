@@ -27,10 +27,21 @@
 class TDmBase;
 
 // The user's rights on a form, one byte each from the lowest: consult, insert, edit, delete
-// (1 true, 0 false). The shell sets the look-up (its permission data module); without one, or
-// when it throws, every right is granted.
+// (1 true, 0 false). The shell sets the look-up (its permission data module); without one every
+// right is granted; when it throws, the right asked is refused.
 using TBuscarPermissao = std::function<std::int32_t(const std::string& formulario, const std::string& usuario)>;
 void DefinirBuscarPermissao(TBuscarPermissao f);
+// What the users screen calls a form ("NotaFiscal" -> "Nota Fiscal"), for the refusals; set by the
+// shell beside the look-up. Without one, or for a form it does not know, the form's own name.
+using TTituloFormulario = std::function<std::string(const std::string& formulario)>;
+void DefinirTituloFormulario(TTituloFormulario f);
+
+enum class TDireitoFormulario { Consultar = 0, Inserir = 1, Editar = 2, Excluir = 3 };
+// Whether the logged-in user holds one right of a form.
+bool PossuiDireito(const std::string& formulario, TDireitoFormulario direito);
+// The same for a command that needs the right: when it is not held, says over `tela` which right
+// is missing and to ask the administrator for it, and answers false.
+bool ConferirDireito(QWidget* tela, const std::string& formulario, TDireitoFormulario direito);
 
 class TCampoGrid {
 public:

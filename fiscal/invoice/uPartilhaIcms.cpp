@@ -98,7 +98,7 @@ std::vector<TResultadoPartilhaIcms> CalcularPartilhaIcms(const TContextoPartilha
 
         const Currency B = simples
             ? (qv::Decimal::of(it.Quantidade) * qv::Decimal::ofReadDouble(it.ValorUnitario)).toCurrency() - it.Desconto
-                  - it.DescontoItem
+                  - it.DescontoItem + it.Frete + it.Seguro + it.Despesas
             : it.BaseCalculo_Icms;
         // Every share below is base x rate% to cents, half away from zero, on the exact product.
         r.BC_UF_DESTINO = qv::percentOf(B, r.PERCENTUAL_PARTILHA);

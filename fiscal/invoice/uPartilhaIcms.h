@@ -29,6 +29,9 @@ struct TItemPartilhaIcms {
     double ValorUnitario = 0.0;
     Currency Desconto;
     Currency DescontoItem;
+    // The item's shares of the invoice's freight, insurance and other expenses: part of the
+    // operation's value, so of the destination's base when the issuer has no ICMS base.
+    Currency Frete, Seguro, Despesas;
     Currency Icms;           // item ICMS rate
     Currency FCPESTADO;      // destination FCP rate from the taxation rule
     Currency ICMSESTADO;     // destination internal ICMS rate from the taxation rule

@@ -291,6 +291,16 @@ TEST_F(DireitosDasRotas, ARightsRowGrantsWhatItSaysAndADeletedOrInactiveUserLose
     const std::int64_t clerkRow = userRow(demo_.companyRef, clerk.userEmail);
     insert("banco", {{"descricao", "Conta"}, {"clientSecret", "segredo"}});
     EXPECT_EQ(as(clerk, "GET", "Adm", "banco/").status, 403);   // no row: no right
+    // A refusal names the right as the users screen shows it, and whom to ask for it.
+    for (const auto& [method, path, said] : {std::tuple{"GET", "notafiscal/", "direito \"Nota Fiscal\" (consulta)"},
+                                             std::tuple{"PUT", "Orcamento", "direito \"Orçamentos\" (inclusão)"},
+                                             std::tuple{"DELETE", "banco/1/1/1", "direito \"Bancos\" (exclusão)"}}) {
+        Answer r = as(clerk, method, "Adm", path, std::string(method) == "PUT" ? R"({"descricao":"X"})" : "");
+        EXPECT_EQ(r.status, 403) << path;
+        const std::string erro = r.json().value("error", "");
+        EXPECT_NE(erro.find(said), std::string::npos) << erro;
+        EXPECT_NE(erro.find("administrador"), std::string::npos) << erro;
+    }
 
     Answer forms = get("PermissaoFormulario/nome=Banco");
     ASSERT_EQ(forms.status, 200) << forms.body;

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 #include <exception>
 #include <utility>
 
@@ -38,12 +39,6 @@
 #include "uTemporizadorEspera.h"
 
 namespace {
-
-struct TOpcao {
-    const char* nome;
-    const char* texto;
-    const char* valor;
-};
 
 QString Q(const char* s) { return QString::fromUtf8(s); }
 
@@ -75,14 +70,49 @@ TfrmConfiguracao::TfrmConfiguracao(QWidget* owner) : TfrmPadrao(owner)
     PermissaoAcesso("Configuracao", nullptr, 0, 0, "", false, false, false, false);
     podeGravar_ = getIsAlterar();
 
+    const std::array<QVBoxLayout*, 3> col = criarPaginaGeral();
+    criarImpressaoPedidos(col[0]);
+    criarConfiguracoesGerais(col[1]);
+    criarLeituraEImpressora(col[0]);
+    criarBalanca(col[2]);
+    criarConfiguracoesNFe(col[2]);
+    criarPlanoFidelidade(col[1]);
+    montarAdministracao();
+    criarBotoes();
+    for (auto* c : col) c->addStretch(1);
+    criarPainelFases();
+    ligarComandos();
+
+    try {
+        DmConfiguracao->Buscar("");
+    } catch (const std::exception&) {
+        // A failed read leaves every control in the state of an absent key.
+    }
+    DmMinhaEmpresa = new TDmMinhaEmpresa(this);
+    try {
+        DmMinhaEmpresa->Buscar("");
+    } catch (const std::exception&) {
+        // the read showed its message; the company's controls stay as for an absent key
+        TFuncoesApoioSistema::GravarLogFalha("TfrmConfiguracao (minha empresa)");
+    }
+    CarregarChaves();
+    if (QWidget* comanda = BotaoPorTexto(QStringLiteral("Administração Comanda"))) comanda->setVisible(getIsAcessorio());
+    RecalculandoEstoque = AtualizandoTabelas = ApagandoHomologacao = false;
+    AplicarOrigemIntegracao(GetConfig() ? GetConfig()->OrigemIntegracaoBaseProduto : std::string());
+    AplicarEdicao(EdicaoSistema(), Imagens ? Imagens->RotuloEdicao() : QString());
+    habilitarGravar(true);
+}
+
+// The settings page: the settings on one page, the administration and fiscal buttons on the
+// other, so that everything shows without scrolling on a 1280 x 720 window; answers its three columns.
+std::array<QVBoxLayout*, 3> TfrmConfiguracao::criarPaginaGeral()
+{
     auto* rolagem = new QScrollArea(lytPrincipal);
     rolagem->setWidgetResizable(true);
     scbOutros = new QWidget(rolagem);
     scbOutros->setObjectName(QStringLiteral("scbOutros"));
     rolagem->setWidget(scbOutros);
     lytPrincipalLayout->addWidget(rolagem, 1);
-    // The settings on one page, the administration and fiscal buttons on the other, so that
-    // everything shows without scrolling on a 1280 x 720 window.
     auto* lytOutros = new QVBoxLayout(scbOutros);
     lytOutros->setContentsMargins(0, 0, 0, 0);
     tbcConfiguracao = new QTabWidget(scbOutros);
@@ -98,168 +128,195 @@ TfrmConfiguracao::TfrmConfiguracao(QWidget* owner) : TfrmPadrao(owner)
     auto* colunas = new QHBoxLayout();
     paginaGeral->addLayout(colunas, 1);
     colunas->setContentsMargins(4, 4, 4, 4);
-    QVBoxLayout* col[3];
+    std::array<QVBoxLayout*, 3> col;
     for (auto*& c : col) {
         c = new QVBoxLayout();
         c->setSpacing(2);
         colunas->addLayout(c, 1);
     }
-    QVBoxLayout* geral = col[0];
+    return col;
+}
 
-    // A radio group: the stored value selects the button with that value, else `reserva`
-    // (nullptr: none); a save writes the selected button's value, else `semSelecao`.
-    auto grupo = [&](const char* chave, const char* titulo, std::vector<TOpcao> opcoes, const char* reserva,
-                     const char* semSelecao, int porLinha = 2) {
-        auto* box = new QGroupBox(Q(titulo), scbOutros);
-        box->setObjectName(QStringLiteral("grp") + Q(chave));
-        auto* l = new QGridLayout(box);
-        l->setContentsMargins(4, 2, 4, 2);
-        l->setVerticalSpacing(0);
-        auto* g = new QButtonGroup(box);
-        std::vector<std::pair<QRadioButton*, std::string>> botoes;
-        int i = 0;
-        for (const auto& o : opcoes) {
-            auto* rb = new QRadioButton(Q(o.texto), box);
-            rb->setObjectName(Q(o.nome));
-            g->addButton(rb);
-            l->addWidget(rb, i / porLinha, i % porLinha);
-            botoes.emplace_back(rb, o.valor);
-            ++i;
-        }
-        geral->addWidget(box);
-        auto limpar = [g, botoes] {
-            g->setExclusive(false);
-            for (auto& [rb, v] : botoes) rb->setChecked(false);
-            g->setExclusive(true);
-        };
-        controles_[chave] = {
-            [botoes, reserva](const std::string& v) {
+// A radio group: the stored value selects the button with that value, else `reserva`
+// (nullptr: none); a save writes the selected button's value, else `semSelecao`.
+void TfrmConfiguracao::grupoOpcoes(QVBoxLayout* coluna, const char* chave, const char* titulo, std::vector<TOpcao> opcoes,
+                                   const char* reserva, const char* semSelecao, int porLinha)
+{
+    auto* box = new QGroupBox(Q(titulo), scbOutros);
+    box->setObjectName(QStringLiteral("grp") + Q(chave));
+    auto* l = new QGridLayout(box);
+    l->setContentsMargins(4, 2, 4, 2);
+    l->setVerticalSpacing(0);
+    auto* g = new QButtonGroup(box);
+    std::vector<std::pair<QRadioButton*, std::string>> botoes;
+    int i = 0;
+    for (const auto& o : opcoes) {
+        auto* rb = new QRadioButton(Q(o.texto), box);
+        rb->setObjectName(Q(o.nome));
+        g->addButton(rb);
+        l->addWidget(rb, i / porLinha, i % porLinha);
+        botoes.emplace_back(rb, o.valor);
+        ++i;
+    }
+    coluna->addWidget(box);
+    auto limpar = [g, botoes] {
+        g->setExclusive(false);
+        for (auto& [rb, v] : botoes) rb->setChecked(false);
+        g->setExclusive(true);
+    };
+    controles_[chave] = {
+        [botoes, reserva](const std::string& v) {
+            for (auto& [rb, valor] : botoes)
+                if (valor == v) return rb->setChecked(true);
+            if (reserva)
                 for (auto& [rb, valor] : botoes)
-                    if (valor == v) return rb->setChecked(true);
-                if (reserva)
-                    for (auto& [rb, valor] : botoes)
-                        if (valor == reserva) return rb->setChecked(true);
-            },
-            limpar,
-            [botoes, semSelecao] {
-                for (auto& [rb, valor] : botoes)
-                    if (rb->isChecked()) return valor;
-                return std::string(semSelecao);
-            }};
-    };
-    auto caixa = [&](QGroupBox* box, const char* nome, const char* texto, const char* chave, bool padraoSim) {
-        auto* c = new QCheckBox(Q(texto), box);
-        c->setObjectName(Q(nome));
-        box->layout()->addWidget(c);
-        controles_[chave] = {[c, padraoSim](const std::string& v) { c->setChecked(padraoSim ? v != "N" : v == "S"); },
-                             [c, padraoSim] { c->setChecked(padraoSim); },
-                             [c] { return std::string(c->isChecked() ? "S" : "N"); }};
-    };
-    auto edicao = [&](QGroupBox* box, const char* nome, const char* rotulo, const char* chave, TRegraChave regra) {
-        box->layout()->addWidget(new QLabel(Q(rotulo), box));
-        auto* e = new QLineEdit(box);
-        e->setObjectName(Q(nome));
-        box->layout()->addWidget(e);
-        controles_[chave] = {[e, regra](const std::string& v) {
-                                 e->setText(QString::fromStdString(
-                                     regra == TRegraChave::CasasDecimaisDanfe && qv::trim(v).empty() ? "2" : v));
-                             },
-                             [e] { e->clear(); },
-                             [e, regra] { return ValorNormalizado(regra == TRegraChave::CasasDecimaisDanfe ? TRegraChave::Texto : regra,
-                                                                  e->text().toStdString()); }};
-    };
+                    if (valor == reserva) return rb->setChecked(true);
+        },
+        limpar,
+        [botoes, semSelecao] {
+            for (auto& [rb, valor] : botoes)
+                if (rb->isChecked()) return valor;
+            return std::string(semSelecao);
+        }};
+}
 
-    grupo("FormaCampo", "Forma do Campo ",
+// A check box of a key in a group.
+void TfrmConfiguracao::caixaChave(QGroupBox* box, const char* nome, const char* texto, const char* chave, bool padraoSim)
+{
+    auto* c = new QCheckBox(Q(texto), box);
+    c->setObjectName(Q(nome));
+    box->layout()->addWidget(c);
+    controles_[chave] = {[c, padraoSim](const std::string& v) { c->setChecked(padraoSim ? v != "N" : v == "S"); },
+                         [c, padraoSim] { c->setChecked(padraoSim); },
+                         [c] { return std::string(c->isChecked() ? "S" : "N"); }};
+}
+
+// A captioned input of a key in a group.
+void TfrmConfiguracao::edicaoChave(QGroupBox* box, const char* nome, const char* rotulo, const char* chave, TRegraChave regra)
+{
+    box->layout()->addWidget(new QLabel(Q(rotulo), box));
+    auto* e = new QLineEdit(box);
+    e->setObjectName(Q(nome));
+    box->layout()->addWidget(e);
+    controles_[chave] = {[e, regra](const std::string& v) {
+                             e->setText(QString::fromStdString(
+                                 regra == TRegraChave::CasasDecimaisDanfe && qv::trim(v).empty() ? "2" : v));
+                         },
+                         [e] { e->clear(); },
+                         [e, regra] { return ValorNormalizado(regra == TRegraChave::CasasDecimaisDanfe ? TRegraChave::Texto : regra,
+                                                              e->text().toStdString()); }};
+}
+
+// A tight group of settings in a column.
+QGroupBox* TfrmConfiguracao::quadroCompacto(QVBoxLayout* coluna, const QString& titulo)
+{
+    auto* box = new QGroupBox(titulo, scbOutros);
+    auto* l = new QVBoxLayout;
+    l->setContentsMargins(4, 2, 4, 2);
+    l->setSpacing(0);
+    box->setLayout(l);
+    coluna->addWidget(box);
+    return box;
+}
+
+// How orders and quotes print, and how names are written.
+void TfrmConfiguracao::criarImpressaoPedidos(QVBoxLayout* coluna)
+{
+    grupoOpcoes(coluna, "FormaCampo", "Forma do Campo ",
           {{"rbMaiuscula", "Letras Maiusculas", "0"}, {"rbMinuscula", "Letras Minúsculas", "1"},
            {"rbPrimeira", "Primeira Letra Maiúscula", "2"}, {"rbDigitacao", "Conforme Digitação", "3"}},
           "3", "0");
-    grupo("TipoImpressaoPDV", "Tipo Impressão Pedido no PDV", {{"rbTermica", "Térmica", "T"}, {"rbA4", "A4", ""}},
+    grupoOpcoes(coluna, "TipoImpressaoPDV", "Tipo Impressão Pedido no PDV", {{"rbTermica", "Térmica", "T"}, {"rbA4", "A4", ""}},
           nullptr, "");
-    grupo("TipoImpressaoDesktop", "Tipo ImpressãoPedido no Desktop",
+    grupoOpcoes(coluna, "TipoImpressaoDesktop", "Tipo ImpressãoPedido no Desktop",
           {{"rbTermicaD", "Térmica", "T"}, {"rbA4D", "A4", ""}}, nullptr, "");
-    grupo("TipoImpressaoOrcamento", "Tipo Impressão Orçamento", {{"rbTermicaO", "Térmica", "T"}, {"rbA4O", "A4", ""}},
+    grupoOpcoes(coluna, "TipoImpressaoOrcamento", "Tipo Impressão Orçamento", {{"rbTermicaO", "Térmica", "T"}, {"rbA4O", "A4", ""}},
           nullptr, "");
+}
 
-    auto compacto = [] {
-        auto* l = new QVBoxLayout;
-        l->setContentsMargins(4, 2, 4, 2);
-        l->setSpacing(0);
-        return l;
-    };
-    geral = col[1];
-    auto* gerais = new QGroupBox(QStringLiteral("Configurações Gerais"), scbOutros);
-    gerais->setLayout(compacto());
-    geral->addWidget(gerais);
-    caixa(gerais, "cbxPermitirEmpresaSemRestricao", "Permitir Gravação Empresa sem CNPJ/CPF/Endereço",
+// "Configurações Gerais".
+void TfrmConfiguracao::criarConfiguracoesGerais(QVBoxLayout* coluna)
+{
+    auto* gerais = quadroCompacto(coluna, QStringLiteral("Configurações Gerais"));
+    caixaChave(gerais, "cbxPermitirEmpresaSemRestricao", "Permitir Gravação Empresa sem CNPJ/CPF/Endereço",
           "PermitirEmpresaSemRestricao", false);
-    caixa(gerais, "cbxPermitirProdutoSemDadosFiscais", "Permitir Gravação Produto Sem Dados Fiscais",
+    caixaChave(gerais, "cbxPermitirProdutoSemDadosFiscais", "Permitir Gravação Produto Sem Dados Fiscais",
           "PermitirProdutoSemDadosFiscais", false);
-    caixa(gerais, "cbxBloquearVendaEstoqueNegativo", "Bloquear Venda com Estoque Negativo",
+    caixaChave(gerais, "cbxBloquearVendaEstoqueNegativo", "Bloquear Venda com Estoque Negativo",
           "BloquearVendaEstoqueNegativo", false);
-    caixa(gerais, "cbxPermitirEmpresaDuplicada", "Permitir Gravação Empresa com CNPJ/CPF Duplicado",
+    caixaChave(gerais, "cbxPermitirEmpresaDuplicada", "Permitir Gravação Empresa com CNPJ/CPF Duplicado",
           "PermitirEmpresaDuplicada", false);
-    caixa(gerais, "cbxLiberarCasasValorUnitario", "Liberar Casas Decimais Valor Unitário", "LiberarCasasValorUnitario",
+    caixaChave(gerais, "cbxLiberarCasasValorUnitario", "Liberar Casas Decimais Valor Unitário", "LiberarCasasValorUnitario",
           false);
-    caixa(gerais, "chkVisualizarPedidoPdf", "Visualizar o Pedido em PDF antes da impressão", "VisualizarPedidoPdf",
+    caixaChave(gerais, "chkVisualizarPedidoPdf", "Visualizar o Pedido em PDF antes da impressão", "VisualizarPedidoPdf",
           false);
-    caixa(gerais, "chkApresentaEstoqueTotalLinha", "Apresentar Estoque Total nos Produtos",
+    caixaChave(gerais, "chkApresentaEstoqueTotalLinha", "Apresentar Estoque Total nos Produtos",
           "ApresentaEstoqueTotalLinha", false);
-    caixa(gerais, "chkApresentarImpostosVenda", "Apresentar Impostos na Venda", "CalcularImpostosVenda", false);
-    caixa(gerais, "chkUtilizarSerie", "Utilizar Numero de Serie no Estoque", "UtilizaNumeroSerie", false);
-    caixa(gerais, "chkUtilizaDescontoItem", "Utilizar Desconto por Item", "UtilizaDescontoItem", false);
-    caixa(gerais, "chkExigirSerieVenda", "Exigir número de série na venda", "ExigirSerieVenda", false);
+    caixaChave(gerais, "chkApresentarImpostosVenda", "Apresentar Impostos na Venda", "CalcularImpostosVenda", false);
+    caixaChave(gerais, "chkUtilizarSerie", "Utilizar Numero de Serie no Estoque", "UtilizaNumeroSerie", false);
+    caixaChave(gerais, "chkUtilizaDescontoItem", "Utilizar Desconto por Item", "UtilizaDescontoItem", false);
+    caixaChave(gerais, "chkExigirSerieVenda", "Exigir número de série na venda", "ExigirSerieVenda", false);
+}
 
-    geral = col[0];
-    grupo("PrioridadeCodigoProduto", "Prioridade para leitura de Código Produto",
+// Which product code a reading tries first, and the order printer.
+void TfrmConfiguracao::criarLeituraEImpressora(QVBoxLayout* coluna)
+{
+    grupoOpcoes(coluna, "PrioridadeCodigoProduto", "Prioridade para leitura de Código Produto",
           {{"rbPrioridadeProdutoCodigoBarras", "Código de Barras", "CB"},
            {"rbPrioridadeProdutoReferencia", "Referencia", ""}},
           "", "");
-    auto* impressora = new QGroupBox(scbOutros);
-    impressora->setLayout(compacto());
-    geral->addWidget(impressora);
-    edicao(impressora, "edtImpressoraPedido", "Impressora para Pedido / Orçamento", "ImpressoraPedido",
+    auto* impressora = quadroCompacto(coluna, QString());
+    edicaoChave(impressora, "edtImpressoraPedido", "Impressora para Pedido / Orçamento", "ImpressoraPedido",
            TRegraChave::Texto);
-    geral = col[2];
-    grupo("TipoBalanca", "Tipo de Balança",
+}
+
+// The scale's label format.
+void TfrmConfiguracao::criarBalanca(QVBoxLayout* coluna)
+{
+    grupoOpcoes(coluna, "TipoBalanca", "Tipo de Balança",
           {{"rbA", "Tipo A (4 dígitos produto e preço venda)", "A"}, {"rbB", "Tipo B (4 dígitos produto e peso)", "B"},
            {"rbC", "Tipo C (5 dígitos produto e preço venda)", "C"}, {"rbD", "Tipo D (5 dígitos produto e peso)", "D"},
            {"rbE", "Tipo E (6 dígitos produto e peso)", "E"}, {"rbF", "Tipo F (6 dígitos produto e preço venda)", "F"},
            {"rbNenhum", "Nenhum", ""}},
           "", "", 1);
-    grupo("CasasEtiqueta", "Casas Decimais na Etiqueta de Balança", {{"rb2Casas", "2", "2"}, {"rb3Casas", "3", "3"}},
+    grupoOpcoes(coluna, "CasasEtiqueta", "Casas Decimais na Etiqueta de Balança", {{"rb2Casas", "2", "2"}, {"rb3Casas", "3", "3"}},
           nullptr, "2");
+}
 
-    geral = col[2];
-    auto* nfe = new QGroupBox(QStringLiteral("Configurações NFe"), scbOutros);
-    nfe->setLayout(compacto());
-    geral->addWidget(nfe);
-    caixa(nfe, "cbxNaoPreencherDataSaida", "Não preencher Data Saida", "NaoPreencherDataSaida", false);
-    caixa(nfe, "cbxNaoPreencherFormaPagamento", "Não preencher Forma de Pagamento na OBS",
+// "Configurações NFe".
+void TfrmConfiguracao::criarConfiguracoesNFe(QVBoxLayout* coluna)
+{
+    auto* nfe = quadroCompacto(coluna, QStringLiteral("Configurações NFe"));
+    caixaChave(nfe, "cbxNaoPreencherDataSaida", "Não preencher Data Saida", "NaoPreencherDataSaida", false);
+    caixaChave(nfe, "cbxNaoPreencherFormaPagamento", "Não preencher Forma de Pagamento na OBS",
           "NaoPreencherFormaPagamentoOBS", false);
-    caixa(nfe, "cbxEnviarEmailNFCe", "Enviar email NFCe", "EnviarEmailNFCe", false);
-    caixa(nfe, "cbxPreencherNumeroPedido", "Preencher Numero Pedido na OBS", "PreencherNumeroPedidoOBS", false);
-    edicao(nfe, "edtCasasDecimaisDanfe", "Casas Decimais da Quantidade na DANFE", "CasasDecimaisDanfe",
+    caixaChave(nfe, "cbxEnviarEmailNFCe", "Enviar email NFCe", "EnviarEmailNFCe", false);
+    caixaChave(nfe, "cbxPreencherNumeroPedido", "Preencher Numero Pedido na OBS", "PreencherNumeroPedidoOBS", false);
+    edicaoChave(nfe, "edtCasasDecimaisDanfe", "Casas Decimais da Quantidade na DANFE", "CasasDecimaisDanfe",
            TRegraChave::CasasDecimaisDanfe);
-    caixa(nfe, "cbxInibirCodigoCfop", "Inibir Cod. Cfop Nat.Op. NFe", "InibirCodigoCfop", false);
-    caixa(nfe, "cbxAdicionaProdutoAutomaticamente", "Adicionar Produto Automaticamente", "AdicionaProdutoAutomaticamente",
+    caixaChave(nfe, "cbxInibirCodigoCfop", "Inibir Cod. Cfop Nat.Op. NFe", "InibirCodigoCfop", false);
+    caixaChave(nfe, "cbxAdicionaProdutoAutomaticamente", "Adicionar Produto Automaticamente", "AdicionaProdutoAutomaticamente",
           true);
-    caixa(nfe, "chkGerarDanfeServidor", "Gerar DANFE no Servidor", "GerarDanfeServidor", false);
-    caixa(nfe, "chkIncluirObsSTItem", "Preencher ICMS ST Retido na OBS do Item", "IncluirObsSTItem", false);
-    caixa(nfe, "chkIncluirObsSTTotal", "Preencher ICMS ST Retido na OBS do Total", "IncluirObsSTTotal", false);
-    caixa(nfe, "chkNFeForcarCFOP5405ST", "Forçar CFOP 5.405 para ST", "NFeForcarCFOP5405ST", false);
+    caixaChave(nfe, "chkGerarDanfeServidor", "Gerar DANFE no Servidor", "GerarDanfeServidor", false);
+    caixaChave(nfe, "chkIncluirObsSTItem", "Preencher ICMS ST Retido na OBS do Item", "IncluirObsSTItem", false);
+    caixaChave(nfe, "chkIncluirObsSTTotal", "Preencher ICMS ST Retido na OBS do Total", "IncluirObsSTTotal", false);
+    caixaChave(nfe, "chkNFeForcarCFOP5405ST", "Forçar CFOP 5.405 para ST", "NFeForcarCFOP5405ST", false);
+}
 
-    geral = col[1];
-    auto* fidelidade = new QGroupBox(QStringLiteral("Plano de Fidelidade"), scbOutros);
-    fidelidade->setLayout(compacto());
-    geral->addWidget(fidelidade);
-    caixa(fidelidade, "cbxPlanoFidelidade", "Plano de Fidelidade", "PlanoFidelidade", false);
-    edicao(fidelidade, "edtPontosPorValorCredito", "Pontos para cada $1,00 a repassar ao cliente na compra",
+// "Plano de Fidelidade".
+void TfrmConfiguracao::criarPlanoFidelidade(QVBoxLayout* coluna)
+{
+    auto* fidelidade = quadroCompacto(coluna, QStringLiteral("Plano de Fidelidade"));
+    caixaChave(fidelidade, "cbxPlanoFidelidade", "Plano de Fidelidade", "PlanoFidelidade", false);
+    edicaoChave(fidelidade, "edtPontosPorValorCredito", "Pontos para cada $1,00 a repassar ao cliente na compra",
            "PlanoFidelidadePontosCredito", TRegraChave::TextoAparado);
-    edicao(fidelidade, "edtPontosPorValorDebito", "Pontos a Cada $1,00 para comprar 1 unid do produto",
+    edicaoChave(fidelidade, "edtPontosPorValorDebito", "Pontos a Cada $1,00 para comprar 1 unid do produto",
            "PlanoFidelidadePontosDebito", TRegraChave::TextoAparado);
+}
 
-    montarAdministracao();
-
+// "Fases do Pedido" and "Gravar" over the page.
+void TfrmConfiguracao::criarBotoes()
+{
     auto* botoes = new QHBoxLayout();
     auto fases = CriarBotaoComando(lytPrincipal, QStringLiteral("btnFasesPdv"), QStringLiteral("lblbtnFasesPdv"),
                                    QStringLiteral("Fases do Pedido"));
@@ -272,9 +329,11 @@ TfrmConfiguracao::TfrmConfiguracao(QWidget* owner) : TfrmPadrao(owner)
     botoes->addStretch(1);
     botoes->addWidget(gravar.rtg);
     lytPrincipalLayout->insertLayout(0, botoes);
-    for (auto* c : col) c->addStretch(1);
+}
 
-    // The phases panel, hidden until opened.
+// The phases panel, hidden until opened.
+void TfrmConfiguracao::criarPainelFases()
+{
     rtgFasesPdv = new QGroupBox(QStringLiteral("Fases do Pedido"), lytPrincipal);
     rtgFasesPdv->setObjectName(QStringLiteral("rtgFasesPdv"));
     auto* lf = new QVBoxLayout(rtgFasesPdv);
@@ -296,7 +355,11 @@ TfrmConfiguracao::TfrmConfiguracao(QWidget* owner) : TfrmPadrao(owner)
     lf->addLayout(lb);
     rtgFasesPdv->hide();
     lytPrincipalLayout->addWidget(rtgFasesPdv);
+}
 
+// The commands' and inputs' handlers, and the timers of the server jobs.
+void TfrmConfiguracao::ligarComandos()
+{
     connect(lblbtnGravar, &TLabelClicavel::clicked, this,
             [this] { ExecutarHandler(this, lblbtnGravar, [this] { btnGravarClick(); }); });
     connect(lblbtnFasesPdv, &TLabelClicavel::clicked, this,
@@ -349,25 +412,6 @@ TfrmConfiguracao::TfrmConfiguracao(QWidget* owner) : TfrmPadrao(owner)
     TimerEsperaProcesso2->setSingleShot(true);
     connect(TimerEsperaProcesso2, &QTimer::timeout, this,
             [this] { ExecutarHandler(this, nullptr, [this] { TimerEsperaProcesso2Timer(); }); });
-
-    try {
-        DmConfiguracao->Buscar("");
-    } catch (const std::exception&) {
-        // A failed read leaves every control in the state of an absent key.
-    }
-    DmMinhaEmpresa = new TDmMinhaEmpresa(this);
-    try {
-        DmMinhaEmpresa->Buscar("");
-    } catch (const std::exception&) {
-        // the read showed its message; the company's controls stay as for an absent key
-        TFuncoesApoioSistema::GravarLogFalha("TfrmConfiguracao (minha empresa)");
-    }
-    CarregarChaves();
-    if (QWidget* comanda = BotaoPorTexto(QStringLiteral("Administração Comanda"))) comanda->setVisible(getIsAcessorio());
-    RecalculandoEstoque = AtualizandoTabelas = ApagandoHomologacao = false;
-    AplicarOrigemIntegracao(GetConfig() ? GetConfig()->OrigemIntegracaoBaseProduto : std::string());
-    AplicarEdicao(EdicaoSistema(), Imagens ? Imagens->RotuloEdicao() : QString());
-    habilitarGravar(true);
 }
 
 TfrmConfiguracao::~TfrmConfiguracao() = default;

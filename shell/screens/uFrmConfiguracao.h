@@ -21,6 +21,10 @@
 #include <QTableWidget>
 #include <QTimer>
 
+class QGroupBox;
+class QVBoxLayout;
+
+#include <array>
 #include <functional>
 #include <map>
 #include <optional>
@@ -28,6 +32,7 @@
 #include <vector>
 
 #include "uComponentes.h"
+#include "uConfiguracaoChaves.h"
 #include "uDMProcesso.h"
 #include "uFrmPadrao.h"
 
@@ -140,6 +145,28 @@ private:
         std::function<std::string()> salvar;
     };
     std::map<std::string, TControleChave> controles_;
+    // One button of a radio group: its name, caption and the value it stands for.
+    struct TOpcao {
+        const char* nome;
+        const char* texto;
+        const char* valor;
+    };
+    // The screen, built part by part (in the constructor's order).
+    std::array<QVBoxLayout*, 3> criarPaginaGeral();
+    void grupoOpcoes(QVBoxLayout* coluna, const char* chave, const char* titulo, std::vector<TOpcao> opcoes,
+                     const char* reserva, const char* semSelecao, int porLinha = 2);
+    void caixaChave(QGroupBox* box, const char* nome, const char* texto, const char* chave, bool padraoSim);
+    void edicaoChave(QGroupBox* box, const char* nome, const char* rotulo, const char* chave, TRegraChave regra);
+    QGroupBox* quadroCompacto(QVBoxLayout* coluna, const QString& titulo);
+    void criarImpressaoPedidos(QVBoxLayout* coluna);
+    void criarConfiguracoesGerais(QVBoxLayout* coluna);
+    void criarLeituraEImpressora(QVBoxLayout* coluna);
+    void criarBalanca(QVBoxLayout* coluna);
+    void criarConfiguracoesNFe(QVBoxLayout* coluna);
+    void criarPlanoFidelidade(QVBoxLayout* coluna);
+    void criarBotoes();
+    void criarPainelFases();
+    void ligarComandos();
     std::map<QString, QWidget*> botoesTexto_;
     std::map<QString, QPointer<QWidget>> telasAbertas_;
     int leiturasFalhas_ = 0;

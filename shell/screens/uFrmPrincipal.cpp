@@ -22,6 +22,7 @@
 #include "uIdentidadePrograma.h"
 #include "uImagens.h"
 #include "uSubsistemasPendentes.h"
+#include "ucmdPadrao.h"
 #include "paths.h"
 
 
@@ -271,6 +272,63 @@ void TfrmPrincipal::RecolherMenu()
     MenuVisivel = false;
 }
 
+std::map<QString, bool> TfrmPrincipal::VisibilidadeMenu(const std::string& edicao, bool edicaoSimples,
+                                                        const std::function<bool(const std::string&)>& consultar)
+{
+    std::map<QString, bool> v;
+    std::map<QString, bool> permitido;   // entries without a key are not bound by a right
+    for (const TDefEntrada& d : kEntradas) {
+        if (!*d.botao) continue;
+        const QString b = QString::fromLatin1(d.botao);
+        v[b] = b != QLatin1String("btnMenuDashboard");   // hidden in the design
+        permitido[b] = true;
+    }
+    const auto definir = [&](const char* b, bool visivel) {
+        const QString k = QString::fromLatin1(b);
+        v[k] = visivel && permitido[k];
+    };
+    // 2. entries with a permission key follow the consult flag
+    for (const char* chave : kChavesPermissao)
+        for (const TDefEntrada& d : kEntradas)
+            if (std::string(d.permissao) == chave) {
+                const QString b = QString::fromLatin1(d.botao);
+                permitido[b] = consultar(chave);
+                v[b] = permitido[b];
+            }
+    // 3.
+    definir("btnMenuZap", false);
+    definir("btnMenuCaixa", true);
+    definir("btnMenuGrupoFechamento", false);
+    definir("btnMenuFechamentoCartao", true);
+    definir("btnMenuVenda", true);
+    // 4. edition rules: an edition shows what it has, to those who hold its right
+    if (edicao == "QV") {
+        definir("btnMenuCheque", true);
+        for (const char* b : {"btnVendaVarejo", "btnMenuComanda", "btnMenuOrcamentos", "btnMenuOrdemCompra", "btnMenuVenda"})
+            definir(b, false);
+    } else {
+        definir("btnMenuCheque", false);
+        for (const char* b : {"btnMenuComanda", "btnMenuOrcamentos", "btnMenuOrdemCompra", "btnVendaVarejo"}) definir(b, true);
+    }
+    if (edicao == "PM") {
+        for (const char* b : {"btnMenuComanda", "btnMenuRegistros", "btnMenuOrcamentos", "btnMenuOrdemCompra",
+                              "btnMenuNotaFiscal", "btnMenuCheque", "btnMenuRelatorios", "btnVendaVarejo",
+                              "btnMenuCaixa", "btnMenuFechamentoCartao", "btnMenuVendedor", "btnMenuGrupoFechamento",
+                              "btnMenuTransportadora"})
+            definir(b, false);
+        definir("btnMenuZap", true);
+    }
+    // 7. the simple edition
+    if (edicaoSimples)
+        for (const char* b : {"btnMenuZap", "btnVendaVarejo", "btnMenuComanda", "btnMenuVenda", "btnMenuOrcamentos",
+                              "btnMenuOrdemCompra", "btnMenuCheque", "btnMenuCaixa", "btnMenuFechamentoCartao",
+                              "btnMenuGrupoFechamento", "btnMenuOrdemEntrega"})
+            definir(b, false);
+    // 8.
+    definir("btnMenuChatIA", false);
+    return v;
+}
+
 void TfrmPrincipal::definirVisivel(const QString& botao, bool visivel)
 {
     if (auto* e = Entrada(botao)) e->lbi->setVisible(visivel);
@@ -294,45 +352,19 @@ void TfrmPrincipal::AplicarPermissoesMenu()
         TerminarAplicacao();
         return;
     }
-    // 2. entries with a permission key follow the consult flag
-    for (const char* chave : kChavesPermissao) {
-        for (TEntradaMenu& e : Entradas) {
-            if (e.Permissao != chave) continue;
-            bool consultar = true;
-            try {
-                consultar = DmPermissaoUsuario->BuscarPermissao(chave, refUsuario).Consultar;
-            } catch (...) {
-                consultar = false;
-            }
-            e.lbi->setVisible(consultar);
+    // 2. to 4. the permissions and the edition
+    const auto consultar = [&](const std::string& chave) {
+        try {
+            return DmPermissaoUsuario->BuscarPermissao(chave, refUsuario).Consultar;
+        } catch (const std::exception& e) {
+            // An entry whose right cannot be read stays hidden; the log says why.
+            TFuncoesApoio::GravarLogLocal("Direito de " + chave + " não lido para o menu: " + e.what());
+            return false;
         }
-    }
-    // 3.
-    definirVisivel(QStringLiteral("btnMenuZap"), false);
-    definirVisivel(QStringLiteral("btnMenuCaixa"), true);
-    definirVisivel(QStringLiteral("btnMenuGrupoFechamento"), false);
-    definirVisivel(QStringLiteral("btnMenuFechamentoCartao"), true);
-    definirVisivel(QStringLiteral("btnMenuVenda"), true);
-    // 4. edition rules
-    const std::string& ed = EdicaoSistema();
-    if (ed == "QV") {
-        definirVisivel(QStringLiteral("btnMenuCheque"), true);
-        for (const char* b : {"btnVendaVarejo", "btnMenuComanda", "btnMenuOrcamentos", "btnMenuOrdemCompra",
-                              "btnMenuVenda"})
-            definirVisivel(QString::fromLatin1(b), false);
-    } else {
-        definirVisivel(QStringLiteral("btnMenuCheque"), false);
-        for (const char* b : {"btnMenuComanda", "btnMenuOrcamentos", "btnMenuOrdemCompra", "btnVendaVarejo"})
-            definirVisivel(QString::fromLatin1(b), true);
-    }
-    if (ed == "PM") {
-        for (const char* b : {"btnMenuComanda", "btnMenuRegistros", "btnMenuOrcamentos", "btnMenuOrdemCompra",
-                              "btnMenuNotaFiscal", "btnMenuCheque", "btnMenuRelatorios", "btnVendaVarejo",
-                              "btnMenuCaixa", "btnMenuFechamentoCartao", "btnMenuVendedor", "btnMenuGrupoFechamento",
-                              "btnMenuTransportadora"})
-            definirVisivel(QString::fromLatin1(b), false);
-        definirVisivel(QStringLiteral("btnMenuZap"), true);
-    }
+    };
+    const bool simples = Imagens && Imagens->RotuloEdicao() == QLatin1String("Solvanta Simples");
+    const std::map<QString, bool> visiveis = VisibilidadeMenu(EdicaoSistema(), simples, consultar);
+    for (const auto& [botao, visivel] : visiveis) definirVisivel(botao, visivel);
     // 5. every entry enabled, except those whose screen is not part of the program yet
     ltbMenuPrincipal->setEnabled(true);
     for (TEntradaMenu& e : Entradas) {
@@ -341,15 +373,7 @@ void TfrmPrincipal::AplicarPermissoesMenu()
     }
     // 6. styles
     aplicarEstiloBotoes();
-    // 7. the simple edition
-    if (Imagens && Imagens->RotuloEdicao() == QLatin1String("Solvanta Simples")) {
-        for (const char* b : {"btnMenuZap", "btnVendaVarejo", "btnMenuComanda", "btnMenuVenda", "btnMenuOrcamentos",
-                              "btnMenuOrdemCompra", "btnMenuCheque", "btnMenuCaixa", "btnMenuFechamentoCartao",
-                              "btnMenuGrupoFechamento", "btnMenuOrdemEntrega"})
-            definirVisivel(QString::fromLatin1(b), false);
-    }
-    // 8.
-    definirVisivel(QStringLiteral("btnMenuChatIA"), false);
+    // 7. and 8. (the simple edition's entries and the chat) are part of the visibility above.
 }
 
 void TfrmPrincipal::aplicarEstiloBotoes()
@@ -398,6 +422,8 @@ void TfrmPrincipal::abrirEntrada(TEntradaMenu& e)
                                 {std::to_string(DmPrincipal->PercentualAtualizacaoArquivo) + "%"});
         Abort();
     }
+    // An entry the user may not consult is hidden; reached all the same, it says which right lacks.
+    if (!e.Permissao.empty() && !ConferirDireito(this, e.Permissao, TDireitoFormulario::Consultar)) return;
     auto it = registro().find(e.Botao);
     if (it == registro().end()) return;   // not part of the program yet (the entry is disabled)
     if (AbrirFormulario(it->second.Classe)) {

@@ -72,6 +72,12 @@ public:
     void IniciarSincronizacaoLocal() override;
     void FormShow() override;
 
+    // Which entries of the menu show (by button name, every entry with a button): the user's
+    // consult right of an entry's permission key (`consultar`), then the edition's rules, which
+    // hide entries the edition lacks but never show one the user may not consult.
+    static std::map<QString, bool> VisibilidadeMenu(const std::string& edicao, bool edicaoSimples,
+                                                    const std::function<bool(const std::string&)>& consultar);
+
     // Writes this program's own desktop shortcut and icon when they changed (done at creation).
     void AtualizarAtalho();
 

@@ -210,6 +210,7 @@ TfrmPrincipalBase::~TfrmPrincipalBase()
     AbrirLogRegistro() = nullptr;
     if (JanelaPermissoes() == this) {
         DefinirBuscarPermissao(nullptr);
+        DefinirTituloFormulario(nullptr);
         JanelaPermissoes() = nullptr;
     }
     TDmUsuario::AoAtualizarVendedor = nullptr;
@@ -391,6 +392,9 @@ void TfrmPrincipalBase::FormCreate()
         const TPermissao p = DmPermissaoUsuario->BuscarPermissao(formulario, usuario);
         return (p.Consultar ? 1 : 0) | (p.Inserir ? 1 << 8 : 0) | (p.Editar ? 1 << 16 : 0) |
                (p.Excluir ? 1 << 24 : 0);
+    });
+    DefinirTituloFormulario([this](const std::string& formulario) {
+        return DmPermissaoUsuario ? DmPermissaoUsuario->TituloFormulario(formulario) : std::string();
     });
     // Every list screen's "Consultar Log": one viewer, made on first use and reused.
     AbrirLogRegistro() = [this](std::int32_t referencia, const std::string& tabela) {

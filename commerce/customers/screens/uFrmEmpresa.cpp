@@ -130,8 +130,20 @@ TfrmEmpresa::TfrmEmpresa(QWidget* owner, TModoCriacao modo) : TfrmGridPadrao(own
     tbcDados->setObjectName(QStringLiteral("tbcDados"));
     (new QVBoxLayout(AreaEdicao()))->addWidget(tbcDados);
 
-    // "Dados"
-    // a long form: it scrolls inside its tab, every input at its natural height
+    criarAbaDados();
+    criarAbasEndereco();
+    configurarDados();
+    ligarEntradas();
+    HabilitarEntrega(false);
+    CarregarFormasPagamento();
+    criarComandosAcessorios(modo);
+    criarComandosEmbutidos();
+    criarCadastroRapido();
+}
+
+// "Dados": a long form that scrolls inside its tab, every input at its natural height.
+void TfrmEmpresa::criarAbaDados()
+{
     auto* dados = CriarAbaRolavel(tbcDados, "tbiDados", QStringLiteral("Dados"));
     auto* form = CriarFormulario(dados);
     edtReferencia = Entrada(dados, "edtReferencia");
@@ -248,8 +260,11 @@ TfrmEmpresa::TfrmEmpresa(QWidget* owner, TModoCriacao modo) : TfrmGridPadrao(own
         for (QWidget* w : std::initializer_list<QWidget*>{linhaVinculada, edtUltimoReajuste, cbxMesBase})
             form->setRowVisible(w, primeiraEmpresa);
     }
+}
 
-    // The two address tabs share their layout; only the prefix differs.
+// "Endereços" and "Endereços de Entrega": the two address tabs share their layout; only the prefix differs.
+void TfrmEmpresa::criarAbasEndereco()
+{
     auto abaEndereco = [this](const char* prefixo, QTableView*& lista, QComboBox*& tipo, QComboBox*& estado,
                               std::array<QLineEdit**, 9> entradas, TLabelClicavel*& inserir, const char* nomeInserir,
                               TLabelClicavel*& excluir, const char* nomeExcluir, bool obrigatorios,
@@ -312,7 +327,11 @@ TfrmEmpresa::TfrmEmpresa(QWidget* owner, TModoCriacao modo) : TfrmGridPadrao(own
                                  "btnExcluirEndEntrega", false, btnEntregaCidade);
     cbxEntregaTipo->addItem(QStringLiteral("Entrega"));
     tbcDados->addTab(entregas, QStringLiteral("Endereços de Entrega"));
+}
 
+// The data modules, the list and its search, the settings that relax the address checks.
+void TfrmEmpresa::configurarDados()
+{
     DmEmpresa = std::make_unique<TDmEmpresa>();
     std::string rota = "Cliente/excluido=false&";
     if (TConfigG* c = GetConfig(); c && !c->TipoCliente.empty())
@@ -356,7 +375,11 @@ TfrmEmpresa::TfrmEmpresa(QWidget* owner, TModoCriacao modo) : TfrmGridPadrao(own
         for (QWidget* w : std::initializer_list<QWidget*>{edtEnderecoLogradouro, edtEnderecoNumero, edtEnderecoBairro,
                                                           edtEnderecoCidade, cbxEnderecoEstado})
             SetTag(w, 0);
+}
 
+// The handlers of the inputs and look-up buttons of the tabs.
+void TfrmEmpresa::ligarEntradas()
+{
     auto ligar = [this](TLabelClicavel* b, void (TfrmEmpresa::*f)()) {
         connect(b, &TLabelClicavel::clicked, this, [this, b, f] { Executar(b, [this, f] { (this->*f)(); }); });
     };
@@ -386,16 +409,8 @@ TfrmEmpresa::TfrmEmpresa(QWidget* owner, TModoCriacao modo) : TfrmGridPadrao(own
         ValidarCepEntrega(edtEntregaCep->text().toStdString());
         FocoNumeroDepois(GrupoEntrega());
     });
-    auto cidade = [this](TLabelClicavel* b, std::function<std::string()> f) {
-        connect(b, &TLabelClicavel::clicked, this, [this, b, f] {
-            Executar(b, [this, &f] {
-                const std::string m = f();
-                if (!m.empty()) TExibirMensagem::Exibir(this, "Alerta#<S1>", {m});
-            });
-        });
-    };
-    cidade(btnEnderecoCidade, [this] { return ValidarCidade(true); });
-    cidade(btnEntregaCidade, [this] { return ValidarCidadeEntrega(true); });
+    ligarCidade(btnEnderecoCidade, [this] { return ValidarCidade(true); });
+    ligarCidade(btnEntregaCidade, [this] { return ValidarCidadeEntrega(true); });
     connect(edtRota_Ref, &QLineEdit::editingFinished, this, [this] {
         Executar(nullptr, [this] {
             if (isEmInsersao || isEmEdicao) SelecionarRota(false);
@@ -426,10 +441,22 @@ TfrmEmpresa::TfrmEmpresa(QWidget* owner, TModoCriacao modo) : TfrmGridPadrao(own
             if (!m.empty()) TExibirMensagem::Exibir(this, "Alerta#<S1>", {m});
         });
     });
-    HabilitarEntrega(false);
-    CarregarFormasPagamento();
+}
 
-    // Accessory buttons beside the list; "Carrinho Cliente" on the data tab.
+// A city look-up button: its check, with its message when it refuses.
+void TfrmEmpresa::ligarCidade(TLabelClicavel* b, std::function<std::string()> f)
+{
+    connect(b, &TLabelClicavel::clicked, this, [this, b, f] {
+        Executar(b, [this, &f] {
+            const std::string m = f();
+            if (!m.empty()) TExibirMensagem::Exibir(this, "Alerta#<S1>", {m});
+        });
+    });
+}
+
+// Accessory buttons beside the list; "Carrinho Cliente" on the data tab.
+void TfrmEmpresa::criarComandosAcessorios(TModoCriacao modo)
+{
     btnMovimentacaoEmpresa = ComandoAcessorio(QStringLiteral("MovimentacaoEmpresa"), QStringLiteral("Movimento Empresa"));
     btnImportarPlanilha = ComandoAcessorio(QStringLiteral("ImportarPlanilha"), QStringLiteral("Importar Planilha Empresa"));
     btnUltimasVendas = ComandoAcessorio(QStringLiteral("UltimasVendas"), QStringLiteral("Ultimas Vendas"));
@@ -445,8 +472,11 @@ TfrmEmpresa::TfrmEmpresa(QWidget* owner, TModoCriacao modo) : TfrmGridPadrao(own
     connect(btnUltimasVendas, &TLabelClicavel::clicked, this,
             [this] { Executar(btnUltimasVendas, [this] { lblbtnUltimasVendasClick(); }); });
     connect(btnCarrinho, &TLabelClicavel::clicked, this, [this] { Executar(btnCarrinho, [this] { btnCarrinhoClick(); }); });
+}
 
-    // The embedded-mode commands, hidden until Zerar shows them.
+// The embedded-mode commands, hidden until Zerar shows them.
+void TfrmEmpresa::criarComandosEmbutidos()
+{
     auto comando = [this](QFrame*& r, TLabelClicavel*& l, const char* nr, const char* nl, const char* texto) {
         auto b = CriarBotaoComando(pnlComandos, QString::fromLatin1(nr), QString::fromLatin1(nl), QString::fromUtf8(texto));
         r = b.rtg;
@@ -464,8 +494,11 @@ TfrmEmpresa::TfrmEmpresa(QWidget* owner, TModoCriacao modo) : TfrmGridPadrao(own
             [this] { Executar(lblbtnMovimento, [this] { lblbtnMovimentoClick(); }); });
     connect(lblbtnUltimasVendasR, &TLabelClicavel::clicked, this,
             [this] { Executar(lblbtnUltimasVendasR, [this] { lblbtnUltimasVendasRClick(); }); });
+}
 
-    // The quick-registration panel over the list.
+// The quick-registration panel over the list.
+void TfrmEmpresa::criarCadastroRapido()
+{
     rtgCadastroRapido = new QFrame(this);
     rtgCadastroRapido->setObjectName(QStringLiteral("rtgCadastroRapido"));
     rtgCadastroRapido->setAutoFillBackground(true);
@@ -527,7 +560,7 @@ TfrmEmpresa::TfrmEmpresa(QWidget* owner, TModoCriacao modo) : TfrmGridPadrao(own
         AnexarHandler(e, h);
     connect(btnRConsultaCnpj, &TLabelClicavel::clicked, this,
             [this] { Executar(btnRConsultaCnpj, [this] { ConsultarCnpjCadastroRapido(); }); });
-    cidade(btnRCidade, [this] { return ValidarCidadeCadastroRapido(true); });
+    ligarCidade(btnRCidade, [this] { return ValidarCidadeCadastroRapido(true); });
     auto saidaRapido = [this](QLineEdit* e, void (TfrmEmpresa::*f)()) {
         connect(e, &QLineEdit::editingFinished, this, [this, f] { Executar(nullptr, [this, f] { (this->*f)(); }); });
     };

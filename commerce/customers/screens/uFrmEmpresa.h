@@ -206,6 +206,16 @@ private:
     // The selected company's reference; 0 after the "Selecione um registro válido" message.
     std::int32_t EmpresaSelecionada();
     QPointer<TfrmGridPadrao> frmRotaApoio, frmVendedorApoio;
+
+    // The screen, built part by part (in this order, by the constructor).
+    void criarAbaDados();
+    void criarAbasEndereco();
+    void configurarDados();
+    void ligarEntradas();
+    void ligarCidade(TLabelClicavel* b, std::function<std::string()> f);
+    void criarComandosAcessorios(TModoCriacao modo);
+    void criarComandosEmbutidos();
+    void criarCadastroRapido();
 };
 
 // Registers the customer screen with the main window's menu ("Empresas") and its picker under

@@ -67,7 +67,23 @@ TfrmRegistroComplemento::TfrmRegistroComplemento(QWidget* owner)
     tbcComplemento->setObjectName(QStringLiteral("tbcComplemento"));
     lytPrincipalLayout->addWidget(tbcComplemento, 1);
 
-    // "Dados Gerais"
+    criarAbaDadosGerais();
+    criarAbaDadosAdicionais();
+    criarAbaDuplicacao();
+    criarAbaCentroCusto();
+    ligarEntradas();
+    if (TFuncoesAdicionais::AppBaseLocal()) {
+        DmBanco->CriarTabelaLocal(TDmBanco::kTabela, 1, "Descricao", "ultalteracao", false);
+        DmPlanoContas->CriarTabelaLocal(TDmPlanoContas::kTabela, 1, "Descricao", "ultalteracao", false);
+    }
+    SetPerfilMovimentacao("Sim", "Sim");
+    CarregarFases();
+    lytPrincipal->installEventFilter(this);
+}
+
+// "Dados Gerais".
+void TfrmRegistroComplemento::criarAbaDadosGerais()
+{
     tabDadosGerais = new QWidget(tbcComplemento);
     auto* g = new QGridLayout(tabDadosGerais);
     int linha = 0;
@@ -154,8 +170,11 @@ TfrmRegistroComplemento::TfrmRegistroComplemento(QWidget* owner)
     memObservacao->setObjectName(QStringLiteral("memObservacao"));
     g->addWidget(memObservacao, linha++, 1, 1, 3);
     tbcComplemento->addTab(tabDadosGerais, QStringLiteral("Dados Gerais"));
+}
 
-    // "Dados Adicionais"
+// "Dados Adicionais".
+void TfrmRegistroComplemento::criarAbaDadosAdicionais()
+{
     tabDadosAdicionais = new QWidget(tbcComplemento);
     auto* a = new QGridLayout(tabDadosAdicionais);
     auto adicional = [&](int l, const char* titulo, const char* nome, QLineEdit*& codigo, QLineEdit*& razao, QLineEdit*& valor,
@@ -185,8 +204,11 @@ TfrmRegistroComplemento::TfrmRegistroComplemento(QWidget* owner)
     adicional(2, "Balança", "Balanca", edtBalancaEmpresa, edtBalancaRazao, edtBalancaValor, "Balança");
     a->setRowStretch(3, 1);
     tbcComplemento->addTab(tabDadosAdicionais, QStringLiteral("Dados Adicionais"));
+}
 
-    // "Duplicação"
+// "Duplicação".
+void TfrmRegistroComplemento::criarAbaDuplicacao()
+{
     tabDuplicacao = new QWidget(tbcComplemento);
     auto* d = new QVBoxLayout(tabDuplicacao);
     d->addWidget(new QLabel(QStringLiteral("Tipo Duplicação do Registro"), tabDuplicacao));
@@ -206,8 +228,11 @@ TfrmRegistroComplemento::TfrmRegistroComplemento(QWidget* owner)
         d->addWidget(new QLabel(QString::fromUtf8(nota), tabDuplicacao));
     d->addStretch(1);
     tbcComplemento->addTab(tabDuplicacao, QStringLiteral("Duplicação"));
+}
 
-    // "Centro de Custo"
+// "Centro de Custo".
+void TfrmRegistroComplemento::criarAbaCentroCusto()
+{
     tabCentroCusto = new QWidget(tbcComplemento);
     auto* c = new QVBoxLayout(tabCentroCusto);
     auto* comandos = new QHBoxLayout();
@@ -230,8 +255,11 @@ TfrmRegistroComplemento::TfrmRegistroComplemento(QWidget* owner)
     tbcComplemento->addTab(tabCentroCusto, QStringLiteral("Centro de Custo"));
     connect(inserir.lbl, &TLabelClicavel::clicked, this, [this] { Executar(nullptr, [&] { lblbtnCentroCustoInserirClick(); }); });
     connect(excluir.lbl, &TLabelClicavel::clicked, this, [this] { Executar(nullptr, [&] { lblbtnCentroCustoExcluirClick(); }); });
+}
 
-    // Leaving inputs: the money behaviour first, then this tab's own step.
+// Leaving inputs: the money behaviour first, then this tab's own step; the lists' changes.
+void TfrmRegistroComplemento::ligarEntradas()
+{
     auto aoSair = [this](QWidget* w, std::function<void()> proprio) {
         auto& h = Controlador()->Handlers(w);
         auto anterior = h.exit;
@@ -257,14 +285,6 @@ TfrmRegistroComplemento::TfrmRegistroComplemento(QWidget* owner)
             [this](int) { Executar(nullptr, [&] { cbxFreteTipoChange(); }); });
     connect(cbxPerfilMovimentacao, qOverload<int>(&QComboBox::currentIndexChanged), this,
             [this](int) { Executar(nullptr, [&] { AlterouEstoque(); }); });
-
-    if (TFuncoesAdicionais::AppBaseLocal()) {
-        DmBanco->CriarTabelaLocal(TDmBanco::kTabela, 1, "Descricao", "ultalteracao", false);
-        DmPlanoContas->CriarTabelaLocal(TDmPlanoContas::kTabela, 1, "Descricao", "ultalteracao", false);
-    }
-    SetPerfilMovimentacao("Sim", "Sim");
-    CarregarFases();
-    lytPrincipal->installEventFilter(this);
 }
 
 bool TfrmRegistroComplemento::eventFilter(QObject* o, QEvent* e)

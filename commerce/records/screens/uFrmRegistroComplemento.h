@@ -191,6 +191,12 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    // The screen, built part by part (in this order, by the constructor).
+    void criarAbaDadosGerais();
+    void criarAbaDadosAdicionais();
+    void criarAbaDuplicacao();
+    void criarAbaCentroCusto();
+    void ligarEntradas();
     // Below 500 pixels of height the content fills the tab; otherwise it is centred at 544 x 509.
     void AjustarLayout();
     void Recalcular();

@@ -1,4 +1,6 @@
 #include "uFrmRegistroCompleto.h"
+
+#include "ucmdPadrao.h"
 #include "uCensoImplementacoes.h"
 
 #include "decimal.h"
@@ -65,6 +67,28 @@ Currency moedaCampo(qv::MemTable* t, const char* nome)
 {
     if (!t || !t->active() || t->isEmpty() || !TemCampo(t, nome)) return Currency();
     return t->field(nome).asCurrency();
+}
+
+// The form right an accessory command needs beyond the records' own: issuing invoices makes them,
+// and a split or a recipe executed writes its own form's rows.
+struct TDireitoComando {
+    const char* botao;
+    const char* formulario;
+    TDireitoFormulario direito;
+};
+const TDireitoComando kDireitosComandos[] = {
+    {"btnEmitirNotaFiscal", "NotaFiscal", TDireitoFormulario::Inserir},
+    {"btnEmissaoMultiplaNF", "NotaFiscal", TDireitoFormulario::Inserir},
+    {"btnExecutarDesmembramento", "Desmembramento", TDireitoFormulario::Inserir},
+    {"btnExecutarReceita", "Receita", TDireitoFormulario::Inserir},
+};
+
+// Whether the user holds what the command needs; when not, says which right lacks.
+bool comandoPermitido(QWidget* tela, const std::string& botao)
+{
+    for (const TDireitoComando& d : kDireitosComandos)
+        if (botao == d.botao && !ConferirDireito(tela, d.formulario, d.direito)) return false;
+    return true;
 }
 
 } // namespace
@@ -334,7 +358,7 @@ void TfrmRegistroCompleto::montarComandos()
         connect(lbl, &TLabelClicavel::clicked, this, [this, n, lbl] {
             Executar(lbl, [&] {
                 const auto c = comandos().find(n);
-                if (c != comandos().end() && c->second) c->second(*this);
+                if (c != comandos().end() && c->second && comandoPermitido(this, n)) c->second(*this);
             });
         });
     }
@@ -933,6 +957,7 @@ void TfrmRegistroCompleto::MudarParaParcela()
 void TfrmRegistroCompleto::MudarParaNotaFiscal(const std::string& FModeloNF)
 {
     if (FCalculandoNFe55 || !fRegistroNotaFiscal) return;
+    if (!comandoPermitido(this, "btnEmitirNotaFiscal")) return;   // the invoice tab issues it
     FCalculoNFe55Falhou = false;
     modeloNFCalculo_ = FModeloNF;
     QWidget* sobre = parentWidget() ? parentWidget() : this;

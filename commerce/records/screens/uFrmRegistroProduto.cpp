@@ -151,7 +151,20 @@ TfrmRegistroProduto::TfrmRegistroProduto(QWidget* owner)
     ApresentarTitulo(QStringLiteral("Produtos"));
     lblTitulo = lblFrmPadraoTitulo;
 
-    // ---- the list
+    criarLista();
+    criarPainelConsulta();
+    criarPainelComanda();
+    criarPainelDadosAuxiliares();
+    criarLinhaEdicao();
+    criarTabelaItens();
+    ligarEventos();
+    btnImportarComanda->setVisible(ComandaRegistro().Instalado());
+    Zerar();
+}
+
+// The item list and the bar over it.
+void TfrmRegistroProduto::criarLista()
+{
     pnlCabecalhoItem = new QWidget(lytPrincipal);
     pnlCabecalhoItem->setObjectName(QStringLiteral("pnlCabecalhoItem"));
     auto* lc = new QHBoxLayout(pnlCabecalhoItem);
@@ -177,8 +190,11 @@ TfrmRegistroProduto::TfrmRegistroProduto(QWidget* owner)
     lvwRegistroItem->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvwRegistroItem->verticalHeader()->hide();
     lytPrincipalLayout->addWidget(lvwRegistroItem, 1);
+}
 
-    // ---- the look-up panel (hidden until asked for)
+// The product look-up panel (hidden until asked for).
+void TfrmRegistroProduto::criarPainelConsulta()
+{
     rtgProdutoConsulta = new QWidget(lytPrincipal);
     rtgProdutoConsulta->setObjectName(QStringLiteral("rtgProdutoConsulta"));
     auto* lp = new QVBoxLayout(rtgProdutoConsulta);
@@ -204,8 +220,11 @@ TfrmRegistroProduto::TfrmRegistroProduto(QWidget* owner)
     fProdutoConsulta->lgdProduto->installEventFilter(this);
     rtgProdutoConsulta->hide();
     lytPrincipalLayout->addWidget(rtgProdutoConsulta, 1);
+}
 
-    // ---- the comanda panel
+// The comanda panel.
+void TfrmRegistroProduto::criarPainelComanda()
+{
     rtgImportarComanda = new QWidget(lytPrincipal);
     rtgImportarComanda->setObjectName(QStringLiteral("rtgImportarComanda"));
     auto* lcm = new QHBoxLayout(rtgImportarComanda);
@@ -221,8 +240,19 @@ TfrmRegistroProduto::TfrmRegistroProduto(QWidget* owner)
     lcm->addWidget(btnFecharComanda);
     rtgImportarComanda->hide();
     lytPrincipalLayout->addWidget(rtgImportarComanda);
+    connect(btnImportar, &QPushButton::clicked, this, [this] {
+        Executar(rtgImportarComanda, [this] {
+            const auto n = qv::parseInt32(Aparado(edtNumeroComanda->text().toStdString()));
+            rtgImportarComanda->hide();
+            if (n) ImportarComanda(*n);
+        });
+    });
+    connect(btnFecharComanda, &QPushButton::clicked, this, [this] { rtgImportarComanda->hide(); });
+}
 
-    // ---- the auxiliary data panel
+// The auxiliary data panel.
+void TfrmRegistroProduto::criarPainelDadosAuxiliares()
+{
     rtgDadosAuxiliares = new QWidget(lytPrincipal);
     rtgDadosAuxiliares->setObjectName(QStringLiteral("rtgDadosAuxiliares"));
     auto* la = new QGridLayout(rtgDadosAuxiliares);
@@ -245,8 +275,26 @@ TfrmRegistroProduto::TfrmRegistroProduto(QWidget* owner)
     la->addWidget(btnFecharAux, 1, coluna);
     rtgDadosAuxiliares->hide();
     lytPrincipalLayout->addWidget(rtgDadosAuxiliares);
+    connect(btnFecharAux, &QPushButton::clicked, this, [this] {
+        qv::MemTable& tab = TabelaItens();
+        if (tab.recNo() > 0) {
+            tab.edit();
+            EscreverTexto(tab, "NumeroPedido", edtNumeroPedido->text().toStdString());
+            EscreverTexto(tab, "NumeroItemPedido", edtNumeroItemPedido->text().toStdString());
+            Escrever(tab, "DataFabricacao", qv::Value::dateTime(DeQDate(edtDataFabricacao->date())));
+            Escrever(tab, "DataValidade", qv::Value::dateTime(DeQDate(edtDataValidade->date())));
+            Escrever(tab, "DataEngarrafamento", qv::Value::dateTime(DeQDate(edtDataEngarrafamento->date())));
+            EscreverTexto(tab, "Obs", edtObs->text().toStdString());
+            tab.post();
+        }
+        rtgDadosAuxiliares->hide();
+        edtSerie->setFocus();
+    });
+}
 
-    // ---- the edit row
+// The edit row.
+void TfrmRegistroProduto::criarLinhaEdicao()
+{
     lytEdicao = new QWidget(lytPrincipal);
     lytEdicao->setObjectName(QStringLiteral("lytEdicao"));
     edtProduto = NovaEntrada(lytEdicao, "edtProduto");
@@ -278,8 +326,11 @@ TfrmRegistroProduto::TfrmRegistroProduto(QWidget* owner)
     lytPrincipalLayout->addWidget(lytEdicao);
     lytEdicaoResize();
     lytEdicao->installEventFilter(this);
+}
 
-    // ---- the item table: shaped by the dictionary, no rows
+// The item table: shaped by the dictionary, no rows.
+void TfrmRegistroProduto::criarTabelaItens()
+{
     qv::MemTable& t = TabelaItens();
     if (t.fieldCount() == 0) DmRegistroCompleto->DefinirCampoMemTable(kTabelaItens, 2, "", t);
     if (!t.active()) t.open();
@@ -300,8 +351,11 @@ TfrmRegistroProduto::TfrmRegistroProduto(QWidget* owner)
                                      {"Serie", QStringLiteral("Série"), false}});
     lvwRegistroItem->setModel(mdlRegistroItem);
     lvwRegistroItem->setColumnWidth(2, 280);   // the description
+}
 
-    // ---- events
+// The handlers of the inputs, panels and commands.
+void TfrmRegistroProduto::ligarEventos()
+{
     for (QWidget* w : std::initializer_list<QWidget*>{edtProduto, edtQuantidade, edtValorUnitario, edtDescontoItem, edtSerie,
                                                       edtCaminhao, edtNumeroComanda, edtDataEngarrafamento, edtObs})
         w->installEventFilter(this);
@@ -317,14 +371,6 @@ TfrmRegistroProduto::TfrmRegistroProduto(QWidget* owner)
         rtgImportarComanda->show();
         edtNumeroComanda->setFocus();
     });
-    connect(btnImportar, &QPushButton::clicked, this, [this] {
-        Executar(rtgImportarComanda, [this] {
-            const auto n = qv::parseInt32(Aparado(edtNumeroComanda->text().toStdString()));
-            rtgImportarComanda->hide();
-            if (n) ImportarComanda(*n);
-        });
-    });
-    connect(btnFecharComanda, &QPushButton::clicked, this, [this] { rtgImportarComanda->hide(); });
     connect(btnDadosAuxiliares, &QPushButton::clicked, this, [this] {
         qv::MemTable& tab = TabelaItens();
         if (tab.recNo() < 1 || Inteiro(tab, "Produto_Ref") < 1) return;
@@ -336,21 +382,6 @@ TfrmRegistroProduto::TfrmRegistroProduto(QWidget* owner)
         rtgDadosAuxiliares->show();
         edtNumeroPedido->setFocus();
     });
-    connect(btnFecharAux, &QPushButton::clicked, this, [this] {
-        qv::MemTable& tab = TabelaItens();
-        if (tab.recNo() > 0) {
-            tab.edit();
-            EscreverTexto(tab, "NumeroPedido", edtNumeroPedido->text().toStdString());
-            EscreverTexto(tab, "NumeroItemPedido", edtNumeroItemPedido->text().toStdString());
-            Escrever(tab, "DataFabricacao", qv::Value::dateTime(DeQDate(edtDataFabricacao->date())));
-            Escrever(tab, "DataValidade", qv::Value::dateTime(DeQDate(edtDataValidade->date())));
-            Escrever(tab, "DataEngarrafamento", qv::Value::dateTime(DeQDate(edtDataEngarrafamento->date())));
-            EscreverTexto(tab, "Obs", edtObs->text().toStdString());
-            tab.post();
-        }
-        rtgDadosAuxiliares->hide();
-        edtSerie->setFocus();
-    });
     connect(imgConfiguracao, &TLabelClicavel::clicked, this, [this] {
         Executar(imgConfiguracao, [this] {
             TfrmPosicaoCampos editor(this);
@@ -359,9 +390,6 @@ TfrmRegistroProduto::TfrmRegistroProduto(QWidget* owner)
                 TExibirMensagem::Exibir(this, "Alerta#A configuração das colunas serão alteradas na proxima vez que acessar o sistema.");
         });
     });
-
-    btnImportarComanda->setVisible(ComandaRegistro().Instalado());
-    Zerar();
 }
 
 TfrmRegistroProduto::~TfrmRegistroProduto() { bdsPadrao->SetDataSet(nullptr); }

@@ -178,6 +178,14 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    // The screen, built part by part (in this order, by the constructor).
+    void criarLista();
+    void criarPainelConsulta();
+    void criarPainelComanda();
+    void criarPainelDadosAuxiliares();
+    void criarLinhaEdicao();
+    void criarTabelaItens();
+    void ligarEventos();
     void lytEdicaoResize();
     void IrParaLinhaVazia();
     void CalcularHost(bool a, bool b, bool c);

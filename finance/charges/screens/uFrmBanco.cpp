@@ -62,7 +62,32 @@ TfrmBanco::TfrmBanco(QWidget* owner) : TfrmGridPadrao(owner)
     auto* raizEdicao = new QVBoxLayout(AreaEdicao());
     raizEdicao->addWidget(tbcDados);
 
-    // ---- the account
+    criarAbaDados();
+    criarAbaBoleto();
+    criarPainelEmailAutomatico();
+    criarComandosAcessorios();
+
+    // FormCreate, in its order.
+    rtgEmailAutomatico->setVisible(false);
+    DmBanco = new TDmBanco(this);
+    Configurar(DmBanco, 1, 1, "Banco/excluido=false&", "Banco", true, true, true, tbcDados, true);
+    ApresentarTitulo(QStringLiteral("Cadastro Bancos / Caixa"));
+    AtivarPaginacao(50);
+    DmBoleto = new TDmBoleto(this);
+    CarregarFiltros("Banco", false, false);
+    DmConfiguracao = new TDmConfiguracao(this);
+    DmConfiguracao->Buscar("");
+    if (Imagens && Imagens->RotuloEdicao() == QLatin1String("Solvanta Simples")) {
+        AjustarBotaoComando(btnBancoMovimento.rtg, false);
+        AjustarBotaoComando(btnConfiguracaoEmailAutomatico.rtg, false);
+    }
+
+    ligarComandos();
+}
+
+// "Dados": the account.
+void TfrmBanco::criarAbaDados()
+{
     auto* dados = new QWidget(tbcDados);
     auto* fd = new QGridLayout(dados);
     cbxStatus = lista(dados, "cbxStatus", {QStringLiteral("Ativo"), QStringLiteral("Inativo")});
@@ -99,8 +124,11 @@ TfrmBanco::TfrmBanco(QWidget* owner) : TfrmGridPadrao(owner)
     fd->addWidget(chkEmissaoBoletoAtiva, 6, 0, 1, 3);
     fd->setRowStretch(7, 1);
     tbcDados->addTab(dados, QStringLiteral("Dados"));
+}
 
-    // ---- slip settings
+// "Boleto": the slip settings.
+void TfrmBanco::criarAbaBoleto()
+{
     lytGeracaoBoleto = new QWidget(tbcDados);
     lytGeracaoBoleto->setObjectName(QStringLiteral("lytGeracaoBoleto"));
     auto* fb = new QGridLayout(lytGeracaoBoleto);
@@ -159,7 +187,7 @@ TfrmBanco::TfrmBanco(QWidget* owner) : TfrmGridPadrao(owner)
         {"Layout Remessa", EXcbxLayoutBoleto}, {"Indicador PIX", cbxIndicadorPix}, {"Ambiente", cbxTipoEnvio},
         {"Client ID", edtGBClientID}, {"Client Secret", edtGBClientSecret}, {"Key User", edtGBKeyUser},
         {"Scope", edtGBScope}, {"Observação", edtObs}, {"Certificado (.crt)", edtarquivo_Crt}, {"Chave (.key)", edtarquivo_Key}};
-    i = 0;
+    int i = 0;
     for (const auto& [titulo, w] : camposBoleto) {
         fb->addWidget(new QLabel(QString::fromUtf8(titulo), lytGeracaoBoleto), (i / 4) * 2, i % 4);
         fb->addWidget(w, (i / 4) * 2 + 1, i % 4);
@@ -171,8 +199,11 @@ TfrmBanco::TfrmBanco(QWidget* owner) : TfrmGridPadrao(owner)
     arquivos->addStretch(1);
     fb->addLayout(arquivos, (i / 4) * 2 + 2, 0, 1, 4);
     tbcDados->addTab(lytGeracaoBoleto, QStringLiteral("Boleto"));
+}
 
-    // ---- the automatic e-mail panel (hidden until opened)
+// The automatic e-mail panel (hidden until opened).
+void TfrmBanco::criarPainelEmailAutomatico()
+{
     rtgEmailAutomatico = new QFrame(this);
     rtgEmailAutomatico->setObjectName(QStringLiteral("rtgEmailAutomatico"));
     rtgEmailAutomatico->setFrameShape(QFrame::Box);
@@ -223,8 +254,11 @@ TfrmBanco::TfrmBanco(QWidget* owner) : TfrmGridPadrao(owner)
     be->addWidget(btnEmailAutomaticoCancela.rtg);
     le->addLayout(be);
     lytPrincipalLayout->addWidget(rtgEmailAutomatico);
+}
 
-    // ---- the list's accessory buttons
+// The list's accessory buttons.
+void TfrmBanco::criarComandosAcessorios()
+{
     btnBancoMovimento = CriarBotaoComando(pnlAcessorio, "btnBancoMovimento", "lblbtnBancoMovimento", "Movimento");
     btnConfiguracaoEmailAutomatico = CriarBotaoComando(pnlAcessorio, "btnConfiguracaoEmailAutomatico",
                                                        "lblbtnConfiguracaoEmailAutomatico", "E-mail Automático");
@@ -238,22 +272,11 @@ TfrmBanco::TfrmBanco(QWidget* owner) : TfrmGridPadrao(owner)
         la->addWidget(btnBancoMovimento.rtg);
         la->addWidget(btnConfiguracaoEmailAutomatico.rtg);
     }
+}
 
-    // FormCreate, in its order.
-    rtgEmailAutomatico->setVisible(false);
-    DmBanco = new TDmBanco(this);
-    Configurar(DmBanco, 1, 1, "Banco/excluido=false&", "Banco", true, true, true, tbcDados, true);
-    ApresentarTitulo(QStringLiteral("Cadastro Bancos / Caixa"));
-    AtivarPaginacao(50);
-    DmBoleto = new TDmBoleto(this);
-    CarregarFiltros("Banco", false, false);
-    DmConfiguracao = new TDmConfiguracao(this);
-    DmConfiguracao->Buscar("");
-    if (Imagens && Imagens->RotuloEdicao() == QLatin1String("Solvanta Simples")) {
-        AjustarBotaoComando(btnBancoMovimento.rtg, false);
-        AjustarBotaoComando(btnConfiguracaoEmailAutomatico.rtg, false);
-    }
-
+// The commands' and inputs' handlers.
+void TfrmBanco::ligarComandos()
+{
     auto ligar = [this](TLabelClicavel* l, std::function<void()> corpo) {
         connect(l, &TLabelClicavel::clicked, this, [this, l, corpo] { ExecutarHandler(this, l, corpo); });
     };

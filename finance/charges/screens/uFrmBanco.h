@@ -71,6 +71,12 @@ protected:
     void AoAlterarModoEdicao(bool aberto) override;
 
 private:
+    // The screen, built part by part (in this order, by the constructor).
+    void criarAbaDados();
+    void criarAbaBoleto();
+    void criarPainelEmailAutomatico();
+    void criarComandosAcessorios();
+    void ligarComandos();
     void aplicarBloqueio();
     bool fBloqueio = false;
     void bloqueioBoletoEmitido();

@@ -77,6 +77,25 @@ QComboBox* combo(QWidget* pai, const char* nome)
 
 QDateEdit* novaData(QWidget* pai, const char* nome) { return CriarData(pai, nome); }
 
+
+// A command of the screen's tabs, at its width.
+TBotaoComando botao(QWidget* pai, const char* nome, const char* texto, int largura, QRgb cor = 0xFF2980B9)
+{
+    TBotaoComando b = CriarBotaoComando(pai, QStringLiteral("rtg") + QString::fromLatin1(nome), QString::fromLatin1(nome),
+                                        QString::fromUtf8(texto), cor);
+    AjustarBotaoComando(b.rtg, true, largura);
+    return b;
+}
+
+// A list of one choice at a time.
+QListWidget* lista(QWidget* pai, const char* nome)
+{
+    auto* l = new QListWidget(pai);
+    l->setObjectName(QString::fromLatin1(nome));
+    l->setSelectionMode(QAbstractItemView::SingleSelection);
+    return l;
+}
+
 } // namespace
 
 void TFrmBoleto::DefinirEscolherArquivoRetorno(TEscolherArquivoRetorno escolher) { escolherRetorno() = std::move(escolher); }
@@ -104,20 +123,16 @@ TFrmBoleto::TFrmBoleto(QWidget* owner) : TfrmPadrao(owner, TModoCriacao::CreateS
     tbcPrincipal = new QTabWidget(lytPrincipal);
     tbcPrincipal->setObjectName(QStringLiteral("tbcPrincipal"));
     lytPrincipalLayout->addWidget(tbcPrincipal, 1);
-    auto botao = [](QWidget* pai, const char* nome, const char* texto, int largura, QRgb cor = 0xFF2980B9) {
-        TBotaoComando b = CriarBotaoComando(pai, QStringLiteral("rtg") + QString::fromLatin1(nome), QString::fromLatin1(nome),
-                                            QString::fromUtf8(texto), cor);
-        AjustarBotaoComando(b.rtg, true, largura);
-        return b;
-    };
-    auto lista = [](QWidget* pai, const char* nome) {
-        auto* l = new QListWidget(pai);
-        l->setObjectName(QString::fromLatin1(nome));
-        l->setSelectionMode(QAbstractItemView::SingleSelection);
-        return l;
-    };
+    criarAbaEmitir();
+    criarAbaRemessa();
+    criarAbaRetorno();
+    ligarComandos();
+    prepararTela();
+}
 
-    // ---- issue tab
+// "Emissão Boleto": the slips to issue, their filter and commands.
+void TFrmBoleto::criarAbaEmitir()
+{
     tbiEmitir = new QWidget(tbcPrincipal);
     tbiEmitir->setObjectName(QStringLiteral("tbiEmitir"));
     auto* le = new QVBoxLayout(tbiEmitir);
@@ -160,8 +175,11 @@ TFrmBoleto::TFrmBoleto(QWidget* owner) : TfrmPadrao(owner, TModoCriacao::CreateS
     ce->addWidget(btnRetornarEmitir.rtg);
     le->addLayout(ce);
     tbcPrincipal->addTab(tbiEmitir, QStringLiteral("Emissão Boleto"));
+}
 
-    // ---- remittance tab
+// "Gerar Arquivo Remessa".
+void TFrmBoleto::criarAbaRemessa()
+{
     tbiRemessa = new QWidget(tbcPrincipal);
     tbiRemessa->setObjectName(QStringLiteral("tbiRemessa"));
     auto* lr = new QVBoxLayout(tbiRemessa);
@@ -202,8 +220,11 @@ TFrmBoleto::TFrmBoleto(QWidget* owner) : TfrmPadrao(owner, TModoCriacao::CreateS
     cr->addWidget(btnRetornarRemessa.rtg);
     lr->addLayout(cr);
     tbcPrincipal->addTab(tbiRemessa, QStringLiteral("Gerar Arquivo Remessa"));
+}
 
-    // ---- return tab
+// "Executar Arquivo de Retorno".
+void TFrmBoleto::criarAbaRetorno()
+{
     tbiRetorno = new QWidget(tbcPrincipal);
     tbiRetorno->setObjectName(QStringLiteral("tbiRetorno"));
     auto* lt = new QVBoxLayout(tbiRetorno);
@@ -243,7 +264,11 @@ TFrmBoleto::TFrmBoleto(QWidget* owner) : TfrmPadrao(owner, TModoCriacao::CreateS
     ct->addWidget(btnRetornarRetorno.rtg);
     lt->addLayout(ct);
     tbcPrincipal->addTab(tbiRetorno, QStringLiteral("Executar Arquivo de Retorno"));
+}
 
+// The commands' and inputs' handlers.
+void TFrmBoleto::ligarComandos()
+{
     auto ligar = [this](TBotaoComando& b, void (TFrmBoleto::*metodo)()) {
         TLabelClicavel* l = b.lbl;
         connect(l, &TLabelClicavel::clicked, this, [this, l, metodo] {
@@ -279,8 +304,11 @@ TFrmBoleto::TFrmBoleto(QWidget* owner) : TfrmPadrao(owner, TModoCriacao::CreateS
     connect(tbcPrincipal, &QTabWidget::currentChanged, this, [this](int i) {
         if (tbcPrincipal->widget(i) == tbiRemessa) cbxRemessaBanco->setFocus();
     });
+}
 
-    // Creation, in the order the screen is prepared.
+// Creation, in the order the screen is prepared.
+void TFrmBoleto::prepararTela()
+{
     tbcPrincipal->setCurrentWidget(tbiEmitir);
     CarregarBancos();
     AjustarBotaoComando(btnGerarRemessa.rtg, true, 130);

@@ -115,6 +115,12 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    // The screen, built part by part (in this order, by the constructor).
+    void criarAbaEmitir();
+    void criarAbaRemessa();
+    void criarAbaRetorno();
+    void ligarComandos();
+    void prepararTela();
     bool qualifica(const TParcelaBoleto& p) const;
     void adicionarFrameEmissao(const TParcelaBoleto& p, bool checar);
     void CarregarListaRemessa();

@@ -101,7 +101,59 @@ TFrmImportacaoXml::TFrmImportacaoXml(QWidget* owner) : TfrmPadrao(owner)
     tabPrincipal->setObjectName(QStringLiteral("tabPrincipal"));
     v->addWidget(tabPrincipal, 1);
 
-    // The listing tab: the only one before a document is loaded.
+    criarAbaListagem();
+    criarAbaDados();
+    criarAbaItens();
+    criarAbaPagamento();
+    criarCadastro(corpo, v);
+    tabPrincipal->addTab(tabListagem, QStringLiteral("Importar"));
+    tabPrincipal->addTab(tabDados, QStringLiteral("Dados (F2)"));
+    tabPrincipal->addTab(tabItens, QStringLiteral("Itens (F3)"));
+    tabPrincipal->addTab(tabPagamento, QStringLiteral("Pagamento (F4)"));
+
+    for (const auto& [tecla, aba] : {std::pair{Qt::Key_F2, tabDados}, std::pair{Qt::Key_F3, tabItens}, std::pair{Qt::Key_F4, tabPagamento}}) {
+        auto* atalho = new QShortcut(QKeySequence(tecla), this);
+        QWidget* alvo = aba;
+        connect(atalho, &QShortcut::activated, this, [this, alvo] {
+            const int i = tabPrincipal->indexOf(alvo);
+            if (tabPrincipal->isTabVisible(i) && tabPrincipal->isEnabled()) tabPrincipal->setCurrentIndex(i);
+        });
+    }
+    // Creation, in order.
+    FEstoqueReferencia = 1;
+    FEstoquesCarregados = false;
+    cbxEstoqueImportacao->hide();
+    cbxMovimentacao->setCurrentIndex(0);
+    lblErrosOC->hide();
+    MemoErrosOC->hide();
+    MemoErrosOC->clear();
+    ResidualOC = false;
+    lblDevolucao_Ref->hide();
+    edtDevolucao_Ref->hide();
+    btnEditNotaFiscal_Ref->hide();
+    ExibirAbas(false);
+    // The payment forms and accounts arrive whenever the server answers; a failed read leaves
+    // the lists empty.
+    DmTipoDocumento->Buscar("", {}, [this] { PreencherTiposDocumento(); });
+    DmPlanoContas->Buscar("tipoconta=Efetiva&", {}, [this] { PreencherPlanoContas(); });
+    isAtualizacaoCfopEntrada = false;
+    connect(cbxCfopDescricao, &QComboBox::activated, this, [this](int) { Executar(nullptr, [this] { cbxCfopDescricaoChange(); }); });
+    connect(cbxTipoOperacao, &QComboBox::activated, this, [this](int) { Executar(nullptr, [this] { cbxTipoOperacaoChange(); }); });
+    connect(cbxTipoNotaFiscal, &QComboBox::activated, this,
+            [this](int) { Executar(nullptr, [this] { cbxTipoNotaFiscalClosePopup(); }); });
+    connect(cbxMovimentacao, &QComboBox::currentIndexChanged, this, [this](int) {
+        const bool ativo = FEstoquesCarregados && cbxMovimentacao->currentIndex() != 2;
+        cbxEstoqueImportacao->setEnabled(ativo);
+        lblEstoqueImportacao->setEnabled(ativo);
+    });
+    connect(cbxEstoqueImportacao, &QComboBox::activated, this, [this](int) {
+        if (FEstoquesCarregados) Executar(nullptr, [this] { FEstoqueReferencia = TRegistroEstoqueSelecao::Referencia(cbxEstoqueImportacao); });
+    });
+}
+
+// The listing tab: the only one before a document is loaded.
+void TFrmImportacaoXml::criarAbaListagem()
+{
     tabListagem = new QWidget();
     auto* vl = new QVBoxLayout(tabListagem);
     vl->addStretch();
@@ -115,8 +167,11 @@ TFrmImportacaoXml::TFrmImportacaoXml(QWidget* owner) : TfrmPadrao(owner)
     vl->addLayout(hl);
     vl->addStretch();
     connect(btnImportar.lbl, &TLabelClicavel::clicked, this, [this] { Executar(btnImportar.lbl, [this] { btnImportarClick(); }); });
+}
 
-    // "Dados (F2)".
+// "Dados (F2)": the document's header and what the entry does with it.
+void TFrmImportacaoXml::criarAbaDados()
+{
     tabDados = new QWidget();
     auto* gd = new QGridLayout(tabDados);
     int linha = 0;
@@ -194,8 +249,11 @@ TFrmImportacaoXml::TFrmImportacaoXml(QWidget* owner) : TfrmPadrao(owner)
     gd->addWidget(MemoErrosOC, linha + 1, 0, 1, 7);
     gd->setRowStretch(linha + 2, 1);
     for (int c = 0; c < 6; ++c) gd->setColumnStretch(c, 1);
+}
 
-    // "Itens (F3)".
+// "Itens (F3)".
+void TFrmImportacaoXml::criarAbaItens()
+{
     tabItens = new QWidget();
     auto* vi = new QVBoxLayout(tabItens);
     auto* legenda = new QLabel(QStringLiteral("<span style='color:#16A085'>&#9632;</span> Produto referenciado a um produto da base"
@@ -212,8 +270,11 @@ TFrmImportacaoXml::TFrmImportacaoXml(QWidget* owner) : TfrmPadrao(owner)
     lytItens->addStretch();
     rolagem->setWidget(conteudo);
     vi->addWidget(rolagem, 1);
+}
 
-    // "Pagamento (F4)".
+// "Pagamento (F4)".
+void TFrmImportacaoXml::criarAbaPagamento()
+{
     tabPagamento = new QWidget();
     auto* vp = new QVBoxLayout(tabPagamento);
     auto* hp = new QHBoxLayout();
@@ -253,51 +314,6 @@ TFrmImportacaoXml::TFrmImportacaoXml(QWidget* owner) : TfrmPadrao(owner)
     lytParcelas->addStretch();
     rolagemP->setWidget(conteudoP);
     vp->addWidget(rolagemP, 1);
-
-    criarCadastro(corpo, v);
-    tabPrincipal->addTab(tabListagem, QStringLiteral("Importar"));
-    tabPrincipal->addTab(tabDados, QStringLiteral("Dados (F2)"));
-    tabPrincipal->addTab(tabItens, QStringLiteral("Itens (F3)"));
-    tabPrincipal->addTab(tabPagamento, QStringLiteral("Pagamento (F4)"));
-
-    for (const auto& [tecla, aba] : {std::pair{Qt::Key_F2, tabDados}, std::pair{Qt::Key_F3, tabItens}, std::pair{Qt::Key_F4, tabPagamento}}) {
-        auto* atalho = new QShortcut(QKeySequence(tecla), this);
-        QWidget* alvo = aba;
-        connect(atalho, &QShortcut::activated, this, [this, alvo] {
-            const int i = tabPrincipal->indexOf(alvo);
-            if (tabPrincipal->isTabVisible(i) && tabPrincipal->isEnabled()) tabPrincipal->setCurrentIndex(i);
-        });
-    }
-    // Creation, in order.
-    FEstoqueReferencia = 1;
-    FEstoquesCarregados = false;
-    cbxEstoqueImportacao->hide();
-    cbxMovimentacao->setCurrentIndex(0);
-    lblErrosOC->hide();
-    MemoErrosOC->hide();
-    MemoErrosOC->clear();
-    ResidualOC = false;
-    lblDevolucao_Ref->hide();
-    edtDevolucao_Ref->hide();
-    btnEditNotaFiscal_Ref->hide();
-    ExibirAbas(false);
-    // The payment forms and accounts arrive whenever the server answers; a failed read leaves
-    // the lists empty.
-    DmTipoDocumento->Buscar("", {}, [this] { PreencherTiposDocumento(); });
-    DmPlanoContas->Buscar("tipoconta=Efetiva&", {}, [this] { PreencherPlanoContas(); });
-    isAtualizacaoCfopEntrada = false;
-    connect(cbxCfopDescricao, &QComboBox::activated, this, [this](int) { Executar(nullptr, [this] { cbxCfopDescricaoChange(); }); });
-    connect(cbxTipoOperacao, &QComboBox::activated, this, [this](int) { Executar(nullptr, [this] { cbxTipoOperacaoChange(); }); });
-    connect(cbxTipoNotaFiscal, &QComboBox::activated, this,
-            [this](int) { Executar(nullptr, [this] { cbxTipoNotaFiscalClosePopup(); }); });
-    connect(cbxMovimentacao, &QComboBox::currentIndexChanged, this, [this](int) {
-        const bool ativo = FEstoquesCarregados && cbxMovimentacao->currentIndex() != 2;
-        cbxEstoqueImportacao->setEnabled(ativo);
-        lblEstoqueImportacao->setEnabled(ativo);
-    });
-    connect(cbxEstoqueImportacao, &QComboBox::activated, this, [this](int) {
-        if (FEstoquesCarregados) Executar(nullptr, [this] { FEstoqueReferencia = TRegistroEstoqueSelecao::Referencia(cbxEstoqueImportacao); });
-    });
 }
 
 TFrmImportacaoXml::~TFrmImportacaoXml() = default;

@@ -198,6 +198,11 @@ protected:
 
 private:
     void limparLinhas();
+    // The tabs, each built by its own part (in this order, by the constructor).
+    void criarAbaListagem();
+    void criarAbaDados();
+    void criarAbaItens();
+    void criarAbaPagamento();
     void criarCadastro(QWidget* pai, QVBoxLayout* layout);
     void carregarCabecalho();
     std::string tipoOperacao() const;

@@ -72,6 +72,22 @@ std::shared_ptr<IExecucaoPagamentoRegistro>& execucaoPagamento()
 
 constexpr const char* kRestricaoCpf = "Para emissor com CPF só são permitidos números de série entre 920 e 959";
 
+
+// A caption sized to its text.
+QLabel* rotuloNF(const char* texto, QWidget* pai)
+{
+    auto* l = new QLabel(QString::fromUtf8(texto), pai);
+    l->setMinimumWidth(l->sizeHint().width());
+    return l;
+}
+
+// One caption over its input, at (row, column) of the grid, spanning columns.
+void porBaixo(QGridLayout* grade, QLabel* l, QWidget* w, int linha, int coluna, int colunas = 1)
+{
+    grade->addWidget(l, linha, coluna, 1, colunas);
+    grade->addWidget(w, linha + 1, coluna, 1, colunas);
+}
+
 } // namespace
 
 void DefinirExecucaoPagamentoRegistro(std::shared_ptr<IExecucaoPagamentoRegistro> execucao)
@@ -160,8 +176,19 @@ void TfrmRegistroNotaFiscal::criarTela()
 {
     QWidget* raiz = lytPrincipal;
     rtgFrmPadraoTitulo->hide();
+    criarBarraTitulo();
+    QGridLayout* g = criarAreaEdicao();
+    criarGrupoVolume(g);
+    criarGruposServicos(g);
+    criarFaixasTotais();
+    criarPaineis();
+    raiz->installEventFilter(this);
+}
 
-    // Title bar: goldenrod in the back office edition, the edition's accent otherwise.
+// Title bar: goldenrod in the back office edition, the edition's accent otherwise.
+void TfrmRegistroNotaFiscal::criarBarraTitulo()
+{
+    QWidget* raiz = lytPrincipal;
     Rectangle1 = new QFrame(raiz);
     Rectangle1->setObjectName(QStringLiteral("Rectangle1"));
     Rectangle1->setStyleSheet(QStringLiteral("#Rectangle1 { background: %1; }")
@@ -192,8 +219,13 @@ void TfrmRegistroNotaFiscal::criarTela()
     lytPrincipalLayout->addWidget(Rectangle1);
     connect(lblEmitirNF, &TLabelClicavel::clicked, this, [this] { Executar(lblEmitirNF, [&] { lblEmitirNFClick(lblEmitirNF); }); });
     connect(lblbtnObsNF, &TLabelClicavel::clicked, this, [this] { painel(lblbtnObsNF, [&] { lblbtnObsNFClick(); }); });
+}
 
-    // The input area.
+// The input area: the invoice's header inputs in a grid that scrolls; answers the grid, which
+// the groups below join.
+QGridLayout* TfrmRegistroNotaFiscal::criarAreaEdicao()
+{
+    QWidget* raiz = lytPrincipal;
     ScrollBox1 = new QScrollArea(raiz);
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
     ScrollBox1->setWidgetResizable(true);
@@ -221,16 +253,7 @@ void TfrmRegistroNotaFiscal::criarTela()
         c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         return c;
     };
-    auto rotulo = [&](const char* texto, QWidget* pai = nullptr) {
-        auto* l = new QLabel(QString::fromUtf8(texto), pai ? pai : Rectangle3);
-        l->setMinimumWidth(l->sizeHint().width());
-        return l;
-    };
-    // One caption over its input, at (row, column) of the grid, spanning columns.
-    auto por = [&](QGridLayout* grade, QLabel* l, QWidget* w, int linha, int coluna, int colunas = 1) {
-        grade->addWidget(l, linha, coluna, 1, colunas);
-        grade->addWidget(w, linha + 1, coluna, 1, colunas);
-    };
+    auto rotulo = [&](const char* texto) { return rotuloNF(texto, Rectangle3); };
 
     edtReferencia = edit("edtReferencia", 70);
     edtReferencia->setReadOnly(true);
@@ -247,23 +270,23 @@ void TfrmRegistroNotaFiscal::criarTela()
     edtEmpresa_Desc = edit("edtEmpresa_Desc", 200);
     edtEmpresa_Desc->setReadOnly(true);
     lblDataSaida = rotulo("Data Saída");
-    por(g, rotulo("Referência"), edtReferencia, 0, 0);
-    por(g, rotulo("Data"), edtDataCadastro, 0, 1);
-    por(g, lblDataSaida, edtDataSaida, 0, 2);
-    por(g, rotulo("Modelo *"), edtModelo, 0, 3);
-    por(g, rotulo("Série *"), edtSerie, 0, 4);
-    por(g, rotulo("Número *"), edtNumero, 0, 5);
-    por(g, rotulo("Empresa"), edtEmpresa_Ref, 2, 0);
-    por(g, rotulo("Razão Social"), edtEmpresa_Desc, 2, 1, 3);
+    porBaixo(g, rotulo("Referência"), edtReferencia, 0, 0);
+    porBaixo(g, rotulo("Data"), edtDataCadastro, 0, 1);
+    porBaixo(g, lblDataSaida, edtDataSaida, 0, 2);
+    porBaixo(g, rotulo("Modelo *"), edtModelo, 0, 3);
+    porBaixo(g, rotulo("Série *"), edtSerie, 0, 4);
+    porBaixo(g, rotulo("Número *"), edtNumero, 0, 5);
+    porBaixo(g, rotulo("Empresa"), edtEmpresa_Ref, 2, 0);
+    porBaixo(g, rotulo("Razão Social"), edtEmpresa_Desc, 2, 1, 3);
 
     cbxCfopDescricao = combo("cbxCfopDescricao");
     cbxTipoNotaFiscal = combo("cbxTipoNotaFiscal");
     cbxTipoOperacao = combo("cbxTipoOperacao");
     cbxVeiculo = combo("cbxVeiculo");
-    por(g, rotulo("CFOP"), cbxCfopDescricao, 2, 4, 2);
-    por(g, rotulo("Tipo Nota Fiscal"), cbxTipoNotaFiscal, 4, 0, 2);
-    por(g, rotulo("Tipo de Operação"), cbxTipoOperacao, 4, 2, 2);
-    por(g, rotulo("Veiculo"), cbxVeiculo, 4, 4, 2);
+    porBaixo(g, rotulo("CFOP"), cbxCfopDescricao, 2, 4, 2);
+    porBaixo(g, rotulo("Tipo Nota Fiscal"), cbxTipoNotaFiscal, 4, 0, 2);
+    porBaixo(g, rotulo("Tipo de Operação"), cbxTipoOperacao, 4, 2, 2);
+    porBaixo(g, rotulo("Veiculo"), cbxVeiculo, 4, 4, 2);
 
     edtSeguroNota = edit("edtSeguroNota", 80);
     edtIntermediador_Ref = edit("edtIntermediador_Ref", 70);
@@ -288,10 +311,10 @@ void TfrmRegistroNotaFiscal::criarTela()
     };
     QWidget* intermediador = comBusca(edtIntermediador_Ref, "btnEditEmpresa_Ref", [this] { BuscarIntermediador(true); });
     QWidget* referenciada = comBusca(edtNotaFiscalReferenciada, "btnEditNotaFiscal_Ref", [this] { BuscarNotaFiscalReferenciada(true); });
-    por(g, rotulo("Seguro total"), edtSeguroNota, 6, 0);
-    por(g, rotulo("Intermediador"), intermediador, 6, 1);
+    porBaixo(g, rotulo("Seguro total"), edtSeguroNota, 6, 0);
+    porBaixo(g, rotulo("Intermediador"), intermediador, 6, 1);
     g->addWidget(edtIntermediador_Desc, 7, 2, 1, 2);
-    por(g, rotulo("Nota Fiscal Referenciada"), referenciada, 6, 4, 2);
+    porBaixo(g, rotulo("Nota Fiscal Referenciada"), referenciada, 6, 4, 2);
     edtSeguroNota->installEventFilter(this);
     edtIntermediador_Ref->installEventFilter(this);
 
@@ -301,16 +324,20 @@ void TfrmRegistroNotaFiscal::criarTela()
     cbxFinalidade = combo("cbxFinalidade", itens_nf::Finalidade());
     cbxTipoCredito = combo("cbxTipoCredito", itens_nf::TipoCredito());
     cbxTipoDebito = combo("cbxTipoDebito", itens_nf::TipoDebito());
-    por(g, rotulo("Frete Por Conta"), cbxFretePorConta, 8, 0, 2);
-    por(g, rotulo("Presenca Consumidor"), cbxPresencaConsumidor, 8, 2, 2);
-    por(g, rotulo("Tipo Consumidor"), cbxTipoConsumidor, 8, 4, 2);
-    por(g, rotulo("Finalidade da Nota"), cbxFinalidade, 10, 0, 2);
+    porBaixo(g, rotulo("Frete Por Conta"), cbxFretePorConta, 8, 0, 2);
+    porBaixo(g, rotulo("Presenca Consumidor"), cbxPresencaConsumidor, 8, 2, 2);
+    porBaixo(g, rotulo("Tipo Consumidor"), cbxTipoConsumidor, 8, 4, 2);
+    porBaixo(g, rotulo("Finalidade da Nota"), cbxFinalidade, 10, 0, 2);
     lblTipoCredito = rotulo("Tipo Crédito");
     lblTipoDebito = rotulo("Tipo Débito");
-    por(g, lblTipoCredito, cbxTipoCredito, 10, 2, 2);
-    por(g, lblTipoDebito, cbxTipoDebito, 10, 4, 2);
+    porBaixo(g, lblTipoCredito, cbxTipoCredito, 10, 2, 2);
+    porBaixo(g, lblTipoDebito, cbxTipoDebito, 10, 4, 2);
+    return g;
+}
 
-    // Volumes.
+// Volumes.
+void TfrmRegistroNotaFiscal::criarGrupoVolume(QGridLayout* g)
+{
     auto* volume = new QGroupBox(QStringLiteral("Volume"), Rectangle3);
     volume->setObjectName(QStringLiteral("GroupBoxVolume"));
     volume->setToolTip(QStringLiteral("Tipo Mercadoria"));
@@ -319,7 +346,7 @@ void TfrmRegistroNotaFiscal::criarTela()
         auto* e = new QLineEdit(volume);
         e->setObjectName(QString::fromUtf8(nome));
         e->setMinimumWidth(70);
-        por(gv, rotulo(legenda, volume), e, 0, coluna);
+        porBaixo(gv, rotuloNF(legenda, volume), e, 0, coluna);
         return e;
     };
     edtVol_Quantidade = editVol("edtVol_Quantidade", "Quantidade", 0);
@@ -332,8 +359,11 @@ void TfrmRegistroNotaFiscal::criarTela()
     edtChave->setReadOnly(true);
     edtChave->setMinimumWidth(160);
     g->addWidget(volume, 12, 0, 1, 6);
+}
 
-    // Utilities data and the service retentions (hidden until the set-up shows them).
+// Utilities data and the service retentions (hidden until the set-up shows them).
+void TfrmRegistroNotaFiscal::criarGruposServicos(QGridLayout* g)
+{
     GroupBoxServicos = new QGroupBox(QStringLiteral("Dados Adicionais"), Rectangle3);
     GroupBoxServicos->setObjectName(QStringLiteral("GroupBoxServicos"));
     auto* gs = new QGridLayout(GroupBoxServicos);
@@ -341,7 +371,7 @@ void TfrmRegistroNotaFiscal::criarTela()
         auto* e = new QLineEdit(GroupBoxServicos);
         e->setObjectName(QString::fromUtf8(nome));
         e->setMinimumWidth(60);
-        por(gs, rotulo(legenda, GroupBoxServicos), e, linha, coluna);
+        porBaixo(gs, rotuloNF(legenda, GroupBoxServicos), e, linha, coluna);
         return e;
     };
     edtCst_Icms_Servico = editServ("edtCst_Icms_Servico", "CST ICMS", 0, 0);
@@ -354,7 +384,7 @@ void TfrmRegistroNotaFiscal::criarTela()
         c->setCurrentIndex(-1);
         c->setMinimumContentsLength(12);
         c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        por(gs, rotulo(legenda, GroupBoxServicos), c, linha, coluna);
+        porBaixo(gs, rotuloNF(legenda, GroupBoxServicos), c, linha, coluna);
         return c;
     };
     cbxCodigo_Consumo = comboServ("cbxCodigo_Consumo", "Código Consumo",
@@ -397,12 +427,16 @@ void TfrmRegistroNotaFiscal::criarTela()
         for (const std::string& i : itens_nf::SimNao()) c->addItem(Q(i));
         c->setMinimumContentsLength(6);
     }
-    por(gn, rotulo("Reter ISS", GroupBoxNFServicos), cbxReterIss, 0, 0);
-    por(gn, rotulo("Reter PIS/COFINS", GroupBoxNFServicos), cbxReterPisCofins, 0, 1);
+    porBaixo(gn, rotuloNF("Reter ISS", GroupBoxNFServicos), cbxReterIss, 0, 0);
+    porBaixo(gn, rotuloNF("Reter PIS/COFINS", GroupBoxNFServicos), cbxReterPisCofins, 0, 1);
     g->addWidget(GroupBoxNFServicos, 16, 0, 1, 3);
     g->setRowStretch(17, 1);
+}
 
-    // Totals strips (each in a horizontal scroll box, with ">>" and "<<").
+// Totals strips (each in a horizontal scroll box, with ">>" and "<<").
+void TfrmRegistroNotaFiscal::criarFaixasTotais()
+{
+    QWidget* raiz = lytPrincipal;
     auto faixa = [&](QScrollArea*& rolagem, QFrame*& painel, const char* nomeRolagem, const char* nomePainel,
                      const std::vector<std::pair<const char*, std::string>>& rotulos) {
         auto* linha = new QWidget(raiz);
@@ -470,8 +504,12 @@ void TfrmRegistroNotaFiscal::criarTela()
     lblTValorTotal = totais_.at("lblTValorTotal");
     lblTValor_Total_Produtos = totais_.at("lblTValor_Total_Produtos");
     lblValorIss = totais_.at("lblValorIss");
+}
 
-    // The restriction panel and the observation panel, over the input area.
+// The restriction panel and the observation panel, over the input area.
+void TfrmRegistroNotaFiscal::criarPaineis()
+{
+    QWidget* raiz = lytPrincipal;
     auto painelFlutuante = [&](const char* nome, const char* titulo) {
         auto* p = new QFrame(raiz);
         p->setObjectName(QString::fromUtf8(nome));
@@ -520,7 +558,6 @@ void TfrmRegistroNotaFiscal::criarTela()
             [this] { painel(lblbtnObservacaoNFCancela, [&] { lblbtnObservacaoNFCancelaClick(); }); });
     connect(lblbtnObservacaoNFOK, &TLabelClicavel::clicked, this,
             [this] { painel(lblbtnObservacaoNFOK, [&] { lblbtnObservacaoNFOKClick(); }); });
-    raiz->installEventFilter(this);
 }
 
 void TfrmRegistroNotaFiscal::ligarCombo(QComboBox* cbx, TComboAba& estado, std::function<void()> handler)

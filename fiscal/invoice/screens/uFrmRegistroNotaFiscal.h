@@ -29,6 +29,7 @@ class QListWidget;
 class QPlainTextEdit;
 class QScrollArea;
 class QGroupBox;
+class QGridLayout;
 class TDmRegistroCompleto;
 class TRegistroNotaFiscal;
 class TClassRegistroCompleto;
@@ -168,10 +169,16 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
-    void criarTela();
+    void criarTela();   // the parts below, in this order
+    void criarBarraTitulo();
+    QGridLayout* criarAreaEdicao();
+    void criarGrupoVolume(QGridLayout* g);
+    void criarGruposServicos(QGridLayout* g);
+    void criarFaixasTotais();
+    void criarPaineis();
     // The CFOP registry made available (created, then before every record).
     void CarregarCfops();
-    QLabel* totalLabel(QWidget* pai, class QGridLayout* g, int coluna, const char* legenda, const std::string& nome);
+    QLabel* totalLabel(QWidget* pai, QGridLayout* g, int coluna, const char* legenda, const std::string& nome);
     void ligarCombo(QComboBox* cbx, TComboAba& estado, std::function<void()> handler);
     void mostrarCombo(QComboBox* cbx, const TComboAba& estado);
     void mostrarPainel(QFrame* painel);

@@ -586,6 +586,9 @@ void TRegistroNotaFiscal::CalcularPartilhaIcms()
         i.ValorUnitario = Numero(&r, "ValorUnitario");
         i.Desconto = Moeda(&r, "Desconto");
         i.DescontoItem = Moeda(&r, "DescontoItem");
+        i.Frete = Moeda(&r, "Rateio_Frete");
+        i.Seguro = Moeda(&r, "Rateio_Seguro");
+        i.Despesas = Moeda(&r, "Rateio_Despesa");
         i.Icms = Moeda(&r, "Icms");
         i.FCPESTADO = Moeda(&r, "FCPESTADO");
         i.ICMSESTADO = Moeda(&r, "ICMSESTADO");

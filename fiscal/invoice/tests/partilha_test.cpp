@@ -161,6 +161,16 @@ TEST(Partilha, EmitenteSimplesUsaValorDoItem)
     EXPECT_EQ(r[0].VALOR_FCP_UF_DESTINO, Currency::parse("2.10"));
     EXPECT_EQ(r[0].VALOR_ICMS_UF_DESTINO, Currency::parse("14.18")); // 21.53 - 7.35
     EXPECT_EQ(r[0].VALOR_ICMS_UF_REMETENTE, Currency());
+
+    // The freight, insurance and other expenses charged with the item are part of the
+    // operation's value: 105 + 10 + 2 + 3 = 120; FCP 2 % 2,40; (20,5 - 7) % 16,20.
+    it.Frete = Currency(10);
+    it.Seguro = Currency(2);
+    it.Despesas = Currency(3);
+    r = CalcularPartilhaIcms(ctx, {it});
+    EXPECT_EQ(r[0].BC_UF_DESTINO, Currency(120));
+    EXPECT_EQ(r[0].VALOR_FCP_UF_DESTINO, Currency::parse("2.40"));
+    EXPECT_EQ(r[0].VALOR_ICMS_UF_DESTINO, Currency::parse("16.20"));   // 24,60 - 8,40
 }
 
 TEST(Partilha, EstadoDoDestinatario)

@@ -350,6 +350,46 @@ TEST_F(Inicio, PermissaoSemConsultaEscondeAEntradaDoMenu)
     EXPECT_TRUE(frmPrincipal->Item(QStringLiteral("lbiMenuChatIA"))->isHidden());
 }
 
+// What the menu shows a clerk with only "Registros" and "Produtos" and a user with every right, in
+// each edition: an edition's rules hide what it lacks, and never show an entry to a user without
+// its consult right.
+TEST(MenuPorDireito, AEdicaoEscondeOQueNaoTemENuncaMostraOQueOUsuarioNaoConsulta)
+{
+    const auto balconista = [](const std::string& chave) { return chave == "Registro" || chave == "Produto"; };
+    const auto todos = [](const std::string&) { return true; };
+    struct Caso {
+        const char* edicao;
+        const char* botao;
+        bool balconista, todos;
+    };
+    const Caso casos[] = {
+        {"TV", "btnMenuOrcamentos", false, true},   {"TV", "btnMenuOrdemCompra", false, true},
+        {"TV", "btnMenuRegistros", true, true},     {"TV", "btnMenuProdutos", true, true},
+        {"TV", "btnMenuNotaFiscal", false, true},   {"TV", "btnMenuUsuarios", false, true},
+        {"TV", "btnMenuConfig", false, true},       {"TV", "btnMenuMinhaEmpresa", false, true},
+        {"TV", "btnVendaVarejo", true, true},       {"TV", "btnMenuCheque", false, false},
+        {"QV", "btnMenuOrcamentos", false, false},  {"QV", "btnMenuCheque", true, true},
+        {"QV", "btnMenuRegistros", true, true},     {"QV", "btnMenuEmpresas", false, true},
+        {"PM", "btnMenuRegistros", false, false},   {"PM", "btnMenuZap", true, true},
+        {"PM", "btnMenuProdutos", true, true},      {"PM", "btnMenuOrdemEntrega", false, true},
+        {"SV", "btnMenuChatIA", false, false},      {"SV", "btnMenuDashboard", false, false},
+        {"SV", "btnMenuInicio", true, true},        {"SV", "btnMenuSair", true, true},
+    };
+    for (const Caso& c : casos) {
+        const QString b = QString::fromLatin1(c.botao);
+        const auto vb = TfrmPrincipal::VisibilidadeMenu(c.edicao, false, balconista);
+        const auto vt = TfrmPrincipal::VisibilidadeMenu(c.edicao, false, todos);
+        ASSERT_TRUE(vb.count(b)) << c.botao;
+        EXPECT_EQ(vb.at(b), c.balconista) << c.edicao << " " << c.botao << " (balconista)";
+        EXPECT_EQ(vt.at(b), c.todos) << c.edicao << " " << c.botao << " (todos os direitos)";
+    }
+    // The simple edition hides its missing entries whatever the rights.
+    const auto simples = TfrmPrincipal::VisibilidadeMenu("SV", true, todos);
+    EXPECT_FALSE(simples.at(QStringLiteral("btnMenuOrcamentos")));
+    EXPECT_FALSE(simples.at(QStringLiteral("btnMenuOrdemEntrega")));
+    EXPECT_TRUE(simples.at(QStringLiteral("btnMenuRegistros")));
+}
+
 TEST_F(Inicio, FecharPedeConfirmacaoELiberaASessao)
 {
     iniciarAteLogin();

@@ -152,7 +152,19 @@ TFrmNotaFiscalComplemento::TFrmNotaFiscalComplemento(QWidget* owner)
     v->setContentsMargins(6, 4, 6, 4);
     v->setSpacing(4);
 
-    // ---- title band
+    criarTitulo(corpo, v);
+    criarCabecalho(corpo, v);
+    criarItens(corpo, v);
+    criarDadosAuxiliares(corpo, v);
+    criarTotais(corpo, v);
+    criarBarraEmissao(corpo, v);
+    ligarCampos();
+    lerEmpresaPropria();
+}
+
+// The title band, in the edition's accent.
+void TFrmNotaFiscalComplemento::criarTitulo(QWidget* corpo, QVBoxLayout* v)
+{
     rtgTitulo = new QFrame(corpo);
     rtgTitulo->setObjectName(QStringLiteral("rtgTitulo"));
     auto* lt = new QHBoxLayout(rtgTitulo);
@@ -168,8 +180,11 @@ TFrmNotaFiscalComplemento::TFrmNotaFiscalComplemento(QWidget* owner)
     const QRgb cor = EdicaoSistema() == "QV" ? 0xFFB8860B : TImagens::CorDestaqueEdicao(EdicaoSistema());
     rtgTitulo->setStyleSheet(QStringLiteral("QFrame#rtgTitulo{background:%1;} QLabel{color:white;}").arg(QColor::fromRgba(cor).name()));
     v->addWidget(rtgTitulo);
+}
 
-    // ---- header
+// The header: date, company, model, series, number, CFOP and the referenced key.
+void TFrmNotaFiscalComplemento::criarCabecalho(QWidget* corpo, QVBoxLayout* v)
+{
     auto* g = new QGridLayout();
     g->setHorizontalSpacing(6);
     g->setVerticalSpacing(2);
@@ -220,8 +235,11 @@ TFrmNotaFiscalComplemento::TFrmNotaFiscalComplemento(QWidget* owner)
     g->setColumnStretch(4, 1);
     g->setColumnStretch(5, 1);
     v->addLayout(g);
+}
 
-    // ---- items
+// The items: their commands, their list and the current item's inputs.
+void TFrmNotaFiscalComplemento::criarItens(QWidget* corpo, QVBoxLayout* v)
+{
     pnlCabecalhoItem = new QWidget(corpo);
     pnlCabecalhoItem->setObjectName(QStringLiteral("pnlCabecalhoItem"));
     auto* lc = new QHBoxLayout(pnlCabecalhoItem);
@@ -280,8 +298,11 @@ TFrmNotaFiscalComplemento::TFrmNotaFiscalComplemento(QWidget* owner)
         ++col;
     }
     v->addWidget(rtgItem);
+}
 
-    // ---- auxiliary data (ICMS ST, IPI, notes)
+// The auxiliary data of an item (ICMS ST, IPI, notes), hidden until asked for.
+void TFrmNotaFiscalComplemento::criarDadosAuxiliares(QWidget* corpo, QVBoxLayout* v)
+{
     rtgDadosAuxiliares = new QFrame(corpo);
     rtgDadosAuxiliares->setObjectName(QStringLiteral("rtgDadosAuxiliares"));
     rtgDadosAuxiliares->setFrameShape(QFrame::StyledPanel);
@@ -299,7 +320,7 @@ TFrmNotaFiscalComplemento::TFrmNotaFiscalComplemento(QWidget* owner)
     const std::pair<const char*, QLineEdit*> auxiliares[] = {
         {"B. Cálculo Icms ST", edtItemBaseCalculo_Icms_St}, {"Valor Icms ST", edtItemValor_Icms_St}, {"CST Ipi", edtItemCst_Ipi},
         {"% Ipi", edtItemIpi}, {"B. Cálculo Ipi", edtItemBaseCalculo_Ipi}, {"Valor Ipi", edtItemValor_Ipi}};
-    col = 0;
+    int col = 0;
     for (const auto& [rotulo, e] : auxiliares) {
         ga->addWidget(Rotulo(QString::fromUtf8(rotulo), rtgDadosAuxiliares), 1, col);
         ga->addWidget(e, 2, col);
@@ -320,8 +341,11 @@ TFrmNotaFiscalComplemento::TFrmNotaFiscalComplemento(QWidget* owner)
     v->addWidget(rtgDadosAuxiliares);
     edtItemCst_Ipi->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edtItemCst_Ipi));
     edtItemProduto_Ref->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edtItemProduto_Ref));
+}
 
-    // ---- totals
+// The totals.
+void TFrmNotaFiscalComplemento::criarTotais(QWidget* corpo, QVBoxLayout* v)
+{
     auto* totais = new QFrame(corpo);
     totais->setObjectName(QStringLiteral("rtgTotais"));
     totais->setFrameShape(QFrame::StyledPanel);
@@ -347,7 +371,11 @@ TFrmNotaFiscalComplemento::TFrmNotaFiscalComplemento(QWidget* owner)
         ++n;
     }
     v->addWidget(totais);
+}
 
+// "Emitir NF".
+void TFrmNotaFiscalComplemento::criarBarraEmissao(QWidget* corpo, QVBoxLayout* v)
+{
     auto* barra = new QHBoxLayout();
     barra->addStretch();
     rtgEmitirNF = CriarBotaoComando(corpo, QStringLiteral("rtgEmitirNF"), QStringLiteral("lblEmitirNF"), QStringLiteral("Emitir NF"), 0xFF27AE60);
@@ -355,7 +383,11 @@ TFrmNotaFiscalComplemento::TFrmNotaFiscalComplemento(QWidget* owner)
     lblEmitirNF = rtgEmitirNF.lbl;
     barra->addWidget(rtgEmitirNF.rtg);
     v->addLayout(barra);
+}
 
+// The inputs' handlers and bindings, the list and the commands.
+void TFrmNotaFiscalComplemento::ligarCampos()
+{
     // The screen's own input handlers first: the bound inputs' links (installed next) then run
     // before them, so a field is written before it is totalled.
     for (QLineEdit* e : findChildren<QLineEdit*>())
@@ -393,8 +425,12 @@ TFrmNotaFiscalComplemento::TFrmNotaFiscalComplemento(QWidget* owner)
         });
     });
     connect(bdsPadraoAux, &TBindSource::alterado, this, [this](qv::MemTable::Change) { MostrarItemAtual(); });
+}
 
-    // ---- the own company: its regime (for the session and the code checks) and its state
+// The own company: its regime (for the session and the code checks) and its state; the header
+// inputs are the invoice's own and stay locked.
+void TFrmNotaFiscalComplemento::lerEmpresaPropria()
+{
     std::string regime;
     try {
         TDmMinhaEmpresa minha;

@@ -27,6 +27,7 @@
 #include "currency.h"
 #include "uFrmPadrao.h"
 
+class QVBoxLayout;
 class TClassRegistroCompleto;
 class TDmCfop;
 class TDmRegistroCompleto;
@@ -110,6 +111,15 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    // The screen, built part by part (in this order, by the constructor).
+    void criarTitulo(QWidget* corpo, QVBoxLayout* v);
+    void criarCabecalho(QWidget* corpo, QVBoxLayout* v);
+    void criarItens(QWidget* corpo, QVBoxLayout* v);
+    void criarDadosAuxiliares(QWidget* corpo, QVBoxLayout* v);
+    void criarTotais(QWidget* corpo, QVBoxLayout* v);
+    void criarBarraEmissao(QWidget* corpo, QVBoxLayout* v);
+    void ligarCampos();
+    void lerEmpresaPropria();
     bool Abrir(std::int32_t RefNf, bool Referenciada);
     bool LerNotaReferenciada(std::int32_t RefNf);
     void CopiarCabecalho(bool Referenciada);

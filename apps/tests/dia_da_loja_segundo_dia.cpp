@@ -1,0 +1,486 @@
+// A shop's second day, done as its user does it on the registrations of its first one: a product
+// with a real NCM found by words, the counter sale whose receipt comes out on a machine without a
+// printer, a static PIX payment form, the cash closing printed.
+#include "uDiaDaLoja.h"
+
+#include <QAction>
+#include <QDialogButtonBox>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QListWidget>
+#include <QPrintPreviewDialog>
+#include <QRadioButton>
+
+#include <algorithm>
+#include <sstream>
+
+#include "currency.h"
+#include "number_format.h"
+#include "uComandosLiquidacao.h"
+#include "uDmGerarRelatorio.h"
+#include "uFrmDocumentoCompleto.h"
+#include "uFrmFechamentoCaixa.h"
+#include "uFrmGridPadrao.h"
+#include "uFrmConsultaFiscal.h"
+#include "uFrmRegistroComplemento.h"
+#include "uFrmRegistroParcelaConsulta.h"
+#include "uFrmVenda.h"
+#include "uImpressaoVenda.h"
+
+TEST_F(DiaDaLoja, SegundoDia)
+{
+    ASSERT_NO_FATAL_FAILURE(Iniciar());
+    // The files the printouts open (a PDF when no printer takes them), as the user would see them.
+    TDmGerarRelatorio::DefinirAbrirArquivo([this](const std::string& a) { abertos.push_back(a); });
+    ASSERT_NO_FATAL_FAILURE(CadastrosDaLoja());
+    ASSERT_NO_FATAL_FAILURE(ProdutoComNcmPorPalavras());
+    ASSERT_NO_FATAL_FAILURE(VendaInterestadualComDifal());
+    ASSERT_NO_FATAL_FAILURE(VendaVarejoComRecibo());
+    ASSERT_NO_FATAL_FAILURE(OrcamentoTermicoEmTresParcelas());
+    ASSERT_NO_FATAL_FAILURE(FormaPixSemCartao());
+    ASSERT_NO_FATAL_FAILURE(FechamentoDeCaixaImpresso());
+    TDmGerarRelatorio::DefinirAbrirArquivo(nullptr);
+}
+
+// "Produtos" → "Inserir": the T-shirt's NCM picked in the "NCM..." list by words of its
+// description (the official table's, joined from the levels above the code).
+void DiaDaLoja::ProdutoComNcmPorPalavras()
+{
+    SCOPED_TRACE("Produto com NCM pelo seletor");
+    TfrmProduto* produto = nullptr;
+    ASSERT_NO_FATAL_FAILURE(NovoProduto("CAMISETA ALGODAO BRANCA M", "7891234567895", "15,00", "24,95", produto));
+    MostrarAbasDe(produto->edtNcm);
+    std::string listada, falha;
+    const bool escolheu = NaJanela<TfrmNcm>([&] { Clicar(produto->btnTributarioNcm.lbl); }, [&](TfrmNcm* ncm) {
+        Escolher(ncm->cbxCampoPesquisa, QStringLiteral("Descricao"));
+        QLineEdit* busca = nullptr;
+        ASSERT_TRUE(EsperarAte([&] { return (busca = ncm->findChild<QLineEdit*>(QStringLiteral("edtLocalizar"))) && busca->isVisible(); }, kLimite));
+        Digitar(busca, QStringLiteral("malha camisetas"));
+        QTest::keyClick(busca, Qt::Key_Return);
+        ASSERT_TRUE(EsperarAte([&] { return ncm->btnBuscar->isEnabled() && !ncm->PesquisaPendente && !TLoading::Mostrado() && ncm->lvwListagem->count() > 0; }, kLimite))
+            << mensagens();
+        // every row found holds the words typed; the T-shirts of cotton among them
+        for (int i = 0; i < ncm->lvwListagem->count(); ++i) {
+            QListWidgetItem* it = ncm->lvwListagem->item(i);
+            QString valores = it->text();
+            for (const QVariant& v : it->data(TListViewPadrao::PapelValores).toMap()) valores += v.toString() + u' ';
+            if (!valores.contains(QStringLiteral("malha"), Qt::CaseInsensitive)) falha += valores.toStdString() + "\n";
+            if (valores.contains(QStringLiteral("61091000"))) listada = valores.toStdString();
+        }
+        ClicarLinha(ncm->lvwListagem, QStringLiteral("61091000"));
+        Clicar(ncm->lblbtnOk);
+    }, {.pronta = [](TfrmNcm* t) { return t->btnBuscar->isEnabled() && !TLoading::Mostrado(); }, .lacoProprio = false});
+    ASSERT_TRUE(escolheu) << mensagens();
+    EXPECT_TRUE(falha.empty()) << falha;
+    EXPECT_NE(listada.find("De algodão"), std::string::npos) << listada;
+    EXPECT_EQ(produto->edtNcm->text(), QStringLiteral("61091000")) << mensagens();
+    Escolher(produto->cbxTributacao, "Revenda");
+    Gravar(produto);
+    bool achou = false;
+    for (const auto& p : Linhas("produto")) {
+        if (Texto(p, "descricao") != "CAMISETA ALGODAO BRANCA M") continue;
+        achou = true;
+        EXPECT_EQ(Texto(p, "ncm"), "61091000");
+        EXPECT_EQ(Currency::parse(Texto(p, "venda")), Currency::parse("24.95"));
+    }
+    EXPECT_TRUE(achou) << mensagens();
+}
+
+namespace {
+
+// The first tag's text in an XML document ("" when absent).
+std::string Tag(const std::string& xml, const std::string& tag)
+{
+    const auto a = xml.find("<" + tag + ">");
+    if (a == std::string::npos) return {};
+    const auto b = xml.find("</" + tag + ">", a);
+    return b == std::string::npos ? std::string() : xml.substr(a + tag.size() + 2, b - a - tag.size() - 2);
+}
+
+} // namespace
+
+// A sale to a final consumer in Rio de Janeiro, sent to her (not made at the counter): the rule's
+// item for RJ and the interstate CFOP registered first, the customer by her CEP, two T-shirts
+// with 10,00 of freight and 4,90 of discount in two instalments, the invoice issued. Worked by
+// hand: 2 x 24,95 = 49,90 - 4,90 + 10,00 = 55,00, the base of the sharing; RJ's internal 20 %
+// less the interstate 12 % of it is owed to RJ, 4,40, and its FCP 2 %, 1,10. Each instalment is
+// 27,50: 24,95 of goods, 5,00 of freight, 2,45 of discount.
+void DiaDaLoja::VendaInterestadualComDifal()
+{
+    {
+        SCOPED_TRACE("Tributação para o RJ");
+        NaConfiguracao<TfrmTributacao>("btnTributacao", [&](TfrmTributacao* regra) {
+            ClicarLinha(regra->lvwListagem, QStringLiteral("Revenda"));
+            Clicar(regra->lblbtnAlterar);
+            ASSERT_TRUE(EsperarAte([&] { return regra->isEmEdicao && !TLoading::Mostrado(); }, kLimite)) << mensagens();
+            Clicar(regra->lblbtnFiscalTributacao_ItemInserir);
+            Escolher(regra->cbxTributacao_ItemEstado, "RJ");
+            DigitarTab(regra->Entrada("edtTributacao_ItemCst_Icms"), "102");
+            DigitarTab(regra->Entrada("edtTributacao_Itemcst_ICMS_Nao_Contribuinte"), "102");
+            DigitarTab(regra->Entrada("edtTributacao_ItemAliquota_Icms_Interna"), "20");
+            DigitarTab(regra->Entrada("edtTributacao_ItemAliquota_Fcp_Interna"), "2");
+            Gravar(regra);
+        });
+        bool rj = false;
+        for (const auto& i : Linhas("tributacao_item")) {
+            if (Texto(i, "estado") != "RJ") continue;
+            rj = true;
+            EXPECT_EQ(Currency::parse(Texto(i, "aliquota_Icms_Interna")), Currency(20));
+            EXPECT_EQ(Currency::parse(Texto(i, "aliquota_Fcp_Interna")), Currency(2));
+        }
+        EXPECT_TRUE(rj) << mensagens();
+    }
+    {
+        SCOPED_TRACE("CFOP 6.102");
+        ASSERT_NO_FATAL_FAILURE(NovoCfop("6102"));
+        bool achou = false;
+        for (const auto& c : Linhas("cfop")) achou = achou || Texto(c, "codigo") == "6.102-1";
+        EXPECT_TRUE(achou) << mensagens();
+    }
+    {
+        SCOPED_TRACE("Cliente no RJ");
+        ASSERT_NO_FATAL_FAILURE(NovoCliente("JOANA PEREIRA", "111.444.777-35", "20040020", "50"));
+        bool rio = false;
+        for (const auto& e : Linhas("empresa_endereco")) rio = rio || Texto(e, "cod_Munic") == "3304557";
+        EXPECT_TRUE(rio) << mensagens();
+    }
+
+    SCOPED_TRACE("Venda para o RJ");
+    TfrmRegistroCompleto* registros = nullptr;
+    TfrmRegistroProduto* itens = nullptr;
+    ASSERT_NO_FATAL_FAILURE(NovaVendaAteItens(QStringLiteral("JOANA PEREIRA"), registros, itens));
+    Digitar(itens->edtProduto, QStringLiteral("7891234567895"));
+    Tab();
+    ASSERT_TRUE(EsperarAte([&] { return itens->edtQuantidade->hasFocus(); }, kLimite)) << mensagens();
+    Digitar(itens->edtQuantidade, QStringLiteral("2"));
+    QTest::keyClick(itens->edtQuantidade, Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    if (itens->edtDescontoItem->hasFocus()) QTest::keyClick(itens->edtDescontoItem, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(registros->lblTotal->text(), QStringLiteral("49,90")) << mensagens();
+    Clicar(registros->lblLateralAvancar);
+    ASSERT_EQ(registros->tbcDados->currentWidget(), registros->tabComplemento) << mensagens();
+    auto* complemento = registros->findChild<TfrmRegistroComplemento*>();
+    ASSERT_NE(complemento, nullptr);
+    DigitarTab(complemento->edtFrete, "10,00");
+    DigitarTab(complemento->edtStrDesconto, "4,90");
+    EXPECT_EQ(registros->lblTotal->text(), QStringLiteral("55,00")) << mensagens();
+    Clicar(registros->lblLateralAvancar);
+    ASSERT_EQ(registros->tbcDados->currentWidget(), registros->tabParcela) << mensagens();
+    auto* parcelas = registros->findChild<TfrmRegistroParcela*>();
+    ASSERT_NE(parcelas, nullptr);
+    Escolher(parcelas->cbxTipoDocumento_Desc, QStringLiteral("Boleto"));
+    DigitarTab(parcelas->edtTipoDocumentoNumParcela, "2");
+    Clicar(parcelas->btnReparcelar);
+    EXPECT_EQ(parcelas->QuantidadeParcelas(), 2) << mensagens();
+    // Saved, also past the warning of freight without a carrier if one is raised (the shop
+    // delivers by itself); no answer is left queued for what follows.
+    gravador->Responder(mrSim);
+    Gravar(registros);
+    gravador->Limpar();
+    std::string cliente;
+    for (const auto& e : Linhas("empresa"))
+        if (Texto(e, "razaoSocial") == "JOANA PEREIRA") cliente = Texto(e, "referencia");
+    std::vector<nlohmann::json> venda;
+    for (const auto& r : Linhas("registro"))
+        if (Texto(r, "empresa_Ref") == cliente && Texto(r, "tipoRegistro") == "C") venda.push_back(r);
+    ASSERT_EQ(venda.size(), 2u) << mensagens();
+    for (const auto& p : venda) {
+        EXPECT_EQ(Currency::parse(Texto(p, "valor")), Currency::parse("24.95")) << p.dump();
+        EXPECT_EQ(Currency::parse(Texto(p, "valorTotal")), Currency::parse("27.50")) << p.dump();
+        EXPECT_EQ(Currency::parse(Texto(p, "frete")), Currency::parse("5.00")) << p.dump();
+        EXPECT_EQ(Currency::parse(Texto(p, "desconto")), Currency::parse("2.45")) << p.dump();
+    }
+
+    SCOPED_TRACE("Nota da venda para o RJ");
+    TfrmRegistroNotaFiscal* nota = nullptr;
+    ASSERT_NO_FATAL_FAILURE(PaginaDaNota(registros, QStringLiteral("JOANA PEREIRA"), nota));
+    // sent to her: not at the shop
+    Escolher(nota->cbxPresencaConsumidor, QStringLiteral("2"));
+    Escolher(nota->cbxTipoConsumidor, QStringLiteral("1"));
+    ASSERT_TRUE(EsperarAte([&] { return !registros->FCalculandoNFe55 && !TLoading::Mostrado(); }, kLimite)) << mensagens();
+    EXPECT_EQ(nota->lblTValorTotal->text(), QStringLiteral("55,00")) << mensagens();
+    const std::size_t notasAntes = Linhas("notafiscal").size();
+    // "Emitir", past the freight warning if raised; the DANFE offered and declined.
+    gravador->Responder(mrSim);
+    gravador->Responder(mrSim);
+    gravador->Responder(mrNao);
+    Clicar(nota->lblEmitirNF);
+    std::vector<nlohmann::json> notas;
+    ASSERT_TRUE(EsperarAte([&] {
+        notas = Linhas("notafiscal");
+        return notas.size() > notasAntes && Texto(notas.back(), "status") != "" && !TLoading::Mostrado();
+    }, kLimite)) << mensagens();
+    EXPECT_EQ(Texto(notas.back(), "status"), "Emitida") << mensagens();
+    gravador->Limpar();
+    std::string xml;
+    for (const auto& x : Linhas("repositorioxml"))
+        if (Texto(x, "notaFiscal_Ref") == Texto(notas.back(), "referencia") && Texto(x, "tipo") == "Retorno_NFE") xml = Texto(x, "xml");
+    ASSERT_FALSE(xml.empty()) << mensagens();
+    EXPECT_EQ(Tag(xml, "idDest"), "2");
+    EXPECT_EQ(Tag(xml, "indFinal"), "1");
+    EXPECT_EQ(Tag(xml, "CFOP"), "6102");
+    EXPECT_EQ(Tag(xml, "vBCUFDest"), "55.00") << xml;
+    EXPECT_EQ(Tag(xml, "pICMSInter"), "12.00");
+    EXPECT_EQ(Tag(xml, "vICMSUFDest"), "4.40") << xml;
+    EXPECT_EQ(Tag(xml, "vFCPUFDest"), "1.10") << xml;
+    EXPECT_EQ(Tag(xml, "vNF"), "55.00");
+
+    // "Registros": the first instalment, "Executar Pgto": the whole instalment is paid, its
+    // share of the freight with it (24,95 + 5,00 - 2,45 = 27,50).
+    SCOPED_TRACE("Liquidação da primeira parcela");
+    std::int64_t primeira = 0;
+    for (const auto& p : venda) {
+        const std::int64_t ref = std::stoll(Texto(p, "referencia"));
+        if (primeira == 0 || ref < primeira) primeira = ref;
+    }
+    registros = RegistrosNaLinha(primeira);
+    ASSERT_NE(registros, nullptr);
+    gravador->Limpar();
+    Clicar(registros->lblbtnExecutarPgto);
+    TLiquidacaoRegistro& liquidacao = TLiquidacaoRegistro::De(*registros);
+    ASSERT_TRUE(EsperarAte([&] { return liquidacao.rtgExecucaoPagamento->isVisible() && !TLoading::Mostrado(); }, kLimite)) << mensagens();
+    EXPECT_EQ(liquidacao.edtExecucaoPagValorTotal->text(), QStringLiteral("27,50"));
+    EXPECT_EQ(liquidacao.Label29->text(), QStringLiteral("Frete + Despesas : R$ 5,00"));
+    Clicar(liquidacao.lblbtnExecucaoPagamentoOK);
+    ASSERT_TRUE(EsperarAte([&] { return !liquidacao.rtgExecucaoPagamento->isVisible() && !TLoading::Mostrado(); }, kLimite)) << mensagens();
+    const auto paga = servidor->records().get(demo.companyRef, *qv::server::findTable("registro"), primeira);
+    ASSERT_TRUE(paga.has_value());
+    EXPECT_EQ(Texto(*paga, "executado"), "Sim") << mensagens();
+    EXPECT_EQ(Currency::parse(Texto(*paga, "valorTotal")), Currency::parse("27.50")) << paga->dump();
+}
+
+// "Venda Varejo": the T-shirt's bar code, "F Finalizar", the payment form, ENTER, and the print
+// question answered "Imprimir (ENTER)": with no printer here the receipt comes out as a PDF.
+void DiaDaLoja::VendaVarejoComRecibo()
+{
+    QFrame* venda = frmPrincipal->Item(QStringLiteral("btnVendaVarejo"));
+    ASSERT_NE(venda, nullptr);
+    if (venda->isHidden()) return;   // an edition without the counter checkout
+    SCOPED_TRACE("Venda Varejo com recibo");
+    auto* pdv = AbrirMenu<TfrmVenda>("btnVendaVarejo");
+    ASSERT_NE(pdv, nullptr);
+    ASSERT_TRUE(EsperarAte([&] { return !pdv->frmRegistroProduto->fProdutoConsulta->Carregando() && !TLoading::Mostrado(); }, kLimite));
+    // the server's printout is polled at once (the shop's wait between polls is no part of this day)
+    pdv->Impressao->IntervaloInicial = 0;
+    pdv->Impressao->IntervaloEspera = 20;
+    Digitar(pdv->edtVendaEdit, QStringLiteral("7891234567895"));
+    QTest::keyClick(pdv->edtVendaEdit, Qt::Key_Return);
+    ASSERT_TRUE(EsperarAte([&] { return pdv->lblTotal->text() == QStringLiteral("24,95"); }, kLimite))
+        << pdv->lblTotal->text().toStdString() << " " << mensagens();
+    Clicar(pdv->Teclas.at(Qt::Key_F));
+    QListWidget* formas = pdv->frmRegistroParcelaConsulta->ltbParcela;
+    ASSERT_TRUE(EsperarAte([&] { return formas->hasFocus(); }, kLimite));
+    QTest::keyClick(formas, Qt::Key_Home);
+    QTest::keyClick(formas, Qt::Key_Return);
+    ASSERT_TRUE(EsperarAte([&] { return pdv->PainelAtual() == pdv->rtgImprimirDANFE && !TLoading::Mostrado(); }, kLimite))
+        << pdv->TextoRecibo() << " " << mensagens();
+    const std::int32_t referencia = pdv->UltimaReferenciaGerada;
+    abertos.clear();
+    gravador->Limpar();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(EsperarAte([&] { return !abertos.empty() && !pdv->Impressao->isGerandoRelatorio; }, kLimite)) << mensagens();
+    EXPECT_EQ(pdv->PainelAtual(), pdv->tabVenda);
+    EXPECT_EQ(mensagens().find("Nenhum arquivo configurado"), std::string::npos) << mensagens();
+    ASSERT_EQ(abertos.size(), 1u) << mensagens();
+    EXPECT_EQ(std::filesystem::path(abertos[0]).extension(), ".pdf");
+    const std::string texto = TextoDoPdf(abertos[0]);
+    EXPECT_NE(texto.find("CAMISETA ALGODAO BRANCA M"), std::string::npos) << texto;
+    EXPECT_NE(texto.find("24,95"), std::string::npos) << texto;
+    const auto gravada = servidor->records().get(demo.companyRef, *qv::server::findTable("registro"), referencia);
+    ASSERT_TRUE(gravada.has_value()) << referencia;
+    EXPECT_EQ(Currency::parse(Texto(*gravada, "valorTotal")), Currency::parse("24.95"));
+}
+
+// "Configurações": quotes printed on the thermal roll; "Orçamentos" → "Inserir": two T-shirts at
+// 1.500,01 each, three instalments of "Boleto" (3.000,02 split to the cent: two of 1.000,01
+// and one of 1.000,00); "Imprimir Orçamento" on its first row: every instalment on the roll
+// with its own amount.
+void DiaDaLoja::OrcamentoTermicoEmTresParcelas()
+{
+    QFrame* entrada = frmPrincipal->Item(QStringLiteral("btnMenuOrcamentos"));
+    ASSERT_NE(entrada, nullptr);
+    if (entrada->isHidden()) return;   // an edition without quotes
+    {
+        SCOPED_TRACE("Impressão térmica do orçamento");
+        auto* config = AbrirMenu<TfrmConfiguracao>("btnMenuConfig");
+        ASSERT_NE(config, nullptr);
+        // the screen's content is hosted in the main window
+        auto* termica = frmPrincipal->findChild<QRadioButton*>(QStringLiteral("rbTermicaO"));
+        ASSERT_NE(termica, nullptr);
+        MostrarAbasDe(termica);
+        Ativar(termica);
+        termica->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(termica, Qt::Key_Space);
+        ASSERT_TRUE(termica->isChecked()) << termica->isVisible() << termica->isEnabled() << " " << mensagens();
+        gravador->Responder(mrSim);
+        Clicar(config->lblbtnGravar);
+        ASSERT_TRUE(EsperarAte([&] { return !TLoading::Mostrado(); }, kLimite));
+        gravador->Limpar();
+        bool gravada = false;
+        for (const auto& c : Linhas("config"))
+            gravada = gravada || (Texto(c, "descricao") == "TipoImpressaoOrcamento" && Texto(c, "conteudo") == "T");
+        EXPECT_TRUE(gravada) << mensagens();
+    }
+
+    SCOPED_TRACE("Orçamento térmico");
+    auto* tela = AbrirMenu<TfrmOrcamentoCompleto>("btnMenuOrcamentos");
+    ASSERT_NE(tela, nullptr);
+    ASSERT_TRUE(EsperarAte([&] { return tela->btnBuscar->isEnabled(); }, kLimite));
+    Inserir(tela);
+    ClicarLinha(tela->fEmpresa->lvwListagem, QStringLiteral("MARIA DA SILVA"));
+    Clicar(tela->lblLateralAvancar);
+    ASSERT_EQ(tela->tbcDados->currentWidget(), tela->tbiProduto) << mensagens();
+    auto* itens = tela->fProduto.data();
+    ASSERT_TRUE(EsperarAte([&] { return !itens->fProdutoConsulta->Carregando() && !TLoading::Mostrado(); }, kLimite));
+    Digitar(itens->edtProduto, QStringLiteral("7891234567895"));
+    Tab();
+    ASSERT_TRUE(EsperarAte([&] { return itens->edtQuantidade->hasFocus(); }, kLimite)) << mensagens();
+    Digitar(itens->edtQuantidade, QStringLiteral("2"));
+    QTest::keyClick(itens->edtQuantidade, Qt::Key_Return);
+    Digitar(itens->edtValorUnitario, QStringLiteral("1500,01"));
+    QTest::keyClick(itens->edtValorUnitario, Qt::Key_Return);
+    if (itens->edtDescontoItem->hasFocus()) QTest::keyClick(itens->edtDescontoItem, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(tela->lblTotal->text(), QStringLiteral("3.000,02")) << mensagens();
+    Clicar(tela->lblLateralAvancar);
+    ASSERT_EQ(tela->tbcDados->currentWidget(), tela->tbiComplemento) << mensagens();
+    Clicar(tela->lblLateralAvancar);
+    ASSERT_EQ(tela->tbcDados->currentWidget(), tela->tbiParcela) << mensagens();
+    Escolher(tela->fParcela->cbxTipoDocumento_Desc, QStringLiteral("Boleto"));
+    DigitarTab(tela->fParcela->edtTipoDocumentoNumParcela, "3");
+    Clicar(tela->fParcela->btnReparcelar);
+    EXPECT_EQ(tela->fParcela->QuantidadeParcelas(), 3) << mensagens();
+    Gravar(tela);
+    gravador->Limpar();
+    const std::vector<nlohmann::json> parcelas = Linhas("Orcamento");   // the day's only quote
+    ASSERT_EQ(parcelas.size(), 3u) << mensagens();
+    std::vector<Currency> valores;
+    for (const auto& o : parcelas) valores.push_back(Currency::parse(Texto(o, "valor")));
+    std::sort(valores.begin(), valores.end(), [](Currency a, Currency b) { return b < a; });
+    EXPECT_EQ(valores, (std::vector<Currency>{Currency::parse("1000.01"), Currency::parse("1000.01"), Currency::parse("1000.00")}));
+
+    // The first instalment's row, "Imprimir Orçamento": no printer here, so a PDF of the roll.
+    TfrmOrcamentoCompleto::IntervaloPrimeiraEsperaMs = 0;   // the server's printout polled at once
+    TfrmOrcamentoCompleto::IntervaloEsperaMs = 20;
+    std::int64_t primeira = 0;
+    for (const auto& o : parcelas)
+        if (Texto(o, "numeroParcela") == "1") primeira = std::stoll(Texto(o, "referencia"));
+    QListWidget* l = tela->lvwListagem;
+    QListWidgetItem* linha = nullptr;
+    ASSERT_TRUE(EsperarAte([&] {
+        for (int i = 0; i < l->count() && !linha; ++i)
+            if (TListViewPadrao::TagItem(l->item(i)) == primeira) linha = l->item(i);
+        return linha != nullptr;
+    }, kLimite)) << primeira;
+    l->scrollToItem(linha);
+    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(linha).center());
+    abertos.clear();
+    Clicar(tela->lblbtnImprimir);
+    ASSERT_TRUE(EsperarAte([&] { return !abertos.empty() && !TLoading::Mostrado(); }, kLimite)) << mensagens();
+    TfrmOrcamentoCompleto::IntervaloPrimeiraEsperaMs = 2000;
+    TfrmOrcamentoCompleto::IntervaloEsperaMs = 5000;
+    EXPECT_EQ(mensagens().find("Nenhum arquivo configurado"), std::string::npos) << mensagens();
+    ASSERT_EQ(abertos.size(), 1u) << mensagens();
+    const std::string texto = TextoDoPdf(abertos[0]);
+    EXPECT_NE(texto.find("CAMISETA ALGODAO BRANCA M"), std::string::npos) << texto;
+    EXPECT_NE(texto.find("1.500,01"), std::string::npos) << texto;
+    // each instalment on a line of its own ("<n> - <due date>") with its own amount as stored,
+    // never the quote's total
+    for (const auto& o : parcelas) {
+        const std::string numero = Texto(o, "numeroParcela") + " - ";
+        const std::string valor = qv::formatNumber(Currency::parse(Texto(o, "valor")).toLongDouble(), 2);
+        int achadas = 0;
+        std::istringstream linhas(texto);
+        for (std::string l; std::getline(linhas, l);) {
+            const auto inicio = l.find_first_not_of(' ');
+            if (inicio == std::string::npos || l.compare(inicio, numero.size(), numero) != 0) continue;
+            ++achadas;
+            EXPECT_NE(l.find(valor), std::string::npos) << valor << " em " << l;
+            EXPECT_EQ(l.find("3.000,02"), std::string::npos) << l;
+        }
+        EXPECT_EQ(achadas, 1) << numero << "\n" << texto;
+    }
+}
+
+// "Configurações" → "Formas de Pagamento": a static PIX ("20") saved with no card data.
+void DiaDaLoja::FormaPixSemCartao()
+{
+    SCOPED_TRACE("Forma PIX estático");
+    NaConfiguracao<TfrmTipoDocumento>("btnTipoDocumento", [&](TfrmTipoDocumento* forma) {
+        Inserir(forma);
+        DigitarTab(forma->edtDescricao, "PIX Loja");
+        Escolher(forma->cbxCreditoDebito, QStringLiteral("Crédito"));
+        Escolher(forma->cbxformaPgtoNFe, QStringLiteral("20"));
+        EXPECT_FALSE(forma->gbxCartao->isEnabled());
+        Gravar(forma);
+    });
+    EXPECT_EQ(mensagens().find("obrigatório"), std::string::npos) << mensagens();
+    bool achou = false;
+    for (const auto& f : Linhas("TipoDocumento")) {
+        if (Texto(f, "descricao") != "PIX Loja") continue;
+        achou = true;
+        EXPECT_EQ(Texto(f, "forma_Pgto_NFe"), "20");
+        EXPECT_EQ(Texto(f, "tipo_Integracao_Cartao"), "");
+        EXPECT_EQ(Texto(f, "cnpj_Credenciadora"), "");
+    }
+    EXPECT_TRUE(achou) << mensagens();
+}
+
+// "Controle de Caixa": the user's cash session (opened if the day has not opened it), "Fechar
+// Caixa", confirmed, its printout asked for: the preview shows it, and its "Print" on a machine
+// without a printer writes the PDF the user names.
+void DiaDaLoja::FechamentoDeCaixaImpresso()
+{
+    SCOPED_TRACE("Fechamento de caixa");
+    auto* caixa = AbrirMenu<TfrmFechamentoCaixa>("btnMenuCaixa");
+    ASSERT_NE(caixa, nullptr);
+    if (caixa->lblCaixa->text() == QStringLiteral("CAIXA FECHADO")) {
+        Clicar(caixa->btnAbrirCaixa.lbl);
+        ASSERT_TRUE(EsperarAte([&] { return caixa->lblCaixa->text() == QStringLiteral("CAIXA ABERTO") && !TLoading::Mostrado(); }, kLimite))
+            << mensagens();
+    }
+    const std::filesystem::path pdf = lugares.root() / "fechamento de caixa.pdf";
+    gravador->Limpar();
+    gravador->Responder(mrSim);   // "Deseja realmente fechar o caixa?"
+    gravador->Responder(mrSim);   // "Deseja imprimir o fechamento de caixa?"
+    bool gravou = false;
+    const bool previa = NaJanela<QPrintPreviewDialog>([&] { Clicar(caixa->btnFecharCaixa.lbl); }, [&](QPrintPreviewDialog* d) {
+        QAction* imprimir = nullptr;
+        for (QAction* a : d->findChildren<QAction*>())
+            if (a->text().contains(QStringLiteral("Print"), Qt::CaseInsensitive) || a->text().contains(QStringLiteral("Imprimir")))
+                if (!a->text().contains(QStringLiteral("Setup"), Qt::CaseInsensitive)) imprimir = a;
+        ASSERT_NE(imprimir, nullptr);
+        // the print dialog: "Print to File (PDF)" in the printer list, the file's name, OK
+        gravou = NaJanela<QPrintDialog>([&] { imprimir->trigger(); }, [&](QPrintDialog* dialogo) {
+            auto* impressoras = dialogo->findChild<QComboBox*>(QStringLiteral("printers"));
+            ASSERT_NE(impressoras, nullptr);
+            Escolher(impressoras, QStringLiteral("PDF"));
+            auto* nome = dialogo->findChild<QLineEdit*>(QStringLiteral("filename"));
+            ASSERT_NE(nome, nullptr);
+            Digitar(nome, QString::fromStdString(pdf.string()));
+            QPushButton* ok = nullptr;
+            for (auto* caixa : dialogo->findChildren<QDialogButtonBox*>())
+                for (QAbstractButton* b : caixa->buttons())
+                    if (caixa->buttonRole(b) == QDialogButtonBox::AcceptRole) ok = qobject_cast<QPushButton*>(b);
+            ASSERT_NE(ok, nullptr);
+            Clicar(ok);
+            ASSERT_TRUE(EsperarAte([&] { return !dialogo->isVisible(); }, kLimite));
+        });
+    });
+    ASSERT_TRUE(previa) << mensagens();
+    ASSERT_TRUE(gravou) << mensagens();
+    EXPECT_EQ(mensagens().find("Nenhum arquivo configurado"), std::string::npos) << mensagens();
+    ASSERT_TRUE(EsperarAte([&] { return caixa->lblCaixa->text() == QStringLiteral("CAIXA FECHADO") && !TLoading::Mostrado(); }, kLimite))
+        << mensagens();
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    const std::string texto = TextoDoPdf(pdf.string());
+    EXPECT_NE(texto.find("Fechamento"), std::string::npos) << texto;
+    // on the server the session is closed, with its closing moment
+    const auto sessoes = Linhas("FechamentoCaixa");
+    ASSERT_FALSE(sessoes.empty());
+    for (const auto& sessao : sessoes) {
+        EXPECT_EQ(Texto(sessao, "aberto"), "N") << sessao.dump();
+        EXPECT_FALSE(Texto(sessao, "dataHoraFechamento").empty()) << sessao.dump();
+    }
+}
