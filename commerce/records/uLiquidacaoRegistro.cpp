@@ -23,9 +23,6 @@ std::string moeda(Currency c) { return qv::formatNumber(Arredondar2(c).toLongDou
 
 } // namespace
 
-const char* const kPerguntaFreteSemTransportadora =
-    "Confirma#Pedido contém frete e está sem transportadora. Não será possível emitir Nota Fiscal sem a "
-    "transportadora.\rDeseja realmente prosseguir?";
 const char* const kMsgErroRecuperarFechamento = "Alerta#Erro ao recuperad Fechamento de Conta.";
 const char* const kMsgNotaFiscalCancelada =
     "Alerta#Registros vinculados a uma nota fiscal cancelada não podem ser executados.";
@@ -144,11 +141,6 @@ std::string ValidarVencimentoFechamento(TDateTime Vencimento, TDateTime DataCada
         return "Alerta#Data de Vencimento menor que Data de Cadastro não permitido.";
     if (qv::dateOf(Vencimento) < qv::dateOf(Hoje)) return "Alerta#Data de Vencimento menor que Data atual não permitido.";
     return {};
-}
-
-bool PerguntarFreteSemTransportadora(Currency Frete, std::int32_t Transportadora_Ref)
-{
-    return Frete > Currency() && Transportadora_Ref < 1;
 }
 
 TDecisaoRecuperacao DecidirRecuperacaoFechamento(const TLinhaFechamento& linha)

@@ -85,9 +85,6 @@ std::string ValidarInicioFechamento(std::size_t marcadas, bool PermiteFechamento
 
 // "Executar" of the closing panel: the due-date checks; empty when accepted.
 std::string ValidarVencimentoFechamento(TDateTime Vencimento, TDateTime DataCadastro, TDateTime Hoje);
-// Freight without a carrier asks before closing.
-bool PerguntarFreteSemTransportadora(Currency Frete, std::int32_t Transportadora_Ref);
-extern const char* const kPerguntaFreteSemTransportadora;
 
 // The closing row selected for recovery.
 struct TLinhaFechamento {

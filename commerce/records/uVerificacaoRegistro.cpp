@@ -61,9 +61,6 @@ std::string ValidarAlteracao(const TLinhaRegistro& l, bool isAlteracao, bool isE
         if (maiusculas(l.Executado) == "SIM")
             msg = "Registro se encontra executado. Para emitir Nota Fiscal ele não pode estar executado.";
         if (l.notaFiscal_Ref > 0) msg = "Registro já referenciado a uma Nota Fiscal.";
-        if (l.Frete > Currency() && l.Transportadora_Ref < 1)
-            msg = "Registro possui frete e não possui transportadora. Para emitir Nota Fiscal com frete precisa de "
-                  "transportadora.";
     }
     return msg;
 }

@@ -2,6 +2,7 @@
 #include "uCensoImplementacoes.h"
 
 #include "uExibirMensagem.h"
+#include "uTextoComum.h"
 
 namespace {
 
@@ -21,6 +22,15 @@ std::shared_ptr<IMotivoCancelamento>& instalado()
 }
 
 } // namespace
+
+int FaltamNoMotivoCancelamento(const std::string& motivo)
+{
+    const std::string m = comum::trim(motivo);
+    const int tem = static_cast<int>(comum::contarCaracteres(m));
+    return m.empty() || tem >= 15 ? 0 : 15 - tem;
+}
+
+bool MotivoCancelamentoCurto(const std::string& motivo) { return FaltamNoMotivoCancelamento(motivo) > 0; }
 
 void DefinirMotivoCancelamento(std::shared_ptr<IMotivoCancelamento> dialogo) { instalado() = std::move(dialogo); }
 

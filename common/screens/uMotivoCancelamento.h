@@ -12,9 +12,17 @@ class QWidget;
 class IMotivoCancelamento {
 public:
     virtual ~IMotivoCancelamento() = default;
-    // True when the user confirmed the dialog; `motivo` then holds what was typed (maybe empty).
+    // True when the user confirmed the dialog; `motivo` then holds what was typed (maybe empty,
+    // never shorter than 15 characters: the dialog keeps a short reason open to be completed).
     virtual bool Perguntar(QWidget* dono, const std::string& titulo, std::string& motivo) = 0;
 };
+
+// A cancellation reason typed but shorter than the 15 characters a cancellation needs (blanks
+// around it do not count; an empty one is no reason typed), and what the user is told then.
+bool MotivoCancelamentoCurto(const std::string& motivo);
+inline constexpr const char* kMensagemMotivoCurto = "Alerta#O motivo do cancelamento deve ter no mínimo 15 caracteres.";
+// The characters still missing from a typed reason (0 when none or when it is long enough).
+int FaltamNoMotivoCancelamento(const std::string& motivo);
 
 // nullptr restores the default.
 void DefinirMotivoCancelamento(std::shared_ptr<IMotivoCancelamento> dialogo);

@@ -873,6 +873,13 @@ void TcmdPadrao::MarcarEntradaMoeda(QWidget* w)
 
 bool TcmdPadrao::EntradaMoeda(const QWidget* w) { return w && w->property("qv_entrada_moeda").toBool(); }
 
+void TcmdPadrao::MarcarEscolhaSemPadrao(QComboBox* cbx)
+{
+    if (cbx) cbx->setProperty("qv_escolha_sem_padrao", true);
+}
+
+bool TcmdPadrao::EscolhaSemPadrao(const QComboBox* cbx) { return cbx && cbx->property("qv_escolha_sem_padrao").toBool(); }
+
 void TcmdPadrao::GravarLigacao(const TLigacao& l)
 {
     if (!l.controle) return;
@@ -984,7 +991,7 @@ int TcmdPadrao::cbxItemDoCampo(QComboBox* cbx, TDefinicaoFuncao* d, const std::s
 {
     const QString v = QString::fromStdString(valor);
     int idx = indiceItem(cbx, v);
-    if (idx < 0 && v.trimmed().isEmpty() && cbx->count() > 0) idx = 0;
+    if (idx < 0 && v.trimmed().isEmpty() && cbx->count() > 0 && !EscolhaSemPadrao(cbx)) idx = 0;
     // The box shows what the record will save: the item chosen for an empty field (or the
     // stored spelling of a value written otherwise) goes into the field while it is edited; a
     // value no item names shows no item, so that a required box refuses the save.

@@ -143,6 +143,10 @@ public:
     // edtCurrencyExit to) show their field as money.
     static void MarcarEntradaMoeda(QWidget* w);
     static bool EntradaMoeda(const QWidget* w);
+    // A bound choice box marked so shows no item while its field is empty (and writes none into
+    // it) instead of taking its first item: for data the user must choose, never a default.
+    static void MarcarEscolhaSemPadrao(QComboBox* cbx);
+    static bool EscolhaSemPadrao(const QComboBox* cbx);
     // The item a bound list box shows for its field's value (see the definition).
     int cbxItemDoCampo(QComboBox* cbx, TDefinicaoFuncao* d, const std::string& valor);
     int cbxRetornoItemIndex(QComboBox* cbx, const std::string& ValorCampo);

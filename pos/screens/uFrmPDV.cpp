@@ -535,8 +535,8 @@ void TfrmPDV::lblLateralAvancarClick(QObject* Sender)
         } else if (aba == tbiParcela) {
             if (fRegistroProduto->Totais().Produtos <= Currency()) {
                 MudarParaEmpresa();
-            } else if (fRegistroComplemento->ValidarFreteTransp()) {
-                if (GravacaoVendaPDV().GravarRegistro(*this)) Zerar();
+            } else if (GravacaoVendaPDV().GravarRegistro(*this)) {
+                Zerar();
             }
         }
     });

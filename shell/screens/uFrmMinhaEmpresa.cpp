@@ -307,6 +307,13 @@ TfrmMinhaEmpresa::TfrmMinhaEmpresa(QWidget* owner) : TfrmPadrao(owner)
         cbxUf->setObjectName(QStringLiteral("cbxUf"));
         for (const char* uf : kUfs) cbxUf->addItem(Q(uf));
         f2->addRow(QStringLiteral("Estado"), cbxUf);
+        // The regime and the state are the company's own: a row that holds none shows none
+        // (and a save keeps none) until the user chooses.
+        for (QComboBox* c : {cbxRegime, cbxUf}) {
+            TcmdPadrao::MarcarEscolhaSemPadrao(c);
+            c->setPlaceholderText(QStringLiteral("Escolha"));
+            c->setCurrentIndex(-1);
+        }
         edtResponsavel = texto(tabCadastro, f2, "edtResponsavel", "Responsável");
     }
 

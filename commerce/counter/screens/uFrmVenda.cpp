@@ -442,6 +442,7 @@ void TfrmVenda::focarEntradaDepois()
 void TfrmVenda::Zerar()
 {
     FEmpresaCodigo = 0;
+    FCodigoDigitadoItem.clear();
     frmEmpresa->Zerar();
     frmRegistroProduto->Zerar();
     frmRegistroParcela->Zerar();
@@ -548,13 +549,18 @@ void TfrmVenda::linhasItemAtual()
     t.checkBrowseMode();
     t.last();
     while (!t.bof() && InteiroCampo(t, "Produto_Ref") < 1 && t.recNo() > 1) t.prior();
+    const std::string& digitado = frmRegistroProduto->CodigoLocalizado();
+    if (InteiroCampo(t, "Produto_Ref") > 0 && !digitado.empty())
+        FCodigoDigitadoItem[static_cast<std::int32_t>(InteiroCampo(t, "ItemSequencial"))] = digitado;
     linhasLinha(t);
 }
 
 void TfrmVenda::linhasLinha(qv::MemTable& t)
 {
     if (InteiroCampo(t, "Produto_Ref") < 1) return;
-    linhasItem(static_cast<std::int32_t>(InteiroCampo(t, "ItemSequencial")), TextoCampo(t, "Produto_Ref"),
+    const auto sequencial = static_cast<std::int32_t>(InteiroCampo(t, "ItemSequencial"));
+    const auto digitado = FCodigoDigitadoItem.find(sequencial);
+    linhasItem(sequencial, digitado != FCodigoDigitadoItem.end() ? digitado->second : TextoCampo(t, "Produto_Ref"),
                TextoCampo(t, "Produto_Desc"), qv::formatGeneral(t.field("Quantidade").asFloat()),
                Moeda(Currency::fromDouble(t.field("ValorUnitario").asFloat())), Moeda(DinheiroCampo(t, "ValorTotal")));
 }
@@ -1535,6 +1541,7 @@ void TfrmVenda::lblComandaOKClick()
         return;
     }
     if (!frmRegistroProduto->ImportarComanda(*n)) return;
+    FCodigoDigitadoItem.clear();   // the lines may be numbered anew: each named by its reference
     linhasTodosItens();
     CalculoValorTotal(false, false, false);
     MudarParaVenda();
@@ -1592,6 +1599,7 @@ void TfrmVenda::CarregarRegistro(std::int32_t Pedido)
         if (numero != 1) return falha("Para emitir Nota Fiscal deve selecionar a primeira parcela do pedido.");
 
         frmRegistroProduto->Carregar(Pedido, true);
+        FCodigoDigitadoItem.clear();   // lines numbered anew: each named by its reference
         const int cliente = frmRegistroParcela->Carregar(Pedido, frmRegistroComplemento);
         bool ativo = true;
         std::string nome;

@@ -197,4 +197,7 @@ private:
     bool FSalvando = false;
     class QHBoxLayout* FLayoutMeio = nullptr;   // the receipt beside the panels
     std::int32_t FTabelaPrecoAtual = 0;   // the price table the items tab works with
+    // The code each item of the sale was typed by (its bar code, its reference), by item number:
+    // the receipt list names the product as the operator knows it.
+    std::map<std::int32_t, std::string> FCodigoDigitadoItem;
 };

@@ -873,9 +873,6 @@ void TLiquidacaoRegistro::lblbtnFechamentoContaOkClick()
     const int i = cbxFechamentoTransportadora->currentIndex();
     const std::int32_t transportadora =
         i >= 0 && static_cast<std::size_t>(i) < RefTransportadora.size() ? RefTransportadora[i] : 0;
-    if (PerguntarFreteSemTransportadora(FParcela.Frete, transportadora) &&
-        TExibirMensagem::Exibir(&tela_, kPerguntaFreteSemTransportadora) != mrSim)
-        return;
     TClassExecucaoPagamento e;
     e.Referencia = static_cast<std::int32_t>(InteiroCampo(&f, "Referencia"));
     e.DataCadastro = dataTabela(f, "DataCadastro");

@@ -122,6 +122,7 @@ TFrmOrdemEntrega::TFrmOrdemEntrega(QWidget* owner)
     };
 
     Configurar(DmOrdemEntregaCompleto.get(), TDmOrdemEntregaCompleto::kTabela, 1, "OrdemEntrega/excluido=false&", "OrdemEntrega");
+    ApresentarTitulo(QStringLiteral("Ordem de Entrega"));
     AtivarPaginacao(50);
     CarregarFiltros("OrdemEntrega", false, false);
     FResourceBuscaPadrao = "Registro/excluido=false&ordementrega=s&";
@@ -152,6 +153,8 @@ void TFrmOrdemEntrega::ConfigurarCamposVisualizacao(bool Visualizar)
 std::string TFrmOrdemEntrega::RetornarFiltroTabela(const std::string& filtroServidor, const std::string& tipo)
 {
     if (tipo == "DateTime") return cbxCampoPesquisa->currentText() == QStringLiteral("Data Saida") ? "dataSaida" : "dataCadastro";
+    // The order's code is searched by the server key "id" and held in the list as its reference.
+    if (qv::toUpperAscii(filtroServidor) == "ID") return "referencia";
     return filtroServidor;
 }
 

@@ -864,13 +864,6 @@ void TfrmRegistroComplemento::SetNomeEmpresa(const std::string& nome)
 
 void TfrmRegistroComplemento::SetVisualizar(bool Visualizar) { tbcComplemento->setEnabled(!Visualizar); }
 
-bool TfrmRegistroComplemento::ValidarFreteTransp()
-{
-    if (RetornoFrete() <= Currency() || RetornoTransportadoraRef() > 0) return true;
-    return TExibirMensagem::Exibir(this, "Confirma#Pedido contém frete e está sem transportadora. Não será possível emitir Nota "
-                                         "Fiscal sem a transportadora.\rDeseja realmente prosseguir?") == mrSim;
-}
-
 void TfrmRegistroComplemento::Zerar()
 {
     FVendedorOrcamentoPDV = 0;

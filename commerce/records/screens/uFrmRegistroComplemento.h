@@ -126,7 +126,6 @@ public:
     void SetValorMinimoTotal(Currency ValorMinimo, bool VerificaValorMinimo);
     void SetNomeEmpresa(const std::string& nome);
     void SetVisualizar(bool Visualizar);
-    bool ValidarFreteTransp();
     void Zerar();
     void AtualizarDados() override;
     double DescontoMaximoTotal() const { return FDescontoMaximoTotal; }

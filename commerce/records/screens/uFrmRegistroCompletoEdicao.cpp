@@ -460,7 +460,6 @@ bool TfrmRegistroCompleto::Gravar(bool Recarregar)
             return false;
         }
     }
-    if (!fRegistroComplemento->ValidarFreteTransp()) return false;
     if (!fRegistroComplemento->ValidarCentroCustoPercentual(true)) return false;
     if (fRegistroComplemento->RetornoTipoDuplicacao() != "Sem Duplicação" && fRegistroParcela &&
         fRegistroParcela->QuantidadeParcelas() > 1) {

@@ -883,6 +883,7 @@ bool TfrmRegistroProduto::LocalizarProdutoLinha(bool ForcarConsultaReferencia, d
     TfrmRegistroProdutoConsulta::TLeitura leitura(*fProdutoConsulta);
     if (Quantidade == 0) Quantidade = 1;
     IsCodigoBalanca = false;
+    FCodigoLocalizado.clear();
     qv::MemTable& t = TabelaItens();
     if (t.recNo() < 1) {
         t.append();
@@ -1000,6 +1001,7 @@ bool TfrmRegistroProduto::LocalizarProdutoLinha(bool ForcarConsultaReferencia, d
     PreencherTributacaoLinha();
     MostrarLinha();
     AtualizarLista();
+    FCodigoLocalizado = codigo;
     return true;
 }
 

@@ -71,6 +71,9 @@ public:
     // ---- lines
     // Product entry by the code box (code, bar code, scale label); true once found.
     bool LocalizarProdutoLinha(bool ForcarConsultaReferencia, double Quantidade);
+    // The code the last product found by the code box was found by, as typed (a bar code, a
+    // reference, the product code of a scale label); empty when the last entry found none.
+    const std::string& CodigoLocalizado() const { return FCodigoLocalizado; }
     // The computation of the current line (leaving quantity, price or discount).
     void edtQuantidadeExit();
     void AdicionarLinhaProduto();
@@ -149,6 +152,7 @@ public:
     bool EntrarDadosAuxiliares = false;
     bool IsCodigoBalanca = false;
     double FQuantidadeAtual = 1.0;
+    std::string FCodigoLocalizado;
 
     std::unique_ptr<TDmRegistroCompleto> DmRegistroCompleto;
     std::unique_ptr<TDmProdutoSerie> DmProdutoSerie;

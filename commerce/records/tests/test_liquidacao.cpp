@@ -153,9 +153,6 @@ TEST(Liquidacao, ClosingChecks)
     EXPECT_EQ(ValidarVencimentoFechamento(cadastro - 1, cadastro, hoje), "Alerta#Data de Vencimento menor que Data de Cadastro não permitido.");
     EXPECT_EQ(ValidarVencimentoFechamento(hoje - 1, cadastro, hoje), "Alerta#Data de Vencimento menor que Data atual não permitido.");
     EXPECT_EQ(ValidarVencimentoFechamento(hoje, cadastro, hoje + 0.5), "");
-    EXPECT_TRUE(PerguntarFreteSemTransportadora(C("10"), 0));
-    EXPECT_FALSE(PerguntarFreteSemTransportadora(C("10"), 4));
-    EXPECT_FALSE(PerguntarFreteSemTransportadora(C("0"), 0));
 
     struct Caso {
         const char* nome;

@@ -280,9 +280,8 @@ TEST(VerificacaoRegistro, AlteracaoEExclusaoRecusadasPorEstadoDaLinha)
          "Para emitir Nota Fiscal deve selecionar a primeira parcela do registro."},
         {"nota: ja referenciada", [](auto& l, auto&) { l.notaFiscal_Ref = 9; }, true, false, true,
          "Registro já referenciado a uma Nota Fiscal."},
-        {"nota: frete sem transportadora", [](auto& l, auto&) { l.Frete = M("10"); }, true, false, true,
-         "Registro possui frete e não possui transportadora. Para emitir Nota Fiscal com frete precisa de "
-         "transportadora."},
+        // The invoice names a carrier only when one is chosen: freight without one is issued.
+        {"nota: frete sem transportadora", [](auto& l, auto&) { l.Frete = M("10"); }, true, false, true, ""},
         {"frete sem nota em preparo", [](auto& l, auto&) { l.Frete = M("10"); }, true, false, false, ""},
     };
     for (const Caso& c : casos) {

@@ -69,7 +69,10 @@ TfrmCfop_SerieModelo::TfrmCfop_SerieModelo(QWidget* owner, TModoCriacao modo) : 
     f->addRow(QStringLiteral("Série *"), edtSerie);
     f->addRow(QStringLiteral("Sub Série"), edtSubSerie);
     f->addRow(QStringLiteral("Modelo *"), edtModelo);
-    f->addRow(QStringLiteral("Número *"), edtNumeracao_Nf);
+    // The series keeps the number of its last invoice; the next one issued takes it plus one.
+    f->addRow(QStringLiteral("Último Número Emitido *"), edtNumeracao_Nf);
+    edtNumeracao_Nf->setToolTip(QStringLiteral("A próxima nota desta série recebe este número mais um "
+                                               "(0 para começar pela nota 1)."));
     f->addRow(QStringLiteral("Computador autorizado"), edtComputadorAutorizado);
     auto* autorizar = new QHBoxLayout();
     autorizar->addWidget(edtSenhaAdministrador);

@@ -83,6 +83,8 @@ public:
     qv::MemTable& TabelaNF();
     qv::MemTable& TabelaItens();
     qv::MemTable& TabelaParcelas();
+    // The freight the record's installments charge, summed.
+    Currency FreteDasParcelas();
     // The current product, rule, per-state, IBS/CBS rule and IBS/CBS state rows (nullptr while
     // none was positioned in local base mode).
     qv::MemTable* TabelaProduto();

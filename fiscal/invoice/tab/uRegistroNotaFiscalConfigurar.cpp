@@ -97,7 +97,10 @@ void TRegistroNotaFiscal::ConfigurarNotaFiscal(const std::string& FTipoRegistro,
     PreencherCbxTipoOperacao();
 
     Editar(nf);
-    if (Estado.cbxFretePorConta.Indice < 0) Estado.cbxFretePorConta.Selecionar("1.Destinatário");
+    // Who pays the freight: a record whose installments charge freight means the shop contracts it
+    // and bills it on the invoice (issuer's account); otherwise the recipient's.
+    if (Estado.cbxFretePorConta.Indice < 0)
+        Estado.cbxFretePorConta.Selecionar(FreteDasParcelas() > Currency() ? "0.Emitente" : "1.Destinatário");
     GravarTexto(nf, "FretePorConta", Estado.cbxFretePorConta.Texto());
     MemTable& emp = DmMinhaEmpresa().Tabela();
     if (emp.active() && !emp.isEmpty()) {
@@ -107,6 +110,15 @@ void TRegistroNotaFiscal::ConfigurarNotaFiscal(const std::string& FTipoRegistro,
     const TDateTime hoje = qv::today();
     Gravar(nf, "DataCadastro", Value::dateTime(hoje));
     Gravar(nf, "DataSaida", Value::dateTime(hoje));
+}
+
+Currency TRegistroNotaFiscal::FreteDasParcelas()
+{
+    Currency frete;
+    MemTable& reg = TabelaParcelas();
+    if (reg.active())
+        for (reg.first(); !reg.eof(); reg.next()) frete = frete + Moeda(&reg, "Frete");
+    return frete;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -757,9 +757,8 @@ void TfrmMDFeCompleto::lblCancelarMDFeClick()
             return;
         std::string motivo;
         if (!MotivoCancelamento().Perguntar(this, "Motivo Cancelamento", motivo)) return;
-        const std::string aparado = qv::trim(motivo);
-        if (!aparado.empty() && qv::utf8ToCodePoints(aparado).size() < 15) {
-            TExibirMensagem::Exibir(this, "Alerta#O motivo do cancelamento deve ter no mínimo 15 caracteres.");
+        if (MotivoCancelamentoCurto(motivo)) {
+            TExibirMensagem::Exibir(this, kMensagemMotivoCurto);
             return;
         }
         const std::int32_t ref = ReferenciaAtual();

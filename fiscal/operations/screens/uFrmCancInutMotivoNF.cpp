@@ -19,6 +19,7 @@ public:
     {
         TfrmCancInutMotivoNF f(dono);
         f.setWindowTitle(QString::fromStdString(titulo));
+        f.ExigirMotivoCancelamento = true;
         f.exec();
         if (!f.FCancelar) return false;
         motivo = f.Motivo();
@@ -115,7 +116,16 @@ void TfrmCancInutMotivoNF::btnOkClick()
         FModelo = textoAparado(edtModelo->text());
         FMotivo = textoAparado(memMotivo2->toPlainText());
     } else {
-        FMotivo = textoAparado(memMotivo->toPlainText());
+        const std::string motivo = textoAparado(memMotivo->toPlainText());
+        if (ExigirMotivoCancelamento && MotivoCancelamentoCurto(motivo)) {
+            const int faltam = FaltamNoMotivoCancelamento(motivo);
+            TExibirMensagem::Exibir(this, std::string(kMensagemMotivoCurto) + "\rFaltam " + std::to_string(faltam) +
+                                              (faltam == 1 ? " caractere" : " caracteres") +
+                                              ": complete o motivo e clique em Gravar.");
+            memMotivo->setFocus();
+            return;
+        }
+        FMotivo = motivo;
     }
     FCancelar = true;
     accept();

@@ -39,6 +39,9 @@ public:
     const std::string& Modelo() const { return FModelo; }
     const std::string& Motivo() const { return FMotivo; }
     bool FCancelar = false;
+    // A cancellation: a reason typed but shorter than 15 characters is refused and the dialog
+    // stays open with it, to be completed (a voiding takes any reason).
+    bool ExigirMotivoCancelamento = false;
 
 private:
     std::string FIdi, FIdf, FSerie, FModelo, FMotivo;

@@ -200,14 +200,11 @@ TEST_F(CaixoraPDV, VendaCompletaAteGravarComTotaisEmCentavos)
     for (t.first(); !t.eof(); t.next()) parcelas += t.field("ValorTotal").asCurrency();
     EXPECT_EQ(parcelas, Currency::parse("28.51"));
 
-    // Freight with no carrier asks first: "Não" keeps the sale on the installments.
+    // Freight with no carrier goes straight to the save (the invoice does not need a carrier);
+    // without a save installed: refused and kept.
     gravador_->Limpar();
     Tecla(Qt::Key_F2);
-    EXPECT_TRUE(Mostrou("Pedido contém frete e está sem transportadora.")) << Mensagens();
-    EXPECT_FALSE(Mostrou("Gravação"));
-    // Confirmed, without a save installed: refused and kept.
-    gravador_->Responder(mrSim);
-    Tecla(Qt::Key_F2);
+    EXPECT_FALSE(Mostrou("sem transportadora")) << Mensagens();
     EXPECT_TRUE(Mostrou("Gravação de venda indisponível nesta versão.")) << Mensagens();
     EXPECT_EQ(v.tbcDados->currentWidget(), v.tbiParcela);
     EXPECT_EQ(v.ChaveVenda(), chave);

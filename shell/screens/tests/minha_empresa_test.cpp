@@ -265,6 +265,35 @@ TEST_F(MinhaEmpresaTela, GravarGuardaChavesTelefonesEProvedor)
     EXPECT_NE(mensagens().find("Regime Tributário alterado."), std::string::npos);
 }
 
+// A company that stored no regime and no state shows neither, and a save keeps neither; what the
+// user then chooses is what the row takes.
+TEST_F(MinhaEmpresaTela, RegimeEEstadoNaoGravadosNaoGanhamPadrao)
+{
+    abrir();
+    EXPECT_EQ(tela->cbxRegime->currentIndex(), -1) << tela->cbxRegime->currentText().toStdString();
+    EXPECT_EQ(tela->cbxUf->currentIndex(), -1) << tela->cbxUf->currentText().toStdString();
+    EXPECT_EQ(campo("Regime"), "");
+    EXPECT_EQ(campo("Uf"), "");
+    const std::int64_t ref = InteiroCampo(&tela->DmMinhaEmpresa->Tabela(), "referencia");
+    auto noServidor = [&](const char* membro) {
+        auto e = servidor->records().get(demo.companyRef, *qv::server::findTable("minhaempresa"), ref);
+        return e ? e->value(membro, std::string()) : std::string("sem linha");
+    };
+    ASSERT_TRUE(tela->btnGravarClick()) << mensagens();
+    EXPECT_EQ(noServidor("regime"), "");
+    EXPECT_EQ(noServidor("uf"), "");
+    EXPECT_EQ(tela->cbxRegime->currentIndex(), -1);
+    EXPECT_EQ(tela->cbxUf->currentIndex(), -1);
+
+    tela->cbxRegime->setCurrentText(QStringLiteral("Lucro Presumido"));
+    sair(tela->cbxRegime);
+    tela->cbxUf->setCurrentText(QStringLiteral("SP"));
+    tela->cbxUfChange();
+    ASSERT_TRUE(tela->btnGravarClick()) << mensagens();
+    EXPECT_EQ(noServidor("regime"), "Lucro Presumido");
+    EXPECT_EQ(noServidor("uf"), "SP");
+}
+
 // The environment shows the same whichever spelling the row holds ("P"/"H" or "1"/"2").
 TEST_F(MinhaEmpresaTela, AmbienteNasQuatroGrafias)
 {

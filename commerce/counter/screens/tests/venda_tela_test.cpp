@@ -222,7 +222,9 @@ TEST_F(VendaTest, LinhaDeEntradaQuantidadesKitsESubTotal)
     EXPECT_TRUE(Linha()->text().isEmpty()) << Mensagens();
     for (const char* l : {"*789", "0*789"}) Item(QString::fromLatin1(l));
     EXPECT_EQ(Tela().frmRegistroProduto->Totais().Quantidade, Currency(5)) << Mensagens();
-    EXPECT_NE(Recibo().find("1)Produto : " + std::to_string(p) + "  ARROZ"), std::string::npos) << Recibo();
+    // the receipt names the product by the code the operator typed: its bar code here
+    EXPECT_NE(Recibo().find("1)Produto : 789  ARROZ"), std::string::npos) << Recibo();
+    EXPECT_EQ(Recibo().find(")Produto : " + std::to_string(p) + "  ARROZ"), std::string::npos) << Recibo();
     EXPECT_NE(Recibo().find(std::string(24, ' ') + "Quant : 3 * 10,00 = 30,00"), std::string::npos) << Recibo();
     EXPECT_EQ(Tela().lblTotal->text(), QStringLiteral("50,00"));
     EXPECT_EQ(Tela().lblQuantidadeItens->text(), QStringLiteral("Quantidade de Itens: 5"));
@@ -234,6 +236,11 @@ TEST_F(VendaTest, LinhaDeEntradaQuantidadesKitsESubTotal)
         EXPECT_EQ(Linha()->text(), QString::fromLatin1(ruim));
         EXPECT_EQ(Tela().frmRegistroProduto->Totais().Quantidade, Currency(5)) << ruim;
     }
+    // typed by its reference, the line names the reference
+    Linha()->clear();
+    Item(QString::number(p));
+    EXPECT_EQ(Tela().frmRegistroProduto->Totais().Quantidade, Currency(6)) << Mensagens();
+    EXPECT_NE(Recibo().find(")Produto : " + std::to_string(p) + "  ARROZ"), std::string::npos) << Recibo();
     // an unknown kit keeps the line; "+"/"-"/"F" never show, the kit letters do
     Linha()->clear();
     Linha()->setFocus();

@@ -215,15 +215,12 @@ TEST_F(Complemento, FreightByTypeFromTheCustomersMainAddress)
     EXPECT_EQ(textos().back(), "Cliente sem endereço principal cadastrado.\rEdite o cadastro do cliente e adicione o endereço principal.");
     EXPECT_EQ(tab->RetornoFrete(), M("12"));
 
-    // Freight without carrier asks; "no" stops.
-    gravador->Responder(mrNao);
-    EXPECT_FALSE(tab->ValidarFreteTransp());
+    // A carrier is only taken once the carriers are loaded.
     tab->SetTransportadoraRef(31);
     EXPECT_EQ(tab->RetornoTransportadoraRef(), 0);   // the carriers were never loaded
     tab->AtualizarDados();
     tab->SetTransportadoraRef(31);
     EXPECT_EQ(tab->RetornoTransportadoraRef(), 31);
-    EXPECT_TRUE(tab->ValidarFreteTransp());
 }
 
 TEST_F(Complemento, DatesAreClampedAndFollowedByTheInstallments)

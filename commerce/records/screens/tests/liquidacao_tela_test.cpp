@@ -121,18 +121,14 @@ TEST_F(LiquidacaoTela, AccountClosingAndItsRecovery)
     ASSERT_TRUE(liq().rtgFechamentoConta->isVisible()) << mensagens();
     EXPECT_EQ(liq().edtFechamentoContaValor->text().toStdString(), "180,00");
     EXPECT_EQ(liq().lblFechamentoContaFreteDespesa->text().toStdString(), "Frete + Despesas : R$ 10,00");
-    // A due date before today is refused; today is accepted after the freight question.
+    // A due date before today is refused; today is accepted at once, freight without a carrier
+    // asking nothing (the invoice does not need one).
     liq().edtFechamentoContaVencimento->setDate(QDate::currentDate().addDays(-1));
     clicar(liq().lblbtnFechamentoContaOk);
     EXPECT_EQ(ultima(), "Data de Vencimento menor que Data atual não permitido.");
     liq().edtFechamentoContaVencimento->setDate(QDate::currentDate());
-    gravador->Responder(mrNao);
     clicar(liq().lblbtnFechamentoContaOk);
-    EXPECT_NE(ultima().find("Pedido contém frete e está sem transportadora"), std::string::npos);
-    EXPECT_TRUE(liq().rtgFechamentoConta->isVisible());
-    EXPECT_EQ(linha(a).value("executado", ""), "Não");
-    gravador->Responder(mrSim);
-    clicar(liq().lblbtnFechamentoContaOk);
+    EXPECT_EQ(mensagens().find("sem transportadora"), std::string::npos) << mensagens();
     EXPECT_FALSE(liq().rtgFechamentoConta->isVisible()) << mensagens();
     for (auto r : {a, b, c}) EXPECT_EQ(linha(r).value("executado", ""), "Sim");
     EXPECT_TRUE(tela->ListaRegistrosSelecionados.empty());

@@ -65,6 +65,11 @@ TEST_F(OrdemEntregaTela, AnOrderFromTheMenuThroughItsPhases)
     frmPrincipal->ClicarMenu(QStringLiteral("btnMenuOrdemEntrega"));
     tela = qobject_cast<TFrmOrdemEntrega*>(frmPrincipal->TelaAtiva());
     ASSERT_NE(tela, nullptr) << mensagens();
+    // The screen opens under its title band.
+    EXPECT_TRUE(tela->rtgFrmPadraoTitulo->isVisibleTo(tela));
+    EXPECT_EQ(tela->lblFrmPadraoTitulo->text().toStdString(), "Ordem de Entrega");
+    // The first search of the list ends (its panels stay disabled meanwhile) before "Inserir".
+    ASSERT_TRUE(EsperarAte([&] { return tela->btnBuscar->isEnabled(); }, qv::teste::kLimiteEsperaMs)) << mensagens();
     tela->EscolherRegistro = [&](const std::string& recurso, nlohmann::json& linha) {
         EXPECT_NE(recurso.find("ordementrega=s&"), std::string::npos);
         linha = {{"Referencia", std::to_string(venda)}, {"Volumes", "2"}, {"Peso", "300"}, {"DataPrevisaoEntrega", ""},
@@ -115,6 +120,8 @@ TEST_F(OrdemEntregaTela, AnOrderFromTheMenuThroughItsPhases)
     for (const Passo& p : passos) {
         SCOPED_TRACE(p.rotulo);
         abrirOrdem(ref);
+        // The search by code orders the list by the order's reference, which the list holds.
+        EXPECT_EQ(mensagens().find("Indice não disponível"), std::string::npos) << mensagens();
         TLabelClicavel* b = tela->*p.botao;
         ASSERT_TRUE(b->isVisibleTo(tela));
         EXPECT_EQ(b->text().toStdString(), p.rotulo);
@@ -122,7 +129,7 @@ TEST_F(OrdemEntregaTela, AnOrderFromTheMenuThroughItsPhases)
         gravador->Responder(mrSim);
         QTest::mouseClick(b, Qt::LeftButton);
         EXPECT_EQ(ordem(ref).value("repassada", ""), p.repassada) << mensagens();
-        EXPECT_EQ(ordem(ref).value("efetuada", ""), p.efetuada);
+        EXPECT_EQ(ordem(ref).value("efetuada", ""), p.efetuada) << mensagens() << ordem(ref).dump();
         if (tela->isEmEdicao) clicar([&] { tela->btnCancelarClick(nullptr); });
     }
     EXPECT_EQ(ordem(ref).value("dataSaida", nlohmann::json()).is_null() || ordem(ref).value("dataSaida", "").rfind("1899", 0) == 0, true)

@@ -7,6 +7,8 @@
 #include <filesystem>
 
 #include <QApplication>
+#include <QFormLayout>
+#include <QLabel>
 #include <QScreen>
 #include <QTest>
 
@@ -231,6 +233,13 @@ TEST_F(CfopTelaTest, SerieNaoBaixaONumeroEAutorizaComputadorSoComSenhaDeAdminist
     Clicar(serie_->lblbtnAlterar);
     ASSERT_TRUE(QTest::qWaitFor([&] { return serie_->isEmEdicao; }, qv::teste::kLimiteEsperaMs)) << Mensagens();
     EXPECT_EQ(serie_->NumeroSequencialAnterior, 10);
+    // The number the series keeps is its last invoice's (the next invoice takes it plus one): the
+    // input says so, so that "1" is not typed meaning the first invoice.
+    auto* form = qobject_cast<QFormLayout*>(serie_->edtNumeracao_Nf->parentWidget()->layout());
+    ASSERT_NE(form, nullptr);
+    auto* rotulo = qobject_cast<QLabel*>(form->labelForField(serie_->edtNumeracao_Nf));
+    ASSERT_NE(rotulo, nullptr);
+    EXPECT_EQ(rotulo->text().toStdString(), "Último Número Emitido *");
     serie_->DataSet()->field("Numeracao_Nf").setAsInteger(9);
     EXPECT_EQ(serie_->ValidarGravacao(),
               "Não é possível alterar a numeração da Nota para um número menor que o anterior. Número anterior: 10");

@@ -271,6 +271,42 @@ TEST_F(CfopTeste, TipoDaNotaLegendaEOperacoesPorTipoEModeloDoRegistro)
     }
 }
 
+TEST_F(CfopTeste, FretePorContaPadraoSegueQuemPagaOFrete)
+{
+    // Freight charged on the record: the shop contracts it and bills it on the invoice (issuer's
+    // account); none: the recipient's. A payer already chosen is kept.
+    struct {
+        const char* nome;
+        std::vector<double> fretes;
+        const char* escolhido;
+        const char* esperado;
+    } casos[] = {{"sem frete", {0}, nullptr, "1.Destinatário"},
+                 {"frete na parcela", {12.5}, nullptr, "0.Emitente"},
+                 {"frete so na segunda parcela", {0, 0.01}, nullptr, "0.Emitente"},
+                 {"pagador ja escolhido", {12.5}, "2.Terceiros", "2.Terceiros"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        aba_.reset();
+        NovoRegistro("C", "IT", 100);
+        qv::MemTable& p = Registro().Tabela();
+        p.emptyTable();
+        for (std::size_t n = 0; n < c.fretes.size(); ++n) {
+            p.append();
+            p["NumeroParcela"].setAsInteger(static_cast<std::int64_t>(n + 1));
+            p["TipoRegistro"].setAsString("C");
+            p["ModeloRegistro"].setAsString("IT");
+            p["Valor"].setAsFloat(100);
+            p["Frete"].setAsFloat(c.fretes[n]);
+            p.post();
+        }
+        TRegistroNotaFiscal& a = Aba();
+        if (c.escolhido) a.Estado.cbxFretePorConta.Selecionar(c.escolhido);
+        ASSERT_NO_THROW(a.ConfigurarNotaFiscal("C", "IT", "55", ""));
+        EXPECT_EQ(a.Estado.cbxFretePorConta.Texto(), c.esperado);
+        EXPECT_EQ(NF("FretePorConta"), c.esperado);
+    }
+}
+
 TEST_F(CfopTeste, CfopQueForcaTributacaoReaplicaARegraDoItem)
 {
     // 6.102 forces only an IBS/CBS rule: the product's own taxation stays, the IBS/CBS fields change.

@@ -719,6 +719,7 @@ void TfrmNotaFiscalCompleto::btnCancelarNFClick()
     if (!permitido) return;
     TfrmCancInutMotivoNF dialogo(this);
     dialogo.setWindowTitle(QStringLiteral("Motivo Cancelamento"));
+    dialogo.ExigirMotivoCancelamento = true;
     dialogo.exec();
     const std::string motivo = dialogo.Motivo();
     if (MotivoCancelamentoCurto(motivo)) {

@@ -95,12 +95,6 @@ bool EmissorCpfRecusado(const std::string& cnpjCpf, const std::string& uf)
     return digitos == 11 && maiusculas(uf) != "MT";
 }
 
-bool MotivoCancelamentoCurto(const std::string& motivo)
-{
-    const std::string m = comum::trim(motivo);
-    return !m.empty() && comum::contarCaracteres(m) < 15;
-}
-
 std::string MotivoInutilizacao(const std::string& motivo)
 {
     return comum::contarCaracteres(comum::trim(motivo)) < 15 ? std::string(kMotivoInutilizacaoPadrao) : motivo;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "currency.h"
+#include "uMotivoCancelamento.h"
 #include "datetime.h"
 
 namespace qv::notafiscal {
@@ -32,9 +33,7 @@ const char* TextoPerguntaPrazo(TPerguntaPrazo pergunta);
 bool EmissorCpfRecusado(const std::string& cnpjCpf, const std::string& uf);
 inline constexpr const char* kMensagemEmissorCpf = "Alerta#Inutilização de NF utilizando CPF do emissor não permitida.";
 
-// A cancellation motive typed but shorter than 15 characters (an empty one is sent as it is).
-bool MotivoCancelamentoCurto(const std::string& motivo);
-inline constexpr const char* kMensagemMotivoCurto = "Alerta#O motivo do cancelamento deve ter no mínimo 15 caracteres.";
+// (A cancellation motive too short to send: MotivoCancelamentoCurto; an empty one is sent as it is.)
 // The voiding motive sent: the typed one, or the default text when shorter than 15 characters.
 std::string MotivoInutilizacao(const std::string& motivo);
 inline constexpr const char* kMotivoInutilizacaoPadrao = "Inutilização por motivo de erro ou falha no sistema emissor.";

@@ -247,6 +247,7 @@ TEST_F(NotaFiscalCompleto, CancellationQuestionsSlipsAndMotives)
         const char* motivo;   // nullptr: the dialog is not reached
         const char* esperada;
         const char* status;
+        bool mantido = false;   // the dialog stays open holding the reason
     } casos[] = {
         {"NF-e 25 h, não", 25, "55", mrNao, Boleto::Nenhum, nullptr, "Confirma#Nota Fiscal Eletrônica (impressa) somente pode ser cancelada até 24 horas", "Emitida"},
         {"NFC-e 31 min, não", 31.0 / 60, "65", mrNao, Boleto::Nenhum, nullptr, "Confirma#Nota Fiscal de Consumidor Eletrônica", "Emitida"},
@@ -255,7 +256,9 @@ TEST_F(NotaFiscalCompleto, CancellationQuestionsSlipsAndMotives)
         {"boleto cancelado, remessa não gerada", 1, "55", mrNao, Boleto::CancelamentoNaoGerado, nullptr, "Alerta#Nota Fiscal não pode ser cancelada, pois existe remessa de cancelamento do boleto não gerada.\rGere antes a remessa de cancelamento (\"Gerar Boleto\" → aba \"Gerar Arquivo Remessa\" → \"Gerar Remessa\") e cancele a nota de novo.", "Emitida"},
         {"boleto por API", 1, "55", mrNao, Boleto::ViaApi, "Cancelamento por erro no pedido", "Alerta#Nota Fiscal Cancelada", "Cancelada"},
         {"leitura falha", 1, "55", mrNao, Boleto::LeituraFalha, nullptr, "Alerta#Não foi possível verificar os boletos", "Emitida"},
-        {"motivo de 14", 1, "55", mrNao, Boleto::Nenhum, "Erro no pedido", "Alerta#O motivo do cancelamento deve ter no mínimo 15 caracteres.", "Emitida"},
+        // Too short: said in the dialog, which stays open with the text (then "Cancelar").
+        {"motivo de 14", 1, "55", mrNao, Boleto::Nenhum, "Erro no pedido", "Alerta#O motivo do cancelamento deve ter no mínimo 15 caracteres.\rFaltam 1 caractere: complete o motivo e clique em Gravar.", "Emitida", true},
+        {"motivo de 9 com brancos", 1, "55", mrNao, Boleto::Nenhum, "  Duplicada  ", "Faltam 6 caracteres", "Emitida", true},
         {"motivo vazio", 1, "55", mrNao, Boleto::Nenhum, "", "Alerta#Erro ao cancelar a Nota Fiscal", "Emitida"},
     };
     for (const auto& c : casos) {
@@ -280,7 +283,7 @@ TEST_F(NotaFiscalCompleto, CancellationQuestionsSlipsAndMotives)
         mensagens_->Limpar();
         logs_.clear();
         mensagens_->Responder(c.resposta);
-        bool dialogo = false;
+        bool dialogo = false, mantido = false;
         QPointer<QTimer> vigia = NoProximoModal([&](QWidget* m) {
             auto* d = qobject_cast<TfrmCancInutMotivoNF*>(m);
             ASSERT_NE(d, nullptr);
@@ -288,11 +291,16 @@ TEST_F(NotaFiscalCompleto, CancellationQuestionsSlipsAndMotives)
             if (!c.motivo) return d->btnCancelarClick();
             d->memMotivo->setPlainText(QString::fromUtf8(c.motivo));
             d->btnOkClick();
+            if (d->isVisible()) {
+                mantido = d->memMotivo->toPlainText() == QString::fromUtf8(c.motivo);
+                d->btnCancelarClick();
+            }
         });
         Comando("Cancelar NF-e");
         delete vigia.data();
         servidor_->clearFaults();
         EXPECT_EQ(dialogo, c.motivo != nullptr) << Mensagens();
+        EXPECT_EQ(mantido, c.mantido) << "a short reason stays in the open dialog";
         EXPECT_TRUE(Viu(c.esperada)) << Mensagens();
         EXPECT_EQ(Nota(nota).value("status", ""), c.status) << Mensagens();
         if (c.motivo && !*c.motivo) {
