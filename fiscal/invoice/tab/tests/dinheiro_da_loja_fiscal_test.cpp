@@ -258,7 +258,9 @@ TEST_F(DinheiroDaLoja, NotaDaVendaMostraOsValoresDaLei)
             EXPECT_EQ(Tag(det, "vICMSUFRemet"), e.vICMSUFRemet);
             EXPECT_EQ(Tag(det, "vICMSST"), e.vST);
             EXPECT_EQ(Tag(det, "vFrete"), e.vFrete);
-            if (e.vIPI) EXPECT_EQ(Tag(det, "vIPI"), e.vIPI);
+            if (e.vIPI) {
+                EXPECT_EQ(Tag(det, "vIPI"), e.vIPI);
+            }
         }
     }
 }
