@@ -158,7 +158,7 @@ void TFrmTelefoneSuporteFrame::imgCheckClick()
     imgCheck->setText(FCheck ? QStringLiteral("☑") : QStringLiteral("☐"));
 }
 
-// ---------------------------------------------------------------- creation
+// ---------------------------------------------------------------- replaceable parts and settings
 
 std::function<QString(QWidget*, const QString&, const QString&)> TfrmMinhaEmpresa::EscolherArquivo =
     [](QWidget* pai, const QString& titulo, const QString& filtro) {
@@ -193,15 +193,96 @@ std::string TfrmMinhaEmpresa::HostPopProvedor(const std::string& p)
     return {};
 }
 
-TfrmMinhaEmpresa::TfrmMinhaEmpresa(QWidget* owner) : TfrmPadrao(owner)
-{
-    setObjectName(QStringLiteral("TfrmMinhaEmpresa"));
-    setWindowTitle(QStringLiteral("Minha Empresa"));
-    PermissaoAcesso("MinhaEmpresa", nullptr, 0, 0, "", false, false, false, false);
-    ApresentarTitulo(QStringLiteral("Minha Empresa"));
-    resize(1150, 700);
+// ---------------------------------------------------------------- the screen's parts
 
+namespace {
+
+// An input with its caption in a form.
+QLineEdit* CriarTexto(QWidget* pai, QFormLayout* f, const char* nome, const char* rotulo)
+{
+    auto* e = new QLineEdit(pai);
+    e->setObjectName(Q(nome));
+    f->addRow(Q(rotulo), e);
+    return e;
+}
+
+// A secret's input: what is typed is never shown.
+QLineEdit* CriarSenha(QWidget* pai, QFormLayout* f, const char* nome, const char* rotulo)
+{
+    QLineEdit* e = CriarTexto(pai, f, nome, rotulo);
+    e->setEchoMode(QLineEdit::Password);
+    return e;
+}
+
+QComboBox* CriarLista(QWidget* pai, QFormLayout* f, const char* nome, const char* rotulo,
+                      std::initializer_list<const char*> itens)
+{
+    auto* c = new QComboBox(pai);
+    c->setObjectName(Q(nome));
+    for (const char* i : itens) c->addItem(Q(i));
+    f->addRow(Q(rotulo), c);
+    return c;
+}
+
+QCheckBox* CriarCaixa(QWidget* pai, QFormLayout* f, const char* nome, const char* rotulo)
+{
+    auto* c = new QCheckBox(Q(rotulo), pai);
+    c->setObjectName(Q(nome));
+    f->addRow(QString(), c);
+    return c;
+}
+
+// The framed place of a picture.
+QLabel* CriarFigura(QWidget* pai, const char* nome, int largura, int altura)
+{
+    auto* l = new QLabel(pai);
+    l->setObjectName(Q(nome));
+    l->setFixedSize(largura, altura);
+    l->setFrameShape(QFrame::Box);
+    l->setAlignment(Qt::AlignCenter);
+    return l;
+}
+
+} // namespace
+
+QWidget* TfrmMinhaEmpresa::criarPagina(const char* nome, const char* titulo)
+{
+    auto* rolagem = new QScrollArea(tbcPrincipal);
+    rolagem->setWidgetResizable(true);
+    auto* w = new QWidget(rolagem);
+    w->setObjectName(Q(nome));
+    rolagem->setWidget(w);
+    tbcPrincipal->addTab(rolagem, Q(titulo));
+    return w;
+}
+
+void TfrmMinhaEmpresa::criarBotaoBusca(QLineEdit* e, const char* nome, std::function<void()> acao)
+{
+    auto* b = new QToolButton(e);
+    b->setObjectName(Q(nome));
+    b->setText(QStringLiteral("..."));
+    b->setCursor(Qt::ArrowCursor);
+    auto* l = new QHBoxLayout(e);
+    l->setContentsMargins(0, 0, 2, 0);
+    l->addStretch(1);
+    l->addWidget(b);
+    connect(b, &QToolButton::clicked, this, [this, b, acao] { Executar(b, acao); });
+}
+
+TLabelClicavel* TfrmMinhaEmpresa::criarComando(QWidget* pai, QLayout* l, const char* nome, const char* rotulo,
+                                               std::function<void()> acao)
+{
+    auto b = CriarBotaoComando(pai, Q(nome), QStringLiteral("lbl") + Q(nome), Q(rotulo));
+    AjustarBotaoComando(b.rtg, true, 150);
+    l->addWidget(b.rtg);
+    connect(b.lbl, &TLabelClicavel::clicked, this, [this, lbl = b.lbl, acao] { Executar(lbl, acao); });
+    return b.lbl;
+}
+
+QWidget* TfrmMinhaEmpresa::criarBarraComandos()
+{
     auto* barra = new QHBoxLayout();
+    // The test e-mail command is made here, beside "Gravar", and shown on the e-mail tab.
     auto teste = CriarBotaoComando(lytPrincipal, QStringLiteral("btnEmailTeste"), QStringLiteral("lblbtnEmailTeste"),
                                    QStringLiteral("Enviar e-mail teste"));
     lblbtnEmailTeste = teste.lbl;
@@ -212,270 +293,214 @@ TfrmMinhaEmpresa::TfrmMinhaEmpresa(QWidget* owner) : TfrmPadrao(owner)
     barra->addStretch(1);
     barra->addWidget(gravar.rtg);
     lytPrincipalLayout->addLayout(barra);
-
-    tbcPrincipal = new QTabWidget(lytPrincipal);
-    tbcPrincipal->setObjectName(QStringLiteral("tbcPrincipal"));
-    lytPrincipalLayout->addWidget(tbcPrincipal, 1);
-    auto pagina = [this](const char* nome, const char* titulo) {
-        auto* rolagem = new QScrollArea(tbcPrincipal);
-        rolagem->setWidgetResizable(true);
-        auto* w = new QWidget(rolagem);
-        w->setObjectName(Q(nome));
-        rolagem->setWidget(w);
-        tbcPrincipal->addTab(rolagem, Q(titulo));
-        return w;
-    };
-    auto texto = [](QWidget* pai, QFormLayout* f, const char* nome, const char* rotulo) {
-        auto* e = new QLineEdit(pai);
-        e->setObjectName(Q(nome));
-        f->addRow(Q(rotulo), e);
-        return e;
-    };
-    auto senha = [&](QWidget* pai, QFormLayout* f, const char* nome, const char* rotulo) {
-        QLineEdit* e = texto(pai, f, nome, rotulo);
-        e->setEchoMode(QLineEdit::Password);
-        return e;
-    };
-    auto lista = [](QWidget* pai, QFormLayout* f, const char* nome, const char* rotulo,
-                    std::initializer_list<const char*> itens) {
-        auto* c = new QComboBox(pai);
-        c->setObjectName(Q(nome));
-        for (const char* i : itens) c->addItem(Q(i));
-        f->addRow(Q(rotulo), c);
-        return c;
-    };
-    auto caixa = [](QWidget* pai, QFormLayout* f, const char* nome, const char* rotulo) {
-        auto* c = new QCheckBox(Q(rotulo), pai);
-        c->setObjectName(Q(nome));
-        f->addRow(QString(), c);
-        return c;
-    };
-    auto botaoBusca = [this](QLineEdit* e, const char* nome, std::function<void()> acao) {
-        auto* b = new QToolButton(e);
-        b->setObjectName(Q(nome));
-        b->setText(QStringLiteral("..."));
-        b->setCursor(Qt::ArrowCursor);
-        auto* l = new QHBoxLayout(e);
-        l->setContentsMargins(0, 0, 2, 0);
-        l->addStretch(1);
-        l->addWidget(b);
-        connect(b, &QToolButton::clicked, this, [this, b, acao] { Executar(b, acao); });
-    };
-    auto figura = [](QWidget* pai, const char* nome, int largura, int altura) {
-        auto* l = new QLabel(pai);
-        l->setObjectName(Q(nome));
-        l->setFixedSize(largura, altura);
-        l->setFrameShape(QFrame::Box);
-        l->setAlignment(Qt::AlignCenter);
-        return l;
-    };
-    auto comando = [this](QWidget* pai, QLayout* l, const char* nome, const char* rotulo, std::function<void()> acao) {
-        auto b = CriarBotaoComando(pai, Q(nome), QStringLiteral("lbl") + Q(nome), Q(rotulo));
-        AjustarBotaoComando(b.rtg, true, 150);
-        l->addWidget(b.rtg);
-        connect(b.lbl, &TLabelClicavel::clicked, this, [this, lbl = b.lbl, acao] { Executar(lbl, acao); });
-        return b.lbl;
-    };
-
-    // "Cadastro Empresa"
-    tabCadastro = pagina("tabCadastro", "Cadastro Empresa");
-    {
-        auto* g = new QHBoxLayout(tabCadastro);
-        auto* f1 = new QFormLayout();
-        auto* f2 = new QFormLayout();
-        g->addLayout(f1, 1);
-        g->addLayout(f2, 1);
-        edtCnpjCpf = texto(tabCadastro, f1, "edtCnpjCpf", "Cnpj / Cpf");
-        cbxRegime = lista(tabCadastro, f1, "cbxRegime", "Regime Tributário",
-                          {"Simples Nacional", "Lucro Real", "Lucro Presumido",
-                           "Excesso de sublimite da receita bruta (Simples Nacional)"});
-        edtRazaoSocial = texto(tabCadastro, f1, "edtRazaoSocial", "Razão Social");
-        edtNomeFantasia = texto(tabCadastro, f1, "edtNomeFantasia", "Nome Fantasia");
-        edtInscEstadual = texto(tabCadastro, f1, "edtInscEstadual", "Inscrição Estadual");
-        edtInscMunicipal = texto(tabCadastro, f1, "edtInscMunicipal", "Inscrição Municipal");
-        edtCnae = texto(tabCadastro, f1, "edtCnae", "CNAE");
-        edtTelefone = texto(tabCadastro, f1, "edtTelefone", "Telefone");
-        edtEmail = texto(tabCadastro, f1, "edtEmail", "E-mail");
-        edtCep = texto(tabCadastro, f2, "edtCep", "CEP");
-        edtLogradouro = texto(tabCadastro, f2, "edtLogradouro", "Logradouro");
-        edtNumero = texto(tabCadastro, f2, "edtNumero", "Número");
-        edtComplemento = texto(tabCadastro, f2, "edtComplemento", "Complemento");
-        edtBairro = texto(tabCadastro, f2, "edtBairro", "Bairro");
-        edtCidade = texto(tabCadastro, f2, "edtCidade", "Cidade");
-        botaoBusca(edtCidade, "SearchEditButton1", [this] { SearchEditButton1Click(); });
-        cbxUf = new QComboBox(tabCadastro);
-        cbxUf->setObjectName(QStringLiteral("cbxUf"));
-        for (const char* uf : kUfs) cbxUf->addItem(Q(uf));
-        f2->addRow(QStringLiteral("Estado"), cbxUf);
-        // The regime and the state are the company's own: a row that holds none shows none
-        // (and a save keeps none) until the user chooses.
-        for (QComboBox* c : {cbxRegime, cbxUf}) {
-            TcmdPadrao::MarcarEscolhaSemPadrao(c);
-            c->setPlaceholderText(QStringLiteral("Escolha"));
-            c->setCurrentIndex(-1);
-        }
-        edtResponsavel = texto(tabCadastro, f2, "edtResponsavel", "Responsável");
-    }
-
-    // "Perfil Empresa"
-    tabPerfil = pagina("tabPerfil", "Perfil Empresa");
-    {
-        auto* v = new QVBoxLayout(tabPerfil);
-        auto* linha = new QHBoxLayout();
-        v->addLayout(linha);
-        auto* c1 = new QVBoxLayout();
-        auto* c2 = new QVBoxLayout();
-        linha->addLayout(c1);
-        linha->addLayout(c2);
-        linha->addStretch(1);
-        imgPerfilCapa = figura(tabPerfil, "imgPerfilCapa", 360, 140);
-        c1->addWidget(imgPerfilCapa);
-        comando(tabPerfil, c1, "btnCarregarPerfilCapa", "Carregar Capa Perfil", [this] { CarregarImagem(TImagem::PerfilCapa); });
-        imgPerfilLogo = figura(tabPerfil, "imgPerfilLogo", 140, 140);
-        c2->addWidget(imgPerfilLogo);
-        comando(tabPerfil, c2, "btnCarregarPerfilLogo", "Carregar Logo Perfil", [this] { CarregarImagem(TImagem::PerfilLogo); });
-        auto* f = new QFormLayout();
-        v->addLayout(f);
-        edtDescricaoPerfil = texto(tabPerfil, f, "edtDescricaoPerfil", "Descrição Perfil    (90 Caracteres)");
-        edtDescricaoPerfil->setMaxLength(90);
-        chkApresentaPerfilPelmar = caixa(tabPerfil, f, "chkApresentaPerfilPelmar", "Apresentar Perfil no Pelmar");
-        v->addStretch(1);
-    }
-
-    // "Emissão Nota Fiscal / Registro"
-    tabEmissao = pagina("tabEmissao", "Emissão Nota Fiscal / Registro");
-    {
-        auto* g = new QHBoxLayout(tabEmissao);
-        auto* f1 = new QFormLayout();
-        auto* f2 = new QFormLayout();
-        g->addLayout(f1, 1);
-        g->addLayout(f2, 1);
-        cbxambiente_NFCeX = lista(tabEmissao, f1, "cbxambiente_NFCeX", "Ambiente NFCe", {"Produção", "Homologação"});
-        cbxambiente_NFeX = lista(tabEmissao, f1, "cbxambiente_NFeX", "Ambiente NFe", {"Produção", "Homologação"});
-        cbxdanfe_NFCe_A4X = lista(tabEmissao, f1, "cbxdanfe_NFCe_A4X", "DANFE NFCe", {"Térmica", "A4"});
-        edtcsc = senha(tabEmissao, f1, "edtcsc", "CSC NFCe");
-        edtsequencial_CSC = texto(tabEmissao, f1, "edtsequencial_CSC", "Sequencial CSC NFCe");
-        edtarquivo_PFX = texto(tabEmissao, f1, "edtarquivo_PFX", "Arquivo do Certificado Digital");
-        edtarquivo_PFX->setReadOnly(true);
-        botaoBusca(edtarquivo_PFX, "btnArquivoPFX", [this] { btnArquivoPFXClick(); });
-        edtsenha_PFX = senha(tabEmissao, f1, "edtsenha_PFX", "Senha do Certificado");
-        cbxRegimeEspecialTributacao = lista(
-            tabEmissao, f1, "cbxRegimeEspecialTributacao", "Regime Especial Tributação (NFSe)",
-            {"Nenhum", "1 - Microempresa municipal", "2 - Estimativa", "3 - Sociedade de profissionais", "4 - Cooperativa",
-             "5 - Microempresário Individual (MEI)", "6 - Microempresário e Empresa de Pequeno Porte (ME EPP)",
-             "7 - Lucro Real", "8 - Lucro Presumido", "9 - Simples Nacional", "10 - Imune",
-             "11 - Empresa Individual de Resp. Limitada (EIRELI)", "12 - Empresa de Pequeno Porte (EPP)",
-             "13 - Microempresário", "14 - Outros/Sem Vinculo"});
-        cbxOptanteSN = lista(tabEmissao, f1, "cbxOptanteSN", "Optante Simples Nacional (NFSe)",
-                             {"", "1 - Não Optante", "2 - Optante MEI", "3 - Optante ME EPP"});
-        chkInformarIMNFSe = caixa(tabEmissao, f1, "chkInformarIMNFSe", "Informar Insc. Municipal na  NFSe");
-        chkNFSeAmbienteNacional = caixa(tabEmissao, f1, "chkNFSeAmbienteNacional", "Emitir NFSe em Ambiente Nacional");
-        chkFortesReport = caixa(tabEmissao, f1, "chkFortesReport", "Utilizar Fortes Report no DANFE");
-        chkInformarIss = caixa(tabEmissao, f1, "chkInformarIss", "Informar ISS na Descrição NFSe");
-        edtEmpresaPadrao = texto(tabEmissao, f2, "edtEmpresaPadrao", "Empresa Padrão para os Registros");
-        botaoBusca(edtEmpresaPadrao, "btnEditEmpresa_Ref", [this] { CarregarEmpresa(true); });
-        edtEmpresaPadraoRazao = texto(tabEmissao, f2, "edtEmpresaPadraoRazao", "");
-        edtEmpresaPadraoRazao->setReadOnly(true);
-        edtObsPadrao = new QPlainTextEdit(tabEmissao);
-        edtObsPadrao->setObjectName(QStringLiteral("edtObsPadrao"));
-        edtObsPadrao->setMaximumHeight(80);
-        f2->addRow(QStringLiteral("Observação Padrão para os Registros de Saída"), edtObsPadrao);
-        GridCnpjCpfAutXml = new QTableWidget(1, 1, tabEmissao);
-        GridCnpjCpfAutXml->setObjectName(QStringLiteral("GridCnpjCpfAutXml"));
-        GridCnpjCpfAutXml->setHorizontalHeaderLabels({QStringLiteral("Cnpj / Cpf")});
-        GridCnpjCpfAutXml->setMinimumHeight(160);
-        f2->addRow(QStringLiteral("Cnpj / Cpf Autorizados a fazer download do XML"), GridCnpjCpfAutXml);
-    }
-
-    // "Envio e-mail"
-    tabEmail = pagina("tabEmail", "Envio e-mail");
-    {
-        auto* v = new QVBoxLayout(tabEmail);
-        auto* f = new QFormLayout();
-        v->addLayout(f);
-        cbxTipoEmail = new QComboBox(tabEmail);
-        cbxTipoEmail->setObjectName(QStringLiteral("cbxTipoEmail"));
-        for (const char* p : kProvedores) cbxTipoEmail->addItem(Q(p));
-        f->addRow(QStringLiteral("Provedor de email"), cbxTipoEmail);
-        chkemail_isSSL = caixa(tabEmail, f, "chkemail_isSSL", "Utiliza SSL");
-        edtemail_HostSMTP = texto(tabEmail, f, "edtemail_HostSMTP", "Host SMTP");
-        edtemail_PortSMTP = texto(tabEmail, f, "edtemail_PortSMTP", "Porta SMTP");
-        edtemail_HostPOP = texto(tabEmail, f, "edtemail_HostPOP", "Host POP");
-        edtemail_PortPOP = texto(tabEmail, f, "edtemail_PortPOP", "Porta POP");
-        edtemail_UserName = texto(tabEmail, f, "edtemail_UserName", "Usuário");
-        edtemail_Password = senha(tabEmail, f, "edtemail_Password", "Senha");
-        auto* l = new QHBoxLayout();
-        l->addWidget(teste.rtg);
-        l->addStretch(1);
-        v->addLayout(l);
-        v->addStretch(1);
-    }
-
-    // "Integração e-Commerce"
-    tabECommerce = pagina("tabECommerce", "Integração e-Commerce");
-    {
-        auto* g = new QHBoxLayout(tabECommerce);
-        auto* f = new QFormLayout();
-        g->addLayout(f, 1);
-        cbxViewPath = lista(tabECommerce, f, "cbxViewPath", "Template e-Commerce", {"View-01", "View-02"});
-        edtEmailECommerce = texto(tabECommerce, f, "edtEmailECommerce", "E-mail");
-        edtTelefoneECommerce = texto(tabECommerce, f, "edtTelefoneECommerce", "Telefone");
-        edtWhatsApp = texto(tabECommerce, f, "edtWhatsApp", "WhatsApp");
-        edtHorarioFuncionamento = texto(tabECommerce, f, "edtHorarioFuncionamento", "Horário de Funcionamento");
-        edtFaceBook = texto(tabECommerce, f, "edtFaceBook", "Facebook");
-        edtInstagram = texto(tabECommerce, f, "edtInstagram", "Instagram");
-        edtEmailPagSeguro = texto(tabECommerce, f, "edtEmailPagSeguro", "E-mail PagSeguro");
-        edtTokenPagSeguro = senha(tabECommerce, f, "edtTokenPagSeguro", "Token PagSeguro");
-        edtTag_Manager = texto(tabECommerce, f, "edtTag_Manager", "Tag Manager");
-        auto* imagens = new QGridLayout();
-        g->addLayout(imagens, 1);
-        imgLogotipo = figura(tabECommerce, "imgLogotipo", 160, 90);
-        imgBanner1 = figura(tabECommerce, "imgBanner1", 160, 90);
-        imgBanner2 = figura(tabECommerce, "imgBanner2", 160, 90);
-        const std::pair<QLabel*, TImagem> figuras[] = {
-            {imgLogotipo, TImagem::Logotipo}, {imgBanner1, TImagem::Banner1}, {imgBanner2, TImagem::Banner2}};
-        const char* nomes[] = {"Logotipo", "Banner1", "Banner2"};
-        for (int i = 0; i < 3; ++i) {
-            imagens->addWidget(figuras[i].first, i, 0);
-            auto* c = new QVBoxLayout();
-            imagens->addLayout(c, i, 1);
-            const TImagem im = figuras[i].second;
-            const std::string n = nomes[i];
-            comando(tabECommerce, c, ("btnCarregar" + n).c_str(), ("Carregar " + n).c_str(), [this, im] { CarregarImagem(im); });
-            comando(tabECommerce, c, ("btnExcluir" + n).c_str(), ("Excluir " + n).c_str(), [this, im] { ExcluirImagem(im); });
-        }
-    }
-
-    // "Autorização Suporte"
-    tabSuporte = pagina("tabSuporte", "Autorização Suporte");
-    {
-        auto* v = new QVBoxLayout(tabSuporte);
-        v->addWidget(new QLabel(QStringLiteral("Telefones Autorizados para Suporte"), tabSuporte));
-        lstTelefones = new QListWidget(tabSuporte);
-        lstTelefones->setObjectName(QStringLiteral("lstTelefones"));
-        lstTelefones->setSelectionMode(QAbstractItemView::NoSelection);
-        v->addWidget(lstTelefones, 1);
-        auto* l = new QHBoxLayout();
-        v->addLayout(l);
-        lblbtnTelefoneSuporteInserir = comando(tabSuporte, l, "btnTelefoneSuporteInserir", "Inserir Telefone",
-                                               [this] { lblbtnTelefoneSuporteInserirClick(); });
-        lblbtnTelefoneSuporteExcluir = comando(tabSuporte, l, "btnTelefoneSuporteExcluir", "Excluir Telefone",
-                                               [this] { lblbtnTelefoneSuporteExcluirClick(); });
-        l->addStretch(1);
-    }
-
     connect(lblbtnGravar, &TLabelClicavel::clicked, this, [this] { Executar(lblbtnGravar, [this] { btnGravarClick(); }); });
-    connect(lblbtnEmailTeste, &TLabelClicavel::clicked, this,
-            [this] { Executar(lblbtnEmailTeste, [this] { btnEmailTesteClick(); }); });
-    connect(cbxTipoEmail, &QComboBox::activated, this, [this] { Executar(nullptr, [this] { cbxTipoEmailChange(); }); });
-    connect(chkemail_isSSL, &QCheckBox::clicked, this, [this] { Executar(nullptr, [this] { chkemail_isSSLChange(); }); });
+    return teste.rtg;
+}
+
+void TfrmMinhaEmpresa::criarAbaCadastro()
+{
+    tabCadastro = criarPagina("tabCadastro", "Cadastro Empresa");
+    auto* g = new QHBoxLayout(tabCadastro);
+    auto* f1 = new QFormLayout();
+    auto* f2 = new QFormLayout();
+    g->addLayout(f1, 1);
+    g->addLayout(f2, 1);
+    edtCnpjCpf = CriarTexto(tabCadastro, f1, "edtCnpjCpf", "Cnpj / Cpf");
+    cbxRegime = CriarLista(tabCadastro, f1, "cbxRegime", "Regime Tributário",
+                           {"Simples Nacional", "Lucro Real", "Lucro Presumido",
+                            "Excesso de sublimite da receita bruta (Simples Nacional)"});
+    edtRazaoSocial = CriarTexto(tabCadastro, f1, "edtRazaoSocial", "Razão Social");
+    edtNomeFantasia = CriarTexto(tabCadastro, f1, "edtNomeFantasia", "Nome Fantasia");
+    edtInscEstadual = CriarTexto(tabCadastro, f1, "edtInscEstadual", "Inscrição Estadual");
+    edtInscMunicipal = CriarTexto(tabCadastro, f1, "edtInscMunicipal", "Inscrição Municipal");
+    edtCnae = CriarTexto(tabCadastro, f1, "edtCnae", "CNAE");
+    edtTelefone = CriarTexto(tabCadastro, f1, "edtTelefone", "Telefone");
+    edtEmail = CriarTexto(tabCadastro, f1, "edtEmail", "E-mail");
+    edtCep = CriarTexto(tabCadastro, f2, "edtCep", "CEP");
+    edtLogradouro = CriarTexto(tabCadastro, f2, "edtLogradouro", "Logradouro");
+    edtNumero = CriarTexto(tabCadastro, f2, "edtNumero", "Número");
+    edtComplemento = CriarTexto(tabCadastro, f2, "edtComplemento", "Complemento");
+    edtBairro = CriarTexto(tabCadastro, f2, "edtBairro", "Bairro");
+    edtCidade = CriarTexto(tabCadastro, f2, "edtCidade", "Cidade");
+    criarBotaoBusca(edtCidade, "SearchEditButton1", [this] { SearchEditButton1Click(); });
+    cbxUf = new QComboBox(tabCadastro);
+    cbxUf->setObjectName(QStringLiteral("cbxUf"));
+    for (const char* uf : kUfs) cbxUf->addItem(Q(uf));
+    f2->addRow(QStringLiteral("Estado"), cbxUf);
+    // The regime and the state are the company's own: a row that holds none shows none
+    // (and a save keeps none) until the user chooses.
+    for (QComboBox* c : {cbxRegime, cbxUf}) {
+        TcmdPadrao::MarcarEscolhaSemPadrao(c);
+        c->setPlaceholderText(QStringLiteral("Escolha"));
+        c->setCurrentIndex(-1);
+    }
+    edtResponsavel = CriarTexto(tabCadastro, f2, "edtResponsavel", "Responsável");
+
     connect(cbxUf, &QComboBox::activated, this, [this] { Executar(nullptr, [this] { cbxUfChange(); }); });
     connect(edtCep, &QLineEdit::editingFinished, this, [this] { Executar(nullptr, [this] { edtCepExit(); }); });
+}
+
+void TfrmMinhaEmpresa::criarAbaPerfil()
+{
+    tabPerfil = criarPagina("tabPerfil", "Perfil Empresa");
+    auto* v = new QVBoxLayout(tabPerfil);
+    auto* linha = new QHBoxLayout();
+    v->addLayout(linha);
+    auto* c1 = new QVBoxLayout();
+    auto* c2 = new QVBoxLayout();
+    linha->addLayout(c1);
+    linha->addLayout(c2);
+    linha->addStretch(1);
+    imgPerfilCapa = CriarFigura(tabPerfil, "imgPerfilCapa", 360, 140);
+    c1->addWidget(imgPerfilCapa);
+    criarComando(tabPerfil, c1, "btnCarregarPerfilCapa", "Carregar Capa Perfil",
+                 [this] { CarregarImagem(TImagem::PerfilCapa); });
+    imgPerfilLogo = CriarFigura(tabPerfil, "imgPerfilLogo", 140, 140);
+    c2->addWidget(imgPerfilLogo);
+    criarComando(tabPerfil, c2, "btnCarregarPerfilLogo", "Carregar Logo Perfil",
+                 [this] { CarregarImagem(TImagem::PerfilLogo); });
+    auto* f = new QFormLayout();
+    v->addLayout(f);
+    edtDescricaoPerfil = CriarTexto(tabPerfil, f, "edtDescricaoPerfil", "Descrição Perfil    (90 Caracteres)");
+    edtDescricaoPerfil->setMaxLength(90);
+    chkApresentaPerfilPelmar = CriarCaixa(tabPerfil, f, "chkApresentaPerfilPelmar", "Apresentar Perfil no Pelmar");
+    v->addStretch(1);
+}
+
+void TfrmMinhaEmpresa::criarAbaEmissao()
+{
+    tabEmissao = criarPagina("tabEmissao", "Emissão Nota Fiscal / Registro");
+    auto* g = new QHBoxLayout(tabEmissao);
+    auto* f1 = new QFormLayout();
+    auto* f2 = new QFormLayout();
+    g->addLayout(f1, 1);
+    g->addLayout(f2, 1);
+    cbxambiente_NFCeX = CriarLista(tabEmissao, f1, "cbxambiente_NFCeX", "Ambiente NFCe", {"Produção", "Homologação"});
+    cbxambiente_NFeX = CriarLista(tabEmissao, f1, "cbxambiente_NFeX", "Ambiente NFe", {"Produção", "Homologação"});
+    cbxdanfe_NFCe_A4X = CriarLista(tabEmissao, f1, "cbxdanfe_NFCe_A4X", "DANFE NFCe", {"Térmica", "A4"});
+    edtcsc = CriarSenha(tabEmissao, f1, "edtcsc", "CSC NFCe");
+    edtsequencial_CSC = CriarTexto(tabEmissao, f1, "edtsequencial_CSC", "Sequencial CSC NFCe");
+    edtarquivo_PFX = CriarTexto(tabEmissao, f1, "edtarquivo_PFX", "Arquivo do Certificado Digital");
+    edtarquivo_PFX->setReadOnly(true);
+    criarBotaoBusca(edtarquivo_PFX, "btnArquivoPFX", [this] { btnArquivoPFXClick(); });
+    edtsenha_PFX = CriarSenha(tabEmissao, f1, "edtsenha_PFX", "Senha do Certificado");
+    cbxRegimeEspecialTributacao = CriarLista(
+        tabEmissao, f1, "cbxRegimeEspecialTributacao", "Regime Especial Tributação (NFSe)",
+        {"Nenhum", "1 - Microempresa municipal", "2 - Estimativa", "3 - Sociedade de profissionais", "4 - Cooperativa",
+         "5 - Microempresário Individual (MEI)", "6 - Microempresário e Empresa de Pequeno Porte (ME EPP)",
+         "7 - Lucro Real", "8 - Lucro Presumido", "9 - Simples Nacional", "10 - Imune",
+         "11 - Empresa Individual de Resp. Limitada (EIRELI)", "12 - Empresa de Pequeno Porte (EPP)",
+         "13 - Microempresário", "14 - Outros/Sem Vinculo"});
+    cbxOptanteSN = CriarLista(tabEmissao, f1, "cbxOptanteSN", "Optante Simples Nacional (NFSe)",
+                              {"", "1 - Não Optante", "2 - Optante MEI", "3 - Optante ME EPP"});
+    chkInformarIMNFSe = CriarCaixa(tabEmissao, f1, "chkInformarIMNFSe", "Informar Insc. Municipal na  NFSe");
+    chkNFSeAmbienteNacional = CriarCaixa(tabEmissao, f1, "chkNFSeAmbienteNacional", "Emitir NFSe em Ambiente Nacional");
+    chkFortesReport = CriarCaixa(tabEmissao, f1, "chkFortesReport", "Utilizar Fortes Report no DANFE");
+    chkInformarIss = CriarCaixa(tabEmissao, f1, "chkInformarIss", "Informar ISS na Descrição NFSe");
+    edtEmpresaPadrao = CriarTexto(tabEmissao, f2, "edtEmpresaPadrao", "Empresa Padrão para os Registros");
+    criarBotaoBusca(edtEmpresaPadrao, "btnEditEmpresa_Ref", [this] { CarregarEmpresa(true); });
+    edtEmpresaPadraoRazao = CriarTexto(tabEmissao, f2, "edtEmpresaPadraoRazao", "");
+    edtEmpresaPadraoRazao->setReadOnly(true);
+    edtObsPadrao = new QPlainTextEdit(tabEmissao);
+    edtObsPadrao->setObjectName(QStringLiteral("edtObsPadrao"));
+    edtObsPadrao->setMaximumHeight(80);
+    f2->addRow(QStringLiteral("Observação Padrão para os Registros de Saída"), edtObsPadrao);
+    GridCnpjCpfAutXml = new QTableWidget(1, 1, tabEmissao);
+    GridCnpjCpfAutXml->setObjectName(QStringLiteral("GridCnpjCpfAutXml"));
+    GridCnpjCpfAutXml->setHorizontalHeaderLabels({QStringLiteral("Cnpj / Cpf")});
+    GridCnpjCpfAutXml->setMinimumHeight(160);
+    f2->addRow(QStringLiteral("Cnpj / Cpf Autorizados a fazer download do XML"), GridCnpjCpfAutXml);
+
     connect(edtEmpresaPadrao, &QLineEdit::editingFinished, this,
             [this] { Executar(nullptr, [this] { edtEmpresaPadraoExit(); }); });
     connect(GridCnpjCpfAutXml, &QTableWidget::cellChanged, this,
             [this](int linha, int) { Executar(nullptr, [this, linha] { GridCnpjCpfAutXmlEditingDone(linha); }); });
+}
 
+void TfrmMinhaEmpresa::criarAbaEmail(QWidget* botaoEmailTeste)
+{
+    tabEmail = criarPagina("tabEmail", "Envio e-mail");
+    auto* v = new QVBoxLayout(tabEmail);
+    auto* f = new QFormLayout();
+    v->addLayout(f);
+    cbxTipoEmail = new QComboBox(tabEmail);
+    cbxTipoEmail->setObjectName(QStringLiteral("cbxTipoEmail"));
+    for (const char* p : kProvedores) cbxTipoEmail->addItem(Q(p));
+    f->addRow(QStringLiteral("Provedor de email"), cbxTipoEmail);
+    chkemail_isSSL = CriarCaixa(tabEmail, f, "chkemail_isSSL", "Utiliza SSL");
+    edtemail_HostSMTP = CriarTexto(tabEmail, f, "edtemail_HostSMTP", "Host SMTP");
+    edtemail_PortSMTP = CriarTexto(tabEmail, f, "edtemail_PortSMTP", "Porta SMTP");
+    edtemail_HostPOP = CriarTexto(tabEmail, f, "edtemail_HostPOP", "Host POP");
+    edtemail_PortPOP = CriarTexto(tabEmail, f, "edtemail_PortPOP", "Porta POP");
+    edtemail_UserName = CriarTexto(tabEmail, f, "edtemail_UserName", "Usuário");
+    edtemail_Password = CriarSenha(tabEmail, f, "edtemail_Password", "Senha");
+    auto* l = new QHBoxLayout();
+    l->addWidget(botaoEmailTeste);
+    l->addStretch(1);
+    v->addLayout(l);
+    v->addStretch(1);
+
+    connect(lblbtnEmailTeste, &TLabelClicavel::clicked, this,
+            [this] { Executar(lblbtnEmailTeste, [this] { btnEmailTesteClick(); }); });
+    connect(cbxTipoEmail, &QComboBox::activated, this, [this] { Executar(nullptr, [this] { cbxTipoEmailChange(); }); });
+    connect(chkemail_isSSL, &QCheckBox::clicked, this, [this] { Executar(nullptr, [this] { chkemail_isSSLChange(); }); });
+}
+
+void TfrmMinhaEmpresa::criarAbaECommerce()
+{
+    tabECommerce = criarPagina("tabECommerce", "Integração e-Commerce");
+    auto* g = new QHBoxLayout(tabECommerce);
+    auto* f = new QFormLayout();
+    g->addLayout(f, 1);
+    cbxViewPath = CriarLista(tabECommerce, f, "cbxViewPath", "Template e-Commerce", {"View-01", "View-02"});
+    edtEmailECommerce = CriarTexto(tabECommerce, f, "edtEmailECommerce", "E-mail");
+    edtTelefoneECommerce = CriarTexto(tabECommerce, f, "edtTelefoneECommerce", "Telefone");
+    edtWhatsApp = CriarTexto(tabECommerce, f, "edtWhatsApp", "WhatsApp");
+    edtHorarioFuncionamento = CriarTexto(tabECommerce, f, "edtHorarioFuncionamento", "Horário de Funcionamento");
+    edtFaceBook = CriarTexto(tabECommerce, f, "edtFaceBook", "Facebook");
+    edtInstagram = CriarTexto(tabECommerce, f, "edtInstagram", "Instagram");
+    edtEmailPagSeguro = CriarTexto(tabECommerce, f, "edtEmailPagSeguro", "E-mail PagSeguro");
+    edtTokenPagSeguro = CriarSenha(tabECommerce, f, "edtTokenPagSeguro", "Token PagSeguro");
+    edtTag_Manager = CriarTexto(tabECommerce, f, "edtTag_Manager", "Tag Manager");
+    auto* imagens = new QGridLayout();
+    g->addLayout(imagens, 1);
+    imgLogotipo = CriarFigura(tabECommerce, "imgLogotipo", 160, 90);
+    imgBanner1 = CriarFigura(tabECommerce, "imgBanner1", 160, 90);
+    imgBanner2 = CriarFigura(tabECommerce, "imgBanner2", 160, 90);
+    const std::pair<QLabel*, TImagem> figuras[] = {
+        {imgLogotipo, TImagem::Logotipo}, {imgBanner1, TImagem::Banner1}, {imgBanner2, TImagem::Banner2}};
+    const char* nomes[] = {"Logotipo", "Banner1", "Banner2"};
+    for (int i = 0; i < 3; ++i) {
+        imagens->addWidget(figuras[i].first, i, 0);
+        auto* c = new QVBoxLayout();
+        imagens->addLayout(c, i, 1);
+        const TImagem im = figuras[i].second;
+        const std::string n = nomes[i];
+        criarComando(tabECommerce, c, ("btnCarregar" + n).c_str(), ("Carregar " + n).c_str(), [this, im] { CarregarImagem(im); });
+        criarComando(tabECommerce, c, ("btnExcluir" + n).c_str(), ("Excluir " + n).c_str(), [this, im] { ExcluirImagem(im); });
+    }
+}
+
+void TfrmMinhaEmpresa::criarAbaSuporte()
+{
+    tabSuporte = criarPagina("tabSuporte", "Autorização Suporte");
+    auto* v = new QVBoxLayout(tabSuporte);
+    v->addWidget(new QLabel(QStringLiteral("Telefones Autorizados para Suporte"), tabSuporte));
+    lstTelefones = new QListWidget(tabSuporte);
+    lstTelefones->setObjectName(QStringLiteral("lstTelefones"));
+    lstTelefones->setSelectionMode(QAbstractItemView::NoSelection);
+    v->addWidget(lstTelefones, 1);
+    auto* l = new QHBoxLayout();
+    v->addLayout(l);
+    lblbtnTelefoneSuporteInserir = criarComando(tabSuporte, l, "btnTelefoneSuporteInserir", "Inserir Telefone",
+                                                [this] { lblbtnTelefoneSuporteInserirClick(); });
+    lblbtnTelefoneSuporteExcluir = criarComando(tabSuporte, l, "btnTelefoneSuporteExcluir", "Excluir Telefone",
+                                                [this] { lblbtnTelefoneSuporteExcluirClick(); });
+    l->addStretch(1);
+}
+
+void TfrmMinhaEmpresa::criarModulosDados()
+{
     DmMinhaEmpresa = new TDmMinhaEmpresa(this);
     DmConfiguracao = new TDmConfiguracao(this);
     try {
@@ -486,11 +511,10 @@ TfrmMinhaEmpresa::TfrmMinhaEmpresa(QWidget* owner) : TfrmPadrao(owner)
     }
     DmApiExterna = new TDmApiExterna(this);
     DmToken = new TDmToken(this);
+}
 
-    tbcPrincipal->setCurrentIndex(0);
-    tbcPrincipal->hide();
-    habilitarGravar(false);
-
+void TfrmMinhaEmpresa::esconderAbasDaEdicao()
+{
     const std::string& edicao = EdicaoSistema();
     auto esconderAba = [this](QWidget* pagina) { tbcPrincipal->setTabVisible(indiceAba(pagina), false); };
     if (edicao == "PM") {
@@ -509,6 +533,34 @@ TfrmMinhaEmpresa::TfrmMinhaEmpresa(QWidget* owner) : TfrmPadrao(owner)
     const bool suporte = base.find("127.0.0.1") != std::string::npos || base.find("localhost") != std::string::npos ||
                          (!hostTeste.empty() && base.find(hostTeste) != std::string::npos);
     if (!suporte) esconderAba(tabSuporte);
+}
+
+// ---------------------------------------------------------------- creation
+
+TfrmMinhaEmpresa::TfrmMinhaEmpresa(QWidget* owner) : TfrmPadrao(owner)
+{
+    setObjectName(QStringLiteral("TfrmMinhaEmpresa"));
+    setWindowTitle(QStringLiteral("Minha Empresa"));
+    PermissaoAcesso("MinhaEmpresa", nullptr, 0, 0, "", false, false, false, false);
+    ApresentarTitulo(QStringLiteral("Minha Empresa"));
+    resize(1150, 700);
+
+    QWidget* botaoEmailTeste = criarBarraComandos();
+    tbcPrincipal = new QTabWidget(lytPrincipal);
+    tbcPrincipal->setObjectName(QStringLiteral("tbcPrincipal"));
+    lytPrincipalLayout->addWidget(tbcPrincipal, 1);
+    criarAbaCadastro();
+    criarAbaPerfil();
+    criarAbaEmissao();
+    criarAbaEmail(botaoEmailTeste);
+    criarAbaECommerce();
+    criarAbaSuporte();
+
+    criarModulosDados();
+    tbcPrincipal->setCurrentIndex(0);
+    tbcPrincipal->hide();
+    habilitarGravar(false);
+    esconderAbasDaEdicao();
 
     DmMinhaEmpresa->Buscar("", [] {}, [this] { AoCarregarEmpresa(); });
 }

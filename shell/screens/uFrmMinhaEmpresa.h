@@ -151,6 +151,20 @@ public:
     std::string RegimeTributarioAnterior;
 
 private:
+    // The screen, built part by part (in this order, by the constructor).
+    QWidget* criarBarraComandos();   // "Gravar" and the test e-mail command (shown on the e-mail tab)
+    void criarAbaCadastro();
+    void criarAbaPerfil();
+    void criarAbaEmissao();
+    void criarAbaEmail(QWidget* botaoEmailTeste);
+    void criarAbaECommerce();
+    void criarAbaSuporte();
+    void criarModulosDados();
+    void esconderAbasDaEdicao();   // the tabs an edition or a server does not offer
+    QWidget* criarPagina(const char* nome, const char* titulo);   // a scrolled tab of tbcPrincipal
+    void criarBotaoBusca(QLineEdit* e, const char* nome, std::function<void()> acao);   // "..." inside `e`
+    TLabelClicavel* criarComando(QWidget* pai, QLayout* l, const char* nome, const char* rotulo,
+                                 std::function<void()> acao);
     TEnderecoTela endereco();
     qv::MemTable* linha() const;
     int indiceAba(QWidget* pagina) const;

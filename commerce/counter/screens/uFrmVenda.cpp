@@ -182,6 +182,32 @@ QWidget* TfrmVenda::novoPainel(const QString& nome, const QString& titulo)
     return p;
 }
 
+QLineEdit* TfrmVenda::criarEntrada(QWidget* painel, const QString& nome, bool senha)
+{
+    auto* e = new QLineEdit(painel);
+    e->setObjectName(nome);
+    e->setMinimumHeight(40);
+    QFont f = e->font();
+    f.setPointSize(18);
+    e->setFont(f);
+    if (senha) e->setEchoMode(QLineEdit::Password);
+    e->installEventFilter(this);
+    painel->layout()->addWidget(e);
+    return e;
+}
+
+TLabelClicavel* TfrmVenda::criarAcao(QWidget* painel, const QString& nome, const QString& texto, std::function<void()> f)
+{
+    auto* l = new TLabelClicavel(texto, painel);
+    l->setObjectName(nome);
+    l->setAlignment(Qt::AlignCenter);
+    l->setMinimumHeight(32);
+    l->setStyleSheet(QStringLiteral("QLabel { color: white; background: #A01631; font-size: 14pt; }"));
+    connect(l, &TLabelClicavel::clicked, this, [this, f, l] { ExecutarHandler(this, l, f); });
+    painel->layout()->addWidget(l);
+    return l;
+}
+
 void TfrmVenda::montarTela()
 {
     auto* raiz = new QWidget(lytPrincipal);
@@ -206,172 +232,185 @@ void TfrmVenda::montarTela()
     tbcPaineis->setMinimumWidth(420);
     meio->addWidget(tbcPaineis, 2);
 
-    // The sale tab: totals.
-    tabVenda = novoPainel(QStringLiteral("tabVenda"), QString());
-    {
-        auto* g = new QGridLayout;
-        static_cast<QVBoxLayout*>(tabVenda->layout())->addLayout(g);
-        int linha = 0;
-        auto par = [&](const QString& nome, const QString& titulo, QLabel*& valor) {
-            auto* t = Rotulo(titulo, 18, tabVenda);
-            t->setObjectName(QStringLiteral("lblTitulo") + nome);
-            valor = Rotulo(QStringLiteral("0,00"), 22, tabVenda);
-            valor->setObjectName(QStringLiteral("lbl") + nome);
-            valor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            t->setStyleSheet(QStringLiteral("QLabel { color: #B8860B; }"));
-            valor->setStyleSheet(QStringLiteral("QLabel { color: #B8860B; font-weight: bold; }"));
-            g->addWidget(t, linha, 0);
-            g->addWidget(valor, linha++, 1);
-            return t;
-        };
-        par(QStringLiteral("SubTotal"), QStringLiteral("Sub Total"), lblSubTotal);
-        par(QStringLiteral("Desconto"), QStringLiteral("Desconto"), lblDesconto);
-        par(QStringLiteral("Acrescimo"), QStringLiteral("Acrescimo"), lblAcrescimo);
-        par(QStringLiteral("Total"), QStringLiteral("Total"), lblTotal);
-        lblTrocoTitulo = par(QStringLiteral("Troco"), QStringLiteral("Troco"), lblTroco);
-        lblQuantidadeItens = Rotulo(QString(), 14, tabVenda);
-        lblQuantidadeItens->setObjectName(QStringLiteral("lblQuantidadeItens"));
-        g->addWidget(lblQuantidadeItens, linha++, 0, 1, 2);
-        lblCliente = Rotulo(QStringLiteral("(...)"), 14, tabVenda);
-        lblCliente->setObjectName(QStringLiteral("lblCliente"));
-        g->addWidget(lblCliente, linha++, 0, 1, 2);
-        static_cast<QVBoxLayout*>(tabVenda->layout())->addStretch(1);
-    }
-
+    // The panels, in the order of the stack.
+    criarPainelTotais();
     lytFinalizador = novoPainel(QStringLiteral("lytFinalizador"), QString());
     lytProdutoConsulta = novoPainel(QStringLiteral("lytProdutoConsulta"), QString());
     lytEmpresaConsulta = novoPainel(QStringLiteral("lytEmpresaConsulta"), QStringLiteral("Identificar Empresa"));
+    criarPainelAjuste(true);
+    criarPainelAjuste(false);
+    criarPainelCancelarItem();
+    criarPainelCancelarVenda();
+    criarPainelLiberarUsuario();
+    criarPainelImprimir();
+    criarPainelComanda();
+    criarPainelPedido();
+    criarPainelCpf();
 
-    auto entrada = [&](QWidget* painel, const QString& nome, bool senha = false) {
-        auto* e = new QLineEdit(painel);
-        e->setObjectName(nome);
-        e->setMinimumHeight(40);
-        QFont f = e->font();
-        f.setPointSize(18);
-        e->setFont(f);
-        if (senha) e->setEchoMode(QLineEdit::Password);
-        e->installEventFilter(this);
-        painel->layout()->addWidget(e);
-        return e;
-    };
-    auto acao = [&](QWidget* painel, const QString& nome, const QString& texto, std::function<void()> f) {
-        auto* l = new TLabelClicavel(texto, painel);
-        l->setObjectName(nome);
-        l->setAlignment(Qt::AlignCenter);
-        l->setMinimumHeight(32);
-        l->setStyleSheet(QStringLiteral("QLabel { color: white; background: #A01631; font-size: 14pt; }"));
-        connect(l, &TLabelClicavel::clicked, this, [this, f, l] { ExecutarHandler(this, l, f); });
-        painel->layout()->addWidget(l);
-        return l;
-    };
+    criarLinhaEntrada(raiz, v);
+    criarTeclasFuncao(raiz, v);
+}
 
-    auto painelAjuste = [&](bool item) {
-        QWidget* p = novoPainel(item ? QStringLiteral("rtgDescontoItem") : QStringLiteral("rtgDescontoTotal"),
-                                item ? QStringLiteral("Desconto / Acréscimo Item") : QStringLiteral("Desconto / Acréscimo Total"));
-        QLabel* tipo = Rotulo(QStringLiteral("Desconto R$"), 18, p);
-        tipo->setObjectName(item ? QStringLiteral("lblTipoDescontoItem") : QStringLiteral("lblTipoDescontoTotal"));
-        p->layout()->addWidget(tipo);
-        QLineEdit* e = entrada(p, item ? QStringLiteral("edtDescontoAcressimoItem") : QStringLiteral("edtDescontoAcressimoTotal"));
-        QLabel* d1 = Rotulo(Q(DicaTipo(TModoAjuste::DescontoValor)), 11, p);
-        QLabel* d2 = Rotulo(Q(DicaUnidade(TModoAjuste::DescontoValor)), 11, p);
-        p->layout()->addWidget(d1);
-        p->layout()->addWidget(d2);
-        if (item) {
-            rtgDescontoItem = p;
-            lblTipoDescontoItem = tipo;
-            edtDescontoAcressimoItem = e;
-            lblDicaItem1 = d1;
-            lblDicaItem2 = d2;
-            acao(p, QStringLiteral("lblDescontoAcressimoItemOK"), QStringLiteral("OK (ENTER)"), [this] { lblDescontoAcressimoItemOKClick(); });
-        } else {
-            rtgDescontoTotal = p;
-            lblTipoDescontoTotal = tipo;
-            edtDescontoAcressimoTotal = e;
-            lblDicaTotal1 = d1;
-            lblDicaTotal2 = d2;
-            acao(p, QStringLiteral("lblDescontoAcressimoTotalOk"), QStringLiteral("OK (ENTER)"), [this] { lblDescontoAcressimoTotalOkClick(); });
-        }
-        acao(p, item ? QStringLiteral("lblDescontoAcressimoItemAborta") : QStringLiteral("lblDescontoAcressimoTotalAborta"),
-             QStringLiteral("Abortar (ESC)"), [this] { MudarParaVenda(); });
-        static_cast<QVBoxLayout*>(p->layout())->addStretch(1);
+void TfrmVenda::criarPainelTotais()
+{
+    tabVenda = novoPainel(QStringLiteral("tabVenda"), QString());
+    auto* g = new QGridLayout;
+    static_cast<QVBoxLayout*>(tabVenda->layout())->addLayout(g);
+    int linha = 0;
+    auto par = [&](const QString& nome, const QString& titulo, QLabel*& valor) {
+        auto* t = Rotulo(titulo, 18, tabVenda);
+        t->setObjectName(QStringLiteral("lblTitulo") + nome);
+        valor = Rotulo(QStringLiteral("0,00"), 22, tabVenda);
+        valor->setObjectName(QStringLiteral("lbl") + nome);
+        valor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        t->setStyleSheet(QStringLiteral("QLabel { color: #B8860B; }"));
+        valor->setStyleSheet(QStringLiteral("QLabel { color: #B8860B; font-weight: bold; }"));
+        g->addWidget(t, linha, 0);
+        g->addWidget(valor, linha++, 1);
+        return t;
     };
-    painelAjuste(true);
-    painelAjuste(false);
+    par(QStringLiteral("SubTotal"), QStringLiteral("Sub Total"), lblSubTotal);
+    par(QStringLiteral("Desconto"), QStringLiteral("Desconto"), lblDesconto);
+    par(QStringLiteral("Acrescimo"), QStringLiteral("Acrescimo"), lblAcrescimo);
+    par(QStringLiteral("Total"), QStringLiteral("Total"), lblTotal);
+    lblTrocoTitulo = par(QStringLiteral("Troco"), QStringLiteral("Troco"), lblTroco);
+    lblQuantidadeItens = Rotulo(QString(), 14, tabVenda);
+    lblQuantidadeItens->setObjectName(QStringLiteral("lblQuantidadeItens"));
+    g->addWidget(lblQuantidadeItens, linha++, 0, 1, 2);
+    lblCliente = Rotulo(QStringLiteral("(...)"), 14, tabVenda);
+    lblCliente->setObjectName(QStringLiteral("lblCliente"));
+    g->addWidget(lblCliente, linha++, 0, 1, 2);
+    static_cast<QVBoxLayout*>(tabVenda->layout())->addStretch(1);
+}
 
+void TfrmVenda::criarPainelAjuste(bool item)
+{
+    QWidget* p = novoPainel(item ? QStringLiteral("rtgDescontoItem") : QStringLiteral("rtgDescontoTotal"),
+                            item ? QStringLiteral("Desconto / Acréscimo Item") : QStringLiteral("Desconto / Acréscimo Total"));
+    QLabel* tipo = Rotulo(QStringLiteral("Desconto R$"), 18, p);
+    tipo->setObjectName(item ? QStringLiteral("lblTipoDescontoItem") : QStringLiteral("lblTipoDescontoTotal"));
+    p->layout()->addWidget(tipo);
+    QLineEdit* e = criarEntrada(p, item ? QStringLiteral("edtDescontoAcressimoItem") : QStringLiteral("edtDescontoAcressimoTotal"));
+    QLabel* d1 = Rotulo(Q(DicaTipo(TModoAjuste::DescontoValor)), 11, p);
+    QLabel* d2 = Rotulo(Q(DicaUnidade(TModoAjuste::DescontoValor)), 11, p);
+    p->layout()->addWidget(d1);
+    p->layout()->addWidget(d2);
+    if (item) {
+        rtgDescontoItem = p;
+        lblTipoDescontoItem = tipo;
+        edtDescontoAcressimoItem = e;
+        lblDicaItem1 = d1;
+        lblDicaItem2 = d2;
+        criarAcao(p, QStringLiteral("lblDescontoAcressimoItemOK"), QStringLiteral("OK (ENTER)"), [this] { lblDescontoAcressimoItemOKClick(); });
+    } else {
+        rtgDescontoTotal = p;
+        lblTipoDescontoTotal = tipo;
+        edtDescontoAcressimoTotal = e;
+        lblDicaTotal1 = d1;
+        lblDicaTotal2 = d2;
+        criarAcao(p, QStringLiteral("lblDescontoAcressimoTotalOk"), QStringLiteral("OK (ENTER)"), [this] { lblDescontoAcressimoTotalOkClick(); });
+    }
+    criarAcao(p, item ? QStringLiteral("lblDescontoAcressimoItemAborta") : QStringLiteral("lblDescontoAcressimoTotalAborta"),
+              QStringLiteral("Abortar (ESC)"), [this] { MudarParaVenda(); });
+    static_cast<QVBoxLayout*>(p->layout())->addStretch(1);
+}
+
+void TfrmVenda::criarPainelCancelarItem()
+{
     rtgCancelarItem = novoPainel(QStringLiteral("rtgCancelarItem"), QStringLiteral("Cancelar Item"));
     ltbCancelarItem = new QListWidget(rtgCancelarItem);
     ltbCancelarItem->setObjectName(QStringLiteral("ltbCancelarItem"));
     ltbCancelarItem->installEventFilter(this);
     rtgCancelarItem->layout()->addWidget(ltbCancelarItem);
-    acao(rtgCancelarItem, QStringLiteral("lblCancelarItemOK"), QStringLiteral("Cancelar Item Selecionado (ENTER)"),
-         [this] { lblCancelarItemOKClick(); });
-    acao(rtgCancelarItem, QStringLiteral("lblCancelarItemAborta"), QStringLiteral("Abortar (ESC)"), [this] { MudarParaVenda(); });
+    criarAcao(rtgCancelarItem, QStringLiteral("lblCancelarItemOK"), QStringLiteral("Cancelar Item Selecionado (ENTER)"),
+              [this] { lblCancelarItemOKClick(); });
+    criarAcao(rtgCancelarItem, QStringLiteral("lblCancelarItemAborta"), QStringLiteral("Abortar (ESC)"), [this] { MudarParaVenda(); });
+}
 
+void TfrmVenda::criarPainelCancelarVenda()
+{
     rtgCancelarVenda = novoPainel(QStringLiteral("rtgCancelarVenda"), QStringLiteral("Confirma Cancelamento de Venda ?"));
-    acao(rtgCancelarVenda, QStringLiteral("lblCancelarVendaOK"), QStringLiteral("Cancelar Venda (ENTER)"),
-         [this] { lblCancelarVendaOKClick(); });
-    acao(rtgCancelarVenda, QStringLiteral("lblCancelarVendaAborta"), QStringLiteral("Abortar (ESC)"), [this] { MudarParaVenda(); });
+    criarAcao(rtgCancelarVenda, QStringLiteral("lblCancelarVendaOK"), QStringLiteral("Cancelar Venda (ENTER)"),
+              [this] { lblCancelarVendaOKClick(); });
+    criarAcao(rtgCancelarVenda, QStringLiteral("lblCancelarVendaAborta"), QStringLiteral("Abortar (ESC)"), [this] { MudarParaVenda(); });
     static_cast<QVBoxLayout*>(rtgCancelarVenda->layout())->addStretch(1);
+}
 
+void TfrmVenda::criarPainelLiberarUsuario()
+{
     rtgLiberarUsuario = novoPainel(QStringLiteral("rtgLiberarUsuario"), QStringLiteral("Liberar Usuário"));
     rtgLiberarUsuario->layout()->addWidget(Rotulo(QStringLiteral("Usuário Master"), 14, rtgLiberarUsuario));
-    edtUsuarioMaster = entrada(rtgLiberarUsuario, QStringLiteral("edtUsuarioMaster"));
+    edtUsuarioMaster = criarEntrada(rtgLiberarUsuario, QStringLiteral("edtUsuarioMaster"));
     rtgLiberarUsuario->layout()->addWidget(Rotulo(QStringLiteral("Senha"), 14, rtgLiberarUsuario));
-    edtSenhaMaster = entrada(rtgLiberarUsuario, QStringLiteral("edtSenhaMaster"), true);
-    acao(rtgLiberarUsuario, QStringLiteral("lblLiberarUsuarioConfirmar"), QStringLiteral("Confirmar (ENTER)"),
-         [this] { lblLiberarUsuarioConfirmarClick(); });
-    acao(rtgLiberarUsuario, QStringLiteral("lblLiberarUsuarioAbortar"), QStringLiteral("Abortar (ESC)"), [this] { MudarParaVenda(); });
+    edtSenhaMaster = criarEntrada(rtgLiberarUsuario, QStringLiteral("edtSenhaMaster"), true);
+    criarAcao(rtgLiberarUsuario, QStringLiteral("lblLiberarUsuarioConfirmar"), QStringLiteral("Confirmar (ENTER)"),
+              [this] { lblLiberarUsuarioConfirmarClick(); });
+    criarAcao(rtgLiberarUsuario, QStringLiteral("lblLiberarUsuarioAbortar"), QStringLiteral("Abortar (ESC)"), [this] { MudarParaVenda(); });
     static_cast<QVBoxLayout*>(rtgLiberarUsuario->layout())->addStretch(1);
+}
 
+void TfrmVenda::criarPainelImprimir()
+{
     rtgImprimirDANFE = novoPainel(QStringLiteral("rtgImprimirDANFE"), QStringLiteral("Imprimir Venda"));
     lblImprimirDANFE = Rotulo(QStringLiteral("Deseja imprimir a Venda ?"), 16, rtgImprimirDANFE);
     lblImprimirDANFE->setObjectName(QStringLiteral("lblImprimirDANFE"));
     rtgImprimirDANFE->layout()->addWidget(lblImprimirDANFE);
-    acao(rtgImprimirDANFE, QStringLiteral("lblImprimirDANFEConfirmar"), QStringLiteral("Imprimir (ENTER)"),
-         [this] { lblImprimirDANFEConfirmarClick(); });
-    acao(rtgImprimirDANFE, QStringLiteral("lblImprimirDANFEAbortar"), QStringLiteral("Não Imprimir (ESC)"),
-         [this] { lblImprimirDANFEAbortarClick(); });
+    criarAcao(rtgImprimirDANFE, QStringLiteral("lblImprimirDANFEConfirmar"), QStringLiteral("Imprimir (ENTER)"),
+              [this] { lblImprimirDANFEConfirmarClick(); });
+    criarAcao(rtgImprimirDANFE, QStringLiteral("lblImprimirDANFEAbortar"), QStringLiteral("Não Imprimir (ESC)"),
+              [this] { lblImprimirDANFEAbortarClick(); });
     static_cast<QVBoxLayout*>(rtgImprimirDANFE->layout())->addStretch(1);
+}
 
+void TfrmVenda::criarPainelComanda()
+{
     rtgComanda = novoPainel(QStringLiteral("rtgComanda"), QStringLiteral("Comanda"));
     rtgComanda->layout()->addWidget(Rotulo(QStringLiteral("Preencha o número da comanda e pressione ENTER"), 11, rtgComanda));
-    edtComanda = entrada(rtgComanda, QStringLiteral("edtComanda"));
-    acao(rtgComanda, QStringLiteral("lblComandaOK"), QStringLiteral("Importar Comanda (ENTER)"), [this] { lblComandaOKClick(); });
-    acao(rtgComanda, QStringLiteral("lblComandaImprimir"), QStringLiteral("Imprimir (F11)"), [this] { lblComandaImprimirClick(); });
-    acao(rtgComanda, QStringLiteral("lblComandaAborta"), QStringLiteral("Abortar (ESC)"), [this] { lblComandaAbortaClick(); });
+    edtComanda = criarEntrada(rtgComanda, QStringLiteral("edtComanda"));
+    criarAcao(rtgComanda, QStringLiteral("lblComandaOK"), QStringLiteral("Importar Comanda (ENTER)"), [this] { lblComandaOKClick(); });
+    criarAcao(rtgComanda, QStringLiteral("lblComandaImprimir"), QStringLiteral("Imprimir (F11)"), [this] { lblComandaImprimirClick(); });
+    criarAcao(rtgComanda, QStringLiteral("lblComandaAborta"), QStringLiteral("Abortar (ESC)"), [this] { lblComandaAbortaClick(); });
     static_cast<QVBoxLayout*>(rtgComanda->layout())->addStretch(1);
+}
 
+void TfrmVenda::criarPainelPedido()
+{
     rtgPedido = novoPainel(QStringLiteral("rtgPedido"), QStringLiteral("Pedido"));
     rtgPedido->layout()->addWidget(Rotulo(QStringLiteral("Preencha o número do Pedido e pressione ENTER"), 11, rtgPedido));
-    edtPedido = entrada(rtgPedido, QStringLiteral("edtPedido"));
-    acao(rtgPedido, QStringLiteral("lblPedidoOK"), QStringLiteral("Importar Pedido (ENTER)"), [this] { lblPedidoOKClick(); });
-    acao(rtgPedido, QStringLiteral("lblPedidoAborta"), QStringLiteral("Abortar (ESC)"), [this] { lblPedidoAbortaClick(); });
+    edtPedido = criarEntrada(rtgPedido, QStringLiteral("edtPedido"));
+    criarAcao(rtgPedido, QStringLiteral("lblPedidoOK"), QStringLiteral("Importar Pedido (ENTER)"), [this] { lblPedidoOKClick(); });
+    criarAcao(rtgPedido, QStringLiteral("lblPedidoAborta"), QStringLiteral("Abortar (ESC)"), [this] { lblPedidoAbortaClick(); });
     static_cast<QVBoxLayout*>(rtgPedido->layout())->addStretch(1);
+}
 
+void TfrmVenda::criarPainelCpf()
+{
     rtgCPF = novoPainel(QStringLiteral("rtgCPF"), QStringLiteral("Informar CPF do Cliente"));
     rtgCPF->layout()->addWidget(Rotulo(QStringLiteral("CPF"), 14, rtgCPF));
-    edtCPF = entrada(rtgCPF, QStringLiteral("edtCPF"));
+    edtCPF = criarEntrada(rtgCPF, QStringLiteral("edtCPF"));
     edtCPF->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.\\-]{0,14}")), edtCPF));
     rtgCPF->layout()->addWidget(Rotulo(QStringLiteral("Nome"), 14, rtgCPF));
-    edtNome = entrada(rtgCPF, QStringLiteral("edtNome"));
-    acao(rtgCPF, QStringLiteral("lblInformarCPFConfirmar"), QStringLiteral("Confirmar (ENTER)"), [this] { lblInformarCPFConfirmarClick(); });
-    acao(rtgCPF, QStringLiteral("lblInformarCPFAbortar"), QStringLiteral("Abortar (ESC)"), [this] { lblInformarCPFAbortarClick(); });
+    edtNome = criarEntrada(rtgCPF, QStringLiteral("edtNome"));
+    criarAcao(rtgCPF, QStringLiteral("lblInformarCPFConfirmar"), QStringLiteral("Confirmar (ENTER)"), [this] { lblInformarCPFConfirmarClick(); });
+    criarAcao(rtgCPF, QStringLiteral("lblInformarCPFAbortar"), QStringLiteral("Abortar (ESC)"), [this] { lblInformarCPFAbortarClick(); });
     static_cast<QVBoxLayout*>(rtgCPF->layout())->addStretch(1);
+}
 
-    // The entry line.
+void TfrmVenda::criarLinhaEntrada(QWidget* raiz, QVBoxLayout* v)
+{
     edtVendaEdit = new QLineEdit(raiz);
     edtVendaEdit->setObjectName(QStringLiteral("edtVendaEdit"));
-    {
-        QFont f = edtVendaEdit->font();
-        f.setPointSize(30);
-        edtVendaEdit->setFont(f);
-    }
+    QFont f = edtVendaEdit->font();
+    f.setPointSize(30);
+    edtVendaEdit->setFont(f);
     edtVendaEdit->setMinimumHeight(60);
     edtVendaEdit->setStyleSheet(QStringLiteral("QLineEdit { border: 3px solid #D4A017; }"));
     edtVendaEdit->installEventFilter(this);
     v->addWidget(edtVendaEdit);
+}
 
-    // The function tiles.
+void TfrmVenda::criarTeclasFuncao(QWidget* raiz, QVBoxLayout* v)
+{
     auto* tiles = new QGridLayout;
     v->addLayout(tiles);
     struct Tile {

@@ -170,6 +170,21 @@ protected:
 private:
     void montarTela();
     QWidget* novoPainel(const QString& nome, const QString& titulo);
+    // The screen, built part by part (in this order, by montarTela), the panels in the order of the stack.
+    void criarPainelTotais();
+    void criarPainelAjuste(bool item);   // the discount / surcharge of the item or of the total
+    void criarPainelCancelarItem();
+    void criarPainelCancelarVenda();
+    void criarPainelLiberarUsuario();
+    void criarPainelImprimir();
+    void criarPainelComanda();
+    void criarPainelPedido();
+    void criarPainelCpf();
+    void criarLinhaEntrada(QWidget* raiz, class QVBoxLayout* v);
+    void criarTeclasFuncao(QWidget* raiz, class QVBoxLayout* v);
+    // A panel's large input (its keys go through eventFilter) and its command, wired to `f`.
+    QLineEdit* criarEntrada(QWidget* painel, const QString& nome, bool senha = false);
+    TLabelClicavel* criarAcao(QWidget* painel, const QString& nome, const QString& texto, std::function<void()> f);
     void mostrarPainel(QWidget* painel);
     void focarEntradaDepois();
     void acrescentar(const std::string& linha);
