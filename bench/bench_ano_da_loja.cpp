@@ -7,7 +7,12 @@
 //   - the records list and the invoice list, first page of the last month;
 //   - a search of the records by customer;
 //   - the start page's sums of the last month;
-//   - the point of sale's first read of the products.
+//   - the point of sale's first read of the products;
+//   - the sales report of the last month ("Vendas por Período", as a CSV);
+//   - the XML export of the last month: its list of the month's NF-e and, for the first
+//     kExportadas of them, the reads the export makes of each (the invoice, its stored XML, its
+//     correction letters);
+//   - the SPED Fiscal of the last month.
 // Each against its floor in the same run: the bare SQL read of the same rows (by their keys from a
 // second connection to the same file). Counters: "ms", "piso_ms", "ratio_vs_piso"; the last row
 // ("BM_Crescimento") gives, for each, the time with twelve months over the time with one
@@ -24,6 +29,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <optional>
 #include <memory>
 #include <random>
 #include <stdexcept>
@@ -32,10 +38,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bench_qt_main.h"
 #include "commerce_routes.h"
 #include "dashboard_routes.h"
+#include "fiscal_routes.h"
+#include "process_table.h"
 #include "product_routes.h"
 #include "record_store.h"
+#include "report_routes.h"
+#include "taxfile_routes.h"
 #include "server.h"
 #include "sqlite_db.h"
 #include "table_info.h"
@@ -51,6 +62,49 @@ constexpr int kVendasMes = 25000;
 constexpr int kNotasMes = 12500;
 constexpr int kItensVenda = 3;
 constexpr int kParcelasVenda = 2;
+constexpr int kExportadas = 200;   // invoices of the month whose export reads are timed
+
+// A JSON object's text written straight from its members (the fill writes 1.8 million rows at a
+// year: building each as a JSON value first took most of its time).
+class Linha {
+public:
+    Linha& num(const char* nome, std::int64_t v) { return chave(nome).append(std::to_string(v)); }
+    Linha& dec(const char* nome, double v)
+    {
+        char t[32];
+        std::snprintf(t, sizeof t, "%.2f", v);
+        return chave(nome).append(t);
+    }
+    Linha& txt(const char* nome, const std::string& v)   // plain texts only: no quote or backslash
+    {
+        return chave(nome).append("\"").append(v).append("\"");
+    }
+    const std::string& fim()
+    {
+        texto_ += '}';
+        return texto_;
+    }
+
+private:
+    Linha& chave(const char* nome)
+    {
+        texto_ += texto_.size() == 1 ? "\"" : ",\"";
+        texto_.append(nome).append("\":");
+        return *this;
+    }
+    Linha& append(const std::string& s)
+    {
+        texto_ += s;
+        return *this;
+    }
+    std::string texto_ = "{";
+};
+
+std::string chaveNfe(std::int64_t numero)   // 44 digits
+{
+    std::string n = std::to_string(numero);
+    return "3526121234567800019555001" + std::string(19 - n.size(), '0') + n;
+}
 
 std::string dia(int mes, int d)   // 2026, month 1..12
 {
@@ -71,6 +125,9 @@ struct Loja {
     qv::server::Credentials demo;
     int meses = 0;
     std::int64_t primeiraVendaUltimoMes = 0, ultimaVendaUltimoMes = 0;   // instalment rows of the last month
+    std::int64_t primeiraNotaUltimoMes = 0, ultimaNotaUltimoMes = 0;     // invoices of the last month
+    std::int64_t primeiroXmlUltimoMes = 0;                               // their stored XML, in the same order
+    double segundosCarga = 0;                                            // the fill's time
 
     explicit Loja(int m) : meses(m)
     {
@@ -83,8 +140,13 @@ struct Loja {
         qv::server::registerCommerceRoutes(*servidor);
         qv::server::registerDashboardRoutes(*servidor);
         qv::server::registerProductRoutes(*servidor);
+        qv::server::registerFiscalRoutes(*servidor);
+        qv::server::registerTaxFileRoutes(*servidor);
+        qv::server::registerReportRoutes(*servidor);
         demo = servidor->demoCredentials();
+        const auto t0 = std::chrono::steady_clock::now();
         preencher();
+        segundosCarga = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         servidor->start();
     }
     ~Loja()
@@ -94,19 +156,20 @@ struct Loja {
         fs::remove_all(pasta, ec);
     }
 
-    // The rows in the store's own format: one JSON text per row under (company, table, reference).
+    // The rows in the store's own format: one JSON text per row under (company, table, reference),
+    // all in one transaction through one prepared insert.
     void preencher()
     {
         const std::int32_t empresa = demo.companyRef;
         const auto id = [](const char* t) { return qv::server::findTable(t)->id; };
         const int produto = id("produto"), cliente = id("empresa"), registro = id("registro"),
-                  item = id("registro_item"), nota = id("notafiscal");
+                  item = id("registro_item"), nota = id("notafiscal"), repositorio = id("repositorioxml");
         servidor->records().withDatabase([&](qv::SqliteDatabase& db) {
             qv::SqliteTransaction tx(db);
             auto ins = db.prepare("INSERT INTO records (company, table_id, ref, deleted, changed_at, data) VALUES (?, ?, ?, 0, ?, ?)");
-            const auto gravar = [&](int tabela, std::int64_t ref, const std::string& quando, const Json& j) {
+            const auto gravar = [&](int tabela, std::int64_t ref, const std::string& quando, Linha& l) {
                 ins.reset();
-                ins.bindAll(empresa, tabela, ref, quando, j.dump());
+                ins.bindAll(empresa, tabela, ref, quando, l.fim());
                 ins.execute();
             };
             const std::string cadastro = "2026-01-01 08:00:00.000";
@@ -118,43 +181,62 @@ struct Loja {
                 return st.columnInt64(0);
             };
             const std::int64_t p0 = proxima(produto), c0 = proxima(cliente);
-            for (int i = 0; i < kProdutos; ++i)
-                gravar(produto, p0 + i, cadastro,
-                       {{"referencia", p0 + i}, {"descricao", "Produto " + std::to_string(i)}, {"codigoBarras", std::to_string(7890000000000 + i)},
-                        {"unidade", "UN"}, {"venda", 10 + i % 90}, {"custo", 5 + i % 40}, {"status", "Ativo"}, {"ultimaAlteracao", dia(1, 1)}});
-            for (int i = 0; i < kClientes; ++i)
-                gravar(cliente, c0 + i, cadastro,
-                       {{"referencia", c0 + i}, {"razao", "Cliente " + std::to_string(i)}, {"tipoEmpresa", "Cliente"}, {"status", "Ativo"},
-                        {"ultimaAlteracao", dia(1, 1)}});
-            std::int64_t r = proxima(registro), it = proxima(item), nf = proxima(nota);
+            for (int i = 0; i < kProdutos; ++i) {
+                Linha l;
+                l.num("referencia", p0 + i).txt("descricao", "Produto " + std::to_string(i)).txt("codigoBarras", std::to_string(7890000000000 + i))
+                    .txt("unidade", "UN").num("venda", 10 + i % 90).num("custo", 5 + i % 40).txt("status", "Ativo").txt("ultimaAlteracao", dia(1, 1));
+                gravar(produto, p0 + i, cadastro, l);
+            }
+            for (int i = 0; i < kClientes; ++i) {
+                Linha l;
+                l.num("referencia", c0 + i).txt("razao", "Cliente " + std::to_string(i)).txt("tipoEmpresa", "Cliente").txt("status", "Ativo")
+                    .txt("ultimaAlteracao", dia(1, 1));
+                gravar(cliente, c0 + i, cadastro, l);
+            }
+            std::int64_t r = proxima(registro), it = proxima(item), nf = proxima(nota), xml = proxima(repositorio);
             for (int mes = 13 - meses; mes <= 12; ++mes) {
                 if (mes == 12) primeiraVendaUltimoMes = r;
                 for (int v = 0; v < kVendasMes; ++v) {
                     const int d = 1 + v % 28;
                     const std::int64_t chave = r;
                     const std::int64_t cli = c0 + (v * 7 + mes) % kClientes;
-                    for (int p = 1; p <= kParcelasVenda; ++p, ++r)
-                        gravar(registro, r, dia(mes, d),
-                               {{"referencia", r}, {"parcela_Ref", chave}, {"numeroParcela", p}, {"data", dia(mes, d)},
-                                {"dataCadastro", dia(mes, d)}, {"vencimento", dia(mes, std::min(28, d + 10 * p))},
-                                {"empresa_Ref", cli}, {"empresa_Razao", "Cliente " + std::to_string(cli - c0)},
-                                {"tipoRegistro", "C"}, {"modeloRegistro", "IT"}, {"valorTotal", 25.5 + v % 100},
-                                {"executado", p == 1 ? "Sim" : "Nao"}, {"status", "Ativo"}, {"descricao", "Venda"},
-                                {"ultimaAlteracao", dia(mes, d)}});
-                    for (int k = 0; k < kItensVenda; ++k, ++it)
-                        gravar(item, it, dia(mes, d),
-                               {{"referencia", it}, {"registro_Ref", chave}, {"produto_Ref", p0 + (v * 3 + k) % kProdutos},
-                                {"produto_Desc", "Produto"}, {"quantidade", 1 + k}, {"valorUnitario", 8.5}, {"valorTotal", 8.5 * (1 + k)}});
+                    for (int p = 1; p <= kParcelasVenda; ++p, ++r) {
+                        Linha l;
+                        l.num("referencia", r).num("parcela_Ref", chave).num("numeroParcela", p).txt("data", dia(mes, d))
+                            .txt("dataCadastro", dia(mes, d)).txt("vencimento", dia(mes, std::min(28, d + 10 * p)))
+                            .num("empresa_Ref", cli).txt("empresa_Razao", "Cliente " + std::to_string(cli - c0))
+                            .txt("tipoRegistro", "C").txt("modeloRegistro", "IT").dec("valorTotal", 25.5 + v % 100)
+                            .txt("executado", p == 1 ? "Sim" : "Nao").txt("status", "Ativo").txt("descricao", "Venda")
+                            .txt("ultimaAlteracao", dia(mes, d));
+                        gravar(registro, r, dia(mes, d), l);
+                    }
+                    for (int k = 0; k < kItensVenda; ++k, ++it) {
+                        Linha l;
+                        l.num("referencia", it).num("registro_Ref", chave).num("produto_Ref", p0 + (v * 3 + k) % kProdutos)
+                            .txt("produto_Desc", "Produto").num("quantidade", 1 + k).dec("valorUnitario", 8.5).dec("valorTotal", 8.5 * (1 + k));
+                        gravar(item, it, dia(mes, d), l);
+                    }
                 }
-                if (mes == 12) ultimaVendaUltimoMes = r - 1;
-                for (int n = 0; n < kNotasMes; ++n, ++nf)
-                    gravar(nota, nf, dia(mes, 1 + n % 28),
-                           {{"referencia", nf}, {"dataCadastro", dia(mes, 1 + n % 28)}, {"dataSaida", dia(mes, 1 + n % 28)},
-                            {"numero", nf}, {"modelo", "55"}, {"serie", "1"}, {"status", "Emitida"}, {"valorTotal", 51.0},
-                            {"empresa_Ref", c0 + n % kClientes}});
+                if (mes == 12) {
+                    ultimaVendaUltimoMes = r - 1;
+                    primeiraNotaUltimoMes = nf;
+                    primeiroXmlUltimoMes = xml;
+                }
+                for (int n = 0; n < kNotasMes; ++n, ++nf, ++xml) {
+                    const std::string quando = dia(mes, 1 + n % 28);
+                    Linha l;
+                    l.num("referencia", nf).txt("dataCadastro", quando).txt("dataSaida", quando).num("numero", nf).txt("modelo", "55")
+                        .txt("serie", "1").txt("status", "Emitida").dec("valorTotal", 51.0).num("empresa_Ref", c0 + n % kClientes)
+                        .txt("empresa_Desc", "Cliente " + std::to_string(n % kClientes)).txt("chave", chaveNfe(nf));
+                    gravar(nota, nf, quando, l);
+                    Linha x;
+                    x.num("referencia", xml).num("notaFiscal_Ref", nf).txt("tipo", "Retorno_NFE").txt("dataCadastro", quando)
+                        .txt("xml", "<nfeProc><NFe><infNFe Id='NFe" + chaveNfe(nf) + "'/></NFe></nfeProc>");
+                    gravar(repositorio, xml, quando, x);
+                }
+                if (mes == 12) ultimaNotaUltimoMes = nf - 1;
             }
             tx.commit();
-            db.execute("ANALYZE");
         });
     }
 };
@@ -218,27 +300,54 @@ double lerFaixa(const fs::path& base, std::int32_t empresa, int tabela, std::int
     return segundos(t0);
 }
 
-// One request as a screen sends it, timed, and its floor; the first answer's rows give the floor's keys
-// (or `piso` decides it).
-void Medir(benchmark::State& state, const char* nome, const std::string& caminho,
+struct Cliente {
+    httplib::Client http;
+    explicit Cliente(Loja& l) : http(l.servidor->host(), l.servidor->port())
+    {
+        http.set_read_timeout(std::chrono::minutes(5));
+        http.set_basic_auth(l.demo.companyDatabase, l.demo.token);
+    }
+    // The answer's body, or nothing when the request was refused (`erro` then says how).
+    std::optional<std::string> get(const std::string& caminho, std::string& erro)
+    {
+        return answer(http.Get("/api/Adm/" + caminho), caminho, erro);
+    }
+    std::optional<std::string> post(const std::string& caminho, const std::string& corpo, std::string& erro)
+    {
+        return answer(http.Post("/api/Adm/" + caminho, corpo, "application/json"), caminho, erro);
+    }
+
+private:
+    static std::optional<std::string> answer(httplib::Result r, const std::string& caminho, std::string& erro)
+    {
+        if (r && r->status == 200) return std::move(r->body);
+        erro = "leitura recusada: " + caminho +
+               (r ? " (" + std::to_string(r->status) + ") " + r->body.substr(0, 200) : " (" + httplib::to_string(r.error()) + ")");
+        return std::nullopt;
+    }
+};
+
+// One request as a screen sends it (`pedido`, which gives the answer or nothing with the refusal
+// said), timed, and its floor; the answer gives the floor's keys (or `piso` decides it).
+void Medir(benchmark::State& state, const char* nome,
+           const std::function<std::optional<std::string>(Loja&, Cliente&, std::string&)>& pedido,
            const std::function<double(Loja&, const std::string&)>& piso)
 {
     const int meses = static_cast<int>(state.range(0));
     Loja& l = loja(meses);
-    httplib::Client cli(l.servidor->host(), l.servidor->port());
-    cli.set_read_timeout(std::chrono::minutes(5));
-    cli.set_basic_auth(l.demo.companyDatabase, l.demo.token);
+    Cliente cli(l);
     double total = 0, base = 0;
     std::string corpo;
     for (auto _ : state) {
+        std::string erro;
         const auto t0 = std::chrono::steady_clock::now();
-        auto r = cli.Get("/api/Adm/" + caminho);
+        auto r = pedido(l, cli, erro);
         total += segundos(t0);
-        if (!r || r->status != 200) {
-            state.SkipWithError(("leitura recusada: " + caminho + (r ? " " + r->body.substr(0, 200) : std::string())).c_str());
+        if (!r) {
+            state.SkipWithError(erro.c_str());
             return;
         }
-        corpo = std::move(r->body);
+        corpo = std::move(*r);
         state.PauseTiming();
         base += piso(l, corpo);
         state.ResumeTiming();
@@ -248,7 +357,14 @@ void Medir(benchmark::State& state, const char* nome, const std::string& caminho
     state.counters["piso_ms"] = 1000 * base / n;
     state.counters["ratio_vs_piso"] = total / base;
     state.counters["KB"] = static_cast<double>(corpo.size()) / 1e3;
+    state.counters["carga_s"] = l.segundosCarga;
     tempos()[nome][meses] = 1000 * total / n;
+    tempos()["carga"][meses] = 1000 * l.segundosCarga;
+}
+void Medir(benchmark::State& state, const char* nome, const std::string& caminho,
+           const std::function<double(Loja&, const std::string&)>& piso)
+{
+    Medir(state, nome, [&](Loja&, Cliente& cli, std::string& erro) { return cli.get(caminho, erro); }, piso);
 }
 
 fs::path base(Loja& l) { return l.servidor->dataDir() / "ServidorLocal.db"; }
@@ -294,6 +410,89 @@ void BM_PrimeiraCargaProdutos(benchmark::State& state)
     });
 }
 
+std::string mesSped() { return "datai=" + diaCurto(12, 1) + "&dataf=" + diaCurto(12, 31) + "&"; }
+
+void BM_RelatorioVendas(benchmark::State& state)
+{
+    // As the report screen sends it: the sales of the month, as a CSV.
+    const Json pedidoTabela{{"tabela", "registro"},
+                      {"filtro", "1=1  AND R.Data Between '" + diaCurto(12, 1) + " 00:00:00' AND '" + diaCurto(12, 31) + " 23:59:59'"},
+                      {"ordem", "R.Data"}};
+    Medir(
+        state, "relatorio_vendas",
+        [pedidoTabela](Loja& l, Cliente& cli, std::string& erro) -> std::optional<std::string> {
+            const std::int64_t processo = l.servidor->processes().startManual(l.demo.companyRef, "Processo");
+            const Json corpo{{"referencia_Ref", 1}, {"processo_Ref", processo}, {"csv", true},
+                             {"listaClassEmitirRelatorioTabela", Json::array({pedidoTabela})}};
+            auto r = cli.post("EmitirRelatorio", corpo.dump(), erro);
+            if (!r) return r;
+            const auto estado = l.servidor->processes().row(l.demo.companyRef, processo);
+            const std::string conteudo = estado ? estado->value("conteudo", std::string()) : std::string("sem processo");
+            if (conteudo.rfind("Relatório gerado", 0) != 0) {
+                erro = "relatório não gerado: " + conteudo;
+                return std::nullopt;
+            }
+            return r;
+        },
+        [](Loja& l, const std::string&) {
+            return lerFaixa(base(l), l.demo.companyRef, tabela("registro"), l.primeiraVendaUltimoMes, l.ultimaVendaUltimoMes);
+        });
+}
+
+void BM_ExportarXmlMes(benchmark::State& state)
+{
+    // The export's list of the month's NF-e, then, for the first of them, what it reads of each.
+    Medir(
+        state, "exportar_xml",
+        [](Loja&, Cliente& cli, std::string& erro) -> std::optional<std::string> {
+            auto lista = cli.get("RegistroNotaFiscalReferencia/" + mesFiltro() + "modelo=55&", erro);
+            if (!lista) return lista;
+            const std::vector<std::int64_t> refs = referencias(*lista);
+            if (refs.size() != static_cast<std::size_t>(kNotasMes)) {
+                erro = "o mês tem " + std::to_string(kNotasMes) + " notas, a lista deu " + std::to_string(refs.size());
+                return std::nullopt;
+            }
+            for (std::size_t i = 0; i < static_cast<std::size_t>(kExportadas); ++i) {
+                const std::string ref = std::to_string(refs[i]);
+                for (const std::string& caminho : {"RegistroNotaFiscal/excluido=N&id=" + ref + "&",
+                                                   "RepositorioXML/codnotafiscal=" + ref + "&tipo=Retorno_NFE&",
+                                                   "CartaCorrecao/excluido=false&notafiscalref=" + ref + "&"}) {
+                    auto r = cli.get(caminho, erro);
+                    if (!r) return r;
+                    if (caminho.rfind("RepositorioXML", 0) == 0 && r->find("infNFe") == std::string::npos) {
+                        erro = "o XML da nota " + ref + " não veio";
+                        return std::nullopt;
+                    }
+                }
+            }
+            return lista;
+        },
+        [](Loja& l, const std::string&) {
+            const auto b = base(l);
+            const std::int32_t e = l.demo.companyRef;
+            return lerFaixa(b, e, tabela("notafiscal"), l.primeiraNotaUltimoMes, l.ultimaNotaUltimoMes) +
+                   lerFaixa(b, e, tabela("notafiscal"), l.primeiraNotaUltimoMes, l.primeiraNotaUltimoMes + kExportadas - 1) +
+                   lerFaixa(b, e, tabela("repositorioxml"), l.primeiroXmlUltimoMes, l.primeiroXmlUltimoMes + kExportadas - 1);
+        });
+}
+
+void BM_SpedFiscalMes(benchmark::State& state)
+{
+    Medir(
+        state, "sped_fiscal",
+        [](Loja&, Cliente& cli, std::string& erro) -> std::optional<std::string> {
+            auto r = cli.get("GerarSpedFiscal/" + mesSped(), erro);
+            if (r && r->find("Iniciado") == std::string::npos) {
+                erro = "o arquivo não foi feito: " + r->substr(0, 200);
+                return std::nullopt;
+            }
+            return r;
+        },
+        [](Loja& l, const std::string&) {
+            return lerFaixa(base(l), l.demo.companyRef, tabela("notafiscal"), l.primeiraNotaUltimoMes, l.ultimaNotaUltimoMes);
+        });
+}
+
 void BM_Crescimento(benchmark::State& state)
 {
     for (auto _ : state) benchmark::DoNotOptimize(tempos().size());
@@ -309,7 +508,10 @@ void BM_Crescimento(benchmark::State& state)
     BENCHMARK(BM_ListaNotas)->Arg(meses)->Unit(benchmark::kMillisecond)->Iterations(3);                                 \
     BENCHMARK(BM_BuscaCliente)->Arg(meses)->Unit(benchmark::kMillisecond)->Iterations(3);                               \
     BENCHMARK(BM_InicioSomas)->Arg(meses)->Unit(benchmark::kMillisecond)->Iterations(1);                                \
-    BENCHMARK(BM_PrimeiraCargaProdutos)->Arg(meses)->Unit(benchmark::kMillisecond)->Iterations(1)
+    BENCHMARK(BM_PrimeiraCargaProdutos)->Arg(meses)->Unit(benchmark::kMillisecond)->Iterations(1);                      \
+    BENCHMARK(BM_RelatorioVendas)->Arg(meses)->Unit(benchmark::kMillisecond)->Iterations(1);                            \
+    BENCHMARK(BM_ExportarXmlMes)->Arg(meses)->Unit(benchmark::kMillisecond)->Iterations(1);                             \
+    BENCHMARK(BM_SpedFiscalMes)->Arg(meses)->Unit(benchmark::kMillisecond)->Iterations(1)
 
 QV_MEDIDAS(1);
 QV_MEDIDAS(12);
@@ -317,4 +519,4 @@ BENCHMARK(BM_Crescimento)->Iterations(1);
 
 } // namespace
 
-BENCHMARK_MAIN();
+QUORVEL_BENCHMARK_MAIN_COM_FONTES()   // the sales report draws with the report fonts

@@ -611,6 +611,10 @@ void registerCommerceRoutes(Server& server)
     server.records().indexMember(requiredTable("registro_item"), memberOf(requiredTable("registro_item"), "registro_Ref"));
     // The records list searched by customer reads that customer's rows only, however long the history.
     server.records().indexMember(requiredTable("registro"), memberOf(requiredTable("registro"), "empresa_Ref"));
+    // The records and invoice lists of a period read that period's rows only.
+    for (const char* name : {"registro", "notafiscal"})
+        if (const FieldInfo* date = requiredTable(name).firstDateTime())
+            server.records().indexTableExpression(requiredTable(name), kPeriodIndex, dateTimeSql(date->member));
     server.addRoute("GET", "RegistroItem", Callers::form("Registro", Right::Consult), [](RequestContext& ctx) {
         return ctx.server.readRecords(ctx, requiredTable("registro_item"), applyRules(ctx.filter(0), {{"codregistro", "registro_Ref"}}));
     });

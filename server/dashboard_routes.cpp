@@ -9,6 +9,7 @@
 
 #include "currency.h"
 #include "json_member.h"
+#include "row_access.h"
 #include "table_info.h"
 
 namespace qv::server {
@@ -73,6 +74,21 @@ Currency money(const Json& obj, const std::string& name)
     return Currency();
 }
 
+// isoDay of a stored member in SQL, the JSON path written as a literal so that the table's index
+// of it serves: for every value isoDay reads, the same "yyyy-mm-dd"; other values give other texts,
+// which the route's own test of the period then leaves out.
+std::string isoDaySql(const std::string& member)
+{
+    const std::string t = "trim(coalesce(" + memberSql(member) + ", ''), char(32, 9, 10, 11, 12, 13))";
+    return "CASE WHEN substr(" + t + ", 3, 1) = '/' THEN substr(" + t + ", 7, 4) || '-' || substr(" + t + ", 4, 2) || '-' || substr(" +
+           t + ", 1, 2) ELSE substr(" + t + ", 1, 10) END";
+}
+
+// The dates the sums read: the due date, and the emission (field "Data", which the store keeps
+// under "dataCadastro"; the member "data" the route also reads is never stored in a record).
+const char* const kDueDate = "vencimento";
+const char* const kEmission = "dataCadastro";
+
 struct Period {
     std::optional<std::string> from, to;
     bool contains(const std::optional<std::string>& day) const
@@ -107,6 +123,29 @@ Reply dashboard(RequestContext& ctx)
         return Reply::error(500, "Erro interno: tabela registro ausente");
     ReadQuery q;
     q.deleted = false;
+    // Only the rows due or emitted within the period are read, through the two dates' indexes
+    // (without them, tested on every row); the test below still decides on each of them.
+    if (auto indexed = ctx.server.records().indexedRangeCondition(
+            ctx.principal.company, *table, {{"dia_vencimento", isoDaySql(kDueDate)}, {"dia_emissao", isoDaySql(kEmission)}},
+            period.from, period.to)) {
+        q.conditions.push_back(std::move(*indexed));
+    } else if (period.from || period.to) {
+        SqlFragment within;
+        for (const char* member : {kDueDate, kEmission}) {
+            const std::string day = isoDaySql(member);
+            std::string term;
+            if (period.from) {
+                term = day + " >= ?";
+                within.values.emplace_back(*period.from);
+            }
+            if (period.to) {
+                term += (term.empty() ? "" : " AND ") + day + " <= ?";
+                within.values.emplace_back(*period.to);
+            }
+            within.sql += (within.sql.empty() ? "(" : " OR (") + term + ")";
+        }
+        q.conditions.push_back(std::move(within));
+    }
 
     Currency receivable, receivableOpen, payable, payableOpen, sales, salesOpen;
     std::set<std::int64_t> saleRecords;
@@ -170,6 +209,10 @@ Reply dashboard(RequestContext& ctx)
 
 void registerDashboardRoutes(Server& server)
 {
+    if (const TableInfo* table = findTable("registro")) {
+        server.records().indexTableExpression(*table, "dia_vencimento", isoDaySql(kDueDate));
+        server.records().indexTableExpression(*table, "dia_emissao", isoDaySql(kEmission));
+    }
     server.addRoute("GET", "dashboard", Callers::form("Registro", Right::Consult), dashboard, {.services = {"Adm"}});
 }
 

@@ -1007,6 +1007,19 @@ Reply Authority::repository(RequestContext& ctx, bool byRecord)
         }
         in.sql += ")";
         conditions.push_back(in);
+        // Through the index of the invoice key: the invoices' XML rows alone are read.
+        SqlFragment indexed;
+        for (std::int64_t r : refs) {
+            auto c = server_.records().indexedMemberCondition(company, table("repositorioxml"), "notaFiscal_Ref", r);
+            if (!c) {
+                indexed = {};
+                break;
+            }
+            indexed.sql += (indexed.sql.empty() ? "" : " OR ") + c->sql;
+            indexed.values.insert(indexed.values.end(), c->values.begin(), c->values.end());
+        }
+        if (!indexed.sql.empty())
+            conditions.push_back(std::move(indexed));
     }
     rest.emplace_back("excluido", "false");
     return server_.readRecords(ctx, table("repositorioxml"), rest, conditions, {"dataCadastro"}, true);
@@ -1788,6 +1801,9 @@ void Authority::registerRoutes()
 
     // Repository and log.
     const RouteOptions both{.services = {"Rel", "Adm"}};
+    // An invoice's stored XML is read by the invoice's key (the export reads it for every invoice
+    // of a period), not by a walk over every XML of the company's history.
+    server_.records().indexMember(table("repositorioxml"), "notaFiscal_Ref");
     server_.addRoute("GET", "RepositorioXML", Callers::form("NotaFiscal", Right::Consult), [self](RequestContext& ctx) { return self->repository(ctx, false); }, both);
     server_.addRoute("GET", "RepositorioXMLRegistro", Callers::form("NotaFiscal", Right::Consult), [self](RequestContext& ctx) { return self->repository(ctx, true); }, both);
     server_.addRoute("GET", "LogNFe", Callers::form("NotaFiscal", Right::Consult), [self](RequestContext& ctx) { return self->fiscalLog(ctx, false); }, both);

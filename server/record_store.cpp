@@ -64,6 +64,13 @@ std::string indexedRefsSql(const TableInfo& table, const std::string& member)
            std::to_string(table.id) + " AND " + memberSql(member) + " = ?";
 }
 
+// An index's name as this program writes it: lower-case letters, digits and "_".
+void checkIndexName(const std::string& name)
+{
+    if (name.empty() || name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") != std::string::npos)
+        throw std::invalid_argument("nome de índice inválido: " + name);
+}
+
 // A text member as a list filter reads it: its text, empty when absent.
 std::string textSql(const std::string& member) { return "coalesce(" + memberSql(member) + ", '')"; }
 
@@ -111,8 +118,7 @@ std::int64_t RecordStore::nextReference(std::int32_t company, const TableInfo& t
 
 void RecordStore::indexExpression(const std::string& name, const std::string& expression)
 {
-    if (name.empty() || name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") != std::string::npos)
-        throw std::invalid_argument("nome de índice inválido: " + name);
+    checkIndexName(name);
     const std::string sql = "CREATE INDEX IF NOT EXISTS records_x_" + name + " ON records (company, table_id, " + expression + ")";
     std::lock_guard lock(mutex_);
     db_.execute(sql.c_str());
@@ -121,8 +127,7 @@ void RecordStore::indexExpression(const std::string& name, const std::string& ex
 std::vector<std::int64_t> RecordStore::refsByIndex(std::int32_t company, const TableInfo& table, const std::string& name,
                                                  const std::string& expression, const SqlValue& value)
 {
-    if (name.empty() || name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") != std::string::npos)
-        throw std::invalid_argument("nome de índice inválido: " + name);
+    checkIndexName(name);
     const std::string sql = "SELECT ref FROM records INDEXED BY records_x_" + name +
                             " WHERE company = ? AND table_id = ? AND deleted = 0 AND " + expression + " = ? ORDER BY ref";
     std::lock_guard lock(mutex_);
@@ -158,12 +163,56 @@ std::vector<std::int64_t> RecordStore::liveRefsWhere(std::int32_t company, const
 
 void RecordStore::indexMember(const TableInfo& table, const std::string& member)
 {
+    indexTableExpression(table, qv::toLowerAscii(member), memberSql(member));
+    std::lock_guard lock(mutex_);
+    memberIndexes_.emplace(table.id, member);
+}
+
+void RecordStore::indexTableExpression(const TableInfo& table, const std::string& name, const std::string& expression)
+{
+    checkIndexName(name);
     // A partial index: only the table's own rows pay for it when written.
-    const std::string sql = "CREATE INDEX IF NOT EXISTS " + memberIndexName(table, member) + " ON records (company, " +
-                            memberSql(member) + ", ref) WHERE table_id = " + std::to_string(table.id);
+    const std::string sql = "CREATE INDEX IF NOT EXISTS records_t" + std::to_string(table.id) + "_" + name +
+                            " ON records (company, " + expression + ", ref) WHERE table_id = " + std::to_string(table.id);
     std::lock_guard lock(mutex_);
     db_.execute(sql.c_str());
-    memberIndexes_.emplace(table.id, member);
+    expressionIndexes_[{table.id, name}] = expression;
+}
+
+std::optional<SqlFragment> RecordStore::indexedRangeCondition(std::int32_t company, const TableInfo& table,
+                                                              const std::vector<IndexedExpression>& indexes,
+                                                              const std::optional<std::string>& from,
+                                                              const std::optional<std::string>& to)
+{
+    if (indexes.empty() || (!from && !to))
+        return std::nullopt;
+    {
+        std::lock_guard lock(mutex_);
+        for (const IndexedExpression& i : indexes) {
+            auto it = expressionIndexes_.find({table.id, i.name});
+            if (it == expressionIndexes_.end() || it->second != i.expression)
+                return std::nullopt;
+        }
+    }
+    // The table named as a literal, as the partial indexes are written, so that they serve.
+    SqlFragment c{"ref IN (", {}};
+    for (const IndexedExpression& i : indexes) {
+        if (&i != &indexes.front())
+            c.sql += " UNION ";
+        c.sql += "SELECT ref FROM records INDEXED BY records_t" + std::to_string(table.id) + "_" + i.name +
+                 " WHERE company = ? AND table_id = " + std::to_string(table.id);
+        c.values.emplace_back(std::int64_t{company});
+        if (from) {
+            c.sql += " AND " + i.expression + " >= ?";
+            c.values.emplace_back(*from);
+        }
+        if (to) {
+            c.sql += " AND " + i.expression + " <= ?";
+            c.values.emplace_back(*to);
+        }
+    }
+    c.sql += ")";
+    return c;
 }
 
 std::optional<SqlFragment> RecordStore::indexedMemberCondition(std::int32_t company, const TableInfo& table,

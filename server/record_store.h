@@ -105,6 +105,24 @@ public:
     // that links a document's items to it; `member` is named as the rows hold it (a plain name).
     // liveRefsWhere on that member reads through it too.
     void indexMember(const TableInfo& table, const std::string& member);
+    // An index of one table's rows (live and deleted) by an expression of their data, `name` (a
+    // plain lower-case name) telling it from the table's other indexes: a read of the table whose
+    // conditions compare the same expression (RecordStore::read names the table as a literal, as
+    // the index is written) can go through it instead of reading every row. `expression` comes
+    // from this program, never a request.
+    void indexTableExpression(const TableInfo& table, const std::string& name, const std::string& expression);
+    // A condition of a read of the table that keeps, through such indexes, the company's rows
+    // whose indexed expression lies within [from, to] (a missing bound is open) for any of the
+    // given indexes (name, expression): the references are gathered from the indexes alone, and the
+    // read then takes those rows in key order (a page stops at its last row). Nothing when one of
+    // them is not an index of the table or both bounds are missing.
+    struct IndexedExpression {
+        std::string name, expression;
+    };
+    std::optional<SqlFragment> indexedRangeCondition(std::int32_t company, const TableInfo& table,
+                                                     const std::vector<IndexedExpression>& indexes,
+                                                     const std::optional<std::string>& from,
+                                                     const std::optional<std::string>& to);
     // A condition of a read of the table (RecordStore::read) that keeps the company's rows whose
     // member equals `value`, looked up in that index; nothing when the member has none.
     std::optional<SqlFragment> indexedMemberCondition(std::int32_t company, const TableInfo& table,
@@ -167,6 +185,7 @@ private:
     std::map<std::string, SqliteStatement, std::less<>> reads_;
     std::set<std::pair<std::int32_t, std::string>> memberIndexes_;   // table id, member as the rows hold it
     std::set<std::pair<std::int32_t, std::string>> textIndexes_;     // the same, of indexTextMember
+    std::map<std::pair<std::int32_t, std::string>, std::string> expressionIndexes_;   // (table id, name) -> expression
 };
 
 // Binds fragment values starting at parameter `first`; returns the next free index.

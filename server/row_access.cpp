@@ -70,6 +70,8 @@ std::string memberSql(const std::string& memberName)
     return "json_extract(data, '$." + memberName + "')";
 }
 
+std::string dateTimeSql(const std::string& memberName) { return "substr(" + memberSql(memberName) + ", 1, 19)"; }
+
 std::string numberSql(const std::string& memberName)
 {
     std::string e = "trim(" + memberSql(memberName) + ")";

@@ -38,6 +38,13 @@ SqlFragment equalsInteger(const std::string& memberName, std::int64_t value);
 // expression (RecordStore::indexExpression) serves conditions on it; the member must be a plain
 // name (letters, digits, "_").
 std::string memberSql(const std::string& memberName);
+// A date-time member as the lists' period compares it (its first 19 characters,
+// "yyyy-mm-ddThh:mm:ss"), written as memberSql writes the member, so that a table's index of the
+// same expression serves the period.
+std::string dateTimeSql(const std::string& memberName);
+// The name of the index (RecordStore::indexTableExpression) of a table of long history by
+// dateTimeSql of its first date-time member, which the lists' period reads through.
+inline constexpr const char* kPeriodIndex = "periodo";
 // A CNPJ or CPF member as numbers are compared: blanks and the mask's punctuation (".", "-", "/",
 // ",", "(", ")") left out, letters upper-cased.
 std::string numberSql(const std::string& memberName);

@@ -1405,6 +1405,7 @@ std::optional<Reply> Server::readRecordRows(RequestContext& ctx, const TableInfo
     bool ordered = false;
     std::optional<std::int64_t> lockFor;
     std::optional<std::int64_t> orderRef;   // "parcela_ref" of a record read: the order the lock is for
+    std::optional<std::string> periodFrom, periodTo;   // "datai" and "dataf" as the date column compares them
     for (const auto& [key, value] : filter) {
         if (isStandardKey(key))
             continue;
@@ -1472,10 +1473,10 @@ std::optional<Reply> Server::readRecordRows(RequestContext& ctx, const TableInfo
             std::string v = normaliseDateLiteral(value, key == "dataf");
             if (v.size() != 19)
                 return Reply::readError("data inválida em " + key + ": " + value);
-            SqlFragment c = fieldExpression(*f);
-            c.sql += key == "datai" ? " >= ?" : " <= ?";
-            c.values.emplace_back(v);
-            q.conditions.push_back(c);
+            // The path written in the text, as the table's index of its date writes it.
+            SqlFragment c{dateTimeSql(f->member) + (key == "datai" ? " >= ?" : " <= ?"), {v}};
+            q.conditions.push_back(std::move(c));
+            (key == "datai" ? periodFrom : periodTo) = v;
         } else {
             // A key registered for the table means what its handler says, even where a column
             // bears the same name (a column's plain "contains" would not).
@@ -1511,6 +1512,12 @@ std::optional<Reply> Server::readRecordRows(RequestContext& ctx, const TableInfo
                     q.conditions.push_back(*indexed);
         }
     }
+    // A table with an index of its date (a long history: records, invoices) reads the period's
+    // rows through it instead of testing every row.
+    if (const FieldInfo* f = table.firstDateTime(); f && (periodFrom || periodTo))
+        if (auto indexed = records_->indexedRangeCondition(ctx.principal.company, table, {{kPeriodIndex, dateTimeSql(f->member)}},
+                                                           periodFrom, periodTo))
+            q.conditions.push_back(*indexed);
     if (!ordered) {
         for (const std::string& name : defaultOrder)
             if (const FieldInfo* f = table.field(name))

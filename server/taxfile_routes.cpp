@@ -137,9 +137,19 @@ std::string spedFiscal(Server& server, std::int32_t company, const std::string& 
     std::string version = std::to_string(std::max(1, year - 2006));
     version.insert(0, 3 - std::min<std::size_t>(3, version.size()), '0');
 
-    // The NF-e the company issued in the period, in number order.
+    // The NF-e the company issued in the period, in number order. Only the period's rows are read
+    // (through the invoices' index of their date when it is there): a row whose first ten
+    // characters fall within [start, end] is one whose date text is at least `start` and below
+    // `end` with its last character raised by one.
     std::vector<Json> invoices;
-    for (const Json& n : liveRows(server.records(), company, dictionaryTable("notafiscal"), {})) {
+    std::string afterEnd = end;
+    ++afterEnd.back();
+    const std::string date = dateTimeSql("dataCadastro");
+    const TableInfo& table = dictionaryTable("notafiscal");
+    std::vector<SqlFragment> period{SqlFragment{date + " >= ? AND " + date + " < ?", {start, afterEnd}}};
+    if (auto indexed = server.records().indexedRangeCondition(company, table, {{kPeriodIndex, date}}, start, afterEnd))
+        period.push_back(std::move(*indexed));
+    for (const Json& n : liveRows(server.records(), company, table, std::move(period))) {
         const std::string status = textNoCase(n, "status");
         const std::string day = textNoCase(n, "dataCadastro").substr(0, 10);
         if (fiscal::digitsOnly(textNoCase(n, "modelo")).rfind("55", 0) != 0 || day < start || day > end) continue;

@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -41,6 +42,36 @@ std::function<bool()>& PodeExecutarRotinaOnline()
 }
 
 namespace {
+
+// Esc typed in an open drop-down list (a list box's items, a calendar, a menu) is the list's: it
+// closes the list and nothing else. The key is offered as a shortcut before the list sees it, and
+// the list already closes while it is offered, so the screen's Esc ("Cancelar") cannot tell it
+// apart afterwards: the offer is taken here, while the list is still open.
+class TEscDaListaAberta : public QObject {
+public:
+    using QObject::QObject;
+    static void Instalar()
+    {
+        // one filter for the application (it goes with it)
+        static QPointer<TEscDaListaAberta> filtro;
+        if (filtro || !qApp) return;
+        filtro = new TEscDaListaAberta(qApp);
+        qApp->installEventFilter(filtro);
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::ShortcutOverride) return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() != Qt::Key_Escape || k->modifiers() != Qt::NoModifier) return false;
+        auto* w = qobject_cast<QWidget*>(o);
+        QWidget* janela = w ? w->window() : nullptr;
+        if (!janela || janela->windowType() != Qt::Popup || !janela->isVisible()) return false;
+        k->accept();   // the key press then goes to the list, which closes itself
+        return true;
+    }
+};
 
 // The edit panel's scroll area: wants the room its form wants (a plain scroll area asks for a
 // fixed size), and lets the panel's white show through.
@@ -383,6 +414,7 @@ void TfrmGridPadrao::ligarEventos()
     connect(lblbtnCancelar, &TLabelClicavel::clicked, this, [this] { Executar(nullptr, [&] { btnCancelarClick(lblbtnCancelar); }); });
     // Esc in the edit panel is "Cancelar" (with its question); the panel goes wherever the
     // screen's content is hosted, so the key belongs to the content.
+    TEscDaListaAberta::Instalar();
     auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), lytPrincipal);
     esc->setContext(Qt::WidgetWithChildrenShortcut);
     connect(esc, &QShortcut::activated, this, [this] {

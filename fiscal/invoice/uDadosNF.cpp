@@ -9,7 +9,6 @@
 #include "uArredondamentoFiscal.h"
 #include "uTextoFiscal.h"
 
-using fiscal::Arredondar2;
 using fiscal::Arredondar2Aliquota;
 using fiscal::Arredondar2AliquotaSomada;
 using fiscal::Arredondar2Produto;
@@ -30,12 +29,16 @@ bool Cst90(const std::string& cst)
 }
 
 Currency MoedaDe(double v) { return Currency::fromDouble(v); }
+// A money or rate field held as an exact decimal (four places).
+qv::Decimal Exato(double v) { return qv::Decimal::of(MoedaDe(v)); }
 
 // Running sums of one call.
 struct Somas {
     double BaseICMS = 0, ICMS = 0, PIS = 0, COFINS = 0;
     double BaseICMSST = 0, ICMSST = 0, BaseFCPST = 0, FCPST = 0;
     double Produtos = 0, Descontos = 0, TotalNota = 0, IPI = 0, BaseIPI = 0;
+    // The withholdings of the service items, summed exact and rounded once on the total.
+    qv::Decimal ISS, INSS, IR, CSLL;
 };
 
 struct Contexto {
@@ -91,7 +94,7 @@ struct GuardaSaidas {
     }
 };
 
-void CalcularServico(TNotaFiscalClass& nf, TItensNotaFiscalClass& it, Trabalho& w)
+void CalcularServico(TNotaFiscalClass& nf, TItensNotaFiscalClass& it, Somas& s, Trabalho& w)
 {
     if (it.Quantidade == 0)
         return;
@@ -119,6 +122,13 @@ void CalcularServico(TNotaFiscalClass& nf, TItensNotaFiscalClass& it, Trabalho& 
         if (it.CSLL > 0) nf.Aliq_CSLL = it.CSLL;
     }
 
+    const qv::Decimal baseExata = Exato(base);
+    s.ISS = s.ISS + (baseExata * Exato(it.ISS)).percent();
+    if (nf.ReterIss == "Sim") {
+        s.INSS = s.INSS + (baseExata * Exato(it.INSS)).percent();
+        s.IR = s.IR + (baseExata * Exato(it.IR)).percent();
+        s.CSLL = s.CSLL + (baseExata * Exato(it.CSLL)).percent();
+    }
     nf.Valor_Total_Base_ISS += it.Valor_Base_ISS;
     nf.Valor_Total_ISS += it.Valor_ISS;
     nf.Valor_Total_Base_INSS += it.Valor_Base_INSS;
@@ -168,13 +178,19 @@ void CalcularProduto(const TNotaFiscalClass& nf, TItensNotaFiscalClass& it, cons
     if (it.Quantidade == 0)
         return;
     // 4. Expenses, product value, kept fraction of the ICMS base.
-    const double E = it.Rateamento_Despesas_Acessorias + it.Valor_II + it.Despesas_Aduaneiras
-                     + it.Valor_IOF + it.Rateamento_Seguro;
+    const Currency Ex = MoedaDe(it.Rateamento_Despesas_Acessorias) + MoedaDe(it.Valor_II)
+                        + MoedaDe(it.Despesas_Aduaneiras) + MoedaDe(it.Valor_IOF) + MoedaDe(it.Rateamento_Seguro);
+    const double E = Ex.toDouble();
     const double V = Arredondar2Produto(it.Valor_Unitario, it.Quantidade, it.Desconto);
     w.ValorProduto = V;
     const double R = it.Reducao_Base;
     it.Reducao_Base = (100.0 - R) * V / 100.0;
-    const double K = (V > 0 && it.Reducao_Base != 0) ? it.Reducao_Base / V : 1.0;
+    // The kept fraction of the base, (100 - reduction) / 100, exact: the quotient of the kept
+    // base by V in doubles is a hair off (0,8999999999999999 for 10 %), enough to move a cent.
+    const qv::Decimal Kx = (V > 0 && it.Reducao_Base != 0)
+        ? (qv::Decimal::ofInteger(100) - Exato(R)).percent()
+        : qv::Decimal::ofInteger(1);
+    const double K = Kx.toDouble();
     const bool importacao = ComecaCom(it.Operacao, '3');
     const bool saidaConsumidorFinal = c.ConsumidorFinal && c.Saida;
     // 5.
@@ -199,35 +215,44 @@ void CalcularProduto(const TNotaFiscalClass& nf, TItensNotaFiscalClass& it, cons
     // 7./8. ICMS base.
     const bool cst90 = Cst90(it.CST);
     if (importacao) {
-        double b = it.ICMS > 0 ? V + E : V;
+        // The base "por dentro": (freight + (V [+ E] + PIS + COFINS) x K) / (1 - ICMS%), the
+        // quotient rounded once, on the exact values.
+        const qv::Decimal basePisCofins = Exato(it.Valor_Base_PIS_COFINS);
+        const qv::Decimal Px = basePisCofins * Exato(it.PIS).percent() + basePisCofins * Exato(it.COFINS).percent();
         const double P = it.Valor_Base_PIS_COFINS * it.PIS / 100.0
                          + it.Valor_Base_PIS_COFINS * it.COFINS / 100.0;
         s.TotalNota += P;
-        b += P;
+        const qv::Decimal bx = Exato(V) + (it.ICMS > 0 ? qv::Decimal::of(Ex) : qv::Decimal()) + Px;
         const double fator = 1.0 - it.ICMS / 100.0;
+        const qv::Decimal fatorx = qv::Decimal::ofInteger(1) - Exato(it.ICMS).percent();
         it.Valor_Base_PIS_COFINS = P / fator * K;
-        it.Valor_Base_ICMS = b * K / fator;
-        if (it.Valor_Base_ICMS > 0) {
-            it.Valor_Base_ICMS = Arredondar2(it.Rateamento_Frete / fator + it.Valor_Base_ICMS);
+        const qv::Decimal reduzida = bx * Kx;
+        // A rate of 100 % or more leaves no base (the division has no meaning).
+        if (fatorx.sign() > 0 && reduzida.sign() > 0) {
+            it.Valor_Base_ICMS = (reduzida + Exato(it.Rateamento_Frete)).dividedBy(fatorx, 2).toDouble();
             s.BaseICMS += it.Valor_Base_ICMS;
             w.BaseICMSSomada += it.Valor_Base_ICMS;
+        } else {
+            it.Valor_Base_ICMS = fatorx.sign() > 0 ? reduzida.toDouble() / fator : 0.0;
         }
     } else {
-        double b = it.ICMS > 0 ? V : 0.0;
-        if (nf.IsIncluirDespesaIcms && it.ICMS > 0) b = V + E;
-        if (saidaConsumidorFinal && b > 0) b = Arredondar2(b + it.Valor_IPI);
-        it.Valor_Base_ICMS = b * K;
+        Currency b = it.ICMS > 0 ? MoedaDe(V) : Currency();
+        if (nf.IsIncluirDespesaIcms && it.ICMS > 0) b = MoedaDe(V) + Ex;
+        if (saidaConsumidorFinal && b > Currency()) b = qv::roundCents(b + MoedaDe(it.Valor_IPI));
+        const qv::Decimal reduzida = qv::Decimal::of(b) * Kx;
         const bool semFrete =
             (c.Saida && c.SimplesEmitente && !cst90)
             || (!c.Saida && c.SimplesDestinatario && !ComecaCom(nf.Operacao, '3'));
         if (semFrete) {
-            it.Valor_Base_ICMS = Arredondar2(it.Valor_Base_ICMS);
+            it.Valor_Base_ICMS = reduzida.cents().toDouble();
             s.BaseICMS += it.Valor_Base_ICMS;
             w.BaseICMSSomada += it.Valor_Base_ICMS;
-        } else if (it.Valor_Base_ICMS > 0) {
-            it.Valor_Base_ICMS = Arredondar2(it.Valor_Base_ICMS + it.Rateamento_Frete);
+        } else if (reduzida.sign() > 0) {
+            it.Valor_Base_ICMS = (reduzida + Exato(it.Rateamento_Frete)).cents().toDouble();
             s.BaseICMS += it.Valor_Base_ICMS;
             w.BaseICMSSomada += it.Valor_Base_ICMS;
+        } else {
+            it.Valor_Base_ICMS = reduzida.toDouble();
         }
     }
     // 9. FCP.
@@ -416,7 +441,7 @@ bool TDadosNF::CalcularDadosFiscais(TNotaFiscalClass& nf, const std::string& Mod
 
             Trabalho w;
             if (c.Servico) {
-                CalcularServico(nf, it, w);
+                CalcularServico(nf, it, s, w);
             } else {
                 CalcularProduto(nf, it, c, s, w);
                 if (RetirarIcmsBasePisCofins && c.Saida) {
@@ -457,10 +482,10 @@ bool TDadosNF::CalcularDadosFiscais(TNotaFiscalClass& nf, const std::string& Mod
         nf.Valor_Total_NF = s.TotalNota;
         nf.Valor_Total_IPI = s.IPI;
         nf.Valor_Total_Base_IPI = s.BaseIPI;
-        nf.Valor_Total_ISS = Arredondar2(nf.Valor_Total_ISS);
-        nf.Valor_Total_INSS = Arredondar2(nf.Valor_Total_INSS);
-        nf.Valor_Total_IR = Arredondar2(nf.Valor_Total_IR);
-        nf.Valor_Total_CSLL = Arredondar2(nf.Valor_Total_CSLL);
+        nf.Valor_Total_ISS = s.ISS.cents().toDouble();
+        nf.Valor_Total_INSS = s.INSS.cents().toDouble();
+        nf.Valor_Total_IR = s.IR.cents().toDouble();
+        nf.Valor_Total_CSLL = s.CSLL.cents().toDouble();
         return true;
     } catch (const std::exception& e) {
         // the computation stops; the caller shows why

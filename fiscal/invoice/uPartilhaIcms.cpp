@@ -1,6 +1,6 @@
 #include "uPartilhaIcms.h"
 
-#include "uArredondamentoFiscal.h"
+#include "decimal.h"
 #include "uTextoFiscal.h"
 
 using namespace fiscal::texto;
@@ -27,12 +27,6 @@ const char* const kCfopCombustivel =
 bool EmitenteSimples(const TContextoPartilhaIcms& c)
 {
     return Aparar(Maiusculas(c.RegimeEmitente.substr(0, 7))) == "SIMPLES";
-}
-
-// Two-decimal rounding of the system, as money.
-Currency Arredondado(long double valor)
-{
-    return Currency::fromDouble(fiscal::Arredondar2(double(valor)));
 }
 
 char Primeiro(const std::string& s) { return s.empty() ? '\0' : s[0]; }
@@ -103,26 +97,24 @@ std::vector<TResultadoPartilhaIcms> CalcularPartilhaIcms(const TContextoPartilha
             ? Currency(4) : interestadual;
 
         const Currency B = simples
-            ? fiscal::Moeda(it.Quantidade.toLongDouble() * it.ValorUnitario) - it.Desconto - it.DescontoItem + it.Frete +
-                  it.Seguro + it.Despesas
+            ? (qv::Decimal::of(it.Quantidade) * qv::Decimal::ofReadDouble(it.ValorUnitario)).toCurrency() - it.Desconto
+                  - it.DescontoItem + it.Frete + it.Seguro + it.Despesas
             : it.BaseCalculo_Icms;
-        const long double b = B.toLongDouble();
-        r.BC_UF_DESTINO = Arredondado(r.PERCENTUAL_PARTILHA.toLongDouble() * b / 100.0L);
+        // Every share below is base x rate% to cents, half away from zero, on the exact product.
+        r.BC_UF_DESTINO = qv::percentOf(B, r.PERCENTUAL_PARTILHA);
         r.FCP_UF_DESTINO = it.FCPESTADO;
         r.ICMS_UF_DESTINO = it.ICMSESTADO;
         if (r.ICMS_UF_DESTINO == Currency())
             r.ICMS_UF_DESTINO = it.Icms - r.FCP_UF_DESTINO;
-        r.VALOR_FCP_UF_DESTINO = Arredondado(r.FCP_UF_DESTINO.toLongDouble() * b / 100.0L);
+        r.VALOR_FCP_UF_DESTINO = qv::percentOf(B, r.FCP_UF_DESTINO);
 
         // The difference between the destination's internal rate and the interstate rate;
         // when the interstate rate is the higher one nothing is due to the destination.
-        const long double bc = r.BC_UF_DESTINO.toLongDouble();
-        Currency destino = Arredondado(r.ICMS_UF_DESTINO.toLongDouble() * bc / 100.0L)
-                         - Arredondado(r.ICMS_INTERESTADUAL.toLongDouble() * bc / 100.0L);
+        const Currency bc = r.BC_UF_DESTINO;
+        Currency destino = qv::percentOf(bc, r.ICMS_UF_DESTINO) - qv::percentOf(bc, r.ICMS_INTERESTADUAL);
         if (destino < Currency()) destino = Currency();
         r.VALOR_ICMS_UF_DESTINO = destino;
-        Currency remetente = Arredondado(r.ICMS_UF_DESTINO.toLongDouble() * b / 100.0L)
-                           - Arredondado(r.ICMS_INTERESTADUAL.toLongDouble() * b / 100.0L);
+        Currency remetente = qv::percentOf(B, r.ICMS_UF_DESTINO) - qv::percentOf(B, r.ICMS_INTERESTADUAL);
         if (remetente < Currency()) remetente = Currency();
         remetente -= r.VALOR_ICMS_UF_DESTINO;
         r.VALOR_ICMS_UF_REMETENTE = simples ? Currency() : remetente;

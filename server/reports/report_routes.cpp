@@ -390,6 +390,10 @@ public:
                 if (isSecretMember(info->name, f.member)) {
                     whole = "json_remove(" + whole + ", '$." + f.member + "')";
                     columns += ", NULL AS " + quoteIdentifier(f.column);
+                } else if (equalsIgnoreCasePt(f.column, "Referencia")) {
+                    // The record key, which every stored row's reference member equals: a join on
+                    // it (a sale's customer) goes through the store's key instead of every row.
+                    columns += ", ref AS " + quoteIdentifier(f.column);
                 } else {
                     columns += ", json_extract(data, '$." + f.member + "') AS " + quoteIdentifier(f.column);
                 }

@@ -78,6 +78,41 @@ TEST_F(Dashboard, SumsOpenAndAllReceivablesPayablesAndSalesOfThePeriod)
     EXPECT_DOUBLE_EQ(t["lblQuantidadeVendas"], 1);
 }
 
+TEST_F(Dashboard, DatesInEveryStoredFormCountWithEitherBoundAlone)
+{
+    // Rows whose dates are written as older records hold them: a day alone, "dd/mm/yyyy", blanks
+    // around. Only the period's rows are read, so a date in any of these forms must still be found.
+    struct Case {
+        const char* data;
+        const char* vencimento;
+    };
+    const Case cases[] = {
+        {"2024-03-02", "2024-03-10"},
+        {"02/03/2024", "10/03/2024 00:00:00"},
+        {"  2024-03-02T10:00:00", "\t10/03/2024"},
+        {"02/03/2024  ", " 2024-03-10T00:00:00 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.data) + " / " + c.vencimento);
+        const std::int64_t ref = row("C", "IT", c.data, c.vencimento, 12.34, "Não", 40);
+        for (const std::string& filter : {std::string("datavenci=2024-03-01&datavencf=2024-03-31&"),
+                                          std::string("datavenci=2024-03-02&"), std::string("datavencf=2024-03-10&")}) {
+            auto t = totals(filter);
+            EXPECT_DOUBLE_EQ(t["lblTotalContaReceber"], 12.34) << filter;
+            EXPECT_DOUBLE_EQ(t["lblTotVenda"], 12.34) << filter;
+            EXPECT_DOUBLE_EQ(t["lblQuantidadeVendas"], 1) << filter;
+        }
+        // Outside the period by either date alone: only the other sum counts it.
+        auto t = totals("datavenci=2024-03-03&datavencf=2024-03-31&");
+        EXPECT_DOUBLE_EQ(t["lblTotalContaReceber"], 12.34);
+        EXPECT_DOUBLE_EQ(t["lblTotVenda"], 0);
+        t = totals("datavenci=2024-03-01&datavencf=2024-03-09&");
+        EXPECT_DOUBLE_EQ(t["lblTotalContaReceber"], 0);
+        EXPECT_DOUBLE_EQ(t["lblTotVenda"], 12.34);
+        ASSERT_EQ(del("registro/" + std::to_string(ref)).status, 200);
+    }
+}
+
 TEST_F(Dashboard, EmptyPeriodAnswersEveryKeyWithZero)
 {
     auto t = totals("datavenci=2030-01-01&datavencf=2030-01-31&databasecliente=" + std::to_string(demo_.companyRef) + "&");

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "datetime.h"
+#include "decimal.h"
 #include "mem_table.h"
 #include "number_format.h"
 #include "text.h"
@@ -24,10 +25,11 @@ namespace {
 constexpr QRgb kDestaque = 0xFF16A085;   // the forms kit's accent colour
 constexpr QRgb kOpcao = 0xFFE67E22;
 
-// Amounts rounded to four decimals, shown as "#,##0.00".
-QString Valor(double v)
+// Amounts held as money (four decimals), shown as "#,##0.00": the cents rounded half away from
+// zero on the exact amount (1,005 shows 1,01).
+QString Valor(Currency v)
 {
-    return QString::fromStdString(qv::formatNumber(std::round(v * 10000.0) / 10000.0, 2));
+    return QString::fromStdString(qv::formatNumber(qv::roundCents(v).toLongDouble(), 2));
 }
 QString Data(const qv::Field& f, TDateTime desde = 0)
 {
@@ -139,9 +141,9 @@ void TfrmEmpresaUltimasVendasItens::PreencherVendas()
                     {{QStringLiteral("Produto"), QString::number(t->field("Referencia").asInteger())},
                      {QStringLiteral("Descrição"), Texto(t->field("Descricao"))},
                      {QStringLiteral("Quant."), QString::fromStdString(qv::formatGeneral(qtd))},
-                     {QStringLiteral("Valor Unit."), Valor(t->field("ValorUnitario").asFloat())},
-                     {QStringLiteral("Desconto"), Valor(t->field("Desconto").asFloat())},
-                     {QStringLiteral("Valor Total"), Valor(t->field("ValorTotal").asCurrency().toDouble())},
+                     {QStringLiteral("Valor Unit."), Valor(Currency::fromDouble(t->field("ValorUnitario").asFloat()))},
+                     {QStringLiteral("Desconto"), Valor(Currency::fromDouble(t->field("Desconto").asFloat()))},
+                     {QStringLiteral("Valor Total"), Valor(t->field("ValorTotal").asCurrency())},
                      {QStringLiteral("Data"), Data(t->field("Data"))}},
                     kDestaque, kDestaque);
                 AdicionarCartao(lbVendas, card);
@@ -262,9 +264,9 @@ double TfrmMovimentacaoEmpresa::SomarMovimento(qv::MemTable* t, QListWidget* lis
                                         {QStringLiteral("Executado"), Texto(t->field("Executado"))},
                                         {QStringLiteral("Tipo Documento"), Texto(t->field("TipoDocumento_Desc"))},
                                         {QStringLiteral("Descrição"), Texto(t->field("Descricao"))},
-                                        {QStringLiteral("Valor"), Valor(t->field("Valor").asCurrency().toDouble())},
-                                        {QStringLiteral("Juros"), Valor(t->field("Juros").asCurrency().toDouble())},
-                                        {QStringLiteral("Valor Total"), Valor(t->field("ValorTotal").asCurrency().toDouble())},
+                                        {QStringLiteral("Valor"), Valor(t->field("Valor").asCurrency())},
+                                        {QStringLiteral("Juros"), Valor(t->field("Juros").asCurrency())},
+                                        {QStringLiteral("Valor Total"), Valor(t->field("ValorTotal").asCurrency())},
                                         {QStringLiteral("Data"), Data(t->field("Data"))},
                                         {QStringLiteral("Vencimento"), Data(t->field("Vencimento"))},
                                         {QStringLiteral("Pagamento"), Data(t->field("Pagamento"), nuncaPago)}},

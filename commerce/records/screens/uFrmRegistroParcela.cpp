@@ -14,6 +14,7 @@
 
 #include <stdexcept>
 
+#include "decimal.h"
 #include "number_format.h"
 #include "text.h"
 #include "uCobrancaParcela.h"
@@ -805,7 +806,7 @@ void TfrmRegistroParcela::edtValorExit()
         TExibirMensagem::Exibir(this, "Alerta#Valor da parcela inválido.");
         return;
     }
-    const Currency novo = ArredondarLinha(*lido);
+    const Currency novo = qv::roundCentsOfReadDouble(*lido);
     TListaParcelas linhas;
     LerLinhas(linhas);
     // An amount of 0 or less, or above the record total, puts the previous value back (the

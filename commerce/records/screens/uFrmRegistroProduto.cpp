@@ -40,6 +40,7 @@
 #include "ufrmPosicaoCampos.h"
 #include "uServidorStatus.h"
 #include "uTelaRegistro.h"
+#include "uValoresRegistro.h"
 #include "uFuncoesAdicionais.h"
 
 using namespace qv::registro;
@@ -802,7 +803,7 @@ bool TfrmRegistroProduto::DigitarValorLinha(const std::string& Campo, const std:
     // out and puts it back.
     AjusteTotalProdutos("-");
     t.edit();
-    if (Campo == "DescontoItem") EscreverDinheiro(t, "DescontoItem", ArredondarLinha(*valor));
+    if (Campo == "DescontoItem") EscreverDinheiro(t, "DescontoItem", qv::roundCentsOfReadDouble(*valor));
     else EscreverNumero(t, Campo.c_str(), *valor);
     t.post();
     AjusteTotalProdutos("+");
@@ -994,7 +995,7 @@ bool TfrmRegistroProduto::LocalizarProdutoLinha(bool ForcarConsultaReferencia, d
     } else if (Dinheiro(t, "Custo") <= Currency()) {
         t.edit();
         EscreverDinheiro(t, "Custo", custo);
-        EscreverDinheiro(t, "CustoTotal", ArredondarLinha(custo.toDouble() * Numero(t, "Quantidade")));
+        EscreverDinheiro(t, "CustoTotal", ProdutoEmCentavos(custo, Numero(t, "Quantidade")));
         t.post();
     }
     PreencherTributacaoLinha();
@@ -1270,7 +1271,7 @@ bool TfrmRegistroProduto::IncluirItensKit(const std::string& RefKit, double Quan
     qv::MemTable* kit = DmKitProduto->RTabela(1, TDmKitProduto::kTabela, false);
     if (!kit || !kit->active() || kit->recordCount() == 0) return naoEncontrado();
     kit->first();
-    const Currency valorKit = ArredondarLinha(Dinheiro(*kit, "ValorTotal").toDouble() * Quant);
+    const Currency valorKit = ProdutoEmCentavos(Dinheiro(*kit, "ValorTotal"), Quant);
     if (valorKit == Currency()) return naoEncontrado();
     const auto semItens = [this] {
         TExibirMensagem::Exibir(this, "Alerta#Itens do Kit não encontrados.");
@@ -1289,7 +1290,7 @@ bool TfrmRegistroProduto::IncluirItensKit(const std::string& RefKit, double Quan
         const double q = Numero(*itens, "Quantidade");
         if (q <= 0) continue;
         lista.push_back({Inteiro(*itens, "Referencia"), Inteiro(*itens, "Produto_Ref"), q});
-        base += ArredondarLinha(Quant * Dinheiro(*itens, "VendaTotal").toDouble());
+        base += ProdutoEmCentavos(Dinheiro(*itens, "VendaTotal"), Quant);
     }
     if (lista.empty() || base == Currency()) return semItens();
     const double fator = FatorKit(valorKit, base);
@@ -1732,7 +1733,7 @@ void CopiarItens(TfrmRegistroProduto& tab, qv::MemTable& origem, bool atualizarC
             if (atualizarCusto && tab.fProdutoConsulta->LocalizaProduto(std::to_string(Inteiro(t, "Produto_Ref")), true)) {
                 qv::MemTable& p = *tab.fProdutoConsulta->DmProduto->RTabela(1, TDmProduto::kTabelaProduto, false);
                 EscreverDinheiro(t, "Custo", Dinheiro(p, "Custo"));
-                EscreverDinheiro(t, "CustoTotal", ArredondarLinha(Dinheiro(p, "Custo").toDouble() * Numero(t, "Quantidade")));
+                EscreverDinheiro(t, "CustoTotal", ProdutoEmCentavos(Dinheiro(p, "Custo"), Numero(t, "Quantidade")));
             }
             t.post();
         }

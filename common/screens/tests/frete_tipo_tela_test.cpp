@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QAbstractItemView>
 #include <QDir>
 #include <QFocusEvent>
 #include <QTest>
@@ -220,6 +222,48 @@ TEST_F(TelaFreteTipo, EditaComBloqueioGravaECancelaLiberando)
     EXPECT_FALSE(tela->isEmEdicao);
     EXPECT_TRUE(servidor->locks().isFree(demo.companyRef, "FreteTipo", ref, demo.userRef + 1000));
     EXPECT_EQ(tela->DataSet()->field("descricao").asString(), "Retirada na loja");
+}
+
+// Esc in an open drop-down list only closes the list (one with a blank item only too); the next Esc, with no
+// list open, is "Cancelar" with its question.
+TEST_F(TelaFreteTipo, EscNaListaAbertaSoFechaAListaEOSeguinteCancela)
+{
+    abrir();
+    buscar();
+    for (bool vazia : {false, true}) {
+        SCOPED_TRACE(vazia ? "lista vazia" : "lista com itens");
+        clicar(tela->lblbtnInserir);
+        ASSERT_TRUE(tela->isEmInsersao);
+        QComboBox* lista = tela->cbxTipoFrete;
+        if (vazia) {   // nothing to choose but the blank item
+            lista->clear();
+            lista->addItem(QString());
+        }
+        lista->setFocus();
+        lista->showPopup();
+        QWidget* aberta = lista->view()->window();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return aberta->isVisible(); }, qv::teste::kLimiteEsperaMs));
+        gravador->Limpar();
+        // typed where the open list has the keyboard
+        QTest::keyClick(lista->view(), Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !aberta->isVisible(); }, qv::teste::kLimiteEsperaMs));
+        EXPECT_TRUE(gravador->Mensagens().empty()) << (textos().empty() ? "" : textos().front());
+        EXPECT_TRUE(tela->isEmInsersao);
+
+        // the list is closed: Esc asks to cancel, "Não" keeps the record, "Sim" leaves it (the
+        // keyboard back on the list box, as a closing list leaves it)
+        tela->activateWindow();
+        lista->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == lista; }, qv::teste::kLimiteEsperaMs));
+        gravador->Responder(mrNao);
+        QTest::keyClick(lista, Qt::Key_Escape);
+        EXPECT_TRUE(houve("Deseja realmente Cancelar a alteração/inclusão deste registro?"));
+        EXPECT_TRUE(tela->isEmInsersao);
+        gravador->Responder(mrSim);
+        QTest::keyClick(tela->edtDescricao, Qt::Key_Escape);
+        EXPECT_FALSE(tela->isEmInsersao);
+        if (vazia) lista->addItems({"Fixo", "Por Km"});
+    }
 }
 
 TEST_F(TelaFreteTipo, RegistroBloqueadoPorOutroUsuarioRecusaAlteracaoEExclusao)

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "datetime.h"
 #include "mem_table.h"
@@ -185,6 +186,30 @@ TEST(MotorProduto, FcpEDiferimento)
     // 36.00 less round2(36 x 33.33 %) = 36 - 12.00
     EXPECT_DOUBLE_EQ(r.Valor_ICMS, 24);
     EXPECT_DOUBLE_EQ(nf.Valor_Total_ICMS, 24);
+}
+
+// A reduced base is worked on the exact kept fraction: 10 % off 0,35 keeps 0,315 (ICMS base
+// 0,32); the ST base 0,32 + 40 % = 0,45 kept at 90 % is 0,405, a true half cent: 0,41. The
+// quotient of the kept base by V in doubles (0,8999999999999999) made it 0,40.
+TEST(MotorProduto, BaseReduzidaNaFracaoExata)
+{
+    struct { double preco, reducao, mva, baseIcms, baseSt; } casos[] = {
+        {0.35, 10, 40, 0.32, 0.41},
+        {0.61, 10, 0, 0.55, 0.50},   // 0,549 -> 0,55; ST 0,55 x 0,9 = 0,495 -> 0,50
+        {100, 40, 35, 60, 48.6},     // 60 + 21 = 81 x 0,6
+    };
+    for (auto c : casos) {
+        auto nf = NotaSaida();
+        auto it = Item(1, c.preco);
+        it.ICMS = 18;
+        it.ICMS_ST = 18;
+        it.Reducao_Base = c.reducao;
+        it.MVA = c.mva;
+        nf.Itens.push_back(it);
+        ASSERT_TRUE(Calcular(nf));
+        EXPECT_DOUBLE_EQ(nf.Itens[0].Valor_Base_ICMS, c.baseIcms) << c.preco;
+        EXPECT_DOUBLE_EQ(nf.Itens[0].Valor_Base_ICMS_ST, c.baseSt) << c.preco;
+    }
 }
 
 TEST(MotorProduto, ImportacaoPorDentro)
@@ -484,6 +509,32 @@ TEST(MotorServico, RetencoesEBases)
         EXPECT_DOUBLE_EQ(nf.Itens[0].Valor_Base_PIS_COFINS, 0) << outro;
         EXPECT_DOUBLE_EQ(nf.Aliq_INSS, 0) << outro;
         EXPECT_DOUBLE_EQ(nf.Valor_Total_ISS, 14.5) << outro;
+    }
+}
+
+// The withholding totals are the exact sum of base x rate, rounded once: 5001,9999 x 2,0001 %
+// is 100,0449999999, so 100,04; and two items of 0,125 + 0,0025 make 0,1275, so 0,13.
+TEST(MotorServico, TotaisRetidosNoValorExato)
+{
+    struct Linha { double preco, despesas, taxa; };
+    struct Caso { std::vector<Linha> itens; double iss, ir; };
+    const Caso casos[] = {
+        {{{5001.99, 0.0099, 2.0001}}, 100.04, 100.04},
+        {{{2.5, 0, 5}, {0.05, 0, 5}}, 0.13, 0.13},
+    };
+    for (const Caso& c : casos) {
+        auto nf = NotaSaida();
+        nf.ReterIss = "Sim";
+        for (const Linha& l : c.itens) {
+            auto it = Item(1, l.preco);
+            it.Rateamento_Despesas_Acessorias = l.despesas;
+            it.ISS = l.taxa;
+            it.IR = l.taxa;
+            nf.Itens.push_back(it);
+        }
+        ASSERT_TRUE(Calcular(nf, "0", "SE"));
+        EXPECT_DOUBLE_EQ(nf.Valor_Total_ISS, c.iss) << c.itens[0].preco;
+        EXPECT_DOUBLE_EQ(nf.Valor_Total_IR, c.ir) << c.itens[0].preco;
     }
 }
 

@@ -190,3 +190,40 @@ TEST(Partilha, EstadoDoDestinatario)
     EXPECT_EQ(ResolverUFDestinatario("BA", "SP", 10, "65", enderecos), "SP"); // NFC-e: own state
     EXPECT_EQ(ResolverUFDestinatario("BA", "SP", 10, "55", enderecos), "BA");
 }
+
+// The shares are worked on the exact base and rate: a product a hair below a half cent stays
+// below it, and the Simples base of quantity x unit price is held at four decimals on the exact
+// product (3 x 2,00005 = 6,00015, a tie going to the even 6,0002).
+TEST(Partilha, ParcelasNoValorExato)
+{
+    struct Caso {
+        const char* nome;
+        const char* regime;
+        const char* base;
+        const char* quantidade;
+        double unitario;
+        const char* fcp;
+        const char* bcDestino, *fcpDestino, *icmsDestino;
+    };
+    const Caso casos[] = {
+        // 5001,9999 x 2,0001 % = 100,0449999999: 100,04, never 100,05
+        {"quase meio centavo", "Lucro Presumido", "5001.9999", "2", 60, "2.0001", "5001.9999", "100.04", "675.27"},
+        {"base do Simples", "Simples Nacional", "100", "3", 2.00005, "2", "6.0002", "0.12", "0.81"},
+    };
+    for (const Caso& caso : casos) {
+        auto c = ContextoSPBA();
+        c.RegimeEmitente = caso.regime;
+        auto it = ItemBase100();
+        it.BaseCalculo_Icms = Currency::parse(caso.base);
+        it.Quantidade = Currency::parse(caso.quantidade);
+        it.ValorUnitario = caso.unitario;
+        it.Desconto = Currency();
+        it.DescontoItem = Currency();
+        it.FCPESTADO = Currency::parse(caso.fcp);
+        auto r = CalcularPartilhaIcms(c, {it});
+        ASSERT_EQ(r.size(), 1u);
+        EXPECT_EQ(r[0].BC_UF_DESTINO, Currency::parse(caso.bcDestino)) << caso.nome;
+        EXPECT_EQ(r[0].VALOR_FCP_UF_DESTINO, Currency::parse(caso.fcpDestino)) << caso.nome;
+        EXPECT_EQ(r[0].VALOR_ICMS_UF_DESTINO, Currency::parse(caso.icmsDestino)) << caso.nome;
+    }
+}

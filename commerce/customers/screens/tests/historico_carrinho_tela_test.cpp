@@ -148,6 +148,26 @@ TEST_F(HistoricoCarrinhoTest, UltimasVendasNumeradasEmCartoes)
     EXPECT_FALSE(f.lblAguarde->isVisible());
 }
 
+// The cards show the cents of the stored amount, half away from zero: 1,005 is 1,01 and
+// 2,675 is 2,68 (their doubles lie just below the half cent).
+TEST_F(HistoricoCarrinhoTest, UltimasVendasMostramOsCentavosDoValorGuardado)
+{
+    const auto e = Empresa("Cliente C");
+    const auto reg = Inserir("registro", {{"empresa_Ref", e}, {"tipoRegistro", "C"}, {"modeloRegistro", "IT"},
+                                          {"status", "Ativo"}, {"data", "2026-03-01 00:00:00"}});
+    Inserir("registro_item", {{"registro_Ref", reg}, {"produto_Ref", 7}, {"produto_Desc", "PREGO"}, {"quantidade", 3},
+                              {"valorUnitario", 1.005}, {"desconto", 0.015}, {"valorTotal", 2.675}});
+
+    TfrmEmpresaUltimasVendasItens f;
+    f.Open(std::to_string(e), false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.Lendo(); }, qv::teste::kLimiteEsperaMs)) << Mensagens();
+    ASSERT_EQ(f.lbVendas->count(), 1);
+    QFrame* card = Cartao(f.lbVendas, 0);
+    EXPECT_EQ(Valor(card, "Valor Unit."), "1,01");
+    EXPECT_EQ(Valor(card, "Desconto"), "0,02");
+    EXPECT_EQ(Valor(card, "Valor Total"), "2,68");
+}
+
 TEST_F(HistoricoCarrinhoTest, CarrinhoDeUmDocumentoEEscolhaDoProduto)
 {
     Inserir("Carrinho", {{"cPF_CNPJ", "123.456.789-01"}, {"refProduto", 1}, {"descricao", "PAO"}, {"quantidade", 2},

@@ -585,6 +585,32 @@ TEST_F(TributacaoTelaTest, ComandosDaEdicaoComoBotoes)
     EXPECT_TRUE(tela_->lblbtnFiscalTributacao_ItemInserir->isVisible());
 }
 
+// After a save the state list still fits its panel at 1280x720 (more states than it shows): its
+// row numbers and headings stay inside the list, under the group's title, when the rule is opened
+// again.
+TEST_F(TributacaoTelaTest, ListaDeEstadosCabeNoPainelDepoisDeGravar)
+{
+    Abrir();
+    tela_->resize(1280, 720);
+    Inserir();
+    Regra("Descricao", "Revenda");
+    SaidaPisCofins();
+    Item("MG", "000", 18);
+    NovoItem("SP", "010", 12);
+    NovoItem("RJ", "000", 20);
+    for (const char* uf : {"PR", "SC", "RS", "BA", "GO"}) NovoItem(uf, "000", 17);
+    Gravar();
+    ASSERT_FALSE(tela_->isEmInsersao) << Mensagens();
+    const std::int64_t ref = tela_->DataSet()->field("Referencia").asInteger();
+    Alterar(ref);
+    QApplication::processEvents();
+    QTableView* lista = tela_->lvwTributacao_Item;
+    ASSERT_TRUE(lista->isVisible());
+    std::string achados;
+    for (const std::string& p : ProblemasEncaixe(tela_->rtgEdicao)) achados += p + "\n";
+    EXPECT_EQ(achados, "");
+}
+
 // A question a command asks (another window taking the keyboard) is no exit from the ICMS code:
 // it is not checked then, and a warning does not stack on the question; leaving the input for
 // the next one still checks it.
