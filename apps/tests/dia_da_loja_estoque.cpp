@@ -29,15 +29,6 @@ QString ValorNaColuna(TfrmGridPadrao* tela, const QString& texto, const QString&
     return QStringLiteral("(sem a linha)");
 }
 
-// A stored number of a row, its field named in any case (0 when absent).
-double Numero(const nlohmann::json& j, const char* campo)
-{
-    for (auto it = j.begin(); it != j.end(); ++it)
-        if (QString::fromStdString(it.key()).compare(QLatin1String(campo), Qt::CaseInsensitive) == 0)
-            return it->is_number() ? it->get<double>() : QString::fromStdString(it->is_string() ? it->get<std::string>() : "").toDouble();
-    return 0;
-}
-
 } // namespace
 
 // The shop's opening stock of the day's product: 100 units in its main location.

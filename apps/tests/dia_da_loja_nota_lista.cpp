@@ -17,21 +17,6 @@
 
 namespace {
 
-// A command of the list's side panel, once the list is on screen and nothing loads, scrolled into
-// view as the user scrolls the panel to it; it lies inside the main window.
-TLabelClicavel* Comando(TfrmNotaFiscalCompleto* lista, const char* legenda)
-{
-    const TBotaoComando& b = lista->Comandos.at(QString::fromUtf8(legenda));
-    EXPECT_TRUE(EsperarAte([&] { return b.lbl->isVisible() && b.lbl->isEnabled() && !TLoading::Mostrado(); }, kLimite))
-        << legenda;
-    lista->scrComandos->ensureWidgetVisible(b.rtg);
-    QApplication::processEvents();
-    QWidget* janela = b.lbl->window();
-    const QRect onde(b.lbl->mapTo(janela, QPoint(0, 0)), b.lbl->size());
-    EXPECT_TRUE(janela->rect().contains(onde)) << legenda;
-    return b.lbl;
-}
-
 // Keys typed into the focused `w`, accented letters included (as a keyboard layout gives them).
 void Teclar(QWidget* w, const QString& texto)
 {
@@ -73,7 +58,7 @@ void DiaDaLoja::CartaCorrecaoEExportacao()
     ClicarLinha(lista->lvwListagem, QStringLiteral("MARIA DA SILVA"));
     const QString correcao = QStringLiteral("Endereço de entrega: Av. Paulista, 1000, conjunto 12");
     ASSERT_TRUE(NaJanela<TFrmCartaCorrecao>(
-        [&] { Clicar(Comando(lista, "Carta de Correção")); },
+        [&] { Clicar(ComandoDaLista(lista, "Carta de Correção")); },
         [&](TFrmCartaCorrecao* carta) {
             ASSERT_EQ(carta->ListBox1->count(), 1);   // "Nova Correção..." only
             EXPECT_EQ(carta->lblCliente->text(), QStringLiteral("MARIA DA SILVA"));
@@ -129,7 +114,7 @@ void DiaDaLoja::CartaCorrecaoEExportacao()
     gravador->Limpar();
     ClicarLinha(lista->lvwListagem, QStringLiteral("MARIA DA SILVA"));
     ASSERT_TRUE(NaJanela<TfrmExportarXML>(
-        [&] { Clicar(Comando(lista, "Exportar XML")); },
+        [&] { Clicar(ComandoDaLista(lista, "Exportar XML")); },
         [&](TfrmExportarXML* exportar) {
             EXPECT_EQ(exportar->cbxTipoExportacao->currentText(), QStringLiteral("NF atual"));
             ASSERT_TRUE(NaJanela<QFileDialog>(
@@ -182,7 +167,7 @@ void DiaDaLoja::CancelamentoDaNota()
         gravador->Limpar();
         ClicarLinha(lista->lvwListagem, QStringLiteral("MARIA DA SILVA"));
         ASSERT_TRUE(NaJanela<TfrmCancInutMotivoNF>(
-            [&] { Clicar(Comando(lista, "Cancelar NF-e")); },
+            [&] { Clicar(ComandoDaLista(lista, "Cancelar NF-e")); },
             [&](TfrmCancInutMotivoNF* dialogo) {
                 EXPECT_EQ(dialogo->windowTitle(), QStringLiteral("Motivo Cancelamento"));
                 QTest::mouseClick(dialogo->memMotivo->viewport(), Qt::LeftButton, {}, dialogo->memMotivo->viewport()->rect().center());
@@ -198,7 +183,7 @@ void DiaDaLoja::CancelamentoDaNota()
         SCOPED_TRACE("Boleto vinculado");
         gravador->Limpar();
         ClicarLinha(lista->lvwListagem, QStringLiteral("MARIA DA SILVA"));
-        EXPECT_FALSE(NaJanela<TfrmCancInutMotivoNF>([&] { Clicar(Comando(lista, "Cancelar NF-e")); }, [](TfrmCancInutMotivoNF*) {}))
+        EXPECT_FALSE(NaJanela<TfrmCancInutMotivoNF>([&] { Clicar(ComandoDaLista(lista, "Cancelar NF-e")); }, [](TfrmCancInutMotivoNF*) {}))
             << mensagens();
         EXPECT_NE(mensagens().find("Nota Fiscal não pode ser cancelada, pois a mesma possui boleto vinculado.\rCancele antes o boleto "
                                    "(Registros, a parcela, \"Gerar Boleto\" → \"Cancelar Boleto\")"),

@@ -1,10 +1,12 @@
 // A shop's second day, done as its user does it on the registrations of its first one: a product
-// with a real NCM found by words, the counter sale whose receipt comes out on a machine without a
+// with a real NCM found by words, its purchase from a supplier in another state imported from the
+// supplier's NF-e, the counter sale whose receipt comes out on a machine without a
 // printer, a static PIX payment form, the cash closing printed.
 #include "uDiaDaLoja.h"
 
 #include <QAction>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QListWidget>
@@ -19,7 +21,12 @@
 #include "uComandosLiquidacao.h"
 #include "uDmGerarRelatorio.h"
 #include "uFrmDocumentoCompleto.h"
+#include "uFrmAtualizaPreco.h"
 #include "uFrmFechamentoCaixa.h"
+#include "uFrmImportacaoXml.h"
+#include "uFrmImportacaoXmlPagamentoFrame.h"
+#include "uFrmPlanoContas.h"
+#include "ufrmImportacaoXmlFrame.h"
 #include "uFrmGridPadrao.h"
 #include "uFrmConsultaFiscal.h"
 #include "uFrmRegistroComplemento.h"
@@ -34,6 +41,7 @@ TEST_F(DiaDaLoja, SegundoDia)
     TDmGerarRelatorio::DefinirAbrirArquivo([this](const std::string& a) { abertos.push_back(a); });
     ASSERT_NO_FATAL_FAILURE(CadastrosDaLoja());
     ASSERT_NO_FATAL_FAILURE(ProdutoComNcmPorPalavras());
+    ASSERT_NO_FATAL_FAILURE(CompraPelaNotaDoFornecedor());
     ASSERT_NO_FATAL_FAILURE(VendaInterestadualComDifal());
     ASSERT_NO_FATAL_FAILURE(VendaVarejoComRecibo());
     ASSERT_NO_FATAL_FAILURE(OrcamentoTermicoEmTresParcelas());
@@ -84,6 +92,140 @@ void DiaDaLoja::ProdutoComNcmPorPalavras()
         EXPECT_EQ(Currency::parse(Texto(p, "venda")), Currency::parse("24.95"));
     }
     EXPECT_TRUE(achou) << mensagens();
+}
+
+// "Nota Fiscal" → "Importar Xml Entrada": the supplier's authorised NF-e (a malharia in Rio de
+// Janeiro, 10 T-shirts at 12,00, two duplicates of 60,00) picked by its name in the file
+// dialog. A new shop has no entry CFOP for a purchase from another state and no account to pay
+// from: the import names the CFOP its item asks for (2.102) and where to register it and the
+// account, and "Gravar NF" where its payment form is made. All three registered there, the NF-e imported again: the CFOP offered, the row linked to
+// the shop's T-shirt by its code, each duplicate paid by the new debit form from the new
+// account, "Gravar NF". On the server: the purchase, its item's CFOP, its instalments' account,
+// the T-shirt's stock up by 10.
+void DiaDaLoja::CompraPelaNotaDoFornecedor()
+{
+    SCOPED_TRACE("Nota do fornecedor");
+    const std::string arquivo = std::string(QUORVEL_RAIZ) + "/apps/tests/dados/nfe_fornecedor_rj.xml";
+    std::string camiseta;
+    double estoqueAntes = 0;
+    for (const auto& p : Linhas("produto"))
+        if (Texto(p, "descricao") == "CAMISETA ALGODAO BRANCA M") {
+            camiseta = Texto(p, "referencia");
+            estoqueAntes = Numero(p, "estoque");
+        }
+    ASSERT_FALSE(camiseta.empty());
+    // The import opened from the invoice list, the file's name typed into the file dialog; `passos`
+    // once its rows are shown.
+    const auto importar = [&](const std::function<void(TFrmImportacaoXml*)>& passos) {
+        auto* lista = AbrirMenu<TfrmNotaFiscalCompleto>("btnMenuNotaFiscal");
+        ASSERT_NE(lista, nullptr);
+        ASSERT_TRUE(EsperarAte([&] { return lista->btnBuscar->isEnabled() && !TLoading::Mostrado(); }, kLimite)) << mensagens();
+        ASSERT_TRUE(NaJanela<TFrmImportacaoXml>([&] { Clicar(ComandoDaLista(lista, "Importar Xml Entrada")); }, [&](TFrmImportacaoXml* tela) {
+            ASSERT_TRUE(EsperarAte([&] { return !TLoading::Mostrado(); }, kLimite));
+            ASSERT_TRUE(NaJanela<QFileDialog>([&] { Clicar(tela->btnImportar.lbl); }, [&](QFileDialog* dialogo) {
+                auto* nome = dialogo->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                ASSERT_NE(nome, nullptr);
+                Digitar(nome, QString::fromStdString(arquivo));
+                QTest::keyClick(nome, Qt::Key_Return);
+            })) << mensagens();
+            ASSERT_TRUE(EsperarAte([&] { return tela->ListaImportacaoXmlFrame.size() == 1 && !TLoading::Mostrado(); }, kLimite))
+                << mensagens();
+            EXPECT_EQ(tela->edtEmpresa_Razao->text(), QStringLiteral("Malharia Carioca Ltda"));
+            passos(tela);
+        }, {.lacoProprio = false})) << mensagens();
+    };
+
+    gravador->Limpar();
+    QString semConta;
+    ASSERT_NO_FATAL_FAILURE(importar([&](TFrmImportacaoXml* tela) {
+        EXPECT_TRUE(tela->cbxCfopDescricao->isEnabled());
+        EXPECT_EQ(tela->cbxCfopDescricao->count(), 0);
+        ASSERT_FALSE(tela->ListaImportacaoXmlPagamentoFrame.empty());
+        QComboBox* conta = tela->ListaImportacaoXmlPagamentoFrame[0].Frame->cbxPagClassificacaoConta;
+        if (conta->count() == 0) semConta = conta->placeholderText();
+        // "Gravar NF": the shop has no payment form of its own for paying a supplier either
+        Clicar(tela->btnGravarNF.lbl);
+        ASSERT_TRUE(EsperarAte([&] { return !TLoading::Mostrado(); }, kLimite));
+        EXPECT_FALSE(tela->Gravado);
+    }));
+    EXPECT_NE(mensagens().find("Cadastre-a em Configurações, botão \"Formas de Pagamento\""), std::string::npos) << mensagens();
+    EXPECT_EQ(mensagens().find("não é a empresa atual"), std::string::npos) << mensagens();
+    EXPECT_NE(mensagens().find("os itens pedem 2.102"), std::string::npos) << mensagens();
+    EXPECT_NE(mensagens().find("Configurações, botão \"CFOP\""), std::string::npos) << mensagens();
+    // Where the account is made, when the shop has none.
+    EXPECT_TRUE(semConta.isEmpty() || semConta == QStringLiteral("Configurações > Classificação de Conta")) << semConta.toStdString();
+
+    ASSERT_NO_FATAL_FAILURE(NovoCfop("2102"));
+    NaConfiguracao<TfrmTipoDocumento>("btnTipoDocumento", [&](TfrmTipoDocumento* forma) {
+        Inserir(forma);
+        DigitarTab(forma->edtDescricao, "Boleto Fornecedor");
+        Escolher(forma->cbxCreditoDebito, QStringLiteral("Débito"));
+        Escolher(forma->cbxformaPgtoNFe, QStringLiteral("15"));
+        Gravar(forma);
+    });
+    NaConfiguracao<TfrmPlanoContas>("btnPlanoContas", [&](TfrmPlanoContas* plano) {
+        Inserir(plano);
+        DigitarTab(plano->edtDescricao, "FORNECEDORES DE MERCADORIAS");
+        Escolher(plano->cbxTipo, QStringLiteral("Pagar"));
+        Escolher(plano->cbxTipoConta, QStringLiteral("Efetiva"));
+        Gravar(plano);
+    });
+    std::string conta;
+    for (const auto& c : Linhas("planocontas"))
+        if (Texto(c, "descricao") == "FORNECEDORES DE MERCADORIAS") conta = Texto(c, "referencia");
+    ASSERT_FALSE(conta.empty()) << mensagens();
+
+    gravador->Limpar();
+    bool precos = false;
+    ASSERT_NO_FATAL_FAILURE(importar([&](TFrmImportacaoXml* tela) {
+        ASSERT_GT(tela->cbxCfopDescricao->count(), 0) << mensagens();
+        EXPECT_TRUE(tela->cbxCfopDescricao->currentText().startsWith(QStringLiteral("2.102"))) << tela->cbxCfopDescricao->currentText().toStdString();
+        TfrmImportacaoXmlFrame* linha = tela->ListaImportacaoXmlFrame[0].Frame;
+        EXPECT_TRUE(linha->cbxCfop->currentText().startsWith(QStringLiteral("2.102"))) << linha->cbxCfop->currentText().toStdString();
+        ClicarAba(tela->tabPrincipal, QStringLiteral("Itens (F3)"));
+        DigitarTab(linha->edtCodigoSistema, QString::fromStdString(camiseta));
+        ASSERT_TRUE(EsperarAte([&] { return linha->edtDescricaoSistema->text() == QStringLiteral("CAMISETA ALGODAO BRANCA M") && !TLoading::Mostrado(); }, kLimite))
+            << mensagens();
+        ClicarAba(tela->tabPrincipal, QStringLiteral("Pagamento (F4)"));
+        ASSERT_EQ(tela->ListaImportacaoXmlPagamentoFrame.size(), 2u);
+        for (const auto& p : tela->ListaImportacaoXmlPagamentoFrame) {
+            Escolher(p.Frame->cbxPagTipoDocumento, QStringLiteral("Boleto Fornecedor"));
+            Escolher(p.Frame->cbxPagClassificacaoConta, QStringLiteral("FORNECEDORES DE MERCADORIAS"));
+        }
+        // After the save the new costs are offered for the prices: left as they are.
+        precos = NaJanela<TFrmAtualizaPreco>([&] { Clicar(tela->btnGravarNF.lbl); }, [&](TFrmAtualizaPreco* atualiza) {
+            EXPECT_EQ(atualiza->Linhas.size(), 1u) << mensagens();   // the T-shirt's new cost
+        }, {.lacoProprio = false});
+        ASSERT_TRUE(EsperarAte([&] { return !tela->isVisible(); }, kLimite)) << mensagens();
+    }));
+    EXPECT_TRUE(precos) << mensagens();
+    EXPECT_NE(mensagens().find("Nota Fiscal importada com sucesso"), std::string::npos) << mensagens();
+
+    std::string fornecedor;
+    for (const auto& e : Linhas("empresa"))
+        if (Texto(e, "razaoSocial") == "Malharia Carioca Ltda") fornecedor = Texto(e, "referencia");
+    ASSERT_FALSE(fornecedor.empty()) << mensagens();
+    std::vector<nlohmann::json> compra;
+    for (const auto& r : Linhas("registro"))
+        if (Texto(r, "empresa_Ref") == fornecedor) compra.push_back(r);
+    ASSERT_EQ(compra.size(), 2u) << mensagens();
+    for (const auto& r : compra) {
+        EXPECT_EQ(Texto(r, "tipoRegistro"), "D") << r.dump();
+        EXPECT_EQ(Currency::parse(Texto(r, "valor")), Currency::parse("60.00")) << r.dump();
+        EXPECT_EQ(Texto(r, "planoContas_Ref"), conta) << r.dump();
+    }
+    std::vector<nlohmann::json> itens;
+    for (const auto& i : Linhas("registro_item"))
+        if (Texto(i, "produto_Ref") == camiseta) itens.push_back(i);
+    ASSERT_EQ(itens.size(), 1u) << mensagens();
+    EXPECT_EQ(Texto(itens[0], "operacao"), "2.102") << itens[0].dump();
+    bool nota = false;
+    for (const auto& n : Linhas("notafiscal")) nota = nota || Texto(n, "chave") == "NFe33261233444555000181550010000007891000007899";
+    EXPECT_TRUE(nota) << mensagens();
+    for (const auto& p : Linhas("produto"))
+        if (Texto(p, "referencia") == camiseta) {
+            EXPECT_EQ(Numero(p, "estoque"), estoqueAntes + 10) << p.dump();
+        }
 }
 
 namespace {

@@ -29,6 +29,7 @@
 #include "uFrmEmpresa.h"
 #include "uFrmGridPadrao.h"
 #include "uFrmMinhaEmpresa.h"
+#include "uFrmNotaFiscalCompleto.h"
 #include "uFrmProduto.h"
 #include "uAbaNotaFiscalRegistro.h"
 #include "uFrmRegistroCompleto.h"
@@ -67,6 +68,7 @@ protected:
     void PaginaDaNota(TfrmRegistroCompleto* registros, const QString& cliente, TfrmRegistroNotaFiscal*& nota);
     // The second day's steps.
     void ProdutoComNcmPorPalavras();
+    void CompraPelaNotaDoFornecedor();   // a supplier's NF-e imported into a purchase, stock up
     void VendaInterestadualComDifal();   // its first instalment settled with its freight
     void VendaVarejoComRecibo();   // editions with the counter checkout: the receipt printed
     void OrcamentoTermicoEmTresParcelas();   // editions with quotes
@@ -170,6 +172,8 @@ protected:
         if (!c->currentText().contains(item)) {
             QTest::keyClick(c, Qt::Key_Home);
             for (int i = 0; i < c->count() && !c->currentText().contains(item); ++i) QTest::keyClick(c, Qt::Key_Down);
+            // Home may stop past the first item (a list whose first item is not the default): back up
+            for (int i = 0; i < c->count() && !c->currentText().contains(item); ++i) QTest::keyClick(c, Qt::Key_Up);
         }
         ASSERT_TRUE(c->currentText().contains(item)) << c->objectName().toStdString() << ": " << c->currentText().toStdString();
         Tab();
@@ -204,6 +208,28 @@ protected:
             if (QString::fromStdString(it.key()).compare(QLatin1String(campo), Qt::CaseInsensitive) == 0)
                 return it->is_string() ? it->get<std::string>() : it->dump();
         return {};
+    }
+    // A command of the list's side panel, once the list is on screen and nothing loads, scrolled into
+    // view as the user scrolls the panel to it; it lies inside the main window.
+    static TLabelClicavel* ComandoDaLista(TfrmNotaFiscalCompleto* lista, const char* legenda)
+    {
+        const TBotaoComando& b = lista->Comandos.at(QString::fromUtf8(legenda));
+        EXPECT_TRUE(EsperarAte([&] { return b.lbl->isVisible() && b.lbl->isEnabled() && !TLoading::Mostrado(); }, kLimite))
+            << legenda;
+        lista->scrComandos->ensureWidgetVisible(b.rtg);
+        QApplication::processEvents();
+        QWidget* janela = b.lbl->window();
+        const QRect onde(b.lbl->mapTo(janela, QPoint(0, 0)), b.lbl->size());
+        EXPECT_TRUE(janela->rect().contains(onde)) << legenda;
+        return b.lbl;
+    }
+    // A stored number of a row, its field named in any case (0 when absent).
+    static double Numero(const nlohmann::json& j, const char* campo)
+    {
+        for (auto it = j.begin(); it != j.end(); ++it)
+            if (QString::fromStdString(it.key()).compare(QLatin1String(campo), Qt::CaseInsensitive) == 0)
+                return it->is_number() ? it->get<double>() : QString::fromStdString(it->is_string() ? it->get<std::string>() : "").toDouble();
+        return 0;
     }
     // A click on the tab of that caption.
     static void ClicarAba(QTabWidget* t, const QString& rotulo)

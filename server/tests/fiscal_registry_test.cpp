@@ -166,9 +166,16 @@ TEST_F(FiscalRegistryRoutes, TheOfficialOperationListComesFromItsDemoList)
     EXPECT_EQ(rows[0].value("modelo", ""), "55;65;");
     EXPECT_EQ(rows[0].value("subs_Tributaria", ""), "SIM");
     EXPECT_EQ(rows[0].value("emitente", ""), "Próprio");
-    const nlohmann::json interstate = get("Operacao/codigo=6.102-1&").json();
-    ASSERT_EQ(interstate.size(), 1u);
-    EXPECT_EQ(interstate[0].value("modelo", ""), "55;");
+    // Sales to and purchases from another state, with and without tax substitution (a new shop
+    // registers the entry CFOP its supplier's invoice asks for).
+    for (const auto& [code, st, issuer] : {std::tuple{"6.102-1", "NÃO", "Próprio"}, std::tuple{"1.403-1", "SIM", "Terceiros"},
+                                           std::tuple{"2.102-1", "NÃO", "Terceiros"}, std::tuple{"2.403-1", "SIM", "Terceiros"}}) {
+        const nlohmann::json other = get(std::string("Operacao/codigo=") + code + "&").json();
+        ASSERT_EQ(other.size(), 1u) << code;
+        EXPECT_EQ(other[0].value("modelo", ""), "55;") << code;
+        EXPECT_EQ(other[0].value("subs_Tributaria", ""), st) << code;
+        EXPECT_EQ(other[0].value("emitente", ""), issuer) << code;
+    }
 }
 
 TEST_F(FiscalRegistryRoutes, EveryMunicipalityOfTheCodeTableIsSeeded)
