@@ -307,14 +307,7 @@ void DiaDaLoja::VendaInterestadualComDifal()
     DigitarTab(complemento->edtFrete, "10,00");
     DigitarTab(complemento->edtStrDesconto, "4,90");
     EXPECT_EQ(registros->lblTotal->text(), QStringLiteral("55,00")) << mensagens();
-    Clicar(registros->lblLateralAvancar);
-    ASSERT_EQ(registros->tbcDados->currentWidget(), registros->tabParcela) << mensagens();
-    auto* parcelas = registros->findChild<TfrmRegistroParcela*>();
-    ASSERT_NE(parcelas, nullptr);
-    Escolher(parcelas->cbxTipoDocumento_Desc, QStringLiteral("Boleto"));
-    DigitarTab(parcelas->edtTipoDocumentoNumParcela, "2");
-    Clicar(parcelas->btnReparcelar);
-    EXPECT_EQ(parcelas->QuantidadeParcelas(), 2) << mensagens();
+    ASSERT_NO_FATAL_FAILURE(DuasParcelasEmBoleto(registros));
     // Saved, also past the warning of freight without a carrier if one is raised (the shop
     // delivers by itself); no answer is left queued for what follows.
     gravador->Responder(mrSim);

@@ -177,14 +177,7 @@ void DiaDaLoja::VendaAteNotaEmitida()
         // "Avançar" to the complement, "Avançar" to the installments, paid by "Boleto".
         Clicar(registros->lblLateralAvancar);
         ASSERT_EQ(registros->tbcDados->currentWidget(), registros->tabComplemento) << mensagens();
-        Clicar(registros->lblLateralAvancar);
-        ASSERT_EQ(registros->tbcDados->currentWidget(), registros->tabParcela) << mensagens();
-        auto* parcelas = registros->findChild<TfrmRegistroParcela*>();
-        ASSERT_NE(parcelas, nullptr);
-        Escolher(parcelas->cbxTipoDocumento_Desc, QStringLiteral("Boleto"));
-        DigitarTab(parcelas->edtTipoDocumentoNumParcela, "2");
-        Clicar(parcelas->btnReparcelar);
-        EXPECT_EQ(parcelas->QuantidadeParcelas(), 2) << mensagens();
+        ASSERT_NO_FATAL_FAILURE(DuasParcelasEmBoleto(registros));
 
         // Saved: two installments of the record on the server.
         Gravar(registros);
@@ -279,6 +272,19 @@ void DiaDaLoja::NovaVendaAteItens(const QString& cliente, TfrmRegistroCompleto*&
     itens = registros->findChild<TfrmRegistroProduto*>();
     ASSERT_NE(itens, nullptr);
     ASSERT_TRUE(EsperarAte([&] { return !itens->fProdutoConsulta->Carregando() && !TLoading::Mostrado(); }, kLimite));
+}
+
+// "Avançar" from the complement to the installments, paid by "Boleto" in two.
+void DiaDaLoja::DuasParcelasEmBoleto(TfrmRegistroCompleto* registros)
+{
+    Clicar(registros->lblLateralAvancar);
+    ASSERT_EQ(registros->tbcDados->currentWidget(), registros->tabParcela) << mensagens();
+    auto* parcelas = registros->findChild<TfrmRegistroParcela*>();
+    ASSERT_NE(parcelas, nullptr);
+    Escolher(parcelas->cbxTipoDocumento_Desc, QStringLiteral("Boleto"));
+    DigitarTab(parcelas->edtTipoDocumentoNumParcela, "2");
+    Clicar(parcelas->btnReparcelar);
+    EXPECT_EQ(parcelas->QuantidadeParcelas(), 2) << mensagens();
 }
 
 // The saved sale of that customer picked on the list, "Emitir Nota Fiscal", "Avançar" through

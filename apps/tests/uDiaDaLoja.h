@@ -66,6 +66,7 @@ protected:
     void NovoCfop(const char* codigo);
     void NovaVendaAteItens(const QString& cliente, TfrmRegistroCompleto*& registros, TfrmRegistroProduto*& itens);
     void PaginaDaNota(TfrmRegistroCompleto* registros, const QString& cliente, TfrmRegistroNotaFiscal*& nota);
+    void DuasParcelasEmBoleto(TfrmRegistroCompleto* registros);
     // The second day's steps.
     void ProdutoComNcmPorPalavras();
     void CompraPelaNotaDoFornecedor();   // a supplier's NF-e imported into a purchase, stock up
