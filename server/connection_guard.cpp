@@ -151,12 +151,15 @@ std::uint64_t ConnectionGuard::cutConnections() const
 
 void ConnectionGuard::watch()
 {
+    // The first look comes one period after the start: at the start there is nothing to cut, and
+    // a look then would run beside the first requests and beside a test's own scanNow, whose
+    // connections a look that listed the descriptors before they came would forget or date
+    // from its older clock reading.
     std::unique_lock lock(mutex_);
-    while (!stopping_) {
+    while (!wake_.wait_for(lock, period_, [this] { return stopping_; })) {
         lock.unlock();
         scan();
         lock.lock();
-        wake_.wait_for(lock, period_, [this] { return stopping_; });
     }
 }
 
