@@ -112,18 +112,21 @@ class Parser {
 public:
     // `keyColumn`: the table's reference compared with whole numbers reads the key column
     // (see compileStoredCondition).
-    Parser(std::vector<Token> tokens, const TableInfo& table, bool keyColumn)
-        : t_(std::move(tokens)), table_(table), reference_(keyColumn ? table.field("referencia") : nullptr)
+    // `bounded`: the field whose required bounds are gathered (see requiredBounds).
+    Parser(std::vector<Token> tokens, const TableInfo& table, bool keyColumn, const FieldInfo* bounded = nullptr)
+        : t_(std::move(tokens)), table_(table), reference_(keyColumn ? table.field("referencia") : nullptr), bounded_(bounded)
     {
     }
 
     SqlFragment parse()
     {
-        SqlFragment f = parseOr(0);
+        SqlFragment f = parseOr(0, true);
         if (peek().kind != Tok::End)
             fail("termo inesperado", peek());
         return f;
     }
+
+    const FieldBounds& bounds() const { return bounds_; }
 
 private:
     const Token& peek() const { return t_[p_]; }
@@ -152,12 +155,16 @@ private:
         into.values.insert(into.values.end(), part.values.begin(), part.values.end());
     }
 
-    SqlFragment parseOr(int depth)
+    // `required`: the whole condition holds only where this part holds (see requiredBounds).
+    SqlFragment parseOr(int depth, bool required)
     {
-        SqlFragment left = parseAnd(depth);
+        const FieldBounds before = bounds_;
+        SqlFragment left = parseAnd(depth, required);
+        if (keyword("or"))
+            bounds_ = before;   // one side of an "or" is not required by the whole
         while (keyword("or")) {
             next();
-            SqlFragment right = parseAnd(depth);
+            SqlFragment right = parseAnd(depth, false);
             SqlFragment joined;
             joined.sql = "(";
             append(joined, left);
@@ -169,12 +176,12 @@ private:
         return left;
     }
 
-    SqlFragment parseAnd(int depth)
+    SqlFragment parseAnd(int depth, bool required)
     {
-        SqlFragment left = parseUnary(depth);
+        SqlFragment left = parseUnary(depth, required);
         while (keyword("and")) {
             next();
-            SqlFragment right = parseUnary(depth);
+            SqlFragment right = parseUnary(depth, required);
             SqlFragment joined;
             joined.sql = "(";
             append(joined, left);
@@ -186,13 +193,13 @@ private:
         return left;
     }
 
-    SqlFragment parseUnary(int depth)
+    SqlFragment parseUnary(int depth, bool required)
     {
         if (depth > kMaxDepth)
             fail("aninhamento profundo demais", peek());
         if (keyword("not")) {
             next();
-            SqlFragment inner = parseUnary(depth + 1);
+            SqlFragment inner = parseUnary(depth + 1, false);
             SqlFragment f;
             f.sql = "(NOT ";
             append(f, inner);
@@ -201,13 +208,13 @@ private:
         }
         if (peek().kind == Tok::LParen) {
             next();
-            SqlFragment inner = parseOr(depth + 1);
+            SqlFragment inner = parseOr(depth + 1, required);
             if (peek().kind != Tok::RParen)
                 fail("falta ')'", peek());
             next();
             return inner;
         }
-        return parsePredicate();
+        return parsePredicate(required);
     }
 
     Operand parseOperand()
@@ -273,7 +280,22 @@ private:
         literal.sql.values.assign(1, SqlValue(value));
     }
 
-    SqlFragment parsePredicate()
+    // A comparison of the gathered field with a text, required by the whole condition: the text
+    // (as bound) bounds the field from below, from above, or both (an equality).
+    void bound(bool required, const Operand& field, const Operand& literal, bool lower, bool upper)
+    {
+        if (!required || !bounded_ || field.field != bounded_ || !literal.text || literal.sql.values.size() != 1)
+            return;
+        const auto* text = std::get_if<std::string>(&literal.sql.values.front());
+        if (!text)
+            return;
+        if (lower && !bounds_.from)
+            bounds_.from = *text;
+        if (upper && !bounds_.to)
+            bounds_.to = *text;
+    }
+
+    SqlFragment parsePredicate(bool required)
     {
         const Token& startTok = peek();
         Operand left = parseOperand();
@@ -324,6 +346,10 @@ private:
             bindLiteral(high, left, true);
             bindLiteral(left, low, false);
             keyed(left, {&low, &high});
+            if (!negate) {
+                bound(required, left, low, true, false);
+                bound(required, left, high, false, true);
+            }
             f.sql = "(";
             append(f, left.sql);
             f.sql += negate ? " NOT BETWEEN " : " BETWEEN ";
@@ -343,6 +369,10 @@ private:
             bindLiteral(left, right, op == ">=");
             keyed(left, {&right});
             keyed(right, {&left});
+            // The field on the left is bounded as the operator reads; on the right, the other way.
+            const bool below = op == ">" || op == ">=" || op == "=", above = op == "<" || op == "<=" || op == "=";
+            bound(required, left, right, below, above);
+            bound(required, right, left, above, below);
             f.sql = "(";
             append(f, left.sql);
             f.sql += " " + op + " ";
@@ -357,14 +387,20 @@ private:
     std::size_t p_ = 0;
     const TableInfo& table_;
     const FieldInfo* reference_;
+    const FieldInfo* bounded_;
+    FieldBounds bounds_;
 };
 
-SqlFragment compile(std::string_view text, const TableInfo& table, bool keyColumn)
+Parser parserOf(std::string_view text, const TableInfo& table, bool keyColumn, const FieldInfo* bounded)
 {
     if (text.size() > kMaxLength)
         throw FilterError("Filtro avançado longo demais");
-    Parser parser(tokenize(text), table, keyColumn);
-    return parser.parse();
+    return Parser(tokenize(text), table, keyColumn, bounded);
+}
+
+SqlFragment compile(std::string_view text, const TableInfo& table, bool keyColumn)
+{
+    return parserOf(text, table, keyColumn, nullptr).parse();
 }
 
 } // namespace
@@ -402,5 +438,12 @@ SqlFragment fieldExpression(const FieldInfo& field)
 SqlFragment compileCondition(std::string_view text, const TableInfo& table) { return compile(text, table, false); }
 
 SqlFragment compileStoredCondition(std::string_view text, const TableInfo& table) { return compile(text, table, true); }
+
+FieldBounds requiredBounds(std::string_view text, const TableInfo& table, const FieldInfo& field)
+{
+    Parser parser = parserOf(text, table, false, &field);
+    parser.parse();
+    return parser.bounds();
+}
 
 } // namespace qv::server

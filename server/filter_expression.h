@@ -17,6 +17,8 @@
 // json_extract over the record column with the member path bound as well.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "sql_fragment.h"
@@ -33,6 +35,18 @@ SqlFragment compileCondition(std::string_view text, const TableInfo& table);
 // through the key's index instead of testing every row. Any other use of the field is left as
 // compileCondition writes it.
 SqlFragment compileStoredCondition(std::string_view text, const TableInfo& table);
+
+// The bounds that a condition sets on one field for every row it keeps, taken from its
+// comparisons of that field with a text ("between", "=", "<", "<=", ">", ">=") that the whole
+// condition requires: joined to it by "and" only, outside any "or" and "not". Each bound is the
+// first such text of its side, in the form compileCondition binds it (a date as
+// normaliseDateLiteral writes it); a strict comparison gives its text as an inclusive bound, so
+// every row the condition keeps lies within them. Nothing for a side no such comparison sets.
+// Throws FilterError as compileCondition does.
+struct FieldBounds {
+    std::optional<std::string> from, to;
+};
+FieldBounds requiredBounds(std::string_view text, const TableInfo& table, const FieldInfo& field);
 
 // The SQL expression of one field over the record column `data`, with its path bound
 // (date-times compared by their first 19 characters, "yyyy-mm-ddThh:mm:ss").

@@ -4,6 +4,7 @@
 #include "json_text.h"
 #include "row_access.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -179,40 +180,87 @@ void RecordStore::indexTableExpression(const TableInfo& table, const std::string
     expressionIndexes_[{table.id, name}] = expression;
 }
 
+bool RecordStore::hasExpressionIndexes(const TableInfo& table, const std::vector<IndexedExpression>& indexes)
+{
+    std::lock_guard lock(mutex_);
+    for (const IndexedExpression& i : indexes) {
+        auto it = expressionIndexes_.find({table.id, i.name});
+        if (it == expressionIndexes_.end() || it->second != i.expression)
+            return false;
+    }
+    return !indexes.empty();
+}
+
+namespace {
+
+// The references of the company's rows whose indexed expression lies within the bounds, read
+// from the index alone. The table named as a literal, as the partial indexes are written, so
+// that they serve.
+SqlFragment indexedRefsWithin(std::int32_t company, const TableInfo& table, const RecordStore::IndexedExpression& index,
+                              const std::optional<std::string>& from, const std::optional<std::string>& to)
+{
+    SqlFragment c{"SELECT ref FROM records INDEXED BY records_t" + std::to_string(table.id) + "_" + index.name +
+                      " WHERE company = ? AND table_id = " + std::to_string(table.id),
+                  {std::int64_t{company}}};
+    if (from) {
+        c.sql += " AND " + index.expression + " >= ?";
+        c.values.emplace_back(*from);
+    }
+    if (to) {
+        c.sql += " AND " + index.expression + " <= ?";
+        c.values.emplace_back(*to);
+    }
+    return c;
+}
+
+} // namespace
+
 std::optional<SqlFragment> RecordStore::indexedRangeCondition(std::int32_t company, const TableInfo& table,
                                                               const std::vector<IndexedExpression>& indexes,
                                                               const std::optional<std::string>& from,
-                                                              const std::optional<std::string>& to)
+                                                              const std::optional<std::string>& to, const std::string& key)
 {
-    if (indexes.empty() || (!from && !to))
+    if ((!from && !to) || !hasExpressionIndexes(table, indexes))
         return std::nullopt;
-    {
-        std::lock_guard lock(mutex_);
-        for (const IndexedExpression& i : indexes) {
-            auto it = expressionIndexes_.find({table.id, i.name});
-            if (it == expressionIndexes_.end() || it->second != i.expression)
-                return std::nullopt;
-        }
-    }
-    // The table named as a literal, as the partial indexes are written, so that they serve.
-    SqlFragment c{"ref IN (", {}};
+    SqlFragment c{key + " IN (", {}};
     for (const IndexedExpression& i : indexes) {
         if (&i != &indexes.front())
             c.sql += " UNION ";
-        c.sql += "SELECT ref FROM records INDEXED BY records_t" + std::to_string(table.id) + "_" + i.name +
-                 " WHERE company = ? AND table_id = " + std::to_string(table.id);
-        c.values.emplace_back(std::int64_t{company});
-        if (from) {
-            c.sql += " AND " + i.expression + " >= ?";
-            c.values.emplace_back(*from);
-        }
-        if (to) {
-            c.sql += " AND " + i.expression + " <= ?";
-            c.values.emplace_back(*to);
-        }
+        SqlFragment refs = indexedRefsWithin(company, table, i, from, to);
+        c.sql += refs.sql;
+        c.values.insert(c.values.end(), refs.values.begin(), refs.values.end());
     }
     c.sql += ")";
     return c;
+}
+
+std::optional<SqlFragment> RecordStore::indexedKeyCondition(std::int32_t company, const TableInfo& table,
+                                                            const std::vector<IndexedExpression>& indexes,
+                                                            const std::optional<std::string>& from,
+                                                            const std::optional<std::string>& to, const std::string& key)
+{
+    if ((!from && !to) || !hasExpressionIndexes(table, indexes))
+        return std::nullopt;
+    // How many rows lie within, and from which key to which, read from the indexes alone; of
+    // several indexes, the most rows one of them holds (the rows of all of them are at least as
+    // many) and the keys from the first of them all to the last.
+    std::int64_t count = 0, first = 0, last = 0;
+    for (const IndexedExpression& index : indexes) {
+        const SqlFragment refs = indexedRefsWithin(company, table, index, from, to);
+        std::lock_guard lock(mutex_);
+        auto st = db_.prepare("SELECT count(*), min(ref), max(ref) FROM (" + refs.sql + ")");
+        bindValues(st, refs.values, 1);
+        if (!st.step() || st.columnInt64(0) == 0)
+            continue;
+        first = count > 0 ? std::min(first, st.columnInt64(1)) : st.columnInt64(1);
+        last = count > 0 ? std::max(last, st.columnInt64(2)) : st.columnInt64(2);
+        count = std::max(count, st.columnInt64(0));
+    }
+    if (count == 0)
+        return SqlFragment{"0", {}};
+    if (5 * count < 4 * (last - first + 1))
+        return indexedRangeCondition(company, table, indexes, from, to, key);
+    return SqlFragment{key + " BETWEEN ? AND ?", {first, last}};
 }
 
 std::optional<SqlFragment> RecordStore::indexedMemberCondition(std::int32_t company, const TableInfo& table,

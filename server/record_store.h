@@ -115,14 +115,30 @@ public:
     // whose indexed expression lies within [from, to] (a missing bound is open) for any of the
     // given indexes (name, expression): the references are gathered from the indexes alone, and the
     // read then takes those rows in key order (a page stops at its last row). Nothing when one of
-    // them is not an index of the table or both bounds are missing.
+    // them is not an index of the table or both bounds are missing. `key` names the record key
+    // in the read (the store's column, or a report's view of the table under its alias).
     struct IndexedExpression {
         std::string name, expression;
     };
     std::optional<SqlFragment> indexedRangeCondition(std::int32_t company, const TableInfo& table,
                                                      const std::vector<IndexedExpression>& indexes,
                                                      const std::optional<std::string>& from,
-                                                     const std::optional<std::string>& to);
+                                                     const std::optional<std::string>& to,
+                                                     const std::string& key = "ref");
+    // A condition on the record key (`key`, as in indexedRangeCondition) that every row of the
+    // company within [from, to] of any of such indexes meets, for a read in key order (a list's
+    // page, which stops at its last row): when those rows lie close together in key order (at
+    // least four in five of the keys from the first of them to the last are theirs, as when
+    // records are written as their days come), the keys from the first to the last, which such a
+    // read walks from the first row, stopping at its page's last; otherwise
+    // indexedRangeCondition's list of their keys; "0" when there is none. It asks for no more than
+    // the keys: the read keeps its own test of the expression (where it names the indexed
+    // expression, behind a unary "+", so that SQLite does not read the index's range and sort it
+    // instead). Nothing where indexedRangeCondition gives nothing.
+    std::optional<SqlFragment> indexedKeyCondition(std::int32_t company, const TableInfo& table,
+                                                   const std::vector<IndexedExpression>& indexes,
+                                                   const std::optional<std::string>& from,
+                                                   const std::optional<std::string>& to, const std::string& key = "ref");
     // A condition of a read of the table (RecordStore::read) that keeps the company's rows whose
     // member equals `value`, looked up in that index; nothing when the member has none.
     std::optional<SqlFragment> indexedMemberCondition(std::int32_t company, const TableInfo& table,
@@ -162,6 +178,8 @@ private:
     nlohmann::json canonical(const TableInfo& table, nlohmann::json&& record) const;
     std::int64_t insertCanonical(const Author& author, const TableInfo& table, nlohmann::json data);
     std::int64_t nextRef(std::int32_t company, std::int32_t tableId);
+    // Each of the indexes is the table's index of that expression (indexTableExpression).
+    bool hasExpressionIndexes(const TableInfo& table, const std::vector<IndexedExpression>& indexes);
     // Reads the live row, lets `change` edit its JSON, stamps ultimaAlteracao, writes it back
     // (as deleted when asked) and logs it, all in one transaction; false when no live row.
     bool rewriteLive(const Author& author, const TableInfo& table, std::int64_t ref, const char* action, bool deleted,

@@ -1473,9 +1473,9 @@ std::optional<Reply> Server::readRecordRows(RequestContext& ctx, const TableInfo
             std::string v = normaliseDateLiteral(value, key == "dataf");
             if (v.size() != 19)
                 return Reply::readError("data inválida em " + key + ": " + value);
-            // The path written in the text, as the table's index of its date writes it.
-            SqlFragment c{dateTimeSql(f->member) + (key == "datai" ? " >= ?" : " <= ?"), {v}};
-            q.conditions.push_back(std::move(c));
+            // The path written in the text, as the table's index of its date writes it, behind a
+            // unary "+": the rows are found through that index's keys (below), not its range.
+            q.conditions.push_back(SqlFragment{"+" + dateTimeSql(f->member) + (key == "datai" ? " >= ?" : " <= ?"), {v}});
             (key == "datai" ? periodFrom : periodTo) = v;
         } else {
             // A key registered for the table means what its handler says, even where a column
@@ -1512,12 +1512,13 @@ std::optional<Reply> Server::readRecordRows(RequestContext& ctx, const TableInfo
                     q.conditions.push_back(*indexed);
         }
     }
-    // A table with an index of its date (a long history: records, invoices) reads the period's
-    // rows through it instead of testing every row.
+    // A table with an index of its date (a long history: records, invoices) finds the period's
+    // rows through it and reads them in key order, so that a page stops at its last row whatever
+    // the month or the length of the history.
     if (const FieldInfo* f = table.firstDateTime(); f && (periodFrom || periodTo))
-        if (auto indexed = records_->indexedRangeCondition(ctx.principal.company, table, {{kPeriodIndex, dateTimeSql(f->member)}},
-                                                           periodFrom, periodTo))
-            q.conditions.push_back(*indexed);
+        if (auto keys = records_->indexedKeyCondition(ctx.principal.company, table, {{kPeriodIndex, dateTimeSql(f->member)}},
+                                                      periodFrom, periodTo))
+            q.conditions.push_back(std::move(*keys));
     if (!ordered) {
         for (const std::string& name : defaultOrder)
             if (const FieldInfo* f = table.field(name))

@@ -10,6 +10,7 @@
 #include "painter_canvas.h"
 #include "paths.h"
 #include "record_store.h"
+#include "row_access.h"
 #include "secret_members.h"
 #include "report.h"
 #include "server.h"
@@ -292,8 +293,18 @@ public:
         return Reply::text("{id:" + std::to_string(r.process) + "}");
     }
 
-    // The condition of one filtered table: parsed, qualifiers checked, values bound.
-    SqlFragment condition(const Definition& d, const Json& t)
+    // The condition of one filtered table: parsed, qualifiers checked, values bound (`rows`).
+    // Where it keeps only rows of a period of the table's first date, and the store has its index
+    // of that date, `keys` asks for the keys of the period's rows as that index gives them, under
+    // the alias's key column ("Referencia"): what the condition keeps lies within them, so both
+    // together keep the same rows, and the query then reads the period's rows by key instead of
+    // every row of the company's table.
+    struct TableCondition {
+        SqlFragment rows;
+        std::optional<SqlFragment> keys;
+        std::string keyColumn;   // "<alias>.Referencia"
+    };
+    TableCondition condition(std::int32_t company, const Definition& d, const Json& t)
     {
         const std::string table = toLowerAscii(trim(t.value("tabela", "")));
         const TableInfo* info = findTable(table);
@@ -332,7 +343,13 @@ public:
             f.values.insert(f.values.end(), c.values.begin(), c.values.end());
             f.values.emplace_back(v.value("opcao", ""));
         }
-        return f;
+        TableCondition c{std::move(f), std::nullopt, alias + ".Referencia"};
+        if (const FieldInfo* date = info->firstDateTime(); date && !alias.empty() && !trim(text).empty()) {
+            const FieldBounds period = requiredBounds(text, *info, *date);
+            c.keys = server_.records().indexedKeyCondition(company, *info, {{kPeriodIndex, dateTimeSql(date->member)}},
+                                                           period.from, period.to, c.keyColumn);
+        }
+        return c;
     }
 
     std::string order(const Definition& d, const Json& t)
@@ -416,35 +433,61 @@ public:
         static const QRegularExpression placeholder("<where-([A-Za-z0-9_]+)>", QRegularExpression::CaseInsensitiveOption);
         for (const std::string& name : d.file.keys("ListaDB")) {
             const std::string query = d.file.readString("ListaDB", name, "");
-            // Conditions replace their placeholders left to right; their values are bound in that order.
-            std::string sql;
+            // Conditions replace their placeholders left to right; their values are bound in that
+            // order. With `keys`, a condition that has them asks for its period's references too.
+            std::vector<std::string> keyColumns;   // the key columns the period's references are asked under
+            const auto compose = [&](bool keys, std::vector<SqlValue>& values) {
+                std::string sql;
+                const QString q = QString::fromStdString(query);
+                qsizetype last = 0;
+                auto it = placeholder.globalMatch(q);
+                while (it.hasNext()) {
+                    auto m = it.next();
+                    sql += q.mid(last, m.capturedStart() - last).toStdString();
+                    const std::string table = toLowerAscii(m.captured(1).toStdString());
+                    const Json* t = nullptr;
+                    for (const Json& item : r.tables)
+                        if (toLowerAscii(trim(item.value("tabela", ""))) == table) t = &item;
+                    if (!t) throw FilterError("Filtro ausente para a tabela " + table + ".");
+                    TableCondition c = condition(company, d, *t);
+                    if (keys && c.keys) {
+                        keyColumns.push_back(c.keyColumn);
+                        c.rows.sql = "(" + c.rows.sql + " AND " + c.keys->sql + ")";
+                        c.rows.values.insert(c.rows.values.end(), c.keys->values.begin(), c.keys->values.end());
+                    }
+                    sql += c.rows.sql;
+                    values.insert(values.end(), c.rows.values.begin(), c.rows.values.end());
+                    last = m.capturedEnd();
+                }
+                sql += q.mid(last).toStdString();
+                for (const Json& item : r.tables) {
+                    if (toUpperAscii(sql).find("<WHERE-") != std::string::npos) break;
+                    if (query.find("<where-" + toLowerAscii(trim(item.value("tabela", "")))) != std::string::npos) sql += order(d, item);
+                }
+                createViews(db, company, sql, views);
+                return sql;
+            };
             std::vector<SqlValue> values;
-            const QString q = QString::fromStdString(query);
-            qsizetype last = 0;
-            auto it = placeholder.globalMatch(q);
-            while (it.hasNext()) {
-                auto m = it.next();
-                sql += q.mid(last, m.capturedStart() - last).toStdString();
-                const std::string table = toLowerAscii(m.captured(1).toStdString());
-                const Json* t = nullptr;
-                for (const Json& item : r.tables)
-                    if (toLowerAscii(trim(item.value("tabela", ""))) == table) t = &item;
-                if (!t) throw FilterError("Filtro ausente para a tabela " + table + ".");
-                SqlFragment c = condition(d, *t);
-                sql += c.sql;
-                values.insert(values.end(), c.values.begin(), c.values.end());
-                last = m.capturedEnd();
+            std::string sql = compose(true, values);
+            std::optional<SqliteStatement> st;
+            try {
+                st.emplace(db.prepare(sql));
+            } catch (const SqliteError& e) {
+                // A query of the shop's own whose filtered alias has no key column reads as it is
+                // written, without its period's references (the same rows, every row read).
+                const std::string_view why(e.what());
+                if (std::none_of(keyColumns.begin(), keyColumns.end(), [&](const std::string& k) {
+                        return why.find("no such column: " + k) != std::string_view::npos;
+                    }))
+                    throw;
+                keyColumns.clear();
+                values.clear();
+                sql = compose(false, values);
+                st.emplace(db.prepare(sql));
             }
-            sql += q.mid(last).toStdString();
-            for (const Json& item : r.tables) {
-                if (toUpperAscii(sql).find("<WHERE-") != std::string::npos) break;
-                if (query.find("<where-" + toLowerAscii(trim(item.value("tabela", "")))) != std::string::npos) sql += order(d, item);
-            }
-            createViews(db, company, sql, views);
-            auto st = db.prepare(sql);
-            if (!sqlite3_stmt_readonly(st.handle())) throw std::runtime_error("consulta do relatório altera dados");
-            bindValues(st, values, 1);
-            data.emplace_back(name, tableFromQuery(st));
+            if (!sqlite3_stmt_readonly(st->handle())) throw std::runtime_error("consulta do relatório altera dados");
+            bindValues(*st, values, 1);
+            data.emplace_back(name, tableFromQuery(*st));
         }
         createPrivateFolders(outputDir(company));
         // One result per key and version: older files of the same pair go.
@@ -456,10 +499,15 @@ public:
             if (data.empty()) throw std::runtime_error("relatório sem dados");
             MemTable& t = *data.front().second;
             std::string csv;
-            for (int i = 0; i < t.fieldCount(); ++i) csv += (i ? ";" : "") + escapeCsv(t.fieldDef(i).name);
+            // Cells appended in place (no text made per cell but its own).
+            const auto cell = [&csv](int i, const std::string& text) {
+                if (i) csv += ';';
+                csv += escapeCsv(text);
+            };
+            for (int i = 0; i < t.fieldCount(); ++i) cell(i, t.fieldDef(i).name);
             csv += "\r\n";
             for (t.first(); !t.eof(); t.next()) {
-                for (int i = 0; i < t.fieldCount(); ++i) csv += (i ? ";" : "") + escapeCsv(print::displayText(t.value(i)));
+                for (int i = 0; i < t.fieldCount(); ++i) cell(i, print::displayText(t.value(i)));
                 csv += "\r\n";
             }
             fs::path out = outputDir(company) / (stem + ".csv");

@@ -13,7 +13,11 @@
 //
 // Conditions arrive as SQL text ("1=1 AND R.Data Between '...' AND '...'"): they are parsed with
 // the advanced-filter grammar against the filtered table, every qualifier must be the table's
-// alias, values are bound; anything else is refused.
+// alias, values are bound; anything else is refused. The alias of a query names the table's row:
+// its members through "_data" and its key as "Referencia" (the tables' views give both). A
+// condition that requires a period of the table's first date reads the period's rows by that
+// key, where the store has the table's date index; a query whose alias has no "Referencia" reads
+// every row, as written.
 #pragma once
 
 namespace qv::server {

@@ -120,3 +120,39 @@ TEST(FilterExpression, StoredConditionReadsTheReferenceFromTheKeyOnlyAgainstWhol
     EXPECT_EQ(std::get<std::int64_t>(range.values[0]), 1);
     EXPECT_EQ(std::get<std::int64_t>(range.values[1]), 50);
 }
+
+TEST(FilterExpression, RequiredBoundsOfAFieldAreThoseEveryKeptRowMeets)
+{
+    // The bounds a report's period gives its reads: only comparisons with a text that the whole
+    // condition requires count, in the form bound to the SQL; any other use of the field gives none.
+    const FieldInfo& cadastro = *produto().field("dataCadastro");
+    struct Case {
+        const char* text;
+        std::optional<std::string> from, to;
+    };
+    const Case cases[] = {
+        {"1=1  AND p.DataCadastro Between '2025-03-01 00:00:00' AND '2025-03-31 23:59:59'", "2025-03-01T00:00:00",
+         "2025-03-31T23:59:59"},
+        {"DataCadastro >= '2025-03-01' and venda > 1", "2025-03-01T00:00:00", std::nullopt},
+        {"'2025-03-31' >= DataCadastro", std::nullopt, "2025-03-31T23:59:59"},
+        {"DataCadastro < '2025-04-01' and '2025-03-01' < DataCadastro", "2025-03-01T00:00:00", "2025-04-01T00:00:00"},
+        {"DataCadastro = '2025-03-05 10:00:00'", "2025-03-05T10:00:00", "2025-03-05T10:00:00"},
+        {"(DataCadastro >= '2025-03-01' and (venda > 1 and DataCadastro <= '2025-03-31'))", "2025-03-01T00:00:00",
+         "2025-03-31T23:59:59"},
+        {"(DataCadastro >= '2025-03-01' or venda > 1) and DataCadastro <= '2025-03-31'", std::nullopt, "2025-03-31T23:59:59"},
+        {"DataCadastro >= '2025-03-01' or venda > 1", std::nullopt, std::nullopt},
+        {"venda > 1 or DataCadastro between '2025-03-01' and '2025-03-31'", std::nullopt, std::nullopt},
+        {"descricao = 'a' and DataCadastro >= '2025-03-01' or descricao = 'b'", std::nullopt, std::nullopt},
+        {"not (DataCadastro >= '2025-03-01')", std::nullopt, std::nullopt},
+        {"DataCadastro not between '2025-03-01' and '2025-03-31'", std::nullopt, std::nullopt},
+        {"DataCadastro <> '2025-03-01' and DataCadastro is not null and DataCadastro like '2025%'", std::nullopt, std::nullopt},
+        {"UltimaAlteracao >= '2025-03-01' and DataCadastro >= UltimaAlteracao", std::nullopt, std::nullopt},
+        {"DataCadastro > 5", std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const FieldBounds b = requiredBounds(c.text, produto(), cadastro);
+        EXPECT_EQ(b.from, c.from) << c.text;
+        EXPECT_EQ(b.to, c.to) << c.text;
+    }
+    EXPECT_THROW(requiredBounds("DataCadastro >= '2025-03-01' and (select 1)", produto(), cadastro), FilterError);
+}

@@ -1,4 +1,5 @@
 #include "server_fixture.h"
+#include "commerce_routes.h"
 
 #include <algorithm>
 
@@ -234,4 +235,55 @@ TEST_F(Records, BodyThatIsNotARecordIsRefused)
         EXPECT_EQ(a.body.rfind("{\"error\":", 0), 0u) << body;
     }
     EXPECT_EQ(get("tabelaquenaoexiste/").status, 404);
+}
+
+// A list's period read through the records' date index gives, page by page, the rows a test of
+// every row gives: a month whose rows came in a block of keys (one of another month among them)
+// and one whose rows are scattered among others, open-ended periods, an empty one, and a row
+// deleted within the period.
+TEST_F(Records, APeriodsListIsEveryRowOfThePeriodInKeyOrderPageByPage)
+{
+    registerCommerceRoutes(*server_);
+    std::vector<std::pair<std::int64_t, std::string>> dates;   // key, day
+    auto add = [&](const std::string& day) {
+        const std::int64_t ref =
+            insert("registro", {{"dataCadastro", day + "T10:00:00.000"}, {"tipoRegistro", "C"}, {"status", "Ativo"}, {"valor", 1.5}});
+        dates.emplace_back(ref, day);
+    };
+    for (int d = 1; d <= 10; ++d)
+        add(d == 5 ? "2026-02-14" : "2026-01-" + std::string(d < 10 ? "0" : "") + std::to_string(d));
+    for (int i = 0; i < 30; ++i)
+        add(i % 3 == 0 ? "2026-03-" + std::to_string(10 + i / 3) : "2026-04-02");
+    const std::int64_t deleted = dates[13].first;   // a March row
+    ASSERT_EQ(del("registro/" + std::to_string(deleted) + "/1/1").status, 200);
+
+    struct Case {
+        const char* filter;
+        std::string from, to;   // days, inclusive
+    };
+    const Case cases[] = {
+        {"datai=2026-01-01&dataf=2026-01-31&", "2026-01-01", "2026-01-31"},   // a block of keys, one row out of it
+        {"datai=2026-03-01&dataf=2026-03-31&", "2026-03-01", "2026-03-31"},   // scattered
+        {"datai=2026-03-15&", "2026-03-15", "9999-12-31"},
+        {"dataf=2026-01-05&", "0000-01-01", "2026-01-05"},
+        {"datai=2026-02-14 00:00:00&dataf=2026-02-14 23:59:59&", "2026-02-14", "2026-02-14"},
+        {"datai=2030-01-01&dataf=2030-01-31&", "2030-01-01", "2030-01-31"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::int64_t> expected, listed;
+        for (const auto& [ref, day] : dates)
+            if (ref != deleted && day >= c.from && day <= c.to) expected.push_back(ref);
+        for (int page = 1; page <= 20; ++page) {
+            const Answer a = get("Registro/excluido=false&" + std::string(c.filter) + "PaginacaoPaginaAtual=" + std::to_string(page) +
+                                 "&PaginacaoNumeroRegistros=3&");
+            ASSERT_EQ(a.status, 200) << c.filter << a.body;
+            const std::vector<std::int64_t> rows = refs(a);
+            if (rows.empty()) break;
+            listed.insert(listed.end(), rows.begin(), rows.end());
+        }
+        EXPECT_EQ(listed, expected) << c.filter;
+        // The whole period in one read too.
+        std::vector<std::int64_t> all = refs(get("Registro/excluido=false&" + std::string(c.filter)));
+        EXPECT_EQ(all, expected) << c.filter;
+    }
 }

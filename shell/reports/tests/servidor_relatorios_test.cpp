@@ -1,6 +1,8 @@
 // The report service end to end: the data module against the stand-in server's report routes.
 #include "print_test_support.h"
 
+#include "record_store.h"
+#include "row_access.h"
 #include "text.h"
 #include "uDMProcesso.h"
 #include "uDmGerarRelatorio.h"
@@ -594,4 +596,62 @@ TEST_F(ServidorRelatoriosSemImpressora, APreparedReportComesOutAsAPdfAndTheCause
     EXPECT_EQ(apresentador->Mensagens()[0].Texto.find("Nenhum arquivo configurado"), std::string::npos);
     TDmGerarRelatorio::DefinirAbrirArquivo(nullptr);
     TExibirMensagem::DefinirApresentador(anterior);
+}
+
+// A month's sales report reads the month's rows through the records' date index (as the lists
+// make it) and prints what reading every row printed: for conditions that require the month,
+// for those that do not (an "or", a "not"), and for a shop's own query whose alias has no key
+// column.
+TEST_F(ServidorRelatorios, AMonthsSalesReportPrintsTheSameThroughTheRecordsDateIndex)
+{
+    // January's sales scattered among February's (SetUp wrote two of January, one of February
+    // and one of March).
+    for (int i = 0; i < 12; ++i)
+        Inserir("Registro", {{"dataCadastro", (i % 3 == 0 ? "2024-01-1" : "2024-02-1") + std::to_string(i % 10) + "T08:00:00.000Z"},
+                             {"descricao", "Venda " + std::to_string(i)}, {"empresa_Razao", "Cliente " + std::to_string(i)},
+                             {"tipoRegistro", "C"}, {"valor", 10 + i}, {"parcela_Ref", 0}, {"numeroParcela", 1}, {"status", "Ativo"}});
+    const fs::path propria = servidor->filesDir() / "Relatorios" / "Vendas simples";
+    std::ofstream(fs::path(propria).replace_extension(".ini"))
+        << "[Relatorio]\nReferencia=900\nDescricao=Vendas simples\nSessao=Relatorio\nSubSessao=Vendas\n"
+           "TabelasFiltro=registro R\n[Tabelas]\nregistro=R\n[ListaDB]\n"
+           "DBRegistro=SELECT R.Descricao, R.Valor FROM (SELECT G._data AS _data, G.Descricao, G.Valor FROM Registro G) R "
+           "WHERE <where-registro>\n";
+    std::ofstream(fs::path(propria).replace_extension(".fr3")) << "{}";
+
+    TDmGerarRelatorio dm;
+    const auto csv = [&](std::int32_t ref, const std::string& filtro) {
+        TClassEmitirRelatorio c;
+        c.Referencia_Ref = ref;
+        c.Csv = true;
+        Tabela(c, "registro", filtro);
+        if (Gerar(dm, c) != "ok") return "não gerado: " + conteudo;
+        std::stringstream s;
+        s << std::ifstream(dm.ResgatarRelatorio(ref + 9000000, c.versao)).rdbuf();
+        return s.str();
+    };
+    const std::pair<std::int32_t, const char*> casos[] = {
+        {1, "1=1  AND R.Data Between '2024-01-01 00:00:00' AND '2024-01-31 23:59:59'"},
+        {1, "1=1  AND R.Data >= '2024-02-01' AND R.Valor > 10"},
+        {1, "R.Data >= '2024-01-16'"},   // keys close together: read from the first to the last
+        {1, "R.Data Between '2024-01-01' AND '2024-01-31' OR R.Empresa_Razao like '%Carla%'"},
+        {1, "NOT (R.Data Between '2024-01-01' AND '2024-01-31')"},
+        {900, "1=1  AND R.Data Between '2024-01-01 00:00:00' AND '2024-01-31 23:59:59'"},
+    };
+    std::vector<std::string> lidas;   // every row read
+    for (const auto& [ref, filtro] : casos) lidas.push_back(csv(ref, filtro));
+    servidor->records().indexTableExpression(*qv::server::findTable("registro"), qv::server::kPeriodIndex,
+                                             qv::server::dateTimeSql("dataCadastro"));
+    for (std::size_t i = 0; i < std::size(casos); ++i) EXPECT_EQ(csv(casos[i].first, casos[i].second), lidas[i]) << casos[i].second;
+
+    // What they print: January's six sales, with and without Carla's of February; the others.
+    const auto linhas = [](const std::string& s) { return std::count(s.begin(), s.end(), '\n'); };
+    EXPECT_EQ(linhas(lidas[0]), 1 + 6) << lidas[0];
+    EXPECT_NE(lidas[0].find("Ana O'Brien"), std::string::npos) << lidas[0];
+    EXPECT_EQ(lidas[0].find("Carla"), std::string::npos) << lidas[0];
+    EXPECT_EQ(linhas(lidas[1]), 1 + 9) << lidas[1];   // Carla's and February's eight (March's is negative)
+    EXPECT_EQ(linhas(lidas[2]), 1 + 13) << lidas[2];  // Bruno's and two more of January, and all after
+    EXPECT_EQ(linhas(lidas[3]), 1 + 7) << lidas[3];
+    EXPECT_EQ(linhas(lidas[4]), 1 + 10) << lidas[4];
+    EXPECT_EQ(lidas[5].substr(0, lidas[5].find("\r\n")), "Descricao;Valor") << lidas[5];
+    EXPECT_EQ(linhas(lidas[5]), 1 + 6) << lidas[5];
 }
