@@ -244,8 +244,11 @@ private:
     // The signed document against its official schema before anything is answered: invalid,
     // Rejection 225 with libxml2's text (the caller logs it); without a schema folder the
     // check is skipped and the server's log says so.
-    void checkSigned(const std::string& xml, const char* schemaFile) { checkSigned(*schemas_, xml, schemaFile, 225); }
-    void checkSigned(SchemaValidator& schemas, const std::string& xml, const char* schemaFile, int cStat,
+    // The document is its text, or its tree when the caller has it parsed.
+    template <class Document>
+    void checkSigned(const Document& xml, const char* schemaFile) { checkSigned(*schemas_, xml, schemaFile, 225); }
+    template <class Document>
+    void checkSigned(SchemaValidator& schemas, const Document& xml, const char* schemaFile, int cStat,
                      const std::string& reason = fiscal::officialReason(225))
     {
         if (!schemas.enabled()) {
@@ -634,8 +637,8 @@ Reply Authority::issue(RequestContext& ctx, const std::string& recordText, Issue
         in.emissionType = contingency && model == 65 ? 9 : 1;
         in.referencedKeys = std::move(referencedKeys);
         const fiscal::NFeOutput out = fiscal::buildNFe(in);
-        checkSigned(out.xml, "nfe_v4.00.xsd");
-        fiscal::checkTotals(out.xml);
+        checkSigned(out.document, "nfe_v4.00.xsd");
+        fiscal::checkTotals(out.document.root());
         refuseDuplicate(company, ref, model, series, number, out.key);
         catchUpSeries(ctx, model, series, number);
 
