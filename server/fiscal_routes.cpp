@@ -266,17 +266,19 @@ private:
             throw Rejection(cStat, reason + ": " + errors);
     }
 
-    void store(RequestContext& ctx, std::int64_t invoice, const std::string& kind, const std::string& xml, int model,
+    // The text is taken by value: a document made for storing alone (an nfeProc) is moved in,
+    // not copied.
+    void store(RequestContext& ctx, std::int64_t invoice, const std::string& kind, std::string xml, int model,
                std::int64_t number, int series)
     {
-        insert(ctx, "repositorioxml",
-               {{"dataCadastro", iso(now(ctx.principal.company))},
-                {"notaFiscal_Ref", invoice},
-                {"tipo", kind},
-                {"xml", xml},
-                {"modelo", std::to_string(model)},
-                {"numero", number},
-                {"serie", std::to_string(series)}});
+        Json row{{"dataCadastro", iso(now(ctx.principal.company))},
+                 {"notaFiscal_Ref", invoice},
+                 {"tipo", kind},
+                 {"modelo", std::to_string(model)},
+                 {"numero", number},
+                 {"serie", std::to_string(series)}};
+        row["xml"] = std::move(xml);
+        server_.records().insert(ctx.author(), table("repositorioxml"), std::move(row));
     }
 
     std::optional<Json> latestXml(std::int32_t company, std::int64_t invoice, const std::string& kind)
@@ -636,9 +638,10 @@ Reply Authority::issue(RequestContext& ctx, const std::string& recordText, Issue
         in.emission = now(is);
         in.emissionType = contingency && model == 65 ? 9 : 1;
         in.referencedKeys = std::move(referencedKeys);
-        const fiscal::NFeOutput out = fiscal::buildNFe(in);
+        fiscal::NFeOutput out = fiscal::buildNFe(in);
         checkSigned(out.document, "nfe_v4.00.xsd");
         fiscal::checkTotals(out.document.root());
+        out.document = qv::XmlDocument();   // read: its memory serves the storing that follows
         refuseDuplicate(company, ref, model, series, number, out.key);
         catchUpSeries(ctx, model, series, number);
 
