@@ -23,6 +23,7 @@
 namespace qv::server {
 
 class ConnectionGuard;
+class WorkerPool;
 
 // The most a request's head (its request line and headers, up to the blank line) may take.
 constexpr std::size_t kMaxHeadBytes = 64 * 1024;
@@ -60,7 +61,7 @@ private:
     void close(const std::shared_ptr<Connection>& c);
     void refuseHead(const std::shared_ptr<Connection>& c, int status);
 
-    std::unique_ptr<httplib::ThreadPool> pool_;
+    std::unique_ptr<WorkerPool> pool_;
     int epoll_ = -1;
     int wake_ = -1;
     std::mutex mutex_;
