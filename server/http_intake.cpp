@@ -11,12 +11,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
-#include <functional>
 #include <string_view>
-#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -25,102 +21,84 @@
 
 namespace qv::server {
 
-// The workers that serve the requests taken in, the one fallen idle last taking the next. A
-// client's requests one after the other then run on one thread, its stack, the allocator's memory it
-// freed and the processor's caches still warm; woken in turn from one queue, each request went to
-// the thread idle the longest of dozens, and every one of them kept its own allocator arena (the
-// process's memory grew with the number of workers, not with the requests at once).
-class WorkerPool {
-public:
-    explicit WorkerPool(std::size_t count)
-    {
-        workers_.reserve(count);
-        for (std::size_t i = 0; i < count; ++i) {
-            workers_.push_back(std::make_unique<Worker>());
-            Worker* w = workers_.back().get();
-            w->thread = std::thread([this, w] { run(*w); });
-        }
+WorkerPool::WorkerPool(std::size_t count)
+{
+    workers_.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        workers_.push_back(std::make_unique<Worker>());
+        Worker* w = workers_.back().get();
+        w->thread = std::thread([this, w] { run(*w); });
     }
-    ~WorkerPool() { shutdown(); }
-    WorkerPool(const WorkerPool&) = delete;
-    WorkerPool& operator=(const WorkerPool&) = delete;
+}
 
-    void enqueue(std::function<void()> task)
-    {
-        std::unique_lock g(mutex_);
-        if (stopping_ && idle_.empty() && running_ == 0) {
-            // No worker is left to take it: it runs here (on a connection being shut, it ends at once).
-            g.unlock();
-            task();
-            return;
-        }
-        if (idle_.empty()) {
-            queued_.push_back(std::move(task));
-            return;
-        }
-        Worker* w = idle_.back();
-        idle_.pop_back();
-        w->task = std::move(task);
-        ++running_;
+WorkerPool::~WorkerPool() { shutdown(); }
+
+void WorkerPool::enqueue(std::function<void()> task)
+{
+    std::unique_lock g(mutex_);
+    if (stopping_ && idle_.empty() && running_ == 0) {
+        // No worker is left to take it: it runs here (on a connection being shut, it ends at once).
         g.unlock();
-        w->wake.notify_one();
+        task();
+        return;
     }
+    if (idle_.empty()) {
+        queued_.push_back(std::move(task));
+        return;
+    }
+    Worker* w = idle_.back();
+    idle_.pop_back();
+    w->task = std::move(task);
+    ++running_;
+    g.unlock();
+    w->wake.notify_one();
+}
 
-    // Lets the workers finish what they hold and what is queued, then waits for them.
-    void shutdown()
+void WorkerPool::shutdown()
+{
     {
-        {
-            std::lock_guard g(mutex_);
-            if (stopping_) return;
-            stopping_ = true;
+        std::lock_guard g(mutex_);
+        if (stopping_) return;
+        stopping_ = true;
+    }
+    for (auto& w : workers_) w->wake.notify_one();
+    for (auto& w : workers_)
+        if (w->thread.joinable()) w->thread.join();
+}
+
+std::size_t WorkerPool::idle() const
+{
+    std::lock_guard g(mutex_);
+    return idle_.size();
+}
+
+void WorkerPool::run(Worker& w)
+{
+    std::unique_lock g(mutex_);
+    for (;;) {
+        if (!w.task && !queued_.empty()) {
+            w.task = std::move(queued_.front());
+            queued_.pop_front();
+            ++running_;
         }
-        for (auto& w : workers_) w->wake.notify_one();
-        for (auto& w : workers_)
-            if (w->thread.joinable()) w->thread.join();
-    }
-
-private:
-    struct Worker {
-        std::condition_variable wake;
-        std::function<void()> task;
-        std::thread thread;
-    };
-
-    void run(Worker& w)
-    {
-        std::unique_lock g(mutex_);
-        for (;;) {
-            if (!w.task && !queued_.empty()) {
-                w.task = std::move(queued_.front());
-                queued_.pop_front();
-                ++running_;
-            }
+        if (!w.task) {
+            if (stopping_) break;
+            idle_.push_back(&w);
+            w.wake.wait(g, [&] { return w.task || stopping_; });
             if (!w.task) {
-                if (stopping_) break;
-                idle_.push_back(&w);
-                w.wake.wait(g, [&] { return w.task || stopping_; });
-                if (!w.task) {
-                    // Stopping while idle: leaves the idle list, still taking what was queued.
-                    idle_.erase(std::find(idle_.begin(), idle_.end(), &w));
-                    continue;
-                }
+                // Stopping while idle: leaves the idle list, still taking what was queued.
+                idle_.erase(std::find(idle_.begin(), idle_.end(), &w));
+                continue;
             }
-            std::function<void()> task = std::move(w.task);
-            w.task = nullptr;
-            g.unlock();
-            task();
-            g.lock();
-            --running_;
         }
+        std::function<void()> task = std::move(w.task);
+        w.task = nullptr;
+        g.unlock();
+        task();
+        g.lock();
+        --running_;
     }
-
-    std::mutex mutex_;
-    std::vector<std::unique_ptr<Worker>> workers_;
-    std::vector<Worker*> idle_;                  // the last to fall idle at the back
-    std::deque<std::function<void()>> queued_;   // taken in while every worker was busy
-    std::size_t running_ = 0;
-    bool stopping_ = false;
-};
+}
 
 namespace {
 
