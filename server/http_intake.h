@@ -30,9 +30,10 @@ class ConnectionGuard;
 
 // The workers that serve the requests taken in, the one fallen idle last taking the next. A
 // client's requests one after the other then run on one thread, its stack, the allocator's memory
-// it freed and the processor's caches still warm; woken in turn from one queue, each request went to
-// the thread idle the longest of dozens, and every one of them kept its own allocator arena (the
-// process's memory grew with the number of workers, not with the requests at once).
+// it freed and the processor's caches still warm; taken from one queue by whichever worker the
+// system woke, one caller's requests went round dozens of threads, every one of which kept its own
+// allocator arena (the process's memory grew with the number of workers, not with the requests at
+// once).
 class WorkerPool {
 public:
     explicit WorkerPool(std::size_t count);
