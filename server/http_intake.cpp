@@ -118,7 +118,7 @@ public:
 
 // Before the server waits for more of a request it has begun to take: acknowledges at once what
 // the connection has received. A client that writes a request's head and its body in separate
-// pieces (ours does, through the system's HTTP layer, which leaves small writes to be joined) holds
+// pieces (ours does: Qt's HTTP layer leaves TCP_NODELAY off, so small writes wait to be joined) holds
 // the rest of the body until the head is acknowledged, and on a kept connection the system would
 // delay that acknowledgement (40 ms or more) in the hope of sending it with an answer.
 void acknowledgeAtOnce(int fd)
