@@ -123,9 +123,9 @@ Reply dashboard(RequestContext& ctx)
         return Reply::error(500, "Erro interno: tabela registro ausente");
     ReadQuery q;
     q.deleted = false;
-    // Only the rows due or emitted within the period (or among those, in key order) are read,
-    // through the two dates' indexes (without them, tested on every row); the test below still
-    // decides on each of them.
+    // Only the rows due or emitted within the period are read (where those lie close together
+    // in key order, the keys from the first of them to the last), through the two dates' indexes
+    // (without them, every row is tested); the test below still decides on each of them.
     if (auto indexed = ctx.server.records().indexedKeyCondition(
             ctx.principal.company, *table, {{"dia_vencimento", isoDaySql(kDueDate)}, {"dia_emissao", isoDaySql(kEmission)}},
             period.from, period.to)) {
